@@ -1,0 +1,111 @@
+#include "base/log.h"
+
+#include <array>
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+#include "platform/win32/file.h"
+#include "platform/win32/stdio.h"
+
+bool log_enabled = true;
+
+namespace {
+std::mutex log_mutex;
+std::wstring log_path;
+
+std::string format_narrow(const char* format, va_list args)
+{
+    std::vector<char> buffer(65535);
+    const int n = std::vsnprintf(buffer.data(), buffer.size(), format, args);
+    if (n <= 0) return {};
+    return std::string(buffer.data(), std::min<std::size_t>(static_cast<std::size_t>(n), buffer.size() - 1));
+}
+}  // namespace
+
+const std::wstring& log_file_path() { return log_path; }
+
+void set_log_file_path(const std::wstring& path)
+{
+    std::lock_guard lock(log_mutex);
+    log_path = path;
+}
+
+void log_write_line(const char* text)
+{
+    if (!text || !*text) return;
+    std::lock_guard lock(log_mutex);
+    platform::write_debug_output(text);
+    if (log_path.empty()) return;
+    HANDLE file = CreateFileW(log_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    SetFilePointerEx(file, 0, nullptr, FILE_END);
+    DWORD written = 0;
+    WriteFile(file, text, static_cast<DWORD>(std::char_traits<char>::length(text)), &written, nullptr);
+    CloseHandle(file);
+}
+
+void log_printf(const char* format, ...)
+{
+    if (!log_enabled || !format) return;
+    va_list args;
+    va_start(args, format);
+    std::string line = format_narrow(format, args);
+    va_end(args);
+    line += "\r\n";
+    log_write_line(line.c_str());
+}
+
+void log_wprintf(const wchar_t* format, ...)
+{
+    if (!log_enabled || !format) return;
+    std::vector<wchar_t> buffer(65535);
+    va_list args;
+    va_start(args, format);
+    const int n = std::vswprintf(buffer.data(), buffer.size(), format, args);
+    va_end(args);
+    if (n < 0) return;
+    std::string line = platform::utf8_from_wide(std::wstring(buffer.data(), static_cast<std::size_t>(n)));
+    line += "\r\n";
+    log_write_line(line.c_str());
+}
+
+const char* hresult_text(HRESULT hr)
+{
+    static std::mutex mutex;
+    static std::array<std::array<char, 64>, 16> buffers;
+    static unsigned next = 0;
+    struct named {
+        HRESULT code;
+        const char* name;
+    };
+    static const named names[] = {
+        {S_OK, "S_OK"},
+        {S_FALSE, "S_FALSE"},
+        {E_FAIL, "E_FAIL"},
+        {E_OUTOFMEMORY, "E_OUTOFMEMORY"},
+        {E_NOINTERFACE, "E_NOINTERFACE"},
+        {E_INVALIDARG, "E_INVALIDARG"},
+        {E_NOTIMPL, "E_NOTIMPL"},
+        {E_POINTER, "E_POINTER"},
+        {E_ABORT, "E_ABORT"},
+        {E_UNEXPECTED, "E_UNEXPECTED"},
+        {D3DERR_INVALIDCALL, "D3DERR_INVALIDCALL"},
+        {D3DERR_DEVICELOST, "D3DERR_DEVICELOST"},
+        {D3DERR_DEVICENOTRESET, "D3DERR_DEVICENOTRESET"},
+        {D3DERR_NOTAVAILABLE, "D3DERR_NOTAVAILABLE"},
+        {D3DERR_OUTOFVIDEOMEMORY, "D3DERR_OUTOFVIDEOMEMORY"},
+    };
+    std::lock_guard lock(mutex);
+    char* out = buffers[next++ % buffers.size()].data();
+    for (const named& n : names) {
+        if (n.code == hr) {
+            std::snprintf(out, 64, "%s", n.name);
+            return out;
+        }
+    }
+    std::snprintf(out, 64, "0x%08X", static_cast<unsigned>(hr));
+    return out;
+}

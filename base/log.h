@@ -1,0 +1,25 @@
+#pragma once
+// The program log: lines go to stderr (the debugger output) and, once a log file is set,
+// are appended to it. Lines end with CR LF.
+#include <string>
+
+#include "platform/win32/types.h"
+
+// Process-wide switch for detailed logging. Callers save it, clear it for a silent
+// attempt and restore it afterwards.
+extern bool log_enabled;
+inline bool& logging_enabled = log_enabled;
+
+// Formats one line (printf rules, plus the MSVC forms %I32d, %I64d and %S for a wide
+// argument) and writes it while logging is on.
+void log_printf(const char* format, ...);
+void log_wprintf(const wchar_t* format, ...);
+// Writes the text as it stands, whatever the switch; empty text writes nothing.
+void log_write_line(const char* text);
+
+// The log file (UTF-32 wide path in the program's path form). Empty until set.
+const std::wstring& log_file_path();
+void set_log_file_path(const std::wstring& path);
+
+// A short name for a result code, in one of 16 rotating buffers.
+const char* hresult_text(HRESULT hr);

@@ -1,0 +1,58 @@
+# halvex_module(<name> [DEPS <targets>...])
+# A game module: one static library built from every source below its folder.
+# Targets are called halvex_<name>; sources include headers as "<module>/<file>.h".
+function(halvex_module name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  # Program entry points live in main/ and are not part of the library.
+  list(FILTER sources EXCLUDE REGEX "/main/[^/]*$")
+  if(sources)
+    add_library(halvex_${name} STATIC ${sources})
+    target_include_directories(halvex_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(halvex_${name} PUBLIC ${ARG_DEPS})
+  else()
+    # A module with headers only so far.
+    add_library(halvex_${name} INTERFACE)
+    target_include_directories(halvex_${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(halvex_${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# halvex_test(<name> [LIBS <targets>...] [LABELS <labels>...])
+# One GoogleTest executable from every source in the calling tests folder,
+# each test case registered with CTest.
+function(halvex_test name)
+  cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(test_${name} ${sources})
+  target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} halvex_testing GTest::gtest_main GTest::gmock)
+  target_compile_definitions(test_${name} PRIVATE
+      HALVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+      HALVEX_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(test_${name}
+      DISCOVERY_MODE PRE_TEST
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      PROPERTIES LABELS "${name};${ARG_LABELS}" TIMEOUT 300)
+endfunction()
+
+# halvex_tool(<name> [LIBS <targets>...]): a command-line tool from the calling folder.
+function(halvex_tool name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+endfunction()
+
+# Add every direct subfolder of the calling folder that has a CMakeLists.txt.
+function(halvex_add_subfolders)
+  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()

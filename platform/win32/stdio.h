@@ -1,0 +1,11 @@
+#pragma once
+// The debugger output stand-in and the process environment.
+#include <optional>
+#include <string>
+
+namespace platform {
+// Writes text to stderr as it stands.
+void write_debug_output(const char* text);
+// An environment variable, or nothing when unset.
+std::optional<std::string> environment(const char* name);
+}  // namespace platform

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds an optimised game and runs it on the sample data.
+# Without a display it runs offscreen for a few seconds and saves a screenshot.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+install_packages
+BUILD="$ROOT/build/release"
+mkdir -p "$BUILD"
+configure "$BUILD" -DCMAKE_BUILD_TYPE=Release -DHALVEX_TESTS=OFF
+cmake --build "$BUILD" -j "$(jobs)"
+args=()
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    export SDL_VIDEODRIVER=offscreen
+    mkdir -p "$ROOT/build/screenshots"
+    args+=(--frames 300 --screenshot "$ROOT/build/screenshots/play.png")
+    echo "No display: running offscreen, screenshot in build/screenshots/play.png"
+fi
+exec "$BUILD/bin/vellory" "${args[@]}" "$@"

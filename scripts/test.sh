@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with AddressSanitizer and UBSan and runs every test.
+# Slow suites (label "slow") run only with HALVEX_SLOW_TESTS=1.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+install_packages
+BUILD="$ROOT/build/test"
+mkdir -p "$BUILD"
+configure "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DHALVEX_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
+cmake --build "$BUILD" -j "$(jobs)"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
+label_args=()
+[ "${HALVEX_SLOW_TESTS:-0}" = 1 ] || label_args=(-LE slow)
+cd "$BUILD"
+ctest --output-on-failure -j "$(jobs)" "${label_args[@]}"
+if [ -x "$ROOT/scripts/fuzz.sh" ]; then
+    "$ROOT/scripts/fuzz.sh"
+fi

@@ -1,0 +1,26 @@
+#include <gtest/gtest.h>
+
+#include "base/log.h"
+#include "platform/win32/file.h"
+#include "testing/temp_env.h"
+
+TEST(log, lines_are_appended_to_the_log_file_with_crlf)
+{
+    const std::string dir = testing_env::make_temp_dir("log");
+    const std::wstring path = platform::wide_from_utf8(dir + "/vellory_1.log");
+    set_log_file_path(path);
+    log_printf("%s: %s", "D3DPlane::LoadTexture", hresult_text(E_FAIL));
+    const bool saved = log_enabled;
+    log_enabled = false;
+    log_printf("not written");
+    log_enabled = saved;
+    log_write_line("raw\r\n");
+    set_log_file_path(L"");
+    EXPECT_EQ(testing_env::read_file_bytes(dir + "/vellory_1.log"), "D3DPlane::LoadTexture: E_FAIL\r\nraw\r\n");
+}
+
+TEST(log, hresult_text_names_known_codes_and_prints_others_in_hex)
+{
+    EXPECT_STREQ(hresult_text(D3DERR_DEVICELOST), "D3DERR_DEVICELOST");
+    EXPECT_STREQ(hresult_text(static_cast<HRESULT>(0x80001234u)), "0x80001234");
+}
