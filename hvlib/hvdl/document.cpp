@@ -1,0 +1,261 @@
+#include "hvlib/hvdl/document.h"
+
+#include "hvlib/hvdl/format.h"
+
+#include <cstring>
+
+namespace hvdl {
+
+struct node_data_t {
+    std::uint8_t kind = hvdl_node_t::kind_none;
+    std::uint8_t type = 0;
+    const std::uint8_t* payload = nullptr;
+    std::size_t payload_size = 0;
+    std::vector<node_data_t> children; // elements, or member values
+    std::vector<std::string> keys;     // member keys of an object, parallel to children
+};
+
+struct document_t {
+    std::vector<std::uint8_t> bytes;
+    node_data_t root;
+};
+
+namespace {
+// Deep enough for any record; shallow enough that the recursive walks stay far from the
+// end of the stack, sanitizer builds included.
+constexpr int max_depth = 256;
+
+class parser_t {
+public:
+    parser_t(const std::uint8_t* begin, const std::uint8_t* end) : p_(begin), end_(end) {}
+
+    bool parse_root(node_data_t& root)
+    {
+        const std::uint8_t tag = *p_++;
+        if (tag & 0x80) return false;
+        return parse_value(tag, root, 0);
+    }
+    const std::uint8_t* position() const { return p_; }
+
+private:
+    bool read_number(int size_class, std::uint64_t& out)
+    {
+        const unsigned n = class_bytes(size_class);
+        if (static_cast<std::size_t>(end_ - p_) < n) return false;
+        out = 0;
+        for (unsigned i = 0; i < n; ++i)
+            out |= std::uint64_t(p_[i]) << (8 * i);
+        p_ += n;
+        return true;
+    }
+
+    bool scalar(node_data_t& node, int type, std::size_t size)
+    {
+        if (static_cast<std::size_t>(end_ - p_) < size) return false;
+        node.kind = hvdl_node_t::kind_scalar;
+        node.type = static_cast<std::uint8_t>(type);
+        node.payload = p_;
+        node.payload_size = size;
+        p_ += size;
+        return true;
+    }
+
+    // The tag of the next element of an open container, or false at its end (or on
+    // running out of bytes: `failed_`).
+    bool next_tag(std::uint8_t& tag)
+    {
+        if (p_ >= end_) {
+            failed_ = true;
+            return false;
+        }
+        const std::uint8_t b = *p_;
+        if (p_ == merged_) {
+            merged_ = nullptr;
+            tag = b & 0x7F;
+            ++p_;
+            return true;
+        }
+        if (b & 0x80) {
+            // A lone end byte is consumed; a merged one stays for the parent to read as a tag.
+            if (b == end_byte)
+                ++p_;
+            else
+                merged_ = p_;
+            return false;
+        }
+        tag = b;
+        ++p_;
+        return true;
+    }
+
+    bool parse_value(std::uint8_t tag, node_data_t& node, int depth)
+    {
+        const int type = tag_type(tag);
+        const int size_class = tag_class(tag);
+        if (size_class > 4) return false;
+        switch (type) {
+        case type_null:
+        case type_false:
+        case type_true: return size_class == 0 && scalar(node, type, 0);
+        case type_int:
+        case type_uint: return scalar(node, type, class_bytes(size_class));
+        case type_real:
+            if (size_class != 0 && size_class != 3 && size_class != 4) return false;
+            return scalar(node, type, class_bytes(size_class));
+        case type_string:
+        case type_binary: {
+            std::uint64_t length = 0;
+            if (!read_number(size_class, length)) return false;
+            if (length > static_cast<std::uint64_t>(end_ - p_)) return false;
+            return scalar(node, type, static_cast<std::size_t>(length));
+        }
+        case type_array:
+        case type_object: {
+            if (size_class != 0 || depth >= max_depth) return false;
+            node.kind =
+                static_cast<std::uint8_t>(type == type_array ? hvdl_node_t::kind_array : hvdl_node_t::kind_object);
+            node.type = static_cast<std::uint8_t>(type);
+            std::uint8_t child_tag = 0;
+            while (next_tag(child_tag)) {
+                if (type == type_object) {
+                    node_data_t key;
+                    if (tag_type(child_tag) != type_string || !parse_value(child_tag, key, depth + 1)) return false;
+                    node.keys.emplace_back(reinterpret_cast<const char*>(key.payload), key.payload_size);
+                    if (!next_tag(child_tag)) return false; // a key without a value
+                }
+                node.children.emplace_back();
+                if (!parse_value(child_tag, node.children.back(), depth + 1)) return false;
+            }
+            return !failed_;
+        }
+        default: return false; // type 0, dictionary references, 12-15
+        }
+    }
+
+    const std::uint8_t* p_;
+    const std::uint8_t* end_;
+    const std::uint8_t* merged_ = nullptr;
+    bool failed_ = false;
+};
+} // namespace
+} // namespace hvdl
+
+using hvdl::node_data_t;
+
+int hvdl_node_t::kind() const
+{
+    return node_ ? int(node_->kind) : int(kind_none);
+}
+int hvdl_node_t::type() const
+{
+    return node_ && node_->kind == kind_scalar ? node_->type : 0;
+}
+
+std::size_t hvdl_node_t::size() const
+{
+    return node_ ? node_->children.size() : 0;
+}
+
+hvdl_node_t hvdl_node_t::operator[](std::size_t index) const
+{
+    if (!node_ || index >= node_->children.size()) return {};
+    return {document_, &node_->children[index]};
+}
+
+hvdl_node_t hvdl_node_t::operator[](std::string_view key) const
+{
+    if (!node_ || node_->kind != kind_object) return {};
+    for (std::size_t i = 0; i < node_->keys.size(); ++i)
+        if (node_->keys[i] == key) return {document_, &node_->children[i]};
+    return {};
+}
+
+hvdl_string_t hvdl_node_t::key(std::size_t index) const
+{
+    if (!node_ || index >= node_->keys.size()) return {};
+    return hvdl_string_t(node_->keys[index].data(), node_->keys[index].size());
+}
+
+std::span<const std::uint8_t> hvdl_node_t::payload() const
+{
+    if (!node_ || node_->kind != kind_scalar) return {};
+    return {node_->payload, node_->payload_size};
+}
+
+hvdl_result_t hvdl_deserialize(const void* begin, const void* end, int)
+{
+    hvdl_result_t result;
+    const auto* b = static_cast<const std::uint8_t*>(begin);
+    const auto* e = static_cast<const std::uint8_t*>(end);
+    result.end = b;
+    if (!b || !e || e <= b) return result;
+
+    auto doc = std::make_shared<hvdl::document_t>();
+    doc->bytes.assign(b, e);
+    hvdl::parser_t parser(doc->bytes.data(), doc->bytes.data() + doc->bytes.size());
+    if (!parser.parse_root(doc->root)) {
+        result.status = hvdl_result_t::status_malformed;
+        return result;
+    }
+    result.end = b + (parser.position() - doc->bytes.data());
+    result.status = hvdl_result_t::status_ok;
+    const node_data_t* root = &doc->root;
+    result.owner = std::move(doc);
+    result.root = hvdl_node_t(result.owner, root);
+    return result;
+}
+
+any::CAny hvdl_to_value(const hvdl_node_t& node)
+{
+    using any::CAny;
+    switch (node.kind()) {
+    case hvdl_node_t::kind_array: {
+        CAny::array_t values;
+        values.reserve(node.size());
+        for (std::size_t i = 0; i < node.size(); ++i)
+            values.push_back(hvdl_to_value(node[i]));
+        return CAny(std::move(values));
+    }
+    case hvdl_node_t::kind_object: {
+        CAny::object_t members;
+        for (std::size_t i = 0; i < node.size(); ++i) {
+            const hvdl_string_t key = node.key(i);
+            members.try_emplace(std::string(key.data(), key.size()), hvdl_to_value(node[i]));
+        }
+        return CAny(std::move(members));
+    }
+    case hvdl_node_t::kind_scalar: break;
+    default: return {};
+    }
+    const auto payload = node.payload();
+    std::uint64_t raw = 0;
+    for (std::size_t i = 0; i < payload.size() && i < 8; ++i)
+        raw |= std::uint64_t(payload[i]) << (8 * i);
+    switch (node.type()) {
+    case hvdl::type_false: return CAny(false);
+    case hvdl::type_true: return CAny(true);
+    case hvdl::type_int: {
+        // Sign-extend from the payload width.
+        const unsigned bits = static_cast<unsigned>(payload.size()) * 8;
+        std::int64_t v = bits == 0 ? 0 : static_cast<std::int64_t>(raw << (64 - bits)) >> (64 - bits);
+        return CAny(static_cast<long long>(v));
+    }
+    case hvdl::type_uint: return CAny(static_cast<unsigned long long>(raw));
+    case hvdl::type_real:
+        if (payload.size() == 4) {
+            float f;
+            std::uint32_t w = static_cast<std::uint32_t>(raw);
+            std::memcpy(&f, &w, 4);
+            return CAny(f);
+        }
+        if (payload.size() == 8) {
+            double d;
+            std::memcpy(&d, &raw, 8);
+            return CAny(d);
+        }
+        return CAny(0.0f);
+    case hvdl::type_string: return CAny(std::string(reinterpret_cast<const char*>(payload.data()), payload.size()));
+    case hvdl::type_binary: return CAny::hold(std::vector<std::uint8_t>(payload.begin(), payload.end()));
+    default: return {};
+    }
+}

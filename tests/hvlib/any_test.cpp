@@ -1,0 +1,105 @@
+#include "hvlib/any.h"
+
+#include <cstddef>
+#include <cstring>
+#include <gtest/gtest.h>
+
+using any::CAny;
+
+TEST(any, integer_payload_is_a_plain_little_endian_word_at_offset_8)
+{
+    CAny v(static_cast<long long>(0x1122334455667788LL));
+    unsigned char raw[16];
+    std::memcpy(raw, &v, sizeof raw);
+    EXPECT_EQ(raw[0], CAny::tag_int64);
+    EXPECT_EQ(raw[8], 0x88);
+    EXPECT_EQ(raw[15], 0x11);
+    v.low32() = 7; // menu rows write the low word in place
+    EXPECT_EQ(v.int64_value(), 0x1122334400000007LL);
+}
+
+TEST(any, move_empties_the_source_and_copy_is_deep)
+{
+    CAny::object_t members;
+    members["name"] = CAny("slime");
+    members["hp"] = CAny(12);
+    CAny a(std::move(members));
+    CAny b = a;
+    CAny c = std::move(a);
+    EXPECT_EQ(a.tag(), CAny::tag_empty);
+    EXPECT_EQ(c["name"].string_value(), "slime");
+    c.object_value()["name"] = CAny("bat");
+    EXPECT_EQ(b["name"].string_value(), "slime") << "a copy shares nothing with its source";
+    EXPECT_TRUE(c["missing"].empty());
+    EXPECT_TRUE(c[std::size_t(0)].empty()) << "an object has no elements by index";
+
+    CAny list(CAny::array_t{CAny(1), CAny(2.5f)});
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1].real_value(), 2.5f);
+    EXPECT_TRUE(list[2].empty());
+}
+
+TEST(any, doubles_that_a_float_cannot_hold_go_into_a_holder)
+{
+    EXPECT_EQ(CAny(0.5).tag(), CAny::tag_real);
+    const CAny d(0.1);
+    ASSERT_EQ(d.tag(), CAny::tag_holder);
+    ASSERT_NE(d.held<double>(), nullptr);
+    EXPECT_EQ(*d.held<double>(), 0.1);
+    const CAny copy = d;
+    EXPECT_EQ(*copy.held<double>(), 0.1);
+}
+
+TEST(any, conversions)
+{
+    struct row_t {
+        const char* what;
+        CAny value;
+        std::uint32_t bool_tag;
+        bool as_bool;
+    };
+    const row_t rows[] = {
+        {"non-zero integer", CAny(3), CAny::tag_bool, true},
+        {"zero unsigned", CAny(0u), CAny::tag_bool, false},
+        {"real 0.5", CAny(0.5f), CAny::tag_bool, true},
+        {"real 0.49", CAny(0.49f), CAny::tag_bool, false},
+        // Taken literally: only reals at least 0.5 are true, so negative ones are false.
+        {"real -1", CAny(-1.0f), CAny::tag_bool, false},
+        {"text true", CAny("true"), CAny::tag_bool, true},
+        {"text 0", CAny("0"), CAny::tag_bool, false},
+        {"text 12", CAny("12"), CAny::tag_bool, true},
+        {"held double 0.7", CAny(0.7), CAny::tag_bool, true},
+        {"text word", CAny("maybe"), CAny::tag_string, false},
+        {"empty", CAny(), CAny::tag_empty, false},
+    };
+    for (const row_t& row : rows) {
+        SCOPED_TRACE(row.what);
+        const CAny b = row.value.as_bool();
+        EXPECT_EQ(b.tag(), row.bool_tag);
+        if (b.tag() == CAny::tag_bool) {
+            EXPECT_EQ(b.bool_value(), row.as_bool);
+        }
+    }
+
+    EXPECT_EQ(CAny(true).as_float().real_value(), 1.0f);
+    EXPECT_EQ(CAny("2.25").as_float().real_value(), 2.25f);
+    EXPECT_EQ(CAny(0.1).as_float().real_value(), 0.1f);
+    EXPECT_EQ(CAny::hold(std::string("x")).as_float().tag(), CAny::tag_holder) << "unconvertible values stay";
+
+    EXPECT_EQ(CAny(-2.9f).as_int64().int64_value(), -2);
+    EXPECT_EQ(CAny(" -15").as_int64().int64_value(), -15);
+    EXPECT_EQ(CAny(1e300).as_int64().int64_value(), INT64_MAX) << "out-of-range reals saturate";
+    EXPECT_EQ(CAny(true).as_int64().int64_value(), 1);
+    EXPECT_EQ(CAny("abc").as_int64().tag(), CAny::tag_string);
+}
+
+TEST(any, text_form)
+{
+    EXPECT_EQ(hvdl_value_to_text(CAny(true)), "true");
+    EXPECT_EQ(hvdl_value_to_text(CAny(-42)), "-42");
+    EXPECT_EQ(hvdl_value_to_text(CAny(18446744073709551615ull)), "18446744073709551615");
+    EXPECT_EQ(hvdl_value_to_text(CAny(0.1f)), "0.1");
+    EXPECT_EQ(hvdl_value_to_text(CAny(0.1)), "0.1");
+    EXPECT_EQ(hvdl_value_to_text(CAny("cell_a")), "cell_a");
+    EXPECT_EQ(hvdl_value_to_text(CAny()), "");
+}
