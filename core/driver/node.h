@@ -1,0 +1,140 @@
+#pragma once
+// The sequenced command tree: nodes run in containers, and a node pushed onto another starts
+// when that one finishes. Joins start a node after every current leaf has finished.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "core/advancer/node.h"
+
+namespace halvex::driver {
+
+class node_t;
+using node_ptr = std::shared_ptr<node_t>;
+using predicate_t = std::function<bool(const node_t&)>;
+
+namespace detail {
+class container_t;
+}
+
+// The six push operations shared by nodes and containers. Each answers the node it pushed
+// (a new dummy when given null), so pushes chain.
+class has_push_t {
+public:
+    virtual ~has_push_t() = default;
+    virtual node_ptr push(node_ptr&& node) = 0;
+    virtual node_ptr push(const node_ptr& node) = 0;
+    virtual node_ptr push_after_leaves_if(node_ptr node, const predicate_t& accept);
+    // A new node that starts once every accepted current leaf has finished.
+    virtual node_ptr join_leaves_if(const predicate_t& accept) = 0;
+    virtual node_ptr push_after_leaves(node_ptr node);
+    virtual node_ptr join_leaves() = 0;
+};
+
+// Started nodes that implement this are called on every drive step of their container.
+class has_on_drive_t {
+public:
+    virtual ~has_on_drive_t() = default;
+    virtual void on_drive(double seconds) = 0;
+};
+
+class node_t : public has_push_t, public std::enable_shared_from_this<node_t> {
+public:
+    node_t() = default;
+    node_t(const node_t&) = delete;
+    node_t& operator=(const node_t&) = delete;
+
+    node_ptr push(node_ptr&& node) override;
+    node_ptr push(const node_ptr& node) override;
+    node_ptr join_leaves_if(const predicate_t& accept) override;
+    node_ptr join_leaves() override;
+
+    virtual void begin() {}
+    virtual void end() {}
+
+    // Once: leaves the container, runs `end`, then starts the pending followers in push order.
+    void finish();
+    // Once: registers the node in the container and runs `begin`.
+    static void start(const node_ptr& node, detail::container_t& container);
+
+    bool started() const { return started_; }
+    bool finished() const { return finished_; }
+    std::shared_ptr<detail::container_t> owner() const { return owner_.lock(); }
+
+    // The nodes that finish last below this one (itself when nothing is pushed onto it).
+    virtual void collect_leaves(std::vector<node_t*>& out, std::unordered_set<const node_t*>& seen);
+
+private:
+    std::weak_ptr<detail::container_t> owner_;
+    std::vector<node_ptr> pending_;
+    bool started_ = false;
+    bool finished_ = false;
+};
+
+// An empty node that finishes at its container's next drive step; one started while its
+// container is being driven (by a node finishing there) finishes at once, so chains of
+// joins pass through in one step.
+class dummy_t : public node_t, public has_on_drive_t {
+public:
+    void begin() override;
+    void on_drive(double) override { finish(); }
+};
+
+// Finishes once every node it watches has gone.
+class stopper_t : public node_t, public has_on_drive_t {
+public:
+    void watch(std::weak_ptr<node_t> node) { watched_.push_back(std::move(node)); }
+    void on_drive(double) override;
+
+private:
+    std::vector<std::weak_ptr<node_t>> watched_;
+};
+
+namespace detail {
+
+// Holds the started nodes of one driver container; advanced once per sub-step.
+class container_t : public advancer::node_t, public std::enable_shared_from_this<container_t> {
+public:
+    explicit container_t(std::int32_t order) : advancer::node_t(order) {}
+    void advance(const advancer::input_gate_t& gate) override;
+    // Calls the drive watchers, then the on-empty function once the container became empty.
+    bool drive(double seconds);
+    bool empty();
+    bool driving() const { return walking_ > 0; }
+    void collect_leaves(std::vector<driver::node_t*>& out, std::unordered_set<const driver::node_t*>& seen);
+    std::function<void()> on_empty;
+
+private:
+    friend class driver::node_t;
+    void forget(const driver::node_t* node);
+    std::vector<node_ptr> live_;
+    std::vector<node_ptr> watchers_;
+    int walking_ = 0;
+    bool had_nodes_ = false;
+};
+
+}  // namespace detail
+
+// A driver container: an ordered slot in a core's advancer container.
+class container_t : public has_push_t {
+public:
+    container_t(advancer::container_t& advancers, std::int32_t order);
+    explicit container_t(std::int32_t order);
+
+    node_ptr push(node_ptr&& node) override;
+    node_ptr push(const node_ptr& node) override;
+    node_ptr join_leaves_if(const predicate_t& accept) override;
+    node_ptr join_leaves() override;
+
+    bool drive(double seconds) { return detail_->drive(seconds); }
+    bool empty() { return detail_->empty(); }
+    void set_on_empty(std::function<void()> f) { detail_->on_empty = std::move(f); }
+    const std::shared_ptr<detail::container_t>& detail() const { return detail_; }
+
+private:
+    std::shared_ptr<detail::container_t> detail_;
+};
+
+}  // namespace halvex::driver

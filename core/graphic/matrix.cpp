@@ -1,0 +1,88 @@
+#include "core/graphic/matrix.h"
+
+namespace halvex::graphic {
+
+bool matrix_t::is_pure_translation() const
+{
+    const matrix_t id;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            if (m[r][c] != id.m[r][c]) return false;
+    return m[3][3] == 1.0f && m[0][3] == 0 && m[1][3] == 0 && m[2][3] == 0;
+}
+
+matrix_t multiply(const matrix_t& a, const matrix_t& b)
+{
+    matrix_t r;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            float s = 0;
+            for (int k = 0; k < 4; ++k) s += a.m[i][k] * b.m[k][j];
+            r.m[i][j] = s;
+        }
+    return r;
+}
+
+std::shared_ptr<matrix_t> matrix_ptr::make_unique(const shared_matrix& p)
+{
+    return std::make_shared<matrix_t>(p ? *p : matrix_t{});
+}
+
+void camera_ptr::make_unique(camera_ptr_t& p)
+{
+    if (!p)
+        p = std::make_shared<raw_camera_t>();
+    else if (p.use_count() > 1)
+        p = std::make_shared<raw_camera_t>(*p);
+}
+
+void camera_set_position_lags(camera_ptr_t& camera, float x, float y, float z, float lx, float ly, float lz)
+{
+    camera_ptr::make_unique(camera);
+    camera->v[0] = x;
+    camera->v[1] = y;
+    camera->v[2] = z;
+    camera->lag[0] = lx;
+    camera->lag[1] = ly;
+    camera->lag[2] = lz;
+}
+
+void camera_set_position_lags(camera_ptr_t& camera, float x, float y, float z, float lag)
+{
+    camera_set_position_lags(camera, x, y, z, lag, lag, lag);
+}
+
+void camera_set_position_default_lags(camera_ptr_t& camera, float x, float y, float z)
+{
+    camera_set_position_lags(camera, x, y, z, raw_camera_t::default_lag);
+}
+
+void camera_set_position(camera_ptr_t& camera, float x, float y, float z)
+{
+    camera_ptr::make_unique(camera);
+    camera->v[0] = x;
+    camera->v[1] = y;
+    camera->v[2] = z;
+}
+
+void make_unique(field_perspective_ptr& p)
+{
+    if (!p)
+        p = std::make_shared<_FLDPERS>();
+    else if (p.use_count() > 1)
+        p = std::make_shared<_FLDPERS>(*p);
+}
+
+}  // namespace halvex::graphic
+
+halvex::graphic::shared_matrix identity_matrix_handle()
+{
+    static const halvex::graphic::matrix_t identity;
+    return halvex::graphic::shared_matrix(&identity, [](const halvex::graphic::matrix_t*) {});
+}
+
+std::shared_ptr<halvex::graphic::matrix_t> global_camera_matrix()
+{
+    static halvex::graphic::matrix_t camera;
+    return std::shared_ptr<halvex::graphic::matrix_t>(&camera, [](halvex::graphic::matrix_t*) {});
+}

@@ -1,0 +1,58 @@
+#include "core/has_3d.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace halvex::render {
+std::uint32_t order_stamp = 0;
+}
+
+namespace halvex::core {
+
+std::function<std::shared_ptr<render::container_t>()> has_3d_t::make_render_container;
+
+has_3d_t::has_3d_t()
+{
+    if (make_render_container) {
+        render_container = make_render_container();
+        if (render_container) render_container->last_stamp = render::order_stamp;
+    }
+}
+
+void has_3d_t::step(const advancer::input_gate_t&)
+{
+    auto work = std::move(posted_);
+    posted_.clear();
+    for (auto& f : work) f();
+}
+
+void has_3d_t::render(const render::pass_context_t& pass)
+{
+    if (render_container) render_container->render_all(pass);
+}
+
+current_camera_t& current_camera()
+{
+    static current_camera_t camera;
+    return camera;
+}
+
+bool pull_toward_camera(vec3_t& point, float& size, float v, const vec3_t& eye)
+{
+    if (v == 0.0f) return false;
+    const float dx = point.x - eye.x, dy = point.y - eye.y, dz = point.z - eye.z;
+    const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (d == 0.0f) return false;
+    const float nd = std::max(std::min(d, 5.0f), d - v);
+    const float k = nd / d;
+    point = {eye.x + dx * k, eye.y + dy * k, eye.z + dz * k};
+    size *= k;
+    return true;
+}
+
+bool pull_toward_camera(vec3_t& point, float& size, float v)
+{
+    return pull_toward_camera(point, size, v, current_camera().eye);
+}
+
+}  // namespace halvex::core

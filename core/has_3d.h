@@ -1,0 +1,82 @@
+#pragma once
+// The 3-D hook of a frame core: the render container whose passes the graphics layer runs,
+// the camera and field-perspective slots, and work posted to the next 3-D step.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/advancer/node.h"
+#include "core/graphic/matrix.h"
+
+namespace halvex::render {
+
+// What one render pass hands down (the pass number; the graphics layer extends it).
+struct pass_context_t {
+    int pass = 0;
+};
+
+// Implemented by the sprite layer; the core only drives it.
+class container_t {
+public:
+    virtual ~container_t() = default;
+    virtual void render_all(const pass_context_t& pass) = 0;
+    std::uint32_t last_stamp = 0;
+};
+
+// The program-wide order stamp a new render container starts from.
+extern std::uint32_t order_stamp;
+
+}  // namespace halvex::render
+
+namespace halvex::core {
+
+class core_t;
+
+class has_3d_t {
+public:
+    // Makes the render container (null until the sprite layer provides a maker).
+    has_3d_t();
+    virtual ~has_3d_t() = default;
+
+    // Called by the core once per sub-step: runs the posted work.
+    virtual void step(const advancer::input_gate_t& gate);
+    // Called by the core once per frame for each render pass.
+    virtual void render(const render::pass_context_t& pass);
+
+    void bind(core_t* core) { core_ = core; }
+    core_t* bound_core() const { return core_; }
+    // Runs f on the next 3-D step.
+    void post(std::function<void()> f) { posted_.push_back(std::move(f)); }
+
+    std::shared_ptr<render::container_t> render_container;
+    graphic::camera_ptr_t camera;
+    graphic::field_perspective_ptr field_perspective;
+    float default_view_distance = 80.0f;
+
+    // Set by the sprite layer to make the render containers of new hooks.
+    static std::function<std::shared_ptr<render::container_t>()> make_render_container;
+
+private:
+    core_t* core_ = nullptr;
+    std::vector<std::function<void()>> posted_;
+};
+
+struct vec3_t {
+    float x = 0, y = 0, z = 0;
+};
+
+// The current camera that puppets project with.
+struct current_camera_t {
+    vec3_t eye;
+    std::uint32_t change_counter = 1; // never 0 once set
+    graphic::matrix_t view_projection;
+};
+current_camera_t& current_camera();
+
+// Moves a point toward the eye by v (not closer than 5, and never past where it was when
+// nearer than 5), scaling size by the ratio of the distances. False when nothing moved.
+bool pull_toward_camera(vec3_t& point, float& size, float v, const vec3_t& eye);
+bool pull_toward_camera(vec3_t& point, float& size, float v);
+
+}  // namespace halvex::core

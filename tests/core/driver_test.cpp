@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/driver/node.h"
+
+using namespace halvex::driver;
+
+namespace {
+
+// Records begin/end into a shared log; finishes on the drive step given (or never).
+class step_t : public node_t, public has_on_drive_t {
+public:
+    step_t(std::vector<std::string>& log, std::string name, int drives = 1)
+        : log_(log), name_(std::move(name)), drives_(drives)
+    {
+    }
+    void begin() override { log_.push_back(name_ + "+"); }
+    void end() override { log_.push_back(name_ + "-"); }
+    void on_drive(double) override
+    {
+        if (drives_ > 0 && --drives_ == 0) finish();
+    }
+
+private:
+    std::vector<std::string>& log_;
+    std::string name_;
+    int drives_;
+};
+
+std::string joined(const std::vector<std::string>& log)
+{
+    std::string s;
+    for (auto& e : log) s += (s.empty() ? "" : " ") + e;
+    return s;
+}
+
+}  // namespace
+
+TEST(driver, a_node_pushed_on_a_running_node_starts_when_it_finishes)
+{
+    std::vector<std::string> log;
+    container_t c(0);
+    auto a = c.push(std::make_shared<step_t>(log, "a", 2));
+    auto b = a->push(std::make_shared<step_t>(log, "b", 1));
+    b->push(std::make_shared<step_t>(log, "c", 1));
+    EXPECT_EQ(joined(log), "a+");
+    c.drive(0.1);
+    EXPECT_EQ(joined(log), "a+");
+    c.drive(0.1);
+    EXPECT_EQ(joined(log), "a+ a- b+");
+    c.drive(0.1);
+    EXPECT_EQ(joined(log), "a+ a- b+ b- c+");
+    EXPECT_TRUE(c.drive(0.1) == false) << "the container should report no live node after c finished";
+    EXPECT_EQ(joined(log), "a+ a- b+ b- c+ c-");
+}
+
+TEST(driver, pushing_on_a_finished_node_starts_at_once_and_copies_share_the_node)
+{
+    std::vector<std::string> log;
+    container_t c(0);
+    auto a = c.push(std::make_shared<step_t>(log, "a", 1));
+    c.drive(0);
+    const node_ptr b = std::make_shared<step_t>(log, "b", 0);
+    auto pushed = a->push(b); // by copy
+    EXPECT_EQ(pushed, b);
+    EXPECT_EQ(joined(log), "a+ a- b+");
+    EXPECT_TRUE(b->started());
+}
+
+TEST(driver, null_push_makes_a_dummy_that_finishes_on_the_next_drive)
+{
+    std::vector<std::string> log;
+    container_t c(0);
+    auto d = c.push(nullptr);
+    ASSERT_TRUE(std::dynamic_pointer_cast<dummy_t>(d));
+    d->push(std::make_shared<step_t>(log, "x", 0));
+    EXPECT_FALSE(d->finished());
+    c.drive(0);
+    EXPECT_TRUE(d->finished());
+    EXPECT_EQ(joined(log), "x+");
+}
+
+TEST(driver, join_leaves_waits_for_every_leaf_and_a_second_join_waits_for_the_first)
+{
+    std::vector<std::string> log;
+    container_t c(0);
+    auto a = c.push(std::make_shared<step_t>(log, "a", 1));
+    a->push(std::make_shared<step_t>(log, "a2", 2));
+    c.push(std::make_shared<step_t>(log, "b", 4));
+    c.push_after_leaves(std::make_shared<step_t>(log, "j1", 1));
+    c.push_after_leaves(std::make_shared<step_t>(log, "j2", 1));
+    for (int i = 0; i < 3; ++i) c.drive(0);
+    EXPECT_EQ(joined(log), "a+ b+ a- a2+ a2-") << "nothing may join before b finished";
+    c.drive(0);
+    EXPECT_EQ(joined(log), "a+ b+ a- a2+ a2- b- j1+");
+    c.drive(0);
+    EXPECT_EQ(joined(log), "a+ b+ a- a2+ a2- b- j1+ j1- j2+");
+}
+
+TEST(driver, join_on_an_empty_container_starts_on_the_next_drive)
+{
+    std::vector<std::string> log;
+    container_t c(0);
+    c.push_after_leaves(std::make_shared<step_t>(log, "j", 0));
+    EXPECT_EQ(joined(log), "");
+    c.drive(0);
+    EXPECT_EQ(joined(log), "j+");
+}
+
+TEST(driver, conditional_join_only_waits_for_accepted_leaves)
+{
+    std::vector<std::string> log;
+    container_t c(0);
+    auto slow = c.push(std::make_shared<step_t>(log, "slow", 5));
+    c.push(std::make_shared<step_t>(log, "fast", 1));
+    auto accept_fast = [&](const node_t& n) { return &n != slow.get(); };
+    c.push_after_leaves_if(std::make_shared<step_t>(log, "j", 0), accept_fast);
+    c.drive(0);
+    EXPECT_EQ(joined(log), "slow+ fast+ fast- j+");
+
+    // Nothing accepted: the join is an empty node that starts now.
+    auto none = c.join_leaves_if([](const node_t&) { return false; });
+    EXPECT_TRUE(none->started());
+}
+
+TEST(driver, node_join_leaves_covers_only_the_chain_below_the_node)
+{
+    std::vector<std::string> log;
+    container_t c(0);
+    auto a = c.push(std::make_shared<step_t>(log, "a", 1));
+    auto a2 = a->push(std::make_shared<step_t>(log, "a2", 1));
+    c.push(std::make_shared<step_t>(log, "other", 9));
+    a->push_after_leaves(std::make_shared<step_t>(log, "after", 0));
+    c.drive(0);
+    c.drive(0);
+    EXPECT_EQ(joined(log), "a+ other+ a- a2+ a2- after+");
+}
+
+TEST(driver, stopper_finishes_when_every_watched_node_has_gone)
+{
+    std::vector<std::string> log;
+    container_t c(0);
+    auto watched = std::make_shared<step_t>(log, "w", 0); // held only here
+    auto stopper = std::make_shared<stopper_t>();
+    stopper->watch(watched);
+    c.push(stopper);
+    stopper->push(std::make_shared<step_t>(log, "next", 0));
+    c.drive(0);
+    EXPECT_FALSE(stopper->finished());
+    watched.reset();
+    c.drive(0);
+    EXPECT_TRUE(stopper->finished());
+    EXPECT_EQ(joined(log), "next+");
+}
+
+TEST(driver, finish_runs_end_once_even_for_a_node_never_started)
+{
+    std::vector<std::string> log;
+    auto n = std::make_shared<step_t>(log, "n", 0);
+    n->finish();
+    n->finish();
+    EXPECT_EQ(joined(log), "n-");
+}
+
+namespace {
+// Finishes its parent (the node it was pushed on) from its own begin, while the parent's
+// finish is still running.
+class finisher_t : public node_t, public has_on_drive_t {
+public:
+    finisher_t(std::vector<std::string>& log) : log_(log) {}
+    void begin() override { log_.push_back("f+"); }
+    void on_drive(double) override
+    {
+        log_.push_back("f-drive");
+        finish();
+        log_.push_back("f-after-finish");
+    }
+    void end() override { log_.push_back("f-"); }
+    std::vector<std::string>& log_;
+};
+}  // namespace
+
+TEST(driver, a_node_finishing_itself_while_driven_survives_its_own_call)
+{
+    std::vector<std::string> log;
+    container_t c(0);
+    {
+        auto f = std::make_shared<finisher_t>(log);
+        c.push(f)->push(std::make_shared<step_t>(log, "s", 1));
+        c.push(std::make_shared<step_t>(log, "t", 1));
+    }
+    c.drive(0); // f finishes itself; s starts now and is first driven on the next step
+    EXPECT_EQ(joined(log), "f+ t+ f-drive f- s+ f-after-finish t-");
+    c.drive(0);
+    EXPECT_EQ(log.back(), "s-");
+    EXPECT_TRUE(c.empty());
+}
+
+TEST(driver, on_empty_runs_when_the_last_node_finished)
+{
+    std::vector<std::string> log;
+    container_t c(0);
+    int emptied = 0;
+    c.set_on_empty([&] { ++emptied; });
+    c.push(std::make_shared<step_t>(log, "a", 1));
+    c.drive(0);
+    c.drive(0);
+    EXPECT_EQ(emptied, 1);
+}
+
+TEST(driver, the_container_is_driven_by_its_advancer_slot_only_while_advancing)
+{
+    std::vector<std::string> log;
+    halvex::advancer::container_t advancers;
+    container_t c(advancers, 3);
+    c.push(std::make_shared<step_t>(log, "a", 1));
+    halvex::advancer::input_gate_t gate;
+    gate.advancing = false;
+    advancers.advance_all(gate);
+    EXPECT_EQ(joined(log), "a+");
+    gate.advancing = true;
+    advancers.advance_all(gate);
+    EXPECT_EQ(joined(log), "a+ a-");
+}

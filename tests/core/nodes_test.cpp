@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/advancer/node.h"
+#include "core/draw/node.h"
+#include "core/suicider/node.h"
+
+namespace {
+
+struct recorder_t : halvex::advancer::node_t {
+    recorder_t(int order, std::string& log, halvex::advancer::container_t* c = nullptr)
+        : node_t(order), log(log), container(c)
+    {
+    }
+    void advance(const halvex::advancer::input_gate_t&) override
+    {
+        log += std::to_string(order()) + " ";
+        if (container && !spawned) {
+            spawned = std::make_shared<recorder_t>(99, log);
+            container->add(spawned);
+        }
+    }
+    std::string& log;
+    halvex::advancer::container_t* container;
+    std::shared_ptr<recorder_t> spawned;
+};
+
+}  // namespace
+
+TEST(advancer, nodes_run_in_key_order_and_nodes_added_during_a_pass_run_in_it)
+{
+    std::string log;
+    halvex::advancer::container_t c;
+    auto b = std::make_shared<recorder_t>(5, log, &c);
+    auto a = std::make_shared<recorder_t>(-1, log);
+    auto gone = std::make_shared<recorder_t>(0, log);
+    c.add(b);
+    c.add(a);
+    c.add(gone);
+    gone.reset();
+    c.advance_all({});
+    EXPECT_EQ(log, "-1 5 99 ");
+    log.clear();
+    c.advance_all({});
+    EXPECT_EQ(log, "-1 5 99 ");
+    EXPECT_EQ(c.live_count(), 3u);
+}
+
+namespace {
+struct victim_t : halvex::suicider::node_t, halvex::suicider::has_on_suicide {
+    int hooks = 0;
+    void on_suicide(bool forced) override
+    {
+        EXPECT_FALSE(forced);
+        ++hooks;
+    }
+};
+}  // namespace
+
+TEST(suicider, kill_detaches_once_and_a_node_killing_itself_in_a_walk_survives_the_call)
+{
+    halvex::suicider::container_t c;
+    std::weak_ptr<victim_t> weak;
+    {
+        auto v = std::make_shared<victim_t>();
+        weak = v;
+        c.add(v);
+        c.add(v);
+    }
+    EXPECT_EQ(c.size(), 1u);
+    c.for_each([&](const std::shared_ptr<halvex::suicider::node_t>& n) {
+        auto* v = static_cast<victim_t*>(n.get());
+        EXPECT_TRUE(v->kill());
+        EXPECT_FALSE(v->kill());
+        EXPECT_EQ(v->hooks, 1);
+        EXPECT_FALSE(weak.expired()) << "the walk still holds the node";
+    });
+    EXPECT_TRUE(weak.expired());
+    EXPECT_EQ(c.size(), 0u);
+
+    // Adding to another container moves the node.
+    halvex::suicider::container_t other;
+    auto v = std::make_shared<victim_t>();
+    c.add(v);
+    other.add(v);
+    EXPECT_EQ(c.size(), 0u);
+    EXPECT_EQ(other.size(), 1u);
+    EXPECT_EQ(other.size(), 1u);
+    EXPECT_EQ(v->detach(), v);
+    EXPECT_EQ(v->hooks, 0);
+}
+
+namespace {
+struct drawn_t : halvex::draw::node_t {
+    drawn_t(int key, std::string& log, std::string name) : node_t(key), log(log), name(std::move(name)) {}
+    void prepare(halvex::draw::state_t&) override { log += "p"; }
+    void draw(halvex::draw::state_t& s) override { log += name + "(" + std::to_string(int(s.alpha * 10)) + ") "; }
+    std::string& log;
+    std::string name;
+};
+}  // namespace
+
+TEST(draw, nodes_prepare_then_draw_by_key_and_children_inherit_alpha)
+{
+    std::string log;
+    halvex::draw::container_t c;
+    auto parent = std::make_shared<halvex::draw::has_children_t>(2);
+    parent->set_bone(identity_matrix_handle());
+    parent->set_alpha(0.5);
+    auto child = std::make_shared<drawn_t>(0, log, "child");
+    parent->add_child(child);
+    auto first = std::make_shared<drawn_t>(1, log, "first");
+    auto last = std::make_shared<drawn_t>(3, log, "last");
+    c.add(last);
+    c.add(parent);
+    c.add(first);
+    c.draw_all({});
+    EXPECT_EQ(log, "pppfirst(10) child(5) last(10) ");
+
+    log.clear();
+    parent->set_alpha(0.0);
+    c.remove(first.get());
+    c.draw_all({});
+    EXPECT_EQ(log, "pplast(10) ") << "alpha 0 draws no child; a removed node is gone";
+}
+
+TEST(draw, identity_handle_is_one_shared_matrix)
+{
+    EXPECT_EQ(identity_matrix_handle().get(), identity_matrix_handle().get());
+    halvex::draw::state_t s;
+    EXPECT_EQ(s.transform.get(), identity_matrix_handle().get());
+}
