@@ -5,26 +5,59 @@
 #include <functional>
 #include <string>
 
+#include "platform/win32/file.h"
 #include "platform/win32/types.h"
-
-struct WIN32_FIND_DATAW;
 
 // The file's bytes (or its first `limit` bytes) in a block the caller frees with LocalFree.
 // Null and a size of 0 when the file is absent or unreadable, after the log line
 // "File not found. \"<path>\"".
 void* LoadFile(const wchar_t* path, DWORD* size, DWORD limit = 0, DWORD flags = 0);
+// The same for a multi-byte (CP932) path.
 void* LoadFileA(const char* path, DWORD* size, DWORD limit = 0, DWORD flags = 0);
 
 // True when the disk or a mounted archive holds the file. `in_archive` receives 0 when it
-// was found on the disk and 1 otherwise; `info` is filled for files found on the disk.
+// was found on the disk and 1 otherwise; `info` is filled (full path in cFileName's place
+// is not kept: the name, size, attributes and times) for files found on the disk.
 bool FileExistsWide(const wchar_t* path, WIN32_FIND_DATAW* info = nullptr, int* in_archive = nullptr);
-// 1 when found, 0 otherwise.
+inline bool GetFileInfo(const wchar_t* path, WIN32_FIND_DATAW* info) { return FileExistsWide(path, info); }
+inline bool FindResourceFile(const wchar_t* path, WIN32_FIND_DATAW* info = nullptr, int* in_archive = nullptr)
+{
+    return FileExistsWide(path, info, in_archive);
+}
+inline bool PathExists(const wchar_t* path, int = 0) { return FileExistsWide(path); }
+// 1 when found, 0 otherwise (multi-byte path).
 int FileExists(const char* path);
+
+// A file handle that remembers the last system error; writers of SaveFile get one.
+class _CFile {
+public:
+    _CFile() = default;
+    ~_CFile() { close(); }
+    _CFile(const _CFile&) = delete;
+    _CFile& operator=(const _CFile&) = delete;
+
+    // CreateFileW with these arguments; missing folders are created when writing.
+    bool open(const wchar_t* path, DWORD access, DWORD share, DWORD disposition,
+              DWORD attributes = FILE_ATTRIBUTE_NORMAL);
+    bool is_open() const { return handle_ != INVALID_HANDLE_VALUE; }
+    bool write(const void* bytes, DWORD length);
+    bool read(void* bytes, DWORD length, DWORD* got = nullptr);
+    bool flush();
+    void close();
+    HANDLE handle() const { return handle_; }
+    DWORD error() const { return error_; }
+
+private:
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    DWORD error_ = 0;
+};
 
 // Writes a file safely: a temporary file in the target's folder is filled by the writer,
 // flushed when asked, and moved over the target. On any failure the target is untouched.
 // Returns non-zero on success.
-class _CFile;
 using file_writer_t = std::function<bool(_CFile&)>;
 int SaveFile(const wchar_t* path, const file_writer_t& writer, bool write_through = true);
 int SaveBuffer(const wchar_t* path, const void* bytes, DWORD length, bool write_through = true);
+
+// Creates the folder and any missing parents.
+bool create_folders(const std::wstring& folder);

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <vector>
 
+#include "base/format.h"
+#include "base/text.h"
 #include "platform/win32/file.h"
 #include "platform/win32/stdio.h"
 
@@ -15,13 +17,6 @@ namespace {
 std::mutex log_mutex;
 std::wstring log_path;
 
-std::string format_narrow(const char* format, va_list args)
-{
-    std::vector<char> buffer(65535);
-    const int n = std::vsnprintf(buffer.data(), buffer.size(), format, args);
-    if (n <= 0) return {};
-    return std::string(buffer.data(), std::min<std::size_t>(static_cast<std::size_t>(n), buffer.size() - 1));
-}
 }  // namespace
 
 const std::wstring& log_file_path() { return log_path; }
@@ -52,7 +47,7 @@ void log_printf(const char* format, ...)
     if (!log_enabled || !format) return;
     va_list args;
     va_start(args, format);
-    std::string line = format_narrow(format, args);
+    std::string line = halvex::vformat(format, args);
     va_end(args);
     line += "\r\n";
     log_write_line(line.c_str());
@@ -61,13 +56,12 @@ void log_printf(const char* format, ...)
 void log_wprintf(const wchar_t* format, ...)
 {
     if (!log_enabled || !format) return;
-    std::vector<wchar_t> buffer(65535);
     va_list args;
     va_start(args, format);
-    const int n = std::vswprintf(buffer.data(), buffer.size(), format, args);
+    const std::wstring text = halvex::vformat(format, args);
     va_end(args);
-    if (n < 0) return;
-    std::string line = platform::utf8_from_wide(std::wstring(buffer.data(), static_cast<std::size_t>(n)));
+    // Log lines are CP932 like the narrow ones.
+    std::string line = to_multibyte(text);
     line += "\r\n";
     log_write_line(line.c_str());
 }

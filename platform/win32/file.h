@@ -43,10 +43,43 @@ BOOL MoveFileExW(const wchar_t* from, const wchar_t* to, DWORD flags);
 DWORD GetFileAttributesW(const wchar_t* path);
 BOOL CreateDirectoryW(const wchar_t* path, void* security);
 
+constexpr DWORD MAX_PATH = 260;
+
+struct WIN32_FIND_DATAW {
+    DWORD dwFileAttributes = 0;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD nFileSizeHigh = 0;
+    DWORD nFileSizeLow = 0;
+    DWORD dwReserved0 = 0;
+    DWORD dwReserved1 = 0;
+    wchar_t cFileName[MAX_PATH] = {};
+    wchar_t cAlternateFileName[14] = {};
+};
+
+// Lists a folder's entries matching the last component's wildcards ('*', '?', no case);
+// without wildcards, finds that one file. "." and ".." are skipped.
+HANDLE FindFirstFileW(const wchar_t* pattern, WIN32_FIND_DATAW* data);
+BOOL FindNextFileW(HANDLE find, WIN32_FIND_DATAW* data);
+BOOL FindClose(HANDLE find);
+
+// Creates a new empty file "<prefix>XXXXXX.tmp" in the folder and writes its path (program
+// form, at most MAX_PATH characters with the terminator) to `out`. Returns non-zero on success.
+UINT GetTempFileNameW(const wchar_t* folder, const wchar_t* prefix, UINT unique, wchar_t* out);
+// The full path of the running program (GetModuleFileNameW with a null module).
+DWORD GetModuleFileNameW(HMODULE module, wchar_t* out, DWORD size);
+
 namespace platform {
 // The POSIX path for a program path ("\" → "/", case-insensitive component lookup).
 std::string native_path(const std::wstring& path);
 // UTF-32 ⇄ UTF-8 for names handed to the OS.
 std::string utf8_from_wide(const std::wstring& text);
 std::wstring wide_from_utf8(const std::string& text);
+// Creates a new empty file in the folder and returns its program path, or empty on failure.
+std::wstring create_temp_file(const std::wstring& folder, const std::wstring& prefix);
+// The running program's path (native form), empty when unknown.
+std::string executable_path();
+// Sets the file's size (for a writer that rewrites a file in place).
+bool truncate_file(HANDLE file, LONGLONG size);
 }  // namespace platform

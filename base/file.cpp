@@ -1,0 +1,187 @@
+#include "base/file.h"
+
+#include "base/archive/archive.h"
+#include "base/log.h"
+#include "base/path.h"
+#include "base/text.h"
+#include "platform/win32/memory.h"
+
+namespace {
+
+std::wstring parent_folder(const std::wstring& path)
+{
+    const std::size_t cut = path.find_last_of(L"\\/");
+    if (cut == std::wstring::npos) return {};
+    return path.substr(0, cut == 0 ? 1 : cut);
+}
+
+void* load_from_disk(const std::wstring& path, DWORD* size, DWORD limit)
+{
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    if (f == INVALID_HANDLE_VALUE) return nullptr;
+    LONGLONG length = 0;
+    if (!GetFileSizeEx(f, &length) || length < 0 || length > 0xFFFFFFFFll) {
+        if (length > 0xFFFFFFFFll) log_printf("LoadFile: error: file larger than 4 GiB. \"%S\"", path.c_str());
+        CloseHandle(f);
+        return nullptr;
+    }
+    DWORD want = static_cast<DWORD>(length);
+    if (limit && limit < want) want = limit;
+    void* out = LocalAlloc(LMEM_FIXED, want);
+    DWORD got = 0;
+    const bool ok = out && ReadFile(f, out, want, &got, nullptr) && got == want;
+    CloseHandle(f);
+    if (!ok) {
+        log_printf("LoadFile: error: read failed (%lu). \"%S\"", static_cast<unsigned long>(GetLastError()), path.c_str());
+        LocalFree(out);
+        return nullptr;
+    }
+    *size = want;
+    return out;
+}
+
+}  // namespace
+
+void* LoadFile(const wchar_t* path, DWORD* size, DWORD limit, DWORD)
+{
+    DWORD dummy = 0;
+    if (!size) size = &dummy;
+    *size = 0;
+    if (!path || !*path) {
+        log_printf("%s \"%S\"", "File not found.", L"");
+        return nullptr;
+    }
+    const std::wstring full = halvex::paths::full_path(path);
+    const auto found = halvex::archive::find(full);
+    if (found.entry) {
+        if (void* bytes = found.archive->read(*found.entry, size, limit)) return bytes;
+    }
+    if (void* bytes = load_from_disk(full, size, limit)) return bytes;
+    log_printf("%s \"%S\"", "File not found.", path);
+    return nullptr;
+}
+
+void* LoadFileA(const char* path, DWORD* size, DWORD limit, DWORD flags)
+{
+    const std::wstring wide = path ? to_wide(path) : std::wstring();
+    return LoadFile(wide.c_str(), size, limit, flags);
+}
+
+bool FileExistsWide(const wchar_t* path, WIN32_FIND_DATAW* info, int* in_archive)
+{
+    if (in_archive) *in_archive = 1;
+    if (!path || !*path) return false;
+    const std::wstring full = halvex::paths::full_path(path);
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(full.c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        FindClose(find);
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            if (info) *info = data;
+            if (in_archive) *in_archive = 0;
+            return true;
+        }
+    }
+    return halvex::archive::find(full).entry != nullptr;
+}
+
+int FileExists(const char* path)
+{
+    if (!path) return 0;
+    return FileExistsWide(to_wide(path).c_str()) ? 1 : 0;
+}
+
+bool create_folders(const std::wstring& folder)
+{
+    if (folder.empty()) return true;
+    if (GetFileAttributesW(folder.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    const std::wstring parent = parent_folder(folder);
+    if (!parent.empty() && parent != folder && !create_folders(parent)) return false;
+    return CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+bool _CFile::open(const wchar_t* path, DWORD access, DWORD share, DWORD disposition, DWORD attributes)
+{
+    close();
+    if (!path) {
+        error_ = ERROR_INVALID_PARAMETER;
+        return false;
+    }
+    if (access & GENERIC_WRITE) create_folders(parent_folder(halvex::paths::full_path(path)));
+    handle_ = CreateFileW(halvex::paths::full_path(path).c_str(), access, share, nullptr, disposition, attributes, nullptr);
+    error_ = handle_ == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+    return is_open();
+}
+
+bool _CFile::write(const void* bytes, DWORD length)
+{
+    DWORD written = 0;
+    if (!is_open() || !WriteFile(handle_, bytes, length, &written, nullptr) || written != length) {
+        error_ = is_open() ? GetLastError() : ERROR_INVALID_PARAMETER;
+        return false;
+    }
+    return true;
+}
+
+bool _CFile::read(void* bytes, DWORD length, DWORD* got)
+{
+    DWORD n = 0;
+    const bool ok = is_open() && ReadFile(handle_, bytes, length, &n, nullptr);
+    if (got) *got = n;
+    if (!ok) error_ = is_open() ? GetLastError() : ERROR_INVALID_PARAMETER;
+    return ok;
+}
+
+bool _CFile::flush()
+{
+    if (is_open() && FlushFileBuffers(handle_)) return true;
+    error_ = is_open() ? GetLastError() : ERROR_INVALID_PARAMETER;
+    return false;
+}
+
+void _CFile::close()
+{
+    if (is_open()) CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+}
+
+int SaveFile(const wchar_t* path, const file_writer_t& writer, bool write_through)
+{
+    if (!path || !*path || !writer) return 0;
+    const std::wstring target = halvex::paths::full_path(path);
+    const std::wstring folder = parent_folder(target);
+    create_folders(folder);
+    // The temporary file sits beside the target so the final rename stays on one filesystem.
+    const std::wstring temp = platform::create_temp_file(folder, L"~hvx");
+    _CFile file;
+    if (temp.empty() || !file.open(temp.c_str(), GENERIC_WRITE, 0, TRUNCATE_EXISTING)) {
+        const DWORD error = temp.empty() ? GetLastError() : file.error();
+        log_printf("SaveFile:_CFile::open: error. %lu", static_cast<unsigned long>(error));
+        if (!temp.empty()) DeleteFileW(temp.c_str());
+        return 0;
+    }
+    bool ok = writer(file);
+    if (!ok) log_printf("SaveFile:writer: error. --");
+    if (ok && write_through && !file.flush()) {
+        log_printf("SaveFile:_CFile::flush: error. %lu", static_cast<unsigned long>(file.error()));
+        ok = false;
+    }
+    file.close();
+    if (ok) {
+        DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED;
+        if (write_through) flags |= MOVEFILE_WRITE_THROUGH;
+        if (!MoveFileExW(temp.c_str(), target.c_str(), flags)) {
+            log_printf("SaveFile:MoveFileEx: error. %lu", static_cast<unsigned long>(GetLastError()));
+            ok = false;
+        }
+    }
+    if (!ok) DeleteFileW(temp.c_str());
+    return ok ? 1 : 0;
+}
+
+int SaveBuffer(const wchar_t* path, const void* bytes, DWORD length, bool write_through)
+{
+    return SaveFile(
+        path, [&](_CFile& f) { return length == 0 || f.write(bytes, length); }, write_through);
+}

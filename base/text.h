@@ -1,0 +1,18 @@
+#pragma once
+// Multi-byte ⇄ wide text. The game's multi-byte text is CP932 (code pages 0, 3 and 932);
+// 65001 is UTF-8. Undecodable bytes become U+FFFD; characters without a multi-byte form '?'.
+#include <string>
+#include <string_view>
+
+#include "platform/win32/types.h"
+
+// `length` -1 reads up to the terminator.
+std::wstring to_wide(const char* text, int length = -1, UINT code_page = 3);
+inline std::wstring to_wide(std::string_view text, UINT code_page = 3)
+{
+    return to_wide(text.data(), static_cast<int>(text.size()), code_page);
+}
+std::string to_multibyte(std::wstring_view text, UINT code_page = 3);
+
+// The conversion library of the original system is not used here: always null.
+HMODULE mlang_module();

@@ -1,0 +1,187 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/win32/file.h"
+
+namespace {
+
+FILETIME filetime_of(const timespec& t)
+{
+    constexpr std::uint64_t epoch_offset = 11644473600ull;
+    const std::uint64_t ticks = (static_cast<std::uint64_t>(t.tv_sec) + epoch_offset) * 10000000ull +
+                                static_cast<std::uint64_t>(t.tv_nsec) / 100;
+    return {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+}
+
+void fill(WIN32_FIND_DATAW& data, const std::string& name, const struct stat& st)
+{
+    data = WIN32_FIND_DATAW{};
+    data.dwFileAttributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+    if (!(st.st_mode & S_IWUSR)) data.dwFileAttributes |= FILE_ATTRIBUTE_READONLY;
+    // No birth time in struct stat: the status-change time stands in.
+    data.ftCreationTime = filetime_of(st.st_ctim);
+    data.ftLastAccessTime = filetime_of(st.st_atim);
+    data.ftLastWriteTime = filetime_of(st.st_mtim);
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    data.nFileSizeHigh = static_cast<DWORD>(size >> 32);
+    data.nFileSizeLow = static_cast<DWORD>(size);
+    const std::wstring wide = platform::wide_from_utf8(name);
+    const std::size_t n = std::min<std::size_t>(wide.size(), MAX_PATH - 1);
+    std::copy_n(wide.begin(), n, data.cFileName);
+    data.cFileName[n] = L'\0';
+}
+
+struct find_state {
+    std::string folder;
+    std::vector<std::string> names;
+    std::size_t next = 0;
+};
+
+bool next_entry(find_state& s, WIN32_FIND_DATAW* data)
+{
+    while (s.next < s.names.size()) {
+        const std::string& name = s.names[s.next++];
+        struct stat st{};
+        if (::stat((s.folder + "/" + name).c_str(), &st) != 0) continue;
+        fill(*data, name, st);
+        return true;
+    }
+    SetLastError(18);  // ERROR_NO_MORE_FILES
+    return false;
+}
+
+}  // namespace
+
+HANDLE FindFirstFileW(const wchar_t* pattern, WIN32_FIND_DATAW* data)
+{
+    if (!pattern || !data) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    std::wstring p = pattern;
+    const std::size_t cut = p.find_last_of(L"\\/");
+    const std::wstring folder_part = cut == std::wstring::npos ? L"" : p.substr(0, cut == 0 ? 1 : cut);
+    const std::string name_pattern = platform::utf8_from_wide(cut == std::wstring::npos ? p : p.substr(cut + 1));
+    auto state = new find_state;
+    state->folder = folder_part.empty() ? "." : platform::native_path(folder_part);
+    const bool wild = name_pattern.find_first_of("*?") != std::string::npos;
+    if (!wild) {
+        // One file: resolve its name without case like every other path.
+        const std::string full = platform::native_path(p);
+        struct stat st{};
+        if (name_pattern.empty() || ::stat(full.c_str(), &st) != 0) {
+            delete state;
+            SetLastError(ERROR_FILE_NOT_FOUND);
+            return INVALID_HANDLE_VALUE;
+        }
+        const std::size_t slash = full.find_last_of('/');
+        fill(*data, slash == std::string::npos ? full : full.substr(slash + 1), st);
+        return state;
+    }
+    if (DIR* dir = opendir(state->folder.c_str())) {
+        while (dirent* e = readdir(dir)) {
+            if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
+            if (fnmatch(name_pattern.c_str(), e->d_name, FNM_CASEFOLD) == 0) state->names.push_back(e->d_name);
+        }
+        closedir(dir);
+    }
+    std::sort(state->names.begin(), state->names.end());
+    if (!next_entry(*state, data)) {
+        delete state;
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    return state;
+}
+
+BOOL FindNextFileW(HANDLE find, WIN32_FIND_DATAW* data)
+{
+    if (!find || find == INVALID_HANDLE_VALUE || !data) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return next_entry(*static_cast<find_state*>(find), data) ? TRUE : FALSE;
+}
+
+BOOL FindClose(HANDLE find)
+{
+    if (!find || find == INVALID_HANDLE_VALUE) return FALSE;
+    delete static_cast<find_state*>(find);
+    return TRUE;
+}
+
+namespace platform {
+
+std::wstring create_temp_file(const std::wstring& folder, const std::wstring& prefix)
+{
+    std::string native = native_path(folder.empty() ? L"." : folder);
+    std::string pattern = native + "/" + utf8_from_wide(prefix) + "XXXXXX.tmp";
+    const int fd = ::mkstemps(pattern.data(), 4);
+    if (fd < 0) {
+        SetLastError(errno == ENOENT ? ERROR_PATH_NOT_FOUND : errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_WRITE_FAULT);
+        return {};
+    }
+    ::close(fd);
+    const std::string name = pattern.substr(pattern.find_last_of('/') + 1);
+    std::wstring out = folder;
+    if (!out.empty() && out.back() != L'\\' && out.back() != L'/') out += L'\\';
+    return out + wide_from_utf8(name);
+}
+
+std::string executable_path()
+{
+    std::string buffer(4096, '\0');
+    const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size()) return {};
+    buffer.resize(static_cast<std::size_t>(n));
+    return buffer;
+}
+
+bool truncate_file(HANDLE file, LONGLONG size)
+{
+    return ::ftruncate(static_cast<int>(reinterpret_cast<std::intptr_t>(file)) - 1, size) == 0;
+}
+
+}  // namespace platform
+
+UINT GetTempFileNameW(const wchar_t* folder, const wchar_t* prefix, UINT, wchar_t* out)
+{
+    if (!folder || !out) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const std::wstring made = platform::create_temp_file(folder, prefix ? prefix : L"");
+    if (made.empty()) return 0;
+    if (made.size() >= MAX_PATH) {
+        DeleteFileW(made.c_str());
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    std::copy(made.begin(), made.end(), out);
+    out[made.size()] = L'\0';
+    return 1;
+}
+
+DWORD GetModuleFileNameW(HMODULE, wchar_t* out, DWORD size)
+{
+    const std::wstring path = platform::wide_from_utf8(platform::executable_path());
+    if (!out || size == 0) return 0;
+    const std::size_t n = std::min<std::size_t>(path.size(), size - 1);
+    std::copy_n(path.begin(), n, out);
+    out[n] = L'\0';
+    if (n < path.size()) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return size;
+    }
+    return static_cast<DWORD>(n);
+}

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "base/file.h"
+#include "base/log.h"
+#include "base/path.h"
+#include "platform/win32/memory.h"
+#include "testing/temp_env.h"
+
+namespace {
+
+std::wstring wide(const std::string& s) { return platform::wide_from_utf8(s); }
+
+std::string load_text(const std::wstring& path, DWORD limit = 0)
+{
+    DWORD size = 123;
+    void* bytes = LoadFile(path.c_str(), &size, limit);
+    if (!bytes) {
+        EXPECT_EQ(size, 0u) << "a failed load reports size 0";
+        return "<null>";
+    }
+    std::string s(static_cast<const char*>(bytes), size);
+    LocalFree(bytes);
+    return s;
+}
+
+// The program folder points at a fresh folder for the test and back afterwards.
+struct program_folder_scope {
+    std::string dir;
+    explicit program_folder_scope(const std::string& name) : dir(testing_env::make_temp_dir(name))
+    {
+        halvex::paths::set_program_folder(wide(dir));
+    }
+    ~program_folder_scope() { halvex::paths::set_program_folder(L""); }
+};
+
+}  // namespace
+
+TEST(file, load_reads_relative_paths_from_the_program_folder_and_honours_the_limit)
+{
+    program_folder_scope program("load");
+    testing_env::write_file_bytes(program.dir + "/data/btText.dat", "0123456789");
+    EXPECT_EQ(load_text(L"data\\btText.dat"), "0123456789");
+    EXPECT_EQ(load_text(L"DATA\\BTTEXT.DAT"), "0123456789") << "components resolve without case";
+    EXPECT_EQ(load_text(L"data\\btText.dat", 4), "0123");
+    EXPECT_EQ(load_text(wide(program.dir) + L"\\data\\btText.dat"), "0123456789");
+    EXPECT_EQ(load_text(L"data\\missing.dat"), "<null>");
+    EXPECT_EQ(load_text(L"data"), "<null>") << "a folder is not a file";
+
+    DWORD size = 0;
+    void* bytes = LoadFileA("data\\btText.dat", &size);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(size, 10u);
+    LocalFree(bytes);
+}
+
+TEST(file, missing_file_logs_file_not_found_with_the_path)
+{
+    const std::string dir = testing_env::make_temp_dir("logmiss");
+    set_log_file_path(wide(dir + "/t.log"));
+    DWORD size = 0;
+    EXPECT_EQ(LoadFile(L"nowhere\\x.dat", &size), nullptr);
+    set_log_file_path(L"");
+    EXPECT_EQ(testing_env::read_file_bytes(dir + "/t.log"), "File not found. \"nowhere\\x.dat\"\r\n");
+}
+
+TEST(file, existence_reports_disk_files_with_their_record)
+{
+    program_folder_scope program("exists");
+    testing_env::write_file_bytes(program.dir + "/backvoice.pak", "abc");
+    WIN32_FIND_DATAW info;
+    int in_archive = -1;
+    EXPECT_TRUE(FileExistsWide(L"BackVoice.pak", &info, &in_archive));
+    EXPECT_EQ(in_archive, 0);
+    EXPECT_EQ(info.nFileSizeLow, 3u);
+    EXPECT_NE(info.ftLastWriteTime.dwHighDateTime, 0u);
+    EXPECT_EQ(FileExists("backvoice.pak"), 1);
+    EXPECT_EQ(FileExists("nothing.pak"), 0);
+    EXPECT_FALSE(FileExistsWide(L""));
+}
+
+TEST(file, save_replaces_the_file_and_a_failed_write_leaves_the_old_one)
+{
+    const std::string dir = testing_env::make_temp_dir("save");
+    const std::wstring path = wide(dir) + L"\\save\\save001.dat";
+    ASSERT_EQ(SaveBuffer(path.c_str(), "first", 5), 1) << "missing folders are created";
+    EXPECT_EQ(testing_env::read_file_bytes(dir + "/save/save001.dat"), "first");
+
+    const int failed = SaveFile(path.c_str(), [](_CFile& f) { return f.write("half", 4) && false; });
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(testing_env::read_file_bytes(dir + "/save/save001.dat"), "first") << "old save kept after a writer error";
+
+    ASSERT_EQ(SaveBuffer(path.c_str(), "second", 6, false), 1);
+    EXPECT_EQ(testing_env::read_file_bytes(dir + "/save/save001.dat"), "second");
+
+    std::size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir + "/save")) {
+        (void)e;
+        ++files;
+    }
+    EXPECT_EQ(files, 1u) << "no temporary file is left behind";
+}
+
+TEST(file, save_into_an_unwritable_place_fails_cleanly)
+{
+    const std::string dir = testing_env::make_temp_dir("blocked");
+    testing_env::write_file_bytes(dir + "/plain", "x");
+    // A file stands where the folder should be.
+    EXPECT_EQ(SaveBuffer((wide(dir) + L"\\plain\\save.dat").c_str(), "data", 4), 0);
+    EXPECT_EQ(testing_env::read_file_bytes(dir + "/plain"), "x");
+}

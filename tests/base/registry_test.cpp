@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "base/log.h"
+#include "base/registry.h"
+#include "platform/win32/file.h"
+#include "testing/temp_env.h"
+
+namespace {
+std::string settings_file() { return testing_env::temp_root() + "/config/QuillmossWorks/vellory_1/settings.ini"; }
+}  // namespace
+
+TEST(registry, values_round_trip_through_the_settings_file)
+{
+    ASSERT_EQ(registry_write_dword(7, "main", "TextSpeed"), 1);
+    EXPECT_EQ(registry_read_dword("main", "textspeed"), 7u) << "names compare without case";
+    DWORD v = 99;
+    EXPECT_FALSE(registry_read_dword("main", "Missing", v));
+    EXPECT_EQ(v, 99u);
+    EXPECT_EQ(registry_read_default<int>("voice", "male", 1), 1);
+    EXPECT_EQ(main_setting_dword("TextSpeed", 8), 7u);
+
+    const float bytes[4] = {1.5f, 2.f, 3.f, 4.f};
+    ASSERT_EQ(registry_write_binary("custom", "Blob", bytes, sizeof bytes), 1);
+    float back[4] = {};
+    DWORD size = 0;
+    EXPECT_EQ(registry_read_default("custom", "Blob", back, sizeof back, &size), 1);
+    EXPECT_EQ(size, 16u);
+    EXPECT_EQ(std::memcmp(back, bytes, 16), 0);
+
+    const std::string text = testing_env::read_file_bytes(settings_file());
+    EXPECT_NE(text.find("[main]\nTextSpeed=dword:00000007\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Blob=hex:00,00,c0,3f,"), std::string::npos) << text;
+
+    EXPECT_EQ(registry_delete_value(HKEY_CURRENT_USER, "main", "TextSpeed"), 1);
+    EXPECT_FALSE(registry_value_exists("main", "TextSpeed"));
+    EXPECT_EQ(registry_delete_value(HKEY_CURRENT_USER, "nokey", "x"), 1) << "a missing key counts as deleted";
+}
+
+TEST(registry, update_writes_only_non_defaults_or_values_already_stored)
+{
+    registry_delete_value(HKEY_CURRENT_USER, "main", "BalloonTime");
+    EXPECT_EQ(registry_update_dword("main", "BalloonTime", 500, 500), -1);
+    EXPECT_FALSE(registry_value_exists("main", "BalloonTime"));
+    EXPECT_EQ(registry_update_dword("main", "BalloonTime", 300, 500), 1);
+    EXPECT_EQ(registry_update_dword("main", "BalloonTime", 500, 500), 1) << "stored values are kept up to date";
+    EXPECT_EQ(registry_read_dword("main", "BalloonTime"), 500u);
+}
+
+TEST(registry, garbage_lines_are_logged_and_skipped)
+{
+    testing_env::write_file_bytes(settings_file(),
+                                  "[main]\nGood=dword:00000002\nno equals sign\nBad=dword:zz\nHex=hex:0\n"
+                                  "Str=sz:\xE3\x81\x82\n\x01\x02\x03\n");
+    const std::string log_dir = testing_env::make_temp_dir("reglog");
+    set_log_file_path(platform::wide_from_utf8(log_dir + "/r.log"));
+    EXPECT_EQ(registry_read_dword("main", "Good"), 2u);
+    set_log_file_path(L"");
+    const std::string log = testing_env::read_file_bytes(log_dir + "/r.log");
+    EXPECT_NE(log.find("line(3): unreadable line skipped."), std::string::npos) << log;
+    EXPECT_NE(log.find("line(4)"), std::string::npos);
+    EXPECT_NE(log.find("line(5)"), std::string::npos);
+    EXPECT_NE(log.find("line(7)"), std::string::npos);
+    char text[8] = {};
+    DWORD size = 0;
+    EXPECT_EQ(registry_read_default("main", "Str", text, sizeof text, &size), 1);
+    EXPECT_STREQ(text, "\x82\xA0") << "text values reach the program as CP932";
+}
+
+TEST(registry, window_colour_and_font_offsets)
+{
+    registry_delete_value(HKEY_CURRENT_USER, "main", "WndColorHSV");
+    EXPECT_EQ(window_color_hsv_setting(window_hsv_t{}), -1);
+    EXPECT_EQ(window_color_hsv_setting(window_hsv_t{10, 20, 30, 40}), 1);
+    std::int32_t back[4] = {};
+    DWORD size = 0;
+    registry_read_default("main", "WndColorHSV", back, sizeof back, &size);
+    EXPECT_EQ(size, 16u);
+    EXPECT_EQ(back[3], 40);
+    EXPECT_EQ(window_color_hsv_setting(window_hsv_t{}), 1) << "a stored colour is overwritten with the default";
+
+    EXPECT_FLOAT_EQ(v1_font_setting("Sitka Small", true), 0.43f);
+    EXPECT_FLOAT_EQ(v1_font_setting("\x8C\xB9\x83\x6D\x8A\x70\x83\x53\x83\x56\x83\x62\x83\x4E Bold", false), 0.3f);
+    EXPECT_FLOAT_EQ(v1_font_setting("Unknown Face", true), 0.0f);
+    const float stored = 1.25f;
+    ASSERT_TRUE(registry_write_value(registry_common_root, "v1_font", "Sitka Small", REG_BINARY, &stored, 4));
+    EXPECT_FLOAT_EQ(v1_font_setting("Sitka Small", true), 1.25f);
+    EXPECT_FLOAT_EQ(v1_font_setting("Sitka Small", false), 0.43f);
+    const double wrong = 1.0;
+    registry_write_value(registry_common_root, "v1_font", "Sitka Small", REG_BINARY, &wrong, 8);
+    EXPECT_FLOAT_EQ(v1_font_setting("Sitka Small", true), 0.43f) << "only four-byte values are offsets";
+}
+
+TEST(registry, key_custom_defaults_and_stored_bytes)
+{
+    registry_delete_value(HKEY_CURRENT_USER, "custom", "KeyCustom");
+    reload_key_custom();
+    EXPECT_EQ(key_custom_entry(5), 0x1B);
+    BYTE keys[48] = {};
+    keys[4] = 0x5A;
+    registry_write_binary("custom", "KeyCustom", keys, sizeof keys);
+    EXPECT_EQ(key_custom_entry(4), 0x0D) << "read once";
+    reload_key_custom();
+    EXPECT_EQ(key_custom_entry(4), 0x5A);
+    EXPECT_EQ(key_custom_entry(48), 0);
+}
