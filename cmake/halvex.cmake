@@ -63,3 +63,18 @@ function(halvex_add_subfolders)
     endif()
   endforeach()
 endfunction()
+
+# halvex_sample_data(<name inside the archive> <file> [DEPENDS <targets or files>...])
+# Adds a file (usually one the build generates) to the sample archive bin/data.pak.
+# The name uses '\' or '/' between folders, e.g. "data\btText.dat". A later call for the
+# same name replaces the earlier one.
+function(halvex_sample_data name file)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  get_filename_component(file "${file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+  string(REPLACE "/" "\\" name "${name}")
+  set_property(GLOBAL APPEND PROPERTY HALVEX_SAMPLE_DATA_ENTRIES "${name}\t${file}")
+  set_property(GLOBAL APPEND PROPERTY HALVEX_SAMPLE_DATA_FILES "${file}")
+  if(ARG_DEPENDS)
+    set_property(GLOBAL APPEND PROPERTY HALVEX_SAMPLE_DATA_DEPENDS ${ARG_DEPENDS})
+  endif()
+endfunction()

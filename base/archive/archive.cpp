@@ -196,6 +196,8 @@ int mount_folder(const std::wstring& folder)
     return count;
 }
 
+int mount_program_archives() { return mount_folder(halvex::paths::program_folder()); }
+
 void unmount_all()
 {
     std::vector<std::shared_ptr<pak_archive_t>> gone;

@@ -46,6 +46,8 @@ private:
 bool mount(const std::wstring& path);
 // Mounts every "*.pak" of the folder in name order; returns how many were mounted.
 int mount_folder(const std::wstring& folder);
+// Start-up: every "*.pak" beside the program (the program folder).
+int mount_program_archives();
 void unmount_all();
 std::vector<std::wstring> mounted();
 // The newest entry for a path (absolute under the program folder, or program-relative).

@@ -67,6 +67,8 @@ BOOL FindClose(HANDLE find);
 // Creates a new empty file "<prefix>XXXXXX.tmp" in the folder and writes its path (program
 // form, at most MAX_PATH characters with the terminator) to `out`. Returns non-zero on success.
 UINT GetTempFileNameW(const wchar_t* folder, const wchar_t* prefix, UINT unique, wchar_t* out);
+// The process's working folder (native form, as the system gives it).
+DWORD GetCurrentDirectoryW(DWORD size, wchar_t* out);
 // The full path of the running program (GetModuleFileNameW with a null module).
 DWORD GetModuleFileNameW(HMODULE module, wchar_t* out, DWORD size);
 

@@ -131,6 +131,8 @@ std::wstring create_temp_file(const std::wstring& folder, const std::wstring& pr
         SetLastError(errno == ENOENT ? ERROR_PATH_NOT_FOUND : errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_WRITE_FAULT);
         return {};
     }
+    // mkstemp makes the file private; saved files get the usual permissions.
+    ::fchmod(fd, 0644);
     ::close(fd);
     const std::string name = pattern.substr(pattern.find_last_of('/') + 1);
     std::wstring out = folder;
@@ -184,4 +186,18 @@ DWORD GetModuleFileNameW(HMODULE, wchar_t* out, DWORD size)
         return size;
     }
     return static_cast<DWORD>(n);
+}
+
+DWORD GetCurrentDirectoryW(DWORD size, wchar_t* out)
+{
+    std::string buffer(4096, '\0');
+    if (!::getcwd(buffer.data(), buffer.size())) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    const std::wstring wide = platform::wide_from_utf8(buffer.c_str());
+    if (!out || size <= wide.size()) return static_cast<DWORD>(wide.size() + 1);
+    std::copy(wide.begin(), wide.end(), out);
+    out[wide.size()] = L'\0';
+    return static_cast<DWORD>(wide.size());
 }
