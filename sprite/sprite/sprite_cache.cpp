@@ -1,0 +1,83 @@
+// The process-wide cache of sprite data, keyed by resolved path (compared without case).
+#include <algorithm>
+#include <cstring>
+#include <list>
+#include <memory>
+
+#include "base/file.h"
+#include "platform/win32/memory.h"
+#include "sprite/sprite/sprite_data.h"
+#include "sprite/sprite/sprite_services.h"
+
+namespace {
+
+std::list<std::unique_ptr<SpriteData>>& cache()
+{
+    static std::list<std::unique_ptr<SpriteData>> entries;  // in order of creation
+    return entries;
+}
+
+bool same_path(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+               return lower(x) == lower(y);
+           });
+}
+
+}  // namespace
+
+SpriteData* SpriteData::Acquire(const char* name, int mip_levels)
+{
+    auto& svc = halvex::sprite::services();
+    const std::string path = svc.sprite_path ? svc.sprite_path(name) : std::string(name ? name : "");
+    if (path.empty()) return nullptr;
+    for (auto& entry : cache()) {
+        if (same_path(entry->path, path)) {
+            ++entry->reference_count;
+            return entry.get();
+        }
+    }
+    cache().push_back(std::make_unique<SpriteData>());
+    SpriteData* data = cache().back().get();
+    data->path = path;
+    const bool mipmap = svc.mipmap_enabled ? svc.mipmap_enabled() : false;
+    if (!Read(path.c_str(), data, mipmap ? mip_levels : 1)) {
+        data->ReleaseResources();
+        Destroy(data);
+        return nullptr;
+    }
+    return data;
+}
+
+bool SpriteData::Read(const char* path, SpriteData* data, int mip_levels)
+{
+    DWORD size = 0;
+    void* image = LoadFileA(path, &size);
+    if (!image) return false;  // the loader logged it
+    const bool ok = Parse(static_cast<const std::uint8_t*>(image), size, path, data, mip_levels);
+    LocalFree(image);
+    return ok;
+}
+
+int SpriteData::Release(SpriteData* data)
+{
+    if (!data) return 0;
+    if (--data->reference_count > 0) return data->reference_count;
+    data->ReleaseResources();
+    Destroy(data);
+    return 0;
+}
+
+void SpriteData::Destroy(SpriteData* data)
+{
+    auto& entries = cache();
+    const auto found =
+        std::find_if(entries.begin(), entries.end(), [data](const auto& entry) { return entry.get() == data; });
+    if (found != entries.end())
+        entries.erase(found);
+    else
+        delete data;
+}
+
+std::size_t SpriteData::CacheSize() { return cache().size(); }

@@ -1,0 +1,47 @@
+#pragma once
+// What the sprite files and the sprite player need of the graphics and sound layers and of
+// the settings, gathered in one replaceable table. The defaults reach the real layers; tests
+// put fakes in to run the player without a device.
+#include <string>
+
+#include "platform/win32/types.h"
+
+struct D3DTexture;
+class DSSound;
+
+namespace halvex::sprite {
+
+struct services_t {
+    // Loads a texture shared through the texture cache with the given mip levels. Negative
+    // and no texture on failure (the loader logs its own error).
+    HRESULT (*load_texture)(const char* path, int mip_levels, D3DTexture** out) = nullptr;
+    void (*release_texture)(D3DTexture* texture) = nullptr;
+    // Loads a sound file into a buffer with volume control; null when it cannot be loaded or
+    // there is no sound device.
+    DSSound* (*load_sound)(const char* path) = nullptr;
+    // Drops one reference of the buffer (destroyed at zero).
+    void (*release_sound)(DSSound* sound) = nullptr;
+    // Plays the buffer once from its position; `attenuation` is in hundredths of a decibel.
+    void (*play_sound)(DSSound* sound, int attenuation) = nullptr;
+    // The resolved path of a sprite file (resource kind 6) or a sound (kind 9) for a name.
+    std::string (*sprite_path)(const char* name) = nullptr;
+    std::string (*sound_path)(const char* name) = nullptr;
+    // The "MipMap" setting.
+    bool (*mipmap_enabled)() = nullptr;
+    // Level 0..10000 after the master volume (`volume_to_gain`).
+    int (*volume_to_gain)(int level) = nullptr;
+};
+
+// The table in use; starts with the defaults.
+services_t& services();
+// Puts the defaults back.
+void reset_services();
+
+}  // namespace halvex::sprite
+
+// The effective sound-effect volume on the 0..10000 scale, read each time a sprite plays a
+// sound. Kept current by `sound_effect_volume` from the sound settings.
+extern int current_sound_effect_volume;
+// Recomputes the effective sound-effect volume from the levels (0..10000) of the sound
+// effects and the master volume: their gains multiplied, 0 when muted.
+int sound_effect_volume(int sound_volume, int master_volume, bool muted);

@@ -1,0 +1,43 @@
+#pragma once
+// Fakes for the texture and sound layers, and sprite files built from readable descriptions.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sprite/sprite/sprite.h"
+#include "sprite/sprite/sprite_data.h"
+#include "sprite/sprite/sprite_services.h"
+#include "tools/spritemake/sprite_format.h"
+
+namespace sprite_test {
+
+struct fake_layers {
+    std::vector<std::string> textures_loaded;
+    int textures_released = 0;
+    std::vector<std::string> sounds_loaded;
+    int sounds_released = 0;
+    std::vector<std::pair<int, int>> plays;  // sound number, attenuation
+    std::vector<std::string> missing;        // names that fail to load
+};
+
+fake_layers& layers();
+// Installs the fakes in the sprite services and clears their records.
+void install_fakes();
+
+std::vector<std::uint8_t> build(const std::string& description);
+// A SpriteData parsed from memory (not cached); null when parsing failed.
+SpriteData* parse(const std::vector<std::uint8_t>& bytes, const char* path = "sprite\\test.spr");
+// A sprite bound to a parsed description.
+ISprite* make_sprite(const std::string& description);
+// The command words of an animation block after its name, up to and including the end word.
+std::vector<std::uint16_t> commands_of(const SpriteData& data, int animation);
+
+class SpriteTest : public ::testing::Test {
+protected:
+    void SetUp() override { install_fakes(); }
+    void TearDown() override { halvex::sprite::reset_services(); }
+};
+
+}  // namespace sprite_test
