@@ -3,24 +3,23 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/path.h"
+
 int current_sound_effect_volume = 10000;
 
 namespace halvex::sprite {
 namespace {
 
-// "<folder>\<name>" with the default extension when the name has none.
-std::string resource_name(const char* folder, const char* name, const char* extension)
+// Sprite files are resource kind 6 ("sprite\%s", ".spr"), sounds kind 9 ("sound\%s", ".ogg",
+// falling back to ".wav").
+std::string resource(int kind, const char* name)
 {
-    std::string path = name ? name : "";
-    const std::size_t slash = path.find_last_of('\\');
-    const std::size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) path += extension;
-    const bool absolute = !path.empty() && (path[0] == '/' || path[0] == '\\' || (path.size() > 2 && path[1] == ':'));
-    return absolute ? path : std::string(folder) + path;
+    const char* path = ResourcePath(resource_path_table, kind, name ? name : "");
+    return path ? std::string(path) : std::string();
 }
 
-std::string default_sprite_path(const char* name) { return resource_name("sprite\\", name, ".spr"); }
-std::string default_sound_path(const char* name) { return resource_name("sound\\", name, ".ogg"); }
+std::string default_sprite_path(const char* name) { return resource(6, name); }
+std::string default_sound_path(const char* name) { return resource(9, name); }
 bool default_mipmap() { return true; }
 
 int default_volume_to_gain(int level)

@@ -28,6 +28,7 @@ DSSound* fake_load_sound(const char* path)
     return reinterpret_cast<DSSound*>(sound_slots + l.sounds_loaded.size() - 1);
 }
 void fake_release_sound(DSSound*) { ++layers().sounds_released; }
+std::string fake_sound_path(const char* name) { return std::string("sound\\") + name + ".ogg"; }
 void fake_play(DSSound* sound, int attenuation)
 {
     layers().plays.emplace_back(int(reinterpret_cast<char*>(sound) - sound_slots), attenuation);
@@ -50,6 +51,7 @@ void install_fakes()
     s.load_sound = fake_load_sound;
     s.release_sound = fake_release_sound;
     s.play_sound = fake_play;
+    s.sound_path = fake_sound_path;
 }
 
 std::vector<std::uint8_t> build(const std::string& description)

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the sample sprite pictures (run once; the PNGs are committed)."""
+"""Draws the sample sprite pictures into data/sprite (run once; the PNGs are committed)."""
 import math
 import struct
 import zlib
@@ -51,7 +51,7 @@ def marker(x, y):
     return (0, 0, 0, 0)
 
 
-here = Path(__file__).parent
+here = Path(__file__).parent.parent
 write_png(here / "hero.png", 128, 32, hero)
 write_png(here / "spark.png", 32, 32, spark)
 write_png(here / "marker.png", 16, 16, marker)
