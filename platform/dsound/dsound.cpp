@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -355,6 +356,21 @@ void pump()
     if (g_device == nullptr) return;
     alcMakeContextCurrent(g_device->context);
     for (auto* b : g_device->buffers) feed(*b);
+}
+
+bool driver_version(DWORD* high, DWORD* low)
+{
+    *high = *low = 0;
+    std::lock_guard lock(g_mutex);
+    if (g_device == nullptr) return false;
+    alcMakeContextCurrent(g_device->context);
+    const char* text = alGetString(AL_VERSION);  // "1.1 ALSOFT 1.19.1"
+    const char* soft = text != nullptr ? std::strstr(text, "ALSOFT ") : nullptr;
+    unsigned v[4] = {0, 0, 0, 0};
+    if (soft != nullptr) std::sscanf(soft + 7, "%u.%u.%u.%u", &v[0], &v[1], &v[2], &v[3]);
+    *high = (v[0] << 16) | (v[1] & 0xFFFF);
+    *low = (v[2] << 16) | (v[3] & 0xFFFF);
+    return true;
 }
 
 }  // namespace platform::dsound

@@ -167,4 +167,7 @@ bool render_loopback(float* out, DWORD frames);
 // Feeds every playing looping buffer from its bytes. A thread of the device does this on
 // a real device; a loopback device is fed by `render_loopback` and the buffer queries.
 void pump();
+// The version of the sound library behind the open device: major << 16 | minor and
+// build << 16 | revision. False (zeros) when no device is open.
+bool driver_version(DWORD* high, DWORD* low);
 }  // namespace platform::dsound

@@ -1,0 +1,110 @@
+#pragma once
+// The one sound device of the process and the sound buffers made on it.
+#include <list>
+#include <string>
+#include <vector>
+
+#include "platform/dsound/dsound.h"
+#include "platform/win32/sync.h"
+
+class DSSound;
+
+// Guards the device's buffer list, buffer creation and destruction and the buffer timers.
+extern CRITICAL_SECTION sound_lock;
+
+struct sound_driver_t {
+    std::string name;
+    std::string file;  // the driver file, or the hardware id when there is none
+    DWORD version_high = 0;
+    DWORD version_low = 0;
+};
+// Filled by the device report of each DirectSound::Initialize.
+extern std::vector<sound_driver_t> sound_drivers;
+
+class DirectSound {
+public:
+    IDirectSound8* sound = nullptr;
+    HWND owner = nullptr;  // the window the buffer timers are set on
+    GUID device_guid{};
+    bool has_guid = false;
+    IDirectSoundBuffer* primary = nullptr;
+    std::list<DSSound*> buffers;  // live buffers; the list holds no reference
+    int next_id = 0;
+    int master_cap = 0;  // buffer-volume cap over every buffer (-10000 silences all)
+
+    // Creates (or re-creates) the global device.
+    static HRESULT Initialize();
+    // With a null data pointer the buffer is left as created.
+    static HRESULT CreateBuffer(DSSound** out, DWORD flags, const WAVEFORMATEX& format, const void* data,
+                                DWORD bytes);
+    // Releases every buffer's sound and the device's interfaces (exit and re-initialisation).
+    static void ReleaseAllBuffers();
+    // Releases the device at exit: every buffer, then the record itself.
+    static void Shutdown();
+
+    // Sound data (files to PCM and to buffers).
+    static DWORD LoadWaveData(const char* name, WAVEFORMATEX* format, void** data, DWORD limit, float gain);
+    static HRESULT CreateWaveBuffer(const char* name, DSSound** out, DWORD flags, DWORD limit, float gain);
+};
+
+// The global device; null while there is none (the program then runs silent).
+extern DirectSound* direct_sound;
+
+// The timers of the buffers are set on this window when the shell gives none.
+HWND sound_timer_window();
+
+class DSSound {
+public:
+    int refs = 1;
+    char* name = nullptr;
+    int volume = 0;      // current buffer volume
+    int max_volume = 0;  // 0 = no limit below full
+    int reserved[2] = {0, 0};
+    int id = 0;
+    DWORD flags = 0;
+    DirectSound* device = nullptr;
+    IDirectSoundBuffer8* buffer = nullptr;
+    int fade_steps = 0;
+    int fade_step = 0;
+    int fade_target = 0;
+    // Which end-of-play poll owns a reference, so a device release can drop exactly it.
+    enum class poll_t { none, delete_when_stopped, release_when_stopped } poll = poll_t::none;
+    // The procedure of the buffer's running timer; null when none runs.
+    void (*timer_proc)(HWND, UINT, UINT_PTR, DWORD) = nullptr;
+
+    HRESULT SetVolume(int volume);
+    // Writes min(current, maximum, the device's cap) to the buffer.
+    HRESULT WriteEffectiveVolume();
+    HRESULT PlayAndDelete();
+    HRESULT PlayAndRelease();
+    UINT_PTR FadeVolume(int target, DWORD milliseconds);
+    HRESULT GetLength(double* seconds);
+    HRESULT GetRemainingTime(double* seconds);
+    HRESULT GetCurrentPosition(DWORD* cursor);
+    DWORD GetStatus();
+    void Stop();
+    HRESULT SetName(const char* text);
+    int Release();
+    void Destroy();
+    void AddRef() { ++refs; }
+    UINT_PTR timer_id() const { return UINT_PTR(id) + 9000; }
+};
+
+// Stores the new buffer in the holder and releases the one held before.
+void reset_sound_holder(DSSound** holder, DSSound* sound);
+
+namespace halvex::sound::testing {
+// Runs the buffer's timer procedure once now, as a tick of its window timer would.
+// False when the buffer has no timer running.
+bool fire_buffer_timer(DSSound* sound);
+}  // namespace halvex::sound::testing
+
+namespace smart_ptr {
+template <class T>
+struct t_releaser_t {
+    void operator()(T* p) const
+    {
+        if (p != nullptr) p->Release();
+    }
+};
+}  // namespace smart_ptr

@@ -1,0 +1,209 @@
+#include "sound/voice.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "base/file.h"
+#include "base/log.h"
+#include "base/path.h"
+#include "platform/win32/memory.h"
+#include "sound/sound_settings.h"
+#include "sound/voice_volume.h"
+
+namespace halvex::sound {
+namespace {
+
+struct voice_table_t {
+    std::mutex lock;
+    bool loaded = false;
+    std::vector<voiceinf_t> records;
+    std::vector<int> priorities;  // by group; built at the first choice among several
+};
+
+voice_table_t& table()
+{
+    static voice_table_t t;
+    return t;
+}
+
+// One 32-bit xorshift generator for every draw of the sound module.
+std::uint32_t g_random_state = 2463534242u;
+
+std::uint32_t draw31()
+{
+    std::uint32_t x = g_random_state;
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    g_random_state = x;
+    return x & 0x7FFFFFFFu;
+}
+
+void load_table(voice_table_t& t)
+{
+    t.loaded = true;
+    const char* path = ResourcePath(resource_path_table, 5, "btVoice");
+    DWORD size = 0;
+    void* image = path != nullptr ? LoadFileA(path, &size) : nullptr;
+    if (image == nullptr) return;
+    const auto* bytes = static_cast<const BYTE*>(image);
+    DWORD element = 0, count = 0, total = 0;
+    if (size >= 16 && std::memcmp(bytes, "FLD1", 4) == 0) {
+        std::memcpy(&total, bytes + 4, 4);
+        std::memcpy(&element, bytes + 8, 4);
+        std::memcpy(&count, bytes + 12, 4);
+    }
+    if (element != sizeof(voiceinf_t) || total > size || std::uint64_t(count) * element + 16 > total) {
+        log_printf("FldLoadFile: error: bad header. \"%s\"", path);
+        LocalFree(image);
+        return;
+    }
+    t.records.resize(count);
+    std::memcpy(t.records.data(), bytes + 16, std::size_t(count) * element);
+    LocalFree(image);
+    for (auto& r : t.records)
+        for (auto& n : r.names) n[sizeof n - 1] = '\0';
+    std::stable_sort(t.records.begin(), t.records.end(), voiceinf_t::fld_less());
+}
+
+void build_priorities(voice_table_t& t)
+{
+    int largest = -1;
+    for (auto& r : t.records) largest = std::max(largest, r.group());
+    t.priorities.assign(std::size_t(largest + 1), 0);
+    std::vector<bool> seen(t.priorities.size(), false);
+    for (auto& r : t.records) {
+        const int g = r.group();
+        if (r.speaker() != 0 || g < 0 || seen[std::size_t(g)]) continue;
+        seen[std::size_t(g)] = true;  // the first header in key order wins, as lookups do
+        t.priorities[std::size_t(g)] = r.priority;
+    }
+}
+
+// A name that starts with '*' is played from the sound folder without it.
+buffer_ptr play_name(const char* name, const voiceinf_t& record, float gain, float pan)
+{
+    const int folder = name[0] == '*' ? 1 : 2;
+    if (folder == 1) ++name;
+    return play_voice_file(folder, name, record.flags & 1, gain, pan);
+}
+
+bool voices_audible(float gain) { return gain > 0.0f && voice_level() > 0; }
+
+voice_result_t result_of(const voiceinf_t& record, buffer_ptr played)
+{
+    return {std::move(played), record.speaker(), record.variant(), record.group()};
+}
+
+}  // namespace
+
+int sound_random_below(int n)
+{
+    if (n <= 1) return 0;
+    const std::uint32_t mask = 0x7FFFFFFFu;
+    const std::uint32_t un = std::uint32_t(n);
+    for (;;) {
+        const std::uint32_t r = draw31();
+        if (r / un < mask / un || mask % un == un - 1) return int(r % un);
+    }
+}
+
+void seed_sound_random(std::uint32_t seed) { g_random_state = seed != 0 ? seed : 2463534242u; }
+
+const voiceinf_t* find_voiceinf(std::uint32_t key)
+{
+    auto& t = table();
+    std::lock_guard lock(t.lock);
+    if (!t.loaded) load_table(t);
+    voiceinf_t probe{};
+    probe.key = key;
+    auto it = std::lower_bound(t.records.begin(), t.records.end(), probe, voiceinf_t::fld_less());
+    return it != t.records.end() && it->key == key ? &*it : nullptr;
+}
+
+const voiceinf_t* find_voiceinf(int speaker, int variant, int group)
+{
+    return find_voiceinf(voice_t{speaker, variant, group}.key());
+}
+
+int group_priority(int group)
+{
+    auto& t = table();
+    std::lock_guard lock(t.lock);
+    // A group outside the table (a negative one included) has no header: priority 0.
+    if (group < 0 || std::size_t(group) >= t.priorities.size()) return 0;
+    return t.priorities[std::size_t(group)];
+}
+
+void reset_voice_table()
+{
+    auto& t = table();
+    std::lock_guard lock(t.lock);
+    t.loaded = false;
+    t.records.clear();
+    t.priorities.clear();
+}
+
+bool voice_record_playable(const voiceinf_t& record, float gain)
+{
+    const char* name = record.names[0];
+    const bool sound_folder = name[0] == '*';
+    if (sound_folder) ++name;
+    if (!voices_audible(gain) || name[0] == '\0') return false;
+    if (sound_folder) return true;
+    const int percent = VoiceVolumeFor(name, (record.flags & 1) != 0);
+    return percent > 0 && gain * float(percent) / 100.0f > 0.0f;
+}
+
+buffer_ptr play_voice_record(const voiceinf_t& record, float gain, float pan)
+{
+    if (!voice_record_playable(record, gain)) return nullptr;
+    int count = 0;
+    for (int n = 2; n >= 1; --n) {
+        if (record.names[n][0] == '\0') continue;
+        if (count == 0) count = n + 1;
+        if (sound_random_below(count) == 0) continue;
+        if (auto played = play_name(record.names[n], record, gain, pan)) return played;
+    }
+    return play_name(record.names[0], record, gain, pan);
+}
+
+buffer_ptr play_voice_request(const voice_t& candidate, float gain, float pan)
+{
+    if ((candidate.speaker & 0xFFFF) == 0 || (candidate.group & 0xFF) == 0 || !voices_audible(gain)) return nullptr;
+    const voiceinf_t* record = find_voiceinf(candidate.key());
+    return record != nullptr ? play_voice_record(*record, gain, pan) : nullptr;
+}
+
+voice_result_t play_voice_choice(const std::vector<voice_t>& candidates, float gain, float pan)
+{
+    if (candidates.empty()) return {};
+    if (candidates.size() == 1) {
+        const auto& c = candidates.front();
+        return {play_voice_request(c, gain, pan), c.speaker, c.variant, c.group};
+    }
+    if (!voices_audible(gain)) return {};
+    std::vector<const voiceinf_t*> found;
+    for (const auto& c : candidates)
+        if (const voiceinf_t* r = find_voiceinf(c.key())) found.push_back(r);
+    if (found.empty()) return {};
+    if (found.size() == 1) return result_of(*found[0], play_voice_record(*found[0], gain, pan));
+    {
+        auto& t = table();
+        std::lock_guard lock(t.lock);
+        if (t.priorities.empty()) build_priorities(t);
+    }
+    for (std::size_t i = 1; i < found.size(); ++i) {
+        const std::size_t j = std::size_t(sound_random_below(int(i + 1)));
+        if (j != i) std::swap(found[i], found[j]);
+    }
+    std::sort(found.begin(), found.end(), [](const voiceinf_t* a, const voiceinf_t* b) {
+        return group_priority(a->group()) < group_priority(b->group());
+    });
+    for (const voiceinf_t* r : found)
+        if (auto played = play_voice_record(*r, gain, pan)) return result_of(*r, std::move(played));
+    return {};
+}
+
+}  // namespace halvex::sound

@@ -1,0 +1,15 @@
+#pragma once
+// Sound files (WAV, MP3, Ogg Vorbis, told apart by their first bytes) to PCM.
+#include "platform/win32/file.h"
+#include "sound/device.h"
+
+
+// Plays a file once at the buffer volume; the buffer deletes itself when it has stopped.
+HRESULT DS_PlayWave(const char* name, int volume, DWORD flags, float gain);
+
+namespace halvex::sound {
+// Scales 16-bit or 8-bit PCM samples by a gain, clamping to the sample range.
+void scale_samples(void* data, DWORD bytes, WORD bits, float gain);
+// The ACM error text of a result code.
+const char* acm_error_text(unsigned code);
+}  // namespace halvex::sound
