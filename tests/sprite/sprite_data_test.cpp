@@ -69,7 +69,7 @@ TEST_F(SpriteTest, SpriteFileMovesCarryThreeFloats)
     SpriteData::Release(data);
 }
 
-TEST_F(SpriteTest, SoundsAreLoadedOnceEachUpToSixtyFour)
+TEST_F(SpriteTest, EveryNamedSoundLoadsABufferUpToSixtyFour)
 {
     layers().missing.push_back("sound\\gone.ogg");
     std::string text = "p1(hit)(gone)";
@@ -172,8 +172,8 @@ TEST_F(SpriteTest, LyingFilesFailCleanly)
     const char* v5 = "magic SPA5\ntexture 0 a.png\nlist 1 2\ncell 0 0 0 0 4 4 0 0\nextra 0 0 0 0 0 1 1 1\nanim A p0\n";
     const char* v4 = "magic SPA4\ntexture 0 a.png\nlist 1 2\ncell 0 0 0 0 4 4 0 0\nanim A p0\n";
     const char* v0 = "magic SPX0\ntexture 0 a.png\ncell 0 0 0 0 4 4 0 0\nanim A p0\n";
-    // v5 layout: header 12, table 24 (offsets at 16..35), texture 36, list 292, cells 304,
-    // extras 320 (count + 28), animation record 352, text 388.
+    // v5 layout: header 12, table 24 (offsets at 16..35), text 36, texture 38, list 294,
+    // cells 306, extras 322 (count + 28), animation record 354.
     const corruption cases[] = {
         {"unknown family", v0, 0, {'X', 'Y', 'Z', '0'}},
         {"unknown version", v0, 0, {'S', 'P', 'A', '6'}},
@@ -189,12 +189,12 @@ TEST_F(SpriteTest, LyingFilesFailCleanly)
         {"animation text longer than the file", v0, 12 + 256 + 16 + 34, {0x00, 0x10}},
         {"texture section past the end", v5, 16, {0x00, 0x10, 0x00, 0x00}},
         {"negative section offset", v5, 24, {0xFF, 0xFF, 0xFF, 0xFF}},
-        {"cell section at the end", v5, 24, {0x88, 0x01, 0x00, 0x00}},
+        {"cell section past the end", v5, 24, {0x88, 0x01, 0x00, 0x00}},
         {"animation section past the end", v5, 32, {0x80, 0x01, 0x00, 0x00}},
-        {"list length past the end", v5, 292, {0x00, 0x00, 0x01, 0x00}},
-        {"negative list length", v5, 292, {0xFF, 0xFF, 0xFF, 0xFF}},
-        {"cell extra count past the end", v5, 320, {0x10, 0x00, 0x00, 0x00}},
-        {"negative cell extra count", v5, 320, {0x00, 0x00, 0x00, 0x80}},
+        {"list length past the end", v5, 294, {0x00, 0x00, 0x01, 0x00}},
+        {"negative list length", v5, 294, {0xFF, 0xFF, 0xFF, 0xFF}},
+        {"cell extra count past the end", v5, 322, {0x10, 0x00, 0x00, 0x00}},
+        {"negative cell extra count", v5, 322, {0x00, 0x00, 0x00, 0x80}},
         {"cell extra section past the end", v5, 28, {0xFF, 0xFF, 0x00, 0x00}},
         {"list count past the end", v4, 8, {0x05, 0x00}},
     };
@@ -241,6 +241,32 @@ TEST_F(SpriteTest, TextsBeyondTheFormatsLimitsAreRejected)
     SpriteData* largest = parse(build(one_animation("SPA5", "p65279")));
     ASSERT_NE(largest, nullptr) << "0xFEFF is the largest frame number";
     SpriteData::Release(largest);
+}
+
+}  // namespace
+}  // namespace sprite_test
+
+namespace sprite_test {
+namespace {
+
+TEST_F(SpriteTest, AFileAtTheFormatsLimitsLoads)
+{
+    spritemake::description_t d;
+    d.magic = "SPX5";
+    for (int i = 0; i < 256; ++i) d.textures.push_back({i % 5, "t" + std::to_string(i) + ".png"});
+    for (int i = 0; i < 2000; ++i) d.cells.push_back({i % 256, i / 4, 0, 0, 16, 16, -8, -16});
+    for (int i = 0; i < 100; ++i) d.animations.push_back({"A" + std::to_string(i), "s30p0-120a(hit)p121-299m1,2,3"});
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(spritemake::write_file(d, bytes, error)) << error;
+    SpriteData* data = parse(bytes);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->texture_count, 256);
+    EXPECT_EQ(data->cell_count, 2000);
+    EXPECT_GT(data->commands.size() * 2, 64000u);
+    EXPECT_LE(data->commands.size() * 2, 65536u);
+    EXPECT_EQ(data->sound_count, 64) << "every naming of a sound loads a buffer, up to 64";
+    SpriteData::Release(data);
 }
 
 }  // namespace

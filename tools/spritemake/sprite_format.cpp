@@ -183,8 +183,14 @@ bool write_file(const description_t& d, std::vector<std::uint8_t>& bytes, std::s
     w.u16(std::uint32_t(d.lists.size()));
     w.u16(std::uint32_t(d.animations.size()));
     const std::size_t table = bytes.size();
-    if (layout == 5)
+    // Version 5 puts the command texts first: their offsets are 16-bit, and 256 texture
+    // records alone fill 64 KiB.
+    std::size_t text_at = 0;
+    if (layout == 5) {
         for (int i = 0; i < 6; ++i) w.i32(i == 0 ? 24 : 0);
+        text_at = bytes.size();
+        for (const auto& a : d.animations) bytes.insert(bytes.end(), a.text.begin(), a.text.end());
+    }
 
     const std::size_t texture_at = bytes.size();
     for (const auto& t : d.textures) {
@@ -219,7 +225,7 @@ bool write_file(const description_t& d, std::vector<std::uint8_t>& bytes, std::s
         }
     }
     const std::size_t animation_at = bytes.size();
-    std::size_t text_at = animation_at + d.animations.size() * 36;
+    if (layout != 5) text_at = animation_at + d.animations.size() * 36;
     for (const auto& a : d.animations) {
         if (a.name.size() > 31) return (error = "animation name longer than 31 bytes"), false;
         if (text_at + a.text.size() > 0xFFFF) return (error = "command texts past 64 KiB"), false;
@@ -228,7 +234,8 @@ bool write_file(const description_t& d, std::vector<std::uint8_t>& bytes, std::s
         w.u16(std::uint32_t(a.text.size()));
         text_at += a.text.size();
     }
-    for (const auto& a : d.animations) bytes.insert(bytes.end(), a.text.begin(), a.text.end());
+    if (layout != 5)
+        for (const auto& a : d.animations) bytes.insert(bytes.end(), a.text.begin(), a.text.end());
     if (layout == 5) {
         w.put_i32(table + 4, std::int32_t(texture_at));
         w.put_i32(table + 8, std::int32_t(list_at));

@@ -1,0 +1,76 @@
+// The sprite player's per-frame update and the reader at the format's limits.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sprite/sprite/sprite.h"
+#include "sprite/sprite/sprite_stand_ins.h"
+#include "tools/spritemake/sprite_format.h"
+
+namespace {
+
+std::vector<std::uint8_t> file_of(const spritemake::description_t& d)
+{
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    spritemake::write_file(d, bytes, error);
+    return bytes;
+}
+
+// 256 textures, 2,000 cells and animations that fill the 64 KiB command buffer.
+std::vector<std::uint8_t> largest_file()
+{
+    spritemake::description_t d;
+    d.magic = "SPX5";
+    for (int i = 0; i < 256; ++i) d.textures.push_back({i % 5, "texture" + std::to_string(i) + ".png"});
+    for (int i = 0; i < 2000; ++i) d.cells.push_back({i % 256, i / 4, (i % 16) * 16, 0, 16, 16, -8, -16});
+    for (int i = 0; i < 100; ++i)
+        d.animations.push_back({"ANIM_" + std::to_string(i), "s30 p0-120 a (hit) p121-299 m1,2,3"});
+    return file_of(d);
+}
+
+void BM_ReadLargestFile(benchmark::State& state)
+{
+    halvex::sprite::install_stand_in_services();
+    const std::vector<std::uint8_t> bytes = largest_file();
+    for (auto _ : state) {
+        auto* data = new SpriteData;
+        const bool ok = SpriteData::Parse(bytes.data(), bytes.size(), "sprite\\big.spr", data, 1);
+        benchmark::DoNotOptimize(ok);
+        if (!ok) state.SkipWithError("the largest file did not load");
+        data->ReleaseResources();
+        SpriteData::Destroy(data);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
+}
+BENCHMARK(BM_ReadLargestFile);
+
+// 500 sprites playing looping walks with marks, moves and sounds, one frame at 60 Hz.
+void BM_UpdateAll500(benchmark::State& state)
+{
+    halvex::sprite::install_stand_in_services();
+    spritemake::description_t d;
+    d.magic = "SPA5";
+    d.textures.push_back({0, "walk.png"});
+    for (int i = 0; i < 8; ++i) d.cells.push_back({0, i, i * 32, 0, 32, 32, -16, -32});
+    d.animations.push_back({"WALK", "s50 p0-3 a (step) m8,0 p4-7 b (step) m8,0"});
+    const std::vector<std::uint8_t> bytes = file_of(d);
+    auto* data = new SpriteData;
+    SpriteData::Parse(bytes.data(), bytes.size(), "sprite\\walk.spr", data, 1);
+    data->reference_count = 0;
+    std::vector<std::unique_ptr<ISprite>> sprites;
+    for (int i = 0; i < 500; ++i) {
+        auto sprite = std::make_unique<ISprite>();
+        sprite->data = data;
+        ++data->reference_count;
+        sprite->SetAnimation(&data->animations[0], ISprite::flag_playing | ISprite::flag_loop, i * 0.001);
+        sprites.push_back(std::move(sprite));
+    }
+    for (auto _ : state) ISprite::UpdateAll(1.0 / 60.0);
+    sprites.clear();
+}
+BENCHMARK(BM_UpdateAll500);
+
+}  // namespace
