@@ -1,8 +1,8 @@
-#include "base/log.h"
+// The program's entry point. Later subsystems add their registration calls here, before
+// run_program, so their start-up steps and per-frame hooks are in place.
+#include "app/shell.h"
 
-int main(int, char**)
+int main(int argc, char** argv)
 {
-    log_printf("vellory: start");
-    log_printf("vellory: exit");
-    return 0;
+    return halvex::app::run_program(argc, argv);
 }

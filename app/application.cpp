@@ -1,0 +1,137 @@
+#include "app/application.h"
+
+#include <algorithm>
+
+#include "app/cursor.h"
+#include "app/main_window.h"
+#include "app/process.h"
+#include "app/settings.h"
+#include "base/clock.h"
+#include "platform/win32/timer.h"
+#include "platform/window/window.h"
+
+namespace halvex::app {
+
+bool catch_up_flag = false;
+
+namespace {
+// Runs the slots from `first` to `last` (both included) in order.
+void run_frame_slots(frame_slot first, frame_slot last, const frame_args_t& args)
+{
+    for (int s = static_cast<int>(first); s <= static_cast<int>(last); ++s)
+        run_frame_slot(static_cast<frame_slot>(s), args);
+}
+}  // namespace
+
+D3DApplication::D3DApplication(clock_t clock, sleep_t sleep) : clock_(std::move(clock)), sleep_(std::move(sleep))
+{
+    if (!clock_) clock_ = [] { return now_seconds(); };
+    if (!sleep_) sleep_ = [](unsigned ms) { platform::window::sleep_ms(ms); };
+}
+
+void D3DApplication::set_clock(clock_t clock)
+{
+    clock_ = std::move(clock);
+    last_ = -1.0;
+    rate_start_ = -1.0;
+}
+
+void D3DApplication::update_processes(double elapsed)
+{
+    auto& stack = process_stack();
+    auto system_menu = find_process("SystemMenu");
+    if (system_menu != stack.rend()) {
+        CProcess* menu = *system_menu;
+        if (menu->Update(elapsed) && stack.size() >= 2) {
+            CProcess* below_top = stack[stack.size() - 2];
+            if (below_top != menu && below_top->active) below_top->Update(elapsed);
+        }
+        return;
+    }
+    if (CProcess* top = top_process(); top && top->active) top->Update(elapsed);
+}
+
+void D3DApplication::draw_process()
+{
+    if (CProcess* top = top_process(); top && top->visible) top->Draw();
+}
+
+void D3DApplication::Present()
+{
+    double now = clock_();
+    if (last_ < 0.0) last_ = now;
+    // Never run two frames within 1/990 s; the bound keeps a stopped clock from hanging here.
+    for (int i = 0; i < 20 && now - last_ < 1.0 / 990.0 && frames_ > 0; ++i) {
+        sleep_(1);
+        now = clock_();
+    }
+    const double elapsed = std::clamp(now - last_, 0.0, step_cap());
+    last_ = now;
+    last_elapsed_ = elapsed;
+    app_state.time = now;
+
+    frame_args_t args;
+    args.elapsed = elapsed;
+    const bool paused = dialog_box_mode || pause_flag || inactive_paused;
+    args.process_elapsed = paused ? 0.0 : elapsed;
+    args.frame = frames_;
+
+    if (run_frame_slot(frame_slot::device_check, args)) {
+        run_frame_slots(frame_slot::input_tick, frame_slot::balloons_reset, args);
+        update_processes(args.process_elapsed);
+        if (run_frame_slot(frame_slot::begin_scene, args)) {
+            draw_process();
+            run_frame_slots(frame_slot::planes_draw, frame_slot::end_scene, args);
+            if (run_frame_slot(frame_slot::disguise_draw, args)) run_frame_slot(frame_slot::present, args);
+            run_frame_slot(frame_slot::after_present, args);
+        }
+    }
+    if (main_window) glide_pointer(main_window, elapsed);
+
+    ++frames_;
+    app_state.frame = static_cast<int>(frames_);
+    if (rate_start_ < 0.0) rate_start_ = now;
+    ++rate_frames_;
+    if (now - rate_start_ >= 1.0) {
+        frame_rate_ = rate_frames_ / (now - rate_start_);
+        rate_start_ = now;
+        rate_frames_ = 0;
+    }
+}
+
+D3DApplication& application()
+{
+    static D3DApplication app;
+    return app;
+}
+
+void run_frame_now()
+{
+    // x87 precision control does not exist on x86-64: nothing to set around the frame.
+    application().Present();
+    if (catch_up_flag) {
+        catch_up_flag = false;
+        application().Present();
+    }
+}
+
+int main_loop(unsigned max_frames)
+{
+    MSG msg;
+    unsigned frames = 0;
+    while (!quit_flag) {
+        platform::run_due_timers();
+        if (pause_flag && !dialog_flag) {
+            if (!GetMessageA(&msg, nullptr, 0, 0)) break;
+        } else if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            run_frame_now();
+            if (max_frames && ++frames >= max_frames) break;
+            continue;
+        }
+        if (msg.message == WM_QUIT) break;
+        if (!translate_accelerator(msg)) DispatchMessageA(&msg);
+    }
+    return 0;
+}
+
+}  // namespace halvex::app

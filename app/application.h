@@ -1,0 +1,60 @@
+#pragma once
+// The frame driver and the main loop.
+#include <functional>
+
+#include "app/hooks.h"
+
+namespace halvex::app {
+
+class D3DApplication {
+public:
+    using clock_t = std::function<double()>;
+    using sleep_t = std::function<void(unsigned milliseconds)>;
+
+    // The driver takes its time from `clock` (seconds) and sleeps through `sleep`, so tests
+    // can drive it with a clock of their own.
+    explicit D3DApplication(clock_t clock = {}, sleep_t sleep = {});
+
+    // One frame: measure and cap the elapsed time, the per-frame slots and the processes in
+    // their fixed order, then present.
+    void Present();
+
+    // Longest frame step: 1/15 s, or 1/30 s in fixed-step mode.
+    double step_cap() const { return fixed_step_mode ? 1.0 / 30.0 : 1.0 / 15.0; }
+    bool fixed_step_mode = false;
+    bool dialog_box_mode = false;
+
+    unsigned frames() const { return frames_; }
+    double last_elapsed() const { return last_elapsed_; }
+    // Frames per second over the last whole second.
+    double frame_rate() const { return frame_rate_; }
+
+    void set_clock(clock_t clock);
+    const clock_t& clock() const { return clock_; }
+
+private:
+    void update_processes(double elapsed);
+    void draw_process();
+
+    clock_t clock_;
+    sleep_t sleep_;
+    double last_ = -1.0;
+    double last_elapsed_ = 0.0;
+    unsigned frames_ = 0;
+    double rate_start_ = -1.0;
+    unsigned rate_frames_ = 0;
+    double frame_rate_ = 0.0;
+};
+
+// The program's frame driver.
+D3DApplication& application();
+
+// Runs one frame now (and a second one when the catch-up flag is set, clearing it).
+void run_frame_now();
+extern bool catch_up_flag;
+
+// Pumps window messages and runs frames until the window is gone or `max_frames` frames
+// ran (0 = no limit). Answers the exit code.
+int main_loop(unsigned max_frames = 0);
+
+}  // namespace halvex::app

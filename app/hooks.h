@@ -1,0 +1,125 @@
+#pragma once
+// Where later subsystems plug into the shell: ordered per-frame slots of the frame driver,
+// the start-up and exit steps, and the window-message services the main window calls.
+// Every slot does nothing until a subsystem registers into it.
+#include <functional>
+#include <optional>
+
+#include "platform/win32/types.h"
+
+namespace halvex::app {
+
+// The per-frame slots of D3DApplication::Present, in call order.
+enum class frame_slot : int {
+    device_check,   // false from any hook skips the frame (device lost and not reset yet)
+    input_tick,     // poll keyboard, mouse and pads
+    sprites_update, // ISprite::UpdateAll (frame time)
+    planes_update,
+    menus_update,   // UpdateMenus (seconds)
+    widgets_update, // menu2::UpdateWidgets (seconds)
+    balloons_reset, // clear the drawn flag of every text balloon
+    // … the processes are updated here …
+    begin_scene, // false from any hook: nothing is drawn this frame
+    // … the top process draws here …
+    planes_draw,
+    sprites_draw,  // registered sprites not yet drawn this frame
+    menus_draw,    // DrawMenus
+    widgets_draw,  // menu2::DrawWidgets, then the widget root's frame numbers advance
+    balloons_draw, // DrawBalloons
+    overlay_draw,  // frame-rate text
+    end_scene,
+    disguise_draw, // false from any hook: the frame is not presented
+    present,
+    after_present, // TakeSaveSnapshot while one is pending
+    count
+};
+
+struct frame_args_t {
+    double elapsed = 0.0;         // capped frame time in seconds
+    double process_elapsed = 0.0; // what processes get: 0 while paused or in a dialog
+    unsigned frame = 0;           // frames run so far
+};
+
+using frame_hook_t = std::function<bool(const frame_args_t&)>;
+
+// Adds a hook to a slot; within a slot, lower `order` runs first, equal orders as added.
+// Answers an id for remove_frame_hook.
+int add_frame_hook(frame_slot slot, frame_hook_t hook, int order = 0);
+void remove_frame_hook(int id);
+void clear_frame_hooks();
+// Runs a slot's hooks in order; true unless one answered false.
+bool run_frame_slot(frame_slot slot, const frame_args_t& args);
+
+// Start-up steps in order. The shell implements some itself; the others are empty until
+// their subsystem registers.
+enum class startup_step : int {
+    com_initialize,  // probe for the device library
+    user_folders,    // settings key and per-user write folder
+    safety_quit,     // recovery after a run that did not end cleanly
+    log_open,
+    archives_mount,
+    system_info,
+    settings_read,   // the shell values, then the voice settings
+    update_check,
+    launcher,
+    main_window,
+    sound,           // "\r\n[DirectSound]", DirectSound::Initialize, the hidden "MUSIC" window
+    device,          // the Direct3D device with the 1280×720 letterbox
+    menu_frames,     // LoadMenuFrames("frame.png")
+    input,           // keyboard, raw mouse, pads
+    script_engine,   // Lua state and script functions
+    first_script,    // the first scenario script from label "top"
+    count
+};
+
+enum class exit_step : int {
+    safety_quit_clear,
+    script_engine, // script engine and Lua closed
+    sound_buffers, // DirectSound::ReleaseAllBuffers
+    sound,
+    graphics,
+    input,
+    com_uninitialize,
+    count
+};
+
+// A start-up hook answers false to stop the start (the program then exits with an error).
+using startup_hook_t = std::function<bool()>;
+int add_startup_hook(startup_step step, startup_hook_t hook);
+int add_exit_hook(exit_step step, std::function<void()> hook);
+void clear_startup_hooks();
+// Runs every step in order; false at the first step that failed (logged with its number).
+bool run_startup();
+// Runs every exit step in order (each at most once per start).
+void run_exit();
+
+// Services of later subsystems that the main window calls; each empty until provided.
+struct window_hooks_t {
+    // Filters run first (the windowed disguise, then the classic menus): a value ends handling.
+    std::function<std::optional<LRESULT>(HWND, UINT, WPARAM, LPARAM)> disguise_filter;
+    std::function<std::optional<LRESULT>(HWND, UINT, WPARAM, LPARAM)> classic_menus;
+    std::function<void(HWND, UINT, WPARAM, LPARAM)> menu_window_hook; // WM_DESTROY, WM_MOUSEMOVE
+    std::function<void(int)> music_pause;                             // 1 pause begins, 0 ends
+    std::function<void()> confirm_quit;
+    std::function<void(int command, int ask, int extra)> save_load_menu_command;
+    std::function<void()> confirm_back_to_title;
+    std::function<bool()> toplevel_toggle_system_menu;
+    std::function<void(const char*)> play_sound_effect;
+    std::function<void()> restart_script;
+    // The windowed disguise (the boss key).
+    std::function<bool()> disguise_enabled;
+    std::function<bool()> disguise_exists;
+    std::function<void()> create_disguise;
+    std::function<int()> disguise_quit_question;     // 1 nothing, 2 as without, else quit
+    std::function<int(int)> disguise_show_command;   // applied to SW_SHOWMINIMIZED on deactivation
+    std::function<void()> disguise_resize;
+    std::function<void(LPARAM)> text_input_dialog;   // message 1047
+    std::function<HRESULT(bool)> set_dialog_box_mode; // the device's dialog-box mode
+    std::function<void()> reset_device;               // after a screen-mode switch
+    std::function<void()> close_ime;
+    std::function<void()> poll_input;
+    std::function<void(int flag, int value)> set_system_flag; // DisableSystemMenu is flag 7
+};
+window_hooks_t& window_hooks();
+
+}  // namespace halvex::app

@@ -1,0 +1,269 @@
+#include "app/main_window.h"
+
+#include <cstring>
+#include <string>
+
+#include "app/hooks.h"
+#include "app/process.h"
+#include "app/settings.h"
+#include "base/log.h"
+
+namespace halvex::app {
+
+HWND main_window = nullptr;
+SIZE screen_size{1280, 720};
+bool quit_flag = false;
+bool inactive_paused = false;
+bool window_active = true;
+std::function<void(unsigned)> wait_sleep = [](unsigned ms) { platform::window::sleep_ms(ms); };
+bool system_menu_gate = false;
+char typed_char_buffer[80] = {};
+int dialog_box_depth = 0;
+bool dialog_flag = false;
+
+namespace {
+
+bool disguised()
+{
+    auto& h = window_hooks();
+    return h.disguise_exists && h.disguise_exists();
+}
+
+void quit_now(HWND window)
+{
+    auto& h = window_hooks();
+    if (h.set_system_flag) h.set_system_flag(7, 1);
+    quit_flag = true;
+    ShowWindow(window, SW_HIDE);
+    DestroyWindow(window);
+}
+
+void close_request(HWND window)
+{
+    auto& h = window_hooks();
+    if (disguised() && h.disguise_quit_question) {
+        const int answer = h.disguise_quit_question();
+        if (answer == 1) return;
+        if (answer != 2) {
+            quit_now(window);
+            return;
+        }
+    }
+    if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
+    if (!IsWindowVisible(window)) ShowWindow(window, SW_SHOWNA);
+    if (h.confirm_quit)
+        h.confirm_quit();
+    else
+        PostMessageA(window, quit_message, 0, 0); // nobody to ask: quit
+}
+
+void command(HWND window, WPARAM wparam)
+{
+    auto& h = window_hooks();
+    const UINT id = LOWORD(wparam);
+    switch (id) {
+    case command_exit: SendMessageA(window, WM_CLOSE, 0, 0); return;
+    case command_restart_script:
+        if (h.restart_script) h.restart_script();
+        return;
+    case command_disguise:
+    case command_disguise_alt:
+        if (id == command_disguise_alt && !disguised()) return;
+        if (h.disguise_enabled && h.disguise_enabled() && h.create_disguise) h.create_disguise();
+        if (!disguised()) {
+            pause_flag = 0;
+            if (h.close_ime) h.close_ime();
+            if (h.poll_input) h.poll_input();
+        }
+        return;
+    default: break;
+    }
+    if (disguised()) return;
+    switch (id) {
+    case command_quick_load:
+        if (h.save_load_menu_command) h.save_load_menu_command(40200, 1, -1);
+        return;
+    case command_quick_save:
+        if (h.save_load_menu_command) h.save_load_menu_command(40400, -1, -1);
+        return;
+    case command_back_to_title:
+        if (h.confirm_back_to_title) h.confirm_back_to_title();
+        return;
+    case command_screen_mode: set_screen_mode(windowed_flag ? 1 : 0); return;
+    case command_system_menu:
+        if (system_menu_gate && h.toplevel_toggle_system_menu) {
+            const bool opened = h.toplevel_toggle_system_menu();
+            if (h.play_sound_effect) h.play_sound_effect(opened ? "se001" : "se003");
+        }
+        return;
+    default: {
+        const WORD high = HIWORD(wparam);
+        const int ask = high == 0x7F01 ? -1 : high == 0x7F00 ? 1 : 0;
+        if (h.save_load_menu_command) h.save_load_menu_command(static_cast<int>(id), ask, 0);
+        return;
+    }
+    }
+}
+
+void wait(WPARAM wparam, LPARAM lparam)
+{
+    if (lparam == 0) {
+        wait_sleep(static_cast<unsigned>(wparam));
+        return;
+    }
+    const std::uintptr_t steps = (wparam + 79) / 80;
+    for (std::uintptr_t i = 0; i < steps; ++i) {
+        if (GetForegroundWindow() != main_window) break;
+        wait_sleep(80);
+    }
+}
+
+void activation(HWND window, WPARAM wparam)
+{
+    window_active = wparam != 0;
+    const bool pause = !window_active && shell_settings().PauseInactive;
+    if (pause != inactive_paused) {
+        inactive_paused = pause;
+        if (window_hooks().music_pause) window_hooks().music_pause(pause ? 1 : 0);
+    }
+    (void)window;
+}
+
+void lost_activation_in_full_screen(HWND window)
+{
+    if (windowed_flag) return;
+    auto& h = window_hooks();
+    const int show = h.disguise_show_command ? h.disguise_show_command(SW_SHOWMINIMIZED) : SW_SHOWMINIMIZED;
+    ShowWindow(window, show);
+}
+
+void refit(HWND window)
+{
+    if (!windowed_flag) return;
+    RECT r;
+    if (GetClientRect(window, &r) && (r.right - r.left != screen_size.cx || r.bottom - r.top != screen_size.cy))
+        platform::window::set_client_size(window, screen_size.cx, screen_size.cy);
+    if (window_hooks().disguise_resize) window_hooks().disguise_resize();
+}
+
+}  // namespace
+
+void set_screen_mode(int mode)
+{
+    screen_mode_switching = true;
+    if (main_window) platform::window::set_fullscreen(main_window, mode == 1);
+    windowed_flag = mode == 0;
+    if (window_hooks().reset_device) window_hooks().reset_device();
+    screen_mode_switching = false;
+}
+
+void append_typed_char(char c)
+{
+    std::size_t n = std::strlen(typed_char_buffer);
+    if (n >= 79) {
+        std::memmove(typed_char_buffer, typed_char_buffer + 1, n);
+        --n;
+    }
+    typed_char_buffer[n] = c;
+    typed_char_buffer[n + 1] = '\0';
+}
+
+LRESULT main_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (screen_mode_switching && message != WM_DESTROY) return 0;
+    auto& h = window_hooks();
+    if (disguised() && h.disguise_filter) {
+        if (auto r = h.disguise_filter(window, message, wparam, lparam)) return *r;
+    }
+    if (h.classic_menus) {
+        if (auto r = h.classic_menus(window, message, wparam, lparam)) return *r;
+    }
+    if (CProcess* top = top_process()) {
+        if (top->Message(window, message, wparam, lparam) == 0) return 0;
+    }
+    switch (message) {
+    case WM_DESTROY:
+        if (h.menu_window_hook) h.menu_window_hook(window, message, wparam, lparam);
+        if (h.set_system_flag) h.set_system_flag(7, 1);
+        quit_flag = true;
+        if (main_window == window) main_window = nullptr;
+        PostQuitMessage(0);
+        return 0;
+    case WM_MOUSEMOVE:
+        if (h.menu_window_hook) h.menu_window_hook(window, message, wparam, lparam);
+        return 0;
+    case WM_ACTIVATEAPP: activation(window, wparam); return 0;
+    case WM_CHAR:
+        // Code words are ASCII; other characters still take a place.
+        append_typed_char(wparam < 0x80 ? static_cast<char>(wparam) : '?');
+        return 0;
+    case text_input_message:
+        if (h.text_input_dialog) h.text_input_dialog(lparam);
+        return 0;
+    case WM_CLOSE: close_request(window); return 0;
+    case WM_COMMAND: command(window, wparam); return 0;
+    case quit_message: quit_now(window); return 0;
+    case wait_message: wait(wparam, lparam); return 0;
+    case activation_message:
+        if (wparam == 0) lost_activation_in_full_screen(window);
+        return 0;
+    case refit_message:
+    case WM_DPICHANGED: refit(window); return 0;
+    default: return 0;
+    }
+}
+
+void EnableDialogBox(bool on)
+{
+    auto& h = window_hooks();
+    auto device_mode = [&](bool mode) {
+        if (!h.set_dialog_box_mode) return;
+        const HRESULT hr = h.set_dialog_box_mode(mode);
+        if (FAILED(hr))
+            log_printf("EnableDialogBox(%s): %s: %s", mode ? "true" : "false", "SetDialogBoxMode", hresult_text(hr));
+    };
+    if (on) {
+        if (dialog_box_depth++ == 0) {
+            pause_flag = 1;
+            dialog_flag = true;
+            device_mode(true);
+        }
+    } else if (dialog_box_depth > 0) {
+        if (--dialog_box_depth == 0) {
+            dialog_flag = false;
+            if (!disguised()) pause_flag = 0;
+            device_mode(false);
+        }
+    }
+}
+
+menu_item_state_t menu_item_state(UINT command, bool message_box_open)
+{
+    auto& h = window_hooks();
+    menu_item_state_t s;
+    const bool disguise = disguised();
+    if (command == command_disguise) {
+        s.enabled = h.disguise_enabled && h.disguise_enabled();
+        s.checked = disguise;
+    }
+    if (disguise && command != command_exit && command != command_disguise && command != command_disguise_alt)
+        s.enabled = false;
+    if (message_box_open) s.enabled = false;
+    return s;
+}
+
+bool translate_accelerator(const MSG& msg)
+{
+    const bool system_key = msg.message == WM_SYSKEYDOWN;
+    if (msg.message != WM_KEYDOWN && !system_key) return false;
+    UINT id = 0;
+    if (msg.wParam == VK_F1 && !system_key) id = command_disguise;
+    if (msg.wParam == VK_F6 && !system_key) id = command_system_menu;
+    if (msg.wParam == VK_F4 && system_key) id = command_exit;
+    if (msg.wParam == VK_RETURN && system_key) id = command_screen_mode;
+    if (!id) return false;
+    SendMessageA(msg.hwnd, WM_COMMAND, MAKELONG(static_cast<WORD>(id), 1), 0);
+    return true;
+}
+
+}  // namespace halvex::app

@@ -1,0 +1,141 @@
+#include "app/settings.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/registry.h"
+
+namespace halvex::app {
+
+int canvas_width = 1280;
+int canvas_height = 720;
+RECT visible_screen_rect{0, 0, 1280, 720};
+int ui_font_size = 25;
+int base_text_size = 25;
+bool windowed_flag = true;
+bool screen_mode_switching = false;
+BYTE pause_flag = 0;
+namespace {
+bool inactive_switch = false;
+}
+bool& inactive_window_switch = inactive_switch;
+bool global_input_lock = false;
+app_state_t app_state;
+std::function<bool()> skip_key_source;
+
+shell_settings_t& shell_settings()
+{
+    static shell_settings_t settings;
+    return settings;
+}
+
+void read_shell_settings()
+{
+    auto& s = shell_settings();
+    struct entry {
+        const char* name;
+        DWORD* value;
+    };
+    const entry entries[] = {
+        {"BalloonEnable", &s.BalloonEnable},
+        {"BalloonTime", &s.BalloonTime},
+        {"WheelEnable", &s.WheelEnable},
+        {"CursorAutoMove", &s.CursorAutoMove},
+        {"CursorSpeed", &s.CursorSpeed},
+        {"MipMap", &s.MipMap},
+        {"TextSpeed", &s.TextSpeed},
+        {"MsgAutoInterval", &s.MsgAutoInterval},
+        {"MsgAutoUnit", &s.MsgAutoUnit},
+        {"MsgUseRuby", &s.MsgUseRuby},
+        {"MsgAlreadyColor", &s.MsgAlreadyColor},
+        {"MsgAutoNoVoiceToSkip", &s.MsgAutoNoVoiceToSkip},
+        {"MsgBtnAutoHide", &s.MsgBtnAutoHide},
+        {"MsgSkipLowCancel", &s.MsgSkipLowCancel},
+        {"MsgSkipUnseen", &s.MsgSkipUnseen},
+        {"VoiceSkip", &s.VoiceSkip},
+        {"AdvEffectEnable", &s.AdvEffectEnable},
+        {"PauseInactive", &s.PauseInactive},
+        {"LimitDifferenceCG", &s.LimitDifferenceCG},
+        {"MovieSkip", &s.MovieSkip},
+        {"WndColor", &s.WndColor},
+        {"WindowDisguiseType", &s.WindowDisguiseType},
+        {"FullScreenDisguiseType", &s.FullScreenDisguiseType},
+        {"BtlSkipEnable", &s.BtlSkipEnable},
+        {"BtlTextVisible", &s.BtlTextVisible},
+        {"BtlExclamation", &s.BtlExclamation},
+        {"BtlSortMode", &s.BtlSortMode},
+        {"BtlReopen", &s.BtlReopen},
+        {"TextureFilterMin", &s.TextureFilterMin},
+        {"TextureFilterMag", &s.TextureFilterMag},
+        {"FieldReduce", &s.FieldReduce},
+        {"CharReduce", &s.CharReduce},
+        {"ConnectNetwork", &s.ConnectNetwork},
+    };
+    for (const auto& e : entries) registry_read_dword("main", e.name, *e.value);
+    if (s.CursorSpeed < 1 || s.CursorSpeed > 4) s.CursorSpeed = 4;
+    inactive_window_switch = s.PauseInactive != 0;
+}
+
+void update_canvas_metrics()
+{
+    ui_font_size = static_cast<int>(25.0 * std::min(canvas_width / 1280.0, canvas_height / 720.0));
+    base_text_size = ui_font_size;
+}
+
+int input_device_kind()
+{
+    return 0;
+}
+
+bool skip_key_held()
+{
+    return skip_key_source && skip_key_source();
+}
+
+namespace {
+std::vector<std::pair<std::string, std::string>>& login_pairs()
+{
+    static std::vector<std::pair<std::string, std::string>> pairs;
+    return pairs;
+}
+std::size_t login_cursor = 0;
+std::string login_key;
+
+bool same_without_case(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+               return lower(x) == lower(y);
+           });
+}
+}  // namespace
+
+void set_login_params(int argc, const char* const* argv)
+{
+    login_pairs().clear();
+    login_cursor = 0;
+    for (int i = 0; i < argc; ++i) {
+        const std::string arg = argv[i] ? argv[i] : "";
+        const auto eq = arg.find('=');
+        if (eq == std::string::npos || eq == 0 || arg.starts_with("--")) continue;
+        login_pairs().emplace_back(arg.substr(0, eq), arg.substr(eq + 1));
+    }
+}
+
+const char* login_params(const char* key)
+{
+    if (key) {
+        login_key = key;
+        login_cursor = 0;
+    }
+    auto& pairs = login_pairs();
+    while (login_cursor < pairs.size()) {
+        const auto& p = pairs[login_cursor++];
+        if (same_without_case(p.first, login_key)) return p.second.c_str();
+    }
+    return nullptr;
+}
+
+}  // namespace halvex::app

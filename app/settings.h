@@ -1,0 +1,90 @@
+#pragma once
+// The shell's values: settings read from subkey "main" at start-up (other subsystems change
+// some later), the canvas metrics and the small state the shell keeps for everyone.
+#include <cstdint>
+#include <functional>
+
+#include "platform/win32/types.h"
+
+namespace halvex::app {
+
+struct shell_settings_t {
+    DWORD BalloonEnable = 1;
+    DWORD BalloonTime = 500; // ms before a balloon shows
+    DWORD WheelEnable = 1;
+    DWORD CursorAutoMove = 1;
+    DWORD CursorSpeed = 4; // 1 instant, 2 fast, 3 medium, 4 slow
+    DWORD MipMap = 1;      // cleared when the device cannot make mipmaps
+    DWORD TextSpeed = 8;
+    DWORD MsgAutoInterval = 1000;
+    DWORD MsgAutoUnit = 60;
+    DWORD MsgUseRuby = 1;
+    DWORD MsgAlreadyColor = 0;
+    DWORD MsgAutoNoVoiceToSkip = 0;
+    DWORD MsgBtnAutoHide = 0;
+    DWORD MsgSkipLowCancel = 0;
+    DWORD MsgSkipUnseen = 0;
+    DWORD VoiceSkip = 0;
+    DWORD AdvEffectEnable = 1;
+    DWORD PauseInactive = 0;
+    DWORD LimitDifferenceCG = 0;
+    DWORD MovieSkip = 0;
+    DWORD WndColor = 0x99FFFFFF;
+    DWORD WindowDisguiseType = 0;
+    DWORD FullScreenDisguiseType = 2;
+    DWORD BtlSkipEnable = 0;
+    DWORD BtlTextVisible = 1;
+    DWORD BtlExclamation = 1;
+    DWORD BtlSortMode = 2;
+    DWORD BtlReopen = 1;
+    DWORD TextureFilterMin = 1;
+    DWORD TextureFilterMag = 1;
+    DWORD FieldReduce = 0;
+    DWORD CharReduce = 0;
+    DWORD ConnectNetwork = 0;
+};
+
+shell_settings_t& shell_settings();
+// Reads every value present under "main"; missing ones keep their defaults.
+void read_shell_settings();
+
+// The canvas every layer draws on, and its letterboxed place on the device.
+extern int canvas_width;
+extern int canvas_height;
+extern RECT visible_screen_rect;
+// int(25 × min(canvas width / 1280, canvas height / 720)).
+extern int ui_font_size;
+extern int base_text_size;
+void update_canvas_metrics();
+
+extern bool windowed_flag;
+// Set while the screen mode is being switched: window messages are ignored meanwhile.
+extern bool screen_mode_switching;
+// Processes get no elapsed time while set (a disguise sets it).
+extern BYTE pause_flag;
+// Camp menus take no input while the window is inactive when set ("PauseInactive").
+extern bool& inactive_window_switch;
+extern bool global_input_lock;
+
+struct app_state_t {
+    double time = 0.0; // seconds, from the frame driver's clock
+    int frame = 0;     // frames run so far
+};
+extern app_state_t app_state;
+
+// No special input-device record exists here: always 0.
+int input_device_kind();
+// The fast-forward / skip binding, as the input layer reports it (false until it registers).
+extern std::function<bool()> skip_key_source;
+bool skip_key_held();
+inline bool top_binding_pressed()
+{
+    return skip_key_held();
+}
+
+// "key=value" pairs from the command line. With a key: restart at the beginning and answer
+// the value of the next pair whose key matches without case; null continues the search.
+const char* login_params(const char* key);
+void set_login_params(int argc, const char* const* argv);
+
+}  // namespace halvex::app

@@ -1,0 +1,225 @@
+#include "app/shell.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "app/application.h"
+#include "app/hooks.h"
+#include "app/main_window.h"
+#include "app/process.h"
+#include "app/screenshot.h"
+#include "app/settings.h"
+#include "base/archive/archive.h"
+#include "base/file.h"
+#include "base/log.h"
+#include "base/path.h"
+#include "base/registry.h"
+#include "platform/win32/file.h"
+#include "platform/win32/stdio.h"
+#include "platform/win32/timer.h"
+#include "platform/window/window.h"
+
+namespace halvex::app {
+
+namespace {
+
+// The empty first process: the scenario replaces it once the script engine exists.
+class first_process_t : public CProcess {
+public:
+    first_process_t() : CProcess("Script") {}
+};
+
+first_process_t* first_process = nullptr;
+
+void log_line(const std::string& text)
+{
+    log_write_line((text + "\r\n").c_str());
+}
+
+// Command-line paths are taken from the current folder, not the program folder.
+std::wstring command_line_path(const std::string& path)
+{
+    const std::wstring wide = platform::wide_from_utf8(path);
+    if (halvex::paths::is_absolute(wide)) return wide;
+    return platform::wide_from_utf8(platform::window::current_directory()) + L"/" + wide;
+}
+
+}  // namespace
+
+const char* usage_text()
+{
+    return "usage: vellory [options] [key=value...]\n"
+           "  --frames N         run N frames, then exit\n"
+           "  --screenshot PATH  save the last frame as PNG\n"
+           "  --data DIR         use DIR as the program/data folder\n"
+           "  --hidden           keep the window hidden\n"
+           "  --help             show this text\n";
+}
+
+bool parse_command_line(int argc, const char* const* argv, options_t& out, std::string& error)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i] ? argv[i] : "";
+        auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) {
+                error = std::string(name) + " needs a value";
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            out.help = true;
+        } else if (arg == "--hidden") {
+            out.hidden = true;
+        } else if (arg == "--frames") {
+            const char* v = value("--frames");
+            if (!v) return false;
+            char* end = nullptr;
+            const long n = std::strtol(v, &end, 10);
+            if (!*v || *end || n < 0) {
+                error = "--frames needs a whole number, not \"" + std::string(v) + "\"";
+                return false;
+            }
+            out.frames = static_cast<unsigned>(n);
+        } else if (arg == "--screenshot") {
+            const char* v = value("--screenshot");
+            if (!v) return false;
+            out.screenshot = v;
+        } else if (arg == "--data") {
+            const char* v = value("--data");
+            if (!v) return false;
+            out.data = v;
+        } else if (arg.starts_with("-")) {
+            error = "unknown option \"" + arg + "\"";
+            return false;
+        } else if (arg.find('=') == std::string::npos) {
+            error = "unexpected argument \"" + arg + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool safety_quit_check()
+{
+    DWORD set = 0;
+    registry_read_dword("main", "SafetyQuit", set);
+    if (set) {
+        log_line("WinMain: warning: the last run did not end cleanly (SafetyQuit is set). Settings file: \"" +
+                 platform::utf8_from_wide(registry_file_path(HKEY_CURRENT_USER)) +
+                 "\"; log: \"" + platform::utf8_from_wide(log_file_path()) + "\". Starting normally.");
+    }
+    registry_write_dword(1, "main", "SafetyQuit");
+    return set == 0;
+}
+
+void safety_quit_clear()
+{
+    registry_write_dword(0, "main", "SafetyQuit");
+}
+
+void register_shell_steps(const options_t& options)
+{
+    add_startup_hook(startup_step::com_initialize, [] {
+        std::string error;
+        // Without any video driver the program still runs its frames on a bare window.
+        if (!platform::window::initialize(&error)) log_line("WinMain: warning: no video: " + error);
+        return true;
+    });
+    add_startup_hook(startup_step::user_folders, [options] {
+        if (!options.data.empty()) {
+            halvex::paths::set_program_folder(command_line_path(options.data));
+        }
+        create_folders(halvex::paths::user_data_folder());
+        return true;
+    });
+    add_startup_hook(startup_step::safety_quit, [] {
+        safety_quit_check();
+        return true;
+    });
+    add_startup_hook(startup_step::log_open, [] {
+        set_log_file_path(halvex::paths::user_data_folder() + L"\\" + platform::wide_from_utf8(product_key) + L".log");
+        log_line("vellory: start");
+        return true;
+    });
+    add_startup_hook(startup_step::archives_mount, [] {
+        const int mounted = halvex::archive::mount_folder(halvex::paths::program_folder());
+        log_line("archives: " + std::to_string(mounted) + " mounted from \"" +
+                 platform::utf8_from_wide(halvex::paths::program_folder()) + "\"");
+        for (const auto& path : halvex::archive::mounted()) log_line("  " + platform::utf8_from_wide(path));
+        return true;
+    });
+    add_startup_hook(startup_step::system_info, [] {
+        log_line("video: driver \"" + platform::window::driver_name() + "\"" +
+                 (platform::window::offscreen() ? " (no display: offscreen)" : ""));
+        log_line("screen: " + std::to_string(GetSystemMetrics(SM_CXSCREEN)) + "x" +
+                 std::to_string(GetSystemMetrics(SM_CYSCREEN)));
+        return true;
+    });
+    add_startup_hook(startup_step::settings_read, [] {
+        read_shell_settings();
+        update_canvas_metrics();
+        return true;
+    });
+    add_startup_hook(startup_step::main_window, [options] {
+        const auto mode = platform::window::offscreen() ? platform::window::mode_t::offscreen
+                          : options.hidden              ? platform::window::mode_t::hidden
+                                                        : platform::window::mode_t::normal;
+        main_window = platform::window::create_main_window("vellory", screen_size.cx, screen_size.cy,
+                                                           main_window_proc, mode);
+        if (!main_window) return false;
+        platform::set_timer_message_sink(
+            [](HWND window, UINT_PTR id) { PostMessageA(window, WM_TIMER, id, 0); });
+        return true;
+    });
+    add_startup_hook(startup_step::first_script, [] {
+        // Until the scenario exists the stack holds one empty process.
+        if (process_stack().empty()) first_process = new first_process_t;
+        return true;
+    });
+
+    add_exit_hook(exit_step::safety_quit_clear, [] { safety_quit_clear(); });
+    add_exit_hook(exit_step::com_uninitialize, [] {
+        if (first_process) {
+            first_process->Release();
+            first_process = nullptr;
+        }
+        if (main_window) DestroyWindow(main_window);
+        main_window = nullptr;
+        platform::window::shutdown();
+        log_line("vellory: exit");
+    });
+}
+
+int run_program(int argc, const char* const* argv)
+{
+    options_t options;
+    std::string error;
+    if (!parse_command_line(argc, argv, options, error)) {
+        log_line("vellory: error: " + error);
+        platform::write_debug_output(usage_text());
+        return 2;
+    }
+    if (options.help) {
+        platform::write_debug_output(usage_text());
+        return 0;
+    }
+    set_login_params(argc - 1, argv + 1);
+    register_shell_steps(options);
+    // With no display the program runs a few seconds of frames unless told otherwise.
+    const bool started = run_startup();
+    int code = 1;
+    if (started) {
+        unsigned frames = options.frames;
+        if (!frames && platform::window::offscreen()) frames = 300;
+        code = main_loop(frames);
+        if (!options.screenshot.empty()) {
+            if (!save_screenshot(command_line_path(options.screenshot))) code = code ? code : 3;
+        }
+        log_line("frames: " + std::to_string(application().frames()));
+    }
+    run_exit();
+    return code;
+}
+
+}  // namespace halvex::app

@@ -1,0 +1,31 @@
+#pragma once
+// The program from start to exit: command line, start-up steps, main loop, exit steps.
+#include <string>
+
+namespace halvex::app {
+
+struct options_t {
+    unsigned frames = 0;     // run this many frames, then exit (0 = until the window closes)
+    std::string screenshot;  // save the last frame here
+    std::string data;        // the program/data folder
+    bool help = false;
+    bool hidden = false;     // never show the window
+};
+
+// False with a message for an unknown option or a bad value. "key=value" arguments are
+// left for login_params.
+bool parse_command_line(int argc, const char* const* argv, options_t& out, std::string& error);
+const char* usage_text();
+
+// Reads "SafetyQuit": when it is still set, the last run did not end cleanly; that is logged
+// and the run goes on. Then sets it for this run. True when the last run ended cleanly.
+bool safety_quit_check();
+void safety_quit_clear();
+
+// Registers the shell's own start-up and exit steps.
+void register_shell_steps(const options_t& options);
+
+// Everything main does; answers the exit code.
+int run_program(int argc, const char* const* argv);
+
+}  // namespace halvex::app

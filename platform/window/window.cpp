@@ -1,0 +1,536 @@
+#include "platform/window/window.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "platform/gl/context.h"
+#include "platform/win32/stdio.h"
+
+namespace {
+
+struct window_record {
+    SDL_Window* sdl = nullptr;
+    WNDPROC proc = nullptr;
+    int width = 0, height = 0;
+    bool visible = false;
+    bool minimized = false;
+    bool destroyed = false;
+};
+
+std::mutex queue_lock;
+std::deque<MSG> queue;
+bool sdl_started = false;
+bool running_offscreen = false;
+window_record* main_record = nullptr;
+bool window_focused = true;
+POINT virtual_cursor;
+int cursor_show_count = 0;
+
+window_record* record_of(HWND window)
+{
+    auto* r = reinterpret_cast<window_record*>(window);
+    return (r && r == main_record && !r->destroyed) ? r : nullptr;
+}
+
+HWND handle_of(window_record* r)
+{
+    return reinterpret_cast<HWND>(r);
+}
+
+void log_line(const std::string& text)
+{
+    platform::write_debug_output((text + "\r\n").c_str());
+}
+
+void post(UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (main_record) PostMessageA(handle_of(main_record), message, wparam, lparam);
+}
+
+LPARAM point_lparam(int x, int y)
+{
+    return static_cast<LPARAM>(MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y)));
+}
+
+UINT virtual_key(SDL_Keycode key)
+{
+    if (key >= SDLK_a && key <= SDLK_z) return static_cast<UINT>('A' + (key - SDLK_a));
+    if (key >= SDLK_0 && key <= SDLK_9) return static_cast<UINT>('0' + (key - SDLK_0));
+    if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + static_cast<UINT>(key - SDLK_F1);
+    switch (key) {
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT: return VK_MENU;
+    default: return 0;
+    }
+}
+
+// Decodes UTF-8 text input into code points, one WM_CHAR each.
+void post_text(const char* text)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    while (*s) {
+        std::uint32_t cp = *s;
+        int extra = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
+        cp &= extra == 3 ? 0x07 : extra == 2 ? 0x0F : extra == 1 ? 0x1F : 0x7F;
+        ++s;
+        for (; extra > 0 && (*s & 0xC0) == 0x80; --extra, ++s) cp = (cp << 6) | (*s & 0x3F);
+        post(WM_CHAR, cp, 1);
+    }
+}
+
+void translate(const SDL_Event& e)
+{
+    switch (e.type) {
+    case SDL_QUIT: post(WM_CLOSE, 0, 0); break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: post(WM_CLOSE, 0, 0); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            window_focused = true;
+            post(WM_ACTIVATEAPP, 1, 0);
+            post(WM_USER + 0x12, 1, 0);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            window_focused = false;
+            post(WM_ACTIVATEAPP, 0, 0);
+            post(WM_USER + 0x12, 0, 0);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            if (main_record) main_record->minimized = true;
+            post(WM_SIZE, SIZE_MINIMIZED, 0);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            if (main_record) main_record->minimized = false;
+            post(WM_SIZE, SIZE_RESTORED, main_record ? point_lparam(main_record->width, main_record->height) : 0);
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (main_record) {
+                main_record->width = e.window.data1;
+                main_record->height = e.window.data2;
+            }
+            post(WM_SIZE, SIZE_RESTORED, point_lparam(e.window.data1, e.window.data2));
+            break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: post(WM_DPICHANGED, 0, 0); break;
+        default: break;
+        }
+        break;
+    case SDL_MOUSEMOTION: post(WM_MOUSEMOVE, 0, point_lparam(e.motion.x, e.motion.y)); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        UINT m = 0;
+        if (e.button.button == SDL_BUTTON_LEFT) m = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+        if (e.button.button == SDL_BUTTON_RIGHT) m = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+        if (e.button.button == SDL_BUTTON_MIDDLE) m = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+        if (m) post(m, 0, point_lparam(e.button.x, e.button.y));
+        break;
+    }
+    case SDL_MOUSEWHEEL:
+        post(WM_MOUSEWHEEL, static_cast<WPARAM>(MAKELONG(0, static_cast<WORD>(e.wheel.y * WHEEL_DELTA))), 0);
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const UINT vk = virtual_key(e.key.keysym.sym);
+        if (!vk) break;
+        const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+        const bool down = e.type == SDL_KEYDOWN;
+        // Alt combinations arrive as system keys, with the context bit (29) set.
+        const UINT m = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+        post(m, vk, alt ? (1 << 29) : 0);
+        break;
+    }
+    case SDL_TEXTINPUT: post_text(e.text.text); break;
+    default: break;
+    }
+}
+
+void pump_sdl()
+{
+    if (!sdl_started) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) translate(e);
+}
+
+bool pop(MSG* msg, UINT remove)
+{
+    std::lock_guard lock(queue_lock);
+    if (queue.empty()) return false;
+    *msg = queue.front();
+    if (remove & PM_REMOVE) queue.pop_front();
+    return true;
+}
+
+}  // namespace
+
+BOOL PostMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    MSG m;
+    m.hwnd = window;
+    m.message = message;
+    m.wParam = wparam;
+    m.lParam = lparam;
+    std::lock_guard lock(queue_lock);
+    queue.push_back(m);
+    return TRUE;
+}
+
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    window_record* r = record_of(window);
+    if (!r || !r->proc) return 0;
+    return r->proc(window, message, wparam, lparam);
+}
+
+BOOL PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT remove)
+{
+    pump_sdl();
+    return pop(msg, remove) ? TRUE : FALSE;
+}
+
+BOOL GetMessageA(MSG* msg, HWND, UINT, UINT)
+{
+    for (;;) {
+        pump_sdl();
+        if (pop(msg, PM_REMOVE)) return msg->message == WM_QUIT ? FALSE : TRUE;
+        if (sdl_started) {
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, 50)) translate(e);
+        } else {
+            platform::window::sleep_ms(5);
+        }
+    }
+}
+
+LRESULT DispatchMessageA(const MSG* msg)
+{
+    if (!msg) return 0;
+    return SendMessageA(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+void PostQuitMessage(int exit_code)
+{
+    PostMessageA(nullptr, WM_QUIT, static_cast<WPARAM>(exit_code), 0);
+}
+
+BOOL ShowWindow(HWND window, int command)
+{
+    window_record* r = record_of(window);
+    if (!r) return FALSE;
+    const BOOL was_visible = r->visible;
+    switch (command) {
+    case SW_HIDE:
+        r->visible = false;
+        if (r->sdl) SDL_HideWindow(r->sdl);
+        break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+        r->minimized = true;
+        r->visible = true;
+        if (r->sdl) SDL_MinimizeWindow(r->sdl);
+        break;
+    case SW_RESTORE:
+        r->minimized = false;
+        r->visible = true;
+        if (r->sdl) SDL_RestoreWindow(r->sdl);
+        break;
+    default:
+        r->visible = true;
+        if (r->sdl) SDL_ShowWindow(r->sdl);
+        break;
+    }
+    return was_visible;
+}
+
+BOOL DestroyWindow(HWND window)
+{
+    window_record* r = record_of(window);
+    if (!r) return FALSE;
+    if (r->proc) r->proc(window, WM_DESTROY, 0, 0);
+    if (r->sdl) SDL_DestroyWindow(r->sdl);
+    r->sdl = nullptr;
+    r->destroyed = true;
+    main_record = nullptr;
+    delete r;
+    return TRUE;
+}
+
+BOOL IsWindow(HWND window)
+{
+    return record_of(window) ? TRUE : FALSE;
+}
+
+BOOL IsIconic(HWND window)
+{
+    window_record* r = record_of(window);
+    return r && r->minimized;
+}
+
+BOOL IsWindowVisible(HWND window)
+{
+    window_record* r = record_of(window);
+    return r && r->visible;
+}
+
+HWND GetActiveWindow()
+{
+    return (main_record && window_focused) ? handle_of(main_record) : nullptr;
+}
+
+HWND GetForegroundWindow()
+{
+    return GetActiveWindow();
+}
+
+BOOL GetClientRect(HWND window, RECT* rect)
+{
+    window_record* r = record_of(window);
+    if (!r || !rect) return FALSE;
+    *rect = RECT{0, 0, r->width, r->height};
+    return TRUE;
+}
+
+BOOL GetCursorPos(POINT* point)
+{
+    if (!point) return FALSE;
+    if (sdl_started && !running_offscreen) {
+        int x = 0, y = 0;
+        SDL_GetGlobalMouseState(&x, &y);
+        *point = POINT{x, y};
+    } else {
+        *point = virtual_cursor;
+    }
+    return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y)
+{
+    virtual_cursor = POINT{x, y};
+    if (sdl_started && !running_offscreen) SDL_WarpMouseGlobal(x, y);
+    return TRUE;
+}
+
+namespace {
+// Moves a point by the window's screen position (sign -1: screen to client).
+BOOL shift_by_window(HWND window, POINT* point, int sign)
+{
+    window_record* r = record_of(window);
+    if (!r || !point) return FALSE;
+    if (r->sdl && !running_offscreen) {
+        int wx = 0, wy = 0;
+        SDL_GetWindowPosition(r->sdl, &wx, &wy);
+        point->x += sign * wx;
+        point->y += sign * wy;
+    }
+    return TRUE;
+}
+}  // namespace
+
+BOOL ScreenToClient(HWND window, POINT* point)
+{
+    return shift_by_window(window, point, -1);
+}
+
+BOOL ClientToScreen(HWND window, POINT* point)
+{
+    return shift_by_window(window, point, 1);
+}
+
+int GetSystemMetrics(int index)
+{
+    SDL_DisplayMode mode{};
+    const bool known = sdl_started && SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0;
+    if (index == SM_CXSCREEN) return known ? mode.w : 1280;
+    if (index == SM_CYSCREEN) return known ? mode.h : 720;
+    return 0;
+}
+
+int ShowCursor(BOOL show)
+{
+    cursor_show_count += show ? 1 : -1;
+    if (sdl_started) SDL_ShowCursor(cursor_show_count >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    return cursor_show_count;
+}
+
+int MessageBoxA(HWND, const char* text, const char* caption, UINT type)
+{
+    log_line(std::string("MessageBox: ") + (caption ? caption : "") + ": " + (text ? text : ""));
+    return (type & 0xF) == MB_YESNO ? IDYES : IDOK;
+}
+
+namespace platform::window {
+
+bool initialize(std::string* error)
+{
+    if (sdl_started) return true;
+    const auto requested = platform::environment("SDL_VIDEODRIVER");
+    const bool has_display = platform::environment("DISPLAY") || platform::environment("WAYLAND_DISPLAY");
+    const char* drivers[] = {nullptr, "offscreen", "dummy"};
+    std::string last_error;
+    for (const char* driver : drivers) {
+        if (!driver && !requested && !has_display) continue; // no display: go straight offscreen
+        if (driver && requested && *requested == driver) continue;
+        if (driver) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            sdl_started = true;
+            const std::string name = driver_name();
+            running_offscreen = name == "offscreen" || name == "dummy";
+            return true;
+        }
+        last_error = SDL_GetError();
+    }
+    if (error) *error = last_error;
+    return false;
+}
+
+void shutdown()
+{
+    if (main_record) DestroyWindow(handle_of(main_record));
+    if (sdl_started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl_started = false;
+    running_offscreen = false;
+}
+
+bool initialized()
+{
+    return sdl_started;
+}
+
+bool offscreen()
+{
+    return !sdl_started || running_offscreen;
+}
+
+std::string driver_name()
+{
+    const char* name = sdl_started ? SDL_GetCurrentVideoDriver() : nullptr;
+    return name ? name : "";
+}
+
+HWND create_main_window(const char* title_utf8, int client_width, int client_height, WNDPROC proc, mode_t mode,
+                        bool opengl)
+{
+    if (main_record) DestroyWindow(handle_of(main_record));
+    auto* r = new window_record;
+    r->proc = proc;
+    r->width = client_width;
+    r->height = client_height;
+    window_focused = true;
+    if (sdl_started) {
+        Uint32 flags = SDL_WINDOW_HIDDEN;
+        // Offscreen, the graphics layer renders into a headless context of its own: an
+        // OpenGL window there only loads (and leaks from) the GL driver for nothing.
+        if (opengl && !running_offscreen) {
+            platform::gl::context_t::prepare_window_attributes();
+            flags |= SDL_WINDOW_OPENGL;
+        }
+        r->sdl = SDL_CreateWindow(title_utf8, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, client_width,
+                                  client_height, flags);
+        if (!r->sdl && (flags & SDL_WINDOW_OPENGL)) {
+            log_line(std::string("CreateWindow: warning: no OpenGL window: ") + SDL_GetError());
+            r->sdl = SDL_CreateWindow(title_utf8, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, client_width,
+                                      client_height, SDL_WINDOW_HIDDEN);
+        }
+        if (!r->sdl) {
+            log_line(std::string("CreateWindow: error: ") + SDL_GetError());
+            delete r;
+            return nullptr;
+        }
+        if (mode == mode_t::normal) {
+            SDL_ShowWindow(r->sdl);
+            r->visible = true;
+        }
+    }
+    main_record = r;
+    if (proc) proc(handle_of(r), WM_CREATE, 0, 0);
+    return handle_of(r);
+}
+
+void* native_handle(HWND window)
+{
+    window_record* r = record_of(window);
+    return r ? r->sdl : nullptr;
+}
+
+bool set_client_size(HWND window, int width, int height)
+{
+    window_record* r = record_of(window);
+    if (!r) return false;
+    r->width = width;
+    r->height = height;
+    if (r->sdl) SDL_SetWindowSize(r->sdl, width, height);
+    return true;
+}
+
+bool set_fullscreen(HWND window, bool on)
+{
+    window_record* r = record_of(window);
+    if (!r) return false;
+    if (!r->sdl) return true;
+    return SDL_SetWindowFullscreen(r->sdl, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
+bool fullscreen(HWND window)
+{
+    window_record* r = record_of(window);
+    return r && r->sdl && (SDL_GetWindowFlags(r->sdl) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void reset_queue()
+{
+    std::lock_guard lock(queue_lock);
+    queue.clear();
+}
+
+std::size_t queued_messages()
+{
+    std::lock_guard lock(queue_lock);
+    return queue.size();
+}
+
+bool set_clipboard_text(const std::string& text)
+{
+    return sdl_started && SDL_SetClipboardText(text.c_str()) == 0;
+}
+
+std::string clipboard_text()
+{
+    if (!sdl_started || !SDL_HasClipboardText()) return {};
+    char* text = SDL_GetClipboardText();
+    std::string out = text ? text : "";
+    SDL_free(text);
+    return out;
+}
+
+std::string current_directory()
+{
+    std::error_code ec;
+    const auto path = std::filesystem::current_path(ec);
+    return ec ? std::string(".") : path.string();
+}
+
+void sleep_ms(unsigned milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+}  // namespace platform::window

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "app/main_window.h"
+#include "app/process.h"
+#include "app/settings.h"
+#include "core/core.h"
+
+using namespace halvex::app;
+
+namespace {
+
+std::vector<std::string> events;
+
+// A clock the test moves by hand; sleeping advances it by the time slept.
+struct fake_clock_t {
+    double now = 100.0;
+    unsigned sleeps = 0;
+};
+
+class recorded_process : public CProcess {
+public:
+    explicit recorded_process(const char* name, bool update_result = true)
+        : CProcess(name), update_result_(update_result)
+    {
+    }
+    bool Update(double elapsed) override
+    {
+        events.push_back(name + ".update");
+        elapsed_.push_back(elapsed);
+        return update_result_;
+    }
+    bool Draw() override
+    {
+        events.push_back(name + ".draw");
+        return true;
+    }
+    std::vector<double> elapsed_;
+
+private:
+    bool update_result_;
+};
+
+class frame_driver : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        events.clear();
+        clear_frame_hooks();
+        pause_flag = 0;
+        inactive_paused = false;
+        auto slot = [](frame_slot s, const char* name) {
+            add_frame_hook(s, [name](const frame_args_t&) {
+                events.push_back(name);
+                return true;
+            });
+        };
+        slot(frame_slot::device_check, "device");
+        slot(frame_slot::input_tick, "input");
+        slot(frame_slot::sprites_update, "ISprite::UpdateAll");
+        slot(frame_slot::planes_update, "planes.update");
+        slot(frame_slot::menus_update, "UpdateMenus");
+        slot(frame_slot::widgets_update, "menu2::UpdateWidgets");
+        slot(frame_slot::balloons_reset, "balloons.reset");
+        slot(frame_slot::begin_scene, "BeginScene");
+        slot(frame_slot::planes_draw, "planes.draw");
+        slot(frame_slot::sprites_draw, "ISprite::Draw");
+        slot(frame_slot::menus_draw, "DrawMenus");
+        slot(frame_slot::widgets_draw, "menu2::DrawWidgets");
+        slot(frame_slot::balloons_draw, "DrawBalloons");
+        slot(frame_slot::overlay_draw, "frame_rate");
+        slot(frame_slot::end_scene, "EndScene");
+        slot(frame_slot::disguise_draw, "disguise.draw");
+        slot(frame_slot::present, "Present");
+        slot(frame_slot::after_present, "TakeSaveSnapshot");
+    }
+    void TearDown() override { clear_frame_hooks(); }
+
+    D3DApplication make_driver()
+    {
+        return D3DApplication([this] { return clock.now; },
+                              [this](unsigned ms) {
+                                  ++clock.sleeps;
+                                  clock.now += ms / 1000.0;
+                              });
+    }
+    fake_clock_t clock;
+};
+
+const std::vector<std::string> one_frame_with_top(const std::string& top)
+{
+    return {"device",
+            "input",
+            "ISprite::UpdateAll",
+            "planes.update",
+            "UpdateMenus",
+            "menu2::UpdateWidgets",
+            "balloons.reset",
+            top + ".update",
+            "BeginScene",
+            top + ".draw",
+            "planes.draw",
+            "ISprite::Draw",
+            "DrawMenus",
+            "menu2::DrawWidgets",
+            "DrawBalloons",
+            "frame_rate",
+            "EndScene",
+            "disguise.draw",
+            "Present",
+            "TakeSaveSnapshot"};
+}
+
+}  // namespace
+
+TEST_F(frame_driver, three_processes_for_100_frames_follow_the_fixed_order_and_only_the_top_runs)
+{
+    recorded_process title("Title"), script("Script"), camp("Camp");
+    auto driver = make_driver();
+    for (int i = 0; i < 100; ++i) {
+        events.clear();
+        clock.now += 1.0 / 60.0;
+        driver.Present();
+        ASSERT_EQ(events, one_frame_with_top("Camp")) << "frame " << i;
+    }
+    EXPECT_EQ(driver.frames(), 100u);
+    EXPECT_TRUE(title.elapsed_.empty());
+    EXPECT_TRUE(script.elapsed_.empty());
+    ASSERT_EQ(camp.elapsed_.size(), 100u);
+    EXPECT_DOUBLE_EQ(camp.elapsed_[0], 0.0) << "the first frame has nothing to measure";
+    EXPECT_NEAR(camp.elapsed_[50], 1.0 / 60.0, 1e-9);
+
+    // Flags: an inactive top is not updated, an invisible one not drawn.
+    camp.active = 0;
+    camp.visible = 0;
+    events.clear();
+    clock.now += 0.01;
+    driver.Present();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "Camp.update"), 0);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "Camp.draw"), 0);
+}
+
+TEST_F(frame_driver, system_menu_updates_first_and_lets_the_process_below_run_only_when_it_answers_true)
+{
+    recorded_process script("Script");
+    auto driver = make_driver();
+    {
+        recorded_process menu("SystemMenu", true);
+        events.clear();
+        clock.now += 0.01;
+        driver.Present();
+        EXPECT_EQ(std::vector<std::string>(events.begin() + 7, events.begin() + 10),
+                  (std::vector<std::string>{"SystemMenu.update", "Script.update", "BeginScene"}));
+        EXPECT_EQ(events[10], "SystemMenu.draw") << "only the top process draws";
+    }
+    {
+        recorded_process menu("SystemMenu", false);
+        events.clear();
+        clock.now += 0.01;
+        driver.Present();
+        EXPECT_EQ(std::count(events.begin(), events.end(), "Script.update"), 0);
+    }
+}
+
+TEST_F(frame_driver, elapsed_time_is_capped_and_zero_for_processes_while_paused)
+{
+    recorded_process top("Script");
+    auto driver = make_driver();
+    driver.Present();
+    struct row {
+        const char* name;
+        double step;
+        bool fixed;
+        double expected;
+    };
+    for (auto r : {row{"normal", 0.02, false, 0.02}, row{"capped at 1/15 s", 0.5, false, 1.0 / 15.0},
+                   row{"fixed-step mode caps at 1/30 s", 0.5, true, 1.0 / 30.0}}) {
+        SCOPED_TRACE(r.name);
+        driver.fixed_step_mode = r.fixed;
+        clock.now += r.step;
+        driver.Present();
+        EXPECT_NEAR(driver.last_elapsed(), r.expected, 1e-9);
+        EXPECT_NEAR(top.elapsed_.back(), r.expected, 1e-9);
+    }
+    driver.fixed_step_mode = false;
+
+    pause_flag = 1;
+    clock.now += 0.02;
+    driver.Present();
+    EXPECT_EQ(top.elapsed_.back(), 0.0) << "processes get no time while the pause flag is set";
+    pause_flag = 0;
+
+    // Two frames within 1/990 s: the driver sleeps a millisecond first.
+    const unsigned sleeps = clock.sleeps;
+    driver.Present();
+    EXPECT_GT(clock.sleeps, sleeps);
+}
+
+TEST_F(frame_driver, a_lost_device_skips_the_frame_and_a_refusing_disguise_skips_present)
+{
+    recorded_process top("Script");
+    auto driver = make_driver();
+    const int lost = add_frame_hook(frame_slot::device_check, [](const frame_args_t&) { return false; });
+    events.clear();
+    driver.Present();
+    EXPECT_EQ(events, (std::vector<std::string>{"device"}));
+    remove_frame_hook(lost);
+
+    add_frame_hook(frame_slot::disguise_draw, [](const frame_args_t&) { return false; });
+    events.clear();
+    clock.now += 0.01;
+    driver.Present();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "Present"), 0);
+    EXPECT_EQ(events.back(), "TakeSaveSnapshot");
+}
+
+namespace {
+// A process built on the frame core, as the camp and the dungeon are.
+class core_process : public CProcess {
+public:
+    core_process() : CProcess("Camp"), core(std::make_shared<halvex::core::core_t>()) {}
+    bool Update(double elapsed) override
+    {
+        halvex::core::frame_context_t f;
+        f.elapsed = elapsed;
+        core->update(f);
+        return true;
+    }
+    std::shared_ptr<halvex::core::core_t> core;
+};
+
+struct step_counter : halvex::advancer::node_t {
+    int steps = 0;
+    void advance(const halvex::advancer::input_gate_t&) override { ++steps; }
+};
+}  // namespace
+
+TEST_F(frame_driver, a_core_process_runs_59_sub_steps_for_each_second_of_frames)
+{
+    clear_frame_hooks();
+    core_process camp;
+    auto counter = std::make_shared<step_counter>();
+    camp.core->advancers.add(counter);
+    auto driver = make_driver();
+    driver.Present();
+    for (int i = 0; i < 120; ++i) {
+        clock.now += 1.0 / 60.0;
+        driver.Present();
+    }
+    EXPECT_EQ(counter->steps, 118) << "two seconds of 60 Hz frames make 118 sub-steps of 1/59 s";
+}

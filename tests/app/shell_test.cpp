@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/cursor.h"
+#include "app/main_window.h"
+#include "app/screenshot.h"
+#include "app/settings.h"
+#include "app/shell.h"
+#include "base/log.h"
+#include "base/registry.h"
+#include "platform/image/image.h"
+#include "platform/win32/file.h"
+#include "testing/temp_env.h"
+
+using namespace halvex::app;
+
+TEST(shell, command_line_options_and_their_errors)
+{
+    struct row {
+        std::vector<const char*> args;
+        bool ok;
+        unsigned frames;
+        std::string screenshot, data;
+    };
+    const row rows[] = {
+        {{"vellory"}, true, 0, "", ""},
+        {{"vellory", "--frames", "300", "--screenshot", "a.png", "--data", "/d"}, true, 300, "a.png", "/d"},
+        {{"vellory", "user=me", "--frames", "2"}, true, 2, "", ""},
+        {{"vellory", "--frames"}, false, 0, "", ""},
+        {{"vellory", "--frames", "ten"}, false, 0, "", ""},
+        {{"vellory", "--frames", "-1"}, false, 0, "", ""},
+        {{"vellory", "--bogus"}, false, 0, "", ""},
+        {{"vellory", "stray"}, false, 0, "", ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.args.size() > 1 ? r.args[1] : "(none)");
+        options_t o;
+        std::string error;
+        EXPECT_EQ(parse_command_line(static_cast<int>(r.args.size()), r.args.data(), o, error), r.ok) << error;
+        if (!r.ok) {
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        EXPECT_EQ(o.frames, r.frames);
+        EXPECT_EQ(o.screenshot, r.screenshot);
+        EXPECT_EQ(o.data, r.data);
+    }
+    const char* help[] = {"vellory", "--help"};
+    options_t o;
+    std::string error;
+    EXPECT_TRUE(parse_command_line(2, help, o, error));
+    EXPECT_TRUE(o.help);
+}
+
+TEST(shell, login_params_restart_with_a_key_and_continue_with_null)
+{
+    const char* args[] = {"User=a", "--frames", "pass=x", "user=b"};
+    set_login_params(4, args);
+    EXPECT_STREQ(login_params("USER"), "a");
+    EXPECT_STREQ(login_params(nullptr), "b");
+    EXPECT_EQ(login_params(nullptr), nullptr);
+    EXPECT_STREQ(login_params("user"), "a");
+    EXPECT_EQ(login_params("missing"), nullptr);
+}
+
+TEST(shell, a_run_that_did_not_end_cleanly_is_logged_at_the_next_start)
+{
+    const std::string dir = testing_env::make_temp_dir("safety");
+    set_log_file_path(platform::wide_from_utf8(dir + "/vellory_1.log"));
+
+    EXPECT_TRUE(safety_quit_check()) << "a first run finds no SafetyQuit";
+    EXPECT_EQ(registry_read_dword("main", "SafetyQuit"), 1u) << "set while the program runs";
+    // The run ends without the exit steps (a crash): the flag stays.
+    EXPECT_FALSE(safety_quit_check()) << "the next start sees the unclean end";
+    const std::string log = testing_env::read_file_bytes(dir + "/vellory_1.log");
+    EXPECT_NE(log.find("warning: the last run did not end cleanly"), std::string::npos) << log;
+    EXPECT_NE(log.find("settings.ini"), std::string::npos) << "the log names the settings file";
+
+    safety_quit_clear();
+    EXPECT_EQ(registry_read_dword("main", "SafetyQuit"), 0u);
+    EXPECT_TRUE(safety_quit_check()) << "after a clean exit the next start is normal";
+    safety_quit_clear();
+    set_log_file_path(L"");
+}
+
+TEST(shell, settings_are_read_from_main_with_defaults_for_missing_values)
+{
+    shell_settings() = {};
+    registry_write_dword(0, "main", "BalloonEnable");
+    registry_write_dword(1, "main", "PauseInactive");
+    registry_write_dword(9, "main", "CursorSpeed");
+    read_shell_settings();
+    EXPECT_EQ(shell_settings().BalloonEnable, 0u);
+    EXPECT_EQ(shell_settings().BalloonTime, 500u);
+    EXPECT_EQ(shell_settings().CursorSpeed, 4u) << "an out-of-range speed falls back to slow";
+    EXPECT_TRUE(inactive_window_switch);
+    EXPECT_EQ(shell_settings().FullScreenDisguiseType, 2u);
+    EXPECT_EQ(shell_settings().WndColor, 0x99FFFFFFu);
+}
+
+TEST(shell, screenshots_write_the_back_buffer_as_png_and_fail_cleanly_without_one)
+{
+    const std::string dir = testing_env::make_temp_dir("shots");
+    const std::wstring path = platform::wide_from_utf8(dir + "/shot.png");
+    read_back_buffer = nullptr;
+    EXPECT_FALSE(save_screenshot(path));
+
+    read_back_buffer = [](back_buffer_t& b) {
+        b.width = 4;
+        b.height = 2;
+        b.rgba.assign(4 * 2 * 4, 0);
+        for (int i = 0; i < 8; ++i) {
+            b.rgba[i * 4 + 0] = static_cast<std::uint8_t>(i * 30);
+            b.rgba[i * 4 + 3] = 255;
+        }
+        return true;
+    };
+    ASSERT_TRUE(save_screenshot(path));
+    const std::string bytes = testing_env::read_file_bytes(dir + "/shot.png");
+    platform::image::image_t image;
+    ASSERT_TRUE(platform::image::decode(bytes.data(), bytes.size(), image));
+    EXPECT_EQ(image.width, 4);
+    EXPECT_EQ(image.height, 2);
+    EXPECT_EQ(image.rgba[5 * 4], 150) << "pixel 5 keeps its red value";
+
+    // No path: the next free name in the user data folder.
+    ASSERT_TRUE(save_screenshot());
+    read_back_buffer = nullptr;
+}
+
+TEST(shell, pointer_glide_moves_a_share_of_the_distance_60_times_a_second)
+{
+    HWND window = platform::window::create_main_window("glide", 1280, 720, nullptr, platform::window::mode_t::hidden);
+    shell_settings() = {};
+    shell_settings().CursorSpeed = 2; // half the distance per step
+    SetCursorPos(0, 0);
+    software_pointer_target.set(64, 0);
+    glide_pointer(window, 1.0 / 60.0);
+    POINT p;
+    GetCursorPos(&p);
+    EXPECT_EQ(p.x, 32);
+    glide_pointer(window, 2.0 / 60.0);
+    GetCursorPos(&p);
+    EXPECT_EQ(p.x, 56);
+    for (int i = 0; i < 10; ++i) glide_pointer(window, 1.0 / 60.0);
+    GetCursorPos(&p);
+    EXPECT_EQ(p.x, 64);
+    EXPECT_FALSE(software_pointer_target.pending()) << "reaching the target clears it";
+
+    // The user moves the pointer: the glide gives way.
+    software_pointer_target.set(0, 0);
+    glide_pointer(window, 1.0 / 60.0);
+    SetCursorPos(500, 500);
+    glide_pointer(window, 1.0 / 60.0);
+    EXPECT_FALSE(software_pointer_target.pending());
+    GetCursorPos(&p);
+    EXPECT_EQ(p.x, 500);
+    DestroyWindow(window);
+}
