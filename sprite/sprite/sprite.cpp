@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "sound/sound_settings.h"
+#include "sound/volume.h"
 #include "sprite/sprite/sprite_services.h"
 
 namespace {
@@ -176,8 +178,7 @@ void ISprite::play_sound(std::uint16_t index)
     if (!data || index >= data->sound_count || !data->sounds[index]) return;
     auto& svc = halvex::sprite::services();
     if (!svc.play_sound) return;
-    const int level = svc.volume_to_gain ? svc.volume_to_gain(current_sound_effect_volume) : current_sound_effect_volume;
-    svc.play_sound(data->sounds[index], level - 10000);
+    svc.play_sound(data->sounds[index], volume_to_gain(halvex::sound::sound_effect_volume) - 10000);
 }
 
 bool ISprite::take_entries(bool play_sounds)

@@ -4,8 +4,7 @@
 #include <cmath>
 
 #include "base/path.h"
-
-int current_sound_effect_volume = 10000;
+#include "sound/device.h"
 
 namespace halvex::sprite {
 namespace {
@@ -22,10 +21,23 @@ std::string default_sprite_path(const char* name) { return resource(6, name); }
 std::string default_sound_path(const char* name) { return resource(9, name); }
 bool default_mipmap() { return true; }
 
-int default_volume_to_gain(int level)
+// A buffer with volume control in software memory, while there is a sound device.
+DSSound* default_load_sound(const char* path)
 {
-    if (level <= 0) return 0;
-    return std::min(level, 10000);
+    if (!direct_sound) return nullptr;
+    DSSound* sound = nullptr;
+    if (FAILED(DirectSound::CreateWaveBuffer(path, &sound, DSBCAPS_CTRLVOLUME | DSBCAPS_LOCSOFTWARE, 0, 1.0f)))
+        return nullptr;
+    return sound;
+}
+
+void default_release_sound(DSSound* sound) { sound->Release(); }
+
+// Once from the current position, not looping; the volume is written only when it changed.
+void default_play_sound(DSSound* sound, int attenuation)
+{
+    sound->SetVolume(attenuation);
+    if (sound->buffer) sound->buffer->Play(0, 0, 0);
 }
 
 services_t make_defaults()
@@ -34,7 +46,9 @@ services_t make_defaults()
     s.sprite_path = default_sprite_path;
     s.sound_path = default_sound_path;
     s.mipmap_enabled = default_mipmap;
-    s.volume_to_gain = default_volume_to_gain;
+    s.load_sound = default_load_sound;
+    s.release_sound = default_release_sound;
+    s.play_sound = default_play_sound;
     return s;
 }
 
@@ -50,19 +64,3 @@ void reset_services() { services() = make_defaults(); }
 
 }  // namespace halvex::sprite
 
-namespace {
-double level_gain(int level)
-{
-    if (level <= 0) return 0.0;
-    return std::min(1.0, std::pow(10.0, (level - 10000) / 3320.0));
-}
-}  // namespace
-
-int sound_effect_volume(int sound_volume, int master_volume, bool muted)
-{
-    const double gain = muted ? 0.0 : level_gain(sound_volume) * level_gain(master_volume);
-    int level = 0;
-    if (gain > 0.0) level = int(std::lround(10000.0 + 3320.0 * std::log10(gain)));
-    current_sound_effect_volume = std::clamp(level, 0, 10000);
-    return current_sound_effect_volume;
-}

@@ -28,8 +28,6 @@ struct services_t {
     std::string (*sound_path)(const char* name) = nullptr;
     // The "MipMap" setting.
     bool (*mipmap_enabled)() = nullptr;
-    // Level 0..10000 after the master volume (`volume_to_gain`).
-    int (*volume_to_gain)(int level) = nullptr;
 };
 
 // The table in use; starts with the defaults.
@@ -39,9 +37,3 @@ void reset_services();
 
 }  // namespace halvex::sprite
 
-// The effective sound-effect volume on the 0..10000 scale, read each time a sprite plays a
-// sound. Kept current by `sound_effect_volume` from the sound settings.
-extern int current_sound_effect_volume;
-// Recomputes the effective sound-effect volume from the levels (0..10000) of the sound
-// effects and the master volume: their gains multiplied, 0 when muted.
-int sound_effect_volume(int sound_volume, int master_volume, bool muted);

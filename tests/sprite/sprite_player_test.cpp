@@ -1,4 +1,5 @@
 // The sprite player: frames, play lists, loops, moves, marks, sounds and callbacks.
+#include "sound/sound_settings.h"
 #include "sprite_fixture.h"
 
 namespace sprite_test {
@@ -142,7 +143,7 @@ TEST_F(SpriteTest, MarksAndSoundsFireAtTheirFrames)
     mark_record marks;
     sprite->mark_callback = record_mark;
     sprite->mark_user = &marks;
-    current_sound_effect_volume = 10000;
+    halvex::sound::sound_effect_volume = 10000;
     sprite->SetAnimationByName("HIT", playing, 0.0);
     EXPECT_TRUE(marks.marks.empty()) << "marks after frame 1 wait for its time";
     sprite->Advance(0.02);
@@ -181,18 +182,12 @@ TEST_F(SpriteTest, ALargeStepSkipsWholeListsReportingMarksButNotSounds)
 TEST_F(SpriteTest, SoundsFollowTheEffectVolume)
 {
     ISprite* sprite = make_sprite(animation_file("SPA5", "anim S p(hit)1\n"));
-    current_sound_effect_volume = 6680;
+    halvex::sound::sound_effect_volume = 6680;
     sprite->SetAnimationByName("S", playing, 0.0);
     ASSERT_EQ(layers().plays.size(), 1u);
     EXPECT_EQ(layers().plays[0].second, -3320);
-    current_sound_effect_volume = 10000;
+    halvex::sound::sound_effect_volume = 10000;
     delete sprite;
-
-    EXPECT_EQ(sound_effect_volume(10000, 10000, false), 10000);
-    EXPECT_EQ(sound_effect_volume(10000, 10000, true), 0);
-    EXPECT_EQ(sound_effect_volume(8340, 8340, false), 6680) << "gains multiply";
-    EXPECT_EQ(sound_effect_volume(0, 10000, false), 0);
-    sound_effect_volume(10000, 10000, false);
 }
 
 TEST_F(SpriteTest, AMarkCallbackSayingStopDestroysTheSprite)
