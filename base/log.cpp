@@ -6,7 +6,9 @@
 #include <mutex>
 #include <vector>
 
+#include "base/file.h"
 #include "base/format.h"
+#include "base/path.h"
 #include "base/text.h"
 #include "platform/win32/file.h"
 #include "platform/win32/stdio.h"
@@ -102,4 +104,82 @@ const char* hresult_text(HRESULT hr)
     }
     std::snprintf(out, 64, "0x%08X", static_cast<unsigned>(hr));
     return out;
+}
+
+const std::wstring& default_log_file_path()
+{
+    static const std::wstring path = [] {
+        const wchar_t* p = ResourcePathW(user_path_table, 0, L"vellory_1.log");
+        return p ? std::wstring(p) : std::wstring();
+    }();
+    return path;
+}
+
+void open_default_log_file()
+{
+    const std::wstring& path = default_log_file_path();
+    if (path.empty()) return;
+    const std::size_t cut = path.find_last_of(L"\\/");
+    if (cut != std::wstring::npos) create_folders(path.substr(0, cut));
+    set_log_file_path(path);
+}
+
+namespace halvex {
+
+class logstream::buffer_t : public std::streambuf {
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (c != traits_type::eof()) line() += static_cast<char>(c);
+        return c;
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override
+    {
+        line().append(s, static_cast<std::size_t>(n));
+        return n;
+    }
+    int sync() override
+    {
+        std::string& text = line();
+        if (!text.empty()) {
+            log_write_line(text.c_str());
+            text.clear();
+        }
+        return 0;
+    }
+
+private:
+    static std::string& line()
+    {
+        thread_local std::string pending;
+        return pending;
+    }
+};
+
+logstream::logstream() : std::ostream(nullptr), buffer_(new buffer_t) { rdbuf(buffer_); }
+
+logstream::~logstream()
+{
+    flush();
+    delete buffer_;
+}
+
+void log_warning_at(const char* file, int line, const std::string& text)
+{
+    logstream_instance() << (file ? file : "") << '(' << line << "): warning: " << text << log_endl;
+}
+
+}  // namespace halvex
+
+halvex::logstream& logstream_instance()
+{
+    // Never destroyed: other objects may log from their destructors at exit.
+    static auto* stream = new halvex::logstream;
+    return *stream;
+}
+
+std::ostream& log_endl(std::ostream& stream)
+{
+    stream << "\r\n";
+    return stream.flush();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The program log: lines go to stderr (the debugger output) and, once a log file is set,
 // are appended to it. Lines end with CR LF.
+#include <ostream>
 #include <string>
 
 #include "platform/win32/types.h"
@@ -20,6 +21,29 @@ void log_write_line(const char* text);
 // The log file (UTF-32 wide path in the program's path form). Empty until set.
 const std::wstring& log_file_path();
 void set_log_file_path(const std::wstring& path);
+// "vellory_1.log" in the user data folder (user path kind 0), built once.
+const std::wstring& default_log_file_path();
+// Start-up: logs to the default log file from now on (its folder is created).
+void open_default_log_file();
 
 // A short name for a result code, in one of 16 rotating buffers.
 const char* hresult_text(HRESULT hr);
+
+namespace halvex {
+// The log as an output stream: text written to it becomes log lines when the stream is
+// flushed (log_endl ends a line with CR LF and flushes). Each thread gathers its own line.
+class logstream : public std::ostream {
+public:
+    logstream();
+    ~logstream() override;
+
+private:
+    class buffer_t;
+    buffer_t* buffer_;
+};
+// "<file>(<line>): warning: <text>" as one log line.
+void log_warning_at(const char* file, int line, const std::string& text);
+}  // namespace halvex
+
+halvex::logstream& logstream_instance();
+std::ostream& log_endl(std::ostream& stream);

@@ -1,0 +1,150 @@
+#include "base/random.h"
+
+#include <mutex>
+#include <random>
+
+xorshift128_state_t global_xorshift_state;
+
+std::uint32_t global_xorshift_next()
+{
+    xorshift128_state_t& s = global_xorshift_state;
+    const std::uint32_t t = s.x ^ (s.x << 11);
+    s.x = s.y;
+    s.y = s.z;
+    s.z = s.w;
+    s.w = s.w ^ (s.w >> 19) ^ t ^ (t >> 8);
+    return s.w;
+}
+
+namespace {
+std::mutex seed_mutex;
+std::mt19937& seed_engine()
+{
+    static std::mt19937 engine{std::random_device{}()};
+    return engine;
+}
+}  // namespace
+
+void random_seed_source(std::uint32_t out[4])
+{
+    std::lock_guard lock(seed_mutex);
+    std::mt19937& mt = seed_engine();
+    for (int i = 0; i < 4; ++i) {
+        std::uint32_t v = mt();
+        for (int retry = 0; v == 0 && retry < 4; ++retry) v = mt();
+        out[i] = v;
+    }
+}
+
+void set_random_seed_source_seed(std::uint32_t seed)
+{
+    std::lock_guard lock(seed_mutex);
+    seed_engine().seed(seed);
+}
+
+void seed_global_xorshift()
+{
+    std::uint32_t w[4];
+    random_seed_source(w);
+    global_xorshift_state = {w[0], w[1], w[2], w[3]};
+}
+
+void random_state_seed32(std::uint32_t& state)
+{
+    std::uint32_t w[4];
+    random_seed_source(w);
+    state = w[0];
+}
+
+double xorshift32_canonical(std::uint32_t& state)
+{
+    state = xorshift32_t::step(state);
+    const double d0 = state >> 1;
+    state = xorshift32_t::step(state);
+    const double d1 = state >> 1;
+    return (d0 + d1 * 2147483648.0) / 4611686018427387904.0;
+}
+
+bool xorshift32_chance(std::uint32_t& state, double p)
+{
+    if (p >= 1.0) return true;
+    if (p <= 0.0) return false;
+    return p > xorshift32_canonical(state);
+}
+
+float xorshift_float_canonical(const float_range_t& range, std::uint32_t& state)
+{
+    state = xorshift32_t::step(state);
+    const float u = static_cast<float>(state >> 1) / 2147483648.0f;
+    return range.lo + (range.hi - range.lo) * u;
+}
+
+double halvex::Xorshift::xorshift_t<64>::canonical()
+{
+    const double w1 = (*this)();
+    const double w2 = (*this)();
+    return (w1 + w2 * 4294967296.0) / 18446744073709551616.0;
+}
+
+bool xorshift64_chance(xorshift64_t& g, double p)
+{
+    if (p >= 1.0) return true;
+    if (p <= 0.0) return false;
+    return p > g.canonical();
+}
+
+void xorshift64_seed(xorshift64_t& g)
+{
+    std::uint32_t w[4];
+    random_seed_source(w);
+    g.words[0] = w[0];
+    g.words[1] = w[1];
+}
+
+std::int32_t random_between(const int_range_t& range)
+{
+    global_xorshift_engine_t engine;
+    return random_between_with(range, engine);
+}
+
+float random_float_in_range(const float_range_t& range)
+{
+    const std::uint32_t w = global_xorshift_next();
+    const float u = static_cast<float>(w >> 8) * (1.0f / 16777216.0f);
+    return range.lo + (range.hi - range.lo) * u;
+}
+
+namespace {
+// The streak at which a probability's band forces the outcome; 0 = never.
+int force_streak(double p)
+{
+    if (p <= 0.15 || p >= 0.85) return 1;
+    if (p <= 0.3 || p >= 0.7) return 2;
+    if (p <= 0.45 || p >= 0.55) return 0;
+    return 3;
+}
+}  // namespace
+
+bool ratio_curve_forced(double p, std::int32_t streak)
+{
+    const int needed = force_streak(p);
+    return needed != 0 && streak >= needed;
+}
+
+int progress_side(const roll_state_t& roll, double& p)
+{
+    if (p <= 0.0) return -1;
+    if (p >= 1.0) return 1;
+    const bool forced = ratio_curve_forced(p, roll.streak);
+    if (p <= 0.15) p = p / 0.15 * 0.175;
+    else if (p >= 0.85) p = (p - 0.85) / 0.15 * 0.176 + 0.825;
+    else if (p <= 0.3) p = (p - 0.15) / 0.15 * 0.176 + 0.149;
+    else if (p >= 0.7) p = (p - 0.7) / 0.15 * 0.176 + 0.675;
+    else if (p <= 0.45) p = (p - 0.3) / 0.15 * 0.176 + 0.299;
+    else if (p >= 0.55) p = (p - 0.55) / 0.15 * 0.176 + 0.525;
+    if (!forced) return 0;
+    const double q = p;
+    if (q <= 0.45) return roll.last ? -1 : 0;
+    if (q >= 0.55) return roll.last ? 0 : 1;
+    return roll.last ? -1 : 1;
+}

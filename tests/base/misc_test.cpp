@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "base/log.h"
+#include "base/numeric.h"
+#include "base/object.h"
+#include "base/system_info.h"
+#include "platform/win32/file.h"
+#include "testing/temp_env.h"
+
+TEST(numeric, rounding_wrapping_and_stepping)
+{
+    const float ties[][2] = {{2.5f, 2.f}, {3.5f, 4.f}, {-2.5f, -2.f}, {0.5f, 0.f}, {1.4f, 1.f}, {-1.6f, -2.f}};
+    for (const auto& t : ties) {
+        EXPECT_EQ(round_half_even(t[0]), t[1]) << t[0];
+        EXPECT_EQ(round_half_even_int(t[0]), static_cast<int>(t[1])) << t[0];
+    }
+    EXPECT_DOUBLE_EQ(wrap_to_period(-30.0, 360.0), 330.0);
+    EXPECT_DOUBLE_EQ(wrap_to_period(725.0, 360.0), 5.0);
+    EXPECT_EQ(wrap_to_period(5.0, 0.0), 0.0);
+    EXPECT_TRUE(std::isnan(wrap_to_period(std::nan(""), 1.0)));
+    EXPECT_LT(wrap_to_period(-1e-20, 1.0), 1.0) << "never reaches the period";
+    EXPECT_LT(next_toward_zero(1.0), 1.0);
+    EXPECT_GT(next_toward_zero(-1.0), -1.0);
+    EXPECT_EQ(next_toward_zero(std::numeric_limits<double>::infinity()), std::numeric_limits<double>::infinity());
+    unsigned char block[128] = {};
+    EXPECT_EQ(crc32_block128(block), 0xC2A8FA9Du);
+}
+
+namespace {
+struct node_t : halvex::pre_shared::enable_pre_shared_from_this<node_t> {
+    std::weak_ptr<node_t> seen_in_constructor;
+    explicit node_t(bool fail)
+    {
+        seen_in_constructor = shared_from_this();
+        if (fail) throw std::runtime_error("constructor failed");
+    }
+    ~node_t() { ++destroyed; }
+    static inline int destroyed = 0;
+};
+}  // namespace
+
+TEST(object, pre_shared_objects_know_themselves_while_constructed)
+{
+    node_t::destroyed = 0;
+    auto node = halvex::pre_shared::create<node_t>(false);
+    EXPECT_EQ(node->seen_in_constructor.lock(), node);
+    std::weak_ptr<node_t> weak = node;
+    node.reset();
+    EXPECT_EQ(node_t::destroyed, 1);
+    EXPECT_TRUE(weak.expired());
+    EXPECT_THROW(halvex::pre_shared::create<node_t>(true), std::runtime_error);
+    EXPECT_EQ(node_t::destroyed, 1) << "a failed constructor runs no destructor";
+}
+
+TEST(object, ptr_container_tolerates_changes_while_walked)
+{
+    halvex::ptr_container::container_t<int> list;
+    auto a = std::make_shared<int>(1), b = std::make_shared<int>(2);
+    list.push_back(a);
+    list.push_back(b);
+    int sum = 0;
+    list.for_each([&](int& v) {
+        sum += v;
+        if (v == 1) {
+            b.reset();  // dies mid-walk: skipped, dropped afterwards
+            list.push_back(std::make_shared<int>(0));
+        }
+    });
+    EXPECT_EQ(sum, 1);
+    EXPECT_EQ(list.live_count(), 1u);
+}
+
+TEST(system_info, program_and_machine_facts)
+{
+    EXPECT_EQ(program_file_version()->dwProductVersionMS >> 16, 1u);
+    EXPECT_STREQ(program_file_description(), "test_base") << "the program file's name without extension";
+    EXPECT_EQ(system_information_text().os_flags, 0x1Fu);
+    EXPECT_GT(total_physical_memory(), 0u);
+    const drive_info_t c(2);
+    EXPECT_EQ(c.type, DRIVE_FIXED);
+    EXPECT_GT(c.total, 0u);
+    EXPECT_EQ(drive_info_t(0).total, 0u);
+    EXPECT_NE(system_information_report().find("Memory: "), std::string::npos);
+}
+
+TEST(log, default_file_and_stream_lines)
+{
+    const std::string expected = testing_env::temp_root() + "/data/QuillmossWorks/vellory_1/vellory_1.log";
+    EXPECT_EQ(platform::native_path(default_log_file_path()), expected);
+    open_default_log_file();
+    logstream_instance() << "state " << 3 << log_endl;
+    halvex::log_warning_at("battle.cpp", 12, "odd value");
+    log_wprintf(L"%s %d", L"\u3042", 1);
+    set_log_file_path(L"");
+    EXPECT_EQ(testing_env::read_file_bytes(expected),
+              "state 3\r\nbattle.cpp(12): warning: odd value\r\n\x82\xA0 1\r\n");
+}
