@@ -4,20 +4,19 @@
 #include <cstring>
 #include <mutex>
 
-#include "base/file.h"
 #include "base/log.h"
-#include "base/path.h"
-#include "platform/win32/memory.h"
+#include "hvlib/fld/fld.h"
 #include "sound/sound_settings.h"
 #include "sound/voice_volume.h"
 
 namespace halvex::sound {
 namespace {
 
+using voice_fld_t = halvex::fld_t<voiceinf_t, voiceinf_t::fld_less, halvex::fld_detail::no_operate>;
+
 struct voice_table_t {
-    std::mutex lock;
-    bool loaded = false;
-    std::vector<voiceinf_t> records;
+    voice_fld_t records{"btVoice"};
+    std::mutex lock;              // over the priority table
     std::vector<int> priorities;  // by group; built at the first choice among several
 };
 
@@ -38,33 +37,6 @@ std::uint32_t draw31()
     x ^= x << 5;
     g_random_state = x;
     return x & 0x7FFFFFFFu;
-}
-
-void load_table(voice_table_t& t)
-{
-    t.loaded = true;
-    const char* path = ResourcePath(resource_path_table, 5, "btVoice");
-    DWORD size = 0;
-    void* image = path != nullptr ? LoadFileA(path, &size) : nullptr;
-    if (image == nullptr) return;
-    const auto* bytes = static_cast<const BYTE*>(image);
-    DWORD element = 0, count = 0, total = 0;
-    if (size >= 16 && std::memcmp(bytes, "FLD1", 4) == 0) {
-        std::memcpy(&total, bytes + 4, 4);
-        std::memcpy(&element, bytes + 8, 4);
-        std::memcpy(&count, bytes + 12, 4);
-    }
-    if (element != sizeof(voiceinf_t) || total > size || std::uint64_t(count) * element + 16 > total) {
-        log_printf("FldLoadFile: error: bad header. \"%s\"", path);
-        LocalFree(image);
-        return;
-    }
-    t.records.resize(count);
-    std::memcpy(t.records.data(), bytes + 16, std::size_t(count) * element);
-    LocalFree(image);
-    for (auto& r : t.records)
-        for (auto& n : r.names) n[sizeof n - 1] = '\0';
-    std::stable_sort(t.records.begin(), t.records.end(), voiceinf_t::fld_less());
 }
 
 void build_priorities(voice_table_t& t)
@@ -113,13 +85,12 @@ void seed_sound_random(std::uint32_t seed) { g_random_state = seed != 0 ? seed :
 
 const voiceinf_t* find_voiceinf(std::uint32_t key)
 {
-    auto& t = table();
-    std::lock_guard lock(t.lock);
-    if (!t.loaded) load_table(t);
+    auto& records = table().records;
+    records.ensure_loaded();
     voiceinf_t probe{};
     probe.key = key;
-    auto it = std::lower_bound(t.records.begin(), t.records.end(), probe, voiceinf_t::fld_less());
-    return it != t.records.end() && it->key == key ? &*it : nullptr;
+    auto it = std::lower_bound(records.begin(), records.end(), probe, voiceinf_t::fld_less());
+    return it != records.end() && it->key == key ? &*it : nullptr;
 }
 
 const voiceinf_t* find_voiceinf(int speaker, int variant, int group)
@@ -139,9 +110,8 @@ int group_priority(int group)
 void reset_voice_table()
 {
     auto& t = table();
+    t.records.unload();
     std::lock_guard lock(t.lock);
-    t.loaded = false;
-    t.records.clear();
     t.priorities.clear();
 }
 
