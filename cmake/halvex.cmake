@@ -78,3 +78,33 @@ function(halvex_sample_data name file)
     set_property(GLOBAL APPEND PROPERTY HALVEX_SAMPLE_DATA_DEPENDS ${ARG_DEPENDS})
   endif()
 endfunction()
+
+# halvex_fld(<table.json> <name> [NO_ARCHIVE])
+# Runs fldmake on a JSON record table at build time, making <name>.dat in the current
+# binary folder, and adds it to the sample archive as "data\<name>.dat" (resource kind 5)
+# unless NO_ARCHIVE (test fixtures). The target that makes it is fld_<name>.
+function(halvex_fld source name)
+  _halvex_data_file(fld ${source} ${name} ${ARGN} COMMAND fldmake)
+endfunction()
+
+# halvex_hvdl(<document.json> <name> [NO_ARCHIVE])
+# The same for an hvdl data file made from JSON by the hvdl tool (target hvdl_<name>).
+function(halvex_hvdl source name)
+  _halvex_data_file(hvdl ${source} ${name} ${ARGN} COMMAND hvdl encode)
+endfunction()
+
+function(_halvex_data_file prefix source name)
+  cmake_parse_arguments(ARG "NO_ARCHIVE" "" "COMMAND" ${ARGN})
+  list(GET ARG_COMMAND 0 tool)
+  get_filename_component(source "${source}" ABSOLUTE)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${name}.dat)
+  add_custom_command(OUTPUT ${out}
+      COMMAND ${ARG_COMMAND} ${source} ${out}
+      DEPENDS ${tool} ${source}
+      COMMENT "${tool} ${name}.dat"
+      VERBATIM)
+  add_custom_target(${prefix}_${name} ALL DEPENDS ${out})
+  if(NOT ARG_NO_ARCHIVE)
+    halvex_sample_data("data/${name}.dat" ${out} DEPENDS ${prefix}_${name})
+  endif()
+endfunction()

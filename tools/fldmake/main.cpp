@@ -1,0 +1,202 @@
+// fldmake: writes an FLD record file from a JSON table.
+//   fldmake <table.json> <out.dat>
+// The table:
+//   {
+//     "format": "FLD1",          "FLD1" (default), "FLD0" or "none" (records only)
+//     "record_size": 12,
+//     "fields": [ {"name": "id", "type": "i32", "offset": 0}, ... ],
+//     "records": [ [1, 2.5, "text"], {"id": 2}, ... ]
+//   }
+// Field types: i8 u8 i16 u16 i32 u32 i64 u64 f32 f64, char[N] (UTF-8 source text stored as
+// CP932, NUL-padded, at most N - 1 bytes) and bytes[N] (hex). A record is an array of
+// values in field order or an object by field name; bytes no field covers are zero.
+#include "tools/hvdl/tool_io.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace {
+using json = nlohmann::ordered_json;
+
+struct tool_error {
+    std::string message;
+};
+
+struct field_t {
+    std::string name;
+    std::string type; // base type: i8 … f64, char, bytes
+    std::size_t offset = 0;
+    std::size_t size = 0;
+};
+
+field_t parse_field(const json& j, std::size_t record_size)
+{
+    field_t f;
+    f.name = j.at("name").get<std::string>();
+    const std::string type = j.at("type").get<std::string>();
+    f.offset = j.at("offset").get<std::size_t>();
+    static const struct {
+        const char* name;
+        std::size_t size;
+    } scalars[] = {{"i8", 1},  {"u8", 1},  {"i16", 2}, {"u16", 2}, {"i32", 4},
+                   {"u32", 4}, {"i64", 8}, {"u64", 8}, {"f32", 4}, {"f64", 8}};
+    for (const auto& s : scalars)
+        if (type == s.name) f.type = s.name, f.size = s.size;
+    for (const char* array : {"char", "bytes"}) {
+        const std::string prefix = std::string(array) + "[";
+        if (type.starts_with(prefix) && type.ends_with("]")) {
+            f.type = array;
+            f.size = std::strtoul(type.c_str() + prefix.size(), nullptr, 10);
+        }
+    }
+    if (f.type.empty() || f.size == 0) throw tool_error{"field \"" + f.name + "\": unknown type " + type};
+    if (f.offset + f.size > record_size)
+        throw tool_error{"field \"" + f.name + "\" ends past the record size " + std::to_string(record_size)};
+    return f;
+}
+
+template <class T> void store(std::uint8_t* at, T v)
+{
+    std::uint8_t bytes[sizeof(T)];
+    std::memcpy(bytes, &v, sizeof v);
+    // Records are little-endian whatever the build machine.
+    if constexpr (std::endian::native == std::endian::big) std::reverse(bytes, bytes + sizeof v);
+    std::memcpy(at, bytes, sizeof v);
+}
+
+void put_integer(std::uint8_t* at, const field_t& f, const json& v, const std::string& where)
+{
+    if (!v.is_number_integer()) throw tool_error{where + ": an integer is expected"};
+    const bool is_signed = f.type[0] == 'i';
+    const unsigned bits = static_cast<unsigned>(f.size * 8);
+    if (is_signed) {
+        if (v.is_number_unsigned() && v.get<std::uint64_t>() > std::uint64_t(INT64_MAX))
+            throw tool_error{where + ": out of range for " + f.type};
+        const std::int64_t n = v.get<std::int64_t>();
+        if (bits < 64 && (n < -(std::int64_t(1) << (bits - 1)) || n >= (std::int64_t(1) << (bits - 1))))
+            throw tool_error{where + ": " + std::to_string(n) + " is out of range for " + f.type};
+        for (std::size_t i = 0; i < f.size; ++i)
+            at[i] = static_cast<std::uint8_t>(std::uint64_t(n) >> (8 * i));
+    } else {
+        if (!v.is_number_unsigned()) throw tool_error{where + ": a negative value for " + f.type};
+        const std::uint64_t n = v.get<std::uint64_t>();
+        if (bits < 64 && n >= (std::uint64_t(1) << bits))
+            throw tool_error{where + ": " + std::to_string(n) + " is out of range for " + f.type};
+        for (std::size_t i = 0; i < f.size; ++i)
+            at[i] = static_cast<std::uint8_t>(n >> (8 * i));
+    }
+}
+
+void put_value(std::uint8_t* record, const field_t& f, const json& v, const std::string& where)
+{
+    std::uint8_t* at = record + f.offset;
+    if (f.type == "f32" || f.type == "f64") {
+        if (!v.is_number()) throw tool_error{where + ": a number is expected"};
+        if (f.type == "f32")
+            store(at, static_cast<float>(v.get<double>()));
+        else
+            store(at, v.get<double>());
+    } else if (f.type == "char") {
+        if (!v.is_string()) throw tool_error{where + ": a text is expected"};
+        std::string text;
+        if (!tool_io::utf8_to_cp932(v.get<std::string>(), text))
+            throw tool_error{where + ": the text has no CP932 form"};
+        if (text.size() >= f.size)
+            throw tool_error{where + ": the text does not fit " + std::to_string(f.size) + " bytes"};
+        std::memcpy(at, text.data(), text.size());
+    } else if (f.type == "bytes") {
+        if (!v.is_string() || v.get<std::string>().size() != f.size * 2)
+            throw tool_error{where + ": " + std::to_string(f.size * 2) + " hex digits are expected"};
+        const std::string hex = v.get<std::string>();
+        for (std::size_t i = 0; i < f.size; ++i) {
+            const std::string pair = hex.substr(i * 2, 2);
+            char* end = nullptr;
+            at[i] = static_cast<std::uint8_t>(std::strtoul(pair.c_str(), &end, 16));
+            if (end != pair.c_str() + 2) throw tool_error{where + ": not hex: " + pair};
+        }
+    } else {
+        put_integer(at, f, v, where);
+    }
+}
+
+std::string build(const json& table)
+{
+    const std::string format = table.value("format", std::string("FLD1"));
+    if (format != "FLD1" && format != "FLD0" && format != "none") throw tool_error{"unknown format " + format};
+    const std::size_t record_size = table.at("record_size").get<std::size_t>();
+    if (record_size == 0) throw tool_error{"record_size must be positive"};
+    std::vector<field_t> fields;
+    std::vector<int> owner(record_size, -1);
+    for (const json& j : table.at("fields")) {
+        fields.push_back(parse_field(j, record_size));
+        const field_t& f = fields.back();
+        for (std::size_t i = f.offset; i < f.offset + f.size; ++i) {
+            if (owner[i] >= 0)
+                throw tool_error{"fields \"" + fields[owner[i]].name + "\" and \"" + f.name + "\" overlap"};
+            owner[i] = static_cast<int>(fields.size() - 1);
+        }
+    }
+
+    const json& rows = table.at("records");
+    std::string records(rows.size() * record_size, '\0');
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        auto* record = reinterpret_cast<std::uint8_t*>(records.data() + r * record_size);
+        const json& row = rows[r];
+        const std::string where = "record " + std::to_string(r);
+        if (row.is_array()) {
+            if (row.size() > fields.size()) throw tool_error{where + ": more values than fields"};
+            for (std::size_t i = 0; i < row.size(); ++i)
+                put_value(record, fields[i], row[i], where + " field \"" + fields[i].name + "\"");
+        } else if (row.is_object()) {
+            for (const auto& item : row.items()) {
+                const auto f =
+                    std::find_if(fields.begin(), fields.end(), [&](const field_t& x) { return x.name == item.key(); });
+                if (f == fields.end()) throw tool_error{where + ": no field \"" + item.key() + "\""};
+                put_value(record, *f, item.value(), where + " field \"" + f->name + "\"");
+            }
+        } else {
+            throw tool_error{where + ": an array or an object is expected"};
+        }
+    }
+
+    std::string header;
+    auto put_u32 = [&](std::uint64_t v) {
+        if (v > 0xFFFFFFFFu) throw tool_error{"the table is too large for an FLD file"};
+        for (int i = 0; i < 4; ++i)
+            header += static_cast<char>(v >> (8 * i));
+    };
+    if (format == "FLD0") {
+        header = "FLD0";
+        put_u32(8 + records.size());
+    } else if (format == "FLD1") {
+        header = "FLD1";
+        put_u32(16 + records.size());
+        put_u32(record_size);
+        put_u32(rows.size());
+    }
+    return header + records;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: fldmake <table.json> <out.dat>\n");
+        return 2;
+    }
+    std::string source;
+    if (!tool_io::read_file(argv[1], source)) return 1;
+    try {
+        return tool_io::write_file(argv[2], build(json::parse(source))) ? 0 : 1;
+    } catch (const tool_error& e) {
+        std::fprintf(stderr, "%s: error: %s\n", argv[1], e.message.c_str());
+    } catch (const json::exception& e) {
+        std::fprintf(stderr, "%s: error: %s\n", argv[1], e.what());
+    }
+    return 1;
+}
