@@ -105,9 +105,13 @@ std::basic_string<Char> run(const Char* format, va_list args)
         const bool left = flags.find('-') != std::string::npos;
 
         auto numeric = [&](const char* length, auto value) {
-            std::string spec = "%" + flags;
+            std::string spec(1, '%');
+            spec += flags;
             if (width >= 0) spec += std::to_string(width);
-            if (precision >= 0) spec += "." + std::to_string(precision);
+            if (precision >= 0) {
+                spec += '.';
+                spec += std::to_string(precision);
+            }
             spec += length;
             spec += conv;
             char buffer[512];
