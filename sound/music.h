@@ -4,13 +4,13 @@
 #include <atomic>
 #include <string>
 
+#include "platform/win32/timer.h"
 #include "platform/win32/types.h"
 
 namespace halvex::sound {
 
 constexpr UINT WM_CREATE = 0x0001;
 constexpr UINT WM_DESTROY = 0x0002;
-constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_USER = 0x0400;
 constexpr UINT MM_MCINOTIFY = 0x03B9;
 constexpr UINT_PTR music_fade_timer = 2;

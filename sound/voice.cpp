@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "base/log.h"
+#include "base/random.h"
 #include "hvlib/fld/fld.h"
 #include "sound/sound_settings.h"
 #include "sound/voice_volume.h"
@@ -26,17 +27,15 @@ voice_table_t& table()
     return t;
 }
 
-// One 32-bit xorshift generator for every draw of the sound module.
-std::uint32_t g_random_state = 2463534242u;
-
-std::uint32_t draw31()
+// The sound module's one generator, seeded once at start-up from the shared seed source.
+xorshift32_t& generator()
 {
-    std::uint32_t x = g_random_state;
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    g_random_state = x;
-    return x & 0x7FFFFFFFu;
+    static xorshift32_t g = [] {
+        xorshift32_t seeded;
+        random_state_seed32(seeded.state);
+        return seeded;
+    }();
+    return g;
 }
 
 void build_priorities(voice_table_t& t)
@@ -70,18 +69,9 @@ voice_result_t result_of(const voiceinf_t& record, buffer_ptr played)
 
 }  // namespace
 
-int sound_random_below(int n)
-{
-    if (n <= 1) return 0;
-    const std::uint32_t mask = 0x7FFFFFFFu;
-    const std::uint32_t un = std::uint32_t(n);
-    for (;;) {
-        const std::uint32_t r = draw31();
-        if (r / un < mask / un || mask % un == un - 1) return int(r % un);
-    }
-}
+int sound_random_below(int n) { return int(uniform_below(generator(), std::uint64_t(std::max(n, 1)))); }
 
-void seed_sound_random(std::uint32_t seed) { g_random_state = seed != 0 ? seed : 2463534242u; }
+void seed_sound_random(std::uint32_t seed) { generator().state = seed != 0 ? seed : 2463534242u; }
 
 const voiceinf_t* find_voiceinf(std::uint32_t key)
 {
