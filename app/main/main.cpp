@@ -1,8 +1,10 @@
 // The program's entry point. Later subsystems add their registration calls here, before
 // run_program, so their start-up steps and per-frame hooks are in place.
 #include "app/shell.h"
+#include "sound/shell_hooks.h"
 
 int main(int argc, char** argv)
 {
+    halvex::sound::register_with_shell();
     return halvex::app::run_program(argc, argv);
 }

@@ -1,0 +1,36 @@
+#include "sound/shell_hooks.h"
+
+#include "app/hooks.h"
+#include "base/log.h"
+#include "sound/buffer_cache.h"
+#include "sound/music.h"
+#include "sound/sound_settings.h"
+
+namespace halvex::sound {
+
+void register_with_shell()
+{
+    using namespace halvex::app;
+    add_startup_hook(startup_step::settings_read, [] {
+        load_sound_settings();
+        return true;
+    });
+    add_startup_hook(startup_step::sound, [] {
+        log_printf("\r\n[DirectSound]");
+        // Without a device the program runs on silently.
+        DirectSound::Initialize();
+        MusicInitialize(sound_settings().music_device);
+        return true;
+    });
+    add_exit_hook(exit_step::sound_buffers, [] {
+        MusicRelease();
+        clear_buffer_cache();
+        DirectSound::ReleaseAllBuffers();
+    });
+    add_exit_hook(exit_step::sound, [] { DirectSound::Shutdown(); });
+    auto& window = window_hooks();
+    window.music_pause = [](int flag) { MusicPause(flag); };
+    window.play_sound_effect = [](const char* name) { play_se(name); };
+}
+
+}  // namespace halvex::sound
