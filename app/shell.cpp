@@ -26,7 +26,7 @@ namespace {
 // The empty first process: the scenario replaces it once the script engine exists.
 class first_process_t : public CProcess {
 public:
-    first_process_t() : CProcess("Script") {}
+    first_process_t() : CProcess("Shell") {}
 };
 
 first_process_t* first_process = nullptr;

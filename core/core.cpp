@@ -100,6 +100,7 @@ void core_t::block_input(bool window_foreground)
     if (!window_foreground) return;
     guard_.blocked = true;
     guard_.lock_time = input_block_seconds;
+    if (current_input_) current_input_->consumed = true;
 }
 
 void core_t::settle_input()
@@ -164,6 +165,7 @@ void core_t::sub_step(const frame_context_t& frame, const advancer::input_gate_t
 
 void core_t::update(const frame_context_t& frame)
 {
+    current_input_ = frame.input;
     run_timers(frame.elapsed);
     if (guard_.lock_time > 0.0) {
         guard_.lock_time -= frame.elapsed;
@@ -180,6 +182,7 @@ void core_t::update(const frame_context_t& frame)
         advancers.advance_all(make_input_gate(frame, 0.0));
     }
     keep_.clear();
+    current_input_ = nullptr;
 }
 
 void core_t::draw()

@@ -9,11 +9,10 @@
 
 #include "core/advancer/node.h"
 #include "core/draw/node.h"
+#include "core/frame_input.h"
 #include "core/has_3d.h"
 #include "core/inputter/node.h"
 #include "core/suicider/node.h"
-
-struct frame_input_record;
 
 namespace halvex::core {
 
@@ -28,7 +27,7 @@ struct frame_context_t {
     bool halted = false;          // the process is halted
     bool held = false;            // game time held: nodes run with dt 0
     bool fast_forward_key = false; // the fast-forward binding is held
-    const frame_input_record* input = nullptr;
+    frame_input_record* input = nullptr;
 };
 
 // Boost and speed-up configuration of the current step (the dungeon opening uses it).
@@ -73,7 +72,8 @@ public:
     int set_timer(double seconds, std::function<void()> callback);
     void kill_timer(int id);
 
-    // Input guard: a short lock after a menu closes or the window comes back.
+    // Input guard: a short lock after a menu closes or the window comes back. block_input
+    // also marks the current frame's input consumed.
     void block_input(bool window_foreground = true);
     void arm_settle_input() { guard_.armed = true; }
     void settle_input();
@@ -142,6 +142,7 @@ private:
     std::vector<std::shared_ptr<void>> keep_;
     std::vector<std::shared_ptr<void>> kept_;
     guard_t guard_;
+    frame_input_record* current_input_ = nullptr;
 };
 
 // The frame record every node of a core gets for one sub-step.

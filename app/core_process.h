@@ -1,0 +1,80 @@
+#pragma once
+// Processes built on a frame core: the body that sits on the process stack and drives the
+// core each frame, the immediate wrapper (the camp: one global body) and the stepping
+// wrapper (the dungeon: a body built when asked and started later).
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/process.h"
+#include "core/core.h"
+
+namespace halvex::process {
+
+namespace common {
+
+// The frame record a core gets from the shell: window state, the process stack, the
+// inactive-pause setting, the global pause and the fast-forward key.
+core::frame_context_t make_frame_context(const CProcess* process, double elapsed);
+
+class process_t {
+public:
+    // A CProcess that drives its core: update with the shell's frame record, draw, and the
+    // settings-closed message handed to the core's subscribers.
+    class body_t : public CProcess {
+    public:
+        body_t(const char* name, std::shared_ptr<core::core_t> core);
+        ~body_t() override;
+        bool Update(double elapsed) override;
+        bool Draw() override;
+        LRESULT Message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
+        const std::shared_ptr<core::core_t>& system() const { return core_; }
+        // Runs when the body is destroyed (the wrappers clear their registration).
+        std::function<void()> on_destroy;
+
+    private:
+        std::shared_ptr<core::core_t> core_;
+    };
+};
+
+}  // namespace common
+
+// The cores of the processes on the stack, bottom first; the last is the top's.
+std::vector<core::core_t*>& process_advancer_stack();
+
+namespace immediate {
+// The one registered immediate body, or null.
+common::process_t::body_t* registered_body();
+}  // namespace immediate
+
+namespace stepping {
+
+// Holds the dungeon's body between its construction and its end.
+class process_t {
+public:
+    explicit process_t(std::string name) : name(std::move(name)) {}
+    ~process_t();
+    // −1 when a body exists; else builds it around the factory's core, inactive and
+    // hidden, brings it to the top and answers 1.
+    int start(const std::function<std::shared_ptr<core::core_t>()>& factory);
+    // Activates a built body (what the dungeon's run command does).
+    bool run();
+    void release();
+
+    std::string name;
+    common::process_t::body_t* body = nullptr;
+    bool started = false;
+};
+
+}  // namespace stepping
+
+}  // namespace halvex::process
+
+// Starts the camp-like process: −1 while a body is registered, else 1.
+int start_immediate_process(const std::function<std::shared_ptr<halvex::core::core_t>()>& factory,
+                            const char* name = "Camp");
+// Drops one reference of the registered immediate body (the data model's reset).
+void release_immediate_process();
+int start_stepping_process(halvex::process::stepping::process_t& process,
+                           const std::function<std::shared_ptr<halvex::core::core_t>()>& factory);

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "app/core_process.h"
+#include "app/main_window.h"
+
+using namespace halvex;
+
+namespace {
+struct step_counter : advancer::node_t {
+    int steps = 0;
+    void advance(const advancer::input_gate_t& gate) override
+    {
+        if (gate.advancing) ++steps;
+    }
+};
+}  // namespace
+
+TEST(core_process, the_stepping_body_is_built_hidden_on_top_and_runs_only_once_started)
+{
+    auto script = new CProcess("Script");
+    process::stepping::process_t battle("Battle");
+    auto core = std::make_shared<core::core_t>();
+    auto counter = std::make_shared<step_counter>();
+    core->advancers.add(counter);
+
+    EXPECT_EQ(start_stepping_process(battle, [&] { return core; }), 1);
+    EXPECT_EQ(start_stepping_process(battle, [&] { return core; }), -1) << "a body already exists";
+    ASSERT_NE(battle.body, nullptr);
+    EXPECT_EQ(top_process(), battle.body);
+    EXPECT_EQ(battle.body->active, 0);
+    EXPECT_EQ(battle.body->visible, 0);
+    EXPECT_EQ(process::process_advancer_stack().back(), core.get());
+
+    battle.run();
+    EXPECT_TRUE(battle.started);
+    battle.body->Update(3 * core::core_t::sub_step_seconds);
+    EXPECT_EQ(counter->steps, 3);
+
+    battle.release();
+    EXPECT_EQ(battle.body, nullptr);
+    EXPECT_FALSE(battle.started);
+    EXPECT_TRUE(process::process_advancer_stack().empty());
+    EXPECT_EQ(top_process(), script);
+    script->Release();
+}
+
+TEST(core_process, one_immediate_body_at_a_time_and_settings_closed_reaches_its_core)
+{
+    auto core = std::make_shared<core::core_t>();
+    int notices = 0;
+    auto token = core->settings_changed_subscribe([&] { ++notices; });
+    EXPECT_EQ(start_immediate_process([&] { return core; }), 1);
+    EXPECT_EQ(start_immediate_process([&] { return core; }), -1);
+    auto* body = process::immediate::registered_body();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->name, "Camp");
+    body->Message(nullptr, app::settings_closed_message, 0, 0);
+    EXPECT_EQ(notices, 1);
+
+    release_immediate_process();
+    EXPECT_EQ(process::immediate::registered_body(), nullptr);
+    EXPECT_EQ(start_immediate_process([&] { return core; }), 1) << "a new body after the release";
+    release_immediate_process();
+}
+
+TEST(core_process, the_frame_record_suspends_a_halted_process_and_marks_the_top)
+{
+    CProcess below("Script");
+    CProcess top("Camp");
+    auto f = process::common::make_frame_context(&below, 0.1);
+    EXPECT_FALSE(f.on_top);
+    EXPECT_TRUE(process::common::make_frame_context(&top, 0.1).on_top);
+    top.activity_state = -1;
+    EXPECT_TRUE(process::common::make_frame_context(&top, 0.1).halted);
+}

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "core/debugdraw.h"
+#include "core/general/general.h"
+
+using halvex::core::core_t;
+using halvex::core::frame_context_t;
+
+namespace {
+void run(core_t& core, int sub_steps)
+{
+    frame_context_t f;
+    f.elapsed = sub_steps * core_t::sub_step_seconds;
+    core.update(f);
+}
+}  // namespace
+
+TEST(general, unsell_keeps_its_object_for_the_given_time)
+{
+    core_t core;
+    auto object = std::make_shared<int>(1);
+    std::weak_ptr<int> weak = object;
+    halvex::general::unsell_t::make(core, std::move(object), 3 * core_t::sub_step_seconds);
+    run(core, 2);
+    EXPECT_FALSE(weak.expired());
+    run(core, 1);
+    EXPECT_TRUE(weak.expired()) << "released after three sub-steps";
+    EXPECT_EQ(core.suiciders.size(), 0u);
+}
+
+TEST(general, watcher_releases_its_object_on_the_first_sub_step_after_the_watched_went)
+{
+    core_t core;
+    auto watched = std::make_shared<int>(0);
+    auto object = std::make_shared<int>(1);
+    std::weak_ptr<int> weak = object;
+    halvex::general::watcher_1_t::make(core, watched, std::move(object));
+    run(core, 2);
+    EXPECT_FALSE(weak.expired());
+    watched.reset();
+    EXPECT_FALSE(weak.expired());
+    run(core, 1);
+    EXPECT_TRUE(weak.expired());
+    EXPECT_EQ(core.suiciders.size(), 0u);
+}
+
+namespace {
+struct counting_holder : halvex::core::TAKE_ALONG_HOLDER::take_along_holder_t {
+    int items = 2;
+    int prunes = 0;
+    bool is_empty() const override { return items == 0; }
+    void prune() override
+    {
+        ++prunes;
+        --items;
+    }
+};
+}  // namespace
+
+TEST(general, a_taken_along_holder_is_pruned_each_sub_step_and_dropped_when_empty)
+{
+    core_t core;
+    auto holder = std::make_shared<counting_holder>();
+    std::weak_ptr<counting_holder> weak = holder;
+    halvex::core::TAKE_ALONG_HOLDER::take_along_holder_t::take_along(core, holder);
+    EXPECT_FALSE(holder->node().expired());
+    holder.reset();
+    run(core, 1);
+    ASSERT_FALSE(weak.expired());
+    EXPECT_EQ(weak.lock()->prunes, 1);
+    run(core, 1);
+    EXPECT_TRUE(weak.expired());
+}
+
+TEST(debugdraw, lines_live_while_their_handle_does)
+{
+    auto a = halvex::debugdraw::add_text([](std::ostream& s) { s << "fps " << 60; });
+    auto b = halvex::debugdraw::add_text([](std::ostream& s) { s << "nodes"; });
+    EXPECT_EQ(halvex::debugdraw::lines(), (std::vector<std::string>{"fps 60", "nodes"}));
+    a.reset();
+    EXPECT_EQ(halvex::debugdraw::lines(), (std::vector<std::string>{"nodes"}));
+}
