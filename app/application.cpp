@@ -1,12 +1,14 @@
 #include "app/application.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "app/cursor.h"
 #include "app/main_window.h"
 #include "app/process.h"
 #include "app/settings.h"
 #include "base/clock.h"
+#include "core/debugdraw.h"
 #include "platform/win32/timer.h"
 #include "platform/window/window.h"
 
@@ -103,6 +105,15 @@ D3DApplication& application()
 {
     static D3DApplication app;
     return app;
+}
+
+std::string frame_rate_text()
+{
+    char line[32];
+    std::snprintf(line, sizeof line, "%.1f fps", application().frame_rate());
+    std::string text = line;
+    for (const auto& debug : halvex::debugdraw::lines()) text += "\n" + debug;
+    return text;
 }
 
 void run_frame_now()

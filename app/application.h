@@ -1,6 +1,7 @@
 #pragma once
 // The frame driver and the main loop.
 #include <functional>
+#include <string>
 
 #include "app/hooks.h"
 
@@ -48,6 +49,9 @@ private:
 
 // The program's frame driver.
 D3DApplication& application();
+
+// The frame-rate line the overlay slot draws ("60.0 fps"), with the debug text lines below it.
+std::string frame_rate_text();
 
 // Runs one frame now (and a second one when the catch-up flag is set, clearing it).
 void run_frame_now();

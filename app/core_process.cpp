@@ -17,9 +17,12 @@ std::vector<core::core_t*>& process_advancer_stack()
     return stack;
 }
 
+frame_input_record* common::shell_frame_input = nullptr;
+
 core::frame_context_t common::make_frame_context(const CProcess* process, double elapsed)
 {
     core::frame_context_t f;
+    f.input = shell_frame_input;
     f.elapsed = elapsed;
     f.window_active = app::window_active && app::main_window != nullptr;
     f.foreground = app::main_window && GetForegroundWindow() == app::main_window;

@@ -14,6 +14,9 @@ namespace halvex::process {
 
 namespace common {
 
+// The input of the current frame, as the input layer fills it (null until it exists).
+extern frame_input_record* shell_frame_input;
+
 // The frame record a core gets from the shell: window state, the process stack, the
 // inactive-pause setting, the global pause and the fast-forward key.
 core::frame_context_t make_frame_context(const CProcess* process, double elapsed);

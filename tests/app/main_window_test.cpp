@@ -248,3 +248,27 @@ TEST_F(main_window_messages, menu_items_grey_out_while_disguised_or_under_a_mess
     EXPECT_FALSE(menu_item_state(command_quick_save, false).enabled);
     EXPECT_FALSE(menu_item_state(command_exit, true).enabled);
 }
+
+TEST_F(main_window_messages, the_main_loop_runs_frames_until_the_window_closes)
+{
+    clear_frame_hooks();
+    int frames = 0;
+    add_frame_hook(frame_slot::present, [&](const frame_args_t&) {
+        if (++frames == 5) PostMessageA(main_window, WM_CLOSE, 0, 0);
+        return true;
+    });
+    EXPECT_EQ(main_loop(1000), 0);
+    EXPECT_TRUE(quit_flag) << "closing with nobody to ask quits";
+    EXPECT_EQ(frames, 5);
+    EXPECT_EQ(main_window, nullptr);
+    clear_frame_hooks();
+}
+
+TEST_F(main_window_messages, the_main_loop_stops_after_the_frames_asked_for)
+{
+    clear_frame_hooks();
+    const unsigned before = application().frames();
+    EXPECT_EQ(main_loop(7), 0);
+    EXPECT_EQ(application().frames() - before, 7u);
+    EXPECT_FALSE(quit_flag);
+}
