@@ -29,6 +29,5 @@ hvdl_result_t load_data_file(const char* name)
 void hvdl_deserialize_error(const hvdl_error_t& error, std::string_view data_file_name)
 {
     const std::string name(data_file_name);
-    log_printf("%s(%u): error: deserialize. %s \"%s\"", error.where.file_name(),
-               static_cast<unsigned>(error.where.line()), error.message.c_str(), name.c_str());
+    log_printf("%s(%u): error: deserialize. %s \"%s\"", error.file, error.line, error.message.c_str(), name.c_str());
 }

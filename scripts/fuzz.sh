@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang in build/fuzz and runs each for a bounded time
+# (HALVEX_FUZZ_SECONDS, default 20) from its seed corpus. Any crash, leak or timeout fails
+# the run; the input that caused it is kept in build/fuzz/artifacts. Without clang (or its
+# fuzzer runtime) it says so and succeeds.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+if ! command -v clang++ > /dev/null 2>&1 || ! command -v clang > /dev/null 2>&1; then
+    echo "fuzz: clang is not installed, skipping the fuzz targets"
+    exit 0
+fi
+probe=$(mktemp -d)
+trap 'rm -rf "$probe"' EXIT
+printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' > "$probe/p.cpp"
+if ! clang++ -fsanitize=fuzzer "$probe/p.cpp" -o "$probe/p" > /dev/null 2>&1; then
+    echo "fuzz: clang has no libFuzzer runtime (libclang-rt-14-dev), skipping the fuzz targets"
+    exit 0
+fi
+
+BUILD="$ROOT/build/fuzz"
+SECONDS_EACH="${HALVEX_FUZZ_SECONDS:-20}"
+mkdir -p "$BUILD"
+CC=clang CXX=clang++ configure "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DHALVEX_FUZZ=ON -DHALVEX_TESTS=OFF \
+    -DHALVEX_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g" \
+    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link"
+cmake --build "$BUILD" --target fuzz_all -j "$(jobs)"
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+mkdir -p "$BUILD/artifacts" "$BUILD/corpus"
+failed=()
+while IFS=$'\t' read -r target seeds; do
+    [ -n "$target" ] || continue
+    name=$(basename "$target")
+    work="$BUILD/corpus/$name"
+    mkdir -p "$work"
+    echo "fuzz: $name for ${SECONDS_EACH}s"
+    # New inputs go to the work folder; the seeds in the repository stay as they are.
+    if ! "$target" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
+        -print_final_stats=1 -artifact_prefix="$BUILD/artifacts/$name-" "$work" "$seeds" \
+        > "$BUILD/$name.log" 2>&1; then
+        tail -n 40 "$BUILD/$name.log"
+        failed+=("$name")
+    else
+        grep -E "stat::number_of_executed_units" "$BUILD/$name.log" || true
+    fi
+done < "$BUILD/fuzz/fuzz_targets.txt"
+
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "fuzz: FAILED: ${failed[*]} (inputs in $BUILD/artifacts)"
+    exit 1
+fi
+echo "fuzz: every target ran clean"
