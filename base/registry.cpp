@@ -126,7 +126,7 @@ std::string print_value(const value_t& v)
 
 std::string utf8_name(const std::string& name) { return to_multibyte(to_wide(name), 65001); }
 
-settings_t load(const std::wstring& path)
+settings_t parse_file(const std::wstring& path)
 {
     settings_t s;
     s.push_back({"", {}});
@@ -180,7 +180,58 @@ settings_t load(const std::wstring& path)
     return s;
 }
 
+bool save_file(const std::wstring& path, const settings_t& s);
+
+// The file's size and last write, to tell when it changed behind our back.
+struct stamp_t {
+    bool exists = false;
+    std::uint64_t size = 0;
+    std::uint64_t written = 0;
+    bool operator==(const stamp_t&) const = default;
+};
+
+stamp_t stamp_of(const std::wstring& path)
+{
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(path.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return {};
+    FindClose(find);
+    return {true, (std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+            (std::uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime};
+}
+
+struct cached_t {
+    stamp_t stamp;
+    settings_t settings;
+};
+std::vector<std::pair<std::wstring, cached_t>> cache;
+
+cached_t* cached(const std::wstring& path)
+{
+    for (auto& [p, c] : cache)
+        if (p == path) return &c;
+    return nullptr;
+}
+
+// Parsed once per change of the file: a broken line is reported once, not on every read.
+settings_t load(const std::wstring& path)
+{
+    const stamp_t stamp = stamp_of(path);
+    if (cached_t* c = cached(path); c && c->stamp == stamp) return c->settings;
+    settings_t s = parse_file(path);
+    if (cached_t* c = cached(path)) *c = {stamp, s};
+    else cache.push_back({path, {stamp, s}});
+    return s;
+}
+
 bool save(const std::wstring& path, const settings_t& s)
+{
+    const bool ok = save_file(path, s);
+    if (cached_t* c = cached(path)) *c = {ok ? stamp_of(path) : stamp_t{}, ok ? s : settings_t{}};
+    return ok;
+}
+
+bool save_file(const std::wstring& path, const settings_t& s)
 {
     std::string text;
     for (const section_t& sec : s) {
