@@ -1,0 +1,335 @@
+#pragma once
+// A Direct3D 9-shaped device of our own over OpenGL 3.3 core. The classes carry the
+// Direct3D names and methods the game calls, with Direct3D's conventions: left-handed
+// row-vector matrices, clip z in 0..1, pixel centres on whole coordinates, fixed-function
+// texture stages, lights and fog. Reference counts work as in COM: creators hand out one
+// reference, Release at zero frees.
+#include "platform/d3d9/d3d9types.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class IDirect3DDevice9;
+class IDirect3DTexture9;
+
+// The shared reference count of every object here.
+class IUnknownLike {
+public:
+    ULONG AddRef() { return ++refs_; }
+    ULONG Release()
+    {
+        const ULONG left = --refs_;
+        if (left == 0) delete this;
+        return left;
+    }
+
+protected:
+    IUnknownLike() = default;
+    virtual ~IUnknownLike() = default;
+    IUnknownLike(const IUnknownLike&) = delete;
+    IUnknownLike& operator=(const IUnknownLike&) = delete;
+
+private:
+    ULONG refs_ = 1;
+};
+
+// A picture surface: a level of a texture, the back buffer, or an off-screen plain surface.
+class IDirect3DSurface9 : public IUnknownLike {
+public:
+    HRESULT GetDesc(D3DSURFACE_DESC* desc);
+    HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);
+    HRESULT UnlockRect();
+    // The texture this surface is a level of (one reference taken), or null.
+    HRESULT GetContainer(IDirect3DTexture9** texture);
+
+    // Internal.
+    enum class kind_t { texture_level, back_buffer, plain };
+    IDirect3DSurface9(IDirect3DDevice9* device, kind_t kind, IDirect3DTexture9* owner, UINT level);
+    ~IDirect3DSurface9() override;
+    kind_t kind() const { return kind_; }
+    IDirect3DTexture9* owner() const { return owner_; }
+    UINT level() const { return level_; }
+    IDirect3DDevice9* device() const { return device_; }
+    void detach_device() { device_ = nullptr; }
+    // Plain surfaces hold their own pixels.
+    std::vector<std::uint8_t> plain_bytes;
+    D3DSURFACE_DESC plain_desc;
+
+private:
+    IDirect3DDevice9* device_;
+    kind_t kind_;
+    IDirect3DTexture9* owner_; // holds a reference while the surface lives
+    UINT level_;
+};
+
+class IDirect3DTexture9 : public IUnknownLike {
+public:
+    DWORD GetLevelCount() const { return static_cast<DWORD>(levels_.size()); }
+    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc);
+    HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface9** surface);
+    HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);
+    HRESULT UnlockRect(UINT level);
+    void GenerateMipSubLevels();
+
+    // Internal.
+    struct level_t {
+        UINT width = 0;
+        UINT height = 0;
+        std::vector<std::uint8_t> bytes; // the lockable copy; empty for render targets
+        bool locked = false;
+    };
+    IDirect3DTexture9(IDirect3DDevice9* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                      D3DPOOL pool);
+    ~IDirect3DTexture9() override;
+    unsigned gl_name() const { return gl_name_; }
+    D3DFORMAT format() const { return format_; }
+    DWORD usage() const { return usage_; }
+    D3DPOOL pool() const { return pool_; }
+    const level_t& level(UINT i) const { return levels_[i]; }
+    bool valid() const { return gl_name_ != 0; }
+    void detach_device()
+    {
+        device_ = nullptr;
+        gl_name_ = 0;
+    }
+    // Reads a level's pixels in the texture's own format, rows top to bottom.
+    bool read_level(UINT level, std::vector<std::uint8_t>& bytes);
+    // Sampling parameters last applied, to skip redundant GL calls.
+    std::array<DWORD, 5> applied_sampler{};
+
+private:
+    void upload(UINT level);
+    IDirect3DDevice9* device_;
+    std::vector<level_t> levels_;
+    DWORD usage_;
+    D3DFORMAT format_;
+    D3DPOOL pool_;
+    unsigned gl_name_ = 0;
+};
+
+// What vertex and index buffers share: their bytes, the GL buffer behind them and the lock.
+class d3d9_buffer_t : public IUnknownLike {
+public:
+    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
+    HRESULT Unlock() { return S_OK; }
+
+    const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+    unsigned gl_name() const { return gl_name_; }
+    // Binds the GL buffer to `target`, uploading the bytes when they changed since the last draw.
+    void sync(unsigned target);
+    void detach_device()
+    {
+        device_ = nullptr;
+        gl_name_ = 0;
+    }
+
+protected:
+    d3d9_buffer_t(IDirect3DDevice9* device, UINT length, D3DPOOL pool);
+    ~d3d9_buffer_t() override;
+
+private:
+    IDirect3DDevice9* device_;
+    std::vector<std::uint8_t> bytes_;
+    D3DPOOL pool_;
+    unsigned gl_name_ = 0;
+    bool dirty_ = true;
+};
+
+class IDirect3DVertexBuffer9 : public d3d9_buffer_t {
+public:
+    HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc);
+
+    IDirect3DVertexBuffer9(IDirect3DDevice9* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
+
+private:
+    D3DVERTEXBUFFER_DESC desc_;
+};
+
+class IDirect3DIndexBuffer9 : public d3d9_buffer_t {
+public:
+    HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc);
+
+    IDirect3DIndexBuffer9(IDirect3DDevice9* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+    D3DFORMAT format() const { return desc_.Format; }
+
+private:
+    D3DINDEXBUFFER_DESC desc_;
+};
+
+class IDirect3D9;
+
+namespace platform::gl {
+class context_t;
+}
+
+class IDirect3DDevice9 : public IUnknownLike {
+public:
+    // Frame.
+    HRESULT TestCooperativeLevel();
+    HRESULT Reset(D3DPRESENT_PARAMETERS* params);
+    HRESULT BeginScene();
+    HRESULT EndScene();
+    HRESULT Present(const RECT* source, const RECT* dest, HWND window, const void* dirty_region);
+    HRESULT Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil);
+    HRESULT GetDeviceCaps(D3DCAPS9* caps);
+    HRESULT GetDirect3D(IDirect3D9** d3d);
+    UINT GetAvailableTextureMem();
+    HRESULT EvictManagedResources();
+    HRESULT SetDialogBoxMode(BOOL enable);
+    BOOL ShowCursor(BOOL show);
+
+    // State.
+    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value);
+    HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value);
+    HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value);
+    HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value);
+    HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value);
+    HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value);
+    HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix);
+    HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix);
+    HRESULT MultiplyTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix);
+    HRESULT SetViewport(const D3DVIEWPORT9* viewport);
+    HRESULT GetViewport(D3DVIEWPORT9* viewport);
+    HRESULT SetScissorRect(const RECT* rect);
+    HRESULT GetScissorRect(RECT* rect);
+    HRESULT SetClipPlane(DWORD index, const float* plane);
+    HRESULT GetClipPlane(DWORD index, float* plane);
+    HRESULT SetLight(DWORD index, const D3DLIGHT9* light);
+    HRESULT GetLight(DWORD index, D3DLIGHT9* light);
+    HRESULT LightEnable(DWORD index, BOOL enable);
+    HRESULT GetLightEnable(DWORD index, BOOL* enable);
+    HRESULT SetMaterial(const D3DMATERIAL9* material);
+    HRESULT GetMaterial(D3DMATERIAL9* material);
+    HRESULT SetFVF(DWORD fvf);
+    HRESULT GetFVF(DWORD* fvf);
+    HRESULT SetTexture(DWORD stage, IDirect3DTexture9* texture);
+    HRESULT GetTexture(DWORD stage, IDirect3DTexture9** texture);
+    HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride);
+    HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset, UINT* stride);
+    HRESULT SetIndices(IDirect3DIndexBuffer9* indices);
+    HRESULT GetIndices(IDirect3DIndexBuffer9** indices);
+
+    // Resources.
+    HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                          IDirect3DTexture9** texture, HANDLE* shared);
+    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
+                               HANDLE* shared);
+    HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DIndexBuffer9** buffer,
+                              HANDLE* shared);
+    HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                        IDirect3DSurface9** surface, HANDLE* shared);
+
+    // Drawing.
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT start_vertex, UINT count);
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT base_vertex, UINT min_index, UINT vertex_count,
+                                 UINT start_index, UINT count);
+    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* vertices, UINT stride);
+    HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT min_index, UINT vertex_count, UINT count,
+                                   const void* indices, D3DFORMAT index_format, const void* vertices, UINT stride);
+
+    // Surfaces and render targets.
+    HRESULT GetBackBuffer(UINT swap_chain, UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface);
+    HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** surface);
+    HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface);
+    HRESULT GetRenderTargetData(IDirect3DSurface9* render_target, IDirect3DSurface9* dest);
+    HRESULT StretchRect(IDirect3DSurface9* source, const RECT* source_rect, IDirect3DSurface9* dest,
+                        const RECT* dest_rect, D3DTEXTUREFILTERTYPE filter);
+    HRESULT ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR colour);
+
+    // Not Direct3D: for tests and the layer above.
+    // Makes the device behave as lost until it is Reset (TestCooperativeLevel reports
+    // D3DERR_DEVICELOST once, then D3DERR_DEVICENOTRESET).
+    void simulate_device_loss();
+    // Pixels of a surface (a render target, the back buffer or a texture level) as
+    // 0xAARRGGBB words, rows top to bottom.
+    bool read_pixels(IDirect3DSurface9* surface, std::vector<std::uint32_t>& argb, UINT& width, UINT& height);
+    const D3DPRESENT_PARAMETERS& present_parameters() const { return params_; }
+    // Number of live resources in D3DPOOL_DEFAULT (Reset fails while any remain).
+    int default_pool_count() const { return default_pool_count_; }
+
+    // Internal.
+    IDirect3DDevice9(IDirect3D9* d3d, std::unique_ptr<platform::gl::context_t> context,
+                     const D3DPRESENT_PARAMETERS& params);
+    ~IDirect3DDevice9() override;
+    bool valid() const;
+    void resource_created(D3DPOOL pool)
+    {
+        if (pool == D3DPOOL_DEFAULT) ++default_pool_count_;
+    }
+    void resource_destroyed(D3DPOOL pool)
+    {
+        if (pool == D3DPOOL_DEFAULT) --default_pool_count_;
+    }
+    void make_current();
+    struct impl_t;
+    impl_t& impl() { return *impl_; }
+
+private:
+    void reset_states();
+    HRESULT draw(D3DPRIMITIVETYPE type, UINT count, const void* vertices, UINT vertex_bytes, UINT stride,
+                 const void* indices, UINT index_count, D3DFORMAT index_format, INT base_vertex,
+                 IDirect3DVertexBuffer9* vb, UINT vb_offset, IDirect3DIndexBuffer9* ib, UINT start_index);
+
+    IDirect3D9* d3d_;
+    D3DPRESENT_PARAMETERS params_;
+    std::unique_ptr<impl_t> impl_;
+    int default_pool_count_ = 0;
+    int lost_state_ = 0; // 0 ok, 1 lost (first report), 2 lost and ready for Reset
+    bool in_scene_ = false;
+    int dialog_box_mode_ = 0;
+    int cursor_shown_ = 1;
+
+    // State tracking: Get returns what Set stored.
+    std::array<DWORD, D3DRS_COUNT> render_states_{};
+    std::array<std::array<DWORD, D3DSAMP_COUNT>, 8> sampler_states_{};
+    std::array<std::array<DWORD, D3DTSS_COUNT>, 8> stage_states_{};
+    std::array<D3DMATRIX, 512> transforms_{};
+    D3DVIEWPORT9 viewport_;
+    RECT scissor_{};
+    std::array<std::array<float, 4>, 6> clip_planes_{};
+    std::vector<D3DLIGHT9> lights_;
+    std::vector<BOOL> light_enabled_;
+    D3DMATERIAL9 material_;
+    DWORD fvf_ = 0;
+    std::array<IDirect3DTexture9*, 8> textures_{};
+    IDirect3DVertexBuffer9* stream_ = nullptr;
+    UINT stream_offset_ = 0;
+    UINT stream_stride_ = 0;
+    IDirect3DIndexBuffer9* indices_ = nullptr;
+    IDirect3DSurface9* render_target_ = nullptr;
+    IDirect3DSurface9* back_buffer_ = nullptr;
+};
+
+// Picks the SDL window behind a window handle. By default the handle is the SDL_Window*
+// itself; the window layer may install its own mapping.
+using d3d9_window_lookup_t = void* (*)(HWND window);
+void d3d9_set_window_lookup(d3d9_window_lookup_t lookup);
+
+class IDirect3D9 : public IUnknownLike {
+public:
+    UINT GetAdapterCount();
+    HRESULT GetAdapterIdentifier(UINT adapter, DWORD flags, D3DADAPTER_IDENTIFIER9* identifier);
+    UINT GetAdapterModeCount(UINT adapter, D3DFORMAT format);
+    HRESULT EnumAdapterModes(UINT adapter, D3DFORMAT format, UINT mode, D3DDISPLAYMODE* out);
+    HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode);
+    HRESULT CheckDeviceType(UINT adapter, D3DDEVTYPE type, D3DFORMAT display_format, D3DFORMAT back_buffer_format,
+                            BOOL windowed);
+    HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapter_format, DWORD usage,
+                              D3DRESOURCETYPE resource_type, D3DFORMAT check_format);
+    HRESULT CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapter_format,
+                                   D3DFORMAT render_target_format, D3DFORMAT depth_format);
+    HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps);
+    // A null window (and null hDeviceWindow) makes a headless device drawing off screen.
+    HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focus_window, DWORD flags, D3DPRESENT_PARAMETERS* params,
+                         IDirect3DDevice9** device);
+
+    IDirect3D9() = default;
+};
+
+// Why the last device creation failed (no context, a shader that did not build), for the log.
+const char* d3d9_last_error();
+
+IDirect3D9* Direct3DCreate9(UINT sdk_version);
+HRESULT Direct3DCreate9On12(UINT sdk_version, void* override_list, UINT override_count, IDirect3D9** out);
