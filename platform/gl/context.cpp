@@ -7,15 +7,19 @@
 namespace platform::gl {
 namespace {
 
-void set_error(std::string* error, std::string text) {
+void set_error(std::string* error, std::string text)
+{
     if (error) *error = std::move(text);
 }
 
 class egl_context_t final : public context_t {
 public:
     egl_context_t(EGLDisplay display, EGLContext context, EGLSurface surface)
-        : display_(display), context_(context), surface_(surface) {}
-    ~egl_context_t() override {
+        : display_(display), context_(context), surface_(surface)
+    {
+    }
+    ~egl_context_t() override
+    {
         eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (surface_ != EGL_NO_SURFACE) eglDestroySurface(display_, surface_);
         eglDestroyContext(display_, context_);
@@ -48,7 +52,8 @@ private:
     SDL_GLContext context_;
 };
 
-EGLDisplay open_display() {
+EGLDisplay open_display()
+{
     // Surfaceless first (no X server, no GPU needed); the default display otherwise.
     if (epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) {
         EGLDisplay d = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
@@ -61,9 +66,10 @@ EGLDisplay open_display() {
     return EGL_NO_DISPLAY;
 }
 
-}  // namespace
+} // namespace
 
-std::unique_ptr<context_t> context_t::create_headless(std::string* error) {
+std::unique_ptr<context_t> context_t::create_headless(std::string* error)
+{
     EGLDisplay display = open_display();
     if (display == EGL_NO_DISPLAY) {
         set_error(error, "no EGL display");
@@ -85,9 +91,9 @@ std::unique_ptr<context_t> context_t::create_headless(std::string* error) {
         }
         config = nullptr;
     }
-    const EGLint context_attribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                                      EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-                                      EGL_NONE};
+    const EGLint context_attribs[] = {
+        EGL_CONTEXT_MAJOR_VERSION,           3,       EGL_CONTEXT_MINOR_VERSION, 3, EGL_CONTEXT_OPENGL_PROFILE_MASK,
+        EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
     EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, context_attribs);
     if (context == EGL_NO_CONTEXT) {
         set_error(error, "eglCreateContext failed for OpenGL 3.3 core");
@@ -106,7 +112,8 @@ std::unique_ptr<context_t> context_t::create_headless(std::string* error) {
     return result;
 }
 
-void context_t::prepare_window_attributes() {
+void context_t::prepare_window_attributes()
+{
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -116,7 +123,8 @@ void context_t::prepare_window_attributes() {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 
-std::unique_ptr<context_t> context_t::create_for_window(void* sdl_window, std::string* error) {
+std::unique_ptr<context_t> context_t::create_for_window(void* sdl_window, std::string* error)
+{
     auto* window = static_cast<SDL_Window*>(sdl_window);
     if (!window) {
         set_error(error, "no window");
@@ -135,10 +143,11 @@ std::unique_ptr<context_t> context_t::create_for_window(void* sdl_window, std::s
     return result;
 }
 
-std::string context_t::renderer_text() {
+std::string context_t::renderer_text()
+{
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     return std::string(renderer ? renderer : "?") + " / " + (version ? version : "?");
 }
 
-}  // namespace platform::gl
+} // namespace platform::gl

@@ -32,4 +32,4 @@ public:
     static std::string renderer_text();
 };
 
-}  // namespace platform::gl
+} // namespace platform::gl

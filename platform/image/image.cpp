@@ -26,7 +26,8 @@
 namespace platform::image {
 namespace {
 
-file_kind sniff(const std::uint8_t* p, std::size_t n) {
+file_kind sniff(const std::uint8_t* p, std::size_t n)
+{
     if (n >= 8 && std::memcmp(p, "\x89PNG\r\n\x1a\n", 8) == 0) return file_kind::png;
     if (n >= 3 && p[0] == 0xFF && p[1] == 0xD8 && p[2] == 0xFF) return file_kind::jpg;
     if (n >= 2 && p[0] == 'B' && p[1] == 'M') return file_kind::bmp;
@@ -34,25 +35,30 @@ file_kind sniff(const std::uint8_t* p, std::size_t n) {
     return file_kind::tga;
 }
 
-void append_bytes(void* context, void* data, int size) {
+void append_bytes(void* context, void* data, int size)
+{
     auto* out = static_cast<std::vector<std::uint8_t>*>(context);
     auto* p = static_cast<const std::uint8_t*>(data);
     out->insert(out->end(), p, p + size);
 }
 
-bool fits_int(std::size_t length) { return length > 0 && length <= 0x7FFFFFFF; }
+bool fits_int(std::size_t length)
+{
+    return length > 0 && length <= 0x7FFFFFFF;
+}
 
-}  // namespace
+} // namespace
 
-bool decode(const void* bytes, std::size_t length, image_t& out, std::string* error) {
+bool decode(const void* bytes, std::size_t length, image_t& out, std::string* error)
+{
     out = image_t{};
     if (!bytes || !fits_int(length)) {
         if (error) *error = "empty picture";
         return false;
     }
     int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(static_cast<const stbi_uc*>(bytes), static_cast<int>(length),
-                                            &w, &h, &channels, 4);
+    stbi_uc* pixels =
+        stbi_load_from_memory(static_cast<const stbi_uc*>(bytes), static_cast<int>(length), &w, &h, &channels, 4);
     if (!pixels) {
         if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "unreadable picture";
         return false;
@@ -64,7 +70,8 @@ bool decode(const void* bytes, std::size_t length, image_t& out, std::string* er
     return true;
 }
 
-bool read_info(const void* bytes, std::size_t length, info_t& out) {
+bool read_info(const void* bytes, std::size_t length, info_t& out)
+{
     out = info_t{};
     if (!bytes || !fits_int(length)) return false;
     auto* p = static_cast<const std::uint8_t*>(bytes);
@@ -78,14 +85,16 @@ bool read_info(const void* bytes, std::size_t length, info_t& out) {
     return true;
 }
 
-std::vector<std::uint8_t> encode_png(const std::uint8_t* rgba, int width, int height, int stride) {
+std::vector<std::uint8_t> encode_png(const std::uint8_t* rgba, int width, int height, int stride)
+{
     std::vector<std::uint8_t> out;
     if (!rgba || width <= 0 || height <= 0) return out;
     if (!stbi_write_png_to_func(append_bytes, &out, width, height, 4, rgba, stride)) out.clear();
     return out;
 }
 
-std::vector<std::uint8_t> encode_bmp32(const std::uint8_t* bgra, int width, int height, int stride) {
+std::vector<std::uint8_t> encode_bmp32(const std::uint8_t* bgra, int width, int height, int stride)
+{
     std::vector<std::uint8_t> out;
     if (!bgra || width <= 0 || height <= 0) return out;
     const std::uint32_t row = static_cast<std::uint32_t>(width) * 4;
@@ -97,7 +106,8 @@ std::vector<std::uint8_t> encode_bmp32(const std::uint8_t* bgra, int width, int 
         out[at + 1] = v >> 8;
     };
     auto put32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) out[at + i] = (v >> (8 * i)) & 0xFF;
+        for (int i = 0; i < 4; ++i)
+            out[at + i] = (v >> (8 * i)) & 0xFF;
     };
     out[0] = 'B';
     out[1] = 'M';
@@ -105,12 +115,12 @@ std::vector<std::uint8_t> encode_bmp32(const std::uint8_t* bgra, int width, int 
     put32(10, offset);
     put32(14, 40);
     put32(18, static_cast<std::uint32_t>(width));
-    put32(22, static_cast<std::uint32_t>(height));  // positive: rows bottom-up
+    put32(22, static_cast<std::uint32_t>(height)); // positive: rows bottom-up
     put16(26, 1);
     put16(28, 32);
-    put32(30, 0);  // BI_RGB
+    put32(30, 0); // BI_RGB
     put32(34, image_size);
-    put32(38, 2835);  // 72 dpi
+    put32(38, 2835); // 72 dpi
     put32(42, 2835);
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* src = bgra + static_cast<std::size_t>(height - 1 - y) * stride;
@@ -119,4 +129,4 @@ std::vector<std::uint8_t> encode_bmp32(const std::uint8_t* bgra, int width, int 
     return out;
 }
 
-}  // namespace platform::image
+} // namespace platform::image

@@ -21,7 +21,7 @@ struct image_t {
 struct info_t {
     int width = 0;
     int height = 0;
-    int channels = 0;  // 1 grey, 2 grey+alpha, 3 RGB, 4 RGBA
+    int channels = 0; // 1 grey, 2 grey+alpha, 3 RGB, 4 RGBA
     int bits_per_pixel = 0;
     file_kind kind = file_kind::unknown;
 };
@@ -37,4 +37,4 @@ std::vector<std::uint8_t> encode_png(const std::uint8_t* rgba, int width, int he
 // `bgra` holds rows top to bottom, `stride` bytes apart, each pixel B, G, R, A bytes.
 std::vector<std::uint8_t> encode_bmp32(const std::uint8_t* bgra, int width, int height, int stride);
 
-}  // namespace platform::image
+} // namespace platform::image

@@ -1,14 +1,14 @@
-#include <epoxy/gl.h>
-#include <gtest/gtest.h>
+#include "platform/gl/context.h"
 
 #include <cstdint>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
 #include <vector>
-
-#include "platform/gl/context.h"
 
 namespace {
 
-TEST(HeadlessContext, ClearsA1280x720FramebufferAndReadsTheColourBack) {
+TEST(HeadlessContext, ClearsA1280x720FramebufferAndReadsTheColourBack)
+{
     std::string error;
     auto context = platform::gl::context_t::create_headless(&error);
     ASSERT_TRUE(context) << "no headless OpenGL 3.3 context: " << error;
@@ -40,4 +40,4 @@ TEST(HeadlessContext, ClearsA1280x720FramebufferAndReadsTheColourBack) {
     glDeleteRenderbuffers(1, &colour);
 }
 
-}  // namespace
+} // namespace

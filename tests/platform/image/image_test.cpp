@@ -1,16 +1,17 @@
-#include <gtest/gtest.h>
+#include "platform/image/image.h"
 
 #include <cstring>
-
-#include "platform/image/image.h"
+#include <gtest/gtest.h>
 
 namespace {
 using namespace platform::image;
 
-TEST(Image, PngRoundTripKeepsEveryPixelAndReportsItsSize) {
+TEST(Image, PngRoundTripKeepsEveryPixelAndReportsItsSize)
+{
     const int w = 3, h = 2;
     std::vector<std::uint8_t> rgba(w * h * 4);
-    for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<std::uint8_t>(i * 11);
+    for (std::size_t i = 0; i < rgba.size(); ++i)
+        rgba[i] = static_cast<std::uint8_t>(i * 11);
     auto png = encode_png(rgba.data(), w, h, w * 4);
     ASSERT_FALSE(png.empty());
 
@@ -27,7 +28,8 @@ TEST(Image, PngRoundTripKeepsEveryPixelAndReportsItsSize) {
     EXPECT_EQ(back.rgba, rgba);
 }
 
-TEST(Image, Bmp32IsBottomUpWithTheStandardHeadersAndDecodesBack) {
+TEST(Image, Bmp32IsBottomUpWithTheStandardHeadersAndDecodesBack)
+{
     // Two rows: top row blue, bottom row red (B, G, R, A bytes).
     const std::uint8_t bgra[] = {255, 0, 0, 255, 0, 0, 255, 255};
     auto bmp = encode_bmp32(bgra, 1, 2, 4);
@@ -48,11 +50,12 @@ TEST(Image, Bmp32IsBottomUpWithTheStandardHeadersAndDecodesBack) {
     image_t back;
     ASSERT_TRUE(decode(bmp.data(), bmp.size(), back));
     ASSERT_EQ(back.rgba.size(), 8u);
-    EXPECT_EQ(back.rgba[2], 255);  // top pixel blue
-    EXPECT_EQ(back.rgba[4], 255);  // bottom pixel red
+    EXPECT_EQ(back.rgba[2], 255); // top pixel blue
+    EXPECT_EQ(back.rgba[4], 255); // bottom pixel red
 }
 
-TEST(Image, BrokenInputFailsCleanly) {
+TEST(Image, BrokenInputFailsCleanly)
+{
     const std::uint8_t truncated_png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13};
     image_t out;
     std::string error;
@@ -64,4 +67,4 @@ TEST(Image, BrokenInputFailsCleanly) {
     EXPECT_TRUE(encode_png(nullptr, 1, 1, 4).empty());
 }
 
-}  // namespace
+} // namespace
