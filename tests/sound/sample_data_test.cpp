@@ -1,0 +1,86 @@
+// The sample sounds, voices, voice table and music built from data/, played on the loopback device.
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "base/archive/archive.h"
+#include "base/path.h"
+#include "platform/win32/file.h"
+#include "sound/buffer_cache.h"
+#include "sound/music.h"
+#include "sound/voice.h"
+#include "sound_fixture.h"
+
+namespace {
+
+class SampleSounds : public sound_testing::sound_fixture {
+protected:
+    void SetUp() override
+    {
+        sound_fixture::SetUp();
+        const std::string bin = std::string(HALVEX_BINARY_DIR) + "/bin";
+        halvex::paths::set_program_folder(platform::wide_from_utf8(bin));
+        ASSERT_TRUE(halvex::archive::mount(platform::wide_from_utf8(bin + "/data.pak")));
+    }
+    void TearDown() override
+    {
+        sound_fixture::TearDown();
+        halvex::archive::unmount_all();
+        halvex::paths::set_program_folder(L"");
+    }
+    static float peak(const std::vector<float>& v)
+    {
+        float p = 0;
+        for (float x : v) p = std::max(p, std::abs(x));
+        return p;
+    }
+};
+
+TEST_F(SampleSounds, EveryEffectPlays)
+{
+    for (const char* name : {"sc001", "sc002", "sc003", "sc004", "sc005", "ef001", "*v01_01"}) {
+        SCOPED_TRACE(name);
+        auto played = play_se(name);
+        ASSERT_TRUE(played) << name << " plays";
+        EXPECT_GT(peak(render(8192)), 0.1f);
+        render(20000);
+    }
+    EXPECT_EQ(halvex::sound::get_buffer(1, "sc004", 0)->format.nChannels, 1) << "the mono MPEG effect";
+    EXPECT_EQ(halvex::sound::get_buffer(1, "sc005", 0)->format.nChannels, 2) << "the stereo MPEG effect";
+}
+
+TEST_F(SampleSounds, VoicesAreChosenFromTheSampleTable)
+{
+    // Speaker 1 in group 1 (priority 5) and speaker 2 in group 2 (priority 1): 2 goes first.
+    auto result = halvex::sound::play_voice_choice({{1, 0, 1}, {2, 0, 2}}, 1.0f, 0.0f);
+    ASSERT_TRUE(result.played);
+    EXPECT_EQ(result.speaker, 2);
+    EXPECT_EQ(result.group, 2);
+    EXPECT_TRUE(result.played->name.starts_with("v02_")) << result.played->name;
+    auto sound_folder = halvex::sound::play_voice_request({2, 1, 2}, 1.0f, 0.0f);
+    ASSERT_TRUE(sound_folder);
+    EXPECT_EQ(sound_folder->name, "sc001") << "a '*' name plays from the sound folder";
+}
+
+TEST_F(SampleSounds, TheFirstPieceStreamsItsIntroThenLoops)
+{
+    halvex::sound::MusicInitialize(1);
+    const std::string path = ResourcePath(resource_path_table, 2, 1);
+    halvex::sound::SendMusicMessage(halvex::sound::WM_USER, 2, LPARAM(path.c_str()));
+    for (int i = 0; i < 200 && !halvex::sound::music_state().playing; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(halvex::sound::music_state().playing);
+    // 3 s of intro and 2 s of loop, twice: no stretch of silence longer than a note's fades.
+    std::size_t longest_quiet = 0, quiet = 0;
+    for (int slice = 0; slice < 7 * 44100 / 4096; ++slice) {
+        ASSERT_TRUE(halvex::sound::testing::music_poll_now());
+        for (std::size_t f = 0; f < 4096; ++f) {
+            const auto v = render(1);
+            quiet = std::abs(v[0]) < 1e-4f ? quiet + 1 : 0;
+            longest_quiet = std::max(longest_quiet, quiet);
+        }
+    }
+    EXPECT_LT(longest_quiet, 600u) << "the music fell silent for " << longest_quiet << " frames";
+}
+
+}  // namespace
