@@ -82,6 +82,21 @@ inline bool top_binding_pressed()
     return skip_key_held();
 }
 
+// Shader model checks: the GL 3.3 device runs both. The desktop composition option of one
+// system generation does not exist here.
+inline bool vs20_available()
+{
+    return true;
+}
+inline bool ps20_available()
+{
+    return true;
+}
+inline bool dwm_option_available()
+{
+    return false;
+}
+
 // "key=value" pairs from the command line. With a key: restart at the beginning and answer
 // the value of the next pair whose key matches without case; null continues the search.
 const char* login_params(const char* key);

@@ -98,13 +98,22 @@ void post_text(const char* text)
     }
 }
 
+// Closing the last window brings both a window close and a quit event: one WM_CLOSE.
+bool close_posted = false;
+
 void translate(const SDL_Event& e)
 {
     switch (e.type) {
-    case SDL_QUIT: post(WM_CLOSE, 0, 0); break;
+    case SDL_QUIT:
+        if (!close_posted) post(WM_CLOSE, 0, 0);
+        close_posted = false;
+        break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: post(WM_CLOSE, 0, 0); break;
+        case SDL_WINDOWEVENT_CLOSE:
+            post(WM_CLOSE, 0, 0);
+            close_posted = true;
+            break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             window_focused = true;
             post(WM_ACTIVATEAPP, 1, 0);
@@ -169,6 +178,7 @@ void pump_sdl()
     if (!sdl_started) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) translate(e);
+    close_posted = false;
 }
 
 bool pop(MSG* msg, UINT remove)

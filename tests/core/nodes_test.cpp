@@ -131,3 +131,27 @@ TEST(draw, identity_handle_is_one_shared_matrix)
     halvex::draw::state_t s;
     EXPECT_EQ(s.transform.get(), identity_matrix_handle().get());
 }
+
+#include <deque>
+
+#include "core/weak_list.h"
+
+TEST(weak_list, prune_push_back_drops_dead_ends_unless_walked)
+{
+    std::deque<std::weak_ptr<int>> list;
+    auto a = std::make_shared<int>(1), b = std::make_shared<int>(2), c = std::make_shared<int>(3);
+    list.push_back(a);
+    list.push_back(b);
+    list.push_back(c);
+    a.reset();
+    c.reset();
+    auto d = std::make_shared<int>(4);
+    halvex::weak_list_prune_push_back(list, d, true);
+    EXPECT_EQ(list.size(), 4u) << "nothing is dropped while the list is walked";
+    d.reset();
+    auto e = std::make_shared<int>(5);
+    halvex::weak_list_prune_push_back(list, e);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(*list.front().lock(), 2);
+    EXPECT_EQ(*list.back().lock(), 5);
+}

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/window/window.h"
+
+namespace {
+
+std::vector<MSG> received;
+
+LRESULT record_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    MSG m;
+    m.hwnd = window;
+    m.message = message;
+    m.wParam = wparam;
+    m.lParam = lparam;
+    received.push_back(m);
+    return 0;
+}
+
+class sdl_window : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        std::string error;
+        ASSERT_TRUE(platform::window::initialize(&error)) << error;
+        window = platform::window::create_main_window("test", 1280, 720, record_proc, platform::window::mode_t::hidden);
+        ASSERT_NE(window, nullptr);
+        received.clear();
+    }
+    void TearDown() override
+    {
+        platform::window::shutdown();
+        platform::window::reset_queue();
+    }
+    std::vector<MSG> pump()
+    {
+        std::vector<MSG> out;
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) out.push_back(m);
+        return out;
+    }
+    HWND window = nullptr;
+};
+
+SDL_Event window_event(Uint8 kind)
+{
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = kind;
+    return e;
+}
+
+}  // namespace
+
+TEST_F(sdl_window, runs_offscreen_without_a_display)
+{
+    EXPECT_TRUE(platform::window::offscreen());
+    EXPECT_EQ(platform::window::driver_name(), "offscreen");
+    EXPECT_NE(platform::window::native_handle(window), nullptr);
+    RECT r;
+    ASSERT_TRUE(GetClientRect(window, &r));
+    EXPECT_EQ(r.right, 1280);
+    EXPECT_EQ(r.bottom, 720);
+    EXPECT_FALSE(IsWindowVisible(window)) << "a hidden window is never shown";
+}
+
+TEST_F(sdl_window, sdl_events_become_the_window_messages)
+{
+    struct row {
+        const char* name;
+        SDL_Event event;
+        std::vector<UINT> messages;
+        WPARAM wparam;
+    };
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_F4;
+    key.key.keysym.mod = KMOD_LALT;
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 100;
+    motion.motion.y = 50;
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -1;
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::strcpy(text.text.text, "a\xC3\xA9");
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    const row rows[] = {
+        {"close button", window_event(SDL_WINDOWEVENT_CLOSE), {WM_CLOSE}, 0},
+        {"quit request", quit, {WM_CLOSE}, 0},
+        {"focus lost", window_event(SDL_WINDOWEVENT_FOCUS_LOST), {WM_ACTIVATEAPP, 0x412}, 0},
+        {"focus gained", window_event(SDL_WINDOWEVENT_FOCUS_GAINED), {WM_ACTIVATEAPP, 0x412}, 1},
+        {"display changed", window_event(SDL_WINDOWEVENT_DISPLAY_CHANGED), {WM_DPICHANGED}, 0},
+        {"Alt+F4", key, {WM_SYSKEYDOWN}, VK_F4},
+        {"mouse move", motion, {WM_MOUSEMOVE}, 0},
+        {"text", text, {WM_CHAR, WM_CHAR}, 'a'},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        SDL_Event e = r.event;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        const auto got = pump();
+        ASSERT_EQ(got.size(), r.messages.size());
+        for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].message, r.messages[i]);
+        EXPECT_EQ(got[0].wParam, r.wparam);
+        EXPECT_EQ(got[0].hwnd, window);
+        if (r.messages[0] == WM_MOUSEMOVE) {
+            EXPECT_EQ(got[0].lParam, (50 << 16) | 100);
+        }
+        if (r.messages[0] == WM_CHAR) {
+            EXPECT_EQ(got[1].wParam, 0xE9u) << "UTF-8 text becomes code points";
+        }
+    }
+    SDL_Event e = wheel;
+    SDL_PushEvent(&e);
+    const auto got = pump();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(static_cast<short>(HIWORD(got[0].wParam)), -WHEEL_DELTA);
+}
+
+TEST_F(sdl_window, sent_messages_reach_the_procedure_and_destroy_ends_the_window)
+{
+    SendMessageA(window, WM_USER + 5, 7, 9);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].message, WM_USER + 5u);
+    EXPECT_EQ(received[0].wParam, 7u);
+    PostMessageA(window, WM_USER + 6, 0, 0);
+    MSG m;
+    ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+    DispatchMessageA(&m);
+    EXPECT_EQ(received.back().message, WM_USER + 6u);
+    EXPECT_TRUE(DestroyWindow(window));
+    EXPECT_EQ(received.back().message, static_cast<UINT>(WM_DESTROY));
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(SendMessageA(window, WM_USER, 0, 0), 0) << "a destroyed window takes no messages";
+}
+
+TEST(message_box, logs_and_answers_the_default)
+{
+    EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", MB_YESNO), IDYES);
+    EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", MB_OK), IDOK);
+}
