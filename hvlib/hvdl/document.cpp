@@ -12,7 +12,7 @@ struct node_data_t {
     const std::uint8_t* payload = nullptr;
     std::size_t payload_size = 0;
     std::vector<node_data_t> children; // elements, or member values
-    std::vector<std::string> keys;     // member keys of an object, parallel to children
+    std::vector<hvdl_string_t> keys;   // member keys of an object, parallel to children
 };
 
 struct document_t {
@@ -166,14 +166,23 @@ hvdl_node_t hvdl_node_t::operator[](std::string_view key) const
 {
     if (!node_ || node_->kind != kind_object) return {};
     for (std::size_t i = 0; i < node_->keys.size(); ++i)
-        if (node_->keys[i] == key) return {document_, &node_->children[i]};
+        if (node_->keys[i].view() == key) return {document_, &node_->children[i]};
+    return {};
+}
+
+hvdl_node_t hvdl_node_t::operator[](const hvdl_string_t& key) const
+{
+    if (!node_ || node_->kind != kind_object) return {};
+    const std::uint32_t hash = key.hash();
+    for (std::size_t i = 0; i < node_->keys.size(); ++i)
+        if (node_->keys[i].hash() == hash && node_->keys[i] == key) return {document_, &node_->children[i]};
     return {};
 }
 
 hvdl_string_t hvdl_node_t::key(std::size_t index) const
 {
     if (!node_ || index >= node_->keys.size()) return {};
-    return hvdl_string_t(node_->keys[index].data(), node_->keys[index].size());
+    return node_->keys[index];
 }
 
 std::span<const std::uint8_t> hvdl_node_t::payload() const

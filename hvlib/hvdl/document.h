@@ -42,6 +42,8 @@ public:
     // Member by key; a none node when missing or when this is not an object.
     hvdl_node_t operator[](std::string_view key) const;
     hvdl_node_t operator[](const char* key) const { return (*this)[std::string_view(key)]; }
+    // The same with an engine string, compared by its cached hash first.
+    hvdl_node_t operator[](const hvdl_string_t& key) const;
     // The key of member `index` of an object; empty otherwise.
     hvdl_string_t key(std::size_t index) const;
 

@@ -1,7 +1,6 @@
 #pragma once
-// The string type that hvdl hands out for object keys and text readers.
-// SEAM: std::string until the engine shared string (halvex::basic_string_t<char>) is on
-// main; then this alias switches to it. Code here only builds it from (chars, length).
-#include <string>
+// The string type that hvdl hands out for object keys and text readers: the engine's
+// shared string (keys keep their cached hash for name-keyed tables).
+#include "base/string.h"
 
-using hvdl_string_t = std::string;
+using hvdl_string_t = halvex::basic_string_t<char>;

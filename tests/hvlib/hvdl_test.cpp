@@ -118,6 +118,8 @@ TEST(hvdl_reader, reads_a_hand_made_object_with_merged_end_tags)
     EXPECT_EQ(hvdl_node_to_int(root["a"][1]).value, -2);
     EXPECT_EQ(*hvdl_node_to_string(root["b"]["c"]), "hi");
     EXPECT_TRUE(hvdl_node_to_bool(root["d"]).value);
+    EXPECT_TRUE(root[hvdl_string_t("b")].is_object()) << "engine-string keys find members too";
+    EXPECT_FALSE(root[hvdl_string_t("bb")]);
     EXPECT_FALSE(root["missing"]);
     EXPECT_FALSE(root["a"][2]);
 }
