@@ -6,17 +6,22 @@
 
 namespace hvdl {
 
+// One value. Children of a container lie at [first, first + count) of the document's node
+// and key pools; payloads are offsets into the document's bytes. Small and flat, so a
+// document full of tiny values costs a few times its size, not dozens.
 struct node_data_t {
     std::uint8_t kind = hvdl_node_t::kind_none;
     std::uint8_t type = 0;
-    const std::uint8_t* payload = nullptr;
-    std::size_t payload_size = 0;
-    std::vector<node_data_t> children; // elements, or member values
-    std::vector<hvdl_string_t> keys;   // member keys of an object, parallel to children
+    std::uint32_t payload = 0;
+    std::uint32_t payload_size = 0;
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
 };
 
 struct document_t {
     std::vector<std::uint8_t> bytes;
+    std::vector<node_data_t> nodes;
+    std::vector<hvdl_string_t> keys; // member keys; empty for array elements
     node_data_t root;
 };
 
@@ -27,15 +32,18 @@ constexpr int max_depth = 256;
 
 class parser_t {
 public:
-    parser_t(const std::uint8_t* begin, const std::uint8_t* end) : p_(begin), end_(end) {}
+    explicit parser_t(document_t& doc)
+        : doc_(doc), begin_(doc.bytes.data()), p_(begin_), end_(begin_ + doc.bytes.size())
+    {
+    }
 
-    bool parse_root(node_data_t& root)
+    bool parse_root()
     {
         const std::uint8_t tag = *p_++;
         if (tag & 0x80) return false;
-        return parse_value(tag, root, 0);
+        return parse_value(tag, doc_.root, 0);
     }
-    const std::uint8_t* position() const { return p_; }
+    std::size_t position() const { return static_cast<std::size_t>(p_ - begin_); }
 
 private:
     bool read_number(int size_class, std::uint64_t& out)
@@ -54,8 +62,8 @@ private:
         if (static_cast<std::size_t>(end_ - p_) < size) return false;
         node.kind = hvdl_node_t::kind_scalar;
         node.type = static_cast<std::uint8_t>(type);
-        node.payload = p_;
-        node.payload_size = size;
+        node.payload = static_cast<std::uint32_t>(p_ - begin_);
+        node.payload_size = static_cast<std::uint32_t>(size);
         p_ += size;
         return true;
     }
@@ -88,6 +96,40 @@ private:
         return true;
     }
 
+    bool parse_container(int type, node_data_t& node, int depth)
+    {
+        node.kind = static_cast<std::uint8_t>(type == type_array ? hvdl_node_t::kind_array : hvdl_node_t::kind_object);
+        node.type = static_cast<std::uint8_t>(type);
+        // Children gather on the scratch stacks above `mark` (a nested container takes its
+        // own off before this one goes on), then move to the pools in one piece.
+        const std::size_t mark = scratch_nodes_.size();
+        std::uint8_t child_tag = 0;
+        while (next_tag(child_tag)) {
+            hvdl_string_t key;
+            if (type == type_object) {
+                node_data_t key_node;
+                if (tag_type(child_tag) != type_string || !parse_value(child_tag, key_node, depth + 1)) return false;
+                key = hvdl_string_t(reinterpret_cast<const char*>(begin_ + key_node.payload), key_node.payload_size);
+                if (!next_tag(child_tag)) return false; // a key without a value
+            }
+            node_data_t child;
+            if (!parse_value(child_tag, child, depth + 1)) return false;
+            scratch_nodes_.push_back(child);
+            scratch_keys_.push_back(std::move(key));
+        }
+        if (failed_) return false;
+        node.first = static_cast<std::uint32_t>(doc_.nodes.size());
+        node.count = static_cast<std::uint32_t>(scratch_nodes_.size() - mark);
+        doc_.nodes.insert(doc_.nodes.end(), scratch_nodes_.begin() + static_cast<std::ptrdiff_t>(mark),
+                          scratch_nodes_.end());
+        doc_.keys.insert(doc_.keys.end(),
+                         std::make_move_iterator(scratch_keys_.begin() + static_cast<std::ptrdiff_t>(mark)),
+                         std::make_move_iterator(scratch_keys_.end()));
+        scratch_nodes_.resize(mark);
+        scratch_keys_.resize(mark);
+        return true;
+    }
+
     bool parse_value(std::uint8_t tag, node_data_t& node, int depth)
     {
         const int type = tag_type(tag);
@@ -110,32 +152,21 @@ private:
             return scalar(node, type, static_cast<std::size_t>(length));
         }
         case type_array:
-        case type_object: {
+        case type_object:
             if (size_class != 0 || depth >= max_depth) return false;
-            node.kind =
-                static_cast<std::uint8_t>(type == type_array ? hvdl_node_t::kind_array : hvdl_node_t::kind_object);
-            node.type = static_cast<std::uint8_t>(type);
-            std::uint8_t child_tag = 0;
-            while (next_tag(child_tag)) {
-                if (type == type_object) {
-                    node_data_t key;
-                    if (tag_type(child_tag) != type_string || !parse_value(child_tag, key, depth + 1)) return false;
-                    node.keys.emplace_back(reinterpret_cast<const char*>(key.payload), key.payload_size);
-                    if (!next_tag(child_tag)) return false; // a key without a value
-                }
-                node.children.emplace_back();
-                if (!parse_value(child_tag, node.children.back(), depth + 1)) return false;
-            }
-            return !failed_;
-        }
+            return parse_container(type, node, depth);
         default: return false; // type 0, dictionary references, 12-15
         }
     }
 
+    document_t& doc_;
+    const std::uint8_t* begin_;
     const std::uint8_t* p_;
     const std::uint8_t* end_;
     const std::uint8_t* merged_ = nullptr;
     bool failed_ = false;
+    std::vector<node_data_t> scratch_nodes_;
+    std::vector<hvdl_string_t> scratch_keys_;
 };
 } // namespace
 } // namespace hvdl
@@ -153,20 +184,20 @@ int hvdl_node_t::type() const
 
 std::size_t hvdl_node_t::size() const
 {
-    return node_ ? node_->children.size() : 0;
+    return node_ ? node_->count : 0;
 }
 
 hvdl_node_t hvdl_node_t::operator[](std::size_t index) const
 {
-    if (!node_ || index >= node_->children.size()) return {};
-    return {document_, &node_->children[index]};
+    if (!node_ || index >= node_->count) return {};
+    return {document_, &document_->nodes[node_->first + index]};
 }
 
 hvdl_node_t hvdl_node_t::operator[](std::string_view key) const
 {
     if (!node_ || node_->kind != kind_object) return {};
-    for (std::size_t i = 0; i < node_->keys.size(); ++i)
-        if (node_->keys[i].view() == key) return {document_, &node_->children[i]};
+    for (std::uint32_t i = node_->first; i < node_->first + node_->count; ++i)
+        if (document_->keys[i].view() == key) return {document_, &document_->nodes[i]};
     return {};
 }
 
@@ -174,21 +205,23 @@ hvdl_node_t hvdl_node_t::operator[](const hvdl_string_t& key) const
 {
     if (!node_ || node_->kind != kind_object) return {};
     const std::uint32_t hash = key.hash();
-    for (std::size_t i = 0; i < node_->keys.size(); ++i)
-        if (node_->keys[i].hash() == hash && node_->keys[i] == key) return {document_, &node_->children[i]};
+    for (std::uint32_t i = node_->first; i < node_->first + node_->count; ++i) {
+        const hvdl_string_t& k = document_->keys[i];
+        if (k.hash() == hash && k == key) return {document_, &document_->nodes[i]};
+    }
     return {};
 }
 
 hvdl_string_t hvdl_node_t::key(std::size_t index) const
 {
-    if (!node_ || index >= node_->keys.size()) return {};
-    return node_->keys[index];
+    if (!node_ || node_->kind != kind_object || index >= node_->count) return {};
+    return document_->keys[node_->first + index];
 }
 
 std::span<const std::uint8_t> hvdl_node_t::payload() const
 {
     if (!node_ || node_->kind != kind_scalar) return {};
-    return {node_->payload, node_->payload_size};
+    return {document_->bytes.data() + node_->payload, node_->payload_size};
 }
 
 hvdl_result_t hvdl_deserialize(const void* begin, const void* end, int)
@@ -198,15 +231,20 @@ hvdl_result_t hvdl_deserialize(const void* begin, const void* end, int)
     const auto* e = static_cast<const std::uint8_t*>(end);
     result.end = b;
     if (!b || !e || e <= b) return result;
-
-    auto doc = std::make_shared<hvdl::document_t>();
-    doc->bytes.assign(b, e);
-    hvdl::parser_t parser(doc->bytes.data(), doc->bytes.data() + doc->bytes.size());
-    if (!parser.parse_root(doc->root)) {
+    // Offsets are 32-bit, like every file length the program handles.
+    if (static_cast<std::uint64_t>(e - b) > 0xFFFFFFFFu) {
         result.status = hvdl_result_t::status_malformed;
         return result;
     }
-    result.end = b + (parser.position() - doc->bytes.data());
+
+    auto doc = std::make_shared<hvdl::document_t>();
+    doc->bytes.assign(b, e);
+    hvdl::parser_t parser(*doc);
+    if (!parser.parse_root()) {
+        result.status = hvdl_result_t::status_malformed;
+        return result;
+    }
+    result.end = b + parser.position();
     result.status = hvdl_result_t::status_ok;
     const node_data_t* root = &doc->root;
     result.owner = std::move(doc);
