@@ -1,0 +1,132 @@
+#include "graphics/model/model.h"
+
+#include "base/log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+HRESULT (*model_pass_renderer)(CModel*, void*) = nullptr;
+
+namespace {
+
+std::vector<CModel*>& model_list()
+{
+    static std::vector<CModel*> models;
+    return models;
+}
+
+double global_clock = 0;
+int render_all_depth = 0;
+
+void advance_in_steps(CModel* m, double seconds)
+{
+    D3DObject* o = m->object;
+    if (seconds <= 0) {
+        o->Update(0);
+        return;
+    }
+    // Whole steps first, so that long frames play the same keys as short ones.
+    const double steps = std::floor(seconds / CModel::kStep);
+    for (double i = 0; i < steps; ++i)
+        o->Update(CModel::kStep);
+    const double rest = seconds - steps * CModel::kStep;
+    if (rest > 1e-12) o->Update(rest);
+}
+
+void run_material_updates(CModel* m, double seconds)
+{
+    if (!m->material_update || !m->object) return;
+    platform::d3dx::for_each_mesh_container(
+        m->object->root, [&](D3DXFRAME&, D3DXMESHCONTAINER& mesh) { m->material_update(m, &mesh, seconds); });
+}
+
+} // namespace
+
+CModel::CModel(D3DObject* obj) : object(obj)
+{
+    D3DXMatrixIdentity(&world);
+    D3DXMatrixIdentity(&local);
+    model_list().push_back(this);
+}
+
+CModel::~CModel()
+{
+    std::erase(model_list(), this);
+    if (object) object->Release();
+}
+
+void CModel::Release()
+{
+    if (--ref <= 0) delete this;
+}
+
+D3DObject* CModel::SetWorldMatrix(CModel* m, const D3DXMATRIX* matrix)
+{
+    if (!m || !matrix) return nullptr;
+    m->world = *matrix;
+    D3DObject* o = m->object;
+    if (!o || !o->root) return o;
+    const D3DXMATRIX combined = m->local * m->world;
+    std::copy(&combined.m[0][0], &combined.m[0][0] + 16, &o->root->transformation.m[0][0]);
+    o->flags |= D3DObject::FRAMES_CHANGED;
+    return o;
+}
+
+void CModel::Update(CModel* m, double seconds)
+{
+    if (!m || !m->object) return;
+    advance_in_steps(m, seconds);
+    m->clock += std::max(0.0, seconds);
+    run_material_updates(m, seconds);
+}
+
+HRESULT CModel::Render(CModel* m, void* pass, double seconds)
+{
+    if (!m || !m->object) return E_INVALIDARG;
+    if (m->flags & GLOBAL_CLOCK) {
+        // Animation cannot run backwards: a model ahead of the clock just waits for it.
+        Update(m, std::max(0.0, global_clock - m->clock));
+        m->clock = global_clock;
+    } else {
+        Update(m, seconds * m->speed);
+    }
+    if (!(m->flags & VISIBLE)) return S_OK;
+    return model_pass_renderer ? model_pass_renderer(m, pass) : S_OK;
+}
+
+int CModel::RenderAll(void* pass, double seconds)
+{
+    global_clock += seconds;
+    ++render_all_depth;
+    // A model's callback may add or remove models: walk a copy.
+    const std::vector<CModel*> models = model_list();
+    for (CModel* m : models)
+        if ((m->flags & RENDER_LIST) && std::find(model_list().begin(), model_list().end(), m) != model_list().end())
+            Render(m, pass, seconds);
+    if (--render_all_depth == 0) D3D_RunObjectWorkers();
+    return 0;
+}
+
+int CModel::SetAnimationByName(CModel* m, const char* set_name, double transition)
+{
+    D3DObject* o = m ? m->object : nullptr;
+    const int index = o ? o->FindAnimationSet(set_name) : -1;
+    const int result = index >= 0 ? o->SetAnimation(index, transition) : -1;
+    if (result < 0)
+        log_printf("%s: %s \"%s:%s\"", "D3DObject::SetAnimation", hresult_text(E_INVALIDARG),
+                   o && !o->name.empty() ? o->name.c_str() : "(no name)", set_name ? set_name : "(NULL)");
+    return result;
+}
+
+double CModel::GlobalClock()
+{
+    return global_clock;
+}
+
+std::shared_ptr<CModel> make_model_ptr(CModel* raw)
+{
+    return std::shared_ptr<CModel>(raw, [](CModel* m) {
+        if (m) m->Release();
+    });
+}

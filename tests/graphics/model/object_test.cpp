@@ -1,0 +1,230 @@
+#include "graphics/model/model.h"
+#include "graphics/model/rotation.h"
+#include "platform/d3dx/animation.h"
+#include "testing/temp_env.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+D3DObject* load_sample(const char* name)
+{
+    const std::string bytes = testing_env::read_file_bytes(testing_env::source_dir() + "/data/mesh/" + name);
+    D3DObject* o = nullptr;
+    EXPECT_EQ(D3D_LoadObjectFromMemory(bytes.data(), bytes.size(), name, &o), S_OK);
+    return o;
+}
+
+float body_height(D3DObject* o)
+{
+    return FrameMatrix(D3DObject::FindFrame(o->root, "body")).m[3][1];
+}
+
+} // namespace
+
+TEST(D3DObjectTest, WorldMatrixIsScaleThenYawPitchRollThenTranslation)
+{
+    D3DObject* o = load_sample("box.x");
+    ASSERT_NE(o, nullptr);
+    o->scale = D3DXVECTOR3(2, 2, 2);
+    o->rotation[1] = D3DX_PI / 2; // about y
+    o->position = D3DXVECTOR3(10, 0, 0);
+    o->flags |= D3DObject::TRANSFORM_CHANGED;
+    o->Update(0);
+    // The local point (1, 0, 0): scaled to (2, 0, 0), turned about y to (0, 0, -2), moved.
+    D3DXVECTOR3 p(1, 0, 0), out;
+    D3DXVec3TransformCoord(&out, &p, &o->world);
+    EXPECT_NEAR(out.x, 10, 1e-5);
+    EXPECT_NEAR(out.z, -2, 1e-5);
+    // Frames follow the world matrix.
+    EXPECT_NEAR(FrameMatrix(o->root).m[3][0], 10, 1e-5);
+    EXPECT_EQ(D3D_FindObject("box.x"), o);
+    o->SetName("renamed");
+    EXPECT_EQ(D3D_FindObject("box.x"), nullptr);
+    EXPECT_EQ(D3D_FindObject("renamed"), o);
+    o->Release();
+    EXPECT_EQ(D3D_FindObject("renamed"), nullptr) << "the last release unlists the object";
+}
+
+TEST(D3DObjectTest, AnimationSetsByNameAndLength)
+{
+    D3DObject* o = load_sample("box.x");
+    EXPECT_EQ(o->FindAnimationSet("Jump"), 1);
+    EXPECT_EQ(o->FindAnimationSet("jump"), -1);
+    EXPECT_DOUBLE_EQ(o->GetAnimationLength(1), 2.0);
+    EXPECT_DOUBLE_EQ(o->GetAnimationLength(-1), 1.0) << "the current set is the first one";
+    EXPECT_DOUBLE_EQ(o->GetAnimationLength(7), -1);
+    EXPECT_LT(o->SetAnimation(7, 0.5), 0);
+    EXPECT_LT(o->SetAnimation("Fly", 0.5), 0);
+    o->Release();
+}
+
+TEST(D3DObjectTest, SetAnimationCrossFadesNoLongerThanThePeriod)
+{
+    D3DObject* o = load_sample("box.x");
+    ASSERT_EQ(o->SetAnimation(1, 0.0), 0); // Jump at once
+    o->Update(0.5);
+    EXPECT_NEAR(body_height(o), 5, 1e-3);
+    // Back to Wait (period 1 s) with a 5 s fade asked: it is over after 1 s.
+    ASSERT_EQ(o->SetAnimation("Wait", 5.0), 0);
+    EXPECT_EQ(o->CurrentAnimation(), 0);
+    EXPECT_DOUBLE_EQ(o->TimeSinceSwitch(), 0);
+    o->Update(0.5);
+    const float mid = body_height(o);
+    EXPECT_GT(mid, 0.5f) << "halfway through the fade the jump still shows";
+    o->Update(0.5);
+    o->Update(0.1);
+    EXPECT_NEAR(body_height(o), 0, 1e-4) << "the fade ended with the Wait period";
+    EXPECT_NE(o->controller->track(0)->enable, o->controller->track(1)->enable)
+        << "the old track is switched off after the fade";
+    o->Release();
+}
+
+TEST(D3DObjectTest, PlayOnceCallsTheEndCallbackOnce)
+{
+    D3DObject* o = load_sample("box.x");
+    int ends = 0;
+    o->event_callback = [](void* arg, void* user) {
+        if (!arg) ++*static_cast<int*>(user);
+    };
+    o->event_user = &ends;
+    o->anim_flags = D3DObject::ANIM_ONCE;
+    o->SetAnimation(1, 0);
+    for (int i = 0; i < 200; ++i)
+        o->Update(1.0 / 30);
+    EXPECT_EQ(ends, 1);
+    EXPECT_NEAR(body_height(o), 0, 1e-4) << "held on the last key";
+    o->Release();
+}
+
+TEST(D3DObjectTest, VertexAlphaScalesTheLoadedColours)
+{
+    D3DObject* o = load_sample("box.x");
+    D3DXMESHCONTAINER* mesh = D3DObject::FindFrame(o->root, "body")->mesh.get();
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_TRUE(mesh->colors.empty());
+    const int half = 128, over = 400;
+    ASSERT_EQ(D3DObject::SetVertexColor(o->root, o, &half), S_OK);
+    ASSERT_EQ(mesh->colors.size(), mesh->positions.size()) << "a colour element was added";
+    // Material BoxRed: 0.8, 0.2, 0.2, alpha 1 → 0xFFCC3333; alpha 128 of 255.
+    EXPECT_EQ(mesh->colors[0], 0x80CC3333u);
+    const uint32_t rev = mesh->revision;
+    ASSERT_EQ(D3DObject::SetVertexColor(o->root, o, &half), S_OK);
+    EXPECT_EQ(mesh->revision, rev) << "the same value changes nothing";
+    ASSERT_EQ(D3DObject::SetVertexColor(o->root, o, &over), S_OK);
+    EXPECT_EQ(mesh->colors[0], 0xFFCC3333u) << "alpha clamps to 255 and starts from the kept colour";
+    o->Release();
+}
+
+TEST(D3DObjectTest, BoundingBoxCoversThePosedMeshes)
+{
+    D3DObject* o = load_sample("figure.x");
+    D3DXVECTOR3 lo(1e9f, 1e9f, 1e9f), hi(-1e9f, -1e9f, -1e9f);
+    ComputeBoundingBoxMesh(o->root, &lo, &hi);
+    EXPECT_NEAR(lo.x, -0.5, 1e-5);
+    EXPECT_NEAR(hi.y, 10, 1e-5);
+    int meshes = 0;
+    mesh_container_callback = [](D3DXFRAME*, D3DXMESHCONTAINER*, void* user) { ++*static_cast<int*>(user); };
+    mesh_container_user = &meshes;
+    ForEachMeshContainer(o->root);
+    mesh_container_callback = nullptr;
+    EXPECT_EQ(meshes, 1);
+    o->Release();
+}
+
+TEST(D3DObjectTest, BrokenOrMissingFilesFailCleanly)
+{
+    D3DObject* o = reinterpret_cast<D3DObject*>(1);
+    const std::string junk = "xof 0303txt 0032\nFrame A { Frame B {";
+    EXPECT_LT(D3D_LoadObjectFromMemory(junk.data(), junk.size(), "junk.x", &o), 0);
+    EXPECT_EQ(o, nullptr);
+}
+
+TEST(CModelTest, UpdateRunsFixedStepsAndRenderAllFollowsTheList)
+{
+    CModel* m = new CModel(load_sample("box.x"));
+    auto owner = make_model_ptr(m);
+    m->object->SetAnimation(1, 0);
+    CModel::Update(m, 0.25);
+    EXPECT_NEAR(body_height(m->object), 2.5f, 1e-3);
+    EXPECT_DOUBLE_EQ(m->clock, 0.25);
+
+    int drawn = 0;
+    static int* counter;
+    counter = &drawn;
+    model_pass_renderer = [](CModel*, void*) -> HRESULT {
+        ++*counter;
+        return S_OK;
+    };
+    CModel::RenderAll(nullptr, 0.1);
+    EXPECT_EQ(drawn, 0) << "without the render-list bit the model is skipped";
+    m->flags |= CModel::RENDER_LIST;
+    CModel::RenderAll(nullptr, 0.25);
+    EXPECT_EQ(drawn, 1);
+    EXPECT_NEAR(body_height(m->object), 5.0f, 1e-3);
+    // On the global clock the model catches up with every second RenderAll counted.
+    m->flags |= CModel::GLOBAL_CLOCK;
+    CModel::RenderAll(nullptr, 0.0);
+    EXPECT_DOUBLE_EQ(m->clock, CModel::GlobalClock());
+    model_pass_renderer = nullptr;
+}
+
+TEST(CModelTest, SetWorldMatrixPlacesTheRootFrame)
+{
+    CModel* m = new CModel(load_sample("box.x"));
+    auto owner = make_model_ptr(m);
+    D3DXMATRIX t;
+    D3DXMatrixTranslation(&t, 0, 0, 7);
+    EXPECT_EQ(CModel::SetWorldMatrix(m, &t), m->object);
+    CModel::Update(m, 0);
+    EXPECT_NEAR(FrameMatrix(m->object->root).m[3][2], 7, 1e-6);
+    EXPECT_LT(CModel::SetAnimationByName(m, "Nope", 0.2), 0);
+}
+
+TEST(Rotation, BetweenVectorsAndOrthogonalUnits)
+{
+    struct Case {
+        D3DXVECTOR3 from, to;
+        float angle;
+    } cases[] = {{{1, 0, 0}, {0, 1, 0}, D3DX_PI / 2},
+                 {{0, 0, 1}, {0, 0, 1}, 0},
+                 {{0, 1, 0}, {0, -1, 0}, D3DX_PI},
+                 {{1, 0, 0}, {-0.70710678f, 0.70710678f, 0}, 3 * D3DX_PI / 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from.x << c.from.y << c.from.z << " → " << c.to.x << c.to.y << c.to.z);
+        D3DXVECTOR3 axis;
+        float angle = -1;
+        EXPECT_EQ(RotationBetweenVectors(&axis, &angle, &c.from, &c.to), &axis);
+        EXPECT_NEAR(angle, c.angle, 1e-5);
+        EXPECT_NEAR(D3DXVec3Length(&axis), 1, 1e-5);
+        D3DXMATRIX r;
+        D3DXMatrixRotationAxis(&r, &axis, angle);
+        D3DXVECTOR3 turned;
+        D3DXVec3TransformNormal(&turned, &c.from, &r);
+        EXPECT_NEAR(turned.x, c.to.x, 1e-5);
+        EXPECT_NEAR(turned.y, c.to.y, 1e-5);
+        EXPECT_NEAR(turned.z, c.to.z, 1e-5);
+        EXPECT_EQ(RotationBetween(c.from, c.to, &axis, &angle), c.angle != 0);
+    }
+    const D3DXVECTOR3 n(0, 1, 0);
+    D3DXVECTOR3 out;
+    const D3DXVECTOR3 v(3, 5, 0), up(0, 2, 0);
+    OrthogonalUnit(&out, &n, &v);
+    EXPECT_NEAR(out.x, 1, 1e-6);
+    OrthogonalUnit(&out, &n, &up);
+    EXPECT_NEAR(out.z, 1, 1e-6) << "v along n falls back to y (also along n), then z";
+}
+
+TEST(Rotation, AlignTurnsBothReferences)
+{
+    const D3DXVECTOR3 ref1(0, 1, 0), ref2(0, 0, 1), axis(1, 0, 0), dir(0, 1, 0);
+    D3DXMATRIX r;
+    AlignRotation(&r, &ref1, &ref2, &axis, &dir);
+    D3DXVECTOR3 a, b;
+    D3DXVec3TransformNormal(&a, &ref1, &r);
+    D3DXVec3TransformNormal(&b, &ref2, &r);
+    EXPECT_NEAR(a.x, 1, 1e-5);
+    EXPECT_NEAR(b.y, 1, 1e-5);
+}
