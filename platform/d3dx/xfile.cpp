@@ -7,6 +7,7 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 
 namespace platform::d3dx {
@@ -67,6 +68,27 @@ void read_color(const aiMaterial* m, const char* key, unsigned type, unsigned in
     }
 }
 
+// Meshes without normals get them from their faces (clockwise fronts, left-handed), summed
+// over the faces that share a vertex.
+void compute_normals(mesh_container& m) {
+  m.normals.assign(m.positions.size(), vec3{});
+  for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+    const vec3 &a = m.positions[m.indices[i]], &b = m.positions[m.indices[i + 1]], &c = m.positions[m.indices[i + 2]];
+    const vec3 e1{b.x - a.x, b.y - a.y, b.z - a.z}, e2{c.x - a.x, c.y - a.y, c.z - a.z};
+    const vec3 n{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
+    for (int k = 0; k < 3; ++k) {
+      vec3& v = m.normals[m.indices[i + size_t(k)]];
+      v.x += n.x;
+      v.y += n.y;
+      v.z += n.z;
+    }
+  }
+  for (vec3& n : m.normals) {
+    const float len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    if (len > 0) n = {n.x / len, n.y / len, n.z / len};
+  }
+}
+
 std::unique_ptr<mesh_container> convert_mesh(const aiScene* scene, const aiMesh* src)
 {
     auto mesh = std::make_unique<mesh_container>();
@@ -119,7 +141,8 @@ std::unique_ptr<mesh_container> convert_mesh(const aiScene* scene, const aiMesh*
         aiString tex;
         if (m->GetTexture(aiTextureType_DIFFUSE, 0, &tex) == AI_SUCCESS) mat.texture = tex.C_Str();
     }
-    for (unsigned b = 0; b < src->mNumBones; ++b) {
+    if (mesh->normals.empty()) compute_normals(*mesh);
+  for (unsigned b = 0; b < src->mNumBones; ++b) {
         const aiBone* sb = src->mBones[b];
         bone out;
         out.name = sb->mName.C_Str();
@@ -280,29 +303,46 @@ void update_frame_matrices(frame* f, const matrix& parent)
     }
 }
 
-void skin_positions(const mesh_container& mesh, std::vector<vec3>& out)
+void skin_mesh(const mesh_container& mesh, std::vector<vec3>& out, std::vector<vec3>* normals)
 {
     if (mesh.bones.empty()) {
         out = mesh.positions;
+        if (normals) *normals = mesh.normals;
         return;
     }
+    const bool with_normals = normals && mesh.normals.size() == mesh.positions.size();
     out.assign(mesh.positions.size(), vec3{});
+    if (with_normals) normals->assign(mesh.positions.size(), vec3{});
     std::vector<float> total(mesh.positions.size(), 0.0f);
     for (const bone& b : mesh.bones) {
         const matrix m = b.target ? b.offset * b.target->combined : b.offset;
         for (size_t i = 0; i < b.vertices.size(); ++i) {
-            const vec3 p = transform_coord(mesh.positions[b.vertices[i]], m);
-            vec3& o = out[b.vertices[i]];
-            o.x += p.x * b.weights[i];
-            o.y += p.y * b.weights[i];
-            o.z += p.z * b.weights[i];
-            total[b.vertices[i]] += b.weights[i];
+            const uint32_t v = b.vertices[i];
+            const float w = b.weights[i];
+            const vec3 p = transform_coord(mesh.positions[v], m);
+            out[v] = {out[v].x + p.x * w, out[v].y + p.y * w, out[v].z + p.z * w};
+            if (with_normals) {
+                const vec3 n = transform_normal(mesh.normals[v], m);
+                vec3& o = (*normals)[v];
+                o = {o.x + n.x * w, o.y + n.y * w, o.z + n.z * w};
+            }
+            total[v] += w;
         }
     }
     // A vertex no bone pulls stays where the mesh has it.
-    for (size_t i = 0; i < out.size(); ++i)
-        if (total[i] <= 0) out[i] = mesh.positions[i];
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (total[i] <= 0) {
+            out[i] = mesh.positions[i];
+            if (with_normals) (*normals)[i] = mesh.normals[i];
+        } else if (with_normals) {
+            vec3& n = (*normals)[i];
+            const float len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+            if (len > 0) n = {n.x / len, n.y / len, n.z / len};
+        }
+    }
 }
+
+void skin_positions(const mesh_container& mesh, std::vector<vec3>& out) { skin_mesh(mesh, out, nullptr); }
 
 } // namespace platform::d3dx
 

@@ -107,5 +107,7 @@ template <class Fn> void for_each_mesh_container(frame* f, Fn&& fn)
 // Positions of a skinned mesh posed by its bones' current combined matrices (the mesh's
 // own positions when it has no bones).
 void skin_positions(const mesh_container& mesh, std::vector<vec3>& out);
+// The same with the normals turned along (when the mesh has them and `normals` is given).
+void skin_mesh(const mesh_container& mesh, std::vector<vec3>& positions, std::vector<vec3>* normals);
 
 } // namespace platform::d3dx
