@@ -1,12 +1,12 @@
 #include "graphics/model/model.h"
 
 #include "base/log.h"
+#include "graphics/camera/camera.h"
+#include "graphics/model/mesh_draw.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
-
-HRESULT (*model_pass_renderer)(CModel*, void*) = nullptr;
 
 namespace {
 
@@ -92,7 +92,11 @@ HRESULT CModel::Render(CModel* m, void* pass, double seconds)
         Update(m, seconds * m->speed);
     }
     if (!(m->flags & VISIBLE)) return S_OK;
-    return model_pass_renderer ? model_pass_renderer(m, pass) : S_OK;
+    model_pass_t scene;
+    const model_pass_t& p = pass ? *static_cast<const model_pass_t*>(pass) : scene;
+    if (m->render_callback && m->render_callback(nullptr, m, p.kind, 0, 0, nullptr, m->render_user) == 1) return S_OK;
+    if (!scene_device) return S_OK;
+    return DrawObjectMeshes(scene_device, m->object, p);
 }
 
 int CModel::RenderAll(void* pass, double seconds)

@@ -54,6 +54,3 @@ struct CModel {
 
 // An owning pointer that releases the model's reference.
 std::shared_ptr<CModel> make_model_ptr(CModel* raw);
-
-// Drawing one model pass; the field renderer installs it (null: models are not drawn).
-extern HRESULT (*model_pass_renderer)(CModel* model, void* pass);

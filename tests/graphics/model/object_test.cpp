@@ -152,11 +152,12 @@ TEST(CModelTest, UpdateRunsFixedStepsAndRenderAllFollowsTheList)
     EXPECT_DOUBLE_EQ(m->clock, 0.25);
 
     int drawn = 0;
-    static int* counter;
-    counter = &drawn;
-    model_pass_renderer = [](CModel*, void*) -> HRESULT {
-        ++*counter;
-        return S_OK;
+    m->render_user = &drawn;
+    m->render_callback = [](void*, void* model, int pass, int, int, void*, void* user) {
+        EXPECT_NE(model, nullptr);
+        EXPECT_EQ(pass, 1) << "a null pass is the scene pass";
+        ++*static_cast<int*>(user);
+        return 1;
     };
     CModel::RenderAll(nullptr, 0.1);
     EXPECT_EQ(drawn, 0) << "without the render-list bit the model is skipped";
@@ -168,7 +169,6 @@ TEST(CModelTest, UpdateRunsFixedStepsAndRenderAllFollowsTheList)
     m->flags |= CModel::GLOBAL_CLOCK;
     CModel::RenderAll(nullptr, 0.0);
     EXPECT_DOUBLE_EQ(m->clock, CModel::GlobalClock());
-    model_pass_renderer = nullptr;
 }
 
 TEST(CModelTest, SetWorldMatrixPlacesTheRootFrame)

@@ -1,0 +1,322 @@
+#include "graphics/model/mesh_draw.h"
+
+#include "base/file.h"
+#include "base/log.h"
+#include "graphics/camera/camera.h"
+#include "graphics/field/xfile_extend.h"
+#include "graphics/model/model.h"
+#include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/d3dx9tex.h"
+#include "platform/win32/memory.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What a mesh needs beyond the X file: its description entry and its texture.
+struct mesh_look_t {
+    bool has_extend = false;
+    CXFileExtend::material_t extend;
+    std::string folder; // of the model file, with a trailing backslash
+    IDirect3DTexture9* texture = nullptr;
+    bool texture_tried = false;
+};
+
+void release_look(void* p)
+{
+    auto* look = static_cast<mesh_look_t*>(p);
+    if (look->texture) look->texture->Release();
+    delete look;
+}
+
+mesh_look_t& look_of(D3DXMESHCONTAINER& m)
+{
+    if (!m.user) {
+        m.user = new mesh_look_t;
+        m.release_user = &release_look;
+    }
+    return *static_cast<mesh_look_t*>(m.user);
+}
+
+// Restores every render state it changed, in reverse order.
+class state_saver_t {
+public:
+    explicit state_saver_t(IDirect3DDevice9* d) : device_(d) {}
+    ~state_saver_t()
+    {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->stage < 0)
+                device_->SetRenderState(it->state, it->value);
+            else
+                device_->SetTextureStageState(DWORD(it->stage), it->state, it->value);
+        }
+    }
+    void render(DWORD state, DWORD value)
+    {
+        DWORD old = 0;
+        if (SUCCEEDED(device_->GetRenderState(state, &old))) saved_.push_back({-1, state, old});
+        device_->SetRenderState(state, value);
+    }
+    void stage(DWORD stage, DWORD state, DWORD value)
+    {
+        DWORD old = 0;
+        if (SUCCEEDED(device_->GetTextureStageState(stage, state, &old))) saved_.push_back({int(stage), state, old});
+        device_->SetTextureStageState(stage, state, value);
+    }
+
+private:
+    struct entry_t {
+        int stage;
+        DWORD state, value;
+    };
+    IDirect3DDevice9* device_;
+    std::vector<entry_t> saved_;
+};
+
+D3DCOLORVALUE colour_value(const float c[4])
+{
+    return {c[0], c[1], c[2], c[3]};
+}
+D3DCOLORVALUE colour_value(D3DCOLOR c)
+{
+    return {float((c >> 16) & 255) / 255, float((c >> 8) & 255) / 255, float(c & 255) / 255, float(c >> 24) / 255};
+}
+
+std::string texture_name(const D3DXMESHCONTAINER& m, const mesh_look_t& look)
+{
+    if (look.has_extend)
+        for (const auto& t : look.extend.textures)
+            if (t.stage == 0) return t.file;
+    return m.mat.texture;
+}
+
+IDirect3DTexture9* texture_of(IDirect3DDevice9* device, D3DXMESHCONTAINER& m, mesh_look_t& look)
+{
+    if (look.texture_tried) return look.texture;
+    look.texture_tried = true;
+    const std::string name = texture_name(m, look);
+    if (name.empty()) return nullptr;
+    const bool absolute = name[0] == '\\' || name[0] == '/' || (name.size() > 2 && name[1] == ':');
+    const std::string path = absolute ? name : look.folder + name;
+    DWORD size = 0;
+    void* bytes = LoadFileA(path.c_str(), &size);
+    if (!bytes) {
+        log_printf("D3DObject::Render: warning: texture not found. \"%s\"", path.c_str());
+        return nullptr;
+    }
+    std::unique_ptr<void, decltype(&LocalFree)> hold(bytes, &LocalFree);
+    const HRESULT hr = D3DXCreateTextureFromFileInMemory(device, bytes, size, &look.texture);
+    if (FAILED(hr)) {
+        log_printf("D3DObject::Render: warning: texture unreadable (%s). \"%s\"", hresult_text(hr), path.c_str());
+        look.texture = nullptr;
+    }
+    return look.texture;
+}
+
+D3DMATERIAL9 material_of(const D3DXMESHCONTAINER& m, const mesh_look_t* look)
+{
+    D3DMATERIAL9 mat;
+    mat.Diffuse = colour_value(m.mat.diffuse);
+    mat.Ambient = colour_value(m.mat.diffuse); // X files leave ambient to the diffuse colour
+    mat.Specular = colour_value(m.mat.specular);
+    mat.Emissive = colour_value(m.mat.emissive);
+    mat.Power = m.mat.power;
+    if (look && look->has_extend) {
+        const auto& e = look->extend;
+        if (e.set & CXFileExtend::DIFFUSE) mat.Diffuse = mat.Ambient = colour_value(e.diffuse);
+        if (e.set & CXFileExtend::EMISSIVE) mat.Emissive = colour_value(e.emissive);
+        if (e.set & CXFileExtend::SPECULAR) {
+            mat.Specular = colour_value(e.specular);
+            mat.Power = e.power;
+        }
+        if (e.set & CXFileExtend::ALPHA) mat.Diffuse.a = e.alpha;
+    }
+    return mat;
+}
+
+struct vertex_t {
+    float x, y, z, nx, ny, nz;
+    DWORD colour;
+    float u, v;
+};
+
+} // namespace
+
+bool MeshIsTranslucent(const D3DXMESHCONTAINER* m)
+{
+    const auto* look = static_cast<const mesh_look_t*>(m->user);
+    if (look && look->has_extend && (look->extend.set & CXFileExtend::BLEND)) return true;
+    if (material_of(*m, look).Diffuse.a < 1.0f) return true;
+    return std::any_of(m->colors.begin(), m->colors.end(), [](uint32_t c) { return (c >> 24) != 0xFF; });
+}
+
+void ApplyModelDescription(D3DObject* object, const CXFileExtend* desc, const char* model_path)
+{
+    if (!object) return;
+    std::string folder = model_path ? model_path : "";
+    const size_t slash = folder.find_last_of("\\/");
+    folder = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+    int index = 0;
+    platform::d3dx::for_each_mesh_container(object->root, [&](D3DXFRAME&, D3DXMESHCONTAINER& m) {
+        mesh_look_t& look = look_of(m);
+        look.folder = folder;
+        const CXFileExtend::material_t* e = desc ? desc->Find(m.mat.name, index) : nullptr;
+        look.has_extend = e != nullptr;
+        if (e) look.extend = *e;
+        ++index;
+    });
+}
+
+HRESULT DrawObjectMeshes(IDirect3DDevice9* device, D3DObject* object, const model_pass_t& pass)
+{
+    if (!device || !object) return E_INVALIDARG;
+    D3D_RunObjectWorkers();
+    state_saver_t states(device);
+    const bool shadow = pass.kind == MODEL_PASS_SHADOW;
+    if (shadow) {
+        // Flat, unlit, one colour; the stencil lets each pixel darken once.
+        states.render(D3DRS_LIGHTING, FALSE);
+        states.render(D3DRS_ALPHABLENDENABLE, TRUE);
+        states.render(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        states.render(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        states.render(D3DRS_ZWRITEENABLE, FALSE);
+        states.render(D3DRS_CULLMODE, D3DCULL_NONE);
+        states.render(D3DRS_TEXTUREFACTOR, pass.shadow_colour);
+        states.render(D3DRS_STENCILENABLE, TRUE);
+        states.render(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+        states.render(D3DRS_STENCILREF, 0);
+        states.render(D3DRS_STENCILMASK, 0xFFFFFFFF);
+        states.render(D3DRS_STENCILWRITEMASK, 0xFFFFFFFF);
+        states.render(D3DRS_STENCILPASS, D3DSTENCILOP_INCR);
+        states.stage(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        states.stage(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+        states.stage(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        states.stage(0, D3DTSS_ALPHAARG1, D3DTA_TFACTOR);
+    }
+    HRESULT result = S_OK;
+    std::vector<platform::d3dx::vec3> positions, normals;
+    std::vector<vertex_t> vertices;
+    std::vector<uint16_t> indices;
+    int mesh_index = 0;
+    platform::d3dx::for_each_mesh_container(object->root, [&](D3DXFRAME& f, D3DXMESHCONTAINER& m) {
+        ++mesh_index;
+        if (FAILED(result) || m.indices.empty()) return;
+        if (!shadow && MeshIsTranslucent(&m) != (pass.kind == MODEL_PASS_TRANSLUCENT)) return;
+        if (m.positions.size() > 0xFFFF) {
+            log_printf("%s: %s (more than 65535 vertices in \"%s\")", "D3DObject::Render", hresult_text(E_FAIL),
+                       m.name.c_str());
+            result = E_FAIL;
+            return;
+        }
+        mesh_look_t& look = look_of(m);
+        platform::d3dx::skin_mesh(m, positions, &normals);
+        const bool skinned = !m.bones.empty();
+        vertices.resize(positions.size());
+        for (size_t i = 0; i < positions.size(); ++i) {
+            vertex_t& v = vertices[i];
+            v = {positions[i].x, positions[i].y, positions[i].z, 0, 1, 0, 0xFFFFFFFF, 0, 0};
+            if (i < normals.size()) {
+                v.nx = normals[i].x;
+                v.ny = normals[i].y;
+                v.nz = normals[i].z;
+            }
+            if (i < m.colors.size()) v.colour = m.colors[i];
+            if (m.uvs.size() >= (i + 1) * 2) {
+                v.u = m.uvs[i * 2];
+                v.v = m.uvs[i * 2 + 1];
+            }
+        }
+        indices.assign(m.indices.begin(), m.indices.end());
+        // Skinned positions already include every frame matrix.
+        D3DXMATRIX world = skinned ? D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1) : FrameMatrix(&f);
+        if (shadow) world = world * pass.shadow;
+        device->SetTransform(D3DTS_WORLD, &world);
+        state_saver_t mesh_states(device);
+        DWORD fvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
+        if (!m.colors.empty()) fvf |= D3DFVF_DIFFUSE;
+        if (!shadow) {
+            const D3DMATERIAL9 mat = material_of(m, &look);
+            device->SetMaterial(&mat);
+            IDirect3DTexture9* texture = texture_of(device, m, look);
+            device->SetTexture(0, texture);
+            const DWORD op = texture ? D3DTOP_MODULATE : D3DTOP_SELECTARG2;
+            mesh_states.stage(0, D3DTSS_COLOROP, op);
+            mesh_states.stage(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+            mesh_states.stage(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+            mesh_states.stage(0, D3DTSS_ALPHAOP, op);
+            mesh_states.stage(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+            mesh_states.stage(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+            const bool blended = pass.kind == MODEL_PASS_TRANSLUCENT;
+            mesh_states.render(D3DRS_ALPHABLENDENABLE, blended);
+            if (blended) {
+                const bool own = look.has_extend && (look.extend.set & CXFileExtend::BLEND);
+                mesh_states.render(D3DRS_SRCBLEND, own ? look.extend.blend_src : D3DBLEND_SRCALPHA);
+                mesh_states.render(D3DRS_DESTBLEND, own ? look.extend.blend_dst : D3DBLEND_INVSRCALPHA);
+                mesh_states.render(D3DRS_ZWRITEENABLE, FALSE);
+            }
+            if (look.has_extend) {
+                const auto& e = look.extend;
+                if (e.set & CXFileExtend::CULL) mesh_states.render(D3DRS_CULLMODE, e.cull);
+                if (e.set & CXFileExtend::ZWRITE) mesh_states.render(D3DRS_ZWRITEENABLE, e.zwrite);
+                if (e.set & CXFileExtend::LIGHTING) mesh_states.render(D3DRS_LIGHTING, e.lighting);
+                if (e.set & CXFileExtend::ALPHATEST) {
+                    mesh_states.render(D3DRS_ALPHATESTENABLE, TRUE);
+                    mesh_states.render(D3DRS_ALPHAREF, DWORD(e.alpha_ref));
+                    mesh_states.render(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+                }
+                if (e.set & CXFileExtend::UVSCROLL) {
+                    const double t = CModel::GlobalClock();
+                    D3DXMATRIX scroll(1, 0, 0, 0, 0, 1, 0, 0, float(e.uv_scroll[0] * t), float(e.uv_scroll[1] * t), 1,
+                                      0, 0, 0, 0, 1);
+                    device->SetTransform(D3DTS_TEXTURE0, &scroll);
+                    mesh_states.stage(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+                }
+            }
+        } else {
+            device->SetTexture(0, nullptr);
+        }
+        // The colour slot is left out when the mesh has no colours (the material is used).
+        std::vector<uint8_t> packed;
+        UINT stride = sizeof(vertex_t);
+        const void* data = vertices.data();
+        if (!(fvf & D3DFVF_DIFFUSE)) {
+            stride = sizeof(vertex_t) - sizeof(DWORD);
+            packed.resize(vertices.size() * stride);
+            for (size_t i = 0; i < vertices.size(); ++i) {
+                uint8_t* dst = packed.data() + i * stride;
+                std::memcpy(dst, &vertices[i], 6 * sizeof(float));
+                std::memcpy(dst + 6 * sizeof(float), &vertices[i].u, 2 * sizeof(float));
+            }
+            data = packed.data();
+        }
+        device->SetFVF(fvf);
+        const HRESULT hr =
+            device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, UINT(vertices.size()), UINT(indices.size() / 3),
+                                           indices.data(), D3DFMT_INDEX16, data, stride);
+        if (!shadow) device->SetTexture(0, nullptr);
+        if (FAILED(hr)) {
+            log_printf("%s: %s", "D3DObject::Render", hresult_text(hr));
+            result = hr;
+        }
+    });
+    return result;
+}
+
+HRESULT D3DObject::Render()
+{
+    if (!scene_device) {
+        log_printf("%s: %s", "D3DObject::Render", hresult_text(E_FAIL));
+        return E_FAIL;
+    }
+    model_pass_t scene;
+    HRESULT hr = DrawObjectMeshes(scene_device, this, scene);
+    if (SUCCEEDED(hr)) {
+        scene.kind = MODEL_PASS_TRANSLUCENT;
+        hr = DrawObjectMeshes(scene_device, this, scene);
+    }
+    return hr;
+}
