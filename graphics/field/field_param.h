@@ -13,6 +13,8 @@
 //   reflect | water | glare | shadow | normalmap [0|1]
 #include "graphics/field/d3d_seam.h"
 
+class IDirect3DDevice9;
+
 #include <string>
 
 struct SFieldParam {
@@ -61,6 +63,16 @@ struct SFieldParam {
     // follow step (1/60 s). Step 0 copies the target. True while some component is still
     // more than 0.01 away from the target.
     bool MoveCamera(const view_t& target, double t, double step = 1.0 / 60);
+
+    // Points the scene camera from the current field camera (eye behind and above the
+    // look-at point by yaw, pitch and distance) with the field's angle and aspect.
+    void SetupView() const;
+    // Sets and enables the field's lights (and the specular switch); disables the others.
+    void ApplyLights(IDirect3DDevice9* device) const;
+    void ApplyAmbient(IDirect3DDevice9* device) const;
+    void ApplyFog(IDirect3DDevice9* device) const;
+    // Depth range of the field camera.
+    static constexpr float kNear = 1.0f, kFar = 10000.0f;
 };
 
 // The current field's settings.

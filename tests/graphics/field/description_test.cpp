@@ -54,8 +54,8 @@ TEST(FieldParam, DefaultsAndTheSampleDescription)
     EXPECT_TRUE(p.fog.enable);
     EXPECT_EQ(p.fog.mode, D3DFOG_LINEAR);
     EXPECT_EQ(p.fog.color, 0xFF8090A0u);
-    EXPECT_FLOAT_EQ(p.fog.start, 40);
-    EXPECT_FLOAT_EQ(p.fog.end, 120);
+    EXPECT_FLOAT_EQ(p.fog.start, 30);
+    EXPECT_FLOAT_EQ(p.fog.end, 95);
     EXPECT_TRUE(p.fog.table);
     EXPECT_TRUE(p.passes & SFieldParam::PASS_SHADOW);
     EXPECT_FALSE(p.passes & SFieldParam::PASS_WATER);

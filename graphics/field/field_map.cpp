@@ -1,0 +1,174 @@
+#include "graphics/field/field_map.h"
+
+#include "base/file.h"
+#include "base/log.h"
+#include "graphics/camera/camera.h"
+#include "graphics/field/xfile_extend.h"
+#include "graphics/model/mesh_draw.h"
+#include "graphics/model/model.h"
+#include "platform/d3d9/d3d9.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+field_scene_callback_t field_scene_callback = nullptr;
+void* field_scene_context = nullptr;
+
+namespace {
+
+std::vector<CFieldMap*>& map_list()
+{
+    static std::vector<CFieldMap*> maps;
+    return maps;
+}
+
+bool same_path(const std::string& a, const char* b)
+{
+    const size_t n = std::char_traits<char>::length(b);
+    if (a.size() != n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+void notify(int pass, DWORD flags, model_pass_t& record)
+{
+    if (field_scene_callback) field_scene_callback(pass, flags, &record, field_scene_context);
+}
+
+// Row-vector projection of points onto the plane y = h along the light direction l.
+D3DXMATRIX ground_shadow(const D3DXVECTOR3& l, float h)
+{
+    const float sx = -l.x / l.y, sz = -l.z / l.y;
+    return D3DXMATRIX(1, 0, 0, 0, sx, 0, sz, 0, 0, 0, 1, 0, -sx * h, h, -sz * h, 1);
+}
+
+} // namespace
+
+std::string FieldDescriptionPath(const char* model_path)
+{
+    std::string p = model_path ? model_path : "";
+    const size_t slash = p.find_last_of("\\/");
+    const size_t dot = p.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) p.erase(dot);
+    return p + "_env.txt";
+}
+
+CFieldMap::CFieldMap()
+{
+    map_list().push_back(this);
+}
+
+CFieldMap::~CFieldMap()
+{
+    std::erase(map_list(), this);
+    if (model) model->Release();
+}
+
+void CFieldMap::Release()
+{
+    if (--ref <= 0) delete this;
+}
+
+bool CFieldMap::Load(const char* file, CXFileExtend* desc, SFieldParam* settings, const D3DXMATRIX* world,
+                     int load_flag)
+{
+    if (!file || !*file) return false;
+    D3DObject* object = nullptr;
+    if (FAILED(D3D_LoadObject(file, &object, load_flag))) {
+        log_printf("CFieldMap::Load: error: cannot load \"%s\"", file);
+        return false;
+    }
+    if (model) model->Release();
+    model = new CModel(object);
+    path = file;
+    flag = load_flag;
+    ApplyModelDescription(object, desc, file);
+    if (world) CModel::SetWorldMatrix(model, world);
+    CModel::Update(model, 0);
+    D3DXVECTOR3 lo(1e30f, 1e30f, 1e30f), hi(-1e30f, -1e30f, -1e30f);
+    ComputeBoundingBoxMesh(object->root, &lo, &hi);
+    ground = lo.y <= hi.y ? lo.y : 0;
+    if (settings) {
+        const std::string env = FieldDescriptionPath(file);
+        // A field without a description keeps the settings it was given.
+        if (FileExists(env.c_str()) && !settings->Load(env.c_str()))
+            log_printf("CFieldMap::Load: warning: field description not used \"%s\"", env.c_str());
+    }
+    return true;
+}
+
+CFieldMap* CFieldMap::Find(const char* file)
+{
+    if (!file) return nullptr;
+    for (CFieldMap* m : map_list())
+        if (same_path(m->path, file)) return m;
+    return nullptr;
+}
+
+HRESULT CFieldMap::Render(IDirect3DDevice9* device, const D3DVIEWPORT9* viewport, const SFieldParam& settings,
+                          double seconds)
+{
+    if (!device || !model) return E_INVALIDARG;
+    if (viewport) {
+        device->SetViewport(viewport);
+        SetCameraViewport(*viewport);
+    }
+    IDirect3DDevice9* previous = scene_device;
+    scene_device = device;
+    settings.SetupView();
+    device->SetTransform(D3DTS_VIEW, &scene_camera.view);
+    device->SetTransform(D3DTS_PROJECTION, &scene_camera.projection);
+    settings.ApplyLights(device);
+    settings.ApplyAmbient(device);
+    settings.ApplyFog(device);
+    device->SetRenderState(D3DRS_ZENABLE, TRUE);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    CModel::Update(model, seconds);
+
+    const DWORD flags = settings.passes;
+    model_pass_t pass;
+    if (flags & SFieldParam::PASS_REFLECT) {
+        pass.kind = MODEL_PASS_REFLECT;
+        notify(pass.kind, flags, pass);
+    }
+    if (flags & SFieldParam::PASS_WATER) {
+        pass.kind = MODEL_PASS_WATER;
+        notify(pass.kind, flags, pass);
+    }
+    pass.kind = MODEL_PASS_SCENE;
+    HRESULT hr = DrawObjectMeshes(device, model->object, pass);
+    notify(pass.kind, flags, pass);
+    CModel::RenderAll(&pass, seconds);
+
+    if (flags & SFieldParam::PASS_SHADOW) {
+        // Shadows follow the first enabled light that shines downwards.
+        for (int i = 0; i < SFieldParam::kLights; ++i) {
+            const D3DLIGHT9& l = settings.lights[i];
+            if (!settings.light_enable[i] || l.Type != D3DLIGHT_DIRECTIONAL || l.Direction.y >= -1e-3f) continue;
+            pass.kind = MODEL_PASS_SHADOW;
+            // Lifted a little over the ground so it wins the depth test against it.
+            pass.shadow = ground_shadow(D3DXVECTOR3(l.Direction.x, l.Direction.y, l.Direction.z), ground + 0.02f);
+            device->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0);
+            notify(pass.kind, flags, pass);
+            CModel::RenderAll(&pass, 0);
+            break;
+        }
+    }
+    pass.kind = MODEL_PASS_TRANSLUCENT;
+    if (SUCCEEDED(hr)) hr = DrawObjectMeshes(device, model->object, pass);
+    notify(pass.kind, flags, pass);
+    CModel::RenderAll(&pass, 0);
+    if (flags & SFieldParam::PASS_GLARE) {
+        pass.kind = MODEL_PASS_GLARE;
+        notify(pass.kind, flags, pass);
+    }
+    if (flags & SFieldParam::PASS_NORMALMAP) {
+        pass.kind = MODEL_PASS_NORMALMAP;
+        notify(pass.kind, flags, pass);
+    }
+    scene_device = previous;
+    return hr;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// A field map: the model of a field (or of one piece of it) with its materials, drawn in
+// passes into a viewport with the field's camera, lights, fog and shadows.
+#include "graphics/field/field_param.h"
+#include "platform/d3d9/d3dx9math.h"
+
+#include <string>
+
+class CXFileExtend;
+class IDirect3DDevice9;
+struct CModel;
+
+// Called for every pass of a field draw: pass number (model_pass_kind_t), the field's pass
+// flags, the pass record (a model_pass_t) and the registered context.
+using field_scene_callback_t = void (*)(int pass, DWORD flags, void* arg, void* context);
+extern field_scene_callback_t field_scene_callback;
+extern void* field_scene_context;
+
+class CFieldMap {
+public:
+    int ref = 1;
+    CModel* model = nullptr;
+    std::string path;
+    int flag = 0; // 1: a single model rather than a field
+    // Height of the ground plane that shadows fall on: the lowest point of the field model.
+    float ground = 0;
+
+    CFieldMap();
+    ~CFieldMap();
+    CFieldMap(const CFieldMap&) = delete;
+    CFieldMap& operator=(const CFieldMap&) = delete;
+    void AddRef() { ++ref; }
+    // Drops one reference; the map deletes itself at zero.
+    void Release();
+
+    // Loads the X file as the map's model, with the material description when given, the
+    // field description "<path without extension>_env.txt" into `settings` when given (and
+    // present), placed by `world` when given. False (logged) when the model cannot be loaded.
+    bool Load(const char* path, CXFileExtend* desc = nullptr, SFieldParam* settings = nullptr,
+              const D3DXMATRIX* world = nullptr, int flag = 0);
+    // The loaded map of that path (no case), no reference taken.
+    static CFieldMap* Find(const char* path);
+
+    // Draws the field with the settings into the viewport (the whole target when null):
+    // reflection and under-water hooks, the scene, shadows of the listed models, translucent
+    // meshes, then the glare and normal-map hooks. Listed models advance by `seconds`.
+    HRESULT Render(IDirect3DDevice9* device, const D3DVIEWPORT9* viewport, const SFieldParam& settings, double seconds);
+};
+
+// The field description path of a model: "<path without extension>_env.txt".
+std::string FieldDescriptionPath(const char* model_path);

@@ -1,0 +1,160 @@
+#include "base/path.h"
+#include "graphics/camera/camera.h"
+#include "graphics/field/field_map.h"
+#include "graphics/field/xfile_extend.h"
+#include "graphics/model/model.h"
+#include "platform/d3d9/d3d9.h"
+#include "platform/image/image.h"
+#include "platform/win32/file.h"
+#include "testing/temp_env.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT kWidth = 320, kHeight = 180;
+
+struct FieldRender : ::testing::Test {
+    IDirect3D9* d3d = nullptr;
+    IDirect3DDevice9* device = nullptr;
+
+    void SetUp() override
+    {
+        halvex::paths::set_program_folder(platform::wide_from_utf8(testing_env::source_dir() + "/data"));
+        d3d = Direct3DCreate9(D3D_SDK_VERSION);
+        ASSERT_NE(d3d, nullptr);
+        D3DPRESENT_PARAMETERS pp;
+        pp.BackBufferWidth = kWidth;
+        pp.BackBufferHeight = kHeight;
+        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+        pp.EnableAutoDepthStencil = TRUE;
+        pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+        if (FAILED(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device)))
+            GTEST_SKIP() << "no headless OpenGL context on this machine";
+    }
+    void TearDown() override
+    {
+        scene_device = nullptr;
+        if (device) device->Release();
+        if (d3d) d3d->Release();
+    }
+
+    std::vector<uint32_t> back_buffer()
+    {
+        IDirect3DSurface9* surface = nullptr;
+        std::vector<uint32_t> argb;
+        UINT w = 0, h = 0;
+        EXPECT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface), S_OK);
+        EXPECT_TRUE(device->read_pixels(surface, argb, w, h));
+        surface->Release();
+        EXPECT_EQ(w, kWidth);
+        EXPECT_EQ(h, kHeight);
+        return argb;
+    }
+};
+
+std::vector<uint8_t> to_rgba(const std::vector<uint32_t>& argb)
+{
+    std::vector<uint8_t> out(argb.size() * 4);
+    for (size_t i = 0; i < argb.size(); ++i) {
+        out[i * 4] = uint8_t(argb[i] >> 16);
+        out[i * 4 + 1] = uint8_t(argb[i] >> 8);
+        out[i * 4 + 2] = uint8_t(argb[i]);
+        out[i * 4 + 3] = 255;
+    }
+    return out;
+}
+
+// Compares with the golden picture: every channel within `tolerance`, except for at most
+// 0.5% of the pixels (rasteriser differences at edges). HALVEX_UPDATE_GOLDENS=1 rewrites it.
+void expect_matches_golden(const std::vector<uint32_t>& argb, const char* name)
+{
+    const std::string golden = testing_env::source_dir() + "/tests/fixtures/golden/graphics2/" + name;
+    const std::vector<uint8_t> rgba = to_rgba(argb);
+    const char* update = std::getenv("HALVEX_UPDATE_GOLDENS");
+    if (update && std::string(update) == "1") {
+        const auto png = platform::image::encode_png(rgba.data(), kWidth, kHeight, kWidth * 4);
+        testing_env::write_file_bytes(golden, std::string(png.begin(), png.end()));
+        return;
+    }
+    const std::string bytes = testing_env::read_file_bytes(golden);
+    platform::image::image_t expected;
+    ASSERT_TRUE(platform::image::decode(bytes.data(), bytes.size(), expected)) << "golden picture " << golden;
+    ASSERT_EQ(expected.width, int(kWidth));
+    ASSERT_EQ(expected.height, int(kHeight));
+    constexpr int tolerance = 12;
+    size_t off = 0;
+    std::vector<uint8_t> diff(rgba.size(), 0);
+    for (size_t i = 0; i < argb.size(); ++i) {
+        int worst = 0;
+        for (int c = 0; c < 3; ++c)
+            worst = std::max(worst, std::abs(int(rgba[i * 4 + c]) - int(expected.rgba[i * 4 + c])));
+        diff[i * 4] = uint8_t(std::min(255, worst * 8));
+        diff[i * 4 + 3] = 255;
+        off += worst > tolerance;
+    }
+    if (off * 200 > argb.size()) {
+        const std::string dir = testing_env::binary_dir() + "/";
+        const auto png = platform::image::encode_png(diff.data(), kWidth, kHeight, kWidth * 4);
+        testing_env::write_file_bytes(dir + "diff_" + name, std::string(png.begin(), png.end()));
+        const auto got = platform::image::encode_png(rgba.data(), kWidth, kHeight, kWidth * 4);
+        testing_env::write_file_bytes(dir + "actual_" + name, std::string(got.begin(), got.end()));
+        ADD_FAILURE() << off << " pixels differ from " << name << " by more than " << tolerance << " (at most "
+                      << argb.size() / 200 << " may); diff and actual pictures in " << dir;
+    }
+}
+
+} // namespace
+
+TEST_F(FieldRender, LitFoggedFieldWithAShadowMatchesTheGolden)
+{
+    SFieldParam settings;
+    CFieldMap* field = new CFieldMap;
+    std::unique_ptr<CXFileExtend> desc(LoadModelDescription("mesh\\floor.x"));
+    ASSERT_TRUE(field->Load("mesh\\floor.x", desc.get(), &settings));
+    EXPECT_TRUE(settings.fog.enable) << "the field description beside the model was read";
+    EXPECT_TRUE(settings.passes & SFieldParam::PASS_SHADOW);
+    EXPECT_EQ(CFieldMap::Find("MESH\\FLOOR.X"), field);
+
+    D3DObject* box_object = nullptr;
+    ASSERT_EQ(D3D_LoadObject("mesh\\box.x", &box_object), S_OK);
+    CModel* box = new CModel(box_object);
+    box->flags |= CModel::RENDER_LIST;
+    D3DXMATRIX place;
+    D3DXMatrixTranslation(&place, 0, 0, 0);
+    CModel::SetWorldMatrix(box, &place);
+    D3DXMATRIX scale;
+    D3DXMatrixScaling(&scale, 4, 4, 4);
+    box->local = scale;
+    CModel::SetWorldMatrix(box, &place);
+
+    int passes_seen = 0;
+    field_scene_context = &passes_seen;
+    field_scene_callback = [](int pass, DWORD, void*, void* context) { *static_cast<int*>(context) |= 1 << pass; };
+
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF8090A0, 1.0f, 0),
+              S_OK);
+    ASSERT_EQ(device->BeginScene(), S_OK);
+    const D3DVIEWPORT9 viewport{0, 0, kWidth, kHeight, 0, 1};
+    EXPECT_EQ(field->Render(device, &viewport, settings, 0), S_OK);
+    ASSERT_EQ(device->EndScene(), S_OK);
+    field_scene_callback = nullptr;
+    EXPECT_EQ(passes_seen, (1 << 1) | (1 << 2) | (1 << 6)) << "scene, translucent and shadow passes";
+
+    expect_matches_golden(back_buffer(), "field_lit_fog_shadow.png");
+    box->Release();
+    field->Release();
+    EXPECT_EQ(CFieldMap::Find("mesh\\floor.x"), nullptr);
+}
+
+TEST_F(FieldRender, MissingFilesFailCleanly)
+{
+    CFieldMap* field = new CFieldMap;
+    EXPECT_FALSE(field->Load("mesh\\nothing.x"));
+    EXPECT_EQ(field->model, nullptr);
+    field->Release();
+    EXPECT_EQ(LoadModelDescription("mesh\\figure.x"), nullptr) << "figure.x has no description";
+}
