@@ -3,6 +3,7 @@
 #include "graphics/field/field_map.h"
 #include "graphics/field/xfile_extend.h"
 #include "graphics/model/model.h"
+#include "headless_device.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/image/image.h"
 #include "platform/win32/file.h"
@@ -16,45 +17,7 @@
 namespace {
 
 constexpr UINT kWidth = 320, kHeight = 180;
-
-struct FieldRender : ::testing::Test {
-    IDirect3D9* d3d = nullptr;
-    IDirect3DDevice9* device = nullptr;
-
-    void SetUp() override
-    {
-        halvex::paths::set_program_folder(platform::wide_from_utf8(testing_env::source_dir() + "/data"));
-        d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(d3d, nullptr);
-        D3DPRESENT_PARAMETERS pp;
-        pp.BackBufferWidth = kWidth;
-        pp.BackBufferHeight = kHeight;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.EnableAutoDepthStencil = TRUE;
-        pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-        if (FAILED(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device)))
-            GTEST_SKIP() << "no headless OpenGL context on this machine";
-    }
-    void TearDown() override
-    {
-        scene_device = nullptr;
-        if (device) device->Release();
-        if (d3d) d3d->Release();
-    }
-
-    std::vector<uint32_t> back_buffer()
-    {
-        IDirect3DSurface9* surface = nullptr;
-        std::vector<uint32_t> argb;
-        UINT w = 0, h = 0;
-        EXPECT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface), S_OK);
-        EXPECT_TRUE(device->read_pixels(surface, argb, w, h));
-        surface->Release();
-        EXPECT_EQ(w, kWidth);
-        EXPECT_EQ(h, kHeight);
-        return argb;
-    }
-};
+using FieldRender = HeadlessDevice<kWidth, kHeight>;
 
 std::vector<uint8_t> to_rgba(const std::vector<uint32_t>& argb)
 {
