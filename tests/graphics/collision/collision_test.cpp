@@ -1,4 +1,6 @@
+#include "base/path.h"
 #include "graphics/collision/collision.h"
+#include "platform/win32/file.h"
 #include "testing/temp_env.h"
 
 #include <gtest/gtest.h>
@@ -89,4 +91,16 @@ TEST(Collision, BrokenOrMissingMeshFailsCleanly)
     collision_walker_t w;
     const float d[3] = {1, 0, 0};
     EXPECT_FALSE(CollisionMoveWalker(nullptr, &w, d)) << "an unplaced walker does not move";
+}
+
+TEST(Collision, LoadsFromTheProgramFolder)
+{
+    halvex::paths::set_program_folder(platform::wide_from_utf8(testing_env::source_dir() + "/data"));
+    CCollision* c = nullptr;
+    ASSERT_EQ(Collision_Load(&c, "mesh\\ramp.x"), S_OK);
+    EXPECT_EQ(c->name, "mesh\\ramp.x");
+    c->Release();
+    EXPECT_EQ(current_collision, nullptr) << "releasing the current collision clears it";
+    EXPECT_LT(Collision_Load(&c, "mesh\\missing.x"), 0);
+    EXPECT_EQ(c, nullptr);
 }

@@ -1,8 +1,10 @@
 #include "base/log.h"
+#include "graphics/camera/camera.h"
 #include "graphics/field/field_param.h"
 #include "graphics/field/xfile_extend.h"
 #include "testing/temp_env.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -168,4 +170,28 @@ TEST(XFileExtend, DescriptionPathSitsBesideTheModel)
 {
     EXPECT_EQ(ModelDescriptionPath("mesh\\box.x"), "mesh\\box.txt");
     EXPECT_EQ(ModelDescriptionPath("mesh.d\\box"), "mesh.d\\box.txt");
+}
+
+TEST(FieldParam, SetupViewPutsTheEyeBehindAndAboveTheLookAtPoint)
+{
+    SFieldParam p;
+    p.camera = {1, 2, 3, 90, 30, 10}; // yaw 90°: looking along +x
+    p.angle = 45;
+    p.SetupView();
+    const float c = 10 * std::cos(D3DXToRadian(30.0f)), s = 10 * std::sin(D3DXToRadian(30.0f));
+    EXPECT_NEAR(scene_camera.eye.x, 1 - c, 1e-4);
+    EXPECT_NEAR(scene_camera.eye.y, 2 + s, 1e-4);
+    EXPECT_NEAR(scene_camera.eye.z, 3, 1e-4);
+    EXPECT_NEAR(scene_camera.direction.x, std::cos(D3DXToRadian(30.0f)), 1e-4);
+    EXPECT_NEAR(scene_camera.fov, D3DXToRadian(45.0f), 1e-6);
+    // The look-at point lands in the middle of the viewport.
+    D3DXVECTOR3 at(1, 2, 3), px;
+    D3DXVec3TransformCoord(&px, &at, &scene_camera.screen);
+    EXPECT_NEAR(px.x, 640, 1e-2);
+    EXPECT_NEAR(px.y, 360, 1e-2);
+    ASSERT_TRUE(scene_camera.has_inverse);
+    D3DXVECTOR3 back;
+    D3DXVec3TransformCoord(&back, &px, &scene_camera.screen_to_world);
+    EXPECT_NEAR(back.x, 1, 1e-3);
+    EXPECT_NEAR(back.z, 3, 1e-3);
 }
