@@ -11,7 +11,7 @@
 //   fog none|linear|exp|exp2 0xAARRGGBB start end density table|vertex range 0|1
 //   specular 0|1
 //   reflect | water | glare | shadow | normalmap [0|1]
-#include "graphics/field/d3d_seam.h"
+#include "platform/d3d9/d3d9types.h"
 
 class IDirect3DDevice9;
 
