@@ -2,6 +2,7 @@
 #include "graphics/camera/camera.h"
 #include "graphics/field/field_param.h"
 #include "graphics/field/xfile_extend.h"
+#include "log_capture.h"
 #include "testing/temp_env.h"
 
 #include <cmath>
@@ -14,25 +15,6 @@ std::string sample(const char* name)
 {
     return testing_env::read_file_bytes(testing_env::source_dir() + "/data/mesh/" + name);
 }
-
-// Captures the log lines written while it lives.
-struct LogCapture {
-    std::string file;
-    bool saved = log_enabled;
-    std::wstring saved_path = log_file_path();
-    LogCapture()
-    {
-        file = testing_env::make_temp_dir("log") + "/capture.log";
-        set_log_file_path(std::wstring(file.begin(), file.end()));
-        log_enabled = true;
-    }
-    ~LogCapture()
-    {
-        log_enabled = saved;
-        set_log_file_path(saved_path);
-    }
-    std::string text() const { return testing_env::read_file_bytes(file); }
-};
 
 } // namespace
 

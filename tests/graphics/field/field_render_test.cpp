@@ -2,8 +2,10 @@
 #include "graphics/camera/camera.h"
 #include "graphics/field/field_map.h"
 #include "graphics/field/xfile_extend.h"
+#include "graphics/model/mesh_draw.h"
 #include "graphics/model/model.h"
 #include "headless_device.h"
+#include "log_capture.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/image/image.h"
 #include "platform/win32/file.h"
@@ -120,4 +122,47 @@ TEST_F(FieldRender, MissingFilesFailCleanly)
     EXPECT_EQ(field->model, nullptr);
     field->Release();
     EXPECT_EQ(LoadModelDescription("mesh\\figure.x"), nullptr) << "figure.x has no description";
+}
+
+TEST_F(FieldRender, MissingTextureIsLoggedAndTheMeshDrawsWithout)
+{
+    const std::string x = R"(xof 0303txt 0032
+Frame Tri {
+  Mesh TriMesh {
+    3;
+    0.0;0.0;0.0;,
+    0.0;1.0;0.0;,
+    1.0;0.0;0.0;;
+    1;
+    3;0,1,2;;
+    MeshMaterialList {
+      1;
+      1;
+      0;;
+      Material {
+        1.0;1.0;1.0;1.0;;
+        0.0;
+        0.0;0.0;0.0;;
+        0.0;0.0;0.0;;
+        TextureFilename { "missing.png"; }
+      }
+    }
+  }
+}
+)";
+    D3DObject* o = nullptr;
+    ASSERT_EQ(D3D_LoadObjectFromMemory(x.data(), x.size(), "mesh\\tri.x", &o), S_OK);
+    ApplyModelDescription(o, nullptr, "mesh\\tri.x");
+    LogCapture log;
+    ASSERT_EQ(device->BeginScene(), S_OK);
+    model_pass_t scene;
+    EXPECT_EQ(DrawObjectMeshes(device, o, scene), S_OK);
+    EXPECT_EQ(DrawObjectMeshes(device, o, scene), S_OK);
+    ASSERT_EQ(device->EndScene(), S_OK);
+    const std::string lines = log.text();
+    const std::string expected = "D3DObject::Render: warning: texture not found. \"mesh\\missing.png\"";
+    const size_t first = lines.find(expected);
+    EXPECT_NE(first, std::string::npos) << lines;
+    EXPECT_EQ(lines.find(expected, first + 1), std::string::npos) << "reported once, not every frame";
+    o->Release();
 }
