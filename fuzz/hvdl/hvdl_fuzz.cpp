@@ -19,10 +19,11 @@ void visit(const hvdl_node_t& node, int depth)
     (void)hvdl_node_to_string(node);
     (void)hvdl_read_binary(node);
     if (depth > 300) return;
-    for (std::size_t i = 0; i <= node.size(); ++i) {
+    for (std::size_t i = 0; i < node.size(); ++i) {
         (void)node.key(i);
         visit(node[i], depth + 1);
     }
+    (void)node[node.size()];  // one past the end reads as nothing
     (void)node["key"];
 }
 } // namespace
