@@ -108,7 +108,6 @@ struct string_cast_t<wchar_t, char> {
 };
 
 template <>
-template <>
 struct string_cast_t<char, wchar_t>::work_t<basic_string_t<char>> {
     basic_string_t<char> operator()(std::wstring_view text) const { return string_cast_t<char, wchar_t>{}(text); }
 };

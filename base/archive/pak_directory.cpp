@@ -65,7 +65,10 @@ bool parse_pak_header(const std::uint8_t* bytes, std::size_t size, std::uint64_t
         error = "directory lies outside the file";
         return false;
     }
+    // Deflate expands at most about 1032 times: a larger claim is a lie, and believing it
+    // would allocate for it.
     if (out.directory_size > max_directory_size ||
+        std::uint64_t(out.directory_size) > std::uint64_t(out.directory_packed_size) * 1032 + 64 ||
         std::uint64_t(out.entry_count) * min_entry_size > out.directory_size) {
         error = "directory sizes do not match the entry count";
         return false;

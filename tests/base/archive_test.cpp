@@ -3,7 +3,10 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "base/archive/archive.h"
 #include "base/file.h"
@@ -201,4 +204,45 @@ TEST(archive, the_built_sample_archive_reads_back_whole)
         EXPECT_EQ(size, e.size);
         LocalFree(bytes);
     }
+}
+
+TEST(archive, threads_read_the_same_archive_at_once)
+{
+    mounted_folder f("threads");
+    std::vector<pak_source_t> files;
+    for (int i = 0; i < 16; ++i) files.push_back({"e" + std::to_string(i), std::string(20000 + i, char('a' + i)), i % 2 == 0});
+    f.write("t.pak", build_pak(files));
+    ASSERT_TRUE(mount(wide(f.dir + "/t.pak")));
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 20; ++round) {
+                const int i = (round + t * 5) % 16;
+                if (load(wide("e" + std::to_string(i))) != files[static_cast<std::size_t>(i)].bytes) ++wrong;
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(wrong.load(), 0) << "every concurrent read returned its own entry's bytes";
+}
+
+TEST(archive, pakmaker_packs_lists_and_extracts_without_leaving_the_folder)
+{
+    const std::string tool = testing_env::binary_dir() + "/tools/pakmaker/pakmaker";
+    if (!std::filesystem::exists(tool)) GTEST_SKIP() << "pakmaker is not built";
+    const std::string dir = testing_env::make_temp_dir("pakmaker");
+    testing_env::write_file_bytes(dir + "/in/data/btText.dat", "text");
+    testing_env::write_file_bytes(dir + "/in/sound/a.ogg", "ogg");
+    ASSERT_EQ(std::system((tool + " create " + dir + "/in " + dir + "/made.pak").c_str()), 0);
+    ASSERT_EQ(std::system((tool + " list " + dir + "/made.pak > " + dir + "/list.txt").c_str()), 0);
+    const std::string list = testing_env::read_file_bytes(dir + "/list.txt");
+    EXPECT_NE(list.find("data\\btText.dat"), std::string::npos) << list;
+    EXPECT_NE(list.find("sound\\a.ogg"), std::string::npos) << list;
+
+    // An archive whose names try to climb out of the target folder.
+    testing_env::write_file_bytes(dir + "/evil.pak", build_pak({{"..\\escaped.txt", "x"}, {"ok.txt", "fine"}}));
+    std::system((tool + " extract " + dir + "/evil.pak " + dir + "/out 2>/dev/null").c_str());
+    EXPECT_EQ(testing_env::read_file_bytes(dir + "/out/ok.txt"), "fine");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/escaped.txt")) << "names with .. are not extracted";
 }

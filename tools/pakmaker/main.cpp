@@ -134,6 +134,19 @@ int list(const std::string& archive)
     return 0;
 }
 
+// True when a part of the name is "..": it would land outside the target folder.
+bool climbs_out(const std::wstring& name)
+{
+    std::size_t at = 0;
+    while (at <= name.size()) {
+        std::size_t end = name.find_first_of(L"\\/", at);
+        if (end == std::wstring::npos) end = name.size();
+        if (name.compare(at, end - at, L"..") == 0) return true;
+        at = end + 1;
+    }
+    return false;
+}
+
 int extract(const std::string& archive, const std::string& folder)
 {
     auto a = halvex::archive::pak_archive_t::open(absolute(archive));
@@ -141,7 +154,7 @@ int extract(const std::string& archive, const std::string& folder)
     const std::wstring root = absolute(folder);
     for (const auto& e : a->entries()) {
         const std::wstring name = to_wide(e.name);
-        if (halvex::paths::is_absolute(name) || name.find(L"..") != std::wstring::npos) {
+        if (halvex::paths::is_absolute(name) || climbs_out(name)) {
             std::fprintf(stderr, "pakmaker: warning: unsafe name skipped: %s\n", e.name.c_str());
             continue;
         }
