@@ -34,6 +34,7 @@ std::recursive_mutex g_mutex;  // guards every device and buffer field below
 bool g_loopback_wanted = false;
 DWORD g_loopback_rate = 44100;
 device_state* g_device = nullptr;
+std::atomic<DWORD> g_underruns{0};
 
 }  // namespace
 
@@ -167,7 +168,10 @@ void feed(buffer_state& b)
     alGetSourcei(b.source, AL_SOURCE_STATE, &state);
     if (b.looping) {
         fill(b);
-        if (state != AL_PLAYING) alSourcePlay(b.source);  // ran dry: carry on from the queue
+        if (state != AL_PLAYING) {
+            ++g_underruns;  // ran dry: carry on from the queue
+            alSourcePlay(b.source);
+        }
     } else if (state != AL_PLAYING && b.queued.empty()) {
         b.playing = false;
         b.position = 0;
@@ -357,6 +361,8 @@ void pump()
     alcMakeContextCurrent(g_device->context);
     for (auto* b : g_device->buffers) feed(*b);
 }
+
+DWORD underrun_count() { return g_underruns.load(); }
 
 bool driver_version(DWORD* high, DWORD* low)
 {

@@ -167,6 +167,8 @@ bool render_loopback(float* out, DWORD frames);
 // Feeds every playing looping buffer from its bytes. A thread of the device does this on
 // a real device; a loopback device is fed by `render_loopback` and the buffer queries.
 void pump();
+// How often a looping buffer ran out of queued sound before it was fed again.
+DWORD underrun_count();
 // The version of the sound library behind the open device: major << 16 | minor and
 // build << 16 | revision. False (zeros) when no device is open.
 bool driver_version(DWORD* high, DWORD* low);

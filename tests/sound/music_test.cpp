@@ -1,3 +1,4 @@
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -228,6 +229,42 @@ TEST(MusicWithoutDevice, NoWindowAndNoMusic)
     EXPECT_EQ(SendMusicMessage(WM_USER + 4, 0, 0), 0);
     MusicStop();
     EXPECT_EQ(MusicFade(1000, 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MusicPlayer, AStreamThatDoesNotAnswerIsLeftToEndByItself)
+{
+    write("music\\bgm01a.wav", constant_wave(2, 44100, 0x50000 / 4, 8000));
+    play(1, 1);
+    // Another thread holds the sound lock past the stop's 4 s wait, so the stream thread
+    // cannot finish its round in time.
+    std::atomic<bool> holding{false};
+    std::thread holder([&] {
+        critical_section_lock lock(sound_lock);
+        holding = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(4600));
+    });
+    while (!holding) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // its next round waits for the lock
+    const auto started = std::chrono::steady_clock::now();
+    MusicStop();
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(4000));
+    holder.join();
+    for (int i = 0; i < 200; ++i) {
+        {
+            critical_section_lock lock(sound_lock);
+            if (direct_sound->buffers.empty()) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(direct_sound->buffers.empty()) << "the stream thread ended and released its buffer";
+    EXPECT_FALSE(music_state().playing);
+    EXPECT_TRUE(TryEnterCriticalSection(&sound_lock)) << "the sound lock is free again";
+    LeaveCriticalSection(&sound_lock);
+    play(1, 1);  // and the next piece plays
 }
 
 }  // namespace
