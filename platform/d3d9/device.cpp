@@ -1004,6 +1004,7 @@ HRESULT IDirect3DDevice9::draw(D3DPRIMITIVETYPE type, UINT count, const void* ve
     if (!(fvf_ & D3DFVF_POSITION_MASK)) return D3DERR_INVALIDCALL;
     if (lost_state_) return S_OK; // a lost device drops draws silently, as Direct3D does
     make_current();
+    clear_gl_errors();
     UINT target_w, target_h;
     if (!impl_->bind_target(render_target_, target_w, target_h)) return D3DERR_INVALIDCALL;
     auto& u = *impl_->u;
@@ -1295,6 +1296,7 @@ bool IDirect3DDevice9::read_pixels(IDirect3DSurface9* surface, std::vector<std::
         return true;
     }
     make_current();
+    clear_gl_errors();
     GLuint texture = 0;
     GLint level = 0;
     if (!impl_->surface_texture(surface, texture, level, width, height)) return false;
@@ -1330,6 +1332,7 @@ HRESULT IDirect3DDevice9::StretchRect(IDirect3DSurface9* source, const RECT* sou
     if (!source || !dest || source == dest) return D3DERR_INVALIDCALL;
     if (lost_state_) return S_OK;
     make_current();
+    clear_gl_errors();
     GLuint src_tex = 0, dst_tex = 0;
     GLint src_level = 0, dst_level = 0;
     UINT sw, sh, dw, dh;
@@ -1342,11 +1345,11 @@ HRESULT IDirect3DDevice9::StretchRect(IDirect3DSurface9* source, const RECT* sou
         s.top >= s.bottom || d.left < 0 || d.top < 0 || d.right > LONG(dw) || d.bottom > LONG(dh) ||
         d.left >= d.right || d.top >= d.bottom)
         return D3DERR_INVALIDCALL;
+    UINT tw, th;
+    // bind_target binds both read and draw; the source is bound for reading afterwards.
+    if (!impl_->bind_target(dest, tw, th)) return D3DERR_INVALIDCALL;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->read_fbo);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, src_tex, src_level);
-    UINT tw, th;
-    if (!impl_->bind_target(dest, tw, th)) return D3DERR_INVALIDCALL;
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, impl_->draw_fbo);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glBlitFramebuffer(s.left, s.top, s.right, s.bottom, d.left, d.top, d.right, d.bottom, GL_COLOR_BUFFER_BIT,

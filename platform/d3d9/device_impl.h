@@ -6,6 +6,13 @@
 #include <epoxy/gl.h>
 #include <set>
 
+// Drops errors left by earlier calls, so that a check after a call sees only its own.
+inline void clear_gl_errors()
+{
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
 struct IDirect3DDevice9::impl_t {
     std::unique_ptr<platform::gl::context_t> context;
     GLuint program = 0;

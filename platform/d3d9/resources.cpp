@@ -100,6 +100,8 @@ IDirect3DTexture9::~IDirect3DTexture9()
     if (!device_) return;
     if (gl_name_) {
         device_->make_current();
+        // GL reuses names: a later texture must not look attached already.
+        if (device_->impl().attached_colour == gl_name_) device_->impl().attached_colour = 0;
         glDeleteTextures(1, &gl_name_);
         device_->impl().textures.erase(this);
         device_->resource_destroyed(pool_);
@@ -184,6 +186,7 @@ bool IDirect3DTexture9::read_level(UINT level, std::vector<std::uint8_t>& bytes)
     gl_format_t f;
     if (!device_ || !gl_name_ || level >= levels_.size() || !gl_format_of(format_, f)) return false;
     device_->make_current();
+    clear_gl_errors();
     const level_t& l = levels_[level];
     bytes.resize(std::size_t(l.width) * l.height * d3d_format_bytes(format_));
     glBindTexture(GL_TEXTURE_2D, gl_name_);

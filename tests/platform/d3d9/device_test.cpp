@@ -421,6 +421,7 @@ TEST_F(DeviceDraw, RenderTargetTexturesStretchRectColorFillAndBuffers)
 
     // StretchRect the target 1:1 into the lower-right of the back buffer.
     const RECT dest{48, 48, 64, 64};
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
     ASSERT_EQ(device->StretchRect(surface, nullptr, back, &dest, D3DTEXF_POINT), S_OK);
     EXPECT_TRUE(near_colour(pixel(49, 49), 0xFF00FFFF, 0));
     EXPECT_TRUE(near_colour(pixel(60, 60), 0xFFFF00FF, 0));

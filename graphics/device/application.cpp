@@ -1,0 +1,321 @@
+#include "graphics/device/application.h"
+
+#include "base/log.h"
+#include "graphics/texture/texture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <vector>
+
+double display_scale = 1.0;
+int screen_width = 1280;
+int screen_height = 720;
+RECT visible_screen_rect{0, 0, 1280, 720};
+int ui_font_size = 25;
+float quad_depth = 0.0f;
+int texture_downscale = 1;
+int texture_mip_levels = 1;
+bool texture_filtering = true;
+
+namespace {
+
+D3DApplication* current = nullptr;
+canvas_metrics_t metrics;
+
+struct reset_entry_t {
+    reset_callback_t callback;
+    void* user;
+};
+std::mutex reset_lock;
+std::vector<reset_entry_t> reset_callbacks;
+
+void run_reset_callbacks(int flag)
+{
+    std::vector<reset_entry_t> copy;
+    {
+        std::lock_guard lock(reset_lock);
+        copy = reset_callbacks;
+    }
+    for (const auto& e : copy)
+        e.callback(flag, e.user);
+}
+
+DWORD stencil_mask_of(D3DFORMAT depth)
+{
+    switch (depth) {
+    case D3DFMT_D24S8: return 0xFF;
+    case D3DFMT_D24X4S4: return 0x0F;
+    case D3DFMT_D15S1: return 0x01;
+    default: return 0;
+    }
+}
+
+void take_back_buffer_size(D3DApplication& app)
+{
+    app.present_params = app.device->present_parameters();
+    app.back_buffer_width = app.present_params.BackBufferWidth;
+    app.back_buffer_height = app.present_params.BackBufferHeight;
+    app.back_buffer_format = app.present_params.BackBufferFormat;
+    app.stencil_mask = stencil_mask_of(app.present_params.AutoDepthStencilFormat);
+    update_canvas_metrics(int(app.back_buffer_width), int(app.back_buffer_height));
+    app.device->GetViewport(&app.viewport);
+}
+
+} // namespace
+
+D3DApplication* d3d_application()
+{
+    return current;
+}
+
+const canvas_metrics_t& canvas_metrics()
+{
+    return metrics;
+}
+
+void update_canvas_metrics(int bb_width, int bb_height)
+{
+    metrics.back_buffer_width = std::max(1, bb_width);
+    metrics.back_buffer_height = std::max(1, bb_height);
+    metrics.scale = std::min(metrics.back_buffer_width / 1280.0, metrics.back_buffer_height / 720.0);
+    const int w = int(std::lround(1280 * metrics.scale)), h = int(std::lround(720 * metrics.scale));
+    const int left = int(std::floor((metrics.back_buffer_width - 1280 * metrics.scale) / 2));
+    const int top = int(std::floor((metrics.back_buffer_height - 720 * metrics.scale) / 2));
+    metrics.rect = RECT{left, top, left + w, top + h};
+    display_scale = metrics.scale;
+    screen_width = metrics.back_buffer_width;
+    screen_height = metrics.back_buffer_height;
+    visible_screen_rect = metrics.rect;
+    ui_font_size = int(25 * metrics.scale);
+}
+
+namespace halvex::graphic {
+D3DVIEWPORT9 screen_viewport()
+{
+    const RECT& r = metrics.rect;
+    return D3DVIEWPORT9{DWORD(r.left), DWORD(r.top), DWORD(r.right - r.left), DWORD(r.bottom - r.top), 0.0f, 1.0f};
+}
+} // namespace halvex::graphic
+
+bool D3D_GetD3D9Module()
+{
+    return true;
+}
+
+const char* D3D_FormatName(D3DFORMAT format, int* bits)
+{
+    struct entry_t {
+        D3DFORMAT format;
+        const char* name;
+        int bits;
+    };
+    static const entry_t names[] = {
+        {D3DFMT_R8G8B8, "D3DFMT_R8G8B8", 24},
+        {D3DFMT_A8R8G8B8, "D3DFMT_A8R8G8B8", 32},
+        {D3DFMT_X8R8G8B8, "D3DFMT_X8R8G8B8", 32},
+        {D3DFMT_R5G6B5, "D3DFMT_R5G6B5", 16},
+        {D3DFMT_X1R5G5B5, "D3DFMT_X1R5G5B5", 16},
+        {D3DFMT_A1R5G5B5, "D3DFMT_A1R5G5B5", 16},
+        {D3DFMT_A4R4G4B4, "D3DFMT_A4R4G4B4", 16},
+        {D3DFMT_X4R4G4B4, "D3DFMT_X4R4G4B4", 16},
+        {D3DFMT_A2B10G10R10, "D3DFMT_A2B10G10R10", 32},
+        {D3DFMT_A8B8G8R8, "D3DFMT_A8B8G8R8", 32},
+        {D3DFMT_X8B8G8R8, "D3DFMT_X8B8G8R8", 32},
+        {D3DFMT_A2R10G10B10, "D3DFMT_A2R10G10B10", 32},
+        {D3DFMT_A16B16G16R16, "D3DFMT_A16B16G16R16", 64},
+        {D3DFMT_A8P8, "D3DFMT_A8P8", 16},
+        {D3DFMT_P8, "D3DFMT_P8", 8},
+        {D3DFMT_A8, "D3DFMT_A8", 8},
+        {D3DFMT_L8, "D3DFMT_L8", 8},
+        {D3DFMT_D24S8, "D3DFMT_D24S8", 32},
+        {D3DFMT_D24X8, "D3DFMT_D24X8", 32},
+        {D3DFMT_D24X4S4, "D3DFMT_D24X4S4", 32},
+        {D3DFMT_D15S1, "D3DFMT_D15S1", 16},
+        {D3DFMT_D16, "D3DFMT_D16", 16},
+    };
+    for (const auto& e : names)
+        if (e.format == format) {
+            if (bits) *bits = e.bits;
+            return e.name;
+        }
+    if (bits) *bits = 0;
+    return "D3DFMT_UNKNOWN";
+}
+
+HRESULT select_device(D3DApplication& app, UINT adapter, D3DDEVTYPE type)
+{
+    HRESULT hr = app.d3d->GetDeviceCaps(adapter, type, &app.caps);
+    if (FAILED(hr)) {
+        log_printf("%s: %s", "IDirect3D9::GetDeviceCaps", hresult_text(hr));
+        return hr;
+    }
+    D3DDISPLAYMODE mode;
+    hr = app.d3d->GetAdapterDisplayMode(adapter, &mode);
+    if (FAILED(hr)) {
+        log_printf("%s: %s", "IDirect3D9::GetAdapterDisplayMode", hresult_text(hr));
+        return hr;
+    }
+    app.adapter = adapter;
+    app.device_type = type;
+    app.display_format = mode.Format;
+    app.device_flags = 0x4;
+    if (SUCCEEDED(app.d3d->CheckDeviceType(adapter, type, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, FALSE)))
+        app.device_flags |= 0x1;
+    if (SUCCEEDED(app.d3d->CheckDeviceType(adapter, type, mode.Format, mode.Format, TRUE))) app.device_flags |= 0x2;
+    return S_OK;
+}
+
+D3DApplication* D3DApplication::Create(HWND window, UINT width, UINT height, bool want_on12)
+{
+    if (current) return current;
+    auto* app = new D3DApplication();
+    if (want_on12) {
+        if (FAILED(Direct3DCreate9On12(D3D_SDK_VERSION, nullptr, 0, &app->d3d))) app->d3d = nullptr;
+    }
+    if (!app->d3d) app->d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    if (!app->d3d) {
+        log_printf("%s: %s", "Direct3DCreate9", hresult_text(D3DERR_NOTAVAILABLE));
+        delete app;
+        return nullptr;
+    }
+    if (FAILED(select_device(*app, D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL))) {
+        app->d3d->Release();
+        delete app;
+        return nullptr;
+    }
+    app->window = window;
+    D3DPRESENT_PARAMETERS pp;
+    pp.BackBufferWidth = width;
+    pp.BackBufferHeight = height;
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    pp.BackBufferCount = 1;
+    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    pp.hDeviceWindow = window;
+    pp.Windowed = TRUE;
+    pp.EnableAutoDepthStencil = TRUE;
+    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+    pp.PresentationInterval = D3DPRESENT_INTERVAL_ONE;
+    const HRESULT hr = app->d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
+                                              D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &app->device);
+    if (FAILED(hr)) {
+        log_printf("%s: %s (%s)", "IDirect3D9::CreateDevice", hresult_text(hr), d3d9_last_error());
+        app->d3d->Release();
+        delete app;
+        return nullptr;
+    }
+    take_back_buffer_size(*app);
+    D3DXMatrixIdentity(&app->world);
+    current = app;
+    D3D_SetPerspective(app->fov, app->aspect, app->near_z, app->far_z);
+    SetCameraLookAt(app->eye, app->look_at, app->up);
+    return app;
+}
+
+void D3DApplication::Release()
+{
+    if (!current) return;
+    texture_cache_release_all();
+    if (current->device) current->device->Release();
+    if (current->d3d) current->d3d->Release();
+    delete current;
+    current = nullptr;
+}
+
+HRESULT D3DApplication::Reset(UINT width, UINT height)
+{
+    if (!device) return E_FAIL;
+    run_reset_callbacks(0);
+    texture_cache_device_lost();
+    D3DPRESENT_PARAMETERS pp = present_params;
+    if (width) pp.BackBufferWidth = width;
+    if (height) pp.BackBufferHeight = height;
+    const HRESULT hr = device->Reset(&pp);
+    if (FAILED(hr)) {
+        log_printf("%s: %s", "IDirect3DDevice9::Reset", hresult_text(hr));
+        return hr;
+    }
+    take_back_buffer_size(*this);
+    device->SetTransform(D3DTS_PROJECTION, &projection);
+    device->SetTransform(D3DTS_VIEW, &view);
+    device->SetTransform(D3DTS_WORLD, &world);
+    RefreshViewData();
+    texture_cache_device_reset();
+    run_reset_callbacks(1);
+    return S_OK;
+}
+
+bool D3DApplication::CheckDevice()
+{
+    if (!device) return false;
+    const HRESULT hr = device->TestCooperativeLevel();
+    if (hr == D3DERR_DEVICELOST) return false;
+    if (hr == D3DERR_DEVICENOTRESET) return SUCCEEDED(Reset());
+    return SUCCEEDED(hr);
+}
+
+HRESULT D3D_SetDialogBoxMode(bool on)
+{
+    if (!current || !current->device) return E_FAIL;
+    return current->device->SetDialogBoxMode(on ? TRUE : FALSE);
+}
+
+void D3D_AddResetCallback(reset_callback_t callback, void* user)
+{
+    if (!callback) return;
+    std::lock_guard lock(reset_lock);
+    reset_callbacks.push_back({callback, user});
+}
+
+int D3D_RemoveResetCallback(reset_callback_t callback, void* user)
+{
+    std::lock_guard lock(reset_lock);
+    for (auto it = reset_callbacks.begin(); it != reset_callbacks.end(); ++it)
+        if (it->callback == callback && it->user == user) {
+            reset_callbacks.erase(it);
+            return 1;
+        }
+    return 0;
+}
+
+void D3D_SetPerspective(float fov, float aspect, float near_z, float far_z)
+{
+    if (!current) return;
+    current->fov = fov;
+    current->aspect = aspect;
+    current->near_z = near_z;
+    current->far_z = far_z;
+    D3DXMatrixPerspectiveFovLH(&current->projection, fov, aspect, near_z, far_z);
+    if (current->device) current->device->SetTransform(D3DTS_PROJECTION, &current->projection);
+    RefreshViewData();
+}
+
+void SetCameraLookAt(const D3DXVECTOR3& eye, const D3DXVECTOR3& at, const D3DXVECTOR3& up)
+{
+    if (!current) return;
+    current->eye = eye;
+    current->look_at = at;
+    current->up = up;
+    D3DXMatrixLookAtLH(&current->view, &eye, &at, &up);
+    if (current->device) current->device->SetTransform(D3DTS_VIEW, &current->view);
+    RefreshViewData();
+}
+
+void RefreshViewData()
+{
+    D3DApplication* app = current;
+    if (!app) return;
+    const D3DXVECTOR3 direction = app->look_at - app->eye;
+    D3DXVec3Normalize(&app->view_direction, &direction);
+    if (app->device) app->device->GetViewport(&app->viewport);
+    const D3DVIEWPORT9& vp = app->viewport;
+    const float hw = vp.Width / 2.0f, hh = vp.Height / 2.0f;
+    const D3DXMATRIX screen(hw, 0, 0, 0, 0, -hh, 0, 0, 0, 0, vp.MaxZ - vp.MinZ, 0, vp.X + hw, vp.Y + hh, vp.MinZ, 1);
+    app->view_projection_screen = app->view * app->projection * screen;
+    app->depth_near = vp.MinZ;
+    app->depth_far = vp.MaxZ;
+    app->projection_pixel_scale = app->projection._22 * hh;
+    app->screen_to_world = D3DXMatrixInverse(&app->screen_to_world_matrix, nullptr, &app->view_projection_screen)
+                               ? &app->screen_to_world_matrix
+                               : nullptr;
+}
