@@ -1,6 +1,7 @@
 #include "graphics/device/application.h"
 
 #include "base/log.h"
+#include "graphics/camera/camera.h"
 #include "graphics/texture/texture.h"
 
 #include <algorithm>
@@ -49,6 +50,16 @@ DWORD stencil_mask_of(D3DFORMAT depth)
     case D3DFMT_D15S1: return 0x01;
     default: return 0;
     }
+}
+
+// Puts the scene camera's transforms on the device (after creation and after every reset,
+// which returns the device to its default states).
+void apply_camera()
+{
+    camera_t& c = scene_camera;
+    SetCameraViewport(current->viewport);
+    D3D_SetPerspective(c.fov, c.aspect, c.near_z, c.far_z);
+    SetCameraLookAt(&c.eye, &c.at, &c.up);
 }
 
 void take_back_buffer_size(D3DApplication& app)
@@ -207,14 +218,15 @@ D3DApplication* D3DApplication::Create(HWND window, UINT width, UINT height, boo
     take_back_buffer_size(*app);
     D3DXMatrixIdentity(&app->world);
     current = app;
-    D3D_SetPerspective(app->fov, app->aspect, app->near_z, app->far_z);
-    SetCameraLookAt(app->eye, app->look_at, app->up);
+    scene_device = app->device;
+    apply_camera();
     return app;
 }
 
 void D3DApplication::Release()
 {
     if (!current) return;
+    if (scene_device == current->device) scene_device = nullptr;
     texture_cache_release_all();
     if (current->device) current->device->Release();
     if (current->d3d) current->d3d->Release();
@@ -236,10 +248,8 @@ HRESULT D3DApplication::Reset(UINT width, UINT height)
         return hr;
     }
     take_back_buffer_size(*this);
-    device->SetTransform(D3DTS_PROJECTION, &projection);
-    device->SetTransform(D3DTS_VIEW, &view);
     device->SetTransform(D3DTS_WORLD, &world);
-    RefreshViewData();
+    apply_camera();
     texture_cache_device_reset();
     run_reset_callbacks(1);
     return S_OK;
@@ -276,46 +286,4 @@ int D3D_RemoveResetCallback(reset_callback_t callback, void* user)
             return 1;
         }
     return 0;
-}
-
-void D3D_SetPerspective(float fov, float aspect, float near_z, float far_z)
-{
-    if (!current) return;
-    current->fov = fov;
-    current->aspect = aspect;
-    current->near_z = near_z;
-    current->far_z = far_z;
-    D3DXMatrixPerspectiveFovLH(&current->projection, fov, aspect, near_z, far_z);
-    if (current->device) current->device->SetTransform(D3DTS_PROJECTION, &current->projection);
-    RefreshViewData();
-}
-
-void SetCameraLookAt(const D3DXVECTOR3& eye, const D3DXVECTOR3& at, const D3DXVECTOR3& up)
-{
-    if (!current) return;
-    current->eye = eye;
-    current->look_at = at;
-    current->up = up;
-    D3DXMatrixLookAtLH(&current->view, &eye, &at, &up);
-    if (current->device) current->device->SetTransform(D3DTS_VIEW, &current->view);
-    RefreshViewData();
-}
-
-void RefreshViewData()
-{
-    D3DApplication* app = current;
-    if (!app) return;
-    const D3DXVECTOR3 direction = app->look_at - app->eye;
-    D3DXVec3Normalize(&app->view_direction, &direction);
-    if (app->device) app->device->GetViewport(&app->viewport);
-    const D3DVIEWPORT9& vp = app->viewport;
-    const float hw = vp.Width / 2.0f, hh = vp.Height / 2.0f;
-    const D3DXMATRIX screen(hw, 0, 0, 0, 0, -hh, 0, 0, 0, 0, vp.MaxZ - vp.MinZ, 0, vp.X + hw, vp.Y + hh, vp.MinZ, 1);
-    app->view_projection_screen = app->view * app->projection * screen;
-    app->depth_near = vp.MinZ;
-    app->depth_far = vp.MaxZ;
-    app->projection_pixel_scale = app->projection._22 * hh;
-    app->screen_to_world = D3DXMatrixInverse(&app->screen_to_world_matrix, nullptr, &app->view_projection_screen)
-                               ? &app->screen_to_world_matrix
-                               : nullptr;
 }

@@ -26,28 +26,10 @@ struct D3DApplication {
     // Stencil bits the depth-stencil format has, as a reference mask (0 without stencil).
     DWORD stencil_mask = 0;
 
-    // Camera and projection.
-    D3DXVECTOR3 eye{0, 0, -10};
-    D3DXVECTOR3 look_at{0, 0, 0};
-    D3DXVECTOR3 up{0, 1, 0};
-    D3DXVECTOR3 view_direction{0, 0, 1}; // normalize(look_at − eye)
-    float fov = D3DX_PI / 4;
-    float aspect = 16.0f / 9.0f;
-    float near_z = 1.0f;
-    float far_z = 1000.0f;
-    D3DXMATRIX view;
-    D3DXMATRIX projection;
+    // The scene camera and the values derived from it live in `scene_camera`
+    // (graphics/camera/camera.h); the record points the camera at its device.
     D3DVIEWPORT9 viewport;
     D3DXMATRIX world;
-    // World point → screen pixels (with w): view × projection × viewport mapping.
-    D3DXMATRIX view_projection_screen;
-    float depth_near = 0.0f; // bounds on z / w of what is drawn
-    float depth_far = 1.0f;
-    D3DXVECTOR3 depth_offset{0, 0, 0};
-    float projection_pixel_scale = 1.0f; // screen pixels per world unit at w = 1
-    // Screen pixels → world, or null when the combined matrix has no inverse.
-    const D3DXMATRIX* screen_to_world = nullptr;
-    D3DXMATRIX screen_to_world_matrix;
 
     // Makes the device on `window` (null: headless, drawing off screen) with a back buffer of
     // the given size (0: the window's). Answers the current record, null on failure (logged).
@@ -78,11 +60,6 @@ using reset_callback_t = void (*)(int flag, void* user);
 void D3D_AddResetCallback(reset_callback_t callback, void* user);
 // 1 when the pair was registered and is now removed, else 0.
 int D3D_RemoveResetCallback(reset_callback_t callback, void* user);
-
-// Camera: store the values, set the device transform, refresh the derived values.
-void D3D_SetPerspective(float fov, float aspect, float near_z, float far_z);
-void SetCameraLookAt(const D3DXVECTOR3& eye, const D3DXVECTOR3& at, const D3DXVECTOR3& up);
-void RefreshViewData();
 
 // The fixed 1280×720 canvas, letterboxed into the back buffer: canvas = (pixel − origin) / scale.
 struct canvas_metrics_t {
