@@ -18,7 +18,7 @@ namespace halvex::sound {
 namespace {
 
 struct entry_t {
-    std::string name;
+    halvex::string_t name;
     double last_use = 0.0;
     buffer_ptr record;
 };
@@ -26,7 +26,10 @@ struct entry_t {
 struct cache_t {
     CRITICAL_SECTION lock;
     std::list<entry_t> entries;  // insertion order, for the tie-break of the eviction
-    std::unordered_map<std::string, std::list<entry_t>::iterator> index;
+    struct name_hash {
+        std::size_t operator()(const halvex::string_t& s) const { return s.hash(); }
+    };
+    std::unordered_map<halvex::string_t, std::list<entry_t>::iterator, name_hash> index;
 };
 
 cache_t& cache()
@@ -129,10 +132,11 @@ buffer_ptr get_buffer(int folder, const char* name, BYTE register_speaker)
     if (name == nullptr || name[0] == '\0') return nullptr;
     auto& c = cache();
     critical_section_lock lock(c.lock);
-    auto found = c.index.find(name);
+    const halvex::string_t key(name);
+    auto found = c.index.find(key);
     if (found == c.index.end()) {
-        c.entries.push_back({name, 0.0, nullptr});
-        found = c.index.emplace(name, std::prev(c.entries.end())).first;
+        c.entries.push_back({key, 0.0, nullptr});
+        found = c.index.emplace(key, std::prev(c.entries.end())).first;
     }
     entry_t& entry = *found->second;
     if (entry.record) {
@@ -152,7 +156,7 @@ buffer_ptr get_buffer(int folder, const char* name, BYTE register_speaker)
         }
     }
     if (record->size == 0) return nullptr;
-    record->name = name;
+    record->name = key;
     record->folder = folder;
     record->register_speaker = register_speaker;
     record->length = record->format.nAvgBytesPerSec != 0 ? double(record->size) / record->format.nAvgBytesPerSec

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/string.h"
 #include "sound/device.h"
 
 namespace halvex::sound {
@@ -15,7 +16,7 @@ using collector_t = std::vector<sound_ptr>;
 
 class buffer_t {
 public:
-    std::string name;  // as looked up, without a leading '*'
+    halvex::string_t name;  // as looked up, without a leading '*'
     BYTE register_speaker = 0;
     int folder = 0;  // 1 sound folder, 2 voice folder, 0 never plays
     void* data = nullptr;

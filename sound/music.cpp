@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "base/file.h"
@@ -23,6 +24,10 @@
 
 namespace halvex::sound {
 namespace {
+
+// Makes the thread's "play unless paused, then mark playing" one step against a pause or
+// resume from the window, so a resume that arrives in between is never lost.
+std::mutex g_start_lock;
 
 bool buffer_alive(DSSound* s)
 {
@@ -154,6 +159,7 @@ LRESULT file_player_t::send(UINT message, WPARAM wparam, LPARAM lparam)
         return 0;
     case WM_USER + 2: {
         const bool pause = wparam != 0;
+        std::lock_guard start(g_start_lock);
         if (music_state().playing && pause != m.paused && stream_) {
             critical_section_lock lock(sound_lock);
             DSSound* s = stream_->buffer;
@@ -252,11 +258,14 @@ void stream_main(std::shared_ptr<music_stream_t> stream, std::string name, int m
     // An intro shorter than the ring is followed by padding: fill it before the first play
     // so the loop starts right after the intro.
     if (s.streamed && s.read_position < music_ring_size) refill(s, 0);
-    if (!m.paused && buffer->buffer != nullptr) {
-        buffer->buffer->Play(0, 0, s.looping ? DSBPLAY_LOOPING : 0);
-        m.start_time = timeGetTime();
+    {
+        std::lock_guard start(g_start_lock);
+        if (!m.paused && buffer->buffer != nullptr) {
+            buffer->buffer->Play(0, 0, s.looping ? DSBPLAY_LOOPING : 0);
+            m.start_time = timeGetTime();
+        }
+        if (s.run) music_state().playing = true;
     }
-    if (s.run) music_state().playing = true;
     while (s.run) {
         unsigned serving;
         {

@@ -131,7 +131,7 @@ TEST_F(SoundEffects, StarNamesPlayVoicesOnlyWhenTheSpeakerIsAudible)
     auto voice = play_se("*talk");
     ASSERT_TRUE(voice);
     EXPECT_EQ(voice->folder, 2);
-    EXPECT_EQ(voice->name, "talk");
+    EXPECT_EQ(voice->name.str(), "talk");
     halvex::sound::voice_speakers()[0].percent = 0;
     halvex::sound::clear_buffer_cache();
     EXPECT_FALSE(play_se("*talk")) << "a speaker at volume 0 stays silent";

@@ -268,3 +268,24 @@ TEST_F(MusicPlayer, AStreamThatDoesNotAnswerIsLeftToEndByItself)
 }
 
 }  // namespace
+
+namespace {
+
+// The scenario's sequence: paused, play, level, resume; the piece starts with the resume.
+TEST_F(MusicPlayer, ThePieceStartsWithTheScenariosResume)
+{
+    write("music\\bgm01a.wav", constant_wave(2, 44100, 0x50000 / 4, 8000));
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        MusicPause(1);
+        play(1, 1, false);
+        SendMusicMessage(WM_USER + 3, 10000, 0);
+        MusicPause(0);
+        for (int i = 0; i < 200 && !music_state().playing; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_TRUE(halvex::sound::testing::music_poll_now());
+        EXPECT_EQ(sample(listen(2048), 1000), 8000) << "the resumed piece sounds";
+        MusicStop();
+    }
+}
+
+}  // namespace

@@ -56,10 +56,10 @@ TEST_F(SampleSounds, VoicesAreChosenFromTheSampleTable)
     ASSERT_TRUE(result.played);
     EXPECT_EQ(result.speaker, 2);
     EXPECT_EQ(result.group, 2);
-    EXPECT_TRUE(result.played->name.starts_with("v02_")) << result.played->name;
+    EXPECT_TRUE(result.played->name.view().starts_with("v02_")) << result.played->name.str();
     auto sound_folder = halvex::sound::play_voice_request({2, 1, 2}, 1.0f, 0.0f);
     ASSERT_TRUE(sound_folder);
-    EXPECT_EQ(sound_folder->name, "sc001") << "a '*' name plays from the sound folder";
+    EXPECT_EQ(sound_folder->name.str(), "sc001") << "a '*' name plays from the sound folder";
 }
 
 TEST_F(SampleSounds, TheFirstPieceStreamsItsIntroThenLoops)

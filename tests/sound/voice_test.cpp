@@ -71,7 +71,7 @@ protected:
         settle();
         return name;
     }
-    static std::string name_of(const halvex::sound::buffer_ptr& p) { return p ? p->name : std::string("(none)"); }
+    static std::string name_of(const halvex::sound::buffer_ptr& p) { return p ? p->name.str() : std::string("(none)"); }
 };
 
 TEST_F(VoiceTable, FindsRecordsByPackedKey)
