@@ -43,6 +43,11 @@ BOOL MoveFileExW(const wchar_t* from, const wchar_t* to, DWORD flags);
 DWORD GetFileAttributesW(const wchar_t* path);
 BOOL CreateDirectoryW(const wchar_t* path, void* security);
 
+// Copies a file (the copy is written beside the target and renamed over it).
+BOOL CopyFileW(const wchar_t* from, const wchar_t* to, BOOL fail_if_exists);
+// Only FILE_ATTRIBUTE_READONLY has an effect here (the owner's write permission).
+BOOL SetFileAttributesW(const wchar_t* path, DWORD attributes);
+
 constexpr DWORD MAX_PATH = 260;
 
 struct WIN32_FIND_DATAW {

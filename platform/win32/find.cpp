@@ -201,3 +201,67 @@ DWORD GetCurrentDirectoryW(DWORD size, wchar_t* out)
     out[wide.size()] = L'\0';
     return static_cast<DWORD>(wide.size());
 }
+
+BOOL CopyFileW(const wchar_t* from, const wchar_t* to, BOOL fail_if_exists)
+{
+    if (!from || !to) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (fail_if_exists && GetFileAttributesW(to) != INVALID_FILE_ATTRIBUTES) {
+        SetLastError(80);  // ERROR_FILE_EXISTS
+        return FALSE;
+    }
+    const int in = ::open(platform::native_path(from).c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return FALSE;
+    }
+    std::wstring target = to;
+    const std::size_t cut = target.find_last_of(L"\\/");
+    const std::wstring temp = platform::create_temp_file(cut == std::wstring::npos ? L"." : target.substr(0, cut ? cut : 1), L"~cpy");
+    bool ok = !temp.empty();
+    int out = ok ? ::open(platform::native_path(temp).c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC) : -1;
+    ok = out >= 0;
+    char buffer[65536];
+    while (ok) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
+            if (w < 0 && errno != EINTR) ok = false;
+            else if (w > 0) done += w;
+        }
+    }
+    ::close(in);
+    if (out >= 0 && ::close(out) != 0) ok = false;
+    // Renamed into place, so a failed copy never leaves a half-written target.
+    if (ok) ok = ::rename(platform::native_path(temp).c_str(), platform::native_path(target).c_str()) == 0;
+    if (!ok) {
+        SetLastError(ERROR_WRITE_FAULT);
+        if (!temp.empty()) ::unlink(platform::native_path(temp).c_str());
+    }
+    return ok ? TRUE : FALSE;
+}
+
+BOOL SetFileAttributesW(const wchar_t* path, DWORD attributes)
+{
+    const std::string native = path ? platform::native_path(path) : std::string();
+    struct stat st{};
+    if (native.empty() || ::stat(native.c_str(), &st) != 0) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return FALSE;
+    }
+    mode_t mode = st.st_mode & 07777;
+    mode = (attributes & FILE_ATTRIBUTE_READONLY) ? (mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH)) : (mode | S_IWUSR);
+    if (::chmod(native.c_str(), mode) != 0) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    return TRUE;
+}

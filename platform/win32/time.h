@@ -14,5 +14,24 @@ BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
 // Milliseconds since the process started; wraps after 49.7 days like the original.
 DWORD timeGetTime();
-// Local wall-clock time as a FILETIME.
+// The current UTC time as a FILETIME.
 void GetSystemTimeAsFileTime(FILETIME* out);
+
+struct SYSTEMTIME {
+    WORD wYear = 0;
+    WORD wMonth = 0;
+    WORD wDayOfWeek = 0;
+    WORD wDay = 0;
+    WORD wHour = 0;
+    WORD wMinute = 0;
+    WORD wSecond = 0;
+    WORD wMilliseconds = 0;
+};
+
+// -1, 0 or 1 as the first time is earlier, equal or later.
+LONG CompareFileTime(const FILETIME* a, const FILETIME* b);
+BOOL FileTimeToSystemTime(const FILETIME* time, SYSTEMTIME* out);
+BOOL SystemTimeToFileTime(const SYSTEMTIME* time, FILETIME* out);
+// UTC ⇄ the machine's local time zone.
+BOOL FileTimeToLocalFileTime(const FILETIME* utc, FILETIME* local);
+void GetLocalTime(SYSTEMTIME* out);

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "platform/win32/file.h"
+#include "platform/win32/time.h"
+#include "testing/temp_env.h"
+
+TEST(win32_time, file_times_convert_to_calendar_dates_and_back)
+{
+    struct row {
+        SYSTEMTIME date;
+        std::uint64_t ticks;
+    };
+    // 1601-01-01 is tick 0; 1970-01-01 is 116444736000000000; 2024-02-29 12:34:56.789 a leap day.
+    const row rows[] = {
+        {{1601, 1, 1, 1, 0, 0, 0, 0}, 0},
+        {{1970, 1, 4, 1, 0, 0, 0, 0}, 116444736000000000ull},
+        {{2024, 2, 4, 29, 12, 34, 56, 789}, 133536836967890000ull},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.date.wYear);
+        FILETIME ft;
+        ASSERT_TRUE(SystemTimeToFileTime(&r.date, &ft));
+        EXPECT_EQ((std::uint64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime, r.ticks);
+        SYSTEMTIME back;
+        ASSERT_TRUE(FileTimeToSystemTime(&ft, &back));
+        EXPECT_EQ(back.wYear, r.date.wYear);
+        EXPECT_EQ(back.wMonth, r.date.wMonth);
+        EXPECT_EQ(back.wDay, r.date.wDay);
+        EXPECT_EQ(back.wDayOfWeek, r.date.wDayOfWeek) << "0 is Sunday";
+        EXPECT_EQ(back.wHour, r.date.wHour);
+        EXPECT_EQ(back.wMilliseconds, r.date.wMilliseconds);
+    }
+    SYSTEMTIME bad{2024, 13, 0, 1, 0, 0, 0, 0};
+    FILETIME ft;
+    EXPECT_FALSE(SystemTimeToFileTime(&bad, &ft));
+    FILETIME a{1, 0}, b{0, 1};
+    EXPECT_EQ(CompareFileTime(&a, &b), -1);
+    EXPECT_EQ(CompareFileTime(&b, &a), 1);
+    EXPECT_EQ(CompareFileTime(&a, &a), 0);
+}
+
+TEST(win32_files, copy_and_read_only_attribute)
+{
+    const std::string dir = testing_env::make_temp_dir("copy");
+    testing_env::write_file_bytes(dir + "/save001.dat", "slot");
+    const std::wstring from = platform::wide_from_utf8(dir) + L"\\save001.dat";
+    const std::wstring to = platform::wide_from_utf8(dir) + L"\\save002.dat";
+    ASSERT_TRUE(CopyFileW(from.c_str(), to.c_str(), TRUE));
+    EXPECT_EQ(testing_env::read_file_bytes(dir + "/save002.dat"), "slot");
+    EXPECT_FALSE(CopyFileW(from.c_str(), to.c_str(), TRUE)) << "an existing target is kept when asked";
+    EXPECT_FALSE(CopyFileW((from + L"x").c_str(), to.c_str(), FALSE));
+    EXPECT_EQ(testing_env::read_file_bytes(dir + "/save002.dat"), "slot");
+    ASSERT_TRUE(SetFileAttributesW(to.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_TRUE(GetFileAttributesW(to.c_str()) & FILE_ATTRIBUTE_READONLY);
+    ASSERT_TRUE(SetFileAttributesW(to.c_str(), FILE_ATTRIBUTE_NORMAL));
+    EXPECT_FALSE(GetFileAttributesW(to.c_str()) & FILE_ATTRIBUTE_READONLY);
+}
