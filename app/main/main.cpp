@@ -1,10 +1,12 @@
 // The program's entry point. Later subsystems add their registration calls here, before
 // run_program, so their start-up steps and per-frame hooks are in place.
 #include "app/shell.h"
+#include "graphics/shell_hooks.h"
 #include "sound/shell_hooks.h"
 
 int main(int argc, char** argv)
 {
+    halvex::graphic::register_with_shell();
     halvex::sound::register_with_shell();
     return halvex::app::run_program(argc, argv);
 }

@@ -1,0 +1,101 @@
+#include "graphics/shell_hooks.h"
+
+#include "app/application.h"
+#include "app/hooks.h"
+#include "app/main_window.h"
+#include "app/screenshot.h"
+#include "base/log.h"
+#include "graphics/device/application.h"
+#include "platform/window/window.h"
+
+namespace halvex::graphic {
+namespace {
+
+IDirect3DDevice9* device()
+{
+    ::D3DApplication* app = d3d_application();
+    return app ? app->device : nullptr;
+}
+
+bool create_device()
+{
+    d3d9_set_window_lookup([](HWND window) { return platform::window::native_handle(window); });
+    ::D3DApplication* app = nullptr;
+    if (app::main_window && !platform::window::offscreen() && platform::window::native_handle(app::main_window))
+        app = ::D3DApplication::Create(app::main_window, 0, 0);
+    // Without a display (or without OpenGL on the window) the frames are drawn off screen.
+    if (!app) app = ::D3DApplication::Create(nullptr, 1280, 720);
+    if (!app) return false;
+    log_printf("D3DApplication::Create: %ux%u %s", app->back_buffer_width, app->back_buffer_height,
+               app->window ? "window" : "offscreen");
+    return true;
+}
+
+bool read_back_buffer(app::back_buffer_t& out)
+{
+    IDirect3DDevice9* d = device();
+    if (!d) return false;
+    IDirect3DSurface9* surface = nullptr;
+    if (FAILED(d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface))) return false;
+    std::vector<std::uint32_t> argb;
+    UINT w = 0, h = 0;
+    const bool ok = d->read_pixels(surface, argb, w, h);
+    surface->Release();
+    if (!ok) return false;
+    out.width = int(w);
+    out.height = int(h);
+    out.rgba.resize(argb.size() * 4);
+    for (std::size_t i = 0; i < argb.size(); ++i) {
+        out.rgba[i * 4 + 0] = (argb[i] >> 16) & 255;
+        out.rgba[i * 4 + 1] = (argb[i] >> 8) & 255;
+        out.rgba[i * 4 + 2] = argb[i] & 255;
+        out.rgba[i * 4 + 3] = 255;
+    }
+    return true;
+}
+
+} // namespace
+
+void (*draw_overlay_text)(const char* text) = nullptr;
+
+void register_with_shell()
+{
+    using namespace halvex::app;
+    add_startup_hook(startup_step::device, create_device);
+    add_exit_hook(exit_step::graphics, [] { ::D3DApplication::Release(); });
+    add_frame_hook(frame_slot::device_check, [](const frame_args_t&) {
+        ::D3DApplication* app = d3d_application();
+        return app && app->CheckDevice();
+    });
+    add_frame_hook(frame_slot::begin_scene, [](const frame_args_t&) {
+        IDirect3DDevice9* d = device();
+        if (!d || FAILED(d->BeginScene())) return false;
+        // The whole back buffer (the letterbox bars too), then the canvas viewport.
+        D3DVIEWPORT9 full{0, 0, UINT(screen_width), UINT(screen_height), 0, 1};
+        d->SetViewport(&full);
+        d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0);
+        const D3DVIEWPORT9 canvas = screen_viewport();
+        d->SetViewport(&canvas);
+        return true;
+    });
+    add_frame_hook(frame_slot::overlay_draw, [](const frame_args_t&) {
+        if (draw_overlay_text) draw_overlay_text(app::frame_rate_text().c_str());
+        return true;
+    });
+    add_frame_hook(frame_slot::end_scene, [](const frame_args_t&) {
+        IDirect3DDevice9* d = device();
+        return d && SUCCEEDED(d->EndScene());
+    });
+    add_frame_hook(frame_slot::present, [](const frame_args_t&) {
+        IDirect3DDevice9* d = device();
+        return d && SUCCEEDED(d->Present(nullptr, nullptr, nullptr, nullptr));
+    });
+    app::read_back_buffer = read_back_buffer;
+    auto& window = window_hooks();
+    window.reset_device = [] {
+        if (::D3DApplication* app = d3d_application()) app->Reset();
+    };
+    window.set_dialog_box_mode = [](bool on) { return D3D_SetDialogBoxMode(on); };
+}
+
+} // namespace halvex::graphic
