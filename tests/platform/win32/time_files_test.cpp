@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/win32/file.h"
+#include "platform/win32/datetime.h"
+#include "platform/win32/path.h"
 #include "platform/win32/time.h"
 #include "testing/temp_env.h"
 
@@ -54,4 +56,20 @@ TEST(win32_files, copy_and_read_only_attribute)
     EXPECT_TRUE(GetFileAttributesW(to.c_str()) & FILE_ATTRIBUTE_READONLY);
     ASSERT_TRUE(SetFileAttributesW(to.c_str(), FILE_ATTRIBUTE_NORMAL));
     EXPECT_FALSE(GetFileAttributesW(to.c_str()) & FILE_ATTRIBUTE_READONLY);
+}
+
+TEST(win32_time, date_and_time_texts)
+{
+    const SYSTEMTIME t{2024, 2, 4, 9, 15, 4, 5, 0};
+    char out[64];
+    EXPECT_EQ(GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &t, nullptr, out, 64), 11);
+    EXPECT_STREQ(out, "2024/02/09");
+    GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &t, nullptr, out, 64);
+    EXPECT_STREQ(out, "15:04:05");
+    GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &t, "hh:mm tt", out, 64);
+    EXPECT_STREQ(out, "03:04 PM");
+    GetDateFormatA(LOCALE_USER_DEFAULT, 0, &t, "yy'-'M'-'d", out, 64);
+    EXPECT_STREQ(out, "24-2-9");
+    EXPECT_EQ(GetDateFormatA(LOCALE_USER_DEFAULT, 0, &t, nullptr, out, 5), 0) << "too small a buffer";
+    EXPECT_EQ(GetDateFormatA(LOCALE_USER_DEFAULT, 0, &t, nullptr, nullptr, 0), 11);
 }
