@@ -37,6 +37,22 @@ current_camera_t& current_camera()
     return camera;
 }
 
+void refresh_current_camera(const D3DVIEWPORT9& viewport, const graphic::matrix_t& view_projection,
+                            const vec3_t& eye)
+{
+    auto& c = current_camera();
+    c.eye = eye;
+    const bool same_viewport = c.viewport.X == viewport.X && c.viewport.Y == viewport.Y &&
+                               c.viewport.Width == viewport.Width && c.viewport.Height == viewport.Height &&
+                               c.viewport.MinZ == viewport.MinZ && c.viewport.MaxZ == viewport.MaxZ;
+    const bool same_matrix = std::equal(&c.view_projection.m[0][0], &c.view_projection.m[0][0] + 16,
+                                        &view_projection.m[0][0]);
+    if (same_viewport && same_matrix) return;
+    c.viewport = viewport;
+    c.view_projection = view_projection;
+    if (++c.change_counter == 0) c.change_counter = 1;
+}
+
 bool pull_toward_camera(vec3_t& point, float& size, float v, const vec3_t& eye)
 {
     if (v == 0.0f) return false;

@@ -8,6 +8,7 @@
 
 #include "core/advancer/node.h"
 #include "core/graphic/matrix.h"
+#include "platform/d3d9/d3d9types.h"
 
 namespace halvex::render {
 
@@ -66,13 +67,19 @@ struct vec3_t {
     float x = 0, y = 0, z = 0;
 };
 
-// The current camera that puppets project with.
+// The current camera that puppets and grid drawers project with.
 struct current_camera_t {
     vec3_t eye;
-    std::uint32_t change_counter = 1; // never 0 once set
-    graphic::matrix_t view_projection;
+    // Rises (never to 0) whenever the viewport or the transform changed.
+    std::uint32_t change_counter = 1;
+    D3DVIEWPORT9 viewport{};
+    // World space to projection space.
+    graphic::matrix_t view_projection = graphic::identity_matrix();
 };
 current_camera_t& current_camera();
+// The 3-D hook's per-frame refresh of the current camera.
+void refresh_current_camera(const D3DVIEWPORT9& viewport, const graphic::matrix_t& view_projection,
+                            const vec3_t& eye);
 
 // Moves a point toward the eye by v (not closer than 5, and never past where it was when
 // nearer than 5), scaling size by the ratio of the distances. False when nothing moved.

@@ -57,7 +57,7 @@ state_t has_children_t::combine(const state_t& parent) const
     } else {
         out.transform = std::make_shared<const graphic::matrix_t>(graphic::multiply(*bone_, *parent.transform));
     }
-    out.snap = out.transform->is_pure_translation() ? 1 : 0;
+    out.snap = graphic::is_pure_translation(*out.transform) ? 1 : 0;
     return out;
 }
 

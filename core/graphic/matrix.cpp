@@ -2,30 +2,32 @@
 
 namespace halvex::graphic {
 
-bool matrix_t::is_pure_translation() const
+matrix_t identity_matrix()
 {
-    const matrix_t id;
+    matrix_t m;
+    D3DXMatrixIdentity(&m);
+    return m;
+}
+
+bool is_pure_translation(const matrix_t& m)
+{
+    const matrix_t id = identity_matrix();
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c)
-            if (m[r][c] != id.m[r][c]) return false;
-    return m[3][3] == 1.0f && m[0][3] == 0 && m[1][3] == 0 && m[2][3] == 0;
+            if (m.m[r][c] != id.m[r][c]) return false;
+    return m.m[3][3] == 1.0f;
 }
 
 matrix_t multiply(const matrix_t& a, const matrix_t& b)
 {
     matrix_t r;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-            float s = 0;
-            for (int k = 0; k < 4; ++k) s += a.m[i][k] * b.m[k][j];
-            r.m[i][j] = s;
-        }
+    D3DXMatrixMultiply(&r, &a, &b);
     return r;
 }
 
 std::shared_ptr<matrix_t> matrix_ptr::make_unique(const shared_matrix& p)
 {
-    return std::make_shared<matrix_t>(p ? *p : matrix_t{});
+    return std::make_shared<matrix_t>(p ? *p : identity_matrix());
 }
 
 void camera_ptr::make_unique(camera_ptr_t& p)
@@ -77,12 +79,12 @@ void make_unique(field_perspective_ptr& p)
 
 halvex::graphic::shared_matrix identity_matrix_handle()
 {
-    static const halvex::graphic::matrix_t identity;
+    static const halvex::graphic::matrix_t identity = halvex::graphic::identity_matrix();
     return halvex::graphic::shared_matrix(&identity, [](const halvex::graphic::matrix_t*) {});
 }
 
 std::shared_ptr<halvex::graphic::matrix_t> global_camera_matrix()
 {
-    static halvex::graphic::matrix_t camera;
+    static halvex::graphic::matrix_t camera = halvex::graphic::identity_matrix();
     return std::shared_ptr<halvex::graphic::matrix_t>(&camera, [](halvex::graphic::matrix_t*) {});
 }

@@ -1,19 +1,17 @@
 #pragma once
-// The shared 4x4 matrix and camera records of the frame core. The matrix keeps the
-// row-vector layout of the Direct3D math types (_11.._44 row by row), so the graphics layer
-// can hand one to the device as it stands.
+// The shared 4x4 matrix and camera records of the frame core.
 #include <memory>
+
+#include "platform/d3d9/d3dx9math.h"
 
 namespace halvex::graphic {
 
-struct matrix_t {
-    float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+// The device's matrix type: row vectors, _11.._44 row by row.
+using matrix_t = D3DXMATRIX;
 
-    bool operator==(const matrix_t&) const = default;
-    // True when only the translation row differs from the identity.
-    bool is_pure_translation() const;
-};
-
+matrix_t identity_matrix();
+// True when only the translation row differs from the identity.
+bool is_pure_translation(const matrix_t& m);
 matrix_t multiply(const matrix_t& a, const matrix_t& b);
 
 using shared_matrix = std::shared_ptr<const matrix_t>;

@@ -220,3 +220,23 @@ TEST(core, pull_toward_camera_moves_toward_the_eye_but_not_closer_than_five)
     vec3_t at_eye{};
     EXPECT_FALSE(halvex::core::pull_toward_camera(at_eye, size, 3.0f, eye));
 }
+
+TEST(core, the_current_camera_counts_only_real_changes)
+{
+    auto& camera = halvex::core::current_camera();
+    D3DVIEWPORT9 viewport{};
+    viewport.Width = 1280;
+    viewport.Height = 720;
+    auto m = halvex::graphic::identity_matrix();
+    halvex::core::refresh_current_camera(viewport, m, {});
+    const auto counter = camera.change_counter;
+    halvex::core::refresh_current_camera(viewport, m, {0, 1, 0});
+    EXPECT_EQ(camera.change_counter, counter) << "same viewport and transform";
+    m._41 = 3.0f;
+    halvex::core::refresh_current_camera(viewport, m, {});
+    EXPECT_EQ(camera.change_counter, counter + 1);
+    camera.change_counter = 0xFFFFFFFFu;
+    viewport.Width = 640;
+    halvex::core::refresh_current_camera(viewport, m, {});
+    EXPECT_EQ(camera.change_counter, 1u) << "the counter skips 0";
+}

@@ -155,3 +155,26 @@ TEST(weak_list, prune_push_back_drops_dead_ends_unless_walked)
     EXPECT_EQ(*list.front().lock(), 2);
     EXPECT_EQ(*list.back().lock(), 5);
 }
+
+TEST(draw, the_snap_flag_is_set_only_for_pure_translations)
+{
+    halvex::draw::has_children_t node;
+    auto translated = std::make_shared<halvex::graphic::matrix_t>(halvex::graphic::identity_matrix());
+    translated->_41 = 10.0f;
+    node.set_bone(translated);
+    halvex::draw::state_t parent;
+    auto s = node.combine(parent);
+    EXPECT_EQ(s.transform.get(), translated.get()) << "under no parent transform the bone is used as it is";
+    EXPECT_EQ(s.snap, 1);
+
+    auto turned = std::make_shared<halvex::graphic::matrix_t>();
+    D3DXMatrixRotationZ(turned.get(), 0.5f);
+    node.set_bone(turned);
+    EXPECT_EQ(node.combine(parent).snap, 0);
+
+    parent.transform = translated;
+    node.set_bone(translated);
+    s = node.combine(parent);
+    EXPECT_FLOAT_EQ(s.transform->_41, 20.0f) << "bone × parent";
+    EXPECT_EQ(s.snap, 1);
+}
