@@ -2,9 +2,12 @@
 // Writing hvdl documents. Every value goes in the smallest size class that holds it, and a
 // tag that directly follows a container's end byte is merged into it (128 | tag), so a
 // close followed by a value costs one byte.
+#include "hvlib/hvdl/string.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,7 +33,7 @@ public:
         bool active() const { return active_; }
 
         // A member key of an open object (a type-7 string).
-        scope_t& key(std::string_view name) { return put_string(name); }
+        template <class Text> scope_t& key(const Text& name) { return put_string(name); }
 
         scope_t open_array();
         scope_t open_array(std::string_view key);
@@ -50,6 +53,10 @@ public:
         // A null pointer writes the empty string.
         scope_t& put_string(const char* chars, std::size_t length);
         scope_t& put_string(std::string_view text) { return put_string(text.data(), text.size()); }
+        // An engine string; the null string is written as "".
+        scope_t& put_string(const hvdl_string_t& text) { return put_string(text.data(), text.size()); }
+        scope_t& put_string(const std::string& text) { return put_string(text.data(), text.size()); }
+        scope_t& put_string(const char* text) { return put_string(std::string_view(text ? text : "")); }
         scope_t& put_string_uint64(std::string_view text, std::uint64_t value);
         scope_t& put_binary(const void* begin, const void* end);
 

@@ -73,6 +73,8 @@ TEST(hvdl_writer, smallest_size_class_for_each_value)
         {"float", [](auto& s) { s.put_float(1.5f); }, "36 00 00 c0 3f"},
         {"empty string", [](auto& s) { s.put_string(""); }, "07"},
         {"null string", [](auto& s) { s.put_string(nullptr, 5); }, "07"},
+        {"null engine string", [](auto& s) { s.put_string(hvdl_string_t()); }, "07"},
+        {"engine string", [](auto& s) { s.put_string(hvdl_string_t("ab")); }, "17 02 61 62"},
         {"string", [](auto& s) { s.put_string("ab"); }, "17 02 61 62"},
         {"null, bools", [](auto& s) { s.write_null().put_bool(false).put_bool(true); }, "01 02 03"},
         {"binary",
