@@ -97,3 +97,21 @@ TEST(tools, fldmake_refuses_tables_it_cannot_write_exactly)
         EXPECT_FALSE(std::filesystem::exists(dir + "/t.dat")) << "nothing is written for a refused table";
     }
 }
+
+TEST(tools, hvdl_decode_then_encode_gives_the_same_bytes)
+{
+    const std::string dir = testing_env::make_temp_dir("hvdl_tool");
+    const std::string tool = testing_env::binary_dir() + "/tools/hvdl/hvdl";
+    const std::string built = testing_env::binary_dir() + "/tests/hvlib/btToolMotion.dat";
+    ASSERT_EQ(std::system((tool + " decode " + built + " " + dir + "/m.json").c_str()), 0);
+    ASSERT_EQ(std::system((tool + " encode " + dir + "/m.json " + dir + "/m.dat").c_str()), 0);
+    EXPECT_EQ(testing_env::read_file_bytes(dir + "/m.dat"), testing_env::read_file_bytes(built));
+    EXPECT_NE(testing_env::read_file_bytes(dir + "/m.json").find("\"$uint\": 4294967295"), std::string::npos)
+        << "unsigned values keep their kind through JSON";
+
+    testing_env::write_file_bytes(dir + "/broken.dat", std::string("\x08\x14", 2));
+    EXPECT_NE(std::system((tool + " decode " + dir + "/broken.dat " + dir + "/b.json 2> /dev/null").c_str()), 0);
+    EXPECT_NE(std::system((tool + " dump " + dir + "/broken.dat > " + dir + "/dump.txt").c_str()), 0);
+    EXPECT_NE(testing_env::read_file_bytes(dir + "/dump.txt").find("error: payload past the end"), std::string::npos)
+        << "the dump shows where the document breaks";
+}
