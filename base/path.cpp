@@ -1,6 +1,7 @@
 #include "base/path.h"
 
 #include <array>
+#include <cctype>
 #include <cstdarg>
 #include <cwchar>
 #include <mutex>
@@ -100,7 +101,34 @@ std::wstring compose(const path_kind_t& k, const std::wstring& name)
 }
 
 // The path for `kind` with the arguments, following fallbacks. Empty for an unknown kind.
-std::wstring build_wide(const path_table_t& table, int kind, va_list args, bool wide_args)
+// The pattern with its first conversion replaced by `name` ("%%" becomes "%"), so that a
+// name can stand in for a number without reading an argument of the wrong type.
+std::wstring substitute_first(const char* pattern, const std::wstring& name)
+{
+    std::wstring out;
+    bool done = false;
+    for (const char* p = pattern; *p; ++p) {
+        if (*p != '%') {
+            out += static_cast<wchar_t>(static_cast<unsigned char>(*p));
+            continue;
+        }
+        if (p[1] == '%') {
+            out += L'%';
+            ++p;
+            continue;
+        }
+        while (p[1] && !std::isalpha(static_cast<unsigned char>(p[1]))) ++p;  // flags, width
+        while (p[1] == 'l' || p[1] == 'h' || p[1] == 'I' || p[1] == '3' || p[1] == '2' || p[1] == '6' || p[1] == '4')
+            ++p;
+        if (p[1]) ++p;  // the conversion letter
+        if (!done) out += name;
+        done = true;
+    }
+    return out;
+}
+
+std::wstring build_wide(const path_table_t& table, int kind, va_list args, bool wide_args,
+                        const std::wstring* literal_name = nullptr)
 {
     std::lock_guard lock(path_mutex);
     const path_kind_t* k = table.find(kind);
@@ -112,7 +140,8 @@ std::wstring build_wide(const path_table_t& table, int kind, va_list args, bool 
         va_list copy;
         va_copy(copy, args);
         std::wstring name;
-        if (wide_args) name = halvex::vformat(to_wide(k->pattern).c_str(), copy);
+        if (literal_name) name = substitute_first(k->pattern, *literal_name);
+        else if (wide_args) name = halvex::vformat(to_wide(k->pattern).c_str(), copy);
         else name = to_wide(halvex::vformat(k->pattern, copy));
         va_end(copy);
         std::wstring path = compose(*k, name);
@@ -178,11 +207,11 @@ const wchar_t* ResourcePathW(const path_table_t& table, int kind, ...)
 }
 
 namespace {
-std::wstring build_with_name(const path_table_t& table, int kind, const char* name, ...)
+std::wstring build_with_name(const path_table_t& table, int kind, const std::wstring* name, ...)
 {
     va_list args;
     va_start(args, name);
-    std::wstring path = build_wide(table, kind, args, false);
+    std::wstring path = build_wide(table, kind, args, false, name);
     va_end(args);
     return path;
 }
@@ -190,7 +219,8 @@ std::wstring build_with_name(const path_table_t& table, int kind, const char* na
 
 const char* BuildPath(char* buffer, std::size_t size, const path_table_t& table, int kind, const char* name)
 {
-    const std::wstring path = build_with_name(table, kind, name, name ? name : "");
+    const std::wstring wide_name = name ? to_wide(name) : std::wstring();
+    const std::wstring path = build_with_name(table, kind, &wide_name);
     return copy_out(to_multibyte(path), buffer, size);
 }
 

@@ -95,6 +95,10 @@ TEST(path, build_path_with_underscore_names_the_kind_folder)
     char buffer[256];
     ASSERT_NE(BuildPath(buffer, resource_path_table, 6, "_"), nullptr);
     EXPECT_STREQ(buffer, "/game\\sprite\\_.spr");
+    ASSERT_NE(BuildPath(buffer, resource_path_table, 2, "_"), nullptr);
+    EXPECT_STREQ(buffer, "/game\\music\\bgm_a.wav") << "the name stands in for the number";
+    char small[8];
+    EXPECT_EQ(BuildPath(small, resource_path_table, 6, "_"), nullptr) << "a path that does not fit gives null";
     halvex::paths::set_program_folder(L"");
 }
 
