@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
@@ -222,11 +223,15 @@ BOOL GetMessageA(MSG* msg, HWND, UINT, UINT)
     for (;;) {
         pump_sdl();
         if (pop(msg, PM_REMOVE)) return msg->message == WM_QUIT ? FALSE : TRUE;
+        // Timers keep firing while the loop waits, as they do inside a blocking message wait.
+        platform::run_due_timers();
+        const int due = platform::next_timer_due_ms();
+        const int wait = due < 0 ? 50 : std::min(due, 50);
         if (sdl_started) {
             SDL_Event e;
-            if (SDL_WaitEventTimeout(&e, 50)) translate(e);
+            if (SDL_WaitEventTimeout(&e, wait)) translate(e);
         } else {
-            platform::window::sleep_ms(5);
+            platform::window::sleep_ms(static_cast<unsigned>(std::max(wait, 1)));
         }
     }
 }

@@ -150,3 +150,23 @@ TEST(message_box, logs_and_answers_the_default)
     EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", MB_YESNO), IDYES);
     EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", MB_OK), IDOK);
 }
+
+namespace {
+int timer_calls = 0;
+void on_timer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ++timer_calls;
+    KillTimer(nullptr, id);
+    PostMessageA(nullptr, WM_USER + 9, 0, 0);
+}
+}  // namespace
+
+TEST(message_wait, timers_fire_while_get_message_waits)
+{
+    platform::window::reset_queue();
+    ASSERT_NE(SetTimer(nullptr, 0, 20, on_timer), 0u);
+    MSG m;
+    ASSERT_TRUE(GetMessageA(&m, nullptr, 0, 0));
+    EXPECT_EQ(m.message, WM_USER + 9u) << "the timer ran inside the wait and posted this";
+    EXPECT_EQ(timer_calls, 1);
+}
