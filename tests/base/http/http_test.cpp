@@ -4,10 +4,14 @@
 
 #include <chrono>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <string>
 #include <vector>
 
 namespace {
+// The loopback server is reached directly even where a proxy is configured.
+const int direct_loopback = setenv("no_proxy", "127.0.0.1,localhost", 1);
+
 // Reads the whole reply the way the update check does: until a read brings nothing.
 bool read_all(HINTERNET request, std::string& out)
 {
