@@ -6,6 +6,7 @@
 #include "app/screenshot.h"
 #include "base/log.h"
 #include "graphics/device/application.h"
+#include "graphics/input/di_application.h"
 #include "platform/window/window.h"
 
 namespace halvex::graphic {
@@ -63,6 +64,15 @@ void register_with_shell()
     using namespace halvex::app;
     add_startup_hook(startup_step::device, create_device);
     add_exit_hook(exit_step::graphics, [] { ::D3DApplication::Release(); });
+    add_startup_hook(startup_step::input, [] {
+        di_application().Start();
+        return true;
+    });
+    add_exit_hook(exit_step::input, [] { di_application().Stop(); });
+    add_frame_hook(frame_slot::input_tick, [](const frame_args_t&) {
+        DI_PollInput();
+        return true;
+    });
     add_frame_hook(frame_slot::device_check, [](const frame_args_t&) {
         ::D3DApplication* app = d3d_application();
         return app && app->CheckDevice();
@@ -96,6 +106,7 @@ void register_with_shell()
         if (::D3DApplication* app = d3d_application()) app->Reset();
     };
     window.set_dialog_box_mode = [](bool on) { return D3D_SetDialogBoxMode(on); };
+    window.poll_input = [] { DI_PollInput(); };
 }
 
 } // namespace halvex::graphic
