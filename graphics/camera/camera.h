@@ -30,6 +30,15 @@ extern camera_t scene_camera;
 // owner sets it; null keeps camera values only and draws nothing.
 extern IDirect3DDevice9* scene_device;
 
+// The current frame's viewport and view-projection, under the names callers use.
+inline D3DVIEWPORT9& global_viewport = scene_camera.viewport;
+inline D3DXMATRIX& global_view_projection = scene_camera.view_projection;
+struct screen_projection_t {
+    D3DVIEWPORT9& viewport;
+    D3DXMATRIX& view_projection;
+};
+inline screen_projection_t screen_projection{scene_camera.viewport, scene_camera.view_projection};
+
 void SetCameraLookAt(const D3DXVECTOR3* eye, const D3DXVECTOR3* at, const D3DXVECTOR3* up);
 void D3D_SetPerspective(float fov, float aspect, float near_z, float far_z);
 void SetCameraViewport(const D3DVIEWPORT9& viewport);

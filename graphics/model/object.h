@@ -101,7 +101,8 @@ namespace D3DMesh {
 HRESULT SetVertexColor(D3DXMESHCONTAINER* mesh, int alpha);
 } // namespace D3DMesh
 
-// Grows min/max over every mesh of the tree, in object space (frame matrices applied).
+// Grows min/max over every mesh of the tree as its frame matrices place it (world space
+// once the object has been updated with its world matrix).
 void ComputeBoundingBoxMesh(D3DXFRAME* root, D3DXVECTOR3* min, D3DXVECTOR3* max);
 // Calls `mesh_container_callback` (with `mesh_container_user`) for every mesh of the tree.
 extern void (*mesh_container_callback)(D3DXFRAME* frame, D3DXMESHCONTAINER* mesh, void* user);
