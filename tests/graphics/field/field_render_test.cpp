@@ -166,3 +166,46 @@ Frame Tri {
     EXPECT_EQ(lines.find(expected, first + 1), std::string::npos) << "reported once, not every frame";
     o->Release();
 }
+
+using ModelRender = HeadlessDevice<160, 120>;
+
+TEST_F(ModelRender, SkinnedFigureBendsAndFadesWithItsVertexAlpha)
+{
+    D3DObject* figure = nullptr;
+    ASSERT_EQ(D3D_LoadObject("mesh\\figure.x", &figure), S_OK);
+    figure->anim_flags = D3DObject::ANIM_ONCE;
+    ASSERT_EQ(figure->SetAnimation("Bend", 0), 0);
+    figure->Update(2.0);
+    const int alpha = 128;
+    ASSERT_EQ(D3DObject::SetVertexColor(figure->root, figure, &alpha), S_OK);
+
+    scene_device = device;
+    SetCameraViewport(D3DVIEWPORT9{0, 0, kWidth, kHeight, 0, 1});
+    const D3DXVECTOR3 eye(0, 5, -20), at(0, 5, 0), up(0, 1, 0);
+    SetCameraLookAt(&eye, &at, &up);
+    D3D_SetPerspective(D3DX_PI / 3, 4.0f / 3.0f, 1, 100);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0), S_OK);
+    ASSERT_EQ(device->BeginScene(), S_OK);
+    EXPECT_EQ(figure->Render(), S_OK);
+    ASSERT_EQ(device->EndScene(), S_OK);
+    const auto px = back_buffer();
+    auto at_px = [&](D3DXVECTOR3 p) {
+        D3DXVECTOR3 s;
+        D3DXVec3TransformCoord(&s, &p, &scene_camera.screen);
+        if (s.x < 0 || s.y < 0 || s.x >= kWidth || s.y >= kHeight) {
+            ADD_FAILURE() << "point off screen";
+            return 0u;
+        }
+        return px[size_t(s.y) * kWidth + size_t(s.x)] & 0xFFFFFF;
+    };
+    // The material colour (0x33, 0x99, 0xE6) at alpha 128 over white: (0x99, 0xCC, 0xF2).
+    // The upper half lies along -x after the bend.
+    const uint32_t blended = at_px(D3DXVECTOR3(0, 2.5f, 0));
+    EXPECT_NEAR(int((blended >> 16) & 0xFF), 0x99, 3) << std::hex << blended;
+    EXPECT_NEAR(int((blended >> 8) & 0xFF), 0xCC, 3) << std::hex << blended;
+    EXPECT_NEAR(int(blended & 0xFF), 0xF2, 3) << std::hex << blended;
+    EXPECT_NE(at_px(D3DXVECTOR3(-3, 5, 0)), 0xFFFFFFu) << "the bent upper half";
+    EXPECT_EQ(at_px(D3DXVECTOR3(0, 8, 0)), 0xFFFFFFu) << "nothing left where the top stood";
+    figure->Release();
+}
