@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
+#include <wchar.h>
 
 #include "base/text.h"
 
@@ -177,10 +179,15 @@ std::basic_string<Char> run(const Char* format, va_list args)
             bool wide_arg = mod == size_mod::l || (mod != size_mod::h && ((conv == 'S') != wide_format));
             if (wide_arg) {
                 const wchar_t* s = va_arg(args, const wchar_t*);
-                out.wide(fit(std::wstring(s ? s : L"(null)"), left, width, precision));
+                if (!s) s = L"(null)";
+                // With a precision the text need not be terminated: read no further.
+                const std::size_t n = precision >= 0 ? wcsnlen(s, static_cast<std::size_t>(precision)) : std::wcslen(s);
+                out.wide(fit(std::wstring(s, n), left, width, precision));
             } else {
                 const char* s = va_arg(args, const char*);
-                out.narrow(fit(std::string(s ? s : "(null)"), left, width, precision));
+                if (!s) s = "(null)";
+                const std::size_t n = precision >= 0 ? strnlen(s, static_cast<std::size_t>(precision)) : std::strlen(s);
+                out.narrow(fit(std::string(s, n), left, width, precision));
             }
             break;
         }

@@ -64,6 +64,9 @@ TEST(string, format_follows_printf_with_the_windows_forms)
     };
     for (const row& r : rows) EXPECT_EQ(r.got, r.expected);
     EXPECT_TRUE(string_t::format("").empty());
+    const char unterminated[3] = {'a', 'b', 'c'};
+    EXPECT_EQ(string_t::format("%.2s|%-4.1s|", unterminated, unterminated).str(), "ab|a   |")
+        << "a precision stops reading the argument";
     EXPECT_EQ(wstring_t::format(L"%s/%S %c", L"\u3042", "\x82\xA2", L'z').str(), L"\u3042/\u3044 z");
 }
 
