@@ -5,9 +5,8 @@
 #include "graphics/camera/camera.h"
 #include "graphics/field/xfile_extend.h"
 #include "graphics/model/model.h"
+#include "graphics/texture/texture.h"
 #include "platform/d3d9/d3d9.h"
-#include "platform/d3d9/d3dx9tex.h"
-#include "platform/win32/memory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,8 +20,8 @@ namespace {
 struct mesh_look_t {
     bool has_extend = false;
     CXFileExtend::material_t extend;
-    std::string folder; // of the model file, with a trailing backslash
-    IDirect3DTexture9* texture = nullptr;
+    std::string folder;            // of the model file, with a trailing backslash
+    D3DTexture* texture = nullptr; // from the shared texture cache
     bool texture_tried = false;
 };
 
@@ -94,27 +93,27 @@ std::string texture_name(const D3DXMESHCONTAINER& m, const mesh_look_t& look)
     return m.mat.texture;
 }
 
-IDirect3DTexture9* texture_of(IDirect3DDevice9* device, D3DXMESHCONTAINER& m, mesh_look_t& look)
+// The mesh's texture from the shared cache, looked up once; a missing one is logged once
+// and the mesh draws without it.
+IDirect3DTexture9* texture_of(D3DXMESHCONTAINER& m, mesh_look_t& look)
 {
-    if (look.texture_tried) return look.texture;
-    look.texture_tried = true;
-    const std::string name = texture_name(m, look);
-    if (name.empty()) return nullptr;
-    const bool absolute = name[0] == '\\' || name[0] == '/' || (name.size() > 2 && name[1] == ':');
-    const std::string path = absolute ? name : look.folder + name;
-    DWORD size = 0;
-    void* bytes = LoadFileA(path.c_str(), &size);
-    if (!bytes) {
-        log_printf("D3DObject::Render: warning: texture not found. \"%s\"", path.c_str());
-        return nullptr;
+    if (!look.texture_tried) {
+        look.texture_tried = true;
+        const std::string name = texture_name(m, look);
+        if (name.empty()) return nullptr;
+        const bool absolute = name[0] == '\\' || name[0] == '/' || (name.size() > 2 && name[1] == ':');
+        const std::string path = absolute ? name : look.folder + name;
+        if (!FileExists(path.c_str())) {
+            log_printf("D3DObject::Render: warning: texture not found. \"%s\"", path.c_str());
+            return nullptr;
+        }
+        const HRESULT hr = D3D_LoadTexture(path.c_str(), &look.texture);
+        if (FAILED(hr)) {
+            log_printf("D3DObject::Render: warning: texture unreadable (%s). \"%s\"", hresult_text(hr), path.c_str());
+            look.texture = nullptr;
+        }
     }
-    std::unique_ptr<void, decltype(&LocalFree)> hold(bytes, &LocalFree);
-    const HRESULT hr = D3DXCreateTextureFromFileInMemory(device, bytes, size, &look.texture);
-    if (FAILED(hr)) {
-        log_printf("D3DObject::Render: warning: texture unreadable (%s). \"%s\"", hresult_text(hr), path.c_str());
-        look.texture = nullptr;
-    }
-    return look.texture;
+    return look.texture ? look.texture->texture : nullptr;
 }
 
 D3DMATERIAL9 material_of(const D3DXMESHCONTAINER& m, const mesh_look_t* look)
@@ -241,7 +240,7 @@ HRESULT DrawObjectMeshes(IDirect3DDevice9* device, D3DObject* object, const mode
         if (!shadow) {
             const D3DMATERIAL9 mat = material_of(m, &look);
             device->SetMaterial(&mat);
-            IDirect3DTexture9* texture = texture_of(device, m, look);
+            IDirect3DTexture9* texture = texture_of(m, look);
             device->SetTexture(0, texture);
             const DWORD op = texture ? D3DTOP_MODULATE : D3DTOP_SELECTARG2;
             mesh_states.stage(0, D3DTSS_COLOROP, op);

@@ -3,6 +3,7 @@
 // where no OpenGL context can be made.
 #include "base/path.h"
 #include "graphics/camera/camera.h"
+#include "graphics/device/application.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/win32/file.h"
 #include "testing/temp_env.h"
@@ -12,29 +13,16 @@
 
 template <UINT Width, UINT Height> struct HeadlessDevice : ::testing::Test {
     static constexpr UINT kWidth = Width, kHeight = Height;
-    IDirect3D9* d3d = nullptr;
     IDirect3DDevice9* device = nullptr;
 
     void SetUp() override
     {
         halvex::paths::set_program_folder(platform::wide_from_utf8(testing_env::source_dir() + "/data"));
-        d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(d3d, nullptr);
-        D3DPRESENT_PARAMETERS pp;
-        pp.BackBufferWidth = kWidth;
-        pp.BackBufferHeight = kHeight;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.EnableAutoDepthStencil = TRUE;
-        pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-        if (FAILED(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device)))
-            GTEST_SKIP() << "no headless OpenGL context on this machine";
+        D3DApplication* app = D3DApplication::Create(nullptr, kWidth, kHeight);
+        if (!app) GTEST_SKIP() << "no headless OpenGL context on this machine";
+        device = app->device;
     }
-    void TearDown() override
-    {
-        scene_device = nullptr;
-        if (device) device->Release();
-        if (d3d) d3d->Release();
-    }
+    void TearDown() override { D3DApplication::Release(); }
 
     // The back buffer as 0xAARRGGBB words, rows top to bottom.
     std::vector<uint32_t> back_buffer()
