@@ -3,10 +3,12 @@
 #include "app/shell.h"
 #include "graphics/shell_hooks.h"
 #include "sound/shell_hooks.h"
+#include "sprite/shell_hooks.h"
 
 int main(int argc, char** argv)
 {
     halvex::graphic::register_with_shell();
     halvex::sound::register_with_shell();
+    halvex::sprite::register_with_shell();
     return halvex::app::run_program(argc, argv);
 }

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/settings.h"
 #include "base/path.h"
+#include "graphics/camera/camera.h"
+#include "graphics/device/application.h"
+#include "graphics/texture/texture.h"
 #include "sound/device.h"
 
 namespace halvex::sprite {
@@ -17,9 +21,37 @@ std::string resource(int kind, const char* name)
     return path ? std::string(path) : std::string();
 }
 
+// A shared texture, made with the wanted mip levels; the global level count is restored
+// afterwards, also on failure.
+HRESULT default_load_texture(const char* path, int mip_levels, D3DTexture** out)
+{
+    const int saved = texture_mip_levels;
+    texture_mip_levels = mip_levels;
+    const HRESULT hr = D3D_LoadTexture(path, out, 0, 0, mip_levels);
+    texture_mip_levels = saved;
+    return hr;
+}
+
+void default_release_texture(D3DTexture* texture) { texture->Release(); }
+
+// The scene camera: the depth range is the whole of z / w in 0..1 and nothing is offset.
+const scene_projection_t* default_scene()
+{
+    static scene_projection_t projection;
+    if (!d3d_application()) return nullptr;
+    projection.view_projection_screen = scene_camera.screen;
+    projection.eye = scene_camera.eye;
+    projection.near_bound = 0.0f;
+    projection.far_bound = 1.0f;
+    projection.depth_offset = D3DXVECTOR3(0, 0, 0);
+    projection.pixel_scale = scene_camera.projection._22 * float(scene_camera.viewport.Height) / 2.0f;
+    projection.screen_to_world = scene_camera.has_inverse ? &scene_camera.screen_to_world : nullptr;
+    return &projection;
+}
+
 std::string default_sprite_path(const char* name) { return resource(6, name); }
 std::string default_sound_path(const char* name) { return resource(9, name); }
-bool default_mipmap() { return true; }
+bool default_mipmap() { return app::shell_settings().MipMap != 0; }
 
 // A buffer with volume control in software memory, while there is a sound device.
 DSSound* default_load_sound(const char* path)
@@ -43,6 +75,9 @@ void default_play_sound(DSSound* sound, int attenuation)
 services_t make_defaults()
 {
     services_t s;
+    s.load_texture = default_load_texture;
+    s.release_texture = default_release_texture;
+    s.scene = default_scene;
     s.sprite_path = default_sprite_path;
     s.sound_path = default_sound_path;
     s.mipmap_enabled = default_mipmap;

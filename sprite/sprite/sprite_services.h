@@ -4,12 +4,25 @@
 // put fakes in to run the player without a device.
 #include <string>
 
+#include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/d3dx9math.h"
 #include "platform/win32/types.h"
 
 struct D3DTexture;
 class DSSound;
 
 namespace halvex::sprite {
+
+// What drawing in the 3-D scene reads of the graphics layer's camera.
+struct scene_projection_t {
+    D3DXMATRIX view_projection_screen;  // a world point to screen pixels, with w
+    D3DXVECTOR3 eye;
+    float near_bound = 0.0f;  // cells whose z / w falls outside are skipped
+    float far_bound = 1.0f;
+    D3DXVECTOR3 depth_offset{0, 0, 0};  // D, subtracted from the anchor scaled by the z scale
+    float pixel_scale = 1.0f;           // screen pixels per world unit at w = 1
+    const D3DXMATRIX* screen_to_world = nullptr;
+};
 
 struct services_t {
     // Loads a texture shared through the texture cache with the given mip levels. Negative
@@ -28,6 +41,8 @@ struct services_t {
     std::string (*sound_path)(const char* name) = nullptr;
     // The "MipMap" setting.
     bool (*mipmap_enabled)() = nullptr;
+    // The camera of the 3-D scene; null when there is none.
+    const scene_projection_t* (*scene)() = nullptr;
 };
 
 // The table in use; starts with the defaults.

@@ -304,3 +304,27 @@ TEST_F(SpriteTest, LookupsCopiesAndBounds)
 
 }  // namespace
 }  // namespace sprite_test
+
+#include "app/hooks.h"
+#include "sprite/shell_hooks.h"
+
+namespace sprite_test {
+namespace {
+
+TEST_F(SpriteTest, TheFrameDriverAdvancesAndDrawsRegisteredSprites)
+{
+    halvex::sprite::register_with_shell();
+    ISprite* sprite = make_sprite(animation_file("SPA5", "anim RUN p1-3\n"));
+    sprite->SetAnimationByName("RUN", playing | ISprite::flag_auto_draw, 0.0);
+    halvex::app::frame_args_t args;
+    args.elapsed = 0.025;
+    halvex::app::run_frame_slot(halvex::app::frame_slot::sprites_update, args);
+    EXPECT_EQ(sprite->frame, 2);
+    EXPECT_EQ(sprite->drawn, 0);
+    halvex::app::run_frame_slot(halvex::app::frame_slot::sprites_draw, args);
+    EXPECT_EQ(sprite->drawn, 1) << "a sprite with flag 0x1 is drawn once per frame";
+    delete sprite;
+}
+
+}  // namespace
+}  // namespace sprite_test

@@ -1,0 +1,340 @@
+// Sprites drawn on a headless device: placement, blend modes, flips and rotations on the
+// screen, and perspective, passes, depth and lighting in the 3-D scene.
+#include <cmath>
+
+#include "base/path.h"
+#include "golden/golden.h"
+#include "graphics/device/application.h"
+#include "platform/win32/file.h"
+#include "sprite/sprite/sprite_draw_common.h"
+#include "sprite_fixture.h"
+#include "testing/temp_env.h"
+
+namespace sprite_test {
+namespace {
+
+constexpr D3DCOLOR background = 0xFF406080;
+
+// A headless Direct3D application; textures come from the sample pictures in data/sprite
+// through the texture cache.
+class SpriteDrawTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        halvex::sprite::reset_services();
+        halvex::paths::set_program_folder(platform::wide_from_utf8(testing_env::source_dir() + "/data"));
+        app = D3DApplication::Create(nullptr, width, height);
+        ASSERT_TRUE(app) << "a headless device";
+        device = app->device;
+        current = this;
+        halvex::sprite::services().scene = []() -> const halvex::sprite::scene_projection_t* {
+            return &current->scene;
+        };
+        device->BeginScene();
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, background, 1.0f, 0);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        device->SetRenderState(D3DRS_ZENABLE, FALSE);
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    }
+    void TearDown() override
+    {
+        if (device) device->EndScene();
+        D3DApplication::Release();
+        halvex::paths::set_program_folder(L"");
+        halvex::sprite::reset_services();
+        current = nullptr;
+    }
+
+    std::vector<std::uint32_t> pixels()
+    {
+        IDirect3DSurface9* bb = nullptr;
+        device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
+        std::vector<std::uint32_t> argb;
+        UINT w = 0, h = 0;
+        EXPECT_TRUE(device->read_pixels(bb, argb, w, h));
+        bb->Release();
+        return argb;
+    }
+    // Columns and rows that differ from the background, as a rectangle (right and bottom
+    // exclusive); empty when nothing was drawn.
+    RECT covered()
+    {
+        const auto p = pixels();
+        RECT r{int(width), int(height), 0, 0};
+        for (UINT y = 0; y < height; ++y)
+            for (UINT x = 0; x < width; ++x)
+                if ((p[y * width + x] & 0xFFFFFF) != (background & 0xFFFFFF)) {
+                    r.left = std::min<LONG>(r.left, LONG(x));
+                    r.top = std::min<LONG>(r.top, LONG(y));
+                    r.right = std::max<LONG>(r.right, LONG(x) + 1);
+                    r.bottom = std::max<LONG>(r.bottom, LONG(y) + 1);
+                }
+        return r;
+    }
+    void clear() { device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, background, 1.0f, 0); }
+
+    // A camera looking down the z axis: w = z, 100 pixels per world unit at w = 1, the
+    // origin of the view at the middle of the picture.
+    void use_flat_camera()
+    {
+        scene.view_projection_screen = D3DXMATRIX(100, 0, 0, 0, 0, -100, 0, 0, float(width) / 2, float(height) / 2,
+                                                  0.01f, 1, 0, 0, 0, 0);
+        scene.eye = D3DXVECTOR3(0, 0, 0);
+        scene.near_bound = 0.0f;
+        scene.far_bound = 1.0f;
+        scene.pixel_scale = 100.0f;
+    }
+
+    static SpriteDrawTest* current;
+    static constexpr UINT width = 256, height = 96;
+    D3DApplication* app = nullptr;
+    IDirect3DDevice9* device = nullptr;
+    halvex::sprite::scene_projection_t scene;
+};
+SpriteDrawTest* SpriteDrawTest::current = nullptr;
+
+std::string hero_file(const char* magic = "SPX5")
+{
+    return std::string("magic ") + magic +
+           "\ntexture 0 hero.png\ntexture 2 spark.png\ntexture 3 marker.png\n"
+           "cell 0 0 32 0 32 32 -16 -32\n"   // frame 0: the figure
+           "cell 1 1 0 0 32 32 -16 -16\n"    // frame 1: the spark
+           "cell 2 2 0 0 16 16 -8 -16\n"     // frame 2: the marker
+           "cell 0 3 0 0 32 32 -16 -32\ncell 1 3 0 0 32 32 16 -32\n"  // frame 3: figure and spark
+           "anim A p0\n";
+}
+
+TEST_F(SpriteDrawTest, CellsCoverTheirOffsetRectangle)
+{
+    struct placement_case {
+        const char* name;
+        int flags;
+        float x, y, scale;
+        RECT bounds;
+    };
+    const placement_case cases[] = {
+        {"plain", 0, 100, 60, 1, {84, 28, 116, 60}},
+        {"mirrored keeps the rectangle", ISprite::flag_mirror_x, 100, 60, 1, {84, 28, 116, 60}},
+        {"whole pixels before the offsets", 0, 10.7f, 60.9f, 2, {-22, -4, 42, 60}},
+        {"fractional corners", ISprite::flag_fractional, 10.5f, 60, 2, {-21, -4, 42, 60}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ISprite* sprite = make_sprite(hero_file());
+        ASSERT_NE(sprite, nullptr);
+        sprite->flags = c.flags;
+        sprite->position[0] = c.x;
+        sprite->position[1] = c.y;
+        sprite->scale[0] = sprite->scale[1] = c.scale;
+        sprite->Draw(true);
+        RECT r;
+        sprite->GetRect(&r);
+        EXPECT_EQ(r.left, c.bounds.left);
+        EXPECT_EQ(r.top, c.bounds.top);
+        EXPECT_EQ(r.right, c.bounds.right);
+        EXPECT_EQ(r.bottom, c.bounds.bottom);
+        EXPECT_EQ(sprite->drawn, 1);
+        delete sprite;
+    }
+}
+
+TEST_F(SpriteDrawTest, AFrameWithoutCellsDrawsNothing)
+{
+    ISprite* sprite = make_sprite(hero_file());
+    sprite->frame = 9;
+    sprite->Draw(true);
+    RECT r;
+    sprite->GetRect(&r);
+    EXPECT_EQ(r.left, 0x7FFFFFFF);
+    EXPECT_EQ(r.top, 0x7FFFFFFF);
+    EXPECT_EQ(covered().right, 0);
+    delete sprite;
+}
+
+TEST_F(SpriteDrawTest, BlendModesComeFromTheTextureOrTheSprite)
+{
+    struct blend_case {
+        int sprite_mode;
+        int frame;  // 0: texture mode 0, 1: texture mode 2, 2: texture mode 3
+        DWORD source, destination;
+    };
+    const blend_case cases[] = {
+        {5, 0, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA}, {5, 1, D3DBLEND_SRCALPHA, D3DBLEND_ONE},
+        {5, 2, D3DBLEND_ZERO, D3DBLEND_INVSRCCOLOR},     {4, 0, D3DBLEND_ZERO, D3DBLEND_INVDESTCOLOR},
+        {4, 1, D3DBLEND_SRCALPHA, D3DBLEND_ONE},         {4, 2, D3DBLEND_ZERO, D3DBLEND_INVSRCCOLOR},
+        {2, 0, D3DBLEND_SRCALPHA, D3DBLEND_ONE},         {0, 1, D3DBLEND_SRCALPHA, D3DBLEND_ONE},
+        {7, 0, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+    };
+    ISprite* sprite = make_sprite(hero_file());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "sprite mode " << c.sprite_mode << ", frame " << c.frame);
+        sprite->blend_mode = c.sprite_mode;
+        sprite->frame = c.frame;
+        sprite->Draw(true);
+        DWORD source = 0, destination = 0;
+        device->GetRenderState(D3DRS_SRCBLEND, &source);
+        device->GetRenderState(D3DRS_DESTBLEND, &destination);
+        EXPECT_EQ(source, c.source);
+        EXPECT_EQ(destination, c.destination);
+    }
+    delete sprite;
+}
+
+TEST_F(SpriteDrawTest, ScreenGoldenBlendModesFlipsAndRotations)
+{
+    // Three bands behind the sprites, so that every blend mode shows.
+    const D3DCOLOR bands[3] = {0xFFE0E0E0, 0xFF808080, 0xFF203040};
+    for (int i = 0; i < 3; ++i) {
+        const RECT band{0, LONG(i * 32), LONG(width), LONG(i * 32 + 32)};
+        device->Clear(1, &band, D3DCLEAR_TARGET, bands[i], 1.0f, 0);
+    }
+    struct drawing {
+        int frame, blend, flags;
+        float rotation;
+    };
+    const drawing drawings[] = {
+        {0, 0, 0, 0},      {0, 2, 0, 0},      {0, 3, 0, 0},
+        {0, 4, 0, 0},      {0, 5, ISprite::flag_mirror_x, 0}, {0, 5, ISprite::flag_mirror_y, 0},
+        {0, 5, 0, 0.6f},   {1, 5, 0, 0},
+    };
+    ISprite* sprite = make_sprite(hero_file() + "extra 1 0 0 0 0.785398 1 1 1\n");
+    for (std::size_t i = 0; i < std::size(drawings); ++i) {
+        const auto& d = drawings[i];
+        for (float y : {40.0f, 88.0f}) {
+            sprite->frame = d.frame;
+            sprite->blend_mode = d.blend;
+            sprite->flags = d.flags;
+            sprite->rotation = d.rotation;
+            sprite->position[0] = 16.0f + 32.0f * float(i);
+            sprite->position[1] = y;
+            sprite->Draw(true);
+        }
+    }
+    delete sprite;
+    // Sprite goldens live in tests/fixtures/golden/sprite/, beside the graphics folder.
+    EXPECT_TRUE(golden::matches("../sprite/screen_blend_flip_rotate", pixels(), width, height));
+}
+
+TEST_F(SpriteDrawTest, FartherSpritesAreSmaller)
+{
+    use_flat_camera();
+    ISprite* sprite = make_sprite(hero_file());
+    sprite->pixels_per_unit = 128.0f;  // one cell is a quarter of a world unit: 25 pixels at w = 1
+    RECT near_rect, far_rect;
+    sprite->position[2] = 1.0f;
+    sprite->Draw3D(5);
+    near_rect = covered();
+    clear();
+    sprite->position[2] = 2.0f;
+    sprite->Draw3D(5);
+    far_rect = covered();
+    EXPECT_NEAR(double(far_rect.bottom - far_rect.top), double(near_rect.bottom - near_rect.top) / 2.0, 1.0);
+    EXPECT_EQ(far_rect.bottom, LONG(height / 2)) << "the figure stands on its anchor";
+    EXPECT_EQ(near_rect.bottom, LONG(height / 2));
+    delete sprite;
+}
+
+TEST_F(SpriteDrawTest, PassesSelectCellsByBlendMode)
+{
+    use_flat_camera();
+    ISprite* sprite = make_sprite(hero_file());
+    sprite->frame = 3;  // the figure (mode 0) left of the spark (mode 2)
+    // 25-pixel cells at w = 4, far enough that the second cell's depth points (1.75 units
+    // nearer) stay in front of the eye.
+    sprite->pixels_per_unit = 32.0f;
+    sprite->position[2] = 4.0f;
+    struct pass_case {
+        int pass;
+        bool figure, spark;
+    };
+    for (const pass_case c : {pass_case{5, true, true}, pass_case{2, false, true}, pass_case{0, true, false}}) {
+        SCOPED_TRACE(c.pass);
+        clear();
+        sprite->Draw3D(c.pass);
+        const auto p = pixels();
+        auto drawn_at = [&](int x, int y) { return (p[y * width + x] & 0xFFFFFF) != (background & 0xFFFFFF); };
+        // 25-pixel cells: the figure's body above the anchor (128, 48), the spark's middle
+        // one cell to the right.
+        EXPECT_EQ(drawn_at(128, 35), c.figure);
+        EXPECT_EQ(drawn_at(153, 35), c.spark);
+    }
+    delete sprite;
+}
+
+TEST_F(SpriteDrawTest, SceneGoldenSortsByDepth)
+{
+    // A perspective camera above and behind the origin.
+    D3DXMATRIX view, projection, screen, vp;
+    const D3DXVECTOR3 eye(0, 1.5f, -5), at(0, 0.5f, 0), up(0, 1, 0);
+    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    D3DXMatrixPerspectiveFovLH(&projection, 0.9f, float(width) / float(height), 1.0f, 50.0f);
+    screen = D3DXMATRIX(float(width) / 2, 0, 0, 0, 0, -float(height) / 2, 0, 0, 0, 0, 1, 0, float(width) / 2,
+                        float(height) / 2, 0, 1);
+    D3DXMatrixMultiply(&vp, &view, &projection);
+    D3DXMatrixMultiply(&scene.view_projection_screen, &vp, &screen);
+    scene.eye = eye;
+    scene.near_bound = 0.0f;
+    scene.far_bound = 1.0f;
+    scene.pixel_scale = projection._22 * float(height) / 2;
+
+    device->SetRenderState(D3DRS_ZENABLE, TRUE);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    device->SetRenderState(D3DRS_ALPHAREF, 0x80);
+    device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+
+    // Drawn nearest first: only the depth test puts the nearer figures in front.
+    struct placed {
+        float x, z;
+        int frame;
+    };
+    const placed figures[] = {{0.0f, -2.0f, 0}, {-0.6f, -0.5f, 2}, {0.5f, 0.5f, 0}, {1.0f, 3.0f, 0}, {-2.5f, 6.0f, 0}};
+    ISprite* sprite = make_sprite(hero_file());
+    sprite->pixels_per_unit = 24.0f;
+    for (const auto& f : figures) {
+        sprite->frame = f.frame;
+        sprite->position[0] = f.x;
+        sprite->position[2] = f.z;
+        sprite->Draw3D(5);
+    }
+    delete sprite;
+    EXPECT_TRUE(golden::matches("../sprite/scene_depth", pixels(), width, height));
+}
+
+TEST_F(SpriteDrawTest, LightNormalsFaceTheEyeOrTheHalfwayVector)
+{
+    const D3DXVECTOR3 point(0, 0, 0), eye(0, 0, -10);
+    D3DXVECTOR3 n = halvex::sprite::sprite_light_normal(device, point, eye);
+    EXPECT_NEAR(n.z, -1.0f, 1e-6) << "without lights the normal faces the eye";
+
+    D3DLIGHT9 far_point;
+    far_point.Type = D3DLIGHT_POINT;
+    far_point.Diffuse = D3DCOLORVALUE{1, 1, 1, 1};
+    far_point.Position = D3DXVECTOR3(100, 0, 0);
+    far_point.Range = 10;
+    far_point.Attenuation0 = 1;
+    device->SetLight(0, &far_point);
+    device->LightEnable(0, TRUE);
+    n = halvex::sprite::sprite_light_normal(device, point, eye);
+    EXPECT_NEAR(n.z, -1.0f, 1e-6) << "a light out of range is left out";
+
+    D3DLIGHT9 sun;
+    sun.Type = D3DLIGHT_DIRECTIONAL;
+    sun.Diffuse = D3DCOLORVALUE{0.8f, 0.6f, 0.4f, 1};
+    sun.Direction = D3DXVECTOR3(0, -1, 0);
+    device->SetLight(1, &sun);
+    device->LightEnable(1, TRUE);
+    n = halvex::sprite::sprite_light_normal(device, point, eye);
+    // Half-way between the light's travel (0, -1, 0) and the look from the eye (0, 0, 1),
+    // negated.
+    const float s = std::sqrt(0.5f);
+    EXPECT_NEAR(n.x, 0.0f, 1e-5);
+    EXPECT_NEAR(n.y, s, 1e-5);
+    EXPECT_NEAR(n.z, -s, 1e-5);
+}
+
+}  // namespace
+}  // namespace sprite_test
