@@ -1,11 +1,5 @@
 #include "sound/buffer_cache.h"
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
-#include <list>
-#include <unordered_map>
-
 #include "base/clock.h"
 #include "base/log.h"
 #include "base/path.h"
@@ -13,6 +7,12 @@
 #include "sound/sound_settings.h"
 #include "sound/voice_volume.h"
 #include "sound/volume.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <list>
+#include <unordered_map>
 
 namespace halvex::sound {
 namespace {
@@ -25,7 +25,7 @@ struct entry_t {
 
 struct cache_t {
     CRITICAL_SECTION lock;
-    std::list<entry_t> entries;  // insertion order, for the tie-break of the eviction
+    std::list<entry_t> entries; // insertion order, for the tie-break of the eviction
     struct name_hash {
         std::size_t operator()(const halvex::string_t& s) const { return s.hash(); }
     };
@@ -65,10 +65,10 @@ sound_ptr make_buffer(const buffer_t& b, DWORD flags, float pan, int level, floa
         s->volume = volume;
         s->WriteEffectiveVolume();
     }
-    return sound_ptr(s, [](DSSound*) {});  // the creation reference travels with the start
+    return sound_ptr(s, [](DSSound*) {}); // the creation reference travels with the start
 }
 
-}  // namespace
+} // namespace
 
 int pan_to_ds_pan(float pan)
 {
@@ -120,8 +120,10 @@ bool buffer_t::play(float gain, float pan, int level, collector_t* collector)
         const bool ok = SUCCEEDED(raw->PlayAndRelease());
         started |= ok;
         if (collector == nullptr) continue;
-        if (ok) collector->push_back(sound_ptr(raw, smart_ptr::t_releaser_t<DSSound>()));
-        else raw->Release();
+        if (ok)
+            collector->push_back(sound_ptr(raw, smart_ptr::t_releaser_t<DSSound>()));
+        else
+            raw->Release();
     }
     if (collector != nullptr && !doubled) return made;
     return started;
@@ -150,7 +152,9 @@ buffer_ptr get_buffer(int folder, const char* name, BYTE register_speaker)
         log_silencer quiet;
         const char* path = ResourcePath(resource_path_table, folder == 2 ? 11 : 9, name);
         if (direct_sound != nullptr) {
-            record->size = path != nullptr ? int(DirectSound::LoadWaveData(path, &record->format, &record->data, 0, load_gain)) : 0;
+            record->size = path != nullptr
+                               ? int(DirectSound::LoadWaveData(path, &record->format, &record->data, 0, load_gain))
+                               : 0;
         } else {
             record->size = E_FAIL;
         }
@@ -189,7 +193,7 @@ void clear_buffer_cache()
     c.entries.clear();
 }
 
-}  // namespace halvex::sound
+} // namespace halvex::sound
 
 halvex::sound::buffer_ptr play_se(const char* name, float gain, float pan, halvex::sound::collector_t* collector)
 {

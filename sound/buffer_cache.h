@@ -1,12 +1,12 @@
 #pragma once
 // Short sounds by name: decoded once into a cache of at most 128 records, played as fresh
 // buffers every time so a sound may overlap itself.
+#include "base/string.h"
+#include "sound/device.h"
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "base/string.h"
-#include "sound/device.h"
 
 namespace halvex::sound {
 
@@ -16,13 +16,13 @@ using collector_t = std::vector<sound_ptr>;
 
 class buffer_t {
 public:
-    halvex::string_t name;  // as looked up, without a leading '*'
+    halvex::string_t name; // as looked up, without a leading '*'
     BYTE register_speaker = 0;
-    int folder = 0;  // 1 sound folder, 2 voice folder, 0 never plays
+    int folder = 0; // 1 sound folder, 2 voice folder, 0 never plays
     void* data = nullptr;
-    int size = 0;  // bytes; E_FAIL when there was no device at load time
+    int size = 0; // bytes; E_FAIL when there was no device at load time
     WAVEFORMATEX format{};
-    double length = 0.0;  // seconds
+    double length = 0.0; // seconds
     float effective_gain = std::numeric_limits<float>::quiet_NaN();
     float gain_key = 1.0f;
 
@@ -45,7 +45,7 @@ std::size_t buffer_cache_size();
 void clear_buffer_cache();
 constexpr std::size_t buffer_cache_limit = 128;
 
-}  // namespace halvex::sound
+} // namespace halvex::sound
 
 // Plays a sound effect by name ("*name" plays the voice-folder file of that name).
 halvex::sound::buffer_ptr play_se(const char* name, float gain = 1.0f, float pan = 0.0f,

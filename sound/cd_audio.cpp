@@ -1,10 +1,10 @@
 #include "sound/cd_audio.h"
 
-#include <algorithm>
-
 #include "base/log.h"
 #include "platform/win32/time.h"
 #include "platform/win32/timer.h"
+
+#include <algorithm>
 
 namespace halvex::sound {
 namespace {
@@ -52,7 +52,7 @@ void cd_player_t::search_drive()
     tracks_ = 0;
     for (const auto& root : backend_->drives()) {
         const int count = std::min(backend_->track_count(root), 50);
-        if (count > 1) {  // a disc of one track is a data disc, never music
+        if (count > 1) { // a disc of one track is a data disc, never music
             drive_ = root;
             tracks_ = count;
             return;
@@ -129,11 +129,11 @@ LRESULT cd_player_t::send(UINT message, WPARAM wparam, LPARAM lparam)
         stop_disc();
         requested_track_ = track;
         if (m.paused) {
-            m.playing = true;  // the resume starts the track
+            m.playing = true; // the resume starts the track
             return 0;
         }
         if (!play_track(track)) {
-            drive_.clear();  // the next request searches again
+            drive_.clear(); // the next request searches again
             return 0;
         }
         m.start_time = 0;
@@ -166,7 +166,7 @@ LRESULT cd_player_t::send(UINT message, WPARAM wparam, LPARAM lparam)
     }
     case WM_USER + 3:
         m.current_level = int(wparam);
-        set_cd_level(std::min(m.current_level, m.level_cap));
+        set_cd_level(std::min(m.current_level.load(), m.level_cap));
         return 0;
     case WM_USER + 4: {
         if (!m.playing || m.paused) return 0;
@@ -182,9 +182,12 @@ LRESULT cd_player_t::send(UINT message, WPARAM wparam, LPARAM lparam)
     }
 }
 
-}  // namespace
+} // namespace
 
-void set_cd_backend(std::unique_ptr<cd_backend_t> backend) { pending_backend() = std::move(backend); }
+void set_cd_backend(std::unique_ptr<cd_backend_t> backend)
+{
+    pending_backend() = std::move(backend);
+}
 
 music_window_t* make_cd_player()
 {
@@ -193,4 +196,4 @@ music_window_t* make_cd_player()
     return new cd_player_t(std::move(backend));
 }
 
-}  // namespace halvex::sound
+} // namespace halvex::sound

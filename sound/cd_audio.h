@@ -2,11 +2,11 @@
 // Music from an audio CD: the "MUSIC" window's CD player over a replaceable drive back end.
 // Linux offers no CD audio playback or CD mixer line to us, so the shipped back end reports
 // no drive and the player stays ready but silent, as it does without a disc.
+#include "sound/music.h"
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "sound/music.h"
 
 namespace halvex::sound {
 
@@ -35,4 +35,4 @@ public:
 void set_cd_backend(std::unique_ptr<cd_backend_t> backend);
 music_window_t* make_cd_player();
 
-}  // namespace halvex::sound
+} // namespace halvex::sound

@@ -1,13 +1,13 @@
 #include "sound/device.h"
 
+#include "base/log.h"
+#include "platform/win32/timer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-
-#include "base/log.h"
-#include "platform/win32/timer.h"
 
 CRITICAL_SECTION sound_lock;
 std::vector<sound_driver_t> sound_drivers;
@@ -21,7 +21,10 @@ HWND sound_timer_window()
 
 namespace {
 
-void log_failure(const char* what, HRESULT hr) { log_printf("%s: %s", what, hresult_text(hr)); }
+void log_failure(const char* what, HRESULT hr)
+{
+    log_printf("%s: %s", what, hresult_text(hr));
+}
 
 struct report_context_t {
     GUID guid{};
@@ -61,7 +64,10 @@ DSSound* find_by_timer(UINT_PTR id)
     return nullptr;
 }
 
-HWND owner_window() { return direct_sound != nullptr && direct_sound->owner != nullptr ? direct_sound->owner : sound_timer_window(); }
+HWND owner_window()
+{
+    return direct_sound != nullptr && direct_sound->owner != nullptr ? direct_sound->owner : sound_timer_window();
+}
 
 // The play polls and the fade share the buffer's one timer id.
 UINT_PTR set_buffer_timer(DSSound* s, UINT period, TIMERPROC proc)
@@ -133,7 +139,7 @@ void detach(DSSound* s)
     s->device = nullptr;
 }
 
-}  // namespace
+} // namespace
 
 HRESULT DirectSound::Initialize()
 {
@@ -161,8 +167,7 @@ HRESULT DirectSound::Initialize()
     return hr;
 }
 
-HRESULT DirectSound::CreateBuffer(DSSound** out, DWORD flags, const WAVEFORMATEX& format, const void* data,
-                                  DWORD bytes)
+HRESULT DirectSound::CreateBuffer(DSSound** out, DWORD flags, const WAVEFORMATEX& format, const void* data, DWORD bytes)
 {
     critical_section_lock lock(sound_lock);
     if (out != nullptr) *out = nullptr;
@@ -189,18 +194,21 @@ HRESULT DirectSound::CreateBuffer(DSSound** out, DWORD flags, const WAVEFORMATEX
             // The buffer may round its size down to whole frames: copy what both hold.
             const DWORD first = std::min(n1, bytes);
             std::memcpy(p1, data, first);
-            if (p2 != nullptr && bytes > first) std::memcpy(p2, static_cast<const BYTE*>(data) + first, std::min(n2, bytes - first));
+            if (p2 != nullptr && bytes > first)
+                std::memcpy(p2, static_cast<const BYTE*>(data) + first, std::min(n2, bytes - first));
             created->Unlock(p1, n1, p2, n2);
         }
     }
-    s->buffer = created;  // our layer's buffer object is already the version-8 interface
+    s->buffer = created; // our layer's buffer object is already the version-8 interface
     d->buffers.push_back(s);
     s->id = d->next_id++;
     s->device = d;
     s->flags = flags;
     s->buffer->SetVolume(std::clamp(d->master_cap, -10000, 0));
-    if (out != nullptr) *out = s;
-    else s->Release();
+    if (out != nullptr)
+        *out = s;
+    else
+        s->Release();
     return S_OK;
 }
 
@@ -217,8 +225,10 @@ void DirectSound::ReleaseAllBuffers()
         // holder releases it; only the references the end-of-play polls own are dropped here.
         const auto poll = s->poll;
         s->poll = DSSound::poll_t::none;
-        if (poll == DSSound::poll_t::delete_when_stopped) s->Destroy();
-        else if (poll == DSSound::poll_t::release_when_stopped) s->Release();
+        if (poll == DSSound::poll_t::delete_when_stopped)
+            s->Destroy();
+        else if (poll == DSSound::poll_t::release_when_stopped)
+            s->Release();
     }
     if (d->primary != nullptr) d->primary->Release();
     d->primary = nullptr;

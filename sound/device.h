@@ -1,11 +1,11 @@
 #pragma once
 // The one sound device of the process and the sound buffers made on it.
+#include "platform/dsound/dsound.h"
+#include "platform/win32/sync.h"
+
 #include <list>
 #include <string>
 #include <vector>
-
-#include "platform/dsound/dsound.h"
-#include "platform/win32/sync.h"
 
 class DSSound;
 
@@ -14,7 +14,7 @@ extern CRITICAL_SECTION sound_lock;
 
 struct sound_driver_t {
     std::string name;
-    std::string file;  // the driver file, or the hardware id when there is none
+    std::string file; // the driver file, or the hardware id when there is none
     DWORD version_high = 0;
     DWORD version_low = 0;
 };
@@ -24,19 +24,18 @@ extern std::vector<sound_driver_t> sound_drivers;
 class DirectSound {
 public:
     IDirectSound8* sound = nullptr;
-    HWND owner = nullptr;  // the window the buffer timers are set on
+    HWND owner = nullptr; // the window the buffer timers are set on
     GUID device_guid{};
     bool has_guid = false;
     IDirectSoundBuffer* primary = nullptr;
-    std::list<DSSound*> buffers;  // live buffers; the list holds no reference
+    std::list<DSSound*> buffers; // live buffers; the list holds no reference
     int next_id = 0;
-    int master_cap = 0;  // buffer-volume cap over every buffer (-10000 silences all)
+    int master_cap = 0; // buffer-volume cap over every buffer (-10000 silences all)
 
     // Creates (or re-creates) the global device.
     static HRESULT Initialize();
     // With a null data pointer the buffer is left as created.
-    static HRESULT CreateBuffer(DSSound** out, DWORD flags, const WAVEFORMATEX& format, const void* data,
-                                DWORD bytes);
+    static HRESULT CreateBuffer(DSSound** out, DWORD flags, const WAVEFORMATEX& format, const void* data, DWORD bytes);
     // Releases every buffer's sound and the device's interfaces (exit and re-initialisation).
     static void ReleaseAllBuffers();
     // Releases the device at exit: every buffer, then the record itself.
@@ -57,8 +56,8 @@ class DSSound {
 public:
     int refs = 1;
     char* name = nullptr;
-    int volume = 0;      // current buffer volume
-    int max_volume = 0;  // 0 = no limit below full
+    int volume = 0;     // current buffer volume
+    int max_volume = 0; // 0 = no limit below full
     int reserved[2] = {0, 0};
     int id = 0;
     DWORD flags = 0;
@@ -97,14 +96,13 @@ namespace halvex::sound::testing {
 // Runs the buffer's timer procedure once now, as a tick of its window timer would.
 // False when the buffer has no timer running.
 bool fire_buffer_timer(DSSound* sound);
-}  // namespace halvex::sound::testing
+} // namespace halvex::sound::testing
 
 namespace smart_ptr {
-template <class T>
-struct t_releaser_t {
+template <class T> struct t_releaser_t {
     void operator()(T* p) const
     {
         if (p != nullptr) p->Release();
     }
 };
-}  // namespace smart_ptr
+} // namespace smart_ptr

@@ -1,15 +1,5 @@
 #include "sound/music.h"
 
-#include <strings.h>
-
-#include <algorithm>
-#include <atomic>
-#include <cmath>
-#include <cstring>
-#include <memory>
-#include <mutex>
-#include <thread>
-
 #include "base/file.h"
 #include "base/log.h"
 #include "base/path.h"
@@ -21,6 +11,15 @@
 #include "sound/music_stream.h"
 #include "sound/volume.h"
 #include "sound/wave.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <strings.h>
+#include <thread>
 
 namespace halvex::sound {
 namespace {
@@ -39,8 +38,10 @@ bool buffer_alive(DSSound* s)
 void fade_timer(HWND window, UINT, UINT_PTR id, DWORD)
 {
     auto& m = music_state();
-    if (m.window != nullptr && m.window->handle() == window) m.window->send(WM_TIMER, id, 0);
-    else KillTimer(window, id);
+    if (m.window != nullptr && m.window->handle() == window)
+        m.window->send(WM_TIMER, id, 0);
+    else
+        KillTimer(window, id);
 }
 
 // "bgm01a.wav" → "bgm01b.wav": one more on the character before the extension's dot.
@@ -50,7 +51,7 @@ std::string loop_name_of(std::string name)
     for (std::size_t i = 0; i < name.size(); ++i) {
         const auto c = static_cast<unsigned char>(name[i]);
         if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
-            ++i;  // CP932 trail byte
+            ++i; // CP932 trail byte
             continue;
         }
         if (c == '.') dot = i;
@@ -82,9 +83,9 @@ bool file_player_t::poll_now()
     std::unique_lock lock(stream_->mutex);
     const unsigned mine = ++stream_->requests;
     stream_->wake.notify_all();
-    return stream_->wake.wait_for(lock, std::chrono::seconds(2),
-                                  [&] { return stream_->served >= mine || stream_->finished; }) &&
-           !stream_->finished;
+    return stream_->wake.wait_for(lock, std::chrono::seconds(2), [&] {
+        return stream_->served >= mine || stream_->finished;
+    }) && !stream_->finished;
 }
 
 bool file_player_t::stop_thread(DWORD milliseconds, bool silence)
@@ -164,8 +165,10 @@ LRESULT file_player_t::send(UINT message, WPARAM wparam, LPARAM lparam)
             critical_section_lock lock(sound_lock);
             DSSound* s = stream_->buffer;
             if (buffer_alive(s)) {
-                if (pause) s->Stop();
-                else if (s->buffer != nullptr) s->buffer->Play(0, 0, stream_->looping ? DSBPLAY_LOOPING : 0);
+                if (pause)
+                    s->Stop();
+                else if (s->buffer != nullptr)
+                    s->buffer->Play(0, 0, stream_->looping ? DSBPLAY_LOOPING : 0);
             }
         }
         m.paused = pause;
@@ -177,11 +180,10 @@ LRESULT file_player_t::send(UINT message, WPARAM wparam, LPARAM lparam)
         if (stream_) {
             critical_section_lock lock(sound_lock);
             if (buffer_alive(stream_->buffer))
-                stream_->buffer->SetVolume(gain_to_ds_volume(std::min(m.current_level, m.level_cap) / 10000.0));
+                stream_->buffer->SetVolume(gain_to_ds_volume(std::min(m.current_level.load(), m.level_cap) / 10000.0));
         }
         return 0;
-    case WM_USER + 4:
-        return music_state().playing && !m.paused ? LRESULT(timeGetTime() - m.start_time) : 0;
+    case WM_USER + 4: return music_state().playing && !m.paused ? LRESULT(timeGetTime() - m.start_time) : 0;
     default: return 0;
     }
 }
@@ -291,7 +293,7 @@ void stream_main(std::shared_ptr<music_stream_t> stream, std::string name, int m
     finish(s);
 }
 
-}  // namespace
+} // namespace
 
 music_state_t& music_state()
 {
@@ -324,8 +326,10 @@ void MusicInitialize(int device)
     MusicRelease();
     m.device = device;
     music_window_t* window = nullptr;
-    if (device == 1) window = new file_player_t;
-    else if (device == 2) window = make_cd_player();
+    if (device == 1)
+        window = new file_player_t;
+    else if (device == 2)
+        window = make_cd_player();
     if (window == nullptr) return;
     m.window = window;
     if (window->send(WM_CREATE, 0, 0) == -1) {
@@ -335,7 +339,7 @@ void MusicInitialize(int device)
     }
 }
 
-}  // namespace halvex::sound
+} // namespace halvex::sound
 
 namespace halvex::sound::testing {
 bool music_poll_now()
@@ -343,7 +347,7 @@ bool music_poll_now()
     auto* player = dynamic_cast<file_player_t*>(music_state().window);
     return player != nullptr && player->poll_now();
 }
-}  // namespace halvex::sound::testing
+} // namespace halvex::sound::testing
 
 using namespace halvex::sound;
 

@@ -1,11 +1,11 @@
 #pragma once
 // Background music: the hidden "MUSIC" window and its messages. The file player streams
 // PCM wave files through a ring buffer on a worker thread; the CD player drives a disc.
-#include <atomic>
-#include <string>
-
 #include "platform/win32/timer.h"
 #include "platform/win32/types.h"
+
+#include <atomic>
+#include <string>
 
 namespace halvex::sound {
 
@@ -26,17 +26,17 @@ public:
 // The player state shared by both window procedures.
 struct music_state_t {
     music_window_t* window = nullptr;
-    int device = 1;  // 1 files, 2 CD audio
+    int device = 1; // 1 files, 2 CD audio
     bool ready = false;
     bool paused = false;
-    int mode = 1;  // 0 once, 1 loop, 2 intro then loop file
+    int mode = 1; // 0 once, 1 loop, 2 intro then loop file
     int target_level = -1;
-    int current_level = 10000;
+    std::atomic<int> current_level{10000}; // the stream thread reads it when it starts
     int level_cap = 10000;
     float fade_step = 0.0f;
     float fade_accumulator = 0.0f;
-    DWORD start_time = 0;
-    std::string piece;  // current piece name (files)
+    std::atomic<DWORD> start_time{0}; // written by the stream thread when it starts playing
+    std::string piece;                // current piece name (files)
     // Set while a piece is active; for files the streaming thread runs while it is set.
     std::atomic<bool> playing{false};
 };
@@ -48,7 +48,7 @@ void MusicInitialize(int device);
 void MusicRelease();
 LRESULT SendMusicMessage(UINT message, WPARAM wparam, LPARAM lparam);
 
-}  // namespace halvex::sound
+} // namespace halvex::sound
 
 void MusicStop();
 void MusicPause(int flag);
@@ -58,4 +58,4 @@ namespace halvex::sound::testing {
 // Runs one round of the streaming thread now and waits for it (tests drive the ring with
 // the loopback device instead of real time). False when no stream thread answers.
 bool music_poll_now();
-}  // namespace halvex::sound::testing
+} // namespace halvex::sound::testing

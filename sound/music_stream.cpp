@@ -1,11 +1,11 @@
 #include "sound/music_stream.h"
 
-#include <chrono>
-#include <cstring>
-
 #include "base/path.h"
 #include "base/text.h"
 #include "platform/win32/file.h"
+
+#include <chrono>
+#include <cstring>
 
 namespace halvex::sound {
 
@@ -13,7 +13,8 @@ bool music_file_t::open(const std::string& name, DWORD data_size, DWORD position
 {
     close();
     const std::wstring path = halvex::paths::full_path(to_wide(name));
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
     if (h == INVALID_HANDLE_VALUE || h == nullptr) return false;
     handle_ = h;
     size = data_size;
@@ -63,7 +64,7 @@ void music_stream_t::fill(BYTE* out, DWORD length)
         }
         const DWORD want = std::min(remaining, length - at);
         const DWORD got = main_file.read(out + at, want);
-        if (got < want) main_file.size = read_position + got;  // the file is shorter than its header says
+        if (got < want) main_file.size = read_position + got; // the file is shorter than its header says
         if (got > 0) empty_restarts = 0;
         read_position += got;
         at += got;
@@ -78,4 +79,4 @@ bool music_stream_t::wait_finished(DWORD milliseconds)
     return wake.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] { return finished; });
 }
 
-}  // namespace halvex::sound
+} // namespace halvex::sound

@@ -1,11 +1,11 @@
 #pragma once
 // The file player's stream: ring refills from the intro and loop files.
+#include "sound/device.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
-
-#include "sound/device.h"
 
 namespace halvex::sound {
 
@@ -32,7 +32,7 @@ public:
     void close();
     bool is_open() const { return handle_ != nullptr; }
     bool seek_data(DWORD position);
-    DWORD read(void* into, DWORD bytes);  // bytes actually read
+    DWORD read(void* into, DWORD bytes); // bytes actually read
     DWORD size = 0;
 
 private:
@@ -43,7 +43,7 @@ private:
 // window only clears `run` and waits a bounded time for `finished`.
 struct music_stream_t {
     std::atomic<bool> run{true};
-    DSSound* buffer = nullptr;  // guarded by sound_lock
+    DSSound* buffer = nullptr; // guarded by sound_lock
     bool looping = false;
     bool streamed = false;
     int mode = 0;
@@ -55,12 +55,12 @@ struct music_stream_t {
     std::mutex mutex;
     std::condition_variable wake;
     bool finished = false;
-    unsigned requests = 0;  // rounds asked for by music_poll_now
-    unsigned served = 0;    // the requests that a finished round had seen when it began
+    unsigned requests = 0; // rounds asked for by music_poll_now
+    unsigned served = 0;   // the requests that a finished round had seen when it began
 
     // Fills `length` bytes with the next music bytes (loops, loop files, silence after the end).
     void fill(BYTE* out, DWORD length);
     bool wait_finished(DWORD milliseconds);
 };
 
-}  // namespace halvex::sound
+} // namespace halvex::sound

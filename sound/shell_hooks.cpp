@@ -33,4 +33,4 @@ void register_with_shell()
     window.play_sound_effect = [](const char* name) { play_se(name); };
 }
 
-}  // namespace halvex::sound
+} // namespace halvex::sound

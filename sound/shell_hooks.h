@@ -3,4 +3,4 @@
 
 namespace halvex::sound {
 void register_with_shell();
-}  // namespace halvex::sound
+} // namespace halvex::sound

@@ -24,13 +24,16 @@ int voice_level()
     return s.voice_mute ? 0 : volume_to_gain(s.voice_volume);
 }
 
-void refresh_sound_levels() { sound_effect_volume = sound_effect_level(); }
+void refresh_sound_levels()
+{
+    sound_effect_volume = sound_effect_level();
+}
 
-}  // namespace halvex::sound
-
-#include <algorithm>
+} // namespace halvex::sound
 
 #include "base/registry.h"
+
+#include <algorithm>
 
 namespace halvex::sound {
 
@@ -38,7 +41,9 @@ void load_sound_settings()
 {
     auto& s = sound_settings();
     auto flag = [](const char* name, bool def) { return main_setting_dword(name, def ? 1 : 0) != 0; };
-    auto level = [](const char* name, int def) { return std::clamp(int(main_setting_dword(name, DWORD(def))), 0, 10000); };
+    auto level = [](const char* name, int def) {
+        return std::clamp(int(main_setting_dword(name, DWORD(def))), 0, 10000);
+    };
     s.sound_mute = flag("SoundMute", s.sound_mute);
     s.music_mute = flag("MusicMute", s.music_mute);
     s.voice_mute = flag("VoiceMute", s.voice_mute);
@@ -61,4 +66,4 @@ int read_voice_percent(const std::string& value_name)
     return int(registry_read_default<DWORD>("voice", value_name.c_str(), 100));
 }
 
-}  // namespace halvex::sound
+} // namespace halvex::sound

@@ -5,16 +5,16 @@
 namespace halvex::sound {
 
 struct sound_settings_t {
-    bool sound_mute = false;   // "SoundMute"
-    bool music_mute = false;   // "MusicMute"
-    bool voice_mute = false;   // "VoiceMute"
-    bool back_mute = false;    // "BackMute"
-    int sound_volume = 10000;  // sound-effect level 0..10000
-    int voice_volume = 10000;  // voice level 0..10000
-    int music_volume = 10000;  // music level 0..10000
-    bool voice_power = false;  // "VoicePower": voices loaded with the boost factor
+    bool sound_mute = false;  // "SoundMute"
+    bool music_mute = false;  // "MusicMute"
+    bool voice_mute = false;  // "VoiceMute"
+    bool back_mute = false;   // "BackMute"
+    int sound_volume = 10000; // sound-effect level 0..10000
+    int voice_volume = 10000; // voice level 0..10000
+    int music_volume = 10000; // music level 0..10000
+    bool voice_power = false; // "VoicePower": voices loaded with the boost factor
     float voice_boost = 2.0f;
-    int music_device = 1;  // "MusicDevice": 1 files, 2 CD audio, else none
+    int music_device = 1; // "MusicDevice": 1 files, 2 CD audio, else none
     bool master_volume_enabled = false;
     double master_gain = 1.0;
 };
@@ -33,4 +33,4 @@ int voice_level();
 extern int sound_effect_volume;
 void refresh_sound_levels();
 
-}  // namespace halvex::sound
+} // namespace halvex::sound

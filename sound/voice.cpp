@@ -1,14 +1,14 @@
 #include "sound/voice.h"
 
-#include <algorithm>
-#include <cstring>
-#include <mutex>
-
 #include "base/log.h"
 #include "base/random.h"
 #include "hvlib/fld/fld.h"
 #include "sound/sound_settings.h"
 #include "sound/voice_volume.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
 
 namespace halvex::sound {
 namespace {
@@ -17,8 +17,8 @@ using voice_fld_t = halvex::fld_t<voiceinf_t, voiceinf_t::fld_less, halvex::fld_
 
 struct voice_table_t {
     voice_fld_t records{"btVoice"};
-    std::mutex lock;              // over the priority table
-    std::vector<int> priorities;  // by group; built at the first choice among several
+    std::mutex lock;             // over the priority table
+    std::vector<int> priorities; // by group; built at the first choice among several
 };
 
 voice_table_t& table()
@@ -41,13 +41,14 @@ xorshift32_t& generator()
 void build_priorities(voice_table_t& t)
 {
     int largest = -1;
-    for (auto& r : t.records) largest = std::max(largest, r.group());
+    for (auto& r : t.records)
+        largest = std::max(largest, r.group());
     t.priorities.assign(std::size_t(largest + 1), 0);
     std::vector<bool> seen(t.priorities.size(), false);
     for (auto& r : t.records) {
         const int g = r.group();
         if (r.speaker() != 0 || g < 0 || seen[std::size_t(g)]) continue;
-        seen[std::size_t(g)] = true;  // the first header in key order wins, as lookups do
+        seen[std::size_t(g)] = true; // the first header in key order wins, as lookups do
         t.priorities[std::size_t(g)] = r.priority;
     }
 }
@@ -60,18 +61,27 @@ buffer_ptr play_name(const char* name, const voiceinf_t& record, float gain, flo
     return play_voice_file(folder, name, record.flags & 1, gain, pan);
 }
 
-bool voices_audible(float gain) { return gain > 0.0f && voice_level() > 0; }
+bool voices_audible(float gain)
+{
+    return gain > 0.0f && voice_level() > 0;
+}
 
 voice_result_t result_of(const voiceinf_t& record, buffer_ptr played)
 {
     return {std::move(played), record.speaker(), record.variant(), record.group()};
 }
 
-}  // namespace
+} // namespace
 
-int sound_random_below(int n) { return int(uniform_below(generator(), std::uint64_t(std::max(n, 1)))); }
+int sound_random_below(int n)
+{
+    return int(uniform_below(generator(), std::uint64_t(std::max(n, 1))));
+}
 
-void seed_sound_random(std::uint32_t seed) { generator().state = seed != 0 ? seed : 2463534242u; }
+void seed_sound_random(std::uint32_t seed)
+{
+    generator().state = seed != 0 ? seed : 2463534242u;
+}
 
 const voiceinf_t* find_voiceinf(std::uint32_t key)
 {
@@ -166,4 +176,4 @@ voice_result_t play_voice_choice(const std::vector<voice_t>& candidates, float g
     return {};
 }
 
-}  // namespace halvex::sound
+} // namespace halvex::sound

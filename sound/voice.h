@@ -1,19 +1,19 @@
 #pragma once
 // The voice table ("btVoice") and the choice of a voice line among candidate speakers.
+#include "sound/buffer_cache.h"
+
 #include <cstdint>
 #include <vector>
-
-#include "sound/buffer_cache.h"
 
 namespace halvex::sound {
 
 #pragma pack(push, 1)
 struct voiceinf_t {
-    std::uint32_t key;  // speaker id bits 0-15, variant 16-23, group 24-31 (each signed)
-    std::int16_t priority;  // meaningful in a group's header record (speaker id 0)
-    std::uint8_t flags;     // bit 0: speaker-registration flag
+    std::uint32_t key;     // speaker id bits 0-15, variant 16-23, group 24-31 (each signed)
+    std::int16_t priority; // meaningful in a group's header record (speaker id 0)
+    std::uint8_t flags;    // bit 0: speaker-registration flag
     std::uint8_t unused;
-    char names[3][12];  // default, then alternatives; '*' = sound folder
+    char names[3][12]; // default, then alternatives; '*' = sound folder
 
     int speaker() const { return std::int16_t(key & 0xFFFF); }
     int variant() const { return std::int8_t((key >> 16) & 0xFF); }
@@ -60,4 +60,4 @@ void reset_voice_table();
 int sound_random_below(int n);
 void seed_sound_random(std::uint32_t seed);
 
-}  // namespace halvex::sound
+} // namespace halvex::sound

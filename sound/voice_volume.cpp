@@ -1,10 +1,9 @@
 #include "sound/voice_volume.h"
 
-#include <strings.h>
+#include "sound/sound_settings.h"
 
 #include <algorithm>
-
-#include "sound/sound_settings.h"
+#include <strings.h>
 
 namespace halvex::sound {
 
@@ -18,11 +17,14 @@ std::vector<voice_speaker_t>& voice_speakers()
     return rows;
 }
 
-void set_voice_speakers(std::vector<voice_speaker_t> rows) { voice_speakers() = std::move(rows); }
+void set_voice_speakers(std::vector<voice_speaker_t> rows)
+{
+    voice_speakers() = std::move(rows);
+}
 
 int read_voice_percent(const std::string& value_name);
 
-}  // namespace halvex::sound
+} // namespace halvex::sound
 
 int VoiceVolumeFor(const char* name, bool register_name)
 {

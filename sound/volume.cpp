@@ -1,14 +1,17 @@
 #include "sound/volume.h"
 
+#include "sound/sound_settings.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "sound/sound_settings.h"
-
 namespace {
 // 3320 x log10 makes each halving of the gain cost about 1000 (10 dB).
-int centibel_of(double gain) { return std::clamp(int(std::trunc(3320.0 * std::log10(gain))), -10000, 0); }
-}  // namespace
+int centibel_of(double gain)
+{
+    return std::clamp(int(std::trunc(3320.0 * std::log10(gain))), -10000, 0);
+}
+} // namespace
 
 int gain_to_ds_volume(double gain)
 {

@@ -1,16 +1,15 @@
 #include "sound/wave.h"
 
-#include <vorbis/vorbisfile.h>
+#include "base/file.h"
+#include "base/log.h"
+#include "platform/mp3/mp3.h"
+#include "platform/win32/memory.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
-
-#include "base/file.h"
-#include "base/log.h"
-#include "platform/mp3/mp3.h"
-#include "platform/win32/memory.h"
+#include <vorbis/vorbisfile.h>
 
 namespace halvex::sound {
 namespace {
@@ -26,8 +25,14 @@ struct local_block {
     }
 };
 
-WORD u16(const BYTE* p) { return WORD(p[0] | (p[1] << 8)); }
-DWORD u32(const BYTE* p) { return DWORD(p[0]) | (DWORD(p[1]) << 8) | (DWORD(p[2]) << 16) | (DWORD(p[3]) << 24); }
+WORD u16(const BYTE* p)
+{
+    return WORD(p[0] | (p[1] << 8));
+}
+DWORD u32(const BYTE* p)
+{
+    return DWORD(p[0]) | (DWORD(p[1]) << 8) | (DWORD(p[2]) << 16) | (DWORD(p[3]) << 24);
+}
 
 // Hands `count` bytes out: into the caller's block (padded with zeros to `size`), or into a
 // new zeroed block of at least `size` and `room` bytes stored in *data.
@@ -111,15 +116,20 @@ int ogg_seek(void* source, ogg_int64_t offset, int origin)
     auto* r = static_cast<memory_reader*>(source);
     if (r == nullptr) return -1;
     ogg_int64_t base = 0;
-    if (origin == SEEK_CUR) base = ogg_int64_t(r->position);
-    else if (origin == SEEK_END) base = ogg_int64_t(r->size);
+    if (origin == SEEK_CUR)
+        base = ogg_int64_t(r->position);
+    else if (origin == SEEK_END)
+        base = ogg_int64_t(r->size);
     const ogg_int64_t to = base + offset;
     if (to < 0) return -1;
     r->position = std::size_t(std::min<ogg_int64_t>(to, ogg_int64_t(r->size)));
     return 0;
 }
 
-int ogg_close(void*) { return 0; }
+int ogg_close(void*)
+{
+    return 0;
+}
 
 long ogg_tell(void* source)
 {
@@ -191,7 +201,7 @@ DWORD read_ogg(const BYTE* file, DWORD length, WAVEFORMATEX* format, void** data
     return done;
 }
 
-}  // namespace
+} // namespace
 
 const char* acm_error_text(unsigned code)
 {
@@ -222,7 +232,8 @@ const char* acm_error_text(unsigned code)
     case 512: return "The requested operation cannot be performed.";
     case 513: return "busy.";
     case 514: return "The stream header specified in pash is currently not prepared.";
-    case 515: return "The user chose the Cancel button or the Close command on the System menu to close the dialog box.";
+    case 515:
+        return "The user chose the Cancel button or the Close command on the System menu to close the dialog box.";
     default: return "unknown error.";
     }
 }
@@ -247,7 +258,7 @@ void scale_samples(void* data, DWORD bytes, WORD bits, float gain)
     }
 }
 
-}  // namespace halvex::sound
+} // namespace halvex::sound
 
 using namespace halvex::sound;
 
@@ -263,16 +274,19 @@ DWORD DirectSound::LoadWaveData(const char* name, WAVEFORMATEX* format, void** d
     if (length >= 10 && std::memcmp(bytes, "ID3", 3) == 0) {
         const DWORD tag = 10 + ((DWORD(bytes[6] & 0x7F) << 21) | (DWORD(bytes[7] & 0x7F) << 14) |
                                 (DWORD(bytes[8] & 0x7F) << 7) | DWORD(bytes[9] & 0x7F));
-        if (tag <= length) start = tag;  // a tag longer than the file: read it as a wave
+        if (tag <= length) start = tag; // a tag longer than the file: read it as a wave
     }
     const BYTE* body = bytes + start;
     const DWORD rest = length - start;
     WAVEFORMATEX local{};
     WAVEFORMATEX* fmt = format != nullptr ? format : &local;
     DWORD size = 0;
-    if (rest >= 2 && body[0] == 0xFF && (body[1] & 0xE0) == 0xE0) size = read_mp3(body, rest, fmt, data, limit, name);
-    else if (rest >= 3 && std::memcmp(body, "Ogg", 3) == 0) size = read_ogg(body, rest, fmt, data, limit, name);
-    else size = read_wave(body, rest, fmt, data, limit, name);
+    if (rest >= 2 && body[0] == 0xFF && (body[1] & 0xE0) == 0xE0)
+        size = read_mp3(body, rest, fmt, data, limit, name);
+    else if (rest >= 3 && std::memcmp(body, "Ogg", 3) == 0)
+        size = read_ogg(body, rest, fmt, data, limit, name);
+    else
+        size = read_wave(body, rest, fmt, data, limit, name);
     if (size != 0 && data != nullptr && *data != nullptr && gain != 1.0f && fmt->wFormatTag == WAVE_FORMAT_PCM)
         scale_samples(*data, size, fmt->wBitsPerSample, gain);
     return size;

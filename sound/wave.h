@@ -3,7 +3,6 @@
 #include "platform/win32/file.h"
 #include "sound/device.h"
 
-
 // Plays a file once at the buffer volume; the buffer deletes itself when it has stopped.
 HRESULT DS_PlayWave(const char* name, int volume, DWORD flags, float gain);
 
@@ -12,4 +11,4 @@ namespace halvex::sound {
 void scale_samples(void* data, DWORD bytes, WORD bits, float gain);
 // The ACM error text of a result code.
 const char* acm_error_text(unsigned code);
-}  // namespace halvex::sound
+} // namespace halvex::sound

@@ -1,20 +1,19 @@
 // Sound benchmarks: decoding an effect on its first play, a steady stream of effects with the
 // cache at its limit, and music streaming while the main thread is busy.
-#include <benchmark/benchmark.h>
-
-#include <chrono>
-#include <filesystem>
-#include <string>
-#include <thread>
-
 #include "base/path.h"
 #include "platform/win32/file.h"
 #include "sound/buffer_cache.h"
 #include "sound/music.h"
 
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
 namespace {
 
-constexpr int kNames = 160;  // more than the cache holds, so it evicts all the time
+constexpr int kNames = 160; // more than the cache holds, so it evicts all the time
 
 std::string effect_name(int i, const char* extension = "")
 {
@@ -81,7 +80,8 @@ void BM_PlaySeThirtyTimesASecondForTenSeconds(benchmark::State& state)
                 platform::dsound::render_loopback(mix.data(), 1470);
             }
             const std::vector<DSSound*> live(direct_sound->buffers.begin(), direct_sound->buffers.end());
-            for (DSSound* s : live) halvex::sound::testing::fire_buffer_timer(s);
+            for (DSSound* s : live)
+                halvex::sound::testing::fire_buffer_timer(s);
         }
     }
     state.counters["cache"] = double(halvex::sound::buffer_cache_size());
@@ -105,11 +105,12 @@ void BM_StreamingUnderABusyMainThread(benchmark::State& state)
         halvex::sound::SendMusicMessage(halvex::sound::WM_USER, 1, LPARAM(path.c_str()));
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
         std::uint64_t spins = 0;
-        while (std::chrono::steady_clock::now() < end) benchmark::DoNotOptimize(++spins);
+        while (std::chrono::steady_clock::now() < end)
+            benchmark::DoNotOptimize(++spins);
         halvex::sound::SendMusicMessage(halvex::sound::WM_USER + 1, 0, 0);
     }
     state.counters["underruns"] = double(platform::dsound::underrun_count() - before);
 }
 BENCHMARK(BM_StreamingUnderABusyMainThread)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-}  // namespace
+} // namespace

@@ -3,7 +3,6 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
-
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -26,17 +25,17 @@ constexpr DWORD kLookaheadFrames = 4 * kSegmentFrames;
 
 struct segment_t {
     ALuint name;
-    DWORD start;   // byte offset in the buffer where the segment begins
-    DWORD length;  // bytes of buffer data it holds (may wrap past the end for loops)
+    DWORD start;  // byte offset in the buffer where the segment begins
+    DWORD length; // bytes of buffer data it holds (may wrap past the end for loops)
 };
 
-std::recursive_mutex g_mutex;  // guards every device and buffer field below
+std::recursive_mutex g_mutex; // guards every device and buffer field below
 bool g_loopback_wanted = false;
 DWORD g_loopback_rate = 44100;
 device_state* g_device = nullptr;
 std::atomic<DWORD> g_underruns{0};
 
-}  // namespace
+} // namespace
 
 struct device_state {
     ALCdevice* device = nullptr;
@@ -62,8 +61,8 @@ struct buffer_state {
     ALuint source = 0;
     bool playing = false;
     bool looping = false;
-    DWORD position = 0;  // where the next Play starts
-    DWORD next = 0;      // start of the next segment to queue
+    DWORD position = 0; // where the next Play starts
+    DWORD next = 0;     // start of the next segment to queue
     std::deque<segment_t> queued;
 };
 
@@ -74,7 +73,8 @@ void remove_queue(buffer_state& b)
     if (b.source == 0) return;
     alSourceStop(b.source);
     alSourcei(b.source, AL_BUFFER, 0);
-    for (auto& s : b.queued) alDeleteBuffers(1, &s.name);
+    for (auto& s : b.queued)
+        alDeleteBuffers(1, &s.name);
     b.queued.clear();
 }
 
@@ -133,7 +133,8 @@ bool queue_segment(buffer_state& b, DWORD length)
 DWORD queued_bytes(const buffer_state& b)
 {
     DWORD total = 0;
-    for (auto& s : b.queued) total += s.length;
+    for (auto& s : b.queued)
+        total += s.length;
     return total;
 }
 
@@ -169,7 +170,7 @@ void feed(buffer_state& b)
     if (b.looping) {
         fill(b);
         if (state != AL_PLAYING) {
-            ++g_underruns;  // ran dry: carry on from the queue
+            ++g_underruns; // ran dry: carry on from the queue
             alSourcePlay(b.source);
         }
     } else if (state != AL_PLAYING && b.queued.empty()) {
@@ -228,9 +229,11 @@ std::vector<std::string> output_device_names()
         return names;
     }
     const ALCchar* list = nullptr;
-    if (alcIsExtensionPresent(nullptr, "ALC_ENUMERATE_ALL_EXT")) list = alcGetString(nullptr, ALC_ALL_DEVICES_SPECIFIER);
+    if (alcIsExtensionPresent(nullptr, "ALC_ENUMERATE_ALL_EXT"))
+        list = alcGetString(nullptr, ALC_ALL_DEVICES_SPECIFIER);
     if (list == nullptr) list = alcGetString(nullptr, ALC_DEVICE_SPECIFIER);
-    for (const ALCchar* p = list; p != nullptr && *p != '\0'; p += std::strlen(p) + 1) names.emplace_back(p);
+    for (const ALCchar* p = list; p != nullptr && *p != '\0'; p += std::strlen(p) + 1)
+        names.emplace_back(p);
     return names;
 }
 
@@ -246,7 +249,8 @@ device_state* open_device(const std::string& name)
 {
     auto* d = new device_state;
     if (g_loopback_wanted) {
-        auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        auto open =
+            reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
         if (open != nullptr) d->device = open(nullptr);
         const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
                                 ALC_STEREO_SOFT,
@@ -326,7 +330,7 @@ bool valid_pcm(const WAVEFORMATEX* f)
            f->nSamplesPerSec <= DSBFREQUENCY_MAX;
 }
 
-}  // namespace
+} // namespace
 
 void use_loopback_device(bool on, DWORD rate)
 {
@@ -345,12 +349,14 @@ bool render_loopback(float* out, DWORD frames)
     // Rendered in slices so looping buffers are fed in time, as the feeder thread would.
     while (frames > 0) {
         const DWORD n = std::min<DWORD>(frames, kSegmentFrames / 2);
-        for (auto* b : g_device->buffers) feed(*b);
+        for (auto* b : g_device->buffers)
+            feed(*b);
         render(g_device->device, out, ALCsizei(n));
         out += 2 * n;
         frames -= n;
     }
-    for (auto* b : g_device->buffers) feed(*b);
+    for (auto* b : g_device->buffers)
+        feed(*b);
     return true;
 }
 
@@ -359,10 +365,14 @@ void pump()
     std::lock_guard lock(g_mutex);
     if (g_device == nullptr) return;
     alcMakeContextCurrent(g_device->context);
-    for (auto* b : g_device->buffers) feed(*b);
+    for (auto* b : g_device->buffers)
+        feed(*b);
 }
 
-DWORD underrun_count() { return g_underruns.load(); }
+DWORD underrun_count()
+{
+    return g_underruns.load();
+}
 
 bool driver_version(DWORD* high, DWORD* low)
 {
@@ -370,7 +380,7 @@ bool driver_version(DWORD* high, DWORD* low)
     std::lock_guard lock(g_mutex);
     if (g_device == nullptr) return false;
     alcMakeContextCurrent(g_device->context);
-    const char* text = alGetString(AL_VERSION);  // "1.1 ALSOFT 1.19.1"
+    const char* text = alGetString(AL_VERSION); // "1.1 ALSOFT 1.19.1"
     const char* soft = text != nullptr ? std::strstr(text, "ALSOFT ") : nullptr;
     unsigned v[4] = {0, 0, 0, 0};
     if (soft != nullptr) std::sscanf(soft + 7, "%u.%u.%u.%u", &v[0], &v[1], &v[2], &v[3]);
@@ -379,7 +389,7 @@ bool driver_version(DWORD* high, DWORD* low)
     return true;
 }
 
-}  // namespace platform::dsound
+} // namespace platform::dsound
 
 using namespace platform::dsound;
 
@@ -399,7 +409,10 @@ ULONG IDirectSound8::Release()
     return left;
 }
 
-IDirectSound8::~IDirectSound8() { release_device(device_); }
+IDirectSound8::~IDirectSound8()
+{
+    release_device(device_);
+}
 
 HRESULT IDirectSound8::SetCooperativeLevel(HWND, DWORD level)
 {

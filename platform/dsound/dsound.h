@@ -27,7 +27,10 @@ struct WAVEFORMATEX {
 };
 #endif
 
-constexpr HRESULT MAKE_DSHRESULT(int code) { return static_cast<HRESULT>(0x88780000u | unsigned(code)); }
+constexpr HRESULT MAKE_DSHRESULT(int code)
+{
+    return static_cast<HRESULT>(0x88780000u | unsigned(code));
+}
 constexpr HRESULT DS_OK = 0;
 constexpr HRESULT DSERR_ALLOCATED = MAKE_DSHRESULT(10);
 constexpr HRESULT DSERR_CONTROLUNAVAIL = MAKE_DSHRESULT(30);
@@ -91,7 +94,7 @@ struct DSBCAPS {
 namespace platform::dsound {
 struct buffer_state;
 struct device_state;
-}  // namespace platform::dsound
+} // namespace platform::dsound
 
 // A sound buffer. The primary buffer only takes a format; secondary buffers play.
 class IDirectSoundBuffer8 {
@@ -106,8 +109,7 @@ public:
     HRESULT GetCurrentPosition(DWORD* play, DWORD* write);
     HRESULT SetCurrentPosition(DWORD position);
     // Two regions: the second is the wrap to the start of the buffer (null when none).
-    HRESULT Lock(DWORD offset, DWORD bytes, void** region1, DWORD* bytes1, void** region2, DWORD* bytes2,
-                 DWORD flags);
+    HRESULT Lock(DWORD offset, DWORD bytes, void** region1, DWORD* bytes1, void** region2, DWORD* bytes2, DWORD flags);
     HRESULT Unlock(void* region1, DWORD bytes1, void* region2, DWORD bytes2);
     HRESULT Play(DWORD reserved, DWORD priority, DWORD flags);
     HRESULT Stop();
@@ -172,4 +174,4 @@ DWORD underrun_count();
 // The version of the sound library behind the open device: major << 16 | minor and
 // build << 16 | revision. False (zeros) when no device is open.
 bool driver_version(DWORD* high, DWORD* low);
-}  // namespace platform::dsound
+} // namespace platform::dsound

@@ -23,8 +23,10 @@ decoded_t decode(const void* data, std::size_t size, std::size_t limit)
     const long* rates = nullptr;
     std::size_t count = 0;
     mpg123_rates(&rates, &count);
-    for (std::size_t i = 0; i < count; ++i) mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-    if (mpg123_open_feed(mh) != MPG123_OK || mpg123_feed(mh, static_cast<const unsigned char*>(data), size) != MPG123_OK) {
+    for (std::size_t i = 0; i < count; ++i)
+        mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    if (mpg123_open_feed(mh) != MPG123_OK ||
+        mpg123_feed(mh, static_cast<const unsigned char*>(data), size) != MPG123_OK) {
         out.error = mpg123_strerror(mh);
         mpg123_delete(mh);
         return out;
@@ -52,9 +54,11 @@ decoded_t decode(const void* data, std::size_t size, std::size_t limit)
     }
     mpg123_delete(mh);
     out.ok = out.error.empty() && out.channels > 0 && out.rate > 0;
-    if (out.ok) out.pcm.resize(out.pcm.size() - out.pcm.size() % (2 * out.channels));
-    else if (out.error.empty()) out.error = "no audio frames";
+    if (out.ok)
+        out.pcm.resize(out.pcm.size() - out.pcm.size() % (2 * out.channels));
+    else if (out.error.empty())
+        out.error = "no audio frames";
     return out;
 }
 
-}  // namespace platform::mp3
+} // namespace platform::mp3

@@ -1,6 +1,3 @@
-#include <cmath>
-#include <string>
-
 #include "base/log.h"
 #include "sound/buffer_cache.h"
 #include "sound/sound_settings.h"
@@ -8,6 +5,9 @@
 #include "sound/volume.h"
 #include "sound_fixture.h"
 #include "testing/temp_env.h"
+
+#include <cmath>
+#include <string>
 
 namespace {
 
@@ -41,7 +41,7 @@ TEST_F(SoundEffects, NamedEffectRendersAtTheRequestedGainAndPan)
     auto out = render(1000);
     const double amplitude = 10000 / 32768.0;
     const double gain = std::pow(10.0, gain_to_ds_volume(0.5) / 2000.0);
-    const double right = std::pow(10.0, -999 / 2000.0);  // pan -0.5 takes 9.99 dB off the right
+    const double right = std::pow(10.0, -999 / 2000.0); // pan -0.5 takes 9.99 dB off the right
     EXPECT_NEAR(out[800], amplitude * gain, 2e-3) << "left channel at gain 0.5";
     EXPECT_NEAR(out[801], amplitude * gain * right, 2e-3) << "right channel panned down";
     auto ogg = play_se("sc001");
@@ -49,7 +49,8 @@ TEST_F(SoundEffects, NamedEffectRendersAtTheRequestedGainAndPan)
     EXPECT_EQ(ogg->format.nChannels, 2);
     auto loud = render(4000);
     float peak = 0;
-    for (float v : loud) peak = std::max(peak, std::abs(v));
+    for (float v : loud)
+        peak = std::max(peak, std::abs(v));
     EXPECT_GT(peak, 0.3f) << "the Ogg effect is audible";
 }
 
@@ -70,8 +71,10 @@ TEST_F(SoundEffects, GainAboveOneStartsTwoBuffersAtHalfEach)
     EXPECT_EQ(pan, -999);
     // The collected buffers play to their end and are freed when the collector lets go.
     render(5000);
-    for (auto& s : started) halvex::sound::testing::fire_buffer_timer(s.get());
-    for (auto& s : panned) halvex::sound::testing::fire_buffer_timer(s.get());
+    for (auto& s : started)
+        halvex::sound::testing::fire_buffer_timer(s.get());
+    for (auto& s : panned)
+        halvex::sound::testing::fire_buffer_timer(s.get());
     EXPECT_EQ(direct_sound->buffers.size(), 3u);
     started.clear();
     panned.clear();
@@ -108,7 +111,8 @@ TEST_F(SoundEffects, MissingNamesAreTriedAgainWithoutLogging)
 
 TEST_F(SoundEffects, TheLeastRecentlyUsedNameLeavesAFullCache)
 {
-    for (int i = 0; i < 129; ++i) write("sound\\n" + std::to_string(i) + ".wav", constant_wave(1, 8000, 4, 1));
+    for (int i = 0; i < 129; ++i)
+        write("sound\\n" + std::to_string(i) + ".wav", constant_wave(1, 8000, 4, 1));
     auto first = halvex::sound::get_buffer(1, "n0", 0);
     halvex::sound::buffer_ptr n1;
     for (int i = 1; i < 128; ++i) {
@@ -117,7 +121,7 @@ TEST_F(SoundEffects, TheLeastRecentlyUsedNameLeavesAFullCache)
     }
     EXPECT_EQ(halvex::sound::buffer_cache_size(), 128u);
     EXPECT_EQ(halvex::sound::get_buffer(1, "n0", 0), first) << "a cached name gives the same record";
-    halvex::sound::get_buffer(1, "n128", 0);  // the 129th name: n1 is now the oldest
+    halvex::sound::get_buffer(1, "n128", 0); // the 129th name: n1 is now the oldest
     EXPECT_EQ(halvex::sound::buffer_cache_size(), 128u);
     EXPECT_EQ(halvex::sound::get_buffer(1, "n0", 0), first);
     auto again = halvex::sound::get_buffer(1, "n1", 0);
@@ -173,4 +177,4 @@ TEST_F(SoundEffects, WithoutADeviceRecordsStayButNeverPlay)
     EXPECT_FALSE(play_se("tone"));
 }
 
-}  // namespace
+} // namespace

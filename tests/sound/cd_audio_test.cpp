@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
+#include "sound/cd_audio.h"
 
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>
-
-#include "sound/cd_audio.h"
 
 namespace {
 
@@ -14,18 +13,19 @@ constexpr UINT WM_USER = halvex::sound::WM_USER;
 
 // A drive back end that records what the player asks of it.
 struct fake_cd : halvex::sound::cd_backend_t {
-    std::map<std::string, int> discs;  // root → tracks
-    std::vector<std::string> plays;    // "root from to"
+    std::map<std::string, int> discs; // root → tracks
+    std::vector<std::string> plays;   // "root from to"
     int stops = 0;
     bool mixer = true;
     std::vector<DWORD> values{3000, 3000};
-    std::vector<DWORD>* mirror = nullptr;  // sees every write, also after the player is gone
+    std::vector<DWORD>* mirror = nullptr; // sees every write, also after the player is gone
     int position_minutes = 0, position_seconds = 0, position_frames = 0;
 
     std::vector<std::string> drives() override
     {
         std::vector<std::string> roots;
-        for (auto& [root, tracks] : discs) roots.push_back(root);
+        for (auto& [root, tracks] : discs)
+            roots.push_back(root);
         return roots;
     }
     int track_count(const std::string& root) override { return discs.count(root) ? discs[root] : 0; }
@@ -121,7 +121,7 @@ TEST_F(CdAudio, LevelsFadesAndTheCap)
     EXPECT_EQ(music_state().current_level, 8000) << "the requested level is kept";
     music_state().level_cap = 10000;
     SendMusicMessage(WM_USER + 3, 10000, 0);
-    MusicFade(950, 5000);  // 19 steps of -263.16 pass 5000 without landing on it
+    MusicFade(950, 5000); // 19 steps of -263.16 pass 5000 without landing on it
     int ticks = 0;
     while (music_state().fade_step != 0.0f && ticks < 100) {
         SendMusicMessage(WM_TIMER, halvex::sound::music_fade_timer, 0);
@@ -147,4 +147,4 @@ TEST(CdAudioShipped, NoDriveMeansReadyAndSilent)
     halvex::sound::MusicRelease();
 }
 
-}  // namespace
+} // namespace

@@ -1,9 +1,9 @@
-#include <cmath>
-#include <limits>
-
 #include "base/log.h"
 #include "sound/device.h"
 #include "sound_fixture.h"
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -106,7 +106,7 @@ TEST_F(SoundDevice, LengthAndRemainingTime)
 TEST_F(SoundDevice, PlayAndReleaseDropsOnlyTheReferenceItWasGiven)
 {
     DSSound* s = make_sound(4000);
-    s->AddRef();  // a holder's own reference
+    s->AddRef(); // a holder's own reference
     ASSERT_EQ(s->PlayAndRelease(), S_OK);
     EXPECT_TRUE(halvex::sound::testing::fire_buffer_timer(s));
     EXPECT_EQ(s->refs, 2) << "nothing is dropped while it plays";
@@ -134,7 +134,7 @@ TEST_F(SoundDevice, ReinitialisationLeavesHeldBuffersValidAndSilent)
 {
     DSSound* held = make_sound(4000);
     DSSound* playing = make_sound(4000);
-    playing->PlayAndRelease();  // owned by its poll only
+    playing->PlayAndRelease(); // owned by its poll only
     ASSERT_EQ(DirectSound::Initialize(), S_OK);
     EXPECT_TRUE(direct_sound->buffers.empty());
     // The holder's record is still a record: queries fail cleanly, release frees it.
@@ -170,4 +170,4 @@ TEST(SoundDeviceWithoutOutput, NoDeviceMeansSilenceAndEFail)
     EXPECT_EQ(s, nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -1,13 +1,13 @@
+#include "base/path.h"
+#include "platform/win32/timer.h"
+#include "sound/music.h"
+#include "sound_fixture.h"
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <thread>
-
-#include "base/path.h"
-#include "platform/win32/timer.h"
-#include "sound/music.h"
-#include "sound_fixture.h"
 
 namespace {
 
@@ -45,7 +45,8 @@ protected:
         path_ = ResourcePath(resource_path_table, 2, piece);
         SendMusicMessage(WM_USER, WPARAM(mode), LPARAM(path_.c_str()));
         if (!wait) return;
-        for (int i = 0; i < 200 && !music_state().playing; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (int i = 0; i < 200 && !music_state().playing; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_TRUE(music_state().playing) << "the stream of piece " << piece << " started";
         ASSERT_TRUE(halvex::sound::testing::music_poll_now());
     }
@@ -62,13 +63,16 @@ protected:
         }
         return out;
     }
-    static int sample(const std::vector<float>& out, std::size_t frame) { return int(std::lround(out[2 * frame] * 32768.0f)); }
+    static int sample(const std::vector<float>& out, std::size_t frame)
+    {
+        return int(std::lround(out[2 * frame] * 32768.0f));
+    }
     std::string path_;
 };
 
 TEST_F(MusicPlayer, IntroPlaysOnceThenTheLoopFileLoopsSeamlessly)
 {
-    const std::uint32_t intro = 0x50000 / 4, loop = 30000;  // the intro is longer than the ring
+    const std::uint32_t intro = 0x50000 / 4, loop = 30000; // the intro is longer than the ring
     write("music\\bgm01a.wav", ramp_wave(intro, 1000, 997));
     write("music\\bgm01b.wav", ramp_wave(loop, 5000, 3001));
     play(1, 2);
@@ -86,9 +90,9 @@ TEST_F(MusicPlayer, IntroPlaysOnceThenTheLoopFileLoopsSeamlessly)
 
 TEST_F(MusicPlayer, TinyAndShortLoopFilesRestartCorrectly)
 {
-    const std::uint32_t intro = 8820;  // 0.2 s, shorter than the ring
+    const std::uint32_t intro = 8820; // 0.2 s, shorter than the ring
     write("music\\bgm02a.wav", constant_wave(2, 44100, intro, 1500));
-    write("music\\bgm02b.wav", ramp_wave(100, 3000, 1000));  // 400 bytes: far below one refill
+    write("music\\bgm02b.wav", ramp_wave(100, 3000, 1000)); // 400 bytes: far below one refill
     play(2, 2);
     auto out = listen(intro + 60000);
     int wrong = 0;
@@ -156,7 +160,7 @@ TEST_F(MusicPlayer, FadeTicksReachTheTargetAndStop)
     EXPECT_EQ(m.current_level, 5000) << "a 30 ms fade takes one tick";
     EXPECT_EQ(m.fade_step, 0.0f);
 
-    MusicFade(1000, 3333);  // steps of -83.35 that never land on 3333 exactly
+    MusicFade(1000, 3333); // steps of -83.35 that never land on 3333 exactly
     ticks = 0;
     while (m.fade_step != 0.0f && ticks < 100) {
         SendMusicMessage(WM_TIMER, music_fade_timer, 0);
@@ -172,7 +176,8 @@ TEST_F(MusicPlayer, TheSamePieceIsNotRestarted)
     play(1, 1);
     DSSound* stream = direct_sound->buffers.front();
     std::string upper = path_;
-    for (auto& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+    for (auto& c : upper)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
     SendMusicMessage(WM_USER, 1, LPARAM(upper.c_str()));
     ASSERT_EQ(direct_sound->buffers.size(), 1u);
     EXPECT_EQ(direct_sound->buffers.front(), stream) << "the piece plays on";
@@ -217,7 +222,8 @@ TEST_F(MusicPlayer, ReleasingAllBuffersEndsTheStreamCleanly)
     write("music\\bgm01a.wav", constant_wave(2, 44100, 0x50000 / 4, 8000));
     play(1, 1);
     DirectSound::ReleaseAllBuffers();
-    for (int i = 0; i < 200 && music_state().playing; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 200 && music_state().playing; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_FALSE(music_state().playing) << "the thread saw its buffer go and ended";
 }
 
@@ -231,7 +237,7 @@ TEST(MusicWithoutDevice, NoWindowAndNoMusic)
     EXPECT_EQ(MusicFade(1000, 0), 0u);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -247,8 +253,9 @@ TEST_F(MusicPlayer, AStreamThatDoesNotAnswerIsLeftToEndByItself)
         holding = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(4600));
     });
-    while (!holding) std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // its next round waits for the lock
+    while (!holding)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // its next round waits for the lock
     const auto started = std::chrono::steady_clock::now();
     MusicStop();
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(4000));
@@ -264,10 +271,10 @@ TEST_F(MusicPlayer, AStreamThatDoesNotAnswerIsLeftToEndByItself)
     EXPECT_FALSE(music_state().playing);
     EXPECT_TRUE(TryEnterCriticalSection(&sound_lock)) << "the sound lock is free again";
     LeaveCriticalSection(&sound_lock);
-    play(1, 1);  // and the next piece plays
+    play(1, 1); // and the next piece plays
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -281,11 +288,12 @@ TEST_F(MusicPlayer, ThePieceStartsWithTheScenariosResume)
         play(1, 1, false);
         SendMusicMessage(WM_USER + 3, 10000, 0);
         MusicPause(0);
-        for (int i = 0; i < 200 && !music_state().playing; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        for (int i = 0; i < 200 && !music_state().playing; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         ASSERT_TRUE(halvex::sound::testing::music_poll_now());
         EXPECT_EQ(sample(listen(2048), 1000), 8000) << "the resumed piece sounds";
         MusicStop();
     }
 }
 
-}  // namespace
+} // namespace

@@ -1,8 +1,4 @@
 // The sample sounds, voices, voice table and music built from data/, played on the loopback device.
-#include <chrono>
-#include <cmath>
-#include <thread>
-
 #include "base/archive/archive.h"
 #include "base/path.h"
 #include "platform/win32/file.h"
@@ -10,6 +6,10 @@
 #include "sound/music.h"
 #include "sound/voice.h"
 #include "sound_fixture.h"
+
+#include <chrono>
+#include <cmath>
+#include <thread>
 
 namespace {
 
@@ -31,7 +31,8 @@ protected:
     static float peak(const std::vector<float>& v)
     {
         float p = 0;
-        for (float x : v) p = std::max(p, std::abs(x));
+        for (float x : v)
+            p = std::max(p, std::abs(x));
         return p;
     }
 };
@@ -83,4 +84,4 @@ TEST_F(SampleSounds, TheFirstPieceStreamsItsIntroThenLoops)
     EXPECT_LT(longest_quiet, 600u) << "the music fell silent for " << longest_quiet << " frames";
 }
 
-}  // namespace
+} // namespace

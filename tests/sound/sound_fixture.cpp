@@ -1,8 +1,5 @@
 #include "sound_fixture.h"
 
-#include <cstring>
-#include <filesystem>
-
 #include "base/path.h"
 #include "base/text.h"
 #include "sound/buffer_cache.h"
@@ -10,6 +7,9 @@
 #include "sound/sound_settings.h"
 #include "sound/voice.h"
 #include "testing/temp_env.h"
+
+#include <cstring>
+#include <filesystem>
 
 namespace sound_testing {
 
@@ -32,8 +32,10 @@ std::string wave_bytes(int channels, int bits, int rate, const std::vector<std::
     std::memcpy(&out[36], "data", 4);
     put32(40, data);
     for (auto s : samples) {
-        if (bits == 16) out.append(reinterpret_cast<const char*>(&s), 2);
-        else out.push_back(char(std::uint8_t(s)));
+        if (bits == 16)
+            out.append(reinterpret_cast<const char*>(&s), 2);
+        else
+            out.push_back(char(std::uint8_t(s)));
     }
     return out;
 }
@@ -85,4 +87,4 @@ std::vector<float> sound_fixture::render(std::uint32_t frames)
     return out;
 }
 
-}  // namespace sound_testing
+} // namespace sound_testing

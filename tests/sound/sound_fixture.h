@@ -1,12 +1,11 @@
 #pragma once
 // A loopback sound device and a program folder of our own for every sound test.
-#include <gtest/gtest.h>
+#include "sound/device.h"
 
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "sound/device.h"
 
 namespace sound_testing {
 
@@ -26,4 +25,4 @@ protected:
     std::vector<float> render(std::uint32_t frames);
 };
 
-}  // namespace sound_testing
+} // namespace sound_testing

@@ -1,11 +1,11 @@
-#include <cstring>
-#include <map>
-#include <string>
-
 #include "sound/sound_settings.h"
 #include "sound/voice.h"
 #include "sound/voice_volume.h"
 #include "sound_fixture.h"
+
+#include <cstring>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -22,7 +22,8 @@ voiceinf_t record(int speaker, int variant, int group, std::initializer_list<con
     r.priority = std::int16_t(priority);
     r.flags = std::uint8_t(flags);
     int i = 0;
-    for (const char* n : names) std::strncpy(r.names[i++], n, 11);
+    for (const char* n : names)
+        std::strncpy(r.names[i++], n, 11);
     return r;
 }
 
@@ -33,7 +34,8 @@ std::string fld1(const std::vector<voiceinf_t>& records)
     out.append(reinterpret_cast<const char*>(&total), 4);
     out.append(reinterpret_cast<const char*>(&size), 4);
     out.append(reinterpret_cast<const char*>(&count), 4);
-    for (auto& r : records) out.append(reinterpret_cast<const char*>(&r), sizeof r);
+    for (auto& r : records)
+        out.append(reinterpret_cast<const char*>(&r), sizeof r);
     return out;
 }
 
@@ -47,15 +49,13 @@ protected:
         write("sound\\se.wav", constant_wave(1, 44100, 64, 100));
         write("data\\btVoice.dat",
               fld1({
-                  record(0, 0, 1, {}, 5),         // group 1 header: priority 5
-                  record(0, 0, 2, {}, 1),         // group 2 header: priority 1
-                  record(1, 0, 1, {"a1", "a2", "a3"}),
-                  record(2, 0, 2, {"b1", "b2"}),
-                  record(3, 0, 1, {"c1", "", "c3"}),
-                  record(4, 0, 1, {"", "a2"}),    // no default name: never playable
-                  record(5, 0, 0, {"*se"}),       // group 0
-                  record(6, 0, -1, {"neg"}),      // a group below zero
-                  record(1, 0, 1, {"b1"}),        // same key: the first in the file wins
+                  record(0, 0, 1, {}, 5), // group 1 header: priority 5
+                  record(0, 0, 2, {}, 1), // group 2 header: priority 1
+                  record(1, 0, 1, {"a1", "a2", "a3"}), record(2, 0, 2, {"b1", "b2"}), record(3, 0, 1, {"c1", "", "c3"}),
+                  record(4, 0, 1, {"", "a2"}), // no default name: never playable
+                  record(5, 0, 0, {"*se"}),    // group 0
+                  record(6, 0, -1, {"neg"}),   // a group below zero
+                  record(1, 0, 1, {"b1"}),     // same key: the first in the file wins
               }));
     }
     // Lets finished voices end and their polls free them, as the window timers would.
@@ -63,7 +63,8 @@ protected:
     {
         render(128);
         const std::vector<DSSound*> live(direct_sound->buffers.begin(), direct_sound->buffers.end());
-        for (DSSound* s : live) halvex::sound::testing::fire_buffer_timer(s);
+        for (DSSound* s : live)
+            halvex::sound::testing::fire_buffer_timer(s);
     }
     std::string draw(const voiceinf_t& r)
     {
@@ -123,12 +124,14 @@ TEST_F(VoiceTable, AlternativesAreDrawnWithTheirOdds)
     const voiceinf_t* gap = halvex::sound::find_voiceinf(3, 0, 1);
     std::map<std::string, int> counts;
     const int n = 900;
-    for (int i = 0; i < n; ++i) counts[draw(*three)]++;
+    for (int i = 0; i < n; ++i)
+        counts[draw(*three)]++;
     EXPECT_NEAR(counts["a3"], n * 2 / 3, 60);
     EXPECT_NEAR(counts["a2"], n * 2 / 9, 50);
     EXPECT_NEAR(counts["a1"], n / 9, 40);
     counts.clear();
-    for (int i = 0; i < n; ++i) counts[draw(*gap)]++;
+    for (int i = 0; i < n; ++i)
+        counts[draw(*gap)]++;
     EXPECT_NEAR(counts["c3"], n * 2 / 3, 60) << "the empty second slot is skipped";
     EXPECT_NEAR(counts["c1"], n / 3, 60);
     EXPECT_EQ(counts.count("(none)"), 0u);
@@ -166,4 +169,4 @@ TEST_F(VoiceTable, ChoiceEdgeCases)
     EXPECT_FALSE(missing.played);
 }
 
-}  // namespace
+} // namespace

@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <limits>
-
 #include "sound/buffer_cache.h"
 #include "sound/sound_settings.h"
 #include "sound/volume.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -17,8 +16,10 @@ TEST(SoundVolume, GainToBufferVolumeAndLevel)
         int level;
     };
     const row rows[] = {
-        {0.5, -999, 9001},  {0.1, -3320, 6680}, {0.0001, -10000, 0}, {0.0, -10000, 0}, {-1.0, -10000, 0},
-        {1.0, 0, 10000},    {2.0, 0, 10000},    {std::numeric_limits<double>::quiet_NaN(), -10000, 0},
+        {0.5, -999, 9001},   {0.1, -3320, 6680},
+        {0.0001, -10000, 0}, {0.0, -10000, 0},
+        {-1.0, -10000, 0},   {1.0, 0, 10000},
+        {2.0, 0, 10000},     {std::numeric_limits<double>::quiet_NaN(), -10000, 0},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.gain);
@@ -59,4 +60,4 @@ TEST(SoundVolume, PanToDirectSoundPan)
     EXPECT_EQ(pan_to_ds_pan(3.0f), 10000);
 }
 
-}  // namespace
+} // namespace

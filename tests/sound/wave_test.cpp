@@ -1,12 +1,12 @@
-#include <cmath>
-#include <cstring>
-#include <string>
-
 #include "base/log.h"
 #include "platform/win32/memory.h"
 #include "sound/wave.h"
 #include "sound_fixture.h"
 #include "testing/temp_env.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -105,7 +105,7 @@ TEST_F(SoundData, Id3TagLongerThanTheFileIsReadAsWave)
 {
     std::string file = constant_wave(1, 8000, 10, 9);
     file[0] = 'I', file[1] = 'D', file[2] = '3';
-    file[6] = 0x7F;  // a tag of hundreds of megabytes
+    file[6] = 0x7F; // a tag of hundreds of megabytes
     write("id3.wav", file);
     auto w = load("id3.wav");
     EXPECT_EQ(w.size, 20u);
@@ -137,7 +137,8 @@ TEST_F(SoundData, OggDecodesAndStopsWhenTheBlockIsFull)
     EXPECT_EQ(whole.format.nSamplesPerSec, 44100u);
     EXPECT_EQ(whole.size, 22050u * 4) << "half a second of 16-bit stereo";
     int peak = 0;
-    for (std::size_t i = 0; i < whole.size / 2; ++i) peak = std::max(peak, std::abs(int(sample16(whole.bytes, i))));
+    for (std::size_t i = 0; i < whole.size / 2; ++i)
+        peak = std::max(peak, std::abs(int(sample16(whole.bytes, i))));
     EXPECT_GT(peak, 10000) << "the tone is audible";
     // A caller's block of 20000 bytes gets exactly 20000 of the 88200 the stream holds.
     std::vector<char> block(20000 + 64, 'x');
@@ -164,7 +165,7 @@ TEST_F(SoundData, BrokenOggIsReportedAndYieldsNothing)
 TEST_F(SoundData, Mp3DecodesMonoAndStereo)
 {
     write("m.mp3", fixture_bytes("tone_mono.mp3"));
-    write("s.mp3", fixture_bytes("tone_stereo.mp3"));  // with ID3v2 and ID3v1 tags
+    write("s.mp3", fixture_bytes("tone_stereo.mp3")); // with ID3v2 and ID3v1 tags
     auto mono = load("m.mp3");
     EXPECT_EQ(mono.format.nChannels, 1);
     EXPECT_EQ(mono.format.wBitsPerSample, 16);
@@ -213,4 +214,4 @@ TEST_F(SoundData, PlayWaveDeletesItselfAfterPlaying)
     EXPECT_TRUE(direct_sound->buffers.empty());
 }
 
-}  // namespace
+} // namespace

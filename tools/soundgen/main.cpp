@@ -3,8 +3,6 @@
 //   soundgen ogg <out.ogg> <seconds per note> <channels> <hz>[,<hz>...] [rate] [volume 0..1]
 // Each note is a sine with 5 ms fades at both ends, so notes and loops join without clicks.
 // Waves have the canonical 44-byte header; stereo notes lean left and right in turn.
-#include <vorbis/vorbisenc.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <vorbis/vorbisenc.h>
 
 namespace {
 
@@ -54,7 +53,8 @@ std::vector<float> synthesise(const options& o)
 
 void put(std::string& s, std::uint32_t v, int bytes)
 {
-    for (int i = 0; i < bytes; ++i) s.push_back(char((v >> (8 * i)) & 0xFF));
+    for (int i = 0; i < bytes; ++i)
+        s.push_back(char((v >> (8 * i)) & 0xFF));
 }
 
 bool write_wave(const options& o, const std::vector<float>& samples)
@@ -72,7 +72,8 @@ bool write_wave(const options& o, const std::vector<float>& samples)
     put(file, 16, 2);
     file += "data";
     put(file, data, 4);
-    for (float f : samples) put(file, std::uint32_t(std::uint16_t(std::int16_t(std::lround(f * 32767.0f)))), 2);
+    for (float f : samples)
+        put(file, std::uint32_t(std::uint16_t(std::int16_t(std::lround(f * 32767.0f)))), 2);
     std::ofstream out(o.out, std::ios::binary);
     out.write(file.data(), std::streamsize(file.size()));
     return bool(out);
@@ -102,7 +103,8 @@ bool write_ogg(const options& o, const std::vector<float>& samples)
         out.write(reinterpret_cast<const char*>(page.header), page.header_len);
         out.write(reinterpret_cast<const char*>(page.body), page.body_len);
     };
-    while (ogg_stream_flush(&os, &page) != 0) write_page();
+    while (ogg_stream_flush(&os, &page) != 0)
+        write_page();
     const std::size_t frames = samples.size() / o.channels;
     std::size_t at = 0;
     bool eos = false;
@@ -113,7 +115,8 @@ bool write_ogg(const options& o, const std::vector<float>& samples)
         } else {
             float** buffer = vorbis_analysis_buffer(&vd, int(n));
             for (std::size_t i = 0; i < n; ++i)
-                for (int c = 0; c < o.channels; ++c) buffer[c][i] = samples[(at + i) * o.channels + c];
+                for (int c = 0; c < o.channels; ++c)
+                    buffer[c][i] = samples[(at + i) * o.channels + c];
             vorbis_analysis_wrote(&vd, int(n));
             at += n;
         }
@@ -138,7 +141,7 @@ bool write_ogg(const options& o, const std::vector<float>& samples)
     return bool(out);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -152,7 +155,8 @@ int main(int argc, char** argv)
     o.seconds = std::atof(argv[3]);
     o.channels = std::atoi(argv[4]);
     std::stringstream list(argv[5]);
-    for (std::string item; std::getline(list, item, ',');) o.notes.push_back(std::atof(item.c_str()));
+    for (std::string item; std::getline(list, item, ',');)
+        o.notes.push_back(std::atof(item.c_str()));
     if (argc > 6) o.rate = std::atoi(argv[6]);
     if (argc > 7) o.volume = std::atof(argv[7]);
     if ((o.channels != 1 && o.channels != 2) || o.notes.empty() || o.seconds <= 0 || o.rate < 8000) {

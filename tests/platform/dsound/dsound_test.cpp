@@ -1,9 +1,8 @@
 #include "platform/dsound/dsound.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace {
@@ -28,7 +27,10 @@ struct loopback_device {
     }
 };
 
-WAVEFORMATEX pcm16(WORD channels) { return {WAVE_FORMAT_PCM, channels, 44100, 44100u * 2 * channels, WORD(2 * channels), 16, 0}; }
+WAVEFORMATEX pcm16(WORD channels)
+{
+    return {WAVE_FORMAT_PCM, channels, 44100, 44100u * 2 * channels, WORD(2 * channels), 16, 0};
+}
 
 IDirectSoundBuffer8* make_buffer(IDirectSound8* ds, WAVEFORMATEX fmt, DWORD bytes, DWORD flags)
 {
@@ -43,8 +45,10 @@ void fill_constant(IDirectSoundBuffer8* b, DWORD offset, DWORD bytes, std::int16
     void *p1, *p2;
     DWORD n1, n2;
     ASSERT_EQ(b->Lock(offset, bytes, &p1, &n1, &p2, &n2, 0), DS_OK);
-    for (DWORD i = 0; i < n1 / 2; ++i) std::memcpy(static_cast<char*>(p1) + 2 * i, &value, 2);
-    for (DWORD i = 0; i < n2 / 2; ++i) std::memcpy(static_cast<char*>(p2) + 2 * i, &value, 2);
+    for (DWORD i = 0; i < n1 / 2; ++i)
+        std::memcpy(static_cast<char*>(p1) + 2 * i, &value, 2);
+    for (DWORD i = 0; i < n2 / 2; ++i)
+        std::memcpy(static_cast<char*>(p2) + 2 * i, &value, 2);
     b->Unlock(p1, n1, p2, n2);
 }
 
@@ -52,9 +56,9 @@ TEST(DirectSoundLayer, PlaysAtTheBufferVolumeAndPanOnceThenStops)
 {
     loopback_device dev;
     auto* b = make_buffer(dev.ds, pcm16(2), 4410 * 4, DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN);
-    fill_constant(b, 0, 4410 * 4, 16384);  // 0.5 full scale
-    ASSERT_EQ(b->SetVolume(-602), DS_OK);   // about half the amplitude
-    ASSERT_EQ(b->SetPan(-602), DS_OK);      // right side halved again
+    fill_constant(b, 0, 4410 * 4, 16384); // 0.5 full scale
+    ASSERT_EQ(b->SetVolume(-602), DS_OK); // about half the amplitude
+    ASSERT_EQ(b->SetPan(-602), DS_OK);    // right side halved again
     ASSERT_EQ(b->Play(0, 0, 0), DS_OK);
     DWORD status = 0;
     b->GetStatus(&status);
@@ -90,7 +94,7 @@ TEST(DirectSoundLayer, LoopingRingPlaysWhatIsWrittenBehindTheCursor)
     b->GetCurrentPosition(&cursor, nullptr);
     EXPECT_NEAR(double(cursor), size / 2.0, 4.0 * 8192);
     fill_constant(b, 0, cursor, 2000);
-    dev.render(size / 8 - 4096);  // to the end of the first lap
+    dev.render(size / 8 - 4096); // to the end of the first lap
     auto lap2 = dev.render(8192);
     EXPECT_NEAR(lap2[2 * 6000], 2000 / 32768.0, 1e-4) << "second lap plays the rewritten bytes";
     b->GetCurrentPosition(&cursor, nullptr);
@@ -138,4 +142,4 @@ TEST(DirectSoundLayer, EnumerationStartsWithThePrimaryEntry)
     EXPECT_FALSE(null_guid[1]);
 }
 
-}  // namespace
+} // namespace
