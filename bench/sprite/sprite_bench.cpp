@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "base/path.h"
+#include "graphics/camera/camera.h"
+#include "graphics/device/application.h"
+#include "platform/win32/file.h"
 #include "sprite/sprite/sprite.h"
+#include "sprite/sprite/sprite_services.h"
 #include "sprite/sprite/sprite_stand_ins.h"
 #include "tools/spritemake/sprite_format.h"
 
@@ -72,5 +77,67 @@ void BM_UpdateAll500(benchmark::State& state)
     sprites.clear();
 }
 BENCHMARK(BM_UpdateAll500);
+
+// 200 sprites of four cells each drawn into the 3-D scene of a headless 1280x720 device,
+// one frame per iteration (the device's work included, as a frame would wait for it).
+void BM_Draw3D200(benchmark::State& state)
+{
+    halvex::sprite::reset_services();
+    halvex::paths::set_program_folder(platform::wide_from_utf8(std::string(HALVEX_SOURCE_DIR) + "/data"));
+    D3DApplication* app = D3DApplication::Create(nullptr, 1280, 720);
+    if (!app) {
+        state.SkipWithError("no headless device");
+        return;
+    }
+    const D3DXVECTOR3 eye(0, 6, -14), at(0, 0, 4), up(0, 1, 0);
+    SetCameraLookAt(&eye, &at, &up);
+    D3D_SetPerspective(D3DX_PI / 4, 16.0f / 9.0f, 1.0f, 200.0f);
+    spritemake::description_t d;
+    d.magic = "SPX5";
+    d.textures.push_back({0, "hero.png"});
+    d.textures.push_back({2, "spark.png"});
+    for (int frame = 0; frame < 4; ++frame)
+        for (int cell = 0; cell < 4; ++cell)
+            d.cells.push_back({cell % 2, frame, (frame % 4) * 32, 0, 32, 32, -16 + 8 * cell, -32});
+    d.animations.push_back({"WALK", "s100 p0-3"});
+    const std::vector<std::uint8_t> bytes = file_of(d);
+    auto* data = new SpriteData;
+    if (!SpriteData::Parse(bytes.data(), bytes.size(), "sprite\\bench.spr", data, 1)) {
+        state.SkipWithError("the sprite did not load");
+        data->ReleaseResources();
+        SpriteData::Destroy(data);
+        D3DApplication::Release();
+        return;
+    }
+    data->reference_count = 0;
+    std::vector<std::unique_ptr<ISprite>> sprites;
+    for (int i = 0; i < 200; ++i) {
+        auto sprite = std::make_unique<ISprite>();
+        sprite->data = data;
+        ++data->reference_count;
+        sprite->scale[0] = sprite->scale[1] = sprite->scale[2] = 1.0f;
+        sprite->colour = 0xFFFFFFFF;
+        sprite->pixels_per_unit = 24.0f;
+        sprite->position[0] = float(i % 20) - 10.0f;
+        sprite->position[2] = float(i / 20) * 2.0f;
+        sprite->SetAnimation(&data->animations[0], ISprite::flag_playing | ISprite::flag_loop, i * 0.01);
+        sprites.push_back(std::move(sprite));
+    }
+    IDirect3DDevice9* device = app->device;
+    device->SetRenderState(D3DRS_ZENABLE, TRUE);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    for (auto _ : state) {
+        device->BeginScene();
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        for (auto& sprite : sprites) sprite->Draw3D(5);
+        device->EndScene();
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+    sprites.clear();
+    D3DApplication::Release();
+    halvex::paths::set_program_folder(L"");
+}
+BENCHMARK(BM_Draw3D200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
