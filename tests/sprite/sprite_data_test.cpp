@@ -271,3 +271,28 @@ TEST_F(SpriteTest, AFileAtTheFormatsLimitsLoads)
 
 }  // namespace
 }  // namespace sprite_test
+
+#include "base/log.h"
+#include "platform/win32/file.h"
+#include "testing/temp_env.h"
+
+namespace sprite_test {
+namespace {
+
+TEST_F(SpriteTest, ABadFileIsNamedInTheLog)
+{
+    const std::wstring saved = log_file_path();
+    const std::string log = testing_env::make_temp_dir("log") + "/sprite.log";
+    set_log_file_path(platform::wide_from_utf8(log));
+    std::vector<std::uint8_t> bytes = build("magic SPX0\ntexture 0 a.png\ncell 0 0 0 0 4 4 0 0\nanim A p0\n");
+    bytes[12 + 256] = 7;  // the cell names texture 7 of 1
+    EXPECT_EQ(parse(bytes, "sprite\\broken.spr"), nullptr);
+    set_log_file_path(saved);
+    const std::string text = testing_env::read_file_bytes(log);
+    EXPECT_NE(text.find("SpriteData::Read: error: cell names a missing texture \"sprite\\broken.spr\""),
+              std::string::npos)
+        << text;
+}
+
+}  // namespace
+}  // namespace sprite_test

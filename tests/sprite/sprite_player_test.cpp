@@ -328,3 +328,31 @@ TEST_F(SpriteTest, TheFrameDriverAdvancesAndDrawsRegisteredSprites)
 
 }  // namespace
 }  // namespace sprite_test
+
+namespace sprite_test {
+namespace {
+
+bool delete_other(ISprite*, double, void* user)
+{
+    auto** other = static_cast<ISprite**>(user);
+    delete *other;
+    *other = nullptr;
+    return true;
+}
+
+TEST_F(SpriteTest, ASpriteDestroyedByAnotherDuringTheWalkIsNotAdvanced)
+{
+    ISprite* first = make_sprite(animation_file("SPA5", "anim RUN p1-3\n"));
+    ISprite* second = make_sprite(animation_file("SPA5", "anim RUN p1-3\n"));
+    first->advance_callback = delete_other;
+    first->advance_user = &second;
+    first->SetAnimationByName("RUN", playing, 0.0);
+    second->SetAnimationByName("RUN", playing, 0.0);
+    ISprite::UpdateAll(0.025);  // the sanitizer would see an advance of the freed sprite
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(first->frame, 2);
+    delete first;
+}
+
+}  // namespace
+}  // namespace sprite_test
