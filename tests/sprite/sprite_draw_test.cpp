@@ -1,10 +1,12 @@
 // Sprites drawn on a headless device: placement, blend modes, flips and rotations on the
 // screen, and perspective, passes, depth and lighting in the 3-D scene.
 #include <cmath>
+#include <filesystem>
 
 #include "base/path.h"
 #include "golden/golden.h"
 #include "graphics/device/application.h"
+#include "graphics/texture/texture.h"
 #include "platform/win32/file.h"
 #include "sprite/sprite/sprite_draw_common.h"
 #include "sprite_fixture.h"
@@ -302,6 +304,29 @@ TEST_F(SpriteDrawTest, SceneGoldenSortsByDepth)
     }
     delete sprite;
     EXPECT_TRUE(golden::matches("../sprite/scene_depth", pixels(), width, height));
+}
+
+TEST_F(SpriteDrawTest, SampleSpritesShareTheirTexturesThroughTheCache)
+{
+    const std::string program = testing_env::make_temp_dir("program");
+    std::filesystem::create_directories(program + "/sprite");
+    std::filesystem::copy_file(testing_env::binary_dir() + "/data/sprite/hero.spr", program + "/sprite/hero.spr");
+    std::filesystem::copy_file(testing_env::source_dir() + "/data/sprite/hero.png", program + "/sprite/hero.png");
+    halvex::paths::set_program_folder(platform::wide_from_utf8(program));
+    const std::size_t textures = texture_cache_size();
+
+    ISprite* unit = ISprite::Create("hero", 3);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(texture_cache_size(), textures + 1);
+    EXPECT_EQ(unit->data->textures[0]->texture->GetLevelCount(), 3u) << "units ask for three mip levels";
+    EXPECT_EQ(texture_mip_levels, 1) << "the global level count is put back";
+    ISprite* scenario = ISprite::Create("HERO.SPR", 1);
+    ASSERT_NE(scenario, nullptr);
+    EXPECT_EQ(scenario->data, unit->data);
+    EXPECT_EQ(texture_cache_size(), textures + 1);
+    delete unit;
+    delete scenario;
+    EXPECT_EQ(texture_cache_size(), textures) << "the last sprite releases the texture";
 }
 
 TEST_F(SpriteDrawTest, LightNormalsFaceTheEyeOrTheHalfwayVector)
