@@ -49,8 +49,8 @@ TEST_F(SampleSpriteTest, TheSampleSpritesLoadShareAndPlay)
     ASSERT_NE(hero, nullptr);
     EXPECT_EQ(hero->data->sprite_flag, 1);
     EXPECT_EQ(hero->data->cell_count, 4);
-    EXPECT_EQ(hero->data->sound_count, 1) << "ATTACK names the sound \"swing\"";
-    EXPECT_EQ(layers().sounds_loaded.at(0), "sound\\swing.ogg");
+    EXPECT_EQ(hero->data->sound_count, 1) << "ATTACK names the sound \"sc004\"";
+    EXPECT_EQ(layers().sounds_loaded.at(0), "sound\\sc004.ogg");
     for (const char* name : {"STAND_1", "STAND_3", "WALK_0", "WALK_1", "WALK_2", "WALK_3", "WALK_4", "ATTACK"})
         EXPECT_GE(hero->FindAnimation(name), 0) << name;
 

@@ -44,7 +44,7 @@ protected:
         std::filesystem::create_directories(program + "/sprite");
         std::filesystem::create_directories(program + "/sound");
         std::filesystem::copy_file(std::string(HALVEX_BINARY_DIR) + "/data/sprite/hero.spr", program + "/sprite/hero.spr");
-        testing_env::write_file_bytes(program + "/sound/swing.wav", short_wave(2205));
+        testing_env::write_file_bytes(program + "/sound/sc004.wav", short_wave(2205));
         halvex::paths::set_program_folder(platform::wide_from_utf8(program));
         // Textures are not what this test is about.
         halvex::sprite::services().load_texture = [](const char*, int, D3DTexture** out) {
@@ -70,7 +70,7 @@ TEST_F(SpriteSoundTest, TheAttackPlaysItsSoundAtTheEffectVolume)
 {
     ISprite* hero = ISprite::Create("hero", 1);
     ASSERT_NE(hero, nullptr);
-    ASSERT_EQ(hero->data->sound_count, 1) << "\"swing\" falls back from .ogg to .wav";
+    ASSERT_EQ(hero->data->sound_count, 1) << "\"sc004\" falls back from .ogg to .wav";
     DSSound* swing = hero->data->sounds[0];
     EXPECT_EQ(swing->GetStatus() & DSBSTATUS_PLAYING, 0u);
 
