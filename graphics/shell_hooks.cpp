@@ -6,6 +6,7 @@
 #include "app/screenshot.h"
 #include "base/log.h"
 #include "graphics/device/application.h"
+#include "graphics/font/d3dfont.h"
 #include "graphics/input/di_application.h"
 #include "platform/window/window.h"
 
@@ -55,15 +56,35 @@ bool read_back_buffer(app::back_buffer_t& out)
     return true;
 }
 
+D3DFont* overlay_font = nullptr;
+
+// The frame-rate line: white with a black edge in the canvas's top-left corner.
+void draw_frame_rate(const char* text)
+{
+    if (!overlay_font && FAILED(D3D_CreateFont(gothic_font_description(16), 0, &overlay_font))) return;
+    const float x = float(visible_screen_rect.left) + 8, y = float(visible_screen_rect.top) + 8;
+    float edge[16];
+    int n = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (dx || dy) edge[n++] = x + float(dx), edge[n++] = y + float(dy);
+    D3DFont::Draw(overlay_font, text, edge, 8, 0xFF000000);
+    D3DFont::Draw(overlay_font, text, x, y, 0xFFFFFFFF);
+}
+
 } // namespace
 
-void (*draw_overlay_text)(const char* text) = nullptr;
+void (*draw_overlay_text)(const char* text) = draw_frame_rate;
 
 void register_with_shell()
 {
     using namespace halvex::app;
     add_startup_hook(startup_step::device, create_device);
-    add_exit_hook(exit_step::graphics, [] { ::D3DApplication::Release(); });
+    add_exit_hook(exit_step::graphics, [] {
+        if (overlay_font) overlay_font->Release();
+        overlay_font = nullptr;
+        ::D3DApplication::Release();
+    });
     add_startup_hook(startup_step::input, [] {
         di_application().Start();
         return true;

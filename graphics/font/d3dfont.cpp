@@ -1,0 +1,565 @@
+#include "graphics/font/d3dfont.h"
+
+#include "base/log.h"
+#include "base/text.h"
+#include "graphics/device/application.h"
+#include "graphics/state/scopes.h"
+#include "graphics/texture/texture.h"
+#include "platform/win32/file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <list>
+#include <unordered_map>
+
+namespace {
+
+constexpr UINT sheet_size = 1024;
+
+std::recursive_mutex& font_lock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+std::list<D3DFont*>& font_list()
+{
+    static std::list<D3DFont*> list;
+    return list;
+}
+
+std::map<int, std::shared_ptr<D3DFont_UserIcon>>& default_icons()
+{
+    static std::map<int, std::shared_ptr<D3DFont_UserIcon>> icons;
+    return icons;
+}
+
+struct global_icon_t {
+    std::shared_ptr<D3DFont_UserIcon> icon;
+    int div_x = 16, div_y = 16, size = 16;
+} global_icon;
+
+// Japanese system faces and the installed families that stand in for them.
+const std::vector<std::string>& gothic_families()
+{
+    static const std::vector<std::string> f = {"IPAexGothic",      "IPAGothic", "IPAPGothic",
+                                               "Noto Sans CJK JP", "VL Gothic", "DejaVu Sans"};
+    return f;
+}
+const std::vector<std::string>& mincho_families()
+{
+    static const std::vector<std::string> f = {"IPAexMincho", "IPAMincho", "IPAPMincho", "Noto Serif CJK JP",
+                                               "DejaVu Serif"};
+    return f;
+}
+
+// The installed family for a face name (CP932), or "" when neither it nor a stand-in is there.
+std::string installed_family(const std::string& face_cp932)
+{
+    const std::string face = platform::utf8_from_wide(to_wide(face_cp932));
+    if (!face.empty() && platform::font::family_installed(face)) return face;
+    const bool mincho = face.find("明朝") != std::string::npos || face.find("Mincho") != std::string::npos ||
+                        face.find("mincho") != std::string::npos;
+    const bool japanese_face = mincho || face.find("ゴシック") != std::string::npos ||
+                               face.find("Gothic") != std::string::npos || face.find("メイリオ") != std::string::npos ||
+                               face.find("Meiryo") != std::string::npos || face.find("游") != std::string::npos ||
+                               face.find("MS ") == 0 || face.find("ＭＳ") == 0;
+    if (!japanese_face) return "";
+    for (const std::string& f : mincho ? mincho_families() : gothic_families())
+        if (platform::font::family_installed(f)) return f;
+    return "";
+}
+
+bool hex_digits(const std::wstring& s, std::size_t at, std::size_t n, unsigned& value)
+{
+    if (at + n > s.size()) return false;
+    value = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const wchar_t c = s[at + i];
+        unsigned d;
+        if (c >= L'0' && c <= L'9')
+            d = unsigned(c - L'0');
+        else if (c >= L'a' && c <= L'f')
+            d = unsigned(c - L'a' + 10);
+        else if (c >= L'A' && c <= L'F')
+            d = unsigned(c - L'A' + 10);
+        else
+            return false;
+        value = value * 16 + d;
+    }
+    return true;
+}
+
+struct item_t {
+    enum kind_t { glyph, icon, newline } kind;
+    char32_t code = 0; // code point, or the icon cell
+    D3DCOLOR colour = 0;
+};
+
+// Splits marked-up text into glyphs, icon cells and line breaks with their colours.
+std::vector<item_t> parse(const char* begin, const char* end, DWORD flags, D3DCOLOR base, D3DCOLOR& after)
+{
+    const std::wstring text = to_wide(begin, int(end - begin));
+    const bool tags = (flags & font_colour_tags) && !(flags & font_single_colour);
+    std::vector<item_t> items;
+    D3DCOLOR colour = base;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        unsigned v = 0;
+        if (c == L'\\' && i + 1 < text.size()) {
+            items.push_back({item_t::glyph, char32_t(text[++i]), colour});
+        } else if (c == L'\n') {
+            items.push_back({item_t::newline, 0, colour});
+        } else if (c == L'\r') {
+        } else if (c == L'{' && hex_digits(text, i + 1, 2, v) && i + 3 < text.size() && text[i + 3] == L'}') {
+            if (!(flags & font_no_icons)) items.push_back({item_t::icon, char32_t(v), colour});
+            i += 3;
+        } else if (tags && c == L'[' && i + 1 < text.size() && text[i + 1] == L']') {
+            colour = base;
+            i += 1;
+        } else if (tags && c == L'[' && hex_digits(text, i + 1, 6, v) && i + 7 < text.size() && text[i + 7] == L']') {
+            colour = (base & 0xFF000000u) | v;
+            i += 7;
+        } else {
+            items.push_back({item_t::glyph, char32_t(c), colour});
+        }
+    }
+    after = colour;
+    return items;
+}
+
+struct quad_vertex_t {
+    float x, y, z, rhw;
+    D3DCOLOR colour;
+    float u, v;
+};
+
+void add_quad(std::vector<quad_vertex_t>& out, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
+              float v1, D3DCOLOR c)
+{
+    const quad_vertex_t a{x0 - 0.5f, y0 - 0.5f, quad_depth, 1, c, u0, v0},
+        b{x1 - 0.5f, y0 - 0.5f, quad_depth, 1, c, u1, v0}, d{x1 - 0.5f, y1 - 0.5f, quad_depth, 1, c, u1, v1},
+        e{x0 - 0.5f, y1 - 0.5f, quad_depth, 1, c, u0, v1};
+    out.insert(out.end(), {a, b, d, a, d, e});
+}
+
+} // namespace
+
+// Glyphs of one face at one size, packed in shelves on one texture, shared by equal fonts.
+struct glyph_sheet_t {
+    struct entry_t {
+        bool present = false;
+        int x = 0, y = 0, width = 0, height = 0, left = 0, top = 0, advance = 0;
+    };
+    std::unique_ptr<platform::font::face_t> face;
+    D3DTexture* texture = nullptr;
+    std::unordered_map<char32_t, entry_t> glyphs;
+    int shelf_x = 1, shelf_y = 1, shelf_height = 0;
+    bool full_logged = false;
+
+    ~glyph_sheet_t()
+    {
+        if (texture) texture->Release();
+    }
+
+    const entry_t* find(char32_t c) const
+    {
+        auto it = glyphs.find(c);
+        return it == glyphs.end() ? nullptr : &it->second;
+    }
+
+    // Renders missing glyphs into the texture with one lock.
+    void ensure(const std::vector<item_t>& items)
+    {
+        std::vector<char32_t> missing;
+        for (const item_t& it : items)
+            if (it.kind == item_t::glyph && !glyphs.count(it.code) &&
+                std::find(missing.begin(), missing.end(), it.code) == missing.end())
+                missing.push_back(it.code);
+        if (missing.empty() || !texture || !texture->texture) return;
+        D3DLOCKED_RECT lr;
+        if (FAILED(texture->texture->LockRect(0, &lr, nullptr, 0))) return;
+        for (char32_t c : missing) {
+            entry_t e;
+            platform::font::glyph_t g;
+            if (face->render(c, g)) {
+                e.present = true;
+                e.left = g.left, e.top = g.top, e.advance = g.advance, e.width = g.width, e.height = g.height;
+                if (shelf_x + g.width + 1 > int(sheet_size)) {
+                    shelf_x = 1;
+                    shelf_y += shelf_height + 1;
+                    shelf_height = 0;
+                }
+                if (shelf_y + g.height + 1 > int(sheet_size)) {
+                    if (!full_logged) log_printf("D3DFont::RenderGlyph: warning: glyph sheet full");
+                    full_logged = true;
+                    e.width = e.height = 0;
+                } else {
+                    e.x = shelf_x, e.y = shelf_y;
+                    for (int y = 0; y < g.height; ++y) {
+                        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(lr.pBits) +
+                                                                     std::ptrdiff_t(e.y + y) * lr.Pitch) +
+                                    e.x;
+                        for (int x = 0; x < g.width; ++x)
+                            row[x] = (std::uint32_t(g.coverage[std::size_t(y) * g.width + x]) << 24) | 0x00FFFFFFu;
+                    }
+                    shelf_x += g.width + 1;
+                    shelf_height = std::max(shelf_height, g.height);
+                }
+            }
+            glyphs[c] = e;
+        }
+        texture->texture->UnlockRect(0);
+    }
+};
+
+namespace {
+std::map<std::string, std::weak_ptr<glyph_sheet_t>>& sheets()
+{
+    static std::map<std::string, std::weak_ptr<glyph_sheet_t>> map;
+    return map;
+}
+} // namespace
+
+D3DFont_UserIcon::~D3DFont_UserIcon()
+{
+    if (texture) texture->Release();
+}
+
+bool D3DFont_UserIcon::Load(const char* path, int count)
+{
+    if (texture) texture->Release();
+    texture = nullptr;
+    cell_count = std::max(0, count);
+    cell_width = cell_height = 1;
+    if (FAILED(D3D_LoadTexture(path, &texture)) || !texture || count <= 0) return false;
+    cell_width = std::max(1, int(texture->image_width) / count);
+    cell_height = std::max(1, int(texture->image_height));
+    return true;
+}
+
+std::shared_ptr<D3DFont_UserIcon> default_user_icon(int cell_count, const char* path)
+{
+    std::lock_guard lock(font_lock());
+    auto& icon = default_icons()[cell_count];
+    if (!icon) {
+        icon = std::make_shared<D3DFont_UserIcon>();
+        icon->Load(path, cell_count);
+    }
+    return icon;
+}
+
+bool load_user_icon(const char* path, int div_x, int div_y, int size)
+{
+    std::lock_guard lock(font_lock());
+    auto icon = std::make_shared<D3DFont_UserIcon>();
+    const bool ok = icon->Load(path, std::max(1, div_x));
+    if (ok && div_y > 0) icon->cell_height = std::max(1, int(icon->texture->image_height) / div_y);
+    global_icon = {ok ? icon : nullptr, div_x, div_y, size};
+    return ok;
+}
+
+void release_user_icon()
+{
+    std::lock_guard lock(font_lock());
+    global_icon = {nullptr, 16, 16, 16};
+}
+
+HRESULT D3D_CreateFont(const FontDesc& desc_in, int, D3DFont** out)
+{
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    FontDesc desc = desc_in;
+    desc.logfont.lfHeight = std::abs(desc.logfont.lfHeight);
+    if (desc.logfont.lfHeight == 0) desc.logfont.lfHeight = 16;
+    if (desc.logfont.lfWidth == 0) desc.logfont.lfWidth = desc.logfont.lfHeight / 2;
+    const float scale = desc.scale > 0 ? desc.scale : 1.0f;
+    const int size = std::max(1, int(std::lround(desc.logfont.lfHeight * scale)));
+    const bool bold = desc.logfont.lfWeight >= 600;
+    std::string face(desc.logfont.lfFaceName, strnlen(desc.logfont.lfFaceName, LF_FACESIZE));
+    std::string family = installed_family(face);
+    if (family.empty()) family = gothic_families().front();
+
+    std::lock_guard lock(font_lock());
+    const std::string key = family + "|" + std::to_string(size) + (bold ? "|b" : "");
+    std::shared_ptr<glyph_sheet_t> sheet = sheets()[key].lock();
+    if (!sheet) {
+        int index = 0;
+        const std::string file = platform::font::match_file(family, bold, desc.logfont.lfItalic != 0, &index);
+        std::string error;
+        auto f = file.empty() ? nullptr : platform::font::face_t::open(file, index, size, bold, &error);
+        if (!f) {
+            log_printf("%s: %s \"%s\"", "D3D_CreateFont", error.empty() ? "no font file" : error.c_str(),
+                       family.c_str());
+            return E_FAIL;
+        }
+        sheet = std::make_shared<glyph_sheet_t>();
+        sheet->face = std::move(f);
+        if (FAILED(D3D_CreateTexture(sheet_size, sheet_size, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &sheet->texture))) {
+            log_printf("%s: %s", "D3D_CreateFont", "no glyph sheet texture");
+            return E_FAIL;
+        }
+        sheets()[key] = sheet;
+    }
+    auto* font = new D3DFont();
+    font->desc = desc;
+    font->size = size;
+    font->flags = desc.flags;
+    font->sheet = sheet;
+    font_list().push_back(font);
+    *out = font;
+    return S_OK;
+}
+
+std::size_t font_list_size()
+{
+    std::lock_guard lock(font_lock());
+    return font_list().size();
+}
+
+D3DFont::~D3DFont() = default;
+
+void D3DFont::AddRef()
+{
+    std::lock_guard lock(font_lock());
+    ++count;
+}
+
+void D3DFont::Release()
+{
+    std::lock_guard lock(font_lock());
+    if (--count > 0) return;
+    font_list().remove(this);
+    if (font_list().empty()) default_icons().clear();
+    delete this;
+}
+
+bool D3DFont::RenderGlyph(char32_t code_point)
+{
+    std::lock_guard lock(font_lock());
+    sheet->ensure({item_t{item_t::glyph, code_point, 0}});
+    const auto* e = sheet->find(code_point);
+    return e && e->present;
+}
+
+SIZE D3DFont::Measure(const char* begin, const char* end, DWORD measure_flags) const
+{
+    SIZE s{0, 0};
+    if (!begin) return s;
+    if (!end) end = begin + std::strlen(begin);
+    D3DCOLOR after;
+    const auto items = parse(begin, end, measure_flags | font_measuring, colour, after);
+    std::lock_guard lock(font_lock());
+    sheet->ensure(items);
+    const int line = sheet->face->line_height();
+    int width = 0, lines = 1;
+    for (const item_t& it : items) {
+        if (it.kind == item_t::newline) {
+            s.cx = std::max<LONG>(s.cx, width);
+            width = 0;
+            ++lines;
+        } else if (it.kind == item_t::icon) {
+            width += size;
+        } else if (const auto* e = sheet->find(it.code)) {
+            width += e->advance;
+        }
+    }
+    s.cx = std::max<LONG>(s.cx, width);
+    s.cy = lines * line;
+    return s;
+}
+
+HRESULT D3DFont::Draw(D3DFont* font, const char* text, float x, float y, D3DCOLOR c)
+{
+    if (!font) return E_INVALIDARG;
+    draw_params_t p;
+    p.text = text;
+    p.x = x, p.y = y, p.colour = c, p.flags = font->flags;
+    return font->Draw(p);
+}
+
+HRESULT D3DFont::Draw(D3DFont* font, const char* text, const float* offsets, int count, D3DCOLOR c)
+{
+    if (!font) return E_INVALIDARG;
+    draw_params_t p;
+    p.text = text;
+    p.colour = c, p.flags = font->flags, p.offsets = offsets, p.offset_count = count;
+    return font->Draw(p);
+}
+
+HRESULT D3DFont::Draw(draw_params_t& p)
+{
+    IDirect3DDevice9* d = scope_device();
+    if (!d || !p.text) return E_FAIL;
+    const char* end = p.end ? p.end : p.text + std::strlen(p.text);
+    const auto items = parse(p.text, end, p.flags, p.colour, p.colour_after);
+    colour = p.colour_after;
+    std::lock_guard lock(font_lock());
+    sheet->ensure(items);
+    std::shared_ptr<D3DFont_UserIcon> icon = user_icon ? user_icon : global_icon.icon;
+
+    // Line widths for the alignment.
+    std::vector<int> widths(1, 0);
+    for (const item_t& it : items) {
+        if (it.kind == item_t::newline)
+            widths.push_back(0);
+        else if (it.kind == item_t::icon)
+            widths.back() += size;
+        else if (const auto* e = sheet->find(it.code))
+            widths.back() += e->advance;
+    }
+    const DWORD align = p.flags & font_align_mask;
+    const float single[2] = {p.x, p.y};
+    const float* offsets = p.offsets ? p.offsets : single;
+    const int offset_count = p.offsets ? p.offset_count : 1;
+    std::vector<quad_vertex_t> text_quads, icon_quads;
+    const float su = 1.0f / sheet_size;
+    const int ascender = sheet->face->ascender(), line = sheet->face->line_height();
+    for (int o = 0; o < offset_count; ++o) {
+        const float ox = offsets[o * 2], oy = offsets[o * 2 + 1];
+        std::size_t line_index = 0;
+        auto line_start = [&] {
+            const int w = widths[line_index];
+            return ox - (align == 1 ? w / 2.0f : align == 2 ? float(w) : 0.0f);
+        };
+        float pen = line_start(), base = oy + ascender;
+        for (const item_t& it : items) {
+            const D3DCOLOR c = (p.flags & font_single_colour) ? p.colour : it.colour;
+            if (it.kind == item_t::newline) {
+                ++line_index;
+                pen = line_start();
+                base += line * scale_y;
+                continue;
+            }
+            if (it.kind == item_t::icon) {
+                if (icon && icon->texture && icon->cell_count > 0) {
+                    const int cell = int(it.code) % icon->cell_count;
+                    const float tw = float(icon->texture->surface_width), th = float(icon->texture->surface_height);
+                    add_quad(icon_quads, pen, base - ascender + (line - size) / 2.0f, pen + size * scale_x,
+                             base - ascender + (line - size) / 2.0f + size * scale_y, cell * icon->cell_width / tw, 0,
+                             (cell + 1) * icon->cell_width / tw, icon->cell_height / th, c);
+                }
+                pen += size * scale_x;
+                continue;
+            }
+            const auto* e = sheet->find(it.code);
+            if (!e) continue;
+            if (e->width > 0 && e->height > 0) {
+                const float x0 = std::floor(pen + e->left * scale_x), y0 = std::floor(base - e->top * scale_y);
+                add_quad(text_quads, x0, y0, x0 + e->width * scale_x, y0 + e->height * scale_y, e->x * su, e->y * su,
+                         (e->x + e->width) * su, (e->y + e->height) * su, c);
+            }
+            pen += e->advance * scale_x;
+        }
+    }
+    if (text_quads.empty() && icon_quads.empty()) return S_OK;
+
+    render_state_restorer_t blend(D3DRS_ALPHABLENDENABLE, TRUE), src(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA),
+        dst(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA), test(D3DRS_ALPHATESTENABLE, FALSE), z(D3DRS_ZENABLE, FALSE),
+        cull(D3DRS_CULLMODE, D3DCULL_NONE), lighting(D3DRS_LIGHTING, FALSE);
+    fvf_restorer_t fvf(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    sampler_filter_guard_t filter(D3DTEXF_POINT);
+    texture_stage_guard_t stage(0);
+    struct {
+        DWORD stage, type, value, saved;
+    } states[] = {{0, D3DTSS_COLOROP, D3DTOP_MODULATE, 0}, {0, D3DTSS_COLORARG1, D3DTA_TEXTURE, 0},
+                  {0, D3DTSS_COLORARG2, D3DTA_DIFFUSE, 0}, {0, D3DTSS_ALPHAOP, D3DTOP_MODULATE, 0},
+                  {0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE, 0}, {0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE, 0},
+                  {1, D3DTSS_COLOROP, D3DTOP_DISABLE, 0},  {1, D3DTSS_ALPHAOP, D3DTOP_DISABLE, 0}};
+    for (auto& s : states) {
+        d->GetTextureStageState(s.stage, s.type, &s.saved);
+        d->SetTextureStageState(s.stage, s.type, s.value);
+    }
+    HRESULT hr = S_OK;
+    if (!text_quads.empty() && stage.bind(sheet->texture))
+        hr = d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, UINT(text_quads.size() / 3), text_quads.data(),
+                                sizeof(quad_vertex_t));
+    if (!icon_quads.empty() && stage.bind(icon->texture))
+        d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, UINT(icon_quads.size() / 3), icon_quads.data(), sizeof(quad_vertex_t));
+    for (auto it = std::rbegin(states); it != std::rend(states); ++it)
+        d->SetTextureStageState(it->stage, it->type, it->saved);
+    return hr;
+}
+
+std::string find_installed_font(const std::vector<std::string>& faces)
+{
+    if (faces.empty()) return "";
+    for (std::size_t i = 0; i + 1 < faces.size(); ++i)
+        if (!installed_family(faces[i]).empty()) return faces[i];
+    return faces.back();
+}
+
+int font_top_offset(const LOGFONTA& logfont)
+{
+    static std::map<std::string, int> cache;
+    const int height = std::max(1, int(std::abs(logfont.lfHeight)));
+    const std::string key =
+        std::string(logfont.lfFaceName, strnlen(logfont.lfFaceName, LF_FACESIZE)) + "|" + std::to_string(height);
+    std::lock_guard lock(font_lock());
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    std::string family = installed_family(key.substr(0, key.find('|')));
+    if (family.empty()) family = gothic_families().front();
+    int index = 0;
+    const std::string file = platform::font::match_file(family, logfont.lfWeight >= 600, false, &index);
+    int offset = 0;
+    if (auto face = platform::font::face_t::open(file, index, height, false)) {
+        // The gap between the line's top and the tallest glyph top: ascender − em size, at least 0.
+        offset = std::max(0, face->ascender() - height);
+    }
+    cache[key] = offset;
+    return offset;
+}
+
+FontDesc gothic_font_description(int size)
+{
+    FontDesc d;
+    d.logfont.lfHeight = size;
+    d.logfont.lfWeight = FW_NORMAL;
+    d.logfont.lfCharSet = SHIFTJIS_CHARSET;
+    d.logfont.lfQuality = ANTIALIASED_QUALITY;
+    d.logfont.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+    const std::string face = to_multibyte(L"ＭＳ ゴシック");
+    std::strncpy(d.logfont.lfFaceName, face.c_str(), LF_FACESIZE - 1);
+    return d;
+}
+
+FontDesc default_message_font()
+{
+    return gothic_font_description(24);
+}
+
+std::string strip_text_markup(const char* text, DWORD)
+{
+    std::string out;
+    if (!text) return out;
+    const std::size_t n = std::strlen(text);
+    auto hex = [&](std::size_t at, std::size_t count) {
+        if (at + count > n) return false;
+        for (std::size_t i = 0; i < count; ++i)
+            if (!std::isxdigit(static_cast<unsigned char>(text[at + i]))) return false;
+        return true;
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        // A CP932 lead byte carries its trail byte along (which may look like '\\' or '[').
+        if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
+            out += text[i];
+            if (i + 1 < n) out += text[++i];
+            continue;
+        }
+        if (c == '\\' && i + 1 < n) {
+            out += text[++i];
+        } else if (c == '[' && i + 1 < n && text[i + 1] == ']') {
+            i += 1;
+        } else if (c == '[' && hex(i + 1, 6) && i + 7 < n && text[i + 7] == ']') {
+            i += 7;
+        } else if (c == '{' && hex(i + 1, 2) && i + 3 < n && text[i + 3] == '}') {
+            i += 3;
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}

@@ -1,0 +1,97 @@
+#include "base/text.h"
+#include "golden/golden.h"
+#include "graphics/font/d3dfont.h"
+#include "graphics_fixture.h"
+
+namespace {
+
+class Font : public graphics_test {
+protected:
+    Font() { width = 160, height = 48; }
+    void SetUp() override
+    {
+        graphics_test::SetUp();
+        ASSERT_EQ(D3D_CreateFont(gothic_font_description(16), 0, &font), S_OK);
+    }
+    void TearDown() override
+    {
+        if (font) font->Release();
+        graphics_test::TearDown();
+    }
+    D3DFont* font = nullptr;
+};
+
+TEST_F(Font, DrawsAColourSpanAndAnEdgeFromOffsets)
+{
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF203040, 1.0f, 0);
+    const char* text = "Edge [FF4040]red[] tag";
+    // An edge: the text in black at the eight neighbours, then in white on top.
+    float edge[16];
+    int n = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (dx || dy) edge[n++] = 4.0f + dx, edge[n++] = 4.0f + dy;
+    font->flags = font_colour_tags;
+    ASSERT_EQ(D3DFont::Draw(font, text, edge, 8, 0xFF000000), S_OK);
+    ASSERT_EQ(D3DFont::Draw(font, text, 4.0f, 4.0f, 0xFFFFFFFF), S_OK);
+    // Without the tag flag the brackets are text; glyph cells "{xx}" vanish without icons.
+    font->flags = 0;
+    ASSERT_EQ(D3DFont::Draw(font, "[00FF00]x{01}", 4.0f, 26.0f, 0xFFFFFF00), S_OK);
+    UINT w, h;
+    const auto picture = pixels(w, h);
+    bool red = false, white = false, black = false;
+    for (auto p : picture) {
+        red |= p == 0xFFFF4040u;
+        white |= p == 0xFFFFFFFFu;
+        black |= p == 0xFF000000u;
+    }
+    EXPECT_TRUE(red) << "the span is drawn in its colour";
+    EXPECT_TRUE(white) << "the rest in the text colour";
+    EXPECT_TRUE(black) << "the edge shows around the glyphs";
+    EXPECT_TRUE(golden::matches("graphics_font_span_edge", picture, int(w), int(h), 8));
+}
+
+TEST_F(Font, MeasuresMarkupAndLinesInWholePixels)
+{
+    font->flags = font_colour_tags;
+    const char* plain = "abc";
+    const char* tagged = "a[FF0000]b[]c";
+    const SIZE a = font->Measure(plain, nullptr, font_colour_tags);
+    const SIZE b = font->Measure(tagged, nullptr, font_colour_tags);
+    EXPECT_GT(a.cx, 0);
+    EXPECT_EQ(a.cx, b.cx) << "colour tags take no room";
+    const SIZE two = font->Measure("abc\nabc", nullptr, font_colour_tags);
+    EXPECT_EQ(two.cx, a.cx);
+    EXPECT_EQ(two.cy, 2 * a.cy);
+    const SIZE icon = font->Measure("{0a}", nullptr, 0);
+    EXPECT_EQ(icon.cx, font->size) << "an icon cell is one size wide";
+    const std::string japanese = to_multibyte(L"日本語");
+    EXPECT_GT(font->Measure(japanese.c_str(), nullptr, 0).cx, 2 * font->size) << "CJK glyphs come from the font";
+}
+
+TEST(FontText, StripMarkupKeepsTextLineBreaksAndCp932TrailBytes)
+{
+    struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"plain", "plain"},         {"a[FF0000]red[]b", "aredb"},   {"icon{1f}here", "iconhere"},
+        {"esc\\[x\\]", "esc[x]"},   {"line\nbreak", "line\nbreak"}, {"[GGGGGG]", "[GGGGGG]"},
+        {"\x95\x5c[]", "\x95\x5c"}, // a trail byte 0x5C is no backslash
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(strip_text_markup(c.in), c.out);
+    }
+    EXPECT_EQ(strip_text_markup(nullptr), "");
+}
+
+TEST(FontText, FindInstalledFontTestsAllButTheLast)
+{
+    const std::string gothic = to_multibyte(L"ＭＳ ゴシック");
+    EXPECT_EQ(find_installed_font({"No Such Face", gothic, "Last"}), gothic);
+    EXPECT_EQ(find_installed_font({"No Such Face", "Nor This"}), "Nor This");
+    EXPECT_EQ(find_installed_font({}), "");
+}
+
+} // namespace
