@@ -1,8 +1,5 @@
 #include "app/application.h"
 
-#include <algorithm>
-#include <cstdio>
-
 #include "app/cursor.h"
 #include "app/main_window.h"
 #include "app/process.h"
@@ -11,6 +8,9 @@
 #include "core/debugdraw.h"
 #include "platform/win32/timer.h"
 #include "platform/window/window.h"
+
+#include <algorithm>
+#include <cstdio>
 
 namespace halvex::app {
 
@@ -23,7 +23,7 @@ void run_frame_slots(frame_slot first, frame_slot last, const frame_args_t& args
     for (int s = static_cast<int>(first); s <= static_cast<int>(last); ++s)
         run_frame_slot(static_cast<frame_slot>(s), args);
 }
-}  // namespace
+} // namespace
 
 D3DApplication::D3DApplication(clock_t clock, sleep_t sleep) : clock_(std::move(clock)), sleep_(std::move(sleep))
 {
@@ -112,7 +112,8 @@ std::string frame_rate_text()
     char line[32];
     std::snprintf(line, sizeof line, "%.1f fps", application().frame_rate());
     std::string text = line;
-    for (const auto& debug : halvex::debugdraw::lines()) text += "\n" + debug;
+    for (const auto& debug : halvex::debugdraw::lines())
+        text += "\n" + debug;
     return text;
 }
 
@@ -145,4 +146,4 @@ int main_loop(unsigned max_frames)
     return 0;
 }
 
-}  // namespace halvex::app
+} // namespace halvex::app

@@ -1,9 +1,9 @@
 #pragma once
 // The frame driver and the main loop.
+#include "app/hooks.h"
+
 #include <functional>
 #include <string>
-
-#include "app/hooks.h"
 
 namespace halvex::app {
 
@@ -61,4 +61,4 @@ extern bool catch_up_flag;
 // ran (0 = no limit). Answers the exit code.
 int main_loop(unsigned max_frames = 0);
 
-}  // namespace halvex::app
+} // namespace halvex::app

@@ -1,9 +1,9 @@
 #include "app/core_process.h"
 
-#include <algorithm>
-
 #include "app/main_window.h"
 #include "app/settings.h"
+
+#include <algorithm>
 
 namespace halvex::process {
 
@@ -109,7 +109,7 @@ void stepping::process_t::release()
     if (body) body->Release();
 }
 
-}  // namespace halvex::process
+} // namespace halvex::process
 
 int start_immediate_process(const std::function<std::shared_ptr<halvex::core::core_t>()>& factory, const char* name)
 {

@@ -2,13 +2,13 @@
 // Processes built on a frame core: the body that sits on the process stack and drives the
 // core each frame, the immediate wrapper (the camp: one global body) and the stepping
 // wrapper (the dungeon: a body built when asked and started later).
+#include "app/process.h"
+#include "core/core.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "app/process.h"
-#include "core/core.h"
 
 namespace halvex::process {
 
@@ -41,7 +41,7 @@ public:
     };
 };
 
-}  // namespace common
+} // namespace common
 
 // The cores of the processes on the stack, bottom first; the last is the top's.
 std::vector<core::core_t*>& process_advancer_stack();
@@ -49,7 +49,7 @@ std::vector<core::core_t*>& process_advancer_stack();
 namespace immediate {
 // The one registered immediate body, or null.
 common::process_t::body_t* registered_body();
-}  // namespace immediate
+} // namespace immediate
 
 namespace stepping {
 
@@ -70,9 +70,9 @@ public:
     bool started = false;
 };
 
-}  // namespace stepping
+} // namespace stepping
 
-}  // namespace halvex::process
+} // namespace halvex::process
 
 // Starts the camp-like process: −1 while a body is registered, else 1.
 int start_immediate_process(const std::function<std::shared_ptr<halvex::core::core_t>()>& factory,

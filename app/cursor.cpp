@@ -1,9 +1,9 @@
 #include "app/cursor.h"
 
-#include <cmath>
-
 #include "app/settings.h"
 #include "platform/window/window.h"
+
+#include <cmath>
 
 namespace halvex::app {
 
@@ -15,7 +15,7 @@ software_pointer_target_t software_pointer_target;
 namespace {
 double glide_clock = 0.0;
 constexpr double glide_step = 1.0 / 60.0;
-}  // namespace
+} // namespace
 
 void set_cursor_kind(int kind)
 {
@@ -71,4 +71,4 @@ void glide_pointer(HWND window, double elapsed)
     }
 }
 
-}  // namespace halvex::app
+} // namespace halvex::app

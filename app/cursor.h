@@ -43,4 +43,4 @@ double glide_fraction(DWORD cursor_speed);
 // `window` (client coordinates = canvas pixels).
 void glide_pointer(HWND window, double elapsed);
 
-}  // namespace halvex::app
+} // namespace halvex::app

@@ -1,10 +1,10 @@
 #include "app/hooks.h"
 
+#include "base/log.h"
+
 #include <algorithm>
 #include <array>
 #include <vector>
-
-#include "base/log.h"
 
 namespace halvex::app {
 
@@ -37,26 +37,28 @@ std::array<std::vector<std::function<void()>>, static_cast<std::size_t>(exit_ste
 int next_id = 1;
 bool exit_done = false;
 
-}  // namespace
+} // namespace
 
 int add_frame_hook(frame_slot slot, frame_hook_t hook, int order)
 {
     auto& list = frame_slots()[static_cast<std::size_t>(slot)];
     const int id = next_id++;
-    auto at = std::upper_bound(list.begin(), list.end(), order,
-                               [](int o, const frame_entry_t& e) { return o < e.order; });
+    auto at =
+        std::upper_bound(list.begin(), list.end(), order, [](int o, const frame_entry_t& e) { return o < e.order; });
     list.insert(at, frame_entry_t{id, order, std::move(hook)});
     return id;
 }
 
 void remove_frame_hook(int id)
 {
-    for (auto& list : frame_slots()) std::erase_if(list, [id](const frame_entry_t& e) { return e.id == id; });
+    for (auto& list : frame_slots())
+        std::erase_if(list, [id](const frame_entry_t& e) { return e.id == id; });
 }
 
 void clear_frame_hooks()
 {
-    for (auto& list : frame_slots()) list.clear();
+    for (auto& list : frame_slots())
+        list.clear();
 }
 
 bool run_frame_slot(frame_slot slot, const frame_args_t& args)
@@ -83,8 +85,10 @@ int add_exit_hook(exit_step step, std::function<void()> hook)
 
 void clear_startup_hooks()
 {
-    for (auto& list : startup_hooks()) list.clear();
-    for (auto& list : exit_hooks()) list.clear();
+    for (auto& list : startup_hooks())
+        list.clear();
+    for (auto& list : exit_hooks())
+        list.clear();
     exit_done = false;
 }
 
@@ -117,4 +121,4 @@ window_hooks_t& window_hooks()
     return hooks;
 }
 
-}  // namespace halvex::app
+} // namespace halvex::app

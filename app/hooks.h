@@ -2,10 +2,10 @@
 // Where later subsystems plug into the shell: ordered per-frame slots of the frame driver,
 // the start-up and exit steps, and the window-message services the main window calls.
 // Every slot does nothing until a subsystem registers into it.
+#include "platform/win32/types.h"
+
 #include <functional>
 #include <optional>
-
-#include "platform/win32/types.h"
 
 namespace halvex::app {
 
@@ -53,22 +53,22 @@ bool run_frame_slot(frame_slot slot, const frame_args_t& args);
 // Start-up steps in order. The shell implements some itself; the others are empty until
 // their subsystem registers.
 enum class startup_step : int {
-    com_initialize,  // probe for the device library
-    user_folders,    // settings key and per-user write folder
-    safety_quit,     // recovery after a run that did not end cleanly
+    com_initialize, // probe for the device library
+    user_folders,   // settings key and per-user write folder
+    safety_quit,    // recovery after a run that did not end cleanly
     log_open,
     archives_mount,
     system_info,
-    settings_read,   // the shell values, then the voice settings
+    settings_read, // the shell values, then the voice settings
     update_check,
     launcher,
     main_window,
-    sound,           // "\r\n[DirectSound]", DirectSound::Initialize, the hidden "MUSIC" window
-    device,          // the Direct3D device with the 1280×720 letterbox
-    menu_frames,     // LoadMenuFrames("frame.png")
-    input,           // keyboard, raw mouse, pads
-    script_engine,   // Lua state and script functions
-    first_script,    // the first scenario script from label "top"
+    sound,         // "\r\n[DirectSound]", DirectSound::Initialize, the hidden "MUSIC" window
+    device,        // the Direct3D device with the 1280×720 letterbox
+    menu_frames,   // LoadMenuFrames("frame.png")
+    input,         // keyboard, raw mouse, pads
+    script_engine, // Lua state and script functions
+    first_script,  // the first scenario script from label "top"
     count
 };
 
@@ -110,10 +110,10 @@ struct window_hooks_t {
     std::function<bool()> disguise_enabled;
     std::function<bool()> disguise_exists;
     std::function<void()> create_disguise;
-    std::function<int()> disguise_quit_question;     // 1 nothing, 2 as without, else quit
-    std::function<int(int)> disguise_show_command;   // applied to SW_SHOWMINIMIZED on deactivation
+    std::function<int()> disguise_quit_question;   // 1 nothing, 2 as without, else quit
+    std::function<int(int)> disguise_show_command; // applied to SW_SHOWMINIMIZED on deactivation
     std::function<void()> disguise_resize;
-    std::function<void(LPARAM)> text_input_dialog;   // message 1047
+    std::function<void(LPARAM)> text_input_dialog;    // message 1047
     std::function<HRESULT(bool)> set_dialog_box_mode; // the device's dialog-box mode
     std::function<void()> reset_device;               // after a screen-mode switch
     std::function<void()> close_ime;
@@ -122,4 +122,4 @@ struct window_hooks_t {
 };
 window_hooks_t& window_hooks();
 
-}  // namespace halvex::app
+} // namespace halvex::app

@@ -1,12 +1,12 @@
 #include "app/main_window.h"
 
-#include <cstring>
-#include <string>
-
 #include "app/hooks.h"
 #include "app/process.h"
 #include "app/settings.h"
 #include "base/log.h"
+
+#include <cstring>
+#include <string>
 
 namespace halvex::app {
 
@@ -146,7 +146,7 @@ void refit(HWND window)
     if (window_hooks().disguise_resize) window_hooks().disguise_resize();
 }
 
-}  // namespace
+} // namespace
 
 void set_screen_mode(int mode)
 {
@@ -266,4 +266,4 @@ bool translate_accelerator(const MSG& msg)
     return true;
 }
 
-}  // namespace halvex::app
+} // namespace halvex::app

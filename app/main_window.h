@@ -1,9 +1,9 @@
 #pragma once
 // The main window: its procedure, the messages the program posts to it, the typed-character
 // buffer and the dialog-box nesting.
-#include <functional>
-
 #include "platform/window/window.h"
+
+#include <functional>
 
 namespace halvex::app {
 
@@ -68,4 +68,4 @@ menu_item_state_t menu_item_state(UINT command, bool message_box_open);
 // true when the message became a WM_COMMAND sent to the window.
 bool translate_accelerator(const MSG& msg);
 
-}  // namespace halvex::app
+} // namespace halvex::app

@@ -1,10 +1,10 @@
 #pragma once
 // Processes: named layers of the program (title, scenario, camp, dungeon…) on one global
 // stack; the frame driver updates and draws the top one.
+#include "platform/win32/types.h"
+
 #include <string>
 #include <vector>
-
-#include "platform/win32/types.h"
 
 class CProcess {
 public:

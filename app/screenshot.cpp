@@ -1,12 +1,12 @@
 #include "app/screenshot.h"
 
-#include <cstdio>
-
 #include "base/file.h"
 #include "base/log.h"
 #include "base/path.h"
 #include "platform/image/image.h"
 #include "platform/win32/file.h"
+
+#include <cstdio>
 
 namespace halvex::app {
 
@@ -25,7 +25,7 @@ std::wstring next_screenshot_path()
     }
     return folder + L"\\ss9999.png";
 }
-}  // namespace
+} // namespace
 
 bool save_screenshot(const std::wstring& requested)
 {
@@ -38,11 +38,12 @@ bool save_screenshot(const std::wstring& requested)
     const std::wstring path = requested.empty() ? next_screenshot_path() : requested;
     const auto png = platform::image::encode_png(picture.rgba.data(), picture.width, picture.height, picture.width * 4);
     if (png.empty() || !SaveBuffer(path.c_str(), png.data(), static_cast<DWORD>(png.size()))) {
-        log_write_line(("save_screenshot: error: cannot write \"" + platform::utf8_from_wide(path) + "\".\r\n").c_str());
+        log_write_line(
+            ("save_screenshot: error: cannot write \"" + platform::utf8_from_wide(path) + "\".\r\n").c_str());
         return false;
     }
     log_write_line(("save_screenshot: \"" + platform::utf8_from_wide(path) + "\"\r\n").c_str());
     return true;
 }
 
-}  // namespace halvex::app
+} // namespace halvex::app

@@ -21,4 +21,4 @@ extern std::function<bool(back_buffer_t&)> read_back_buffer;
 // False, after a log line, when there is no picture or the file cannot be written.
 bool save_screenshot(const std::wstring& path = {});
 
-}  // namespace halvex::app
+} // namespace halvex::app

@@ -1,11 +1,11 @@
 #include "app/settings.h"
 
+#include "base/registry.h"
+
 #include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "base/registry.h"
 
 namespace halvex::app {
 
@@ -73,7 +73,8 @@ void read_shell_settings()
         {"CharReduce", &s.CharReduce},
         {"ConnectNetwork", &s.ConnectNetwork},
     };
-    for (const auto& e : entries) registry_read_dword("main", e.name, *e.value);
+    for (const auto& e : entries)
+        registry_read_dword("main", e.name, *e.value);
     if (s.CursorSpeed < 1 || s.CursorSpeed > 4) s.CursorSpeed = 4;
     inactive_window_switch = s.PauseInactive != 0;
 }
@@ -110,7 +111,7 @@ bool same_without_case(const std::string& a, const std::string& b)
                return lower(x) == lower(y);
            });
 }
-}  // namespace
+} // namespace
 
 void set_login_params(int argc, const char* const* argv)
 {
@@ -138,4 +139,4 @@ const char* login_params(const char* key)
     return nullptr;
 }
 
-}  // namespace halvex::app
+} // namespace halvex::app

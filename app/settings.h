@@ -1,10 +1,10 @@
 #pragma once
 // The shell's values: settings read from subkey "main" at start-up (other subsystems change
 // some later), the canvas metrics and the small state the shell keeps for everyone.
+#include "platform/win32/types.h"
+
 #include <cstdint>
 #include <functional>
-
-#include "platform/win32/types.h"
 
 namespace halvex::app {
 
@@ -102,4 +102,4 @@ inline bool dwm_option_available()
 const char* login_params(const char* key);
 void set_login_params(int argc, const char* const* argv);
 
-}  // namespace halvex::app
+} // namespace halvex::app

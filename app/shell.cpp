@@ -1,8 +1,5 @@
 #include "app/shell.h"
 
-#include <cstdlib>
-#include <cstring>
-
 #include "app/application.h"
 #include "app/hooks.h"
 #include "app/main_window.h"
@@ -18,6 +15,9 @@
 #include "platform/win32/stdio.h"
 #include "platform/win32/timer.h"
 #include "platform/window/window.h"
+
+#include <cstdlib>
+#include <cstring>
 
 namespace halvex::app {
 
@@ -44,7 +44,7 @@ std::wstring command_line_path(const std::string& path)
     return platform::wide_from_utf8(platform::window::current_directory()) + L"/" + wide;
 }
 
-}  // namespace
+} // namespace
 
 const char* usage_text()
 {
@@ -106,8 +106,8 @@ bool safety_quit_check()
     registry_read_dword("main", "SafetyQuit", set);
     if (set) {
         log_line("WinMain: warning: the last run did not end cleanly (SafetyQuit is set). Settings file: \"" +
-                 platform::utf8_from_wide(registry_file_path(HKEY_CURRENT_USER)) +
-                 "\"; log: \"" + platform::utf8_from_wide(log_file_path()) + "\". Starting normally.");
+                 platform::utf8_from_wide(registry_file_path(HKEY_CURRENT_USER)) + "\"; log: \"" +
+                 platform::utf8_from_wide(log_file_path()) + "\". Starting normally.");
     }
     registry_write_dword(1, "main", "SafetyQuit");
     return set == 0;
@@ -146,7 +146,8 @@ void register_shell_steps(const options_t& options)
         const int mounted = halvex::archive::mount_folder(halvex::paths::program_folder());
         log_line("archives: " + std::to_string(mounted) + " mounted from \"" +
                  platform::utf8_from_wide(halvex::paths::program_folder()) + "\"");
-        for (const auto& path : halvex::archive::mounted()) log_line("  " + platform::utf8_from_wide(path));
+        for (const auto& path : halvex::archive::mounted())
+            log_line("  " + platform::utf8_from_wide(path));
         return true;
     });
     add_startup_hook(startup_step::system_info, [] {
@@ -165,11 +166,10 @@ void register_shell_steps(const options_t& options)
         const auto mode = platform::window::offscreen() ? platform::window::mode_t::offscreen
                           : options.hidden              ? platform::window::mode_t::hidden
                                                         : platform::window::mode_t::normal;
-        main_window = platform::window::create_main_window("vellory", screen_size.cx, screen_size.cy,
-                                                           main_window_proc, mode);
+        main_window =
+            platform::window::create_main_window("vellory", screen_size.cx, screen_size.cy, main_window_proc, mode);
         if (!main_window) return false;
-        platform::set_timer_message_sink(
-            [](HWND window, UINT_PTR id) { PostMessageA(window, WM_TIMER, id, 0); });
+        platform::set_timer_message_sink([](HWND window, UINT_PTR id) { PostMessageA(window, WM_TIMER, id, 0); });
         return true;
     });
     add_startup_hook(startup_step::first_script, [] {
@@ -222,4 +222,4 @@ int run_program(int argc, const char* const* argv)
     return code;
 }
 
-}  // namespace halvex::app
+} // namespace halvex::app

@@ -5,11 +5,11 @@
 namespace halvex::app {
 
 struct options_t {
-    unsigned frames = 0;     // run this many frames, then exit (0 = until the window closes)
-    std::string screenshot;  // save the last frame here
-    std::string data;        // the program/data folder
+    unsigned frames = 0;    // run this many frames, then exit (0 = until the window closes)
+    std::string screenshot; // save the last frame here
+    std::string data;       // the program/data folder
     bool help = false;
-    bool hidden = false;     // never show the window
+    bool hidden = false; // never show the window
 };
 
 // False with a message for an unknown option or a bad value. "key=value" arguments are
@@ -28,4 +28,4 @@ void register_shell_steps(const options_t& options);
 // Everything main does; answers the exit code.
 int run_program(int argc, const char* const* argv);
 
-}  // namespace halvex::app
+} // namespace halvex::app

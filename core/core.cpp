@@ -26,8 +26,8 @@ core_t::core_t(std::weak_ptr<core_t> self, std::shared_ptr<has_3d_t> hook_3d, in
 double core_t::frame_time_step(const frame_context_t& frame)
 {
     const double factor = speed_factor();
-    const bool fast_forward = frame.fast_forward_key && frame.on_top && factor > 1.0 && !any_fast_forward_hold() &&
-                              !step_config.no_speed_up;
+    const bool fast_forward =
+        frame.fast_forward_key && frame.on_top && factor > 1.0 && !any_fast_forward_hold() && !step_config.no_speed_up;
     const bool sped_up = fast_forward || boosted();
     if (sped_up != sped_up_) {
         sped_up_ = sped_up;
@@ -57,7 +57,8 @@ void core_t::boost(double seconds)
 
 void core_t::add_fast_forward_hold(std::weak_ptr<void> hold)
 {
-    while (!fast_forward_holds_.empty() && fast_forward_holds_.front().expired()) fast_forward_holds_.pop_front();
+    while (!fast_forward_holds_.empty() && fast_forward_holds_.front().expired())
+        fast_forward_holds_.pop_front();
     fast_forward_holds_.push_back(std::move(hold));
 }
 
@@ -92,7 +93,8 @@ void core_t::run_timers(double elapsed)
         }
     }
     // Callbacks run after the walk: they may set or kill timers.
-    for (auto& t : due) t.callback();
+    for (auto& t : due)
+        t.callback();
 }
 
 void core_t::block_input(bool window_foreground)
@@ -114,8 +116,10 @@ void core_t::settle_input()
 
 void core_t::input_stack_push(std::weak_ptr<inputter::node_t> node)
 {
-    while (!input_stack_.empty() && input_stack_.front().expired()) input_stack_.pop_front();
-    while (!input_stack_.empty() && input_stack_.back().expired()) input_stack_.pop_back();
+    while (!input_stack_.empty() && input_stack_.front().expired())
+        input_stack_.pop_front();
+    while (!input_stack_.empty() && input_stack_.back().expired())
+        input_stack_.pop_back();
     input_stack_.push_back(std::move(node));
 }
 
@@ -149,7 +153,8 @@ void core_t::sub_step(const frame_context_t& frame, const advancer::input_gate_t
         state.pointer = &pointer;
         state.capture = &capture;
         // The topmost live entry of the input stack is served before the container.
-        while (!input_stack_.empty() && input_stack_.back().expired()) input_stack_.pop_back();
+        while (!input_stack_.empty() && input_stack_.back().expired())
+            input_stack_.pop_back();
         if (!input_stack_.empty()) {
             if (auto top = input_stack_.back().lock()) {
                 state.serving = top;
@@ -176,7 +181,8 @@ void core_t::update(const frame_context_t& frame)
     const int n = take_sub_steps(seconds);
     last_sub_steps_ = n;
     const double real_dt = n > 0 ? frame.elapsed / n : 0.0;
-    for (int i = 0; i < n && running; ++i) sub_step(frame, make_input_gate(frame, sub_step_seconds), real_dt);
+    for (int i = 0; i < n && running; ++i)
+        sub_step(frame, make_input_gate(frame, sub_step_seconds), real_dt);
     if (settle_pass_) {
         settle_pass_ = false;
         advancers.advance_all(make_input_gate(frame, 0.0));
@@ -191,4 +197,4 @@ void core_t::draw()
     if (hook_3d_) hook_3d_->render(render::pass_context_t{});
 }
 
-}  // namespace halvex::core
+} // namespace halvex::core

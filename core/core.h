@@ -1,18 +1,18 @@
 #pragma once
 // The frame core of a process: its timers, fixed sub-steps of 1/59 s, speed and boost, the
 // input guard and the registries of per-frame nodes.
-#include <cstdint>
-#include <deque>
-#include <functional>
-#include <memory>
-#include <vector>
-
 #include "core/advancer/node.h"
 #include "core/draw/node.h"
 #include "core/frame_input.h"
 #include "core/has_3d.h"
 #include "core/inputter/node.h"
 #include "core/suicider/node.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace halvex::core {
 
@@ -24,8 +24,8 @@ struct frame_context_t {
     bool on_top = true;          // this core's process is on top of the process stack
     bool pause_inactive = false; // suspend while the window is inactive
     bool global_pause = false;
-    bool halted = false;          // the process is halted
-    bool held = false;            // game time held: nodes run with dt 0
+    bool halted = false;           // the process is halted
+    bool held = false;             // game time held: nodes run with dt 0
     bool fast_forward_key = false; // the fast-forward binding is held
     frame_input_record* input = nullptr;
 };
@@ -154,6 +154,6 @@ class core_t : public core::core_t {
 public:
     using core::core_t::core_t;
 };
-}  // namespace stepping
+} // namespace stepping
 
-}  // namespace halvex::core
+} // namespace halvex::core

@@ -11,7 +11,7 @@ std::vector<std::weak_ptr<text_provider_t>>& providers()
     return list;
 }
 bool keyboard = false;
-}  // namespace
+} // namespace
 
 std::shared_ptr<void> add_text(text_provider_t provider)
 {
@@ -45,4 +45,4 @@ void set_holds_keyboard(bool on)
     keyboard = on;
 }
 
-}  // namespace halvex::debugdraw
+} // namespace halvex::debugdraw

@@ -18,4 +18,4 @@ std::vector<std::string> lines();
 bool holds_keyboard();
 void set_holds_keyboard(bool on);
 
-}  // namespace halvex::debugdraw
+} // namespace halvex::debugdraw

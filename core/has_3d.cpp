@@ -23,7 +23,8 @@ void has_3d_t::step(const advancer::input_gate_t&)
 {
     auto work = std::move(posted_);
     posted_.clear();
-    for (auto& f : work) f();
+    for (auto& f : work)
+        f();
 }
 
 void has_3d_t::render(const render::pass_context_t& pass)
@@ -37,16 +38,15 @@ current_camera_t& current_camera()
     return camera;
 }
 
-void refresh_current_camera(const D3DVIEWPORT9& viewport, const graphic::matrix_t& view_projection,
-                            const vec3_t& eye)
+void refresh_current_camera(const D3DVIEWPORT9& viewport, const graphic::matrix_t& view_projection, const vec3_t& eye)
 {
     auto& c = current_camera();
     c.eye = eye;
     const bool same_viewport = c.viewport.X == viewport.X && c.viewport.Y == viewport.Y &&
                                c.viewport.Width == viewport.Width && c.viewport.Height == viewport.Height &&
                                c.viewport.MinZ == viewport.MinZ && c.viewport.MaxZ == viewport.MaxZ;
-    const bool same_matrix = std::equal(&c.view_projection.m[0][0], &c.view_projection.m[0][0] + 16,
-                                        &view_projection.m[0][0]);
+    const bool same_matrix =
+        std::equal(&c.view_projection.m[0][0], &c.view_projection.m[0][0] + 16, &view_projection.m[0][0]);
     if (same_viewport && same_matrix) return;
     c.viewport = viewport;
     c.view_projection = view_projection;
@@ -71,4 +71,4 @@ bool pull_toward_camera(vec3_t& point, float& size, float v)
     return pull_toward_camera(point, size, v, current_camera().eye);
 }
 
-}  // namespace halvex::core
+} // namespace halvex::core

@@ -1,14 +1,14 @@
 #pragma once
 // The 3-D hook of a frame core: the render container whose passes the graphics layer runs,
 // the camera and field-perspective slots, and work posted to the next 3-D step.
+#include "core/advancer/node.h"
+#include "core/graphic/matrix.h"
+#include "platform/d3d9/d3d9types.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
-
-#include "core/advancer/node.h"
-#include "core/graphic/matrix.h"
-#include "platform/d3d9/d3d9types.h"
 
 namespace halvex::render {
 
@@ -28,7 +28,7 @@ public:
 // The program-wide order stamp a new render container starts from.
 extern std::uint32_t order_stamp;
 
-}  // namespace halvex::render
+} // namespace halvex::render
 
 namespace halvex::core {
 
@@ -78,12 +78,11 @@ struct current_camera_t {
 };
 current_camera_t& current_camera();
 // The 3-D hook's per-frame refresh of the current camera.
-void refresh_current_camera(const D3DVIEWPORT9& viewport, const graphic::matrix_t& view_projection,
-                            const vec3_t& eye);
+void refresh_current_camera(const D3DVIEWPORT9& viewport, const graphic::matrix_t& view_projection, const vec3_t& eye);
 
 // Moves a point toward the eye by v (not closer than 5, and never past where it was when
 // nearer than 5), scaling size by the ratio of the distances. False when nothing moved.
 bool pull_toward_camera(vec3_t& point, float& size, float v, const vec3_t& eye);
 bool pull_toward_camera(vec3_t& point, float& size, float v);
 
-}  // namespace halvex::core
+} // namespace halvex::core

@@ -14,4 +14,4 @@ pointer_state_t& pointer_state()
     return state;
 }
 
-}  // namespace halvex::core
+} // namespace halvex::core

@@ -21,4 +21,4 @@ private:
 
 pointer_state_t& pointer_state();
 
-}  // namespace halvex::core
+} // namespace halvex::core

@@ -1,12 +1,11 @@
 // The frame core's per-frame cost: advancing many nodes through sub-steps, and driving
 // chains of driver nodes with joins.
-#include <benchmark/benchmark.h>
-
-#include <memory>
-#include <vector>
-
 #include "core/core.h"
 #include "core/driver/node.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -27,7 +26,8 @@ void core_frame(benchmark::State& state)
     }
     halvex::core::frame_context_t f;
     f.elapsed = 1.0 / 60.0;
-    for (auto _ : state) core.update(f);
+    for (auto _ : state)
+        core.update(f);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(core_frame)->Arg(100)->Arg(1000)->Arg(10000);
@@ -41,7 +41,8 @@ void driver_chain(benchmark::State& state)
 {
     for (auto _ : state) {
         halvex::driver::container_t c(0);
-        for (int i = 0; i < state.range(0); ++i) c.push_after_leaves(std::make_shared<one_drive_node>());
+        for (int i = 0; i < state.range(0); ++i)
+            c.push_after_leaves(std::make_shared<one_drive_node>());
         while (c.drive(0.0)) {
         }
     }
@@ -49,4 +50,4 @@ void driver_chain(benchmark::State& state)
 }
 BENCHMARK(driver_chain)->Arg(10)->Arg(100);
 
-}  // namespace
+} // namespace

@@ -44,4 +44,4 @@ std::size_t container_t::live_count() const
     return std::count_if(nodes_.begin(), nodes_.end(), [](const auto& w) { return !w.expired(); });
 }
 
-}  // namespace halvex::advancer
+} // namespace halvex::advancer

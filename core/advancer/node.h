@@ -45,4 +45,4 @@ private:
     int walking_ = 0;
 };
 
-}  // namespace halvex::advancer
+} // namespace halvex::advancer

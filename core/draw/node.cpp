@@ -21,7 +21,7 @@ std::vector<std::shared_ptr<node_t>> lock_all(std::vector<std::weak_ptr<node_t>>
         if (auto p = w.lock()) live.push_back(std::move(p));
     return live;
 }
-}  // namespace
+} // namespace
 
 void node_t::set_key(std::int32_t key)
 {
@@ -64,7 +64,8 @@ state_t has_children_t::combine(const state_t& parent) const
 void has_children_t::prepare(state_t& state)
 {
     state_t child_state = combine(state);
-    for (auto& child : lock_all(children_)) child->prepare(child_state);
+    for (auto& child : lock_all(children_))
+        child->prepare(child_state);
 }
 
 void has_children_t::draw(state_t& state)
@@ -77,9 +78,9 @@ void has_children_t::draw(state_t& state)
 void has_children_t::visit_sorted(state_t& state)
 {
     auto live = lock_all(children_);
-    std::stable_sort(live.begin(), live.end(),
-                     [](const auto& a, const auto& b) { return a->key() < b->key(); });
-    for (auto& child : live) child->draw(state);
+    std::stable_sort(live.begin(), live.end(), [](const auto& a, const auto& b) { return a->key() < b->key(); });
+    for (auto& child : live)
+        child->draw(state);
 }
 
 void container_t::add(const std::shared_ptr<node_t>& node)
@@ -101,7 +102,8 @@ void container_t::draw_all(state_t state)
 {
     std::erase_if(nodes_, [](const auto& w) { return w.expired(); });
     auto live = lock_all(nodes_);
-    for (auto& node : live) node->prepare(state);
+    for (auto& node : live)
+        node->prepare(state);
     std::stable_sort(live.begin(), live.end(), by_key);
     for (auto& node : live) {
         state_t s = state;
@@ -114,4 +116,4 @@ std::size_t container_t::live_count() const
     return std::count_if(nodes_.begin(), nodes_.end(), [](const auto& w) { return !w.expired(); });
 }
 
-}  // namespace halvex::draw
+} // namespace halvex::draw

@@ -1,11 +1,11 @@
 #pragma once
 // The draw tree: nodes with a prepare and a draw step, their state, and the container that
 // draws them once per frame in key order.
+#include "core/graphic/matrix.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-#include "core/graphic/matrix.h"
 
 namespace halvex::draw {
 
@@ -80,4 +80,4 @@ private:
     std::uint32_t next_sequence_ = 0;
 };
 
-}  // namespace halvex::draw
+} // namespace halvex::draw

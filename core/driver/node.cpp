@@ -48,11 +48,12 @@ node_ptr join(const std::vector<node_t*>& leaves, detail::container_t* fallback)
     auto state = std::make_shared<join_state_t>();
     state->remaining = leaves.size();
     state->target = target;
-    for (node_t* leaf : leaves) leaf->push(std::make_shared<latch_t>(state));
+    for (node_t* leaf : leaves)
+        leaf->push(std::make_shared<latch_t>(state));
     return target;
 }
 
-}  // namespace
+} // namespace
 
 node_ptr node_t::push(const node_ptr& node)
 {
@@ -80,7 +81,8 @@ void node_t::collect_leaves(std::vector<node_t*>& out, std::unordered_set<const 
         out.push_back(this);
         return;
     }
-    for (auto& follower : pending_) follower->collect_leaves(out, seen);
+    for (auto& follower : pending_)
+        follower->collect_leaves(out, seen);
 }
 
 node_ptr node_t::join_leaves_if(const predicate_t& accept)
@@ -130,7 +132,8 @@ void node_t::finish()
         auto followers = std::move(pending_);
         pending_.clear();
         if (!owner) break;
-        for (auto& follower : followers) start(follower, *owner);
+        for (auto& follower : followers)
+            start(follower, *owner);
     }
 }
 
@@ -202,7 +205,7 @@ void container_t::collect_leaves(std::vector<driver::node_t*>& out, std::unorder
         if (node) node->collect_leaves(out, seen);
 }
 
-}  // namespace detail
+} // namespace detail
 
 container_t::container_t(std::int32_t order) : detail_(std::make_shared<detail::container_t>(order)) {}
 
@@ -237,5 +240,4 @@ node_ptr container_t::join_leaves()
     return join_leaves_if(nullptr);
 }
 
-
-}  // namespace halvex::driver
+} // namespace halvex::driver

@@ -1,13 +1,13 @@
 #pragma once
 // The sequenced command tree: nodes run in containers, and a node pushed onto another starts
 // when that one finishes. Joins start a node after every current leaf has finished.
+#include "core/advancer/node.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <unordered_set>
 #include <vector>
-
-#include "core/advancer/node.h"
 
 namespace halvex::driver {
 
@@ -115,7 +115,7 @@ private:
     bool had_nodes_ = false;
 };
 
-}  // namespace detail
+} // namespace detail
 
 // A driver container: an ordered slot in a core's advancer container.
 class container_t : public has_push_t {
@@ -137,4 +137,4 @@ private:
     std::shared_ptr<detail::container_t> detail_;
 };
 
-}  // namespace halvex::driver
+} // namespace halvex::driver

@@ -9,7 +9,7 @@ template <class T> std::shared_ptr<T> adopt(core::core_t& core, std::shared_ptr<
     core.suiciders.add(node);
     return node;
 }
-}  // namespace
+} // namespace
 
 std::shared_ptr<unsell_t> unsell_t::make(core::core_t& core, std::shared_ptr<void> object, double seconds)
 {
@@ -40,7 +40,7 @@ void watcher_1_t::advance(const advancer::input_gate_t& gate)
     kill();
 }
 
-}  // namespace halvex::general
+} // namespace halvex::general
 
 namespace halvex::core::TAKE_ALONG_HOLDER {
 
@@ -61,7 +61,7 @@ public:
 private:
     std::shared_ptr<take_along_holder_t> holder_;
 };
-}  // namespace
+} // namespace
 
 void take_along_holder_t::take_along(core_t& core, const std::shared_ptr<take_along_holder_t>& holder)
 {
@@ -72,4 +72,4 @@ void take_along_holder_t::take_along(core_t& core, const std::shared_ptr<take_al
     core.suiciders.add(node);
 }
 
-}  // namespace halvex::core::TAKE_ALONG_HOLDER
+} // namespace halvex::core::TAKE_ALONG_HOLDER

@@ -1,9 +1,9 @@
 #pragma once
 // Small core-owned keepers: hold an object for some seconds, hold it while another lives,
 // and carry holders along until they are empty.
-#include <memory>
-
 #include "core/core.h"
+
+#include <memory>
 
 namespace halvex::general {
 
@@ -36,7 +36,7 @@ private:
     std::shared_ptr<void> object_;
 };
 
-}  // namespace halvex::general
+} // namespace halvex::general
 
 namespace halvex::core::TAKE_ALONG_HOLDER {
 
@@ -59,4 +59,4 @@ private:
     std::weak_ptr<void> node_;
 };
 
-}  // namespace halvex::core::TAKE_ALONG_HOLDER
+} // namespace halvex::core::TAKE_ALONG_HOLDER

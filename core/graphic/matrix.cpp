@@ -75,7 +75,7 @@ void make_unique(field_perspective_ptr& p)
         p = std::make_shared<_FLDPERS>(*p);
 }
 
-}  // namespace halvex::graphic
+} // namespace halvex::graphic
 
 halvex::graphic::shared_matrix identity_matrix_handle()
 {

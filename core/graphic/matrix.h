@@ -1,8 +1,8 @@
 #pragma once
 // The shared 4x4 matrix and camera records of the frame core.
-#include <memory>
-
 #include "platform/d3d9/d3dx9math.h"
+
+#include <memory>
 
 namespace halvex::graphic {
 
@@ -19,7 +19,7 @@ using shared_matrix = std::shared_ptr<const matrix_t>;
 namespace matrix_ptr {
 // A private copy of the matrix behind p, so a change does not reach other holders.
 std::shared_ptr<matrix_t> make_unique(const shared_matrix& p);
-}  // namespace matrix_ptr
+} // namespace matrix_ptr
 
 // Target x, y, z and three view values (yaw, pitch, distance); the sixth is also the base of
 // the default lag.
@@ -35,14 +35,14 @@ using camera_ptr_t = std::shared_ptr<raw_camera_t>;
 namespace camera_ptr {
 // Copy-on-write: a camera held by others is copied before it is changed.
 void make_unique(camera_ptr_t& p);
-}  // namespace camera_ptr
+} // namespace camera_ptr
 
 void camera_set_position(camera_ptr_t& camera, float x, float y, float z);
 void camera_set_position_lags(camera_ptr_t& camera, float x, float y, float z, float lag);
 void camera_set_position_lags(camera_ptr_t& camera, float x, float y, float z, float lx, float ly, float lz);
 void camera_set_position_default_lags(camera_ptr_t& camera, float x, float y, float z);
 
-}  // namespace halvex::graphic
+} // namespace halvex::graphic
 
 // The field perspective: fov angle, aspect, near and far.
 struct _FLDPERS {
@@ -52,7 +52,7 @@ struct _FLDPERS {
 namespace halvex::graphic {
 using field_perspective_ptr = std::shared_ptr<_FLDPERS>;
 void make_unique(field_perspective_ptr& p);
-}  // namespace halvex::graphic
+} // namespace halvex::graphic
 
 // A shared handle, without deleter, of a static identity matrix that nothing writes; callers
 // recognise "no transform" by pointer identity.

@@ -36,4 +36,4 @@ void container_t::input_all(state_t& state)
     --walking_;
 }
 
-}  // namespace halvex::inputter
+} // namespace halvex::inputter

@@ -73,4 +73,4 @@ private:
     bool dirty_ = false;
 };
 
-}  // namespace halvex::inputter
+} // namespace halvex::inputter

@@ -58,4 +58,4 @@ std::size_t container_t::size() const
     return std::count_if(nodes_.begin(), nodes_.end(), [](const auto& p) { return p != nullptr; });
 }
 
-}  // namespace halvex::suicider
+} // namespace halvex::suicider

@@ -59,4 +59,4 @@ private:
     int walking_ = 0;
 };
 
-}  // namespace halvex::suicider
+} // namespace halvex::suicider

@@ -1,7 +1,9 @@
 #include "platform/window/window.h"
 
-#include <SDL.h>
+#include "platform/gl/context.h"
+#include "platform/win32/stdio.h"
 
+#include <SDL.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -9,9 +11,6 @@
 #include <filesystem>
 #include <mutex>
 #include <thread>
-
-#include "platform/gl/context.h"
-#include "platform/win32/stdio.h"
 
 namespace {
 
@@ -94,7 +93,8 @@ void post_text(const char* text)
         int extra = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
         cp &= extra == 3 ? 0x07 : extra == 2 ? 0x0F : extra == 1 ? 0x1F : 0x7F;
         ++s;
-        for (; extra > 0 && (*s & 0xC0) == 0x80; --extra, ++s) cp = (cp << 6) | (*s & 0x3F);
+        for (; extra > 0 && (*s & 0xC0) == 0x80; --extra, ++s)
+            cp = (cp << 6) | (*s & 0x3F);
         post(WM_CHAR, cp, 1);
     }
 }
@@ -178,7 +178,8 @@ void pump_sdl()
 {
     if (!sdl_started) return;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) translate(e);
+    while (SDL_PollEvent(&e))
+        translate(e);
     close_posted = false;
 }
 
@@ -191,7 +192,7 @@ bool pop(MSG* msg, UINT remove)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
@@ -358,7 +359,7 @@ BOOL shift_by_window(HWND window, POINT* point, int sign)
     }
     return TRUE;
 }
-}  // namespace
+} // namespace
 
 BOOL ScreenToClient(HWND window, POINT* point)
 {
@@ -548,4 +549,4 @@ void sleep_ms(unsigned milliseconds)
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-}  // namespace platform::window
+} // namespace platform::window

@@ -3,11 +3,11 @@
 // a window procedure, posted and sent messages, a message pump, the pointer and cursor,
 // the clipboard and message boxes. Without a display the window lives on SDL's offscreen
 // (or dummy) video driver and everything still works, nothing is shown.
-#include <cstdint>
-#include <string>
-
 #include "platform/win32/timer.h"
 #include "platform/win32/types.h"
+
+#include <cstdint>
+#include <string>
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 
@@ -169,4 +169,4 @@ std::string current_directory();
 // Sleeps the calling thread.
 void sleep_ms(unsigned milliseconds);
 
-}  // namespace platform::window
+} // namespace platform::window

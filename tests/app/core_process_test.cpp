@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "app/core_process.h"
 #include "app/main_window.h"
+
+#include <gtest/gtest.h>
 
 using namespace halvex;
 
@@ -13,7 +13,7 @@ struct step_counter : advancer::node_t {
         if (gate.advancing) ++steps;
     }
 };
-}  // namespace
+} // namespace
 
 TEST(core_process, the_stepping_body_is_built_hidden_on_top_and_runs_only_once_started)
 {

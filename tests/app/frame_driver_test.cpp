@@ -1,14 +1,13 @@
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "app/application.h"
 #include "app/main_window.h"
 #include "app/process.h"
 #include "app/settings.h"
 #include "core/core.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace halvex::app;
 
@@ -115,7 +114,7 @@ const std::vector<std::string> one_frame_with_top(const std::string& top)
             "TakeSaveSnapshot"};
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(frame_driver, three_processes_for_100_frames_follow_the_fixed_order_and_only_the_top_runs)
 {
@@ -237,7 +236,7 @@ struct step_counter : halvex::advancer::node_t {
     int steps = 0;
     void advance(const halvex::advancer::input_gate_t&) override { ++steps; }
 };
-}  // namespace
+} // namespace
 
 TEST_F(frame_driver, a_core_process_runs_59_sub_steps_for_each_second_of_frames)
 {

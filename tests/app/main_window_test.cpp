@@ -1,14 +1,13 @@
-#include <gtest/gtest.h>
-
-#include <cstring>
-#include <string>
-#include <vector>
-
 #include "app/application.h"
 #include "app/hooks.h"
 #include "app/main_window.h"
 #include "app/process.h"
 #include "app/settings.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace halvex::app;
 
@@ -28,8 +27,8 @@ protected:
         typed_char_buffer[0] = '\0';
         shell_settings() = {};
         platform::window::reset_queue();
-        main_window = platform::window::create_main_window("test", 1280, 720, main_window_proc,
-                                                           platform::window::mode_t::hidden);
+        main_window =
+            platform::window::create_main_window("test", 1280, 720, main_window_proc, platform::window::mode_t::hidden);
         ASSERT_NE(main_window, nullptr);
     }
     void TearDown() override
@@ -48,7 +47,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(main_window_messages, losing_activation_pauses_only_with_pause_inactive_and_tells_the_music)
 {
@@ -154,14 +153,10 @@ TEST_F(main_window_messages, commands_reach_their_services_with_the_given_argume
     };
     system_menu_gate = true;
     const row rows[] = {
-        {command_quick_load, {"40200,1,-1"}},
-        {command_quick_save, {"40400,-1,-1"}},
-        {command_back_to_title, {"title"}},
-        {command_system_menu, {"se001"}},
-        {command_restart_script, {"restart"}},
-        {40203, {"40203,0,0"}},
-        {MAKELONG(40405, 0x7F01), {"40405,-1,0"}},
-        {MAKELONG(40210, 0x7F00), {"40210,1,0"}},
+        {command_quick_load, {"40200,1,-1"}},      {command_quick_save, {"40400,-1,-1"}},
+        {command_back_to_title, {"title"}},        {command_system_menu, {"se001"}},
+        {command_restart_script, {"restart"}},     {40203, {"40203,0,0"}},
+        {MAKELONG(40405, 0x7F01), {"40405,-1,0"}}, {MAKELONG(40210, 0x7F00), {"40210,1,0"}},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.wparam);
@@ -204,9 +199,11 @@ TEST_F(main_window_messages, close_asks_to_quit_and_the_quit_message_destroys_th
 
 TEST_F(main_window_messages, typed_characters_keep_the_last_79)
 {
-    for (char c : std::string("abc")) SendMessageA(main_window, WM_CHAR, static_cast<WPARAM>(c), 1);
+    for (char c : std::string("abc"))
+        SendMessageA(main_window, WM_CHAR, static_cast<WPARAM>(c), 1);
     EXPECT_STREQ(typed_char_buffer, "abc");
-    for (int i = 0; i < 100; ++i) append_typed_char(static_cast<char>('0' + i % 10));
+    for (int i = 0; i < 100; ++i)
+        append_typed_char(static_cast<char>('0' + i % 10));
     EXPECT_EQ(std::strlen(typed_char_buffer), 79u);
     EXPECT_EQ(typed_char_buffer[78], '9');
     typed_char_buffer[0] = '\0';

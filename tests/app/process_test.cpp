@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "app/process.h"
+
+#include <gtest/gtest.h>
 
 TEST(process, the_stack_tracks_construction_and_finds_the_topmost_by_name)
 {

@@ -1,8 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "app/cursor.h"
 #include "app/main_window.h"
 #include "app/screenshot.h"
@@ -13,6 +8,10 @@
 #include "platform/image/image.h"
 #include "platform/win32/file.h"
 #include "testing/temp_env.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace halvex::app;
 
@@ -144,7 +143,8 @@ TEST(shell, pointer_glide_moves_a_share_of_the_distance_60_times_a_second)
     glide_pointer(window, 2.0 / 60.0);
     GetCursorPos(&p);
     EXPECT_EQ(p.x, 56);
-    for (int i = 0; i < 10; ++i) glide_pointer(window, 1.0 / 60.0);
+    for (int i = 0; i < 10; ++i)
+        glide_pointer(window, 1.0 / 60.0);
     GetCursorPos(&p);
     EXPECT_EQ(p.x, 64);
     EXPECT_FALSE(software_pointer_target.pending()) << "reaching the target clears it";

@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
+#include "core/core.h"
 
 #include <cmath>
-
-#include "core/core.h"
+#include <gtest/gtest.h>
 
 using halvex::core::core_t;
 using halvex::core::frame_context_t;
@@ -29,7 +28,7 @@ frame_context_t frame(double elapsed)
     return f;
 }
 
-}  // namespace
+} // namespace
 
 TEST(core, sub_steps_follow_elapsed_time_and_carry_the_remainder)
 {
@@ -51,7 +50,8 @@ TEST(core, sub_steps_follow_elapsed_time_and_carry_the_remainder)
         core_t core;
         auto node = std::make_shared<counter_t>();
         core.advancers.add(node);
-        for (double e : r.frames) core.update(frame(e));
+        for (double e : r.frames)
+            core.update(frame(e));
         EXPECT_EQ(node->steps, r.steps) << "sub-steps run";
         EXPECT_NEAR(node->time, r.steps * s, 1e-9);
     }
@@ -108,8 +108,8 @@ TEST(core, input_gate_suspends_or_holds_game_time)
     };
     const row rows[] = {
         {"normal", {}, true, true, 0.5},
-        {"inactive window, pause on", with([](auto& f) { f.window_active = false, f.pause_inactive = true; }),
-         false, false, 0.0},
+        {"inactive window, pause on", with([](auto& f) { f.window_active = false, f.pause_inactive = true; }), false,
+         false, 0.0},
         {"inactive window, pause off", with([](auto& f) { f.window_active = false; }), true, true, 0.5},
         {"global pause", with([](auto& f) { f.global_pause = true; }), false, false, 0.0},
         {"held", with([](auto& f) { f.held = true; }), true, false, 0.0},
@@ -156,7 +156,7 @@ struct input_node_t : halvex::inputter::node_t {
         if (consume) s.accepts_input = 0;
     }
 };
-}  // namespace
+} // namespace
 
 TEST(core, input_goes_to_the_input_stack_top_first_then_by_order_and_stops_while_blocked)
 {

@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
+#include "core/driver/node.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "core/driver/node.h"
 
 using namespace halvex::driver;
 
@@ -32,11 +31,12 @@ private:
 std::string joined(const std::vector<std::string>& log)
 {
     std::string s;
-    for (auto& e : log) s += (s.empty() ? "" : " ") + e;
+    for (auto& e : log)
+        s += (s.empty() ? "" : " ") + e;
     return s;
 }
 
-}  // namespace
+} // namespace
 
 TEST(driver, a_node_pushed_on_a_running_node_starts_when_it_finishes)
 {
@@ -91,7 +91,8 @@ TEST(driver, join_leaves_waits_for_every_leaf_and_a_second_join_waits_for_the_fi
     c.push(std::make_shared<step_t>(log, "b", 4));
     c.push_after_leaves(std::make_shared<step_t>(log, "j1", 1));
     c.push_after_leaves(std::make_shared<step_t>(log, "j2", 1));
-    for (int i = 0; i < 3; ++i) c.drive(0);
+    for (int i = 0; i < 3; ++i)
+        c.drive(0);
     EXPECT_EQ(joined(log), "a+ b+ a- a2+ a2-") << "nothing may join before b finished";
     c.drive(0);
     EXPECT_EQ(joined(log), "a+ b+ a- a2+ a2- b- j1+");
@@ -180,7 +181,7 @@ public:
     void end() override { log_.push_back("f-"); }
     std::vector<std::string>& log_;
 };
-}  // namespace
+} // namespace
 
 TEST(driver, a_node_finishing_itself_while_driven_survives_its_own_call)
 {

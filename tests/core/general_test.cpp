@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "core/debugdraw.h"
 #include "core/general/general.h"
+
+#include <gtest/gtest.h>
 
 using halvex::core::core_t;
 using halvex::core::frame_context_t;
@@ -13,7 +13,7 @@ void run(core_t& core, int sub_steps)
     f.elapsed = sub_steps * core_t::sub_step_seconds;
     core.update(f);
 }
-}  // namespace
+} // namespace
 
 TEST(general, unsell_keeps_its_object_for_the_given_time)
 {
@@ -55,7 +55,7 @@ struct counting_holder : halvex::core::TAKE_ALONG_HOLDER::take_along_holder_t {
         --items;
     }
 };
-}  // namespace
+} // namespace
 
 TEST(general, a_taken_along_holder_is_pruned_each_sub_step_and_dropped_when_empty)
 {

@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "core/advancer/node.h"
 #include "core/draw/node.h"
 #include "core/suicider/node.h"
+
+#include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -26,7 +25,7 @@ struct recorder_t : halvex::advancer::node_t {
     std::shared_ptr<recorder_t> spawned;
 };
 
-}  // namespace
+} // namespace
 
 TEST(advancer, nodes_run_in_key_order_and_nodes_added_during_a_pass_run_in_it)
 {
@@ -56,7 +55,7 @@ struct victim_t : halvex::suicider::node_t, halvex::suicider::has_on_suicide {
         ++hooks;
     }
 };
-}  // namespace
+} // namespace
 
 TEST(suicider, kill_detaches_once_and_a_node_killing_itself_in_a_walk_survives_the_call)
 {
@@ -99,7 +98,7 @@ struct drawn_t : halvex::draw::node_t {
     std::string& log;
     std::string name;
 };
-}  // namespace
+} // namespace
 
 TEST(draw, nodes_prepare_then_draw_by_key_and_children_inherit_alpha)
 {
@@ -132,9 +131,9 @@ TEST(draw, identity_handle_is_one_shared_matrix)
     EXPECT_EQ(s.transform.get(), identity_matrix_handle().get());
 }
 
-#include <deque>
-
 #include "core/weak_list.h"
+
+#include <deque>
 
 TEST(weak_list, prune_push_back_drops_dead_ends_unless_walked)
 {

@@ -1,12 +1,10 @@
-#include <gtest/gtest.h>
+#include "platform/window/window.h"
 
 #include <SDL.h>
-
 #include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <vector>
-
-#include "platform/window/window.h"
 
 namespace {
 
@@ -43,7 +41,8 @@ protected:
     {
         std::vector<MSG> out;
         MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) out.push_back(m);
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+            out.push_back(m);
         return out;
     }
     HWND window = nullptr;
@@ -57,7 +56,7 @@ SDL_Event window_event(Uint8 kind)
     return e;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(sdl_window, runs_offscreen_without_a_display)
 {
@@ -111,7 +110,8 @@ TEST_F(sdl_window, sdl_events_become_the_window_messages)
         ASSERT_EQ(SDL_PushEvent(&e), 1);
         const auto got = pump();
         ASSERT_EQ(got.size(), r.messages.size());
-        for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].message, r.messages[i]);
+        for (std::size_t i = 0; i < got.size(); ++i)
+            EXPECT_EQ(got[i].message, r.messages[i]);
         EXPECT_EQ(got[0].wParam, r.wparam);
         EXPECT_EQ(got[0].hwnd, window);
         if (r.messages[0] == WM_MOUSEMOVE) {
@@ -159,7 +159,7 @@ void on_timer(HWND, UINT, UINT_PTR id, DWORD)
     KillTimer(nullptr, id);
     PostMessageA(nullptr, WM_USER + 9, 0, 0);
 }
-}  // namespace
+} // namespace
 
 TEST(message_wait, timers_fire_while_get_message_waits)
 {
