@@ -104,13 +104,15 @@ bool safety_quit_check()
 {
     DWORD set = 0;
     registry_read_dword("main", "SafetyQuit", set);
-    if (set) {
-        log_line("WinMain: warning: the last run did not end cleanly (SafetyQuit is set). Settings file: \"" +
-                 platform::utf8_from_wide(registry_file_path(HKEY_CURRENT_USER)) + "\"; log: \"" +
-                 platform::utf8_from_wide(log_file_path()) + "\". Starting normally.");
-    }
     registry_write_dword(1, "main", "SafetyQuit");
     return set == 0;
+}
+
+void log_unclean_exit()
+{
+    log_line("WinMain: warning: the last run did not end cleanly (SafetyQuit is set). Settings file: \"" +
+             platform::utf8_from_wide(registry_file_path(HKEY_CURRENT_USER)) + "\"; log: \"" +
+             platform::utf8_from_wide(log_file_path()) + "\". Starting normally.");
 }
 
 void safety_quit_clear()
@@ -133,13 +135,16 @@ void register_shell_steps(const options_t& options)
         create_folders(halvex::paths::user_data_folder());
         return true;
     });
+    // The check comes before the log is open; its line is written once it is.
+    static bool last_run_clean = true;
     add_startup_hook(startup_step::safety_quit, [] {
-        safety_quit_check();
+        last_run_clean = safety_quit_check();
         return true;
     });
     add_startup_hook(startup_step::log_open, [] {
         set_log_file_path(halvex::paths::user_data_folder() + L"\\" + platform::wide_from_utf8(product_key) + L".log");
         log_line("vellory: start");
+        if (!last_run_clean) log_unclean_exit();
         return true;
     });
     add_startup_hook(startup_step::archives_mount, [] {

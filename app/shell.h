@@ -17,9 +17,12 @@ struct options_t {
 bool parse_command_line(int argc, const char* const* argv, options_t& out, std::string& error);
 const char* usage_text();
 
-// Reads "SafetyQuit": when it is still set, the last run did not end cleanly; that is logged
-// and the run goes on. Then sets it for this run. True when the last run ended cleanly.
+// Reads "SafetyQuit", then sets it for this run. False when it was still set: the last run
+// did not end cleanly. There is no recovery dialog here: the start logs it (once the log is
+// open, see log_unclean_exit) and goes on.
 bool safety_quit_check();
+// The recovery line: where the settings and the log are, so the user can look or reset.
+void log_unclean_exit();
 void safety_quit_clear();
 
 // Registers the shell's own start-up and exit steps.

@@ -73,6 +73,7 @@ TEST(shell, a_run_that_did_not_end_cleanly_is_logged_at_the_next_start)
     EXPECT_EQ(registry_read_dword("main", "SafetyQuit"), 1u) << "set while the program runs";
     // The run ends without the exit steps (a crash): the flag stays.
     EXPECT_FALSE(safety_quit_check()) << "the next start sees the unclean end";
+    log_unclean_exit();
     const std::string log = testing_env::read_file_bytes(dir + "/vellory_1.log");
     EXPECT_NE(log.find("warning: the last run did not end cleanly"), std::string::npos) << log;
     EXPECT_NE(log.find("settings.ini"), std::string::npos) << "the log names the settings file";
