@@ -20,4 +20,4 @@ void register_with_shell()
     });
 }
 
-}  // namespace halvex::sprite
+} // namespace halvex::sprite

@@ -4,4 +4,4 @@
 namespace halvex::sprite {
 // Registers once; later calls do nothing.
 void register_with_shell();
-}
+} // namespace halvex::sprite

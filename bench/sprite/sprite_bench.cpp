@@ -1,10 +1,4 @@
 // The sprite player's per-frame update and the reader at the format's limits.
-#include <benchmark/benchmark.h>
-
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "base/path.h"
 #include "graphics/camera/camera.h"
 #include "graphics/device/application.h"
@@ -13,6 +7,11 @@
 #include "sprite/sprite/sprite_services.h"
 #include "sprite/sprite/sprite_stand_ins.h"
 #include "tools/spritemake/sprite_format.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -29,8 +28,10 @@ std::vector<std::uint8_t> largest_file()
 {
     spritemake::description_t d;
     d.magic = "SPX5";
-    for (int i = 0; i < 256; ++i) d.textures.push_back({i % 5, "texture" + std::to_string(i) + ".png"});
-    for (int i = 0; i < 2000; ++i) d.cells.push_back({i % 256, i / 4, (i % 16) * 16, 0, 16, 16, -8, -16});
+    for (int i = 0; i < 256; ++i)
+        d.textures.push_back({i % 5, "texture" + std::to_string(i) + ".png"});
+    for (int i = 0; i < 2000; ++i)
+        d.cells.push_back({i % 256, i / 4, (i % 16) * 16, 0, 16, 16, -8, -16});
     for (int i = 0; i < 100; ++i)
         d.animations.push_back({"ANIM_" + std::to_string(i), "s30 p0-120 a (hit) p121-299 m1,2,3"});
     return file_of(d);
@@ -59,7 +60,8 @@ void BM_UpdateAll500(benchmark::State& state)
     spritemake::description_t d;
     d.magic = "SPA5";
     d.textures.push_back({0, "walk.png"});
-    for (int i = 0; i < 8; ++i) d.cells.push_back({0, i, i * 32, 0, 32, 32, -16, -32});
+    for (int i = 0; i < 8; ++i)
+        d.cells.push_back({0, i, i * 32, 0, 32, 32, -16, -32});
     d.animations.push_back({"WALK", "s50 p0-3 a (step) m8,0 p4-7 b (step) m8,0"});
     const std::vector<std::uint8_t> bytes = file_of(d);
     auto* data = new SpriteData;
@@ -73,7 +75,8 @@ void BM_UpdateAll500(benchmark::State& state)
         sprite->SetAnimation(&data->animations[0], ISprite::flag_playing | ISprite::flag_loop, i * 0.001);
         sprites.push_back(std::move(sprite));
     }
-    for (auto _ : state) ISprite::UpdateAll(1.0 / 60.0);
+    for (auto _ : state)
+        ISprite::UpdateAll(1.0 / 60.0);
     sprites.clear();
 }
 BENCHMARK(BM_UpdateAll500);
@@ -130,7 +133,8 @@ void BM_Draw3D200(benchmark::State& state)
     for (auto _ : state) {
         device->BeginScene();
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        for (auto& sprite : sprites) sprite->Draw3D(5);
+        for (auto& sprite : sprites)
+            sprite->Draw3D(5);
         device->EndScene();
         device->Present(nullptr, nullptr, nullptr, nullptr);
     }
@@ -140,4 +144,4 @@ void BM_Draw3D200(benchmark::State& state)
 }
 BENCHMARK(BM_Draw3D200)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

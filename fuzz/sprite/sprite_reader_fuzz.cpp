@@ -1,10 +1,10 @@
 // Feeds arbitrary bytes to the sprite file reader: it must fail cleanly, never crash or read
 // outside the input.
-#include <cstddef>
-#include <cstdint>
-
 #include "sprite/sprite/sprite_data.h"
 #include "sprite/sprite/sprite_stand_ins.h"
+
+#include <cstddef>
+#include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {

@@ -1,19 +1,19 @@
 #include "sprite/sprite/sprite.h"
 
+#include "sound/sound_settings.h"
+#include "sound/volume.h"
+#include "sprite/sprite/sprite_services.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "sound/sound_settings.h"
-#include "sound/volume.h"
-#include "sprite/sprite/sprite_services.h"
-
 namespace {
 
 std::vector<ISprite*>& sprite_list()
 {
-    static std::vector<ISprite*> sprites;  // in order of construction
+    static std::vector<ISprite*> sprites; // in order of construction
     return sprites;
 }
 
@@ -26,7 +26,10 @@ std::vector<ISprite*>* walk = nullptr;
 
 using namespace sprite_command;
 
-bool is_frame(std::uint16_t word) { return word <= last_frame; }
+bool is_frame(std::uint16_t word)
+{
+    return word <= last_frame;
+}
 
 float read_float(const std::uint16_t* words)
 {
@@ -36,9 +39,12 @@ float read_float(const std::uint16_t* words)
     return value;
 }
 
-}  // namespace
+} // namespace
 
-ISprite::ISprite() : serial(next_serial++) { sprite_list().push_back(this); }
+ISprite::ISprite() : serial(next_serial++)
+{
+    sprite_list().push_back(this);
+}
 
 ISprite::~ISprite()
 {
@@ -153,7 +159,7 @@ bool ISprite::SetAnimation(const SpriteAnimation* animation, int new_flags, doub
     flags = new_flags;
 
     starting = true;
-    advance(start_time);  // may destroy the sprite (a mark callback said stop)
+    advance(start_time); // may destroy the sprite (a mark callback said stop)
     starting = false;
     return true;
 }
@@ -163,7 +169,10 @@ bool ISprite::SetAnimationByName(const char* name, int new_flags, double start_t
     return SetAnimation(GetAnimation(name, -1), new_flags, start_time);
 }
 
-void ISprite::Advance(double dt) { advance(dt); }
+void ISprite::Advance(double dt)
+{
+    advance(dt);
+}
 
 bool ISprite::report_mark(std::uint16_t number)
 {
@@ -209,7 +218,8 @@ void ISprite::apply_moves(std::uint32_t count)
 {
     if (count == 0) return;
     if (data->sprite_flag == 1) {
-        for (int i = 0; i < 3; ++i) offset[i] += float(count) * move_step[i];
+        for (int i = 0; i < 3; ++i)
+            offset[i] += float(count) * move_step[i];
         return;
     }
     const double sx = (flags & flag_mirror_x) ? -1.0 : 1.0;
@@ -284,7 +294,7 @@ bool ISprite::advance(double dt)
                 } else if (word == list_start) {
                     break;
                 } else {
-                    ++command_cursor;  // not written by the compiler
+                    ++command_cursor; // not written by the compiler
                 }
             }
 
@@ -309,14 +319,16 @@ bool ISprite::advance(double dt)
             if (*command_cursor == move) {
                 float values[3] = {0, 0, 0};
                 if (data->sprite_flag == 1) {
-                    for (int i = 0; i < 3; ++i) values[i] = read_float(command_cursor + 1 + 2 * i);
+                    for (int i = 0; i < 3; ++i)
+                        values[i] = read_float(command_cursor + 1 + 2 * i);
                     command_cursor += 7;
                 } else {
                     values[0] = float(std::int16_t(command_cursor[1]));
                     values[1] = float(std::int16_t(command_cursor[2]));
                     command_cursor += 3;
                 }
-                for (int i = 0; i < 3; ++i) move_step[i] = frames ? values[i] / float(frames) : 0.0f;
+                for (int i = 0; i < 3; ++i)
+                    move_step[i] = frames ? values[i] / float(frames) : 0.0f;
                 const bool moving = move_step[0] != 0.0f || move_step[1] != 0.0f || move_step[2] != 0.0f;
                 move_steps = moving ? frames : 0;
             }
@@ -352,7 +364,8 @@ void ISprite::UpdateAll(double dt)
 {
     auto& sprites = sprite_list();
     if (dt == 0.0) {
-        for (ISprite* sprite : sprites) sprite->drawn = 0;
+        for (ISprite* sprite : sprites)
+            sprite->drawn = 0;
         return;
     }
     std::vector<ISprite*> copy = sprites;
@@ -384,5 +397,11 @@ int ISprite::CellBlendMode(const SpriteCell& cell) const
     return texture_mode;
 }
 
-std::size_t ISprite::Count() { return sprite_list().size(); }
-ISprite* ISprite::At(std::size_t index) { return index < sprite_list().size() ? sprite_list()[index] : nullptr; }
+std::size_t ISprite::Count()
+{
+    return sprite_list().size();
+}
+ISprite* ISprite::At(std::size_t index)
+{
+    return index < sprite_list().size() ? sprite_list()[index] : nullptr;
+}

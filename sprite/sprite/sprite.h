@@ -2,12 +2,12 @@
 // One playing instance of a sprite or animation file. Every ISprite is registered in a
 // process-wide list from construction to destruction; ISprite::UpdateAll advances them once
 // per frame and the frame driver draws those with flag 0x1.
+#include "platform/win32/types.h"
+#include "sprite/sprite/sprite_data.h"
+
 #include <cstdint>
 #include <limits>
 #include <string>
-
-#include "platform/win32/types.h"
-#include "sprite/sprite/sprite_data.h"
 
 class ISprite {
 public:
@@ -22,7 +22,7 @@ public:
     static constexpr int flag_mip_point = 0x1000;
     static constexpr int flag_ignore_depth_range = 0x10000;
     static constexpr int flag_use_depth = 0x20000;
-    static constexpr int flag_fractional = 0x40000;  // on the screen; in the scene: tilted + ground depth
+    static constexpr int flag_fractional = 0x40000; // on the screen; in the scene: tilted + ground depth
 
     // Callbacks answer true to go on.
     using advance_callback_t = bool (*)(ISprite* sprite, double step, void* user);

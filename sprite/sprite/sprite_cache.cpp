@@ -1,19 +1,19 @@
 // The process-wide cache of sprite data, keyed by resolved path (compared without case).
-#include <algorithm>
-#include <cstring>
-#include <list>
-#include <memory>
-
 #include "base/file.h"
 #include "platform/win32/memory.h"
 #include "sprite/sprite/sprite_data.h"
 #include "sprite/sprite/sprite_services.h"
 
+#include <algorithm>
+#include <cstring>
+#include <list>
+#include <memory>
+
 namespace {
 
 std::list<std::unique_ptr<SpriteData>>& cache()
 {
-    static std::list<std::unique_ptr<SpriteData>> entries;  // in order of creation
+    static std::list<std::unique_ptr<SpriteData>> entries; // in order of creation
     return entries;
 }
 
@@ -25,7 +25,7 @@ bool same_path(const std::string& a, const std::string& b)
            });
 }
 
-}  // namespace
+} // namespace
 
 SpriteData* SpriteData::Acquire(const char* name, int mip_levels)
 {
@@ -54,7 +54,7 @@ bool SpriteData::Read(const char* path, SpriteData* data, int mip_levels)
 {
     DWORD size = 0;
     void* image = LoadFileA(path, &size);
-    if (!image) return false;  // the loader logged it
+    if (!image) return false; // the loader logged it
     const bool ok = Parse(static_cast<const std::uint8_t*>(image), size, path, data, mip_levels);
     LocalFree(image);
     return ok;
@@ -80,4 +80,7 @@ void SpriteData::Destroy(SpriteData* data)
         delete data;
 }
 
-std::size_t SpriteData::CacheSize() { return cache().size(); }
+std::size_t SpriteData::CacheSize()
+{
+    return cache().size();
+}

@@ -1,10 +1,10 @@
 #include "sprite/sprite/sprite_data.h"
 
-#include <cmath>
-#include <cstring>
-
 #include "base/log.h"
 #include "sprite/sprite/sprite_services.h"
+
+#include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -85,7 +85,8 @@ public:
     void skip() { ++pos_; }
     void skip_separators()
     {
-        while (!done() && (static_cast<unsigned char>(text_[pos_]) <= 0x20 || text_[pos_] == ',')) ++pos_;
+        while (!done() && (static_cast<unsigned char>(text_[pos_]) <= 0x20 || text_[pos_] == ','))
+            ++pos_;
     }
     bool at_number() const
     {
@@ -124,7 +125,8 @@ public:
     std::string_view until_close()
     {
         const std::size_t start = pos_;
-        while (!done() && text_[pos_] != ')') ++pos_;
+        while (!done() && text_[pos_] != ')')
+            ++pos_;
         std::string_view name = text_.substr(start, pos_ - start);
         if (!done()) ++pos_;
         return name;
@@ -155,7 +157,7 @@ void put_float(std::vector<std::uint16_t>& out, float value)
     out.push_back(std::uint16_t(bits >> 16));
 }
 
-}  // namespace
+} // namespace
 
 std::string sprite_upper(std::string_view text)
 {
@@ -163,7 +165,7 @@ std::string sprite_upper(std::string_view text)
     for (std::size_t i = 0; i < out.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(out[i]);
         if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
-            ++i;  // CP932 lead byte: leave its trail byte alone
+            ++i; // CP932 lead byte: leave its trail byte alone
         } else if (c >= 'a' && c <= 'z') {
             out[i] = char(c - 'a' + 'A');
         }
@@ -267,8 +269,7 @@ sprite_compile_result compile_sprite_commands(std::string_view text, bool sprite
     return result;
 }
 
-bool SpriteData::Parse(const std::uint8_t* bytes, std::size_t size, const char* path, SpriteData* data,
-                       int mip_levels)
+bool SpriteData::Parse(const std::uint8_t* bytes, std::size_t size, const char* path, SpriteData* data, int mip_levels)
 {
     const byte_reader file(bytes, size);
     if (!bytes || !file.has(0, 12)) return fail(path, "file too short");
@@ -283,7 +284,7 @@ bool SpriteData::Parse(const std::uint8_t* bytes, std::size_t size, const char* 
     } else {
         return fail(path, "not a sprite file");
     }
-    const int version = magic[3] == '2' ? 0 : magic[3] - '0';  // SPA2 has the layout of SPX0
+    const int version = magic[3] == '2' ? 0 : magic[3] - '0'; // SPA2 has the layout of SPX0
     data->version = magic[3] - '0';
 
     const int textures = file.i16(4), cells = file.i16(6), lists = file.i16(8), animations = file.i16(10);
@@ -332,7 +333,8 @@ bool SpriteData::Parse(const std::uint8_t* bytes, std::size_t size, const char* 
                 if (n < 0) return fail(path, "negative list length");
                 if (!file.has(at + 4, std::size_t(n) * 4)) return fail(path, "list values past the end");
                 values.reserve(std::size_t(n));
-                for (std::int32_t k = 0; k < n; ++k) values.push_back(file.i32(at + 4 + 4 * std::size_t(k)));
+                for (std::int32_t k = 0; k < n; ++k)
+                    values.push_back(file.i32(at + 4 + 4 * std::size_t(k)));
                 at += 4 + std::size_t(n) * 4;
             }
             data->lists.push_back(std::move(values));
@@ -382,7 +384,8 @@ bool SpriteData::Parse(const std::uint8_t* bytes, std::size_t size, const char* 
             const std::uint16_t id = file.u16(record);
             const std::size_t k = file.u16(record + 2);
             std::size_t first = 0;
-            while (first < data->cells.size() && data->cells[first].id != id) ++first;
+            while (first < data->cells.size() && data->cells[first].id != id)
+                ++first;
             if (first + k >= data->cells.size()) continue;
             SpriteCell& cell = data->cells[first + k];
             if (cell.id != id) continue;
@@ -410,7 +413,7 @@ bool SpriteData::Parse(const std::uint8_t* bytes, std::size_t size, const char* 
 
         const std::size_t start = data->commands.size();
         block_at[std::size_t(i)] = start;
-        const std::size_t name_words = (name.size() + 2) / 2;  // NUL, padded to even
+        const std::size_t name_words = (name.size() + 2) / 2; // NUL, padded to even
         if (start + 1 + name_words + 1 > word_limit) return fail(path, "commands exceed 65536 bytes");
         data->commands.push_back(0);
         const std::size_t name_word = data->commands.size();

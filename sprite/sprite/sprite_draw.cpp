@@ -1,13 +1,13 @@
 // Drawing the current frame of a sprite as screen-space quads.
-#include <algorithm>
-#include <cmath>
-
 #include "base/log.h"
 #include "graphics/device/application.h"
 #include "graphics/texture/texture.h"
 #include "sprite/sprite/sprite.h"
 #include "sprite/sprite/sprite_draw_common.h"
 #include "sprite/sprite/sprite_services.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace halvex::sprite {
 
@@ -72,7 +72,7 @@ D3DXMATRIX turn_about(const D3DXMATRIX& m, float angle, float x, float y)
     return out;
 }
 
-}  // namespace halvex::sprite
+} // namespace halvex::sprite
 
 using namespace halvex::sprite;
 
@@ -133,8 +133,8 @@ void ISprite::Draw(bool apply_blend)
         }
         DWORD saved_mip = D3DTEXF_NONE;
         const bool mip_read = SUCCEEDED(device->GetSamplerState(0, D3DSAMP_MIPFILTER, &saved_mip));
-        const DWORD mip = (mipmap && filter > 1) ? ((flags & flag_mip_point) ? D3DTEXF_POINT : D3DTEXF_LINEAR)
-                                                 : D3DTEXF_NONE;
+        const DWORD mip =
+            (mipmap && filter > 1) ? ((flags & flag_mip_point) ? D3DTEXF_POINT : D3DTEXF_LINEAR) : D3DTEXF_NONE;
         device->SetSamplerState(0, D3DSAMP_MIPFILTER, mip);
 
         if (!pivot_known && rotation != 0.0f) {

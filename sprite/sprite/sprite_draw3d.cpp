@@ -1,13 +1,13 @@
 // Drawing the current frame of a sprite inside the 3-D scene: screen-aligned quads sized by
 // the perspective of the sprite's world point, with depths taken from points of the scene so
 // that the sprite sorts against the geometry, optionally lit by the device's lights.
-#include <algorithm>
-#include <cmath>
-#include <vector>
-
 #include "sprite/sprite/sprite.h"
 #include "sprite/sprite/sprite_draw_common.h"
 #include "sprite/sprite/sprite_services.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace halvex::sprite {
 
@@ -52,7 +52,7 @@ struct lighting_t {
     D3DXVECTOR3 normal;
 };
 
-}  // namespace
+} // namespace
 
 // A normal facing the eye, tilted toward the lights that reach the point so that the flat
 // sprite catches their highlight.
@@ -102,7 +102,7 @@ D3DXVECTOR3 sprite_light_normal(IDirect3DDevice9* device, const D3DXVECTOR3& poi
     return -half;
 }
 
-}  // namespace halvex::sprite
+} // namespace halvex::sprite
 
 using namespace halvex::sprite;
 
@@ -164,12 +164,12 @@ void ISprite::Draw3D(int pass)
 
     for (const SpriteCell& cell : data->cells) {
         if (cell.id != frame) continue;
-        ++k;  // every cell of the frame shifts the next one's depth, whatever its pass
+        ++k; // every cell of the frame shifts the next one's depth, whatever its pass
         const int mode = pass == 5 ? data->texture_blend[cell.texture] : CellBlendMode(cell);
         if (pass == 5 ? !(mode < 5) : mode != pass) continue;
         if (!anchor_visible) continue;
         const float w = float(cell.width()), h = float(cell.height());
-        if (w == 0.0f || h == 0.0f) continue;  // nothing to show, and no anchor to place
+        if (w == 0.0f || h == 0.0f) continue; // nothing to show, and no anchor to place
 
         float ax = -float(cell.offset_x) / w - 0.5f, ay = -float(cell.offset_y) / h - 0.5f;
         float ua = float(cell.source.left), ub = float(cell.source.right);
@@ -296,14 +296,15 @@ void ISprite::Draw3D(int pass)
             continue;
         }
         std::vector<D3DXVECTOR3> screen(strip.size()), world(strip.size());
-        for (std::size_t i = 0; i < strip.size(); ++i) screen[i] = D3DXVECTOR3(strip[i].x, strip[i].y, strip[i].z);
+        for (std::size_t i = 0; i < strip.size(); ++i)
+            screen[i] = D3DXVECTOR3(strip[i].x, strip[i].y, strip[i].z);
         D3DXVec3UnprojectArray(world.data(), sizeof(D3DXVECTOR3), screen.data(), sizeof(D3DXVECTOR3),
                                &lighting.viewport, &lighting.projection, &lighting.view, &lighting.world,
                                UINT(strip.size()));
         std::vector<lit_vertex_t> vertices(strip.size());
         for (std::size_t i = 0; i < strip.size(); ++i)
-            vertices[i] = {world[i].x,          world[i].y,          world[i].z, lighting.normal.x,
-                           lighting.normal.y,   lighting.normal.z,   strip[i].u, strip[i].v};
+            vertices[i] = {world[i].x,        world[i].y,        world[i].z, lighting.normal.x,
+                           lighting.normal.y, lighting.normal.z, strip[i].u, strip[i].v};
         device->SetFVF(lit_vertex_t::fvf);
         device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, triangles, vertices.data(), sizeof(lit_vertex_t));
     }

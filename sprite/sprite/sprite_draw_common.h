@@ -1,10 +1,10 @@
 #pragma once
 // Helpers shared by sprite drawing on the screen and in the 3-D scene.
-#include <cmath>
-
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/d3dx9math.h"
 #include "sprite/sprite/sprite_data.h"
+
+#include <cmath>
 
 namespace halvex::sprite {
 
@@ -49,4 +49,4 @@ inline LONG whole_pixels(float value)
     return LONG(std::trunc(value));
 }
 
-}  // namespace halvex::sprite
+} // namespace halvex::sprite

@@ -1,14 +1,14 @@
 #include "sprite/sprite/sprite_services.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "app/settings.h"
 #include "base/path.h"
 #include "graphics/camera/camera.h"
 #include "graphics/device/application.h"
 #include "graphics/texture/texture.h"
 #include "sound/device.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace halvex::sprite {
 namespace {
@@ -32,7 +32,10 @@ HRESULT default_load_texture(const char* path, int mip_levels, D3DTexture** out)
     return hr;
 }
 
-void default_release_texture(D3DTexture* texture) { texture->Release(); }
+void default_release_texture(D3DTexture* texture)
+{
+    texture->Release();
+}
 
 // The scene camera: the depth range is the whole of z / w in 0..1 and nothing is offset.
 const scene_projection_t* default_scene()
@@ -49,9 +52,18 @@ const scene_projection_t* default_scene()
     return &projection;
 }
 
-std::string default_sprite_path(const char* name) { return resource(6, name); }
-std::string default_sound_path(const char* name) { return resource(9, name); }
-bool default_mipmap() { return app::shell_settings().MipMap != 0; }
+std::string default_sprite_path(const char* name)
+{
+    return resource(6, name);
+}
+std::string default_sound_path(const char* name)
+{
+    return resource(9, name);
+}
+bool default_mipmap()
+{
+    return app::shell_settings().MipMap != 0;
+}
 
 // A buffer with volume control in software memory, while there is a sound device.
 DSSound* default_load_sound(const char* path)
@@ -63,7 +75,10 @@ DSSound* default_load_sound(const char* path)
     return sound;
 }
 
-void default_release_sound(DSSound* sound) { sound->Release(); }
+void default_release_sound(DSSound* sound)
+{
+    sound->Release();
+}
 
 // Once from the current position, not looping; the volume is written only when it changed.
 void default_play_sound(DSSound* sound, int attenuation)
@@ -87,7 +102,7 @@ services_t make_defaults()
     return s;
 }
 
-}  // namespace
+} // namespace
 
 services_t& services()
 {
@@ -95,7 +110,9 @@ services_t& services()
     return table;
 }
 
-void reset_services() { services() = make_defaults(); }
+void reset_services()
+{
+    services() = make_defaults();
+}
 
-}  // namespace halvex::sprite
-
+} // namespace halvex::sprite

@@ -2,11 +2,11 @@
 // What the sprite files and the sprite player need of the graphics and sound layers and of
 // the settings, gathered in one replaceable table. The defaults reach the real layers; tests
 // put fakes in to run the player without a device.
-#include <string>
-
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/d3dx9math.h"
 #include "platform/win32/types.h"
+
+#include <string>
 
 struct D3DTexture;
 class DSSound;
@@ -15,12 +15,12 @@ namespace halvex::sprite {
 
 // What drawing in the 3-D scene reads of the graphics layer's camera.
 struct scene_projection_t {
-    D3DXMATRIX view_projection_screen;  // a world point to screen pixels, with w
+    D3DXMATRIX view_projection_screen; // a world point to screen pixels, with w
     D3DXVECTOR3 eye;
-    float near_bound = 0.0f;  // cells whose z / w falls outside are skipped
+    float near_bound = 0.0f; // cells whose z / w falls outside are skipped
     float far_bound = 1.0f;
-    D3DXVECTOR3 depth_offset{0, 0, 0};  // D, subtracted from the anchor scaled by the z scale
-    float pixel_scale = 1.0f;           // screen pixels per world unit at w = 1
+    D3DXVECTOR3 depth_offset{0, 0, 0}; // D, subtracted from the anchor scaled by the z scale
+    float pixel_scale = 1.0f;          // screen pixels per world unit at w = 1
     const D3DXMATRIX* screen_to_world = nullptr;
 };
 
@@ -50,5 +50,4 @@ services_t& services();
 // Puts the defaults back.
 void reset_services();
 
-}  // namespace halvex::sprite
-
+} // namespace halvex::sprite

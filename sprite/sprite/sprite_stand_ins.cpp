@@ -1,8 +1,8 @@
 #include "sprite/sprite/sprite_stand_ins.h"
 
-#include <string>
-
 #include "sprite/sprite/sprite_services.h"
+
+#include <string>
 
 namespace halvex::sprite {
 namespace {
@@ -14,11 +14,17 @@ HRESULT load_texture(const char*, int, D3DTexture** out)
     return S_OK;
 }
 void release_texture(D3DTexture*) {}
-DSSound* load_sound(const char*) { return reinterpret_cast<DSSound*>(placeholders + 1); }
+DSSound* load_sound(const char*)
+{
+    return reinterpret_cast<DSSound*>(placeholders + 1);
+}
 void release_sound(DSSound*) {}
 void play_sound(DSSound*, int) {}
-std::string sound_path(const char* name) { return name ? name : ""; }
-}  // namespace
+std::string sound_path(const char* name)
+{
+    return name ? name : "";
+}
+} // namespace
 
 void install_stand_in_services()
 {
@@ -31,4 +37,4 @@ void install_stand_in_services()
     s.sound_path = sound_path;
 }
 
-}  // namespace halvex::sprite
+} // namespace halvex::sprite

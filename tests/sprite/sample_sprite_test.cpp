@@ -1,10 +1,10 @@
 // The sample sprites built from data/sprite, loaded through the file layer and the cache.
-#include <filesystem>
-
 #include "base/path.h"
 #include "platform/win32/file.h"
 #include "sprite_fixture.h"
 #include "testing/temp_env.h"
+
+#include <filesystem>
 
 namespace sprite_test {
 namespace {
@@ -67,7 +67,8 @@ TEST_F(SampleSpriteTest, TheSampleSpritesLoadShareAndPlay)
     hero->mark_user = &marks;
     hero->SetAnimationByName("ATTACK", ISprite::flag_playing, 0.0);
     EXPECT_EQ(hero->frame, 0);
-    for (int i = 0; i < 2; ++i) hero->Advance(0.061);
+    for (int i = 0; i < 2; ++i)
+        hero->Advance(0.061);
     EXPECT_EQ(hero->frame, 2);
     EXPECT_EQ(marks, std::vector<int>{0});
     EXPECT_EQ(layers().plays.size(), 1u);
@@ -102,5 +103,5 @@ TEST_F(SampleSpriteTest, AMissingFileGivesNoSpriteAndNoCacheEntry)
     EXPECT_EQ(SpriteData::CacheSize(), cached);
 }
 
-}  // namespace
-}  // namespace sprite_test
+} // namespace
+} // namespace sprite_test

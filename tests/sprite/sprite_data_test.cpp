@@ -1,8 +1,8 @@
 // Sprite and animation files: the command language and the file reader, including files
 // whose counts and offsets lie.
-#include <cstring>
-
 #include "sprite_fixture.h"
+
+#include <cstring>
 
 namespace sprite_test {
 namespace {
@@ -28,14 +28,22 @@ TEST_F(SpriteTest, CommandTextsCompileToCommandWords)
     const compile_case cases[] = {
         {"range from the start", "SPA5", "p-3", {0xFFFD, 1, 2, 3, 0xFF01, 0xFFFF}, 60, 3},
         {"range below the last frame", "SPA5", "p5-3", {0xFFFD, 5, 0xFF01, 0xFFFF}, 20, 1},
-        {"duration, list and move", "SPA5", "s40p1,2m10,0",
-         {0xFFFE, 40, 0xFFFD, 1, 2, 0xFF01, 0xFFFC, 10, 0, 0xFFFF}, 80, 2},
+        {"duration, list and move",
+         "SPA5",
+         "s40p1,2m10,0",
+         {0xFFFE, 40, 0xFFFD, 1, 2, 0xFF01, 0xFFFC, 10, 0, 0xFFFF},
+         80,
+         2},
         {"marks", "SPA5", "p1a2b", {0xFFFD, 1, 0xFF03, 0, 2, 0xFF03, 1, 0xFF01, 0xFFFF}, 40, 2},
         {"n ends the list, then empties the animation", "SPA5", "p1n2", {0xFFFF}, 20, 1},
         {"upper case and blanks", "SPA5", "S10 P1 , 2", {0xFFFE, 10, 0xFFFD, 1, 2, 0xFF01, 0xFFFF}, 20, 2},
         {"decimal duration truncated", "SPA5", "s12.75p1", {0xFFFE, 12, 0xFFFD, 1, 0xFF01, 0xFFFF}, 12, 1},
-        {"negative move in an animation file", "SPA5", "p1m-3,-4", {0xFFFD, 1, 0xFF01, 0xFFFC, 0xFFFD, 0xFFFC, 0xFFFF},
-         20, 1},
+        {"negative move in an animation file",
+         "SPA5",
+         "p1m-3,-4",
+         {0xFFFD, 1, 0xFF01, 0xFFFC, 0xFFFD, 0xFFFC, 0xFFFF},
+         20,
+         1},
         {"unknown character at command level", "SPA5", "p1,2;p3", {0xFFFF}, 40, 2},
         {"a lone point ends the list", "SPA5", "p1.", {0xFFFF}, 20, 1},
     };
@@ -73,7 +81,8 @@ TEST_F(SpriteTest, EveryNamedSoundLoadsABufferUpToSixtyFour)
 {
     layers().missing.push_back("sound\\gone.ogg");
     std::string text = "p1(hit)(gone)";
-    for (int i = 0; i < 70; ++i) text += "(s" + std::to_string(i) + ")";
+    for (int i = 0; i < 70; ++i)
+        text += "(s" + std::to_string(i) + ")";
     SpriteData* data = parse(build(one_animation("SPA5", text)));
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->sound_count, 64);
@@ -121,10 +130,10 @@ TEST_F(SpriteTest, CellExtrasFindTheirCellById)
     SpriteData* data = parse(build("magic SPX5\ntexture 0 a.png\n"
                                    "cell 0 0 0 0 4 4 0 0\ncell 0 1 0 0 4 4 0 0\ncell 0 1 4 0 4 4 0 0\n"
                                    "cell 0 2 0 0 4 4 0 0\n"
-                                   "extra 1 1 0.1 0.2 0.3 2 3 4\n"   // the second cell of id 1
-                                   "extra 9 0 1 1 1 1 1 1\n"         // no cell with id 9
-                                   "extra 1 2 1 1 1 1 1 1\n"         // past the cells of id 1
-                                   "extra 0 5 1 1 1 1 1 1\n"         // past every cell
+                                   "extra 1 1 0.1 0.2 0.3 2 3 4\n" // the second cell of id 1
+                                   "extra 9 0 1 1 1 1 1 1\n"       // no cell with id 9
+                                   "extra 1 2 1 1 1 1 1 1\n"       // past the cells of id 1
+                                   "extra 0 5 1 1 1 1 1 1\n"       // past every cell
                                    "anim A p0\n"));
     ASSERT_NE(data, nullptr);
     EXPECT_FLOAT_EQ(data->cells[2].pitch, 0.1f);
@@ -243,8 +252,8 @@ TEST_F(SpriteTest, TextsBeyondTheFormatsLimitsAreRejected)
     SpriteData::Release(largest);
 }
 
-}  // namespace
-}  // namespace sprite_test
+} // namespace
+} // namespace sprite_test
 
 namespace sprite_test {
 namespace {
@@ -253,9 +262,12 @@ TEST_F(SpriteTest, AFileAtTheFormatsLimitsLoads)
 {
     spritemake::description_t d;
     d.magic = "SPX5";
-    for (int i = 0; i < 256; ++i) d.textures.push_back({i % 5, "t" + std::to_string(i) + ".png"});
-    for (int i = 0; i < 2000; ++i) d.cells.push_back({i % 256, i / 4, 0, 0, 16, 16, -8, -16});
-    for (int i = 0; i < 100; ++i) d.animations.push_back({"A" + std::to_string(i), "s30p0-120a(hit)p121-299m1,2,3"});
+    for (int i = 0; i < 256; ++i)
+        d.textures.push_back({i % 5, "t" + std::to_string(i) + ".png"});
+    for (int i = 0; i < 2000; ++i)
+        d.cells.push_back({i % 256, i / 4, 0, 0, 16, 16, -8, -16});
+    for (int i = 0; i < 100; ++i)
+        d.animations.push_back({"A" + std::to_string(i), "s30p0-120a(hit)p121-299m1,2,3"});
     std::vector<std::uint8_t> bytes;
     std::string error;
     ASSERT_TRUE(spritemake::write_file(d, bytes, error)) << error;
@@ -269,8 +281,8 @@ TEST_F(SpriteTest, AFileAtTheFormatsLimitsLoads)
     SpriteData::Release(data);
 }
 
-}  // namespace
-}  // namespace sprite_test
+} // namespace
+} // namespace sprite_test
 
 #include "base/log.h"
 #include "platform/win32/file.h"
@@ -285,7 +297,7 @@ TEST_F(SpriteTest, ABadFileIsNamedInTheLog)
     const std::string log = testing_env::make_temp_dir("log") + "/sprite.log";
     set_log_file_path(platform::wide_from_utf8(log));
     std::vector<std::uint8_t> bytes = build("magic SPX0\ntexture 0 a.png\ncell 0 0 0 0 4 4 0 0\nanim A p0\n");
-    bytes[12 + 256] = 7;  // the cell names texture 7 of 1
+    bytes[12 + 256] = 7; // the cell names texture 7 of 1
     EXPECT_EQ(parse(bytes, "sprite\\broken.spr"), nullptr);
     set_log_file_path(saved);
     const std::string text = testing_env::read_file_bytes(log);
@@ -294,5 +306,5 @@ TEST_F(SpriteTest, ABadFileIsNamedInTheLog)
         << text;
 }
 
-}  // namespace
-}  // namespace sprite_test
+} // namespace
+} // namespace sprite_test

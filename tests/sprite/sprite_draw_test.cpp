@@ -1,8 +1,5 @@
 // Sprites drawn on a headless device: placement, blend modes, flips and rotations on the
 // screen, and perspective, passes, depth and lighting in the 3-D scene.
-#include <cmath>
-#include <filesystem>
-
 #include "base/path.h"
 #include "golden/golden.h"
 #include "graphics/device/application.h"
@@ -11,6 +8,9 @@
 #include "sprite/sprite/sprite_draw_common.h"
 #include "sprite_fixture.h"
 #include "testing/temp_env.h"
+
+#include <cmath>
+#include <filesystem>
 
 namespace sprite_test {
 namespace {
@@ -79,8 +79,8 @@ protected:
     // origin of the view at the middle of the picture.
     void use_flat_camera()
     {
-        scene.view_projection_screen = D3DXMATRIX(100, 0, 0, 0, 0, -100, 0, 0, float(width) / 2, float(height) / 2,
-                                                  0.01f, 1, 0, 0, 0, 0);
+        scene.view_projection_screen =
+            D3DXMATRIX(100, 0, 0, 0, 0, -100, 0, 0, float(width) / 2, float(height) / 2, 0.01f, 1, 0, 0, 0, 0);
         scene.eye = D3DXVECTOR3(0, 0, 0);
         scene.near_bound = 0.0f;
         scene.far_bound = 1.0f;
@@ -99,10 +99,10 @@ std::string hero_file(const char* magic = "SPX5")
 {
     return std::string("magic ") + magic +
            "\ntexture 0 hero.png\ntexture 2 spark.png\ntexture 3 marker.png\n"
-           "cell 0 0 32 0 32 32 -16 -32\n"   // frame 0: the figure
-           "cell 1 1 0 0 32 32 -16 -16\n"    // frame 1: the spark
-           "cell 2 2 0 0 16 16 -8 -16\n"     // frame 2: the marker
-           "cell 0 3 0 0 32 32 -16 -32\ncell 1 3 0 0 32 32 16 -32\n"  // frame 3: figure and spark
+           "cell 0 0 32 0 32 32 -16 -32\n"                           // frame 0: the figure
+           "cell 1 1 0 0 32 32 -16 -16\n"                            // frame 1: the spark
+           "cell 2 2 0 0 16 16 -8 -16\n"                             // frame 2: the marker
+           "cell 0 3 0 0 32 32 -16 -32\ncell 1 3 0 0 32 32 16 -32\n" // frame 3: figure and spark
            "anim A p0\n";
 }
 
@@ -157,7 +157,7 @@ TEST_F(SpriteDrawTest, BlendModesComeFromTheTextureOrTheSprite)
 {
     struct blend_case {
         int sprite_mode;
-        int frame;  // 0: texture mode 0, 1: texture mode 2, 2: texture mode 3
+        int frame; // 0: texture mode 0, 1: texture mode 2, 2: texture mode 3
         DWORD source, destination;
     };
     const blend_case cases[] = {
@@ -195,9 +195,14 @@ TEST_F(SpriteDrawTest, ScreenGoldenBlendModesFlipsAndRotations)
         float rotation;
     };
     const drawing drawings[] = {
-        {0, 0, 0, 0},      {0, 2, 0, 0},      {0, 3, 0, 0},
-        {0, 4, 0, 0},      {0, 5, ISprite::flag_mirror_x, 0}, {0, 5, ISprite::flag_mirror_y, 0},
-        {0, 5, 0, 0.6f},   {1, 5, 0, 0},
+        {0, 0, 0, 0},
+        {0, 2, 0, 0},
+        {0, 3, 0, 0},
+        {0, 4, 0, 0},
+        {0, 5, ISprite::flag_mirror_x, 0},
+        {0, 5, ISprite::flag_mirror_y, 0},
+        {0, 5, 0, 0.6f},
+        {1, 5, 0, 0},
     };
     ISprite* sprite = make_sprite(hero_file() + "extra 1 0 0 0 0.785398 1 1 1\n");
     for (std::size_t i = 0; i < std::size(drawings); ++i) {
@@ -221,7 +226,7 @@ TEST_F(SpriteDrawTest, FartherSpritesAreSmaller)
 {
     use_flat_camera();
     ISprite* sprite = make_sprite(hero_file());
-    sprite->pixels_per_unit = 128.0f;  // one cell is a quarter of a world unit: 25 pixels at w = 1
+    sprite->pixels_per_unit = 128.0f; // one cell is a quarter of a world unit: 25 pixels at w = 1
     RECT near_rect, far_rect;
     sprite->position[2] = 1.0f;
     sprite->Draw3D(5);
@@ -240,7 +245,7 @@ TEST_F(SpriteDrawTest, PassesSelectCellsByBlendMode)
 {
     use_flat_camera();
     ISprite* sprite = make_sprite(hero_file());
-    sprite->frame = 3;  // the figure (mode 0) left of the spark (mode 2)
+    sprite->frame = 3; // the figure (mode 0) left of the spark (mode 2)
     // 25-pixel cells at w = 4, far enough that the second cell's depth points (1.75 units
     // nearer) stay in front of the eye.
     sprite->pixels_per_unit = 32.0f;
@@ -361,5 +366,5 @@ TEST_F(SpriteDrawTest, LightNormalsFaceTheEyeOrTheHalfwayVector)
     EXPECT_NEAR(n.z, -s, 1e-5);
 }
 
-}  // namespace
-}  // namespace sprite_test
+} // namespace
+} // namespace sprite_test

@@ -18,7 +18,10 @@ HRESULT fake_load_texture(const char* path, int, D3DTexture** out)
     l.textures_loaded.push_back(name);
     return S_OK;
 }
-void fake_release_texture(D3DTexture*) { ++layers().textures_released; }
+void fake_release_texture(D3DTexture*)
+{
+    ++layers().textures_released;
+}
 DSSound* fake_load_sound(const char* path)
 {
     auto& l = layers();
@@ -27,13 +30,19 @@ DSSound* fake_load_sound(const char* path)
     l.sounds_loaded.push_back(name);
     return reinterpret_cast<DSSound*>(sound_slots + l.sounds_loaded.size() - 1);
 }
-void fake_release_sound(DSSound*) { ++layers().sounds_released; }
-std::string fake_sound_path(const char* name) { return std::string("sound\\") + name + ".ogg"; }
+void fake_release_sound(DSSound*)
+{
+    ++layers().sounds_released;
+}
+std::string fake_sound_path(const char* name)
+{
+    return std::string("sound\\") + name + ".ogg";
+}
 void fake_play(DSSound* sound, int attenuation)
 {
     layers().plays.emplace_back(int(reinterpret_cast<char*>(sound) - sound_slots), attenuation);
 }
-}  // namespace
+} // namespace
 
 fake_layers& layers()
 {
@@ -93,4 +102,4 @@ std::vector<std::uint16_t> commands_of(const SpriteData& data, int animation)
     return std::vector<std::uint16_t>(a.block + 1 + name_words, a.block + words);
 }
 
-}  // namespace sprite_test
+} // namespace sprite_test

@@ -1,15 +1,14 @@
 #pragma once
 // Fakes for the texture and sound layers, and sprite files built from readable descriptions.
-#include <gtest/gtest.h>
-
-#include <string>
-#include <utility>
-#include <vector>
-
 #include "sprite/sprite/sprite.h"
 #include "sprite/sprite/sprite_data.h"
 #include "sprite/sprite/sprite_services.h"
 #include "tools/spritemake/sprite_format.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace sprite_test {
 
@@ -18,8 +17,8 @@ struct fake_layers {
     int textures_released = 0;
     std::vector<std::string> sounds_loaded;
     int sounds_released = 0;
-    std::vector<std::pair<int, int>> plays;  // sound number, attenuation
-    std::vector<std::string> missing;        // names that fail to load
+    std::vector<std::pair<int, int>> plays; // sound number, attenuation
+    std::vector<std::string> missing;       // names that fail to load
 };
 
 fake_layers& layers();
@@ -40,4 +39,4 @@ protected:
     void TearDown() override { halvex::sprite::reset_services(); }
 };
 
-}  // namespace sprite_test
+} // namespace sprite_test

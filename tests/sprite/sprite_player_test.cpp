@@ -27,7 +27,7 @@ bool record_end(ISprite*, double overrun, void* user)
 }
 
 struct mark_record {
-    std::vector<std::pair<int, int>> marks;  // mark, frame when reported
+    std::vector<std::pair<int, int>> marks; // mark, frame when reported
     int stop_at = -1;
 };
 bool record_mark(ISprite* sprite, char mark, void* user)
@@ -167,7 +167,7 @@ TEST_F(SpriteTest, ALargeStepSkipsWholeListsReportingMarksButNotSounds)
     sprite->mark_callback = record_mark;
     sprite->mark_user = &marks;
     sprite->SetAnimationByName("HIT", playing, 0.0);
-    sprite->Advance(0.09);  // past lists 1 and 2, into frame 5 of list 3
+    sprite->Advance(0.09); // past lists 1 and 2, into frame 5 of list 3
     ASSERT_EQ(marks.marks.size(), 2u);
     EXPECT_EQ(marks.marks[0].first, 0);
     EXPECT_EQ(marks.marks[1].first, 1);
@@ -201,7 +201,7 @@ TEST_F(SpriteTest, AMarkCallbackSayingStopDestroysTheSprite)
     sprite->SetAnimationByName("HIT", playing, 0.0);
     other->SetAnimationByName("HIT", playing, 0.0);
     const std::size_t before = ISprite::Count();
-    ISprite::UpdateAll(0.025);  // destroys `sprite`, the walk goes on with `other`
+    ISprite::UpdateAll(0.025); // destroys `sprite`, the walk goes on with `other`
     EXPECT_EQ(ISprite::Count(), before - 1);
     EXPECT_EQ(other->frame, 2);
     delete other;
@@ -302,8 +302,8 @@ TEST_F(SpriteTest, LookupsCopiesAndBounds)
     EXPECT_TRUE(copy.IsTransformed());
 }
 
-}  // namespace
-}  // namespace sprite_test
+} // namespace
+} // namespace sprite_test
 
 #include "app/hooks.h"
 #include "sprite/shell_hooks.h"
@@ -326,8 +326,8 @@ TEST_F(SpriteTest, TheFrameDriverAdvancesAndDrawsRegisteredSprites)
     delete sprite;
 }
 
-}  // namespace
-}  // namespace sprite_test
+} // namespace
+} // namespace sprite_test
 
 namespace sprite_test {
 namespace {
@@ -348,11 +348,11 @@ TEST_F(SpriteTest, ASpriteDestroyedByAnotherDuringTheWalkIsNotAdvanced)
     first->advance_user = &second;
     first->SetAnimationByName("RUN", playing, 0.0);
     second->SetAnimationByName("RUN", playing, 0.0);
-    ISprite::UpdateAll(0.025);  // the sanitizer would see an advance of the freed sprite
+    ISprite::UpdateAll(0.025); // the sanitizer would see an advance of the freed sprite
     EXPECT_EQ(second, nullptr);
     EXPECT_EQ(first->frame, 2);
     delete first;
 }
 
-}  // namespace
-}  // namespace sprite_test
+} // namespace
+} // namespace sprite_test

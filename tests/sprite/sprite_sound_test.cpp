@@ -1,7 +1,4 @@
 // Sprite sounds through the real sound layer on a loopback device.
-#include <cstring>
-#include <filesystem>
-
 #include "base/path.h"
 #include "platform/dsound/dsound.h"
 #include "platform/win32/file.h"
@@ -9,6 +6,9 @@
 #include "sound/sound_settings.h"
 #include "sprite_fixture.h"
 #include "testing/temp_env.h"
+
+#include <cstring>
+#include <filesystem>
 
 namespace sprite_test {
 namespace {
@@ -31,7 +31,8 @@ std::string short_wave(std::uint32_t frames)
     put16(34, 16);
     std::memcpy(&out[36], "data", 4);
     put32(40, frames * 2);
-    for (std::uint32_t i = 0; i < frames; ++i) out += std::string("\xE8\x03", 2);
+    for (std::uint32_t i = 0; i < frames; ++i)
+        out += std::string("\xE8\x03", 2);
     return out;
 }
 
@@ -43,7 +44,8 @@ protected:
         const std::string program = testing_env::make_temp_dir("program");
         std::filesystem::create_directories(program + "/sprite");
         std::filesystem::create_directories(program + "/sound");
-        std::filesystem::copy_file(std::string(HALVEX_BINARY_DIR) + "/data/sprite/hero.spr", program + "/sprite/hero.spr");
+        std::filesystem::copy_file(std::string(HALVEX_BINARY_DIR) + "/data/sprite/hero.spr",
+                                   program + "/sprite/hero.spr");
         testing_env::write_file_bytes(program + "/sound/sc004.wav", short_wave(2205));
         halvex::paths::set_program_folder(platform::wide_from_utf8(program));
         // Textures are not what this test is about.
@@ -84,5 +86,5 @@ TEST_F(SpriteSoundTest, TheAttackPlaysItsSoundAtTheEffectVolume)
     delete hero;
 }
 
-}  // namespace
-}  // namespace sprite_test
+} // namespace
+} // namespace sprite_test

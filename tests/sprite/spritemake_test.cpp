@@ -1,8 +1,8 @@
 // The spritemake description format: a file written from a description dumps back to it.
+#include "sprite_fixture.h"
+
 #include <fstream>
 #include <sstream>
-
-#include "sprite_fixture.h"
 
 namespace sprite_test {
 namespace {
@@ -51,5 +51,5 @@ TEST(SpritemakeTest, DescriptionsThatBreakTheFormatAreRefused)
     }
 }
 
-}  // namespace
-}  // namespace sprite_test
+} // namespace
+} // namespace sprite_test

@@ -15,7 +15,10 @@ bool valid_magic(const std::string& magic)
 }
 
 // Layout version: SPA2 is laid out like SPX0.
-int layout_of(const std::string& magic) { return magic[3] == '2' ? 0 : magic[3] - '0'; }
+int layout_of(const std::string& magic)
+{
+    return magic[3] == '2' ? 0 : magic[3] - '0';
+}
 
 class writer {
 public:
@@ -29,7 +32,8 @@ public:
     void i32(std::int32_t value)
     {
         const std::uint32_t v = std::uint32_t(value);
-        for (int i = 0; i < 4; ++i) bytes.push_back(std::uint8_t(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(std::uint8_t(v >> (8 * i)));
     }
     void f32(float value)
     {
@@ -39,12 +43,14 @@ public:
     }
     void text(const std::string& s, std::size_t field)
     {
-        for (std::size_t i = 0; i < field; ++i) bytes.push_back(i < s.size() ? std::uint8_t(s[i]) : 0);
+        for (std::size_t i = 0; i < field; ++i)
+            bytes.push_back(i < s.size() ? std::uint8_t(s[i]) : 0);
     }
     void put_i32(std::size_t at, std::int32_t value)
     {
         const std::uint32_t v = std::uint32_t(value);
-        for (int i = 0; i < 4; ++i) bytes[at + i] = std::uint8_t(v >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = std::uint8_t(v >> (8 * i));
     }
 };
 
@@ -57,7 +63,8 @@ struct reader {
     std::int32_t i32(std::size_t at) const
     {
         std::uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v |= std::uint32_t(bytes[at + i]) << (8 * i);
+        for (int i = 0; i < 4; ++i)
+            v |= std::uint32_t(bytes[at + i]) << (8 * i);
         return std::int32_t(v);
     }
     float f32(std::size_t at) const
@@ -77,12 +84,14 @@ struct reader {
 std::string trim(std::string_view s)
 {
     std::size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r')) ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
+    while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r'))
+        ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r'))
+        --e;
     return std::string(s.substr(b, e - b));
 }
 
-}  // namespace
+} // namespace
 
 bool parse_description(std::string_view text, description_t& out, std::string& error)
 {
@@ -116,7 +125,8 @@ bool parse_description(std::string_view text, description_t& out, std::string& e
         } else if (keyword == "list") {
             std::vector<std::int32_t> values;
             std::int64_t v;
-            while (in >> v) values.push_back(std::int32_t(v));
+            while (in >> v)
+                values.push_back(std::int32_t(v));
             out.lists.push_back(values);
         } else if (keyword == "cell") {
             cell_t c;
@@ -147,10 +157,12 @@ std::string format_description(const description_t& d)
 {
     std::ostringstream out;
     out << "magic " << d.magic << "\n";
-    for (const auto& t : d.textures) out << "texture " << t.blend << " " << t.name << "\n";
+    for (const auto& t : d.textures)
+        out << "texture " << t.blend << " " << t.name << "\n";
     for (const auto& l : d.lists) {
         out << "list";
-        for (std::int32_t v : l) out << " " << v;
+        for (std::int32_t v : l)
+            out << " " << v;
         out << "\n";
     }
     for (const auto& c : d.cells)
@@ -158,10 +170,12 @@ std::string format_description(const description_t& d)
             << c.offset_x << " " << c.offset_y << "\n";
     for (const auto& x : d.extras) {
         out << "extra " << x.id << " " << x.k;
-        for (float v : x.values) out << " " << v;
+        for (float v : x.values)
+            out << " " << v;
         out << "\n";
     }
-    for (const auto& a : d.animations) out << "anim " << a.name << " " << a.text << "\n";
+    for (const auto& a : d.animations)
+        out << "anim " << a.name << " " << a.text << "\n";
     return out.str();
 }
 
@@ -187,9 +201,11 @@ bool write_file(const description_t& d, std::vector<std::uint8_t>& bytes, std::s
     // records alone fill 64 KiB.
     std::size_t text_at = 0;
     if (layout == 5) {
-        for (int i = 0; i < 6; ++i) w.i32(i == 0 ? 24 : 0);
+        for (int i = 0; i < 6; ++i)
+            w.i32(i == 0 ? 24 : 0);
         text_at = bytes.size();
-        for (const auto& a : d.animations) bytes.insert(bytes.end(), a.text.begin(), a.text.end());
+        for (const auto& a : d.animations)
+            bytes.insert(bytes.end(), a.text.begin(), a.text.end());
     }
 
     const std::size_t texture_at = bytes.size();
@@ -202,17 +218,20 @@ bool write_file(const description_t& d, std::vector<std::uint8_t>& bytes, std::s
     for (const auto& l : d.lists) {
         if (layout == 3) {
             if (l.size() > 2) return (error = "a version-3 list holds at most two values"), false;
-            for (std::size_t i = 0; i < 2; ++i) w.i32(i < l.size() ? l[i] : 0x7FFF7FFF);
+            for (std::size_t i = 0; i < 2; ++i)
+                w.i32(i < l.size() ? l[i] : 0x7FFF7FFF);
         } else {
             w.i32(std::int32_t(l.size()));
-            for (std::int32_t v : l) w.i32(v);
+            for (std::int32_t v : l)
+                w.i32(v);
         }
     }
     const std::size_t cell_at = bytes.size();
     for (const auto& c : d.cells) {
         w.u16(std::uint32_t(c.texture));
         w.u16(std::uint32_t(c.id));
-        for (int v : {c.x, c.y, c.w, c.h, c.offset_x, c.offset_y}) w.u16(std::uint32_t(v));
+        for (int v : {c.x, c.y, c.w, c.h, c.offset_x, c.offset_y})
+            w.u16(std::uint32_t(v));
     }
     std::size_t extra_at = 0;
     if (!d.extras.empty()) {
@@ -221,7 +240,8 @@ bool write_file(const description_t& d, std::vector<std::uint8_t>& bytes, std::s
         for (const auto& x : d.extras) {
             w.u16(std::uint32_t(x.id));
             w.u16(std::uint32_t(x.k));
-            for (float v : x.values) w.f32(v);
+            for (float v : x.values)
+                w.f32(v);
         }
     }
     const std::size_t animation_at = bytes.size();
@@ -235,7 +255,8 @@ bool write_file(const description_t& d, std::vector<std::uint8_t>& bytes, std::s
         text_at += a.text.size();
     }
     if (layout != 5)
-        for (const auto& a : d.animations) bytes.insert(bytes.end(), a.text.begin(), a.text.end());
+        for (const auto& a : d.animations)
+            bytes.insert(bytes.end(), a.text.begin(), a.text.end());
     if (layout == 5) {
         w.put_i32(table + 4, std::int32_t(texture_at));
         w.put_i32(table + 8, std::int32_t(list_at));
@@ -272,20 +293,23 @@ bool read_file(const std::uint8_t* bytes, std::size_t size, description_t& d, st
         animation_at = std::size_t(r.i32(32));
     }
     if (!r.has(at, std::size_t(textures) * 256)) return bad("texture records past the end");
-    for (int i = 0; i < textures; ++i, at += 256) d.textures.push_back({r.i32(at + 252), r.text(at, 252)});
+    for (int i = 0; i < textures; ++i, at += 256)
+        d.textures.push_back({r.i32(at + 252), r.text(at, 252)});
     if (layout >= 3) {
         if (layout == 5) at = list_at;
         for (int i = 0; i < lists; ++i) {
             std::vector<std::int32_t> values;
             if (layout == 3) {
                 if (!r.has(at, 8)) return bad("list records past the end");
-                for (int k = 0; k < 2 && r.i32(at + 4 * k) != 0x7FFF7FFF; ++k) values.push_back(r.i32(at + 4 * k));
+                for (int k = 0; k < 2 && r.i32(at + 4 * k) != 0x7FFF7FFF; ++k)
+                    values.push_back(r.i32(at + 4 * k));
                 at += 8;
             } else {
                 if (!r.has(at, 4)) return bad("list records past the end");
                 const std::int32_t n = r.i32(at);
                 if (n < 0 || !r.has(at + 4, std::size_t(n) * 4)) return bad("list values past the end");
-                for (std::int32_t k = 0; k < n; ++k) values.push_back(r.i32(at + 4 + 4 * std::size_t(k)));
+                for (std::int32_t k = 0; k < n; ++k)
+                    values.push_back(r.i32(at + 4 + 4 * std::size_t(k)));
                 at += 4 + std::size_t(n) * 4;
             }
             d.lists.push_back(values);
@@ -307,7 +331,8 @@ bool read_file(const std::uint8_t* bytes, std::size_t size, description_t& d, st
             extra_t e;
             e.id = r.u16(x);
             e.k = r.u16(x + 2);
-            for (int k = 0; k < 6; ++k) e.values[k] = r.f32(x + 4 + 4 * std::size_t(k));
+            for (int k = 0; k < 6; ++k)
+                e.values[k] = r.f32(x + 4 + 4 * std::size_t(k));
             d.extras.push_back(e);
         }
     }
@@ -322,4 +347,4 @@ bool read_file(const std::uint8_t* bytes, std::size_t size, description_t& d, st
     return true;
 }
 
-}  // namespace spritemake
+} // namespace spritemake

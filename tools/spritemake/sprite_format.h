@@ -48,4 +48,4 @@ bool write_file(const description_t& description, std::vector<std::uint8_t>& out
 // Reads a file image back into a description (every offset checked).
 bool read_file(const std::uint8_t* bytes, std::size_t size, description_t& out, std::string& error);
 
-}  // namespace spritemake
+} // namespace spritemake

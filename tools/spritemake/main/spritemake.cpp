@@ -2,14 +2,14 @@
 // dumps such a file back into its description.
 //   spritemake build <description.txt> <output file>
 //   spritemake dump <sprite file>
+#include "tools/spritemake/sprite_format.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
 #include <vector>
-
-#include "tools/spritemake/sprite_format.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ int usage()
     return 2;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
