@@ -76,11 +76,11 @@ protected:
     void clear() { device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, background, 1.0f, 0); }
 
     // A camera looking down the z axis: w = z, 100 pixels per world unit at w = 1, the
-    // origin of the view at the middle of the picture.
+    // origin of the view at the middle of the picture, depths a little above 0.01.
     void use_flat_camera()
     {
         scene.view_projection_screen =
-            D3DXMATRIX(100, 0, 0, 0, 0, -100, 0, 0, float(width) / 2, float(height) / 2, 0.01f, 1, 0, 0, 0, 0);
+            D3DXMATRIX(100, 0, 0, 0, 0, -100, 0, 0, float(width) / 2, float(height) / 2, 0.01f, 1, 0, 0, 0.001f, 0);
         scene.eye = D3DXVECTOR3(0, 0, 0);
         scene.near_bound = 0.0f;
         scene.far_bound = 1.0f;
@@ -238,6 +238,39 @@ TEST_F(SpriteDrawTest, FartherSpritesAreSmaller)
     EXPECT_NEAR(double(far_rect.bottom - far_rect.top), double(near_rect.bottom - near_rect.top) / 2.0, 1.0);
     EXPECT_EQ(far_rect.bottom, LONG(height / 2)) << "the figure stands on its anchor";
     EXPECT_EQ(near_rect.bottom, LONG(height / 2));
+    delete sprite;
+}
+
+TEST_F(SpriteDrawTest, TiltedCellsKeepTheirScreenCornersAndChangeOnlyDepths)
+{
+    use_flat_camera();
+    D3DXMATRIX inverse;
+    ASSERT_NE(D3DXMatrixInverse(&inverse, nullptr, &scene.view_projection_screen), nullptr);
+    scene.screen_to_world = &inverse;
+    scene.eye = D3DXVECTOR3(0, 5, -10); // above the sprite, for the ground correction
+    ISprite* sprite = make_sprite(hero_file());
+    sprite->frame = 1; // the spark: half of it below the anchor, where a tilted cell lies down
+    sprite->pixels_per_unit = 32.0f;
+    sprite->position[1] = 0.2f;
+    sprite->position[2] = 4.0f;
+    RECT upright_rect{}, tilted_rect{}, ground_rect{};
+    sprite->Draw3D(5);
+    upright_rect = covered();
+    clear();
+    sprite->flags = ISprite::flag_tilted;
+    sprite->Draw3D(5);
+    tilted_rect = covered();
+    clear();
+    sprite->flags = ISprite::flag_fractional; // tilted, with the ground depth
+    sprite->Draw3D(5);
+    ground_rect = covered();
+    for (const RECT& r : {tilted_rect, ground_rect}) {
+        EXPECT_EQ(r.left, upright_rect.left);
+        EXPECT_EQ(r.top, upright_rect.top);
+        EXPECT_EQ(r.right, upright_rect.right);
+        EXPECT_EQ(r.bottom, upright_rect.bottom);
+    }
+    EXPECT_LT(upright_rect.left, upright_rect.right) << "something was drawn";
     delete sprite;
 }
 
