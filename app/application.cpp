@@ -74,7 +74,7 @@ void D3DApplication::Present()
 
     frame_args_t args;
     args.elapsed = elapsed;
-    const bool paused = dialog_box_mode || pause_flag || inactive_paused;
+    const bool paused = dialog_box_mode || dialog_flag || pause_flag || inactive_paused;
     args.process_elapsed = paused ? 0.0 : elapsed;
     args.frame = frames_;
 

@@ -4,6 +4,7 @@
 #include "app/process.h"
 #include "app/settings.h"
 #include "base/log.h"
+#include "base/text.h"
 
 #include <cstring>
 #include <string>
@@ -194,8 +195,14 @@ LRESULT main_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam
         return 0;
     case WM_ACTIVATEAPP: activation(window, wparam); return 0;
     case WM_CHAR:
-        // Code words are ASCII; other characters still take a place.
-        append_typed_char(wparam < 0x80 ? static_cast<char>(wparam) : '?');
+        // Characters arrive as code points; the buffer holds the program's CP932 text.
+        if (wparam < 0x80) {
+            append_typed_char(static_cast<char>(wparam));
+        } else {
+            const std::wstring one(1, static_cast<wchar_t>(wparam));
+            for (char c : to_multibyte(one))
+                append_typed_char(c);
+        }
         return 0;
     case text_input_message:
         if (h.text_input_dialog) h.text_input_dialog(lparam);

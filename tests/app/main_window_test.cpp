@@ -202,6 +202,9 @@ TEST_F(main_window_messages, typed_characters_keep_the_last_79)
     for (char c : std::string("abc"))
         SendMessageA(main_window, WM_CHAR, static_cast<WPARAM>(c), 1);
     EXPECT_STREQ(typed_char_buffer, "abc");
+    SendMessageA(main_window, WM_CHAR, 0x3042, 1); // HIRAGANA LETTER A
+    EXPECT_STREQ(typed_char_buffer, "abc\x82\xA0") << "typed text is kept in CP932";
+    typed_char_buffer[0] = '\0';
     for (int i = 0; i < 100; ++i)
         append_typed_char(static_cast<char>('0' + i % 10));
     EXPECT_EQ(std::strlen(typed_char_buffer), 79u);
