@@ -130,9 +130,25 @@ HRESULT CFieldMap::Render(IDirect3DDevice9* device, const D3DVIEWPORT9* viewport
 
     const DWORD flags = settings.passes;
     model_pass_t pass;
+    // Models advance once per draw, in the first pass that draws them.
+    double advance = seconds;
     if (flags & SFieldParam::PASS_REFLECT) {
+        // The listed models mirrored below the ground, lit by mirrored lights; the depth
+        // buffer is cleared afterwards so the field covers them where it is opaque.
         pass.kind = MODEL_PASS_REFLECT;
+        pass.mirror = D3DXMATRIX(1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 2 * ground, 0, 1);
+        for (int i = 0; i < SFieldParam::kLights; ++i) {
+            if (!settings.light_enable[i]) continue;
+            D3DLIGHT9 l = settings.lights[i];
+            l.Direction.y = -l.Direction.y;
+            l.Position.y = 2 * ground - l.Position.y;
+            device->SetLight(DWORD(i), &l);
+        }
         notify(pass.kind, flags, pass);
+        CModel::RenderAll(&pass, advance);
+        advance = 0;
+        settings.ApplyLights(device);
+        device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
     }
     if (flags & SFieldParam::PASS_WATER) {
         pass.kind = MODEL_PASS_WATER;
@@ -141,7 +157,7 @@ HRESULT CFieldMap::Render(IDirect3DDevice9* device, const D3DVIEWPORT9* viewport
     pass.kind = MODEL_PASS_SCENE;
     HRESULT hr = DrawObjectMeshes(device, model->object, pass);
     notify(pass.kind, flags, pass);
-    CModel::RenderAll(&pass, seconds);
+    CModel::RenderAll(&pass, advance);
 
     if (flags & SFieldParam::PASS_SHADOW) {
         // Shadows follow the first enabled light that shines downwards.

@@ -42,8 +42,9 @@ public:
     static CFieldMap* Find(const char* path);
 
     // Draws the field with the settings into the viewport (the whole target when null):
-    // reflection and under-water hooks, the scene, shadows of the listed models, translucent
-    // meshes, then the glare and normal-map hooks. Listed models advance by `seconds`.
+    // the listed models mirrored below the ground (reflect), the under-water hook, the scene,
+    // shadows of the listed models, translucent meshes, then the glare and normal-map hooks.
+    // Listed models advance by `seconds`. A reflection shows where the field is translucent.
     HRESULT Render(IDirect3DDevice9* device, const D3DVIEWPORT9* viewport, const SFieldParam& settings, double seconds);
 };
 

@@ -204,7 +204,8 @@ HRESULT DrawObjectMeshes(IDirect3DDevice9* device, D3DObject* object, const mode
     platform::d3dx::for_each_mesh_container(object->root, [&](D3DXFRAME& f, D3DXMESHCONTAINER& m) {
         ++mesh_index;
         if (FAILED(result) || m.indices.empty()) return;
-        if (!shadow && MeshIsTranslucent(&m) != (pass.kind == MODEL_PASS_TRANSLUCENT)) return;
+        const bool mirrored = pass.kind == MODEL_PASS_REFLECT;
+        if (!shadow && !mirrored && MeshIsTranslucent(&m) != (pass.kind == MODEL_PASS_TRANSLUCENT)) return;
         if (m.positions.size() > 0xFFFF) {
             log_printf("%s: %s (more than 65535 vertices in \"%s\")", "D3DObject::Render", hresult_text(E_FAIL),
                        m.name.c_str());
@@ -233,6 +234,7 @@ HRESULT DrawObjectMeshes(IDirect3DDevice9* device, D3DObject* object, const mode
         // Skinned positions already include every frame matrix.
         D3DXMATRIX world = skinned ? D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1) : FrameMatrix(&f);
         if (shadow) world = world * pass.shadow;
+        if (mirrored) world = world * pass.mirror;
         device->SetTransform(D3DTS_WORLD, &world);
         state_saver_t mesh_states(device);
         DWORD fvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
@@ -249,7 +251,9 @@ HRESULT DrawObjectMeshes(IDirect3DDevice9* device, D3DObject* object, const mode
             mesh_states.stage(0, D3DTSS_ALPHAOP, op);
             mesh_states.stage(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
             mesh_states.stage(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-            const bool blended = pass.kind == MODEL_PASS_TRANSLUCENT;
+            // A mirror turns clockwise faces anticlockwise.
+            if (mirrored) mesh_states.render(D3DRS_CULLMODE, D3DCULL_CW);
+            const bool blended = pass.kind == MODEL_PASS_TRANSLUCENT || (mirrored && MeshIsTranslucent(&m));
             mesh_states.render(D3DRS_ALPHABLENDENABLE, blended);
             if (blended) {
                 const bool own = look.has_extend && (look.extend.set & CXFileExtend::BLEND);
@@ -259,7 +263,8 @@ HRESULT DrawObjectMeshes(IDirect3DDevice9* device, D3DObject* object, const mode
             }
             if (look.has_extend) {
                 const auto& e = look.extend;
-                if (e.set & CXFileExtend::CULL) mesh_states.render(D3DRS_CULLMODE, e.cull);
+                if (e.set & CXFileExtend::CULL)
+                    mesh_states.render(D3DRS_CULLMODE, mirrored && e.cull != D3DCULL_NONE ? (e.cull ^ 1u) : e.cull);
                 if (e.set & CXFileExtend::ZWRITE) mesh_states.render(D3DRS_ZWRITEENABLE, e.zwrite);
                 if (e.set & CXFileExtend::LIGHTING) mesh_states.render(D3DRS_LIGHTING, e.lighting);
                 if (e.set & CXFileExtend::ALPHATEST) {

@@ -10,7 +10,7 @@ class IDirect3DDevice9;
 enum model_pass_kind_t : int {
     MODEL_PASS_SCENE = 1,       // opaque meshes
     MODEL_PASS_TRANSLUCENT = 2, // blended meshes, after the opaque ones
-    MODEL_PASS_REFLECT = 3,
+    MODEL_PASS_REFLECT = 3,     // every mesh mirrored below the ground
     MODEL_PASS_WATER = 4,
     MODEL_PASS_GLARE = 5,
     MODEL_PASS_SHADOW = 6, // meshes flattened onto the ground as shadows
@@ -22,6 +22,8 @@ struct model_pass_t {
     // MODEL_PASS_SHADOW: the projection onto the ground and the shadow colour.
     D3DXMATRIX shadow;
     D3DCOLOR shadow_colour = 0x80000000;
+    // MODEL_PASS_REFLECT: the mirror through the ground plane.
+    D3DXMATRIX mirror;
 };
 
 // Gives each mesh its entry of the description (by material name, then by mesh index) and

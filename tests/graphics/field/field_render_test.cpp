@@ -12,7 +12,9 @@
 #include "testing/temp_env.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -208,4 +210,52 @@ TEST_F(ModelRender, SkinnedFigureBendsAndFadesWithItsVertexAlpha)
     EXPECT_NE(at_px(D3DXVECTOR3(-3, 5, 0)), 0xFFFFFFu) << "the bent upper half";
     EXPECT_EQ(at_px(D3DXVECTOR3(0, 8, 0)), 0xFFFFFFu) << "nothing left where the top stood";
     figure->Release();
+}
+
+TEST_F(FieldRender, ReflectionShowsThroughATranslucentFloor)
+{
+    // A copy of the sample floor whose description makes it half transparent.
+    const std::string root = testing_env::make_temp_dir("reflect");
+    const std::string mesh = testing_env::source_dir() + "/data/mesh/";
+    std::filesystem::create_directories(root + "/mesh");
+    for (const char* f : {"floor.x", "floor.png", "box.x"})
+        testing_env::write_file_bytes(root + "/mesh/" + f, testing_env::read_file_bytes(mesh + f));
+    testing_env::write_file_bytes(root + "/mesh/floor.txt", "material FloorStone\n  alpha 0.5\n");
+    testing_env::write_file_bytes(root + "/mesh/floor_env.txt", "camera 0 0 0 30 35 60\nangle 30\nambient 0xFF404040\n"
+                                                                "light 0 directional 1 1 1 0.3 -1 0.5\nreflect\n");
+    halvex::paths::set_program_folder(platform::wide_from_utf8(root));
+
+    SFieldParam settings;
+    CFieldMap* field = new CFieldMap;
+    std::unique_ptr<CXFileExtend> desc(LoadModelDescription("mesh\\floor.x"));
+    ASSERT_NE(desc, nullptr);
+    ASSERT_TRUE(field->Load("mesh\\floor.x", desc.get(), &settings));
+    ASSERT_TRUE(settings.passes & SFieldParam::PASS_REFLECT);
+    D3DObject* box_object = nullptr;
+    ASSERT_EQ(D3D_LoadObject("mesh\\box.x", &box_object), S_OK);
+    CModel* box = new CModel(box_object);
+    box->flags |= CModel::RENDER_LIST;
+    D3DXMatrixScaling(&box->local, 4, 4, 4);
+    const D3DXMATRIX identity(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+    CModel::SetWorldMatrix(box, &identity);
+
+    const D3DVIEWPORT9 viewport{0, 0, kWidth, kHeight, 0, 1};
+    auto red_in_front_of_the_box = [&](unsigned passes) {
+        settings.passes = passes;
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0);
+        device->BeginScene();
+        EXPECT_EQ(field->Render(device, &viewport, settings, 0), S_OK);
+        device->EndScene();
+        // The floor just in front of the box shows the box's mirror image through it.
+        D3DXVECTOR3 floor_point(0, 0, -6), s;
+        D3DXVec3TransformCoord(&s, &floor_point, &scene_camera.screen);
+        const auto px = back_buffer();
+        return int((px[size_t(s.y) * kWidth + size_t(s.x)] >> 16) & 0xFF) -
+               int(px[size_t(s.y) * kWidth + size_t(s.x)] & 0xFF);
+    };
+    const int plain = red_in_front_of_the_box(0);
+    const int mirrored = red_in_front_of_the_box(SFieldParam::PASS_REFLECT);
+    EXPECT_GT(mirrored, plain + 30) << "the red box shows in the floor in front of it";
+    box->Release();
+    field->Release();
 }
