@@ -12,6 +12,7 @@
 CRITICAL_SECTION sound_lock;
 std::vector<sound_driver_t> sound_drivers;
 DirectSound* direct_sound = nullptr;
+HWND sound_owner_window = nullptr;
 
 HWND sound_timer_window()
 {
@@ -145,6 +146,7 @@ HRESULT DirectSound::Initialize()
 {
     if (direct_sound != nullptr) Shutdown();
     auto* d = new DirectSound;
+    d->owner = sound_owner_window;
     direct_sound = d;
     sound_drivers.clear();
     report_context_t report;

@@ -49,7 +49,9 @@ public:
 // The global device; null while there is none (the program then runs silent).
 extern DirectSound* direct_sound;
 
-// The timers of the buffers are set on this window when the shell gives none.
+// The main window, given by the shell before DirectSound::Initialize: the device's owner,
+// on which the buffer timers are set. Without one they go on sound_timer_window().
+extern HWND sound_owner_window;
 HWND sound_timer_window();
 
 class DSSound {

@@ -1,8 +1,10 @@
 #include "sound/shell_hooks.h"
 
 #include "app/hooks.h"
+#include "app/main_window.h"
 #include "base/log.h"
 #include "sound/buffer_cache.h"
+#include "sound/device.h"
 #include "sound/music.h"
 #include "sound/sound_settings.h"
 
@@ -17,6 +19,7 @@ void register_with_shell()
     });
     add_startup_hook(startup_step::sound, [] {
         log_printf("\r\n[DirectSound]");
+        sound_owner_window = main_window;
         // Without a device the program runs on silently.
         DirectSound::Initialize();
         MusicInitialize(sound_settings().music_device);

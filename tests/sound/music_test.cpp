@@ -297,3 +297,20 @@ TEST_F(MusicPlayer, ThePieceStartsWithTheScenariosResume)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MusicPlayer, FadesRunOnTheMainThreadTimerQueue)
+{
+    auto& m = music_state();
+    SendMusicMessage(WM_USER + 3, 10000, 0);
+    ASSERT_NE(MusicFade(150, 4000), 0u); // three ticks of 50 ms
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (m.fade_step != 0.0f && std::chrono::steady_clock::now() < end) {
+        platform::run_due_timers();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(m.current_level, 4000) << "the fade ran from the timer queue to its target";
+}
+
+} // namespace
