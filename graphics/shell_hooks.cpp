@@ -8,6 +8,7 @@
 #include "graphics/device/application.h"
 #include "graphics/font/d3dfont.h"
 #include "graphics/input/di_application.h"
+#include "graphics/plane/plane.h"
 #include "platform/window/window.h"
 
 namespace halvex::graphic {
@@ -97,6 +98,10 @@ void register_with_shell()
     add_frame_hook(frame_slot::device_check, [](const frame_args_t&) {
         ::D3DApplication* app = d3d_application();
         return app && app->CheckDevice();
+    });
+    add_frame_hook(frame_slot::planes_update, [](const frame_args_t&) {
+        planes_update_all();
+        return true;
     });
     add_frame_hook(frame_slot::begin_scene, [](const frame_args_t&) {
         IDirect3DDevice9* d = device();
