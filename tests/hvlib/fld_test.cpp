@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -207,4 +208,23 @@ TEST_F(fld_fixture, data_files_parse_or_report)
     EXPECT_NE(line.find("fld_test.cpp("), std::string::npos) << line;
     EXPECT_NE(line.find("): error: deserialize. member \"speed\" is not an int \"btUnit\"\r\n"), std::string::npos)
         << line;
+}
+
+TEST_F(fld_fixture, threads_that_race_to_the_first_access_all_see_the_whole_table)
+{
+    std::vector<record_t> records;
+    for (std::int32_t i = 0; i < 20000; ++i)
+        records.push_back({20000 - i, i, 0});
+    write_data("btRace", fld1(records_bytes(records), 12, 20000));
+    for (int round = 0; round < 5; ++round) {
+        unit_table_t table("btRace");
+        std::vector<std::size_t> seen(8);
+        std::vector<std::thread> threads;
+        for (std::size_t t = 0; t < seen.size(); ++t)
+            threads.emplace_back([&, t] { seen[t] = table.size(); });
+        for (std::thread& t : threads)
+            t.join();
+        for (std::size_t t = 0; t < seen.size(); ++t)
+            EXPECT_EQ(seen[t], 20000u) << "thread " << t << " read the table while it was still loading";
+    }
 }
