@@ -33,7 +33,8 @@ void* load_from_disk(const std::wstring& path, DWORD* size, DWORD limit)
     const bool ok = out && ReadFile(f, out, want, &got, nullptr) && got == want;
     CloseHandle(f);
     if (!ok) {
-        log_printf("LoadFile: error: read failed (%lu). \"%S\"", static_cast<unsigned long>(GetLastError()), path.c_str());
+        log_printf("LoadFile: error: read failed (%lu). \"%S\"", static_cast<unsigned long>(GetLastError()),
+                   path.c_str());
         LocalFree(out);
         return nullptr;
     }
@@ -41,7 +42,7 @@ void* load_from_disk(const std::wstring& path, DWORD* size, DWORD limit)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 void* LoadFile(const wchar_t* path, DWORD* size, DWORD limit, DWORD)
 {
@@ -109,7 +110,8 @@ bool _CFile::open(const wchar_t* path, DWORD access, DWORD share, DWORD disposit
         return false;
     }
     if (access & GENERIC_WRITE) create_folders(parent_folder(halvex::paths::full_path(path)));
-    handle_ = CreateFileW(halvex::paths::full_path(path).c_str(), access, share, nullptr, disposition, attributes, nullptr);
+    handle_ =
+        CreateFileW(halvex::paths::full_path(path).c_str(), access, share, nullptr, disposition, attributes, nullptr);
     error_ = handle_ == INVALID_HANDLE_VALUE ? GetLastError() : 0;
     return is_open();
 }

@@ -2,11 +2,11 @@
 // Loading and saving files. Paths are in the program's form (backslashes); a relative
 // path is taken from the program folder. Loads look in the mounted archives first, then
 // on the disk; existence tests look on the disk first, then in the archives.
-#include <functional>
-#include <string>
-
 #include "platform/win32/file.h"
 #include "platform/win32/types.h"
+
+#include <functional>
+#include <string>
 
 // The file's bytes (or its first `limit` bytes) in a block the caller frees with LocalFree.
 // Null and a size of 0 when the file is absent or unreadable, after the log line
@@ -19,12 +19,18 @@ void* LoadFileA(const char* path, DWORD* size, DWORD limit = 0, DWORD flags = 0)
 // was found on the disk and 1 otherwise; `info` is filled (full path in cFileName's place
 // is not kept: the name, size, attributes and times) for files found on the disk.
 bool FileExistsWide(const wchar_t* path, WIN32_FIND_DATAW* info = nullptr, int* in_archive = nullptr);
-inline bool GetFileInfo(const wchar_t* path, WIN32_FIND_DATAW* info) { return FileExistsWide(path, info); }
+inline bool GetFileInfo(const wchar_t* path, WIN32_FIND_DATAW* info)
+{
+    return FileExistsWide(path, info);
+}
 inline bool FindResourceFile(const wchar_t* path, WIN32_FIND_DATAW* info = nullptr, int* in_archive = nullptr)
 {
     return FileExistsWide(path, info, in_archive);
 }
-inline bool PathExists(const wchar_t* path, int = 0) { return FileExistsWide(path); }
+inline bool PathExists(const wchar_t* path, int = 0)
+{
+    return FileExistsWide(path);
+}
 // 1 when found, 0 otherwise (multi-byte path).
 int FileExists(const char* path);
 

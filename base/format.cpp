@@ -1,13 +1,13 @@
 #include "base/format.h"
 
+#include "base/text.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <wchar.h>
-
-#include "base/text.h"
 
 namespace halvex {
 namespace {
@@ -16,12 +16,9 @@ constexpr std::size_t max_result = 65534;
 
 enum class size_mod { none, hh, h, l, ll, z, j, t, L, i32, i64, ptr };
 
+template <class Char> struct output;
 
-template <class Char>
-struct output;
-
-template <>
-struct output<char> {
+template <> struct output<char> {
     std::string text;
     void ascii(const std::string& s) { text += s; }
     void narrow(const std::string& s) { text += s; }
@@ -29,8 +26,7 @@ struct output<char> {
     void put(char c) { text += c; }
 };
 
-template <>
-struct output<wchar_t> {
+template <> struct output<wchar_t> {
     std::wstring text;
     void ascii(const std::string& s) { text.append(s.begin(), s.end()); }
     void narrow(const std::string& s) { text += to_wide(s); }
@@ -39,8 +35,7 @@ struct output<wchar_t> {
 };
 
 // Pads a string argument to the field width (precision cuts it first).
-template <class S>
-S fit(S s, bool left, int width, int precision)
+template <class S> S fit(S s, bool left, int width, int precision)
 {
     if (precision >= 0 && s.size() > static_cast<std::size_t>(precision)) s.resize(static_cast<std::size_t>(precision));
     if (width > 0 && s.size() < static_cast<std::size_t>(width)) {
@@ -50,8 +45,7 @@ S fit(S s, bool left, int width, int precision)
     return s;
 }
 
-template <class Char>
-std::basic_string<Char> run(const Char* format, va_list args)
+template <class Char> std::basic_string<Char> run(const Char* format, va_list args)
 {
     const bool wide_format = sizeof(Char) != 1;
     output<Char> out;
@@ -67,17 +61,19 @@ std::basic_string<Char> run(const Char* format, va_list args)
             continue;
         }
         std::string flags;
-        while (*p == '-' || *p == '+' || *p == ' ' || *p == '#' || *p == '0') flags += static_cast<char>(*p++);
+        while (*p == '-' || *p == '+' || *p == ' ' || *p == '#' || *p == '0')
+            flags += static_cast<char>(*p++);
         int width = -1;
         if (*p == '*') {
             width = va_arg(args, int);
             if (width < 0) {
-                flags += '-';  // a negative width pads on the right
+                flags += '-'; // a negative width pads on the right
                 width = -width;
             }
             ++p;
         } else {
-            while (*p >= '0' && *p <= '9') width = (width < 0 ? 0 : width * 10) + (*p++ - '0');
+            while (*p >= '0' && *p <= '9')
+                width = (width < 0 ? 0 : width * 10) + (*p++ - '0');
         }
         int precision = -1;
         if (*p == '.') {
@@ -87,21 +83,33 @@ std::basic_string<Char> run(const Char* format, va_list args)
                 precision = va_arg(args, int);
                 ++p;
             } else {
-                while (*p >= '0' && *p <= '9') precision = precision * 10 + (*p++ - '0');
+                while (*p >= '0' && *p <= '9')
+                    precision = precision * 10 + (*p++ - '0');
             }
         }
         size_mod mod = size_mod::none;
-        if (p[0] == 'I' && p[1] == '6' && p[2] == '4') mod = size_mod::i64, p += 3;
-        else if (p[0] == 'I' && p[1] == '3' && p[2] == '2') mod = size_mod::i32, p += 3;
-        else if (p[0] == 'I') mod = size_mod::ptr, p += 1;
-        else if (p[0] == 'h' && p[1] == 'h') mod = size_mod::hh, p += 2;
-        else if (p[0] == 'h') mod = size_mod::h, p += 1;
-        else if (p[0] == 'l' && p[1] == 'l') mod = size_mod::ll, p += 2;
-        else if (p[0] == 'l' || p[0] == 'w') mod = size_mod::l, p += 1;
-        else if (p[0] == 'z') mod = size_mod::z, p += 1;
-        else if (p[0] == 'j') mod = size_mod::j, p += 1;
-        else if (p[0] == 't') mod = size_mod::t, p += 1;
-        else if (p[0] == 'L' || p[0] == 'q') mod = size_mod::L, p += 1;
+        if (p[0] == 'I' && p[1] == '6' && p[2] == '4')
+            mod = size_mod::i64, p += 3;
+        else if (p[0] == 'I' && p[1] == '3' && p[2] == '2')
+            mod = size_mod::i32, p += 3;
+        else if (p[0] == 'I')
+            mod = size_mod::ptr, p += 1;
+        else if (p[0] == 'h' && p[1] == 'h')
+            mod = size_mod::hh, p += 2;
+        else if (p[0] == 'h')
+            mod = size_mod::h, p += 1;
+        else if (p[0] == 'l' && p[1] == 'l')
+            mod = size_mod::ll, p += 2;
+        else if (p[0] == 'l' || p[0] == 'w')
+            mod = size_mod::l, p += 1;
+        else if (p[0] == 'z')
+            mod = size_mod::z, p += 1;
+        else if (p[0] == 'j')
+            mod = size_mod::j, p += 1;
+        else if (p[0] == 't')
+            mod = size_mod::t, p += 1;
+        else if (p[0] == 'L' || p[0] == 'q')
+            mod = size_mod::L, p += 1;
         if (!*p) break;
         const char conv = static_cast<char>(*p++);
         const bool left = flags.find('-') != std::string::npos;
@@ -118,7 +126,8 @@ std::basic_string<Char> run(const Char* format, va_list args)
             spec += conv;
             char buffer[512];
             const int n = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
-            if (n > 0) out.ascii(std::string(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 1)));
+            if (n > 0)
+                out.ascii(std::string(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 1)));
         };
 
         switch (conv) {
@@ -162,16 +171,20 @@ std::basic_string<Char> run(const Char* format, va_list args)
         case 'G':
         case 'a':
         case 'A':
-            if (mod == size_mod::L) numeric("L", va_arg(args, long double));
-            else numeric("", va_arg(args, double));
+            if (mod == size_mod::L)
+                numeric("L", va_arg(args, long double));
+            else
+                numeric("", va_arg(args, double));
             break;
         case 'p': numeric("", va_arg(args, void*)); break;
-        case 'n': (void)va_arg(args, void*); break;  // never writes through a pointer
+        case 'n': (void)va_arg(args, void*); break; // never writes through a pointer
         case 'c':
         case 'C': {
             bool wide_arg = mod == size_mod::l || (mod != size_mod::h && ((conv == 'C') != wide_format));
-            if (wide_arg) out.wide(fit(std::wstring(1, static_cast<wchar_t>(va_arg(args, wint_t))), left, width, -1));
-            else out.narrow(fit(std::string(1, static_cast<char>(va_arg(args, int))), left, width, -1));
+            if (wide_arg)
+                out.wide(fit(std::wstring(1, static_cast<wchar_t>(va_arg(args, wint_t))), left, width, -1));
+            else
+                out.narrow(fit(std::string(1, static_cast<char>(va_arg(args, int))), left, width, -1));
             break;
         }
         case 's':
@@ -202,7 +215,7 @@ std::basic_string<Char> run(const Char* format, va_list args)
     return out.text;
 }
 
-}  // namespace
+} // namespace
 
 std::string vformat(const char* format, va_list args)
 {
@@ -242,4 +255,4 @@ std::wstring format(const wchar_t* format, ...)
     return out;
 }
 
-}  // namespace halvex
+} // namespace halvex

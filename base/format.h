@@ -13,4 +13,4 @@ std::string vformat(const char* format, va_list args);
 std::wstring vformat(const wchar_t* format, va_list args);
 std::string format(const char* format, ...);
 std::wstring format(const wchar_t* format, ...);
-}  // namespace halvex
+} // namespace halvex

@@ -1,11 +1,5 @@
 #include "base/log.h"
 
-#include <array>
-#include <cstdarg>
-#include <cstdio>
-#include <mutex>
-#include <vector>
-
 #include "base/file.h"
 #include "base/format.h"
 #include "base/path.h"
@@ -13,15 +7,24 @@
 #include "platform/win32/file.h"
 #include "platform/win32/stdio.h"
 
+#include <array>
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
 bool log_enabled = true;
 
 namespace {
 std::mutex log_mutex;
 std::wstring log_path;
 
-}  // namespace
+} // namespace
 
-const std::wstring& log_file_path() { return log_path; }
+const std::wstring& log_file_path()
+{
+    return log_path;
+}
 
 void set_log_file_path(const std::wstring& path)
 {
@@ -156,7 +159,10 @@ private:
     }
 };
 
-logstream::logstream() : std::ostream(nullptr), buffer_(new buffer_t) { rdbuf(buffer_); }
+logstream::logstream() : std::ostream(nullptr), buffer_(new buffer_t)
+{
+    rdbuf(buffer_);
+}
 
 logstream::~logstream()
 {
@@ -169,7 +175,7 @@ void log_warning_at(const char* file, int line, const std::string& text)
     logstream_instance() << (file ? file : "") << '(' << line << "): warning: " << text << log_endl;
 }
 
-}  // namespace halvex
+} // namespace halvex
 
 halvex::logstream& logstream_instance()
 {

@@ -1,10 +1,10 @@
 #pragma once
 // The program log: lines go to stderr (the debugger output) and, once a log file is set,
 // are appended to it. Lines end with CR LF.
+#include "platform/win32/types.h"
+
 #include <ostream>
 #include <string>
-
-#include "platform/win32/types.h"
 
 // Process-wide switch for detailed logging. Callers save it, clear it for a silent
 // attempt and restore it afterwards.
@@ -43,7 +43,7 @@ private:
 };
 // "<file>(<line>): warning: <text>" as one log line.
 void log_warning_at(const char* file, int line, const std::string& text);
-}  // namespace halvex
+} // namespace halvex
 
 halvex::logstream& logstream_instance();
 std::ostream& log_endl(std::ostream& stream);

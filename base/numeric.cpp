@@ -1,12 +1,17 @@
 #include "base/numeric.h"
 
+#include <cmath>
 #include <zlib.h>
 
-#include <cmath>
+float round_half_even(float value)
+{
+    return std::nearbyint(value);
+}
 
-float round_half_even(float value) { return std::nearbyint(value); }
-
-int round_half_even_int(float value) { return static_cast<int>(std::nearbyint(value)); }
+int round_half_even_int(float value)
+{
+    return static_cast<int>(std::nearbyint(value));
+}
 
 double next_toward_zero(double value)
 {
@@ -14,8 +19,7 @@ double next_toward_zero(double value)
     return std::nextafter(value, 0.0);
 }
 
-template <class T>
-static T wrap(T value, T period)
+template <class T> static T wrap(T value, T period)
 {
     if (std::isnan(value)) return value;
     if (!(period > 0)) return 0;
@@ -26,8 +30,14 @@ static T wrap(T value, T period)
     return r;
 }
 
-double wrap_to_period(double value, double period) { return wrap(value, period); }
-float wrap_to_period(float value, float period) { return wrap(value, period); }
+double wrap_to_period(double value, double period)
+{
+    return wrap(value, period);
+}
+float wrap_to_period(float value, float period)
+{
+    return wrap(value, period);
+}
 
 std::uint32_t crc32_block128(const void* bytes)
 {

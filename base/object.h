@@ -28,16 +28,14 @@ public:
 namespace pre_shared {
 namespace detail {
 // One heap block: the constructed flag and room for the object.
-template <class T>
-struct storage_t {
+template <class T> struct storage_t {
     bool constructed = false;
     alignas(T) unsigned char bytes[sizeof(T)];
     T* get() { return std::launder(reinterpret_cast<T*>(bytes)); }
 };
 
 // Runs the destructor only when the object was constructed; always frees the block.
-template <class T>
-struct _deleter_t {
+template <class T> struct _deleter_t {
     void operator()(storage_t<T>* s) const
     {
         if (s->constructed) s->get()->~T();
@@ -45,17 +43,15 @@ struct _deleter_t {
     }
 };
 
-template <class T>
-std::weak_ptr<T>& pending_self()
+template <class T> std::weak_ptr<T>& pending_self()
 {
     thread_local std::weak_ptr<T> self;
     return self;
 }
-}  // namespace detail
+} // namespace detail
 
 // Base of an object made by create(): its own shared pointer works from the constructor on.
-template <class T>
-class enable_pre_shared_from_this {
+template <class T> class enable_pre_shared_from_this {
 public:
     std::shared_ptr<T> shared_from_this() const { return self_.lock(); }
     std::weak_ptr<T> weak_from_this() const { return self_; }
@@ -72,8 +68,7 @@ private:
 
 // Makes a T whose weak self is set before its constructor body runs. When the constructor
 // throws, the block is freed (no destructor) and the exception passes on.
-template <class T, class... Args>
-std::shared_ptr<T> create(Args&&... args)
+template <class T, class... Args> std::shared_ptr<T> create(Args&&... args)
 {
     auto* storage = new detail::storage_t<T>;
     std::shared_ptr<detail::storage_t<T>> owner(storage, detail::_deleter_t<T>{});
@@ -91,10 +86,9 @@ std::shared_ptr<T> create(Args&&... args)
     storage->constructed = true;
     return self;
 }
-}  // namespace pre_shared
+} // namespace pre_shared
 
-template <class T, class... Args>
-std::shared_ptr<T> make_pre_shared(Args&&... args)
+template <class T, class... Args> std::shared_ptr<T> make_pre_shared(Args&&... args)
 {
     return pre_shared::create<T>(std::forward<Args>(args)...);
 }
@@ -105,8 +99,7 @@ std::uint64_t& global_order_counter();
 
 // Weak references to elements. Elements may be added or removed while the list is being
 // walked; dead entries are dropped once no walk is running.
-template <class T>
-class container_t {
+template <class T> class container_t {
 public:
     void push_back(const std::shared_ptr<T>& element)
     {
@@ -122,8 +115,7 @@ public:
         compact();
     }
     // Calls f(T&) for each live element, in order.
-    template <class F>
-    void for_each(F&& f)
+    template <class F> void for_each(F&& f)
     {
         ++nesting_;
         struct leave {
@@ -140,7 +132,8 @@ public:
     std::size_t live_count() const
     {
         std::size_t n = 0;
-        for (const auto& w : nodes_) n += w.expired() ? 0 : 1;
+        for (const auto& w : nodes_)
+            n += w.expired() ? 0 : 1;
         return n;
     }
     bool iterating() const { return nesting_ != 0; }
@@ -155,8 +148,8 @@ private:
     int nesting_ = 0;
     std::uint64_t changes_ = 0;
 };
-}  // namespace ptr_container
+} // namespace ptr_container
 
-}  // namespace halvex
+} // namespace halvex
 
 using CNonCopyable = halvex::noncopyable;

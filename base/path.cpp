@@ -1,17 +1,17 @@
 #include "base/path.h"
 
-#include <array>
-#include <cctype>
-#include <cstdarg>
-#include <cwchar>
-#include <mutex>
-
 #include "base/file.h"
 #include "base/format.h"
 #include "base/log.h"
 #include "base/text.h"
 #include "platform/win32/file.h"
 #include "platform/win32/stdio.h"
+
+#include <array>
+#include <cctype>
+#include <cstdarg>
+#include <cwchar>
+#include <mutex>
 
 namespace {
 
@@ -41,11 +41,8 @@ const path_kind_t resource_kinds[] = {
 };
 
 const path_kind_t user_kinds[] = {
-    {0, "%s", "", -1, 1},
-    {1, "save\\save%03d", ".dat", -1, 1},
-    {2, "save\\save%03d", ".dat", -1, 3},
-    {3, "%s\\%s", ".tmp", -1, 2},
-    {4, "edit\\%s", "", -1, 1},
+    {0, "%s", "", -1, 1},         {1, "save\\save%03d", ".dat", -1, 1}, {2, "save\\save%03d", ".dat", -1, 3},
+    {3, "%s\\%s", ".tmp", -1, 2}, {4, "edit\\%s", "", -1, 1},
 };
 
 std::recursive_mutex path_mutex;
@@ -61,7 +58,8 @@ std::wstring from_env(const char* name)
 
 std::wstring strip_trailing_separator(std::wstring s)
 {
-    while (s.size() > 1 && (s.back() == L'/' || s.back() == L'\\')) s.pop_back();
+    while (s.size() > 1 && (s.back() == L'/' || s.back() == L'\\'))
+        s.pop_back();
     return s;
 }
 
@@ -86,9 +84,10 @@ std::wstring root_folder(int root)
     case 0: return program_folder();
     case 1: return user_data_folder();
     case 2: return temp_folder();
-    case 3: return join(strip_trailing_separator(from_env("XDG_DATA_HOME").empty() ? home_folder() + L"/.local/share"
-                                                                                    : from_env("XDG_DATA_HOME")),
-                        import_folder());
+    case 3:
+        return join(strip_trailing_separator(from_env("XDG_DATA_HOME").empty() ? home_folder() + L"/.local/share"
+                                                                               : from_env("XDG_DATA_HOME")),
+                    import_folder());
     default: return {};
     }
 }
@@ -117,10 +116,11 @@ std::wstring substitute_first(const char* pattern, const std::wstring& name)
             ++p;
             continue;
         }
-        while (p[1] && !std::isalpha(static_cast<unsigned char>(p[1]))) ++p;  // flags, width
+        while (p[1] && !std::isalpha(static_cast<unsigned char>(p[1])))
+            ++p; // flags, width
         while (p[1] == 'l' || p[1] == 'h' || p[1] == 'I' || p[1] == '3' || p[1] == '2' || p[1] == '6' || p[1] == '4')
             ++p;
-        if (p[1]) ++p;  // the conversion letter
+        if (p[1]) ++p; // the conversion letter
         if (!done) out += name;
         done = true;
     }
@@ -140,9 +140,12 @@ std::wstring build_wide(const path_table_t& table, int kind, va_list args, bool 
         va_list copy;
         va_copy(copy, args);
         std::wstring name;
-        if (literal_name) name = substitute_first(k->pattern, *literal_name);
-        else if (wide_args) name = halvex::vformat(to_wide(k->pattern).c_str(), copy);
-        else name = to_wide(halvex::vformat(k->pattern, copy));
+        if (literal_name)
+            name = substitute_first(k->pattern, *literal_name);
+        else if (wide_args)
+            name = halvex::vformat(to_wide(k->pattern).c_str(), copy);
+        else
+            name = to_wide(halvex::vformat(k->pattern, copy));
         va_end(copy);
         std::wstring path = compose(*k, name);
         if (k->fallback < 0 || FileExistsWide(path.c_str())) return path;
@@ -153,8 +156,7 @@ std::wstring build_wide(const path_table_t& table, int kind, va_list args, bool 
     return {};
 }
 
-template <class Char>
-const Char* copy_out(const std::basic_string<Char>& s, Char* buffer, std::size_t size)
+template <class Char> const Char* copy_out(const std::basic_string<Char>& s, Char* buffer, std::size_t size)
 {
     if (s.empty() || !buffer || s.size() + 1 > size) return nullptr;
     std::copy(s.begin(), s.end(), buffer);
@@ -162,7 +164,7 @@ const Char* copy_out(const std::basic_string<Char>& s, Char* buffer, std::size_t
     return buffer;
 }
 
-}  // namespace
+} // namespace
 
 const path_kind_t* path_table_t::find(int kind) const
 {
@@ -215,7 +217,7 @@ std::wstring build_with_name(const path_table_t& table, int kind, const std::wst
     va_end(args);
     return path;
 }
-}  // namespace
+} // namespace
 
 const char* BuildPath(char* buffer, std::size_t size, const path_table_t& table, int kind, const char* name)
 {
@@ -251,7 +253,8 @@ std::wstring program_folder()
     static const std::wstring from_exe = [] {
         const std::string exe = platform::executable_path();
         const std::size_t slash = exe.find_last_of('/');
-        return slash == std::string::npos ? std::wstring(L".") : platform::wide_from_utf8(exe.substr(0, slash ? slash : 1));
+        return slash == std::string::npos ? std::wstring(L".")
+                                          : platform::wide_from_utf8(exe.substr(0, slash ? slash : 1));
     }();
     return from_exe;
 }
@@ -304,8 +307,7 @@ std::wstring import_folder()
     return import_folder_below_data_home;
 }
 
-template <class Char>
-static bool absolute(const std::basic_string<Char>& p)
+template <class Char> static bool absolute(const std::basic_string<Char>& p)
 {
     if (p.empty()) return false;
     if (p[0] == '/' || p[0] == '\\') return true;
@@ -313,8 +315,14 @@ static bool absolute(const std::basic_string<Char>& p)
            ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'));
 }
 
-bool is_absolute(const std::wstring& path) { return absolute(path); }
-bool is_absolute(const std::string& path) { return absolute(path); }
+bool is_absolute(const std::wstring& path)
+{
+    return absolute(path);
+}
+bool is_absolute(const std::string& path)
+{
+    return absolute(path);
+}
 
 std::wstring full_path(const std::wstring& path)
 {
@@ -338,8 +346,7 @@ std::wstring relative_to_program(const std::wstring& path)
     return path.substr(root.size() + 1);
 }
 
-template <class Char>
-static bool extension_in_last_part(const std::basic_string<Char>& p)
+template <class Char> static bool extension_in_last_part(const std::basic_string<Char>& p)
 {
     const std::size_t dot = p.find_last_of(Char('.'));
     if (dot == std::basic_string<Char>::npos) return false;
@@ -347,7 +354,13 @@ static bool extension_in_last_part(const std::basic_string<Char>& p)
     return sep == std::basic_string<Char>::npos || dot > sep;
 }
 
-bool has_extension(const std::string& path) { return extension_in_last_part(path); }
-bool has_extension(const std::wstring& path) { return extension_in_last_part(path); }
+bool has_extension(const std::string& path)
+{
+    return extension_in_last_part(path);
+}
+bool has_extension(const std::wstring& path)
+{
+    return extension_in_last_part(path);
+}
 
-}  // namespace halvex::paths
+} // namespace halvex::paths

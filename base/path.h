@@ -2,17 +2,17 @@
 // Resource and user paths. A path table maps a kind number to a printf pattern, a default
 // extension, a fallback kind and a root folder. Paths are in the program's form: the root
 // as the system gives it, then backslash-separated parts.
+#include "platform/win32/types.h"
+
 #include <cstddef>
 #include <string>
-
-#include "platform/win32/types.h"
 
 struct path_kind_t {
     int kind;
     const char* pattern;
-    const char* extension;  // appended when the name has none; "" for none
-    int fallback;           // kind built instead when the file exists nowhere; -1 for none
-    int root;               // 0 program, 1 user data, 2 temporary, 3 import source
+    const char* extension; // appended when the name has none; "" for none
+    int fallback;          // kind built instead when the file exists nowhere; -1 for none
+    int root;              // 0 program, 1 user data, 2 temporary, 3 import source
 };
 
 struct path_table_t {
@@ -39,8 +39,7 @@ const wchar_t* ResourcePathW(const path_table_t& table, int kind, ...);
 // kind is unknown or the path does not fit.
 const char* BuildPath(char* buffer, std::size_t size, const path_table_t& table, int kind, const char* name);
 const wchar_t* BuildPathW(wchar_t* buffer, std::size_t size, const path_table_t& table, int kind, ...);
-template <std::size_t N>
-const char* BuildPath(char (&buffer)[N], const path_table_t& table, int kind, const char* name)
+template <std::size_t N> const char* BuildPath(char (&buffer)[N], const path_table_t& table, int kind, const char* name)
 {
     return BuildPath(buffer, N, table, kind, name);
 }
@@ -75,4 +74,4 @@ std::wstring relative_to_program(const std::wstring& path);
 // True when the last part (after the last '\' or '/') has a '.'.
 bool has_extension(const std::string& path);
 bool has_extension(const std::wstring& path);
-}  // namespace halvex::paths
+} // namespace halvex::paths

@@ -23,7 +23,7 @@ std::mt19937& seed_engine()
     static std::mt19937 engine{std::random_device{}()};
     return engine;
 }
-}  // namespace
+} // namespace
 
 void random_seed_source(std::uint32_t out[4])
 {
@@ -31,7 +31,8 @@ void random_seed_source(std::uint32_t out[4])
     std::mt19937& mt = seed_engine();
     for (int i = 0; i < 4; ++i) {
         std::uint32_t v = mt();
-        for (int retry = 0; v == 0 && retry < 4; ++retry) v = mt();
+        for (int retry = 0; v == 0 && retry < 4; ++retry)
+            v = mt();
         out[i] = v;
     }
 }
@@ -123,7 +124,7 @@ int force_streak(double p)
     if (p <= 0.45 || p >= 0.55) return 0;
     return 3;
 }
-}  // namespace
+} // namespace
 
 bool ratio_curve_forced(double p, std::int32_t streak)
 {
@@ -136,12 +137,18 @@ int progress_side(const roll_state_t& roll, double& p)
     if (p <= 0.0) return -1;
     if (p >= 1.0) return 1;
     const bool forced = ratio_curve_forced(p, roll.streak);
-    if (p <= 0.15) p = p / 0.15 * 0.175;
-    else if (p >= 0.85) p = (p - 0.85) / 0.15 * 0.176 + 0.825;
-    else if (p <= 0.3) p = (p - 0.15) / 0.15 * 0.176 + 0.149;
-    else if (p >= 0.7) p = (p - 0.7) / 0.15 * 0.176 + 0.675;
-    else if (p <= 0.45) p = (p - 0.3) / 0.15 * 0.176 + 0.299;
-    else if (p >= 0.55) p = (p - 0.55) / 0.15 * 0.176 + 0.525;
+    if (p <= 0.15)
+        p = p / 0.15 * 0.175;
+    else if (p >= 0.85)
+        p = (p - 0.85) / 0.15 * 0.176 + 0.825;
+    else if (p <= 0.3)
+        p = (p - 0.15) / 0.15 * 0.176 + 0.149;
+    else if (p >= 0.7)
+        p = (p - 0.7) / 0.15 * 0.176 + 0.675;
+    else if (p <= 0.45)
+        p = (p - 0.3) / 0.15 * 0.176 + 0.299;
+    else if (p >= 0.55)
+        p = (p - 0.55) / 0.15 * 0.176 + 0.525;
     if (!forced) return 0;
     const double q = p;
     if (q <= 0.45) return roll.last ? -1 : 0;

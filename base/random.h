@@ -47,16 +47,23 @@ struct xorshift32_t {
     }
     void discard(std::uint64_t n)
     {
-        for (; n; --n) state = step(state);
+        for (; n; --n)
+            state = step(state);
     }
 };
 
 // (d0 + d1 × 2^31) / 2^62 from two 31-bit draws; the state advances twice.
 double xorshift32_canonical(std::uint32_t& state);
-inline double xorshift32_canonical(xorshift32_t& g) { return xorshift32_canonical(g.state); }
+inline double xorshift32_canonical(xorshift32_t& g)
+{
+    return xorshift32_canonical(g.state);
+}
 // p ≥ 1 → true and p ≤ 0 → false without a draw; else p > canonical.
 bool xorshift32_chance(std::uint32_t& state, double p);
-inline bool xorshift32_chance(xorshift32_t& g, double p) { return xorshift32_chance(g.state, p); }
+inline bool xorshift32_chance(xorshift32_t& g, double p)
+{
+    return xorshift32_chance(g.state, p);
+}
 
 struct float_range_t {
     float lo;
@@ -66,13 +73,11 @@ struct float_range_t {
 float xorshift_float_canonical(const float_range_t& range, std::uint32_t& state);
 
 namespace halvex::Xorshift {
-template <int Bits>
-struct xorshift_t;
+template <int Bits> struct xorshift_t;
 
 // 64-bit xorshift (shifts 13, 7, 17) kept as two u32 words, low word first; a draw is the
 // low 32 bits of the new state.
-template <>
-struct xorshift_t<64> {
+template <> struct xorshift_t<64> {
     using result_type = std::uint32_t;
     std::uint32_t words[2] = {0x6C078965u, 0x5D588B65u};
     static constexpr result_type min() { return 0; }
@@ -89,12 +94,13 @@ struct xorshift_t<64> {
     }
     void discard(std::uint64_t n)
     {
-        for (; n; --n) (*this)();
+        for (; n; --n)
+            (*this)();
     }
     // (w1 + w2 × 2^32) / 2^64 from two draws.
     double canonical();
 };
-}  // namespace halvex::Xorshift
+} // namespace halvex::Xorshift
 using xorshift64_t = halvex::Xorshift::xorshift_t<64>;
 
 bool xorshift64_chance(xorshift64_t& g, double p);
@@ -104,8 +110,7 @@ void xorshift64_seed(xorshift64_t& g);
 // A uniform integer below n (1 ≤ n ≤ 2^32) over any of these engines: n = 1 gives 0 without
 // a draw; wider needs than one draw combine two as ((r1 & 1) << 31) | r2; a draw r is
 // accepted when r / n < mask / n or mask mod n = n − 1, and gives r mod n.
-template <class Engine>
-std::uint32_t uniform_below(Engine& engine, std::uint64_t n)
+template <class Engine> std::uint32_t uniform_below(Engine& engine, std::uint64_t n)
 {
     if (n <= 1) return 0;
     const std::uint64_t engine_mask = Engine::max();
@@ -135,8 +140,7 @@ struct global_xorshift_engine_t {
     result_type operator()() { return global_xorshift_next(); }
 };
 // A uniform integer in [lo, hi] (lo ≤ hi).
-template <class Engine>
-std::int32_t random_between_with(const int_range_t& range, Engine& engine)
+template <class Engine> std::int32_t random_between_with(const int_range_t& range, Engine& engine)
 {
     const std::uint64_t span = std::uint64_t(std::int64_t(range.hi) - std::int64_t(range.lo)) + 1;
     return static_cast<std::int32_t>(static_cast<std::int64_t>(range.lo) + uniform_below(engine, span));

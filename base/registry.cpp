@@ -1,15 +1,15 @@
 #include "base/registry.h"
 
-#include <cmath>
-#include <mutex>
-#include <vector>
-
 #include "base/file.h"
 #include "base/log.h"
 #include "base/path.h"
 #include "base/text.h"
 #include "platform/win32/memory.h"
 #include "platform/win32/text.h"
+
+#include <cmath>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -48,8 +48,10 @@ bool same_name(std::string_view a, std::string_view b)
 std::string trim(std::string_view s)
 {
     std::size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r')) ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
+    while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r'))
+        ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r'))
+        --e;
     return std::string(s.substr(b, e - b));
 }
 
@@ -124,14 +126,17 @@ std::string print_value(const value_t& v)
     return out;
 }
 
-std::string utf8_name(const std::string& name) { return to_multibyte(to_wide(name), 65001); }
+std::string utf8_name(const std::string& name)
+{
+    return to_multibyte(to_wide(name), 65001);
+}
 
 settings_t parse_file(const std::wstring& path)
 {
     settings_t s;
     s.push_back({"", {}});
     const bool saved = log_enabled;
-    log_enabled = false;  // a missing settings file is normal
+    log_enabled = false; // a missing settings file is normal
     DWORD size = 0;
     void* bytes = LoadFile(path.c_str(), &size);
     log_enabled = saved;
@@ -219,8 +224,10 @@ settings_t load(const std::wstring& path)
     const stamp_t stamp = stamp_of(path);
     if (cached_t* c = cached(path); c && c->stamp == stamp) return c->settings;
     settings_t s = parse_file(path);
-    if (cached_t* c = cached(path)) *c = {stamp, s};
-    else cache.push_back({path, {stamp, s}});
+    if (cached_t* c = cached(path))
+        *c = {stamp, s};
+    else
+        cache.push_back({path, {stamp, s}});
     return s;
 }
 
@@ -237,7 +244,8 @@ bool save_file(const std::wstring& path, const settings_t& s)
     for (const section_t& sec : s) {
         if (sec.name.empty() && sec.values.empty()) continue;
         if (!sec.name.empty()) text += (text.empty() ? "[" : "\n[") + utf8_name(sec.name) + "]\n";
-        for (const value_t& v : sec.values) text += utf8_name(v.name) + "=" + print_value(v) + "\n";
+        for (const value_t& v : sec.values)
+            text += utf8_name(v.name) + "=" + print_value(v) + "\n";
     }
     return SaveBuffer(path.c_str(), text.data(), static_cast<DWORD>(text.size())) != 0;
 }
@@ -258,7 +266,7 @@ value_t* find_value(section_t* sec, const char* name)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 std::wstring registry_file_path(HKEY root)
 {
@@ -368,11 +376,12 @@ struct key_custom_cache {
     bool loaded = false;
     BYTE bytes[48] = {};
 };
-key_custom_cache& key_custom() {
+key_custom_cache& key_custom()
+{
     static key_custom_cache c;
     return c;
 }
-}  // namespace
+} // namespace
 
 BYTE key_custom_entry(int index)
 {
@@ -403,8 +412,8 @@ void reload_key_custom()
 int window_color_hsv_setting(const window_hsv_t& hsv)
 {
     const window_hsv_t def;
-    const bool differs = hsv.hue != def.hue || hsv.saturation != def.saturation || hsv.value != def.value ||
-                         hsv.alpha != def.alpha;
+    const bool differs =
+        hsv.hue != def.hue || hsv.saturation != def.saturation || hsv.value != def.value || hsv.alpha != def.alpha;
     std::lock_guard lock(registry_mutex);
     if (!differs && !registry_value_exists("main", "WndColorHSV")) return -1;
     const std::int32_t bytes[4] = {hsv.hue, hsv.saturation, hsv.value, hsv.alpha};

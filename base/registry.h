@@ -5,11 +5,11 @@
 // (section "v1_font"). Values are typed like a registry export:
 //   Name=dword:00000001   Name=hex:00,00,c0,3f   Name=sz:text
 // Value names compare without case. Files are rewritten whole through SaveFile.
+#include "platform/win32/types.h"
+
 #include <cstring>
 #include <string>
 #include <type_traits>
-
-#include "platform/win32/types.h"
 
 using HKEY = struct HKEY__*;
 inline const HKEY HKEY_CURRENT_USER = reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(0x80000001u));
@@ -30,8 +30,7 @@ bool registry_write_value(HKEY root, const char* subkey, const char* name, DWORD
 // or returns 0 and leaves the buffer as the caller preset it.
 int registry_read_default(const char* subkey, const char* name, void* buffer, DWORD max_size, DWORD* size);
 // Typed form: the stored value (its first sizeof(T) bytes) or the default.
-template <class T>
-T registry_read_default(const char* subkey, const char* name, T def)
+template <class T> T registry_read_default(const char* subkey, const char* name, T def)
 {
     static_assert(std::is_trivially_copyable_v<T>);
     T value = def;
@@ -61,10 +60,10 @@ BYTE key_custom_entry(int index);
 void reload_key_custom();
 
 struct window_hsv_t {
-    std::int32_t hue = 0;  // 0..359
+    std::int32_t hue = 0; // 0..359
     std::int32_t saturation = 0;
     std::int32_t value = 255;
-    std::int32_t alpha = 153;  // 0..255
+    std::int32_t alpha = 153; // 0..255
 };
 // Stores "WndColorHSV" (16 bytes) under "main" when a value is already stored or the record
 // differs from the default; otherwise -1. Returns 1/0 for a write.

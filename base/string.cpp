@@ -1,13 +1,13 @@
 #include "base/string.h"
 
+#include "base/format.h"
+#include "base/text.h"
+
 #include <cstdarg>
 #include <cstdlib>
 #include <mutex>
 #include <new>
 #include <unordered_map>
-
-#include "base/format.h"
-#include "base/text.h"
 
 namespace halvex {
 
@@ -24,15 +24,13 @@ typename basic_string_t<Char>::block_t* basic_string_t<Char>::make(const Char* t
     return b;
 }
 
-template <class Char>
-const Char* basic_string_t<Char>::empty_text()
+template <class Char> const Char* basic_string_t<Char>::empty_text()
 {
     static const Char nothing[1] = {Char(0)};
     return nothing;
 }
 
-template <class Char>
-void basic_string_t<Char>::release()
+template <class Char> void basic_string_t<Char>::release()
 {
     if (block_ && block_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         block_->~block_t();
@@ -54,8 +52,7 @@ std::strong_ordering basic_string_t<Char>::compare(std::basic_string_view<Char> 
     return a.size() <=> b.size();
 }
 
-template <class Char>
-std::uint32_t basic_string_t<Char>::hash() const
+template <class Char> std::uint32_t basic_string_t<Char>::hash() const
 {
     constexpr std::uint32_t basis = 2166136261u;
     if (!block_) return basis;
@@ -66,16 +63,17 @@ std::uint32_t basic_string_t<Char>::hash() const
     const Char* c = block_->chars();
     for (std::size_t i = 0; i < block_->length; i += step) {
         h *= 16777619u;
-        if constexpr (sizeof(Char) == 1) h ^= static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(c[i])));
-        else h ^= static_cast<std::uint32_t>(static_cast<std::int32_t>(c[i]));
+        if constexpr (sizeof(Char) == 1)
+            h ^= static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(c[i])));
+        else
+            h ^= static_cast<std::uint32_t>(static_cast<std::int32_t>(c[i]));
     }
     if (h == 0) h = 1;
     block_->hash.store(h, std::memory_order_relaxed);
     return h;
 }
 
-template <class Char>
-basic_string_t<Char> basic_string_t<Char>::upper() const
+template <class Char> basic_string_t<Char> basic_string_t<Char>::upper() const
 {
     if (!block_) return {};
     basic_string_t out(c_str(), size());
@@ -84,7 +82,7 @@ basic_string_t<Char> basic_string_t<Char>::upper() const
         if constexpr (sizeof(Char) == 1) {
             const auto b = static_cast<unsigned char>(c[i]);
             if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) {
-                ++i;  // the trail byte may look like a letter
+                ++i; // the trail byte may look like a letter
                 continue;
             }
         }
@@ -93,15 +91,15 @@ basic_string_t<Char> basic_string_t<Char>::upper() const
     return out;
 }
 
-template <class Char>
-std::wstring basic_string_t<Char>::to_wstring() const
+template <class Char> std::wstring basic_string_t<Char>::to_wstring() const
 {
-    if constexpr (sizeof(Char) == 1) return to_wide(c_str(), static_cast<int>(size()));
-    else return std::wstring(c_str(), size());
+    if constexpr (sizeof(Char) == 1)
+        return to_wide(c_str(), static_cast<int>(size()));
+    else
+        return std::wstring(c_str(), size());
 }
 
-template <class Char>
-basic_string_t<Char> basic_string_t<Char>::format(const Char* format, ...)
+template <class Char> basic_string_t<Char> basic_string_t<Char>::format(const Char* format, ...)
 {
     va_list args;
     va_start(args, format);
@@ -110,8 +108,7 @@ basic_string_t<Char> basic_string_t<Char>::format(const Char* format, ...)
     return basic_string_t(text);
 }
 
-template <class Char>
-basic_string_t<Char> basic_string_t<Char>::intern(std::basic_string_view<Char> text)
+template <class Char> basic_string_t<Char> basic_string_t<Char>::intern(std::basic_string_view<Char> text)
 {
     static std::mutex mutex;
     static std::unordered_map<std::basic_string<Char>, basic_string_t> table;
@@ -130,4 +127,4 @@ basic_string_t<char> string_cast_t<char, wchar_t>::operator()(std::wstring_view 
     return basic_string_t<char>(to_multibyte(text));
 }
 
-}  // namespace halvex
+} // namespace halvex

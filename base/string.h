@@ -9,8 +9,7 @@
 
 namespace halvex {
 
-template <class Char>
-class basic_string_t {
+template <class Char> class basic_string_t {
 public:
     basic_string_t() = default;
     basic_string_t(const Char* text) : basic_string_t(text, text ? std::char_traits<Char>::length(text) : 0) {}
@@ -90,31 +89,25 @@ using string_t = basic_string_t<char>;
 using wstring_t = basic_string_t<wchar_t>;
 
 // Conversions between engine strings and wide text in the thread code page (CP932).
-template <class To, class From>
-struct string_cast_t;
+template <class To, class From> struct string_cast_t;
 
-template <>
-struct string_cast_t<char, wchar_t> {
-    template <class Result>
-    struct work_t {
+template <> struct string_cast_t<char, wchar_t> {
+    template <class Result> struct work_t {
         Result operator()(std::wstring_view text) const;
     };
     basic_string_t<char> operator()(std::wstring_view text) const;
 };
 
-template <>
-struct string_cast_t<wchar_t, char> {
+template <> struct string_cast_t<wchar_t, char> {
     std::wstring operator()(const basic_string_t<char>& text) const { return text.to_wstring(); }
 };
 
-template <>
-struct string_cast_t<char, wchar_t>::work_t<basic_string_t<char>> {
+template <> struct string_cast_t<char, wchar_t>::work_t<basic_string_t<char>> {
     basic_string_t<char> operator()(std::wstring_view text) const { return string_cast_t<char, wchar_t>{}(text); }
 };
 
-}  // namespace halvex
+} // namespace halvex
 
-template <class Char>
-struct std::hash<halvex::basic_string_t<Char>> {
+template <class Char> struct std::hash<halvex::basic_string_t<Char>> {
     std::size_t operator()(const halvex::basic_string_t<Char>& s) const { return s.hash(); }
 };

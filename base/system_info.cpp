@@ -13,7 +13,7 @@ constexpr WORD version_major = 1;
 constexpr WORD version_minor = 0;
 constexpr WORD version_revision = 0;
 constexpr WORD version_build = 0;
-}  // namespace
+} // namespace
 
 const VS_FIXEDFILEINFO* program_file_version()
 {
@@ -42,8 +42,14 @@ const char* program_file_description()
     return name.c_str();
 }
 
-const char* program_product_name() { return "vellory"; }
-const char* program_company_name() { return maker_key; }
+const char* program_product_name()
+{
+    return "vellory";
+}
+const char* program_company_name()
+{
+    return maker_key;
+}
 
 std::uint64_t total_physical_memory()
 {

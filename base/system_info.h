@@ -1,9 +1,9 @@
 #pragma once
 // What the program knows about itself and the machine.
+#include "platform/win32/types.h"
+
 #include <cstdint>
 #include <string>
-
-#include "platform/win32/types.h"
 
 struct VS_FIXEDFILEINFO {
     DWORD dwSignature = 0xFEEF04BDu;
@@ -32,7 +32,7 @@ struct system_information_t {
     // Bit 0 Vista+, 1 Win7+, 2 Win8+, 3 Win8.1+, 4 Win10+: this system counts as the newest.
     DWORD os_flags = 0x1F;
     std::string processor_name;
-    DWORD clock_10khz = 0;  // processor clock in units of 10 kHz
+    DWORD clock_10khz = 0; // processor clock in units of 10 kHz
     std::string os_text;
     std::uint64_t total_memory = 0;
     // Per drive letter A–Z: 1 present, 2 system drive, 4 holds the temporary folder, 8 page file.

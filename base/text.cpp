@@ -9,7 +9,7 @@ std::wstring to_wide(const char* text, int length, UINT code_page)
     if (n <= 0) return {};
     std::wstring out(static_cast<std::size_t>(n), L'\0');
     MultiByteToWideChar(code_page, 0, text, length, out.data(), n);
-    if (length < 0 && !out.empty()) out.pop_back();  // the terminator
+    if (length < 0 && !out.empty()) out.pop_back(); // the terminator
     return out;
 }
 
@@ -24,4 +24,7 @@ std::string to_multibyte(std::wstring_view text, UINT code_page)
     return out;
 }
 
-HMODULE mlang_module() { return nullptr; }
+HMODULE mlang_module()
+{
+    return nullptr;
+}

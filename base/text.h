@@ -1,10 +1,10 @@
 #pragma once
 // Multi-byte ⇄ wide text. The game's multi-byte text is CP932 (code pages 0, 3 and 932);
 // 65001 is UTF-8. Undecodable bytes become U+FFFD; characters without a multi-byte form '?'.
+#include "platform/win32/types.h"
+
 #include <string>
 #include <string_view>
-
-#include "platform/win32/types.h"
 
 // `length` -1 reads up to the terminator.
 std::wstring to_wide(const char* text, int length = -1, UINT code_page = 3);

@@ -1,12 +1,12 @@
 #include "base/text_buffers.h"
 
+#include "base/format.h"
+
 #include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-
-#include "base/format.h"
 
 const char* rotating_c_str(const std::string& text)
 {
@@ -30,7 +30,7 @@ int format_into(char* buffer, std::size_t size, const char* format, va_list args
     buffer[n] = '\0';
     return static_cast<int>(n);
 }
-}  // namespace
+} // namespace
 
 int format_text(char* buffer, const char* format, ...)
 {

@@ -1,8 +1,8 @@
 #include "base/timer.h"
 
-#include <map>
-
 #include "platform/win32/file.h"
+
+#include <map>
 
 namespace {
 
@@ -29,7 +29,7 @@ void timer_procedure(HWND, UINT, UINT_PTR id, DWORD)
     r.callback(id, r.context);
 }
 
-}  // namespace
+} // namespace
 
 CRITICAL_SECTION& timer_lock()
 {
@@ -55,4 +55,7 @@ void stop_timer(UINT_PTR id)
     registrations().erase(id);
 }
 
-int run_due_timers() { return platform::run_due_timers(); }
+int run_due_timers()
+{
+    return platform::run_due_timers();
+}

@@ -1,15 +1,14 @@
 #include "base/zip.h"
 
-#include <zlib.h>
-
-#include <cerrno>
-#include <cstring>
-#include <string>
-
 #include "base/archive/inflate.h"
 #include "base/file.h"
 #include "base/log.h"
 #include "platform/win32/memory.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <zlib.h>
 
 namespace {
 void put16(unsigned char* p, unsigned v)
@@ -19,13 +18,17 @@ void put16(unsigned char* p, unsigned v)
 }
 void put32(unsigned char* p, DWORD v)
 {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
-DWORD get32(const unsigned char* p) { return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24; }
+DWORD get32(const unsigned char* p)
+{
+    return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24;
+}
 
 // Deflate cannot expand data by more than this factor, so a larger claim is a lie.
 constexpr std::uint64_t max_deflate_ratio = 1032;
-}  // namespace
+} // namespace
 
 void* ByteToZip(int level, const void* bytes, DWORD length, DWORD* out_length)
 {
@@ -75,8 +78,7 @@ void* ZipToByte(const void* container, DWORD length, DWORD* out_length)
     // The magic and version words are not tested: only the lengths matter.
     const DWORD unpacked = get32(in + 4);
     const DWORD packed = get32(in + 8);
-    if (packed > length - zf_header_size ||
-        std::uint64_t(unpacked) > std::uint64_t(packed) * max_deflate_ratio + 64) {
+    if (packed > length - zf_header_size || std::uint64_t(unpacked) > std::uint64_t(packed) * max_deflate_ratio + 64) {
         log_printf("ZipToByte: error: header lengths do not match the data. %lu %lu %lu",
                    static_cast<unsigned long>(unpacked), static_cast<unsigned long>(packed),
                    static_cast<unsigned long>(length));

@@ -1,13 +1,5 @@
 #include "base/archive/archive.h"
 
-#include <zlib.h>
-
-#include <condition_variable>
-#include <cstring>
-#include <mutex>
-#include <thread>
-#include <unordered_map>
-
 #include "base/archive/inflate.h"
 #include "base/log.h"
 #include "base/path.h"
@@ -15,10 +7,17 @@
 #include "platform/win32/file.h"
 #include "platform/win32/memory.h"
 
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <zlib.h>
+
 namespace halvex::archive {
 
 struct pak_archive_t::impl {
-    std::mutex mutex;  // the file position and the directory state
+    std::mutex mutex; // the file position and the directory state
     std::condition_variable ready_signal;
     bool done = false;
     bool ok = false;
@@ -72,18 +71,21 @@ std::shared_ptr<pak_archive_t> pak_archive_t::open(const std::wstring& path)
                 error = "file shorter than the header";
             } else if (parse_pak_header(head, sizeof head, d.file_size, header, error)) {
                 std::string packed(header.directory_packed_size, '\0');
-                if (!d.read_at(header.directory_offset, packed.data(), packed.size())) error = "directory unreadable";
-                else ok = true;
+                if (!d.read_at(header.directory_offset, packed.data(), packed.size()))
+                    error = "directory unreadable";
+                else
+                    ok = true;
                 if (ok) {
-                    ok = parse_pak_directory(reinterpret_cast<const std::uint8_t*>(packed.data()), packed.size(), header,
-                                             d.file_size, entries, error);
+                    ok = parse_pak_directory(reinterpret_cast<const std::uint8_t*>(packed.data()), packed.size(),
+                                             header, d.file_size, entries, error);
                 }
             }
         }
         std::unordered_map<std::string, std::size_t> index;
         if (ok) {
             index.reserve(entries.size());
-            for (std::size_t i = 0; i < entries.size(); ++i) index[pak_key(entries[i].name)] = i;
+            for (std::size_t i = 0; i < entries.size(); ++i)
+                index[pak_key(entries[i].name)] = i;
         } else {
             log_printf("pak_archive_t::open: error: %s. \"%S\"", error.c_str(), self->path_.c_str());
             entries.clear();
@@ -167,7 +169,7 @@ void* pak_archive_t::read(const pak_entry_t& e, DWORD* size, DWORD limit)
 namespace {
 std::mutex list_mutex;
 std::vector<std::shared_ptr<pak_archive_t>> archives;
-}  // namespace
+} // namespace
 
 bool mount(const std::wstring& path)
 {
@@ -192,11 +194,15 @@ int mount_folder(const std::wstring& folder)
     } while (FindNextFileW(find, &data));
     FindClose(find);
     int count = 0;
-    for (const std::wstring& name : names) count += mount(pattern + name) ? 1 : 0;
+    for (const std::wstring& name : names)
+        count += mount(pattern + name) ? 1 : 0;
     return count;
 }
 
-int mount_program_archives() { return mount_folder(halvex::paths::program_folder()); }
+int mount_program_archives()
+{
+    return mount_folder(halvex::paths::program_folder());
+}
 
 void unmount_all()
 {
@@ -211,7 +217,8 @@ std::vector<std::wstring> mounted()
 {
     std::lock_guard lock(list_mutex);
     std::vector<std::wstring> out;
-    for (const auto& a : archives) out.push_back(a->path());
+    for (const auto& a : archives)
+        out.push_back(a->path());
     return out;
 }
 
@@ -232,7 +239,7 @@ found_entry_t find(const std::wstring& path)
     return {};
 }
 
-}  // namespace halvex::archive
+} // namespace halvex::archive
 
 const halvex::archive::pak_entry_t* FindArchiveEntry(const wchar_t* path)
 {

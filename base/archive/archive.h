@@ -1,13 +1,13 @@
 #pragma once
 // Mounted PAK archives. Each archive's directory is read on a worker thread; lookups wait
 // for it. Archives mounted later shadow earlier ones (patch archives).
+#include "base/archive/pak_directory.h"
+#include "platform/win32/types.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "base/archive/pak_directory.h"
-#include "platform/win32/types.h"
 
 namespace halvex::archive {
 
@@ -15,7 +15,7 @@ class pak_archive_t;
 
 struct found_entry_t {
     std::shared_ptr<pak_archive_t> archive;
-    const pak_entry_t* entry = nullptr;  // valid while the archive is held
+    const pak_entry_t* entry = nullptr; // valid while the archive is held
 };
 
 class pak_archive_t {
@@ -53,7 +53,7 @@ std::vector<std::wstring> mounted();
 // The newest entry for a path (absolute under the program folder, or program-relative).
 found_entry_t find(const std::wstring& path);
 
-}  // namespace halvex::archive
+} // namespace halvex::archive
 
 // The entry of a path in the mounted archives, or null when none holds it.
 const halvex::archive::pak_entry_t* FindArchiveEntry(const wchar_t* path);

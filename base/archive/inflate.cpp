@@ -1,8 +1,7 @@
 #include "base/archive/inflate.h"
 
-#include <zlib.h>
-
 #include <climits>
+#include <zlib.h>
 
 namespace halvex::archive {
 
@@ -39,7 +38,7 @@ long long inflate_into(const void* packed, std::size_t packed_size, void* out, s
             return -1;
         }
         if (used == 0 && made == 0) {
-            if (in_left == 0) break;  // the input ran out
+            if (in_left == 0) break; // the input ran out
             error = "inflate made no progress";
             inflateEnd(&z);
             return -1;
@@ -78,4 +77,4 @@ std::string deflate_raw(const void* bytes, std::size_t size, int level)
     return rc == Z_STREAM_END ? out : std::string();
 }
 
-}  // namespace halvex::archive
+} // namespace halvex::archive

@@ -7,10 +7,9 @@
 namespace halvex::archive {
 // Inflates exactly `size` bytes from `packed`; false with a reason when the stream is
 // broken, ends early, or holds more than `size` bytes.
-bool inflate_exact(const void* packed, std::size_t packed_size, std::size_t size, std::string& out,
-                   std::string& error);
+bool inflate_exact(const void* packed, std::size_t packed_size, std::size_t size, std::string& out, std::string& error);
 // Inflates into `out` (room for `size` bytes); stops once `limit` bytes are produced.
 // Returns the bytes produced, or -1 with a reason.
 long long inflate_into(const void* packed, std::size_t packed_size, void* out, std::size_t size, std::string& error);
 std::string deflate_raw(const void* bytes, std::size_t size, int level);
-}  // namespace halvex::archive
+} // namespace halvex::archive

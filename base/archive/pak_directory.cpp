@@ -1,10 +1,9 @@
 #include "base/archive/pak_directory.h"
 
-#include <zlib.h>
+#include "base/archive/inflate.h"
 
 #include <cstring>
-
-#include "base/archive/inflate.h"
+#include <zlib.h>
 
 namespace halvex::archive {
 namespace {
@@ -14,12 +13,18 @@ constexpr std::size_t min_entry_size = 2 + 1 + 8 + 4 + 4 + 4 + 1;
 // A directory larger than this is not believed.
 constexpr std::uint32_t max_directory_size = 256u << 20;
 
-std::uint16_t u16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t u16(const std::uint8_t* p)
+{
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 std::uint32_t u32(const std::uint8_t* p)
 {
     return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
 }
-std::uint64_t u64(const std::uint8_t* p) { return std::uint64_t(u32(p)) | (std::uint64_t(u32(p + 4)) << 32); }
+std::uint64_t u64(const std::uint8_t* p)
+{
+    return std::uint64_t(u32(p)) | (std::uint64_t(u32(p + 4)) << 32);
+}
 
 void put16(std::string& s, std::uint16_t v)
 {
@@ -28,16 +33,21 @@ void put16(std::string& s, std::uint16_t v)
 }
 void put32(std::string& s, std::uint32_t v)
 {
-    for (int i = 0; i < 4; ++i) s += static_cast<char>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        s += static_cast<char>(v >> (8 * i));
 }
 void put64(std::string& s, std::uint64_t v)
 {
-    for (int i = 0; i < 8; ++i) s += static_cast<char>(v >> (8 * i));
+    for (int i = 0; i < 8; ++i)
+        s += static_cast<char>(v >> (8 * i));
 }
 
-bool is_lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool is_lead_byte(unsigned char c)
+{
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
 
-}  // namespace
+} // namespace
 
 bool parse_pak_header(const std::uint8_t* bytes, std::size_t size, std::uint64_t file_size, pak_header_t& out,
                       std::string& error)
@@ -141,10 +151,12 @@ std::string pak_key(std::string_view name)
     std::string key;
     key.reserve(name.size());
     std::size_t i = 0;
-    while (i < name.size() && (name[i] == '\\' || name[i] == '/')) ++i;
+    while (i < name.size() && (name[i] == '\\' || name[i] == '/'))
+        ++i;
     while (i + 1 < name.size() && name[i] == '.' && (name[i + 1] == '\\' || name[i + 1] == '/')) {
         i += 2;
-        while (i < name.size() && (name[i] == '\\' || name[i] == '/')) ++i;
+        while (i < name.size() && (name[i] == '\\' || name[i] == '/'))
+            ++i;
     }
     for (; i < name.size(); ++i) {
         auto c = static_cast<unsigned char>(name[i]);
@@ -182,8 +194,8 @@ std::string build_pak(const std::vector<pak_source_t>& files)
         put64(directory, offset);
         put32(directory, static_cast<std::uint32_t>(stored.size()));
         put32(directory, static_cast<std::uint32_t>(f.bytes.size()));
-        put32(directory, static_cast<std::uint32_t>(
-                             crc32(0, reinterpret_cast<const Bytef*>(f.bytes.data()), static_cast<uInt>(f.bytes.size()))));
+        put32(directory, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(f.bytes.data()),
+                                                          static_cast<uInt>(f.bytes.size()))));
         directory += static_cast<char>(method);
     }
     const std::uint64_t directory_offset = out.size();
@@ -200,4 +212,4 @@ std::string build_pak(const std::vector<pak_source_t>& files)
     return out;
 }
 
-}  // namespace halvex::archive
+} // namespace halvex::archive

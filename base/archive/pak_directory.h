@@ -30,7 +30,7 @@ struct pak_header_t {
 };
 
 struct pak_entry_t {
-    std::string name;  // as stored
+    std::string name; // as stored
     std::uint64_t offset = 0;
     std::uint32_t packed_size = 0;
     std::uint32_t size = 0;
@@ -45,8 +45,7 @@ bool parse_pak_header(const std::uint8_t* bytes, std::size_t size, std::uint64_t
 bool parse_pak_directory(const std::uint8_t* packed, std::size_t packed_size, const pak_header_t& header,
                          std::uint64_t file_size, std::vector<pak_entry_t>& out, std::string& error);
 // Header and directory of a whole archive held in memory.
-bool parse_pak_archive(const std::uint8_t* bytes, std::size_t size, std::vector<pak_entry_t>& out,
-                       std::string& error);
+bool parse_pak_archive(const std::uint8_t* bytes, std::size_t size, std::vector<pak_entry_t>& out, std::string& error);
 
 // The lookup key of a name: '/' as '\', ASCII letters in lower case (CP932 trail bytes kept),
 // leading ".\" and separators dropped.
@@ -54,10 +53,10 @@ std::string pak_key(std::string_view name);
 
 // Writing (the pakmaker tool and tests): the archive bytes for these files.
 struct pak_source_t {
-    std::string name;   // name inside the archive
-    std::string bytes;  // contents
+    std::string name;  // name inside the archive
+    std::string bytes; // contents
     bool compress = true;
 };
 std::string build_pak(const std::vector<pak_source_t>& files);
 
-}  // namespace halvex::archive
+} // namespace halvex::archive

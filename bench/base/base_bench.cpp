@@ -1,11 +1,5 @@
 // Archive reads against raw inflate of the same bytes (the archive layer's overhead),
 // the engine string hash, and the random generators per call.
-#include <benchmark/benchmark.h>
-
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "base/archive/archive.h"
 #include "base/archive/inflate.h"
 #include "base/file.h"
@@ -13,6 +7,11 @@
 #include "base/random.h"
 #include "base/string.h"
 #include "platform/win32/memory.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -22,7 +21,7 @@ using namespace halvex::archive;
 struct sample_archive {
     std::wstring folder;
     std::vector<std::string> names;
-    std::vector<std::string> packed;  // each entry's raw deflate stream
+    std::vector<std::string> packed; // each entry's raw deflate stream
     std::vector<std::size_t> sizes;
     std::size_t total = 0;
 
@@ -30,8 +29,9 @@ struct sample_archive {
     {
         folder = halvex::paths::temp_folder() + L"\\halvex-bench-archive";
         xorshift32_t g{12345};
-        static const char* const words[] = {"sprite", "bone", "voice", "floor", "menu", "script", "battle", "camp",
-                                            "effect", "texture", "slot", "scenario", "\x82\xA0\x82\xA2", "0123"};
+        static const char* const words[] = {"sprite",           "bone", "voice",  "floor",   "menu", "script",
+                                            "battle",           "camp", "effect", "texture", "slot", "scenario",
+                                            "\x82\xA0\x82\xA2", "0123"};
         std::vector<pak_source_t> files;
         for (int i = 0; i < 200; ++i) {
             std::string text;
@@ -71,7 +71,8 @@ void BM_LoadFile_every_archive_entry(benchmark::State& state)
 {
     sample_archive& a = archive();
     std::vector<std::wstring> names;
-    for (const std::string& n : a.names) names.emplace_back(n.begin(), n.end());
+    for (const std::string& n : a.names)
+        names.emplace_back(n.begin(), n.end());
     for (auto _ : state) {
         for (const std::wstring& n : names) {
             DWORD size = 0;
@@ -112,34 +113,39 @@ BENCHMARK(BM_string_hash)->Arg(8)->Arg(64)->Arg(1024);
 
 void BM_global_xorshift_next(benchmark::State& state)
 {
-    for (auto _ : state) benchmark::DoNotOptimize(global_xorshift_next());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(global_xorshift_next());
 }
 BENCHMARK(BM_global_xorshift_next);
 
 void BM_xorshift32_canonical(benchmark::State& state)
 {
     std::uint32_t s = 2463534242u;
-    for (auto _ : state) benchmark::DoNotOptimize(xorshift32_canonical(s));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(xorshift32_canonical(s));
 }
 BENCHMARK(BM_xorshift32_canonical);
 
 void BM_xorshift64_draw(benchmark::State& state)
 {
     xorshift64_t g;
-    for (auto _ : state) benchmark::DoNotOptimize(g());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(g());
 }
 BENCHMARK(BM_xorshift64_draw);
 
 void BM_random_between_small_range(benchmark::State& state)
 {
-    for (auto _ : state) benchmark::DoNotOptimize(random_between({0, 6}));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(random_between({0, 6}));
 }
 BENCHMARK(BM_random_between_small_range);
 
 void BM_random_float_in_range(benchmark::State& state)
 {
-    for (auto _ : state) benchmark::DoNotOptimize(random_float_in_range({0.f, 1.f}));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(random_float_in_range({0.f, 1.f}));
 }
 BENCHMARK(BM_random_float_in_range);
 
-}  // namespace
+} // namespace

@@ -1,10 +1,10 @@
 #include "platform/win32/datetime.h"
 
+#include "platform/win32/file.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
-
-#include "platform/win32/file.h"
 
 namespace {
 
@@ -13,23 +13,29 @@ std::string expand(const SYSTEMTIME& t, const char* picture)
     std::string out;
     for (const char* p = picture; *p;) {
         if (*p == '\'') {
-            for (++p; *p && *p != '\''; ++p) out += *p;
+            for (++p; *p && *p != '\''; ++p)
+                out += *p;
             if (*p) ++p;
             continue;
         }
         const char c = *p;
         int run = 0;
-        while (p[run] == c) ++run;
+        while (p[run] == c)
+            ++run;
         char buffer[16] = "";
         switch (c) {
         case 'd': std::snprintf(buffer, sizeof buffer, run >= 2 ? "%02u" : "%u", t.wDay); break;
         case 'M': std::snprintf(buffer, sizeof buffer, run >= 2 ? "%02u" : "%u", t.wMonth); break;
         case 'y':
-            if (run >= 3) std::snprintf(buffer, sizeof buffer, "%04u", t.wYear);
-            else std::snprintf(buffer, sizeof buffer, run == 2 ? "%02u" : "%u", t.wYear % 100);
+            if (run >= 3)
+                std::snprintf(buffer, sizeof buffer, "%04u", t.wYear);
+            else
+                std::snprintf(buffer, sizeof buffer, run == 2 ? "%02u" : "%u", t.wYear % 100);
             break;
         case 'H': std::snprintf(buffer, sizeof buffer, run >= 2 ? "%02u" : "%u", t.wHour); break;
-        case 'h': std::snprintf(buffer, sizeof buffer, run >= 2 ? "%02u" : "%u", t.wHour % 12 ? t.wHour % 12 : 12); break;
+        case 'h':
+            std::snprintf(buffer, sizeof buffer, run >= 2 ? "%02u" : "%u", t.wHour % 12 ? t.wHour % 12 : 12);
+            break;
         case 'm': std::snprintf(buffer, sizeof buffer, run >= 2 ? "%02u" : "%u", t.wMinute); break;
         case 's': std::snprintf(buffer, sizeof buffer, run >= 2 ? "%02u" : "%u", t.wSecond); break;
         case 't': std::snprintf(buffer, sizeof buffer, "%.*s", run >= 2 ? 2 : 1, t.wHour < 12 ? "AM" : "PM"); break;
@@ -64,7 +70,7 @@ SYSTEMTIME or_now(const SYSTEMTIME* t)
     return now;
 }
 
-}  // namespace
+} // namespace
 
 int GetDateFormatA(DWORD, DWORD, const SYSTEMTIME* date, const char* picture, char* out, int size)
 {

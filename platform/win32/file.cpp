@@ -1,13 +1,12 @@
 #include "platform/win32/file.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 
 namespace {
 thread_local DWORD last_error = 0;
@@ -35,8 +34,14 @@ bool fail_errno()
     return false;
 }
 
-int fd_of(HANDLE h) { return static_cast<int>(reinterpret_cast<std::intptr_t>(h)) - 1; }
-HANDLE handle_of(int fd) { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(fd) + 1); }
+int fd_of(HANDLE h)
+{
+    return static_cast<int>(reinterpret_cast<std::intptr_t>(h)) - 1;
+}
+HANDLE handle_of(int fd)
+{
+    return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(fd) + 1);
+}
 
 // Finds an entry of the folder whose name matches without ASCII case.
 bool find_without_case(const std::string& folder, const std::string& name, std::string& found)
@@ -54,10 +59,16 @@ bool find_without_case(const std::string& folder, const std::string& name, std::
     closedir(dir);
     return ok;
 }
-}  // namespace
+} // namespace
 
-DWORD GetLastError() { return last_error; }
-void SetLastError(DWORD code) { last_error = code; }
+DWORD GetLastError()
+{
+    return last_error;
+}
+void SetLastError(DWORD code)
+{
+    last_error = code;
+}
 
 namespace platform {
 
@@ -128,7 +139,7 @@ std::string native_path(const std::wstring& path)
         if (c == '\\') c = '/';
     // Drop a drive prefix such as "C:".
     if (p.size() >= 2 && p[1] == ':' && ((p[0] | 0x20) >= 'a' && (p[0] | 0x20) <= 'z')) p.erase(0, 2);
-    struct stat st{};
+    struct stat st {};
     if (p.empty() || ::stat(p.c_str(), &st) == 0) return p;
 
     // Resolve component by component, falling back to a case-blind match.
@@ -152,7 +163,7 @@ std::string native_path(const std::wstring& path)
     return resolved;
 }
 
-}  // namespace platform
+} // namespace platform
 
 HANDLE CreateFileW(const wchar_t* path, DWORD access, DWORD, void*, DWORD disposition, DWORD, HANDLE)
 {
@@ -161,9 +172,12 @@ HANDLE CreateFileW(const wchar_t* path, DWORD access, DWORD, void*, DWORD dispos
         return INVALID_HANDLE_VALUE;
     }
     int flags = O_CLOEXEC;
-    if ((access & GENERIC_READ) && (access & GENERIC_WRITE)) flags |= O_RDWR;
-    else if (access & GENERIC_WRITE) flags |= O_WRONLY;
-    else flags |= O_RDONLY;
+    if ((access & GENERIC_READ) && (access & GENERIC_WRITE))
+        flags |= O_RDWR;
+    else if (access & GENERIC_WRITE)
+        flags |= O_WRONLY;
+    else
+        flags |= O_RDONLY;
     switch (disposition) {
     case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
     case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
@@ -172,7 +186,7 @@ HANDLE CreateFileW(const wchar_t* path, DWORD access, DWORD, void*, DWORD dispos
     default: break;
     }
     const std::string native = platform::native_path(path);
-    struct stat st{};
+    struct stat st {};
     if (::stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
@@ -221,7 +235,10 @@ BOOL WriteFile(HANDLE file, const void* buffer, DWORD bytes, DWORD* written, voi
     return TRUE;
 }
 
-BOOL FlushFileBuffers(HANDLE file) { return ::fsync(fd_of(file)) == 0 ? TRUE : fail_errno(); }
+BOOL FlushFileBuffers(HANDLE file)
+{
+    return ::fsync(fd_of(file)) == 0 ? TRUE : fail_errno();
+}
 
 BOOL CloseHandle(HANDLE handle)
 {
@@ -234,7 +251,7 @@ BOOL CloseHandle(HANDLE handle)
 
 BOOL GetFileSizeEx(HANDLE file, LONGLONG* size)
 {
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd_of(file), &st) != 0) return fail_errno();
     *size = st.st_size;
     return TRUE;
@@ -258,7 +275,7 @@ BOOL MoveFileExW(const wchar_t* from, const wchar_t* to, DWORD flags)
 {
     const std::string src = platform::native_path(from);
     const std::string dst = platform::native_path(to);
-    struct stat st{};
+    struct stat st {};
     if (!(flags & MOVEFILE_REPLACE_EXISTING) && ::stat(dst.c_str(), &st) == 0) {
         SetLastError(ERROR_ALREADY_EXISTS);
         return FALSE;
@@ -278,7 +295,7 @@ BOOL MoveFileExW(const wchar_t* from, const wchar_t* to, DWORD flags)
 
 DWORD GetFileAttributesW(const wchar_t* path)
 {
-    struct stat st{};
+    struct stat st {};
     if (::stat(platform::native_path(path).c_str(), &st) != 0) {
         fail_errno();
         return INVALID_FILE_ATTRIBUTES;

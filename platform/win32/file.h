@@ -2,9 +2,9 @@
 // Win32-shaped file handles over POSIX. Paths are the program's own form: backslashes,
 // and a component that does not exist with its exact case is looked up without case.
 // "Absolute" means starting with "/", "\\" or a drive-like "X:\" (the drive is dropped).
-#include <string>
-
 #include "platform/win32/types.h"
+
+#include <string>
 
 constexpr DWORD GENERIC_READ = 0x80000000u;
 constexpr DWORD GENERIC_WRITE = 0x40000000u;
@@ -30,8 +30,8 @@ constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
 DWORD GetLastError();
 void SetLastError(DWORD code);
 
-HANDLE CreateFileW(const wchar_t* path, DWORD access, DWORD share, void* security, DWORD disposition,
-                   DWORD attributes, HANDLE template_file);
+HANDLE CreateFileW(const wchar_t* path, DWORD access, DWORD share, void* security, DWORD disposition, DWORD attributes,
+                   HANDLE template_file);
 BOOL ReadFile(HANDLE file, void* buffer, DWORD bytes, DWORD* read, void* overlapped);
 BOOL WriteFile(HANDLE file, const void* buffer, DWORD bytes, DWORD* written, void* overlapped);
 BOOL FlushFileBuffers(HANDLE file);
@@ -89,4 +89,4 @@ std::wstring create_temp_file(const std::wstring& folder, const std::wstring& pr
 std::string executable_path();
 // Sets the file's size (for a writer that rewrites a file in place).
 bool truncate_file(HANDLE file, LONGLONG size);
-}  // namespace platform
+} // namespace platform

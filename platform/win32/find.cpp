@@ -1,17 +1,16 @@
-#include <dirent.h>
-#include <fcntl.h>
-#include <fnmatch.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/win32/file.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <stdlib.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
-
-#include "platform/win32/file.h"
 
 namespace {
 
@@ -51,16 +50,16 @@ bool next_entry(find_state& s, WIN32_FIND_DATAW* data)
 {
     while (s.next < s.names.size()) {
         const std::string& name = s.names[s.next++];
-        struct stat st{};
+        struct stat st {};
         if (::stat((s.folder + "/" + name).c_str(), &st) != 0) continue;
         fill(*data, name, st);
         return true;
     }
-    SetLastError(18);  // ERROR_NO_MORE_FILES
+    SetLastError(18); // ERROR_NO_MORE_FILES
     return false;
 }
 
-}  // namespace
+} // namespace
 
 HANDLE FindFirstFileW(const wchar_t* pattern, WIN32_FIND_DATAW* data)
 {
@@ -78,7 +77,7 @@ HANDLE FindFirstFileW(const wchar_t* pattern, WIN32_FIND_DATAW* data)
     if (!wild) {
         // One file: resolve its name without case like every other path.
         const std::string full = platform::native_path(p);
-        struct stat st{};
+        struct stat st {};
         if (name_pattern.empty() || ::stat(full.c_str(), &st) != 0) {
             delete state;
             SetLastError(ERROR_FILE_NOT_FOUND);
@@ -128,7 +127,9 @@ std::wstring create_temp_file(const std::wstring& folder, const std::wstring& pr
     std::string pattern = native + "/" + utf8_from_wide(prefix) + "XXXXXX.tmp";
     const int fd = ::mkstemps(pattern.data(), 4);
     if (fd < 0) {
-        SetLastError(errno == ENOENT ? ERROR_PATH_NOT_FOUND : errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_WRITE_FAULT);
+        SetLastError(errno == ENOENT   ? ERROR_PATH_NOT_FOUND
+                     : errno == EACCES ? ERROR_ACCESS_DENIED
+                                       : ERROR_WRITE_FAULT);
         return {};
     }
     // mkstemp makes the file private; saved files get the usual permissions.
@@ -154,7 +155,7 @@ bool truncate_file(HANDLE file, LONGLONG size)
     return ::ftruncate(static_cast<int>(reinterpret_cast<std::intptr_t>(file)) - 1, size) == 0;
 }
 
-}  // namespace platform
+} // namespace platform
 
 UINT GetTempFileNameW(const wchar_t* folder, const wchar_t* prefix, UINT, wchar_t* out)
 {
@@ -209,7 +210,7 @@ BOOL CopyFileW(const wchar_t* from, const wchar_t* to, BOOL fail_if_exists)
         return FALSE;
     }
     if (fail_if_exists && GetFileAttributesW(to) != INVALID_FILE_ATTRIBUTES) {
-        SetLastError(80);  // ERROR_FILE_EXISTS
+        SetLastError(80); // ERROR_FILE_EXISTS
         return FALSE;
     }
     const int in = ::open(platform::native_path(from).c_str(), O_RDONLY | O_CLOEXEC);
@@ -219,7 +220,8 @@ BOOL CopyFileW(const wchar_t* from, const wchar_t* to, BOOL fail_if_exists)
     }
     std::wstring target = to;
     const std::size_t cut = target.find_last_of(L"\\/");
-    const std::wstring temp = platform::create_temp_file(cut == std::wstring::npos ? L"." : target.substr(0, cut ? cut : 1), L"~cpy");
+    const std::wstring temp =
+        platform::create_temp_file(cut == std::wstring::npos ? L"." : target.substr(0, cut ? cut : 1), L"~cpy");
     bool ok = !temp.empty();
     int out = ok ? ::open(platform::native_path(temp).c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC) : -1;
     ok = out >= 0;
@@ -234,8 +236,10 @@ BOOL CopyFileW(const wchar_t* from, const wchar_t* to, BOOL fail_if_exists)
         }
         for (ssize_t done = 0; ok && done < n;) {
             const ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
-            if (w < 0 && errno != EINTR) ok = false;
-            else if (w > 0) done += w;
+            if (w < 0 && errno != EINTR)
+                ok = false;
+            else if (w > 0)
+                done += w;
         }
     }
     ::close(in);
@@ -252,7 +256,7 @@ BOOL CopyFileW(const wchar_t* from, const wchar_t* to, BOOL fail_if_exists)
 BOOL SetFileAttributesW(const wchar_t* path, DWORD attributes)
 {
     const std::string native = path ? platform::native_path(path) : std::string();
-    struct stat st{};
+    struct stat st {};
     if (native.empty() || ::stat(native.c_str(), &st) != 0) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return FALSE;

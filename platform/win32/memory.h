@@ -7,4 +7,4 @@ constexpr UINT LMEM_ZEROINIT = 0x0040;
 constexpr UINT LPTR = LMEM_FIXED | LMEM_ZEROINIT;
 
 HLOCAL LocalAlloc(UINT flags, SIZE_T bytes);
-HLOCAL LocalFree(HLOCAL block);  // returns null on success, like Windows
+HLOCAL LocalFree(HLOCAL block); // returns null on success, like Windows

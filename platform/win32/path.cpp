@@ -1,18 +1,20 @@
 #include "platform/win32/path.h"
 
-#include <string>
-#include <vector>
-
 #include "platform/win32/file.h"
 #include "platform/win32/stdio.h"
 #include "platform/win32/text.h"
 
+#include <string>
+#include <vector>
+
 namespace {
 
-bool separator(wchar_t c) { return c == L'\\' || c == L'/'; }
+bool separator(wchar_t c)
+{
+    return c == L'\\' || c == L'/';
+}
 
-template <class Char>
-bool relative(const Char* p)
+template <class Char> bool relative(const Char* p)
 {
     if (!p || !*p) return true;
     if (separator(p[0])) return false;
@@ -20,16 +22,22 @@ bool relative(const Char* p)
 }
 
 // Positions of the characters of CP932 text (lead and trail count as one).
-template <class F>
-void each_char(const char* p, F&& f)
+template <class F> void each_char(const char* p, F&& f)
 {
-    for (const char* c = p; *c; c = CharNextExA(CP_THREAD_ACP, c, 0)) f(c);
+    for (const char* c = p; *c; c = CharNextExA(CP_THREAD_ACP, c, 0))
+        f(c);
 }
 
-}  // namespace
+} // namespace
 
-BOOL PathIsRelativeA(const char* path) { return relative(path) ? TRUE : FALSE; }
-BOOL PathIsRelativeW(const wchar_t* path) { return relative(path) ? TRUE : FALSE; }
+BOOL PathIsRelativeA(const char* path)
+{
+    return relative(path) ? TRUE : FALSE;
+}
+BOOL PathIsRelativeW(const wchar_t* path)
+{
+    return relative(path) ? TRUE : FALSE;
+}
 
 const char* PathFindFileNameA(const char* path)
 {
@@ -56,8 +64,10 @@ const char* PathFindExtensionA(const char* path)
     const char* dot = nullptr;
     const char* end = path;
     each_char(path, [&](const char* c) {
-        if (*c == '.') dot = c;
-        else if (separator(static_cast<unsigned char>(*c)) || *c == ' ') dot = nullptr;
+        if (*c == '.')
+            dot = c;
+        else if (separator(static_cast<unsigned char>(*c)) || *c == ' ')
+            dot = nullptr;
         end = c + 1;
         if (static_cast<unsigned char>(*c) >= 0x81 && IsDBCSLeadByteEx(CP_THREAD_ACP, static_cast<BYTE>(*c)) && c[1])
             end = c + 2;
@@ -71,8 +81,10 @@ const wchar_t* PathFindExtensionW(const wchar_t* path)
     const wchar_t* dot = nullptr;
     const wchar_t* c = path;
     for (; *c; ++c) {
-        if (*c == L'.') dot = c;
-        else if (separator(*c) || *c == L' ') dot = nullptr;
+        if (*c == L'.')
+            dot = c;
+        else if (separator(*c) || *c == L' ')
+            dot = nullptr;
     }
     return dot ? dot : c;
 }
@@ -106,8 +118,10 @@ BOOL PathRemoveFileSpecA(char* path)
         *path = '\0';
         return TRUE;
     }
-    if (cut == path) cut[1] = '\0';  // keep the root
-    else *cut = '\0';
+    if (cut == path)
+        cut[1] = '\0'; // keep the root
+    else
+        *cut = '\0';
     return TRUE;
 }
 
@@ -121,8 +135,10 @@ BOOL PathRemoveFileSpecW(wchar_t* path)
         *path = L'\0';
         return TRUE;
     }
-    if (cut == path) cut[1] = L'\0';
-    else *cut = L'\0';
+    if (cut == path)
+        cut[1] = L'\0';
+    else
+        *cut = L'\0';
     return TRUE;
 }
 
@@ -138,14 +154,15 @@ std::wstring canonical(const std::wstring& path)
     }
     if (at < path.size() && separator(path[at])) {
         prefix += path[at];
-        if (at + 1 < path.size() && separator(path[at + 1])) prefix += path[++at];  // UNC
+        if (at + 1 < path.size() && separator(path[at + 1])) prefix += path[++at]; // UNC
         ++at;
     }
     std::vector<std::wstring> parts;
     bool trailing = false;
     while (at <= path.size()) {
         std::size_t next = at;
-        while (next < path.size() && !separator(path[next])) ++next;
+        while (next < path.size() && !separator(path[next]))
+            ++next;
         const std::wstring part = path.substr(at, next - at);
         trailing = next < path.size() && next + 1 == path.size();
         if (part == L"..") {
@@ -156,13 +173,17 @@ std::wstring canonical(const std::wstring& path)
         at = next + 1;
     }
     std::wstring out = prefix;
-    for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? L"\\" : L"") + parts[i];
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        out += (i ? L"\\" : L"") + parts[i];
     if (trailing && !parts.empty()) out += L'\\';
     return out;
 }
-}  // namespace
+} // namespace
 
-BOOL PathCanonicalizeA(char* out, const char* path) { return PathCanonicalizeA(out, MAX_PATH, path); }
+BOOL PathCanonicalizeA(char* out, const char* path)
+{
+    return PathCanonicalizeA(out, MAX_PATH, path);
+}
 
 BOOL PathCanonicalizeA(char* out, std::size_t out_size, const char* path)
 {
@@ -176,14 +197,16 @@ BOOL PathCanonicalizeA(char* out, std::size_t out_size, const char* path)
     if (n > 0) MultiByteToWideChar(CP_THREAD_ACP, 0, path, -1, wide.data(), n);
     wide.resize(std::wcslen(wide.c_str()));
     const std::wstring result = canonical(wide);
-    const int need = result.empty() ? 1
-                                    : WideCharToMultiByte(CP_THREAD_ACP, 0, result.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    const int need =
+        result.empty() ? 1 : WideCharToMultiByte(CP_THREAD_ACP, 0, result.c_str(), -1, nullptr, 0, nullptr, nullptr);
     if (need <= 0 || static_cast<std::size_t>(need) > out_size) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return FALSE;
     }
-    if (result.empty()) out[0] = '\0';
-    else WideCharToMultiByte(CP_THREAD_ACP, 0, result.c_str(), -1, out, need, nullptr, nullptr);
+    if (result.empty())
+        out[0] = '\0';
+    else
+        WideCharToMultiByte(CP_THREAD_ACP, 0, result.c_str(), -1, out, need, nullptr, nullptr);
     return TRUE;
 }
 
@@ -191,7 +214,8 @@ wchar_t* PathCombineW(wchar_t* out, const wchar_t* folder, const wchar_t* file)
 {
     if (!out || (!folder && !file)) return nullptr;
     std::wstring joined;
-    if (file && *file && !relative(file)) joined = file;
+    if (file && *file && !relative(file))
+        joined = file;
     else {
         joined = folder ? folder : L"";
         if (file && *file) {
@@ -243,11 +267,11 @@ namespace {
 // ASCII, Latin-1, Greek, Cyrillic and the full-width Latin letters.
 struct case_range_t {
     wchar_t lower_first, lower_last;
-    int offset;  // upper = lower - offset
+    int offset; // upper = lower - offset
 };
 constexpr case_range_t case_ranges[] = {
-    {L'a', L'z', 0x20},         {0xE0, 0xF6, 0x20},   {0xF8, 0xFE, 0x20},   {0x3B1, 0x3C1, 0x20},
-    {0x3C3, 0x3C9, 0x20},       {0x430, 0x44F, 0x20}, {0x450, 0x45F, 0x50}, {0xFF41, 0xFF5A, 0x20},
+    {L'a', L'z', 0x20},   {0xE0, 0xF6, 0x20},   {0xF8, 0xFE, 0x20},   {0x3B1, 0x3C1, 0x20},
+    {0x3C3, 0x3C9, 0x20}, {0x430, 0x44F, 0x20}, {0x450, 0x45F, 0x50}, {0xFF41, 0xFF5A, 0x20},
 };
 
 wchar_t upper_of(wchar_t c)
@@ -263,7 +287,7 @@ wchar_t lower_of(wchar_t c)
         if (c >= r.lower_first - r.offset && c <= r.lower_last - r.offset) return static_cast<wchar_t>(c + r.offset);
     return c;
 }
-}  // namespace
+} // namespace
 
 int LCMapStringW(DWORD, DWORD flags, const wchar_t* text, int length, wchar_t* out, int out_size)
 {
@@ -278,7 +302,9 @@ int LCMapStringW(DWORD, DWORD flags, const wchar_t* text, int length, wchar_t* o
         return 0;
     }
     for (std::size_t i = 0; i < n; ++i) {
-        out[i] = (flags & LCMAP_UPPERCASE) ? upper_of(text[i]) : (flags & LCMAP_LOWERCASE) ? lower_of(text[i]) : text[i];
+        out[i] = (flags & LCMAP_UPPERCASE)   ? upper_of(text[i])
+                 : (flags & LCMAP_LOWERCASE) ? lower_of(text[i])
+                                             : text[i];
     }
     return static_cast<int>(n);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The shell's path-string helpers. Multi-byte forms read CP932, where a trail byte can be
 // 0x5C ('\'), so they step by characters, not bytes. Both '\' and '/' separate folders.
-#include <cstddef>
-
 #include "platform/win32/types.h"
+
+#include <cstddef>
 
 BOOL PathIsRelativeA(const char* path);
 BOOL PathIsRelativeW(const wchar_t* path);

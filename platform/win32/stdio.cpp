@@ -18,4 +18,4 @@ std::optional<std::string> environment(const char* name)
     return std::string(value);
 }
 
-}  // namespace platform
+} // namespace platform

@@ -8,4 +8,4 @@ namespace platform {
 void write_debug_output(const char* text);
 // An environment variable, or nothing when unset.
 std::optional<std::string> environment(const char* name);
-}  // namespace platform
+} // namespace platform

@@ -1,8 +1,8 @@
 #pragma once
 // Critical sections and the few thread helpers the game uses.
-#include <mutex>
-
 #include "platform/win32/types.h"
+
+#include <mutex>
 
 struct CRITICAL_SECTION {
     std::recursive_mutex mutex;
@@ -10,9 +10,18 @@ struct CRITICAL_SECTION {
 
 inline void InitializeCriticalSection(CRITICAL_SECTION*) {}
 inline void DeleteCriticalSection(CRITICAL_SECTION*) {}
-inline void EnterCriticalSection(CRITICAL_SECTION* cs) { cs->mutex.lock(); }
-inline void LeaveCriticalSection(CRITICAL_SECTION* cs) { cs->mutex.unlock(); }
-inline BOOL TryEnterCriticalSection(CRITICAL_SECTION* cs) { return cs->mutex.try_lock() ? TRUE : FALSE; }
+inline void EnterCriticalSection(CRITICAL_SECTION* cs)
+{
+    cs->mutex.lock();
+}
+inline void LeaveCriticalSection(CRITICAL_SECTION* cs)
+{
+    cs->mutex.unlock();
+}
+inline BOOL TryEnterCriticalSection(CRITICAL_SECTION* cs)
+{
+    return cs->mutex.try_lock() ? TRUE : FALSE;
+}
 
 // Scoped enter/leave.
 class critical_section_lock {

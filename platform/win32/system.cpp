@@ -1,15 +1,14 @@
 #include "platform/win32/system.h"
 
-#include <sys/statfs.h>
-#include <sys/statvfs.h>
-#include <sys/sysinfo.h>
-#include <sys/utsname.h>
+#include "platform/win32/file.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include "platform/win32/file.h"
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
+#include <sys/sysinfo.h>
+#include <sys/utsname.h>
 
 namespace {
 
@@ -19,7 +18,8 @@ std::string read_text(const char* path)
     if (FILE* f = std::fopen(path, "r")) {
         char buffer[4096];
         std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            out.append(buffer, n);
         std::fclose(f);
     }
     return out;
@@ -39,7 +39,8 @@ std::string cpuinfo_value(const char* key)
         const std::size_t colon = line.find(':');
         if (colon == std::string::npos) continue;
         std::size_t b = colon + 1;
-        while (b < line.size() && line[b] == ' ') ++b;
+        while (b < line.size() && line[b] == ' ')
+            ++b;
         return line.substr(b);
     }
     return {};
@@ -49,7 +50,7 @@ std::string cpuinfo_value(const char* key)
 std::string existing_folder(const std::wstring& path)
 {
     std::string p = platform::native_path(path);
-    struct statvfs st{};
+    struct statvfs st {};
     while (!p.empty() && ::statvfs(p.c_str(), &st) != 0) {
         const std::size_t slash = p.find_last_of('/');
         p = slash == std::string::npos ? std::string() : slash == 0 ? std::string("/") : p.substr(0, slash);
@@ -58,11 +59,11 @@ std::string existing_folder(const std::wstring& path)
     return p.empty() ? "." : p;
 }
 
-}  // namespace
+} // namespace
 
 BOOL GlobalMemoryStatusEx(MEMORYSTATUSEX* status)
 {
-    struct sysinfo info{};
+    struct sysinfo info {};
     if (!status || ::sysinfo(&info) != 0) return FALSE;
     const ULONGLONG unit = info.mem_unit ? info.mem_unit : 1;
     status->ullTotalPhys = info.totalram * unit;
@@ -71,14 +72,13 @@ BOOL GlobalMemoryStatusEx(MEMORYSTATUSEX* status)
     status->ullAvailPageFile = (info.freeram + info.freeswap) * unit;
     status->ullTotalVirtual = status->ullTotalPhys;
     status->ullAvailVirtual = status->ullAvailPhys;
-    status->dwMemoryLoad =
-        info.totalram ? static_cast<DWORD>(100 - (info.freeram * 100) / info.totalram) : 0;
+    status->dwMemoryLoad = info.totalram ? static_cast<DWORD>(100 - (info.freeram * 100) / info.totalram) : 0;
     return TRUE;
 }
 
 BOOL GetDiskFreeSpaceExW(const wchar_t* path, ULONGLONG* free_for_caller, ULONGLONG* total, ULONGLONG* total_free)
 {
-    struct statvfs st{};
+    struct statvfs st {};
     if (!path || ::statvfs(existing_folder(path).c_str(), &st) != 0) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return FALSE;
@@ -107,14 +107,15 @@ unsigned processor_mhz()
 std::string os_text()
 {
     std::string text;
-    struct utsname u{};
+    struct utsname u {};
     if (::uname(&u) == 0) text = std::string(u.sysname) + " " + u.release + " " + u.machine;
     const std::string release = read_text("/etc/os-release");
     const std::size_t at = release.find("PRETTY_NAME=");
     if (at != std::string::npos) {
         std::size_t b = at + 12, e = release.find('\n', b);
         std::string pretty = release.substr(b, e == std::string::npos ? std::string::npos : e - b);
-        if (pretty.size() >= 2 && pretty.front() == '"' && pretty.back() == '"') pretty = pretty.substr(1, pretty.size() - 2);
+        if (pretty.size() >= 2 && pretty.front() == '"' && pretty.back() == '"')
+            pretty = pretty.substr(1, pretty.size() - 2);
         text = pretty + " (" + text + ")";
     }
     return text;
@@ -122,7 +123,7 @@ std::string os_text()
 
 std::string filesystem_name(const std::wstring& path)
 {
-    struct statfs st{};
+    struct statfs st {};
     if (::statfs(existing_folder(path).c_str(), &st) != 0) return {};
     switch (static_cast<unsigned long>(st.f_type)) {
     case 0xEF53: return "ext4";
@@ -135,4 +136,4 @@ std::string filesystem_name(const std::wstring& path)
     }
 }
 
-}  // namespace platform
+} // namespace platform

@@ -1,9 +1,9 @@
 #pragma once
 // Facts about the machine, in Win32 shapes where the game asks for them.
+#include "platform/win32/types.h"
+
 #include <cstdint>
 #include <string>
-
-#include "platform/win32/types.h"
 
 struct MEMORYSTATUSEX {
     DWORD dwLength = sizeof(MEMORYSTATUSEX);
@@ -30,4 +30,4 @@ unsigned processor_mhz();
 std::string os_text();
 // The filesystem type of the path's volume ("ext4", "tmpfs"…), empty when unknown.
 std::string filesystem_name(const std::wstring& path);
-}  // namespace platform
+} // namespace platform

@@ -1,16 +1,18 @@
 #include "platform/win32/text.h"
 
-#include <iconv.h>
+#include "platform/win32/file.h"
 
 #include <cerrno>
 #include <cstring>
+#include <iconv.h>
 #include <string>
-
-#include "platform/win32/file.h"
 
 namespace {
 
-bool is_cp932(UINT code_page) { return code_page == CP_ACP || code_page == CP_THREAD_ACP || code_page == CP_SHIFT_JIS; }
+bool is_cp932(UINT code_page)
+{
+    return code_page == CP_ACP || code_page == CP_THREAD_ACP || code_page == CP_SHIFT_JIS;
+}
 
 const char* iconv_name(UINT code_page)
 {
@@ -107,7 +109,7 @@ std::string encode(UINT code_page, const wchar_t* wide, std::size_t length, char
     return out;
 }
 
-}  // namespace
+} // namespace
 
 int MultiByteToWideChar(UINT code_page, DWORD, const char* text, int length, wchar_t* wide, int wide_size)
 {

@@ -1,22 +1,25 @@
+#include "platform/win32/sync.h"
+#include "platform/win32/time.h"
+
 #include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <thread>
 
-#include "platform/win32/sync.h"
-#include "platform/win32/time.h"
-
 namespace {
 using clock_type = std::chrono::steady_clock;
 const clock_type::time_point process_start = clock_type::now();
-}  // namespace
+} // namespace
 
 DWORD GetCurrentThreadId()
 {
     return static_cast<DWORD>(std::hash<std::thread::id>{}(std::this_thread::get_id()));
 }
 
-void Sleep(DWORD milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+void Sleep(DWORD milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
 
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count)
 {
@@ -51,8 +54,14 @@ namespace {
 constexpr std::int64_t ticks_per_second = 10000000;
 constexpr std::int64_t seconds_1601_to_1970 = 11644473600ll;
 
-std::uint64_t ticks_of(const FILETIME& t) { return (std::uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
-FILETIME filetime_of(std::uint64_t ticks) { return {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)}; }
+std::uint64_t ticks_of(const FILETIME& t)
+{
+    return (std::uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+}
+FILETIME filetime_of(std::uint64_t ticks)
+{
+    return {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+}
 
 // Days since 1970-01-01 of a civil date, and back (proleptic Gregorian).
 std::int64_t days_from_civil(std::int64_t y, unsigned m, unsigned d)
@@ -78,7 +87,7 @@ void civil_from_days(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d)
     m = mp < 10 ? mp + 3 : mp - 9;
     y += m <= 2;
 }
-}  // namespace
+} // namespace
 
 LONG CompareFileTime(const FILETIME* a, const FILETIME* b)
 {
@@ -100,7 +109,7 @@ BOOL FileTimeToSystemTime(const FILETIME* time, SYSTEMTIME* out)
     out->wYear = static_cast<WORD>(y);
     out->wMonth = static_cast<WORD>(m);
     out->wDay = static_cast<WORD>(d);
-    out->wDayOfWeek = static_cast<WORD>(((days % 7) + 11) % 7);  // 1970-01-01 was a Thursday
+    out->wDayOfWeek = static_cast<WORD>(((days % 7) + 11) % 7); // 1970-01-01 was a Thursday
     out->wHour = static_cast<WORD>(in_day / 3600);
     out->wMinute = static_cast<WORD>(in_day / 60 % 60);
     out->wSecond = static_cast<WORD>(in_day % 60);

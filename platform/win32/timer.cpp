@@ -1,10 +1,10 @@
 #include "platform/win32/timer.h"
 
-#include <mutex>
-#include <vector>
-
 #include "platform/win32/file.h"
 #include "platform/win32/time.h"
+
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -24,7 +24,10 @@ UINT_PTR next_id = 1;
 unsigned next_generation = 1;
 
 // Wrap-safe "a is at or after b" on the millisecond clock.
-bool reached(DWORD now, DWORD due) { return static_cast<std::int32_t>(now - due) >= 0; }
+bool reached(DWORD now, DWORD due)
+{
+    return static_cast<std::int32_t>(now - due) >= 0;
+}
 
 timer_entry* find(HWND window, UINT_PTR id)
 {
@@ -33,7 +36,7 @@ timer_entry* find(HWND window, UINT_PTR id)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT period_ms, TIMERPROC proc)
 {
@@ -106,8 +109,10 @@ int run_due_timers()
             if (!t || t->generation != c.generation) continue;
             if (!c.proc) sink = message_sink;
         }
-        if (c.proc) c.proc(c.window, WM_TIMER, c.id, now);
-        else if (sink) sink(c.window, c.id);
+        if (c.proc)
+            c.proc(c.window, WM_TIMER, c.id, now);
+        else if (sink)
+            sink(c.window, c.id);
         ++fired;
     }
     return fired;
@@ -132,4 +137,4 @@ void set_timer_message_sink(std::function<void(HWND, UINT_PTR)> sink)
     message_sink = std::move(sink);
 }
 
-}  // namespace platform
+} // namespace platform

@@ -1,9 +1,9 @@
 #pragma once
 // SetTimer/KillTimer without a message loop of their own: timers are kept in one queue and
 // fired on the main thread when it calls platform::run_due_timers() once per loop turn.
-#include <functional>
-
 #include "platform/win32/types.h"
+
+#include <functional>
 
 constexpr UINT WM_TIMER = 0x0113;
 // Shorter periods are raised to this, as Windows does.
@@ -24,4 +24,4 @@ int run_due_timers();
 int next_timer_due_ms();
 // Receives timers set on a window without a procedure (the WM_TIMER message).
 void set_timer_message_sink(std::function<void(HWND window, UINT_PTR id)> sink);
-}  // namespace platform
+} // namespace platform

@@ -1,13 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <zlib.h>
-
-#include <cstring>
-#include <atomic>
-#include <cstdlib>
-#include <filesystem>
-#include <thread>
-
 #include "base/archive/archive.h"
 #include "base/file.h"
 #include "base/log.h"
@@ -15,11 +5,22 @@
 #include "platform/win32/memory.h"
 #include "testing/temp_env.h"
 
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <thread>
+#include <zlib.h>
+
 using namespace halvex::archive;
 
 namespace {
 
-std::wstring wide(const std::string& s) { return platform::wide_from_utf8(s); }
+std::wstring wide(const std::string& s)
+{
+    return platform::wide_from_utf8(s);
+}
 
 std::string load(const std::wstring& path, DWORD limit = 0)
 {
@@ -42,14 +43,16 @@ struct mounted_folder {
         unmount_all();
         halvex::paths::set_program_folder(L"");
     }
-    void write(const std::string& name, const std::string& bytes) { testing_env::write_file_bytes(dir + "/" + name, bytes); }
+    void write(const std::string& name, const std::string& bytes)
+    {
+        testing_env::write_file_bytes(dir + "/" + name, bytes);
+    }
 };
 
 const std::string long_text(3000, 'z');
 
 // The log lines written while `body` runs.
-template <class F>
-std::string logged(F body)
+template <class F> std::string logged(F body)
 {
     const std::string dir = testing_env::make_temp_dir("archlog");
     set_log_file_path(wide(dir + "/a.log"));
@@ -58,9 +61,12 @@ std::string logged(F body)
     return testing_env::read_file_bytes(dir + "/a.log");
 }
 
-void put32(std::string& s, std::size_t at, std::uint32_t v) { std::memcpy(&s[at], &v, 4); }
+void put32(std::string& s, std::size_t at, std::uint32_t v)
+{
+    std::memcpy(&s[at], &v, 4);
+}
 
-}  // namespace
+} // namespace
 
 TEST(archive, lookup_ignores_case_and_later_archives_shadow_earlier_ones)
 {
@@ -132,7 +138,8 @@ TEST(archive, parser_round_trips_and_rejects_lies)
         SCOPED_TRACE(b.what);
         entries.clear();
         error.clear();
-        EXPECT_FALSE(parse_pak_archive(reinterpret_cast<const std::uint8_t*>(b.bytes.data()), b.bytes.size(), entries, error));
+        EXPECT_FALSE(
+            parse_pak_archive(reinterpret_cast<const std::uint8_t*>(b.bytes.data()), b.bytes.size(), entries, error));
         EXPECT_NE(error.find(b.reason), std::string::npos) << error;
     }
 }
@@ -210,7 +217,8 @@ TEST(archive, threads_read_the_same_archive_at_once)
 {
     mounted_folder f("threads");
     std::vector<pak_source_t> files;
-    for (int i = 0; i < 16; ++i) files.push_back({"e" + std::to_string(i), std::string(20000 + i, char('a' + i)), i % 2 == 0});
+    for (int i = 0; i < 16; ++i)
+        files.push_back({"e" + std::to_string(i), std::string(20000 + i, char('a' + i)), i % 2 == 0});
     f.write("t.pak", build_pak(files));
     ASSERT_TRUE(mount(wide(f.dir + "/t.pak")));
     std::atomic<int> wrong{0};
@@ -223,7 +231,8 @@ TEST(archive, threads_read_the_same_archive_at_once)
             }
         });
     }
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     EXPECT_EQ(wrong.load(), 0) << "every concurrent read returned its own entry's bytes";
 }
 

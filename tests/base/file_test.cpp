@@ -1,16 +1,18 @@
-#include <gtest/gtest.h>
-
-#include <filesystem>
-
 #include "base/file.h"
 #include "base/log.h"
 #include "base/path.h"
 #include "platform/win32/memory.h"
 #include "testing/temp_env.h"
 
+#include <filesystem>
+#include <gtest/gtest.h>
+
 namespace {
 
-std::wstring wide(const std::string& s) { return platform::wide_from_utf8(s); }
+std::wstring wide(const std::string& s)
+{
+    return platform::wide_from_utf8(s);
+}
 
 std::string load_text(const std::wstring& path, DWORD limit = 0)
 {
@@ -35,7 +37,7 @@ struct program_folder_scope {
     ~program_folder_scope() { halvex::paths::set_program_folder(L""); }
 };
 
-}  // namespace
+} // namespace
 
 TEST(file, load_reads_relative_paths_from_the_program_folder_and_honours_the_limit)
 {

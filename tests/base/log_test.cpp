@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include "base/log.h"
 #include "platform/win32/file.h"
 #include "testing/temp_env.h"
+
+#include <gtest/gtest.h>
 
 TEST(log, lines_are_appended_to_the_log_file_with_crlf)
 {

@@ -1,15 +1,14 @@
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <limits>
-#include <stdexcept>
-
 #include "base/log.h"
 #include "base/numeric.h"
 #include "base/object.h"
 #include "base/system_info.h"
 #include "platform/win32/file.h"
 #include "testing/temp_env.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+#include <stdexcept>
 
 TEST(numeric, rounding_wrapping_and_stepping)
 {
@@ -41,7 +40,7 @@ struct node_t : halvex::pre_shared::enable_pre_shared_from_this<node_t> {
     ~node_t() { ++destroyed; }
     static inline int destroyed = 0;
 };
-}  // namespace
+} // namespace
 
 TEST(object, pre_shared_objects_know_themselves_while_constructed)
 {
@@ -66,7 +65,7 @@ TEST(object, ptr_container_tolerates_changes_while_walked)
     list.for_each([&](int& v) {
         sum += v;
         if (v == 1) {
-            b.reset();  // dies mid-walk: skipped, dropped afterwards
+            b.reset(); // dies mid-walk: skipped, dropped afterwards
             list.push_back(std::make_shared<int>(0));
         }
     });

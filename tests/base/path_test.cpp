@@ -1,12 +1,15 @@
-#include <gtest/gtest.h>
-
 #include "base/path.h"
 #include "platform/win32/file.h"
 #include "testing/temp_env.h"
 
+#include <gtest/gtest.h>
+
 namespace {
-std::wstring wide(const std::string& s) { return platform::wide_from_utf8(s); }
-}  // namespace
+std::wstring wide(const std::string& s)
+{
+    return platform::wide_from_utf8(s);
+}
+} // namespace
 
 TEST(path, resource_kinds_add_their_folder_and_default_extension)
 {

@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
+#include "base/random.h"
 
 #include <cmath>
-
-#include "base/random.h"
+#include <gtest/gtest.h>
 
 TEST(random, xorshift_sequences_match_the_published_generators)
 {
@@ -105,5 +104,6 @@ TEST(random, seed_source_is_repeatable_for_tests)
     xorshift64_seed(g);
     EXPECT_EQ(g.words[0], a[0]);
     EXPECT_EQ(g.words[1], a[1]);
-    for (std::uint32_t w : a) EXPECT_NE(w, 0u);
+    for (std::uint32_t w : a)
+        EXPECT_NE(w, 0u);
 }

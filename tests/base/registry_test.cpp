@@ -1,15 +1,17 @@
-#include <gtest/gtest.h>
-
-#include <cstring>
-
 #include "base/log.h"
 #include "base/registry.h"
 #include "platform/win32/file.h"
 #include "testing/temp_env.h"
 
+#include <cstring>
+#include <gtest/gtest.h>
+
 namespace {
-std::string settings_file() { return testing_env::temp_root() + "/config/QuillmossWorks/vellory_1/settings.ini"; }
-}  // namespace
+std::string settings_file()
+{
+    return testing_env::temp_root() + "/config/QuillmossWorks/vellory_1/settings.ini";
+}
+} // namespace
 
 TEST(registry, values_round_trip_through_the_settings_file)
 {

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include "base/format.h"
 #include "base/string.h"
 #include "base/text.h"
 #include "base/text_buffers.h"
+
+#include <gtest/gtest.h>
 
 using halvex::string_t;
 using halvex::wstring_t;
@@ -37,7 +37,12 @@ TEST(string, comparison_is_bytewise_and_upper_keeps_cp932_trail_bytes)
     EXPECT_LT(string_t("a"), string_t("\x82\xA0")) << "multi-byte text sorts after ASCII";
     EXPECT_LT(string_t("ab"), string_t("abc"));
     // 0x83 0x61 is a katakana whose trail byte is 'a'.
-    EXPECT_EQ(string_t("bone\x83" "a_x").upper().str(), "BONE\x83" "a_X");
+    EXPECT_EQ(string_t("bone\x83"
+                       "a_x")
+                  .upper()
+                  .str(),
+              "BONE\x83"
+              "a_X");
     EXPECT_EQ(string_t("\x82\xA0").to_wstring(), L"\u3042");
     const halvex::string_cast_t<char, wchar_t> narrow;
     EXPECT_EQ(narrow(L"\u3042z").str(), "\x82\xA0z");
@@ -62,7 +67,8 @@ TEST(string, format_follows_printf_with_the_windows_forms)
         {string_t::format("100%%").str(), "100%"},
         {string_t::format("%n", nullptr).str(), ""},
     };
-    for (const row& r : rows) EXPECT_EQ(r.got, r.expected);
+    for (const row& r : rows)
+        EXPECT_EQ(r.got, r.expected);
     EXPECT_TRUE(string_t::format("").empty());
     const char unterminated[3] = {'a', 'b', 'c'};
     EXPECT_EQ(string_t::format("%.2s|%-4.1s|", unterminated, unterminated).str(), "ab|a   |")
@@ -87,9 +93,11 @@ TEST(string, byte_sizes_and_rotating_texts)
         {-2048, "-2KB"},
         {(1ll << 62), "4.00EB"},
     };
-    for (const row& r : rows) EXPECT_STREQ(byte_size_text(r.n), r.text) << r.n;
+    for (const row& r : rows)
+        EXPECT_STREQ(byte_size_text(r.n), r.text) << r.n;
     const char* first = rotating_c_str("first");
-    for (int i = 0; i < 31; ++i) rotating_c_str("other");
+    for (int i = 0; i < 31; ++i)
+        rotating_c_str("other");
     EXPECT_STREQ(first, "first") << "valid for 31 more calls";
     EXPECT_STREQ(rotating_c_str(""), "");
     char buffer[1024];

@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
-
-#include <vector>
-
 #include "base/timer.h"
 #include "platform/win32/sync.h"
+
+#include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 std::vector<UINT_PTR> fired;
@@ -12,7 +11,7 @@ void record(UINT_PTR id, void* context)
     fired.push_back(id);
     ++*static_cast<int*>(context);
 }
-}  // namespace
+} // namespace
 
 TEST(timer, start_timer_fires_from_the_main_loop_until_stopped)
 {

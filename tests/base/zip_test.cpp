@@ -1,12 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <cstring>
-
 #include "base/file.h"
 #include "base/log.h"
 #include "base/zip.h"
 #include "platform/win32/memory.h"
 #include "testing/temp_env.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
 
 namespace {
 std::string bytes_of(void* block, DWORD size)
@@ -21,8 +20,11 @@ std::string unzip(const std::string& container)
     void* out = ZipToByte(container.data(), static_cast<DWORD>(container.size()), &size);
     return out ? bytes_of(out, size) : "<null>";
 }
-void put32(std::string& s, std::size_t at, std::uint32_t v) { std::memcpy(&s[at], &v, 4); }
-}  // namespace
+void put32(std::string& s, std::size_t at, std::uint32_t v)
+{
+    std::memcpy(&s[at], &v, 4);
+}
+} // namespace
 
 TEST(zip, a_short_text_packs_to_the_known_container_bytes)
 {

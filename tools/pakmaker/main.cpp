@@ -5,13 +5,6 @@
 //                                               per line (later lines replace earlier names)
 //   pakmaker list <archive.pak>                names, sizes, packed sizes
 //   pakmaker extract <archive.pak> <folder>    writes every entry below the folder
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
-#include <map>
-#include <string>
-#include <vector>
-
 #include "base/archive/archive.h"
 #include "base/file.h"
 #include "base/log.h"
@@ -19,6 +12,13 @@
 #include "base/text.h"
 #include "platform/win32/file.h"
 #include "platform/win32/memory.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -50,7 +50,8 @@ bool worth_compressing(const std::string& name)
     std::string lower = name;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     for (const char* ext : packed)
-        if (lower.size() > std::strlen(ext) && lower.compare(lower.size() - std::strlen(ext), std::string::npos, ext) == 0)
+        if (lower.size() > std::strlen(ext) &&
+            lower.compare(lower.size() - std::strlen(ext), std::string::npos, ext) == 0)
             return false;
     return true;
 }
@@ -63,8 +64,10 @@ void collect(const std::wstring& folder, const std::string& prefix, std::map<std
     do {
         const std::wstring name = data.cFileName;
         const std::string archive_name = prefix + to_multibyte(name);
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) collect(folder + L"\\" + name, archive_name + "\\", files);
-        else files[archive_name] = folder + L"\\" + name;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            collect(folder + L"\\" + name, archive_name + "\\", files);
+        else
+            files[archive_name] = folder + L"\\" + name;
     } while (FindNextFileW(find, &data));
     FindClose(find);
 }
@@ -170,15 +173,14 @@ int extract(const std::string& archive, const std::string& folder)
 
 int usage()
 {
-    std::fprintf(stderr,
-                 "usage: pakmaker create <folder> <archive.pak>\n"
-                 "       pakmaker pack <list> <archive.pak>\n"
-                 "       pakmaker list <archive.pak>\n"
-                 "       pakmaker extract <archive.pak> <folder>\n");
+    std::fprintf(stderr, "usage: pakmaker create <folder> <archive.pak>\n"
+                         "       pakmaker pack <list> <archive.pak>\n"
+                         "       pakmaker list <archive.pak>\n"
+                         "       pakmaker extract <archive.pak> <folder>\n");
     return 2;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

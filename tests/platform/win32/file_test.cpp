@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "platform/win32/file.h"
 #include "testing/temp_env.h"
+
+#include <gtest/gtest.h>
 
 TEST(win32_file, paths_resolve_components_without_case)
 {

@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "platform/win32/file.h"
 #include "platform/win32/path.h"
+
+#include <gtest/gtest.h>
+#include <string>
 
 TEST(win32_path, file_name_and_extension_step_over_cp932_trail_bytes)
 {

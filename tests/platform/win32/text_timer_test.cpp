@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "platform/win32/sync.h"
 #include "platform/win32/text.h"
 #include "platform/win32/timer.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 std::wstring decode(const std::string& bytes, UINT cp = CP_THREAD_ACP)
@@ -22,14 +21,18 @@ std::string encode(const std::wstring& text, UINT cp = CP_THREAD_ACP)
     WideCharToMultiByte(cp, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
     return out;
 }
-}  // namespace
+} // namespace
 
 TEST(win32_text, cp932_round_trip_and_bad_bytes)
 {
     // "あ表" and the CP932-only NEC numeral ①.
     EXPECT_EQ(decode("\x82\xA0\x95\x5C\x87\x40"), L"\u3042\u8868\u2460");
     EXPECT_EQ(encode(L"\u3042\u8868\u2460"), "\x82\xA0\x95\x5C\x87\x40");
-    EXPECT_EQ(decode("a\xFF" "b"), L"a\xFFFD" L"b") << "undecodable byte becomes U+FFFD";
+    EXPECT_EQ(decode("a\xFF"
+                     "b"),
+              L"a\xFFFD"
+              L"b")
+        << "undecodable byte becomes U+FFFD";
     EXPECT_EQ(decode("a\x82"), L"a\xFFFD") << "a lead byte cut off at the end";
     EXPECT_EQ(encode(L"a\U0001F600"), "a?") << "characters without a CP932 form become '?'";
     EXPECT_EQ(decode("\xE3\x81\x82", CP_UTF8), L"\u3042");
@@ -44,7 +47,8 @@ TEST(win32_text, lead_bytes_and_char_next)
     EXPECT_TRUE(IsDBCSLeadByteEx(932, 0xFC));
     EXPECT_FALSE(IsDBCSLeadByteEx(932, 0xA0));
     EXPECT_FALSE(IsDBCSLeadByteEx(CP_UTF8, 0x81));
-    const char* text = "\x95\x5C" "a";
+    const char* text = "\x95\x5C"
+                       "a";
     EXPECT_EQ(CharNextExA(CP_THREAD_ACP, text, 0), text + 2);
     EXPECT_EQ(CharNextExA(CP_THREAD_ACP, text + 2, 0), text + 3);
 }
@@ -61,7 +65,7 @@ void kill_self(HWND, UINT, UINT_PTR id, DWORD)
     calls.push_back(id);
     KillTimer(nullptr, id);
 }
-}  // namespace
+} // namespace
 
 TEST(win32_timer, setting_an_id_again_replaces_the_timer)
 {

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
-#include "platform/win32/file.h"
 #include "platform/win32/datetime.h"
+#include "platform/win32/file.h"
 #include "platform/win32/path.h"
 #include "platform/win32/time.h"
 #include "testing/temp_env.h"
+
+#include <gtest/gtest.h>
 
 TEST(win32_time, file_times_convert_to_calendar_dates_and_back)
 {
