@@ -3,7 +3,12 @@
 #include <mutex>
 #include <random>
 
-xorshift128_state_t global_xorshift_state;
+namespace {
+xorshift128_state_t start_up_state();
+} // namespace
+
+// Seeded once when the program starts.
+xorshift128_state_t global_xorshift_state = start_up_state();
 
 std::uint32_t global_xorshift_next()
 {
@@ -22,6 +27,15 @@ std::mt19937& seed_engine()
 {
     static std::mt19937 engine{std::random_device{}()};
     return engine;
+}
+} // namespace
+
+namespace {
+xorshift128_state_t start_up_state()
+{
+    std::uint32_t w[4];
+    random_seed_source(w);
+    return {w[0], w[1], w[2], w[3]};
 }
 } // namespace
 

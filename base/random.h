@@ -17,7 +17,7 @@ extern xorshift128_state_t global_xorshift_state;
 
 // One step of the global generator; returns the new w. No lock.
 std::uint32_t global_xorshift_next();
-// Seeds the global state from random_seed_source (start-up).
+// Seeds the global state from random_seed_source again (it is seeded at start-up).
 void seed_global_xorshift();
 
 // Four words from the shared Mersenne Twister (no word is 0 unless it came out 0 five times).
