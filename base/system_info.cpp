@@ -7,6 +7,8 @@
 #include "platform/win32/file.h"
 #include "platform/win32/system.h"
 
+#include <mutex>
+
 namespace {
 // The version this build reports (the update query sends major, minor, revision).
 constexpr WORD version_major = 1;
@@ -98,4 +100,29 @@ drive_info_t::drive_info_t(int index)
     }
     volume_name = "home";
     file_system_name = platform::filesystem_name(folder);
+}
+
+namespace {
+std::mutex dpi_mutex;
+std::function<dpi_scale_t(HWND)> dpi_source;
+} // namespace
+
+dpi_scale_t window_dpi_scale(HWND window)
+{
+    std::function<dpi_scale_t(HWND)> source;
+    {
+        std::lock_guard lock(dpi_mutex);
+        source = dpi_source;
+    }
+    if (!source) return {};
+    dpi_scale_t s = source(window);
+    // A display that reports nothing usable counts as 96 DPI.
+    if (!(s.x > 0.0f) || !(s.y > 0.0f)) return {};
+    return s;
+}
+
+void set_window_dpi_source(std::function<dpi_scale_t(HWND)> source)
+{
+    std::lock_guard lock(dpi_mutex);
+    dpi_source = std::move(source);
 }

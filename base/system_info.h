@@ -3,6 +3,7 @@
 #include "platform/win32/types.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct VS_FIXEDFILEINFO {
@@ -59,3 +60,12 @@ struct drive_info_t {
     std::string volume_name;
     std::string file_system_name;
 };
+
+// The window's monitor DPI / 96 on each axis; 1.0 when unknown. The window layer supplies
+// the real values through set_window_dpi_source.
+struct dpi_scale_t {
+    float x = 1.0f;
+    float y = 1.0f;
+};
+dpi_scale_t window_dpi_scale(HWND window);
+void set_window_dpi_source(std::function<dpi_scale_t(HWND)> source);

@@ -84,6 +84,13 @@ TEST(system_info, program_and_machine_facts)
     EXPECT_GT(c.total, 0u);
     EXPECT_EQ(drive_info_t(0).total, 0u);
     EXPECT_NE(system_information_report().find("Memory: "), std::string::npos);
+
+    EXPECT_EQ(window_dpi_scale(nullptr).x, 1.0f) << "no window layer: 96 DPI";
+    set_window_dpi_source([](HWND) { return dpi_scale_t{1.5f, 0.0f}; });
+    EXPECT_EQ(window_dpi_scale(nullptr).x, 1.0f) << "an unusable value counts as 96 DPI";
+    set_window_dpi_source([](HWND) { return dpi_scale_t{1.5f, 1.25f}; });
+    EXPECT_EQ(window_dpi_scale(nullptr).y, 1.25f);
+    set_window_dpi_source(nullptr);
 }
 
 TEST(log, default_file_and_stream_lines)
