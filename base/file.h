@@ -16,8 +16,8 @@ void* LoadFile(const wchar_t* path, DWORD* size, DWORD limit = 0, DWORD flags = 
 void* LoadFileA(const char* path, DWORD* size, DWORD limit = 0, DWORD flags = 0);
 
 // True when the disk or a mounted archive holds the file. `in_archive` receives 0 when it
-// was found on the disk and 1 otherwise; `info` is filled (full path in cFileName's place
-// is not kept: the name, size, attributes and times) for files found on the disk.
+// was found on the disk and 1 otherwise; for a file on the disk `info` gets its name,
+// size, attributes and times.
 bool FileExistsWide(const wchar_t* path, WIN32_FIND_DATAW* info = nullptr, int* in_archive = nullptr);
 inline bool GetFileInfo(const wchar_t* path, WIN32_FIND_DATAW* info)
 {
@@ -59,7 +59,8 @@ private:
 };
 
 // Writes a file safely: a temporary file in the target's folder is filled by the writer,
-// flushed when asked, and moved over the target. On any failure the target is untouched.
+// flushed when asked, and moved over the target. On any failure the target is untouched;
+// when no temporary file can be made the save fails (the target is never written in place).
 // Returns non-zero on success.
 using file_writer_t = std::function<bool(_CFile&)>;
 int SaveFile(const wchar_t* path, const file_writer_t& writer, bool write_through = true);
