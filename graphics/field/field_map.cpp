@@ -33,11 +33,6 @@ bool same_path(const std::string& a, const char* b)
     return true;
 }
 
-void notify(int pass, DWORD flags, model_pass_t& record)
-{
-    if (field_scene_callback) field_scene_callback(pass, flags, &record, field_scene_context);
-}
-
 // Row-vector projection of points onto the plane y = h along the light direction l.
 D3DXMATRIX ground_shadow(const D3DXVECTOR3& l, float h)
 {
@@ -109,7 +104,7 @@ CFieldMap* CFieldMap::Find(const char* file)
 }
 
 HRESULT CFieldMap::Render(IDirect3DDevice9* device, const D3DVIEWPORT9* viewport, const SFieldParam& settings,
-                          double seconds)
+                          double seconds, void* arg)
 {
     if (!device || !model) return E_INVALIDARG;
     if (viewport) {
@@ -129,6 +124,9 @@ HRESULT CFieldMap::Render(IDirect3DDevice9* device, const D3DVIEWPORT9* viewport
     CModel::Update(model, seconds);
 
     const DWORD flags = settings.passes;
+    auto notify = [&](int scene_pass, DWORD extra) {
+        if (field_scene_callback) field_scene_callback(scene_pass, flags | extra, arg, field_scene_context);
+    };
     model_pass_t pass;
     // Models advance once per draw, in the first pass that draws them.
     double advance = seconds;
@@ -144,20 +142,25 @@ HRESULT CFieldMap::Render(IDirect3DDevice9* device, const D3DVIEWPORT9* viewport
             l.Position.y = 2 * ground - l.Position.y;
             device->SetLight(DWORD(i), &l);
         }
-        notify(pass.kind, flags, pass);
+        notify(FIELD_PASS_OBJECTS, FIELD_FLAG_REFLECTION);
         CModel::RenderAll(&pass, advance);
         advance = 0;
         settings.ApplyLights(device);
         device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
     }
-    if (flags & SFieldParam::PASS_WATER) {
-        pass.kind = MODEL_PASS_WATER;
-        notify(pass.kind, flags, pass);
-    }
+    if (flags & SFieldParam::PASS_WATER) notify(FIELD_PASS_OBJECTS, FIELD_FLAG_UNDERWATER);
+
     pass.kind = MODEL_PASS_SCENE;
     HRESULT hr = DrawObjectMeshes(device, model->object, pass);
-    notify(pass.kind, flags, pass);
+    notify(FIELD_PASS_BACKGROUND, 0);
+    notify(FIELD_PASS_OBJECTS, 0);
     CModel::RenderAll(&pass, advance);
+
+    pass.kind = MODEL_PASS_TRANSLUCENT;
+    if (SUCCEEDED(hr)) hr = DrawObjectMeshes(device, model->object, pass);
+    CModel::RenderAll(&pass, 0);
+    notify(FIELD_PASS_AFTER_TRANSLUCENT, 0);
+    notify(FIELD_PASS_LATE_OBJECTS, 0);
 
     if (flags & SFieldParam::PASS_SHADOW) {
         // Shadows follow the first enabled light that shines downwards.
@@ -168,23 +171,14 @@ HRESULT CFieldMap::Render(IDirect3DDevice9* device, const D3DVIEWPORT9* viewport
             // Lifted a little over the ground so it wins the depth test against it.
             pass.shadow = ground_shadow(D3DXVECTOR3(l.Direction.x, l.Direction.y, l.Direction.z), ground + 0.02f);
             device->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0);
-            notify(pass.kind, flags, pass);
             CModel::RenderAll(&pass, 0);
             break;
         }
     }
-    pass.kind = MODEL_PASS_TRANSLUCENT;
-    if (SUCCEEDED(hr)) hr = DrawObjectMeshes(device, model->object, pass);
-    notify(pass.kind, flags, pass);
-    CModel::RenderAll(&pass, 0);
-    if (flags & SFieldParam::PASS_GLARE) {
-        pass.kind = MODEL_PASS_GLARE;
-        notify(pass.kind, flags, pass);
-    }
-    if (flags & SFieldParam::PASS_NORMALMAP) {
-        pass.kind = MODEL_PASS_NORMALMAP;
-        notify(pass.kind, flags, pass);
-    }
+    notify(FIELD_PASS_SHADOWS, 0);
+    notify(FIELD_PASS_OVERLAY, 0);
+    if (flags & SFieldParam::PASS_GLARE) notify(FIELD_PASS_GLARE, 0);
+    if (flags & SFieldParam::PASS_NORMALMAP) notify(FIELD_PASS_NORMALMAP, 0);
     scene_device = previous;
     return hr;
 }

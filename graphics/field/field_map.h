@@ -10,8 +10,21 @@ class CXFileExtend;
 class IDirect3DDevice9;
 struct CModel;
 
-// Called for every pass of a field draw: pass number (model_pass_kind_t), the field's pass
-// flags, the pass record (a model_pass_t) and the registered context.
+// Called for each scene pass of a field draw with the pass number, the field's pass flags
+// (plus FIELD_FLAG_REFLECTION or FIELD_FLAG_UNDERWATER while drawing those views), the
+// caller's argument and the registered context. Scene passes, in drawing order:
+enum field_scene_pass_t : int {
+    FIELD_PASS_BACKGROUND = 8,         // after the field's opaque meshes
+    FIELD_PASS_OBJECTS = 9,            // with the listed models
+    FIELD_PASS_AFTER_TRANSLUCENT = 12, // after the field's and models' translucent meshes
+    FIELD_PASS_LATE_OBJECTS = 13,
+    FIELD_PASS_SHADOWS = 14,   // after the models' shadows
+    FIELD_PASS_OVERLAY = 15,   // last of the scene
+    FIELD_PASS_GLARE = 10,     // with the glare flag
+    FIELD_PASS_NORMALMAP = 11, // with the normal-map flag
+};
+constexpr DWORD FIELD_FLAG_REFLECTION = 1u << 28;
+constexpr DWORD FIELD_FLAG_UNDERWATER = 1u << 29;
 using field_scene_callback_t = void (*)(int pass, DWORD flags, void* arg, void* context);
 extern field_scene_callback_t field_scene_callback;
 extern void* field_scene_context;
@@ -45,7 +58,8 @@ public:
     // the listed models mirrored below the ground (reflect), the under-water hook, the scene,
     // shadows of the listed models, translucent meshes, then the glare and normal-map hooks.
     // Listed models advance by `seconds`. A reflection shows where the field is translucent.
-    HRESULT Render(IDirect3DDevice9* device, const D3DVIEWPORT9* viewport, const SFieldParam& settings, double seconds);
+    HRESULT Render(IDirect3DDevice9* device, const D3DVIEWPORT9* viewport, const SFieldParam& settings, double seconds,
+                   void* arg = nullptr);
 };
 
 // The field description path of a model: "<path without extension>_env.txt".

@@ -98,18 +98,22 @@ TEST_F(FieldRender, LitFoggedFieldWithAShadowMatchesTheGolden)
     box->local = scale;
     CModel::SetWorldMatrix(box, &place);
 
-    int passes_seen = 0;
+    std::vector<int> passes_seen;
     field_scene_context = &passes_seen;
-    field_scene_callback = [](int pass, DWORD, void*, void* context) { *static_cast<int*>(context) |= 1 << pass; };
+    field_scene_callback = [](int pass, DWORD flags, void* arg, void* context) {
+        EXPECT_EQ(flags, DWORD(SFieldParam::PASS_SHADOW));
+        EXPECT_EQ(arg, context) << "the caller's argument is handed through";
+        static_cast<std::vector<int>*>(context)->push_back(pass);
+    };
 
     ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF8090A0, 1.0f, 0),
               S_OK);
     ASSERT_EQ(device->BeginScene(), S_OK);
     const D3DVIEWPORT9 viewport{0, 0, kWidth, kHeight, 0, 1};
-    EXPECT_EQ(field->Render(device, &viewport, settings, 0), S_OK);
+    EXPECT_EQ(field->Render(device, &viewport, settings, 0, &passes_seen), S_OK);
     ASSERT_EQ(device->EndScene(), S_OK);
     field_scene_callback = nullptr;
-    EXPECT_EQ(passes_seen, (1 << 1) | (1 << 2) | (1 << 6)) << "scene, translucent and shadow passes";
+    EXPECT_EQ(passes_seen, (std::vector<int>{8, 9, 12, 13, 14, 15})) << "the scene passes in drawing order";
 
     expect_matches_golden(back_buffer(), "field_lit_fog_shadow.png");
     box->Release();
@@ -253,9 +257,17 @@ TEST_F(FieldRender, ReflectionShowsThroughATranslucentFloor)
         return int((px[size_t(s.y) * kWidth + size_t(s.x)] >> 16) & 0xFF) -
                int(px[size_t(s.y) * kWidth + size_t(s.x)] & 0xFF);
     };
+    int reflection_passes = 0;
+    field_scene_context = &reflection_passes;
+    field_scene_callback = [](int pass, DWORD flags, void*, void* context) {
+        if (flags & FIELD_FLAG_REFLECTION) *static_cast<int*>(context) += pass;
+    };
     const int plain = red_in_front_of_the_box(0);
+    EXPECT_EQ(reflection_passes, 0);
     const int mirrored = red_in_front_of_the_box(SFieldParam::PASS_REFLECT);
+    field_scene_callback = nullptr;
     EXPECT_GT(mirrored, plain + 30) << "the red box shows in the floor in front of it";
+    EXPECT_EQ(reflection_passes, FIELD_PASS_OBJECTS) << "one object pass drawn for the mirrored view";
     box->Release();
     field->Release();
 }
