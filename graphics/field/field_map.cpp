@@ -104,7 +104,7 @@ CFieldMap* CFieldMap::Find(const char* file)
 }
 
 HRESULT CFieldMap::Render(IDirect3DDevice9* device, const D3DVIEWPORT9* viewport, const SFieldParam& settings,
-                          double seconds, void* arg)
+                          void* arg, double seconds)
 {
     if (!device || !model) return E_INVALIDARG;
     if (viewport) {

@@ -57,9 +57,11 @@ public:
     // Draws the field with the settings into the viewport (the whole target when null):
     // the listed models mirrored below the ground (reflect), the under-water hook, the scene,
     // shadows of the listed models, translucent meshes, then the glare and normal-map hooks.
-    // Listed models advance by `seconds`. A reflection shows where the field is translucent.
-    HRESULT Render(IDirect3DDevice9* device, const D3DVIEWPORT9* viewport, const SFieldParam& settings, double seconds,
-                   void* arg = nullptr);
+    // `arg` goes to the scene-pass callback. The field and the listed models advance by
+    // `seconds` (callers that advance them with CModel::RenderAll pass 0). A reflection shows
+    // where the field is translucent.
+    HRESULT Render(IDirect3DDevice9* device, const D3DVIEWPORT9* viewport, const SFieldParam& settings,
+                   void* arg = nullptr, double seconds = 0);
 };
 
 // The field description path of a model: "<path without extension>_env.txt".

@@ -110,7 +110,7 @@ TEST_F(FieldRender, LitFoggedFieldWithAShadowMatchesTheGolden)
               S_OK);
     ASSERT_EQ(device->BeginScene(), S_OK);
     const D3DVIEWPORT9 viewport{0, 0, kWidth, kHeight, 0, 1};
-    EXPECT_EQ(field->Render(device, &viewport, settings, 0, &passes_seen), S_OK);
+    EXPECT_EQ(field->Render(device, &viewport, settings, &passes_seen), S_OK);
     ASSERT_EQ(device->EndScene(), S_OK);
     field_scene_callback = nullptr;
     EXPECT_EQ(passes_seen, (std::vector<int>{8, 9, 12, 13, 14, 15})) << "the scene passes in drawing order";
@@ -248,7 +248,7 @@ TEST_F(FieldRender, ReflectionShowsThroughATranslucentFloor)
         settings.passes = passes;
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0);
         device->BeginScene();
-        EXPECT_EQ(field->Render(device, &viewport, settings, 0), S_OK);
+        EXPECT_EQ(field->Render(device, &viewport, settings), S_OK);
         device->EndScene();
         // The floor just in front of the box shows the box's mirror image through it.
         D3DXVECTOR3 floor_point(0, 0, -6), s;
