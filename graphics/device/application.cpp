@@ -287,3 +287,19 @@ int D3D_RemoveResetCallback(reset_callback_t callback, void* user)
         }
     return 0;
 }
+
+D3DFORMAT back_buffer_format()
+{
+    return current ? current->back_buffer_format : D3DFMT_UNKNOWN;
+}
+
+HRESULT device_transforms(device_transforms_t& out)
+{
+    if (!current || !current->device) return E_FAIL;
+    IDirect3DDevice9* d = current->device;
+    HRESULT hr = d->GetViewport(&out.viewport);
+    if (SUCCEEDED(hr)) hr = d->GetTransform(D3DTS_PROJECTION, &out.projection);
+    if (SUCCEEDED(hr)) hr = d->GetTransform(D3DTS_VIEW, &out.view);
+    if (SUCCEEDED(hr)) hr = d->GetTransform(D3DTS_WORLD, &out.world);
+    return hr;
+}

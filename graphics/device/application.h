@@ -89,3 +89,12 @@ namespace halvex::graphic {
 // The viewport of the letterboxed canvas.
 D3DVIEWPORT9 screen_viewport();
 } // namespace halvex::graphic
+
+D3DFORMAT back_buffer_format();
+
+// The device's viewport and transforms; negative when one cannot be read.
+struct device_transforms_t {
+    D3DVIEWPORT9 viewport;
+    D3DXMATRIX projection, view, world;
+};
+HRESULT device_transforms(device_transforms_t& out); // namespace halvex::graphic
