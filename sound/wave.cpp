@@ -262,14 +262,11 @@ void scale_samples(void* data, DWORD bytes, WORD bits, float gain)
 
 using namespace halvex::sound;
 
-DWORD DirectSound::LoadWaveData(const char* name, WAVEFORMATEX* format, void** data, DWORD limit, float gain)
+DWORD halvex::sound::decode_sound_image(const void* image, DWORD length, const char* name, WAVEFORMATEX* format,
+                                        void** data, DWORD limit, float gain)
 {
-    if (name == nullptr) return 0;
-    const DWORD read_limit = (limit != 0 || data == nullptr) ? limit + kWaveHeader : 0;
-    DWORD length = 0;
-    local_block file{LoadFileA(name, &length, read_limit)};
-    if (file.p == nullptr) return 0;
-    const auto* bytes = static_cast<const BYTE*>(file.p);
+    const auto* bytes = static_cast<const BYTE*>(image);
+    if (bytes == nullptr) return 0;
     DWORD start = 0;
     if (length >= 10 && std::memcmp(bytes, "ID3", 3) == 0) {
         const DWORD tag = 10 + ((DWORD(bytes[6] & 0x7F) << 21) | (DWORD(bytes[7] & 0x7F) << 14) |
@@ -290,6 +287,17 @@ DWORD DirectSound::LoadWaveData(const char* name, WAVEFORMATEX* format, void** d
     if (size != 0 && data != nullptr && *data != nullptr && gain != 1.0f && fmt->wFormatTag == WAVE_FORMAT_PCM)
         scale_samples(*data, size, fmt->wBitsPerSample, gain);
     return size;
+}
+
+DWORD DirectSound::LoadWaveData(const char* name, WAVEFORMATEX* format, void** data, DWORD limit, float gain)
+{
+    if (name == nullptr) return 0;
+    // A size query reads only the header; a limited load only what the limit needs.
+    const DWORD read_limit = (limit != 0 || data == nullptr) ? limit + kWaveHeader : 0;
+    DWORD length = 0;
+    local_block file{LoadFileA(name, &length, read_limit)};
+    if (file.p == nullptr) return 0;
+    return decode_sound_image(file.p, length, name, format, data, limit, gain);
 }
 
 HRESULT DirectSound::CreateWaveBuffer(const char* name, DSSound** out, DWORD flags, DWORD limit, float gain)

@@ -9,6 +9,9 @@ HRESULT DS_PlayWave(const char* name, int volume, DWORD flags, float gain);
 namespace halvex::sound {
 // Scales 16-bit or 8-bit PCM samples by a gain, clamping to the sample range.
 void scale_samples(void* data, DWORD bytes, WORD bits, float gain);
+// LoadWaveData's work on a file image already in memory (`name` is only for log lines).
+DWORD decode_sound_image(const void* image, DWORD length, const char* name, WAVEFORMATEX* format, void** data,
+                         DWORD limit, float gain);
 // The ACM error text of a result code.
 const char* acm_error_text(unsigned code);
 } // namespace halvex::sound
