@@ -69,6 +69,31 @@ TEST_F(Font, MeasuresMarkupAndLinesInWholePixels)
     EXPECT_GT(font->Measure(japanese.c_str(), nullptr, 0).cx, 2 * font->size) << "CJK glyphs come from the font";
 }
 
+TEST_F(Font, GlyphCodesDrawCellsOfTheUserIconStrip)
+{
+    const std::string strip =
+        write_png("icons.png", 16, 8, [](int x, int) { return x < 8 ? 0xFFFF0000u : 0xFF0000FFu; });
+    auto icon = std::make_shared<D3DFont_UserIcon>();
+    ASSERT_TRUE(icon->Load(strip.c_str(), 2));
+    EXPECT_EQ(icon->cell_width, 8);
+    EXPECT_EQ(icon->cell_height, 8);
+    font->user_icon = icon;
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    ASSERT_EQ(D3DFont::Draw(font, "{01}{00}", 0.0f, 0.0f, 0xFFFFFFFF), S_OK);
+    const int middle = font->size / 2;
+    const int row = middle + (font->Measure("x", nullptr, 0).cy - font->size) / 2;
+    EXPECT_EQ(pixel(middle, row), 0xFF0000FFu) << "cell 1 of the strip";
+    EXPECT_EQ(pixel(font->size + middle, row), 0xFFFF0000u) << "then cell 0";
+    font->flags = font_no_icons;
+    EXPECT_EQ(font->Measure("{01}", nullptr, font_no_icons).cx, 0) << "flag 0x200 leaves the cells out";
+    font->user_icon.reset();
+
+    D3DFont_UserIcon missing;
+    EXPECT_FALSE(missing.Load((folder() + "/none.png").c_str(), 4));
+    EXPECT_EQ(missing.cell_width, 1);
+    EXPECT_EQ(missing.cell_height, 1);
+}
+
 TEST(FontText, StripMarkupKeepsTextLineBreaksAndCp932TrailBytes)
 {
     struct {
