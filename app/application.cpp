@@ -36,6 +36,8 @@ void D3DApplication::set_clock(clock_t clock)
     clock_ = std::move(clock);
     last_ = -1.0;
     rate_start_ = -1.0;
+    rate_frames_ = 0;
+    rate_measured_ = false;
 }
 
 void D3DApplication::update_processes(double elapsed)
@@ -98,6 +100,10 @@ void D3DApplication::Present()
         frame_rate_ = rate_frames_ / (now - rate_start_);
         rate_start_ = now;
         rate_frames_ = 0;
+        rate_measured_ = true;
+    } else if (!rate_measured_ && now > rate_start_) {
+        // Until a whole second has passed, the rate so far.
+        frame_rate_ = (rate_frames_ - 1) / (now - rate_start_);
     }
 }
 

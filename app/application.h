@@ -45,6 +45,7 @@ private:
     double rate_start_ = -1.0;
     unsigned rate_frames_ = 0;
     double frame_rate_ = 0.0;
+    bool rate_measured_ = false;
 };
 
 // The program's frame driver.

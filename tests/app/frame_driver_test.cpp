@@ -252,3 +252,21 @@ TEST_F(frame_driver, a_core_process_runs_59_sub_steps_for_each_second_of_frames)
     }
     EXPECT_EQ(counter->steps, 118) << "two seconds of 60 Hz frames make 118 sub-steps of 1/59 s";
 }
+
+TEST_F(frame_driver, the_frame_rate_is_shown_from_the_first_frames_and_then_per_second)
+{
+    clear_frame_hooks();
+    auto driver = make_driver();
+    driver.Present();
+    EXPECT_EQ(driver.frame_rate(), 0.0);
+    for (int i = 0; i < 30; ++i) {
+        clock.now += 1.0 / 60.0;
+        driver.Present();
+    }
+    EXPECT_NEAR(driver.frame_rate(), 60.0, 0.01) << "half a second of 60 Hz frames";
+    for (int i = 0; i < 60; ++i) {
+        clock.now += 1.0 / 30.0;
+        driver.Present();
+    }
+    EXPECT_NEAR(driver.frame_rate(), 30.0, 1.0);
+}
