@@ -240,6 +240,8 @@ HRESULT D3DApplication::Reset(UINT width, UINT height)
     run_reset_callbacks(0);
     texture_cache_device_lost();
     D3DPRESENT_PARAMETERS pp = present_params;
+    // On a window, a reset without a size follows the window's new size.
+    if (window && !width && !height) pp.BackBufferWidth = pp.BackBufferHeight = 0;
     if (width) pp.BackBufferWidth = width;
     if (height) pp.BackBufferHeight = height;
     const HRESULT hr = device->Reset(&pp);

@@ -228,8 +228,7 @@ HRESULT D3DTexture::Load(const void* file, std::size_t length, const RECT* dest)
                 if (tx < 0 || tx >= LONG(surface_width)) continue;
                 std::uint32_t argb;
                 std::memcpy(&argb, static_cast<std::uint8_t*>(from.pBits) + y * from.Pitch + x * 4, 4);
-                auto* p = static_cast<std::uint8_t*>(to.pBits) + ty * to.Pitch + tx * bpp;
-                if (bpp == 4) std::memcpy(p, &argb, 4);
+                d3d_argb_to_pixel(format, argb, static_cast<std::uint8_t*>(to.pBits) + ty * to.Pitch + tx * bpp);
             }
         }
         picture->UnlockRect(0);
@@ -261,15 +260,7 @@ HRESULT D3DTexture::ColorFill(const RECT* rect, D3DCOLOR argb)
     HRESULT hr = texture->LockRect(0, &lr, &r, 0);
     if (FAILED(hr)) return hr;
     std::vector<std::uint8_t> pixel(d3d_format_bytes(format));
-    {
-        IDirect3DSurface9* scratch = nullptr;
-        // Convert the colour once through a one-pixel surface of the texture's format.
-        if (SUCCEEDED(d->CreateOffscreenPlainSurface(1, 1, format, D3DPOOL_SCRATCH, &scratch, nullptr))) {
-            d->ColorFill(scratch, nullptr, argb);
-            pixel = scratch->plain_bytes;
-            scratch->Release();
-        }
-    }
+    d3d_argb_to_pixel(format, argb, pixel.data());
     for (LONG y = 0; y < r.bottom - r.top; ++y)
         for (LONG x = 0; x < r.right - r.left; ++x)
             std::memcpy(static_cast<std::uint8_t*>(lr.pBits) + y * lr.Pitch + x * pixel.size(), pixel.data(),

@@ -588,5 +588,8 @@ struct D3DLOCKED_RECT {
 
 // Bytes per pixel of a colour format; 0 for formats this layer cannot hold.
 UINT d3d_format_bytes(D3DFORMAT format);
+// Converts between 0xAARRGGBB and one pixel of a colour format (formats of d3d_format_bytes).
+std::uint32_t d3d_pixel_to_argb(D3DFORMAT format, const void* pixel);
+void d3d_argb_to_pixel(D3DFORMAT format, std::uint32_t argb, void* pixel);
 // Size in bytes of one vertex of the format.
 UINT d3d_fvf_size(DWORD fvf);

@@ -120,3 +120,13 @@ void argb_to_pixel(D3DFORMAT format, std::uint32_t argb, std::uint8_t* p)
 }
 
 } // namespace platform::d3d9
+
+std::uint32_t d3d_pixel_to_argb(D3DFORMAT format, const void* pixel)
+{
+    return platform::d3d9::pixel_to_argb(format, static_cast<const std::uint8_t*>(pixel));
+}
+
+void d3d_argb_to_pixel(D3DFORMAT format, std::uint32_t argb, void* pixel)
+{
+    platform::d3d9::argb_to_pixel(format, argb, static_cast<std::uint8_t*>(pixel));
+}

@@ -159,3 +159,32 @@ TEST_F(TextureCache, QuadsRotateAndMirrorAndColorFillUsesTheCurrentStates)
 }
 
 } // namespace
+
+namespace {
+
+using TextureWrite = graphics_test;
+
+TEST_F(TextureWrite, LoadAndColorFillConvertIntoSixteenBitTexturesAndClip)
+{
+    D3DTexture* t = nullptr;
+    ASSERT_EQ(D3D_CreateTexture(8, 8, D3DFMT_A4R4G4B4, D3DPOOL_MANAGED, &t), S_OK);
+    ASSERT_EQ(t->ColorFill(nullptr, 0xFF00FF00), S_OK);
+    const RECT outside{-4, -4, 2, 2}; // clamped to the surface
+    ASSERT_EQ(t->ColorFill(&outside, 0x80FF0000), S_OK);
+    const std::string png = write_png("blue.png", 4, 4, [](int, int) { return 0xFF0000FFu; });
+    const std::string bytes = testing_env::read_file_bytes(png);
+    const RECT at{6, 6, 10, 10}; // half of the picture hangs off the texture
+    ASSERT_EQ(t->Load(bytes.data(), bytes.size(), &at), S_OK);
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(t->texture->LockRect(0, &lr, nullptr, D3DLOCK_READONLY), S_OK);
+    auto texel = [&](int x, int y) {
+        return d3d_pixel_to_argb(D3DFMT_A4R4G4B4, static_cast<const std::uint8_t*>(lr.pBits) + y * lr.Pitch + x * 2);
+    };
+    EXPECT_EQ(texel(1, 1), 0x88FF0000u);
+    EXPECT_EQ(texel(4, 4), 0xFF00FF00u);
+    EXPECT_EQ(texel(7, 7), 0xFF0000FFu);
+    t->texture->UnlockRect(0);
+    t->Release();
+}
+
+} // namespace
