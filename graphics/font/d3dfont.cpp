@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <list>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -459,6 +460,14 @@ HRESULT D3DFont::Draw(draw_params_t& p)
         dst(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA), test(D3DRS_ALPHATESTENABLE, FALSE), z(D3DRS_ZENABLE, FALSE),
         cull(D3DRS_CULLMODE, D3DCULL_NONE), lighting(D3DRS_LIGHTING, FALSE);
     fvf_restorer_t fvf(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    // A clip rectangle cuts the text with the scissor test.
+    RECT saved_scissor{};
+    const bool clipped = p.clip && SUCCEEDED(d->GetScissorRect(&saved_scissor));
+    std::optional<render_state_restorer_t> scissor;
+    if (clipped) {
+        scissor.emplace(D3DRS_SCISSORTESTENABLE, TRUE);
+        d->SetScissorRect(p.clip);
+    }
     sampler_filter_guard_t filter(D3DTEXF_POINT);
     texture_stage_guard_t stage(0);
     struct {
@@ -479,6 +488,7 @@ HRESULT D3DFont::Draw(draw_params_t& p)
         d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, UINT(icon_quads.size() / 3), icon_quads.data(), sizeof(quad_vertex_t));
     for (auto it = std::rbegin(states); it != std::rend(states); ++it)
         d->SetTextureStageState(it->stage, it->type, it->saved);
+    if (clipped) d->SetScissorRect(&saved_scissor);
     return hr;
 }
 

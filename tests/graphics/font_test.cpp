@@ -51,6 +51,27 @@ TEST_F(Font, DrawsAColourSpanAndAnEdgeFromOffsets)
     EXPECT_TRUE(golden::matches("graphics_font_span_edge", picture, int(w), int(h), 8));
 }
 
+TEST_F(Font, AClipRectangleCutsTheText)
+{
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    const RECT clip{0, 0, 20, 48};
+    D3DFont::draw_params_t p;
+    p.text = "WWWWWWWW";
+    p.x = 2, p.y = 2, p.colour = 0xFFFFFFFF, p.clip = &clip;
+    ASSERT_EQ(font->Draw(p), S_OK);
+    UINT w, h;
+    const auto picture = pixels(w, h);
+    bool inside = false, outside = false;
+    for (UINT y = 0; y < h; ++y)
+        for (UINT x = 0; x < w; ++x)
+            if (picture[y * w + x] != 0xFF000000u) (x < 20 ? inside : outside) = true;
+    EXPECT_TRUE(inside);
+    EXPECT_FALSE(outside) << "nothing is drawn right of the clip rectangle";
+    DWORD scissor_test = 1;
+    device->GetRenderState(D3DRS_SCISSORTESTENABLE, &scissor_test);
+    EXPECT_EQ(scissor_test, 0u) << "the scissor state is put back";
+}
+
 TEST_F(Font, MeasuresMarkupAndLinesInWholePixels)
 {
     font->flags = font_colour_tags;
