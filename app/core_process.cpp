@@ -71,12 +71,12 @@ common::process_t::body_t* immediate::registered_body()
     return immediate_body;
 }
 
-stepping::process_t::~process_t()
+stepping::process_base_t::~process_base_t()
 {
     release();
 }
 
-int stepping::process_t::start(const std::function<std::shared_ptr<core::core_t>()>& factory)
+int stepping::process_base_t::start(const std::function<std::shared_ptr<core::core_t>()>& factory)
 {
     if (body) return -1;
     auto core = factory ? factory() : nullptr;
@@ -94,7 +94,7 @@ int stepping::process_t::start(const std::function<std::shared_ptr<core::core_t>
     return 1;
 }
 
-bool stepping::process_t::run()
+bool stepping::process_base_t::run()
 {
     if (!body) return false;
     body->active = 1;
@@ -104,7 +104,7 @@ bool stepping::process_t::run()
     return true;
 }
 
-void stepping::process_t::release()
+void stepping::process_base_t::release()
 {
     if (body) body->Release();
 }
@@ -128,7 +128,7 @@ void release_immediate_process()
     if (halvex::process::immediate_body) halvex::process::immediate_body->Release();
 }
 
-int start_stepping_process(halvex::process::stepping::process_t& process,
+int start_stepping_process(halvex::process::stepping::process_base_t& process,
                            const std::function<std::shared_ptr<halvex::core::core_t>()>& factory)
 {
     return process.start(factory);

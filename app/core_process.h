@@ -49,15 +49,40 @@ std::vector<core::core_t*>& process_advancer_stack();
 namespace immediate {
 // The one registered immediate body, or null.
 common::process_t::body_t* registered_body();
+
+// A reference to the registered immediate body (the camp) with its system's type; dropping
+// the wrapper drops its reference.
+template <class System> class process_t {
+public:
+    process_t() : body_(registered_body())
+    {
+        if (body_) body_->AddRef();
+    }
+    ~process_t()
+    {
+        if (body_ && registered_body() == body_) body_->Release();
+    }
+    process_t(const process_t&) = delete;
+    process_t& operator=(const process_t&) = delete;
+    std::shared_ptr<System> system() const
+    {
+        return body_ && registered_body() == body_ ? std::dynamic_pointer_cast<System>(body_->system()) : nullptr;
+    }
+
+private:
+    common::process_t::body_t* body_;
+};
 } // namespace immediate
 
 namespace stepping {
 
 // Holds the dungeon's body between its construction and its end.
-class process_t {
+class process_base_t {
 public:
-    explicit process_t(std::string name) : name(std::move(name)) {}
-    ~process_t();
+    explicit process_base_t(std::string name) : name(std::move(name)) {}
+    virtual ~process_base_t();
+    process_base_t(const process_base_t&) = delete;
+    process_base_t& operator=(const process_base_t&) = delete;
     // −1 when a body exists; else builds it around the factory's core, inactive and
     // hidden, brings it to the top and answers 1.
     int start(const std::function<std::shared_ptr<core::core_t>()>& factory);
@@ -70,6 +95,15 @@ public:
     bool started = false;
 };
 
+template <class System> class process_t : public process_base_t {
+public:
+    using process_base_t::process_base_t;
+    std::shared_ptr<System> system() const
+    {
+        return body ? std::dynamic_pointer_cast<System>(body->system()) : nullptr;
+    }
+};
+
 } // namespace stepping
 
 } // namespace halvex::process
@@ -79,5 +113,5 @@ int start_immediate_process(const std::function<std::shared_ptr<halvex::core::co
                             const char* name = "Camp");
 // Drops one reference of the registered immediate body (the data model's reset).
 void release_immediate_process();
-int start_stepping_process(halvex::process::stepping::process_t& process,
+int start_stepping_process(halvex::process::stepping::process_base_t& process,
                            const std::function<std::shared_ptr<halvex::core::core_t>()>& factory);

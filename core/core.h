@@ -56,6 +56,7 @@ public:
 
     // The factor applied while fast-forwarding or boosted.
     virtual double speed_factor() const { return 5.0; }
+    double step_rate() const { return speed_factor(); }
     // Told when the sped-up state changes.
     virtual void on_sped_up(bool) {}
     // The frame's elapsed time after speed-up and boost.

@@ -18,7 +18,7 @@ struct step_counter : advancer::node_t {
 TEST(core_process, the_stepping_body_is_built_hidden_on_top_and_runs_only_once_started)
 {
     auto script = new CProcess("Script");
-    process::stepping::process_t battle("Battle");
+    process::stepping::process_t<core::core_t> battle("Battle");
     auto core = std::make_shared<core::core_t>();
     auto counter = std::make_shared<step_counter>();
     core->advancers.add(counter);
@@ -31,6 +31,7 @@ TEST(core_process, the_stepping_body_is_built_hidden_on_top_and_runs_only_once_s
     EXPECT_EQ(battle.body->visible, 0);
     EXPECT_EQ(process::process_advancer_stack().back(), core.get());
 
+    EXPECT_EQ(battle.system(), core);
     battle.run();
     EXPECT_TRUE(battle.started);
     battle.body->Update(3 * core::core_t::sub_step_seconds);
@@ -57,6 +58,12 @@ TEST(core_process, one_immediate_body_at_a_time_and_settings_closed_reaches_its_
     body->Message(nullptr, app::settings_closed_message, 0, 0);
     EXPECT_EQ(notices, 1);
 
+    {
+        process::immediate::process_t<core::core_t> camp;
+        EXPECT_EQ(camp.system(), core);
+        EXPECT_EQ(body->ref_count, 2);
+    }
+    EXPECT_EQ(body->ref_count, 1) << "dropping the wrapper drops its reference";
     release_immediate_process();
     EXPECT_EQ(process::immediate::registered_body(), nullptr);
     EXPECT_EQ(start_immediate_process([&] { return core; }), 1) << "a new body after the release";
