@@ -60,9 +60,8 @@ bool common::process_t::body_t::Draw()
     return true;
 }
 
-LRESULT common::process_t::body_t::Message(HWND, UINT message, WPARAM, LPARAM)
+LRESULT common::process_t::body_t::Message(HWND, UINT, WPARAM, LPARAM)
 {
-    if (message == app::settings_closed_message && core_) core_->notify_settings_changed();
     return 1;
 }
 

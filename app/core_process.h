@@ -23,8 +23,7 @@ core::frame_context_t make_frame_context(const CProcess* process, double elapsed
 
 class process_t {
 public:
-    // A CProcess that drives its core: update with the shell's frame record, draw, and the
-    // settings-closed message handed to the core's subscribers.
+    // A CProcess that drives its core: update with the shell's frame record, then draw.
     class body_t : public CProcess {
     public:
         body_t(const char* name, std::shared_ptr<core::core_t> core);

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/core_process.h"
 #include "app/hooks.h"
 #include "app/process.h"
 #include "app/settings.h"
@@ -213,6 +214,12 @@ LRESULT main_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam
     case wait_message: wait(wparam, lparam); return 0;
     case activation_message:
         if (wparam == 0) lost_activation_in_full_screen(window);
+        return 0;
+    case settings_closed_message:
+        // Every running core hears it, not only the top process: the settings dialog closes
+        // while the system menu is on top.
+        for (core::core_t* core : process::process_advancer_stack())
+            core->notify_settings_changed();
         return 0;
     case refit_message:
     case WM_DPICHANGED: refit(window); return 0;

@@ -55,8 +55,9 @@ TEST(core_process, one_immediate_body_at_a_time_and_settings_closed_reaches_its_
     auto* body = process::immediate::registered_body();
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->name, "Camp");
-    body->Message(nullptr, app::settings_closed_message, 0, 0);
-    EXPECT_EQ(notices, 1);
+    CProcess system_menu("SystemMenu"); // on top while the settings dialog closes
+    app::main_window_proc(nullptr, app::settings_closed_message, 0, 0);
+    EXPECT_EQ(notices, 1) << "the camp core hears 1046 under the system menu";
 
     {
         process::immediate::process_t<core::core_t> camp;
