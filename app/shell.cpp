@@ -11,11 +11,13 @@
 #include "base/log.h"
 #include "base/path.h"
 #include "base/registry.h"
+#include "base/system_info.h"
 #include "platform/win32/file.h"
 #include "platform/win32/stdio.h"
 #include "platform/win32/timer.h"
 #include "platform/window/window.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -160,6 +162,12 @@ void register_shell_steps(const options_t& options)
                  (platform::window::offscreen() ? " (no display: offscreen)" : ""));
         log_line("screen: " + std::to_string(GetSystemMetrics(SM_CXSCREEN)) + "x" +
                  std::to_string(GetSystemMetrics(SM_CYSCREEN)));
+        const std::string report = system_information_report();
+        for (std::size_t begin = 0; begin < report.size();) {
+            const std::size_t end = std::min(report.find("\r\n", begin), report.size());
+            log_line(report.substr(begin, end - begin));
+            begin = end + 2;
+        }
         return true;
     });
     add_startup_hook(startup_step::settings_read, [] {

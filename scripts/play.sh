@@ -14,4 +14,8 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     args+=(--frames 300 --screenshot "$ROOT/build/screenshots/play.png")
     echo "No display: running offscreen, screenshot in build/screenshots/play.png"
 fi
+if [ ! -d /dev/snd ] && [ -z "${ALSOFT_DRIVERS:-}" ]; then
+    # No sound card: use OpenAL's silent device so the sound code still runs.
+    export ALSOFT_DRIVERS=null
+fi
 exec "$BUILD/bin/vellory" "${args[@]}" "$@"

@@ -120,8 +120,13 @@ std::vector<std::uint8_t> encode_document(const json& root)
     auto w = root.is_array() ? hvdl_writer_t::open_root_array() : hvdl_writer_t::open_root_object();
     if (root.is_array()) {
         std::size_t i = 0;
-        for (const json& e : root)
-            encode(e, w, "[" + std::to_string(i++) + "]");
+        for (const json& e : root) {
+            // Built piecewise: g++ 12 warns falsely on "[" + std::to_string(...).
+            std::string where = "[";
+            where += std::to_string(i++);
+            where += ']';
+            encode(e, w, where);
+        }
     } else {
         for (const auto& [key, value] : root.items()) {
             w.key(game_text(key, "root"));
