@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <exception>
 
 namespace platform::d3dx {
 
@@ -70,23 +71,25 @@ void read_color(const aiMaterial* m, const char* key, unsigned type, unsigned in
 
 // Meshes without normals get them from their faces (clockwise fronts, left-handed), summed
 // over the faces that share a vertex.
-void compute_normals(mesh_container& m) {
-  m.normals.assign(m.positions.size(), vec3{});
-  for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-    const vec3 &a = m.positions[m.indices[i]], &b = m.positions[m.indices[i + 1]], &c = m.positions[m.indices[i + 2]];
-    const vec3 e1{b.x - a.x, b.y - a.y, b.z - a.z}, e2{c.x - a.x, c.y - a.y, c.z - a.z};
-    const vec3 n{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
-    for (int k = 0; k < 3; ++k) {
-      vec3& v = m.normals[m.indices[i + size_t(k)]];
-      v.x += n.x;
-      v.y += n.y;
-      v.z += n.z;
+void compute_normals(mesh_container& m)
+{
+    m.normals.assign(m.positions.size(), vec3{});
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        const vec3 &a = m.positions[m.indices[i]], &b = m.positions[m.indices[i + 1]],
+                   &c = m.positions[m.indices[i + 2]];
+        const vec3 e1{b.x - a.x, b.y - a.y, b.z - a.z}, e2{c.x - a.x, c.y - a.y, c.z - a.z};
+        const vec3 n{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
+        for (int k = 0; k < 3; ++k) {
+            vec3& v = m.normals[m.indices[i + size_t(k)]];
+            v.x += n.x;
+            v.y += n.y;
+            v.z += n.z;
+        }
     }
-  }
-  for (vec3& n : m.normals) {
-    const float len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-    if (len > 0) n = {n.x / len, n.y / len, n.z / len};
-  }
+    for (vec3& n : m.normals) {
+        const float len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        if (len > 0) n = {n.x / len, n.y / len, n.z / len};
+    }
 }
 
 std::unique_ptr<mesh_container> convert_mesh(const aiScene* scene, const aiMesh* src)
@@ -142,7 +145,7 @@ std::unique_ptr<mesh_container> convert_mesh(const aiScene* scene, const aiMesh*
         if (m->GetTexture(aiTextureType_DIFFUSE, 0, &tex) == AI_SUCCESS) mat.texture = tex.C_Str();
     }
     if (mesh->normals.empty()) compute_normals(*mesh);
-  for (unsigned b = 0; b < src->mNumBones; ++b) {
+    for (unsigned b = 0; b < src->mNumBones; ++b) {
         const aiBone* sb = src->mBones[b];
         bone out;
         out.name = sb->mName.C_Str();
@@ -218,6 +221,59 @@ std::unique_ptr<animation_set> convert_animation(const aiAnimation* a)
     return set;
 }
 
+// Text X files give the element count before each list, and the reader sizes its arrays
+// from it before reading the elements. A list count larger than the separators in the whole
+// file cannot be honest and would make the reader claim memory without bound.
+bool list_counts_fit(const char* text, size_t size, std::string& error)
+{
+    if (size < 16 || std::memcmp(text + 8, "txt ", 4) != 0) return true;
+    const unsigned long long separators = std::count_if(text, text + size, [](char c) { return c == ',' || c == ';'; });
+    static const char* const kLists[] = {
+        "Mesh",          "MeshNormals", "MeshTextureCoords", "MeshVertexColors",        "MeshMaterialList",
+        "MeshFaceWraps", "FVFData",     "DeclData",          "VertexDuplicationIndices"};
+    auto is_word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; };
+    for (size_t brace = 0; brace < size; ++brace) {
+        if (text[brace] != '{') continue;
+        // The template name is the first of the one or two words before the brace.
+        size_t i = brace;
+        std::string words[2];
+        int found = 0;
+        while (found < 2) {
+            while (i > 0 && std::isspace(static_cast<unsigned char>(text[i - 1])))
+                --i;
+            size_t end = i;
+            while (i > 0 && is_word(text[i - 1]))
+                --i;
+            if (i == end) break;
+            words[found++] = std::string(text + i, end - i);
+        }
+        const std::string& name =
+            found == 2 && std::find(std::begin(kLists), std::end(kLists), words[1]) != std::end(kLists) ? words[1]
+                                                                                                        : words[0];
+        if (found == 0 || std::find(std::begin(kLists), std::end(kLists), name) == std::end(kLists)) continue;
+        size_t j = brace + 1;
+        for (;;) {
+            while (j < size && std::isspace(static_cast<unsigned char>(text[j])))
+                ++j;
+            const bool comment = j < size && (text[j] == '#' || (text[j] == '/' && j + 1 < size && text[j + 1] == '/'));
+            if (!comment) break;
+            while (j < size && text[j] != '\n')
+                ++j;
+        }
+        unsigned long long count = 0;
+        size_t digits = 0;
+        while (j < size && text[j] >= '0' && text[j] <= '9' && digits < 20) {
+            count = count * 10 + unsigned(text[j++] - '0');
+            ++digits;
+        }
+        if (digits > 0 && count > separators) {
+            error = name + " declares " + std::to_string(count) + " elements, more than the file holds";
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ends_with_nocase(const std::string& name, const char* suffix)
 {
     const size_t n = std::strlen(suffix);
@@ -248,12 +304,20 @@ bool load_hierarchy_from_memory(const void* data, size_t size, hierarchy& out, s
         error = "compressed X files are not supported";
         return false;
     }
+    if (!list_counts_fit(bytes, size, error)) return false;
     Assimp::Importer importer;
     // The X importer turns the data right-handed with flipped UVs and winding; the same
     // three steps turn it back.
     const unsigned flags = aiProcess_MakeLeftHanded | aiProcess_FlipUVs | aiProcess_FlipWindingOrder |
                            aiProcess_Triangulate | aiProcess_LimitBoneWeights;
-    const aiScene* scene = importer.ReadFileFromMemory(data, size, flags, "x");
+    const aiScene* scene = nullptr;
+    try {
+        scene = importer.ReadFileFromMemory(data, size, flags, "x");
+    } catch (const std::exception& e) {
+        // A file that declares absurd counts can make the reader run out of memory.
+        error = e.what();
+        return false;
+    }
     if (!scene || !scene->mRootNode) {
         error = importer.GetErrorString();
         if (error.empty()) error = "unreadable X file";
@@ -342,11 +406,19 @@ void skin_mesh(const mesh_container& mesh, std::vector<vec3>& out, std::vector<v
     }
 }
 
-void skin_positions(const mesh_container& mesh, std::vector<vec3>& out) { skin_mesh(mesh, out, nullptr); }
+void skin_positions(const mesh_container& mesh, std::vector<vec3>& out)
+{
+    skin_mesh(mesh, out, nullptr);
+}
 
 } // namespace platform::d3dx
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HALVEX_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(HALVEX_ADDRESS_SANITIZER)
 // Assimp 5.2's X parser leaks its partial scene when it throws on a broken file; the
 // leak is inside the library and must not fail the sanitizer builds.
 extern "C" const char* __lsan_default_suppressions()

@@ -204,7 +204,9 @@ TEST(XFile, BrokenFilesFailCleanly)
 {
     const std::string good = kShifted;
     const std::string cases[] = {"", "not an x file at all", "xof 0303tzip0032 compressed......",
-                                 good.substr(0, good.size() / 2), "xof 0303txt 0032\nFrame {{{{ ;;"};
+                                 good.substr(0, good.size() / 2), "xof 0303txt 0032\nFrame {{{{ ;;",
+                                 // A count the file cannot hold must not make the reader claim it.
+                                 "xof 0303txt 0032\nMesh M {\n  177777777;\n  0.0;0.0;0.0;;\n  1;\n  3;0,0,0;;\n}\n"};
     for (const std::string& bytes : cases) {
         SCOPED_TRACE(bytes.substr(0, 20));
         hierarchy h;
