@@ -3,6 +3,7 @@
 #include "base/file.h"
 #include "base/log.h"
 #include "graphics/camera/camera.h"
+#include "graphics/field/glare.h"
 #include "graphics/field/xfile_extend.h"
 #include "graphics/model/mesh_draw.h"
 #include "graphics/model/model.h"
@@ -177,7 +178,11 @@ HRESULT CFieldMap::Render(IDirect3DDevice9* device, const D3DVIEWPORT9* viewport
     }
     notify(FIELD_PASS_SHADOWS, 0);
     notify(FIELD_PASS_OVERLAY, 0);
-    if (flags & SFieldParam::PASS_GLARE) notify(FIELD_PASS_GLARE, 0);
+    if (flags & SFieldParam::PASS_GLARE) {
+        const D3DVIEWPORT9 vp = viewport ? *viewport : scene_camera.viewport;
+        DrawGlare(device, vp);
+        notify(FIELD_PASS_GLARE, 0);
+    }
     if (flags & SFieldParam::PASS_NORMALMAP) notify(FIELD_PASS_NORMALMAP, 0);
     scene_device = previous;
     return hr;

@@ -5,6 +5,7 @@
 #include "graphics/camera/camera.h"
 #include "graphics/field/xfile_extend.h"
 #include "graphics/model/model.h"
+#include "graphics/model/state_saver.h"
 #include "graphics/texture/texture.h"
 #include "platform/d3d9/d3d9.h"
 
@@ -40,41 +41,6 @@ mesh_look_t& look_of(D3DXMESHCONTAINER& m)
     }
     return *static_cast<mesh_look_t*>(m.user);
 }
-
-// Restores every render state it changed, in reverse order.
-class state_saver_t {
-public:
-    explicit state_saver_t(IDirect3DDevice9* d) : device_(d) {}
-    ~state_saver_t()
-    {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->stage < 0)
-                device_->SetRenderState(it->state, it->value);
-            else
-                device_->SetTextureStageState(DWORD(it->stage), it->state, it->value);
-        }
-    }
-    void render(DWORD state, DWORD value)
-    {
-        DWORD old = 0;
-        if (SUCCEEDED(device_->GetRenderState(state, &old))) saved_.push_back({-1, state, old});
-        device_->SetRenderState(state, value);
-    }
-    void stage(DWORD stage, DWORD state, DWORD value)
-    {
-        DWORD old = 0;
-        if (SUCCEEDED(device_->GetTextureStageState(stage, state, &old))) saved_.push_back({int(stage), state, old});
-        device_->SetTextureStageState(stage, state, value);
-    }
-
-private:
-    struct entry_t {
-        int stage;
-        DWORD state, value;
-    };
-    IDirect3DDevice9* device_;
-    std::vector<entry_t> saved_;
-};
 
 D3DCOLORVALUE colour_value(const float c[4])
 {
