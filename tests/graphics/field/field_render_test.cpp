@@ -1,4 +1,5 @@
 #include "base/path.h"
+#include "golden/golden.h"
 #include "graphics/camera/camera.h"
 #include "graphics/field/field_map.h"
 #include "graphics/field/xfile_extend.h"
@@ -22,57 +23,6 @@ namespace {
 
 constexpr UINT kWidth = 320, kHeight = 180;
 using FieldRender = HeadlessDevice<kWidth, kHeight>;
-
-std::vector<uint8_t> to_rgba(const std::vector<uint32_t>& argb)
-{
-    std::vector<uint8_t> out(argb.size() * 4);
-    for (size_t i = 0; i < argb.size(); ++i) {
-        out[i * 4] = uint8_t(argb[i] >> 16);
-        out[i * 4 + 1] = uint8_t(argb[i] >> 8);
-        out[i * 4 + 2] = uint8_t(argb[i]);
-        out[i * 4 + 3] = 255;
-    }
-    return out;
-}
-
-// Compares with the golden picture: every channel within `tolerance`, except for at most
-// 0.5% of the pixels (rasteriser differences at edges). HALVEX_UPDATE_GOLDENS=1 rewrites it.
-void expect_matches_golden(const std::vector<uint32_t>& argb, const char* name)
-{
-    const std::string golden = testing_env::source_dir() + "/tests/fixtures/golden/graphics2/" + name;
-    const std::vector<uint8_t> rgba = to_rgba(argb);
-    const char* update = std::getenv("HALVEX_UPDATE_GOLDENS");
-    if (update && std::string(update) == "1") {
-        const auto png = platform::image::encode_png(rgba.data(), kWidth, kHeight, kWidth * 4);
-        testing_env::write_file_bytes(golden, std::string(png.begin(), png.end()));
-        return;
-    }
-    const std::string bytes = testing_env::read_file_bytes(golden);
-    platform::image::image_t expected;
-    ASSERT_TRUE(platform::image::decode(bytes.data(), bytes.size(), expected)) << "golden picture " << golden;
-    ASSERT_EQ(expected.width, int(kWidth));
-    ASSERT_EQ(expected.height, int(kHeight));
-    constexpr int tolerance = 12;
-    size_t off = 0;
-    std::vector<uint8_t> diff(rgba.size(), 0);
-    for (size_t i = 0; i < argb.size(); ++i) {
-        int worst = 0;
-        for (int c = 0; c < 3; ++c)
-            worst = std::max(worst, std::abs(int(rgba[i * 4 + c]) - int(expected.rgba[i * 4 + c])));
-        diff[i * 4] = uint8_t(std::min(255, worst * 8));
-        diff[i * 4 + 3] = 255;
-        off += worst > tolerance;
-    }
-    if (off * 200 > argb.size()) {
-        const std::string dir = testing_env::binary_dir() + "/";
-        const auto png = platform::image::encode_png(diff.data(), kWidth, kHeight, kWidth * 4);
-        testing_env::write_file_bytes(dir + "diff_" + name, std::string(png.begin(), png.end()));
-        const auto got = platform::image::encode_png(rgba.data(), kWidth, kHeight, kWidth * 4);
-        testing_env::write_file_bytes(dir + "actual_" + name, std::string(got.begin(), got.end()));
-        ADD_FAILURE() << off << " pixels differ from " << name << " by more than " << tolerance << " (at most "
-                      << argb.size() / 200 << " may); diff and actual pictures in " << dir;
-    }
-}
 
 } // namespace
 
@@ -115,7 +65,8 @@ TEST_F(FieldRender, LitFoggedFieldWithAShadowMatchesTheGolden)
     field_scene_callback = nullptr;
     EXPECT_EQ(passes_seen, (std::vector<int>{8, 9, 12, 13, 14, 15})) << "the scene passes in drawing order";
 
-    expect_matches_golden(back_buffer(), "field_lit_fog_shadow.png");
+    // Goldens of this folder sit beside the graphics ones, in golden/graphics2.
+    EXPECT_TRUE(golden::matches("../graphics2/field_lit_fog_shadow", back_buffer(), kWidth, kHeight, 8));
     box->Release();
     field->Release();
     EXPECT_EQ(CFieldMap::Find("mesh\\floor.x"), nullptr);
