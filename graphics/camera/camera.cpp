@@ -1,5 +1,6 @@
 #include "graphics/camera/camera.h"
 
+#include "graphics/device/application.h"
 #include "platform/d3d9/d3d9.h"
 
 camera_t scene_camera;
@@ -28,6 +29,7 @@ void RefreshViewData()
     c.screen = c.view_projection * to_pixels;
     c.has_inverse = D3DXMatrixInverse(&c.screen_to_world, nullptr, &c.screen) != nullptr;
     ++c.serial;
+    if (D3DApplication* app = d3d_application()) app->RefreshSceneProjection();
 }
 
 void SetCameraLookAt(const D3DXVECTOR3* eye, const D3DXVECTOR3* at, const D3DXVECTOR3* up)

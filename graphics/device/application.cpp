@@ -75,6 +75,15 @@ void take_back_buffer_size(D3DApplication& app)
 
 } // namespace
 
+void D3DApplication::RefreshSceneProjection()
+{
+    const camera_t& c = scene_camera;
+    depth_near = c.viewport.MinZ;
+    depth_far = c.viewport.MaxZ;
+    // y spans the viewport's height over -1..1 of clip space.
+    pixel_scale = c.projection._22 * float(c.viewport.Height) / 2.0f;
+}
+
 D3DApplication* d3d_application()
 {
     return current;

@@ -31,6 +31,17 @@ struct D3DApplication {
     D3DVIEWPORT9 viewport;
     D3DXMATRIX world;
 
+    // What sprites drawn in the 3-D scene read besides the camera: the bounds on z / w that a
+    // projected point must lie within (the camera viewport's depth range), the offset D
+    // subtracted from a sprite's anchor scaled by the sprite's z scale, and the projection's
+    // screen pixels per world unit at w = 1. Kept up to date whenever the camera changes.
+    float depth_near = 0.0f;
+    float depth_far = 1.0f;
+    D3DXVECTOR3 depth_offset{0, 0, 0};
+    float pixel_scale = 1.0f;
+    // Takes the depth range and the pixel scale from the scene camera.
+    void RefreshSceneProjection();
+
     // Makes the device on `window` (null: headless, drawing off screen) with a back buffer of
     // the given size (0: the window's). Answers the current record, null on failure (logged).
     static D3DApplication* Create(HWND window, UINT width, UINT height, bool want_on12 = false);

@@ -37,17 +37,18 @@ void default_release_texture(D3DTexture* texture)
     texture->Release();
 }
 
-// The scene camera: the depth range is the whole of z / w in 0..1 and nothing is offset.
+// The scene camera and the application's depth range, depth offset and pixel scale.
 const scene_projection_t* default_scene()
 {
     static scene_projection_t projection;
-    if (!d3d_application()) return nullptr;
+    const D3DApplication* app = d3d_application();
+    if (!app) return nullptr;
     projection.view_projection_screen = scene_camera.screen;
     projection.eye = scene_camera.eye;
-    projection.near_bound = 0.0f;
-    projection.far_bound = 1.0f;
-    projection.depth_offset = D3DXVECTOR3(0, 0, 0);
-    projection.pixel_scale = scene_camera.projection._22 * float(scene_camera.viewport.Height) / 2.0f;
+    projection.near_bound = app->depth_near;
+    projection.far_bound = app->depth_far;
+    projection.depth_offset = app->depth_offset;
+    projection.pixel_scale = app->pixel_scale;
     projection.screen_to_world = scene_camera.has_inverse ? &scene_camera.screen_to_world : nullptr;
     return &projection;
 }
