@@ -22,11 +22,12 @@ protected:
         const D3DXVECTOR3 eye(0, 6, -4), at(0, 0, 0), up(0, 1, 0);
         D3D_SetPerspective(D3DX_PI / 4, 1.0f, 1.0f, 100.0f);
         SetCameraLookAt(&eye, &at, &up);
-        // A soft white disc: opaque in the middle, clear at the rim.
+        // A soft black disc, opaque in the middle and clear at the rim, drawn with white
+        // vertex colours whose alpha sets the strength, as puppets submit their shadows.
         const std::string path = write_png("shadow.png", 16, 16, [](int x, int y) {
             const float d = std::hypot(x - 7.5f, y - 7.5f) / 8.0f;
             const int a = d >= 1.0f ? 0 : int(255 * (1.0f - d * d));
-            return std::uint32_t(a) << 24 | 0xFFFFFFu;
+            return std::uint32_t(a) << 24;
         });
         batch = std::make_shared<shadow_t>(halvex::graphic::make_file_texture(path));
         device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
@@ -68,41 +69,39 @@ protected:
 
 TEST_F(RoundShadow, DrawsEveryQuadInOneCallAndStartsANewGeneration)
 {
-    const D3DCOLOR half_black = 0x80000000;
-    submit(-1.2f, 0.0f, 1.5f, half_black, 1);
-    submit(1.2f, 0.5f, 2.0f, half_black, 2); // listed twice: darker
+    const D3DCOLOR half = 0x80FFFFFF;
+    submit(-1.2f, 0.0f, 1.5f, half, 1);
+    submit(1.2f, 0.5f, 2.0f, half, 2); // listed twice: darker
     batch->render(1);
     EXPECT_TRUE(batch->vertices.empty() && batch->indices.empty()) << "the batch empties itself after drawing";
     EXPECT_EQ(batch->generation, 1);
     EXPECT_EQ(batch->last_pass, 1);
-    device->EndScene();
     EXPECT_TRUE(golden::matches("round_shadow", picture(), int(width), int(height)));
-    device->BeginScene();
 }
 
 TEST_F(RoundShadow, SamePassTwiceDrawsOnceButStillEmpties)
 {
-    submit(0, 0, 2.0f, 0xFF000000, 1);
+    submit(0, 0, 2.0f, 0xFFFFFFFF, 1);
     batch->render(3);
     const auto drawn = picture();
     const std::uint32_t centre = drawn[std::size_t(height / 2) * width + width / 2];
     EXPECT_LT(centre & 0xFF, 0x40u) << "the shadow darkens the middle of the screen";
 
     clear();
-    submit(0, 0, 2.0f, 0xFF000000, 1);
+    submit(0, 0, 2.0f, 0xFFFFFFFF, 1);
     batch->render(3);
     EXPECT_EQ(pixel(int(width / 2), int(height / 2)), 0xFFC0C0C0u) << "a second render in pass 3 draws nothing";
     EXPECT_TRUE(batch->vertices.empty());
     EXPECT_EQ(batch->generation, 2);
 
-    submit(0, 0, 2.0f, 0xFF000000, 1);
+    submit(0, 0, 2.0f, 0xFFFFFFFF, 1);
     batch->render(4);
     EXPECT_EQ(picture(), drawn) << "the next pass draws again";
 }
 
 TEST_F(RoundShadow, BrokenIndicesOrNoTextureAreHandled)
 {
-    submit(0, 0, 2.0f, 0xFF000000, 1);
+    submit(0, 0, 2.0f, 0xFFFFFFFF, 1);
     batch->indices.push_back(4); // past the four vertices
     batch->indices.push_back(0);
     batch->indices.push_back(1);
@@ -111,9 +110,9 @@ TEST_F(RoundShadow, BrokenIndicesOrNoTextureAreHandled)
     EXPECT_EQ(batch->generation, 1);
 
     batch->texture = halvex::graphic::make_file_texture(folder() + "/missing.png");
-    submit(0, 0, 2.0f, 0xFF000000, 1);
+    submit(0, 0, 2.0f, 0xFF102030, 1);
     batch->render(2);
-    EXPECT_EQ(pixel(int(width / 2), int(height / 2)) & 0xFFFFFF, 0u) << "without its picture the quad is plain";
+    EXPECT_EQ(pixel(int(width / 2), int(height / 2)), 0xFF102030u) << "without its picture the quad is plain";
     batch->render(3);
     EXPECT_EQ(batch->generation, 3) << "an empty batch still counts its generations";
 }
