@@ -2,7 +2,8 @@
 
 #include "base/file.h"
 #include "base/log.h"
-#include "platform/d3d9/d3d9types.h"
+#include "graphics/camera/camera.h"
+#include "platform/d3d9/d3d9.h"
 #include "platform/win32/memory.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <mutex>
 
 D3DEffect* current_effect = nullptr;
+bool shader_enable = true;
 
 namespace {
 
@@ -45,21 +47,144 @@ void D3DEffect::Release()
     delete this;
 }
 
-HRESULT D3DEffect::Begin()
+D3DEffect::~D3DEffect()
+{
+    if (in_pass_ && device_) device_->SetProgram(nullptr);
+    release_programs();
+    for (auto& [param, value] : params_)
+        if (value.texture) value.texture->Release();
+}
+
+void D3DEffect::release_programs()
+{
+    for (d3d9_program_t* p : programs_)
+        if (p) p->Release();
+    programs_.clear();
+    device_ = nullptr;
+}
+
+bool D3DEffect::build(IDirect3DDevice9* device)
+{
+    const bool built = device == device_ && programs_.size() == techniques.size() &&
+                       std::all_of(programs_.begin(), programs_.end(), [](d3d9_program_t* p) { return p->gl_name(); });
+    if (built) return true;
+    release_programs();
+    for (const technique_t& t : techniques) {
+        d3d9_program_t* program = nullptr;
+        std::string error;
+        if (FAILED(device->CreateProgram(t.vertex.c_str(), t.fragment.c_str(), &program, &error))) {
+            log_printf("%s: error: file(%s): technique(%s): %s", "D3DEffect", name.c_str(), t.name.c_str(),
+                       error.c_str());
+            release_programs();
+            return false;
+        }
+        programs_.push_back(program);
+    }
+    device_ = device;
+    return true;
+}
+
+HRESULT D3DEffect::SetTechnique(int index)
+{
+    if (index < 0 || size_t(index) >= techniques.size()) return D3DERR_INVALIDCALL;
+    technique = index;
+    return S_OK;
+}
+
+HRESULT D3DEffect::SetTechnique(const char* technique_name)
+{
+    return SetTechnique(technique_name ? FindTechnique(technique_name) : -1);
+}
+
+HRESULT D3DEffect::Begin(UINT* passes, DWORD)
 {
     std::lock_guard<std::recursive_mutex> hold(resource_lock());
+    if (passes) *passes = 0;
     if (!ps20_available()) {
         log_printf("%s: %s \"%s\"", "D3DEffect::Begin", hresult_text(D3DERR_NOTAVAILABLE), name.c_str());
         return D3DERR_NOTAVAILABLE;
     }
+    if (!build(scene_device)) return E_FAIL;
     current_effect = this;
+    if (passes) *passes = 1;
     return S_OK;
+}
+
+HRESULT D3DEffect::BeginPass(UINT pass)
+{
+    if (current_effect != this || !device_ || pass != 0 || size_t(technique) >= programs_.size())
+        return D3DERR_INVALIDCALL;
+    d3d9_program_t* program = programs_[size_t(technique)];
+    for (const auto& [param, value] : params_)
+        send(program, param, value);
+    const HRESULT hr = device_->SetProgram(program);
+    in_pass_ = SUCCEEDED(hr);
+    return hr;
+}
+
+HRESULT D3DEffect::EndPass()
+{
+    if (!in_pass_) return D3DERR_INVALIDCALL;
+    in_pass_ = false;
+    return device_->SetProgram(nullptr);
 }
 
 void D3DEffect::End()
 {
     std::lock_guard<std::recursive_mutex> hold(resource_lock());
+    if (in_pass_) EndPass();
     if (current_effect == this) current_effect = nullptr;
+}
+
+void D3DEffect::send(d3d9_program_t* program, const std::string& param, const param_t& value) const
+{
+    if (value.floats.empty())
+        program->SetTexture(param.c_str(), value.texture);
+    else
+        program->SetFloats(param.c_str(), value.floats.data(), UINT(value.floats.size()));
+}
+
+HRESULT D3DEffect::set_floats(const char* param, const float* values, UINT count)
+{
+    if (!param || !values) return D3DERR_INVALIDCALL;
+    param_t& p = params_[param];
+    if (p.texture) p.texture->Release();
+    p.texture = nullptr;
+    p.floats.assign(values, values + count);
+    if (in_pass_) send(programs_[size_t(technique)], param, p);
+    return S_OK;
+}
+
+HRESULT D3DEffect::SetMatrix(const char* param, const D3DXMATRIX* matrix)
+{
+    return matrix ? set_floats(param, &matrix->m[0][0], 16) : D3DERR_INVALIDCALL;
+}
+
+HRESULT D3DEffect::SetVector(const char* param, const D3DXVECTOR4* vector)
+{
+    return vector ? set_floats(param, &vector->x, 4) : D3DERR_INVALIDCALL;
+}
+
+HRESULT D3DEffect::SetFloat(const char* param, float value)
+{
+    return set_floats(param, &value, 1);
+}
+
+HRESULT D3DEffect::SetTexture(const char* param, IDirect3DTexture9* texture)
+{
+    if (!param) return D3DERR_INVALIDCALL;
+    if (texture) texture->AddRef();
+    param_t& p = params_[param];
+    if (p.texture) p.texture->Release();
+    p.texture = texture;
+    p.floats.clear();
+    if (in_pass_) send(programs_[size_t(technique)], param, p);
+    return S_OK;
+}
+
+HRESULT D3DEffect::CommitChanges()
+{
+    return in_pass_ ? S_OK : D3DERR_INVALIDCALL;
 }
 
 int D3DEffect::FindTechnique(const std::string& technique_name) const
@@ -149,5 +274,5 @@ HRESULT D3D_CreateEffect(const char* path, D3DEffect** out)
 
 bool ps20_available()
 {
-    return false;
+    return shader_enable && scene_device && scene_device->programs_available();
 }

@@ -3,16 +3,20 @@
 #include "platform/d3d9/d3dx9math.h"
 #include "platform/d3dx/xfile.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 
 using D3DXFRAME = platform::d3dx::frame;
 using D3DXMESHCONTAINER = platform::d3dx::mesh_container;
 
-// Frame matrices share D3DXMATRIX's layout.
-inline const D3DXMATRIX& FrameMatrix(const D3DXFRAME* f)
+// A frame's combined matrix as a D3DXMATRIX (same layout, copied rather than aliased).
+inline D3DXMATRIX FrameMatrix(const D3DXFRAME* f)
 {
-    return *reinterpret_cast<const D3DXMATRIX*>(&f->combined);
+    static_assert(sizeof(D3DMATRIX::m) == sizeof(f->combined.m));
+    D3DXMATRIX out;
+    std::memcpy(out.m, f->combined.m, sizeof(out.m));
+    return out;
 }
 
 struct D3DObject {

@@ -8,7 +8,9 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 class IDirect3DDevice9;
@@ -158,6 +160,53 @@ private:
     D3DINDEXBUFFER_DESC desc_;
 };
 
+// A program of our own GLSL stages that draws in place of the fixed-function emulation while
+// it is set on the device (what shader effects draw with). Its vertex stage writes
+// gl_Position in Direct3D's clip space (z 0..1); the device maps that onto its targets as
+// the fixed-function stages do. Values given by uniform name are
+// kept and sent at every draw; names the program does not use are ignored. Beside them the
+// device fills these uniforms when the program declares them: the matrices u_world, u_view,
+// u_projection, u_world_view_proj (row vectors: position * matrix); vec4 u_viewport (x, y,
+// width, height of the viewport in target pixels); bool u_pretransformed (positions are
+// XYZRHW screen pixels); samplers u_stage0..u_stage2 (the textures set on stages 0 to 2, with
+// their sampler states). Textures given by name use units 3 and up, sampled linearly and
+// clamped. Vertex attributes keep the fixed-function locations: 0 position, 1 normal,
+// 2 diffuse, 3 specular, 4..6 texture coordinates.
+class d3d9_program_t : public IUnknownLike {
+public:
+    // 1 to 4 floats (float, vec2..vec4) or 16 (a mat4 in Direct3D's row-vector layout).
+    HRESULT SetFloats(const char* name, const float* values, UINT count);
+    HRESULT SetMatrix(const char* name, const D3DMATRIX* matrix);
+    // The program holds a reference until the value changes or the program goes.
+    HRESULT SetTexture(const char* name, IDirect3DTexture9* texture);
+    // True when the linked program uses the uniform.
+    bool HasUniform(const char* name) const;
+
+    // Internal.
+    d3d9_program_t(IDirect3DDevice9* device, unsigned gl_name);
+    ~d3d9_program_t() override;
+    unsigned gl_name() const { return gl_name_; }
+    void detach_device()
+    {
+        device_ = nullptr;
+        gl_name_ = 0;
+    }
+    // Sends the kept values; texture units from 3 on. False when the program is gone.
+    bool apply();
+    int location(const char* name) const;
+
+private:
+    struct value_t {
+        int count = 0; // floats; 0 for a texture
+        float f[16] = {};
+        IDirect3DTexture9* texture = nullptr;
+    };
+    IDirect3DDevice9* device_;
+    unsigned gl_name_;
+    std::map<std::string, value_t> values_;
+    mutable std::map<std::string, int> locations_;
+};
+
 class IDirect3D9;
 
 namespace platform::gl {
@@ -249,6 +298,15 @@ public:
     // Number of live resources in D3DPOOL_DEFAULT (Reset fails while any remain).
     int default_pool_count() const { return default_pool_count_; }
 
+    // Programmable path: builds a program from our GLSL stages (the link log in `error` on
+    // failure, D3DERR_INVALIDCALL); while one is set, draws run it instead of the
+    // fixed-function stages. Null sets the fixed-function stages back.
+    HRESULT CreateProgram(const char* vertex, const char* fragment, d3d9_program_t** program, std::string* error);
+    HRESULT SetProgram(d3d9_program_t* program);
+    d3d9_program_t* GetProgram() const { return program_; }
+    // True when the device can build and run programs.
+    bool programs_available() const;
+
     // Internal.
     IDirect3DDevice9(IDirect3D9* d3d, std::unique_ptr<platform::gl::context_t> context,
                      const D3DPRESENT_PARAMETERS& params);
@@ -268,6 +326,9 @@ public:
 
 private:
     void reset_states();
+    void set_fixed_function_uniforms();
+    bool bind_stage_texture(int stage);
+    bool set_program_uniforms();
     HRESULT draw(D3DPRIMITIVETYPE type, UINT count, const void* vertices, UINT vertex_bytes, UINT stride,
                  const void* indices, UINT index_count, D3DFORMAT index_format, INT base_vertex,
                  IDirect3DVertexBuffer9* vb, UINT vb_offset, IDirect3DIndexBuffer9* ib, UINT start_index);
@@ -300,6 +361,7 @@ private:
     IDirect3DIndexBuffer9* indices_ = nullptr;
     IDirect3DSurface9* render_target_ = nullptr;
     IDirect3DSurface9* back_buffer_ = nullptr;
+    d3d9_program_t* program_ = nullptr;
 };
 
 // Picks the SDL window behind a window handle. By default the handle is the SDL_Window*

@@ -31,6 +31,7 @@ struct IDirect3DDevice9::impl_t {
     std::set<IDirect3DTexture9*> textures;
     std::set<d3d9_buffer_t*> buffers;
     std::set<IDirect3DSurface9*> surfaces;
+    std::set<d3d9_program_t*> programs;
     // Uniform locations by name, looked up once.
     struct uniforms_t;
     std::unique_ptr<uniforms_t> u;

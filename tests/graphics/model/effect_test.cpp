@@ -1,3 +1,5 @@
+#include "../field/headless_device.h"
+#include "../field/log_capture.h"
 #include "base/path.h"
 #include "graphics/model/effect.h"
 #include "platform/d3d9/d3d9types.h"
@@ -5,9 +7,10 @@
 #include "testing/temp_env.h"
 
 #include <cstring>
+#include <string>
 #include <gtest/gtest.h>
 
-TEST(Effect, LoadsSharesAndReportsThatItCannotDrawYet)
+TEST(Effect, LoadsAndSharesByPathAndCannotBeginWithoutADevice)
 {
     halvex::paths::set_program_folder(platform::wide_from_utf8(testing_env::source_dir() + "/data"));
     D3DEffect* glare = nullptr;
@@ -20,8 +23,8 @@ TEST(Effect, LoadsSharesAndReportsThatItCannotDrawYet)
     EXPECT_EQ(again, glare) << "shared by path";
     EXPECT_EQ(glare->ref, 2);
     EXPECT_EQ(D3D_FindEffect("shader\\glare.fx"), glare);
-    EXPECT_FALSE(ps20_available());
-    EXPECT_EQ(glare->Begin(), D3DERR_NOTAVAILABLE) << "no programmable stages: callers fall back";
+    EXPECT_FALSE(ps20_available()) << "no scene device";
+    EXPECT_EQ(glare->Begin(), D3DERR_NOTAVAILABLE) << "callers take their fixed-function paths";
     EXPECT_EQ(current_effect, nullptr);
     again->Release();
     glare->Release();
@@ -41,4 +44,129 @@ TEST(Effect, MalformedFilesAreRejected)
         EXPECT_FALSE(e.Parse(text, std::strlen(text), "bad.fx"));
         EXPECT_TRUE(e.techniques.empty());
     }
+}
+
+namespace {
+
+using EffectDraw = HeadlessDevice<16, 16>;
+
+// Position through the device's matrix, colour from a vector parameter, or a texture
+// parameter when "Textured" runs.
+const std::string kVertex = R"(@vertex
+#version 330 core
+layout(location = 0) in vec4 a_position;
+layout(location = 4) in vec4 a_tex0;
+uniform mat4 u_world_view_proj;
+out vec2 v_uv;
+void main() { v_uv = a_tex0.xy; gl_Position = u_world_view_proj * vec4(a_position.xyz, 1.0); }
+)";
+const std::string kFlatEffect = "A flat-coloured effect for tests.\n@technique Flat\n" + kVertex + R"(@fragment
+#version 330 core
+uniform vec4 Colour;
+uniform float Scale;
+in vec2 v_uv;
+out vec4 o_colour;
+void main() { o_colour = vec4(Colour.rgb * Scale, 1.0); }
+@technique Textured
+)" + kVertex + R"(@fragment
+#version 330 core
+uniform sampler2D Picture;
+in vec2 v_uv;
+out vec4 o_colour;
+void main() { o_colour = texture(Picture, v_uv); }
+)";
+
+struct quad_vertex_t {
+    float x, y, z, u, v;
+};
+
+// A quad covering the viewport with identity matrices.
+void draw_quad(IDirect3DDevice9* device)
+{
+    const quad_vertex_t quad[4] = {{-1, -1, 0.5f, 0, 1}, {-1, 1, 0.5f, 0, 0}, {1, -1, 0.5f, 1, 1}, {1, 1, 0.5f, 1, 0}};
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
+    EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(quad_vertex_t)), S_OK);
+}
+
+} // namespace
+
+TEST_F(EffectDraw, ParametersReachTheStagesAndEndPassRestoresFixedFunction)
+{
+    D3DEffect* effect = new D3DEffect;
+    ASSERT_TRUE(effect->Parse(kFlatEffect.data(), kFlatEffect.size(), "flat.fx"));
+    ASSERT_TRUE(ps20_available());
+    D3DXMATRIX identity(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+    for (D3DTRANSFORMSTATETYPE t : {D3DTS_WORLD, D3DTS_VIEW, D3DTS_PROJECTION})
+        device->SetTransform(t, &identity);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+
+    const D3DXVECTOR4 colour(1.0f, 0.5f, 0.0f, 1.0f);
+    EXPECT_EQ(effect->SetVector("Colour", &colour), S_OK) << "parameters may come before Begin";
+    EXPECT_EQ(effect->SetFloat("Scale", 1.0f), S_OK);
+    UINT passes = 0;
+    ASSERT_EQ(effect->Begin(&passes), S_OK);
+    EXPECT_EQ(passes, 1u);
+    EXPECT_EQ(current_effect, effect);
+    EXPECT_EQ(effect->BeginPass(1), D3DERR_INVALIDCALL) << "one pass per technique";
+    ASSERT_EQ(effect->BeginPass(0), S_OK);
+    ASSERT_EQ(device->BeginScene(), S_OK);
+    draw_quad(device);
+    EXPECT_EQ(back_buffer()[8 * 16 + 8], 0xFFFF8000u) << "the colour parameter, full scale";
+    EXPECT_EQ(effect->SetFloat("Scale", 0.0f), S_OK) << "a change inside a pass";
+    EXPECT_EQ(effect->CommitChanges(), S_OK);
+    draw_quad(device);
+    EXPECT_EQ(back_buffer()[8 * 16 + 8], 0xFF000000u) << "the changed scale reaches the next draw";
+    EXPECT_EQ(effect->EndPass(), S_OK);
+    EXPECT_EQ(device->GetProgram(), nullptr);
+
+    // A texture parameter in the second technique.
+    IDirect3DTexture9* picture = nullptr;
+    ASSERT_EQ(device->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &picture, nullptr), S_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(picture->LockRect(0, &locked, nullptr, 0), S_OK);
+    *static_cast<uint32_t*>(locked.pBits) = 0xFF2040C0;
+    picture->UnlockRect(0);
+    EXPECT_EQ(effect->SetTechnique("Textured"), S_OK);
+    EXPECT_EQ(effect->SetTechnique("Missing"), D3DERR_INVALIDCALL);
+    EXPECT_EQ(effect->SetTexture("Picture", picture), S_OK);
+    picture->Release();
+    ASSERT_EQ(effect->BeginPass(0), S_OK);
+    draw_quad(device);
+    EXPECT_EQ(back_buffer()[8 * 16 + 8], 0xFF2040C0u) << "the effect keeps the texture alive";
+    effect->End();
+    EXPECT_EQ(current_effect, nullptr);
+    EXPECT_EQ(device->GetProgram(), nullptr) << "End closes an open pass";
+
+    // Fixed function again: the texture factor colours the quad.
+    device->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF00FF00);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+    draw_quad(device);
+    EXPECT_EQ(back_buffer()[8 * 16 + 8], 0xFF00FF00u);
+    ASSERT_EQ(device->EndScene(), S_OK);
+    effect->Release();
+}
+
+TEST_F(EffectDraw, ShadersOffOrBrokenStagesRefuseToBegin)
+{
+    D3DEffect* effect = new D3DEffect;
+    ASSERT_TRUE(effect->Parse(kFlatEffect.data(), kFlatEffect.size(), "flat.fx"));
+    shader_enable = false;
+    EXPECT_FALSE(ps20_available());
+    EXPECT_EQ(effect->Begin(), D3DERR_NOTAVAILABLE) << "the setting turns shaders off";
+    shader_enable = true;
+    effect->Release();
+
+    const char broken[] = "@technique Bad\n@vertex\n#version 330 core\nvoid main() { nonsense }\n@fragment\n"
+                          "#version 330 core\nvoid main() {}\n";
+    D3DEffect* bad = new D3DEffect;
+    ASSERT_TRUE(bad->Parse(broken, sizeof broken - 1, "bad.fx"));
+    bad->name = "bad.fx";
+    LogCapture log;
+    EXPECT_EQ(bad->Begin(), E_FAIL);
+    EXPECT_EQ(current_effect, nullptr);
+    EXPECT_NE(log.text().find("D3DEffect: error: file(bad.fx): technique(Bad): "), std::string::npos) << log.text();
+    EXPECT_EQ(bad->BeginPass(0), D3DERR_INVALIDCALL);
+    bad->Release();
 }
