@@ -1,6 +1,8 @@
 # Shared by play.sh and test.sh: installs what is missing and configures a build.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# Let ccache share results between checkouts in different folders.
+export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
 SUDO=""
 [ "$(id -u)" = 0 ] || SUDO=sudo
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build/fuzz and runs each for a bounded time
-# (HALVEX_FUZZ_SECONDS, default 20) from its seed corpus. Any crash, leak or timeout fails
+# (HALVEX_FUZZ_SECONDS, default 20; HALVEX_FUZZ_SEED, default 1) from its seed corpus. Any crash, leak or timeout fails
 # the run; the input that caused it is kept in build/fuzz/artifacts. Without clang (or its
 # fuzzer runtime) it says so and succeeds.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -36,7 +36,8 @@ while IFS=$'\t' read -r target seeds; do
     mkdir -p "$work"
     echo "fuzz: $name for ${SECONDS_EACH}s"
     # New inputs go to the work folder; the seeds in the repository stay as they are.
-    if ! "$target" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
+    # A fixed seed keeps a run repeatable; HALVEX_FUZZ_SEED=0 lets libFuzzer pick one.
+    if ! "$target" -seed="${HALVEX_FUZZ_SEED:-1}" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
         -print_final_stats=1 -artifact_prefix="$BUILD/artifacts/$name-" "$work" "$seeds" \
         > "$BUILD/$name.log" 2>&1; then
         tail -n 40 "$BUILD/$name.log"
