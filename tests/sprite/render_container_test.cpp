@@ -1,6 +1,9 @@
 // The render container: back-to-front order by depth key, re-sorting only when the order
 // stamp moved, pruning of released nodes, and nodes added or rendered during a traversal.
+#include "core/core.h"
+#include "graphics/core_render/round_shadow.h"
 #include "sprite/render/container.h"
+#include "sprite/render/shared_render_objects.h"
 
 #include <cmath>
 #include <functional>
@@ -133,6 +136,45 @@ TEST(RenderContainerFactory, NewThreeDHooksOwnANodeContainer)
     container->add(node);
     hook.render(pass_context_t{1});
     EXPECT_EQ(log, "a") << "the hook's passes reach the nodes";
+    halvex::core::has_3d_t::make_render_container = saved;
+}
+
+} // namespace
+
+namespace {
+
+TEST(SharedRenderObjects, TheRoundShadowBatchDrawsFirstInEveryPassOfTheCore)
+{
+    auto saved = halvex::core::has_3d_t::make_render_container;
+    halvex::render::install_render_container();
+    auto core = std::make_shared<halvex::core::core_t>(std::weak_ptr<halvex::core::core_t>{},
+                                                       std::make_shared<halvex::core::has_3d_t>());
+    auto* container = dynamic_cast<node_container_t*>(core->hook_3d()->render_container.get());
+    ASSERT_NE(container, nullptr);
+
+    auto batch = std::make_shared<halvex::core::ROUND_SHADOW::shadow_t>(nullptr);
+    std::weak_ptr<halvex::core::ROUND_SHADOW::shadow_t> watch = batch;
+    halvex::render::keep_round_shadow(*core, batch);
+    batch.reset();
+    ASSERT_FALSE(watch.expired()) << "the core keeps the batch alive";
+
+    std::string log;
+    auto puppet = std::make_shared<recorder_t>("p", 1e30f, log);
+    container->add(puppet);
+    int generation_seen = -1;
+    puppet->on_render = [&] { generation_seen = watch.lock()->generation; };
+
+    for (int frame = 1; frame <= 3; ++frame) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        watch.lock()->vertices.resize(4);
+        watch.lock()->indices.assign({0, 2, 1, 3, 1, 2});
+        core->draw();
+        EXPECT_EQ(generation_seen, frame) << "the batch was drawn before the farthest puppet";
+        EXPECT_TRUE(watch.lock()->indices.empty()) << "every frame's pass empties the batch";
+    }
+
+    core.reset();
+    EXPECT_TRUE(watch.expired()) << "the batch goes with its core";
     halvex::core::has_3d_t::make_render_container = saved;
 }
 
