@@ -4,7 +4,9 @@
 #include "base/log.h"
 #include "graphics/camera/camera.h"
 #include "graphics/field/glare.h"
+#include "graphics/field/shadow_map.h"
 #include "graphics/field/xfile_extend.h"
+#include "graphics/model/effect.h"
 #include "graphics/model/mesh_draw.h"
 #include "graphics/model/model.h"
 #include "platform/d3d9/d3d9.h"
@@ -61,6 +63,7 @@ CFieldMap::~CFieldMap()
 {
     std::erase(map_list(), this);
     if (model) model->Release();
+    if (shadow_effect) shadow_effect->Release();
 }
 
 void CFieldMap::Release()
@@ -87,6 +90,7 @@ bool CFieldMap::Load(const char* file, CXFileExtend* desc, SFieldParam* settings
     D3DXVECTOR3 lo(1e30f, 1e30f, 1e30f), hi(-1e30f, -1e30f, -1e30f);
     ComputeBoundingBoxMesh(object->root, &lo, &hi);
     ground = lo.y <= hi.y ? lo.y : 0;
+    if (lo.x <= hi.x) bounds_min = lo, bounds_max = hi;
     if (settings) {
         const std::string env = FieldDescriptionPath(file);
         // A field without a description keeps the settings it was given.
@@ -168,9 +172,15 @@ HRESULT CFieldMap::Render(IDirect3DDevice9* device, const D3DVIEWPORT9* viewport
         for (int i = 0; i < SFieldParam::kLights; ++i) {
             const D3DLIGHT9& l = settings.lights[i];
             if (!settings.light_enable[i] || l.Type != D3DLIGHT_DIRECTIONAL || l.Direction.y >= -1e-3f) continue;
+            const D3DXVECTOR3 direction(l.Direction.x, l.Direction.y, l.Direction.z);
+            const D3DXMATRIX light = ShadowLightViewProj(direction, bounds_min, bounds_max);
+            if (!shadow_map_failed && ps20_available()) {
+                if (DrawShadowMapShadows(device, shadow_effect, model->object, light, pass.shadow_colour)) break;
+                shadow_map_failed = true;
+            }
             pass.kind = MODEL_PASS_SHADOW;
             // Lifted a little over the ground so it wins the depth test against it.
-            pass.shadow = ground_shadow(D3DXVECTOR3(l.Direction.x, l.Direction.y, l.Direction.z), ground + 0.02f);
+            pass.shadow = ground_shadow(direction, ground + 0.02f);
             device->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0);
             CModel::RenderAll(&pass, 0);
             break;

@@ -7,6 +7,7 @@
 #include <string>
 
 class CXFileExtend;
+struct D3DEffect;
 class IDirect3DDevice9;
 struct CModel;
 
@@ -37,6 +38,12 @@ public:
     int flag = 0; // 1: a single model rather than a field
     // Height of the ground plane that shadows fall on: the lowest point of the field model.
     float ground = 0;
+    // The field model's bounding box, which its shadow map covers.
+    D3DXVECTOR3 bounds_min{0, 0, 0}, bounds_max{0, 0, 0};
+    // The shadow-map effect once a draw loaded it (one reference).
+    D3DEffect* shadow_effect = nullptr;
+    // Set when the shadow map failed with effects on: later draws go straight to flat shadows.
+    bool shadow_map_failed = false;
 
     CFieldMap();
     ~CFieldMap();
@@ -56,7 +63,8 @@ public:
 
     // Draws the field with the settings into the viewport (the whole target when null):
     // the listed models mirrored below the ground (reflect), the under-water hook, the scene,
-    // shadows of the listed models, translucent meshes, then the glare and normal-map hooks.
+    // shadows of the listed models (through a shadow map when effects can draw, else
+    // flattened onto the ground), translucent meshes, then the glare and normal-map hooks.
     // `arg` goes to the scene-pass callback. The field and the listed models advance by
     // `seconds` (callers that advance them with CModel::RenderAll pass 0). A reflection shows
     // where the field is translucent.

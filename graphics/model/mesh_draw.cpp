@@ -141,7 +141,7 @@ HRESULT DrawObjectMeshes(IDirect3DDevice9* device, D3DObject* object, const mode
     if (!device || !object) return E_INVALIDARG;
     D3D_RunObjectWorkers();
     state_saver_t states(device);
-    const bool shadow = pass.kind == MODEL_PASS_SHADOW;
+    const bool shadow = pass.kind == MODEL_PASS_SHADOW && !pass.geometry_only;
     if (shadow) {
         // Flat, unlit, one colour; the stencil lets each pixel darken once.
         states.render(D3DRS_LIGHTING, FALSE);
@@ -171,7 +171,8 @@ HRESULT DrawObjectMeshes(IDirect3DDevice9* device, D3DObject* object, const mode
         ++mesh_index;
         if (FAILED(result) || m.indices.empty()) return;
         const bool mirrored = pass.kind == MODEL_PASS_REFLECT;
-        if (!shadow && !mirrored && MeshIsTranslucent(&m) != (pass.kind == MODEL_PASS_TRANSLUCENT)) return;
+        if (!shadow && !mirrored && !pass.geometry_only && MeshIsTranslucent(&m) != (pass.kind == MODEL_PASS_TRANSLUCENT))
+            return;
         if (m.positions.size() > 0xFFFF) {
             log_printf("%s: %s (more than 65535 vertices in \"%s\")", "D3DObject::Render", hresult_text(E_FAIL),
                        m.name.c_str());
@@ -205,7 +206,7 @@ HRESULT DrawObjectMeshes(IDirect3DDevice9* device, D3DObject* object, const mode
         state_saver_t mesh_states(device);
         DWORD fvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
         if (!m.colors.empty()) fvf |= D3DFVF_DIFFUSE;
-        if (!shadow) {
+        if (!shadow && !pass.geometry_only) {
             const D3DMATERIAL9 mat = material_of(m, &look);
             device->SetMaterial(&mat);
             IDirect3DTexture9* texture = texture_of(m, look);

@@ -24,6 +24,9 @@ struct model_pass_t {
     D3DCOLOR shadow_colour = 0x80000000;
     // MODEL_PASS_REFLECT: the mirror through the ground plane.
     D3DXMATRIX mirror;
+    // The current effect shades: meshes set only their world matrix and vertices, every
+    // mesh draws, and the states are the caller's (shadow maps and their receivers).
+    bool geometry_only = false;
 };
 
 // Gives each mesh its entry of the description (by material name, then by mesh index) and

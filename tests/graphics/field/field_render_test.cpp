@@ -2,7 +2,9 @@
 #include "golden/golden.h"
 #include "graphics/camera/camera.h"
 #include "graphics/field/field_map.h"
+#include "graphics/field/shadow_map.h"
 #include "graphics/field/xfile_extend.h"
+#include "graphics/model/effect.h"
 #include "graphics/model/mesh_draw.h"
 #include "graphics/model/model.h"
 #include "headless_device.h"
@@ -12,6 +14,7 @@
 #include "platform/win32/file.h"
 #include "testing/temp_env.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -48,25 +51,35 @@ TEST_F(FieldRender, LitFoggedFieldWithAShadowMatchesTheGolden)
     box->local = scale;
     CModel::SetWorldMatrix(box, &place);
 
-    std::vector<int> passes_seen;
-    field_scene_context = &passes_seen;
-    field_scene_callback = [](int pass, DWORD flags, void* arg, void* context) {
-        EXPECT_EQ(flags, DWORD(SFieldParam::PASS_SHADOW));
-        EXPECT_EQ(arg, context) << "the caller's argument is handed through";
-        static_cast<std::vector<int>*>(context)->push_back(pass);
-    };
+    // The shadow map when effects draw; without them the shadow is flattened onto the ground.
+    const std::pair<bool, const char*> ways[] = {{true, "../graphics2/field_lit_fog_shadow"},
+                                                 {false, "../graphics2/field_lit_fog_shadow_flat"}};
+    for (const auto& [shaders, golden_name] : ways) {
+        SCOPED_TRACE(golden_name);
+        shader_enable = shaders;
+        std::vector<int> passes_seen;
+        field_scene_context = &passes_seen;
+        field_scene_callback = [](int pass, DWORD flags, void* arg, void* context) {
+            EXPECT_EQ(flags, DWORD(SFieldParam::PASS_SHADOW));
+            EXPECT_EQ(arg, context) << "the caller's argument is handed through";
+            static_cast<std::vector<int>*>(context)->push_back(pass);
+        };
 
-    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF8090A0, 1.0f, 0),
-              S_OK);
-    ASSERT_EQ(device->BeginScene(), S_OK);
-    const D3DVIEWPORT9 viewport{0, 0, kWidth, kHeight, 0, 1};
-    EXPECT_EQ(field->Render(device, &viewport, settings, &passes_seen), S_OK);
-    ASSERT_EQ(device->EndScene(), S_OK);
-    field_scene_callback = nullptr;
-    EXPECT_EQ(passes_seen, (std::vector<int>{8, 9, 12, 13, 14, 15})) << "the scene passes in drawing order";
+        ASSERT_EQ(
+            device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF8090A0, 1.0f, 0),
+            S_OK);
+        ASSERT_EQ(device->BeginScene(), S_OK);
+        const D3DVIEWPORT9 viewport{0, 0, kWidth, kHeight, 0, 1};
+        EXPECT_EQ(field->Render(device, &viewport, settings, &passes_seen), S_OK);
+        ASSERT_EQ(device->EndScene(), S_OK);
+        field_scene_callback = nullptr;
+        shader_enable = true;
+        EXPECT_EQ(passes_seen, (std::vector<int>{8, 9, 12, 13, 14, 15})) << "the scene passes in drawing order";
+        EXPECT_EQ(device->GetProgram(), nullptr) << "the shadow effect ended";
 
-    // Goldens of this folder sit beside the graphics ones, in golden/graphics2.
-    EXPECT_TRUE(golden::matches("../graphics2/field_lit_fog_shadow", back_buffer(), kWidth, kHeight, 8));
+        // Goldens of this folder sit beside the graphics ones, in golden/graphics2.
+        EXPECT_TRUE(golden::matches(golden_name, back_buffer(), kWidth, kHeight, 8));
+    }
     box->Release();
     field->Release();
     EXPECT_EQ(CFieldMap::Find("mesh\\floor.x"), nullptr);
@@ -221,4 +234,27 @@ TEST_F(FieldRender, ReflectionShowsThroughATranslucentFloor)
     EXPECT_EQ(reflection_passes, FIELD_PASS_OBJECTS) << "one object pass drawn for the mirrored view";
     box->Release();
     field->Release();
+}
+
+TEST(ShadowMap, LightViewCoversTheFieldBoxWithDepthAlongTheLight)
+{
+    const D3DXVECTOR3 lo(-40, 0, -30), hi(40, 10, 30);
+    const D3DXVECTOR3 directions[] = {{1, -1, -0.6f}, {0, -1, 0}, {0.2f, -0.1f, 1}};
+    for (const D3DXVECTOR3& d : directions) {
+        SCOPED_TRACE(testing::Message() << d.x << " " << d.y << " " << d.z);
+        const D3DXMATRIX m = ShadowLightViewProj(d, lo, hi);
+        for (int corner = 0; corner < 8; ++corner) {
+            const D3DXVECTOR3 p(corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z);
+            D3DXVECTOR3 c;
+            D3DXVec3TransformCoord(&c, &p, &m);
+            EXPECT_TRUE(std::fabs(c.x) <= 1 && std::fabs(c.y) <= 1 && c.z >= 0 && c.z <= 1)
+                << "corner " << corner << " lands at " << c.x << " " << c.y << " " << c.z;
+        }
+        // A point further along the light is deeper.
+        const D3DXVECTOR3 centre(0, 5, 0), further(d.x, 5 + d.y, d.z);
+        D3DXVECTOR3 a, b;
+        D3DXVec3TransformCoord(&a, &centre, &m);
+        D3DXVec3TransformCoord(&b, &further, &m);
+        EXPECT_GT(b.z, a.z);
+    }
 }
