@@ -169,7 +169,7 @@ private:
 // u_projection, u_world_view_proj (row vectors: position * matrix); vec4 u_viewport (x, y,
 // width, height of the viewport in target pixels); bool u_pretransformed (positions are
 // XYZRHW screen pixels); samplers u_stage0..u_stage2 (the textures set on stages 0 to 2, with
-// their sampler states). Textures given by name use units 3 and up, sampled linearly and
+// their sampler states); int u_tex_index[3] (the coordinate set each stage reads). Textures given by name use units 3 and up, sampled linearly and
 // clamped. Vertex attributes keep the fixed-function locations: 0 position, 1 normal,
 // 2 diffuse, 3 specular, 4..6 texture coordinates.
 class d3d9_program_t : public IUnknownLike {

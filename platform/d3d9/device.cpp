@@ -1174,10 +1174,13 @@ bool IDirect3DDevice9::set_program_uniforms()
                 1.0f / float(std::max<DWORD>(1, viewport_.Height)));
     glUniform1i(program_->location("u_pretransformed"), (fvf_ & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW);
     static const char* const stages[max_stages] = {"u_stage0", "u_stage1", "u_stage2"};
+    GLint tex_index[max_stages];
     for (int s = 0; s < max_stages; ++s) {
         bind_stage_texture(s);
         glUniform1i(program_->location(stages[s]), s);
+        tex_index[s] = GLint(stage_states_[s][D3DTSS_TEXCOORDINDEX] & 0xFFFF);
     }
+    glUniform1iv(program_->location("u_tex_index"), max_stages, tex_index);
     return program_->apply();
 }
 

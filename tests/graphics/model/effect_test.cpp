@@ -170,3 +170,66 @@ TEST_F(EffectDraw, ShadersOffOrBrokenStagesRefuseToBegin)
     EXPECT_EQ(bad->BeginPass(0), D3DERR_INVALIDCALL);
     bad->Release();
 }
+
+TEST_F(EffectDraw, TransitionShowsTheLayerWhereTheRuleReachesItsAlpha)
+{
+    D3DEffect* effect = nullptr;
+    ASSERT_EQ(D3D_CreateEffect("shader\\transition.fx", &effect), S_OK);
+    ASSERT_EQ(effect->SetTechnique("universal"), S_OK);
+    // The picture is plain white; the rule rises from left (alpha 0) to right (alpha 255).
+    IDirect3DTexture9 *picture = nullptr, *rule = nullptr;
+    ASSERT_EQ(device->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &picture, nullptr), S_OK);
+    ASSERT_EQ(device->CreateTexture(16, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &rule, nullptr), S_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(picture->LockRect(0, &locked, nullptr, 0), S_OK);
+    *static_cast<uint32_t*>(locked.pBits) = 0xFFFFFFFF;
+    picture->UnlockRect(0);
+    ASSERT_EQ(rule->LockRect(0, &locked, nullptr, 0), S_OK);
+    for (uint32_t x = 0; x < 16; ++x)
+        static_cast<uint32_t*>(locked.pBits)[x] = (x * 17) << 24;
+    rule->UnlockRect(0);
+    device->SetTexture(0, picture);
+    device->SetTexture(1, rule);
+    device->SetSamplerState(1, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    device->SetSamplerState(1, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    device->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 1);
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    struct vertex_t {
+        float x, y, z, rhw;
+        DWORD colour;
+        float u0, v0, u1, v1;
+    };
+    const DWORD half = 0x80FFFFFF; // layer alpha 128: half-way through
+    const vertex_t quad[4] = {{-0.5f, -0.5f, 0, 1, half, 0, 0, 0, 0},
+                              {15.5f, -0.5f, 0, 1, half, 1, 0, 1, 0},
+                              {-0.5f, 15.5f, 0, 1, half, 0, 1, 0, 1},
+                              {15.5f, 15.5f, 0, 1, half, 1, 1, 1, 1}};
+    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX2);
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), S_OK);
+    ASSERT_EQ(device->BeginScene(), S_OK);
+    ASSERT_EQ(effect->Begin(), S_OK);
+    ASSERT_EQ(effect->BeginPass(0), S_OK);
+    EXPECT_EQ(effect->SetFloat("Smooth", 0.25f), S_OK);
+    EXPECT_EQ(effect->CommitChanges(), S_OK);
+    EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(vertex_t)), S_OK);
+    effect->EndPass();
+    effect->End();
+    ASSERT_EQ(device->EndScene(), S_OK);
+    const std::vector<uint32_t> pixels = back_buffer();
+    auto red = [&](int x) { return pixels[8 * 16 + x] >> 16 & 0xFF; };
+    EXPECT_EQ(red(0), 0u) << "the rule's low end has not been reached";
+    EXPECT_EQ(red(15), 255u) << "the rule's high end shows the layer";
+    EXPECT_GT(red(8), 0u) << "the edge is soft";
+    EXPECT_LT(red(8), 255u) << "the edge is soft";
+    for (int x = 1; x < 16; ++x)
+        EXPECT_GE(red(x), red(x - 1)) << "the layer shows in the rule's order, at " << x;
+    device->SetTexture(0, nullptr);
+    device->SetTexture(1, nullptr);
+    picture->Release();
+    rule->Release();
+    effect->Release();
+}
