@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -118,6 +120,19 @@ bool DrawShadowMapShadows(IDirect3DDevice9* device, D3DEffect*& effect, D3DObjec
     effect->SetVector("ShadowColour", &shade);
     effect->SetFloat("TexelSize", 1.0f / kShadowMapSize);
     effect->SetFloat("Bias", kDepthBias);
+    DWORD fog = 0, table = 0, vertex = 0;
+    device->GetRenderState(D3DRS_FOGENABLE, &fog);
+    device->GetRenderState(D3DRS_FOGTABLEMODE, &table);
+    device->GetRenderState(D3DRS_FOGVERTEXMODE, &vertex);
+    D3DXVECTOR4 fog_params;
+    for (auto [state, out] : {std::pair{D3DRS_FOGSTART, &fog_params.x}, std::pair{D3DRS_FOGEND, &fog_params.y},
+                              std::pair{D3DRS_FOGDENSITY, &fog_params.z}}) {
+        DWORD bits = 0;
+        device->GetRenderState(state, &bits);
+        std::memcpy(out, &bits, sizeof(float));
+    }
+    effect->SetFloat("FogMode", fog ? float(table ? table : vertex) : 0.0f);
+    effect->SetVector("FogParams", &fog_params);
     HRESULT hr = effect->BeginPass(0);
     if (SUCCEEDED(hr)) {
         hr = DrawObjectMeshes(device, receiver, pass);
