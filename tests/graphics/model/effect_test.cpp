@@ -233,3 +233,31 @@ TEST_F(EffectDraw, TransitionShowsTheLayerWhereTheRuleReachesItsAlpha)
     rule->Release();
     effect->Release();
 }
+
+TEST_F(EffectDraw, AnEffectOutlivingItsDeviceRebuildsOnTheNextOne)
+{
+    D3DEffect* effect = new D3DEffect;
+    ASSERT_TRUE(effect->Parse(kFlatEffect.data(), kFlatEffect.size(), "flat.fx"));
+    ASSERT_EQ(effect->Begin(), S_OK);
+    effect->End();
+    // The device goes while the effect keeps its built stages; a new one takes its place.
+    D3DApplication::Release();
+    D3DApplication* app = D3DApplication::Create(nullptr, 16, 16);
+    ASSERT_NE(app, nullptr);
+    device = app->device;
+    D3DXMATRIX identity(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+    for (D3DTRANSFORMSTATETYPE t : {D3DTS_WORLD, D3DTS_VIEW, D3DTS_PROJECTION})
+        device->SetTransform(t, &identity);
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    const D3DXVECTOR4 colour(0.0f, 0.0f, 1.0f, 1.0f);
+    effect->SetVector("Colour", &colour);
+    effect->SetFloat("Scale", 1.0f);
+    ASSERT_EQ(effect->Begin(), S_OK);
+    ASSERT_EQ(effect->BeginPass(0), S_OK);
+    ASSERT_EQ(device->BeginScene(), S_OK);
+    draw_quad(device);
+    ASSERT_EQ(device->EndScene(), S_OK);
+    effect->End();
+    EXPECT_EQ(back_buffer()[8 * 16 + 8], 0xFF0000FFu) << "the stages were built again for the new device";
+    effect->Release();
+}
