@@ -1,7 +1,7 @@
 #include "graphics/field/shadow_map.h"
 
-#include "base/path.h"
 #include "base/log.h"
+#include "base/path.h"
 #include "graphics/model/effect.h"
 #include "graphics/model/mesh_draw.h"
 #include "graphics/model/model.h"

@@ -2,8 +2,8 @@
 // Shadows of the listed models through a shadow map: their depth seen from a directional
 // light is drawn into a target, then the field's surfaces are darkened where something
 // nearer to the light covers them. Needs shader effects ("shader\shadow.fx").
-#include "platform/d3d9/d3dx9math.h"
 #include "platform/d3d9/d3d9types.h"
+#include "platform/d3d9/d3dx9math.h"
 
 class IDirect3DDevice9;
 struct D3DObject;

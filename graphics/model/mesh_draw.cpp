@@ -171,7 +171,8 @@ HRESULT DrawObjectMeshes(IDirect3DDevice9* device, D3DObject* object, const mode
         ++mesh_index;
         if (FAILED(result) || m.indices.empty()) return;
         const bool mirrored = pass.kind == MODEL_PASS_REFLECT;
-        if (!shadow && !mirrored && !pass.geometry_only && MeshIsTranslucent(&m) != (pass.kind == MODEL_PASS_TRANSLUCENT))
+        if (!shadow && !mirrored && !pass.geometry_only &&
+            MeshIsTranslucent(&m) != (pass.kind == MODEL_PASS_TRANSLUCENT))
             return;
         if (m.positions.size() > 0xFFFF) {
             log_printf("%s: %s (more than 65535 vertices in \"%s\")", "D3DObject::Render", hresult_text(E_FAIL),

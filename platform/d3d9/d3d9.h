@@ -163,15 +163,18 @@ private:
 // A program of our own GLSL stages that draws in place of the fixed-function emulation while
 // it is set on the device (what shader effects draw with). Its vertex stage writes
 // gl_Position in Direct3D's clip space (z 0..1); the device maps that onto its targets as
-// the fixed-function stages do. Values given by uniform name are
-// kept and sent at every draw; names the program does not use are ignored. Beside them the
-// device fills these uniforms when the program declares them: the matrices u_world, u_view,
-// u_projection, u_world_view_proj (row vectors: position * matrix); vec4 u_viewport (x, y,
-// width, height of the viewport in target pixels); bool u_pretransformed (positions are
-// XYZRHW screen pixels); samplers u_stage0..u_stage2 (the textures set on stages 0 to 2, with
-// their sampler states); int u_tex_index[3] (the coordinate set each stage reads). Textures given by name use units 3 and up, sampled linearly and
-// clamped. Vertex attributes keep the fixed-function locations: 0 position, 1 normal,
-// 2 diffuse, 3 specular, 4..6 texture coordinates.
+// the fixed-function stages do. Values given by uniform name are kept and sent at every
+// draw; names the program does not use are ignored. Beside them the device fills these
+// uniforms when the program declares them:
+//   mat4 u_world, u_view, u_projection, u_world_view_proj: Direct3D's row-vector matrices,
+//        so GLSL writes `u_world_view_proj * position`;
+//   vec4 u_viewport: x, y, width, height of the viewport in target pixels;
+//   bool u_pretransformed: positions are XYZRHW screen pixels;
+//   sampler2D u_stage0..u_stage2: the textures of stages 0 to 2, with their sampler states;
+//   int u_tex_index[3]: the coordinate set each stage reads.
+// Textures given by name use units 3 and up, sampled linearly and clamped. Vertex
+// attributes keep the fixed-function locations: 0 position, 1 normal, 2 diffuse,
+// 3 specular, 4..6 texture coordinates.
 class d3d9_program_t : public IUnknownLike {
 public:
     // 1 to 4 floats (float, vec2..vec4) or 16 (a mat4 in Direct3D's row-vector layout).

@@ -4,8 +4,8 @@
 #include "platform/d3d9/gl_format.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 
 using namespace platform::d3d9;
@@ -1010,8 +1010,7 @@ bool IDirect3DDevice9::bind_stage_texture(int s)
     const auto& ss = sampler_states_[s];
     const GLuint sampler = impl_->samplers[s];
     const bool mips = has && t->GetLevelCount() > 1;
-    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER,
-                        min_filter(ss[D3DSAMP_MINFILTER], ss[D3DSAMP_MIPFILTER], mips));
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, min_filter(ss[D3DSAMP_MINFILTER], ss[D3DSAMP_MIPFILTER], mips));
     glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER,
                         ss[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, address_mode(ss[D3DSAMP_ADDRESSU]));

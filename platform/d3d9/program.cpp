@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-d3d9_program_t::d3d9_program_t(IDirect3DDevice9* device, unsigned gl_name) : device_(device), gl_name_(gl_name)
-{
-}
+d3d9_program_t::d3d9_program_t(IDirect3DDevice9* device, unsigned gl_name) : device_(device), gl_name_(gl_name) {}
 
 d3d9_program_t::~d3d9_program_t()
 {

@@ -65,9 +65,8 @@ TEST_F(FieldRender, LitFoggedFieldWithAShadowMatchesTheGolden)
             static_cast<std::vector<int>*>(context)->push_back(pass);
         };
 
-        ASSERT_EQ(
-            device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF8090A0, 1.0f, 0),
-            S_OK);
+        ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF8090A0, 1.0f, 0),
+                  S_OK);
         ASSERT_EQ(device->BeginScene(), S_OK);
         const D3DVIEWPORT9 viewport{0, 0, kWidth, kHeight, 0, 1};
         EXPECT_EQ(field->Render(device, &viewport, settings, &passes_seen), S_OK);

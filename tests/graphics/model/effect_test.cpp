@@ -7,8 +7,8 @@
 #include "testing/temp_env.h"
 
 #include <cstring>
-#include <string>
 #include <gtest/gtest.h>
+#include <string>
 
 TEST(Effect, LoadsAndSharesByPathAndCannotBeginWithoutADevice)
 {
