@@ -49,7 +49,7 @@ void D3DEffect::Release()
 
 D3DEffect::~D3DEffect()
 {
-    if (in_pass_ && device_) device_->SetProgram(nullptr);
+    if (pass_program_) EndPass();
     release_programs();
     for (auto& [param, value] : params_)
         if (value.texture) value.texture->Release();
@@ -118,21 +118,23 @@ HRESULT D3DEffect::BeginPass(UINT pass)
     for (const auto& [param, value] : params_)
         send(program, param, value);
     const HRESULT hr = device_->SetProgram(program);
-    in_pass_ = SUCCEEDED(hr);
+    pass_program_ = SUCCEEDED(hr) ? program : nullptr;
     return hr;
 }
 
 HRESULT D3DEffect::EndPass()
 {
-    if (!in_pass_) return D3DERR_INVALIDCALL;
-    in_pass_ = false;
-    return device_->SetProgram(nullptr);
+    if (!pass_program_) return D3DERR_INVALIDCALL;
+    const d3d9_program_t* program = pass_program_;
+    pass_program_ = nullptr;
+    // A program without its GL name outlived its device: there is no device to tell.
+    return program->gl_name() ? device_->SetProgram(nullptr) : S_OK;
 }
 
 void D3DEffect::End()
 {
     std::lock_guard<std::recursive_mutex> hold(resource_lock());
-    if (in_pass_) EndPass();
+    if (pass_program_) EndPass();
     if (current_effect == this) current_effect = nullptr;
 }
 
@@ -151,7 +153,7 @@ HRESULT D3DEffect::set_floats(const char* param, const float* values, UINT count
     if (p.texture) p.texture->Release();
     p.texture = nullptr;
     p.floats.assign(values, values + count);
-    if (in_pass_) send(programs_[size_t(technique)], param, p);
+    if (pass_program_) send(pass_program_, param, p);
     return S_OK;
 }
 
@@ -178,13 +180,13 @@ HRESULT D3DEffect::SetTexture(const char* param, IDirect3DTexture9* texture)
     if (p.texture) p.texture->Release();
     p.texture = texture;
     p.floats.clear();
-    if (in_pass_) send(programs_[size_t(technique)], param, p);
+    if (pass_program_) send(pass_program_, param, p);
     return S_OK;
 }
 
 HRESULT D3DEffect::CommitChanges()
 {
-    return in_pass_ ? S_OK : D3DERR_INVALIDCALL;
+    return pass_program_ ? S_OK : D3DERR_INVALIDCALL;
 }
 
 int D3DEffect::FindTechnique(const std::string& technique_name) const

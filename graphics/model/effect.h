@@ -70,7 +70,7 @@ private:
     IDirect3DDevice9* device_ = nullptr;
     std::vector<d3d9_program_t*> programs_; // one per technique, for device_
     std::map<std::string, param_t> params_;
-    bool in_pass_ = false;
+    d3d9_program_t* pass_program_ = nullptr; // between BeginPass and EndPass
 };
 
 // The loaded effect of that path (no case), no reference taken; null when none.

@@ -370,6 +370,7 @@ void IDirect3DDevice9::make_current()
 
 void IDirect3DDevice9::reset_states()
 {
+    SetProgram(nullptr);
     render_states_.fill(0);
     auto rs = [&](DWORD s, DWORD v) { render_states_[s] = v; };
     rs(D3DRS_ZENABLE, params_.EnableAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE);

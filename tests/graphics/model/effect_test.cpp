@@ -239,9 +239,12 @@ TEST_F(EffectDraw, AnEffectOutlivingItsDeviceRebuildsOnTheNextOne)
     D3DEffect* effect = new D3DEffect;
     ASSERT_TRUE(effect->Parse(kFlatEffect.data(), kFlatEffect.size(), "flat.fx"));
     ASSERT_EQ(effect->Begin(), S_OK);
-    effect->End();
-    // The device goes while the effect keeps its built stages; a new one takes its place.
+    ASSERT_EQ(effect->BeginPass(0), S_OK);
+    // The device goes in the middle of a pass while the effect keeps its built stages.
     D3DApplication::Release();
+    EXPECT_EQ(effect->EndPass(), S_OK) << "nothing left to tell";
+    effect->End();
+    // A new device takes its place.
     D3DApplication* app = D3DApplication::Create(nullptr, 16, 16);
     ASSERT_NE(app, nullptr);
     device = app->device;
