@@ -115,17 +115,17 @@ template <class Char> std::basic_string<Char> run(const Char* format, va_list ar
         const bool left = flags.find('-') != std::string::npos;
 
         auto numeric = [&](const char* length, auto value) {
-            std::string spec(1, '%');
-            spec += flags;
-            if (width >= 0) spec += std::to_string(width);
+            std::string conversion(1, '%');
+            conversion += flags;
+            if (width >= 0) conversion += std::to_string(width);
             if (precision >= 0) {
-                spec += '.';
-                spec += std::to_string(precision);
+                conversion += '.';
+                conversion += std::to_string(precision);
             }
-            spec += length;
-            spec += conv;
+            conversion += length;
+            conversion += conv;
             char buffer[512];
-            const int n = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+            const int n = std::snprintf(buffer, sizeof buffer, conversion.c_str(), value);
             if (n > 0)
                 out.ascii(std::string(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 1)));
         };
