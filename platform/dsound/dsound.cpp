@@ -7,8 +7,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <string>
@@ -221,8 +223,34 @@ void feeder_loop(device_state* d)
     }
 }
 
+bool alsa_has_playback_device()
+{
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("pcmC") && name.ends_with("p")) return true;
+    }
+    return false;
+}
+
+// OpenAL Soft reports every backend it tries on stderr, and the ALSA library prints a
+// screenful when the machine has no sound card. Before OpenAL first looks for devices, its own
+// log is turned off, and without an ALSA playback device only the backends that can play
+// without one are tried: the sound servers and OSS (PortAudio and SDL would reach ALSA again).
+// The user's ALSOFT_LOGLEVEL and ALSOFT_DRIVERS decide instead when set. Without any device the
+// caller's one failure line is all that shows.
+void quiet_device_probing()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        setenv("ALSOFT_LOGLEVEL", "0", 0);
+        if (!alsa_has_playback_device()) setenv("ALSOFT_DRIVERS", "jack,pulse,oss", 0);
+    });
+}
+
 std::vector<std::string> output_device_names()
 {
+    quiet_device_probing();
     std::vector<std::string> names;
     if (g_loopback_wanted) {
         names.emplace_back("Loopback");
@@ -247,6 +275,7 @@ GUID guid_for(std::size_t index)
 
 device_state* open_device(const std::string& name)
 {
+    quiet_device_probing();
     auto* d = new device_state;
     if (g_loopback_wanted) {
         auto open =

@@ -1,8 +1,10 @@
 #include "platform/dsound/dsound.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -140,6 +142,24 @@ TEST(DirectSoundLayer, EnumerationStartsWithThePrimaryEntry)
     ASSERT_GE(null_guid.size(), 2u);
     EXPECT_TRUE(null_guid[0]);
     EXPECT_FALSE(null_guid[1]);
+}
+
+// Looking for and opening the system's device prints nothing, also on a machine without a
+// sound card: the failure is the caller's to report, in one line.
+TEST(DirectSoundLayer, OpeningTheSystemDeviceWritesNothingToStderr)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process: OpenAL not yet started
+    EXPECT_EXIT(
+        {
+            unsetenv("ALSOFT_DRIVERS");
+            unsetenv("ALSOFT_LOGLEVEL");
+            DirectSoundEnumerateA([](GUID*, const char*, const char*, void*) -> BOOL { return TRUE; }, nullptr);
+            IDirectSound8* ds = nullptr;
+            const HRESULT hr = DirectSoundCreate8(nullptr, &ds, nullptr);
+            if (ds) ds->Release();
+            std::exit(hr == DS_OK || hr == DSERR_NODRIVER ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), ::testing::Eq(std::string()));
 }
 
 } // namespace
