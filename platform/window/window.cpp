@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -28,6 +29,10 @@ std::deque<MSG> queue;
 bool sdl_started = false;
 bool running_offscreen = false;
 window_record* main_record = nullptr;
+// Native windows of destroyed records. A GL context made on a window needs it until the
+// context is gone, and the graphics layer releases its device only after the window
+// procedure saw WM_DESTROY: the native windows go at shutdown.
+std::vector<SDL_Window*> retired_windows;
 bool window_focused = true;
 POINT virtual_cursor;
 int cursor_show_count = 0;
@@ -282,7 +287,10 @@ BOOL DestroyWindow(HWND window)
     window_record* r = record_of(window);
     if (!r) return FALSE;
     if (r->proc) r->proc(window, WM_DESTROY, 0, 0);
-    if (r->sdl) SDL_DestroyWindow(r->sdl);
+    if (r->sdl) {
+        SDL_HideWindow(r->sdl);
+        retired_windows.push_back(r->sdl);
+    }
     r->sdl = nullptr;
     r->destroyed = true;
     main_record = nullptr;
@@ -421,7 +429,12 @@ bool initialize(std::string* error)
 void shutdown()
 {
     if (main_record) DestroyWindow(handle_of(main_record));
+    for (SDL_Window* w : retired_windows)
+        SDL_DestroyWindow(w);
+    retired_windows.clear();
     if (sdl_started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The last user of SDL shuts it down fully, its D-Bus connection (X11 opens one) too.
+    if (sdl_started && SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     sdl_started = false;
     running_offscreen = false;
 }
@@ -509,6 +522,21 @@ bool fullscreen(HWND window)
 {
     window_record* r = record_of(window);
     return r && r->sdl && (SDL_GetWindowFlags(r->sdl) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+int refresh_rate(HWND window)
+{
+    window_record* r = record_of(window);
+    if (!r || !r->sdl) return 0;
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(r->sdl);
+    if (display < 0 || SDL_GetDesktopDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
+int swap_interval()
+{
+    return sdl_started ? SDL_GL_GetSwapInterval() : 0;
 }
 
 void reset_queue()

@@ -108,6 +108,8 @@ LRESULT DispatchMessageA(const MSG* msg);
 void PostQuitMessage(int exit_code);
 
 BOOL ShowWindow(HWND window, int command);
+// Sends WM_DESTROY and hides the window; its native window (and any GL context on it) stays
+// valid until platform::window::shutdown.
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
 BOOL IsIconic(HWND window);
@@ -135,6 +137,7 @@ enum class mode_t {
 // Starts SDL's video (offscreen when there is no display or SDL_VIDEODRIVER asks for it).
 // False, with the reason in `error`, when no video driver at all can start.
 bool initialize(std::string* error = nullptr);
+// Destroys every native window, those of destroyed windows too, and stops SDL's video.
 void shutdown();
 bool initialized();
 // True when running without a display.
@@ -154,6 +157,11 @@ void* native_handle(HWND window);
 bool set_client_size(HWND window, int width, int height);
 bool set_fullscreen(HWND window, bool on);
 bool fullscreen(HWND window);
+// The refresh rate in Hz of the display the window is on; 0 when unknown.
+int refresh_rate(HWND window);
+// The swap interval of the current GL context: 0 when swaps do not wait for the vertical
+// blank (none asked for, or the driver refused it).
+int swap_interval();
 
 // The message queue without SDL: tests post and pump messages with no window system.
 void reset_queue();
