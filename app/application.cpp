@@ -5,6 +5,7 @@
 #include "app/process.h"
 #include "app/settings.h"
 #include "base/clock.h"
+#include "base/log.h"
 #include "core/debugdraw.h"
 #include "platform/win32/timer.h"
 #include "platform/window/window.h"
@@ -25,13 +26,13 @@ void run_frame_slots(frame_slot first, frame_slot last, const frame_args_t& args
 }
 } // namespace
 
-D3DApplication::D3DApplication(clock_t clock, sleep_t sleep) : clock_(std::move(clock)), sleep_(std::move(sleep))
+frame_driver_t::frame_driver_t(clock_t clock, sleep_t sleep) : clock_(std::move(clock)), sleep_(std::move(sleep))
 {
     if (!clock_) clock_ = [] { return now_seconds(); };
     if (!sleep_) sleep_ = [](unsigned ms) { platform::window::sleep_ms(ms); };
 }
 
-void D3DApplication::set_clock(clock_t clock)
+void frame_driver_t::set_clock(clock_t clock)
 {
     clock_ = std::move(clock);
     last_ = -1.0;
@@ -40,7 +41,52 @@ void D3DApplication::set_clock(clock_t clock)
     rate_measured_ = false;
 }
 
-void D3DApplication::update_processes(double elapsed)
+void frame_driver_t::set_vsync(bool wanted, double refresh_hz, bool driver_syncs)
+{
+    vsync_ = wanted;
+    refresh_hz_ = refresh_hz > 0.0 ? refresh_hz : 60.0;
+    self_paced_ = wanted && !driver_syncs;
+    next_due_ = 0.0;
+    if (self_paced_)
+        log_printf("vsync: the video driver cannot wait for vertical sync: frames are paced to %.0f Hz", refresh_hz_);
+}
+
+void frame_driver_t::check_vsync()
+{
+    // A driver that accepts the swap interval but does not wait (a virtual display, say)
+    // shows up as a rate well above the display's.
+    if (!vsync_ || self_paced_ || frame_rate_ < refresh_hz_ * 1.5) return;
+    self_paced_ = true;
+    next_due_ = 0.0;
+    log_printf("vsync: the video driver does not wait for vertical sync (%.0f fps): frames are paced to %.0f Hz",
+               frame_rate_, refresh_hz_);
+}
+
+// Waits until the frame is due and answers the time then. Frames never run within 1/990 s of
+// each other; self-paced, they keep a schedule of one display interval each. The sleeps are
+// bounded so that a stopped clock cannot hang here.
+double frame_driver_t::wait_for_turn(double now)
+{
+    if (frames_ == 0) return now;
+    if (!self_paced_) {
+        for (int i = 0; i < 20 && now - last_ < 1.0 / 990.0; ++i) {
+            sleep_(1);
+            now = clock_();
+        }
+        return now;
+    }
+    const double interval = 1.0 / refresh_hz_;
+    // A frame more than an interval late starts a new schedule rather than rushing to catch up.
+    if (now - next_due_ > interval) next_due_ = now;
+    for (int i = 0; i < 40 && now < next_due_; ++i) {
+        sleep_(std::max(1u, static_cast<unsigned>((next_due_ - now) * 1000.0)));
+        now = clock_();
+    }
+    next_due_ += interval;
+    return now;
+}
+
+void frame_driver_t::update_processes(double elapsed)
 {
     auto& stack = process_stack();
     auto system_menu = find_process("SystemMenu");
@@ -55,20 +101,16 @@ void D3DApplication::update_processes(double elapsed)
     if (CProcess* top = top_process(); top && top->active) top->Update(elapsed);
 }
 
-void D3DApplication::draw_process()
+void frame_driver_t::draw_process()
 {
     if (CProcess* top = top_process(); top && top->visible) top->Draw();
 }
 
-void D3DApplication::Present()
+void frame_driver_t::Present()
 {
     double now = clock_();
     if (last_ < 0.0) last_ = now;
-    // Never run two frames within 1/990 s; the bound keeps a stopped clock from hanging here.
-    for (int i = 0; i < 20 && now - last_ < 1.0 / 990.0 && frames_ > 0; ++i) {
-        sleep_(1);
-        now = clock_();
-    }
+    now = wait_for_turn(now);
     const double elapsed = std::clamp(now - last_, 0.0, step_cap());
     last_ = now;
     last_elapsed_ = elapsed;
@@ -101,15 +143,16 @@ void D3DApplication::Present()
         rate_start_ = now;
         rate_frames_ = 0;
         rate_measured_ = true;
+        check_vsync();
     } else if (!rate_measured_ && now > rate_start_) {
         // Until a whole second has passed, the rate so far.
         frame_rate_ = (rate_frames_ - 1) / (now - rate_start_);
     }
 }
 
-D3DApplication& application()
+frame_driver_t& application()
 {
-    static D3DApplication app;
+    static frame_driver_t app;
     return app;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
-// The frame driver and the main loop.
+// The frame driver and the main loop. The frame driver is the shell's half of the Direct3D
+// application: it runs the frame slots and the processes and paces the frames. The device
+// half, the `D3DApplication` record, lives in graphics (graphics/device/application.h) and
+// plugs its device check, scene and present into the slots (graphics/shell_hooks.cpp).
 #include "app/hooks.h"
 
 #include <functional>
@@ -7,18 +10,25 @@
 
 namespace halvex::app {
 
-class D3DApplication {
+class frame_driver_t {
 public:
     using clock_t = std::function<double()>;
     using sleep_t = std::function<void(unsigned milliseconds)>;
 
     // The driver takes its time from `clock` (seconds) and sleeps through `sleep`, so tests
     // can drive it with a clock of their own.
-    explicit D3DApplication(clock_t clock = {}, sleep_t sleep = {});
+    explicit frame_driver_t(clock_t clock = {}, sleep_t sleep = {});
 
     // One frame: measure and cap the elapsed time, the per-frame slots and the processes in
     // their fixed order, then present.
     void Present();
+
+    // Vertical sync ("Vsync"): when it is wanted, the present waits for the display. When the
+    // driver cannot sync (`driver_syncs` false, or frames come much faster than `refresh_hz`),
+    // the frame driver keeps the display's rate itself. Off (the default, and headless), frames
+    // run as fast as they can.
+    void set_vsync(bool wanted, double refresh_hz, bool driver_syncs);
+    bool self_paced() const { return self_paced_; }
 
     // Longest frame step: 1/15 s, or 1/30 s in fixed-step mode.
     double step_cap() const { return fixed_step_mode ? 1.0 / 30.0 : 1.0 / 15.0; }
@@ -36,6 +46,8 @@ public:
 private:
     void update_processes(double elapsed);
     void draw_process();
+    double wait_for_turn(double now);
+    void check_vsync();
 
     clock_t clock_;
     sleep_t sleep_;
@@ -46,10 +58,14 @@ private:
     unsigned rate_frames_ = 0;
     double frame_rate_ = 0.0;
     bool rate_measured_ = false;
+    bool vsync_ = false;
+    bool self_paced_ = false;
+    double refresh_hz_ = 60.0;
+    double next_due_ = 0.0;
 };
 
 // The program's frame driver.
-D3DApplication& application();
+frame_driver_t& application();
 
 // The frame-rate line the overlay slot draws ("60.0 fps"), with the debug text lines below it.
 std::string frame_rate_text();

@@ -9,7 +9,7 @@
 
 namespace halvex::app {
 
-// The per-frame slots of D3DApplication::Present, in call order.
+// The per-frame slots of the frame driver's Present (app/application.h), in call order.
 enum class frame_slot : int {
     device_check,   // false from any hook skips the frame (device lost and not reset yet)
     input_tick,     // poll keyboard, mouse and pads

@@ -16,21 +16,25 @@ namespace {
 
 IDirect3DDevice9* device()
 {
-    ::D3DApplication* app = d3d_application();
+    D3DApplication* app = d3d_application();
     return app ? app->device : nullptr;
 }
 
 bool create_device()
 {
     d3d9_set_window_lookup([](HWND window) { return platform::window::native_handle(window); });
-    ::D3DApplication* app = nullptr;
+    D3DApplication* app = nullptr;
     if (app::main_window && !platform::window::offscreen() && platform::window::native_handle(app::main_window))
-        app = ::D3DApplication::Create(app::main_window, 0, 0);
+        app = D3DApplication::Create(app::main_window, 0, 0);
     // Without a display (or without OpenGL on the window) the frames are drawn off screen.
-    if (!app) app = ::D3DApplication::Create(nullptr, 1280, 720);
+    if (!app) app = D3DApplication::Create(nullptr, 1280, 720);
     if (!app) return false;
     log_printf("D3DApplication::Create: %ux%u %s", app->back_buffer_width, app->back_buffer_height,
                app->window ? "window" : "offscreen");
+    // Off screen nothing waits for a display: frames run as fast as they can.
+    const bool vsync = app->window && app->present_params.PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE;
+    app::application().set_vsync(vsync, platform::window::refresh_rate(app->window),
+                                 platform::window::swap_interval() != 0);
     return true;
 }
 
@@ -84,7 +88,7 @@ void register_with_shell()
     add_exit_hook(exit_step::graphics, [] {
         if (overlay_font) overlay_font->Release();
         overlay_font = nullptr;
-        ::D3DApplication::Release();
+        D3DApplication::Release();
     });
     add_startup_hook(startup_step::input, [] {
         di_application().Start();
@@ -96,7 +100,7 @@ void register_with_shell()
         return true;
     });
     add_frame_hook(frame_slot::device_check, [](const frame_args_t&) {
-        ::D3DApplication* app = d3d_application();
+        D3DApplication* app = d3d_application();
         return app && app->CheckDevice();
     });
     add_frame_hook(frame_slot::planes_update, [](const frame_args_t&) {
@@ -129,7 +133,7 @@ void register_with_shell()
     app::read_back_buffer = read_back_buffer;
     auto& window = window_hooks();
     window.reset_device = [] {
-        if (::D3DApplication* app = d3d_application()) app->Reset();
+        if (D3DApplication* app = d3d_application()) app->Reset();
     };
     window.set_dialog_box_mode = [](bool on) { return D3D_SetDialogBoxMode(on); };
     window.poll_input = [] { DI_PollInput(); };

@@ -1,6 +1,7 @@
 #include "graphics/device/application.h"
 
 #include "base/log.h"
+#include "base/registry.h"
 #include "graphics/camera/camera.h"
 #include "graphics/texture/texture.h"
 
@@ -215,7 +216,10 @@ D3DApplication* D3DApplication::Create(HWND window, UINT width, UINT height, boo
     pp.Windowed = TRUE;
     pp.EnableAutoDepthStencil = TRUE;
     pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-    pp.PresentationInterval = D3DPRESENT_INTERVAL_ONE;
+    // "Vsync" (default on): the swaps wait for the vertical blank.
+    DWORD vsync = 1;
+    registry_read_dword("main", "Vsync", vsync);
+    pp.PresentationInterval = vsync ? D3DPRESENT_INTERVAL_DEFAULT : D3DPRESENT_INTERVAL_IMMEDIATE;
     const HRESULT hr = app->d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
                                               D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &app->device);
     if (FAILED(hr)) {

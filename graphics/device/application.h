@@ -1,7 +1,10 @@
 #pragma once
 // The one Direct3D application record: the device, its capabilities and present parameters,
 // the letterboxed 1280×720 canvas, the camera and the projection values the 2-D and 3-D
-// drawing code reads, and the callbacks told about device loss and reset.
+// drawing code reads, and the callbacks told about device loss and reset. This is the device
+// half of the application; the frame half (Present, the frame clock and pacing) is the shell's
+// frame driver, halvex::app::frame_driver_t in app/application.h, whose frame slots
+// graphics/shell_hooks.cpp fills with this record's device.
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/d3dx9math.h"
 

@@ -79,9 +79,9 @@ protected:
     }
     void TearDown() override { clear_frame_hooks(); }
 
-    D3DApplication make_driver()
+    frame_driver_t make_driver()
     {
-        return D3DApplication([this] { return clock.now; },
+        return frame_driver_t([this] { return clock.now; },
                               [this](unsigned ms) {
                                   ++clock.sleeps;
                                   clock.now += ms / 1000.0;
@@ -269,4 +269,42 @@ TEST_F(frame_driver, the_frame_rate_is_shown_from_the_first_frames_and_then_per_
         driver.Present();
     }
     EXPECT_NEAR(driver.frame_rate(), 30.0, 1.0);
+}
+
+TEST_F(frame_driver, vsync_keeps_the_display_rate_and_the_driver_paces_frames_when_the_swap_does_not_wait)
+{
+    struct row {
+        const char* name;
+        bool vsync;
+        double refresh_hz;
+        bool driver_syncs;
+        bool swap_waits; // the present itself takes one display interval
+        double expected_rate;
+        bool expected_self_paced;
+    };
+    const row rows[] = {
+        {"vsync off: as fast as the frames go", false, 60, true, false, 500, false},
+        {"the swap waits: nothing added", true, 60, true, true, 60, false},
+        {"the driver refuses the swap interval", true, 60, false, false, 60, true},
+        {"the driver accepts it but does not wait", true, 60, true, false, 60, true},
+        {"a 75 Hz display without sync", true, 75, false, false, 75, true},
+        {"an unknown refresh rate counts as 60 Hz", true, 0, false, false, 60, true},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        clear_frame_hooks();
+        const double work = r.swap_waits ? 1.0 / r.refresh_hz : 0.002;
+        add_frame_hook(frame_slot::present, [&](const frame_args_t&) {
+            clock.now += work;
+            return true;
+        });
+        auto driver = make_driver();
+        driver.set_vsync(r.vsync, r.refresh_hz, r.driver_syncs);
+        const unsigned sleeps = clock.sleeps;
+        for (const double end = clock.now + 3.0; clock.now < end;)
+            driver.Present();
+        EXPECT_NEAR(driver.frame_rate(), r.expected_rate, 1.0) << "frames per second over the last second";
+        EXPECT_EQ(driver.self_paced(), r.expected_self_paced);
+        if (!r.expected_self_paced) EXPECT_EQ(clock.sleeps, sleeps) << "an unpaced driver never sleeps here";
+    }
 }

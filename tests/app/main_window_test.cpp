@@ -74,7 +74,7 @@ TEST_F(main_window_messages, losing_activation_pauses_only_with_pause_inactive_a
         double last = -1;
     } top;
     double now = 0;
-    D3DApplication driver([&] { return now; }, [&](unsigned ms) { now += ms / 1000.0; });
+    frame_driver_t driver([&] { return now; }, [&](unsigned ms) { now += ms / 1000.0; });
     driver.Present();
     now += 0.02;
     driver.Present();
