@@ -60,6 +60,12 @@ void core_t::add_fast_forward_hold(std::weak_ptr<void> hold)
     fast_forward_holds_.push_back(hold.lock());
 }
 
+bool core_t::any_fast_forward_hold()
+{
+    fast_forward_holds_.prune();
+    return fast_forward_holds_.size() != 0;
+}
+
 int core_t::set_timer(double seconds, std::function<void()> callback)
 {
     const int id = next_timer_id_++;

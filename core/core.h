@@ -67,7 +67,7 @@ public:
     void boost(double seconds);
     bool boosted() const { return boost_remaining_ > 0.0; }
     void add_fast_forward_hold(std::weak_ptr<void> hold);
-    bool any_fast_forward_hold() const { return fast_forward_holds_.live_count() != 0; }
+    bool any_fast_forward_hold();
 
     // Timers counted down by real frame time; the callback runs once.
     int set_timer(double seconds, std::function<void()> callback);
