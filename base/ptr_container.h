@@ -6,11 +6,12 @@
 // Nothing is unlinked while a walk runs, so a walk never loses its place: an element removed
 // or destroyed meanwhile leaves an empty entry that the walk skips, and the outermost walk
 // unlinks the empty entries when it ends (also when it ends by an exception). Not thread-safe.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 namespace halvex::ptr_container {
 
@@ -55,8 +56,7 @@ public:
         if (!walking_) {
             while (!entries_.empty() && empty_entry(entries_.back()))
                 entries_.pop_back();
-            while (!entries_.empty() && empty_entry(entries_.front()))
-                entries_.pop_front();
+            entries_.erase(entries_.begin(), std::find_if_not(entries_.begin(), entries_.end(), empty_entry));
         }
         if (!element) return false;
         entries_.push_back({Ref(element), next_sequence_++});
@@ -86,11 +86,12 @@ public:
     template <class F> void for_each(F&& f, appended_t appended = appended_t::visited)
     {
         walk_guard_t guard(*this);
-        // Entries stay linked during the walk, so the count and the iterator stay good.
-        std::size_t left = entries_.size();
-        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-            if (appended == appended_t::skipped && left-- == 0) break;
-            if (auto element = lock(*it)) f(element);
+        // Entries stay where they are during the walk, so an index stays good; f may append,
+        // so the element is copied out before f runs.
+        const std::size_t count = entries_.size();
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            if (appended == appended_t::skipped && i == count) break;
+            if (auto element = lock(entries_[i])) f(element);
         }
     }
 
@@ -102,7 +103,7 @@ public:
         if (walking_) return false;
         prune();
         walk_guard_t guard(*this); // `less` may reach back into the list
-        entries_.sort([&less](const entry_t& a, const entry_t& b) {
+        std::stable_sort(entries_.begin(), entries_.end(), [&less](const entry_t& a, const entry_t& b) {
             const auto x = lock(a), y = lock(b);
             if (!x || !y) return x && !y; // an element that died meanwhile goes last
             if (less(*x, *y)) return true;
@@ -123,7 +124,7 @@ public:
     // Unlinks every empty entry, unless walked.
     void prune()
     {
-        if (!walking_) entries_.remove_if([](const entry_t& e) { return empty_entry(e); });
+        if (!walking_) std::erase_if(entries_, empty_entry);
     }
 
     std::size_t live_count() const
@@ -160,7 +161,7 @@ private:
             return e.ref == nullptr;
     }
 
-    std::list<entry_t> entries_;
+    std::vector<entry_t> entries_;
     int walking_ = 0;
     std::uint64_t next_sequence_ = 0;
     std::uint64_t changes_ = 0;
