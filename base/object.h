@@ -1,9 +1,6 @@
 #pragma once
-// Object helpers: marker bases, objects that hold a shared pointer to themselves while
-// their constructor runs, and lists of weak references that tolerate changes while walked.
-#include <cstddef>
-#include <cstdint>
-#include <list>
+// Object helpers: marker bases, and objects that hold a shared pointer to themselves while
+// their constructor runs. Lists of weak references are in base/ptr_container.h.
 #include <memory>
 #include <new>
 #include <utility>
@@ -92,63 +89,6 @@ template <class T, class... Args> std::shared_ptr<T> make_pre_shared(Args&&... a
 {
     return pre_shared::create<T>(std::forward<Args>(args)...);
 }
-
-namespace ptr_container {
-// Raised by inserts of drawn and advanced elements so that sorted walks re-sort.
-std::uint64_t& global_order_counter();
-
-// Weak references to elements. Elements may be added or removed while the list is being
-// walked; dead entries are dropped once no walk is running.
-template <class T> class container_t {
-public:
-    void push_back(const std::shared_ptr<T>& element)
-    {
-        nodes_.push_back(element);
-        ++changes_;
-        ++global_order_counter();
-    }
-    void remove(const T* element)
-    {
-        for (auto& n : nodes_)
-            if (!n.expired() && n.lock().get() == element) n.reset();
-        ++changes_;
-        compact();
-    }
-    // Calls f(T&) for each live element, in order.
-    template <class F> void for_each(F&& f)
-    {
-        ++nesting_;
-        struct leave {
-            container_t& c;
-            ~leave()
-            {
-                --c.nesting_;
-                c.compact();
-            }
-        } guard{*this};
-        for (auto it = nodes_.begin(); it != nodes_.end(); ++it)
-            if (auto element = it->lock()) f(*element);
-    }
-    std::size_t live_count() const
-    {
-        std::size_t n = 0;
-        for (const auto& w : nodes_)
-            n += w.expired() ? 0 : 1;
-        return n;
-    }
-    bool iterating() const { return nesting_ != 0; }
-    std::uint64_t changes() const { return changes_; }
-
-private:
-    void compact()
-    {
-        if (nesting_ == 0) nodes_.remove_if([](const std::weak_ptr<T>& w) { return w.expired(); });
-    }
-    std::list<std::weak_ptr<T>> nodes_;
-    int nesting_ = 0;
-    std::uint64_t changes_ = 0;
-};
-} // namespace ptr_container
 
 } // namespace halvex
 

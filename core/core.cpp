@@ -57,15 +57,13 @@ void core_t::boost(double seconds)
 
 void core_t::add_fast_forward_hold(std::weak_ptr<void> hold)
 {
-    while (!fast_forward_holds_.empty() && fast_forward_holds_.front().expired())
-        fast_forward_holds_.pop_front();
-    fast_forward_holds_.push_back(std::move(hold));
+    fast_forward_holds_.push_back(hold.lock());
 }
 
 bool core_t::any_fast_forward_hold()
 {
-    std::erase_if(fast_forward_holds_, [](const auto& w) { return w.expired(); });
-    return !fast_forward_holds_.empty();
+    fast_forward_holds_.prune();
+    return fast_forward_holds_.size() != 0;
 }
 
 int core_t::set_timer(double seconds, std::function<void()> callback)
@@ -116,11 +114,7 @@ void core_t::settle_input()
 
 void core_t::input_stack_push(std::weak_ptr<inputter::node_t> node)
 {
-    while (!input_stack_.empty() && input_stack_.front().expired())
-        input_stack_.pop_front();
-    while (!input_stack_.empty() && input_stack_.back().expired())
-        input_stack_.pop_back();
-    input_stack_.push_back(std::move(node));
+    input_stack_.push_back(node.lock());
 }
 
 std::shared_ptr<void> core_t::settings_changed_subscribe(std::function<void()> callback)
@@ -132,10 +126,8 @@ std::shared_ptr<void> core_t::settings_changed_subscribe(std::function<void()> c
 
 void core_t::notify_settings_changed()
 {
-    std::erase_if(settings_listeners_, [](const auto& w) { return w.expired(); });
-    const auto listeners = settings_listeners_;
-    for (auto& w : listeners)
-        if (auto f = w.lock()) (*f)();
+    settings_listeners_.for_each([](const std::shared_ptr<std::function<void()>>& f) { (*f)(); },
+                                 ptr_container::appended_t::skipped);
 }
 
 void core_t::sub_step(const frame_context_t& frame, const advancer::input_gate_t& gate, double real_dt)
@@ -152,15 +144,10 @@ void core_t::sub_step(const frame_context_t& frame, const advancer::input_gate_t
         state.accepts_input = (state.input_active && frame.foreground) ? 1 : 0;
         state.pointer = &pointer;
         state.capture = &capture;
-        // The topmost live entry of the input stack is served before the container.
-        while (!input_stack_.empty() && input_stack_.back().expired())
-            input_stack_.pop_back();
-        if (!input_stack_.empty()) {
-            if (auto top = input_stack_.back().lock()) {
-                state.serving = top;
-                top->input(state);
-                state.serving.reset();
-            }
+        if (auto top = input_stack_.back()) {
+            state.serving = top;
+            top->input(state);
+            state.serving.reset();
         }
         inputters.input_all(state);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The frame core of a process: its timers, fixed sub-steps of 1/59 s, speed and boost, the
 // input guard and the registries of per-frame nodes.
+#include "base/ptr_container.h"
 #include "core/advancer/node.h"
 #include "core/draw/node.h"
 #include "core/frame_input.h"
@@ -9,7 +10,6 @@
 #include "core/suicider/node.h"
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -80,6 +80,7 @@ public:
     void settle_input();
     bool input_blocked() const { return guard_.lock_time > 0.0; }
 
+    // The topmost live node of the input stack is served before the inputter container.
     void input_stack_push(std::weak_ptr<inputter::node_t> node);
     std::uint8_t input_stack_changed = 0;
 
@@ -137,9 +138,9 @@ private:
     int last_sub_steps_ = 0;
     int next_timer_id_ = 1;
     std::vector<timer_t> timers_;
-    std::deque<std::weak_ptr<void>> fast_forward_holds_;
-    std::deque<std::weak_ptr<inputter::node_t>> input_stack_;
-    std::vector<std::weak_ptr<std::function<void()>>> settings_listeners_;
+    ptr_container::container_t<void> fast_forward_holds_;
+    ptr_container::container_t<inputter::node_t> input_stack_;
+    ptr_container::container_t<std::function<void()>> settings_listeners_;
     std::vector<std::shared_ptr<void>> keep_;
     std::vector<std::shared_ptr<void>> kept_;
     guard_t guard_;

@@ -1,13 +1,15 @@
 #include "core/debugdraw.h"
 
+#include "base/ptr_container.h"
+
 #include <sstream>
 
 namespace halvex::debugdraw {
 
 namespace {
-std::vector<std::weak_ptr<text_provider_t>>& providers()
+ptr_container::container_t<text_provider_t>& providers()
 {
-    static std::vector<std::weak_ptr<text_provider_t>> list;
+    static ptr_container::container_t<text_provider_t> list;
     return list;
 }
 bool keyboard = false;
@@ -16,7 +18,6 @@ bool keyboard = false;
 std::shared_ptr<void> add_text(text_provider_t provider)
 {
     auto handle = std::make_shared<text_provider_t>(std::move(provider));
-    std::erase_if(providers(), [](const auto& w) { return w.expired(); });
     providers().push_back(handle);
     return handle;
 }
@@ -24,14 +25,15 @@ std::shared_ptr<void> add_text(text_provider_t provider)
 std::vector<std::string> lines()
 {
     std::vector<std::string> out;
-    std::erase_if(providers(), [](const auto& w) { return w.expired(); });
-    for (auto& w : providers()) {
-        if (auto p = w.lock(); p && *p) {
+    // A provider may add or drop lines; lines added meanwhile show from the next call on.
+    providers().for_each(
+        [&out](const std::shared_ptr<text_provider_t>& provider) {
+            if (!*provider) return;
             std::ostringstream s;
-            (*p)(s);
+            (*provider)(s);
             out.push_back(s.str());
-        }
-    }
+        },
+        ptr_container::appended_t::skipped);
     return out;
 }
 

@@ -3,21 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace halvex::render {
-std::uint32_t order_stamp = 0;
-}
-
 namespace halvex::core {
-
-std::function<std::shared_ptr<render::container_t>()> has_3d_t::make_render_container;
-
-has_3d_t::has_3d_t()
-{
-    if (make_render_container) {
-        render_container = make_render_container();
-        if (render_container) render_container->last_stamp = render::order_stamp;
-    }
-}
 
 void has_3d_t::step(const advancer::input_gate_t&)
 {
@@ -29,7 +15,7 @@ void has_3d_t::step(const advancer::input_gate_t&)
 
 void has_3d_t::render(const render::pass_context_t& pass)
 {
-    if (render_container) render_container->render_all(pass);
+    render_container.render_all(pass);
 }
 
 current_camera_t& current_camera()

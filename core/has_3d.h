@@ -3,6 +3,7 @@
 // the camera and field-perspective slots, and work posted to the next 3-D step.
 #include "core/advancer/node.h"
 #include "core/graphic/matrix.h"
+#include "core/render/container.h"
 #include "platform/d3d9/d3d9types.h"
 
 #include <cstdint>
@@ -10,35 +11,16 @@
 #include <memory>
 #include <vector>
 
-namespace halvex::render {
-
-// What one render pass hands down (the pass number; the graphics layer extends it).
-struct pass_context_t {
-    int pass = 0;
-};
-
-// Implemented by the sprite layer; the core only drives it.
-class container_t {
-public:
-    virtual ~container_t() = default;
-    virtual void render_all(const pass_context_t& pass) = 0;
-    std::uint32_t last_stamp = 0;
-};
-
-// The program-wide order stamp a new render container starts from.
-extern std::uint32_t order_stamp;
-
-} // namespace halvex::render
-
 namespace halvex::core {
 
 class core_t;
 
 class has_3d_t {
 public:
-    // Makes the render container (null until the sprite layer provides a maker).
-    has_3d_t();
+    has_3d_t() = default;
     virtual ~has_3d_t() = default;
+    has_3d_t(const has_3d_t&) = delete;
+    has_3d_t& operator=(const has_3d_t&) = delete;
 
     // Called by the core once per sub-step: runs the posted work.
     virtual void step(const advancer::input_gate_t& gate);
@@ -50,13 +32,10 @@ public:
     // Runs f on the next 3-D step.
     void post(std::function<void()> f) { posted_.push_back(std::move(f)); }
 
-    std::shared_ptr<render::container_t> render_container;
+    render::container_t render_container;
     graphic::camera_ptr_t camera;
     graphic::field_perspective_ptr field_perspective;
     float default_view_distance = 80.0f;
-
-    // Set by the sprite layer to make the render containers of new hooks.
-    static std::function<std::shared_ptr<render::container_t>()> make_render_container;
 
 private:
     core_t* core_ = nullptr;

@@ -1,7 +1,6 @@
 #include "sprite/shell_hooks.h"
 
 #include "app/hooks.h"
-#include "sprite/render/container.h"
 #include "sprite/sprite/sprite.h"
 
 namespace halvex::sprite {
@@ -11,7 +10,6 @@ void register_with_shell()
     static bool registered = false;
     if (registered) return;
     registered = true;
-    render::install_render_container();
     app::add_frame_hook(app::frame_slot::sprites_update, [](const app::frame_args_t& args) {
         ISprite::UpdateAll(args.elapsed);
         return true;

@@ -1,8 +1,9 @@
 #pragma once
 // Per-sub-step advance nodes and the weak container that drives them in key order.
+#include "base/ptr_container.h"
+
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 namespace halvex::advancer {
 
@@ -31,18 +32,16 @@ extern std::uint32_t change_counter;
 
 class container_t {
 public:
-    // Appends a weak reference (dropping expired ones when not inside a pass).
+    // Appends a weak reference to the node.
     void add(const std::shared_ptr<node_t>& node);
-    // Visits every live node in ascending key order; nodes added during the pass are
-    // visited in the same pass, expired ones are erased afterwards.
+    // Visits every live node in ascending key order, equal keys in the order added; nodes
+    // added during the pass are visited in the same pass.
     void advance_all(const input_gate_t& gate);
-    std::size_t live_count() const;
+    std::size_t live_count() const { return nodes_.live_count(); }
 
 private:
-    void prune();
-    std::vector<std::weak_ptr<node_t>> nodes_;
+    ptr_container::container_t<node_t> nodes_;
     bool unsorted_ = false;
-    int walking_ = 0;
 };
 
 } // namespace halvex::advancer

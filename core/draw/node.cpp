@@ -1,25 +1,16 @@
 #include "core/draw/node.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace halvex::draw {
 
 std::uint32_t order_counter = 0;
 
 namespace {
-bool by_key(const std::shared_ptr<node_t>& a, const std::shared_ptr<node_t>& b)
+bool by_key(const node_t& a, const node_t& b)
 {
-    if (a->key() != b->key()) return a->key() < b->key();
-    return a->sequence() < b->sequence();
-}
-
-std::vector<std::shared_ptr<node_t>> lock_all(std::vector<std::weak_ptr<node_t>>& list)
-{
-    std::vector<std::shared_ptr<node_t>> live;
-    live.reserve(list.size());
-    for (auto& w : list)
-        if (auto p = w.lock()) live.push_back(std::move(p));
-    return live;
+    return a.key() < b.key();
 }
 } // namespace
 
@@ -39,8 +30,6 @@ void has_children_t::set_parameter(float value)
 
 void has_children_t::add_child(const std::shared_ptr<node_t>& child)
 {
-    if (!child) return;
-    std::erase_if(children_, [](const auto& w) { return w.expired(); });
     children_.push_back(child);
 }
 
@@ -64,8 +53,8 @@ state_t has_children_t::combine(const state_t& parent) const
 void has_children_t::prepare(state_t& state)
 {
     state_t child_state = combine(state);
-    for (auto& child : lock_all(children_))
-        child->prepare(child_state);
+    children_.for_each([&child_state](const std::shared_ptr<node_t>& child) { child->prepare(child_state); },
+                       ptr_container::appended_t::skipped);
 }
 
 void has_children_t::draw(state_t& state)
@@ -77,34 +66,31 @@ void has_children_t::draw(state_t& state)
 
 void has_children_t::visit_sorted(state_t& state)
 {
-    auto live = lock_all(children_);
-    std::stable_sort(live.begin(), live.end(), [](const auto& a, const auto& b) { return a->key() < b->key(); });
-    for (auto& child : live)
-        child->draw(state);
+    children_.sort(by_key);
+    children_.for_each([&state](const std::shared_ptr<node_t>& child) { child->draw(state); },
+                       ptr_container::appended_t::skipped);
 }
 
 void container_t::add(const std::shared_ptr<node_t>& node)
 {
-    if (!node) return;
-    node->sequence_ = next_sequence_++;
     nodes_.push_back(node);
 }
 
 void container_t::remove(const node_t* node)
 {
-    std::erase_if(nodes_, [node](const auto& w) {
-        auto p = w.lock();
-        return !p || p.get() == node;
-    });
+    nodes_.remove(node);
 }
 
 void container_t::draw_all(state_t state)
 {
-    std::erase_if(nodes_, [](const auto& w) { return w.expired(); });
-    auto live = lock_all(nodes_);
+    // One list for both steps, so that every node drawn was prepared: a node added while
+    // preparing or drawing waits for the next frame.
+    std::vector<std::shared_ptr<node_t>> live;
+    live.reserve(nodes_.size());
+    nodes_.for_each([&live](const std::shared_ptr<node_t>& node) { live.push_back(node); });
     for (auto& node : live)
         node->prepare(state);
-    std::stable_sort(live.begin(), live.end(), by_key);
+    std::stable_sort(live.begin(), live.end(), [](const auto& a, const auto& b) { return by_key(*a, *b); });
     for (auto& node : live) {
         state_t s = state;
         node->draw(s);
@@ -113,7 +99,7 @@ void container_t::draw_all(state_t state)
 
 std::size_t container_t::live_count() const
 {
-    return std::count_if(nodes_.begin(), nodes_.end(), [](const auto& w) { return !w.expired(); });
+    return nodes_.live_count();
 }
 
 } // namespace halvex::draw

@@ -1,11 +1,11 @@
 #pragma once
 // The draw tree: nodes with a prepare and a draw step, their state, and the container that
 // draws them once per frame in key order.
+#include "base/ptr_container.h"
 #include "core/graphic/matrix.h"
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 namespace halvex::draw {
 
@@ -25,15 +25,12 @@ public:
     // Called in the sorted pass.
     virtual void draw(state_t& state) = 0;
 
+    // The order of drawing: ascending key, equal keys in the order added.
     std::int32_t key() const { return key_; }
     void set_key(std::int32_t key);
-    // The order words of the container: the key, then the sequence of insertion.
-    std::uint32_t sequence() const { return sequence_; }
 
 private:
-    friend class container_t;
     std::int32_t key_;
-    std::uint32_t sequence_ = 0;
 };
 
 // Rises whenever a draw order value changes anywhere.
@@ -60,7 +57,7 @@ public:
 
 private:
     void visit_sorted(state_t& state);
-    std::vector<std::weak_ptr<node_t>> children_;
+    ptr_container::container_t<node_t> children_;
     graphic::shared_matrix bone_ = global_camera_matrix();
     double alpha_ = 1.0;
     float parameter_ = 0.0f;
@@ -76,8 +73,7 @@ public:
     std::size_t live_count() const;
 
 private:
-    std::vector<std::weak_ptr<node_t>> nodes_;
-    std::uint32_t next_sequence_ = 0;
+    ptr_container::container_t<node_t> nodes_;
 };
 
 } // namespace halvex::draw

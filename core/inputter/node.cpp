@@ -1,39 +1,24 @@
 #include "core/inputter/node.h"
 
-#include <algorithm>
-
 namespace halvex::inputter {
 
 void container_t::add(const std::shared_ptr<node_t>& node)
 {
-    if (!node) return;
-    if (!walking_) {
-        auto first_live = std::find_if(nodes_.begin(), nodes_.end(), [](const auto& w) { return !w.expired(); });
-        nodes_.erase(nodes_.begin(), first_live);
-    }
-    nodes_.push_back(node);
+    if (!nodes_.push_back(node)) return;
     node->self_ = node;
     dirty_ = true;
 }
 
 void container_t::input_all(state_t& state)
 {
-    if (dirty_ && !walking_) {
-        std::erase_if(nodes_, [](const auto& w) { return w.expired(); });
-        std::stable_sort(nodes_.begin(), nodes_.end(),
-                         [](const auto& a, const auto& b) { return a.lock()->order() < b.lock()->order(); });
-        dirty_ = false;
-    }
-    ++walking_;
-    const std::size_t count = nodes_.size();
-    for (std::size_t i = 0; i < count && i < nodes_.size(); ++i) {
-        if (auto node = nodes_[i].lock()) {
+    if (dirty_ && nodes_.sort([](const node_t& a, const node_t& b) { return a.order() < b.order(); })) dirty_ = false;
+    nodes_.for_each(
+        [&state](const std::shared_ptr<node_t>& node) {
             state.serving = node;
             node->input(state);
-        }
-    }
+        },
+        ptr_container::appended_t::skipped);
     state.serving.reset();
-    --walking_;
 }
 
 } // namespace halvex::inputter

@@ -1,9 +1,10 @@
 #pragma once
 // Input-chain nodes, the input state handed down the chain and their weak container.
+#include "base/ptr_container.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
 
 struct frame_input_record;
 
@@ -60,16 +61,15 @@ private:
 
 class container_t {
 public:
-    // Unless walked, expired references are dropped from the front; then the node is
-    // appended. Nodes are served in ascending order value, equal values in the order added.
+    // Appends a weak reference to the node and stores it in the node. Nodes are served in
+    // ascending order value, equal values in the order added.
     void add(const std::shared_ptr<node_t>& node);
-    // Calls every live node once.
+    // Calls every live node once; nodes added meanwhile are first called in the next pass.
     void input_all(state_t& state);
     bool dirty() const { return dirty_; }
 
 private:
-    std::vector<std::weak_ptr<node_t>> nodes_;
-    int walking_ = 0;
+    ptr_container::container_t<node_t> nodes_;
     bool dirty_ = false;
 };
 

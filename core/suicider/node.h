@@ -1,7 +1,9 @@
 #pragma once
 // Nodes owned by one container that remove themselves when they are done.
+#include "base/ptr_container.h"
+
 #include <memory>
-#include <vector>
+#include <utility>
 
 namespace halvex::suicider {
 
@@ -41,22 +43,13 @@ public:
     void add(const std::shared_ptr<node_t>& node);
     // Calls f for every attached node; nodes killed meanwhile are skipped and compacted away
     // after the walk.
-    template <typename F> void for_each(F&& f)
-    {
-        ++walking_;
-        for (std::size_t i = 0; i < nodes_.size(); ++i) {
-            if (auto node = nodes_[i]) f(node);
-        }
-        if (--walking_ == 0) compact();
-    }
-    std::size_t size() const;
+    template <typename F> void for_each(F&& f) { nodes_.for_each(std::forward<F>(f)); }
+    std::size_t size() const { return nodes_.live_count(); }
 
 private:
     friend class node_t;
-    std::shared_ptr<node_t> remove(node_t* node);
-    void compact();
-    std::vector<std::shared_ptr<node_t>> nodes_;
-    int walking_ = 0;
+    std::shared_ptr<node_t> remove(node_t* node) { return nodes_.remove(node); }
+    ptr_container::container_t<node_t, std::shared_ptr<node_t>> nodes_;
 };
 
 } // namespace halvex::suicider

@@ -10,6 +10,9 @@
 namespace halvex::graphic {
 class texture_t;
 }
+namespace halvex::core {
+class core_t;
+}
 
 namespace halvex::core::ROUND_SHADOW {
 
@@ -40,5 +43,9 @@ public:
 private:
     void draw();
 };
+
+// Keeps the batch for as long as the core lives and, when the core has a 3-D hook, draws it at
+// the start of every 3-D pass, under the scene's nodes.
+void keep_round_shadow(core_t& core, const std::shared_ptr<shadow_t>& batch);
 
 } // namespace halvex::core::ROUND_SHADOW

@@ -55,24 +55,6 @@ TEST(object, pre_shared_objects_know_themselves_while_constructed)
     EXPECT_EQ(node_t::destroyed, 1) << "a failed constructor runs no destructor";
 }
 
-TEST(object, ptr_container_tolerates_changes_while_walked)
-{
-    halvex::ptr_container::container_t<int> list;
-    auto a = std::make_shared<int>(1), b = std::make_shared<int>(2);
-    list.push_back(a);
-    list.push_back(b);
-    int sum = 0;
-    list.for_each([&](int& v) {
-        sum += v;
-        if (v == 1) {
-            b.reset(); // dies mid-walk: skipped, dropped afterwards
-            list.push_back(std::make_shared<int>(0));
-        }
-    });
-    EXPECT_EQ(sum, 1);
-    EXPECT_EQ(list.live_count(), 1u);
-}
-
 TEST(system_info, program_and_machine_facts)
 {
     EXPECT_EQ(program_file_version()->dwProductVersionMS >> 16, 1u);

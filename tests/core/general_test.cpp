@@ -80,3 +80,21 @@ TEST(debugdraw, lines_live_while_their_handle_does)
     a.reset();
     EXPECT_EQ(halvex::debugdraw::lines(), (std::vector<std::string>{"nodes"}));
 }
+
+TEST(debugdraw, a_line_may_add_and_drop_lines_while_the_lines_are_collected)
+{
+    std::vector<std::shared_ptr<void>> added;
+    std::shared_ptr<void> later;
+    auto adder = halvex::debugdraw::add_text([&](std::ostream& s) {
+        s << "adder";
+        later.reset();
+        // Enough lines that a list walked by reference would move under the walk.
+        for (int i = 0; i < 64; ++i)
+            added.push_back(halvex::debugdraw::add_text([](std::ostream& t) { t << "late"; }));
+    });
+    later = halvex::debugdraw::add_text([](std::ostream& s) { s << "later"; });
+    EXPECT_EQ(halvex::debugdraw::lines(), (std::vector<std::string>{"adder"}))
+        << "a line dropped meanwhile is left out; lines added meanwhile wait for the next call";
+    adder.reset();
+    EXPECT_EQ(halvex::debugdraw::lines(), std::vector<std::string>(64, "late"));
+}

@@ -3,6 +3,7 @@
 #include "core/suicider/node.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -44,6 +45,31 @@ TEST(advancer, nodes_run_in_key_order_and_nodes_added_during_a_pass_run_in_it)
     c.advance_all({});
     EXPECT_EQ(log, "-1 5 99 ");
     EXPECT_EQ(c.live_count(), 3u);
+}
+
+TEST(advancer, a_node_throwing_ends_the_pass_and_the_next_pass_still_sorts)
+{
+    struct thrower_t : halvex::advancer::node_t {
+        explicit thrower_t(std::string& log) : log(log) {}
+        void advance(const halvex::advancer::input_gate_t&) override
+        {
+            if (armed) throw std::runtime_error("node failed");
+            log += "0 ";
+        }
+        std::string& log;
+        bool armed = true;
+    };
+    std::string log;
+    halvex::advancer::container_t c;
+    auto thrower = std::make_shared<thrower_t>(log);
+    c.add(thrower);
+    EXPECT_THROW(c.advance_all({}), std::runtime_error);
+    thrower->armed = false;
+    auto first = std::make_shared<recorder_t>(-1, log);
+    c.add(first);
+    c.advance_all({});
+    EXPECT_EQ(log, "-1 0 ") << "the failed pass no longer counts as running, so the new node was sorted in";
+    EXPECT_EQ(c.live_count(), 2u);
 }
 
 namespace {
@@ -129,30 +155,6 @@ TEST(draw, identity_handle_is_one_shared_matrix)
     EXPECT_EQ(identity_matrix_handle().get(), identity_matrix_handle().get());
     halvex::draw::state_t s;
     EXPECT_EQ(s.transform.get(), identity_matrix_handle().get());
-}
-
-#include "core/weak_list.h"
-
-#include <deque>
-
-TEST(weak_list, prune_push_back_drops_dead_ends_unless_walked)
-{
-    std::deque<std::weak_ptr<int>> list;
-    auto a = std::make_shared<int>(1), b = std::make_shared<int>(2), c = std::make_shared<int>(3);
-    list.push_back(a);
-    list.push_back(b);
-    list.push_back(c);
-    a.reset();
-    c.reset();
-    auto d = std::make_shared<int>(4);
-    halvex::weak_list_prune_push_back(list, d, true);
-    EXPECT_EQ(list.size(), 4u) << "nothing is dropped while the list is walked";
-    d.reset();
-    auto e = std::make_shared<int>(5);
-    halvex::weak_list_prune_push_back(list, e);
-    ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(*list.front().lock(), 2);
-    EXPECT_EQ(*list.back().lock(), 5);
 }
 
 TEST(draw, the_snap_flag_is_set_only_for_pure_translations)

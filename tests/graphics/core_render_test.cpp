@@ -1,4 +1,5 @@
 // The round-shadow batch drawn on a headless device, and the inverted-colour draw hook.
+#include "core/core.h"
 #include "golden/golden.h"
 #include "graphics/camera/camera.h"
 #include "graphics/core_render/invert_hook.h"
@@ -7,6 +8,8 @@
 #include "graphics_fixture.h"
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -156,6 +159,43 @@ TEST_F(InvertHook, InvertsTheChosenPassesWhileTheStateLives)
     EXPECT_EQ(colour_op(), DWORD(D3DTOP_MODULATE)) << "the stages come back when the state ends";
     invert_colour_draw_hook(true, 2, weak);
     EXPECT_EQ(colour_op(), DWORD(D3DTOP_MODULATE)) << "an expired state leaves the drawing alone";
+}
+
+// A puppet of the scene that notes which generation of the batch it saw when it rendered.
+struct puppet_t : halvex::render::node_t {
+    explicit puppet_t(float key) { set_depth_key(key); }
+    void render(const halvex::render::pass_context_t&) override { on_render(); }
+    std::function<void()> on_render = [] {};
+};
+
+TEST(SharedRenderObjects, TheRoundShadowBatchDrawsFirstInEveryPassOfTheCore)
+{
+    auto core = std::make_shared<halvex::core::core_t>(std::weak_ptr<halvex::core::core_t>{},
+                                                       std::make_shared<halvex::core::has_3d_t>());
+    auto& container = core->hook_3d()->render_container;
+
+    auto batch = std::make_shared<shadow_t>(nullptr);
+    std::weak_ptr<shadow_t> watch = batch;
+    halvex::core::ROUND_SHADOW::keep_round_shadow(*core, batch);
+    batch.reset();
+    ASSERT_FALSE(watch.expired()) << "the core keeps the batch alive";
+
+    auto puppet = std::make_shared<puppet_t>(1e30f);
+    container.add(puppet);
+    int generation_seen = -1;
+    puppet->on_render = [&] { generation_seen = watch.lock()->generation; };
+
+    for (int frame = 1; frame <= 3; ++frame) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        watch.lock()->vertices.resize(4);
+        watch.lock()->indices.assign({0, 2, 1, 3, 1, 2});
+        core->draw();
+        EXPECT_EQ(generation_seen, frame) << "the batch was drawn before the farthest puppet";
+        EXPECT_TRUE(watch.lock()->indices.empty()) << "every frame's pass empties the batch";
+    }
+
+    core.reset();
+    EXPECT_TRUE(watch.expired()) << "the batch goes with its core";
 }
 
 } // namespace

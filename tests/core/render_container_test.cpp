@@ -1,9 +1,7 @@
 // The render container: back-to-front order by depth key, re-sorting only when the order
 // stamp moved, pruning of released nodes, and nodes added or rendered during a traversal.
 #include "core/core.h"
-#include "graphics/core_render/round_shadow.h"
-#include "sprite/render/container.h"
-#include "sprite/render/shared_render_objects.h"
+#include "core/render/container.h"
 
 #include <cmath>
 #include <functional>
@@ -13,7 +11,7 @@
 
 namespace {
 
-using halvex::render::node_container_t;
+using halvex::render::container_t;
 using halvex::render::node_t;
 using halvex::render::pass_context_t;
 
@@ -45,7 +43,7 @@ protected:
         return log;
     }
     std::string log;
-    node_container_t container;
+    container_t container;
 };
 
 TEST_F(RenderContainer, RendersFarNodesFirst)
@@ -60,7 +58,7 @@ TEST_F(RenderContainer, RendersFarNodesFirst)
                             case_t{"equal keys keep their list order", {0.5f, 0.5f, 0.2f}, "abc"},
                             case_t{"a NaN key is never larger", {nan, 0.9f, 0.1f}, "abc"}}) {
         SCOPED_TRACE(c.what);
-        node_container_t scene;
+        container_t scene;
         std::vector<std::shared_ptr<recorder_t>> nodes;
         for (int i = 0; i < 3; ++i)
             nodes.push_back(std::static_pointer_cast<recorder_t>(
@@ -121,61 +119,22 @@ TEST_F(RenderContainer, NestedRenderAndAddsDuringATraversal)
     EXPECT_EQ(render(), "dab") << "the node added during the walk is sorted in by the next render";
 }
 
-TEST(RenderContainerFactory, NewThreeDHooksOwnANodeContainer)
+TEST(RenderContainerOwner, EveryThreeDHookOwnsAContainerWithNoModuleRegistered)
 {
-    auto saved = halvex::core::has_3d_t::make_render_container;
-    halvex::render::install_render_container();
+    // Made before any module of the program registered with the shell: the hook draws anyway.
     ++halvex::render::order_stamp;
-    halvex::core::has_3d_t hook;
-    auto* container = dynamic_cast<node_container_t*>(hook.render_container.get());
-    ASSERT_NE(container, nullptr);
-    EXPECT_EQ(container->last_stamp, halvex::render::order_stamp);
-
-    std::string log;
-    auto node = std::make_shared<recorder_t>("a", 0.5f, log);
-    container->add(node);
-    hook.render(pass_context_t{1});
-    EXPECT_EQ(log, "a") << "the hook's passes reach the nodes";
-    halvex::core::has_3d_t::make_render_container = saved;
-}
-
-} // namespace
-
-namespace {
-
-TEST(SharedRenderObjects, TheRoundShadowBatchDrawsFirstInEveryPassOfTheCore)
-{
-    auto saved = halvex::core::has_3d_t::make_render_container;
-    halvex::render::install_render_container();
     auto core = std::make_shared<halvex::core::core_t>(std::weak_ptr<halvex::core::core_t>{},
                                                        std::make_shared<halvex::core::has_3d_t>());
-    auto* container = dynamic_cast<node_container_t*>(core->hook_3d()->render_container.get());
-    ASSERT_NE(container, nullptr);
-
-    auto batch = std::make_shared<halvex::core::ROUND_SHADOW::shadow_t>(nullptr);
-    std::weak_ptr<halvex::core::ROUND_SHADOW::shadow_t> watch = batch;
-    halvex::render::keep_round_shadow(*core, batch);
-    batch.reset();
-    ASSERT_FALSE(watch.expired()) << "the core keeps the batch alive";
+    auto& container = core->hook_3d()->render_container;
+    EXPECT_EQ(container.last_stamp(), halvex::render::order_stamp) << "a new container starts sorted";
 
     std::string log;
-    auto puppet = std::make_shared<recorder_t>("p", 1e30f, log);
-    container->add(puppet);
-    int generation_seen = -1;
-    puppet->on_render = [&] { generation_seen = watch.lock()->generation; };
-
-    for (int frame = 1; frame <= 3; ++frame) {
-        SCOPED_TRACE(testing::Message() << "frame " << frame);
-        watch.lock()->vertices.resize(4);
-        watch.lock()->indices.assign({0, 2, 1, 3, 1, 2});
-        core->draw();
-        EXPECT_EQ(generation_seen, frame) << "the batch was drawn before the farthest puppet";
-        EXPECT_TRUE(watch.lock()->indices.empty()) << "every frame's pass empties the batch";
-    }
-
-    core.reset();
-    EXPECT_TRUE(watch.expired()) << "the batch goes with its core";
-    halvex::core::has_3d_t::make_render_container = saved;
+    auto near = std::make_shared<recorder_t>("n", 0.1f, log);
+    auto far = std::make_shared<recorder_t>("f", 0.9f, log);
+    container.add(near);
+    container.add(far);
+    core->draw();
+    EXPECT_EQ(log, "fn") << "the core's draw reaches the nodes, far first";
 }
 
 } // namespace

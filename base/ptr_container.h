@@ -1,0 +1,170 @@
+#pragma once
+// A list of references to elements that may be walked while elements are added, removed or
+// destroyed: the frame core's node containers, the render container, input stacks and
+// listener lists are all this one list.
+//
+// Nothing is unlinked while a walk runs, so a walk never loses its place: an element removed
+// or destroyed meanwhile leaves an empty entry that the walk skips, and the outermost walk
+// unlinks the empty entries when it ends (also when it ends by an exception). Not thread-safe.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+namespace halvex::ptr_container {
+
+// Whether a walk reaches the entries appended while it runs.
+enum class appended_t {
+    visited, // in this same walk
+    skipped, // from the next walk on
+};
+
+// Ref is std::weak_ptr<T> (the list only watches its elements) or std::shared_ptr<T> (the list
+// owns them until they are removed).
+template <class T, class Ref = std::weak_ptr<T>> class container_t {
+    static_assert(std::is_same_v<Ref, std::weak_ptr<T>> || std::is_same_v<Ref, std::shared_ptr<T>>,
+                  "entries are weak or shared pointers to T");
+
+public:
+    container_t() = default;
+    container_t(const container_t&) = delete;
+    container_t& operator=(const container_t&) = delete;
+
+    // Marks the list walked for as long as it lives; when the outermost guard ends, the empty
+    // entries are unlinked.
+    class walk_guard_t {
+    public:
+        explicit walk_guard_t(container_t& list) : list_(list) { ++list_.walking_; }
+        ~walk_guard_t()
+        {
+            if (--list_.walking_ == 0) list_.prune();
+        }
+        walk_guard_t(const walk_guard_t&) = delete;
+        walk_guard_t& operator=(const walk_guard_t&) = delete;
+
+    private:
+        container_t& list_;
+    };
+
+    // Unless walked, unlinks empty entries at both ends (cheap, and enough to keep a list that
+    // is only appended to from growing); then appends the element unless it is empty.
+    // Answers whether it appended.
+    bool push_back(const std::shared_ptr<T>& element)
+    {
+        if (!walking_) {
+            while (!entries_.empty() && empty_entry(entries_.back()))
+                entries_.pop_back();
+            entries_.erase(entries_.begin(), std::find_if_not(entries_.begin(), entries_.end(), empty_entry));
+        }
+        if (!element) return false;
+        entries_.push_back({Ref(element), next_sequence_++});
+        ++changes_;
+        return true;
+    }
+
+    // Empties every entry of the element (unlinked now, or after the walk). Answers the
+    // element, so that it lives at least until the caller lets it go.
+    std::shared_ptr<T> remove(const T* element)
+    {
+        std::shared_ptr<T> held;
+        if (!element) return held;
+        for (auto& e : entries_) {
+            if (auto p = lock(e); p.get() == element) {
+                held = std::move(p);
+                e.ref.reset();
+            }
+        }
+        ++changes_;
+        prune();
+        return held;
+    }
+
+    // Calls f(const std::shared_ptr<T>&) for every live element in list order, holding the
+    // element while f runs. Elements that die before their turn are skipped.
+    template <class F> void for_each(F&& f, appended_t appended = appended_t::visited)
+    {
+        walk_guard_t guard(*this);
+        // Entries stay where they are during the walk, so an index stays good; f may append,
+        // so the element is copied out before f runs.
+        const std::size_t count = entries_.size();
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            if (appended == appended_t::skipped && i == count) break;
+            if (auto element = lock(entries_[i])) f(element);
+        }
+    }
+
+    // Orders the live elements by less(const T&, const T&); equal ones stay in the order they
+    // were added, whatever earlier sorts did. Refused while walked (it would move entries
+    // under the walk): answers whether it sorted.
+    template <class Less> bool sort(Less&& less)
+    {
+        if (walking_) return false;
+        prune();
+        walk_guard_t guard(*this); // `less` may reach back into the list
+        std::stable_sort(entries_.begin(), entries_.end(), [&less](const entry_t& a, const entry_t& b) {
+            const auto x = lock(a), y = lock(b);
+            if (!x || !y) return x && !y; // an element that died meanwhile goes last
+            if (less(*x, *y)) return true;
+            if (less(*y, *x)) return false;
+            return a.sequence < b.sequence;
+        });
+        return true;
+    }
+
+    // The last live element, or none.
+    std::shared_ptr<T> back() const
+    {
+        for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
+            if (auto element = lock(*it)) return element;
+        return nullptr;
+    }
+
+    // Unlinks every empty entry, unless walked.
+    void prune()
+    {
+        if (!walking_) std::erase_if(entries_, empty_entry);
+    }
+
+    std::size_t live_count() const
+    {
+        std::size_t n = 0;
+        for (const auto& e : entries_)
+            n += empty_entry(e) ? 0 : 1;
+        return n;
+    }
+    // Entries, empty ones included.
+    std::size_t size() const { return entries_.size(); }
+    bool iterating() const { return walking_ != 0; }
+    // Rises with every append and remove.
+    std::uint64_t changes() const { return changes_; }
+
+private:
+    struct entry_t {
+        Ref ref;
+        std::uint64_t sequence; // the order of adding, for the ties of a sort
+    };
+
+    static std::shared_ptr<T> lock(const entry_t& e)
+    {
+        if constexpr (std::is_same_v<Ref, std::weak_ptr<T>>)
+            return e.ref.lock();
+        else
+            return e.ref;
+    }
+    static bool empty_entry(const entry_t& e)
+    {
+        if constexpr (std::is_same_v<Ref, std::weak_ptr<T>>)
+            return e.ref.expired();
+        else
+            return e.ref == nullptr;
+    }
+
+    std::vector<entry_t> entries_;
+    int walking_ = 0;
+    std::uint64_t next_sequence_ = 0;
+    std::uint64_t changes_ = 0;
+};
+
+} // namespace halvex::ptr_container
