@@ -1,14 +1,17 @@
 // The program in a real window on a virtual X server: it opens the window, runs frames, saves
 // the screenshot and exits cleanly, once when the window is closed and once on SIGTERM.
+// clang-format off
+// Before the X11 headers, whose macros (None, Bool) break it.
+#include <gtest/gtest.h>
+// clang-format on
+
 #include "testing/temp_env.h"
 
-// Before the X11 headers, whose macros (None, Bool) break it.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
-#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <string>
