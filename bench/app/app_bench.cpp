@@ -9,31 +9,33 @@
 #include "graphics/shell_hooks.h"
 #include "sound/shell_hooks.h"
 #include "sprite/shell_hooks.h"
+#include "testing/temp_env.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-// Resident memory of the process in bytes.
+// Resident memory of the process in bytes ("VmRSS" of /proc/self/status).
 double resident_bytes()
 {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE));
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word)
+        if (word == "VmRSS:") {
+            double kib = 0;
+            status >> kib;
+            return kib * 1024.0;
+        }
+    return 0;
 }
 
 struct frame_record_t {
     unsigned warm_up = 0;
-    unsigned frames = 0;
+    unsigned frames = 0, total = 0;
     std::uint64_t allocations_at_warm = 0, allocations_at_end = 0;
     std::int64_t heap_at_warm = 0, heap_at_end = 0;
     double resident_at_warm = 0, resident_at_end = 0;
@@ -45,11 +47,8 @@ void BM_ProgramFrames(benchmark::State& state)
 {
     const unsigned frames = unsigned(state.range(0));
     const unsigned warm_up = 120;
-    const std::filesystem::path home =
-        std::filesystem::temp_directory_path() / ("bench_app." + std::to_string(getpid()));
-    std::filesystem::create_directories(home);
-    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    // The user folders point into a temporary folder (removed at the end), never the real home.
+    const std::string home = testing_env::temp_root();
 
     halvex::graphic::register_with_shell();
     halvex::sound::register_with_shell();
@@ -57,21 +56,25 @@ void BM_ProgramFrames(benchmark::State& state)
     static frame_record_t record;
     record = frame_record_t{};
     record.warm_up = warm_up;
+    record.total = frames;
     // Last in the last slot, so a frame's count covers every slot before it.
     halvex::app::add_frame_hook(
         halvex::app::frame_slot::after_present,
         [](const halvex::app::frame_args_t&) {
             ++record.frames;
+            // Reading the memory figure allocates: before the counts at the start, after them at the end.
             if (record.frames == record.warm_up) {
+                record.resident_at_warm = resident_bytes();
                 record.allocations_at_warm = bench::allocations();
                 record.heap_at_warm = bench::live_bytes();
-                record.resident_at_warm = resident_bytes();
                 record.warm_time = std::chrono::steady_clock::now();
             }
-            record.allocations_at_end = bench::allocations();
-            record.heap_at_end = bench::live_bytes();
-            record.resident_at_end = resident_bytes();
-            record.end_time = std::chrono::steady_clock::now();
+            if (record.frames == record.total) {
+                record.allocations_at_end = bench::allocations();
+                record.heap_at_end = bench::live_bytes();
+                record.end_time = std::chrono::steady_clock::now();
+                record.resident_at_end = resident_bytes();
+            }
             return true;
         },
         1 << 30);
@@ -81,8 +84,9 @@ void BM_ProgramFrames(benchmark::State& state)
     int code = 0;
     for (auto _ : state)
         code = halvex::app::run_program(5, argv);
-    std::filesystem::remove_all(home);
-    if (code != 0 || record.frames <= warm_up) {
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+    if (code != 0 || record.frames != frames || frames <= warm_up) {
         state.SkipWithError("the program did not run its frames");
         return;
     }
