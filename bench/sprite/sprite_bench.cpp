@@ -76,8 +76,11 @@ void BM_UpdateAll500(benchmark::State& state)
         sprite->SetAnimation(&data->animations[0], ISprite::flag_playing | ISprite::flag_loop, i * 0.001);
         sprites.push_back(std::move(sprite));
     }
+    ISprite::UpdateAll(1.0 / 60.0);
+    const bench::allocation_scope_t frames;
     for (auto _ : state)
         ISprite::UpdateAll(1.0 / 60.0);
+    state.counters["allocs/frame"] = double(frames.count()) / double(state.iterations());
     sprites.clear();
 }
 BENCHMARK(BM_UpdateAll500);
