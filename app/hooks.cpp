@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace halvex::app {
@@ -14,6 +15,7 @@ struct frame_entry_t {
     int id;
     int order;
     frame_hook_t hook;
+    bool removed = false; // taken out while a slot ran; erased when the runs end
 };
 
 std::array<std::vector<frame_entry_t>, static_cast<std::size_t>(frame_slot::count)>& frame_slots()
@@ -37,37 +39,95 @@ std::array<std::vector<std::function<void()>>, static_cast<std::size_t>(exit_ste
 int next_id = 1;
 bool exit_done = false;
 
+// Slots run over their lists in place, so that a frame allocates nothing. While any slot
+// runs, a hook added waits in `waiting_hooks` and a hook removed is only marked (it no longer
+// runs); both take effect when the outermost run ends.
+int slot_runs = 0;
+std::vector<std::pair<frame_slot, frame_entry_t>>& waiting_hooks()
+{
+    static std::vector<std::pair<frame_slot, frame_entry_t>> waiting;
+    return waiting;
+}
+
+void insert_hook(frame_slot slot, frame_entry_t entry)
+{
+    auto& list = frame_slots()[static_cast<std::size_t>(slot)];
+    auto at = std::upper_bound(list.begin(), list.end(), entry.order,
+                               [](int o, const frame_entry_t& e) { return o < e.order; });
+    list.insert(at, std::move(entry));
+}
+
+// Applies what hooks changed during the runs.
+void settle_hooks()
+{
+    for (auto& list : frame_slots())
+        std::erase_if(list, [](const frame_entry_t& e) { return e.removed; });
+    auto& waiting = waiting_hooks();
+    for (auto& [slot, entry] : waiting)
+        insert_hook(slot, std::move(entry));
+    waiting.clear();
+}
+
+class slot_run_t {
+public:
+    slot_run_t() { ++slot_runs; }
+    ~slot_run_t()
+    {
+        if (--slot_runs == 0) settle_hooks();
+    }
+    slot_run_t(const slot_run_t&) = delete;
+    slot_run_t& operator=(const slot_run_t&) = delete;
+};
+
 } // namespace
 
 int add_frame_hook(frame_slot slot, frame_hook_t hook, int order)
 {
-    auto& list = frame_slots()[static_cast<std::size_t>(slot)];
     const int id = next_id++;
-    auto at =
-        std::upper_bound(list.begin(), list.end(), order, [](int o, const frame_entry_t& e) { return o < e.order; });
-    list.insert(at, frame_entry_t{id, order, std::move(hook)});
+    frame_entry_t entry{id, order, std::move(hook)};
+    if (slot_runs > 0)
+        waiting_hooks().emplace_back(slot, std::move(entry));
+    else
+        insert_hook(slot, std::move(entry));
     return id;
 }
 
 void remove_frame_hook(int id)
 {
-    for (auto& list : frame_slots())
-        std::erase_if(list, [id](const frame_entry_t& e) { return e.id == id; });
+    std::erase_if(waiting_hooks(), [id](const auto& w) { return w.second.id == id; });
+    for (auto& list : frame_slots()) {
+        if (slot_runs == 0) {
+            std::erase_if(list, [id](const frame_entry_t& e) { return e.id == id; });
+            continue;
+        }
+        for (frame_entry_t& e : list)
+            if (e.id == id) e.removed = true;
+    }
 }
 
 void clear_frame_hooks()
 {
-    for (auto& list : frame_slots())
-        list.clear();
+    waiting_hooks().clear();
+    for (auto& list : frame_slots()) {
+        if (slot_runs == 0) {
+            list.clear();
+            continue;
+        }
+        for (frame_entry_t& e : list)
+            e.removed = true;
+    }
 }
 
 bool run_frame_slot(frame_slot slot, const frame_args_t& args)
 {
+    const slot_run_t run;
     bool all = true;
-    // A copy: a hook may add or remove hooks.
-    const auto list = frame_slots()[static_cast<std::size_t>(slot)];
-    for (const auto& e : list)
-        if (e.hook && !e.hook(args)) all = false;
+    // By index and count: hooks added meanwhile wait outside the list, so it does not move.
+    const auto& list = frame_slots()[static_cast<std::size_t>(slot)];
+    for (std::size_t i = 0, n = list.size(); i < n; ++i) {
+        const frame_entry_t& e = list[i];
+        if (!e.removed && e.hook && !e.hook(args)) all = false;
+    }
     return all;
 }
 

@@ -1,5 +1,6 @@
 // The sprite player's per-frame update and the reader at the format's limits.
 #include "base/path.h"
+#include "bench/common/alloc_counter.h"
 #include "graphics/camera/camera.h"
 #include "graphics/device/application.h"
 #include "platform/win32/file.h"
@@ -75,14 +76,18 @@ void BM_UpdateAll500(benchmark::State& state)
         sprite->SetAnimation(&data->animations[0], ISprite::flag_playing | ISprite::flag_loop, i * 0.001);
         sprites.push_back(std::move(sprite));
     }
+    ISprite::UpdateAll(1.0 / 60.0);
+    const bench::allocation_scope_t frames;
     for (auto _ : state)
         ISprite::UpdateAll(1.0 / 60.0);
+    state.counters["allocs/frame"] = double(frames.count()) / double(state.iterations());
     sprites.clear();
 }
 BENCHMARK(BM_UpdateAll500);
 
 // 200 sprites of four cells each drawn into the 3-D scene of a headless 1280x720 device,
 // one frame per iteration (the device's work included, as a frame would wait for it).
+// Reports the heap allocations of a frame once warm: the draw should make none.
 void BM_Draw3D200(benchmark::State& state)
 {
     halvex::sprite::reset_services();
@@ -130,14 +135,31 @@ void BM_Draw3D200(benchmark::State& state)
     device->SetRenderState(D3DRS_ZENABLE, TRUE);
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     device->SetRenderState(D3DRS_LIGHTING, FALSE);
-    for (auto _ : state) {
+    auto frame = [&] {
         device->BeginScene();
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
         for (auto& sprite : sprites)
-            sprite->Draw3D(5);
+            sprite->Draw3D(ISprite::pass_all_blends);
         device->EndScene();
         device->Present(nullptr, nullptr, nullptr, nullptr);
+    };
+    for (int i = 0; i < 3; ++i)
+        frame();
+    std::uint64_t frame_allocations = 0, draw_allocations = 0;
+    for (auto _ : state) {
+        const bench::allocation_scope_t whole;
+        device->BeginScene();
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        const bench::allocation_scope_t draws;
+        for (auto& sprite : sprites)
+            sprite->Draw3D(ISprite::pass_all_blends);
+        draw_allocations += draws.count();
+        device->EndScene();
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+        frame_allocations += whole.count();
     }
+    state.counters["allocs/frame"] = double(frame_allocations) / double(state.iterations());
+    state.counters["Draw3D_allocs/frame"] = double(draw_allocations) / double(state.iterations());
     sprites.clear();
     D3DApplication::Release();
     halvex::paths::set_program_folder(L"");

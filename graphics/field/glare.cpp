@@ -1,7 +1,7 @@
 #include "graphics/field/glare.h"
 
 #include "base/log.h"
-#include "graphics/model/state_saver.h"
+#include "graphics/state/state_saver.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 #include "graphics/model/effect.h"
 #include "graphics/model/mesh_draw.h"
 #include "graphics/model/model.h"
-#include "graphics/model/state_saver.h"
+#include "graphics/state/state_saver.h"
 #include "platform/d3d9/d3d9.h"
 
 #include <algorithm>

@@ -3,15 +3,15 @@
 #include "base/log.h"
 #include "base/text.h"
 #include "graphics/device/application.h"
-#include "graphics/state/scopes.h"
+#include "graphics/state/state_saver.h"
 #include "graphics/texture/texture.h"
 #include "platform/win32/file.h"
+#include "platform/win32/text.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <list>
-#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -72,19 +72,19 @@ std::string installed_family(const std::string& face_cp932)
     return "";
 }
 
-bool hex_digits(const std::wstring& s, std::size_t at, std::size_t n, unsigned& value)
+bool hex_digits(const std::vector<char32_t>& s, std::size_t at, std::size_t n, unsigned& value)
 {
     if (at + n > s.size()) return false;
     value = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const wchar_t c = s[at + i];
+        const char32_t c = s[at + i];
         unsigned d;
-        if (c >= L'0' && c <= L'9')
-            d = unsigned(c - L'0');
-        else if (c >= L'a' && c <= L'f')
-            d = unsigned(c - L'a' + 10);
-        else if (c >= L'A' && c <= L'F')
-            d = unsigned(c - L'A' + 10);
+        if (c >= U'0' && c <= U'9')
+            d = unsigned(c - U'0');
+        else if (c >= U'a' && c <= U'f')
+            d = unsigned(c - U'a' + 10);
+        else if (c >= U'A' && c <= U'F')
+            d = unsigned(c - U'A' + 10);
         else
             return false;
         value = value * 16 + d;
@@ -98,43 +98,92 @@ struct item_t {
     D3DCOLOR colour = 0;
 };
 
-// Splits marked-up text into glyphs, icon cells and line breaks with their colours.
-std::vector<item_t> parse(const char* begin, const char* end, DWORD flags, D3DCOLOR base, D3DCOLOR& after)
-{
-    const std::wstring text = to_wide(begin, int(end - begin));
-    const bool tags = (flags & font_colour_tags) && !(flags & font_single_colour);
-    std::vector<item_t> items;
-    D3DCOLOR colour = base;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const wchar_t c = text[i];
-        unsigned v = 0;
-        if (c == L'\\' && i + 1 < text.size()) {
-            items.push_back({item_t::glyph, char32_t(text[++i]), colour});
-        } else if (c == L'\n') {
-            items.push_back({item_t::newline, 0, colour});
-        } else if (c == L'\r') {
-        } else if (c == L'{' && hex_digits(text, i + 1, 2, v) && i + 3 < text.size() && text[i + 3] == L'}') {
-            if (!(flags & font_no_icons)) items.push_back({item_t::icon, char32_t(v), colour});
-            i += 3;
-        } else if (tags && c == L'[' && i + 1 < text.size() && text[i + 1] == L']') {
-            colour = base;
-            i += 1;
-        } else if (tags && c == L'[' && hex_digits(text, i + 1, 6, v) && i + 7 < text.size() && text[i + 7] == L']') {
-            colour = (base & 0xFF000000u) | v;
-            i += 7;
-        } else {
-            items.push_back({item_t::glyph, char32_t(c), colour});
-        }
-    }
-    after = colour;
-    return items;
-}
-
 struct quad_vertex_t {
     float x, y, z, rhw;
     D3DCOLOR colour;
     float u, v;
 };
+
+// Decodes CP932 text into code points, as the system conversion does, without a heap
+// allocation once `out` has grown: ASCII and half-width katakana directly, double-byte
+// characters one at a time (each too short to need the heap).
+void decode_cp932(const char* begin, const char* end, std::vector<char32_t>& out)
+{
+    out.clear();
+    for (const char* p = begin; p < end;) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c < 0x80) {
+            out.push_back(c);
+            ++p;
+            continue;
+        }
+        if (c >= 0xA1 && c <= 0xDF) {
+            out.push_back(char32_t(0xFF61 + (c - 0xA1)));
+            ++p;
+            continue;
+        }
+        const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+        const int length = lead && end - p >= 2 ? 2 : 1;
+        wchar_t wide[3] = {};
+        const int got = MultiByteToWideChar(CP_SHIFT_JIS, 0, p, length, wide, 3);
+        if (got >= 1 && wide[0] != L'\xFFFD') {
+            for (int i = 0; i < got; ++i)
+                out.push_back(char32_t(wide[i]));
+            p += length;
+        } else {
+            // Undecodable: one replacement for the first byte, then on from the next.
+            out.push_back(U'\xFFFD');
+            ++p;
+        }
+    }
+}
+
+// Buffers that a text's draw or measure reuses, so that a warm draw allocates nothing.
+struct text_scratch_t {
+    std::vector<char32_t> codes;
+    std::vector<item_t> items;
+    std::vector<int> line_widths;
+    std::vector<quad_vertex_t> text_quads, icon_quads;
+};
+
+text_scratch_t& text_scratch()
+{
+    thread_local text_scratch_t scratch;
+    return scratch;
+}
+
+// Splits marked-up text into glyphs, icon cells and line breaks with their colours.
+void parse(const char* begin, const char* end, DWORD flags, D3DCOLOR base, D3DCOLOR& after, text_scratch_t& scratch)
+{
+    decode_cp932(begin, end, scratch.codes);
+    const std::vector<char32_t>& text = scratch.codes;
+    std::vector<item_t>& items = scratch.items;
+    items.clear();
+    const bool tags = (flags & font_colour_tags) && !(flags & font_single_colour);
+    D3DCOLOR colour = base;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
+        unsigned v = 0;
+        if (c == U'\\' && i + 1 < text.size()) {
+            items.push_back({item_t::glyph, text[++i], colour});
+        } else if (c == U'\n') {
+            items.push_back({item_t::newline, 0, colour});
+        } else if (c == U'\r') {
+        } else if (c == U'{' && hex_digits(text, i + 1, 2, v) && i + 3 < text.size() && text[i + 3] == U'}') {
+            if (!(flags & font_no_icons)) items.push_back({item_t::icon, char32_t(v), colour});
+            i += 3;
+        } else if (tags && c == U'[' && i + 1 < text.size() && text[i + 1] == U']') {
+            colour = base;
+            i += 1;
+        } else if (tags && c == U'[' && hex_digits(text, i + 1, 6, v) && i + 7 < text.size() && text[i + 7] == U']') {
+            colour = (base & 0xFF000000u) | v;
+            i += 7;
+        } else {
+            items.push_back({item_t::glyph, c, colour});
+        }
+    }
+    after = colour;
+}
 
 void add_quad(std::vector<quad_vertex_t>& out, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
               float v1, D3DCOLOR c)
@@ -350,7 +399,9 @@ SIZE D3DFont::Measure(const char* begin, const char* end, DWORD measure_flags) c
     if (!begin) return s;
     if (!end) end = begin + std::strlen(begin);
     D3DCOLOR after;
-    const auto items = parse(begin, end, measure_flags | font_measuring, colour, after);
+    text_scratch_t& scratch = text_scratch();
+    parse(begin, end, measure_flags | font_measuring, colour, after, scratch);
+    const std::vector<item_t>& items = scratch.items;
     std::lock_guard lock(font_lock());
     sheet->ensure(items);
     const int line = sheet->face->line_height();
@@ -370,6 +421,119 @@ SIZE D3DFont::Measure(const char* begin, const char* end, DWORD measure_flags) c
     s.cy = lines * line;
     return s;
 }
+
+namespace {
+
+// The glyph and icon quads of the parsed text at each offset of the draw.
+void build_quads(const D3DFont& font, const D3DFont::draw_params_t& p, const D3DFont_UserIcon* icon,
+                 text_scratch_t& scratch)
+{
+    const std::vector<item_t>& items = scratch.items;
+    // Line widths for the alignment.
+    std::vector<int>& widths = scratch.line_widths;
+    widths.assign(1, 0);
+    for (const item_t& it : items) {
+        if (it.kind == item_t::newline)
+            widths.push_back(0);
+        else if (it.kind == item_t::icon)
+            widths.back() += font.size;
+        else if (const auto* e = font.sheet->find(it.code))
+            widths.back() += e->advance;
+    }
+    const DWORD align = p.flags & font_align_mask;
+    const float single[2] = {p.x, p.y};
+    const float* offsets = p.offsets ? p.offsets : single;
+    const int offset_count = p.offsets ? p.offset_count : 1;
+    std::vector<quad_vertex_t>& text_quads = scratch.text_quads;
+    std::vector<quad_vertex_t>& icon_quads = scratch.icon_quads;
+    text_quads.clear();
+    icon_quads.clear();
+    const float su = 1.0f / sheet_size;
+    const int ascender = font.sheet->face->ascender(), line = font.sheet->face->line_height();
+    for (int o = 0; o < offset_count; ++o) {
+        const float ox = offsets[o * 2], oy = offsets[o * 2 + 1];
+        std::size_t line_index = 0;
+        auto line_start = [&] {
+            const int w = widths[line_index];
+            return ox - (align == 1 ? w / 2.0f : align == 2 ? float(w) : 0.0f);
+        };
+        float pen = line_start(), base = oy + ascender;
+        for (const item_t& it : items) {
+            const D3DCOLOR c = (p.flags & font_single_colour) ? p.colour : it.colour;
+            if (it.kind == item_t::newline) {
+                ++line_index;
+                pen = line_start();
+                base += line * font.scale_y;
+                continue;
+            }
+            if (it.kind == item_t::icon) {
+                if (icon && icon->texture && icon->cell_count > 0) {
+                    const int cell = int(it.code) % icon->cell_count;
+                    const float tw = float(icon->texture->surface_width), th = float(icon->texture->surface_height);
+                    add_quad(
+                        icon_quads, pen, base - ascender + (line - font.size) / 2.0f, pen + font.size * font.scale_x,
+                        base - ascender + (line - font.size) / 2.0f + font.size * font.scale_y,
+                        cell * icon->cell_width / tw, 0, (cell + 1) * icon->cell_width / tw, icon->cell_height / th, c);
+                }
+                pen += font.size * font.scale_x;
+                continue;
+            }
+            const auto* e = font.sheet->find(it.code);
+            if (!e) continue;
+            if (e->width > 0 && e->height > 0) {
+                const float x0 = std::floor(pen + e->left * font.scale_x),
+                            y0 = std::floor(base - e->top * font.scale_y);
+                add_quad(text_quads, x0, y0, x0 + e->width * font.scale_x, y0 + e->height * font.scale_y, e->x * su,
+                         e->y * su, (e->x + e->width) * su, (e->y + e->height) * su, c);
+            }
+            pen += e->advance * font.scale_x;
+        }
+    }
+}
+
+// Draws the quads with the text's states, and puts the states back.
+HRESULT draw_quads(IDirect3DDevice9* d, const glyph_sheet_t& sheet, const RECT* clip, const D3DFont_UserIcon* icon,
+                   const text_scratch_t& scratch)
+{
+    state_saver_t states(d);
+    states.render(D3DRS_ALPHABLENDENABLE, TRUE);
+    states.render(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    states.render(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    states.render(D3DRS_ALPHATESTENABLE, FALSE);
+    states.render(D3DRS_ZENABLE, FALSE);
+    states.render(D3DRS_CULLMODE, D3DCULL_NONE);
+    states.render(D3DRS_LIGHTING, FALSE);
+    states.fvf(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    // A clip rectangle cuts the text with the scissor test.
+    if (clip) {
+        states.render(D3DRS_SCISSORTESTENABLE, TRUE);
+        states.scissor_rect(*clip);
+    }
+    states.sampler(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    states.sampler(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    states.save_texture(0);
+    states.stage(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    states.stage(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    states.stage(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    states.stage(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    states.stage(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    states.stage(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    states.stage(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    states.stage(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+    // All glyphs of the text in one draw, then all its icons in another.
+    HRESULT hr = S_OK;
+    const auto& text_quads = scratch.text_quads;
+    const auto& icon_quads = scratch.icon_quads;
+    if (!text_quads.empty() && sheet.texture && sheet.texture->texture &&
+        SUCCEEDED(d->SetTexture(0, sheet.texture->texture)))
+        hr = d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, UINT(text_quads.size() / 3), text_quads.data(),
+                                sizeof(quad_vertex_t));
+    if (!icon_quads.empty() && icon->texture->texture && SUCCEEDED(d->SetTexture(0, icon->texture->texture)))
+        d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, UINT(icon_quads.size() / 3), icon_quads.data(), sizeof(quad_vertex_t));
+    return hr;
+}
+
+} // namespace
 
 HRESULT D3DFont::Draw(D3DFont* font, const char* text, float x, float y, D3DCOLOR c)
 {
@@ -394,102 +558,15 @@ HRESULT D3DFont::Draw(draw_params_t& p)
     IDirect3DDevice9* d = scope_device();
     if (!d || !p.text) return E_FAIL;
     const char* end = p.end ? p.end : p.text + std::strlen(p.text);
-    const auto items = parse(p.text, end, p.flags, p.colour, p.colour_after);
+    text_scratch_t& scratch = text_scratch();
+    parse(p.text, end, p.flags, p.colour, p.colour_after, scratch);
     colour = p.colour_after;
     std::lock_guard lock(font_lock());
-    sheet->ensure(items);
-    std::shared_ptr<D3DFont_UserIcon> icon = user_icon ? user_icon : global_icon.icon;
-
-    // Line widths for the alignment.
-    std::vector<int> widths(1, 0);
-    for (const item_t& it : items) {
-        if (it.kind == item_t::newline)
-            widths.push_back(0);
-        else if (it.kind == item_t::icon)
-            widths.back() += size;
-        else if (const auto* e = sheet->find(it.code))
-            widths.back() += e->advance;
-    }
-    const DWORD align = p.flags & font_align_mask;
-    const float single[2] = {p.x, p.y};
-    const float* offsets = p.offsets ? p.offsets : single;
-    const int offset_count = p.offsets ? p.offset_count : 1;
-    std::vector<quad_vertex_t> text_quads, icon_quads;
-    const float su = 1.0f / sheet_size;
-    const int ascender = sheet->face->ascender(), line = sheet->face->line_height();
-    for (int o = 0; o < offset_count; ++o) {
-        const float ox = offsets[o * 2], oy = offsets[o * 2 + 1];
-        std::size_t line_index = 0;
-        auto line_start = [&] {
-            const int w = widths[line_index];
-            return ox - (align == 1 ? w / 2.0f : align == 2 ? float(w) : 0.0f);
-        };
-        float pen = line_start(), base = oy + ascender;
-        for (const item_t& it : items) {
-            const D3DCOLOR c = (p.flags & font_single_colour) ? p.colour : it.colour;
-            if (it.kind == item_t::newline) {
-                ++line_index;
-                pen = line_start();
-                base += line * scale_y;
-                continue;
-            }
-            if (it.kind == item_t::icon) {
-                if (icon && icon->texture && icon->cell_count > 0) {
-                    const int cell = int(it.code) % icon->cell_count;
-                    const float tw = float(icon->texture->surface_width), th = float(icon->texture->surface_height);
-                    add_quad(icon_quads, pen, base - ascender + (line - size) / 2.0f, pen + size * scale_x,
-                             base - ascender + (line - size) / 2.0f + size * scale_y, cell * icon->cell_width / tw, 0,
-                             (cell + 1) * icon->cell_width / tw, icon->cell_height / th, c);
-                }
-                pen += size * scale_x;
-                continue;
-            }
-            const auto* e = sheet->find(it.code);
-            if (!e) continue;
-            if (e->width > 0 && e->height > 0) {
-                const float x0 = std::floor(pen + e->left * scale_x), y0 = std::floor(base - e->top * scale_y);
-                add_quad(text_quads, x0, y0, x0 + e->width * scale_x, y0 + e->height * scale_y, e->x * su, e->y * su,
-                         (e->x + e->width) * su, (e->y + e->height) * su, c);
-            }
-            pen += e->advance * scale_x;
-        }
-    }
-    if (text_quads.empty() && icon_quads.empty()) return S_OK;
-
-    render_state_restorer_t blend(D3DRS_ALPHABLENDENABLE, TRUE), src(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA),
-        dst(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA), test(D3DRS_ALPHATESTENABLE, FALSE), z(D3DRS_ZENABLE, FALSE),
-        cull(D3DRS_CULLMODE, D3DCULL_NONE), lighting(D3DRS_LIGHTING, FALSE);
-    fvf_restorer_t fvf(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
-    // A clip rectangle cuts the text with the scissor test.
-    RECT saved_scissor{};
-    const bool clipped = p.clip && SUCCEEDED(d->GetScissorRect(&saved_scissor));
-    std::optional<render_state_restorer_t> scissor;
-    if (clipped) {
-        scissor.emplace(D3DRS_SCISSORTESTENABLE, TRUE);
-        d->SetScissorRect(p.clip);
-    }
-    sampler_filter_guard_t filter(D3DTEXF_POINT);
-    texture_stage_guard_t stage(0);
-    struct {
-        DWORD stage, type, value, saved;
-    } states[] = {{0, D3DTSS_COLOROP, D3DTOP_MODULATE, 0}, {0, D3DTSS_COLORARG1, D3DTA_TEXTURE, 0},
-                  {0, D3DTSS_COLORARG2, D3DTA_DIFFUSE, 0}, {0, D3DTSS_ALPHAOP, D3DTOP_MODULATE, 0},
-                  {0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE, 0}, {0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE, 0},
-                  {1, D3DTSS_COLOROP, D3DTOP_DISABLE, 0},  {1, D3DTSS_ALPHAOP, D3DTOP_DISABLE, 0}};
-    for (auto& s : states) {
-        d->GetTextureStageState(s.stage, s.type, &s.saved);
-        d->SetTextureStageState(s.stage, s.type, s.value);
-    }
-    HRESULT hr = S_OK;
-    if (!text_quads.empty() && stage.bind(sheet->texture))
-        hr = d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, UINT(text_quads.size() / 3), text_quads.data(),
-                                sizeof(quad_vertex_t));
-    if (!icon_quads.empty() && stage.bind(icon->texture))
-        d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, UINT(icon_quads.size() / 3), icon_quads.data(), sizeof(quad_vertex_t));
-    for (auto it = std::rbegin(states); it != std::rend(states); ++it)
-        d->SetTextureStageState(it->stage, it->type, it->saved);
-    if (clipped) d->SetScissorRect(&saved_scissor);
-    return hr;
+    sheet->ensure(scratch.items);
+    D3DFont_UserIcon* icon = user_icon ? user_icon.get() : global_icon.icon.get();
+    build_quads(*this, p, icon, scratch);
+    if (scratch.text_quads.empty() && scratch.icon_quads.empty()) return S_OK;
+    return draw_quads(d, *sheet, p.clip, icon, scratch);
 }
 
 std::string find_installed_font(const std::vector<std::string>& faces)

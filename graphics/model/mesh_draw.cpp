@@ -5,7 +5,7 @@
 #include "graphics/camera/camera.h"
 #include "graphics/field/xfile_extend.h"
 #include "graphics/model/model.h"
-#include "graphics/model/state_saver.h"
+#include "graphics/state/state_saver.h"
 #include "graphics/texture/texture.h"
 #include "platform/d3d9/d3d9.h"
 

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <list>
 #include <mutex>
-#include <optional>
 
 namespace {
 
@@ -100,7 +99,7 @@ void D3DPlane::Transform()
     const float uv[4][2] = {{0, 0}, {u1, 0}, {u1, v1}, {0, v1}};
     const float c = std::cos(rotation), s = std::sin(rotation);
     const float offset = (flags & plane_half_pixel) ? 0.5f : 0.0f;
-    std::vector<vertex2_t> quad(4);
+    vertex2_t quad[4];
     float min_x = 1e30f, min_y = 1e30f, max_x = -1e30f, max_y = -1e30f;
     for (int i = 0; i < 4; ++i) {
         const float dx = (corners[i][0] - pivot_x) * scale_x, dy = (corners[i][1] - pivot_y) * scale_y;
@@ -112,8 +111,8 @@ void D3DPlane::Transform()
         min_y = std::min(min_y, py), max_y = std::max(max_y, py);
     }
     bounds = RECT{LONG(std::floor(min_x)), LONG(std::floor(min_y)), LONG(std::ceil(max_x)), LONG(std::ceil(max_y))};
-    vertices.assign(reinterpret_cast<const std::uint8_t*>(quad.data()),
-                    reinterpret_cast<const std::uint8_t*>(quad.data()) + quad.size() * sizeof(vertex2_t));
+    vertices.assign(reinterpret_cast<const std::uint8_t*>(quad),
+                    reinterpret_cast<const std::uint8_t*>(quad) + sizeof quad);
     primitive = D3DPT_TRIANGLEFAN;
     fvf = plane_fvf_tex2;
     stride = sizeof(vertex2_t);
@@ -165,24 +164,23 @@ HRESULT D3DPlane::Draw(bool use_own_blend)
     if (flags & plane_colour_all)
         for (UINT i = 0; i < vertex_count; ++i)
             std::memcpy(vertices.data() + i * stride + 16, &colour, sizeof colour);
-    sampler_filter_guard_t filter_guard(filter == 0 ? D3DTEXF_POINT : filter);
+    state_saver_t states(d);
+    states.sampler(0, D3DSAMP_MINFILTER, filter == 0 ? D3DTEXF_POINT : filter);
+    states.sampler(0, D3DSAMP_MAGFILTER, filter == 0 ? D3DTEXF_POINT : filter);
     // A negative scale turns the quad over; it must show all the same.
-    render_state_restorer_t cull(D3DRS_CULLMODE, D3DCULL_NONE);
-    std::optional<blend_restorer_t> blend;
-    std::optional<render_state_restorer_t> blend_on;
+    states.render(D3DRS_CULLMODE, D3DCULL_NONE);
     if (use_own_blend) {
         extended_blend_t b;
         b.source = src_blend;
         b.destination = dest_blend;
-        blend.emplace(b);
-        blend_on.emplace(D3DRS_ALPHABLENDENABLE, TRUE);
+        save_and_apply_blend(states, b);
+        states.render(D3DRS_ALPHABLENDENABLE, TRUE);
     }
-    texture_stage_guard_t stage(0);
-    if (!stage.bind(texture)) {
+    if ((texture && !texture->texture) || !states.texture(0, texture ? texture->texture : nullptr)) {
         log_printf("%s: %s", "D3D_SetTexture", hresult_text(E_FAIL));
         return E_FAIL;
     }
-    fvf_restorer_t fvf_guard(fvf);
+    states.fvf(fvf);
     UINT primitives = vertex_count;
     switch (primitive) {
     case D3DPT_TRIANGLELIST: primitives = vertex_count / 3; break;
@@ -229,9 +227,18 @@ D3DPlane* D3D_CreatePlaneFromTexture(D3DTexture* t, const RECT* rect)
 void planes_update_all()
 {
     std::lock_guard lock(plane_lock());
-    const std::vector<D3DPlane*> copy(plane_list().begin(), plane_list().end());
-    for (D3DPlane* p : copy)
+    // A copy, as an update may add planes; kept between frames so that a frame allocates
+    // nothing. An update that runs the planes again gets a copy of its own.
+    static std::vector<D3DPlane*> copy;
+    static bool updating = false;
+    std::vector<D3DPlane*> nested;
+    std::vector<D3DPlane*>& list = updating ? nested : copy;
+    const bool outer = !updating;
+    updating = true;
+    list.assign(plane_list().begin(), plane_list().end());
+    for (D3DPlane* p : list)
         p->Update();
+    if (outer) updating = false;
 }
 
 std::size_t plane_list_size()

@@ -368,7 +368,12 @@ void ISprite::UpdateAll(double dt)
             sprite->drawn = 0;
         return;
     }
-    std::vector<ISprite*> copy = sprites;
+    // The copy is kept between frames so that a frame allocates nothing; a walk started
+    // inside another gets a copy of its own.
+    static std::vector<ISprite*> kept;
+    std::vector<ISprite*> nested;
+    std::vector<ISprite*>& copy = walk ? nested : kept;
+    copy.assign(sprites.begin(), sprites.end());
     std::vector<ISprite*>* outer = walk;
     walk = &copy;
     for (std::size_t i = 0; i < copy.size(); ++i) {

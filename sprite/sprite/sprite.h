@@ -24,6 +24,10 @@ public:
     static constexpr int flag_use_depth = 0x20000;
     static constexpr int flag_fractional = 0x40000; // on the screen; in the scene: tilted + ground depth
 
+    // The Draw3D pass that draws every cell whose texture blends in modes 0 to 4, each with its
+    // texture's own mode; passes 0 to 4 draw the cells of that one mode.
+    static constexpr int pass_all_blends = 5;
+
     // Callbacks answer true to go on.
     using advance_callback_t = bool (*)(ISprite* sprite, double step, void* user);
     using end_callback_t = bool (*)(ISprite* sprite, double overrun, void* user);

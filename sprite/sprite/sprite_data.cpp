@@ -30,10 +30,10 @@ public:
         return value;
     }
     // Text of at most `limit` bytes, ending at the first NUL.
-    std::string text(std::size_t at, std::size_t limit) const
+    std::string_view text_view(std::size_t at, std::size_t limit) const
     {
         const char* begin = reinterpret_cast<const char*>(bytes_ + at);
-        return std::string(begin, strnlen(begin, limit));
+        return std::string_view(begin, strnlen(begin, limit));
     }
     const std::uint8_t* at(std::size_t offset) const { return bytes_ + offset; }
     std::size_t size() const { return size_; }
@@ -269,176 +269,227 @@ sprite_compile_result compile_sprite_commands(std::string_view text, bool sprite
     return result;
 }
 
-bool SpriteData::Parse(const std::uint8_t* bytes, std::size_t size, const char* path, SpriteData* data, int mip_levels)
-{
-    const byte_reader file(bytes, size);
-    if (!bytes || !file.has(0, 12)) return fail(path, "file too short");
+namespace {
 
-    const char* magic = reinterpret_cast<const char*>(bytes);
+// What the magic and the header say: the layout version, the counts and where each section
+// starts.
+struct layout_t {
+    int version = 0; // 0 (SPX0 and SPA2), 3, 4 or 5
+    int textures = 0, cells = 0, animations = 0;
+    std::size_t texture_at = 12, list_at = 0, cell_at = 0, extra_at = 0, animation_at = 0;
+};
+
+bool read_header(const byte_reader& file, const char* path, SpriteData& data, layout_t& layout)
+{
+    const char* magic = reinterpret_cast<const char*>(file.at(0));
     if (std::memcmp(magic, "SPA", 3) == 0) {
-        data->sprite_flag = 0;
+        data.sprite_flag = 0;
         if (magic[3] < '2' || magic[3] > '5') return fail(path, "unknown version");
     } else if (std::memcmp(magic, "SPX", 3) == 0) {
-        data->sprite_flag = 1;
+        data.sprite_flag = 1;
         if (magic[3] != '0' && (magic[3] < '3' || magic[3] > '5')) return fail(path, "unknown version");
     } else {
         return fail(path, "not a sprite file");
     }
-    const int version = magic[3] == '2' ? 0 : magic[3] - '0'; // SPA2 has the layout of SPX0
-    data->version = magic[3] - '0';
+    layout.version = magic[3] == '2' ? 0 : magic[3] - '0'; // SPA2 has the layout of SPX0
+    data.version = magic[3] - '0';
 
     const int textures = file.i16(4), cells = file.i16(6), lists = file.i16(8), animations = file.i16(10);
     if (textures < 0 || cells < 0 || lists < 0 || animations < 0) return fail(path, "negative count");
-    if (textures > max_textures) return fail(path, "more than 256 textures");
-    data->texture_count = textures;
-    data->cell_count = cells;
-    data->list_count = version >= 3 ? lists : 0;
-    data->animation_count = animations;
-    data->path = path ? path : "";
+    if (textures > SpriteData::max_textures) return fail(path, "more than 256 textures");
+    data.texture_count = layout.textures = textures;
+    data.cell_count = layout.cells = cells;
+    data.list_count = layout.version >= 3 ? lists : 0;
+    data.animation_count = layout.animations = animations;
+    data.path = path ? path : "";
+    return true;
+}
 
-    // Section offsets: from the section table (version 5) or one after the other.
-    std::size_t texture_at = 12, list_at = 0, cell_at = 0, extra_at = 0, animation_at = 0;
+// Reads the lists from `at` (kept with the data; nothing reads them while playing) and moves
+// `at` past them.
+bool read_lists(const byte_reader& file, const char* path, int version, SpriteData& data, std::size_t& at)
+{
+    data.lists.reserve(std::size_t(data.list_count));
+    for (int i = 0; i < data.list_count; ++i) {
+        std::vector<std::int32_t>& values = data.lists.emplace_back();
+        if (version == 3) {
+            if (!file.has(at, 8)) return fail(path, "list records past the end");
+            for (int k = 0; k < 2; ++k) {
+                const std::int32_t value = file.i32(at + 4 * k);
+                if (value == 0x7FFF7FFF) break;
+                values.push_back(value);
+            }
+            at += 8;
+        } else {
+            if (!file.has(at, 4)) return fail(path, "list records past the end");
+            const std::int32_t n = file.i32(at);
+            if (n < 0) return fail(path, "negative list length");
+            if (!file.has(at + 4, std::size_t(n) * 4)) return fail(path, "list values past the end");
+            values.reserve(std::size_t(n));
+            for (std::int32_t k = 0; k < n; ++k)
+                values.push_back(file.i32(at + 4 + 4 * std::size_t(k)));
+            at += 4 + std::size_t(n) * 4;
+        }
+    }
+    return true;
+}
+
+// Section offsets: from the section table (version 5) or one after the other. Reads the lists
+// on the way, and checks that the fixed-size records fit in the file.
+bool find_sections(const byte_reader& file, const char* path, SpriteData& data, layout_t& layout)
+{
+    const int version = layout.version;
     if (version == 5) {
         if (!file.has(12, 24)) return fail(path, "section table past the end");
         const std::int32_t table[5] = {file.i32(16), file.i32(20), file.i32(24), file.i32(28), file.i32(32)};
         for (std::int32_t offset : table)
-            if (offset < 0 || std::size_t(offset) > size) return fail(path, "section offset past the end");
-        texture_at = std::size_t(table[0]);
-        list_at = std::size_t(table[1]);
-        cell_at = std::size_t(table[2]);
-        extra_at = std::size_t(table[3]);
-        animation_at = std::size_t(table[4]);
+            if (offset < 0 || std::size_t(offset) > file.size()) return fail(path, "section offset past the end");
+        layout.texture_at = std::size_t(table[0]);
+        layout.list_at = std::size_t(table[1]);
+        layout.cell_at = std::size_t(table[2]);
+        layout.extra_at = std::size_t(table[3]);
+        layout.animation_at = std::size_t(table[4]);
     }
-
-    if (!file.has(texture_at, std::size_t(textures) * 256)) return fail(path, "texture records past the end");
-    std::size_t next = texture_at + std::size_t(textures) * 256;
-
-    // Lists (kept with the data; nothing reads them while playing).
+    const std::size_t texture_bytes = std::size_t(layout.textures) * 256;
+    if (!file.has(layout.texture_at, texture_bytes)) return fail(path, "texture records past the end");
+    std::size_t next = layout.texture_at + texture_bytes;
     if (version >= 3) {
-        std::size_t at = version == 5 ? list_at : next;
-        data->lists.reserve(std::size_t(data->list_count));
-        for (int i = 0; i < data->list_count; ++i) {
-            std::vector<std::int32_t> values;
-            if (version == 3) {
-                if (!file.has(at, 8)) return fail(path, "list records past the end");
-                for (int k = 0; k < 2; ++k) {
-                    const std::int32_t value = file.i32(at + 4 * k);
-                    if (value == 0x7FFF7FFF) break;
-                    values.push_back(value);
-                }
-                at += 8;
-            } else {
-                if (!file.has(at, 4)) return fail(path, "list records past the end");
-                const std::int32_t n = file.i32(at);
-                if (n < 0) return fail(path, "negative list length");
-                if (!file.has(at + 4, std::size_t(n) * 4)) return fail(path, "list values past the end");
-                values.reserve(std::size_t(n));
-                for (std::int32_t k = 0; k < n; ++k)
-                    values.push_back(file.i32(at + 4 + 4 * std::size_t(k)));
-                at += 4 + std::size_t(n) * 4;
-            }
-            data->lists.push_back(std::move(values));
-        }
+        std::size_t at = version == 5 ? layout.list_at : next;
+        if (!read_lists(file, path, version, data, at)) return false;
         if (version != 5) next = at;
     }
-    if (version != 5) cell_at = next;
+    if (version != 5) layout.cell_at = next;
+    if (!file.has(layout.cell_at, std::size_t(layout.cells) * 16)) return fail(path, "cell records past the end");
+    if (version != 5) layout.animation_at = layout.cell_at + std::size_t(layout.cells) * 16;
+    if (!file.has(layout.animation_at, std::size_t(layout.animations) * 36))
+        return fail(path, "animation records past the end");
+    return true;
+}
 
-    if (!file.has(cell_at, std::size_t(cells) * 16)) return fail(path, "cell records past the end");
-    if (version != 5) animation_at = cell_at + std::size_t(cells) * 16;
-    if (!file.has(animation_at, std::size_t(animations) * 36)) return fail(path, "animation records past the end");
-
-    // Textures, named relative to the sprite file's folder.
+// Textures, named relative to the sprite file's folder, with their blend modes.
+bool load_textures(const byte_reader& file, const char* path, SpriteData& data, const layout_t& layout, int mip_levels)
+{
     auto& svc = halvex::sprite::services();
-    const std::string folder = folder_of(data->path);
-    for (int i = 0; i < textures; ++i) {
-        const std::size_t record = texture_at + std::size_t(i) * 256;
-        data->texture_blend[i] = file.i32(record + 252);
-        const std::string texture_path = folder + file.text(record, 252);
-        if (texture_path.size() >= max_path) return fail(path, "texture path longer than 260 characters");
+    const std::string folder = folder_of(data.path);
+    std::string texture_path;
+    texture_path.reserve(folder.size() + 252);
+    for (int i = 0; i < layout.textures; ++i) {
+        const std::size_t record = layout.texture_at + std::size_t(i) * 256;
+        data.texture_blend[i] = file.i32(record + 252);
+        texture_path.assign(folder).append(file.text_view(record, 252));
+        if (texture_path.size() >= SpriteData::max_path) return fail(path, "texture path longer than 260 characters");
         D3DTexture* texture = nullptr;
         const HRESULT hr = svc.load_texture ? svc.load_texture(texture_path.c_str(), mip_levels, &texture) : E_FAIL;
         if (FAILED(hr) || !texture) return fail(path, "texture not loaded");
-        data->textures[i] = texture;
+        data.textures[i] = texture;
     }
+    return true;
+}
 
-    data->cells.resize(std::size_t(cells));
-    for (int i = 0; i < cells; ++i) {
-        const std::size_t record = cell_at + std::size_t(i) * 16;
-        SpriteCell& cell = data->cells[std::size_t(i)];
+bool read_cells(const byte_reader& file, const char* path, SpriteData& data, const layout_t& layout)
+{
+    data.cells.resize(std::size_t(layout.cells));
+    for (int i = 0; i < layout.cells; ++i) {
+        const std::size_t record = layout.cell_at + std::size_t(i) * 16;
+        SpriteCell& cell = data.cells[std::size_t(i)];
         cell.texture = file.u16(record);
-        if (int(cell.texture) >= textures) return fail(path, "cell names a missing texture");
+        if (int(cell.texture) >= layout.textures) return fail(path, "cell names a missing texture");
         cell.id = file.u16(record + 2);
         const int x = file.i16(record + 4), y = file.i16(record + 6);
         cell.source = RECT{x, y, x + file.i16(record + 8), y + file.i16(record + 10)};
         cell.offset_x = file.i16(record + 12);
         cell.offset_y = file.i16(record + 14);
     }
+    return true;
+}
 
-    if (version == 5 && extra_at != 0) {
-        if (!file.has(extra_at, 4)) return fail(path, "cell extra section past the end");
-        const std::int32_t count = file.i32(extra_at);
-        if (count < 0) return fail(path, "negative cell extra count");
-        if (!file.has(extra_at + 4, std::size_t(count) * 28)) return fail(path, "cell extra records past the end");
-        for (std::int32_t i = 0; i < count; ++i) {
-            const std::size_t record = extra_at + 4 + std::size_t(i) * 28;
-            const std::uint16_t id = file.u16(record);
-            const std::size_t k = file.u16(record + 2);
-            std::size_t first = 0;
-            while (first < data->cells.size() && data->cells[first].id != id)
-                ++first;
-            if (first + k >= data->cells.size()) continue;
-            SpriteCell& cell = data->cells[first + k];
-            if (cell.id != id) continue;
-            cell.pitch = file.f32(record + 4);
-            cell.yaw = file.f32(record + 8);
-            cell.roll = file.f32(record + 12);
-            cell.scale_x = file.f32(record + 16);
-            cell.scale_y = file.f32(record + 20);
-            cell.spare = file.f32(record + 24);
-        }
+// Version 5: turns and scales of cells, each naming its cell by frame and place in the frame.
+bool read_cell_extras(const byte_reader& file, const char* path, SpriteData& data, const layout_t& layout)
+{
+    const std::size_t extra_at = layout.extra_at;
+    if (layout.version != 5 || extra_at == 0) return true;
+    if (!file.has(extra_at, 4)) return fail(path, "cell extra section past the end");
+    const std::int32_t count = file.i32(extra_at);
+    if (count < 0) return fail(path, "negative cell extra count");
+    if (!file.has(extra_at + 4, std::size_t(count) * 28)) return fail(path, "cell extra records past the end");
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::size_t record = extra_at + 4 + std::size_t(i) * 28;
+        const std::uint16_t id = file.u16(record);
+        const std::size_t k = file.u16(record + 2);
+        std::size_t first = 0;
+        while (first < data.cells.size() && data.cells[first].id != id)
+            ++first;
+        if (first + k >= data.cells.size()) continue;
+        SpriteCell& cell = data.cells[first + k];
+        if (cell.id != id) continue;
+        cell.pitch = file.f32(record + 4);
+        cell.yaw = file.f32(record + 8);
+        cell.roll = file.f32(record + 12);
+        cell.scale_x = file.f32(record + 16);
+        cell.scale_y = file.f32(record + 20);
+        cell.spare = file.f32(record + 24);
     }
+    return true;
+}
 
-    // Animations: every block goes into one buffer of at most 65,536 bytes.
-    constexpr std::size_t word_limit = command_buffer_bytes / 2;
-    service_sounds sounds(*data);
-    std::vector<std::size_t> block_at(static_cast<std::size_t>(animations));
-    data->commands.clear();
-    data->commands.reserve(1024);
-    data->animations.assign(std::size_t(animations), SpriteAnimation{});
-    for (int i = 0; i < animations; ++i) {
-        const std::size_t record = animation_at + std::size_t(i) * 36;
-        const std::string name = file.text(record, 31);
+// Every animation's block (length word, name, commands, end word) goes into one buffer of at
+// most 65,536 bytes.
+bool compile_animations(const byte_reader& file, const char* path, SpriteData& data, const layout_t& layout)
+{
+    constexpr std::size_t word_limit = SpriteData::command_buffer_bytes / 2;
+    const std::size_t animations = std::size_t(layout.animations);
+    service_sounds sounds(data);
+    std::vector<std::size_t> block_at(animations);
+    data.commands.clear();
+    data.commands.reserve(1024);
+    data.animations.assign(animations, SpriteAnimation{});
+    for (std::size_t i = 0; i < animations; ++i) {
+        const std::size_t record = layout.animation_at + i * 36;
+        const std::string_view name = file.text_view(record, 31);
         const std::size_t text_at = file.u16(record + 32), text_length = file.u16(record + 34);
         if (!file.has(text_at, text_length)) return fail(path, "animation text past the end");
 
-        const std::size_t start = data->commands.size();
-        block_at[std::size_t(i)] = start;
+        const std::size_t start = data.commands.size();
+        block_at[i] = start;
         const std::size_t name_words = (name.size() + 2) / 2; // NUL, padded to even
         if (start + 1 + name_words + 1 > word_limit) return fail(path, "commands exceed 65536 bytes");
-        data->commands.push_back(0);
-        const std::size_t name_word = data->commands.size();
-        data->commands.resize(name_word + name_words, 0);
-        std::memcpy(data->commands.data() + name_word, name.data(), name.size());
-        data->name_index.emplace(sprite_upper(name), i);
+        data.commands.push_back(0);
+        const std::size_t name_word = data.commands.size();
+        data.commands.resize(name_word + name_words, 0);
+        std::memcpy(data.commands.data() + name_word, name.data(), name.size());
+        data.name_index.emplace(sprite_upper(name), int(i));
 
         const std::string_view text(reinterpret_cast<const char*>(file.at(text_at)), text_length);
         const sprite_compile_result compiled =
-            compile_sprite_commands(text, data->sprite_flag == 1, &sounds, data->commands, word_limit - 1);
+            compile_sprite_commands(text, data.sprite_flag == 1, &sounds, data.commands, word_limit - 1);
         if (!compiled.ok) return fail(path, compiled.error.c_str());
-        data->commands.push_back(sprite_command::end);
-        const std::size_t bytes_used = (data->commands.size() - start) * 2;
+        data.commands.push_back(sprite_command::end);
+        const std::size_t bytes_used = (data.commands.size() - start) * 2;
         if (bytes_used > 0xFFFF) return fail(path, "animation block longer than 65535 bytes");
-        data->commands[start] = std::uint16_t(bytes_used);
-        data->animations[std::size_t(i)].total_duration = compiled.total_duration;
-        data->animations[std::size_t(i)].frame_count = compiled.frame_count;
+        data.commands[start] = std::uint16_t(bytes_used);
+        data.animations[i].total_duration = compiled.total_duration;
+        data.animations[i].frame_count = compiled.frame_count;
     }
-    data->commands.shrink_to_fit();
-    for (int i = 0; i < animations; ++i) {
-        SpriteAnimation& animation = data->animations[std::size_t(i)];
-        animation.block = data->commands.data() + block_at[std::size_t(i)];
+    // Blocks are found by offset until the buffer stops moving.
+    data.commands.shrink_to_fit();
+    for (std::size_t i = 0; i < animations; ++i) {
+        SpriteAnimation& animation = data.animations[i];
+        animation.block = data.commands.data() + block_at[i];
         animation.name = reinterpret_cast<const char*>(animation.block + 1);
     }
     return true;
+}
+
+} // namespace
+
+bool SpriteData::Parse(const std::uint8_t* bytes, std::size_t size, const char* path, SpriteData* data, int mip_levels)
+{
+    const byte_reader file(bytes, size);
+    if (!bytes || !file.has(0, 12)) return fail(path, "file too short");
+    layout_t layout;
+    return read_header(file, path, *data, layout) && find_sections(file, path, *data, layout) &&
+           load_textures(file, path, *data, layout, mip_levels) && read_cells(file, path, *data, layout) &&
+           read_cell_extras(file, path, *data, layout) && compile_animations(file, path, *data, layout);
 }
 
 void SpriteData::ReleaseResources()

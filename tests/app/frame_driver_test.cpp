@@ -217,6 +217,35 @@ TEST_F(frame_driver, a_lost_device_skips_the_frame_and_a_refusing_disguise_skips
     EXPECT_EQ(events.back(), "TakeSaveSnapshot");
 }
 
+TEST_F(frame_driver, hooks_added_or_removed_while_a_slot_runs_take_effect_after_the_run)
+{
+    clear_frame_hooks();
+    std::vector<std::string> ran;
+    int first = 0, second = 0;
+    first = add_frame_hook(frame_slot::input_tick, [&](const frame_args_t&) {
+        ran.push_back("first");
+        remove_frame_hook(first);
+        remove_frame_hook(second);
+        add_frame_hook(
+            frame_slot::input_tick,
+            [&](const frame_args_t&) {
+                ran.push_back("added");
+                return true;
+            },
+            -1);
+        return true;
+    });
+    second = add_frame_hook(frame_slot::input_tick, [&](const frame_args_t&) {
+        ran.push_back("second");
+        return true;
+    });
+    run_frame_slot(frame_slot::input_tick, frame_args_t{});
+    EXPECT_EQ(ran, (std::vector<std::string>{"first"})) << "a removed hook no longer runs; an added one waits";
+    ran.clear();
+    run_frame_slot(frame_slot::input_tick, frame_args_t{});
+    EXPECT_EQ(ran, (std::vector<std::string>{"added"}));
+}
+
 namespace {
 // A process built on the frame core, as the camp and the dungeon are.
 class core_process : public CProcess {

@@ -90,6 +90,27 @@ TEST_F(Font, MeasuresMarkupAndLinesInWholePixels)
     EXPECT_GT(font->Measure(japanese.c_str(), nullptr, 0).cx, 2 * font->size) << "CJK glyphs come from the font";
 }
 
+TEST_F(Font, DoubleByteAndHalfWidthTextMeasuresCharacterByCharacter)
+{
+    // "ソ" is 83 5C: its trail byte must not be read as an escape; "ｱ" is the single byte B1.
+    struct repeat_case {
+        const wchar_t* one;
+        const wchar_t* three;
+    };
+    for (const repeat_case c :
+         {repeat_case{L"ソ", L"ソソソ"}, repeat_case{L"ｱ", L"ｱｱｱ"}, repeat_case{L"表", L"表表表"}}) {
+        const std::string one = to_multibyte(c.one), three = to_multibyte(c.three);
+        SCOPED_TRACE(one);
+        const LONG width = font->Measure(one.c_str(), nullptr, 0).cx;
+        EXPECT_GT(width, 0);
+        EXPECT_EQ(font->Measure(three.c_str(), nullptr, 0).cx, 3 * width);
+    }
+    // Broken bytes neither crash nor swallow what follows them.
+    const LONG x = font->Measure("x", nullptr, 0).cx;
+    EXPECT_GE(font->Measure("x\x83", nullptr, 0).cx, x) << "a lead byte cut off at the end";
+    EXPECT_GE(font->Measure("\xFDx", nullptr, 0).cx, x) << "a byte that is no character";
+}
+
 TEST_F(Font, GlyphCodesDrawCellsOfTheUserIconStrip)
 {
     const std::string strip =

@@ -1,4 +1,5 @@
 #include "graphics/state/scopes.h"
+#include "graphics/state/state_saver.h"
 #include "graphics/texture/texture.h"
 #include "graphics_fixture.h"
 
@@ -64,6 +65,70 @@ TEST_F(Scopes, SetOnEntryAndPutBackOnExit)
     if (back) back->Release();
     device->SetTexture(0, nullptr);
     t->Release();
+}
+
+TEST_F(Scopes, ASaverPutsBackMoreChangesThanItHoldsInPlace)
+{
+    // Alternating between two states, 60 changes: the reverse order must end on the first values.
+    device->SetRenderState(D3DRS_ALPHAREF, 7);
+    device->SetRenderState(D3DRS_TEXTUREFACTOR, 0x11223344);
+    D3DMATERIAL9 first{};
+    first.Power = 3.0f;
+    device->SetMaterial(&first);
+    RECT scissor{1, 2, 30, 40};
+    device->SetScissorRect(&scissor);
+    {
+        state_saver_t states;
+        for (DWORD i = 0; i < 60; ++i)
+            states.render(i % 2 ? D3DRS_ALPHAREF : D3DRS_TEXTUREFACTOR, i);
+        D3DMATERIAL9 other{};
+        other.Power = 9.0f;
+        states.material(other);
+        states.material(other);
+        states.scissor_rect(RECT{0, 0, 8, 8});
+        states.scissor_rect(RECT{0, 0, 4, 4});
+        DWORD v = 0;
+        device->GetRenderState(D3DRS_ALPHAREF, &v);
+        EXPECT_EQ(v, 59u);
+    }
+    DWORD ref = 0, factor = 0;
+    device->GetRenderState(D3DRS_ALPHAREF, &ref);
+    device->GetRenderState(D3DRS_TEXTUREFACTOR, &factor);
+    EXPECT_EQ(ref, 7u);
+    EXPECT_EQ(factor, 0x11223344u);
+    D3DMATERIAL9 material{};
+    device->GetMaterial(&material);
+    EXPECT_EQ(material.Power, 3.0f);
+    RECT now{};
+    device->GetScissorRect(&now);
+    EXPECT_EQ(now.right, 30);
+    EXPECT_EQ(now.bottom, 40);
+}
+
+TEST_F(Scopes, ASaverLeavesADeviceMadeAfterItAlone)
+{
+    D3DTexture* t = nullptr;
+    ASSERT_EQ(D3D_CreateTexture(4, 4, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), S_OK);
+    device->SetTexture(0, t->texture);
+    t->Release();
+    {
+        state_saver_t states;
+        states.render(D3DRS_ZFUNC, D3DCMP_ALWAYS);
+        states.texture(0, nullptr);
+        // The device goes and another comes while the saver lives: nothing is put on the new one.
+        D3DApplication::Release();
+        app = D3DApplication::Create(nullptr, width, height);
+        ASSERT_TRUE(app);
+        device = app->device;
+        device->SetRenderState(D3DRS_ZFUNC, D3DCMP_GREATER);
+    }
+    DWORD v = 0;
+    device->GetRenderState(D3DRS_ZFUNC, &v);
+    EXPECT_EQ(v, DWORD(D3DCMP_GREATER));
+    IDirect3DTexture9* bound = nullptr;
+    device->GetTexture(0, &bound);
+    EXPECT_EQ(bound, nullptr);
+    if (bound) bound->Release();
 }
 
 } // namespace

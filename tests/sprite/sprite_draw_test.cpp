@@ -122,7 +122,7 @@ TEST_F(SpriteDrawTest, CellsCoverTheirOffsetRectangle)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ISprite* sprite = make_sprite(hero_file());
+        auto sprite = make_sprite(hero_file());
         ASSERT_NE(sprite, nullptr);
         sprite->flags = c.flags;
         sprite->position[0] = c.x;
@@ -136,13 +136,12 @@ TEST_F(SpriteDrawTest, CellsCoverTheirOffsetRectangle)
         EXPECT_EQ(r.right, c.bounds.right);
         EXPECT_EQ(r.bottom, c.bounds.bottom);
         EXPECT_EQ(sprite->drawn, 1);
-        delete sprite;
     }
 }
 
 TEST_F(SpriteDrawTest, AFrameWithoutCellsDrawsNothing)
 {
-    ISprite* sprite = make_sprite(hero_file());
+    auto sprite = make_sprite(hero_file());
     sprite->frame = 9;
     sprite->Draw(true);
     RECT r;
@@ -150,7 +149,6 @@ TEST_F(SpriteDrawTest, AFrameWithoutCellsDrawsNothing)
     EXPECT_EQ(r.left, 0x7FFFFFFF);
     EXPECT_EQ(r.top, 0x7FFFFFFF);
     EXPECT_EQ(covered().right, 0);
-    delete sprite;
 }
 
 TEST_F(SpriteDrawTest, BlendModesComeFromTheTextureOrTheSprite)
@@ -167,7 +165,7 @@ TEST_F(SpriteDrawTest, BlendModesComeFromTheTextureOrTheSprite)
         {2, 0, D3DBLEND_SRCALPHA, D3DBLEND_ONE},         {0, 1, D3DBLEND_SRCALPHA, D3DBLEND_ONE},
         {7, 0, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
     };
-    ISprite* sprite = make_sprite(hero_file());
+    auto sprite = make_sprite(hero_file());
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "sprite mode " << c.sprite_mode << ", frame " << c.frame);
         sprite->blend_mode = c.sprite_mode;
@@ -179,7 +177,6 @@ TEST_F(SpriteDrawTest, BlendModesComeFromTheTextureOrTheSprite)
         EXPECT_EQ(source, c.source);
         EXPECT_EQ(destination, c.destination);
     }
-    delete sprite;
 }
 
 TEST_F(SpriteDrawTest, ScreenGoldenBlendModesFlipsAndRotations)
@@ -204,7 +201,7 @@ TEST_F(SpriteDrawTest, ScreenGoldenBlendModesFlipsAndRotations)
         {0, 5, 0, 0.6f},
         {1, 5, 0, 0},
     };
-    ISprite* sprite = make_sprite(hero_file() + "extra 1 0 0 0 0.785398 1 1 1\n");
+    auto sprite = make_sprite(hero_file() + "extra 1 0 0 0 0.785398 1 1 1\n");
     for (std::size_t i = 0; i < std::size(drawings); ++i) {
         const auto& d = drawings[i];
         for (float y : {40.0f, 88.0f}) {
@@ -217,7 +214,6 @@ TEST_F(SpriteDrawTest, ScreenGoldenBlendModesFlipsAndRotations)
             sprite->Draw(true);
         }
     }
-    delete sprite;
     // Sprite goldens live in tests/fixtures/golden/sprite/, beside the graphics folder.
     EXPECT_TRUE(golden::matches("../sprite/screen_blend_flip_rotate", pixels(), width, height));
 }
@@ -225,20 +221,19 @@ TEST_F(SpriteDrawTest, ScreenGoldenBlendModesFlipsAndRotations)
 TEST_F(SpriteDrawTest, FartherSpritesAreSmaller)
 {
     use_flat_camera();
-    ISprite* sprite = make_sprite(hero_file());
+    auto sprite = make_sprite(hero_file());
     sprite->pixels_per_unit = 128.0f; // one cell is a quarter of a world unit: 25 pixels at w = 1
     RECT near_rect, far_rect;
     sprite->position[2] = 1.0f;
-    sprite->Draw3D(5);
+    sprite->Draw3D(ISprite::pass_all_blends);
     near_rect = covered();
     clear();
     sprite->position[2] = 2.0f;
-    sprite->Draw3D(5);
+    sprite->Draw3D(ISprite::pass_all_blends);
     far_rect = covered();
     EXPECT_NEAR(double(far_rect.bottom - far_rect.top), double(near_rect.bottom - near_rect.top) / 2.0, 1.0);
     EXPECT_EQ(far_rect.bottom, LONG(height / 2)) << "the figure stands on its anchor";
     EXPECT_EQ(near_rect.bottom, LONG(height / 2));
-    delete sprite;
 }
 
 TEST_F(SpriteDrawTest, TiltedCellsKeepTheirScreenCornersAndChangeOnlyDepths)
@@ -248,21 +243,21 @@ TEST_F(SpriteDrawTest, TiltedCellsKeepTheirScreenCornersAndChangeOnlyDepths)
     ASSERT_NE(D3DXMatrixInverse(&inverse, nullptr, &scene.view_projection_screen), nullptr);
     scene.screen_to_world = &inverse;
     scene.eye = D3DXVECTOR3(0, 5, -10); // above the sprite, for the ground correction
-    ISprite* sprite = make_sprite(hero_file());
+    auto sprite = make_sprite(hero_file());
     sprite->frame = 1; // the spark: half of it below the anchor, where a tilted cell lies down
     sprite->pixels_per_unit = 32.0f;
     sprite->position[1] = 0.2f;
     sprite->position[2] = 4.0f;
     RECT upright_rect{}, tilted_rect{}, ground_rect{};
-    sprite->Draw3D(5);
+    sprite->Draw3D(ISprite::pass_all_blends);
     upright_rect = covered();
     clear();
     sprite->flags = ISprite::flag_tilted;
-    sprite->Draw3D(5);
+    sprite->Draw3D(ISprite::pass_all_blends);
     tilted_rect = covered();
     clear();
     sprite->flags = ISprite::flag_fractional; // tilted, with the ground depth
-    sprite->Draw3D(5);
+    sprite->Draw3D(ISprite::pass_all_blends);
     ground_rect = covered();
     for (const RECT& r : {tilted_rect, ground_rect}) {
         EXPECT_EQ(r.left, upright_rect.left);
@@ -271,13 +266,12 @@ TEST_F(SpriteDrawTest, TiltedCellsKeepTheirScreenCornersAndChangeOnlyDepths)
         EXPECT_EQ(r.bottom, upright_rect.bottom);
     }
     EXPECT_LT(upright_rect.left, upright_rect.right) << "something was drawn";
-    delete sprite;
 }
 
 TEST_F(SpriteDrawTest, PassesSelectCellsByBlendMode)
 {
     use_flat_camera();
-    ISprite* sprite = make_sprite(hero_file());
+    auto sprite = make_sprite(hero_file());
     sprite->frame = 3; // the figure (mode 0) left of the spark (mode 2)
     // 25-pixel cells at w = 4, far enough that the second cell's depth points (1.75 units
     // nearer) stay in front of the eye.
@@ -287,7 +281,8 @@ TEST_F(SpriteDrawTest, PassesSelectCellsByBlendMode)
         int pass;
         bool figure, spark;
     };
-    for (const pass_case c : {pass_case{5, true, true}, pass_case{2, false, true}, pass_case{0, true, false}}) {
+    for (const pass_case c :
+         {pass_case{ISprite::pass_all_blends, true, true}, pass_case{2, false, true}, pass_case{0, true, false}}) {
         SCOPED_TRACE(c.pass);
         clear();
         sprite->Draw3D(c.pass);
@@ -298,7 +293,35 @@ TEST_F(SpriteDrawTest, PassesSelectCellsByBlendMode)
         EXPECT_EQ(drawn_at(128, 35), c.figure);
         EXPECT_EQ(drawn_at(153, 35), c.spark);
     }
-    delete sprite;
+}
+
+TEST_F(SpriteDrawTest, LitSceneDrawsPutBackTheStatesTheyChange)
+{
+    use_flat_camera();
+    auto sprite = make_sprite(hero_file());
+    sprite->frame = 3; // two cells: the states are set once around both
+    sprite->pixels_per_unit = 32.0f;
+    sprite->position[2] = 4.0f;
+    sprite->flags = ISprite::flag_lighting;
+    device->SetRenderState(D3DRS_LIGHTING, TRUE);
+    device->SetRenderState(D3DRS_AMBIENT, 0xFFFFFFFF);
+    D3DMATERIAL9 before{};
+    before.Diffuse = D3DCOLORVALUE{0.25f, 0.5f, 0.75f, 1};
+    device->SetMaterial(&before);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+    device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
+
+    sprite->Draw3D(ISprite::pass_all_blends);
+    const RECT drawn = covered();
+    EXPECT_LT(drawn.left, drawn.right) << "the lit cells were drawn";
+    D3DMATERIAL9 after{};
+    device->GetMaterial(&after);
+    EXPECT_EQ(after.Diffuse.g, 0.5f) << "the material comes back";
+    DWORD cull = 0, mip = 0;
+    device->GetRenderState(D3DRS_CULLMODE, &cull);
+    device->GetSamplerState(0, D3DSAMP_MIPFILTER, &mip);
+    EXPECT_EQ(cull, DWORD(D3DCULL_CW));
+    EXPECT_EQ(mip, DWORD(D3DTEXF_POINT));
 }
 
 TEST_F(SpriteDrawTest, SceneGoldenSortsByDepth)
@@ -332,15 +355,14 @@ TEST_F(SpriteDrawTest, SceneGoldenSortsByDepth)
         int frame;
     };
     const placed figures[] = {{0.0f, -2.0f, 0}, {-0.6f, -0.5f, 2}, {0.5f, 0.5f, 0}, {1.0f, 3.0f, 0}, {-2.5f, 6.0f, 0}};
-    ISprite* sprite = make_sprite(hero_file());
+    auto sprite = make_sprite(hero_file());
     sprite->pixels_per_unit = 24.0f;
     for (const auto& f : figures) {
         sprite->frame = f.frame;
         sprite->position[0] = f.x;
         sprite->position[2] = f.z;
-        sprite->Draw3D(5);
+        sprite->Draw3D(ISprite::pass_all_blends);
     }
-    delete sprite;
     EXPECT_TRUE(golden::matches("../sprite/scene_depth", pixels(), width, height));
 }
 
@@ -353,17 +375,17 @@ TEST_F(SpriteDrawTest, SampleSpritesShareTheirTexturesThroughTheCache)
     halvex::paths::set_program_folder(platform::wide_from_utf8(program));
     const std::size_t textures = texture_cache_size();
 
-    ISprite* unit = ISprite::Create("hero", 3);
+    std::unique_ptr<ISprite> unit(ISprite::Create("hero", 3));
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ(texture_cache_size(), textures + 1);
     EXPECT_EQ(unit->data->textures[0]->texture->GetLevelCount(), 3u) << "units ask for three mip levels";
     EXPECT_EQ(texture_mip_levels, 1) << "the global level count is put back";
-    ISprite* scenario = ISprite::Create("HERO.SPR", 1);
+    std::unique_ptr<ISprite> scenario(ISprite::Create("HERO.SPR", 1));
     ASSERT_NE(scenario, nullptr);
     EXPECT_EQ(scenario->data, unit->data);
     EXPECT_EQ(texture_cache_size(), textures + 1);
-    delete unit;
-    delete scenario;
+    unit.reset();
+    scenario.reset();
     EXPECT_EQ(texture_cache_size(), textures) << "the last sprite releases the texture";
 }
 

@@ -82,11 +82,11 @@ SpriteData* parse(const std::vector<std::uint8_t>& bytes, const char* path)
     return nullptr;
 }
 
-ISprite* make_sprite(const std::string& description)
+std::unique_ptr<ISprite> make_sprite(const std::string& description)
 {
     SpriteData* data = parse(build(description));
     if (!data) return nullptr;
-    auto* sprite = new ISprite;
+    auto sprite = std::make_unique<ISprite>();
     sprite->data = data;
     sprite->scale[0] = sprite->scale[1] = sprite->scale[2] = 1.0f;
     sprite->colour = 0xFFFFFFFFu;

@@ -6,6 +6,7 @@
 #include "tools/spritemake/sprite_format.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,8 +29,8 @@ void install_fakes();
 std::vector<std::uint8_t> build(const std::string& description);
 // A SpriteData parsed from memory (not cached); null when parsing failed.
 SpriteData* parse(const std::vector<std::uint8_t>& bytes, const char* path = "sprite\\test.spr");
-// A sprite bound to a parsed description.
-ISprite* make_sprite(const std::string& description);
+// A sprite bound to a parsed description; null when parsing failed.
+std::unique_ptr<ISprite> make_sprite(const std::string& description);
 // The command words of an animation block after its name, up to and including the end word.
 std::vector<std::uint16_t> commands_of(const SpriteData& data, int animation);
 

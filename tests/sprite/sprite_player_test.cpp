@@ -39,7 +39,7 @@ bool record_mark(ISprite* sprite, char mark, void* user)
 
 TEST_F(SpriteTest, FramesFollowTheirDurations)
 {
-    ISprite* sprite = make_sprite(animation_file("SPA5", "anim RUN p1-3\n"));
+    auto sprite = make_sprite(animation_file("SPA5", "anim RUN p1-3\n"));
     ASSERT_NE(sprite, nullptr);
     end_record ended;
     sprite->end_callback = record_end;
@@ -62,12 +62,11 @@ TEST_F(SpriteTest, FramesFollowTheirDurations)
 
     ASSERT_TRUE(sprite->SetAnimationByName("RUN", playing, 0.05));
     EXPECT_EQ(sprite->frame, 3) << "a start time of 0.05 passes frames 1 and 2";
-    delete sprite;
 }
 
 TEST_F(SpriteTest, LoopingCarriesTheOverrun)
 {
-    ISprite* sprite = make_sprite(animation_file("SPA5", "anim RUN p1-3\n"));
+    auto sprite = make_sprite(animation_file("SPA5", "anim RUN p1-3\n"));
     end_record ended;
     sprite->end_callback = record_end;
     sprite->end_user = &ended;
@@ -77,12 +76,11 @@ TEST_F(SpriteTest, LoopingCarriesTheOverrun)
     EXPECT_EQ(sprite->frame, 1);
     EXPECT_NEAR(sprite->elapsed, 0.01, 1e-9);
     EXPECT_NE(sprite->flags & playing, 0);
-    delete sprite;
 }
 
 TEST_F(SpriteTest, AnEndCallbackSayingStopHoldsTheAnimationAtItsEnd)
 {
-    ISprite* sprite = make_sprite(animation_file("SPA5", "anim RUN p1-3\n"));
+    auto sprite = make_sprite(animation_file("SPA5", "anim RUN p1-3\n"));
     end_record ended;
     ended.answer = false;
     sprite->end_callback = record_end;
@@ -94,7 +92,6 @@ TEST_F(SpriteTest, AnEndCallbackSayingStopHoldsTheAnimationAtItsEnd)
     sprite->Advance(0.05);
     EXPECT_EQ(ended.calls, 2) << "called again on the next advance that reaches the command loop";
     EXPECT_EQ(sprite->frame, 3);
-    delete sprite;
 }
 
 TEST_F(SpriteTest, AnimationFileMovesFollowTheMirrorFlags)
@@ -110,7 +107,7 @@ TEST_F(SpriteTest, AnimationFileMovesFollowTheMirrorFlags)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ISprite* sprite = make_sprite(animation_file("SPA5", "anim GO p1-4m40,0p5-6\n"));
+        auto sprite = make_sprite(animation_file("SPA5", "anim GO p1-4m40,0p5-6\n"));
         sprite->SetAnimationByName("GO", c.flags, 0.0);
         for (int i = 0; i < 6; ++i) {
             SCOPED_TRACE(i);
@@ -119,13 +116,12 @@ TEST_F(SpriteTest, AnimationFileMovesFollowTheMirrorFlags)
             sprite->Advance(i == 0 ? 0.025 : 0.02);
         }
         EXPECT_FLOAT_EQ(sprite->position[1], 0.0f);
-        delete sprite;
     }
 }
 
 TEST_F(SpriteTest, SpriteFileMovesGoToTheOffset)
 {
-    ISprite* sprite = make_sprite(animation_file("SPX0", "anim GO p1,2m1,2,3\n"));
+    auto sprite = make_sprite(animation_file("SPX0", "anim GO p1,2m1,2,3\n"));
     sprite->SetAnimationByName("GO", playing | ISprite::flag_mirror_x, 0.0);
     EXPECT_FLOAT_EQ(sprite->offset[0], 0.5f) << "mirroring does not turn 3-D moves";
     EXPECT_FLOAT_EQ(sprite->offset[2], 1.5f);
@@ -134,12 +130,11 @@ TEST_F(SpriteTest, SpriteFileMovesGoToTheOffset)
     EXPECT_FLOAT_EQ(sprite->offset[1], 2.0f);
     EXPECT_FLOAT_EQ(sprite->offset[2], 3.0f);
     EXPECT_FLOAT_EQ(sprite->position[0], 0.0f);
-    delete sprite;
 }
 
 TEST_F(SpriteTest, MarksAndSoundsFireAtTheirFrames)
 {
-    ISprite* sprite = make_sprite(animation_file("SPA5", "anim HIT p1a(hit)2b3\n"));
+    auto sprite = make_sprite(animation_file("SPA5", "anim HIT p1a(hit)2b3\n"));
     mark_record marks;
     sprite->mark_callback = record_mark;
     sprite->mark_user = &marks;
@@ -157,12 +152,11 @@ TEST_F(SpriteTest, MarksAndSoundsFireAtTheirFrames)
     ASSERT_EQ(marks.marks.size(), 2u);
     EXPECT_EQ(marks.marks[1], std::make_pair(1, 2));
     EXPECT_EQ(sprite->frame, 3);
-    delete sprite;
 }
 
 TEST_F(SpriteTest, ALargeStepSkipsWholeListsReportingMarksButNotSounds)
 {
-    ISprite* sprite = make_sprite(animation_file("SPA5", "anim HIT p1a(hit)2 p3b(hit)4 p5c6\n"));
+    auto sprite = make_sprite(animation_file("SPA5", "anim HIT p1a(hit)2 p3b(hit)4 p5c6\n"));
     mark_record marks;
     sprite->mark_callback = record_mark;
     sprite->mark_user = &marks;
@@ -176,24 +170,22 @@ TEST_F(SpriteTest, ALargeStepSkipsWholeListsReportingMarksButNotSounds)
     sprite->Advance(0.02);
     EXPECT_EQ(sprite->frame, 6);
     EXPECT_EQ(marks.marks.size(), 3u);
-    delete sprite;
 }
 
 TEST_F(SpriteTest, SoundsFollowTheEffectVolume)
 {
-    ISprite* sprite = make_sprite(animation_file("SPA5", "anim S p(hit)1\n"));
+    auto sprite = make_sprite(animation_file("SPA5", "anim S p(hit)1\n"));
     halvex::sound::sound_effect_volume = 6680;
     sprite->SetAnimationByName("S", playing, 0.0);
     ASSERT_EQ(layers().plays.size(), 1u);
     EXPECT_EQ(layers().plays[0].second, -3320);
     halvex::sound::sound_effect_volume = 10000;
-    delete sprite;
 }
 
 TEST_F(SpriteTest, AMarkCallbackSayingStopDestroysTheSprite)
 {
-    ISprite* sprite = make_sprite(animation_file("SPA5", "anim HIT p1a2b3\n"));
-    ISprite* other = make_sprite(animation_file("SPA5", "anim HIT p1-3\n"));
+    auto sprite = make_sprite(animation_file("SPA5", "anim HIT p1a2b3\n"));
+    auto other = make_sprite(animation_file("SPA5", "anim HIT p1-3\n"));
     mark_record marks;
     marks.stop_at = 0;
     sprite->mark_callback = record_mark;
@@ -201,16 +193,17 @@ TEST_F(SpriteTest, AMarkCallbackSayingStopDestroysTheSprite)
     sprite->SetAnimationByName("HIT", playing, 0.0);
     other->SetAnimationByName("HIT", playing, 0.0);
     const std::size_t before = ISprite::Count();
-    ISprite::UpdateAll(0.025); // destroys `sprite`, the walk goes on with `other`
+    // Destroys `sprite`; the walk goes on with `other`. The owner lets go of what is gone.
+    ISprite::UpdateAll(0.025);
+    if (ISprite::Count() == before - 1) (void)sprite.release();
     EXPECT_EQ(ISprite::Count(), before - 1);
     EXPECT_EQ(other->frame, 2);
-    delete other;
 }
 
 TEST_F(SpriteTest, UpdateAllSkipsPausedSpritesAndZeroOnlyClearsDrawn)
 {
-    ISprite* a = make_sprite(animation_file("SPA5", "anim RUN p1-3\n"));
-    ISprite* b = make_sprite(animation_file("SPA5", "anim RUN p1-3\n"));
+    auto a = make_sprite(animation_file("SPA5", "anim RUN p1-3\n"));
+    auto b = make_sprite(animation_file("SPA5", "anim RUN p1-3\n"));
     a->SetAnimationByName("RUN", playing, 0.0);
     b->SetAnimationByName("RUN", playing, 0.0);
     b->paused = 1;
@@ -222,17 +215,15 @@ TEST_F(SpriteTest, UpdateAllSkipsPausedSpritesAndZeroOnlyClearsDrawn)
     ISprite::UpdateAll(0.025);
     EXPECT_EQ(a->frame, 2);
     EXPECT_EQ(b->frame, 1) << "a paused sprite is not advanced";
-    delete a;
-    delete b;
 }
 
 bool create_on_advance(ISprite* sprite, double, void* user)
 {
-    auto* made = static_cast<std::vector<ISprite*>*>(user);
+    auto* made = static_cast<std::vector<std::unique_ptr<ISprite>>*>(user);
     if (made->empty()) {
-        ISprite* child = make_sprite(animation_file("SPA5", "anim RUN p1-3\n"));
+        auto child = make_sprite(animation_file("SPA5", "anim RUN p1-3\n"));
         child->SetAnimationByName("RUN", playing, 0.0);
-        made->push_back(child);
+        made->push_back(std::move(child));
     }
     (void)sprite;
     return true;
@@ -240,8 +231,8 @@ bool create_on_advance(ISprite* sprite, double, void* user)
 
 TEST_F(SpriteTest, SpritesCreatedDuringTheWalkWaitForTheNextFrame)
 {
-    ISprite* parent = make_sprite(animation_file("SPA5", "anim RUN p1-3\n"));
-    std::vector<ISprite*> made;
+    auto parent = make_sprite(animation_file("SPA5", "anim RUN p1-3\n"));
+    std::vector<std::unique_ptr<ISprite>> made;
     parent->advance_callback = create_on_advance;
     parent->advance_user = &made;
     parent->SetAnimationByName("RUN", playing, 0.0);
@@ -250,8 +241,6 @@ TEST_F(SpriteTest, SpritesCreatedDuringTheWalkWaitForTheNextFrame)
     EXPECT_EQ(made[0]->frame, 1);
     ISprite::UpdateAll(0.025);
     EXPECT_EQ(made[0]->frame, 2);
-    delete made[0];
-    delete parent;
 }
 
 TEST_F(SpriteTest, AnimationsWithoutTimeDoNotHang)
@@ -259,17 +248,16 @@ TEST_F(SpriteTest, AnimationsWithoutTimeDoNotHang)
     const char* texts[] = {"s0p1,2", "s40", "m5,5", "s0p1m4,0 s0p2"};
     for (const char* text : texts) {
         SCOPED_TRACE(text);
-        ISprite* sprite = make_sprite(animation_file("SPA5", std::string("anim Z ") + text + "\n"));
+        auto sprite = make_sprite(animation_file("SPA5", std::string("anim Z ") + text + "\n"));
         sprite->SetAnimationByName("Z", looping, 0.0);
         sprite->Advance(1.0);
         sprite->Advance(1.0);
-        delete sprite;
     }
 }
 
 TEST_F(SpriteTest, LookupsCopiesAndBounds)
 {
-    ISprite* sprite = make_sprite(animation_file("SPA5", "anim WALK p1-3\n"));
+    auto sprite = make_sprite(animation_file("SPA5", "anim WALK p1-3\n"));
     EXPECT_EQ(sprite->FindAnimation("walk"), 0);
     EXPECT_EQ(sprite->FindAnimation("walker", 4), 0);
     EXPECT_EQ(sprite->FindAnimation("run"), -1);
@@ -285,7 +273,7 @@ TEST_F(SpriteTest, LookupsCopiesAndBounds)
     copy.Advance(0.025);
     EXPECT_EQ(copy.frame, 2);
     EXPECT_EQ(sprite->frame, 1);
-    delete sprite;
+    sprite.reset();
     EXPECT_EQ(copy.data->reference_count, 1);
 
     ISprite empty;
@@ -314,7 +302,7 @@ namespace {
 TEST_F(SpriteTest, TheFrameDriverAdvancesAndDrawsRegisteredSprites)
 {
     halvex::sprite::register_with_shell();
-    ISprite* sprite = make_sprite(animation_file("SPA5", "anim RUN p1-3\n"));
+    auto sprite = make_sprite(animation_file("SPA5", "anim RUN p1-3\n"));
     sprite->SetAnimationByName("RUN", playing | ISprite::flag_auto_draw, 0.0);
     halvex::app::frame_args_t args;
     args.elapsed = 0.025;
@@ -323,7 +311,6 @@ TEST_F(SpriteTest, TheFrameDriverAdvancesAndDrawsRegisteredSprites)
     EXPECT_EQ(sprite->drawn, 0);
     halvex::app::run_frame_slot(halvex::app::frame_slot::sprites_draw, args);
     EXPECT_EQ(sprite->drawn, 1) << "a sprite with flag 0x1 is drawn once per frame";
-    delete sprite;
 }
 
 } // namespace
@@ -334,16 +321,14 @@ namespace {
 
 bool delete_other(ISprite*, double, void* user)
 {
-    auto** other = static_cast<ISprite**>(user);
-    delete *other;
-    *other = nullptr;
+    static_cast<std::unique_ptr<ISprite>*>(user)->reset();
     return true;
 }
 
 TEST_F(SpriteTest, ASpriteDestroyedByAnotherDuringTheWalkIsNotAdvanced)
 {
-    ISprite* first = make_sprite(animation_file("SPA5", "anim RUN p1-3\n"));
-    ISprite* second = make_sprite(animation_file("SPA5", "anim RUN p1-3\n"));
+    auto first = make_sprite(animation_file("SPA5", "anim RUN p1-3\n"));
+    auto second = make_sprite(animation_file("SPA5", "anim RUN p1-3\n"));
     first->advance_callback = delete_other;
     first->advance_user = &second;
     first->SetAnimationByName("RUN", playing, 0.0);
@@ -351,7 +336,6 @@ TEST_F(SpriteTest, ASpriteDestroyedByAnotherDuringTheWalkIsNotAdvanced)
     ISprite::UpdateAll(0.025); // the sanitizer would see an advance of the freed sprite
     EXPECT_EQ(second, nullptr);
     EXPECT_EQ(first->frame, 2);
-    delete first;
 }
 
 } // namespace
