@@ -46,8 +46,9 @@ struct picture_file_t {
 picture_file_t read_file(const char* path)
 {
     picture_file_t file;
-    const std::string key = image_cache_on ? halvex::names::key(path) : std::string();
-    if (image_cache_on) {
+    const bool cached = image_cache_on;
+    const std::string key = cached ? halvex::names::key(path) : std::string();
+    if (cached) {
         auto it = image_cache().find(key);
         if (it != image_cache().end()) {
             file.data = it->second.data();
@@ -59,7 +60,7 @@ picture_file_t read_file(const char* path)
     if (!bytes || bytes.size() == 0) return file;
     file.data = bytes.data();
     file.size = bytes.size();
-    if (image_cache_on)
+    if (cached)
         image_cache()[key] = std::move(bytes);
     else
         file.owned = std::move(bytes);
