@@ -19,7 +19,7 @@ namespace halvex::sound {
 namespace {
 
 struct entry_t {
-    halvex::string_t key; // the name's key under the name rule
+    halvex::string_t key; // the folder's mark ('*' for voices) and the name's key under the name rule
     double last_use = 0.0;
     buffer_ptr record;
 };
@@ -135,7 +135,8 @@ buffer_ptr get_buffer(int folder, const char* name, BYTE register_speaker)
     if (name == nullptr || name[0] == '\0') return nullptr;
     auto& c = cache();
     critical_section_lock lock(c.lock);
-    const halvex::string_t key(halvex::names::key(name));
+    // A voice and an effect may share a name: each folder keeps its own record.
+    const halvex::string_t key((folder == 2 ? "*" : "") + halvex::names::key(name));
     auto found = c.index.find(key);
     if (found == c.index.end()) {
         c.entries.push_back({key, 0.0, nullptr});

@@ -58,6 +58,20 @@ TEST_F(SoundNames, EffectsAndVoicePrefixesFollowTheNameRule)
     halvex::sound::voice_speakers()[0].volume_name = "female";
 }
 
+TEST_F(SoundNames, AnEffectAndAVoiceOfOneNameKeepTheirOwnRecords)
+{
+    write("sound\\same.wav", sound_testing::constant_wave(2, 44100, 441, 8000));
+    write("voice\\same.wav", sound_testing::constant_wave(1, 44100, 441, 8000));
+    const auto effect = halvex::sound::get_buffer(1, "same", 0);
+    const auto voice = halvex::sound::get_buffer(2, "same", 0);
+    ASSERT_TRUE(effect);
+    ASSERT_TRUE(voice);
+    EXPECT_EQ(effect->format.nChannels, 2) << "the sound folder's file";
+    EXPECT_EQ(voice->format.nChannels, 1) << "the voice folder's file, not the cached effect";
+    EXPECT_EQ(voice->folder, 2);
+    EXPECT_EQ(halvex::sound::get_buffer(1, "SAME", 0), effect);
+}
+
 TEST_F(SoundNames, TheSamePieceFollowsTheNameRule)
 {
     halvex::sound::MusicInitialize(1);
