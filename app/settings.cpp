@@ -1,5 +1,6 @@
 #include "app/settings.h"
 
+#include "base/name.h"
 #include "base/registry.h"
 
 #include <algorithm>
@@ -104,13 +105,6 @@ std::vector<std::pair<std::string, std::string>>& login_pairs()
 std::size_t login_cursor = 0;
 std::string login_key;
 
-bool same_without_case(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-               return lower(x) == lower(y);
-           });
-}
 } // namespace
 
 void set_login_params(int argc, const char* const* argv)
@@ -134,7 +128,7 @@ const char* login_params(const char* key)
     auto& pairs = login_pairs();
     while (login_cursor < pairs.size()) {
         const auto& p = pairs[login_cursor++];
-        if (same_without_case(p.first, login_key)) return p.second.c_str();
+        if (halvex::names::equal(p.first, login_key)) return p.second.c_str();
     }
     return nullptr;
 }

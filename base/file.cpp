@@ -15,58 +15,84 @@ std::wstring parent_folder(const std::wstring& path)
     return path.substr(0, cut == 0 ? 1 : cut);
 }
 
-void* load_from_disk(const std::wstring& path, DWORD* size, DWORD limit)
+halvex::file_buffer_t load_from_disk(const std::wstring& path, DWORD limit)
 {
     HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                            nullptr);
-    if (f == INVALID_HANDLE_VALUE) return nullptr;
+    if (f == INVALID_HANDLE_VALUE) return {};
     LONGLONG length = 0;
     if (!GetFileSizeEx(f, &length) || length < 0 || length > 0xFFFFFFFFll) {
         if (length > 0xFFFFFFFFll) log_printf("LoadFile: error: file larger than 4 GiB. \"%S\"", path.c_str());
         CloseHandle(f);
-        return nullptr;
+        return {};
     }
     DWORD want = static_cast<DWORD>(length);
     if (limit && limit < want) want = limit;
-    void* out = LocalAlloc(LMEM_FIXED, want);
+    halvex::file_buffer_t out(LocalAlloc(LMEM_FIXED, want), want);
     DWORD got = 0;
-    const bool ok = out && ReadFile(f, out, want, &got, nullptr) && got == want;
+    const bool ok = out && ReadFile(f, out.get(), want, &got, nullptr) && got == want;
     CloseHandle(f);
     if (!ok) {
         log_printf("LoadFile: error: read failed (%lu). \"%S\"", static_cast<unsigned long>(GetLastError()),
                    path.c_str());
-        LocalFree(out);
-        return nullptr;
+        return {};
     }
-    *size = want;
     return out;
+}
+
+halvex::file_buffer_t read_entry(const halvex::archive::found_entry_t& found, DWORD limit)
+{
+    if (!found.entry) return {};
+    DWORD size = 0;
+    void* bytes = found.archive->read(*found.entry, &size, limit);
+    return halvex::file_buffer_t(bytes, size);
 }
 
 } // namespace
 
-void* LoadFile(const wchar_t* path, DWORD* size, DWORD limit, DWORD)
+namespace halvex {
+
+file_buffer_t load_file(const wchar_t* path, DWORD limit)
 {
-    DWORD dummy = 0;
-    if (!size) size = &dummy;
-    *size = 0;
     if (!path || !*path) {
         log_printf("%s \"%S\"", "File not found.", L"");
-        return nullptr;
+        return {};
     }
-    const std::wstring full = halvex::paths::full_path(path);
-    const auto found = halvex::archive::find(full);
-    if (found.entry) {
-        if (void* bytes = found.archive->read(*found.entry, size, limit)) return bytes;
-    }
-    if (void* bytes = load_from_disk(full, size, limit)) return bytes;
+    const std::wstring full = paths::full_path(path);
+    if (file_buffer_t bytes = read_entry(archive::find(full), limit)) return bytes;
+    if (file_buffer_t bytes = load_from_disk(full, limit)) return bytes;
     log_printf("%s \"%S\"", "File not found.", path);
-    return nullptr;
+    return {};
 }
 
-void* LoadFileA(const char* path, DWORD* size, DWORD limit, DWORD flags)
+file_buffer_t load_file(const char* path, DWORD limit)
 {
-    const std::wstring wide = path ? to_wide(path) : std::wstring();
-    return LoadFile(wide.c_str(), size, limit, flags);
+    if (!path || !*path) return load_file(L"", limit);
+    // The archives are keyed by the relative CP932 name: no trip through wide text for them.
+    const std::string_view relative = paths::relative_to_program(path);
+    if (!paths::is_absolute(std::string(relative.substr(0, 3)))) {
+        if (file_buffer_t bytes = read_entry(archive::find_relative(relative), limit)) return bytes;
+    }
+    const std::wstring wide = to_wide(path);
+    if (file_buffer_t bytes = load_from_disk(paths::full_path(wide), limit)) return bytes;
+    log_printf("%s \"%S\"", "File not found.", wide.c_str());
+    return {};
+}
+
+} // namespace halvex
+
+void* LoadFile(const wchar_t* path, DWORD* size, DWORD limit, DWORD)
+{
+    halvex::file_buffer_t bytes = halvex::load_file(path, limit);
+    if (size) *size = bytes.size();
+    return bytes.release();
+}
+
+void* LoadFileA(const char* path, DWORD* size, DWORD limit, DWORD)
+{
+    halvex::file_buffer_t bytes = halvex::load_file(path, limit);
+    if (size) *size = bytes.size();
+    return bytes.release();
 }
 
 bool FileExistsWide(const wchar_t* path, WIN32_FIND_DATAW* info, int* in_archive)

@@ -3,14 +3,58 @@
 // path is taken from the program folder. Loads look in the mounted archives first, then
 // on the disk; existence tests look on the disk first, then in the archives.
 #include "platform/win32/file.h"
+#include "platform/win32/memory.h"
 #include "platform/win32/types.h"
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
-// The file's bytes (or its first `limit` bytes) in a block the caller frees with LocalFree.
-// Null and a size of 0 when the file is absent or unreadable, after the log line
-// "File not found. \"<path>\"".
+namespace halvex {
+
+// The bytes of a loaded file, owned: the LocalAlloc'd block is freed when the buffer goes.
+class file_buffer_t {
+public:
+    file_buffer_t() = default;
+    // Takes over a LocalAlloc'd block of `size` bytes.
+    file_buffer_t(void* block, DWORD size) : block_(block), size_(block ? size : 0) {}
+
+    explicit operator bool() const { return block_ != nullptr; }
+    // Writable: record tables patch their records in place after loading.
+    std::uint8_t* data() const { return static_cast<std::uint8_t*>(block_.get()); }
+    void* get() const { return block_.get(); }
+    DWORD size() const { return size_; }
+    // Hands the block to a caller that frees it with LocalFree.
+    void* release()
+    {
+        size_ = 0;
+        return block_.release();
+    }
+    void reset()
+    {
+        block_.reset();
+        size_ = 0;
+    }
+
+private:
+    struct local_free_t {
+        void operator()(void* block) const { LocalFree(block); }
+    };
+    std::unique_ptr<void, local_free_t> block_;
+    DWORD size_ = 0;
+};
+
+// The file's bytes (or its first `limit` bytes); empty when the file is absent or
+// unreadable, after the log line "File not found. \"<path>\"". A CP932 path that is
+// relative or under the program folder is looked up in the archives by that name as it is.
+file_buffer_t load_file(const char* path, DWORD limit = 0);
+file_buffer_t load_file(const wchar_t* path, DWORD limit = 0);
+
+} // namespace halvex
+
+// halvex::load_file's block, which the caller frees with LocalFree; null and a size of 0
+// when the file is absent or unreadable.
 void* LoadFile(const wchar_t* path, DWORD* size, DWORD limit = 0, DWORD flags = 0);
 // The same for a multi-byte (CP932) path.
 void* LoadFileA(const char* path, DWORD* size, DWORD limit = 0, DWORD flags = 0);

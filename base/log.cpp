@@ -112,7 +112,7 @@ const char* hresult_text(HRESULT hr)
 const std::wstring& default_log_file_path()
 {
     static const std::wstring path = [] {
-        const wchar_t* p = ResourcePathW(user_path_table, 0, L"vellory_1.log");
+        const wchar_t* p = ResourcePathW(user_path_table, user_kind::file, L"vellory_1.log");
         return p ? std::wstring(p) : std::wstring();
     }();
     return path;

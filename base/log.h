@@ -21,7 +21,7 @@ void log_write_line(const char* text);
 // The log file (UTF-32 wide path in the program's path form). Empty until set.
 const std::wstring& log_file_path();
 void set_log_file_path(const std::wstring& path);
-// "vellory_1.log" in the user data folder (user path kind 0), built once.
+// "vellory_1.log" in the user data folder (user_kind::file), built once.
 const std::wstring& default_log_file_path();
 // Start-up: logs to the default log file from now on (its folder is created).
 void open_default_log_file();

@@ -16,33 +16,36 @@
 namespace {
 
 const path_kind_t resource_kinds[] = {
-    {0, "%s", "", -1, 0},
-    {2, "music\\bgm%02da", ".wav", -1, 0},
-    {3, "movie\\%s", ".avi", -1, 0},
-    {5, "data\\%s", ".dat", -1, 0},
-    {6, "sprite\\%s", ".spr", -1, 0},
-    {7, "script\\%s", ".scb", -1, 0},
-    {9, "sound\\%s", ".ogg", 10, 0},
-    {10, "sound\\%s", ".wav", -1, 0},
-    {11, "voice\\%s", ".ogg", 12, 0},
-    {12, "voice\\%s", ".wav", -1, 0},
-    {13, "shader\\%s", ".fxo", 14, 0},
-    {14, "shader\\%s", ".fx", -1, 0},
-    {15, "articulated\\%s", ".sspj", -1, 0},
-    {18, "bmp\\%s", ".png", 19, 0},
-    {19, "bmp\\%s", ".jpg", -1, 0},
-    {20, "bmp\\effect\\%s", ".png", -1, 0},
-    {21, "mesh\\%s", ".x", -1, 0},
+    {resource_kind::file, "%s", "", -1, 0},
+    {resource_kind::music, "music\\bgm%02da", ".wav", -1, 0},
+    {resource_kind::movie, "movie\\%s", ".avi", -1, 0},
+    {resource_kind::data, "data\\%s", ".dat", -1, 0},
+    {resource_kind::sprite, "sprite\\%s", ".spr", -1, 0},
+    {resource_kind::script, "script\\%s", ".scb", -1, 0},
+    {resource_kind::sound, "sound\\%s", ".ogg", resource_kind::sound_wave, 0},
+    {resource_kind::sound_wave, "sound\\%s", ".wav", -1, 0},
+    {resource_kind::voice, "voice\\%s", ".ogg", resource_kind::voice_wave, 0},
+    {resource_kind::voice_wave, "voice\\%s", ".wav", -1, 0},
+    {resource_kind::shader, "shader\\%s", ".fxo", resource_kind::shader_source, 0},
+    {resource_kind::shader_source, "shader\\%s", ".fx", -1, 0},
+    {resource_kind::articulated, "articulated\\%s", ".sspj", -1, 0},
+    {resource_kind::picture, "bmp\\%s", ".png", resource_kind::picture_jpeg, 0},
+    {resource_kind::picture_jpeg, "bmp\\%s", ".jpg", -1, 0},
+    {resource_kind::effect_picture, "bmp\\effect\\%s", ".png", -1, 0},
+    {resource_kind::mesh, "mesh\\%s", ".x", -1, 0},
     // Floor environment files: callers pass the formatted name.
-    {22, "%s", "", -1, 0},
-    {25, "mesh\\obj\\%s", ".x", -1, 0},
-    {26, "mesh\\enemy\\%s", ".x", -1, 0},
-    {27, "mesh\\effect\\%s", ".x", -1, 0},
+    {resource_kind::floor_file, "%s", "", -1, 0},
+    {resource_kind::object_mesh, "mesh\\obj\\%s", ".x", -1, 0},
+    {resource_kind::enemy_mesh, "mesh\\enemy\\%s", ".x", -1, 0},
+    {resource_kind::effect_mesh, "mesh\\effect\\%s", ".x", -1, 0},
 };
 
 const path_kind_t user_kinds[] = {
-    {0, "%s", "", -1, 1},         {1, "save\\save%03d", ".dat", -1, 1}, {2, "save\\save%03d", ".dat", -1, 3},
-    {3, "%s\\%s", ".tmp", -1, 2}, {4, "edit\\%s", "", -1, 1},
+    {user_kind::file, "%s", "", -1, 1},
+    {user_kind::save, "save\\save%03d", ".dat", -1, 1},
+    {user_kind::import_save, "save\\save%03d", ".dat", -1, 3},
+    {user_kind::temporary, "%s\\%s", ".tmp", -1, 2},
+    {user_kind::edit, "edit\\%s", "", -1, 1},
 };
 
 std::recursive_mutex path_mutex;
@@ -239,7 +242,7 @@ const wchar_t* GetSaveFolderPath(wchar_t* buffer, std::size_t size, const char* 
 {
     const std::wstring key = to_wide(product_key);
     const std::wstring file = name ? to_wide(name) : std::wstring();
-    return BuildPathW(buffer, size, user_path_table, 3, key.c_str(), file.c_str());
+    return BuildPathW(buffer, size, user_path_table, user_kind::temporary, key.c_str(), file.c_str());
 }
 
 namespace halvex::paths {
@@ -343,6 +346,30 @@ std::wstring relative_to_program(const std::wstring& path)
     }
     const wchar_t sep = path[root.size()];
     if (sep != L'\\' && sep != L'/') return path;
+    return path.substr(root.size() + 1);
+}
+
+std::string_view relative_to_program(std::string_view path)
+{
+    if (!is_absolute(std::string(path.substr(0, 3)))) return path;
+    std::lock_guard lock(path_mutex);
+    // Loads compare CP932 paths with the folder: it is converted once per folder, not per load.
+    static std::wstring wide_root;
+    static std::string root;
+    std::wstring now = program_folder();
+    if (now != wide_root) {
+        root = to_multibyte(now);
+        wide_root = std::move(now);
+    }
+    if (path.size() <= root.size() + 1) return path;
+    for (std::size_t i = 0; i < root.size(); ++i) {
+        char a = path[i], b = root[i];
+        if (a == '/') a = '\\';
+        if (b == '/') b = '\\';
+        if (a != b) return path;
+    }
+    const char sep = path[root.size()];
+    if (sep != '\\' && sep != '/') return path;
     return path.substr(root.size() + 1);
 }
 

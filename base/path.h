@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 struct path_kind_t {
     int kind;
@@ -23,8 +24,40 @@ struct path_table_t {
 
 // Program resources ("data\%s" ".dat", "sound\%s" ".ogg" → ".wav", …).
 extern const path_table_t resource_path_table;
+// The kinds of resource_path_table; a kind marked "→" falls back to the next when the file
+// exists nowhere.
+namespace resource_kind {
+inline constexpr int file = 0;            // "%s": the name as given
+inline constexpr int music = 2;           // "music\bgm%02da.wav" by number
+inline constexpr int movie = 3;           // "movie\%s.avi"
+inline constexpr int data = 5;            // "data\%s.dat"
+inline constexpr int sprite = 6;          // "sprite\%s.spr"
+inline constexpr int script = 7;          // "script\%s.scb"
+inline constexpr int sound = 9;           // "sound\%s.ogg" → sound_wave
+inline constexpr int sound_wave = 10;     // "sound\%s.wav"
+inline constexpr int voice = 11;          // "voice\%s.ogg" → voice_wave
+inline constexpr int voice_wave = 12;     // "voice\%s.wav"
+inline constexpr int shader = 13;         // "shader\%s.fxo" → shader_source
+inline constexpr int shader_source = 14;  // "shader\%s.fx"
+inline constexpr int articulated = 15;    // "articulated\%s.sspj"
+inline constexpr int picture = 18;        // "bmp\%s.png" → picture_jpeg
+inline constexpr int picture_jpeg = 19;   // "bmp\%s.jpg"
+inline constexpr int effect_picture = 20; // "bmp\effect\%s.png"
+inline constexpr int mesh = 21;           // "mesh\%s.x"
+inline constexpr int floor_file = 22;     // "%s": floor environment files, formatted by the caller
+inline constexpr int object_mesh = 25;    // "mesh\obj\%s.x"
+inline constexpr int enemy_mesh = 26;     // "mesh\enemy\%s.x"
+inline constexpr int effect_mesh = 27;    // "mesh\effect\%s.x"
+} // namespace resource_kind
 // The user's files (log folder, save slots, import slots, temporary files, edits).
 extern const path_table_t user_path_table;
+namespace user_kind {
+inline constexpr int file = 0;        // "%s" in the user data folder
+inline constexpr int save = 1;        // "save\save%03d.dat" by slot
+inline constexpr int import_save = 2; // the same in the import source's folder
+inline constexpr int temporary = 3;   // "%s\%s.tmp" in the temporary folder
+inline constexpr int edit = 4;        // "edit\%s"
+} // namespace user_kind
 
 // Product keys: the maker's folder and the product's folder below it.
 inline constexpr const char* maker_key = "QuillmossWorks";
@@ -71,6 +104,8 @@ bool is_absolute(const std::string& path);
 std::wstring full_path(const std::wstring& path);
 // The program-relative form of a path under the program folder; the path itself otherwise.
 std::wstring relative_to_program(const std::wstring& path);
+// The same for a CP932 path, without converting it: a view into `path`.
+std::string_view relative_to_program(std::string_view path);
 // True when the last part (after the last '\' or '/') has a '.'.
 bool has_extension(const std::string& path);
 bool has_extension(const std::wstring& path);

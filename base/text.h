@@ -14,5 +14,17 @@ inline std::wstring to_wide(std::string_view text, UINT code_page = 3)
 }
 std::string to_multibyte(std::wstring_view text, UINT code_page = 3);
 
+// The text without leading and trailing spaces, tabs and carriage returns (lines of
+// hand-edited files). Inline, so the tools use it without linking base.
+inline std::string trim(std::string_view s)
+{
+    std::size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r'))
+        ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r'))
+        --e;
+    return std::string(s.substr(b, e - b));
+}
+
 // The conversion library of the original system is not used here: always null.
 HMODULE mlang_module();

@@ -2,6 +2,7 @@
 
 #include "base/clock.h"
 #include "base/log.h"
+#include "base/name.h"
 #include "base/path.h"
 #include "platform/win32/memory.h"
 #include "sound/sound_settings.h"
@@ -18,7 +19,7 @@ namespace halvex::sound {
 namespace {
 
 struct entry_t {
-    halvex::string_t name;
+    halvex::string_t key; // the folder's mark ('*' for voices) and the name's key under the name rule
     double last_use = 0.0;
     buffer_ptr record;
 };
@@ -43,7 +44,7 @@ void evict_oldest(cache_t& c)
     auto oldest = c.entries.begin();
     for (auto it = c.entries.begin(); it != c.entries.end(); ++it)
         if (it->last_use < oldest->last_use) oldest = it;
-    c.index.erase(oldest->name);
+    c.index.erase(oldest->key);
     c.entries.erase(oldest);
 }
 
@@ -134,7 +135,8 @@ buffer_ptr get_buffer(int folder, const char* name, BYTE register_speaker)
     if (name == nullptr || name[0] == '\0') return nullptr;
     auto& c = cache();
     critical_section_lock lock(c.lock);
-    const halvex::string_t key(name);
+    // A voice and an effect may share a name: each folder keeps its own record.
+    const halvex::string_t key((folder == 2 ? "*" : "") + halvex::names::key(name));
     auto found = c.index.find(key);
     if (found == c.index.end()) {
         c.entries.push_back({key, 0.0, nullptr});
@@ -150,7 +152,8 @@ buffer_ptr get_buffer(int folder, const char* name, BYTE register_speaker)
     const float load_gain = folder == 2 && settings.voice_power ? settings.voice_boost : 1.0f;
     {
         log_silencer quiet;
-        const char* path = ResourcePath(resource_path_table, folder == 2 ? 11 : 9, name);
+        const char* path =
+            ResourcePath(resource_path_table, folder == 2 ? resource_kind::voice : resource_kind::sound, name);
         if (direct_sound != nullptr) {
             record->size = path != nullptr
                                ? int(DirectSound::LoadWaveData(path, &record->format, &record->data, 0, load_gain))
@@ -160,7 +163,7 @@ buffer_ptr get_buffer(int folder, const char* name, BYTE register_speaker)
         }
     }
     if (record->size == 0) return nullptr;
-    record->name = key;
+    record->name = halvex::string_t(name);
     record->folder = folder;
     record->register_speaker = register_speaker;
     record->length = record->format.nAvgBytesPerSec != 0 ? double(record->size) / record->format.nAvgBytesPerSec

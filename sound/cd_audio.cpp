@@ -112,14 +112,14 @@ LRESULT cd_player_t::send(UINT message, WPARAM wparam, LPARAM lparam)
         int value = std::clamp(int(m.fade_accumulator), 0, 10000);
         if (m.fade_step >= 0 ? m.target_level < value : m.target_level > value) value = m.target_level;
         m.current_level = value;
-        send(WM_USER + 3, WPARAM(value), 0);
+        send(music_level_message, WPARAM(value), 0);
         if (value == 0 || value == 10000 || value == m.target_level) {
             m.fade_step = 0.0f;
             KillTimer(handle(), music_fade_timer);
         }
         return 0;
     }
-    case WM_USER: {
+    case music_play_message: {
         const int track = int(lparam);
         if (!m.ready) return 0;
         if (drive_.empty()) search_drive();
@@ -145,13 +145,13 @@ LRESULT cd_player_t::send(UINT message, WPARAM wparam, LPARAM lparam)
         if (wparam == MCI_NOTIFY_SUCCESSFUL && m.mode != 0 && m.playing && play_track(requested_track_))
             m.start_time = 0;
         return 0;
-    case WM_USER + 1:
+    case music_stop_message:
         if (m.ready) {
             m.start_time = 0;
             stop_disc();
         }
         return 0;
-    case WM_USER + 2: {
+    case music_pause_message: {
         const bool pause = wparam != 0;
         if (pause == m.paused) return 0;
         if (pause) {
@@ -160,15 +160,15 @@ LRESULT cd_player_t::send(UINT message, WPARAM wparam, LPARAM lparam)
         } else {
             m.paused = false;
             m.playing = false;
-            send(WM_USER, WPARAM(m.mode), LPARAM(requested_track_));
+            send(music_play_message, WPARAM(m.mode), LPARAM(requested_track_));
         }
         return 0;
     }
-    case WM_USER + 3:
+    case music_level_message:
         m.current_level = int(wparam);
         set_cd_level(std::min(m.current_level.load(), m.level_cap));
         return 0;
-    case WM_USER + 4: {
+    case music_position_message: {
         if (!m.playing || m.paused) return 0;
         const DWORD now = timeGetTime();
         if (m.start_time == 0) {

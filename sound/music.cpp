@@ -2,6 +2,7 @@
 
 #include "base/file.h"
 #include "base/log.h"
+#include "base/name.h"
 #include "base/path.h"
 #include "base/text.h"
 #include "platform/win32/file.h"
@@ -18,7 +19,6 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <strings.h>
 #include <thread>
 
 namespace halvex::sound {
@@ -123,7 +123,7 @@ LRESULT file_player_t::send(UINT message, WPARAM wparam, LPARAM lparam)
         m.ready = true;
         music_state().playing = false;
         m.target_level = m.current_level = 10000;
-        send(WM_USER + 3, 10000, 0);
+        send(music_level_message, 10000, 0);
         return 0;
     case WM_DESTROY:
         stop_thread(1000, true);
@@ -134,17 +134,17 @@ LRESULT file_player_t::send(UINT message, WPARAM wparam, LPARAM lparam)
         int value = int(m.fade_accumulator);
         if (m.fade_step >= 0 ? m.target_level < value : m.target_level > value) value = m.target_level;
         m.current_level = value;
-        send(WM_USER + 3, WPARAM(value), 0);
+        send(music_level_message, WPARAM(value), 0);
         if (m.current_level == m.target_level) {
             m.fade_step = 0.0f;
             KillTimer(handle(), music_fade_timer);
         }
         return 0;
     }
-    case WM_USER: {
+    case music_play_message: {
         const char* name = reinterpret_cast<const char*>(lparam);
         if (!m.ready || name == nullptr) return 0;
-        if (music_state().playing && strcasecmp(name, m.piece.c_str()) == 0) return 0;
+        if (music_state().playing && halvex::names::equal(name, m.piece)) return 0;
         if (!stop_thread(1000, false)) return 0;
         m.mode = int(wparam);
         // Mode 2 records the loop file's name, so asking for the same intro again restarts it.
@@ -152,13 +152,13 @@ LRESULT file_player_t::send(UINT message, WPARAM wparam, LPARAM lparam)
         start(m.mode, name);
         return 0;
     }
-    case WM_USER + 1:
+    case music_stop_message:
         stop_thread(4000, true);
         music_state().playing = false;
         m.paused = false;
         m.start_time = 0;
         return 0;
-    case WM_USER + 2: {
+    case music_pause_message: {
         const bool pause = wparam != 0;
         std::lock_guard start(g_start_lock);
         if (music_state().playing && pause != m.paused && stream_) {
@@ -175,7 +175,7 @@ LRESULT file_player_t::send(UINT message, WPARAM wparam, LPARAM lparam)
         if (m.start_time == 0) m.start_time = timeGetTime();
         return 0;
     }
-    case WM_USER + 3:
+    case music_level_message:
         m.current_level = int(wparam);
         if (stream_) {
             critical_section_lock lock(sound_lock);
@@ -183,7 +183,7 @@ LRESULT file_player_t::send(UINT message, WPARAM wparam, LPARAM lparam)
                 stream_->buffer->SetVolume(gain_to_ds_volume(std::min(m.current_level.load(), m.level_cap) / 10000.0));
         }
         return 0;
-    case WM_USER + 4: return music_state().playing && !m.paused ? LRESULT(timeGetTime() - m.start_time) : 0;
+    case music_position_message: return music_state().playing && !m.paused ? LRESULT(timeGetTime() - m.start_time) : 0;
     default: return 0;
     }
 }
@@ -357,13 +357,13 @@ void MusicStop()
     if (m.window == nullptr) return;
     m.fade_step = 0.0f;
     KillTimer(m.window->handle(), music_fade_timer);
-    m.window->send(WM_USER + 1, 0, 0);
-    m.window->send(WM_USER + 3, WPARAM(m.target_level), 0);
+    m.window->send(music_stop_message, 0, 0);
+    m.window->send(music_level_message, WPARAM(m.target_level), 0);
 }
 
 void MusicPause(int flag)
 {
-    if (music_state().window != nullptr) music_state().window->send(WM_USER + 2, WPARAM(flag), 0);
+    if (music_state().window != nullptr) music_state().window->send(music_pause_message, WPARAM(flag), 0);
 }
 
 UINT_PTR MusicFade(int milliseconds, int target_level)

@@ -3,15 +3,25 @@
 // PCM wave files through a ring buffer on a worker thread; the CD player drives a disc.
 #include "platform/win32/timer.h"
 #include "platform/win32/types.h"
+#include "platform/window/window.h"
 
 #include <atomic>
 #include <string>
 
 namespace halvex::sound {
 
-constexpr UINT WM_CREATE = 0x0001;
-constexpr UINT WM_DESTROY = 0x0002;
-constexpr UINT WM_USER = 0x0400;
+// The music window's own messages; the file and CD players take the same ones.
+// Play: wparam the mode (0 once, 1 loop, 2 intro then loop file), lparam the file name (a
+// const char*) or the CD track. Returns 1 when a CD track started.
+constexpr UINT music_play_message = WM_USER;
+constexpr UINT music_stop_message = WM_USER + 1;
+// wparam 1 pauses, 0 resumes.
+constexpr UINT music_pause_message = WM_USER + 2;
+// wparam the level, 0..10000.
+constexpr UINT music_level_message = WM_USER + 3;
+// Returns the milliseconds played, 0 when stopped or paused.
+constexpr UINT music_position_message = WM_USER + 4;
+// The CD device's notification that the play reached its end.
 constexpr UINT MM_MCINOTIFY = 0x03B9;
 constexpr UINT_PTR music_fade_timer = 2;
 

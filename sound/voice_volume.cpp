@@ -1,9 +1,9 @@
 #include "sound/voice_volume.h"
 
+#include "base/name.h"
 #include "sound/sound_settings.h"
 
 #include <algorithm>
-#include <strings.h>
 
 namespace halvex::sound {
 
@@ -34,9 +34,8 @@ int VoiceVolumeFor(const char* name, bool register_name)
     if (name[0] == '*' || voice_level() <= 0) return 0;
     auto& rows = voice_speakers();
     if (rows.empty()) return 100;
-    auto row = std::find_if(rows.begin(), rows.end(), [&](const voice_speaker_t& r) {
-        return strncasecmp(name, r.prefix.c_str(), r.prefix.size()) == 0;
-    });
+    auto row = std::find_if(rows.begin(), rows.end(),
+                            [&](const voice_speaker_t& r) { return halvex::names::starts_with(name, r.prefix); });
     if (row == rows.end()) row = rows.end() - 1;
     if (register_name && std::find(row->registered.begin(), row->registered.end(), name) == row->registered.end())
         row->registered.emplace_back(name);

@@ -17,14 +17,6 @@ namespace {
 constexpr DWORD kWaveHeader = 44;
 constexpr const char* kTag = "dslib";
 
-struct local_block {
-    void* p = nullptr;
-    ~local_block()
-    {
-        if (p != nullptr) LocalFree(p);
-    }
-};
-
 WORD u16(const BYTE* p)
 {
     return WORD(p[0] | (p[1] << 8));
@@ -294,10 +286,9 @@ DWORD DirectSound::LoadWaveData(const char* name, WAVEFORMATEX* format, void** d
     if (name == nullptr) return 0;
     // A size query reads only the header; a limited load only what the limit needs.
     const DWORD read_limit = (limit != 0 || data == nullptr) ? limit + kWaveHeader : 0;
-    DWORD length = 0;
-    local_block file{LoadFileA(name, &length, read_limit)};
-    if (file.p == nullptr) return 0;
-    return decode_sound_image(file.p, length, name, format, data, limit, gain);
+    const halvex::file_buffer_t file = halvex::load_file(name, read_limit);
+    if (!file) return 0;
+    return decode_sound_image(file.get(), file.size(), name, format, data, limit, gain);
 }
 
 HRESULT DirectSound::CreateWaveBuffer(const char* name, DSSound** out, DWORD flags, DWORD limit, float gain)

@@ -222,7 +222,7 @@ std::vector<std::wstring> mounted()
     return out;
 }
 
-found_entry_t find(const std::wstring& path)
+found_entry_t find_relative(std::string_view name)
 {
     std::vector<std::shared_ptr<pak_archive_t>> list;
     {
@@ -230,13 +230,21 @@ found_entry_t find(const std::wstring& path)
         if (archives.empty()) return {};
         list = archives;
     }
-    const std::wstring relative = halvex::paths::relative_to_program(path);
-    if (halvex::paths::is_absolute(relative)) return {};
-    const std::string name = to_multibyte(relative);
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         if (const pak_entry_t* e = (*it)->find(name)) return {*it, e};
     }
     return {};
+}
+
+found_entry_t find(const std::wstring& path)
+{
+    {
+        std::lock_guard lock(list_mutex);
+        if (archives.empty()) return {};
+    }
+    const std::wstring relative = halvex::paths::relative_to_program(path);
+    if (halvex::paths::is_absolute(relative)) return {};
+    return find_relative(to_multibyte(relative));
 }
 
 } // namespace halvex::archive

@@ -52,6 +52,8 @@ void unmount_all();
 std::vector<std::wstring> mounted();
 // The newest entry for a path (absolute under the program folder, or program-relative).
 found_entry_t find(const std::wstring& path);
+// The newest entry for a program-relative CP932 name, looked up as it is.
+found_entry_t find_relative(std::string_view name);
 
 } // namespace halvex::archive
 

@@ -1,6 +1,7 @@
 #include "base/archive/pak_directory.h"
 
 #include "base/archive/inflate.h"
+#include "base/name.h"
 
 #include <cstring>
 #include <zlib.h>
@@ -40,11 +41,6 @@ void put64(std::string& s, std::uint64_t v)
 {
     for (int i = 0; i < 8; ++i)
         s += static_cast<char>(v >> (8 * i));
-}
-
-bool is_lead_byte(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 
 } // namespace
@@ -148,8 +144,6 @@ bool parse_pak_archive(const std::uint8_t* bytes, std::size_t size, std::vector<
 
 std::string pak_key(std::string_view name)
 {
-    std::string key;
-    key.reserve(name.size());
     std::size_t i = 0;
     while (i < name.size() && (name[i] == '\\' || name[i] == '/'))
         ++i;
@@ -158,18 +152,7 @@ std::string pak_key(std::string_view name)
         while (i < name.size() && (name[i] == '\\' || name[i] == '/'))
             ++i;
     }
-    for (; i < name.size(); ++i) {
-        auto c = static_cast<unsigned char>(name[i]);
-        if (is_lead_byte(c) && i + 1 < name.size()) {
-            key += static_cast<char>(c);
-            key += name[++i];
-            continue;
-        }
-        if (c == '/') c = '\\';
-        if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + 32);
-        key += static_cast<char>(c);
-    }
-    return key;
+    return halvex::names::key(name.substr(i));
 }
 
 std::string build_pak(const std::vector<pak_source_t>& files)

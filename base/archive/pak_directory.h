@@ -47,8 +47,8 @@ bool parse_pak_directory(const std::uint8_t* packed, std::size_t packed_size, co
 // Header and directory of a whole archive held in memory.
 bool parse_pak_archive(const std::uint8_t* bytes, std::size_t size, std::vector<pak_entry_t>& out, std::string& error);
 
-// The lookup key of a name: '/' as '\', ASCII letters in lower case (CP932 trail bytes kept),
-// leading ".\" and separators dropped.
+// The lookup key of a name: halvex::names::key of the name without leading separators and
+// ".\" parts.
 std::string pak_key(std::string_view name);
 
 // Writing (the pakmaker tool and tests): the archive bytes for these files.

@@ -2,6 +2,7 @@
 
 #include "base/file.h"
 #include "base/log.h"
+#include "base/name.h"
 #include "graphics/camera/camera.h"
 #include "graphics/field/glare.h"
 #include "graphics/field/shadow_map.h"
@@ -12,7 +13,6 @@
 #include "platform/d3d9/d3d9.h"
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
 field_scene_callback_t field_scene_callback = nullptr;
@@ -24,16 +24,6 @@ std::vector<CFieldMap*>& map_list()
 {
     static std::vector<CFieldMap*> maps;
     return maps;
-}
-
-bool same_path(const std::string& a, const char* b)
-{
-    const size_t n = std::char_traits<char>::length(b);
-    if (a.size() != n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
 }
 
 // Row-vector projection of points onto the plane y = h along the light direction l.
@@ -104,7 +94,7 @@ CFieldMap* CFieldMap::Find(const char* file)
 {
     if (!file) return nullptr;
     for (CFieldMap* m : map_list())
-        if (same_path(m->path, file)) return m;
+        if (halvex::names::equal(m->path, file)) return m;
     return nullptr;
 }
 

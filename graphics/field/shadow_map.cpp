@@ -23,7 +23,7 @@ constexpr float kDepthBias = 0.002f;
 bool load_shadow_effect(D3DEffect*& effect)
 {
     if (effect) return true;
-    const char* path = ResourcePath(resource_path_table, 13, kShadowEffect);
+    const char* path = ResourcePath(resource_path_table, resource_kind::shader, kShadowEffect);
     return path && SUCCEEDED(D3D_CreateEffect(path, &effect));
 }
 

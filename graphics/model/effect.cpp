@@ -2,12 +2,12 @@
 
 #include "base/file.h"
 #include "base/log.h"
+#include "base/name.h"
 #include "graphics/camera/camera.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/win32/memory.h"
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 #include <mutex>
 
@@ -26,14 +26,6 @@ std::vector<D3DEffect*>& effect_list()
 {
     static std::vector<D3DEffect*> effects;
     return effects;
-}
-
-bool same_name(const std::string& a, const char* b)
-{
-    const size_t n = std::char_traits<char>::length(b);
-    return a.size() == n && std::equal(a.begin(), a.end(), b, [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 } // namespace
@@ -244,7 +236,7 @@ D3DEffect* D3D_FindEffect(const char* path)
     if (!path) return nullptr;
     std::lock_guard<std::recursive_mutex> hold(resource_lock());
     for (D3DEffect* e : effect_list())
-        if (same_name(e->name, path)) return e;
+        if (halvex::names::equal(e->name, path)) return e;
     return nullptr;
 }
 

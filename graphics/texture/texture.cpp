@@ -2,6 +2,7 @@
 
 #include "base/file.h"
 #include "base/log.h"
+#include "base/name.h"
 #include "graphics/device/application.h"
 #include "platform/d3d9/d3dx9tex.h"
 #include "platform/win32/memory.h"
@@ -20,21 +21,6 @@ std::list<D3DTexture*>& texture_list()
     return list;
 }
 
-bool same_name(const std::string& a, const char* b)
-{
-    const std::size_t n = std::strlen(b);
-    if (a.size() != n) return false;
-    for (std::size_t i = 0; i < n; ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') x += 32;
-        if (y >= 'A' && y <= 'Z') y += 32;
-        if (x == '/') x = '\\';
-        if (y == '/') y = '\\';
-        if (x != y) return false;
-    }
-    return true;
-}
-
 IDirect3DDevice9* device()
 {
     D3DApplication* app = d3d_application();
@@ -42,28 +28,43 @@ IDirect3DDevice9* device()
 }
 
 bool image_cache_on = false;
-std::map<std::string, std::vector<std::uint8_t>>& image_cache()
+// Picture files by name key; guarded by the texture list lock.
+std::map<std::string, halvex::file_buffer_t>& image_cache()
 {
-    static std::map<std::string, std::vector<std::uint8_t>> cache;
+    static std::map<std::string, halvex::file_buffer_t> cache;
     return cache;
 }
 
-// Reads a whole file through the archives and the disk; empty when missing.
-std::vector<std::uint8_t> read_file(const char* path)
+// A picture file's bytes: loaded once into `owned`, or lent by the image cache while it is
+// on (valid while the texture list lock is held). Empty when missing.
+struct picture_file_t {
+    halvex::file_buffer_t owned;
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+};
+
+picture_file_t read_file(const char* path)
 {
-    if (image_cache_on) {
-        auto it = image_cache().find(path);
-        if (it != image_cache().end()) return it->second;
+    picture_file_t file;
+    const bool cached = image_cache_on;
+    const std::string key = cached ? halvex::names::key(path) : std::string();
+    if (cached) {
+        auto it = image_cache().find(key);
+        if (it != image_cache().end()) {
+            file.data = it->second.data();
+            file.size = it->second.size();
+            return file;
+        }
     }
-    DWORD size = 0;
-    void* data = LoadFileA(path, &size);
-    std::vector<std::uint8_t> bytes;
-    if (data) {
-        bytes.assign(static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
-        LocalFree(data);
-    }
-    if (image_cache_on && !bytes.empty()) image_cache()[path] = bytes;
-    return bytes;
+    halvex::file_buffer_t bytes = halvex::load_file(path);
+    if (!bytes || bytes.size() == 0) return file;
+    file.data = bytes.data();
+    file.size = bytes.size();
+    if (cached)
+        image_cache()[key] = std::move(bytes);
+    else
+        file.owned = std::move(bytes);
+    return file;
 }
 
 bool is_colour_format(DWORD value)
@@ -72,18 +73,18 @@ bool is_colour_format(DWORD value)
 }
 
 // Makes the record's texture from a picture file: size ÷ the downscale divisor.
-HRESULT create_from_file(D3DTexture& t, const std::vector<std::uint8_t>& file, D3DFORMAT format, int levels)
+HRESULT create_from_file(D3DTexture& t, const void* file, std::size_t size, D3DFORMAT format, int levels)
 {
     IDirect3DDevice9* d = device();
     if (!d) return E_FAIL;
     D3DXIMAGE_INFO info;
-    HRESULT hr = D3DXGetImageInfoFromFileInMemory(file.data(), UINT(file.size()), &info);
+    HRESULT hr = D3DXGetImageInfoFromFileInMemory(file, UINT(size), &info);
     if (FAILED(hr)) return hr;
     const UINT divisor = UINT(std::max(1, texture_downscale));
     const UINT w = std::max(1u, info.Width / divisor), h = std::max(1u, info.Height / divisor);
     IDirect3DTexture9* texture = nullptr;
-    hr = D3DXCreateTextureFromFileInMemoryEx(d, file.data(), UINT(file.size()), w, h, UINT(std::max(1, levels)), 0,
-                                             format, D3DPOOL_MANAGED, divisor == 1 ? D3DX_FILTER_NONE : D3DX_FILTER_BOX,
+    hr = D3DXCreateTextureFromFileInMemoryEx(d, file, UINT(size), w, h, UINT(std::max(1, levels)), 0, format,
+                                             D3DPOOL_MANAGED, divisor == 1 ? D3DX_FILTER_NONE : D3DX_FILTER_BOX,
                                              D3DX_FILTER_BOX, 0, nullptr, nullptr, &texture);
     if (FAILED(hr)) return hr;
     if (t.texture) t.texture->Release();
@@ -301,16 +302,17 @@ HRESULT D3D_LoadTexture(const char* path, D3DTexture** out, DWORD flags, DWORD i
     std::lock_guard lock(texture_list_lock());
     if (!(flags & texture_load_unique)) {
         for (D3DTexture* t : texture_list())
-            if (!t->is_private && t->id == id_format && t->texture && same_name(t->name, path)) {
+            if (!t->is_private && t->id == id_format && t->texture && halvex::names::equal(t->name, path)) {
                 ++t->count;
                 *out = t;
                 return S_OK;
             }
     }
-    const std::vector<std::uint8_t> file = read_file(path);
-    HRESULT hr = file.empty() ? HRESULT(0x80070002) : S_OK; // ERROR_FILE_NOT_FOUND as an HRESULT
+    const picture_file_t file = read_file(path);
+    HRESULT hr = file.size == 0 ? HRESULT(0x80070002) : S_OK; // ERROR_FILE_NOT_FOUND as an HRESULT
     auto* t = new D3DTexture();
-    if (SUCCEEDED(hr)) hr = create_from_file(*t, file, is_colour_format(id_format) ? id_format : 0, levels);
+    if (SUCCEEDED(hr))
+        hr = create_from_file(*t, file.data, file.size, is_colour_format(id_format) ? id_format : 0, levels);
     if (FAILED(hr)) {
         log_printf("%s: %s \"%s\"", "D3DTexture::Create(file)", hresult_text(hr), path);
         t->Release();
@@ -329,7 +331,7 @@ D3DTexture* D3D_FindTexture(const char* name, bool skip_private, DWORD id)
     for (D3DTexture* t : texture_list()) {
         if (skip_private && t->is_private) continue;
         if (id && t->id != id) continue;
-        if (same_name(t->name, name)) return t;
+        if (halvex::names::equal(t->name, name)) return t;
     }
     return nullptr;
 }
@@ -353,11 +355,9 @@ HRESULT D3D_LoadTextureFromMemory(const void* bytes, std::size_t length, D3DFORM
 {
     if (!out || !bytes || length == 0) return E_INVALIDARG;
     *out = texture_from_memory_t{};
-    std::vector<std::uint8_t> file(static_cast<const std::uint8_t*>(bytes),
-                                   static_cast<const std::uint8_t*>(bytes) + length);
     auto* t = new D3DTexture();
     t->is_private = true;
-    const HRESULT hr = create_from_file(*t, file, format, texture_mip_levels);
+    const HRESULT hr = create_from_file(*t, bytes, length, format, texture_mip_levels);
     if (FAILED(hr)) {
         log_printf("%s: %s", "D3D_LoadTextureFromMemory", hresult_text(hr));
         t->Release();
@@ -499,9 +499,7 @@ std::shared_ptr<texture_t> make_file_texture(const std::string& path)
     static std::mutex lock;
     static std::map<std::string, std::weak_ptr<texture_t>> known;
     std::lock_guard guard(lock);
-    std::string key = path;
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z') c = char(c + 32);
+    const std::string key = halvex::names::key(path);
     if (auto existing = known[key].lock()) return existing;
     auto made = std::make_shared<file_texture_t>(path);
     known[key] = made;

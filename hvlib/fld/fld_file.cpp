@@ -43,12 +43,12 @@ fld_elements_t fld_elements(void* image, std::size_t size, std::size_t element_s
 fld_file_t FldLoadFile(const char* name, bool has_header, std::size_t record_size)
 {
     fld_file_t file;
-    const char* path = ResourcePath(resource_path_table, 5, name ? name : "");
+    const char* path = ResourcePath(resource_path_table, resource_kind::data, name ? name : "");
     if (!path || record_size == 0) return file;
-    DWORD size = 0;
-    fld_image_ptr image(LoadFileA(path, &size));
+    fld_image_ptr image = halvex::load_file(path);
+    const std::size_t size = image.size();
     if (!image || size == 0) return file;
-    auto* bytes = static_cast<std::uint8_t*>(image.get());
+    std::uint8_t* bytes = image.data();
     if (!has_header) {
         file.first = bytes;
         file.end = bytes + size;

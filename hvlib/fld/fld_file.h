@@ -2,16 +2,12 @@
 // FLD record files: "FLD0" {magic, u32 total size} or "FLD1" {magic, u32 total size,
 // u32 element size, u32 element count}, little-endian, records after the header. Total size
 // counts the header and the records and may be less than the file (the rest is ignored).
-#include "platform/win32/memory.h"
+#include "base/file.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
-struct fld_image_deleter_t {
-    void operator()(void* block) const { LocalFree(block); }
-};
-using fld_image_ptr = std::unique_ptr<void, fld_image_deleter_t>;
+using fld_image_ptr = halvex::file_buffer_t;
 
 struct fld_file_t {
     fld_image_ptr image; // writable: post-load operations write into records
@@ -29,7 +25,7 @@ struct fld_elements_t {
 // `element_size` logs its line (naming `name`) and gives no records.
 fld_elements_t fld_elements(void* image, std::size_t size, std::size_t element_size, const char* name = "");
 
-// Reads the data file of resource kind 5 ("data\<name>.dat") whole. With `has_header` the
+// Reads the data file of resource_kind::data ("data\<name>.dat") whole. With `has_header` the
 // FLD0/FLD1 header is checked; without it the whole file is records. A missing file or a
 // bad header gives no image and an empty range, after the log line.
 fld_file_t FldLoadFile(const char* name, bool has_header, std::size_t record_size);

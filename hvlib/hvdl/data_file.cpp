@@ -7,7 +7,7 @@
 
 hvdl_result_t load_data_file(const char* name)
 {
-    const char* path = ResourcePath(resource_path_table, 5, name ? name : "");
+    const char* path = ResourcePath(resource_path_table, resource_kind::data, name ? name : "");
     DWORD size = 0;
     void* bytes = path ? LoadFileA(path, &size) : nullptr;
     if (!bytes) {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-// The parsed document of "data\<name>.dat" (resource kind 5). A missing file logs
+// The parsed document of "data\<name>.dat" (resource_kind::data). A missing file logs
 // "can't load. <name>", an unparsable one "can't deserialize. <name>"; both give an
 // empty result.
 hvdl_result_t load_data_file(const char* name);

@@ -1,10 +1,11 @@
 #include "platform/win32/file.h"
 
+#include "base/name.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,14 +44,14 @@ HANDLE handle_of(int fd)
     return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(fd) + 1);
 }
 
-// Finds an entry of the folder whose name matches without ASCII case.
+// Finds an entry of the folder whose name matches under the name rule (names on the disk are UTF-8).
 bool find_without_case(const std::string& folder, const std::string& name, std::string& found)
 {
     DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
     if (!dir) return false;
     bool ok = false;
     while (dirent* e = readdir(dir)) {
-        if (strcasecmp(e->d_name, name.c_str()) == 0) {
+        if (halvex::names::equal_utf8(e->d_name, name)) {
             found = e->d_name;
             ok = true;
             break;

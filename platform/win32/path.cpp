@@ -1,5 +1,6 @@
 #include "platform/win32/path.h"
 
+#include "base/name.h"
 #include "platform/win32/file.h"
 #include "platform/win32/stdio.h"
 #include "platform/win32/text.h"
@@ -247,19 +248,7 @@ BOOL PathRenameExtensionW(wchar_t* path, const wchar_t* extension)
 int lstrcmpiA(const char* a, const char* b)
 {
     if (!a || !b) return a == b ? 0 : (a ? 1 : -1);
-    for (;; ++a, ++b) {
-        unsigned char x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-        if (x != y) return x < y ? -1 : 1;
-        if (!x) return 0;
-        if (IsDBCSLeadByteEx(CP_THREAD_ACP, static_cast<BYTE>(*a)) && a[1] && b[1]) {
-            // The trail bytes compare exactly.
-            ++a;
-            ++b;
-            if (*a != *b) return static_cast<unsigned char>(*a) < static_cast<unsigned char>(*b) ? -1 : 1;
-        }
-    }
+    return halvex::names::compare(a, b);
 }
 
 namespace {

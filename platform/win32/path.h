@@ -27,7 +27,7 @@ wchar_t* PathCombineW(wchar_t* out, const wchar_t* folder, const wchar_t* file);
 // Replaces (or adds) the extension; the extension includes its '.'.
 BOOL PathRenameExtensionW(wchar_t* path, const wchar_t* extension);
 
-// ASCII-case-blind comparison of CP932 text (<0, 0, >0).
+// Compares CP932 text by the name rule of base/name.h (<0, 0, >0).
 int lstrcmpiA(const char* a, const char* b);
 
 constexpr DWORD LCMAP_LOWERCASE = 0x100;

@@ -1,5 +1,6 @@
-// The process-wide cache of sprite data, keyed by resolved path (compared without case).
+// The process-wide cache of sprite data, keyed by resolved path (compared by the name rule).
 #include "base/file.h"
+#include "base/name.h"
 #include "platform/win32/memory.h"
 #include "sprite/sprite/sprite_data.h"
 #include "sprite/sprite/sprite_services.h"
@@ -17,14 +18,6 @@ std::list<std::unique_ptr<SpriteData>>& cache()
     return entries;
 }
 
-bool same_path(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-               return lower(x) == lower(y);
-           });
-}
-
 } // namespace
 
 SpriteData* SpriteData::Acquire(const char* name, int mip_levels)
@@ -33,7 +26,7 @@ SpriteData* SpriteData::Acquire(const char* name, int mip_levels)
     const std::string path = svc.sprite_path ? svc.sprite_path(name) : std::string(name ? name : "");
     if (path.empty()) return nullptr;
     for (auto& entry : cache()) {
-        if (same_path(entry->path, path)) {
+        if (halvex::names::equal(entry->path, path)) {
             ++entry->reference_count;
             return entry.get();
         }
@@ -52,12 +45,9 @@ SpriteData* SpriteData::Acquire(const char* name, int mip_levels)
 
 bool SpriteData::Read(const char* path, SpriteData* data, int mip_levels)
 {
-    DWORD size = 0;
-    void* image = LoadFileA(path, &size);
+    const halvex::file_buffer_t image = halvex::load_file(path);
     if (!image) return false; // the loader logged it
-    const bool ok = Parse(static_cast<const std::uint8_t*>(image), size, path, data, mip_levels);
-    LocalFree(image);
-    return ok;
+    return Parse(image.data(), image.size(), path, data, mip_levels);
 }
 
 int SpriteData::Release(SpriteData* data)

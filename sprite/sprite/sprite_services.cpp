@@ -13,8 +13,6 @@
 namespace halvex::sprite {
 namespace {
 
-// Sprite files are resource kind 6 ("sprite\%s", ".spr"), sounds kind 9 ("sound\%s", ".ogg",
-// falling back to ".wav").
 std::string resource(int kind, const char* name)
 {
     const char* path = ResourcePath(resource_path_table, kind, name ? name : "");
@@ -55,11 +53,11 @@ const scene_projection_t* default_scene()
 
 std::string default_sprite_path(const char* name)
 {
-    return resource(6, name);
+    return resource(resource_kind::sprite, name);
 }
 std::string default_sound_path(const char* name)
 {
-    return resource(9, name);
+    return resource(resource_kind::sound, name);
 }
 bool default_mipmap()
 {

@@ -36,7 +36,7 @@ struct services_t {
     void (*release_sound)(DSSound* sound) = nullptr;
     // Plays the buffer once from its position; `attenuation` is in hundredths of a decibel.
     void (*play_sound)(DSSound* sound, int attenuation) = nullptr;
-    // The resolved path of a sprite file (resource kind 6) or a sound (kind 9) for a name.
+    // The resolved path of a sprite file (resource_kind::sprite) or a sound (resource_kind::sound) for a name.
     std::string (*sprite_path)(const char* name) = nullptr;
     std::string (*sound_path)(const char* name) = nullptr;
     // The "MipMap" setting.

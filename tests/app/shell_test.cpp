@@ -7,6 +7,7 @@
 #include "base/registry.h"
 #include "platform/image/image.h"
 #include "platform/win32/file.h"
+#include "testing/name_pairs.h"
 #include "testing/temp_env.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,18 @@ TEST(shell, login_params_restart_with_a_key_and_continue_with_null)
     EXPECT_EQ(login_params(nullptr), nullptr);
     EXPECT_STREQ(login_params("user"), "a");
     EXPECT_EQ(login_params("missing"), nullptr);
+}
+
+TEST(shell, login_param_keys_follow_the_name_rule)
+{
+    for (const auto& p : testing_names::name_pairs()) {
+        SCOPED_TRACE(p.why);
+        const std::string arg = p.a + "=value";
+        const char* args[] = {arg.c_str()};
+        set_login_params(1, args);
+        EXPECT_EQ(login_params(p.b.c_str()) != nullptr, p.same);
+    }
+    set_login_params(0, nullptr);
 }
 
 TEST(shell, a_run_that_did_not_end_cleanly_is_logged_at_the_next_start)

@@ -2,6 +2,7 @@
 #include "base/file.h"
 #include "base/log.h"
 #include "base/path.h"
+#include "base/text.h"
 #include "platform/win32/memory.h"
 #include "testing/temp_env.h"
 
@@ -84,6 +85,30 @@ TEST(archive, lookup_ignores_case_and_later_archives_shadow_earlier_ones)
     ASSERT_NE(FindArchiveEntry(L"SOUND\\HIT.ogg"), nullptr);
     EXPECT_EQ(FindArchiveEntry(L"sound\\hit.ogg")->size, long_text.size());
     EXPECT_EQ(FindArchiveEntry(L"sound\\none.ogg"), nullptr);
+}
+
+TEST(archive, cp932_loads_find_entries_by_their_relative_name)
+{
+    auto text = [](const halvex::file_buffer_t& b) {
+        return b ? std::string(reinterpret_cast<const char*>(b.data()), b.size()) : "<null>";
+    };
+    mounted_folder f("cp932");
+    f.write("data/disk.dat", "on disk");
+    f.write("x.pak", build_pak({{"bmp\\\x83\x41.png", long_text}}));
+    ASSERT_TRUE(mount(wide(f.dir + "/x.pak")));
+    const std::string root = to_multibyte(wide(f.dir));
+    EXPECT_EQ(text(halvex::load_file("BMP/\x83\x41.PNG")), long_text);
+    EXPECT_EQ(text(halvex::load_file((root + "\\bmp\\\x83\x41.png").c_str(), 5)), "zzzzz");
+    EXPECT_EQ(text(halvex::load_file("bmp\\\x83\x61.png")), "<null>") << "another katakana";
+    EXPECT_EQ(text(halvex::load_file("data\\disk.dat")), "on disk") << "the disk after the archives";
+    EXPECT_EQ(text(halvex::load_file("/elsewhere\\bmp\\\x83\x41.png")), "<null>")
+        << "a path outside the program folder is no archive name";
+
+    const std::string other = testing_env::make_temp_dir("cp932_other");
+    halvex::paths::set_program_folder(wide(other));
+    EXPECT_EQ(text(halvex::load_file((root + "\\bmp\\\x83\x41.png").c_str())), "<null>")
+        << "the old program folder no longer leads into the archive";
+    EXPECT_EQ(text(halvex::load_file((to_multibyte(wide(other)) + "\\bmp\\\x83\x41.png").c_str())), long_text);
 }
 
 TEST(archive, loads_prefer_archives_and_existence_prefers_the_disk)

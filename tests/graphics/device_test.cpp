@@ -1,6 +1,7 @@
 #include "golden/golden.h"
 #include "graphics/texture/texture.h"
 #include "graphics_fixture.h"
+#include "testing/name_pairs.h"
 
 namespace {
 
@@ -113,6 +114,20 @@ TEST_F(TextureCache, SharesByNameAndIdAndHonoursTheDownscaleDivisor)
     EXPECT_EQ(pixel(16, 16), 0xFFFF0000u);
     small->Release();
     a->Release();
+}
+
+TEST_F(TextureCache, NamesFollowTheNameRule)
+{
+    for (const auto& p : testing_names::name_pairs()) {
+        SCOPED_TRACE(p.why);
+        D3DTexture* t = nullptr;
+        ASSERT_EQ(D3D_CreateTexture(4, 4, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), S_OK);
+        t->SetName(p.a.c_str());
+        EXPECT_EQ(D3D_FindTexture(p.b.c_str(), false, 0) == t, p.same) << "the texture list";
+        t->Release();
+        const auto shared = halvex::graphic::make_file_texture(p.a);
+        EXPECT_EQ(halvex::graphic::make_file_texture(p.b) == shared, p.same) << "the file textures";
+    }
 }
 
 TEST_F(TextureCache, MissingOrBrokenFilesFailWithoutARecord)

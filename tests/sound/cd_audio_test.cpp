@@ -7,9 +7,12 @@
 
 namespace {
 
+using halvex::sound::music_level_message;
+using halvex::sound::music_pause_message;
+using halvex::sound::music_play_message;
+using halvex::sound::music_position_message;
 using halvex::sound::music_state;
 using halvex::sound::SendMusicMessage;
-constexpr UINT WM_USER = halvex::sound::WM_USER;
 
 // A drive back end that records what the player asks of it.
 struct fake_cd : halvex::sound::cd_backend_t {
@@ -76,9 +79,9 @@ protected:
 TEST_F(CdAudio, OnlyDiscsOfSeveralTracksAreUsedAndAtMostFifty)
 {
     start({{"d:\\", 1}, {"e:\\", 60}});
-    EXPECT_EQ(SendMusicMessage(WM_USER, 1, 51), 0) << "track 51 is past the 50 offered";
-    EXPECT_EQ(SendMusicMessage(WM_USER, 1, 0), 0);
-    EXPECT_EQ(SendMusicMessage(WM_USER, 1, 50), 1);
+    EXPECT_EQ(SendMusicMessage(music_play_message, 1, 51), 0) << "track 51 is past the 50 offered";
+    EXPECT_EQ(SendMusicMessage(music_play_message, 1, 0), 0);
+    EXPECT_EQ(SendMusicMessage(music_play_message, 1, 50), 1);
     ASSERT_EQ(cd->plays.size(), 1u);
     EXPECT_EQ(cd->plays[0], "e:\\ 50 0") << "the one-track disc is skipped; the last track plays to the end";
 }
@@ -86,12 +89,12 @@ TEST_F(CdAudio, OnlyDiscsOfSeveralTracksAreUsedAndAtMostFifty)
 TEST_F(CdAudio, TracksPlayToTheNextAndRepeatInLoopMode)
 {
     start({{"d:\\", 12}});
-    EXPECT_EQ(SendMusicMessage(WM_USER, 1, 3), 1);
+    EXPECT_EQ(SendMusicMessage(music_play_message, 1, 3), 1);
     EXPECT_EQ(cd->plays.back(), "d:\\ 3 4");
-    EXPECT_EQ(SendMusicMessage(WM_USER, 1, 3), 0) << "the playing track is not restarted";
+    EXPECT_EQ(SendMusicMessage(music_play_message, 1, 3), 0) << "the playing track is not restarted";
     SendMusicMessage(halvex::sound::MM_MCINOTIFY, halvex::sound::MCI_NOTIFY_SUCCESSFUL, 0);
     EXPECT_EQ(cd->plays.size(), 2u) << "mode 1 repeats the track when it ends";
-    EXPECT_EQ(SendMusicMessage(WM_USER, 0, 5), 1);
+    EXPECT_EQ(SendMusicMessage(music_play_message, 0, 5), 1);
     SendMusicMessage(halvex::sound::MM_MCINOTIFY, halvex::sound::MCI_NOTIFY_SUCCESSFUL, 0);
     EXPECT_EQ(cd->plays.size(), 3u) << "mode 0 plays once";
 }
@@ -99,14 +102,14 @@ TEST_F(CdAudio, TracksPlayToTheNextAndRepeatInLoopMode)
 TEST_F(CdAudio, PauseAndResumeRestartTheTrack)
 {
     start({{"d:\\", 12}});
-    SendMusicMessage(WM_USER, 1, 7);
+    SendMusicMessage(music_play_message, 1, 7);
     cd->position_minutes = 1;
     cd->position_seconds = 2;
-    EXPECT_GE(SendMusicMessage(WM_USER + 4, 0, 0), 62000) << "the position comes from the disc";
-    SendMusicMessage(WM_USER + 2, 1, 0);
+    EXPECT_GE(SendMusicMessage(music_position_message, 0, 0), 62000) << "the position comes from the disc";
+    SendMusicMessage(music_pause_message, 1, 0);
     EXPECT_EQ(cd->stops, 1);
-    EXPECT_EQ(SendMusicMessage(WM_USER + 4, 0, 0), 0);
-    SendMusicMessage(WM_USER + 2, 0, 0);
+    EXPECT_EQ(SendMusicMessage(music_position_message, 0, 0), 0);
+    SendMusicMessage(music_pause_message, 0, 0);
     EXPECT_EQ(cd->plays.back(), "d:\\ 7 8") << "resuming starts the paused track from its beginning";
     EXPECT_TRUE(music_state().playing);
 }
@@ -116,11 +119,11 @@ TEST_F(CdAudio, LevelsFadesAndTheCap)
     start({{"d:\\", 12}});
     EXPECT_EQ(cd->values[0], 65535u) << "the CD line starts at full level";
     music_state().level_cap = 0;
-    SendMusicMessage(WM_USER + 3, 8000, 0);
+    SendMusicMessage(music_level_message, 8000, 0);
     EXPECT_EQ(cd->values[0], 0u) << "the cap silences the line";
     EXPECT_EQ(music_state().current_level, 8000) << "the requested level is kept";
     music_state().level_cap = 10000;
-    SendMusicMessage(WM_USER + 3, 10000, 0);
+    SendMusicMessage(music_level_message, 10000, 0);
     MusicFade(950, 5000); // 19 steps of -263.16 pass 5000 without landing on it
     int ticks = 0;
     while (music_state().fade_step != 0.0f && ticks < 100) {
@@ -142,7 +145,7 @@ TEST(CdAudioShipped, NoDriveMeansReadyAndSilent)
     halvex::sound::MusicInitialize(2);
     ASSERT_NE(music_state().window, nullptr);
     EXPECT_TRUE(music_state().ready);
-    EXPECT_EQ(SendMusicMessage(WM_USER, 1, 1), 0);
+    EXPECT_EQ(SendMusicMessage(music_play_message, 1, 1), 0);
     EXPECT_FALSE(music_state().playing);
     halvex::sound::MusicRelease();
 }

@@ -12,10 +12,13 @@
 namespace {
 
 using halvex::sound::music_fade_timer;
+using halvex::sound::music_level_message;
+using halvex::sound::music_play_message;
+using halvex::sound::music_position_message;
 using halvex::sound::music_state;
+using halvex::sound::music_stop_message;
 using halvex::sound::MusicInitialize;
 using halvex::sound::SendMusicMessage;
-constexpr UINT WM_USER = halvex::sound::WM_USER;
 using sound_testing::constant_wave;
 using sound_testing::sound_fixture;
 using sound_testing::wave_bytes;
@@ -43,7 +46,7 @@ protected:
     void play(int piece, int mode, bool wait = true)
     {
         path_ = ResourcePath(resource_path_table, 2, piece);
-        SendMusicMessage(WM_USER, WPARAM(mode), LPARAM(path_.c_str()));
+        SendMusicMessage(music_play_message, WPARAM(mode), LPARAM(path_.c_str()));
         if (!wait) return;
         for (int i = 0; i < 200 && !music_state().playing; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -104,7 +107,7 @@ TEST_F(MusicPlayer, TinyAndShortLoopFilesRestartCorrectly)
     EXPECT_EQ(wrong, 0) << "frame " << first_wrong << " is " << sample(out, first_wrong);
 
     // A loop file whose header claims more than it holds ends where its bytes end.
-    SendMusicMessage(WM_USER + 1, 0, 0);
+    SendMusicMessage(music_stop_message, 0, 0);
     std::string lying = ramp_wave(100, 7000, 1000);
     const std::uint32_t claimed = 40000;
     std::memcpy(&lying[40], &claimed, 4);
@@ -124,9 +127,9 @@ TEST_F(MusicPlayer, PauseAndResumeOnWindowDeactivation)
     write("music\\bgm01a.wav", ramp_wave(0x60000 / 4, 1000, 20000));
     play(1, 1);
     listen(10000);
-    EXPECT_GT(SendMusicMessage(WM_USER + 4, 0, 0), -1);
+    EXPECT_GT(SendMusicMessage(music_position_message, 0, 0), -1);
     MusicPause(1);
-    EXPECT_EQ(SendMusicMessage(WM_USER + 4, 0, 0), 0) << "the position is 0 while paused";
+    EXPECT_EQ(SendMusicMessage(music_position_message, 0, 0), 0) << "the position is 0 while paused";
     auto paused = listen(4096);
     EXPECT_EQ(sample(paused, 100), 0) << "a paused piece is silent";
     MusicPause(0);
@@ -154,7 +157,7 @@ TEST_F(MusicPlayer, FadeTicksReachTheTargetAndStop)
     auto out = listen(4096);
     EXPECT_EQ(sample(out, 2000), 0) << "the faded piece is silent";
 
-    SendMusicMessage(WM_USER + 3, 10000, 0);
+    SendMusicMessage(music_level_message, 10000, 0);
     MusicFade(30, 5000);
     SendMusicMessage(WM_TIMER, music_fade_timer, 0);
     EXPECT_EQ(m.current_level, 5000) << "a 30 ms fade takes one tick";
@@ -178,7 +181,7 @@ TEST_F(MusicPlayer, TheSamePieceIsNotRestarted)
     std::string upper = path_;
     for (auto& c : upper)
         c = char(std::toupper(static_cast<unsigned char>(c)));
-    SendMusicMessage(WM_USER, 1, LPARAM(upper.c_str()));
+    SendMusicMessage(music_play_message, 1, LPARAM(upper.c_str()));
     ASSERT_EQ(direct_sound->buffers.size(), 1u);
     EXPECT_EQ(direct_sound->buffers.front(), stream) << "the piece plays on";
 }
@@ -232,7 +235,7 @@ TEST(MusicWithoutDevice, NoWindowAndNoMusic)
     DirectSound::Shutdown();
     MusicInitialize(1);
     EXPECT_EQ(music_state().window, nullptr);
-    EXPECT_EQ(SendMusicMessage(WM_USER + 4, 0, 0), 0);
+    EXPECT_EQ(SendMusicMessage(music_position_message, 0, 0), 0);
     MusicStop();
     EXPECT_EQ(MusicFade(1000, 0), 0u);
 }
@@ -286,7 +289,7 @@ TEST_F(MusicPlayer, ThePieceStartsWithTheScenariosResume)
         SCOPED_TRACE(round);
         MusicPause(1);
         play(1, 1, false);
-        SendMusicMessage(WM_USER + 3, 10000, 0);
+        SendMusicMessage(music_level_message, 10000, 0);
         MusicPause(0);
         for (int i = 0; i < 200 && !music_state().playing; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -303,7 +306,7 @@ namespace {
 TEST_F(MusicPlayer, FadesRunOnTheMainThreadTimerQueue)
 {
     auto& m = music_state();
-    SendMusicMessage(WM_USER + 3, 10000, 0);
+    SendMusicMessage(music_level_message, 10000, 0);
     ASSERT_NE(MusicFade(150, 4000), 0u); // three ticks of 50 ms
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while (m.fade_step != 0.0f && std::chrono::steady_clock::now() < end) {

@@ -67,7 +67,7 @@ TEST_F(SampleSounds, TheFirstPieceStreamsItsIntroThenLoops)
 {
     halvex::sound::MusicInitialize(1);
     const std::string path = ResourcePath(resource_path_table, 2, 1);
-    halvex::sound::SendMusicMessage(halvex::sound::WM_USER, 2, LPARAM(path.c_str()));
+    halvex::sound::SendMusicMessage(halvex::sound::music_play_message, 2, LPARAM(path.c_str()));
     for (int i = 0; i < 200 && !halvex::sound::music_state().playing; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(halvex::sound::music_state().playing);

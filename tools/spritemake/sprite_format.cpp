@@ -1,5 +1,7 @@
 #include "tools/spritemake/sprite_format.h"
 
+#include "base/text.h"
+
 #include <cstring>
 #include <sstream>
 
@@ -80,16 +82,6 @@ struct reader {
         return std::string(p, strnlen(p, limit));
     }
 };
-
-std::string trim(std::string_view s)
-{
-    std::size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r'))
-        ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r'))
-        --e;
-    return std::string(s.substr(b, e - b));
-}
 
 } // namespace
 

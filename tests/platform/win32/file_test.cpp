@@ -1,4 +1,6 @@
 #include "platform/win32/file.h"
+#include "platform/win32/text.h"
+#include "testing/name_pairs.h"
 #include "testing/temp_env.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,27 @@ TEST(win32_file, paths_resolve_components_without_case)
     testing_env::write_file_bytes(dir + "/Data/BtText.dat", "x");
     const std::wstring asked = platform::wide_from_utf8(dir) + L"\\DATA\\bttext.DAT";
     EXPECT_EQ(platform::native_path(asked), dir + "/Data/BtText.dat");
+}
+
+TEST(win32_file, the_case_blind_lookup_follows_the_name_rule)
+{
+    // The disk holds the UTF-8 form of `a` alone; `b` finds it only when the names are the same.
+    auto utf8 = [](const std::string& cp932) {
+        wchar_t wide[64];
+        const int n = MultiByteToWideChar(932, 0, cp932.c_str(), int(cp932.size()), wide, 64);
+        std::string out = platform::utf8_from_wide(std::wstring(wide, std::size_t(n)));
+        for (char& c : out)
+            if (c == '\\') c = '/';
+        return out;
+    };
+    int case_number = 0;
+    for (const auto& p : testing_names::name_pairs()) {
+        SCOPED_TRACE(p.why);
+        const std::string dir = testing_env::make_temp_dir("rule" + std::to_string(case_number++));
+        testing_env::write_file_bytes(dir + "/" + utf8(p.a), "x");
+        const std::wstring asked = platform::wide_from_utf8(dir + "/" + utf8(p.b));
+        EXPECT_EQ(platform::native_path(asked) == dir + "/" + utf8(p.a), p.same) << platform::native_path(asked);
+    }
 }
 
 TEST(win32_file, utf8_round_trip_and_invalid_bytes)

@@ -1,5 +1,6 @@
 #include "platform/win32/file.h"
 #include "platform/win32/path.h"
+#include "testing/name_pairs.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -57,4 +58,13 @@ TEST(win32_path, case_blind_comparison_and_mapping)
     EXPECT_EQ(std::wstring(out, 4), L"A\u00c9\uff21\u3042");
     EXPECT_EQ(LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_LOWERCASE, L"\u0416Z", 2, out, 8), 2);
     EXPECT_EQ(std::wstring(out, 2), L"\u0436z");
+}
+
+TEST(win32_path, lstrcmpi_follows_the_name_rule)
+{
+    for (const auto& p : testing_names::name_pairs()) {
+        SCOPED_TRACE(p.why);
+        EXPECT_EQ(lstrcmpiA(p.a.c_str(), p.b.c_str()) == 0, p.same);
+        EXPECT_EQ(lstrcmpiA(p.a.c_str(), p.b.c_str()), -lstrcmpiA(p.b.c_str(), p.a.c_str()));
+    }
 }
