@@ -157,16 +157,21 @@ int SaveFile(const wchar_t* path, const file_writer_t& writer, bool write_throug
     // The temporary file sits beside the target so the final rename stays on one filesystem.
     const std::wstring temp = platform::create_temp_file(folder, L"~hvx");
     _CFile file;
+    // The user sees the target and the system's reason, not the temporary name.
+    auto failed = [&](const char* what, DWORD error) {
+        const std::string reason = error ? platform::error_text(error) : "the data could not be made";
+        log_printf("SaveFile: error: %s \"%s\": %s.", what, halvex::paths::display_path(target).c_str(),
+                   reason.c_str());
+    };
     if (temp.empty() || !file.open(temp.c_str(), GENERIC_WRITE, 0, TRUNCATE_EXISTING)) {
-        const DWORD error = temp.empty() ? GetLastError() : file.error();
-        log_printf("SaveFile:_CFile::open: error. %lu", static_cast<unsigned long>(error));
+        failed("cannot write", temp.empty() ? GetLastError() : file.error());
         if (!temp.empty()) DeleteFileW(temp.c_str());
         return 0;
     }
     bool ok = writer(file);
-    if (!ok) log_printf("SaveFile:writer: error. --");
+    if (!ok) failed("cannot write", file.error());
     if (ok && write_through && !file.flush()) {
-        log_printf("SaveFile:_CFile::flush: error. %lu", static_cast<unsigned long>(file.error()));
+        failed("cannot flush", file.error());
         ok = false;
     }
     file.close();
@@ -174,7 +179,7 @@ int SaveFile(const wchar_t* path, const file_writer_t& writer, bool write_throug
         DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED;
         if (write_through) flags |= MOVEFILE_WRITE_THROUGH;
         if (!MoveFileExW(temp.c_str(), target.c_str(), flags)) {
-            log_printf("SaveFile:MoveFileEx: error. %lu", static_cast<unsigned long>(GetLastError()));
+            failed("cannot replace", GetLastError());
             ok = false;
         }
     }

@@ -71,6 +71,8 @@ bool is_absolute(const std::string& path);
 std::wstring full_path(const std::wstring& path);
 // The program-relative form of a path under the program folder; the path itself otherwise.
 std::wstring relative_to_program(const std::wstring& path);
+// The path as the user's system writes it (UTF-8, '/' between folders), for messages.
+std::string display_path(const std::wstring& path);
 // True when the last part (after the last '\' or '/') has a '.'.
 bool has_extension(const std::string& path);
 bool has_extension(const std::wstring& path);
