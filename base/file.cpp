@@ -22,7 +22,8 @@ void* load_from_disk(const std::wstring& path, DWORD* size, DWORD limit)
     if (f == INVALID_HANDLE_VALUE) return nullptr;
     LONGLONG length = 0;
     if (!GetFileSizeEx(f, &length) || length < 0 || length > 0xFFFFFFFFll) {
-        if (length > 0xFFFFFFFFll) log_printf("LoadFile: error: file larger than 4 GiB. \"%S\"", path.c_str());
+        if (length > 0xFFFFFFFFll)
+            log_printf("LoadFile: error: file larger than 4 GiB. \"%s\"", halvex::paths::display_path(path).c_str());
         CloseHandle(f);
         return nullptr;
     }
@@ -33,8 +34,9 @@ void* load_from_disk(const std::wstring& path, DWORD* size, DWORD limit)
     const bool ok = out && ReadFile(f, out, want, &got, nullptr) && got == want;
     CloseHandle(f);
     if (!ok) {
-        log_printf("LoadFile: error: read failed (%lu). \"%S\"", static_cast<unsigned long>(GetLastError()),
-                   path.c_str());
+        const std::string reason = platform::error_text(GetLastError());
+        log_printf("LoadFile: error: read failed: %s. \"%s\"", reason.c_str(),
+                   halvex::paths::display_path(path).c_str());
         LocalFree(out);
         return nullptr;
     }
@@ -59,7 +61,11 @@ void* LoadFile(const wchar_t* path, DWORD* size, DWORD limit, DWORD)
         if (void* bytes = found.archive->read(*found.entry, size, limit)) return bytes;
     }
     if (void* bytes = load_from_disk(full, size, limit)) return bytes;
-    log_printf("%s \"%S\"", "File not found.", path);
+    // A resource name stays as the program names it; a full path is shown as the system writes it.
+    const std::string shown = halvex::paths::is_absolute(full) && halvex::paths::is_absolute(std::wstring(path))
+                                  ? halvex::paths::display_path(path)
+                                  : to_multibyte(std::wstring(path));
+    log_printf("%s \"%s\"", "File not found.", shown.c_str());
     return nullptr;
 }
 
