@@ -78,6 +78,14 @@ bool mount_program_data()
                  ". Give the folder that holds data.pak with --data.");
         return false;
     }
+    WIN32_FIND_DATAW entry;
+    if (HANDLE listing = FindFirstFileW((folder + L"\\*").c_str(), &entry); listing != INVALID_HANDLE_VALUE) {
+        FindClose(listing);
+    } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+        log_line("vellory: error: cannot read the data folder \"" + shown +
+                 "\": " + platform::error_text(GetLastError()) + ".");
+        return false;
+    }
     const int mounted = halvex::archive::mount_folder(folder);
     log_line("archives: " + std::to_string(mounted) + " mounted from \"" + shown + "\"");
     for (const auto& path : halvex::archive::mounted())
