@@ -176,6 +176,8 @@ TEST(tools, each_tool_names_what_is_wrong_with_its_input_and_fails)
          dir + "/broken.pak is not a readable archive", ""},
         {"pakmaker pack of a broken list", "pakmaker", "pack " + dir + "/bad.list " + dir + "/p.pak",
          "line 1: expected name<TAB>file", dir + "/p.pak"},
+        {"fldmake of a missing table", "fldmake", dir + "/none.json " + dir + "/none.dat",
+         dir + "/none.json: error: cannot read the file", dir + "/none.dat"},
         {"fldmake dump of a cut file", "fldmake", "dump " + units + " " + dir + "/cut.dat",
          "the header gives 88 bytes, the file has 84", ""},
         {"fldmake dump of a file with more records than counted", "fldmake",
