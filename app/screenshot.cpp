@@ -39,10 +39,10 @@ bool save_screenshot(const std::wstring& requested)
     const auto png = platform::image::encode_png(picture.rgba.data(), picture.width, picture.height, picture.width * 4);
     if (png.empty() || !SaveBuffer(path.c_str(), png.data(), static_cast<DWORD>(png.size()))) {
         log_write_line(
-            ("save_screenshot: error: cannot write \"" + platform::utf8_from_wide(path) + "\".\r\n").c_str());
+            ("save_screenshot: error: cannot write \"" + halvex::paths::display_path(path) + "\".\r\n").c_str());
         return false;
     }
-    log_write_line(("save_screenshot: \"" + platform::utf8_from_wide(path) + "\"\r\n").c_str());
+    log_write_line(("save_screenshot: \"" + halvex::paths::display_path(path) + "\"\r\n").c_str());
     return true;
 }
 

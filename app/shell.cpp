@@ -18,7 +18,7 @@
 #include "platform/window/window.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <charconv>
 #include <cstring>
 
 namespace halvex::app {
@@ -38,6 +38,64 @@ void log_line(const std::string& text)
     log_write_line((text + "\r\n").c_str());
 }
 
+// Whether files can be made in the folder (created when missing); `reason` says why not.
+// Tried by making a file: permission bits alone do not tell (root, read-only mounts).
+bool folder_writable(const std::wstring& folder, std::string& reason)
+{
+    if (!create_folders(folder)) {
+        reason = platform::error_text(GetLastError());
+        return false;
+    }
+    const std::wstring probe = platform::create_temp_file(folder, L"~hvx");
+    if (probe.empty()) {
+        reason = platform::error_text(GetLastError());
+        return false;
+    }
+    DeleteFileW(probe.c_str());
+    return true;
+}
+
+// Says once on stderr that a user folder cannot be written; the program goes on without it.
+bool check_user_folder(const std::wstring& folder, const char* loses)
+{
+    std::string reason;
+    if (folder_writable(folder, reason)) return true;
+    platform::write_debug_output(("vellory: warning: cannot write to the folder \"" +
+                                  halvex::paths::display_path(folder) + "\": " + reason + ". " + loses + "\n")
+                                     .c_str());
+    return false;
+}
+
+// The data the program needs to start: at least one readable archive in the program folder.
+bool mount_program_data()
+{
+    const std::wstring folder = halvex::paths::program_folder();
+    const std::string shown = halvex::paths::display_path(folder);
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        log_line("vellory: error: the data folder \"" + shown + "\" " +
+                 (attributes == INVALID_FILE_ATTRIBUTES ? "does not exist" : "is not a folder") +
+                 ". Give the folder that holds data.pak with --data.");
+        return false;
+    }
+    WIN32_FIND_DATAW entry;
+    if (HANDLE listing = FindFirstFileW((folder + L"\\*").c_str(), &entry); listing != INVALID_HANDLE_VALUE) {
+        FindClose(listing);
+    } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+        log_line("vellory: error: cannot read the data folder \"" + shown +
+                 "\": " + platform::error_text(GetLastError()) + ".");
+        return false;
+    }
+    const int mounted = halvex::archive::mount_folder(folder);
+    log_line("archives: " + std::to_string(mounted) + " mounted from \"" + shown + "\"");
+    for (const auto& path : halvex::archive::mounted())
+        log_line("  " + halvex::paths::display_path(path));
+    if (mounted > 0) return true;
+    log_line("vellory: error: no readable archive (*.pak) in the data folder \"" + shown +
+             "\". Give the folder that holds data.pak with --data.");
+    return false;
+}
+
 // Command-line paths are taken from the current folder, not the program folder.
 std::wstring command_line_path(const std::string& path)
 {
@@ -51,11 +109,12 @@ std::wstring command_line_path(const std::string& path)
 const char* usage_text()
 {
     return "usage: vellory [options] [key=value...]\n"
-           "  --frames N         run N frames, then exit\n"
+           "  --frames N         run N frames (1 to 4294967295), then exit\n"
            "  --screenshot PATH  save the last frame as PNG\n"
-           "  --data DIR         use DIR as the program/data folder\n"
+           "  --data DIR         use DIR as the program/data folder (it holds data.pak)\n"
            "  --hidden           keep the window hidden\n"
-           "  --help             show this text\n";
+           "  --help             show this text\n"
+           "  key=value          a start parameter the game reads by its key (any number)\n";
 }
 
 bool parse_command_line(int argc, const char* const* argv, options_t& out, std::string& error)
@@ -76,13 +135,15 @@ bool parse_command_line(int argc, const char* const* argv, options_t& out, std::
         } else if (arg == "--frames") {
             const char* v = value("--frames");
             if (!v) return false;
-            char* end = nullptr;
-            const long n = std::strtol(v, &end, 10);
-            if (!*v || *end || n < 0) {
-                error = "--frames needs a whole number, not \"" + std::string(v) + "\"";
+            // 0 would mean "until the window closes", which is leaving the option out.
+            const char* end = v + std::strlen(v);
+            unsigned n = 0;
+            const auto [stop, failure] = std::from_chars(v, end, n);
+            if (!*v || stop != end || failure != std::errc() || n == 0) {
+                error = "--frames needs a whole number from 1 to 4294967295, not \"" + std::string(v) + "\"";
                 return false;
             }
-            out.frames = static_cast<unsigned>(n);
+            out.frames = n;
         } else if (arg == "--screenshot") {
             const char* v = value("--screenshot");
             if (!v) return false;
@@ -113,8 +174,8 @@ bool safety_quit_check()
 void log_unclean_exit()
 {
     log_line("WinMain: warning: the last run did not end cleanly (SafetyQuit is set). Settings file: \"" +
-             platform::utf8_from_wide(registry_file_path(HKEY_CURRENT_USER)) + "\"; log: \"" +
-             platform::utf8_from_wide(log_file_path()) + "\". Starting normally.");
+             halvex::paths::display_path(registry_file_path(HKEY_CURRENT_USER)) + "\"; log: \"" +
+             halvex::paths::display_path(log_file_path()) + "\". Starting normally.");
 }
 
 void safety_quit_clear()
@@ -130,11 +191,16 @@ void register_shell_steps(const options_t& options)
         if (!platform::window::initialize(&error)) log_line("WinMain: warning: no video: " + error);
         return true;
     });
+    // Without a writable data folder the program runs on, logging to stderr only.
+    static bool user_data_writable = true;
     add_startup_hook(startup_step::user_folders, [options] {
         if (!options.data.empty()) {
             halvex::paths::set_program_folder(command_line_path(options.data));
         }
-        create_folders(halvex::paths::user_data_folder());
+        user_data_writable =
+            check_user_folder(halvex::paths::user_data_folder(), "The log, saves and screenshots are not kept.");
+        const std::wstring settings = registry_file_path(HKEY_CURRENT_USER);
+        check_user_folder(settings.substr(0, settings.find_last_of(L"\\/")), "Settings are not kept.");
         return true;
     });
     // The check comes before the log is open; its line is written once it is.
@@ -144,19 +210,16 @@ void register_shell_steps(const options_t& options)
         return true;
     });
     add_startup_hook(startup_step::log_open, [] {
-        set_log_file_path(halvex::paths::user_data_folder() + L"\\" + platform::wide_from_utf8(product_key) + L".log");
+        if (user_data_writable)
+            set_log_file_path(halvex::paths::user_data_folder() + L"\\" + platform::wide_from_utf8(product_key) +
+                              L".log");
+        else
+            log_hold_early_lines(false);
         log_line("vellory: start");
         if (!last_run_clean) log_unclean_exit();
         return true;
     });
-    add_startup_hook(startup_step::archives_mount, [] {
-        const int mounted = halvex::archive::mount_folder(halvex::paths::program_folder());
-        log_line("archives: " + std::to_string(mounted) + " mounted from \"" +
-                 platform::utf8_from_wide(halvex::paths::program_folder()) + "\"");
-        for (const auto& path : halvex::archive::mounted())
-            log_line("  " + platform::utf8_from_wide(path));
-        return true;
-    });
+    add_startup_hook(startup_step::archives_mount, [] { return mount_program_data(); });
     add_startup_hook(startup_step::system_info, [] {
         log_line("video: driver \"" + platform::window::driver_name() + "\"" +
                  (platform::window::offscreen() ? " (no display: offscreen)" : ""));
@@ -214,10 +277,12 @@ int run_program(int argc, const char* const* argv)
         return 2;
     }
     if (options.help) {
-        platform::write_debug_output(usage_text());
+        platform::write_standard_output(usage_text());
         return 0;
     }
     set_login_params(argc - 1, argv + 1);
+    // Lines written before the log file is open (a broken settings line) still reach it.
+    log_hold_early_lines(true);
     register_shell_steps(options);
     // With no display the program runs a few seconds of frames unless told otherwise.
     const bool started = run_startup();

@@ -22,7 +22,8 @@ halvex::file_buffer_t load_from_disk(const std::wstring& path, DWORD limit)
     if (f == INVALID_HANDLE_VALUE) return {};
     LONGLONG length = 0;
     if (!GetFileSizeEx(f, &length) || length < 0 || length > 0xFFFFFFFFll) {
-        if (length > 0xFFFFFFFFll) log_printf("LoadFile: error: file larger than 4 GiB. \"%S\"", path.c_str());
+        if (length > 0xFFFFFFFFll)
+            log_printf("LoadFile: error: file larger than 4 GiB. \"%s\"", halvex::paths::display_path(path).c_str());
         CloseHandle(f);
         return {};
     }
@@ -33,11 +34,22 @@ halvex::file_buffer_t load_from_disk(const std::wstring& path, DWORD limit)
     const bool ok = out && ReadFile(f, out.get(), want, &got, nullptr) && got == want;
     CloseHandle(f);
     if (!ok) {
-        log_printf("LoadFile: error: read failed (%lu). \"%S\"", static_cast<unsigned long>(GetLastError()),
-                   path.c_str());
+        const std::string reason = platform::error_text(GetLastError());
+        log_printf("LoadFile: error: read failed: %s. \"%s\"", reason.c_str(),
+                   halvex::paths::display_path(path).c_str());
         return {};
     }
     return out;
+}
+
+// A resource name stays as the program names it; a full path is shown as the system writes it.
+void log_not_found(const std::wstring& path)
+{
+    const std::wstring full = halvex::paths::full_path(path);
+    const std::string shown = halvex::paths::is_absolute(full) && halvex::paths::is_absolute(path)
+                                  ? halvex::paths::display_path(path)
+                                  : to_multibyte(path);
+    log_printf("%s \"%s\"", "File not found.", shown.c_str());
 }
 
 halvex::file_buffer_t read_entry(const halvex::archive::found_entry_t& found, DWORD limit)
@@ -61,7 +73,7 @@ file_buffer_t load_file(const wchar_t* path, DWORD limit)
     const std::wstring full = paths::full_path(path);
     if (file_buffer_t bytes = read_entry(archive::find(full), limit)) return bytes;
     if (file_buffer_t bytes = load_from_disk(full, limit)) return bytes;
-    log_printf("%s \"%S\"", "File not found.", path);
+    log_not_found(path);
     return {};
 }
 
@@ -75,7 +87,7 @@ file_buffer_t load_file(const char* path, DWORD limit)
     }
     const std::wstring wide = to_wide(path);
     if (file_buffer_t bytes = load_from_disk(paths::full_path(wide), limit)) return bytes;
-    log_printf("%s \"%S\"", "File not found.", wide.c_str());
+    log_not_found(wide);
     return {};
 }
 
@@ -183,16 +195,21 @@ int SaveFile(const wchar_t* path, const file_writer_t& writer, bool write_throug
     // The temporary file sits beside the target so the final rename stays on one filesystem.
     const std::wstring temp = platform::create_temp_file(folder, L"~hvx");
     _CFile file;
+    // The user sees the target and the system's reason, not the temporary name.
+    auto failed = [&](const char* what, DWORD error) {
+        const std::string reason = error ? platform::error_text(error) : "the data could not be made";
+        log_printf("SaveFile: error: %s \"%s\": %s.", what, halvex::paths::display_path(target).c_str(),
+                   reason.c_str());
+    };
     if (temp.empty() || !file.open(temp.c_str(), GENERIC_WRITE, 0, TRUNCATE_EXISTING)) {
-        const DWORD error = temp.empty() ? GetLastError() : file.error();
-        log_printf("SaveFile:_CFile::open: error. %lu", static_cast<unsigned long>(error));
+        failed("cannot write", temp.empty() ? GetLastError() : file.error());
         if (!temp.empty()) DeleteFileW(temp.c_str());
         return 0;
     }
     bool ok = writer(file);
-    if (!ok) log_printf("SaveFile:writer: error. --");
+    if (!ok) failed("cannot write", file.error());
     if (ok && write_through && !file.flush()) {
-        log_printf("SaveFile:_CFile::flush: error. %lu", static_cast<unsigned long>(file.error()));
+        failed("cannot flush", file.error());
         ok = false;
     }
     file.close();
@@ -200,7 +217,7 @@ int SaveFile(const wchar_t* path, const file_writer_t& writer, bool write_throug
         DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED;
         if (write_through) flags |= MOVEFILE_WRITE_THROUGH;
         if (!MoveFileExW(temp.c_str(), target.c_str(), flags)) {
-            log_printf("SaveFile:MoveFileEx: error. %lu", static_cast<unsigned long>(GetLastError()));
+            failed("cannot replace", GetLastError());
             ok = false;
         }
     }

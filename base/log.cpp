@@ -18,6 +18,30 @@ bool log_enabled = true;
 namespace {
 std::mutex log_mutex;
 std::wstring log_path;
+bool holding = false;
+std::string held;
+// Start-up writes a few dozen lines before the log file is known; this is plenty.
+constexpr std::size_t held_limit = 64 * 1024;
+// The path last reported as unwritable, so that a broken log file is reported once.
+std::wstring failed_path;
+
+// Appends to the log file; called with the mutex held.
+void append_to_file(std::string_view text)
+{
+    HANDLE file = CreateFileW(log_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    const bool ok = file != INVALID_HANDLE_VALUE && SetFilePointerEx(file, 0, nullptr, FILE_END) &&
+                    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+                    written == text.size();
+    const DWORD error = GetLastError();
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    if (ok || failed_path == log_path) return;
+    failed_path = log_path;
+    platform::write_debug_output(("log: warning: cannot write the log file \"" + halvex::paths::display_path(log_path) +
+                                  "\": " + platform::error_text(error) + ". Log lines go to stderr only.\n")
+                                     .c_str());
+}
 
 } // namespace
 
@@ -30,6 +54,17 @@ void set_log_file_path(const std::wstring& path)
 {
     std::lock_guard lock(log_mutex);
     log_path = path;
+    if (path.empty() || !holding) return;
+    holding = false;
+    if (!held.empty()) append_to_file(held);
+    held.clear();
+}
+
+void log_hold_early_lines(bool hold)
+{
+    std::lock_guard lock(log_mutex);
+    holding = hold;
+    if (!hold) held.clear();
 }
 
 void log_write_line(const char* text)
@@ -37,14 +72,11 @@ void log_write_line(const char* text)
     if (!text || !*text) return;
     std::lock_guard lock(log_mutex);
     platform::write_debug_output(text);
-    if (log_path.empty()) return;
-    HANDLE file = CreateFileW(log_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    SetFilePointerEx(file, 0, nullptr, FILE_END);
-    DWORD written = 0;
-    WriteFile(file, text, static_cast<DWORD>(std::char_traits<char>::length(text)), &written, nullptr);
-    CloseHandle(file);
+    if (log_path.empty()) {
+        if (holding && held.size() < held_limit) held += text;
+        return;
+    }
+    append_to_file(text);
 }
 
 void log_printf(const char* format, ...)

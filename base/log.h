@@ -20,7 +20,12 @@ void log_write_line(const char* text);
 
 // The log file (UTF-32 wide path in the program's path form). Empty until set.
 const std::wstring& log_file_path();
+// Setting a path also writes the lines held since log_hold_early_lines(true). A file that
+// cannot be written is reported once on stderr; its lines still reach stderr.
 void set_log_file_path(const std::wstring& path);
+// While no log file is set, keeps the lines written (up to a limit) so that the file gets
+// the start-up lines from before it was known. False drops what is held.
+void log_hold_early_lines(bool hold);
 // "vellory_1.log" in the user data folder (user_kind::file), built once.
 const std::wstring& default_log_file_path();
 // Start-up: logs to the default log file from now on (its folder is created).

@@ -7,6 +7,7 @@
 #include "platform/win32/file.h"
 #include "platform/win32/stdio.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdarg>
@@ -371,6 +372,14 @@ std::string_view relative_to_program(std::string_view path)
     const char sep = path[root.size()];
     if (sep != '\\' && sep != '/') return path;
     return path.substr(root.size() + 1);
+}
+
+std::string display_path(const std::wstring& path)
+{
+    // A drive is dropped, as the file functions do.
+    std::wstring native = absolute(path) && path.size() > 1 && path[1] == L':' ? path.substr(2) : path;
+    std::replace(native.begin(), native.end(), L'\\', L'/');
+    return platform::utf8_from_wide(native);
 }
 
 template <class Char> static bool extension_in_last_part(const std::basic_string<Char>& p)

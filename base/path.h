@@ -106,6 +106,8 @@ std::wstring full_path(const std::wstring& path);
 std::wstring relative_to_program(const std::wstring& path);
 // The same for a CP932 path, without converting it: a view into `path`.
 std::string_view relative_to_program(std::string_view path);
+// The path as the user's system writes it (UTF-8, '/' between folders), for messages.
+std::string display_path(const std::wstring& path);
 // True when the last part (after the last '\' or '/') has a '.'.
 bool has_extension(const std::string& path);
 bool has_extension(const std::wstring& path);

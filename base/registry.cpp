@@ -9,6 +9,7 @@
 #include "platform/win32/text.h"
 
 #include <cmath>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct value_t {
     std::string name;
     DWORD type = REG_DWORD;
     std::string bytes;
+    // A line the reader did not understand (or a comment, or a blank line): written back
+    // byte for byte in its place, so that hand edits survive.
+    bool kept = false;
+    std::string line;
 };
 
 struct section_t {
@@ -128,10 +133,20 @@ settings_t parse_file(const std::wstring& path)
     while (at < text.size()) {
         std::size_t end = text.find('\n', at);
         if (end == std::string::npos) end = text.size();
-        const std::string line = trim(std::string_view(text).substr(at, end - at));
+        const std::string_view raw = std::string_view(text).substr(at, end - at);
+        const std::string line = trim(raw);
         at = end + 1;
         ++line_number;
-        if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+        auto keep = [&] {
+            value_t kept;
+            kept.kept = true;
+            kept.line = raw;
+            current->values.push_back(std::move(kept));
+        };
+        if (line.empty() || line[0] == ';' || line[0] == '#') {
+            keep();
+            continue;
+        }
         bool ok = false;
         if (line.front() == '[' && line.back() == ']') {
             const std::string name = to_multibyte(to_wide(line.substr(1, line.size() - 2), 65001));
@@ -150,7 +165,7 @@ settings_t parse_file(const std::wstring& path)
             if (ok) {
                 bool replaced = false;
                 for (value_t& old : current->values)
-                    if (same_name(old.name, v.name)) {
+                    if (!old.kept && same_name(old.name, v.name)) {
                         old = v;
                         replaced = true;
                     }
@@ -158,7 +173,10 @@ settings_t parse_file(const std::wstring& path)
             }
         }
         if (!ok) {
-            log_printf("registry: warning: file(%S): line(%d): unreadable line skipped.", path.c_str(), line_number);
+            log_printf(
+                "registry: warning: file(%s): line(%d): unreadable line skipped. It stays in the file as written.",
+                halvex::paths::display_path(path).c_str(), line_number);
+            keep();
         }
     }
     return s;
@@ -217,14 +235,26 @@ bool save(const std::wstring& path, const settings_t& s)
     return ok;
 }
 
+// True when the text's last line holds nothing but white space.
+bool ends_with_blank_line(std::string_view text)
+{
+    text.remove_suffix(text.ends_with('\n') ? 1 : 0);
+    const std::size_t start = text.find_last_of('\n');
+    return trim(text.substr(start == std::string_view::npos ? 0 : start + 1)).empty();
+}
+
 bool save_file(const std::wstring& path, const settings_t& s)
 {
     std::string text;
     for (const section_t& sec : s) {
         if (sec.name.empty() && sec.values.empty()) continue;
-        if (!sec.name.empty()) text += (text.empty() ? "[" : "\n[") + utf8_name(sec.name) + "]\n";
+        if (!sec.name.empty()) {
+            // A blank line between sections, unless the file already has one there.
+            if (!text.empty() && !ends_with_blank_line(text)) text += "\n";
+            text += "[" + utf8_name(sec.name) + "]\n";
+        }
         for (const value_t& v : sec.values)
-            text += utf8_name(v.name) + "=" + print_value(v) + "\n";
+            text += (v.kept ? v.line : utf8_name(v.name) + "=" + print_value(v)) + "\n";
     }
     return SaveBuffer(path.c_str(), text.data(), static_cast<DWORD>(text.size())) != 0;
 }
@@ -241,8 +271,18 @@ value_t* find_value(section_t* sec, const char* name)
 {
     if (!sec || !name) return nullptr;
     for (value_t& v : sec->values)
-        if (same_name(v.name, name)) return &v;
+        if (!v.kept && same_name(v.name, name)) return &v;
     return nullptr;
+}
+
+// A new value goes after the section's last line that is not blank, so that the blank
+// lines ending a section stay between it and the next.
+value_t* add_value(section_t& sec, value_t v)
+{
+    auto at = sec.values.end();
+    while (at != sec.values.begin() && std::prev(at)->kept && trim(std::prev(at)->line).empty())
+        --at;
+    return &*sec.values.insert(at, std::move(v));
 }
 
 } // namespace
@@ -281,8 +321,9 @@ bool registry_write_value(HKEY root, const char* subkey, const char* name, DWORD
     }
     value_t* v = find_value(sec, name);
     if (!v) {
-        sec->values.push_back({name, type, {}});
-        v = &sec->values.back();
+        value_t added;
+        added.name = name;
+        v = add_value(*sec, std::move(added));
     }
     v->type = type;
     v->bytes.assign(static_cast<const char*>(bytes), size);
@@ -339,7 +380,7 @@ int registry_delete_value(HKEY root, const char* subkey, const char* name)
     settings_t s = load(path);
     section_t* sec = find_section(s, subkey);
     if (!sec || !find_value(sec, name)) return 1;
-    std::erase_if(sec->values, [&](const value_t& v) { return same_name(v.name, name); });
+    std::erase_if(sec->values, [&](const value_t& v) { return !v.kept && same_name(v.name, name); });
     return save(path, s) ? 1 : 0;
 }
 

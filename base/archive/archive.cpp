@@ -50,8 +50,9 @@ std::shared_ptr<pak_archive_t> pak_archive_t::open(const std::wstring& path)
     d.file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                          nullptr);
     if (d.file == INVALID_HANDLE_VALUE) {
-        log_printf("pak_archive_t::open: error: cannot open (%lu). \"%S\"", static_cast<unsigned long>(GetLastError()),
-                   path.c_str());
+        const std::string reason = platform::error_text(GetLastError());
+        log_printf("pak_archive_t::open: error: cannot open: %s. \"%s\"", reason.c_str(),
+                   halvex::paths::display_path(path).c_str());
         return nullptr;
     }
     LONGLONG size = 0;
@@ -87,7 +88,8 @@ std::shared_ptr<pak_archive_t> pak_archive_t::open(const std::wstring& path)
             for (std::size_t i = 0; i < entries.size(); ++i)
                 index[pak_key(entries[i].name)] = i;
         } else {
-            log_printf("pak_archive_t::open: error: %s. \"%S\"", error.c_str(), self->path_.c_str());
+            log_printf("pak_archive_t::open: error: %s. \"%s\"", error.c_str(),
+                       halvex::paths::display_path(self->path_).c_str());
             entries.clear();
         }
         std::lock_guard lock(d.mutex);
@@ -158,7 +160,8 @@ void* pak_archive_t::read(const pak_entry_t& e, DWORD* size, DWORD limit)
         }
     }
     if (!ok) {
-        log_printf("pak_archive_t::read: error: %s. \"%s\" in \"%S\"", error.c_str(), e.name.c_str(), path_.c_str());
+        log_printf("pak_archive_t::read: error: %s. \"%s\" in \"%s\"", error.c_str(), e.name.c_str(),
+                   halvex::paths::display_path(path_).c_str());
         LocalFree(out);
         return nullptr;
     }
@@ -171,14 +174,25 @@ std::mutex list_mutex;
 std::vector<std::shared_ptr<pak_archive_t>> archives;
 } // namespace
 
+namespace {
+// Adds an opened archive once its directory has been read; a broken one is left out (the
+// reader has logged why).
+bool add_when_ready(std::shared_ptr<pak_archive_t> a)
+{
+    if (!a || !a->wait_ready()) return false;
+    const std::string shown = halvex::paths::display_path(a->path());
+    {
+        std::lock_guard lock(list_mutex);
+        archives.push_back(std::move(a));
+    }
+    log_printf("Archive mounted. \"%s\"", shown.c_str());
+    return true;
+}
+} // namespace
+
 bool mount(const std::wstring& path)
 {
-    auto a = pak_archive_t::open(path);
-    if (!a) return false;
-    std::lock_guard lock(list_mutex);
-    archives.push_back(std::move(a));
-    log_printf("Archive mounted. \"%S\"", path.c_str());
-    return true;
+    return add_when_ready(pak_archive_t::open(path));
 }
 
 int mount_folder(const std::wstring& folder)
@@ -193,9 +207,13 @@ int mount_folder(const std::wstring& folder)
         if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(data.cFileName);
     } while (FindNextFileW(find, &data));
     FindClose(find);
-    int count = 0;
+    // Every directory is read at once; they are added in name order as they become ready.
+    std::vector<std::shared_ptr<pak_archive_t>> opened;
     for (const std::wstring& name : names)
-        count += mount(pattern + name) ? 1 : 0;
+        opened.push_back(pak_archive_t::open(pattern + name));
+    int count = 0;
+    for (auto& a : opened)
+        count += add_when_ready(std::move(a)) ? 1 : 0;
     return count;
 }
 

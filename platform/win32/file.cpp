@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +12,8 @@
 
 namespace {
 thread_local DWORD last_error = 0;
+// The errno behind the last error, for its text: several errno values share one code.
+thread_local int last_errno = 0;
 
 DWORD error_from_errno(int e)
 {
@@ -31,7 +34,7 @@ DWORD error_from_errno(int e)
 
 bool fail_errno()
 {
-    SetLastError(error_from_errno(errno));
+    platform::set_last_error_from_errno(errno);
     return false;
 }
 
@@ -72,6 +75,38 @@ void SetLastError(DWORD code)
 }
 
 namespace platform {
+
+void set_last_error_from_errno(int e)
+{
+    const DWORD code = error_from_errno(e);
+    SetLastError(code);
+    last_errno = e;
+}
+
+std::string error_text(DWORD code)
+{
+    int e = 0;
+    if (last_errno && error_from_errno(last_errno) == code) {
+        e = last_errno;
+    } else {
+        switch (code) {
+        case ERROR_SUCCESS: return "no error";
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND: e = ENOENT; break;
+        case ERROR_ACCESS_DENIED: e = EACCES; break;
+        case ERROR_NOT_ENOUGH_MEMORY: e = ENOMEM; break;
+        case ERROR_ALREADY_EXISTS: e = EEXIST; break;
+        case ERROR_INVALID_PARAMETER: e = EINVAL; break;
+        case ERROR_WRITE_FAULT: e = ENOSPC; break;
+        default:
+            if (code > 0x10000u)
+                e = static_cast<int>(code - 0x10000u);
+            else
+                return "error " + std::to_string(code);
+        }
+    }
+    return std::strerror(e);
+}
 
 std::string utf8_from_wide(const std::wstring& text)
 {

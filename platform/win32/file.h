@@ -87,6 +87,10 @@ std::wstring wide_from_utf8(const std::string& text);
 std::wstring create_temp_file(const std::wstring& folder, const std::wstring& prefix);
 // The running program's path (native form), empty when unknown.
 std::string executable_path();
+// Sets the last error from an errno value (kept for error_text).
+void set_last_error_from_errno(int e);
+// The system's reason for an error code, as the system words it ("Not a directory").
+std::string error_text(DWORD code);
 // Sets the file's size (for a writer that rewrites a file in place).
 bool truncate_file(HANDLE file, LONGLONG size);
 } // namespace platform

@@ -87,13 +87,18 @@ HANDLE FindFirstFileW(const wchar_t* pattern, WIN32_FIND_DATAW* data)
         fill(*data, slash == std::string::npos ? full : full.substr(slash + 1), st);
         return state;
     }
-    if (DIR* dir = opendir(state->folder.c_str())) {
-        while (dirent* e = readdir(dir)) {
-            if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
-            if (fnmatch(name_pattern.c_str(), e->d_name, FNM_CASEFOLD) == 0) state->names.push_back(e->d_name);
-        }
-        closedir(dir);
+    DIR* dir = opendir(state->folder.c_str());
+    if (!dir) {
+        // A folder that cannot be listed is not an empty one: the caller gets the reason.
+        delete state;
+        platform::set_last_error_from_errno(errno);
+        return INVALID_HANDLE_VALUE;
     }
+    while (dirent* e = readdir(dir)) {
+        if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
+        if (fnmatch(name_pattern.c_str(), e->d_name, FNM_CASEFOLD) == 0) state->names.push_back(e->d_name);
+    }
+    closedir(dir);
     std::sort(state->names.begin(), state->names.end());
     if (!next_entry(*state, data)) {
         delete state;
@@ -127,9 +132,7 @@ std::wstring create_temp_file(const std::wstring& folder, const std::wstring& pr
     std::string pattern = native + "/" + utf8_from_wide(prefix) + "XXXXXX.tmp";
     const int fd = ::mkstemps(pattern.data(), 4);
     if (fd < 0) {
-        SetLastError(errno == ENOENT   ? ERROR_PATH_NOT_FOUND
-                     : errno == EACCES ? ERROR_ACCESS_DENIED
-                                       : ERROR_WRITE_FAULT);
+        set_last_error_from_errno(errno);
         return {};
     }
     // mkstemp makes the file private; saved files get the usual permissions.

@@ -11,6 +11,12 @@ void write_debug_output(const char* text)
     std::fflush(stderr);
 }
 
+void write_standard_output(const char* text)
+{
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+}
+
 std::optional<std::string> environment(const char* name)
 {
     const char* value = std::getenv(name);

@@ -31,6 +31,10 @@ TEST(shell, command_line_options_and_their_errors)
         {{"vellory", "--frames"}, false, 0, "", ""},
         {{"vellory", "--frames", "ten"}, false, 0, "", ""},
         {{"vellory", "--frames", "-1"}, false, 0, "", ""},
+        {{"vellory", "--frames", "0"}, false, 0, "", ""},
+        {{"vellory", "--frames", "4294967297"}, false, 0, "", ""},
+        {{"vellory", "--frames", "4294967295"}, true, 4294967295u, "", ""},
+        {{"vellory", "--frames", "+5"}, false, 0, "", ""},
         {{"vellory", "--bogus"}, false, 0, "", ""},
         {{"vellory", "stray"}, false, 0, "", ""},
     };

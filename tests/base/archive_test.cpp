@@ -203,10 +203,25 @@ TEST(archive, entry_pointing_past_the_file_fails_the_archive_with_a_log_line)
     mounted_folder f("past");
     f.write("bad.pak", file);
     const std::string log = logged([&] {
-        ASSERT_TRUE(mount(wide(f.dir + "/bad.pak")));
+        EXPECT_FALSE(mount(wide(f.dir + "/bad.pak"))) << "an archive whose directory fails is not mounted";
         EXPECT_EQ(FindArchiveEntry(L"far.dat"), nullptr);
     });
     EXPECT_NE(log.find("error: entry \"far.dat\" points past the end of the file."), std::string::npos) << log;
+}
+
+TEST(archive, a_folder_mounts_only_the_archives_whose_directory_reads)
+{
+    mounted_folder f("mixed");
+    f.write("a.pak", build_pak({{"a.txt", "fine"}}));
+    f.write("b.pak", "XPK1 not an archive at all, long enough for a header.....");
+    int count = -1;
+    const std::string log = logged([&] { count = mount_folder(wide(f.dir)); });
+    EXPECT_EQ(count, 1);
+    ASSERT_EQ(mounted().size(), 1u);
+    EXPECT_EQ(mounted()[0], wide(f.dir) + L"\\a.pak");
+    EXPECT_NE(log.find("Archive mounted. \"" + f.dir + "/a.pak\""), std::string::npos) << log;
+    EXPECT_NE(log.find("(bad magic). \"" + f.dir + "/b.pak\""), std::string::npos) << log;
+    EXPECT_EQ(log.find("Archive mounted. \"" + f.dir + "/b.pak"), std::string::npos) << log;
 }
 
 TEST(archive, corrupted_entry_data_is_refused_by_its_checksum)

@@ -109,6 +109,11 @@ TEST(file, save_into_an_unwritable_place_fails_cleanly)
     const std::string dir = testing_env::make_temp_dir("blocked");
     testing_env::write_file_bytes(dir + "/plain", "x");
     // A file stands where the folder should be.
+    set_log_file_path(wide(dir + "/t.log"));
     EXPECT_EQ(SaveBuffer((wide(dir) + L"\\plain\\save.dat").c_str(), "data", 4), 0);
+    set_log_file_path(L"");
     EXPECT_EQ(testing_env::read_file_bytes(dir + "/plain"), "x");
+    const std::string log = testing_env::read_file_bytes(dir + "/t.log");
+    EXPECT_NE(log.find("\"" + dir + "/plain/save.dat\": Not a directory."), std::string::npos)
+        << "the failure names the file as the system writes it and the system's reason: " << log;
 }

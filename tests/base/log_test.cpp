@@ -19,6 +19,35 @@ TEST(log, lines_are_appended_to_the_log_file_with_crlf)
     EXPECT_EQ(testing_env::read_file_bytes(dir + "/vellory_1.log"), "D3DPlane::LoadTexture: E_FAIL\r\nraw\r\n");
 }
 
+TEST(log, lines_from_before_the_file_was_set_reach_it_when_held)
+{
+    const std::string dir = testing_env::make_temp_dir("early");
+    log_hold_early_lines(true);
+    log_write_line("early\r\n");
+    set_log_file_path(platform::wide_from_utf8(dir + "/a.log"));
+    log_write_line("late\r\n");
+    set_log_file_path(L"");
+    log_write_line("after\r\n");
+    set_log_file_path(platform::wide_from_utf8(dir + "/b.log"));
+    set_log_file_path(L"");
+    EXPECT_EQ(testing_env::read_file_bytes(dir + "/a.log"), "early\r\nlate\r\n");
+    EXPECT_EQ(testing_env::read_file_bytes(dir + "/b.log"), "") << "holding ends once a file is set";
+}
+
+TEST(log, a_log_file_that_cannot_be_written_is_reported_once_on_stderr)
+{
+    const std::string dir = testing_env::make_temp_dir("logblocked");
+    testing_env::write_file_bytes(dir + "/plain", "x");
+    set_log_file_path(platform::wide_from_utf8(dir + "/plain/vellory_1.log"));
+    testing::internal::CaptureStderr();
+    log_write_line("one\r\n");
+    log_write_line("two\r\n");
+    const std::string err = testing::internal::GetCapturedStderr();
+    set_log_file_path(L"");
+    EXPECT_EQ(err, "one\r\nlog: warning: cannot write the log file \"" + dir +
+                       "/plain/vellory_1.log\": Not a directory. Log lines go to stderr only.\ntwo\r\n");
+}
+
 TEST(log, hresult_text_names_known_codes_and_prints_others_in_hex)
 {
     EXPECT_STREQ(hresult_text(D3DERR_DEVICELOST), "D3DERR_DEVICELOST");

@@ -105,6 +105,15 @@ TEST(path, build_path_with_underscore_names_the_kind_folder)
     halvex::paths::set_program_folder(L"");
 }
 
+TEST(path, paths_shown_to_the_user_take_the_systems_form)
+{
+    using halvex::paths::display_path;
+    EXPECT_EQ(display_path(L"/home/u/.config\\QuillmossWorks\\vellory_1\\settings.ini"),
+              "/home/u/.config/QuillmossWorks/vellory_1/settings.ini");
+    EXPECT_EQ(display_path(L"C:\\games\\data.pak"), "/games/data.pak") << "the drive is dropped as for files";
+    EXPECT_EQ(display_path(L"data\\\u30A2.dat"), "data/\xE3\x82\xA2.dat") << "names are UTF-8";
+}
+
 TEST(path, absolute_forms)
 {
     using halvex::paths::is_absolute;

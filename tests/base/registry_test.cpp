@@ -70,6 +70,41 @@ TEST(registry, garbage_lines_are_logged_and_skipped)
     EXPECT_STREQ(text, "\x82\xA0") << "text values reach the program as CP932";
 }
 
+TEST(registry, lines_the_reader_does_not_understand_stay_in_place_byte_for_byte)
+{
+    // Hand edits: a comment, CR LF endings, odd spacing, a value of an unknown type.
+    const std::string before = "; tuned by hand\r\n"
+                               "[main]\n"
+                               "TextSpeed=dword:00000003\n"
+                               "  Volume = loud\r\n"
+                               "Colour=rgb:1,2,3\n"
+                               "\n"
+                               "[voice]\n"
+                               "\x01\x02 binary junk\n";
+    testing_env::write_file_bytes(settings_file(), before);
+    ASSERT_EQ(registry_write_dword(5, "main", "TextSpeed"), 1);
+    ASSERT_EQ(registry_write_dword(1, "main", "Added"), 1);
+    ASSERT_EQ(registry_write_dword(2, "voice", "male"), 1);
+    EXPECT_EQ(testing_env::read_file_bytes(settings_file()), "; tuned by hand\r\n"
+                                                             "\n"
+                                                             "[main]\n"
+                                                             "TextSpeed=dword:00000005\n"
+                                                             "  Volume = loud\r\n"
+                                                             "Colour=rgb:1,2,3\n"
+                                                             "Added=dword:00000001\n"
+                                                             "\n"
+                                                             "[voice]\n"
+                                                             "\x01\x02 binary junk\n"
+                                                             "male=dword:00000002\n");
+    const std::string once = testing_env::read_file_bytes(settings_file());
+    registry_write_dword(6, "main", "TextSpeed");
+    registry_write_dword(5, "main", "TextSpeed");
+    EXPECT_EQ(testing_env::read_file_bytes(settings_file()), once) << "rewriting adds nothing";
+    EXPECT_EQ(registry_delete_value(HKEY_CURRENT_USER, "main", "Colour"), 1) << "a kept line is no value";
+    EXPECT_NE(testing_env::read_file_bytes(settings_file()).find("Colour=rgb:1,2,3\n"), std::string::npos);
+    testing_env::write_file_bytes(settings_file(), "");
+}
+
 TEST(registry, window_colour_and_font_offsets)
 {
     registry_delete_value(HKEY_CURRENT_USER, "main", "WndColorHSV");

@@ -85,6 +85,8 @@ TEST(tools, fldmake_refuses_tables_it_cannot_write_exactly)
         {"unknown field", head + R"({"name": "b", "type": "u8", "offset": 4}], "records": [{"c": 1}]})",
          "no field \"c\""},
         {"not JSON", "{", "parse error"},
+        {"real too large for f32", head + R"({"name": "b", "type": "f32", "offset": 4}], "records": [[1, 1e40]]})",
+         "1e+40 is out of range for f32"},
     };
     for (const row_t& row : rows) {
         SCOPED_TRACE(row.what);
@@ -114,4 +116,112 @@ TEST(tools, hvdl_decode_then_encode_gives_the_same_bytes)
     EXPECT_NE(std::system((tool + " dump " + dir + "/broken.dat > " + dir + "/dump.txt").c_str()), 0);
     EXPECT_NE(testing_env::read_file_bytes(dir + "/dump.txt").find("error: payload past the end"), std::string::npos)
         << "the dump shows where the document breaks";
+}
+
+namespace {
+struct tool_run_t {
+    int status = -1; // the wait status: 0 for exit code 0
+    std::string out, err;
+};
+
+// Runs "<tool> <arguments>" from the build's tools folder with its output captured.
+tool_run_t run_tool(const std::string& tool, const std::string& arguments)
+{
+    static const std::string dir = testing_env::make_temp_dir("tool_runs");
+    const std::string command = testing_env::binary_dir() + "/tools/" + tool + "/" + tool + " " + arguments + " > " +
+                                dir + "/out.txt 2> " + dir + "/err.txt";
+    tool_run_t r;
+    r.status = std::system(command.c_str());
+    r.out = testing_env::read_file_bytes(dir + "/out.txt");
+    r.err = testing_env::read_file_bytes(dir + "/err.txt");
+    return r;
+}
+} // namespace
+
+TEST(tools, every_tool_answers_help_on_stdout_and_succeeds)
+{
+    for (const char* tool : {"pakmaker", "fldmake", "hvdl", "soundgen", "spritemake"}) {
+        SCOPED_TRACE(tool);
+        const tool_run_t r = run_tool(tool, "--help");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.out.find("usage:"), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST(tools, each_tool_names_what_is_wrong_with_its_input_and_fails)
+{
+    const std::string dir = testing_env::make_temp_dir("bad_tool_input");
+    const std::string units = testing_env::source_dir() + "/tests/fixtures/hvlib/tool_units.json";
+    const std::string built_units = testing_env::binary_dir() + "/tests/hvlib/btToolUnit.dat";
+    const std::string units_bytes = testing_env::read_file_bytes(built_units);
+    testing_env::write_file_bytes(dir + "/cut.dat", units_bytes.substr(0, units_bytes.size() - 4));
+    testing_env::write_file_bytes(dir + "/longer.dat", units_bytes + std::string(24, '\0'));
+    testing_env::write_file_bytes(
+        dir + "/trailing.dat",
+        testing_env::read_file_bytes(testing_env::binary_dir() + "/tests/hvlib/btToolMotion.dat") + "xy");
+    testing_env::write_file_bytes(dir + "/broken.pak", "no archive here, only enough text for a header......");
+    testing_env::write_file_bytes(dir + "/bad.list", "no tab on this line\n");
+    struct row_t {
+        const char* what;
+        const char* tool;
+        std::string arguments;
+        std::string message;
+        std::string not_written; // a file the tool must not leave behind
+    };
+    const row_t rows[] = {
+        {"pakmaker create of a missing folder", "pakmaker", "create " + dir + "/missing " + dir + "/m.pak",
+         dir + "/missing is not a folder: No such file or directory", dir + "/m.pak"},
+        {"pakmaker list of a broken archive", "pakmaker", "list " + dir + "/broken.pak",
+         dir + "/broken.pak is not a readable archive", ""},
+        {"pakmaker pack of a broken list", "pakmaker", "pack " + dir + "/bad.list " + dir + "/p.pak",
+         "line 1: expected name<TAB>file", dir + "/p.pak"},
+        {"fldmake of a missing table", "fldmake", dir + "/none.json " + dir + "/none.dat",
+         dir + "/none.json: error: cannot read the file", dir + "/none.dat"},
+        {"fldmake dump of a cut file", "fldmake", "dump " + units + " " + dir + "/cut.dat",
+         "the header gives 88 bytes, the file has 84", ""},
+        {"fldmake dump of a file with more records than counted", "fldmake",
+         "dump " + units + " " + dir + "/longer.dat", "the header gives 88 bytes, the file has 112", ""},
+        {"hvdl decode with bytes after the document", "hvdl", "decode " + dir + "/trailing.dat " + dir + "/t.json",
+         "2 bytes after the document", dir + "/t.json"},
+        {"hvdl dump with bytes after the document", "hvdl", "dump " + dir + "/trailing.dat", "", ""},
+        {"soundgen with a word for a number", "soundgen", "wav " + dir + "/s.wav abc 1 440",
+         "<seconds per note> must be a number from 0.001 to 600, not \"abc\"", dir + "/s.wav"},
+        {"soundgen with a huge length", "soundgen", "wav " + dir + "/s.wav 600 1 440,440,440,440,440,440,440",
+         "at most 3600 are made", dir + "/s.wav"},
+        {"soundgen with an unknown kind", "soundgen", "mp3 " + dir + "/s.mp3 1 1 440",
+         "the kind must be wav or ogg, not \"mp3\"", dir + "/s.mp3"},
+        {"soundgen with a note above half the rate", "soundgen", "wav " + dir + "/s.wav 1 1 30000 44100",
+         "each <hz> must be a number from 1 to 22050", dir + "/s.wav"},
+        {"spritemake of a missing description", "spritemake", "build " + dir + "/none.txt " + dir + "/x.spr",
+         "cannot read", dir + "/x.spr"},
+    };
+    for (const row_t& row : rows) {
+        SCOPED_TRACE(row.what);
+        const tool_run_t r = run_tool(row.tool, row.arguments);
+        EXPECT_NE(r.status, 0) << r.out << r.err;
+        EXPECT_NE(r.err.find(row.message), std::string::npos) << r.err;
+        if (!row.not_written.empty()) {
+            EXPECT_FALSE(std::filesystem::exists(row.not_written)) << "nothing is written for refused input";
+        }
+    }
+    const tool_run_t dump = run_tool("hvdl", "dump " + dir + "/trailing.dat");
+    EXPECT_NE(dump.out.find("error: 2 bytes after the document"), std::string::npos) << dump.out;
+}
+
+TEST(tools, fldmake_dump_reads_a_table_back_as_its_source)
+{
+    const std::string dir = testing_env::make_temp_dir("fld_dump");
+    const std::string units = testing_env::source_dir() + "/tests/fixtures/hvlib/tool_units.json";
+    const tool_run_t r =
+        run_tool("fldmake", "dump " + units + " " + testing_env::binary_dir() + "/tests/hvlib/btToolUnit.dat");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(R"("name": "ゴブリン")"), std::string::npos) << "text comes back as UTF-8:\n" << r.out;
+    EXPECT_NE(r.out.find(R"("level": -1)"), std::string::npos) << "signed fields keep their sign";
+    EXPECT_NE(r.out.find(R"("flags": 65535)"), std::string::npos);
+    // The dump is itself a table: building it again gives the same file.
+    testing_env::write_file_bytes(dir + "/again.json", r.out);
+    ASSERT_EQ(run_tool("fldmake", dir + "/again.json " + dir + "/again.dat").status, 0);
+    EXPECT_EQ(testing_env::read_file_bytes(dir + "/again.dat"),
+              testing_env::read_file_bytes(testing_env::binary_dir() + "/tests/hvlib/btToolUnit.dat"));
 }

@@ -1,5 +1,6 @@
-// fldmake: writes an FLD record file from a JSON table.
+// fldmake: writes an FLD record file from a JSON table, and reads one back.
 //   fldmake <table.json> <out.dat>
+//   fldmake dump <table.json> <in.dat>   the file's records as the table's JSON (to stdout)
 // The table:
 //   {
 //     "format": "FLD1",          "FLD1" (default), "FLD0" or "none" (records only)
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -24,7 +26,9 @@ namespace {
 using json = nlohmann::ordered_json;
 
 struct tool_error {
+    explicit tool_error(std::string why, std::string at = {}) : message(std::move(why)), file(std::move(at)) {}
     std::string message;
+    std::string file; // the file at fault when it is not the table
 };
 
 struct field_t {
@@ -97,10 +101,13 @@ void put_value(std::uint8_t* record, const field_t& f, const json& v, const std:
     std::uint8_t* at = record + f.offset;
     if (f.type == "f32" || f.type == "f64") {
         if (!v.is_number()) throw tool_error{where + ": a number is expected"};
+        const double d = v.get<double>();
+        if (!std::isfinite(d) || (f.type == "f32" && !std::isfinite(static_cast<float>(d))))
+            throw tool_error{where + ": " + v.dump() + " is out of range for " + f.type};
         if (f.type == "f32")
-            store(at, static_cast<float>(v.get<double>()));
+            store(at, static_cast<float>(d));
         else
-            store(at, v.get<double>());
+            store(at, d);
     } else if (f.type == "char") {
         if (!v.is_string()) throw tool_error{where + ": a text is expected"};
         std::string text;
@@ -124,23 +131,35 @@ void put_value(std::uint8_t* record, const field_t& f, const json& v, const std:
     }
 }
 
-std::string build(const json& table)
-{
-    const std::string format = table.value("format", std::string("FLD1"));
-    if (format != "FLD1" && format != "FLD0" && format != "none") throw tool_error{"unknown format " + format};
-    const std::size_t record_size = table.at("record_size").get<std::size_t>();
-    if (record_size == 0) throw tool_error{"record_size must be positive"};
+struct layout_t {
+    std::string format;
+    std::size_t record_size = 0;
     std::vector<field_t> fields;
-    std::vector<int> owner(record_size, -1);
+};
+
+layout_t parse_layout(const json& table)
+{
+    layout_t l;
+    l.format = table.value("format", std::string("FLD1"));
+    if (l.format != "FLD1" && l.format != "FLD0" && l.format != "none") throw tool_error{"unknown format " + l.format};
+    l.record_size = table.at("record_size").get<std::size_t>();
+    if (l.record_size == 0) throw tool_error{"record_size must be positive"};
+    std::vector<int> owner(l.record_size, -1);
     for (const json& j : table.at("fields")) {
-        fields.push_back(parse_field(j, record_size));
-        const field_t& f = fields.back();
+        l.fields.push_back(parse_field(j, l.record_size));
+        const field_t& f = l.fields.back();
         for (std::size_t i = f.offset; i < f.offset + f.size; ++i) {
             if (owner[i] >= 0)
-                throw tool_error{"fields \"" + fields[owner[i]].name + "\" and \"" + f.name + "\" overlap"};
-            owner[i] = static_cast<int>(fields.size() - 1);
+                throw tool_error{"fields \"" + l.fields[owner[i]].name + "\" and \"" + f.name + "\" overlap"};
+            owner[i] = static_cast<int>(l.fields.size() - 1);
         }
     }
+    return l;
+}
+
+std::string build(const json& table)
+{
+    const auto [format, record_size, fields] = parse_layout(table);
 
     const json& rows = table.at("records");
     std::string records(rows.size() * record_size, '\0');
@@ -181,22 +200,114 @@ std::string build(const json& table)
     }
     return header + records;
 }
+
+std::uint64_t load_le(const std::uint8_t* at, std::size_t n)
+{
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        v |= std::uint64_t(at[i]) << (8 * i);
+    return v;
+}
+
+json get_value(const std::uint8_t* record, const field_t& f, const std::string& where)
+{
+    const std::uint8_t* at = record + f.offset;
+    if (f.type == "char") {
+        std::string text(reinterpret_cast<const char*>(at), f.size);
+        text.resize(std::min(text.find('\0'), text.size()));
+        std::string utf8;
+        if (!tool_io::cp932_to_utf8(text, utf8)) throw tool_error{where + ": the text is not CP932"};
+        return utf8;
+    }
+    if (f.type == "bytes") {
+        static const char digits[] = "0123456789abcdef";
+        std::string hex;
+        for (std::size_t i = 0; i < f.size; ++i)
+            hex += {digits[at[i] >> 4], digits[at[i] & 15]};
+        return hex;
+    }
+    const std::uint64_t bits = load_le(at, f.size);
+    if (f.type == "f32" || f.type == "f64") {
+        const double d =
+            f.type == "f32" ? double(std::bit_cast<float>(std::uint32_t(bits))) : std::bit_cast<double>(bits);
+        if (!std::isfinite(d)) throw tool_error{where + ": not a finite number"};
+        return d;
+    }
+    if (f.type[0] == 'u') return bits;
+    const unsigned shift = static_cast<unsigned>(64 - 8 * f.size);
+    return static_cast<std::int64_t>(bits << shift) >> shift;
+}
+
+// The records of an FLD file in the table's layout: the table with its records replaced.
+json read_back(const json& table, const std::string& bytes, const std::string& file)
+{
+    const auto [format, record_size, fields] = parse_layout(table);
+    auto fail = [&](const std::string& why) { return tool_error{why, file}; };
+    auto u32 = [&](std::size_t at) { return load_le(reinterpret_cast<const std::uint8_t*>(bytes.data()) + at, 4); };
+    std::size_t header = 0;
+    if (format != "none") {
+        header = format == "FLD1" ? 16 : 8;
+        if (bytes.size() < header || bytes.compare(0, 4, format) != 0) throw fail("not an " + format + " file");
+        if (u32(4) != bytes.size())
+            throw fail("the header gives " + std::to_string(u32(4)) + " bytes, the file has " +
+                       std::to_string(bytes.size()));
+    }
+    const std::size_t body = bytes.size() - header;
+    if (format == "FLD1") {
+        if (u32(8) != record_size)
+            throw fail("records of " + std::to_string(u32(8)) + " bytes, the table has " + std::to_string(record_size));
+        if (u32(12) * record_size != body)
+            throw fail("the header counts " + std::to_string(u32(12)) + " records, the file holds " +
+                       std::to_string(body) + " bytes of them");
+    }
+    if (body % record_size)
+        throw fail(std::to_string(body) + " bytes of records are not whole records of " + std::to_string(record_size));
+    json out = table;
+    out["records"] = json::array();
+    for (std::size_t r = 0; r < body / record_size; ++r) {
+        const auto* record = reinterpret_cast<const std::uint8_t*>(bytes.data() + header + r * record_size);
+        json row = json::object();
+        for (const field_t& f : fields) {
+            try {
+                row[f.name] = get_value(record, f, "record " + std::to_string(r) + " field \"" + f.name + "\"");
+            } catch (tool_error& e) {
+                e.file = file;
+                throw;
+            }
+        }
+        out["records"].push_back(std::move(row));
+    }
+    return out;
+}
+
+// Asked for, the usage goes to stdout and is no error.
+int usage(bool asked)
+{
+    std::fprintf(asked ? stdout : stderr, "usage: fldmake <table.json> <out.dat>\n"
+                                          "       fldmake dump <table.json> <in.dat>\n");
+    return asked ? 0 : 2;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: fldmake <table.json> <out.dat>\n");
-        return 2;
-    }
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) return usage(true);
+    const bool dump = argc == 4 && std::strcmp(argv[1], "dump") == 0;
+    if (argc != 3 && !dump) return usage(false);
+    const char* table_file = argv[dump ? 2 : 1];
     std::string source;
-    if (!tool_io::read_file(argv[1], source)) return 1;
+    if (!tool_io::read_file(table_file, source)) return 1;
     try {
-        return tool_io::write_file(argv[2], build(json::parse(source))) ? 0 : 1;
+        const json table = json::parse(source);
+        if (!dump) return tool_io::write_file(argv[2], build(table)) ? 0 : 1;
+        std::string bytes;
+        if (!tool_io::read_file(argv[3], bytes)) return 1;
+        std::printf("%s\n", read_back(table, bytes, argv[3]).dump(2).c_str());
+        return 0;
     } catch (const tool_error& e) {
-        std::fprintf(stderr, "%s: error: %s\n", argv[1], e.message.c_str());
+        std::fprintf(stderr, "%s: error: %s\n", e.file.empty() ? table_file : e.file.c_str(), e.message.c_str());
     } catch (const json::exception& e) {
-        std::fprintf(stderr, "%s: error: %s\n", argv[1], e.what());
+        std::fprintf(stderr, "%s: error: %s\n", table_file, e.what());
     }
     return 1;
 }

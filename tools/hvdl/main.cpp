@@ -186,7 +186,9 @@ public:
     bool run()
     {
         if (p_ == end_) return line(0, "(empty)"), true;
-        return value(*p_++, 0);
+        if (!value(*p_++, 0)) return false;
+        if (p_ != end_) return fail(std::to_string(end_ - p_) + " bytes after the document");
+        return true;
     }
 
 private:
@@ -276,15 +278,17 @@ private:
     const std::uint8_t* merged_ = nullptr;
 };
 
-int usage()
+// Asked for, the usage goes to stdout and is no error.
+int usage(bool asked = false)
 {
-    std::fprintf(stderr, "usage: hvdl encode <in.json> <out> | decode <in> <out.json> | dump <in>\n");
-    return 2;
+    std::fprintf(asked ? stdout : stderr, "usage: hvdl encode <in.json> <out> | decode <in> <out.json> | dump <in>\n");
+    return asked ? 0 : 2;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) return usage(true);
     if (argc < 3) return usage();
     const std::string command = argv[1];
     std::string input;
@@ -298,6 +302,9 @@ int main(int argc, char** argv)
         if (command == "decode" && argc == 4) {
             const hvdl_result_t r = hvdl_deserialize(input.data(), input.data() + input.size());
             if (!r.ok()) throw tool_error{"not a well-formed hvdl document (try: hvdl dump)"};
+            const auto* input_end = reinterpret_cast<const std::uint8_t*>(input.data() + input.size());
+            if (r.end != input_end)
+                throw tool_error{std::to_string(input_end - r.end) + " bytes after the document (try: hvdl dump)"};
             return tool_io::write_file(argv[3], decode(r.root).dump(2) + "\n") ? 0 : 1;
         }
         if (command == "dump" && argc == 3) return dumper_t(input).run() ? 0 : 1;

@@ -23,7 +23,7 @@ bool read_file(const std::string& arg, std::string& bytes)
     DWORD size = 0;
     void* block = LoadFile(path_from_argument(arg).c_str(), &size);
     if (!block) {
-        std::fprintf(stderr, "error: can't read %s\n", arg.c_str());
+        std::fprintf(stderr, "%s: error: cannot read the file\n", arg.c_str());
         return false;
     }
     bytes.assign(static_cast<const char*>(block), size);
@@ -34,7 +34,7 @@ bool read_file(const std::string& arg, std::string& bytes)
 bool write_file(const std::string& arg, const std::string& bytes)
 {
     if (SaveBuffer(path_from_argument(arg).c_str(), bytes.data(), static_cast<DWORD>(bytes.size()), false)) return true;
-    std::fprintf(stderr, "error: can't write %s\n", arg.c_str());
+    std::fprintf(stderr, "%s: error: cannot write the file\n", arg.c_str());
     return false;
 }
 

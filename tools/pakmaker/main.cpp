@@ -56,20 +56,28 @@ bool worth_compressing(const std::string& name)
     return true;
 }
 
-void collect(const std::wstring& folder, const std::string& prefix, std::map<std::string, std::wstring>& files)
+// An empty folder lists nothing without an error; a folder that cannot be listed is an error.
+bool collect(const std::wstring& folder, const std::string& prefix, std::map<std::string, std::wstring>& files)
 {
     WIN32_FIND_DATAW data;
     HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return;
+    if (find == INVALID_HANDLE_VALUE) {
+        if (GetLastError() == ERROR_FILE_NOT_FOUND) return true;
+        std::fprintf(stderr, "pakmaker: error: cannot read the folder %s: %s\n",
+                     halvex::paths::display_path(folder).c_str(), platform::error_text(GetLastError()).c_str());
+        return false;
+    }
+    bool ok = true;
     do {
         const std::wstring name = data.cFileName;
         const std::string archive_name = prefix + to_multibyte(name);
         if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            collect(folder + L"\\" + name, archive_name + "\\", files);
+            ok = collect(folder + L"\\" + name, archive_name + "\\", files) && ok;
         else
             files[archive_name] = folder + L"\\" + name;
     } while (FindNextFileW(find, &data));
     FindClose(find);
+    return ok;
 }
 
 int write_archive(const std::map<std::string, std::wstring>& files, const std::string& out_arg)
@@ -93,8 +101,18 @@ int write_archive(const std::map<std::string, std::wstring>& files, const std::s
 
 int create(const std::string& folder, const std::string& out)
 {
+    const std::wstring root = absolute(folder);
+    const DWORD attributes = GetFileAttributesW(root.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        std::fprintf(stderr, "pakmaker: error: %s is not a folder: %s\n", folder.c_str(),
+                     attributes == INVALID_FILE_ATTRIBUTES ? platform::error_text(GetLastError()).c_str()
+                                                           : "it is a file");
+        return 1;
+    }
     std::map<std::string, std::wstring> files;
-    collect(absolute(folder), "", files);
+    if (!collect(root, "", files)) return 1;
+    if (files.empty())
+        std::fprintf(stderr, "pakmaker: warning: %s holds no files: the archive is empty\n", folder.c_str());
     return write_archive(files, out);
 }
 
@@ -128,10 +146,19 @@ int pack(const std::string& list, const std::string& out)
     return write_archive(files, out);
 }
 
-int list(const std::string& archive)
+// The archive with its directory read, or null after a message.
+std::shared_ptr<halvex::archive::pak_archive_t> open_archive(const std::string& archive)
 {
     auto a = halvex::archive::pak_archive_t::open(absolute(archive));
-    if (!a || !a->wait_ready()) return 1;
+    if (a && a->wait_ready()) return a;
+    std::fprintf(stderr, "pakmaker: error: %s is not a readable archive (the line above says why)\n", archive.c_str());
+    return nullptr;
+}
+
+int list(const std::string& archive)
+{
+    auto a = open_archive(archive);
+    if (!a) return 1;
     for (const auto& e : a->entries())
         std::printf("%10u %10u %s\n", e.size, e.packed_size, to_multibyte(to_wide(e.name), 65001).c_str());
     return 0;
@@ -152,8 +179,8 @@ bool climbs_out(const std::wstring& name)
 
 int extract(const std::string& archive, const std::string& folder)
 {
-    auto a = halvex::archive::pak_archive_t::open(absolute(archive));
-    if (!a || !a->wait_ready()) return 1;
+    auto a = open_archive(archive);
+    if (!a) return 1;
     const std::wstring root = absolute(folder);
     for (const auto& e : a->entries()) {
         const std::wstring name = to_wide(e.name);
@@ -171,13 +198,14 @@ int extract(const std::string& archive, const std::string& folder)
     return 0;
 }
 
-int usage()
+// Asked for, the usage goes to stdout and is no error.
+int usage(bool asked)
 {
-    std::fprintf(stderr, "usage: pakmaker create <folder> <archive.pak>\n"
-                         "       pakmaker pack <list> <archive.pak>\n"
-                         "       pakmaker list <archive.pak>\n"
-                         "       pakmaker extract <archive.pak> <folder>\n");
-    return 2;
+    std::fprintf(asked ? stdout : stderr, "usage: pakmaker create <folder> <archive.pak>\n"
+                                          "       pakmaker pack <list> <archive.pak>\n"
+                                          "       pakmaker list <archive.pak>\n"
+                                          "       pakmaker extract <archive.pak> <folder>\n");
+    return asked ? 0 : 2;
 }
 
 } // namespace
@@ -190,5 +218,5 @@ int main(int argc, char** argv)
     if (args.size() == 3 && args[0] == "pack") return pack(args[1], args[2]);
     if (args.size() == 2 && args[0] == "list") return list(args[1]);
     if (args.size() == 3 && args[0] == "extract") return extract(args[1], args[2]);
-    return usage();
+    return usage(args.size() == 1 && (args[0] == "--help" || args[0] == "-h"));
 }

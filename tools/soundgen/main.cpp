@@ -141,32 +141,83 @@ bool write_ogg(const options& o, const std::vector<float>& samples)
     return bool(out);
 }
 
+// A number argument, or a message naming it.
+bool number(const char* text, const char* name, double low, double high, double& out, std::string& error)
+{
+    const std::string s = text;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    if (s.empty() || *end || !std::isfinite(out) || out < low || out > high) {
+        std::ostringstream message;
+        message << name << " must be a number from " << low << " to " << high << ", not \"" << s << "\"";
+        error = message.str();
+        return false;
+    }
+    return true;
+}
+
+bool parse(int argc, char** argv, options& o, std::string& error)
+{
+    o.kind = argv[1];
+    o.out = argv[2];
+    if (o.kind != "wav" && o.kind != "ogg") {
+        error = "the kind must be wav or ogg, not \"" + o.kind + "\"";
+        return false;
+    }
+    double channels = 0, rate = o.rate;
+    if (!number(argv[3], "<seconds per note>", 0.001, 600, o.seconds, error) ||
+        !number(argv[4], "<channels>", 1, 2, channels, error) ||
+        (argc > 6 && !number(argv[6], "[rate]", 8000, 192000, rate, error)) ||
+        (argc > 7 && !number(argv[7], "[volume]", 0, 1, o.volume, error)))
+        return false;
+    if (channels != 1 && channels != 2) {
+        error = "<channels> must be 1 or 2, not \"" + std::string(argv[4]) + "\"";
+        return false;
+    }
+    o.channels = int(channels);
+    o.rate = int(rate);
+    std::stringstream list(argv[5]);
+    for (std::string item; std::getline(list, item, ',');) {
+        double hz = 0;
+        if (!number(item.c_str(), "each <hz>", 1, o.rate / 2.0, hz, error)) return false;
+        o.notes.push_back(hz);
+    }
+    if (o.notes.empty()) {
+        error = "<hz> needs at least one note";
+        return false;
+    }
+    // The samples are made in memory: keep a sound within an hour.
+    if (o.seconds * double(o.notes.size()) > 3600) {
+        error = "the sound would last " + std::to_string(o.seconds * double(o.notes.size())) +
+                " seconds; at most 3600 are made";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 6) {
-        std::cerr << "usage: soundgen wav|ogg <out> <seconds per note> <channels> <hz>[,<hz>...] [rate] [volume]\n";
+    const char* usage = "usage: soundgen wav|ogg <out> <seconds per note> <channels> <hz>[,<hz>...] [rate] [volume]\n";
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::cout << usage;
+        return 0;
+    }
+    if (argc < 6 || argc > 8) {
+        std::cerr << usage;
         return 2;
     }
     options o;
-    o.kind = argv[1];
-    o.out = argv[2];
-    o.seconds = std::atof(argv[3]);
-    o.channels = std::atoi(argv[4]);
-    std::stringstream list(argv[5]);
-    for (std::string item; std::getline(list, item, ',');)
-        o.notes.push_back(std::atof(item.c_str()));
-    if (argc > 6) o.rate = std::atoi(argv[6]);
-    if (argc > 7) o.volume = std::atof(argv[7]);
-    if ((o.channels != 1 && o.channels != 2) || o.notes.empty() || o.seconds <= 0 || o.rate < 8000) {
-        std::cerr << "soundgen: bad arguments\n";
+    std::string error;
+    if (!parse(argc, argv, o, error)) {
+        std::cerr << "soundgen: error: " << error << "\n";
         return 2;
     }
     const auto samples = synthesise(o);
-    const bool ok = o.kind == "ogg" ? write_ogg(o, samples) : o.kind == "wav" ? write_wave(o, samples) : false;
+    const bool ok = o.kind == "ogg" ? write_ogg(o, samples) : write_wave(o, samples);
     if (!ok) {
-        std::cerr << "soundgen: cannot write " << o.out << "\n";
+        std::cerr << "soundgen: error: cannot write " << o.out << "\n";
         return 1;
     }
     return 0;

@@ -21,17 +21,19 @@ bool read_all(const char* path, std::string& out)
     return true;
 }
 
-int usage()
+// Asked for, the usage goes to stdout and is no error.
+int usage(bool asked = false)
 {
-    std::cerr << "usage: spritemake build <description.txt> <output>\n"
-                 "       spritemake dump <sprite file>\n";
-    return 2;
+    (asked ? std::cout : std::cerr) << "usage: spritemake build <description.txt> <output>\n"
+                                       "       spritemake dump <sprite file>\n";
+    return asked ? 0 : 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) return usage(true);
     if (argc < 3) return usage();
     const std::string command = argv[1];
     std::string input;
