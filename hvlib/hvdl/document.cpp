@@ -203,6 +203,11 @@ hvdl_result_t parse(std::shared_ptr<document_t> doc, const std::uint8_t* caller_
         result.status = hvdl_result_t::status_malformed;
         return result;
     }
+    // A document of a few big payloads used little of the guess: give the rest back.
+    if (doc->nodes.size() < doc->nodes.capacity() / 2) {
+        doc->nodes.shrink_to_fit();
+        doc->keys.shrink_to_fit();
+    }
     result.end = caller_begin + parser.position();
     result.status = hvdl_result_t::status_ok;
     const node_data_t* root = &doc->root;
