@@ -9,9 +9,12 @@
 #include "platform/win32/memory.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -23,6 +26,7 @@ struct sample_archive {
     std::vector<std::string> names;
     std::vector<std::string> packed; // each entry's raw deflate stream
     std::vector<std::size_t> sizes;
+    std::vector<std::uint32_t> crcs; // each entry's checksum, which every read checks
     std::size_t total = 0;
 
     sample_archive()
@@ -45,6 +49,8 @@ struct sample_archive {
             names.push_back(name);
             packed.push_back(deflate_raw(text.data(), text.size(), 6));
             sizes.push_back(text.size());
+            crcs.push_back(static_cast<std::uint32_t>(
+                crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size()))));
             total += text.size();
             files.push_back({name, std::move(text), true});
         }
@@ -85,6 +91,8 @@ void BM_LoadFile_every_archive_entry(benchmark::State& state)
 }
 BENCHMARK(BM_LoadFile_every_archive_entry)->Unit(benchmark::kMillisecond);
 
+// The work LoadFile cannot avoid: inflating each entry into a fresh block and checking its
+// checksum. LoadFile_every_archive_entry should stay within 1.1 times this.
 void BM_raw_inflate_same_bytes(benchmark::State& state)
 {
     sample_archive& a = archive();
@@ -92,7 +100,9 @@ void BM_raw_inflate_same_bytes(benchmark::State& state)
         for (std::size_t i = 0; i < a.packed.size(); ++i) {
             void* out = LocalAlloc(LMEM_FIXED, a.sizes[i]);
             std::string error;
-            benchmark::DoNotOptimize(inflate_into(a.packed[i].data(), a.packed[i].size(), out, a.sizes[i], error));
+            const long long made = inflate_into(a.packed[i].data(), a.packed[i].size(), out, a.sizes[i], error);
+            const uLong crc = crc32(0, static_cast<const Bytef*>(out), static_cast<uInt>(made));
+            if (crc != a.crcs[i]) state.SkipWithError("checksum mismatch");
             LocalFree(out);
         }
     }
@@ -100,16 +110,37 @@ void BM_raw_inflate_same_bytes(benchmark::State& state)
 }
 BENCHMARK(BM_raw_inflate_same_bytes)->Unit(benchmark::kMillisecond);
 
+// Hashing a string whose hash is not cached yet. Each iteration builds a batch of fresh
+// strings untimed and times hashing them (the time shown is per batch); ns_per_hash is the
+// figure. The hash samples about ten characters, so it should not grow with the length.
 void BM_string_hash(benchmark::State& state)
 {
     const std::string text(static_cast<std::size_t>(state.range(0)), 'x');
+    constexpr std::size_t batch = 256; // a quarter of a megabyte at the longest length
+    // Two batches in turn: the one built last stays until the next is made, so the heap does
+    // not hand its pages back and fault them in again on every iteration. Building still costs
+    // far more than hashing, hence the fixed count of iterations (half a million hashes).
+    std::vector<halvex::string_t> fresh, previous;
+    fresh.reserve(batch);
+    previous.reserve(batch);
+    double hashing = 0;
     for (auto _ : state) {
-        // A fresh string each time: the hash is cached in the block.
-        halvex::string_t s(text);
-        benchmark::DoNotOptimize(s.hash());
+        std::swap(fresh, previous);
+        fresh.clear();
+        for (std::size_t i = 0; i < batch; ++i)
+            fresh.emplace_back(text);
+        const auto start = std::chrono::steady_clock::now();
+        for (const halvex::string_t& s : fresh)
+            benchmark::DoNotOptimize(s.hash());
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+        hashing += took.count();
     }
+    const double hashes = static_cast<double>(state.iterations() * batch);
+    state.SetItemsProcessed(static_cast<std::int64_t>(hashes));
+    state.counters["ns_per_hash"] = hashing * 1e9 / hashes;
 }
-BENCHMARK(BM_string_hash)->Arg(8)->Arg(64)->Arg(1024);
+BENCHMARK(BM_string_hash)->Arg(8)->Arg(64)->Arg(1024)->UseManualTime()->Iterations(2000);
 
 void BM_global_xorshift_next(benchmark::State& state)
 {

@@ -37,6 +37,7 @@ struct one_drive_node : halvex::driver::node_t, halvex::driver::has_on_drive_t {
 };
 
 // Pushing a chain of N nodes joined after the current leaves, then driving it to the end.
+// The cost per node should not grow with N: the fitted complexity should be O(N).
 void driver_chain(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -47,7 +48,8 @@ void driver_chain(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetComplexityN(state.range(0));
 }
-BENCHMARK(driver_chain)->Arg(10)->Arg(100);
+BENCHMARK(driver_chain)->RangeMultiplier(10)->Range(10, 10000)->Complexity(benchmark::oN);
 
 } // namespace

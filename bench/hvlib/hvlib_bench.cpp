@@ -1,15 +1,21 @@
-// hvdl parsing of a 5 MB document and lookups by key in a 50,000-record FLD table.
+// hvdl parsing of a 5 MB document (copied, and read in place) beside a JSON parse of the
+// same content, and lookups by key in a 50,000-record FLD table.
 #include "base/file.h"
 #include "base/path.h"
 #include "hvlib/fld/fld.h"
 #include "hvlib/hvdl/document.h"
+#include "hvlib/hvdl/format.h"
 #include "hvlib/hvdl/read.h"
 #include "hvlib/hvdl/writer.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+#if HALVEX_BENCH_JSON
+#include <nlohmann/json.hpp>
+#endif
 
 namespace {
 // A save-like document: an array of unit objects with numbers, names and nested arrays,
@@ -39,6 +45,13 @@ const std::vector<std::uint8_t>& five_megabyte_document()
     return bytes;
 }
 
+void report_document(benchmark::State& state, std::size_t bytes)
+{
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
+    state.counters["document_MB"] = static_cast<double>(bytes) / (1024 * 1024);
+}
+
+// The parser's own copy of the input, as for a buffer its caller frees.
 void hvdl_parse_5mb(benchmark::State& state)
 {
     const auto& doc = five_megabyte_document();
@@ -46,10 +59,63 @@ void hvdl_parse_5mb(benchmark::State& state)
         hvdl_result_t r = hvdl_deserialize(doc.data(), doc.data() + doc.size());
         benchmark::DoNotOptimize(r.root.size());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(doc.size()));
-    state.counters["document_MB"] = static_cast<double>(doc.size()) / (1024 * 1024);
+    report_document(state, doc.size());
 }
 BENCHMARK(hvdl_parse_5mb)->Unit(benchmark::kMillisecond);
+
+// Read in place from a buffer the document keeps, as data files are.
+void hvdl_parse_5mb_in_place(benchmark::State& state)
+{
+    const auto kept = std::make_shared<const std::vector<std::uint8_t>>(five_megabyte_document());
+    for (auto _ : state) {
+        hvdl_result_t r = hvdl_deserialize_kept(kept, kept->data(), kept->data() + kept->size());
+        benchmark::DoNotOptimize(r.root.size());
+    }
+    report_document(state, kept->size());
+}
+BENCHMARK(hvdl_parse_5mb_in_place)->Unit(benchmark::kMillisecond);
+
+#if HALVEX_BENCH_JSON
+nlohmann::json to_json(const hvdl_node_t& node)
+{
+    if (node.is_array()) {
+        nlohmann::json out = nlohmann::json::array();
+        for (std::size_t i = 0; i < node.size(); ++i)
+            out.push_back(to_json(node[i]));
+        return out;
+    }
+    if (node.is_object()) {
+        nlohmann::json out = nlohmann::json::object();
+        for (std::size_t i = 0; i < node.size(); ++i)
+            out[node.key(i).str()] = to_json(node[i]);
+        return out;
+    }
+    switch (node.type()) {
+    case hvdl::type_false:
+    case hvdl::type_true: return hvdl_node_to_bool(node).value;
+    case hvdl::type_int: return *hvdl_read_i64(node);
+    case hvdl::type_uint: return *hvdl_read_u64(node);
+    case hvdl::type_real: return hvdl_read_real(node, 0);
+    case hvdl::type_string: return hvdl_node_to_string(node)->str();
+    default: return nullptr;
+    }
+}
+
+// The same content as JSON text, parsed into a JSON tree.
+void json_parse_same_content(benchmark::State& state)
+{
+    static const std::string text = [] {
+        const auto& doc = five_megabyte_document();
+        return to_json(hvdl_deserialize(doc.data(), doc.data() + doc.size()).root).dump();
+    }();
+    for (auto _ : state) {
+        nlohmann::json j = nlohmann::json::parse(text);
+        benchmark::DoNotOptimize(j.size());
+    }
+    report_document(state, text.size());
+}
+BENCHMARK(json_parse_same_content)->Unit(benchmark::kMillisecond);
+#endif
 
 struct bench_record_t {
     std::int32_t id;

@@ -90,7 +90,9 @@ void BM_PlaySeThirtyTimesASecondForTenSeconds(benchmark::State& state)
 BENCHMARK(BM_PlaySeThirtyTimesASecondForTenSeconds)->Unit(benchmark::kMillisecond);
 
 // The music streams on the real output device (OpenAL Soft's own clock, "null" driver with
-// ALSOFT_DRIVERS=null) while the main thread spins for three seconds.
+// ALSOFT_DRIVERS=null) while the main thread spins for three seconds. The figure is the
+// underrun counter (0 expected); the time shown is what starting and stopping the piece cost
+// the main thread, not the fixed spin.
 void BM_StreamingUnderABusyMainThread(benchmark::State& state)
 {
     device_scope device(false);
@@ -102,15 +104,21 @@ void BM_StreamingUnderABusyMainThread(benchmark::State& state)
     const std::string path = ResourcePath(resource_path_table, 2, 1);
     const DWORD before = platform::dsound::underrun_count();
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         halvex::sound::SendMusicMessage(halvex::sound::WM_USER, 1, LPARAM(path.c_str()));
+        auto calls = std::chrono::steady_clock::now() - start;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
         std::uint64_t spins = 0;
         while (std::chrono::steady_clock::now() < end)
             benchmark::DoNotOptimize(++spins);
+        const auto stop = std::chrono::steady_clock::now();
         halvex::sound::SendMusicMessage(halvex::sound::WM_USER + 1, 0, 0);
+        calls += std::chrono::steady_clock::now() - stop;
+        state.SetIterationTime(std::chrono::duration<double>(calls).count());
     }
     state.counters["underruns"] = double(platform::dsound::underrun_count() - before);
+    state.counters["streamed_s"] = benchmark::Counter(3.0 * double(state.iterations()));
 }
-BENCHMARK(BM_StreamingUnderABusyMainThread)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StreamingUnderABusyMainThread)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 } // namespace

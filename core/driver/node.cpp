@@ -1,6 +1,8 @@
 #include "core/driver/node.h"
 
 #include <algorithm>
+#include <unordered_set>
+#include <utility>
 
 namespace halvex::driver {
 
@@ -20,13 +22,16 @@ public:
         if (--state_->remaining == 0) push(state_->target);
         finish();
     }
-    // A later join waits for the pending target rather than for the latch.
-    void collect_leaves(std::vector<node_t*>& out, std::unordered_set<const node_t*>& seen) override
-    {
-        if (!state_->target->started()) state_->target->collect_leaves(out, seen);
-    }
 
 private:
+    // A later join waits for the pending target rather than for the latch.
+    node_t* stands_for() const override { return state_->target.get(); }
+    void release_below(std::vector<node_ptr>& out) override
+    {
+        node_t::release_below(out);
+        if (state_.use_count() == 1 && state_->target) out.push_back(std::move(state_->target));
+    }
+
     std::shared_ptr<join_state_t> state_;
 };
 
@@ -55,11 +60,38 @@ node_ptr join(const std::vector<node_t*>& leaves, detail::container_t* fallback)
 
 } // namespace
 
+node_t::~node_t()
+{
+    if (leaf_slot_ != no_slot)
+        if (auto home = home_.lock()) home->drop_leaf(this);
+    std::vector<node_ptr> doomed;
+    release_below(doomed);
+    while (!doomed.empty()) {
+        node_ptr n = std::move(doomed.back());
+        doomed.pop_back();
+        if (n.use_count() == 1) n->release_below(doomed);
+    }
+}
+
+void node_t::release_below(std::vector<node_ptr>& out)
+{
+    for (auto& follower : pending_) {
+        if (follower->queued_below_ == this) follower->queued_below_ = nullptr;
+        out.push_back(std::move(follower));
+    }
+    pending_.clear();
+}
+
 node_ptr node_t::push(const node_ptr& node)
 {
     node_ptr n = node ? node : std::make_shared<dummy_t>();
     if (!finished_) {
         pending_.push_back(n);
+        n->queued_below_ = this;
+        if (auto home = home_.lock()) {
+            if (leaf_slot_ != no_slot) home->drop_leaf(this);
+            home->adopt(n.get());
+        }
     } else if (auto owner = owner_.lock()) {
         start(n, *owner);
     } else {
@@ -74,22 +106,26 @@ node_ptr node_t::push(node_ptr&& node)
     return push(n);
 }
 
-void node_t::collect_leaves(std::vector<node_t*>& out, std::unordered_set<const node_t*>& seen)
-{
-    if (finished_ || !seen.insert(this).second) return;
-    if (pending_.empty()) {
-        out.push_back(this);
-        return;
-    }
-    for (auto& follower : pending_)
-        follower->collect_leaves(out, seen);
-}
-
 node_ptr node_t::join_leaves_if(const predicate_t& accept)
 {
+    // The leaves below this node alone: a walk of what is queued below it, without recursion
+    // (queues can be thousands of nodes long).
     std::vector<node_t*> leaves;
+    std::vector<node_t*> todo{this};
     std::unordered_set<const node_t*> seen;
-    collect_leaves(leaves, seen);
+    while (!todo.empty()) {
+        node_t* n = todo.back();
+        todo.pop_back();
+        if (n->finished_ || !seen.insert(n).second) continue;
+        if (node_t* target = n->stands_for()) {
+            if (!target->started_) todo.push_back(target);
+        } else if (n->pending_.empty()) {
+            leaves.push_back(n);
+        } else {
+            for (auto it = n->pending_.rbegin(); it != n->pending_.rend(); ++it)
+                todo.push_back(it->get());
+        }
+    }
     auto owner = owner_.lock();
     return join(accepted(std::move(leaves), &accept), owner.get());
 }
@@ -114,6 +150,10 @@ void node_t::start(const node_ptr& node, detail::container_t& container)
     if (!node || node->started_ || node->finished_) return;
     node->started_ = true;
     node->owner_ = container.weak_from_this();
+    if (auto home = node->home_.lock(); home.get() != &container) {
+        if (home) home->disown(node.get());
+        container.adopt(node.get());
+    }
     container.live_.push_back(node);
     container.had_nodes_ = true;
     if (dynamic_cast<has_on_drive_t*>(node.get())) container.watchers_.push_back(node);
@@ -127,11 +167,31 @@ void node_t::finish()
     const node_ptr self = weak_from_this().lock(); // alive through end and the followers
     auto owner = owner_.lock();
     if (owner) owner->forget(this);
+    auto home = home_.lock();
+    if (home && leaf_slot_ != no_slot) home->drop_leaf(this);
+    if (queued_below_) {
+        // Finished before it ran: it leaves its place in the queue, and the node it waited
+        // for may be a leaf again.
+        node_t* parent = std::exchange(queued_below_, nullptr);
+        std::erase(parent->pending_, self);
+        auto parent_home = parent->home_.lock();
+        if (parent_home && parent->pending_.empty() && !parent->finished_ && !parent->stands_for() &&
+            parent->leaf_slot_ == no_slot)
+            parent_home->add_leaf(parent);
+    }
     end();
     while (!pending_.empty()) {
         auto followers = std::move(pending_);
         pending_.clear();
-        if (!owner) break;
+        for (auto& follower : followers)
+            follower->queued_below_ = nullptr;
+        if (!owner) {
+            // Never started, so there is nowhere to start them: they drop out of the tree.
+            if (home)
+                for (auto& follower : followers)
+                    home->disown(follower.get());
+            break;
+        }
         for (auto& follower : followers)
             start(follower, *owner);
     }
@@ -198,11 +258,54 @@ void container_t::forget(const driver::node_t* node)
     }
 }
 
-void container_t::collect_leaves(std::vector<driver::node_t*>& out, std::unordered_set<const driver::node_t*>& seen)
+void container_t::adopt(driver::node_t* root)
 {
-    const auto live = live_; // a copy: collecting never starts nodes, but keep the walk safe
-    for (auto& node : live)
-        if (node) node->collect_leaves(out, seen);
+    const std::weak_ptr<container_t> self = weak_from_this();
+    std::vector<driver::node_t*> todo{root};
+    while (!todo.empty()) {
+        driver::node_t* n = todo.back();
+        todo.pop_back();
+        if (n->finished_ || !n->home_.expired()) continue;
+        n->home_ = self;
+        n->leaf_slot_ = driver::node_t::no_slot; // a place in a container that has gone
+        if (driver::node_t* target = n->stands_for()) {
+            todo.push_back(target);
+            continue;
+        }
+        if (n->pending_.empty()) add_leaf(n);
+        for (auto it = n->pending_.rbegin(); it != n->pending_.rend(); ++it)
+            todo.push_back(it->get());
+    }
+}
+
+void container_t::disown(driver::node_t* root)
+{
+    std::vector<driver::node_t*> todo{root};
+    while (!todo.empty()) {
+        driver::node_t* n = todo.back();
+        todo.pop_back();
+        if (n->home_.lock().get() != this) continue;
+        if (n->leaf_slot_ != driver::node_t::no_slot) drop_leaf(n);
+        n->home_.reset();
+        if (driver::node_t* target = n->stands_for()) todo.push_back(target);
+        for (auto& follower : n->pending_)
+            todo.push_back(follower.get());
+    }
+}
+
+void container_t::add_leaf(driver::node_t* node)
+{
+    node->leaf_slot_ = leaves_.size();
+    leaves_.push_back(node);
+}
+
+void container_t::drop_leaf(driver::node_t* node)
+{
+    const std::size_t slot = node->leaf_slot_;
+    leaves_[slot] = leaves_.back();
+    leaves_[slot]->leaf_slot_ = slot;
+    leaves_.pop_back();
+    node->leaf_slot_ = driver::node_t::no_slot;
 }
 
 } // namespace detail
@@ -229,10 +332,7 @@ node_ptr container_t::push(node_ptr&& node)
 
 node_ptr container_t::join_leaves_if(const predicate_t& accept)
 {
-    std::vector<node_t*> leaves;
-    std::unordered_set<const node_t*> seen;
-    detail_->collect_leaves(leaves, seen);
-    return join(accepted(std::move(leaves), &accept), detail_.get());
+    return join(accepted(detail_->leaves(), &accept), detail_.get());
 }
 
 node_ptr container_t::join_leaves()

@@ -1,12 +1,13 @@
 #pragma once
 // The sequenced command tree: nodes run in containers, and a node pushed onto another starts
-// when that one finishes. Joins start a node after every current leaf has finished.
+// when that one finishes. Joins start a node after every current leaf has finished. Each
+// container keeps the leaves of its tree up to date as nodes are pushed and finish, so
+// joining after them costs the number of leaves, not the size of the queued tree.
 #include "core/advancer/node.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 namespace halvex::driver {
@@ -43,6 +44,7 @@ public:
 class node_t : public has_push_t, public std::enable_shared_from_this<node_t> {
 public:
     node_t() = default;
+    ~node_t() override;
     node_t(const node_t&) = delete;
     node_t& operator=(const node_t&) = delete;
 
@@ -63,14 +65,27 @@ public:
     bool finished() const { return finished_; }
     std::shared_ptr<detail::container_t> owner() const { return owner_.lock(); }
 
-    // The nodes that finish last below this one (itself when nothing is pushed onto it).
-    virtual void collect_leaves(std::vector<node_t*>& out, std::unordered_set<const node_t*>& seen);
+protected:
+    // The node whose leaves stand in for this one's (a join's target until it starts); such a
+    // node is never a leaf itself.
+    virtual node_t* stands_for() const { return nullptr; }
+    // Hands what hangs below this node to `out`, so that a long queue is freed one node at a
+    // time rather than by one nested destructor per node.
+    virtual void release_below(std::vector<node_ptr>& out);
 
 private:
+    friend class detail::container_t;
+
     std::weak_ptr<detail::container_t> owner_;
     std::vector<node_ptr> pending_;
+    node_t* queued_below_ = nullptr; // the node whose pending list holds this one
     bool started_ = false;
     bool finished_ = false;
+    // The container whose tree holds the node (started there, or queued below a node of it),
+    // and the node's place in that container's leaves while it is one.
+    std::weak_ptr<detail::container_t> home_;
+    std::size_t leaf_slot_ = no_slot;
+    static constexpr std::size_t no_slot = ~std::size_t(0);
 };
 
 // An empty node that finishes at its container's next drive step; one started while its
@@ -103,12 +118,20 @@ public:
     bool drive(double seconds);
     bool empty();
     bool driving() const { return walking_ > 0; }
-    void collect_leaves(std::vector<driver::node_t*>& out, std::unordered_set<const driver::node_t*>& seen);
+    // The unfinished nodes of the tree with nothing queued after them.
+    const std::vector<driver::node_t*>& leaves() const { return leaves_; }
     std::function<void()> on_empty;
 
 private:
     friend class driver::node_t;
     void forget(const driver::node_t* node);
+    // Brings the node and what is queued below it into this tree (from another one, too).
+    void adopt(driver::node_t* root);
+    // Takes the node and what is queued below it out of this tree.
+    void disown(driver::node_t* root);
+    void add_leaf(driver::node_t* node);
+    void drop_leaf(driver::node_t* node);
+    std::vector<driver::node_t*> leaves_; // each one is held by the tree
     std::vector<node_ptr> live_;
     std::vector<node_ptr> watchers_;
     int walking_ = 0;

@@ -5,6 +5,8 @@
 #include "base/path.h"
 #include "platform/win32/memory.h"
 
+#include <memory>
+
 hvdl_result_t load_data_file(const char* name)
 {
     const char* path = ResourcePath(resource_path_table, resource_kind::data, name ? name : "");
@@ -14,15 +16,14 @@ hvdl_result_t load_data_file(const char* name)
         log_printf("can't load. %s", name ? name : "");
         return {};
     }
+    // The document keeps the file image instead of copying it.
+    const std::shared_ptr<const void> image(bytes, [](const void* p) { LocalFree(const_cast<void*>(p)); });
     const auto* b = static_cast<const std::uint8_t*>(bytes);
-    hvdl_result_t result = hvdl_deserialize(b, b + size);
-    LocalFree(bytes);
+    hvdl_result_t result = hvdl_deserialize_kept(image, b, b + size);
     if (!result.ok()) {
         log_printf("can't deserialize. %s", name ? name : "");
         return {};
     }
-    // The end position pointed into the freed file image.
-    result.end = nullptr;
     return result;
 }
 

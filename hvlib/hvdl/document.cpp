@@ -3,6 +3,7 @@
 #include "hvlib/hvdl/format.h"
 
 #include <cstring>
+#include <unordered_map>
 
 namespace hvdl {
 
@@ -19,7 +20,10 @@ struct node_data_t {
 };
 
 struct document_t {
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> bytes;    // the document's own bytes, copied or moved in
+    std::shared_ptr<const void> keeper; // or this keeps the caller's buffer alive
+    const std::uint8_t* data = nullptr; // whichever of the two holds the parsed bytes
+    std::size_t size = 0;
     std::vector<node_data_t> nodes;
     std::vector<hvdl_string_t> keys; // member keys; empty for array elements
     node_data_t root;
@@ -32,9 +36,13 @@ constexpr int max_depth = 256;
 
 class parser_t {
 public:
-    explicit parser_t(document_t& doc)
-        : doc_(doc), begin_(doc.bytes.data()), p_(begin_), end_(begin_ + doc.bytes.size())
+    explicit parser_t(document_t& doc) : doc_(doc), begin_(doc.data), p_(begin_), end_(begin_ + doc.size)
     {
+        // Every value takes at least one byte and most take several: a quarter of the byte
+        // count holds the nodes of ordinary documents without growing.
+        const std::size_t guess = doc.size / 4 + 1;
+        doc.nodes.reserve(guess);
+        doc.keys.reserve(guess);
     }
 
     bool parse_root()
@@ -109,7 +117,7 @@ private:
             if (type == type_object) {
                 node_data_t key_node;
                 if (tag_type(child_tag) != type_string || !parse_value(child_tag, key_node, depth + 1)) return false;
-                key = hvdl_string_t(reinterpret_cast<const char*>(begin_ + key_node.payload), key_node.payload_size);
+                key = shared_key(key_node);
                 if (!next_tag(child_tag)) return false; // a key without a value
             }
             node_data_t child;
@@ -128,6 +136,16 @@ private:
         scratch_nodes_.resize(mark);
         scratch_keys_.resize(mark);
         return true;
+    }
+
+    // Records repeat their member names: one shared string per distinct name, so a key
+    // costs a lookup, not an allocation.
+    hvdl_string_t shared_key(const node_data_t& key_node)
+    {
+        const std::string_view text(reinterpret_cast<const char*>(begin_ + key_node.payload), key_node.payload_size);
+        auto [it, added] = key_cache_.try_emplace(text);
+        if (added) it->second = hvdl_string_t(text);
+        return it->second;
     }
 
     bool parse_value(std::uint8_t tag, node_data_t& node, int depth)
@@ -167,7 +185,36 @@ private:
     bool failed_ = false;
     std::vector<node_data_t> scratch_nodes_;
     std::vector<hvdl_string_t> scratch_keys_;
+    std::unordered_map<std::string_view, hvdl_string_t> key_cache_; // views into the document
 };
+
+hvdl_result_t parse(std::shared_ptr<document_t> doc, const std::uint8_t* caller_begin)
+{
+    hvdl_result_t result;
+    result.end = caller_begin;
+    if (doc->size == 0) return result;
+    // Offsets are 32-bit, like every file length the program handles.
+    if (doc->size > 0xFFFFFFFFu) {
+        result.status = hvdl_result_t::status_malformed;
+        return result;
+    }
+    parser_t parser(*doc);
+    if (!parser.parse_root()) {
+        result.status = hvdl_result_t::status_malformed;
+        return result;
+    }
+    // A document of a few big payloads used little of the guess: give the rest back.
+    if (doc->nodes.size() < doc->nodes.capacity() / 2) {
+        doc->nodes.shrink_to_fit();
+        doc->keys.shrink_to_fit();
+    }
+    result.end = caller_begin + parser.position();
+    result.status = hvdl_result_t::status_ok;
+    const node_data_t* root = &doc->root;
+    result.owner = std::move(doc);
+    result.root = hvdl_node_t(result.owner, root);
+    return result;
+}
 } // namespace
 } // namespace hvdl
 
@@ -221,35 +268,48 @@ hvdl_string_t hvdl_node_t::key(std::size_t index) const
 std::span<const std::uint8_t> hvdl_node_t::payload() const
 {
     if (!node_ || node_->kind != kind_scalar) return {};
-    return {document_->bytes.data() + node_->payload, node_->payload_size};
+    return {document_->data + node_->payload, node_->payload_size};
 }
+
+namespace {
+// The input range, or an empty one for null or reversed pointers.
+std::pair<const std::uint8_t*, std::size_t> range_of(const void* begin, const void* end)
+{
+    const auto* b = static_cast<const std::uint8_t*>(begin);
+    const auto* e = static_cast<const std::uint8_t*>(end);
+    if (!b || !e || e <= b) return {b, 0};
+    return {b, static_cast<std::size_t>(e - b)};
+}
+} // namespace
 
 hvdl_result_t hvdl_deserialize(const void* begin, const void* end, int)
 {
-    hvdl_result_t result;
-    const auto* b = static_cast<const std::uint8_t*>(begin);
-    const auto* e = static_cast<const std::uint8_t*>(end);
-    result.end = b;
-    if (!b || !e || e <= b) return result;
-    // Offsets are 32-bit, like every file length the program handles.
-    if (static_cast<std::uint64_t>(e - b) > 0xFFFFFFFFu) {
-        result.status = hvdl_result_t::status_malformed;
-        return result;
-    }
-
+    const auto [b, size] = range_of(begin, end);
     auto doc = std::make_shared<hvdl::document_t>();
-    doc->bytes.assign(b, e);
-    hvdl::parser_t parser(*doc);
-    if (!parser.parse_root()) {
-        result.status = hvdl_result_t::status_malformed;
-        return result;
-    }
-    result.end = b + parser.position();
-    result.status = hvdl_result_t::status_ok;
-    const node_data_t* root = &doc->root;
-    result.owner = std::move(doc);
-    result.root = hvdl_node_t(result.owner, root);
-    return result;
+    if (size <= 0xFFFFFFFFu) doc->bytes.assign(b, b + size);
+    doc->data = doc->bytes.data();
+    doc->size = size;
+    return hvdl::parse(std::move(doc), b);
+}
+
+hvdl_result_t hvdl_deserialize(std::vector<std::uint8_t>&& bytes)
+{
+    auto doc = std::make_shared<hvdl::document_t>();
+    doc->bytes = std::move(bytes);
+    doc->data = doc->bytes.data();
+    doc->size = doc->bytes.size();
+    const std::uint8_t* begin = doc->data;
+    return hvdl::parse(std::move(doc), begin);
+}
+
+hvdl_result_t hvdl_deserialize_kept(std::shared_ptr<const void> keeper, const void* begin, const void* end)
+{
+    const auto [b, size] = range_of(begin, end);
+    auto doc = std::make_shared<hvdl::document_t>();
+    doc->keeper = std::move(keeper);
+    doc->data = b;
+    doc->size = size;
+    return hvdl::parse(std::move(doc), b);
 }
 
 any::CAny hvdl_to_value(const hvdl_node_t& node)

@@ -1,6 +1,7 @@
 #pragma once
-// Reading hvdl documents into a tree of views. The parsed document keeps its own copy of
-// the bytes, so views stay valid for as long as any of them (or the result) lives.
+// Reading hvdl documents into a tree of views. The parsed document keeps its bytes alive (its
+// own copy, bytes moved into it, or the caller's buffer through a keeper it holds), so views
+// stay valid for as long as any of them (or the result) lives.
 #include "hvlib/any.h"
 #include "hvlib/hvdl/string.h"
 
@@ -70,14 +71,19 @@ struct hvdl_result_t {
     bool ok() const { return status == status_ok; }
 };
 
-// Parses the document in [begin, end). Malformed input (lengths past the end, unknown
-// types or size classes, dictionary references, nesting deeper than 256 levels) gives
-// status 1 and a none root.
+// Parses a copy of the document in [begin, end). Malformed input (lengths past the end,
+// unknown types or size classes, dictionary references, nesting deeper than 256 levels)
+// gives status 1 and a none root.
 hvdl_result_t hvdl_deserialize(const void* begin, const void* end, int flag = 0);
 inline hvdl_result_t hvdl_deserialize(std::span<const std::uint8_t> bytes)
 {
     return hvdl_deserialize(bytes.data(), bytes.data() + bytes.size());
 }
+// The same without a copy: the document takes the bytes over.
+hvdl_result_t hvdl_deserialize(std::vector<std::uint8_t>&& bytes);
+// The same without a copy for a buffer that `keeper` keeps alive and unchanged; the document
+// holds the keeper for as long as it lives.
+hvdl_result_t hvdl_deserialize_kept(std::shared_ptr<const void> keeper, const void* begin, const void* end);
 
 // The whole tree as tagged values: arrays, objects (first of equal keys wins), null as
 // empty, integers, floats as reals, doubles that a float cannot hold and binaries in holders.

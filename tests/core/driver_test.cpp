@@ -225,3 +225,48 @@ TEST(driver, the_container_is_driven_by_its_advancer_slot_only_while_advancing)
     advancers.advance_all(gate);
     EXPECT_EQ(joined(log), "a+ a-");
 }
+
+TEST(driver, joins_follow_the_leaves_as_nodes_are_queued_finished_and_dropped)
+{
+    std::vector<std::string> log;
+    container_t c(0);
+    auto a = c.push(std::make_shared<step_t>(log, "a", 2));
+    c.push(std::make_shared<step_t>(log, "b", 1));
+    auto q = a->push(std::make_shared<step_t>(log, "q", 1));
+    c.push_after_leaves(std::make_shared<step_t>(log, "j1", 1)); // after b and q
+    q->push(std::make_shared<step_t>(log, "r", 3));              // below q, beside j1
+    c.push_after_leaves(std::make_shared<step_t>(log, "j2", 1)); // after j1 and r
+    // Queued, then finished by hand before it ran: it and what hangs below it are no leaves.
+    auto dropped = c.join_leaves()->push(std::make_shared<step_t>(log, "dropped", 1));
+    dropped->push(std::make_shared<step_t>(log, "never", 1));
+    dropped->finish();
+    c.push_after_leaves(std::make_shared<step_t>(log, "j3", 0)); // after j2 alone
+    EXPECT_EQ(c.detail()->leaves().size(), 1u) << "only j3 ends the queue";
+    for (int i = 0; i < 8; ++i)
+        c.drive(0);
+    EXPECT_EQ(joined(log), "a+ b+ dropped- b- a- q+ q- j1+ r+ j1- r- j2+ j2- j3+");
+}
+
+TEST(driver, a_long_chain_of_joins_runs_in_order_and_goes_away_quietly)
+{
+    constexpr int length = 10000;
+    std::vector<std::string> log;
+    {
+        container_t c(0);
+        for (int i = 0; i < length; ++i)
+            c.push_after_leaves(std::make_shared<step_t>(log, "n", 1));
+        EXPECT_EQ(c.detail()->leaves().size(), 1u) << "each join replaced the last leaf";
+        for (int i = 0; i < 3 * length && c.drive(0); ++i) {
+        }
+        EXPECT_TRUE(c.empty());
+        EXPECT_EQ(log.size(), 2u * length);
+    }
+    // Dropped while everything still waits: the queue is freed without running anything.
+    log.clear();
+    {
+        container_t c(0);
+        for (int i = 0; i < length; ++i)
+            c.push_after_leaves(std::make_shared<step_t>(log, "n", 1));
+    }
+    EXPECT_TRUE(log.empty());
+}

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,55 @@ TEST(hvdl_reader, views_outlive_the_callers_buffer_and_the_result)
         std::fill(b.begin(), b.end(), 0);
     }
     EXPECT_EQ(*hvdl_node_to_string(kept), "slime");
+}
+
+TEST(hvdl_reader, documents_parsed_without_a_copy_keep_their_bytes_until_the_last_view_goes)
+{
+    auto w = hvdl_writer_t::open_root_array();
+    for (int i = 0; i < 3; ++i) {
+        auto unit = w.open_object();
+        unit.key("name").put_string("slime" + std::to_string(i));
+        unit.key("hp").put_int(10 + i);
+    }
+    const bytes_t made = w.finish();
+
+    // A buffer the caller keeps alive through a keeper the document holds.
+    auto kept = std::make_shared<bytes_t>(made);
+    std::weak_ptr<bytes_t> watch = kept;
+    hvdl_node_t name;
+    {
+        const hvdl_result_t r = hvdl_deserialize_kept(kept, kept->data(), kept->data() + kept->size());
+        ASSERT_TRUE(r.ok());
+        EXPECT_EQ(r.end, kept->data() + kept->size()) << "the end points into the kept buffer";
+        const std::uint8_t* text = r.root[2]["name"].payload().data();
+        EXPECT_TRUE(text > kept->data() && text < kept->data() + kept->size()) << "payloads are read in place";
+        name = r.root[2]["name"];
+        kept.reset();
+    }
+    ASSERT_FALSE(watch.expired()) << "a view still reads the buffer";
+    EXPECT_EQ(*hvdl_node_to_string(name), "slime2");
+    name = {};
+    EXPECT_TRUE(watch.expired()) << "the last view released the buffer";
+
+    // Bytes moved in: the same tree, read from the moved buffer.
+    bytes_t moved = made;
+    const std::uint8_t* data = moved.data();
+    const hvdl_result_t r = hvdl_deserialize(std::move(moved));
+    ASSERT_TRUE(r.ok());
+    const std::uint8_t* text = r.root[1]["name"].payload().data();
+    EXPECT_TRUE(text > data && text < data + made.size()) << "payloads are read from the moved buffer";
+    EXPECT_EQ(hvdl_node_to_int(r.root[1]["hp"]).value, 11);
+    EXPECT_EQ(hvdl_to_value(r).size(), 3u);
+
+    // Broken input through either path fails and lets go of the buffer.
+    auto broken = std::make_shared<bytes_t>(made.begin(), made.end() - 1);
+    watch = broken;
+    EXPECT_EQ(hvdl_deserialize_kept(broken, broken->data(), broken->data() + broken->size()).status,
+              hvdl_result_t::status_malformed);
+    broken.reset();
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(hvdl_deserialize(bytes_t(made.begin(), made.end() - 1)).status, hvdl_result_t::status_malformed);
+    EXPECT_EQ(hvdl_deserialize(bytes_t()).status, hvdl_result_t::status_empty);
 }
 
 TEST(hvdl_reader, typed_readers)
