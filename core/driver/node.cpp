@@ -224,14 +224,23 @@ void container_t::advance(const advancer::input_gate_t& gate)
 bool container_t::drive(double seconds)
 {
     const auto keep = shared_from_this();
-    ++walking_;
-    // Nodes started during the step get their first drive on the next one.
-    const std::size_t count = watchers_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        node_ptr node = watchers_[i];
-        if (node) dynamic_cast<has_on_drive_t*>(node.get())->on_drive(seconds);
+    {
+        // Ends the walk also when a watcher throws, so later forgets still unlink.
+        struct walk_t {
+            container_t& c;
+            explicit walk_t(container_t& c) : c(c) { ++c.walking_; }
+            ~walk_t()
+            {
+                if (--c.walking_ == 0) std::erase(c.watchers_, nullptr);
+            }
+        } walk(*this);
+        // Nodes started during the step get their first drive on the next one.
+        const std::size_t count = watchers_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            node_ptr node = watchers_[i];
+            if (node) dynamic_cast<has_on_drive_t*>(node.get())->on_drive(seconds);
+        }
     }
-    if (--walking_ == 0) std::erase(watchers_, nullptr);
     const bool now_empty = empty();
     if (now_empty && had_nodes_) {
         had_nodes_ = false;
