@@ -1,0 +1,29 @@
+#include "battle/data/reset.h"
+
+#include "battle/btConfig/bt_config.h"
+#include "battle/data/game_records.h"
+#include "battle/data/generators.h"
+#include "battle/data/indexed_variables.h"
+#include "battle/data/inventory_limits.h"
+#include "script/LuaScript/lua_script_host.h"
+
+namespace halvex::data {
+
+void reset_game_globals()
+{
+    kept_battle_snapshot().clear();
+    set_signed_variable(32, 0);
+    clear_keyed_generators();
+    forget_shared_generator();
+    reset_game_records();
+    reask_storage_settings();
+    reset_game_mode();
+    bt_config_unload();
+}
+
+void register_with_script_engine()
+{
+    halvex::script::engine_hooks().reset_game_globals = reset_game_globals;
+}
+
+} // namespace halvex::data
