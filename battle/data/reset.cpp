@@ -5,7 +5,9 @@
 #include "battle/data/generators.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/inventory_limits.h"
+#include "battle/data/variable_bindings.h"
 #include "script/LuaScript/lua_script_host.h"
+#include "script/bindings/tolua_bindings.h"
 
 namespace halvex::data {
 
@@ -24,6 +26,7 @@ void reset_game_globals()
 void register_with_script_engine()
 {
     halvex::script::engine_hooks().reset_game_globals = reset_game_globals;
+    halvex::script::add_binding_family(register_variable_functions);
 }
 
 } // namespace halvex::data

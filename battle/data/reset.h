@@ -4,6 +4,6 @@
 
 namespace halvex::data {
 void reset_game_globals();
-// Gives the script engine this module's reset.
+// Gives the script engine this module's reset and its script functions.
 void register_with_script_engine();
 } // namespace halvex::data

@@ -43,10 +43,20 @@ void check_arguments(lua_State* L, const char* function, std::initializer_list<a
         }
     }
     if (ok && tolua_isnoobj(L, index, &error)) return;
-    // tolua_error drops the first two characters of the tag ("#f"). It leaves by longjmp, so
-    // the tag lives on the Lua stack rather than in a C++ string.
-    lua_pushfstring(L, "#ferror in function '%s'.", function ? function : "");
-    tolua_error(L, lua_tostring(L, -1), &error);
+    // tolua_error drops the first two characters of the tag ("#f") and names the failing
+    // argument's type from the stack at its index, so the tag is built in a plain array
+    // (tolua_error leaves by longjmp: nothing with a destructor may be alive here).
+    char tag[160];
+    std::size_t n = 0;
+    const auto append = [&](const char* text) {
+        for (; *text && n + 1 < sizeof tag; ++text)
+            tag[n++] = *text;
+    };
+    append("#ferror in function '");
+    append(function ? function : "");
+    append("'.");
+    tag[n] = 0;
+    tolua_error(L, tag, &error);
 }
 
 std::int32_t arg_int(lua_State* L, int index)
