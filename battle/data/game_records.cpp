@@ -12,6 +12,13 @@ namespace halvex::data {
 namespace {
 
 game_mode_t mode_state;
+// The last save object and what it was made from: saving again with nothing changed copies it.
+struct saved_object_t {
+    std::vector<std::uint8_t> bytes;
+    std::uint64_t generation = 0;
+    game_mode_t mode;
+};
+saved_object_t last_saved;
 std::vector<std::uint8_t> snapshot;
 battle_snapshot_writer_t snapshot_writer = nullptr;
 
@@ -46,6 +53,12 @@ std::span<const std::uint8_t> binary_member(const hvdl_node_t& root, const char*
 }
 
 } // namespace
+
+std::uint64_t& stored_bytes_generation()
+{
+    static std::uint64_t generation = 1;
+    return generation;
+}
 
 game_records_t& game_records()
 {
@@ -91,9 +104,14 @@ void reset_game_records()
     set_signed_variable(max_mp, bt_config_get_int(2, 1));
 }
 
-bool save_game_records(std::vector<std::uint8_t>& out)
+namespace {
+std::vector<std::uint8_t> compose_save_object()
 {
     auto root = hvdl_writer_t::open_root_object();
+    // Mostly the records' stored bytes, copied as they are: one allocation for all of them.
+    std::size_t size = game_records().result.ensure_encoded().size() + 64;
+    each_record([&](const char*, auto& holder) { size += holder.ensure_encoded().size() + 16; });
+    root.reserve(size);
     {
         scope_t inf = root.open_array("inf");
         inf.put_bool(mode_state.maze_rank > 0)
@@ -117,8 +135,27 @@ bool save_game_records(std::vector<std::uint8_t>& out)
             root.key("battle").put_binary(bytes.data(), bytes.data() + bytes.size());
         }
     }
-    const std::vector<std::uint8_t> bytes = root.finish();
-    out.insert(out.end(), bytes.begin(), bytes.end());
+    return root.finish();
+}
+} // namespace
+
+bool save_game_records(std::vector<std::uint8_t>& out)
+{
+    std::uint64_t generation = stored_bytes_generation();
+    // Bring every record's bytes up to date first; only then is the generation telling.
+    if (!snapshot_writer) {
+        game_records().result.ensure_encoded();
+        each_record([](const char*, auto& holder) { holder.ensure_encoded(); });
+        generation = stored_bytes_generation();
+    }
+    const bool reusable = !snapshot_writer && !last_saved.bytes.empty() && last_saved.generation == generation &&
+                          last_saved.mode == mode_state;
+    if (!reusable) {
+        last_saved.bytes = compose_save_object();
+        last_saved.generation = generation;
+        last_saved.mode = mode_state;
+    }
+    out.insert(out.end(), last_saved.bytes.begin(), last_saved.bytes.end());
     return true;
 }
 

@@ -41,6 +41,7 @@ struct game_mode_t {
     std::int32_t mode_value = 0;
     bool mode_flag = false;
     bool rank_zero = true; // maze rank 0 or less
+    bool operator==(const game_mode_t&) const = default;
 };
 const game_mode_t& game_mode();
 // The maze rank is kept in 0..3 (at least 1 outside mode 0).

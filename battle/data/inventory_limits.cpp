@@ -21,7 +21,7 @@ std::int32_t to_i32(double v)
 }
 } // namespace
 
-storage_settings_call_t::storage_settings_call_t(lua_State* L) : state(L)
+storage_settings_view_t::storage_settings_view_t(lua_State* L) : state(L)
 {
     if (!L) return;
     saved_top_ = lua_gettop(L);
@@ -32,7 +32,7 @@ storage_settings_call_t::storage_settings_call_t(lua_State* L) : state(L)
     call.keep_results();
 }
 
-storage_settings_call_t::~storage_settings_call_t()
+storage_settings_view_t::~storage_settings_view_t()
 {
     if (state && saved_top_ >= 0) lua_settop(state, saved_top_);
 }
@@ -42,7 +42,7 @@ const storage_settings_t& inventory_limits()
     LuaScriptHost* host = script_host();
     if (reask && host && host->state()) {
         reask = false;
-        storage_settings_call_t call(host->state());
+        const storage_settings_view_t call = ask_storage_settings(host->state());
         if (call.ok && call.count >= 3 && lua_type(call.state, call.first) == LUA_TNUMBER &&
             lua_type(call.state, call.first + 1) == LUA_TNUMBER &&
             lua_type(call.state, call.first + 2) == LUA_TNUMBER) {

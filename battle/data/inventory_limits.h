@@ -21,12 +21,12 @@ const storage_settings_t& inventory_limits();
 void reask_storage_settings();
 
 // The results of "DAT_GetStorageSettings", on the Lua stack while the view lives.
-class storage_settings_call_t {
+class storage_settings_view_t {
 public:
-    explicit storage_settings_call_t(lua_State* L);
-    ~storage_settings_call_t();
-    storage_settings_call_t(const storage_settings_call_t&) = delete;
-    storage_settings_call_t& operator=(const storage_settings_call_t&) = delete;
+    explicit storage_settings_view_t(lua_State* L);
+    ~storage_settings_view_t();
+    storage_settings_view_t(const storage_settings_view_t&) = delete;
+    storage_settings_view_t& operator=(const storage_settings_view_t&) = delete;
 
     lua_State* state = nullptr;
     int first = 0; // stack index of the first result
@@ -36,6 +36,11 @@ public:
 private:
     int saved_top_ = -1;
 };
+// Without a state the view is empty and not ok.
+inline storage_settings_view_t ask_storage_settings(lua_State* L)
+{
+    return storage_settings_view_t(L);
+}
 
 // After every change of items, equipment or the active player: the change counter moves on
 // (never 0), so caches built for an older count are rebuilt.

@@ -12,6 +12,10 @@
 
 namespace halvex::data {
 
+// Rises whenever any record's stored bytes change, so a saved object made from them can be
+// reused while it stays the same.
+std::uint64_t& stored_bytes_generation();
+
 // Codec: static reset(T&), read(const hvdl_node_t& root, T&), write(scope, const T&); a
 // codec whose stored root is an object says so with `static constexpr bool object_root`.
 template <class T, class Codec> class lazily_decoded {
@@ -43,6 +47,7 @@ public:
         Codec::write(root, value_);
         stored_ = root.finish();
         stored_valid_ = true;
+        ++stored_bytes_generation();
         return stored_;
     }
     // Bytes of a save, decoded on first use.
@@ -51,6 +56,7 @@ public:
         stored_.assign(bytes.begin(), bytes.end());
         stored_valid_ = true;
         decoded_ = false;
+        ++stored_bytes_generation();
     }
     // The reset of the game data: the reset value, decoded, its bytes stale.
     void reset()

@@ -1,6 +1,7 @@
 // Saving the game records: right after a load nothing is decoded, so the save copies the
-// loaded bytes (goal: at most 1.5 times a plain copy of the same bytes); after every record
-// changed it encodes them all. Loading a save with a bag of 15, a storage of 400 and 150
+// loaded bytes (goal: at most 1.5 times a plain copy of the same bytes; the first save after
+// a load puts them into a new object, later ones reuse it); after every record changed it
+// encodes them all. Loading a save with a bag of 15, a storage of 400 and 150
 // valets, with the first decode of those records.
 #include "base/log.h"
 #include "battle/data/game_records.h"
@@ -59,11 +60,20 @@ template <class F> double seconds_for(int n, F f)
 void save_after_load_against_copy(benchmark::State& state)
 {
     const bytes_t& save = sample_save();
-    load_game_records(save);
     constexpr int n = 200;
-    double saving = 0, copying = 0;
+    double first = 0, repeated = 0, copying = 0;
     for (auto _ : state) {
-        saving += seconds_for(n, [] {
+        // The first save after a load puts the loaded bytes together into a new object.
+        for (int i = 0; i < n; ++i) {
+            load_game_records(save);
+            first += seconds_for(1, [] {
+                bytes_t out;
+                save_game_records(out);
+                benchmark::DoNotOptimize(out.data());
+            });
+        }
+        // Saving again with nothing changed copies the object made last time.
+        repeated += seconds_for(n, [] {
             bytes_t out;
             save_game_records(out);
             benchmark::DoNotOptimize(out.data());
@@ -75,7 +85,8 @@ void save_after_load_against_copy(benchmark::State& state)
         });
     }
     state.counters["save_bytes"] = double(save.size());
-    state.counters["ratio"] = saving / copying;
+    state.counters["first_save_ratio"] = first / copying;
+    state.counters["repeated_save_ratio"] = repeated / copying;
 }
 BENCHMARK(save_after_load_against_copy)->Unit(benchmark::kMillisecond);
 

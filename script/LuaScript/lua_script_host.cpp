@@ -32,6 +32,26 @@ struct file_block_t {
     }
 };
 
+// Appends `count` values from `first` up: booleans, numbers and strings by their type,
+// anything else as nil.
+void collect_results(lua_State* L, int first, int count, ScriptValueVector& results)
+{
+    results.reserve(results.size() + std::size_t(count));
+    for (int index = first; index < first + count; ++index) {
+        switch (lua_type(L, index)) {
+        case LUA_TBOOLEAN: results.PushBoolean(lua_toboolean(L, index) != 0); break;
+        case LUA_TNUMBER: results.PushNumber(lua_tonumber(L, index)); break;
+        case LUA_TSTRING: {
+            std::size_t length = 0;
+            const char* text = lua_tolstring(L, index, &length);
+            results.PushString(std::string(text, length));
+            break;
+        }
+        default: results.PushNil(); break;
+        }
+    }
+}
+
 int panic(lua_State* L)
 {
     return halvex::script::lua_print(L);
@@ -160,22 +180,43 @@ bool LuaScriptHost::CallFunction(const char* name, ScriptValueVector* results, i
         lua_settop(L_, h);
         return false;
     }
-    if (results) {
-        for (int i = 0; i < result_count; ++i) {
-            const int index = h + 2 + i;
-            switch (lua_type(L_, index)) {
-            case LUA_TBOOLEAN: results->PushBoolean(lua_toboolean(L_, index) != 0); break;
-            case LUA_TNUMBER: results->PushNumber(lua_tonumber(L_, index)); break;
-            case LUA_TSTRING: {
-                std::size_t length = 0;
-                const char* text = lua_tolstring(L_, index, &length);
-                results->PushString(std::string(text, length));
-                break;
-            }
-            default: results->PushNil(); break;
-            }
-        }
+    if (results) collect_results(L_, h + 2, result_count, *results);
+    lua_settop(L_, h);
+    return script_error_count == 0;
+}
+
+bool LuaScriptHost::CallLoop(const ScriptEntry& entry, ScriptValueVector& results, bool& stays)
+{
+    stays = false;
+    if (!L_ || !lua_checkstack(L_, 6)) {
+        ScriptValueVector arguments;
+        arguments.PushString(entry.label);
+        return CallFunction(entry.loop_function.c_str(), &results, 3, &arguments); // reports it
     }
+    script_error_count = 0;
+    const int h = lua_gettop(L_);
+    lua_pushcfunction(L_, halvex::script::traceback_handler);
+    lua_getglobal(L_, entry.loop_function.c_str());
+    if (!lua_isfunction(L_, -1)) {
+        lua_settop(L_, h);
+        ScriptValueVector arguments;
+        arguments.PushString(entry.label);
+        return CallFunction(entry.loop_function.c_str(), &results, 3, &arguments); // reports it
+    }
+    lua_pushlstring(L_, entry.label.data(), entry.label.size());
+    int status;
+    {
+        halvex::script::fp_precision_guard_t guard;
+        status = lua_pcall(L_, 1, 3, h + 1);
+    }
+    if (status != 0) {
+        const std::string context = halvex::format("calling function<%s>", entry.loop_function.c_str());
+        ReportScriptError(L_, status, context.c_str());
+        lua_settop(L_, h);
+        return false;
+    }
+    stays = lua_isnil(L_, h + 2);
+    if (!stays) collect_results(L_, h + 2, 3, results);
     lua_settop(L_, h);
     return script_error_count == 0;
 }

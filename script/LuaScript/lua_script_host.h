@@ -25,10 +25,11 @@ struct fp_precision_guard_t {
 
 // One level of the script entry stack.
 struct ScriptEntry {
-    std::string path;       // as entered, normally the full "script\NAME.scb" path
-    std::string file_name;  // without folder and extension
-    std::string label;      // where the entry was entered
-    std::string identifier; // the file name as a Lua name (see ScriptIdentifier)
+    std::string path;          // as entered, normally the full "script\NAME.scb" path
+    std::string file_name;     // without folder and extension
+    std::string label;         // where the entry was entered
+    std::string identifier;    // the file name as a Lua name (see ScriptIdentifier)
+    std::string loop_function; // "_<identifier>_loop_", called every frame
 };
 
 class LuaScriptHost {
@@ -49,6 +50,10 @@ public:
     // Calls a global function; `results` (may be null) gets `result_count` values appended.
     bool CallFunction(const char* name, ScriptValueVector* results, int result_count,
                       const ScriptValueVector* arguments);
+    // Calls the top entry's loop function with its label for three results: the per-frame
+    // step. False on a failure; `stays` when the first result is nil (the common case, which
+    // converts nothing).
+    bool CallLoop(const ScriptEntry& entry, ScriptValueVector& results, bool& stays);
     // Pushes a new entry for the script and calls its "_ID_jump_" with the label.
     bool Jump(const char* path, const char* label, const char* tag);
     // Sends an event to the entry hook (1 when there is none).

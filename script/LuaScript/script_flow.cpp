@@ -90,6 +90,7 @@ bool LuaScriptHost::Jump(const char* path, const char* label, const char* tag)
     entry.file_name = ScriptFileName(entry.path);
     entry.label = label ? label : "";
     entry.identifier = ScriptIdentifier(entry.file_name);
+    entry.loop_function = function_name("_%s_loop_", entry.identifier);
     entries.push_back(entry);
     ScriptValueVector arguments;
     arguments.PushString(entry.label);
@@ -131,15 +132,16 @@ bool RunScript()
     bool result = true;
     for (;;) {
         if (host->entries.empty()) return result;
-        const ScriptEntry top = host->entries.back();
-        ScriptValueVector arguments;
-        arguments.PushString(top.label);
         ScriptValueVector results;
-        const bool ok = host->CallFunction(function_name("_%s_loop_", top.identifier).c_str(), &results, 3, &arguments);
-        if (!ok || script_error_count != 0) {
+        bool stays = false;
+        if (!host->CallLoop(host->entries.back(), results, stays) || script_error_count != 0) {
             ++script_error_count;
             return false;
         }
+        if (stays) return true;
+        // The loop may have changed the stack through a script function: take the top now.
+        if (host->entries.empty()) return true;
+        const ScriptEntry top = host->entries.back();
         if (results.size() < 3) {
             log_printf("error: RunScript: result size error. %d", int(results.size()));
             ++script_error_count;

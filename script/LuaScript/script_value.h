@@ -18,7 +18,6 @@ struct ScriptValue {
 
 class ScriptValueVector : public std::vector<ScriptValue> {
 public:
-    ScriptValueVector() { reserve(20); }
     void PushNumber(double value) { push_back(ScriptValue{ScriptValue::number, false, value, {}}); }
     void PushString(std::string text) { push_back(ScriptValue{ScriptValue::string, false, 0.0, std::move(text)}); }
     void PushBoolean(bool flag) { push_back(ScriptValue{ScriptValue::boolean, flag, 0.0, {}}); }

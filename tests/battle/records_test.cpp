@@ -86,6 +86,10 @@ TEST_F(game_records_test, a_save_loaded_and_saved_untouched_is_byte_identical)
         if (std::string_view(key) != "pc") EXPECT_EQ(member(third, key), member(first, key));
     }
     EXPECT_FALSE(game_records().items.decoded());
+    EXPECT_EQ(save(), third) << "saving again with nothing changed gives the same bytes";
+    set_game_mode(0, 0, 0, false);
+    EXPECT_NE(save(), third) << "a new game mode is saved";
+    ASSERT_TRUE(load_game_records(third));
     EXPECT_EQ(game_mode().maze_rank, 2);
     EXPECT_EQ(game_mode().mode_value, 7);
 }

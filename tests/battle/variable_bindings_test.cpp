@@ -1,4 +1,6 @@
+#include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
+#include "battle/data/inventory_limits.h"
 #include "battle_fixture.h"
 #include "script/LuaScript/lua_script_host.h"
 #include "script/bindings/tolua_bindings.h"
@@ -77,4 +79,25 @@ TEST_F(variable_bindings_test, wrong_arguments_raise_the_error_in_function_text_
         EXPECT_NE(result.find(c.message), std::string::npos) << result;
     }
     EXPECT_EQ(signed_variable_at(30), 0) << "nothing was set by a refused call";
+}
+
+TEST_F(variable_bindings_test, the_storage_limit_comes_from_the_scripts_once_per_reset)
+{
+    lua_State* L = script_host()->state();
+    ASSERT_EQ(luaL_dostring(L, "asked = 0 function DAT_GetStorageSettings() asked = asked + 1 return 100, 400, 50 end"),
+              0);
+    reset_game_globals();
+    EXPECT_EQ(game_records().strage.ensure_decoded().limit, 100);
+    const storage_settings_t& settings = inventory_limits();
+    EXPECT_TRUE(settings.valid);
+    EXPECT_EQ(settings.maximum, 400);
+    EXPECT_EQ(settings.step, 50);
+    const std::string asked = eval("asked");
+    inventory_limits();
+    EXPECT_EQ(eval("asked"), asked) << "not asked again until the next reset";
+    EXPECT_EQ(lua_gettop(L), 0) << "the results are popped";
+
+    ASSERT_EQ(luaL_dostring(L, "function DAT_GetStorageSettings() return 1, 'x' end"), 0);
+    reset_game_globals();
+    EXPECT_EQ(inventory_limits().base, 100) << "a bad answer leaves the settings as they were";
 }
