@@ -52,9 +52,13 @@ void collect_results(lua_State* L, int first, int count, ScriptValueVector& resu
     }
 }
 
+// The panic message goes to the log the way "print" writes; Lua then ends the process.
 int panic(lua_State* L)
 {
-    return halvex::script::lua_print(L);
+    const char* message = lua_tostring(L, -1);
+    const std::string line = std::string(message ? message : "unknown error") + "\r\n";
+    log_write_line(line.c_str());
+    return 0;
 }
 
 } // namespace
