@@ -1,5 +1,6 @@
 #include "base/random.h"
 
+#include <bit>
 #include <mutex>
 #include <random>
 
@@ -101,11 +102,40 @@ double halvex::Xorshift::xorshift_t<64>::canonical()
     return (w1 + w2 * 4294967296.0) / 18446744073709551616.0;
 }
 
-bool xorshift64_chance(xorshift64_t& g, double p)
+bool chance64(xorshift64_t& g, double p)
 {
     if (p >= 1.0) return true;
     if (p <= 0.0) return false;
-    return p > g.canonical();
+    return g.canonical() < p;
+}
+
+void halvex::Xorshift::xorshift_t<64>::seed()
+{
+    std::uint32_t w[4];
+    random_seed_source(w);
+    words[1] = w[0];
+    words[0] = w[1];
+}
+
+std::uint32_t seed_sequence_next(std::uint32_t (&w)[4])
+{
+    w[0] = std::rotl(w[0] - 1u, 1);
+    w[1] += 1u;
+    w[2] -= 1u;
+    w[3] = std::rotr(w[3] + 1u, 1);
+    // Each mend uses the words as already updated.
+    if (w[0] == 0) w[0] = (w[3] ^ w[2] ^ w[1]) ? (w[3] ^ w[2] ^ w[1]) : 123456789u;
+    if (w[1] == 0) w[1] = (w[2] ^ w[3] ^ w[0]) ? (w[2] ^ w[3] ^ w[0]) : 362436069u;
+    if (w[2] == 0) w[2] = (w[3] ^ w[1] ^ w[0]) ? (w[3] ^ w[1] ^ w[0]) : 521288629u;
+    if (w[3] == 0) w[3] = (w[2] ^ w[1] ^ w[0]) ? (w[2] ^ w[1] ^ w[0]) : 88675123u;
+    return w[0];
+}
+
+std::int32_t random_int_between(xorshift64_t& g, std::int32_t low, std::int32_t high)
+{
+    const std::uint32_t r = static_cast<std::uint32_t>(high) - static_cast<std::uint32_t>(low);
+    if (r == 0xFFFFFFFFu) return static_cast<std::int32_t>(static_cast<std::uint32_t>(low) + g());
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(low) + uniform_below(g, std::uint64_t(r) + 1));
 }
 
 void xorshift64_seed(xorshift64_t& g)

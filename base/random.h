@@ -60,9 +60,13 @@ inline double xorshift32_canonical(xorshift32_t& g)
 }
 // p ≥ 1 → true and p ≤ 0 → false without a draw; else p > canonical.
 bool xorshift32_chance(std::uint32_t& state, double p);
-inline bool xorshift32_chance(xorshift32_t& g, double p)
+inline bool chance32(xorshift32_t& g, double p)
 {
     return xorshift32_chance(g.state, p);
+}
+inline bool xorshift32_chance(xorshift32_t& g, double p)
+{
+    return chance32(g, p);
 }
 
 struct float_range_t {
@@ -99,11 +103,18 @@ template <> struct xorshift_t<64> {
     }
     // (w1 + w2 × 2^32) / 2^64 from two draws.
     double canonical();
+    // From a fresh 128-bit seed: the high word is seed word 0, the low word seed word 1.
+    void seed();
 };
 } // namespace halvex::Xorshift
 using xorshift64_t = halvex::Xorshift::xorshift_t<64>;
 
-bool xorshift64_chance(xorshift64_t& g, double p);
+// p ≥ 1 → true and p ≤ 0 → false without a draw; else canonical < p.
+bool chance64(xorshift64_t& g, double p);
+inline bool xorshift64_chance(xorshift64_t& g, double p)
+{
+    return chance64(g, p);
+}
 // Seeds from words 0 and 1 of a fresh seed.
 void xorshift64_seed(xorshift64_t& g);
 
@@ -157,3 +168,38 @@ struct roll_state_t {
 int progress_side(const roll_state_t& roll, double& p);
 // Whether a streak of `streak` forces the outcome for probability p.
 bool ratio_curve_forced(double p, std::int32_t streak);
+
+// The seed sequence that fills the dungeon-run seeds: steps four words (w0 − 1 rotated left,
+// w1 + 1, w2 − 1, w3 + 1 rotated right), mends words that came out 0, and answers w0.
+std::uint32_t seed_sequence_next(std::uint32_t (&state)[4]);
+
+// A uniform integer in [low, high] from a 64-bit generator; the full 32-bit span takes one
+// draw. Other pieces call it uniform_int_between.
+std::int32_t random_int_between(xorshift64_t& g, std::int32_t low, std::int32_t high);
+inline std::int32_t uniform_int_between(xorshift64_t& g, std::int32_t low, std::int32_t high)
+{
+    return random_int_between(g, low, high);
+}
+
+// Weighted picks over {weight, value} lists: x = canonical × total, the first element whose
+// weight is at least x (x shrinking by each weight passed), else the last one.
+template <class Value> struct weighted_t {
+    double weight;
+    Value value;
+};
+template <class Value, class List> Value weighted_pick(xorshift64_t& g, const List& list, double total)
+{
+    double x = g.canonical() * total;
+    for (const weighted_t<Value>& e : list) {
+        if (e.weight >= x) return e.value;
+        x -= e.weight;
+    }
+    return list.empty() ? Value{} : list.back().value;
+}
+template <class Value, class List> Value weighted_pick_total(xorshift64_t& g, const List& list)
+{
+    double total = 0.0;
+    for (const weighted_t<Value>& e : list)
+        total += e.weight;
+    return weighted_pick<Value>(g, list, total);
+}

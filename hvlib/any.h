@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <vector>
 
@@ -111,6 +113,11 @@ public:
     CAny as_bool() const;
     CAny as_float() const;
     CAny as_int64() const;
+    // A held double: bools 1/0, integers and floats converted, strings parsed as reals, held
+    // long doubles narrowed; a held double is returned as it is, anything else unchanged.
+    CAny as_double() const;
+    // The member of an object with that key; an empty value otherwise.
+    const CAny& find_member(std::string_view key) const;
 
 private:
     std::uint32_t tag_ = tag_empty;
@@ -134,3 +141,7 @@ using data_value_t = any::CAny;
 // Text form: bools "true"/"false", integers and reals in decimal (reals shortest round
 // trip), strings unchanged, anything else empty.
 std::string hvdl_value_to_text(const any::CAny& value);
+
+// A value as text for messages: empty "unknown", bools, numbers, strings, "[a,b]" arrays,
+// "{k:v,...}" objects, held doubles as numbers and any other held type as "(<type name>)".
+void data_value_text(std::ostream& out, const any::CAny& value);

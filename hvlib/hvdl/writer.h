@@ -30,6 +30,8 @@ public:
 
         // Appends the end byte once; later calls do nothing.
         void close();
+        // Room for `bytes` more bytes of output, so that large writes do not regrow it.
+        void reserve(std::size_t bytes) { state_->bytes.reserve(state_->bytes.size() + bytes); }
         bool active() const { return active_; }
 
         // A member key of an open object (a type-7 string).

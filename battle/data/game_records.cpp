@@ -1,0 +1,181 @@
+#include "battle/data/game_records.h"
+
+#include "battle/btConfig/bt_config.h"
+#include "battle/data/indexed_variables.h"
+#include "battle/data/reset.h"
+#include "hvlib/hvdl/read.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace halvex::data {
+namespace {
+
+game_mode_t mode_state;
+// The last save object and what it was made from: saving again with nothing changed copies it.
+struct saved_object_t {
+    std::vector<std::uint8_t> bytes;
+    std::uint64_t generation = 0;
+    game_mode_t mode;
+};
+saved_object_t last_saved;
+std::vector<std::uint8_t> snapshot;
+battle_snapshot_writer_t snapshot_writer = nullptr;
+
+// Every holder with its key, in the order of the save object.
+template <class Visit> void each_record(Visit visit)
+{
+    auto& r = game_records();
+    visit("ivalue", r.ivalue);
+    visit("fvalue", r.fvalue);
+    visit("svalue", r.svalue);
+    visit("pc", r.pc);
+    visit("exist", r.exist);
+    visit("dvalet", r.dvalet);
+    visit("avalet", r.avalet);
+    visit("cvalet", r.cvalet);
+    visit("vyriki", r.vyriki);
+    visit("ryriki", r.ryriki);
+    visit("rdrp", r.rdrp);
+    visit("items", r.items);
+    visit("strage", r.strage);
+    visit("delivery", r.delivery);
+    visit("notimport", r.notimport);
+    visit("build", r.build);
+    visit("shortcut", r.shortcut);
+    visit("kill", r.kill);
+    visit("bexp", r.bexp);
+}
+
+std::span<const std::uint8_t> binary_member(const hvdl_node_t& root, const char* key)
+{
+    return hvdl_read_binary(root[key]).value_or(std::span<const std::uint8_t>());
+}
+
+} // namespace
+
+std::uint64_t& stored_bytes_generation()
+{
+    static std::uint64_t generation = 1;
+    return generation;
+}
+
+game_records_t& game_records()
+{
+    static game_records_t records;
+    return records;
+}
+
+const game_mode_t& game_mode()
+{
+    return mode_state;
+}
+
+void set_game_mode(std::int32_t mode, std::int32_t maze_rank, std::int32_t mode_value, bool mode_flag)
+{
+    mode_state.maze_rank = maze_rank > 3 ? 3 : std::max(maze_rank, mode != 0 ? 1 : 0);
+    mode_state.rank_zero = mode_state.maze_rank <= 0;
+    mode_state.mode = mode;
+    mode_state.mode_value = mode_value;
+    mode_state.mode_flag = mode_flag;
+}
+
+void reset_game_mode()
+{
+    mode_state = {};
+}
+
+std::vector<std::uint8_t>& kept_battle_snapshot()
+{
+    return snapshot;
+}
+
+void set_battle_snapshot_writer(battle_snapshot_writer_t writer)
+{
+    snapshot_writer = writer;
+}
+
+void reset_game_records()
+{
+    each_record([](const char*, auto& holder) { holder.reset(); });
+    game_records().result.reset();
+    set_signed_variable(13, 1);
+    set_signed_variable(5, 2);
+    set_signed_variable(max_mp, bt_config_get_int(2, 1));
+}
+
+namespace {
+std::vector<std::uint8_t> compose_save_object()
+{
+    auto root = hvdl_writer_t::open_root_object();
+    // Mostly the records' stored bytes, copied as they are: one allocation for all of them.
+    std::size_t size = game_records().result.ensure_encoded().size() + 64;
+    each_record([&](const char*, auto& holder) { size += holder.ensure_encoded().size() + 16; });
+    root.reserve(size);
+    {
+        scope_t inf = root.open_array("inf");
+        inf.put_bool(mode_state.maze_rank > 0)
+            .put_int(mode_state.mode_value)
+            .put_int(mode_state.maze_rank)
+            .put_int(mode_state.mode)
+            .put_bool(mode_state.mode_flag);
+    }
+    each_record([&](const char* key, auto& holder) {
+        const auto& bytes = holder.ensure_encoded();
+        root.key(key).put_binary(bytes.data(), bytes.data() + bytes.size());
+    });
+    // "status", "dungeon" and "dung2" (the party, dungeon-run and battle-state records)
+    // take their places here once those records exist.
+    const auto& result = game_records().result.ensure_encoded();
+    root.key("result").put_binary(result.data(), result.data() + result.size());
+    if (snapshot_writer) {
+        auto battle = hvdl_writer_t::open_root_object();
+        if (snapshot_writer(battle)) {
+            const std::vector<std::uint8_t> bytes = battle.finish();
+            root.key("battle").put_binary(bytes.data(), bytes.data() + bytes.size());
+        }
+    }
+    return root.finish();
+}
+} // namespace
+
+bool save_game_records(std::vector<std::uint8_t>& out)
+{
+    std::uint64_t generation = stored_bytes_generation();
+    // Bring every record's bytes up to date first; only then is the generation telling.
+    if (!snapshot_writer) {
+        game_records().result.ensure_encoded();
+        each_record([](const char*, auto& holder) { holder.ensure_encoded(); });
+        generation = stored_bytes_generation();
+    }
+    const bool reusable = !snapshot_writer && !last_saved.bytes.empty() && last_saved.generation == generation &&
+                          last_saved.mode == mode_state;
+    if (!reusable) {
+        last_saved.bytes = compose_save_object();
+        last_saved.generation = generation;
+        last_saved.mode = mode_state;
+    }
+    out.insert(out.end(), last_saved.bytes.begin(), last_saved.bytes.end());
+    return true;
+}
+
+bool load_game_records(std::span<const std::uint8_t> bytes)
+{
+    reset_game_globals();
+    const hvdl_result_t document = hvdl_deserialize(bytes);
+    const hvdl_node_t& root = document.root;
+    if (!root.is_object()) return false;
+    if (const hvdl_node_t inf = root["inf"]; inf.is_array()) {
+        const auto element = [&](std::size_t i) { return hvdl_node_to_int_or(inf[i], 0); };
+        const auto rank = hvdl_node_to_int(inf[std::size_t(2)]);
+        const std::int32_t maze_rank = rank ? rank.value : (hvdl_node_to_bool(inf[std::size_t(0)]).value ? 1 : 0);
+        set_game_mode(element(3), maze_rank, element(1), hvdl_node_to_bool(inf[std::size_t(4)]).value);
+    }
+    each_record([&](const char* key, auto& holder) { holder.load_stored(binary_member(root, key)); });
+    game_records().result.load_stored(binary_member(root, "result"));
+    const auto battle = binary_member(root, "battle");
+    if (!battle.empty()) snapshot.assign(battle.begin(), battle.end());
+    return true;
+}
+
+} // namespace halvex::data

@@ -1,0 +1,73 @@
+#include "battle/data/inventory_limits.h"
+
+#include "base/lua/lua_helpers.h"
+#include "script/LuaScript/lua_script_host.h"
+
+#include <lua.hpp>
+#include <memory>
+
+namespace halvex::data {
+namespace {
+storage_settings_t settings;
+bool reask = true;
+std::uint32_t change_count = 1;
+
+// Script numbers outside the i32 range are clamped (the plain cast has no defined result).
+std::int32_t to_i32(double v)
+{
+    if (!(v > -2147483649.0)) return INT32_MIN;
+    if (!(v < 2147483648.0)) return INT32_MAX;
+    return static_cast<std::int32_t>(v);
+}
+} // namespace
+
+storage_settings_view_t::storage_settings_view_t(lua_State* L) : state(L)
+{
+    if (!L) return;
+    saved_top_ = lua_gettop(L);
+    lua::call_t call(L, "DAT_GetStorageSettings");
+    ok = call.ok();
+    first = call.base();
+    count = call.result_count();
+    call.keep_results();
+}
+
+storage_settings_view_t::~storage_settings_view_t()
+{
+    if (state && saved_top_ >= 0) lua_settop(state, saved_top_);
+}
+
+const storage_settings_t& inventory_limits()
+{
+    LuaScriptHost* host = script_host();
+    if (reask && host && host->state()) {
+        reask = false;
+        const storage_settings_view_t call = ask_storage_settings(host->state());
+        if (call.ok && call.count >= 3 && lua_type(call.state, call.first) == LUA_TNUMBER &&
+            lua_type(call.state, call.first + 1) == LUA_TNUMBER &&
+            lua_type(call.state, call.first + 2) == LUA_TNUMBER) {
+            settings.base = to_i32(lua_tonumber(call.state, call.first));
+            settings.maximum = to_i32(lua_tonumber(call.state, call.first + 1));
+            settings.step = to_i32(lua_tonumber(call.state, call.first + 2));
+            settings.valid = true;
+        }
+    }
+    return settings;
+}
+
+void reask_storage_settings()
+{
+    reask = true;
+}
+
+void invalidate_inventory()
+{
+    if (++change_count == 0) change_count = 1;
+}
+
+std::uint32_t inventory_change_count()
+{
+    return change_count;
+}
+
+} // namespace halvex::data

@@ -1,0 +1,54 @@
+#pragma once
+// The value types of the game records.
+#include "base/random.h"
+#include "battle/data/item.h"
+#include "hvlib/hvdl/string.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace halvex::data {
+
+struct level_record_t {
+    std::int32_t level = 1;
+    std::int32_t best_level = 1;
+    std::int32_t experience = 0;
+    bool operator==(const level_record_t&) const = default;
+};
+
+struct valet_record_t {
+    std::int32_t unit_id = 0;
+    std::int32_t youkon[4] = {0, 0, 0, 0};
+    std::uint8_t info_flag = 0; // bit 2 of the unit info's flag byte at 73
+    level_record_t level;
+};
+
+struct roll_t {
+    xorshift64_t generator;
+    bool last = false;
+    std::int32_t streak = 0;
+};
+
+struct play_record_t {
+    std::int32_t build_exp = 0, youriki = 0, youriki_rank = 0;
+    std::int32_t youkon[4] = {0, 0, 0, 0};
+};
+
+struct battle_result_t {
+    std::int32_t result = -1;
+    std::int32_t value = 0;
+    std::uint32_t flags = 0;
+    bool flag = false;
+};
+
+using id_set_t = std::set<std::int32_t>;
+using valet_levels_t = std::map<std::int32_t, valet_record_t>;
+using valet_records_t = std::map<std::int32_t, std::int32_t>;
+using drop_rolls_t = std::array<roll_t, 2>;
+using play_records_t = std::map<std::int32_t, play_record_t>;
+using shortcut_block_t = std::array<std::array<std::int64_t, 10>, 2>;
+
+} // namespace halvex::data

@@ -1,0 +1,32 @@
+#include "battle/data/reset.h"
+
+#include "battle/btConfig/bt_config.h"
+#include "battle/data/game_records.h"
+#include "battle/data/generators.h"
+#include "battle/data/indexed_variables.h"
+#include "battle/data/inventory_limits.h"
+#include "battle/data/variable_bindings.h"
+#include "script/LuaScript/lua_script_host.h"
+#include "script/bindings/tolua_bindings.h"
+
+namespace halvex::data {
+
+void reset_game_globals()
+{
+    kept_battle_snapshot().clear();
+    set_signed_variable(32, 0);
+    clear_keyed_generators();
+    forget_shared_generator();
+    reset_game_records();
+    reask_storage_settings();
+    reset_game_mode();
+    bt_config_unload();
+}
+
+void register_with_script_engine()
+{
+    halvex::script::engine_hooks().reset_game_globals = reset_game_globals;
+    halvex::script::add_binding_family(register_variable_functions);
+}
+
+} // namespace halvex::data

@@ -1,0 +1,91 @@
+#include "battle/data/variable_bindings.h"
+
+#include "battle/data/indexed_variables.h"
+#include "script/LuaScript/bit_library.h"
+#include "script/bindings/tolua_bindings.h"
+
+#include <lua.hpp>
+#include <tolua++.h>
+
+namespace halvex::data {
+namespace {
+using script::arg_kind;
+
+// Indices and values come as Lua numbers: truncated, their low 32 bits.
+std::uint32_t index_arg(lua_State* L)
+{
+    return script::bit_argument(lua_tonumber(L, 1));
+}
+
+int get_signed(lua_State* L)
+{
+    script::check_arguments(L, "DAT_GetSigned", {arg_kind::as_double});
+    lua_pushnumber(L, signed_variable_at(index_arg(L)));
+    return 1;
+}
+
+int get_unsigned(lua_State* L)
+{
+    script::check_arguments(L, "DAT_GetUnsigned", {arg_kind::as_double});
+    lua_pushnumber(L, static_cast<std::uint32_t>(signed_variable_at(index_arg(L))));
+    return 1;
+}
+
+int set_signed(lua_State* L)
+{
+    script::check_arguments(L, "DAT_SetSigned", {arg_kind::as_double, arg_kind::as_double});
+    set_signed_variable(index_arg(L), static_cast<std::int32_t>(script::bit_argument(lua_tonumber(L, 2))));
+    return 0;
+}
+
+int set_unsigned(lua_State* L)
+{
+    script::check_arguments(L, "DAT_SetUnsigned", {arg_kind::as_double, arg_kind::as_double});
+    set_signed_variable(index_arg(L), static_cast<std::int32_t>(script::bit_argument(lua_tonumber(L, 2))));
+    return 0;
+}
+
+int get_real(lua_State* L)
+{
+    script::check_arguments(L, "DAT_GetReal", {arg_kind::as_double});
+    lua_pushnumber(L, real_variable_at(index_arg(L)));
+    return 1;
+}
+
+int set_real(lua_State* L)
+{
+    script::check_arguments(L, "DAT_SetReal", {arg_kind::as_double, arg_kind::as_double});
+    set_real_variable(index_arg(L), lua_tonumber(L, 2));
+    return 0;
+}
+
+int get_string(lua_State* L)
+{
+    script::check_arguments(L, "DAT_GetString", {arg_kind::as_double});
+    const hvdl_string_t& text = string_variable_at(index_arg(L));
+    lua_pushlstring(L, text.data(), text.size());
+    return 1;
+}
+
+int set_string(lua_State* L)
+{
+    script::check_arguments(L, "DAT_SetString", {arg_kind::as_double, arg_kind::text});
+    set_string_variable(index_arg(L), script::arg_text(L, 2));
+    return 0;
+}
+
+} // namespace
+
+void register_variable_functions(lua_State* L)
+{
+    tolua_function(L, "DAT_GetSigned", get_signed);
+    tolua_function(L, "DAT_GetUnsigned", get_unsigned);
+    tolua_function(L, "DAT_SetSigned", set_signed);
+    tolua_function(L, "DAT_SetUnsigned", set_unsigned);
+    tolua_function(L, "DAT_GetReal", get_real);
+    tolua_function(L, "DAT_SetReal", set_real);
+    tolua_function(L, "DAT_GetString", get_string);
+    tolua_function(L, "DAT_SetString", set_string);
+}
+
+} // namespace halvex::data

@@ -1,0 +1,140 @@
+// Saving the game records: right after a load nothing is decoded, so the save copies the
+// loaded bytes (goal: at most 1.5 times a plain copy of the same bytes; the first save after
+// a load puts them into a new object, later ones reuse it); after every record changed it
+// encodes them all. Loading a save with a bag of 15, a storage of 400 and 150
+// valets, with the first decode of those records.
+#include "base/log.h"
+#include "battle/data/game_records.h"
+#include "battle/data/reset.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstring>
+
+namespace {
+using namespace halvex::data;
+using bytes_t = std::vector<std::uint8_t>;
+
+const bytes_t& sample_save()
+{
+    static const bytes_t bytes = [] {
+        log_enabled = false;
+        reset_game_globals();
+        auto& r = game_records();
+        const auto fill = [](inventory_t& inv, int count) {
+            for (int i = 0; i < count; ++i) {
+                item_t item;
+                item.id = 0x21000000 + i;
+                item.flags = (i % 3 == 0) ? 1u : 0u;
+                item.count = 1 + i % 9;
+                item.value = std::uint32_t(i % 5);
+                inv.items.push_back(item);
+            }
+        };
+        fill(r.items.edit(), 15);
+        fill(r.strage.edit(), 400);
+        auto& valets = r.dvalet.edit();
+        for (int i = 0; i < 150; ++i) {
+            valet_record_t v;
+            v.unit_id = 0x20000100 + i;
+            v.level = {10 + i % 40, 50, 1000 * i};
+            valets[v.unit_id] = v;
+        }
+        auto& vars = r.ivalue.edit();
+        vars.assign(64, 7);
+        bytes_t out;
+        save_game_records(out);
+        return out;
+    }();
+    return bytes;
+}
+
+template <class F> double seconds_for(int n, F f)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < n; ++i)
+        f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void save_after_load_against_copy(benchmark::State& state)
+{
+    const bytes_t& save = sample_save();
+    constexpr int n = 200;
+    double first = 0, repeated = 0, copying = 0;
+    for (auto _ : state) {
+        // The first save after a load puts the loaded bytes together into a new object.
+        for (int i = 0; i < n; ++i) {
+            load_game_records(save);
+            first += seconds_for(1, [] {
+                bytes_t out;
+                save_game_records(out);
+                benchmark::DoNotOptimize(out.data());
+            });
+        }
+        // Saving again with nothing changed copies the object made last time.
+        repeated += seconds_for(n, [] {
+            bytes_t out;
+            save_game_records(out);
+            benchmark::DoNotOptimize(out.data());
+        });
+        copying += seconds_for(n, [&save] {
+            bytes_t out;
+            out.insert(out.end(), save.begin(), save.end());
+            benchmark::DoNotOptimize(out.data());
+        });
+    }
+    state.counters["save_bytes"] = double(save.size());
+    state.counters["first_save_ratio"] = first / copying;
+    state.counters["repeated_save_ratio"] = repeated / copying;
+}
+BENCHMARK(save_after_load_against_copy)->Unit(benchmark::kMillisecond);
+
+void save_after_every_record_changed(benchmark::State& state)
+{
+    const bytes_t& save = sample_save();
+    load_game_records(save);
+    auto& r = game_records();
+    for (auto _ : state) {
+        r.ivalue.edit();
+        r.fvalue.edit();
+        r.svalue.edit();
+        r.pc.edit();
+        r.exist.edit();
+        r.dvalet.edit();
+        r.avalet.edit();
+        r.cvalet.edit();
+        r.vyriki.edit();
+        r.ryriki.edit();
+        r.rdrp.edit();
+        r.items.edit();
+        r.strage.edit();
+        r.delivery.edit();
+        r.notimport.edit();
+        r.build.edit();
+        r.shortcut.edit();
+        r.kill.edit();
+        r.bexp.edit();
+        r.result.edit();
+        bytes_t out;
+        save_game_records(out);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(save_after_every_record_changed)->Unit(benchmark::kMicrosecond);
+
+void load_and_first_decode(benchmark::State& state)
+{
+    const bytes_t& save = sample_save();
+    for (auto _ : state) {
+        load_game_records(save);
+        auto& r = game_records();
+        benchmark::DoNotOptimize(r.items.ensure_decoded().items.size());
+        benchmark::DoNotOptimize(r.strage.ensure_decoded().items.size());
+        benchmark::DoNotOptimize(r.dvalet.ensure_decoded().size());
+        benchmark::DoNotOptimize(r.ivalue.ensure_decoded().size());
+    }
+}
+BENCHMARK(load_and_first_decode)->Unit(benchmark::kMicrosecond);
+
+} // namespace

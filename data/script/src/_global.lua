@@ -1,0 +1,64 @@
+-- The global script: run once in every new Lua state, before any scenario script.
+-- "reload" runs for every new state, "init" once per program run, and "initialized"
+-- whenever the script engine is set up for a new game, a load or a reset.
+
+function reload()
+  print("_global: reload")
+end
+
+function init()
+  print("_global: init")
+end
+
+function initialized(reset)
+  print("_global: initialized", reset)
+end
+
+-- The storage's base capacity, maximum capacity and expansion step.
+function DAT_GetStorageSettings()
+  return 100, 400, 50
+end
+
+-- Label runtime. A scenario file declares its labels with
+--   Script("id", { label = function() ... end, ... })
+-- where id is the file name in identifier form. Each label runs as a coroutine that the
+-- file's loop function resumes once per step: wait() stays for the frame, call, exec,
+-- jump and return hand a code, a script and a label back to the host. A label that ends
+-- returns to the caller.
+
+function wait() coroutine.yield(nil) end
+function call(script, label) coroutine.yield("c", script, label) end
+function exec(script, label) coroutine.yield("e", script, label) end
+function jump(label) coroutine.yield("j", "", label) end
+function back() coroutine.yield("r", nil, nil) end
+
+function Script(id, labels)
+  local running, at, calling = nil, nil, false
+
+  _G["_" .. id .. "_exist_"] = function(label)
+    return labels[label] ~= nil
+  end
+
+  _G["_" .. id .. "_jump_"] = function(label)
+    print(id .. ": entered at " .. label)
+    -- A caller comes back through its jump with the label it had: it goes on where it called.
+    if calling and label == at and running then
+      calling = false
+      return
+    end
+    at, calling = label, false
+    running = labels[label] and coroutine.create(labels[label]) or nil
+  end
+
+  _G["_" .. id .. "_loop_"] = function(label)
+    if not running then return "r", nil, nil end
+    local ok, code, script, target = coroutine_resume(running)
+    if not ok then error(code, 0) end
+    if coroutine.status(running) == "dead" then
+      running = nil
+      return "r", nil, nil
+    end
+    calling = code == "c"
+    return code, script, target
+  end
+end

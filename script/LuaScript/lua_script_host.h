@@ -1,0 +1,109 @@
+#pragma once
+// The script host: the one Lua state of the program, the scripts loaded into it, calls of
+// global Lua functions with tagged values, and the report of every Lua failure.
+#include "script/LuaScript/script_value.h"
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+struct lua_State;
+
+namespace halvex::script {
+
+// Lua numbers are doubles. The x87 precision control that a graphics device may lower
+// does not exist on x86-64, so the guard has nothing to do here; every call into Lua
+// still takes one, so a port to such a machine sets the precision in one place.
+struct fp_precision_guard_t {
+    fp_precision_guard_t() {}
+    ~fp_precision_guard_t() {}
+};
+
+} // namespace halvex::script
+
+// One level of the script entry stack.
+struct ScriptEntry {
+    std::string path;          // as entered, normally the full "script\NAME.scb" path
+    std::string file_name;     // without folder and extension
+    std::string label;         // where the entry was entered
+    std::string identifier;    // the file name as a Lua name (see ScriptIdentifier)
+    std::string loop_function; // "_<identifier>_loop_", called every frame
+};
+
+class LuaScriptHost {
+public:
+    // (host, event, result byte, user word) → int. The events are those of the entry stack.
+    using entry_hook_t = int (*)(LuaScriptHost* host, int event, int result, std::uintptr_t user);
+
+    LuaScriptHost() = default;
+    ~LuaScriptHost();
+    LuaScriptHost(const LuaScriptHost&) = delete;
+    LuaScriptHost& operator=(const LuaScriptHost&) = delete;
+
+    // Closes a previous state, forgets the entries and the loaded scripts, opens a new one.
+    bool OpenState();
+    void CloseState();
+    // Runs the chunk of a script file once per state.
+    bool LoadScript(const char* path);
+    // Calls a global function; `results` (may be null) gets `result_count` values appended.
+    bool CallFunction(const char* name, ScriptValueVector* results, int result_count,
+                      const ScriptValueVector* arguments);
+    // Calls the top entry's loop function with its label for three results: the per-frame
+    // step. False on a failure; `stays` when the first result is nil (the common case, which
+    // converts nothing).
+    bool CallLoop(const ScriptEntry& entry, ScriptValueVector& results, bool& stays);
+    // Pushes a new entry for the script and calls its "_ID_jump_" with the label.
+    bool Jump(const char* path, const char* label, const char* tag);
+    // Sends an event to the entry hook (1 when there is none).
+    int SendEvent(int event, int result);
+    void PopEntry(); // with event 5
+
+    lua_State* state() const { return L_; }
+
+    std::vector<ScriptEntry> entries;
+    std::set<std::string> loaded_scripts;
+    entry_hook_t entry_hook = nullptr;
+    std::uintptr_t hook_user = 0;
+    bool outer_call = true;
+
+private:
+    lua_State* L_ = nullptr;
+};
+
+// The script error count: reset by every call, load and state opening, raised by every
+// reported error; while it is not 0 the per-frame step does nothing.
+extern int script_error_count;
+// Set once the global function "init" has run: it runs once per program run.
+extern bool script_init_has_run;
+
+// The host, or null before the first EnsureScriptHost.
+LuaScriptHost* script_host();
+// Creates the host on first use: the state, "_global" with "reload" and, once per run,
+// "init", the utility functions and the memory variable names.
+bool EnsureScriptHost();
+// For a new game, a load and a reset.
+void init_script_engine(bool reset, bool keep_state);
+void DestroyScriptHost();
+
+// Logs "script\LuaScript : <context> : <kind> : <message on top of L>" and counts the error.
+void ReportScriptError(lua_State* L, int status, const char* context);
+
+// The file name of a path without folders and extension.
+std::string ScriptFileName(const std::string& path);
+// CP932 lead and trail bytes become "__", other bytes that are not alphanumeric (single-byte
+// kana count as such) or '_' become '_'.
+std::string ScriptIdentifier(const std::string& file_name);
+
+namespace halvex::script {
+// What later modules provide to the host; each does nothing until registered.
+struct engine_hooks_t {
+    std::function<void()> reset_game_globals;           // the game data model's globals
+    std::function<void()> load_global_game_data;        // memory variables from the global file
+    std::function<void(lua_State*)> register_utilities; // the utility and battle functions
+    // The entry hook installed when the host is made; null answers 1 to every event.
+    LuaScriptHost::entry_hook_t entry_hook = nullptr;
+};
+engine_hooks_t& engine_hooks();
+} // namespace halvex::script

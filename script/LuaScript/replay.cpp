@@ -1,0 +1,110 @@
+#include "script/LuaScript/replay.h"
+
+#include "base/log.h"
+#include "script/LuaScript/lua_script_host.h"
+#include "script/LuaScript/scenario_services.h"
+#include "script/LuaScript/script_flow.h"
+
+namespace halvex::script {
+
+int page_counter = 0;
+
+replay_state_t& replay_state()
+{
+    static replay_state_t state;
+    return state;
+}
+
+namespace {
+scenario_services_t stand_in;
+scenario_services_t* installed = nullptr;
+
+// A layer step of the replay, in seconds.
+constexpr double layer_step = 0.1;
+// Fully muted, in hundredths of a decibel.
+constexpr int muted_volume = -10000;
+} // namespace
+
+scenario_services_t& scenario_services()
+{
+    return installed ? *installed : stand_in;
+}
+
+void set_scenario_services(scenario_services_t* services)
+{
+    installed = services;
+}
+
+} // namespace halvex::script
+
+using halvex::script::replay_state;
+using halvex::script::scenario_services;
+
+bool ReplayStep()
+{
+    auto& scenario = scenario_services();
+    if (scenario.waiting_on_shown_page()) scenario.end_page_wait();
+    scenario.clear_auto_and_skip();
+    scenario.reset_wheel();
+    replay_state().time = 0.0;
+    const bool ok = RunScript();
+    const int steps = static_cast<int>(replay_state().time / halvex::script::layer_step);
+    for (int i = 0; steps >= 0 && i <= steps; ++i)
+        scenario.advance_layers(halvex::script::layer_step);
+    return ok;
+}
+
+bool ReplayToSavePoint()
+{
+    LuaScriptHost* host = script_host();
+    if (!host) return false;
+    int& counter = halvex::script::page_counter;
+    if (counter == 0) return true;
+    auto& scenario = scenario_services();
+    auto& replay = replay_state();
+    const int volume = scenario.master_volume();
+    scenario.set_master_volume(halvex::script::muted_volume);
+    replay.target = counter;
+    counter = 0;
+    replay.music = {};
+    replay.time = 0.0;
+    replay.active = true;
+
+    bool reached = true;
+    int idle_steps = 0;
+    while (counter < replay.target) {
+        const int before = counter;
+        const bool ok = ReplayStep();
+        if (scenario.current_bank_lines() > 0) {
+            const bool at_target = counter >= replay.target;
+            scenario.commit_page(at_target);
+            if (at_target) scenario.show_message_window_now();
+        }
+        if (counter >= replay.target || replay.stop) break;
+        const char* why = nullptr;
+        if (!ok)
+            why = "the script failed";
+        else if (host->entries.empty())
+            why = "the script ended";
+        else if (counter != before)
+            idle_steps = 0;
+        else if (++idle_steps >= halvex::script::replay_step_limit)
+            why = "no new page came";
+        if (why) {
+            log_printf("error: ReplayToSavePoint: %s at page %d of %d", why, counter, replay.target);
+            reached = false;
+            break;
+        }
+    }
+
+    replay.active = false;
+    replay.stop = false;
+    replay.target = 0;
+    if (replay.music.number != 0)
+        scenario.play_music(replay.music.number, replay.music.loop != 0, replay.music.volume);
+    else
+        scenario.stop_music();
+    scenario.set_master_volume(volume);
+    scenario.restart_sound_effects();
+    return reached;
+}

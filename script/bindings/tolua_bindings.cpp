@@ -1,0 +1,117 @@
+#include "script/bindings/tolua_bindings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <lua.hpp>
+#include <string>
+#include <tolua++.h>
+#include <vector>
+
+namespace halvex::script {
+namespace {
+
+std::vector<binding_family_t>& families()
+{
+    static std::vector<binding_family_t> list;
+    return list;
+}
+
+bool check_one(lua_State* L, int index, arg_kind kind, tolua_Error* error)
+{
+    switch (kind) {
+    case arg_kind::as_int:
+    case arg_kind::as_unsigned:
+    case arg_kind::as_float:
+    case arg_kind::as_double: return tolua_isnumber(L, index, 0, error) != 0;
+    case arg_kind::text: return tolua_isstring(L, index, 0, error) != 0;
+    case arg_kind::boolean: return tolua_isboolean(L, index, 0, error) != 0;
+    }
+    return false;
+}
+
+} // namespace
+
+void check_arguments(lua_State* L, const char* function, std::initializer_list<arg_kind> kinds)
+{
+    tolua_Error error{};
+    int index = 1;
+    bool ok = true;
+    for (arg_kind kind : kinds) {
+        if (!check_one(L, index++, kind, &error)) {
+            ok = false;
+            break;
+        }
+    }
+    if (ok && tolua_isnoobj(L, index, &error)) return;
+    // tolua_error drops the first two characters of the tag ("#f") and names the failing
+    // argument's type from the stack at its index, so the tag is built in a plain array
+    // (tolua_error leaves by longjmp: nothing with a destructor may be alive here).
+    char tag[160];
+    std::size_t n = 0;
+    const auto append = [&](const char* text) {
+        for (; *text && n + 1 < sizeof tag; ++text)
+            tag[n++] = *text;
+    };
+    append("#ferror in function '");
+    append(function ? function : "");
+    append("'.");
+    tag[n] = 0;
+    tolua_error(L, tag, &error);
+}
+
+std::int32_t arg_int(lua_State* L, int index)
+{
+    const double v = lua_tonumber(L, index);
+    if (!(v > -2147483649.0 && v < 2147483648.0)) return v < 0 ? INT32_MIN : (v > 0 ? INT32_MAX : 0);
+    return static_cast<std::int32_t>(v);
+}
+
+std::uint32_t arg_unsigned(lua_State* L, int index)
+{
+    const double v = std::trunc(lua_tonumber(L, index));
+    if (!(v > -9.2e18 && v < 9.2e18)) return 0;
+    return static_cast<std::uint32_t>(static_cast<std::int64_t>(v));
+}
+
+float arg_float(lua_State* L, int index)
+{
+    return static_cast<float>(lua_tonumber(L, index));
+}
+
+double arg_double(lua_State* L, int index)
+{
+    return lua_tonumber(L, index);
+}
+
+const char* arg_text(lua_State* L, int index)
+{
+    return lua_isnil(L, index) ? nullptr : lua_tostring(L, index);
+}
+
+bool arg_boolean(lua_State* L, int index)
+{
+    return lua_toboolean(L, index) != 0;
+}
+
+void add_binding_family(binding_family_t family)
+{
+    if (family && std::find(families().begin(), families().end(), family) == families().end())
+        families().push_back(family);
+}
+
+void clear_binding_families()
+{
+    families().clear();
+}
+
+void tolua_bindings_open(lua_State* L)
+{
+    tolua_open(L);
+    tolua_module(L, nullptr, 1);
+    tolua_beginmodule(L, nullptr);
+    for (binding_family_t family : families())
+        family(L);
+    tolua_endmodule(L);
+}
+
+} // namespace halvex::script

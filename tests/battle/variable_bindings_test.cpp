@@ -1,0 +1,103 @@
+#include "battle/data/game_records.h"
+#include "battle/data/indexed_variables.h"
+#include "battle/data/inventory_limits.h"
+#include "battle_fixture.h"
+#include "script/LuaScript/lua_script_host.h"
+#include "script/bindings/tolua_bindings.h"
+
+#include <lua.hpp>
+
+using namespace halvex::data;
+
+class variable_bindings_test : public battle_fixture {
+protected:
+    void SetUp() override
+    {
+        battle_fixture::SetUp();
+        std::filesystem::create_directories(dir_ + "/script");
+        testing_env::write_file_bytes(dir_ + "/script/_global.scb", "-- nothing");
+        register_with_script_engine();
+        ASSERT_TRUE(EnsureScriptHost());
+    }
+    void TearDown() override
+    {
+        DestroyScriptHost();
+        halvex::script::engine_hooks() = {};
+        halvex::script::clear_binding_families();
+        battle_fixture::TearDown();
+    }
+    // The value of a Lua expression as text.
+    std::string eval(const std::string& expression)
+    {
+        lua_State* L = script_host()->state();
+        const std::string code = "return tostring(" + expression + ")";
+        if (luaL_dostring(L, code.c_str()) != 0) return "error: " + std::string(lua_tostring(L, -1));
+        std::string text = lua_tostring(L, -1);
+        lua_settop(L, 0);
+        return text;
+    }
+};
+
+TEST_F(variable_bindings_test, scripts_reach_the_indexed_variables)
+{
+    EXPECT_EQ(eval("(DAT_SetSigned(20, 7))"), "nil");
+    EXPECT_EQ(signed_variable_at(20), 7);
+    EXPECT_EQ(eval("DAT_GetSigned(20)"), "7");
+    EXPECT_EQ(eval("DAT_GetSigned('20')"), "7") << "numeric text is a number";
+    EXPECT_EQ(eval("(DAT_SetUnsigned(21, 4294967295))"), "nil");
+    EXPECT_EQ(signed_variable_at(21), -1);
+    EXPECT_EQ(eval("DAT_GetUnsigned(21)"), "4294967295");
+    EXPECT_EQ(eval("DAT_GetSigned(21)"), "-1");
+    EXPECT_EQ(eval("(DAT_SetReal(2, 0.25))"), "nil");
+    EXPECT_EQ(eval("DAT_GetReal(2)"), "0.25");
+    EXPECT_EQ(eval("(DAT_SetString(1, 'name'))"), "nil");
+    EXPECT_EQ(eval("DAT_GetString(1)"), "name");
+    EXPECT_EQ(eval("(DAT_SetString(1, nil))"), "nil");
+    EXPECT_EQ(eval("DAT_GetString(1)"), "");
+    EXPECT_TRUE(string_variables().empty());
+}
+
+TEST_F(variable_bindings_test, wrong_arguments_raise_the_error_in_function_text_before_any_change)
+{
+    struct {
+        const char* call;
+        const char* message;
+    } cases[] = {
+        {"DAT_GetSigned({})", "error in function 'DAT_GetSigned'.\n     argument #1 is 'table'; 'number' expected.\n"},
+        {"DAT_GetSigned('abc')",
+         "error in function 'DAT_GetSigned'.\n     argument #1 is 'string'; 'number' expected.\n"},
+        {"DAT_SetSigned(30)",
+         "error in function 'DAT_SetSigned'.\n     argument #2 is '[no object]'; 'number' expected.\n"},
+        {"DAT_SetSigned(30, 1, 2)",
+         "error in function 'DAT_SetSigned'.\n     argument #3 is 'number'; '[no object]' expected.\n"},
+        {"DAT_SetString(30, {})",
+         "error in function 'DAT_SetString'.\n     argument #2 is 'table'; 'string' expected.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        const std::string result = eval(std::string("select(2, pcall(function() return ") + c.call + " end))");
+        EXPECT_NE(result.find(c.message), std::string::npos) << result;
+    }
+    EXPECT_EQ(signed_variable_at(30), 0) << "nothing was set by a refused call";
+}
+
+TEST_F(variable_bindings_test, the_storage_limit_comes_from_the_scripts_once_per_reset)
+{
+    lua_State* L = script_host()->state();
+    ASSERT_EQ(luaL_dostring(L, "asked = 0 function DAT_GetStorageSettings() asked = asked + 1 return 100, 400, 50 end"),
+              0);
+    reset_game_globals();
+    EXPECT_EQ(game_records().strage.ensure_decoded().limit, 100);
+    const storage_settings_t& settings = inventory_limits();
+    EXPECT_TRUE(settings.valid);
+    EXPECT_EQ(settings.maximum, 400);
+    EXPECT_EQ(settings.step, 50);
+    const std::string asked = eval("asked");
+    inventory_limits();
+    EXPECT_EQ(eval("asked"), asked) << "not asked again until the next reset";
+    EXPECT_EQ(lua_gettop(L), 0) << "the results are popped";
+
+    ASSERT_EQ(luaL_dostring(L, "function DAT_GetStorageSettings() return 1, 'x' end"), 0);
+    reset_game_globals();
+    EXPECT_EQ(inventory_limits().base, 100) << "a bad answer leaves the settings as they were";
+}

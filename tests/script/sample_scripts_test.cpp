@@ -1,0 +1,57 @@
+#include "script/LuaScript/script_flow.h"
+#include "script_fixture.h"
+
+// The sample scripts of data/script (ASCII sources, so the CP932 files are the same bytes).
+class sample_scripts_test : public script_fixture {
+protected:
+    void SetUp() override
+    {
+        script_fixture::SetUp();
+        for (const char* name : {"_global", "start", "side-trip"})
+            write_script(name,
+                         testing_env::read_file_bytes(testing_env::source_dir() + "/data/script/src/" + name + ".lua"));
+    }
+    // The printed lines after `from`, joined by '|'.
+    std::string printed(std::size_t from)
+    {
+        std::string out;
+        std::string text = log_text().substr(from);
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = text.find("\r\n", at);
+            if (end == std::string::npos) break;
+            out += text.substr(at, end - at) + "|";
+            at = end + 2;
+        }
+        return out;
+    }
+};
+
+TEST_F(sample_scripts_test, start_calls_the_side_trip_and_resumes_at_its_label)
+{
+    script_init_has_run = false;
+    ASSERT_TRUE(EnsureScriptHost());
+    EXPECT_EQ(printed(0), "_global: reload|_global: init|");
+    std::size_t mark = log_text().size();
+    ASSERT_EQ(ExecScriptLabel(path_of("start").c_str(), "top"), 1);
+    EXPECT_TRUE(RunScript());
+    EXPECT_EQ(printed(mark), "start: entered at top|start: top|side_trip: entered at top|side-trip: top|");
+    EXPECT_EQ(script_host()->entries.size(), 2u);
+    mark = log_text().size();
+    EXPECT_TRUE(RunScript());
+    EXPECT_EQ(printed(mark), "side-trip: returning|start: entered at top|start: back at top|")
+        << "the caller goes on after its call within the same frame";
+    EXPECT_EQ(script_host()->entries.size(), 1u);
+    mark = log_text().size();
+    EXPECT_TRUE(RunScript());
+    EXPECT_EQ(printed(mark), "");
+
+    // A reset enters "restart", which jumps to "top" afresh.
+    mark = log_text().size();
+    ASSERT_TRUE(RestartScript());
+    EXPECT_TRUE(RunScript());
+    EXPECT_EQ(printed(mark).substr(0, 62), "start: entered at restart|start: restart|start: entered at top");
+
+    ScriptValueVector storage;
+    ASSERT_TRUE(script_host()->CallFunction("DAT_GetStorageSettings", &storage, 3, nullptr));
+    EXPECT_EQ(storage[0].value + storage[1].value + storage[2].value, 550);
+}
