@@ -5,6 +5,12 @@
 
 #include <epoxy/gl.h>
 #include <set>
+#include <string>
+
+namespace platform::d3d9 {
+// What d3d9_last_error reports.
+void set_last_error(std::string text);
+} // namespace platform::d3d9
 
 // Drops errors left by earlier calls, so that a check after a call sees only its own.
 inline void clear_gl_errors()
@@ -35,6 +41,9 @@ struct IDirect3DDevice9::impl_t {
     // Uniform locations by name, looked up once.
     struct uniforms_t;
     std::unique_ptr<uniforms_t> u;
+    void find_uniforms();
+    impl_t();
+    ~impl_t();
     // Last framebuffer attachment, to skip redundant binds.
     GLuint attached_colour = 0;
     GLuint attached_level = 0;
