@@ -215,6 +215,9 @@ class IDirect3D9;
 namespace platform::gl {
 class context_t;
 }
+namespace platform::d3d9 {
+struct ff_key_t;
+}
 
 class IDirect3DDevice9 : public IUnknownLike {
 public:
@@ -309,6 +312,9 @@ public:
     d3d9_program_t* GetProgram() const { return program_; }
     // True when the device can build and run programs.
     bool programs_available() const;
+    // Draws the fixed-function stages with the one general program instead of programs made for
+    // the state at hand (which draw the same pixels), for tests that compare the two.
+    void use_general_fixed_function(bool general);
 
     // Internal.
     IDirect3DDevice9(IDirect3D9* d3d, std::unique_ptr<platform::gl::context_t> context,
@@ -326,10 +332,13 @@ public:
     void make_current();
     struct impl_t;
     impl_t& impl() { return *impl_; }
+    struct ff_program_t;
 
 private:
     void reset_states();
-    void set_fixed_function_uniforms();
+    platform::d3d9::ff_key_t fixed_function_key(const bool has_texture[]) const;
+    const ff_program_t* fixed_function_program(const bool has_texture[]);
+    void set_fixed_function_uniforms(const ff_program_t& program, const bool has_texture[]);
     bool bind_stage_texture(int stage);
     bool set_program_uniforms();
     HRESULT draw(D3DPRIMITIVETYPE type, UINT count, const void* vertices, UINT vertex_bytes, UINT stride,

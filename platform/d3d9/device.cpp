@@ -23,7 +23,7 @@ IDirect3DDevice9::IDirect3DDevice9(IDirect3D9* d3d, std::unique_ptr<platform::gl
         set_last_error("fixed-function program: " + error);
         return;
     }
-    impl_->find_uniforms();
+    impl_->general = std::make_unique<ff_program_t>(impl_->program);
     glGenVertexArrays(1, &impl_->vao);
     glBindVertexArray(impl_->vao);
     glGenBuffers(1, &impl_->stream_vbo);
@@ -66,6 +66,8 @@ IDirect3DDevice9::~IDirect3DDevice9()
     for (auto* s : impl_->surfaces)
         s->detach_device();
     if (impl_->program) glDeleteProgram(impl_->program);
+    for (auto& [key, p] : impl_->specialised)
+        if (p) glDeleteProgram(p->name);
     if (impl_->blit_program) glDeleteProgram(impl_->blit_program);
     glDeleteVertexArrays(1, &impl_->vao);
     glDeleteBuffers(1, &impl_->stream_vbo);

@@ -1,11 +1,13 @@
 #pragma once
 // The OpenGL objects behind a device, shared by the device and its resources.
 #include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/specialised.h"
 #include "platform/gl/context.h"
 
 #include <epoxy/gl.h>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 namespace platform::d3d9 {
 // What d3d9_last_error reports.
@@ -18,6 +20,18 @@ inline void clear_gl_errors()
     for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
     }
 }
+
+// A fixed-function program with its uniform locations, looked up once (-1: not used).
+struct IDirect3DDevice9::ff_program_t {
+    explicit ff_program_t(GLuint program);
+    GLuint name;
+    GLint pretransformed, viewport, world, world_view, world_view_proj, has_normal, has_diffuse, has_specular,
+        tex_count, lighting, ambient, mat_diffuse, mat_ambient, mat_specular, mat_emissive, mat_power, diffuse_source,
+        ambient_source, specular_source, emissive_source, specular_enable, light_count, light_type, light_diffuse,
+        light_specular, light_ambient, light_position, light_direction, light_atten, fog_vertex_mode, range_fog,
+        fog_params, tex_index, tex_transform, tex_matrix, clip_enable, clip_plane, has_texture, colour_ops, alpha_ops,
+        result_arg, stage_constant, texture_factor, alpha_test, alpha_func, alpha_ref, fog, fog_table_mode, fog_colour;
+};
 
 struct IDirect3DDevice9::impl_t {
     std::unique_ptr<platform::gl::context_t> context;
@@ -38,12 +52,15 @@ struct IDirect3DDevice9::impl_t {
     std::set<d3d9_buffer_t*> buffers;
     std::set<IDirect3DSurface9*> surfaces;
     std::set<d3d9_program_t*> programs;
-    // Uniform locations by name, looked up once.
-    struct uniforms_t;
-    std::unique_ptr<uniforms_t> u;
-    void find_uniforms();
-    impl_t();
-    ~impl_t();
+    // The general program reads all state from uniforms; the specialised ones are built on first
+    // use of their state (null when one did not build: the general program stands in).
+    std::unique_ptr<IDirect3DDevice9::ff_program_t> general;
+    std::unordered_map<platform::d3d9::ff_key_t, std::unique_ptr<IDirect3DDevice9::ff_program_t>,
+                       platform::d3d9::ff_key_hash_t>
+        specialised;
+    const platform::d3d9::ff_key_t* last_key = nullptr;
+    const IDirect3DDevice9::ff_program_t* last_program = nullptr;
+    bool use_general = false;
     // Last framebuffer attachment, to skip redundant binds.
     GLuint attached_colour = 0;
     GLuint attached_level = 0;

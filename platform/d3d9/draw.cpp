@@ -8,83 +8,6 @@
 
 using namespace platform::d3d9;
 
-struct IDirect3DDevice9::impl_t::uniforms_t {
-    GLint pretransformed, viewport, world, world_view, world_view_proj, has_normal, has_diffuse, has_specular,
-        tex_count, lighting, ambient, mat_diffuse, mat_ambient, mat_specular, mat_emissive, mat_power, diffuse_source,
-        ambient_source, specular_source, emissive_source, specular_enable, light_count, light_type, light_diffuse,
-        light_specular, light_ambient, light_position, light_direction, light_atten, fog_vertex_mode, range_fog,
-        fog_params, tex_index, tex_transform, tex_matrix, clip_enable, clip_plane, texture, has_texture, colour_ops,
-        alpha_ops, result_arg, stage_constant, texture_factor, alpha_test, alpha_func, alpha_ref, fog, fog_table_mode,
-        fog_colour;
-    GLint blit_dest, blit_source, blit_texture;
-
-    explicit uniforms_t(GLuint p, GLuint blit)
-    {
-        auto at = [p](const char* name) { return glGetUniformLocation(p, name); };
-        pretransformed = at("u_pretransformed");
-        viewport = at("u_viewport");
-        world = at("u_world");
-        world_view = at("u_world_view");
-        world_view_proj = at("u_world_view_proj");
-        has_normal = at("u_has_normal");
-        has_diffuse = at("u_has_diffuse");
-        has_specular = at("u_has_specular");
-        tex_count = at("u_tex_count");
-        lighting = at("u_lighting");
-        ambient = at("u_ambient");
-        mat_diffuse = at("u_mat_diffuse");
-        mat_ambient = at("u_mat_ambient");
-        mat_specular = at("u_mat_specular");
-        mat_emissive = at("u_mat_emissive");
-        mat_power = at("u_mat_power");
-        diffuse_source = at("u_diffuse_source");
-        ambient_source = at("u_ambient_source");
-        specular_source = at("u_specular_source");
-        emissive_source = at("u_emissive_source");
-        specular_enable = at("u_specular_enable");
-        light_count = at("u_light_count");
-        light_type = at("u_light_type");
-        light_diffuse = at("u_light_diffuse");
-        light_specular = at("u_light_specular");
-        light_ambient = at("u_light_ambient");
-        light_position = at("u_light_position");
-        light_direction = at("u_light_direction");
-        light_atten = at("u_light_atten");
-        fog_vertex_mode = at("u_fog_vertex_mode");
-        range_fog = at("u_range_fog");
-        fog_params = at("u_fog_params");
-        tex_index = at("u_tex_index");
-        tex_transform = at("u_tex_transform");
-        tex_matrix = at("u_tex_matrix");
-        clip_enable = at("u_clip_enable");
-        clip_plane = at("u_clip_plane");
-        texture = at("u_texture");
-        has_texture = at("u_has_texture");
-        colour_ops = at("u_colour_ops");
-        alpha_ops = at("u_alpha_ops");
-        result_arg = at("u_result_arg");
-        stage_constant = at("u_stage_constant");
-        texture_factor = at("u_texture_factor");
-        alpha_test = at("u_alpha_test");
-        alpha_func = at("u_alpha_func");
-        alpha_ref = at("u_alpha_ref");
-        fog = at("u_fog");
-        fog_table_mode = at("u_fog_table_mode");
-        fog_colour = at("u_fog_colour");
-        blit_dest = glGetUniformLocation(blit, "u_dest");
-        blit_source = glGetUniformLocation(blit, "u_source");
-        blit_texture = glGetUniformLocation(blit, "u_texture");
-    }
-};
-
-IDirect3DDevice9::impl_t::impl_t() = default;
-IDirect3DDevice9::impl_t::~impl_t() = default;
-
-void IDirect3DDevice9::impl_t::find_uniforms()
-{
-    u = std::make_unique<uniforms_t>(program, blit_program);
-}
-
 namespace {
 
 // Sets up the vertex attributes of a flexible vertex format at `base` (a buffer offset).
@@ -208,133 +131,6 @@ bool IDirect3DDevice9::bind_stage_texture(int s)
     glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
     glBindSampler(s, sampler);
     return has;
-}
-
-// The uniforms of the fixed-function program for the current states.
-void IDirect3DDevice9::set_fixed_function_uniforms()
-{
-    auto& u = *impl_->u;
-    const auto& rs = render_states_;
-    // Vertex stage.
-    const DWORD position = fvf_ & D3DFVF_POSITION_MASK;
-    const bool pretransformed = position == D3DFVF_XYZRHW;
-    glUniform1i(u.pretransformed, pretransformed);
-    glUniform4f(u.viewport, float(viewport_.X), float(viewport_.Y), float(viewport_.Width), float(viewport_.Height));
-    const D3DMATRIX& world = transforms_[D3DTS_WORLD];
-    const D3DMATRIX world_view = multiply(world, transforms_[D3DTS_VIEW]);
-    const D3DMATRIX wvp = multiply(world_view, transforms_[D3DTS_PROJECTION]);
-    glUniformMatrix4fv(u.world, 1, GL_FALSE, &world.m[0][0]);
-    glUniformMatrix4fv(u.world_view, 1, GL_FALSE, &world_view.m[0][0]);
-    glUniformMatrix4fv(u.world_view_proj, 1, GL_FALSE, &wvp.m[0][0]);
-    glUniform1i(u.has_normal, (fvf_ & D3DFVF_NORMAL) != 0);
-    glUniform1i(u.has_diffuse, (fvf_ & D3DFVF_DIFFUSE) != 0);
-    glUniform1i(u.has_specular, (fvf_ & D3DFVF_SPECULAR) != 0);
-    glUniform1i(u.tex_count, GLint((fvf_ & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT));
-    const bool lighting = rs[D3DRS_LIGHTING] && !pretransformed;
-    glUniform1i(u.lighting, lighting);
-    glUniform1i(u.specular_enable, rs[D3DRS_SPECULARENABLE] != 0);
-    if (lighting) {
-        float c[4];
-        colour_to_vec4(rs[D3DRS_AMBIENT], c);
-        glUniform4fv(u.ambient, 1, c);
-        glUniform4fv(u.mat_diffuse, 1, &material_.Diffuse.r);
-        glUniform4fv(u.mat_ambient, 1, &material_.Ambient.r);
-        glUniform4fv(u.mat_specular, 1, &material_.Specular.r);
-        glUniform4fv(u.mat_emissive, 1, &material_.Emissive.r);
-        glUniform1f(u.mat_power, material_.Power);
-        const bool vertex_colour = rs[D3DRS_COLORVERTEX] != 0;
-        glUniform1i(u.diffuse_source, vertex_colour ? GLint(rs[D3DRS_DIFFUSEMATERIALSOURCE]) : 0);
-        glUniform1i(u.ambient_source, vertex_colour ? GLint(rs[D3DRS_AMBIENTMATERIALSOURCE]) : 0);
-        glUniform1i(u.specular_source, vertex_colour ? GLint(rs[D3DRS_SPECULARMATERIALSOURCE]) : 0);
-        glUniform1i(u.emissive_source, vertex_colour ? GLint(rs[D3DRS_EMISSIVEMATERIALSOURCE]) : 0);
-        GLint types[max_lights] = {};
-        float diffuse[max_lights][4] = {}, specular[max_lights][4] = {}, ambient[max_lights][4] = {};
-        float pos[max_lights][3] = {}, dir[max_lights][3] = {}, atten[max_lights][4] = {};
-        int n = 0;
-        const D3DMATRIX& view = transforms_[D3DTS_VIEW];
-        for (std::size_t i = 0; i < lights_.size() && n < max_lights; ++i) {
-            if (!light_enabled_[i]) continue;
-            const D3DLIGHT9& l = lights_[i];
-            types[n] = GLint(l.Type);
-            std::memcpy(diffuse[n], &l.Diffuse, 16);
-            std::memcpy(specular[n], &l.Specular, 16);
-            std::memcpy(ambient[n], &l.Ambient, 16);
-            const float p[3] = {l.Position.x, l.Position.y, l.Position.z};
-            const float d[3] = {l.Direction.x, l.Direction.y, l.Direction.z};
-            for (int k = 0; k < 3; ++k) {
-                pos[n][k] = p[0] * view.m[0][k] + p[1] * view.m[1][k] + p[2] * view.m[2][k] + view.m[3][k];
-                dir[n][k] = d[0] * view.m[0][k] + d[1] * view.m[1][k] + d[2] * view.m[2][k];
-            }
-            atten[n][0] = l.Attenuation0;
-            atten[n][1] = l.Attenuation1;
-            atten[n][2] = l.Attenuation2;
-            atten[n][3] = l.Range > 0 ? l.Range : 1e30f;
-            ++n;
-        }
-        glUniform1i(u.light_count, n);
-        glUniform1iv(u.light_type, max_lights, types);
-        glUniform4fv(u.light_diffuse, max_lights, &diffuse[0][0]);
-        glUniform4fv(u.light_specular, max_lights, &specular[0][0]);
-        glUniform4fv(u.light_ambient, max_lights, &ambient[0][0]);
-        glUniform3fv(u.light_position, max_lights, &pos[0][0]);
-        glUniform3fv(u.light_direction, max_lights, &dir[0][0]);
-        glUniform4fv(u.light_atten, max_lights, &atten[0][0]);
-    }
-    const bool fog = rs[D3DRS_FOGENABLE] != 0;
-    glUniform1i(u.fog, fog);
-    const GLint table_mode = fog ? GLint(rs[D3DRS_FOGTABLEMODE]) : 0;
-    glUniform1i(u.fog_table_mode, table_mode);
-    glUniform1i(u.fog_vertex_mode, fog && table_mode == 0 && !pretransformed ? GLint(rs[D3DRS_FOGVERTEXMODE]) : 0);
-    glUniform1i(u.range_fog, rs[D3DRS_RANGEFOGENABLE] != 0);
-    glUniform3f(u.fog_params, as_float(rs[D3DRS_FOGSTART]), as_float(rs[D3DRS_FOGEND]), as_float(rs[D3DRS_FOGDENSITY]));
-    {
-        float c[4];
-        colour_to_vec4(rs[D3DRS_FOGCOLOR], c);
-        glUniform3fv(u.fog_colour, 1, c);
-    }
-    glUniform1i(u.clip_enable, pretransformed ? 0 : GLint(rs[D3DRS_CLIPPLANEENABLE] & 3));
-    glUniform4fv(u.clip_plane, max_clip_planes, clip_planes_[0].data());
-
-    // Texture stages.
-    GLint tex_index[max_stages], tex_transform[max_stages], units[max_stages], has_texture[max_stages];
-    GLint colour_ops[max_stages][4], alpha_ops[max_stages][4], result_arg[max_stages];
-    float constants[max_stages][4];
-    D3DMATRIX tex_matrix[max_stages];
-    for (int s = 0; s < max_stages; ++s) {
-        const auto& st = stage_states_[s];
-        tex_index[s] = GLint(st[D3DTSS_TEXCOORDINDEX]);
-        tex_transform[s] = GLint(st[D3DTSS_TEXTURETRANSFORMFLAGS]);
-        tex_matrix[s] = transforms_[D3DTS_TEXTURE0 + s];
-        units[s] = s;
-        colour_ops[s][0] = GLint(st[D3DTSS_COLOROP]);
-        colour_ops[s][1] = GLint(st[D3DTSS_COLORARG1]);
-        colour_ops[s][2] = GLint(st[D3DTSS_COLORARG2]);
-        colour_ops[s][3] = GLint(st[D3DTSS_COLORARG0]);
-        alpha_ops[s][0] = GLint(st[D3DTSS_ALPHAOP]);
-        alpha_ops[s][1] = GLint(st[D3DTSS_ALPHAARG1]);
-        alpha_ops[s][2] = GLint(st[D3DTSS_ALPHAARG2]);
-        alpha_ops[s][3] = GLint(st[D3DTSS_ALPHAARG0]);
-        result_arg[s] = GLint(st[D3DTSS_RESULTARG]);
-        colour_to_vec4(st[D3DTSS_CONSTANT], constants[s]);
-        has_texture[s] = bind_stage_texture(s);
-    }
-    glUniform1iv(u.tex_index, max_stages, tex_index);
-    glUniform1iv(u.tex_transform, max_stages, tex_transform);
-    glUniformMatrix4fv(u.tex_matrix, max_stages, GL_FALSE, &tex_matrix[0].m[0][0]);
-    glUniform1iv(u.texture, max_stages, units);
-    glUniform1iv(u.has_texture, max_stages, has_texture);
-    glUniform4iv(u.colour_ops, max_stages, &colour_ops[0][0]);
-    glUniform4iv(u.alpha_ops, max_stages, &alpha_ops[0][0]);
-    glUniform1iv(u.result_arg, max_stages, result_arg);
-    glUniform4fv(u.stage_constant, max_stages, &constants[0][0]);
-    {
-        float c[4];
-        colour_to_vec4(rs[D3DRS_TEXTUREFACTOR], c);
-        glUniform4fv(u.texture_factor, 1, c);
-    }
-    glUniform1i(u.alpha_test, rs[D3DRS_ALPHATESTENABLE] != 0);
-    glUniform1i(u.alpha_func, GLint(rs[D3DRS_ALPHAFUNC]));
-    glUniform1f(u.alpha_ref, float(rs[D3DRS_ALPHAREF] & 0xFF));
 }
 
 // The current program with the device's own uniforms and its kept values.
@@ -503,10 +299,21 @@ HRESULT IDirect3DDevice9::draw(D3DPRIMITIVETYPE type, UINT count, const void* ve
     if (program_) {
         if (!set_program_uniforms()) return D3DERR_INVALIDCALL;
     } else {
-        glUseProgram(impl_->program);
-        glEnable(GL_CLIP_DISTANCE0);
-        glEnable(GL_CLIP_DISTANCE1);
-        set_fixed_function_uniforms();
+        bool has_texture[max_stages];
+        for (int s = 0; s < max_stages; ++s)
+            has_texture[s] = bind_stage_texture(s);
+        const ff_program_t* p = fixed_function_program(has_texture);
+        glUseProgram(p->name);
+        // Programs made for the state write only the clip distances that are on.
+        const DWORD clip = p == impl_->general.get()                        ? 3
+                           : (fvf_ & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW ? 0
+                                                                            : render_states_[D3DRS_CLIPPLANEENABLE] & 3;
+        for (int i = 0; i < 2; ++i)
+            if ((clip >> i) & 1)
+                glEnable(GL_CLIP_DISTANCE0 + i);
+            else
+                glDisable(GL_CLIP_DISTANCE0 + i);
+        set_fixed_function_uniforms(*p, has_texture);
     }
 
     // Vertices missing from the format read these defaults.
