@@ -23,18 +23,20 @@ IDirect3DDevice9::IDirect3DDevice9(IDirect3D9* d3d, std::unique_ptr<platform::gl
         set_last_error("fixed-function program: " + error);
         return;
     }
-    impl_->general = std::make_unique<ff_program_t>(impl_->program);
-    glGenVertexArrays(1, &impl_->vao);
-    glBindVertexArray(impl_->vao);
-    glGenBuffers(1, &impl_->stream_vbo);
-    glGenBuffers(1, &impl_->stream_ibo);
+    impl_->general = std::make_unique<ff_program_t>(impl_->program, impl_->gl);
+    glGenBuffers(1, &impl_->vertex_stream.name);
+    impl_->vertex_stream.target = GL_ARRAY_BUFFER;
+    glGenBuffers(1, &impl_->index_stream.name);
+    impl_->index_stream.target = GL_ELEMENT_ARRAY_BUFFER;
     glGenFramebuffers(1, &impl_->draw_fbo);
     glGenFramebuffers(1, &impl_->read_fbo);
     glGenSamplers(3, impl_->samplers);
-    glEnable(GL_CLIP_DISTANCE0);
-    glEnable(GL_CLIP_DISTANCE1);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glGenSamplers(1, &impl_->effect_sampler);
+    glSamplerParameteri(impl_->effect_sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(impl_->effect_sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(impl_->effect_sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(impl_->effect_sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    impl_->set_fixed_gl_state();
     Reset(&params_);
 }
 
@@ -69,9 +71,11 @@ IDirect3DDevice9::~IDirect3DDevice9()
     for (auto& [key, p] : impl_->specialised)
         if (p) glDeleteProgram(p->name);
     if (impl_->blit_program) glDeleteProgram(impl_->blit_program);
-    glDeleteVertexArrays(1, &impl_->vao);
-    glDeleteBuffers(1, &impl_->stream_vbo);
-    glDeleteBuffers(1, &impl_->stream_ibo);
+    for (auto& a : impl_->vertex_arrays)
+        glDeleteVertexArrays(1, &a.vao);
+    glDeleteBuffers(1, &impl_->vertex_stream.name);
+    glDeleteBuffers(1, &impl_->index_stream.name);
+    glDeleteSamplers(1, &impl_->effect_sampler);
     glDeleteFramebuffers(1, &impl_->draw_fbo);
     glDeleteFramebuffers(1, &impl_->read_fbo);
     glDeleteSamplers(3, impl_->samplers);
@@ -121,8 +125,11 @@ HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* params)
     *params = p;
     params_ = p;
 
+    // GL state may have been changed behind our back while the device was lost.
+    impl_->gl.invalidate();
+    impl_->set_fixed_gl_state();
     if (!impl_->back_buffer) glGenTextures(1, &impl_->back_buffer);
-    glBindTexture(GL_TEXTURE_2D, impl_->back_buffer);
+    impl_->gl.bind_texture_to_edit(impl_->back_buffer);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -151,9 +158,10 @@ HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* params)
     // A fresh back buffer starts black, like a cleared one.
     UINT w, h;
     if (impl_->bind_target(render_target_, w, h)) {
-        glDisable(GL_SCISSOR_TEST);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glClearColor(0, 0, 0, 1);
+        impl_->gl.enable(GL_SCISSOR_TEST, false);
+        impl_->gl.colour_mask(15);
+        const float black[4] = {0, 0, 0, 1};
+        impl_->gl.clear_colour(black);
         glClear(GL_COLOR_BUFFER_BIT);
     }
     return S_OK;
@@ -180,11 +188,11 @@ HRESULT IDirect3DDevice9::Present(const RECT*, const RECT*, HWND, const void*)
     make_current();
     int w = 0, h = 0;
     impl_->context->drawable_size(w, h);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->read_fbo);
+    impl_->gl.bind_framebuffer(GL_READ_FRAMEBUFFER, impl_->read_fbo);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, impl_->back_buffer, 0);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    impl_->gl.bind_framebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    impl_->gl.enable(GL_SCISSOR_TEST, false);
+    impl_->gl.colour_mask(15);
     // Our row 0 is the top; the window's is the bottom.
     glBlitFramebuffer(0, 0, GLint(params_.BackBufferWidth), GLint(params_.BackBufferHeight), 0, h, w, 0,
                       GL_COLOR_BUFFER_BIT, GL_LINEAR);
@@ -225,7 +233,7 @@ bool IDirect3DDevice9::impl_t::bind_target(IDirect3DSurface9* surface, UINT& wid
     GLuint texture = 0;
     GLint level = 0;
     if (!surface_texture(surface, texture, level, width, height)) return false;
-    glBindFramebuffer(GL_FRAMEBUFFER, draw_fbo);
+    gl.bind_framebuffer(GL_FRAMEBUFFER, draw_fbo);
     if (attached_colour != texture || attached_level != GLuint(level)) {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, level);
         // The depth buffer only serves targets it covers.
@@ -234,8 +242,9 @@ bool IDirect3DDevice9::impl_t::bind_target(IDirect3DSurface9* surface, UINT& wid
                                   depth ? depth_stencil : 0);
         attached_colour = texture;
         attached_level = GLuint(level);
+        target_complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
-    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    return target_complete;
 }
 
 HRESULT IDirect3DDevice9::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil)
@@ -251,12 +260,13 @@ HRESULT IDirect3DDevice9::Clear(DWORD count, const RECT* rects, DWORD flags, D3D
     if (!mask) return D3DERR_INVALIDCALL;
     float c[4];
     colour_to_vec4(colour, c);
-    glClearColor(c[0], c[1], c[2], c[3]);
-    glClearDepth(z);
-    glClearStencil(GLint(stencil));
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
-    glStencilMask(0xFF);
+    gl_state_t& gl = impl_->gl;
+    gl.clear_colour(c);
+    gl.clear_depth(z);
+    gl.clear_stencil(GLint(stencil));
+    gl.colour_mask(15);
+    gl.depth_mask(true);
+    gl.stencil_mask(0xFF);
     // Clears cover the viewport, cut by the scissor rectangle when its test is on.
     RECT area{LONG(viewport_.X), LONG(viewport_.Y), LONG(viewport_.X + viewport_.Width),
               LONG(viewport_.Y + viewport_.Height)};
@@ -266,12 +276,12 @@ HRESULT IDirect3DDevice9::Clear(DWORD count, const RECT* rects, DWORD flags, D3D
         area.right = std::min(area.right, scissor_.right);
         area.bottom = std::min(area.bottom, scissor_.bottom);
     }
-    glEnable(GL_SCISSOR_TEST);
+    gl.enable(GL_SCISSOR_TEST, true);
     auto clear_rect = [&](const RECT& r) {
         RECT a{std::max(r.left, area.left), std::max(r.top, area.top), std::min(r.right, area.right),
                std::min(r.bottom, area.bottom)};
         if (a.right <= a.left || a.bottom <= a.top) return;
-        glScissor(a.left, a.top, a.right - a.left, a.bottom - a.top);
+        gl.scissor(a.left, a.top, a.right - a.left, a.bottom - a.top);
         glClear(mask);
     };
     if (count && rects) {
@@ -427,12 +437,10 @@ bool IDirect3DDevice9::read_pixels(IDirect3DSurface9* surface, std::vector<std::
     GLuint texture = 0;
     GLint level = 0;
     if (!impl_->surface_texture(surface, texture, level, width, height)) return false;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->read_fbo);
+    impl_->gl.bind_framebuffer(GL_READ_FRAMEBUFFER, impl_->read_fbo);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, level);
     argb.resize(std::size_t(width) * height);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, GLsizei(width), GLsizei(height), GL_BGRA, GL_UNSIGNED_BYTE, argb.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     // The back buffer has no alpha of its own (X8R8G8B8).
     if (surface->kind() == IDirect3DSurface9::kind_t::back_buffer && params_.BackBufferFormat != D3DFMT_A8R8G8B8)
         for (auto& p : argb)
@@ -475,13 +483,12 @@ HRESULT IDirect3DDevice9::StretchRect(IDirect3DSurface9* source, const RECT* sou
     UINT tw, th;
     // bind_target binds both read and draw; the source is bound for reading afterwards.
     if (!impl_->bind_target(dest, tw, th)) return D3DERR_INVALIDCALL;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->read_fbo);
+    impl_->gl.bind_framebuffer(GL_READ_FRAMEBUFFER, impl_->read_fbo);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, src_tex, src_level);
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    impl_->gl.enable(GL_SCISSOR_TEST, false);
+    impl_->gl.colour_mask(15);
     glBlitFramebuffer(s.left, s.top, s.right, s.bottom, d.left, d.top, d.right, d.bottom, GL_COLOR_BUFFER_BIT,
                       filter == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     return glGetError() == GL_NO_ERROR ? S_OK : D3DERR_INVALIDCALL;
 }
 
@@ -507,10 +514,10 @@ HRESULT IDirect3DDevice9::ColorFill(IDirect3DSurface9* surface, const RECT* rect
         return D3DERR_INVALIDCALL;
     float c[4];
     colour_to_vec4(colour, c);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(r.left, r.top, r.right - r.left, r.bottom - r.top);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(c[0], c[1], c[2], c[3]);
+    impl_->gl.enable(GL_SCISSOR_TEST, true);
+    impl_->gl.scissor(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    impl_->gl.colour_mask(15);
+    impl_->gl.clear_colour(c);
     glClear(GL_COLOR_BUFFER_BIT);
     return S_OK;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The OpenGL objects behind a device, shared by the device and its resources.
 #include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/gl_state.h"
 #include "platform/d3d9/specialised.h"
 #include "platform/gl/context.h"
 
@@ -8,6 +9,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace platform::d3d9 {
 // What d3d9_last_error reports.
@@ -23,8 +25,9 @@ inline void clear_gl_errors()
 
 // A fixed-function program with its uniform locations, looked up once (-1: not used).
 struct IDirect3DDevice9::ff_program_t {
-    explicit ff_program_t(GLuint program);
+    ff_program_t(GLuint program, platform::d3d9::gl_state_t& gl);
     GLuint name;
+    platform::d3d9::uniform_cache_t cache;
     GLint pretransformed, viewport, world, world_view, world_view_proj, has_normal, has_diffuse, has_specular,
         tex_count, lighting, ambient, mat_diffuse, mat_ambient, mat_specular, mat_emissive, mat_power, diffuse_source,
         ambient_source, specular_source, emissive_source, specular_enable, light_count, light_type, light_diffuse,
@@ -47,6 +50,39 @@ struct IDirect3DDevice9::impl_t {
     UINT depth_width = 0;
     UINT depth_height = 0;
     GLuint samplers[3] = {};
+    GLuint effect_sampler = 0; // linear and clamped, for the textures programs name
+    platform::d3d9::gl_state_t gl;
+    // Vertices and indices drawn from user memory are appended to one buffer each; a full one
+    // is orphaned (GL keeps the old store for draws in flight) and filled again from its start.
+    struct stream_t {
+        GLuint name = 0;
+        GLenum target = 0;
+        std::size_t capacity = 0;
+        std::size_t used = 0;
+        // Copies `bytes` to a free place aligned to `align`; its offset in the buffer.
+        std::size_t append(const void* data, std::size_t bytes, std::size_t align);
+    };
+    stream_t vertex_stream, index_stream;
+    // One vertex array per vertex format and source: its attributes point at `buffer` from
+    // `offset` (below one stride), so draws move through the buffer by first vertex.
+    struct vertex_array_t {
+        DWORD fvf;
+        UINT stride;
+        GLuint buffer;
+        UINT offset;
+        GLuint vao;
+        GLuint element_buffer; // what the array has bound as indices
+    };
+    std::vector<vertex_array_t> vertex_arrays;
+    std::size_t last_vertex_array = 0;
+    // Binds the vertex array for the format, made on first use.
+    void bind_vertex_array(DWORD fvf, UINT stride, GLuint buffer, UINT offset);
+    void bind_element_buffer(GLuint buffer);
+    // A buffer about to be deleted: its vertex arrays go, and no array keeps its name as indices.
+    void forget_buffer(GLuint buffer);
+    // Sets the GL state the device relies on and that no draw sets: vertex defaults, alignment.
+    void set_fixed_gl_state();
+    bool target_complete = false;
     // Live resources, so that the device can let go of their GL names when it goes first.
     std::set<IDirect3DTexture9*> textures;
     std::set<d3d9_buffer_t*> buffers;
@@ -59,7 +95,7 @@ struct IDirect3DDevice9::impl_t {
                        platform::d3d9::ff_key_hash_t>
         specialised;
     const platform::d3d9::ff_key_t* last_key = nullptr;
-    const IDirect3DDevice9::ff_program_t* last_program = nullptr;
+    IDirect3DDevice9::ff_program_t* last_program = nullptr;
     bool use_general = false;
     // Last framebuffer attachment, to skip redundant binds.
     GLuint attached_colour = 0;

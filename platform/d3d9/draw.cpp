@@ -69,6 +69,104 @@ void bind_fvf(DWORD fvf, UINT stride, std::uintptr_t base)
 
 } // namespace
 
+std::size_t IDirect3DDevice9::impl_t::stream_t::append(const void* data, std::size_t bytes, std::size_t align)
+{
+    std::size_t offset = (used + align - 1) / align * align;
+    if (offset + bytes > capacity) {
+        if (bytes > capacity) {
+            capacity = std::max<std::size_t>(capacity, std::size_t(4) << 20);
+            while (capacity < bytes)
+                capacity *= 2;
+        }
+        glBufferData(target, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
+        offset = 0;
+    }
+    // Unsynchronised: the range was never written since the store was (re)made.
+    void* p = glMapBufferRange(target, GLintptr(offset), GLsizeiptr(bytes),
+                               GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    if (p) {
+        std::memcpy(p, data, bytes);
+        glUnmapBuffer(target);
+    } else {
+        glBufferSubData(target, GLintptr(offset), GLsizeiptr(bytes), data);
+    }
+    used = offset + bytes;
+    return offset;
+}
+
+void IDirect3DDevice9::impl_t::bind_vertex_array(DWORD fvf, UINT stride, GLuint buffer, UINT offset)
+{
+    auto matches = [&](const vertex_array_t& a) {
+        return a.fvf == fvf && a.stride == stride && a.buffer == buffer && a.offset == offset;
+    };
+    std::size_t i = last_vertex_array;
+    if (i >= vertex_arrays.size() || !matches(vertex_arrays[i])) {
+        for (i = 0; i < vertex_arrays.size() && !matches(vertex_arrays[i]); ++i) {
+        }
+        if (i == vertex_arrays.size()) {
+            vertex_array_t a{fvf, stride, buffer, offset, 0, 0};
+            glGenVertexArrays(1, &a.vao);
+            gl.bind_vertex_array(a.vao);
+            gl.bind_array_buffer(buffer);
+            bind_fvf(fvf, stride, offset);
+            vertex_arrays.push_back(a);
+        }
+        last_vertex_array = i;
+    }
+    gl.bind_vertex_array(vertex_arrays[i].vao);
+}
+
+void IDirect3DDevice9::impl_t::bind_element_buffer(GLuint buffer)
+{
+    vertex_array_t& a = vertex_arrays[last_vertex_array];
+    if (a.element_buffer == buffer) return;
+    a.element_buffer = buffer;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+}
+
+void IDirect3DDevice9::impl_t::forget_buffer(GLuint buffer)
+{
+    gl.forget_buffer(buffer);
+    for (std::size_t i = 0; i < vertex_arrays.size();) {
+        vertex_array_t& a = vertex_arrays[i];
+        // An array that is not bound keeps a deleted index buffer alive under a name GL may reuse.
+        if (a.element_buffer == buffer) a.element_buffer = ~0u;
+        if (a.buffer != buffer) {
+            ++i;
+            continue;
+        }
+        if (gl.vertex_array() == a.vao) gl.bind_vertex_array(0);
+        glDeleteVertexArrays(1, &a.vao);
+        a = vertex_arrays.back();
+        vertex_arrays.pop_back();
+    }
+    last_vertex_array = 0;
+}
+
+void IDirect3DDevice9::impl_t::set_fixed_gl_state()
+{
+    // Vertices missing from the format read these defaults.
+    glVertexAttrib4f(attr_diffuse, 1, 1, 1, 1);
+    glVertexAttrib4f(attr_specular, 0, 0, 0, 1);
+    glVertexAttrib3f(attr_normal, 0, 0, 0);
+    for (int i = 0; i < 3; ++i)
+        glVertexAttrib4f(attr_tex0 + i, 0, 0, 0, 1);
+    glFrontFace(GL_CCW);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+}
+
+void IDirect3DDevice9::invalidate_gl_state()
+{
+    make_current();
+    impl_->gl.invalidate();
+    impl_->set_fixed_gl_state();
+    // Vertex arrays, programs and samplers are our own objects: only their bindings are in doubt.
+    for (auto& a : impl_->vertex_arrays)
+        a.element_buffer = ~0u;
+    impl_->attached_colour = ~0u;
+}
+
 // ---- Drawing ----
 
 HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start_vertex, UINT count)
@@ -116,20 +214,21 @@ bool IDirect3DDevice9::bind_stage_texture(int s)
 {
     IDirect3DTexture9* t = textures_[s];
     const bool has = t && t->valid();
-    glActiveTexture(GL_TEXTURE0 + s);
-    glBindTexture(GL_TEXTURE_2D, has ? t->gl_name() : 0);
+    gl_state_t& gl = impl_->gl;
+    gl.bind_texture(s, has ? t->gl_name() : 0);
     const auto& ss = sampler_states_[s];
     const GLuint sampler = impl_->samplers[s];
     const bool mips = has && t->GetLevelCount() > 1;
-    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, min_filter(ss[D3DSAMP_MINFILTER], ss[D3DSAMP_MIPFILTER], mips));
-    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER,
-                        ss[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
-    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, address_mode(ss[D3DSAMP_ADDRESSU]));
-    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, address_mode(ss[D3DSAMP_ADDRESSV]));
+    gl.sampler_parameter(s, sampler, GL_TEXTURE_MIN_FILTER,
+                         min_filter(ss[D3DSAMP_MINFILTER], ss[D3DSAMP_MIPFILTER], mips));
+    gl.sampler_parameter(s, sampler, GL_TEXTURE_MAG_FILTER,
+                         ss[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+    gl.sampler_parameter(s, sampler, GL_TEXTURE_WRAP_S, address_mode(ss[D3DSAMP_ADDRESSU]));
+    gl.sampler_parameter(s, sampler, GL_TEXTURE_WRAP_T, address_mode(ss[D3DSAMP_ADDRESSV]));
     float border[4];
     colour_to_vec4(ss[D3DSAMP_BORDERCOLOR], border);
-    glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
-    glBindSampler(s, sampler);
+    gl.sampler_border(s, sampler, border);
+    gl.bind_sampler(s, sampler);
     return has;
 }
 
@@ -137,34 +236,34 @@ bool IDirect3DDevice9::bind_stage_texture(int s)
 bool IDirect3DDevice9::set_program_uniforms()
 {
     if (!program_->gl_name()) return false;
-    glUseProgram(program_->gl_name());
+    gl_state_t& gl = impl_->gl;
+    gl.use_program(program_->gl_name());
     // Programs do not write clip distances; enabled ones would read undefined values.
-    glDisable(GL_CLIP_DISTANCE0);
-    glDisable(GL_CLIP_DISTANCE1);
+    gl.enable(GL_CLIP_DISTANCE0, false);
+    gl.enable(GL_CLIP_DISTANCE1, false);
+    const d3d9_program_t::device_locations_t& at = program_->device_locations();
+    uniform_cache_t& c = program_->cache();
     const D3DMATRIX& world = transforms_[D3DTS_WORLD];
     const D3DMATRIX wvp = multiply(multiply(world, transforms_[D3DTS_VIEW]), transforms_[D3DTS_PROJECTION]);
     // GL reads the row-major arrays as column-major, so `matrix * position` in GLSL is
     // Direct3D's `position * matrix`.
-    const std::pair<const char*, const D3DMATRIX*> matrices[] = {{"u_world", &world},
-                                                                 {"u_view", &transforms_[D3DTS_VIEW]},
-                                                                 {"u_projection", &transforms_[D3DTS_PROJECTION]},
-                                                                 {"u_world_view_proj", &wvp}};
-    for (const auto& [name, m] : matrices)
-        glUniformMatrix4fv(program_->location(name), 1, GL_FALSE, &m->m[0][0]);
-    glUniform4f(program_->location("u_viewport"), float(viewport_.X), float(viewport_.Y), float(viewport_.Width),
-                float(viewport_.Height));
-    glUniform2f(program_->location("hv_pixel"), 1.0f / float(std::max<DWORD>(1, viewport_.Width)),
-                1.0f / float(std::max<DWORD>(1, viewport_.Height)));
-    glUniform1i(program_->location("u_pretransformed"), (fvf_ & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW);
-    static const char* const stages[max_stages] = {"u_stage0", "u_stage1", "u_stage2"};
+    c.send_matrices(at.world, 1, &world.m[0][0]);
+    c.send_matrices(at.view, 1, &transforms_[D3DTS_VIEW].m[0][0]);
+    c.send_matrices(at.projection, 1, &transforms_[D3DTS_PROJECTION].m[0][0]);
+    c.send_matrices(at.world_view_proj, 1, &wvp.m[0][0]);
+    const float viewport[4] = {float(viewport_.X), float(viewport_.Y), float(viewport_.Width), float(viewport_.Height)};
+    c.send_fv(at.viewport, 4, 1, viewport);
+    c.send_2f(at.pixel, 1.0f / float(std::max<DWORD>(1, viewport_.Width)),
+              1.0f / float(std::max<DWORD>(1, viewport_.Height)));
+    c.send_1i(at.pretransformed, (fvf_ & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW);
     GLint tex_index[max_stages];
     for (int s = 0; s < max_stages; ++s) {
         bind_stage_texture(s);
-        glUniform1i(program_->location(stages[s]), s);
+        c.send_1i(at.stage[s], s);
         tex_index[s] = GLint(stage_states_[s][D3DTSS_TEXCOORDINDEX] & 0xFFFF);
     }
-    glUniform1iv(program_->location("u_tex_index"), max_stages, tex_index);
-    return program_->apply();
+    c.send_iv(at.tex_index, max_stages, tex_index);
+    return program_->apply(gl, impl_->effect_sampler);
 }
 
 HRESULT IDirect3DDevice9::CreateProgram(const char* vertex, const char* fragment, d3d9_program_t** program,
@@ -226,42 +325,92 @@ HRESULT IDirect3DDevice9::draw(D3DPRIMITIVETYPE type, UINT count, const void* ve
     if (count == 0) return S_OK;
     if (!(fvf_ & D3DFVF_POSITION_MASK)) return D3DERR_INVALIDCALL;
     if (lost_state_) return S_OK; // a lost device drops draws silently, as Direct3D does
+    if (vb && vb_offset >= vb->bytes().size()) return D3DERR_INVALIDCALL;
+    const GLenum index_type = index_format == D3DFMT_INDEX32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+    const UINT index_size = index_format == D3DFMT_INDEX32 ? 4 : 2;
+    if (ib && (std::size_t(start_index) + vertex_total) * index_size > ib->bytes().size()) return D3DERR_INVALIDCALL;
     make_current();
     clear_gl_errors();
     UINT target_w, target_h;
     if (!impl_->bind_target(render_target_, target_w, target_h)) return D3DERR_INVALIDCALL;
-    const auto& rs = render_states_;
-    glBindVertexArray(impl_->vao);
+    set_output_state(target_w, target_h);
 
-    // Output merger.
-    glViewport(GLint(viewport_.X), GLint(viewport_.Y), GLsizei(viewport_.Width), GLsizei(viewport_.Height));
-    glDepthRange(viewport_.MinZ, viewport_.MaxZ);
-    if (rs[D3DRS_SCISSORTESTENABLE]) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(scissor_.left, scissor_.top, std::max(0, int(scissor_.right - scissor_.left)),
-                  std::max(0, int(scissor_.bottom - scissor_.top)));
+    if (program_) {
+        if (!set_program_uniforms()) return D3DERR_INVALIDCALL;
     } else {
-        glDisable(GL_SCISSOR_TEST);
+        bool has_texture[max_stages];
+        for (int s = 0; s < max_stages; ++s)
+            has_texture[s] = bind_stage_texture(s);
+        ff_program_t* p = fixed_function_program(has_texture);
+        impl_->gl.use_program(p->name);
+        // Programs made for the state write only the clip distances that are on.
+        const DWORD clip = p == impl_->general.get()                        ? 3
+                           : (fvf_ & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW ? 0
+                                                                            : render_states_[D3DRS_CLIPPLANEENABLE] & 3;
+        impl_->gl.enable(GL_CLIP_DISTANCE0, clip & 1);
+        impl_->gl.enable(GL_CLIP_DISTANCE1, clip & 2);
+        set_fixed_function_uniforms(*p, has_texture);
     }
+
+    // Geometry: a vertex array per format and source, moved through its buffer by first vertex.
+    gl_state_t& gl = impl_->gl;
+    if (vb) {
+        gl.bind_array_buffer(vb->gl_name());
+        vb->upload(GL_ARRAY_BUFFER);
+        const GLint first = GLint(vb_offset / stride);
+        impl_->bind_vertex_array(fvf_, stride, vb->gl_name(), vb_offset % stride);
+        if (ib) {
+            impl_->bind_element_buffer(ib->gl_name());
+            ib->upload(GL_ELEMENT_ARRAY_BUFFER);
+            glDrawElementsBaseVertex(mode, GLsizei(vertex_total), index_type,
+                                     reinterpret_cast<const void*>(std::uintptr_t(start_index) * index_size),
+                                     base_vertex + first);
+        } else {
+            glDrawArrays(mode, first, GLsizei(vertex_total));
+        }
+    } else {
+        impl_t::stream_t& vs = impl_->vertex_stream;
+        gl.bind_array_buffer(vs.name);
+        const GLint first = GLint(vs.append(vertices, vertex_bytes, stride) / stride);
+        impl_->bind_vertex_array(fvf_, stride, vs.name, 0);
+        if (indices) {
+            impl_t::stream_t& is = impl_->index_stream;
+            impl_->bind_element_buffer(is.name);
+            const std::size_t at = is.append(indices, std::size_t(index_count) * index_size, index_size);
+            glDrawElementsBaseVertex(mode, GLsizei(index_count), index_type,
+                                     reinterpret_cast<const void*>(std::uintptr_t(at)), first);
+        } else {
+            glDrawArrays(mode, first, GLsizei(vertex_total));
+        }
+    }
+    return glGetError() == GL_NO_ERROR ? S_OK : D3DERR_INVALIDCALL;
+}
+
+// Viewport, scissor, depth, stencil, blending, colour mask, culling and fill of the current states.
+void IDirect3DDevice9::set_output_state(UINT target_w, UINT target_h)
+{
+    const auto& rs = render_states_;
+    gl_state_t& gl = impl_->gl;
+    gl.viewport(GLint(viewport_.X), GLint(viewport_.Y), GLsizei(viewport_.Width), GLsizei(viewport_.Height));
+    gl.depth_range(viewport_.MinZ, viewport_.MaxZ);
+    gl.enable(GL_SCISSOR_TEST, rs[D3DRS_SCISSORTESTENABLE] != 0);
+    if (rs[D3DRS_SCISSORTESTENABLE])
+        gl.scissor(scissor_.left, scissor_.top, std::max(0, int(scissor_.right - scissor_.left)),
+                   std::max(0, int(scissor_.bottom - scissor_.top)));
     const bool has_depth = impl_->depth_stencil && target_w <= impl_->depth_width && target_h <= impl_->depth_height;
-    if (has_depth && rs[D3DRS_ZENABLE]) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(compare_func(rs[D3DRS_ZFUNC]));
-    } else {
-        glDisable(GL_DEPTH_TEST);
-    }
-    glDepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+    gl.enable(GL_DEPTH_TEST, has_depth && rs[D3DRS_ZENABLE]);
+    if (has_depth && rs[D3DRS_ZENABLE]) gl.depth_func(compare_func(rs[D3DRS_ZFUNC]));
+    gl.depth_mask(rs[D3DRS_ZWRITEENABLE] != 0);
+    gl.enable(GL_STENCIL_TEST, has_depth && rs[D3DRS_STENCILENABLE]);
     if (has_depth && rs[D3DRS_STENCILENABLE]) {
-        glEnable(GL_STENCIL_TEST);
-        glStencilFunc(compare_func(rs[D3DRS_STENCILFUNC]), GLint(rs[D3DRS_STENCILREF]), rs[D3DRS_STENCILMASK]);
-        glStencilOp(stencil_op(rs[D3DRS_STENCILFAIL]), stencil_op(rs[D3DRS_STENCILZFAIL]),
-                    stencil_op(rs[D3DRS_STENCILPASS]));
-        glStencilMask(rs[D3DRS_STENCILWRITEMASK]);
-    } else {
-        glDisable(GL_STENCIL_TEST);
+        gl.stencil_func(compare_func(rs[D3DRS_STENCILFUNC]), GLint(rs[D3DRS_STENCILREF]), rs[D3DRS_STENCILMASK]);
+        gl.stencil_op(platform::d3d9::stencil_op(rs[D3DRS_STENCILFAIL]),
+                      platform::d3d9::stencil_op(rs[D3DRS_STENCILZFAIL]),
+                      platform::d3d9::stencil_op(rs[D3DRS_STENCILPASS]));
+        gl.stencil_mask(rs[D3DRS_STENCILWRITEMASK]);
     }
+    gl.enable(GL_BLEND, rs[D3DRS_ALPHABLENDENABLE] != 0);
     if (rs[D3DRS_ALPHABLENDENABLE]) {
-        glEnable(GL_BLEND);
         DWORD src = rs[D3DRS_SRCBLEND], dst = rs[D3DRS_DESTBLEND];
         if (src == D3DBLEND_BOTHSRCALPHA) src = D3DBLEND_SRCALPHA, dst = D3DBLEND_INVSRCALPHA;
         if (src == D3DBLEND_BOTHINVSRCALPHA) src = D3DBLEND_INVSRCALPHA, dst = D3DBLEND_SRCALPHA;
@@ -271,83 +420,19 @@ HRESULT IDirect3DDevice9::draw(D3DPRIMITIVETYPE type, UINT count, const void* ve
             dst_a = rs[D3DRS_DESTBLENDALPHA];
             op_a = rs[D3DRS_BLENDOPALPHA];
         }
-        glBlendFuncSeparate(blend_factor(src, false), blend_factor(dst, false), blend_factor(src_a, true),
-                            blend_factor(dst_a, true));
-        glBlendEquationSeparate(blend_op(rs[D3DRS_BLENDOP]), blend_op(op_a));
+        gl.blend_func(blend_factor(src, false), blend_factor(dst, false), blend_factor(src_a, true),
+                      blend_factor(dst_a, true));
+        gl.blend_equation(blend_op(rs[D3DRS_BLENDOP]), blend_op(op_a));
         float f[4];
         colour_to_vec4(rs[D3DRS_BLENDFACTOR], f);
-        glBlendColor(f[0], f[1], f[2], f[3]);
-    } else {
-        glDisable(GL_BLEND);
+        gl.blend_colour(f);
     }
-    const DWORD write = rs[D3DRS_COLORWRITEENABLE];
-    glColorMask(write & 1 ? GL_TRUE : GL_FALSE, write & 2 ? GL_TRUE : GL_FALSE, write & 4 ? GL_TRUE : GL_FALSE,
-                write & 8 ? GL_TRUE : GL_FALSE);
+    gl.colour_mask(rs[D3DRS_COLORWRITEENABLE] & 15);
     // Direct3D's front faces are clockwise on screen, which is counter-clockwise in our
-    // y-flipped target space.
-    if (rs[D3DRS_CULLMODE] == D3DCULL_NONE) {
-        glDisable(GL_CULL_FACE);
-    } else {
-        glEnable(GL_CULL_FACE);
-        glFrontFace(GL_CCW);
-        glCullFace(rs[D3DRS_CULLMODE] == D3DCULL_CW ? GL_FRONT : GL_BACK);
-    }
-    glPolygonMode(GL_FRONT_AND_BACK, rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE
-                                     : rs[D3DRS_FILLMODE] == D3DFILL_POINT   ? GL_POINT
-                                                                             : GL_FILL);
-
-    if (program_) {
-        if (!set_program_uniforms()) return D3DERR_INVALIDCALL;
-    } else {
-        bool has_texture[max_stages];
-        for (int s = 0; s < max_stages; ++s)
-            has_texture[s] = bind_stage_texture(s);
-        const ff_program_t* p = fixed_function_program(has_texture);
-        glUseProgram(p->name);
-        // Programs made for the state write only the clip distances that are on.
-        const DWORD clip = p == impl_->general.get()                        ? 3
-                           : (fvf_ & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW ? 0
-                                                                            : render_states_[D3DRS_CLIPPLANEENABLE] & 3;
-        for (int i = 0; i < 2; ++i)
-            if ((clip >> i) & 1)
-                glEnable(GL_CLIP_DISTANCE0 + i);
-            else
-                glDisable(GL_CLIP_DISTANCE0 + i);
-        set_fixed_function_uniforms(*p, has_texture);
-    }
-
-    // Vertices missing from the format read these defaults.
-    glVertexAttrib4f(attr_diffuse, 1, 1, 1, 1);
-    glVertexAttrib4f(attr_specular, 0, 0, 0, 1);
-    glVertexAttrib3f(attr_normal, 0, 0, 0);
-    for (int i = 0; i < 3; ++i)
-        glVertexAttrib4f(attr_tex0 + i, 0, 0, 0, 1);
-
-    // Geometry.
-    if (vb) {
-        vb->sync(GL_ARRAY_BUFFER);
-        if (vb_offset >= vb->bytes().size()) return D3DERR_INVALIDCALL;
-        bind_fvf(fvf_, stride, vb_offset);
-    } else {
-        glBindBuffer(GL_ARRAY_BUFFER, impl_->stream_vbo);
-        glBufferData(GL_ARRAY_BUFFER, vertex_bytes, vertices, GL_STREAM_DRAW);
-        bind_fvf(fvf_, stride, 0);
-    }
-    const GLenum index_type = index_format == D3DFMT_INDEX32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
-    const UINT index_size = index_format == D3DFMT_INDEX32 ? 4 : 2;
-    if (ib) {
-        ib->sync(GL_ELEMENT_ARRAY_BUFFER);
-        if ((std::size_t(start_index) + vertex_total) * index_size > ib->bytes().size()) return D3DERR_INVALIDCALL;
-        glDrawElementsBaseVertex(mode, GLsizei(vertex_total), index_type,
-                                 reinterpret_cast<const void*>(std::uintptr_t(start_index) * index_size), base_vertex);
-    } else if (indices) {
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, impl_->stream_ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(index_count) * index_size, indices, GL_STREAM_DRAW);
-        glDrawElements(mode, GLsizei(index_count), index_type, nullptr);
-    } else {
-        glDrawArrays(mode, 0, GLsizei(vertex_total));
-    }
-    glBindVertexArray(0);
-    glBindVertexArray(impl_->vao);
-    return glGetError() == GL_NO_ERROR ? S_OK : D3DERR_INVALIDCALL;
+    // y-flipped target space (GL's default front face).
+    gl.enable(GL_CULL_FACE, rs[D3DRS_CULLMODE] != D3DCULL_NONE);
+    if (rs[D3DRS_CULLMODE] != D3DCULL_NONE) gl.cull_face(rs[D3DRS_CULLMODE] == D3DCULL_CW ? GL_FRONT : GL_BACK);
+    gl.polygon_mode(rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE
+                    : rs[D3DRS_FILLMODE] == D3DFILL_POINT   ? GL_POINT
+                                                            : GL_FILL);
 }

@@ -9,7 +9,7 @@
 
 using namespace platform::d3d9;
 
-IDirect3DDevice9::ff_program_t::ff_program_t(GLuint program) : name(program)
+IDirect3DDevice9::ff_program_t::ff_program_t(GLuint program, gl_state_t& gl) : name(program)
 {
     auto at = [program](const char* n) { return glGetUniformLocation(program, n); };
     pretransformed = at("u_pretransformed");
@@ -65,8 +65,8 @@ IDirect3DDevice9::ff_program_t::ff_program_t(GLuint program) : name(program)
     const GLint texture = at("u_texture");
     if (texture >= 0) {
         const GLint units[max_stages] = {0, 1, 2};
-        glUseProgram(program);
-        glUniform1iv(texture, max_stages, units);
+        gl.use_program(program);
+        cache.send_iv(texture, max_stages, units);
     }
 }
 
@@ -162,7 +162,7 @@ ff_key_t IDirect3DDevice9::fixed_function_key(const bool has_texture[]) const
     return k;
 }
 
-const IDirect3DDevice9::ff_program_t* IDirect3DDevice9::fixed_function_program(const bool has_texture[])
+IDirect3DDevice9::ff_program_t* IDirect3DDevice9::fixed_function_program(const bool has_texture[])
 {
     if (impl_->use_general) return impl_->general.get();
     const ff_key_t key = fixed_function_key(has_texture);
@@ -174,7 +174,7 @@ const IDirect3DDevice9::ff_program_t* IDirect3DDevice9::fixed_function_program(c
             build_program(specialised_vertex_source(key).c_str(), specialised_fragment_source(key).c_str(), error);
         // A program that does not build leaves the state to the general one, which draws the same.
         if (!name) std::fprintf(stderr, "specialised fixed-function program: %s\n", error.c_str());
-        auto program = name ? std::make_unique<ff_program_t>(name) : nullptr;
+        auto program = name ? std::make_unique<ff_program_t>(name, impl_->gl) : nullptr;
         found = impl_->specialised.emplace(key, std::move(program)).first;
     }
     impl_->last_key = &found->first;
@@ -188,41 +188,43 @@ void IDirect3DDevice9::use_general_fixed_function(bool general)
 }
 
 // The uniforms of the fixed-function program for the current states.
-void IDirect3DDevice9::set_fixed_function_uniforms(const ff_program_t& u, const bool has_texture_bound[])
+void IDirect3DDevice9::set_fixed_function_uniforms(ff_program_t& u, const bool has_texture_bound[])
 {
+    uniform_cache_t& uc = u.cache;
     const auto& rs = render_states_;
     // Vertex stage.
     const DWORD position = fvf_ & D3DFVF_POSITION_MASK;
     const bool pretransformed = position == D3DFVF_XYZRHW;
-    glUniform1i(u.pretransformed, pretransformed);
-    glUniform4f(u.viewport, float(viewport_.X), float(viewport_.Y), float(viewport_.Width), float(viewport_.Height));
+    uc.send_1i(u.pretransformed, pretransformed);
+    const float viewport[4] = {float(viewport_.X), float(viewport_.Y), float(viewport_.Width), float(viewport_.Height)};
+    uc.send_fv(u.viewport, 4, 1, viewport);
     const D3DMATRIX& world = transforms_[D3DTS_WORLD];
     const D3DMATRIX world_view = multiply(world, transforms_[D3DTS_VIEW]);
     const D3DMATRIX wvp = multiply(world_view, transforms_[D3DTS_PROJECTION]);
-    glUniformMatrix4fv(u.world, 1, GL_FALSE, &world.m[0][0]);
-    glUniformMatrix4fv(u.world_view, 1, GL_FALSE, &world_view.m[0][0]);
-    glUniformMatrix4fv(u.world_view_proj, 1, GL_FALSE, &wvp.m[0][0]);
-    glUniform1i(u.has_normal, (fvf_ & D3DFVF_NORMAL) != 0);
-    glUniform1i(u.has_diffuse, (fvf_ & D3DFVF_DIFFUSE) != 0);
-    glUniform1i(u.has_specular, (fvf_ & D3DFVF_SPECULAR) != 0);
-    glUniform1i(u.tex_count, GLint((fvf_ & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT));
+    uc.send_matrices(u.world, 1, &world.m[0][0]);
+    uc.send_matrices(u.world_view, 1, &world_view.m[0][0]);
+    uc.send_matrices(u.world_view_proj, 1, &wvp.m[0][0]);
+    uc.send_1i(u.has_normal, (fvf_ & D3DFVF_NORMAL) != 0);
+    uc.send_1i(u.has_diffuse, (fvf_ & D3DFVF_DIFFUSE) != 0);
+    uc.send_1i(u.has_specular, (fvf_ & D3DFVF_SPECULAR) != 0);
+    uc.send_1i(u.tex_count, GLint((fvf_ & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT));
     const bool lighting = rs[D3DRS_LIGHTING] && !pretransformed;
-    glUniform1i(u.lighting, lighting);
-    glUniform1i(u.specular_enable, rs[D3DRS_SPECULARENABLE] != 0);
+    uc.send_1i(u.lighting, lighting);
+    uc.send_1i(u.specular_enable, rs[D3DRS_SPECULARENABLE] != 0);
     if (lighting) {
         float c[4];
         colour_to_vec4(rs[D3DRS_AMBIENT], c);
-        glUniform4fv(u.ambient, 1, c);
-        glUniform4fv(u.mat_diffuse, 1, &material_.Diffuse.r);
-        glUniform4fv(u.mat_ambient, 1, &material_.Ambient.r);
-        glUniform4fv(u.mat_specular, 1, &material_.Specular.r);
-        glUniform4fv(u.mat_emissive, 1, &material_.Emissive.r);
-        glUniform1f(u.mat_power, material_.Power);
+        uc.send_fv(u.ambient, 4, 1, c);
+        uc.send_fv(u.mat_diffuse, 4, 1, &material_.Diffuse.r);
+        uc.send_fv(u.mat_ambient, 4, 1, &material_.Ambient.r);
+        uc.send_fv(u.mat_specular, 4, 1, &material_.Specular.r);
+        uc.send_fv(u.mat_emissive, 4, 1, &material_.Emissive.r);
+        uc.send_1f(u.mat_power, material_.Power);
         const bool vertex_colour = rs[D3DRS_COLORVERTEX] != 0;
-        glUniform1i(u.diffuse_source, vertex_colour ? GLint(rs[D3DRS_DIFFUSEMATERIALSOURCE]) : 0);
-        glUniform1i(u.ambient_source, vertex_colour ? GLint(rs[D3DRS_AMBIENTMATERIALSOURCE]) : 0);
-        glUniform1i(u.specular_source, vertex_colour ? GLint(rs[D3DRS_SPECULARMATERIALSOURCE]) : 0);
-        glUniform1i(u.emissive_source, vertex_colour ? GLint(rs[D3DRS_EMISSIVEMATERIALSOURCE]) : 0);
+        uc.send_1i(u.diffuse_source, vertex_colour ? GLint(rs[D3DRS_DIFFUSEMATERIALSOURCE]) : 0);
+        uc.send_1i(u.ambient_source, vertex_colour ? GLint(rs[D3DRS_AMBIENTMATERIALSOURCE]) : 0);
+        uc.send_1i(u.specular_source, vertex_colour ? GLint(rs[D3DRS_SPECULARMATERIALSOURCE]) : 0);
+        uc.send_1i(u.emissive_source, vertex_colour ? GLint(rs[D3DRS_EMISSIVEMATERIALSOURCE]) : 0);
         GLint types[max_lights] = {};
         float diffuse[max_lights][4] = {}, specular[max_lights][4] = {}, ambient[max_lights][4] = {};
         float pos[max_lights][3] = {}, dir[max_lights][3] = {}, atten[max_lights][4] = {};
@@ -247,29 +249,31 @@ void IDirect3DDevice9::set_fixed_function_uniforms(const ff_program_t& u, const 
             atten[n][3] = l.Range > 0 ? l.Range : 1e30f;
             ++n;
         }
-        glUniform1i(u.light_count, n);
-        glUniform1iv(u.light_type, max_lights, types);
-        glUniform4fv(u.light_diffuse, max_lights, &diffuse[0][0]);
-        glUniform4fv(u.light_specular, max_lights, &specular[0][0]);
-        glUniform4fv(u.light_ambient, max_lights, &ambient[0][0]);
-        glUniform3fv(u.light_position, max_lights, &pos[0][0]);
-        glUniform3fv(u.light_direction, max_lights, &dir[0][0]);
-        glUniform4fv(u.light_atten, max_lights, &atten[0][0]);
+        uc.send_1i(u.light_count, n);
+        uc.send_iv(u.light_type, max_lights, types);
+        uc.send_fv(u.light_diffuse, 4, max_lights, &diffuse[0][0]);
+        uc.send_fv(u.light_specular, 4, max_lights, &specular[0][0]);
+        uc.send_fv(u.light_ambient, 4, max_lights, &ambient[0][0]);
+        uc.send_fv(u.light_position, 3, max_lights, &pos[0][0]);
+        uc.send_fv(u.light_direction, 3, max_lights, &dir[0][0]);
+        uc.send_fv(u.light_atten, 4, max_lights, &atten[0][0]);
     }
     const bool fog = rs[D3DRS_FOGENABLE] != 0;
-    glUniform1i(u.fog, fog);
+    uc.send_1i(u.fog, fog);
     const GLint table_mode = fog ? GLint(rs[D3DRS_FOGTABLEMODE]) : 0;
-    glUniform1i(u.fog_table_mode, table_mode);
-    glUniform1i(u.fog_vertex_mode, fog && table_mode == 0 && !pretransformed ? GLint(rs[D3DRS_FOGVERTEXMODE]) : 0);
-    glUniform1i(u.range_fog, rs[D3DRS_RANGEFOGENABLE] != 0);
-    glUniform3f(u.fog_params, as_float(rs[D3DRS_FOGSTART]), as_float(rs[D3DRS_FOGEND]), as_float(rs[D3DRS_FOGDENSITY]));
+    uc.send_1i(u.fog_table_mode, table_mode);
+    uc.send_1i(u.fog_vertex_mode, fog && table_mode == 0 && !pretransformed ? GLint(rs[D3DRS_FOGVERTEXMODE]) : 0);
+    uc.send_1i(u.range_fog, rs[D3DRS_RANGEFOGENABLE] != 0);
+    const float fog_params[3] = {as_float(rs[D3DRS_FOGSTART]), as_float(rs[D3DRS_FOGEND]),
+                                 as_float(rs[D3DRS_FOGDENSITY])};
+    uc.send_fv(u.fog_params, 3, 1, fog_params);
     {
         float c[4];
         colour_to_vec4(rs[D3DRS_FOGCOLOR], c);
-        glUniform3fv(u.fog_colour, 1, c);
+        uc.send_fv(u.fog_colour, 3, 1, c);
     }
-    glUniform1i(u.clip_enable, pretransformed ? 0 : GLint(rs[D3DRS_CLIPPLANEENABLE] & 3));
-    glUniform4fv(u.clip_plane, max_clip_planes, clip_planes_[0].data());
+    uc.send_1i(u.clip_enable, pretransformed ? 0 : GLint(rs[D3DRS_CLIPPLANEENABLE] & 3));
+    uc.send_fv(u.clip_plane, 4, max_clip_planes, clip_planes_[0].data());
 
     // Texture stages.
     GLint tex_index[max_stages], tex_transform[max_stages], has_texture[max_stages];
@@ -293,20 +297,20 @@ void IDirect3DDevice9::set_fixed_function_uniforms(const ff_program_t& u, const 
         colour_to_vec4(st[D3DTSS_CONSTANT], constants[s]);
         has_texture[s] = has_texture_bound[s];
     }
-    glUniform1iv(u.tex_index, max_stages, tex_index);
-    glUniform1iv(u.tex_transform, max_stages, tex_transform);
-    glUniformMatrix4fv(u.tex_matrix, max_stages, GL_FALSE, &tex_matrix[0].m[0][0]);
-    glUniform1iv(u.has_texture, max_stages, has_texture);
-    glUniform4iv(u.colour_ops, max_stages, &colour_ops[0][0]);
-    glUniform4iv(u.alpha_ops, max_stages, &alpha_ops[0][0]);
-    glUniform1iv(u.result_arg, max_stages, result_arg);
-    glUniform4fv(u.stage_constant, max_stages, &constants[0][0]);
+    uc.send_iv(u.tex_index, max_stages, tex_index);
+    uc.send_iv(u.tex_transform, max_stages, tex_transform);
+    uc.send_matrices(u.tex_matrix, max_stages, &tex_matrix[0].m[0][0]);
+    uc.send_iv(u.has_texture, max_stages, has_texture);
+    uc.send_4iv(u.colour_ops, max_stages, &colour_ops[0][0]);
+    uc.send_4iv(u.alpha_ops, max_stages, &alpha_ops[0][0]);
+    uc.send_iv(u.result_arg, max_stages, result_arg);
+    uc.send_fv(u.stage_constant, 4, max_stages, &constants[0][0]);
     {
         float c[4];
         colour_to_vec4(rs[D3DRS_TEXTUREFACTOR], c);
-        glUniform4fv(u.texture_factor, 1, c);
+        uc.send_fv(u.texture_factor, 4, 1, c);
     }
-    glUniform1i(u.alpha_test, rs[D3DRS_ALPHATESTENABLE] != 0);
-    glUniform1i(u.alpha_func, GLint(rs[D3DRS_ALPHAFUNC]));
-    glUniform1f(u.alpha_ref, float(rs[D3DRS_ALPHAREF] & 0xFF));
+    uc.send_1i(u.alpha_test, rs[D3DRS_ALPHATESTENABLE] != 0);
+    uc.send_1i(u.alpha_func, GLint(rs[D3DRS_ALPHAFUNC]));
+    uc.send_1f(u.alpha_ref, float(rs[D3DRS_ALPHAREF] & 0xFF));
 }
