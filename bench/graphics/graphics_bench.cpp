@@ -25,13 +25,14 @@ D3DApplication* start()
 void finish_frame(IDirect3DDevice9* device)
 {
     // Reading back one pixel waits for the GPU (here the software rasteriser) to finish.
+    static std::vector<std::uint32_t> pixel;
     IDirect3DSurface9* bb = nullptr;
     device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
-    std::vector<std::uint32_t> pixels;
+    const RECT one{0, 0, 1, 1};
     UINT w, h;
-    device->read_pixels(bb, pixels, w, h);
+    device->read_pixels(bb, &one, pixel, w, h);
     bb->Release();
-    benchmark::DoNotOptimize(pixels.data());
+    benchmark::DoNotOptimize(pixel.data());
 }
 
 void BM_TexturedQuads10000(benchmark::State& state)

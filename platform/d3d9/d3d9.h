@@ -317,6 +317,10 @@ public:
     // Pixels of a surface (a render target, the back buffer or a texture level) as
     // 0xAARRGGBB words, rows top to bottom.
     bool read_pixels(IDirect3DSurface9* surface, std::vector<std::uint32_t>& argb, UINT& width, UINT& height);
+    // Only the pixels of `area` (the whole surface when null; false when it does not fit),
+    // into `argb`, whose storage is reused.
+    bool read_pixels(IDirect3DSurface9* surface, const RECT* area, std::vector<std::uint32_t>& argb, UINT& width,
+                     UINT& height);
     const D3DPRESENT_PARAMETERS& present_parameters() const { return params_; }
     // Number of live resources in D3DPOOL_DEFAULT (Reset fails while any remain).
     int default_pool_count() const { return default_pool_count_; }

@@ -184,8 +184,13 @@ HRESULT IDirect3DDevice9::EndScene()
 HRESULT IDirect3DDevice9::Present(const RECT*, const RECT*, HWND, const void*)
 {
     if (lost_state_) return D3DERR_DEVICELOST;
-    if (!impl_->context->has_window()) return S_OK;
     make_current();
+    if (!impl_->context->has_window()) {
+        // Headless, the frame ends when its drawing is done, as a swap would wait for it;
+        // otherwise frames queue up in the rasteriser and their time and memory pile up.
+        glFinish();
+        return S_OK;
+    }
     int w = 0, h = 0;
     impl_->context->drawable_size(w, h);
     impl_->gl.bind_framebuffer(GL_READ_FRAMEBUFFER, impl_->read_fbo);
@@ -420,27 +425,47 @@ HRESULT IDirect3DDevice9::SetRenderTarget(DWORD index, IDirect3DSurface9* surfac
 bool IDirect3DDevice9::read_pixels(IDirect3DSurface9* surface, std::vector<std::uint32_t>& argb, UINT& width,
                                    UINT& height)
 {
+    return read_pixels(surface, nullptr, argb, width, height);
+}
+
+bool IDirect3DDevice9::read_pixels(IDirect3DSurface9* surface, const RECT* area, std::vector<std::uint32_t>& argb,
+                                   UINT& width, UINT& height)
+{
     argb.clear();
     width = height = 0;
     if (!surface) return false;
-    if (surface->kind() == IDirect3DSurface9::kind_t::plain) {
-        width = surface->plain_desc.Width;
-        height = surface->plain_desc.Height;
-        const UINT bpp = d3d_format_bytes(surface->plain_desc.Format);
-        argb.resize(std::size_t(width) * height);
-        for (std::size_t i = 0; i < argb.size(); ++i)
-            argb[i] = pixel_to_argb(surface->plain_desc.Format, surface->plain_bytes.data() + i * bpp);
-        return true;
-    }
-    make_current();
-    clear_gl_errors();
+    UINT full_w = 0, full_h = 0;
     GLuint texture = 0;
     GLint level = 0;
-    if (!impl_->surface_texture(surface, texture, level, width, height)) return false;
+    const bool plain = surface->kind() == IDirect3DSurface9::kind_t::plain;
+    if (plain) {
+        full_w = surface->plain_desc.Width;
+        full_h = surface->plain_desc.Height;
+    } else {
+        make_current();
+        clear_gl_errors();
+        if (!impl_->surface_texture(surface, texture, level, full_w, full_h)) return false;
+    }
+    const RECT r = area ? *area : RECT{0, 0, LONG(full_w), LONG(full_h)};
+    if (r.left < 0 || r.top < 0 || r.right > LONG(full_w) || r.bottom > LONG(full_h) || r.left >= r.right ||
+        r.top >= r.bottom)
+        return false;
+    width = UINT(r.right - r.left);
+    height = UINT(r.bottom - r.top);
+    argb.resize(std::size_t(width) * height);
+    if (plain) {
+        const UINT bpp = d3d_format_bytes(surface->plain_desc.Format);
+        for (UINT y = 0; y < height; ++y)
+            for (UINT x = 0; x < width; ++x)
+                argb[std::size_t(y) * width + x] =
+                    pixel_to_argb(surface->plain_desc.Format,
+                                  surface->plain_bytes.data() +
+                                      (std::size_t(r.top + LONG(y)) * full_w + std::size_t(r.left) + x) * bpp);
+        return true;
+    }
     impl_->gl.bind_framebuffer(GL_READ_FRAMEBUFFER, impl_->read_fbo);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, level);
-    argb.resize(std::size_t(width) * height);
-    glReadPixels(0, 0, GLsizei(width), GLsizei(height), GL_BGRA, GL_UNSIGNED_BYTE, argb.data());
+    glReadPixels(r.left, r.top, GLsizei(width), GLsizei(height), GL_BGRA, GL_UNSIGNED_BYTE, argb.data());
     // The back buffer has no alpha of its own (X8R8G8B8).
     if (surface->kind() == IDirect3DSurface9::kind_t::back_buffer && params_.BackBufferFormat != D3DFMT_A8R8G8B8)
         for (auto& p : argb)
