@@ -1,5 +1,8 @@
-// Per-frame CPU time of the headless device: 10,000 textured screen quads in batches, and
-// 2,000 text draws, each ending with a read of one pixel so the frame's work is finished.
+// Per-frame time of the headless device: 10,000 textured screen quads in batches, and 2,000
+// text draws, each ending with a read of one pixel so the frame's work is finished. Beside
+// each, plain GL doing the same work in one draw on the same context (the PlainGL cases);
+// cpu_all_ms counts the rasteriser's threads too, cpu_main_ms the calling thread only.
+#include "bench/graphics/plain_gl.h"
 #include "graphics/device/application.h"
 #include "graphics/font/d3dfont.h"
 #include "graphics/texture/texture.h"
@@ -25,13 +28,14 @@ D3DApplication* start()
 void finish_frame(IDirect3DDevice9* device)
 {
     // Reading back one pixel waits for the GPU (here the software rasteriser) to finish.
+    static std::vector<std::uint32_t> pixel;
     IDirect3DSurface9* bb = nullptr;
     device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
-    std::vector<std::uint32_t> pixels;
+    const RECT one{0, 0, 1, 1};
     UINT w, h;
-    device->read_pixels(bb, pixels, w, h);
+    device->read_pixels(bb, &one, pixel, w, h);
     bb->Release();
-    benchmark::DoNotOptimize(pixels.data());
+    benchmark::DoNotOptimize(pixel.data());
 }
 
 void BM_TexturedQuads10000(benchmark::State& state)
@@ -55,7 +59,7 @@ void BM_TexturedQuads10000(benchmark::State& state)
     d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
     d->SetTexture(0, texture->texture);
     d->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
-    for (auto _ : state) {
+    bench::run_frames(state, [&] {
         d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
         for (int q = 0; q < 10000; q += batch) {
             vertices.clear();
@@ -68,12 +72,52 @@ void BM_TexturedQuads10000(benchmark::State& state)
             d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, UINT(vertices.size() / 3), vertices.data(), sizeof(vertex_t));
         }
         finish_frame(d);
-    }
+    });
     d->SetTexture(0, nullptr);
     texture->Release();
     state.counters["quads/frame"] = 10000;
 }
-BENCHMARK(BM_TexturedQuads10000)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TexturedQuads10000)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// `count` screen quads of w × h pixels in a spread-out pattern, as plain GL vertices in `v`.
+void screen_quads(std::vector<bench::gl_vertex_t>& v, int count, float w, float h, int step_x, int step_y)
+{
+    v.clear();
+    for (int i = 0; i < count; ++i) {
+        const float x = float((i * step_x) % 1240), y = float((i * step_y) % 690);
+        const bench::gl_vertex_t a{x, y, 0, 1, 0xFFFFFFFF, 0, 0}, b{x + w, y, 0, 1, 0xFFFFFFFF, 1, 0},
+            c{x + w, y + h, 0, 1, 0xFFFFFFFF, 1, 1}, e{x, y + h, 0, 1, 0xFFFFFFFF, 0, 1};
+        v.insert(v.end(), {a, b, c, a, c, e});
+    }
+}
+
+// Plain GL drawing `count` quads of w × h pixels with a texture of one colour, one draw a
+// frame; the vertices are rebuilt every frame, as the device's callers do.
+void plain_gl_quads(benchmark::State& state, int count, float w, float h, int step_x, int step_y, int texture_size,
+                    std::uint32_t texel)
+{
+    D3DApplication* app = start();
+    if (!app) {
+        state.SkipWithError("no headless device");
+        return;
+    }
+    app->device->invalidate_gl_state();
+    bench::on_device_context_t restore(app->device);
+    bench::plain_gl_t gl(1280, 720, false);
+    gl.set_texture(texture_size, texture_size, texel);
+    std::vector<bench::gl_vertex_t> vertices;
+    bench::run_frames(state, [&] {
+        screen_quads(vertices, count, w, h, step_x, step_y);
+        gl.frame(vertices);
+    });
+}
+
+void BM_PlainGL_TexturedQuads10000(benchmark::State& state)
+{
+    plain_gl_quads(state, 10000, 32, 32, 37, 53, 64, 0x80FFFFFF);
+    state.counters["quads/frame"] = 10000;
+}
+BENCHMARK(BM_PlainGL_TexturedQuads10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FontDraws2000(benchmark::State& state)
 {
@@ -88,15 +132,23 @@ void BM_FontDraws2000(benchmark::State& state)
         return;
     }
     font->flags = font_colour_tags;
-    for (auto _ : state) {
+    bench::run_frames(state, [&] {
         app->device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
         for (int i = 0; i < 2000; ++i)
             D3DFont::Draw(font, "HP [FF8080]120[] / 300", float((i * 61) % 1200), float((i * 29) % 700), 0xFFFFFFFF);
         finish_frame(app->device);
-    }
+    });
     font->Release();
     state.counters["texts/frame"] = 2000;
 }
-BENCHMARK(BM_FontDraws2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FontDraws2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The text draws' floor: their 20,000 glyph quads (ten per text) from one atlas in one draw.
+void BM_PlainGL_Glyphs20000(benchmark::State& state)
+{
+    plain_gl_quads(state, 20000, 10, 20, 61, 29, 256, 0xFFFFFFFF);
+    state.counters["texts/frame"] = 2000;
+}
+BENCHMARK(BM_PlainGL_Glyphs20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -1,8 +1,10 @@
 // The sprite player's per-frame update and the reader at the format's limits.
 #include "base/path.h"
 #include "bench/common/alloc_counter.h"
+#include "bench/graphics/plain_gl.h"
 #include "graphics/camera/camera.h"
 #include "graphics/device/application.h"
+#include "platform/d3d9/d3dx9math.h"
 #include "platform/win32/file.h"
 #include "sprite/sprite/sprite.h"
 #include "sprite/sprite/sprite_services.h"
@@ -135,35 +137,69 @@ void BM_Draw3D200(benchmark::State& state)
     device->SetRenderState(D3DRS_ZENABLE, TRUE);
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     device->SetRenderState(D3DRS_LIGHTING, FALSE);
-    auto frame = [&] {
-        device->BeginScene();
-        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        for (auto& sprite : sprites)
-            sprite->Draw3D(ISprite::pass_all_blends);
-        device->EndScene();
-        device->Present(nullptr, nullptr, nullptr, nullptr);
-    };
-    for (int i = 0; i < 3; ++i)
-        frame();
+    // Allocations are counted once the warm-up frames of run_frames are over.
+    int frames = 0;
     std::uint64_t frame_allocations = 0, draw_allocations = 0;
-    for (auto _ : state) {
+    bench::run_frames(state, [&] {
         const bench::allocation_scope_t whole;
         device->BeginScene();
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
         const bench::allocation_scope_t draws;
         for (auto& sprite : sprites)
             sprite->Draw3D(ISprite::pass_all_blends);
-        draw_allocations += draws.count();
+        const std::uint64_t drawn = draws.count();
         device->EndScene();
         device->Present(nullptr, nullptr, nullptr, nullptr);
-        frame_allocations += whole.count();
-    }
+        if (++frames > 5) {
+            draw_allocations += drawn;
+            frame_allocations += whole.count();
+        }
+    });
     state.counters["allocs/frame"] = double(frame_allocations) / double(state.iterations());
     state.counters["Draw3D_allocs/frame"] = double(draw_allocations) / double(state.iterations());
     sprites.clear();
     D3DApplication::Release();
     halvex::paths::set_program_folder(L"");
 }
-BENCHMARK(BM_Draw3D200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Draw3D200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor of the frame above: its 800 cells as 3-D quads in one draw with one texture ×
+// colour program, through the same camera, on the device's context.
+void BM_PlainGL_Draw3D200(benchmark::State& state)
+{
+    D3DApplication* app = D3DApplication::Create(nullptr, 1280, 720);
+    if (!app) {
+        state.SkipWithError("no headless device");
+        return;
+    }
+    {
+        app->device->invalidate_gl_state();
+        bench::on_device_context_t restore(app->device);
+        D3DXMATRIX view, projection, view_projection;
+        const D3DXVECTOR3 eye(0, 6, -14), at(0, 0, 4), up(0, 1, 0);
+        D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+        D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, 16.0f / 9.0f, 1.0f, 200.0f);
+        D3DXMatrixMultiply(&view_projection, &view, &projection);
+        bench::plain_gl_t gl(1280, 720, true);
+        gl.set_texture(128, 32, 0xC0FFFFFF);
+        std::vector<bench::gl_vertex_t> vertices;
+        bench::run_frames(state, [&] {
+            vertices.clear();
+            const float size = 32.0f / 24.0f;
+            for (int i = 0; i < 200; ++i)
+                for (int cell = 0; cell < 4; ++cell) {
+                    const float x = float(i % 20) - 10.0f + float(-16 + 8 * cell) / 24.0f, y = 0,
+                                z = float(i / 20) * 2.0f;
+                    const bench::gl_vertex_t a{x, y + size, z, 1, 0xFFFFFFFF, 0, 0},
+                        b{x + size, y + size, z, 1, 0xFFFFFFFF, 0.25f, 0}, c{x + size, y, z, 1, 0xFFFFFFFF, 0.25f, 1},
+                        e{x, y, z, 1, 0xFFFFFFFF, 0, 1};
+                    vertices.insert(vertices.end(), {a, b, c, a, c, e});
+                }
+            gl.frame(vertices, &view_projection.m[0][0]);
+        });
+    }
+    D3DApplication::Release();
+}
+BENCHMARK(BM_PlainGL_Draw3D200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

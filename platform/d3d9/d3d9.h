@@ -119,8 +119,9 @@ public:
 
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
     unsigned gl_name() const { return gl_name_; }
-    // Binds the GL buffer to `target`, uploading the bytes when they changed since the last draw.
-    void sync(unsigned target);
+    // Uploads the bytes into the GL buffer (bound to `target` by the caller) when they changed
+    // since the last draw.
+    void upload(unsigned target);
     void detach_device()
     {
         device_ = nullptr;
@@ -175,6 +176,11 @@ private:
 // Textures given by name use units 3 and up, sampled linearly and clamped. Vertex
 // attributes keep the fixed-function locations: 0 position, 1 normal, 2 diffuse,
 // 3 specular, 4..6 texture coordinates.
+namespace platform::d3d9 {
+class gl_state_t;
+class uniform_cache_t;
+} // namespace platform::d3d9
+
 class d3d9_program_t : public IUnknownLike {
 public:
     // 1 to 4 floats (float, vec2..vec4) or 16 (a mat4 in Direct3D's row-vector layout).
@@ -194,26 +200,40 @@ public:
         device_ = nullptr;
         gl_name_ = 0;
     }
-    // Sends the kept values; texture units from 3 on. False when the program is gone.
-    bool apply();
+    // Sends the kept values that changed; textures on units from 3 on with `sampler`. False
+    // when the program is gone.
+    bool apply(platform::d3d9::gl_state_t& gl, unsigned sampler);
     int location(const char* name) const;
+    // Locations of the uniforms the device fills, looked up once.
+    struct device_locations_t {
+        int world, view, projection, world_view_proj, viewport, pixel, pretransformed, stage[3], tex_index;
+    };
+    const device_locations_t& device_locations() const { return device_locations_; }
+    platform::d3d9::uniform_cache_t& cache() { return *cache_; }
 
 private:
     struct value_t {
         int count = 0; // floats; 0 for a texture
         float f[16] = {};
         IDirect3DTexture9* texture = nullptr;
+        int location = -2; // -2 until looked up
     };
+    value_t& reset_value(const char* name);
     IDirect3DDevice9* device_;
     unsigned gl_name_;
-    std::map<std::string, value_t> values_;
-    mutable std::map<std::string, int> locations_;
+    std::map<std::string, value_t, std::less<>> values_;
+    mutable std::map<std::string, int, std::less<>> locations_;
+    device_locations_t device_locations_{};
+    std::unique_ptr<platform::d3d9::uniform_cache_t> cache_;
 };
 
 class IDirect3D9;
 
 namespace platform::gl {
 class context_t;
+}
+namespace platform::d3d9 {
+struct ff_key_t;
 }
 
 class IDirect3DDevice9 : public IUnknownLike {
@@ -297,6 +317,10 @@ public:
     // Pixels of a surface (a render target, the back buffer or a texture level) as
     // 0xAARRGGBB words, rows top to bottom.
     bool read_pixels(IDirect3DSurface9* surface, std::vector<std::uint32_t>& argb, UINT& width, UINT& height);
+    // Only the pixels of `area` (the whole surface when null; false when it does not fit),
+    // into `argb`, whose storage is reused.
+    bool read_pixels(IDirect3DSurface9* surface, const RECT* area, std::vector<std::uint32_t>& argb, UINT& width,
+                     UINT& height);
     const D3DPRESENT_PARAMETERS& present_parameters() const { return params_; }
     // Number of live resources in D3DPOOL_DEFAULT (Reset fails while any remain).
     int default_pool_count() const { return default_pool_count_; }
@@ -309,6 +333,12 @@ public:
     d3d9_program_t* GetProgram() const { return program_; }
     // True when the device can build and run programs.
     bool programs_available() const;
+    // For code that makes its own GL calls on the device's context (comparisons in benchmarks):
+    // the device no longer trusts what it last set and sends its state again on the next draw.
+    void invalidate_gl_state();
+    // Draws the fixed-function stages with the one general program instead of programs made for
+    // the state at hand (which draw the same pixels), for tests that compare the two.
+    void use_general_fixed_function(bool general);
 
     // Internal.
     IDirect3DDevice9(IDirect3D9* d3d, std::unique_ptr<platform::gl::context_t> context,
@@ -326,10 +356,14 @@ public:
     void make_current();
     struct impl_t;
     impl_t& impl() { return *impl_; }
+    struct ff_program_t;
 
 private:
     void reset_states();
-    void set_fixed_function_uniforms();
+    platform::d3d9::ff_key_t fixed_function_key(const bool has_texture[]) const;
+    ff_program_t* fixed_function_program(const bool has_texture[]);
+    void set_fixed_function_uniforms(ff_program_t& program, const bool has_texture[]);
+    void set_output_state(UINT target_width, UINT target_height);
     bool bind_stage_texture(int stage);
     bool set_program_uniforms();
     HRESULT draw(D3DPRIMITIVETYPE type, UINT count, const void* vertices, UINT vertex_bytes, UINT stride,

@@ -15,6 +15,11 @@ float fog_factor(int mode, float d) {
 }
 )";
 
+const char* fog_factor_source()
+{
+    return fog_glsl;
+}
+
 const char* fixed_function_vertex_source()
 {
     static const std::string source = std::string(R"(#version 330 core

@@ -82,7 +82,7 @@ IDirect3DTexture9::IDirect3DTexture9(IDirect3DDevice9* device, UINT width, UINT 
     }
     device_->make_current();
     glGenTextures(1, &gl_name_);
-    glBindTexture(GL_TEXTURE_2D, gl_name_);
+    device_->impl().gl.bind_texture_to_edit(gl_name_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
     apply_format_swizzle(f);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -102,6 +102,7 @@ IDirect3DTexture9::~IDirect3DTexture9()
         device_->make_current();
         // GL reuses names: a later texture must not look attached already.
         if (device_->impl().attached_colour == gl_name_) device_->impl().attached_colour = 0;
+        device_->impl().gl.forget_texture(gl_name_);
         glDeleteTextures(1, &gl_name_);
         device_->impl().textures.erase(this);
         device_->resource_destroyed(pool_);
@@ -163,8 +164,7 @@ void IDirect3DTexture9::upload(UINT level)
     gl_format_t f;
     if (!device_ || !gl_name_ || !gl_format_of(format_, f)) return;
     device_->make_current();
-    glBindTexture(GL_TEXTURE_2D, gl_name_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    device_->impl().gl.bind_texture_to_edit(gl_name_);
     const level_t& l = levels_[level];
     glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, static_cast<GLsizei>(l.width),
                     static_cast<GLsizei>(l.height), f.format, f.type, l.bytes.data());
@@ -174,7 +174,7 @@ void IDirect3DTexture9::GenerateMipSubLevels()
 {
     if (!device_ || !gl_name_ || levels_.size() < 2) return;
     device_->make_current();
-    glBindTexture(GL_TEXTURE_2D, gl_name_);
+    device_->impl().gl.bind_texture_to_edit(gl_name_);
     glGenerateMipmap(GL_TEXTURE_2D);
     // Keep the lockable copies in step with what the GPU made.
     for (UINT i = 1; i < levels_.size(); ++i)
@@ -189,8 +189,7 @@ bool IDirect3DTexture9::read_level(UINT level, std::vector<std::uint8_t>& bytes)
     clear_gl_errors();
     const level_t& l = levels_[level];
     bytes.resize(std::size_t(l.width) * l.height * d3d_format_bytes(format_));
-    glBindTexture(GL_TEXTURE_2D, gl_name_);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    device_->impl().gl.bind_texture_to_edit(gl_name_);
     glGetTexImage(GL_TEXTURE_2D, static_cast<GLint>(level), f.format, f.type, bytes.data());
     return glGetError() == GL_NO_ERROR;
 }
@@ -278,6 +277,7 @@ d3d9_buffer_t::~d3d9_buffer_t()
 {
     if (!device_) return;
     device_->make_current();
+    device_->impl().forget_buffer(gl_name_);
     glDeleteBuffers(1, &gl_name_);
     device_->impl().buffers.erase(this);
     device_->resource_destroyed(pool_);
@@ -291,9 +291,8 @@ HRESULT d3d9_buffer_t::Lock(UINT offset, UINT size, void** data, DWORD)
     return S_OK;
 }
 
-void d3d9_buffer_t::sync(unsigned target)
+void d3d9_buffer_t::upload(unsigned target)
 {
-    glBindBuffer(target, gl_name_);
     if (dirty_) {
         glBufferData(target, static_cast<GLsizeiptr>(bytes_.size()), bytes_.data(), GL_DYNAMIC_DRAW);
         dirty_ = false;

@@ -7,6 +7,10 @@
 namespace platform::gl {
 namespace {
 
+// The context this thread last made current through us: making it current again costs a
+// driver call that may flush, and the device asks before every draw.
+thread_local const context_t* current_context = nullptr;
+
 void set_error(std::string* error, std::string text)
 {
     if (error) *error = std::move(text);
@@ -20,12 +24,19 @@ public:
     }
     ~egl_context_t() override
     {
+        current_context = nullptr;
         eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (surface_ != EGL_NO_SURFACE) eglDestroySurface(display_, surface_);
         eglDestroyContext(display_, context_);
         // The display stays initialised: other contexts of the process may share it.
     }
-    bool make_current() override { return eglMakeCurrent(display_, surface_, surface_, context_) == EGL_TRUE; }
+    bool make_current() override
+    {
+        if (current_context == this) return true;
+        if (eglMakeCurrent(display_, surface_, surface_, context_) != EGL_TRUE) return false;
+        current_context = this;
+        return true;
+    }
     void swap_buffers() override {}
     bool has_window() const override { return false; }
     void drawable_size(int& width, int& height) const override { width = height = 0; }
@@ -40,8 +51,19 @@ private:
 class sdl_context_t final : public context_t {
 public:
     sdl_context_t(SDL_Window* window, SDL_GLContext context) : window_(window), context_(context) {}
-    ~sdl_context_t() override { SDL_GL_DeleteContext(context_); }
-    bool make_current() override { return SDL_GL_MakeCurrent(window_, context_) == 0; }
+    ~sdl_context_t() override
+    {
+        // Deleting the current context leaves none current.
+        if (current_context == this) current_context = nullptr;
+        SDL_GL_DeleteContext(context_);
+    }
+    bool make_current() override
+    {
+        if (current_context == this) return true;
+        if (SDL_GL_MakeCurrent(window_, context_) != 0) return false;
+        current_context = this;
+        return true;
+    }
     void swap_buffers() override { SDL_GL_SwapWindow(window_); }
     bool has_window() const override { return true; }
     void drawable_size(int& width, int& height) const override { SDL_GL_GetDrawableSize(window_, &width, &height); }

@@ -436,6 +436,43 @@ TEST_F(DeviceDraw, RenderTargetTexturesStretchRectColorFillAndBuffers)
     target->Release();
 }
 
+TEST_F(DeviceDraw, ReadingAnAreaGivesThePixelsOfTheWholePictureThere)
+{
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    draw_quad(10, 20, 30, 25, 0xFF20C040);
+    EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), S_OK) << "a headless frame ends";
+    UINT w, h;
+    const std::vector<std::uint32_t> whole = back_buffer_pixels(w, h);
+    IDirect3DSurface9* bb = nullptr;
+    device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
+    std::vector<std::uint32_t> area;
+    const RECT r{8, 18, 32, 27};
+    ASSERT_TRUE(device->read_pixels(bb, &r, area, w, h));
+    ASSERT_EQ(w, 24u);
+    ASSERT_EQ(h, 9u);
+    for (UINT y = 0; y < h; ++y)
+        for (UINT x = 0; x < w; ++x)
+            ASSERT_EQ(area[y * w + x], whole[(r.top + y) * 64 + r.left + x]) << x << "," << y;
+    EXPECT_EQ(area[(21 - 18) * w + (12 - 8)], 0xFF20C040u);
+    const RECT outside{60, 60, 65, 62}, empty{5, 5, 5, 9};
+    EXPECT_FALSE(device->read_pixels(bb, &outside, area, w, h));
+    EXPECT_FALSE(device->read_pixels(bb, &empty, area, w, h));
+    bb->Release();
+
+    // A plain surface reads the same way.
+    IDirect3DSurface9* plain = nullptr;
+    ASSERT_EQ(device->CreateOffscreenPlainSurface(4, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &plain, nullptr), S_OK);
+    const RECT cell{1, 2, 2, 3};
+    device->ColorFill(plain, &cell, 0x80112233);
+    const RECT two{1, 2, 3, 3};
+    ASSERT_TRUE(device->read_pixels(plain, &two, area, w, h));
+    ASSERT_EQ(area.size(), 2u);
+    EXPECT_EQ(area[0], 0x80112233u);
+    EXPECT_EQ(area[1], 0u);
+    plain->Release();
+}
+
 TEST_F(DeviceDraw, ResourcesOutlivingTheDeviceStayHarmless)
 {
     IDirect3DTexture9* t = make_texture(2, 2, [](UINT, UINT) { return 0xFFFFFFFFu; });
