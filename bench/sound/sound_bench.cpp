@@ -101,18 +101,18 @@ void BM_StreamingUnderABusyMainThread(benchmark::State& state)
         return;
     }
     halvex::sound::MusicInitialize(1);
-    const std::string path = ResourcePath(resource_path_table, 2, 1);
+    const std::string path = ResourcePath(resource_path_table, resource_kind::music, 1);
     const DWORD before = platform::dsound::underrun_count();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        halvex::sound::SendMusicMessage(halvex::sound::WM_USER, 1, LPARAM(path.c_str()));
+        halvex::sound::SendMusicMessage(halvex::sound::music_play_message, 1, LPARAM(path.c_str()));
         auto calls = std::chrono::steady_clock::now() - start;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
         std::uint64_t spins = 0;
         while (std::chrono::steady_clock::now() < end)
             benchmark::DoNotOptimize(++spins);
         const auto stop = std::chrono::steady_clock::now();
-        halvex::sound::SendMusicMessage(halvex::sound::WM_USER + 1, 0, 0);
+        halvex::sound::SendMusicMessage(halvex::sound::music_stop_message, 0, 0);
         calls += std::chrono::steady_clock::now() - stop;
         state.SetIterationTime(std::chrono::duration<double>(calls).count());
     }
