@@ -116,6 +116,7 @@ struct SsPart {
     int alphaBlendType = -1;
     int show = 0;
     int locked = 0;
+    // By attribute kind; read from the part's ineheritRates element when it has one.
     float ineheritRates[ss::attr_count];
 };
 

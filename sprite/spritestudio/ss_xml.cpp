@@ -226,6 +226,12 @@ void SsReadPart(SsXmlIArchiver& ar, SsPart& part)
     read_enum(ar, "alphaBlendType", part.alphaBlendType, ss::BlendTypeFromString);
     ar.readInt("show", part.show);
     ar.readInt("locked", part.locked);
+    // Inherit rates: one child per attribute tag, its text the rate.
+    if (const XMLElement* rates = ar.child("ineheritRates"))
+        for (const XMLElement* e = rates->FirstChildElement(); e; e = e->NextSiblingElement()) {
+            const int kind = ss::AttributeKindFromString(e->Name());
+            if (kind >= 0 && e->GetText()) part.ineheritRates[kind] = static_cast<float>(std::atof(e->GetText()));
+        }
 }
 
 void SsReadAnimation(SsXmlIArchiver& ar, SsAnimation& anime)
