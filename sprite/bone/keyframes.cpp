@@ -39,10 +39,7 @@ bool SelectKeys(const SsAttribute& attribute, int frame, key_selection_t& keys)
     return true;
 }
 
-namespace {
-
-// A value as a real: the real itself or its conversion.
-bool real_of(const any::CAny& value, float& out)
+bool RealOf(const any::CAny& value, float& out)
 {
     if (value.tag() == any::CAny::tag_real) {
         out = value.real_value();
@@ -53,6 +50,8 @@ bool real_of(const any::CAny& value, float& out)
     out = converted.real_value();
     return true;
 }
+
+namespace {
 
 bool integer_of(const any::CAny& value, int& out)
 {
@@ -83,7 +82,7 @@ void read_color(const any::CAny& entry, SsColorAnime::color_t& color)
 {
     if (entry.tag() != any::CAny::tag_object) return;
     parse_rgba(entry["rgba"], color);
-    real_of(entry["rate"], color.rate);
+    RealOf(entry["rate"], color.rate);
 }
 
 // An integer member, or a word looked up in a table of {word, code} pairs.
@@ -104,8 +103,8 @@ float CPose::InterpolateValue(const key_selection_t& keys)
     float curve[6];
     keys.curve(curve);
     float end = 0.0f, start = 0.0f;
-    const bool has_end = real_of(keys.right->value, end);
-    if (!real_of(keys.left->value, start)) start = end;
+    const bool has_end = RealOf(keys.right->value, end);
+    if (!RealOf(keys.left->value, start)) start = end;
     // A right key that is no number: hold the left value.
     if (!has_end) end = start;
     return SsInterpolate(keys.left->ipType, curve, keys.t, start, end);
@@ -172,8 +171,8 @@ SsVertexAnime CPose::DecodeVertexKey(const any::CAny& value)
         const any::CAny& corner = value[corner_names[i]];
         float x = 0.0f, y = 0.0f;
         if (corner.tag() == any::CAny::tag_array) {
-            if (!real_of(corner[0], x)) x = 0.0f;
-            if (corner.size() > 1 && real_of(corner[1], y)) y = -y;
+            if (!RealOf(corner[0], x)) x = 0.0f;
+            if (corner.size() > 1 && RealOf(corner[1], y)) y = -y;
         } else if (corner.tag() == any::CAny::tag_string) {
             const char* text = corner.string_value().c_str();
             char* rest = nullptr;

@@ -19,6 +19,9 @@ struct key_selection_t {
     void curve(float out[6]) const;
 };
 
+// A value as a real: a real itself, else its conversion when that gives one.
+bool RealOf(const any::CAny& value, float& out);
+
 // False for an attribute without keyframes.
 bool SelectKeys(const SsAttribute& attribute, int frame, key_selection_t& keys);
 

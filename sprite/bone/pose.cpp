@@ -44,15 +44,7 @@ bool read_number(const key_selection_t& keys, float& out)
         out = CPose::InterpolateValue(keys);
         return true;
     }
-    const any::CAny& value = keys.left->value;
-    if (value.tag() == any::CAny::tag_real) {
-        out = value.real_value();
-        return true;
-    }
-    const any::CAny converted = value.as_float();
-    if (converted.tag() != any::CAny::tag_real) return false;
-    out = converted.real_value();
-    return true;
+    return RealOf(keys.left->value, out);
 }
 
 bool read_flag(const key_selection_t& keys, bool& out)
