@@ -1,8 +1,8 @@
 // The bone-sprite project cache: sharing, linking of the sample project, the two texture
 // attempts, failed loads, parent loops and the purge.
 #include "base/file.h"
-#include "base/log.h"
 #include "base/path.h"
+#include "bone_fixture.h"
 #include "graphics/texture/texture.h"
 #include "platform/win32/file.h"
 #include "sprite/bone/project_cache.h"
@@ -13,6 +13,8 @@
 #include <vector>
 
 namespace {
+
+using bone_test::log_capture;
 
 namespace shared = articulated::shared;
 
@@ -35,34 +37,18 @@ HRESULT fake_texture(const char* path, D3DTexture** out)
     return S_OK;
 }
 
-struct log_capture {
-    std::string path;
-    bool was;
-    explicit log_capture(const std::string& dir) : path(dir + "/bone.log"), was(log_enabled)
-    {
-        set_log_file_path(platform::wide_from_utf8(path));
-        log_enabled = true;
-    }
-    ~log_capture()
-    {
-        set_log_file_path(L"");
-        log_enabled = was;
-    }
-    std::string text() const { return testing_env::read_file_bytes(path); }
-};
-
-class BoneCacheTest : public ::testing::Test {
+class BoneCacheTest : public bone_test::SampleDataTest {
 protected:
     void SetUp() override
     {
-        halvex::paths::set_program_folder(platform::wide_from_utf8(testing_env::source_dir() + "/data"));
+        SampleDataTest::SetUp();
         shared::SetTextureLoader(fake_texture);
         attempts.clear();
     }
     void TearDown() override
     {
         shared::SetTextureLoader(nullptr);
-        halvex::paths::set_program_folder(L"");
+        SampleDataTest::TearDown();
     }
 };
 
