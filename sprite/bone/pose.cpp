@@ -198,6 +198,7 @@ void CPose::BuildParts(const animation_ref_t& ref)
                 continue;
             }
             CPartState state;
+            D3DXMatrixIdentity(&state.vertexMatrix);
             state.part = anime->part;
             state.anime = anime.get();
             state.index = static_cast<int>(parts.size());
