@@ -3,6 +3,7 @@
 // turns its clock into a frame and has the pose evaluated lazily when it is needed.
 #include "platform/d3d9/d3dx9math.h"
 #include "sprite/bone/pose.h"
+#include "sprite/bone/render_preprocess.h"
 
 #include <functional>
 #include <memory>
@@ -55,6 +56,17 @@ public:
     // Evaluates the pose when it is dirty.
     void EnsurePose();
 
+    // Placement and drawing.
+    void ProjectToScreen(const CViewSnapshot& camera);
+    void BuildTransform(const CViewSnapshot* camera);
+    void ToScreen();
+    void Prepare(const CViewSnapshot* camera);
+    // The screen rectangle {left, top, right, bottom} of the parts that pass the filter.
+    void GetBounds(float out[4], const CViewSnapshot* camera, const blend_filter_t& filter);
+    void Draw(CRenderPreprocess& pre, const blend_filter_t& filter);
+    // Mode bits: 1 pixel snap, 2 per-part blend.
+    void DrawPart(CRenderPreprocess& pre, const blend_filter_t& filter, detail::CPartState& state, int mode);
+
     std::function<void(const ptr_t&, bool& visible, const blend_filter_t&)> onDraw;
     std::function<void(const ptr_t&, int code, bool leaving)> onBlendStage;
     std::function<void(const ptr_t&, double dt)> onUpdate;
@@ -76,6 +88,9 @@ public:
 
 private:
     CArticulated();
+    int remapped_blend(int code) const;
+    void set_blend(CRenderPreprocess& pre, int code);
+    void set_stage1_multiply(CRenderPreprocess& pre, bool on);
     int fps() const { return current.anime ? current.anime->settings.fps : 0; }
 };
 
