@@ -118,8 +118,8 @@ void CArticulated::BuildTransform(const CViewSnapshot* camera)
 void CArticulated::ToScreen()
 {
     pose.screenDirty = false;
-    const bool clamp = transform.worldPlaced && !std::isnan(pose.groundHeight) && scene_camera.eye.y > scene_camera.at.y &&
-                       scene_camera.has_inverse;
+    const bool clamp = transform.worldPlaced && !std::isnan(pose.groundHeight) &&
+                       scene_camera.eye.y > scene_camera.at.y && scene_camera.has_inverse;
     for (detail::CPartState* s : pose.drawList) {
         const int count = s->hasVert ? 5 : 4;
         for (int i = 0; i < count; ++i) {

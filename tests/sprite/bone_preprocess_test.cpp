@@ -1,5 +1,6 @@
 // Render preprocess objects on a headless device: the captured states come back, the stencil
 // references and their clears, the clip rectangle and the camera serial.
+#include "bone_fixture.h"
 #include "graphics/camera/camera.h"
 #include "graphics/device/application.h"
 #include "sprite/bone/render_preprocess.h"
@@ -22,23 +23,7 @@ protected:
     }
     void TearDown() override { D3DApplication::Release(); }
 
-    // Every render state, sampler-0 state and stage 0–2 state the device keeps.
-    std::vector<DWORD> snapshot()
-    {
-        std::vector<DWORD> all;
-        DWORD v = 0;
-        for (DWORD s = 0; s < 210; ++s)
-            all.push_back(SUCCEEDED(device->GetRenderState(D3DRENDERSTATETYPE(s), &v)) ? v : 0xDEADBEEF);
-        for (DWORD s = 0; s < 14; ++s)
-            all.push_back(SUCCEEDED(device->GetSamplerState(0, D3DSAMPLERSTATETYPE(s), &v)) ? v : 0xDEADBEEF);
-        for (DWORD stage = 0; stage < 3; ++stage)
-            for (DWORD s = 0; s < 33; ++s)
-                all.push_back(
-                    SUCCEEDED(device->GetTextureStageState(stage, D3DTEXTURESTAGESTATETYPE(s), &v)) ? v : 0xDEADBEEF);
-        device->GetFVF(&v);
-        all.push_back(v);
-        return all;
-    }
+    std::vector<DWORD> snapshot() { return bone_test::device_state(device); }
 
     D3DApplication* app = nullptr;
     IDirect3DDevice9* device = nullptr;

@@ -1,0 +1,115 @@
+// The sample bone sprite drawn on a headless device: flat on the screen with parts in every
+// blend code, behind a box through the stencil passes, and the device state around a draw.
+#include "bone_fixture.h"
+#include "golden/golden.h"
+#include "graphics/device/application.h"
+#include "sprite/bone/articulated.h"
+#include "sprite/bone/project_cache.h"
+
+#include <vector>
+
+namespace {
+
+using articulated::CArticulated;
+
+constexpr D3DCOLOR background = 0xFF406080;
+
+class BoneDrawTest : public bone_test::SampleDataTest {
+protected:
+    void SetUp() override
+    {
+        SampleDataTest::SetUp();
+        app = D3DApplication::Create(nullptr, width, height);
+        ASSERT_TRUE(app) << "a headless device";
+        device = app->device;
+        device->BeginScene();
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, background, 1.0f, 0);
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        // Textures are shared with the graphics layer's cache: start from a fresh project.
+        articulated::shared::PurgeCaches();
+        sprite = CArticulated::Create("UNIT02");
+        ASSERT_NE(sprite, nullptr);
+        // Frame 5 of STAND_1: the arm is visible from there on.
+        ASSERT_TRUE(sprite->SetAnimation(sprite->FindAnimation("STAND_1"), true, 5.0 / 30.0));
+        sprite->transform.position[0] = 80;
+        sprite->transform.position[1] = 80;
+        sprite->transform.position[2] = 0.5f;
+        sprite->transform.transformDirty = true;
+    }
+    void TearDown() override
+    {
+        sprite.reset();
+        articulated::shared::PurgeCaches();
+        if (device) device->EndScene();
+        D3DApplication::Release();
+        SampleDataTest::TearDown();
+    }
+
+    std::vector<std::uint32_t> pixels() { return bone_test::back_buffer_pixels(device); }
+
+    void draw()
+    {
+        articulated::detail::CRenderPreprocess3D pre(nullptr, 0);
+        float bounds[4];
+        sprite->GetBounds(bounds, nullptr, {});
+        pre.SetClipRect(bounds[0], bounds[1], bounds[2], bounds[3]);
+        sprite->Draw(pre, {});
+    }
+
+    static constexpr UINT width = 160, height = 120;
+    D3DApplication* app = nullptr;
+    IDirect3DDevice9* device = nullptr;
+    CArticulated::ptr_t sprite;
+};
+
+TEST_F(BoneDrawTest, TheSampleDrawsFlatWithEveryBlendCode)
+{
+    ASSERT_NE(sprite->project->cellmapList[1]->texture, nullptr) << "the effects picture loads from image/";
+    std::vector<int> codes;
+    sprite->onBlendStage = [&](const CArticulated::ptr_t&, int code, bool leaving) {
+        if (!leaving) codes.push_back(code);
+    };
+    draw();
+    for (int code : {1, 2, 3, 4})
+        EXPECT_NE(std::find(codes.begin(), codes.end(), code), codes.end()) << "blend code " << code;
+    float bounds[4];
+    sprite->GetBounds(bounds, nullptr, {2});
+    EXPECT_LT(bounds[2] - bounds[0], 20.0f) << "only the additive spark is measured with the filter {2}";
+    EXPECT_TRUE(golden::matches("../sprite/bone_flat", pixels(), width, height));
+}
+
+TEST_F(BoneDrawTest, ABoxInFrontHidesPartOfTheSprite)
+{
+    // A grey box nearer than the sprite over the right half of it, depth written.
+    struct {
+        float x, y, z, rhw;
+        DWORD colour;
+    } box[4] = {{80, 20, 0.3f, 1, 0xFF909090},
+                {150, 20, 0.3f, 1, 0xFF909090},
+                {150, 110, 0.3f, 1, 0xFF909090},
+                {80, 110, 0.3f, 1, 0xFF909090}};
+    device->SetRenderState(D3DRS_ZENABLE, TRUE);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    device->SetTexture(0, nullptr);
+    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, box, sizeof box[0]);
+    draw();
+    const auto p = pixels();
+    EXPECT_EQ(p[60 * width + 100] & 0xFFFFFF, 0x909090u) << "the box covers the sprite's right side";
+    EXPECT_TRUE(golden::matches("../sprite/bone_behind_box", p, width, height));
+}
+
+TEST_F(BoneDrawTest, TheDeviceStateAfterADrawIsTheStateBefore)
+{
+    const std::vector<DWORD> before = bone_test::device_state(device);
+    sprite->pose.tint = 0x80FF0000;
+    draw();
+    sprite->pose.tint = 0;
+    draw();
+    const std::vector<DWORD> after = bone_test::device_state(device);
+    ASSERT_EQ(before.size(), after.size());
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(before[i], after[i]) << "state slot " << i;
+}
+
+} // namespace
