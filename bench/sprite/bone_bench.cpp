@@ -16,7 +16,6 @@
 #include <new>
 #include <string>
 #include <tinyxml2.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -83,8 +82,8 @@ std::string pack_xml(int p)
 const std::string& project_path()
 {
     static const std::string path = [] {
-        const auto folder =
-            std::filesystem::temp_directory_path() / ("halvex-bone-bench-" + std::to_string(::getpid()));
+        const auto folder = std::filesystem::temp_directory_path() / "halvex-bone-bench";
+        std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         std::string names;
         for (int p = 0; p < packs; ++p) {

@@ -2,10 +2,12 @@
 // blend code, behind a box through the stencil passes, and the device state around a draw.
 #include "bone_fixture.h"
 #include "golden/golden.h"
+#include "graphics/camera/camera.h"
 #include "graphics/device/application.h"
 #include "sprite/bone/articulated.h"
 #include "sprite/bone/project_cache.h"
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -97,6 +99,66 @@ TEST_F(BoneDrawTest, ABoxInFrontHidesPartOfTheSprite)
     const auto p = pixels();
     EXPECT_EQ(p[60 * width + 100] & 0xFFFFFF, 0x909090u) << "the box covers the sprite's right side";
     EXPECT_TRUE(golden::matches("../sprite/bone_behind_box", p, width, height));
+}
+
+// The sprite stands at the scene's origin, seen from above and in front; a box face half a unit
+// nearer covers its right side. With a ground height above its feet, the feet come forward to
+// the ground and are drawn over the box.
+TEST_F(BoneDrawTest, InTheSceneThePassesUsePerVertexDepth)
+{
+    const camera_t saved = scene_camera;
+    SetCameraViewport(D3DVIEWPORT9{0, 0, width, height, 0, 1});
+    const D3DXVECTOR3 eye(0, 1.5f, -4), at(0, 0.6f, 0), up(0, 1, 0);
+    SetCameraLookAt(&eye, &at, &up);
+    D3D_SetPerspective(D3DX_PI / 4, float(width) / float(height), 0.5f, 50);
+    articulated::CViewSnapshot camera;
+    camera.viewport = scene_camera.viewport;
+    camera.view = scene_camera.view;
+    camera.projection = scene_camera.projection;
+    D3DXMatrixIdentity(&camera.world);
+    camera.combined = camera.view * camera.projection;
+
+    struct {
+        const char* golden;
+        float ground;
+    } cases[] = {{"../sprite/bone_scene", std::numeric_limits<float>::quiet_NaN()},
+                 {"../sprite/bone_scene_ground", 0.5f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, background, 1.0f, 0);
+        struct {
+            float x, y, z, rhw;
+            DWORD colour;
+        } box[4];
+        const D3DXVECTOR3 corners[4] = {{0.1f, 0, -0.5f}, {2, 0, -0.5f}, {2, 2, -0.5f}, {0.1f, 2, -0.5f}};
+        for (int i = 0; i < 4; ++i) {
+            D3DXVECTOR3 s;
+            D3DXVec3TransformCoord(&s, &corners[i], &scene_camera.screen);
+            box[i] = {s.x, s.y, s.z, 1, 0xFF909090};
+        }
+        device->SetRenderState(D3DRS_ZENABLE, TRUE);
+        device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device->SetTexture(0, nullptr);
+        device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, box, sizeof box[0]);
+
+        const float origin[3] = {0, 0, 0}, size[2] = {1, 1};
+        sprite->SetWorldPosition(origin);
+        sprite->SetWorldSize(size);
+        sprite->pose.groundHeight = c.ground;
+        sprite->pose.screenDirty = true;
+        {
+            articulated::detail::CRenderPreprocess3D pre(&camera, 0);
+            float bounds[4];
+            sprite->GetBounds(bounds, &camera, {});
+            pre.SetClipRect(bounds[0], bounds[1], bounds[2], bounds[3]);
+            sprite->Draw(pre, {});
+        }
+        EXPECT_GT(sprite->transform.scale[1], 0.0f);
+        EXPECT_TRUE(golden::matches(c.golden, pixels(), width, height));
+    }
+    scene_camera = saved;
 }
 
 TEST_F(BoneDrawTest, TheDeviceStateAfterADrawIsTheStateBefore)
