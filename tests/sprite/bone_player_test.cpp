@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -207,6 +208,65 @@ TEST_F(BonePlayerTest, CallbacksMayDropTheLastReferenceOrReplaceOnEnd)
         // Break the cycle the lambda made through `owner` if it is still there.
         owner->reset();
     }
+}
+
+} // namespace
+
+namespace {
+
+using articulated::CArticulated;
+
+class BonePlacementTest : public bone_test::SampleDataTest {
+protected:
+    void SetUp() override
+    {
+        SampleDataTest::SetUp();
+        sprite = CArticulated::Create("UNIT02");
+        ASSERT_NE(sprite, nullptr);
+        ASSERT_TRUE(sprite->SetAnimation(sprite->FindAnimation("STAND_1"), true, 5.0 / 30.0));
+        place(100, 100, 0.5f);
+    }
+    void place(float x, float y, float z)
+    {
+        float* p = sprite->transform.position;
+        p[0] = x, p[1] = y, p[2] = z;
+        sprite->transform.transformDirty = true;
+    }
+    std::vector<float> bounds(const articulated::blend_filter_t& filter = {})
+    {
+        std::vector<float> b(4);
+        sprite->GetBounds(b.data(), nullptr, filter);
+        return b;
+    }
+    CArticulated::ptr_t sprite;
+};
+
+TEST_F(BonePlacementTest, BoundsFollowDepthFilterAndRotation)
+{
+    const auto upright = bounds();
+    EXPECT_LT(upright[1], 100.0f) << "the body stands above its origin";
+    EXPECT_GT(upright[3], 100.0f) << "the arm hangs below it";
+
+    place(100, 100, 1.5f);
+    EXPECT_EQ(bounds(), (std::vector<float>{100, 100, 100, 100})) << "outside 0…1 only the position";
+    place(100, 100, 0.5f);
+    const auto adds = bounds({2});
+    EXPECT_LT(adds[2] - adds[0], upright[2] - upright[0]) << "the filter {2} measures the additive spark only";
+
+    // A NaN rotation height turns the pose about the point half the bounds' height above its
+    // origin: half a turn mirrors the bounds about that point.
+    sprite->transform.rotation = D3DX_PI;
+    sprite->transform.rotationHeight = std::numeric_limits<float>::quiet_NaN();
+    sprite->transform.transformDirty = true;
+    const auto turned = bounds();
+    const float pivot = 100 - (upright[3] - upright[1]) / 2;
+    EXPECT_NEAR(turned[1], 2 * pivot - upright[3], 1.5f);
+    EXPECT_NEAR(turned[3], 2 * pivot - upright[1], 1.5f);
+    // About the origin instead, the sprite hangs upside down below it.
+    sprite->transform.rotationHeight = 0;
+    sprite->transform.transformDirty = true;
+    const auto hanging = bounds();
+    EXPECT_NEAR(hanging[3] - 100, 100 - upright[1], 1.0f);
 }
 
 } // namespace
