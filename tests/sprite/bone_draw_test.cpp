@@ -7,6 +7,7 @@
 #include "sprite/bone/articulated.h"
 #include "sprite/bone/project_cache.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -159,6 +160,55 @@ TEST_F(BoneDrawTest, InTheSceneThePassesUsePerVertexDepth)
         EXPECT_TRUE(golden::matches(c.golden, pixels(), width, height));
     }
     scene_camera = saved;
+}
+
+articulated::detail::CPartState* part_named(CArticulated& sprite, const char* name)
+{
+    for (auto* state : sprite.pose.drawList)
+        if (state->part->name == name) return state;
+    return nullptr;
+}
+
+TEST_F(BoneDrawTest, PartsSnapToPixelsAndSwitchTheMultiplyStage)
+{
+    articulated::detail::CRenderPreprocess3D pre(nullptr, 0);
+    ASSERT_TRUE(pre.pointFiltered) << "the device starts with point filtering";
+    sprite->Prepare(nullptr);
+    auto* body = part_named(*sprite, "body");
+    auto* mul = part_named(*sprite, "fx_mul");
+    ASSERT_TRUE(body && mul);
+    body->vertices[0].x = 10.4f;
+    body->vertices[1].x = 10.6f;
+    sprite->DrawPart(pre, {}, *body, 1);
+    EXPECT_EQ(body->vertices[0].x, 9.5f);
+    EXPECT_EQ(body->vertices[1].x, 10.5f);
+
+    DWORD op = 0;
+    sprite->DrawPart(pre, {}, *mul, 2);
+    device->GetTextureStageState(1, D3DTSS_COLOROP, &op);
+    EXPECT_EQ(op, DWORD(D3DTOP_BLENDCURRENTALPHA)) << "a multiply part switches stage 1 on";
+    sprite->DrawPart(pre, {}, *body, 2);
+    device->GetTextureStageState(1, D3DTSS_COLOROP, &op);
+    EXPECT_EQ(op, DWORD(D3DTOP_DISABLE)) << "the next mix part switches it off";
+}
+
+TEST_F(BoneDrawTest, AnInvisibleSpriteStillAsksOnDraw)
+{
+    sprite->pose.alpha = 0;
+    draw();
+    const auto blank = pixels();
+    EXPECT_TRUE(std::all_of(blank.begin(), blank.end(), [](std::uint32_t c) { return (c & 0xFFFFFF) == 0x406080; }));
+    int asked = 0;
+    sprite->onDraw = [&](const CArticulated::ptr_t&, bool& visible, const articulated::blend_filter_t&) {
+        ++asked;
+        EXPECT_FALSE(visible);
+        visible = true;
+    };
+    draw();
+    EXPECT_EQ(asked, 1);
+    const auto drawn = pixels();
+    EXPECT_FALSE(std::all_of(drawn.begin(), drawn.end(), [](std::uint32_t c) { return (c & 0xFFFFFF) == 0x406080; }))
+        << "onDraw turned the sprite visible";
 }
 
 TEST_F(BoneDrawTest, TheDeviceStateAfterADrawIsTheStateBefore)
