@@ -228,6 +228,8 @@ private:
 };
 
 class IDirect3D9;
+// Vertex declarations are not built here; the device only keeps the pointer it was given.
+class IDirect3DVertexDeclaration9;
 
 namespace platform::gl {
 class context_t;
@@ -282,6 +284,9 @@ public:
     HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset, UINT* stride);
     HRESULT SetIndices(IDirect3DIndexBuffer9* indices);
     HRESULT GetIndices(IDirect3DIndexBuffer9** indices);
+    // Stores the pointer only (no reference is taken): state savers can read and restore it.
+    HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration);
+    HRESULT GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration);
 
     // Resources.
     HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
@@ -391,6 +396,7 @@ private:
     std::vector<BOOL> light_enabled_;
     D3DMATERIAL9 material_;
     DWORD fvf_ = 0;
+    IDirect3DVertexDeclaration9* vertex_declaration_ = nullptr;
     std::array<IDirect3DTexture9*, 8> textures_{};
     IDirect3DVertexBuffer9* stream_ = nullptr;
     UINT stream_offset_ = 0;

@@ -5,6 +5,7 @@
 #include "platform/win32/stdio.h"
 #include "platform/win32/text.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,15 @@ template <class F> void each_char(const char* p, F&& f)
 {
     for (const char* c = p; *c; c = CharNextExA(CP_THREAD_ACP, c, 0))
         f(c);
+}
+
+std::wstring widen(const char* text)
+{
+    const int n = MultiByteToWideChar(CP_THREAD_ACP, 0, text, -1, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 1), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_THREAD_ACP, 0, text, -1, wide.data(), n);
+    wide.resize(std::wcslen(wide.c_str()));
+    return wide;
 }
 
 } // namespace
@@ -193,11 +203,7 @@ BOOL PathCanonicalizeA(char* out, std::size_t out_size, const char* path)
         return FALSE;
     }
     // Through UTF-32 so that a CP932 trail byte is never taken for a separator.
-    const int n = MultiByteToWideChar(CP_THREAD_ACP, 0, path, -1, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 1), L'\0');
-    if (n > 0) MultiByteToWideChar(CP_THREAD_ACP, 0, path, -1, wide.data(), n);
-    wide.resize(std::wcslen(wide.c_str()));
-    const std::wstring result = canonical(wide);
+    const std::wstring result = canonical(widen(path));
     const int need =
         result.empty() ? 1 : WideCharToMultiByte(CP_THREAD_ACP, 0, result.c_str(), -1, nullptr, 0, nullptr, nullptr);
     if (need <= 0 || static_cast<std::size_t>(need) > out_size) {
@@ -232,6 +238,49 @@ wchar_t* PathCombineW(wchar_t* out, const wchar_t* folder, const wchar_t* file)
     std::copy(result.begin(), result.end(), out);
     out[result.size()] = L'\0';
     return out;
+}
+
+char* PathCombineA(char* out, const char* folder, const char* file)
+{
+    if (!out || (!folder && !file)) return nullptr;
+    // Through wide text so that a CP932 trail byte is never taken for a separator.
+    const std::wstring wide_folder = folder ? widen(folder) : std::wstring();
+    const std::wstring wide_file = file ? widen(file) : std::wstring();
+    wchar_t joined[MAX_PATH];
+    if (!PathCombineW(joined, folder ? wide_folder.c_str() : nullptr, file ? wide_file.c_str() : nullptr)) {
+        out[0] = '\0';
+        return nullptr;
+    }
+    const int need = WideCharToMultiByte(CP_THREAD_ACP, 0, joined, -1, nullptr, 0, nullptr, nullptr);
+    std::string result(static_cast<std::size_t>(need > 0 ? need : 1), '\0');
+    if (need > 0) WideCharToMultiByte(CP_THREAD_ACP, 0, joined, -1, result.data(), need, nullptr, nullptr);
+    result.resize(std::strlen(result.c_str()));
+    if (result.size() + 1 > MAX_PATH) {
+        out[0] = '\0';
+        return nullptr;
+    }
+    std::copy(result.begin(), result.end(), out);
+    out[result.size()] = '\0';
+    return out;
+}
+
+char* PathAddBackslashA(char* path)
+{
+    if (!path) return nullptr;
+    const char* last = nullptr;
+    each_char(path, [&](const char* c) { last = c; });
+    char* end = path + std::strlen(path);
+    if (!last || separator(static_cast<unsigned char>(*last))) return end;
+    if (end - path + 2 > MAX_PATH) return nullptr;
+    end[0] = '\\';
+    end[1] = '\0';
+    return end + 1;
+}
+
+void PathRemoveExtensionA(char* path)
+{
+    if (!path) return;
+    *const_cast<char*>(PathFindExtensionA(path)) = '\0';
 }
 
 BOOL PathRenameExtensionW(wchar_t* path, const wchar_t* extension)

@@ -24,6 +24,13 @@ BOOL PathCanonicalizeA(char* out, const char* path);
 BOOL PathCanonicalizeA(char* out, std::size_t out_size, const char* path);
 // folder + '\' + file (file alone when it is absolute), canonicalised; `out` holds MAX_PATH.
 wchar_t* PathCombineW(wchar_t* out, const wchar_t* folder, const wchar_t* file);
+// The same for CP932 text; null when the result does not fit MAX_PATH.
+char* PathCombineA(char* out, const char* folder, const char* file);
+// Appends '\' unless the path is empty or already ends with a separator; `path` holds
+// MAX_PATH. Returns the new end, or null when there is no room.
+char* PathAddBackslashA(char* path);
+// Cuts the extension (PathFindExtensionA) off.
+void PathRemoveExtensionA(char* path);
 // Replaces (or adds) the extension; the extension includes its '.'.
 BOOL PathRenameExtensionW(wchar_t* path, const wchar_t* extension);
 

@@ -2,6 +2,7 @@
 #include "platform/win32/path.h"
 #include "testing/name_pairs.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -45,6 +46,36 @@ TEST(win32_path, canonical_and_combined_paths)
     wchar_t name[MAX_PATH] = L"save\\save001.dat";
     ASSERT_TRUE(PathRenameExtensionW(name, L".bmp"));
     EXPECT_STREQ(name, L"save\\save001.bmp");
+}
+
+TEST(win32_path, multibyte_combine_backslash_and_extension)
+{
+    char out[MAX_PATH];
+    EXPECT_STREQ(PathCombineA(out, "articulated\\", "img"), "articulated\\img");
+    EXPECT_STREQ(PathCombineA(out, "articulated\\\x95\x5C", "..\\body.png"), "articulated\\body.png");
+    EXPECT_STREQ(PathCombineA(out, "articulated", "/abs/body.png"), "/abs\\body.png") << "an absolute file wins";
+    EXPECT_EQ(PathCombineA(out, ("/" + std::string(300, 'a')).c_str(), "b"), nullptr);
+
+    // A folder ending in a character whose trail byte is '\' still gets its separator.
+    char folder[MAX_PATH] = "floor\\\x95\x5C";
+    EXPECT_STREQ(PathAddBackslashA(folder), "");
+    EXPECT_STREQ(folder, "floor\\\x95\x5C\\");
+    PathAddBackslashA(folder);
+    EXPECT_STREQ(folder, "floor\\\x95\x5C\\") << "no second separator";
+    char empty[MAX_PATH] = "";
+    PathAddBackslashA(empty);
+    EXPECT_STREQ(empty, "");
+    char full[MAX_PATH];
+    std::memset(full, 'a', MAX_PATH - 1);
+    full[MAX_PATH - 1] = '\0';
+    EXPECT_EQ(PathAddBackslashA(full), nullptr) << "no room for the separator";
+
+    char map[MAX_PATH] = "maps\\UNIT02_body.ssce";
+    PathRemoveExtensionA(map);
+    EXPECT_STREQ(map, "maps\\UNIT02_body");
+    char dotted[MAX_PATH] = "a.b\\\x95\x5C";
+    PathRemoveExtensionA(dotted);
+    EXPECT_STREQ(dotted, "a.b\\\x95\x5C") << "a dot in a folder is no extension";
 }
 
 TEST(win32_path, case_blind_comparison_and_mapping)
