@@ -1,5 +1,6 @@
 #include "base/path.h"
 
+#include "base/ascii.h"
 #include "base/file.h"
 #include "base/format.h"
 #include "base/log.h"
@@ -8,7 +9,6 @@
 #include "platform/win32/stdio.h"
 
 #include <array>
-#include <cctype>
 #include <cstdarg>
 #include <cwchar>
 #include <mutex>
@@ -116,7 +116,7 @@ std::wstring substitute_first(const char* pattern, const std::wstring& name)
             ++p;
             continue;
         }
-        while (p[1] && !std::isalpha(static_cast<unsigned char>(p[1])))
+        while (p[1] && !halvex::ascii_is_alpha(p[1]))
             ++p; // flags, width
         while (p[1] == 'l' || p[1] == 'h' || p[1] == 'I' || p[1] == '3' || p[1] == '2' || p[1] == '6' || p[1] == '4')
             ++p;

@@ -11,12 +11,22 @@ function(halvex_module name)
     add_library(halvex_${name} STATIC ${sources})
     target_include_directories(halvex_${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(halvex_${name} PUBLIC ${ARG_DEPS})
+    halvex_platform_guard(halvex_${name})
   else()
     # A module with headers only so far.
     add_library(halvex_${name} INTERFACE)
     target_include_directories(halvex_${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(halvex_${name} INTERFACE ${ARG_DEPS})
   endif()
+endfunction()
+
+# halvex_platform_guard(<target>)
+# Game code reaches the system only through platform/ and base/: base/platform_guard.h goes
+# in front of every C++ source of the target, and its marks are errors there.
+function(halvex_platform_guard target)
+  target_compile_options(${target} PRIVATE
+      $<$<COMPILE_LANGUAGE:CXX>:-include${PROJECT_SOURCE_DIR}/base/platform_guard.h>
+      $<$<COMPILE_LANGUAGE:CXX>:-Werror=deprecated-declarations>)
 endfunction()
 
 # halvex_test(<name> [LIBS <targets>...] [LABELS <labels>...])

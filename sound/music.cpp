@@ -144,7 +144,9 @@ LRESULT file_player_t::send(UINT message, WPARAM wparam, LPARAM lparam)
     case WM_USER: {
         const char* name = reinterpret_cast<const char*>(lparam);
         if (!m.ready || name == nullptr) return 0;
-        if (music_state().playing && strcasecmp(name, m.piece.c_str()) == 0) return 0;
+        if (music_state().playing &&
+            HALVEX_UNGUARDED(strcasecmp, "until names share one comparison in base")(name, m.piece.c_str()) == 0)
+            return 0;
         if (!stop_thread(1000, false)) return 0;
         m.mode = int(wparam);
         // Mode 2 records the loop file's name, so asking for the same intro again restarts it.

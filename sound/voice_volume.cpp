@@ -35,7 +35,8 @@ int VoiceVolumeFor(const char* name, bool register_name)
     auto& rows = voice_speakers();
     if (rows.empty()) return 100;
     auto row = std::find_if(rows.begin(), rows.end(), [&](const voice_speaker_t& r) {
-        return strncasecmp(name, r.prefix.c_str(), r.prefix.size()) == 0;
+        return HALVEX_UNGUARDED(strncasecmp, "until names share one comparison in base")(name, r.prefix.c_str(),
+                                                                                         r.prefix.size()) == 0;
     });
     if (row == rows.end()) row = rows.end() - 1;
     if (register_name && std::find(row->registered.begin(), row->registered.end(), name) == row->registered.end())

@@ -30,9 +30,9 @@ bool same_path(const std::string& a, const char* b)
 {
     const size_t n = std::char_traits<char>::length(b);
     if (a.size() != n) return false;
+    auto& lower = HALVEX_UNGUARDED(tolower, "until names share one comparison in base");
     for (size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
+        if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) return false;
     return true;
 }
 

@@ -31,8 +31,9 @@ std::vector<D3DEffect*>& effect_list()
 bool same_name(const std::string& a, const char* b)
 {
     const size_t n = std::char_traits<char>::length(b);
-    return a.size() == n && std::equal(a.begin(), a.end(), b, [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    auto& lower = HALVEX_UNGUARDED(tolower, "until names share one comparison in base");
+    return a.size() == n && std::equal(a.begin(), a.end(), b, [&](char x, char y) {
+               return lower(static_cast<unsigned char>(x)) == lower(static_cast<unsigned char>(y));
            });
 }
 
