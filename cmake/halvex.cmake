@@ -1,8 +1,11 @@
-# halvex_module(<name> [DEPS <targets>...])
+# halvex_module(<name> [DEPS <targets>...] [SEPARATE <sources>...])
 # A game module: one static library built from every source below its folder.
 # Targets are called halvex_<name>; sources include headers as "<module>/<file>.h".
+# SEPARATE sources (relative to the module folder) are compiled on their own, outside the
+# unity batches: their file-local names clash with a neighbour's, or they leak a
+# using-directive into the files after them.
 function(halvex_module name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;SEPARATE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   # Program entry points live in main/ and are not part of the library.
@@ -12,6 +15,8 @@ function(halvex_module name)
     target_include_directories(halvex_${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(halvex_${name} PUBLIC ${ARG_DEPS})
     halvex_platform_guard(halvex_${name})
+    list(TRANSFORM ARG_SEPARATE PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    set_source_files_properties(${ARG_SEPARATE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   else()
     # A module with headers only so far.
     add_library(halvex_${name} INTERFACE)
@@ -45,6 +50,12 @@ function(halvex_test name)
   add_executable(test_${name} ${sources})
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} halvex_testing GTest::gtest_main GTest::gmock)
+  # Test files keep their helpers file-local under the same names, so they are not batched;
+  # the shared precompiled header saves most of what batching would.
+  set_target_properties(test_${name} PROPERTIES UNITY_BUILD OFF)
+  if(HALVEX_PCH)
+    target_precompile_headers(test_${name} REUSE_FROM halvex_testing)
+  endif()
   target_compile_definitions(test_${name} PRIVATE
       HALVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       HALVEX_BINARY_DIR="${PROJECT_BINARY_DIR}")
