@@ -106,15 +106,14 @@ HALVEX_FORBID(_Exit, HALVEX_USE_RETURN)
 HALVEX_FORBID(quick_exit, HALVEX_USE_RETURN)
 HALVEX_FORBID(atexit, "an owner whose destructor runs at shutdown")
 
-// The console: what the player or a tester should see goes to the log.
+// The console: what the player or a tester should see goes to the log. (vprintf and putchar
+// are left out: with optimisation glibc defines them inline, and clang ignores a later mark.)
 #define HALVEX_USE_LOG "log_printf (base/log.h) or platform::write_debug_output (platform/win32/stdio.h)"
 HALVEX_FORBID(printf, HALVEX_USE_LOG)
-HALVEX_FORBID(vprintf, HALVEX_USE_LOG)
 HALVEX_FORBID(fprintf, HALVEX_USE_LOG)
 HALVEX_FORBID(vfprintf, HALVEX_USE_LOG)
 HALVEX_FORBID(puts, HALVEX_USE_LOG)
 HALVEX_FORBID(fputs, HALVEX_USE_LOG)
-HALVEX_FORBID(putchar, HALVEX_USE_LOG)
 HALVEX_FORBID(perror, HALVEX_USE_LOG)
 HALVEX_FORBID(wprintf, HALVEX_USE_LOG)
 namespace std {

@@ -34,12 +34,12 @@ function(halvex_platform_guard target)
       $<$<COMPILE_LANGUAGE:CXX>:-Werror=deprecated-declarations>)
 endfunction()
 
-# halvex_test(<name> [LIBS <targets>...] [LABELS <labels>...] [SLOW <gtest patterns>...])
-# One GoogleTest executable from every source in the calling tests folder,
-# each test case registered with CTest. Cases matching a SLOW pattern ("Suite.Case",
-# wildcards allowed) carry the label "slow" and run only with HALVEX_SLOW_TESTS=1 (and in CI).
+# halvex_test(<name> [LIBS <targets>...] [SLOW <gtest patterns>...])
+# One GoogleTest executable from every source in the calling tests folder, each test case
+# registered with CTest and labelled <name>. Cases matching a SLOW pattern ("Suite.Case",
+# wildcards allowed) are labelled "slow" instead and run only with HALVEX_SLOW_TESTS=1 (and in CI).
 function(halvex_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS;LABELS;SLOW" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;SLOW" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   # A subfolder with its own CMakeLists.txt is a test program of its own.
   file(GLOB_RECURSE nested RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
@@ -60,13 +60,14 @@ function(halvex_test name)
   target_compile_definitions(test_${name} PRIVATE
       HALVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       HALVEX_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # One label per test: gtest_discover_tests would split a list of labels into property names.
   if(ARG_SLOW)
     string(JOIN ":" slow ${ARG_SLOW})
     gtest_discover_tests(test_${name}
         DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         TEST_FILTER "${slow}"
-        PROPERTIES LABELS "${name};slow;${ARG_LABELS}" TIMEOUT 300)
+        PROPERTIES LABELS slow TIMEOUT 300)
     set(slow "-${slow}")
   else()
     set(slow "*")
@@ -75,7 +76,7 @@ function(halvex_test name)
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       TEST_FILTER "${slow}"
-      PROPERTIES LABELS "${name};${ARG_LABELS}" TIMEOUT 300)
+      PROPERTIES LABELS ${name} TIMEOUT 300)
 endfunction()
 
 # halvex_tool(<name> [LIBS <targets>...]): a command-line tool from the calling folder.
