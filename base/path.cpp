@@ -1,5 +1,6 @@
 #include "base/path.h"
 
+#include "base/ascii.h"
 #include "base/file.h"
 #include "base/format.h"
 #include "base/log.h"
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdarg>
 #include <cwchar>
 #include <mutex>
@@ -120,7 +120,7 @@ std::wstring substitute_first(const char* pattern, const std::wstring& name)
             ++p;
             continue;
         }
-        while (p[1] && !std::isalpha(static_cast<unsigned char>(p[1])))
+        while (p[1] && !halvex::ascii_is_alpha(p[1]))
             ++p; // flags, width
         while (p[1] == 'l' || p[1] == 'h' || p[1] == 'I' || p[1] == '3' || p[1] == '2' || p[1] == '6' || p[1] == '4')
             ++p;

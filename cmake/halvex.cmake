@@ -1,8 +1,11 @@
-# halvex_module(<name> [DEPS <targets>...])
+# halvex_module(<name> [DEPS <targets>...] [SEPARATE <sources>...])
 # A game module: one static library built from every source below its folder.
 # Targets are called halvex_<name>; sources include headers as "<module>/<file>.h".
+# SEPARATE sources (relative to the module folder) are compiled on their own, outside the
+# unity batches: their file-local names clash with a neighbour's, or they leak a
+# using-directive into the files after them.
 function(halvex_module name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;SEPARATE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   # Program entry points live in main/ and are not part of the library.
@@ -11,6 +14,9 @@ function(halvex_module name)
     add_library(halvex_${name} STATIC ${sources})
     target_include_directories(halvex_${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(halvex_${name} PUBLIC ${ARG_DEPS})
+    halvex_platform_guard(halvex_${name})
+    list(TRANSFORM ARG_SEPARATE PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    set_source_files_properties(${ARG_SEPARATE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   else()
     # A module with headers only so far.
     add_library(halvex_${name} INTERFACE)
@@ -19,11 +25,21 @@ function(halvex_module name)
   endif()
 endfunction()
 
-# halvex_test(<name> [LIBS <targets>...] [LABELS <labels>...])
-# One GoogleTest executable from every source in the calling tests folder,
-# each test case registered with CTest.
+# halvex_platform_guard(<target>)
+# Game code reaches the system only through platform/ and base/: base/platform_guard.h goes
+# in front of every C++ source of the target, and its marks are errors there.
+function(halvex_platform_guard target)
+  target_compile_options(${target} PRIVATE
+      $<$<COMPILE_LANGUAGE:CXX>:-include${PROJECT_SOURCE_DIR}/base/platform_guard.h>
+      $<$<COMPILE_LANGUAGE:CXX>:-Werror=deprecated-declarations>)
+endfunction()
+
+# halvex_test(<name> [LIBS <targets>...] [SLOW <gtest patterns>...])
+# One GoogleTest executable from every source in the calling tests folder, each test case
+# registered with CTest and labelled <name>. Cases matching a SLOW pattern ("Suite.Case",
+# wildcards allowed) are labelled "slow" instead and run only with HALVEX_SLOW_TESTS=1 (and in CI).
 function(halvex_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;SLOW" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   # A subfolder with its own CMakeLists.txt is a test program of its own.
   file(GLOB_RECURSE nested RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
@@ -35,13 +51,32 @@ function(halvex_test name)
   add_executable(test_${name} ${sources})
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} halvex_testing GTest::gtest_main GTest::gmock)
+  # Test files keep their helpers file-local under the same names, so they are not batched;
+  # the shared precompiled header saves most of what batching would.
+  set_target_properties(test_${name} PROPERTIES UNITY_BUILD OFF)
+  if(HALVEX_PCH)
+    target_precompile_headers(test_${name} REUSE_FROM halvex_testing)
+  endif()
   target_compile_definitions(test_${name} PRIVATE
       HALVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       HALVEX_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # One label per test: gtest_discover_tests would split a list of labels into property names.
+  if(ARG_SLOW)
+    string(JOIN ":" slow ${ARG_SLOW})
+    gtest_discover_tests(test_${name}
+        DISCOVERY_MODE PRE_TEST
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+        TEST_FILTER "${slow}"
+        PROPERTIES LABELS slow TIMEOUT 300)
+    set(slow "-${slow}")
+  else()
+    set(slow "*")
+  endif()
   gtest_discover_tests(test_${name}
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES LABELS "${name};${ARG_LABELS}" TIMEOUT 300)
+      TEST_FILTER "${slow}"
+      PROPERTIES LABELS ${name} TIMEOUT 300)
 endfunction()
 
 # halvex_tool(<name> [LIBS <targets>...]): a command-line tool from the calling folder.

@@ -14,9 +14,30 @@ install_packages() {
     done < "$ROOT/scripts/packages.txt"
     if [ ${#missing[@]} -gt 0 ]; then
         echo "Installing: ${missing[*]}"
-        $SUDO apt-get update -qq
-        DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+        apt_get update -qq
+        DEBIAN_FRONTEND=noninteractive apt_get install -y -qq --no-install-recommends "${missing[@]}"
     fi
+}
+
+# apt-get that waits for the package manager while another one (an unattended upgrade, a
+# second install) holds its lock, up to HALVEX_APT_LOCK_TIMEOUT seconds (default 600).
+# dpkg's lock is waited for by apt itself; the package lists' lock by trying again.
+apt_get() {
+    local timeout=${HALVEX_APT_LOCK_TIMEOUT:-600}
+    local deadline=$((SECONDS + timeout)) err said=""
+    err=$(mktemp)
+    until $SUDO env DEBIAN_FRONTEND="${DEBIAN_FRONTEND:-}" apt-get -o DPkg::Lock::Timeout="$timeout" "$@" 2> "$err"; do
+        if ! grep -qi "lock" "$err" || [ $SECONDS -ge $deadline ]; then
+            cat "$err" >&2
+            rm -f "$err"
+            return 1
+        fi
+        [ -n "$said" ] || echo "The package manager is busy; waiting up to ${timeout}s for it."
+        said=1
+        sleep 5
+    done
+    cat "$err" >&2
+    rm -f "$err"
 }
 
 # configure <build dir> <cmake options...>

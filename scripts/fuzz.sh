@@ -3,6 +3,8 @@
 # (HALVEX_FUZZ_SECONDS, default 20; HALVEX_FUZZ_SEED, default 1) from its seed corpus. Any crash, leak or timeout fails
 # the run; the input that caused it is kept in build/fuzz/artifacts. Without clang (or its
 # fuzzer runtime) it says so and succeeds.
+# A target whose program, seeds and run settings are the same as at its last clean run is
+# skipped (a fresh clone has no record, so it fuzzes everything); HALVEX_FUZZ_ALWAYS=1 runs it anyway.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 if ! command -v clang++ > /dev/null 2>&1 || ! command -v clang > /dev/null 2>&1; then
@@ -27,13 +29,30 @@ cmake --build "$BUILD" --target fuzz_all -j "$(jobs)"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-mkdir -p "$BUILD/artifacts" "$BUILD/corpus"
+mkdir -p "$BUILD/artifacts" "$BUILD/corpus" "$BUILD/clean"
+# What a clean run vouches for: the program, the seeds and the run's settings.
+fingerprint() {
+    local target=$1 seeds=$2
+    {
+        echo "${SECONDS_EACH} ${HALVEX_FUZZ_SEED:-1}"
+        sha256sum "$target" | cut -d' ' -f1
+        if [ -d "$seeds" ]; then (cd "$seeds" && find . -type f -print0 | sort -z | xargs -0r sha256sum); fi
+    } | sha256sum | cut -d' ' -f1
+}
 failed=()
+skipped=()
 while IFS=$'\t' read -r target seeds; do
     [ -n "$target" ] || continue
     name=$(basename "$target")
     work="$BUILD/corpus/$name"
     mkdir -p "$work"
+    stamp="$BUILD/clean/$name"
+    print=$(fingerprint "$target" "$seeds")
+    if [ "${HALVEX_FUZZ_ALWAYS:-0}" != 1 ] && [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$print" ]; then
+        skipped+=("$name")
+        continue
+    fi
+    rm -f "$stamp"
     echo "fuzz: $name for ${SECONDS_EACH}s"
     # New inputs go to the work folder; the seeds in the repository stay as they are.
     # A fixed seed keeps a run repeatable; HALVEX_FUZZ_SEED=0 lets libFuzzer pick one.
@@ -44,8 +63,12 @@ while IFS=$'\t' read -r target seeds; do
         failed+=("$name")
     else
         grep -E "stat::number_of_executed_units" "$BUILD/$name.log" || true
+        echo "$print" > "$stamp"
     fi
 done < "$BUILD/fuzz/fuzz_targets.txt"
+if [ ${#skipped[@]} -gt 0 ]; then
+    echo "fuzz: unchanged since their last clean run, not run again: ${skipped[*]} (HALVEX_FUZZ_ALWAYS=1 runs them)"
+fi
 
 if [ ${#failed[@]} -gt 0 ]; then
     echo "fuzz: FAILED: ${failed[*]} (inputs in $BUILD/artifacts)"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer and UBSan and runs every test.
+# Installs what is missing, builds with AddressSanitizer and UBSan and runs every test, then the
+# fuzz targets (scripts/fuzz.sh; HALVEX_FUZZ=0 leaves them out).
 # Slow suites (label "slow") run only with HALVEX_SLOW_TESTS=1.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_packages
@@ -14,6 +15,6 @@ label_args=()
 [ "${HALVEX_SLOW_TESTS:-0}" = 1 ] || label_args=(-LE slow)
 cd "$BUILD"
 ctest --output-on-failure -j "$(jobs)" "${label_args[@]}"
-if [ -x "$ROOT/scripts/fuzz.sh" ]; then
-    "$ROOT/scripts/fuzz.sh"
+if [ "${HALVEX_FUZZ:-1}" != 0 ]; then
+    bash "$ROOT/scripts/fuzz.sh"
 fi

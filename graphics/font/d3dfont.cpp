@@ -1,5 +1,6 @@
 #include "graphics/font/d3dfont.h"
 
+#include "base/ascii.h"
 #include "base/log.h"
 #include "base/text.h"
 #include "graphics/device/application.h"
@@ -625,7 +626,7 @@ std::string strip_text_markup(const char* text, DWORD)
     auto hex = [&](std::size_t at, std::size_t count) {
         if (at + count > n) return false;
         for (std::size_t i = 0; i < count; ++i)
-            if (!std::isxdigit(static_cast<unsigned char>(text[at + i]))) return false;
+            if (!halvex::ascii_is_xdigit(text[at + i])) return false;
         return true;
     };
     for (std::size_t i = 0; i < n; ++i) {
