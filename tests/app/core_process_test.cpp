@@ -15,7 +15,7 @@ struct step_counter : advancer::node_t {
 };
 } // namespace
 
-TEST(core_process, the_stepping_body_is_built_hidden_on_top_and_runs_only_once_started)
+TEST(CoreProcess, TheSteppingBodyIsBuiltHiddenOnTopAndRunsOnlyOnceStarted)
 {
     auto script = new CProcess("Script");
     process::stepping::process_t<core::core_t> battle("Battle");
@@ -45,7 +45,7 @@ TEST(core_process, the_stepping_body_is_built_hidden_on_top_and_runs_only_once_s
     script->Release();
 }
 
-TEST(core_process, one_immediate_body_at_a_time_and_settings_closed_reaches_its_core)
+TEST(CoreProcess, OneImmediateBodyAtATimeAndSettingsClosedReachesItsCore)
 {
     auto core = std::make_shared<core::core_t>();
     int notices = 0;
@@ -71,7 +71,7 @@ TEST(core_process, one_immediate_body_at_a_time_and_settings_closed_reaches_its_
     release_immediate_process();
 }
 
-TEST(core_process, the_frame_record_suspends_a_halted_process_and_marks_the_top)
+TEST(CoreProcess, TheFrameRecordSuspendsAHaltedProcessAndMarksTheTop)
 {
     CProcess below("Script");
     CProcess top("Camp");

@@ -44,7 +44,7 @@ private:
     bool update_result_;
 };
 
-class frame_driver : public ::testing::Test {
+class FrameDriver : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -116,7 +116,7 @@ const std::vector<std::string> one_frame_with_top(const std::string& top)
 
 } // namespace
 
-TEST_F(frame_driver, three_processes_for_100_frames_follow_the_fixed_order_and_only_the_top_runs)
+TEST_F(FrameDriver, ThreeProcessesFor100FramesFollowTheFixedOrderAndOnlyTheTopRuns)
 {
     recorded_process title("Title"), script("Script"), camp("Camp");
     auto driver = make_driver();
@@ -143,7 +143,7 @@ TEST_F(frame_driver, three_processes_for_100_frames_follow_the_fixed_order_and_o
     EXPECT_EQ(std::count(events.begin(), events.end(), "Camp.draw"), 0);
 }
 
-TEST_F(frame_driver, system_menu_updates_first_and_lets_the_process_below_run_only_when_it_answers_true)
+TEST_F(FrameDriver, SystemMenuUpdatesFirstAndLetsTheProcessBelowRunOnlyWhenItAnswersTrue)
 {
     recorded_process script("Script");
     auto driver = make_driver();
@@ -165,7 +165,7 @@ TEST_F(frame_driver, system_menu_updates_first_and_lets_the_process_below_run_on
     }
 }
 
-TEST_F(frame_driver, elapsed_time_is_capped_and_zero_for_processes_while_paused)
+TEST_F(FrameDriver, ElapsedTimeIsCappedAndZeroForProcessesWhilePaused)
 {
     recorded_process top("Script");
     auto driver = make_driver();
@@ -199,7 +199,7 @@ TEST_F(frame_driver, elapsed_time_is_capped_and_zero_for_processes_while_paused)
     EXPECT_GT(clock.sleeps, sleeps);
 }
 
-TEST_F(frame_driver, a_lost_device_skips_the_frame_and_a_refusing_disguise_skips_present)
+TEST_F(FrameDriver, ALostDeviceSkipsTheFrameAndARefusingDisguiseSkipsPresent)
 {
     recorded_process top("Script");
     auto driver = make_driver();
@@ -217,7 +217,7 @@ TEST_F(frame_driver, a_lost_device_skips_the_frame_and_a_refusing_disguise_skips
     EXPECT_EQ(events.back(), "TakeSaveSnapshot");
 }
 
-TEST_F(frame_driver, hooks_added_or_removed_while_a_slot_runs_take_effect_after_the_run)
+TEST_F(FrameDriver, HooksAddedOrRemovedWhileASlotRunsTakeEffectAfterTheRun)
 {
     clear_frame_hooks();
     std::vector<std::string> ran;
@@ -267,7 +267,7 @@ struct step_counter : halvex::advancer::node_t {
 };
 } // namespace
 
-TEST_F(frame_driver, a_core_process_runs_59_sub_steps_for_each_second_of_frames)
+TEST_F(FrameDriver, ACoreProcessRuns59SubStepsForEachSecondOfFrames)
 {
     clear_frame_hooks();
     core_process camp;
@@ -282,7 +282,7 @@ TEST_F(frame_driver, a_core_process_runs_59_sub_steps_for_each_second_of_frames)
     EXPECT_EQ(counter->steps, 118) << "two seconds of 60 Hz frames make 118 sub-steps of 1/59 s";
 }
 
-TEST_F(frame_driver, the_frame_rate_is_shown_from_the_first_frames_and_then_per_second)
+TEST_F(FrameDriver, TheFrameRateIsShownFromTheFirstFramesAndThenPerSecond)
 {
     clear_frame_hooks();
     auto driver = make_driver();
@@ -300,7 +300,7 @@ TEST_F(frame_driver, the_frame_rate_is_shown_from_the_first_frames_and_then_per_
     EXPECT_NEAR(driver.frame_rate(), 30.0, 1.0);
 }
 
-TEST_F(frame_driver, vsync_keeps_the_display_rate_and_the_driver_paces_frames_when_the_swap_does_not_wait)
+TEST_F(FrameDriver, VsyncKeepsTheDisplayRateAndTheDriverPacesFramesWhenTheSwapDoesNotWait)
 {
     struct row {
         const char* name;

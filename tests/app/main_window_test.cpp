@@ -14,7 +14,7 @@ using namespace halvex::app;
 namespace {
 
 // A bare main window (no SDL video): messages, sizes and the pointer work as they would.
-class main_window_messages : public ::testing::Test {
+class MainWindowMessages : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -49,7 +49,7 @@ protected:
 
 } // namespace
 
-TEST_F(main_window_messages, losing_activation_pauses_only_with_pause_inactive_and_tells_the_music)
+TEST_F(MainWindowMessages, LosingActivationPausesOnlyWithPauseInactiveAndTellsTheMusic)
 {
     std::vector<int> music;
     window_hooks().music_pause = [&](int on) { music.push_back(on); };
@@ -88,7 +88,7 @@ TEST_F(main_window_messages, losing_activation_pauses_only_with_pause_inactive_a
     EXPECT_EQ(music, (std::vector<int>{1, 0}));
 }
 
-TEST_F(main_window_messages, dialog_boxes_nest_and_only_the_last_exit_unpauses)
+TEST_F(MainWindowMessages, DialogBoxesNestAndOnlyTheLastExitUnpauses)
 {
     std::vector<bool> modes;
     window_hooks().set_dialog_box_mode = [&](bool on) {
@@ -113,7 +113,7 @@ TEST_F(main_window_messages, dialog_boxes_nest_and_only_the_last_exit_unpauses)
     EXPECT_EQ(pause_flag, 1);
 }
 
-TEST_F(main_window_messages, the_wait_message_sleeps_in_80_ms_steps_while_foreground)
+TEST_F(MainWindowMessages, TheWaitMessageSleepsIn80MsStepsWhileForeground)
 {
     std::vector<unsigned> sleeps;
     wait_sleep = [&](unsigned ms) { sleeps.push_back(ms); };
@@ -135,7 +135,7 @@ TEST_F(main_window_messages, the_wait_message_sleeps_in_80_ms_steps_while_foregr
     wait_sleep = [](unsigned ms) { platform::window::sleep_ms(ms); };
 }
 
-TEST_F(main_window_messages, commands_reach_their_services_with_the_given_arguments)
+TEST_F(MainWindowMessages, CommandsReachTheirServicesWithTheGivenArguments)
 {
     std::vector<std::string> calls;
     auto& h = window_hooks();
@@ -175,7 +175,7 @@ TEST_F(main_window_messages, commands_reach_their_services_with_the_given_argume
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(main_window_messages, close_asks_to_quit_and_the_quit_message_destroys_the_window)
+TEST_F(MainWindowMessages, CloseAsksToQuitAndTheQuitMessageDestroysTheWindow)
 {
     int asked = 0;
     window_hooks().confirm_quit = [&] { ++asked; };
@@ -197,7 +197,7 @@ TEST_F(main_window_messages, close_asks_to_quit_and_the_quit_message_destroys_th
     EXPECT_EQ(flags.front(), 71) << "DisableSystemMenu (flag 7) is set to 1";
 }
 
-TEST_F(main_window_messages, typed_characters_keep_the_last_79)
+TEST_F(MainWindowMessages, TypedCharactersKeepTheLast79)
 {
     for (char c : std::string("abc"))
         SendMessageA(main_window, WM_CHAR, static_cast<WPARAM>(c), 1);
@@ -214,7 +214,7 @@ TEST_F(main_window_messages, typed_characters_keep_the_last_79)
     EXPECT_STREQ(typed_char_buffer, "x");
 }
 
-TEST_F(main_window_messages, the_top_process_may_consume_a_message)
+TEST_F(MainWindowMessages, TheTopProcessMayConsumeAMessage)
 {
     struct eater : CProcess {
         eater() : CProcess("Title") {}
@@ -224,7 +224,7 @@ TEST_F(main_window_messages, the_top_process_may_consume_a_message)
     EXPECT_STREQ(typed_char_buffer, "");
 }
 
-TEST_F(main_window_messages, refit_restores_the_1280_by_720_client_area_in_a_window)
+TEST_F(MainWindowMessages, RefitRestoresThe1280By720ClientAreaInAWindow)
 {
     platform::window::set_client_size(main_window, 800, 600);
     int resized = 0;
@@ -237,7 +237,7 @@ TEST_F(main_window_messages, refit_restores_the_1280_by_720_client_area_in_a_win
     EXPECT_EQ(resized, 1);
 }
 
-TEST_F(main_window_messages, menu_items_grey_out_while_disguised_or_under_a_message_box)
+TEST_F(MainWindowMessages, MenuItemsGreyOutWhileDisguisedOrUnderAMessageBox)
 {
     window_hooks().disguise_enabled = [] { return true; };
     EXPECT_TRUE(menu_item_state(command_disguise, false).enabled);
@@ -249,7 +249,7 @@ TEST_F(main_window_messages, menu_items_grey_out_while_disguised_or_under_a_mess
     EXPECT_FALSE(menu_item_state(command_exit, true).enabled);
 }
 
-TEST_F(main_window_messages, the_main_loop_runs_frames_until_the_window_closes)
+TEST_F(MainWindowMessages, TheMainLoopRunsFramesUntilTheWindowCloses)
 {
     clear_frame_hooks();
     int frames = 0;
@@ -264,7 +264,7 @@ TEST_F(main_window_messages, the_main_loop_runs_frames_until_the_window_closes)
     clear_frame_hooks();
 }
 
-TEST_F(main_window_messages, the_main_loop_stops_after_the_frames_asked_for)
+TEST_F(MainWindowMessages, TheMainLoopStopsAfterTheFramesAskedFor)
 {
     clear_frame_hooks();
     const unsigned before = application().frames();

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(process, the_stack_tracks_construction_and_finds_the_topmost_by_name)
+TEST(Process, TheStackTracksConstructionAndFindsTheTopmostByName)
 {
     ASSERT_TRUE(process_stack().empty());
     auto* a = new CProcess("Script");

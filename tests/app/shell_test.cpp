@@ -16,7 +16,7 @@
 
 using namespace halvex::app;
 
-TEST(shell, command_line_options_and_their_errors)
+TEST(Shell, CommandLineOptionsAndTheirErrors)
 {
     struct row {
         std::vector<const char*> args;
@@ -58,7 +58,7 @@ TEST(shell, command_line_options_and_their_errors)
     EXPECT_TRUE(o.help);
 }
 
-TEST(shell, login_params_restart_with_a_key_and_continue_with_null)
+TEST(Shell, LoginParamsRestartWithAKeyAndContinueWithNull)
 {
     const char* args[] = {"User=a", "--frames", "pass=x", "user=b"};
     set_login_params(4, args);
@@ -69,7 +69,7 @@ TEST(shell, login_params_restart_with_a_key_and_continue_with_null)
     EXPECT_EQ(login_params("missing"), nullptr);
 }
 
-TEST(shell, login_param_keys_follow_the_name_rule)
+TEST(Shell, LoginParamKeysFollowTheNameRule)
 {
     for (const auto& p : testing_names::name_pairs()) {
         SCOPED_TRACE(p.why);
@@ -81,7 +81,7 @@ TEST(shell, login_param_keys_follow_the_name_rule)
     set_login_params(0, nullptr);
 }
 
-TEST(shell, a_run_that_did_not_end_cleanly_is_logged_at_the_next_start)
+TEST(Shell, ARunThatDidNotEndCleanlyIsLoggedAtTheNextStart)
 {
     const std::string dir = testing_env::make_temp_dir("safety");
     set_log_file_path(platform::wide_from_utf8(dir + "/vellory_1.log"));
@@ -102,7 +102,7 @@ TEST(shell, a_run_that_did_not_end_cleanly_is_logged_at_the_next_start)
     set_log_file_path(L"");
 }
 
-TEST(shell, settings_are_read_from_main_with_defaults_for_missing_values)
+TEST(Shell, SettingsAreReadFromMainWithDefaultsForMissingValues)
 {
     shell_settings() = {};
     registry_write_dword(0, "main", "BalloonEnable");
@@ -117,7 +117,7 @@ TEST(shell, settings_are_read_from_main_with_defaults_for_missing_values)
     EXPECT_EQ(shell_settings().WndColor, 0x99FFFFFFu);
 }
 
-TEST(shell, screenshots_write_the_back_buffer_as_png_and_fail_cleanly_without_one)
+TEST(Shell, ScreenshotsWriteTheBackBufferAsPngAndFailCleanlyWithoutOne)
 {
     const std::string dir = testing_env::make_temp_dir("shots");
     const std::wstring path = platform::wide_from_utf8(dir + "/shot.png");
@@ -147,7 +147,7 @@ TEST(shell, screenshots_write_the_back_buffer_as_png_and_fail_cleanly_without_on
     read_back_buffer = nullptr;
 }
 
-TEST(shell, pointer_glide_moves_a_share_of_the_distance_60_times_a_second)
+TEST(Shell, PointerGlideMovesAShareOfTheDistance60TimesASecond)
 {
     HWND window = platform::window::create_main_window("glide", 1280, 720, nullptr, platform::window::mode_t::hidden);
     shell_settings() = {};

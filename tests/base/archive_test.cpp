@@ -69,7 +69,7 @@ void put32(std::string& s, std::size_t at, std::uint32_t v)
 
 } // namespace
 
-TEST(archive, lookup_ignores_case_and_later_archives_shadow_earlier_ones)
+TEST(Archive, LookupIgnoresCaseAndLaterArchivesShadowEarlierOnes)
 {
     mounted_folder f("pak");
     f.write("a.pak", build_pak({{"data\\btText.dat", "base", true}, {"sound\\Hit.ogg", long_text, true}}));
@@ -87,7 +87,7 @@ TEST(archive, lookup_ignores_case_and_later_archives_shadow_earlier_ones)
     EXPECT_EQ(FindArchiveEntry(L"sound\\none.ogg"), nullptr);
 }
 
-TEST(archive, cp932_loads_find_entries_by_their_relative_name)
+TEST(Archive, Cp932LoadsFindEntriesByTheirRelativeName)
 {
     auto text = [](const halvex::file_buffer_t& b) {
         return b ? std::string(reinterpret_cast<const char*>(b.data()), b.size()) : "<null>";
@@ -111,7 +111,7 @@ TEST(archive, cp932_loads_find_entries_by_their_relative_name)
     EXPECT_EQ(text(halvex::load_file((to_multibyte(wide(other)) + "\\bmp\\\x83\x41.png").c_str())), long_text);
 }
 
-TEST(archive, loads_prefer_archives_and_existence_prefers_the_disk)
+TEST(Archive, LoadsPreferArchivesAndExistencePrefersTheDisk)
 {
     mounted_folder f("order");
     f.write("data/a.dat", "disk");
@@ -127,7 +127,7 @@ TEST(archive, loads_prefer_archives_and_existence_prefers_the_disk)
     EXPECT_STREQ(ResourcePath(resource_path_table, 9, "only"), (f.dir + "\\sound\\only.wav").c_str());
 }
 
-TEST(archive, parser_round_trips_and_rejects_lies)
+TEST(Archive, ParserRoundTripsAndRejectsLies)
 {
     const std::string good = build_pak({{"a.txt", "hello"}, {"b\\c.bin", std::string(100, 'q')}});
     std::vector<pak_entry_t> entries;
@@ -169,7 +169,7 @@ TEST(archive, parser_round_trips_and_rejects_lies)
     }
 }
 
-TEST(archive, entry_pointing_past_the_file_fails_the_archive_with_a_log_line)
+TEST(Archive, EntryPointingPastTheFileFailsTheArchiveWithALogLine)
 {
     // An entry whose offset is beyond the end: rebuild the directory by hand.
     std::string directory;
@@ -209,7 +209,7 @@ TEST(archive, entry_pointing_past_the_file_fails_the_archive_with_a_log_line)
     EXPECT_NE(log.find("error: entry \"far.dat\" points past the end of the file."), std::string::npos) << log;
 }
 
-TEST(archive, a_folder_mounts_only_the_archives_whose_directory_reads)
+TEST(Archive, AFolderMountsOnlyTheArchivesWhoseDirectoryReads)
 {
     mounted_folder f("mixed");
     f.write("a.pak", build_pak({{"a.txt", "fine"}}));
@@ -224,7 +224,7 @@ TEST(archive, a_folder_mounts_only_the_archives_whose_directory_reads)
     EXPECT_EQ(log.find("Archive mounted. \"" + f.dir + "/b.pak"), std::string::npos) << log;
 }
 
-TEST(archive, corrupted_entry_data_is_refused_by_its_checksum)
+TEST(Archive, CorruptedEntryDataIsRefusedByItsChecksum)
 {
     mounted_folder f("crc");
     std::string file = build_pak({{"a.txt", "abcdefgh", false}});
@@ -236,7 +236,7 @@ TEST(archive, corrupted_entry_data_is_refused_by_its_checksum)
     EXPECT_NE(log.find("File not found. \"a.txt\""), std::string::npos) << log;
 }
 
-TEST(archive, the_built_sample_archive_reads_back_whole)
+TEST(Archive, TheBuiltSampleArchiveReadsBackWhole)
 {
     const std::string path = testing_env::binary_dir() + "/bin/data.pak";
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "bin/data.pak is made by the sample_data target";
@@ -253,7 +253,7 @@ TEST(archive, the_built_sample_archive_reads_back_whole)
     }
 }
 
-TEST(archive, threads_read_the_same_archive_at_once)
+TEST(Archive, ThreadsReadTheSameArchiveAtOnce)
 {
     mounted_folder f("threads");
     std::vector<pak_source_t> files;
@@ -276,7 +276,7 @@ TEST(archive, threads_read_the_same_archive_at_once)
     EXPECT_EQ(wrong.load(), 0) << "every concurrent read returned its own entry's bytes";
 }
 
-TEST(archive, pakmaker_packs_lists_and_extracts_without_leaving_the_folder)
+TEST(Archive, PakmakerPacksListsAndExtractsWithoutLeavingTheFolder)
 {
     const std::string tool = testing_env::binary_dir() + "/tools/pakmaker/pakmaker";
     if (!std::filesystem::exists(tool)) GTEST_SKIP() << "pakmaker is not built";

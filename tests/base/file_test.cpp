@@ -39,7 +39,7 @@ struct program_folder_scope {
 
 } // namespace
 
-TEST(file, load_reads_relative_paths_from_the_program_folder_and_honours_the_limit)
+TEST(File, LoadReadsRelativePathsFromTheProgramFolderAndHonoursTheLimit)
 {
     program_folder_scope program("load");
     testing_env::write_file_bytes(program.dir + "/data/btText.dat", "0123456789");
@@ -57,7 +57,7 @@ TEST(file, load_reads_relative_paths_from_the_program_folder_and_honours_the_lim
     LocalFree(bytes);
 }
 
-TEST(file, missing_file_logs_file_not_found_with_the_path)
+TEST(File, MissingFileLogsFileNotFoundWithThePath)
 {
     const std::string dir = testing_env::make_temp_dir("logmiss");
     set_log_file_path(wide(dir + "/t.log"));
@@ -67,7 +67,7 @@ TEST(file, missing_file_logs_file_not_found_with_the_path)
     EXPECT_EQ(testing_env::read_file_bytes(dir + "/t.log"), "File not found. \"nowhere\\x.dat\"\r\n");
 }
 
-TEST(file, existence_reports_disk_files_with_their_record)
+TEST(File, ExistenceReportsDiskFilesWithTheirRecord)
 {
     program_folder_scope program("exists");
     testing_env::write_file_bytes(program.dir + "/backvoice.pak", "abc");
@@ -82,7 +82,7 @@ TEST(file, existence_reports_disk_files_with_their_record)
     EXPECT_FALSE(FileExistsWide(L""));
 }
 
-TEST(file, save_replaces_the_file_and_a_failed_write_leaves_the_old_one)
+TEST(File, SaveReplacesTheFileAndAFailedWriteLeavesTheOldOne)
 {
     const std::string dir = testing_env::make_temp_dir("save");
     const std::wstring path = wide(dir) + L"\\save\\save001.dat";
@@ -104,7 +104,7 @@ TEST(file, save_replaces_the_file_and_a_failed_write_leaves_the_old_one)
     EXPECT_EQ(files, 1u) << "no temporary file is left behind";
 }
 
-TEST(file, save_into_an_unwritable_place_fails_cleanly)
+TEST(File, SaveIntoAnUnwritablePlaceFailsCleanly)
 {
     const std::string dir = testing_env::make_temp_dir("blocked");
     testing_env::write_file_bytes(dir + "/plain", "x");

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(log, lines_are_appended_to_the_log_file_with_crlf)
+TEST(Log, LinesAreAppendedToTheLogFileWithCrlf)
 {
     const std::string dir = testing_env::make_temp_dir("log");
     const std::wstring path = platform::wide_from_utf8(dir + "/vellory_1.log");
@@ -19,7 +19,7 @@ TEST(log, lines_are_appended_to_the_log_file_with_crlf)
     EXPECT_EQ(testing_env::read_file_bytes(dir + "/vellory_1.log"), "D3DPlane::LoadTexture: E_FAIL\r\nraw\r\n");
 }
 
-TEST(log, lines_from_before_the_file_was_set_reach_it_when_held)
+TEST(Log, LinesFromBeforeTheFileWasSetReachItWhenHeld)
 {
     const std::string dir = testing_env::make_temp_dir("early");
     log_hold_early_lines(true);
@@ -34,7 +34,7 @@ TEST(log, lines_from_before_the_file_was_set_reach_it_when_held)
     EXPECT_EQ(testing_env::read_file_bytes(dir + "/b.log"), "") << "holding ends once a file is set";
 }
 
-TEST(log, a_log_file_that_cannot_be_written_is_reported_once_on_stderr)
+TEST(Log, ALogFileThatCannotBeWrittenIsReportedOnceOnStderr)
 {
     const std::string dir = testing_env::make_temp_dir("logblocked");
     testing_env::write_file_bytes(dir + "/plain", "x");
@@ -48,7 +48,7 @@ TEST(log, a_log_file_that_cannot_be_written_is_reported_once_on_stderr)
                        "/plain/vellory_1.log\": Not a directory. Log lines go to stderr only.\ntwo\r\n");
 }
 
-TEST(log, hresult_text_names_known_codes_and_prints_others_in_hex)
+TEST(Log, HresultTextNamesKnownCodesAndPrintsOthersInHex)
 {
     EXPECT_STREQ(hresult_text(D3DERR_DEVICELOST), "D3DERR_DEVICELOST");
     EXPECT_STREQ(hresult_text(static_cast<HRESULT>(0x80001234u)), "0x80001234");

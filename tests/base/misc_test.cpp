@@ -10,7 +10,7 @@
 #include <limits>
 #include <stdexcept>
 
-TEST(numeric, rounding_wrapping_and_stepping)
+TEST(Numeric, RoundingWrappingAndStepping)
 {
     const float ties[][2] = {{2.5f, 2.f}, {3.5f, 4.f}, {-2.5f, -2.f}, {0.5f, 0.f}, {1.4f, 1.f}, {-1.6f, -2.f}};
     for (const auto& t : ties) {
@@ -42,7 +42,7 @@ struct node_t : halvex::pre_shared::enable_pre_shared_from_this<node_t> {
 };
 } // namespace
 
-TEST(object, pre_shared_objects_know_themselves_while_constructed)
+TEST(Object, PreSharedObjectsKnowThemselvesWhileConstructed)
 {
     node_t::destroyed = 0;
     auto node = halvex::pre_shared::create<node_t>(false);
@@ -55,7 +55,7 @@ TEST(object, pre_shared_objects_know_themselves_while_constructed)
     EXPECT_EQ(node_t::destroyed, 1) << "a failed constructor runs no destructor";
 }
 
-TEST(system_info, program_and_machine_facts)
+TEST(SystemInfo, ProgramAndMachineFacts)
 {
     EXPECT_EQ(program_file_version()->dwProductVersionMS >> 16, 1u);
     EXPECT_STREQ(program_file_description(), "test_base") << "the program file's name without extension";
@@ -75,7 +75,7 @@ TEST(system_info, program_and_machine_facts)
     set_window_dpi_source(nullptr);
 }
 
-TEST(log, default_file_and_stream_lines)
+TEST(Log, DefaultFileAndStreamLines)
 {
     const std::string expected = testing_env::temp_root() + "/data/QuillmossWorks/vellory_1/vellory_1.log";
     EXPECT_EQ(platform::native_path(default_log_file_path()), expected);

@@ -11,7 +11,7 @@ std::wstring wide(const std::string& s)
 }
 } // namespace
 
-TEST(path, resource_kinds_add_their_folder_and_default_extension)
+TEST(Path, ResourceKindsAddTheirFolderAndDefaultExtension)
 {
     const std::string dir = testing_env::make_temp_dir("res");
     halvex::paths::set_program_folder(wide(dir));
@@ -44,7 +44,7 @@ TEST(path, resource_kinds_add_their_folder_and_default_extension)
     halvex::paths::set_program_folder(L"");
 }
 
-TEST(path, fallback_kind_is_used_when_the_first_file_exists_nowhere)
+TEST(Path, FallbackKindIsUsedWhenTheFirstFileExistsNowhere)
 {
     const std::string dir = testing_env::make_temp_dir("fallback");
     halvex::paths::set_program_folder(wide(dir));
@@ -57,7 +57,7 @@ TEST(path, fallback_kind_is_used_when_the_first_file_exists_nowhere)
     halvex::paths::set_program_folder(L"");
 }
 
-TEST(path, unknown_kind_gives_null_and_buffers_rotate_per_thread)
+TEST(Path, UnknownKindGivesNullAndBuffersRotatePerThread)
 {
     EXPECT_EQ(ResourcePath(resource_path_table, 4, "x"), nullptr);
     EXPECT_EQ(ResourcePathW(user_path_table, 9, L"x"), nullptr);
@@ -71,7 +71,7 @@ TEST(path, unknown_kind_gives_null_and_buffers_rotate_per_thread)
     EXPECT_NE(std::string(a), a_copy) << "the fifth call reuses the first buffer";
 }
 
-TEST(path, user_paths_follow_the_xdg_folders)
+TEST(Path, UserPathsFollowTheXdgFolders)
 {
     const std::string root = testing_env::temp_root();
     EXPECT_EQ(std::wstring(ResourcePathW(user_path_table, 0, L"memo.txt")),
@@ -92,7 +92,7 @@ TEST(path, user_paths_follow_the_xdg_folders)
     EXPECT_EQ(halvex::paths::config_folder(), wide(root) + L"/config\\QuillmossWorks");
 }
 
-TEST(path, build_path_with_underscore_names_the_kind_folder)
+TEST(Path, BuildPathWithUnderscoreNamesTheKindFolder)
 {
     halvex::paths::set_program_folder(L"/game");
     char buffer[256];
@@ -105,7 +105,7 @@ TEST(path, build_path_with_underscore_names_the_kind_folder)
     halvex::paths::set_program_folder(L"");
 }
 
-TEST(path, paths_shown_to_the_user_take_the_systems_form)
+TEST(Path, PathsShownToTheUserTakeTheSystemsForm)
 {
     using halvex::paths::display_path;
     EXPECT_EQ(display_path(L"/home/u/.config\\QuillmossWorks\\vellory_1\\settings.ini"),
@@ -114,7 +114,7 @@ TEST(path, paths_shown_to_the_user_take_the_systems_form)
     EXPECT_EQ(display_path(L"data\\\u30A2.dat"), "data/\xE3\x82\xA2.dat") << "names are UTF-8";
 }
 
-TEST(path, absolute_forms)
+TEST(Path, AbsoluteForms)
 {
     using halvex::paths::is_absolute;
     EXPECT_TRUE(is_absolute(std::wstring(L"/x")));

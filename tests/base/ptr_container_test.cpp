@@ -33,7 +33,7 @@ std::string names(container_t<item_t>& list)
 
 } // namespace
 
-TEST(ptr_container, tolerates_changes_while_walked)
+TEST(PtrContainer, ToleratesChangesWhileWalked)
 {
     container_t<int> list;
     auto a = std::make_shared<int>(1), b = std::make_shared<int>(2);
@@ -51,7 +51,7 @@ TEST(ptr_container, tolerates_changes_while_walked)
     EXPECT_EQ(list.live_count(), 1u);
 }
 
-TEST(ptr_container, entries_appended_during_a_walk_are_visited_or_wait_as_asked)
+TEST(PtrContainer, EntriesAppendedDuringAWalkAreVisitedOrWaitAsAsked)
 {
     struct case_t {
         const char* what;
@@ -77,7 +77,7 @@ TEST(ptr_container, entries_appended_during_a_walk_are_visited_or_wait_as_asked)
     }
 }
 
-TEST(ptr_container, entries_destroyed_or_removed_during_a_walk_are_skipped_and_unlinked_after_it)
+TEST(PtrContainer, EntriesDestroyedOrRemovedDuringAWalkAreSkippedAndUnlinkedAfterIt)
 {
     container_t<item_t> list;
     auto a = item("a"), b = item("b"), c = item("c"), d = item("d");
@@ -103,7 +103,7 @@ TEST(ptr_container, entries_destroyed_or_removed_during_a_walk_are_skipped_and_u
     EXPECT_EQ(list.remove(nullptr), nullptr);
 }
 
-TEST(ptr_container, nested_walks_see_the_same_list_and_only_the_outermost_prunes)
+TEST(PtrContainer, NestedWalksSeeTheSameListAndOnlyTheOutermostPrunes)
 {
     container_t<item_t> list;
     auto a = item("a"), b = item("b"), c = item("c");
@@ -128,7 +128,7 @@ TEST(ptr_container, nested_walks_see_the_same_list_and_only_the_outermost_prunes
     EXPECT_EQ(list.size(), 2u);
 }
 
-TEST(ptr_container, sorting_keeps_equal_keys_in_the_order_added)
+TEST(PtrContainer, SortingKeepsEqualKeysInTheOrderAdded)
 {
     container_t<item_t> list;
     auto a = item("a", 2), b = item("b", 1), c = item("c", 2), d = item("d", 0), gone = item("x", -5);
@@ -147,7 +147,7 @@ TEST(ptr_container, sorting_keeps_equal_keys_in_the_order_added)
     EXPECT_EQ(names(list), "abcd");
 }
 
-TEST(ptr_container, an_exception_leaving_a_walk_ends_it)
+TEST(PtrContainer, AnExceptionLeavingAWalkEndsIt)
 {
     container_t<item_t> list;
     auto a = item("a"), b = item("b");
@@ -163,7 +163,7 @@ TEST(ptr_container, an_exception_leaving_a_walk_ends_it)
     EXPECT_TRUE(list.sort([](const item_t&, const item_t&) { return false; })) << "later sorts are not refused";
 }
 
-TEST(ptr_container, appending_prunes_dead_ends_unless_walked)
+TEST(PtrContainer, AppendingPrunesDeadEndsUnlessWalked)
 {
     container_t<int> list;
     auto a = std::make_shared<int>(1), b = std::make_shared<int>(2), c = std::make_shared<int>(3);
@@ -196,7 +196,7 @@ TEST(ptr_container, appending_prunes_dead_ends_unless_walked)
     EXPECT_EQ(left, "25");
 }
 
-TEST(ptr_container, an_owning_list_keeps_its_elements_until_removed)
+TEST(PtrContainer, AnOwningListKeepsItsElementsUntilRemoved)
 {
     container_t<item_t, std::shared_ptr<item_t>> list;
     std::weak_ptr<item_t> watch;

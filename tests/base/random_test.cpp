@@ -3,7 +3,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-TEST(random, xorshift_sequences_match_the_published_generators)
+TEST(Random, XorshiftSequencesMatchThePublishedGenerators)
 {
     global_xorshift_state = xorshift128_state_t{};
     EXPECT_EQ(global_xorshift_next(), 3701687786u);
@@ -23,7 +23,7 @@ TEST(random, xorshift_sequences_match_the_published_generators)
     EXPECT_EQ((std::uint64_t(g64.words[1]) << 32) | g64.words[0], 8748534153485358512ull);
 }
 
-TEST(random, canonical_reals_and_chances)
+TEST(Random, CanonicalRealsAndChances)
 {
     std::uint32_t s = 2463534242u;
     const std::uint32_t d0 = xorshift32_t::step(2463534242u);
@@ -38,7 +38,7 @@ TEST(random, canonical_reals_and_chances)
     EXPECT_FLOAT_EQ(xorshift_float_canonical({10.f, 20.f}, f), 10.f + 10.f * (float(723471715u >> 1) / 2147483648.f));
 }
 
-TEST(random, uniform_integers_use_the_documented_rejection)
+TEST(Random, UniformIntegersUseTheDocumentedRejection)
 {
     global_xorshift_state = xorshift128_state_t{};
     EXPECT_EQ(random_between({0, 2147483647}), static_cast<std::int32_t>(3701687786u & 0x7FFFFFFF))
@@ -60,7 +60,7 @@ TEST(random, uniform_integers_use_the_documented_rejection)
     EXPECT_FLOAT_EQ(random_float_in_range({0.f, 1.f}), float(3701687786u >> 8) / 16777216.f);
 }
 
-TEST(random, progress_side_eases_and_forces_by_streak)
+TEST(Random, ProgressSideEasesAndForcesByStreak)
 {
     struct row {
         bool last;
@@ -94,7 +94,7 @@ TEST(random, progress_side_eases_and_forces_by_streak)
     EXPECT_FALSE(ratio_curve_forced(0.6, 100));
 }
 
-TEST(random, seed_source_is_repeatable_for_tests)
+TEST(Random, SeedSourceIsRepeatableForTests)
 {
     set_random_seed_source_seed(42);
     std::uint32_t a[4];
@@ -108,7 +108,7 @@ TEST(random, seed_source_is_repeatable_for_tests)
         EXPECT_NE(w, 0u);
 }
 
-TEST(random, the_global_state_starts_seeded)
+TEST(Random, TheGlobalStateStartsSeeded)
 {
     // ctest runs each test in its own process, so the state here is the one drawn from the
     // seed source at start-up, not the generator's textbook words.

@@ -13,7 +13,7 @@ std::string settings_file()
 }
 } // namespace
 
-TEST(registry, values_round_trip_through_the_settings_file)
+TEST(Registry, ValuesRoundTripThroughTheSettingsFile)
 {
     ASSERT_EQ(registry_write_dword(7, "main", "TextSpeed"), 1);
     EXPECT_EQ(registry_read_dword("main", "textspeed"), 7u) << "names compare without case";
@@ -40,7 +40,7 @@ TEST(registry, values_round_trip_through_the_settings_file)
     EXPECT_EQ(registry_delete_value(HKEY_CURRENT_USER, "nokey", "x"), 1) << "a missing key counts as deleted";
 }
 
-TEST(registry, update_writes_only_non_defaults_or_values_already_stored)
+TEST(Registry, UpdateWritesOnlyNonDefaultsOrValuesAlreadyStored)
 {
     registry_delete_value(HKEY_CURRENT_USER, "main", "BalloonTime");
     EXPECT_EQ(registry_update_dword("main", "BalloonTime", 500, 500), -1);
@@ -50,7 +50,7 @@ TEST(registry, update_writes_only_non_defaults_or_values_already_stored)
     EXPECT_EQ(registry_read_dword("main", "BalloonTime"), 500u);
 }
 
-TEST(registry, garbage_lines_are_logged_and_skipped)
+TEST(Registry, GarbageLinesAreLoggedAndSkipped)
 {
     testing_env::write_file_bytes(settings_file(),
                                   "[main]\nGood=dword:00000002\nno equals sign\nBad=dword:zz\nHex=hex:0\n"
@@ -70,7 +70,7 @@ TEST(registry, garbage_lines_are_logged_and_skipped)
     EXPECT_STREQ(text, "\x82\xA0") << "text values reach the program as CP932";
 }
 
-TEST(registry, lines_the_reader_does_not_understand_stay_in_place_byte_for_byte)
+TEST(Registry, LinesTheReaderDoesNotUnderstandStayInPlaceByteForByte)
 {
     // Hand edits: a comment, CR LF endings, odd spacing, a value of an unknown type.
     const std::string before = "; tuned by hand\r\n"
@@ -105,7 +105,7 @@ TEST(registry, lines_the_reader_does_not_understand_stay_in_place_byte_for_byte)
     testing_env::write_file_bytes(settings_file(), "");
 }
 
-TEST(registry, window_colour_and_font_offsets)
+TEST(Registry, WindowColourAndFontOffsets)
 {
     registry_delete_value(HKEY_CURRENT_USER, "main", "WndColorHSV");
     EXPECT_EQ(window_color_hsv_setting(window_hsv_t{}), -1);
@@ -129,7 +129,7 @@ TEST(registry, window_colour_and_font_offsets)
     EXPECT_FLOAT_EQ(v1_font_setting("Sitka Small", true), 0.43f) << "only four-byte values are offsets";
 }
 
-TEST(registry, key_custom_defaults_and_stored_bytes)
+TEST(Registry, KeyCustomDefaultsAndStoredBytes)
 {
     registry_delete_value(HKEY_CURRENT_USER, "custom", "KeyCustom");
     reload_key_custom();

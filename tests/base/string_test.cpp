@@ -8,7 +8,7 @@
 using halvex::string_t;
 using halvex::wstring_t;
 
-TEST(string, empty_is_null_and_copies_share_one_block)
+TEST(String, EmptyIsNullAndCopiesShareOneBlock)
 {
     EXPECT_TRUE(string_t("").empty());
     EXPECT_TRUE(string_t(nullptr).empty());
@@ -24,7 +24,7 @@ TEST(string, empty_is_null_and_copies_share_one_block)
     EXPECT_TRUE(string_t::intern("motion").same_block(string_t::intern(std::string("motion"))));
 }
 
-TEST(string, hash_samples_about_ten_characters_with_signed_bytes)
+TEST(String, HashSamplesAboutTenCharactersWithSignedBytes)
 {
     EXPECT_EQ(string_t().hash(), 2166136261u);
     EXPECT_EQ(string_t("abc").hash(), 0x439c2f4bu) << "short names hash as 32-bit FNV-1";
@@ -32,7 +32,7 @@ TEST(string, hash_samples_about_ten_characters_with_signed_bytes)
     EXPECT_EQ(string_t("\x82\xA0x").hash(), 0x1158fafdu) << "bytes above 0x7F are sign-extended";
 }
 
-TEST(string, comparison_is_bytewise_and_upper_keeps_cp932_trail_bytes)
+TEST(String, ComparisonIsBytewiseAndUpperKeepsCp932TrailBytes)
 {
     EXPECT_LT(string_t("a"), string_t("\x82\xA0")) << "multi-byte text sorts after ASCII";
     EXPECT_LT(string_t("ab"), string_t("abc"));
@@ -48,7 +48,7 @@ TEST(string, comparison_is_bytewise_and_upper_keeps_cp932_trail_bytes)
     EXPECT_EQ(narrow(L"\u3042z").str(), "\x82\xA0z");
 }
 
-TEST(string, format_follows_printf_with_the_windows_forms)
+TEST(String, FormatFollowsPrintfWithTheWindowsForms)
 {
     struct row {
         std::string got;
@@ -76,7 +76,7 @@ TEST(string, format_follows_printf_with_the_windows_forms)
     EXPECT_EQ(wstring_t::format(L"%s/%S %c", L"\u3042", "\x82\xA2", L'z').str(), L"\u3042/\u3044 z");
 }
 
-TEST(string, byte_sizes_and_rotating_texts)
+TEST(String, ByteSizesAndRotatingTexts)
 {
     struct row {
         long long n;

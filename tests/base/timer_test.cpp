@@ -13,7 +13,7 @@ void record(UINT_PTR id, void* context)
 }
 } // namespace
 
-TEST(timer, start_timer_fires_from_the_main_loop_until_stopped)
+TEST(Timer, StartTimerFiresFromTheMainLoopUntilStopped)
 {
     fired.clear();
     int count = 0;

@@ -26,7 +26,7 @@ void put32(std::string& s, std::size_t at, std::uint32_t v)
 }
 } // namespace
 
-TEST(zip, a_short_text_packs_to_the_known_container_bytes)
+TEST(Zip, AShortTextPacksToTheKnownContainerBytes)
 {
     DWORD size = 0;
     void* zipped = ByteToZip(-1, "hello hello hello", 17, &size);
@@ -42,7 +42,7 @@ TEST(zip, a_short_text_packs_to_the_known_container_bytes)
     EXPECT_EQ(unzip(empty_container), "");
 }
 
-TEST(zip, headers_whose_lengths_lie_fail_with_a_log_line)
+TEST(Zip, HeadersWhoseLengthsLieFailWithALogLine)
 {
     DWORD size = 0;
     const std::string text(5000, 'k');
@@ -83,7 +83,7 @@ TEST(zip, headers_whose_lengths_lie_fail_with_a_log_line)
     EXPECT_EQ(unzip(shorter), std::string(100, 'k')) << "a shorter claim reads the first bytes";
 }
 
-TEST(zip, zipped_saves_round_trip_through_the_file)
+TEST(Zip, ZippedSavesRoundTripThroughTheFile)
 {
     const std::string dir = testing_env::make_temp_dir("zipsave");
     const std::wstring path = platform::wide_from_utf8(dir) + L"\\save\\save000.dat";

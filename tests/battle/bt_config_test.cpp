@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-using bt_config_test = battle_fixture;
+using BtConfigTest = battle_fixture;
 
 namespace {
 // A configuration array: `values` first, then the checker markers at their ids.
@@ -30,7 +30,7 @@ std::size_t count_of(const std::string& text, const std::string& what)
 }
 } // namespace
 
-TEST_F(bt_config_test, settings_read_through_every_getter_with_their_defaults)
+TEST_F(BtConfigTest, SettingsReadThroughEveryGetterWithTheirDefaults)
 {
     write_data("btConfig", config(
                                [](auto& r) {
@@ -67,7 +67,7 @@ TEST_F(bt_config_test, settings_read_through_every_getter_with_their_defaults)
     EXPECT_EQ(count_of(log, "mismatch config id."), 0u);
 }
 
-TEST_F(bt_config_test, missing_markers_and_damaged_files_are_logged_and_read_as_defaults)
+TEST_F(BtConfigTest, MissingMarkersAndDamagedFilesAreLoggedAndReadAsDefaults)
 {
     write_data("btConfig", config([](auto& r) { r.put_int(20); }, 1, false));
     const std::size_t mark = log_text().size();
@@ -88,7 +88,7 @@ TEST_F(bt_config_test, missing_markers_and_damaged_files_are_logged_and_read_as_
     EXPECT_NE(log_text().find("deserialize. not array \"btConfig\""), std::string::npos);
 }
 
-TEST(data_value_text_test, values_as_message_text)
+TEST(DataValueTextTest, ValuesAsMessageText)
 {
     struct {
         data_value_t value;
@@ -115,7 +115,7 @@ TEST(data_value_text_test, values_as_message_text)
     EXPECT_TRUE(object.find_member("x").empty());
 }
 
-TEST_F(bt_config_test, the_sample_configuration_loads_without_mismatches)
+TEST_F(BtConfigTest, TheSampleConfigurationLoadsWithoutMismatches)
 {
     const std::string bytes = testing_env::read_file_bytes(testing_env::binary_dir() + "/data/config/btConfig.dat");
     ASSERT_FALSE(bytes.empty());

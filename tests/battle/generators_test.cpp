@@ -5,7 +5,7 @@
 
 using namespace halvex::data;
 
-TEST(random_draws, chance_tests_draw_only_between_the_limits)
+TEST(RandomDraws, ChanceTestsDrawOnlyBetweenTheLimits)
 {
     struct {
         double p;
@@ -28,7 +28,7 @@ TEST(random_draws, chance_tests_draw_only_between_the_limits)
     EXPECT_FALSE(xorshift64_chance(g64, 0.0)) << "the old name still answers";
 }
 
-TEST(random_draws, the_seed_sequence_mends_zero_words)
+TEST(RandomDraws, TheSeedSequenceMendsZeroWords)
 {
     std::uint32_t a[4] = {1, 4294967295u, 1, 4294967295u};
     EXPECT_EQ(seed_sequence_next(a), 123456789u);
@@ -39,7 +39,7 @@ TEST(random_draws, the_seed_sequence_mends_zero_words)
     EXPECT_EQ(std::vector<std::uint32_t>(b, b + 4), (std::vector<std::uint32_t>{8, 7, 6, 2147483652u}));
 }
 
-TEST(random_draws, weighted_picks_and_ranges)
+TEST(RandomDraws, WeightedPicksAndRanges)
 {
     const std::vector<weighted_t<int>> list = {{1.0, 10}, {0.0, 20}, {3.0, 30}};
     xorshift64_t g;
@@ -62,7 +62,7 @@ TEST(random_draws, weighted_picks_and_ranges)
     EXPECT_EQ(static_cast<std::uint32_t>(v), step()) << "the full range is one plain draw";
 }
 
-TEST(random_draws, discarding_equals_stepping)
+TEST(RandomDraws, DiscardingEqualsStepping)
 {
     xorshift64_t a, b;
     a.discard(1000);
@@ -75,9 +75,9 @@ TEST(random_draws, discarding_equals_stepping)
     EXPECT_EQ(c.words[0], a.words[0]);
 }
 
-using seeded_generators_test = battle_fixture;
+using SeededGeneratorsTest = battle_fixture;
 
-TEST_F(seeded_generators_test, shared_and_keyed_generators_follow_the_seed_variables)
+TEST_F(SeededGeneratorsTest, SharedAndKeyedGeneratorsFollowTheSeedVariables)
 {
     EXPECT_EQ(shared_generator().words[0], 362436069u) << "both seed variables 0";
     EXPECT_EQ(shared_generator().words[1], 123456789u);
@@ -97,7 +97,7 @@ TEST_F(seeded_generators_test, shared_and_keyed_generators_follow_the_seed_varia
     EXPECT_EQ(keyed_generator(4, 0).words[0], 362436069u) << "emptied by the reset; zero seeds";
 }
 
-TEST(read_shared_generator_test, null_empties_and_states_fill_the_slot)
+TEST(ReadSharedGeneratorTest, NullEmptiesAndStatesFillTheSlot)
 {
     auto doc_of = [](auto write) {
         auto root = hvdl_writer_t::open_root_array();

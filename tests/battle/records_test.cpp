@@ -65,9 +65,9 @@ template <class Holder> bytes_t encoded(Holder& holder)
 
 } // namespace
 
-using game_records_test = battle_fixture;
+using GameRecordsTest = battle_fixture;
 
-TEST_F(game_records_test, a_save_loaded_and_saved_untouched_is_byte_identical)
+TEST_F(GameRecordsTest, ASaveLoadedAndSavedUntouchedIsByteIdentical)
 {
     fill_records();
     const bytes_t first = save();
@@ -94,7 +94,7 @@ TEST_F(game_records_test, a_save_loaded_and_saved_untouched_is_byte_identical)
     EXPECT_EQ(game_mode().mode_value, 7);
 }
 
-TEST_F(game_records_test, decoded_records_hold_what_was_saved)
+TEST_F(GameRecordsTest, DecodedRecordsHoldWhatWasSaved)
 {
     fill_records();
     const bytes_t saved = save();
@@ -123,7 +123,7 @@ TEST_F(game_records_test, decoded_records_hold_what_was_saved)
     EXPECT_TRUE(r.result.ensure_decoded().flag);
 }
 
-TEST_F(game_records_test, stored_forms_take_the_smallest_encoding)
+TEST_F(GameRecordsTest, StoredFormsTakeTheSmallestEncoding)
 {
     auto& r = game_records();
     struct {
@@ -155,7 +155,7 @@ TEST_F(game_records_test, stored_forms_take_the_smallest_encoding)
     }
 }
 
-TEST_F(game_records_test, loading_takes_missing_and_odd_members_as_their_reset)
+TEST_F(GameRecordsTest, LoadingTakesMissingAndOddMembersAsTheirReset)
 {
     auto object = hvdl_writer_t::open_root_object();
     const auto put = [&](const char* key, hvdl_writer_t::root_t&& record) {
@@ -194,7 +194,7 @@ TEST_F(game_records_test, loading_takes_missing_and_odd_members_as_their_reset)
     EXPECT_FALSE(load_game_records(bytes_t{9, 0x17, 200}));
 }
 
-TEST_F(game_records_test, three_shortcut_rows_load_two)
+TEST_F(GameRecordsTest, ThreeShortcutRowsLoadTwo)
 {
     auto shortcut = hvdl_writer_t::open_root_array();
     for (int row = 0; row < 3; ++row) {
@@ -208,7 +208,7 @@ TEST_F(game_records_test, three_shortcut_rows_load_two)
     EXPECT_EQ(block[1][0], 101);
 }
 
-TEST_F(game_records_test, the_game_mode_keeps_its_rank_in_range)
+TEST_F(GameRecordsTest, TheGameModeKeepsItsRankInRange)
 {
     struct {
         int mode, rank, stored;

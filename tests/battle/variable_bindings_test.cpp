@@ -9,7 +9,7 @@
 
 using namespace halvex::data;
 
-class variable_bindings_test : public battle_fixture {
+class VariableBindingsTest : public battle_fixture {
 protected:
     void SetUp() override
     {
@@ -38,7 +38,7 @@ protected:
     }
 };
 
-TEST_F(variable_bindings_test, scripts_reach_the_indexed_variables)
+TEST_F(VariableBindingsTest, ScriptsReachTheIndexedVariables)
 {
     EXPECT_EQ(eval("(DAT_SetSigned(20, 7))"), "nil");
     EXPECT_EQ(signed_variable_at(20), 7);
@@ -57,7 +57,7 @@ TEST_F(variable_bindings_test, scripts_reach_the_indexed_variables)
     EXPECT_TRUE(string_variables().empty());
 }
 
-TEST_F(variable_bindings_test, wrong_arguments_raise_the_error_in_function_text_before_any_change)
+TEST_F(VariableBindingsTest, WrongArgumentsRaiseTheErrorInFunctionTextBeforeAnyChange)
 {
     struct {
         const char* call;
@@ -81,7 +81,7 @@ TEST_F(variable_bindings_test, wrong_arguments_raise_the_error_in_function_text_
     EXPECT_EQ(signed_variable_at(30), 0) << "nothing was set by a refused call";
 }
 
-TEST_F(variable_bindings_test, the_storage_limit_comes_from_the_scripts_once_per_reset)
+TEST_F(VariableBindingsTest, TheStorageLimitComesFromTheScriptsOncePerReset)
 {
     lua_State* L = script_host()->state();
     ASSERT_EQ(luaL_dostring(L, "asked = 0 function DAT_GetStorageSettings() asked = asked + 1 return 100, 400, 50 end"),

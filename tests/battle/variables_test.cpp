@@ -4,7 +4,7 @@
 #include "battle_fixture.h"
 
 using namespace halvex::data;
-using indexed_variables_test = battle_fixture;
+using IndexedVariablesTest = battle_fixture;
 
 namespace {
 // The signed vector after the reset's own entries (5, 13, 14) are cleared.
@@ -15,14 +15,14 @@ void clear_reset_entries()
 }
 } // namespace
 
-TEST_F(indexed_variables_test, the_reset_sets_its_entries)
+TEST_F(IndexedVariablesTest, TheResetSetsItsEntries)
 {
     EXPECT_EQ(signed_variable_at(13), 1);
     EXPECT_EQ(signed_variable_at(5), 2);
     EXPECT_EQ(signed_variable_at(14), 1) << "maximum MP from setting 2, default 1 without a file";
 }
 
-TEST_F(indexed_variables_test, vectors_grow_to_the_last_non_zero_and_trim_behind_it)
+TEST_F(IndexedVariablesTest, VectorsGrowToTheLastNonZeroAndTrimBehindIt)
 {
     clear_reset_entries();
     EXPECT_TRUE(signed_variables().empty());
@@ -45,7 +45,7 @@ TEST_F(indexed_variables_test, vectors_grow_to_the_last_non_zero_and_trim_behind
     EXPECT_EQ(signed_variable_at(1000), 0);
 }
 
-TEST_F(indexed_variables_test, an_unchanged_value_keeps_the_stored_bytes_valid)
+TEST_F(IndexedVariablesTest, AnUnchangedValueKeepsTheStoredBytesValid)
 {
     auto& holder = game_records().ivalue;
     holder.ensure_encoded();
@@ -72,7 +72,7 @@ TEST_F(indexed_variables_test, an_unchanged_value_keeps_the_stored_bytes_valid)
     EXPECT_TRUE(real_variables().empty());
 }
 
-TEST_F(indexed_variables_test, the_active_player_and_the_member_ids_invalidate_the_inventory_view)
+TEST_F(IndexedVariablesTest, TheActivePlayerAndTheMemberIdsInvalidateTheInventoryView)
 {
     struct {
         std::uint32_t index;

@@ -30,7 +30,7 @@ frame_context_t frame(double elapsed)
 
 } // namespace
 
-TEST(core, sub_steps_follow_elapsed_time_and_carry_the_remainder)
+TEST(Core, SubStepsFollowElapsedTimeAndCarryTheRemainder)
 {
     struct row {
         const char* name;
@@ -57,7 +57,7 @@ TEST(core, sub_steps_follow_elapsed_time_and_carry_the_remainder)
     }
 }
 
-TEST(core, fast_forward_and_boost_multiply_the_frame_time)
+TEST(Core, FastForwardAndBoostMultiplyTheFrameTime)
 {
     const double s = core_t::sub_step_seconds;
     core_t core;
@@ -93,7 +93,7 @@ TEST(core, fast_forward_and_boost_multiply_the_frame_time)
     EXPECT_EQ(node->steps, 23);
 }
 
-TEST(core, input_gate_suspends_or_holds_game_time)
+TEST(Core, InputGateSuspendsOrHoldsGameTime)
 {
     struct row {
         const char* name;
@@ -124,7 +124,7 @@ TEST(core, input_gate_suspends_or_holds_game_time)
     }
 }
 
-TEST(core, timers_fire_once_after_their_time_and_settle_pass_runs_with_zero_time)
+TEST(Core, TimersFireOnceAfterTheirTimeAndSettlePassRunsWithZeroTime)
 {
     core_t core;
     int fired = 0;
@@ -158,7 +158,7 @@ struct input_node_t : halvex::inputter::node_t {
 };
 } // namespace
 
-TEST(core, input_goes_to_the_input_stack_top_first_then_by_order_and_stops_while_blocked)
+TEST(Core, InputGoesToTheInputStackTopFirstThenByOrderAndStopsWhileBlocked)
 {
     core_t core;
     std::vector<int> log;
@@ -188,7 +188,7 @@ TEST(core, input_goes_to_the_input_stack_top_first_then_by_order_and_stops_while
     EXPECT_FALSE(log.empty());
 }
 
-TEST(core, settings_listeners_live_while_their_token_does)
+TEST(Core, SettingsListenersLiveWhileTheirTokenDoes)
 {
     core_t core;
     int calls = 0;
@@ -199,7 +199,7 @@ TEST(core, settings_listeners_live_while_their_token_does)
     EXPECT_EQ(calls, 1);
 }
 
-TEST(core, pull_toward_camera_moves_toward_the_eye_but_not_closer_than_five)
+TEST(Core, PullTowardCameraMovesTowardTheEyeButNotCloserThanFive)
 {
     using halvex::core::vec3_t;
     const vec3_t eye{0, 0, 0};
@@ -221,7 +221,7 @@ TEST(core, pull_toward_camera_moves_toward_the_eye_but_not_closer_than_five)
     EXPECT_FALSE(halvex::core::pull_toward_camera(at_eye, size, 3.0f, eye));
 }
 
-TEST(core, the_current_camera_counts_only_real_changes)
+TEST(Core, TheCurrentCameraCountsOnlyRealChanges)
 {
     auto& camera = halvex::core::current_camera();
     D3DVIEWPORT9 viewport{};

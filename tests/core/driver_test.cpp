@@ -38,7 +38,7 @@ std::string joined(const std::vector<std::string>& log)
 
 } // namespace
 
-TEST(driver, a_node_pushed_on_a_running_node_starts_when_it_finishes)
+TEST(Driver, ANodePushedOnARunningNodeStartsWhenItFinishes)
 {
     std::vector<std::string> log;
     container_t c(0);
@@ -56,7 +56,7 @@ TEST(driver, a_node_pushed_on_a_running_node_starts_when_it_finishes)
     EXPECT_EQ(joined(log), "a+ a- b+ b- c+ c-");
 }
 
-TEST(driver, pushing_on_a_finished_node_starts_at_once_and_copies_share_the_node)
+TEST(Driver, PushingOnAFinishedNodeStartsAtOnceAndCopiesShareTheNode)
 {
     std::vector<std::string> log;
     container_t c(0);
@@ -69,7 +69,7 @@ TEST(driver, pushing_on_a_finished_node_starts_at_once_and_copies_share_the_node
     EXPECT_TRUE(b->started());
 }
 
-TEST(driver, null_push_makes_a_dummy_that_finishes_on_the_next_drive)
+TEST(Driver, NullPushMakesADummyThatFinishesOnTheNextDrive)
 {
     std::vector<std::string> log;
     container_t c(0);
@@ -82,7 +82,7 @@ TEST(driver, null_push_makes_a_dummy_that_finishes_on_the_next_drive)
     EXPECT_EQ(joined(log), "x+");
 }
 
-TEST(driver, join_leaves_waits_for_every_leaf_and_a_second_join_waits_for_the_first)
+TEST(Driver, JoinLeavesWaitsForEveryLeafAndASecondJoinWaitsForTheFirst)
 {
     std::vector<std::string> log;
     container_t c(0);
@@ -100,7 +100,7 @@ TEST(driver, join_leaves_waits_for_every_leaf_and_a_second_join_waits_for_the_fi
     EXPECT_EQ(joined(log), "a+ b+ a- a2+ a2- b- j1+ j1- j2+");
 }
 
-TEST(driver, join_on_an_empty_container_starts_on_the_next_drive)
+TEST(Driver, JoinOnAnEmptyContainerStartsOnTheNextDrive)
 {
     std::vector<std::string> log;
     container_t c(0);
@@ -110,7 +110,7 @@ TEST(driver, join_on_an_empty_container_starts_on_the_next_drive)
     EXPECT_EQ(joined(log), "j+");
 }
 
-TEST(driver, conditional_join_only_waits_for_accepted_leaves)
+TEST(Driver, ConditionalJoinOnlyWaitsForAcceptedLeaves)
 {
     std::vector<std::string> log;
     container_t c(0);
@@ -126,7 +126,7 @@ TEST(driver, conditional_join_only_waits_for_accepted_leaves)
     EXPECT_TRUE(none->started());
 }
 
-TEST(driver, node_join_leaves_covers_only_the_chain_below_the_node)
+TEST(Driver, NodeJoinLeavesCoversOnlyTheChainBelowTheNode)
 {
     std::vector<std::string> log;
     container_t c(0);
@@ -139,7 +139,7 @@ TEST(driver, node_join_leaves_covers_only_the_chain_below_the_node)
     EXPECT_EQ(joined(log), "a+ other+ a- a2+ a2- after+");
 }
 
-TEST(driver, stopper_finishes_when_every_watched_node_has_gone)
+TEST(Driver, StopperFinishesWhenEveryWatchedNodeHasGone)
 {
     std::vector<std::string> log;
     container_t c(0);
@@ -156,7 +156,7 @@ TEST(driver, stopper_finishes_when_every_watched_node_has_gone)
     EXPECT_EQ(joined(log), "next+");
 }
 
-TEST(driver, finish_runs_end_once_even_for_a_node_never_started)
+TEST(Driver, FinishRunsEndOnceEvenForANodeNeverStarted)
 {
     std::vector<std::string> log;
     auto n = std::make_shared<step_t>(log, "n", 0);
@@ -183,7 +183,7 @@ public:
 };
 } // namespace
 
-TEST(driver, a_node_finishing_itself_while_driven_survives_its_own_call)
+TEST(Driver, ANodeFinishingItselfWhileDrivenSurvivesItsOwnCall)
 {
     std::vector<std::string> log;
     container_t c(0);
@@ -199,7 +199,7 @@ TEST(driver, a_node_finishing_itself_while_driven_survives_its_own_call)
     EXPECT_TRUE(c.empty());
 }
 
-TEST(driver, on_empty_runs_when_the_last_node_finished)
+TEST(Driver, OnEmptyRunsWhenTheLastNodeFinished)
 {
     std::vector<std::string> log;
     container_t c(0);
@@ -211,7 +211,7 @@ TEST(driver, on_empty_runs_when_the_last_node_finished)
     EXPECT_EQ(emptied, 1);
 }
 
-TEST(driver, the_container_is_driven_by_its_advancer_slot_only_while_advancing)
+TEST(Driver, TheContainerIsDrivenByItsAdvancerSlotOnlyWhileAdvancing)
 {
     std::vector<std::string> log;
     halvex::advancer::container_t advancers;
@@ -226,7 +226,7 @@ TEST(driver, the_container_is_driven_by_its_advancer_slot_only_while_advancing)
     EXPECT_EQ(joined(log), "a+ a-");
 }
 
-TEST(driver, joins_follow_the_leaves_as_nodes_are_queued_finished_and_dropped)
+TEST(Driver, JoinsFollowTheLeavesAsNodesAreQueuedFinishedAndDropped)
 {
     std::vector<std::string> log;
     container_t c(0);
@@ -247,7 +247,7 @@ TEST(driver, joins_follow_the_leaves_as_nodes_are_queued_finished_and_dropped)
     EXPECT_EQ(joined(log), "a+ b+ dropped- b- a- q+ q- j1+ r+ j1- r- j2+ j2- j3+");
 }
 
-TEST(driver, a_long_chain_of_joins_runs_in_order_and_goes_away_quietly)
+TEST(Driver, ALongChainOfJoinsRunsInOrderAndGoesAwayQuietly)
 {
     constexpr int length = 10000;
     std::vector<std::string> log;

@@ -15,7 +15,7 @@ void run(core_t& core, int sub_steps)
 }
 } // namespace
 
-TEST(general, unsell_keeps_its_object_for_the_given_time)
+TEST(General, UnsellKeepsItsObjectForTheGivenTime)
 {
     core_t core;
     auto object = std::make_shared<int>(1);
@@ -28,7 +28,7 @@ TEST(general, unsell_keeps_its_object_for_the_given_time)
     EXPECT_EQ(core.suiciders.size(), 0u);
 }
 
-TEST(general, watcher_releases_its_object_on_the_first_sub_step_after_the_watched_went)
+TEST(General, WatcherReleasesItsObjectOnTheFirstSubStepAfterTheWatchedWent)
 {
     core_t core;
     auto watched = std::make_shared<int>(0);
@@ -57,7 +57,7 @@ struct counting_holder : halvex::core::TAKE_ALONG_HOLDER::take_along_holder_t {
 };
 } // namespace
 
-TEST(general, a_taken_along_holder_is_pruned_each_sub_step_and_dropped_when_empty)
+TEST(General, ATakenAlongHolderIsPrunedEachSubStepAndDroppedWhenEmpty)
 {
     core_t core;
     auto holder = std::make_shared<counting_holder>();
@@ -72,7 +72,7 @@ TEST(general, a_taken_along_holder_is_pruned_each_sub_step_and_dropped_when_empt
     EXPECT_TRUE(weak.expired());
 }
 
-TEST(debugdraw, lines_live_while_their_handle_does)
+TEST(Debugdraw, LinesLiveWhileTheirHandleDoes)
 {
     auto a = halvex::debugdraw::add_text([](std::ostream& s) { s << "fps " << 60; });
     auto b = halvex::debugdraw::add_text([](std::ostream& s) { s << "nodes"; });
@@ -81,7 +81,7 @@ TEST(debugdraw, lines_live_while_their_handle_does)
     EXPECT_EQ(halvex::debugdraw::lines(), (std::vector<std::string>{"nodes"}));
 }
 
-TEST(debugdraw, a_line_may_add_and_drop_lines_while_the_lines_are_collected)
+TEST(Debugdraw, ALineMayAddAndDropLinesWhileTheLinesAreCollected)
 {
     std::vector<std::shared_ptr<void>> added;
     std::shared_ptr<void> later;

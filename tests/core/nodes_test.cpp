@@ -28,7 +28,7 @@ struct recorder_t : halvex::advancer::node_t {
 
 } // namespace
 
-TEST(advancer, nodes_run_in_key_order_and_nodes_added_during_a_pass_run_in_it)
+TEST(Advancer, NodesRunInKeyOrderAndNodesAddedDuringAPassRunInIt)
 {
     std::string log;
     halvex::advancer::container_t c;
@@ -47,7 +47,7 @@ TEST(advancer, nodes_run_in_key_order_and_nodes_added_during_a_pass_run_in_it)
     EXPECT_EQ(c.live_count(), 3u);
 }
 
-TEST(advancer, a_node_throwing_ends_the_pass_and_the_next_pass_still_sorts)
+TEST(Advancer, ANodeThrowingEndsThePassAndTheNextPassStillSorts)
 {
     struct thrower_t : halvex::advancer::node_t {
         explicit thrower_t(std::string& log) : log(log) {}
@@ -83,7 +83,7 @@ struct victim_t : halvex::suicider::node_t, halvex::suicider::has_on_suicide {
 };
 } // namespace
 
-TEST(suicider, kill_detaches_once_and_a_node_killing_itself_in_a_walk_survives_the_call)
+TEST(Suicider, KillDetachesOnceAndANodeKillingItselfInAWalkSurvivesTheCall)
 {
     halvex::suicider::container_t c;
     std::weak_ptr<victim_t> weak;
@@ -126,7 +126,7 @@ struct drawn_t : halvex::draw::node_t {
 };
 } // namespace
 
-TEST(draw, nodes_prepare_then_draw_by_key_and_children_inherit_alpha)
+TEST(Draw, NodesPrepareThenDrawByKeyAndChildrenInheritAlpha)
 {
     std::string log;
     halvex::draw::container_t c;
@@ -150,14 +150,14 @@ TEST(draw, nodes_prepare_then_draw_by_key_and_children_inherit_alpha)
     EXPECT_EQ(log, "pplast(10) ") << "alpha 0 draws no child; a removed node is gone";
 }
 
-TEST(draw, identity_handle_is_one_shared_matrix)
+TEST(Draw, IdentityHandleIsOneSharedMatrix)
 {
     EXPECT_EQ(identity_matrix_handle().get(), identity_matrix_handle().get());
     halvex::draw::state_t s;
     EXPECT_EQ(s.transform.get(), identity_matrix_handle().get());
 }
 
-TEST(draw, the_snap_flag_is_set_only_for_pure_translations)
+TEST(Draw, TheSnapFlagIsSetOnlyForPureTranslations)
 {
     halvex::draw::has_children_t node;
     auto translated = std::make_shared<halvex::graphic::matrix_t>(halvex::graphic::identity_matrix());

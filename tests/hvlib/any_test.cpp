@@ -6,7 +6,7 @@
 
 using any::CAny;
 
-TEST(any, integer_payload_is_a_plain_little_endian_word_at_offset_8)
+TEST(Any, IntegerPayloadIsAPlainLittleEndianWordAtOffset8)
 {
     CAny v(static_cast<long long>(0x1122334455667788LL));
     unsigned char raw[16];
@@ -18,7 +18,7 @@ TEST(any, integer_payload_is_a_plain_little_endian_word_at_offset_8)
     EXPECT_EQ(v.int64_value(), 0x1122334400000007LL);
 }
 
-TEST(any, move_empties_the_source_and_copy_is_deep)
+TEST(Any, MoveEmptiesTheSourceAndCopyIsDeep)
 {
     CAny::object_t members;
     members["name"] = CAny("slime");
@@ -39,7 +39,7 @@ TEST(any, move_empties_the_source_and_copy_is_deep)
     EXPECT_TRUE(list[2].empty());
 }
 
-TEST(any, doubles_that_a_float_cannot_hold_go_into_a_holder)
+TEST(Any, DoublesThatAFloatCannotHoldGoIntoAHolder)
 {
     EXPECT_EQ(CAny(0.5).tag(), CAny::tag_real);
     const CAny d(0.1);
@@ -50,7 +50,7 @@ TEST(any, doubles_that_a_float_cannot_hold_go_into_a_holder)
     EXPECT_EQ(*copy.held<double>(), 0.1);
 }
 
-TEST(any, conversions)
+TEST(Any, Conversions)
 {
     struct row_t {
         const char* what;
@@ -93,7 +93,7 @@ TEST(any, conversions)
     EXPECT_EQ(CAny("abc").as_int64().tag(), CAny::tag_string);
 }
 
-TEST(any, text_form)
+TEST(Any, TextForm)
 {
     EXPECT_EQ(hvdl_value_to_text(CAny(true)), "true");
     EXPECT_EQ(hvdl_value_to_text(CAny(-42)), "-42");

@@ -61,7 +61,7 @@ std::string fld0(const std::string& records)
 }
 
 // A program folder of its own per test, with a data folder and a log file to read back.
-class fld_fixture : public ::testing::Test {
+class FldFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -92,7 +92,7 @@ std::vector<std::int32_t> ids(halvex::fld_t<record_t, halvex::fld_less<1>, numbe
 
 using unit_table_t = halvex::fld_t<record_t, halvex::fld_less<1>, number_in_file_order_t>;
 
-TEST_F(fld_fixture, unsorted_ids_load_sorted_stably_after_the_post_load_operation)
+TEST_F(FldFixture, UnsortedIdsLoadSortedStablyAfterThePostLoadOperation)
 {
     write_data("btTest", fld1(records_bytes<record_t>({{30, 0, -1}, {10, 1, -1}, {20, 2, -1}, {10, 3, -1}}), 12, 4));
     unit_table_t table("btTest");
@@ -110,7 +110,7 @@ TEST_F(fld_fixture, unsorted_ids_load_sorted_stably_after_the_post_load_operatio
     EXPECT_EQ(run.second - run.first, 2);
 }
 
-TEST_F(fld_fixture, unload_then_access_reads_the_file_again)
+TEST_F(FldFixture, UnloadThenAccessReadsTheFileAgain)
 {
     write_data("btReload", fld1(records_bytes<record_t>({{1, 100, 0}}), 12, 1));
     unit_table_t table("btReload");
@@ -125,7 +125,7 @@ TEST_F(fld_fixture, unload_then_access_reads_the_file_again)
     EXPECT_EQ(table.size(), 2u);
 }
 
-TEST_F(fld_fixture, bad_files_give_the_log_line_and_an_empty_table)
+TEST_F(FldFixture, BadFilesGiveTheLogLineAndAnEmptyTable)
 {
     const std::string three = records_bytes<record_t>({{1, 0, 0}, {2, 0, 0}, {3, 0, 0}});
     struct row_t {
@@ -158,7 +158,7 @@ TEST_F(fld_fixture, bad_files_give_the_log_line_and_an_empty_table)
     EXPECT_TRUE(missing.empty());
 }
 
-TEST_F(fld_fixture, fld0_headerless_and_file_order_tables_ignore_trailing_bytes)
+TEST_F(FldFixture, Fld0HeaderlessAndFileOrderTablesIgnoreTrailingBytes)
 {
     const std::string recs = records_bytes<record_t>({{5, 0, 0}, {4, 0, 0}});
     write_data("btZero", fld0(recs + "xyz"));
@@ -171,7 +171,7 @@ TEST_F(fld_fixture, fld0_headerless_and_file_order_tables_ignore_trailing_bytes)
     EXPECT_EQ(raw.begin()[0].id, 5) << "file order is kept";
 }
 
-TEST_F(fld_fixture, key2_orders_by_the_second_word_then_the_first_and_dirty_tables_resort)
+TEST_F(FldFixture, Key2OrdersByTheSecondWordThenTheFirstAndDirtyTablesResort)
 {
     write_data("btKey2", fld1(records_bytes<key2_record_t>({{1, 2}, {0xFFFFFFFFu, 1}, {0, 2}}), 8, 3));
     halvex::fld_t<key2_record_t, halvex::fld_less<2>> table("btKey2");
@@ -185,7 +185,7 @@ TEST_F(fld_fixture, key2_orders_by_the_second_word_then_the_first_and_dirty_tabl
     EXPECT_EQ(table.begin()[2].high, 9u) << "a dirty table is re-sorted before the next access";
 }
 
-TEST_F(fld_fixture, data_files_parse_or_report)
+TEST_F(FldFixture, DataFilesParseOrReport)
 {
     auto w = hvdl_writer_t::open_root_object();
     w.key("speed").put_int(3);
@@ -210,7 +210,7 @@ TEST_F(fld_fixture, data_files_parse_or_report)
         << line;
 }
 
-TEST_F(fld_fixture, threads_that_race_to_the_first_access_all_see_the_whole_table)
+TEST_F(FldFixture, ThreadsThatRaceToTheFirstAccessAllSeeTheWholeTable)
 {
     std::vector<record_t> records;
     for (std::int32_t i = 0; i < 20000; ++i)

@@ -30,7 +30,7 @@ hvdl_result_t parse(const bytes_t& b)
 }
 } // namespace
 
-TEST(hvdl_writer, three_nested_arrays_merge_each_end_with_the_next_opening)
+TEST(HvdlWriter, ThreeNestedArraysMergeEachEndWithTheNextOpening)
 {
     auto w = hvdl_writer_t::open_root_array();
     {
@@ -48,7 +48,7 @@ TEST(hvdl_writer, three_nested_arrays_merge_each_end_with_the_next_opening)
     EXPECT_EQ(hex(w.finish()), "08 08 14 01 14 02 88 14 03 88 04 80 80");
 }
 
-TEST(hvdl_writer, smallest_size_class_for_each_value)
+TEST(HvdlWriter, SmallestSizeClassForEachValue)
 {
     struct row_t {
         const char* what;
@@ -94,7 +94,7 @@ TEST(hvdl_writer, smallest_size_class_for_each_value)
     }
 }
 
-TEST(hvdl_writer, long_string_uses_a_two_byte_length)
+TEST(HvdlWriter, LongStringUsesATwoByteLength)
 {
     auto w = hvdl_writer_t::open_root_array();
     w.put_string(std::string(300, 'x'));
@@ -105,7 +105,7 @@ TEST(hvdl_writer, long_string_uses_a_two_byte_length)
     EXPECT_EQ(b[3], 300 >> 8);
 }
 
-TEST(hvdl_reader, reads_a_hand_made_object_with_merged_end_tags)
+TEST(HvdlReader, ReadsAHandMadeObjectWithMergedEndTags)
 {
     // {"a": [1, -2], "b": {"c": "hi"}, "d": true} and two trailing bytes
     const bytes_t fixed = {0x09, 0x17, 0x01, 'a',  0x08, 0x14, 0x01, 0x14, 0xfe,           // "a": [1, -2
@@ -127,7 +127,7 @@ TEST(hvdl_reader, reads_a_hand_made_object_with_merged_end_tags)
     EXPECT_FALSE(root["a"][2]);
 }
 
-TEST(hvdl_reader, empty_input_gives_a_node_that_is_no_container)
+TEST(HvdlReader, EmptyInputGivesANodeThatIsNoContainer)
 {
     const bytes_t none;
     const hvdl_result_t r = parse(none);
@@ -136,7 +136,7 @@ TEST(hvdl_reader, empty_input_gives_a_node_that_is_no_container)
     EXPECT_FALSE(r.root.is_object());
 }
 
-TEST(hvdl_reader, malformed_documents_fail_cleanly)
+TEST(HvdlReader, MalformedDocumentsFailCleanly)
 {
     struct row_t {
         const char* what;
@@ -165,7 +165,7 @@ TEST(hvdl_reader, malformed_documents_fail_cleanly)
     }
 }
 
-TEST(hvdl_reader, nesting_beyond_the_limit_is_refused_and_within_it_read)
+TEST(HvdlReader, NestingBeyondTheLimitIsRefusedAndWithinItRead)
 {
     bytes_t deep(100000, 0x08);
     EXPECT_EQ(parse(deep).status, hvdl_result_t::status_malformed);
@@ -174,7 +174,7 @@ TEST(hvdl_reader, nesting_beyond_the_limit_is_refused_and_within_it_read)
     EXPECT_EQ(parse(ok).status, hvdl_result_t::status_ok);
 }
 
-TEST(hvdl_reader, views_outlive_the_callers_buffer_and_the_result)
+TEST(HvdlReader, ViewsOutliveTheCallersBufferAndTheResult)
 {
     hvdl_node_t kept;
     {
@@ -188,7 +188,7 @@ TEST(hvdl_reader, views_outlive_the_callers_buffer_and_the_result)
     EXPECT_EQ(*hvdl_node_to_string(kept), "slime");
 }
 
-TEST(hvdl_reader, documents_parsed_without_a_copy_keep_their_bytes_until_the_last_view_goes)
+TEST(HvdlReader, DocumentsParsedWithoutACopyKeepTheirBytesUntilTheLastViewGoes)
 {
     auto w = hvdl_writer_t::open_root_array();
     for (int i = 0; i < 3; ++i) {
@@ -237,7 +237,7 @@ TEST(hvdl_reader, documents_parsed_without_a_copy_keep_their_bytes_until_the_las
     EXPECT_EQ(hvdl_deserialize(bytes_t()).status, hvdl_result_t::status_empty);
 }
 
-TEST(hvdl_reader, typed_readers)
+TEST(HvdlReader, TypedReaders)
 {
     auto w = hvdl_writer_t::open_root_array();
     w.put_int(-5);             // 0
@@ -300,7 +300,7 @@ TEST(hvdl_reader, typed_readers)
     EXPECT_EQ(hvdl_node_to_string_or(n[8], "dflt"), "dflt");
 }
 
-TEST(hvdl_reader, tree_converts_to_tagged_values)
+TEST(HvdlReader, TreeConvertsToTaggedValues)
 {
     auto w = hvdl_writer_t::open_root_object();
     {

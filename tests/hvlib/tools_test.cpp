@@ -33,7 +33,7 @@ void use_built_data()
 }
 } // namespace
 
-TEST(tools, fldmake_table_loads_sorted_with_every_field_in_place)
+TEST(Tools, FldmakeTableLoadsSortedWithEveryFieldInPlace)
 {
     use_built_data();
     halvex::fld_t<tool_unit_t> table("btToolUnit");
@@ -50,7 +50,7 @@ TEST(tools, fldmake_table_loads_sorted_with_every_field_in_place)
     EXPECT_EQ(table.find(200)->name[0], '\0') << "fields a row leaves out are zero";
 }
 
-TEST(tools, hvdl_tool_document_reads_back)
+TEST(Tools, HvdlToolDocumentReadsBack)
 {
     use_built_data();
     const hvdl_result_t doc = load_data_file("btToolMotion");
@@ -65,7 +65,7 @@ TEST(tools, hvdl_tool_document_reads_back)
     EXPECT_EQ(raw->size(), 2u);
 }
 
-TEST(tools, fldmake_refuses_tables_it_cannot_write_exactly)
+TEST(Tools, FldmakeRefusesTablesItCannotWriteExactly)
 {
     const std::string dir = testing_env::make_temp_dir("fldmake");
     const std::string head = R"({"record_size": 8, "fields": [{"name": "id", "type": "i32", "offset": 0}, )";
@@ -100,7 +100,7 @@ TEST(tools, fldmake_refuses_tables_it_cannot_write_exactly)
     }
 }
 
-TEST(tools, hvdl_decode_then_encode_gives_the_same_bytes)
+TEST(Tools, HvdlDecodeThenEncodeGivesTheSameBytes)
 {
     const std::string dir = testing_env::make_temp_dir("hvdl_tool");
     const std::string tool = testing_env::binary_dir() + "/tools/hvdl/hvdl";
@@ -138,7 +138,7 @@ tool_run_t run_tool(const std::string& tool, const std::string& arguments)
 }
 } // namespace
 
-TEST(tools, every_tool_answers_help_on_stdout_and_succeeds)
+TEST(Tools, EveryToolAnswersHelpOnStdoutAndSucceeds)
 {
     for (const char* tool : {"pakmaker", "fldmake", "hvdl", "soundgen", "spritemake"}) {
         SCOPED_TRACE(tool);
@@ -149,7 +149,7 @@ TEST(tools, every_tool_answers_help_on_stdout_and_succeeds)
     }
 }
 
-TEST(tools, each_tool_names_what_is_wrong_with_its_input_and_fails)
+TEST(Tools, EachToolNamesWhatIsWrongWithItsInputAndFails)
 {
     const std::string dir = testing_env::make_temp_dir("bad_tool_input");
     const std::string units = testing_env::source_dir() + "/tests/fixtures/hvlib/tool_units.json";
@@ -209,7 +209,7 @@ TEST(tools, each_tool_names_what_is_wrong_with_its_input_and_fails)
     EXPECT_NE(dump.out.find("error: 2 bytes after the document"), std::string::npos) << dump.out;
 }
 
-TEST(tools, fldmake_dump_reads_a_table_back_as_its_source)
+TEST(Tools, FldmakeDumpReadsATableBackAsItsSource)
 {
     const std::string dir = testing_env::make_temp_dir("fld_dump");
     const std::string units = testing_env::source_dir() + "/tests/fixtures/hvlib/tool_units.json";

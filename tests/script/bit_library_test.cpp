@@ -1,8 +1,8 @@
 #include "script_fixture.h"
 
-using bit_library_test = script_fixture;
+using BitLibraryTest = script_fixture;
 
-TEST_F(bit_library_test, answers_and_error_texts)
+TEST_F(BitLibraryTest, AnswersAndErrorTexts)
 {
     write_script("_global", "-- nothing");
     ASSERT_TRUE(EnsureScriptHost());

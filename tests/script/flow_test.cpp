@@ -23,7 +23,7 @@ int record_event(LuaScriptHost*, int event, int, std::uintptr_t)
     return 1;
 }
 
-class script_flow_test : public script_fixture {
+class ScriptFlowTest : public script_fixture {
 protected:
     void SetUp() override
     {
@@ -40,7 +40,7 @@ protected:
 
 } // namespace
 
-TEST_F(script_flow_test, a_call_and_its_return_run_within_one_frame)
+TEST_F(ScriptFlowTest, ACallAndItsReturnRunWithinOneFrame)
 {
     ASSERT_EQ(ExecScriptLabel(path_of("main").c_str(), "top"), 1);
     EXPECT_EQ(events, (std::vector<int>{4, 0}));
@@ -57,7 +57,7 @@ TEST_F(script_flow_test, a_call_and_its_return_run_within_one_frame)
     EXPECT_EQ(events, (std::vector<int>{4, 1, 5, 3, 5, 4}));
 }
 
-TEST_F(script_flow_test, exec_with_an_empty_script_and_jump_with_an_empty_label_stay_in_the_file)
+TEST_F(ScriptFlowTest, ExecWithAnEmptyScriptAndJumpWithAnEmptyLabelStayInTheFile)
 {
     ASSERT_EQ(ExecScriptLabel(path_of("main").c_str(), "top"), 1);
     run("answers_main = {{'e', '', 'again'}, {'j', nil, ''}}");
@@ -70,7 +70,7 @@ TEST_F(script_flow_test, exec_with_an_empty_script_and_jump_with_an_empty_label_
     EXPECT_FALSE(ExistScriptLabel(nullptr, "elsewhere"));
 }
 
-TEST_F(script_flow_test, an_invalid_code_logs_the_call_stack_and_stops_later_frames)
+TEST_F(ScriptFlowTest, AnInvalidCodeLogsTheCallStackAndStopsLaterFrames)
 {
     ASSERT_EQ(ExecScriptLabel(path_of("main").c_str(), "top"), 1);
     run("answers_main = {{'x', nil, nil}, {'c', 'callee', 'top'}}");
@@ -83,7 +83,7 @@ TEST_F(script_flow_test, an_invalid_code_logs_the_call_stack_and_stops_later_fra
     EXPECT_EQ(global_text("log"), "jump main top;loop main top;") << "later frames call nothing";
 }
 
-TEST_F(script_flow_test, returning_from_the_last_entry_empties_the_stack)
+TEST_F(ScriptFlowTest, ReturningFromTheLastEntryEmptiesTheStack)
 {
     ASSERT_EQ(ExecScriptLabel(path_of("main").c_str(), "top"), 1);
     run("answers_main = {{'r', nil, nil}}");
@@ -93,7 +93,7 @@ TEST_F(script_flow_test, returning_from_the_last_entry_empties_the_stack)
     EXPECT_EQ(ScriptEntryName(0), nullptr);
 }
 
-TEST_F(script_flow_test, missing_scripts_and_short_answers_fail_with_a_log_line)
+TEST_F(ScriptFlowTest, MissingScriptsAndShortAnswersFailWithALogLine)
 {
     EXPECT_EQ(ExecScriptLabel(path_of("nowhere").c_str(), "top"), 0);
     EXPECT_NE(log_text().find("error: ExecScript: script is not found. "), std::string::npos);
@@ -107,7 +107,7 @@ TEST_F(script_flow_test, missing_scripts_and_short_answers_fail_with_a_log_line)
     EXPECT_NE(log_text().find("error: RunScript: result code error."), std::string::npos);
 }
 
-TEST_F(script_flow_test, a_file_name_outside_the_lua_name_rule_gets_its_identifier)
+TEST_F(ScriptFlowTest, AFileNameOutsideTheLuaNameRuleGetsItsIdentifier)
 {
     write_script("two-part", queued_script("two_part"));
     ASSERT_EQ(ExecScriptLabel(path_of("main").c_str(), "top"), 1);

@@ -12,9 +12,9 @@ function initialized(reset) calls = calls .. "initialized(" .. tostring(reset) .
 )";
 } // namespace
 
-using script_host_test = script_fixture;
+using ScriptHostTest = script_fixture;
 
-TEST_F(script_host_test, global_script_runs_reload_and_init_once_per_run_and_initialized_per_init)
+TEST_F(ScriptHostTest, GlobalScriptRunsReloadAndInitOncePerRunAndInitializedPerInit)
 {
     write_script("_global", global_script);
     bool reset_called = false;
@@ -35,7 +35,7 @@ TEST_F(script_host_test, global_script_runs_reload_and_init_once_per_run_and_ini
     EXPECT_EQ(global_text("calls"), "reload;");
 }
 
-TEST_F(script_host_test, a_script_loads_once_per_state_and_again_in_a_new_state)
+TEST_F(ScriptHostTest, AScriptLoadsOncePerStateAndAgainInANewState)
 {
     write_script("_global", "-- nothing");
     write_script("count", "runs = (runs or 0) + 1");
@@ -56,7 +56,7 @@ TEST_F(script_host_test, a_script_loads_once_per_state_and_again_in_a_new_state)
     EXPECT_EQ(host.loaded_scripts.count(path_of("broken")), 0u);
 }
 
-TEST_F(script_host_test, a_failing_call_reports_the_lua_call_stack_and_keeps_the_stack)
+TEST_F(ScriptHostTest, AFailingCallReportsTheLuaCallStackAndKeepsTheStack)
 {
     write_script("_global", R"(
 function fails(x)
@@ -85,7 +85,7 @@ function outer() fails(7) end
     EXPECT_NE(log_text().find("calling function<no_such_function> : the function not found."), std::string::npos);
 }
 
-TEST_F(script_host_test, results_are_padded_with_nil_and_keep_their_kinds)
+TEST_F(ScriptHostTest, ResultsArePaddedWithNilAndKeepTheirKinds)
 {
     write_script("_global", "function one() return 2.5 end\nfunction mixed(a, b, c) return c, b, a end");
     ASSERT_TRUE(EnsureScriptHost());
@@ -109,7 +109,7 @@ TEST_F(script_host_test, results_are_padded_with_nil_and_keep_their_kinds)
     EXPECT_TRUE(back[2].flag);
 }
 
-TEST_F(script_host_test, print_writes_tab_separated_texts_whatever_the_log_switch)
+TEST_F(ScriptHostTest, PrintWritesTabSeparatedTextsWhateverTheLogSwitch)
 {
     write_script("_global", "-- nothing");
     ASSERT_TRUE(EnsureScriptHost());
@@ -119,7 +119,7 @@ TEST_F(script_host_test, print_writes_tab_separated_texts_whatever_the_log_switc
     EXPECT_EQ(log_text().substr(before), "a\tb\tc\r\n\r\n1\tnil\ttrue\r\n");
 }
 
-TEST_F(script_host_test, coroutine_resume_reports_the_coroutines_traceback)
+TEST_F(ScriptHostTest, CoroutineResumeReportsTheCoroutinesTraceback)
 {
     write_script("_global", R"(
 function inner(v) local held = v error("boom") end
@@ -146,7 +146,7 @@ end
     EXPECT_EQ(global_text("plain"), "true|42");
 }
 
-TEST_F(script_host_test, an_error_report_with_a_table_that_holds_itself_ends)
+TEST_F(ScriptHostTest, AnErrorReportWithATableThatHoldsItselfEnds)
 {
     write_script("_global", R"(
 function fails()
@@ -163,7 +163,7 @@ end
     EXPECT_NE(log.find("loop={1,2,{\"back\"={0x"), std::string::npos) << log;
 }
 
-TEST(script_debug, value_dump_and_path_normalising)
+TEST(ScriptDebug, ValueDumpAndPathNormalising)
 {
     lua_State* L = luaL_newstate();
     luaL_dostring(L, "return {10, 20, x = 'a'}, 'text', nil, true, 1.5");
@@ -186,7 +186,7 @@ TEST(script_debug, value_dump_and_path_normalising)
     EXPECT_EQ(NormalizeScriptPath("\x95\x5C/x"), "\x95\x5C\\x");
 }
 
-TEST(script_names, identifiers_follow_the_code_page)
+TEST(ScriptNames, IdentifiersFollowTheCodePage)
 {
     struct {
         const char* path;

@@ -54,7 +54,7 @@ struct recording_scenario_t : halvex::script::scenario_services_t {
     void restart_sound_effects() override { ++restarted; }
 };
 
-class replay_test : public script_fixture {
+class ReplayTest : public script_fixture {
 protected:
     void SetUp() override
     {
@@ -79,7 +79,7 @@ protected:
 
 } // namespace
 
-TEST_F(replay_test, a_loaded_game_replays_muted_to_its_page_count)
+TEST_F(ReplayTest, ALoadedGameReplaysMutedToItsPageCount)
 {
     story("if frames == 2 then _playmusic(7) end");
     halvex::script::page_counter = 5;
@@ -96,7 +96,7 @@ TEST_F(replay_test, a_loaded_game_replays_muted_to_its_page_count)
     EXPECT_FALSE(halvex::script::replay_state().active);
 }
 
-TEST_F(replay_test, a_replay_stops_when_the_script_fails_ends_or_pages_no_more)
+TEST_F(ReplayTest, AReplayStopsWhenTheScriptFailsEndsOrPagesNoMore)
 {
     struct {
         const char* name;
@@ -125,7 +125,7 @@ TEST_F(replay_test, a_replay_stops_when_the_script_fails_ends_or_pages_no_more)
     }
 }
 
-TEST_F(replay_test, the_stop_flag_ends_the_replay_after_its_step)
+TEST_F(ReplayTest, TheStopFlagEndsTheReplayAfterItsStep)
 {
     story("");
     halvex::script::page_counter = 4;

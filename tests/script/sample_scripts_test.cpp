@@ -2,7 +2,7 @@
 #include "script_fixture.h"
 
 // The sample scripts of data/script (ASCII sources, so the CP932 files are the same bytes).
-class sample_scripts_test : public script_fixture {
+class SampleScriptsTest : public script_fixture {
 protected:
     void SetUp() override
     {
@@ -26,7 +26,7 @@ protected:
     }
 };
 
-TEST_F(sample_scripts_test, start_calls_the_side_trip_and_resumes_at_its_label)
+TEST_F(SampleScriptsTest, StartCallsTheSideTripAndResumesAtItsLabel)
 {
     script_init_has_run = false;
     ASSERT_TRUE(EnsureScriptHost());

@@ -21,14 +21,14 @@ std::vector<std::uint8_t> block(const std::vector<std::pair<std::string, std::ui
     return out;
 }
 
-struct variables_test : ::testing::Test {
+struct VariablesTest : ::testing::Test {
     void SetUp() override { ClearScriptVariables(); }
     void TearDown() override { ClearScriptVariables(); }
 };
 
 } // namespace
 
-TEST_F(variables_test, cells_read_as_integer_double_or_two_words)
+TEST_F(VariablesTest, CellsReadAsIntegerDoubleOrTwoWords)
 {
     set_script_variable("x", 5);
     double expected;
@@ -47,7 +47,7 @@ TEST_F(variables_test, cells_read_as_integer_double_or_two_words)
     EXPECT_EQ(script_variables().count("x"), 0u);
 }
 
-TEST_F(variables_test, memory_names_are_kept_once)
+TEST_F(VariablesTest, MemoryNamesAreKeptOnce)
 {
     RegisterMemoryVarName("SystemFlag");
     const std::size_t count = memory_var_names().size();
@@ -55,7 +55,7 @@ TEST_F(variables_test, memory_names_are_kept_once)
     EXPECT_EQ(memory_var_names().size(), count);
 }
 
-TEST_F(variables_test, blocks_round_trip_and_keep_the_first_of_equal_names)
+TEST_F(VariablesTest, BlocksRoundTripAndKeepTheFirstOfEqualNames)
 {
     set_script_variable("b", 2);
     set_script_variable("a", 1);
@@ -75,7 +75,7 @@ TEST_F(variables_test, blocks_round_trip_and_keep_the_first_of_equal_names)
     EXPECT_TRUE(read.empty()) << "a block of 12 bytes is an empty set";
 }
 
-TEST_F(variables_test, merging_overwrites_only_the_cells_of_names_in_the_map)
+TEST_F(VariablesTest, MergingOverwritesOnlyTheCellsOfNamesInTheMap)
 {
     auto bytes = block({{"a", 1}, {"b", 2}});
     const auto before = bytes;
@@ -94,7 +94,7 @@ TEST_F(variables_test, merging_overwrites_only_the_cells_of_names_in_the_map)
     EXPECT_FALSE(MergeScriptVariables(bytes, {})) << "an empty map merges nothing";
 }
 
-TEST_F(variables_test, damaged_blocks_are_refused_without_reading_past_them)
+TEST_F(VariablesTest, DamagedBlocksAreRefusedWithoutReadingPastThem)
 {
     const auto good = block({{"name", 1}, {"next", 2}});
     struct {

@@ -117,7 +117,7 @@ private:
 
 virtual_display_t* display = nullptr;
 
-class program_in_a_window : public ::testing::Test {
+class ProgramInAWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -193,7 +193,7 @@ std::pair<unsigned, unsigned> png_size(const std::string& bytes)
 
 } // namespace
 
-TEST_F(program_in_a_window, runs_frames_and_exits_cleanly_when_closed_and_on_sigterm)
+TEST_F(ProgramInAWindow, RunsFramesAndExitsCleanlyWhenClosedAndOnSigterm)
 {
     for (const bool by_signal : {false, true}) {
         const std::string how = by_signal ? "sigterm" : "window_close";

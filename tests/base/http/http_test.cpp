@@ -31,7 +31,7 @@ void set_timeouts(HINTERNET root, DWORD ms)
 }
 } // namespace
 
-TEST(http, get_returns_the_body_and_headers_and_follows_redirects)
+TEST(Http, GetReturnsTheBodyAndHeadersAndFollowsRedirects)
 {
     loopback_server_t server;
     std::vector<DWORD> notices;
@@ -65,7 +65,7 @@ TEST(http, get_returns_the_body_and_headers_and_follows_redirects)
     EXPECT_FALSE(HttpOpenUrl(client, server.url("/hello").c_str())) << "no root session: fails at once";
 }
 
-TEST(http, large_body_streams_in_chunks_with_data_available_counts)
+TEST(Http, LargeBodyStreamsInChunksWithDataAvailableCounts)
 {
     loopback_server_t server;
     HttpClient client;
@@ -82,7 +82,7 @@ TEST(http, large_body_streams_in_chunks_with_data_available_counts)
     EXPECT_TRUE(intact);
 }
 
-TEST(http, post_sends_the_body_and_reads_the_reply)
+TEST(Http, PostSendsTheBodyAndReadsTheReply)
 {
     loopback_server_t server;
     HINTERNET root = InternetOpenA(nullptr, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
@@ -106,7 +106,7 @@ TEST(http, post_sends_the_body_and_reads_the_reply)
     EXPECT_FALSE(InternetCloseHandle(root)) << "a closed handle is no longer valid";
 }
 
-TEST(http, refused_connection_and_silent_server_fail_without_hanging)
+TEST(Http, RefusedConnectionAndSilentServerFailWithoutHanging)
 {
     const auto start = std::chrono::steady_clock::now();
     HttpClient client;
@@ -124,7 +124,7 @@ TEST(http, refused_connection_and_silent_server_fail_without_hanging)
     EXPECT_LT(elapsed, std::chrono::seconds(10)) << "both failures come within their timeouts";
 }
 
-TEST(http, only_http_and_https_urls_are_fetched)
+TEST(Http, OnlyHttpAndHttpsUrlsAreFetched)
 {
     HttpClient client;
     for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "not a url"}) {

@@ -21,7 +21,7 @@ std::string base64(const std::string& bytes, bool escape)
 }
 } // namespace
 
-TEST(url, escape)
+TEST(Url, Escape)
 {
     struct row_t {
         const char* text;
@@ -44,7 +44,7 @@ TEST(url, escape)
     }
 }
 
-TEST(url, escape_into_a_buffer_is_cut_to_its_size_between_escapes)
+TEST(Url, EscapeIntoABufferIsCutToItsSizeBetweenEscapes)
 {
     char buffer[8];
     EXPECT_STREQ(UrlEscape("ab c", buffer, sizeof buffer), "ab%20c");
@@ -52,7 +52,7 @@ TEST(url, escape_into_a_buffer_is_cut_to_its_size_between_escapes)
     EXPECT_STREQ(UrlEscape("abcdefghij", buffer, sizeof buffer), "abcdefg");
 }
 
-TEST(url, unescape)
+TEST(Url, Unescape)
 {
     char buffer[1024];
     EXPECT_STREQ(UrlUnescape("a%20b+c%2f%2F%zz%4", buffer), "a b+c//%zz%4");
@@ -63,7 +63,7 @@ TEST(url, unescape)
     EXPECT_EQ(std::string(UrlUnescape(long_text.c_str(), buffer)).size(), 1023u);
 }
 
-TEST(url, base64)
+TEST(Url, Base64)
 {
     EXPECT_EQ(base64("", false), "");
     EXPECT_EQ(base64("f", false), "Zg==");

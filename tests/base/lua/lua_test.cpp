@@ -25,7 +25,7 @@ int backup_value(lua_State* L)
 }
 } // namespace
 
-TEST(lua, call_keeps_results_until_destroyed_then_restores_the_top)
+TEST(Lua, CallKeepsResultsUntilDestroyedThenRestoresTheTop)
 {
     state_t s;
     s.run("function rank(a, b, name) return a + b, name .. '!' end");
@@ -42,7 +42,7 @@ TEST(lua, call_keeps_results_until_destroyed_then_restores_the_top)
     EXPECT_EQ(lua_tointeger(s.L, 1), 99);
 }
 
-TEST(lua, failed_calls_report_and_restore_the_stack)
+TEST(Lua, FailedCallsReportAndRestoreTheStack)
 {
     state_t s;
     s.run("function broken() error('no stage rank') end");
@@ -64,7 +64,7 @@ TEST(lua, failed_calls_report_and_restore_the_stack)
     EXPECT_EQ(lua_gettop(s.L), 1) << "kept results stay after destruction";
 }
 
-TEST(lua, bind_once_per_state_runs_the_binding_once_per_state_only)
+TEST(Lua, BindOncePerStateRunsTheBindingOncePerStateOnly)
 {
     state_t a, b;
     int runs = 0;
@@ -83,7 +83,7 @@ TEST(lua, bind_once_per_state_runs_the_binding_once_per_state_only)
     EXPECT_EQ(runs, 3);
 }
 
-TEST(lua, userdata_holds_its_object_until_collected)
+TEST(Lua, UserdataHoldsItsObjectUntilCollected)
 {
     std::weak_ptr<backup_t> watch;
     {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(win32_file, paths_resolve_components_without_case)
+TEST(Win32File, PathsResolveComponentsWithoutCase)
 {
     const std::string dir = testing_env::make_temp_dir("case");
     testing_env::write_file_bytes(dir + "/Data/BtText.dat", "x");
@@ -13,7 +13,7 @@ TEST(win32_file, paths_resolve_components_without_case)
     EXPECT_EQ(platform::native_path(asked), dir + "/Data/BtText.dat");
 }
 
-TEST(win32_file, the_case_blind_lookup_follows_the_name_rule)
+TEST(Win32File, TheCaseBlindLookupFollowsTheNameRule)
 {
     // The disk holds the UTF-8 form of `a` alone; `b` finds it only when the names are the same.
     auto utf8 = [](const std::string& cp932) {
@@ -34,7 +34,7 @@ TEST(win32_file, the_case_blind_lookup_follows_the_name_rule)
     }
 }
 
-TEST(win32_file, utf8_round_trip_and_invalid_bytes)
+TEST(Win32File, Utf8RoundTripAndInvalidBytes)
 {
     EXPECT_EQ(platform::wide_from_utf8(platform::utf8_from_wide(L"a\u3042\U0001F600")), L"a\u3042\U0001F600");
     EXPECT_EQ(platform::wide_from_utf8("\xE3\x81"), L"\xFFFD\xFFFD");

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-TEST(win32_path, file_name_and_extension_step_over_cp932_trail_bytes)
+TEST(Win32Path, FileNameAndExtensionStepOverCp932TrailBytes)
 {
     // "表" is 0x95 0x5C: its trail byte is a backslash.
     const char* path = "data\\\x95\x5C.txt";
@@ -28,7 +28,7 @@ TEST(win32_path, file_name_and_extension_step_over_cp932_trail_bytes)
     EXPECT_FALSE(PathIsRelativeW(L"/home/x"));
 }
 
-TEST(win32_path, canonical_and_combined_paths)
+TEST(Win32Path, CanonicalAndCombinedPaths)
 {
     char out[MAX_PATH];
     ASSERT_TRUE(PathCanonicalizeA(out, "C:\\a\\.\\b\\..\\c\\\x95\x5C\\..\\d"));
@@ -48,7 +48,7 @@ TEST(win32_path, canonical_and_combined_paths)
     EXPECT_STREQ(name, L"save\\save001.bmp");
 }
 
-TEST(win32_path, multibyte_combine_backslash_and_extension)
+TEST(Win32Path, MultibyteCombineBackslashAndExtension)
 {
     char out[MAX_PATH];
     EXPECT_STREQ(PathCombineA(out, "articulated\\", "img"), "articulated\\img");
@@ -78,7 +78,7 @@ TEST(win32_path, multibyte_combine_backslash_and_extension)
     EXPECT_STREQ(dotted, "a.b\\\x95\x5C") << "a dot in a folder is no extension";
 }
 
-TEST(win32_path, case_blind_comparison_and_mapping)
+TEST(Win32Path, CaseBlindComparisonAndMapping)
 {
     EXPECT_EQ(lstrcmpiA("Save001.DAT", "save001.dat"), 0);
     EXPECT_LT(lstrcmpiA("a", "B"), 0);
@@ -91,7 +91,7 @@ TEST(win32_path, case_blind_comparison_and_mapping)
     EXPECT_EQ(std::wstring(out, 2), L"\u0436z");
 }
 
-TEST(win32_path, lstrcmpi_follows_the_name_rule)
+TEST(Win32Path, LstrcmpiFollowsTheNameRule)
 {
     for (const auto& p : testing_names::name_pairs()) {
         SCOPED_TRACE(p.why);

@@ -23,7 +23,7 @@ std::string encode(const std::wstring& text, UINT cp = CP_THREAD_ACP)
 }
 } // namespace
 
-TEST(win32_text, cp932_round_trip_and_bad_bytes)
+TEST(Win32Text, Cp932RoundTripAndBadBytes)
 {
     // "あ表" and the CP932-only NEC numeral ①.
     EXPECT_EQ(decode("\x82\xA0\x95\x5C\x87\x40"), L"\u3042\u8868\u2460");
@@ -41,7 +41,7 @@ TEST(win32_text, cp932_round_trip_and_bad_bytes)
     EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "abc", -1, nullptr, 0), 4) << "counts the terminator";
 }
 
-TEST(win32_text, lead_bytes_and_char_next)
+TEST(Win32Text, LeadBytesAndCharNext)
 {
     EXPECT_TRUE(IsDBCSLeadByteEx(CP_THREAD_ACP, 0x81));
     EXPECT_TRUE(IsDBCSLeadByteEx(932, 0xFC));
@@ -67,7 +67,7 @@ void kill_self(HWND, UINT, UINT_PTR id, DWORD)
 }
 } // namespace
 
-TEST(win32_timer, setting_an_id_again_replaces_the_timer)
+TEST(Win32Timer, SettingAnIdAgainReplacesTheTimer)
 {
     calls.clear();
     const UINT_PTR id = SetTimer(nullptr, 0, 0, on_timer);
@@ -88,7 +88,7 @@ TEST(win32_timer, setting_an_id_again_replaces_the_timer)
     EXPECT_EQ(calls, std::vector<UINT_PTR>{once}) << "a timer that kills itself fires once";
 }
 
-TEST(win32_timer, window_timers_without_a_procedure_reach_the_message_sink)
+TEST(Win32Timer, WindowTimersWithoutAProcedureReachTheMessageSink)
 {
     HWND window = reinterpret_cast<HWND>(0x10);
     std::vector<UINT_PTR> got;

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(win32_time, file_times_convert_to_calendar_dates_and_back)
+TEST(Win32Time, FileTimesConvertToCalendarDatesAndBack)
 {
     struct row {
         SYSTEMTIME date;
@@ -41,7 +41,7 @@ TEST(win32_time, file_times_convert_to_calendar_dates_and_back)
     EXPECT_EQ(CompareFileTime(&a, &a), 0);
 }
 
-TEST(win32_files, copy_and_read_only_attribute)
+TEST(Win32Files, CopyAndReadOnlyAttribute)
 {
     const std::string dir = testing_env::make_temp_dir("copy");
     testing_env::write_file_bytes(dir + "/save001.dat", "slot");
@@ -58,7 +58,7 @@ TEST(win32_files, copy_and_read_only_attribute)
     EXPECT_FALSE(GetFileAttributesW(to.c_str()) & FILE_ATTRIBUTE_READONLY);
 }
 
-TEST(win32_time, date_and_time_texts)
+TEST(Win32Time, DateAndTimeTexts)
 {
     const SYSTEMTIME t{2024, 2, 4, 9, 15, 4, 5, 0};
     char out[64];

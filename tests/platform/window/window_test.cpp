@@ -21,7 +21,7 @@ LRESULT record_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     return 0;
 }
 
-class sdl_window : public ::testing::Test {
+class SdlWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -58,7 +58,7 @@ SDL_Event window_event(Uint8 kind)
 
 } // namespace
 
-TEST_F(sdl_window, runs_offscreen_without_a_display)
+TEST_F(SdlWindow, RunsOffscreenWithoutADisplay)
 {
     EXPECT_TRUE(platform::window::offscreen());
     EXPECT_EQ(platform::window::driver_name(), "offscreen");
@@ -70,7 +70,7 @@ TEST_F(sdl_window, runs_offscreen_without_a_display)
     EXPECT_FALSE(IsWindowVisible(window)) << "a hidden window is never shown";
 }
 
-TEST_F(sdl_window, sdl_events_become_the_window_messages)
+TEST_F(SdlWindow, SdlEventsBecomeTheWindowMessages)
 {
     struct row {
         const char* name;
@@ -128,7 +128,7 @@ TEST_F(sdl_window, sdl_events_become_the_window_messages)
     EXPECT_EQ(static_cast<short>(HIWORD(got[0].wParam)), -WHEEL_DELTA);
 }
 
-TEST_F(sdl_window, sent_messages_reach_the_procedure_and_destroy_ends_the_window)
+TEST_F(SdlWindow, SentMessagesReachTheProcedureAndDestroyEndsTheWindow)
 {
     SendMessageA(window, WM_USER + 5, 7, 9);
     ASSERT_EQ(received.size(), 1u);
@@ -145,7 +145,7 @@ TEST_F(sdl_window, sent_messages_reach_the_procedure_and_destroy_ends_the_window
     EXPECT_EQ(SendMessageA(window, WM_USER, 0, 0), 0) << "a destroyed window takes no messages";
 }
 
-TEST(message_box, logs_and_answers_the_default)
+TEST(MessageBox, LogsAndAnswersTheDefault)
 {
     EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", MB_YESNO), IDYES);
     EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", MB_OK), IDOK);
@@ -161,7 +161,7 @@ void on_timer(HWND, UINT, UINT_PTR id, DWORD)
 }
 } // namespace
 
-TEST(message_wait, timers_fire_while_get_message_waits)
+TEST(MessageWait, TimersFireWhileGetMessageWaits)
 {
     platform::window::reset_queue();
     ASSERT_NE(SetTimer(nullptr, 0, 20, on_timer), 0u);
