@@ -48,7 +48,7 @@ protected:
         SampleDataTest::TearDown();
     }
 
-    std::vector<std::uint32_t> pixels() { return bone_test::back_buffer_pixels(device); }
+    std::vector<std::uint32_t> pixels() { return golden::back_buffer_pixels(device); }
 
     void draw()
     {

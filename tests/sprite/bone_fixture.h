@@ -3,6 +3,7 @@
 // that is the sample data folder (so "articulated\..." names the sample project).
 #include "base/log.h"
 #include "base/path.h"
+#include "golden/back_buffer.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/win32/file.h"
 #include "testing/temp_env.h"
@@ -55,18 +56,6 @@ inline std::vector<DWORD> device_state(IDirect3DDevice9* device)
     device->GetFVF(&v);
     all.push_back(v);
     return all;
-}
-
-// The back buffer as ARGB words.
-inline std::vector<std::uint32_t> back_buffer_pixels(IDirect3DDevice9* device)
-{
-    IDirect3DSurface9* bb = nullptr;
-    device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
-    std::vector<std::uint32_t> argb;
-    UINT w = 0, h = 0;
-    EXPECT_TRUE(device->read_pixels(bb, argb, w, h));
-    bb->Release();
-    return argb;
 }
 
 } // namespace bone_test

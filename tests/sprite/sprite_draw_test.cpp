@@ -1,6 +1,7 @@
 // Sprites drawn on a headless device: placement, blend modes, flips and rotations on the
 // screen, and perspective, passes, depth and lighting in the 3-D scene.
 #include "base/path.h"
+#include "golden/back_buffer.h"
 #include "golden/golden.h"
 #include "graphics/device/application.h"
 #include "graphics/texture/texture.h"
@@ -47,16 +48,7 @@ protected:
         current = nullptr;
     }
 
-    std::vector<std::uint32_t> pixels()
-    {
-        IDirect3DSurface9* bb = nullptr;
-        device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
-        std::vector<std::uint32_t> argb;
-        UINT w = 0, h = 0;
-        EXPECT_TRUE(device->read_pixels(bb, argb, w, h));
-        bb->Release();
-        return argb;
-    }
+    std::vector<std::uint32_t> pixels() { return golden::back_buffer_pixels(device); }
     // Columns and rows that differ from the background, as a rectangle (right and bottom
     // exclusive); empty when nothing was drawn.
     RECT covered()
