@@ -2,6 +2,7 @@
 
 #include "hvlib/hvdl/format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -25,43 +26,43 @@ int signed_class(std::int64_t v)
     if (v >= INT32_MIN && v <= INT32_MAX) return 3;
     return 4;
 }
-} // namespace
+using state_t = hvdl_writer_t::state_t;
 
-scope_t::scope_t(std::unique_ptr<state_t> owner) : owner_(std::move(owner)), state_(owner_.get()), active_(true) {}
-
-scope_t::scope_t(scope_t&& other) noexcept
-    : owner_(std::move(other.owner_)), state_(other.state_), active_(other.active_)
+// Out of line, so that `append` stays small enough to inline into every write.
+[[gnu::noinline]] void grow(state_t& s, std::size_t count)
 {
-    other.active_ = false;
-    other.state_ = nullptr;
+    s.bytes.resize(std::max(s.used + count, 2 * s.bytes.size() + 64));
 }
 
-void scope_t::close()
+// Room for `count` more bytes at the end of the output.
+inline std::uint8_t* append(state_t& s, std::size_t count)
 {
-    if (!active_) return;
-    state_->bytes.push_back(hvdl::end_byte);
-    state_->after_close = true;
-    active_ = false;
+    if (s.bytes.size() - s.used < count) grow(s, count);
+    std::uint8_t* at = s.bytes.data() + s.used;
+    s.used += count;
+    return at;
 }
 
-void scope_t::put_tag(int type, int size_class)
+// The tag (merged into a preceding end byte) and its little-endian payload.
+inline void put_tag(state_t& s, int type, int size_class, std::uint64_t payload = 0)
 {
     const std::uint8_t tag = hvdl::make_tag(type, size_class);
-    if (state_->after_close) {
-        state_->bytes.back() = static_cast<std::uint8_t>(hvdl::end_byte | tag);
-        state_->after_close = false;
+    const unsigned payload_bytes = hvdl::class_bytes(size_class);
+    std::uint8_t* at = nullptr;
+    if (s.after_close) {
+        s.bytes[s.used - 1] = static_cast<std::uint8_t>(hvdl::end_byte | tag);
+        s.after_close = false;
+        at = append(s, payload_bytes);
     } else {
-        state_->bytes.push_back(tag);
+        at = append(s, 1 + payload_bytes);
+        *at++ = tag;
     }
+    for (unsigned i = 0; i < payload_bytes; ++i)
+        at[i] = static_cast<std::uint8_t>(payload >> (8 * i));
 }
 
-void scope_t::put_le(std::uint64_t value, int size_class)
-{
-    for (unsigned i = 0; i < hvdl::class_bytes(size_class); ++i)
-        state_->bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-void scope_t::put_length(int type, std::size_t length)
+// A string or binary: the length in the smallest class, then the bytes.
+inline void put_bytes(state_t& s, int type, const void* bytes, std::size_t length)
 {
     int size_class = 0;
     if (length == 0)
@@ -74,14 +75,37 @@ void scope_t::put_length(int type, std::size_t length)
         size_class = 3;
     else
         size_class = 4;
-    put_tag(type, size_class);
-    put_le(length, size_class);
+    put_tag(s, type, size_class, length);
+    if (length) std::memcpy(append(s, length), bytes, length);
+}
+} // namespace
+
+scope_t::scope_t(std::unique_ptr<state_t> owner) : owner_(std::move(owner)), state_(owner_.get()), active_(true) {}
+
+scope_t::scope_t(scope_t&& other) noexcept
+    : owner_(std::move(other.owner_)), state_(other.state_), active_(other.active_)
+{
+    other.active_ = false;
+    other.state_ = nullptr;
+}
+
+void scope_t::reserve(std::size_t bytes)
+{
+    if (state_->bytes.size() - state_->used < bytes) state_->bytes.resize(state_->used + bytes);
+}
+
+void scope_t::close()
+{
+    if (!active_) return;
+    *append(*state_, 1) = hvdl::end_byte;
+    state_->after_close = true;
+    active_ = false;
 }
 
 scope_t scope_t::open(int type, const std::string_view* key)
 {
     if (key) put_string(*key);
-    put_tag(type, 0);
+    put_tag(*state_, type, 0);
     return scope_t(state_);
 }
 
@@ -104,13 +128,13 @@ scope_t scope_t::open_object(std::string_view key)
 
 scope_t& scope_t::write_null()
 {
-    put_tag(hvdl::type_null, 0);
+    put_tag(*state_, hvdl::type_null, 0);
     return *this;
 }
 
 scope_t& scope_t::put_bool(bool value)
 {
-    put_tag(value ? hvdl::type_true : hvdl::type_false, 0);
+    put_tag(*state_, value ? hvdl::type_true : hvdl::type_false, 0);
     return *this;
 }
 
@@ -127,16 +151,14 @@ scope_t& scope_t::put_uint(std::uint32_t value)
 scope_t& scope_t::put_int64(std::int64_t value)
 {
     const int size_class = signed_class(value);
-    put_tag(hvdl::type_int, size_class);
-    put_le(static_cast<std::uint64_t>(value), size_class);
+    put_tag(*state_, hvdl::type_int, size_class, static_cast<std::uint64_t>(value));
     return *this;
 }
 
 scope_t& scope_t::put_uint64(std::uint64_t value)
 {
     const int size_class = unsigned_class(value);
-    put_tag(hvdl::type_uint, size_class);
-    put_le(value, size_class);
+    put_tag(*state_, hvdl::type_uint, size_class, value);
     return *this;
 }
 
@@ -151,13 +173,11 @@ scope_t& scope_t::put_real(double value)
     if (!std::isfinite(value) || static_cast<double>(f) == value) {
         std::uint32_t bits;
         std::memcpy(&bits, &f, 4);
-        put_tag(hvdl::type_real, 3);
-        put_le(bits, 3);
+        put_tag(*state_, hvdl::type_real, 3, bits);
     } else {
         std::uint64_t bits;
         std::memcpy(&bits, &value, 8);
-        put_tag(hvdl::type_real, 4);
-        put_le(bits, 4);
+        put_tag(*state_, hvdl::type_real, 4, bits);
     }
     return *this;
 }
@@ -169,16 +189,14 @@ scope_t& scope_t::put_float(float value)
         return put_int(static_cast<std::int32_t>(value));
     std::uint32_t bits;
     std::memcpy(&bits, &value, 4);
-    put_tag(hvdl::type_real, 3);
-    put_le(bits, 3);
+    put_tag(*state_, hvdl::type_real, 3, bits);
     return *this;
 }
 
 scope_t& scope_t::put_string(const char* chars, std::size_t length)
 {
     if (!chars) length = 0;
-    put_length(hvdl::type_string, length);
-    if (length) state_->bytes.insert(state_->bytes.end(), chars, chars + length);
+    put_bytes(*state_, hvdl::type_string, chars, length);
     return *this;
 }
 
@@ -193,20 +211,22 @@ scope_t& scope_t::put_binary(const void* begin, const void* end)
     const auto* b = static_cast<const std::uint8_t*>(begin);
     const auto* e = static_cast<const std::uint8_t*>(end);
     const std::size_t length = b && e > b ? static_cast<std::size_t>(e - b) : 0;
-    put_length(hvdl::type_binary, length);
-    if (length) state_->bytes.insert(state_->bytes.end(), b, e);
+    put_bytes(*state_, hvdl::type_binary, b, length);
     return *this;
 }
 
 hvdl_writer_t::root_t::root_t(int type) : scope_t(std::make_unique<state_t>())
 {
-    put_tag(type, 0);
+    put_tag(*state_, type, 0);
 }
 
 std::vector<std::uint8_t> hvdl_writer_t::root_t::finish()
 {
     if (!state_) return {};
     close();
+    state_->bytes.resize(state_->used);
+    state_->used = 0;
+    state_->after_close = false;
     return std::move(state_->bytes);
 }
 

@@ -16,7 +16,10 @@ public:
     // Owned by the root writer. The dictionary slot is never used: strings go inline.
     struct state_t {
         bool has_dictionary = false;
+        // Grown ahead of the writes, so that a value goes in with plain stores after one room
+        // check; the output is its first `used` bytes.
         std::vector<std::uint8_t> bytes;
+        std::size_t used = 0;
         bool after_close = false;
     };
 
@@ -31,7 +34,7 @@ public:
         // Appends the end byte once; later calls do nothing.
         void close();
         // Room for `bytes` more bytes of output, so that large writes do not regrow it.
-        void reserve(std::size_t bytes) { state_->bytes.reserve(state_->bytes.size() + bytes); }
+        void reserve(std::size_t bytes);
         bool active() const { return active_; }
 
         // A member key of an open object (a type-7 string).
@@ -67,9 +70,6 @@ public:
         scope_t(state_t* state) : state_(state), active_(true) {}
 
         scope_t open(int type, const std::string_view* key);
-        void put_tag(int type, int size_class);
-        void put_le(std::uint64_t value, int size_class);
-        void put_length(int type, std::size_t length);
 
         std::unique_ptr<state_t> owner_;
         state_t* state_ = nullptr;

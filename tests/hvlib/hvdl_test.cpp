@@ -105,6 +105,26 @@ TEST(HvdlWriter, LongStringUsesATwoByteLength)
     EXPECT_EQ(b[3], 300 >> 8);
 }
 
+TEST(HvdlWriter, RoomMadeAheadIsNotOutput)
+{
+    auto reserved = hvdl_writer_t::open_root_array();
+    reserved.reserve(1000);
+    EXPECT_EQ(hex(reserved.finish()), "08 80");
+
+    // An end merged with the next tag just before the output grows, and a finished writer
+    // gives nothing more.
+    auto w = hvdl_writer_t::open_root_array();
+    w.open_array().close();
+    const bytes_t payload(300, 0x5A);
+    w.put_binary(payload.data(), payload.data() + payload.size());
+    const bytes_t b = w.finish();
+    ASSERT_EQ(b.size(), 2 + 3 + 300 + 1u);
+    EXPECT_EQ(hex(bytes_t(b.begin(), b.begin() + 5)), "08 08 aa 2c 01");
+    EXPECT_EQ(bytes_t(b.begin() + 5, b.end() - 1), payload);
+    EXPECT_EQ(b.back(), 0x80);
+    EXPECT_TRUE(w.finish().empty());
+}
+
 TEST(HvdlReader, ReadsAHandMadeObjectWithMergedEndTags)
 {
     // {"a": [1, -2], "b": {"c": "hi"}, "d": true} and two trailing bytes
