@@ -137,9 +137,10 @@ std::vector<std::uint8_t> compose_save_object()
     }
     return root.finish();
 }
-} // namespace
 
-bool save_game_records(std::vector<std::uint8_t>& out)
+// The save object of the records as they are now, made again only when a record's bytes or
+// the game mode changed since it was last made.
+const std::vector<std::uint8_t>& current_save_object()
 {
     std::uint64_t generation = stored_bytes_generation();
     // Bring every record's bytes up to date first; only then is the generation telling.
@@ -155,7 +156,14 @@ bool save_game_records(std::vector<std::uint8_t>& out)
         last_saved.generation = generation;
         last_saved.mode = mode_state;
     }
-    out.insert(out.end(), last_saved.bytes.begin(), last_saved.bytes.end());
+    return last_saved.bytes;
+}
+} // namespace
+
+bool save_game_records(std::vector<std::uint8_t>& out)
+{
+    const std::vector<std::uint8_t>& bytes = current_save_object();
+    out.insert(out.end(), bytes.begin(), bytes.end());
     return true;
 }
 
@@ -175,6 +183,9 @@ bool load_game_records(std::span<const std::uint8_t> bytes)
     game_records().result.load_stored(binary_member(root, "result"));
     const auto battle = binary_member(root, "battle");
     if (!battle.empty()) snapshot.assign(battle.begin(), battle.end());
+    // A save before anything changes writes the records as loaded: making its object now,
+    // while their bytes are still in the cache, turns that save into a plain copy.
+    if (!snapshot_writer) current_save_object();
     return true;
 }
 

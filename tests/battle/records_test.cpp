@@ -94,6 +94,29 @@ TEST_F(GameRecordsTest, ASaveLoadedAndSavedUntouchedIsByteIdentical)
     EXPECT_EQ(game_mode().mode_value, 7);
 }
 
+TEST_F(GameRecordsTest, TheSaveRightAfterALoadIsMadeFromWhatWasLoaded)
+{
+    fill_records();
+    const bytes_t first = save();
+
+    // The loaded object with a battle snapshot and an unknown member after the last one: the
+    // save writes the records, not the loaded bytes.
+    bytes_t extended(first.begin(), first.end() - 1);
+    const bytes_t more = {0x17, 6, 'b', 'a', 't', 't', 'l', 'e', 0x1A, 1, 9, 0x17, 3, 'z', 'z', 'z', 3, 0x80};
+    extended.insert(extended.end(), more.begin(), more.end());
+    ASSERT_TRUE(load_game_records(extended));
+    EXPECT_EQ(kept_battle_snapshot(), bytes_t{9});
+    EXPECT_EQ(save(), first);
+
+    ASSERT_TRUE(load_game_records(first));
+    set_game_mode(0, 0, 0, false);
+    EXPECT_NE(save(), first) << "a new game mode right after a load is saved";
+
+    ASSERT_TRUE(load_game_records(first));
+    EXPECT_FALSE(load_game_records(bytes_t{8, 128}));
+    EXPECT_EQ(member(save(), "pc"), (bytes_t{8, 0x14, 1, 0x14, 1, 4, 4, 128})) << "a failed load saves the reset";
+}
+
 TEST_F(GameRecordsTest, DecodedRecordsHoldWhatWasSaved)
 {
     fill_records();
