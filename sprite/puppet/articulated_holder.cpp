@@ -74,7 +74,8 @@ double articulated_t::variant_length(const std::string& name)
         const animation_ref_t ref = sprite_->FindAnimation(variant_name(name, style_, digit));
         if (ref.valid()) return length_of(ref);
     }
-    return 0;
+    // A motion drawn from one side only has no numbered variants.
+    return motion_length(name);
 }
 
 double articulated_t::motion_length(const std::string& name)

@@ -63,7 +63,8 @@ public:
     virtual void set_render_callback(implement_t*) {}
     virtual std::unique_ptr<holder_t> clone() const { return nullptr; }
     virtual std::unique_ptr<locater_t> make_locater(const std::weak_ptr<void>&, const std::string&) { return nullptr; }
-    // The length of the first numbered variant of the motion (digits 1, 2, 3, 4, 0).
+    // The length of the first numbered variant of the motion (digits 1, 2, 3, 4, 0), else of
+    // the motion's own animation.
     virtual double variant_length(const std::string& name) = 0;
     virtual double motion_length(const std::string& name) = 0;
     virtual bool play_looped(const std::string& name, bool random_phase) = 0;

@@ -28,13 +28,15 @@ template <class T> std::shared_ptr<T> add_value(std::optional<value_list_t<T>>& 
 
 } // namespace
 
-implement_t::implement_t(core::core_t* core_, int kind_, const name_t& name, float scale_, bool fast_turn)
-    : advancer::node_t(advance_order), core(core_), kind(kind_), scale(scale_), anime_pull(nanf), draw_depth(nanf)
+implement_t::implement_t(core::core_t* core_, int kind_, const name_t& name, float scale_, bool fast_turn,
+                         std::unique_ptr<holder_t> holder_)
+    : advancer::node_t(advance_order), core(core_), kind(kind_), holder(std::move(holder_)), scale(scale_),
+      anime_pull(nanf), draw_depth(nanf)
 {
     depth_key = 1.0f;
     table = shared_t::acquire();
     record = &table->find_or_add(kind, name);
-    holder = make_holder(kind, name.str(), fast_turn, record->model, record->flat, this);
+    if (!holder) holder = make_holder(kind, name.str(), fast_turn, record->model, record->flat, this);
 }
 
 implement_t::implement_t(core::core_t* core_, int effect_id, std::unique_ptr<holder_t> holder_)
@@ -186,6 +188,7 @@ void implement_t::select_motion(bool force)
                          [&](const auto& a, const auto& b) { return key(a) > key(b); });
     }
     const auto prev = passive.lock();
+    bool replaced = false;
     std::size_t i = 0;
     while (i < passives.size()) {
         const auto p = passives[i].lock();
@@ -193,7 +196,8 @@ void implement_t::select_motion(bool force)
             passives.erase(passives.begin() + std::ptrdiff_t(i));
             continue;
         }
-        if (prev && !force &&
+        // Once a failed start replaced the clock, the previous passive must start again.
+        if (prev && !force && !replaced &&
             (p == prev ||
              (p->restart == prev->restart && p->priority == prev->priority && p->random_phase == prev->random_phase &&
               p->name == prev->name && !p->attachment && !prev->attachment)))
@@ -201,6 +205,7 @@ void implement_t::select_motion(bool force)
         anime_inf_t& motion = find_anime(p->name, 1);
         install_clock(std::make_unique<anime_clock_t>(motion, false, p->random_phase, p->restart, p,
                                                       std::numeric_limits<double>::quiet_NaN()));
+        replaced = true;
         if (start_motion(motion)) {
             passive = p;
             return;

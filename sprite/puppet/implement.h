@@ -88,8 +88,10 @@ public:
 
     static constexpr std::int32_t advance_order = 0x7ffffffa;
 
-    // A regular puppet of the data's kind and (upper-case) name.
-    implement_t(core::core_t* core, int kind, const name_t& name, float scale, bool fast_turn);
+    // A regular puppet of the data's kind and (upper-case) name, over the holder made for the
+    // kind or over `holder` when one is given.
+    implement_t(core::core_t* core, int kind, const name_t& name, float scale, bool fast_turn,
+                std::unique_ptr<holder_t> holder = nullptr);
     // An effect puppet (kind 'E', name ".EFFECT_<id>") over the given holder.
     implement_t(core::core_t* core, int effect_id, std::unique_ptr<holder_t> holder);
     // A clone for an afterimage, over a cloned holder.

@@ -13,6 +13,15 @@ puppet_t::puppet_t(core::core_t* core, int kind, const name_t& name, float scale
     if (!no_register) impl_->register_in_core();
 }
 
+puppet_t::puppet_t(core::core_t* core, int kind, const name_t& name, float scale, std::unique_ptr<holder_t> holder,
+                   bool no_register)
+    : impl_(std::make_shared<implement_t>(core, kind, name, scale, false, std::move(holder)))
+{
+    impl_->owner = this;
+    impl_->request_builtin_passives();
+    if (!no_register) impl_->register_in_core();
+}
+
 puppet_t::puppet_t(core::core_t* core, int effect_id, const effect_params_t& p, bool no_register)
     : impl_(std::make_shared<implement_t>(
           core, effect_id, std::make_unique<effect_t>(effect_id, p.keep_own_group, p.param, p.param_a, p.param_b)))

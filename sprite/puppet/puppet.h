@@ -16,6 +16,9 @@ public:
     // A puppet of the data's kind letter and (upper-case) name.
     puppet_t(core::core_t* core, int kind, const name_t& name, float scale, bool fast_turn = false,
              bool no_register = false);
+    // A puppet of the data's kind and name over a holder made by the caller (tools, tests).
+    puppet_t(core::core_t* core, int kind, const name_t& name, float scale, std::unique_ptr<holder_t> holder,
+             bool no_register = false);
     // An effect puppet showing effect `effect_id`.
     puppet_t(core::core_t* core, int effect_id, const effect_params_t& params, bool no_register = false);
     ~puppet_t();

@@ -87,7 +87,8 @@ double sprite_t::variant_length(const std::string& name)
         const std::string v = variant_name(name, style_, digit);
         if (has_animation(v)) return length_of(v);
     }
-    return 0;
+    // A motion drawn from one side only has no numbered variants.
+    return length_of(name);
 }
 
 double sprite_t::motion_length(const std::string& name)

@@ -63,7 +63,7 @@ double fake_holder_t::variant_length(const std::string& name)
         const auto it = animations.find(variant_name(name, 0, digit));
         if (it != animations.end()) return it->second;
     }
-    return 0;
+    return motion_length(name);
 }
 
 double fake_holder_t::motion_length(const std::string& name)
