@@ -35,6 +35,11 @@ sprite_t::sprite_t(const std::string& name, int name_style) : style_(name_style)
     if (sprite_) sprite_->flags &= ~ISprite::flag_auto_draw;
 }
 
+sprite_t::sprite_t(ISprite* sprite, int name_style) : style_(name_style), sprite_(sprite)
+{
+    if (sprite_) sprite_->flags &= ~ISprite::flag_auto_draw;
+}
+
 sprite_t::~sprite_t()
 {
     delete sprite_;
@@ -53,17 +58,16 @@ void sprite_t::collect_drawables(drawable_list_t& list)
 
 std::unique_ptr<holder_t> sprite_t::clone() const
 {
+    if (!sprite_) return nullptr;
     auto out = std::make_unique<sprite_t>();
     copy_base_to(*out);
     out->style_ = style_;
     out->remaining_ = remaining_;
     out->late_main_draw_ = late_main_draw_;
-    if (sprite_) {
-        out->sprite_ = new ISprite();
-        sprite_->CopyTo(out->sprite_);
-        // The copy's callbacks reach its own holder.
-        if (out->sprite_->end_user == this) out->sprite_->end_user = out.get();
-    }
+    out->sprite_ = new ISprite();
+    sprite_->CopyTo(out->sprite_);
+    // The copy's callbacks reach its own holder.
+    if (out->sprite_->end_user == this) out->sprite_->end_user = out.get();
     return out;
 }
 

@@ -14,6 +14,8 @@ public:
     sprite_t() = default;
     // Loads the sprite file of the name with 3 mip levels (none when it does not load).
     sprite_t(const std::string& name, int name_style);
+    // Over a sprite made by the caller; takes it over.
+    sprite_t(ISprite* sprite, int name_style);
     ~sprite_t() override;
 
     void collect_drawables(drawable_list_t& list) override;
