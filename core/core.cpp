@@ -181,9 +181,7 @@ void core_t::update(const frame_context_t& frame)
 void core_t::draw()
 {
     draws.draw_all(draw::state_t{});
-    if (!hook_3d_) return;
-    hook_3d_->prepare(nullptr);
-    hook_3d_->render(render::pass_context_t{});
+    if (hook_3d_) hook_3d_->render(render::pass_context_t{});
 }
 
 } // namespace halvex::core

@@ -51,7 +51,7 @@ public:
     // One frame: counts the timers down, runs the sub-steps the (sped-up) elapsed time needs,
     // keeping the remainder for the next frame, then the settle pass when one was asked.
     void update(const frame_context_t& frame);
-    // Draws the draw container, then prepares the 3-D hook once and runs its passes.
+    // Draws the draw container, then the 3-D hook's passes.
     void draw();
 
     // The factor applied while fast-forwarding or boosted.
