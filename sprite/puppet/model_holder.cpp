@@ -209,8 +209,8 @@ bool model_t::play(int set, double length, int track_mode, bool counted, double 
 {
     D3DObject* o = model_->object;
     playing = true;
-    if (counted) {
-        o->event_callback = remaining_ > 0 ? &model_t::count_repeat : &model_t::finish;
+    if (counted && track_mode == 1) {
+        o->event_callback = &model_t::finish;
         o->event_user = this;
     } else {
         o->event_callback = nullptr;
@@ -218,6 +218,7 @@ bool model_t::play(int set, double length, int track_mode, bool counted, double 
     }
     o->anim_flags = (o->anim_flags & 0x0FFFFFFFu) | (DWORD(track_mode) << 28);
     if (o->SetAnimation(set, fade) < 0) {
+        remaining_ = 0;
         stop();
         return false;
     }
@@ -230,6 +231,7 @@ bool model_t::play(int set, double length, int track_mode, bool counted, double 
 
 bool model_t::play_looped(const std::string& name, bool)
 {
+    remaining_ = 0;
     if (!model_ || !model_->object) return false;
     double length = 0;
     const int set = find_set(name, length);
@@ -240,6 +242,7 @@ bool model_t::play_looped(const std::string& name, bool)
 
 bool model_t::play_looped_from(const std::string& name, double start)
 {
+    remaining_ = 0;
     if (!model_ || !model_->object) return false;
     double length = 0;
     const int set = find_set(name, length);
@@ -261,17 +264,13 @@ bool model_t::play_times(const std::string& name, double start, int count)
     normalise_start(length, start, count);
     if (count > 0 && length > start) {
         remaining_ = count;
+        // The model layer reports only the end of a play-once set, so the holder times the
+        // repeats of a looping one itself.
+        repeat_time_left_ = count * length - start;
         return play(set, length, 0, true, fade, start);
     }
     remaining_ = 0;
     return play(set, length, 1, true, fade, std::nextafter(length, std::numeric_limits<double>::infinity()));
-}
-
-void model_t::count_repeat(void* event, void* user)
-{
-    if (event) return;
-    auto* self = static_cast<model_t*>(user);
-    if (--self->remaining_ <= 0) self->stop();
 }
 
 void model_t::finish(void* event, void* user)
@@ -304,7 +303,16 @@ void model_t::turn(double dt)
 
 void model_t::advance(double dt)
 {
-    if (model_) update(playing && dt > 0 ? dt : 0.0);
+    if (model_) {
+        update(playing && dt > 0 ? dt : 0.0);
+        if (playing && remaining_ > 0 && dt > 0) {
+            repeat_time_left_ -= dt;
+            if (repeat_time_left_ <= 0) {
+                remaining_ = 0;
+                stop();
+            }
+        }
+    }
     turn(dt);
 }
 

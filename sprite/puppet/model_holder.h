@@ -57,12 +57,12 @@ private:
     bool play(int set, double length, int track_mode, bool counted, double fade, double start);
     void update(double seconds);
     void turn(double dt);
-    static void count_repeat(void* event, void* user);
     static void finish(void* event, void* user);
 
     CModel* model_ = nullptr;
     int model_flag_ = 0;
     int remaining_ = 0;
+    double repeat_time_left_ = 0;
     int current_set_ = -1;
     float placed_position_[3] = {0, 0, 0};
     float placed_size_[2] = {0, 0};

@@ -232,10 +232,12 @@ void shared_t::load(const hvdl_node_t& root)
         const name_t key = root.key(i);
         const hvdl_node_t members = root[i];
         if (key.size() != 1 || !members.is_object()) continue;
-        int kind = static_cast<unsigned char>(key[0]);
-        if (kind == 'a' || kind == 'm' || kind == 's') kind -= 'a' - 'A';
-        const int flat = kind == 'A' || kind == 'S' ? 1 : 0;
-        const int model = kind == 'M' ? 1 : 0;
+        // Lower-case "a" and "s" mark flat name styles ("%s_00") and "m" a single model; the
+        // kind is the upper-case letter either way.
+        const int letter = static_cast<unsigned char>(key[0]);
+        const int flat = letter == 'a' || letter == 's' ? 1 : 0;
+        const int model = letter == 'm' ? 1 : 0;
+        const int kind = letter == 'a' || letter == 'm' || letter == 's' ? letter - ('a' - 'A') : letter;
         for (std::size_t j = 0; j < members.size(); ++j) {
             const hvdl_node_t puppet = members[j];
             if (!puppet.is_object()) continue;

@@ -25,17 +25,19 @@ TEST(PuppetData, KindsAndTheirFlags)
         "xx": {"A": {"STAND": {"A": [[8, "stand"]]}}},
         "x": {"P": {"STAND": [[8, "stand"]]}},
         "s": {"HERO": {"STAND": [[8, "stand"]]}, "ONLYPOINTS": {".l": ["a"], ".s": 0}},
+        "S": {"PLAIN": {"STAND": [[8, "stand"]]}},
         "m": {"UNIT": {"STAND": [[8, "stand"]]}},
         "a": {"BONE": {"STAND": [[8, "stand"]]}},
         "q": 5
     })");
-    EXPECT_EQ(t.kinds.size(), 4u) << "the two-character key and the non-object member are skipped";
+    EXPECT_EQ(t.kinds.size(), 4u)
+        << "S and s are one kind; the two-character key and the non-object member are skipped";
     struct row {
         int kind;
         const char* name;
         int flat, model;
-    } rows[] = {
-        {'x', "P", 0, 0}, {'S', "HERO", 1, 0}, {'M', "UNIT", 0, 1}, {'A', "BONE", 1, 0}, {'S', "ONLYPOINTS", 0, 0}};
+    } rows[] = {{'x', "P", 0, 0},    {'S', "HERO", 1, 0},       {'M', "UNIT", 0, 1},
+                {'A', "BONE", 1, 0}, {'S', "ONLYPOINTS", 0, 0}, {'S', "PLAIN", 0, 0}};
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
         const auto* p = t.find(r.kind, r.name);

@@ -53,6 +53,14 @@ private:
     bool has_animation(const std::string& name) const override { return animations.count(name) != 0; }
 };
 
+// Render parameters without a placement.
+struct fake_render_param_t : halvex::puppet::render_param_t {
+    bool invert = false;
+    bool has_parameters() const override { return false; }
+    void get_parameters(halvex::puppet::render_params_t&) const override {}
+    bool check_invert() const override { return invert; }
+};
+
 // The effect table as a recorder: effects are numbered from 1 in creation order.
 struct effect_record {
     std::vector<halvex::puppet::EffectRequest> dispatched;
