@@ -16,7 +16,6 @@
 #include <numbers>
 
 namespace puppet_test {
-namespace {
 
 namespace fs = std::filesystem;
 using halvex::puppet::name_t;
@@ -42,6 +41,8 @@ std::string sample_folder()
     }();
     return folder;
 }
+
+namespace {
 
 struct played_t {
     std::string name;
