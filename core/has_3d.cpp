@@ -13,6 +13,11 @@ void has_3d_t::step(const advancer::input_gate_t&)
         f();
 }
 
+void has_3d_t::prepare(const render::prepare_context_t* context)
+{
+    render_container.prepare_all(context);
+}
+
 void has_3d_t::render(const render::pass_context_t& pass)
 {
     render_container.render_all(pass);

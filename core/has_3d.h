@@ -24,6 +24,9 @@ public:
 
     // Called by the core once per sub-step: runs the posted work.
     virtual void step(const advancer::input_gate_t& gate);
+    // Called once per frame before the render passes: every node of the render container
+    // prepares (puppets place themselves and move their depth keys).
+    virtual void prepare(const render::prepare_context_t* context);
     // Called by the core once per frame for each render pass.
     virtual void render(const render::pass_context_t& pass);
 

@@ -13,6 +13,7 @@ namespace halvex::render {
 // What one render pass hands down (the pass number; the graphics layer extends it).
 struct pass_context_t {
     int pass = 0;
+    std::uint8_t flag = 0; // pass 1: late main draws are drawn too
 };
 
 // What the frame hands to every node before its render passes (nodes treat it as opaque).

@@ -210,7 +210,7 @@ void CPose::BuildParts(const animation_ref_t& ref)
         }
         if (!waiting) break;
     }
-    parts.shrink_to_fit();
+    // No shrinking: the parent links point into this storage.
 }
 
 void CPose::apply_cell(CPartState& state, const SsAnimePack& pack, const key_selection_t& keys)

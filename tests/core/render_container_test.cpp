@@ -138,3 +138,21 @@ TEST(RenderContainerOwner, EveryThreeDHookOwnsAContainerWithNoModuleRegistered)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RenderContainerOwner, TheSceneDrawerPreparesTheHookOnceBeforeItsPasses)
+{
+    auto core = std::make_shared<halvex::core::core_t>(std::weak_ptr<halvex::core::core_t>{},
+                                                       std::make_shared<halvex::core::has_3d_t>());
+    std::string log;
+    auto near = std::make_shared<recorder_t>("n", 0.1f, log);
+    auto far = std::make_shared<recorder_t>("f", 0.9f, log);
+    core->hook_3d()->render_container.add(near);
+    core->hook_3d()->render_container.add(far);
+    core->hook_3d()->prepare(nullptr);
+    core->draw();
+    EXPECT_EQ(log, "pnpffn") << "every node prepares in list order, then the pass draws far first";
+}
+
+} // namespace

@@ -60,6 +60,20 @@ TEST_F(BonePlayerTest, CreateRefusesEmptyPathsAndMissingProjects)
     EXPECT_FALSE(sprite->pendingDefault);
 }
 
+TEST_F(BonePlayerTest, PartParentsStayInsideThePartListOfEveryAnimation)
+{
+    auto sprite = CArticulated::Create("UNIT02");
+    ASSERT_NE(sprite, nullptr);
+    for (const char* name : {"STAND_1", "STAND_3", "ATTACK", "STAND_1"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(sprite->SetAnimation(sprite->FindAnimation(name), true, 0.1));
+        const auto& parts = sprite->pose.parts;
+        for (const auto& p : parts)
+            if (p.parent) EXPECT_TRUE(p.parent >= parts.data() && p.parent < parts.data() + parts.size());
+        sprite->EnsurePose();
+    }
+}
+
 TEST_F(BonePlayerTest, AnimationsAreFoundInLookupOrder)
 {
     auto sprite = CArticulated::Create("UNIT02");

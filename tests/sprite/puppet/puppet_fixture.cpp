@@ -1,0 +1,168 @@
+#include "puppet_fixture.h"
+
+#include "hvlib/hvdl/writer.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+namespace puppet_test {
+namespace {
+
+using json = nlohmann::ordered_json;
+using scope_t = hvdl_writer_t::scope_t;
+
+void encode(const json& j, scope_t& s)
+{
+    switch (j.type()) {
+    case json::value_t::null: s.write_null(); break;
+    case json::value_t::boolean: s.put_bool(j.get<bool>()); break;
+    case json::value_t::number_integer: s.put_int64(j.get<std::int64_t>()); break;
+    case json::value_t::number_unsigned: s.put_uint64(j.get<std::uint64_t>()); break;
+    case json::value_t::number_float: s.put_real(j.get<double>()); break;
+    case json::value_t::string: s.put_string(j.get<std::string>()); break;
+    case json::value_t::array: {
+        auto a = s.open_array();
+        for (const json& e : j)
+            encode(e, a);
+        break;
+    }
+    case json::value_t::object: {
+        auto o = s.open_object();
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            o.key(it.key());
+            encode(it.value(), o);
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+} // namespace
+
+std::vector<std::uint8_t> hvdl_from_json(const std::string& text)
+{
+    const json j = json::parse(text);
+    auto root = hvdl_writer_t::open_root_object();
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        root.key(it.key());
+        encode(it.value(), root);
+    }
+    return root.finish();
+}
+
+data_scope::data_scope(const std::string& json_text) : table(halvex::puppet::shared_t::acquire())
+{
+    table->kinds.clear();
+    table->load(hvdl_from_json(json_text));
+}
+
+double fake_holder_t::variant_length(const std::string& name)
+{
+    for (int digit : {1, 2, 3, 4, 0}) {
+        const auto it = animations.find(variant_name(name, 0, digit));
+        if (it != animations.end()) return it->second;
+    }
+    return motion_length(name);
+}
+
+double fake_holder_t::motion_length(const std::string& name)
+{
+    const auto it = animations.find(name);
+    return it == animations.end() ? 0 : it->second;
+}
+
+bool fake_holder_t::play_looped(const std::string& name, bool random)
+{
+    const std::string a = resolve(name, 0);
+    calls.push_back("looped " + a + (random ? " random" : ""));
+    if (!has_animation(a)) return false;
+    playing = true;
+    return true;
+}
+
+bool fake_holder_t::play_looped_from(const std::string& name, double start)
+{
+    const std::string a = resolve(name, 0);
+    calls.push_back("from " + a + " " + std::to_string(start));
+    if (!has_animation(a)) {
+        stop();
+        return false;
+    }
+    playing = true;
+    return true;
+}
+
+bool fake_holder_t::play_times(const std::string& name, double start, int count)
+{
+    const std::string a = resolve(name, 0);
+    calls.push_back("times " + a + " " + std::to_string(count));
+    (void)start;
+    if (!has_animation(a)) return false;
+    playing = true;
+    return true;
+}
+
+void fake_holder_t::stop()
+{
+    calls.push_back("stop");
+    playing = false;
+}
+
+void fake_holder_t::advance(double dt)
+{
+    advanced += dt;
+    steps.push_back(dt);
+}
+
+void fake_holder_t::place(const halvex::render::prepare_context_t*, const float*, const float* size, const float*,
+                          std::uint32_t colour)
+{
+    ++placed;
+    last_colour = colour;
+    last_size[0] = size[0];
+    last_size[1] = size[1];
+}
+
+std::unique_ptr<halvex::puppet::holder_t> fake_holder_t::clone() const
+{
+    auto out = std::make_unique<fake_holder_t>();
+    copy_base_to(*out);
+    out->animations = animations;
+    return out;
+}
+
+effect_record& effects()
+{
+    static effect_record r;
+    return r;
+}
+
+void install_fake_effects()
+{
+    using halvex::puppet::effect_handle_t;
+    halvex::puppet::reset_effect_services();
+    effects() = effect_record{};
+    auto& s = halvex::puppet::effect_services();
+    s.dispatch = [](const halvex::puppet::EffectRequest& r) -> effect_handle_t* {
+        auto& e = effects();
+        e.dispatched.push_back(r);
+        e.group_flag_at_dispatch.push_back(halvex::puppet::EffectCreationGroupFlag);
+        if (!e.create) return nullptr;
+        return reinterpret_cast<effect_handle_t*>(std::intptr_t(e.dispatched.size()));
+    };
+    s.registered = [](effect_handle_t* h) { return effects().registered.count(effect_number(h)) != 0; };
+    s.register_effect = [](effect_handle_t* h, int) { effects().registered.insert(effect_number(h)); };
+    s.unregister_effect = [](effect_handle_t* h) { effects().registered.erase(effect_number(h)); };
+    s.set_held = [](effect_handle_t* h) { effects().held.insert(effect_number(h)); };
+    s.held = [](effect_handle_t* h) { return effects().held.count(effect_number(h)) != 0; };
+    s.set_position = [](effect_handle_t* h, const float* p) {
+        effects().positions[effect_number(h)] = {p[0], p[1], p[2]};
+    };
+    s.set_scale = [](effect_handle_t* h, float v) { effects().scales[effect_number(h)].push_back(v); };
+    s.destroy = [](effect_handle_t* h) { effects().destroyed.insert(effect_number(h)); };
+    s.smoke_puff = [](const float* p, float size) { effects().puffs.push_back({p[0], p[1], p[2], size}); };
+    s.spawn_smoke_cloud = [](const float* p, float size) { effects().clouds.push_back({p[0], p[1], p[2], size}); };
+}
+
+} // namespace puppet_test
