@@ -6,6 +6,7 @@
 #include "battle/data/indexed_variables.h"
 #include "battle/data/inventory_limits.h"
 #include "battle/data/variable_bindings.h"
+#include "battle/info/tables.h"
 #include "script/LuaScript/lua_script_host.h"
 #include "script/bindings/tolua_bindings.h"
 
@@ -18,6 +19,8 @@ void reset_game_globals()
     clear_keyed_generators();
     forget_shared_generator();
     reset_game_records();
+    info::unload_info_tables();
+    info::unload_expansion_table();
     reask_storage_settings();
     reset_game_mode();
     bt_config_unload();
