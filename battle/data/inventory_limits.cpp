@@ -1,6 +1,7 @@
 #include "battle/data/inventory_limits.h"
 
 #include "base/lua/lua_helpers.h"
+#include "battle/data/party_record.h"
 #include "script/LuaScript/lua_script_host.h"
 
 #include <lua.hpp>
@@ -63,6 +64,7 @@ void reask_storage_settings()
 void invalidate_inventory()
 {
     if (++change_count == 0) change_count = 1;
+    reset_party_sight_cache();
 }
 
 std::uint32_t inventory_change_count()
