@@ -3,8 +3,10 @@
 // files in the fixture's data folder.
 #include "battle_fixture.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 class record_builder {
@@ -51,6 +53,21 @@ inline std::vector<std::uint8_t> fld0_file(const std::vector<std::uint8_t>& area
 
 class info_fixture : public battle_fixture {
 protected:
+    // "btConfig" with these settings as reals, the rest 0, and the checker markers.
+    void write_config(std::initializer_list<std::pair<int, double>> values)
+    {
+        auto root = hvdl_writer_t::open_root_array();
+        for (int id = 0; id < 256; ++id) {
+            const auto it = std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == id; });
+            if (id >= 240)
+                root.put_uint(0x48564346u);
+            else if (it != values.end())
+                root.put_real(it->second);
+            else
+                root.put_int(0);
+        }
+        write_data("btConfig", root.finish());
+    }
     void write_table(const std::string& name, std::size_t record_size, const std::vector<record_builder>& records)
     {
         write_data(name, fld1_file(record_size, records));

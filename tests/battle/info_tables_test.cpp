@@ -1,4 +1,3 @@
-#include "battle/btConfig/bt_config.h"
 #include "battle/data/reset.h"
 #include "battle/info/tables.h"
 #include "info_fixture.h"
@@ -9,24 +8,6 @@ using namespace halvex::info;
 using InfoTablesTest = info_fixture;
 
 namespace {
-std::vector<std::uint8_t> config_with(std::initializer_list<std::pair<int, double>> values)
-{
-    auto root = hvdl_writer_t::open_root_array();
-    for (int id = 0; id < 256; ++id) {
-        double v = 0;
-        bool real = false;
-        for (const auto& [at, value] : values)
-            if (at == id) v = value, real = true;
-        if (id >= 240)
-            root.put_uint(halvex::battle::bt_config_marker);
-        else if (real)
-            root.put_real(v);
-        else
-            root.put_int(0);
-    }
-    return root.finish();
-}
-
 record_builder floor_record(std::int32_t id, std::uint8_t flags, std::array<float, 4> weights)
 {
     record_builder r(168);
@@ -119,7 +100,7 @@ TEST_F(InfoTablesTest, FloorWeightsAreCappedAsConfigured)
     };
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.name);
-        write_data("btConfig", config_with({{91, c.k}, {92, 1.0}, {93, 3.0}}));
+        write_config({{91, c.k}, {92, 1.0}, {93, 3.0}});
         write_table("btFloor", 168, {floor_record(1, c.flags, c.weights)});
         halvex::data::reset_game_globals();
         const floorinf_t* f = find_floorinf(1);
