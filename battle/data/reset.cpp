@@ -8,6 +8,7 @@
 #include "battle/data/inventory_limits.h"
 #include "battle/data/party_record.h"
 #include "battle/data/variable_bindings.h"
+#include "battle/info/bt_param.h"
 #include "battle/info/tables.h"
 #include "script/LuaScript/lua_script_host.h"
 #include "script/bindings/tolua_bindings.h"
@@ -27,6 +28,7 @@ void reset_game_globals()
     reset_game_records();
     info::unload_info_tables();
     info::unload_expansion_table();
+    info::bt_param_install(nullptr);
     reask_storage_settings();
     reset_game_mode();
     bt_config_unload();
