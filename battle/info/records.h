@@ -80,7 +80,7 @@ struct deviltryinf_t : info_record<28> {};
 // Master skills: ten 12-byte entries from byte 8 {skill id i32, from i16, to i16, …}.
 struct masterinf_t : info_record<128> {};
 struct removerinf_t : info_record<8> {};
-// Growth: an id and two status vectors (rates, increments).
+// Growth: an id and two status vectors of doubles, the rates at 8 and the increments at 40.
 struct growinf_t : info_record<72> {};
 // Race numbers: unit id, a second word, the race number at 8.
 struct racenoinf_t : info_record<12> {};
