@@ -75,6 +75,12 @@ storage_limit_t storage_limit_for_flags(std::uint32_t flags)
     return {used, true};
 }
 
+void set_storage_settings(const storage_settings_t& s)
+{
+    settings = s;
+    reask = false;
+}
+
 void reask_storage_settings()
 {
     reask = true;

@@ -24,6 +24,8 @@ struct storage_limit_t {
     bool valid = false;
 };
 storage_limit_t storage_limit_for_flags(std::uint32_t expansion_flags);
+// Sets the settings as if the scripts had answered (tests, tools).
+void set_storage_settings(const storage_settings_t& s);
 // The next inventory_limits asks the scripts again.
 void reask_storage_settings();
 

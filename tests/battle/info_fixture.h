@@ -1,6 +1,8 @@
 #pragma once
 // Info record tables built in the test: records written field by field and packed into FLD
 // files in the fixture's data folder.
+#include "battle/data/inventory_limits.h"
+#include "battle/info/tables.h"
 #include "battle_fixture.h"
 
 #include <algorithm>
@@ -53,6 +55,14 @@ inline std::vector<std::uint8_t> fld0_file(const std::vector<std::uint8_t>& area
 
 class info_fixture : public battle_fixture {
 protected:
+    // The reset keeps "btRaceNo" loaded for the whole run; each test starts without it.
+    void SetUp() override
+    {
+        battle_fixture::SetUp();
+        halvex::info::raceno_table().unload();
+        halvex::data::set_storage_settings({}); // they outlive resets too
+        halvex::data::reask_storage_settings();
+    }
     // "btConfig" with these settings as reals, the rest 0, and the checker markers.
     void write_config(std::initializer_list<std::pair<int, double>> values)
     {

@@ -150,14 +150,11 @@ TEST_F(InventoryTest, StorageLimitGrowsWithExpansionsAndNeverShrinks)
     EXPECT_EQ(storage_limit_for_flags(1u << 12).valid, false) << "no script host: the settings are not valid";
     auto& storage = game_records().strage.edit();
     storage.limit = 100;
-    // As if the scripts had answered; put back at the end, since the settings outlive resets.
-    auto& settings = const_cast<storage_settings_t&>(inventory_limits());
-    settings = {10, 60, 20, true};
+    set_storage_settings({10, 60, 20, true});
     const storage_limit_t r = storage_limit_for_flags((1u << 12) | (1u << 13) | 1u);
     EXPECT_EQ(r.bits_used, (1u << 12) | (1u << 13));
     EXPECT_EQ(game_records().strage.ensure_decoded().limit, 100) << "40 is below the limit it has";
     game_records().strage.edit().limit = 30;
     storage_limit_for_flags(0x7FFFF000u);
     EXPECT_EQ(game_records().strage.ensure_decoded().limit, 60) << "capped at the maximum";
-    settings = {};
 }
