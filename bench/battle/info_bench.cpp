@@ -6,10 +6,12 @@
 #include "base/file.h"
 #include "base/log.h"
 #include "base/path.h"
+#include "battle/btConfig/bt_config.h"
 #include "battle/data/inventory.h"
 #include "battle/data/reset.h"
 #include "battle/info/record_services.h"
 #include "battle/info/tables.h"
+#include "hvlib/hvdl/writer.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -91,6 +93,22 @@ void make_files()
                 put(r, 22, std::int16_t(50));
                 r[32] = 0xFF;
             });
+        // The small tables, and a configuration that passes its checks.
+        const struct {
+            const char* name;
+            std::size_t size;
+        } small[] = {{"btFloor", 168},      {"btCondition", 54}, {"btCapture", 32}, {"btMaze", 136},
+                     {"btDifficulty", 212}, {"btExchange", 20},  {"btShop", 20},    {"btMaster", 128},
+                     {"btRemover", 8},      {"btGrow", 72},      {"btRaceNo", 12},  {"btLevel", 12},
+                     {"btExpansion", 4}};
+        for (const auto& table : small)
+            write_table(table.name, table.size, 100, [](std::uint8_t*, std::uint32_t, std::int32_t) {});
+        auto config = hvdl_writer_t::open_root_array();
+        for (int id = 0; id < 256; ++id)
+            id >= 240 ? config.put_uint(halvex::battle::bt_config_marker) : config.put_int(0);
+        const std::vector<std::uint8_t> config_bytes = config.finish();
+        SaveBuffer((folder() + L"\\data\\btConfig.dat").c_str(), config_bytes.data(),
+                   static_cast<DWORD>(config_bytes.size()), false);
         write_table("btDeviltry", 28, 200, [](std::uint8_t* r, std::uint32_t i, std::int32_t id) {
             put(r, 0, id * 10); // skill ids 0, 10, … found in btSkill
             put(r, 6, std::uint16_t(i % 50));
@@ -125,7 +143,9 @@ void reset_and_reload_against_raw_reads(benchmark::State& state)
 {
     make_files();
     std::vector<std::string> paths;
-    for (const char* name : {"btUnit", "btSkill", "btPassive", "btDeviltry"})
+    for (const char* name :
+         {"btUnit", "btSkill", "btPassive", "btDeviltry", "btConfig", "btFloor", "btCondition", "btCapture", "btMaze",
+          "btDifficulty", "btExchange", "btShop", "btMaster", "btRemover", "btGrow", "btLevel", "btExpansion"})
         paths.emplace_back(name);
     for (const char* name : dropped_names)
         paths.emplace_back(name);
