@@ -260,3 +260,18 @@ TEST_F(RecordServicesTest, BattleParametersReadRecordsListsAndNumbers)
     reset_game_globals();
     EXPECT_FALSE(bt_param_record(3)["life"]) << "an unreadable file gives no records";
 }
+
+TEST_F(RecordServicesTest, TalliesCountAndMapsAnswerTheirValues)
+{
+    tally_t<int, double> tally;
+    tally_set(tally, 3, 0.5);
+    tally_set(tally, 4, 1.5);
+    EXPECT_TRUE(tally.set);
+    EXPECT_EQ(tally.count, 2u);
+    EXPECT_EQ(tally.a, 4);
+    std::map<int, std::pair<int, int>> map;
+    tally_map_set(map, 7, 1, 2);
+    ASSERT_NE(std_map_find_value(map, 7), nullptr);
+    EXPECT_EQ(std_map_find_value(map, 7)->second, 2);
+    EXPECT_EQ(std_map_find_value(map, 8), nullptr);
+}
