@@ -25,7 +25,8 @@ TEST_F(SampleDataTest, EveryTableLoadsWithRecords)
 {
     EXPECT_NE(info_table_find(10), nullptr);
     EXPECT_NE(info_table_find(0x21000003), nullptr);
-    EXPECT_EQ(level_table().size(), 99u);
+    EXPECT_EQ(level_table().size(), 100u) << "row 0 and levels 1 to 99";
+    EXPECT_EQ(level_table().begin()[2].i32(8), 10) << "the threshold is the third field";
     EXPECT_EQ(expansion_table().size(), 4u);
     for (std::size_t sizes :
          {skill_table().size(), floor_table().size(), passive_table().size(), condition_table().size(),
