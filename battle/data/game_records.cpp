@@ -1,11 +1,15 @@
 #include "battle/data/game_records.h"
 
 #include "battle/btConfig/bt_config.h"
+#include "battle/data/dungeon_run.h"
 #include "battle/data/indexed_variables.h"
+#include "battle/data/inventory_limits.h"
+#include "battle/data/party_record.h"
 #include "battle/data/reset.h"
 #include "hvlib/hvdl/read.h"
 
 #include <algorithm>
+#include <memory>
 #include <string_view>
 
 namespace halvex::data {
@@ -66,6 +70,12 @@ game_records_t& game_records()
     return records;
 }
 
+void reset_result_cache()
+{
+    game_records().result.reset();
+    invalidate_inventory();
+}
+
 const game_mode_t& game_mode()
 {
     return mode_state;
@@ -124,8 +134,18 @@ std::vector<std::uint8_t> compose_save_object()
         const auto& bytes = holder.ensure_encoded();
         root.key(key).put_binary(bytes.data(), bytes.data() + bytes.size());
     });
-    // "status", "dungeon" and "dung2" (the party, dungeon-run and battle-state records)
-    // take their places here once those records exist.
+    if (party_record_exists()) {
+        const auto& bytes = party_record()->ensure_encoded();
+        root.key("status").put_binary(bytes.data(), bytes.data() + bytes.size());
+    }
+    if (dungeon_run_record_exists()) {
+        const auto& bytes = dungeon_run_record()->ensure_encoded();
+        root.key("dungeon").put_binary(bytes.data(), bytes.data() + bytes.size());
+    }
+    if (battle_state_record_exists()) {
+        scope_t dung2 = root.open_array("dung2");
+        write_battle_state(dung2, *battle_state_record());
+    }
     const auto& result = game_records().result.ensure_encoded();
     root.key("result").put_binary(result.data(), result.data() + result.size());
     if (snapshot_writer) {
@@ -144,13 +164,17 @@ const std::vector<std::uint8_t>& current_save_object()
 {
     std::uint64_t generation = stored_bytes_generation();
     // Bring every record's bytes up to date first; only then is the generation telling.
-    if (!snapshot_writer) {
+    // The battle-state record is changed in place, so a save while it exists is always made anew.
+    const bool tracked = !snapshot_writer && !battle_state_record_exists();
+    if (tracked) {
         game_records().result.ensure_encoded();
         each_record([](const char*, auto& holder) { holder.ensure_encoded(); });
+        if (party_record_exists()) party_record()->ensure_encoded();
+        if (dungeon_run_record_exists()) dungeon_run_record()->ensure_encoded();
         generation = stored_bytes_generation();
     }
-    const bool reusable = !snapshot_writer && !last_saved.bytes.empty() && last_saved.generation == generation &&
-                          last_saved.mode == mode_state;
+    const bool reusable =
+        tracked && !last_saved.bytes.empty() && last_saved.generation == generation && last_saved.mode == mode_state;
     if (!reusable) {
         last_saved.bytes = compose_save_object();
         last_saved.generation = generation;
@@ -180,6 +204,21 @@ bool load_game_records(std::span<const std::uint8_t> bytes)
         set_game_mode(element(3), maze_rank, element(1), hvdl_node_to_bool(inf[std::size_t(4)]).value);
     }
     each_record([&](const char* key, auto& holder) { holder.load_stored(binary_member(root, key)); });
+    if (const auto bytes = binary_member(root, "status"); !bytes.empty()) {
+        auto record = std::make_unique<party_record_t>();
+        record->load_stored(bytes);
+        party_record_replace(std::move(record));
+    }
+    if (const auto bytes = binary_member(root, "dungeon"); !bytes.empty()) {
+        auto record = std::make_unique<dungeon_run_record_t>();
+        record->load_stored(bytes);
+        dungeon_run_record_replace(std::move(record));
+    }
+    if (const hvdl_node_t dung2 = root["dung2"]; dung2.is_array()) {
+        auto record = battle_state_record_make();
+        read_battle_state(dung2, *record);
+        battle_state_record_replace(std::move(record));
+    }
     game_records().result.load_stored(binary_member(root, "result"));
     const auto battle = binary_member(root, "battle");
     if (!battle.empty()) snapshot.assign(battle.begin(), battle.end());

@@ -34,6 +34,10 @@ struct game_records_t {
 };
 game_records_t& game_records();
 
+// The latest result back to (-1, 0, 0, false), decoded, its bytes stale; then the inventory
+// view is invalidated. When the dungeon system starts and at every reset.
+void reset_result_cache();
+
 // The game-mode state (stored as "inf").
 struct game_mode_t {
     std::int32_t mode = 0;

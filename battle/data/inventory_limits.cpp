@@ -1,8 +1,11 @@
 #include "battle/data/inventory_limits.h"
 
 #include "base/lua/lua_helpers.h"
+#include "battle/data/game_records.h"
+#include "battle/data/party_record.h"
 #include "script/LuaScript/lua_script_host.h"
 
+#include <algorithm>
 #include <lua.hpp>
 #include <memory>
 
@@ -55,6 +58,29 @@ const storage_settings_t& inventory_limits()
     return settings;
 }
 
+storage_limit_t storage_limit_for_flags(std::uint32_t flags)
+{
+    const storage_settings_t& s = inventory_limits();
+    if (!s.valid) return {};
+    std::int64_t limit = s.base;
+    std::uint32_t used = 0;
+    for (int bit = 12; bit <= 30; ++bit)
+        if (flags >> bit & 1u) {
+            limit += s.step;
+            used |= 1u << bit;
+        }
+    const std::int64_t capped = std::min<std::int64_t>(std::max(s.maximum, 0), std::max<std::int64_t>(limit, 0));
+    inventory_t& storage = game_records().strage.edit();
+    if (std::uint32_t(capped) > std::uint32_t(storage.limit)) storage.limit = static_cast<std::int32_t>(capped);
+    return {used, true};
+}
+
+void set_storage_settings(const storage_settings_t& s)
+{
+    settings = s;
+    reask = false;
+}
+
 void reask_storage_settings()
 {
     reask = true;
@@ -63,6 +89,7 @@ void reask_storage_settings()
 void invalidate_inventory()
 {
     if (++change_count == 0) change_count = 1;
+    reset_party_sight_cache();
 }
 
 std::uint32_t inventory_change_count()

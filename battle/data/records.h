@@ -1,7 +1,7 @@
 #pragma once
 // The value types of the game records.
 #include "base/random.h"
-#include "battle/data/item.h"
+#include "battle/data/inventory.h"
 #include "hvlib/hvdl/string.h"
 
 #include <array>

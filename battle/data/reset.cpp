@@ -1,11 +1,15 @@
 #include "battle/data/reset.h"
 
 #include "battle/btConfig/bt_config.h"
+#include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
 #include "battle/data/generators.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/inventory_limits.h"
+#include "battle/data/party_record.h"
 #include "battle/data/variable_bindings.h"
+#include "battle/info/bt_param.h"
+#include "battle/info/tables.h"
 #include "script/LuaScript/lua_script_host.h"
 #include "script/bindings/tolua_bindings.h"
 
@@ -14,10 +18,17 @@ namespace halvex::data {
 void reset_game_globals()
 {
     kept_battle_snapshot().clear();
+    reset_result_cache();
+    dungeon_run_record_replace(nullptr);
+    battle_state_record_replace(nullptr);
+    party_record_replace(nullptr);
     set_signed_variable(32, 0);
     clear_keyed_generators();
     forget_shared_generator();
     reset_game_records();
+    info::unload_info_tables();
+    info::unload_expansion_table();
+    info::bt_param_install(nullptr);
     reask_storage_settings();
     reset_game_mode();
     bt_config_unload();

@@ -1,5 +1,6 @@
 #include "battle/data/variable_bindings.h"
 
+#include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
 #include "script/LuaScript/bit_library.h"
 #include "script/bindings/tolua_bindings.h"
@@ -74,6 +75,48 @@ int set_string(lua_State* L)
     return 0;
 }
 
+// The latest battle result. Reading answers its fields as they are until the battle system
+// reports a running battle (a result of -1 then answers 0).
+int get_latest_result(lua_State* L)
+{
+    lua_pushnumber(L, game_records().result.ensure_decoded().result);
+    return 1;
+}
+
+int get_latest_value(lua_State* L)
+{
+    lua_pushnumber(L, game_records().result.ensure_decoded().value);
+    return 1;
+}
+
+int get_latest_flags(lua_State* L)
+{
+    lua_pushnumber(L, game_records().result.ensure_decoded().flags);
+    return 1;
+}
+
+int set_latest_result(lua_State* L)
+{
+    script::check_arguments(L, "BTL_SetLatestResult", {arg_kind::as_double});
+    const auto v = static_cast<std::int32_t>(script::bit_argument(lua_tonumber(L, 1)));
+    game_records().result.edit().result = v == 0 ? -1 : v;
+    return 0;
+}
+
+int set_latest_value(lua_State* L)
+{
+    script::check_arguments(L, "BTL_SetLatestValue", {arg_kind::as_double});
+    game_records().result.edit().value = static_cast<std::int32_t>(script::bit_argument(lua_tonumber(L, 1)));
+    return 0;
+}
+
+int set_latest_flags(lua_State* L)
+{
+    script::check_arguments(L, "BTL_SetLatestFlags", {arg_kind::as_double});
+    game_records().result.edit().flags = script::bit_argument(lua_tonumber(L, 1));
+    return 0;
+}
+
 } // namespace
 
 void register_variable_functions(lua_State* L)
@@ -86,6 +129,12 @@ void register_variable_functions(lua_State* L)
     tolua_function(L, "DAT_SetReal", set_real);
     tolua_function(L, "DAT_GetString", get_string);
     tolua_function(L, "DAT_SetString", set_string);
+    tolua_function(L, "BTL_GetLatestResult", get_latest_result);
+    tolua_function(L, "BTL_GetLatestValue", get_latest_value);
+    tolua_function(L, "BTL_GetLatestFlags", get_latest_flags);
+    tolua_function(L, "BTL_SetLatestResult", set_latest_result);
+    tolua_function(L, "BTL_SetLatestValue", set_latest_value);
+    tolua_function(L, "BTL_SetLatestFlags", set_latest_flags);
 }
 
 } // namespace halvex::data

@@ -1,5 +1,7 @@
 #include "base/log.h"
+#include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
+#include "battle/data/party_record.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,10 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     r.kill.ensure_decoded();
     r.bexp.ensure_decoded();
     r.result.ensure_decoded();
+    // The party, its members, the dungeon run and its item states.
+    for (auto& [id, status] : party_record()->ensure_decoded().units)
+        status.ensure_decoded();
+    dungeon_run_record()->ensure_decoded().item_states.ensure_decoded();
     // Encoding what was decoded must load again.
     r.pc.edit();
     r.items.edit();
     r.dvalet.edit();
+    party_record()->edit();
+    dungeon_run_record()->edit();
     saved.clear();
     save_game_records(saved);
     if (!load_game_records(saved)) __builtin_trap();

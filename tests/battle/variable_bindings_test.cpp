@@ -101,3 +101,18 @@ TEST_F(VariableBindingsTest, TheStorageLimitComesFromTheScriptsOncePerReset)
     reset_game_globals();
     EXPECT_EQ(inventory_limits().base, 100) << "a bad answer leaves the settings as they were";
 }
+
+TEST_F(VariableBindingsTest, ScriptsReadAndSetTheLatestResult)
+{
+    EXPECT_EQ(eval("BTL_GetLatestResult()"), "-1");
+    game_records().result.ensure_encoded();
+    EXPECT_EQ(eval("(BTL_SetLatestResult(0))"), "nil");
+    EXPECT_EQ(game_records().result.ensure_decoded().result, -1) << "0 is stored as -1";
+    EXPECT_FALSE(game_records().result.stored_valid());
+    eval("(BTL_SetLatestResult(3))");
+    eval("(BTL_SetLatestValue(-7))");
+    eval("(BTL_SetLatestFlags(4294967295))");
+    EXPECT_EQ(eval("BTL_GetLatestResult()"), "3");
+    EXPECT_EQ(eval("BTL_GetLatestValue()"), "-7");
+    EXPECT_EQ(eval("BTL_GetLatestFlags()"), "4294967295") << "answered unsigned";
+}

@@ -1,0 +1,104 @@
+#pragma once
+// The dungeon-run record ("dungeon"): the run's thirty seeds drawn from the seed sequence of
+// signed variables 8 to 11, its counters and marks, the identification states of item ids
+// and an optional sub-record; and the battle-state record ("dung2"), a plain object written
+// into the save object in place.
+#include "battle/data/lazily_decoded.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace halvex::data {
+
+// State 0 undecided, 1 decided hidden, 2 decided known; a non-zero flag with state 2 is
+// known for good.
+struct item_state_t {
+    std::uint8_t state = 0;
+    std::uint8_t flag = 0;
+    bool operator==(const item_state_t&) const = default;
+};
+using item_state_map_t = std::map<std::int32_t, item_state_t>;
+struct item_states_codec {
+    static void reset(item_state_map_t& v) { v.clear(); }
+    static void read(const hvdl_node_t& root, item_state_map_t& v);
+    static void write(hvdl_writer_t::scope_t& root, const item_state_map_t& v);
+};
+using item_states_t = lazily_decoded<item_state_map_t, item_states_codec>;
+
+using pair_map_t = std::map<std::int32_t, std::pair<std::uint32_t, std::int32_t>>;
+
+struct dungeon_sub_record_t {
+    std::int32_t a = INT32_MIN, b = INT32_MIN, c = -1, d = 0, e = 0;
+    std::set<std::int32_t> members;
+};
+
+struct dungeon_run_value_t {
+    std::uint32_t seed[31] = {}; // seeds 1 to 30; [0] unused
+    std::uint32_t value0 = 0;
+    std::int32_t counter = 4;
+    mutable item_states_t item_states; // encoded with the record
+    bool run_switch = true;
+    std::int32_t value1 = 0;
+    std::uint32_t value2 = 0;
+    std::int32_t value3 = 0;
+    std::uint32_t value4 = 0;
+    std::int32_t mark1 = INT32_MIN, mark2 = INT32_MIN;
+    std::uint8_t run_byte = 1;
+    pair_map_t run_map;
+    bool flag1 = false;
+    std::int32_t value5 = 0, value6 = 0;
+    bool flag2 = false;
+    std::int32_t value7 = 0;
+    std::int32_t music_number = 0;
+    std::optional<dungeon_sub_record_t> sub;
+    double run_real = 0.0;
+    std::int32_t value8 = 0, value9 = 0;
+    std::uint8_t run_byte2 = 0;
+    std::uint32_t floor_event_flags = 0;
+};
+struct dungeon_run_codec {
+    static void reset(dungeon_run_value_t& v);
+    static void read(const hvdl_node_t& root, dungeon_run_value_t& v);
+    static void write(hvdl_writer_t::scope_t& root, const dungeon_run_value_t& v);
+};
+using dungeon_run_record_t = lazily_decoded<dungeon_run_value_t, dungeon_run_codec>;
+
+dungeon_run_record_t* dungeon_run_record();
+bool dungeon_run_record_exists();
+void dungeon_run_record_replace(std::unique_ptr<dungeon_run_record_t> record);
+
+// The clock whose time stirs run seeds 4 and 5 after a decode (seconds; now_seconds unless
+// a test sets another; null restores it).
+using run_clock_t = double (*)();
+void set_run_clock(run_clock_t clock);
+
+item_state_t item_state_of(std::int32_t item_id);
+// Makes the item known for good; false when it already was (or for id 0).
+bool mark_item_state(std::int32_t item_id);
+
+struct battle_state_record_t {
+    std::int32_t first = INT32_MAX;
+    std::uint32_t second = 0xFFFFFFFFu;
+    std::int32_t third = -1;
+    bool flag = false;
+    std::int32_t fourth = 0, fifth = 0;
+    pair_map_t by_key;
+    std::vector<std::pair<std::int32_t, std::uint32_t>> pairs;
+    std::deque<std::uint32_t> queue;
+    std::vector<std::uint32_t> unsaved;
+};
+battle_state_record_t* battle_state_record();
+bool battle_state_record_exists();
+std::unique_ptr<battle_state_record_t> battle_state_record_make();
+// Installs a record (null deletes it); the previous one is destroyed.
+void battle_state_record_replace(std::unique_ptr<battle_state_record_t> record);
+void write_battle_state(hvdl_writer_t::scope_t& array, const battle_state_record_t& record);
+void read_battle_state(const hvdl_node_t& array, battle_state_record_t& record);
+
+} // namespace halvex::data
