@@ -259,7 +259,7 @@ void floor_t::enter_area(std::int32_t area)
     std::vector<std::uint32_t> before;
     for (int z = z0; z <= z1; ++z)
         for (int x = x0; x <= x1; ++x)
-            before.push_back(map->tile(x, z).explored);
+            before.push_back(+map->tile(x, z).explored);
     map->PaintCell(x0, z0, x1, z1);
     std::size_t i = 0;
     for (int z = z0; z <= z1 && !dirty; ++z)

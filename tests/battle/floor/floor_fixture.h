@@ -52,6 +52,55 @@ protected:
         slot.release();
         return halvex::stratum::load_floor(slot, &state, nullptr, nullptr, 0, room_id);
     }
+    // A hand-made map: '#' rock, '.' passage, '1'-'9' room tiles. Every room is one block
+    // of a row of blocks; a passage tile beside the middle of a room's side is its entrance.
+    static halvex::stratum::map_builder_t ascii_map(std::vector<std::string> rows)
+    {
+        return [rows](ROGUE::CRogueMap& m) {
+            m.tile_height = static_cast<int>(rows.size());
+            m.tile_width = static_cast<int>(rows[0].size());
+            m.tiles.assign(std::size_t(m.tile_width) * m.tile_height, ROGUE::TileInfo{});
+            int rooms = 0;
+            for (int z = 0; z < m.tile_height; ++z)
+                for (int x = 0; x < m.tile_width; ++x) {
+                    const char c = rows[std::size_t(z)][std::size_t(x)];
+                    if (c == '.') m.tile(x, z) = {0, ROGUE::tile_passage, -1, 1, 0, 0, 0};
+                    if (c >= '1' && c <= '9') {
+                        m.tile(x, z) = {c - '1', ROGUE::tile_room, c - '0', 1, 0, 0, 0};
+                        rooms = std::max(rooms, c - '0');
+                    }
+                }
+            m.width = rooms;
+            m.height = 1;
+            m.blocks.assign(std::size_t(rooms), ROGUE::BlockInfo{});
+            for (int n = 1; n <= rooms; ++n) {
+                int x0, z0, x1, z1;
+                m.GetAreaBounds(n, x0, z0, x1, z1);
+                m.block_rooms.push_back({n - 1, 0, 1, 1});
+                m.tile_rooms.push_back({x0, z0, x1 - x0 + 1, z1 - z0 + 1});
+                ROGUE::BlockInfo& b = m.blocks[std::size_t(n - 1)];
+                b.kind = ROGUE::block_room;
+                b.room = n;
+                const ROGUE::tip_t tips[4] = {
+                    {x0 - 1, (z0 + z1) / 2}, {(x0 + x1) / 2, z0 - 1}, {x1 + 1, (z0 + z1) / 2}, {(x0 + x1) / 2, z1 + 1}};
+                for (int s = 0; s < 4; ++s) {
+                    b.side[s] = ROGUE::side_wall;
+                    if (m.tile_inside(tips[s].x, tips[s].y) &&
+                        m.tile(tips[s].x, tips[s].y).kind == ROGUE::tile_passage) {
+                        b.side[s] = ROGUE::side_passage;
+                        b.tip[s] = tips[s];
+                    }
+                }
+            }
+        };
+    }
+    bool build(const halvex::stratum::map_builder_t& builder)
+    {
+        slot.release();
+        const xorshift128_state_t state{};
+        return slot.create(&state, nullptr, nullptr, builder);
+    }
+    halvex::stratum::grid_no at(int x, int z) const { return halvex::stratum::cell_index({x, z}); }
     halvex::stratum::floor_t& floor() { return *slot.floor; }
     ROGUE::CRogueMap& map() { return *slot.floor->map; }
 

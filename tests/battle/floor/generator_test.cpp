@@ -77,7 +77,7 @@ TEST_F(RoomGenerator, InvariantsHoldOverManyFloorStates)
                 // Entrances are passage tiles next to the room.
                 for (grid_no cell : floor().room_cells(static_cast<std::uint32_t>(n))) {
                     const grid_point_t p = cell_point(static_cast<std::uint32_t>(cell));
-                    EXPECT_EQ(floor().tile_at(p).kind, ROGUE::tile_passage) << "entrance " << cell;
+                    EXPECT_EQ(+floor().tile_at(p).kind, ROGUE::tile_passage) << "entrance " << cell;
                     const bool beside = (p.x == r.x - 1 || p.x == r.x + r.w || p.z == r.y - 1 || p.z == r.y + r.h);
                     EXPECT_TRUE(beside) << "entrance " << cell;
                 }
