@@ -90,6 +90,8 @@ void floor_t::save_map(std::vector<std::uint8_t>& out) const
 void save_map_bytes(const ROGUE::CRogueMap& m, std::vector<std::uint8_t>& out)
 {
     const ROGUE::CRogueMap* map = &m;
+    out.reserve(out.size() + 40 + 60 * map->blocks.size() + 16 * (map->block_rooms.size() + map->tile_rooms.size()) +
+                saved_tile_bytes * map->tiles.size());
     put_i32(out, 1);
     put_i32(out, map->width);
     put_i32(out, map->height);

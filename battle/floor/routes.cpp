@@ -160,18 +160,15 @@ std::vector<grid_no> floor_t::find_path(grid_no a, grid_no b, const std::vector<
             }
         }
     }
+    // Cells outside the floor have no links: only a way to themselves.
+    const auto outside = [&](grid_no c) { return c < 0 || c >= cell_count; };
+    if (outside(a) || outside(b)) return a == b ? std::vector<grid_no>{a} : std::vector<grid_no>{};
     struct record_t {
         grid_no predecessor = -1;
         std::int32_t distance = unreached;
     };
-    std::map<grid_no, record_t> records;
-    for (const auto& [cell, out] : graph) {
-        records[cell];
-        for (const auto& [to, link] : out)
-            records[to];
-    }
-    records[a];
-    records[b].distance = 0;
+    std::vector<record_t> records(static_cast<std::size_t>(cell_count));
+    records[static_cast<std::size_t>(b)].distance = 0;
     // Depth-first relaxation from b: the first cheaper way found wins.
     struct frame_t {
         grid_no cell;
@@ -191,8 +188,9 @@ std::vector<grid_no> floor_t::find_path(grid_no a, grid_no b, const std::vector<
             continue;
         }
         const auto [to, link] = *f.next++;
-        const std::int32_t through = records[f.cell].distance + link.cost;
-        record_t& target = records[to];
+        if (outside(to)) continue;
+        const std::int32_t through = records[static_cast<std::size_t>(f.cell)].distance + link.cost;
+        record_t& target = records[static_cast<std::size_t>(to)];
         if (through < target.distance) {
             target.distance = through;
             target.predecessor = f.cell;
@@ -200,7 +198,8 @@ std::vector<grid_no> floor_t::find_path(grid_no a, grid_no b, const std::vector<
         }
     }
     std::vector<grid_no> result;
-    for (grid_no at = a; at != -1 && result.size() <= records.size(); at = records[at].predecessor)
+    for (grid_no at = a; at != -1 && result.size() <= records.size();
+         at = records[static_cast<std::size_t>(at)].predecessor)
         result.push_back(at);
     if (result.empty() || result.back() != b) return {};
     return result;
