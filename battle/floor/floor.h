@@ -4,12 +4,15 @@
 // slot the battle system keeps it in.
 #include "battle/floor/field_record.h"
 #include "battle/floor/geometry.h"
+#include "battle/floor/overlay.h"
 #include "battle/floor/rogue_map.h"
 #include "battle/floor/room_record.h"
 #include "battle/floor/routes.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace halvex::draw {
@@ -67,6 +70,16 @@ public:
     std::vector<std::vector<grid_no>> room_entrances;
     route_map_t routes;
     link_graph_t links;
+    // Grid overlays, shared while anybody holds them (overlay_shapes.cpp).
+    std::shared_ptr<implement_t::grid_line_t> grid_line();
+    std::shared_ptr<implement_t::raw_grid_pts_t> find_drawer(std::uint32_t colour,
+                                                             const std::vector<grid_point_t>& cells);
+    std::shared_ptr<implement_t::raw_grid_box_t> make_grid_box(const std::vector<grid_point_t>& cells);
+    std::shared_ptr<implement_t::raw_grid_dir_t> make_ray(std::uint32_t colour, int dir, grid_point_t from);
+    std::shared_ptr<implement_t::grid_dir_t> make_grid_dir(const grid_rect_t& rect, int kind);
+    std::shared_ptr<implement_t::grid_oblique_t> make_grid_oblique(const grid_rect_t& rect);
+    std::shared_ptr<implement_t::grid_enclosed_t> make_grid_enclosed(const grid_rect_t& rect);
+
     std::int32_t current_area = -1;
     std::uint8_t dirty = 1;
     std::vector<std::uint8_t> saved_form;
@@ -76,6 +89,23 @@ public:
     draw::container_t* draw_registry = nullptr;
 
 private:
+    struct drawer_caches_t {
+        std::weak_ptr<implement_t::grid_line_t> grid;
+        std::shared_ptr<const points_t> segments;
+        std::vector<
+            std::pair<std::pair<std::uint32_t, std::vector<grid_point_t>>, std::weak_ptr<implement_t::raw_grid_pts_t>>>
+            outlines;
+        std::vector<
+            std::pair<std::pair<std::uint32_t, std::vector<grid_point_t>>, std::weak_ptr<implement_t::raw_grid_box_t>>>
+            boxes;
+        std::vector<std::pair<std::tuple<std::uint32_t, int, grid_point_t>, std::weak_ptr<implement_t::raw_grid_dir_t>>>
+            rays;
+        std::vector<std::pair<std::pair<int, grid_rect_t>, std::weak_ptr<implement_t::grid_dir_t>>> marks;
+        std::vector<std::pair<grid_rect_t, std::weak_ptr<implement_t::grid_oblique_t>>> obliques;
+        std::map<grid_rect_t, std::weak_ptr<implement_t::grid_enclosed_t>> frames;
+    };
+    drawer_caches_t& caches();
+    std::unique_ptr<drawer_caches_t> drawer_caches_;
     void collect_rooms();
     void build_routes();
     void trace_from(std::int32_t room, grid_no start, std::vector<route_t>& found) const;
