@@ -30,6 +30,14 @@ bool on_screen(const D3DXVECTOR3& p)
     return p.x >= float(r.left) && p.x < float(r.right) && p.y >= float(r.top) && p.y < float(r.bottom);
 }
 
+// Source alpha over inverse source alpha.
+void blend(state_saver_t& states)
+{
+    states.render(D3DRS_ALPHABLENDENABLE, TRUE);
+    states.render(D3DRS_SRCBLEND, 5);
+    states.render(D3DRS_DESTBLEND, 6);
+}
+
 struct screen_point_t {
     float x, y, z, rhw;
 };
@@ -188,6 +196,7 @@ void implement_t::base_box_n::drawer_t::draw(draw::state_t&)
     states.render(D3DRS_ZWRITEENABLE, FALSE);
     states.render(D3DRS_ZENABLE, depth_test_ ? TRUE : FALSE);
     states.render(D3DRS_CULLMODE, D3DCULL_NONE);
+    blend(states);
     states.texture(0, nullptr);
     d->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, UINT(owner_.vertices_.size()), UINT(owner_.indexes_.size() / 3),
                               owner_.indexes_.data(), D3DFMT_INDEX16, owner_.vertices_.data(), sizeof(vertex_t));
@@ -244,6 +253,7 @@ void implement_t::grid_enclosed_t::drawer_t::draw(draw::state_t&)
     states.fvf(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
     states.texture(0, texture->texture);
     states.render(D3DRS_CULLMODE, D3DCULL_NONE);
+    blend(states);
     states.render(D3DRS_ALPHATESTENABLE, TRUE);
     states.render(D3DRS_ALPHAREF, 96);
     // The lower drawer lays the solid texels with depth writes, the upper one the faint rest.
