@@ -136,7 +136,8 @@ bool floor_slot_t::create(const xorshift128_state_t* state, advancer::container_
     if (owned_) return false;
     try {
         owned_ = std::make_unique<floor_t>(state, advance, draw, builder);
-    } catch (const std::exception&) {
+    } catch (...) {
+        // Generation failures, a broken record, an empty builder, running out of memory.
         owned_.reset();
         return false;
     }

@@ -167,8 +167,20 @@ std::vector<grid_no> floor_t::find_path(grid_no a, grid_no b, const std::vector<
         grid_no predecessor = -1;
         std::int32_t distance = unreached;
     };
-    std::vector<record_t> records(static_cast<std::size_t>(cell_count));
+    // Kept between calls and reset where touched: planning runs many times a turn.
+    thread_local std::vector<record_t> records;
+    thread_local std::vector<grid_no> touched;
+    if (records.size() < static_cast<std::size_t>(cell_count)) records.resize(static_cast<std::size_t>(cell_count));
+    struct reset_t {
+        ~reset_t()
+        {
+            for (grid_no c : touched)
+                records[static_cast<std::size_t>(c)] = {};
+            touched.clear();
+        }
+    } reset;
     records[static_cast<std::size_t>(b)].distance = 0;
+    touched.push_back(b);
     // Depth-first relaxation from b: the first cheaper way found wins.
     struct frame_t {
         grid_no cell;
@@ -192,13 +204,14 @@ std::vector<grid_no> floor_t::find_path(grid_no a, grid_no b, const std::vector<
         const std::int32_t through = records[static_cast<std::size_t>(f.cell)].distance + link.cost;
         record_t& target = records[static_cast<std::size_t>(to)];
         if (through < target.distance) {
+            if (target.distance == unreached) touched.push_back(to);
             target.distance = through;
             target.predecessor = f.cell;
             enter(to);
         }
     }
     std::vector<grid_no> result;
-    for (grid_no at = a; at != -1 && result.size() <= records.size();
+    for (grid_no at = a; at != -1 && result.size() <= touched.size();
          at = records[static_cast<std::size_t>(at)].predecessor)
         result.push_back(at);
     if (result.empty() || result.back() != b) return {};
