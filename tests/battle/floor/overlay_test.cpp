@@ -1,5 +1,6 @@
 #include "core/has_3d.h"
 #include "floor_fixture.h"
+#include "graphics/device/application.h"
 
 #include <cmath>
 
@@ -72,6 +73,8 @@ TEST_F(GridOverlays, ProjectionFollowsTheCameraCounterAndCullsOffScreenGroups)
     ASSERT_TRUE(build(ascii_map(room_with_exit)));
     halvex::core::current_camera_t& cam = halvex::core::current_camera();
     const halvex::core::current_camera_t saved = cam;
+    const RECT saved_screen = visible_screen_rect;
+    visible_screen_rect = {0, 0, 1280, 720};
     cam.viewport = {0, 0, 1280, 720, 0, 1};
     D3DXMATRIX view, projection;
     const D3DXVECTOR3 eye(0, 60, -30), at(0, 0, 0), up(0, 1, 0);
@@ -90,6 +93,7 @@ TEST_F(GridOverlays, ProjectionFollowsTheCameraCounterAndCullsOffScreenGroups)
     outline->prepare(state);
     EXPECT_EQ(outline->projections(), 2u);
     cam = saved;
+    visible_screen_rect = saved_screen;
 }
 
 TEST_F(GridOverlays, BoxesPulseBetweenNothingAndTheirScaledAlpha)
