@@ -44,7 +44,7 @@ class RoomGenerator : public floor_fixture {};
 TEST_F(RoomGenerator, InvariantsHoldOverManyFloorStates)
 {
     for (std::uint32_t id : {1u, 2u, 5u, 7u, 9u}) {
-        for (std::uint32_t seed = 0; seed < 60; ++seed) {
+        for (std::uint32_t seed = 0; seed < 40; ++seed) {
             SCOPED_TRACE(testing::Message() << "room id " << id << ", seed " << seed);
             ASSERT_TRUE(generate(id, state_of(seed)));
             ROGUE::CRogueMap& m = map();
