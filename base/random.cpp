@@ -13,7 +13,11 @@ xorshift128_state_t global_xorshift_state = start_up_state();
 
 std::uint32_t global_xorshift_next()
 {
-    xorshift128_state_t& s = global_xorshift_state;
+    return xorshift128_next(global_xorshift_state);
+}
+
+std::uint32_t xorshift128_next(xorshift128_state_t& s)
+{
     const std::uint32_t t = s.x ^ (s.x << 11);
     s.x = s.y;
     s.y = s.z;

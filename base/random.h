@@ -15,6 +15,8 @@ struct xorshift128_state_t {
 static_assert(sizeof(xorshift128_state_t) == 16);
 extern xorshift128_state_t global_xorshift_state;
 
+// One step of a xorshift128 state; returns the new w.
+std::uint32_t xorshift128_next(xorshift128_state_t& s);
 // One step of the global generator; returns the new w. No lock.
 std::uint32_t global_xorshift_next();
 // Seeds the global state from random_seed_source again (it is seeded at start-up).

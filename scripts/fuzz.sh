@@ -41,6 +41,12 @@ fingerprint() {
 }
 failed=()
 skipped=()
+# The floor generator draws the same maps under clang as under g++: its seed catalogue.
+cmake --build "$BUILD" --target floor_catalogue fld_btRoom -j "$(jobs)"
+if ! "$BUILD/tools/floor_catalogue/floor_catalogue" "$BUILD/data/floor/btRoom.dat" \
+    "$ROOT/tests/fixtures/battle/floor_catalogue.txt"; then
+    failed+=("floor_catalogue")
+fi
 while IFS=$'\t' read -r target seeds; do
     [ -n "$target" ] || continue
     name=$(basename "$target")

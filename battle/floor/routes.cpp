@@ -1,0 +1,243 @@
+// Tracing passages between room entrances, and planning paths over the link graph.
+#include "battle/floor/floor.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+namespace halvex::stratum {
+
+namespace {
+constexpr std::int32_t unreached = 16777215;
+
+std::uint64_t pair_key(std::int32_t low, std::int32_t high)
+{
+    return std::uint64_t(static_cast<std::uint32_t>(high)) << 32 | static_cast<std::uint32_t>(low);
+}
+
+bool holds(const std::vector<grid_no>& sorted, grid_no cell)
+{
+    return std::binary_search(sorted.begin(), sorted.end(), cell);
+}
+
+std::int32_t manhattan(grid_no u, grid_no v)
+{
+    const grid_point_t a = cell_point(static_cast<std::uint32_t>(u)), b = cell_point(static_cast<std::uint32_t>(v));
+    if (a.x == INT_MIN || b.x == INT_MIN) return 0;
+    return std::abs(a.x - b.x) + std::abs(a.z - b.z);
+}
+
+void link_both(link_graph_t& graph, grid_no u, grid_no v, std::int32_t cost, const std::vector<grid_no>* path)
+{
+    add_link(graph, u, v, cost, path);
+    add_link(graph, v, u, cost, path);
+}
+} // namespace
+
+bool route_t::less_t::operator()(const route_t& l, const route_t& r) const
+{
+    const std::uint64_t lr = pair_key(l.room_b, l.room_a), rr = pair_key(r.room_b, r.room_a);
+    if (lr != rr) return lr < rr;
+    const std::uint64_t lc = pair_key(l.cell_b, l.cell_a), rc = pair_key(r.cell_b, r.cell_a);
+    if (lc != rc) return lc < rc;
+    return std::lexicographical_compare(
+        l.sorted_cells.begin(), l.sorted_cells.end(), r.sorted_cells.begin(), r.sorted_cells.end(),
+        [](grid_no a, grid_no b) { return static_cast<std::uint32_t>(a) < static_cast<std::uint32_t>(b); });
+}
+
+void add_link(link_graph_t& graph, grid_no u, grid_no v, std::int32_t cost, const std::vector<grid_no>* path)
+{
+    auto [it, inserted] = graph[u].try_emplace(v, link_t{cost, path});
+    if (inserted) return;
+    link_t& l = it->second;
+    if (cost < l.cost || (l.path && !path)) l = {cost, path};
+}
+
+void floor_t::trace_from(std::int32_t room, grid_no start, std::vector<route_t>& found) const
+{
+    struct frame_t {
+        grid_point_t at;
+        grid_point_t from;
+        int next_side = 0;
+        bool continued = false;
+    };
+    static constexpr grid_offset_t order[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+    const grid_point_t s = cell_point(static_cast<std::uint32_t>(start));
+    if (s.x == INT_MIN) return;
+    std::vector<frame_t> path{{s, {}, 0, false}};
+    // The tiles on the working path: a walk never crosses itself.
+    std::set<grid_no> entered{start};
+    const auto record = [&](std::int32_t end_room) {
+        route_t r;
+        for (const frame_t& f : path)
+            r.cells.push_back(cell_index(f.at));
+        r.room_a = room;
+        r.room_b = end_room;
+        const grid_point_t first = path.front().at, last = path.back().at;
+        const bool first_smaller = first.z < last.z || (first.z == last.z && first.x < last.x);
+        const auto ur = static_cast<std::uint32_t>(room), ue = static_cast<std::uint32_t>(end_room);
+        if (ur > ue || (ur == ue && !first_smaller)) {
+            std::reverse(r.cells.begin(), r.cells.end());
+            std::swap(r.room_a, r.room_b);
+        }
+        r.cell_a = r.cells.front();
+        r.cell_b = r.cells.back();
+        r.sorted_cells = r.cells;
+        std::sort(r.sorted_cells.begin(), r.sorted_cells.end());
+        found.push_back(std::move(r));
+    };
+    while (!path.empty()) {
+        frame_t& f = path.back();
+        if (f.next_side == 4) {
+            if (!f.continued) record(-1);
+            entered.erase(cell_index(f.at));
+            path.pop_back();
+            continue;
+        }
+        const grid_offset_t d = order[f.next_side++];
+        const grid_point_t n{f.at.x + d.dx, f.at.z + d.dz};
+        if (n == f.from && path.size() > 1) continue;
+        const ROGUE::TileInfo t = tile_at(n);
+        if (t.kind == ROGUE::tile_rock) continue;
+        f.continued = true;
+        if (t.room >= 1) {
+            if (path.size() > 1) record(t.room - 1);
+            continue;
+        }
+        if (!entered.insert(cell_index(n)).second) continue;
+        path.push_back({n, f.at, 0, false});
+    }
+    entered.erase(start);
+}
+
+void floor_t::build_routes()
+{
+    routes.clear();
+    links.clear();
+    std::set<route_t, route_t::less_t> unique;
+    for (std::int32_t r = 0; r < room_count; ++r) {
+        for (grid_no entrance : room_entrances[static_cast<std::size_t>(r)]) {
+            std::vector<route_t> found;
+            trace_from(r, entrance, found);
+            for (route_t& route : found)
+                unique.insert(std::move(route));
+        }
+    }
+    for (const route_t& route : unique)
+        routes.emplace(std::make_pair(route.room_a, route.room_b), route);
+    for (const auto& [rooms_key, route] : routes)
+        if (route.room_a != -1 && route.room_b != -1)
+            link_both(links, route.cell_a, route.cell_b, static_cast<std::int32_t>(route.cells.size()),
+                      &route.sorted_cells);
+    for (const std::vector<grid_no>& cells : room_entrances)
+        for (grid_no u : cells)
+            for (grid_no v : cells)
+                if (u != v) link_both(links, u, v, manhattan(u, v), nullptr);
+}
+
+std::vector<grid_no> floor_t::find_path(grid_no a, grid_no b, const std::vector<grid_no>& avoid) const
+{
+    const std::int32_t area_a = area_at_index(a);
+    if (area_a != -1 && area_a == area_at_index(b)) return {a, b};
+    link_graph_t graph = links;
+    for (grid_no cell : avoid) {
+        for (auto it = graph.begin(); it != graph.end();) {
+            std::erase_if(it->second, [&](const auto& l) { return l.second.path && holds(*l.second.path, cell); });
+            it = it->second.empty() ? graph.erase(it) : std::next(it);
+        }
+    }
+    for (grid_no c : {a, b}) {
+        if (auto it = graph.find(c); it != graph.end() && !it->second.empty()) continue;
+        const std::int32_t e = area_at_index(c);
+        for (const auto& [key, route] : routes) {
+            const auto attach = [&](grid_no end) { link_both(graph, c, end, std::max(1, manhattan(c, end)), nullptr); };
+            if (e == -1 && holds(route.sorted_cells, c)) {
+                attach(route.cell_a);
+                attach(route.cell_b);
+            } else if (e != -1 && route.room_a != route.room_b) {
+                if (e == route.room_a) attach(route.cell_a);
+                if (e == route.room_b) attach(route.cell_b);
+            }
+        }
+    }
+    // Cells outside the floor have no links: only a way to themselves.
+    const auto outside = [&](grid_no c) { return c < 0 || c >= cell_count; };
+    if (outside(a) || outside(b)) return a == b ? std::vector<grid_no>{a} : std::vector<grid_no>{};
+    struct record_t {
+        grid_no predecessor = -1;
+        std::int32_t distance = unreached;
+    };
+    // Kept between calls and reset where touched: planning runs many times a turn.
+    thread_local std::vector<record_t> records;
+    thread_local std::vector<grid_no> touched;
+    if (records.size() < static_cast<std::size_t>(cell_count)) records.resize(static_cast<std::size_t>(cell_count));
+    struct reset_t {
+        ~reset_t()
+        {
+            for (grid_no c : touched)
+                records[static_cast<std::size_t>(c)] = {};
+            touched.clear();
+        }
+    } reset;
+    records[static_cast<std::size_t>(b)].distance = 0;
+    touched.push_back(b);
+    // Depth-first relaxation from b: the first cheaper way found wins.
+    struct frame_t {
+        grid_no cell;
+        std::map<grid_no, link_t>::const_iterator next, end;
+    };
+    std::vector<frame_t> stack;
+    const auto enter = [&](grid_no cell) {
+        auto it = graph.find(cell);
+        if (it == graph.end()) return;
+        stack.push_back({cell, it->second.begin(), it->second.end()});
+    };
+    enter(b);
+    while (!stack.empty()) {
+        frame_t& f = stack.back();
+        if (f.next == f.end) {
+            stack.pop_back();
+            continue;
+        }
+        const auto [to, link] = *f.next++;
+        if (outside(to)) continue;
+        const std::int32_t through = records[static_cast<std::size_t>(f.cell)].distance + link.cost;
+        record_t& target = records[static_cast<std::size_t>(to)];
+        if (through < target.distance) {
+            if (target.distance == unreached) touched.push_back(to);
+            target.distance = through;
+            target.predecessor = f.cell;
+            enter(to);
+        }
+    }
+    std::vector<grid_no> result;
+    for (grid_no at = a; at != -1 && result.size() <= touched.size();
+         at = records[static_cast<std::size_t>(at)].predecessor)
+        result.push_back(at);
+    if (result.empty() || result.back() != b) return {};
+    return result;
+}
+
+passage_span_t floor_t::passage_span(grid_no a, grid_no b, const std::vector<grid_no>& avoid_sorted) const
+{
+    static const grid_no none[1] = {-1};
+    const passage_span_t empty{0, none, none, 0};
+    const std::int32_t room_of_a = tile_at(cell_point(static_cast<std::uint32_t>(a))).room - 1;
+    if (a == b || (room_of_a >= 0 && room_of_a < room_count) || area_at_index(b) != -1) return empty;
+    for (const auto& [key, route] : routes) {
+        if (!holds(route.sorted_cells, a) || !holds(route.sorted_cells, b)) continue;
+        const auto pa = std::find(route.cells.begin(), route.cells.end(), a) - route.cells.begin();
+        const auto pb = std::find(route.cells.begin(), route.cells.end(), b) - route.cells.begin();
+        const auto lo = std::min(pa, pb), hi = std::max(pa, pb);
+        // Every cell of the span is tested, so the step taken from either end is safe.
+        bool blocked = false;
+        for (auto i = lo + 1; i < hi && !blocked && !avoid_sorted.empty(); ++i)
+            blocked = holds(avoid_sorted, route.cells[static_cast<std::size_t>(i)]);
+        if (blocked) continue;
+        const grid_no* cells = route.cells.data();
+        return {static_cast<std::uint8_t>(pb < pa), cells + hi - 1, cells + lo + 1, 1};
+    }
+    return empty;
+}
+
+} // namespace halvex::stratum

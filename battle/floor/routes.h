@@ -1,0 +1,45 @@
+#pragma once
+// Passage routes between room entrances and the link graph that path planning searches.
+#include "battle/floor/geometry.h"
+
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace halvex::stratum {
+
+struct route_t {
+    std::int32_t room_a = -1;
+    std::int32_t room_b = -1; // -1: the passage ends blind
+    grid_no cell_a = -1;
+    grid_no cell_b = -1;
+    std::vector<grid_no> cells;        // walking order, cell_a first
+    std::vector<grid_no> sorted_cells; // for membership tests
+
+    // The route set's order: rooms (b, a), end cells (b, a), then the sorted cells.
+    struct less_t {
+        bool operator()(const route_t& l, const route_t& r) const;
+    };
+};
+
+struct link_t {
+    std::int32_t cost = 0;
+    const std::vector<grid_no>* path = nullptr; // the passage's sorted cells; null: within a room
+};
+
+using route_map_t = std::multimap<std::pair<std::int32_t, std::int32_t>, route_t>;
+using link_graph_t = std::map<grid_no, std::map<grid_no, link_t>>;
+
+// Adds u -> v, replacing a dearer link, and any link with a path by a pathless one.
+void add_link(link_graph_t& graph, grid_no u, grid_no v, std::int32_t cost, const std::vector<grid_no>* path);
+
+// Where a passage step leads: the run of route cells strictly between two cells.
+struct passage_span_t {
+    std::uint8_t reversed = 0;
+    const grid_no* last = nullptr;
+    const grid_no* first = nullptr;
+    std::uint8_t found = 0;
+};
+
+} // namespace halvex::stratum

@@ -1,0 +1,251 @@
+// Dungeon floors: generation over 1000 floor states on the default and the large room record
+// (mean and worst per floor; goal: a mean of at most 1 ms on the default record) beside
+// copying one floor's tiles; route tracing on a junction-heavy record beside the build
+// without it; find_path over a few hundred waypoints beside one copy of the link graph
+// (goal: at most 3 times the copy); radar painting of a 70 x 70 floor beside one fill of its
+// texture; a frame of the full-floor grid with a moving and with a still camera; the
+// environment load of a 70 x 70 floor, first and with its models cached.
+#include "base/log.h"
+#include "base/path.h"
+#include "battle/floor/environment.h"
+#include "battle/floor/floor.h"
+#include "core/has_3d.h"
+#include "graphics/device/application.h"
+#include "graphics/texture/texture.h"
+#include "platform/win32/file.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <filesystem>
+
+namespace {
+using namespace halvex::stratum;
+using clock_type = std::chrono::steady_clock;
+
+void prepare_folder()
+{
+    static const bool done = [] {
+        log_enabled = false;
+        const std::filesystem::path folder = std::filesystem::path(BENCH_BINARY_DIR) / "floor_program";
+        std::filesystem::create_directories(folder / "data");
+        std::filesystem::copy_file(BENCH_ROOM_TABLE, folder / "data" / "btRoom.dat",
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy(std::filesystem::path(BENCH_SOURCE_DIR) / "data" / "field", folder / "field",
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+        halvex::paths::set_program_folder(platform::wide_from_utf8(folder.string()));
+        return true;
+    }();
+    (void)done;
+}
+
+xorshift128_state_t state_of(std::uint32_t seed)
+{
+    return {seed * 2654435761u + 1u, seed ^ 0x9e3779b9u, ~seed, seed + 12345u};
+}
+
+double seconds_since(clock_type::time_point start)
+{
+    return std::chrono::duration<double>(clock_type::now() - start).count();
+}
+
+// 1000 floors of one record: mean and worst per floor, and one copy of a floor's tiles.
+void BM_GenerationOver1000States(benchmark::State& state)
+{
+    prepare_folder();
+    const auto room_id = static_cast<std::uint32_t>(state.range(0));
+    double total = 0, worst = 0, copy = 0;
+    std::size_t floors = 0, tiles = 0;
+    for (auto _ : state) {
+        for (std::uint32_t seed = 0; seed < 1000; ++seed) {
+            ROGUE::CRogueMap map;
+            const auto start = clock_type::now();
+            CreateRogueMap(map, room_id, state_of(seed));
+            const double t = seconds_since(start);
+            total += t;
+            worst = std::max(worst, t);
+            ++floors;
+            const auto copy_start = clock_type::now();
+            std::vector<ROGUE::TileInfo> copied = map.tiles;
+            benchmark::DoNotOptimize(copied.data());
+            copy += seconds_since(copy_start);
+            tiles = map.tiles.size();
+        }
+    }
+    state.counters["mean_ms"] = total / double(floors) * 1e3;
+    state.counters["worst_ms"] = worst * 1e3;
+    state.counters["tile_copy_ms"] = copy / double(floors) * 1e3;
+    state.counters["tiles"] = double(tiles);
+}
+BENCHMARK(BM_GenerationOver1000States)
+    ->Arg(1)
+    ->Arg(9)
+    ->ArgName("room_id")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The floor build with its routes and links against generating the same map alone.
+void BM_RoutesOnAJunctionHeavyRecord(benchmark::State& state)
+{
+    prepare_folder();
+    double with_routes = 0, without = 0;
+    std::size_t floors = 0, routes = 0;
+    for (auto _ : state) {
+        for (std::uint32_t seed = 0; seed < 200; ++seed) {
+            const xorshift128_state_t s = state_of(seed);
+            auto start = clock_type::now();
+            ROGUE::CRogueMap map;
+            CreateRogueMap(map, 7, s);
+            without += seconds_since(start);
+            floor_slot_t slot;
+            start = clock_type::now();
+            load_floor(slot, &s, nullptr, nullptr, 0, 7);
+            with_routes += seconds_since(start);
+            routes += slot.floor->routes.size();
+            ++floors;
+        }
+    }
+    state.counters["build_ms"] = with_routes / double(floors) * 1e3;
+    state.counters["generation_only_ms"] = without / double(floors) * 1e3;
+    state.counters["routes_per_floor"] = double(routes) / double(floors);
+}
+BENCHMARK(BM_RoutesOnAJunctionHeavyRecord)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Paths between consecutive waypoints (entrances and passage cells) against copying the graph.
+void BM_FindPathOverWaypoints(benchmark::State& state)
+{
+    prepare_folder();
+    floor_slot_t slot;
+    const xorshift128_state_t s = state_of(3);
+    load_floor(slot, &s, nullptr, nullptr, 0, 1);
+    const floor_t& floor = *slot.floor;
+    std::vector<grid_no> waypoints;
+    for (const auto& cells : floor.room_entrances)
+        waypoints.insert(waypoints.end(), cells.begin(), cells.end());
+    for (const auto& [key, route] : floor.routes)
+        waypoints.insert(waypoints.end(), route.cells.begin(), route.cells.end());
+    waypoints.resize(std::min<std::size_t>(waypoints.size(), 300));
+    double planning = 0, copying = 0;
+    std::size_t calls = 0, found = 0;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i + 1 < waypoints.size(); ++i) {
+            auto start = clock_type::now();
+            const std::vector<grid_no> path = floor.find_path(waypoints[i], waypoints[waypoints.size() - 1 - i], {});
+            planning += seconds_since(start);
+            found += !path.empty();
+            start = clock_type::now();
+            link_graph_t copy = floor.links;
+            benchmark::DoNotOptimize(&copy);
+            copying += seconds_since(start);
+            ++calls;
+        }
+    }
+    state.counters["find_path_us"] = planning / double(calls) * 1e6;
+    state.counters["graph_copy_us"] = copying / double(calls) * 1e6;
+    state.counters["ratio"] = planning / copying;
+    state.counters["found"] = double(found) / double(calls);
+    state.counters["waypoints"] = double(waypoints.size());
+}
+BENCHMARK(BM_FindPathOverWaypoints)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A headless device for the drawing benchmarks; skipped where none can be made.
+struct device_scope {
+    device_scope() : app(D3DApplication::Create(nullptr, 1280, 720)) {}
+    ~device_scope()
+    {
+        if (app) D3DApplication::Release();
+    }
+    D3DApplication* app;
+};
+
+void BM_RadarPaintingAgainstOneFill(benchmark::State& state)
+{
+    prepare_folder();
+    device_scope device;
+    if (!device.app) return state.SkipWithError("no headless device");
+    floor_slot_t slot;
+    slot.create(nullptr, nullptr, nullptr, fixed_map_builder(66, 65));
+    ROGUE::CRogueMap& map = *slot.floor->map;
+    double painting = 0, filling = 0;
+    int rounds = 0;
+    for (auto _ : state) {
+        auto start = clock_type::now();
+        map.CreateRadarMap(8, true);
+        map.UpdateRadarMap();
+        painting += seconds_since(start);
+        start = clock_type::now();
+        map.radar_texture->ColorFill(nullptr, 0xff4040ff);
+        filling += seconds_since(start);
+        ++rounds;
+    }
+    state.counters["paint_ms"] = painting / rounds * 1e3;
+    state.counters["one_fill_ms"] = filling / rounds * 1e3;
+}
+BENCHMARK(BM_RadarPaintingAgainstOneFill)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_FullGridFrameMovingAgainstStillCamera(benchmark::State& state)
+{
+    prepare_folder();
+    device_scope device;
+    if (!device.app) return state.SkipWithError("no headless device");
+    halvex::draw::container_t registry;
+    floor_slot_t slot;
+    const xorshift128_state_t s = state_of(4);
+    load_floor(slot, &s, nullptr, &registry, 0, 1);
+    auto grid = slot.floor->grid_line();
+    halvex::core::current_camera_t& cam = halvex::core::current_camera();
+    cam.viewport = {0, 0, 1280, 720, 0, 1};
+    D3DXMATRIX view, projection;
+    D3DXMatrixPerspectiveFovLH(&projection, 0.35f, 16.0f / 9.0f, 1.0f, 1000.0f);
+    double moving = 0, still = 0;
+    int frames = 0;
+    IDirect3DDevice9* d = device.app->device;
+    for (auto _ : state) {
+        for (int moved = 1; moved >= 0; --moved) {
+            const D3DXVECTOR3 eye(float(frames % 40), 80, -60), at(float(frames % 40), 0, 0), up(0, 1, 0);
+            D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+            if (moved) {
+                D3DXMatrixMultiply(&cam.view_projection, &view, &projection);
+                ++cam.change_counter;
+            }
+            const auto start = clock_type::now();
+            d->BeginScene();
+            registry.draw_all({});
+            d->EndScene();
+            (moved ? moving : still) += seconds_since(start);
+        }
+        ++frames;
+    }
+    state.counters["moving_ms"] = moving / frames * 1e3;
+    state.counters["still_ms"] = still / frames * 1e3;
+    state.counters["segments"] = double(grid->points().size() / 2);
+}
+BENCHMARK(BM_FullGridFrameMovingAgainstStillCamera)->Iterations(100)->Unit(benchmark::kMillisecond);
+
+void BM_EnvironmentLoadOfA70By70Floor(benchmark::State& state)
+{
+    prepare_folder();
+    device_scope device;
+    if (!device.app) return state.SkipWithError("no headless device");
+    floor_slot_t slot;
+    const xorshift128_state_t s = state_of(6);
+    slot.create(&s, nullptr, nullptr, fixed_map_builder(66, 65));
+    double first = 0, cached = 0;
+    std::size_t pieces = 0;
+    for (auto _ : state) {
+        for (int round = 0; round < 2; ++round) {
+            field_container_t field;
+            const auto start = clock_type::now();
+            floor_env_load(*slot.floor, field, &s, 1, "field\\cave");
+            (round == 0 ? first : cached) += seconds_since(start);
+            pieces = field.maps.size();
+        }
+    }
+    state.counters["first_ms"] = first * 1e3;
+    state.counters["cached_ms"] = cached * 1e3;
+    state.counters["pieces"] = double(pieces);
+}
+BENCHMARK(BM_EnvironmentLoadOfA70By70Floor)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
