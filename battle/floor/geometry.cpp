@@ -6,7 +6,6 @@
 namespace halvex::stratum {
 
 namespace {
-constexpr float nan_f = std::numeric_limits<float>::quiet_NaN();
 constexpr float pi_f = 3.14159265358979323846f;
 constexpr grid_offset_t step_table[8] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
 

@@ -7,8 +7,12 @@
 
 #include <climits>
 #include <cstdint>
+#include <limits>
 
 namespace halvex::stratum {
+
+// The unset float.
+inline constexpr float nan_f = std::numeric_limits<float>::quiet_NaN();
 
 struct grid_point_t {
     std::int32_t x = INT_MIN;

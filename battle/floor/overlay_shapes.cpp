@@ -9,7 +9,6 @@ namespace halvex::stratum {
 
 namespace {
 constexpr float line_height = 0.2f;
-constexpr float nan_f = std::numeric_limits<float>::quiet_NaN();
 
 void add_square(points_t& out, const D3DXVECTOR3& c)
 {
