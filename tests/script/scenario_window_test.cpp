@@ -2,6 +2,9 @@
 #include "platform/input/dinput.h"
 #include "scenario_fixture.h"
 
+#include <filesystem>
+#include <set>
+
 namespace {
 
 using namespace halvex::script;
@@ -298,6 +301,79 @@ TEST_F(ScenarioWindow, PlayMovieBuildsThePathOnlyAndDebugTextIsCut)
     ScriptCmdDispDebugMsg(huge.c_str());
     EXPECT_NE(log_text().find(std::string(32765, 'z') + "\r\n"), std::string::npos);
     EXPECT_EQ(log_text().find(std::string(32766, 'z')), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+using namespace halvex::script;
+
+TEST_F(ScenarioWindow, TheFontCacheKeepsTheFourMostRecentlyUsed)
+{
+    std::vector<D3DFont*> fonts;
+    for (int i = 0; i < 6; ++i) {
+        FontDesc d = default_message_font_description();
+        d.logfont.lfHeight = 10 + i;
+        D3DFont* f = nullptr;
+        ASSERT_EQ(D3D_CreateFont(d, 0, &f), S_OK);
+        AddCachedFont(f);
+        fonts.push_back(f);
+    }
+    // Font 0 is used again: the oldest are now 1 and 2.
+    FontDesc first = default_message_font_description();
+    first.logfont.lfHeight = 10;
+    EXPECT_EQ(FindCachedFont(first), fonts[0]);
+    TrimFontCache();
+    EXPECT_EQ(font_cache_size(), 4u);
+    EXPECT_EQ(FindCachedFont(first), fonts[0]) << "the recently used font stays";
+    FontDesc second = first;
+    second.logfont.lfHeight = 11;
+    EXPECT_EQ(FindCachedFont(second), nullptr) << "the least recently used went";
+    ClearFontCache();
+    EXPECT_EQ(font_cache_size(), 0u);
+}
+
+TEST_F(ScenarioWindow, ListFilesSkipsHiddenEntriesAndDotFolders)
+{
+    std::filesystem::create_directories(dir_ + "/folder");
+    std::filesystem::create_directories(dir_ + "/.hidden");
+    testing_env::write_file_bytes(dir_ + "/file.txt", "x");
+    testing_env::write_file_bytes(dir_ + "/.dotfile", "x");
+    lua_State* state = L();
+    ASSERT_TRUE(state);
+    const auto names = [&](bool directories) {
+        lua_pushstring(state, "*");
+        ListFiles(state, directories);
+        std::set<std::string> out;
+        for (int i = 1;; ++i) {
+            lua_rawgeti(state, -1, i);
+            if (lua_isnil(state, -1)) break;
+            out.insert(lua_tostring(state, -1));
+            lua_pop(state, 1);
+        }
+        lua_settop(state, 0);
+        return out;
+    };
+    const auto dirs = names(true);
+    EXPECT_TRUE(dirs.count("folder"));
+    EXPECT_TRUE(dirs.count("script"));
+    EXPECT_FALSE(dirs.count(".") || dirs.count("..") || dirs.count(".hidden"));
+    const auto files = names(false);
+    EXPECT_TRUE(files.count("file.txt"));
+    EXPECT_FALSE(files.count(".dotfile") || files.count("folder"));
+}
+
+TEST_F(ScenarioWindow, DumpSaveInfoListsFlagsAndStacks)
+{
+    enter("dump", "wait()");
+    frame();
+    DumpSaveInfo();
+    const std::string text = log_text();
+    EXPECT_NE(text.find("Flags      : LoadEnable SaveEnable RestartEnable\r\n"), std::string::npos);
+    EXPECT_NE(text.find("ScriptStack: 1\r\n"), std::string::npos);
+    EXPECT_NE(text.find("|- Script \"dump\" [top]\r\n"), std::string::npos);
+    EXPECT_NE(text.find("ScreenInfo\r\n"), std::string::npos);
 }
 
 } // namespace

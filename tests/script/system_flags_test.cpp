@@ -1,5 +1,6 @@
 #include "app/settings.h"
 #include "base/text.h"
+#include "graphics/input/di_application.h"
 #include "script/message/message_bank.h"
 #include "script/message/message_text.h"
 #include "script/scenario/scenario_state.h"
@@ -140,6 +141,27 @@ TEST(MessageText, CharacterSets)
         EXPECT_TRUE(IsOpeningChar(opening, i)) << i;
     EXPECT_FALSE(IsNoBeginChar(sj("あ"), 0));
     EXPECT_FALSE(IsOpeningChar(sj("」"), 0));
+}
+
+} // namespace
+
+namespace {
+
+TEST(KeyRepeatTest, FiresAtOnceThenAfterTheFirstDelayThenEveryInterval)
+{
+    auto& repeat = di_application().repeat;
+    const auto saved = repeat;
+    repeat.first = 0.5;
+    repeat.interval = 0.1;
+    halvex::script::KeyRepeat r;
+    EXPECT_EQ(r.Update(0.0, 205), 205) << "a new key fires at once";
+    EXPECT_EQ(r.Update(0.3, 205), 0);
+    EXPECT_EQ(r.Update(0.2, 205), 205) << "after the first delay";
+    EXPECT_EQ(r.Update(0.05, 205), 0);
+    EXPECT_EQ(r.Update(0.05, 205), 205) << "then every interval";
+    EXPECT_EQ(r.Update(0.01, 203), 203) << "another key fires at once";
+    EXPECT_EQ(r.Update(0.01, 0), 0) << "no key never fires";
+    repeat = saved;
 }
 
 } // namespace
