@@ -229,26 +229,87 @@ void HandleMessageButtonInput(bool& handled, POINT mouse)
     }
 }
 
+namespace {
+
+// The union of the buttons' rectangles where the bar rests (fully shown).
+RECT resting_union()
+{
+    auto& bar = button_bar();
+    const RECT canvas = canvas_rect();
+    RECT u{0, 0, 0, 0};
+    for (int i = 0; i < message_button_count; ++i) {
+        ISprite* sprite = bar.sprites[i];
+        if (!sprite) continue;
+        const float x = sprite->position[0], y = sprite->position[1];
+        sprite->position[0] = float(canvas.left), sprite->position[1] = float(canvas.bottom);
+        const RECT r = MessageButtonRect(i);
+        sprite->position[0] = x, sprite->position[1] = y;
+        if (empty_rect(r)) continue;
+        if (empty_rect(u)) u = r;
+        u.left = std::min(u.left, r.left), u.top = std::min(u.top, r.top);
+        u.right = std::max(u.right, r.right), u.bottom = std::max(u.bottom, r.bottom);
+    }
+    return u;
+}
+
+// −2 vertical on the left, −1 vertical on the right, 1 horizontal above the first text
+// line's bottom, 2 below it, 0 no bar.
+int bar_side(const RECT& u)
+{
+    if (empty_rect(u)) return 0;
+    if (u.right - u.left < u.bottom - u.top) return (u.left + u.right) / 2 < 640 ? -2 : -1;
+    const MessageBank& bank = message_bank(0);
+    return (u.top + u.bottom) / 2 < bank.points[2].y + message_line_pitch() ? 1 : 2;
+}
+
+// Pushes the bar off by (1 − show) of its own size toward its side.
+void place_bar(const RECT& u, int side)
+{
+    auto& bar = button_bar();
+    const double off = 1.0 - bar.show;
+    double dx = 0, dy = 0;
+    switch (side) {
+    case -2: dx = -off * (u.right - u.left); break;
+    case -1: dx = off * (u.right - u.left); break;
+    case 1: dy = -off * (u.bottom - u.top); break;
+    case 2: dy = off * (u.bottom - u.top); break;
+    default: break;
+    }
+    const RECT canvas = canvas_rect();
+    for (ISprite* sprite : bar.sprites) {
+        if (!sprite) continue;
+        sprite->position[0] = float(canvas.left + dx);
+        sprite->position[1] = float(canvas.bottom + dy);
+    }
+}
+
+} // namespace
+
 void UpdateMessageButtonAutoHide(POINT mouse, double dt)
 {
     auto& bar = button_bar();
     if (!app::shell_settings().MsgBtnAutoHide) {
-        bar.show = 1.0;
+        if (bar.show != 1.0) {
+            bar.show = 1.0;
+            place_bar(resting_union(), 0);
+        }
         return;
     }
     if (!IsMessageWindowActive()) return;
+    const RECT u = resting_union();
+    const int side = bar_side(u);
+    const LONG m16 = LONG(canvas_scale() * 16), m32 = LONG(canvas_scale() * 32);
     RECT zone{0, 0, 0, 0};
-    for (int i = 0; i < message_button_count; ++i) {
-        const RECT r = MessageButtonRect(i);
-        if (empty_rect(r)) continue;
-        if (empty_rect(zone)) zone = r;
-        zone.left = std::min(zone.left, r.left), zone.top = std::min(zone.top, r.top);
-        zone.right = std::max(zone.right, r.right), zone.bottom = std::max(zone.bottom, r.bottom);
+    switch (side) {
+    case 1: zone = RECT{-m16, (u.top >= m32 ? u.top : 0) - m16, 1280 + m16, u.bottom + m16}; break;
+    case 2: zone = RECT{-m16, u.top - m16, 1280 + m16, (720 - u.bottom < m32 ? 720 : u.bottom) + m16}; break;
+    case -2: zone = RECT{(u.left >= m32 ? u.left : 0) - m16, -m16, u.right + m16, 720 + m16}; break;
+    case -1: zone = RECT{u.left - m16, -m16, (1280 - u.right < m32 ? 1280 : u.right) + m16, 720 + m16}; break;
+    default: break;
     }
-    const LONG m16 = LONG(canvas_scale() * 16);
-    zone = RECT{zone.left - m16, zone.top - m16, zone.right + m16, zone.bottom + m16};
     const double step = dt / 0.2;
     bar.show = contains(zone, mouse) ? std::min(1.0, bar.show + step) : std::max(0.0, bar.show - step);
+    place_bar(u, side);
 }
 
 bool DoMessageButton(int index, bool press)

@@ -377,3 +377,27 @@ TEST_F(ScenarioWindow, DumpSaveInfoListsFlagsAndStacks)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScenarioWindow, TheAutoHiddenBarSlidesOffAndBackInAFifthOfASecond)
+{
+    enter("bar", "_text(\"abc\") _page(1, 0, false) wait()");
+    frame();
+    click();
+    frames(2);
+    const RECT shown = MessageButtonRect(0);
+    ASSERT_LT(shown.left, shown.right);
+    halvex::app::shell_settings().MsgBtnAutoHide = 1;
+    scenario_test::mouse = {100, 100}; // away from the bar
+    frames(6, 0.04);
+    EXPECT_EQ(halvex::script::button_bar().show, 0.0);
+    const RECT hidden = MessageButtonRect(0);
+    EXPECT_EQ(shown.top - hidden.top, shown.bottom - shown.top) << "a bar above the first line slides up by its height";
+    scenario_test::mouse = {(shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2};
+    frames(6, 0.04);
+    EXPECT_EQ(halvex::script::button_bar().show, 1.0);
+    EXPECT_EQ(MessageButtonRect(0).top, shown.top);
+}
+
+} // namespace
