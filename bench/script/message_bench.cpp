@@ -7,7 +7,9 @@
 #include "base/log.h"
 #include "base/path.h"
 #include "base/text.h"
+#include "bench/script/bench_timing.h"
 #include "graphics/device/application.h"
+#include "graphics/texture/texture.h"
 #include "platform/win32/file.h"
 #include "script/LuaScript/lua_script_host.h"
 #include "script/LuaScript/script_flow.h"
@@ -25,6 +27,8 @@
 #include <fstream>
 
 namespace {
+
+using script_bench::seconds_for;
 
 using namespace halvex::script;
 
@@ -56,14 +60,6 @@ const std::string& three_lines()
                                        "夜の海は静かで、遠くの灯台だけがゆっくりと回りながら光を投げていた。"
                                        "明日の朝には出航だ。忘れ物がないように、もう一度だけ見て回ろう。");
     return text;
-}
-
-template <class F> double seconds_for(int n, F f)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < n; ++i)
-        f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Types the page into the current bank with the given font.
@@ -137,6 +133,7 @@ void scenario_frame_against_empty_process(benchmark::State& state)
     std::ofstream(dir + "/script/benchpage.scb", std::ios::binary)
         << "Script(\"benchpage\", { top = function() _name(\"x\") _face(\"mina\") _text(\"abc\") "
            "_page(1, 0, false) while true do wait() end end })";
+    current_bank().line_count = -1; // no page left over from the typing benchmark
     if (ExecScriptLabel((dir + "/script/benchpage.scb").c_str(), "top") != 1) {
         state.SkipWithError("the page script did not start");
         return;
@@ -147,7 +144,9 @@ void scenario_frame_against_empty_process(benchmark::State& state)
         scenario_process->Draw();
     }
     CompleteTextEntries();
+    // The bare shell's process, beneath the scenario as in the program.
     CProcess empty("Shell");
+    bring_process_to_top(scenario_process);
     constexpr int n = 200;
     double scenario_frame = 0, empty_frame = 0;
     IDirect3DDevice9* device = d3d_application()->device;

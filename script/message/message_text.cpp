@@ -116,14 +116,23 @@ int line_capacity_columns(const line_state_t& ls, std::string_view rest)
     if (!proportional(ls.font)) return columns;
     std::string plain = MeasureMessageText(ls.line + std::string(rest));
     const int limit = columns * font_height(ls.font);
-    // Shorten one character at a time from the end until the prefix fits.
+    // The longest prefix (whole characters) narrower than the limit. Widths grow with the
+    // prefix, so a binary search finds the prefix that shortening one character at a time
+    // from the end would.
     std::vector<std::size_t> ends;
     for (std::size_t i = 0; i < plain.size(); i += CharBytes(plain, i))
         ends.push_back(i + CharBytes(plain, i));
-    for (auto it = ends.rbegin(); it != ends.rend(); ++it) {
-        if (measure(ls.font, std::string_view(plain).substr(0, *it)) < limit) return std::max(4, int(*it / 2) + 1);
+    std::size_t fits = 0, low = 0, high = ends.size(); // the first `fits` prefixes fit
+    while (low < high) {
+        const std::size_t mid = (low + high) / 2;
+        if (measure(ls.font, std::string_view(plain).substr(0, ends[mid])) < limit) {
+            fits = mid + 1;
+            low = mid + 1;
+        } else {
+            high = mid;
+        }
     }
-    return 4;
+    return fits == 0 ? 4 : std::max(4, int(ends[fits - 1] / 2) + 1);
 }
 
 D3DCOLOR parse_colour_tag(std::string_view tag, D3DCOLOR start)
