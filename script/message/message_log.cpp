@@ -18,12 +18,10 @@ bool is_blank_char(wchar_t c)
     return c != 0 && std::wstring_view(blank_chars).find(c) != std::wstring_view::npos;
 }
 
-// Patterns compiled once for the run.
-const std::wregex& glyph_code_pattern()
-{
-    static const std::wregex r(LR"(\{[\da-fA-F]*\})", std::regex::ECMAScript);
-    return r;
-}
+// Patterns compiled once for the run. Only patterns whose matches stay short are left to
+// the library: its matcher recurses once per repeated character, so a long run (a long line,
+// a long blank run, a long glyph code) would exhaust the stack. Those are matched by hand
+// below with the same results.
 const std::wregex& line_break_pattern()
 {
     static const std::wregex r(LR"([\r\n])", std::regex::ECMAScript);
@@ -34,26 +32,75 @@ const std::wregex& crlf_pattern()
     static const std::wregex r(LR"(\r\n?)", std::regex::ECMAScript);
     return r;
 }
-const std::wregex& line_pattern()
-{
-    static const std::wregex r(LR"([^\n]+)", std::regex::ECMAScript);
-    return r;
-}
 const std::wregex& clean_pattern()
 {
     static const std::wregex r(LR"(^&\-?\w|[*@+!])", std::regex::ECMAScript);
     return r;
 }
-const std::wregex& blank_line_pattern()
+
+// ECMAScript's \s.
+bool is_ecma_space(wchar_t c)
 {
-    static const std::wregex r(std::wstring(L"[\\s") + blank_chars + L"]+", std::regex::ECMAScript);
-    return r;
+    switch (c) {
+    case L' ':
+    case L'\t':
+    case L'\n':
+    case L'\v':
+    case L'\f':
+    case L'\r':
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+    case 0xFEFF: return true;
+    default: return c >= 0x2000 && c <= 0x200A;
+    }
 }
-const std::wregex& trim_fallback_pattern()
+
+bool is_hex(wchar_t c)
 {
-    const std::wstring set = std::wstring(L"[\\s") + blank_chars + L"]*";
-    static const std::wregex r(L"^" + set + L"(.+?)" + set + L"$", std::regex::ECMAScript);
-    return r;
+    return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F');
+}
+
+// "\{[\da-fA-F]*\}" replaced by nothing.
+std::wstring remove_glyph_codes(const std::wstring& s)
+{
+    std::wstring out;
+    for (std::size_t i = 0; i < s.size();) {
+        if (s[i] == L'{') {
+            std::size_t j = i + 1;
+            while (j < s.size() && is_hex(s[j]))
+                ++j;
+            if (j < s.size() && s[j] == L'}') {
+                i = j + 1;
+                continue;
+            }
+        }
+        out += s[i++];
+    }
+    return out;
+}
+
+// The matches of "[^\n]+".
+std::vector<std::wstring> split_lines(const std::wstring& s)
+{
+    std::vector<std::wstring> out;
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t end = std::min(s.find(L'\n', i), s.size());
+        if (end > i) out.push_back(s.substr(i, end - i));
+        i = end + 1;
+    }
+    return out;
+}
+
+// A full match of "[\s<blank characters>]+".
+bool all_blank(const std::wstring& s)
+{
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](wchar_t c) { return is_ecma_space(c) || is_blank_char(c); });
 }
 
 std::size_t stripped_width(const std::wstring& line)
@@ -64,7 +111,7 @@ std::size_t stripped_width(const std::wstring& line)
 bool is_blank_line(const std::wstring& line)
 {
     const std::string stripped = strip_text_markup(to_multibyte(line).c_str());
-    return stripped.empty() || std::regex_match(to_wide(stripped), blank_line_pattern());
+    return stripped.empty() || all_blank(to_wide(stripped));
 }
 
 void write_entry(const MessageLogEntry& e)
@@ -169,9 +216,14 @@ std::wstring TrimLogLine(const std::wstring& line)
         const std::wstring rest = line.substr(begin, end - begin);
         return contents.empty() ? rest : L"[" + contents + L"]" + rest;
     } catch (const std::exception&) {
-        std::wsmatch m;
-        if (std::regex_match(line, m, trim_fallback_pattern())) return m[1].str();
-        return line;
+        // "^[\s<blanks>]*(.+?)[\s<blanks>]*$": the line without blanks at either end.
+        const auto blank = [](wchar_t c) { return is_ecma_space(c) || is_blank_char(c); };
+        std::size_t b = 0, e = line.size();
+        while (b < e && blank(line[b]))
+            ++b;
+        while (e > b && blank(line[e - 1]))
+            --e;
+        return b < e ? line.substr(b, e - b) : line;
     }
 }
 
@@ -216,11 +268,9 @@ void ScriptCmdMessage(CMessageLog& log, const char* text, const char* name, cons
         if (!text || !*text) {
             lines.emplace_back();
         } else {
-            std::wstring wide = std::regex_replace(to_wide(text), glyph_code_pattern(), L"");
+            std::wstring wide = remove_glyph_codes(to_wide(text));
             if (std::regex_search(wide, line_break_pattern())) {
-                wide = std::regex_replace(wide, crlf_pattern(), L"\n");
-                for (std::wsregex_iterator it(wide.begin(), wide.end(), line_pattern()), end; it != end; ++it)
-                    lines.push_back(it->str());
+                lines = split_lines(std::regex_replace(wide, crlf_pattern(), L"\n"));
             } else {
                 lines.push_back(std::move(wide));
             }

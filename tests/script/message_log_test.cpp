@@ -139,3 +139,15 @@ TEST_F(MessageLogTest, DumpWritesTheNewestEntryOrNone)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MessageLogTest, LongTextsAreLoggedWithoutRunningOutOfStack)
+{
+    const std::string line(200000, 'w');
+    const auto lines = logged(line + "\n" + line + "*");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], line);
+}
+
+} // namespace
