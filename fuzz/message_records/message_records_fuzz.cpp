@@ -45,12 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (styles.empty()) __builtin_trap();
         for (const auto& s : styles) {
             if (s.name.size() > 32 || s.format.size() > 32) __builtin_trap();
-            // Every accepted format puts the name in exactly once.
-            const std::string shown = FormatSpeakerName(s, "\x01");
-            std::size_t marks = 0;
-            for (char c : shown)
-                marks += c == '\x01';
-            if (marks != 1) __builtin_trap();
+            // Every accepted format puts the name in exactly once: one more name byte, one
+            // more shown byte.
+            if (FormatSpeakerName(s, "AB").size() != FormatSpeakerName(s, "A").size() + 1) __builtin_trap();
         }
         break;
     }
