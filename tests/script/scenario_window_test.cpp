@@ -2,6 +2,7 @@
 #include "platform/input/dinput.h"
 #include "scenario_fixture.h"
 
+#include <cmath>
 #include <filesystem>
 #include <set>
 
@@ -398,6 +399,24 @@ TEST_F(ScenarioWindow, TheAutoHiddenBarSlidesOffAndBackInAFifthOfASecond)
     frames(6, 0.04);
     EXPECT_EQ(halvex::script::button_bar().show, 1.0);
     EXPECT_EQ(MessageButtonRect(0).top, shown.top);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScenarioWindow, WaitSecondsOutsideTheMillisecondRangeAreClamped)
+{
+    struct {
+        double seconds;
+        std::uint32_t ms;
+    } cases[] = {{1.5, 1500}, {-2.0, 0}, {1e12, 0xFFFFFFFFu}, {std::nan(""), 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        halvex::script::ScriptCmdWait("", c.seconds, false);
+        EXPECT_EQ(halvex::script::scenario().wait_ms, c.ms);
+    }
+    halvex::script::scenario().wait_ms = 0;
 }
 
 } // namespace
