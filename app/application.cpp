@@ -94,16 +94,29 @@ void frame_driver_t::update_processes(double elapsed)
         CProcess* menu = *system_menu;
         if (menu->Update(elapsed) && stack.size() >= 2) {
             CProcess* below_top = stack[stack.size() - 2];
-            if (below_top != menu && below_top->active) below_top->Update(elapsed);
+            if (below_top != menu && below_top->active) {
+                below_top->AddRef();
+                below_top->Update(elapsed);
+                below_top->Release();
+            }
         }
         return;
     }
-    if (CProcess* top = top_process(); top && top->active) top->Update(elapsed);
+    if (CProcess* top = top_process(); top && top->active) {
+        // A process may be released from inside its own Update (a script popping its entry).
+        top->AddRef();
+        top->Update(elapsed);
+        top->Release();
+    }
 }
 
 void frame_driver_t::draw_process()
 {
-    if (CProcess* top = top_process(); top && top->visible) top->Draw();
+    if (CProcess* top = top_process(); top && top->visible) {
+        top->AddRef();
+        top->Draw();
+        top->Release();
+    }
 }
 
 void frame_driver_t::Present()

@@ -4,11 +4,13 @@
 #include "base/log.h"
 #include "script/LuaScript/lua_script_host.h"
 #include "script/LuaScript/script_flow.h"
+#include "script/scenario/page_commands.h"
 
 namespace halvex::script {
 
 void register_with_shell()
 {
+    install_scenario();
     app::add_startup_hook(app::startup_step::script_engine, [] { return EnsureScriptHost(); });
     app::add_startup_hook(app::startup_step::first_script, [] {
         // A scenario that cannot start is logged; the shell still runs its frames.
@@ -16,7 +18,10 @@ void register_with_shell()
             log_write_line("error: the start script did not start\r\n");
         return true;
     });
-    app::add_exit_hook(app::exit_step::script_engine, [] { DestroyScriptHost(); });
+    app::add_exit_hook(app::exit_step::script_engine, [] {
+        ShutdownScenario();
+        DestroyScriptHost();
+    });
 }
 
 } // namespace halvex::script

@@ -3,6 +3,7 @@
 // ratio stays at or below 4.
 #include "base/log.h"
 #include "base/path.h"
+#include "bench/script/bench_timing.h"
 #include "platform/win32/file.h"
 #include "script/LuaScript/lua_script_host.h"
 #include "script/LuaScript/script_flow.h"
@@ -14,6 +15,8 @@
 #include <lua.hpp>
 
 namespace {
+
+using script_bench::seconds_for;
 
 void write(const std::filesystem::path& path, const char* text)
 {
@@ -33,14 +36,6 @@ bool set_up_host()
         return ExecScriptLabel(ResourcePath(resource_path_table, 7, "stay"), "top") == 1;
     }();
     return ready;
-}
-
-template <class F> double seconds_for(int n, F f)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < n; ++i)
-        f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void run_script_against_bare_call(benchmark::State& state)

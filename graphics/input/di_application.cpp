@@ -170,3 +170,16 @@ void input_inf_t::cursor_t::update(float canvas_x, float canvas_y)
     ++changes;
 }
 } // namespace halvex::input_info
+
+bool pad_button_down(int button)
+{
+    if (button < 0 || button >= 128) return false;
+    return (di_application().pad_state.state.rgbButtons[button] & 0x80) != 0;
+}
+
+bool pad_button_pressed(int button)
+{
+    if (button < 0 || button >= 128) return false;
+    const auto& pad = di_application().pad_state;
+    return (pad.state.rgbButtons[button] & 0x80) && !(pad.prev.rgbButtons[button] & 0x80);
+}

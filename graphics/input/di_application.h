@@ -115,3 +115,7 @@ struct input_inf_t {
     };
 };
 } // namespace halvex::input_info
+
+// The first pad's button (0 A, 1 B, 2 X, 3 Y …): held now, and pressed since the last poll.
+bool pad_button_down(int button);
+bool pad_button_pressed(int button);

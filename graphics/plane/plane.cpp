@@ -90,13 +90,15 @@ HRESULT D3DPlane::CreateVB(D3DPRIMITIVETYPE type, DWORD vertex_fvf, const void* 
 
 void D3DPlane::Transform()
 {
-    float u1 = 1, v1 = 1;
-    if (texture && texture->surface_width && texture->surface_height) {
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    if (source_uv[2] > source_uv[0] && source_uv[3] > source_uv[1]) {
+        u0 = source_uv[0], v0 = source_uv[1], u1 = source_uv[2], v1 = source_uv[3];
+    } else if (texture && texture->surface_width && texture->surface_height) {
         u1 = float(texture->usable_width) / texture->surface_width;
         v1 = float(texture->usable_height) / texture->surface_height;
     }
     const float corners[4][2] = {{0, 0}, {image_width, 0}, {image_width, image_height}, {0, image_height}};
-    const float uv[4][2] = {{0, 0}, {u1, 0}, {u1, v1}, {0, v1}};
+    const float uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
     const float c = std::cos(rotation), s = std::sin(rotation);
     const float offset = (flags & plane_half_pixel) ? 0.5f : 0.0f;
     vertex2_t quad[4];
@@ -105,7 +107,7 @@ void D3DPlane::Transform()
         const float dx = (corners[i][0] - pivot_x) * scale_x, dy = (corners[i][1] - pivot_y) * scale_y;
         const float px = x + dx * c - dy * s, py = y + dx * s + dy * c;
         float u = uv[i][0];
-        if (mirror_u) u = u1 - u;
+        if (mirror_u) u = u0 + u1 - u;
         quad[i] = {px - offset, py - offset, z, 1.0f, colour, u, uv[i][1], u, uv[i][1]};
         min_x = std::min(min_x, px), max_x = std::max(max_x, px);
         min_y = std::min(min_y, py), max_y = std::max(max_y, py);
@@ -210,17 +212,14 @@ D3DPlane* D3D_CreatePlaneFromTexture(D3DTexture* t, const RECT* rect)
     plane->name = t->name;
     plane->image_width = float(rect ? rect->right - rect->left : LONG(t->image_width));
     plane->image_height = float(rect ? rect->bottom - rect->top : LONG(t->image_height));
-    plane->Transform();
-    if (rect && t->image_width && t->image_height) {
+    if (rect && t->image_width && t->image_height && t->surface_width && t->surface_height) {
         // Texture coordinates of the rectangle, through the usable part of the surface.
         const float su = float(t->usable_width) / (float(t->image_width) * t->surface_width);
         const float sv = float(t->usable_height) / (float(t->image_height) * t->surface_height);
-        auto* v = reinterpret_cast<D3DPlane::vertex2_t*>(plane->vertices.data());
-        const float u[4] = {rect->left * su, rect->right * su, rect->right * su, rect->left * su};
-        const float w[4] = {rect->top * sv, rect->top * sv, rect->bottom * sv, rect->bottom * sv};
-        for (int i = 0; i < 4; ++i)
-            v[i].u = v[i].u2 = u[i], v[i].v = v[i].v2 = w[i];
+        plane->source_uv[0] = rect->left * su, plane->source_uv[1] = rect->top * sv;
+        plane->source_uv[2] = rect->right * su, plane->source_uv[3] = rect->bottom * sv;
     }
+    plane->Transform();
     return plane;
 }
 

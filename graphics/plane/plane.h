@@ -49,6 +49,9 @@ struct D3DPlane {
     DWORD src_blend = 5;  // D3DBLEND_SRCALPHA
     DWORD dest_blend = 6; // D3DBLEND_INVSRCALPHA
     bool mirror_u = false;
+    // A plane cut from a rectangle of its texture keeps the rectangle's texture coordinates
+    // (u0, v0, u1, v1) through every re-transform; empty: the whole usable picture.
+    float source_uv[4] = {0, 0, 0, 0};
 
     // Entered in the plane list with one reference.
     D3DPlane();

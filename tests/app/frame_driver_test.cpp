@@ -265,6 +265,38 @@ struct step_counter : halvex::advancer::node_t {
     int steps = 0;
     void advance(const halvex::advancer::input_gate_t&) override { ++steps; }
 };
+
+// A process may be released from inside its own Update (a script popping its entry): the
+// driver's reference keeps it alive until Update returns, so what Update does last is safe.
+class self_releasing_process : public CProcess {
+public:
+    self_releasing_process() : CProcess("Script") {}
+    bool Update(double) override
+    {
+        Release();
+        ++updates_after_release; // a member touched after the release
+        return true;
+    }
+    bool Draw() override
+    {
+        drawn = true;
+        return true;
+    }
+    int updates_after_release = 0;
+    bool drawn = false;
+};
+
+TEST_F(FrameDriver, AProcessReleasedInsideItsUpdateLivesUntilUpdateReturns)
+{
+    auto* process = new self_releasing_process;
+    process->AddRef(); // the test's own look at it
+    frame_driver_t driver([] { return 0.0; }, [](unsigned) {});
+    driver.Present();
+    EXPECT_EQ(process->ref_count, 1) << "the driver gave its reference back";
+    EXPECT_EQ(process->updates_after_release, 1);
+    process->Release();
+}
+
 } // namespace
 
 TEST_F(FrameDriver, ACoreProcessRuns59SubStepsForEachSecondOfFrames)

@@ -79,6 +79,17 @@ TEST_F(Plane, VertexBuffersCallbacksAndPlanesFromTextures)
     part->filter = 1;
     part->Draw();
     EXPECT_EQ(pixel(1, 1), 0xFF00FFFFu) << "the right half of the strip";
+    // Moved, the part is transformed again and still shows its rectangle, mirrored or not.
+    part->x = 10.0f;
+    part->flags |= plane_retransform;
+    part->Draw();
+    EXPECT_EQ(pixel(11, 1), 0xFF00FFFFu) << "a moved part keeps its rectangle";
+    EXPECT_EQ(pixel(13, 1), 0xFF00FFFFu);
+    part->mirror_u = true;
+    part->x = 20.0f;
+    part->flags |= plane_retransform;
+    part->Draw();
+    EXPECT_EQ(pixel(21, 1), 0xFF00FFFFu) << "mirrored within its rectangle";
     part->Release();
     t->Release();
     p->Release();

@@ -1,12 +1,15 @@
 #include "script/LuaScript/script_flow.h"
+#include "script/bindings/message_bindings.h"
 #include "script_fixture.h"
 
-// The sample scripts of data/script (ASCII sources, so the CP932 files are the same bytes).
+// The sample scripts of data/script. Their Japanese pages stay UTF-8 here: Lua passes the
+// bytes through, and without a device the message functions only queue and log.
 class SampleScriptsTest : public script_fixture {
 protected:
     void SetUp() override
     {
         script_fixture::SetUp();
+        halvex::script::add_binding_family(halvex::script::message_binding_family);
         for (const char* name : {"_global", "start", "side-trip"})
             write_script(name,
                          testing_env::read_file_bytes(testing_env::source_dir() + "/data/script/src/" + name + ".lua"));

@@ -1,0 +1,40 @@
+#pragma once
+// The scenario commands of the message window: texts, pages, frames, names, faces and
+// waits; the resets of the message windows and of the whole scenario; the debug output,
+// the message box, file listing and the save-information dump.
+#include <string>
+
+struct lua_State;
+
+namespace halvex::script {
+
+// Types one queued text; false when a line did not fit (logged with a dump of the log).
+bool ScriptCmdText(const char* text);
+void FlushQueuedTexts();
+void ScriptCmdPage(int page, bool record, double wait_seconds);
+void ScriptCmdFrame(const char* frame, const char* background, bool force);
+// `_name`: a "#n" global word, "*" nothing, else the name; the face is released.
+void ScriptCmdName(const char* name);
+// `_wait` with an empty layer name sets the millisecond wait; answers the layer state (0).
+int ScriptCmdWait(const char* layer, double seconds, bool clear);
+void ScriptCmdStrictWait(double seconds, bool cancelable);
+bool ScriptCmdPlayMovie(const char* name);
+// The movie path `_playmovie` built last (movies are not played).
+const std::string& last_movie_path();
+void ScriptCmdDispDebugMsg(const char* text);
+void ScriptCmdMessageBox(const char* text, bool flag);
+// `_find_file` (directories false) and `_find_dir`: one Lua table of names.
+int ListFiles(lua_State* L, bool directories);
+void DumpSaveInfo();
+
+void ResetMessageWindows(bool release_layers);
+void ResetScenario(bool release_layers);
+// The message window's presentation objects dropped while another process is on top.
+void ReleaseMessagePresentation(bool not_camp);
+
+// Everything the scenario holds released (program exit, before the device goes).
+void ShutdownScenario();
+// Installs the scenario side into the script host (entry hook, services, bindings).
+void install_scenario();
+
+} // namespace halvex::script

@@ -1,0 +1,63 @@
+// The scenario side behind the script host: the scenario process as the entry hook, the
+// services that the flow and the replay ask for, and the message functions.
+#include "script/LuaScript/lua_script_host.h"
+#include "script/LuaScript/scenario_services.h"
+#include "script/bindings/message_bindings.h"
+#include "script/bindings/tolua_bindings.h"
+#include "script/message/message_bank.h"
+#include "script/message/message_log.h"
+#include "script/message/message_window.h"
+#include "script/scenario/page_commands.h"
+#include "script/scenario/scenario_state.h"
+#include "script/scenario/script_process.h"
+
+namespace halvex::script {
+
+namespace {
+
+class message_window_services_t : public scenario_services_t {
+public:
+    void reset_wheel() override { scenario().wheel_accumulator = 0; }
+    void reset_scenario() override { ResetScenario(true); }
+    bool waiting_on_shown_page() override { return scenario().page_click_wait && current_bank().state == 2; }
+    void end_page_wait() override
+    {
+        auto& s = scenario();
+        s.page_click_wait = 0;
+        s.wait_ms = 0;
+        s.strict_deadline = 0.0;
+        current_bank().line_count = -1;
+        HideMessageWindow(true);
+        if (auto& stop = scenario_hooks().stop_all_voices) stop();
+    }
+    void clear_auto_and_skip() override
+    {
+        auto& s = scenario();
+        s.flags[MsgAutoMode] = s.flags[MsgSkipMode] = s.flags[MsgSkipFlag] = 0;
+    }
+    int current_bank_lines() override { return current_bank().line_count; }
+    void commit_page(bool record) override
+    {
+        auto& flag = scenario().flags[DisableRecord];
+        const std::int32_t saved = flag;
+        if (!record) flag = 1;
+        GetMessageLog().Commit();
+        flag = saved;
+    }
+    void show_message_window_now() override { ShowMessageWindowNow(); }
+};
+
+} // namespace
+
+void install_scenario()
+{
+    static message_window_services_t services;
+    engine_hooks().entry_hook = scenario_entry_hook;
+    set_scenario_services(&services);
+    add_binding_family(message_binding_family);
+    auto& s = scenario();
+    s.flags[LoadEnable] = s.flags[SaveEnable] = s.flags[RestartEnable] = 1;
+    ResetMessageBanks();
+}
+
+} // namespace halvex::script

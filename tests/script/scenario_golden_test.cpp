@@ -1,0 +1,103 @@
+// Golden pictures of the message window (the bottom or top strip of the canvas).
+#include "base/text.h"
+#include "scenario_fixture.h"
+#include "script/message/message_window.h"
+
+namespace {
+
+using namespace halvex::script;
+
+std::string lua_text(const char* utf8)
+{
+    const std::string cp932 = to_multibyte(to_wide(utf8, -1, 65001));
+    std::string out = "\"";
+    for (unsigned char c : cp932)
+        out += "\\" + std::to_string(int(c));
+    return out + "\"";
+}
+
+class ScenarioGolden : public scenario_window_fixture {
+protected:
+    // Rows [top, top + height) of the back buffer.
+    ::testing::AssertionResult strip_matches(const std::string& name, int top, int height)
+    {
+        const auto all = picture();
+        std::vector<std::uint32_t> strip(all.begin() + std::ptrdiff_t(top) * 1280,
+                                         all.begin() + std::ptrdiff_t(top + height) * 1280);
+        return golden::matches(name, strip, 1280, height, 8);
+    }
+    // The first sample page: a styled speaker, a face, ruby and a colour span.
+    void styled_page()
+    {
+        enter("golden", "_name(" + lua_text("ミナ") + ") _face(\"mina\") _text(" +
+                            lua_text("おかえりなさい。{港町/みなとまち}に[ff8040]夕焼け[]の鐘が鳴っていますよ。") +
+                            ") _page(1, 0, false) wait()");
+        frame();
+    }
+};
+
+TEST_F(ScenarioGolden, ATypedPageWithRubyColourSpanAndNameStyle)
+{
+    styled_page();
+    click(); // the rest of the page at once
+    frames(2);
+    EXPECT_TRUE(strip_matches("script_page_typed", 520, 200));
+}
+
+TEST_F(ScenarioGolden, HalfWayThroughTheShowRampTheFaceSlidesIn)
+{
+    styled_page();
+    click();
+    frames(2);
+    ShowMessageWindow(); // the ramp from the start: 0.2 s
+    frame(0.1);
+    EXPECT_FLOAT_EQ(scenario().ramp_timer, 0.1f);
+    EXPECT_TRUE(strip_matches("script_page_ramp_half", 520, 200));
+}
+
+TEST_F(ScenarioGolden, TheButtonBarWithOneButtonHoveredAndOthersDisabled)
+{
+    styled_page();
+    click();
+    frames(2);
+    const RECT autob = MessageButtonRect(1);
+    ASSERT_LT(autob.left, autob.right);
+    scenario_test::mouse = {(autob.left + autob.right) / 2, (autob.top + autob.bottom) / 2};
+    frames(2);
+    EXPECT_EQ(button_bar().states[1], 1) << "AUTO hovered";
+    EXPECT_FALSE(button_bar().enabled[3]) << "MENU disabled without a system menu";
+    EXPECT_NE(std::find(scenario_test::sounds.begin(), scenario_test::sounds.end(), "se004"),
+              scenario_test::sounds.end());
+    EXPECT_TRUE(strip_matches("script_button_bar", 520, 60));
+}
+
+TEST_F(ScenarioGolden, TheGlyphMarkerStandsInForTheSprite)
+{
+    scenario().marker_glyph = true; // as when "dibo" is missing
+    enter("glyph", "_text(\"abc\") _page(1, 0, false) wait()");
+    frames(20);
+    EXPECT_FALSE(scenario().marker);
+    EXPECT_TRUE(scenario().marker_flags & 2);
+    // The glyph bobs with the system clock: compare only where it is drawn, by colour.
+    const auto all = picture();
+    const POINT p0 = current_bank().points[0];
+    int white = 0;
+    for (int y = p0.y - 40; y < p0.y + 4; ++y)
+        for (int x = p0.x - 30; x < p0.x + 30; ++x)
+            white += all[std::size_t(y) * 1280 + std::size_t(x)] == 0xFFFFFFFFu;
+    EXPECT_GT(white, 20) << "the glyph is drawn near point 0";
+}
+
+TEST_F(ScenarioGolden, TheUpperWindowInTwoBankMode)
+{
+    enter("upper", "_SetSystemFlag(19, true) _SetSystemFlag(17, true) _text(" +
+                       lua_text("上の窓に表示される文章です。") + ") _page(1, 0, false) wait()");
+    frame();
+    click();
+    frames(2);
+    EXPECT_EQ(current_bank_index(), 1);
+    EXPECT_EQ(message_bank(1).state, 2);
+    EXPECT_TRUE(strip_matches("script_upper_window", 0, 260));
+}
+
+} // namespace
