@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <deque>
+#include <vector>
 
 namespace menu2 {
 
@@ -41,7 +41,7 @@ public:
         if (!element) return false;
         menu2_guard_t guard(menu2_lock());
         if (Find(element) != entries_.end()) return false;
-        entries_.push_front(entry_t{element, 0});
+        entries_.insert(entries_.begin(), entry_t{element, 0});
         dirty_ = true;
         Changed();
         OnInserted(element);
@@ -93,9 +93,12 @@ public:
             SortIfDirty();
             const std::uint32_t change = change_;
             bool restart = false;
+            // Any change to the list (which may move the entries) restarts the walk before
+            // the entries are touched again.
             const std::size_t n = entries_.size();
+            entry_t* const entries = entries_.data();
             for (std::size_t k = 0; k < n && !restart; ++k) {
-                entry_t& e = entries_[back_to_front ? n - 1 - k : k];
+                entry_t& e = entries[back_to_front ? n - 1 - k : k];
                 if (!e.element || e.stamp == pass_stamp_) continue;
                 e.stamp = pass_stamp_;
                 if (!visit(e.element)) return;
@@ -122,7 +125,9 @@ protected:
     }
 
     Op op_;
-    std::deque<entry_t> entries_;
+    // Few entries, walked every frame and rarely changed: a vector (inserting at the front
+    // moves them all, which is cheap at these sizes).
+    std::vector<entry_t> entries_;
     std::uint32_t pass_stamp_ = 0;
     std::uint32_t change_ = 1;
     bool dirty_ = false;

@@ -124,7 +124,7 @@ void CWidgets::MoveToFront(decltype(entries_)::iterator it)
 {
     const entry_t e = *it;
     entries_.erase(it);
-    entries_.push_front(e);
+    entries_.insert(entries_.begin(), e);
 }
 
 void CWidgets::BringToFront(CWidget* w)
