@@ -5,13 +5,17 @@
 #include "graphics/texture/texture.h"
 #include "menu/layer/advancable.h"
 #include "menu/layer/bokeh.h"
+#include "menu/layer/item_text.h"
+#include "menu/layer/shared_font.h"
 #include "menu/layer/widgets.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -181,5 +185,50 @@ void BM_BokehAgainstOneQuad(benchmark::State& state)
     state.counters["ratio"] = blurred / textured;
 }
 BENCHMARK(BM_BokehAgainstOneQuad)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+namespace {
+
+// 60 aligned item texts: the first frame measures each (code-page conversion and regular
+// expressions included), the second finds every layout in its cache.
+void BM_AlignedTextsCachedAgainstFirstFrame(benchmark::State& state)
+{
+    D3DApplication* app = open_device();
+    if (!app) return state.SkipWithError("no device");
+    auto font = get_shared_font(20, 1, 0, 0, std::numeric_limits<float>::quiet_NaN());
+    if (!font) return state.SkipWithError("no font");
+    std::vector<std::string> texts;
+    for (int i = 0; i < 60; ++i)
+        texts.push_back("Item " + std::to_string(i) + " \x83\x41\x83\x43\x83\x65\x83\x80\x81\x42");
+    auto draw_all = [&](std::vector<menu2::item_layout_cache_t>& caches) {
+        for (int i = 0; i < 60; ++i) {
+            const menu2::item_text_params_t p{
+                menu2::ITEM_HALF_WIDTH_PUNCTUATION, 1, float(i % 2 * 600), float(i / 2 * 24), 560, 24};
+            menu2::DrawAlignedText(p, font.get(), 0xFFFFFFFF, 0xFF000000, nullptr, texts[std::size_t(i)].c_str(), -1,
+                                   menu2::ALIGN_RIGHT, &caches[std::size_t(i)]);
+        }
+    };
+    IDirect3DDevice9* device = app->device;
+    device->BeginScene();
+    std::vector<menu2::item_layout_cache_t> warm(60);
+    draw_all(warm);
+    double first = 1e9, second = 1e9;
+    for (auto _ : state) {
+        std::vector<menu2::item_layout_cache_t> caches(60);
+        auto start = clock_type::now();
+        draw_all(caches);
+        first = std::min(first, seconds_since(start));
+        start = clock_type::now();
+        draw_all(caches);
+        second = std::min(second, seconds_since(start));
+    }
+    device->EndScene();
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+    state.counters["first_us"] = first * 1e6;
+    state.counters["cached_us"] = second * 1e6;
+    state.counters["ratio"] = first / second;
+}
+BENCHMARK(BM_AlignedTextsCachedAgainstFirstFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
