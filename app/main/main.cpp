@@ -3,6 +3,7 @@
 #include "app/shell.h"
 #include "battle/data/reset.h"
 #include "graphics/shell_hooks.h"
+#include "menu/shell_hooks.h"
 #include "script/shell_hooks.h"
 #include "sound/shell_hooks.h"
 #include "sprite/shell_hooks.h"
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
 {
     halvex::graphic::register_with_shell();
     halvex::sound::register_with_shell();
+    halvex::menu::register_with_shell();
     halvex::sprite::register_with_shell();
     halvex::script::register_with_shell();
     halvex::data::register_with_script_engine();

@@ -187,7 +187,7 @@ HRESULT select_device(D3DApplication& app, UINT adapter, D3DDEVTYPE type)
     return S_OK;
 }
 
-D3DApplication* D3DApplication::Create(HWND window, UINT width, UINT height, bool want_on12)
+D3DApplication* D3DApplication::Create(HWND window, UINT width, UINT height, bool want_on12, D3DFORMAT depth_format)
 {
     if (current) return current;
     auto* app = new D3DApplication();
@@ -214,8 +214,8 @@ D3DApplication* D3DApplication::Create(HWND window, UINT width, UINT height, boo
     pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
     pp.hDeviceWindow = window;
     pp.Windowed = TRUE;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+    pp.EnableAutoDepthStencil = depth_format != D3DFMT_UNKNOWN;
+    pp.AutoDepthStencilFormat = depth_format;
     // "Vsync" (default on): the swaps wait for the vertical blank.
     DWORD vsync = 1;
     registry_read_dword("main", "Vsync", vsync);

@@ -46,8 +46,10 @@ struct D3DApplication {
     void RefreshSceneProjection();
 
     // Makes the device on `window` (null: headless, drawing off screen) with a back buffer of
-    // the given size (0: the window's). Answers the current record, null on failure (logged).
-    static D3DApplication* Create(HWND window, UINT width, UINT height, bool want_on12 = false);
+    // the given size (0: the window's) and a depth buffer of `depth_format` (D3DFMT_UNKNOWN:
+    // none). Answers the current record, null on failure (logged).
+    static D3DApplication* Create(HWND window, UINT width, UINT height, bool want_on12 = false,
+                                  D3DFORMAT depth_format = D3DFMT_D24S8);
     // Releases the device and the record.
     static void Release();
     // Tells the reset callbacks the device is lost (0), resets it (with a new back-buffer size

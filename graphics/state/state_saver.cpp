@@ -103,11 +103,32 @@ void state_saver_t::clear_stream_source()
     device_->SetStreamSource(0, nullptr, 0, 0);
 }
 
+void state_saver_t::clear_indices()
+{
+    if (!device_) return;
+    IDirect3DIndexBuffer9* buffer = nullptr;
+    if (SUCCEEDED(device_->GetIndices(&buffer))) push({kind_t::indices, 0, 0, 0, buffer});
+    device_->SetIndices(nullptr);
+}
+
+void state_saver_t::save_render(DWORD state)
+{
+    DWORD old = 0;
+    if (device_ && SUCCEEDED(device_->GetRenderState(state, &old))) push({kind_t::render, 0, state, old});
+}
+
+void state_saver_t::save_fvf()
+{
+    DWORD old = 0;
+    if (device_ && SUCCEEDED(device_->GetFVF(&old))) push({kind_t::fvf, 0, 0, old});
+}
+
 void state_saver_t::release(entry_t& e)
 {
     if (!e.object) return;
     if (e.kind == kind_t::texture) static_cast<IDirect3DTexture9*>(e.object)->Release();
     if (e.kind == kind_t::stream) static_cast<IDirect3DVertexBuffer9*>(e.object)->Release();
+    if (e.kind == kind_t::indices) static_cast<IDirect3DIndexBuffer9*>(e.object)->Release();
     e.object = nullptr;
 }
 
@@ -128,6 +149,7 @@ void state_saver_t::restore()
             case kind_t::stream:
                 device_->SetStreamSource(0, static_cast<IDirect3DVertexBuffer9*>(e.object), e.index, e.state);
                 break;
+            case kind_t::indices: device_->SetIndices(static_cast<IDirect3DIndexBuffer9*>(e.object)); break;
             }
         }
         release(e);

@@ -36,6 +36,11 @@ public:
     void scissor_rect(const RECT& rect);
     // Saves stream source 0 and sets none.
     void clear_stream_source();
+    // Saves the index buffer and sets none.
+    void clear_indices();
+    // Save without changing: the value is put back at the end.
+    void save_render(DWORD state);
+    void save_fvf();
 
     // Sets everything back now; the saver is then empty and may be used again.
     void restore();
@@ -43,7 +48,7 @@ public:
     void forget();
 
 private:
-    enum class kind_t : std::uint8_t { render, stage, sampler, fvf, texture, material, scissor, stream };
+    enum class kind_t : std::uint8_t { render, stage, sampler, fvf, texture, material, scissor, stream, indices };
     struct entry_t {
         kind_t kind;
         DWORD index = 0, state = 0, value = 0; // for the stream source: offset and stride in index and state

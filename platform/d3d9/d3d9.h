@@ -47,7 +47,7 @@ public:
     HRESULT GetContainer(IDirect3DTexture9** texture);
 
     // Internal.
-    enum class kind_t { texture_level, back_buffer, plain };
+    enum class kind_t { texture_level, back_buffer, plain, depth_stencil };
     IDirect3DSurface9(IDirect3DDevice9* device, kind_t kind, IDirect3DTexture9* owner, UINT level);
     ~IDirect3DSurface9() override;
     kind_t kind() const { return kind_; }
@@ -311,6 +311,8 @@ public:
     HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** surface);
     HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface);
     HRESULT GetRenderTargetData(IDirect3DSurface9* render_target, IDirect3DSurface9* dest);
+    // The automatic depth-stencil buffer (one reference taken); D3DERR_NOTFOUND without one.
+    HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface);
     HRESULT StretchRect(IDirect3DSurface9* source, const RECT* source_rect, IDirect3DSurface9* dest,
                         const RECT* dest_rect, D3DTEXTUREFILTERTYPE filter);
     HRESULT ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR colour);
@@ -327,6 +329,27 @@ public:
     bool read_pixels(IDirect3DSurface9* surface, const RECT* area, std::vector<std::uint32_t>& argb, UINT& width,
                      UINT& height);
     const D3DPRESENT_PARAMETERS& present_parameters() const { return params_; }
+    // Makes a call fail with D3DERR_INVALIDCALL (doing nothing) until the failures are cleared,
+    // so tests can see what a caller does when a device read or write fails. `state` picks
+    // the render or sampler state; all_states fails every one.
+    enum class test_call_t {
+        get_render_state,
+        set_render_state,
+        get_sampler_state,
+        get_viewport,
+        set_viewport,
+        get_scissor_rect,
+        set_scissor_rect,
+        get_texture,
+        get_stream_source,
+        get_indices,
+        get_fvf
+    };
+    static constexpr DWORD all_states = 0xFFFFFFFF;
+    void fail_call(test_call_t call, DWORD state = all_states);
+    void clear_call_failures() { failures_.clear(); }
+    // The stencil bits of the depth-stencil format as a mask (0: no stencil).
+    DWORD stencil_bits() const;
     // Number of live resources in D3DPOOL_DEFAULT (Reset fails while any remain).
     int default_pool_count() const { return default_pool_count_; }
 
@@ -350,6 +373,13 @@ public:
                      const D3DPRESENT_PARAMETERS& params);
     ~IDirect3DDevice9() override;
     bool valid() const;
+    bool failing(test_call_t call, DWORD state = 0) const
+    {
+        if (failures_.empty()) return false;
+        for (const auto& f : failures_)
+            if (f.first == call && (f.second == all_states || f.second == state)) return true;
+        return false;
+    }
     void resource_created(D3DPOOL pool)
     {
         if (pool == D3DPOOL_DEFAULT) ++default_pool_count_;
@@ -405,6 +435,7 @@ private:
     IDirect3DSurface9* render_target_ = nullptr;
     IDirect3DSurface9* back_buffer_ = nullptr;
     d3d9_program_t* program_ = nullptr;
+    std::vector<std::pair<test_call_t, DWORD>> failures_;
 };
 
 // Picks the SDL window behind a window handle. By default the handle is the SDL_Window*

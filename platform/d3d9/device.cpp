@@ -261,14 +261,15 @@ HRESULT IDirect3DDevice9::Clear(DWORD count, const RECT* rects, DWORD flags, D3D
     GLbitfield mask = 0;
     if (flags & D3DCLEAR_TARGET) mask |= GL_COLOR_BUFFER_BIT;
     if (flags & D3DCLEAR_ZBUFFER) mask |= GL_DEPTH_BUFFER_BIT;
-    if (flags & D3DCLEAR_STENCIL) mask |= GL_STENCIL_BUFFER_BIT;
+    // A depth buffer without stencil bits has nothing to clear there.
+    if ((flags & D3DCLEAR_STENCIL) && stencil_bits()) mask |= GL_STENCIL_BUFFER_BIT;
     if (!mask) return D3DERR_INVALIDCALL;
     float c[4];
     colour_to_vec4(colour, c);
     gl_state_t& gl = impl_->gl;
     gl.clear_colour(c);
     gl.clear_depth(z);
-    gl.clear_stencil(GLint(stencil));
+    gl.clear_stencil(GLint(stencil & stencil_bits()));
     gl.colour_mask(15);
     gl.depth_mask(true);
     gl.stencil_mask(0xFF);
@@ -406,6 +407,15 @@ HRESULT IDirect3DDevice9::GetRenderTarget(DWORD index, IDirect3DSurface9** surfa
     *surface = render_target_;
     if (render_target_) render_target_->AddRef();
     return render_target_ ? S_OK : D3DERR_NOTFOUND;
+}
+
+HRESULT IDirect3DDevice9::GetDepthStencilSurface(IDirect3DSurface9** surface)
+{
+    if (!surface) return D3DERR_INVALIDCALL;
+    *surface = nullptr;
+    if (!params_.EnableAutoDepthStencil) return D3DERR_NOTFOUND;
+    *surface = new IDirect3DSurface9(this, IDirect3DSurface9::kind_t::depth_stencil, nullptr, 0);
+    return S_OK;
 }
 
 HRESULT IDirect3DDevice9::SetRenderTarget(DWORD index, IDirect3DSurface9* surface)

@@ -401,13 +401,18 @@ void IDirect3DDevice9::set_output_state(UINT target_w, UINT target_h)
     gl.enable(GL_DEPTH_TEST, has_depth && rs[D3DRS_ZENABLE]);
     if (has_depth && rs[D3DRS_ZENABLE]) gl.depth_func(compare_func(rs[D3DRS_ZFUNC]));
     gl.depth_mask(rs[D3DRS_ZWRITEENABLE] != 0);
-    gl.enable(GL_STENCIL_TEST, has_depth && rs[D3DRS_STENCILENABLE]);
-    if (has_depth && rs[D3DRS_STENCILENABLE]) {
-        gl.stencil_func(compare_func(rs[D3DRS_STENCILFUNC]), GLint(rs[D3DRS_STENCILREF]), rs[D3DRS_STENCILMASK]);
+    // The GL buffer always has 8 stencil bits; a format with fewer (or none) is emulated by
+    // masking what is compared and written to its bits.
+    const DWORD bits = stencil_bits();
+    const bool stencil = has_depth && bits && rs[D3DRS_STENCILENABLE];
+    gl.enable(GL_STENCIL_TEST, stencil);
+    if (stencil) {
+        gl.stencil_func(compare_func(rs[D3DRS_STENCILFUNC]), GLint(rs[D3DRS_STENCILREF] & bits),
+                        rs[D3DRS_STENCILMASK] & bits);
         gl.stencil_op(platform::d3d9::stencil_op(rs[D3DRS_STENCILFAIL]),
                       platform::d3d9::stencil_op(rs[D3DRS_STENCILZFAIL]),
                       platform::d3d9::stencil_op(rs[D3DRS_STENCILPASS]));
-        gl.stencil_mask(rs[D3DRS_STENCILWRITEMASK]);
+        gl.stencil_mask(rs[D3DRS_STENCILWRITEMASK] & bits);
     }
     gl.enable(GL_BLEND, rs[D3DRS_ALPHABLENDENABLE] != 0);
     if (rs[D3DRS_ALPHABLENDENABLE]) {

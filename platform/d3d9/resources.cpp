@@ -226,6 +226,15 @@ HRESULT IDirect3DSurface9::GetDesc(D3DSURFACE_DESC* desc)
         desc->Width = device_->present_parameters().BackBufferWidth;
         desc->Height = device_->present_parameters().BackBufferHeight;
         return S_OK;
+    case kind_t::depth_stencil:
+        if (!device_) return D3DERR_INVALIDCALL;
+        *desc = D3DSURFACE_DESC{};
+        desc->Format = device_->present_parameters().AutoDepthStencilFormat;
+        desc->Usage = D3DUSAGE_DEPTHSTENCIL;
+        desc->Pool = D3DPOOL_DEFAULT;
+        desc->Width = device_->present_parameters().BackBufferWidth;
+        desc->Height = device_->present_parameters().BackBufferHeight;
+        return S_OK;
     }
     return D3DERR_INVALIDCALL;
 }

@@ -88,6 +88,7 @@ void IDirect3DDevice9::reset_states()
 
 HRESULT IDirect3DDevice9::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
 {
+    if (failing(test_call_t::set_render_state, state)) return D3DERR_INVALIDCALL;
     if (state >= D3DRS_COUNT) return D3DERR_INVALIDCALL;
     render_states_[state] = value;
     return S_OK;
@@ -95,6 +96,7 @@ HRESULT IDirect3DDevice9::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
 
 HRESULT IDirect3DDevice9::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
 {
+    if (failing(test_call_t::get_render_state, state)) return D3DERR_INVALIDCALL;
     if (state >= D3DRS_COUNT || !value) return D3DERR_INVALIDCALL;
     *value = render_states_[state];
     return S_OK;
@@ -109,6 +111,7 @@ HRESULT IDirect3DDevice9::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE typ
 
 HRESULT IDirect3DDevice9::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value)
 {
+    if (failing(test_call_t::get_sampler_state, type)) return D3DERR_INVALIDCALL;
     if (sampler >= sampler_states_.size() || type >= D3DSAMP_COUNT || !value) return D3DERR_INVALIDCALL;
     *value = sampler_states_[sampler][type];
     return S_OK;
@@ -151,6 +154,7 @@ HRESULT IDirect3DDevice9::MultiplyTransform(D3DTRANSFORMSTATETYPE state, const D
 
 HRESULT IDirect3DDevice9::SetViewport(const D3DVIEWPORT9* viewport)
 {
+    if (failing(test_call_t::set_viewport)) return D3DERR_INVALIDCALL;
     if (!viewport || viewport->Width == 0 || viewport->Height == 0) return D3DERR_INVALIDCALL;
     viewport_ = *viewport;
     return S_OK;
@@ -158,6 +162,7 @@ HRESULT IDirect3DDevice9::SetViewport(const D3DVIEWPORT9* viewport)
 
 HRESULT IDirect3DDevice9::GetViewport(D3DVIEWPORT9* viewport)
 {
+    if (failing(test_call_t::get_viewport)) return D3DERR_INVALIDCALL;
     if (!viewport) return D3DERR_INVALIDCALL;
     *viewport = viewport_;
     return S_OK;
@@ -165,6 +170,7 @@ HRESULT IDirect3DDevice9::GetViewport(D3DVIEWPORT9* viewport)
 
 HRESULT IDirect3DDevice9::SetScissorRect(const RECT* rect)
 {
+    if (failing(test_call_t::set_scissor_rect)) return D3DERR_INVALIDCALL;
     if (!rect) return D3DERR_INVALIDCALL;
     scissor_ = *rect;
     return S_OK;
@@ -172,6 +178,7 @@ HRESULT IDirect3DDevice9::SetScissorRect(const RECT* rect)
 
 HRESULT IDirect3DDevice9::GetScissorRect(RECT* rect)
 {
+    if (failing(test_call_t::get_scissor_rect)) return D3DERR_INVALIDCALL;
     if (!rect) return D3DERR_INVALIDCALL;
     *rect = scissor_;
     return S_OK;
@@ -253,6 +260,7 @@ HRESULT IDirect3DDevice9::SetFVF(DWORD fvf)
 
 HRESULT IDirect3DDevice9::GetFVF(DWORD* fvf)
 {
+    if (failing(test_call_t::get_fvf)) return D3DERR_INVALIDCALL;
     if (!fvf) return D3DERR_INVALIDCALL;
     *fvf = fvf_;
     return S_OK;
@@ -269,6 +277,7 @@ HRESULT IDirect3DDevice9::SetTexture(DWORD stage, IDirect3DTexture9* texture)
 
 HRESULT IDirect3DDevice9::GetTexture(DWORD stage, IDirect3DTexture9** texture)
 {
+    if (failing(test_call_t::get_texture)) return D3DERR_INVALIDCALL;
     if (!texture || stage >= textures_.size()) return D3DERR_INVALIDCALL;
     *texture = textures_[stage];
     if (*texture) (*texture)->AddRef();
@@ -288,6 +297,7 @@ HRESULT IDirect3DDevice9::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* b
 
 HRESULT IDirect3DDevice9::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset, UINT* stride)
 {
+    if (failing(test_call_t::get_stream_source)) return D3DERR_INVALIDCALL;
     if (stream != 0 || !buffer) return D3DERR_INVALIDCALL;
     *buffer = stream_;
     if (stream_) stream_->AddRef();
@@ -306,8 +316,25 @@ HRESULT IDirect3DDevice9::SetIndices(IDirect3DIndexBuffer9* indices)
 
 HRESULT IDirect3DDevice9::GetIndices(IDirect3DIndexBuffer9** indices)
 {
+    if (failing(test_call_t::get_indices)) return D3DERR_INVALIDCALL;
     if (!indices) return D3DERR_INVALIDCALL;
     *indices = indices_;
     if (indices_) indices_->AddRef();
     return S_OK;
+}
+
+void IDirect3DDevice9::fail_call(test_call_t call, DWORD state)
+{
+    failures_.emplace_back(call, state);
+}
+
+DWORD IDirect3DDevice9::stencil_bits() const
+{
+    if (!params_.EnableAutoDepthStencil) return 0;
+    switch (params_.AutoDepthStencilFormat) {
+    case D3DFMT_D24S8: return 0xFF;
+    case D3DFMT_D24X4S4: return 0x0F;
+    case D3DFMT_D15S1: return 0x01;
+    default: return 0;
+    }
 }

@@ -1,0 +1,37 @@
+#include "menu/shell_hooks.h"
+
+#include "app/hooks.h"
+#include "menu/classic/balloon.h"
+#include "menu/layer/widgets.h"
+
+namespace halvex::menu {
+
+void register_with_shell()
+{
+    using namespace halvex::app;
+    add_frame_hook(frame_slot::widgets_update, [](const frame_args_t& args) {
+        menu2::UpdateWidgets(args.elapsed);
+        return true;
+    });
+    add_frame_hook(frame_slot::balloons_reset, [](const frame_args_t&) {
+        ResetBalloons();
+        return true;
+    });
+    add_frame_hook(frame_slot::widgets_draw, [](const frame_args_t&) {
+        if (menu2::CWidgets* root = menu2::LiveWidgetRoot()) {
+            root->DrawWidgets();
+            root->AdvanceDrawFrame();
+        }
+        return true;
+    });
+    add_frame_hook(frame_slot::balloons_draw, [](const frame_args_t&) {
+        DrawBalloons();
+        return true;
+    });
+    // The item balloon holds a picture and a font: it goes before the graphics layer does.
+    add_exit_hook(exit_step::sound, [] {
+        if (menu2::CWidgets* root = menu2::LiveWidgetRoot()) root->CloseBalloon();
+    });
+}
+
+} // namespace halvex::menu
