@@ -103,13 +103,31 @@ public:
         if (walking_) return false;
         prune();
         walk_guard_t guard(*this); // `less` may reach back into the list
-        std::stable_sort(entries_.begin(), entries_.end(), [&less](const entry_t& a, const entry_t& b) {
-            const auto x = lock(a), y = lock(b);
-            if (!x || !y) return x && !y; // an element that died meanwhile goes last
+        // Each element is held once for the whole sort rather than at every comparison, and
+        // the entries stay in place until `less` has run its last.
+        struct held_t {
+            std::shared_ptr<T> element;
+            std::size_t index;
+        };
+        std::vector<held_t> order;
+        order.reserve(entries_.size());
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            order.push_back({lock(entries_[i]), i});
+        std::stable_sort(order.begin(), order.end(), [&](const held_t& a, const held_t& b) {
+            const T *x = a.element.get(), *y = b.element.get();
+            if (!x || !y) return x && !y; // an empty entry goes last
             if (less(*x, *y)) return true;
             if (less(*y, *x)) return false;
-            return a.sequence < b.sequence;
+            return entries_[a.index].sequence < entries_[b.index].sequence;
         });
+        std::vector<entry_t> sorted;
+        sorted.reserve(entries_.size());
+        for (const held_t& h : order)
+            sorted.push_back(std::move(entries_[h.index]));
+        // Entries appended by `less` follow in the order added.
+        for (std::size_t i = order.size(); i < entries_.size(); ++i)
+            sorted.push_back(std::move(entries_[i]));
+        entries_ = std::move(sorted);
         return true;
     }
 

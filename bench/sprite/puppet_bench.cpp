@@ -1,6 +1,6 @@
 // Puppets in a frame: 300 puppets advanced and prepared against their drawables advanced
-// directly; the render container over still nodes against a plain loop; puppet shadows through
-// the round-shadow batch against one draw per quad.
+// directly; the render container over still nodes against a plain loop, and over nodes that
+// sort every frame; puppet shadows through the round-shadow batch against one draw per quad.
 #include "base/path.h"
 #include "core/core.h"
 #include "graphics/device/application.h"
@@ -151,6 +151,32 @@ void BM_ContainerStill300(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ContainerStill300);
+
+// Nodes whose keys change every frame (a turning camera), so that every render sorts.
+struct moving_node_t : halvex::render::node_t {
+    explicit moving_node_t(float key) : base(key) {}
+    void prepare(const halvex::render::prepare_context_t*) override
+    {
+        turn = (turn + 1) % 300;
+        set_depth_key(float((int(base) + turn) % 300));
+    }
+    void render(const halvex::render::pass_context_t&) override { benchmark::ClobberMemory(); }
+    float base;
+    int turn = 0;
+};
+
+void BM_ContainerMoving300(benchmark::State& state)
+{
+    std::vector<std::shared_ptr<moving_node_t>> nodes;
+    halvex::render::container_t container;
+    for (int i = 0; i < 300; ++i)
+        container.add(nodes.emplace_back(std::make_shared<moving_node_t>(float((i * 37) % 300))));
+    for (auto _ : state) {
+        container.prepare_all(nullptr);
+        container.render_all({});
+    }
+}
+BENCHMARK(BM_ContainerMoving300);
 
 void BM_PlainLoopStill300(benchmark::State& state)
 {

@@ -192,6 +192,17 @@ public:
     float extra_pull = 0.0f;
     std::optional<snapshot_t> snapshot;
     float draw_depth;
+    // The last projection and pull: a sqrt and two divisions that still puppets under a still
+    // camera need not pay every frame. `camera` 0 never matches the camera's counter.
+    struct projection_memo_t {
+        D3DXVECTOR3 world{0, 0, 0}, eye{0, 0, 0};
+        float pull = 0;
+        std::uint32_t camera = 0;
+        float depth = 0;
+        D3DXVECTOR3 point{0, 0, 0};
+        float factor = 1;
+    };
+    projection_memo_t projection_memo;
 
     std::shared_ptr<passive_t> basic, stand;
 

@@ -18,10 +18,14 @@ std::uint8_t channel(float c)
     return std::uint8_t(c * 255 + 0.5f);
 }
 
-// The projected depth of a world point under the current camera and viewport.
-float projected_depth(const D3DXVECTOR3& p)
+bool same(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
 {
-    const auto& camera = core::current_camera();
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+// The projected depth of a world point under the camera and its viewport.
+float projected_depth(const core::current_camera_t& camera, const D3DXVECTOR3& p)
+{
     const auto& m = camera.view_projection.m;
     const float z = p.x * m[0][2] + p.y * m[1][2] + p.z * m[2][2] + m[3][2];
     const float w = p.x * m[0][3] + p.y * m[1][3] + p.z * m[2][3] + m[3][3];
@@ -29,16 +33,21 @@ float projected_depth(const D3DXVECTOR3& p)
     return camera.viewport.MinZ + nz * (camera.viewport.MaxZ - camera.viewport.MinZ);
 }
 
-// Pulls p toward the camera by v; scales the size by the same factor when it moved.
-void pull(D3DXVECTOR3& p, float& w, float& h, float v)
+// Pulls p toward the eye by v; scales the size by the same factor when it moved.
+void pull(D3DXVECTOR3& p, float& w, float& h, float v, const core::vec3_t& eye)
 {
     if (v == 0) return;
     core::vec3_t point{p.x, p.y, p.z};
     float factor = 1.0f;
-    if (!core::pull_toward_camera(point, factor, v)) return;
+    if (!core::pull_toward_camera(point, factor, v, eye)) return;
     p = {point.x, point.y, point.z};
     w *= factor;
     h *= factor;
+}
+
+void pull(D3DXVECTOR3& p, float& w, float& h, float v)
+{
+    pull(p, w, h, v, core::current_camera().eye);
 }
 
 } // namespace
@@ -103,16 +112,26 @@ void implement_t::prepare_values(const render::prepare_context_t* context)
     sx = scale * horizontal_factor;
     sy = scale * vertical_factor;
     world = {offset.x * sx + position.x, offset.y * sy + position.y, offset.z * sx + position.z};
-    set_depth_key(projected_depth(world));
-
-    D3DXVECTOR3 p = world;
-    float w = sx, h = sy;
     const float d = sy * offset.y;
+    const float v = std::max(0.0f, sy * final_pull - d);
+    const auto& camera = core::current_camera();
+    const D3DXVECTOR3 eye{camera.eye.x, camera.eye.y, camera.eye.z};
+    auto& memo = projection_memo;
+    if (memo.camera != camera.change_counter || !same(memo.world, world) || !same(memo.eye, eye) || memo.pull != v) {
+        // Pulled with unit size, the size the pull leaves is the factor.
+        D3DXVECTOR3 point = world;
+        float factor = 1.0f, unused = 1.0f;
+        pull(point, factor, unused, v, camera.eye);
+        memo = {world, eye, v, camera.change_counter, projected_depth(camera, world), point, factor};
+    }
+    set_depth_key(memo.depth);
+
+    D3DXVECTOR3 p = memo.point;
+    float w = sx * memo.factor, h = sy * memo.factor;
     if (extra_pull != 0)
         snapshot = snapshot_t{d, sx, sy, world};
     else
         snapshot.reset();
-    pull(p, w, h, std::max(0.0f, sy * final_pull - d));
 
     const float point[3] = {p.x, p.y, p.z};
     const float size[2] = {w, h};

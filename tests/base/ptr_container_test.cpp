@@ -147,6 +147,28 @@ TEST(PtrContainer, SortingKeepsEqualKeysInTheOrderAdded)
     EXPECT_EQ(names(list), "abcd");
 }
 
+TEST(PtrContainer, AComparisonMayReleaseOrAppendElements)
+{
+    container_t<item_t> list;
+    auto a = item("a", 3), b = item("b", 1), c = item("c", 2), late = item("z", 0);
+    for (const auto& e : {a, b, c})
+        list.push_back(e);
+    std::weak_ptr<item_t> watch_b = b;
+    bool changed = false;
+    ASSERT_TRUE(list.sort([&](const item_t& x, const item_t& y) {
+        if (!changed) {
+            changed = true;
+            b.reset();
+            EXPECT_FALSE(watch_b.expired()) << "the sort holds the elements it compares";
+            list.push_back(late);
+        }
+        return x.key < y.key;
+    }));
+    EXPECT_TRUE(watch_b.expired());
+    EXPECT_EQ(names(list), "caz") << "the released element went, the appended one follows the sorted ones";
+    EXPECT_EQ(list.size(), 3u);
+}
+
 TEST(PtrContainer, AnExceptionLeavingAWalkEndsIt)
 {
     container_t<item_t> list;

@@ -129,6 +129,30 @@ TEST_F(PuppetObject, DepthKeyMovesTheOrderStampOnlyOnChange)
     EXPECT_NE(halvex::render::order_stamp, stamp);
 }
 
+TEST_F(PuppetObject, AStillPuppetFollowsTheCamera)
+{
+    auto p = make();
+    auto& i = p->impl();
+    D3DXMATRIX vp = halvex::graphic::identity_matrix();
+    vp.m[2][2] = 0.1f;
+    const D3DVIEWPORT9 viewport{0, 0, 1280, 720, 0, 1};
+    halvex::core::refresh_current_camera(viewport, vp, {0, 0, 0});
+    i.position = {0, 0, 10};
+    i.scale = 8;
+    i.prepare(nullptr);
+    EXPECT_FLOAT_EQ(i.depth_key, 1.0f);
+    EXPECT_FLOAT_EQ(holder->last_size[0], 4.0f);
+
+    halvex::core::refresh_current_camera(viewport, vp, {0, 0, 5});
+    i.prepare(nullptr);
+    EXPECT_FLOAT_EQ(holder->last_size[0], 8.0f) << "the eye moved to 5 units away: nothing to pull";
+
+    vp.m[2][2] = 0.05f;
+    halvex::core::refresh_current_camera(viewport, vp, {0, 0, 5});
+    i.prepare(nullptr);
+    EXPECT_FLOAT_EQ(i.depth_key, 0.5f) << "the projection changed under a still puppet";
+}
+
 TEST_F(PuppetObject, PullTowardTheCamera)
 {
     auto p = make();
