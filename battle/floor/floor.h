@@ -105,6 +105,8 @@ private:
         std::map<grid_rect_t, std::weak_ptr<implement_t::grid_enclosed_t>> frames;
     };
     drawer_caches_t& caches();
+    // The links as planning reads them; routes and links do not change after the build.
+    link_index_t link_index_;
     std::unique_ptr<drawer_caches_t> drawer_caches_;
     void collect_rooms();
     void build_routes();

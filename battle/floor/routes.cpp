@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <set>
 
 namespace halvex::stratum {
@@ -133,24 +134,118 @@ void floor_t::build_routes()
         for (grid_no u : cells)
             for (grid_no v : cells)
                 if (u != v) link_both(links, u, v, manhattan(u, v), nullptr);
+    link_index_.build(links, cell_count);
+}
+
+void link_index_t::build(const link_graph_t& graph, std::int32_t cell_count)
+{
+    const auto cells = static_cast<std::size_t>(std::max(cell_count, 0));
+    node_of.assign(cells, -1);
+    edges_from.clear();
+    edges.clear();
+    paths.clear();
+    std::map<const std::vector<grid_no>*, std::int32_t> path_ids;
+    for (const auto& [from, out] : graph) {
+        // Cells outside the floor are never searched from: planning stops first.
+        if (from < 0 || from >= cell_count) continue;
+        node_of[static_cast<std::size_t>(from)] = static_cast<std::int32_t>(edges_from.size());
+        edges_from.push_back(static_cast<std::uint32_t>(edges.size()));
+        for (const auto& [to, link] : out) {
+            std::int32_t path = -1;
+            if (link.path) {
+                const auto [it, added] = path_ids.try_emplace(link.path, static_cast<std::int32_t>(paths.size()));
+                if (added) paths.push_back(link.path);
+                path = it->second;
+            }
+            edges.push_back({to, link.cost, path});
+        }
+    }
+    edges_from.push_back(static_cast<std::uint32_t>(edges.size()));
+    paths_from.assign(cells + 1, 0);
+    for (const std::vector<grid_no>* p : paths)
+        for (grid_no c : *p)
+            if (c >= 0 && c < cell_count) ++paths_from[static_cast<std::size_t>(c) + 1];
+    for (std::size_t c = 0; c < cells; ++c)
+        paths_from[c + 1] += paths_from[c];
+    paths_through.assign(paths_from[cells], 0);
+    std::vector<std::uint32_t> fill(paths_from.begin(), paths_from.end() - 1);
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        for (grid_no c : *paths[i])
+            if (c >= 0 && c < cell_count)
+                paths_through[fill[static_cast<std::size_t>(c)]++] = static_cast<std::int32_t>(i);
 }
 
 std::vector<grid_no> floor_t::find_path(grid_no a, grid_no b, const std::vector<grid_no>& avoid) const
 {
     const std::int32_t area_a = area_at_index(a);
     if (area_a != -1 && area_a == area_at_index(b)) return {a, b};
-    link_graph_t graph = links;
+    // Cells outside the floor have no links: only a way to themselves.
+    const auto outside = [&](grid_no c) { return c < 0 || c >= cell_count; };
+    if (outside(a) || outside(b)) return a == b ? std::vector<grid_no>{a} : std::vector<grid_no>{};
+    const link_index_t& index = link_index_;
+    struct record_t {
+        grid_no predecessor = -1;
+        std::int32_t distance = unreached;
+    };
+    // The graph is never copied: avoided passages are flags, and the links attaching a and b
+    // are kept beside it, sorted like the graph's own. Scratch is kept between calls and reset
+    // where touched: planning runs many times a turn.
+    struct extra_t {
+        grid_no from, to;
+        std::int32_t cost;
+    };
+    thread_local std::vector<std::uint8_t> blocked;
+    thread_local std::vector<std::int32_t> blocked_list;
+    thread_local std::vector<extra_t> extras;
+    thread_local std::vector<record_t> records;
+    thread_local std::vector<grid_no> touched;
+    if (blocked.size() < index.paths.size()) blocked.resize(index.paths.size());
+    if (records.size() < static_cast<std::size_t>(cell_count)) records.resize(static_cast<std::size_t>(cell_count));
+    struct reset_t {
+        ~reset_t()
+        {
+            for (grid_no c : touched)
+                records[static_cast<std::size_t>(c)] = {};
+            touched.clear();
+            for (std::int32_t p : blocked_list)
+                blocked[static_cast<std::size_t>(p)] = 0;
+            blocked_list.clear();
+            extras.clear();
+        }
+    } reset;
+    const auto block = [&](std::int32_t p) {
+        if (blocked[static_cast<std::size_t>(p)]) return;
+        blocked[static_cast<std::size_t>(p)] = 1;
+        blocked_list.push_back(p);
+    };
     for (grid_no cell : avoid) {
-        for (auto it = graph.begin(); it != graph.end();) {
-            std::erase_if(it->second, [&](const auto& l) { return l.second.path && holds(*l.second.path, cell); });
-            it = it->second.empty() ? graph.erase(it) : std::next(it);
+        if (!outside(cell)) {
+            const auto c = static_cast<std::size_t>(cell);
+            for (std::uint32_t i = index.paths_from[c]; i < index.paths_from[c + 1]; ++i)
+                block(index.paths_through[i]);
+        } else {
+            for (std::size_t p = 0; p < index.paths.size(); ++p)
+                if (holds(*index.paths[p], cell)) block(static_cast<std::int32_t>(p));
         }
     }
+    const auto open = [&](const link_index_t::edge_t& e) {
+        return e.path < 0 || !blocked[static_cast<std::size_t>(e.path)];
+    };
+    const auto has_links = [&](grid_no c) {
+        if (const std::int32_t n = index.node_of[static_cast<std::size_t>(c)]; n != -1)
+            for (std::uint32_t i = index.edges_from[std::size_t(n)]; i < index.edges_from[std::size_t(n) + 1]; ++i)
+                if (open(index.edges[i])) return true;
+        return std::any_of(extras.begin(), extras.end(), [&](const extra_t& x) { return x.from == c; });
+    };
     for (grid_no c : {a, b}) {
-        if (auto it = graph.find(c); it != graph.end() && !it->second.empty()) continue;
+        if (has_links(c)) continue;
         const std::int32_t e = area_at_index(c);
+        const auto attach = [&](grid_no end) {
+            const std::int32_t cost = std::max(1, manhattan(c, end));
+            extras.push_back({c, end, cost});
+            extras.push_back({end, c, cost});
+        };
         for (const auto& [key, route] : routes) {
-            const auto attach = [&](grid_no end) { link_both(graph, c, end, std::max(1, manhattan(c, end)), nullptr); };
             if (e == -1 && holds(route.sorted_cells, c)) {
                 attach(route.cell_a);
                 attach(route.cell_b);
@@ -160,53 +255,75 @@ std::vector<grid_no> floor_t::find_path(grid_no a, grid_no b, const std::vector<
             }
         }
     }
-    // Cells outside the floor have no links: only a way to themselves.
-    const auto outside = [&](grid_no c) { return c < 0 || c >= cell_count; };
-    if (outside(a) || outside(b)) return a == b ? std::vector<grid_no>{a} : std::vector<grid_no>{};
-    struct record_t {
-        grid_no predecessor = -1;
-        std::int32_t distance = unreached;
-    };
-    // Kept between calls and reset where touched: planning runs many times a turn.
-    thread_local std::vector<record_t> records;
-    thread_local std::vector<grid_no> touched;
-    if (records.size() < static_cast<std::size_t>(cell_count)) records.resize(static_cast<std::size_t>(cell_count));
-    struct reset_t {
-        ~reset_t()
-        {
-            for (grid_no c : touched)
-                records[static_cast<std::size_t>(c)] = {};
-            touched.clear();
-        }
-    } reset;
+    // Repeats of one pair carry one cost: keep one.
+    std::stable_sort(extras.begin(), extras.end(), [](const extra_t& l, const extra_t& r) {
+        return l.from != r.from ? l.from < r.from : l.to < r.to;
+    });
+    extras.erase(std::unique(extras.begin(), extras.end(),
+                             [](const extra_t& l, const extra_t& r) { return l.from == r.from && l.to == r.to; }),
+                 extras.end());
     records[static_cast<std::size_t>(b)].distance = 0;
     touched.push_back(b);
-    // Depth-first relaxation from b: the first cheaper way found wins.
+    // Depth-first relaxation from b: the first cheaper way found wins. A cell's links are its
+    // open graph edges merged with its attaching links, in cell order.
     struct frame_t {
         grid_no cell;
-        std::map<grid_no, link_t>::const_iterator next, end;
+        std::uint32_t next, end;
+        std::size_t extra, extra_end;
     };
-    std::vector<frame_t> stack;
+    thread_local std::vector<frame_t> stack;
+    stack.clear();
     const auto enter = [&](grid_no cell) {
-        auto it = graph.find(cell);
-        if (it == graph.end()) return;
-        stack.push_back({cell, it->second.begin(), it->second.end()});
+        frame_t f{cell, 0, 0, 0, 0};
+        if (const std::int32_t n = index.node_of[static_cast<std::size_t>(cell)]; n != -1) {
+            f.next = index.edges_from[std::size_t(n)];
+            f.end = index.edges_from[std::size_t(n) + 1];
+        }
+        if (!extras.empty()) {
+            const auto lo = std::lower_bound(extras.begin(), extras.end(), cell,
+                                             [](const extra_t& x, grid_no c) { return x.from < c; });
+            auto hi = lo;
+            while (hi != extras.end() && hi->from == cell)
+                ++hi;
+            f.extra = static_cast<std::size_t>(lo - extras.begin());
+            f.extra_end = static_cast<std::size_t>(hi - extras.begin());
+        }
+        stack.push_back(f);
     };
     enter(b);
     while (!stack.empty()) {
         frame_t& f = stack.back();
-        if (f.next == f.end) {
+        while (f.next != f.end && !open(index.edges[f.next]))
+            ++f.next;
+        const bool base = f.next != f.end, extra = f.extra != f.extra_end;
+        if (!base && !extra) {
             stack.pop_back();
             continue;
         }
-        const auto [to, link] = *f.next++;
+        grid_no to;
+        std::int32_t cost;
+        if (base && (!extra || index.edges[f.next].to <= extras[f.extra].to)) {
+            const link_index_t::edge_t& edge = index.edges[f.next++];
+            to = edge.to;
+            cost = edge.cost;
+            // The same pair attached again: a pathless link replaces a passage or a dearer one.
+            if (extra && extras[f.extra].to == to) {
+                const extra_t& x = extras[f.extra++];
+                if (x.cost < cost || edge.path >= 0) cost = x.cost;
+            }
+        } else {
+            const extra_t& x = extras[f.extra++];
+            to = x.to;
+            cost = x.cost;
+        }
         if (outside(to)) continue;
-        const std::int32_t through = records[static_cast<std::size_t>(f.cell)].distance + link.cost;
+        const grid_no from = f.cell;
+        const std::int32_t through = records[static_cast<std::size_t>(from)].distance + cost;
         record_t& target = records[static_cast<std::size_t>(to)];
         if (through < target.distance) {
             if (target.distance == unreached) touched.push_back(to);
             target.distance = through;
-            target.predecessor = f.cell;
+            target.predecessor = from;
             enter(to);
         }
     }

@@ -31,6 +31,24 @@ struct link_t {
 using route_map_t = std::multimap<std::pair<std::int32_t, std::int32_t>, route_t>;
 using link_graph_t = std::map<grid_no, std::map<grid_no, link_t>>;
 
+// The link graph laid out flat for planning, built once with it: per floor cell its node,
+// per node a run of edges in cell order, and per floor cell the passages running through it.
+struct link_index_t {
+    struct edge_t {
+        grid_no to = -1;
+        std::int32_t cost = 0;
+        std::int32_t path = -1; // index into `paths`; -1: within a room
+    };
+    std::vector<std::int32_t> node_of;
+    std::vector<std::uint32_t> edges_from; // node n's edges: [edges_from[n], edges_from[n + 1])
+    std::vector<edge_t> edges;
+    std::vector<const std::vector<grid_no>*> paths;
+    std::vector<std::uint32_t> paths_from; // cell c's passages: [paths_from[c], paths_from[c + 1])
+    std::vector<std::int32_t> paths_through;
+
+    void build(const link_graph_t& graph, std::int32_t cell_count);
+};
+
 // Adds u -> v, replacing a dearer link, and any link with a path by a pathless one.
 void add_link(link_graph_t& graph, grid_no u, grid_no v, std::int32_t cost, const std::vector<grid_no>* path);
 

@@ -85,3 +85,42 @@ TEST_F(FloorRoutes, LoopsBackIntoARoomAndBlindBranches)
     EXPECT_EQ(floor().find_path(at(1, 2), at(4, 4), {}), (std::vector<grid_no>{at(1, 2), at(2, 4), at(4, 4)}))
         << "a cell of a blind route is attached to its ends";
 }
+
+TEST_F(FloorRoutes, EqualCostsKeepTheWayFoundFirst)
+{
+    // Two rooms joined straight and by a northern and a southern loop of equal length.
+    ASSERT_TRUE(build(ascii_map({
+        "#############",
+        "##.........##",
+        "##.#######.##",
+        "#111#####222#",
+        "#111.....222#",
+        "#111#####222#",
+        "##.#######.##",
+        "##.........##",
+        "#############",
+    })));
+    struct case_t {
+        grid_point_t from, to;
+        std::vector<grid_point_t> avoid;
+        std::vector<grid_point_t> path;
+    };
+    const case_t cases[] = {
+        {{2, 4}, {10, 4}, {}, {{2, 4}, {4, 4}, {8, 4}, {10, 4}}},
+        {{2, 4}, {10, 4}, {{6, 4}}, {{2, 4}, {2, 2}, {10, 2}, {10, 4}}},
+        {{10, 4}, {2, 4}, {{6, 4}}, {{10, 4}, {10, 2}, {2, 2}, {2, 4}}},
+        {{2, 4}, {10, 4}, {{6, 4}, {6, 1}}, {{2, 4}, {2, 6}, {10, 6}, {10, 4}}},
+        {{6, 7}, {6, 1}, {{6, 4}}, {{6, 7}, {2, 6}, {2, 2}, {6, 1}}},
+        {{6, 7}, {6, 1}, {}, {{6, 7}, {2, 6}, {2, 2}, {6, 1}}},
+        {{2, 4}, {10, 4}, {{6, 4}, {6, 1}, {6, 7}}, {}},
+    };
+    for (const case_t& c : cases) {
+        std::vector<grid_no> avoid, expected;
+        for (grid_point_t p : c.avoid)
+            avoid.push_back(at(p.x, p.z));
+        for (grid_point_t p : c.path)
+            expected.push_back(at(p.x, p.z));
+        EXPECT_EQ(floor().find_path(at(c.from.x, c.from.z), at(c.to.x, c.to.z), avoid), expected)
+            << "from " << c.from.x << "," << c.from.z << " to " << c.to.x << "," << c.to.z;
+    }
+}
