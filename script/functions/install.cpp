@@ -1,0 +1,15 @@
+#include "script/bindings/tolua_bindings.h"
+#include "script/functions/draw_functions.h"
+#include "script/functions/function_index.h"
+#include "script/functions/variable_functions.h"
+
+namespace halvex::script {
+
+void install_script_functions()
+{
+    install_variable_functions();
+    install_draw_functions();
+    add_binding_family(register_script_functions);
+}
+
+} // namespace halvex::script
