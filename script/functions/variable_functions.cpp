@@ -190,7 +190,8 @@ memory_store_t& memory_store()
 bool is_contained_script_name(const char* name)
 {
     const std::string text = name ? name : "";
-    bool ok = !text.empty() && text[0] != '/' && text[0] != '\\' && text.find(':') == std::string::npos;
+    if (text.empty()) return false;
+    bool ok = text[0] != '/' && text[0] != '\\' && text.find(':') == std::string::npos;
     // ".." as a whole component, between separators of either kind.
     std::size_t start = 0;
     while (ok && start <= text.size()) {

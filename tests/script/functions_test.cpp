@@ -2,6 +2,8 @@
 #include "script/bindings/message_bindings.h"
 #include "script/functions/draw_functions.h"
 #include "script/functions/function_index.h"
+#include "script/functions/online_functions.h"
+#include "script/functions/title_pages.h"
 #include "script/functions/variable_functions.h"
 #include "script_fixture.h"
 
@@ -21,6 +23,7 @@ protected:
         ClearScriptVariables();
         global_variables().clear();
         lot_table().clear();
+        title_pages() = {};
         add_binding_family(message_binding_family);
         install_script_functions();
         ASSERT_TRUE(EnsureScriptHost());
@@ -202,14 +205,58 @@ TEST_F(ScriptFunctions, UserTypesConstantsAndQuietNaN)
 
 TEST_F(ScriptFunctions, StandInsCheckLogOnceAndAnswerNeutrally)
 {
-    EXPECT_EQ(number_of("_GetDorwent() + _GetDorwent()"), 0);
+    EXPECT_EQ(number_of("_GetTextHeight() + _GetTextHeight()"), 0);
     EXPECT_EQ(number_of("_playvoice('v', false) and 1 or 0"), 0);
     EXPECT_EQ(number_of("_GetCancelLabel() == nil and 1 or 0"), 1);
-    EXPECT_EQ(number_of("#_UrlEncode('a b')"), 0);
+    EXPECT_EQ(number_of("#_GetUserIconPath()"), 0);
     const std::string log = log_text();
-    const auto first = log.find("_GetDorwent is not available yet");
+    const auto first = log.find("_GetTextHeight is not available yet");
     ASSERT_NE(first, std::string::npos);
-    EXPECT_EQ(log.find("_GetDorwent is not available yet", first + 1), std::string::npos) << "logged twice";
+    EXPECT_EQ(log.find("_GetTextHeight is not available yet", first + 1), std::string::npos) << "logged twice";
+}
+
+TEST_F(ScriptFunctions, OfflineTheOnlineFunctionsAnswerEmptyAndRequestNothing)
+{
+    EXPECT_EQ(number_of("(IsLogin() or CheckUpdate() or IsDebug()) and 1 or 0"), 0);
+    EXPECT_EQ(number_of("#_RequestGameServer('rank', 'a=1')"), 0);
+    EXPECT_EQ(number_of("_GetVellory() * 10 + _GetDorwent()"), 10);
+    EXPECT_EQ(number_of("(CheckTypeName('RELEASE') and not CheckTypeName(nil)) and 1 or 0"), 1);
+    run("enc = _EncodeBase64(string.rep('\\251', 120), true) url = _UrlEncode('a b&c')");
+    EXPECT_EQ(global_text("url"), "a%20b%26c");
+    const std::string enc = global_text("enc");
+    // 120 bytes: 160 characters in three lines (two CR LF), each "+" and "/" escaped.
+    EXPECT_EQ(enc.size(), 160u + 4u + 80u * 2u);
+    EXPECT_EQ(enc.substr(0, 8), "%2b%2fv7");
+    EXPECT_EQ(enc.find_first_of("+/"), std::string::npos);
+
+    std::vector<std::string> opened;
+    web_page_opener() = [&](const std::string& url) { opened.push_back(url); };
+    run("_ShowWebSite(0, 'https://example.org/a?b=1') _ShowWebSite(0, 'file:///etc/passwd')"
+        "_ShowWebSite(0, 'http://x/\\n; rm') _ShowWebSite(0, 'javascript:alert(1)') _ShowWebSite(3, '')"
+        "_ShowWebSite(-1, 'https://example.org/')");
+    web_page_opener() = nullptr;
+    ASSERT_EQ(opened.size(), 1u) << "only a plain http or https address opens";
+    EXPECT_EQ(opened[0], "https://example.org/a?b=1");
+}
+
+TEST_F(ScriptFunctions, TitlePagesTurnAndWrapPerMode)
+{
+    EXPECT_EQ(number_of("GetTitlePage()"), -1);
+    run("SetTitlePage(4) SetTitlePageMax(3)");
+    EXPECT_TRUE(title_pages().counts.empty()) << "mode -1 keeps nothing";
+    run("SetTitleMode(1) SetTitlePageMax(3) SetTitlePage(1) BackTitlePage()");
+    EXPECT_EQ(number_of("GetTitlePage()"), 3) << "below 1 wraps to the count";
+    run("NextTitlePage()");
+    EXPECT_EQ(number_of("GetTitlePage()"), 1) << "above the count wraps to 1";
+    run("SetTitleMode(0)");
+    EXPECT_EQ(number_of("GetTitlePage()"), 0) << "mode 0 grew with a zero page";
+    run("NextTitlePage()");
+    EXPECT_EQ(number_of("GetTitlePage()"), 0) << "a mode without pages does not turn";
+
+    run("SetTitleMode(2000000000) SetTitlePageMax(5) SetTitlePage(2)");
+    EXPECT_EQ(title_pages().counts.size(), 2u) << "a huge mode grew the page vectors";
+    EXPECT_EQ(number_of("GetTitlePage()"), -1);
+    EXPECT_NE(log_text().find("title mode 2000000000 is beyond 65535"), std::string::npos);
 }
 
 TEST(ScriptDraws, RandomFollowsTheDrawAndTheSpan)
