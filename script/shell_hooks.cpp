@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "script/LuaScript/lua_script_host.h"
 #include "script/LuaScript/script_flow.h"
+#include "script/functions/function_index.h"
 #include "script/scenario/page_commands.h"
 
 namespace halvex::script {
@@ -11,6 +12,7 @@ namespace halvex::script {
 void register_with_shell()
 {
     install_scenario();
+    install_script_functions();
     app::add_startup_hook(app::startup_step::script_engine, [] { return EnsureScriptHost(); });
     app::add_startup_hook(app::startup_step::first_script, [] {
         // A scenario that cannot start is logged; the shell still runs its frames.

@@ -33,11 +33,16 @@ bool check_one(lua_State* L, int index, arg_kind kind, tolua_Error* error)
 
 void check_arguments(lua_State* L, const char* function, std::initializer_list<arg_kind> kinds)
 {
+    check_arguments(L, function, kinds.begin(), kinds.size());
+}
+
+void check_arguments(lua_State* L, const char* function, const arg_kind* kinds, std::size_t count)
+{
     tolua_Error error{};
     int index = 1;
     bool ok = true;
-    for (arg_kind kind : kinds) {
-        if (!check_one(L, index++, kind, &error)) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!check_one(L, index++, kinds[i], &error)) {
             ok = false;
             break;
         }
@@ -59,18 +64,17 @@ void check_arguments(lua_State* L, const char* function, std::initializer_list<a
     tolua_error(L, tag, &error);
 }
 
-std::int32_t arg_int(lua_State* L, int index)
-{
-    const double v = lua_tonumber(L, index);
-    if (!(v > -2147483649.0 && v < 2147483648.0)) return v < 0 ? INT32_MIN : (v > 0 ? INT32_MAX : 0);
-    return static_cast<std::int32_t>(v);
-}
-
 std::uint32_t arg_unsigned(lua_State* L, int index)
 {
+    // Through a 64-bit integer: a C cast of an out-of-range double is undefined.
     const double v = std::trunc(lua_tonumber(L, index));
-    if (!(v > -9.2e18 && v < 9.2e18)) return 0;
-    return static_cast<std::uint32_t>(static_cast<std::int64_t>(v));
+    if (!(v > -9223372036854775808.0 && v < 9223372036854775808.0)) return 0;
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(v)));
+}
+
+std::int32_t arg_int(lua_State* L, int index)
+{
+    return static_cast<std::int32_t>(arg_unsigned(L, index));
 }
 
 float arg_float(lua_State* L, int index)

@@ -2,6 +2,7 @@
 // Registration of the script functions in a Lua state, and the one calling convention that
 // every registered function follows: all arguments are checked in order (with tolua++'s
 // "error in function" texts) before any of them is converted.
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 
@@ -23,8 +24,10 @@ enum class arg_kind {
 // failure raises the Lua error "error in function '<function>'." with the argument line;
 // it does not return then.
 void check_arguments(lua_State* L, const char* function, std::initializer_list<arg_kind> kinds);
+void check_arguments(lua_State* L, const char* function, const arg_kind* kinds, std::size_t count);
 
-// Conversions, used once every check has passed. `index` counts from 1.
+// Conversions, used once every check has passed. `index` counts from 1. Integers truncate
+// toward zero and wrap modulo 2^32; NaN, infinities and magnitudes from 2^63 give 0.
 std::int32_t arg_int(lua_State* L, int index);
 std::uint32_t arg_unsigned(lua_State* L, int index);
 float arg_float(lua_State* L, int index);

@@ -1,0 +1,19 @@
+#include "script/bindings/tolua_bindings.h"
+#include "script/functions/draw_functions.h"
+#include "script/functions/function_index.h"
+#include "script/functions/online_functions.h"
+#include "script/functions/title_pages.h"
+#include "script/functions/variable_functions.h"
+
+namespace halvex::script {
+
+void install_script_functions()
+{
+    install_variable_functions();
+    install_draw_functions();
+    install_online_functions();
+    install_title_page_functions();
+    add_binding_family(register_script_functions);
+}
+
+} // namespace halvex::script
