@@ -171,10 +171,10 @@ CMenu::~CMenu()
     backdrop.reset();
 }
 
-bool CMenu::in_list() const
+bool CMenu::listed(const CMenu* menu)
 {
     const auto& menus = state().menus;
-    return std::find(menus.begin(), menus.end(), this) != menus.end();
+    return std::find(menus.begin(), menus.end(), menu) != menus.end();
 }
 
 bool CMenu::has_focus() const
@@ -279,9 +279,12 @@ void CMenu::SetFocus()
     auto& s = state();
     CMenu* old = s.focused;
     if (old != this) {
-        if (old && !old->CallCallback(21, std::intptr_t(this))) old->CallCallback(14, -1);
+        if (old && !old->CallCallback(21, std::intptr_t(this)) && listed(old)) old->CallCallback(14, -1);
+        if (!listed(this)) return;
         s.focused = this;
-        if (!CallCallback(22, current)) CallCallback(14, current);
+        // The callbacks may close this menu: nothing of it is touched after that.
+        if (!CallCallback(22, current) && listed(this)) CallCallback(14, current);
+        if (!listed(this)) return;
     }
     classic_menu::remove_balloon();
     flags |= flag_warp_pointer;

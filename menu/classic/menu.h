@@ -115,7 +115,8 @@ public:
     double frame_time = 0.0;
     int wheel = 0;
 
-    bool in_list() const;
+    // Whether the menu is still in the list; static, since a callback may have deleted it.
+    static bool listed(const CMenu* menu);
     bool scroll_fits() const { return auto_height <= height; }
     void clamp_scroll();
     bool row_enabled(int index) const;

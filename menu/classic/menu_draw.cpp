@@ -141,7 +141,7 @@ void CMenu::draw_row(int i, int draw_scroll)
     record.copy = row;
     record.copy.rect.right = std::min(row.rect.right, inner.right - inner.left);
     record.copy.rect.bottom = std::min(row.rect.bottom, int(clipped.bottom - clipped.top));
-    if (CallCallback(16, std::intptr_t(&record)) || !row.text) return;
+    if (CallCallback(16, std::intptr_t(&record)) || !listed(this) || !row.text) return;
     D3DFont* use = font;
     D3DFont*& own = row_fonts[std::size_t(i)];
     if (shrink_to_fit) {
@@ -181,7 +181,8 @@ int CMenu::Draw()
         flags &= ~flag_warp_pointer;
         return 0;
     }
-    if (CallCallback(15, 0)) return 0;
+    // A callback may close the menu: nothing of it is touched after that.
+    if (CallCallback(15, 0) || !listed(this)) return 0;
     state_saver_t states;
     states.save_fvf();
     states.save_texture(0);
@@ -205,8 +206,10 @@ int CMenu::Draw()
     draw_frame(s);
     draw_scroll_parts(s);
     const int draw_scroll = (flags & flag_free_scroll) || row_height <= 0 ? scroll : scroll / row_height * row_height;
-    for (int i = 0; i < int(rows.size()); ++i)
+    for (int i = 0; i < int(rows.size()); ++i) {
         draw_row(i, draw_scroll);
+        if (!listed(this)) return 0;
+    }
     flags &= ~flag_warp_pointer;
     CallCallback(18, 0);
     return 1;
@@ -239,7 +242,7 @@ void DrawMenus()
     // Newest first; copies, since a callback may close menus.
     const std::vector<CMenu*> order(st.menus.rbegin(), st.menus.rend());
     for (CMenu* m : order) {
-        if (!m->in_list() || !visible(m) || (m == st.focused && m->draw_layer > 0)) continue;
+        if (!CMenu::listed(m) || !visible(m) || (m == st.focused && m->draw_layer > 0)) continue;
         if (m->draw_layer == 0 || m->draw_layer != layer) depth += 0.01f;
         layer = m->draw_layer;
         quad_depth = depth;
@@ -254,5 +257,5 @@ void DrawMenus()
     states.render(D3DRS_ALPHATESTENABLE, 0);
     const std::vector<CMenu*> after(st.menus.rbegin(), st.menus.rend());
     for (CMenu* m : after)
-        if (m->in_list() && !(m->flags & CMenu::flag_hidden) && m->callback) m->CallCallback(19, 0);
+        if (CMenu::listed(m) && !(m->flags & CMenu::flag_hidden) && m->callback) m->CallCallback(19, 0);
 }

@@ -42,15 +42,9 @@ bool counts_only_when_pressed(int code)
     return code == DIK_ESCAPE || code == DIK_BACK || code == DIK_RETURN || code == DIK_SPACE || code == DIK_NUMPADENTER;
 }
 
-bool in_list(const CMenu* m)
-{
-    const auto& menus = state().menus;
-    return std::find(menus.begin(), menus.end(), m) != menus.end();
-}
-
 void move_or_scroll(CMenu* m, int step)
 {
-    if (!in_list(m) || step == 0) return;
+    if (!CMenu::listed(m) || step == 0) return;
     const int before = m->current;
     m->MoveCursor(step);
     if (m->current == before) {
@@ -129,8 +123,9 @@ int CMenu::MoveCursor(int step)
     scroll = std::min(scroll, current * row_height);
     if ((current + 1) * row_height > scroll + visible) scroll = (current + 1) * row_height - visible;
     if (auto_height <= visible && scroll >= row_height) scroll = 0;
-    if (current != start) CallCallback(14, current);
     if ((flags & (flag_follow | flag_follow_keys)) && st.part == 0) flags |= flag_warp_pointer;
+    // Last: the callback may close the menu.
+    if (current != start) CallCallback(14, current);
     return 1;
 }
 
@@ -215,7 +210,8 @@ void UpdateMenus(double elapsed)
                 key = DIK_RETURN;
             } else if (!part && (m->flags & (CMenu::flag_click_outside | CMenu::flag_inactive)) &&
                        !(m->flags & CMenu::flag_closing)) {
-                if (m->CallCallback(1, -1)) return;
+                // The callback may close the menu (a message box does).
+                if (m->CallCallback(1, -1) || !CMenu::listed(m)) return;
             }
             if (part == 1) key = DIK_UP, by_arrow = true;
             if (part == 2) key = DIK_DOWN, by_arrow = true;
@@ -236,7 +232,7 @@ void UpdateMenus(double elapsed)
             rows = std::max(rows, 1);
             if (up) rows = -rows;
             const int handled = m->CallCallback(13, rows);
-            if (!in_list(m)) return;
+            if (!CMenu::listed(m)) return;
             if (!handled) {
                 m->scroll += rows * m->row_height;
                 m->flags |= CMenu::flag_follow_keys;
@@ -289,13 +285,19 @@ void UpdateMenus(double elapsed)
                 m->CallCallback(1, m->current);
             break;
         case DIK_UP:
-            if (!(by_arrow && m->CallCallback(11, m->current)) && !m->CallCallback(9, m->current))
-                step_rows = (m->flags & CMenu::flag_jump_outside) ? std::min(-1, first_visible - 1 - m->current) : -1;
+        case DIK_DOWN: {
+            const bool up = key == DIK_UP;
+            bool skip = by_arrow && m->CallCallback(up ? 11 : 12, m->current);
+            if (!CMenu::listed(m)) return;
+            skip = skip || m->CallCallback(up ? 9 : 10, m->current);
+            if (!CMenu::listed(m) || skip) break;
+            if (!(m->flags & CMenu::flag_jump_outside))
+                step_rows = up ? -1 : 1;
+            else
+                step_rows =
+                    up ? std::min(-1, first_visible - 1 - m->current) : std::max(1, last_visible + 1 - m->current);
             break;
-        case DIK_DOWN:
-            if (!(by_arrow && m->CallCallback(12, m->current)) && !m->CallCallback(10, m->current))
-                step_rows = (m->flags & CMenu::flag_jump_outside) ? std::max(1, last_visible + 1 - m->current) : 1;
-            break;
+        }
         case DIK_PRIOR:
             if (!closing && !m->CallCallback(5, m->current)) step_rows = -page;
             break;
@@ -308,7 +310,7 @@ void UpdateMenus(double elapsed)
         }
     }
     move_or_scroll(m, step_rows);
-    if (!in_list(m)) return;
+    if (!CMenu::listed(m)) return;
 
     // Help balloon.
     const bool can_show = settings.BalloonEnable && !(m->flags & (CMenu::flag_hidden | CMenu::flag_closing));
@@ -321,7 +323,7 @@ void UpdateMenus(double elapsed)
         classic_menu::remove_balloon();
     }
     m->frame_time = elapsed;
-    if (!m->CallCallback(17, m->current)) m->frame_time = 0.0;
+    if (!m->CallCallback(17, m->current) && CMenu::listed(m)) m->frame_time = 0.0;
 }
 
 namespace {
@@ -347,7 +349,7 @@ void hover(POINT p)
     if (!target) return;
     const std::intptr_t where = std::intptr_t(p.y) << 16 | (p.x & 0xFFFF);
     target->CallCallback(inside(target->outer, p) ? 3 : 4, where);
-    if (!in_list(target) || !focused || (target->flags & (CMenu::flag_inactive | CMenu::flag_closing)) ||
+    if (!CMenu::listed(target) || !focused || (target->flags & (CMenu::flag_inactive | CMenu::flag_closing)) ||
         target->rows.empty() || (target != focused && (focused->flags & ~0x7Fu)))
         return;
     const int before = target->current;
@@ -359,7 +361,7 @@ void hover(POINT p)
         }
     }
     target->SetFocus();
-    if (target->current != before) {
+    if (CMenu::listed(target) && target->current != before) {
         target->CallCallback(14, target->current);
         classic_menu::remove_balloon();
     }

@@ -290,6 +290,43 @@ TEST_F(ClassicMenu, AMainFrameOfTheWrongSizeLeavesTheMetricsAtZero)
     reset_classic_frame_metrics();
 }
 
+// A callback that deletes its menu (as a message box does) on the given message.
+int closing_on = -1;
+int close_menu(CMenu* menu, int message, std::intptr_t, std::intptr_t)
+{
+    if (message == closing_on) delete menu;
+    return 0;
+}
+
+TEST_F(ClassicMenu, ACallbackMayDeleteItsMenuDuringInputAndDrawing)
+{
+    const struct {
+        int message;
+        int key;
+    } cases[] = {{10, DIK_DOWN}, {9, DIK_UP}, {14, DIK_DOWN}, {1, DIK_RETURN}, {17, 0}, {15, 0}, {16, 0}, {18, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        closing_on = c.message;
+        CMenu* m = CMenu::Open(new CMenu(), 100, 30, close_menu, 0, 0);
+        for (const char* text : {"a", "b", "c"}) {
+            CMenuItem item;
+            item.text = text;
+            m->AddItem(item);
+        }
+        m->current = 1;
+        m->SetFocus();
+        step(); // the key lock goes
+        if (c.key) key(c.key, true);
+        step();
+        if (c.key) key(c.key, false);
+        step();
+        DrawMenus();
+        EXPECT_TRUE(menu_list().empty());
+        EXPECT_EQ(focused_menu(), nullptr);
+    }
+    closing_on = -1;
+}
+
 // The scenario's choice menu adds one word and its own callback.
 struct select_menu_t : CMenu {
     int choice = -1;
