@@ -2,6 +2,7 @@
 
 #include "app/hooks.h"
 #include "menu/classic/balloon.h"
+#include "menu/classic/menu.h"
 #include "menu/layer/widgets.h"
 
 namespace halvex::menu {
@@ -9,6 +10,19 @@ namespace halvex::menu {
 void register_with_shell()
 {
     using namespace halvex::app;
+    add_frame_hook(frame_slot::menus_update, [](const frame_args_t& args) {
+        UpdateMenus(args.elapsed);
+        return true;
+    });
+    add_frame_hook(frame_slot::menus_draw, [](const frame_args_t&) {
+        DrawMenus();
+        return true;
+    });
+    add_startup_hook(startup_step::menu_frames, [] {
+        LoadMenuFrames("frame.png");
+        return true;
+    });
+    window_hooks().menu_window_hook = MenuWindowHook;
     add_frame_hook(frame_slot::widgets_update, [](const frame_args_t& args) {
         menu2::UpdateWidgets(args.elapsed);
         return true;

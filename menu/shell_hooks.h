@@ -1,5 +1,6 @@
 #pragma once
-// Puts the menu2 widget layer and the text balloons into the shell's frame slots.
+// Puts the classic menus, the menu2 widget layer and the text balloons into the shell's
+// frame slots and window hooks.
 
 namespace halvex::menu {
 void register_with_shell();

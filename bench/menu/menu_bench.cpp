@@ -3,6 +3,7 @@
 // plain virtual calls, and the bokeh backdrop against one textured quad.
 #include "graphics/device/application.h"
 #include "graphics/texture/texture.h"
+#include "menu/classic/menu.h"
 #include "menu/layer/advancable.h"
 #include "menu/layer/bokeh.h"
 #include "menu/layer/item_text.h"
@@ -230,5 +231,50 @@ void BM_AlignedTextsCachedAgainstFirstFrame(benchmark::State& state)
     state.counters["ratio"] = first / second;
 }
 BENCHMARK(BM_AlignedTextsCachedAgainstFirstFrame)->Unit(benchmark::kMicrosecond);
+
+// Five open classic menus of twelve rows each: one frame of input and drawing, as a share of
+// a 60 Hz frame.
+void BM_FiveClassicMenusPerFrame(benchmark::State& state)
+{
+    D3DApplication* app = open_device();
+    if (!app) {
+        state.SkipWithError("no headless device");
+        return;
+    }
+    // The classic frame pictures beside the sample data.
+    LoadMenuFrames(BENCH_SOURCE_DIR "/data/frame.png");
+    std::vector<CMenu*> menus;
+    for (int i = 0; i < 5; ++i) {
+        CMenu* m = CMenu::Open(new CMenu(), 40 + i * 120, 30, nullptr, 0, 0);
+        for (int r = 0; r < 12; ++r) {
+            const std::string text = "Menu " + std::to_string(i) + ", row " + std::to_string(r);
+            CMenuItem item;
+            item.text = text.c_str();
+            m->AddItem(item);
+        }
+        m->height = 100;
+        m->Layout();
+        menus.push_back(m);
+    }
+    menus.back()->SetFocus();
+    IDirect3DDevice9* device = app->device;
+    double total = 0;
+    for (auto _ : state) {
+        device->BeginScene();
+        const auto start = clock_type::now();
+        UpdateMenus(1.0 / 60);
+        DrawMenus();
+        total += seconds_since(start);
+        device->EndScene();
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+    for (CMenu* m : menus)
+        delete m;
+    ReleaseMenuFrames();
+    const double per_frame = total / double(state.iterations());
+    state.counters["frame_us"] = per_frame * 1e6;
+    state.counters["share_of_16_7ms"] = per_frame / (1.0 / 60);
+}
+BENCHMARK(BM_FiveClassicMenusPerFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,5 +1,6 @@
 // The scenario side behind the script host: the scenario process as the entry hook, the
 // services that the flow and the replay ask for, and the message functions.
+#include "menu/classic/menu.h"
 #include "script/LuaScript/lua_script_host.h"
 #include "script/LuaScript/scenario_services.h"
 #include "script/bindings/message_bindings.h"
@@ -10,6 +11,8 @@
 #include "script/scenario/page_commands.h"
 #include "script/scenario/scenario_state.h"
 #include "script/scenario/script_process.h"
+
+#include <algorithm>
 
 namespace halvex::script {
 
@@ -47,6 +50,41 @@ public:
     void show_message_window_now() override { ShowMessageWindowNow(); }
 };
 
+// The box of _Message: a classic menu of its lines that gives the focus back when it closes.
+struct message_box_t : CMenu {
+    CMenu* previous = nullptr;
+
+    static int events(CMenu* menu, int message, std::intptr_t argument, std::intptr_t)
+    {
+        const bool closes = message == 1 || message == 2 || (message == 13 && argument > 0) ||
+                            (message == 10 && argument == menu->row_count() - 1);
+        if (!closes) return 0;
+        auto* box = static_cast<message_box_t*>(menu);
+        CMenu* previous = box->previous;
+        delete box;
+        const auto& menus = menu_list();
+        if (std::find(menus.begin(), menus.end(), previous) != menus.end()) previous->SetFocus();
+        return 1;
+    }
+
+    static bool open(const std::vector<message_box_line_t>& lines, int line_height, int style, DWORD menu_flags)
+    {
+        CMenu* previous = focused_menu();
+        auto* box = new message_box_t();
+        box->previous = previous;
+        if (!CMenu::Open(box, CMenu::centred, line_height, events, 0, DWORD(style) | menu_flags)) return false;
+        for (const auto& line : lines) {
+            CMenuItem item;
+            item.flags = line.style;
+            item.text = line.text.c_str();
+            item.colour = line.colour;
+            box->AddItem(item);
+        }
+        box->SetFocus();
+        return true;
+    }
+};
+
 } // namespace
 
 void install_scenario()
@@ -54,6 +92,7 @@ void install_scenario()
     static message_window_services_t services;
     engine_hooks().entry_hook = scenario_entry_hook;
     set_scenario_services(&services);
+    scenario_hooks().message_box = message_box_t::open;
     add_binding_family(message_binding_family);
     auto& s = scenario();
     s.flags[LoadEnable] = s.flags[SaveEnable] = s.flags[RestartEnable] = 1;
