@@ -10,6 +10,9 @@
 #include "script/scenario/page_commands.h"
 #include "script/scenario/scenario_state.h"
 #include "script/scenario/script_process.h"
+#include "script/stage/layer_actions.h"
+#include "script/stage/stage_bindings.h"
+#include "script/stage/stage_sound.h"
 
 namespace halvex::script {
 
@@ -45,6 +48,9 @@ public:
         flag = saved;
     }
     void show_message_window_now() override { ShowMessageWindowNow(); }
+    void advance_layers(double seconds) override { AdvanceLayers(seconds); }
+    void play_music(int number, bool loop, int volume) override { PlayMusic(number, loop ? 1 : 0, volume); }
+    void stop_music() override { StopMusic(); }
 };
 
 } // namespace
@@ -55,6 +61,10 @@ void install_scenario()
     engine_hooks().entry_hook = scenario_entry_hook;
     set_scenario_services(&services);
     add_binding_family(message_binding_family);
+    add_binding_family(stage_binding_family);
+    auto& h = scenario_hooks();
+    if (!h.voices_playing) h.voices_playing = VoicesPlaying;
+    if (!h.stop_all_voices) h.stop_all_voices = StopAllVoices;
     auto& s = scenario();
     s.flags[LoadEnable] = s.flags[SaveEnable] = s.flags[RestartEnable] = 1;
     ResetMessageBanks();
