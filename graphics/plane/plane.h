@@ -75,8 +75,9 @@ struct D3DPlane {
     void Update();
     void Release();
 
-private:
-    ~D3DPlane();
+protected:
+    // Virtual: derived planes (the scenario's layers) are released through this base.
+    virtual ~D3DPlane();
 };
 
 // A plane showing a texture (or a rectangle of it, in picture pixels).

@@ -312,5 +312,6 @@ void IDirect3DDevice9::set_fixed_function_uniforms(ff_program_t& u, const bool h
     }
     uc.send_1i(u.alpha_test, rs[D3DRS_ALPHATESTENABLE] != 0);
     uc.send_1i(u.alpha_func, GLint(rs[D3DRS_ALPHAFUNC]));
-    uc.send_1f(u.alpha_ref, float(rs[D3DRS_ALPHAREF] & 0xFF));
+    // References beyond 255 are kept: a greater-or-equal test against 256 passes nothing.
+    uc.send_1f(u.alpha_ref, float(std::min<DWORD>(rs[D3DRS_ALPHAREF], 256)));
 }

@@ -19,6 +19,8 @@
 #include "script/scenario/scenario_state.h"
 #include "script/scenario/script_process.h"
 #include "script/scenario/text_timeline.h"
+#include "script/stage/layer_actions.h"
+#include "script/stage/stage_sound.h"
 
 #include <algorithm>
 #include <climits>
@@ -349,7 +351,11 @@ void ReleaseMessagePresentation(bool)
 void ResetMessageWindows(bool release_layers)
 {
     auto& s = scenario();
-    if (release_layers) scenario_services().advance_layers(0.0);
+    if (release_layers) {
+        ReleaseLayers(nullptr);
+        pending_actions().clear();
+        last_layer_name().clear();
+    }
     s.flags[MsgUpper] = s.flags[FaceRight] = s.flags[MultiMsg] = 0;
     ResetMessageBanks();
 }
@@ -370,6 +376,8 @@ void release_scenario_processes()
 void ShutdownScenario()
 {
     release_scenario_processes();
+    ReleaseLayers(nullptr);
+    pending_actions().clear();
     ReleaseContinueMarker();
     ClearTextEntryList();
     ResetMessageBanks();
@@ -392,6 +400,8 @@ void ResetScenario(bool release_layers)
     s.flags[LoadEnable] = s.flags[SaveEnable] = s.flags[RestartEnable] = 1;
     button_bar().show = app::shell_settings().MsgBtnAutoHide ? 0.0 : 1.0;
     if (auto& stop = scenario_hooks().stop_all_voices) stop();
+    StopAllLoopingSounds();
+    StopMusic();
     init_script_engine(true, false);
     image_cache_flush();
     page_counter = 0;

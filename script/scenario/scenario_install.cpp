@@ -11,6 +11,9 @@
 #include "script/scenario/page_commands.h"
 #include "script/scenario/scenario_state.h"
 #include "script/scenario/script_process.h"
+#include "script/stage/layer_actions.h"
+#include "script/stage/stage_bindings.h"
+#include "script/stage/stage_sound.h"
 
 #include <algorithm>
 
@@ -48,6 +51,9 @@ public:
         flag = saved;
     }
     void show_message_window_now() override { ShowMessageWindowNow(); }
+    void advance_layers(double seconds) override { AdvanceLayers(seconds); }
+    void play_music(int number, bool loop, int volume) override { PlayMusic(number, loop ? 1 : 0, volume); }
+    void stop_music() override { StopMusic(); }
 };
 
 // The box of _Message: a classic menu of its lines that gives the focus back when it closes.
@@ -94,6 +100,10 @@ void install_scenario()
     set_scenario_services(&services);
     scenario_hooks().message_box = message_box_t::open;
     add_binding_family(message_binding_family);
+    add_binding_family(stage_binding_family);
+    auto& h = scenario_hooks();
+    if (!h.voices_playing) h.voices_playing = VoicesPlaying;
+    if (!h.stop_all_voices) h.stop_all_voices = StopAllVoices;
     auto& s = scenario();
     s.flags[LoadEnable] = s.flags[SaveEnable] = s.flags[RestartEnable] = 1;
     ResetMessageBanks();

@@ -80,6 +80,7 @@ struct scenario_state_t {
     double auto_voice_wait = 0.0;
     bool advance_latch = false;
     double curtain = 0.0;
+    int curtain_closing = 0;
     int links_busy = 0;
     bool restart_requested = false;
     std::uint32_t running_ms = 0;

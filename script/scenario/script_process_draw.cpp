@@ -15,6 +15,7 @@
 #include "script/message/message_window.h"
 #include "script/scenario/scenario_state.h"
 #include "script/scenario/script_process.h"
+#include "script/stage/scene.h"
 #include "sprite/sprite/sprite.h"
 
 #include <algorithm>
@@ -287,7 +288,7 @@ bool CScriptProcess::Draw()
     auto& s = scenario();
     IDirect3DDevice9* d = device();
     D3D_SetRenderTarget(nullptr);
-    DrawScenarioBackdrop();
+    DrawScenarioScene(1.0f);
     UpdateMessageButtonEnables();
     UpdateModeIndicator();
     if (d) {

@@ -1,5 +1,6 @@
 #include "script/LuaScript/script_flow.h"
 #include "script/bindings/message_bindings.h"
+#include "script/stage/stage_bindings.h"
 #include "script_fixture.h"
 
 // The sample scripts of data/script. Their Japanese pages stay UTF-8 here: Lua passes the
@@ -10,6 +11,7 @@ protected:
     {
         script_fixture::SetUp();
         halvex::script::add_binding_family(halvex::script::message_binding_family);
+        halvex::script::add_binding_family(halvex::script::stage_binding_family);
         for (const char* name : {"_global", "start", "side-trip"})
             write_script(name,
                          testing_env::read_file_bytes(testing_env::source_dir() + "/data/script/src/" + name + ".lua"));

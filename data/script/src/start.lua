@@ -5,18 +5,41 @@ Script("start", {
     print("start: top")
     call("side-trip", "top")
     print("start: back at top")
+    -- The harbour wipes in over the background colour with the rule picture, the music
+    -- starts and the hero enters on the left.
+    _setbgcolor(20, 24, 40)
+    _layer("bg01", "BG", 255, 0, 0, 0, 0, -1, -1)
+    _trans("BG", "wipe01", 0)
+    _effect(4, 0, 0, 0, 0, 0, 0, "BG", 1000, 1000)
+    _effect(4, 1, 0, 0, 0, 0, 0, "BG", 0.8, 0)
+    _effect(0, 0, 0, 0, 0, 0, 0, "BG", 0, 0)
+    _playmusic(1, 1, 80)
+    _stand("s_hero01", 4, 0.3, 0)
+    _playvoice("v01_01", false)
     -- A styled speaker with a face, a ruby group and a colour span.
     _name("ミナ")
     _face("mina")
     _text("おかえりなさい。{港町/みなとまち}に[ff8040]夕焼け[]の鐘が鳴っていますよ。")
     _page(1, 0, true)
     wait()
+    -- The hero moves to the right; a portrait that exists only by side enters on the left.
+    _stand("s_hero01", 5, 0.4, 0)
+    _stand("s_mina02", 4, 0.3, 0)
+    _playsound("sc003", "", 100, 0)
     -- Narration with a global word ("Result") and a text that runs over two lines.
     _text("今日の釣果は#0匹。空はすっかり暗くなり、波の音だけが静かな港にいつまでも響いていた。")
     _page(2, 0, true)
     wait()
     -- A second speaker without a style; the closing bracket hangs in the line's last slot.
     _name("リク")
+    -- The harbour shakes and dims while a wave loops; the hero leaves.
+    _effect(8, 0.004, 0.004, 0, 0, 0, 0, "BG", -0.6, 0)
+    _effect(8, 0, 0, 0, 0, 0, 0, "BG", 0.6, 0)
+    _effect(16, 0, 0, 255, 200, 200, 220, "BG", 0.5, 0)
+    _effect(0, 0, 0, 0, 0, 0, 0, "BG", 0, 0)
+    _playsound("ef001", "wave", 60, 1)
+    _stand("", 5, 0.3, 0)
+    _playvoice("v02_01", false)
     _text("「港の灯りが消える前に、船の荷物を全部確かめておかなくちゃ」")
     _page(3, 0, true)
     wait()

@@ -1,0 +1,80 @@
+#pragma once
+// The scenario scene: a list of named layers, each a picture plane with scenario fields and
+// its own list of timed actions, sorted by priority before it is drawn or advanced.
+#include "graphics/plane/plane.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct D3DTexture;
+
+namespace halvex::script {
+
+// One timed change of a layer; the arrays of a layer hold them by value.
+struct LayerAction {
+    static constexpr std::uint32_t active = 0x1;
+    static constexpr std::uint32_t wait = 0x2;
+    std::uint32_t flags = 0;
+    std::int32_t kind = 0;
+    // Floats for most kinds, integers for 4, 9, 11, 13, 15 and 16.
+    union value_t {
+        float f;
+        std::int32_t i;
+    } value1{0.0f}, value2{0.0f}, start1{0.0f}, start2{0.0f};
+    double duration = 0.0;
+    std::int32_t easing = 0;
+    std::string label;
+    std::int32_t started = 0;
+    double elapsed = 0.0;
+};
+
+class CLayer : public D3DPlane {
+public:
+    std::vector<LayerAction> actions;
+    float base_x = 0, base_y = 0;
+    float shake_x = 0, shake_y = 0;
+    double shake_clock = 0.0;
+    float repeat_x = 1, repeat_y = 1;
+    float scroll_u = 0, scroll_v = 0;
+    std::int32_t rule_coordinates = 0; // 1 rebuild asked, −1 rebuilt
+    std::int32_t mosaic_block = 0;
+    float region_width = 0, region_height = 0;
+    std::int32_t standing_slot = 0;
+    float placement_scale = 1.0f;
+};
+
+struct LayerEntry {
+    std::int32_t kind = 0; // 0 picture/fill/capture, 1 standing portrait
+    std::int32_t priority = 0;
+    std::string name;
+    CLayer* plane = nullptr; // counted reference
+    bool motion_exempt = false;
+    D3DTexture* rule = nullptr; // counted reference
+    float smoothness = 0.0f;
+};
+
+// The list in its current (creation, then sorted) order; entries are owned by it.
+std::vector<LayerEntry*>& layer_list();
+std::string& last_layer_name();
+
+// Stable merge sort: lower priority first; equal priorities of two planes put the greater x
+// first; any other pair keeps its order. The comparison is no strict weak order, so the
+// standard sorts may not be used with it.
+void SortLayers();
+
+LayerEntry* FindLayer(const char* name);  // case-insensitive prefix of the name
+CLayer* FindLayerPlane(const char* name); // whole name
+LayerEntry* FindLayerEntry(const CLayer* plane);
+// Null: every layer. "*X": every layer not named X. Otherwise layers named exactly so.
+void ReleaseLayers(const char* name);
+void ReleaseLayerObjects(LayerEntry* entry);
+// Unlinks and frees one entry with its plane and rule picture.
+void EraseLayer(LayerEntry* entry);
+
+HRESULT CreateLayer(const char* name, D3DCOLOR colour, int priority, int width, int height);
+HRESULT CreateImageLayer(int kind, const char* name, const char* picture, int priority, float repeat_x, float repeat_y);
+void ScriptCmdLayer(const char* picture, const char* name, int alpha, int red, int green, int blue, int priority,
+                    double width, double height);
+
+} // namespace halvex::script

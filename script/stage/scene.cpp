@@ -1,0 +1,239 @@
+// Scene drawing, the cross-fade and rule transitions of the scenario layers.
+#include "script/stage/scene.h"
+
+#include "base/log.h"
+#include "base/path.h"
+#include "graphics/device/application.h"
+#include "graphics/texture/texture.h"
+#include "script/message/message_bank.h"
+#include "script/scenario/scenario_state.h"
+#include "script/scenario/script_process.h"
+#include "script/stage/layer_actions.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace halvex::script {
+
+namespace {
+
+IDirect3DDevice9* scene_device()
+{
+    return d3d_application() ? d3d_application()->device : nullptr;
+}
+
+void back_buffer_size(float& w, float& h)
+{
+    const D3DApplication* app = d3d_application();
+    w = app && app->back_buffer_width ? float(app->back_buffer_width) : 1280.0f;
+    h = app && app->back_buffer_height ? float(app->back_buffer_height) : 720.0f;
+}
+
+void set_scene_states(IDirect3DDevice9* d)
+{
+    d->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
+    d->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
+    d->SetRenderState(D3DRS_ZENABLE, FALSE);
+    d->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    d->SetRenderState(D3DRS_FOGENABLE, FALSE);
+    d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    d->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+}
+
+// The rule picture on stage 1 of the alpha-test path (smoothness ≥ 0) or as a mask.
+void begin_rule(IDirect3DDevice9* d, LayerEntry* e, bool& own_blend)
+{
+    CLayer* p = e->plane;
+    // Rebuilt when asked, and after any move, as a transform writes the first coordinates into both sets.
+    if (p->rule_coordinates > 0 || (p->rule_coordinates < 0 && (p->flags & plane_retransform))) {
+        float w, h;
+        back_buffer_size(w, h);
+        SetRuleCoordinates(p, e->rule, w, h);
+    }
+    const int a = int(p->colour >> 24);
+    if (e->smoothness >= 0.0f) {
+        // References above 255 never pass: alpha 0 shows nothing, even where the rule is opaque.
+        d->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+        d->SetRenderState(D3DRS_ALPHAREF, DWORD((1.0 - a / 255.0) * 256.0));
+        d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+        d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+        d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO);
+        d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+        d->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
+        p->colour |= 0xFF000000u;
+        own_blend = false;
+    } else {
+        d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        d->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        d->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
+    }
+    d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    d->SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    d->SetTextureStageState(1, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
+    d->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, p->rule_coordinates ? 1 : 0);
+    const HRESULT hr = d->SetTexture(1, e->rule->texture);
+    if (FAILED(hr)) log_printf("%s: %s", "D3D_SetTexture", hresult_text(hr));
+}
+
+void end_rule(IDirect3DDevice9* d)
+{
+    d->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    d->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 1);
+    d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+    d->SetTexture(1, nullptr);
+}
+
+void draw_curtain(IDirect3DDevice9* d)
+{
+    const auto& s = scenario();
+    if (s.curtain == 0.0) return;
+    const double f = s.curtain_closing ? 1.0 - s.curtain * 2.0 : s.curtain * 2.0;
+    const double q = std::min(1.0, 2.0 * f);
+    const D3DCOLOR colour = D3DCOLOR(std::clamp(int(f * 255), 0, 255)) << 24;
+    float w, h;
+    back_buffer_size(w, h);
+    const RECT c = canvas_rect();
+    d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    auto fill = [&](float l, float t, float r, float b) {
+        const float rect[4] = {l, t, r, b};
+        D3DTexture::DrawQuad(nullptr, rect, nullptr, colour);
+    };
+    if (c.left > 0) {
+        fill(0, 0, float(c.left * q), h);
+        fill(float(w - (w - c.right) * q), 0, w, h);
+    } else if (c.top > 0) {
+        fill(0, 0, w, float(c.top * q));
+        fill(0, float(h - (h - c.bottom) * q), w, h);
+    }
+}
+
+} // namespace
+
+void SetRuleCoordinates(CLayer* p, const D3DTexture* rule, float width, float height)
+{
+    p->rule_coordinates = 0;
+    p->Transform();
+    if (p->vertex_count != 4 || !rule || !rule->surface_width || !rule->surface_height) {
+        p->rule_coordinates = -1;
+        return;
+    }
+    auto* v = reinterpret_cast<D3DPlane::vertex2_t*>(p->vertices.data());
+    const float u1 = float(rule->image_width) / float(rule->surface_width);
+    const float v1 = float(rule->image_height) / float(rule->surface_height);
+    // Corners in order top-left, top-right, bottom-right, bottom-left.
+    const float us[4] = {0, u1, u1, 0}, vs[4] = {0, 0, v1, v1};
+    float du = 0, dv = 0;
+    const float r = width / height;
+    constexpr float wide = 1.7777778f;
+    if (p->mosaic_block <= 1) {
+        if (r < wide) dv = ((1.0f - r / wide) * 0.5f) / r;
+        if (r > wide) du = (r / wide - 1.0f) * 0.5f;
+    }
+    for (int i = 0; i < 4; ++i) {
+        v[i].u2 = us[i] + (i == 0 || i == 3 ? -du : du);
+        v[i].v2 = vs[i] + (i < 2 ? -dv : dv);
+    }
+    p->rule_coordinates = -1;
+}
+
+void DrawScenarioScene(float render_scale)
+{
+    (void)render_scale;
+    DrawScenarioBackdrop();
+    IDirect3DDevice9* d = scene_device();
+    if (!d) return;
+    set_scene_states(d);
+    SortLayers();
+    for (LayerEntry* e : layer_list()) {
+        CLayer* p = e->plane;
+        if (!p) continue;
+        const D3DCOLOR remembered = p->colour;
+        bool own_blend = true;
+        if (e->rule) begin_rule(d, e, own_blend);
+        p->Draw(own_blend);
+        if (e->rule) {
+            end_rule(d);
+            p->colour = remembered;
+        }
+    }
+    draw_curtain(d);
+}
+
+HRESULT CaptureLayer(const char* name, int priority)
+{
+    IDirect3DDevice9* d = scene_device();
+    if (!d) return 1;
+    ReleaseLayers(name);
+    float w, h;
+    back_buffer_size(w, h);
+    auto* plane = new CLayer;
+    IDirect3DSurface9* back = nullptr;
+    IDirect3DSurface9* target = nullptr;
+    HRESULT hr = plane->CreateTexture(UINT(w), UINT(h), D3DFMT_X8R8G8B8);
+    if (SUCCEEDED(hr)) hr = d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+    if (SUCCEEDED(hr)) hr = plane->texture->texture->GetSurfaceLevel(0, &target);
+    if (SUCCEEDED(hr)) hr = d->StretchRect(back, nullptr, target, nullptr, D3DTEXF_POINT);
+    if (back) back->Release();
+    if (target) target->Release();
+    if (FAILED(hr)) {
+        log_printf("CaptureLayer: error: %s", hresult_text(hr));
+        plane->Release();
+        return hr;
+    }
+    const RECT c = canvas_rect();
+    plane->pivot_x = w / 2, plane->pivot_y = h / 2;
+    plane->x = plane->base_x = std::round(float(c.left + c.right) / 2);
+    plane->y = plane->base_y = std::round(float(c.top + c.bottom) / 2);
+    plane->filter = 1;
+    plane->SetName(name);
+    auto* entry = new LayerEntry;
+    entry->priority = priority;
+    entry->name = name;
+    entry->plane = plane;
+    layer_list().push_back(entry);
+    return S_OK;
+}
+
+void ScriptCmdFade(double seconds)
+{
+    DrawScenarioScene(1.0f);
+    if (CaptureLayer("FADE", 0) != S_OK) return;
+    LayerEntry* e = layer_list().back();
+    e->priority = 199;
+    LayerAction::value_t zero;
+    zero.i = 0;
+    std::vector<LayerAction> list{MakeLayerAction(4, zero, zero, seconds, 0), MakeLayerAction(10, zero, zero, 0, 0)};
+    SetLayerActions(e->plane, list, 0);
+}
+
+void ScriptCmdTrans(const char* layer, const char* rule, float smoothness)
+{
+    LayerEntry* e = FindLayer(layer && *layer ? layer : last_layer_name().c_str());
+    if (!e) return;
+    // The shader path needs an effect runtime the device stand-in lacks: every wipe takes the
+    // alpha-test path, which the same rule pictures drive.
+    if (e->rule) e->rule->Release();
+    e->rule = nullptr;
+    if (rule && *rule) {
+        const std::string name = std::string("trans\\") + rule;
+        const char* path = ResourcePath(resource_path_table, 18, name.c_str());
+        D3DTexture* t = nullptr;
+        if (path && SUCCEEDED(D3D_LoadTexture(path, &t)) && t) {
+            e->rule = t;
+            if (e->plane) e->plane->rule_coordinates = 1;
+        } else {
+            log_printf("ScriptCmdTrans: error: rule picture \"%s\" not loaded.", name.c_str());
+        }
+    }
+    e->smoothness = smoothness;
+}
+
+} // namespace halvex::script

@@ -1,0 +1,116 @@
+// The script functions of the scenario stage: background colour, layers, actions,
+// transitions, standing portraits, music, sounds and voices.
+#include "script/stage/stage_bindings.h"
+
+#include "script/bindings/tolua_bindings.h"
+#include "script/scenario/scenario_state.h"
+#include "script/stage/layer_actions.h"
+#include "script/stage/scene.h"
+#include "script/stage/stage_sound.h"
+#include "script/stage/stand.h"
+
+#include <lua.hpp>
+#include <tolua++.h>
+
+namespace halvex::script {
+
+namespace {
+
+using k = arg_kind;
+
+int setbgcolor(lua_State* L)
+{
+    check_arguments(L, "_setbgcolor", {k::as_int, k::as_int, k::as_int});
+    scenario().background_colour =
+        D3DCOLOR(0xFF000000u | std::uint32_t(arg_int(L, 1) & 255) << 16 | std::uint32_t(arg_int(L, 2) & 255) << 8 |
+                 std::uint32_t(arg_int(L, 3) & 255));
+    return 0;
+}
+
+int layer(lua_State* L)
+{
+    check_arguments(
+        L, "_layer",
+        {k::text, k::text, k::as_int, k::as_int, k::as_int, k::as_int, k::as_int, k::as_double, k::as_double});
+    ScriptCmdLayer(arg_text(L, 1), arg_text(L, 2), arg_int(L, 3), arg_int(L, 4), arg_int(L, 5), arg_int(L, 6),
+                   arg_int(L, 7), arg_double(L, 8), arg_double(L, 9));
+    return 0;
+}
+
+int effect(lua_State* L)
+{
+    check_arguments(L, "_effect",
+                    {k::as_int, k::as_double, k::as_double, k::as_int, k::as_int, k::as_int, k::as_int, k::text,
+                     k::as_double, k::as_int});
+    ScriptCmdEffect(arg_int(L, 1), arg_double(L, 2), arg_double(L, 3), arg_int(L, 4), arg_int(L, 5), arg_int(L, 6),
+                    arg_int(L, 7), arg_text(L, 8), arg_double(L, 9), arg_int(L, 10));
+    return 0;
+}
+
+int trans(lua_State* L)
+{
+    check_arguments(L, "_trans", {k::text, k::text, k::as_double});
+    ScriptCmdTrans(arg_text(L, 1), arg_text(L, 2), float(arg_double(L, 3)));
+    return 0;
+}
+
+int stand(lua_State* L)
+{
+    check_arguments(L, "_stand", {k::text, k::as_double, k::as_double, k::as_double});
+    ScriptCmdStand(arg_text(L, 1), int(arg_double(L, 2)), arg_double(L, 3), int(arg_double(L, 4)));
+    return 0;
+}
+
+int playmusic(lua_State* L)
+{
+    check_arguments(L, "_playmusic", {k::as_int, k::as_unsigned, k::as_int});
+    PlayMusic(arg_int(L, 1), int(arg_unsigned(L, 2)), arg_int(L, 3));
+    return 0;
+}
+
+int stopmusic(lua_State* L)
+{
+    check_arguments(L, "_stopmusic", {});
+    StopMusic();
+    return 0;
+}
+
+int playsound(lua_State* L)
+{
+    check_arguments(L, "_playsound", {k::text, k::text, k::as_int, k::as_unsigned});
+    // The loop flag arrives unsigned: −1 (named sounds loop) comes back as int.
+    PlaySoundEffect(arg_text(L, 1), arg_text(L, 2), arg_int(L, 3), int(arg_unsigned(L, 4)));
+    return 0;
+}
+
+int stopsound(lua_State* L)
+{
+    check_arguments(L, "_stopsound", {k::text});
+    StopSound(arg_text(L, 1));
+    return 0;
+}
+
+int playvoice(lua_State* L)
+{
+    check_arguments(L, "_playvoice", {k::text, k::boolean});
+    lua_pushboolean(L, PlayVoice(arg_text(L, 1), arg_boolean(L, 2)));
+    return 1;
+}
+
+} // namespace
+
+void stage_binding_family(lua_State* L)
+{
+    tolua_function(L, "_setbgcolor", setbgcolor);
+    tolua_function(L, "_layer", layer);
+    tolua_function(L, "_effect", effect);
+    tolua_function(L, "_trans", trans);
+    tolua_function(L, "_stand", stand);
+    tolua_function(L, "_playmusic", playmusic);
+    tolua_function(L, "_stopmusic", stopmusic);
+    tolua_function(L, "_playsound", playsound);
+    tolua_function(L, "_stopsound", stopsound);
+    tolua_function(L, "_playvoice", playvoice);
+}
+
+} // namespace halvex::script
