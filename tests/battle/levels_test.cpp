@@ -2,6 +2,7 @@
 #include "battle/data/indexed_variables.h"
 #include "battle/data/levels.h"
 #include "battle/data/party_record.h"
+#include "battle/data/status_ops.h"
 #include "battle/data/youkon.h"
 #include "info_fixture.h"
 
@@ -145,4 +146,36 @@ TEST_F(LevelsTest, StoredHitPoints)
     EXPECT_TRUE(set_unit_stored_hp(20, 12.5));
     EXPECT_EQ(unit_stored_hp(20), 12.5);
     EXPECT_FALSE(party_record()->stored_valid());
+}
+
+TEST_F(LevelsTest, StatusOperationsSetHitPointsFromRates)
+{
+    write_table("btUnit", 76, {record_builder(76).i32(0, 10).f32(44, 40.0f), unit(20), unit(30), unit(40)});
+    for (std::int32_t id : {20, 30, 40})
+        add_valet(id, 1);
+    constexpr double full = std::numeric_limits<double>::max();
+
+    test_status2(3, 0.5, {7, 8, 0.25f}, 0.5, 1.0, 0.0);
+    EXPECT_EQ(game_records().pc.ensure_decoded().level, 3);
+    EXPECT_EQ(party_record()->ensure_decoded().hp, 20.0) << "the hit points, not the rate";
+    EXPECT_EQ(party_record()->ensure_decoded().mp, 7);
+    EXPECT_EQ(party_record()->ensure_decoded().gauge, 0.25f);
+    EXPECT_EQ(unit_stored_hp(20), 15.0);
+    EXPECT_EQ(unit_stored_hp(30), full);
+    EXPECT_EQ(unit_stored_hp(40), 1.0) << "at least 1";
+    EXPECT_EQ(valet_raw_level(20), 1) << "valet levels stay";
+
+    test_status2(1, 0.01, {}, 1.0, 1.0, 1.0);
+    EXPECT_EQ(party_record()->ensure_decoded().hp, 1.0) << "0.4 hit points round below 1";
+    test_status2(1, 1.0, {}, 1.0, 1.0, 1.0);
+    EXPECT_EQ(party_record()->ensure_decoded().hp, full);
+
+    test_status(2, 0.01, 3, 0.5, {});
+    EXPECT_EQ(party_record()->ensure_decoded().hp, 1.0);
+    EXPECT_EQ(valet_raw_level(30), 3);
+    EXPECT_EQ(unit_stored_hp(30), 15.0);
+
+    valet_set_member(20, true);
+    reset_active_valets();
+    EXPECT_TRUE(game_records().avalet.ensure_decoded().empty());
 }
