@@ -12,11 +12,24 @@
 
 namespace halvex::data {
 
+// What a level change did: kind 2 a new best level {2, old best, new}, 1 up, -1 down (both
+// with the best level twice), 0 nothing.
+struct level_change_t {
+    std::int32_t kind = 0, a = 0, b = 0;
+    bool operator==(const level_change_t&) const = default;
+};
+
 struct level_record_t {
     std::int32_t level = 1;
     std::int32_t best_level = 1;
     std::int32_t experience = 0;
     bool operator==(const level_record_t&) const = default;
+
+    // Keeps the experience inside the level's range (0 first when reset is 1).
+    void clamp_exp(std::int32_t reset);
+    level_change_t set_level(std::int32_t level, std::int32_t cap, std::int32_t reset);
+    // Stores the experience (at least 0) and derives the level from it, capped.
+    level_change_t set_exp(std::int32_t experience, std::int32_t cap);
 };
 
 struct valet_record_t {

@@ -6,6 +6,7 @@
 #include "battle/data/generators.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/inventory_limits.h"
+#include "battle/data/levels.h"
 #include "battle/data/party_record.h"
 #include "battle/data/variable_bindings.h"
 #include "battle/info/bt_param.h"
@@ -26,6 +27,7 @@ void reset_game_globals()
     clear_keyed_generators();
     forget_shared_generator();
     reset_game_records();
+    forget_build_up_prices();
     info::unload_info_tables();
     info::unload_expansion_table();
     info::bt_param_install(nullptr);

@@ -2,6 +2,7 @@
 
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
+#include "battle/data/levels.h"
 #include "script/LuaScript/bit_library.h"
 #include "script/bindings/tolua_bindings.h"
 
@@ -117,6 +118,24 @@ int set_latest_flags(lua_State* L)
     return 0;
 }
 
+// (id, inserted): the id and false for a valet already owned; 0 and false when none results.
+int add_valet_function(lua_State* L)
+{
+    const auto id = static_cast<std::int32_t>(lua_tointeger(L, 1));
+    lua_settop(L, 0);
+    std::int32_t answer = 0;
+    bool inserted = false;
+    if (id != 0 && is_valet_registered(id)) {
+        answer = id;
+    } else if (id != 0 && add_valet(id, 2147483647).record) {
+        answer = id;
+        inserted = true;
+    }
+    lua_pushinteger(L, answer);
+    lua_pushboolean(L, inserted);
+    return 2;
+}
+
 } // namespace
 
 void register_variable_functions(lua_State* L)
@@ -135,6 +154,8 @@ void register_variable_functions(lua_State* L)
     tolua_function(L, "BTL_SetLatestResult", set_latest_result);
     tolua_function(L, "BTL_SetLatestValue", set_latest_value);
     tolua_function(L, "BTL_SetLatestFlags", set_latest_flags);
+    // Registered on the state itself, not as a generated binding.
+    lua_register(L, "BTL_AddValet", add_valet_function);
 }
 
 } // namespace halvex::data

@@ -1,7 +1,9 @@
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/inventory_limits.h"
+#include "battle/data/levels.h"
 #include "battle_fixture.h"
+#include "info_fixture.h"
 #include "script/LuaScript/lua_script_host.h"
 #include "script/bindings/tolua_bindings.h"
 
@@ -115,4 +117,15 @@ TEST_F(VariableBindingsTest, ScriptsReadAndSetTheLatestResult)
     EXPECT_EQ(eval("BTL_GetLatestResult()"), "3");
     EXPECT_EQ(eval("BTL_GetLatestValue()"), "-7");
     EXPECT_EQ(eval("BTL_GetLatestFlags()"), "4294967295") << "answered unsigned";
+}
+
+TEST_F(VariableBindingsTest, AddValetAnswersWhetherItAdded)
+{
+    write_data("btUnit", fld1_file(76, {record_builder(76).i32(0, 20).u8(33, 2)}));
+    EXPECT_EQ(eval("select(2, BTL_AddValet(20))"), "true");
+    EXPECT_EQ(eval("select(1, BTL_AddValet(0))"), "0");
+    EXPECT_EQ(eval("select(2, BTL_AddValet(20))"), "false") << "already owned";
+    EXPECT_EQ(eval("select(1, BTL_AddValet(20))"), "20");
+    EXPECT_EQ(eval("select(1, BTL_AddValet(99))"), "0") << "no unit info";
+    EXPECT_TRUE(halvex::data::is_valet_registered(20));
 }
