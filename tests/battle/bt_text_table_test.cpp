@@ -209,5 +209,5 @@ TEST_F(BtTextTest, SampleFileGivesTheBattleLog)
     EXPECT_EQ(line.to_string().str(), "[80ffff]Mina[] hit with [ff80ff]Fire bolt[] for 7 damage.");
     EXPECT_TRUE(bt_text_plain(6, 0) == L"Floor cleared.");
     EXPECT_TRUE(bt_text_plain(6, 1) == L"Rest here.");
-    EXPECT_EQ(bt_text_get(0, 179).str(), "Floor %d");
+    EXPECT_EQ(bt_text_get(0, 179).str(), "%s %dF");
 }
