@@ -102,8 +102,9 @@ using holder_t = std::shared_ptr<full_userdata_t>;
 
 int collect(lua_State* L)
 {
-    // Runs once per userdata; the reference is dropped and the block left empty.
-    if (auto* holder = static_cast<holder_t*>(lua_touserdata(L, 1))) holder->~holder_t();
+    // Drops the reference and leaves an empty holder (which owns nothing, so never needing its
+    // destructor): a second run, or a later lookup, finds it empty instead of freed memory.
+    if (auto* holder = static_cast<holder_t*>(lua_touserdata(L, 1))) holder->reset();
     return 0;
 }
 } // namespace
@@ -122,6 +123,9 @@ void register_userdata_metatable(lua_State* L, const char* type_name, std::share
         lua_setfield(L, -2, "__index");
         lua_pushcfunction(L, collect);
         lua_setfield(L, -2, "__gc");
+        // Scripts see no metatable, so they cannot call the collector themselves.
+        lua_pushboolean(L, 0);
+        lua_setfield(L, -2, "__metatable");
     }
     lua_setmetatable(L, -2);
 }

@@ -1,5 +1,7 @@
 #include "battle/data/bt_text.h"
 
+#include "battle/text/bt_text_table.h"
+
 namespace halvex::battle {
 namespace {
 const bt_text_source_t* source = nullptr;
@@ -18,7 +20,7 @@ bt_text_t bt_text_get(int group, int id)
 
 bt_text_t bt_text_get_sub(int group, int id, int index)
 {
-    return source ? source->get_sub(group, id, index) : bt_text_t();
+    return source ? source->get_sub(group, id, index) : bt_text_table_get_sub(group, id, index);
 }
 
 bt_text_t bt_text_table_t::get_sub(int group, int id, int index) const

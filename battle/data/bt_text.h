@@ -1,7 +1,7 @@
 #pragma once
 // The battle texts as the data model reads them: texts by group and id, an entry holding
-// several texts by index. The battle system's text table answers through a source it
-// installs; until one is installed every text is empty. Group 0 holds system texts (the
+// several texts by index. The battle text table of "btText" answers unless a test installs
+// a source of its own. Group 0 holds system texts (the
 // append words 346 to 354, the hidden-name text 157), group 1 the names of game ids.
 #include "hvlib/hvdl/string.h"
 
@@ -20,7 +20,7 @@ public:
     // The index-th text of an entry (0 = the whole entry); empty when absent.
     virtual bt_text_t get_sub(int group, int id, int index) const = 0;
 };
-// Installs the source (null: every text empty); the caller keeps it alive.
+// Installs the source (null: the "btText" table); the caller keeps it alive.
 void set_bt_text_source(const bt_text_source_t* source);
 
 // The first text of an entry, or an empty text.

@@ -11,6 +11,7 @@
 #include "battle/data/variable_bindings.h"
 #include "battle/info/bt_param.h"
 #include "battle/info/tables.h"
+#include "battle/text/bt_text_table.h"
 #include "script/LuaScript/lua_script_host.h"
 #include "script/bindings/tolua_bindings.h"
 
@@ -34,6 +35,7 @@ void reset_game_globals()
     reask_storage_settings();
     reset_game_mode();
     bt_config_unload();
+    battle::bt_text_reset();
 }
 
 void register_with_script_engine()

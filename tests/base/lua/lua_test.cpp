@@ -110,3 +110,32 @@ TEST(Lua, UserdataHoldsItsObjectUntilCollected)
         EXPECT_TRUE(watch.expired()) << "__gc dropped the reference";
     }
 }
+
+TEST(Lua, UserdataCollectorCannotBeReachedOrRunTwice)
+{
+    std::weak_ptr<backup_t> watch;
+    state_t s;
+    auto object = std::make_shared<backup_t>(7);
+    watch = object;
+    halvex::lua::register_userdata_metatable(s.L, "backup", std::move(object), nullptr);
+    lua_setglobal(s.L, "resource_backup");
+
+    s.run("hidden = type(getmetatable(resource_backup)) ~= 'table'");
+    lua_getglobal(s.L, "hidden");
+    EXPECT_TRUE(lua_toboolean(s.L, -1)) << "a script must not reach the collector through the metatable";
+    lua_pop(s.L, 1);
+
+    // Run the collector twice by hand, as a script could before the metatable was hidden.
+    lua_getglobal(s.L, "resource_backup");
+    ASSERT_TRUE(lua_getmetatable(s.L, -1));
+    lua_getfield(s.L, -1, "__gc");
+    for (int run = 0; run < 2; ++run) {
+        lua_pushvalue(s.L, -1);
+        lua_pushvalue(s.L, -4);
+        ASSERT_EQ(lua_pcall(s.L, 1, 0, 0), 0);
+    }
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(halvex::lua::userdata_object(s.L, -3, "backup"), nullptr) << "a collected block holds nothing";
+    lua_settop(s.L, 0);
+    s.run("resource_backup = nil collectgarbage()"); // the collector's third run is harmless too
+}

@@ -1,0 +1,115 @@
+#pragma once
+// The construction records of units and floor objects, and the unit ids they take from the
+// battle's counter.
+#include "battle/info/records.h"
+
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace halvex::battle {
+class system_t;
+namespace logic {
+struct log_t;
+struct ai_t;
+struct pc_t;
+} // namespace logic
+} // namespace halvex::battle
+
+namespace halvex::battle::unit {
+
+class unit_t;
+struct hug_t;
+
+struct cell_t {
+    std::int32_t x = 0, z = 0;
+    friend bool operator==(const cell_t&, const cell_t&) = default;
+};
+
+// Ids of units and floor objects: category 0x20 over the low 24 bits of the counter, which
+// keeps counting past the wrap of the id.
+std::int32_t take_unit_id(std::int32_t& counter);
+
+// The race fields the unit model reads, at their offsets in the 76-byte record.
+struct race_view_t {
+    static std::int32_t id(const info::unitinf_t* r) { return r ? r->key() : 0; }
+    static std::int32_t value(const info::unitinf_t* r) { return r ? r->i32(4) : 0; }
+    // Cells per side; records that leave it 0 stand on one cell.
+    static std::int32_t footprint(const info::unitinf_t* r) { return r && r->i32(60) > 0 ? r->i32(60) : 1; }
+    static std::uint8_t behaviour(const info::unitinf_t* r) { return r ? r->u8(70) : 0; }
+    static constexpr std::uint8_t inert_bit = 0x02, reacting_bit = 0x20;
+};
+
+enum spawn_flags : std::int32_t {
+    player_flag = 0x0001,
+    valet_flag = 0x0002,
+    player_mutant_flag = 0x0004,
+    valet_mutant_flag = 0x0008,
+    bogey_flag = 0x0010,
+    enemy_flag = 0x0100,
+    boss_flag = 0x0200,
+    enemy_mutant_flag = 0x0400,
+    spawned_mutant_flag = 0x0800,
+};
+
+struct spawn_args_t {
+    // Takes an id from `counter` and derives the unit's seed from `seed` (four words) and the id;
+    // with a source unit, its holder, logic records, TP remainder and carry link come along.
+    spawn_args_t(system_t* system, std::int32_t& counter, const info::unitinf_t* info, cell_t cell, int dir,
+                 std::int32_t flags, const std::uint32_t seed[4], const unit_t* source = nullptr);
+    // The bogey's record: cell (0, 0), facing north, flags 0x0010.
+    static spawn_args_t for_info(system_t* system, std::int32_t& counter, const info::unitinf_t* info,
+                                 const std::uint32_t seed[4]);
+
+    system_t* system = nullptr;
+    std::int32_t id = 0;
+    const info::unitinf_t* info = nullptr;
+    std::shared_ptr<void> holder;
+    cell_t cell;
+    std::int32_t dir = 0;
+    std::uint32_t seed_lo = 0, seed_hi = 0;
+    std::int32_t flags = 0;
+    std::shared_ptr<logic::log_t> log;
+    std::shared_ptr<logic::ai_t> ai;
+    std::shared_ptr<logic::pc_t> pc;
+    std::int32_t general = 0;
+    std::shared_ptr<hug_t> hug;
+};
+
+struct enemy_spawn_args_t : spawn_args_t {
+    using spawn_args_t::spawn_args_t;
+    std::uint8_t fresh = 1;
+    std::int32_t extra = 0;
+    std::int32_t level = 0;
+    std::vector<std::uint8_t> saved_status;
+};
+
+struct valet_spawn_args_t : spawn_args_t {
+    using spawn_args_t::spawn_args_t;
+    std::int32_t chain_key = 0;
+    std::uint8_t out = 0;
+    std::int32_t member_value = 0;
+};
+
+// Floor objects: the first five fields of a unit's record.
+struct lower_spawn_args_t {
+    lower_spawn_args_t(system_t* system, std::int32_t& counter, const info::unitinf_t* info, cell_t cell)
+        : system(system), id(take_unit_id(counter)), info(info), cell(cell)
+    {
+    }
+    system_t* system = nullptr;
+    std::int32_t id = 0;
+    const info::unitinf_t* info = nullptr;
+    std::shared_ptr<void> holder;
+    cell_t cell;
+};
+
+struct ltrap_spawn_args_t : lower_spawn_args_t {
+    using lower_spawn_args_t::lower_spawn_args_t;
+    std::int32_t no = 0;
+    bool ext = false;
+    std::int32_t rem = INT_MAX; // INT_MAX: no use count
+};
+
+} // namespace halvex::battle::unit

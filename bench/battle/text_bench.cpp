@@ -1,0 +1,110 @@
+// Battle texts: loading a "btText" of 10,000 entries against parsing the same document alone
+// (goal: at most 2×); 10,000 log lines (the plain template and three fills each) against as
+// many wide-string copies (goal: a few µs a line at most).
+#include "base/file.h"
+#include "base/log.h"
+#include "base/path.h"
+#include "battle/text/bt_text_table.h"
+#include "hvlib/hvdl/document.h"
+#include "hvlib/hvdl/writer.h"
+
+#include <benchmark/benchmark.h>
+#include <string>
+#include <vector>
+
+namespace {
+using namespace halvex::battle;
+
+constexpr int entries = 10000;
+
+std::wstring folder()
+{
+    return halvex::paths::temp_folder() + L"\\battle-text-bench";
+}
+
+const std::vector<std::uint8_t>& document()
+{
+    static const std::vector<std::uint8_t> bytes = [] {
+        auto root = hvdl_writer_t::open_root_object();
+        auto names = root.open_object("1");
+        for (int i = 0; i < entries / 2; ++i)
+            names.key(std::to_string(i)).put_string("Name " + std::to_string(i % 700));
+        names.close();
+        auto templates = root.open_object("2");
+        for (int i = 0; i < entries / 2; ++i) {
+            auto entry = templates.open_array(std::to_string(i));
+            entry.put_string("<s1><unit> hit <unit> with <item> for <num> damage.<d>");
+            entry.put_string("<wMiss> " + std::to_string(i));
+        }
+        templates.close();
+        return root.finish();
+    }();
+    return bytes;
+}
+
+void prepare()
+{
+    static const bool made = [] {
+        log_enabled = false;
+        halvex::paths::set_program_folder(folder());
+        create_folders(folder() + L"\\data");
+        const auto& bytes = document();
+        SaveBuffer((folder() + L"\\data\\btText.dat").c_str(), bytes.data(), DWORD(bytes.size()), false);
+        return true;
+    }();
+    (void)made;
+}
+
+void LoadBtText(benchmark::State& state)
+{
+    prepare();
+    for (auto _ : state) {
+        bt_text_reset();
+        bt_text_load();
+        benchmark::DoNotOptimize(bt_text_get(1, 5).size());
+    }
+}
+BENCHMARK(LoadBtText)->Unit(benchmark::kMillisecond);
+
+void ParseDocumentAlone(benchmark::State& state)
+{
+    prepare();
+    for (auto _ : state) {
+        DWORD size = 0;
+        void* bytes = LoadFileA(ResourcePath(resource_path_table, resource_kind::data, "btText"), &size);
+        const auto* b = static_cast<const std::uint8_t*>(bytes);
+        const auto result = hvdl_deserialize(b, b + size);
+        std::size_t members = 0;
+        for (std::size_t g = 0; g < result.root.size(); ++g)
+            members += result.root[g].size();
+        benchmark::DoNotOptimize(members);
+        LocalFree(bytes);
+    }
+}
+BENCHMARK(ParseDocumentAlone)->Unit(benchmark::kMillisecond);
+
+void LogLines(benchmark::State& state)
+{
+    prepare();
+    bt_text_reset();
+    bt_text_load();
+    for (auto _ : state)
+        for (int i = 0; i < entries; ++i) {
+            log_line_t line(bt_text_plain(i % (entries / 2)));
+            line.add_race_name(i % 700).add_game_id(0x21000001).add_number(i);
+            benchmark::DoNotOptimize(line.text.data());
+        }
+}
+BENCHMARK(LogLines)->Unit(benchmark::kMillisecond);
+
+void WideCopies(benchmark::State& state)
+{
+    const std::wstring text = L"<s1><unit> hit <unit> with <item> for <num> damage.<d>";
+    for (auto _ : state)
+        for (int i = 0; i < entries; ++i) {
+            std::wstring copy = text;
+            benchmark::DoNotOptimize(copy.data());
+        }
+}
+BENCHMARK(WideCopies)->Unit(benchmark::kMillisecond);
+} // namespace
