@@ -377,6 +377,9 @@ void ShutdownScenario()
 {
     release_scenario_processes();
     ReleaseLayers(nullptr);
+    // Voices and looping sounds hold sound buffers that must go before the sound device.
+    StopAllLoopingSounds();
+    StopAllVoices();
     pending_actions().clear();
     ReleaseContinueMarker();
     ClearTextEntryList();
