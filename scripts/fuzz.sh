@@ -27,7 +27,9 @@ CC=clang CXX=clang++ configure "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DHALVEX_FUZZ=O
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link"
 cmake --build "$BUILD" --target fuzz_all -j "$(jobs)"
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# The leak checker's tracking of dynamic thread-local blocks misreads glibc's table here and
+# crashes its tracer at exit once a library with such blocks is loaded; leaks are still checked.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 mkdir -p "$BUILD/artifacts" "$BUILD/corpus" "$BUILD/clean"
 # What a clean run vouches for: the program, the seeds and the run's settings.

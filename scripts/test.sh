@@ -8,7 +8,9 @@ BUILD="$ROOT/build/test"
 mkdir -p "$BUILD"
 configure "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DHALVEX_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
 cmake --build "$BUILD" -j "$(jobs)"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# The leak checker's tracking of dynamic thread-local blocks misreads glibc's table here and
+# crashes its tracer at exit once a library with such blocks is loaded; leaks are still checked.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
 label_args=()
