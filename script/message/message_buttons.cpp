@@ -6,6 +6,7 @@
 #include "app/settings.h"
 #include "base/format.h"
 #include "graphics/input/di_application.h"
+#include "script/backlog/backlog_view.h"
 #include "script/message/message_bank.h"
 #include "script/message/message_log.h"
 #include "script/scenario/scenario_state.h"
@@ -327,10 +328,14 @@ bool DoMessageButton(int index, bool press)
         play_interface_sound("se001");
         return true;
     case 2:
-        // The backlog screen itself comes with the stage; the log button only closes it here.
         if (!press && log.IsViewOpen()) {
-            log.view_open = false;
+            CloseBacklogView();
             play_interface_sound("se002");
+            return true;
+        }
+        if (press && !log.IsViewOpen() && !log.entries.empty() && backlog_open_conditions()) {
+            OpenBacklogView(false);
+            play_interface_sound("se001");
             return true;
         }
         break;

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "base/text.h"
+#include "script/backlog/backlog_view.h"
 #include "script/message/message_bank.h"
 #include "script/scenario/scenario_state.h"
 
@@ -175,8 +176,7 @@ void CMessageLog::Commit()
 
 void CMessageLog::Clear()
 {
-    view = nullptr;
-    view_open = false;
+    halvex::script::DestroyBacklogView();
     entries.clear();
     ResetCurrent();
 }

@@ -30,6 +30,8 @@ public:
     void Commit();
     // Removes every entry and the view (scenario reset).
     void Clear();
+    // The backlog is open and its slot's entry has a voice that can be heard again.
+    bool CanReplayVoice(int slot) const;
 
     // The backlog view; null while no backlog screen exists. The screen sets `view_open`.
     CBacklogView* view = nullptr;

@@ -5,6 +5,7 @@
 #include "base/format.h"
 #include "base/log.h"
 #include "base/path.h"
+#include "base/text.h"
 #include "graphics/texture/texture.h"
 #include "platform/win32/file.h"
 #include "script/LuaScript/lua_script_host.h"
@@ -19,11 +20,13 @@
 #include "script/scenario/scenario_state.h"
 #include "script/scenario/script_process.h"
 #include "script/scenario/text_timeline.h"
+#include "script/select/select_menu.h"
 #include "script/stage/layer_actions.h"
 #include "script/stage/stage_sound.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <lua.hpp>
 
 namespace halvex::script {
@@ -383,6 +386,7 @@ void ShutdownScenario()
     pending_actions().clear();
     ReleaseContinueMarker();
     ClearTextEntryList();
+    ResetSelectState();
     ResetMessageBanks();
     GetMessageLog().Clear();
 }
@@ -391,6 +395,7 @@ void ResetScenario(bool release_layers)
 {
     auto& s = scenario();
     DestroyScriptHost();
+    ResetSelectState();
     ResetMessageWindows(release_layers);
     GetMessageLog().Clear();
     ClearTextEntryList();

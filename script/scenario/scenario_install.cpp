@@ -11,6 +11,7 @@
 #include "script/scenario/page_commands.h"
 #include "script/scenario/scenario_state.h"
 #include "script/scenario/script_process.h"
+#include "script/select/select_menu.h"
 #include "script/stage/layer_actions.h"
 #include "script/stage/stage_bindings.h"
 #include "script/stage/stage_sound.h"
@@ -101,9 +102,12 @@ void install_scenario()
     scenario_hooks().message_box = message_box_t::open;
     add_binding_family(message_binding_family);
     add_binding_family(stage_binding_family);
+    add_binding_family(select_binding_family);
     auto& h = scenario_hooks();
     if (!h.voices_playing) h.voices_playing = VoicesPlaying;
     if (!h.stop_all_voices) h.stop_all_voices = StopAllVoices;
+    // A focused menu (a choice, a message box) holds the script until it is hidden or gone.
+    if (!h.menus_idle) h.menus_idle = [] { return !focused_menu() || AllMenusHidden() != 0; };
     auto& s = scenario();
     s.flags[LoadEnable] = s.flags[SaveEnable] = s.flags[RestartEnable] = 1;
     ResetMessageBanks();

@@ -151,6 +151,8 @@ struct scenario_hooks_t {
     std::function<bool()> can_open_system_menu;
     std::function<bool()> toggle_system_menu;
     std::function<bool()> quick_save_exists;
+    // A choice is a save point: the save snapshot is marked pending.
+    std::function<void()> mark_save_point;
 };
 // Every classic menu idle; a system menu open; the setting AdvEffectEnable on.
 bool classic_menus_idle();

@@ -14,6 +14,7 @@
 #include "script/LuaScript/lua_script_host.h"
 #include "script/LuaScript/scenario_services.h"
 #include "script/LuaScript/script_flow.h"
+#include "script/backlog/backlog_view.h"
 #include "script/message/message_bank.h"
 #include "script/message/message_log.h"
 #include "script/message/message_text.h"
@@ -152,6 +153,10 @@ void script_step(double dt, std::uint32_t frame_ms)
             return;
         }
         if (!skipping) return;
+        if (GetMessageLog().IsViewOpen()) {
+            CloseBacklogView();
+            return;
+        }
         consume_page();
         app::set_cursor_kind(0);
     }
@@ -287,7 +292,10 @@ bool CScriptProcess::Update(double dt)
     // 13: the button bar.
     const POINT cursor = scenario_mouse();
     UpdateMessageButtonAutoHide(cursor, dt);
-    if (!s.wait_for_release) HandleMessageButtonInput(blocked, cursor);
+    if (!s.wait_for_release) {
+        UpdateBacklogView(cursor, dt, blocked);
+        HandleMessageButtonInput(blocked, cursor);
+    }
     const bool gesture = wheel_gesture();
     // 14: cancel during a click wait of a script with a cancel label.
     if (!s.flags[DisableInput] && s.page_click_wait && !cancel_label.empty() &&
@@ -361,7 +369,7 @@ bool CScriptProcess::Update(double dt)
         if (!s.flags[MsgSkipMode] && !s.flags[MsgAutoMode]) {
             auto& log = GetMessageLog();
             if (log.IsViewOpen()) {
-                log.view_open = false;
+                CloseBacklogView();
                 play_interface_sound("se002");
             } else if (s.page_click_wait) {
                 if (current_bank().state == 2)

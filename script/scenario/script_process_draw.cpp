@@ -9,6 +9,7 @@
 #include "graphics/plane/plane.h"
 #include "graphics/texture/texture.h"
 #include "platform/win32/time.h"
+#include "script/backlog/backlog_view.h"
 #include "script/message/message_bank.h"
 #include "script/message/message_log.h"
 #include "script/message/message_text.h"
@@ -289,6 +290,7 @@ bool CScriptProcess::Draw()
     IDirect3DDevice9* d = device();
     D3D_SetRenderTarget(nullptr);
     DrawScenarioScene(1.0f);
+    DrawBacklogView();
     UpdateMessageButtonEnables();
     UpdateModeIndicator();
     if (d) {

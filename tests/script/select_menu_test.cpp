@@ -1,0 +1,213 @@
+// Choices: `_select` and `_param` build a classic menu over the message window; the decision
+// reaches "Result" and "Code", the message log, the choice log and the choice record.
+#include "menu/classic/menu.h"
+#include "platform/input/dinput.h"
+#include "scenario_fixture.h"
+#include "script/LuaScript/replay.h"
+#include "script/select/select_menu.h"
+#include "script/variables/script_variables.h"
+
+namespace {
+
+using namespace halvex::script;
+
+class SelectMenu : public scenario_window_fixture {
+protected:
+    void SetUp() override
+    {
+        scenario_window_fixture::SetUp();
+        LoadMenuFrames("frame.png");
+    }
+    void TearDown() override
+    {
+        const std::vector<CMenu*> left = menu_list();
+        for (CMenu* m : left)
+            delete m;
+        ReleaseMenuFrames();
+        scenario_window_fixture::TearDown();
+    }
+    // One frame as the frame driver runs it: the menus' input, the scenario, the menus drawn.
+    void menu_frame()
+    {
+        UpdateMenus(1.0 / 60);
+        frame();
+        DrawMenus();
+    }
+    void key(int code)
+    {
+        di_application().keyboard_state[code] = 0x80;
+        menu_frame();
+        di_application().keyboard_state[code] = 0;
+        menu_frame();
+    }
+    CSelectMenu* shown() { return dynamic_cast<CSelectMenu*>(focused_menu()); }
+    static int var(const char* name) { return int(get_script_variable(name)); }
+};
+
+TEST_F(SelectMenu, ChoosingTheSecondOfTwoSetsResultCodeLogsAndRecordsIt)
+{
+    enter("sel", "_select(7, true, 0, 'A', 'B') wait() after = GetResultForTest and 1 or 2");
+    frame();
+    CSelectMenu* menu = shown();
+    ASSERT_TRUE(menu) << "the choice has the focus";
+    ASSERT_EQ(menu->row_count(), 2);
+    EXPECT_STREQ(menu->GetItem(0).text, " A ");
+    EXPECT_STREQ(menu->GetItem(1).text, " B ");
+    EXPECT_TRUE(select_state().choice_open);
+    menu_frame();
+    menu_frame();
+    EXPECT_EQ(global_text("after"), "(none)") << "the script waits while the choice has the focus";
+    key(DIK_DOWN);
+    key(DIK_RETURN);
+    EXPECT_FALSE(focused_menu());
+    EXPECT_FALSE(select_state().choice_open);
+    EXPECT_EQ(var("Result"), 1);
+    EXPECT_EQ(var("Code"), 1);
+    ASSERT_EQ(select_state().choice_log.size(), 1u);
+    EXPECT_EQ(select_state().choice_log[0], std::make_pair(1, 1));
+    ASSERT_FALSE(GetMessageLog().entries.empty());
+    const MessageLogEntry& logged = GetMessageLog().entries.back();
+    EXPECT_EQ(logged.name, "\x91\x49\x91\xF0") << "logged under the speaker \"choice\"";
+    ASSERT_EQ(logged.msg.size(), 1u);
+    EXPECT_EQ(logged.msg[0], "B");
+    EXPECT_NE(std::find(scenario_test::sounds.begin(), scenario_test::sounds.end(), "se001"),
+              scenario_test::sounds.end());
+    ASSERT_EQ(choice_records().size(), 1u);
+    ASSERT_GT(choice_records()[0].selects.size(), 7u);
+    EXPECT_EQ(choice_records()[0].selects[7], std::vector<std::uint32_t>{1}) << "select 7 took choice 1";
+    menu_frame();
+    EXPECT_EQ(global_text("after"), "2") << "the script went on after the decision";
+}
+
+TEST_F(SelectMenu, OptionMarksOfParam)
+{
+    struct mark_case {
+        const char* text;
+        const char* label;
+        int flags;
+        D3DCOLOR colour;
+        int key; // shortcut character, 0 none
+        bool made_default;
+    };
+    const mark_case cases[] = {
+        {"&+Yyes", " yes(Y) ", 0, 0xFFFFFFFF, 'Y', false},
+        {"&-Yyes", " yes ", 0, 0xFFFFFFFF, 'Y', false},
+        {"&yyes", " yes(y) ", 0, 0xFFFFFFFF, 'y', false},
+        {"*skip", " skip ", CMenuItem::flag_disabled, 0xFF0090FF, 0, false},
+        {"@never", " never ", CMenuItem::flag_no_confirm, 0xFF0090FF, 0, false},
+        {"!+centre", " centre ", CMenuItem::flag_centred, 0xFFFFFFFF, 0, true},
+        {"plain!", " plain! ", 0, 0xFFFFFFFF, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const choice_marks_t marks = ParseChoiceMarks(c.text);
+        EXPECT_EQ(marks.flags, c.flags);
+        EXPECT_EQ(marks.colour, c.colour);
+        EXPECT_EQ(marks.key, c.key);
+        EXPECT_EQ(marks.make_default, c.made_default);
+        AddSelectChoice(c.text, 5, nullptr);
+        CSelectMenu* menu = select_state().menu;
+        ASSERT_TRUE(menu);
+        EXPECT_STREQ(menu->GetItem(menu->row_count() - 1).text, c.label);
+        EXPECT_EQ(menu->GetItem(menu->row_count() - 1).flags, c.flags);
+    }
+    EXPECT_EQ(select_state().cursor_restore, 5) << "'!' makes its choice the cursor";
+    for (const char* closing : {"", "!&", "*"}) {
+        SCOPED_TRACE(closing);
+        AddSelectChoice("x", 0, nullptr);
+        ASSERT_TRUE(select_state().menu);
+        AddSelectChoice(closing, 0, nullptr);
+        EXPECT_FALSE(select_state().menu) << "nothing after the marks closes the menu";
+        EXPECT_TRUE(menu_list().empty());
+    }
+}
+
+TEST_F(SelectMenu, ShortcutKeysDecideTheirChoiceAndDigitsAlsoMapTheKeypad)
+{
+    struct key_case {
+        const char* second;
+        int code;
+    };
+    enter("keys", "");
+    for (const key_case c : {key_case{"&+Yyes", DIK_Y}, key_case{"&-Yyes", DIK_Y}, key_case{"&1one", DIK_1},
+                             key_case{"&1one", DIK_NUMPAD1}}) {
+        SCOPED_TRACE(c.second);
+        AddSelectChoice("&Nno", 10, nullptr);
+        AddSelectChoice(c.second, 20, nullptr);
+        ScriptCmdSelect(0, nullptr, 0, false, 1);
+        ASSERT_TRUE(shown());
+        menu_frame(); // the key lock of a new menu goes with no key held
+        key(c.code);
+        EXPECT_FALSE(focused_menu()) << "the key decided";
+        EXPECT_EQ(var("Result"), 1);
+        EXPECT_EQ(var("Code"), 20);
+    }
+}
+
+TEST_F(SelectMenu, CancelOnlyWhenCancelableAndTheCursorHookHearsMoves)
+{
+    enter("hook", "moves = {} function on_cursor(i, id) moves[#moves + 1] = i .. ':' .. id end");
+    frame();
+    const char* texts[] = {"$on_cursor", "A", "B", "C"};
+    ScriptCmdSelect(0, texts, 4, false, 2);
+    ASSERT_TRUE(shown());
+    menu_frame();
+    key(DIK_ESCAPE);
+    ASSERT_TRUE(shown()) << "not cancelable: Escape is ignored";
+    key(DIK_DOWN);
+    run("last_move = moves[#moves]");
+    EXPECT_EQ(global_text("last_move"), "1:1") << "cursor 1, choice id 1";
+    delete focused_menu();
+
+    ScriptCmdSelect(0, texts + 1, 2, true, 3);
+    ASSERT_TRUE(shown());
+    menu_frame();
+    key(DIK_ESCAPE);
+    EXPECT_FALSE(focused_menu());
+    EXPECT_EQ(var("Result"), -1);
+    EXPECT_EQ(var("Code"), -1);
+    EXPECT_EQ(select_state().choice_log.back(), std::make_pair(-1, -1));
+    EXPECT_EQ(GetMessageLog().entries.back().msg[0], "\x83\x4C\x83\x83\x83\x93\x83\x5A\x83\x8B");
+}
+
+TEST_F(SelectMenu, AReplayPlaysTheLoggedChoicesBackWithoutAMenu)
+{
+    enter("replay", "");
+    select_state().choice_log = {{1, 4}, {0, 0}};
+    replay_state().active = true;
+    const char* texts[] = {"A", "B"};
+    ScriptCmdSelect(0, texts, 2, false, 9);
+    EXPECT_TRUE(menu_list().empty());
+    EXPECT_EQ(var("Result"), 1);
+    EXPECT_EQ(var("Code"), 4);
+    ScriptCmdSelect(0, texts, 2, false, 9);
+    EXPECT_EQ(var("Result"), 0);
+    AddSelectChoice("ignored", 1, nullptr);
+    EXPECT_TRUE(menu_list().empty()) << "_param adds nothing during a replay";
+    ScriptCmdSelect(0, texts, 2, false, 9);
+    EXPECT_EQ(var("Result"), 0) << "an exhausted log leaves the variables";
+    EXPECT_EQ(select_state().replay_position, 3u);
+    EXPECT_NE(printed().find("Script Loading Error. select(9)"), std::string::npos);
+    replay_state() = {};
+}
+
+TEST_F(SelectMenu, GoldenChoiceOverTheMessageWindowWithASkippedAndADisabledItem)
+{
+    enter("golden_select", "_text('Which way?') _param('Go to the harbour', 0) _param('*Closed road', 1) "
+                           "_param('@Locked gate', 2) _param('Stay home', 3) _select(4, false, 0) wait()");
+    frame();
+    ASSERT_TRUE(shown());
+    for (int i = 0; i < 20; ++i)
+        menu_frame();
+    key(DIK_DOWN); // skips the closed road and rests on the locked gate
+    EXPECT_EQ(shown()->current, 2);
+    key(DIK_RETURN);
+    ASSERT_TRUE(shown()) << "the locked gate cannot be chosen";
+    UpdateMenus(1.0 / 60);
+    frame();
+    DrawMenus();
+    // The highlight pulses with time: compare before the next frame's timer moves it.
+    EXPECT_TRUE(golden::matches("script_select_menu", picture(), 1280, 720, 8));
+}
+
+} // namespace
