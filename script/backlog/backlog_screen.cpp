@@ -254,13 +254,7 @@ void DrawBacklogView()
     const double f = open ? 1.0 - t : t;
     const auto alpha = [f](double full) { return DWORD(std::clamp(int(f * full), 0, 255)) << 24; };
     state_saver_t states;
-    states.save_fvf();
-    states.save_texture(0);
-    states.render(D3DRS_ALPHABLENDENABLE, 1);
-    states.render(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    states.render(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    states.render(D3DRS_ALPHATESTENABLE, 0);
-    states.render(D3DRS_ZENABLE, 0);
+    set_overlay_states(states);
     const RECT canvas = canvas_rect();
     const auto fill = [](const RECT& r, D3DCOLOR colour) {
         const float dest[4] = {float(r.left), float(r.top), float(r.right), float(r.bottom)};

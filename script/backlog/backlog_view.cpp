@@ -94,6 +94,17 @@ std::vector<std::string> backlog_rows(const std::string& line)
     return rows;
 }
 
+void set_overlay_states(state_saver_t& states)
+{
+    states.save_fvf();
+    states.save_texture(0);
+    states.render(D3DRS_ALPHABLENDENABLE, 1);
+    states.render(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    states.render(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    states.render(D3DRS_ALPHATESTENABLE, 0);
+    states.render(D3DRS_ZENABLE, 0);
+}
+
 bool backlog_open_conditions()
 {
     const auto& s = scenario();

@@ -9,6 +9,7 @@
 
 class CMenu;
 struct D3DFont;
+class state_saver_t;
 struct D3DTexture;
 struct MessageLogEntry;
 
@@ -75,6 +76,9 @@ int backlog_track_length(int picture_height);
 bool backlog_open_conditions();
 // A log entry's font from the message font cache, made and cached when missing.
 D3DFont* backlog_entry_font(const MessageLogEntry& entry);
+// Device states of an overlay over the scene (blended by source alpha, no alpha test, no
+// depth), kept by `states` and restored when it goes.
+void set_overlay_states(state_saver_t& states);
 // A message line in rows of 28 full-width columns.
 std::vector<std::string> backlog_rows(const std::string& line);
 

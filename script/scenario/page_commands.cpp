@@ -23,6 +23,7 @@
 #include "script/select/select_menu.h"
 #include "script/stage/layer_actions.h"
 #include "script/stage/stage_sound.h"
+#include "script/viewer/variable_viewer.h"
 
 #include <algorithm>
 #include <climits>
@@ -387,6 +388,7 @@ void ShutdownScenario()
     ReleaseContinueMarker();
     ClearTextEntryList();
     ResetSelectState();
+    CloseVariableViewer();
     ResetMessageBanks();
     GetMessageLog().Clear();
 }

@@ -1,5 +1,6 @@
 // The scenario side behind the script host: the scenario process as the entry hook, the
 // services that the flow and the replay ask for, and the message functions.
+#include "app/hooks.h"
 #include "menu/classic/menu.h"
 #include "script/LuaScript/lua_script_host.h"
 #include "script/LuaScript/scenario_services.h"
@@ -15,6 +16,7 @@
 #include "script/stage/layer_actions.h"
 #include "script/stage/stage_bindings.h"
 #include "script/stage/stage_sound.h"
+#include "script/utility/script_utilities.h"
 
 #include <algorithm>
 
@@ -98,6 +100,9 @@ void install_scenario()
 {
     static message_window_services_t services;
     engine_hooks().entry_hook = scenario_entry_hook;
+    if (!engine_hooks().register_utilities)
+        engine_hooks().register_utilities = [](lua_State* L) { bind_to_global_for_lua(L); };
+    if (!app::window_hooks().text_input_dialog) app::window_hooks().text_input_dialog = OpenTextInputBox;
     set_scenario_services(&services);
     scenario_hooks().message_box = message_box_t::open;
     add_binding_family(message_binding_family);

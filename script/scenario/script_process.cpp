@@ -23,6 +23,7 @@
 #include "script/scenario/page_commands.h"
 #include "script/scenario/scenario_state.h"
 #include "script/scenario/text_timeline.h"
+#include "script/viewer/variable_viewer.h"
 #include "sprite/sprite/sprite.h"
 
 #include <algorithm>
@@ -163,6 +164,7 @@ void script_step(double dt, std::uint32_t frame_ms)
     s.saved_click_wait = 0;
     s.auto_wait_in_use = 0;
     if (read_pages_modified()) SaveReadPages();
+    RefreshVariableViewer();
     if (script_host()) RunScript();
 }
 
@@ -250,6 +252,8 @@ bool CScriptProcess::Update(double dt)
             s.wheel_accumulator += mouse.wheel;
     }
     const std::uint32_t frame_ms = dt > 0.0 ? std::max<std::uint32_t>(1, std::uint32_t(dt * 1000.0)) : 0;
+    // 6: the variable viewer.
+    UpdateVariableViewer();
     // 7: the marker once the window's geometry is known.
     if (!s.marker && !(s.marker_flags & 1)) {
         if (current_bank().points[0].y == 0) EnsureMessageFrame();

@@ -17,6 +17,7 @@
 #include "script/scenario/scenario_state.h"
 #include "script/scenario/script_process.h"
 #include "script/stage/scene.h"
+#include "script/viewer/variable_viewer.h"
 #include "sprite/sprite/sprite.h"
 
 #include <algorithm>
@@ -362,5 +363,6 @@ bool CScriptProcess::Draw()
         d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
     }
     DrawContinueMarker();
+    DrawVariableViewer();
     return true;
 }

@@ -4,6 +4,8 @@
 #include "platform/input/dinput.h"
 #include "scenario_fixture.h"
 #include "script/LuaScript/replay.h"
+#include "script/LuaScript/script_flow.h"
+#include "script/functions/function_index.h"
 #include "script/select/select_menu.h"
 #include "script/variables/script_variables.h"
 
@@ -208,6 +210,25 @@ TEST_F(SelectMenu, GoldenChoiceOverTheMessageWindowWithASkippedAndADisabledItem)
     DrawMenus();
     // The highlight pulses with time: compare before the next frame's timer moves it.
     EXPECT_TRUE(golden::matches("script_select_menu", picture(), 1280, 720, 8));
+}
+
+TEST_F(SelectMenu, TheSampleChoicePicksThePageThatFollows)
+{
+    install_script_functions(); // GetVar
+    ResetScenario(true);
+    ASSERT_EQ(ExecScriptLabel(ScriptPath("choice").c_str(), "top"), 1);
+    frame();
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(shown()->row_count(), 3);
+    menu_frame();
+    key(DIK_2); // the shortcut of the second choice
+    EXPECT_FALSE(focused_menu());
+    EXPECT_EQ(var("Code"), 1);
+    frames(3);
+    ASSERT_FALSE(GetMessageLog().entries.empty());
+    const MessageLogEntry& page = GetMessageLog().entries.back();
+    ASSERT_FALSE(page.msg.empty());
+    EXPECT_NE(page.msg[0].find("\x94\x67"), std::string::npos) << "the page of the waves (\"home\") follows";
 }
 
 } // namespace
