@@ -299,5 +299,14 @@ void DumpMessageLog()
         log_write_line("<none>\r\n");
         return;
     }
+    // With the backlog open on a full page, its four slots come first.
+    const CBacklogView* view = halvex::script::backlog_view();
+    if (log.IsViewOpen() && view && view->slots[CBacklogView::slot_count - 1]) {
+        for (int i = 0; i < CBacklogView::slot_count; ++i) {
+            log_write_line(halvex::format("<back %d>\r\n", i).c_str());
+            write_entry(*view->slots[i]);
+        }
+        log_write_line("<new>\r\n");
+    }
     write_entry(log.entries.back());
 }

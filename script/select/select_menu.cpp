@@ -155,7 +155,9 @@ CSelectMenu* OpenSelectMenu()
     FontDesc font = classic_menu_font();
     font.logfont.lfHeight = message_font_size();
     menu->SetFont(font);
+    // Position and colour apply to this menu only.
     menu->tint = st.next_colour;
+    st.next_colour = 0xFFFFFFFF;
     SetContinueMarkerVisible(false);
     return menu;
 }

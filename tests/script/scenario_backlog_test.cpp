@@ -129,6 +129,22 @@ TEST_F(Backlog, PageDownOrEndOnTheNewestEntryCloses)
     }
 }
 
+TEST_F(Backlog, TheDumpListsTheFourSlotsWhileTheScreenIsOpen)
+{
+    waiting_page(5);
+    ScrollBacklogUp(3);
+    ASSERT_TRUE(GetMessageLog().IsViewOpen());
+    DumpMessageLog();
+    const std::string dump = printed();
+    const std::size_t back0 = dump.find("<back 0>"), back3 = dump.find("<back 3>"), fresh = dump.find("<new>");
+    ASSERT_NE(back0, std::string::npos);
+    ASSERT_NE(back3, std::string::npos);
+    ASSERT_NE(fresh, std::string::npos);
+    EXPECT_LT(back0, back3);
+    EXPECT_NE(dump.find(" msg   : Entry 0", back0), std::string::npos);
+    EXPECT_NE(dump.find(" msg   : The page that waits.", fresh), std::string::npos) << "then the newest entry";
+}
+
 TEST_F(Backlog, OnlyAnEntryWithAVoiceShowsTheMarkAndReplaysIt)
 {
     waiting_page(3, "v01_01");

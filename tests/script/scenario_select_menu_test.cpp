@@ -172,6 +172,22 @@ TEST_F(SelectMenu, CancelOnlyWhenCancelableAndTheCursorHookHearsMoves)
     EXPECT_EQ(GetMessageLog().entries.back().msg[0], "\x83\x4C\x83\x83\x83\x93\x83\x5A\x83\x8B");
 }
 
+TEST_F(SelectMenu, PositionAndColourApplyToTheNextMenuOnly)
+{
+    enter("placed", "_SetMenuPos(0.25, 0.5) _SetMenuColor(255, 256, 1, 2) _select(1, false, 0, 'A', 'B') wait() "
+                    "_select(2, false, 0, 'C', 'D') wait()");
+    frame();
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(shown()->tint, 0xFF000102u) << "only the low byte of 256 is kept";
+    const int placed_x = shown()->inner.left;
+    menu_frame();
+    key(DIK_RETURN);
+    menu_frame();
+    ASSERT_TRUE(shown()) << "the second choice";
+    EXPECT_EQ(shown()->tint, 0xFFFFFFFFu);
+    EXPECT_EQ(placed_x + 320, shown()->inner.left) << "a quarter of the canvas left of centre, then centred again";
+}
+
 TEST_F(SelectMenu, AReplayPlaysTheLoggedChoicesBackWithoutAMenu)
 {
     enter("replay", "");
