@@ -14,6 +14,7 @@
 #include "script/functions/function_index.h"
 #include "script/message/message_bank.h"
 #include "script/message/message_log.h"
+#include "script/message/message_text.h"
 #include "script/message/message_window.h"
 #include "script/message/read_records.h"
 #include "script/scenario/page_commands.h"
@@ -119,7 +120,9 @@ choice_marks_t ParseChoiceMarks(const std::string& text)
                 i = text.size();
                 break;
             }
-            marks.key = static_cast<unsigned char>(text[++i]);
+            // A double-byte key is passed over whole; only single-byte keys can be pressed.
+            marks.key = static_cast<unsigned char>(text[i + 1]);
+            i += CharBytes(text, i + 1);
         } else if (c == '*') {
             marks.flags |= CMenuItem::flag_disabled;
             marks.colour = marked_colour;
@@ -252,6 +255,12 @@ void ScriptCmdSelect(int initial_cursor, const char* const* texts, int count, bo
         add_choice(menu, halvex::format(" %s ", texts[i]), 0, 0xFFFFFFFF, i - first, texts[i]);
     }
     st.select_id = select_id;
+    if (menu->row_count() == 0) {
+        // A menu without choices could never be decided and would hold the script for good.
+        log_write_line(halvex::format("_select: warning: select(%d) has no choices\r\n", select_id).c_str());
+        CloseSelectMenu();
+        return;
+    }
     menu->SetFocus();
     if (!CMenu::listed(menu)) return;
     LayoutSelectMenu();
@@ -301,7 +310,8 @@ int SelectMenuCallback(CMenu* menu, int message, std::intptr_t argument, std::in
         const CSelectMenu::choice_t choice = select && std::size_t(argument) < select->choices.size()
                                                  ? select->choices[std::size_t(argument)]
                                                  : CSelectMenu::choice_t{int(argument), {}};
-        MarkChoiceTaken(top_script_path().c_str(), st.select_id, std::uint32_t(choice.id));
+        if (const std::string script = top_script_path(); !script.empty())
+            MarkChoiceTaken(script.c_str(), st.select_id, std::uint32_t(choice.id));
         record_decision(int(argument), choice.id);
         if (!choice.log_text.empty())
             ScriptCmdMessage(GetMessageLog(), choice.log_text.c_str(), select_speaker, nullptr, nullptr);

@@ -114,6 +114,9 @@ TEST_F(SelectMenu, OptionMarksOfParam)
         EXPECT_EQ(menu->GetItem(menu->row_count() - 1).flags, c.flags);
     }
     EXPECT_EQ(select_state().cursor_restore, 5) << "'!' makes its choice the cursor";
+    AddSelectChoice("&\x82\xa0kana", 0, nullptr);
+    EXPECT_STREQ(select_state().menu->GetItem(-1 + select_state().menu->row_count()).text, " kana ")
+        << "a double-byte key is passed over whole";
     for (const char* closing : {"", "!&", "*"}) {
         SCOPED_TRACE(closing);
         AddSelectChoice("x", 0, nullptr);
@@ -186,6 +189,16 @@ TEST_F(SelectMenu, PositionAndColourApplyToTheNextMenuOnly)
     ASSERT_TRUE(shown()) << "the second choice";
     EXPECT_EQ(shown()->tint, 0xFFFFFFFFu);
     EXPECT_EQ(placed_x + 320, shown()->inner.left) << "a quarter of the canvas left of centre, then centred again";
+}
+
+TEST_F(SelectMenu, ASelectWithoutChoicesDoesNotHoldTheScript)
+{
+    enter("empty", "_select(3, false, 0) wait() after = 1");
+    frame();
+    EXPECT_TRUE(menu_list().empty());
+    EXPECT_NE(printed().find("select(3) has no choices"), std::string::npos);
+    frame();
+    EXPECT_EQ(global_text("after"), "1");
 }
 
 TEST_F(SelectMenu, AReplayPlaysTheLoggedChoicesBackWithoutAMenu)
