@@ -5,6 +5,7 @@
 #include "base/format.h"
 #include "base/log.h"
 #include "base/path.h"
+#include "base/text.h"
 #include "graphics/texture/texture.h"
 #include "platform/win32/file.h"
 #include "script/LuaScript/lua_script_host.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <lua.hpp>
 
 namespace halvex::script {
