@@ -108,6 +108,12 @@ struct scenario_state_t {
     bool voice_played = false;
     // The current page counts as unread (read records).
     bool page_unread = false;
+    // The capture that `_capture` refreshes: the layer is captured again every `interval`
+    // seconds of layer time until it no longer exists.
+    struct capture_t {
+        std::string layer;
+        double interval = 0.0, elapsed = 0.0;
+    } capture;
 };
 
 scenario_state_t& scenario();
