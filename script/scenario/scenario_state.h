@@ -59,6 +59,9 @@ struct text_entry_t {
     std::string text;
 };
 
+// A text draw coordinate that was not set.
+constexpr std::int32_t unset_text_coordinate = 2147483647;
+
 struct scenario_state_t {
     std::int32_t flags[system_flag_count] = {};
 
@@ -102,6 +105,11 @@ struct scenario_state_t {
     int text_columns = 28;
     bool free_position = false;
     float free_x = 0.0f, free_y = 0.0f;
+    std::int32_t draw_point_x = unset_text_coordinate, draw_point_y = unset_text_coordinate;
+    // Where and in which colour the next choice menu opens; it takes them and puts these
+    // defaults back, so a setting applies to one menu.
+    float choice_x = 0.5f, choice_y = 0.5f;
+    D3DCOLOR choice_colour = 0xFFFFFFFF;
 
     D3DCOLOR background_colour = 0xFF000000;
     // A voice was started since voices were last stopped (the voice commands set it).
