@@ -1,7 +1,11 @@
 #include "app/settings.h"
 
+#include "base/file.h"
+#include "base/log.h"
 #include "base/name.h"
 #include "base/registry.h"
+#include "platform/win32/file.h"
+#include "platform/win32/stdio.h"
 
 #include <algorithm>
 #include <string>
@@ -117,6 +121,45 @@ void set_login_params(int argc, const char* const* argv)
         if (eq == std::string::npos || eq == 0 || arg.starts_with("--")) continue;
         login_pairs().emplace_back(arg.substr(0, eq), arg.substr(eq + 1));
     }
+    if (!login_pairs().empty())
+        log_write_line(("login: values given on the command line may be seen by other users of this machine; put "
+                        "them in " +
+                        std::string(login_environment_variable) +
+                        " or a private \"login\" file in the config folder\r\n")
+                           .c_str());
+}
+
+namespace {
+
+// "key=value" lines (or pairs separated by ';') appended to the login pairs.
+void add_login_lines(const std::string& text)
+{
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find_first_of(";\r\n", at);
+        if (end == std::string::npos) end = text.size();
+        const std::string pair = text.substr(at, end - at);
+        const auto eq = pair.find('=');
+        if (eq != std::string::npos && eq > 0) login_pairs().emplace_back(pair.substr(0, eq), pair.substr(eq + 1));
+        at = end + 1;
+    }
+}
+
+} // namespace
+
+void load_private_login_params(const std::wstring& file)
+{
+    if (const auto text = platform::environment(login_environment_variable)) add_login_lines(*text);
+    WIN32_FIND_DATAW info;
+    if (file.empty() || !FileExistsWide(file.c_str(), &info)) return;
+    if (!platform::file_private_to_owner(file)) {
+        log_write_line(("login: " + platform::utf8_from_wide(file) +
+                        " may be read by other users (it must be mode 0600); its login values are not used\r\n")
+                           .c_str());
+        return;
+    }
+    const file_buffer_t bytes = load_file(file.c_str());
+    add_login_lines(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 const char* login_params(const char* key)

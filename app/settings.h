@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace halvex::app {
 
@@ -101,5 +102,10 @@ inline bool dwm_option_available()
 // the value of the next pair whose key matches without case; null continues the search.
 const char* login_params(const char* key);
 void set_login_params(int argc, const char* const* argv);
+// Login pairs that other users cannot read, after those of the command line: the
+// environment variable below ("key=value" separated by ';' or new lines) and `file`, used
+// only while it is private to its owner (0600). Values are never logged.
+inline constexpr const char* login_environment_variable = "VELLORY_LOGIN";
+void load_private_login_params(const std::wstring& file);
 
 } // namespace halvex::app

@@ -281,6 +281,7 @@ int run_program(int argc, const char* const* argv)
         return 0;
     }
     set_login_params(argc - 1, argv + 1);
+    load_private_login_params(halvex::paths::config_folder() + L"/login");
     // Lines written before the log file is open (a broken settings line) still reach it.
     log_hold_early_lines(true);
     register_shell_steps(options);

@@ -168,6 +168,13 @@ std::wstring wide_from_utf8(const std::string& text)
     return out;
 }
 
+bool file_private_to_owner(const std::wstring& path)
+{
+    struct stat st {};
+    const std::string native = native_path(path);
+    return !native.empty() && ::stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) == 0;
+}
+
 std::string native_path(const std::wstring& path)
 {
     std::string p = utf8_from_wide(path);

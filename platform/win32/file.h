@@ -91,6 +91,9 @@ std::string executable_path();
 void set_last_error_from_errno(int e);
 // The system's reason for an error code, as the system words it ("Not a directory").
 std::string error_text(DWORD code);
+// True when the file exists and no one but its owner may read or write it (mode 0600 or
+// narrower): a place for secrets that other users of the machine must not see.
+bool file_private_to_owner(const std::wstring& path);
 // Sets the file's size (for a writer that rewrites a file in place).
 bool truncate_file(HANDLE file, LONGLONG size);
 } // namespace platform

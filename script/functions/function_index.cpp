@@ -263,7 +263,7 @@ int result_count(result_kind result)
     return result == r::none ? 0 : 1;
 }
 
-int stand_in(lua_State* L)
+int unbuilt_function(lua_State* L)
 {
     const auto& entry = *static_cast<const script_function_t*>(lua_touserdata(L, lua_upvalueindex(1)));
     check_entry_arguments(L, entry);
@@ -288,7 +288,7 @@ void register_block(lua_State* L, std::span<script_function_t> block)
         if (taken) continue;
         lua_pushstring(L, entry.name);
         lua_pushlightuserdata(L, &entry);
-        lua_pushcclosure(L, stand_in, 1);
+        lua_pushcclosure(L, unbuilt_function, 1);
         lua_rawset(L, LUA_GLOBALSINDEX);
     }
 }

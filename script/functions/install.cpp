@@ -1,9 +1,13 @@
 #include "script/bindings/tolua_bindings.h"
 #include "script/functions/draw_functions.h"
 #include "script/functions/function_index.h"
+#include "script/functions/message_functions.h"
 #include "script/functions/online_functions.h"
+#include "script/functions/title_data.h"
 #include "script/functions/title_pages.h"
 #include "script/functions/variable_functions.h"
+#include "script/scenario/checkpoint.h"
+#include "script/select/select_menu.h"
 
 namespace halvex::script {
 
@@ -11,8 +15,12 @@ void install_script_functions()
 {
     install_variable_functions();
     install_draw_functions();
+    install_message_functions();
     install_online_functions();
     install_title_page_functions();
+    install_title_data_functions();
+    install_checkpoint_functions();
+    install_select_functions();
     add_binding_family(register_script_functions);
 }
 

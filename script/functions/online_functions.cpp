@@ -1,5 +1,6 @@
 #include "script/functions/online_functions.h"
 
+#include "app/settings.h"
 #include "base/http/url.h"
 #include "base/log.h"
 #include "base/name.h"
@@ -47,6 +48,18 @@ int is_league(lua_State* L)
 int is_login(lua_State* L)
 {
     return offline_false(L, "IsLogin");
+}
+
+// The next login value of the key (nil: the next of the last key); the value reaches the
+// script only, never the log.
+int login_param(lua_State* L)
+{
+    check_arguments(L, "_GetLoginParam", {k::text});
+    if (const char* value = app::login_params(arg_text(L, 1)))
+        lua_pushstring(L, value);
+    else
+        lua_pushnil(L);
+    return 1;
 }
 
 int check_update(lua_State* L)
@@ -198,6 +211,7 @@ void install_online_functions()
     set_script_function("IsDebug", is_debug);
     set_script_function("IsLeague", is_league);
     set_script_function("IsLogin", is_login);
+    set_script_function("_GetLoginParam", login_param);
     set_script_function("_RequestGameServer", request_game_server);
     set_script_function("_EncodeBase64", encode_base64);
     set_script_function("_UrlEncode", url_encode);

@@ -94,6 +94,7 @@ struct button_bar_t {
     bool enabled[message_button_count] = {true, true, true, true, true, true, true, true};
     double show = 1.0;
     int pressed = message_button_count;
+    int cursor_move = 0; // 0 none, 1 warped, 2 animated glide
 };
 button_bar_t& button_bar();
 void DestroyMessageButtons();
@@ -102,8 +103,17 @@ bool IsMessageButtonAvailable(int index);
 void UpdateMessageButtonEnables();
 // The hovered button (8 for none) at a canvas point; states refreshed.
 int UpdateMessageButtonHover(bool active, bool ignore_availability, POINT mouse);
-// Mouse press and release on the bar; `handled` is set when the bar took the event.
-void HandleMessageButtonInput(bool& handled, POINT mouse);
+// Keys, pad and mouse on the bar; `handled` is set when the bar took the event.
+void HandleMessageButtonInput(bool& handled, POINT mouse, double dt);
+// Keyboard and pad navigation of the bar, the first part of HandleMessageButtonInput.
+void HandleMessageButtonKeys(bool& handled, POINT mouse, double dt);
+// Where the cursor rests beside the button under `point`; false when it is over no button.
+bool MessageButtonAnchor(POINT point, POINT& anchor);
+// Moves a cursor resting on a button off the bar (to its anchor).
+void MoveCursorToMessageButtons(POINT mouse);
+// −2 vertical on the left, −1 vertical on the right, 1 horizontal above the first text
+// line's bottom, 2 below it, 0 no bar.
+int message_bar_side();
 void UpdateMessageButtonAutoHide(POINT mouse, double dt);
 bool DoMessageButton(int index, bool press);
 void RefreshMessageButtonStates();

@@ -191,9 +191,10 @@ int UpdateMessageButtonHover(bool active, bool ignore_availability, POINT mouse)
     return hovered;
 }
 
-void HandleMessageButtonInput(bool& handled, POINT mouse)
+void HandleMessageButtonInput(bool& handled, POINT mouse, double dt)
 {
     auto& bar = button_bar();
+    HandleMessageButtonKeys(handled, mouse, dt);
     if (handled) {
         if (bar.pressed < message_button_count) set_state(bar.pressed, 0);
         bar.pressed = message_button_count;
@@ -253,8 +254,6 @@ RECT resting_union()
     return u;
 }
 
-// −2 vertical on the left, −1 vertical on the right, 1 horizontal above the first text
-// line's bottom, 2 below it, 0 no bar.
 int bar_side(const RECT& u)
 {
     if (empty_rect(u)) return 0;
@@ -285,6 +284,11 @@ void place_bar(const RECT& u, int side)
 }
 
 } // namespace
+
+int message_bar_side()
+{
+    return bar_side(resting_union());
+}
 
 void UpdateMessageButtonAutoHide(POINT mouse, double dt)
 {

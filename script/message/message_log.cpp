@@ -1,5 +1,6 @@
 #include "script/message/message_log.h"
 
+#include "base/format.h"
 #include "base/log.h"
 #include "base/text.h"
 #include "script/backlog/backlog_view.h"

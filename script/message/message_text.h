@@ -1,6 +1,7 @@
 #pragma once
 // Message text: global words, variable expansion, the plain and measuring forms, the layout
 // of one line with the line-break rules and ruby, and the text planes of a bank.
+#include "platform/d3d9/d3d9types.h"
 #include "platform/win32/types.h"
 
 #include <string>

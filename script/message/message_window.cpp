@@ -1,6 +1,7 @@
 #include "script/message/message_window.h"
 
 #include "app/settings.h"
+#include "base/format.h"
 #include "base/log.h"
 #include "base/path.h"
 #include "graphics/plane/plane.h"

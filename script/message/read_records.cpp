@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "base/file.h"
+#include "base/format.h"
 #include "base/log.h"
 #include "base/name.h"
 #include "base/path.h"

@@ -1,6 +1,7 @@
 #include "script/message/speaker_names.h"
 
 #include "base/file.h"
+#include "base/format.h"
 #include "base/log.h"
 #include "base/path.h"
 

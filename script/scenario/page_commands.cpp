@@ -17,6 +17,7 @@
 #include "script/message/message_text.h"
 #include "script/message/message_window.h"
 #include "script/message/read_records.h"
+#include "script/scenario/save_point.h"
 #include "script/scenario/scenario_state.h"
 #include "script/scenario/script_process.h"
 #include "script/scenario/text_timeline.h"
@@ -120,6 +121,7 @@ void ScriptCmdPage(int page, bool record, double wait_seconds)
         if (const char* name = ScriptEntryName(0)) MarkPageRead(name, page);
     }
     FlushQueuedTexts();
+    MarkSavePoint();
     MessageBank& bank = current_bank();
     s.voice_played = false;
     bank.speaker.clear();

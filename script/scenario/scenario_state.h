@@ -59,6 +59,9 @@ struct text_entry_t {
     std::string text;
 };
 
+// A text draw coordinate that was not set.
+constexpr std::int32_t unset_text_coordinate = 2147483647;
+
 struct scenario_state_t {
     std::int32_t flags[system_flag_count] = {};
 
@@ -102,12 +105,21 @@ struct scenario_state_t {
     int text_columns = 28;
     bool free_position = false;
     float free_x = 0.0f, free_y = 0.0f;
+    std::int32_t draw_point_x = unset_text_coordinate, draw_point_y = unset_text_coordinate;
+    // Where and in which colour the next choice menu opens; it takes them and puts these
+    // defaults back, so a setting applies to one menu.
 
     D3DCOLOR background_colour = 0xFF000000;
     // A voice was started since voices were last stopped (the voice commands set it).
     bool voice_played = false;
     // The current page counts as unread (read records).
     bool page_unread = false;
+    // The capture that `_capture` refreshes: the layer is captured again every `interval`
+    // seconds of layer time until it no longer exists.
+    struct capture_t {
+        std::string layer;
+        double interval = 0.0, elapsed = 0.0;
+    } capture;
 };
 
 scenario_state_t& scenario();
@@ -151,8 +163,6 @@ struct scenario_hooks_t {
     std::function<bool()> can_open_system_menu;
     std::function<bool()> toggle_system_menu;
     std::function<bool()> quick_save_exists;
-    // A choice is a save point: the save snapshot is marked pending.
-    std::function<void()> mark_save_point;
 };
 // Every classic menu idle; a system menu open; the setting AdvEffectEnable on.
 bool classic_menus_idle();

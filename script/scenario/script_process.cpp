@@ -35,6 +35,7 @@ namespace {
 
 double (*clock_source)() = nullptr;
 POINT (*mouse_source)() = nullptr;
+HWND (*active_window_source)() = nullptr;
 
 bool key_down(int code)
 {
@@ -168,7 +169,38 @@ void script_step(double dt, std::uint32_t frame_ms)
     if (script_host()) RunScript();
 }
 
+// Step 20, what runs every frame, also while another window has the focus.
+bool finish_frame(double dt)
+{
+    auto& s = scenario();
+    scenario_services().advance_layers(dt);
+    if (s.capture.interval > 0.0) s.capture.elapsed += dt;
+    D3D_SetRenderTarget(nullptr);
+    const CProcess* top = top_process();
+    if (top && top->name != "Script" && top->name != "SystemMenu") {
+        ReleaseMessagePresentation(top->name != "Camp");
+        s.wait_for_release = true;
+    }
+    if (s.restart_requested) {
+        s.restart_requested = false;
+        RestartScript();
+    }
+    return true;
+}
+
+// A window of the program other than the main one (a dialog) has the focus.
+bool another_window_active()
+{
+    const HWND active = active_window_source ? active_window_source() : GetActiveWindow();
+    return active && active != halvex::app::main_window;
+}
+
 } // namespace
+
+void set_scenario_active_window(HWND (*active)())
+{
+    active_window_source = active;
+}
 
 double scenario_now()
 {
@@ -252,6 +284,8 @@ bool CScriptProcess::Update(double dt)
             s.wheel_accumulator += mouse.wheel;
     }
     const std::uint32_t frame_ms = dt > 0.0 ? std::max<std::uint32_t>(1, std::uint32_t(dt * 1000.0)) : 0;
+    // 5: while a dialog of the program has the focus, nothing reads input or runs the script.
+    if (another_window_active()) return finish_frame(dt);
     // 6: the variable viewer.
     UpdateVariableViewer();
     // 7: the marker once the window's geometry is known.
@@ -298,7 +332,7 @@ bool CScriptProcess::Update(double dt)
     UpdateMessageButtonAutoHide(cursor, dt);
     if (!s.wait_for_release) {
         UpdateBacklogView(cursor, dt, blocked);
-        HandleMessageButtonInput(blocked, cursor);
+        HandleMessageButtonInput(blocked, cursor, dt);
     }
     const bool gesture = wheel_gesture();
     // 14: cancel during a click wait of a script with a cancel label.
@@ -330,6 +364,7 @@ bool CScriptProcess::Update(double dt)
                              custom_pressed(4) || key_pressed(DIK_DOWN) || key_pressed(DIK_NUMPAD2) ||
                              custom_pressed(1) || pad_button_pressed(0) || pad_button_pressed(3);
         if (advance) {
+            MoveCursorToMessageButtons(cursor);
             s.advance_latch = false;
             if (s.page_click_wait && bank.state == 2) {
                 if (!AllTextEntriesFired()) {
@@ -394,19 +429,7 @@ bool CScriptProcess::Update(double dt)
     }
     // 19: the script step. Nothing of this process is touched after it: a pop may release it.
     script_step(dt, frame_ms);
-    // 20: what always runs.
-    scenario_services().advance_layers(dt);
-    D3D_SetRenderTarget(nullptr);
-    const CProcess* top = top_process();
-    if (top && top->name != "Script" && top->name != "SystemMenu") {
-        ReleaseMessagePresentation(top->name != "Camp");
-        s.wait_for_release = true;
-    }
-    if (s.restart_requested) {
-        s.restart_requested = false;
-        RestartScript();
-    }
-    return true;
+    return finish_frame(dt);
 }
 
 LRESULT CScriptProcess::Message(HWND window, UINT message, WPARAM wparam, LPARAM)

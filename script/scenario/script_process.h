@@ -45,5 +45,7 @@ void set_scenario_clock(double (*clock)());
 // The mouse in canvas pixels; tests replace it.
 POINT scenario_mouse();
 void set_scenario_mouse(POINT (*mouse)());
+// The window that has the focus; tests replace it (null: the platform's answer).
+void set_scenario_active_window(HWND (*active)());
 
 } // namespace halvex::script

@@ -285,12 +285,35 @@ void DrawContinueMarker()
 
 using namespace halvex::script;
 
+namespace {
+
+// Each whole interval that passed captures the scene (drawn just now) into the layer again,
+// at the layer's priority; a layer that is gone ends the refresh.
+void refresh_periodic_capture()
+{
+    auto& c = scenario().capture;
+    if (c.interval <= 0.0) return;
+    CLayer* plane = FindLayerPlane(c.layer.c_str());
+    const LayerEntry* entry = plane ? FindLayerEntry(plane) : nullptr;
+    if (!entry) {
+        c.interval = 0.0;
+        return;
+    }
+    if (c.elapsed < c.interval) return;
+    c.elapsed = std::fmod(c.elapsed, c.interval);
+    const int priority = entry->priority;
+    CaptureLayer(c.layer.c_str(), priority);
+}
+
+} // namespace
+
 bool CScriptProcess::Draw()
 {
     auto& s = scenario();
     IDirect3DDevice9* d = device();
     D3D_SetRenderTarget(nullptr);
     DrawScenarioScene(1.0f);
+    refresh_periodic_capture();
     DrawBacklogView();
     UpdateMessageButtonEnables();
     UpdateModeIndicator();

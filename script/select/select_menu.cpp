@@ -18,6 +18,7 @@
 #include "script/message/message_window.h"
 #include "script/message/read_records.h"
 #include "script/scenario/page_commands.h"
+#include "script/scenario/save_point.h"
 #include "script/scenario/scenario_state.h"
 #include "script/scenario/script_process.h"
 #include "script/variables/script_variables.h"
@@ -229,7 +230,7 @@ void add_choice(CSelectMenu* menu, const std::string& label, int flags, D3DCOLOR
 void ScriptCmdSelect(int initial_cursor, const char* const* texts, int count, bool cancelable, int select_id)
 {
     auto& st = select_state();
-    if (auto& mark = scenario_hooks().mark_save_point) mark();
+    MarkSavePoint();
     if (replay_state().active) {
         if (st.replay_position < st.choice_log.size()) {
             const auto [result, code] = st.choice_log[st.replay_position];
@@ -405,15 +406,17 @@ int set_menu_color(lua_State* L)
 
 } // namespace
 
+void install_select_functions()
+{
+    set_script_function("_select", select_function);
+    set_script_function("_param", param_function);
+    set_script_function("_SetMenuPos", set_menu_pos);
+    set_script_function("_SetMenuColor", set_menu_color);
+}
+
 void select_binding_family(lua_State* L)
 {
-    static const bool indexed = [] {
-        set_script_function("_select", select_function);
-        set_script_function("_param", param_function);
-        set_script_function("_SetMenuPos", set_menu_pos);
-        set_script_function("_SetMenuColor", set_menu_color);
-        return true;
-    }();
+    static const bool indexed = (install_select_functions(), true);
     (void)indexed;
     tolua_function(L, "_select", select_function);
     tolua_function(L, "_param", param_function);

@@ -72,6 +72,8 @@ choice_marks_t ParseChoiceMarks(const std::string& text);
 
 // Forgets the menu, the anchors and the choice log (a new run).
 void ResetSelectState();
+// Puts _select, _param, _SetMenuPos and _SetMenuColor into the function index.
+void install_select_functions();
 void select_binding_family(lua_State* L);
 
 } // namespace halvex::script

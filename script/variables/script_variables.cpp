@@ -11,7 +11,7 @@ constexpr std::uint8_t magic[4] = {'S', 'C', 'R', ' '};
 constexpr std::size_t header_size = 12;
 constexpr std::size_t cell_size = 8;
 
-std::uint32_t read_u32(const std::uint8_t* p)
+std::uint32_t scr_u32(const std::uint8_t* p)
 {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
@@ -31,7 +31,7 @@ struct entry_t {
 template <class Visit> bool walk_block(std::span<const std::uint8_t> block, Visit visit)
 {
     if (block.size() < header_size || !std::equal(magic, magic + 4, block.begin())) return false;
-    const std::size_t total = read_u32(block.data() + 8);
+    const std::size_t total = scr_u32(block.data() + 8);
     if (total < header_size || total > block.size()) {
         log_printf("error: SCR block: total size %zu does not fit the %zu bytes given", total, block.size());
         return false;
@@ -59,7 +59,7 @@ template <class Visit> bool walk_block(std::span<const std::uint8_t> block, Visi
 
 std::uint32_t script_cell_t::word(int index) const
 {
-    return read_u32(bytes.data() + (index ? 4 : 0));
+    return scr_u32(bytes.data() + (index ? 4 : 0));
 }
 
 void script_cell_t::set_words(std::uint32_t first, std::uint32_t second)

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace halvex::app;
@@ -67,6 +68,40 @@ TEST(Shell, LoginParamsRestartWithAKeyAndContinueWithNull)
     EXPECT_EQ(login_params(nullptr), nullptr);
     EXPECT_STREQ(login_params("user"), "a");
     EXPECT_EQ(login_params("missing"), nullptr);
+}
+
+TEST(Shell, LoginParamsComeFromTheEnvironmentAndAPrivateFileAndAreNeverLogged)
+{
+    const std::string dir = testing_env::make_temp_dir("login");
+    const std::string file = dir + "/login";
+    set_log_file_path(platform::wide_from_utf8(dir + "/test.log"));
+    testing_env::write_file_bytes(file, "token=s3cret-file\nuser=carol\n");
+    ::chmod(file.c_str(), 0644);
+    ::setenv(login_environment_variable, "user=dave;token=s3cret-env", 1);
+    const char* args[] = {"user=bob"};
+    set_login_params(1, args);
+    load_private_login_params(platform::wide_from_utf8(file));
+    EXPECT_STREQ(login_params("user"), "bob");
+    EXPECT_STREQ(login_params(nullptr), "dave");
+    EXPECT_EQ(login_params(nullptr), nullptr) << "a file others may read is not used";
+    EXPECT_STREQ(login_params("token"), "s3cret-env");
+
+    ::chmod(file.c_str(), 0600);
+    set_login_params(0, nullptr);
+    load_private_login_params(platform::wide_from_utf8(file));
+    EXPECT_STREQ(login_params("user"), "dave");
+    EXPECT_STREQ(login_params(nullptr), "carol");
+    EXPECT_STREQ(login_params("token"), "s3cret-env");
+    EXPECT_STREQ(login_params(nullptr), "s3cret-file");
+    ::unsetenv(login_environment_variable);
+
+    set_log_file_path(L"");
+    const std::string log = testing_env::read_file_bytes(dir + "/test.log");
+    EXPECT_NE(log.find("may be read by other users"), std::string::npos);
+    EXPECT_NE(log.find("command line may be seen"), std::string::npos);
+    for (const char* secret : {"s3cret", "carol", "dave", "bob"})
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret << " reached the log";
+    set_login_params(0, nullptr);
 }
 
 TEST(Shell, LoginParamKeysFollowTheNameRule)

@@ -52,6 +52,23 @@ protected:
         lua_pop(L(), 1);
         return text;
     }
+    // The value of a Lua expression, as a number and as a truth value.
+    double number_of(const std::string& expression)
+    {
+        run(("__r = " + expression).c_str());
+        lua_getglobal(L(), "__r");
+        const double v = lua_tonumber(L(), -1);
+        lua_pop(L(), 1);
+        return v;
+    }
+    bool truth(const std::string& expression)
+    {
+        run(("__r = " + expression).c_str());
+        lua_getglobal(L(), "__r");
+        const bool v = lua_toboolean(L(), -1);
+        lua_pop(L(), 1);
+        return v;
+    }
 
     std::string dir_;
     bool saved_log_ = true;

@@ -1,0 +1,61 @@
+#pragma once
+// The title's catalogue: entry names (variants joined by "+"), one flag byte per entry (bit k:
+// variant k seen), the seen names as the flag file stores them, scrambled with a key from a
+// data file; and the title state that the title script fills with items.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace halvex::script {
+
+struct title_lists_t {
+    std::vector<std::string> names;
+    std::vector<std::uint8_t> flags;
+    std::string seen; // each name followed by a NUL
+    std::uint32_t key = 0;
+    std::wstring flag_path;
+    std::vector<std::string> balloons;
+    int variant_entry = -1; // set by the variant menu
+};
+title_lists_t& title_lists();
+
+// The items of the shown title page (their images belong to the title screen).
+struct title_state_t {
+    struct item_t {
+        std::string file, info;
+    };
+    std::vector<item_t> items;
+    std::size_t added_before = 0; // the item count at BeginAddTitleItem
+    int cursor[5] = {-1, -1, -1, -1, -1};
+    bool exit = false;
+};
+// Null until InitTitle.
+title_state_t* title_state();
+// InitTitle: a new, empty title state (or none).
+void reset_title_state(bool make);
+
+// The names of 64-byte records, each bounded by its record: a record without a NUL gives
+// its 64 bytes.
+std::vector<std::string> ParseTitleRecords(std::span<const std::uint8_t> bytes);
+// Scrambles or unscrambles `words` (whole little-endian words of `length` bytes; the tail is
+// left) with the header's mode and start; the header's mode becomes 0. False for a mode
+// other than 0, 1 and 2, or without data.
+bool TitleFlagDataScramble(std::uint32_t header[2], std::size_t length, std::uint8_t* words, std::uint32_t key);
+
+// An entry's variant names: its text split at "+", empty pieces skipped.
+std::vector<std::string> TitleVariants(const std::string& name);
+
+bool TitleLoadFlagData(int number);
+bool TitleWriteFlagFile();
+bool TitleSetMeFlag(const std::string& file, bool write);
+bool TitleFindFlag(const std::string& file);
+bool TitleSetFullCompFlag(bool write);
+bool TitleCheckFullCompFlag();
+// `text` with `number` put in place of each "%d" (flags and a width allowed) and "%%" made
+// "%"; a text with any other conversion is left as it is, with a warning line.
+std::string FormatTitleText(const std::string& text, std::int32_t number);
+
+void install_title_data_functions();
+
+} // namespace halvex::script
