@@ -1,6 +1,7 @@
 // The scenario side behind the script host: the scenario process as the entry hook, the
 // services that the flow and the replay ask for, and the message functions.
 #include "app/hooks.h"
+#include "graphics/input/di_application.h"
 #include "menu/classic/menu.h"
 #include "script/LuaScript/lua_script_host.h"
 #include "script/LuaScript/scenario_services.h"
@@ -65,9 +66,16 @@ struct message_box_t : CMenu {
 
     static int events(CMenu* menu, int message, std::intptr_t argument, std::intptr_t)
     {
+        if (message == 20) {
+            // The box is gone: read the devices again so that the key which closed it is old.
+            DI_PollInput();
+            return 0;
+        }
         const bool closes = message == 1 || message == 2 || (message == 13 && argument > 0) ||
                             (message == 10 && argument == menu->row_count() - 1);
-        if (!closes) return 0;
+        // The box stays while the backlog is open or the script waits.
+        const auto& s = scenario();
+        if (!closes || GetMessageLog().IsViewOpen() || s.wait_ms != 0 || s.strict_deadline != 0.0) return 0;
         auto* box = static_cast<message_box_t*>(menu);
         CMenu* previous = box->previous;
         delete box;

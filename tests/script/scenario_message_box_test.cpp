@@ -71,4 +71,23 @@ TEST_F(MessageBox, AWaitingBoxClosesOnReturnWithoutAnyOtherMenu)
     EXPECT_EQ(log_text().find("_Message:"), std::string::npos) << "a real box: no fallback log lines";
 }
 
+TEST_F(MessageBox, TheBoxStaysWhileTheScriptWaits)
+{
+    ScriptCmdMessageBox("Saved.", true);
+    ASSERT_EQ(menu_list().size(), 1u);
+    EXPECT_FALSE(classic_menus_idle()) << "an open box keeps the scenario waiting";
+    UpdateMenus(1.0 / 60);
+    scenario().wait_ms = 500;
+    press(DIK_RETURN);
+    EXPECT_EQ(menu_list().size(), 1u) << "a wait is pending";
+    scenario().wait_ms = 0;
+    scenario().strict_deadline = 1.0;
+    press(DIK_ESCAPE);
+    EXPECT_EQ(menu_list().size(), 1u) << "a strict wait is pending";
+    scenario().strict_deadline = 0.0;
+    press(DIK_RETURN);
+    EXPECT_TRUE(menu_list().empty());
+    EXPECT_TRUE(classic_menus_idle());
+}
+
 } // namespace
