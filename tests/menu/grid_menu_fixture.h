@@ -2,6 +2,7 @@
 // Grid menus for tests: columns built from item flags, texts measured at a fixed width per
 // byte, and no pointer glide left over between tests.
 #include "app/cursor.h"
+#include "app/settings.h"
 #include "device_fixture.h"
 #include "menu/layer/grid_menu.h"
 #include "menu/layer/item_text.h"
@@ -56,19 +57,37 @@ protected:
         return m;
     }
 
+    // Texts measured by the fonts, as the program does.
+    void measure_with_fonts() { menu2::text_measurer() = saved_measurer_; }
+
 private:
     menu2::measure_text_t saved_measurer_;
 };
 
 using GridMenuTest = grid_fixture_t<MenuLayerTest>;
 
-// With a headless device: fonts and pictures load.
+// With a headless device the size of the canvas: fonts and pictures load.
 class GridMenuDeviceTest : public grid_fixture_t<DeviceTest> {
 protected:
     void SetUp() override
     {
         grid_fixture_t<DeviceTest>::SetUp();
-        open(320, 240);
+        menu2::ReleaseFramePictures(); // made on another device
+        open(1280, 720);
+    }
+    void TearDown() override
+    {
+        menu2::ReleaseFramePictures();
+        grid_fixture_t<DeviceTest>::TearDown();
+    }
+    // The pixels of a part of the back buffer, row by row.
+    std::vector<std::uint32_t> crop(int left, int top, int w, int h)
+    {
+        const auto all = pixels();
+        std::vector<std::uint32_t> out;
+        for (int y = top; y < top + h; ++y)
+            out.insert(out.end(), all.begin() + y * int(width) + left, all.begin() + y * int(width) + left + w);
+        return out;
     }
 };
 

@@ -286,3 +286,29 @@ TEST_F(GridMenuTest, TheCursorAppearanceFollowsTheCursorAndTheFocus)
 }
 
 } // namespace
+
+TEST_F(GridMenuTest, ThePointerGlidesOntoTheCursorCell)
+{
+    auto m = make(200, 96);
+    fill(*m, {{0, 0, 0}});
+    m->SetCursor(0, 1, false);
+    auto& target = halvex::app::software_pointer_target;
+    EXPECT_TRUE(m->MoveMouseToCursor(false, false));
+    // Six pixels in from the cell's right end, two above its bottom.
+    EXPECT_EQ(target.x, 294);
+    EXPECT_EQ(target.y, 145);
+    EXPECT_EQ(target.gx, -1.0);
+    EXPECT_EQ(m->mouse_move_request, 0);
+    EXPECT_EQ(m->HitTest(D3DXVECTOR2{200, 136}, false), (cell_t{-1, 0})) << "nothing is hovered while it glides";
+
+    target.clear();
+    halvex::app::shell_settings().CursorAutoMove = 0;
+    m->mouse_move_request = 1;
+    m->MoveMouseToCursor(false, false);
+    EXPECT_FALSE(target.pending()) << "the switch is off";
+    EXPECT_EQ(m->mouse_move_request, 1);
+    m->MoveMouseToCursor(false, true);
+    EXPECT_FALSE(target.pending()) << "forced, the pointer jumps instead of gliding";
+    EXPECT_EQ(m->mouse_move_request, 0);
+    EXPECT_EQ(m->HitTest(D3DXVECTOR2{200, 136}, false), (cell_t{0, 1}));
+}
