@@ -3,6 +3,7 @@
 #include "app/hooks.h"
 #include "menu/classic/balloon.h"
 #include "menu/classic/menu.h"
+#include "menu/layer/appearance.h"
 #include "menu/layer/widgets.h"
 
 namespace halvex::menu {
@@ -42,9 +43,11 @@ void register_with_shell()
         DrawBalloons();
         return true;
     });
-    // The item balloon holds a picture and a font: it goes before the graphics layer does.
+    // The item balloon holds a picture and a font, the frame table its pictures: they go before
+    // the graphics layer does.
     add_exit_hook(exit_step::sound, [] {
         if (menu2::CWidgets* root = menu2::LiveWidgetRoot()) root->CloseBalloon();
+        menu2::ReleaseFramePictures();
     });
 }
 

@@ -244,7 +244,8 @@ void read_frame_layout(frame_layout_t& values)
     const char* path = ResourcePath(resource_path_table, resource_kind::data, "mainFrame");
     if (!path) return;
     DWORD size = 0;
-    const halvex::file_buffer_t file(LoadFile(to_wide(path).c_str(), &size), size);
+    void* block = LoadFile(to_wide(path).c_str(), &size);
+    const halvex::file_buffer_t file(block, size);
     if (!file) return;
     if (file.size() != sizeof(values)) {
         log_printf("error: mainFrame size error. %d != %d", int(sizeof(values)), int(file.size()));
