@@ -164,7 +164,7 @@ CMenu2::~CMenu2()
 
 void CMenu2::OnFrontGroupChanged(bool in_front)
 {
-    dirty_flags |= dirty_cursor | mark_scroll_changed;
+    dirty_flags |= dirty_cursor | dirty_decorations;
     if (on_front) {
         auto keep = Keep();
         auto call = on_front;

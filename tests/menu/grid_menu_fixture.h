@@ -73,12 +73,14 @@ protected:
     {
         grid_fixture_t<DeviceTest>::SetUp();
         menu2::ReleaseFramePictures(); // made on another device
+        menu2::ResetFrameLayout();     // read again from this test's program folder
         open(1280, 720);
     }
     void TearDown() override
     {
         menu2::ReleaseFramePictures();
         grid_fixture_t<DeviceTest>::TearDown();
+        menu2::ResetFrameLayout();
     }
     // The pixels of a part of the back buffer, row by row.
     std::vector<std::uint32_t> crop(int left, int top, int w, int h)
