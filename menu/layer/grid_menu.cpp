@@ -417,8 +417,9 @@ std::shared_ptr<D3DFont> CMenu2::GetFont() const
 
 float CMenu2::LineHeight() const
 {
-    if (!font_) return 24.0f;
-    return float(int(std::fabs(float(font_->desc.logfont.lfHeight)) * 1.2f + 0.5f));
+    const float line = font_ ? float(int(std::fabs(float(font_->desc.logfont.lfHeight)) * 1.2f + 0.5f)) : 0.0f;
+    // A font without a height would make rows 0 pixels high, and cell lookups divide by it.
+    return line > 0 ? line : 24.0f;
 }
 
 void CMenu2::SetCursorAppearance(std::shared_ptr<CCursorAppearance> appearance)

@@ -2,6 +2,7 @@
 // position, the hooks, the mask pass, that only visible cells are visited, row headers of a
 // scrolled menu, and a golden picture of a framed menu with scroll bar, arrows and cursor.
 #include "grid_menu_fixture.h"
+#include "menu/classic/balloon.h"
 
 namespace {
 
@@ -192,3 +193,16 @@ TEST_F(GridMenuDrawing, AFramedMenuWithScrollBarArrowsAndCursor)
 }
 
 } // namespace
+
+TEST_F(GridMenuDrawing, TheBalloonFactoryLoadsAtFullSizeAndSetsTheTail)
+{
+    texture_downscale = 0;
+    for (int kind : {0, 1, 2}) {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        menu2::balloon_ptr_t balloon = menu2::MakeBalloonFactory("a balloon", kind)(300, 200);
+        ASSERT_TRUE(balloon);
+        EXPECT_EQ((balloon->flags & CBalloon::flag_tail_up) != 0, kind == 1);
+        EXPECT_EQ((balloon->flags & CBalloon::flag_tail_never_up) != 0, kind == 2);
+        EXPECT_EQ(texture_downscale, 1) << "a divisor of 0 comes back as 1";
+    }
+}

@@ -252,3 +252,35 @@ TEST_F(GridMenuEvents, TheItemBalloonIsAskedForOncePerCell)
 }
 
 } // namespace
+
+TEST_F(GridMenuEvents, TheLayerDrivesTheMenuWithKeysWheelAndPointer)
+{
+    auto m = menu(6);
+    frame(); // drawn once: from now on it takes input
+    key(DIK_DOWN, true);
+    frame();
+    key(DIK_DOWN, false);
+    frame();
+    EXPECT_EQ(m->GetCursor(), (cell_t{0, 1}));
+    scripted().di.mouse_state.wheel = -120;
+    frame();
+    scripted().di.mouse_state.wheel = 0;
+    EXPECT_EQ(m->GetCursor(), (cell_t{0, 2})) << "a wheel notch down";
+    EXPECT_TRUE(halvex::app::software_pointer_target.pending()) << "the new menu called the pointer onto its cursor";
+    halvex::app::software_pointer_target.clear(); // the shell's glide arrived
+    scripted().pointer = POINT{200, row_y(3)};
+    frame();
+    EXPECT_EQ(m->GetCursor(), (cell_t{0, 3})) << "hovered";
+    di().mouse_state.buttons[0] = 0x80;
+    frame();
+    di().mouse_state.buttons[0] = 0;
+    frame();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].cell, (cell_t{0, 3}));
+    EXPECT_TRUE(results[0].by_pointer);
+    key(DIK_ESCAPE, true);
+    frame();
+    key(DIK_ESCAPE, false);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_FALSE(results[1].decided);
+}
