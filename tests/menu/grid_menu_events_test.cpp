@@ -284,3 +284,28 @@ TEST_F(GridMenuEvents, TheLayerDrivesTheMenuWithKeysWheelAndPointer)
     ASSERT_EQ(results.size(), 2u);
     EXPECT_FALSE(results[1].decided);
 }
+
+TEST_F(GridMenuEvents, APartlyScrolledInRowIsHitWhereItShows)
+{
+    auto m = menu(10);
+    m->snap_vertical = false;
+    m->SetScroll(0, 12); // row 0 shows from 100 to 112, row 1 is the first visible one
+    ASSERT_EQ(m->GetCellRect({0, 0}).bottom, 112.0f);
+    EXPECT_EQ(m->HitTest(D3DXVECTOR2{200, 105}, false), (cell_t{0, 0}));
+    EXPECT_EQ(m->HitTest(D3DXVECTOR2{200, 113}, false), (cell_t{0, 1}));
+}
+
+TEST_F(GridMenuEvents, HoveringAMenuBehindInTheGroupFocusesItWithoutSplittingTheGroup)
+{
+    auto left = menu(3);
+    auto right = make(200, 96);
+    right->SetPosition(320, 100);
+    fill(*right, {{0, 0, 0}});
+    root().FrontWidget();
+    ASSERT_EQ(root().FrontWidget(), right.get());
+    // The right menu saw the move first, so the left one gets "not first".
+    send(*left, menu2::INPUT_POINTER_MOVED, 0, 200, row_y(1), menu2::HANDLE_NOT_FIRST);
+    EXPECT_EQ(root().FrontWidget(), left.get());
+    EXPECT_EQ(left->GetCursor(), (cell_t{0, 1}));
+    EXPECT_TRUE(left->IsInFrontGroup() && right->IsInFrontGroup()) << "both still take input";
+}
