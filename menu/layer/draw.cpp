@@ -201,6 +201,13 @@ void CWidgets::CloseBalloon()
     shown_key_ = 0;
 }
 
+void CWidgets::CloseBalloon(std::uint32_t key)
+{
+    menu2_guard_t guard(menu2_lock());
+    // A request still waiting for its delay is closed too: its item may be gone.
+    if (key != 0 && (shown_key_ == key || (pending_balloon_ && pending_balloon_->key == key))) CloseBalloon();
+}
+
 void CWidgets::UpdateBalloon(double seconds)
 {
     if (pending_balloon_) {

@@ -50,6 +50,8 @@ public:
     using balloon_factory_t = std::function<balloon_ptr_t(long x, long y)>;
     std::uint32_t ShowBalloon(balloon_factory_t factory, float anchor_x, float anchor_y);
     void CloseBalloon();
+    // Closes the balloon only when `key` is the shown one's or the pending request's.
+    void CloseBalloon(std::uint32_t key);
     CBalloon* ShownBalloon() const { return shown_balloon_.get(); }
     std::uint32_t ShownKey() const { return shown_key_; }
     bool BalloonPending() const { return pending_balloon_ != nullptr; }

@@ -385,6 +385,7 @@ int GetSystemMetrics(int index)
     const bool known = sdl_started && SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0;
     if (index == SM_CXSCREEN) return known ? mode.w : 1280;
     if (index == SM_CYSCREEN) return known ? mode.h : 720;
+    if (index == SM_CXDRAG || index == SM_CYDRAG) return 4;
     return 0;
 }
 

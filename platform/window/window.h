@@ -68,6 +68,8 @@ constexpr int SW_RESTORE = 9;
 // GetSystemMetrics indices.
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
+constexpr int SM_CXDRAG = 68; // how far the pointer moves before a press becomes a drag
+constexpr int SM_CYDRAG = 69;
 
 // Virtual-key codes the accelerators and the key messages use.
 constexpr UINT VK_BACK = 0x08;
