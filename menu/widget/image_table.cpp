@@ -41,8 +41,8 @@ std::string image_texture_path(const imageinf_t& record)
     const std::string name = record.file_name();
     const bool sprite = names::starts_with(name, sprite_prefix);
     const char* path =
-        sprite ? ResourcePath(resource_path_table, resource_kind::sprite, "%s", name.c_str() + sprite_prefix.size())
-               : ResourcePath(resource_path_table, resource_kind::picture, "%s", name.c_str());
+        sprite ? ResourcePath(resource_path_table, resource_kind::sprite, name.c_str() + sprite_prefix.size())
+               : ResourcePath(resource_path_table, resource_kind::picture, name.c_str());
     return path ? std::string(path) : std::string();
 }
 
@@ -59,7 +59,7 @@ std::shared_ptr<D3DFont_UserIcon> make_user_icon(std::int32_t id)
     // NaN or out-of-range widths give no cells rather than an undefined conversion.
     const int cells = width >= 0.0f && width < 65536.0f ? int(width) : 0;
     const std::string name = record->file_name();
-    const char* path = ResourcePath(resource_path_table, resource_kind::picture, "%s", name.c_str());
+    const char* path = ResourcePath(resource_path_table, resource_kind::picture, name.c_str());
     auto icon = std::make_shared<D3DFont_UserIcon>();
     icon->Load(path ? path : "", cells);
     return icon;
