@@ -284,6 +284,9 @@ void font_text_t::choose_font()
         desc.bold = variant_ ? 1 : 0;
         desc.antialiased = 1;
         desc.level = display_scale < 1.35 ? 0x200 : 0x400;
+        // The kind's default scale would shrink the glyphs below the pixel size chosen above
+        // (the device font multiplies its height by a positive scale); 0 keeps them at it.
+        desc.scale = 0.0f;
         font_ = get_shared_font_by_desc(desc);
         slot = font_;
     }

@@ -58,7 +58,8 @@ template <class T> std::string fld1(const std::vector<T>& records)
     return out;
 }
 
-// A w x h picture of one colour with a darker one-pixel rim.
+} // namespace
+
 void write_picture(const std::string& path, int w, int h, std::uint32_t argb)
 {
     std::vector<std::uint8_t> rgba(std::size_t(w * h * 4));
@@ -73,8 +74,6 @@ void write_picture(const std::string& path, int w, int h, std::uint32_t argb)
     const auto png = platform::image::encode_png(rgba.data(), w, h, w * 4);
     testing_env::write_file_bytes(path, std::string(png.begin(), png.end()));
 }
-
-} // namespace
 
 void WidgetTest::SetUp()
 {

@@ -20,6 +20,9 @@ halvex::charcodeinf_t charcodes(std::int32_t font, std::vector<halvex::charcodei
 halvex::charcodeinf_t::entry_t glyph(std::int32_t code, std::int32_t image, float offset, float advance, float extent);
 halvex::charcodeinf_t::entry_t kerning(std::uint16_t first, std::uint16_t second, float value);
 
+// A w x h PNG of one colour with a darker one-pixel rim.
+void write_picture(const std::string& path, int w, int h, std::uint32_t argb);
+
 class WidgetTest : public menu_test::DeviceTest {
 protected:
     void SetUp() override;
