@@ -42,7 +42,7 @@ public:
     enum edge_mode_t : std::int32_t { no_edge = 0, drop_shadow = 1, thin_outline = 2, thick_outline = 3 };
 
     // Alignment: horizontal -1 left, 0 centre, else right; vertical -1 top, 0 middle,
-    // 1 baseline-ish, else bottom.
+    // 1 a little above the bottom, else bottom.
     font_text_t(std::uint32_t nominal_size, D3DXVECTOR2 position, std::uint32_t color, double alpha = 1.0);
     ~font_text_t() override;
 
