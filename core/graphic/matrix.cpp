@@ -30,6 +30,18 @@ std::shared_ptr<matrix_t> matrix_ptr::make_unique(const shared_matrix& p)
     return std::make_shared<matrix_t>(p ? *p : identity_matrix());
 }
 
+bool matrix_ptr::decompose(const shared_matrix& p, D3DXVECTOR3* scale, D3DXQUATERNION* rotation,
+                           D3DXVECTOR3* translation)
+{
+    if (!p || p.get() == identity_matrix_handle().get()) {
+        *scale = D3DXVECTOR3(1, 1, 1);
+        D3DXQuaternionIdentity(rotation);
+        *translation = D3DXVECTOR3(0, 0, 0);
+        return true;
+    }
+    return SUCCEEDED(D3DXMatrixDecompose(scale, rotation, translation, p.get()));
+}
+
 void camera_ptr::make_unique(camera_ptr_t& p)
 {
     if (!p)

@@ -19,6 +19,9 @@ using shared_matrix = std::shared_ptr<const matrix_t>;
 namespace matrix_ptr {
 // A private copy of the matrix behind p, so a change does not reach other holders.
 std::shared_ptr<matrix_t> make_unique(const shared_matrix& p);
+// Scale, rotation and translation of the matrix; the shared identity gives (1, 1, 1), the
+// identity rotation and 0 without computing. False when it cannot be split (a zero scale).
+bool decompose(const shared_matrix& p, D3DXVECTOR3* scale, D3DXQUATERNION* rotation, D3DXVECTOR3* translation);
 } // namespace matrix_ptr
 
 // Target x, y, z and three view values (yaw, pitch, distance); the sixth is also the base of

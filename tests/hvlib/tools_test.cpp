@@ -5,6 +5,7 @@
 #include "platform/win32/file.h"
 #include "testing/temp_env.h"
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -224,4 +225,22 @@ TEST(Tools, FldmakeDumpReadsATableBackAsItsSource)
     ASSERT_EQ(run_tool("fldmake", dir + "/again.json " + dir + "/again.dat").status, 0);
     EXPECT_EQ(testing_env::read_file_bytes(dir + "/again.dat"),
               testing_env::read_file_bytes(testing_env::binary_dir() + "/tests/hvlib/btToolUnit.dat"));
+}
+
+TEST(Tools, FldmakeWritesAndDumpsOpenFloatsAsNan)
+{
+    const std::string dir = testing_env::make_temp_dir("fldmake_nan");
+    testing_env::write_file_bytes(dir + "/t.json", R"({"format": "none", "record_size": 12, "fields": [
+        {"name": "a", "type": "f32", "offset": 0}, {"name": "b", "type": "f64", "offset": 4}],
+        "records": [["nan", 1.5]]})");
+    const tool_run_t made = run_tool("fldmake", dir + "/t.json " + dir + "/t.dat");
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string bytes = testing_env::read_file_bytes(dir + "/t.dat");
+    ASSERT_EQ(bytes.size(), 12u);
+    float a = 0;
+    std::memcpy(&a, bytes.data(), 4);
+    EXPECT_TRUE(std::isnan(a));
+    const tool_run_t dumped = run_tool("fldmake", "dump " + dir + "/t.json " + dir + "/t.dat");
+    ASSERT_EQ(dumped.status, 0) << dumped.err;
+    EXPECT_NE(dumped.out.find("\"nan\""), std::string::npos) << dumped.out;
 }

@@ -8,7 +8,7 @@
 //     "fields": [ {"name": "id", "type": "i32", "offset": 0}, ... ],
 //     "records": [ [1, 2.5, "text"], {"id": 2}, ... ]
 //   }
-// Field types: i8 u8 i16 u16 i32 u32 i64 u64 f32 f64, char[N] (UTF-8 source text stored as
+// Field types: i8 u8 i16 u16 i32 u32 i64 u64 f32 f64 (or "nan" for an open value), char[N] (UTF-8 source text stored as
 // CP932, NUL-padded, at most N - 1 bytes) and bytes[N] (hex). A record is an array of
 // values in field order or an object by field name; bytes no field covers are zero.
 #include "tools/hvdl/tool_io.h"
@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -99,7 +100,12 @@ void put_integer(std::uint8_t* at, const field_t& f, const json& v, const std::s
 void put_value(std::uint8_t* record, const field_t& f, const json& v, const std::string& where)
 {
     std::uint8_t* at = record + f.offset;
-    if (f.type == "f32" || f.type == "f64") {
+    if ((f.type == "f32" || f.type == "f64") && v == "nan") {
+        if (f.type == "f32")
+            store(at, std::numeric_limits<float>::quiet_NaN());
+        else
+            store(at, std::numeric_limits<double>::quiet_NaN());
+    } else if (f.type == "f32" || f.type == "f64") {
         if (!v.is_number()) throw tool_error{where + ": a number is expected"};
         const double d = v.get<double>();
         if (!std::isfinite(d) || (f.type == "f32" && !std::isfinite(static_cast<float>(d))))
@@ -230,6 +236,7 @@ json get_value(const std::uint8_t* record, const field_t& f, const std::string& 
     if (f.type == "f32" || f.type == "f64") {
         const double d =
             f.type == "f32" ? double(std::bit_cast<float>(std::uint32_t(bits))) : std::bit_cast<double>(bits);
+        if (std::isnan(d)) return "nan";
         if (!std::isfinite(d)) throw tool_error{where + ": not a finite number"};
         return d;
     }

@@ -1,0 +1,68 @@
+#include "menu/widget/image_table.h"
+
+#include "base/name.h"
+#include "base/path.h"
+#include "graphics/font/d3dfont.h"
+#include "graphics/texture/texture.h"
+
+#include <cmath>
+#include <string_view>
+
+namespace halvex {
+
+namespace {
+constexpr std::string_view sprite_prefix = "..\\sprite\\";
+}
+
+std::string imageinf_t::file_name() const
+{
+    const std::string_view all(file, sizeof file);
+    return std::string(all.substr(0, all.find('\0')));
+}
+
+float imageinf_t::vertical_origin() const
+{
+    return std::isnan(origin_y) ? (source_bottom - source_top) * -0.5f : origin_y;
+}
+
+imageinf_table_t& imageinf_table()
+{
+    static imageinf_table_t table("btImage");
+    return table;
+}
+
+const imageinf_t* find_imageinf(std::int32_t id)
+{
+    return imageinf_table().find(id);
+}
+
+std::string image_texture_path(const imageinf_t& record)
+{
+    const std::string name = record.file_name();
+    const bool sprite = names::starts_with(name, sprite_prefix);
+    const char* path =
+        sprite ? ResourcePath(resource_path_table, resource_kind::sprite, name.c_str() + sprite_prefix.size())
+               : ResourcePath(resource_path_table, resource_kind::picture, name.c_str());
+    return path ? std::string(path) : std::string();
+}
+
+std::shared_ptr<graphic::texture_t> make_image_texture(const imageinf_t& record)
+{
+    return graphic::make_file_texture(image_texture_path(record));
+}
+
+std::shared_ptr<D3DFont_UserIcon> make_user_icon(std::int32_t id)
+{
+    const imageinf_t* record = find_imageinf(id);
+    if (!record) return {};
+    const float width = record->source_right - record->source_left;
+    // NaN or out-of-range widths give no cells rather than an undefined conversion.
+    const int cells = width >= 0.0f && width < 65536.0f ? int(width) : 0;
+    const std::string name = record->file_name();
+    const char* path = ResourcePath(resource_path_table, resource_kind::picture, name.c_str());
+    auto icon = std::make_shared<D3DFont_UserIcon>();
+    icon->Load(path ? path : "", cells);
+    return icon;
+}
+
+} // namespace halvex

@@ -1,0 +1,54 @@
+#pragma once
+// The image table "btImage": every picture a widget shows is named by an image id and described
+// by one 64-byte record (its file, the rectangle of the file that is the picture, and its
+// origin). Pictures become file textures for image boxes, or icon strips for font text.
+#include "hvlib/fld/fld.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct D3DFont_UserIcon;
+
+namespace halvex {
+
+namespace graphic {
+class texture_t;
+}
+
+struct imageinf_t {
+    std::int32_t id;    // the table's sort key
+    std::int32_t glyph; // the code by which text markup shows this picture as an inline icon
+    float origin_x;     // left edge relative to the position; NaN centres horizontally
+    float origin_y;     // top edge relative to the position; NaN centres vertically
+    float source_left, source_top;
+    float source_right;  // NaN: the usable width of the loaded texture
+    float source_bottom; // NaN: the usable height of the loaded texture
+    char file[32];       // NUL-terminated unless the name fills all 32 bytes
+
+    using fld_less = halvex::fld_less<1>;
+
+    // The file name, never read past the record.
+    std::string file_name() const;
+    // The top edge relative to the position: origin y, or minus half the source height.
+    float vertical_origin() const;
+};
+static_assert(sizeof(imageinf_t) == 64, "btImage records are 64 bytes");
+
+using imageinf_table_t = fld_t<imageinf_t, imageinf_t::fld_less, fld_detail::no_operate>;
+imageinf_table_t& imageinf_table();
+
+// The record with this id, or null. Pointers stay valid until the table is unloaded.
+const imageinf_t* find_imageinf(std::int32_t id);
+
+// The picture's file texture: a name starting with "..\sprite\" is taken from the sprite folder
+// without the prefix, any other from the picture folder.
+std::shared_ptr<graphic::texture_t> make_image_texture(const imageinf_t& record);
+// The resource path make_image_texture loads.
+std::string image_texture_path(const imageinf_t& record);
+
+// An icon strip of the record's picture with (source right - source left) cells; empty when no
+// record has the id.
+std::shared_ptr<D3DFont_UserIcon> make_user_icon(std::int32_t id);
+
+} // namespace halvex
