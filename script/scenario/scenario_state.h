@@ -151,6 +151,9 @@ struct scenario_hooks_t {
     std::function<bool()> can_open_system_menu;
     std::function<bool()> toggle_system_menu;
     std::function<bool()> quick_save_exists;
+    // The variable viewer: open now, and open it (typing "checkvar" in a window).
+    std::function<bool()> variable_viewer_open;
+    std::function<void()> open_variable_viewer;
 };
 // Every classic menu idle; a system menu open; the setting AdvEffectEnable on.
 bool classic_menus_idle();

@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "base/clock.h"
+#include "base/name.h"
 #include "base/registry.h"
 #include "graphics/device/application.h"
 #include "graphics/input/di_application.h"
@@ -22,6 +23,8 @@
 #include "script/scenario/page_commands.h"
 #include "script/scenario/scenario_state.h"
 #include "script/scenario/text_timeline.h"
+#include "script/stage/links.h"
+#include "script/stage/snapshot.h"
 #include "sprite/sprite/sprite.h"
 
 #include <algorithm>
@@ -186,6 +189,17 @@ void set_scenario_mouse(POINT (*mouse)())
     mouse_source = mouse;
 }
 
+void OpenViewerOnCodeWord()
+{
+    const auto& h = scenario_hooks();
+    if (h.variable_viewer_open && h.variable_viewer_open()) return;
+    static constexpr std::string_view word = "checkvar";
+    const std::string_view typed = halvex::app::typed_chars;
+    if (typed.size() < word.size() || !names::equal(typed.substr(typed.size() - word.size()), word)) return;
+    halvex::app::typed_chars[0] = '\0';
+    if (h.open_variable_viewer) h.open_variable_viewer();
+}
+
 bool SkipKeyState()
 {
     auto& s = scenario();
@@ -245,6 +259,8 @@ bool CScriptProcess::Update(double dt)
             s.wheel_accumulator += mouse.wheel;
     }
     const std::uint32_t frame_ms = dt > 0.0 ? std::max<std::uint32_t>(1, std::uint32_t(dt * 1000.0)) : 0;
+    // 6: the code word that opens the variable viewer, in a window only.
+    if (halvex::app::windowed_flag) OpenViewerOnCodeWord();
     // 7: the marker once the window's geometry is known.
     if (!s.marker && !(s.marker_flags & 1)) {
         if (current_bank().points[0].y == 0) EnsureMessageFrame();
@@ -257,6 +273,8 @@ bool CScriptProcess::Update(double dt)
             break;
         }
     }
+    // 9: the pad drives link navigation through key messages.
+    LinkPadKeys(dt);
     // 10–11: the pad's skip toggle and the skip state.
     if (!blocked && !system_menu_open() && pad_button_pressed(3)) {
         ToggleSkipMode();
@@ -385,6 +403,7 @@ bool CScriptProcess::Update(double dt)
     // 20: what always runs.
     scenario_services().advance_layers(dt);
     D3D_SetRenderTarget(nullptr);
+    UpdateLayers();
     const CProcess* top = top_process();
     if (top && top->name != "Script" && top->name != "SystemMenu") {
         ReleaseMessagePresentation(top->name != "Camp");
@@ -413,12 +432,5 @@ LRESULT CScriptProcess::Message(HWND window, UINT message, WPARAM wparam, LPARAM
         }
         return 0;
     }
-    if (message == WM_MOUSEMOVE) {
-        halvex::app::set_cursor_kind(1);
-        return 0;
-    }
-    if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) return 0;
-    if (message == WM_KEYDOWN && (wparam == 13 || wparam == 27 || wparam == 32 || (wparam >= 37 && wparam <= 40)))
-        return 0;
-    return 1;
+    return LinkMessage(message, wparam) ? 0 : 1;
 }

@@ -23,6 +23,8 @@ public:
 namespace halvex::script {
 
 bool SkipKeyState();
+// Typing "checkvar" opens the variable viewer (the update's window-mode step).
+void OpenViewerOnCodeWord();
 void CreateContinueMarker();
 void ReleaseContinueMarker();
 void SetContinueMarkerVisible(bool visible);
