@@ -141,14 +141,14 @@ void UpdateLayers()
     const bool hold = snap.hold;
     snap.hold = false;
     if (hold) {
-        snap.allowed = false;
+        snap.allowed = snap.still = false;
         return;
     }
-    const bool was_allowed = snap.allowed;
-    snap.allowed = !moving && !system_menu_open();
-    // Coming to rest asks for a snapshot; so does a queued save that still waits for one.
-    if (snap.allowed && (!was_allowed || !snap.queue.empty()) &&
-        (snap.request || scenario().flags[DisableSavePoint] == 0))
+    const bool was_still = snap.still;
+    snap.allowed = snap.still = !moving && !system_menu_open();
+    // Coming to rest asks for a snapshot (once, not every still frame); so does a queued save
+    // that still waits for one.
+    if (snap.still && (!was_still || !snap.queue.empty()) && (snap.request || scenario().flags[DisableSavePoint] == 0))
         snap.pending = true;
 }
 

@@ -17,7 +17,8 @@ struct snapshot_state_t {
     std::string pending_caption; // the texts shown since the last snapshot
     bool pending = false;        // take one after the next present
     bool taken = false;          // the next text starts a new caption
-    bool allowed = false;        // the scene was still at the last motion test
+    bool allowed = false;        // still at the last motion test (a snapshot that writes the queue clears it)
+    bool still = false;          // the last motion test found the scene still
     bool request = false;
     bool hold = false;      // `_wait` with its hold flag: the next motion test allows nothing
     std::vector<int> queue; // slots waiting for a still snapshot, oldest first
