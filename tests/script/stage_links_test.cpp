@@ -2,7 +2,9 @@
 // its hold on the script, cancels and the replay of recorded choices.
 #include "app/cursor.h"
 #include "scenario_fixture.h"
+#include "script/LuaScript/lua_script_host.h"
 #include "script/LuaScript/replay.h"
+#include "script/functions/function_index.h"
 #include "script/scenario/choice_log.h"
 #include "script/stage/layer_actions.h"
 #include "script/stage/links.h"
@@ -292,6 +294,36 @@ TEST_F(StageLinks, TheCodeWordOpensTheViewerInAWindowOnly)
     frame();
     EXPECT_EQ(opened, 1);
     halvex::app::windowed_flag = true;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StageLinks, TheSampleScenarioEndsOnAClickableLink)
+{
+    // The sample reads "Code" with GetVar: the script functions join the host.
+    install_script_functions();
+    DestroyScriptHost();
+    ASSERT_TRUE(EnsureScriptHost());
+    ASSERT_EQ(ExecScriptLabel(path_of("start").c_str(), "top"), 1);
+    for (int page = 0; page < 12 && !link_state().active; ++page) {
+        frames(40);
+        click();
+    }
+    ASSERT_EQ(link_state().active, 1) << "the sample reaches its link choice";
+    ASSERT_TRUE(FindLayerSprite("spark")) << "with a sprite layer";
+    EXPECT_TRUE(link_state().cancellable);
+    frames(2);
+    hover({896, 396});
+    EXPECT_EQ(link_state().focused, 1);
+    frame();
+    EXPECT_TRUE(golden::matches("stage_link_hover", picture(), 1280, 720, 10));
+    message(WM_LBUTTONDOWN);
+    finish(FindLayerSprite("stay"));
+    frames(3);
+    EXPECT_NE(printed().find("link-choice: picked 2"), std::string::npos);
+    EXPECT_FALSE(FindLayerSprite("stay")) << "the choice's sprites are removed afterwards";
 }
 
 } // namespace
