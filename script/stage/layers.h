@@ -96,6 +96,11 @@ HRESULT CreateImageLayer(int kind, const char* name, const char* picture, int pr
 CSprite* CreateSpriteLayer(const char* name, const char* file);
 // `_sprite`: x and y are fractions of the canvas; an empty name becomes "sp%04d".
 void ScriptCmdSprite(const char* name, const char* file, const char* animation, bool loop, double x, double y);
+// `_patch`: a difference picture ("visual\\<picture>") pasted at (x, y) into the texture of the
+// layer of that name, cut to the texture.
+void ScriptCmdPatch(const char* picture, int x, int y);
+// The part of a rectangle inside a texture of width × height (empty when none).
+RECT ClipPatchRect(const RECT& rect, UINT width, UINT height);
 // The number the next unnamed sprite layer is named with.
 int& automatic_sprite_number();
 void ScriptCmdLayer(const char* picture, const char* name, int alpha, int red, int green, int blue, int priority,

@@ -107,6 +107,13 @@ int sprite(lua_State* L)
     return 0;
 }
 
+int patch(lua_State* L)
+{
+    check_arguments(L, "_patch", {k::text, k::text, k::as_int, k::as_int});
+    ScriptCmdPatch(arg_text(L, 1), arg_int(L, 3), arg_int(L, 4));
+    return 0;
+}
+
 int setlink(lua_State* L)
 {
     check_arguments(L, "_setlink", {k::text, k::as_int, k::text, k::text, k::text, k::text, k::text});
@@ -169,6 +176,7 @@ void stage_binding_family(lua_State* L)
     tolua_function(L, "_stopsound", stopsound);
     tolua_function(L, "_playvoice", playvoice);
     tolua_function(L, "_sprite", sprite);
+    tolua_function(L, "_patch", patch);
     tolua_function(L, "_setlink", setlink);
     tolua_function(L, "_startlink", startlink);
     tolua_function(L, "_clearlink", clearlink);
