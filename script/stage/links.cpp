@@ -254,6 +254,11 @@ void ScriptCmdStartLink(bool cancellable, const char* target, const char* label)
         links.cancellable = false;
         return;
     }
+    if (links.links.empty()) {
+        // Nothing could end the wait: the script would hold for good.
+        log_printf("ScriptCmdStartLink: error: no links to wait for (label \"%s\").", label ? label : "");
+        return;
+    }
     HideMessageWindow(true);
     SetContinueMarkerVisible(false);
     scenario().marker_flags &= ~2;

@@ -202,6 +202,15 @@ TEST_F(StageLinks, ADecisionWithoutAPressAnimationFreesTheScript)
     EXPECT_EQ(scenario().links_busy, 0);
 }
 
+TEST_F(StageLinks, AWaitWithoutLinksDoesNotHoldTheScript)
+{
+    enter("none", "");
+    ScriptCmdStartLink(true, "", "empty");
+    EXPECT_EQ(link_state().active, 0);
+    EXPECT_EQ(scenario().links_busy, 0);
+    EXPECT_NE(printed().find("no links to wait for"), std::string::npos);
+}
+
 TEST_F(StageLinks, CancelOnlyWhenAllowed)
 {
     enter("cancel", "");
