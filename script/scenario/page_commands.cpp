@@ -23,6 +23,8 @@
 #include "script/scenario/text_timeline.h"
 #include "script/select/select_menu.h"
 #include "script/stage/layer_actions.h"
+#include "script/stage/links.h"
+#include "script/stage/snapshot.h"
 #include "script/stage/stage_sound.h"
 #include "script/viewer/variable_viewer.h"
 
@@ -70,6 +72,7 @@ bool ScriptCmdText(const char* raw)
         if (!bank.speaker.empty() && bank.speaker[0] != '*') log.current.name = bank.speaker;
         log.current.msg.push_back(text);
     }
+    AddSnapshotCaption(text, replaying());
     bool fits = true;
     // Without text planes (no device) there is nothing to type with: no font is made.
     if (EnsureMessageTextPlanes()) {
@@ -189,9 +192,13 @@ void ScriptCmdName(const char* name)
     SetFacePortrait(nullptr);
 }
 
-int ScriptCmdWait(const char* layer, double seconds, bool)
+int ScriptCmdWait(const char* layer, double seconds, bool hold)
 {
     auto& s = scenario();
+    if (hold) {
+        snapshot_state().hold = true;
+        snapshot_state().pending_caption.clear();
+    }
     HideMessageWindow(true);
     EndModeIndicator();
     const double time = !advance_effects_on() || replaying() ? 0.0 : seconds;
@@ -362,6 +369,8 @@ void ResetMessageWindows(bool release_layers)
         pending_actions().clear();
         last_layer_name().clear();
     }
+    ScriptCmdClearLinks();
+    link_state() = {};
     s.flags[MsgUpper] = s.flags[FaceRight] = s.flags[MultiMsg] = 0;
     ResetMessageBanks();
 }
@@ -382,11 +391,14 @@ void release_scenario_processes()
 void ShutdownScenario()
 {
     release_scenario_processes();
+    ScriptCmdClearLinks();
+    link_state() = {};
     ReleaseLayers(nullptr);
     // Voices and looping sounds hold sound buffers that must go before the sound device.
     StopAllLoopingSounds();
     StopAllVoices();
     pending_actions().clear();
+    ReleaseSnapshots();
     ReleaseContinueMarker();
     ClearTextEntryList();
     ResetSelectState();
@@ -401,6 +413,7 @@ void ResetScenario(bool release_layers)
     DestroyScriptHost();
     ResetSelectState();
     ResetMessageWindows(release_layers);
+    ReleaseSnapshots();
     GetMessageLog().Clear();
     ClearTextEntryList();
     s.text_speed_override = -1.0;

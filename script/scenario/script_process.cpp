@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "base/clock.h"
+#include "base/name.h"
 #include "base/registry.h"
 #include "graphics/device/application.h"
 #include "graphics/input/di_application.h"
@@ -24,6 +25,8 @@
 #include "script/scenario/scenario_state.h"
 #include "script/scenario/text_timeline.h"
 #include "script/viewer/variable_viewer.h"
+#include "script/stage/links.h"
+#include "script/stage/snapshot.h"
 #include "sprite/sprite/sprite.h"
 
 #include <algorithm>
@@ -176,6 +179,7 @@ bool finish_frame(double dt)
     scenario_services().advance_layers(dt);
     if (s.capture.interval > 0.0) s.capture.elapsed += dt;
     D3D_SetRenderTarget(nullptr);
+    UpdateLayers();
     const CProcess* top = top_process();
     if (top && top->name != "Script" && top->name != "SystemMenu") {
         ReleaseMessagePresentation(top->name != "Camp");
@@ -300,6 +304,8 @@ bool CScriptProcess::Update(double dt)
             break;
         }
     }
+    // 9: the pad drives link navigation through key messages.
+    LinkPadKeys(dt);
     // 10–11: the pad's skip toggle and the skip state.
     if (!blocked && !system_menu_open() && pad_button_pressed(3)) {
         ToggleSkipMode();
@@ -448,12 +454,5 @@ LRESULT CScriptProcess::Message(HWND window, UINT message, WPARAM wparam, LPARAM
         }
         return 0;
     }
-    if (message == WM_MOUSEMOVE) {
-        halvex::app::set_cursor_kind(1);
-        return 0;
-    }
-    if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) return 0;
-    if (message == WM_KEYDOWN && (wparam == 13 || wparam == 27 || wparam == 32 || (wparam >= 37 && wparam <= 40)))
-        return 0;
-    return 1;
+    return LinkMessage(message, wparam) ? 0 : 1;
 }

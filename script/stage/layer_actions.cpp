@@ -18,7 +18,6 @@ namespace halvex::script {
 
 namespace {
 
-constexpr double shake_interval = 0.0166666675;
 constexpr float degrees_per_radian = 57.295776f;
 constexpr float radians_per_degree = 0.017453292f;
 
@@ -36,7 +35,9 @@ LayerAction::value_t action_int(std::int32_t v)
     return x;
 }
 
-double progress(LayerAction& a, double t)
+} // namespace
+
+double ActionProgress(LayerAction& a, double t)
 {
     if (a.duration == 0.0 || skip_in_effect()) return 1.0;
     if (t < 0.0) {
@@ -53,18 +54,16 @@ double progress(LayerAction& a, double t)
     return EaseProgress(a.elapsed / a.duration, a.easing);
 }
 
+namespace {
+
 void set_alpha(CLayer* p, int alpha)
 {
     p->colour = (p->colour & 0x00FFFFFFu) | D3DCOLOR(std::clamp(alpha, 0, 255)) << 24;
 }
 
-int lerp_channel(D3DCOLOR from, D3DCOLOR to, int shift, double h)
-{
-    const int a = int(from >> shift & 255), b = int(to >> shift & 255);
-    return a + int((b - a) * h);
-}
+} // namespace
 
-void play_cue(const LayerAction& a)
+void PlayActionCue(const LayerAction& a)
 {
     if (!direct_sound || a.label.empty()) return;
     const char* path = ResourcePath(resource_path_table, 9, a.label.c_str());
@@ -73,6 +72,8 @@ void play_cue(const LayerAction& a)
     sound->SetVolume(a.value1.i - 10000);
     sound->PlayAndDelete();
 }
+
+namespace {
 
 void apply_blend(CLayer* p, int mode, int mosaic)
 {
@@ -89,7 +90,9 @@ void apply_blend(CLayer* p, int mode, int mosaic)
     }
 }
 
-void restart_all(std::vector<LayerAction>& list, std::size_t from)
+} // namespace
+
+void RestartActions(std::vector<LayerAction>& list, std::size_t from)
 {
     for (std::size_t i = from; i < list.size(); ++i) {
         list[i].flags |= LayerAction::active;
@@ -97,6 +100,8 @@ void restart_all(std::vector<LayerAction>& list, std::size_t from)
         list[i].elapsed = 0.0;
     }
 }
+
+namespace {
 
 float random_offset(float amplitude)
 {
@@ -134,19 +139,55 @@ std::vector<LayerAction>& pending_actions()
     return list;
 }
 
-void SetLayerActions(CLayer* plane, std::vector<LayerAction>& added, int mode)
+bool MergeActions(std::vector<LayerAction>& list, std::vector<LayerAction>& added, int mode)
 {
-    auto& list = plane->actions;
     if (mode == 0)
         list = std::move(added);
     else if (mode == 1)
         list.insert(list.begin(), added.begin(), added.end());
     else if (mode == 2)
         list.insert(list.end(), added.begin(), added.end());
-    if (mode >= 0 && mode <= 2)
-        for (const LayerAction& a : list)
-            if (a.kind == 2 || a.kind == 3) plane->standing_slot = 1;
     added.clear();
+    if (mode < 0 || mode > 2) return false;
+    for (const LayerAction& a : list)
+        if (a.kind == 2 || a.kind == 3) return true;
+    return false;
+}
+
+void SetLayerActions(CLayer* plane, std::vector<LayerAction>& added, int mode)
+{
+    if (MergeActions(plane->actions, added, mode)) plane->standing_slot = 1;
+}
+
+void RewindActions(std::vector<LayerAction>& list, const std::string& label)
+{
+    std::size_t target = list.size();
+    if (!label.empty()) {
+        for (std::size_t j = 0; j < list.size(); ++j)
+            if (list[j].kind == 17) {
+                target = j;
+                break;
+            }
+        if (target == list.size()) log_printf("rewind error. is not found label [%s]", label.c_str());
+    }
+    RestartActions(list, target == list.size() ? 0 : target + 1);
+}
+
+void DropFinishedActions(std::vector<LayerAction>& list)
+{
+    for (const LayerAction& a : list)
+        if (a.flags & LayerAction::active) return;
+    list.clear();
+}
+
+D3DCOLOR LerpColour(D3DCOLOR from, D3DCOLOR to, double h)
+{
+    D3DCOLOR out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int a = int(from >> shift & 255), b = int(to >> shift & 255);
+        out |= D3DCOLOR(a + int((b - a) * h)) << shift;
+    }
+    return out;
 }
 
 void ScriptCmdEffect(int kind, double x, double y, int alpha, int red, int green, int blue, const char* name,
@@ -159,6 +200,9 @@ void ScriptCmdEffect(int kind, double x, double y, int alpha, int red, int green
         if (entry && entry->plane) {
             SetLayerActions(entry->plane, pending, x < 1.0 ? 0 : int(x));
             if (!RunLayerActions(entry->plane, 0.0)) EraseLayer(entry);
+        } else if (entry && entry->sprite) {
+            SetSpriteActions(entry->sprite, pending, x < 1.0 ? 0 : int(x));
+            if (!RunSpriteActions(entry->sprite, 0.0)) EraseLayer(entry);
         }
         pending.clear();
         return;
@@ -200,7 +244,7 @@ int RunLayerActions(CLayer* p, double t)
         const bool visited = a.flags & LayerAction::active;
         if (visited) {
             const bool fresh = !a.started;
-            const double h = progress(a, step);
+            const double h = ActionProgress(a, step);
             if (h >= 1.0) a.flags &= ~LayerAction::active;
             if (a.duration == 0.0 || h == 0.0 || fresh) {
                 switch (a.kind) {
@@ -256,19 +300,7 @@ int RunLayerActions(CLayer* p, double t)
                 break;
             case 9: apply_blend(p, a.value1.i, a.value2.i); break;
             case 10: return 0;
-            case 12: {
-                std::size_t label = list.size();
-                if (!a.label.empty()) {
-                    for (std::size_t j = 0; j < list.size(); ++j)
-                        if (list[j].kind == 17) {
-                            label = j;
-                            break;
-                        }
-                    if (label == list.size()) log_printf("rewind error. is not found label [%s]", a.label.c_str());
-                }
-                restart_all(list, label == list.size() ? 0 : label + 1);
-                return 1;
-            }
+            case 12: RewindActions(list, a.label); return 1;
             case 13:
                 if (LayerEntry* e = FindLayerEntry(p)) e->priority = a.value1.i;
                 break;
@@ -277,15 +309,9 @@ int RunLayerActions(CLayer* p, double t)
                 p->scroll_v = a.start2.f + (a.value2.f - a.start2.f) * hf;
                 break;
             case 15:
-                if (h >= 1.0) play_cue(a);
+                if (h >= 1.0) PlayActionCue(a);
                 break;
-            case 16: {
-                const auto from = D3DCOLOR(a.start1.i), to = D3DCOLOR(a.value1.i);
-                p->colour = D3DCOLOR(lerp_channel(from, to, 24, h)) << 24 |
-                            D3DCOLOR(lerp_channel(from, to, 16, h)) << 16 |
-                            D3DCOLOR(lerp_channel(from, to, 8, h)) << 8 | D3DCOLOR(lerp_channel(from, to, 0, h));
-                break;
-            }
+            case 16: p->colour = LerpColour(D3DCOLOR(a.start1.i), D3DCOLOR(a.value1.i), h); break;
             default: break;
             }
             p->flags |= plane_retransform;
@@ -295,10 +321,7 @@ int RunLayerActions(CLayer* p, double t)
             step = std::max(0.0, a.elapsed - a.duration);
         }
     }
-    bool running = false;
-    for (const LayerAction& a : list)
-        running = running || (a.flags & LayerAction::active);
-    if (!running) list.clear();
+    DropFinishedActions(list);
 
     p->shake_clock += t;
     if ((p->shake_x != 0.0f || p->shake_y != 0.0f) && p->shake_clock >= shake_interval) {
@@ -336,14 +359,15 @@ void AdvanceLayers(double t)
     // A copy: an action may reorder priorities, and entries end while the walk runs.
     const std::vector<LayerEntry*> entries = layer_list();
     for (LayerEntry* e : entries)
-        if (e->plane && !RunLayerActions(e->plane, t)) EraseLayer(e);
+        if ((e->plane && !RunLayerActions(e->plane, t)) || (e->sprite && !RunSpriteActions(e->sprite, t)))
+            EraseLayer(e);
 }
 
 bool LayersInMotion()
 {
     for (const LayerEntry* e : layer_list()) {
-        if (e->motion_exempt || !e->plane) continue;
-        for (const LayerAction& a : e->plane->actions)
+        if (e->motion_exempt || (!e->plane && !e->sprite)) continue;
+        for (const LayerAction& a : e->plane ? e->plane->actions : e->sprite->actions)
             if (a.duration > 0.0 && a.duration <= 3.0) return true;
     }
     return false;

@@ -1,13 +1,16 @@
 // The scenario layer list: lookups, release, fill and picture layers, and the sort.
 #include "script/stage/layers.h"
 
+#include "base/ascii.h"
 #include "base/file.h"
+#include "base/format.h"
 #include "base/log.h"
 #include "base/name.h"
 #include "base/path.h"
 #include "graphics/device/application.h"
 #include "graphics/texture/texture.h"
 #include "script/message/message_bank.h"
+#include "script/stage/links.h"
 
 #include <cmath>
 
@@ -88,6 +91,14 @@ CLayer* FindLayerPlane(const char* name)
     return nullptr;
 }
 
+CSprite* FindLayerSprite(const char* name)
+{
+    const std::string_view key = name ? name : "";
+    for (LayerEntry* e : layer_list())
+        if (e->sprite && names::equal(e->name, key)) return e->sprite;
+    return nullptr;
+}
+
 LayerEntry* FindLayerEntry(const CLayer* plane)
 {
     for (LayerEntry* e : layer_list())
@@ -105,8 +116,11 @@ void EraseLayer(LayerEntry* entry)
 void ReleaseLayerObjects(LayerEntry* entry)
 {
     if (entry->plane) entry->plane->Release();
+    if (entry->sprite) ForgetLinkSprite(entry->sprite);
+    delete entry->sprite;
     if (entry->rule) entry->rule->Release();
     entry->plane = nullptr;
+    entry->sprite = nullptr;
     entry->rule = nullptr;
 }
 
@@ -201,6 +215,63 @@ HRESULT CreateImageLayer(int kind, const char* name, const char* picture, int pr
     plane->flags |= plane_retransform;
     append_entry(kind, name, priority, plane);
     return S_OK;
+}
+
+int& automatic_sprite_number()
+{
+    static int number = 0;
+    return number;
+}
+
+CSprite* CreateSpriteLayer(const char* name, const char* file)
+{
+    static int instances = 0;
+    ReleaseLayers(name);
+    auto* sprite = new CSprite;
+    if (file[0] == '#') {
+        const CSprite* source = FindLayerSprite(file + 1);
+        if (!source || !source->data) {
+            log_printf("CreateSpriteLayer: error: no sprite layer \"%s\" to copy.", file + 1);
+            delete sprite;
+            return nullptr;
+        }
+        source->CopyTo(sprite);
+        sprite->actions.clear();
+        sprite->end_callback = nullptr;
+        sprite->end_user = nullptr;
+        sprite->serial = ++instances;
+    } else if (!sprite->Load(file, 1)) {
+        log_printf("CreateSpriteLayer: error: sprite \"%s\" not loaded.", file);
+        delete sprite;
+        return nullptr;
+    }
+    const float scale = float(canvas_scale());
+    sprite->scale[0] = sprite->scale[1] = scale;
+    sprite->scale[2] = 1.0f;
+    sprite->layer_name = name;
+    auto* entry = append_entry(2, name, 110, nullptr);
+    entry->sprite = sprite;
+    return sprite;
+}
+
+void ScriptCmdSprite(const char* name, const char* file, const char* animation, bool loop, double x, double y)
+{
+    std::string layer = name ? name : "";
+    if (layer.empty()) layer = halvex::format("sp%04d", automatic_sprite_number()++);
+    std::string upper = file ? file : "";
+    for (char& c : upper)
+        c = ascii_upper(c);
+    last_layer_name() = layer;
+    CSprite* sprite = CreateSpriteLayer(layer.c_str(), upper.c_str());
+    if (!sprite) return;
+    const RECT canvas = canvas_rect();
+    const double scale = canvas_scale();
+    sprite->position[0] = sprite->base_x = float(x * 1280 * scale + canvas.left);
+    sprite->position[1] = sprite->base_y = float(y * 720 * scale + canvas.top);
+    // The scene draws sprite layers while their visible bit is set; a new one is shown.
+    sprite->flags |= ISprite::flag_auto_draw;
+    if (animation && *animation)
+        sprite->SetAnimationByName(animation, ISprite::flag_auto_draw | (8 + 16 * (loop ? 1 : 0)), 0.0);
 }
 
 void ScriptCmdLayer(const char* picture, const char* name, int alpha, int red, int green, int blue, int priority,

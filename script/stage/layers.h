@@ -2,6 +2,7 @@
 // The scenario scene: a list of named layers, each a picture plane with scenario fields and
 // its own list of timed actions, sorted by priority before it is drawn or advanced.
 #include "graphics/plane/plane.h"
+#include "sprite/sprite/sprite.h"
 
 #include <cstdint>
 #include <string>
@@ -42,13 +43,28 @@ public:
     float region_width = 0, region_height = 0;
     std::int32_t standing_slot = 0;
     float placement_scale = 1.0f;
+    // Links brighten a hovered picture (3) and dim the others (0.5) when drawn.
+    float colour_factor = 1.0f;
+};
+
+// A sprite layer: an animated sprite with the scenario's fields. The scene draws it while
+// its visible bit (ISprite::flag_auto_draw) is set.
+class CSprite : public ISprite {
+public:
+    std::string layer_name;
+    std::vector<LayerAction> actions;
+    float shake_x = 0, shake_y = 0;
+    float base_x = 0, base_y = 0;
+    double shake_clock = 0.0;
+    std::int32_t moved = 0;
 };
 
 struct LayerEntry {
-    std::int32_t kind = 0; // 0 picture/fill/capture, 1 standing portrait
+    std::int32_t kind = 0; // 0 picture/fill/capture, 1 standing portrait, 2 sprite
     std::int32_t priority = 0;
     std::string name;
-    CLayer* plane = nullptr; // counted reference
+    CLayer* plane = nullptr;   // counted reference
+    CSprite* sprite = nullptr; // owned; exactly one of plane and sprite is set
     bool motion_exempt = false;
     D3DTexture* rule = nullptr; // counted reference
     float smoothness = 0.0f;
@@ -63,8 +79,9 @@ std::string& last_layer_name();
 // standard sorts may not be used with it.
 void SortLayers();
 
-LayerEntry* FindLayer(const char* name);  // case-insensitive prefix of the name
-CLayer* FindLayerPlane(const char* name); // whole name
+LayerEntry* FindLayer(const char* name);    // case-insensitive prefix of the name
+CLayer* FindLayerPlane(const char* name);   // whole name
+CSprite* FindLayerSprite(const char* name); // whole name
 LayerEntry* FindLayerEntry(const CLayer* plane);
 // Null: every layer. "*X": every layer not named X. Otherwise layers named exactly so.
 void ReleaseLayers(const char* name);
@@ -74,6 +91,18 @@ void EraseLayer(LayerEntry* entry);
 
 HRESULT CreateLayer(const char* name, D3DCOLOR colour, int priority, int width, int height);
 HRESULT CreateImageLayer(int kind, const char* name, const char* picture, int priority, float repeat_x, float repeat_y);
+// A sprite layer (priority 110) from a sprite file, or "#name" for a copy of that layer's
+// sprite; null when the file does not load or the source is missing.
+CSprite* CreateSpriteLayer(const char* name, const char* file);
+// `_sprite`: x and y are fractions of the canvas; an empty name becomes "sp%04d".
+void ScriptCmdSprite(const char* name, const char* file, const char* animation, bool loop, double x, double y);
+// `_patch`: a difference picture ("visual\\<picture>") pasted at (x, y) into the texture of the
+// layer of that name, cut to the texture.
+void ScriptCmdPatch(const char* picture, int x, int y);
+// The part of a rectangle inside a texture of width × height (empty when none).
+RECT ClipPatchRect(const RECT& rect, UINT width, UINT height);
+// The number the next unnamed sprite layer is named with.
+int& automatic_sprite_number();
 void ScriptCmdLayer(const char* picture, const char* name, int alpha, int red, int green, int blue, int priority,
                     double width, double height);
 

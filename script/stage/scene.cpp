@@ -90,6 +90,15 @@ void end_rule(IDirect3DDevice9* d)
     d->SetTexture(1, nullptr);
 }
 
+// Red, green and blue times the factor, clamped; alpha kept.
+D3DCOLOR scaled_colour(D3DCOLOR colour, float factor)
+{
+    D3DCOLOR out = colour & 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8)
+        out |= D3DCOLOR(std::clamp(int(float(colour >> shift & 255) * factor), 0, 255)) << shift;
+    return out;
+}
+
 void draw_curtain(IDirect3DDevice9* d)
 {
     const auto& s = scenario();
@@ -153,16 +162,22 @@ void DrawScenarioScene(float render_scale)
     set_scene_states(d);
     SortLayers();
     for (LayerEntry* e : layer_list()) {
+        if (CSprite* sprite = e->sprite) {
+            if ((sprite->flags & ISprite::flag_auto_draw) && sprite->data) {
+                sprite->Draw(true);
+                set_scene_states(d);
+            }
+            continue;
+        }
         CLayer* p = e->plane;
         if (!p) continue;
         const D3DCOLOR remembered = p->colour;
+        if (p->colour_factor != 1.0f) p->colour = scaled_colour(p->colour, p->colour_factor);
         bool own_blend = true;
         if (e->rule) begin_rule(d, e, own_blend);
         p->Draw(own_blend);
-        if (e->rule) {
-            end_rule(d);
-            p->colour = remembered;
-        }
+        if (e->rule) end_rule(d);
+        p->colour = remembered;
     }
     draw_curtain(d);
 }

@@ -1,11 +1,13 @@
 // The script functions of the scenario stage: background colour, layers, actions,
-// transitions, standing portraits, music, sounds and voices.
+// transitions, standing portraits, sprites and links, snapshots, music, sounds and voices.
 #include "script/stage/stage_bindings.h"
 
 #include "script/bindings/tolua_bindings.h"
 #include "script/scenario/scenario_state.h"
 #include "script/stage/layer_actions.h"
+#include "script/stage/links.h"
 #include "script/stage/scene.h"
+#include "script/stage/snapshot.h"
 #include "script/stage/stage_sound.h"
 #include "script/stage/stand.h"
 
@@ -97,6 +99,68 @@ int playvoice(lua_State* L)
     return 1;
 }
 
+int sprite(lua_State* L)
+{
+    check_arguments(L, "_sprite", {k::text, k::text, k::as_double, k::as_double, k::text, k::boolean});
+    ScriptCmdSprite(arg_text(L, 1), arg_text(L, 2), arg_text(L, 5), arg_boolean(L, 6), arg_double(L, 3),
+                    arg_double(L, 4));
+    return 0;
+}
+
+int patch(lua_State* L)
+{
+    check_arguments(L, "_patch", {k::text, k::text, k::as_int, k::as_int});
+    ScriptCmdPatch(arg_text(L, 1), arg_int(L, 3), arg_int(L, 4));
+    return 0;
+}
+
+int setlink(lua_State* L)
+{
+    check_arguments(L, "_setlink", {k::text, k::as_int, k::text, k::text, k::text, k::text, k::text});
+    const char* animations[5] = {arg_text(L, 3), arg_text(L, 4), arg_text(L, 5), arg_text(L, 6), arg_text(L, 7)};
+    ScriptCmdSetLink(arg_text(L, 1), arg_int(L, 2), animations);
+    return 0;
+}
+
+int startlink(lua_State* L)
+{
+    check_arguments(L, "_startlink", {k::boolean, k::text, k::text});
+    ScriptCmdStartLink(arg_boolean(L, 1), arg_text(L, 2), arg_text(L, 3));
+    return 0;
+}
+
+int clearlink(lua_State* L)
+{
+    check_arguments(L, "_clearlink", {});
+    ScriptCmdClearLinks();
+    return 0;
+}
+
+int block_thumbnail(lua_State* L)
+{
+    check_arguments(L, "_block_thumbnail", {k::text, k::boolean});
+    const char* name = arg_text(L, 1);
+    if (LayerEntry* e = FindLayer(name && *name ? name : last_layer_name().c_str())) {
+        e->motion_exempt = !arg_boolean(L, 2);
+        last_layer_name() = e->name;
+    }
+    return 0;
+}
+
+int request_snapshot(lua_State* L)
+{
+    check_arguments(L, "_request_snapshot_for_save", {k::boolean});
+    MarkSavePoint();
+    return 0;
+}
+
+int snapshot_for_save(lua_State* L)
+{
+    check_arguments(L, "_snapshot_for_save", {k::boolean});
+    ScriptCmdSnapshotForSave(arg_boolean(L, 1));
+    return 0;
+}
+
 } // namespace
 
 void stage_binding_family(lua_State* L)
@@ -111,6 +175,14 @@ void stage_binding_family(lua_State* L)
     tolua_function(L, "_playsound", playsound);
     tolua_function(L, "_stopsound", stopsound);
     tolua_function(L, "_playvoice", playvoice);
+    tolua_function(L, "_sprite", sprite);
+    tolua_function(L, "_patch", patch);
+    tolua_function(L, "_setlink", setlink);
+    tolua_function(L, "_startlink", startlink);
+    tolua_function(L, "_clearlink", clearlink);
+    tolua_function(L, "_block_thumbnail", block_thumbnail);
+    tolua_function(L, "_request_snapshot_for_save", request_snapshot);
+    tolua_function(L, "_snapshot_for_save", snapshot_for_save);
 }
 
 } // namespace halvex::script

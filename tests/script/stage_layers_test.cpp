@@ -1,4 +1,6 @@
 // Scenario layers, their actions, portraits and the scene drawing on the headless device.
+#include "base/file.h"
+#include "base/path.h"
 #include "base/random.h"
 #include "graphics/texture/texture.h"
 #include "scenario_fixture.h"
@@ -360,6 +362,46 @@ TEST_F(StageLayers, TheSampleScenarioShowsItsBackgroundAndPortrait)
     const auto pixels = picture();
     // The harbour sky at the top, not the background colour.
     EXPECT_NE(pixels[20 * 1280 + 640] & 0xFFFFFF, 0x141828u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StageLayers, APatchIsCutToTheTextureAndTheMarkerAlwaysGoes)
+{
+    const wchar_t* marker = ResourcePathW(user_path_table, 0, L"LimitDifferenceCGCheck.dat");
+    ASSERT_TRUE(marker);
+    const std::wstring marker_path = marker;
+    // The layer bears the patch's path as its name; it shows the second background.
+    ScriptCmdLayer("bg02", "visual\\bg01", 255, 0, 0, 0, 0, -1, -1);
+    DrawScenarioScene(1.0f);
+    const auto before = picture();
+    // The first background at the bottom-right corner: most of it lies outside.
+    ScriptCmdPatch("bg01", 1200, 700);
+    DrawScenarioScene(1.0f);
+    const auto after = picture();
+    EXPECT_NE(after[710 * 1280 + 1210], before[710 * 1280 + 1210]) << "the corner is pasted";
+    EXPECT_EQ(after[600 * 1280 + 1100], before[600 * 1280 + 1100]) << "the rest is kept";
+    EXPECT_NE(printed().find("is cut to the texture"), std::string::npos);
+    EXPECT_FALSE(FileExistsWide(marker_path.c_str()));
+    // Wholly outside, or from a picture that is not there: nothing written, no marker left.
+    ScriptCmdLayer("bg02", "visual\\no_such_picture", 255, 0, 0, 0, -1, -1, -1);
+    ScriptCmdPatch("bg01", 5000, -5000);
+    ScriptCmdPatch("no_such_picture", 0, 0);
+    EXPECT_NE(printed().find("\"visual\\no_such_picture\" not read"), std::string::npos);
+    DrawScenarioScene(1.0f);
+    EXPECT_EQ(picture(), after);
+    EXPECT_FALSE(FileExistsWide(marker_path.c_str()));
+    // With the limit setting, positions from 512 on are refused.
+    halvex::app::shell_settings().LimitDifferenceCG = 1;
+    ScriptCmdPatch("bg01", 0, 600);
+    DrawScenarioScene(1.0f);
+    EXPECT_EQ(picture(), after);
+    const RECT r = ClipPatchRect({-10, 5, 30, 40}, 20, 20);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.right, 20);
+    EXPECT_EQ(r.bottom, 20);
 }
 
 } // namespace

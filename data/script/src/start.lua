@@ -44,6 +44,7 @@ Script("start", {
     _page(3, 0, true)
     wait()
     call("choice", "top")
+    call("link-choice", "top")
     while true do wait() end
   end,
   restart = function()

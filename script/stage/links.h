@@ -1,0 +1,57 @@
+#pragma once
+// Sprite links: sprite (or picture) layers bound to result codes that the player picks with
+// the mouse, the keys or the pad. The scenario process forwards its window messages here; the
+// decided link's code reaches the script in the variable "Code".
+#include "platform/win32/types.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace halvex::script {
+
+class CSprite;
+
+struct SpriteLink {
+    std::string layer_name;
+    int code = 0;                          // links with the same code hover and press together
+    std::map<int, std::string> animations; // by state: 0 rest, 1 hovered, 2 pressed, 3 hover in, 4 hover out
+};
+
+struct link_state_t {
+    std::vector<SpriteLink> links;
+    int active = 0;
+    bool cancellable = false;
+    int focused = -1;
+    int pressed = -1;
+    std::string label;
+    std::string cancel_name; // a cancel decides this link instead, when set
+    int generation = 0;
+    // Pad keys: the last key sent, the repeat countdown and whether the next send is a first press.
+    int pad_key = 0;
+    double pad_repeat = 0.0;
+    bool pad_first = true;
+};
+link_state_t& link_state();
+
+void ScriptCmdSetLink(const char* layer, int code, const char* const animations[5]);
+void ScriptCmdStartLink(bool cancellable, const char* target, const char* label);
+void ScriptCmdClearLinks();
+
+// A link index, or −1 to cancel.
+void DecideLink(int index);
+// The hover test for a cursor in client pixels.
+void HoverLinks(POINT cursor);
+// Moves the cursor to the nearest link in the direction of an arrow key (virtual key 37–40).
+void NavigateLinks(int virtual_key);
+// Turns pad presses into key-down messages for link navigation (a step of the scenario update).
+void LinkPadKeys(double dt);
+// The scenario process's window messages while links may be active; true when handled.
+bool LinkMessage(UINT message, WPARAM wparam);
+// A sprite about to be destroyed: a press animation it was playing no longer holds the script.
+void ForgetLinkSprite(CSprite* sprite);
+
+// Where link navigation and `_startlink` put the cursor (client pixels); tests replace it.
+void set_link_cursor_mover(void (*mover)(POINT client));
+
+} // namespace halvex::script
