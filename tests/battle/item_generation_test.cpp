@@ -172,6 +172,12 @@ TEST_F(ItemGenerationTest, PlusLevelFromTheFloorRange)
     piece = with_slots(plain_armour, 5); // the reset unloaded the info it pointed to
     piece.roll_equipment(floor_at(3), set, 0, 0, 0);
     EXPECT_EQ(piece.level(), 2) << "clamped to the cap";
+
+    write_config({{10, -3}, {96, 1.0}, {98, 1.0}});
+    halvex::data::reset_game_globals();
+    piece = with_slots(plain_armour, 5);
+    piece.roll_equipment(floor_at(3), set, 0, 0, 0);
+    EXPECT_EQ(piece.level(), 0) << "a negative cap allows no plus level";
 }
 
 TEST_F(ItemGenerationTest, AppendsExtraAndFixedChances)
