@@ -3,6 +3,7 @@
 #include "base/lua/lua_helpers.h"
 #include "battle/data/game_records.h"
 #include "battle/data/party_record.h"
+#include "battle/data/passives.h"
 #include "script/LuaScript/lua_script_host.h"
 
 #include <algorithm>
@@ -89,6 +90,7 @@ void reask_storage_settings()
 void invalidate_inventory()
 {
     if (++change_count == 0) change_count = 1;
+    release_passive_caches();
     reset_party_sight_cache();
 }
 

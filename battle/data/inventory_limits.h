@@ -52,7 +52,8 @@ inline storage_settings_view_t ask_storage_settings(lua_State* L)
 }
 
 // After every change of items, equipment or the active player: the change counter moves on
-// (never 0), so caches built for an older count are rebuilt.
+// (never 0), so caches built for an older count are rebuilt; the passive sets of the party
+// members are released.
 void invalidate_inventory();
 std::uint32_t inventory_change_count();
 

@@ -2,16 +2,22 @@
 // Items as the game state holds them: an item kind's id and info record, flag bits, a count
 // (the stack size of a plain item, the owner of an equipment piece), a value (the rot of a
 // plain item, the plus level of a piece) and two append slots.
+#include "battle/data/passive_set.h"
 #include "hvlib/hvdl/string.h"
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace halvex::info {
 struct unitinf_t;
-}
+struct passiveinf_t;
+struct floorinf_t;
+} // namespace halvex::info
 
 namespace halvex::data {
+
+struct item_generators_t;
 
 struct item_t {
     enum flag : std::uint32_t {
@@ -59,6 +65,34 @@ struct item_t {
     static bool same_item_exact(const item_t& a, const item_t& b);
     // The sort order of item lists.
     static bool less(const item_t& a, const item_t& b);
+
+    // Passives: the item's own (for a wearer, or for everyone with `all`) and its appends'.
+    void add_own_passives(passive_set_t& set, std::int32_t owner, bool all) const;
+    void add_append_passives(passive_set_t& set, std::int32_t owner, bool all) const;
+    passive_set_t passive_map(std::int32_t owner, bool all) const;
+    passive_set_t own_passive_map() const;
+    std::map<const info::passiveinf_t*, unsigned> passive_counts(std::int32_t kind, std::int32_t owner, bool all) const;
+    // Such an item never gets the extra append.
+    bool has_innate_extra_append() const;
+
+    // Stat contributions: base power, coded bonuses (scaled by `factors` where coded so),
+    // kind-66 passive power and the plus level.
+    void stat_contribution(double& base_sum, stat4_t& stats, double& passive_sum, double& level_sum,
+                           const stat4_t& factors, const passive_set_t* set) const;
+    void stat_contribution_into(stat4_t& stats, const stat4_t& factors, const passive_set_t* set) const;
+    void stat_contribution_zeroed(stat4_t& stats, const stat4_t& factors) const;
+    // (level sum, passive sum, the stat of the piece's slot, base sum).
+    stat4_t stat_view(const stat4_t& factors) const;
+
+    // Generation: appends, the fixed flag, the plus level and the name state.
+    bool add_append(std::int32_t v);
+    bool can_add_append(std::int32_t v);
+    // fix: 0 leave, -1 clear the fixed flag, else set it; mode: 0 decide, 1 hide, 2 or more show.
+    void decide_name_state(item_generators_t& set, std::int32_t fix, std::int32_t mode);
+    void roll_equipment(const info::floorinf_t& floor, item_generators_t& set, std::int32_t difficulty,
+                        std::int32_t fix, std::int32_t mode);
+    void init_reward(const info::floorinf_t* floor, item_generators_t& set, const std::int32_t* difficulty,
+                     std::int32_t count);
 
     static hvdl_string_t description(const item_t& item);
     static hvdl_string_t balloon_name(const item_t& item);

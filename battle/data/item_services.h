@@ -19,8 +19,6 @@ struct growinf_t;
 
 namespace halvex::data {
 
-using stat4_t = std::array<double, 4>; // value 0 is the maximum HP
-
 // base + (level - 1) × (base ⊙ rate) + increment × (2 + 3 + … + level); the base at level 1 or less.
 stat4_t grow_stats(std::int32_t level, const stat4_t& base, const stat4_t& rate, const stat4_t& increment);
 // The rates (bytes 8 to 39) and increments (bytes 40 to 71) of a growth record.

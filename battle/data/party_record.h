@@ -23,6 +23,7 @@ struct condition_entry_t {
     const info::passiveinf_t* passive = nullptr;
     const info::conditioninf_t* info = nullptr;
     double remaining = 0.0;
+    const std::int32_t* source = nullptr; // the record of whoever gave it (its id first); null: none
 };
 using conditions_t = std::multimap<std::int32_t, condition_entry_t>;
 

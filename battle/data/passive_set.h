@@ -1,6 +1,7 @@
 #pragma once
 // Passive sets: passive records grouped by their kind, each with a count. Entries of equal
 // kind keep their insertion order.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <utility>
@@ -20,5 +21,8 @@ struct passive_t {
 
 template <class Key, class Value> using multimap_ex = std::multimap<Key, Value>;
 using passive_set_t = multimap_ex<info::passive, std::pair<passive_t, unsigned>>;
+
+// A unit's four status values; value 0 is the maximum HP.
+using stat4_t = std::array<double, 4>;
 
 } // namespace halvex::data

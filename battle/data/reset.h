@@ -1,9 +1,41 @@
 #pragma once
 // The reset of the data model's globals before a load, when the script engine initialises
-// and when the scenario is reset, so that nothing of the previous game survives.
+// and when the scenario is reset, so that nothing of the previous game survives; the reseed
+// of the game's random state and the members the battle system restores from a snapshot.
+#include "hvlib/hvdl/document.h"
+
+#include <cstdint>
+#include <functional>
 
 namespace halvex::data {
+
+// State that later modules keep, reset at its place in the order. Each hook does nothing
+// until its module registers it.
+enum class reset_hook {
+    dungeon_process,        // release the dungeon's battle process body
+    operation_guide_off,    // turn the operation guide off
+    operation_guide_drawer, // release the operation guide's drawer
+    camp_difficulty,        // the camp viewers' cached difficulty record
+    deviltry_cache,         // the dungeon's cached deviltry skill list
+    picture_tables,         // the picture and character code tables
+    interface_tables,       // the interface's singly, effect and actor tables
+    range_table,            // "btRange"
+    act_parts,              // the act parts' shared map
+    motion_table,           // "btMotion"
+    count
+};
+void set_reset_hook(reset_hook which, std::function<void()> hook);
+
 void reset_game_globals();
+// Signed variables 8 to 11 get four draws of the reseed generator; the dungeon-run and
+// battle-state records are made again from them on next use. Always true.
+bool reset_game_data();
+// The 16-byte seed of a snapshot's "seeds" member; false (destination unchanged) without one.
+bool restore_data_value(std::uint8_t (&destination)[16], const hvdl_node_t& object);
+// A named 64-bit integer member; false (destination unchanged) without one.
+bool restore_data_int(std::int64_t& destination, const hvdl_node_t& object, const char* name);
+
 // Gives the script engine this module's reset and its script functions.
 void register_with_script_engine();
+
 } // namespace halvex::data

@@ -1,14 +1,20 @@
 #include "battle/data/status_ops.h"
 
 #include "battle/data/game_records.h"
+#include "battle/data/inventory_limits.h"
 #include "battle/data/item_services.h"
 #include "battle/data/levels.h"
 #include "battle/data/party_record.h"
+#include "battle/data/passives.h"
+#include "battle/data/reset.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
+#include "script/bindings/tolua_bindings.h"
 
 #include <algorithm>
 #include <limits>
+#include <lua.hpp>
+#include <tolua++.h>
 
 namespace halvex::data {
 
@@ -35,8 +41,73 @@ void set_player_level_and_party(std::int32_t level, const party_values_t& party)
 void set_valet_stored_hp(std::int32_t id, const valet_record_t& record, double rate)
 {
     const info::unitinf_t* info = info_table_find(record.unit_id);
-    const double max_hp = info ? valet_max_hp_at_level(*info, record.level.level) : 1.0;
+    // The valet's stat passives (youkon among them) raise its maximum.
+    const double max_hp =
+        info ? valet_hp_with_passives(record.unit_id, valet_max_hp_at_level(*info, record.level.level)) : 1.0;
     set_unit_stored_hp(id, stored_hp_from_rate(rate, max_hp));
+}
+
+void raise_build_up(valet_records_t& build_up, std::int32_t id, std::int32_t experience)
+{
+    std::int32_t& best = build_up[id];
+    best = std::max(best, experience);
+}
+
+std::int32_t build_up_of(const valet_records_t& build_up, std::int32_t id)
+{
+    const auto it = build_up.find(id);
+    return it != build_up.end() ? it->second : 0;
+}
+
+using script::arg_kind;
+
+int reset_status_function(lua_State* L)
+{
+    script::check_arguments(L, "_BTL_ResetStatus", {arg_kind::boolean});
+    lua_pushboolean(L, reset_status(script::arg_boolean(L, 1)));
+    return 1;
+}
+
+int reset_game_data_function(lua_State* L)
+{
+    script::check_arguments(L, "BTL_ResetGameData", {});
+    lua_pushboolean(L, reset_game_data());
+    return 1;
+}
+
+int test_status_function(lua_State* L)
+{
+    script::check_arguments(L, "_BTL_TestStatus",
+                            {arg_kind::as_int, arg_kind::as_double, arg_kind::as_int, arg_kind::as_double,
+                             arg_kind::as_int, arg_kind::as_int, arg_kind::as_float});
+    test_status(script::arg_int(L, 1), script::arg_double(L, 2), script::arg_int(L, 3), script::arg_double(L, 4),
+                {script::arg_int(L, 5), script::arg_int(L, 6), script::arg_float(L, 7)});
+    return 0;
+}
+
+int test_status2_function(lua_State* L)
+{
+    script::check_arguments(L, "_BTL_TestStatus2",
+                            {arg_kind::as_int, arg_kind::as_double, arg_kind::as_int, arg_kind::as_int,
+                             arg_kind::as_float, arg_kind::as_double, arg_kind::as_double, arg_kind::as_double});
+    test_status2(script::arg_int(L, 1), script::arg_double(L, 2),
+                 {script::arg_int(L, 3), script::arg_int(L, 4), script::arg_float(L, 5)}, script::arg_double(L, 6),
+                 script::arg_double(L, 7), script::arg_double(L, 8));
+    return 0;
+}
+
+int is_exist_player_function(lua_State* L)
+{
+    script::check_arguments(L, "BTL_IsExistPlayer", {arg_kind::as_int});
+    lua_pushboolean(L, is_player_registered(script::arg_int(L, 1)));
+    return 1;
+}
+
+int reset_active_valets_function(lua_State* L)
+{
+    script::check_arguments(L, "BTL_ResetActiveValets", {});
+    reset_active_valets();
+    return 0;
 }
 
 } // namespace
@@ -88,6 +159,58 @@ void test_status2(std::int32_t player_level, double player_rate, const party_val
 void reset_active_valets()
 {
     game_records().avalet.reset();
+}
+
+bool reset_status(bool to_level_one)
+{
+    game_records_t& records = game_records();
+    valet_records_t& build_up = records.bexp.edit();
+    level_record_t& player = records.pc.edit();
+    if (player.experience > 0) raise_build_up(build_up, 0, player.experience);
+    valet_levels_t& valets = records.dvalet.edit();
+    for (auto it = valets.begin(); it != valets.end();) {
+        if (it->second.info_flag != 0) {
+            it = valets.erase(it);
+            continue;
+        }
+        if (it->second.unit_id != 0 && it->second.level.experience > 0)
+            raise_build_up(build_up, it->second.unit_id, it->second.level.experience);
+        ++it;
+    }
+    party_record_replace(nullptr);
+    invalidate_inventory();
+    const auto back_to_one = [](level_record_t& r) {
+        r.level = 1;
+        r.experience = 0;
+        r.best_level = std::max(r.best_level, 1);
+    };
+    const std::int32_t cap = max_level(0);
+    if (to_level_one) {
+        back_to_one(player);
+        for (auto& [id, record] : valets)
+            back_to_one(record.level);
+    } else {
+        player.set_exp(std::max(player.experience, build_up_of(build_up, 0)), cap);
+        for (auto& [id, record] : valets)
+            record.level.set_exp(std::max(record.level.experience, build_up_of(build_up, record.unit_id)), cap);
+    }
+    reset_active_valets();
+    return true;
+}
+
+bool is_player_registered(std::int32_t id)
+{
+    return game_records().exist.ensure_decoded().contains(id);
+}
+
+void register_status_functions(lua_State* L)
+{
+    tolua_function(L, "_BTL_ResetStatus", reset_status_function);
+    tolua_function(L, "BTL_ResetGameData", reset_game_data_function);
+    tolua_function(L, "_BTL_TestStatus", test_status_function);
+    tolua_function(L, "_BTL_TestStatus2", test_status2_function);
+    tolua_function(L, "BTL_IsExistPlayer", is_exist_player_function);
+    tolua_function(L, "BTL_ResetActiveValets", reset_active_valets_function);
 }
 
 } // namespace halvex::data

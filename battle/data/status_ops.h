@@ -2,6 +2,8 @@
 // The party status operations that scripts use to put the party into a known state.
 #include <cstdint>
 
+struct lua_State;
+
 namespace halvex::data {
 
 struct party_values_t {
@@ -19,5 +21,13 @@ void test_status(std::int32_t player_level, double player_rate, std::int32_t val
 void test_status2(std::int32_t player_level, double player_rate, const party_values_t& party, double valet_rate1,
                   double valet_rate2, double valet_rate3);
 void reset_active_valets();
+// Puts the party back to its build-up levels (or to level 1), keeping the best experience
+// in the build-up records; valets from a record with its info flag set go. Always true.
+bool reset_status(bool to_level_one);
+bool is_player_registered(std::int32_t id);
+
+// The status functions of the scripts (_BTL_ResetStatus, BTL_ResetGameData, _BTL_TestStatus,
+// _BTL_TestStatus2, BTL_IsExistPlayer, BTL_ResetActiveValets).
+void register_status_functions(lua_State* L);
 
 } // namespace halvex::data

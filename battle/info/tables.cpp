@@ -143,7 +143,7 @@ fld_t<droppedinf_t>& dropped_table(dropped_table_id which)
     return tables[std::size_t(which)];
 }
 
-void unload_info_tables()
+void unload_info_tables(const std::function<void()>& after_difficulty)
 {
     unit_table().unload();
     grow_table().unload();
@@ -156,6 +156,7 @@ void unload_info_tables()
     passive_table().unload();
     condition_table().unload();
     difficulty_table().unload();
+    if (after_difficulty) after_difficulty();
     maze_table().unload();
     capture_table().unload();
     deviltry_table().unload();

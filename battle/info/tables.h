@@ -6,6 +6,7 @@
 #include "hvlib/fld/fld.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace halvex::info {
 
@@ -55,7 +56,8 @@ fld_t<droppedinf_t>& dropped_table(dropped_table_id which);
 
 // Unloads the tables in the reset's order: every table except "btRaceNo"; the expansion
 // table last (after the dungeon's deviltry cache, which the caller drops in between).
-void unload_info_tables();
+// `after_difficulty` runs between the difficulty table and the maze table.
+void unload_info_tables(const std::function<void()>& after_difficulty = {});
 void unload_expansion_table();
 
 const conditioninf_t* find_conditioninf(std::int32_t id);

@@ -82,4 +82,12 @@ protected:
     {
         write_data(name, fld1_file(record_size, records));
     }
+    // "btLevel" whose levels 1 to 5 begin at 0, 10, 40, 90 and 160 experience.
+    void write_levels_to_five()
+    {
+        std::vector<record_builder> rows;
+        for (std::int32_t e : {0, 0, 10, 40, 90, 160})
+            rows.push_back(record_builder(12).i32(8, e));
+        write_table("btLevel", 12, rows);
+    }
 };

@@ -38,6 +38,11 @@ protected:
         halvex::battle::set_glyph_lookup(nullptr);
         info_fixture::TearDown();
     }
+    // An item kind: type, weapon class mask 1 and the flag bytes 68 and 69.
+    static record_builder item_kind(std::int32_t id, std::int32_t type, std::uint8_t f68, std::uint8_t f69 = 0)
+    {
+        return record_builder(76).i32(0, id).i32(12, type).i32(24, 1).u8(68, f68).u8(69, f69);
+    }
     static halvex::data::item_t make(std::int32_t id, int naming = 0)
     {
         return halvex::data::item_t::make(info_table_find(id), naming);

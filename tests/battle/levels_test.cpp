@@ -17,10 +17,7 @@ protected:
     void SetUp() override
     {
         info_fixture::SetUp();
-        std::vector<record_builder> rows;
-        for (std::int32_t e : {0, 0, 10, 40, 90, 160})
-            rows.push_back(record_builder(12).i32(8, e));
-        write_table("btLevel", 12, rows);
+        write_levels_to_five();
         write_config({{6, 100}, {7, 4}, {8, 99}, {10, 5}, {11, 1000}, {12, 0.5}, {13, 100}, {180, 50}});
         forget_valet_level_cap();
     }

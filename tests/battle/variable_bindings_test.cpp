@@ -6,39 +6,13 @@
 #include "info_fixture.h"
 #include "script/LuaScript/lua_script_host.h"
 #include "script/bindings/tolua_bindings.h"
+#include "script_fixture.h"
 
 #include <lua.hpp>
 
 using namespace halvex::data;
 
-class VariableBindingsTest : public battle_fixture {
-protected:
-    void SetUp() override
-    {
-        battle_fixture::SetUp();
-        std::filesystem::create_directories(dir_ + "/script");
-        testing_env::write_file_bytes(dir_ + "/script/_global.scb", "-- nothing");
-        register_with_script_engine();
-        ASSERT_TRUE(EnsureScriptHost());
-    }
-    void TearDown() override
-    {
-        DestroyScriptHost();
-        halvex::script::engine_hooks() = {};
-        halvex::script::clear_binding_families();
-        battle_fixture::TearDown();
-    }
-    // The value of a Lua expression as text.
-    std::string eval(const std::string& expression)
-    {
-        lua_State* L = script_host()->state();
-        const std::string code = "return tostring(" + expression + ")";
-        if (luaL_dostring(L, code.c_str()) != 0) return "error: " + std::string(lua_tostring(L, -1));
-        std::string text = lua_tostring(L, -1);
-        lua_settop(L, 0);
-        return text;
-    }
-};
+using VariableBindingsTest = with_script_host<battle_fixture>;
 
 TEST_F(VariableBindingsTest, ScriptsReachTheIndexedVariables)
 {

@@ -45,6 +45,7 @@ Script("start", {
     wait()
     call("choice", "top")
     call("link-choice", "top")
+    call("valets", "top")
     while true do wait() end
   end,
   restart = function()
