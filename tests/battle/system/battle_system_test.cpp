@@ -190,3 +190,80 @@ TEST_F(BattleSystemTest, ProcessSwitchesAndQueries)
     EXPECT_EQ(b->tp_for_change(), b->tp_amount(1, true));
     EXPECT_EQ(b->tp_for_event(0x31), b->tp_amount(bt_config_get_int(0x31, 1), false)) << "0x31 ignores marked enemies";
 }
+
+namespace {
+record_builder field(std::int32_t id, const char* name, float snow, float rain, std::uint8_t flags = 0)
+{
+    record_builder r(40);
+    r.i32(0, id).f32(28, snow).f32(32, rain).u8(36, flags);
+    for (std::size_t i = 0; name[i]; ++i)
+        r.u8(4 + i, std::uint8_t(name[i]));
+    return r;
+}
+halvex::info::floorinf_t floor_record(const char* field_name, std::uint8_t flags = 0)
+{
+    halvex::info::floorinf_t r{};
+    r.set(0, 50);
+    std::memcpy(r.raw + 20, field_name, std::strlen(field_name));
+    r.set<std::uint8_t>(52, flags);
+    return r;
+}
+} // namespace
+
+TEST_F(BattleSystemTest, FloorWeatherByFieldChancesAndFirstMeetings)
+{
+    write_data("btField", fld1_file(40, {field(1, "", 0, 0), field(2, "snowy", 0.5f, 0), field(3, "sure", 1.0f, 0),
+                                         field(4, "rare", 1e-9f, 0), field(5, "rainy", 0, 0.5f),
+                                         field(6, "wet", 1.0f, 1.0f, 0x08)}));
+    halvex::stratum::field_table().unload();
+    struct {
+        const char* name;
+        const char* field;
+        std::uint32_t type;
+        std::int32_t mode;
+        std::int32_t met_before; // signed variable 36
+        std::uint8_t floor_flags;
+        std::uint8_t weather, flags;
+        std::int32_t met_after;
+    } const cases[] = {
+        {"first snow", "snowy", 0, 0, 0, 0, 2, 0x05, 4},
+        {"snow met, sure", "sure", 0, 0, 4, 0, 2, 0x04, 4},
+        {"snow met, boss floor", "rare", 3, 0, 4, 0, 2, 0x04, 4},
+        {"snow met, rare", "rare", 0, 0, 4, 0, 0, 0x00, 4},
+        {"first rain", "rainy", 0, 0, 4, 0, 1, 0x03, 6},
+        {"rest floor", "sure", 2, 0, 0, 0, 0, 0x00, 0},
+        {"mode 3", "sure", 0, 3, 0, 0, 0, 0x00, 0},
+        {"no weather, wet ground", "wet", 0, 0, 0, 1, 0, 0x02, 0},
+        {"default field", "none", 0, 0, 0, 0, 0, 0x00, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        set_signed_variable(36, c.met_before);
+        const auto record = floor_record(c.field, c.floor_flags);
+        floor_state_t state;
+        state.word = c.type << 16;
+        state.mode = c.mode;
+        state.record = &record;
+        const floor_weather_t w(state);
+        EXPECT_EQ(w.weather, c.weather);
+        EXPECT_EQ(w.flags, c.flags);
+        EXPECT_EQ(var(36), c.met_after);
+    }
+    EXPECT_EQ(floor_weather_t(floor_state_t{}).flags, 0) << "no floor record";
+}
+
+TEST_F(BattleSystemTest, DifficultyMarkersAndTheBossStirClock)
+{
+    halvex::info::difficultyinf_t plain{}, marked{};
+    marked.set<std::uint8_t>(0xD0, 1);
+    EXPECT_EQ(field_effects_t(&plain).bits[0], 0);
+    field_effects_t effects(&marked);
+    EXPECT_EQ(effects.bits[0], 0x7F);
+    effects.bit_entries.push_back({9, 0x100});
+    effects.refresh();
+    EXPECT_EQ(effects.bits[0], 0x17F);
+
+    set_stir_clock([] { return 1234u; });
+    EXPECT_EQ(stir_clock_ms(), 1234u);
+    set_stir_clock(nullptr);
+}
