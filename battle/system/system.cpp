@@ -177,8 +177,9 @@ void system_t::store_backup()
 {
     std::vector<std::shared_ptr<void>> resources;
     if (const auto& field = hook_3d()->field()) field->collect_resources(resources);
+    // The host may have closed the state this battle was given (a reset, the program's end).
     lua_State* L = lua_state();
-    if (!L) return;
+    if (!L || L != host_state()) return;
     lua::register_userdata_metatable(L, "btl_backuped_resource_t", data::make_backuped_resource(std::move(resources)));
     lua_setglobal(L, "btl_backuped_resource");
 }

@@ -43,6 +43,7 @@ Script("start", {
     _text("「港の灯りが消える前に、船の荷物を全部確かめておかなくちゃ」")
     _page(3, 0, true)
     wait()
+    call("dungeon-walk", "top")
     while true do wait() end
   end,
   restart = function()

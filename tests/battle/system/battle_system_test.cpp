@@ -135,6 +135,10 @@ TEST_F(BattleSystemTest, ASecondInitializeReplacesOnlyAnUnheldBattle)
     lua_getglobal(L, "btl_backuped_resource");
     EXPECT_TRUE(lua_isuserdata(L, -1)) << "the old battle's resources are kept";
     lua_pop(L, 1);
+    EXPECT_EQ(eval("type(getmetatable(btl_backuped_resource)) ~= 'table' or "
+                   "getmetatable(btl_backuped_resource).__gc == nil"),
+              "true")
+        << "scripts cannot reach the collector";
 
     std::weak_ptr<system_t> second = current_battle();
     battle_process().body->AddRef(); // somebody else holds the body
@@ -148,7 +152,15 @@ TEST_F(BattleSystemTest, ASecondInitializeReplacesOnlyAnUnheldBattle)
     lua_getglobal(L, "btl_backuped_resource");
     EXPECT_TRUE(lua_isnil(L, -1));
     lua_pop(L, 1);
-    EXPECT_EQ(eval("getmetatable(btl_backuped_resource)"), "nil");
+}
+
+TEST_F(BattleSystemTest, ABattleOutlivingItsScriptStateStoresNoBackup)
+{
+    open_scripts();
+    btl_initialize(true, false);
+    DestroyScriptHost();
+    btl_release(); // the battle's state is gone: nothing is stored into it
+    EXPECT_EQ(battle_process().body, nullptr);
 }
 
 TEST_F(BattleSystemTest, ProcessSwitchesAndQueries)
