@@ -142,6 +142,18 @@ void set_active(bool active, bool keep_drawn)
     }
 }
 
+player_switch_t set_active_player(std::int32_t id, std::int32_t mode, bool force)
+{
+    (void)mode;
+    (void)force;
+    if (id == 0) return {};
+    if (!current_battle()) {
+        data::set_signed_variable(data::active_player, id);
+        return {nullptr, true};
+    }
+    return {};
+}
+
 std::int32_t player_info_id()
 {
     const auto battle = current_battle();

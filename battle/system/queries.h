@@ -3,6 +3,7 @@
 // value when no battle exists.
 #include "battle/floor/field_record.h"
 #include "battle/info/records.h"
+#include "battle/system/interface.h"
 
 #include <cstdint>
 #include <optional>
@@ -23,6 +24,13 @@ std::int32_t opposite_dir(std::int32_t x, std::int32_t z, std::int32_t info_id);
 void set_visible(bool visible);
 // Inactive with `keep_drawn`: the process draws but does not advance.
 void set_active(bool active, bool keep_drawn);
+// Switches the active player. Id 0 fails; without a battle only signed variable 0 is set.
+// Inside a battle the switch needs the player placement, which is not built yet: it fails.
+struct player_switch_t {
+    Interface::node_ptr node;
+    bool ok = false;
+};
+player_switch_t set_active_player(std::int32_t id, std::int32_t mode, bool force);
 // The info id of the player's record, 0 without a battle or player.
 std::int32_t player_info_id();
 

@@ -13,6 +13,7 @@
 #include "battle/system/floor_text.h"
 #include "battle/system/queries.h"
 #include "script/LuaScript/lua_script_host.h"
+#include "script/scenario/scenario_state.h"
 #include "script/variables/script_variables.h"
 
 #include <lua.hpp>
@@ -184,8 +185,34 @@ void system_t::store_backup()
     lua_setglobal(L, "btl_backuped_resource");
 }
 
+checkpoint_hooks_t& checkpoint_hooks()
+{
+    static checkpoint_hooks_t hooks;
+    return hooks;
+}
+
+void auto_checkpoint(bool save_now, bool notify, bool with_caption)
+{
+    if (!save_now) {
+        checkpoint_pending = true;
+        return;
+    }
+    const auto battle = current_battle();
+    const bool saving_enabled = script::scenario().flags[script::SaveEnable] != 0;
+    if (battle ? !battle->save_disabled : saving_enabled) {
+        const bool captioned = saving_enabled && battle && with_caption;
+        if (auto save = checkpoint_hooks().save)
+            save(captioned ? battle->checkpoint_caption : std::string(), captioned ? "*" : "");
+        if (notify && checkpoint_hooks().notify) checkpoint_hooks().notify();
+    }
+    checkpoint_pending = false;
+}
+
 process::stepping::process_t<system_t>& battle_process()
 {
+    // The body's destructor at the program's end leaves the advancer stack: make it first, so
+    // that it is destroyed after the wrapper.
+    process::process_advancer_stack();
     static process::stepping::process_t<system_t> process("Battle");
     return process;
 }

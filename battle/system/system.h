@@ -223,6 +223,18 @@ extern std::int32_t party_change_counter;
 // Set by the main loop and the run, cleared by the automatic save point.
 extern bool checkpoint_pending;
 
+// The saving of an automatic checkpoint (the save data's checkpoint ring) and the scripts'
+// notice that follows it; none is installed until the save menus come.
+struct checkpoint_hooks_t {
+    // The caption and name are empty unless a battle saves with its caption.
+    void (*save)(const std::string& caption, const std::string& name) = nullptr;
+    void (*notify)() = nullptr;
+};
+checkpoint_hooks_t& checkpoint_hooks();
+// With `save_now` false it only marks a checkpoint pending. A battle whose saving is disabled
+// never saves here; without a battle the scenario's saving switch decides.
+void auto_checkpoint(bool save_now, bool notify, bool with_caption);
+
 // The millisecond clock that stirs the generators of new bosses; settable for tests (null
 // restores the program clock).
 using stir_clock_t = std::uint32_t (*)();

@@ -2,6 +2,7 @@
 #include "battle/data/game_records.h"
 #include "battle/data/party_record.h"
 #include "battle/system/queries.h"
+#include "script/scenario/scenario_state.h"
 #include "system_fixture.h"
 
 using namespace halvex::battle;
@@ -166,6 +167,9 @@ TEST_F(BattleSystemTest, ABattleOutlivingItsScriptStateStoresNoBackup)
 TEST_F(BattleSystemTest, ProcessSwitchesAndQueries)
 {
     EXPECT_EQ(opposite_dir(0, 0, 10), 4) << "no battle";
+    EXPECT_FALSE(set_active_player(0, 0, false).ok);
+    EXPECT_TRUE(set_active_player(20, 0, false).ok) << "without a battle the id is only stored";
+    EXPECT_EQ(var(0), 20);
     set_active(true, false); // nothing to do without a battle
     btl_initialize(true, false);
     auto* body = battle_process().body;
@@ -278,4 +282,31 @@ TEST_F(BattleSystemTest, DifficultyMarkersAndTheBossStirClock)
     set_stir_clock([] { return 1234u; });
     EXPECT_EQ(stir_clock_ms(), 1234u);
     set_stir_clock(nullptr);
+}
+
+TEST_F(BattleSystemTest, AutomaticCheckpointsRespectTheSaveSwitches)
+{
+    static std::vector<std::string> saves;
+    saves.clear();
+    checkpoint_hooks().save = [](const std::string& caption, const std::string& name) {
+        saves.push_back(caption + "|" + name);
+    };
+    auto_checkpoint(false, false, false);
+    EXPECT_TRUE(checkpoint_pending);
+    EXPECT_TRUE(saves.empty());
+    auto_checkpoint(true, false, true);
+    EXPECT_TRUE(saves.empty()) << "no battle and saving disabled";
+    EXPECT_FALSE(checkpoint_pending);
+
+    halvex::script::scenario().flags[halvex::script::SaveEnable] = 1;
+    btl_initialize(true, false);
+    current_battle()->checkpoint_caption = "Echo Cave";
+    auto_checkpoint(true, false, true);
+    current_battle()->save_disabled = true;
+    auto_checkpoint(true, false, true);
+    btl_release();
+    auto_checkpoint(true, false, true);
+    EXPECT_EQ(saves, (std::vector<std::string>{"Echo Cave|*", "|"}));
+    halvex::script::scenario().flags[halvex::script::SaveEnable] = 0;
+    checkpoint_hooks() = {};
 }
