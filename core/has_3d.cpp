@@ -18,8 +18,27 @@ void has_3d_t::prepare(const render::prepare_context_t* context)
     render_container.prepare_all(context);
 }
 
+namespace {
+field_maker_t field_maker = nullptr;
+}
+
+void set_field_maker(field_maker_t maker)
+{
+    field_maker = maker;
+}
+
+bool has_3d_t::build_field(const std::function<bool(field_t&)>& work)
+{
+    std::unique_ptr<field_t> made = field_maker ? field_maker() : nullptr;
+    if (!made || (work && !work(*made))) return false;
+    field_ = std::move(made);
+    field_->refit(camera, field_perspective);
+    return true;
+}
+
 void has_3d_t::render(const render::pass_context_t& pass)
 {
+    if (field_) field_->render(pass);
     render_container.render_all(pass);
 }
 

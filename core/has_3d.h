@@ -15,6 +15,21 @@ namespace halvex::core {
 
 class core_t;
 
+// The 3-D field of a hook: the graphics layer makes it, the hook's owner fills it through its
+// field work, the hook draws it under its render container.
+class field_t {
+public:
+    virtual ~field_t() = default;
+    virtual void render(const render::pass_context_t& pass) = 0;
+    // The camera and the perspective that the field's settings give.
+    virtual void refit(graphic::camera_ptr_t& camera, graphic::field_perspective_ptr& perspective) const = 0;
+    // What must outlive the field for the next one to find in the caches.
+    virtual void collect_resources(std::vector<std::shared_ptr<void>>& out) const { (void)out; }
+};
+using field_maker_t = std::unique_ptr<field_t> (*)();
+// The graphics layer installs its maker at start-up; without one no field can be built.
+void set_field_maker(field_maker_t maker);
+
 class has_3d_t {
 public:
     has_3d_t() = default;
@@ -34,6 +49,10 @@ public:
     core_t* bound_core() const { return core_; }
     // Runs f on the next 3-D step.
     void post(std::function<void()> f) { posted_.push_back(std::move(f)); }
+    // Makes a new field, runs `work` on it and, when it succeeds, keeps the field and refits
+    // the camera and the field perspective; the previous field stays otherwise.
+    bool build_field(const std::function<bool(field_t&)>& work);
+    const std::shared_ptr<field_t>& field() const { return field_; }
 
     render::container_t render_container;
     graphic::camera_ptr_t camera;
@@ -43,6 +62,7 @@ public:
 private:
     core_t* core_ = nullptr;
     std::vector<std::function<void()>> posted_;
+    std::shared_ptr<field_t> field_;
 };
 
 struct vec3_t {

@@ -6,6 +6,7 @@
 #include "app/screenshot.h"
 #include "base/log.h"
 #include "graphics/device/application.h"
+#include "graphics/field/field_set.h"
 #include "graphics/font/d3dfont.h"
 #include "graphics/input/di_application.h"
 #include "graphics/plane/plane.h"
@@ -84,6 +85,7 @@ void (*draw_overlay_text)(const char* text) = draw_frame_rate;
 void register_with_shell()
 {
     using namespace halvex::app;
+    install_field_maker();
     add_startup_hook(startup_step::device, create_device);
     add_exit_hook(exit_step::graphics, [] {
         if (overlay_font) overlay_font->Release();

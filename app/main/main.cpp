@@ -2,6 +2,7 @@
 // run_program, so their start-up steps and per-frame hooks are in place.
 #include "app/shell.h"
 #include "battle/data/reset.h"
+#include "battle/system/floor_functions.h"
 #include "graphics/shell_hooks.h"
 #include "menu/shell_hooks.h"
 #include "script/shell_hooks.h"
@@ -16,5 +17,6 @@ int main(int argc, char** argv)
     halvex::sprite::register_with_shell();
     halvex::script::register_with_shell();
     halvex::data::register_with_script_engine();
+    halvex::battle::register_with_script_engine();
     return halvex::app::run_program(argc, argv);
 }

@@ -61,6 +61,11 @@ struct dungeon_run_value_t {
     std::int32_t value8 = 0, value9 = 0;
     std::uint8_t run_byte2 = 0;
     std::uint32_t floor_event_flags = 0;
+    // The floor walk's markers (not saved yet): the per-floor summon flag and count, cleared at
+    // every floor change, and the serial a monster floor was inserted after.
+    std::uint8_t floor_summon_flag = 0;
+    std::int32_t floor_summon_count = 0;
+    std::int32_t extra_floor_serial = 0;
 };
 struct dungeon_run_codec {
     static void reset(dungeon_run_value_t& v);

@@ -1,5 +1,7 @@
 #include "battle/unit/classes.h"
 
+#include "battle/unit/logic.h"
+
 #include <algorithm>
 
 namespace halvex::battle::unit {
@@ -20,7 +22,9 @@ bool simple_stats_unit_t::set_hp(double value, bool limited, double cap)
 
 std::shared_ptr<player_unit_t> make_player(const spawn_args_t& args)
 {
-    return std::make_shared<player_unit_t>(args);
+    auto player = std::make_shared<player_unit_t>(args);
+    if (!player->pc) player->pc = std::make_shared<logic::pc_t>();
+    return player;
 }
 
 std::shared_ptr<bogey_unit_t> make_bogey(const spawn_args_t& args)
@@ -46,6 +50,24 @@ std::shared_ptr<lower_t> make_lower(const lower_spawn_args_t& args)
 std::shared_ptr<ltrap_t> make_ltrap(const ltrap_spawn_args_t& args)
 {
     return std::make_shared<ltrap_t>(args);
+}
+
+litem_t::litem_t(const litem_spawn_args_t& args) : lower_t(args)
+{
+    item.id = args.item.id;
+    item.info = args.item.info;
+    item.flags = args.item.flags;
+    item.count = args.item.count;
+    item.value = args.item.value;
+    if (item.is_equipment()) {
+        item.extra[0] = args.item.extra[0];
+        item.extra[1] = args.item.extra[1];
+    }
+}
+
+std::shared_ptr<litem_t> make_litem(const litem_spawn_args_t& args)
+{
+    return std::make_shared<litem_t>(args);
 }
 
 std::shared_ptr<object_t> add_floor_object_spawn(system_t* system, std::int32_t& counter, const info::unitinf_t* info,

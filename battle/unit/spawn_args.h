@@ -1,6 +1,7 @@
 #pragma once
 // The construction records of units and floor objects, and the unit ids they take from the
 // battle's counter.
+#include "battle/data/item.h"
 #include "battle/info/records.h"
 
 #include <climits>
@@ -110,6 +111,14 @@ struct ltrap_spawn_args_t : lower_spawn_args_t {
     std::int32_t no = 0;
     bool ext = false;
     std::int32_t rem = INT_MAX; // INT_MAX: no use count
+};
+
+struct litem_spawn_args_t : lower_spawn_args_t {
+    litem_spawn_args_t(system_t* system, std::int32_t& counter, const data::item_t& item, cell_t cell)
+        : lower_spawn_args_t(system, counter, item.info, cell), item(item)
+    {
+    }
+    data::item_t item;
 };
 
 } // namespace halvex::battle::unit

@@ -62,3 +62,8 @@ function Script(id, labels)
     return code, script, target
   end
 end
+
+-- The stage rank of a dungeon, asked once by every battle that needs it.
+function BTL_GetStageRank(stage)
+  return 1
+end

@@ -46,6 +46,7 @@ Script("start", {
     call("choice", "top")
     call("link-choice", "top")
     call("valets", "top")
+    call("dungeon-walk", "top")
     while true do wait() end
   end,
   restart = function()

@@ -1,0 +1,182 @@
+// The actors of units and floor objects entering the floor: their init records and the
+// commands that bring a new actor up to date.
+#include "battle/btConfig/bt_config.h"
+#include "battle/system/system.h"
+#include "battle/unit/logic.h"
+
+namespace halvex::battle {
+
+namespace {
+
+// The unit record's puppet id; this value means "the record's own id".
+constexpr std::size_t puppet_id_at = 16;
+constexpr std::int32_t own_puppet = 0x21FFFFFF;
+
+std::int32_t puppet_of(const info::unitinf_t* info)
+{
+    if (!info) return 0;
+    const std::int32_t p = info->i32(puppet_id_at);
+    return p == own_puppet ? info->key() : p;
+}
+
+std::int32_t unit_look(const unit::unit_t& unit)
+{
+    const std::uint8_t b0 = std::uint8_t(unit.flags), b1 = std::uint8_t(unit.flags >> 8);
+    if (b0) return 12 + (b0 & 1);
+    if (b1 & 0x02) {
+        const std::int32_t size = unit.race ? unit.race->i32(60) : 0;
+        if (size <= 0 || size == 1) return 9;
+        return size == 2 ? 10 : 11;
+    }
+    if (b1 & 0x04) return 8;
+    if (b1) return unit.current_race && (unit.current_race->u8(0x46) & 0x02) ? 6 : 7;
+    return 0;
+}
+
+std::int32_t lower_look(const unit::object_t& object)
+{
+    const info::unitinf_t* info = object.race;
+    const std::int32_t kind = info ? info->type() : 0;
+    if (kind >= 6 && kind <= 11) return 2;
+    if (info && (info->u8(0x46) & 0x01)) return 5;
+    switch (kind) {
+    case 3: return 1;
+    case 4: return 4;
+    case 5: return 3;
+    default: return 0;
+    }
+}
+
+void copy_floor_pair(const stratum::floor_slot_t& slot, Interface::unit_actor_init_t& init)
+{
+    if (!slot.floor) return;
+    init.floor_pair[0] = std::uint32_t(slot.floor->width);
+    init.floor_pair[1] = std::uint32_t(slot.floor->height);
+}
+
+// The strength factor of passive 119: the unit rules fill it; 1.0 until then.
+float passive_119_factor(const unit::unit_t&)
+{
+    return 1.0f;
+}
+
+} // namespace
+
+std::shared_ptr<Interface::unit_actor_init_t> system_t::unit_actor_init(const unit::unit_t& unit) const
+{
+    auto init = std::make_shared<Interface::unit_actor_init_t>();
+    init->unit_id = unit.id;
+    init->is_player = std::uint8_t(unit.flags & 1);
+    init->puppet_id = puppet_of(unit.current_race);
+    init->look = unit_look(unit);
+    init->size = unit::race_view_t::footprint(unit.current_race);
+    copy_floor_pair(floor_holder, *init);
+    if (unit.flags & (unit::player_mutant_flag | unit::valet_mutant_flag))
+        init->scale = bt_config_get_float(110, 1.0f);
+    else if (unit.flags & unit::enemy_mutant_flag)
+        init->scale = bt_config_get_float(111, 1.0f);
+    init->flag_a = 0;
+    init->flag_b = 1;
+    init->effect_code = init->look == 8 ? 5 : 0;
+    init->strength = init->look == 8 ? passive_119_factor(unit) : 1.0f;
+    const auto area = unit.area();
+    init->x = area[0];
+    init->z = area[1];
+    init->dir = unit.dir;
+    init->trailing_a = unit.current_race ? (unit.current_race->u8(0x46) >> 3) & 1 : 0;
+    init->trailing_b = std::uint8_t(unit.flags >> 8) != 0;
+    return init;
+}
+
+std::shared_ptr<Interface::unit_actor_init_t> system_t::lower_actor_init(const unit::object_t& object) const
+{
+    auto init = std::make_shared<Interface::unit_actor_init_t>();
+    init->unit_id = object.id;
+    init->puppet_id = puppet_of(object.current_race);
+    init->look = lower_look(object);
+    copy_floor_pair(floor_holder, *init);
+    init->flag_a = object.race ? object.race->u8(0x47) & 1 : 0;
+    init->flag_b = 0;
+    const auto area = object.area();
+    init->x = area[0];
+    init->z = area[1];
+    init->dir = 4;
+    return init;
+}
+
+Interface::node_ptr system_t::make_unit_actor(const std::shared_ptr<unit::unit_t>& unit, int mode)
+{
+    if (!unit) return interface->wait_time(0.0);
+    auto node = interface->create_actor(unit_actor_init(*unit));
+    if (!node) return interface->wait_time(0.0);
+    setup_unit_actor(node, unit, mode);
+    return node;
+}
+
+Interface::node_ptr system_t::make_lower_actor(const std::shared_ptr<unit::object_t>& object, int mode)
+{
+    if (!object) return interface->wait_time(0.0);
+    auto node = interface->create_actor(lower_actor_init(*object));
+    if (!node) return interface->wait_time(0.0);
+    setup_lower_actor(node, *object, mode);
+    return node;
+}
+
+void system_t::setup_unit_actor(const Interface::node_ptr& node, const std::shared_ptr<unit::unit_t>& unit, int mode)
+{
+    auto& c = interface->current_container;
+    if (mode != 2 && dynamic_cast<const unit::valet_unit_t*>(unit.get()))
+        c.push(interface->add_valet(unit->id, unit->race ? unit->race->key() : 0, unit->hp(), unit->max_hp()));
+    // Condition icons come with the unit rules (their passive lists are empty until then).
+    bool aura = false;
+    if (unit->pc) aura = unit->pc->aura_counter > 0;
+    c.push(interface->hp_gauge(unit->id, aura, unit->hp(), unit->max_hp()));
+    if (std::uint8_t(unit->flags >> 8) != 0) refresh_sight(node, mode);
+}
+
+void system_t::setup_lower_actor(const Interface::node_ptr& node, const unit::object_t& object, int mode)
+{
+    auto& c = interface->current_container;
+    const bool reveal_all = difficulty && (difficulty->u8(0xD0) & 0x01);
+    if (!reveal_all) {
+        const auto* trap = dynamic_cast<const unit::ltrap_t*>(&object);
+        if (trap && trap->race && (trap->race->u8(0x47) & 0x01)) c.push(interface->fade_in(object.id, true));
+    }
+    c.push(interface->set_footer_text(object.id));
+    refresh_sight(node, mode);
+}
+
+void system_t::refresh_sight(const Interface::node_ptr&, int mode)
+{
+    // What the player sees is worked out by the visibility queries of the AI, which come
+    // later; nothing changes until then.
+    if (mode != 2 || !player_unit()) return;
+}
+
+static Interface::container_t& system_target(system_t& s, bool to_second)
+{
+    if (!s.initialized) return s.interface->primary_container;
+    return to_second ? s.interface->secondary_container : s.interface->current_container;
+}
+
+Interface::node_ptr system_t::make_party_actor(const std::shared_ptr<unit::unit_t>& unit)
+{
+    return system_target(*this, false).push(make_unit_actor(unit, initialized ? 2 : 0));
+}
+
+Interface::node_ptr system_t::make_enemy_actor(const std::shared_ptr<unit::unit_t>& unit, bool to_second)
+{
+    return system_target(*this, to_second).push(make_unit_actor(unit, initialized ? 2 : 0));
+}
+
+Interface::node_ptr system_t::make_lower_actor_pushed(const std::shared_ptr<unit::object_t>& object, bool to_second)
+{
+    return system_target(*this, to_second).push(make_lower_actor(object, initialized ? 2 : 0));
+}
+
+Interface::node_ptr system_t::make_item_actor(const std::shared_ptr<unit::object_t>& item)
+{
+    return system_target(*this, false).push(make_lower_actor(item, initialized ? 2 : 0));
+}
+
+} // namespace halvex::battle

@@ -1,0 +1,141 @@
+#include "battle/system/interface.h"
+
+#include <utility>
+
+namespace halvex::Interface {
+
+namespace {
+int guide = 0;
+
+node_ptr node(const char* command, std::vector<double> values = {})
+{
+    auto n = std::make_shared<driver_node_t>();
+    n->command = command;
+    n->values = std::move(values);
+    return n;
+}
+} // namespace
+
+void set_operation_guide(int g)
+{
+    guide = g;
+}
+
+int operation_guide()
+{
+    return guide;
+}
+
+node_ptr container_t::push(node_ptr n)
+{
+    if (n) nodes_.push_back(n);
+    return n;
+}
+
+std::vector<std::string> container_t::commands() const
+{
+    std::vector<std::string> out;
+    for (const auto& n : nodes_)
+        out.push_back(n->command);
+    return out;
+}
+
+void container_t::play()
+{
+    // By index: a callback may push further nodes.
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+        const node_ptr n = nodes_[i];
+        if (n->played) continue;
+        n->played = true;
+        if (n->command == "release_later") n->token.reset();
+        if (n->callback) std::exchange(n->callback, {})();
+    }
+}
+
+node_ptr interface_t::show_scope(const std::string& name, std::shared_ptr<void> token)
+{
+    auto n = node("show_scope");
+    n->text = name;
+    n->token = std::move(token);
+    return n;
+}
+
+node_ptr interface_t::wait_time(double seconds)
+{
+    return node("wait_time", {seconds});
+}
+
+node_ptr interface_t::release_later(std::shared_ptr<void> token)
+{
+    auto n = node("release_later");
+    n->token = std::move(token);
+    return n;
+}
+
+node_ptr interface_t::show_alert(int on)
+{
+    return node("show_alert", {double(on)});
+}
+
+node_ptr interface_t::show_anacoustic(int on)
+{
+    return node("show_anacoustic", {double(on)});
+}
+
+node_ptr interface_t::show_poison_rain(int on)
+{
+    return node("show_poison_rain", {double(on)});
+}
+
+node_ptr interface_t::make_radar(std::int32_t value)
+{
+    return node("radar", {double(value)});
+}
+
+node_ptr interface_t::wait_drive(std::function<void()> callback)
+{
+    auto n = node("wait_drive");
+    n->callback = std::move(callback);
+    return n;
+}
+
+node_ptr interface_t::create_actor(const std::shared_ptr<unit_actor_init_t>& init)
+{
+    if (!init) return nullptr;
+    actors.push_back(init);
+    return node("create_actor", {double(init->unit_id), double(init->look)});
+}
+
+node_ptr interface_t::add_valet(std::int32_t unit_id, std::int32_t info_id, double hp, double max_hp)
+{
+    return node("add_valet", {double(unit_id), double(info_id), hp, max_hp});
+}
+
+node_ptr interface_t::set_conditions(std::int32_t unit_id, std::size_t ids, std::size_t factors)
+{
+    return node("set_conditions", {double(unit_id), double(ids), double(factors)});
+}
+
+node_ptr interface_t::hp_gauge(std::int32_t unit_id, bool flag, double hp, double max_hp)
+{
+    return node("hp_gauge", {double(unit_id), flag ? 1.0 : 0.0, hp, max_hp});
+}
+
+node_ptr interface_t::fade_in(std::int32_t unit_id, bool from_hidden)
+{
+    return node("fade_in", {double(unit_id), from_hidden ? 1.0 : 0.0});
+}
+
+node_ptr interface_t::set_footer_text(std::int32_t unit_id)
+{
+    return node("set_footer_text", {double(unit_id)});
+}
+
+void interface_t::play()
+{
+    primary_container.play();
+    secondary_container.play();
+    current_container.play();
+}
+
+} // namespace halvex::Interface

@@ -1,0 +1,203 @@
+#include "battle/system/queries.h"
+
+#include "base/random.h"
+#include "battle/btConfig/bt_config.h"
+#include "battle/data/bt_text.h"
+#include "battle/data/dungeon_run.h"
+#include "battle/data/indexed_variables.h"
+#include "battle/info/record_services.h"
+#include "battle/system/floor_load.h"
+#include "battle/system/floor_text.h"
+#include "battle/system/system.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace halvex::battle {
+
+namespace {
+
+// Where the weather chances of a field record lie.
+constexpr std::size_t snow_chance_at = 28, rain_chance_at = 32;
+constexpr std::uint8_t field_wet_bit = 0x08;
+// The no-weather bit of a floor record's flag byte.
+constexpr std::uint8_t floor_no_weather_bit = 0x01;
+constexpr std::size_t floor_flag_byte_at = 52;
+
+float field_float(const stratum::fieldinf_t& f, std::size_t offset)
+{
+    float v;
+    std::memcpy(&v, reinterpret_cast<const std::uint8_t*>(&f) + offset, sizeof v);
+    return v;
+}
+
+const char* interned(const std::string& text)
+{
+    return hvdl_string_t::intern(text).c_str();
+}
+
+} // namespace
+
+floor_weather_t::floor_weather_t(const floor_state_t& state)
+{
+    if (floor_type_of(state.word) == type_rest || state.mode == 3 || !state.record) return;
+    const stratum::fieldinf_t field = *terrain_at(*state.record);
+    if (field.flags & field_wet_bit) flags |= 0x02;
+    if (state.record->u8(floor_flag_byte_at) & floor_no_weather_bit) return;
+    const auto attempt = [&](std::uint8_t kind, float p) {
+        if (!(p > 0.0f)) return false;
+        const std::int32_t met = data::signed_variable_at(36);
+        if (!(met & (1 << kind))) {
+            data::set_signed_variable(36, met | (1 << kind));
+            flags |= 0x01;
+            weather = kind;
+            return true;
+        }
+        if (floor_type_of(state.word) == type_boss || p >= 1.0f ||
+            p > xorshift32_canonical(data::dungeon_run_record()->edit().seed[4])) {
+            weather = kind;
+            return true;
+        }
+        return false;
+    };
+    if (attempt(2, field_float(field, snow_chance_at)))
+        flags |= 0x04;
+    else if (attempt(1, field_float(field, rain_chance_at)))
+        flags |= 0x02;
+}
+
+std::int32_t find_entry_floor_serial(std::int32_t id)
+{
+    // A floor serial leads to its dungeon, whose first record is the entry; bounded in case a
+    // record names a floor as its dungeon.
+    for (int guard = 0; guard < 2; ++guard) {
+        const info::floorinf_t* rec = info::find_floorinf_any(id);
+        if (!rec) return 0;
+        if (is_dungeon_id(id)) return rec->key();
+        id = floor_record_view_t::dungeon(*rec);
+        if (!is_dungeon_id(id)) return 0;
+    }
+    return 0;
+}
+
+std::optional<stratum::fieldinf_t> terrain_at(const info::floorinf_t& record)
+{
+    return stratum::find_field_record(floor_record_view_t::field_name(record).c_str());
+}
+
+const char* floor_name(std::int32_t serial)
+{
+    const info::floorinf_t* rec = info::find_floorinf(serial);
+    if (!rec) return "";
+    const bt_text_t name = bt_text_get(1, floor_record_view_t::dungeon(*rec));
+    if (name.empty()) return "";
+    const std::uint32_t type_flags = floor_record_view_t::word(*rec) >> 16;
+    const bool last = (type_flags & 0x100) && !(type_flags & 0x4000);
+    return interned(floor_name_of(name.str(), last, bt_text_get(0, 183).str()));
+}
+
+const char* floor_name_ex(std::int32_t serial)
+{
+    const info::floorinf_t* rec = info::find_floorinf(serial);
+    if (!rec) return "";
+    const bt_text_t name = bt_text_get(1, floor_record_view_t::dungeon(*rec));
+    if (name.empty()) return "";
+    const std::uint32_t w = static_cast<std::uint32_t>(data::signed_variable_at(6));
+    const bt_text_t format = bt_text_get(0, 179 + std::int32_t(floor_type_of(w)));
+    return interned(floor_name_ex_of(name.str(), format.str(), std::int32_t(w & 0xFFFFu)));
+}
+
+std::int32_t opposite_dir(std::int32_t x, std::int32_t z, std::int32_t info_id)
+{
+    const auto battle = current_battle();
+    const auto player = battle ? battle->player_unit() : nullptr;
+    if (!player) return 4;
+    const info::unitinf_t* info = info_table_find(info_id);
+    const std::int32_t size = info ? unit::race_view_t::footprint(info) : 0;
+    const auto area = player->area();
+    return opposite_dir_to(x, z, size, {area[0], area[1], area[2], area[3]});
+}
+
+void set_visible(bool visible)
+{
+    if (auto* body = battle_process().body) body->visible = visible ? 1 : 0;
+}
+
+void set_active(bool active, bool keep_drawn)
+{
+    auto* body = battle_process().body;
+    if (!body) return;
+    if (active) {
+        body->activity_state = 1;
+        body->suspended = false;
+        body->active = 1;
+    } else if (keep_drawn) {
+        body->activity_state = -1;
+        body->suspended = true;
+        body->active = 1;
+    } else {
+        body->activity_state = 0;
+        body->suspended = false;
+        body->active = 0;
+    }
+}
+
+player_switch_t set_active_player(std::int32_t id, std::int32_t mode, bool force)
+{
+    (void)mode;
+    (void)force;
+    if (id == 0) return {};
+    if (!current_battle()) {
+        data::set_signed_variable(data::active_player, id);
+        return {nullptr, true};
+    }
+    return {};
+}
+
+std::int32_t player_info_id()
+{
+    const auto battle = current_battle();
+    const auto player = battle ? battle->player_unit() : nullptr;
+    return player && player->race ? player->race->key() : 0;
+}
+
+std::shared_ptr<unit::unit_t> system_t::player_unit() const
+{
+    if (auto cached = player_cache.lock()) return cached;
+    for (const auto& [id, u] : units)
+        if (u && (u->flags & unit::player_flag)) return u;
+    return nullptr;
+}
+
+bool system_t::any_marked_enemy_alive()
+{
+    while (!marked_enemies.empty()) {
+        const auto u = marked_enemies.back().lock();
+        if (u && u->hp() >= 1.0) return true;
+        marked_enemies.pop_back();
+    }
+    return false;
+}
+
+std::int32_t system_t::tp_amount(double base, bool marked) const
+{
+    double v = base;
+    if (marked) v *= bt_config_get_real(52, 1.0);
+    if (miasma[3] >= 0) v *= bt_config_get_real(56 + 3 * miasma[3], 1.0);
+    // The TP factor of the difficulty record.
+    const double factor = difficulty ? difficulty->f32(12) : 1.0;
+    return static_cast<std::int32_t>(factor * v + 0.5);
+}
+
+std::int32_t system_t::tp_for_event(std::int32_t kind)
+{
+    const bool marked = kind == 0x31 || kind == 0x32 ? false : any_marked_enemy_alive();
+    return tp_amount(bt_config_get_int(kind, 1), marked);
+}
+
+std::int32_t system_t::tp_for_change()
+{
+    return tp_amount(1, any_marked_enemy_alive());
+}
+
+} // namespace halvex::battle

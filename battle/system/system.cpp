@@ -1,0 +1,280 @@
+#include "battle/system/system.h"
+
+#include "app/settings.h"
+#include "base/clock.h"
+#include "base/lua/lua_helpers.h"
+#include "battle/data/dungeon_run.h"
+#include "battle/data/game_records.h"
+#include "battle/data/indexed_variables.h"
+#include "battle/data/item_services.h"
+#include "battle/data/party_record.h"
+#include "battle/info/record_services.h"
+#include "battle/system/floor_load.h"
+#include "battle/system/floor_text.h"
+#include "battle/system/queries.h"
+#include "script/LuaScript/lua_script_host.h"
+#include "script/scenario/scenario_state.h"
+#include "script/variables/script_variables.h"
+
+#include <lua.hpp>
+
+namespace halvex::battle {
+
+std::uint64_t battle_event_serial = 1;
+std::int32_t party_change_counter = 0;
+bool checkpoint_pending = false;
+
+namespace {
+
+stir_clock_t stir_clock = nullptr;
+
+lua_State* host_state()
+{
+    LuaScriptHost* host = script_host();
+    return host ? host->state() : nullptr;
+}
+
+std::string host_script_name()
+{
+    LuaScriptHost* host = script_host();
+    return host && !host->entries.empty() ? host->entries.back().file_name : std::string();
+}
+
+// Plays the recorded presentation on every step: the stand-in has nothing to wait for.
+struct presentation_player_t : advancer::node_t {
+    explicit presentation_player_t(Interface::interface_t* facade) : facade(facade) {}
+    void advance(const advancer::input_gate_t& gate) override
+    {
+        if (gate.advancing) facade->play();
+    }
+    Interface::interface_t* facade;
+};
+
+} // namespace
+
+void set_stir_clock(stir_clock_t clock)
+{
+    stir_clock = clock;
+}
+
+std::uint32_t stir_clock_ms()
+{
+    if (stir_clock) return stir_clock();
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(now_seconds() * 1000.0));
+}
+
+field_effects_t::field_effects_t(const info::difficultyinf_t* difficulty)
+{
+    data::set_signed_variable(25, mirrored != 0);
+    if (difficulty && (difficulty->u8(0xD0) & 0x01)) {
+        bits[1] |= 0x7F;
+        refresh();
+    }
+}
+
+void field_effects_t::refresh()
+{
+    std::int32_t combined = bits[1] | bits[2] | bits[3] | bits[4];
+    for (const bit_entry_t& e : bit_entries)
+        combined |= static_cast<std::int32_t>(e.flags);
+    bits[0] = combined;
+}
+
+system_t::system_t(bool fresh, bool mp_restored)
+    : core::stepping::core_t(weak_from_this(), std::make_shared<core::has_3d_t>()), core::has_adv_t(host_state(),
+                                                                                                    host_script_name()),
+      difficulty(info::find_difficultyinf(std::int32_t(get_script_variable("Difficulty")))), seed(derive_battle_seed()),
+      field_effects(difficulty), interface(std::make_unique<Interface::interface_t>()),
+      place_random(seeded_generator(seed, 0, 3)), population_random(seeded_generator(seed, 30, 13)),
+      place_random_b(seeded_generator(seed, 16, 11)), first_placement(!fresh), mp_restored(mp_restored),
+      item_random(seeded_generator(seed, 2, 5)), reward_randoms{seeded_generator(seed, 16, 7),
+                                                                seeded_generator(seed, 16, 11),
+                                                                seeded_generator(seed, 16, 13),
+                                                                seeded_generator(seed, 16, 17)},
+      loop_random(seeded_generator(seed, 22, 17)), fresh(fresh)
+{
+    if (lua_State* L = lua_state()) lua_gc(L, LUA_GCCOLLECT, 0);
+    battle_event_serial = 1;
+    floor_state.mode = dungeon_mode(data::signed_variable_at(12));
+    keep(unit_token);
+    keep(run_token);
+    auto player_node = std::make_shared<presentation_player_t>(interface.get());
+    advancers.add(player_node);
+    keep(player_node);
+    data::kept_battle_snapshot().clear();
+    data::reset_result_cache();
+    data::dungeon_run_record()->mark_stale();
+    data::set_signed_variable(19, INT32_MIN);
+    data::set_signed_variable(20, INT32_MIN);
+    data::set_signed_variable(21, 4);
+    // Placeholders until the floor's field is built.
+    auto& hook = *hook_3d();
+    hook.camera = std::make_shared<graphic::raw_camera_t>();
+    std::fill(std::begin(hook.camera->v), std::end(hook.camera->v), 11.0f);
+    hook.field_perspective = std::make_shared<_FLDPERS>(_FLDPERS{11.0f, 11.0f, 11.0f, 11.0f});
+    hook.bind(this);
+}
+
+system_t::~system_t()
+{
+    store_backup();
+    running = 0;
+    data::kept_battle_snapshot().clear();
+    units.clear();
+    lowers.clear();
+    bogey.reset();
+    floor_holder.release();
+}
+
+double system_t::speed_factor() const
+{
+    if (app::shell_settings().BtlSkipEnable != 0) return 5.0;
+    const auto m = main.lock();
+    if (!m) return 5.0;
+    const bool waiting = m->finish != 0 || (m->loop_turn && (*m->loop_turn)[0] == turn_pc &&
+                                            (*m->loop_turn)[1] == turn_en && !m->busy() && now_seconds() > m->deadline);
+    return waiting ? 1.0 : 5.0;
+}
+
+void system_t::run()
+{
+    main_t::on_initialized(*this);
+    initialized = true;
+    run_token.reset();
+    if (step_config.boost_allowed) {
+        step_config.boost = true;
+        step_config.boost_interval = 0.25;
+    }
+    const auto player = player_unit();
+    if (player) {
+        auto& c = interface->primary_container;
+        auto opening_token = std::make_shared<std::int32_t>(0);
+        c.push(interface->show_scope(floor_name(data::signed_variable_at(7)), opening_token));
+        c.push(interface->wait_time(3.0));
+        c.push(interface->release_later(opening_token));
+        if (field_effects.alert) c.push(interface->show_alert(1));
+        if (field_effects.anacoustic) c.push(interface->show_anacoustic(1));
+        if (field_effects.poison_rain) c.push(interface->show_poison_rain(1));
+        c.push(interface->make_radar(data::signed_variable_at(5)));
+        std::weak_ptr<unit::unit_t> weak_player = player;
+        std::weak_ptr<core::core_t> weak_self = self();
+        c.push(interface->wait_drive([this, weak_self, weak_player] {
+            if (weak_self.lock()) start_main_loop(weak_player);
+        }));
+        checkpoint_pending = true;
+    } else {
+        interface->wait_drive({});
+    }
+    run_state[0] = 1;
+}
+
+void system_t::start_main_loop(const std::weak_ptr<unit::unit_t>& player)
+{
+    if (main.lock()) return;
+    if (const auto p = player.lock()) main = main_t::create(p, &loop_turn);
+}
+
+void system_t::store_backup()
+{
+    std::vector<std::shared_ptr<void>> resources;
+    if (const auto& field = hook_3d()->field()) field->collect_resources(resources);
+    // The host may have closed the state this battle was given (a reset, the program's end).
+    lua_State* L = lua_state();
+    if (!L || L != host_state()) return;
+    lua::register_userdata_metatable(L, "btl_backuped_resource_t", data::make_backuped_resource(std::move(resources)));
+    lua_setglobal(L, "btl_backuped_resource");
+}
+
+checkpoint_hooks_t& checkpoint_hooks()
+{
+    static checkpoint_hooks_t hooks;
+    return hooks;
+}
+
+void auto_checkpoint(bool save_now, bool notify, bool with_caption)
+{
+    if (!save_now) {
+        checkpoint_pending = true;
+        return;
+    }
+    const auto battle = current_battle();
+    const bool saving_enabled = script::scenario().flags[script::SaveEnable] != 0;
+    if (battle ? !battle->save_disabled : saving_enabled) {
+        const bool captioned = saving_enabled && battle && with_caption;
+        if (auto save = checkpoint_hooks().save)
+            save(captioned ? battle->checkpoint_caption : std::string(), captioned ? "*" : "");
+        if (notify && checkpoint_hooks().notify) checkpoint_hooks().notify();
+    }
+    checkpoint_pending = false;
+}
+
+process::stepping::process_t<system_t>& battle_process()
+{
+    // The body's destructor at the program's end leaves the advancer stack: make it first, so
+    // that it is destroyed after the wrapper.
+    process::process_advancer_stack();
+    static process::stepping::process_t<system_t> process("Battle");
+    return process;
+}
+
+std::shared_ptr<system_t> current_battle()
+{
+    return battle_process().system();
+}
+
+std::shared_ptr<system_t> make_battle_system(bool fresh, bool mp_restored)
+{
+    data::dungeon_run_record();
+    auto system = make_pre_shared<system_t>(fresh, mp_restored);
+    return system;
+}
+
+bool btl_initialize(bool fresh, bool start_of_run)
+{
+    auto& process = battle_process();
+    process.release();
+    Interface::set_operation_guide(0);
+    data::kept_battle_snapshot().clear();
+    bool mp_restored = false;
+    if (start_of_run) {
+        const std::int32_t cap = data::signed_variable_at(data::max_mp);
+        const std::int32_t floor = std::max(cap, 1);
+        const std::int32_t cur = data::party_mp();
+        if (cur < floor) {
+            data::party_record()->edit().mp = cur + 1;
+            mp_restored = cur < std::min(floor, data::party_mp());
+        }
+        data::dungeon_run_record()->mark_stale();
+    }
+    start_stepping_process(process,
+                           [&]() -> std::shared_ptr<core::core_t> { return make_battle_system(fresh, mp_restored); });
+    return true;
+}
+
+bool btl_run()
+{
+    auto& process = battle_process();
+    const auto system = process.system();
+    if (!system) return false;
+    if (top_process() != process.body) bring_process_to_top(process.body);
+    if (!process.started) {
+        process.run();
+        system->step_config = core::step_config_t{};
+    }
+    system->run();
+    return true;
+}
+
+void btl_release()
+{
+    battle_process().release();
+    Interface::set_operation_guide(0);
+    if (lua_State* L = host_state()) {
+        lua_pushnil(L);
+        lua_setglobal(L, "btl_backuped_resource");
+        lua_gc(L, LUA_GCCOLLECT, 0);
+    }
+    data::reset_game_mode();
+}
+
+} // namespace halvex::battle

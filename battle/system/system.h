@@ -1,0 +1,244 @@
+#pragma once
+// The battle system of one floor: its units and floor objects, the floor and its 3-D field,
+// the presentation facade, the battle's generators and turn counters and the switches that
+// scripts set. It is the core of the process "Battle"; a fresh one is made for every floor.
+#include "app/core_process.h"
+#include "base/object.h"
+#include "base/random.h"
+#include "battle/floor/floor.h"
+#include "battle/system/battle_seed.h"
+#include "battle/system/interface.h"
+#include "battle/system/main_loop.h"
+#include "battle/unit/classes.h"
+#include "core/core.h"
+#include "core/has_adv.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace halvex::info {
+struct difficultyinf_t;
+struct floorinf_t;
+} // namespace halvex::info
+
+namespace halvex::battle {
+
+// Floor-wide effects and marker bits.
+struct field_effects_t {
+    // Contribution 1 gets bits 0x01-0x40 when bit 0 of the difficulty's flag byte is set.
+    explicit field_effects_t(const info::difficultyinf_t* difficulty);
+    // The combined word: the OR of the four contributions and every entry's flags.
+    void refresh();
+
+    struct bit_entry_t {
+        std::int32_t id = 0;
+        std::uint32_t flags = 0;
+    };
+    struct zone_t {
+        std::int32_t a = 0;
+        float b = 0;
+        std::int32_t c = 0;
+    };
+    struct stop_the_world_t {
+        std::int32_t value = 0;
+        std::shared_ptr<void> effect;
+    };
+    std::array<std::int32_t, 5> bits{}; // the combined word first
+    std::vector<bit_entry_t> bit_entries;
+    bool flag = false;
+    std::unique_ptr<zone_t> alert, anacoustic;
+    std::unique_ptr<std::int32_t> loss;
+    std::unique_ptr<float> darkness;
+    std::unique_ptr<stop_the_world_t> stop_the_world;
+    std::unique_ptr<std::int32_t> poison_rain;
+    std::int32_t mirrored = 0; // signed variable 25 mirrors whether it is set
+    std::int32_t sight = 0;
+};
+
+// The floor word: number in bits 0-15, type in 16-23, flags in 24-31.
+enum floor_type : std::uint32_t { type_normal, type_monster, type_rest, type_boss, type_event, type_rescue };
+enum floor_flag : std::uint32_t {
+    flag_last = 1u << 24,
+    flag_pre_boss = 1u << 25,
+    flag_no_rest = 1u << 26,
+    flag_all_last = 1u << 27,
+    flag_pre_rest = 1u << 28,
+    flag_open = 1u << 29,
+};
+inline std::uint32_t floor_type_of(std::uint32_t word)
+{
+    return (word >> 16) & 0xFFu;
+}
+inline std::uint32_t with_floor_type(std::uint32_t word, std::uint32_t type)
+{
+    return (word & 0xFF00FFFFu) | (type << 16);
+}
+
+struct floor_state_t {
+    std::uint32_t word = 0;
+    std::int32_t serial = 0, level = 0;
+    std::int32_t mode = 0; // 1 for dungeons 0x25100008-9, 3 for 0x2510000A
+    const info::floorinf_t* record = nullptr;
+    std::int32_t width = 0, height = 0; // of an open floor
+};
+
+// The weather of the current floor (saved as one u32).
+struct floor_weather_t {
+    floor_weather_t() = default;
+    explicit floor_weather_t(const floor_state_t& state);
+    std::uint8_t weather = 0; // 0 none, 1 rain, 2 snow
+    std::uint8_t flags = 0;   // bit 0 first of its kind, bit 1 wet ground, bit 2 accelerated hunger
+    std::uint8_t spare[2] = {0, 0};
+};
+
+// How the current floor was built.
+struct layout_request_t {
+    std::int32_t kind = 0;   // 1 from a layout id, 2 an open floor of a given size
+    std::int32_t detail = 0; // the environment detail
+    std::int32_t layout = 0; // the id, or width (low half) and height (high half)
+    std::string field_name;
+};
+
+struct pick_t {
+    std::int32_t value = 0;
+    bool engaged = false;
+};
+
+class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
+                 public core::stepping::core_t,
+                 public core::has_adv_t {
+public:
+    // Made only by make_battle_system (the pre-shared maker).
+    system_t(bool fresh, bool mp_restored);
+    ~system_t() override;
+
+    // 1.0 in the main loop's waiting states when "BtlSkipEnable" is 0, else 5.0.
+    double speed_factor() const override;
+
+    // The opening; then the main loop once it has played.
+    void run();
+    void start_main_loop(const std::weak_ptr<unit::unit_t>& player);
+    // Keeps the floor's models in the Lua global "btl_backuped_resource".
+    void store_backup();
+
+    // Floor loading (floor_load.cpp).
+    bool load_stratum(bool flag);
+    bool load_raw_stratum(int kind, std::int32_t layout_id, const std::string& field_name, int detail, bool flag);
+    bool load_open_floor(std::int32_t width, std::int32_t height, const std::string& field_name, int detail, bool flag);
+    bool load_floor_environment(const std::string& field_name, int detail, bool flag);
+    std::int32_t current_stage_rank();
+    void reset_floor_counters();
+
+    // Actors (actors.cpp).
+    Interface::node_ptr make_unit_actor(const std::shared_ptr<unit::unit_t>& unit, int mode);
+    Interface::node_ptr make_lower_actor(const std::shared_ptr<unit::object_t>& object, int mode);
+    std::shared_ptr<Interface::unit_actor_init_t> unit_actor_init(const unit::unit_t& unit) const;
+    std::shared_ptr<Interface::unit_actor_init_t> lower_actor_init(const unit::object_t& object) const;
+    void setup_unit_actor(const Interface::node_ptr& node, const std::shared_ptr<unit::unit_t>& unit, int mode);
+    void setup_lower_actor(const Interface::node_ptr& node, const unit::object_t& object, int mode);
+    void refresh_sight(const Interface::node_ptr& node, int mode);
+    // The makers of the factories' callers: the node pushed while the battle is set up into
+    // the primary container, afterwards into the second one when asked, else the current one.
+    Interface::node_ptr make_party_actor(const std::shared_ptr<unit::unit_t>& unit);
+    Interface::node_ptr make_enemy_actor(const std::shared_ptr<unit::unit_t>& unit, bool to_second);
+    Interface::node_ptr make_lower_actor_pushed(const std::shared_ptr<unit::object_t>& object, bool to_second);
+    Interface::node_ptr make_item_actor(const std::shared_ptr<unit::object_t>& item);
+
+    // Queries (queries.cpp).
+    std::shared_ptr<unit::unit_t> player_unit() const;
+    bool any_marked_enemy_alive();
+    std::int32_t tp_amount(double base, bool marked) const;
+    std::int32_t tp_for_event(std::int32_t kind);
+    std::int32_t tp_for_change();
+
+    const info::difficultyinf_t* difficulty = nullptr;
+    battle_seed_t seed{};
+    field_effects_t field_effects;
+    stratum::floor_slot_t floor_holder;
+    std::int32_t unit_id_counter = 1;
+    std::unique_ptr<Interface::interface_t> interface;
+    std::unique_ptr<layout_request_t> layout_request;
+    std::unique_ptr<std::set<std::int32_t>> kept_ids;
+    std::weak_ptr<unit::unit_t> player_cache;
+    std::shared_ptr<unit::bogey_unit_t> bogey;
+    floor_state_t floor_state;
+    floor_weather_t floor_weather;
+    std::weak_ptr<main_t> main;
+    xorshift64_t place_random, population_random, place_random_b;
+    std::shared_ptr<std::int32_t> unit_token = std::make_shared<std::int32_t>(0);
+    std::shared_ptr<std::int32_t> run_token = std::make_shared<std::int32_t>(0);
+    bool first_placement;
+    bool mp_restored;
+    std::array<std::int32_t, 4> miasma{0, 0, 0, -1};
+    bool miasma_last_stage = false;
+    std::set<std::int32_t> lyki_ids, lyriki_ids;
+    std::int32_t stage_rank = 0;
+    std::array<std::uint8_t, 2> run_state{0, 0};
+    std::array<pick_t, 4> picks{};
+    std::map<std::int32_t, std::shared_ptr<unit::unit_t>> units;
+    std::map<std::int32_t, std::shared_ptr<unit::object_t>> lowers;
+    xorshift64_t item_random;
+    std::array<xorshift64_t, 4> reward_randoms;
+    xorshift64_t loop_random;
+    turn_pair_t loop_turn{0, 0};
+    std::int32_t turn_pc = 1, turn_ex = 0, turn_en = 1, turn_tw = 0;
+    std::int32_t player_start_cell = -1;
+    std::int32_t win_event_state = 0;
+    bool reserve_zako = false;
+    std::int32_t reserve_mutant = 0;
+    bool fresh;
+    std::array<bool, 6> award_switches{true, true, true, true, true, true};
+    bool finish_asap = false, save_disabled = false;
+    std::int32_t turn_ex_snapshot = 0;
+    bool first_turn = true;
+    std::weak_ptr<unit::unit_t> leader_override;
+    std::vector<std::weak_ptr<unit::unit_t>> marked_enemies;
+    std::shared_ptr<void> look_hold;
+    double stop_factor = std::nan("");
+    // Set once the battle's set-up has ended (the opening ran).
+    bool initialized = false;
+    std::string checkpoint_caption;
+};
+
+// The process "Battle" and its current battle system (null when there is none).
+process::stepping::process_t<system_t>& battle_process();
+std::shared_ptr<system_t> current_battle();
+
+std::shared_ptr<system_t> make_battle_system(bool fresh, bool mp_restored);
+// Always true; a body still held elsewhere keeps its battle current.
+bool btl_initialize(bool fresh, bool start_of_run);
+bool btl_run();
+void btl_release();
+
+// Counted by the logic for every recorded event; 1 when a battle is made.
+extern std::uint64_t battle_event_serial;
+// Raised whenever the party changes; keys the unlocked-skill cache.
+extern std::int32_t party_change_counter;
+// Set by the main loop and the run, cleared by the automatic save point.
+extern bool checkpoint_pending;
+
+// The saving of an automatic checkpoint (the save data's checkpoint ring) and the scripts'
+// notice that follows it; none is installed until the save menus come.
+struct checkpoint_hooks_t {
+    // The caption and name are empty unless a battle saves with its caption.
+    void (*save)(const std::string& caption, const std::string& name) = nullptr;
+    void (*notify)() = nullptr;
+};
+checkpoint_hooks_t& checkpoint_hooks();
+// With `save_now` false it only marks a checkpoint pending. A battle whose saving is disabled
+// never saves here; without a battle the scenario's saving switch decides.
+void auto_checkpoint(bool save_now, bool notify, bool with_caption);
+
+// The millisecond clock that stirs the generators of new bosses; settable for tests (null
+// restores the program clock).
+using stir_clock_t = std::uint32_t (*)();
+void set_stir_clock(stir_clock_t clock);
+std::uint32_t stir_clock_ms();
+
+} // namespace halvex::battle

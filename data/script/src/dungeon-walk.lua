@@ -1,0 +1,21 @@
+-- Called from "start" after its pages: walks the sample dungeon's floor table, one page per
+-- floor with its name and number, then enters the first floor and shows its field.
+Script("dungeon_walk", {
+  top = function()
+    print("dungeon-walk: top")
+    local dungeon = _BTL_InitFloor(620756995, 0, 0, false)
+    local page = 10
+    repeat
+      local serial = DAT_GetSigned(7)
+      _text(_BTL_GetFloorNameEx(serial) .. " (floor " .. _BTL_GetFloorNo(serial) .. ")")
+      _page(page, 0, true)
+      page = page + 1
+      wait()
+    until not _BTL_NextFloor(false, false, false, false) or _BTL_GetStageID(DAT_GetSigned(7)) ~= dungeon
+    _BTL_InitFloor(dungeon, 0, 0, false)
+    _BTL_Initialize(true)
+    _BTL_LoadStratum(false)
+    _BTL_Run()
+    print("dungeon-walk: entered floor", DAT_GetSigned(7))
+  end,
+})

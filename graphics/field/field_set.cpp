@@ -1,0 +1,40 @@
+#include "graphics/field/field_set.h"
+
+#include "graphics/device/application.h"
+
+namespace halvex::graphic {
+
+void field_set_t::render(const render::pass_context_t& pass)
+{
+    if (pass.pass != 0) return;
+    D3DApplication* app = d3d_application();
+    if (!app || !app->device) return;
+    D3DVIEWPORT9 viewport{};
+    if (FAILED(app->device->GetViewport(&viewport))) return;
+    for (const auto& piece : maps)
+        if (piece) piece->Render(app->device, &viewport, settings);
+}
+
+void field_set_t::refit(camera_ptr_t& camera, field_perspective_ptr& perspective) const
+{
+    const auto& c = settings.camera;
+    auto fitted = std::make_shared<raw_camera_t>();
+    const float values[6] = {c.x, c.y, c.z, c.yaw, c.pitch, c.distance};
+    std::copy(std::begin(values), std::end(values), fitted->v);
+    camera = std::move(fitted);
+    perspective = std::make_shared<_FLDPERS>(
+        _FLDPERS{D3DXToRadian(settings.angle), settings.aspect, SFieldParam::kNear, SFieldParam::kFar});
+}
+
+void field_set_t::collect_resources(std::vector<std::shared_ptr<void>>& out) const
+{
+    for (const auto& piece : maps)
+        out.push_back(piece);
+}
+
+void install_field_maker()
+{
+    core::set_field_maker([]() -> std::unique_ptr<core::field_t> { return std::make_unique<field_set_t>(); });
+}
+
+} // namespace halvex::graphic

@@ -1,0 +1,312 @@
+#include "battle/btConfig/bt_config.h"
+#include "battle/data/game_records.h"
+#include "battle/data/party_record.h"
+#include "battle/system/queries.h"
+#include "script/scenario/scenario_state.h"
+#include "system_fixture.h"
+
+using namespace halvex::battle;
+using halvex::data::set_signed_variable;
+
+using BattleSystemTest = system_fixture;
+
+namespace {
+std::shared_ptr<unit::player_unit_t> add_player(system_t& b, halvex::battle::unit::cell_t cell = {4, 4})
+{
+    auto p = unit::make_player(
+        unit::spawn_args_t(&b, b.unit_id_counter, info_table_find(10), cell, 4, unit::player_flag, b.seed.data()));
+    p->area_ = {cell.x, cell.z, cell.x + 1, cell.z + 1};
+    b.units[p->id] = p;
+    return p;
+}
+} // namespace
+
+TEST_F(BattleSystemTest, InitializeMakesTheHiddenProcessAndItsSystem)
+{
+    battle_event_serial = 77;
+    set_signed_variable(8, 5);
+    set_signed_variable(12, 0x2510000A);
+    EXPECT_TRUE(btl_initialize(true, false));
+    auto& process = battle_process();
+    ASSERT_NE(process.body, nullptr);
+    EXPECT_EQ(process.body->name, "Battle");
+    EXPECT_EQ(process.body->active, 0);
+    EXPECT_EQ(process.body->visible, 0);
+    const auto b = current_battle();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->self().lock(), b) << "the weak self is set from the constructor on";
+    EXPECT_EQ(battle_event_serial, 1u);
+    EXPECT_EQ(b->floor_state.mode, 3);
+    EXPECT_EQ(b->unit_id_counter, 1);
+    EXPECT_EQ(b->seed, derive_battle_seed());
+    struct {
+        const char* name;
+        xorshift64_t g, expected;
+    } const generators[] = {
+        {"place", b->place_random, seeded_generator(b->seed, 0, 3)},
+        {"population", b->population_random, seeded_generator(b->seed, 30, 13)},
+        {"place b", b->place_random_b, seeded_generator(b->seed, 16, 11)},
+        {"item", b->item_random, seeded_generator(b->seed, 2, 5)},
+        {"reward 3", b->reward_randoms[3], seeded_generator(b->seed, 16, 17)},
+        {"loop", b->loop_random, seeded_generator(b->seed, 22, 17)},
+    };
+    for (const auto& g : generators) {
+        SCOPED_TRACE(g.name);
+        auto a = g.g, e = g.expected;
+        EXPECT_EQ(a(), e());
+    }
+    EXPECT_EQ(var(19), INT32_MIN);
+    EXPECT_EQ(var(21), 4);
+    EXPECT_EQ(b->hook_3d()->camera->v[5], 11.0f) << "placeholder camera until the field is built";
+}
+
+TEST_F(BattleSystemTest, StartingARunRestoresOneMp)
+{
+    struct {
+        std::int32_t cap, mp;
+        std::int32_t stored;
+        bool restored;
+    } const cases[] = {{5, 2, 3, true}, {0, 0, 1, false}, {5, 5, 5, false}, {3, -4, 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cap " << c.cap << " mp " << c.mp);
+        set_signed_variable(14, c.cap);
+        halvex::data::party_record()->edit().mp = c.mp;
+        btl_initialize(true, true);
+        EXPECT_EQ(halvex::data::party_record()->ensure_decoded().mp, c.stored == c.mp ? c.mp : c.stored);
+        EXPECT_EQ(current_battle()->mp_restored, c.restored);
+        btl_release();
+    }
+}
+
+TEST_F(BattleSystemTest, TheProcessRunsDrawsAndPops)
+{
+    btl_initialize(true, false);
+    auto b = current_battle();
+    auto* body = battle_process().body;
+    const auto player = add_player(*b);
+    EXPECT_FALSE(btl_run() == false);
+    EXPECT_EQ(body->active, 1);
+    EXPECT_EQ(body->activity_state, 1);
+    EXPECT_EQ(b->run_state[0], 1);
+    EXPECT_TRUE(checkpoint_pending);
+    EXPECT_EQ(b->interface->primary_container.commands(),
+              (std::vector<std::string>{"show_scope", "wait_time", "release_later", "radar", "wait_drive"}));
+    EXPECT_TRUE(b->main.expired()) << "the main loop waits for the opening";
+
+    body->Update(halvex::core::core_t::sub_step_seconds);
+    body->Draw();
+    const auto main = b->main.lock();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->loop_turn, &b->loop_turn);
+
+    body->suspended = true;
+    btl_run(); // a second run: no reset, the opening again, the loop left alone
+    EXPECT_TRUE(body->suspended) << "the process was not reset";
+    EXPECT_EQ(b->interface->primary_container.nodes().size(), 10u);
+    body->suspended = false;
+    body->Update(halvex::core::core_t::sub_step_seconds);
+    EXPECT_EQ(b->main.lock(), main);
+
+    std::weak_ptr<system_t> weak = b;
+    b.reset();
+    btl_release();
+    EXPECT_EQ(battle_process().body, nullptr);
+    EXPECT_TRUE(weak.expired()) << "the last reference went with the body";
+    EXPECT_FALSE(btl_run());
+}
+
+TEST_F(BattleSystemTest, WithoutAPlayerTheRunMakesNoOpening)
+{
+    btl_initialize(true, false);
+    ASSERT_TRUE(btl_run());
+    const auto b = current_battle();
+    EXPECT_TRUE(b->interface->primary_container.nodes().empty());
+    battle_process().body->Update(halvex::core::core_t::sub_step_seconds);
+    EXPECT_TRUE(b->main.expired());
+}
+
+TEST_F(BattleSystemTest, ASecondInitializeReplacesOnlyAnUnheldBattle)
+{
+    open_scripts();
+    btl_initialize(true, false);
+    std::weak_ptr<system_t> first = current_battle();
+    btl_initialize(true, false);
+    EXPECT_TRUE(first.expired());
+    lua_State* L = script_host()->state();
+    lua_getglobal(L, "btl_backuped_resource");
+    EXPECT_TRUE(lua_isuserdata(L, -1)) << "the old battle's resources are kept";
+    lua_pop(L, 1);
+    EXPECT_EQ(eval("type(getmetatable(btl_backuped_resource)) ~= 'table' or "
+                   "getmetatable(btl_backuped_resource).__gc == nil"),
+              "true")
+        << "scripts cannot reach the collector";
+
+    std::weak_ptr<system_t> second = current_battle();
+    battle_process().body->AddRef(); // somebody else holds the body
+    EXPECT_TRUE(btl_initialize(true, false));
+    EXPECT_EQ(current_battle(), second.lock()) << "the held battle stays current";
+    battle_process().release();
+    EXPECT_EQ(battle_process().body, nullptr);
+
+    btl_initialize(true, false);
+    btl_release();
+    lua_getglobal(L, "btl_backuped_resource");
+    EXPECT_TRUE(lua_isnil(L, -1));
+    lua_pop(L, 1);
+}
+
+TEST_F(BattleSystemTest, ABattleOutlivingItsScriptStateStoresNoBackup)
+{
+    open_scripts();
+    btl_initialize(true, false);
+    DestroyScriptHost();
+    btl_release(); // the battle's state is gone: nothing is stored into it
+    EXPECT_EQ(battle_process().body, nullptr);
+}
+
+TEST_F(BattleSystemTest, ProcessSwitchesAndQueries)
+{
+    EXPECT_EQ(opposite_dir(0, 0, 10), 4) << "no battle";
+    EXPECT_FALSE(set_active_player(0, 0, false).ok);
+    EXPECT_TRUE(set_active_player(20, 0, false).ok) << "without a battle the id is only stored";
+    EXPECT_EQ(var(0), 20);
+    set_active(true, false); // nothing to do without a battle
+    btl_initialize(true, false);
+    auto* body = battle_process().body;
+    set_visible(true);
+    EXPECT_EQ(body->visible, 1);
+    set_active(false, true);
+    EXPECT_EQ(body->active, 1);
+    EXPECT_EQ(body->activity_state, -1);
+    EXPECT_TRUE(body->suspended);
+    set_active(false, false);
+    EXPECT_EQ(body->active, 0);
+    EXPECT_FALSE(body->suspended);
+
+    const auto b = current_battle();
+    const auto player = add_player(*b, {12, 12});
+    EXPECT_EQ(opposite_dir(10, 10, 0), -1) << "on the player's centre";
+    EXPECT_EQ(opposite_dir(INT32_MIN, 10, 0), 4) << "an unset coordinate";
+    EXPECT_EQ(opposite_dir(10, 5, 0), 4) << "the player is south";
+    EXPECT_EQ(player_info_id(), 10);
+
+    EXPECT_EQ(find_entry_floor_serial(0x25000003), 11);
+    EXPECT_EQ(find_entry_floor_serial(13), 11);
+    EXPECT_EQ(find_entry_floor_serial(99), 0);
+
+    auto boss = unit::make_enemy(unit::enemy_spawn_args_t(b.get(), b->unit_id_counter, info_table_find(10), {1, 1}, 0,
+                                                          unit::boss_flag, b->seed.data()));
+    b->marked_enemies.push_back(boss);
+    EXPECT_TRUE(b->any_marked_enemy_alive());
+    boss->hp_ = 0.5;
+    EXPECT_FALSE(b->any_marked_enemy_alive());
+    EXPECT_TRUE(b->marked_enemies.empty()) << "dead entries are pruned";
+    boss->hp_ = 5;
+    b->marked_enemies.push_back(boss);
+    EXPECT_EQ(b->tp_for_change(), b->tp_amount(1, true));
+    EXPECT_EQ(b->tp_for_event(0x31), b->tp_amount(bt_config_get_int(0x31, 1), false)) << "0x31 ignores marked enemies";
+}
+
+namespace {
+record_builder field(std::int32_t id, const char* name, float snow, float rain, std::uint8_t flags = 0)
+{
+    record_builder r(40);
+    r.i32(0, id).f32(28, snow).f32(32, rain).u8(36, flags);
+    for (std::size_t i = 0; name[i]; ++i)
+        r.u8(4 + i, std::uint8_t(name[i]));
+    return r;
+}
+halvex::info::floorinf_t floor_record(const char* field_name, std::uint8_t flags = 0)
+{
+    halvex::info::floorinf_t r{};
+    r.set(0, 50);
+    std::memcpy(r.raw + 20, field_name, std::strlen(field_name));
+    r.set<std::uint8_t>(52, flags);
+    return r;
+}
+} // namespace
+
+TEST_F(BattleSystemTest, FloorWeatherByFieldChancesAndFirstMeetings)
+{
+    write_data("btField", fld1_file(40, {field(1, "", 0, 0), field(2, "snowy", 0.5f, 0), field(3, "sure", 1.0f, 0),
+                                         field(4, "rare", 1e-9f, 0), field(5, "rainy", 0, 0.5f),
+                                         field(6, "wet", 1.0f, 1.0f, 0x08)}));
+    halvex::stratum::field_table().unload();
+    struct {
+        const char* name;
+        const char* field;
+        std::uint32_t type;
+        std::int32_t mode;
+        std::int32_t met_before; // signed variable 36
+        std::uint8_t floor_flags;
+        std::uint8_t weather, flags;
+        std::int32_t met_after;
+    } const cases[] = {
+        {"first snow", "snowy", 0, 0, 0, 0, 2, 0x05, 4},
+        {"snow met, sure", "sure", 0, 0, 4, 0, 2, 0x04, 4},
+        {"snow met, boss floor", "rare", 3, 0, 4, 0, 2, 0x04, 4},
+        {"snow met, rare", "rare", 0, 0, 4, 0, 0, 0x00, 4},
+        {"first rain", "rainy", 0, 0, 4, 0, 1, 0x03, 6},
+        {"rest floor", "sure", 2, 0, 0, 0, 0, 0x00, 0},
+        {"mode 3", "sure", 0, 3, 0, 0, 0, 0x00, 0},
+        {"no weather, wet ground", "wet", 0, 0, 0, 1, 0, 0x02, 0},
+        {"default field", "none", 0, 0, 0, 0, 0, 0x00, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        set_signed_variable(36, c.met_before);
+        const auto record = floor_record(c.field, c.floor_flags);
+        floor_state_t state;
+        state.word = c.type << 16;
+        state.mode = c.mode;
+        state.record = &record;
+        const floor_weather_t w(state);
+        EXPECT_EQ(w.weather, c.weather);
+        EXPECT_EQ(w.flags, c.flags);
+        EXPECT_EQ(var(36), c.met_after);
+    }
+    EXPECT_EQ(floor_weather_t(floor_state_t{}).flags, 0) << "no floor record";
+}
+
+TEST_F(BattleSystemTest, DifficultyMarkersAndTheBossStirClock)
+{
+    halvex::info::difficultyinf_t plain{}, marked{};
+    marked.set<std::uint8_t>(0xD0, 1);
+    EXPECT_EQ(field_effects_t(&plain).bits[0], 0);
+    field_effects_t effects(&marked);
+    EXPECT_EQ(effects.bits[0], 0x7F);
+    effects.bit_entries.push_back({9, 0x100});
+    effects.refresh();
+    EXPECT_EQ(effects.bits[0], 0x17F);
+
+    set_stir_clock([] { return 1234u; });
+    EXPECT_EQ(stir_clock_ms(), 1234u);
+    set_stir_clock(nullptr);
+}
+
+TEST_F(BattleSystemTest, AutomaticCheckpointsRespectTheSaveSwitches)
+{
+    static std::vector<std::string> saves;
+    saves.clear();
+    checkpoint_hooks().save = [](const std::string& caption, const std::string& name) {
+        saves.push_back(caption + "|" + name);
+    };
+    auto_checkpoint(false, false, false);
+    EXPECT_TRUE(checkpoint_pending);
+    EXPECT_TRUE(saves.empty());
+    auto_checkpoint(true, false, true);
+    EXPECT_TRUE(saves.empty()) << "no battle and saving disabled";
+    EXPECT_FALSE(checkpoint_pending);
+
+    halvex::script::scenario().flags[halvex::script::SaveEnable] = 1;
+    btl_initialize(true, false);
+    current_battle()->checkpoint_caption = "Echo Cave";
+    auto_checkpoint(true, false, true);
+    current_battle()->save_disabled = true;
+    auto_checkpoint(true, false, true);
+    btl_release();
+    auto_checkpoint(true, false, true);
+    EXPECT_EQ(saves, (std::vector<std::string>{"Echo Cave|*", "|"}));
+    halvex::script::scenario().flags[halvex::script::SaveEnable] = 0;
+    checkpoint_hooks() = {};
+}

@@ -1,0 +1,68 @@
+#pragma once
+// A program folder with every sample table, the battle texts, the configuration and the cave
+// field, a script host whose "_global" is given by the test, and the battle's functions.
+#include "app/process.h"
+#include "battle/data/indexed_variables.h"
+#include "battle/info_fixture.h"
+#include "battle/system/floor_functions.h"
+#include "battle/system/system.h"
+#include "script/LuaScript/lua_script_host.h"
+#include "script/bindings/tolua_bindings.h"
+
+#include <filesystem>
+#include <lua.hpp>
+
+class system_fixture : public info_fixture {
+protected:
+    void SetUp() override
+    {
+        info_fixture::SetUp();
+        namespace fs = std::filesystem;
+        const std::string built = testing_env::binary_dir() + "/data/";
+        for (const char* folder : {"info", "floor"})
+            for (const auto& entry : fs::directory_iterator(built + folder))
+                if (entry.path().extension() == ".dat")
+                    fs::copy_file(entry.path(), dir_ + "/data/" + entry.path().filename().string());
+        fs::copy_file(built + "text/btText.dat", dir_ + "/data/btText.dat");
+        fs::copy_file(built + "config/btConfig.dat", dir_ + "/data/btConfig.dat");
+        fs::copy(testing_env::source_dir() + "/data/field", dir_ + "/field", fs::copy_options::recursive);
+        halvex::data::reset_game_globals();
+    }
+    void TearDown() override
+    {
+        halvex::battle::battle_process().release();
+        if (script_host()) DestroyScriptHost();
+        halvex::script::engine_hooks() = {};
+        halvex::script::clear_binding_families();
+        info_fixture::TearDown();
+    }
+    // A script host with the battle's functions; `global` is the text of "_global".
+    void open_scripts(const std::string& global = "-- nothing")
+    {
+        std::filesystem::create_directories(dir_ + "/script");
+        testing_env::write_file_bytes(dir_ + "/script/_global.scb", global);
+        halvex::battle::register_with_script_engine();
+        ASSERT_TRUE(EnsureScriptHost());
+    }
+    // The value of a Lua expression as text, or "error: ..." when it raised one.
+    std::string eval(const std::string& expression)
+    {
+        lua_State* L = script_host()->state();
+        const std::string code = "return tostring(" + expression + ")";
+        if (luaL_dostring(L, code.c_str()) != 0) {
+            std::string error = "error: " + std::string(lua_tostring(L, -1));
+            lua_settop(L, 0);
+            return error;
+        }
+        std::string text = lua_tostring(L, -1);
+        lua_settop(L, 0);
+        return text;
+    }
+    // Publishes the floor `serial` of the sample dungeon as the scripts would.
+    static void publish(std::int32_t serial, std::uint32_t word)
+    {
+        halvex::data::set_signed_variable(7, serial);
+        halvex::data::set_signed_variable(6, std::int32_t(word));
+    }
+    static std::int32_t var(std::uint32_t index) { return halvex::data::signed_variable_at(index); }
+};
