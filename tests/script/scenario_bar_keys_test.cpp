@@ -204,13 +204,14 @@ TEST(SavePoints, TheBattleStartMarksASavePointAsPagesDo)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "disabled " << c.disabled << " requested " << c.requested);
         scenario().flags[DisableSavePoint] = c.disabled;
-        save_points() = {false, c.requested};
+        snapshot_state().pending = false;
+        snapshot_state().request = c.requested;
         NotifyBattleInitialized();
-        EXPECT_EQ(save_points().snapshot_pending, c.pending);
-        EXPECT_EQ(save_points().snapshot_request, c.request_after);
+        EXPECT_EQ(snapshot_state().pending, c.pending);
+        EXPECT_EQ(snapshot_state().request, c.request_after);
     }
     scenario() = {};
-    save_points() = {};
+    snapshot_state().pending = snapshot_state().request = false;
 }
 
 } // namespace

@@ -43,8 +43,8 @@ Script("start", {
     _text("「港の灯りが消える前に、船の荷物を全部確かめておかなくちゃ」")
     _page(3, 0, true)
     wait()
-    call("choice", "top")
     call("link-choice", "top")
+    call("choice", "top")
     call("valets", "top")
     call("dungeon-walk", "top")
     while true do wait() end
