@@ -24,7 +24,7 @@ image_text_t::~image_text_t() = default;
 
 image_text_t::number_t& image_text_t::number_record()
 {
-    if (!number_) number_.emplace();
+    if (!number_) number_ = number_t{};
     return *number_;
 }
 
