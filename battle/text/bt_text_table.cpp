@@ -5,9 +5,11 @@
 #include "base/path.h"
 #include "base/string.h"
 #include "hvlib/hvdl/document.h"
+#include "hvlib/hvdl/format.h"
 #include "hvlib/hvdl/read.h"
 #include "platform/win32/memory.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -39,36 +41,79 @@ void warn(int line, const std::string& text)
     log_warning_at("battle\\btText", line, text);
 }
 
-// Equal texts of one file share one string.
+// Equal texts of one file share one string. Looked up by the file's bytes, so a repeated text
+// makes no string of its own, and hashed over every character (the engine string's own hash
+// samples a few, which makes numbered texts collide).
 class text_pool_t {
 public:
     bt_text_t get(const hvdl_node_t& node)
     {
-        const bt_text_t text = hvdl_node_to_string_or(node, bt_text_t());
-        return *pool_.insert(text).first;
+        if (node.type() != hvdl::type_string && node.type() != hvdl::type_binary) {
+            const bt_text_t text = hvdl_node_to_string_or(node, bt_text_t());
+            return text.empty() ? text : *pool_.insert(text).first;
+        }
+        const auto bytes = node.payload();
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        if (text.empty()) return {};
+        if (const auto at = pool_.find(text); at != pool_.end()) return *at;
+        return *pool_.emplace(text).first;
     }
 
 private:
-    std::unordered_set<bt_text_t> pool_;
+    static std::string_view view_of(std::string_view text) { return text; }
+    static std::string_view view_of(const bt_text_t& text) { return text.view(); }
+    struct hash_t {
+        using is_transparent = void;
+        template <class T> std::size_t operator()(const T& text) const
+        {
+            return std::hash<std::string_view>{}(view_of(text));
+        }
+    };
+    struct equal_t {
+        using is_transparent = void;
+        template <class A, class B> bool operator()(const A& a, const B& b) const { return view_of(a) == view_of(b); }
+    };
+    std::unordered_set<bt_text_t, hash_t, equal_t> pool_;
 };
+
+// Sorts by id and keeps the last entry of each id, as reading into a map would.
+template <class Value> void settle(std::vector<std::pair<int, Value>>& list)
+{
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (kept > 0 && list[kept - 1].first == list[i].first) --kept;
+        if (kept != i) list[kept] = std::move(list[i]);
+        ++kept;
+    }
+    list.resize(kept);
+}
+
+template <class Value> const Value* find_id(const std::vector<std::pair<int, Value>>& list, int id)
+{
+    const auto at =
+        std::lower_bound(list.begin(), list.end(), id, [](const auto& entry, int key) { return entry.first < key; });
+    return at != list.end() && at->first == id ? &at->second : nullptr;
+}
 
 void read_group(bt_text_group_t& group, const hvdl_node_t& node, text_pool_t& pool)
 {
+    group.first.reserve(group.first.size() + node.size());
     for (std::size_t m = 0; m < node.size(); ++m) {
         const bt_text_t key = node.key(m);
         const int id = bt_text_key_value(key.view());
         const hvdl_node_t value = node[m];
         if (value.is_array()) {
             if (value.size() == 0) continue;
-            group.first[id] = pool.get(value[std::size_t(0)]);
+            group.first.emplace_back(id, pool.get(value[std::size_t(0)]));
             if (value.size() < 2) continue;
             std::vector<bt_text_t> texts;
             texts.reserve(value.size());
             for (std::size_t e = 0; e < value.size(); ++e)
                 texts.push_back(pool.get(value[e]));
-            group.all[id] = std::move(texts);
+            group.all.emplace_back(id, std::move(texts));
         } else if (value.is_scalar() && value.type() == 7) {
-            group.first[id] = pool.get(value);
+            group.first.emplace_back(id, pool.get(value));
         } else {
             warn(114, "btText unknown value type. " + key.str());
         }
@@ -100,6 +145,10 @@ void load_locked(std::map<int, bt_text_group_t>& groups)
             continue;
         }
         read_group(groups[bt_text_key_value(key.view())], group, pool);
+    }
+    for (auto& [id, group] : groups) {
+        settle(group.first);
+        settle(group.all);
     }
 }
 
@@ -149,12 +198,12 @@ const bt_text_t& bt_text_table_get_sub(int group, int id, int index)
     const auto g = groups.find(group);
     if (g == groups.end() || index < 0) return empty_text();
     if (index == 0) {
-        const auto t = g->second.first.find(id);
-        return t == g->second.first.end() ? empty_text() : t->second;
+        const bt_text_t* t = find_id(g->second.first, id);
+        return t ? *t : empty_text();
     }
-    const auto a = g->second.all.find(id);
-    if (a == g->second.all.end() || std::size_t(index) >= a->second.size()) return empty_text();
-    return a->second[std::size_t(index)];
+    const std::vector<bt_text_t>* a = find_id(g->second.all, id);
+    if (!a || std::size_t(index) >= a->size()) return empty_text();
+    return (*a)[std::size_t(index)];
 }
 
 std::wstring bt_text_strip_markup(std::wstring_view text)

@@ -8,14 +8,16 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace halvex::battle {
 
+// Both lists are sorted by id, one entry per id (the file's last one).
 struct bt_text_group_t {
-    std::map<int, bt_text_t> first;
+    std::vector<std::pair<int, bt_text_t>> first;
     // Present only for entries of two or more texts; element 0 is `first`.
-    std::map<int, std::vector<bt_text_t>> all;
+    std::vector<std::pair<int, std::vector<bt_text_t>>> all;
 };
 
 // Loads "btText" when it has not been tried since the last reset.
