@@ -317,6 +317,14 @@ void release_user_icon()
     global_icon = {nullptr, 16, 16, 16};
 }
 
+user_icon_info_t user_icon_info()
+{
+    std::lock_guard lock(font_lock());
+    user_icon_info_t info{{}, global_icon.div_x, global_icon.div_y, global_icon.size};
+    if (global_icon.icon && global_icon.icon->texture) info.path = global_icon.icon->texture->name;
+    return info;
+}
+
 HRESULT D3D_CreateFont(const FontDesc& desc_in, int, D3DFont** out)
 {
     if (!out) return E_INVALIDARG;

@@ -16,6 +16,7 @@
 #include "script/variables/script_variables.h"
 
 #include <lua.hpp>
+#include <utility>
 
 namespace halvex::script {
 namespace {
@@ -184,6 +185,26 @@ int SaveCheckpoint(const char* caption, const char* label)
     return slot;
 }
 
+namespace {
+int pending_load = -1;
+} // namespace
+
+void RequestGameLoad(int slot)
+{
+    pending_load = slot;
+}
+
+int requested_game_load()
+{
+    return pending_load;
+}
+
+bool PerformRequestedLoad()
+{
+    const int slot = std::exchange(pending_load, -1);
+    return slot >= 0 && LoadGameData(slot);
+}
+
 bool LoadGameData(int slot)
 {
     const wchar_t* path = slot < 0 || slot > last_slot ? nullptr : slot_path(slot);
@@ -248,12 +269,30 @@ int load_game_file(lua_State* L)
     return 0;
 }
 
+// Deferred to the scenario process's next safe point: loading here would replace the Lua state
+// and the script entries while this call still runs on them.
+int load_game_data(lua_State* L)
+{
+    check_arguments(L, "_LoadGameData", {arg_kind::as_int, arg_kind::boolean});
+    std::int32_t slot = arg_int(L, 1);
+    if (slot < 0) slot = find_last_auto_slot();
+    if (slot < 0 || slot > last_slot) {
+        log_printf("_LoadGameData: no save to load (slot %d)", slot);
+        return 0;
+    }
+    // A load replayed up to its save point must not start another one.
+    if (replay_state().active) return 0;
+    RequestGameLoad(slot);
+    return 0;
+}
+
 } // namespace
 
 void install_checkpoint_functions()
 {
     set_script_function("_save", save_point);
     set_script_function("_LoadGameFile", load_game_file);
+    set_script_function("_LoadGameData", load_game_data);
     // The main window's load commands reach the checkpoint load unless a save menu takes them.
     auto& command = app::window_hooks().save_load_menu_command;
     if (!command)
