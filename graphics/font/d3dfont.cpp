@@ -40,7 +40,10 @@ std::map<int, std::shared_ptr<D3DFont_UserIcon>>& default_icons()
 struct global_icon_t {
     std::shared_ptr<D3DFont_UserIcon> icon;
     int div_x = 16, div_y = 16, size = 16;
-} global_icon;
+};
+// Never destroyed: a sheet a script left loaded would otherwise be released at exit after
+// the texture list it unlinks itself from is gone.
+global_icon_t& global_icon = *new global_icon_t;
 
 // Japanese system faces and the installed families that stand in for them.
 const std::vector<std::string>& gothic_families()

@@ -100,6 +100,22 @@ TEST_F(Checkpoints, ALoadAskedForByAScriptWaitsForTheEndOfItsStep)
     EXPECT_EQ(requested_game_load(), -1) << "no save to load";
 }
 
+TEST_F(Checkpoints, TheSampleTourSavesLoadsAndComesBackAtItsLabel)
+{
+    ASSERT_EQ(ExecScriptLabel(ScriptPath("system-tour").c_str(), "top"), 1);
+    // Past the page the lot chose: the first click completes its text, the next one ends it.
+    for (int i = 0; i < 4 && printed().find("load asked") == std::string::npos; ++i) {
+        frames(30);
+        click();
+    }
+    frames(3);
+    const std::string log = printed();
+    const auto asked = log.find("system-tour: load asked, mark 2");
+    ASSERT_NE(asked, std::string::npos);
+    EXPECT_NE(log.find("system-tour: loaded, mark 1", asked), std::string::npos);
+    EXPECT_EQ(find_last_auto_slot(), first_auto_slot);
+}
+
 TEST_F(Checkpoints, TheRingWrapsAfterTenSaves)
 {
     enter("ring", "");
