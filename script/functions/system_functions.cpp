@@ -1,6 +1,7 @@
 #include "script/functions/system_functions.h"
 
 #include "app/main_window.h"
+#include "app/settings.h"
 #include "base/system_info.h"
 #include "platform/window/window.h"
 #include "script/LuaScript/script_flow.h"
@@ -32,6 +33,20 @@ int is_effect_skip(lua_State* L)
     check_arguments(L, "_IsEffectSkip", nullptr, 0);
     lua_pushboolean(L, skip_in_effect() || !advance_effects_on());
     return 1;
+}
+
+int is_full_screen(lua_State* L)
+{
+    check_arguments(L, "_IsFullScreen", nullptr, 0);
+    lua_pushboolean(L, !app::windowed_flag);
+    return 1;
+}
+
+int change_screen(lua_State* L)
+{
+    check_arguments(L, "_ChangeScreen", nullptr, 0);
+    app::set_screen_mode(app::windowed_flag ? 1 : 0);
+    return 0;
 }
 
 int from_start(lua_State* L)
@@ -73,6 +88,8 @@ void install_system_functions()
 {
     set_script_function("_GetVersion", get_version);
     set_script_function("_IsEffectSkip", is_effect_skip);
+    set_script_function("_IsFullScreen", is_full_screen);
+    set_script_function("_ChangeScreen", change_screen);
     set_script_function("_FromStartScript", from_start);
     set_script_function("_SetMemory", set_memory);
     set_script_function("_QuitGame", quit_game);

@@ -1,3 +1,4 @@
+#include "app/settings.h"
 #include "base/registry.h"
 #include "base/system_info.h"
 #include "script/bindings/message_bindings.h"
@@ -331,6 +332,12 @@ TEST_F(ScriptFunctions, SystemStateVersionStartOverAndTitleMemory)
     EXPECT_FALSE(truth("_IsEffectSkip()"));
     scenario().flags[MsgSkipFlag] = 1;
     EXPECT_TRUE(truth("_IsEffectSkip()"));
+    const bool windowed = halvex::app::windowed_flag;
+    const bool full = truth("_IsFullScreen()");
+    run("_ChangeScreen()");
+    EXPECT_NE(truth("_IsFullScreen()"), full);
+    run("_ChangeScreen()");
+    EXPECT_EQ(halvex::app::windowed_flag, windowed) << "two changes come back to the first mode";
     run("_FromStartScript()");
     EXPECT_TRUE(scenario().restart_requested);
     scenario() = {};
