@@ -40,7 +40,10 @@ std::map<int, std::shared_ptr<D3DFont_UserIcon>>& default_icons()
 struct global_icon_t {
     std::shared_ptr<D3DFont_UserIcon> icon;
     int div_x = 16, div_y = 16, size = 16;
-} global_icon;
+};
+// Never destroyed: a sheet a script left loaded would otherwise be released at exit after
+// the texture list it unlinks itself from is gone.
+global_icon_t& global_icon = *new global_icon_t;
 
 // Japanese system faces and the installed families that stand in for them.
 const std::vector<std::string>& gothic_families()
@@ -315,6 +318,14 @@ void release_user_icon()
 {
     std::lock_guard lock(font_lock());
     global_icon = {nullptr, 16, 16, 16};
+}
+
+user_icon_info_t user_icon_info()
+{
+    std::lock_guard lock(font_lock());
+    user_icon_info_t info{{}, global_icon.div_x, global_icon.div_y, global_icon.size};
+    if (global_icon.icon && global_icon.icon->texture) info.path = global_icon.icon->texture->name;
+    return info;
 }
 
 HRESULT D3D_CreateFont(const FontDesc& desc_in, int, D3DFont** out)

@@ -47,6 +47,13 @@ std::shared_ptr<D3DFont_UserIcon> default_user_icon(int cell_count, const char* 
 // The global icon record used when a draw has no icon strip: {path, div_x, div_y, size}.
 bool load_user_icon(const char* path, int div_x, int div_y, int size);
 void release_user_icon();
+// A copy of the global icon record, taken under the font lock: the loaded texture's name ("" when
+// none is loaded) and the three numbers.
+struct user_icon_info_t {
+    std::string path;
+    int div_x = 16, div_y = 16, size = 16;
+};
+user_icon_info_t user_icon_info();
 
 struct glyph_sheet_t;
 

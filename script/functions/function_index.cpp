@@ -179,7 +179,7 @@ script_function_t second_block[] = {
     {"_AddTitleItem", "sis", r::boolean},
     {"CaptureVisual", "d", r::none},
     {"_CallVisual", "isss", r::none},
-    {"_MeMenu", "is", r::none},
+    {"_MeMenu", "issssssss", r::none},
     {"_MeCall", "is", r::none},
     {"GetSave99Flag", "i", r::number},
     {"SetSave99Flag", "ii", r::none},

@@ -3,8 +3,11 @@
 #include "script/functions/function_index.h"
 #include "script/functions/message_functions.h"
 #include "script/functions/online_functions.h"
+#include "script/functions/scene_functions.h"
+#include "script/functions/system_functions.h"
 #include "script/functions/title_data.h"
 #include "script/functions/title_pages.h"
+#include "script/functions/user_icon_functions.h"
 #include "script/functions/variable_functions.h"
 #include "script/scenario/checkpoint.h"
 #include "script/select/select_menu.h"
@@ -19,6 +22,9 @@ void install_script_functions()
     install_online_functions();
     install_title_page_functions();
     install_title_data_functions();
+    install_user_icon_functions();
+    install_scene_functions();
+    install_system_functions();
     install_checkpoint_functions();
     install_select_functions();
     add_binding_family(register_script_functions);

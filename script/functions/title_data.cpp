@@ -11,7 +11,7 @@
 namespace halvex::script {
 namespace {
 
-constexpr std::size_t record_size = 64;
+constexpr std::size_t title_record_size = 64;
 constexpr std::size_t flag_header_size = 8;
 // Words scrambled before the running value is turned over again.
 constexpr std::size_t scramble_period = 16;
@@ -83,10 +83,10 @@ void reset_title_state(bool make)
 std::vector<std::string> ParseTitleRecords(std::span<const std::uint8_t> bytes)
 {
     std::vector<std::string> out;
-    for (std::size_t at = 0; at + record_size <= bytes.size(); at += record_size) {
+    for (std::size_t at = 0; at + title_record_size <= bytes.size(); at += title_record_size) {
         const auto* record = reinterpret_cast<const char*>(bytes.data() + at);
         std::size_t n = 0;
-        while (n < record_size && record[n] != '\0')
+        while (n < title_record_size && record[n] != '\0')
             ++n;
         out.emplace_back(record, n);
     }

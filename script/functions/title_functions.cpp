@@ -1,14 +1,16 @@
-// The title script's functions over the title catalogue and the title state; the title
-// screen itself (its process, drawing and the variant menu) is not built yet.
+// The title script's functions over the title catalogue, the title state, the title process
+// and the variant menu.
 #include "base/file.h"
 #include "base/log.h"
 #include "base/path.h"
 #include "script/LuaScript/lua_script_host.h"
+#include "script/LuaScript/replay.h"
 #include "script/LuaScript/script_flow.h"
 #include "script/bindings/tolua_bindings.h"
 #include "script/functions/function_index.h"
 #include "script/functions/title_data.h"
 #include "script/functions/title_pages.h"
+#include "script/functions/title_screen.h"
 
 #include <lua.hpp>
 
@@ -108,7 +110,7 @@ int exit_title(lua_State* L)
 int init_title(lua_State* L)
 {
     check_arguments(L, "InitTitle", nullptr, 0);
-    reset_title_state(true);
+    TitleInit();
     return 0;
 }
 
@@ -138,6 +140,7 @@ int end_items(lua_State* L)
         for (int& c : t->cursor)
             c = -1;
     }
+    TitleMeMenuReset();
     return 0;
 }
 
@@ -215,7 +218,9 @@ int call_visual(lua_State* L)
     check_arguments(L, "_CallVisual", {k::as_int, k::text, k::text, k::text});
     const auto entry = std::uint32_t(arg_int(L, 1));
     const auto& names = title_lists().names;
-    if (entry >= names.size() || !script_host()) return 0;
+    if (entry >= names.size()) return 0;
+    TitleMeMenuReset();
+    if (!script_host()) return 0;
     const std::string script = ScriptPath("title_cg");
     if (!ExistScriptLabel(script.c_str(), "normal")) return 0;
     const std::string first = names[entry].substr(0, names[entry].find('+'));
@@ -233,7 +238,47 @@ int call_variant(lua_State* L)
     const std::vector<std::string> variants = TitleVariants(t.names[entry]);
     if (variant < 0 || std::size_t(variant) >= variants.size()) return 0;
     const char* label = arg_text(L, 2);
+    TitleMeMenuReset();
     call_title_script(variants[std::size_t(variant)], label ? label : "");
+    return 0;
+}
+
+int exec_title(lua_State* L)
+{
+    check_arguments(L, "_ExecTitle", nullptr, 0);
+    TitleExec();
+    return 0;
+}
+
+int capture_title(lua_State* L)
+{
+    check_arguments(L, "CaptureTitle", nullptr, 0);
+    TitleCapture();
+    return 0;
+}
+
+int active_mouse(lua_State* L)
+{
+    check_arguments(L, "ActiveMouse", nullptr, 0);
+    TitleActivate();
+    return 0;
+}
+
+int variant_menu(lua_State* L)
+{
+    check_arguments(L, "_MeMenu", {k::as_int, k::text, k::text, k::text, k::text, k::text, k::text, k::text, k::text});
+    const char* captions[8];
+    for (int i = 0; i < 8; ++i)
+        captions[i] = arg_text(L, 2 + i);
+    TitleMeMenuOpen(arg_int(L, 1), captions);
+    return 0;
+}
+
+// Skips run only as replays here: a flag set outside one would cut the next replay short.
+int interrupt_skip(lua_State* L)
+{
+    check_arguments(L, "InterruptSkip", nullptr, 0);
+    if (replay_state().active) replay_state().stop = true;
     return 0;
 }
 
@@ -260,6 +305,11 @@ void install_title_data_functions()
     set_script_function("CheckFlag", check_flag);
     set_script_function("SetFullCompFlag", set_full_comp);
     set_script_function("CheckFullCompFlag", check_full_comp);
+    set_script_function("_ExecTitle", exec_title);
+    set_script_function("CaptureTitle", capture_title);
+    set_script_function("ActiveMouse", active_mouse);
+    set_script_function("_MeMenu", variant_menu);
+    set_script_function("InterruptSkip", interrupt_skip);
 }
 
 } // namespace halvex::script

@@ -16,6 +16,7 @@
 #include "script/variables/script_variables.h"
 
 #include <lua.hpp>
+#include <utility>
 
 namespace halvex::script {
 namespace {
@@ -184,6 +185,26 @@ int SaveCheckpoint(const char* caption, const char* label)
     return slot;
 }
 
+namespace {
+int pending_load = -1;
+} // namespace
+
+void RequestGameLoad(int slot)
+{
+    pending_load = slot;
+}
+
+int requested_game_load()
+{
+    return pending_load;
+}
+
+bool PerformRequestedLoad()
+{
+    const int slot = std::exchange(pending_load, -1);
+    return slot >= 0 && LoadGameData(slot);
+}
+
 bool LoadGameData(int slot)
 {
     const wchar_t* path = slot < 0 || slot > last_slot ? nullptr : slot_path(slot);
@@ -235,16 +256,46 @@ int save_point(lua_State* L)
     return 0;
 }
 
-// Posted, so that the load runs after the current script call.
+// The main window's save (40400 + slot) or load (40200 + slot) command, posted so that it runs
+// after the current script call; a slot outside 0-110 posts command 0. The high word tells
+// the mode: 0x7F01 below 0, 0x7F00 above.
+void post_slot_command(std::uint32_t base, std::int32_t slot, std::int32_t mode)
+{
+    const std::uint32_t command = slot >= 0 && slot <= last_slot ? base + std::uint32_t(slot) : 0;
+    const std::uint32_t high = mode < 0 ? 0x7F01 : mode == 0 ? 0 : 0x7F00;
+    if (app::main_window) PostMessageA(app::main_window, WM_COMMAND, WPARAM(command) | WPARAM(high) << 16, 0);
+}
+
 int load_game_file(lua_State* L)
 {
     check_arguments(L, "_LoadGameFile", {arg_kind::as_int, arg_kind::as_int});
     std::int32_t slot = arg_int(L, 1);
-    const std::int32_t mode = arg_int(L, 2);
     if (slot == -1) slot = find_last_auto_slot();
-    const std::uint32_t command = slot >= 0 && slot <= last_slot ? std::uint32_t(40200 + slot) : 0;
-    const std::uint32_t high = mode < 0 ? 0x7F01 : mode == 0 ? 0 : 0x7F00;
-    if (app::main_window) PostMessageA(app::main_window, WM_COMMAND, WPARAM(command) | WPARAM(high) << 16, 0);
+    post_slot_command(40200, slot, arg_int(L, 2));
+    return 0;
+}
+
+int save_game_file(lua_State* L)
+{
+    check_arguments(L, "_SaveGameFile", {arg_kind::as_int, arg_kind::as_int});
+    post_slot_command(40400, arg_int(L, 1), arg_int(L, 2));
+    return 0;
+}
+
+// Deferred to the scenario process's next safe point: loading here would replace the Lua state
+// and the script entries while this call still runs on them.
+int load_game_data(lua_State* L)
+{
+    check_arguments(L, "_LoadGameData", {arg_kind::as_int, arg_kind::boolean});
+    std::int32_t slot = arg_int(L, 1);
+    if (slot < 0) slot = find_last_auto_slot();
+    if (slot < 0 || slot > last_slot) {
+        log_printf("_LoadGameData: no save to load (slot %d)", slot);
+        return 0;
+    }
+    // A load replayed up to its save point must not start another one.
+    if (replay_state().active) return 0;
+    RequestGameLoad(slot);
     return 0;
 }
 
@@ -254,6 +305,8 @@ void install_checkpoint_functions()
 {
     set_script_function("_save", save_point);
     set_script_function("_LoadGameFile", load_game_file);
+    set_script_function("_LoadGameData", load_game_data);
+    set_script_function("_SaveGameFile", save_game_file);
     // The main window's load commands reach the checkpoint load unless a save menu takes them.
     auto& command = app::window_hooks().save_load_menu_command;
     if (!command)

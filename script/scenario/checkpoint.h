@@ -39,6 +39,14 @@ int SaveCheckpoint(const char* caption, const char* label);
 // Loads a slot: variables and records restored, the script entered at the saved label and
 // replayed to the saved page. A damaged or missing slot changes nothing and answers false.
 bool LoadGameData(int slot);
+// A load asked for inside a script call would tear the Lua state down under that call: it is
+// kept and performed by the scenario process once its script step has returned. A later
+// request replaces an earlier one.
+void RequestGameLoad(int slot);
+// The requested slot, -1 when none is pending.
+int requested_game_load();
+// Performs the pending load, if any; false when none was pending or the load failed.
+bool PerformRequestedLoad();
 
 void install_checkpoint_functions();
 

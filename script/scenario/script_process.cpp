@@ -21,12 +21,13 @@
 #include "script/message/message_text.h"
 #include "script/message/message_window.h"
 #include "script/message/read_records.h"
+#include "script/scenario/checkpoint.h"
 #include "script/scenario/page_commands.h"
 #include "script/scenario/scenario_state.h"
 #include "script/scenario/text_timeline.h"
-#include "script/viewer/variable_viewer.h"
 #include "script/stage/links.h"
 #include "script/stage/snapshot.h"
+#include "script/viewer/variable_viewer.h"
 #include "sprite/sprite/sprite.h"
 
 #include <algorithm>
@@ -189,6 +190,8 @@ bool finish_frame(double dt)
         s.restart_requested = false;
         RestartScript();
     }
+    // Outside every script call now: a load that a script asked for can replace the state.
+    if (requested_game_load() >= 0) PerformRequestedLoad();
     return true;
 }
 

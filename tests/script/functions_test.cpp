@@ -1,10 +1,15 @@
+#include "app/settings.h"
 #include "base/registry.h"
+#include "base/system_info.h"
 #include "script/bindings/message_bindings.h"
 #include "script/functions/draw_functions.h"
 #include "script/functions/function_index.h"
 #include "script/functions/online_functions.h"
+#include "script/functions/system_functions.h"
+#include "script/functions/title_data.h"
 #include "script/functions/title_pages.h"
 #include "script/functions/variable_functions.h"
+#include "script/scenario/scenario_state.h"
 #include "script_fixture.h"
 
 #include <cmath>
@@ -197,14 +202,14 @@ TEST_F(ScriptFunctions, UserTypesConstantsAndQuietNaN)
 
 TEST_F(ScriptFunctions, StandInsCheckLogOnceAndAnswerNeutrally)
 {
-    EXPECT_EQ(number_of("(EFFTEST_Begin() and 1 or 0) + (EFFTEST_Begin() and 1 or 0)"), 0);
+    EXPECT_EQ(number_of("(_IsAvailableImport() and 1 or 0) + (_IsAvailableImport() and 1 or 0)"), 0);
     EXPECT_EQ(number_of("_playvoice('v', false) and 1 or 0"), 0);
     EXPECT_EQ(number_of("_GetCancelLabel() == nil and 1 or 0"), 1);
     EXPECT_EQ(number_of("#_GetUserIconPath()"), 0);
     const std::string log = log_text();
-    const auto first = log.find("EFFTEST_Begin is not available yet");
+    const auto first = log.find("_IsAvailableImport is not available yet");
     ASSERT_NE(first, std::string::npos);
-    EXPECT_EQ(log.find("EFFTEST_Begin is not available yet", first + 1), std::string::npos) << "logged twice";
+    EXPECT_EQ(log.find("_IsAvailableImport is not available yet", first + 1), std::string::npos) << "logged twice";
 }
 
 TEST_F(ScriptFunctions, OfflineTheOnlineFunctionsAnswerEmptyAndRequestNothing)
@@ -305,6 +310,43 @@ TEST_F(ScriptFunctions, DrawTableAndRegistryThroughScripts)
     EXPECT_FALSE(registry_value_exists("main", "AutoUpdate"));
     EXPECT_NE(log_text().find("_setregistry: the value ConnectNetwork is not for scripts"), std::string::npos);
     EXPECT_GE(number_of("GetTimer()"), 0);
+}
+
+TEST_F(ScriptFunctions, SystemStateVersionStartOverAndTitleMemory)
+{
+    const struct {
+        DWORD ms, ls;
+        int expected;
+    } versions[] = {{0x00010000, 0x00060000, 262}, {0x0002000C, 0x012C0000, 767}, {0x01000000, 0, 255 * 256}};
+    for (const auto& v : versions) {
+        SCOPED_TRACE(v.expected);
+        VS_FIXEDFILEINFO record;
+        record.dwProductVersionMS = v.ms;
+        record.dwProductVersionLS = v.ls;
+        EXPECT_EQ(script_version_number(&record), v.expected);
+    }
+    EXPECT_EQ(script_version_number(nullptr), 256);
+    EXPECT_EQ(number_of("_GetVersion()"), script_version_number(program_file_version()));
+
+    scenario() = {};
+    EXPECT_FALSE(truth("_IsEffectSkip()"));
+    scenario().flags[MsgSkipFlag] = 1;
+    EXPECT_TRUE(truth("_IsEffectSkip()"));
+    const bool windowed = halvex::app::windowed_flag;
+    const bool full = truth("_IsFullScreen()");
+    run("_ChangeScreen()");
+    EXPECT_NE(truth("_IsFullScreen()"), full);
+    run("_ChangeScreen()");
+    EXPECT_EQ(halvex::app::windowed_flag, windowed) << "two changes come back to the first mode";
+    run("_FromStartScript()");
+    EXPECT_TRUE(scenario().restart_requested);
+    scenario() = {};
+
+    title_lists().names = {"cg_a+cg_b"};
+    title_lists().flags = {0};
+    run("_SetMemory('CG_B') _SetMemory(nil)");
+    EXPECT_EQ(title_lists().flags[0], 0x2);
+    title_lists() = {};
 }
 
 } // namespace

@@ -71,6 +71,51 @@ TEST_F(Checkpoints, TheSavePointWritesTheRingAndTheLoadEntersAtItsLabel)
     EXPECT_NE(printed().find("cp: after 5"), std::string::npos);
 }
 
+TEST_F(Checkpoints, ALoadAskedForByAScriptWaitsForTheEndOfItsStep)
+{
+    write_script("lg", "Script(\"lg\", {\n"
+                       "top = function() SetVar('X', 5) _save('', 'after', false) SetVar('X', 7)"
+                       " _LoadGameData(-1, false) print('lg: continued ' .. GetVar('X'))"
+                       " while true do wait() end end,\n"
+                       "after = function() print('lg: after ' .. GetVar('X')) while true do wait() end end })\n");
+    ASSERT_EQ(ExecScriptLabel(path_of("lg").c_str(), "top"), 1);
+    frame();
+    EXPECT_NE(printed().find("lg: continued 7"), std::string::npos) << "the script did not go on after the call";
+    EXPECT_EQ(requested_game_load(), -1) << "the step ended with the load still pending";
+    EXPECT_EQ(get_script_variable("X"), 5u) << "the save point's variables";
+    frames(2);
+    EXPECT_NE(printed().find("lg: after 5"), std::string::npos);
+
+    run("_LoadGameData(111, false) _LoadGameData(-7, true)");
+    EXPECT_EQ(requested_game_load(), first_auto_slot) << "a negative slot is the newest save";
+    RequestGameLoad(-1);
+    run("_LoadGameData(111, false)");
+    EXPECT_EQ(requested_game_load(), -1) << "a slot beyond the last is no load";
+    replay_state().active = true;
+    run("_LoadGameData(-1, false)");
+    replay_state().active = false;
+    EXPECT_EQ(requested_game_load(), -1) << "a replayed script asked for a load";
+    forget_slots();
+    run("_LoadGameData(-1, false)");
+    EXPECT_EQ(requested_game_load(), -1) << "no save to load";
+}
+
+TEST_F(Checkpoints, TheSampleTourSavesLoadsAndComesBackAtItsLabel)
+{
+    ASSERT_EQ(ExecScriptLabel(ScriptPath("system-tour").c_str(), "top"), 1);
+    // Past the page the lot chose: the first click completes its text, the next one ends it.
+    for (int i = 0; i < 4 && printed().find("load asked") == std::string::npos; ++i) {
+        frames(30);
+        click();
+    }
+    frames(3);
+    const std::string log = printed();
+    const auto asked = log.find("system-tour: load asked, mark 2");
+    ASSERT_NE(asked, std::string::npos);
+    EXPECT_NE(log.find("system-tour: loaded, mark 1", asked), std::string::npos);
+    EXPECT_EQ(find_last_auto_slot(), first_auto_slot);
+}
+
 TEST_F(Checkpoints, TheRingWrapsAfterTenSaves)
 {
     enter("ring", "");

@@ -13,4 +13,8 @@ Script("title", {
     EndAddTitleItem()
     print("title: complete " .. tostring(CheckFullCompFlag()))
   end,
+  -- The title comes here with the variant chosen in an entry's menu in "Result".
+  _mecall = function()
+    print("title: _mecall " .. GetVar("Result"))
+  end,
 })

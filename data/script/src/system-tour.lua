@@ -1,0 +1,40 @@
+-- Called from "start" after the valets. The user icon sheet lends its icons to the text
+-- ("{00}" … "{07}"), a lot table of three weighted lines picks what the speaker says and a
+-- registry value counts the visits; the ambient scene is asked for (nothing shows until
+-- the effect module comes). Then a save point is taken and the newest save is loaded: the
+-- load waits for the end of this step, so the script goes on to its wait first, and then
+-- enters this script again at "after_load" with the variables of the save point.
+Script("system_tour", {
+  top = function()
+    print("system-tour: top, version " .. _GetVersion())
+    _LoadUserIcon("usericon", 4, 2, 32)
+    _setregistry("TourVisits", _getregistry("TourVisits") + 1)
+    _clearlot()
+    _setlot(1, 1)
+    _setlot(2, 2)
+    _setlot(3, 1)
+    local lines = {
+      "{00}晴れた日には港がよく見えます。",
+      "{02}星が出るまで待ちましょう。",
+      "{04}雨の匂いがしてきました。",
+    }
+    _name("ミナ")
+    _text(lines[_getlot()] .. "（" .. _getregistry("TourVisits") .. "回目）")
+    _page(20, 0, true)
+    wait()
+    _SceneSetInfo(1, 0, 0, 0, "")
+    _SceneExec(true)
+    SetVar("TourMark", 1)
+    _save("港の鐘", "after_load", false)
+    SetVar("TourMark", 2)
+    _LoadGameData(-1, false)
+    print("system-tour: load asked, mark " .. GetVar("TourMark"))
+    while true do wait() end
+  end,
+  after_load = function()
+    print("system-tour: loaded, mark " .. GetVar("TourMark"))
+    _ReleaseUserIcon()
+    call("dungeon-walk", "top")
+    while true do wait() end
+  end,
+})

@@ -1,0 +1,312 @@
+#include "script/functions/scene_functions.h"
+
+#include "base/log.h"
+#include "script/bindings/tolua_bindings.h"
+#include "script/functions/function_index.h"
+#include "script/stage/scene.h"
+
+#include <lua.hpp>
+#include <set>
+
+namespace halvex::script {
+namespace {
+
+using k = arg_kind;
+
+void log_missing(const char* what)
+{
+    static std::set<std::string> logged;
+    if (logged.insert(what).second) log_printf("script: the %s is not available yet\r\n", what);
+}
+
+class scene_stand_in : public ambient_scene_t {
+public:
+    void create_particles(bool) override { log_missing("ambient scene"); }
+    bool exists() const override { return false; }
+    bool active() const override { return false; }
+    bool visible() const override { return false; }
+    void set_active(bool) override {}
+    void set_visible(bool) override {}
+    void release() override {}
+};
+
+class effect_test_stand_in : public effect_test_t {
+public:
+    bool create(const char*, const char*) override
+    {
+        log_missing("effect test");
+        return false;
+    }
+    bool exists() const override { return false; }
+    void set_enable(bool) override {}
+    void release() override {}
+    bool add_object(const char*, const float[9]) override { return false; }
+    void advance_and_draw() override {}
+    bool begin() override { return false; }
+};
+
+class staff_roll_stand_in : public staff_roll_t {
+public:
+    bool begin(const char*, bool) override
+    {
+        log_missing("staff roll");
+        return false;
+    }
+};
+
+std::unique_ptr<ambient_scene_t>& scene_slot()
+{
+    static std::unique_ptr<ambient_scene_t> slot = std::make_unique<scene_stand_in>();
+    return slot;
+}
+
+std::unique_ptr<effect_test_t>& effect_test_slot()
+{
+    static std::unique_ptr<effect_test_t> slot = std::make_unique<effect_test_stand_in>();
+    return slot;
+}
+
+std::unique_ptr<staff_roll_t>& staff_roll_slot()
+{
+    static std::unique_ptr<staff_roll_t> slot = std::make_unique<staff_roll_stand_in>();
+    return slot;
+}
+
+const char* scene_text(const char* text)
+{
+    return text ? text : "";
+}
+
+int answer_boolean(lua_State* L, bool value)
+{
+    lua_pushboolean(L, value);
+    return 1;
+}
+
+int scene_is_active(lua_State* L)
+{
+    check_arguments(L, "_SceneIsActive", nullptr, 0);
+    const auto& scene = ambient_scene();
+    return answer_boolean(L, scene.exists() && scene.active());
+}
+
+int scene_is_visible(lua_State* L)
+{
+    check_arguments(L, "_SceneIsVisible", nullptr, 0);
+    const auto& scene = ambient_scene();
+    return answer_boolean(L, scene.exists() && scene.visible());
+}
+
+int scene_set_active(lua_State* L)
+{
+    check_arguments(L, "_SceneSetActive", {k::boolean});
+    if (auto& scene = ambient_scene(); scene.exists()) scene.set_active(arg_boolean(L, 1));
+    return 0;
+}
+
+int scene_set_visible(lua_State* L)
+{
+    check_arguments(L, "_SceneSetVisible", {k::boolean});
+    if (auto& scene = ambient_scene(); scene.exists()) scene.set_visible(arg_boolean(L, 1));
+    return 0;
+}
+
+int scene_release(lua_State* L)
+{
+    check_arguments(L, "_SceneRelease", nullptr, 0);
+    if (auto& scene = ambient_scene(); scene.exists()) scene.release();
+    return 0;
+}
+
+int scene_exec(lua_State* L)
+{
+    check_arguments(L, "_SceneExec", {k::boolean});
+    ambient_scene().create_particles(arg_boolean(L, 1));
+    return 0;
+}
+
+int scene_set_info(lua_State* L)
+{
+    check_arguments(L, "_SceneSetInfo", {k::as_int, k::as_double, k::as_double, k::as_double, k::text});
+    auto& s = scene_settings();
+    s.type = arg_int(L, 1);
+    s.a = float(arg_double(L, 2));
+    s.b = float(arg_double(L, 3));
+    s.c = arg_double(L, 4);
+    if (s.type >= 0 && s.type <= 4) {
+        const float depth = s.type == 1 ? 20.0f : 50.0f;
+        s.area[0] = s.area[2] = 50.0f;
+        s.area[1] = depth;
+        s.area[3] = -depth;
+    }
+    const char* texture = scene_text(arg_text(L, 5));
+    if (*texture && *texture != '*')
+        s.texture = texture;
+    else
+        s.texture = s.type == 1 ? "firefly" : "ball_02";
+    return 0;
+}
+
+int scene_set_area(lua_State* L)
+{
+    check_arguments(L, "_SceneSetArea", {k::as_double, k::as_double, k::as_double});
+    auto& area = scene_settings().area;
+    area[0] = area[2] = float(arg_double(L, 1));
+    area[1] = float(arg_double(L, 2));
+    area[3] = float(arg_double(L, 3));
+    return 0;
+}
+
+// The camera turns from where it was heading unless the time is 0.
+int scene_set_camera(lua_State* L)
+{
+    check_arguments(L, "_SceneSetCamera", {k::as_double, k::as_double, k::as_double, k::as_double});
+    auto& c = scene_camera();
+    const double time = arg_double(L, 1);
+    const float angles[3] = {scene_radians(arg_double(L, 2)), scene_radians(arg_double(L, 3)),
+                             scene_radians(arg_double(L, 4))};
+    for (int i = 0; i < 3; ++i) {
+        c.start[i] = time == 0.0 ? angles[i] : c.target[i];
+        c.target[i] = angles[i];
+    }
+    c.time = time;
+    c.elapsed = 0.0;
+    return 0;
+}
+
+int scene_set_fov(lua_State* L)
+{
+    check_arguments(L, "_SceneSetFov", {k::as_double});
+    scene_camera().fov = scene_radians(arg_double(L, 1));
+    return 0;
+}
+
+int begin_staffroll(lua_State* L)
+{
+    check_arguments(L, "_BeginStaffroll", {k::text, k::boolean});
+    return answer_boolean(L, staff_roll().begin(scene_text(arg_text(L, 1)), arg_boolean(L, 2)));
+}
+
+int efftest_set_enable(lua_State* L)
+{
+    check_arguments(L, "EFFTEST_SetEnable", {k::boolean});
+    if (auto& test = effect_test(); test.exists()) test.set_enable(arg_boolean(L, 1));
+    return 0;
+}
+
+int efftest_release(lua_State* L)
+{
+    check_arguments(L, "EFFTEST_Release", nullptr, 0);
+    if (auto& test = effect_test(); test.exists()) test.release();
+    return 0;
+}
+
+int efftest_create(lua_State* L)
+{
+    check_arguments(L, "EFFTEST_Create", {k::text, k::text});
+    auto& test = effect_test();
+    if (test.exists()) test.release();
+    return answer_boolean(L, test.create(scene_text(arg_text(L, 1)), scene_text(arg_text(L, 2))));
+}
+
+int efftest_add_object(lua_State* L)
+{
+    check_arguments(L, "_EFFTEST_AddObject",
+                    {k::text, k::as_double, k::as_double, k::as_double, k::as_double, k::as_double, k::as_double,
+                     k::as_double, k::as_double, k::as_double});
+    auto& test = effect_test();
+    if (!test.exists()) return answer_boolean(L, false);
+    float values[9];
+    for (int i = 0; i < 9; ++i)
+        values[i] = float(arg_double(L, 2 + i));
+    return answer_boolean(L, test.add_object(scene_text(arg_text(L, 1)), values));
+}
+
+int efftest_capture(lua_State* L)
+{
+    check_arguments(L, "EFFTEST_Capture", nullptr, 0);
+    auto& test = effect_test();
+    if (!test.exists()) return 0;
+    test.advance_and_draw();
+    CaptureLayer("EffTest", 0);
+    return 0;
+}
+
+int efftest_begin(lua_State* L)
+{
+    check_arguments(L, "EFFTEST_Begin", nullptr, 0);
+    auto& test = effect_test();
+    return answer_boolean(L, test.exists() && test.begin());
+}
+
+} // namespace
+
+scene_settings_t& scene_settings()
+{
+    static scene_settings_t settings;
+    return settings;
+}
+
+scene_camera_t& scene_camera()
+{
+    static scene_camera_t camera;
+    return camera;
+}
+
+float scene_radians(double degrees)
+{
+    return float(degrees) * 0.017453292f;
+}
+
+ambient_scene_t& ambient_scene()
+{
+    return *scene_slot();
+}
+
+effect_test_t& effect_test()
+{
+    return *effect_test_slot();
+}
+
+staff_roll_t& staff_roll()
+{
+    return *staff_roll_slot();
+}
+
+void set_ambient_scene(std::unique_ptr<ambient_scene_t> scene)
+{
+    scene_slot() = scene ? std::move(scene) : std::make_unique<scene_stand_in>();
+}
+
+void set_effect_test(std::unique_ptr<effect_test_t> test)
+{
+    effect_test_slot() = test ? std::move(test) : std::make_unique<effect_test_stand_in>();
+}
+
+void set_staff_roll(std::unique_ptr<staff_roll_t> roll)
+{
+    staff_roll_slot() = roll ? std::move(roll) : std::make_unique<staff_roll_stand_in>();
+}
+
+void install_scene_functions()
+{
+    set_script_function("_SceneIsActive", scene_is_active);
+    set_script_function("_SceneIsVisible", scene_is_visible);
+    set_script_function("_SceneSetActive", scene_set_active);
+    set_script_function("_SceneSetVisible", scene_set_visible);
+    set_script_function("_SceneRelease", scene_release);
+    set_script_function("_SceneExec", scene_exec);
+    set_script_function("_SceneSetInfo", scene_set_info);
+    set_script_function("_SceneSetArea", scene_set_area);
+    set_script_function("_SceneSetCamera", scene_set_camera);
+    set_script_function("_SceneSetFov", scene_set_fov);
+    set_script_function("_BeginStaffroll", begin_staffroll);
+    set_script_function("EFFTEST_SetEnable", efftest_set_enable);
+    set_script_function("EFFTEST_Release", efftest_release);
+    set_script_function("EFFTEST_Create", efftest_create);
+    set_script_function("_EFFTEST_AddObject", efftest_add_object);
+    set_script_function("EFFTEST_Capture", efftest_capture);
+    set_script_function("EFFTEST_Begin", efftest_begin);
+}
+
+} // namespace halvex::script

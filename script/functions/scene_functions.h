@@ -1,0 +1,84 @@
+#pragma once
+// The ambient 3-D scene, the staff roll and the effect test as the scripts reach them. The
+// scene settings, its camera and field of view are kept here, where the scripts write them;
+// the scene manager and the effect test belong to the effect module and the staff roll to
+// the title module, which put their own parts in. Until then stand-ins answer as if none
+// existed (no scene, no effect test, a staff roll that does not start) and log once.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace halvex::script {
+
+// What the scene manager reads when it makes its particles and turns its camera.
+struct scene_settings_t {
+    std::int32_t type = 0;
+    float a = 0.0f, b = 0.0f;
+    double c = 0.0;
+    std::string texture;
+    float area[4] = {}; // A1 … A4
+};
+// Angles in radians; the manager turns from `start` to `target` over `time` seconds.
+struct scene_camera_t {
+    float start[3] = {}, target[3] = {};
+    double time = 0.0, elapsed = 0.0;
+    float fov = 0.0f;
+};
+scene_settings_t& scene_settings();
+scene_camera_t& scene_camera();
+// Degrees to radians with the single-precision factor the scene uses.
+float scene_radians(double degrees);
+
+// The scene manager: none until `create_particles` makes one.
+class ambient_scene_t {
+public:
+    virtual ~ambient_scene_t() = default;
+    // Makes the manager unless one exists and loads the particle texture of the settings.
+    virtual void create_particles(bool flag) = 0;
+    virtual bool exists() const = 0;
+    virtual bool active() const = 0;
+    virtual bool visible() const = 0;
+    virtual void set_active(bool on) = 0;
+    virtual void set_visible(bool on) = 0;
+    // Destroys the manager; the settings stay for the next one.
+    virtual void release() = 0;
+};
+
+// The effect test: a small stage run as the process "EffTest", none until `create`.
+class effect_test_t {
+public:
+    virtual ~effect_test_t() = default;
+    // Makes the test and loads the stage; false (and none kept) when either fails.
+    virtual bool create(const char* stage, const char* name) = 0;
+    virtual bool exists() const = 0;
+    // The process's active and visible flags.
+    virtual void set_enable(bool on) = 0;
+    // Drops one reference and forgets the test.
+    virtual void release() = 0;
+    // A mesh object at position x, y, z, scale x, y, z and pitch, yaw, roll (radians).
+    virtual bool add_object(const char* mesh, const float values[9]) = 0;
+    // Advances the test once and draws it, for a capture.
+    virtual void advance_and_draw() = 0;
+    // Starts the scene and brings its process to the top; false when the scene is gone.
+    virtual bool begin() = 0;
+};
+
+// The staff roll: starts it with its data name and the black-background flag; false when its
+// data could not be loaded.
+class staff_roll_t {
+public:
+    virtual ~staff_roll_t() = default;
+    virtual bool begin(const char* data, bool black) = 0;
+};
+
+// The parts in use; a null argument puts the stand-in back.
+ambient_scene_t& ambient_scene();
+effect_test_t& effect_test();
+staff_roll_t& staff_roll();
+void set_ambient_scene(std::unique_ptr<ambient_scene_t> scene);
+void set_effect_test(std::unique_ptr<effect_test_t> test);
+void set_staff_roll(std::unique_ptr<staff_roll_t> roll);
+
+void install_scene_functions();
+
+} // namespace halvex::script
