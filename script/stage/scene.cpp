@@ -103,7 +103,8 @@ void begin_rule(IDirect3DDevice9* d, LayerEntry* e, bool& own_blend, bool& shade
         SetRuleCoordinates(p, e->rule, w, h);
     }
     const int a = int(p->colour >> 24);
-    if (e->effect && SUCCEEDED(e->effect->SetTechnique(e->technique)) && SUCCEEDED(e->effect->Begin())) {
+    // A fill layer has no picture for the shader to sample: it keeps to the alpha test.
+    if (e->effect && p->texture && SUCCEEDED(e->effect->SetTechnique(e->technique)) && SUCCEEDED(e->effect->Begin())) {
         // The shader compares the rule with the layer's alpha and softens the edge itself.
         if (SUCCEEDED(e->effect->BeginPass(0))) {
             e->effect->SetFloat("Smooth", e->smoothness);
