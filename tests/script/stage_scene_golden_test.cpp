@@ -135,4 +135,28 @@ TEST_F(StageScene, TheCurtainClosesOverTheSideBars)
     EXPECT_TRUE(golden::matches("stage_curtain_side_bars", pixels, 1280, 720, 8));
 }
 
+// A 4:3 back buffer: the canvas is letterboxed and the rule picture is corrected for the shape.
+class StageSceneFourThree : public StageScene {
+protected:
+    StageSceneFourThree() { back_buffer_width = 960, back_buffer_height = 720; }
+};
+
+TEST_F(StageSceneFourThree, ARuleWipeIsCorrectedForTheWindowShape)
+{
+    ScriptCmdLayer("", "", 255, 255, 255, 255, -1, -1, -1);
+    ScriptCmdTrans("BG", "wipe01", 0.0f);
+    scenario().background_colour = 0xFF000000;
+    effect(4, 128 / 255.0, 0, "BG", 1000);
+    commit("BG");
+    DrawScenarioScene(1.0f);
+    const auto half = golden::back_buffer_pixels(app->device);
+    ASSERT_EQ(half.size(), std::size_t(960 * 720));
+    const CLayer* p = FindLayerPlane("BG");
+    ASSERT_TRUE(p);
+    const auto* v = reinterpret_cast<const D3DPlane::vertex2_t*>(p->vertices.data());
+    EXPECT_NEAR(v[0].v2, -0.09375f, 1e-4f) << "the rule's top edge moves up by the shape's share";
+    EXPECT_NEAR(v[2].v2, 1.09375f, 1e-4f);
+    EXPECT_TRUE(golden::matches("stage_rule_wipe_4_3", half, 960, 720, 8));
+}
+
 } // namespace
