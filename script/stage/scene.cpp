@@ -282,7 +282,26 @@ void DrawScenarioScene(float render_scale)
         }
         p->colour = remembered;
     }
+    auto& hooks = scene_hooks();
+    if (hooks.draw_effect_layer) {
+        d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+        hooks.draw_effect_layer();
+        set_scene_states(d);
+        d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    }
+    if (hooks.draw_guide_panels) {
+        hooks.draw_guide_panels();
+        set_scene_states(d);
+    }
     draw_curtain(d);
+}
+
+scene_hooks_t& scene_hooks()
+{
+    static scene_hooks_t hooks;
+    return hooks;
 }
 
 HRESULT CaptureLayer(const char* name, int priority)

@@ -2,6 +2,7 @@
 // mosaic, the cross-fade at its midpoint, portraits in three slots and the curtain's side bars.
 #include "app/settings.h"
 #include "graphics/model/effect.h"
+#include "graphics/texture/texture.h"
 #include "scenario_fixture.h"
 #include "script/stage/layer_actions.h"
 #include "script/stage/scene.h"
@@ -133,6 +134,31 @@ TEST_F(StageScene, TheCurtainClosesOverTheSideBars)
     EXPECT_NEAR(red(pixels, 1270, 360), 191, 3) << "the right bar grows from the window's edge";
     EXPECT_EQ(red(pixels, 640, 360), 255) << "the canvas stays clear";
     EXPECT_TRUE(golden::matches("stage_curtain_side_bars", pixels, 1280, 720, 8));
+}
+
+TEST_F(StageScene, EffectsAndGuidePanelsDrawOverTheLayersAndUnderTheCurtain)
+{
+    std::vector<std::string> order;
+    scene_hooks().draw_effect_layer = [&] {
+        order.push_back("effects");
+        DWORD src = 0, dest = 0;
+        app->device->GetRenderState(D3DRS_SRCBLEND, &src);
+        app->device->GetRenderState(D3DRS_DESTBLEND, &dest);
+        EXPECT_EQ(src, DWORD(D3DBLEND_SRCALPHA));
+        EXPECT_EQ(dest, DWORD(D3DBLEND_ONE)) << "effects add to the scene";
+    };
+    scene_hooks().draw_guide_panels = [&] {
+        order.push_back("guides");
+        // A panel: a black square over the white layer.
+        const float rect[4] = {600, 300, 680, 380};
+        D3DTexture::DrawQuad(nullptr, rect, nullptr, 0xFF000000);
+    };
+    ScriptCmdLayer("", "BG", 255, 255, 255, 255, -1, -1, -1);
+    const auto pixels = drawn();
+    scene_hooks() = {};
+    EXPECT_EQ(order, (std::vector<std::string>{"effects", "guides"}));
+    EXPECT_EQ(rgb(pixels, 640, 340), 0u) << "the panel lies over the layers";
+    EXPECT_EQ(rgb(pixels, 100, 100), 0xFFFFFFu);
 }
 
 // A 4:3 back buffer: the canvas is letterboxed and the rule picture is corrected for the shape.
