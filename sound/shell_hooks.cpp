@@ -7,6 +7,7 @@
 #include "sound/device.h"
 #include "sound/music.h"
 #include "sound/sound_settings.h"
+#include "sound/voice_volume.h"
 
 namespace halvex::sound {
 
@@ -15,6 +16,7 @@ void register_with_shell()
     using namespace halvex::app;
     add_startup_hook(startup_step::settings_read, [] {
         load_sound_settings();
+        ReadVoiceSettings();
         return true;
     });
     add_startup_hook(startup_step::sound, [] {

@@ -60,10 +60,4 @@ void load_sound_settings()
     refresh_sound_levels();
 }
 
-// The percent stored under the subkey "voice" for a speaker row (100 when absent).
-int read_voice_percent(const std::string& value_name)
-{
-    return int(registry_read_default<DWORD>("voice", value_name.c_str(), 100));
-}
-
 } // namespace halvex::sound

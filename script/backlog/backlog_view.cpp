@@ -113,6 +113,17 @@ bool backlog_open_conditions()
            !system_menu_open() && !s.flags[DisableInput] && !s.flags[DisableLog];
 }
 
+bool ToggleBacklog()
+{
+    const auto& s = scenario();
+    const CProcess* top = top_process();
+    auto& log = GetMessageLog();
+    if (!top || top->name != "Script" || system_menu_open() || s.flags[DisableInput] || s.flags[DisableLog] ||
+        log.entries.empty())
+        return false;
+    return DoMessageButton(2, !log.IsViewOpen());
+}
+
 } // namespace halvex::script
 
 CBacklogView::CBacklogView()

@@ -74,6 +74,10 @@ int backlog_track_length(int picture_height);
 // The screen may open: a page waits for a click on the shown window of the scenario on top,
 // and neither a system menu nor DisableInput or DisableLog forbids it.
 bool backlog_open_conditions();
+// The backlog command of the main window's menu: the log button opens the screen (or closes
+// it when open) while the scenario is on top, no system menu is open, DisableInput and
+// DisableLog are clear and something is logged. Answers whether the button acted.
+bool ToggleBacklog();
 // A log entry's font from the message font cache, made and cached when missing.
 D3DFont* backlog_entry_font(const MessageLogEntry& entry);
 // Device states of an overlay over the scene (blended by source alpha, no alpha test, no

@@ -22,6 +22,7 @@
 #include "script/scenario/script_process.h"
 #include "script/scenario/text_timeline.h"
 #include "script/select/select_menu.h"
+#include "script/stage/back_voice.h"
 #include "script/stage/layer_actions.h"
 #include "script/stage/links.h"
 #include "script/stage/snapshot.h"
@@ -397,6 +398,7 @@ void ShutdownScenario()
     // Voices and looping sounds hold sound buffers that must go before the sound device.
     StopAllLoopingSounds();
     StopAllVoices();
+    DestroyBackVoices();
     pending_actions().clear();
     ReleaseSnapshots();
     ReleaseContinueMarker();
@@ -426,6 +428,7 @@ void ResetScenario(bool release_layers)
     button_bar().show = app::shell_settings().MsgBtnAutoHide ? 0.0 : 1.0;
     if (auto& stop = scenario_hooks().stop_all_voices) stop();
     StopAllLoopingSounds();
+    DestroyBackVoices();
     StopMusic();
     init_script_engine(true, false);
     image_cache_flush();

@@ -56,7 +56,12 @@ public:
     }
     void show_message_window_now() override { ShowMessageWindowNow(); }
     void advance_layers(double seconds) override { AdvanceLayers(seconds); }
-    void play_music(int number, bool loop, int volume) override { PlayMusic(number, loop ? 1 : 0, volume); }
+    void play_music(int number, bool loop, int volume) override
+    {
+        // The replay's deferred request already stands in "MusicNo": it must play all the same.
+        RequestMusicRestart();
+        PlayMusic(number, loop ? 1 : 0, volume);
+    }
     void stop_music() override { StopMusic(); }
 };
 

@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "script/message/message_bank.h"
 #include "script/message/message_log.h"
+#include "script/scenario/script_process.h"
 
 namespace halvex::script {
 
@@ -142,6 +143,8 @@ bool ScriptCmdSetSystemFlag(int number, BYTE value)
     }
     if (number == DisableSkip || number == DisableInput) refresh_effective_skip(s);
     if (number == MultiMsg && before != v) ResetMessageBanks();
+    // The real-time layer clock counts from the moment it is turned on.
+    if (number == EnableRealtimeScene && v && !before) s.realtime_last = scenario_now();
     return old;
 }
 

@@ -120,6 +120,7 @@ struct scenario_state_t {
         std::string layer;
         double interval = 0.0, elapsed = 0.0;
     } capture;
+    double realtime_last = 0.0; // scenario_now() of the last layer advance while flag 21 is on
 };
 
 scenario_state_t& scenario();

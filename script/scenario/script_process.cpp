@@ -25,6 +25,7 @@
 #include "script/scenario/page_commands.h"
 #include "script/scenario/scenario_state.h"
 #include "script/scenario/text_timeline.h"
+#include "script/stage/back_voice.h"
 #include "script/stage/links.h"
 #include "script/stage/snapshot.h"
 #include "script/viewer/variable_viewer.h"
@@ -178,6 +179,7 @@ bool finish_frame(double dt)
 {
     auto& s = scenario();
     scenario_services().advance_layers(dt);
+    UpdateBackVoices(dt);
     if (s.capture.interval > 0.0) s.capture.elapsed += dt;
     D3D_SetRenderTarget(nullptr);
     UpdateLayers();

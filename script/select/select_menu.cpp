@@ -17,6 +17,7 @@
 #include "script/message/message_text.h"
 #include "script/message/message_window.h"
 #include "script/message/read_records.h"
+#include "script/scenario/choice_log.h"
 #include "script/scenario/page_commands.h"
 #include "script/scenario/save_point.h"
 #include "script/scenario/scenario_state.h"
@@ -54,7 +55,7 @@ void record_decision(int result, int code)
 {
     set_script_variable("Result", std::uint32_t(result));
     set_script_variable("Code", std::uint32_t(code));
-    select_state().choice_log.emplace_back(result, code);
+    record_choice(result, code);
 }
 
 // Shortcut keys are virtual-key codes; the input layer reads scan codes.
@@ -105,6 +106,7 @@ void ResetSelectState()
 {
     CloseSelectMenu();
     select_state() = {};
+    choice_log() = {};
 }
 
 choice_marks_t ParseChoiceMarks(const std::string& text)
@@ -232,14 +234,10 @@ void ScriptCmdSelect(int initial_cursor, const char* const* texts, int count, bo
     auto& st = select_state();
     MarkSavePoint();
     if (replay_state().active) {
-        if (st.replay_position < st.choice_log.size()) {
-            const auto [result, code] = st.choice_log[st.replay_position];
-            set_script_variable("Result", std::uint32_t(result));
-            set_script_variable("Code", std::uint32_t(code));
-        } else {
-            log_write_line(halvex::format("Script Loading Error. select(%d)\r\n", select_id).c_str());
+        if (const choice_entry_t* c = next_replayed_choice(halvex::format("select(%d)", select_id).c_str())) {
+            set_script_variable("Result", std::uint32_t(c->index));
+            set_script_variable("Code", std::uint32_t(c->value));
         }
-        ++st.replay_position;
         return;
     }
     CSelectMenu* menu = reuse_or_open();

@@ -41,10 +41,6 @@ struct select_state_t {
     std::array<float, 2> next_anchor{0.5f, 0.5f};
     D3DCOLOR next_colour = 0xFFFFFFFF;
     std::map<const CMenu*, std::array<float, 2>> anchors;
-    // (Result, Code) of every decision of the run, and how far a replay has read it. Links
-    // append their decisions here too.
-    std::vector<std::pair<int, int>> choice_log;
-    std::size_t replay_position = 0;
 };
 select_state_t& select_state();
 

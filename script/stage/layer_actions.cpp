@@ -5,8 +5,10 @@
 #include "base/log.h"
 #include "base/path.h"
 #include "base/random.h"
+#include "script/LuaScript/replay.h"
 #include "script/message/message_bank.h"
 #include "script/scenario/scenario_state.h"
+#include "script/scenario/script_process.h"
 #include "sound/device.h"
 #include "sound/sound_settings.h"
 #include "sound/volume.h"
@@ -120,8 +122,9 @@ double EaseProgress(double h, int e)
     return 1.0 - (k / ((k - 1.0) * h + 1.0) - 1.0) / (k - 1.0);
 }
 
-LayerAction MakeLayerAction(int kind, LayerAction::value_t value1, LayerAction::value_t value2, double duration,
-                            int easing)
+namespace {
+
+LayerAction make_action(int kind, LayerAction::value_t value1, LayerAction::value_t value2, double duration, int easing)
 {
     LayerAction a;
     a.flags = duration > 0.0 ? LayerAction::active | LayerAction::wait : LayerAction::active;
@@ -130,6 +133,22 @@ LayerAction MakeLayerAction(int kind, LayerAction::value_t value1, LayerAction::
     a.value2 = value2;
     a.duration = std::fabs(duration);
     a.easing = easing;
+    return a;
+}
+
+// A replay to a save point simulates the time its actions take.
+void add_replay_time(double duration)
+{
+    if (replay_state().active) replay_state().time += duration;
+}
+
+} // namespace
+
+LayerAction MakeLayerAction(int kind, LayerAction::value_t value1, LayerAction::value_t value2, double duration,
+                            int easing)
+{
+    LayerAction a = make_action(kind, value1, value2, duration, easing);
+    add_replay_time(a.duration);
     return a;
 }
 
@@ -229,7 +248,8 @@ void ScriptCmdEffect(int kind, double x, double y, int alpha, int red, int green
     }
     double d = duration == 1000.0 ? 0.0 : duration;
     if (!advance_effects_on()) d = 0.0;
-    LayerAction a = MakeLayerAction(kind, v1, v2, d, easing == 1000 ? 0 : easing);
+    LayerAction a = make_action(kind, v1, v2, d, easing == 1000 ? 0 : easing);
+    if (!scenario().flags[CancelLoadSkip]) add_replay_time(a.duration);
     a.label = label;
     pending.push_back(std::move(a));
 }
@@ -355,6 +375,12 @@ int RunLayerActions(CLayer* p, double t)
 
 void AdvanceLayers(double t)
 {
+    auto& s = scenario();
+    if (s.flags[EnableRealtimeScene]) {
+        const double now = scenario_now();
+        t = now - s.realtime_last;
+        s.realtime_last = now;
+    }
     SortLayers();
     // A copy: an action may reorder priorities, and entries end while the walk runs.
     const std::vector<LayerEntry*> entries = layer_list();

@@ -8,6 +8,7 @@
 #include "base/name.h"
 #include "base/path.h"
 #include "graphics/device/application.h"
+#include "graphics/model/effect.h"
 #include "graphics/texture/texture.h"
 #include "script/message/message_bank.h"
 #include "script/stage/links.h"
@@ -119,9 +120,11 @@ void ReleaseLayerObjects(LayerEntry* entry)
     if (entry->sprite) ForgetLinkSprite(entry->sprite);
     delete entry->sprite;
     if (entry->rule) entry->rule->Release();
+    if (entry->effect) entry->effect->Release();
     entry->plane = nullptr;
     entry->sprite = nullptr;
     entry->rule = nullptr;
+    entry->effect = nullptr;
 }
 
 void ReleaseLayers(const char* name)

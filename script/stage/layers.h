@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+struct D3DEffect;
 struct D3DTexture;
 
 namespace halvex::script {
@@ -41,6 +42,7 @@ public:
     std::int32_t rule_coordinates = 0; // 1 rebuild asked, −1 rebuilt
     std::int32_t mosaic_block = 0;
     float region_width = 0, region_height = 0;
+    float mosaic_ratio_x = 1, mosaic_ratio_y = 1; // region ÷ mosaic texture size
     std::int32_t standing_slot = 0;
     float placement_scale = 1.0f;
     // Links brighten a hovered picture (3) and dim the others (0.5) when drawn.
@@ -68,6 +70,8 @@ struct LayerEntry {
     bool motion_exempt = false;
     D3DTexture* rule = nullptr; // counted reference
     float smoothness = 0.0f;
+    D3DEffect* effect = nullptr; // the transition shader, counted reference; null: fixed function
+    int technique = -1;
 };
 
 // The list in its current (creation, then sorted) order; entries are owned by it.

@@ -161,10 +161,10 @@ bool in_range(int index)
     return index >= 0 && index < int(links.links.size());
 }
 
-void record_choice(int index)
+void record_link_choice(int index)
 {
     if (replay_state().active) return;
-    choice_log().records.push_back({index, std::int32_t(get_script_variable("Code"))});
+    halvex::script::record_choice(index, std::int32_t(get_script_variable("Code")));
 }
 
 // Links' highlights are the layers named '_' and the link's name: the focused one vanishes,
@@ -205,12 +205,6 @@ link_state_t& link_state()
     return links;
 }
 
-choice_log_t& choice_log()
-{
-    static choice_log_t log;
-    return log;
-}
-
 void set_link_cursor_mover(void (*mover)(POINT))
 {
     cursor_mover = mover ? mover : move_cursor_on_screen;
@@ -236,16 +230,11 @@ void ScriptCmdStartLink(bool cancellable, const char* target, const char* label)
 {
     MarkSavePoint();
     if (replay_state().active) {
-        auto& log = choice_log();
         int index = 0;
-        if (log.next < log.records.size()) {
-            const choice_entry_t& record = log.records[log.next];
-            set_script_variable("Code", std::uint32_t(record.value));
-            index = record.index;
-        } else {
-            log_write_line("Script Loading Error. startlink\r\n");
+        if (const choice_entry_t* record = next_replayed_choice("startlink")) {
+            set_script_variable("Code", std::uint32_t(record->value));
+            index = record->index;
         }
-        ++log.next;
         // A replayed cancel of a cancellable wait keeps the links for the wait that follows.
         if (!(cancellable && index < 0)) ScriptCmdClearLinks();
         links.label.clear();
@@ -320,7 +309,7 @@ void DecideLink(int index)
         play_interface_sound("se002");
         set_script_variable("Code", std::uint32_t(index));
         release_busy();
-        record_choice(index);
+        record_link_choice(index);
         return;
     }
     if (!in_range(index)) return;
@@ -346,7 +335,7 @@ void DecideLink(int index)
     release_busy();
     app::set_cursor_kind(0);
     play_interface_sound("se001");
-    record_choice(index);
+    record_link_choice(index);
 }
 
 void HoverLinks(POINT cursor)

@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "base/path.h"
 #include "graphics/device/application.h"
+#include "graphics/model/effect.h"
 #include "graphics/texture/texture.h"
 #include "script/message/message_bank.h"
 #include "script/scenario/scenario_state.h"
@@ -46,8 +47,53 @@ void set_scene_states(IDirect3DDevice9* d)
     d->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
 }
 
-// The rule picture on stage 1 of the alpha-test path (smoothness ≥ 0) or as a mask.
-void begin_rule(IDirect3DDevice9* d, LayerEntry* e, bool& own_blend)
+bool is_mosaic(const CLayer* p)
+{
+    return p->mosaic_block > 1 && p->texture;
+}
+
+// A fill layer turned mosaic gets a coarse texture that the scene under it is copied into;
+// the region is first cut to the back buffer's left and top edges.
+void make_mosaic_texture(CLayer* p)
+{
+    if (p->x < 0) p->region_width += p->x, p->x = p->base_x = 0;
+    if (p->y < 0) p->region_height += p->y, p->y = p->base_y = 0;
+    const double cell = p->mosaic_block * canvas_scale();
+    const UINT w = UINT(std::max(1.0, std::floor(p->region_width / cell)));
+    const UINT h = UINT(std::max(1.0, std::floor(p->region_height / cell)));
+    if (FAILED(p->CreateTexture(w, h, D3DFMT_X8R8G8B8))) return;
+    p->mosaic_ratio_x = p->region_width / float(w);
+    p->mosaic_ratio_y = p->region_height / float(h);
+}
+
+// Copies the back buffer under the mosaic's rectangle into its texture with point filtering.
+HRESULT copy_under_mosaic(IDirect3DDevice9* d, CLayer* p)
+{
+    IDirect3DSurface9* back = nullptr;
+    IDirect3DSurface9* target = nullptr;
+    const RECT area{LONG(p->x), LONG(p->y), LONG(p->x + p->region_width), LONG(p->y + p->region_height)};
+    HRESULT hr = d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+    if (SUCCEEDED(hr)) hr = p->texture->texture->GetSurfaceLevel(0, &target);
+    if (SUCCEEDED(hr)) hr = d->StretchRect(back, &area, target, nullptr, D3DTEXF_POINT);
+    if (back) back->Release();
+    if (target) target->Release();
+    return hr;
+}
+
+// The mosaic draws its coarse copy stretched over its region; a failed copy shows white.
+void draw_mosaic(IDirect3DDevice9* d, CLayer* p, bool own_blend)
+{
+    if (SUCCEEDED(copy_under_mosaic(d, p))) {
+        p->Draw(own_blend);
+        return;
+    }
+    const float rect[4] = {p->x, p->y, p->x + p->region_width, p->y + p->region_height};
+    D3DTexture::DrawQuad(nullptr, rect, nullptr, 0xFFFFFFFF);
+}
+
+// The rule picture on stage 1: through the transition shader, on the alpha-test path
+// (smoothness ≥ 0) or as a mask.
+void begin_rule(IDirect3DDevice9* d, LayerEntry* e, bool& own_blend, bool& shader)
 {
     CLayer* p = e->plane;
     // Rebuilt when asked, and after any move, as a transform writes the first coordinates into both sets.
@@ -57,7 +103,18 @@ void begin_rule(IDirect3DDevice9* d, LayerEntry* e, bool& own_blend)
         SetRuleCoordinates(p, e->rule, w, h);
     }
     const int a = int(p->colour >> 24);
-    if (e->smoothness >= 0.0f) {
+    // A fill layer has no picture for the shader to sample: it keeps to the alpha test.
+    if (e->effect && p->texture && SUCCEEDED(e->effect->SetTechnique(e->technique)) && SUCCEEDED(e->effect->Begin())) {
+        // The shader compares the rule with the layer's alpha and softens the edge itself.
+        if (SUCCEEDED(e->effect->BeginPass(0))) {
+            e->effect->SetFloat("Smooth", e->smoothness);
+            e->effect->CommitChanges();
+            shader = true;
+        } else {
+            e->effect->End();
+        }
+    }
+    if (!shader && e->smoothness >= 0.0f) {
         // References above 255 never pass: alpha 0 shows nothing, even where the rule is opaque.
         d->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
         d->SetRenderState(D3DRS_ALPHAREF, DWORD((1.0 - a / 255.0) * 256.0));
@@ -68,21 +125,27 @@ void begin_rule(IDirect3DDevice9* d, LayerEntry* e, bool& own_blend)
         d->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
         p->colour |= 0xFF000000u;
         own_blend = false;
-    } else {
+    } else if (!shader) {
         d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
         d->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
         d->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
     }
-    d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-    d->SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    d->SetTextureStageState(1, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
+    if (!shader) {
+        d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        d->SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+        d->SetTextureStageState(1, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
+    }
     d->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, p->rule_coordinates ? 1 : 0);
     const HRESULT hr = d->SetTexture(1, e->rule->texture);
     if (FAILED(hr)) log_printf("%s: %s", "D3D_SetTexture", hresult_text(hr));
 }
 
-void end_rule(IDirect3DDevice9* d)
+void end_rule(IDirect3DDevice9* d, LayerEntry* e, bool shader)
 {
+    if (shader) {
+        e->effect->EndPass();
+        e->effect->End();
+    }
     d->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
     d->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 1);
     d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
@@ -122,6 +185,29 @@ void draw_curtain(IDirect3DDevice9* d)
         fill(0, 0, w, float(c.top * q));
         fill(0, float(h - (h - c.bottom) * q), w, h);
     }
+}
+
+// The shared "transition" effect and its technique "universal"; a failure leaves the entry
+// on the alpha-test path.
+void load_transition(LayerEntry* e)
+{
+    const char* path = ResourcePath(resource_path_table, 13, "transition");
+    if (!path) return;
+    D3DEffect* effect = D3D_FindEffect(path);
+    if (effect) {
+        effect->AddRef();
+    } else if (FAILED(D3D_CreateEffect(path, &effect)) || !effect) {
+        log_printf("ScriptCmdTrans: error: effect \"%s\" not loaded.", path);
+        return;
+    }
+    const int technique = effect->FindTechnique("universal");
+    if (technique < 0) {
+        log_printf("ScriptCmdTrans: error: effect \"%s\" has no technique universal.", path);
+        effect->Release();
+        return;
+    }
+    e->effect = effect;
+    e->technique = technique;
 }
 
 } // namespace
@@ -173,13 +259,49 @@ void DrawScenarioScene(float render_scale)
         if (!p) continue;
         const D3DCOLOR remembered = p->colour;
         if (p->colour_factor != 1.0f) p->colour = scaled_colour(p->colour, p->colour_factor);
-        bool own_blend = true;
-        if (e->rule) begin_rule(d, e, own_blend);
-        p->Draw(own_blend);
-        if (e->rule) end_rule(d);
+        bool own_blend = true, shader = false;
+        if (e->rule && p->mosaic_block > 1 && !p->texture) make_mosaic_texture(p);
+        const bool mosaic = is_mosaic(p);
+        const float scale_x = p->scale_x, scale_y = p->scale_y;
+        if (mosaic) {
+            // Stretched over its region for this draw only.
+            p->scale_x *= p->mosaic_ratio_x;
+            p->scale_y *= p->mosaic_ratio_y;
+            p->filter = 1;
+            p->flags |= plane_half_pixel | plane_retransform;
+        }
+        if (e->rule) begin_rule(d, e, own_blend, shader);
+        if (mosaic)
+            draw_mosaic(d, p, own_blend);
+        else
+            p->Draw(own_blend);
+        if (e->rule) end_rule(d, e, shader);
+        if (mosaic) {
+            p->scale_x = scale_x, p->scale_y = scale_y;
+            p->flags |= plane_retransform;
+        }
         p->colour = remembered;
     }
+    auto& hooks = scene_hooks();
+    if (hooks.draw_effect_layer) {
+        d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+        hooks.draw_effect_layer();
+        set_scene_states(d);
+        d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    }
+    if (hooks.draw_guide_panels) {
+        hooks.draw_guide_panels();
+        set_scene_states(d);
+    }
     draw_curtain(d);
+}
+
+scene_hooks_t& scene_hooks()
+{
+    static scene_hooks_t hooks;
+    return hooks;
 }
 
 HRESULT CaptureLayer(const char* name, int priority)
@@ -233,8 +355,10 @@ void ScriptCmdTrans(const char* layer, const char* rule, float smoothness)
 {
     LayerEntry* e = FindLayer(layer && *layer ? layer : last_layer_name().c_str());
     if (!e) return;
-    // The shader path needs an effect runtime the device stand-in lacks: every wipe takes the
-    // alpha-test path, which the same rule pictures drive.
+    if (e->effect) e->effect->Release();
+    e->effect = nullptr;
+    e->technique = -1;
+    if (rule && *rule && smoothness > 0.0f && ps20_available()) load_transition(e);
     if (e->rule) e->rule->Release();
     e->rule = nullptr;
     if (rule && *rule) {

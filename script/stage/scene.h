@@ -3,7 +3,18 @@
 // blend and rule picture, and the letterbox curtain; the cross-fade and rule transitions.
 #include "script/stage/layers.h"
 
+#include <functional>
+
 namespace halvex::script {
+
+// What later modules draw into the scene after the layers and before the curtain: the
+// scenario's visual effects (effect layer 5, with its camera and additive blending) and the
+// operation guide panels (updated, drawn, and dropped when finished). Empty until they exist.
+struct scene_hooks_t {
+    std::function<void()> draw_effect_layer;
+    std::function<void()> draw_guide_panels;
+};
+scene_hooks_t& scene_hooks();
 
 void DrawScenarioScene(float render_scale);
 // Copies the back buffer into a new layer (centred on the canvas); 1 when there was no source.

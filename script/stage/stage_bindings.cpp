@@ -2,14 +2,17 @@
 // transitions, standing portraits, sprites and links, snapshots, music, sounds and voices.
 #include "script/stage/stage_bindings.h"
 
+#include "script/LuaScript/replay.h"
 #include "script/bindings/tolua_bindings.h"
 #include "script/scenario/scenario_state.h"
+#include "script/stage/back_voice.h"
 #include "script/stage/layer_actions.h"
 #include "script/stage/links.h"
 #include "script/stage/scene.h"
 #include "script/stage/snapshot.h"
 #include "script/stage/stage_sound.h"
 #include "script/stage/stand.h"
+#include "sound/voice_volume.h"
 
 #include <lua.hpp>
 #include <tolua++.h>
@@ -95,8 +98,62 @@ int stopsound(lua_State* L)
 int playvoice(lua_State* L)
 {
     check_arguments(L, "_playvoice", {k::text, k::boolean});
+    // The background channels look at the new voice in their next update.
+    if (!replay_state().active) WakeBackVoices();
     lua_pushboolean(L, PlayVoice(arg_text(L, 1), arg_boolean(L, 2)));
     return 1;
+}
+
+int stopvoice(lua_State* L)
+{
+    check_arguments(L, "_stopvoice", {});
+    StopAllVoices();
+    WakeBackVoices();
+    return 0;
+}
+
+int volume(lua_State* L)
+{
+    check_arguments(L, "_volume", {k::as_int, k::as_double});
+    SetMusicVolume(arg_int(L, 1), arg_double(L, 2));
+    return 0;
+}
+
+int getvoicetime(lua_State* L)
+{
+    check_arguments(L, "_getvoicetime", {k::text});
+    lua_pushnumber(L, GetVoiceTime(arg_text(L, 1)));
+    return 1;
+}
+
+int getvoicevolume(lua_State* L)
+{
+    check_arguments(L, "_getvoicevolume", {k::text});
+    lua_pushnumber(L, VoiceVolumeFor(arg_text(L, 1), true));
+    return 1;
+}
+
+int backvoice(lua_State* L)
+{
+    // The two flags after the channel are checked but do nothing.
+    arg_kind kinds[23] = {k::as_int, k::boolean, k::boolean};
+    for (int i = 0; i < 10; ++i) {
+        kinds[3 + 2 * i] = k::text;
+        kinds[4 + 2 * i] = k::as_int;
+    }
+    check_arguments(L, "_backvoice", kinds, 23);
+    back_voice_line_t lines[10];
+    for (int i = 0; i < 10; ++i)
+        lines[i] = {arg_text(L, 4 + 2 * i), arg_int(L, 5 + 2 * i)};
+    ScriptCmdBackVoice(arg_int(L, 1), lines, 10);
+    return 0;
+}
+
+int stopbackvoice(lua_State* L)
+{
+    check_arguments(L, "_stopbackvoice", {k::as_int});
+    StopBackVoice(arg_int(L, 1));
+    return 0;
 }
 
 int sprite(lua_State* L)
@@ -175,6 +232,12 @@ void stage_binding_family(lua_State* L)
     tolua_function(L, "_playsound", playsound);
     tolua_function(L, "_stopsound", stopsound);
     tolua_function(L, "_playvoice", playvoice);
+    tolua_function(L, "_stopvoice", stopvoice);
+    tolua_function(L, "_volume", volume);
+    tolua_function(L, "_getvoicetime", getvoicetime);
+    tolua_function(L, "_getvoicevolume", getvoicevolume);
+    tolua_function(L, "_backvoice", backvoice);
+    tolua_function(L, "_stopbackvoice", stopbackvoice);
     tolua_function(L, "_sprite", sprite);
     tolua_function(L, "_patch", patch);
     tolua_function(L, "_setlink", setlink);

@@ -10,8 +10,11 @@
 #include "sound/music.h"
 #include "sound/sound_settings.h"
 #include "sound/voice_volume.h"
+#include "sound/volume.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace halvex::script {
@@ -36,6 +39,7 @@ std::vector<DSSound*>& voices()
 }
 
 bool voice_stop_requested = false;
+bool music_restart = false;
 
 DSSound* load_buffer(int kind, const char* file, float gain = 1.0f)
 {
@@ -58,6 +62,13 @@ void drop_looping(const char* name)
             ++it;
         }
     }
+}
+
+// The music level in percent of full.
+int music_level()
+{
+    const auto& settings = sound::sound_settings();
+    return settings.music_mute ? 0 : volume_to_gain(settings.music_volume);
 }
 
 } // namespace
@@ -108,7 +119,10 @@ int LoopingSoundCount()
 void PlayMusic(int number, int loop, int volume)
 {
     auto& replay = replay_state();
-    if (number != 0 && std::int32_t(get_script_variable("MusicNo")) == number) return;
+    // The replay keeps the restart for the request it applies at its end.
+    const bool restart = music_restart;
+    if (!replay.active) music_restart = false;
+    if (number != 0 && std::int32_t(get_script_variable("MusicNo")) == number && !restart) return;
     set_script_variable("MusicNo", std::uint32_t(number));
     if (replay.active) {
         replay.music = {number, loop, volume};
@@ -119,8 +133,7 @@ void PlayMusic(int number, int loop, int volume)
     const char* path = ResourcePath(resource_path_table, 2, number);
     if (!path) return;
     sound::SendMusicMessage(sound::music_play_message, WPARAM(loop), LPARAM(path));
-    const int level = sound::sound_settings().music_mute ? 0 : sound::sound_settings().music_volume;
-    sound::SendMusicMessage(sound::music_level_message, WPARAM(volume * level / 100), 0);
+    sound::SendMusicMessage(sound::music_level_message, WPARAM(volume * music_level() / 100), 0);
     sound::SendMusicMessage(sound::music_pause_message, 0, 0);
 }
 
@@ -135,30 +148,88 @@ void StopMusic()
     MusicStop();
 }
 
+void SetMusicVolume(int volume, double seconds)
+{
+    auto& replay = replay_state();
+    if (replay.active) {
+        replay.music.volume = volume;
+        return;
+    }
+    const int milliseconds = skip_in_effect() ? 0 : int(std::max(seconds, 0.0) * 1000.0);
+    MusicFade(milliseconds, volume * music_level() / 100);
+}
+
+void RequestMusicRestart()
+{
+    music_restart = true;
+}
+
+HRESULT LoadVoice(const char* name, DSSound** out, int* speaker_out, bool force)
+{
+    *out = nullptr;
+    const int speaker = VoiceVolumeFor(name, true);
+    *speaker_out = speaker;
+    if (speaker <= 0 || (skip_in_effect() && !force)) return S_OK;
+    if (!direct_sound) return E_FAIL;
+    const auto& settings = sound::sound_settings();
+    *out = load_buffer(11, name, settings.voice_power ? settings.voice_boost : 1.0f);
+    return *out ? S_OK : E_FAIL;
+}
+
+int VoiceBufferVolume(int speaker)
+{
+    int gain = sound::voice_level() - 10000;
+    if (speaker < 100) gain = (gain + 10000) * speaker / 100 - 10000;
+    return gain;
+}
+
 bool PlayVoice(const char* name, bool force)
 {
     if (replay_state().active) return true;
     scenario().voice_played = true;
-    const int speaker = VoiceVolumeFor(name, true);
-    if (speaker <= 0 || (skip_in_effect() && !force)) return true;
-    const auto& settings = sound::sound_settings();
-    if (!direct_sound) return false;
-    DSSound* voice = load_buffer(11, name, settings.voice_power ? settings.voice_boost : 1.0f);
-    if (!voice) {
-        log_printf("PlayVoice: error: voice \"%s\" not loaded.", name);
+    DSSound* voice = nullptr;
+    int speaker = 0;
+    if (FAILED(LoadVoice(name, &voice, &speaker, force))) {
+        // Without a sound device every voice fails quietly.
+        if (direct_sound) log_printf("PlayVoice: error: voice \"%s\" not loaded.", name ? name : "");
         return false;
     }
+    if (!voice) return true;
     if (voice_stop_requested) StopAllVoices();
     voice->SetName(name);
-    int gain = sound::voice_level() - 10000;
-    if (speaker < 100) gain = (gain + 10000) * speaker / 100 - 10000;
-    voice->SetVolume(gain);
+    voice->SetVolume(VoiceBufferVolume(speaker));
     if (voice->buffer) voice->buffer->Play(0, 0, 0);
     voices().push_back(voice);
     auto& s = scenario();
     s.wait_ms = 0;
     s.strict_deadline = 0.0;
     return true;
+}
+
+const std::vector<DSSound*>& PlayedVoices()
+{
+    return voices();
+}
+
+double GetVoiceTime(const char* name)
+{
+    if (name && *name && std::string_view(name) != "*") {
+        DSSound* voice = load_buffer(11, name);
+        if (!voice) return 0.0;
+        double length = 0.0;
+        voice->GetLength(&length);
+        voice->Release();
+        return length;
+    }
+    double furthest = 0.0;
+    for (DSSound* v : voices()) {
+        if ((v->GetStatus() & DSBSTATUS_PLAYING) == 0) continue;
+        double length = 0.0, left = 0.0;
+        v->GetLength(&length);
+        v->GetRemainingTime(&left);
+        furthest = std::max(furthest, length - left);
+    }
+    return furthest;
 }
 
 void StopAllVoices()

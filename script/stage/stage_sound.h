@@ -1,6 +1,11 @@
 #pragma once
 // The scenario's music by number, sound effects (one-shot or looping under a name) and voices.
 // During a replay to a save point music is deferred, and only looping sounds start.
+#include "platform/win32/types.h"
+
+#include <vector>
+
+class DSSound;
 
 namespace halvex::script {
 
@@ -12,10 +17,25 @@ int LoopingSoundCount();
 
 void PlayMusic(int number, int loop, int volume);
 void StopMusic();
+// The music fades to volume percent of the music level over the seconds (at once while
+// skipping); during a replay the deferred request takes the volume.
+void SetMusicVolume(int volume, double seconds);
+// After a load the next music request plays even when its number is already current.
+void RequestMusicRestart();
 
 // False only when the voice failed to load.
 bool PlayVoice(const char* name, bool force = false);
 void StopAllVoices();
 bool VoicesPlaying();
+// The voices PlayVoice started, until StopAllVoices.
+const std::vector<DSSound*>& PlayedVoices();
+// The speaker volume of the name (0: nothing loaded), and its buffer unless the speaker is
+// silent or skipping holds the voice back. A failure when the file does not load.
+HRESULT LoadVoice(const char* name, DSSound** out, int* speaker, bool force = false);
+// The buffer volume of a voice at the speaker volume percent.
+int VoiceBufferVolume(int speaker);
+// With a name (not "" or "*"): that voice's length; without: the furthest play position
+// among the playing voices. Seconds, 0 when there is none.
+double GetVoiceTime(const char* name);
 
 } // namespace halvex::script

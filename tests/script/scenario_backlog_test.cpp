@@ -115,6 +115,22 @@ TEST_F(Backlog, HomeOpensAtTheOldestAndNothingOpensWhileTextIsTyped)
     EXPECT_EQ(view().highlight, 0);
 }
 
+TEST_F(Backlog, TheBacklogCommandOpensAndClosesThroughTheLogButton)
+{
+    waiting_page(3);
+    scenario().flags[DisableLog] = 1;
+    EXPECT_FALSE(ToggleBacklog()) << "DisableLog forbids it";
+    scenario().flags[DisableLog] = 0;
+    ASSERT_TRUE(ToggleBacklog());
+    EXPECT_TRUE(GetMessageLog().IsViewOpen());
+    settle();
+    ASSERT_TRUE(ToggleBacklog());
+    EXPECT_FALSE(GetMessageLog().IsViewOpen()) << "the same command closes it";
+    settle();
+    CProcess other("Camp");
+    EXPECT_FALSE(ToggleBacklog()) << "only over the scenario";
+}
+
 TEST_F(Backlog, PageDownOrEndOnTheNewestEntryCloses)
 {
     waiting_page(9);

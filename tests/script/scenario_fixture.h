@@ -36,7 +36,7 @@ protected:
     void SetUp() override
     {
         script_fixture::SetUp();
-        app = D3DApplication::Create(nullptr, 1280, 720);
+        app = D3DApplication::Create(nullptr, back_buffer_width, back_buffer_height);
         ASSERT_TRUE(app) << "no headless device";
         // The sample data beside the program: sprites, pictures, name styles, "_global".
         static const bool mounted =
@@ -139,4 +139,5 @@ protected:
     std::string printed() { return log_text(); }
 
     D3DApplication* app = nullptr;
+    int back_buffer_width = 1280, back_buffer_height = 720; // set before SetUp for another shape
 };

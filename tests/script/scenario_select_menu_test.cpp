@@ -6,6 +6,7 @@
 #include "script/LuaScript/replay.h"
 #include "script/LuaScript/script_flow.h"
 #include "script/functions/function_index.h"
+#include "script/scenario/choice_log.h"
 #include "script/select/select_menu.h"
 #include "script/variables/script_variables.h"
 
@@ -65,8 +66,8 @@ TEST_F(SelectMenu, ChoosingTheSecondOfTwoSetsResultCodeLogsAndRecordsIt)
     EXPECT_FALSE(select_state().choice_open);
     EXPECT_EQ(var("Result"), 1);
     EXPECT_EQ(var("Code"), 1);
-    ASSERT_EQ(select_state().choice_log.size(), 1u);
-    EXPECT_EQ(select_state().choice_log[0], std::make_pair(1, 1));
+    ASSERT_EQ(choice_log().records.size(), 1u);
+    EXPECT_EQ(choice_log().records[0], (choice_entry_t{1, 1}));
     ASSERT_FALSE(GetMessageLog().entries.empty());
     const MessageLogEntry& logged = GetMessageLog().entries.back();
     EXPECT_EQ(logged.name, "\x91\x49\x91\xF0") << "logged under the speaker \"choice\"";
@@ -171,7 +172,7 @@ TEST_F(SelectMenu, CancelOnlyWhenCancelableAndTheCursorHookHearsMoves)
     EXPECT_FALSE(focused_menu());
     EXPECT_EQ(var("Result"), -1);
     EXPECT_EQ(var("Code"), -1);
-    EXPECT_EQ(select_state().choice_log.back(), std::make_pair(-1, -1));
+    EXPECT_EQ(choice_log().records.back(), (choice_entry_t{-1, -1}));
     EXPECT_EQ(GetMessageLog().entries.back().msg[0], "\x83\x4C\x83\x83\x83\x93\x83\x5A\x83\x8B");
 }
 
@@ -204,7 +205,7 @@ TEST_F(SelectMenu, ASelectWithoutChoicesDoesNotHoldTheScript)
 TEST_F(SelectMenu, AReplayPlaysTheLoggedChoicesBackWithoutAMenu)
 {
     enter("replay", "");
-    select_state().choice_log = {{1, 4}, {0, 0}};
+    choice_log().records = {{1, 4}, {0, 0}};
     replay_state().active = true;
     const char* texts[] = {"A", "B"};
     ScriptCmdSelect(0, texts, 2, false, 9);
@@ -217,7 +218,7 @@ TEST_F(SelectMenu, AReplayPlaysTheLoggedChoicesBackWithoutAMenu)
     EXPECT_TRUE(menu_list().empty()) << "_param adds nothing during a replay";
     ScriptCmdSelect(0, texts, 2, false, 9);
     EXPECT_EQ(var("Result"), 0) << "an exhausted log leaves the variables";
-    EXPECT_EQ(select_state().replay_position, 3u);
+    EXPECT_EQ(choice_log().next, 3u);
     EXPECT_NE(printed().find("Script Loading Error. select(9)"), std::string::npos);
     replay_state() = {};
 }

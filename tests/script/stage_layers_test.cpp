@@ -353,6 +353,38 @@ TEST_F(StageLayers, ReplayDefersMusicAndPlaysOnlyLoopingSounds)
     replay_state() = {};
 }
 
+TEST_F(StageLayers, AReplayTotalsItsActionTimesAndTheRealTimeClockMeasuresFrames)
+{
+    replay_state().active = true;
+    effect(3, 0.1, 0, "A", 2.0);
+    effect(4, 0.0, 0, "A", -1.5);
+    EXPECT_DOUBLE_EQ(replay_state().time, 3.5) << "waiting and parallel effects both count";
+    scenario().flags[CancelLoadSkip] = 1;
+    effect(3, 0.1, 0, "A", 1.0);
+    EXPECT_DOUBLE_EQ(replay_state().time, 3.5) << "not while CancelLoadSkip is set";
+    LayerAction::value_t zero;
+    zero.i = 0;
+    MakeLayerAction(4, zero, zero, -0.5, 0);
+    EXPECT_DOUBLE_EQ(replay_state().time, 4.0) << "built actions (fades, portraits) count always";
+    scenario().flags[CancelLoadSkip] = 0;
+    pending_actions().clear();
+    replay_state() = {};
+
+    CLayer* p = fill("A");
+    effect(3, 0.1, 0, "A", 1.0);
+    commit("A");
+    ScriptCmdSetSystemFlag(EnableRealtimeScene, 1);
+    scenario_test::clock_now += 0.5;
+    AdvanceLayers(5.0);
+    EXPECT_NEAR(p->x, 64.0f, 0.01f) << "half a second passed, whatever the frame time says";
+    scenario_test::clock_now += 0.25;
+    AdvanceLayers(0.0);
+    EXPECT_NEAR(p->x, 96.0f, 0.01f);
+    ScriptCmdSetSystemFlag(EnableRealtimeScene, 0);
+    AdvanceLayers(0.125);
+    EXPECT_NEAR(p->x, 112.0f, 0.01f) << "the frame time again";
+}
+
 TEST_F(StageLayers, TheSampleScenarioShowsItsBackgroundAndPortrait)
 {
     ASSERT_EQ(ExecScriptLabel(path_of("start").c_str(), "top"), 1);

@@ -6,6 +6,7 @@
 #include "script/LuaScript/replay.h"
 #include "script/functions/function_index.h"
 #include "script/scenario/choice_log.h"
+#include "script/select/select_menu.h"
 #include "script/stage/layer_actions.h"
 #include "script/stage/links.h"
 #include "script/stage/scene.h"
@@ -256,6 +257,24 @@ TEST_F(StageLinks, AReplayAnswersWithTheRecordedChoices)
     EXPECT_EQ(code(), 99);
     EXPECT_NE(printed().find("Script Loading Error. startlink"), std::string::npos);
     EXPECT_EQ(choice_log().records.size(), 2u) << "replayed choices are not recorded again";
+    replay_state() = {};
+}
+
+TEST_F(StageLinks, SelectMenusAndLinksReplayFromOneLogInDecisionOrder)
+{
+    choice_log().records = {{1, 7}, {0, 10}, {0, 3}};
+    replay_state().active = true;
+    const char* texts[] = {"A", "B"};
+    ScriptCmdSelect(0, texts, 2, false, 1);
+    EXPECT_EQ(get_script_variable("Result"), 1u);
+    EXPECT_EQ(code(), 7);
+    button("a", 0.25, 0.5, 10);
+    ScriptCmdStartLink(false, "", "");
+    EXPECT_EQ(code(), 10) << "the link takes the second decision";
+    ScriptCmdSelect(0, texts, 2, false, 2);
+    EXPECT_EQ(get_script_variable("Result"), 0u);
+    EXPECT_EQ(code(), 3);
+    EXPECT_EQ(choice_log().next, 3u);
     replay_state() = {};
 }
 

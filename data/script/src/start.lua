@@ -46,6 +46,7 @@ Script("start", {
     call("link-choice", "top")
     call("choice", "top")
     call("valets", "top")
+    call("back-voices", "top")
     call("system-tour", "top") -- goes on to "dungeon-walk" itself, after its load
     while true do wait() end
   end,
