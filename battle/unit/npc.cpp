@@ -404,12 +404,17 @@ void enemy_unit_t::reset_caches()
     unit_t::reset_caches();
 }
 
+std::uint32_t& stir_counter()
+{
+    static std::uint32_t counter = 0;
+    return counter;
+}
+
 namespace {
-std::uint32_t stir_counter = 0;
 void stir_one(xorshift64_t& generator)
 {
     const std::uint32_t t = stir_clock_ms();
-    generator.discard((stir_counter++ + t / 55u) % 13u);
+    generator.discard((stir_counter()++ + t / 55u) % 13u);
 }
 } // namespace
 
