@@ -258,32 +258,29 @@ int enemy_unit_t::best_level() const
     return status().best;
 }
 
-data::level_change_t enemy_unit_t::set_level(int n)
+template <class Change> data::level_change_t enemy_unit_t::change_level(Change&& change)
 {
     enemy_status_value_t& st = edit_status();
-    if (n == st.level) return {};
     data::level_record_t record{st.level, st.best, st.exp};
-    const data::level_change_t change = record.set_level(n, 32767, n < st.level);
+    const data::level_change_t result = change(record);
     st.spawn_level += record.level - st.level;
     st.level = record.level;
     st.best = record.best_level;
     st.exp = record.experience;
-    if (change.kind == 2) reset_caches();
-    return change;
+    if (result.kind == 2) reset_caches();
+    return result;
+}
+
+data::level_change_t enemy_unit_t::set_level(int n)
+{
+    if (n == level()) return {};
+    return change_level([&](data::level_record_t& r) { return r.set_level(n, 32767, n < r.level); });
 }
 
 data::level_change_t enemy_unit_t::add_exp(int n)
 {
     if (n == 0) return {};
-    enemy_status_value_t& st = edit_status();
-    data::level_record_t record{st.level, st.best, st.exp};
-    const data::level_change_t change = record.set_exp(st.exp + n, 32767);
-    st.spawn_level += record.level - st.level;
-    st.level = record.level;
-    st.best = record.best_level;
-    st.exp = record.experience;
-    if (change.kind == 2) reset_caches();
-    return change;
+    return change_level([&](data::level_record_t& r) { return r.set_exp(r.experience + n, 32767); });
 }
 
 double enemy_unit_t::hp() const

@@ -138,6 +138,8 @@ public:
 
 private:
     void roll_drop();
+    // Applies a change to the status's level record; the spawn level moves with the level.
+    template <class Change> data::level_change_t change_level(Change&& change);
 
     mutable enemy_status_t status_;
     mutable data::passive_set_ptr sources_;

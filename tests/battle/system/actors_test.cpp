@@ -18,7 +18,7 @@ protected:
         unitinf_t r{};
         r.set(0, id);
         r.set(12, kind);
-        r.set(16, puppet);
+        r.set(8, puppet);
         r.set(44, 30.0f);
         r.set(60, size);
         return r;
