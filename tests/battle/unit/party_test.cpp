@@ -212,3 +212,41 @@ TEST_F(PartyTest, DropRollDrawsFromTheItemGenerator)
     EXPECT_TRUE(enemy(inert_kind, 1, enemy_flag, b.get())->status().carried.empty()) << "nor inert kinds";
     EXPECT_EQ(b->item_random.words[0], after_roll.words[0]);
 }
+
+TEST_F(PartyTest, BogeyReadsThePlayersRecords)
+{
+    auto p = place_player();
+    b->bogey = make_bogey(spawn_args_t::for_info(b.get(), counter, kind(player_kind), seed));
+    auto& bogey = *b->bogey;
+    EXPECT_EQ(bogey.flags, bogey_flag);
+    EXPECT_EQ(bogey.hp(), 30.0);
+    EXPECT_FALSE(bogey.set_hp(5, false, 0));
+    EXPECT_EQ(p->hp(), 30.0) << "the bogey never changes the player's HP";
+    halvex::data::game_records().pc.edit().set_level(3, 100, 0);
+    EXPECT_EQ(bogey.level(), 3);
+    EXPECT_EQ(bogey.level_cap(), 100);
+    EXPECT_EQ(bogey.add_exp(50), (halvex::data::level_change_t{}));
+    p->add_condition(condition(cond_stats), 2);
+    EXPECT_TRUE(bogey.holds_condition(cond_stats)) << "the party's conditions";
+    EXPECT_EQ(bogey.sight().range, 6);
+    EXPECT_EQ(bogey.max_hp(), p->max_hp());
+}
+
+TEST_F(PartyTest, FloorZonesImposeTheirPassives)
+{
+    // The poison rain's records (a flat -5 HP) reach a unit without the matching guard.
+    b->field_effects.poison_rain = std::make_unique<std::int32_t>(1);
+    auto e = enemy(enemy_kind, 1, enemy_flag, b.get());
+    EXPECT_EQ(e->max_hp(), 155.0);
+    auto guarded = enemy(117, 1, 0, b.get()); // its kind-3 guard holds for side 0
+    EXPECT_TRUE(guarded->passive_set().empty());
+    auto unguarded = enemy(117, 1, enemy_flag, b.get()); // but not for the opposing side
+    EXPECT_EQ(unguarded->passive_set().size(), 1u);
+    auto inert = enemy(inert_kind, 1, enemy_flag, b.get());
+    EXPECT_TRUE(inert->passive_set().empty()) << "inert kinds get no floor passives";
+
+    b->field_effects.poison_rain.reset();
+    EXPECT_EQ(e->max_hp(), 155.0) << "kept until the caches are reset";
+    e->reset_caches();
+    EXPECT_EQ(e->max_hp(), 160.0);
+}
