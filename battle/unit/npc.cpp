@@ -1,6 +1,7 @@
 // Units the AI moves: the shared npc part, enemies and the bogey.
 #include "battle/unit/npc.h"
 
+#include "base/log.h"
 #include "battle/btConfig/bt_config.h"
 #include "battle/data/game_records.h"
 #include "battle/data/inventory_limits.h"
@@ -205,6 +206,9 @@ enemy_unit_t::enemy_unit_t(const enemy_spawn_args_t& args) : npc_unit_t(args)
         st.hp = unit_t::max_hp();
         roll_drop();
     } else {
+        if (!args.saved_status.empty() && !hvdl_deserialize(args.saved_status).root.is_array())
+            log_printf("unit %08x: the saved enemy status cannot be read; the enemy starts from its defaults\n",
+                       std::uint32_t(id));
         status_.load_stored(args.saved_status);
         const enemy_status_value_t& st = status();
         if (st.race_override != 0)

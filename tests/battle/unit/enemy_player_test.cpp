@@ -62,6 +62,11 @@ TEST_F(EnemyUnitTest, StatusBlobRoundTrips)
     EXPECT_FALSE(short_form->status().has_money);
     args.saved_status = one->encoded_status();
     EXPECT_EQ(make_enemy(args)->status().carried.size(), 1u);
+
+    args.saved_status = {0xFF, 0x00, 0x13};
+    auto broken = make_enemy(args);
+    EXPECT_EQ(broken->level(), 1) << "a broken blob gives the defaults";
+    EXPECT_NE(log_text().find("the saved enemy status cannot be read"), std::string::npos);
 }
 
 TEST_F(EnemyUnitTest, MoneyAndCarriedItems)
