@@ -8,8 +8,8 @@ namespace halvex::battle {
 
 namespace {
 
-// The unit record's puppet id; this value means "the record's own id".
-constexpr std::size_t puppet_id_at = 16;
+// The unit record's puppet id (its third integer); this value means "the record's own id".
+constexpr std::size_t puppet_id_at = 8;
 constexpr std::int32_t own_puppet = 0x21FFFFFF;
 
 std::int32_t puppet_of(const info::unitinf_t* info)
