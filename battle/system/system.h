@@ -8,6 +8,7 @@
 #include "battle/floor/floor.h"
 #include "battle/system/battle_seed.h"
 #include "battle/system/interface.h"
+#include "battle/system/lower_index.h"
 #include "battle/system/main_loop.h"
 #include "battle/unit/classes.h"
 #include "core/core.h"
@@ -182,7 +183,7 @@ public:
     std::array<std::uint8_t, 2> run_state{0, 0};
     std::array<pick_t, 4> picks{};
     std::map<std::int32_t, std::shared_ptr<unit::unit_t>> units;
-    std::map<std::int32_t, std::shared_ptr<unit::object_t>> lowers;
+    lower_index_t lowers;
     xorshift64_t item_random;
     std::array<xorshift64_t, 4> reward_randoms;
     xorshift64_t loop_random;
