@@ -18,10 +18,10 @@ unit::valet_unit_t* as_valet(unit::unit_t& u)
     return dynamic_cast<unit::valet_unit_t*>(&u);
 }
 
-system_t::chain_key_t key_of(unit::unit_t& u)
+chain_key_t key_of(unit::unit_t& u)
 {
     const auto* v = as_valet(u);
-    return v ? system_t::chain_key_t{std::uint32_t(v->chain_key), v->out} : system_t::chain_key_t{};
+    return v ? chain_key_t{v->chain_key, v->out} : chain_key_t{};
 }
 
 // Flag clear before flag set, then by order; stable.
@@ -29,7 +29,7 @@ void sort_for_chain(std::vector<std::shared_ptr<unit::unit_t>>& list)
 {
     std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
         const auto ka = key_of(*a), kb = key_of(*b);
-        if ((ka.flag != 0) != (kb.flag != 0)) return ka.flag == 0;
+        if ((ka.sub != 0) != (kb.sub != 0)) return ka.sub == 0;
         return ka.order < kb.order;
     });
 }
@@ -57,14 +57,13 @@ void system_t::link_into_chain(const std::shared_ptr<unit::unit_t>& unit)
     if (!unit) return;
     depth_guard_t guard(chain_depth);
     chain_key_t key = key_of(*unit);
-    if (party_chain.count(key)) key = {party_chain.rbegin()->first.order + 1, key.flag};
+    if (party_chain.count(key)) key = {party_chain.rbegin()->first.order + 1, key.sub};
     party_chain[key] = unit;
     if (auto* v = as_valet(*unit)) {
         v->chain_key = std::int32_t(key.order);
-        chain_valets[unit::race_view_t::id(unit->race)] = unit;
+        party_by_id[v->valet_id] = unit;
     }
     chain_keys[unit->id] = key;
-    chain_units[unit->id] = unit;
 }
 
 void system_t::add_to_chain(const std::shared_ptr<unit::unit_t>& unit)
@@ -93,22 +92,20 @@ void system_t::reorder_chain()
     sort_for_chain(sorted);
     party_chain.clear();
     chain_keys.clear();
-    chain_units.clear();
-    chain_valets.clear();
+    party_by_id.clear();
     bool first = true;
-    std::uint32_t last = 0;
+    std::int32_t last = 0;
     for (const auto& u : sorted) {
         chain_key_t key = key_of(*u);
         if (!first && key.order <= last) key.order = last + 1;
         first = false;
         last = key.order;
         if (auto* v = as_valet(*u)) {
-            v->chain_key = std::int32_t(key.order);
-            chain_valets[unit::race_view_t::id(u->race)] = u;
+            v->chain_key = key.order;
+            party_by_id[v->valet_id] = u;
         }
         party_chain[key] = u;
         chain_keys[u->id] = key;
-        chain_units[u->id] = u;
     }
 }
 

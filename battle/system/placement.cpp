@@ -27,11 +27,6 @@ struct last_line_t {
 };
 last_line_t last_line;
 
-double clamped_hp(const unit::unit_t& u)
-{
-    return std::min(u.hp(), u.max_hp());
-}
-
 // 20 for 10 and 10 for 20; the other characters have no bogey.
 std::int32_t other_character(std::int32_t id)
 {
@@ -124,13 +119,13 @@ system_t::installed_t system_t::install_player_unit(std::int32_t id, unit::cell_
     const info::unitinf_t* info = info_table_find(id);
     if (!info) return {};
     const auto previous = get_player_unit();
-    const double limit = previous ? clamped_hp(*previous) : DBL_MAX;
+    const double limit = previous ? previous->hp_clamped() : DBL_MAX;
     auto player = unit::make_player(
         unit::spawn_args_t(this, unit_id_counter, info, cell, dir, unit::player_flag, seed.data(), previous.get()));
     if (!player) return {};
     {
         auto& party = data::party_record()->edit();
-        party.hp = std::max(1.0, std::min(clamped_hp(*player), limit));
+        party.hp = std::max(1.0, std::min(player->hp_clamped(), limit));
     }
     player_cache = player;
     units[player->id] = player;
@@ -180,8 +175,8 @@ system_t::installed_t system_t::install_player_unit(std::int32_t id, unit::cell_
     }
 
     data::set_signed_variable(data::active_player, id);
-    c.push(interface->command("set_pc_hp", {player->max_hp(), clamped_hp(*player)}));
-    c.push(interface->command("set_tp", {double(data::party_record()->ensure_decoded().tp)}));
+    c.push(interface->command("set_pc_hp", {player->max_hp(), player->hp_clamped()}));
+    c.push(interface->command("set_tp", {double(data::party_record()->ensure_decoded().tp), double(player->tp_cap())}));
     if (token) c.push(interface->release_later(token));
     std::weak_ptr<unit::unit_t> weak = player;
     c.push(interface->command("call", {double(player->id)}, [weak] {
@@ -251,8 +246,10 @@ void system_t::finish_player_placement(const Interface::node_ptr&,
 void system_t::settle_player_conditions(const std::shared_ptr<unit::unit_t>& unit, bool apply)
 {
     if (!unit) return;
-    // The floor's start conditions are asked for once.
+    const bool changed = unit->keep_persistent_conditions().changed;
+    // The floor's start conditions are asked for once; giving them belongs to the battle actions.
     if (apply && data::signed_variable_at(22) > 0) data::set_signed_variable(22, -1);
+    if (changed) interface->primary_container.push(interface->set_conditions(unit->id, 0, 0));
 }
 
 void system_t::show_player_entry(const std::shared_ptr<unit::player_unit_t>& player)

@@ -77,6 +77,7 @@ system_t::spawned_t system_t::add_enemy_unit(const info::unitinf_t* info, unit::
     auto enemy = unit::make_enemy(args);
     if (!enemy) return {};
     units[enemy->id] = enemy;
+    enemy->register_hider();
     if (unit::race_view_t::behaviour(info) & unit::race_view_t::inert_bit) enemy_cache.reset();
 
     spawned_t result{enemy, nullptr};
@@ -97,7 +98,7 @@ bool system_t::can_add_valet(std::int32_t valet_id)
 {
     for (const auto& [id, u] : units)
         if (u && (u->flags & unit::valet_flag) && unit::race_view_t::id(u->race) == valet_id) return false;
-    if (const auto it = chain_valets.find(valet_id); it != chain_valets.end() && !it->second.expired()) return false;
+    if (const auto it = party_by_id.find(valet_id); it != party_by_id.end() && !it->second.expired()) return false;
     return get_player_unit() && info_table_find(valet_id);
 }
 
@@ -126,13 +127,16 @@ system_t::spawned_t system_t::add_valet_unit(std::int32_t valet_id, std::int32_t
     }
 
     unit::valet_spawn_args_t args(this, unit_id_counter, info, at, dir, unit::valet_flag, seed.data());
-    args.chain_key = party_chain.empty() ? 0 : std::int32_t(party_chain.rbegin()->first.order + 1);
+    args.chain_key = party_chain.empty() ? 0 : party_chain.rbegin()->first.order + 1;
     args.out = out;
     args.member_value = member_value;
     auto valet = unit::make_valet(args);
     if (!valet) return {};
+    valet->store_hp(DBL_MAX);
+    valet->keep_persistent_conditions();
     link_into_chain(valet);
     units[valet->id] = valet;
+    valet->register_hider();
 
     spawned_t result{valet, make_party_actor(valet)};
     auto& c = interface->current_container;

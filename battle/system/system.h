@@ -107,6 +107,22 @@ struct layout_request_t {
     std::string field_name;
 };
 
+// A member's place in the party chain: ordered by `order`, then `sub`.
+struct chain_key_t {
+    std::int32_t order = 0;
+    std::uint8_t sub = 0;
+    friend auto operator<=>(const chain_key_t&, const chain_key_t&) = default;
+};
+
+// The exit a floor offers (kind -1: none).
+struct floor_exit_t {
+    std::int32_t kind = -1;
+    std::int32_t code = 0;
+    std::int32_t value = 0;
+    std::uint8_t byte = 0;
+    std::shared_ptr<unit::ltrap_t> trap;
+};
+
 struct pick_t {
     std::int32_t value = 0;
     bool engaged = false;
@@ -244,6 +260,24 @@ public:
     std::vector<std::shared_ptr<unit::unit_t>>
     spawn_wandering_enemies(unit::cell_t cell, std::int32_t dir, std::int32_t count, bool force, double mutant_chance);
 
+    // Party queries (party_queries.cpp). Only the outermost walk of the chain erases expired
+    // entries, so a query made from inside another walk never erases under it.
+    std::int32_t count_living_members();
+    bool has_member_in_chain(bool living_only);
+    bool has_member(std::int32_t member_id, bool living_only);
+    std::shared_ptr<unit::unit_t> find_member(std::int32_t member_id, bool living_only);
+    std::vector<std::shared_ptr<unit::unit_t>> party_members(bool living_only);
+    std::shared_ptr<unit::unit_t> first_living_member();
+    chain_key_t chain_order(const unit::unit_t& unit) const;
+    std::shared_ptr<unit::unit_t> next_in_chain(const unit::unit_t& unit, bool living_only);
+    std::shared_ptr<unit::unit_t> previous_in_chain(const unit::unit_t& unit, bool player_alive_only,
+                                                    bool member_alive_only, bool use_override);
+    std::shared_ptr<unit::unit_t> first_in_chain(bool living_only);
+    // The player (when living) and the living chain members cut to this unit's adjacent run.
+    unit::unit_chain_t connected_chain(const unit::unit_t& unit);
+    // Walks the floor objects in index order for exit traps.
+    floor_exit_t floor_exit(const floor_exit_t& def);
+
     const info::difficultyinf_t* difficulty = nullptr;
     battle_seed_t seed{};
     field_effects_t field_effects;
@@ -285,15 +319,11 @@ public:
     std::int32_t turn_ex_snapshot = 0;
     bool first_turn = true;
     std::weak_ptr<unit::unit_t> leader_override;
-    struct chain_key_t {
-        std::uint32_t order = 0;
-        std::uint8_t flag = 0;
-        friend auto operator<=>(const chain_key_t&, const chain_key_t&) = default;
-    };
+    // The party chain: the valets behind the player, by chain key.
     std::map<chain_key_t, std::weak_ptr<unit::unit_t>> party_chain;
     std::int32_t chain_depth = 0;
-    std::map<std::int32_t, chain_key_t> chain_keys;
-    std::map<std::int32_t, std::weak_ptr<unit::unit_t>> chain_units, chain_valets;
+    std::map<std::int32_t, chain_key_t> chain_keys;                  // by unit id
+    std::map<std::int32_t, std::weak_ptr<unit::unit_t>> party_by_id; // by member id
     std::int32_t player_flags_key = 0;
     std::unique_ptr<race_distributer_t> races;
     std::shared_ptr<void> enemy_cache, lower_cache;

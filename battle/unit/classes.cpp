@@ -6,20 +6,6 @@
 
 namespace halvex::battle::unit {
 
-simple_stats_unit_t::simple_stats_unit_t(const spawn_args_t& args) : unit_t(args)
-{
-    const float base = args.info ? args.info->f32(44) : 1.0f;
-    max_hp_ = std::max(1.0, double(base));
-    hp_ = max_hp_;
-}
-
-bool simple_stats_unit_t::set_hp(double value, bool limited, double cap)
-{
-    const bool over = value > cap;
-    hp_ = limited && over ? cap : value;
-    return over;
-}
-
 std::shared_ptr<player_unit_t> make_player(const spawn_args_t& args)
 {
     auto player = std::make_shared<player_unit_t>(args);

@@ -1,14 +1,26 @@
 #pragma once
 // The logic records a unit carries (its battle log, its AI state and, for the player, the
 // controller). The battle logic fills them; until then they hold what the battle system reads.
+#include "base/random.h"
+
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <set>
 
 namespace halvex::battle::logic {
 
-struct log_t {};
+struct log_t {
+    // Held by the logic for one decision; cleared by the unit unless it has passive 28.
+    std::uint8_t hold = 0;
+};
 
-struct ai_t {};
+struct ai_t {
+    std::uint8_t flag = 0;
+    // The AI's own generators, and one it may share with others (stirred with a boss).
+    std::array<xorshift64_t, 4> randoms{};
+    std::shared_ptr<xorshift64_t> further;
+};
 
 struct pc_t {
     // 0: the aura state is not worked out yet; above 0: an aura shows.

@@ -39,7 +39,9 @@ struct race_view_t {
     // Cells per side; records that leave it 0 stand on one cell.
     static std::int32_t footprint(const info::unitinf_t* r) { return r && r->i32(60) > 0 ? r->i32(60) : 1; }
     static std::uint8_t behaviour(const info::unitinf_t* r) { return r ? r->u8(70) : 0; }
-    static constexpr std::uint8_t inert_bit = 0x02, reacting_bit = 0x20;
+    static constexpr std::uint8_t inert_bit = 0x02, reacting_bit = 0x20, no_drop_bit = 0x80;
+    // The stat flags byte; a fixed-HP kind always has 1 maximum HP.
+    static bool fixed_hp(const info::unitinf_t* r) { return r && (r->u8(69) & 0x40); }
 };
 
 enum spawn_flags : std::int32_t {

@@ -116,22 +116,6 @@ void unit_t::add_reactions(reactions_t& list, int kind, int arg) const
     if (accepts(kind)) object_t::add_reactions(list, kind, 0);
 }
 
-bool unit_t::is_in_pinch() const
-{
-    if (!has_hp()) return true;
-    const double m = std::max(1.0, max_hp());
-    return clamp_to_hp(m) / m <= bt_config_get_real(26, 0.2);
-}
-
-bool unit_t::set_race(const info::unitinf_t* record, bool on)
-{
-    (void)on;
-    if (record == current_race) return false;
-    current_race = record;
-    reset_caches();
-    return true;
-}
-
 rect_t unit_t::effective_area() const
 {
     for (auto it = anchors.rbegin(); it != anchors.rend(); ++it)

@@ -3,12 +3,20 @@
 // objects (traps, items, markers). Made only by the factories, held by shared pointers; back
 // references are weak and every use checks them.
 #include "battle/data/bt_text.h"
+#include "battle/data/party_record.h"
+#include "battle/data/passives.h"
+#include "battle/data/records.h"
 #include "battle/unit/spawn_args.h"
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
+
+namespace halvex::info {
+struct skillinf_t;
+}
 
 namespace halvex::battle::unit {
 
@@ -79,6 +87,51 @@ struct anchor_t {
     cell_t cell;
 };
 
+// A unit's four battle stats; index 0 is the maximum HP.
+using unit_stats_t = data::stat4_t;
+// Passive records with the number of times each applies, in passive-table order.
+using passive_counts_t = data::passive_counts_t;
+// Passives the floor's zones impose: kind -> record, entries of a kind in table order.
+using floor_passives_t = std::multimap<std::int32_t, const info::passiveinf_t*>;
+
+struct attack_skill_t {
+    std::int32_t skill_id = 0;
+    const info::skillinf_t* skill = nullptr;
+    std::int32_t action_id = 0x22000001; // no skill record
+};
+
+struct normal_attack_t {
+    bool from_skill = false;
+    std::int32_t attack_id = 0;
+    passive_counts_t passives_86;
+    std::int32_t reserved = 0;
+    bool is_basic = true;
+};
+
+struct sight_t {
+    std::int32_t range = 0;
+    bool blind = false;
+    friend bool operator==(const sight_t&, const sight_t&) = default;
+};
+
+// The result of every condition-table edit: the condition ids held just before the first change.
+struct condition_change_t {
+    bool changed = false;
+    std::vector<std::int32_t> held_before;
+};
+
+// A skill the unit can use: {skill id, lowest level, level bound, rate}.
+struct skill_entry_t {
+    std::int32_t skill_id = 0;
+    std::int16_t lowest = 0, bound = 0;
+    float rate = 0.0f;
+};
+struct skill_list_t {
+    std::vector<skill_entry_t> entries;
+    std::int32_t summary = 0;
+    bool holds(std::int32_t skill_id) const;
+};
+
 class unit_t : public object_t {
 public:
     ~unit_t() override = default;
@@ -87,25 +140,86 @@ public:
     bool accepts(int kind) const override;
     rect_t area() const override { return area_; }
 
+    // Slot operations, in slot order.
     virtual int level() const = 0;
     virtual int current_level() const { return level(); }
+    virtual int best_level() const = 0;
+    virtual int level_cap() const = 0;
+    virtual data::level_change_t set_level(int n) = 0;
+    virtual data::level_change_t add_exp(int n) = 0;
+    virtual void clamp_exp(int mode) = 0;
+    virtual std::int32_t race_value() const { return race_view_t::value(current_race); }
+    virtual std::int32_t attack_value() const { return race_value(); }
+    double clamp_to_hp(double x) const { return has_hp() ? std::min(x, hp()) : 0.0; }
+    double hp_clamped() const { return has_hp() ? std::min(hp(), max_hp()) : 0.0; }
     virtual double hp() const = 0;
-    virtual double max_hp() const = 0;
+    virtual double max_hp() const;
+    virtual double base_max_hp() const { return max_hp(); }
+    // Returns whether the value exceeded the cap.
     virtual bool set_hp(double value, bool limited, double cap) = 0;
     virtual bool set_hp_limited(double value, bool limited) { return set_hp(value, limited, max_hp()); }
-    virtual bool holds_condition(std::uint32_t id) const
-    {
-        (void)id;
-        return false;
-    }
-    virtual std::int32_t race_value() const { return race_view_t::value(current_race); }
-    double clamp_to_hp(double x) const { return has_hp() ? std::min(x, hp()) : 0.0; }
-    bool has_hp() const { return hp() >= 1.0; }
     virtual bool is_in_pinch() const;
+    virtual normal_attack_t normal_attack(std::int32_t& out_value) const;
+    normal_attack_t normal_attack_record() const
+    {
+        std::int32_t dropped = 0;
+        return normal_attack(dropped);
+    }
+    virtual bool has_special_attack() const { return false; }
+    virtual sight_t sight() const = 0;
+    virtual unit_stats_t passive_bonus(const unit_stats_t& base) const;
+    unit_stats_t equipment_bonus() const { return equipment_bonus_for(base_stats()); }
+    virtual unit_stats_t equipment_bonus_for(const unit_stats_t& base) const = 0;
+    virtual void add_equipment_bonus(unit_stats_t& totals, const unit_stats_t& base) const = 0;
     virtual bool set_race(const info::unitinf_t* record, bool on);
     virtual bool is_inert() const { return race_view_t::behaviour(current_race) & race_view_t::inert_bit; }
-    virtual void reset_caches() {}
+    // The unit's own passive entries (null: none).
+    virtual const data::passive_set_t* passive_sources() const = 0;
+    // For a change: marks the record that owns the table stale.
+    virtual data::conditions_t& conditions_mut() = 0;
+    virtual void passive_32_ids(std::vector<std::int32_t>& out) const;
+    virtual const data::conditions_t& conditions() const = 0;
+    virtual void reset_caches();
+    virtual int recorded_best_level() const { return best_level(); }
+    virtual std::int32_t valet_table_value() const { return 0; }
+    // Advances the unit's generators by a clock-dependent count (bosses only).
     virtual void stir() {}
+
+    bool has_hp() const { return hp() >= 1.0; }
+
+    // Stats and passives.
+    const unit_stats_t& base_stats() const;
+    const attack_skill_t& attack_skill() const;
+    const skill_list_t& skill_list() const;
+    bool has_passive(std::int32_t kind) const;
+    passive_counts_t collect_passives(std::int32_t kind) const;
+    // Offers the kind's records to `pred` (own entries count times, then conditions, then the
+    // floor set) until it answers true.
+    template <class Pred> bool has_passive_if(std::int32_t kind, Pred&& pred) const
+    {
+        if (data::passive_any_if(passive_sources(), &conditions(), nullptr, kind, pred)) return true;
+        const auto [first, last] = passive_set().equal_range(kind);
+        for (auto it = first; it != last; ++it)
+            if (pred(*it->second)) return true;
+        return false;
+    }
+    const floor_passives_t& passive_set() const;
+    int passive_27_state() const;
+    int passive_28_state() const;
+    float passive_factor() const;
+    std::vector<std::int32_t> passive_32_ids_sorted() const;
+    std::vector<std::pair<std::int32_t, float>> passive_95_list() const;
+
+    // Conditions.
+    data::conditions_t::const_iterator find_entry(std::int32_t condition_id, bool& found) const;
+    bool holds_condition(std::int32_t condition_id) const;
+    std::vector<std::int32_t> held_conditions() const;
+    condition_change_t add_condition(const info::conditioninf_t& condition, int turns);
+    condition_change_t clear_conditions();
+    condition_change_t keep_persistent_conditions();
+    condition_change_t drop_flagged_conditions();
+    condition_change_t remove_condition(std::int32_t condition_id);
+    condition_change_t count_down_condition();
 
     // Where the unit is shown: the last live anchor's cell, else its own area.
     rect_t effective_area() const;
@@ -128,7 +242,42 @@ public:
 
 protected:
     explicit unit_t(const spawn_args_t& args);
+    // The player adds its session bonus on top of the passive bonus.
+    unit_stats_t unit_passive_bonus(const unit_stats_t& base) const;
+
+private:
+    struct attack_skill_cache_t {
+        bool passive_94 = false;
+        std::unique_ptr<attack_skill_t> record;
+    };
+    struct skill_list_slot_t {
+        bool flag = false;
+        std::unique_ptr<skill_list_t> list;
+    };
+    struct base_stats_cache_t {
+        bool valid = false;
+        std::int32_t flags = 0, level = 0;
+        unit_stats_t stats{};
+    };
+    const skill_list_t& build_skill_list(skill_list_slot_t& slot, bool flag) const;
+    template <class Remove> condition_change_t erase_conditions_if(Remove&& remove);
+
+    mutable attack_skill_cache_t attack_skill_cache_;
+    mutable skill_list_slot_t skill_outer_, skill_inner_;
+    mutable int skill_depth_ = 0;
+    mutable std::shared_ptr<floor_passives_t> passive_set_cache_;
+    mutable base_stats_cache_t base_stats_cache_;
 };
+
+// The passive records of one owner, in table order.
+std::pair<const info::passiveinf_t*, const info::passiveinf_t*> passive_records_of(std::int32_t owner);
+
+// The chance that a capture succeeds (`attempt` 1 for the first try).
+struct capture_curve_t {
+    std::int32_t tries = 1;
+    float rate_first = 0.0f, rate_last = 0.0f, hp_rate_full = 0.0f, hp_rate_pinch = 0.0f;
+};
+double capture_rate(const capture_curve_t& curve, std::int32_t kind_id, std::int32_t attempt, double hp, double max_hp);
 
 // Makes a carry link, first ending any link either unit held or was held in.
 std::shared_ptr<hug_t> make_hug(const std::shared_ptr<unit_t>& carried, const std::shared_ptr<unit_t>& carrier);

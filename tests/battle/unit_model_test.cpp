@@ -85,16 +85,17 @@ TEST_F(UnitModelTest, FactoriesMakeSharedObjectsWithTheirArea)
 TEST_F(UnitModelTest, AcceptsAndPinchFollowHp)
 {
     const auto r = race(10, 1, 0x20, 50);
-    auto unit = make_enemy(enemy_spawn_args_t(nullptr, counter, &r, {0, 0}, 0, enemy_flag, seed));
-    unit->hp_ = 0;
+    // A boss: ordinary enemies scale their pinch threshold with their level.
+    auto unit = make_enemy(enemy_spawn_args_t(nullptr, counter, &r, {0, 0}, 0, boss_flag, seed));
+    unit->set_hp(0, false, 1e9);
     EXPECT_TRUE(unit->accepts(16));
     EXPECT_TRUE(unit->accepts(17));
     EXPECT_FALSE(unit->accepts(22));
     EXPECT_TRUE(unit->reactions(22, 0).empty());
     EXPECT_TRUE(unit->is_in_pinch());
-    unit->hp_ = 10;
+    unit->set_hp(10, false, 1e9);
     EXPECT_TRUE(unit->is_in_pinch()) << "10 of 50 is the threshold itself";
-    unit->hp_ = 11;
+    unit->set_hp(11, false, 1e9);
     EXPECT_FALSE(unit->is_in_pinch());
     EXPECT_EQ(unit->reactions(3, 0), (reactions_t{{10, 0, 3}}));
 }

@@ -1,3 +1,4 @@
+#include "battle/data/levels.h"
 #include "battle/unit/logic.h"
 #include "system_fixture.h"
 
@@ -68,6 +69,8 @@ TEST_F(UnitActorsTest, LooksScalesAndEffectsOfUnits)
 TEST_F(UnitActorsTest, AValetGetsItsHudEntryOutsidePlayback)
 {
     const unitinf_t pet = race(30);
+    // Without a stored HP a valet reads as full (the largest double) until its first store.
+    halvex::data::set_unit_stored_hp(30, 30.0);
     const auto v = unit::make_valet(args<unit::valet_spawn_args_t>(&pet, unit::valet_flag));
     b->make_party_actor(v);
     EXPECT_EQ(b->interface->primary_container.commands(), (std::vector<std::string>{"create_actor"}))

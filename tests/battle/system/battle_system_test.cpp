@@ -198,10 +198,10 @@ TEST_F(BattleSystemTest, ProcessSwitchesAndQueries)
                                                           unit::boss_flag, b->seed.data()));
     b->marked_enemies.push_back(boss);
     EXPECT_TRUE(b->any_marked_enemy_alive());
-    boss->hp_ = 0.5;
+    boss->set_hp(0.5, false, 1e9);
     EXPECT_FALSE(b->any_marked_enemy_alive());
     EXPECT_TRUE(b->marked_enemies.empty()) << "dead entries are pruned";
-    boss->hp_ = 5;
+    boss->set_hp(5, false, 1e9);
     b->marked_enemies.push_back(boss);
     EXPECT_EQ(b->tp_for_change(), b->tp_amount(1, true));
     EXPECT_EQ(b->tp_for_event(0x31), b->tp_amount(bt_config_get_int(0x31, 1), false)) << "0x31 ignores marked enemies";

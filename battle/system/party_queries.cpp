@@ -1,0 +1,204 @@
+// What the actions, the AI and the valets ask about the party chain and the floor's exits.
+#include "battle/system/system.h"
+
+#include <climits>
+#include <cstdlib>
+
+namespace halvex::battle {
+
+namespace {
+bool living(const unit::unit_t& u)
+{
+    return u.hp() >= 1.0;
+}
+
+// Raises the chain depth while a walk runs; only the outermost walk prunes.
+class chain_walk_t {
+public:
+    explicit chain_walk_t(system_t& s) : s_(s), prune_(s.chain_depth == 0) { ++s_.chain_depth; }
+    ~chain_walk_t() { --s_.chain_depth; }
+    chain_walk_t(const chain_walk_t&) = delete;
+    chain_walk_t& operator=(const chain_walk_t&) = delete;
+    using iterator = std::map<chain_key_t, std::weak_ptr<unit::unit_t>>::iterator;
+
+    // The live unit at `it`; an expired entry is erased (outermost walk) or stepped over, and
+    // `it` then points to the entry after it.
+    std::shared_ptr<unit::unit_t> take(iterator& it)
+    {
+        auto u = it->second.lock();
+        if (u) return u;
+        it = prune_ ? s_.party_chain.erase(it) : std::next(it);
+        return nullptr;
+    }
+    // Visits live members in chain order until `f` answers true.
+    template <class F> std::shared_ptr<unit::unit_t> find(F&& f)
+    {
+        for (auto it = s_.party_chain.begin(); it != s_.party_chain.end();) {
+            auto u = take(it);
+            if (!u) continue;
+            if (f(u)) return u;
+            ++it;
+        }
+        return nullptr;
+    }
+    // The unit's entry: by its own chain key when that entry holds it, else by a scan.
+    iterator position_of(const unit::unit_t& unit)
+    {
+        auto& chain = s_.party_chain;
+        if (const auto key = s_.chain_keys.find(unit.id); key != s_.chain_keys.end()) {
+            const auto it = chain.find(key->second);
+            if (it != chain.end() && it->second.lock().get() == &unit) return it;
+        }
+        for (auto it = chain.begin(); it != chain.end(); ++it)
+            if (it->second.lock().get() == &unit) return it;
+        return chain.end();
+    }
+    bool prune() const { return prune_; }
+
+private:
+    system_t& s_;
+    bool prune_;
+};
+
+bool adjacent(const unit::unit_t& a, const unit::unit_t& b)
+{
+    return std::abs(a.area_[0] - b.area_[0]) <= 1 && std::abs(a.area_[1] - b.area_[1]) <= 1;
+}
+} // namespace
+
+std::int32_t system_t::count_living_members()
+{
+    std::int32_t n = 0;
+    chain_walk_t(*this).find([&](const auto& u) {
+        n += living(*u);
+        return false;
+    });
+    return n;
+}
+
+bool system_t::has_member_in_chain(bool living_only)
+{
+    return chain_walk_t(*this).find([&](const auto& u) { return !living_only || living(*u); }) != nullptr;
+}
+
+std::shared_ptr<unit::unit_t> system_t::find_member(std::int32_t member_id, bool living_only)
+{
+    if (member_id == 0) return nullptr;
+    const auto it = party_by_id.find(member_id);
+    if (it == party_by_id.end()) return nullptr;
+    auto u = it->second.lock();
+    return u && (!living_only || living(*u)) ? u : nullptr;
+}
+
+bool system_t::has_member(std::int32_t member_id, bool living_only)
+{
+    return find_member(member_id, living_only) != nullptr;
+}
+
+std::vector<std::shared_ptr<unit::unit_t>> system_t::party_members(bool living_only)
+{
+    std::vector<std::shared_ptr<unit::unit_t>> list;
+    chain_walk_t(*this).find([&](const auto& u) {
+        if ((!living_only || living(*u)) && !u->has_passive(131)) list.push_back(u);
+        return false;
+    });
+    return list;
+}
+
+std::shared_ptr<unit::unit_t> system_t::first_living_member()
+{
+    if (auto u = chain_walk_t(*this).find([](const auto& m) { return living(*m); })) return u;
+    auto player = player_unit();
+    return player && living(*player) ? player : nullptr;
+}
+
+chain_key_t system_t::chain_order(const unit::unit_t& unit) const
+{
+    if (unit.flags & unit::player_flag) return {-1, 0};
+    if (unit.flags & 0xFF)
+        if (const auto it = chain_keys.find(unit.id); it != chain_keys.end()) return it->second;
+    return {INT_MAX, 0};
+}
+
+std::shared_ptr<unit::unit_t> system_t::next_in_chain(const unit::unit_t& unit, bool living_only)
+{
+    chain_walk_t walk(*this);
+    auto it = walk.position_of(unit);
+    if (it == party_chain.end()) return nullptr;
+    for (++it; it != party_chain.end();) {
+        auto u = walk.take(it);
+        if (!u) continue;
+        if (!living_only || living(*u)) return u;
+        ++it;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<unit::unit_t> system_t::previous_in_chain(const unit::unit_t& unit, bool player_alive_only,
+                                                          bool member_alive_only, bool use_override)
+{
+    {
+        chain_walk_t walk(*this);
+        auto it = walk.position_of(unit);
+        if (it != party_chain.end())
+            while (it != party_chain.begin()) {
+                --it;
+                auto u = walk.take(it); // an erased entry leaves `it` on the entry after it
+                if (u && (!member_alive_only || living(*u))) return u;
+            }
+    }
+    auto player = player_unit();
+    if (!player) return nullptr;
+    if (player_alive_only && !living(*player)) return nullptr;
+    if (use_override)
+        if (auto held = leader_override.lock()) return held;
+    return player;
+}
+
+std::shared_ptr<unit::unit_t> system_t::first_in_chain(bool living_only)
+{
+    return chain_walk_t(*this).find([&](const auto& u) { return !living_only || living(*u); });
+}
+
+unit::unit_chain_t system_t::connected_chain(const unit::unit_t& unit)
+{
+    std::vector<std::shared_ptr<unit::unit_t>> list;
+    if (auto player = player_unit(); player && living(*player)) list.push_back(player);
+    chain_walk_t(*this).find([&](const auto& u) {
+        if (living(*u)) list.push_back(u);
+        return false;
+    });
+    std::size_t at = 0;
+    while (at < list.size() && list[at].get() != &unit)
+        ++at;
+    if (at == list.size()) return {};
+    std::size_t first = at, last = at + 1;
+    while (first > 0 && adjacent(*list[first], *list[first - 1]))
+        --first;
+    while (last < list.size() && adjacent(*list[last - 1], *list[last]))
+        ++last;
+    return {std::vector(list.begin() + std::ptrdiff_t(first), list.begin() + std::ptrdiff_t(last)), int(at - first)};
+}
+
+floor_exit_t system_t::floor_exit(const floor_exit_t& def)
+{
+    floor_exit_t result = def;
+    lowers.refresh();
+    for (const lower_entry_t& entry : lowers.entries) {
+        auto trap = std::dynamic_pointer_cast<unit::ltrap_t>(entry.object);
+        if (!trap || !trap->current_race || trap->current_race->sub_kind() != 2) continue;
+        const std::uint32_t no = std::uint32_t(trap->no);
+        if (no == 0x80000001u) {
+            if (std::uint32_t(result.code) == 0x80000002u) continue;
+        } else if (no != 0x80000002u && no != 0x80000003u && no != 0x80000005u && no != 0x80000007u) {
+            continue;
+        }
+        result.kind = 4;
+        result.code = std::int32_t(no);
+        result.trap = trap;
+        if (no == 0x80000003u || no == 0x80000005u || no == 0x80000007u) break;
+    }
+    return result;
+}
+
+} // namespace halvex::battle
