@@ -11,6 +11,7 @@
 #include "battle/unit/logic.h"
 #include "battle/unit/neighbours.h"
 #include "battle/unit/player_shared.h"
+#include "hvlib/hvdl/format.h"
 #include "hvlib/hvdl/read.h"
 
 #include <algorithm>
@@ -162,7 +163,7 @@ void enemy_status_codec::read(const hvdl_node_t& root, enemy_status_value_t& v)
     v.race_override = hvdl_node_to_int_or(root[5], v.race_override);
     const hvdl_node_t items = root[6];
     if (items.is_array()) {
-        if (items.size() > 0 && hvdl_node_to_string(items[0])) {
+        if (items.size() > 0 && items[0].is_scalar() && items[0].type() == hvdl::type_string) {
             for (std::size_t i = 1; i < items.size(); ++i)
                 if (items[i].is_array()) v.carried.push_back(data::read_item(items[i]));
         } else {
@@ -403,12 +404,17 @@ void enemy_unit_t::reset_caches()
     unit_t::reset_caches();
 }
 
+std::uint32_t& stir_counter()
+{
+    static std::uint32_t counter = 0;
+    return counter;
+}
+
 namespace {
-std::uint32_t stir_counter = 0;
 void stir_one(xorshift64_t& generator)
 {
     const std::uint32_t t = stir_clock_ms();
-    generator.discard((stir_counter++ + t / 55u) % 13u);
+    generator.discard((stir_counter()++ + t / 55u) % 13u);
 }
 } // namespace
 

@@ -52,6 +52,9 @@ private:
     std::int32_t resist_family_ = -1;
 };
 
+// The process-wide count of generator stirs (tests set it to repeat a stir).
+std::uint32_t& stir_counter();
+
 // The process-wide list of units that hide (weak references, in registration order).
 std::vector<std::weak_ptr<unit_t>>& hider_list();
 

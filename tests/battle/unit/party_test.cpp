@@ -1,0 +1,214 @@
+#include "battle/btConfig/bt_config.h"
+#include "battle/data/levels.h"
+#include "battle/system/system.h"
+#include "battle/unit/logic.h"
+#include "battle/unit/unit_fixture.h"
+
+#include <cfloat>
+
+using namespace units;
+namespace battle = halvex::battle;
+
+class PartyTest : public unit_fixture {
+protected:
+    void SetUp() override
+    {
+        unit_fixture::SetUp();
+        b = battle::make_battle_system(true, false);
+        halvex::data::party_record()->reset();
+        halvex::data::party_record()->edit().hp = 30;
+    }
+    void TearDown() override
+    {
+        b.reset();
+        unit_fixture::TearDown();
+    }
+    std::shared_ptr<player_unit_t> place_player(cell_t cell = {5, 5})
+    {
+        auto p = make_player(spawn_args_t(b.get(), counter, kind(player_kind), cell, 0, player_flag, seed));
+        b->units[p->id] = p;
+        b->player_cache = p;
+        return p;
+    }
+    // A valet of its own kind (ids 0x20000100 + n) in the chain at `order`.
+    std::shared_ptr<valet_unit_t> place_valet(std::int32_t order, cell_t cell)
+    {
+        valet_spawn_args_t args(b.get(), counter, kind(valet_kind), cell, 0, valet_flag, seed);
+        args.chain_key = order;
+        auto v = make_valet(args);
+        b->party_chain[{order, 0}] = v;
+        b->chain_keys[v->id] = {order, 0};
+        b->party_by_id[order] = v;
+        return v;
+    }
+    std::shared_ptr<battle::system_t> b;
+};
+
+TEST_F(PartyTest, ValetHpLivesInThePartyEntry)
+{
+    auto v = valet(b.get());
+    EXPECT_EQ(v->hp(), DBL_MAX) << "no stored HP: full until the first store";
+    const std::uint32_t before = valet_change_counter;
+    v->set_hp(0, false, 0);
+    EXPECT_GT(halvex::data::unit_stored_hp(valet_kind), 0.0) << "0 is stored as the smallest normal double";
+    EXPECT_FALSE(v->has_hp());
+    EXPECT_EQ(valet_change_counter, before + 1) << "crossing 1 once";
+    v->set_hp(0.5, false, 0);
+    EXPECT_EQ(valet_change_counter, before + 1);
+
+    v->settle();
+    EXPECT_EQ(v->hp(), 0.0) << "out for this placement";
+    EXPECT_EQ(halvex::data::unit_stored_hp(valet_kind), DBL_MAX) << "whole the next time it is called";
+    EXPECT_FALSE(halvex::data::game_records().avalet.ensure_decoded().contains(valet_kind));
+
+    halvex::data::set_unit_stored_hp(valet_kind, 0.0);
+    auto back = valet(b.get());
+    EXPECT_EQ(back->hp(), 1.0) << "a valet entering with 0 HP enters with 1";
+    EXPECT_TRUE(halvex::data::game_records().avalet.ensure_decoded().contains(valet_kind));
+    back->add_condition(condition(cond_x), 3);
+    EXPECT_TRUE(
+        halvex::data::party_record()->ensure_decoded().units.at(valet_kind).ensure_decoded().conditions.contains(7))
+        << "the conditions live in the party entry";
+}
+
+TEST_F(PartyTest, ChainsFollowAdjacency)
+{
+    auto p = place_player({5, 5});
+    auto first = place_valet(1, {6, 5});
+    auto second = place_valet(2, {8, 5});
+    const auto a = first->chain();
+    EXPECT_EQ(a.units, (std::vector<std::shared_ptr<unit_t>>{p, first}));
+    EXPECT_EQ(a.index, 1);
+    const auto c = second->chain();
+    EXPECT_EQ(c.units, (std::vector<std::shared_ptr<unit_t>>{second}));
+    EXPECT_EQ(c.index, 0);
+
+    EXPECT_EQ(p->follower(false), first);
+    EXPECT_EQ(first->follower(false), second);
+    EXPECT_EQ(second->follower(false), nullptr) << "no wrap-around";
+    EXPECT_EQ(first->leader(false, false, false), p);
+    EXPECT_EQ(second->leader(false, false, false), first);
+    auto stand_in = place_valet(9, {0, 0});
+    b->leader_override = stand_in;
+    EXPECT_EQ(first->leader(false, false, true), stand_in);
+    halvex::data::party_record()->edit().hp = 0;
+    EXPECT_EQ(first->leader(true, false, true), nullptr) << "the player flag with a dead player";
+    EXPECT_EQ(b->chain_order(*p), (battle::chain_key_t{-1, 0}));
+    b->chain_keys[p->id] = {5, 0};
+    EXPECT_EQ(b->chain_order(*p), (battle::chain_key_t{-1, 0})) << "the player is first even with a key";
+    EXPECT_EQ(b->chain_order(*second), (battle::chain_key_t{2, 0}));
+}
+
+TEST_F(PartyTest, OnlyTheOutermostWalkPrunes)
+{
+    place_player();
+    auto first = place_valet(1, {6, 5});
+    place_valet(2, {7, 5}); // dropped at once: its entry expires
+    auto third = place_valet(3, {8, 5});
+    ASSERT_EQ(b->party_chain.size(), 3u);
+
+    std::int32_t inner = -1;
+    std::vector<std::shared_ptr<unit_t>> seen;
+    for (const auto& u : b->party_members(false)) {
+        seen.push_back(u);
+        // A query from inside a walk: counts the same members and erases nothing.
+        ++b->chain_depth;
+        inner = b->count_living_members();
+        --b->chain_depth;
+    }
+    EXPECT_EQ(inner, 2);
+    EXPECT_EQ(seen, (std::vector<std::shared_ptr<unit_t>>{first, third}));
+    EXPECT_EQ(b->party_chain.size(), 2u) << "the outer walk erased the expired entry";
+
+    place_valet(4, {9, 5});
+    ++b->chain_depth;
+    EXPECT_EQ(b->count_living_members(), 2);
+    EXPECT_EQ(b->party_chain.size(), 3u) << "a nested walk leaves expired entries";
+    --b->chain_depth;
+    EXPECT_EQ(b->count_living_members(), 2);
+    EXPECT_EQ(b->party_chain.size(), 2u);
+    EXPECT_EQ(b->chain_depth, 0);
+    EXPECT_TRUE(b->has_member(1, true));
+    EXPECT_FALSE(b->has_member(0, false));
+    EXPECT_FALSE(b->has_member(4, false)) << "expired";
+}
+
+TEST_F(PartyTest, FloorExitPrefersTheStrongerCode)
+{
+    const auto exit_kind = [](std::int32_t id) {
+        halvex::info::unitinf_t r{};
+        r.set(0, id);
+        r.set(12, 3);
+        r.set(32, 2);
+        return r;
+    };
+    const halvex::info::unitinf_t kinds[3] = {exit_kind(0x01000001), exit_kind(0x01000002), exit_kind(0x01000003)};
+    const auto add = [&](const halvex::info::unitinf_t& k, std::uint32_t no) {
+        ltrap_spawn_args_t args(b.get(), counter, &k, {1, 1});
+        args.no = std::int32_t(no);
+        auto t = make_ltrap(args);
+        b->lowers[t->id] = t;
+        return t;
+    };
+    EXPECT_EQ(b->floor_exit({}).kind, -1);
+    auto strong = add(kinds[0], 0x80000002u);
+    add(kinds[1], 0x80000001u);
+    const auto both = b->floor_exit({});
+    EXPECT_EQ(both.kind, 4);
+    EXPECT_EQ(std::uint32_t(both.code), 0x80000002u) << "whatever their order";
+    EXPECT_EQ(both.trap, strong);
+    auto final = add(kinds[2], 0x80000005u);
+    add(kinds[1], 0x80000002u);
+    const auto ends = b->floor_exit({-1, 0, 7, 1, nullptr});
+    EXPECT_EQ(std::uint32_t(ends.code), 0x80000005u) << "0x80000005 ends the walk";
+    EXPECT_EQ(ends.trap, final);
+    EXPECT_EQ(ends.value, 7);
+}
+
+TEST_F(PartyTest, BossStirReadsTheInjectedClock)
+{
+    battle::set_stir_clock([] { return 1234u; });
+    const auto make_boss = [&] {
+        stir_counter() = 0;
+        std::int32_t same_counter = 7;
+        enemy_spawn_args_t args(b.get(), same_counter, kind(enemy_kind), {1, 1}, 0, boss_flag, seed);
+        return make_enemy(args);
+    };
+    auto a = make_boss(), c = make_boss();
+    battle::set_stir_clock(nullptr);
+    EXPECT_EQ(a->seeds[0], c->seeds[0]);
+    EXPECT_EQ(a->seeds[1], c->seeds[1]);
+    ASSERT_TRUE(a->ai && c->ai);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(a->ai->randoms[i].words[0], c->ai->randoms[i].words[0]);
+
+    // Own generator first: (0 + 1234 / 55) mod 13 = 9 draws; then the AI's with counter 1..4.
+    std::int32_t same_counter = 7;
+    const enemy_spawn_args_t plain(b.get(), same_counter, kind(enemy_kind), {1, 1}, 0, boss_flag, seed);
+    xorshift64_t expected;
+    expected.words[0] = plain.seed_lo;
+    expected.words[1] = plain.seed_hi;
+    expected.discard(9);
+    EXPECT_EQ(a->seeds[0], expected.words[0]);
+    xorshift64_t ai_first;
+    ai_first.discard((1 + 1234 / 55) % 13);
+    EXPECT_EQ(a->ai->randoms[0].words[0], ai_first.words[0]);
+    EXPECT_EQ(enemy(enemy_kind, 1, enemy_flag, b.get())->ai, nullptr) << "only bosses stir";
+}
+
+TEST_F(PartyTest, DropRollDrawsFromTheItemGenerator)
+{
+    write_config({{26, 0.2}, {120, 1.0}, {121, ring}, {122, 1.0}});
+    bt_config_unload();
+    const xorshift64_t before = b->item_random;
+    auto e = enemy(enemy_kind, 1, enemy_flag, b.get());
+    ASSERT_EQ(e->status().carried.size(), 1u);
+    EXPECT_EQ(e->status().carried.front().id, ring);
+    EXPECT_TRUE(e->status().carried.front().is_equipment()) << "a ring is a piece: no count";
+    EXPECT_EQ(e->status().carried.front().count, 0);
+    EXPECT_NE(b->item_random.words[0], before.words[0]) << "the battle's saved item generator drew";
+    const xorshift64_t after_roll = b->item_random;
+    EXPECT_TRUE(enemy(enemy_kind, 1, boss_flag, b.get())->status().carried.empty()) << "bosses never roll";
+    EXPECT_TRUE(enemy(inert_kind, 1, enemy_flag, b.get())->status().carried.empty()) << "nor inert kinds";
+    EXPECT_EQ(b->item_random.words[0], after_roll.words[0]);
+}
