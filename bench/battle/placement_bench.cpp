@@ -131,19 +131,24 @@ std::shared_ptr<system_t> battle_on_ten_rooms()
 void BM_CandidatesAndTenBalancedPicks(benchmark::State& state)
 {
     const auto b = battle_on_ten_rooms();
-    const info::unitinf_t* slime = info_table_find(101);
+    const halvex::info::unitinf_t* slime = info_table_find(101);
     if (!slime) {
         state.SkipWithError("no sample unit records");
         return;
     }
+    std::size_t cells = 0, picked = 0;
     for (auto _ : state) {
         auto list = b->collect_candidate_cells(6, false, false, true, nullptr);
+        cells = list.size();
         for (int i = 0; i < 10; ++i) {
             unit::cell_t cell{INT_MIN, INT_MIN};
             std::int32_t dir = 4;
-            benchmark::DoNotOptimize(b->pick_candidate_cell(*slime, cell, dir, list, 1.0));
+            picked += b->pick_candidate_cell(*slime, cell, dir, list, 1.0);
         }
     }
+    state.counters["rooms"] = double(b->floor_holder.floor->room_count);
+    state.counters["cells"] = double(cells);
+    state.counters["picks"] = benchmark::Counter(double(picked), benchmark::Counter::kAvgIterations);
     btl_release();
 }
 BENCHMARK(BM_CandidatesAndTenBalancedPicks)->Unit(benchmark::kMicrosecond);
