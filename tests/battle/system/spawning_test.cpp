@@ -79,6 +79,25 @@ TEST_F(SpawningTest, EnemiesTakeTheFloorsLevelTheirCellsSeedsAndBossMarks)
     EXPECT_EQ(b->interface->actors.size(), actors + 1);
 }
 
+TEST_F(SpawningTest, AMutantIsMadeAsItsRacesMutantForm)
+{
+    // Race 101 names 102 as its mutant form (passive kind 49); an unknown form is passed over.
+    record_builder unknown(48), form(48);
+    unknown.i32(0, 101).i32(12, 49).i32(16, 999);
+    form.i32(0, 101).i32(12, 49).i32(16, 102);
+    write_data("btPassive", fld1_file(48, {unknown, form}));
+    enter();
+    unitinf_t slime = *info_table_find(101);
+    slime.set<std::uint8_t>(0x4A, 0x01);
+    const auto mutant = b->add_enemy_unit(&slime, {4, 5}, 3, 0, INT_MIN, false, true, true).unit;
+    ASSERT_TRUE(mutant);
+    EXPECT_EQ(mutant->race->key(), 102);
+    EXPECT_EQ(mutant->area()[0], 4) << "at the caller's cell";
+    EXPECT_EQ(mutant->flags, 0x0C00);
+    EXPECT_EQ(b->add_enemy_unit(&slime, {4, 5}, 3, 0, INT_MIN, false, false, true).unit->race->key(), 101)
+        << "only a mutant takes the form";
+}
+
 TEST_F(SpawningTest, FloorObjectsRefuseItemKindsAndTakeTheExtOverride)
 {
     enter();
