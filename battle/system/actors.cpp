@@ -1,6 +1,7 @@
 // The actors of units and floor objects entering the floor: their init records and the
 // commands that bring a new actor up to date.
 #include "battle/btConfig/bt_config.h"
+#include "battle/system/neighbours.h"
 #include "battle/system/system.h"
 #include "battle/unit/logic.h"
 
@@ -148,9 +149,24 @@ void system_t::setup_lower_actor(const Interface::node_ptr& node, const unit::ob
 
 void system_t::refresh_sight(const Interface::node_ptr&, int mode)
 {
-    // What the player sees is worked out by the visibility queries of the AI, which come
-    // later; nothing changes until then.
-    if (mode != 2 || !player_unit()) return;
+    if (mode != 2) return;
+    const auto player = get_player_unit();
+    if (!player || !player->pc) return;
+    const unit::sight_t sight = player->sight();
+    const auto area = player->area();
+    const bool in_room =
+        floor_holder.floor && floor_holder.floor->area_at_index(stratum::cell_index({area[0], area[1]})) >= 0;
+    const auto& decide =
+        !sight.blind && in_room ? neighbour_hooks().update_visibility : neighbour_hooks().update_visibility_units;
+    if (!decide) return;
+    auto& seen = player->pc->seen;
+    const std::vector<std::int32_t> changed = decide(*player, seen, sight.range);
+    if (changed.empty()) return;
+    auto& c = interface->current_container;
+    for (const std::int32_t id : changed)
+        c.push(interface->command("fade", {double(id), double(seen.count(id))}));
+    c.push(interface->command("release_list_later", {double(changed.size())}));
+    c.push(interface->command("mark_units", {double(seen.size())}));
 }
 
 static Interface::container_t& system_target(system_t& s, bool to_second)

@@ -242,6 +242,8 @@ std::int32_t system_t::current_stage_rank()
 void system_t::reset_floor_counters()
 {
     picks = {};
+    // The next draw refills the races from the new floor's record.
+    if (races) races->entries.clear();
 }
 
 stage_rank_call_t get_stage_rank(lua_State* L, std::int32_t stage)

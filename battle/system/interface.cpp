@@ -126,6 +126,13 @@ node_ptr interface_t::fade_in(std::int32_t unit_id, bool from_hidden)
     return node("fade_in", {double(unit_id), from_hidden ? 1.0 : 0.0});
 }
 
+node_ptr interface_t::command(const char* name, std::vector<double> values, std::function<void()> callback)
+{
+    auto n = node(name, std::move(values));
+    n->callback = std::move(callback);
+    return n;
+}
+
 node_ptr interface_t::set_footer_text(std::int32_t unit_id)
 {
     return node("set_footer_text", {double(unit_id)});

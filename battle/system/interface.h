@@ -76,6 +76,9 @@ public:
     node_ptr hp_gauge(std::int32_t unit_id, bool flag, double hp, double max_hp);
     node_ptr fade_in(std::int32_t unit_id, bool from_hidden);
     node_ptr set_footer_text(std::int32_t unit_id);
+    // The facade's other commands (speech, fades, swaps, gauges, markers) as the stand-in
+    // records them: by name, with their values and the callback they run when played.
+    node_ptr command(const char* name, std::vector<double> values = {}, std::function<void()> callback = {});
 
     // The actors made so far, in order.
     std::vector<std::shared_ptr<unit_actor_init_t>> actors;

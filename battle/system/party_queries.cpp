@@ -183,8 +183,9 @@ unit::unit_chain_t system_t::connected_chain(const unit::unit_t& unit)
 floor_exit_t system_t::floor_exit(const floor_exit_t& def)
 {
     floor_exit_t result = def;
-    for (const auto& [id, object] : lowers) {
-        auto trap = std::dynamic_pointer_cast<unit::ltrap_t>(object);
+    lowers.refresh();
+    for (const lower_entry_t& entry : lowers.entries) {
+        auto trap = std::dynamic_pointer_cast<unit::ltrap_t>(entry.object);
         if (!trap || !trap->current_race || trap->current_race->sub_kind() != 2) continue;
         const std::uint32_t no = std::uint32_t(trap->no);
         if (no == 0x80000001u) {

@@ -4,11 +4,13 @@
 #include "battle/btConfig/bt_config.h"
 #include "battle/data/bt_text.h"
 #include "battle/data/dungeon_run.h"
+#include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/info/record_services.h"
 #include "battle/system/floor_load.h"
 #include "battle/system/floor_text.h"
 #include "battle/system/system.h"
+#include "battle/unit/neighbours.h"
 
 #include <cmath>
 #include <cstring>
@@ -144,14 +146,46 @@ void set_active(bool active, bool keep_drawn)
 
 player_switch_t set_active_player(std::int32_t id, std::int32_t mode, bool force)
 {
-    (void)mode;
-    (void)force;
     if (id == 0) return {};
-    if (!current_battle()) {
+    const auto battle = current_battle();
+    if (!battle) {
         data::set_signed_variable(data::active_player, id);
         return {nullptr, true};
     }
-    return {};
+    if (!force) {
+        // The switch waits for a main loop that is not busy (the camp, which may switch too,
+        // asks with force).
+        const auto loop = battle->main.lock();
+        if (!loop || loop->busy()) return {};
+    }
+    player_switch_t result;
+    if (const auto player = battle->get_player_unit()) {
+        const auto area = player->area();
+        const auto installed = battle->install_player_unit(id, {area[0], area[1]}, player->dir, mode);
+        if (!installed.node) return {};
+        auto_checkpoint(true, true, false);
+        result = {installed.node, true};
+    } else {
+        const auto placed = battle->set_player(id, {-1, -1}, 4);
+        result = {placed.node, placed.ok};
+    }
+    if (result.ok && unit::unit_neighbours().camp_switch) unit::unit_neighbours().camp_switch(id);
+    return result;
+}
+
+next_player_t next_active_player(std::int32_t mode)
+{
+    const data::id_set_t& players = data::game_records().exist.ensure_decoded();
+    if (players.empty()) return {};
+    const std::int32_t current = data::signed_variable_at(data::active_player);
+    auto it = players.find(current);
+    it = it == players.end() ? players.begin() : std::next(it);
+    if (it == players.end()) it = players.begin();
+    const std::int32_t next = *it;
+    if (next == current) return {};
+    const player_switch_t switched = set_active_player(next, mode, false);
+    if (!switched.ok) return {};
+    return {true, next, switched.node};
 }
 
 std::int32_t player_info_id()

@@ -25,12 +25,20 @@ void set_visible(bool visible);
 // Inactive with `keep_drawn`: the process draws but does not advance.
 void set_active(bool active, bool keep_drawn);
 // Switches the active player. Id 0 fails; without a battle only signed variable 0 is set.
-// Inside a battle the switch needs the player placement, which is not built yet: it fails.
+// Inside a battle, unless forced, the main loop must be there and not busy; the new player
+// takes the old one's cell and direction, or is placed anew when there is none.
 struct player_switch_t {
     Interface::node_ptr node;
     bool ok = false;
 };
 player_switch_t set_active_player(std::int32_t id, std::int32_t mode, bool force);
+// To the player record after the active one (wrapping), never forced.
+struct next_player_t {
+    bool ok = false;
+    std::int32_t id = 0;
+    Interface::node_ptr node;
+};
+next_player_t next_active_player(std::int32_t mode);
 // The info id of the player's record, 0 without a battle or player.
 std::int32_t player_info_id();
 

@@ -8,6 +8,7 @@
 #include "battle/floor/floor.h"
 #include "battle/system/battle_seed.h"
 #include "battle/system/interface.h"
+#include "battle/system/lower_index.h"
 #include "battle/system/main_loop.h"
 #include "battle/unit/classes.h"
 #include "core/core.h"
@@ -16,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -173,6 +175,91 @@ public:
     std::int32_t tp_for_event(std::int32_t kind);
     std::int32_t tp_for_change();
 
+    // Candidate cells (candidates.cpp). A cell coordinate of INT_MIN is unset.
+    std::vector<std::int32_t> collect_candidate_cells(std::int32_t min_distance, bool avoid_player_room, bool open_only,
+                                                      bool rooms_only, const unit::rect_t* excluded);
+    bool pick_candidate_cell(const info::unitinf_t& info, unit::cell_t& cell, std::int32_t& dir,
+                             std::vector<std::int32_t>& list, double ratio);
+    bool choose_place(const info::unitinf_t& info, unit::cell_t& cell, std::int32_t& dir, std::int32_t min_distance,
+                      bool avoid_player_room, double ratio);
+
+    // Placement of the player, the valets and the bogey (placement.cpp, party_chain.cpp).
+    struct placement_result_t {
+        bool ok = false;
+        Interface::node_ptr node;
+        std::set<std::int32_t> handled;
+        // Keyed by the valet itself.
+        std::map<std::shared_ptr<unit::unit_t>, Interface::node_ptr> valets_placed;
+    };
+    placement_result_t set_player(std::int32_t id, unit::cell_t cell, std::int32_t dir);
+    struct installed_t {
+        std::shared_ptr<unit::player_unit_t> unit;
+        Interface::node_ptr node;
+    };
+    installed_t install_player_unit(std::int32_t id, unit::cell_t cell, std::int32_t dir, int mode);
+    struct bogey_result_t {
+        Interface::node_ptr actor, fade;
+        std::shared_ptr<void> token;
+        std::shared_ptr<unit::bogey_unit_t> unit;
+    };
+    // Fade selector: 0 fade in, 1 fade with options, else a plain fade; mode 1 makes no fade.
+    bogey_result_t add_bogey_unit(std::int32_t id, int fade_selector, std::shared_ptr<void> token, int mode);
+    std::shared_ptr<unit::player_unit_t> get_player_unit();
+    std::int32_t player_unit_id();
+    void remove_other_players(const std::shared_ptr<unit::unit_t>& kept);
+    void finish_player_placement(const Interface::node_ptr& node,
+                                 const std::map<std::shared_ptr<unit::unit_t>, Interface::node_ptr>& valets_placed);
+    void settle_player_conditions(const std::shared_ptr<unit::unit_t>& unit, bool apply);
+    void show_player_entry(const std::shared_ptr<unit::player_unit_t>& player);
+    void refresh_valet_panel();
+    void preload_valet_puppets();
+    // Live chain members in chain order; only the outermost walk drops expired entries.
+    void for_each_chain_member(const std::function<void(const std::shared_ptr<unit::unit_t>&)>& visit);
+    void link_into_chain(const std::shared_ptr<unit::unit_t>& unit);
+    void add_to_chain(const std::shared_ptr<unit::unit_t>& unit);
+    void add_all_to_chain(const std::vector<std::shared_ptr<unit::unit_t>>& list);
+    void reorder_chain();
+
+    // Spawning (spawning.cpp, races.cpp).
+    struct spawned_t {
+        std::shared_ptr<unit::unit_t> unit;
+        Interface::node_ptr node;
+    };
+    spawned_t add_enemy_unit(const info::unitinf_t* info, unit::cell_t cell, std::int32_t dir, int level_mode,
+                             std::int32_t level, bool boss, bool mutant, bool no_actor,
+                             std::shared_ptr<void> token = nullptr, std::uint8_t fade = 0, std::int32_t extra = 0);
+    spawned_t add_valet_unit(std::int32_t valet_id, std::int32_t member_value, bool out, bool keep_direction,
+                             std::shared_ptr<void> fade_token, const unit::cell_t* origin,
+                             std::shared_ptr<void> watch_token, const unit::cell_t* cell);
+    bool can_add_valet(std::int32_t valet_id);
+    struct lower_spawned_t {
+        std::shared_ptr<unit::lower_t> object;
+        Interface::node_ptr node;
+    };
+    lower_spawned_t add_floor_object(const info::unitinf_t* info, unit::cell_t cell, std::int32_t number,
+                                     std::int32_t ext_override, std::shared_ptr<void> token, bool to_second);
+    lower_spawned_t add_floor_item(const info::unitinf_t* info, unit::cell_t cell, int reason, data::item_t item,
+                                   std::shared_ptr<void> token);
+    struct race_distributer_t {
+        xorshift64_t random;
+        double lower = 0.0, upper = 1.0, margin = 0.0;
+        struct entry_t {
+            double weight = 0.0;
+            std::int32_t race = 0;
+        };
+        std::vector<entry_t> entries;
+    };
+    race_distributer_t& race_distributer();
+    struct race_pick_t {
+        std::int32_t race = 0;
+        const info::unitinf_t* info = nullptr;
+    };
+    race_pick_t draw_race();
+    race_pick_t race_variant(std::int32_t race);
+    // Without a cell (x INT_MIN) the enemies stand in rooms at least 6 cells from the player.
+    std::vector<std::shared_ptr<unit::unit_t>>
+    spawn_wandering_enemies(unit::cell_t cell, std::int32_t dir, std::int32_t count, bool force, double mutant_chance);
+
     // Party queries (party_queries.cpp). Only the outermost walk of the chain erases expired
     // entries, so a query made from inside another walk never erases under it.
     std::int32_t count_living_members();
@@ -216,7 +303,7 @@ public:
     std::array<std::uint8_t, 2> run_state{0, 0};
     std::array<pick_t, 4> picks{};
     std::map<std::int32_t, std::shared_ptr<unit::unit_t>> units;
-    std::map<std::int32_t, std::shared_ptr<unit::object_t>> lowers;
+    lower_index_t lowers;
     xorshift64_t item_random;
     std::array<xorshift64_t, 4> reward_randoms;
     xorshift64_t loop_random;
@@ -237,6 +324,9 @@ public:
     std::int32_t chain_depth = 0;
     std::map<std::int32_t, chain_key_t> chain_keys;                  // by unit id
     std::map<std::int32_t, std::weak_ptr<unit::unit_t>> party_by_id; // by member id
+    std::int32_t player_flags_key = 0;
+    std::unique_ptr<race_distributer_t> races;
+    std::shared_ptr<void> enemy_cache, lower_cache;
     std::vector<std::weak_ptr<unit::unit_t>> marked_enemies;
     std::shared_ptr<void> look_hold;
     double stop_factor = std::nan("");

@@ -38,19 +38,6 @@ std::shared_ptr<ltrap_t> make_ltrap(const ltrap_spawn_args_t& args)
     return std::make_shared<ltrap_t>(args);
 }
 
-litem_t::litem_t(const litem_spawn_args_t& args) : lower_t(args)
-{
-    item.id = args.item.id;
-    item.info = args.item.info;
-    item.flags = args.item.flags;
-    item.count = args.item.count;
-    item.value = args.item.value;
-    if (item.is_equipment()) {
-        item.extra[0] = args.item.extra[0];
-        item.extra[1] = args.item.extra[1];
-    }
-}
-
 std::shared_ptr<litem_t> make_litem(const litem_spawn_args_t& args)
 {
     return std::make_shared<litem_t>(args);

@@ -1,29 +1,9 @@
 #pragma once
 // The concrete classes of units and floor objects, and their factories.
+#include "battle/unit/lower.h"
 #include "battle/unit/valet.h"
 
 namespace halvex::battle::unit {
-
-class lower_t : public object_t {
-public:
-    explicit lower_t(const lower_spawn_args_t& args) : object_t(args), cell(args.cell) {}
-    rect_t area() const override { return {cell.x, cell.z, cell.x + 1, cell.z + 1}; }
-    cell_t cell;
-};
-
-class ltrap_t : public lower_t {
-public:
-    explicit ltrap_t(const ltrap_spawn_args_t& args) : lower_t(args), ext(args.ext), rem(args.rem), no(args.no) {}
-    bool ext;
-    std::int32_t rem, no;
-};
-
-class litem_t : public lower_t {
-public:
-    // An equipment piece keeps both append slots; a plain item its count and value only.
-    explicit litem_t(const litem_spawn_args_t& args);
-    data::item_t item;
-};
 
 // Each factory makes the object and its count in one block, so shared_from_this works at once.
 // The player gets its controller at once.

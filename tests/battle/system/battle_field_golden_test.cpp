@@ -1,6 +1,9 @@
+#include "battle/data/game_records.h"
 #include "battle/system/floor_load.h"
+#include "core/has_3d.h"
 #include "golden/back_buffer.h"
 #include "golden/golden.h"
+#include "graphics/camera/camera.h"
 #include "graphics/device/application.h"
 #include "graphics/field/field_set.h"
 #include "system_fixture.h"
@@ -45,4 +48,58 @@ TEST_F(BattleFieldPicture, TheFirstSampleFloorIsDrawnThroughTheBattlesHook)
     b->draw();
     ASSERT_EQ(device->EndScene(), S_OK);
     EXPECT_TRUE(golden::matches("../battle/battle_floor_field", golden::back_buffer_pixels(device), 320, 180, 8));
+}
+
+TEST_F(BattleFieldPicture, ThePlacedPartyAndTheSpawnedEnemiesAreMarkedOnTheField)
+{
+    ASSERT_EQ(btl_init_floor(0x25000003, 0, 0, false), 0x25000003);
+    halvex::data::game_records().avalet.edit() = {0x20000100};
+    btl_initialize(true, false);
+    const auto b = current_battle();
+    ASSERT_TRUE(b->load_stratum(false));
+    ASSERT_TRUE(b->set_player(10, {INT32_MIN, INT32_MIN}, 4).ok);
+    b->reserve_zako = true;
+    const auto enemies = b->spawn_wandering_enemies({INT32_MIN, INT32_MIN}, 4, 2, true, 0.0);
+    ASSERT_EQ(enemies.size(), 2u);
+
+    const auto cells_of = [&](auto&& units) {
+        std::vector<halvex::stratum::grid_point_t> cells;
+        for (const auto& u : units)
+            cells.push_back({u->area()[0], u->area()[1]});
+        return cells;
+    };
+    std::vector<std::shared_ptr<unit::unit_t>> party{b->get_player_unit()};
+    b->for_each_chain_member([&](const auto& u) { party.push_back(u); });
+    ASSERT_EQ(party.size(), 2u) << "the player and the sample valet";
+    auto& floor = *b->floor_holder.floor;
+    const auto outline = floor.find_drawer(0xff40ffff, cells_of(party));
+    const auto boxes = floor.make_grid_box(cells_of(enemies));
+    boxes->near_drawer()->factor = boxes->far_drawer()->factor = 0.5; // a fixed phase of the pulse
+
+    // The field's camera looks at the player.
+    auto* field = dynamic_cast<halvex::graphic::field_set_t*>(b->hook_3d()->field().get());
+    ASSERT_NE(field, nullptr);
+    const D3DXVECTOR3 at = halvex::stratum::int_point_world({party[0]->area()[0], party[0]->area()[1]});
+    field->settings.camera.x = at.x;
+    field->settings.camera.z = at.z;
+    field->settings.camera.distance *= 1.8f; // the enemies keep their distance
+
+    IDirect3DDevice9* device = app_->device;
+    const D3DVIEWPORT9 viewport{0, 0, 320, 180, 0, 1};
+    // The first frame sets up the field's camera; the grid drawers project with it from then on.
+    const auto frame = [&] {
+        ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF101418, 1.0f, 0), S_OK);
+        ASSERT_EQ(device->BeginScene(), S_OK);
+        device->SetViewport(&viewport);
+        b->draw();
+        // The core draws its registry before the field: the grid drawers again on top of it.
+        b->draws.draw_all(halvex::draw::state_t{});
+        ASSERT_EQ(device->EndScene(), S_OK);
+    };
+    frame();
+    const auto& eye = scene_camera.eye;
+    halvex::core::refresh_current_camera(viewport, scene_camera.view_projection, {eye.x, eye.y, eye.z});
+    frame();
+    EXPECT_FALSE(outline->visible().empty()) << "the party's outline reaches the screen";
+    EXPECT_TRUE(golden::matches("../battle/battle_floor_party", golden::back_buffer_pixels(device), 320, 180, 8));
 }

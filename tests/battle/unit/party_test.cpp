@@ -147,7 +147,7 @@ TEST_F(PartyTest, FloorExitPrefersTheStrongerCode)
         ltrap_spawn_args_t args(b.get(), counter, &k, {1, 1});
         args.no = std::int32_t(no);
         auto t = make_ltrap(args);
-        b->lowers[t->id] = t;
+        b->lowers.add(t);
         return t;
     };
     EXPECT_EQ(b->floor_exit({}).kind, -1);

@@ -1,0 +1,112 @@
+// The party chain: the valets in the order they follow the player.
+#include "battle/system/system.h"
+
+#include <algorithm>
+
+namespace halvex::battle {
+
+namespace {
+
+struct depth_guard_t {
+    explicit depth_guard_t(std::int32_t& depth) : depth(depth) { ++depth; }
+    ~depth_guard_t() { --depth; }
+    std::int32_t& depth;
+};
+
+unit::valet_unit_t* as_valet(unit::unit_t& u)
+{
+    return dynamic_cast<unit::valet_unit_t*>(&u);
+}
+
+chain_key_t key_of(unit::unit_t& u)
+{
+    const auto* v = as_valet(u);
+    return v ? chain_key_t{v->chain_key, v->out} : chain_key_t{};
+}
+
+// Flag clear before flag set, then by order; stable.
+void sort_for_chain(std::vector<std::shared_ptr<unit::unit_t>>& list)
+{
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+        const auto ka = key_of(*a), kb = key_of(*b);
+        if ((ka.sub != 0) != (kb.sub != 0)) return ka.sub == 0;
+        return ka.order < kb.order;
+    });
+}
+
+} // namespace
+
+void system_t::for_each_chain_member(const std::function<void(const std::shared_ptr<unit::unit_t>&)>& visit)
+{
+    const bool outermost = chain_depth == 0;
+    depth_guard_t guard(chain_depth);
+    for (auto it = party_chain.begin(); it != party_chain.end();) {
+        if (const auto u = it->second.lock()) {
+            visit(u);
+            ++it;
+        } else if (outermost) {
+            it = party_chain.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void system_t::link_into_chain(const std::shared_ptr<unit::unit_t>& unit)
+{
+    if (!unit) return;
+    depth_guard_t guard(chain_depth);
+    chain_key_t key = key_of(*unit);
+    if (party_chain.count(key)) key = {party_chain.rbegin()->first.order + 1, key.sub};
+    party_chain[key] = unit;
+    if (auto* v = as_valet(*unit)) {
+        v->chain_key = std::int32_t(key.order);
+        party_by_id[v->valet_id] = unit;
+    }
+    chain_keys[unit->id] = key;
+}
+
+void system_t::add_to_chain(const std::shared_ptr<unit::unit_t>& unit)
+{
+    link_into_chain(unit);
+    reorder_chain();
+}
+
+void system_t::add_all_to_chain(const std::vector<std::shared_ptr<unit::unit_t>>& list)
+{
+    auto sorted = list;
+    sorted.erase(std::remove(sorted.begin(), sorted.end(), nullptr), sorted.end());
+    sort_for_chain(sorted);
+    for (const auto& u : sorted)
+        link_into_chain(u);
+    reorder_chain();
+}
+
+void system_t::reorder_chain()
+{
+    // A walk in progress keeps its entries; the next change outside it reorders.
+    if (chain_depth > 0) return;
+    std::vector<std::shared_ptr<unit::unit_t>> live;
+    for_each_chain_member([&](const std::shared_ptr<unit::unit_t>& u) { live.push_back(u); });
+    auto sorted = live;
+    sort_for_chain(sorted);
+    party_chain.clear();
+    chain_keys.clear();
+    party_by_id.clear();
+    bool first = true;
+    std::int32_t last = 0;
+    for (const auto& u : sorted) {
+        chain_key_t key = key_of(*u);
+        if (!first && key.order <= last) key.order = last + 1;
+        first = false;
+        last = key.order;
+        if (auto* v = as_valet(*u)) {
+            v->chain_key = key.order;
+            party_by_id[v->valet_id] = u;
+        }
+        party_chain[key] = u;
+        chain_keys[u->id] = key;
+    }
+}
+
+} // namespace halvex::battle

@@ -1,0 +1,293 @@
+// The player on the floor: its placement at a chosen or drawn cell, the valets that follow
+// it, the swap with the bogey, and the arrival the screen shows.
+#include "base/clock.h"
+#include "battle/data/game_records.h"
+#include "battle/data/indexed_variables.h"
+#include "battle/data/party_record.h"
+#include "battle/info/tables.h"
+#include "battle/system/neighbours.h"
+#include "battle/system/system.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <limits>
+
+namespace halvex::battle {
+
+namespace {
+
+constexpr std::uint8_t voice_bit = 0x20; // of byte +0x46 of the unit record
+constexpr std::uint32_t entry_condition_a = 0x24000011, entry_condition_b = 0x24000012;
+
+// The last arrival line: its time on the program clock and its speaker.
+struct last_line_t {
+    double time = std::numeric_limits<double>::lowest();
+    std::int32_t info_id = 0;
+};
+last_line_t last_line;
+
+// 20 for 10 and 10 for 20; the other characters have no bogey.
+std::int32_t other_character(std::int32_t id)
+{
+    return id == 10 ? 20 : id == 20 ? 10 : 0;
+}
+
+} // namespace
+
+neighbour_hooks_t& neighbour_hooks()
+{
+    static neighbour_hooks_t hooks;
+    return hooks;
+}
+
+std::shared_ptr<unit::player_unit_t> system_t::get_player_unit()
+{
+    if (auto cached = std::dynamic_pointer_cast<unit::player_unit_t>(player_cache.lock())) return cached;
+    for (const auto& [id, u] : units)
+        if (u && (u->flags & unit::player_flag)) {
+            auto player = std::dynamic_pointer_cast<unit::player_unit_t>(u);
+            player_cache = player;
+            return player;
+        }
+    return nullptr;
+}
+
+std::int32_t system_t::player_unit_id()
+{
+    const auto player = get_player_unit();
+    return player ? player->id : 0;
+}
+
+system_t::placement_result_t system_t::set_player(std::int32_t id, unit::cell_t cell, std::int32_t dir)
+{
+    placement_result_t result;
+    if (cell.x == INT_MIN || cell.z == INT_MIN) {
+        // Peek at the placement generator: the same state always picks the same room.
+        xorshift64_t peek = place_random;
+        const std::uint32_t r = peek();
+        const stratum::floor_t* f = floor_holder.floor;
+        stratum::grid_rect_t room{0, 0, 0, 0};
+        if (f && f->room_count > 0)
+            room = f->room_rect(r % std::uint32_t(f->room_count));
+        else if (f)
+            room = {0, 0, f->width, f->height}; // no rooms to draw from: the floor's centre
+        if (cell.x == INT_MIN) cell.x = room.x0 + (room.x1 - room.x0) / 2;
+        if (cell.z == INT_MIN) cell.z = room.z0 + (room.z1 - room.z0) / 2;
+    }
+    if (dir == -1) dir = 4;
+    const installed_t installed = install_player_unit(id, cell, dir, 5);
+    if (!installed.unit) return result;
+    const auto area = installed.unit->area();
+    const stratum::floor_t* f = floor_holder.floor;
+    player_start_cell = f && area[0] >= 0 && area[1] >= 0 && area[0] < f->width && area[1] < f->height
+                            ? area[0] + area[1] * f->width
+                            : -1;
+
+    // Valets with a level record first, in id order, then the rest of the active set.
+    unit::cell_t origin{area[0], area[1]};
+    const data::id_set_t& active = data::game_records().avalet.ensure_decoded();
+    const auto place = [&](std::int32_t valet_id) {
+        if (!active.count(valet_id) || !result.handled.insert(valet_id).second) return;
+        std::int32_t status = 0;
+        if (data::party_record_exists()) {
+            auto& members = data::party_record()->ensure_decoded().units;
+            if (const auto it = members.find(valet_id); it != members.end()) status = it->second.ensure_decoded().state;
+        }
+        const spawned_t made = add_valet_unit(valet_id, status, false, false, nullptr, &origin, nullptr, nullptr);
+        if (!made.unit) return;
+        origin = {made.unit->area()[0], made.unit->area()[1]};
+        result.valets_placed.emplace(made.unit, made.node);
+    };
+    for (const auto& [valet_id, record] : data::game_records().dvalet.ensure_decoded())
+        place(valet_id);
+    for (const std::int32_t valet_id : std::vector<std::int32_t>(active.begin(), active.end()))
+        place(valet_id);
+
+    if (first_placement) {
+        first_placement = false;
+        preload_valet_puppets();
+        show_player_entry(installed.unit);
+    }
+    result.ok = true;
+    result.node = installed.node;
+    return result;
+}
+
+system_t::installed_t system_t::install_player_unit(std::int32_t id, unit::cell_t cell, std::int32_t dir, int mode)
+{
+    const info::unitinf_t* info = info_table_find(id);
+    if (!info) return {};
+    const auto previous = get_player_unit();
+    const double limit = previous ? previous->hp_clamped() : DBL_MAX;
+    auto player = unit::make_player(
+        unit::spawn_args_t(this, unit_id_counter, info, cell, dir, unit::player_flag, seed.data(), previous.get()));
+    if (!player) return {};
+    {
+        auto& party = data::party_record()->edit();
+        party.hp = std::max(1.0, std::min(player->hp_clamped(), limit));
+    }
+    player_cache = player;
+    units[player->id] = player;
+    player_flags_key = 0;
+
+    auto& c = interface->primary_container;
+    std::shared_ptr<void> token;
+    if (mode == 0 || mode == 1) {
+        token = std::make_shared<std::int32_t>(0);
+        c.push(interface->command("wait_token"));
+    }
+    const Interface::node_ptr node = c.push(make_unit_actor(player, mode));
+    if (token) c.push(interface->command("fade", {double(player->id)}));
+
+    if ((mode == 0 || mode == 2) && (info->u8(0x46) & voice_bit)) {
+        const double now = now_seconds();
+        const double gap = last_line.info_id == id ? 5.0 : 3.0;
+        if (now > last_line.time + gap) {
+            last_line = {now, id};
+            c.push(interface->command("speak_line", {double(id), 1}));
+        }
+    }
+
+    if (player->hug && previous) {
+        player->relink({{previous->id, player->id}});
+        c.push(interface->command("hug_actor", {double(player->id)}));
+        c.push(interface->command("unhug", {double(player->id)}));
+    }
+
+    std::vector<std::int32_t> entries;
+    if (player->holds_condition(entry_condition_a)) entries.push_back(0x24800001);
+    if (player->holds_condition(entry_condition_b)) entries.push_back(0x24800002);
+    if (!entries.empty() && neighbour_hooks().make_unit_action_orders &&
+        neighbour_hooks().make_unit_action_orders(*player, entries))
+        c.push(interface->command("call", {double(player->id)}));
+
+    // The bogey walks on as the other character; every other player leaves.
+    const auto old = std::exchange(bogey, nullptr);
+    const std::int32_t swapped = old ? other_character(unit::race_view_t::id(old->race)) : 0;
+    if (old) c.push(interface->command("remove_actor", {double(old->id)}));
+    bogey_result_t added;
+    if (old && swapped) added = add_bogey_unit(swapped, 0, token, 2);
+    remove_other_players(player);
+    if (token && added.unit) {
+        c.push(interface->wait_time(1.0 / 6.0));
+        c.push(interface->command("swap_actors", {double(player->id), double(added.unit->id)}));
+    }
+
+    data::set_signed_variable(data::active_player, id);
+    c.push(interface->command("set_pc_hp", {player->max_hp(), player->hp_clamped()}));
+    c.push(interface->command("set_tp", {double(data::party_record()->ensure_decoded().tp), double(player->tp_cap())}));
+    if (token) c.push(interface->release_later(token));
+    std::weak_ptr<unit::unit_t> weak = player;
+    c.push(interface->command("call", {double(player->id)}, [weak] {
+        const auto u = weak.lock();
+        if (u && neighbour_hooks().emit_upd_marker) neighbour_hooks().emit_upd_marker(*u);
+    }));
+    return {player, node};
+}
+
+system_t::bogey_result_t system_t::add_bogey_unit(std::int32_t id, int fade_selector, std::shared_ptr<void> token,
+                                                  int mode)
+{
+    const auto player = get_player_unit();
+    const info::unitinf_t* info = info_table_find(id);
+    if (bogey || !player || !info) return {};
+    auto made = unit::make_bogey(unit::spawn_args_t::for_info(this, unit_id_counter, info, seed.data()));
+    if (!made) return {};
+    bogey_result_t result;
+    auto& c = interface->primary_container;
+    result.actor = c.push(make_unit_actor(made, mode));
+    c.push(interface->command("actor_block", {double(player->id), double(made->id)}));
+    if (mode != 1) {
+        const char* fade = fade_selector == 0 ? "fade_in" : fade_selector == 1 ? "fade_with" : "fade";
+        result.fade = c.push(interface->command(fade, {double(made->id)}));
+    }
+    result.token = std::move(token);
+    bogey = made;
+    result.unit = made;
+    return result;
+}
+
+void system_t::remove_other_players(const std::shared_ptr<unit::unit_t>& kept)
+{
+    for (auto it = units.begin(); it != units.end();) {
+        const auto& u = it->second;
+        if (u && u != kept && (u->flags & unit::player_flag)) {
+            interface->primary_container.push(interface->command("remove_actor", {double(u->id)}));
+            it = units.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void system_t::finish_player_placement(const Interface::node_ptr&,
+                                       const std::map<std::shared_ptr<unit::unit_t>, Interface::node_ptr>&)
+{
+    std::set<std::int32_t> present;
+    if (const auto player = get_player_unit()) {
+        settle_player_conditions(player, true);
+        present.insert(unit::race_view_t::id(player->race));
+    }
+    for_each_chain_member([&](const std::shared_ptr<unit::unit_t>& member) {
+        settle_player_conditions(member, false);
+        present.insert(unit::race_view_t::id(member->race));
+    });
+    if (!data::party_record_exists()) return;
+    // The stored conditions of party members who are not on the floor are dropped.
+    auto& members = data::party_record()->ensure_decoded().units;
+    for (auto& [info_id, status] : members)
+        if (!present.count(info_id) && !status.ensure_decoded().conditions.empty()) {
+            status.edit().conditions.clear();
+            data::party_record()->mark_stale();
+        }
+}
+
+void system_t::settle_player_conditions(const std::shared_ptr<unit::unit_t>& unit, bool apply)
+{
+    if (!unit) return;
+    const bool changed = unit->keep_persistent_conditions().changed;
+    // The floor's start conditions are asked for once; giving them belongs to the battle actions.
+    if (apply && data::signed_variable_at(22) > 0) data::set_signed_variable(22, -1);
+    if (changed) interface->primary_container.push(interface->set_conditions(unit->id, 0, 0));
+}
+
+void system_t::show_player_entry(const std::shared_ptr<unit::player_unit_t>& player)
+{
+    if (player) {
+        double mp = data::party_mp();
+        const bool flash = mp_restored;
+        if (mp_restored) {
+            mp_restored = false;
+            mp -= 1;
+        }
+        auto& c = interface->primary_container;
+        c.push(interface->command("pc_drawer", {mp, double(floor_state.word & 0xFFFFu)}));
+        c.push(interface->command("marker_word", {double(field_effects.bits[0])}));
+        c.push(interface->command("update_markers"));
+        if (flash) {
+            auto& s = interface->secondary_container;
+            s.push(interface->wait_time(0.25));
+            s.push(interface->command("set_mp", {double(data::party_mp())}));
+            s.push(interface->command("mp_flash", {mp}));
+            s.push(interface->command("play_se", {1.0}));
+        }
+    }
+    refresh_valet_panel();
+}
+
+void system_t::refresh_valet_panel()
+{
+    if (data::game_mode().mode_flag || !get_player_unit()) return;
+    auto& c = interface->primary_container;
+    c.push(
+        interface->command("set_valet_gauge", {double(std::int32_t(data::party_record()->ensure_decoded().gauge)), 1}));
+    c.push(interface->command("relocate_valets"));
+}
+
+void system_t::preload_valet_puppets()
+{
+    // Kept images are a setting of the settings dialog, which has none yet: nothing is kept.
+}
+
+} // namespace halvex::battle

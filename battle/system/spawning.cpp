@@ -1,0 +1,207 @@
+// Units and floor objects entering a running floor: enemies with their level rules and
+// mutant forms, valets behind the player, traps and markers, and items lying on the floor.
+#include "battle/btConfig/bt_config.h"
+#include "battle/data/dungeon_run.h"
+#include "battle/info/dropped.h"
+#include "battle/info/tables.h"
+#include "battle/logic/cell_search.h"
+#include "battle/system/system.h"
+
+#include <cfloat>
+#include <climits>
+
+namespace halvex::battle {
+
+namespace {
+
+// Byte +0x4A of the unit record: the race has a mutant form (a kind-49 passive names it).
+constexpr std::size_t form_flags_at = 0x4A;
+constexpr std::uint8_t mutant_form_bit = 0x01;
+constexpr std::int32_t mutant_form_passive = 49;
+// The enemy and boss level-bonus lists of the difficulty record: {threshold, bonus} pairs.
+constexpr std::size_t enemy_bonus_at = 0x1C, boss_bonus_at = 0x34;
+constexpr std::int32_t lower_cache_info = 1015;
+
+std::uint32_t turn_left(std::uint32_t v, std::uint32_t n)
+{
+    n &= 31u;
+    return n ? (v << n) | (v >> (32u - n)) : v;
+}
+
+const info::unitinf_t* mutant_form_of(const info::unitinf_t& info)
+{
+    auto& table = info::passive_table();
+    const auto [first, last] = passive_records_equal_range(table.begin(), table.end(), info.key());
+    for (const auto* p = first; p != last; ++p)
+        if (p->kind() == mutant_form_passive)
+            if (const info::unitinf_t* form = info_table_find(p->target())) return form;
+    return nullptr;
+}
+
+std::int32_t level_bonus(const info::difficultyinf_t* difficulty, std::int32_t floor_level, bool boss)
+{
+    if (!difficulty) return 0;
+    const auto* pairs =
+        reinterpret_cast<const std::int16_t(*)[2]>(difficulty->raw + (boss ? boss_bonus_at : enemy_bonus_at));
+    const std::int16_t none = 0;
+    return *info::first_threshold_at_least(std::int16_t(floor_level), pairs, &none);
+}
+
+} // namespace
+
+system_t::spawned_t system_t::add_enemy_unit(const info::unitinf_t* info, unit::cell_t cell, std::int32_t dir,
+                                             int level_mode, std::int32_t level, bool boss, bool mutant, bool no_actor,
+                                             std::shared_ptr<void> token, std::uint8_t fade, std::int32_t extra)
+{
+    if (!info) return {};
+    // A mutant of a race with a mutant form is made as that form (bounded against a loop of forms).
+    for (int guard = 0; mutant && guard < 8 && (info->u8(form_flags_at) & mutant_form_bit); ++guard) {
+        const info::unitinf_t* form = mutant_form_of(*info);
+        if (!form || form == info) break;
+        info = form;
+    }
+    if (level == INT_MIN) level = floor_state.level;
+    if (level_mode == 1) level += level_bonus(difficulty, floor_state.level, boss);
+    std::int32_t flags = boss ? unit::boss_flag : unit::enemy_flag;
+    if (mutant) {
+        flags = boss ? 0x0E00 : 0x0C00;
+        level += bt_config_get_int(112, 0);
+    }
+    const std::uint32_t x = std::uint32_t(cell.x), z = std::uint32_t(cell.z);
+    const std::uint32_t turned[4] = {turn_left(seed[0], (x ^ z) & 31u), turn_left(seed[1], x & 31u),
+                                     turn_left(seed[2], z & 31u), turn_left(seed[3], (x + z) & 31u)};
+    unit::enemy_spawn_args_t args(this, unit_id_counter, info, cell, dir, flags, turned);
+    args.fresh = 1;
+    args.extra = extra;
+    args.level = std::max(level, INT_MIN + 1);
+    auto enemy = unit::make_enemy(args);
+    if (!enemy) return {};
+    units[enemy->id] = enemy;
+    enemy->register_hider();
+    if (unit::race_view_t::behaviour(info) & unit::race_view_t::inert_bit) enemy_cache.reset();
+
+    spawned_t result{enemy, nullptr};
+    if (!no_actor) {
+        result.node = make_enemy_actor(enemy, token != nullptr);
+        if (token) {
+            auto& c = interface->current_container;
+            c.push(interface->command("fade_callback", {double(enemy->id), double(fade)}));
+            result.node = c.push(interface->command("attach_token", {double(enemy->id)}));
+            result.node->token = token;
+        }
+    }
+    if (enemy->flags & unit::boss_flag) marked_enemies.push_back(enemy);
+    return result;
+}
+
+bool system_t::can_add_valet(std::int32_t valet_id)
+{
+    for (const auto& [id, u] : units)
+        if (u && (u->flags & unit::valet_flag) && unit::race_view_t::id(u->race) == valet_id) return false;
+    if (const auto it = party_by_id.find(valet_id); it != party_by_id.end() && !it->second.expired()) return false;
+    return get_player_unit() && info_table_find(valet_id);
+}
+
+system_t::spawned_t system_t::add_valet_unit(std::int32_t valet_id, std::int32_t member_value, bool out,
+                                             bool keep_direction, std::shared_ptr<void> fade_token,
+                                             const unit::cell_t* origin, std::shared_ptr<void> watch_token,
+                                             const unit::cell_t* cell)
+{
+    if (!can_add_valet(valet_id)) return {};
+    const auto player = get_player_unit();
+    const info::unitinf_t* info = info_table_find(valet_id);
+    const std::int32_t dir = keep_direction ? player->dir : player->dir >= 8 ? -1 : (player->dir + 2) % 8;
+
+    unit::cell_t at;
+    if (cell && cell->x != INT_MIN && cell->z != INT_MIN) {
+        at = *cell;
+    } else {
+        const unit::cell_t from = origin ? *origin : unit::cell_t{player->area()[0], player->area()[1]};
+        logic::place_args_t args;
+        args.system = this;
+        args.size = unit::race_view_t::footprint(info);
+        const auto found = logic::nearest_free_neighbour(from, std::max(dir, 0), args,
+                                                         unit::cell_t{player->area()[0], player->area()[1]});
+        if (!found.found) return {};
+        at = found.cell;
+    }
+
+    unit::valet_spawn_args_t args(this, unit_id_counter, info, at, dir, unit::valet_flag, seed.data());
+    args.chain_key = party_chain.empty() ? 0 : party_chain.rbegin()->first.order + 1;
+    args.out = out;
+    args.member_value = member_value;
+    auto valet = unit::make_valet(args);
+    if (!valet) return {};
+    valet->store_hp(DBL_MAX);
+    valet->keep_persistent_conditions();
+    link_into_chain(valet);
+    units[valet->id] = valet;
+    valet->register_hider();
+
+    spawned_t result{valet, make_party_actor(valet)};
+    auto& c = interface->current_container;
+    if (watch_token) {
+        c.push(interface->command("wait_watch", {double(valet->id)}))->token = watch_token;
+        c.push(interface->add_valet(valet->id, valet_id, valet->hp(), valet->max_hp()));
+    }
+    if (fade_token) {
+        c.push(interface->command("fade", {double(valet->id)}));
+        result.node = c.push(interface->command("attach_token", {double(valet->id)}));
+        result.node->token = fade_token;
+    }
+    return result;
+}
+
+system_t::lower_spawned_t system_t::add_floor_object(const info::unitinf_t* info, unit::cell_t cell,
+                                                     std::int32_t number, std::int32_t ext_override,
+                                                     std::shared_ptr<void> token, bool to_second)
+{
+    const std::int32_t kind = info ? info->type() : 0;
+    if (!info || (kind >= 6 && kind <= 11)) return {};
+    auto object = std::dynamic_pointer_cast<unit::lower_t>(
+        unit::add_floor_object_spawn(this, unit_id_counter, info, cell, number));
+    if (!object) return {};
+    lowers.add(object);
+    if (ext_override != 0)
+        if (auto* trap = dynamic_cast<unit::ltrap_t*>(object.get()))
+            trap->ext = trap->current_race && (trap->current_race->item_flags() & 0x01) && ext_override <= 0;
+    if (info->key() == lower_cache_info) lower_cache.reset();
+    lower_spawned_t result{object, make_lower_actor_pushed(object, to_second)};
+    if (token) {
+        auto& c = interface->current_container;
+        c.push(interface->command("fade", {double(object->id)}));
+        result.node = c.push(interface->command("attach_token", {double(object->id)}));
+        result.node->token = token;
+    }
+    return result;
+}
+
+system_t::lower_spawned_t system_t::add_floor_item(const info::unitinf_t* info, unit::cell_t cell, int reason,
+                                                   data::item_t item, std::shared_ptr<void> token)
+{
+    if (!info) return {};
+    item.info = info;
+    // Items dropped or made on the floor show their name once their kind was identified; an
+    // item put down from the inventory (reason 1) keeps its name state.
+    const bool hidden_bits_clear = !(item.flags & (data::item_t::name_hidden | data::item_t::name_known));
+    const bool may_learn =
+        reason == 0 || reason == 2 || reason == 3 || reason == 4 || (reason == 5 && hidden_bits_clear);
+    if (may_learn && item.id != 0 && !item.is_name_known()) {
+        const data::item_state_t state = data::item_state_of(item.id);
+        if (state.state == 2 && state.flag != 0)
+            item.flags = (item.flags & ~std::uint32_t(data::item_t::name_hidden)) | data::item_t::name_known;
+    }
+    auto object = unit::make_litem(unit::litem_spawn_args_t(this, unit_id_counter, item, cell));
+    if (!object) return {};
+    lowers.add(object);
+    lower_spawned_t result{object, make_item_actor(object)};
+    if (token) {
+        auto& c = interface->current_container;
+        c.push(interface->command("fade", {double(object->id)}));
+        result.node = c.push(interface->command("attach_token", {double(object->id)}));
+        result.node->token = token;
+    }
+    return result;
+}
+
+} // namespace halvex::battle

@@ -1,0 +1,189 @@
+// Placement on a floor: the floor-object index's cell and 3 x 3 queries after one change
+// (its sort included) beside a linear scan of the same objects; the candidate list and ten
+// balanced picks on a 64 x 64 floor of ten rooms beside generating that floor; one turn's
+// wandering spawn of 40 enemies.
+#include "base/log.h"
+#include "base/path.h"
+#include "battle/data/reset.h"
+#include "battle/info/tables.h"
+#include "battle/system/floor_load.h"
+#include "battle/system/system.h"
+#include "platform/win32/file.h"
+#include "script/LuaScript/lua_script_host.h"
+
+#include <benchmark/benchmark.h>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+using namespace halvex::battle;
+namespace fs = std::filesystem;
+
+constexpr int grid = 64, object_count = 200, queries = 10000;
+
+void prepare_folder()
+{
+    static const bool done = [] {
+        log_enabled = false;
+        const fs::path folder = fs::path(BENCH_BINARY_DIR) / "placement_program";
+        fs::create_directories(folder / "data");
+        fs::create_directories(folder / "script");
+        std::ofstream(folder / "script" / "_global.scb") << "-- nothing\n";
+        const fs::path built = fs::path(BENCH_DATA_DIR);
+        for (const char* area : {"info", "config"})
+            for (const auto& entry : fs::directory_iterator(built / area))
+                if (entry.path().extension() == ".dat")
+                    fs::copy_file(entry.path(), folder / "data" / entry.path().filename(),
+                                  fs::copy_options::overwrite_existing);
+        halvex::paths::set_program_folder(platform::wide_from_utf8(folder.string()));
+        return EnsureScriptHost();
+    }();
+    (void)done;
+}
+
+// Ten 9 x 9 rooms in two rows of five on a 64 x 64 grid.
+halvex::stratum::map_builder_t ten_rooms()
+{
+    return [](ROGUE::CRogueMap& map) {
+        map.tile_width = map.tile_height = grid;
+        map.tiles.assign(std::size_t(grid) * grid, ROGUE::TileInfo{});
+        map.tile_rooms.clear();
+        for (int n = 0; n < 10; ++n) {
+            const int x0 = 2 + (n % 5) * 12, z0 = 8 + (n / 5) * 28;
+            for (int z = z0; z < z0 + 9; ++z)
+                for (int x = x0; x < x0 + 9; ++x)
+                    map.tile(x, z) = {0, ROGUE::tile_room, n + 1, 1, 0, 0, 0};
+            map.tile_rooms.push_back({x0, z0, 9, 9});
+        }
+    };
+}
+
+struct objects_t {
+    objects_t()
+    {
+        halvex::stratum::set_dimensions(grid, grid);
+        std::uint32_t x = 2463534242u;
+        for (int i = 0; i < object_count; ++i) {
+            x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+            const unit::cell_t cell{std::int32_t(x % grid), std::int32_t((x >> 8) % grid)};
+            list.push_back(unit::make_lower(unit::lower_spawn_args_t(nullptr, counter, nullptr, cell)));
+        }
+    }
+    std::int32_t counter = 1;
+    std::vector<std::shared_ptr<unit::lower_t>> list;
+};
+
+const auto any = [](const unit::lower_t&) { return true; };
+
+void BM_IndexQueriesAfterAChange(benchmark::State& state)
+{
+    objects_t objects;
+    lower_index_t index;
+    for (const auto& o : objects.list)
+        index.add(o);
+    std::int64_t found = 0;
+    for (auto _ : state) {
+        objects.list[7]->cell.x = (objects.list[7]->cell.x + 1) % grid;
+        index.touch();
+        for (int q = 0; q < queries; ++q) {
+            const std::int32_t x = q % grid, z = (q / grid) % grid;
+            found += index.any_at_if(lower_index_t::cell_number(x, z), any);
+            found += index.any_in_rect({x - 1, z - 1, x + 2, z + 2});
+        }
+    }
+    benchmark::DoNotOptimize(found);
+}
+BENCHMARK(BM_IndexQueriesAfterAChange)->Unit(benchmark::kMicrosecond);
+
+void BM_LinearScanQueries(benchmark::State& state)
+{
+    objects_t objects;
+    std::int64_t found = 0;
+    for (auto _ : state) {
+        objects.list[7]->cell.x = (objects.list[7]->cell.x + 1) % grid;
+        for (int q = 0; q < queries; ++q) {
+            const std::int32_t x = q % grid, z = (q / grid) % grid;
+            bool at = false, near = false;
+            for (const auto& o : objects.list) {
+                at = at || (o->cell.x == x && o->cell.z == z && any(*o));
+                near = near || (std::abs(o->cell.x - x) <= 1 && std::abs(o->cell.z - z) <= 1);
+            }
+            found += at + near;
+        }
+    }
+    benchmark::DoNotOptimize(found);
+}
+BENCHMARK(BM_LinearScanQueries)->Unit(benchmark::kMicrosecond);
+
+std::shared_ptr<system_t> battle_on_ten_rooms()
+{
+    prepare_folder();
+    halvex::data::reset_game_globals();
+    btl_initialize(true, false);
+    auto b = current_battle();
+    const xorshift128_state_t seed{};
+    b->floor_holder.create(&seed, nullptr, nullptr, ten_rooms());
+    b->set_player(10, {INT_MIN, INT_MIN}, 4);
+    return b;
+}
+
+void BM_CandidatesAndTenBalancedPicks(benchmark::State& state)
+{
+    const auto b = battle_on_ten_rooms();
+    const halvex::info::unitinf_t* slime = info_table_find(101);
+    if (!slime) {
+        state.SkipWithError("no sample unit records");
+        return;
+    }
+    std::size_t cells = 0, picked = 0;
+    for (auto _ : state) {
+        auto list = b->collect_candidate_cells(6, false, false, true, nullptr);
+        cells = list.size();
+        for (int i = 0; i < 10; ++i) {
+            unit::cell_t cell{INT_MIN, INT_MIN};
+            std::int32_t dir = 4;
+            picked += b->pick_candidate_cell(*slime, cell, dir, list, 1.0);
+        }
+    }
+    state.counters["rooms"] = double(b->floor_holder.floor->room_count);
+    state.counters["cells"] = double(cells);
+    state.counters["picks"] = benchmark::Counter(double(picked), benchmark::Counter::kAvgIterations);
+    btl_release();
+}
+BENCHMARK(BM_CandidatesAndTenBalancedPicks)->Unit(benchmark::kMicrosecond);
+
+void BM_GenerateTheTenRoomFloorAlone(benchmark::State& state)
+{
+    const xorshift128_state_t seed{};
+    for (auto _ : state) {
+        halvex::stratum::floor_slot_t slot;
+        benchmark::DoNotOptimize(slot.create(&seed, nullptr, nullptr, ten_rooms()));
+        state.PauseTiming();
+        slot.release();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_GenerateTheTenRoomFloorAlone)->Unit(benchmark::kMicrosecond);
+
+void BM_WanderingSpawnOf40(benchmark::State& state)
+{
+    const auto b = battle_on_ten_rooms();
+    b->floor_state.record = halvex::info::find_floorinf(11);
+    b->reserve_zako = true;
+    const auto player = b->get_player_unit();
+    std::size_t made = 0;
+    for (auto _ : state) {
+        made += b->spawn_wandering_enemies({INT_MIN, INT_MIN}, 4, 40, true, 0.0).size();
+        state.PauseTiming();
+        b->units.clear();
+        b->units[player->id] = player;
+        b->marked_enemies.clear();
+        state.ResumeTiming();
+    }
+    state.counters["enemies"] = benchmark::Counter(double(made), benchmark::Counter::kAvgIterations);
+    btl_release();
+}
+BENCHMARK(BM_WanderingSpawnOf40)->Unit(benchmark::kMicrosecond);
+
+} // namespace
