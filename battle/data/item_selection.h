@@ -21,6 +21,12 @@ struct item_selection_t {
     std::unique_ptr<item_t> made;     // while set, the selected item whatever `inventory` holds
 };
 item_selection_t& item_selection();
+// The three inventories of the game records, decoded.
+inventory_t& bag_items();
+inventory_t& storage_items();
+inventory_t& delivery_items();
+// Marks the stored bytes of whichever of the three inventories this is as stale.
+void mark_inventory_stale(const inventory_t* inventory);
 
 // The selected item: the made one, else the selected entry (null when it is gone), else null.
 item_t* selected_item();
