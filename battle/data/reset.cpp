@@ -7,6 +7,7 @@
 #include "battle/data/generators.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/inventory_limits.h"
+#include "battle/data/item_selection.h"
 #include "battle/data/levels.h"
 #include "battle/data/party_record.h"
 #include "battle/data/status_ops.h"
@@ -72,6 +73,7 @@ void reset_game_globals()
     clear_keyed_generators();
     forget_shared_generator();
     reset_game_records();
+    unselect_made_item();
     info::unload_info_tables([] { run(reset_hook::camp_difficulty); });
     run(reset_hook::deviltry_cache);
     info::unload_expansion_table();

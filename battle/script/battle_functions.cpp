@@ -13,6 +13,7 @@
 #include "script/utility/script_utilities.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <lua.hpp>
 
@@ -183,6 +184,14 @@ int try_add_youriki_rank(lua_State* L)
 
 using namespace battle_script;
 
+namespace {
+std::array<script_family_t, 6> data_families()
+{
+    return {variable_functions(), status_functions(), party_functions(),
+            youkon_functions(),   item_functions(),   inventory_functions()};
+}
+} // namespace
+
 void set_camp_starter(camp_starter_t* starter)
 {
     installed_camp = starter;
@@ -215,13 +224,10 @@ void register_battle_script_functions(lua_State* L)
 
 void install_data_script_functions()
 {
-    const script_family_t families[] = {variable_functions(), status_functions(), party_functions(),
-                                        youkon_functions()};
-    for (const script_family_t family : families)
+    for (const script_family_t family : data_families())
         script::index_family(family);
     script::add_binding_family([](lua_State* L) {
-        for (const script_family_t family :
-             {variable_functions(), status_functions(), party_functions(), youkon_functions()})
+        for (const script_family_t family : data_families())
             script::register_indexed_family(L, family);
         // Hosts that do not run the registration hook (tests of this module) still get them.
         lua::bind_once_per_state(L, "_halvex::battle_script_functions", register_battle_script_functions);

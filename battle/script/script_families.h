@@ -12,10 +12,12 @@ namespace halvex::data {
 
 using script_family_t = std::span<const script::indexed_function_t>;
 
-script_family_t variable_functions(); // typed variables, import, names, latest result
-script_family_t status_functions();   // status resets and tests
-script_family_t party_functions();    // players, valets, MP and floor notices
-script_family_t youkon_functions();   // youkon, youriki, shortcut, demo mode
+script_family_t variable_functions();  // typed variables, import, names, latest result
+script_family_t status_functions();    // status resets and tests
+script_family_t party_functions();     // players, valets, MP and floor notices
+script_family_t youkon_functions();    // youkon, youriki, demo mode
+script_family_t item_functions();      // the selected item
+script_family_t inventory_functions(); // inventories, shortcut, worn equipment's names
 
 // The hand-written battle functions, set on the globals once per state.
 void register_battle_script_functions(lua_State* L);

@@ -46,6 +46,7 @@ Script("start", {
     call("link-choice", "top")
     call("choice", "top")
     call("valets", "top")
+    call("item-scene", "top")
     call("party-scene", "top")
     call("dungeon-walk", "top")
     while true do wait() end
