@@ -7,8 +7,6 @@
 #include <array>
 #include <cstring>
 #include <lua.hpp>
-#include <set>
-#include <string>
 #include <tolua++.h>
 
 namespace halvex::script {
@@ -498,10 +496,10 @@ int result_count(result_kind result)
 
 int unbuilt_function(lua_State* L)
 {
-    const auto& entry = *static_cast<const script_function_t*>(lua_touserdata(L, lua_upvalueindex(1)));
+    auto& entry = *static_cast<script_function_t*>(lua_touserdata(L, lua_upvalueindex(1)));
     check_entry_arguments(L, entry);
-    static std::set<std::string> logged;
-    if (logged.insert(entry.name).second) log_printf("script: %s is not available yet\r\n", entry.name);
+    if (!entry.logged) log_printf("script: %s is not available yet\r\n", entry.name);
+    entry.logged = true;
     push_neutral(L, entry.result);
     return result_count(entry.result);
 }

@@ -32,6 +32,7 @@ struct script_function_t {
     const char* kinds;
     result_kind result;
     script_cfunction_t run = nullptr; // null: a stand-in
+    bool logged = false;              // a stand-in has said that it is not available
 };
 
 enum class index_block { first, second, effect_test, third };
