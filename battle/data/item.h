@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace halvex::info {
@@ -114,6 +116,9 @@ hvdl_string_t format_item_name(const item_t& item, const item_name_style_t& styl
 hvdl_string_t item_short_name(const item_t& item, bool glyph_and_plus);
 hvdl_string_t item_long_name(const item_t& item, bool glyph_and_plus);
 hvdl_string_t item_real_long_name(const item_t& item);
+// A format from the data filled with one value: only "%%" and exactly one conversion `c` are
+// taken, so data never reaches printf as a format. False when the format is anything else.
+bool fill_one_conversion(std::string_view format, char c, std::string_view value, std::string& out);
 // The long name with glyph and plus value, and " x%d" for a plain stack other than 1.
 hvdl_string_t format_stack_count(const item_t& item);
 

@@ -23,29 +23,6 @@ int append_text_id(std::int32_t v)
     return (v == 1 || (v >= 3 && v <= 9)) ? 345 + v : 0;
 }
 
-// A format from the data filled with one value: only "%%" and exactly one conversion `c` are
-// taken, so data never reaches printf as a format. False when the format is anything else.
-bool fill_one(std::string_view format, char c, std::string_view value, std::string& out)
-{
-    out.clear();
-    int conversions = 0;
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != '%') {
-            out += format[i];
-            continue;
-        }
-        if (i + 1 < format.size() && format[i + 1] == '%') {
-            out += '%';
-        } else if (i + 1 < format.size() && format[i + 1] == c && ++conversions == 1) {
-            out += value;
-        } else {
-            return false;
-        }
-        ++i;
-    }
-    return conversions == 1;
-}
-
 std::string hidden_name(const item_t& item)
 {
     const std::int32_t generic = item.info ? item.info->generic_id() : 0;
@@ -53,7 +30,7 @@ std::string hidden_name(const item_t& item)
         const auto format = bt_text_get_sub(0, hidden_name_text, 4);
         const auto name = bt_text_get(1, generic);
         std::string out;
-        if (!format.empty() && !name.empty() && fill_one(format.view(), 's', name.view(), out)) return out;
+        if (!format.empty() && !name.empty() && fill_one_conversion(format.view(), 's', name.view(), out)) return out;
     }
     return bt_text_get(0, hidden_name_text).str();
 }
@@ -95,6 +72,27 @@ void append_known_name(std::string& out, const item_t& item, const item_name_sty
 }
 
 } // namespace
+
+bool fill_one_conversion(std::string_view format, char c, std::string_view value, std::string& out)
+{
+    out.clear();
+    int conversions = 0;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%') {
+            out += format[i];
+            continue;
+        }
+        if (i + 1 < format.size() && format[i + 1] == '%') {
+            out += '%';
+        } else if (i + 1 < format.size() && format[i + 1] == c && ++conversions == 1) {
+            out += value;
+        } else {
+            return false;
+        }
+        ++i;
+    }
+    return conversions == 1;
+}
 
 hvdl_string_t format_item_name(const item_t& item, const item_name_style_t& style)
 {
@@ -155,7 +153,8 @@ hvdl_string_t item_t::description(const item_t& item)
     } else if (item.info && is_stackable_type(item.info->type()) && item.info->sub_kind() == 7) {
         const auto format = battle::bt_text_get_sub(1, item.id, 1);
         std::string out;
-        if (fill_one(format.view(), 'd', halvex::format("%d", inventory_limits().step), out)) return hvdl_string_t(out);
+        if (fill_one_conversion(format.view(), 'd', halvex::format("%d", inventory_limits().step), out))
+            return hvdl_string_t(out);
     }
     return {};
 }

@@ -10,6 +10,7 @@
 #include "battle/info/tables.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 

@@ -7,14 +7,15 @@
 #include "battle/data/generators.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/inventory_limits.h"
+#include "battle/data/item_selection.h"
 #include "battle/data/levels.h"
 #include "battle/data/party_record.h"
 #include "battle/data/status_ops.h"
-#include "battle/data/variable_bindings.h"
 #include "battle/floor/field_record.h"
 #include "battle/floor/room_record.h"
 #include "battle/info/bt_param.h"
 #include "battle/info/tables.h"
+#include "battle/script/script_families.h"
 #include "battle/text/bt_text_table.h"
 #include "hvlib/hvdl/read.h"
 #include "script/LuaScript/lua_script_host.h"
@@ -72,6 +73,7 @@ void reset_game_globals()
     clear_keyed_generators();
     forget_shared_generator();
     reset_game_records();
+    unselect_made_item();
     info::unload_info_tables([] { run(reset_hook::camp_difficulty); });
     run(reset_hook::deviltry_cache);
     info::unload_expansion_table();
@@ -119,8 +121,7 @@ bool restore_data_int(std::int64_t& destination, const hvdl_node_t& object, cons
 void register_with_script_engine()
 {
     halvex::script::engine_hooks().reset_game_globals = reset_game_globals;
-    halvex::script::add_binding_family(register_variable_functions);
-    halvex::script::add_binding_family(register_status_functions);
+    install_data_script_functions();
 }
 
 } // namespace halvex::data

@@ -9,12 +9,12 @@
 #include "battle/data/reset.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
+#include "battle/script/script_families.h"
 #include "script/bindings/tolua_bindings.h"
 
 #include <algorithm>
 #include <limits>
 #include <lua.hpp>
-#include <tolua++.h>
 
 namespace halvex::data {
 
@@ -203,14 +203,14 @@ bool is_player_registered(std::int32_t id)
     return game_records().exist.ensure_decoded().contains(id);
 }
 
-void register_status_functions(lua_State* L)
+script_family_t status_functions()
 {
-    tolua_function(L, "_BTL_ResetStatus", reset_status_function);
-    tolua_function(L, "BTL_ResetGameData", reset_game_data_function);
-    tolua_function(L, "_BTL_TestStatus", test_status_function);
-    tolua_function(L, "_BTL_TestStatus2", test_status2_function);
-    tolua_function(L, "BTL_IsExistPlayer", is_exist_player_function);
-    tolua_function(L, "BTL_ResetActiveValets", reset_active_valets_function);
+    static constexpr script::indexed_function_t functions[] = {
+        {"_BTL_ResetStatus", reset_status_function},     {"BTL_ResetGameData", reset_game_data_function},
+        {"_BTL_TestStatus", test_status_function},       {"_BTL_TestStatus2", test_status2_function},
+        {"BTL_IsExistPlayer", is_exist_player_function}, {"BTL_ResetActiveValets", reset_active_valets_function},
+    };
+    return functions;
 }
 
 } // namespace halvex::data

@@ -2,8 +2,6 @@
 // The party status operations that scripts use to put the party into a known state.
 #include <cstdint>
 
-struct lua_State;
-
 namespace halvex::data {
 
 struct party_values_t {
@@ -25,9 +23,5 @@ void reset_active_valets();
 // in the build-up records; valets from a record with its info flag set go. Always true.
 bool reset_status(bool to_level_one);
 bool is_player_registered(std::int32_t id);
-
-// The status functions of the scripts (_BTL_ResetStatus, BTL_ResetGameData, _BTL_TestStatus,
-// _BTL_TestStatus2, BTL_IsExistPlayer, BTL_ResetActiveValets).
-void register_status_functions(lua_State* L);
 
 } // namespace halvex::data

@@ -14,6 +14,7 @@
 #include "battle/data/reset.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
+#include "fld_records.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -24,6 +25,7 @@
 
 namespace {
 using namespace halvex::data;
+using bench::put;
 
 constexpr std::int32_t first_kind = 0x21000001;
 constexpr int kinds = 60;    // 20 weapons, 20 armour, 20 accessories
@@ -35,21 +37,9 @@ std::wstring folder()
     return halvex::paths::temp_folder() + L"\\battle-passives-bench";
 }
 
-void write_records(const char* name, std::size_t size, const std::vector<std::vector<std::uint8_t>>& records)
+void write_records(const char* name, std::size_t size, const std::vector<bench::record_t>& records)
 {
-    std::string file = "FLD1";
-    for (std::uint32_t v :
-         {std::uint32_t(16 + records.size() * size), std::uint32_t(size), std::uint32_t(records.size())})
-        file.append(reinterpret_cast<const char*>(&v), 4);
-    for (const auto& r : records)
-        file.append(reinterpret_cast<const char*>(r.data()), size);
-    const std::wstring path = folder() + L"\\data\\" + std::wstring(name, name + std::strlen(name)) + L".dat";
-    SaveBuffer(path.c_str(), file.data(), static_cast<DWORD>(file.size()), false);
-}
-
-template <class V> void put(std::vector<std::uint8_t>& r, std::size_t at, V v)
-{
-    std::memcpy(r.data() + at, &v, sizeof v);
+    bench::write_fld_records(folder(), name, size, records);
 }
 
 std::vector<std::uint8_t> passive(std::int32_t id, std::int32_t kind, std::int32_t target)
@@ -65,9 +55,7 @@ std::vector<std::uint8_t> passive(std::int32_t id, std::int32_t kind, std::int32
 void make_files()
 {
     static const bool made = [] {
-        log_enabled = false;
-        halvex::paths::set_program_folder(folder());
-        create_folders(folder() + L"\\data");
+        bench::use_program_folder(folder());
         std::vector<std::vector<std::uint8_t>> units, passives;
         for (int i = 0; i < kinds; ++i) {
             std::vector<std::uint8_t> r(76);

@@ -7,8 +7,6 @@
 #include <array>
 #include <cstring>
 #include <lua.hpp>
-#include <set>
-#include <string>
 #include <tolua++.h>
 
 namespace halvex::script {
@@ -231,6 +229,239 @@ script_function_t effect_test_block[] = {
     {"EFFTEST_Capture", "", r::none},     {"EFFTEST_Begin", "", r::boolean},
 };
 
+// Import, typed data, party, youkon, items, floors and the dungeon run.
+script_function_t third_block[] = {
+    {"BTL_SalvageImported", "", r::none},
+    {"BTL_ApplyImported", "", r::boolean},
+    {"BTL_ResetCannotImportItems", "", r::none},
+    {"DAT_GetSigned", "u", r::number},
+    {"DAT_GetUnsigned", "u", r::number},
+    {"DAT_SetSigned", "ui", r::none},
+    {"DAT_SetUnsigned", "uu", r::none},
+    {"DAT_GetReal", "u", r::number},
+    {"DAT_SetReal", "ud", r::none},
+    {"DAT_GetString", "u", r::text},
+    {"DAT_SetString", "us", r::none},
+    {"DAT_IsMazeLike", "", r::boolean},
+    {"DAT_GetMazeRank", "", r::number},
+    {"DAT_ToName", "i", r::text},
+    {"_DAT_GetEquipName", "iibb", r::text},
+    {"_BTL_ResetStatus", "b", r::true_},
+    {"BTL_ResetItem", "", r::true_},
+    {"BTL_ResetGameData", "", r::true_},
+    {"BTL_TestLatestValetLevel", "d", r::boolean},
+    {"_BTL_TestStatus", "ddddddddd", r::none},
+    {"_BTL_TestStatus2", "ddddddddd", r::none},
+    {"_BTL_TestPoint", "dddd", r::none},
+    {"BTL_IsExistPlayer", "d", r::boolean},
+    {"BTL_EnterPlayer", "d", r::boolean},
+    {"BTL_LeavePlayer", "d", r::boolean},
+    {"BTL_GetActivePlayer", "", r::number},
+    {"_BTL_SetActivePlayer", "d", r::boolean},
+    {"BTL_NextActivePlayer", "", r::number},
+    {"BTL_PrevActivePlayer", "", r::number},
+    {"BTL_IsPlayerAlive", "", r::boolean},
+    {"BTL_IsBossAlive", "", r::boolean},
+    {"BTL_GetPlayerLevel", "", r::number},
+    {"BTL_GetPlayerBestLevel", "", r::number},
+    {"BTL_GetPlayerExp", "", r::number},
+    {"BTL_SetPlayerLevel", "i", r::number},
+    {"BTL_SetPlayerExp", "i", r::number},
+    {"_BTL_SetBogy", "d", r::boolean},
+    {"_BTL_IsValetAlive", "d", r::boolean},
+    {"BTL_IsValetExist", "d", r::boolean},
+    {"BTL_IsValetActive", "d", r::boolean},
+    {"BTL_GetValetLevel", "d", r::number},
+    {"BTL_GetValetMinLevel", "d", r::number},
+    {"_BTL_GetValetMaxLevel", "d", r::number},
+    {"BTL_GetValetExp", "d", r::number},
+    {"BTL_GetRemainExp", "d", r::number},
+    {"BTL_GetTenderExp", "d", r::number},
+    {"BTL_GetValetCount", "", r::number},
+    {"BTL_SetValetActive", "db", r::boolean},
+    {"BTL_SetValetLevel", "ii", r::number},
+    {"BTL_SetValetExp", "ii", r::number},
+    {"BTL_AddValetExp", "ii", r::number},
+    {"BTL_BuildUpValet", "ii", r::number},
+    {"BTL_EraseValet", "d", r::boolean},
+    {"BTL_ResetActiveValets", "", r::none},
+    {"BTL_NormalizeSpoofer", "", r::none},
+    {"BTL_OnChangeMP", "i", r::none},
+    {"BTL_OnInitializedFloor", "", r::none},
+    {"BTL_GetYoukon", "", r::number},
+    {"BTL_GetYoukonLimit", "", r::number},
+    {"BTL_SetYoukon", "i", r::number},
+    {"BTL_AddYoukon", "i", r::number},
+    {"_BTL_GetValetYoukon", "ii", r::number},
+    {"_BTL_GetValetYoukonLimit", "ii", r::number},
+    {"BTL_SetValetYoukon", "iii", r::number},
+    {"BTL_AddValetYoukon", "iii", r::number},
+    {"BTL_ComputeSetYoukonCost", "iii", r::number},
+    {"BTL_ComputeAddYoukonCost", "iii", r::number},
+    {"BTL_GetValetYourikiLimit", "", r::number},
+    {"BTL_GetValetYouriki", "i", r::number},
+    {"BTL_SetValetYouriki", "ii", r::number},
+    {"BTL_AddValetYouriki", "ii", r::number},
+    {"_BTL_IsActiveYouriki", "i", r::boolean},
+    {"BTL_CheckYouriki", "", r::boolean},
+    {"BTL_ActivateYouriki", "", r::none},
+    {"BTL_InactivateYouriki", "", r::none},
+    {"BTL_GetValetYourikiRank", "i", r::number},
+    {"BTL_GetValetYourikiRankLimit", "i", r::number},
+    {"BTL_GetValetYourikiRankSkill", "ii", r::number},
+    {"BTL_SetValetYourikiRank", "ii", r::number},
+    {"BTL_AddValetYourikiRank", "ii", r::number},
+    {"_BTL_SetShortcut", "iiid", r::boolean},
+    {"BTL_IsDemoMode", "", r::boolean},
+    {"DAT_HasSelectItem", "", r::boolean},
+    {"DAT_UnselectItem", "", r::none},
+    {"DAT_GetSelectItemID", "", r::number},
+    {"DAT_GetSelectItemGroup", "", r::number},
+    {"DAT_GetSelectItemIndex", "", r::number},
+    {"_DAT_GetSelectItemShortName", "", r::text},
+    {"_DAT_GetSelectItemLongName", "", r::text},
+    {"_DAT_GetSelectItemStaticFlags", "i", r::number},
+    {"DAT_GetSelectItemFlags", "", r::number},
+    {"DAT_GetSelectItemType", "", r::number},
+    {"_DAT_GetSelectItemStackInit", "i", r::number},
+    {"_DAT_GetSelectItemStackLimit", "i", r::number},
+    {"DAT_GetSelectItemStack", "", r::number},
+    {"DAT_GetSelectItemRot", "", r::number},
+    {"DAT_GetSelectItemLevel", "", r::number},
+    {"DAT_GetSelectItemOwner", "", r::number},
+    {"_DAT_GetSelectItemAppendsLimit", "i", r::number},
+    {"DAT_GetSelectItemAppends", "", r::number},
+    {"DAT_SetSelectItemStack", "i", r::boolean},
+    {"DAT_SetSelectItemRot", "f", r::boolean},
+    {"DAT_SetSelectItemLevel", "i", r::boolean},
+    {"DAT_SetSelectItemFlags", "i", r::boolean},
+    {"DAT_SetSelectEquopmentAutoLF", "i", r::boolean},
+    {"_DAT_MakeItem", "iiii", r::boolean},
+    {"DAT_GetItemLimit", "", r::number},
+    {"DAT_GetStorageLimit", "", r::number},
+    {"DAT_SetItemLimit", "i", r::none},
+    {"DAT_SetStorageLimit", "i", r::none},
+    {"_DAT_GetItemCount", "i", r::number},
+    {"DAT_GetStorageCount", "", r::number},
+    {"DAT_GetDeliveryCount", "", r::number},
+    {"DAT_SelectItem", "i", r::boolean},
+    {"DAT_SelectStorage", "i", r::boolean},
+    {"DAT_SelectDelivery", "i", r::boolean},
+    {"DAT_HasItem", "i", r::boolean},
+    {"DAT_HasStorage", "i", r::boolean},
+    {"DAT_HasDelivery", "i", r::boolean},
+    {"DAT_FindItem", "", r::boolean},
+    {"DAT_FindStorage", "", r::boolean},
+    {"DAT_FindDelivery", "", r::boolean},
+    {"DAT_CanEraseItem", "", r::number},
+    {"DAT_EraseItem", "", r::boolean},
+    {"DAT_EraseItem2", "ii", r::boolean},
+    {"DAT_CanEquip", "i", r::number},
+    {"DAT_Equip", "i", r::boolean},
+    {"DAT_CanUnequip", "", r::number},
+    {"DAT_Unequip", "", r::boolean},
+    {"DAT_CanAddItem", "", r::number},
+    {"DAT_CanAddStorage", "", r::number},
+    {"DAT_CanAddDelivery", "", r::number},
+    {"DAT_AddItem", "", r::boolean},
+    {"DAT_AddStorage", "", r::boolean},
+    {"DAT_AddDelivery", "", r::boolean},
+    {"DAT_CanAllStorage", "i", r::number},
+    {"DAT_AllStorage", "i", r::boolean},
+    {"DAT_EraseItemDungeon", "", r::none},
+    {"DAT_LostItem", "b", r::none},
+    {"_BTL_InitFloor", "iiib", r::number},
+    {"_BTL_NextFloor", "bbbb", r::boolean},
+    {"_BTL_GetStageID", "i", r::number},
+    {"_BTL_GetFloorNo", "i", r::number},
+    {"_BTL_GetFloorLevel", "i", r::number},
+    {"_BTL_GetFloorName", "i", r::text},
+    {"_BTL_GetFloorNameEx", "i", r::text},
+    {"_BTL_GetTerrain", "i", r::number},
+    {"BTL_FindEntryFloorSerial", "i", r::number},
+    {"BTL_FindBossFloorSerial", "i", r::number},
+    {"BTL_GetDropInfName", "", r::text},
+    {"BTL_IsAccelHungry", "", r::boolean},
+    {"BTL_IsSnowFloor", "", r::boolean},
+    {"BTL_IsRainFloor", "", r::boolean},
+    {"BTL_IsSacrifice", "", r::boolean},
+    {"_BTL_Initialize", "b", r::boolean},
+    {"BTL_Initialized", "", r::none},
+    {"BTL_HasRestore", "", r::boolean},
+    {"BTL_RestoreData", "", r::boolean},
+    {"_BTL_LoadStratum", "b", r::boolean},
+    {"_BTL_LoadRawStratum", "isb", r::boolean},
+    {"BTL_GetRoomSizeX", "", r::number},
+    {"BTL_GetRoomSizeZ", "", r::number},
+    {"_Btl_GetOppositeDir", "iii", r::number},
+    {"BTL_IsStayEnemy", "", r::boolean},
+    {"_BTL_SetPlayer", "iii", r::boolean},
+    {"BTL_GetPlayerX", "", r::number},
+    {"BTL_GetPlayerZ", "", r::number},
+    {"BTL_GetPlayerDir", "", r::number},
+    {"_BTL_AddAnyUnit", "iiiiiidd", r::number},
+    {"_BTL_AddSelectItem", "ii", r::boolean},
+    {"_BTL_CarryEnemy", "i", r::boolean},
+    {"_BTL_AddInitialEnemy", "ii", r::boolean},
+    {"_BTL_AddInitialRescueEnemy", "d", r::boolean},
+    {"_BTL_ZakoKotodamaCanceller", "", r::boolean},
+    {"_BTL_ZakoYoukonCanceller", "", r::boolean},
+    {"_BTL_ZakoYourikiCanceller", "", r::boolean},
+    {"_BTL_BossGrabCanceller", "", r::boolean},
+    {"BTL_ReserveZako", "", r::boolean},
+    {"BTL_ReserveMutant", "", r::boolean},
+    {"BTL_AddInitialStop", "", r::boolean},
+    {"BTL_AddInitialTrap_", "b", r::boolean},
+    {"BTL_AddInitialItem", "", r::boolean},
+    {"BTL_IsFinishAsSoonAsPossible", "", r::boolean},
+    {"BTL_FinishAsSoonAsPossible", "", r::boolean},
+    {"BTL_DisableSave", "", r::boolean},
+    {"_BTL_AddRewardItem", "iiifib", r::number},
+    {"_BTL_AddRescuedItem", "ddd", r::boolean},
+    {"_BTL_Run", "", r::boolean},
+    {"_BTL_Release", "", r::none},
+    {"BTL_IsVisible", "", r::boolean},
+    {"BTL_SetVisible", "b", r::none},
+    {"BTL_IsActive", "", r::boolean},
+    {"_BTL_SetActive", "bb", r::none},
+    {"_BTL_ReserveWinEvent", "", r::boolean},
+    {"BTL_IsStopTheWorld", "", r::boolean},
+    {"BTL_GetEnemyCount", "", r::number},
+    {"_BTL_StoreMusicNo", "i", r::none},
+    {"BTL_GetLatestResult", "", r::number},
+    {"BTL_GetLatestValue", "", r::number},
+    {"BTL_GetLatestFlags", "", r::number},
+    {"BTL_SetLatestResult", "i", r::boolean},
+    {"BTL_SetLatestValue", "i", r::boolean},
+    {"BTL_SetLatestFlags", "u", r::boolean},
+    {"_BTL_PopupKotodama", "iib", r::none},
+    {"_BTL_PopupYoukon", "ib", r::none},
+    {"BTL_AddedSummons", "", r::none},
+    {"_BTL_LookPlayer", "f", r::boolean},
+    {"_BTL_LookBoss", "ifffffffff", r::boolean},
+    {"BTL_PreLoad", "i", r::none},
+    {"BTL_IsOperationGuide", "", r::boolean},
+    {"_BTL_SetOperationGuide", "bfd", r::none},
+    {"_BTL_GetInputKeyText", "iibb", r::text},
+    {"BTL_GetCurseRate", "", r::number},
+    {"BTL_SetCurseRate", "d", r::none},
+    {"BTL_GetMutantRate", "", r::number},
+    {"BTL_SetMutantRate", "d", r::none},
+    {"BTL_GetMutantLevel", "", r::number},
+    {"BTL_SetMutantLevel", "d", r::none},
+    {"BTL_GetDebugCameraAtX", "", r::number},
+    {"BTL_GetDebugCameraAtY", "", r::number},
+    {"BTL_GetDebugCameraAtZ", "", r::number},
+    {"BTL_SetDebugCameraAt", "ddd", r::none},
+    {"BTL_RequestRescue", "d", r::boolean},
+    {"BTL_GetRescueID", "", r::number},
+    {"BTL_RescueIDtoEnemyRace", "d", r::number},
+    {"BTL_CanRescue", "", r::number},
+    {"BTL_SucceedRescue", "d", r::boolean},
+    {"BTL_IsSucceedRescue", "", r::boolean},
+    {"RequestGameServer", "ss", r::text},
+};
+
 arg_kind kind_of(char letter)
 {
     switch (letter) {
@@ -265,10 +496,10 @@ int result_count(result_kind result)
 
 int unbuilt_function(lua_State* L)
 {
-    const auto& entry = *static_cast<const script_function_t*>(lua_touserdata(L, lua_upvalueindex(1)));
+    auto& entry = *static_cast<script_function_t*>(lua_touserdata(L, lua_upvalueindex(1)));
     check_entry_arguments(L, entry);
-    static std::set<std::string> logged;
-    if (logged.insert(entry.name).second) log_printf("script: %s is not available yet\r\n", entry.name);
+    if (!entry.logged) log_printf("script: %s is not available yet\r\n", entry.name);
+    entry.logged = true;
     push_neutral(L, entry.result);
     return result_count(entry.result);
 }
@@ -301,13 +532,14 @@ std::span<script_function_t> script_function_block(index_block block)
     case index_block::first: return first_block;
     case index_block::second: return second_block;
     case index_block::effect_test: return effect_test_block;
+    case index_block::third: return third_block;
     }
     return {};
 }
 
 script_function_t* find_script_function(const char* name)
 {
-    for (auto block : {index_block::first, index_block::second, index_block::effect_test})
+    for (auto block : {index_block::first, index_block::second, index_block::effect_test, index_block::third})
         for (auto& entry : script_function_block(block))
             if (name && std::strcmp(entry.name, name) == 0) return &entry;
     return nullptr;
@@ -322,6 +554,22 @@ bool set_script_function(const char* name, script_cfunction_t run)
     }
     entry->run = run;
     return true;
+}
+
+void index_family(std::span<const indexed_function_t> family)
+{
+    for (const auto& function : family)
+        set_script_function(function.name, function.run);
+}
+
+void register_indexed_family(lua_State* L, std::span<const indexed_function_t> family)
+{
+    for (const auto& function : family) {
+        lua_getglobal(L, function.name);
+        const bool held = lua_tocfunction(L, -1) == function.run;
+        lua_pop(L, 1);
+        if (!held) tolua_function(L, function.name, function.run);
+    }
 }
 
 void check_entry_arguments(lua_State* L, const script_function_t& entry)
@@ -342,6 +590,7 @@ void register_script_functions(lua_State* L)
     register_constants(L);
     register_block(L, effect_test_block);
     register_quiet_nan(L);
+    register_block(L, third_block);
 }
 
 } // namespace halvex::script

@@ -1,9 +1,11 @@
 // A message page listing the sample items by their formatted names: glyph codes, the red span
-// of a worn fixed piece, an append word, a plus value, a stack count and a hidden name.
+// of a worn fixed piece, an append word, a plus value, a stack count and a hidden name; and the
+// sample scenario's item scene.
 #include "../script/scenario_fixture.h"
 #include "battle/data/bt_text.h"
 #include "battle/data/game_records.h"
 #include "battle/data/item.h"
+#include "battle/data/item_selection.h"
 #include "battle/data/reset.h"
 #include "battle/info/tables.h"
 
@@ -81,6 +83,39 @@ TEST_F(ItemPageGolden, TheSampleItemsAsTheirNamesRead)
     const auto all = picture();
     std::vector<std::uint32_t> strip(all.begin() + std::ptrdiff_t(520) * 1280, all.end());
     EXPECT_TRUE(golden::matches("battle_item_names_page", strip, 1280, 200, 8));
+}
+
+// The sample scenario's item scene: it makes a potion and a sword, adds both to the bag and
+// lists the bag's entries by their long names, with the sample data's own texts.
+class ItemSceneGolden : public ItemPageGolden {
+protected:
+    void SetUp() override
+    {
+        // The item functions join the script host when it is made, during the set-up.
+        halvex::data::register_with_script_engine();
+        ItemPageGolden::SetUp();
+        halvex::battle::set_bt_text_source(nullptr);
+        halvex::battle::set_glyph_lookup(nullptr);
+    }
+};
+
+TEST_F(ItemSceneGolden, TheBagsItemsByTheirLongNames)
+{
+    ASSERT_EQ(ExecScriptLabel(path_of("item-scene").c_str(), "top"), 1) << "the sample scene from the archive";
+    frame();
+    click(); // the rest of the page at once
+    frames(2);
+
+    const auto& bag = halvex::data::game_records().items.ensure_decoded().items;
+    ASSERT_EQ(bag.size(), 2u);
+    EXPECT_EQ(bag[0].count, 3);
+    EXPECT_EQ(bag[1].level(), 2);
+    EXPECT_EQ(halvex::data::selected_item_index(), 2) << "the sword was selected last";
+    EXPECT_EQ(halvex::data::item_long_name(bag[1], true).str(), "{00}Sword +2");
+
+    const auto all = picture();
+    std::vector<std::uint32_t> strip(all.begin() + std::ptrdiff_t(520) * 1280, all.end());
+    EXPECT_TRUE(golden::matches("battle_item_scene_page", strip, 1280, 200, 8));
 }
 
 } // namespace

@@ -37,4 +37,23 @@ protected:
         lua_settop(L, 0);
         return text;
     }
+    // Runs a chunk of cases: each `expect(label, got, want)` whose values differ adds a line;
+    // the lines (or the chunk's error) come back, "" when every case held.
+    std::string lua_cases(const std::string& chunk)
+    {
+        lua_State* L = script_host()->state();
+        const std::string code = "local failures = {}\n"
+                                 "local function expect(label, got, want)\n"
+                                 "  if got ~= want then failures[#failures + 1] = label .. ': got ' .. tostring(got)"
+                                 " .. ', expected ' .. tostring(want) end\n"
+                                 "end\n" +
+                                 chunk + "\nreturn table.concat(failures, '\\n')";
+        std::string text;
+        if (luaL_dostring(L, code.c_str()) != 0)
+            text = "error: " + std::string(lua_tostring(L, -1));
+        else
+            text = lua_tostring(L, -1);
+        lua_settop(L, 0);
+        return text;
+    }
 };

@@ -62,7 +62,7 @@ TEST_F(ScriptFunctions, EveryIndexedNameIsRegisteredOnce)
         lua_pop(L(), 1);
     }
     std::size_t indexed = 0;
-    for (auto block : {index_block::first, index_block::second, index_block::effect_test})
+    for (auto block : {index_block::first, index_block::second, index_block::effect_test, index_block::third})
         for (const auto& entry : script_function_block(block)) {
             ++indexed;
             EXPECT_TRUE(expected.count(entry.name)) << entry.name << " is missing from the name list";

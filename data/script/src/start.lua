@@ -47,6 +47,8 @@ Script("start", {
     call("choice", "top")
     call("valets", "top")
     call("back-voices", "top")
+    call("item-scene", "top")
+    call("party-scene", "top")
     call("system-tour", "top") -- goes on to "dungeon-walk" itself, after its load
     while true do wait() end
   end,

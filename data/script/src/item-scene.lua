@@ -1,0 +1,19 @@
+-- Called from "start" after "valets": makes a potion and a sword, puts both into the bag and
+-- shows on one page the long name of each bag entry as the scripts select it.
+Script("item_scene", {
+  top = function()
+    print("item-scene: top")
+    local potion, sword = 0x21000001, 0x21000003
+    _DAT_MakeItem(potion, 3, 0, 0)
+    DAT_AddItem()
+    _DAT_MakeItem(sword, 1, 2, 0)
+    DAT_AddItem()
+    _name("ミナ")
+    for i = 1, 2 do
+      DAT_SelectItem(i)
+      _text((i > 1 and "\n" or "") .. _DAT_GetSelectItemLongName())
+    end
+    _page(5, 0, true)
+    wait()
+  end,
+})
