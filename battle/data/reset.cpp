@@ -17,6 +17,7 @@
 #include "battle/info/tables.h"
 #include "battle/text/bt_text_table.h"
 #include "hvlib/hvdl/read.h"
+#include "menu/widget/image_table.h"
 #include "script/LuaScript/lua_script_host.h"
 #include "script/bindings/tolua_bindings.h"
 #include "sound/buffer_cache.h"
@@ -116,8 +117,14 @@ bool restore_data_int(std::int64_t& destination, const hvdl_node_t& object, cons
     return data_value_try_read_i64(object[name], destination);
 }
 
+void register_picture_table_reset()
+{
+    set_reset_hook(reset_hook::picture_tables, halvex::unload_picture_tables);
+}
+
 void register_with_script_engine()
 {
+    register_picture_table_reset();
     halvex::script::engine_hooks().reset_game_globals = reset_game_globals;
     halvex::script::add_binding_family(register_variable_functions);
     halvex::script::add_binding_family(register_status_functions);
