@@ -75,7 +75,9 @@ void menu_t::layout(draw::state_t& state)
             const char* path = ResourcePath(resource_path_table, resource_kind::picture, icon_image_.c_str());
             icon->Load(path ? path : "", icon_cells_);
         }
-        m.SetFont(p, std::numeric_limits<float>::quiet_NaN());
+        // The kind's default scale would shrink the glyphs below p (the device font multiplies its
+        // height by a positive scale); 0 keeps them at the size chosen for the transform.
+        m.SetFont(p, 0.0f);
         setup_menu_font(m.GetFont().get(), icon);
         if (two_column_) {
             two_column_->font = get_shared_font(p, 1, 0, 0, std::numeric_limits<float>::quiet_NaN());
