@@ -18,6 +18,7 @@
 #include "battle/script/script_families.h"
 #include "battle/text/bt_text_table.h"
 #include "hvlib/hvdl/read.h"
+#include "menu/widget/image_table.h"
 #include "script/LuaScript/lua_script_host.h"
 #include "script/bindings/tolua_bindings.h"
 #include "sound/buffer_cache.h"
@@ -118,8 +119,14 @@ bool restore_data_int(std::int64_t& destination, const hvdl_node_t& object, cons
     return data_value_try_read_i64(object[name], destination);
 }
 
+void register_picture_table_reset()
+{
+    set_reset_hook(reset_hook::picture_tables, halvex::unload_picture_tables);
+}
+
 void register_with_script_engine()
 {
+    register_picture_table_reset();
     halvex::script::engine_hooks().reset_game_globals = reset_game_globals;
     install_data_script_functions();
 }

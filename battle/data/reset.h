@@ -35,7 +35,9 @@ bool restore_data_value(std::uint8_t (&destination)[16], const hvdl_node_t& obje
 // A named 64-bit integer member; false (destination unchanged) without one.
 bool restore_data_int(std::int64_t& destination, const hvdl_node_t& object, const char* name);
 
-// Gives the script engine this module's reset and its script functions.
+// The widget toolkit's image and character-code tables go with the reset.
+void register_picture_table_reset();
+// Gives the script engine this module's reset (and registers the picture tables' reset) and its script functions.
 void register_with_script_engine();
 
 } // namespace halvex::data

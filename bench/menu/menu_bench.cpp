@@ -1,18 +1,20 @@
 // The widget layer side by side with simpler work of the same size, reported as ratios:
 // occluded drawing of three groups against plain drawing of one, the advancable pass against
 // plain virtual calls, and the bokeh backdrop against one textured quad.
+#include "bench_helpers.h"
 #include "graphics/device/application.h"
 #include "graphics/texture/texture.h"
 #include "menu/classic/menu.h"
 #include "menu/layer/advancable.h"
 #include "menu/layer/bokeh.h"
+#include "menu/layer/grid_menu.h"
 #include "menu/layer/item_text.h"
+#include "menu/layer/scopes.h"
 #include "menu/layer/shared_font.h"
 #include "menu/layer/widgets.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -21,18 +23,7 @@
 
 namespace {
 
-using clock_type = std::chrono::steady_clock;
-
-double seconds_since(clock_type::time_point start)
-{
-    return std::chrono::duration<double>(clock_type::now() - start).count();
-}
-
-D3DApplication* open_device()
-{
-    static D3DApplication* app = D3DApplication::Create(nullptr, 1280, 720);
-    return app;
-}
+using namespace menu_bench;
 
 D3DTexture* disc_texture()
 {
@@ -192,7 +183,9 @@ BENCHMARK(BM_BokehAgainstOneQuad)->Unit(benchmark::kMicrosecond);
 namespace {
 
 // 60 aligned item texts: the first frame measures each (code-page conversion and regular
-// expressions included), the second finds every layout in its cache.
+// expressions included), the second finds every layout in its cache. The layout step is timed
+// on its own as well: the whole frame is dominated by rasterising the edge passes, which a
+// cache hit does not save.
 void BM_AlignedTextsCachedAgainstFirstFrame(benchmark::State& state)
 {
     D3DApplication* app = open_device();
@@ -202,19 +195,28 @@ void BM_AlignedTextsCachedAgainstFirstFrame(benchmark::State& state)
     std::vector<std::string> texts;
     for (int i = 0; i < 60; ++i)
         texts.push_back("Item " + std::to_string(i) + " \x83\x41\x83\x43\x83\x65\x83\x80\x81\x42");
+    auto params = [](int i) {
+        return menu2::item_text_params_t{
+            menu2::ITEM_HALF_WIDTH_PUNCTUATION, 1, float(i % 2 * 600), float(i / 2 * 24), 560, 24};
+    };
     auto draw_all = [&](std::vector<menu2::item_layout_cache_t>& caches) {
-        for (int i = 0; i < 60; ++i) {
-            const menu2::item_text_params_t p{
-                menu2::ITEM_HALF_WIDTH_PUNCTUATION, 1, float(i % 2 * 600), float(i / 2 * 24), 560, 24};
-            menu2::DrawAlignedText(p, font.get(), 0xFFFFFFFF, 0xFF000000, nullptr, texts[std::size_t(i)].c_str(), -1,
-                                   menu2::ALIGN_RIGHT, &caches[std::size_t(i)]);
-        }
+        for (int i = 0; i < 60; ++i)
+            menu2::DrawAlignedText(params(i), font.get(), 0xFFFFFFFF, 0xFF000000, nullptr,
+                                   texts[std::size_t(i)].c_str(), -1, menu2::ALIGN_RIGHT, &caches[std::size_t(i)]);
+    };
+    auto layout_all = [&](std::vector<menu2::item_layout_cache_t>& caches) {
+        int hits = 0;
+        for (int i = 0; i < 60; ++i)
+            hits += menu2::LayoutAlignedText(params(i), font.get(), texts[std::size_t(i)].c_str(), -1,
+                                             menu2::ALIGN_RIGHT, &caches[std::size_t(i)]);
+        return hits;
     };
     IDirect3DDevice9* device = app->device;
     device->BeginScene();
     std::vector<menu2::item_layout_cache_t> warm(60);
     draw_all(warm);
-    double first = 1e9, second = 1e9;
+    double first = 1e9, second = 1e9, first_layout = 1e9, second_layout = 1e9;
+    int hits = 0;
     for (auto _ : state) {
         std::vector<menu2::item_layout_cache_t> caches(60);
         auto start = clock_type::now();
@@ -223,14 +225,75 @@ void BM_AlignedTextsCachedAgainstFirstFrame(benchmark::State& state)
         start = clock_type::now();
         draw_all(caches);
         second = std::min(second, seconds_since(start));
+
+        std::vector<menu2::item_layout_cache_t> layouts(60);
+        start = clock_type::now();
+        hits += layout_all(layouts);
+        first_layout = std::min(first_layout, seconds_since(start));
+        start = clock_type::now();
+        hits += layout_all(layouts);
+        second_layout = std::min(second_layout, seconds_since(start));
     }
+    benchmark::DoNotOptimize(hits);
     device->EndScene();
     device->Present(nullptr, nullptr, nullptr, nullptr);
     state.counters["first_us"] = first * 1e6;
     state.counters["cached_us"] = second * 1e6;
     state.counters["ratio"] = first / second;
+    state.counters["layout_first_us"] = first_layout * 1e6;
+    state.counters["layout_cached_us"] = second_layout * 1e6;
+    state.counters["layout_ratio"] = first_layout / second_layout;
 }
 BENCHMARK(BM_AlignedTextsCachedAgainstFirstFrame)->Unit(benchmark::kMicrosecond);
+
+// A 2-column grid menu of 999 rows against one of 20, the same size and scroll position: only
+// the visible cells are visited, so both cost about the same.
+void BM_GridMenu999RowsAgainst20(benchmark::State& state)
+{
+    D3DApplication* app = open_device();
+    if (!app) return state.SkipWithError("no device");
+    auto make = [](int rows) {
+        auto m = menu2::CMenu2::Create(D3DXVECTOR2{100, 100}, D3DXVECTOR2{400, 300});
+        m->visible = false; // drawn here, not by the root
+        m->SetFont(20, std::numeric_limits<float>::quiet_NaN());
+        m->SetColumnCount(2);
+        for (int c = 0; c < 2; ++c) {
+            m->SetEditingColumn(c);
+            for (int r = 0; r < rows; ++r)
+                m->AddItem(menu2::CMenu2Item(0, "Row " + std::to_string(r) + (c ? " value" : " name")));
+        }
+        m->SetEditingColumn(0);
+        m->SetScroll(0, 120);
+        m->SetCursor(0, 8, false);
+        return m;
+    };
+    auto many = make(999), few = make(20);
+    IDirect3DDevice9* device = app->device;
+    auto draw = [&](menu2::CMenu2& m) {
+        device->BeginScene();
+        const auto start = clock_type::now();
+        {
+            menu2::draw_scope_t scope;
+            m.Draw(false);
+        }
+        const double took = seconds_since(start);
+        device->EndScene();
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+        return took;
+    };
+    for (int i = 0; i < 3; ++i)
+        draw(*many), draw(*few);
+    if (many->GetAppliedScroll() != few->GetAppliedScroll()) state.SkipWithError("the scroll positions differ");
+    double big = 1e9, small = 1e9;
+    for (auto _ : state) {
+        big = std::min(big, draw(*many));
+        small = std::min(small, draw(*few));
+    }
+    state.counters["rows_999_us"] = big * 1e6;
+    state.counters["rows_20_us"] = small * 1e6;
+    state.counters["ratio"] = big / small;
+}
+BENCHMARK(BM_GridMenu999RowsAgainst20)->Unit(benchmark::kMicrosecond);
 
 // Five open classic menus of twelve rows each: one frame of input and drawing, as a share of
 // a 60 Hz frame.

@@ -4,6 +4,7 @@
 // of a 60 Hz frame, with its outlined texts against the same texts without an edge.
 #include "base/file.h"
 #include "base/path.h"
+#include "bench_helpers.h"
 #include "graphics/device/application.h"
 #include "menu/layer/scopes.h"
 #include "menu/widget/font_text.h"
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -24,18 +24,7 @@
 namespace widget_bench {
 
 using namespace halvex::widget;
-using clock_type = std::chrono::steady_clock;
-
-double seconds_since(clock_type::time_point start)
-{
-    return std::chrono::duration<double>(clock_type::now() - start).count();
-}
-
-D3DApplication* open_device()
-{
-    static D3DApplication* app = D3DApplication::Create(nullptr, 1280, 720);
-    return app;
-}
+using namespace menu_bench;
 
 // 250 gauges and 250 gradation boxes: prepared with nothing changed, after a colour change
 // each (no geometry moves), and after a value or rectangle change each (all of it is rebuilt).
@@ -87,6 +76,9 @@ void BM_PrepareUnchangedAgainstChanged(benchmark::State& state)
     state.counters["unchanged_us"] = unchanged / 20 * 1e6;
     state.counters["after_colour_us"] = coloured / 20 * 1e6;
     state.counters["after_value_us"] = rebuilt / 20 * 1e6;
+    // A colour change recomputes nothing here (colours are applied when drawing), so this side
+    // differs from the unchanged one only by the setter calls.
+    state.counters["colour_over_unchanged"] = coloured / unchanged;
     state.counters["value_over_unchanged"] = rebuilt / unchanged;
 }
 BENCHMARK(BM_PrepareUnchangedAgainstChanged)->Unit(benchmark::kMicrosecond);

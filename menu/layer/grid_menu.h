@@ -216,6 +216,8 @@ public:
     void SetSize(D3DXVECTOR2 value);
     D3DXVECTOR2 GetSize() const { return {width_, height_}; }
     void SetCellSize(D3DXVECTOR2 value);
+    // The cell size as set (0: divided from the menu size).
+    D3DXVECTOR2 GetRequestedCellSize() const { return requested_cell_; }
     // Header-column width and header-row height: automatic measures, ≤ 0 one cell if any text.
     void SetHeaderSize(float column_width, float row_height);
     void SetWrap(bool horizontal, bool vertical);

@@ -104,6 +104,33 @@ void DrawEdgedText(D3DFont* font, int x, int y, const char* text, int length, DW
     D3DFont::Draw(font, line.c_str(), float(x), float(y), colour);
 }
 
+bool LayoutAlignedText(const item_text_params_t& p, D3DFont* font, const char* text, int length,
+                       std::uint32_t alignment, item_layout_cache_t* cache)
+{
+    if (!text || !font || !cache) return false;
+    if (length < 0) length = int(std::char_traits<char>::length(text));
+    const bool hit = cache->revision == p.item_revision && cache->font == font && cache->cell_width == p.width &&
+                     cache->cell_height == p.height;
+    if (hit) return true;
+    cache->revision = p.item_revision;
+    cache->font = font;
+    cache->cell_width = p.width;
+    cache->cell_height = p.height;
+    const DWORD flags = font->flags & ~DWORD(7);
+    font->flags = flags | 0x10000;
+    std::string measured(text, std::size_t(length));
+    if (p.item_flags & ITEM_HALF_WIDTH_PUNCTUATION) measured = HalfWidthPunctuation(measured);
+    const SIZE size = text_measurer()(font, measured);
+    font->flags = flags;
+    const float w = float(size.cx), h = float(size.cy);
+    const std::uint32_t horizontal = alignment & 0x30000, vertical = alignment & 0x300000;
+    cache->x_offset = horizontal == ALIGN_CENTRE  ? (p.width - w) * 0.5f
+                      : horizontal == ALIGN_RIGHT ? p.width - w
+                                                  : 0.0f;
+    cache->y_offset = vertical == ALIGN_TOP ? 0.0f : vertical == ALIGN_BOTTOM ? p.height - h : (p.height - h) * 0.5f;
+    return false;
+}
+
 void DrawAlignedText(const item_text_params_t& p, D3DFont* font, DWORD colour, DWORD edge_colour, const float* offset,
                      const char* text, int length, std::uint32_t alignment, item_layout_cache_t* cache)
 {
@@ -115,28 +142,7 @@ void DrawAlignedText(const item_text_params_t& p, D3DFont* font, DWORD colour, D
         DrawEdgedText(font, int(p.x + ox + 0.5f), int(p.y + oy + 0.5f), text, length, colour, edge_colour);
         return;
     }
-    const bool hit = cache->revision == p.item_revision && cache->font == font && cache->cell_width == p.width &&
-                     cache->cell_height == p.height;
-    if (!hit) {
-        cache->revision = p.item_revision;
-        cache->font = font;
-        cache->cell_width = p.width;
-        cache->cell_height = p.height;
-        const DWORD flags = font->flags & ~DWORD(7);
-        font->flags = flags | 0x10000;
-        std::string measured(text, std::size_t(length));
-        if (p.item_flags & ITEM_HALF_WIDTH_PUNCTUATION) measured = HalfWidthPunctuation(measured);
-        const SIZE size = text_measurer()(font, measured);
-        font->flags = flags;
-        const float w = float(size.cx), h = float(size.cy);
-        const std::uint32_t horizontal = alignment & 0x30000, vertical = alignment & 0x300000;
-        cache->x_offset = horizontal == ALIGN_CENTRE  ? (p.width - w) * 0.5f
-                          : horizontal == ALIGN_RIGHT ? p.width - w
-                                                      : 0.0f;
-        cache->y_offset = vertical == ALIGN_TOP      ? 0.0f
-                          : vertical == ALIGN_BOTTOM ? p.height - h
-                                                     : (p.height - h) * 0.5f;
-    }
+    LayoutAlignedText(p, font, text, length, alignment, cache);
     DrawEdgedText(font, int(p.x + cache->x_offset + ox + 0.5f), int(p.y + cache->y_offset + oy + 0.5f), text, length,
                   colour, edge_colour);
 }

@@ -38,6 +38,10 @@ DWORD EdgeColour(DWORD colour, DWORD edge_colour);
 void EdgeOffsets(int x, int y, int size, float out[16]);
 
 void DrawEdgedText(D3DFont* font, int x, int y, const char* text, int length, DWORD colour, DWORD edge_colour);
+// Measures the text into the cache unless it already holds this item revision, font and cell
+// size; true on a cache hit. The offsets place the text by the alignment bits.
+bool LayoutAlignedText(const item_text_params_t& p, D3DFont* font, const char* text, int length,
+                       std::uint32_t alignment, item_layout_cache_t* cache);
 void DrawAlignedText(const item_text_params_t& p, D3DFont* font, DWORD colour, DWORD edge_colour, const float* offset,
                      const char* text, int length, std::uint32_t alignment, item_layout_cache_t* cache);
 

@@ -4,6 +4,8 @@
 #include "base/path.h"
 #include "graphics/font/d3dfont.h"
 #include "graphics/texture/texture.h"
+#include "menu/widget/charcode_table.h"
+#include "menu/widget/menu.h"
 
 #include <cmath>
 #include <string_view>
@@ -49,6 +51,14 @@ std::string image_texture_path(const imageinf_t& record)
 std::shared_ptr<graphic::texture_t> make_image_texture(const imageinf_t& record)
 {
     return graphic::make_file_texture(image_texture_path(record));
+}
+
+void unload_picture_tables()
+{
+    imageinf_table().unload();
+    charcodeinf_table().unload();
+    widget::forget_picture_fonts();
+    widget::menu::forget_button_images();
 }
 
 std::shared_ptr<D3DFont_UserIcon> make_user_icon(std::int32_t id)

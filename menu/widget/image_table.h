@@ -47,6 +47,11 @@ std::shared_ptr<graphic::texture_t> make_image_texture(const imageinf_t& record)
 // The resource path make_image_texture loads.
 std::string image_texture_path(const imageinf_t& record);
 
+// Unloads "btImage" and "btChCode" and drops everything built from them (picture-font glyph
+// tables and kerning, the menu button's pictures); the next use loads them again. For the
+// scenario's reset of the data model.
+void unload_picture_tables();
+
 // An icon strip of the record's picture with (source right - source left) cells; empty when no
 // record has the id.
 std::shared_ptr<D3DFont_UserIcon> make_user_icon(std::int32_t id);

@@ -8,6 +8,7 @@
 #include "battle/data/status_ops.h"
 #include "hvlib/hvdl/writer.h"
 #include "info_fixture.h"
+#include "menu/widget/image_table.h"
 #include "script_fixture.h"
 
 #include <string>
@@ -64,6 +65,25 @@ TEST_F(ResetTest, EveryHookRunsInItsPlaceAndNothingSurvives)
     EXPECT_EQ(signed_variable_at(active_player), 0);
     write_config({{7, 5}});
     EXPECT_EQ(bt_config_get_int(7, 0), 5) << "the configuration loads again";
+}
+
+TEST_F(ResetTest, TheResetUnloadsThePictureTablesSoTheNextLookUpReadsTheNewFile)
+{
+    register_picture_table_reset();
+    write_table("btImage", 64, {record_builder(64).i32(0, 1021).i32(4, 7)});
+    halvex::imageinf_table().unload();
+    const halvex::imageinf_t* before = halvex::find_imageinf(1021);
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->glyph, 7);
+    write_table("btImage", 64, {record_builder(64).i32(0, 1021).i32(4, 9), record_builder(64).i32(0, 1022)});
+    EXPECT_EQ(halvex::imageinf_table().size(), 1u) << "loaded once: the old file stays until a reset";
+
+    reset_game_globals();
+    const halvex::imageinf_t* after = halvex::find_imageinf(1021);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->glyph, 9) << "the reset unloaded the table";
+    EXPECT_EQ(halvex::imageinf_table().size(), 2u);
+    halvex::unload_picture_tables();
 }
 
 TEST_F(ResetTest, ResetGameDataReseedsTheRun)
