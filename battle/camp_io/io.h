@@ -3,7 +3,9 @@
 // they read and change it through this interface, implemented once for the camp (the stored
 // game state alone) and once for the dungeon (the running floor). Camp menus address the
 // operations by their position, so the declaration order below is fixed: new operations go
-// nowhere but the end of `halvex::data::io_t`.
+// nowhere but the end of `halvex::data::io_t`. The operations that both implementations share
+// are pure here and have their one body in `halvex::data::io_t`, beside the unit view and bonus
+// that those bodies are built on.
 #include "battle/data/inventory.h"
 #include "hvlib/hvdl/string.h"
 
