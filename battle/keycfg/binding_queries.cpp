@@ -91,7 +91,8 @@ std::pair<bool, bool> binding_t::probe(int device, bool enabled) const
     if (!enabled || (device != keyboard_device && device != pad_device)) return {false, false};
     const overlap_list_t& list = device == keyboard_device ? keyboard_overlaps : pad_overlaps;
     if (list.empty()) return {pressed(device), false};
-    // A shared key fires on its release, and only when this binding armed the record.
+    // A shared key fires on its release, and only while its record is armed: a press that
+    // another use consumed, or that one of the two commands already fired on, is not seen.
     const overlapable_t::overlap_t& record = *list.front();
     if (record.state != 1 || input_code_down(device, record.code)) return {false, false};
     const bool released = device == keyboard_device ? key_or_twin_released(record.code)
