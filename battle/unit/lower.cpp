@@ -1,5 +1,6 @@
 #include "battle/unit/lower.h"
 
+#include "battle/data/stored_forms.h"
 #include "battle/text/bt_text_table.h"
 #include "hvlib/hvdl/read.h"
 
