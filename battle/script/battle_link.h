@@ -8,13 +8,13 @@ struct lua_State;
 namespace halvex::data {
 
 struct party_battle_link_t {
-    // Switches to the next registered player (mode 1 from the scripts); its id, 0 when none.
-    std::int32_t (*next_active_player)(std::int32_t mode) = nullptr;
-    // Refreshes the player's MP display from the party record.
+    // Refreshes the player's MP display from the party record; the battle HUD installs it.
     void (*notify_mp_change)() = nullptr;
-    // The notice that the scripts finished setting up a floor (item passives, then the floor).
+    // The notice that the scripts finished setting up a floor (item passives, then the floor);
+    // installed with the floor's events and battle save.
     void (*on_initialized_floor)() = nullptr;
-    // The hand-written "BTL_AddInitialStopSp" of the floor population (a Lua C function).
+    // The hand-written "BTL_AddInitialStopSp" of the floor population (a Lua C function);
+    // installed with the floor population.
     int (*add_initial_stop_sp)(lua_State* L) = nullptr;
 };
 party_battle_link_t& party_battle_link();

@@ -109,8 +109,8 @@ int set_active_player(lua_State* L)
 int next_active_player(lua_State* L)
 {
     check_arguments(L, "BTL_NextActivePlayer", {});
-    const auto next = party_battle_link().next_active_player;
-    return push(L, next ? next(1) : 0);
+    const battle::next_player_t next = battle::next_active_player(1);
+    return push(L, next.ok ? next.id : 0);
 }
 
 int prev_active_player(lua_State* L)
