@@ -55,9 +55,9 @@ TEST_F(FloorEventsTest, PopupsShowTheirLogLineAfterAWait)
         list commands;
         const char* line;
     } const cases[] = {
-        {"a kotodama with its log", [&] { b->popup_kotodama(0x08400014, true, nullptr); },
+        {"a kotodama with its log", [&] { b->popup_kotodama(0x08200014, true, nullptr); },
          list{"pop_image", "wait_time", "dynamic_log"}, "Word of Echo"},
-        {"a kotodama without a log", [&] { b->popup_kotodama(0x08400014, false, nullptr); }, list{"pop_image"}, ""},
+        {"a kotodama without a log", [&] { b->popup_kotodama(0x08200014, false, nullptr); }, list{"pop_image"}, ""},
         {"no kotodama", [&] { b->popup_kotodama(0, true, nullptr); }, list{"pop_image"}, ""},
         {"one youkon", [&] { b->popup_youkon(1, true, nullptr); }, list{"pop_youkon", "wait_time", "dynamic_log"},
          "You gained a youkon."},
