@@ -1,12 +1,12 @@
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
+#include "battle/golden_text.h"
 #include "battle/info/tables.h"
 #include "battle/system/floor_load.h"
 #include "battle/system/population_catalogue.h"
 #include "system_fixture.h"
 
 #include <climits>
-#include <cstdlib>
 #include <map>
 
 using namespace halvex::battle;
@@ -19,23 +19,6 @@ constexpr std::int32_t stop_base = 0x29000000;
 std::int32_t low_id(const unit::object_t& o)
 {
     return o.current_race ? o.current_race->key() & 0xFFFFFF : 0;
-}
-
-// The golden text of a fixture: rewritten with HALVEX_UPDATE_GOLDENS=1.
-void expect_golden(const std::string& name, const std::string& made)
-{
-    const std::string path = testing_env::source_dir() + "/tests/fixtures/battle/" + name;
-    const char* update = std::getenv("HALVEX_UPDATE_GOLDENS");
-    if (update && std::string(update) == "1") testing_env::write_file_bytes(path, made);
-    const std::string stored = testing_env::read_file_bytes(path);
-    ASSERT_FALSE(stored.empty()) << "no golden at " << path << " (run with HALVEX_UPDATE_GOLDENS=1)";
-    if (stored == made) return;
-    std::istringstream a(stored), b(made);
-    std::string la, lb;
-    int line = 0;
-    while (std::getline(a, la) && std::getline(b, lb) && la == lb)
-        ++line;
-    FAIL() << name << " line " << line + 1 << " expected \"" << la << "\" but the population made \"" << lb << "\"";
 }
 
 } // namespace
@@ -107,8 +90,8 @@ TEST_F(PopulationTest, TheSampleDungeonIsPopulatedAsCommitted)
     for (const char* phase : {" enemy ", " stop ", " trap ", " item ", " reward "})
         EXPECT_NE(listing.find(phase), std::string::npos) << "nothing placed in phase" << phase;
     EXPECT_EQ(listing.find("failed"), std::string::npos) << listing;
-    expect_golden("population_golden.txt", listing);
-    expect_golden("population_catalogue.txt", population_digests(sample_dungeon));
+    expect_golden_text("population_golden.txt", listing, "the population");
+    expect_golden_text("population_catalogue.txt", population_digests(sample_dungeon), "the population");
 }
 
 // Draws from lists that hold nothing (no entry weighs anything on this floor) are skipped:
