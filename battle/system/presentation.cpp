@@ -1,8 +1,5 @@
 #include "battle/system/presentation.h"
 
-#include "battle/system/population.h"
-#include "battle/system/system.h"
-
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -40,14 +37,6 @@ node_ptr pop_youkon(interface_t& facade, std::int32_t amount, std::shared_ptr<vo
 {
     auto n = facade.command("pop_youkon", {double(amount)});
     n->token = std::move(image);
-    return n;
-}
-
-// A battle log line; it carries the battle's event serial.
-node_ptr dynamic_log(interface_t& facade, const std::string& text)
-{
-    auto n = facade.command("dynamic_log", {double(battle::battle_event_serial)});
-    n->text = text;
     return n;
 }
 
