@@ -4,27 +4,60 @@
 #include "battle/btConfig/bt_config.h"
 #include "battle/data/bt_text.h"
 #include "battle/data/dungeon_run.h"
+#include "battle/data/indexed_variables.h"
+#include "battle/data/youkon.h"
 #include "battle/floor/kotodama.h"
+#include "battle/info/tables.h"
+#include "battle/system/floor_events.h"
+#include "battle/system/population.h"
 #include "battle/system/system.h"
 
+#include <algorithm>
 #include <lua.hpp>
 
 namespace halvex::battle {
 
 namespace {
 
-// The run's generator of the minor enemies' kotodama chance.
-constexpr std::size_t kotodama_seed = 7;
-// A unit record's per-kind bit (byte 75): its boss is the last of its kind only once the
-// whole kind (id / 10) is down.
-constexpr std::uint8_t per_kind_bit = 0x01;
+// The award fields of a floor record: a minor enemy's first and second chance (percent, two
+// floats each) and the youkon amounts of a minor enemy and of a boss (signed bytes).
+constexpr std::size_t youkon_chances_at = 0x54, youriki_chances_at = 0x46;
+constexpr std::size_t minor_youkon_amount_at = 0x60, boss_youkon_amount_at = 0x61;
+// The run's generators of the three awards.
+constexpr std::size_t youkon_seed = 5, youriki_seed = 6, kotodama_seed = 7;
+// Unit record bits: no youriki (byte 73), and the per-kind bit (byte 75) that makes a boss
+// the last of its kind only once the whole kind (id / 10) is down.
+constexpr std::uint8_t no_youriki_bit = 0x04, per_kind_bit = 0x01;
+// A mutant (of the player, a valet or an enemy) always counts as a boss for youriki.
+constexpr std::int32_t mutant_flags = unit::player_mutant_flag | unit::valet_mutant_flag | unit::enemy_mutant_flag;
 
 std::int32_t kind_of(std::int32_t id)
 {
     return id / 10 * 10;
 }
 
+// The pair's first or second chance; a boss always has 100 %.
+bool award_drawn(const info::floorinf_t& record, std::size_t chances_at, bool boss, bool second, std::size_t seed_index)
+{
+    const double percent = boss ? 100.0 : record.f32(chances_at + (second ? 4 : 0));
+    const double p = percent * 0.01;
+    // The run's record is stale whether or not a draw is made.
+    std::uint32_t& seed = data::dungeon_run_record()->edit().seed[seed_index];
+    if (p >= 1.0) return true;
+    return p > 0.0 && xorshift32_canonical(seed) < p;
+}
+
 } // namespace
+
+void install_award_hooks()
+{
+    award_hooks().kotodama_award = [](system_t& system, std::int32_t boss_id, bool boss) {
+        return std::int32_t(system.kotodama_award(boss_id, boss));
+    };
+    award_hooks().youkon_award = [](system_t& system, bool boss, bool second_chance) {
+        return system.youkon_award(boss, second_chance);
+    };
+}
 
 std::uint32_t system_t::kotodama_award(std::int32_t kind_id, bool boss)
 {
@@ -44,6 +77,36 @@ std::uint32_t system_t::kotodama_award(std::int32_t kind_id, bool boss)
     if (!award_switches[zako_kotodama_award]) return 0;
     const double p = bt_config_get_real(43, 0.0);
     return xorshift32_chance(data::dungeon_run_record()->edit().seed[kotodama_seed], p) ? id : 0;
+}
+
+std::int32_t system_t::youkon_award(bool boss, bool second_chance)
+{
+    const std::int32_t cap = std::max(bt_config_get_int(179, 999), 0);
+    if (data::signed_variable_at(4) >= cap) return 0;
+    if (!award_switches[boss ? boss_youkon_award : zako_youkon_award]) return 0;
+    const info::floorinf_t* record = reward_reference_floor();
+    if (!record) return 0;
+    return award_drawn(*record, youkon_chances_at, boss, second_chance, youkon_seed) ? 1 + (boss ? 1 : 0) : 0;
+}
+
+std::int32_t system_t::youkon_award_amount(std::int32_t award)
+{
+    if (award == 0) return 0;
+    const info::floorinf_t* record = reward_reference_floor();
+    if (!record) return 1;
+    return std::int8_t(record->u8(award == 2 ? boss_youkon_amount_at : minor_youkon_amount_at));
+}
+
+std::int32_t system_t::youriki_award(std::int32_t valet_id, const unit::unit_t& unit, bool second_chance)
+{
+    const info::unitinf_t* info = valet_id ? info_table_find(valet_id) : nullptr;
+    if (!info || (info->flags73() & no_youriki_bit)) return 0;
+    if (data::valet_youriki_value(valet_id) >= data::youriki_limit()) return 0;
+    const bool minor = !(unit.flags & mutant_flags) && !last_of_kind(unit);
+    if (!award_switches[minor ? zako_youriki_award : boss_youriki_award]) return 0;
+    const info::floorinf_t* record = award_reference_floor();
+    if (!record) return 0;
+    return award_drawn(*record, youriki_chances_at, !minor, second_chance, youriki_seed) ? (minor ? 1 : 2) : 0;
 }
 
 bool system_t::last_of_kind(const unit::unit_t& unit)

@@ -99,6 +99,7 @@ void install_floor_event_links()
         data::dungeon_run_record()->edit().floor_event_flags = battle->difficulty ? battle->difficulty->u32(0xD0) : 0;
         battle->on_initialized_floor();
     };
+    install_award_hooks();
 }
 
 } // namespace halvex::battle

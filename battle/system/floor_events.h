@@ -5,5 +5,7 @@
 namespace halvex::battle {
 
 void install_floor_event_links();
+// The reward placement's award checks (floor_awards.cpp).
+void install_award_hooks();
 
 } // namespace halvex::battle

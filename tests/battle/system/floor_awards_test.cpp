@@ -1,3 +1,5 @@
+#include "battle/data/indexed_variables.h"
+#include "battle/data/youkon.h"
 #include "battle/system/floor_load.h"
 #include "system_fixture.h"
 
@@ -79,4 +81,79 @@ TEST_F(FloorAwardsTest, TheLastBossOfAKindCountsOnce)
     EXPECT_TRUE(b->last_of_kind(*first));
     EXPECT_FALSE(b->last_of_kind(*first)) << "the kind has had its last";
     EXPECT_TRUE(b->lyriki_ids.contains(100));
+}
+
+TEST_F(FloorAwardsTest, YoukonAwardsStopAtThePoolsLimitAndDrawTheFloorsChances)
+{
+    halvex::data::reset_game_globals();
+    btl_initialize(true, false);
+    EXPECT_EQ(current_battle()->youkon_award(true, false), 0) << "no floor to award from";
+    EXPECT_EQ(current_battle()->youkon_award_amount(2), 1) << "the amount without a floor";
+
+    enter();
+    auto& floor = const_cast<halvex::info::floorinf_t&>(*b->reward_reference_floor());
+    floor.set(0x54, 100.0f); // a minor enemy's first chance
+    floor.set(0x58, 0.0f);   // and its second
+    floor.set<std::int8_t>(0x60, 2);
+    floor.set<std::int8_t>(0x61, 6);
+    struct {
+        const char* name;
+        std::int32_t pool;
+        bool boss, second;
+        std::size_t cleared; // a switch to clear, 6 for none
+        std::int32_t expected;
+    } const cases[] = {
+        {"a boss always", 0, true, true, 6, 2},
+        {"a minor enemy's sure first chance", 99, false, false, 6, 1},
+        {"its second chance of nothing", 0, false, true, 6, 0},
+        {"the pool at its limit", 100, true, false, 6, 0},
+        {"the boss switch cleared", 0, true, false, system_t::boss_youkon_award, 0},
+        {"the minor switch cleared", 0, false, false, system_t::zako_youkon_award, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        b->award_switches.fill(true);
+        if (c.cleared < 6) b->award_switches[c.cleared] = false;
+        halvex::data::set_signed_variable(4, c.pool);
+        EXPECT_EQ(b->youkon_award(c.boss, c.second), c.expected);
+    }
+    EXPECT_EQ(b->youkon_award_amount(0), 0);
+    EXPECT_EQ(b->youkon_award_amount(1), 2);
+    EXPECT_EQ(b->youkon_award_amount(2), 6);
+}
+
+TEST_F(FloorAwardsTest, YourikiAwardsNeedAValetThatTakesItAndTheFloorsChance)
+{
+    enter();
+    auto& floor = const_cast<halvex::info::floorinf_t&>(*b->award_reference_floor());
+    floor.set(0x46, 100.0f);
+    floor.set(0x4A, 0.0f);
+    const auto minor = enemy(info_table_find(101), false);
+    const auto boss = enemy(info_table_find(101), true);
+    constexpr std::int32_t shade = 536871181, kuro = 536871168;
+    struct {
+        const char* name;
+        std::int32_t valet;
+        const std::shared_ptr<unit::unit_t>& unit;
+        bool second;
+        std::size_t cleared;
+        std::int32_t expected;
+    } const cases[] = {
+        {"no valet", 0, boss, false, 6, 0},
+        {"a valet without youriki", kuro, boss, false, 6, 0},
+        {"a boss always", shade, boss, true, 6, 2},
+        {"a minor enemy's sure first chance", shade, minor, false, 6, 1},
+        {"its second chance of nothing", shade, minor, true, 6, 0},
+        {"the boss switch cleared", shade, boss, false, system_t::boss_youriki_award, 0},
+        {"the minor switch cleared", shade, minor, false, system_t::zako_youriki_award, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        b->award_switches.fill(true);
+        if (c.cleared < 6) b->award_switches[c.cleared] = false;
+        EXPECT_EQ(b->youriki_award(c.valet, *c.unit, c.second), c.expected);
+    }
+    b->award_switches.fill(true);
+    halvex::data::set_valet_youriki_to(shade, halvex::data::youriki_limit());
+    EXPECT_EQ(b->youriki_award(shade, *boss, false), 0) << "at the youriki limit";
 }
