@@ -4,8 +4,10 @@
 #include "battle/system/presentation.h"
 #include "battle/system/system.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace halvex::battle {
