@@ -1,3 +1,4 @@
+#include "battle/btConfig/bt_config.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/golden_text.h"
@@ -360,6 +361,19 @@ TEST_F(PopulationTest, TheTurnLimitRaisesItsStagesInPlayAndQuietlyAfterARestore)
     EXPECT_EQ(b->miasma[miasma_next_threshold], 200);
     EXPECT_EQ(b->miasma[miasma_next_stage], 2);
 
+    // Without stages nothing ever rises, and the first check says so for good.
+    write_config({});
+    bt_config_unload();
+    b->miasma = {0, 0, 0, -1};
+    const auto shown = count("show_miasma");
+    for (const std::int32_t elapsed : {1, 500}) {
+        b->turn_ex = elapsed + b->turn_tw;
+        b->check_turn_limit(false);
+        EXPECT_EQ(b->miasma[miasma_next_threshold], no_further_stage);
+    }
+    EXPECT_EQ(count("show_miasma"), shown);
+    bt_config_unload();
+
     // A rest floor only copies the count.
     b->floor_state.word = with_floor_type(b->floor_state.word, type_rest);
     b->miasma = {0, 0, 0, -1};
@@ -367,4 +381,5 @@ TEST_F(PopulationTest, TheTurnLimitRaisesItsStagesInPlayAndQuietlyAfterARestore)
     b->check_turn_limit(false);
     EXPECT_EQ(b->turn_ex_snapshot, 500);
     EXPECT_EQ(b->miasma[miasma_current_stage], -1);
+    bt_config_unload();
 }
