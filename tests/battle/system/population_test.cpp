@@ -279,8 +279,12 @@ TEST_F(PopulationTest, TheScriptsStopListCyclesItsIdsOverAShareOfTheRooms)
     EXPECT_LE(ids.size(), cells / 2);
     for (std::size_t i = 0; i < ids.size(); ++i)
         EXPECT_EQ(ids[i], i % 3 == 0 ? 1011 : 1012) << "object " << i;
+    const std::int32_t again = mark();
+    b->add_initial_stop_sp(10.0, {{1012, 1e300}}); // a script's absurd weight adds no more than fits
+    EXPECT_LE(object_ids(again).size(), cells / 10);
+    const std::int32_t last = mark();
     b->add_initial_stop_sp(0.0, {{1011, 5.0}});
-    EXPECT_EQ(object_ids(from).size(), ids.size()) << "no share, nothing placed";
+    EXPECT_TRUE(object_ids(last).empty()) << "no share, nothing placed";
 }
 
 // Initial enemies: the count caps what is placed; mode 1 makes the first one a mutant.
@@ -291,6 +295,7 @@ TEST_F(PopulationTest, InitialEnemiesKeepToTheirCountAndModeOnesFirstIsAMutant)
     EXPECT_TRUE(b->add_initial_enemy(0, 3));
     EXPECT_EQ(b->units.size(), units + 3);
     EXPECT_FALSE(b->add_initial_enemy(0, 0));
+    EXPECT_TRUE(b->add_initial_enemy(0, 0x7FFFFFFF)) << "a count beyond the floor ends with the floor";
 
     enter();
     std::set<std::int32_t> before;
