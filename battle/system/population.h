@@ -8,9 +8,6 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
-#include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -35,7 +32,6 @@ struct initial_enemy_context_t {
     bool mutant_armed = false;       // one mutant draw may still be tried
     system_t* system = nullptr;
     std::int32_t count = 0; // the enemies wanted; a successful mutant draw raises it by one
-    std::shared_ptr<std::set<std::int32_t>> shared_set = std::make_shared<std::set<std::int32_t>>();
     // The candidate cells of the call, made by the first placement that needs them.
     std::vector<std::int32_t> cells;
     bool cells_made = false;

@@ -57,6 +57,8 @@ bool system_t::add_initial_enemy(std::int32_t mode, std::int32_t count)
             count = std::max(f ? f->room_count - 1 : 0, 1);
     }
     if (count <= 0) return false;
+    // A script's count beyond the floor's cells could never be met: its attempts would not end.
+    if (f) count = std::min(count, std::max(f->cell_count, 1));
 
     initial_enemy_context_t context;
     context.system = this;
@@ -78,10 +80,11 @@ bool system_t::add_initial_enemy(std::int32_t mode, std::int32_t count)
     }
 
     std::int32_t placed = 0;
-    const std::int32_t attempts = 5 + std::int32_t(1.5 * count);
-    for (std::int32_t k = 0; k < attempts && placed < context.count; ++k) {
+    const std::int64_t attempts = 5 + std::int64_t(1.5 * count);
+    for (std::int64_t k = 0; k < attempts && placed < context.count; ++k) {
         const double ratio = std::sqrt(double(placed) / double(context.count));
         if (place_initial_enemy({INT_MIN, INT_MIN}, context, ratio).unit) ++placed;
+        if (context.cells_made && context.cells.empty()) break; // every candidate cell is taken
     }
     return placed > 0;
 }

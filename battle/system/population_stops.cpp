@@ -139,16 +139,19 @@ bool system_t::add_initial_stops()
 void system_t::add_initial_stop_sp(double percent, const std::map<std::int32_t, double>& weights)
 {
     if (!(percent > 0.0)) return;
-    std::vector<const info::unitinf_t*> list;
+    std::vector<std::pair<const info::unitinf_t*, double>> kinds;
     for (const auto& [id, weight] : weights) {
         if (id == 0 || !(weight >= 1.0)) continue;
-        const info::unitinf_t* info = info_table_find(id);
-        if (!info) continue;
-        for (std::int32_t n = std::int32_t(std::min(weight, 1e6)); n > 0; --n)
-            list.push_back(info);
+        if (const info::unitinf_t* info = info_table_find(id)) kinds.push_back({info, std::trunc(weight)});
     }
-    if (list.empty()) return;
+    if (kinds.empty()) return;
     std::vector<std::int32_t> cells = collect_candidate_cells(1, false, false, true, nullptr);
+    // The attempts never reach past twice the cells: a script's huge weight adds no more copies.
+    const std::size_t cap = 2 * cells.size() + 1;
+    std::vector<const info::unitinf_t*> list;
+    for (const auto& [info, copies] : kinds)
+        for (double n = copies; n >= 1.0 && list.size() < cap; n -= 1.0)
+            list.push_back(info);
     // Covered cells first: the picker takes from the back, so the free ones go first.
     std::vector<char> covered(cells.size(), 0);
     const stratum::floor_t* f = floor_holder.floor;

@@ -1,3 +1,4 @@
+#include "battle/btConfig/bt_config.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/golden_text.h"
@@ -278,8 +279,12 @@ TEST_F(PopulationTest, TheScriptsStopListCyclesItsIdsOverAShareOfTheRooms)
     EXPECT_LE(ids.size(), cells / 2);
     for (std::size_t i = 0; i < ids.size(); ++i)
         EXPECT_EQ(ids[i], i % 3 == 0 ? 1011 : 1012) << "object " << i;
+    const std::int32_t again = mark();
+    b->add_initial_stop_sp(10.0, {{1012, 1e300}}); // a script's absurd weight adds no more than fits
+    EXPECT_LE(object_ids(again).size(), cells / 10);
+    const std::int32_t last = mark();
     b->add_initial_stop_sp(0.0, {{1011, 5.0}});
-    EXPECT_EQ(object_ids(from).size(), ids.size()) << "no share, nothing placed";
+    EXPECT_TRUE(object_ids(last).empty()) << "no share, nothing placed";
 }
 
 // Initial enemies: the count caps what is placed; mode 1 makes the first one a mutant.
@@ -290,6 +295,7 @@ TEST_F(PopulationTest, InitialEnemiesKeepToTheirCountAndModeOnesFirstIsAMutant)
     EXPECT_TRUE(b->add_initial_enemy(0, 3));
     EXPECT_EQ(b->units.size(), units + 3);
     EXPECT_FALSE(b->add_initial_enemy(0, 0));
+    EXPECT_TRUE(b->add_initial_enemy(0, 0x7FFFFFFF)) << "a count beyond the floor ends with the floor";
 
     enter();
     std::set<std::int32_t> before;
@@ -360,6 +366,19 @@ TEST_F(PopulationTest, TheTurnLimitRaisesItsStagesInPlayAndQuietlyAfterARestore)
     EXPECT_EQ(b->miasma[miasma_next_threshold], 200);
     EXPECT_EQ(b->miasma[miasma_next_stage], 2);
 
+    // Without stages nothing ever rises, and the first check says so for good.
+    write_config({});
+    bt_config_unload();
+    b->miasma = {0, 0, 0, -1};
+    const auto shown = count("show_miasma");
+    for (const std::int32_t elapsed : {1, 500}) {
+        b->turn_ex = elapsed + b->turn_tw;
+        b->check_turn_limit(false);
+        EXPECT_EQ(b->miasma[miasma_next_threshold], no_further_stage);
+    }
+    EXPECT_EQ(count("show_miasma"), shown);
+    bt_config_unload();
+
     // A rest floor only copies the count.
     b->floor_state.word = with_floor_type(b->floor_state.word, type_rest);
     b->miasma = {0, 0, 0, -1};
@@ -367,4 +386,5 @@ TEST_F(PopulationTest, TheTurnLimitRaisesItsStagesInPlayAndQuietlyAfterARestore)
     b->check_turn_limit(false);
     EXPECT_EQ(b->turn_ex_snapshot, 500);
     EXPECT_EQ(b->miasma[miasma_current_stage], -1);
+    bt_config_unload();
 }
