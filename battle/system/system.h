@@ -347,7 +347,7 @@ public:
     std::int32_t turn_pc = 1, turn_ex = 0, turn_en = 1, turn_tw = 0;
     std::int32_t player_start_cell = -1;
     std::int32_t win_event_state = 0;
-    bool reserve_zako = false;
+    std::uint8_t reserve_zako = 0; // a restore may bring back any non-zero value
     std::int32_t reserve_mutant = 0;
     bool fresh;
     std::array<bool, 6> award_switches{true, true, true, true, true, true};
