@@ -11,6 +11,7 @@
 #include "battle/system/interface.h"
 #include "battle/system/lower_index.h"
 #include "battle/system/main_loop.h"
+#include "battle/system/population.h"
 #include "battle/unit/classes.h"
 #include "core/core.h"
 #include "core/has_adv.h"
@@ -260,6 +261,41 @@ public:
     // Without a cell (x INT_MIN) the enemies stand in rooms at least 6 cells from the player.
     std::vector<std::shared_ptr<unit::unit_t>>
     spawn_wandering_enemies(unit::cell_t cell, std::int32_t dir, std::int32_t count, bool force, double mutant_chance);
+
+    // Initial population (population_enemies.cpp, population_stops.cpp, population_items.cpp,
+    // population_rewards.cpp). Cells given in script coordinates (add_any_unit, add_select_item)
+    // are moved onto the grid here; INT_MIN stays unset.
+    const info::floorinf_t* floor_record_at(std::int32_t offset);
+    // The reference floors of the four per-floor picks (items, stops and traps, rewards, awards).
+    const info::floorinf_t* item_reference_floor();
+    const info::floorinf_t* reference_floor();
+    const info::floorinf_t* reward_reference_floor();
+    const info::floorinf_t* award_reference_floor();
+    // Mode 0 ordinary, 1 the first enemy a mutant, 2 monster floor; count INT_MIN from the record.
+    bool add_initial_enemy(std::int32_t mode, std::int32_t count);
+    spawned_t place_initial_enemy(unit::cell_t cell, initial_enemy_context_t& context, double ratio);
+    bool draw_mutant(initial_enemy_context_t& context, std::int32_t race);
+    void add_initial_stop(stop_context_t& context, count_range_t range, bool open_cells, bool rooms_only,
+                          bool listed_ids);
+    // Both stop passes of the reference floor (rooms, then passages); whether anything was placed.
+    bool add_initial_stops();
+    // Fills `percent` of the room cells with the weighted ids (a weight below 1 adds nothing).
+    void add_initial_stop_sp(double percent, const std::map<std::int32_t, double>& weights);
+    std::int32_t add_any_unit(std::int32_t info_id, std::int32_t x, std::int32_t z, std::int32_t dir,
+                              std::int32_t value, std::int32_t flags);
+    bool add_initial_traps(bool largest, bool exclusion);
+    std::int32_t add_initial_trap(const info::floorinf_t* record, std::int32_t count, bool exclusion, bool fixed_traps,
+                                  bool effect_filter, std::shared_ptr<void> token);
+    bool add_initial_item(bool largest);
+    // Leaves item_random and reward_randoms as it found them.
+    std::int32_t add_reward_item(unit::cell_t cell, std::int32_t dir, std::int32_t boss_id, bool flag, float rate);
+    bool add_select_item(std::int32_t x, std::int32_t z);
+
+    // The turn limit (turn_limit.cpp); its state lies in `miasma` (see miasma_slot).
+    void check_turn_limit(bool quiet);
+    void raise_turn_limit_stage(turn_limit_context_t& context, std::int32_t stage);
+    // After a restore: the stage the saved turn counts call for, without log lines.
+    void restore_turn_limit();
 
     // Party queries (party_queries.cpp). Only the outermost walk of the chain erases expired
     // entries, so a query made from inside another walk never erases under it.
