@@ -7,6 +7,7 @@
 #include "base/random.h"
 #include "battle/floor/floor.h"
 #include "battle/system/battle_seed.h"
+#include "battle/system/battle_state.h"
 #include "battle/system/interface.h"
 #include "battle/system/lower_index.h"
 #include "battle/system/main_loop.h"
@@ -369,6 +370,8 @@ public:
     // Set once the battle's set-up has ended (the opening ran).
     bool initialized = false;
     std::string checkpoint_caption;
+    // Kept for the state record (battle_state.h).
+    saved_state_t saved_state;
 };
 
 // The process "Battle" and its current battle system (null when there is none).
