@@ -1,17 +1,7 @@
-// Stand-ins for the population and battle-save operations until their bodies land.
-#include "battle/system/battle_state.h"
+// Stand-ins for the population operations until their bodies land.
 #include "battle/system/system.h"
 
 namespace halvex::battle {
-bool has_restore()
-{
-    return false;
-}
-bool btl_restore_data()
-{
-    return false;
-}
-void install_battle_state_writer() {}
 std::int32_t system_t::add_any_unit(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t)
 {
     return 0;

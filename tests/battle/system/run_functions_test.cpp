@@ -4,6 +4,7 @@
 #include "battle/data/game_records.h"
 #include "battle/data/item_selection.h"
 #include "battle/unit/npc.h"
+#include "script/scenario/checkpoint.h"
 #include "script/scenario/scenario_state.h"
 #include "system_fixture.h"
 
@@ -238,4 +239,32 @@ TEST_F(RunFunctionsTest, TheReadyNoticeSavesUnlessTheBattleForbidsIt)
     eval("BTL_Initialized()");
     EXPECT_EQ(saves, 2);
     checkpoint_hooks() = {};
+}
+
+TEST_F(RunFunctionsTest, ARestoreTakesTheKeptRecordEvenWhenItFails)
+{
+    halvex::data::kept_battle_snapshot() = {1, 2, 3};
+    EXPECT_EQ(eval("BTL_HasRestore()"), "true");
+    EXPECT_EQ(eval("BTL_RestoreData()"), "false");
+    EXPECT_EQ(eval("BTL_HasRestore()"), "false");
+    EXPECT_EQ(current_battle(), nullptr) << "a refused record leaves no half-built battle";
+}
+
+TEST_F(RunFunctionsTest, AFloorSavedWithTheGameComesBackFromTheScripts)
+{
+    enter();
+    halvex::data::game_records().exist.edit() = {10};
+    ASSERT_EQ(eval("_BTL_SetPlayer(4, 3, 6)"), "true");
+    std::vector<std::uint8_t> save;
+    ASSERT_TRUE(halvex::script::game_records_io().save(save)) << "the battle saves with the game records";
+    btl_release();
+
+    ASSERT_TRUE(halvex::script::game_records_io().load(save));
+    EXPECT_EQ(eval("BTL_HasRestore()"), "true");
+    EXPECT_EQ(eval("BTL_RestoreData()"), "true");
+    EXPECT_EQ(eval("BTL_HasRestore()"), "false");
+    ASSERT_NE(current_battle(), nullptr);
+    EXPECT_EQ(eval("BTL_GetPlayerX()"), "4");
+    EXPECT_EQ(eval("BTL_GetPlayerZ()"), "3");
+    EXPECT_EQ(eval("BTL_GetPlayerDir()"), "6");
 }
