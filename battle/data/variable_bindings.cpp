@@ -7,6 +7,7 @@
 #include "battle/data/indexed_variables.h"
 #include "battle/data/levels.h"
 #include "battle/script/script_families.h"
+#include "battle/system/system.h"
 #include "script/LuaScript/bit_library.h"
 #include "script/bindings/tolua_bindings.h"
 
@@ -147,26 +148,31 @@ int to_name(lua_State* L)
     return 1;
 }
 
-// The latest battle result. Reading answers its fields as they are until the battle system
-// reports a running battle (a result of -1 then answers 0).
+// The latest battle result. While a battle runs, an undecided result (-1) reads as 0 in
+// every field, whatever value and flags are stored.
+bool undecided_in_battle()
+{
+    return game_records().result.ensure_decoded().result == -1 && battle::current_battle();
+}
+
 int get_latest_result(lua_State* L)
 {
     script::check_arguments(L, "BTL_GetLatestResult", {});
-    lua_pushnumber(L, game_records().result.ensure_decoded().result);
+    lua_pushnumber(L, undecided_in_battle() ? 0 : game_records().result.ensure_decoded().result);
     return 1;
 }
 
 int get_latest_value(lua_State* L)
 {
     script::check_arguments(L, "BTL_GetLatestValue", {});
-    lua_pushnumber(L, game_records().result.ensure_decoded().value);
+    lua_pushnumber(L, undecided_in_battle() ? 0 : game_records().result.ensure_decoded().value);
     return 1;
 }
 
 int get_latest_flags(lua_State* L)
 {
     script::check_arguments(L, "BTL_GetLatestFlags", {});
-    lua_pushnumber(L, game_records().result.ensure_decoded().flags);
+    lua_pushnumber(L, undecided_in_battle() ? 0 : game_records().result.ensure_decoded().flags);
     return 1;
 }
 

@@ -5,6 +5,8 @@
 #include "battle/info/record_services.h"
 #include "battle/info/tables.h"
 #include "battle/script/run_functions.h"
+#include "battle/script/run_play_functions.h"
+#include "battle/system/floor_events.h"
 #include "battle/system/floor_load.h"
 #include "battle/system/queries.h"
 #include "battle/system/system.h"
@@ -226,6 +228,9 @@ void register_with_script_engine()
 {
     script::add_binding_family(floor_function_family);
     install_run_functions();
+    script::index_family(run_play_functions());
+    script::add_binding_family(run_play_family);
+    install_floor_event_links();
 }
 
 } // namespace halvex::battle

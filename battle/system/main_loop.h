@@ -1,6 +1,9 @@
 #pragma once
 // The battle main loop as the battle system sees it: made once the opening has played, kept
 // alive by the battle's frame core and reached only weakly. The turn driver builds on it.
+// Until the turn driver comes, `create` makes a stand-in loop that only watches for the end
+// of the floor: the win event (a reserved win once no enemy is left) and, with the battle's
+// `finish_asap`, the floor's end after that win or at once when the player is gone.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -25,6 +28,10 @@ public:
     static void on_initialized(system_t& system);
 
     virtual bool busy() const { return false; }
+    // Ends the loop: the floor is over.
+    void kill() { killed = true; }
+
+    bool killed = false;
 
     std::uint8_t finish = 0;
     double deadline = 0.0; // seconds, on the program clock

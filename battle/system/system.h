@@ -315,6 +315,26 @@ public:
     // Walks the floor objects in index order for exit traps.
     floor_exit_t floor_exit(const floor_exit_t& def);
 
+    // Floor events, popups and camera looks (floor_events.cpp, floor_awards.cpp,
+    // floor_looks.cpp); everything shown goes into the facade's primary container.
+    void popup_kotodama(std::uint32_t id, bool show_log, std::shared_ptr<void> image);
+    void popup_youkon(std::int32_t amount, bool show_log, std::shared_ptr<void> image);
+    // The kotodama game id a defeated unit of this kind awards, or 0.
+    std::uint32_t kotodama_award(std::int32_t kind_id, bool boss);
+    // 0 none, 1 a minor enemy's award, 2 a boss's.
+    std::int32_t youkon_award(bool boss, bool second_chance);
+    std::int32_t youkon_award_amount(std::int32_t award);
+    std::int32_t youriki_award(std::int32_t valet_id, const unit::unit_t& unit, bool second_chance);
+    // Whether the unit is the last living one of its kind (a boss counts as one of its own).
+    bool last_of_kind(const unit::unit_t& unit);
+    // The map reveals of the run's reveal flags.
+    void on_initialized_floor();
+    void notify_mp_change();
+    // Angles in radians, NaN for a value not given; false when nothing was looked at.
+    bool look_player(float duration);
+    bool look_boss(std::int32_t mode, float x, float y, float z, float first_angle, float second_angle,
+                   float distance, float fov, float light, float duration);
+
     const info::difficultyinf_t* difficulty = nullptr;
     battle_seed_t seed{};
     field_effects_t field_effects;
@@ -352,6 +372,14 @@ public:
     std::int32_t reserve_mutant = 0;
     bool fresh;
     std::array<bool, 6> award_switches{true, true, true, true, true, true};
+    enum award_switch : std::size_t {
+        zako_kotodama_award,
+        boss_kotodama_award,
+        zako_youkon_award,
+        boss_youkon_award,
+        zako_youriki_award,
+        boss_youriki_award,
+    };
     bool finish_asap = false, save_disabled = false;
     std::int32_t turn_ex_snapshot = 0;
     bool first_turn = true;

@@ -1,0 +1,293 @@
+// The script functions of a running floor: the battle process's visibility and activity, the
+// win event, floor questions, popups, camera looks, puppet preloads, the operation guide, the
+// names of input keys, and the stubs of the rescue, run-modifier and debug-camera groups.
+#include "battle/script/run_play_functions.h"
+
+#include "battle/data/dungeon_run.h"
+#include "battle/data/game_records.h"
+#include "battle/floor/kotodama.h"
+#include "battle/info/tables.h"
+#include "battle/keycfg/keycfg.h"
+#include "battle/script/script_results.h"
+#include "battle/system/presentation.h"
+#include "battle/system/queries.h"
+#include "battle/system/system.h"
+#include "script/bindings/tolua_bindings.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <lua.hpp>
+#include <string>
+#include <tolua++.h>
+
+namespace halvex::battle {
+
+// Named, so that a unity build does not mix these helpers with the floor functions'.
+namespace run_play {
+namespace {
+
+using namespace data::script_results;
+using script::arg_boolean;
+using script::arg_float;
+using script::arg_int;
+using script::check_arguments;
+
+constexpr auto S = script::arg_kind::text;
+// Single-precision pi / 180.
+constexpr float degree = 0.017453292f;
+// A unit record whose puppet is its own id says so with this value.
+constexpr std::int32_t own_puppet = 0x21FFFFFF;
+
+bool counts_as_enemy(const unit::unit_t& u)
+{
+    return (u.flags & 0xFF00) != 0;
+}
+
+int is_visible(lua_State* L)
+{
+    check_arguments(L, "BTL_IsVisible", {});
+    const auto* body = current_battle() ? battle_process().body : nullptr;
+    return push_bool(L, body && body->visible);
+}
+
+int set_visible_function(lua_State* L)
+{
+    check_arguments(L, "BTL_SetVisible", {B});
+    set_visible(arg_boolean(L, 1));
+    return 0;
+}
+
+int is_active(lua_State* L)
+{
+    check_arguments(L, "BTL_IsActive", {});
+    const auto* body = current_battle() ? battle_process().body : nullptr;
+    return push_bool(L, body && body->activity_state == 1);
+}
+
+int set_active_function(lua_State* L)
+{
+    check_arguments(L, "_BTL_SetActive", {B, B});
+    set_active(arg_boolean(L, 1), arg_boolean(L, 2));
+    return 0;
+}
+
+int reserve_win_event(lua_State* L)
+{
+    check_arguments(L, "_BTL_ReserveWinEvent", {});
+    const auto battle = current_battle();
+    if (battle) battle->win_event_state = 2;
+    return push_bool(L, battle != nullptr);
+}
+
+int is_stop_the_world(lua_State* L)
+{
+    check_arguments(L, "BTL_IsStopTheWorld", {});
+    const auto battle = current_battle();
+    return push_bool(L, battle && battle->field_effects.stop_the_world);
+}
+
+int get_enemy_count(lua_State* L)
+{
+    check_arguments(L, "BTL_GetEnemyCount", {});
+    std::int32_t count = 0;
+    if (const auto battle = current_battle())
+        for (const auto& [id, u] : battle->units)
+            if (u && counts_as_enemy(*u)) ++count;
+    return push(L, count);
+}
+
+int store_music_no(lua_State* L)
+{
+    check_arguments(L, "_BTL_StoreMusicNo", {I});
+    if (current_battle()) data::dungeon_run_record()->edit().music_number = arg_int(L, 1);
+    return 0;
+}
+
+int popup_kotodama(lua_State* L)
+{
+    check_arguments(L, "_BTL_PopupKotodama", {I, I, B});
+    const std::int32_t number = arg_int(L, 1), kind = arg_int(L, 2);
+    const auto battle = current_battle();
+    if (kind == 0 || !battle) return 0;
+    const std::uint32_t id = make_kotodama_id(std::uint32_t(number), kind);
+    // The popup stands over the player.
+    if (const auto player = battle->player_unit()) battle->popup_kotodama(id, arg_boolean(L, 3), player);
+    return 0;
+}
+
+int popup_youkon(lua_State* L)
+{
+    check_arguments(L, "_BTL_PopupYoukon", {I, B});
+    const std::int32_t amount = arg_int(L, 1);
+    const auto battle = current_battle();
+    if (amount <= 0 || !battle) return 0;
+    if (const auto player = battle->player_unit()) battle->popup_youkon(amount, arg_boolean(L, 2), player);
+    return 0;
+}
+
+int look_player(lua_State* L)
+{
+    check_arguments(L, "_BTL_LookPlayer", {F});
+    const auto battle = current_battle();
+    return push_bool(L, battle && battle->look_player(arg_float(L, 1)));
+}
+
+int look_boss(lua_State* L)
+{
+    check_arguments(L, "_BTL_LookBoss", {I, F, F, F, F, F, F, F, F, F});
+    const std::int32_t mode = arg_int(L, 1);
+    float a[11] = {};
+    for (int i = 2; i <= 10; ++i)
+        a[i] = arg_float(L, i);
+    for (const int i : {5, 6, 8})
+        if (!std::isnan(a[i])) a[i] *= degree;
+    const auto battle = current_battle();
+    if (!battle) return push_bool(L, false);
+    return push_bool(L, battle->look_boss(mode, a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10]));
+}
+
+int preload(lua_State* L)
+{
+    check_arguments(L, "BTL_PreLoad", {I});
+    const std::int32_t race = arg_int(L, 1);
+    const auto battle = current_battle();
+    if (!battle) return 0;
+    if (const info::unitinf_t* info = info_table_find(race)) {
+        const std::int32_t puppet = info->generic_id() == own_puppet ? race : info->generic_id();
+        Interface::preload_puppet(*battle->interface, puppet);
+    }
+    return 0;
+}
+
+int is_operation_guide(lua_State* L)
+{
+    check_arguments(L, "BTL_IsOperationGuide", {});
+    // Gone widgets are dropped up to the first shown one; the walk stops there.
+    auto& guides = Interface::operation_guides();
+    for (auto it = guides.begin(); it != guides.end();) {
+        const auto widget = it->lock();
+        if (!widget) {
+            it = guides.erase(it);
+            continue;
+        }
+        if (widget->shown) return push_bool(L, true);
+        ++it;
+    }
+    return push_bool(L, false);
+}
+
+int set_operation_guide(lua_State* L)
+{
+    check_arguments(L, "_BTL_SetOperationGuide", {B, F, D});
+    Interface::set_operation_guide(arg_boolean(L, 1), arg_float(L, 2), script::arg_double(L, 3));
+    return 0;
+}
+
+int get_input_key_text(lua_State* L)
+{
+    check_arguments(L, "_BTL_GetInputKeyText", {I, I, B, B});
+    const std::int32_t key = arg_int(L, 1), device = arg_int(L, 2);
+    bool first = arg_boolean(L, 3), single = arg_boolean(L, 4);
+    std::string text;
+    if (key >= 1000) {
+        // Inputs of the operation guide; from 2000 on always every key.
+        const std::int32_t input_id = key < 2000 ? key - 603 : key - 1603;
+        if (key >= 2000) first = single = false;
+        text = Interface::input_guide_text(input_id, device, first ? 0 : 2, single);
+    } else {
+        // Commands of the key configuration: its keyboard is device 1, its pad device 2.
+        const int config_device = device == 2 ? 1 : device == 3 ? 2 : -1;
+        text = data::key_name_text_all(data::key_config(), config_device, key).str();
+    }
+    lua_pushlstring(L, text.data(), text.size());
+    return 1;
+}
+
+int collect_rescue(lua_State* L)
+{
+    check_arguments(L, "BTL_CollectRescue", {});
+    data::inventory_t& delivery = data::game_records().delivery.edit();
+    delivery.items.clear();
+    delivery.limit = -1;
+    return push_bool(L, false);
+}
+
+// The stubs check their arguments and answer a neutral value.
+int stub(lua_State* L, const char* name, std::initializer_list<script::arg_kind> kinds, int results)
+{
+    check_arguments(L, name, kinds);
+    return results;
+}
+int stub_zero(lua_State* L, const char* name, std::initializer_list<script::arg_kind> kinds = {})
+{
+    stub(L, name, kinds, 0);
+    return push(L, 0);
+}
+int stub_false(lua_State* L, const char* name, std::initializer_list<script::arg_kind> kinds = {})
+{
+    stub(L, name, kinds, 0);
+    return push_bool(L, false);
+}
+
+int request_game_server(lua_State* L)
+{
+    stub(L, "RequestGameServer", {S, S}, 0);
+    lua_pushstring(L, "");
+    return 1;
+}
+
+constexpr script::indexed_function_t functions[] = {
+    {"BTL_IsVisible", is_visible},
+    {"BTL_SetVisible", set_visible_function},
+    {"BTL_IsActive", is_active},
+    {"_BTL_SetActive", set_active_function},
+    {"_BTL_ReserveWinEvent", reserve_win_event},
+    {"BTL_IsStopTheWorld", is_stop_the_world},
+    {"BTL_GetEnemyCount", get_enemy_count},
+    {"_BTL_StoreMusicNo", store_music_no},
+    {"_BTL_PopupKotodama", popup_kotodama},
+    {"_BTL_PopupYoukon", popup_youkon},
+    {"_BTL_LookPlayer", look_player},
+    {"_BTL_LookBoss", look_boss},
+    {"BTL_PreLoad", preload},
+    {"BTL_IsOperationGuide", is_operation_guide},
+    {"_BTL_SetOperationGuide", set_operation_guide},
+    {"_BTL_GetInputKeyText", get_input_key_text},
+    {"BTL_GetCurseRate", [](lua_State* L) { return stub_zero(L, "BTL_GetCurseRate"); }},
+    {"BTL_SetCurseRate", [](lua_State* L) { return stub(L, "BTL_SetCurseRate", {D}, 0); }},
+    {"BTL_GetMutantRate", [](lua_State* L) { return stub_zero(L, "BTL_GetMutantRate"); }},
+    {"BTL_SetMutantRate", [](lua_State* L) { return stub(L, "BTL_SetMutantRate", {D}, 0); }},
+    {"BTL_GetMutantLevel", [](lua_State* L) { return stub_zero(L, "BTL_GetMutantLevel"); }},
+    {"BTL_SetMutantLevel", [](lua_State* L) { return stub(L, "BTL_SetMutantLevel", {D}, 0); }},
+    {"BTL_GetDebugCameraAtX", [](lua_State* L) { return stub_zero(L, "BTL_GetDebugCameraAtX"); }},
+    {"BTL_GetDebugCameraAtY", [](lua_State* L) { return stub_zero(L, "BTL_GetDebugCameraAtY"); }},
+    {"BTL_GetDebugCameraAtZ", [](lua_State* L) { return stub_zero(L, "BTL_GetDebugCameraAtZ"); }},
+    {"BTL_SetDebugCameraAt",
+     [](lua_State* L) {
+         return stub(L, "BTL_SetDebugCameraAt", {D, D, D}, 0);
+     }},
+    {"BTL_RequestRescue", [](lua_State* L) { return stub_false(L, "BTL_RequestRescue", {D}); }},
+    {"BTL_GetRescueID", [](lua_State* L) { return stub_zero(L, "BTL_GetRescueID"); }},
+    {"BTL_RescueIDtoEnemyRace", [](lua_State* L) { return stub_zero(L, "BTL_RescueIDtoEnemyRace", {D}); }},
+    {"BTL_CanRescue", [](lua_State* L) { return stub_zero(L, "BTL_CanRescue"); }},
+    {"BTL_SucceedRescue", [](lua_State* L) { return stub_false(L, "BTL_SucceedRescue", {D}); }},
+    {"BTL_IsSucceedRescue", [](lua_State* L) { return stub_false(L, "BTL_IsSucceedRescue"); }},
+    {"RequestGameServer", request_game_server},
+};
+
+} // namespace
+} // namespace run_play
+
+std::span<const script::indexed_function_t> run_play_functions()
+{
+    return run_play::functions;
+}
+
+void run_play_family(lua_State* L)
+{
+    script::register_indexed_family(L, run_play::functions);
+    // Not a name of the index.
+    tolua_function(L, "BTL_CollectRescue", run_play::collect_rescue);
+}
+
+} // namespace halvex::battle

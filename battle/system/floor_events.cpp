@@ -1,0 +1,104 @@
+// The popups of kotodama and youkon awards, the map reveals of a new floor and the MP gauge.
+#include "battle/system/floor_events.h"
+
+#include "battle/data/dungeon_run.h"
+#include "battle/data/indexed_variables.h"
+#include "battle/data/party_record.h"
+#include "battle/script/battle_link.h"
+#include "battle/system/population.h"
+#include "battle/system/presentation.h"
+#include "battle/system/system.h"
+#include "battle/text/bt_text_table.h"
+#include "battle/unit/npc.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+namespace halvex::battle {
+
+namespace {
+
+// Battle texts of the log group.
+constexpr int kotodama_line = 262, one_youkon_line = 263, youkon_line = 264;
+constexpr double log_delay = 0.25; // seconds between a popup and its log line
+// The run's reveal flags.
+constexpr std::uint32_t reveal_cells = 0x100, reveal_enemies = 0x200, reveal_traps = 0x400, reveal_items = 0x800;
+// The passive that hides an enemy from the map reveal.
+constexpr std::int32_t unrevealed_passive = 85;
+
+std::int32_t info_kind(const unit::object_t& object)
+{
+    return object.race ? object.race->type() : 0;
+}
+
+} // namespace
+
+void system_t::popup_kotodama(std::uint32_t id, bool show_log, std::shared_ptr<void> image)
+{
+    auto& c = interface->primary_container;
+    c.push(Interface::pop_image(*interface, id, std::move(image)));
+    if (!show_log || id == 0) return;
+    c.push(interface->wait_time(log_delay));
+    const log_line_t line = log_line_t(bt_text_plain(kotodama_line)).add_game_id(id);
+    c.push(Interface::dynamic_log(*interface, line.to_string().str()));
+}
+
+void system_t::popup_youkon(std::int32_t amount, bool show_log, std::shared_ptr<void> image)
+{
+    auto& c = interface->primary_container;
+    c.push(Interface::pop_youkon(*interface, amount, std::move(image)));
+    if (!show_log || amount <= 0) return;
+    std::wstring text = bt_text_plain(amount == 1 ? one_youkon_line : youkon_line);
+    if (amount != 1) text = bt_text_replace_tag(text, L"<num>", std::to_wstring(amount));
+    c.push(interface->wait_time(log_delay));
+    c.push(Interface::dynamic_log(*interface, log_line_t(text).to_string().str()));
+}
+
+void system_t::on_initialized_floor()
+{
+    const std::uint32_t flags = data::dungeon_run_record()->ensure_decoded().floor_event_flags;
+    if ((flags & reveal_cells) && floor_holder.floor) floor_holder.floor->mark_all_cells();
+    std::set<std::int32_t> ids;
+    if (flags & (reveal_traps | reveal_items))
+        for (const lower_entry_t& entry : lowers.entries) {
+            if (!entry.object) continue;
+            const std::int32_t kind = info_kind(*entry.object);
+            if (((flags & reveal_traps) && kind == 3) || ((flags & reveal_items) && kind >= 6 && kind <= 11))
+                ids.insert(entry.object->id);
+        }
+    if (flags & reveal_enemies)
+        for (const auto& [id, u] : units) {
+            // A unit held by its AI (not active) stays hidden, as does one with the passive.
+            if (dynamic_cast<const unit::enemy_unit_t*>(u.get()) && u->is_active() &&
+                !u->has_passive(unrevealed_passive))
+                ids.insert(u->id);
+        }
+    if (!ids.empty()) interface->primary_container.push(Interface::mark_units(*interface, ids));
+}
+
+void system_t::notify_mp_change()
+{
+    if (!get_player_unit()) return;
+    const std::int32_t cap = std::max(data::signed_variable_at(14), 0);
+    const std::int32_t mp = std::clamp(data::party_mp(), 0, cap);
+    interface->primary_container.push(interface->command("mp_gauge", {double(mp)}));
+}
+
+// The party functions' notices reach the current battle through the link.
+void install_floor_event_links()
+{
+    auto& link = data::party_battle_link();
+    link.notify_mp_change = [] {
+        if (const auto battle = current_battle()) battle->notify_mp_change();
+    };
+    link.on_initialized_floor = [] {
+        const auto battle = current_battle();
+        if (!battle) return;
+        // The run takes the difficulty's reveal flags for this floor.
+        data::dungeon_run_record()->edit().floor_event_flags = battle->difficulty ? battle->difficulty->u32(0xD0) : 0;
+        battle->on_initialized_floor();
+    };
+}
+
+} // namespace halvex::battle

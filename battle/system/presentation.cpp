@@ -1,0 +1,156 @@
+#include "battle/system/presentation.h"
+
+#include "battle/system/population.h"
+#include "battle/system/system.h"
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace halvex::Interface {
+
+namespace {
+
+// The stand-in's hold of the guides that are shown; a hidden guide has faded at once.
+std::vector<std::shared_ptr<guide_widget_t>>& shown_guides()
+{
+    static std::vector<std::shared_ptr<guide_widget_t>> guides;
+    return guides;
+}
+
+// A node made outside a facade (the camera callbacks and effects are pushed by their caller).
+node_ptr recorded(const char* command, std::vector<double> values = {})
+{
+    auto n = std::make_shared<driver_node_t>();
+    n->command = command;
+    n->values = std::move(values);
+    return n;
+}
+
+} // namespace
+
+node_ptr pop_image(interface_t& facade, std::uint32_t id, std::shared_ptr<void> image)
+{
+    auto n = facade.command("pop_image", {double(id)});
+    n->token = std::move(image);
+    return n;
+}
+
+node_ptr pop_youkon(interface_t& facade, std::int32_t amount, std::shared_ptr<void> image)
+{
+    auto n = facade.command("pop_youkon", {double(amount)});
+    n->token = std::move(image);
+    return n;
+}
+
+// A battle log line; it carries the battle's event serial.
+node_ptr dynamic_log(interface_t& facade, const std::string& text)
+{
+    auto n = facade.command("dynamic_log", {double(battle::battle_event_serial)});
+    n->text = text;
+    return n;
+}
+
+node_ptr mark_units(interface_t& facade, const std::set<std::int32_t>& ids)
+{
+    return facade.command("mark_units", std::vector<double>(ids.begin(), ids.end()));
+}
+
+node_ptr clear_held_object(interface_t& facade)
+{
+    return facade.command("clear_held_object");
+}
+
+node_ptr add_light(interface_t& facade, std::shared_ptr<void> hold, const D3DLIGHT9& light, std::uint32_t mask)
+{
+    auto n = facade.command("add_light",
+                            {double(light.Type), light.Diffuse.r, light.Diffuse.g, light.Diffuse.b, light.Diffuse.a,
+                             light.Range, light.Attenuation0, light.Attenuation1, light.Attenuation2, double(mask)});
+    n->token = std::move(hold);
+    return n;
+}
+
+node_ptr named_event(interface_t& facade, const std::string& name, std::function<void()> first,
+                     std::function<void()> second)
+{
+    auto n = facade.command("named_event", {}, [first = std::move(first), second = std::move(second)] {
+        if (first) first();
+        if (second) second();
+    });
+    n->text = name;
+    return n;
+}
+
+void preload_puppet(interface_t& facade, std::int32_t puppet_id)
+{
+    facade.current_container.push(facade.command("preload_puppet", {double(puppet_id)}));
+}
+
+node_ptr make_camera_callback(const D3DXVECTOR3& target, std::int32_t follow, float lag)
+{
+    return recorded("camera", {target.x, target.y, target.z, double(follow), lag});
+}
+
+node_ptr make_view_callback(float first_angle, float second_angle, float distance, float lag)
+{
+    return recorded("view", {first_angle, second_angle, distance, lag});
+}
+
+node_ptr make_perspective_callback(float fov, float second, float lag)
+{
+    return recorded("perspective", {fov, second, lag});
+}
+
+effect_maker_t& effect_maker()
+{
+    static effect_maker_t maker;
+    return maker;
+}
+
+node_ptr make_effect(const std::string& name)
+{
+    if (const auto& maker = effect_maker()) return maker(name);
+    auto n = recorded("effect");
+    n->text = name;
+    return n;
+}
+
+std::list<std::weak_ptr<guide_widget_t>>& operation_guides()
+{
+    static std::list<std::weak_ptr<guide_widget_t>> guides;
+    return guides;
+}
+
+void set_operation_guide(bool show, float position, double fade)
+{
+    (void)fade; // the stand-in has no fade to play
+    auto& held = shown_guides();
+    for (const auto& guide : held)
+        guide->shown = false;
+    held.clear();
+    if (!show) return;
+    auto guide = std::make_shared<guide_widget_t>();
+    guide->position = std::isnan(position) ? 0.55f : position;
+    held.push_back(guide);
+    operation_guides().push_back(guide);
+}
+
+void close_operation_guides()
+{
+    shown_guides().clear();
+    operation_guides().clear();
+}
+
+input_guide_text_t& input_guide_text_hook()
+{
+    static input_guide_text_t hook = nullptr;
+    return hook;
+}
+
+std::string input_guide_text(std::int32_t input_id, std::int32_t device, std::int32_t selector, bool single)
+{
+    const auto hook = input_guide_text_hook();
+    return hook ? hook(input_id, device, selector, single) : std::string();
+}
+
+} // namespace halvex::Interface

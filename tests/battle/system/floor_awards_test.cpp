@@ -1,0 +1,82 @@
+#include "battle/system/floor_load.h"
+#include "system_fixture.h"
+
+#include <climits>
+
+using namespace halvex::battle;
+
+class FloorAwardsTest : public system_fixture {
+protected:
+    // The scripts answer the opened kotodama with the global `answer` and note what was asked.
+    void enter()
+    {
+        open_scripts("asked = nil\n"
+                     "answer = 0\n"
+                     "function BTL_GetOpenedKotodama(k) asked = k return answer end\n");
+        ASSERT_EQ(btl_init_floor(0x25000003, 0, 0, false), 0x25000003);
+        btl_initialize(true, false);
+        b = current_battle();
+        ASSERT_TRUE(b->load_stratum(false));
+    }
+    std::shared_ptr<unit::unit_t> enemy(const halvex::info::unitinf_t* info, bool boss)
+    {
+        return b->add_enemy_unit(info, {3, 3}, 4, 0, INT_MIN, boss, false, true).unit;
+    }
+    std::shared_ptr<system_t> b;
+};
+
+TEST_F(FloorAwardsTest, KotodamaAwardsFollowTheScriptsAnswerAndTheSwitches)
+{
+    enter();
+    lua_State* L = script_host()->state();
+    struct {
+        const char* name;
+        std::int32_t kind;
+        const char* answer;
+        bool boss;
+        std::size_t cleared; // a switch to clear, 6 for none
+        std::uint32_t expected;
+    } const cases[] = {
+        {"a boss of an opened kind", 25, "1", true, 6, 0x08200014},
+        {"sub-kind 1", 29, "0", true, 6, 0x08100014},
+        {"an answer past 1", 47, "2", true, 6, 0},
+        {"a negative answer", 25, "-1", true, 6, 0},
+        {"not a number", 25, "'1'", true, 6, 0},
+        {"no answer", 25, "nil", true, 6, 0},
+        {"a kotodama without a name", 31, "0", true, 6, 0},
+        {"the boss switch cleared", 25, "1", true, system_t::boss_kotodama_award, 0},
+        {"the minor switch cleared", 25, "1", false, system_t::zako_kotodama_award, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        b->award_switches.fill(true);
+        if (c.cleared < 6) b->award_switches[c.cleared] = false;
+        ASSERT_EQ(luaL_dostring(L, ("answer = " + std::string(c.answer)).c_str()), 0);
+        const int top = lua_gettop(L);
+        EXPECT_EQ(b->kotodama_award(c.kind, c.boss), c.expected);
+        EXPECT_EQ(lua_gettop(L), top) << "the stack is as it was";
+        EXPECT_EQ(eval("asked"), std::to_string(c.kind / 10 * 10));
+    }
+    ASSERT_EQ(luaL_dostring(L, "function BTL_GetOpenedKotodama() error('closed') end"), 0);
+    EXPECT_EQ(b->kotodama_award(25, true), 0u) << "a failed call awards nothing";
+}
+
+TEST_F(FloorAwardsTest, TheLastBossOfAKindCountsOnce)
+{
+    enter();
+    halvex::info::unitinf_t shared = *info_table_find(101);
+    shared.set<std::uint8_t>(75, 0x01); // a kind shared by its ids
+    EXPECT_FALSE(b->last_of_kind(*enemy(&shared, false))) << "not a boss";
+    const auto lone = enemy(info_table_find(101), true);
+    EXPECT_TRUE(b->last_of_kind(*lone)) << "a boss of no shared kind";
+    EXPECT_TRUE(b->last_of_kind(*lone)) << "and every time";
+
+    b->units.clear();
+    const auto first = enemy(&shared, true);
+    const auto second = enemy(&shared, true);
+    EXPECT_FALSE(b->last_of_kind(*first)) << "another of its kind still stands";
+    second->set_hp(0.0, false, second->max_hp());
+    EXPECT_TRUE(b->last_of_kind(*first));
+    EXPECT_FALSE(b->last_of_kind(*first)) << "the kind has had its last";
+    EXPECT_TRUE(b->lyriki_ids.contains(100));
+}

@@ -1,0 +1,204 @@
+#include "app/settings.h"
+#include "battle/data/dungeon_run.h"
+#include "battle/floor/geometry.h"
+#include "battle/system/floor_load.h"
+#include "battle/system/presentation.h"
+#include "system_fixture.h"
+
+#include <climits>
+#include <cmath>
+
+using namespace halvex::battle;
+
+class FloorEventsTest : public system_fixture {
+protected:
+    void enter(bool with_player = true)
+    {
+        ASSERT_EQ(btl_init_floor(0x25000003, 0, 0, false), 0x25000003);
+        btl_initialize(true, false);
+        b = current_battle();
+        ASSERT_TRUE(b->load_stratum(false));
+        if (with_player) {
+            ASSERT_TRUE(b->set_player(10, {INT_MIN, INT_MIN}, -1).ok);
+        }
+        pushed().clear();
+    }
+    void TearDown() override
+    {
+        halvex::app::skip_key_source = nullptr;
+        system_fixture::TearDown();
+    }
+    halvex::Interface::container_t& pushed() { return b->interface->primary_container; }
+    std::shared_ptr<unit::unit_t> enemy(unit::cell_t cell, bool boss)
+    {
+        return b->add_enemy_unit(info_table_find(101), cell, 4, 0, INT_MIN, boss, false, true).unit;
+    }
+    const halvex::Interface::driver_node_t& last(const char* command)
+    {
+        const auto& nodes = pushed().nodes();
+        for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+            if ((*it)->command == command) return **it;
+        ADD_FAILURE() << "no " << command << " was pushed";
+        static const halvex::Interface::driver_node_t none;
+        return none;
+    }
+    std::shared_ptr<system_t> b;
+};
+
+TEST_F(FloorEventsTest, PopupsShowTheirLogLineAfterAWait)
+{
+    enter();
+    using list = std::vector<std::string>;
+    struct {
+        const char* name;
+        std::function<void()> popup;
+        list commands;
+        const char* line;
+    } const cases[] = {
+        {"a kotodama with its log", [&] { b->popup_kotodama(0x08200014, true, nullptr); },
+         list{"pop_image", "wait_time", "dynamic_log"}, "Word of Echo"},
+        {"a kotodama without a log", [&] { b->popup_kotodama(0x08200014, false, nullptr); }, list{"pop_image"}, ""},
+        {"no kotodama", [&] { b->popup_kotodama(0, true, nullptr); }, list{"pop_image"}, ""},
+        {"one youkon", [&] { b->popup_youkon(1, true, nullptr); }, list{"pop_youkon", "wait_time", "dynamic_log"},
+         "You gained a youkon."},
+        {"several youkon", [&] { b->popup_youkon(3, true, nullptr); }, list{"pop_youkon", "wait_time", "dynamic_log"},
+         "You gained 3 youkon."},
+        {"no youkon", [&] { b->popup_youkon(0, true, nullptr); }, list{"pop_youkon"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pushed().clear();
+        c.popup();
+        EXPECT_EQ(pushed().commands(), c.commands);
+        if (c.commands.size() < 3) continue;
+        EXPECT_EQ(pushed().nodes()[1]->values, std::vector<double>{0.25});
+        EXPECT_NE(pushed().nodes()[2]->text.find(c.line), std::string::npos) << pushed().nodes()[2]->text;
+    }
+}
+
+TEST_F(FloorEventsTest, RevealsMarkOnlyTheFlaggedKinds)
+{
+    enter();
+    const auto slime = enemy({3, 3}, false);
+    halvex::info::unitinf_t trap{};
+    trap.set(0, 0x01000001);
+    trap.set(12, 3);
+    const auto spike = b->add_floor_object(&trap, {4, 4}, 0, -1, nullptr, false).object;
+    ASSERT_TRUE(slime && spike);
+    auto& flags = halvex::data::dungeon_run_record()->edit().floor_event_flags;
+    struct {
+        std::uint32_t flags;
+        std::vector<double> marked;
+    } const cases[] = {
+        {0, {}},
+        {0x800, {}}, // no items lie on the floor
+        {0x200, {double(slime->id)}},
+        {0x400, {double(spike->id)}},
+        {0x600, {double(slime->id), double(spike->id)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        pushed().clear();
+        flags = c.flags;
+        b->on_initialized_floor();
+        if (c.marked.empty()) {
+            EXPECT_TRUE(pushed().nodes().empty());
+            continue;
+        }
+        ASSERT_EQ(pushed().commands(), std::vector<std::string>{"mark_units"});
+        EXPECT_EQ(pushed().nodes()[0]->values, c.marked);
+    }
+}
+
+TEST_F(FloorEventsTest, LookBossAimsAtTheMiddleOfTheLivingBosses)
+{
+    enter();
+    EXPECT_FALSE(b->look_boss(1, NAN, NAN, NAN, NAN, NAN, NAN, NAN, NAN, 1.0f));
+    enemy({2, 2}, false);
+    EXPECT_FALSE(b->look_boss(1, NAN, NAN, NAN, NAN, NAN, NAN, NAN, NAN, 1.0f)) << "not a boss";
+    EXPECT_TRUE(pushed().nodes().empty()) << "nothing is pushed without a living boss";
+
+    enemy({3, 3}, true);
+    enemy({5, 7}, true);
+    ASSERT_TRUE(b->look_boss(1, 1.0f, 2.0f, NAN, 0.5f, NAN, NAN, 0.8f, NAN, 1.5f));
+    EXPECT_EQ(pushed().commands(), (std::vector<std::string>{"clear_held_object", "camera", "view", "perspective"}));
+    // The middle of the cells (4, 5), moved one cell on x, raised two cells.
+    const D3DXVECTOR3 target = halvex::stratum::point_world({5.0f, 5.0f}, 10.0f);
+    EXPECT_EQ(last("camera").values, (std::vector<double>{target.x, target.y, target.z, 0.0, 1.5}));
+    const auto& view = last("view").values;
+    EXPECT_FLOAT_EQ(float(view[0]), 0.5f);
+    EXPECT_TRUE(std::isnan(view[1]) && std::isnan(view[2]));
+    EXPECT_EQ(last("perspective").values[0], double(0.8f));
+}
+
+TEST_F(FloorEventsTest, LookBossAtThePlayerAndItsLightHold)
+{
+    enter(false);
+    ASSERT_TRUE(b->look_boss(0, NAN, NAN, NAN, NAN, NAN, NAN, NAN, 2.0f, 1.0f)) << "the player's look always answers";
+    EXPECT_EQ(last("camera").values, (std::vector<double>{0.0, 0.0, 0.0, 0.0, 1.0})) << "the world origin";
+    const auto& light = last("add_light");
+    EXPECT_EQ(light.values[0], 1.0) << "a point light";
+    EXPECT_EQ(light.values[1], 2.0);
+    EXPECT_EQ(light.values[5], double(80.0f * 80.0f)) << "the range from the default view distance";
+    const std::shared_ptr<void> hold = b->look_hold;
+    ASSERT_TRUE(hold);
+    EXPECT_EQ(light.token, hold);
+
+    ASSERT_TRUE(b->look_boss(0, 1.0f, NAN, NAN, NAN, NAN, 3.0f, NAN, 1.0f, 1.0f));
+    EXPECT_EQ(b->look_hold, hold) << "a second light reuses the hold";
+    EXPECT_EQ(last("add_light").values[5], 9.0);
+
+    pushed().clear();
+    EXPECT_FALSE(b->look_player(2.0f)) << "no player";
+    EXPECT_EQ(pushed().commands(),
+              (std::vector<std::string>{"clear_held_object", "release_later", "perspective", "view", "camera"}));
+    EXPECT_EQ(pushed().nodes()[1]->token, hold);
+    EXPECT_FALSE(b->look_hold);
+    const auto& camera = last("camera").values;
+    EXPECT_TRUE(std::isnan(camera[0]) && std::isnan(camera[1]) && std::isnan(camera[2])) << "the target stays";
+}
+
+TEST_F(FloorEventsTest, LookPlayerFollowsThePlayerAtOnceWhileSkipping)
+{
+    enter();
+    halvex::app::skip_key_source = [] { return true; };
+    ASSERT_TRUE(b->look_player(2.0f));
+    const auto player = b->get_player_unit();
+    EXPECT_EQ(last("camera").values[3], double(player->id));
+    EXPECT_EQ(last("camera").values[4], 0.0) << "no lag while the skip key is held";
+    EXPECT_EQ(last("view").values[3], 0.0);
+    halvex::app::skip_key_source = nullptr;
+
+    ASSERT_TRUE(b->look_player(NAN));
+    EXPECT_EQ(last("view").values[3], double(1.5f * b->hook_3d()->camera->v[5])) << "the standard move time";
+}
+
+TEST_F(FloorEventsTest, TheStandInLoopSendsTheWinEventAndFinishes)
+{
+    enter();
+    ASSERT_TRUE(btl_run());
+    const auto step = [&] { b->advancers.advance_all({}); };
+    step();
+    const auto loop = b->main.lock();
+    ASSERT_TRUE(loop) << "the opening made the loop";
+
+    const auto slime = enemy({3, 3}, false);
+    b->win_event_state = 2;
+    step();
+    EXPECT_EQ(b->win_event_state, 1) << "an enemy is left";
+    b->units.erase(slime->id);
+    step();
+    EXPECT_EQ(b->win_event_state, 1) << "a waiting reservation is looked at when a turn begins";
+
+    b->win_event_state = 2;
+    b->finish_asap = true;
+    pushed().clear();
+    step();
+    EXPECT_EQ(b->win_event_state, 0);
+    ASSERT_EQ(pushed().commands(), (std::vector<std::string>{"wait_time", "named_event"}));
+    EXPECT_EQ(pushed().nodes()[0]->values, std::vector<double>{2.0});
+    EXPECT_EQ(pushed().nodes()[1]->text, "win_event");
+    EXPECT_FALSE(loop->killed);
+    step();
+    EXPECT_TRUE(loop->killed) << "the event played and finished the floor";
+}
