@@ -1,8 +1,8 @@
 -- Called from "dungeon-walk" (or from "start" with the start parameter scene=dungeon): runs
 -- the sample dungeon floor by floor. Each floor is made, built, populated and saved
--- automatically by BTL_Initialized; the floor plays for a while and the run moves on. A
--- save loaded on a floor enters "floor" again, which rebuilds the floor from the save.
-local wait_frames = 90 -- until the main loop can end a floor itself
+-- automatically by BTL_Initialized; once the battle's main loop ends the floor the run moves
+-- on. A save loaded on a floor enters "floor" again, which rebuilds the floor from the save.
+local wait_frames = 90
 
 Script("dungeon_run", {
   top = function()
@@ -34,6 +34,7 @@ Script("dungeon_run", {
       print("dungeon-run: made floor", DAT_GetSigned(7), "player at", BTL_GetPlayerX(), BTL_GetPlayerZ())
     end
     BTL_Initialized()
+    BTL_FinishAsSoonAsPossible()
     _BTL_Run()
     for _ = 1, wait_frames do wait() end
     BTL_SetLatestResult(1)
