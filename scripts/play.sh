@@ -18,4 +18,10 @@ if [ ! -d /dev/snd ] && [ -z "${ALSOFT_DRIVERS:-}" ]; then
     # No sound card: use OpenAL's silent device so the sound code still runs.
     export ALSOFT_DRIVERS=null
 fi
+if [ ${#args[@]} -gt 0 ]; then
+    # The pages before the dungeon wait for clicks: a second run starts in the dungeon
+    # (start parameter scene=dungeon) and keeps a floor's field.
+    "$BUILD/bin/vellory" --frames 400 --screenshot "$ROOT/build/screenshots/dungeon.png" scene=dungeon
+    echo "The sample dungeon's floor: build/screenshots/dungeon.png"
+fi
 exec "$BUILD/bin/vellory" "${args[@]}" "$@"

@@ -1,9 +1,11 @@
 #include "battle/system/floor_functions.h"
 
+#include "app/hooks.h"
 #include "battle/data/game_records.h"
 #include "battle/data/youkon.h"
 #include "battle/info/record_services.h"
 #include "battle/info/tables.h"
+#include "battle/script/run_functions.h"
 #include "battle/script/run_play_functions.h"
 #include "battle/system/floor_events.h"
 #include "battle/system/floor_load.h"
@@ -226,9 +228,13 @@ void floor_function_family(lua_State* L)
 void register_with_script_engine()
 {
     script::add_binding_family(floor_function_family);
+    install_run_functions();
     script::index_family(run_play_functions());
     script::add_binding_family(run_play_family);
     install_floor_event_links();
+    // A floor still running at the program's end goes at the first exit step, while the
+    // graphics' registries that its field uses still stand.
+    app::add_exit_hook(app::exit_step::safety_quit_clear, [] { battle_process().release(); });
 }
 
 } // namespace halvex::battle

@@ -7,6 +7,7 @@
 #include "base/random.h"
 #include "battle/floor/floor.h"
 #include "battle/system/battle_seed.h"
+#include "battle/system/battle_state.h"
 #include "battle/system/interface.h"
 #include "battle/system/lower_index.h"
 #include "battle/system/main_loop.h"
@@ -367,7 +368,7 @@ public:
     std::int32_t turn_pc = 1, turn_ex = 0, turn_en = 1, turn_tw = 0;
     std::int32_t player_start_cell = -1;
     std::int32_t win_event_state = 0;
-    bool reserve_zako = false;
+    std::uint8_t reserve_zako = 0; // a restore may bring back any non-zero value
     std::int32_t reserve_mutant = 0;
     bool fresh;
     std::array<bool, 6> award_switches{true, true, true, true, true, true};
@@ -397,6 +398,8 @@ public:
     // Set once the battle's set-up has ended (the opening ran).
     bool initialized = false;
     std::string checkpoint_caption;
+    // Kept for the state record (battle_state.h).
+    saved_state_t saved_state;
 };
 
 // The process "Battle" and its current battle system (null when there is none).

@@ -67,3 +67,10 @@ end
 function BTL_GetStageRank(stage)
   return 1
 end
+
+-- How many kotodama of the kind (a multiple of 10) are open: 0 or 1. The battle asks it
+-- when it awards a kotodama.
+function BTL_GetOpenedKotodama(kind)
+  if kind == 100 then return 1 end
+  return 0
+end

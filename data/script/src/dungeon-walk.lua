@@ -1,5 +1,5 @@
 -- Called from "start" after its pages: walks the sample dungeon's floor table, one page per
--- floor with its name and number, then enters the first floor and shows its field.
+-- floor with its name and number, then runs the dungeon ("dungeon-run").
 Script("dungeon_walk", {
   top = function()
     print("dungeon-walk: top")
@@ -12,10 +12,6 @@ Script("dungeon_walk", {
       page = page + 1
       wait()
     until not _BTL_NextFloor(false, false, false, false) or _BTL_GetStageID(DAT_GetSigned(7)) ~= dungeon
-    _BTL_InitFloor(dungeon, 0, 0, false)
-    _BTL_Initialize(true)
-    _BTL_LoadStratum(false)
-    _BTL_Run()
-    print("dungeon-walk: entered floor", DAT_GetSigned(7))
+    call("dungeon-run", "top")
   end,
 })

@@ -1,0 +1,49 @@
+-- Called from "dungeon-walk" (or from "start" with the start parameter scene=dungeon): runs
+-- the sample dungeon floor by floor. Each floor is made, built, populated and saved
+-- automatically by BTL_Initialized; once the battle's main loop ends the floor the run moves
+-- on. A save loaded on a floor enters "floor" again, which rebuilds the floor from the save.
+local wait_frames = 90
+
+Script("dungeon_run", {
+  top = function()
+    print("dungeon-run: top")
+    -- Skipping the party scene leaves no player: the hero and one valet come along.
+    if BTL_GetActivePlayer() == 0 then
+      BTL_EnterPlayer(10)
+      _BTL_SetActivePlayer(10)
+      BTL_AddValet(0x20000100)
+      BTL_SetValetActive(0x20000100, true)
+    end
+    _BTL_InitFloor(620756995, 0, 0, false)
+    jump("floor")
+  end,
+  floor = function()
+    local restored = false
+    if BTL_HasRestore() then
+      restored = BTL_RestoreData()
+      print("dungeon-run: restored floor", DAT_GetSigned(7), restored)
+    end
+    if not restored then
+      _BTL_Initialize(true)
+      _BTL_LoadStratum(false)
+      _BTL_SetPlayer(-2147483648, -2147483648, -1)
+      _BTL_AddInitialEnemy(0, -2147483648)
+      BTL_AddInitialStop()
+      BTL_AddInitialTrap_(false)
+      BTL_AddInitialItem()
+      print("dungeon-run: made floor", DAT_GetSigned(7), "player at", BTL_GetPlayerX(), BTL_GetPlayerZ())
+    end
+    BTL_Initialized()
+    BTL_FinishAsSoonAsPossible()
+    _BTL_Run()
+    for _ = 1, wait_frames do wait() end
+    BTL_SetLatestResult(1)
+    _BTL_Release()
+    local dungeon = _BTL_GetStageID(DAT_GetSigned(7))
+    if _BTL_NextFloor(false, false, false, false) and _BTL_GetStageID(DAT_GetSigned(7)) == dungeon then
+      jump("floor")
+    end
+    print("dungeon-run: done")
+    while true do wait() end
+  end,
+})

@@ -1,0 +1,95 @@
+// The sample dungeon run from the archive: the first floor made, populated and saved, the
+// valets behind the player, and a save loaded on the floor bringing that floor back.
+#include "../script/scenario_fixture.h"
+#include "battle/data/game_records.h"
+#include "battle/data/indexed_variables.h"
+#include "battle/data/reset.h"
+#include "battle/system/floor_functions.h"
+#include "battle/system/system.h"
+#include "script/scenario/checkpoint.h"
+
+#include <filesystem>
+
+namespace {
+
+using namespace halvex::battle;
+
+class DungeonRun : public scenario_window_fixture {
+protected:
+    void SetUp() override
+    {
+        // The data and battle functions join the script host when it is made, during the set-up.
+        halvex::data::register_with_script_engine();
+        register_with_script_engine();
+        scenario_window_fixture::SetUp();
+        namespace fs = std::filesystem;
+        const std::string built = testing_env::binary_dir() + "/data/";
+        fs::create_directories(dir_ + "/data");
+        for (const char* folder : {"info", "floor"})
+            for (const auto& entry : fs::directory_iterator(built + folder))
+                if (entry.path().extension() == ".dat")
+                    fs::copy_file(entry.path(), dir_ + "/data/" + entry.path().filename().string(),
+                                  fs::copy_options::overwrite_existing);
+        fs::copy_file(built + "text/btText.dat", dir_ + "/data/btText.dat", fs::copy_options::overwrite_existing);
+        fs::copy_file(built + "config/btConfig.dat", dir_ + "/data/btConfig.dat", fs::copy_options::overwrite_existing);
+        fs::copy(testing_env::source_dir() + "/data/field", dir_ + "/field",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        halvex::data::reset_game_globals();
+        for (int slot = halvex::script::first_auto_slot;
+             slot < halvex::script::first_auto_slot + halvex::script::auto_slot_count; ++slot)
+            DeleteFileW(ResourcePathW(user_path_table, 1, slot));
+    }
+    void TearDown() override
+    {
+        battle_process().release();
+        halvex::data::reset_game_globals();
+        scenario_window_fixture::TearDown();
+    }
+    // Runs frames until the log holds `text` after `from`; false after `limit` frames.
+    bool run_until(const std::string& text, std::size_t from = 0, int limit = 2000)
+    {
+        for (int i = 0; i < limit; ++i) {
+            if (printed().find(text, from) != std::string::npos) return true;
+            frame();
+        }
+        return false;
+    }
+};
+
+TEST_F(DungeonRun, TheFloorIsMadeSavedAndALoadBringsItBack)
+{
+    ASSERT_EQ(ExecScriptLabel(path_of("dungeon-run").c_str(), "top"), 1) << "the sample script from the archive";
+    ASSERT_TRUE(run_until("dungeon-run: made floor\t11")) << printed();
+    const auto b = current_battle();
+    ASSERT_TRUE(b);
+    EXPECT_GT(b->units.size(), 2u) << "enemies joined the player and the valet";
+
+    // The valets stand behind the player, each beside the one before it.
+    std::shared_ptr<unit::unit_t> ahead = b->get_player_unit();
+    ASSERT_TRUE(ahead);
+    std::size_t valets = 0;
+    b->for_each_chain_member([&](const std::shared_ptr<unit::unit_t>& valet) {
+        const auto a = ahead->area(), v = valet->area();
+        EXPECT_LE(std::max(std::abs(v[0] - a[0]), std::abs(v[1] - a[1])), 1) << "valet " << valet->race->key();
+        ahead = valet;
+        ++valets;
+    });
+    EXPECT_EQ(valets, 1u) << "the sample valet came along";
+
+    frames(5);
+    const int slot = halvex::script::find_last_auto_slot();
+    ASSERT_GE(slot, halvex::script::first_auto_slot) << "the floor saved itself";
+    ASSERT_NE(current_battle(), nullptr);
+    const auto saved = current_battle()->get_player_unit()->area();
+
+    const std::size_t before = printed().size();
+    ASSERT_TRUE(halvex::script::LoadGameData(slot));
+    ASSERT_TRUE(run_until("dungeon-run: restored floor\t11\ttrue", before)) << printed().substr(before);
+    const auto restored = current_battle();
+    ASSERT_TRUE(restored && restored->get_player_unit());
+    EXPECT_EQ(restored->get_player_unit()->area(), saved) << "the player stands where the save found it";
+    EXPECT_EQ(printed().find("dungeon-run: made floor", before), std::string::npos)
+        << "the floor was rebuilt from the save, not made anew";
+}
+
+} // namespace
