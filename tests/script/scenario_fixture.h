@@ -38,10 +38,11 @@ protected:
         script_fixture::SetUp();
         app = D3DApplication::Create(nullptr, back_buffer_width, back_buffer_height);
         ASSERT_TRUE(app) << "no headless device";
-        // The sample data beside the program: sprites, pictures, name styles, "_global".
-        static const bool mounted =
-            halvex::archive::mount_folder(platform::wide_from_utf8(testing_env::binary_dir() + "/bin")) > 0;
-        ASSERT_TRUE(mounted) << "build the sample data (target sample_data) first";
+        // The sample data beside the program: sprites, pictures, name styles, "_global". Only
+        // for this test: later tests of the same process expect no archive.
+        halvex::archive::unmount_all();
+        ASSERT_GT(halvex::archive::mount_folder(platform::wide_from_utf8(testing_env::binary_dir() + "/bin")), 0)
+            << "build the sample data (target sample_data) first";
         using namespace halvex::script;
         scenario_test::clock_now = 100.0;
         scenario_test::mouse = {640, 360};
@@ -72,6 +73,7 @@ protected:
         clear_input();
         script_fixture::TearDown();
         D3DApplication::Release();
+        halvex::archive::unmount_all();
     }
 
     static void clear_input()
