@@ -10,6 +10,7 @@
 #include "golden/golden.h"
 #include "graphics/device/application.h"
 #include "graphics/input/di_application.h"
+#include "menu/classic/menu.h"
 #include "script/LuaScript/script_flow.h"
 #include "script/message/message_bank.h"
 #include "script/message/message_log.h"
@@ -62,6 +63,10 @@ protected:
     void TearDown() override
     {
         using namespace halvex::script;
+        // Menus a test left open (a choice, a box, one of a failed test) would reach the next.
+        const std::vector<CMenu*> left = menu_list();
+        for (CMenu* m : left)
+            delete m;
         ShutdownScenario();
         scenario() = {};
         scenario_hooks() = {};
