@@ -106,6 +106,7 @@ struct window_hooks_t {
     std::function<bool()> toplevel_toggle_system_menu;
     std::function<void(const char*)> play_sound_effect;
     std::function<void()> restart_script;
+    std::function<bool()> toggle_backlog; // answers whether the backlog acted
     // The windowed disguise (the boss key).
     std::function<bool()> disguise_enabled;
     std::function<bool()> disguise_exists;

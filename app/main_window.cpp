@@ -92,6 +92,9 @@ void command(HWND window, WPARAM wparam)
         if (h.confirm_back_to_title) h.confirm_back_to_title();
         return;
     case command_screen_mode: set_screen_mode(windowed_flag ? 1 : 0); return;
+    case command_backlog:
+        if (h.toggle_backlog) h.toggle_backlog();
+        return;
     case command_system_menu:
         if (system_menu_gate && h.toplevel_toggle_system_menu) {
             const bool opened = h.toplevel_toggle_system_menu();

@@ -13,6 +13,7 @@ constexpr UINT command_quick_save = 41001;
 constexpr UINT command_back_to_title = 41002;
 constexpr UINT command_exit = 41003;
 constexpr UINT command_screen_mode = 41004;
+constexpr UINT command_backlog = 41005; // opens or closes the scenario's backlog
 constexpr UINT command_system_menu = 41020;
 constexpr UINT command_disguise = 41027;
 constexpr UINT command_disguise_alt = 41032;

@@ -114,6 +114,9 @@ public:
     int draw_layer = 0;
     double frame_time = 0.0;
     int wheel = 0;
+    // The font flags the rows' text is drawn with (bits 0-2 align it about x); a callback may
+    // change them per row in message 16 and restore them in message 18.
+    DWORD cursor_flags = 0;
 
     // Whether the menu is still in the list; static, since a callback may have deleted it.
     static bool listed(const CMenu* menu);

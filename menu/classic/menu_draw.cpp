@@ -169,6 +169,7 @@ void CMenu::draw_row(int i, int draw_scroll)
     params.x = tx;
     params.y = ty;
     params.colour = row.colour;
+    params.flags = cursor_flags;
     params.clip = &inner;
     use->Draw(params);
 }

@@ -32,6 +32,105 @@ constexpr int drag_reach = 426;
 
 POINT last_mouse{-1, -1};
 
+void fill(const RECT& r, D3DCOLOR colour)
+{
+    const float dest[4] = {float(r.left), float(r.top), float(r.right), float(r.bottom)};
+    D3DTexture::DrawRect(nullptr, dest, nullptr, colour);
+}
+
+// The slots' names, lines and voice marks; (dx, dy) moves them into a render target.
+void draw_slots(const CBacklogView& v, int dx, int dy, DWORD text_alpha)
+{
+    const RECT canvas = canvas_rect();
+    const int lh = message_line_height(), pitch = message_line_pitch();
+    const float scale = float(canvas_scale());
+    const int h = int(canvas.bottom - canvas.top);
+    const int x = int(canvas.left) + (int(canvas.right - canvas.left) - 28 * lh) / 2 + dx;
+    const int first_top = int(canvas.top) + (h / 4 - 4 * pitch) / 2 + dy;
+    for (int i = 0; i < CBacklogView::slot_count; ++i) {
+        const MessageLogEntry* e = v.slots[i];
+        if (!e) continue;
+        D3DFont* font = backlog_entry_font(*e);
+        if (!font) continue;
+        const int top = first_top + i * h / 4;
+        if (!e->name.empty()) {
+            const speaker_style_t& style = SpeakerNameStyle(e->name.c_str());
+            const D3DCOLOR colour = style.colour == 0xFFFFFFFF ? 0xFFFFFF : style.colour & 0xFFFFFF;
+            D3DFont::Draw(font, FormatSpeakerName(style, e->name).c_str(), float(x), float(top + style.line_shift),
+                          text_alpha | colour);
+        }
+        const int row_pitch = font->size + pitch - lh;
+        int row = 0;
+        for (const std::string& line : e->msg)
+            for (const std::string& text : backlog_rows(line))
+                D3DFont::Draw(font, text.c_str(), float(x), float(top + int(4 * scale) + pitch + row++ * row_pitch),
+                              text_alpha | 0xFFFFFF);
+        if (GetMessageLog().CanReplayVoice(i))
+            D3DFont::Draw(font, voice_glyph, float(x - 3 * lh), float(top + int(4 * scale) + pitch),
+                          text_alpha | 0xFFFF00);
+    }
+}
+
+// The highlight lies over the text: a faint tint with a light edge keeps the text readable.
+void draw_highlight(const RECT& r, DWORD plane_alpha)
+{
+    constexpr LONG edge = 2;
+    const DWORD a = plane_alpha >> 24;
+    fill(r, (a * 64 / 255) << 24 | 0x5078B4);
+    const DWORD line = plane_alpha | 0x90C0FF;
+    fill(RECT{r.left, r.top, r.right, r.top + edge}, line);
+    fill(RECT{r.left, r.bottom - edge, r.right, r.bottom}, line);
+    fill(RECT{r.left, r.top + edge, r.left + edge, r.bottom - edge}, line);
+    fill(RECT{r.right - edge, r.top + edge, r.right, r.bottom - edge}, line);
+}
+
+// Brings the composed plane up to date: the frame drawn so far (black when it cannot be
+// copied), the dim and the slots' text. False when there is no plane.
+bool compose(CBacklogView& v, const RECT& canvas)
+{
+    IDirect3DDevice9* d = d3d_application() ? d3d_application()->device : nullptr;
+    const LONG w = canvas.right - canvas.left, h = canvas.bottom - canvas.top;
+    if (!v.composed && !v.composed_tried && d && w > 0 && h > 0) {
+        v.composed_tried = true;
+        if (FAILED(D3D_CreateTexture(UINT(w), UINT(h), back_buffer_format(), D3DPOOL_DEFAULT, &v.composed,
+                                     D3DUSAGE_RENDERTARGET)))
+            v.composed = nullptr;
+        if (v.composed && !v.composed->texture) {
+            v.composed->Release();
+            v.composed = nullptr;
+        }
+        if (v.composed) v.composed->SetName("BACK MSG MESSAGE");
+    }
+    if (!v.composed || !d) return false;
+    if (v.composed_current) return true;
+    IDirect3DSurface9* back = nullptr;
+    IDirect3DSurface9* surface = nullptr;
+    HRESULT hr = d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+    if (SUCCEEDED(hr)) hr = v.composed->texture->GetSurfaceLevel(0, &surface);
+    if (SUCCEEDED(hr)) {
+        D3DSURFACE_DESC desc{};
+        back->GetDesc(&desc);
+        const RECT source{std::max<LONG>(canvas.left, 0), std::max<LONG>(canvas.top, 0),
+                          std::min<LONG>(canvas.right, LONG(desc.Width)),
+                          std::min<LONG>(canvas.bottom, LONG(desc.Height))};
+        hr = source.right > source.left && source.bottom > source.top
+                 ? d->StretchRect(back, &source, surface, nullptr, D3DTEXF_POINT)
+                 : E_FAIL;
+    }
+    if (back) back->Release();
+    if (surface) surface->Release();
+    if (FAILED(hr)) v.composed->ColorFill(nullptr, 0xFF000000);
+    D3DVIEWPORT9 viewport{};
+    d->GetViewport(&viewport);
+    if (FAILED(D3D_SetRenderTarget(v.composed))) return false;
+    fill(RECT{0, 0, w, h}, 0x80000000);
+    draw_slots(v, -int(canvas.left), -int(canvas.top), 0xFF000000);
+    D3D_SetRenderTarget(nullptr);
+    d->SetViewport(&viewport);
+    v.composed_current = true;
+    return true;
+}
+
 enum action_t { none, step_up, step_down, page_up, page_down, to_oldest, to_newest, close };
 
 bool inside(const RECT& r, POINT p)
@@ -256,40 +355,18 @@ void DrawBacklogView()
     state_saver_t states;
     set_overlay_states(states);
     const RECT canvas = canvas_rect();
-    const auto fill = [](const RECT& r, D3DCOLOR colour) {
-        const float dest[4] = {float(r.left), float(r.top), float(r.right), float(r.bottom)};
-        D3DTexture::DrawRect(nullptr, dest, nullptr, colour);
-    };
-    fill(canvas, alpha(128));
-    if (v->highlight >= 0 && v->slots[v->highlight]) fill(backlog_slot_rect(v->highlight), alpha(192) | 0x203050);
-    const int lh = message_line_height(), pitch = message_line_pitch();
-    const float scale = float(canvas_scale());
-    const int h = int(canvas.bottom - canvas.top);
-    const int x = int(canvas.left) + (int(canvas.right - canvas.left) - 28 * lh) / 2;
-    const int first_top = int(canvas.top) + (h / 4 - 4 * pitch) / 2;
-    const DWORD text_alpha = alpha(255);
-    for (int i = 0; i < CBacklogView::slot_count; ++i) {
-        const MessageLogEntry* e = v->slots[i];
-        if (!e) continue;
-        D3DFont* font = backlog_entry_font(*e);
-        if (!font) continue;
-        const int top = first_top + i * h / 4;
-        if (!e->name.empty()) {
-            const speaker_style_t& style = SpeakerNameStyle(e->name.c_str());
-            const D3DCOLOR colour = style.colour == 0xFFFFFFFF ? 0xFFFFFF : style.colour & 0xFFFFFF;
-            D3DFont::Draw(font, FormatSpeakerName(style, e->name).c_str(), float(x), float(top + style.line_shift),
-                          text_alpha | colour);
-        }
-        const int row_pitch = font->size + pitch - lh;
-        int row = 0;
-        for (const std::string& line : e->msg)
-            for (const std::string& text : backlog_rows(line))
-                D3DFont::Draw(font, text.c_str(), float(x), float(top + int(4 * scale) + pitch + row++ * row_pitch),
-                              text_alpha | 0xFFFFFF);
-        if (GetMessageLog().CanReplayVoice(i))
-            D3DFont::Draw(font, voice_glyph, float(x - 3 * lh), float(top + int(4 * scale) + pitch),
-                          text_alpha | 0xFFFF00);
+    if (compose(*v, canvas)) {
+        state_saver_t pixels; // the still goes back pixel for pixel
+        pixels.sampler(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+        pixels.sampler(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+        const float dest[4] = {float(canvas.left), float(canvas.top), float(canvas.right), float(canvas.bottom)};
+        D3DTexture::DrawRect(v->composed, dest, nullptr, alpha(255) | 0xFFFFFF);
+    } else {
+        fill(canvas, alpha(128));
+        draw_slots(*v, 0, 0, alpha(255));
     }
+    if (v->highlight >= 0 && v->slots[v->highlight]) draw_highlight(backlog_slot_rect(v->highlight), alpha(192));
+    const DWORD text_alpha = alpha(255);
     // The scroll bar: buttons, thumb and its caps from the quarters of "frame4".
     const auto& bar = v->bar;
     if (!bar.built || !bar.picture) return;

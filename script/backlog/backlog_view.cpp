@@ -134,6 +134,7 @@ CBacklogView::CBacklogView()
 CBacklogView::~CBacklogView()
 {
     if (bar.picture) bar.picture->Release();
+    if (composed) composed->Release();
 }
 
 int CBacklogView::filled() const
@@ -157,6 +158,7 @@ void CBacklogView::Fill()
         slots[i] = index < entries.size() ? &entries[index] : nullptr;
         if (slots[i]) backlog_entry_font(*slots[i]);
     }
+    composed_current = false;
     highlight = std::clamp(highlight, 0, std::max(filled() - 1, 0));
     LayoutScrollBar();
 }

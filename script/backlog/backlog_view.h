@@ -48,6 +48,12 @@ public:
         int grab_position = 0, grab_y = 0, drag = not_dragging;
     } bar;
     int held_part = 0; // mouse part pressed: 1 up, 2 down, 3 page up, 4 page down, 5 thumb
+    // The composed plane: the still of the scene under the dim and the slots' text, rendered
+    // again whenever the slots are refilled. Null when it could not be made: the dim and the
+    // text are then drawn every frame.
+    D3DTexture* composed = nullptr;
+    bool composed_tried = false;
+    bool composed_current = false;
     halvex::script::KeyRepeat repeat;
 };
 

@@ -181,6 +181,7 @@ void ResetMessageBanks()
     ResetMessageBank(banks[1]);
     DestroyMessageButtons();
     ClearFontCache();
+    default_frame_known = -1; // the data may have changed since (an archive mounted)
 }
 
 FontDesc default_message_font_description()

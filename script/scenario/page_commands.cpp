@@ -274,7 +274,11 @@ void ScriptCmdMessageBox(const char* text, bool flag)
     finish();
     const auto& h = scenario_hooks();
     DWORD menu_flags = 0;
-    if (h.dungeon_visible && h.dungeon_visible()) menu_flags |= 0x20000;
+    if (h.dungeon_visible && h.dungeon_visible()) menu_flags |= CMenu::flag_backdrop;
+    // A box over a choice shares the choice's blurred backdrop.
+    for (const CMenu* m : menu_list())
+        if (dynamic_cast<const CSelectMenu*>(m) && (m->flags & CMenu::flag_backdrop))
+            menu_flags |= CMenu::flag_backdrop;
     std::string joined;
     for (const auto& line : lines) {
         if (!joined.empty()) joined += '\n';

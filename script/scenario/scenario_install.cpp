@@ -5,6 +5,7 @@
 #include "menu/classic/menu.h"
 #include "script/LuaScript/lua_script_host.h"
 #include "script/LuaScript/scenario_services.h"
+#include "script/backlog/backlog_view.h"
 #include "script/bindings/message_bindings.h"
 #include "script/bindings/tolua_bindings.h"
 #include "script/message/message_bank.h"
@@ -72,7 +73,9 @@ struct message_box_t : CMenu {
     static int events(CMenu* menu, int message, std::intptr_t argument, std::intptr_t)
     {
         if (message == 20) {
-            // The box is gone: read the devices again so that the key which closed it is old.
+            // The box is gone: a wheel turned at it must not also advance the page, and the
+            // key which closed it is old once the devices are read again.
+            scenario().wheel_accumulator = 0;
             DI_PollInput();
             return 0;
         }
@@ -116,6 +119,7 @@ void install_scenario()
     if (!engine_hooks().register_utilities)
         engine_hooks().register_utilities = [](lua_State* L) { bind_to_global_for_lua(L); };
     if (!app::window_hooks().text_input_dialog) app::window_hooks().text_input_dialog = OpenTextInputBox;
+    if (!app::window_hooks().toggle_backlog) app::window_hooks().toggle_backlog = ToggleBacklog;
     set_scenario_services(&services);
     scenario_hooks().message_box = message_box_t::open;
     add_binding_family(message_binding_family);

@@ -341,6 +341,15 @@ int SelectMenuCallback(CMenu* menu, int message, std::intptr_t argument, std::in
         script_host()->CallFunction(hook.c_str(), nullptr, 0, &arguments);
         return 0;
     }
+    case 16: {
+        // Rows that cannot be chosen draw with the dim-cursor bit; the text is never re-aligned.
+        const auto* row = reinterpret_cast<const CMenuRowDraw*>(argument);
+        const bool unchoosable = row && row->item && (row->item->flags & 0x19);
+        menu->cursor_flags =
+            (unchoosable ? menu->cursor_flags | 0x800 : menu->cursor_flags & ~DWORD(0x800)) & ~DWORD(7);
+        return 0;
+    }
+    case 18: menu->cursor_flags &= ~DWORD(0x807); return 0;
     case 17:
         if (auto* select = dynamic_cast<CSelectMenu*>(menu)) return shortcut_keys(select);
         return 0;

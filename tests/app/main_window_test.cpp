@@ -146,6 +146,10 @@ TEST_F(MainWindowMessages, CommandsReachTheirServicesWithTheGivenArguments)
     h.toplevel_toggle_system_menu = [&] { return true; };
     h.play_sound_effect = [&](const char* name) { calls.push_back(name); };
     h.restart_script = [&] { calls.push_back("restart"); };
+    h.toggle_backlog = [&] {
+        calls.push_back("backlog");
+        return true;
+    };
 
     struct row {
         WPARAM wparam;
@@ -153,10 +157,11 @@ TEST_F(MainWindowMessages, CommandsReachTheirServicesWithTheGivenArguments)
     };
     system_menu_gate = true;
     const row rows[] = {
-        {command_quick_load, {"40200,1,-1"}},      {command_quick_save, {"40400,-1,-1"}},
-        {command_back_to_title, {"title"}},        {command_system_menu, {"se001"}},
-        {command_restart_script, {"restart"}},     {40203, {"40203,0,0"}},
-        {MAKELONG(40405, 0x7F01), {"40405,-1,0"}}, {MAKELONG(40210, 0x7F00), {"40210,1,0"}},
+        {command_quick_load, {"40200,1,-1"}},     {command_quick_save, {"40400,-1,-1"}},
+        {command_back_to_title, {"title"}},       {command_system_menu, {"se001"}},
+        {command_restart_script, {"restart"}},    {40203, {"40203,0,0"}},
+        {command_backlog, {"backlog"}},           {MAKELONG(40405, 0x7F01), {"40405,-1,0"}},
+        {MAKELONG(40210, 0x7F00), {"40210,1,0"}},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.wparam);
@@ -172,6 +177,7 @@ TEST_F(MainWindowMessages, CommandsReachTheirServicesWithTheGivenArguments)
     // While disguised only exit, restart and the disguise commands act.
     h.disguise_exists = [] { return true; };
     SendMessageA(main_window, WM_COMMAND, command_quick_load, 0);
+    SendMessageA(main_window, WM_COMMAND, command_backlog, 0);
     EXPECT_TRUE(calls.empty());
 }
 

@@ -327,6 +327,40 @@ TEST_F(ClassicMenu, ACallbackMayDeleteItsMenuDuringInputAndDrawing)
     closing_on = -1;
 }
 
+// Row 1 draws right-aligned about its left edge: the rows area clips it all away.
+int align_second_row(CMenu* menu, int message, std::intptr_t argument, std::intptr_t)
+{
+    if (message == 16) menu->cursor_flags = reinterpret_cast<const CMenuRowDraw*>(argument)->index == 1 ? 2 : 0;
+    return 0;
+}
+
+TEST_F(ClassicMenu, RowTextsDrawWithTheCursorFlagsOfTheirRow)
+{
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    CMenu* menu =
+        CMenu::Open(new CMenu(), 200, 30, align_second_row, 0, CMenu::flag_no_edges | CMenu::flag_no_background);
+    ASSERT_TRUE(menu);
+    for (const char* text : {"Shown text", "Clipped text"}) {
+        CMenuItem item;
+        item.flags = CMenuItem::flag_no_highlight;
+        item.text = text;
+        menu->AddItem(item);
+    }
+    DrawMenus();
+    const std::vector<std::uint32_t> shot = pixels();
+    auto lit = [&](int row) {
+        RECT r;
+        EXPECT_EQ(menu->GetItemRect(&r, row), 1);
+        int n = 0;
+        for (LONG y = r.top; y < r.bottom; ++y)
+            for (LONG x = menu->inner.left; x < menu->inner.right; ++x)
+                n += (shot[std::size_t(y) * width + std::size_t(x)] & 0xFFFFFF) != 0;
+        return n;
+    };
+    EXPECT_GT(lit(0), 20) << "the first row's text is drawn left-aligned";
+    EXPECT_EQ(lit(1), 0) << "the second row's text ends at the left edge of the rows area";
+}
+
 // The scenario's choice menu adds one word and its own callback.
 struct select_menu_t : CMenu {
     int choice = -1;

@@ -35,6 +35,9 @@ protected:
     }
     void TearDown() override
     {
+        // Later tests of the same process read these files (a damaged one logs an error).
+        for (int number : {900, 901})
+            DeleteFileW(user_file(number).c_str());
         ForgetReadRecords();
         scenario() = {};
         halvex::app::shell_settings().MsgSkipUnseen = 0;

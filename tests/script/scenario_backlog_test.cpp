@@ -131,6 +131,17 @@ TEST_F(Backlog, TheBacklogCommandOpensAndClosesThroughTheLogButton)
     EXPECT_FALSE(ToggleBacklog()) << "only over the scenario";
 }
 
+TEST_F(Backlog, TheWindowCommandReachesTheBacklog)
+{
+    using namespace halvex::app;
+    waiting_page(3);
+    main_window_proc(nullptr, WM_COMMAND, command_backlog, 0);
+    ASSERT_TRUE(GetMessageLog().IsViewOpen());
+    settle();
+    main_window_proc(nullptr, WM_COMMAND, command_backlog, 0);
+    EXPECT_FALSE(GetMessageLog().IsViewOpen());
+}
+
 TEST_F(Backlog, PageDownOrEndOnTheNewestEntryCloses)
 {
     waiting_page(9);
@@ -215,6 +226,27 @@ TEST_F(Backlog, AFramePictureTooTallForTheCanvasBuildsNoScrollBar)
         frame();
     }
     EXPECT_NE(printed().find("frame4 leaves no room"), std::string::npos);
+}
+
+TEST_F(Backlog, TheStillOfTheSceneIsTakenAgainOnlyWhenTheSlotsAreRefilled)
+{
+    halvex::app::shell_settings().AdvEffectEnable = 0; // no fade: the planes at full strength
+    waiting_page(6);
+    ScrollBacklogUp(3); // opens at the oldest entry
+    ASSERT_TRUE(GetMessageLog().IsViewOpen());
+    frame(); // the still of the (black) scene
+    ASSERT_TRUE(view().composed) << "the composed plane";
+    IDirect3DDevice9* device = app->device;
+    const RECT slot = backlog_slot_rect(3);                                         // not highlighted
+    const std::size_t spot = std::size_t((slot.top + slot.bottom) / 2) * 1280 + 20; // left of the text
+    auto red_after_redraw = [&] {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+        DrawBacklogView();
+        return int(picture()[spot] >> 16 & 0xFF);
+    };
+    EXPECT_LT(red_after_redraw(), 16) << "the still does not follow the scene";
+    ASSERT_TRUE(ScrollBacklogDown(1)); // the top moves: the slots are refilled
+    EXPECT_NEAR(red_after_redraw(), 127, 8) << "a new still of the red scene under the dim";
 }
 
 TEST_F(Backlog, GoldenBacklogWithScrollBarAndVoiceMark)

@@ -10,6 +10,7 @@
 #include "golden/golden.h"
 #include "graphics/device/application.h"
 #include "graphics/input/di_application.h"
+#include "menu/classic/menu.h"
 #include "script/LuaScript/script_flow.h"
 #include "script/message/message_bank.h"
 #include "script/message/message_log.h"
@@ -38,10 +39,11 @@ protected:
         script_fixture::SetUp();
         app = D3DApplication::Create(nullptr, back_buffer_width, back_buffer_height);
         ASSERT_TRUE(app) << "no headless device";
-        // The sample data beside the program: sprites, pictures, name styles, "_global".
-        static const bool mounted =
-            halvex::archive::mount_folder(platform::wide_from_utf8(testing_env::binary_dir() + "/bin")) > 0;
-        ASSERT_TRUE(mounted) << "build the sample data (target sample_data) first";
+        // The sample data beside the program: sprites, pictures, name styles, "_global". Only
+        // for this test: later tests of the same process expect no archive.
+        halvex::archive::unmount_all();
+        ASSERT_GT(halvex::archive::mount_folder(platform::wide_from_utf8(testing_env::binary_dir() + "/bin")), 0)
+            << "build the sample data (target sample_data) first";
         using namespace halvex::script;
         scenario_test::clock_now = 100.0;
         scenario_test::mouse = {640, 360};
@@ -61,6 +63,10 @@ protected:
     void TearDown() override
     {
         using namespace halvex::script;
+        // Menus a test left open (a choice, a box, one of a failed test) would reach the next.
+        const std::vector<CMenu*> left = menu_list();
+        for (CMenu* m : left)
+            delete m;
         ShutdownScenario();
         scenario() = {};
         scenario_hooks() = {};
@@ -72,6 +78,7 @@ protected:
         clear_input();
         script_fixture::TearDown();
         D3DApplication::Release();
+        halvex::archive::unmount_all();
     }
 
     static void clear_input()

@@ -3,6 +3,7 @@
 #include "menu/classic/menu.h"
 #include "platform/input/dinput.h"
 #include "scenario_fixture.h"
+#include "script/select/select_menu.h"
 
 namespace {
 
@@ -88,6 +89,33 @@ TEST_F(MessageBox, TheBoxStaysWhileTheScriptWaits)
     press(DIK_RETURN);
     EXPECT_TRUE(menu_list().empty());
     EXPECT_TRUE(classic_menus_idle());
+}
+
+TEST_F(MessageBox, ClosingForgetsTheWheelTurnedMeanwhile)
+{
+    ScriptCmdMessageBox("Saved.", true);
+    scenario().wheel_accumulator = -600; // turned toward the player while the box was up
+    UpdateMenus(1.0 / 60);
+    press(DIK_RETURN);
+    ASSERT_TRUE(menu_list().empty());
+    EXPECT_EQ(scenario().wheel_accumulator, 0) << "the turn must not advance the page behind the box";
+}
+
+TEST_F(MessageBox, ABoxOverAChoiceSharesItsBlurredBackdrop)
+{
+    for (const bool backdrop : {false, true}) {
+        SCOPED_TRACE(backdrop);
+        AddSelectChoice("yes", 0, nullptr);
+        CSelectMenu* choice = select_state().menu;
+        ASSERT_TRUE(choice);
+        if (backdrop) choice->flags |= CMenu::flag_backdrop;
+        ScriptCmdMessageBox("Sure?", false);
+        CMenu* box = focused_menu();
+        ASSERT_TRUE(box && box != choice);
+        EXPECT_EQ((box->flags & CMenu::flag_backdrop) != 0, backdrop);
+        delete box;
+        CloseSelectMenu();
+    }
 }
 
 } // namespace

@@ -223,6 +223,30 @@ TEST_F(SelectMenu, AReplayPlaysTheLoggedChoicesBackWithoutAMenu)
     replay_state() = {};
 }
 
+std::vector<std::pair<int, DWORD>> seen_cursor_flags; // (message, the flags after it)
+
+int record_cursor_flags(CMenu* menu, int message, std::intptr_t argument, std::intptr_t user)
+{
+    const int answer = SelectMenuCallback(menu, message, argument, user);
+    if (message == 16 || message == 18) seen_cursor_flags.emplace_back(message, menu->cursor_flags);
+    return answer;
+}
+
+TEST_F(SelectMenu, RowsThatCannotBeChosenDrawWithTheCursorBit0x800)
+{
+    for (const char* text : {"plain", "*skipped", "@locked", "last"})
+        AddSelectChoice(text, 0, nullptr);
+    CSelectMenu* menu = select_state().menu;
+    ASSERT_TRUE(menu);
+    menu->callback = record_cursor_flags;
+    menu->cursor_flags = 0x102; // an alignment left over goes, other bits stay
+    seen_cursor_flags.clear();
+    DrawMenus();
+    const std::vector<std::pair<int, DWORD>> expected = {
+        {16, 0x100}, {16, 0x900}, {16, 0x900}, {16, 0x100}, {18, 0x100}};
+    EXPECT_EQ(seen_cursor_flags, expected);
+}
+
 TEST_F(SelectMenu, GoldenChoiceOverTheMessageWindowWithASkippedAndADisabledItem)
 {
     enter("golden_select", "_text('Which way?') _param('Go to the harbour', 0) _param('*Closed road', 1) "

@@ -1,20 +1,10 @@
 #!/usr/bin/env python3
 """Draws the cell-map pictures of the sample bone sprite (run from data/articulated)."""
-import struct
-import zlib
+import sys
+from pathlib import Path
 
-
-def png(path, width, height, pixel):
-    rows = b"".join(b"\0" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(rows, 9)))
-        f.write(chunk(b"IEND", b""))
+sys.path.insert(0, str(Path(__file__).resolve().parents[3] / "tools" / "pictures"))
+from png_writer import write_png  # noqa: E402
 
 
 def body(x, y):
@@ -41,5 +31,5 @@ def fx(x, y):
     return (255, 160, 0, 255)  # a solid orange disc
 
 
-png("UNIT02_body.png", 64, 64, body)
-png("image/UNIT02_fx.png", 32, 16, fx)
+write_png("UNIT02_body.png", 64, 64, body)
+write_png("image/UNIT02_fx.png", 32, 16, fx)

@@ -3,26 +3,15 @@
 
 64x64, a 4x4 grid of 16-pixel cells: the nine-slice frame in columns 0-2 (rows 0-2), the tail
 in column 3, rows 0-1. The tail's upper cell lies over the frame's bottom edge and opens it."""
-import struct
-import zlib
+import sys
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[3] / "tools" / "pictures"))
+from png_writer import write_png  # noqa: E402
 
 FILL = (255, 255, 250, 235)
 BORDER = (40, 52, 72, 255)
 CLEAR = (0, 0, 0, 0)
-
-
-def write_png(path, width, height, pixel):
-    rows = b""
-    for y in range(height):
-        rows += b"\0" + b"".join(bytes(pixel(x, y)) for x in range(width))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
-    Path(path).write_bytes(png)
 
 
 def frame(x, y):

@@ -6,9 +6,11 @@ are committed). They sit beside the program because LoadMenuFrames("frame.png") 
 2 the top and bottom edges (top and bottom halves); 3 the four corners (quadrants);
 4 a 2x2 grid of 16-pixel cells: thumb (upper left), track cap (upper right), up arrow
 (lower left), down arrow (lower right)."""
-import struct
-import zlib
+import sys
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[3] / "tools" / "pictures"))
+from png_writer import write_png as write_picture  # noqa: E402
 
 FILL = (20, 28, 60, 210)
 EDGE = (210, 200, 150, 255)
@@ -17,16 +19,8 @@ CLEAR = (0, 0, 0, 0)
 
 
 def write_png(path, pixel):
-    rows = b""
-    for y in range(32):
-        rows += b"\0" + b"".join(bytes(pixel(x, y)) for x in range(32))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 32, 32, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
-    Path(path).write_bytes(png)
+    """Writes a 32x32 frame picture."""
+    write_picture(path, 32, 32, pixel)
 
 
 def background(x, y):

@@ -4,27 +4,13 @@ visual/bg01 and visual/bg02 (1280x720 backgrounds), stand/s_hero01 and the portr
 s_mina02 that exists only as s_mina02l / s_mina02r, and trans/wipe01 (a left-to-right alpha
 gradient for rule wipes)."""
 import math
-import struct
-import zlib
+import sys
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parents[3] / "tools" / "pictures"))
+from png_writer import write_png  # noqa: E402
+
 HERE = Path(__file__).resolve().parent.parent
-
-
-def write_png(path, width, height, pixel):
-    rows = bytearray()
-    for y in range(height):
-        rows += b"\0"
-        for x in range(width):
-            rows += bytes(pixel(x, y))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
-    path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_bytes(png)
 
 
 def harbour(x, y):

@@ -9,26 +9,15 @@ gauge.png    128x16: a gauge bar, green to yellow, with a dark rim.
 portrait.png 32x32: a portrait ring."""
 import colorsys
 import math
-import struct
-import zlib
+import sys
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[3] / "tools" / "pictures"))
+from png_writer import write_png  # noqa: E402
 
 CLEAR = (0, 0, 0, 0)
 OUTLINE = (24, 28, 40, 255)
 WHITE = (255, 255, 255, 255)
-
-
-def write_png(path, width, height, pixel):
-    rows = b""
-    for y in range(height):
-        rows += b"\0" + b"".join(bytes(pixel(x, y)) for x in range(width))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
-    Path(path).write_bytes(png)
 
 
 # Seven segments in a 14x20 cell: a top, b upper right, c lower right, d bottom, e lower left,

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Draws data/sprite/link.png, the clickable link of the sample scenario: three 200x48
 frames (resting, hovered, pressed) side by side. Run once; the PNG is committed."""
-import struct
-import zlib
+import sys
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[3] / "tools" / "pictures"))
+from png_writer import write_png  # noqa: E402
 
 W, H = 200, 48
 FILLS = [(40, 60, 110), (70, 130, 220), (230, 170, 60)]
@@ -25,15 +27,4 @@ def pixel(x, y):
     return (int(r * shade), int(g * shade), int(b * shade), 230)
 
 
-def write_png(path, width, height):
-    rows = b"".join(b"\0" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
-    Path(path).write_bytes(png)
-
-
-write_png(Path(__file__).parent.parent / "link.png", 3 * W, H)
+write_png(Path(__file__).parent.parent / "link.png", 3 * W, H, pixel)

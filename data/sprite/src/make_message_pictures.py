@@ -2,26 +2,13 @@
 """Draws the message window's pictures (run once; the PNGs are committed): the frame and
 button strip "message.png", the continue marker "dibo.png", the window background
 "MsgBack.png" and the face "../bmp/face/mina.png"."""
-import struct
-import zlib
+import sys
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parents[3] / "tools" / "pictures"))
+from png_writer import write_png  # noqa: E402
+
 HERE = Path(__file__).resolve().parent.parent
-
-
-def write_png(path, width, height, pixel):
-    rows = bytearray()
-    for y in range(height):
-        rows += b"\0"
-        for x in range(width):
-            rows += bytes(pixel(x, y))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
-    Path(path).write_bytes(png)
 
 
 BUTTON_W, BUTTON_H = 72, 24
