@@ -1,6 +1,7 @@
 #include "battle/system/floor_functions.h"
 
 #include "battle/data/game_records.h"
+#include "battle/data/reset.h"
 #include "battle/data/youkon.h"
 #include "battle/info/record_services.h"
 #include "battle/info/tables.h"
@@ -224,6 +225,7 @@ void floor_function_family(lua_State* L)
 void register_with_script_engine()
 {
     script::add_binding_family(floor_function_family);
+    data::set_reset_hook(data::reset_hook::deviltry_cache, forget_unlocked_skills);
 }
 
 } // namespace halvex::battle
