@@ -74,6 +74,13 @@ struct dungeon_run_codec {
 };
 using dungeon_run_record_t = lazily_decoded<dungeon_run_value_t, dungeon_run_codec>;
 
+// The turn of the next trap generation that units with passive 14 keep; cleared at the start
+// of a run.
+inline std::int32_t& passive_14_counter(dungeon_run_value_t& v)
+{
+    return v.value5;
+}
+
 dungeon_run_record_t* dungeon_run_record();
 bool dungeon_run_record_exists();
 void dungeon_run_record_replace(std::unique_ptr<dungeon_run_record_t> record);

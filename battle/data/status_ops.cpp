@@ -77,21 +77,25 @@ int reset_game_data_function(lua_State* L)
 
 int test_status_function(lua_State* L)
 {
+    // Arguments 5 and 6 are checked but take no part.
     script::check_arguments(L, "_BTL_TestStatus",
                             {arg_kind::as_int, arg_kind::as_double, arg_kind::as_int, arg_kind::as_double,
-                             arg_kind::as_int, arg_kind::as_int, arg_kind::as_float});
+                             arg_kind::as_double, arg_kind::as_double, arg_kind::as_int, arg_kind::as_int,
+                             arg_kind::as_float});
     test_status(script::arg_int(L, 1), script::arg_double(L, 2), script::arg_int(L, 3), script::arg_double(L, 4),
-                {script::arg_int(L, 5), script::arg_int(L, 6), script::arg_float(L, 7)});
+                {script::arg_int(L, 7), script::arg_int(L, 8), script::arg_float(L, 9)});
     return 0;
 }
 
 int test_status2_function(lua_State* L)
 {
+    // Argument 9 is checked but takes no part; the gauge (argument 5) arrives as an integer.
     script::check_arguments(L, "_BTL_TestStatus2",
                             {arg_kind::as_int, arg_kind::as_double, arg_kind::as_int, arg_kind::as_int,
-                             arg_kind::as_float, arg_kind::as_double, arg_kind::as_double, arg_kind::as_double});
+                             arg_kind::as_int, arg_kind::as_double, arg_kind::as_double, arg_kind::as_double,
+                             arg_kind::as_double});
     test_status2(script::arg_int(L, 1), script::arg_double(L, 2),
-                 {script::arg_int(L, 3), script::arg_int(L, 4), script::arg_float(L, 5)}, script::arg_double(L, 6),
+                 {script::arg_int(L, 3), script::arg_int(L, 4), float(script::arg_int(L, 5))}, script::arg_double(L, 6),
                  script::arg_double(L, 7), script::arg_double(L, 8));
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "app/hooks.h"
 #include "battle/data/game_records.h"
+#include "battle/data/reset.h"
 #include "battle/data/youkon.h"
 #include "battle/info/record_services.h"
 #include "battle/info/tables.h"
@@ -235,6 +236,7 @@ void register_with_script_engine()
     // A floor still running at the program's end goes at the first exit step, while the
     // graphics' registries that its field uses still stand.
     app::add_exit_hook(app::exit_step::safety_quit_clear, [] { battle_process().release(); });
+    data::set_reset_hook(data::reset_hook::deviltry_cache, forget_unlocked_skills);
 }
 
 } // namespace halvex::battle

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace halvex::core {
+class core_t;
+}
+
 namespace halvex::Interface {
 
 // One pushed command, as the recording keeps it.
@@ -84,6 +88,13 @@ public:
     std::vector<std::shared_ptr<unit_actor_init_t>> actors;
     // Plays every container (the stand-in has nothing to wait for).
     void play();
+};
+
+// What the act playback hands the order it plays: the frame core it plays for and the
+// container it plays into (the playback fills it in once it comes).
+struct act_playback_t {
+    core::core_t* core = nullptr;
+    container_t* container = nullptr;
 };
 
 // The operation guide's reset (the battle's start and end).

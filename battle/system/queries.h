@@ -41,5 +41,7 @@ struct next_player_t {
 next_player_t next_active_player(std::int32_t mode);
 // The info id of the player's record, 0 without a battle or player.
 std::int32_t player_info_id();
+// Drops the unlocked-skill list that battles share (with the data model's reset).
+void forget_unlocked_skills();
 
 } // namespace halvex::battle

@@ -96,6 +96,7 @@ system_t::system_t(bool fresh, bool mp_restored)
     if (lua_State* L = lua_state()) lua_gc(L, LUA_GCCOLLECT, 0);
     battle_event_serial = 1;
     floor_state.mode = dungeon_mode(data::signed_variable_at(12));
+    skill_list_cache.key = party_change_counter - 1;
     keep(unit_token);
     keep(run_token);
     auto player_node = std::make_shared<presentation_player_t>(interface.get());
@@ -117,6 +118,7 @@ system_t::system_t(bool fresh, bool mp_restored)
 
 system_t::~system_t()
 {
+    drop_departing_valets(data::game_records().avalet.edit());
     store_backup();
     running = 0;
     data::kept_battle_snapshot().clear();
@@ -244,7 +246,7 @@ bool btl_initialize(bool fresh, bool start_of_run)
             data::party_record()->edit().mp = cur + 1;
             mp_restored = cur < std::min(floor, data::party_mp());
         }
-        data::dungeon_run_record()->mark_stale();
+        data::passive_14_counter(data::dungeon_run_record()->edit()) = 0;
     }
     start_stepping_process(process,
                            [&]() -> std::shared_ptr<core::core_t> { return make_battle_system(fresh, mp_restored); });

@@ -29,6 +29,7 @@
 namespace halvex::info {
 struct difficultyinf_t;
 struct floorinf_t;
+struct deviltry_skill_list_t;
 } // namespace halvex::info
 
 namespace halvex::battle {
@@ -169,6 +170,21 @@ public:
     Interface::node_ptr make_enemy_actor(const std::shared_ptr<unit::unit_t>& unit, bool to_second);
     Interface::node_ptr make_lower_actor_pushed(const std::shared_ptr<unit::object_t>& object, bool to_second);
     Interface::node_ptr make_item_actor(const std::shared_ptr<unit::object_t>& item);
+
+    // The party's unlocked skills, the departing valets, the act playback's actor orders and
+    // the enemy HP gauge (party_skills.cpp).
+    struct skill_list_cache_t {
+        std::int32_t value = 0;
+        std::int32_t key = 0; // the party change counter the list was taken at
+        std::shared_ptr<const info::deviltry_skill_list_t> list;
+    } skill_list_cache;
+    const info::deviltry_skill_list_t& unlocked_skill_list();
+    // Valets with passive 131 leave the active set when the battle ends.
+    void drop_departing_valets(data::id_set_t& active);
+    // Null when the playback's core is not a battle.
+    static Interface::node_ptr add_unit_actor_order(Interface::act_playback_t& playback,
+                                                    const std::shared_ptr<unit::unit_t>& unit);
+    void show_enemy_hp(const unit::unit_t& enemy, Interface::container_t& context);
 
     // Queries (queries.cpp).
     std::shared_ptr<unit::unit_t> player_unit() const;

@@ -13,7 +13,6 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
-#include <unordered_set>
 
 namespace halvex::battle {
 namespace {
@@ -43,43 +42,80 @@ void warn(int line, const std::string& text)
 
 // Equal texts of one file share one string. Looked up by the file's bytes, so a repeated text
 // makes no string of its own, and hashed over every character (the engine string's own hash
-// samples a few, which makes numbered texts collide).
+// samples a few, which makes numbered texts collide). Open addressing over a small array of
+// indexes, kept under three quarters full: no allocation per text.
 class text_pool_t {
 public:
-    bt_text_t get(const hvdl_node_t& node)
+    explicit text_pool_t(std::size_t expected)
+    {
+        std::size_t capacity = 64;
+        while (capacity * 3 < expected * 4)
+            capacity *= 2;
+        slots_.assign(capacity, 0);
+        texts_.reserve(expected);
+        hashes_.reserve(expected);
+    }
+
+    const bt_text_t& get(const hvdl_node_t& node)
     {
         if (node.type() != hvdl::type_string && node.type() != hvdl::type_binary) {
             const bt_text_t text = hvdl_node_to_string_or(node, bt_text_t());
-            return text.empty() ? text : *pool_.insert(text).first;
+            return text.empty() ? empty_text() : intern(text.view());
         }
         const auto bytes = node.payload();
         const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        if (text.empty()) return {};
-        if (const auto at = pool_.find(text); at != pool_.end()) return *at;
-        return *pool_.emplace(text).first;
+        return text.empty() ? empty_text() : intern(text);
     }
 
 private:
-    static std::string_view view_of(std::string_view text) { return text; }
-    static std::string_view view_of(const bt_text_t& text) { return text.view(); }
-    struct hash_t {
-        using is_transparent = void;
-        template <class T> std::size_t operator()(const T& text) const
-        {
-            return std::hash<std::string_view>{}(view_of(text));
+    const bt_text_t& intern(std::string_view text)
+    {
+        const std::size_t hash = std::hash<std::string_view>{}(text);
+        std::uint32_t& slot = find(hash, text);
+        if (slot == 0) {
+            texts_.emplace_back(text);
+            hashes_.push_back(hash);
+            slot = std::uint32_t(texts_.size());
+            if (texts_.size() * 4 > slots_.size() * 3) grow();
         }
-    };
-    struct equal_t {
-        using is_transparent = void;
-        template <class A, class B> bool operator()(const A& a, const B& b) const { return view_of(a) == view_of(b); }
-    };
-    std::unordered_set<bt_text_t, hash_t, equal_t> pool_;
+        return texts_[slot - 1];
+    }
+
+    // The slot holding the text's index (plus one), or the free slot where it belongs.
+    std::uint32_t& find(std::size_t hash, std::string_view text)
+    {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            std::uint32_t& slot = slots_[at];
+            if (slot == 0 || (hashes_[slot - 1] == hash && texts_[slot - 1].view() == text)) return slot;
+        }
+    }
+
+    void grow()
+    {
+        slots_.assign(slots_.size() * 2, 0);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::uint32_t i = 0; i < texts_.size(); ++i) {
+            std::size_t at = hashes_[i] & mask;
+            while (slots_[at] != 0)
+                at = (at + 1) & mask;
+            slots_[at] = i + 1;
+        }
+    }
+
+    std::vector<std::uint32_t> slots_; // 0: free
+    std::vector<bt_text_t> texts_;
+    std::vector<std::size_t> hashes_;
 };
 
-// Sorts by id and keeps the last entry of each id, as reading into a map would.
+// Sorts by id and keeps the last entry of each id, as reading into a map would. Files
+// usually list their ids in order, which needs no sorting.
 template <class Value> void settle(std::vector<std::pair<int, Value>>& list)
 {
-    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto by_id = [](const auto& a, const auto& b) { return a.first < b.first; };
+    const auto not_ascending = [](const auto& a, const auto& b) { return a.first >= b.first; };
+    if (std::adjacent_find(list.begin(), list.end(), not_ascending) == list.end()) return;
+    std::stable_sort(list.begin(), list.end(), by_id);
     std::size_t kept = 0;
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (kept > 0 && list[kept - 1].first == list[i].first) --kept;
@@ -104,14 +140,15 @@ void read_group(bt_text_group_t& group, const hvdl_node_t& node, text_pool_t& po
         const int id = bt_text_key_value(key.view());
         const hvdl_node_t value = node[m];
         if (value.is_array()) {
-            if (value.size() == 0) continue;
+            const std::size_t count = value.size();
+            if (count == 0) continue;
             group.first.emplace_back(id, pool.get(value[std::size_t(0)]));
-            if (value.size() < 2) continue;
-            std::vector<bt_text_t> texts;
-            texts.reserve(value.size());
-            for (std::size_t e = 0; e < value.size(); ++e)
-                texts.push_back(pool.get(value[e]));
-            group.all.emplace_back(id, std::move(texts));
+            if (count < 2) continue;
+            const bt_text_group_t::span_t span{std::uint32_t(group.texts.size()), std::uint32_t(count)};
+            group.texts.push_back(group.first.back().second);
+            for (std::size_t e = 1; e < count; ++e)
+                group.texts.push_back(pool.get(value[e]));
+            group.all.emplace_back(id, span);
         } else if (value.is_scalar() && value.type() == 7) {
             group.first.emplace_back(id, pool.get(value));
         } else {
@@ -129,14 +166,18 @@ void load_locked(std::map<int, bt_text_group_t>& groups)
         warn(125, "btText load error.");
         return;
     }
-    const std::unique_ptr<void, void (*)(void*)> image(bytes, [](void* p) { LocalFree(p); });
+    // The document reads the file's buffer in place and frees it with itself.
+    const std::shared_ptr<const void> image(bytes, [](const void* p) { LocalFree(const_cast<void*>(p)); });
     const auto* b = static_cast<const std::uint8_t*>(bytes);
-    const hvdl_result_t document = hvdl_deserialize(b, b + size);
+    const hvdl_result_t document = hvdl_deserialize_kept(image, b, b + size);
     if (!document.ok() || !document.root.is_object()) {
         warn(122, "btText unknown root type.");
         return;
     }
-    text_pool_t pool;
+    std::size_t members = 0;
+    for (std::size_t g = 0; g < document.root.size(); ++g)
+        members += document.root[g].size();
+    text_pool_t pool(members);
     for (std::size_t g = 0; g < document.root.size(); ++g) {
         const bt_text_t key = document.root.key(g);
         const hvdl_node_t group = document.root[g];
@@ -201,9 +242,9 @@ const bt_text_t& bt_text_table_get_sub(int group, int id, int index)
         const bt_text_t* t = find_id(g->second.first, id);
         return t ? *t : empty_text();
     }
-    const std::vector<bt_text_t>* a = find_id(g->second.all, id);
-    if (!a || std::size_t(index) >= a->size()) return empty_text();
-    return (*a)[std::size_t(index)];
+    const bt_text_group_t::span_t* a = find_id(g->second.all, id);
+    if (!a || std::uint32_t(index) >= a->count) return empty_text();
+    return g->second.texts[a->begin + std::size_t(index)];
 }
 
 std::wstring bt_text_strip_markup(std::wstring_view text)

@@ -5,6 +5,7 @@
 // main thread.
 #include "battle/data/bt_text.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -16,8 +17,13 @@ namespace halvex::battle {
 // Both lists are sorted by id, one entry per id (the file's last one).
 struct bt_text_group_t {
     std::vector<std::pair<int, bt_text_t>> first;
-    // Present only for entries of two or more texts; element 0 is `first`.
-    std::vector<std::pair<int, std::vector<bt_text_t>>> all;
+    // Present only for entries of two or more texts; element 0 is `first`. The texts of
+    // every entry lie end to end in `texts`, so loading makes no vector per entry.
+    struct span_t {
+        std::uint32_t begin = 0, count = 0;
+    };
+    std::vector<std::pair<int, span_t>> all;
+    std::vector<bt_text_t> texts;
 };
 
 // Loads "btText" when it has not been tried since the last reset.

@@ -70,15 +70,16 @@ void ParseDocumentAlone(benchmark::State& state)
 {
     prepare();
     for (auto _ : state) {
+        // Read and parsed as the load does: the document reads the file's buffer in place.
         DWORD size = 0;
         void* bytes = LoadFileA(ResourcePath(resource_path_table, resource_kind::data, "btText"), &size);
+        const std::shared_ptr<const void> image(bytes, [](const void* p) { LocalFree(const_cast<void*>(p)); });
         const auto* b = static_cast<const std::uint8_t*>(bytes);
-        const auto result = hvdl_deserialize(b, b + size);
+        const auto result = hvdl_deserialize_kept(image, b, b + size);
         std::size_t members = 0;
         for (std::size_t g = 0; g < result.root.size(); ++g)
             members += result.root[g].size();
         benchmark::DoNotOptimize(members);
-        LocalFree(bytes);
     }
 }
 BENCHMARK(ParseDocumentAlone)->Unit(benchmark::kMillisecond);

@@ -78,6 +78,27 @@ TEST_F(BtTextTest, EntriesAnswerByGroupIdAndIndex)
     EXPECT_EQ(new_log(), "");
 }
 
+TEST_F(BtTextTest, LongArraysOutOfOrderAndRepeatedIdsKeepTheirTexts)
+{
+    // Far more texts than members, ids falling, and a repeated id whose later array wins.
+    load(texts([](scope_t& root) {
+        auto g = root.open_object("2");
+        for (int id = 3; id >= 1; --id) {
+            auto a = g.open_array(std::to_string(id));
+            for (int e = 0; e < 300; ++e)
+                a.put_string("text " + std::to_string(id) + "." + std::to_string(e));
+        }
+        g.open_array("2").put_string("again").put_string("text 1.1");
+    }));
+    EXPECT_EQ(bt_text_get_sub(2, 1, 299).str(), "text 1.299");
+    EXPECT_EQ(bt_text_get_sub(2, 3, 150).str(), "text 3.150");
+    EXPECT_EQ(bt_text_get_sub(2, 3, 300).str(), "");
+    EXPECT_EQ(bt_text_get_sub(2, 2, 0).str(), "again");
+    EXPECT_EQ(bt_text_get_sub(2, 2, 1).str(), "text 1.1");
+    EXPECT_EQ(bt_text_get_sub(2, 2, 2).str(), "") << "the earlier array of id 2 is gone";
+    EXPECT_TRUE(bt_text_get_sub(2, 2, 1).same_block(bt_text_get_sub(2, 1, 1)));
+}
+
 TEST_F(BtTextTest, LoadProblemsLogTheirWarningOnce)
 {
     bt_text_reset();

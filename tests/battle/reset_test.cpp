@@ -3,6 +3,7 @@
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/levels.h"
+#include "battle/data/party_record.h"
 #include "battle/data/passives.h"
 #include "battle/data/reset.h"
 #include "battle/data/status_ops.h"
@@ -154,11 +155,11 @@ TEST_F(StatusFunctionsTest, ScriptsReachTheStatusOperations)
     EXPECT_EQ(eval("BTL_IsExistPlayer(10)"), "false");
     game_records().exist.edit().insert(10);
     EXPECT_EQ(eval("BTL_IsExistPlayer(10)"), "true");
-    EXPECT_EQ(eval("_BTL_TestStatus(3, 0.5, 2, 1.0, 4, 5, 0.5) == nil"), "true");
+    EXPECT_EQ(eval("_BTL_TestStatus(3, 0.5, 2, 1.0, 0, 0, 4, 5, 0.5) == nil"), "true");
     EXPECT_EQ(game_records().pc.ensure_decoded().level, 3);
     EXPECT_EQ(valet_raw_level(20), 2);
     EXPECT_EQ(unit_stored_hp(20), std::numeric_limits<double>::max());
-    EXPECT_EQ(eval("_BTL_TestStatus2(1, 1.0, 0, 0, 0, 0.5, 1, 1) == nil"), "true");
+    EXPECT_EQ(eval("_BTL_TestStatus2(1, 1.0, 0, 0, 0, 0.5, 1, 1, 0) == nil"), "true");
     EXPECT_EQ(eval("_BTL_ResetStatus(true)"), "true");
     EXPECT_EQ(valet_raw_level(20), 1);
     EXPECT_EQ(eval("BTL_ResetGameData()"), "true");
@@ -166,4 +167,39 @@ TEST_F(StatusFunctionsTest, ScriptsReachTheStatusOperations)
     EXPECT_EQ(eval("BTL_ResetActiveValets() == nil"), "true");
     EXPECT_TRUE(game_records().avalet.ensure_decoded().empty());
     EXPECT_NE(eval("_BTL_ResetStatus(1, 2)").find("error"), std::string::npos);
+}
+
+TEST_F(StatusFunctionsTest, TheTestStatusFunctionsTakeNineNumbers)
+{
+    add_valet(20, 1);
+    // Arguments 5 and 6 of the first and 9 of the second take no part.
+    EXPECT_EQ(eval("_BTL_TestStatus(3, 0.5, 2, 1.0, 77, 88, 4, 5, 0.5) == nil"), "true");
+    EXPECT_EQ(game_records().pc.ensure_decoded().level, 3);
+    EXPECT_EQ(valet_raw_level(20), 2);
+    const auto party = [] { return party_record()->ensure_decoded(); };
+    EXPECT_EQ(party().mp, 4);
+    EXPECT_EQ(party().tp, 5);
+    EXPECT_EQ(party().gauge, 0.5f);
+    EXPECT_EQ(eval("_BTL_TestStatus2(2, 1.0, 6, 7, 8.75, 1, 1, 1, 99) == nil"), "true");
+    EXPECT_EQ(game_records().pc.ensure_decoded().level, 2);
+    EXPECT_EQ(party().mp, 6);
+    EXPECT_EQ(party().tp, 7);
+    EXPECT_EQ(party().gauge, 8.0f) << "the second form's gauge is an integer";
+    EXPECT_EQ(valet_raw_level(20), 2) << "the second form keeps valet levels";
+
+    const struct {
+        const char* call;
+        const char* second_line;
+    } errors[] = {
+        {"_BTL_TestStatus(3, 0.5, 2, 1.0, 4, 5, 0.5)", "argument #8 is '[no object]'; 'number' expected."},
+        {"_BTL_TestStatus(3, 0.5, 2, 1.0, 'x', 0, 4, 5, 0.5)", "argument #5 is 'string'; 'number' expected."},
+        {"_BTL_TestStatus2(1, 1.0, 0, 0, 0, 0.5, 1, 1)", "argument #9 is '[no object]'; 'number' expected."},
+        {"_BTL_TestStatus2(1, 1.0, 0, 0, 0, 0.5, 1, 1, 0, 0)", "argument #10 is 'number'; '[no object]' expected."},
+    };
+    for (const auto& e : errors) {
+        SCOPED_TRACE(e.call);
+        const std::string answer = eval(e.call);
+        EXPECT_NE(answer.find(e.second_line), std::string::npos) << answer;
+    }
+    EXPECT_EQ(party().mp, 6) << "a refused call changes nothing";
 }

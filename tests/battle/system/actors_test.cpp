@@ -126,3 +126,44 @@ TEST_F(UnitActorsTest, ThePlayerHasItsControllerAtOnce)
         unit::spawn_args_t(b.get(), b->unit_id_counter, &me, {0, 0}, 0, unit::player_flag, b->seed.data(), p.get()));
     EXPECT_EQ(next->pc, p->pc) << "a replacement keeps the controller";
 }
+
+TEST_F(UnitActorsTest, ThePlaybackMakesActorsInItsOwnContainer)
+{
+    const unitinf_t pet = race(30);
+    const auto v = unit::make_valet(args<unit::valet_spawn_args_t>(&pet, unit::valet_flag));
+    halvex::Interface::container_t played;
+    halvex::Interface::act_playback_t playback{b.get(), &played};
+    const auto node = system_t::add_unit_actor_order(playback, v);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(played.commands(), (std::vector<std::string>{"create_actor"}));
+    EXPECT_EQ(b->interface->current_container.commands(), (std::vector<std::string>{"hp_gauge"}))
+        << "made as during playback: no HUD entry";
+
+    halvex::core::core_t other;
+    halvex::Interface::act_playback_t foreign{&other, &played};
+    EXPECT_EQ(system_t::add_unit_actor_order(foreign, v), nullptr) << "the core of another process";
+    EXPECT_EQ(played.commands().size(), 1u);
+}
+
+TEST_F(UnitActorsTest, AnEnemysHpGaugeShowsItsPinch)
+{
+    const unitinf_t foe = race(101);
+    const auto e = unit::make_enemy(args<unit::enemy_spawn_args_t>(&foe, unit::enemy_flag));
+    halvex::Interface::container_t context;
+    struct {
+        double hp;
+        bool pinch;
+    } const cases[] = {{e->max_hp(), false}, {0.0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hp);
+        e->set_hp(c.hp, false, e->max_hp());
+        context.clear();
+        b->show_enemy_hp(*e, context);
+        ASSERT_EQ(context.commands(), (std::vector<std::string>{"hp_gauge"}));
+        const auto& values = context.nodes()[0]->values;
+        EXPECT_EQ(values[0], double(e->id));
+        EXPECT_EQ(values[1], c.pinch ? 1.0 : 0.0);
+        EXPECT_EQ(values[2], c.hp);
+        EXPECT_EQ(values[3], e->max_hp());
+    }
+}

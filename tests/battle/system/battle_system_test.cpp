@@ -1,6 +1,8 @@
 #include "battle/btConfig/bt_config.h"
+#include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
 #include "battle/data/party_record.h"
+#include "battle/info/record_services.h"
 #include "battle/system/queries.h"
 #include "script/scenario/scenario_state.h"
 #include "system_fixture.h"
@@ -123,6 +125,74 @@ TEST_F(BattleSystemTest, WithoutAPlayerTheRunMakesNoOpening)
     EXPECT_TRUE(b->interface->primary_container.nodes().empty());
     battle_process().body->Update(halvex::core::core_t::sub_step_seconds);
     EXPECT_TRUE(b->main.expired());
+}
+
+TEST_F(BattleSystemTest, OnlyTheStartOfARunClearsThePassive14Counter)
+{
+    auto counter = []() -> std::int32_t& {
+        return halvex::data::passive_14_counter(halvex::data::dungeon_run_record()->edit());
+    };
+    counter() = 9;
+    btl_initialize(true, false);
+    EXPECT_EQ(counter(), 9) << "a floor within the run keeps the next trap turn";
+    btl_initialize(true, true);
+    EXPECT_EQ(counter(), 0);
+    EXPECT_FALSE(halvex::data::dungeon_run_record()->stored_valid()) << "the record is saved again";
+}
+
+TEST_F(BattleSystemTest, ValetsWithPassive131LeaveTheActiveSetWithTheBattle)
+{
+    constexpr std::int32_t staying = 0x20000100, leaving = 536871182;
+    btl_initialize(true, false);
+    auto b = current_battle();
+    for (const std::int32_t id : {staying, leaving}) {
+        auto v = unit::make_valet(unit::valet_spawn_args_t(b.get(), b->unit_id_counter, info_table_find(id), {1, 1}, 4,
+                                                           unit::valet_flag, b->seed.data()));
+        b->units[v->id] = v;
+        b->add_to_chain(v);
+        if (id == leaving) {
+            halvex::data::condition_entry_t entry;
+            entry.order = 131;
+            v->conditions_mut().emplace(131, entry);
+        }
+    }
+    EXPECT_EQ(halvex::data::game_records().avalet.ensure_decoded(), (std::set<std::int32_t>{staying, leaving}));
+    b.reset();
+    btl_release();
+    EXPECT_EQ(halvex::data::game_records().avalet.ensure_decoded(), (std::set<std::int32_t>{staying}));
+}
+
+TEST_F(BattleSystemTest, TheUnlockedSkillsFollowTheOwnedValetKinds)
+{
+    open_scripts(); // the battle's registration gives the data model's reset its hook
+    auto& valets = halvex::data::game_records().dvalet;
+    const auto own = [&](std::int32_t id, std::int32_t kind) {
+        halvex::data::valet_record_t record;
+        record.unit_id = kind;
+        valets.edit()[id] = record;
+    };
+    btl_initialize(true, false);
+    const auto b = current_battle();
+    EXPECT_TRUE(b->unlocked_skill_list().skills.empty()) << "no valets, no skills";
+    own(0x20000100, 0x20000100);
+    EXPECT_TRUE(b->unlocked_skill_list().skills.empty()) << "kept until the party changes";
+    ++party_change_counter;
+    EXPECT_EQ(b->unlocked_skill_list().skills.size(), 1u);
+    for (std::int32_t i = 1; i <= 4; ++i)
+        own(536871180 + i, 536871180 + i);
+    own(99, 0x20000100); // a second valet of a kind already owned
+    ++party_change_counter;
+    const auto& five = b->unlocked_skill_list();
+    EXPECT_EQ(five.skills.size(), 2u) << "five kinds reach the skill of level 5";
+
+    btl_initialize(true, false);
+    EXPECT_EQ(&current_battle()->unlocked_skill_list(), &five) << "battles share the list of one level";
+
+    // The reset unloads the rows the list points into: the list goes, whatever the key says.
+    halvex::data::reset_game_globals();
+    own(0x20000100, 0x20000100);
+    ASSERT_EQ(b->skill_list_cache.key, party_change_counter);
+    EXPECT_EQ(b->unlocked_skill_list().skills.size(), 1u);
 }
 
 TEST_F(BattleSystemTest, ASecondInitializeReplacesOnlyAnUnheldBattle)

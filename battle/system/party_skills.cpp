@@ -1,0 +1,82 @@
+// The party's unlocked skills, the valets that leave with the battle, and the actor orders
+// the act playback and the enemy HP gauge push.
+#include "battle/data/game_records.h"
+#include "battle/info/record_services.h"
+#include "battle/system/queries.h"
+#include "battle/system/system.h"
+
+#include <set>
+
+namespace halvex::battle {
+
+namespace {
+
+constexpr std::int32_t departing_passive = 131;
+
+// The one list every battle shares, with the level it was built for. Its elements point into
+// the deviltry table's rows, so the data model's reset (which unloads the table) drops it.
+struct shared_skill_list_t {
+    std::int32_t level = -1;
+    std::shared_ptr<const info::deviltry_skill_list_t> list;
+};
+
+shared_skill_list_t& shared_skills()
+{
+    static shared_skill_list_t shared;
+    return shared;
+}
+
+// The number of distinct valet kinds the party owns.
+std::int32_t party_deviltry_level()
+{
+    std::set<std::int32_t> kinds;
+    for (const auto& [id, record] : data::game_records().dvalet.ensure_decoded())
+        if (record.unit_id != 0) kinds.insert(record.unit_id);
+    return std::int32_t(kinds.size());
+}
+
+} // namespace
+
+void forget_unlocked_skills()
+{
+    shared_skills() = {};
+}
+
+const info::deviltry_skill_list_t& system_t::unlocked_skill_list()
+{
+    shared_skill_list_t& shared = shared_skills();
+    // A list the reset dropped is not taken again, whatever the key says.
+    if (skill_list_cache.key != party_change_counter || !skill_list_cache.list ||
+        skill_list_cache.list != shared.list) {
+        const std::int32_t level = party_deviltry_level();
+        if (level != shared.level || !shared.list) {
+            shared.list = std::make_shared<const info::deviltry_skill_list_t>(info::deviltry_skills_up_to(level));
+            shared.level = level;
+        }
+        skill_list_cache.list = shared.list;
+        skill_list_cache.key = party_change_counter;
+    }
+    return *skill_list_cache.list;
+}
+
+void system_t::drop_departing_valets(data::id_set_t& active)
+{
+    for_each_chain_member([&](const std::shared_ptr<unit::unit_t>& member) {
+        if (member->race && member->has_passive(departing_passive)) active.erase(member->race->key());
+    });
+}
+
+Interface::node_ptr system_t::add_unit_actor_order(Interface::act_playback_t& playback,
+                                                   const std::shared_ptr<unit::unit_t>& unit)
+{
+    auto* battle = dynamic_cast<system_t*>(playback.core);
+    if (!battle || !playback.container) return nullptr;
+    return playback.container->push(battle->make_unit_actor(unit, 2));
+}
+
+void system_t::show_enemy_hp(const unit::unit_t& enemy, Interface::container_t& context)
+{
+    context.push(interface->hp_gauge(enemy.id, enemy.is_in_pinch(), enemy.hp(), enemy.max_hp()));
+}
+
+} // namespace halvex::battle
