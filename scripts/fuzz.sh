@@ -49,6 +49,12 @@ if ! "$BUILD/tools/floor_catalogue/floor_catalogue" "$BUILD/data/floor/btRoom.da
     "$ROOT/tests/fixtures/battle/floor_catalogue.txt"; then
     failed+=("floor_catalogue")
 fi
+# And populates the sample dungeon's floors the same way: their population digests.
+cmake --build "$BUILD" --target sample_data -j "$(jobs)"
+if ! "$BUILD/tools/floor_catalogue/floor_catalogue" --population "$BUILD/data" "$ROOT/data" \
+    "$ROOT/tests/fixtures/battle/population_catalogue.txt"; then
+    failed+=("population_catalogue")
+fi
 while IFS=$'\t' read -r target seeds; do
     [ -n "$target" ] || continue
     name=$(basename "$target")

@@ -6,6 +6,16 @@
 #include <unordered_set>
 
 namespace halvex::info {
+
+std::uint8_t mode_flag_bit()
+{
+    const auto& mode = data::game_mode();
+    const bool level_ok = mode.maze_rank >= 1 && mode.maze_rank <= 3;
+    if (mode.mode == 1) return !level_ok ? 0 : mode.maze_rank == 1 ? 0x10 : 0x20;
+    if (mode.mode == 3) return level_ok ? 0x80 : 0;
+    return 0x01;
+}
+
 namespace {
 
 // FNV-1a over the id's four bytes.
@@ -19,16 +29,6 @@ struct id_hash_t {
     }
 };
 using id_set_t = std::unordered_set<std::uint32_t, id_hash_t>;
-
-// The mode flag bit of the current game mode and level; 0 when the record cannot apply.
-std::uint8_t mode_flag_bit()
-{
-    const auto& mode = data::game_mode();
-    const bool level_ok = mode.maze_rank >= 1 && mode.maze_rank <= 3;
-    if (mode.mode == 1) return !level_ok ? 0 : mode.maze_rank == 1 ? 0x10 : 0x20;
-    if (mode.mode == 3) return level_ok ? 0x80 : 0;
-    return 0x01;
-}
 
 // Offers the difficulty table's records that fit the mode, then the mode table's records
 // whose ids the first pass did not see.

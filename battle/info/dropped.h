@@ -23,6 +23,9 @@ struct dropped_candidates_t {
 enum class dropped_filter { item, trap, category0, category41, category38, category42 };
 bool dropped_filter_accepts(dropped_filter filter, std::uint32_t id);
 
+// The mode flag bit of the current game mode and level; 0 when no record can apply.
+std::uint8_t mode_flag_bit();
+
 // The weight of a record at a floor from its two segments (0 outside both).
 double interpolate_segments(const droppedinf_t& record, std::int32_t floor);
 

@@ -382,7 +382,8 @@ void restore_battle_objects(system_t& s, const hvdl_node_t& record)
             id = r.maps.new_id(id);
 
     restore_presentation(s);
-    s.turn_ex_snapshot = s.turn_ex;
+    // The miasma comes back at its stage without repeating its log lines.
+    s.restore_turn_limit();
 }
 
 bool restore_battle_state(system_t& s, const hvdl_node_t& record)

@@ -2,6 +2,8 @@
 // The records of a floor's initial population (enemies, stops, traps, items, rewards) and of
 // its turn limit: what the system's operations of that family take and keep for one call.
 // The operations themselves are members of system_t (system.h).
+#include "base/random.h"
+#include "battle/data/item.h"
 #include "battle/system/interface.h"
 
 #include <array>
@@ -13,6 +15,7 @@
 #include <vector>
 
 namespace halvex::info {
+struct difficultyinf_t;
 struct floorinf_t;
 struct unitinf_t;
 } // namespace halvex::info
@@ -71,6 +74,35 @@ struct turn_limit_context_t {
     bool quiet = false;       // a restore: no log lines, the miasma comes back
     std::int32_t stages = 0;  // btConfig 53
 };
+
+// Where a floor record keeps its population counts (two signed bytes each).
+namespace floor_counts {
+inline constexpr std::size_t item_ranges_at = 0x2C; // 13 ranges: the total, then categories 1 to 12
+inline constexpr std::size_t trap_range_at = 0x4E;
+inline constexpr std::size_t room_stops_at = 0x50;
+inline constexpr std::size_t passage_stops_at = 0x52;
+inline constexpr std::size_t reward_bytes_at = 0x5C;
+inline constexpr std::size_t enemy_range_at = 0x5E;
+} // namespace floor_counts
+count_range_t count_range_at(const info::floorinf_t& record, std::size_t offset);
+// The larger byte with `largest`; else the low byte, or uniform in [low, high] when low < high.
+std::int32_t draw_count(count_range_t range, xorshift64_t& g, bool largest = false);
+// The difficulty a record stands for (its first word), which picks the dropped tables.
+std::int32_t difficulty_value(const info::difficultyinf_t* difficulty);
+// The column of a dungeon in the difficulty record's groups of four: 0 default, 1 to 3 for
+// the dungeons 0x25100008 to 0x2510000A (by the record's dungeon; 0 without a record).
+std::size_t dungeon_column(const info::floorinf_t* record);
+// The unit info a dropped-table id names: the id itself, else its low 24 bits.
+const info::unitinf_t* dropped_info(std::uint32_t id);
+// The floor category of an item kind: 1 to 5 weapons, 7 armour, 13 never drawn by weight.
+std::int32_t item_floor_category(const info::unitinf_t& info);
+// A new floor item of a kind: one piece of equipment, the default stack of a stackable kind,
+// else one item (naming mode as item_t::make).
+data::item_t new_floor_item(const info::unitinf_t& info, int naming_mode);
+// Takes the last occurrence of a cell out of a candidate list.
+void remove_last_cell(std::vector<std::int32_t>& cells, std::int32_t cell);
+// The mutant form a race is made as, or null (spawning.cpp).
+const info::unitinf_t* mutant_form_of(const info::unitinf_t& info);
 
 // The award checks a reward call asks once its items lie; installed by the floor events
 // (none installed: no award, result 0).

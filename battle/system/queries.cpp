@@ -24,7 +24,7 @@ constexpr std::size_t snow_chance_at = 28, rain_chance_at = 32;
 constexpr std::uint8_t field_wet_bit = 0x08;
 // The no-weather bit of a floor record's flag byte.
 constexpr std::uint8_t floor_no_weather_bit = 0x01;
-constexpr std::size_t floor_flag_byte_at = 52;
+constexpr std::size_t floor_flag_byte_at = 99;
 
 float field_float(const stratum::fieldinf_t& f, std::size_t offset)
 {

@@ -28,16 +28,6 @@ std::uint32_t turn_left(std::uint32_t v, std::uint32_t n)
     return n ? (v << n) | (v >> (32u - n)) : v;
 }
 
-const info::unitinf_t* mutant_form_of(const info::unitinf_t& info)
-{
-    auto& table = info::passive_table();
-    const auto [first, last] = passive_records_equal_range(table.begin(), table.end(), info.key());
-    for (const auto* p = first; p != last; ++p)
-        if (p->kind() == mutant_form_passive)
-            if (const info::unitinf_t* form = info_table_find(p->target())) return form;
-    return nullptr;
-}
-
 std::int32_t level_bonus(const info::difficultyinf_t* difficulty, std::int32_t floor_level, bool boss)
 {
     if (!difficulty) return 0;
@@ -48,6 +38,16 @@ std::int32_t level_bonus(const info::difficultyinf_t* difficulty, std::int32_t f
 }
 
 } // namespace
+
+const info::unitinf_t* mutant_form_of(const info::unitinf_t& info)
+{
+    auto& table = info::passive_table();
+    const auto [first, last] = passive_records_equal_range(table.begin(), table.end(), info.key());
+    for (const auto* p = first; p != last; ++p)
+        if (p->kind() == mutant_form_passive)
+            if (const info::unitinf_t* form = info_table_find(p->target())) return form;
+    return nullptr;
+}
 
 system_t::spawned_t system_t::add_enemy_unit(const info::unitinf_t* info, unit::cell_t cell, std::int32_t dir,
                                              int level_mode, std::int32_t level, bool boss, bool mutant, bool no_actor,

@@ -2,19 +2,15 @@
 // (its sort included) beside a linear scan of the same objects; the candidate list and ten
 // balanced picks on a 64 x 64 floor of ten rooms beside generating that floor; one turn's
 // wandering spawn of 40 enemies.
-#include "base/log.h"
-#include "base/path.h"
 #include "battle/data/reset.h"
 #include "battle/info/tables.h"
 #include "battle/system/floor_load.h"
 #include "battle/system/system.h"
-#include "platform/win32/file.h"
-#include "script/LuaScript/lua_script_host.h"
+#include "ten_rooms.h"
 
 #include <benchmark/benchmark.h>
 #include <climits>
 #include <filesystem>
-#include <fstream>
 
 namespace {
 using namespace halvex::battle;
@@ -25,38 +21,16 @@ constexpr int grid = 64, object_count = 200, queries = 10000;
 void prepare_folder()
 {
     static const bool done = [] {
-        log_enabled = false;
-        const fs::path folder = fs::path(BENCH_BINARY_DIR) / "placement_program";
-        fs::create_directories(folder / "data");
-        fs::create_directories(folder / "script");
-        std::ofstream(folder / "script" / "_global.scb") << "-- nothing\n";
-        const fs::path built = fs::path(BENCH_DATA_DIR);
-        for (const char* area : {"info", "config"})
-            for (const auto& entry : fs::directory_iterator(built / area))
-                if (entry.path().extension() == ".dat")
-                    fs::copy_file(entry.path(), folder / "data" / entry.path().filename(),
-                                  fs::copy_options::overwrite_existing);
-        halvex::paths::set_program_folder(platform::wide_from_utf8(folder.string()));
-        return EnsureScriptHost();
+        bench_battle::prepare_folder(fs::path(BENCH_BINARY_DIR) / "placement_program", BENCH_DATA_DIR,
+                                     {"info", "config"});
+        return true;
     }();
     (void)done;
 }
 
-// Ten 9 x 9 rooms in two rows of five on a 64 x 64 grid.
 halvex::stratum::map_builder_t ten_rooms()
 {
-    return [](ROGUE::CRogueMap& map) {
-        map.tile_width = map.tile_height = grid;
-        map.tiles.assign(std::size_t(grid) * grid, ROGUE::TileInfo{});
-        map.tile_rooms.clear();
-        for (int n = 0; n < 10; ++n) {
-            const int x0 = 2 + (n % 5) * 12, z0 = 8 + (n / 5) * 28;
-            for (int z = z0; z < z0 + 9; ++z)
-                for (int x = x0; x < x0 + 9; ++x)
-                    map.tile(x, z) = {0, ROGUE::tile_room, n + 1, 1, 0, 0, 0};
-            map.tile_rooms.push_back({x0, z0, 9, 9});
-        }
-    };
+    return bench_battle::ten_rooms(false);
 }
 
 struct objects_t {
@@ -155,14 +129,7 @@ BENCHMARK(BM_CandidatesAndTenBalancedPicks)->Unit(benchmark::kMicrosecond);
 
 void BM_GenerateTheTenRoomFloorAlone(benchmark::State& state)
 {
-    const xorshift128_state_t seed{};
-    for (auto _ : state) {
-        halvex::stratum::floor_slot_t slot;
-        benchmark::DoNotOptimize(slot.create(&seed, nullptr, nullptr, ten_rooms()));
-        state.PauseTiming();
-        slot.release();
-        state.ResumeTiming();
-    }
+    bench_battle::time_generation(state, bench_battle::ten_rooms(false));
 }
 BENCHMARK(BM_GenerateTheTenRoomFloorAlone)->Unit(benchmark::kMicrosecond);
 

@@ -221,7 +221,7 @@ halvex::info::floorinf_t floor_record(const char* field_name, std::uint8_t flags
     halvex::info::floorinf_t r{};
     r.set(0, 50);
     std::memcpy(r.raw + 20, field_name, std::strlen(field_name));
-    r.set<std::uint8_t>(52, flags);
+    r.set<std::uint8_t>(99, flags); // the no-weather flag byte
     return r;
 }
 } // namespace

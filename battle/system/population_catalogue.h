@@ -1,0 +1,20 @@
+#pragma once
+// The initial population of a dungeon's floors for one fixed battle seed, as text: what was
+// placed where, so that a change of the population rules, of the sample tables or of a
+// compiler's arithmetic shows as a changed line.
+#include <cstdint>
+#include <string>
+
+namespace halvex::battle {
+
+// One line per placed thing, in placement order: "<serial> <phase> <race or item id> <x> <z>",
+// the phases being enemy, stop, trap, item and reward; "<serial> failed" for a floor that
+// cannot be built. Needs the sample tables and the floor's field in the program folder.
+std::string population_listing(std::int32_t dungeon);
+// One line per floor: "<serial> <things placed> <64-bit digest of its listing lines>".
+std::string population_digests(std::int32_t dungeon);
+
+// The dungeon of the sample data whose floors are catalogued.
+inline constexpr std::int32_t sample_dungeon = 0x25000003;
+
+} // namespace halvex::battle

@@ -1,0 +1,185 @@
+// A new floor's starting enemies (with their chance of mutants) and the one named unit or
+// object a script puts at a chosen cell.
+#include "battle/btConfig/bt_config.h"
+#include "battle/data/dungeon_run.h"
+#include "battle/data/game_records.h"
+#include "battle/data/indexed_variables.h"
+#include "battle/info/tables.h"
+#include "battle/logic/cell_search.h"
+#include "battle/system/system.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace halvex::battle {
+
+namespace {
+
+// Byte +0x4A of the unit record: the race has a mutant form.
+constexpr std::size_t mutant_flags_at = 0x4A;
+constexpr std::uint8_t has_mutant_form_bit = 0x01;
+// Initial enemies keep this far from the player.
+constexpr std::int32_t enemy_distance = 6;
+// Signed variable 22: the monster floor was asked for; its enemies keep further off.
+constexpr std::uint32_t monster_request_variable = 22;
+
+bool cell_given(unit::cell_t c)
+{
+    return c.x != INT_MIN && c.z != INT_MIN;
+}
+
+// The run's count of mutants made so far (the dungeon-run record's first value).
+std::uint32_t& mutant_spawns(data::dungeon_run_value_t& run)
+{
+    return run.value0;
+}
+
+std::uint32_t& run_generator(data::dungeon_run_value_t& run)
+{
+    return run.seed[4];
+}
+
+unit::cell_t to_grid(std::int32_t x, std::int32_t z)
+{
+    return {x == INT_MIN ? INT_MIN : x + 2, z == INT_MIN ? INT_MIN : z + 2};
+}
+
+} // namespace
+
+bool system_t::add_initial_enemy(std::int32_t mode, std::int32_t count)
+{
+    const stratum::floor_t* f = floor_holder.floor;
+    if (count == INT_MIN) {
+        if (floor_state.record)
+            count = draw_count(count_range_at(*floor_state.record, floor_counts::enemy_range_at), population_random);
+        else
+            count = std::max(f ? f->room_count - 1 : 0, 1);
+    }
+    if (count <= 0) return false;
+
+    initial_enemy_context_t context;
+    context.system = this;
+    context.count = count;
+    if (mode == 1) {
+        context.forced_mutants = 1;
+    } else {
+        context.mutant_armed = reserve_mutant != 0;
+        if (mode == 2) {
+            const bool all =
+                xorshift32_chance(run_generator(data::dungeon_run_record()->edit()), bt_config_get_real(79, 0.1));
+            context.forced_mutants = all ? 0x7FFFFFFF : 0;
+        }
+    }
+    if (mode == 2) {
+        const std::int32_t distance = data::signed_variable_at(monster_request_variable) != 0 ? 3 : 1;
+        context.cells = collect_candidate_cells(distance, false, false, false, nullptr);
+        context.cells_made = true;
+    }
+
+    std::int32_t placed = 0;
+    const std::int32_t attempts = 5 + std::int32_t(1.5 * count);
+    for (std::int32_t k = 0; k < attempts && placed < context.count; ++k) {
+        const double ratio = std::sqrt(double(placed) / double(context.count));
+        if (place_initial_enemy({INT_MIN, INT_MIN}, context, ratio).unit) ++placed;
+    }
+    return placed > 0;
+}
+
+system_t::spawned_t system_t::place_initial_enemy(unit::cell_t cell, initial_enemy_context_t& context, double ratio)
+{
+    const race_pick_t race = draw_race();
+    if (!race.info) return {};
+    const stratum::floor_t* f = floor_holder.floor;
+    if (!f) return {};
+    std::int32_t dir = 4;
+    if (cell_given(cell)) {
+        logic::place_args_t args;
+        args.system = this;
+        args.id = race.info->key();
+        args.size = unit::race_view_t::footprint(race.info);
+        const auto found = logic::best_neighbour_cell(cell, 4, args, 0, std::nullopt);
+        if (found.found) {
+            const std::int32_t toward = logic::direction_from_vector(cell.x - found.cell.x, cell.z - found.cell.z);
+            if (toward >= 0) dir = toward;
+            const bool mutant = draw_mutant(context, race.race);
+            return add_enemy_unit(race.info, found.cell, dir, 1, INT_MIN, false, mutant, false);
+        }
+        if (!context.cells_made) {
+            context.cells = collect_candidate_cells(0, false, false, false, nullptr);
+            context.cells_made = true;
+        }
+    } else if (!context.cells_made) {
+        context.cells = collect_candidate_cells(enemy_distance, false, false, true, nullptr);
+        context.cells_made = true;
+    }
+    unit::cell_t at{INT_MIN, INT_MIN};
+    if (!pick_candidate_cell(*race.info, at, dir, context.cells, ratio)) return {};
+    const bool mutant = draw_mutant(context, race.race);
+    spawned_t made = add_enemy_unit(race.info, at, dir, 1, INT_MIN, false, mutant, false);
+    if (made.unit) remove_last_cell(context.cells, at.x + at.z * f->width);
+    return made;
+}
+
+bool system_t::draw_mutant(initial_enemy_context_t& context, std::int32_t race)
+{
+    if (context.forced_mutants > 0) {
+        --context.forced_mutants;
+        return true;
+    }
+    if (!context.mutant_armed) return false;
+    const auto& valets = data::game_records().avalet.ensure_decoded();
+    if (!valets.count(race)) return false;
+    context.mutant_armed = false;
+
+    const double level = floor_state.level;
+    const double far_real = bt_config_get_real(118, 6.0), near_real = bt_config_get_real(117, 12.0);
+    const std::int32_t from = bt_config_get_int(115, 1), to = bt_config_get_int(116, 55);
+    const double t = from == to ? 1.0 : (level - from) / double(to - from);
+    const double v = std::clamp(near_real + (far_real - near_real) * t, std::min(near_real, far_real),
+                                std::max(near_real, far_real));
+    data::dungeon_run_value_t& run = data::dungeon_run_record()->edit();
+    const double p = 1.0 / std::pow(v, double(mutant_spawns(run)) + 1.0);
+    if (!xorshift32_chance(run_generator(run), p)) return false;
+    const info::unitinf_t* info = info_table_find(race);
+    if (!info || !(info->u8(mutant_flags_at) & has_mutant_form_bit) || !mutant_form_of(*info)) return false;
+    ++context.count;
+    ++mutant_spawns(run);
+    return true;
+}
+
+std::int32_t system_t::add_any_unit(std::int32_t info_id, std::int32_t x, std::int32_t z, std::int32_t dir,
+                                    std::int32_t value, std::int32_t flags)
+{
+    const info::unitinf_t* info = info_table_find(info_id);
+    if (!info) return 0;
+    unit::cell_t cell = to_grid(x, z);
+    const std::int32_t kind = info->type();
+    // Exits and their kin (trap types 2 to 4) may stand near the player except on monster
+    // floors; other traps keep off. Traps always stand apart from units (a strict placement).
+    std::int32_t distance = 0;
+    if (kind >= 3 && kind <= 5) {
+        const std::int32_t trap_type = info->sub_kind();
+        const bool exit_like = trap_type >= 2 && trap_type <= 4;
+        distance = !exit_like || floor_type_of(floor_state.word) == type_monster ? 6 : 0;
+    }
+    for (;; --distance) {
+        if (distance < 0) return 0;
+        unit::cell_t at = cell;
+        std::int32_t facing = dir;
+        if (choose_place(*info, at, facing, distance, false, 0.0)) {
+            cell = at;
+            dir = facing;
+            break;
+        }
+    }
+    if (kind == 0 || kind == 2) return 0;
+    if (kind == 1) {
+        const spawned_t made = add_enemy_unit(info, cell, dir, 1, value, flags & 1, flags & 2, false);
+        return made.unit ? made.unit->id : 0;
+    }
+    const lower_spawned_t made = add_floor_object(info, cell, value, flags, nullptr, false);
+    return made.object ? made.object->id : 0;
+}
+
+} // namespace halvex::battle

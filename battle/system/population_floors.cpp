@@ -1,0 +1,174 @@
+// The floors a population is drawn from: records some floors away from the current one, by
+// the difficulty's offsets, each kept in its per-floor pick; and the small shared pieces of the
+// population calls.
+#include "battle/info/tables.h"
+#include "battle/system/floor_load.h"
+#include "battle/system/system.h"
+
+#include <algorithm>
+
+namespace halvex::battle {
+
+namespace {
+
+// The difficulty record's offset bytes, four each (default and the three dungeons).
+constexpr std::size_t item_floor_table_at = 0x4C; // six entries {i16 floor number, four bytes}
+constexpr std::size_t item_floor_entry_size = 6;
+constexpr std::size_t stop_offsets_at = 0x70, reward_offsets_at = 0x74, award_offsets_at = 0x78;
+
+enum pick_slot : std::size_t { pick_items, pick_stops, pick_rewards, pick_awards };
+
+std::int32_t item_floor_offset(const info::difficultyinf_t* difficulty, std::int32_t floor_number, std::size_t column)
+{
+    if (!difficulty) return 0;
+    for (std::size_t i = 0; i < 6; ++i) {
+        const std::size_t at = item_floor_table_at + i * item_floor_entry_size;
+        const std::int16_t highest = difficulty->i16(at);
+        if (highest == 0) break;
+        if (highest >= floor_number) return std::int8_t(difficulty->u8(at + 2 + column));
+    }
+    return 0;
+}
+
+} // namespace
+
+count_range_t count_range_at(const info::floorinf_t& record, std::size_t offset)
+{
+    return {std::int8_t(record.u8(offset)), std::int8_t(record.u8(offset + 1))};
+}
+
+std::int32_t draw_count(count_range_t range, xorshift64_t& g, bool largest)
+{
+    if (largest) return std::max(range.low, range.high);
+    if (range.low < range.high) return random_int_between(g, range.low, range.high);
+    return range.low;
+}
+
+std::int32_t difficulty_value(const info::difficultyinf_t* difficulty)
+{
+    return difficulty ? difficulty->key() : 0;
+}
+
+std::size_t dungeon_column(const info::floorinf_t* record)
+{
+    if (!record) return 0;
+    switch (floor_record_view_t::dungeon(*record)) {
+    case 0x25100008: return 1;
+    case 0x25100009: return 2;
+    case 0x2510000A: return 3;
+    default: return 0;
+    }
+}
+
+const info::unitinf_t* dropped_info(std::uint32_t id)
+{
+    if (const info::unitinf_t* info = info_table_find(std::int32_t(id))) return info;
+    return info_table_find(std::int32_t(id & 0xFFFFFFu));
+}
+
+void remove_last_cell(std::vector<std::int32_t>& cells, std::int32_t cell)
+{
+    if (const auto it = std::find(cells.rbegin(), cells.rend(), cell); it != cells.rend())
+        cells.erase(std::next(it).base());
+}
+
+award_hooks_t& award_hooks()
+{
+    static award_hooks_t hooks;
+    return hooks;
+}
+
+stop_permissions_t stop_permissions_t::from_bits(std::uint8_t bits)
+{
+    stop_permissions_t p;
+    for (std::size_t i = 0; i < 4; ++i)
+        p.allowed[i] = (bits >> i) & 1u;
+    return p;
+}
+
+bool stop_permissions_t::forbids(std::uint32_t id) const
+{
+    const std::int32_t low = std::int32_t(id & 0xFFFFFFu);
+    for (std::size_t i = 0; i < 4; ++i)
+        if (ids[i] == low) return allowed[i] == 0;
+    return false;
+}
+
+const info::floorinf_t* system_t::floor_record_at(std::int32_t offset)
+{
+    const info::floorinf_t* current = floor_state.record;
+    if (offset == 0 || !current) return current;
+    const std::int32_t serial = floor_record_view_t::serial(*current);
+    const std::int32_t step = offset > 0 ? -1 : 1;
+    for (std::int32_t n = offset; n != 0; n += step) {
+        const info::floorinf_t* r = info::find_floorinf(serial + n);
+        if (r && floor_record_view_t::serial(*r) / 1000 == serial / 1000) return r;
+    }
+    return current;
+}
+
+namespace {
+
+// The record of a pick: kept by serial, the current record standing for itself.
+const info::floorinf_t* pick_record(system_t& s, pick_t& pick, std::int32_t offset)
+{
+    if (!pick.engaged) {
+        const info::floorinf_t* r = s.floor_record_at(offset);
+        pick.value = r ? floor_record_view_t::serial(*r) : 0;
+        pick.engaged = true;
+    }
+    if (pick.value == 0) return nullptr;
+    const info::floorinf_t* current = s.floor_state.record;
+    if (current && floor_record_view_t::serial(*current) == pick.value) return current;
+    return info::find_floorinf(pick.value);
+}
+
+std::int32_t offset_byte(const info::difficultyinf_t* difficulty, std::size_t at, std::size_t column)
+{
+    return difficulty ? std::int8_t(difficulty->u8(at + column)) : 0;
+}
+
+} // namespace
+
+const info::floorinf_t* system_t::item_reference_floor()
+{
+    const std::size_t column = dungeon_column(floor_state.record);
+    const std::int32_t floor_number = std::int32_t(floor_state.word & 0xFFFFu);
+    return pick_record(*this, picks[pick_items], item_floor_offset(difficulty, floor_number, column));
+}
+
+const info::floorinf_t* system_t::reference_floor()
+{
+    const std::size_t column = dungeon_column(floor_state.record);
+    return pick_record(*this, picks[pick_stops], offset_byte(difficulty, stop_offsets_at, column));
+}
+
+const info::floorinf_t* system_t::reward_reference_floor()
+{
+    const std::size_t column = dungeon_column(floor_state.record);
+    return pick_record(*this, picks[pick_rewards], offset_byte(difficulty, reward_offsets_at, column));
+}
+
+const info::floorinf_t* system_t::award_reference_floor()
+{
+    const std::size_t column = dungeon_column(floor_state.record);
+    return pick_record(*this, picks[pick_awards], offset_byte(difficulty, award_offsets_at, column));
+}
+
+} // namespace halvex::battle
+
+namespace halvex::Interface {
+
+node_ptr dynamic_log(interface_t& facade, const std::string& text)
+{
+    node_ptr node = facade.command("dynamic_log");
+    node->text = text;
+    return node;
+}
+
+node_ptr show_miasma(interface_t& facade, std::int32_t stage, bool quiet)
+{
+    return facade.command("show_miasma", {double(stage), quiet ? 1.0 : 0.0});
+}
+
+} // namespace halvex::Interface

@@ -1,0 +1,370 @@
+#include "battle/data/game_records.h"
+#include "battle/data/indexed_variables.h"
+#include "battle/golden_text.h"
+#include "battle/info/tables.h"
+#include "battle/system/floor_load.h"
+#include "battle/system/population_catalogue.h"
+#include "system_fixture.h"
+
+#include <climits>
+#include <map>
+
+using namespace halvex::battle;
+using halvex::info::floorinf_t;
+
+namespace {
+
+constexpr std::int32_t stop_base = 0x29000000;
+
+std::int32_t low_id(const unit::object_t& o)
+{
+    return o.current_race ? o.current_race->key() & 0xFFFFFF : 0;
+}
+
+} // namespace
+
+class PopulationTest : public system_fixture {
+protected:
+    // The first floor of the sample dungeon with the player placed.
+    void enter(std::int32_t serial = 11)
+    {
+        for (std::uint32_t i = 8; i < 12; ++i)
+            halvex::data::set_signed_variable(i, std::int32_t(0x100 * i + 7));
+        // The special items' chance states live in the game records, across battles.
+        for (auto& roll : halvex::data::game_records().rdrp.edit())
+            roll = halvex::data::roll_t{};
+        ASSERT_TRUE(publish_floor_record(*halvex::info::find_floorinf(serial)));
+        btl_initialize(true, false);
+        b = current_battle();
+        ASSERT_TRUE(b->load_stratum(false));
+        ASSERT_TRUE(b->set_player(10, {INT_MIN, INT_MIN}, -1).ok);
+    }
+    // The place of the next object made: objects are told apart by the order of their ids.
+    std::int32_t mark() const { return b->unit_id_counter; }
+    // The floor objects made since `from`, in the order they were made.
+    std::vector<std::shared_ptr<unit::lower_t>> made_since(std::int32_t from) const
+    {
+        std::vector<std::shared_ptr<unit::lower_t>> made;
+        for (const lower_entry_t& e : b->lowers.entries)
+            if ((e.object->id & 0xFFFFFF) >= from) made.push_back(e.object);
+        std::sort(made.begin(), made.end(), [](const auto& x, const auto& y) { return x->id < y->id; });
+        return made;
+    }
+    std::vector<std::int32_t> object_ids(std::int32_t from) const
+    {
+        std::vector<std::int32_t> ids;
+        for (const auto& o : made_since(from))
+            ids.push_back(low_id(*o));
+        return ids;
+    }
+    std::vector<std::int32_t> item_ids(std::int32_t from) const
+    {
+        std::vector<std::int32_t> ids;
+        for (const auto& o : made_since(from))
+            if (const auto* item = dynamic_cast<const unit::litem_t*>(o.get())) ids.push_back(item->item.id);
+        return ids;
+    }
+    unit::cell_t player_cell() const
+    {
+        const auto area = b->get_player_unit()->area();
+        return {area[0], area[1]};
+    }
+    // A copy of the current floor record that the battle reads instead.
+    floorinf_t& own_record()
+    {
+        record = *b->floor_state.record;
+        b->floor_state.record = &record;
+        b->picks = {};
+        return record;
+    }
+    std::shared_ptr<system_t> b;
+    floorinf_t record{};
+};
+
+// The same seed and tables give the same floors, line for line, run after run; the committed
+// listing and the catalogue's digests (also checked by the clang build) pin them.
+TEST_F(PopulationTest, TheSampleDungeonIsPopulatedAsCommitted)
+{
+    const std::string listing = population_listing(sample_dungeon);
+    EXPECT_EQ(population_listing(sample_dungeon), listing) << "a second population of the same seed differs";
+    for (const char* phase : {" enemy ", " stop ", " trap ", " item ", " reward "})
+        EXPECT_NE(listing.find(phase), std::string::npos) << "nothing placed in phase" << phase;
+    EXPECT_EQ(listing.find("failed"), std::string::npos) << listing;
+    expect_golden_text("population_golden.txt", listing, "the population");
+    expect_golden_text("population_catalogue.txt", population_digests(sample_dungeon), "the population");
+}
+
+// Draws from lists that hold nothing (no entry weighs anything on this floor) are skipped:
+// counts above zero place only what the fixed entries name.
+TEST_F(PopulationTest, DrawsFromEmptyListsPlaceNothing)
+{
+    enter();
+    b->floor_state.level = 60; // beyond every weight segment and fixed window of the tables
+    floorinf_t& r = own_record();
+    for (std::size_t at : {halvex::battle::floor_counts::room_stops_at, halvex::battle::floor_counts::passage_stops_at,
+                           halvex::battle::floor_counts::trap_range_at})
+        r.set<std::uint16_t>(at, 0x0404);
+    for (std::size_t c = 0; c < 13; ++c)
+        r.set<std::uint16_t>(halvex::battle::floor_counts::item_ranges_at + 2 * c, 0x0303);
+    halvex::info::difficultyinf_t plain = *b->difficulty;
+    plain.set(0x8C, 0.0f); // no special items
+    plain.set(0x9C, 0.0f);
+    const halvex::info::difficultyinf_t* table_record = b->difficulty;
+    b->difficulty = &plain;
+    const std::size_t before = b->lowers.entries.size(), units = b->units.size();
+    EXPECT_FALSE(b->add_initial_stops());
+    EXPECT_FALSE(b->add_initial_traps(false, false));
+    EXPECT_FALSE(b->add_initial_item(false));
+    EXPECT_EQ(b->add_initial_trap(nullptr, 5, false, false, true, nullptr), 0);
+    EXPECT_EQ(b->lowers.entries.size(), before);
+    EXPECT_EQ(b->units.size(), units);
+    b->difficulty = table_record;
+}
+
+// Category counts above the total are lowered until they fit it, on early floors and later ones.
+TEST_F(PopulationTest, CategoryCountsAreBalancedDownToTheTotal)
+{
+    for (const std::uint32_t number : {1u, 5u}) {
+        SCOPED_TRACE(number);
+        enter();
+        b->floor_state.word = number; // floors 1 to 3 of a normal dungeon spare weapons and armour
+        floorinf_t& r = own_record();
+        for (std::size_t c = 0; c < 13; ++c)
+            r.set<std::uint16_t>(halvex::battle::floor_counts::item_ranges_at + 2 * c, 0);
+        const auto range = [&](std::size_t c, std::uint8_t n) {
+            r.set<std::uint8_t>(halvex::battle::floor_counts::item_ranges_at + 2 * c, n);
+            r.set<std::uint8_t>(halvex::battle::floor_counts::item_ranges_at + 2 * c + 1, n);
+        };
+        range(0, 5); // the total
+        range(1, 3); // weapons
+        range(6, 3); // potions
+        range(7, 2); // armour
+        const halvex::info::difficultyinf_t* table_record = b->difficulty;
+        halvex::info::difficultyinf_t plain = *table_record;
+        plain.set(0x8C, 0.0f);
+        plain.set(0x9C, 0.0f);
+        plain.set<std::int16_t>(0x4C, 99); // every floor draws its items from its own record
+        plain.set<std::uint32_t>(0x4E, 0);
+        b->difficulty = &plain;
+        const std::int32_t from = mark();
+        EXPECT_TRUE(b->add_initial_item(false));
+        const auto ids = item_ids(from);
+        EXPECT_EQ(ids.size(), 5u) << ::testing::PrintToString(ids);
+        b->difficulty = table_record;
+    }
+}
+
+// A reward call puts the generators back, so the items laid after it are the ones laid
+// without it.
+TEST_F(PopulationTest, ARewardCallLeavesTheGeneratorsAsItFoundThem)
+{
+    enter();
+    const xorshift64_t item_before = b->item_random;
+    const auto rewards_before = b->reward_randoms;
+    b->add_reward_item(player_cell(), 4, 0, false, 1.0f);
+    EXPECT_EQ(b->item_random.words[0], item_before.words[0]);
+    EXPECT_EQ(b->item_random.words[1], item_before.words[1]);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(b->reward_randoms[i].words[0], rewards_before[i].words[0]) << "reward generator " << i;
+    const std::int32_t rewards = mark();
+    ASSERT_GT(b->lowers.entries.size(), 0u);
+    b->add_initial_item(false);
+    const auto after_reward = item_ids(rewards);
+
+    enter();
+    const std::int32_t start = mark();
+    b->add_initial_item(false);
+    EXPECT_EQ(item_ids(start), after_reward);
+}
+
+// The party's size picks the slots and their order: three characters get two weapons of their
+// own kind each, then two armours and one ring-like item, in the table's order.
+TEST_F(PopulationTest, ARewardForAPartyOfThreeLaysNineItemsInTheTablesOrder)
+{
+    halvex::data::set_signed_variable(13, 3);
+    enter();
+    const std::int32_t from = mark();
+    EXPECT_EQ(b->add_reward_item(player_cell(), 4, 0, false, 0.0f), 0) << "no boss, no award";
+    const auto ids = item_ids(from);
+    ASSERT_EQ(ids.size(), 9u);
+    const auto slot_of = [](std::int32_t id) {
+        const auto* info = info_table_find(id);
+        if (info->type() == 8) return 3;
+        if (info->type() == 9) return 4;
+        const std::uint32_t kind = std::uint32_t(info->generic_id());
+        return kind == 0x21000021u ? 1 : kind == 0x21000022u ? 2 : 0;
+    };
+    std::vector<int> slots;
+    for (std::int32_t id : ids)
+        slots.push_back(slot_of(id));
+    EXPECT_EQ(slots, (std::vector<int>{4, 1, 1, 0, 0, 2, 2, 3, 3}));
+    // Each is launched onto its cell and named in its footer.
+    const auto commands = b->interface->current_container.commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "launch"), 9);
+}
+
+// A whole-number bonus rate gives that many bonus items; its fraction one more by chance.
+TEST_F(PopulationTest, TheBonusRateGivesWholeItemsAndAChanceOfOneMore)
+{
+    for (const float rate : {2.0f, 2.25f}) {
+        SCOPED_TRACE(rate);
+        enter();
+        const halvex::info::difficultyinf_t* table_record = b->difficulty;
+        halvex::info::difficultyinf_t d = *table_record;
+        d.set(0x7C, rate);
+        b->difficulty = &d;
+        const std::int32_t from = mark();
+        b->add_reward_item(player_cell(), 4, 0, false, 1.0f);
+        std::size_t bonus = 0;
+        for (std::int32_t id : item_ids(from))
+            bonus += (id & 0xFFFFFFF0) == 0x06300000;
+        if (rate == 2.0f)
+            EXPECT_EQ(bonus, 2u);
+        else
+            EXPECT_TRUE(bonus == 2u || bonus == 3u) << bonus;
+        b->difficulty = table_record;
+    }
+}
+
+// Traps: the exclusion flag keeps the exit-like kind away, and a unique trap comes once a call.
+TEST_F(PopulationTest, TrapsHonourTheExclusionAndTheUniqueBit)
+{
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        halvex::data::set_signed_variable(9, 1000 + round);
+        enter();
+        const std::int32_t from = mark();
+        b->add_initial_trap(nullptr, 30, true, false, false, nullptr);
+        const auto ids = object_ids(from);
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), 2002), 0) << "an excluded trap was placed";
+        EXPECT_LE(std::count(ids.begin(), ids.end(), 2003), 1) << "a unique trap came twice";
+        EXPECT_GT(ids.size(), 5u);
+    }
+}
+
+// The field's bits gate the special stops; 1012 is always allowed.
+TEST_F(PopulationTest, AFieldWithoutStopBitsForbidsTheSpecialStopsBut1012)
+{
+    enter();
+    floorinf_t& r = own_record();
+    std::memset(r.raw + 20, 0, 24);
+    std::memcpy(r.raw + 20, "ruins", 5); // a field without stop bits
+    std::map<std::int32_t, int> seen;
+    for (int round = 0; round < 10; ++round) {
+        stop_context_t context{b.get(), 0, false};
+        const std::int32_t from = mark();
+        b->add_initial_stop(context, {6, 6}, false, true, false);
+        for (std::int32_t id : object_ids(from))
+            ++seen[id];
+    }
+    for (std::int32_t forbidden : {1011, 1013, 1014, 1015})
+        EXPECT_EQ(seen[forbidden], 0) << forbidden;
+    EXPECT_GT(seen[1012], 0);
+    EXPECT_TRUE(stop_permissions_t::from_bits(0).forbids(stop_base + 1011));
+    EXPECT_FALSE(stop_permissions_t::from_bits(0).forbids(stop_base + 1012));
+    EXPECT_FALSE(stop_permissions_t::from_bits(0x0F).forbids(stop_base + 1013));
+}
+
+// The weighted stop list of a script: trunc(weight) copies of each id in id order, cycled over
+// at most the asked share of the room cells.
+TEST_F(PopulationTest, TheScriptsStopListCyclesItsIdsOverAShareOfTheRooms)
+{
+    enter();
+    const std::size_t cells = b->collect_candidate_cells(1, false, false, true, nullptr).size();
+    const std::int32_t from = mark();
+    b->add_initial_stop_sp(50.0, {{1011, 1.0}, {1012, 2.5}, {0, 3.0}, {1013, 0.5}});
+    const auto ids = object_ids(from);
+    ASSERT_FALSE(ids.empty());
+    EXPECT_LE(ids.size(), cells / 2);
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(ids[i], i % 3 == 0 ? 1011 : 1012) << "object " << i;
+    b->add_initial_stop_sp(0.0, {{1011, 5.0}});
+    EXPECT_EQ(object_ids(from).size(), ids.size()) << "no share, nothing placed";
+}
+
+// Initial enemies: the count caps what is placed; mode 1 makes the first one a mutant.
+TEST_F(PopulationTest, InitialEnemiesKeepToTheirCountAndModeOnesFirstIsAMutant)
+{
+    enter();
+    const std::size_t units = b->units.size();
+    EXPECT_TRUE(b->add_initial_enemy(0, 3));
+    EXPECT_EQ(b->units.size(), units + 3);
+    EXPECT_FALSE(b->add_initial_enemy(0, 0));
+
+    enter();
+    std::set<std::int32_t> before;
+    for (const auto& [id, u] : b->units)
+        before.insert(id);
+    EXPECT_TRUE(b->add_initial_enemy(1, 2));
+    std::vector<std::int32_t> flags;
+    for (const auto& [id, u] : b->units)
+        if (!before.count(id)) flags.push_back(u->flags);
+    ASSERT_EQ(flags.size(), 2u);
+    EXPECT_EQ(flags[0] & unit::enemy_mutant_flag, unit::enemy_mutant_flag) << "the first enemy is a mutant";
+    EXPECT_EQ(flags[1] & unit::enemy_mutant_flag, 0) << "no further mutant without a reserve";
+}
+
+// Any unit: an enemy at a given cell (script coordinates), an unset cell by the candidate
+// rules, and kinds that make nothing.
+TEST_F(PopulationTest, AnyUnitPlacesByKind)
+{
+    enter();
+    const std::int32_t boss = b->add_any_unit(101, INT_MIN, INT_MIN, 4, 3, 1);
+    ASSERT_NE(boss, 0);
+    EXPECT_EQ(b->units.at(boss)->flags & unit::boss_flag, unit::boss_flag);
+    const std::int32_t trap = b->add_any_unit(2001, INT_MIN, INT_MIN, 4, 0, 0);
+    EXPECT_NE(trap, 0);
+    EXPECT_EQ(b->add_any_unit(30, 1, 1, 4, 0, 0), 0) << "a party kind (kind 0) makes nothing";
+    EXPECT_EQ(b->add_any_unit(0x7777, 1, 1, 4, 0, 0), 0) << "no info";
+    EXPECT_FALSE(b->add_select_item(INT_MIN, INT_MIN)) << "nothing selected";
+}
+
+// The turn limit over thresholds 100, 150 and 200 (the sample configuration).
+TEST_F(PopulationTest, TheTurnLimitRaisesItsStagesInPlayAndQuietlyAfterARestore)
+{
+    enter();
+    const auto count = [&](const char* name) {
+        const auto c = b->interface->primary_container.commands();
+        return std::count(c.begin(), c.end(), name);
+    };
+    struct step_t {
+        std::int32_t elapsed;
+        std::int32_t stage; // current stage afterwards
+        long logs;          // warning lines so far
+    } const play[] = {{1, -1, 0},  {99, -1, 0}, {100, 0, 1}, {101, 0, 1}, {150, 1, 2},
+                      {160, 1, 2}, {200, 2, 3}, {201, 2, 3}, {999, 2, 3}};
+    for (const step_t& s : play) {
+        SCOPED_TRACE(s.elapsed);
+        b->turn_ex = s.elapsed;
+        b->check_turn_limit(false);
+        EXPECT_EQ(b->turn_ex_snapshot, s.elapsed);
+        EXPECT_EQ(b->miasma[miasma_current_stage], s.stage);
+        EXPECT_EQ(count("dynamic_log"), s.logs);
+    }
+    EXPECT_TRUE(b->miasma_last_stage);
+    EXPECT_EQ(b->miasma[miasma_next_threshold], no_further_stage) << "nothing further on this floor";
+    const auto& nodes = b->interface->primary_container.nodes();
+    EXPECT_EQ(nodes[nodes.size() - 2]->text, "The miasma is overwhelming. Leave this floor!");
+
+    // A restore at 160 (with 10 uncounted turns: 170 - 10) brings stage 1 back without a line.
+    enter();
+    b->turn_ex = 170;
+    b->turn_tw = 10;
+    b->restore_turn_limit();
+    EXPECT_EQ(b->miasma[miasma_current_stage], 1);
+    EXPECT_EQ(count("dynamic_log"), 0);
+    EXPECT_EQ(count("show_miasma"), 1);
+    EXPECT_EQ(b->miasma[miasma_next_threshold], 0) << "scanned again at the next check";
+    b->turn_ex = 171;
+    b->check_turn_limit(false);
+    EXPECT_EQ(b->miasma[miasma_next_threshold], 200);
+    EXPECT_EQ(b->miasma[miasma_next_stage], 2);
+
+    // A rest floor only copies the count.
+    b->floor_state.word = with_floor_type(b->floor_state.word, type_rest);
+    b->miasma = {0, 0, 0, -1};
+    b->turn_ex = 500;
+    b->check_turn_limit(false);
+    EXPECT_EQ(b->turn_ex_snapshot, 500);
+    EXPECT_EQ(b->miasma[miasma_current_stage], -1);
+}
