@@ -4,6 +4,7 @@
 #include "battle/data/youkon.h"
 #include "battle/info/record_services.h"
 #include "battle/info/tables.h"
+#include "battle/system/battle_state.h"
 #include "battle/system/floor_load.h"
 #include "battle/system/queries.h"
 #include "battle/system/system.h"
@@ -224,6 +225,7 @@ void floor_function_family(lua_State* L)
 void register_with_script_engine()
 {
     script::add_binding_family(floor_function_family);
+    install_battle_state_writer();
 }
 
 } // namespace halvex::battle

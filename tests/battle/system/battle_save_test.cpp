@@ -337,6 +337,27 @@ TEST_F(BattleSaveTest, DamagedMembersAreReadWithinTheirBoundsAndTheRestGoesOn)
     EXPECT_FALSE(r->get_player_unit()) << "the player's record was damaged";
 }
 
+TEST_F(BattleSaveTest, TheMiasmaComesBackAtItsStageWithoutWarnings)
+{
+    // Three stages at 100, 150 and 200 counted turns.
+    write_config({{53, 3}, {54, 100}, {57, 150}, {60, 200}});
+    enter();
+    ASSERT_TRUE(b->set_player(10, {5, 5}, 4).ok);
+    b->turn_ex = 170;
+    b->turn_tw = 10;
+    const bytes_t saved = state_bytes(*b);
+    b.reset();
+    ASSERT_TRUE(restore(saved));
+    const auto r = current_battle();
+    EXPECT_EQ(r->miasma[miasma_current_stage], 1);
+    std::vector<std::vector<double>> shown;
+    for (const auto& node : r->interface->primary_container.nodes()) {
+        EXPECT_NE(node->command, "dynamic_log") << "no warning line repeats";
+        if (node->command == "show_miasma") shown.push_back(node->values);
+    }
+    EXPECT_EQ(shown, (std::vector<std::vector<double>>{{1, 1}})) << "stage 1, quietly";
+}
+
 TEST_F(BattleSaveTest, UnitRecordsTakeTheirClassFromTypeAndDefaultsForMissingMembers)
 {
     enter();
