@@ -391,6 +391,13 @@ TEST_F(BattleSaveTest, UnitRecordsTakeTheirClassFromTypeAndDefaultsForMissingMem
         EXPECT_FALSE(u->hug);
         EXPECT_NE(u->id, 0x20000099) << "saved ids are not reused";
     }
+    auto root = hvdl_writer_t::open_root_object();
+    root.key("race").put_int(sample_valet);
+    root.key("type").put_uint(0x0202);
+    const bytes_t bytes = root.finish();
+    EXPECT_FALSE(
+        unit::restore_unit(b.get(), b->unit_id_counter, info_table_find(sample_valet), hvdl_deserialize(bytes).root))
+        << "a valet with a boss's bits is damaged";
 }
 
 // The fuzz seeds of the restore: a battle saved mid-floor over the sample tables alone, with
