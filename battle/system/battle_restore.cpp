@@ -340,13 +340,12 @@ void restore_presentation(system_t& s)
 
 } // namespace
 
-bool restore_battle_state(system_t& s, const hvdl_node_t& record)
+bool restore_battle_floor(system_t& s, const hvdl_node_t& record)
 {
     if (!record.is_object()) {
         log_printf("battle restore: error: the saved battle is not an object\n");
         return false;
     }
-    const battle_keys_t& k = battle_keys();
     s.layout_request.reset();
     read_scalar_state(s, record);
     s.floor_state.word = std::uint32_t(data::signed_variable_at(6));
@@ -354,7 +353,12 @@ bool restore_battle_state(system_t& s, const hvdl_node_t& record)
     s.floor_state.level = data::signed_variable_at(18);
     s.floor_state.record = info::find_floorinf(s.floor_state.serial);
     s.reset_floor_counters();
-    if (!rebuild_floor(s, record[k.stratum])) return false;
+    return rebuild_floor(s, record[battle_keys().stratum]);
+}
+
+void restore_battle_objects(system_t& s, const hvdl_node_t& record)
+{
+    const battle_keys_t& k = battle_keys();
     const std::set<std::int32_t> marked = Interface::marked_ids().take_marked_ids(record);
     restore_radar(s, record[k.radar]);
 
@@ -366,6 +370,7 @@ bool restore_battle_state(system_t& s, const hvdl_node_t& record)
     const std::vector<std::pair<std::int32_t, std::int32_t>> pairs(r.maps.to_new.begin(), r.maps.to_new.end());
     for (const auto& [id, u] : s.units)
         if (u) unit::relink_unit(*u, r.maps, s.units);
+    s.lowers.refresh();
     for (const lower_entry_t& entry : s.lowers.entries)
         if (entry.object) entry.object->relink(pairs);
 
@@ -377,7 +382,14 @@ bool restore_battle_state(system_t& s, const hvdl_node_t& record)
             id = r.maps.new_id(id);
 
     restore_presentation(s);
-    s.turn_ex_snapshot = s.turn_ex;
+    // The miasma comes back at its stage without repeating its log lines.
+    s.restore_turn_limit();
+}
+
+bool restore_battle_state(system_t& s, const hvdl_node_t& record)
+{
+    if (!restore_battle_floor(s, record)) return false;
+    restore_battle_objects(s, record);
     return true;
 }
 

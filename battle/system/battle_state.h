@@ -52,5 +52,9 @@ bool btl_restore_data();
 // Rebuilds `system` (made for it, before it runs) from a parsed record; false when the record
 // is refused, and the caller then releases the battle.
 bool restore_battle_state(system_t& system, const hvdl_node_t& record);
+// Its two halves: the scalar state and the floor built again (false: refused), then the
+// marks, units, floor objects, their links and actors.
+bool restore_battle_floor(system_t& system, const hvdl_node_t& record);
+void restore_battle_objects(system_t& system, const hvdl_node_t& record);
 
 } // namespace halvex::battle

@@ -1,5 +1,6 @@
 #include "battle/unit/save_records.h"
 
+#include "base/log.h"
 #include "battle/data/stored_forms.h"
 #include "battle/unit/classes.h"
 #include "battle/unit/logic.h"
@@ -159,6 +160,12 @@ std::shared_ptr<unit_t> restore_unit(system_t* system, std::int32_t& counter, co
 {
     const save_keys_t& k = save_keys();
     const std::uint32_t type = hvdl_node_to_uint_or(record[k.type], 0);
+    // A party unit with enemy bits is no unit the battle makes (a boss valet's skill list asks
+    // its own passives without end): such a record is damaged.
+    if ((type & 0x00FFu) && (type & 0xFF00u)) {
+        log_printf("unit record: type %08x mixes a party unit with enemy bits; the unit is skipped\n", type);
+        return nullptr;
+    }
     const spawn_args_t base = spawn_args_from_record(system, counter, info, record, std::int32_t(type));
     if (type & player_flag) return make_player(base);
     if (type & 0xFEu) {

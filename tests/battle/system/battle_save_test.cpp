@@ -1,0 +1,467 @@
+#include "battle/data/dungeon_run.h"
+#include "saved_battle.h"
+
+using namespace halvex::battle;
+using namespace saved_battle;
+
+namespace {
+halvex::Interface::marked_ids_stand_in_t& marks()
+{
+    return halvex::Interface::marked_ids_stand_in();
+}
+} // namespace
+
+class BattleSaveTest : public system_fixture {
+protected:
+    void SetUp() override
+    {
+        system_fixture::SetUp();
+        const std::string path = dir_ + "/data/btUnit.dat";
+        const std::string table = testing_env::read_file_bytes(path);
+        write_data("btUnit", unit_table_with_floor_objects(bytes_t(table.begin(), table.end())));
+        marks().ids.clear();
+        marks().calls.clear();
+    }
+    void TearDown() override
+    {
+        marks().ids.clear();
+        system_fixture::TearDown();
+    }
+    void enter()
+    {
+        ASSERT_EQ(btl_init_floor(0x25000003, 0, 0, false), 0x25000003);
+        btl_initialize(true, false);
+        b = current_battle();
+        ASSERT_TRUE(b->load_stratum(false));
+    }
+    // The player with a valet, enemies (a boss, one carrying another and an item), traps,
+    // a plain object, an item, zones and marks; one unit left the floor, so ids have a gap.
+    void populate()
+    {
+        auto& records = halvex::data::game_records();
+        records.dvalet.edit()[sample_valet] = {};
+        records.avalet.edit() = {sample_valet};
+        ASSERT_TRUE(b->set_player(10, {5, 5}, 4).ok);
+        const auto* slime = info_table_find(slime_id);
+        ASSERT_TRUE(slime);
+        const auto left = b->add_enemy_unit(slime, {3, 3}, 2, 0, INT_MIN, false, false, true).unit;
+        carrier = b->add_enemy_unit(slime, {7, 4}, 6, 0, 4, false, false, true).unit;
+        carried = b->add_enemy_unit(slime, {8, 4}, 1, 0, INT_MIN, false, false, true).unit;
+        boss = b->add_enemy_unit(slime, {9, 6}, 0, 0, INT_MIN, true, false, true).unit;
+        ASSERT_TRUE(left && carrier && carried && boss);
+        b->units.erase(left->id);
+        unit::make_hug(carried, carrier);
+        halvex::data::item_t item;
+        item.id = herb_id;
+        item.count = 2;
+        dynamic_cast<unit::enemy_unit_t&>(*boss).carry_item(item);
+        boss->set_hp(3.0, false, boss->max_hp());
+        auto trap = b->add_floor_object(info_table_find(pit_id), {4, 6}, 7, 0, nullptr, false).object;
+        ASSERT_TRUE(trap);
+        dynamic_cast<unit::ltrap_t&>(*trap).rem = 2;
+        ASSERT_TRUE(b->add_floor_object(info_table_find(alarm_id), {6, 3}, 0, 0, nullptr, false).object);
+        ASSERT_TRUE(b->add_floor_object(info_table_find(stone_id), {2, 4}, 0, 0, nullptr, false).object);
+        ASSERT_TRUE(b->add_floor_item(info_table_find(herb_id), {6, 6}, 0, item, nullptr).object);
+        b->draw_race();
+
+        auto& fx = b->field_effects;
+        fx.alert = std::make_unique<field_effects_t::zone_t>(field_effects_t::zone_t{3, 1.5f, 9});
+        fx.loss = std::make_unique<std::int32_t>(2);
+        fx.darkness = std::make_unique<float>(0.25f);
+        fx.poison_rain = std::make_unique<std::int32_t>(5);
+        fx.bit_entries = {{7, 0x10}, {9, 0x300}};
+        fx.refresh();
+        b->lyki_ids = {0x05000003, 0x05000001};
+        b->turn_pc = 14;
+        b->turn_en = 13;
+        b->turn_ex = 40;
+        b->turn_tw = 3;
+        b->loop_turn = {14, 13};
+        b->win_event_state = 1;
+        b->reserve_zako = true;
+        b->saved_state.saved_id_queue =
+            std::make_unique<std::deque<std::int32_t>>(std::deque<std::int32_t>{boss->id, left->id, carrier->id});
+        b->floor_holder.floor->mark_cell({5, 5}, 2);
+        marks().ids = {b->get_player_unit()->id, boss->id, left->id};
+    }
+    // Stores `bytes` as a loaded save would and restores from them.
+    bool restore(const bytes_t& bytes)
+    {
+        halvex::data::kept_battle_snapshot() = bytes;
+        EXPECT_TRUE(has_restore());
+        const bool ok = btl_restore_data();
+        EXPECT_FALSE(has_restore()) << "a restore takes the record, whatever happens";
+        return ok;
+    }
+    std::shared_ptr<system_t> b;
+    std::shared_ptr<unit::unit_t> carrier, carried, boss;
+};
+
+TEST_F(BattleSaveTest, ARestoredBattleWritesTheSameRecordUnderNewIds)
+{
+    enter();
+    populate();
+    const bytes_t saved = state_bytes(*b);
+    const std::set<std::int32_t> old_ids = [&] {
+        std::set<std::int32_t> ids;
+        for (const auto& [id, u] : b->units)
+            ids.insert(id);
+        return ids;
+    }();
+    const std::int32_t saved_boss = boss->id, saved_carrier = carrier->id;
+    boss.reset(), carrier.reset(), carried.reset();
+
+    ASSERT_TRUE(restore(saved));
+    const auto r = current_battle();
+    ASSERT_TRUE(r);
+    ASSERT_NE(r, b);
+    b.reset();
+    ASSERT_EQ(r->units.size(), old_ids.size());
+    EXPECT_EQ(r->lowers.entries.size(), 4u);
+    EXPECT_FALSE(r->units.count(saved_boss) && r->units.at(saved_boss)->flags & unit::boss_flag)
+        << "the boss took a new id";
+    // The marks come back translated; the unit that left is dropped.
+    ASSERT_TRUE(r->kept_ids);
+    EXPECT_EQ(r->kept_ids->size(), 2u);
+    EXPECT_TRUE(marks().ids.empty()) << "the interface's set was handed over";
+    ASSERT_EQ(r->marked_enemies.size(), 1u);
+    const auto new_boss = r->marked_enemies[0].lock();
+    ASSERT_TRUE(new_boss);
+    EXPECT_TRUE(r->kept_ids->count(new_boss->id));
+    // The queue: front the boss, then 0 for the unit that left, then the carrier.
+    ASSERT_TRUE(r->saved_state.saved_id_queue);
+    const auto& queue = *r->saved_state.saved_id_queue;
+    ASSERT_EQ(queue.size(), 3u);
+    EXPECT_EQ(queue[0], new_boss->id);
+    EXPECT_EQ(queue[1], 0);
+    ASSERT_TRUE(r->units.count(queue[2]));
+    const auto new_carrier = r->units.at(queue[2]);
+    EXPECT_NE(queue[2], saved_carrier);
+    ASSERT_TRUE(new_carrier->hug) << "the carry link is relinked";
+    const auto new_carried = new_carrier->hug->carried_unit();
+    ASSERT_TRUE(new_carried);
+    EXPECT_EQ(new_carried->hugged_in_link(), new_carrier->hug);
+    EXPECT_EQ(new_carrier->hug->carried_id, new_carried->id);
+    // Actors without entrance for every unit and floor object, and the hug between two of them.
+    EXPECT_EQ(r->interface->actors.size(), r->units.size() + r->lowers.entries.size());
+    const auto commands = r->interface->primary_container.commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "hug"), 1);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "tp_gauge"), 1);
+    EXPECT_FALSE(r->bogey) << "the player holds no bogey passive";
+    EXPECT_FALSE(r->first_placement);
+
+    // The interface gets its marks back when the battle starts.
+    marks().ids = *r->kept_ids;
+    EXPECT_EQ(canonical(state_bytes(*r)), canonical(saved));
+}
+
+TEST_F(BattleSaveTest, TheRecordKeepsItsOrderAndWritesOptionalMembersOnlyWhenSet)
+{
+    enter();
+    ASSERT_TRUE(b->set_player(10, {5, 5}, 4).ok);
+    const hvdl_result_t plain = hvdl_deserialize(state_bytes(*b));
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < plain.root.size(); ++i)
+        keys.push_back(plain.root.key(i).c_str());
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"turn", "general", "radar", "result", "seeds", "reloc", "rlocate", "ritem",
+                                        "rtrap", "rbomb", "racqs", "stratum", "marker", "units", "lowers"}))
+        << "no zones, darkness, stop-the-world, poison rain or race draws";
+    EXPECT_EQ(hvdl_read_binary(plain.root["seeds"]).value_or(std::span<const std::uint8_t>()).size(), 16u);
+    EXPECT_EQ(hvdl_node_to_int_or(plain.root["stratum"]["type"], 0), 1);
+    EXPECT_TRUE(plain.root["stratum"]["rank"]);
+
+    populate();
+    const hvdl_result_t full = hvdl_deserialize(state_bytes(*b));
+    keys.clear();
+    for (std::size_t i = 0; i < full.root.size(); ++i)
+        keys.push_back(full.root.key(i).c_str());
+    EXPECT_EQ(keys, (std::vector<std::string>{"turn",  "general", "gacnd",  "alert", "loss",        "hi",
+                                              "radar", "result",  "lyki",   "dkfh",  "poison_rain", "seeds",
+                                              "reloc", "rlocate", "ritem",  "rtrap", "rbomb",       "renemy",
+                                              "racqs", "stratum", "marker", "units", "lowers"}));
+    // Units in ascending id; a unit without a carry link writes no "hug2".
+    const hvdl_node_t units = full.root["units"];
+    std::int32_t last = INT_MIN;
+    std::size_t links = 0;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const std::int32_t id = hvdl_node_to_int_or(units[i]["unit"], 0);
+        EXPECT_GT(id, last);
+        last = id;
+        links += bool(units[i]["hug2"]);
+    }
+    EXPECT_EQ(links, 1u);
+    // The lowers: the pit's count, no "rem" on the alarm (no count).
+    std::size_t rems = 0;
+    for (std::size_t i = 0; i < full.root["lowers"].size(); ++i)
+        rems += bool(full.root["lowers"][i]["rem"]);
+    EXPECT_EQ(rems, 1u);
+
+    // An open floor writes its size; a battle without a floor writes no request.
+    b->layout_request = std::make_unique<layout_request_t>(layout_request_t{2, 2, (9 << 16) | 12, "cave"});
+    const hvdl_result_t open = hvdl_deserialize(state_bytes(*b));
+    EXPECT_EQ(hvdl_node_to_int_or(open.root["stratum"]["x"], 0), 12);
+    EXPECT_EQ(hvdl_node_to_int_or(open.root["stratum"]["z"], 0), 9);
+    EXPECT_FALSE(open.root["stratum"]["rank"]);
+    b->floor_holder.release();
+    EXPECT_FALSE(hvdl_deserialize(state_bytes(*b)).root["stratum"]);
+}
+
+TEST_F(BattleSaveTest, TheRadarIsRewrittenOnlyWhileTheFloorFlagsItStale)
+{
+    enter();
+    auto& floor = *b->floor_holder.floor;
+    const auto radar = [&] {
+        const hvdl_result_t doc = hvdl_deserialize(state_bytes(*b));
+        const auto bytes = hvdl_read_binary(doc.root["radar"]);
+        return bytes_t(bytes->begin(), bytes->end());
+    };
+    const bytes_t first = radar();
+    EXPECT_EQ(floor.dirty, 0);
+    floor.map->tile(5, 5).explored = 3; // behind the floor's back: the image stays
+    EXPECT_EQ(radar(), first);
+    floor.mark_cell({8, 8}, 1);
+    EXPECT_NE(radar(), first) << "a mark flags the image stale";
+}
+
+TEST_F(BattleSaveTest, TheSaveOfTheGameDataCarriesTheBattle)
+{
+    enter();
+    ASSERT_TRUE(b->set_player(10, {5, 5}, 4).ok);
+    install_battle_state_writer();
+    bytes_t save;
+    halvex::data::save_game_records(save);
+    halvex::data::set_battle_snapshot_writer(nullptr);
+    const hvdl_result_t doc = hvdl_deserialize(save);
+    const auto battle = hvdl_read_binary(doc.root["battle"]);
+    ASSERT_TRUE(battle);
+    EXPECT_EQ(bytes_t(battle->begin(), battle->end()), state_bytes(*b));
+    btl_release();
+    ASSERT_TRUE(halvex::data::load_game_records(save));
+    EXPECT_TRUE(has_restore());
+}
+
+TEST_F(BattleSaveTest, ARecordThatCannotGiveAFloorIsRefusedAndTheBattleReleased)
+{
+    enter();
+    populate();
+    const bytes_t saved = state_bytes(*b);
+    b.reset(), carrier.reset(), carried.reset(), boss.reset();
+    struct {
+        const char* name;
+        bytes_t bytes;
+    } const cases[] = {
+        {"no floor request",
+         edited(saved, [](const std::string& p) { return p == "stratum" ? dropped() : change_t{}; })},
+        {"a request of no known kind", edited(saved,
+                                              [](const std::string& p) {
+                                                  return p == "stratum/type" ? replaced([](auto& a) { a.put_int(7); })
+                                                                             : change_t{};
+                                              })},
+        {"an open floor too large to build", edited(saved,
+                                                    [](const std::string& p) {
+                                                        return p == "stratum" ? replaced([](auto& a) {
+                                                            auto o = a.open_object();
+                                                            o.key("type").put_int(2);
+                                                            o.key("x").put_int(30000);
+                                                            o.key("z").put_int(20);
+                                                        })
+                                                                              : change_t{};
+                                                    })},
+        {"an open floor without a size", edited(saved,
+                                                [](const std::string& p) {
+                                                    return p == "stratum/type" ? replaced([](auto& a) { a.put_int(2); })
+                                                                               : change_t{};
+                                                })},
+        {"not an object",
+         [] {
+             auto root = hvdl_writer_t::open_root_array();
+             root.put_int(1);
+             return root.finish();
+         }()},
+        {"cut after one byte", bytes_t(saved.begin(), saved.begin() + 1)},
+        {"cut in the middle", bytes_t(saved.begin(), saved.begin() + std::ptrdiff_t(saved.size() / 2))},
+        {"cut before its last byte", bytes_t(saved.begin(), saved.end() - 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(restore(c.bytes));
+        EXPECT_FALSE(current_battle()) << "no half-built battle is left";
+    }
+    EXPECT_TRUE(restore(saved)) << "the record itself restores";
+}
+
+TEST_F(BattleSaveTest, DamagedMembersAreReadWithinTheirBoundsAndTheRestGoesOn)
+{
+    enter();
+    populate();
+    const std::int32_t width = b->floor_holder.floor->width;
+    const bytes_t saved = state_bytes(*b);
+    b.reset(), carrier.reset(), carried.reset(), boss.reset();
+
+    // The saved form of another, smaller floor: whole in itself, but not this floor's.
+    halvex::stratum::floor_slot_t other;
+    const xorshift128_state_t state{};
+    ASSERT_TRUE(other.create(&state, nullptr, nullptr, halvex::stratum::fixed_map_builder(3, 3)));
+    bytes_t small;
+    other.floor->save_map(small);
+    const bytes_t damaged = edited(saved, [&](const std::string& p) {
+        if (p == "radar") return replaced([&](auto& a) { a.put_binary(small.data(), small.data() + small.size()); });
+        if (p == "turn") return replaced([](auto& a) { a.open_array().put_uint(9).put_uint(8); });
+        if (p == "hi") return replaced([](auto& a) { a.open_array().put_string("x").put_int(5); });
+        if (p == "gacnd/1") return replaced([](auto& a) { a.open_array().put_uint(1); });
+        if (p.ends_with("/hug2")) return replaced([](auto& a) { a.open_array().put_int(1); });
+        if (p.ends_with("/npc")) return replaced([](auto& a) { a.put_binary("\x48\x49", "\x48\x49" + 2); });
+        if (p == "units/0") return replaced([](auto& a) { a.put_int(3); }); // not a record: skipped
+        return change_t{};
+    });
+    ASSERT_TRUE(restore(damaged));
+    const auto r = current_battle();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->floor_holder.floor->width, width) << "the other floor's marks were not applied";
+    std::size_t explored = 0;
+    for (const auto& tile : r->floor_holder.floor->map->tiles)
+        explored += tile.explored != 0;
+    EXPECT_EQ(explored, 0u) << "the floor stays as built";
+    EXPECT_EQ(r->turn_pc, 9);
+    EXPECT_EQ(r->turn_en, 8);
+    EXPECT_EQ(r->turn_ex, 0) << "past the array's end the default stays";
+    EXPECT_EQ(r->field_effects.bit_entries.size(), 2u);
+    EXPECT_EQ(r->field_effects.bit_entries[1].flags, 0u);
+    ASSERT_TRUE(r->saved_state.saved_id_queue);
+    EXPECT_EQ(*r->saved_state.saved_id_queue, (std::deque<std::int32_t>{0, 0}));
+    for (const auto& [id, u] : r->units) {
+        EXPECT_FALSE(u->hug) << "a link whose carried unit is not known is dropped";
+        if (u->flags & unit::boss_flag) EXPECT_EQ(u->level(), 1) << "an unreadable status starts from defaults";
+    }
+    EXPECT_FALSE(r->get_player_unit()) << "the player's record was damaged";
+}
+
+TEST_F(BattleSaveTest, TheMiasmaComesBackAtItsStageWithoutWarnings)
+{
+    // Three stages at 100, 150 and 200 counted turns.
+    write_config({{53, 3}, {54, 100}, {57, 150}, {60, 200}});
+    enter();
+    ASSERT_TRUE(b->set_player(10, {5, 5}, 4).ok);
+    b->turn_ex = 170;
+    b->turn_tw = 10;
+    const bytes_t saved = state_bytes(*b);
+    b.reset();
+    ASSERT_TRUE(restore(saved));
+    const auto r = current_battle();
+    EXPECT_EQ(r->miasma[miasma_current_stage], 1);
+    std::vector<std::vector<double>> shown;
+    for (const auto& node : r->interface->primary_container.nodes()) {
+        EXPECT_NE(node->command, "dynamic_log") << "no warning line repeats";
+        if (node->command == "show_miasma") shown.push_back(node->values);
+    }
+    EXPECT_EQ(shown, (std::vector<std::vector<double>>{{1, 1}})) << "stage 1, quietly";
+}
+
+TEST_F(BattleSaveTest, UnitRecordsTakeTheirClassFromTypeAndDefaultsForMissingMembers)
+{
+    enter();
+    ASSERT_TRUE(b->set_player(10, {5, 5}, 4).ok);
+    struct {
+        const char* name;
+        std::uint32_t type;
+        std::int32_t race;
+        bool player, valet, enemy;
+    } const cases[] = {
+        {"the player", 0x0001, 10, true, false, false},
+        {"a valet", 0x0002, sample_valet, false, true, false},
+        {"an enemy", 0x0100, slime_id, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = hvdl_writer_t::open_root_object();
+        root.key("unit").put_int(0x20000099);
+        root.key("race").put_int(c.race);
+        root.key("type").put_uint(c.type);
+        const bytes_t bytes = root.finish();
+        const hvdl_result_t record = hvdl_deserialize(bytes);
+        const auto u = unit::restore_unit(b.get(), b->unit_id_counter, info_table_find(c.race), record.root);
+        ASSERT_TRUE(u);
+        EXPECT_EQ(bool(std::dynamic_pointer_cast<unit::player_unit_t>(u)), c.player);
+        EXPECT_EQ(bool(std::dynamic_pointer_cast<unit::valet_unit_t>(u)), c.valet);
+        EXPECT_EQ(bool(std::dynamic_pointer_cast<unit::enemy_unit_t>(u)), c.enemy);
+        EXPECT_EQ(u->dir, 4) << "no direction: south";
+        EXPECT_EQ(u->seeds[1], 0x139408Du);
+        EXPECT_EQ(u->seeds[0], 0u) << "no seeds: the low word is 0";
+        EXPECT_FALSE(u->hug);
+        EXPECT_NE(u->id, 0x20000099) << "saved ids are not reused";
+    }
+    auto root = hvdl_writer_t::open_root_object();
+    root.key("race").put_int(sample_valet);
+    root.key("type").put_uint(0x0202);
+    const bytes_t bytes = root.finish();
+    EXPECT_FALSE(
+        unit::restore_unit(b.get(), b->unit_id_counter, info_table_find(sample_valet), hvdl_deserialize(bytes).root))
+        << "a valet with a boss's bits is damaged";
+}
+
+// The fuzz seeds of the restore: a battle saved mid-floor over the sample tables alone, with
+// cut and damaged copies. HALVEX_UPDATE_GOLDENS=1 writes them again; otherwise each committed
+// seed must restore or be refused as its name says.
+class BattleRestoreSeeds : public system_fixture {
+protected:
+    static std::string folder() { return testing_env::source_dir() + "/fuzz/battle/corpus_battle_restore/"; }
+};
+
+TEST_F(BattleRestoreSeeds, SeedsRestoreOrAreRefusedAsNamed)
+{
+    const char* update = std::getenv("HALVEX_UPDATE_GOLDENS");
+    if (update && std::string(update) == "1") {
+        ASSERT_EQ(btl_init_floor(0x25000003, 0, 0, false), 0x25000003);
+        btl_initialize(true, false);
+        const auto b = current_battle();
+        ASSERT_TRUE(b->load_stratum(false));
+        auto& records = halvex::data::game_records();
+        records.dvalet.edit()[sample_valet] = {};
+        records.avalet.edit() = {sample_valet};
+        ASSERT_TRUE(b->set_player(10, {5, 5}, 4).ok);
+        const auto* slime = info_table_find(slime_id);
+        const auto a = b->add_enemy_unit(slime, {7, 4}, 6, 0, INT_MIN, false, false, true).unit;
+        const auto c = b->add_enemy_unit(slime, {8, 4}, 1, 0, INT_MIN, true, false, true).unit;
+        unit::make_hug(a, c);
+        halvex::data::item_t item;
+        item.id = herb_id;
+        item.count = 3;
+        b->add_floor_item(info_table_find(herb_id), {6, 6}, 0, item, nullptr);
+        b->field_effects.alert = std::make_unique<field_effects_t::zone_t>();
+        b->saved_state.saved_id_queue = std::make_unique<std::deque<std::int32_t>>(std::deque<std::int32_t>{a->id});
+        b->floor_holder.floor->mark_cell({5, 5}, 2);
+        halvex::Interface::marked_ids_stand_in().ids = {c->id};
+        const bytes_t saved = state_bytes(*b);
+        halvex::Interface::marked_ids_stand_in().ids.clear();
+        const auto write = [&](const char* name, const bytes_t& bytes) {
+            testing_env::write_file_bytes(folder() + name, std::string(bytes.begin(), bytes.end()));
+        };
+        write("restores_mid_floor", saved);
+        write("refused_cut_half", bytes_t(saved.begin(), saved.begin() + std::ptrdiff_t(saved.size() / 2)));
+        write("refused_cut_last_byte", bytes_t(saved.begin(), saved.end() - 1));
+        write("refused_no_stratum",
+              edited(saved, [](const std::string& p) { return p == "stratum" ? dropped() : change_t{}; }));
+        write("restores_damaged_members", edited(saved, [](const std::string& p) {
+                  if (p == "radar") return replaced([](auto& a) { a.put_binary("abc", "abc" + 3); });
+                  if (p.ends_with("/hug2") || p == "turn") return replaced([](auto& a) { a.open_array().put_int(1); });
+                  if (p.ends_with("/npc")) return replaced([](auto& a) { a.put_binary("xy", "xy" + 2); });
+                  return change_t{};
+              }));
+        btl_release();
+    }
+    std::size_t seen = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder())) {
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        const std::string bytes = testing_env::read_file_bytes(entry.path().string());
+        halvex::data::reset_game_globals();
+        ASSERT_EQ(btl_init_floor(0x25000003, 0, 0, false), 0x25000003);
+        halvex::data::kept_battle_snapshot().assign(bytes.begin(), bytes.end());
+        EXPECT_EQ(btl_restore_data(), name.starts_with("restores_"));
+        EXPECT_EQ(bool(current_battle()), name.starts_with("restores_"));
+        btl_release();
+        ++seen;
+    }
+    EXPECT_EQ(seen, 5u);
+}
