@@ -92,7 +92,7 @@ script_function_t first_block[] = {
     {"_param", "sis", r::none},
     {"_branch", "issssssssssssssss", r::none},
     {"_save", "ssb", r::none},
-    {"_saved_label", "", r::const_ref},
+    {"_saved_label", "", r::text},
     {"_abort_save_point", "", r::none},
     {"_curtain", "bd", r::none},
     {"_playmovie", "s", r::boolean},
