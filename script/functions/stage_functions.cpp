@@ -27,7 +27,6 @@
 
 #include <cstring>
 #include <lua.hpp>
-#include <set>
 #include <string>
 
 namespace halvex::script {
@@ -39,17 +38,11 @@ using k = arg_kind;
 constexpr int canvas_base_width = 1280, canvas_base_height = 720;
 constexpr int branch_count = 16;
 
-void log_stage_missing(const char* what)
-{
-    static std::set<std::string> logged;
-    if (logged.insert(what).second) log_printf("script: the %s is not available yet\r\n", what);
-}
-
 class movie_stand_in : public movie_player_t {
 public:
     bool play(const char*) override
     {
-        log_stage_missing("movie player (movies are skipped)");
+        log_missing_part("movie player (movies are skipped)");
         return false;
     }
     bool playing() const override { return false; }
@@ -58,7 +51,7 @@ public:
 
 class effects_stand_in : public scenario_effects_t {
 public:
-    void skip(double) override { log_stage_missing("effect table (a skip advances no effects)"); }
+    void skip(double) override { log_missing_part("effect table (a skip advances no effects)"); }
 };
 
 std::unique_ptr<movie_player_t>& movie_slot()

@@ -1,6 +1,5 @@
 #include "script/functions/system_menus.h"
 
-#include "base/log.h"
 #include "base/registry.h"
 #include "script/LuaScript/lua_script_host.h"
 #include "script/bindings/tolua_bindings.h"
@@ -8,27 +7,20 @@
 
 #include <algorithm>
 #include <lua.hpp>
-#include <set>
 
 namespace halvex::script {
 namespace {
 
 using k = arg_kind;
 
-void log_menu_missing(const char* what)
-{
-    static std::set<std::string> logged;
-    if (logged.insert(what).second) log_printf("script: the %s is not available yet\r\n", what);
-}
-
 class menus_stand_in : public system_menus_t {
 public:
-    bool open_save_menu(bool) override { return log_menu_missing("save menu"), false; }
-    bool open_load_menu() override { return log_menu_missing("load menu"), false; }
-    bool open_import_menu() override { return log_menu_missing("import menu"), false; }
-    void open_settings(int) override { log_menu_missing("settings dialog"); }
+    bool open_save_menu(bool) override { return log_missing_part("save menu"), false; }
+    bool open_load_menu() override { return log_missing_part("load menu"), false; }
+    bool open_import_menu() override { return log_missing_part("import menu"), false; }
+    void open_settings(int) override { log_missing_part("settings dialog"); }
     std::string import_folder(const std::optional<std::string>&) override { return {}; }
-    bool load_import(const import_request_t&) override { return log_menu_missing("save-data import"), false; }
+    bool load_import(const import_request_t&) override { return log_missing_part("save-data import"), false; }
     void reset_import() override {}
 };
 
