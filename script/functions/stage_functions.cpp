@@ -374,7 +374,9 @@ void ScriptCmdCapture(const char* layer, const char* source, int priority, doubl
 {
     const std::string name = layer && *layer ? layer : "BG";
     DrawScenarioScene(1.0f);
-    CaptureLayer(name.c_str(), source, float(scale), priority < 0 ? 1 : priority);
+    // Scales beyond any texture size go as 0, which the capture refuses with a log line.
+    const float factor = scale > 0.0 && scale <= 64.0 ? float(scale) : 0.0f;
+    CaptureLayer(name.c_str(), source, factor, priority < 0 ? 1 : priority);
     last_layer_name() = name;
     if (interval > 0.0) scenario().capture = {name, interval, 0.0};
 }

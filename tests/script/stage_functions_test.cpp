@@ -240,7 +240,7 @@ TEST_F(StageFunctions, CapturesCopyTheScreenOrALayerAndClearsRelease)
     EXPECT_EQ(FindLayerPlane("BG")->image_width, 320.0f);
     const std::size_t before = layer_count();
     run("_capture('none', 'missing', 0, 1, 0) _capture('plain', 'A', 0, 1, 0)"
-        " _capture('zero', 'BG', 0, 0, 0) _capture('nan', 'BG', 0, 0/0, 0)");
+        " _capture('zero', 'BG', 0, 0, 0) _capture('nan', 'BG', 0, 0/0, 0) _capture('huge', 'BG', 0, 1e300, 0)");
     EXPECT_EQ(layer_count(), before) << "no source picture, no size";
     EXPECT_NE(printed().find("CaptureLayer: error: \"zero\" scaled by 0 has no usable size."), std::string::npos);
 
@@ -274,6 +274,17 @@ TEST_F(StageFunctions, WaitOnANamedLayerReportsItsStateAndSetsNoWait)
     EXPECT_EQ(number_of("_wait('A', 1.5, false)"), 2) << "a move is running";
     EXPECT_EQ(number_of("_wait('', 1.5, false)"), 0);
     EXPECT_EQ(scenario().wait_ms, 1500u);
+}
+
+TEST_F(StageFunctions, ASnapshotRequestIsForcedPastDisabledSavePoints)
+{
+    scenario().flags[DisableSavePoint] = 1;
+    snapshot_state().pending = snapshot_state().request = false;
+    run("_request_snapshot_for_save(false)");
+    EXPECT_FALSE(snapshot_state().pending) << "save points are disabled";
+    run("_request_snapshot_for_save(true)");
+    EXPECT_TRUE(snapshot_state().pending);
+    EXPECT_TRUE(snapshot_state().request) << "armed";
 }
 
 TEST_F(StageFunctions, FontFillsTheCurrentBanksRecord)
@@ -368,21 +379,21 @@ TEST_F(StageFunctions, SkipAdvancesTheSceneOrCountsWhileReplaying)
     field->Release();
 }
 
-TEST_F(StageFunctions, TheSampleStageTourBranchesToAClosingPage)
+TEST_F(StageFunctions, TheSampleStageTourBranchesToAClosingPageAndReturns)
 {
     visible_screen_rect = {100, 0, 1180, 720};
-    ASSERT_EQ(ExecScriptLabel(ScriptPath("stage-tour").c_str(), "top"), 1);
+    enter("tourhost", "call('stage-tour', 'top') print('tourhost: back')");
     frames(2);
     EXPECT_TRUE(FindLayerPlane("snap"));
     EXPECT_FALSE(current_bank().stored_desc_flag) << "the tour's own face";
-    // Two pages; after the closing one the tour ends and its process goes.
-    for (int step = 0; step < 400 && top_process(); ++step) {
+    // Two pages; after the closing one the tour returns to its caller.
+    for (int step = 0; step < 400 && printed().find("tourhost: back") == std::string::npos; ++step) {
         di_application().mouse_state.buttons[0] = step % 40 == 39 ? 0x80 : 0;
         frame();
     }
     di_application().mouse_state.buttons[0] = 0;
-    EXPECT_FALSE(top_process()) << "the tour ended";
     const std::string log = printed();
+    EXPECT_NE(log.find("tourhost: back"), std::string::npos) << "the caller goes on after the branch";
     EXPECT_NE(log.find("stage-tour: top, canvas 1080x720"), std::string::npos);
     EXPECT_TRUE(log.find("stage-tour: calm") != std::string::npos || log.find("stage-tour: storm") != std::string::npos)
         << log;
