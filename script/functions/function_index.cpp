@@ -7,6 +7,8 @@
 #include <array>
 #include <cstring>
 #include <lua.hpp>
+#include <set>
+#include <string>
 #include <tolua++.h>
 
 namespace halvex::script {
@@ -92,7 +94,7 @@ script_function_t first_block[] = {
     {"_param", "sis", r::none},
     {"_branch", "issssssssssssssss", r::none},
     {"_save", "ssb", r::none},
-    {"_saved_label", "", r::const_ref},
+    {"_saved_label", "", r::text},
     {"_abort_save_point", "", r::none},
     {"_curtain", "bd", r::none},
     {"_playmovie", "s", r::boolean},
@@ -570,6 +572,12 @@ void register_indexed_family(lua_State* L, std::span<const indexed_function_t> f
         lua_pop(L, 1);
         if (!held) tolua_function(L, function.name, function.run);
     }
+}
+
+void log_missing_part(const char* what)
+{
+    static std::set<std::string> logged;
+    if (logged.insert(what).second) log_printf("script: the %s is not available yet\r\n", what);
 }
 
 void check_entry_arguments(lua_State* L, const script_function_t& entry)

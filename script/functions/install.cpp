@@ -4,7 +4,9 @@
 #include "script/functions/message_functions.h"
 #include "script/functions/online_functions.h"
 #include "script/functions/scene_functions.h"
+#include "script/functions/stage_functions.h"
 #include "script/functions/system_functions.h"
+#include "script/functions/system_menus.h"
 #include "script/functions/title_data.h"
 #include "script/functions/title_pages.h"
 #include "script/functions/user_icon_functions.h"
@@ -25,6 +27,8 @@ void install_script_functions()
     install_user_icon_functions();
     install_scene_functions();
     install_system_functions();
+    install_system_menu_functions();
+    install_stage_functions();
     install_checkpoint_functions();
     install_select_functions();
     add_binding_family(register_script_functions);

@@ -1,27 +1,19 @@
 #include "script/functions/scene_functions.h"
 
-#include "base/log.h"
 #include "script/bindings/tolua_bindings.h"
 #include "script/functions/function_index.h"
 #include "script/stage/scene.h"
 
 #include <lua.hpp>
-#include <set>
 
 namespace halvex::script {
 namespace {
 
 using k = arg_kind;
 
-void log_missing(const char* what)
-{
-    static std::set<std::string> logged;
-    if (logged.insert(what).second) log_printf("script: the %s is not available yet\r\n", what);
-}
-
 class scene_stand_in : public ambient_scene_t {
 public:
-    void create_particles(bool) override { log_missing("ambient scene"); }
+    void create_particles(bool) override { log_missing_part("ambient scene"); }
     bool exists() const override { return false; }
     bool active() const override { return false; }
     bool visible() const override { return false; }
@@ -34,7 +26,7 @@ class effect_test_stand_in : public effect_test_t {
 public:
     bool create(const char*, const char*) override
     {
-        log_missing("effect test");
+        log_missing_part("effect test");
         return false;
     }
     bool exists() const override { return false; }
@@ -49,7 +41,7 @@ class staff_roll_stand_in : public staff_roll_t {
 public:
     bool begin(const char*, bool) override
     {
-        log_missing("staff roll");
+        log_missing_part("staff roll");
         return false;
     }
 };

@@ -189,6 +189,11 @@ memory_store_t& memory_store()
 
 bool is_contained_script_name(const char* name)
 {
+    return is_contained_name(name, "_include", "script folder");
+}
+
+bool is_contained_name(const char* name, const char* function, const char* place)
+{
     const std::string text = name ? name : "";
     if (text.empty()) return false;
     bool ok = text[0] != '/' && text[0] != '\\' && text.find(':') == std::string::npos;
@@ -200,7 +205,7 @@ bool is_contained_script_name(const char* name)
         if (text.compare(start, end - start, "..") == 0) ok = false;
         start = end + 1;
     }
-    if (!ok) log_printf("error: _include: the script name %s leaves the script folder\r\n", text.c_str());
+    if (!ok) log_printf("error: %s: the name %s leaves the %s\r\n", function, text.c_str(), place);
     return ok;
 }
 

@@ -17,8 +17,10 @@ struct memory_store_t {
 };
 memory_store_t& memory_store();
 
-// A script name for `_include`: refused (false) when absolute or when it climbs out of the
-// script folder with "..".
+// A name that a script function resolves inside the data roots: refused (false, logged with
+// the function's name and the place it would leave) when absolute or when it climbs out with "..".
+bool is_contained_name(const char* name, const char* function, const char* place = "data folders");
+// The same for `_include`.
 bool is_contained_script_name(const char* name);
 
 void install_variable_functions();

@@ -214,7 +214,8 @@ void EnsureMessageFont()
     MessageBank& bank = current_bank();
     if (bank.font) return;
     D3DFont* font = nullptr;
-    if (SUCCEEDED(D3D_CreateFont(default_message_font_description(), 0, &font))) bank.font = font;
+    const FontDesc desc = bank.stored_desc_flag ? default_message_font_description() : bank.stored_desc;
+    if (SUCCEEDED(D3D_CreateFont(desc, 0, &font))) bank.font = font;
 }
 
 void RefreshMessageFont()

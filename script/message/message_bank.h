@@ -30,7 +30,13 @@ struct MessageBank {
     D3DFont* ruby_font = nullptr;
     FontDesc stored_desc{};
     D3DCOLOR text_colour = 0xFFFFFFFF;
+    // Set while the bank uses the default font; `_font` with a face clears it, and the bank's
+    // font is then made from the stored description.
     bool stored_desc_flag = true;
+    // Of `_font`'s record: the face's vertical adjustment (a fraction of the height) and the
+    // draw quality (4 when the weight is the system font's, else 3).
+    float face_adjustment = 0.0f;
+    int draw_quality = 0;
     int state = 0; // 0 hidden, 1 shown inactive, 2 shown active
     std::vector<std::string> texts;
     int line_count = -1;

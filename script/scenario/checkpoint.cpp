@@ -12,6 +12,7 @@
 #include "script/LuaScript/script_flow.h"
 #include "script/bindings/tolua_bindings.h"
 #include "script/functions/function_index.h"
+#include "script/scenario/choice_log.h"
 #include "script/scenario/scenario_state.h"
 #include "script/variables/script_variables.h"
 
@@ -187,7 +188,13 @@ int SaveCheckpoint(const char* caption, const char* label)
 
 namespace {
 int pending_load = -1;
+std::string loaded_label;
 } // namespace
+
+const std::string& loaded_save_label()
+{
+    return loaded_label;
+}
 
 void RequestGameLoad(int slot)
 {
@@ -230,6 +237,7 @@ bool LoadGameData(int slot)
     }
     script_variables() = std::move(variables);
     page_counter = c.pages;
+    loaded_label = c.label;
     scenario_services().reset_wheel();
     if (!ExecScript(c.script.c_str(), c.label.c_str())) return false;
     return ReplayToSavePoint();
@@ -251,6 +259,8 @@ int save_point(lua_State* L)
     std::string caption = arg_text(L, 1) ? arg_text(L, 1) : "";
     if (!caption.empty() && caption[0] == '*') caption.erase(0, 1);
     const char* label = arg_text(L, 2);
+    // A load replays from here: the choices made before it are not asked again.
+    choice_log() = {};
     page_counter = 0;
     if (scenario().flags[SaveEnable]) SaveCheckpoint(caption.c_str(), label);
     return 0;

@@ -39,6 +39,8 @@ int SaveCheckpoint(const char* caption, const char* label);
 // Loads a slot: variables and records restored, the script entered at the saved label and
 // replayed to the saved page. A damaged or missing slot changes nothing and answers false.
 bool LoadGameData(int slot);
+// The label of the save loaded last ("" before any load).
+const std::string& loaded_save_label();
 // A load asked for inside a script call would tear the Lua state down under that call: it is
 // kept and performed by the scenario process once its script step has returned. A later
 // request replaces an earlier one.

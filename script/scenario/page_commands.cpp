@@ -203,8 +203,12 @@ int ScriptCmdWait(const char* layer, double seconds, bool hold)
     HideMessageWindow(true);
     EndModeIndicator();
     const double time = !advance_effects_on() || replaying() ? 0.0 : seconds;
-    // Layers come with the scenario stage: a named layer is not found yet.
-    if (layer && *layer) return 0;
+    // A named layer is only asked about: 0 none, 2 while it has timed changes, else 1.
+    if (layer && *layer) {
+        if (const CLayer* plane = FindLayerPlane(layer)) return plane->actions.empty() ? 1 : 2;
+        if (const CSprite* sprite = FindLayerSprite(layer)) return sprite->actions.empty() ? 1 : 2;
+        return 0;
+    }
     s.wait_ms = s.flags[MsgSkipFlag] ? 1 : milliseconds(time);
     if (replaying()) replay_state().time += s.wait_ms / 1000.0;
     return 0;
@@ -224,7 +228,7 @@ void ScriptCmdStrictWait(double deadline, bool cancelable)
 bool ScriptCmdPlayMovie(const char* name)
 {
     SetFacePortrait(nullptr);
-    scenario_services().advance_layers(0.0);
+    ReleaseLayers(nullptr);
     movie_path.clear();
     if (!replaying() && !app::shell_settings().MovieSkip && name) {
         if (const char* path = ResourcePath(resource_path_table, 3, name)) movie_path = path;

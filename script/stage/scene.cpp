@@ -306,34 +306,60 @@ scene_hooks_t& scene_hooks()
 
 HRESULT CaptureLayer(const char* name, int priority)
 {
+    return CaptureLayer(name, nullptr, 1.0f, priority);
+}
+
+HRESULT CaptureLayer(const char* name, const char* source, float scale, int priority)
+{
     IDirect3DDevice9* d = scene_device();
     if (!d) return 1;
-    ReleaseLayers(name);
     float w, h;
-    back_buffer_size(w, h);
+    IDirect3DSurface9* from = nullptr;
+    HRESULT hr = S_OK;
+    const bool from_layer = source && *source;
+    if (from_layer) {
+        const CLayer* layer = FindLayerPlane(source);
+        const D3DTexture* t = layer ? layer->texture : nullptr;
+        if (!t || !t->texture) return 1;
+        w = float(t->usable_width ? t->usable_width : t->surface_width);
+        h = float(t->usable_height ? t->usable_height : t->surface_height);
+        hr = t->texture->GetSurfaceLevel(0, &from);
+    } else {
+        back_buffer_size(w, h);
+        hr = d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &from);
+    }
+    // Sizes beyond any texture (or a scale that is no size at all) are refused before conversion.
+    constexpr float largest = 8192.0f;
+    const float width = std::floor(w * scale), height = std::floor(h * scale);
+    if (SUCCEEDED(hr) && !(width >= 1.0f && height >= 1.0f && width <= largest && height <= largest)) {
+        log_printf("CaptureLayer: error: \"%s\" scaled by %g has no usable size.", name ? name : "", double(scale));
+        hr = E_INVALIDARG;
+    }
     auto* plane = new CLayer;
-    IDirect3DSurface9* back = nullptr;
     IDirect3DSurface9* target = nullptr;
-    HRESULT hr = plane->CreateTexture(UINT(w), UINT(h), D3DFMT_X8R8G8B8);
-    if (SUCCEEDED(hr)) hr = d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+    if (SUCCEEDED(hr))
+        hr = plane->CreateTexture(UINT(width), UINT(height), from_layer ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8);
     if (SUCCEEDED(hr)) hr = plane->texture->texture->GetSurfaceLevel(0, &target);
-    if (SUCCEEDED(hr)) hr = d->StretchRect(back, nullptr, target, nullptr, D3DTEXF_POINT);
-    if (back) back->Release();
+    const RECT whole{0, 0, LONG(w), LONG(h)};
+    if (SUCCEEDED(hr))
+        hr = d->StretchRect(from, &whole, target, nullptr, scale == 1.0f ? D3DTEXF_POINT : D3DTEXF_LINEAR);
+    if (from) from->Release();
     if (target) target->Release();
     if (FAILED(hr)) {
-        log_printf("CaptureLayer: error: %s", hresult_text(hr));
+        if (hr != E_INVALIDARG) log_printf("CaptureLayer: error: %s", hresult_text(hr));
         plane->Release();
         return hr;
     }
+    ReleaseLayers(name);
     const RECT c = canvas_rect();
-    plane->pivot_x = w / 2, plane->pivot_y = h / 2;
+    plane->pivot_x = width / 2, plane->pivot_y = height / 2;
     plane->x = plane->base_x = std::round(float(c.left + c.right) / 2);
     plane->y = plane->base_y = std::round(float(c.top + c.bottom) / 2);
-    plane->filter = 1;
+    plane->filter = scale == 1.0f ? 1 : 2;
     plane->SetName(name);
     auto* entry = new LayerEntry;
     entry->priority = priority;
-    entry->name = name;
+    entry->name = name ? name : "";
     entry->plane = plane;
     layer_list().push_back(entry);
     return S_OK;

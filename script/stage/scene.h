@@ -19,6 +19,10 @@ scene_hooks_t& scene_hooks();
 void DrawScenarioScene(float render_scale);
 // Copies the back buffer into a new layer (centred on the canvas); 1 when there was no source.
 HRESULT CaptureLayer(const char* name, int priority);
+// The same from the picture of the source layer (null or "": the back buffer), its size times
+// the scale (filtered when the scale is not 1). The copy is made before the layer of that name
+// is replaced, so a layer may be captured onto itself.
+HRESULT CaptureLayer(const char* name, const char* source, float scale, int priority);
 // The scene so far fades out over `seconds` on a layer "FADE" that then removes itself.
 void ScriptCmdFade(double seconds);
 void ScriptCmdTrans(const char* layer, const char* rule, float smoothness);

@@ -207,7 +207,12 @@ int block_thumbnail(lua_State* L)
 int request_snapshot(lua_State* L)
 {
     check_arguments(L, "_request_snapshot_for_save", {k::boolean});
-    MarkSavePoint();
+    // Forced: wanted now and armed, whatever DisableSavePoint says.
+    if (arg_boolean(L, 1)) {
+        snapshot_state().pending = snapshot_state().request = true;
+    } else {
+        MarkSavePoint();
+    }
     return 0;
 }
 

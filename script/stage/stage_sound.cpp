@@ -206,6 +206,14 @@ bool PlayVoice(const char* name, bool force)
     return true;
 }
 
+DSSound* FindSoundByName(const char* name)
+{
+    if (!name || !*name) return nullptr;
+    for (const auto& s : looping_sounds())
+        if (s.name == name) return s.buffer;
+    return nullptr;
+}
+
 const std::vector<DSSound*>& PlayedVoices()
 {
     return voices();

@@ -14,6 +14,8 @@ void PlaySoundEffect(const char* file, const char* name, int volume, int loop);
 void StopSound(const char* name);
 void StopAllLoopingSounds();
 int LoopingSoundCount();
+// The looping sound of that name; null when none plays under it.
+DSSound* FindSoundByName(const char* name);
 
 void PlayMusic(int number, int loop, int volume);
 void StopMusic();

@@ -202,14 +202,14 @@ TEST_F(ScriptFunctions, UserTypesConstantsAndQuietNaN)
 
 TEST_F(ScriptFunctions, StandInsCheckLogOnceAndAnswerNeutrally)
 {
-    EXPECT_EQ(number_of("(_IsAvailableImport() and 1 or 0) + (_IsAvailableImport() and 1 or 0)"), 0);
+    EXPECT_EQ(number_of("(BTL_IsStayEnemy() and 1 or 0) + (BTL_IsStayEnemy() and 1 or 0)"), 0);
     EXPECT_EQ(number_of("_playvoice('v', false) and 1 or 0"), 0);
     EXPECT_EQ(number_of("_GetCancelLabel() == nil and 1 or 0"), 1);
     EXPECT_EQ(number_of("#_GetUserIconPath()"), 0);
     const std::string log = log_text();
-    const auto first = log.find("_IsAvailableImport is not available yet");
+    const auto first = log.find("BTL_IsStayEnemy is not available yet");
     ASSERT_NE(first, std::string::npos);
-    EXPECT_EQ(log.find("_IsAvailableImport is not available yet", first + 1), std::string::npos) << "logged twice";
+    EXPECT_EQ(log.find("BTL_IsStayEnemy is not available yet", first + 1), std::string::npos) << "logged twice";
 }
 
 TEST_F(ScriptFunctions, OfflineTheOnlineFunctionsAnswerEmptyAndRequestNothing)

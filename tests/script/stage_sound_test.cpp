@@ -3,6 +3,7 @@
 #include "base/random.h"
 #include "base/registry.h"
 #include "script/LuaScript/replay.h"
+#include "script/functions/function_index.h"
 #include "script/scenario/scenario_state.h"
 #include "script/stage/back_voice.h"
 #include "script/stage/stage_sound.h"
@@ -243,6 +244,39 @@ TEST_F(StageSound, LinesPlayTwicePerShuffledRoundFromTheChannelsOwnGenerator)
     StopBackVoice(0);
     EXPECT_FALSE(back_voice_view(1).active);
     EXPECT_FALSE(back_voice_view(2).active);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StageSound, FadesTakeTheNamedSoundAndEveryVoiceToOneTarget)
+{
+    halvex::script::install_script_functions();
+    ASSERT_TRUE(EnsureScriptHost());
+    testing_env::write_file_bytes(dir_ + "/sound/loop.wav", wave(44100));
+    voice_file("Me_a", 44100);
+    voice_file("La_b", 44100);
+    halvex::sound::sound_settings().sound_volume = 8000;
+    halvex::sound::sound_settings().voice_volume = 6000;
+    halvex::sound::refresh_sound_levels();
+    PlaySoundEffect("loop", "rain", 100, -1);
+    DSSound* rain = FindSoundByName("rain");
+    ASSERT_TRUE(rain);
+    run("_fadesound('rain', 30, 2) _fadesound('nothing', 30, 2)");
+    EXPECT_EQ(rain->fade_target, 30 * halvex::sound::sound_effect_level() / 100 - 10000);
+    EXPECT_EQ(rain->fade_steps, 100);
+
+    run("_fadevoice(50, 1)"); // no voice plays: nothing to do
+    ASSERT_TRUE(PlayVoice("Me_a"));
+    ASSERT_TRUE(PlayVoice("La_b"));
+    ASSERT_EQ(PlayedVoices().size(), 2u);
+    run("_fadevoice(50, 1)");
+    for (DSSound* voice : PlayedVoices()) {
+        EXPECT_EQ(voice->fade_target, 50 * halvex::sound::voice_level() / 100 - 10000);
+        EXPECT_TRUE(halvex::sound::testing::fire_buffer_timer(voice)) << "a timer drives the fade";
+    }
+    EXPECT_TRUE(truth("_is_onceplayvoice('Va_01') and _is_onceplayvoice('nobody')"));
 }
 
 } // namespace

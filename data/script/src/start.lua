@@ -51,6 +51,7 @@ Script("start", {
     call("back-voices", "top")
     call("item-scene", "top")
     call("party-scene", "top")
+    call("stage-tour", "top")
     call("system-tour", "top") -- goes on to "dungeon-walk" itself, after its load
     while true do wait() end
   end,
