@@ -181,21 +181,24 @@ int set_latest_result(lua_State* L)
     script::check_arguments(L, "BTL_SetLatestResult", {arg_kind::as_double});
     const auto v = static_cast<std::int32_t>(script::bit_argument(lua_tonumber(L, 1)));
     game_records().result.edit().result = v == 0 ? -1 : v;
-    return 0;
+    lua_pushboolean(L, 1);
+    return 1;
 }
 
 int set_latest_value(lua_State* L)
 {
     script::check_arguments(L, "BTL_SetLatestValue", {arg_kind::as_double});
     game_records().result.edit().value = static_cast<std::int32_t>(script::bit_argument(lua_tonumber(L, 1)));
-    return 0;
+    lua_pushboolean(L, 1);
+    return 1;
 }
 
 int set_latest_flags(lua_State* L)
 {
     script::check_arguments(L, "BTL_SetLatestFlags", {arg_kind::as_double});
     game_records().result.edit().flags = script::bit_argument(lua_tonumber(L, 1));
-    return 0;
+    lua_pushboolean(L, 1);
+    return 1;
 }
 
 constexpr script::indexed_function_t functions[] = {

@@ -384,6 +384,8 @@ void restore_battle_objects(system_t& s, const hvdl_node_t& record)
     restore_presentation(s);
     // The miasma comes back at its stage without repeating its log lines.
     s.restore_turn_limit();
+    // The floor ends its set-up as after a fresh load.
+    s.on_initialized_floor();
 }
 
 bool restore_battle_state(system_t& s, const hvdl_node_t& record)

@@ -9,7 +9,6 @@
 #include "battle/script/run_functions.h"
 #include "battle/script/run_play_functions.h"
 #include "battle/system/floor_events.h"
-#include "battle/system/battle_state.h"
 #include "battle/system/floor_load.h"
 #include "battle/system/queries.h"
 #include "battle/system/system.h"

@@ -82,7 +82,7 @@ TEST_F(VariableBindingsTest, ScriptsReadAndSetTheLatestResult)
 {
     EXPECT_EQ(eval("BTL_GetLatestResult()"), "-1");
     game_records().result.ensure_encoded();
-    EXPECT_EQ(eval("(BTL_SetLatestResult(0))"), "nil");
+    EXPECT_EQ(eval("(BTL_SetLatestResult(0))"), "true");
     EXPECT_EQ(game_records().result.ensure_decoded().result, -1) << "0 is stored as -1";
     EXPECT_FALSE(game_records().result.stored_valid());
     eval("(BTL_SetLatestResult(3))");

@@ -94,15 +94,15 @@ TEST_F(RunPlayFunctionsTest, ArgumentErrorsNameTheFunctionAndArgument)
 
 TEST_F(RunPlayFunctionsTest, AnUndecidedResultReadsAsZeroWhileABattleExists)
 {
-    expect_all({{"(BTL_SetLatestValue(9))", "nil"},
-                {"(BTL_SetLatestResult(0))", "nil"},
+    expect_all({{"(BTL_SetLatestValue(9))", "true"},
+                {"(BTL_SetLatestResult(0))", "true"},
                 {"BTL_GetLatestResult()", "-1"},
                 {"BTL_GetLatestValue()", "9"}});
     enter();
     expect_all({{"BTL_GetLatestResult()", "0"},
-                {"(BTL_SetLatestValue(9))", "nil"},
+                {"(BTL_SetLatestValue(9))", "true"},
                 {"BTL_GetLatestValue()", "0"},
-                {"(BTL_SetLatestFlags(4294967295))", "nil"},
+                {"(BTL_SetLatestFlags(4294967295))", "true"},
                 {"BTL_GetLatestFlags()", "0"}});
     eval("(BTL_SetLatestResult(3))");
     expect_all({{"BTL_GetLatestResult()", "3"}, {"BTL_GetLatestValue()", "9"}, {"BTL_GetLatestFlags()", "4294967295"}});
