@@ -309,9 +309,10 @@ TEST_F(StageLinks, TheSampleScenarioEndsOnAClickableLink)
     DestroyScriptHost();
     ASSERT_TRUE(EnsureScriptHost());
     ASSERT_EQ(ExecScriptLabel(path_of("start").c_str(), "top"), 1);
-    for (int page = 0; page < 12 && !link_state().active; ++page) {
+    // A click that lands once the choice is up would answer it: look again before each one.
+    for (int page = 0; page < 30 && !link_state().active; ++page) {
         frames(40);
-        click();
+        if (!link_state().active) click();
     }
     ASSERT_EQ(link_state().active, 1) << "the sample reaches its link choice";
     ASSERT_TRUE(FindLayerSprite("spark")) << "with a sprite layer";
