@@ -203,6 +203,13 @@ int get_input_key_text(lua_State* L)
     return 1;
 }
 
+int added_summons(lua_State* L)
+{
+    check_arguments(L, "BTL_AddedSummons", {});
+    if (const auto battle = current_battle()) battle->added_summons();
+    return 0;
+}
+
 int collect_rescue(lua_State* L)
 {
     check_arguments(L, "BTL_CollectRescue", {});
@@ -253,6 +260,7 @@ constexpr script::indexed_function_t functions[] = {
     {"BTL_IsOperationGuide", is_operation_guide},
     {"_BTL_SetOperationGuide", set_operation_guide},
     {"_BTL_GetInputKeyText", get_input_key_text},
+    {"BTL_AddedSummons", added_summons},
     {"BTL_GetCurseRate", [](lua_State* L) { return stub_zero(L, "BTL_GetCurseRate"); }},
     {"BTL_SetCurseRate", [](lua_State* L) { return stub(L, "BTL_SetCurseRate", {D}, 0); }},
     {"BTL_GetMutantRate", [](lua_State* L) { return stub_zero(L, "BTL_GetMutantRate"); }},

@@ -4,6 +4,7 @@
 #include "battle/data/dungeon_run.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/party_record.h"
+#include "battle/info/record_services.h"
 #include "battle/script/battle_link.h"
 #include "battle/system/population.h"
 #include "battle/system/presentation.h"
@@ -12,6 +13,7 @@
 #include "battle/unit/npc.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -20,12 +22,19 @@ namespace halvex::battle {
 namespace {
 
 // Battle texts of the log group.
-constexpr int kotodama_line = 262, one_youkon_line = 263, youkon_line = 264;
+constexpr int kotodama_line = 262, one_youkon_line = 263, youkon_line = 264, summons_line = 291;
 constexpr double log_delay = 0.25; // seconds between a popup and its log line
 // The run's reveal flags.
 constexpr std::uint32_t reveal_cells = 0x100, reveal_enemies = 0x200, reveal_traps = 0x400, reveal_items = 0x800;
 // The passive that hides an enemy from the map reveal.
 constexpr std::int32_t unrevealed_passive = 85;
+
+std::int32_t unlocked_skill_id(const info::deviltry_skill_list_t::element_t& entry)
+{
+    std::int32_t id = 0;
+    if (entry.slot) std::memcpy(&id, entry.slot, sizeof id);
+    return id;
+}
 
 std::int32_t info_kind(const unit::object_t& object)
 {
@@ -75,6 +84,20 @@ void system_t::on_initialized_floor()
                 ids.insert(u->id);
         }
     if (!ids.empty()) interface->primary_container.push(Interface::mark_units(*interface, ids));
+}
+
+void system_t::added_summons()
+{
+    std::set<std::int32_t> before;
+    for (const auto& entry : unlocked_skill_list().skills)
+        before.insert(unlocked_skill_id(entry));
+    ++party_change_counter;
+    for (const auto& entry : unlocked_skill_list().skills) {
+        const std::int32_t skill = unlocked_skill_id(entry);
+        if (before.count(skill)) continue;
+        const log_line_t line = log_line_t(bt_text_plain(summons_line)).add_skill(skill);
+        interface->primary_container.push(Interface::dynamic_log(*interface, line.to_string().str()));
+    }
 }
 
 void system_t::notify_mp_change()

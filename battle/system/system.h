@@ -346,6 +346,8 @@ public:
     // The map reveals of the run's reveal flags.
     void on_initialized_floor();
     void notify_mp_change();
+    // Rebuilds the unlocked skills and logs the ones the party has just gained.
+    void added_summons();
     // Angles in radians, NaN for a value not given; false when nothing was looked at.
     bool look_player(float duration);
     bool look_boss(std::int32_t mode, float x, float y, float z, float first_angle, float second_angle,

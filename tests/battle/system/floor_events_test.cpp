@@ -1,5 +1,6 @@
 #include "app/settings.h"
 #include "battle/data/dungeon_run.h"
+#include "battle/data/game_records.h"
 #include "battle/floor/geometry.h"
 #include "battle/system/floor_load.h"
 #include "battle/system/presentation.h"
@@ -201,4 +202,23 @@ TEST_F(FloorEventsTest, TheStandInLoopSendsTheWinEventAndFinishes)
     EXPECT_FALSE(loop->killed);
     step();
     EXPECT_TRUE(loop->killed) << "the event played and finished the floor";
+}
+
+TEST_F(FloorEventsTest, AddedSummonsLogsOnlyTheSkillsJustUnlocked)
+{
+    enter();
+    b->added_summons();
+    EXPECT_TRUE(pushed().commands().empty()) << "no valets, nothing unlocked";
+    halvex::data::valet_record_t record;
+    record.unit_id = 0x20000100;
+    halvex::data::game_records().dvalet.edit()[0x20000100] = record;
+    const std::int32_t counter = party_change_counter;
+    b->added_summons();
+    EXPECT_EQ(party_change_counter, counter + 1);
+    ASSERT_EQ(pushed().commands(), std::vector<std::string>{"dynamic_log"});
+    EXPECT_NE(pushed().nodes()[0]->text.find("A new summons answers the party: [ff80ff]"), std::string::npos)
+        << pushed().nodes()[0]->text;
+    pushed().clear();
+    b->added_summons();
+    EXPECT_TRUE(pushed().commands().empty()) << "a skill already unlocked is not logged again";
 }
