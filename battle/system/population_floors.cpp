@@ -159,6 +159,13 @@ const info::floorinf_t* system_t::award_reference_floor()
 
 namespace halvex::Interface {
 
+node_ptr dynamic_log(interface_t& facade, const std::string& text)
+{
+    node_ptr node = facade.command("dynamic_log");
+    node->text = text;
+    return node;
+}
+
 node_ptr show_miasma(interface_t& facade, std::int32_t stage, bool quiet)
 {
     return facade.command("show_miasma", {double(stage), quiet ? 1.0 : 0.0});
