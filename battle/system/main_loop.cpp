@@ -1,14 +1,23 @@
 #include "battle/system/main_loop.h"
 
+#include "app/process.h"
+#include "base/clock.h"
 #include "battle/system/presentation.h"
 #include "battle/system/system.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace halvex::battle {
 
 namespace {
 
+// How long the stand-in lets a floor run before it ends it (program clock seconds).
+constexpr double stand_in_floor_seconds = 3.0;
+
 // The stand-in loop until the turn driver replaces it: the whole floor is one player turn,
-// which begins in the loop's first frame.
+// which begins in the loop's first frame. Nothing plays a turn, so the floor also ends by
+// itself at the deadline; the turn driver ends floors by their play instead.
 class stand_in_loop_t : public main_t, public advancer::node_t {
 public:
     explicit stand_in_loop_t(system_t& system) : system_(system) {}
@@ -18,6 +27,10 @@ public:
         if (!gate.advancing || killed) return;
         const bool turn_began = !started_;
         started_ = true;
+        if (now_seconds() > deadline) {
+            kill();
+            return;
+        }
         if (!system_.player_unit()) {
             // The defeat's message is the turn driver's; finishing at once needs none.
             if (system_.finish_asap) kill();
@@ -29,6 +42,17 @@ public:
     std::weak_ptr<main_t> self;
 
 private:
+    // The battle's process gives the top back to the process beneath it, the scenario script
+    // that ran the floor: it steps again and keeps stepping the battle below it.
+    void on_killed() override
+    {
+        auto& process = battle_process();
+        if (!process.body || process.body->system().get() != &system_) return;
+        auto& stack = process_stack();
+        const auto it = std::find(stack.begin(), stack.end(), process.body);
+        if (it != stack.end() && it != stack.begin()) std::iter_swap(it, std::prev(it));
+    }
+
     // A reservation of 2 is tested every frame, one of 1 only when a player turn begins.
     void check_win(bool turn_began)
     {
@@ -70,10 +94,18 @@ std::shared_ptr<main_t> main_t::create(const std::shared_ptr<unit::unit_t>& play
     loop->self = loop;
     loop->loop_turn = loop_turn;
     loop->player = player;
+    loop->deadline = now_seconds() + stand_in_floor_seconds;
     // The battle's core keeps the loop; everything else holds it weakly.
     player->system->keep(loop);
     player->system->advancers.add(loop);
     return loop;
+}
+
+void main_t::kill()
+{
+    if (killed) return;
+    killed = true;
+    on_killed();
 }
 
 void main_t::on_initialized(system_t&) {}

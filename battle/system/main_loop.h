@@ -3,7 +3,8 @@
 // alive by the battle's frame core and reached only weakly. The turn driver builds on it.
 // Until the turn driver comes, `create` makes a stand-in loop that only watches for the end
 // of the floor: the win event (a reserved win once no enemy is left) and, with the battle's
-// `finish_asap`, the floor's end after that win or at once when the player is gone.
+// `finish_asap`, the floor's end after that win or at once when the player is gone. Nothing
+// plays a turn yet, so the stand-in also ends the floor by itself at its `deadline`.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -28,8 +29,8 @@ public:
     static void on_initialized(system_t& system);
 
     virtual bool busy() const { return false; }
-    // Ends the loop: the floor is over.
-    void kill() { killed = true; }
+    // Ends the loop: the floor is over, and whatever started the floor goes on.
+    void kill();
 
     bool killed = false;
 
@@ -37,6 +38,10 @@ public:
     double deadline = 0.0; // seconds, on the program clock
     turn_pair_t* loop_turn = nullptr;
     std::weak_ptr<unit::unit_t> player;
+
+protected:
+    // Told once, by the first kill.
+    virtual void on_killed() {}
 };
 
 } // namespace halvex::battle

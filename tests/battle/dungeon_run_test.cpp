@@ -1,6 +1,8 @@
 // The sample dungeon run from the archive: the first floor made, populated and saved, the
-// valets behind the player, and a save loaded on the floor bringing that floor back.
+// valets behind the player, a save loaded on the floor bringing that floor back, and the run
+// moving on floor by floor once the stand-in main loop ends each floor.
 #include "../script/scenario_fixture.h"
+#include "base/clock.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/reset.h"
@@ -9,6 +11,8 @@
 #include "script/scenario/checkpoint.h"
 
 #include <filesystem>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -54,6 +58,25 @@ protected:
         }
         return false;
     }
+    // Runs frames until the current floor's main loop exists; null after `limit` frames.
+    std::shared_ptr<main_t> wait_for_main_loop(int limit = 2000)
+    {
+        for (int i = 0; i < limit; ++i) {
+            if (const auto b = current_battle())
+                if (auto loop = b->main.lock()) return loop;
+            frame();
+        }
+        return nullptr;
+    }
+    // Where every unit of the current floor stands, with its race.
+    static std::set<std::pair<std::int32_t, unit::rect_t>> population()
+    {
+        std::set<std::pair<std::int32_t, unit::rect_t>> units;
+        if (const auto b = current_battle())
+            for (const auto& [id, u] : b->units)
+                if (u) units.insert({u->race->key(), u->area()});
+        return units;
+    }
 };
 
 TEST_F(DungeonRun, TheFloorIsMadeSavedAndALoadBringsItBack)
@@ -90,6 +113,65 @@ TEST_F(DungeonRun, TheFloorIsMadeSavedAndALoadBringsItBack)
     EXPECT_EQ(restored->get_player_unit()->area(), saved) << "the player stands where the save found it";
     EXPECT_EQ(printed().find("dungeon-run: made floor", before), std::string::npos)
         << "the floor was rebuilt from the save, not made anew";
+}
+
+TEST_F(DungeonRun, TheRunMovesOnFloorByFloorAndALoadBringsALaterFloorBack)
+{
+    ASSERT_EQ(ExecScriptLabel(path_of("dungeon-run").c_str(), "top"), 1);
+    ASSERT_TRUE(run_until("dungeon-run: made floor\t11")) << printed();
+    const std::weak_ptr<system_t> first = current_battle();
+    const auto first_units = population();
+    const auto loop = wait_for_main_loop();
+    ASSERT_TRUE(loop) << "the opening played and made the loop";
+
+    // Until its deadline the loop holds the floor and the script stands still.
+    loop->deadline = now_seconds() + 1000.0;
+    frames(30);
+    EXPECT_FALSE(loop->killed);
+    EXPECT_EQ(printed().find("dungeon-run: next floor"), std::string::npos) << "the script waits for the floor";
+
+    loop->deadline = 0.0;
+    const std::size_t before = printed().size();
+    ASSERT_TRUE(run_until("dungeon-run: made floor\t12", before)) << printed().substr(before);
+    EXPECT_TRUE(loop->killed) << "the deadline ended the floor";
+    EXPECT_NE(printed().find("dungeon-run: next floor\t12", before), std::string::npos);
+    EXPECT_TRUE(first.expired()) << "the first floor was released";
+    const auto b = current_battle();
+    ASSERT_TRUE(b);
+    EXPECT_EQ(halvex::data::signed_variable_at(7), 12);
+    EXPECT_GT(b->units.size(), 2u) << "the second floor has its own enemies";
+    EXPECT_NE(population(), first_units) << "a new population, not the first floor's";
+
+    // A save of the second floor brings the second floor back.
+    frames(5);
+    const int slot = halvex::script::find_last_auto_slot();
+    ASSERT_GE(slot, halvex::script::first_auto_slot);
+    const auto saved = population();
+    const std::size_t at_load = printed().size();
+    ASSERT_TRUE(halvex::script::LoadGameData(slot));
+    ASSERT_TRUE(run_until("dungeon-run: restored floor\t12\ttrue", at_load)) << printed().substr(at_load);
+    EXPECT_EQ(population(), saved) << "every unit stands where the save found it";
+    EXPECT_EQ(printed().find("dungeon-run: made floor", at_load), std::string::npos);
+}
+
+TEST_F(DungeonRun, TheRunEndsAfterTheDungeonsLastFloor)
+{
+    ASSERT_EQ(ExecScriptLabel(path_of("dungeon-run").c_str(), "top"), 1);
+    // Floors 11 and 12, the rest and the boss phase of 13, and 14.
+    for (int floor = 0; floor < 8 && printed().find("dungeon-run: done") == std::string::npos; ++floor) {
+        const auto loop = wait_for_main_loop();
+        ASSERT_TRUE(loop) << printed();
+        loop->deadline = 0.0;
+        for (int i = 0; i < 2000 && current_battle() && current_battle()->main.lock() == loop; ++i)
+            frame();
+    }
+    ASSERT_TRUE(run_until("dungeon-run: done after floor\t14", 0, 200)) << printed();
+    EXPECT_EQ(current_battle(), nullptr) << "no floor is left running";
+    std::size_t made = 0;
+    for (std::size_t at = printed().find("dungeon-run: made floor"); at != std::string::npos;
+         at = printed().find("dungeon-run: made floor", at + 1))
+        ++made;
+    EXPECT_EQ(made, 5u) << printed();
 }
 
 } // namespace

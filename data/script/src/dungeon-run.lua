@@ -2,6 +2,7 @@
 -- the sample dungeon floor by floor. Each floor is made, built, populated and saved
 -- automatically by BTL_Initialized; once the battle's main loop ends the floor the run moves
 -- on. A save loaded on a floor enters "floor" again, which rebuilds the floor from the save.
+-- After the dungeon's last floor the run returns to its caller.
 local wait_frames = 90
 
 Script("dungeon_run", {
@@ -36,14 +37,17 @@ Script("dungeon_run", {
     BTL_Initialized()
     BTL_FinishAsSoonAsPossible()
     _BTL_Run()
+    -- The script stands still while the floor plays; it goes on once the main loop has ended
+    -- the floor, lets the floor's last frames play and then stores the result itself.
     for _ = 1, wait_frames do wait() end
     BTL_SetLatestResult(1)
     _BTL_Release()
-    local dungeon = _BTL_GetStageID(DAT_GetSigned(7))
+    local serial = DAT_GetSigned(7)
+    local dungeon = _BTL_GetStageID(serial)
     if _BTL_NextFloor(false, false, false, false) and _BTL_GetStageID(DAT_GetSigned(7)) == dungeon then
+      print("dungeon-run: next floor", DAT_GetSigned(7))
       jump("floor")
     end
-    print("dungeon-run: done")
-    while true do wait() end
+    print("dungeon-run: done after floor", serial)
   end,
 })
