@@ -39,6 +39,7 @@ Script("dungeon_run", {
     _BTL_Run()
     -- The script stands still while the floor plays; it goes on once the main loop has ended
     -- the floor, lets the floor's last frames play and then stores the result itself.
+    call("floor-show", "top")
     for _ = 1, wait_frames do wait() end
     BTL_SetLatestResult(1)
     _BTL_Release()
