@@ -37,6 +37,16 @@ std::int32_t level_bonus(const info::difficultyinf_t* difficulty, std::int32_t f
     return *info::first_threshold_at_least(std::int16_t(floor_level), pairs, &none);
 }
 
+// A floor object made under a caller's token fades in and hands the token to its last node.
+Interface::node_ptr push_token_fade(Interface::interface_t& facade, std::int32_t id, std::shared_ptr<void> token)
+{
+    auto& c = facade.current_container;
+    c.push(facade.command("fade", {double(id)}));
+    Interface::node_ptr node = c.push(facade.command("attach_token", {double(id)}));
+    node->token = std::move(token);
+    return node;
+}
+
 } // namespace
 
 const info::unitinf_t* mutant_form_of(const info::unitinf_t& info)
@@ -167,12 +177,7 @@ system_t::lower_spawned_t system_t::add_floor_object(const info::unitinf_t* info
             trap->ext = trap->current_race && (trap->current_race->item_flags() & 0x01) && ext_override <= 0;
     if (info->key() == lower_cache_info) lower_cache.reset();
     lower_spawned_t result{object, make_lower_actor_pushed(object, to_second)};
-    if (token) {
-        auto& c = interface->current_container;
-        c.push(interface->command("fade", {double(object->id)}));
-        result.node = c.push(interface->command("attach_token", {double(object->id)}));
-        result.node->token = token;
-    }
+    if (token) result.node = push_token_fade(*interface, object->id, std::move(token));
     return result;
 }
 
@@ -195,12 +200,7 @@ system_t::lower_spawned_t system_t::add_floor_item(const info::unitinf_t* info, 
     if (!object) return {};
     lowers.add(object);
     lower_spawned_t result{object, make_item_actor(object)};
-    if (token) {
-        auto& c = interface->current_container;
-        c.push(interface->command("fade", {double(object->id)}));
-        result.node = c.push(interface->command("attach_token", {double(object->id)}));
-        result.node->token = token;
-    }
+    if (token) result.node = push_token_fade(*interface, object->id, std::move(token));
     return result;
 }
 
