@@ -2,6 +2,7 @@
 // commands that bring a new actor up to date.
 #include "battle/btConfig/bt_config.h"
 #include "battle/system/neighbours.h"
+#include "battle/system/population.h"
 #include "battle/system/system.h"
 #include "battle/unit/logic.h"
 
@@ -12,13 +13,6 @@ namespace {
 // The unit record's puppet id (its third integer); this value means "the record's own id".
 constexpr std::size_t puppet_id_at = 8;
 constexpr std::int32_t own_puppet = 0x21FFFFFF;
-
-std::int32_t puppet_of(const info::unitinf_t* info)
-{
-    if (!info) return 0;
-    const std::int32_t p = info->i32(puppet_id_at);
-    return p == own_puppet ? info->key() : p;
-}
 
 std::int32_t unit_look(const unit::unit_t& unit)
 {
@@ -62,6 +56,13 @@ float passive_119_factor(const unit::unit_t&)
 }
 
 } // namespace
+
+std::int32_t puppet_of(const info::unitinf_t* info)
+{
+    if (!info) return 0;
+    const std::int32_t p = info->i32(puppet_id_at);
+    return p == own_puppet ? info->key() : p;
+}
 
 std::shared_ptr<Interface::unit_actor_init_t> system_t::unit_actor_init(const unit::unit_t& unit) const
 {

@@ -99,6 +99,8 @@ data::item_t new_floor_item(const info::unitinf_t& info, int naming_mode);
 void remove_last_cell(std::vector<std::int32_t>& cells, std::int32_t cell);
 // The mutant form a race is made as, or null (spawning.cpp).
 const info::unitinf_t* mutant_form_of(const info::unitinf_t& info);
+// The puppet a unit kind is shown with (actors.cpp).
+std::int32_t puppet_of(const info::unitinf_t* info);
 
 // The award checks a reward call asks once its items lie; installed by the floor events
 // (none installed: no award, result 0).

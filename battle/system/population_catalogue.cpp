@@ -26,23 +26,31 @@ struct floor_lines_t {
     std::vector<std::string> lines;
 };
 
+std::int32_t key_of(const info::unitinf_t* race)
+{
+    return race ? race->key() : 0;
+}
+
 // Every unit and floor object the phase added, by id, as "<phase> <id> <x> <z>".
 class phase_recorder_t {
 public:
     explicit phase_recorder_t(system_t& s) : s(s) { seen(); }
     void record(const char* phase, std::vector<std::string>& out)
     {
-        for (const auto& [id, u] : s.units)
-            if (u && !known.count(id))
-                out.push_back(halvex::format("%s %08x %d %d", phase,
-                                             unsigned(u->current_race ? u->current_race->key() : 0), u->area()[0],
-                                             u->area()[1]));
+        for (const auto& [id, u] : s.units) {
+            if (!u || known.count(id)) continue;
+            std::string line =
+                halvex::format("%s %08x %d %d", phase, unsigned(key_of(u->race)), u->area()[0], u->area()[1]);
+            // A disguised enemy shows another kind.
+            if (u->current_race != u->race) line += halvex::format(" as %08x", unsigned(key_of(u->current_race)));
+            out.push_back(line);
+        }
         // The index keeps its objects by cell: they are listed in the order they were made.
         std::map<std::int32_t, const unit::lower_t*> made;
         for (const lower_entry_t& e : s.lowers.entries)
             if (e.object && !known.count(e.object->id)) made[e.object->id] = e.object.get();
         for (const auto& [object_id, object] : made) {
-            std::int32_t id = object->current_race ? object->current_race->key() : 0;
+            std::int32_t id = key_of(object->current_race);
             if (const auto* item = dynamic_cast<const unit::litem_t*>(object)) id = item->item.id;
             out.push_back(halvex::format("%s %08x %d %d", phase, unsigned(id), object->cell.x, object->cell.z));
         }

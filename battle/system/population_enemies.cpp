@@ -1,12 +1,16 @@
 // A new floor's starting enemies (with their chance of mutants) and the one named unit or
 // object a script puts at a chosen cell.
 #include "battle/btConfig/bt_config.h"
+#include "battle/data/bt_text.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/info/tables.h"
+#include "battle/logic/appearance.h"
 #include "battle/logic/cell_search.h"
 #include "battle/system/system.h"
+#include "battle/unit/logic.h"
+#include "battle/unit/npc.h"
 
 #include <algorithm>
 #include <climits>
@@ -43,6 +47,17 @@ std::uint32_t& run_generator(data::dungeon_run_value_t& run)
 unit::cell_t to_grid(std::int32_t x, std::int32_t z)
 {
     return {x == INT_MIN ? INT_MIN : x + 2, z == INT_MIN ? INT_MIN : z + 2};
+}
+
+// A disguise lasts until something takes it off.
+constexpr int unlimited_turns = 0x7FFFFFFF;
+
+// The container an actor node went to (the primary one when it is in none).
+Interface::container_t& container_holding(Interface::interface_t& facade, const Interface::node_ptr& node)
+{
+    for (Interface::container_t* c : {&facade.current_container, &facade.secondary_container})
+        if (std::find(c->nodes().begin(), c->nodes().end(), node) != c->nodes().end()) return *c;
+    return facade.primary_container;
 }
 
 } // namespace
@@ -83,7 +98,10 @@ bool system_t::add_initial_enemy(std::int32_t mode, std::int32_t count)
     const std::int64_t attempts = 5 + std::int64_t(1.5 * count);
     for (std::int64_t k = 0; k < attempts && placed < context.count; ++k) {
         const double ratio = std::sqrt(double(placed) / double(context.count));
-        if (place_initial_enemy({INT_MIN, INT_MIN}, context, ratio).unit) ++placed;
+        const spawned_t made = place_initial_enemy({INT_MIN, INT_MIN}, context, ratio);
+        if (!made.unit) continue;
+        ++placed;
+        start_disguised(made);
         if (context.cells_made && context.cells.empty()) break; // every candidate cell is taken
     }
     return placed > 0;
@@ -122,6 +140,31 @@ system_t::spawned_t system_t::place_initial_enemy(unit::cell_t cell, initial_ene
     spawned_t made = add_enemy_unit(race.info, at, dir, 1, INT_MIN, false, mutant, false);
     if (made.unit) remove_last_cell(context.cells, at.x + at.z * f->width);
     return made;
+}
+
+void system_t::start_disguised(const spawned_t& made)
+{
+    auto* enemy = dynamic_cast<unit::enemy_unit_t*>(made.unit.get());
+    if (!enemy || !made.node) return;
+    // Mutants and bosses never start disguised.
+    constexpr std::int32_t not_ordinary =
+        unit::player_mutant_flag | unit::valet_mutant_flag | unit::boss_flag | unit::enemy_mutant_flag;
+    if ((enemy->flags & not_ordinary) || !enemy->has_passive(logic::disguise_passive)) return;
+    logic::ai_t& ai = enemy->logic_ai();
+    if (!ai.appearance) ai.appearance = logic::make_appearance(*enemy);
+    if (!xorshift64_chance(ai.appearance->random, logic::disguise_chance(*enemy))) return;
+    // Without a form to show, or without the condition's record, the enemy stays as it is.
+    const info::unitinf_t* form = info_table_find(ai.appearance->kind_id);
+    const info::conditioninf_t* disguise = info::find_conditioninf(logic::disguise_condition);
+    if (!form || !disguise || !enemy->add_condition(*disguise, unlimited_turns).changed) return;
+    enemy->set_race(form, false);
+
+    // The actor shows the form: its puppet and the name under it.
+    auto& facade = *interface;
+    Interface::container_t& c = container_holding(facade, made.node);
+    c.push(facade.command("reload_puppet", {double(enemy->id), double(puppet_of(form)), 1.0}));
+    Interface::node_ptr footer = c.push(facade.set_footer_text(enemy->id));
+    footer->text = bt_text_get(1, form->key()).str();
 }
 
 bool system_t::draw_mutant(initial_enemy_context_t& context, std::int32_t race)

@@ -291,6 +291,8 @@ public:
     bool add_initial_enemy(std::int32_t mode, std::int32_t count);
     spawned_t place_initial_enemy(unit::cell_t cell, initial_enemy_context_t& context, double ratio);
     bool draw_mutant(initial_enemy_context_t& context, std::int32_t race);
+    // An ordinary enemy with the disguise passive may start the floor disguised.
+    void start_disguised(const spawned_t& made);
     void add_initial_stop(stop_context_t& context, count_range_t range, bool open_cells, bool rooms_only,
                           bool listed_ids);
     // Both stop passes of the reference floor (rooms, then passages); whether anything was placed.

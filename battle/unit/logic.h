@@ -2,10 +2,12 @@
 // The logic records a unit carries (its battle log, its AI state and, for the player, the
 // controller). The battle logic fills them; until then they hold what the battle system reads.
 #include "base/random.h"
+#include "battle/logic/appearance.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace halvex::battle::logic {
@@ -20,6 +22,8 @@ struct ai_t {
     // The AI's own generators, and one it may share with others (stirred with a boss).
     std::array<xorshift64_t, 4> randoms{};
     std::shared_ptr<xorshift64_t> further;
+    // The kind shown while disguised, chosen on first use.
+    std::optional<appearance_t> appearance;
 };
 
 struct pc_t {

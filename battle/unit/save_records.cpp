@@ -109,6 +109,13 @@ void save_unit_logic(const unit_t& unit, hvdl_writer_t::scope_t& record)
         auto randoms = ai.open_array(std::string_view("randoms"));
         for (const xorshift64_t& g : unit.ai->randoms)
             randoms.put_uint64(std::uint64_t(g.words[0]) | (std::uint64_t(g.words[1]) << 32));
+        randoms.close();
+        if (const auto& shown = unit.ai->appearance) {
+            auto appearance = ai.open_array(std::string_view("appearance"));
+            appearance.put_uint64(std::uint64_t(shown->random.words[0]) |
+                                  (std::uint64_t(shown->random.words[1]) << 32));
+            appearance.put_int(shown->kind_id);
+        }
     }
 }
 
@@ -126,6 +133,13 @@ void make_unit_logic(const hvdl_node_t& record, spawn_args_t& args)
         for (std::size_t i = 0; i < args.ai->randoms.size() && i < randoms.size(); ++i)
             if (const auto state = hvdl_read_u64(randoms[i]); state && *state != 0)
                 args.ai->randoms[i].words[0] = std::uint32_t(*state), args.ai->randoms[i].words[1] = *state >> 32;
+        if (const hvdl_node_t shown = ai[k.appearance]; shown.size() == 2)
+            if (const auto state = hvdl_read_u64(shown[0]); state && *state != 0) {
+                logic::appearance_t& appearance = args.ai->appearance.emplace();
+                appearance.random.words[0] = std::uint32_t(*state);
+                appearance.random.words[1] = std::uint32_t(*state >> 32);
+                appearance.kind_id = hvdl_node_to_int_or(shown[1], 0);
+            }
     }
 }
 

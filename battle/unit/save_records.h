@@ -20,7 +20,7 @@ struct save_keys_t {
         ai{"ai"}, general{"general"}, hug2{"hug2"}, npc{"npc"}, valet{"valet"}, no{"no"}, ext{"ext"}, rem{"rem"},
         item{"item"};
     // Of the logic records' saved forms.
-    hvdl_string_t aura{"aura"}, flag{"flag"}, randoms{"randoms"};
+    hvdl_string_t aura{"aura"}, flag{"flag"}, randoms{"randoms"}, appearance{"appearance"};
 };
 const save_keys_t& save_keys();
 

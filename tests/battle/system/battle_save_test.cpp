@@ -1,4 +1,6 @@
 #include "battle/data/dungeon_run.h"
+#include "battle/logic/appearance.h"
+#include "battle/unit/logic.h"
 #include "saved_battle.h"
 
 using namespace halvex::battle;
@@ -50,6 +52,10 @@ protected:
         boss = b->add_enemy_unit(slime, {9, 6}, 0, 0, INT_MIN, true, false, true).unit;
         ASSERT_TRUE(left && carrier && carried && boss);
         b->units.erase(left->id);
+        // The carrier has picked the kind it would disguise as.
+        auto& carrier_ai = dynamic_cast<unit::enemy_unit_t&>(*carrier).logic_ai();
+        carrier_ai.appearance = logic::make_appearance(*carrier);
+        carrier_ai.appearance->kind_id = 0x66;
         unit::make_hug(carried, carrier);
         halvex::data::item_t item;
         item.id = herb_id;
@@ -142,6 +148,9 @@ TEST_F(BattleSaveTest, ARestoredBattleWritesTheSameRecordUnderNewIds)
     ASSERT_TRUE(new_carried);
     EXPECT_EQ(new_carried->hugged_in_link(), new_carrier->hug);
     EXPECT_EQ(new_carrier->hug->carried_id, new_carried->id);
+    const auto& shown = dynamic_cast<unit::enemy_unit_t&>(*new_carrier).logic_ai().appearance;
+    ASSERT_TRUE(shown) << "the chosen appearance comes back";
+    EXPECT_EQ(shown->kind_id, 0x66);
     // Actors without entrance for every unit and floor object, and the hug between two of them.
     EXPECT_EQ(r->interface->actors.size(), r->units.size() + r->lowers.entries.size());
     const auto commands = r->interface->primary_container.commands();
@@ -332,7 +341,9 @@ TEST_F(BattleSaveTest, DamagedMembersAreReadWithinTheirBoundsAndTheRestGoesOn)
     EXPECT_EQ(*r->saved_state.saved_id_queue, (std::deque<std::int32_t>{0, 0}));
     for (const auto& [id, u] : r->units) {
         EXPECT_FALSE(u->hug) << "a link whose carried unit is not known is dropped";
-        if (u->flags & unit::boss_flag) EXPECT_EQ(u->level(), 1) << "an unreadable status starts from defaults";
+        if (u->flags & unit::boss_flag) {
+            EXPECT_EQ(u->level(), 1) << "an unreadable status starts from defaults";
+        }
     }
     EXPECT_FALSE(r->get_player_unit()) << "the player's record was damaged";
 }

@@ -1,10 +1,14 @@
 #include "battle/btConfig/bt_config.h"
+#include "battle/data/bt_text.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/golden_text.h"
 #include "battle/info/tables.h"
+#include "battle/logic/appearance.h"
 #include "battle/system/floor_load.h"
 #include "battle/system/population_catalogue.h"
+#include "battle/unit/logic.h"
+#include "battle/unit/npc.h"
 #include "system_fixture.h"
 
 #include <climits>
@@ -16,6 +20,12 @@ using halvex::info::floorinf_t;
 namespace {
 
 constexpr std::int32_t stop_base = 0x29000000;
+
+bool disguised_now(const unit::unit_t& u)
+{
+    const auto held = u.held_conditions();
+    return std::find(held.begin(), held.end(), halvex::battle::logic::disguise_condition) != held.end();
+}
 
 std::int32_t low_id(const unit::object_t& o)
 {
@@ -387,4 +397,91 @@ TEST_F(PopulationTest, TheTurnLimitRaisesItsStagesInPlayAndQuietlyAfterARestore)
     EXPECT_EQ(b->turn_ex_snapshot, 500);
     EXPECT_EQ(b->miasma[miasma_current_stage], -1);
     bt_config_unload();
+}
+
+// Enemy 102 has the disguise passive (kinds 101 to 101, chance 0.5): ordinary ones placed with
+// an actor start disguised about half the time, show kind 101 and hold the condition; bosses,
+// mutants, enemies without the passive or without an actor never do.
+TEST_F(PopulationTest, OrdinaryEnemiesWithTheDisguisePassiveMayStartDisguised)
+{
+    enter();
+    const auto* masked = halvex::info::unit_table().find(102);
+    const auto* plain = halvex::info::unit_table().find(101);
+    ASSERT_TRUE(masked && plain);
+    struct case_t {
+        const halvex::info::unitinf_t* info;
+        bool boss, mutant, no_actor;
+        const char* what;
+    };
+    const case_t never[] = {{masked, true, false, false, "a boss"},
+                            {masked, false, true, false, "a mutant"},
+                            {masked, false, false, true, "an enemy without an actor"},
+                            {plain, false, false, false, "an enemy without the passive"}};
+    for (const case_t& c : never)
+        for (int x = 1; x <= 6; ++x) {
+            const auto made = b->add_enemy_unit(c.info, {x, 1}, 4, 0, INT_MIN, c.boss, c.mutant, c.no_actor);
+            ASSERT_TRUE(made.unit) << c.what;
+            const auto* race = made.unit->current_race;
+            b->start_disguised(made);
+            EXPECT_EQ(made.unit->current_race, race) << c.what;
+            EXPECT_FALSE(disguised_now(*made.unit)) << c.what;
+        }
+
+    int disguised = 0, plain_ones = 0;
+    for (int x = 1; x <= 12; ++x) {
+        auto& primary = b->interface->primary_container;
+        const auto made = b->add_enemy_unit(masked, {x, 3}, 4, 0, INT_MIN, false, false, false);
+        ASSERT_TRUE(made.unit && made.node);
+        const std::size_t after_actor = primary.nodes().size();
+        b->start_disguised(made);
+        auto& ai = static_cast<unit::enemy_unit_t&>(*made.unit).logic_ai();
+        ASSERT_TRUE(ai.appearance) << "the appearance is made on first use";
+        EXPECT_EQ(ai.appearance->kind_id, 101);
+        if (!disguised_now(*made.unit)) {
+            ++plain_ones;
+            EXPECT_EQ(made.unit->current_race, masked);
+            EXPECT_EQ(primary.nodes().size(), after_actor) << "nothing shown for an enemy that stays as it is";
+            continue;
+        }
+        ++disguised;
+        EXPECT_EQ(made.unit->current_race, plain) << "the form becomes the current race";
+        EXPECT_EQ(made.unit->race, masked) << "the kind itself stays";
+        EXPECT_EQ(made.unit->flags & (unit::enemy_mutant_flag | unit::boss_flag), 0);
+        ASSERT_EQ(primary.nodes().size(), after_actor + 2);
+        EXPECT_EQ(primary.nodes()[after_actor - 1], made.node) << "the commands follow the actor node";
+        const auto& reload = *primary.nodes()[after_actor];
+        EXPECT_EQ(reload.command, "reload_puppet");
+        EXPECT_EQ(reload.values, (std::vector<double>{double(made.unit->id), double(puppet_of(plain)), 1.0}));
+        const auto& footer = *primary.nodes()[after_actor + 1];
+        EXPECT_EQ(footer.command, "set_footer_text");
+        EXPECT_EQ(footer.text, halvex::battle::bt_text_get(1, 101).str());
+    }
+    EXPECT_GT(disguised, 0);
+    EXPECT_GT(plain_ones, 0);
+}
+
+// The appearance: a copy of the unit's seed moved one step picks among the kinds the
+// passive's ranges name; a unit whose ranges name no kind picks none and draws nothing.
+TEST_F(PopulationTest, TheAppearancePicksAKindFromTheSeedOnce)
+{
+    enter();
+    const auto masked =
+        b->add_enemy_unit(halvex::info::unit_table().find(102), {2, 2}, 4, 0, INT_MIN, false, false, true).unit;
+    const auto plain =
+        b->add_enemy_unit(halvex::info::unit_table().find(101), {4, 2}, 4, 0, INT_MIN, false, false, true).unit;
+    const halvex::battle::logic::appearance_t shown = halvex::battle::logic::make_appearance(*masked);
+    xorshift64_t expected;
+    expected.words[0] = masked->seeds[0];
+    expected.words[1] = masked->seeds[1];
+    expected();
+    EXPECT_EQ(shown.kind_id, 101);
+    EXPECT_EQ(shown.random.words[0], expected.words[0]);
+    EXPECT_EQ(shown.random.words[1], expected.words[1]);
+    EXPECT_DOUBLE_EQ(halvex::battle::logic::disguise_chance(*masked), 0.5);
+
+    const halvex::battle::logic::appearance_t none = halvex::battle::logic::make_appearance(*plain);
+    EXPECT_EQ(none.kind_id, 0);
+    EXPECT_EQ(none.random.words[0], plain->seeds[0]) << "no kind, no draw";
+    EXPECT_EQ(none.random.words[1], plain->seeds[1]);
+    EXPECT_EQ(halvex::battle::logic::disguise_chance(*plain), 0.0);
 }
