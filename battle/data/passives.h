@@ -33,6 +33,7 @@ enum passive_kind : std::int32_t {
     passive_set_bonus = 60,
     passive_party_shared = 61,
     passive_plus_power = 66,
+    passive_item_growth = 67, // a carried item's growth into the target item
     passive_party_size = 145,
 };
 

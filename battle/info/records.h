@@ -66,6 +66,7 @@ struct passiveinf_t : info_record<48> {
     std::int32_t kind() const { return i32(12); }
     std::int32_t target() const { return i32(16); }
     float factor() const { return f32(32); }
+    float second_factor() const { return f32(36); } // a rate, or the cap of an item's growth
 };
 
 struct conditioninf_t : info_record<54> {};

@@ -1,16 +1,24 @@
-// The popups of kotodama and youkon awards, the map reveals of a new floor and the MP gauge.
+// The popups of kotodama and youkon awards, the item growth and map reveals of a new floor and
+// the MP gauge.
 #include "battle/system/floor_events.h"
 
 #include "battle/data/dungeon_run.h"
+#include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
+#include "battle/data/inventory.h"
+#include "battle/data/inventory_limits.h"
 #include "battle/data/party_record.h"
+#include "battle/data/passives.h"
 #include "battle/info/record_services.h"
+#include "battle/info/tables.h"
 #include "battle/script/battle_link.h"
 #include "battle/system/population.h"
 #include "battle/system/presentation.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_text_table.h"
+#include "battle/unit/lower.h"
 #include "battle/unit/npc.h"
+#include "battle/unit/player.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,12 +30,14 @@ namespace halvex::battle {
 namespace {
 
 // Battle texts of the log group.
-constexpr int kotodama_line = 262, one_youkon_line = 263, youkon_line = 264, summons_line = 291;
+constexpr int kotodama_line = 262, one_youkon_line = 263, youkon_line = 264, grown_line = 265, summons_line = 291;
 constexpr double log_delay = 0.25; // seconds between a popup and its log line
 // The run's reveal flags.
 constexpr std::uint32_t reveal_cells = 0x100, reveal_enemies = 0x200, reveal_traps = 0x400, reveal_items = 0x800;
 // The passive that hides an enemy from the map reveal.
 constexpr std::int32_t unrevealed_passive = 85;
+// The weather flag of a floor where items neither grow nor ripen.
+constexpr std::uint8_t accelerated_hunger = 0x04;
 
 std::int32_t unlocked_skill_id(const info::deviltry_skill_list_t::element_t& entry)
 {
@@ -39,6 +49,12 @@ std::int32_t unlocked_skill_id(const info::deviltry_skill_list_t::element_t& ent
 std::int32_t info_kind(const unit::object_t& object)
 {
     return object.race ? object.race->type() : 0;
+}
+
+// A worn piece neither grows by chance nor keeps its growth from floor to floor.
+bool is_worn(const data::item_t& item)
+{
+    return item.is_equipment() && item.owner() != 0;
 }
 
 } // namespace
@@ -62,6 +78,53 @@ void system_t::popup_youkon(std::int32_t amount, bool show_log, std::shared_ptr<
     if (amount != 1) text = bt_text_replace_tag(text, L"<num>", std::to_wstring(amount));
     c.push(interface->wait_time(log_delay));
     c.push(Interface::dynamic_log(*interface, log_line_t(text).to_string().str()));
+}
+
+bool system_t::apply_floor_item_passives()
+{
+    if (floor_weather.flags & accelerated_hunger) return false;
+    const auto player = get_player_unit();
+    if (!player) return false;
+    auto& records = data::game_records().items;
+    std::vector<data::item_t>& items = records.ensure_decoded().items;
+    // Every carried item of the passive's owner, once per visit of the passive (a stack
+    // brings its passive as many times as it counts).
+    const auto for_each_growing = [&](const auto& visit) {
+        player->has_passive_if(data::passive_item_growth, [&](const info::passiveinf_t& passive) {
+            for (data::item_t& item : items)
+                if (item.id == passive.key()) visit(passive, item);
+            return false;
+        });
+    };
+    bool changed = false, touched = false, effect_shown = false;
+    auto& c = interface->primary_container;
+    for_each_growing([&](const info::passiveinf_t& passive, data::item_t& item) {
+        const double chance = is_worn(item) ? 0.0 : double(item.rot()) / 100.0;
+        if (!xorshift64_chance(item_random, chance)) return;
+        const info::unitinf_t* grown = info_table_find(passive.target());
+        if (!grown) return;
+        if (item.is_name_known()) {
+            log_line_t line(bt_text_plain(grown_line));
+            item_log_name(line, item).add_number(item.stack_count());
+            c.push(Interface::dynamic_log(*interface, line.to_string().str()));
+            if (!effect_shown) c.push(Interface::make_effect("ef098"));
+            effect_shown = true;
+        }
+        item.id = passive.target();
+        item.info = grown;
+        item.set_rot(0.0f);
+        changed = touched = true;
+    });
+    for_each_growing([&](const info::passiveinf_t& passive, data::item_t& item) {
+        const float x = passive.factor() + (is_worn(item) ? 0.0f : item.rot());
+        const float cap = passive.second_factor();
+        item.set_rot(x > cap ? cap : std::max(x, 1.0f));
+        touched = true;
+    });
+    if (touched) records.mark_stale();
+    // Released only now: the walks above run over the player's cached passive set.
+    if (changed) data::invalidate_inventory();
+    return changed;
 }
 
 void system_t::on_initialized_floor()
@@ -120,6 +183,7 @@ void install_floor_event_links()
         if (!battle) return;
         // The run takes the difficulty's reveal flags for this floor.
         data::dungeon_run_record()->edit().floor_event_flags = battle->difficulty ? battle->difficulty->u32(0xD0) : 0;
+        battle->apply_floor_item_passives();
         battle->on_initialized_floor();
     };
     install_award_hooks();

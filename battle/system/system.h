@@ -345,6 +345,9 @@ public:
     std::int32_t youriki_award(std::int32_t valet_id, const unit::unit_t& unit, bool second_chance);
     // Whether the unit is the last living one of its kind (a boss counts as one of its own).
     bool last_of_kind(const unit::unit_t& unit);
+    // The growth and ripening of the carried items that have a growth passive (none on a floor
+    // of accelerated hunger); whether an item grew into another.
+    bool apply_floor_item_passives();
     // The map reveals of the run's reveal flags.
     void on_initialized_floor();
     void notify_mp_change();

@@ -10,6 +10,7 @@
 #include "battle/system/system.h"
 #include "script/scenario/checkpoint.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <utility>
@@ -172,6 +173,14 @@ TEST_F(DungeonRun, TheRunEndsAfterTheDungeonsLastFloor)
          at = printed().find("dungeon-run: made floor", at + 1))
         ++made;
     EXPECT_EQ(made, 5u) << printed();
+
+    // The green fig given at the start ripened on the way and turned into a potion.
+    const auto& bag = halvex::data::game_records().items.ensure_decoded().items;
+    const auto holds = [&](std::int32_t id) {
+        return std::any_of(bag.begin(), bag.end(), [&](const auto& item) { return item.id == id; });
+    };
+    EXPECT_FALSE(holds(0x2100001C));
+    EXPECT_TRUE(holds(0x21000001));
 }
 
 } // namespace

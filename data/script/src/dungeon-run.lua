@@ -15,6 +15,9 @@ Script("dungeon_run", {
       BTL_AddValet(0x20000100)
       BTL_SetValetActive(0x20000100, true)
     end
+    -- A green fig ripens in the bag floor by floor until it becomes a potion.
+    _DAT_MakeItem(0x2100001C, 1, 0, 16)
+    DAT_AddItem()
     _BTL_InitFloor(620756995, 0, 0, false)
     jump("floor")
   end,
@@ -32,6 +35,7 @@ Script("dungeon_run", {
       BTL_AddInitialStop()
       BTL_AddInitialTrap_(false)
       BTL_AddInitialItem()
+      BTL_OnInitializedFloor()
       print("dungeon-run: made floor", DAT_GetSigned(7), "player at", BTL_GetPlayerX(), BTL_GetPlayerZ())
     end
     BTL_Initialized()

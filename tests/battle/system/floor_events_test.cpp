@@ -1,6 +1,9 @@
 #include "app/settings.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
+#include "battle/data/inventory.h"
+#include "battle/data/inventory_limits.h"
+#include "battle/data/passives.h"
 #include "battle/floor/geometry.h"
 #include "battle/system/floor_load.h"
 #include "battle/system/presentation.h"
@@ -10,6 +13,32 @@
 #include <cmath>
 
 using namespace halvex::battle;
+using halvex::data::item_t;
+
+namespace {
+// The sample green fig, whose growth passive turns it into a potion.
+constexpr std::int32_t fig = 0x2100001C, potion = 0x21000001, charm = 0x21000002;
+
+item_t carried(std::int32_t id, std::int32_t count, float growth, std::uint32_t flags = item_t::name_known)
+{
+    item_t item = item_t::make(info_table_find(id), 0);
+    item.flags = flags;
+    item.count = count;
+    item.set_rot(growth);
+    return item;
+}
+
+// A piece of the fig worn by player 10.
+item_t worn_fig(float growth)
+{
+    return carried(fig, 10, growth, item_t::equipment | item_t::name_known);
+}
+
+std::vector<item_t>& bag()
+{
+    return halvex::data::game_records().items.edit().items;
+}
+} // namespace
 
 class FloorEventsTest : public system_fixture {
 protected:
@@ -221,4 +250,86 @@ TEST_F(FloorEventsTest, AddedSummonsLogsOnlyTheSkillsJustUnlocked)
     pushed().clear();
     b->added_summons();
     EXPECT_TRUE(pushed().commands().empty()) << "a skill already unlocked is not logged again";
+}
+
+TEST_F(FloorEventsTest, GrowingItemsTurnIntoTheirTargetOnANewFloor)
+{
+    enter();
+    bag() = {carried(fig, 2, 100.0f), carried(fig, 1, 100.0f, item_t::name_hidden), carried(charm, 1, 0.0f),
+             carried(fig, 1, 100.0f), worn_fig(100.0f)};
+    halvex::data::invalidate_inventory();
+    const std::vector<item_t> before = bag();
+
+    b->floor_weather.flags = 0x04;
+    EXPECT_FALSE(b->apply_floor_item_passives());
+    EXPECT_TRUE(pushed().nodes().empty()) << "nothing grows on a floor of accelerated hunger";
+    EXPECT_EQ(bag(), before);
+
+    b->floor_weather.flags = 0;
+    halvex::data::game_records().items.ensure_encoded();
+    ASSERT_TRUE(b->apply_floor_item_passives());
+    EXPECT_FALSE(halvex::data::game_records().items.stored_valid()) << "the bag's saved bytes went stale";
+    ASSERT_EQ(pushed().commands(), (std::vector<std::string>{"dynamic_log", "effect", "dynamic_log"}))
+        << "one line per known stack, the effect after the first only";
+    EXPECT_NE(pushed().nodes()[0]->text.find("Green fig[] (2) has ripened."), std::string::npos)
+        << pushed().nodes()[0]->text;
+    EXPECT_EQ(pushed().nodes()[1]->text, "ef098");
+    EXPECT_NE(pushed().nodes()[2]->text.find("Green fig[] (1) has ripened."), std::string::npos)
+        << pushed().nodes()[2]->text;
+
+    const auto& items = bag();
+    for (const std::size_t at : {0u, 1u, 3u}) {
+        SCOPED_TRACE(at);
+        EXPECT_EQ(items[at].id, potion);
+        EXPECT_EQ(items[at].info, info_table_find(potion));
+        EXPECT_EQ(items[at].rot(), 0.0f) << "a grown item starts without growth and no longer ripens";
+        EXPECT_EQ(items[at].count, before[at].count);
+    }
+    EXPECT_EQ(items[1].flags, item_t::name_hidden) << "an unknown item grows without a line";
+    EXPECT_EQ(items[2], before[2]) << "the charm's passives are no growth";
+    EXPECT_EQ(items[4].id, fig) << "a worn piece never grows by chance";
+    EXPECT_EQ(items[4].rot(), 50.0f) << "a worn piece ripens from 0";
+    const auto growth = b->get_player_unit()->collect_passives(halvex::data::passive_item_growth);
+    ASSERT_EQ(growth.size(), 1u) << "the grown stacks took their growth passives with them";
+    EXPECT_EQ(growth.begin()->second, 1u);
+
+    pushed().clear();
+    EXPECT_FALSE(b->apply_floor_item_passives());
+    EXPECT_TRUE(pushed().nodes().empty());
+    EXPECT_EQ(bag()[4].rot(), 50.0f) << "a worn piece starts from 0 on every floor";
+}
+
+TEST_F(FloorEventsTest, RipeningAddsTheGrowthUpToTheCap)
+{
+    enter();
+    // The target has no info record, so nothing turns into it.
+    constexpr std::int32_t nothing = 0x21000999;
+    struct {
+        const char* name;
+        float value, cap;
+        item_t item;
+        float growth;
+    } const cases[] = {
+        {"below the cap", 10.0f, 60.0f, carried(fig, 1, 20.0f), 30.0f},
+        {"above the cap", 10.0f, 60.0f, carried(fig, 1, 55.0f), 60.0f},
+        {"at least 1.0", 0.25f, 60.0f, carried(fig, 1, 0.0f), 1.0f},
+        {"a cap under 1.0 wins over the floor", 0.75f, 0.5f, carried(fig, 1, 0.0f), 0.5f},
+        {"under a cap below 1.0 the floor holds", 0.25f, 0.5f, carried(fig, 1, 0.0f), 1.0f},
+        {"a sure growth into nothing still ripens", 10.0f, 60.0f, carried(fig, 1, 100.0f), 60.0f},
+        {"a worn piece starts from 0", 10.0f, 60.0f, worn_fig(55.0f), 10.0f},
+        {"a stack of two ripens twice", 10.0f, 60.0f, carried(fig, 2, 20.0f), 40.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_table("btPassive", 48,
+                    {record_builder(48).i32(0, fig).i32(12, 67).i32(16, nothing).f32(32, c.value).f32(36, c.cap)});
+        halvex::info::passive_table().unload();
+        bag() = {c.item};
+        halvex::data::invalidate_inventory();
+        pushed().clear();
+        EXPECT_FALSE(b->apply_floor_item_passives());
+        EXPECT_TRUE(pushed().nodes().empty());
+        EXPECT_EQ(bag()[0].id, fig);
+        EXPECT_FLOAT_EQ(bag()[0].rot(), c.growth);
+    }
 }
