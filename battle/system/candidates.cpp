@@ -44,11 +44,6 @@ void shuffle_ints(cells_t::iterator first, cells_t::iterator last, xorshift64_t&
     }
 }
 
-bool is_set(const unit::cell_t& c)
-{
-    return c.x != INT_MIN && c.z != INT_MIN;
-}
-
 // Units of this sample leave the record's kind 0; kind 1 is the units' own.
 bool unit_kind(std::int32_t kind)
 {
@@ -155,7 +150,7 @@ bool system_t::pick_candidate_cell(const info::unitinf_t& info, unit::cell_t& ce
                                    std::vector<std::int32_t>& list, double ratio)
 {
     if (std::uint32_t(dir) > 7u) dir = std::int32_t(uniform_below(place_random, 8));
-    if (is_set(cell)) return true;
+    if (unit::cell_given(cell)) return true;
     const stratum::floor_t* f = floor_holder.floor;
     if (!f || f->width <= 0) return false;
     const logic::place_args_t args = place_args_for(this, info);
@@ -199,7 +194,7 @@ bool system_t::choose_place(const info::unitinf_t& info, unit::cell_t& cell, std
         else
             dir = std::int32_t(uniform_below(place_random, 8));
     }
-    if (is_set(cell)) return true;
+    if (unit::cell_given(cell)) return true;
     auto list = collect_candidate_cells(min_distance, avoid_player_room, false, true, nullptr);
     return pick_candidate_cell(info, cell, dir, list, ratio);
 }

@@ -97,7 +97,8 @@ std::int32_t item_floor_category(const info::unitinf_t& info);
 data::item_t new_floor_item(const info::unitinf_t& info, int naming_mode);
 // Takes the last occurrence of a cell out of a candidate list.
 void remove_last_cell(std::vector<std::int32_t>& cells, std::int32_t cell);
-// The mutant form a race is made as, or null (spawning.cpp).
+// Whether a race has a mutant form, and the form it is made as, or null (spawning.cpp).
+bool has_mutant_form(const info::unitinf_t& info);
 const info::unitinf_t* mutant_form_of(const info::unitinf_t& info);
 // The puppet a unit kind is shown with (actors.cpp).
 std::int32_t puppet_of(const info::unitinf_t* info);

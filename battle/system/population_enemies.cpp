@@ -20,18 +20,10 @@ namespace halvex::battle {
 
 namespace {
 
-// Byte +0x4A of the unit record: the race has a mutant form.
-constexpr std::size_t mutant_flags_at = 0x4A;
-constexpr std::uint8_t has_mutant_form_bit = 0x01;
 // Initial enemies keep this far from the player.
 constexpr std::int32_t enemy_distance = 6;
 // Signed variable 22: the monster floor was asked for; its enemies keep further off.
 constexpr std::uint32_t monster_request_variable = 22;
-
-bool cell_given(unit::cell_t c)
-{
-    return c.x != INT_MIN && c.z != INT_MIN;
-}
 
 // The run's count of mutants made so far (the dungeon-run record's first value).
 std::uint32_t& mutant_spawns(data::dungeon_run_value_t& run)
@@ -114,7 +106,7 @@ system_t::spawned_t system_t::place_initial_enemy(unit::cell_t cell, initial_ene
     const stratum::floor_t* f = floor_holder.floor;
     if (!f) return {};
     std::int32_t dir = 4;
-    if (cell_given(cell)) {
+    if (unit::cell_given(cell)) {
         logic::place_args_t args;
         args.system = this;
         args.id = race.info->key();
@@ -188,7 +180,7 @@ bool system_t::draw_mutant(initial_enemy_context_t& context, std::int32_t race)
     const double p = 1.0 / std::pow(v, double(mutant_spawns(run)) + 1.0);
     if (!xorshift32_chance(run_generator(run), p)) return false;
     const info::unitinf_t* info = info_table_find(race);
-    if (!info || !(info->u8(mutant_flags_at) & has_mutant_form_bit) || !mutant_form_of(*info)) return false;
+    if (!info || !has_mutant_form(*info) || !mutant_form_of(*info)) return false;
     ++context.count;
     ++mutant_spawns(run);
     return true;

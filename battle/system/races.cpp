@@ -137,7 +137,7 @@ std::vector<std::shared_ptr<unit::unit_t>> system_t::spawn_wandering_enemies(uni
         if (!race.race || !race.info) continue;
         unit::cell_t at{INT_MIN, INT_MIN};
         std::int32_t facing = dir;
-        if (cell.x != INT_MIN && cell.z != INT_MIN) {
+        if (unit::cell_given(cell)) {
             logic::place_args_t args;
             args.system = this;
             args.id = race.info->key();

@@ -5,6 +5,7 @@
 #include "battle/info/dropped.h"
 #include "battle/info/tables.h"
 #include "battle/logic/cell_search.h"
+#include "battle/system/population.h"
 #include "battle/system/system.h"
 
 #include <cfloat>
@@ -49,6 +50,11 @@ Interface::node_ptr push_token_fade(Interface::interface_t& facade, std::int32_t
 
 } // namespace
 
+bool has_mutant_form(const info::unitinf_t& info)
+{
+    return info.u8(form_flags_at) & mutant_form_bit;
+}
+
 const info::unitinf_t* mutant_form_of(const info::unitinf_t& info)
 {
     auto& table = info::passive_table();
@@ -65,7 +71,7 @@ system_t::spawned_t system_t::add_enemy_unit(const info::unitinf_t* info, unit::
 {
     if (!info) return {};
     // A mutant of a race with a mutant form is made as that form (bounded against a loop of forms).
-    for (int guard = 0; mutant && guard < 8 && (info->u8(form_flags_at) & mutant_form_bit); ++guard) {
+    for (int guard = 0; mutant && guard < 8 && has_mutant_form(*info); ++guard) {
         const info::unitinf_t* form = mutant_form_of(*info);
         if (!form || form == info) break;
         info = form;
@@ -123,7 +129,7 @@ system_t::spawned_t system_t::add_valet_unit(std::int32_t valet_id, std::int32_t
     const std::int32_t dir = keep_direction ? player->dir : player->dir >= 8 ? -1 : (player->dir + 2) % 8;
 
     unit::cell_t at;
-    if (cell && cell->x != INT_MIN && cell->z != INT_MIN) {
+    if (cell && unit::cell_given(*cell)) {
         at = *cell;
     } else {
         const unit::cell_t from = origin ? *origin : unit::cell_t{player->area()[0], player->area()[1]};

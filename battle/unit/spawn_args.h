@@ -28,6 +28,12 @@ struct cell_t {
     friend bool operator==(const cell_t&, const cell_t&) = default;
 };
 
+// Whether a caller gave a cell: INT_MIN on either axis means unset.
+inline bool cell_given(cell_t c)
+{
+    return c.x != INT_MIN && c.z != INT_MIN;
+}
+
 // Ids of units and floor objects: category 0x20 over the low 24 bits of the counter, which
 // keeps counting past the wrap of the id.
 std::int32_t take_unit_id(std::int32_t& counter);

@@ -14,7 +14,7 @@ protected:
         item_t i;
         i.id = id;
         i.info = info_table_find(id);
-        i.flags = equipment ? item_t::equipment : 0;
+        i.flags = equipment ? std::uint32_t(item_t::equipment) : 0u;
         i.count = equipment ? owner : 1;
         return i;
     }
