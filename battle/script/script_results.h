@@ -14,14 +14,12 @@ inline constexpr auto B = script::arg_kind::boolean;
 
 inline int push(lua_State* L, double value)
 {
-    lua_pushnumber(L, value);
-    return 1;
+    return script::push_number(L, value);
 }
 
 inline int push_bool(lua_State* L, bool value)
 {
-    lua_pushboolean(L, value);
-    return 1;
+    return script::push_boolean(L, value);
 }
 
 } // namespace halvex::data::script_results

@@ -30,14 +30,7 @@ constexpr arg_kind I = arg_kind::as_int, B = arg_kind::boolean, S = arg_kind::te
 
 int push(lua_State* L, std::int32_t v)
 {
-    lua_pushnumber(L, v);
-    return 1;
-}
-
-int push_bool(lua_State* L, bool v)
-{
-    lua_pushboolean(L, v);
-    return 1;
+    return script::push_number(L, v);
 }
 
 int init_floor(lua_State* L)
@@ -51,8 +44,8 @@ int next_floor(lua_State* L)
 {
     // The fourth flag is required and has no effect.
     check_arguments(L, "_BTL_NextFloor", {B, B, B, B});
-    return push_bool(L,
-                     btl_next_floor(script::arg_boolean(L, 1), script::arg_boolean(L, 2), script::arg_boolean(L, 3)));
+    return script::push_boolean(
+        L, btl_next_floor(script::arg_boolean(L, 1), script::arg_boolean(L, 2), script::arg_boolean(L, 3)));
 }
 
 int get_stage_id(lua_State* L)
@@ -140,27 +133,27 @@ int accel_hungry(lua_State* L)
 {
     check_arguments(L, "BTL_IsAccelHungry", {});
     const auto b = current_battle();
-    return push_bool(L, b && (b->floor_weather.flags & 0x04));
+    return script::push_boolean(L, b && (b->floor_weather.flags & 0x04));
 }
 
 int snow_floor(lua_State* L)
 {
     check_arguments(L, "BTL_IsSnowFloor", {});
     const auto b = current_battle();
-    return push_bool(L, b && b->floor_weather.weather == 2);
+    return script::push_boolean(L, b && b->floor_weather.weather == 2);
 }
 
 int rain_floor(lua_State* L)
 {
     check_arguments(L, "BTL_IsRainFloor", {});
     const auto b = current_battle();
-    return push_bool(L, b && b->floor_weather.weather == 1);
+    return script::push_boolean(L, b && b->floor_weather.weather == 1);
 }
 
 int sacrifice(lua_State* L)
 {
     check_arguments(L, "BTL_IsSacrifice", {});
-    return push_bool(L, data::game_records().result.ensure_decoded().flags & 0x200u);
+    return script::push_boolean(L, data::game_records().result.ensure_decoded().flags & 0x200u);
 }
 
 int initialize(lua_State* L)
@@ -168,14 +161,14 @@ int initialize(lua_State* L)
     check_arguments(L, "_BTL_Initialize", {B});
     const bool fresh = script::arg_boolean(L, 1);
     data::normalize_spoofers();
-    return push_bool(L, btl_initialize(fresh, true));
+    return script::push_boolean(L, btl_initialize(fresh, true));
 }
 
 int load_stratum(lua_State* L)
 {
     check_arguments(L, "_BTL_LoadStratum", {B});
     const auto b = current_battle();
-    return push_bool(L, b && b->load_stratum(script::arg_boolean(L, 1)));
+    return script::push_boolean(L, b && b->load_stratum(script::arg_boolean(L, 1)));
 }
 
 int load_raw_stratum(lua_State* L)
@@ -183,14 +176,14 @@ int load_raw_stratum(lua_State* L)
     check_arguments(L, "_BTL_LoadRawStratum", {I, S, B});
     const auto b = current_battle();
     const char* field = script::arg_text(L, 2);
-    return push_bool(
+    return script::push_boolean(
         L, b && b->load_raw_stratum(0, script::arg_int(L, 1), field ? field : "", 2, script::arg_boolean(L, 3)));
 }
 
 int run(lua_State* L)
 {
     check_arguments(L, "_BTL_Run", {});
-    return push_bool(L, btl_run());
+    return script::push_boolean(L, btl_run());
 }
 
 int release(lua_State* L)

@@ -92,9 +92,27 @@ const char* arg_text(lua_State* L, int index)
     return lua_isnil(L, index) ? nullptr : lua_tostring(L, index);
 }
 
+const char* arg_text_or_empty(lua_State* L, int index)
+{
+    const char* text = arg_text(L, index);
+    return text ? text : "";
+}
+
 bool arg_boolean(lua_State* L, int index)
 {
     return lua_toboolean(L, index) != 0;
+}
+
+int push_boolean(lua_State* L, bool value)
+{
+    lua_pushboolean(L, value);
+    return 1;
+}
+
+int push_number(lua_State* L, double value)
+{
+    lua_pushnumber(L, value);
+    return 1;
 }
 
 void add_binding_family(binding_family_t family)

@@ -33,7 +33,12 @@ std::uint32_t arg_unsigned(lua_State* L, int index);
 float arg_float(lua_State* L, int index);
 double arg_double(lua_State* L, int index);
 const char* arg_text(lua_State* L, int index); // null for nil
+const char* arg_text_or_empty(lua_State* L, int index);
 bool arg_boolean(lua_State* L, int index);
+
+// One result pushed; the answer is the result count, so `return push_boolean(L, ok);`.
+int push_boolean(lua_State* L, bool value);
+int push_number(lua_State* L, double value);
 
 // A family of script functions: registers its functions with tolua_function inside the
 // open global module. Families run in the order they were added.

@@ -64,29 +64,18 @@ std::unique_ptr<staff_roll_t>& staff_roll_slot()
     return slot;
 }
 
-const char* scene_text(const char* text)
-{
-    return text ? text : "";
-}
-
-int answer_boolean(lua_State* L, bool value)
-{
-    lua_pushboolean(L, value);
-    return 1;
-}
-
 int scene_is_active(lua_State* L)
 {
     check_arguments(L, "_SceneIsActive", nullptr, 0);
     const auto& scene = ambient_scene();
-    return answer_boolean(L, scene.exists() && scene.active());
+    return push_boolean(L, scene.exists() && scene.active());
 }
 
 int scene_is_visible(lua_State* L)
 {
     check_arguments(L, "_SceneIsVisible", nullptr, 0);
     const auto& scene = ambient_scene();
-    return answer_boolean(L, scene.exists() && scene.visible());
+    return push_boolean(L, scene.exists() && scene.visible());
 }
 
 int scene_set_active(lua_State* L)
@@ -131,7 +120,7 @@ int scene_set_info(lua_State* L)
         s.area[1] = depth;
         s.area[3] = -depth;
     }
-    const char* texture = scene_text(arg_text(L, 5));
+    const char* texture = arg_text_or_empty(L, 5);
     if (*texture && *texture != '*')
         s.texture = texture;
     else
@@ -176,7 +165,7 @@ int scene_set_fov(lua_State* L)
 int begin_staffroll(lua_State* L)
 {
     check_arguments(L, "_BeginStaffroll", {k::text, k::boolean});
-    return answer_boolean(L, staff_roll().begin(scene_text(arg_text(L, 1)), arg_boolean(L, 2)));
+    return push_boolean(L, staff_roll().begin(arg_text_or_empty(L, 1), arg_boolean(L, 2)));
 }
 
 int efftest_set_enable(lua_State* L)
@@ -198,7 +187,7 @@ int efftest_create(lua_State* L)
     check_arguments(L, "EFFTEST_Create", {k::text, k::text});
     auto& test = effect_test();
     if (test.exists()) test.release();
-    return answer_boolean(L, test.create(scene_text(arg_text(L, 1)), scene_text(arg_text(L, 2))));
+    return push_boolean(L, test.create(arg_text_or_empty(L, 1), arg_text_or_empty(L, 2)));
 }
 
 int efftest_add_object(lua_State* L)
@@ -207,11 +196,11 @@ int efftest_add_object(lua_State* L)
                     {k::text, k::as_double, k::as_double, k::as_double, k::as_double, k::as_double, k::as_double,
                      k::as_double, k::as_double, k::as_double});
     auto& test = effect_test();
-    if (!test.exists()) return answer_boolean(L, false);
+    if (!test.exists()) return push_boolean(L, false);
     float values[9];
     for (int i = 0; i < 9; ++i)
         values[i] = float(arg_double(L, 2 + i));
-    return answer_boolean(L, test.add_object(scene_text(arg_text(L, 1)), values));
+    return push_boolean(L, test.add_object(arg_text_or_empty(L, 1), values));
 }
 
 int efftest_capture(lua_State* L)
@@ -228,7 +217,7 @@ int efftest_begin(lua_State* L)
 {
     check_arguments(L, "EFFTEST_Begin", nullptr, 0);
     auto& test = effect_test();
-    return answer_boolean(L, test.exists() && test.begin());
+    return push_boolean(L, test.exists() && test.begin());
 }
 
 } // namespace

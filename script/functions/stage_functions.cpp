@@ -66,23 +66,6 @@ std::unique_ptr<scenario_effects_t>& effects_slot()
     return slot;
 }
 
-int stage_boolean(lua_State* L, bool value)
-{
-    lua_pushboolean(L, value);
-    return 1;
-}
-
-int stage_number(lua_State* L, double value)
-{
-    lua_pushnumber(L, value);
-    return 1;
-}
-
-const char* stage_text(const char* text)
-{
-    return text ? text : "";
-}
-
 int branch(lua_State* L)
 {
     arg_kind kinds[1 + branch_count] = {k::as_int};
@@ -127,13 +110,13 @@ int play_movie(lua_State* L)
     ScriptCmdPlayMovie(arg_text(L, 1));
     if (const std::string& path = last_movie_path(); !path.empty()) movie_player().play(path.c_str());
     // Scripts wait with `_waitmovie`; the start itself never reports success.
-    return stage_boolean(L, false);
+    return push_boolean(L, false);
 }
 
 int wait_movie(lua_State* L)
 {
     check_arguments(L, "_waitmovie", nullptr, 0);
-    return stage_boolean(L, movie_player().playing());
+    return push_boolean(L, movie_player().playing());
 }
 
 int stop_movie(lua_State* L)
@@ -147,67 +130,67 @@ int stop_movie(lua_State* L)
 int is_exist_label(lua_State* L)
 {
     check_arguments(L, "_is_exist_label", {k::text, k::text});
-    const char* label = stage_text(arg_text(L, 1));
-    const char* script = stage_text(arg_text(L, 2));
-    if (!*script || *script == '*') return stage_boolean(L, ExistScriptLabel(nullptr, label));
-    if (!is_contained_name(script, "_is_exist_label")) return stage_boolean(L, false);
+    const char* label = arg_text_or_empty(L, 1);
+    const char* script = arg_text_or_empty(L, 2);
+    if (!*script || *script == '*') return push_boolean(L, ExistScriptLabel(nullptr, label));
+    if (!is_contained_name(script, "_is_exist_label")) return push_boolean(L, false);
     const char* path = ResourcePath(resource_path_table, resource_kind::script, script);
-    return stage_boolean(L, path && ExistScriptLabel(path, label));
+    return push_boolean(L, path && ExistScriptLabel(path, label));
 }
 
 int is_exist(lua_State* L)
 {
     check_arguments(L, "_is_exist", {k::text, k::as_int});
-    const char* name = stage_text(arg_text(L, 1));
+    const char* name = arg_text_or_empty(L, 1);
     switch (arg_int(L, 2)) {
     case 1: {
-        if (!is_contained_name(name, "_is_exist")) return stage_boolean(L, false);
+        if (!is_contained_name(name, "_is_exist")) return push_boolean(L, false);
         const char* path = ResourcePath(resource_path_table, resource_kind::file, name);
-        return stage_boolean(L, path && FileExists(path) == 1);
+        return push_boolean(L, path && FileExists(path) == 1);
     }
-    case 2: return stage_boolean(L, *name && D3D_FindTexture(name, true) != nullptr);
-    case 3: return stage_boolean(L, FindLayerPlane(name) != nullptr);
-    case 4: return stage_boolean(L, FindLayerSprite(name) != nullptr);
-    default: return stage_boolean(L, false);
+    case 2: return push_boolean(L, *name && D3D_FindTexture(name, true) != nullptr);
+    case 3: return push_boolean(L, FindLayerPlane(name) != nullptr);
+    case 4: return push_boolean(L, FindLayerSprite(name) != nullptr);
+    default: return push_boolean(L, false);
     }
 }
 
 int client_width(lua_State* L)
 {
     check_arguments(L, "_ClientWidth", nullptr, 0);
-    return stage_number(L, screen_width > 0 ? screen_width : canvas_base_width);
+    return push_number(L, screen_width > 0 ? screen_width : canvas_base_width);
 }
 
 int client_height(lua_State* L)
 {
     check_arguments(L, "_ClientHeight", nullptr, 0);
-    return stage_number(L, screen_height > 0 ? screen_height : canvas_base_height);
+    return push_number(L, screen_height > 0 ? screen_height : canvas_base_height);
 }
 
 int client_width_base(lua_State* L)
 {
     check_arguments(L, "_ClientWidthBase", nullptr, 0);
-    return stage_number(L, canvas_base_width);
+    return push_number(L, canvas_base_width);
 }
 
 int client_height_base(lua_State* L)
 {
     check_arguments(L, "_ClientHeightBase", nullptr, 0);
-    return stage_number(L, canvas_base_height);
+    return push_number(L, canvas_base_height);
 }
 
 int visual_width(lua_State* L)
 {
     check_arguments(L, "_VisualWidth", nullptr, 0);
     const RECT c = canvas_rect();
-    return stage_number(L, c.right - c.left);
+    return push_number(L, c.right - c.left);
 }
 
 int visual_height(lua_State* L)
 {
     check_arguments(L, "_VisualHeight", nullptr, 0);
     const RECT c = canvas_rect();
-    return stage_number(L, c.bottom - c.top);
+    return push_number(L, c.bottom - c.top);
 }
 
 int capture(lua_State* L)
@@ -285,7 +268,7 @@ int fade_voice(lua_State* L)
 int is_once_play_voice(lua_State* L)
 {
     check_arguments(L, "_is_onceplayvoice", {k::text});
-    return stage_boolean(L, true);
+    return push_boolean(L, true);
 }
 
 } // namespace

@@ -35,41 +35,35 @@ std::optional<std::string> optional_menu_text(const char* text)
     return text ? std::optional<std::string>(text) : std::nullopt;
 }
 
-int menu_boolean(lua_State* L, bool value)
-{
-    lua_pushboolean(L, value);
-    return 1;
-}
-
 int save_menu(lua_State* L)
 {
     check_arguments(L, "_SaveMenu", {k::boolean});
-    return menu_boolean(L, system_menus().open_save_menu(arg_boolean(L, 1)));
+    return push_boolean(L, system_menus().open_save_menu(arg_boolean(L, 1)));
 }
 
 int load_menu(lua_State* L)
 {
     check_arguments(L, "_LoadMenu", nullptr, 0);
-    return menu_boolean(L, system_menus().open_load_menu());
+    return push_boolean(L, system_menus().open_load_menu());
 }
 
 int import_menu(lua_State* L)
 {
     check_arguments(L, "_ImportMenu", nullptr, 0);
-    return menu_boolean(L, system_menus().open_import_menu());
+    return push_boolean(L, system_menus().open_import_menu());
 }
 
 // This program exports nothing.
 int export_menu(lua_State* L)
 {
     check_arguments(L, "_ExportMenu", nullptr, 0);
-    return menu_boolean(L, false);
+    return push_boolean(L, false);
 }
 
 int is_available_export(lua_State* L)
 {
     check_arguments(L, "_IsAvailableExport", nullptr, 0);
-    return menu_boolean(L, false);
+    return push_boolean(L, false);
 }
 
 int set_source(lua_State* L)
@@ -82,7 +76,7 @@ int set_source(lua_State* L)
 int apply_import(lua_State* L)
 {
     check_arguments(L, "_ApplyImportData", nullptr, 0);
-    return menu_boolean(L, apply_import_data());
+    return push_boolean(L, apply_import_data());
 }
 
 int reset_import(lua_State* L)
@@ -95,7 +89,7 @@ int reset_import(lua_State* L)
 int is_available_import(lua_State* L)
 {
     check_arguments(L, "_IsAvailableImport", nullptr, 0);
-    return menu_boolean(L, !system_menus().import_folder(import_state().key).empty());
+    return push_boolean(L, !system_menus().import_folder(import_state().key).empty());
 }
 
 int open_config(lua_State* L)
@@ -116,7 +110,7 @@ int init_var(lua_State* L)
 int is_hscene_skip(lua_State* L)
 {
     check_arguments(L, "_IsHSceneSkip", nullptr, 0);
-    return menu_boolean(L, registry_read_dword("main", "HSceneSkip") != 0);
+    return push_boolean(L, registry_read_dword("main", "HSceneSkip") != 0);
 }
 
 } // namespace

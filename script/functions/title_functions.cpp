@@ -26,12 +26,6 @@ file_buffer_t load_data(const char* name)
     return path ? load_file(path) : file_buffer_t();
 }
 
-int push_boolean(lua_State* L, bool value)
-{
-    lua_pushboolean(L, value);
-    return 1;
-}
-
 int load_scramble(lua_State* L)
 {
     check_arguments(L, "LoadTitleScranbleData", {k::text});
