@@ -35,13 +35,6 @@ using script::check_arguments;
 constexpr auto S = script::arg_kind::text;
 // Single-precision pi / 180.
 constexpr float degree = 0.017453292f;
-// A unit record whose puppet is its own id says so with this value.
-constexpr std::int32_t own_puppet = 0x21FFFFFF;
-
-bool counts_as_enemy(const unit::unit_t& u)
-{
-    return (u.flags & 0xFF00) != 0;
-}
 
 int is_visible(lua_State* L)
 {
@@ -92,7 +85,7 @@ int get_enemy_count(lua_State* L)
     std::int32_t count = 0;
     if (const auto battle = current_battle())
         for (const auto& [id, u] : battle->units)
-            if (u && counts_as_enemy(*u)) ++count;
+            if (u && u->counts_as_enemy()) ++count;
     return push(L, count);
 }
 
@@ -152,10 +145,8 @@ int preload(lua_State* L)
     const std::int32_t race = arg_int(L, 1);
     const auto battle = current_battle();
     if (!battle) return 0;
-    if (const info::unitinf_t* info = info_table_find(race)) {
-        const std::int32_t puppet = info->generic_id() == own_puppet ? race : info->generic_id();
-        Interface::preload_puppet(*battle->interface, puppet);
-    }
+    if (const info::unitinf_t* info = info_table_find(race))
+        Interface::preload_puppet(*battle->interface, puppet_of(info));
     return 0;
 }
 

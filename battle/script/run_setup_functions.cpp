@@ -84,11 +84,6 @@ int get_opposite_dir(lua_State* L)
     return push(L, opposite_dir(arg_int(L, 1), arg_int(L, 2), arg_int(L, 3)));
 }
 
-bool counts_as_enemy(const unit::unit_t& u)
-{
-    return (u.flags & 0xFF00) != 0;
-}
-
 int is_stay_enemy(lua_State* L)
 {
     check_arguments(L, "BTL_IsStayEnemy", {});
@@ -97,7 +92,7 @@ int is_stay_enemy(lua_State* L)
     // The first turn counts as held, enemies or not.
     if (b->turn_en <= 1) return push_bool(L, true);
     for (const auto& [id, u] : b->units)
-        if (u && counts_as_enemy(*u) && u->hp() >= 1.0) return push_bool(L, true);
+        if (u && u->counts_as_enemy() && u->hp() >= 1.0) return push_bool(L, true);
     return push_bool(L, false);
 }
 

@@ -59,7 +59,7 @@ private:
         std::int32_t& state = system_.win_event_state;
         if (state == 0 || !(turn_began || state > 1)) return;
         for (const auto& [id, u] : system_.units)
-            if (u && (u->flags & 0xFF00)) {
+            if (u && u->counts_as_enemy()) {
                 state = 1;
                 return;
             }

@@ -173,6 +173,8 @@ public:
     virtual void add_equipment_bonus(unit_stats_t& totals, const unit_stats_t& base) const = 0;
     virtual bool set_race(const info::unitinf_t* record, bool on);
     virtual bool is_inert() const { return race_view_t::behaviour(current_race) & race_view_t::inert_bit; }
+    // Enemies, bosses and mutants: what a floor must be cleared of.
+    bool counts_as_enemy() const { return (flags & 0xFF00) != 0; }
     // The unit's own passive entries (null: none).
     virtual const data::passive_set_t* passive_sources() const = 0;
     // For a change: marks the record that owns the table stale.
