@@ -1,6 +1,7 @@
 #pragma once
 // The game's random generators. Their sequences are part of saved data and replays, so
 // every step below is exact.
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -141,6 +142,17 @@ template <class Engine> std::uint32_t uniform_below(Engine& engine, std::uint64_
     }
 }
 
+// The shuffle of the game's draws: for each element from the second on, a partner uniform
+// among it and the ones before (uniform_below), and the two swap.
+template <class It, class Engine> void shuffle_from_second(It first, It last, Engine& engine)
+{
+    const auto n = last - first;
+    for (decltype(last - first) i = 1; i < n; ++i) {
+        const auto j = decltype(last - first)(uniform_below(engine, std::uint64_t(i) + 1));
+        if (j != i) std::iter_swap(first + i, first + j);
+    }
+}
+
 struct int_range_t {
     std::int32_t lo;
     std::int32_t hi;
@@ -168,6 +180,15 @@ struct roll_state_t {
     std::int32_t streak = 0;
 };
 int progress_side(const roll_state_t& roll, double& p);
+// A chance with the streak rule: the forced side, else `draw()` < p; the streak then moves on.
+template <class Draw> bool streak_chance(roll_state_t& roll, double p, Draw&& draw)
+{
+    const int side = progress_side(roll, p);
+    const bool hit = side > 0 || (side == 0 && draw() < p);
+    roll.streak = hit == roll.last ? roll.streak + 1 : 1;
+    roll.last = hit;
+    return hit;
+}
 // Whether a streak of `streak` forces the outcome for probability p.
 bool ratio_curve_forced(double p, std::int32_t streak);
 

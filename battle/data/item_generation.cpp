@@ -153,8 +153,7 @@ bool item_t::add_append(std::int32_t v)
     const auto place = [&](int slot) {
         extra[slot] = v;
         xorshift32_t g = append_shuffle_generator();
-        for (std::uint32_t i = 1; i < 2; ++i)
-            std::swap(extra[i], extra[uniform_below(g, i + 1)]);
+        shuffle_from_second(std::begin(extra), std::end(extra), g);
         store_append_shuffle(g);
         std::stable_partition(std::begin(extra), std::end(extra), [](std::int32_t e) { return e > 0; });
     };
@@ -219,14 +218,7 @@ void item_t::decide_name_state(item_generators_t& set, std::int32_t fix, std::in
         } else {
             double p = bt_config_get_real(is_equipment() ? 38 : 39, 0.0);
             roll_state_t& roll = identification_roll_state();
-            const int side = progress_side(roll, p);
-            known = side > 0 || (side == 0 && p > set.streams[3].canonical());
-            if (roll.last == known) {
-                ++roll.streak;
-            } else {
-                roll.streak = 1;
-                roll.last = known;
-            }
+            known = streak_chance(roll, p, [&] { return set.streams[3].canonical(); });
         }
         if (id != 0) dungeon_run_record()->edit().item_states.edit()[id].state = known ? 2 : 1;
     } else {

@@ -34,16 +34,6 @@ cells_t difference(const cells_t& a, const cells_t& b)
     return out;
 }
 
-// The shuffle of 32-bit values on a 64-bit generator: i from 1 up, j uniform in [0, i].
-void shuffle_ints(cells_t::iterator first, cells_t::iterator last, xorshift64_t& g)
-{
-    const auto n = last - first;
-    for (std::ptrdiff_t i = 1; i < n; ++i) {
-        const auto j = std::ptrdiff_t(uniform_below(g, std::uint64_t(i) + 1));
-        if (j != i) std::iter_swap(first + i, first + j);
-    }
-}
-
 // Units of this sample leave the record's kind 0; kind 1 is the units' own.
 bool unit_kind(std::int32_t kind)
 {
@@ -141,8 +131,8 @@ std::vector<std::int32_t> system_t::collect_candidate_cells(std::int32_t min_dis
 
     xorshift64_t g = place_random;
     g();
-    shuffle_ints(c.begin(), split, g);
-    shuffle_ints(split, c.end(), g);
+    shuffle_from_second(c.begin(), split, g);
+    shuffle_from_second(split, c.end(), g);
     return c;
 }
 

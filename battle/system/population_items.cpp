@@ -33,10 +33,10 @@ bool weapon_or_armour(int category)
 // A chance test on a paired chance state: the streak rule may force the outcome.
 bool chance_on_state(data::roll_t& state, double p)
 {
-    const int side = progress_side(roll_state_t{state.last, state.streak}, p);
-    const bool hit = side > 0 || (side == 0 && state.generator.canonical() < p);
-    state.streak = hit == state.last ? state.streak + 1 : 1;
-    state.last = hit;
+    roll_state_t roll{state.last, state.streak};
+    const bool hit = streak_chance(roll, p, [&] { return state.generator.canonical(); });
+    state.last = roll.last;
+    state.streak = roll.streak;
     return hit;
 }
 
@@ -81,10 +81,7 @@ void balance_counts(std::array<std::int32_t, categories>& counts, xorshift64_t& 
                     bag.erase(bag.begin() + std::ptrdiff_t(i));
             } while (bag.size() >= 2 && total < remaining);
         } else {
-            for (std::size_t i = 1; i < bag.size(); ++i) {
-                const std::size_t j = uniform_below(shuffler, i + 1);
-                if (j != i) std::swap(bag[i], bag[j]);
-            }
+            shuffle_from_second(bag.begin(), bag.end(), shuffler);
             --counts[std::size_t(bag[draw_bag_index(g, bag.size())])];
         }
     }

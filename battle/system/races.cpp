@@ -64,11 +64,7 @@ system_t::race_distributer_t& system_t::race_distributer()
         if (w > 0.0f) d.entries.push_back({double(w), std::int32_t(header->weight(k))});
     }
     const std::size_t n = d.entries.size();
-    if (n >= 3)
-        for (std::size_t i = 1; i < n; ++i) {
-            const std::size_t j = uniform_below(d.random, i + 1);
-            if (j != i) std::swap(d.entries[i], d.entries[j]);
-        }
+    if (n >= 3) shuffle_from_second(d.entries.begin(), d.entries.end(), d.random);
     if (n >= 2) {
         std::size_t heaviest = 0;
         for (std::size_t i = 1; i < n; ++i)

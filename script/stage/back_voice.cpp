@@ -101,8 +101,7 @@ struct BackVoiceChannel {
             for (std::size_t i = 0; i < entries.size(); ++i)
                 order.push_back(i);
         engine_t engine{&random};
-        for (std::size_t i = 1; i < order.size(); ++i)
-            std::swap(order[i], order[uniform_below(engine, i + 1)]);
+        shuffle_from_second(order.begin(), order.end(), engine);
     }
 
     void update_fades(double t)
