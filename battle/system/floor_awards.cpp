@@ -43,8 +43,7 @@ bool award_drawn(const info::floorinf_t& record, std::size_t chances_at, bool bo
     const double p = percent * 0.01;
     // The run's record is stale whether or not a draw is made.
     std::uint32_t& seed = data::dungeon_run_record()->edit().seed[seed_index];
-    if (p >= 1.0) return true;
-    return p > 0.0 && xorshift32_canonical(seed) < p;
+    return p > 0.0 && xorshift32_chance(seed, p); // a NaN chance draws nothing
 }
 
 } // namespace
