@@ -43,3 +43,17 @@ std::uint32_t crc32_block128(const void* bytes)
 {
     return static_cast<std::uint32_t>(crc32(0, static_cast<const Bytef*>(bytes), 128));
 }
+
+std::uint32_t crc32_of(const void* bytes, std::size_t size, std::uint32_t crc)
+{
+    // zlib takes at most 4 GiB − 1 bytes a call.
+    const auto* at = static_cast<const Bytef*>(bytes);
+    uLong value = crc;
+    while (size > 0) {
+        const uInt part = size > 0x40000000u ? 0x40000000u : static_cast<uInt>(size);
+        value = crc32(value, at, part);
+        at += part;
+        size -= part;
+    }
+    return static_cast<std::uint32_t>(value);
+}

@@ -27,6 +27,9 @@ TEST(Numeric, RoundingWrappingAndStepping)
     EXPECT_EQ(next_toward_zero(std::numeric_limits<double>::infinity()), std::numeric_limits<double>::infinity());
     unsigned char block[128] = {};
     EXPECT_EQ(crc32_block128(block), 0xC2A8FA9Du);
+    EXPECT_EQ(crc32_of("123456789", 9), 0xCBF43926u) << "the standard check value";
+    EXPECT_EQ(crc32_of("6789", 4, crc32_of("12345", 5)), 0xCBF43926u) << "a CRC goes on over a second part";
+    EXPECT_EQ(crc32_of(block, sizeof block), crc32_block128(block));
 }
 
 namespace {
