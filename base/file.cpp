@@ -193,7 +193,7 @@ int SaveFile(const wchar_t* path, const file_writer_t& writer, bool write_throug
     const std::wstring folder = parent_folder(target);
     create_folders(folder);
     // The temporary file sits beside the target so the final rename stays on one filesystem.
-    const std::wstring temp = platform::create_temp_file(folder, L"~hvx");
+    const std::wstring temp = platform::create_temp_file(folder, save_temp_prefix);
     _CFile file;
     // The user sees the target and the system's reason, not the temporary name.
     auto failed = [&](const char* what, DWORD error) {
@@ -229,4 +229,38 @@ int SaveBuffer(const wchar_t* path, const void* bytes, DWORD length, bool write_
 {
     return SaveFile(
         path, [&](_CFile& f) { return length == 0 || f.write(bytes, length); }, write_through);
+}
+
+std::vector<std::wstring> leftover_save_temps(const std::wstring& folder)
+{
+    // The six characters are those the temporary file's maker fills in.
+    const std::wstring pattern = folder + L"\\" + save_temp_prefix + L"??????.tmp";
+    std::vector<std::wstring> found;
+    WIN32_FIND_DATAW entry;
+    HANDLE listing = FindFirstFileW(pattern.c_str(), &entry);
+    if (listing == INVALID_HANDLE_VALUE) return found;
+    do {
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) found.push_back(folder + L"\\" + entry.cFileName);
+    } while (FindNextFileW(listing, &entry));
+    FindClose(listing);
+    return found;
+}
+
+int remove_leftover_save_temps(const std::wstring& folder, bool subfolders)
+{
+    int removed = 0;
+    for (const std::wstring& path : leftover_save_temps(folder))
+        removed += DeleteFileW(path.c_str()) ? 1 : 0;
+    if (!subfolders) return removed;
+    WIN32_FIND_DATAW entry;
+    HANDLE listing = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+    if (listing == INVALID_HANDLE_VALUE) return removed;
+    std::vector<std::wstring> folders;
+    do {
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) folders.push_back(folder + L"\\" + entry.cFileName);
+    } while (FindNextFileW(listing, &entry));
+    FindClose(listing);
+    for (const std::wstring& below : folders)
+        removed += remove_leftover_save_temps(below, false);
+    return removed;
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace halvex {
 
@@ -107,8 +108,17 @@ private:
 // when no temporary file can be made the save fails (the target is never written in place).
 // Returns non-zero on success.
 using file_writer_t = std::function<bool(_CFile&)>;
+// The prefix of SaveFile's temporary files, "~hvxXXXXXX.tmp" beside the target.
+inline constexpr const wchar_t* save_temp_prefix = L"~hvx";
 int SaveFile(const wchar_t* path, const file_writer_t& writer, bool write_through = true);
 int SaveBuffer(const wchar_t* path, const void* bytes, DWORD length, bool write_through = true);
 
 // Creates the folder and any missing parents.
 bool create_folders(const std::wstring& folder);
+
+// SaveFile's temporary files that a run killed during a write left in the folder: only
+// names of exactly that form, and only in the folder itself.
+std::vector<std::wstring> leftover_save_temps(const std::wstring& folder);
+// Deletes them in the folder and, with `subfolders`, in its direct subfolders; answers how
+// many went.
+int remove_leftover_save_temps(const std::wstring& folder, bool subfolders);

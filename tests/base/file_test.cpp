@@ -117,3 +117,29 @@ TEST(File, SaveIntoAnUnwritablePlaceFailsCleanly)
     EXPECT_NE(log.find("\"" + dir + "/plain/save.dat\": Not a directory."), std::string::npos)
         << "the failure names the file as the system writes it and the system's reason: " << log;
 }
+
+TEST(File, LeftoverSaveTempsAreFoundAndRemovedButNothingElse)
+{
+    const std::string dir = testing_env::make_temp_dir("leftovers");
+    // What a write killed before its rename leaves, made the way SaveFile makes it.
+    const std::wstring top = platform::create_temp_file(wide(dir), save_temp_prefix);
+    std::filesystem::create_directories(dir + "/save/deeper");
+    const std::wstring below = platform::create_temp_file(wide(dir + "/save"), save_temp_prefix);
+    const std::wstring deeper = platform::create_temp_file(wide(dir + "/save/deeper"), save_temp_prefix);
+    ASSERT_FALSE(top.empty() || below.empty() || deeper.empty());
+    const char* kept[] = {"/~hvx12345.tmp",  "/~hvx1234567.tmp", "/~hvxABCDEF.dat",
+                          "/xhvxABCDEF.tmp", "/save001.dat",     "/save/~other.tmp"};
+    for (const char* name : kept)
+        testing_env::write_file_bytes(dir + name, "x");
+    std::filesystem::create_directories(dir + "/~hvxFOLDER.tmp");
+
+    EXPECT_EQ(leftover_save_temps(wide(dir)), std::vector<std::wstring>{top}) << "only this folder, only that form";
+    EXPECT_EQ(remove_leftover_save_temps(wide(dir), true), 2) << "the folder and its direct subfolders";
+    EXPECT_EQ(GetFileAttributesW(top.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesW(below.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(GetFileAttributesW(deeper.c_str()), INVALID_FILE_ATTRIBUTES) << "two levels down is not looked at";
+    for (const char* name : kept)
+        EXPECT_EQ(testing_env::read_file_bytes(dir + name), "x") << name;
+    EXPECT_TRUE(std::filesystem::is_directory(dir + "/~hvxFOLDER.tmp"));
+    EXPECT_EQ(remove_leftover_save_temps(wide(dir + "/missing"), true), 0);
+}
