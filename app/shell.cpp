@@ -46,7 +46,7 @@ bool folder_writable(const std::wstring& folder, std::string& reason)
         reason = platform::error_text(GetLastError());
         return false;
     }
-    const std::wstring probe = platform::create_temp_file(folder, L"~hvx");
+    const std::wstring probe = platform::create_temp_file(folder, save_temp_prefix);
     if (probe.empty()) {
         reason = platform::error_text(GetLastError());
         return false;
@@ -167,8 +167,24 @@ bool safety_quit_check()
 {
     DWORD set = 0;
     registry_read_dword("main", "SafetyQuit", set);
+    // A run killed while it wrote the settings file (its first write being this very mark)
+    // left the new file beside the old one: the mark it held counts.
+    const std::wstring settings = registry_file_path(HKEY_CURRENT_USER);
+    const bool interrupted = !leftover_save_temps(settings.substr(0, settings.find_last_of(L"\\/"))).empty();
     registry_write_dword(1, "main", "SafetyQuit");
-    return set == 0;
+    return set == 0 && !interrupted;
+}
+
+int remove_own_leftover_temps()
+{
+    int removed = halvex::paths::user_data_folder().empty()
+                      ? 0
+                      : remove_leftover_save_temps(halvex::paths::user_data_folder(), true);
+    for (HKEY root : {HKEY_CURRENT_USER, registry_common_root}) {
+        const std::wstring settings = registry_file_path(root);
+        removed += remove_leftover_save_temps(settings.substr(0, settings.find_last_of(L"\\/")), false);
+    }
+    return removed;
 }
 
 void log_unclean_exit()
@@ -217,6 +233,10 @@ void register_shell_steps(const options_t& options)
             log_hold_early_lines(false);
         log_line("vellory: start");
         if (!last_run_clean) log_unclean_exit();
+        // Only after the check above, which reads the settings folder's leftovers as a mark.
+        if (const int removed = remove_own_leftover_temps())
+            log_line("WinMain: removed " + std::to_string(removed) +
+                     " temporary file(s) left by an interrupted save of an earlier run");
         return true;
     });
     add_startup_hook(startup_step::archives_mount, [] { return mount_program_data(); });

@@ -17,13 +17,17 @@ struct options_t {
 bool parse_command_line(int argc, const char* const* argv, options_t& out, std::string& error);
 const char* usage_text();
 
-// Reads "SafetyQuit", then sets it for this run. False when it was still set: the last run
+// Reads "SafetyQuit", then sets it for this run. False when it was still set, or when a
+// write of the settings file was cut short (its temporary file is still there): the last run
 // did not end cleanly. There is no recovery dialog here: the start logs it (once the log is
 // open, see log_unclean_exit) and goes on.
 bool safety_quit_check();
 // The recovery line: where the settings and the log are, so the user can look or reset.
 void log_unclean_exit();
 void safety_quit_clear();
+// Deletes the temporary files that saves cut short by a kill left in the program's own
+// folders (the user data folder with its subfolders, the settings folders); answers how many.
+int remove_own_leftover_temps();
 
 // Registers the shell's own start-up and exit steps.
 void register_shell_steps(const options_t& options);

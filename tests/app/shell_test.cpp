@@ -3,6 +3,7 @@
 #include "app/screenshot.h"
 #include "app/settings.h"
 #include "app/shell.h"
+#include "base/file.h"
 #include "base/log.h"
 #include "base/registry.h"
 #include "platform/image/image.h"
@@ -133,6 +134,19 @@ TEST(Shell, ARunThatDidNotEndCleanlyIsLoggedAtTheNextStart)
     safety_quit_clear();
     EXPECT_EQ(registry_read_dword("main", "SafetyQuit"), 0u);
     EXPECT_TRUE(safety_quit_check()) << "after a clean exit the next start is normal";
+    safety_quit_clear();
+
+    // Killed while writing the settings file (the start's mark, say): the new file never
+    // replaced the old one, which still says the last run ended cleanly.
+    const std::wstring settings = registry_file_path(HKEY_CURRENT_USER);
+    const std::wstring folder = settings.substr(0, settings.find_last_of(L"\\/"));
+    const std::wstring temp = platform::create_temp_file(folder, save_temp_prefix);
+    ASSERT_FALSE(temp.empty());
+    EXPECT_FALSE(safety_quit_check()) << "the write that was cut short marks the run as unclean";
+    EXPECT_EQ(remove_own_leftover_temps(), 1);
+    EXPECT_EQ(GetFileAttributesW(temp.c_str()), INVALID_FILE_ATTRIBUTES);
+    safety_quit_clear();
+    EXPECT_TRUE(safety_quit_check()) << "once the leftover is gone the next start is normal";
     safety_quit_clear();
     set_log_file_path(L"");
 }
