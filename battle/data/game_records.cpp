@@ -228,4 +228,9 @@ bool load_game_records(std::span<const std::uint8_t> bytes)
     return true;
 }
 
+bool game_records_readable(std::span<const std::uint8_t> bytes)
+{
+    return hvdl_deserialize(bytes).root.is_object();
+}
+
 } // namespace halvex::data

@@ -68,5 +68,7 @@ bool save_game_records(std::vector<std::uint8_t>& out);
 // Resets the game globals, then puts each member's bytes back undecoded; false when the
 // bytes are not an hvdl object (the reset stays).
 bool load_game_records(std::span<const std::uint8_t> bytes);
+// Whether load_game_records would take the bytes; changes nothing.
+bool game_records_readable(std::span<const std::uint8_t> bytes);
 
 } // namespace halvex::data

@@ -288,7 +288,7 @@ void install_run_functions()
     script::index_family(population_functions());
     script::add_binding_family(register_run_functions);
     checkpoint_hooks() = {save_to_ring, script::NotifyBattleInitialized};
-    script::game_records_io() = {data::save_game_records, data::load_game_records};
+    script::game_records_io() = {data::save_game_records, data::load_game_records, data::game_records_readable};
     install_battle_state_writer();
     data::party_battle_link().add_initial_stop_sp = add_initial_stop_sp;
 }

@@ -2,6 +2,7 @@
 
 #include "app/hooks.h"
 #include "app/main_window.h"
+#include "base/ascii.h"
 #include "base/file.h"
 #include "base/log.h"
 #include "base/path.h"
@@ -16,85 +17,99 @@
 #include "script/scenario/scenario_state.h"
 #include "script/variables/script_variables.h"
 
+#include <algorithm>
 #include <lua.hpp>
+#include <string_view>
 #include <utility>
 
 namespace halvex::script {
 namespace {
 
-constexpr std::uint8_t magic[4] = {'H', 'V', 'C', 'P'};
-constexpr std::uint32_t version = 1;
 constexpr std::size_t caption_limit = 63;
 constexpr int last_slot = 110;
 
-void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(std::uint8_t(v >> (8 * i)));
-}
-
-void put_bytes(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> bytes)
-{
-    put_u32(out, std::uint32_t(bytes.size()));
-    out.insert(out.end(), bytes.begin(), bytes.end());
-}
-
-void put_text(std::vector<std::uint8_t>& out, const std::string& text)
-{
-    put_bytes(out, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
-}
-
-// Reads fields front to back; every length is checked against the bytes left.
-struct reader_t {
-    std::span<const std::uint8_t> bytes;
-    std::size_t at = 0;
-    bool ok = true;
-
-    std::uint32_t u32()
-    {
-        if (!ok || bytes.size() - at < 4) return ok = false, 0;
-        const std::uint8_t* p = bytes.data() + at;
-        at += 4;
-        return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-    }
-    std::vector<std::uint8_t> block()
-    {
-        const std::uint32_t n = u32();
-        if (!ok || bytes.size() - at < n) return ok = false, std::vector<std::uint8_t>();
-        std::vector<std::uint8_t> out(bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at + n));
-        at += n;
-        return out;
-    }
-    std::string text()
-    {
-        const auto b = block();
-        return std::string(b.begin(), b.end());
-    }
-};
-
-const wchar_t* slot_path(int slot)
+const wchar_t* save_slot_path(int slot)
 {
     return ResourcePathW(user_path_table, 1, slot);
-}
-
-// The sequence of a readable save in the slot, or none.
-bool slot_sequence(int slot, std::uint32_t& sequence)
-{
-    const wchar_t* path = slot_path(slot);
-    if (!path || !FileExistsWide(path)) return false;
-    const file_buffer_t file = load_file(path, 12);
-    reader_t r{{file.data(), file.size()}};
-    const bool ours = file.size() >= 12 && std::equal(magic, magic + 4, file.data());
-    r.at = 4;
-    const std::uint32_t v = r.u32();
-    sequence = r.u32();
-    return ours && r.ok && v == version;
 }
 
 void make_parent_folder(const std::wstring& path)
 {
     const auto cut = path.find_last_of(L"\\/");
     if (cut != std::wstring::npos) create_folders(path.substr(0, cut));
+}
+
+bool same_ascii(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+}
+
+// The parts of a path between its separators.
+std::vector<std::string_view> path_parts(std::string_view path)
+{
+    std::vector<std::string_view> parts;
+    for (std::size_t at = 0; at <= path.size();) {
+        const std::size_t end = std::min(path.find_first_of("\\/", at), path.size());
+        parts.push_back(path.substr(at, end - at));
+        at = end + 1;
+    }
+    return parts;
+}
+
+// The name a save stores for a script path: relative to the data folder, as the archives
+// name the file, so that another install or data folder finds it too.
+std::string stored_script_name(const std::string& path)
+{
+    return std::string(paths::relative_to_program(std::string_view(path)));
+}
+
+// The full path in this data folder of the script a save names. Saves of earlier builds hold
+// the absolute path of the install that wrote them; from its "script" folder on it is the
+// name the archives know. A name outside the script folder is refused: a save does not
+// choose what runs.
+bool resolve_saved_script(const std::string& stored, int slot, std::string& path)
+{
+    std::string name = stored_script_name(stored);
+    if (paths::is_absolute(name)) {
+        const auto parts = path_parts(name);
+        auto folder =
+            std::find_if(parts.rbegin(), parts.rend(), [](std::string_view p) { return same_ascii(p, "script"); });
+        if (folder == parts.rend()) {
+            log_printf("error: LoadGameData: slot %d names its script \"%s\" outside any script folder", slot,
+                       stored.c_str());
+            return false;
+        }
+        std::string relative = "script";
+        for (auto part = folder.base(); part != parts.end(); ++part)
+            relative.append("\\").append(*part);
+        name = std::move(relative);
+        log_printf("LoadGameData: warning: slot %d names its script by the folder of the install that wrote it "
+                   "(\"%s\"); it is taken as \"%s\" of this data folder",
+                   slot, stored.c_str(), name.c_str());
+    }
+    const auto parts = path_parts(name);
+    const bool inside = parts.size() >= 2 && same_ascii(parts.front(), "script") &&
+                        std::none_of(parts.begin(), parts.end(), [](std::string_view p) { return p == ".."; });
+    if (!inside) {
+        log_printf("error: LoadGameData: slot %d names the script \"%s\", which is not in the script folder", slot,
+                   stored.c_str());
+        return false;
+    }
+    const char* full = ResourcePath(resource_path_table, resource_kind::file, name.c_str());
+    if (!full || !FileExists(full)) {
+        log_printf("error: LoadGameData: slot %d resumes the script \"%s\", which this data folder does not hold", slot,
+                   name.c_str());
+        return false;
+    }
+    path = full;
+    return true;
+}
+
+checkpoint_t& kept_checkpoint()
+{
+    static checkpoint_t c;
+    return c;
 }
 
 } // namespace
@@ -105,54 +120,41 @@ game_records_io_t& game_records_io()
     return io;
 }
 
-std::vector<std::uint8_t> WriteCheckpoint(const checkpoint_t& c)
-{
-    std::vector<std::uint8_t> out(magic, magic + 4);
-    put_u32(out, version);
-    put_u32(out, c.sequence);
-    put_u32(out, std::uint32_t(c.pages));
-    put_text(out, c.caption);
-    put_text(out, c.script);
-    put_text(out, c.label);
-    put_bytes(out, c.variables);
-    put_bytes(out, c.records);
-    return out;
-}
-
-bool ReadCheckpoint(std::span<const std::uint8_t> bytes, checkpoint_t& out, const char* what)
-{
-    reader_t r{bytes};
-    checkpoint_t c;
-    const bool ours = bytes.size() >= 4 && std::equal(magic, magic + 4, bytes.data());
-    r.at = 4;
-    const std::uint32_t v = r.u32();
-    c.sequence = r.u32();
-    c.pages = std::int32_t(r.u32());
-    c.caption = r.text();
-    c.script = r.text();
-    c.label = r.text();
-    c.variables = r.block();
-    c.records = r.block();
-    if (!ours || v != version || !r.ok || r.at != bytes.size() || c.pages < 0 || c.script.empty()) {
-        log_printf("error: %s is not a readable checkpoint save (damaged at byte %zu)", what, r.at);
-        return false;
-    }
-    out = std::move(c);
-    return true;
-}
-
 int find_last_auto_slot()
 {
-    int newest = -1;
-    std::uint32_t best = 0;
-    for (int slot = first_auto_slot; slot < first_auto_slot + auto_slot_count; ++slot) {
-        std::uint32_t sequence = 0;
-        if (slot_sequence(slot, sequence) && (newest < 0 || sequence > best)) newest = slot, best = sequence;
-    }
-    return newest;
+    const auto ring = scan_auto_ring();
+    const ring_slot_t* newest = newest_intact(ring);
+    return newest ? newest->slot : -1;
 }
 
-int SaveCheckpoint(const char* caption, const char* label)
+int newest_auto_slot_for_load(const char* caller)
+{
+    const auto ring = scan_auto_ring();
+    const ring_slot_t* newest = newest_intact(ring);
+    for (const ring_slot_t& s : ring) {
+        if (!s.present || s.intact || (newest && s.written < newest->written)) continue;
+        if (newest)
+            log_printf("%s: warning: the newest automatic save, slot %d, is damaged; loading slot %d, the newest "
+                       "intact one",
+                       caller, s.slot, newest->slot);
+        else
+            log_printf("%s: warning: automatic save slot %d is damaged, and no other is intact", caller, s.slot);
+    }
+    return newest ? newest->slot : -1;
+}
+
+const checkpoint_t& last_checkpoint()
+{
+    return kept_checkpoint();
+}
+
+bool& save_point_label_mark()
+{
+    static bool unlabelled = false;
+    return unlabelled;
+}
+
+int SaveCheckpoint(const char* caption, const char* label, bool write)
 {
     const char* script = ScriptEntryName(0);
     LuaScriptHost* host = script_host();
@@ -161,21 +163,31 @@ int SaveCheckpoint(const char* caption, const char* label)
         return -1;
     }
     checkpoint_t c;
-    const int last = find_last_auto_slot();
-    std::uint32_t sequence = 0;
-    if (last >= 0) slot_sequence(last, sequence);
-    const int slot = last < 0 ? first_auto_slot : first_auto_slot + (last - first_auto_slot + 1) % auto_slot_count;
-    c.sequence = sequence + 1;
     c.pages = page_counter;
     c.caption = std::string(caption ? caption : "").substr(0, caption_limit);
-    c.script = host->entries.back().path;
+    c.script = stored_script_name(host->entries.back().path);
     c.label = label && *label ? label : host->entries.back().label;
     c.variables = WriteScriptVariables(script_variables());
     if (auto& save = game_records_io().save; save && !save(c.records)) {
-        log_printf("error: SaveCheckpoint: the game records could not be written; slot %d is left as it was", slot);
+        log_printf("error: SaveCheckpoint: the game records could not be written; no checkpoint was taken");
         return -1;
     }
-    const wchar_t* path = slot_path(slot);
+    if (!write) {
+        kept_checkpoint() = std::move(c);
+        return -1;
+    }
+    // A damaged slot takes no part: its sequence cannot be trusted, and the slot after the
+    // newest intact one is where the next save goes even when a damaged save lies there.
+    const auto ring = scan_auto_ring();
+    const ring_slot_t* newest = newest_intact(ring);
+    const int slot =
+        newest ? first_auto_slot + (newest->slot - first_auto_slot + 1) % auto_slot_count : first_auto_slot;
+    std::uint32_t sequence = 0;
+    for (const ring_slot_t& s : ring)
+        if (s.intact) sequence = std::max(sequence, s.sequence);
+    c.sequence = sequence + 1;
+    kept_checkpoint() = c;
+    const wchar_t* path = save_slot_path(slot);
     if (!path) return -1;
     make_parent_folder(path);
     const auto bytes = WriteCheckpoint(c);
@@ -191,7 +203,7 @@ int pending_load = -1;
 std::string loaded_label;
 } // namespace
 
-const std::string& loaded_save_label()
+std::string& loaded_save_label()
 {
     return loaded_label;
 }
@@ -214,7 +226,7 @@ bool PerformRequestedLoad()
 
 bool LoadGameData(int slot)
 {
-    const wchar_t* path = slot < 0 || slot > last_slot ? nullptr : slot_path(slot);
+    const wchar_t* path = slot < 0 || slot > last_slot ? nullptr : save_slot_path(slot);
     if (!path || !FileExistsWide(path)) {
         log_printf("error: LoadGameData: slot %d holds no save", slot);
         return false;
@@ -228,18 +240,25 @@ bool LoadGameData(int slot)
         log_printf("error: LoadGameData: the variables of slot %d are damaged", slot);
         return false;
     }
-    // As a restart does: the scenario, its entries and the game globals go; then the saved
-    // records, variables and entry come back.
-    scenario_services().reset_scenario();
-    if (auto& load = game_records_io().load; load && !c.records.empty() && !load(c.records)) {
+    std::string script;
+    if (!resolve_saved_script(c.script, slot, script)) return false;
+    auto& records = game_records_io();
+    if (records.check && !c.records.empty() && !records.check(c.records)) {
         log_printf("error: LoadGameData: the game records of slot %d are damaged", slot);
+        return false;
+    }
+    // Everything is read: only now does the running game go, as a restart would take it (the
+    // scenario, its entries and the game globals), and the saved one come back.
+    scenario_services().reset_scenario();
+    if (records.load && !c.records.empty() && !records.load(c.records)) {
+        log_printf("error: LoadGameData: the game records of slot %d could not be restored", slot);
         return false;
     }
     script_variables() = std::move(variables);
     page_counter = c.pages;
     loaded_label = c.label;
     scenario_services().reset_wheel();
-    if (!ExecScript(c.script.c_str(), c.label.c_str())) return false;
+    if (!ExecScript(script.c_str(), c.label.c_str())) return false;
     return ReplayToSavePoint();
 }
 
@@ -262,7 +281,8 @@ int save_point(lua_State* L)
     // A load replays from here: the choices made before it are not asked again.
     choice_log() = {};
     page_counter = 0;
-    if (scenario().flags[SaveEnable]) SaveCheckpoint(caption.c_str(), label);
+    save_point_label_mark() = !label || !*label;
+    if (scenario().flags[SaveEnable]) SaveCheckpoint(caption.c_str(), label, arg_boolean(L, 3));
     return 0;
 }
 
@@ -280,7 +300,7 @@ int load_game_file(lua_State* L)
 {
     check_arguments(L, "_LoadGameFile", {arg_kind::as_int, arg_kind::as_int});
     std::int32_t slot = arg_int(L, 1);
-    if (slot == -1) slot = find_last_auto_slot();
+    if (slot == -1) slot = newest_auto_slot_for_load("_LoadGameFile");
     post_slot_command(40200, slot, arg_int(L, 2));
     return 0;
 }
@@ -297,14 +317,14 @@ int save_game_file(lua_State* L)
 int load_game_data(lua_State* L)
 {
     check_arguments(L, "_LoadGameData", {arg_kind::as_int, arg_kind::boolean});
+    // A load replayed up to its save point must not start another one.
+    if (replay_state().active) return 0;
     std::int32_t slot = arg_int(L, 1);
-    if (slot < 0) slot = find_last_auto_slot();
+    if (slot < 0) slot = newest_auto_slot_for_load("_LoadGameData");
     if (slot < 0 || slot > last_slot) {
         log_printf("_LoadGameData: no save to load (slot %d)", slot);
         return 0;
     }
-    // A load replayed up to its save point must not start another one.
-    if (replay_state().active) return 0;
     RequestGameLoad(slot);
     return 0;
 }

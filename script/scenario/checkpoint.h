@@ -2,45 +2,41 @@
 // Checkpoint saves: the save point's script, label and page count, the named script
 // variables and the game records, written whole into the next slot of the automatic-save
 // ring; and the load that restores them and replays the script muted back to the page.
-#include <cstdint>
+#include "script/scenario/checkpoint_file.h"
+
 #include <functional>
-#include <span>
-#include <string>
-#include <vector>
 
 namespace halvex::script {
-
-inline constexpr int first_auto_slot = 100;
-inline constexpr int auto_slot_count = 10;
 
 // The game records of a save, from the game data once it registers; without them a save
 // carries none and a load keeps the records as they are.
 struct game_records_io_t {
     std::function<bool(std::vector<std::uint8_t>& out)> save;
     std::function<bool(std::span<const std::uint8_t> bytes)> load;
+    // Whether `load` would take the bytes, asked before anything is reset; none: it would.
+    std::function<bool(std::span<const std::uint8_t> bytes)> check;
 };
 game_records_io_t& game_records_io();
 
-struct checkpoint_t {
-    std::uint32_t sequence = 0; // orders the ring's slots, newest highest
-    std::int32_t pages = 0;     // pages since the save point
-    std::string caption, script, label;
-    std::vector<std::uint8_t> variables; // an "SCR " block
-    std::vector<std::uint8_t> records;
-};
-std::vector<std::uint8_t> WriteCheckpoint(const checkpoint_t& c);
-// False (with a log line naming `what`) when a length runs past the end or the form is not ours.
-bool ReadCheckpoint(std::span<const std::uint8_t> bytes, checkpoint_t& out, const char* what);
-
-// The newest slot of the ring, -1 when none holds a readable save.
+// The newest slot of the ring that reads whole, -1 when there is none.
 int find_last_auto_slot();
-// Writes the checkpoint into the slot after the newest; answers the slot, -1 on failure.
-int SaveCheckpoint(const char* caption, const char* label);
+// The same for a load: each damaged slot written after it is named in a warning under
+// `caller`, so the player learns why an older save comes back.
+int newest_auto_slot_for_load(const char* caller);
+// Takes the checkpoint (kept as the last one) and, with `write`, writes it into the ring
+// slot after the newest; answers the slot written, -1 when none was.
+int SaveCheckpoint(const char* caption, const char* label, bool write = true);
+// The checkpoint the last save point took, written or not.
+const checkpoint_t& last_checkpoint();
+// Whether the last save point had no label of its own.
+bool& save_point_label_mark();
 // Loads a slot: variables and records restored, the script entered at the saved label and
-// replayed to the saved page. A damaged or missing slot changes nothing and answers false.
+// replayed to the saved page. Everything is read and checked before the running game is
+// reset: a damaged or missing slot, or one whose script this data folder lacks, changes
+// nothing and answers false.
 bool LoadGameData(int slot);
-// The label of the save loaded last ("" before any load).
-const std::string& loaded_save_label();
+// The label of the save loaded last ("" before any load and after a scenario reset).
+std::string& loaded_save_label();
 // A load asked for inside a script call would tear the Lua state down under that call: it is
 // kept and performed by the scenario process once its script step has returned. A later
 // request replaces an earlier one.

@@ -17,6 +17,7 @@
 #include "script/message/message_text.h"
 #include "script/message/message_window.h"
 #include "script/message/read_records.h"
+#include "script/scenario/checkpoint.h"
 #include "script/scenario/save_point.h"
 #include "script/scenario/scenario_state.h"
 #include "script/scenario/script_process.h"
@@ -441,6 +442,8 @@ void ResetScenario(bool release_layers)
     init_script_engine(true, false);
     image_cache_flush();
     page_counter = 0;
+    save_point_label_mark() = false;
+    loaded_save_label().clear();
     replay_state() = {};
 }
 

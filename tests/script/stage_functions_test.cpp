@@ -83,7 +83,7 @@ TEST_F(StageFunctions, SavePointsForgetChoicesAndTheLoadedLabelIsReadable)
     EXPECT_EQ(global_text("__l"), "") << "before any load";
     record_choice(1, 7);
     write_script("sp", "Script(\"sp\", {\n"
-                       "top = function() _save('cap', 'again', false) while true do wait() end end,\n"
+                       "top = function() _save('cap', 'again', true) while true do wait() end end,\n"
                        "again = function() __l = _saved_label() while true do wait() end end })\n");
     ASSERT_EQ(ExecScriptLabel(path_of("sp").c_str(), "top"), 1);
     frames(2);
