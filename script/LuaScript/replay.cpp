@@ -5,6 +5,9 @@
 #include "script/LuaScript/scenario_services.h"
 #include "script/LuaScript/script_flow.h"
 
+#include <limits>
+#include <utility>
+
 namespace halvex::script {
 
 int page_counter = 0;
@@ -13,6 +16,16 @@ replay_state_t& replay_state()
 {
     static replay_state_t state;
     return state;
+}
+
+bool replaying_to_save_point()
+{
+    return replay_state().active && !replay_state().stop_at_choice;
+}
+
+void note_choice_reached()
+{
+    if (auto& replay = replay_state(); replay.active && replay.stop_at_choice) replay.stop = true;
 }
 
 namespace {
@@ -54,20 +67,22 @@ bool ReplayStep()
     return ok;
 }
 
-bool ReplayToSavePoint()
+namespace {
+
+// The muted run shared by the replay and the skip: steps until the page counter reaches the
+// target or the stop flag is set, then the music and the sound effects are put back. A page
+// left on the window enters the log when `record_page` says so for the counter it came at.
+template <class Record> bool run_muted(LuaScriptHost& host, int target, bool stop_at_choice, Record record_page)
 {
-    LuaScriptHost* host = script_host();
-    if (!host) return false;
     int& counter = halvex::script::page_counter;
-    if (counter == 0) return true;
     auto& scenario = scenario_services();
     auto& replay = replay_state();
     const int volume = scenario.master_volume();
     scenario.set_master_volume(halvex::script::muted_volume);
-    replay.target = counter;
-    counter = 0;
+    replay.target = target;
     replay.music = {};
     replay.time = 0.0;
+    replay.stop_at_choice = stop_at_choice;
     replay.active = true;
 
     bool reached = true;
@@ -75,30 +90,31 @@ bool ReplayToSavePoint()
     while (counter < replay.target) {
         const int before = counter;
         const bool ok = ReplayStep();
-        if (scenario.current_bank_lines() > 0) {
-            const bool at_target = counter >= replay.target;
-            scenario.commit_page(at_target);
-            if (at_target) scenario.show_message_window_now();
-        }
+        if (scenario.current_bank_lines() > 0) record_page(counter);
         if (counter >= replay.target || replay.stop) break;
         const char* why = nullptr;
         if (!ok)
             why = "the script failed";
-        else if (host->entries.empty())
+        else if (host.entries.empty())
             why = "the script ended";
         else if (counter != before)
             idle_steps = 0;
         else if (++idle_steps >= halvex::script::replay_step_limit)
             why = "no new page came";
         if (why) {
-            log_printf("error: ReplayToSavePoint: %s at page %d of %d", why, counter, replay.target);
+            if (stop_at_choice)
+                log_printf("error: SkipToNextChoice: %s at page %d before any choice", why, counter);
+            else
+                log_printf("error: ReplayToSavePoint: %s at page %d of %d", why, counter, replay.target);
             reached = false;
             break;
         }
     }
+    if (stop_at_choice) reached = reached && replay.stop;
 
     replay.active = false;
     replay.stop = false;
+    replay.stop_at_choice = false;
     replay.target = 0;
     if (replay.music.number != 0)
         scenario.play_music(replay.music.number, replay.music.loop != 0, replay.music.volume);
@@ -107,4 +123,28 @@ bool ReplayToSavePoint()
     scenario.set_master_volume(volume);
     scenario.restart_sound_effects();
     return reached;
+}
+
+} // namespace
+
+bool ReplayToSavePoint()
+{
+    LuaScriptHost* host = script_host();
+    if (!host) return false;
+    int& counter = halvex::script::page_counter;
+    if (counter == 0) return true;
+    const int target = std::exchange(counter, 0);
+    auto& scenario = scenario_services();
+    return run_muted(*host, target, false, [&](int pages) {
+        const bool at_target = pages >= target;
+        scenario.commit_page(at_target);
+        if (at_target) scenario.show_message_window_now();
+    });
+}
+
+bool SkipToNextChoice()
+{
+    LuaScriptHost* host = script_host();
+    if (!host) return false;
+    return run_muted(*host, std::numeric_limits<int>::max(), true, [](int) { scenario_services().commit_page(true); });
 }

@@ -9,7 +9,11 @@ extern int page_counter;
 
 struct replay_state_t {
     bool active = false;
-    bool stop = false; // set by InterruptSkip; the replay ends after the current step
+    // A skip to the next choice: the run goes on until a choice command is reached, whose
+    // menu or links are then built for the player instead of taken from the record.
+    bool stop_at_choice = false;
+    // A choice was reached in such a skip, or InterruptSkip: the run ends after this step.
+    bool stop = false;
     int target = 0;
     double time = 0.0; // simulated seconds that waits and layer effects add while active
     struct music_t {
@@ -19,6 +23,10 @@ struct replay_state_t {
     } music; // the last music request, played when the replay ends
 };
 replay_state_t& replay_state();
+// A load's replay runs: choice commands take their results from the record.
+bool replaying_to_save_point();
+// A choice command was met: a skip to the next choice stops here.
+void note_choice_reached();
 
 // Steps without a new page after which a replay gives up: a script that no longer reaches
 // its saved page count must not hold the program in the loop.
@@ -33,3 +41,8 @@ bool ReplayStep();
 // steps; the music and the sound effects are put back in every case. False without a host
 // or when the replay stopped early.
 bool ReplayToSavePoint();
+// Runs the script on muted as the replay does, the pages it passes entering the log, until a
+// choice command is reached and waits for the player. It also stops when a step fails, the
+// entry stack empties or no page comes for replay_step_limit steps. False without a host or
+// when no choice was reached.
+bool SkipToNextChoice();

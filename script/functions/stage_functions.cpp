@@ -93,7 +93,7 @@ int abort_save_point(lua_State* L)
 {
     check_arguments(L, "_abort_save_point", nullptr, 0);
     // The replay ends at its next step.
-    if (const auto& replay = replay_state(); replay.active) page_counter = std::max(page_counter, replay.target);
+    if (replaying_to_save_point()) page_counter = std::max(page_counter, replay_state().target);
     return 0;
 }
 

@@ -233,7 +233,8 @@ void ScriptCmdSelect(int initial_cursor, const char* const* texts, int count, bo
 {
     auto& st = select_state();
     MarkSavePoint();
-    if (replay_state().active) {
+    note_choice_reached();
+    if (replaying_to_save_point()) {
         if (const choice_entry_t* c = next_replayed_choice(halvex::format("select(%d)", select_id).c_str())) {
             set_script_variable("Result", std::uint32_t(c->index));
             set_script_variable("Code", std::uint32_t(c->value));
@@ -276,7 +277,8 @@ void ScriptCmdSelect(int initial_cursor, const char* const* texts, int count, bo
 void AddSelectChoice(const char* text, int choice_id, const char* log_text)
 {
     auto& st = select_state();
-    if (replay_state().active) return;
+    note_choice_reached();
+    if (replaying_to_save_point()) return;
     CSelectMenu* menu = reuse_or_open();
     if (!menu) return;
     const choice_marks_t marks = ParseChoiceMarks(text ? text : "");

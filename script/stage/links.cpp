@@ -229,7 +229,8 @@ void ScriptCmdSetLink(const char* layer, int code, const char* const animations[
 void ScriptCmdStartLink(bool cancellable, const char* target, const char* label)
 {
     MarkSavePoint();
-    if (replay_state().active) {
+    note_choice_reached();
+    if (replaying_to_save_point()) {
         int index = 0;
         if (const choice_entry_t* record = next_replayed_choice("startlink")) {
             set_script_variable("Code", std::uint32_t(record->value));

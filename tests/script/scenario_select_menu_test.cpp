@@ -223,6 +223,32 @@ TEST_F(SelectMenu, AReplayPlaysTheLoggedChoicesBackWithoutAMenu)
     replay_state() = {};
 }
 
+TEST_F(SelectMenu, ASkipToTheNextChoiceRunsMutedUpToItsMenu)
+{
+    enter("skip", "_text('one') _page(1, 0, true) wait()\n"
+                  "_text('two') _page(2, 0, true) wait()\n"
+                  "_param('A', 5) _param('B', 6) _select(1, false, 0) wait()");
+    page_counter = 0;
+    ASSERT_TRUE(SkipToNextChoice());
+    EXPECT_FALSE(replay_state().active);
+    EXPECT_FALSE(replay_state().stop) << "a later replay would stop at its first step";
+    EXPECT_EQ(page_counter, 2) << "the pages passed count toward the replay of the next save";
+    ASSERT_TRUE(shown()) << "the menu waits for the player, not for the record";
+    EXPECT_EQ(shown()->row_count(), 2);
+    EXPECT_EQ(choice_log().next, 0u) << "no recorded choice was taken";
+    menu_frame();
+    menu_frame();
+    key(DIK_DOWN);
+    key(DIK_RETURN);
+    EXPECT_EQ(var("Code"), 6);
+    EXPECT_EQ(choice_log().records.size(), 1u) << "a choice made after a skip is recorded for the replay";
+
+    // Without a choice ahead the skip ends with the script, and says so.
+    enter("nochoice", "_text('one') _page(1, 0, true) wait()");
+    EXPECT_FALSE(SkipToNextChoice());
+    EXPECT_NE(printed().find("error: SkipToNextChoice: no new page came at page"), std::string::npos);
+}
+
 std::vector<std::pair<int, DWORD>> seen_cursor_flags; // (message, the flags after it)
 
 int record_cursor_flags(CMenu* menu, int message, std::intptr_t argument, std::intptr_t user)
