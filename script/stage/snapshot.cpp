@@ -9,6 +9,7 @@
 #include "script/stage/layer_actions.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace halvex::script {
 
@@ -155,13 +156,16 @@ void UpdateLayers()
 void ScriptCmdSnapshotForSave(bool force)
 {
     if (force) {
+        // A hold set by a wait would make the motion test refuse this one snapshot; it is set
+        // aside with DisableSavePoint and holds the frame after as it would have.
         auto& flag = scenario().flags[DisableSavePoint];
-        const std::int32_t saved = flag;
-        flag = 0;
+        const std::int32_t saved = std::exchange(flag, 0);
+        const bool held = std::exchange(snap.hold, false);
         snap.pending = snap.request = true;
         UpdateLayers();
         if (snap.pending) TakeSaveSnapshot();
         flag = saved;
+        snap.hold = held;
         return;
     }
     if (snap.pending) TakeSaveSnapshot();

@@ -95,6 +95,16 @@ TEST_F(StageSnapshot, SavePointsAskForSnapshotsUnlessDisabled)
     ScriptCmdSnapshotForSave(true);
     EXPECT_TRUE(snap.texture);
     EXPECT_EQ(scenario().flags[DisableSavePoint], 1);
+    // A hold from a wait does not keep it from writing a queued save; the hold is put back
+    // for the motion test that follows.
+    snap.queue = {4};
+    ScriptCmdWait("", 0.0, true);
+    ScriptCmdSnapshotForSave(true);
+    ASSERT_EQ(written.size(), 1u) << "the queued save got no thumbnail";
+    EXPECT_EQ(written[0].slot, 4);
+    EXPECT_TRUE(snap.hold);
+    UpdateLayers();
+    EXPECT_FALSE(snap.allowed) << "the hold still holds the next frame";
 }
 
 TEST_F(StageSnapshot, ASaveWhileLayersMoveGetsTheThumbnailOnceTheSceneIsStill)
