@@ -1,6 +1,7 @@
 // The sample dungeon run from the archive: the first floor made, populated and saved, the
 // valets behind the player, a save loaded on the floor bringing that floor back, and the run
-// moving on floor by floor once the stand-in main loop ends each floor.
+// moving on floor by floor once the stand-in main loop ends each floor. And the whole sample
+// from "start", as the program enters it, up to the system tour's save point and load.
 #include "../script/scenario_fixture.h"
 #include "base/clock.h"
 #include "battle/data/game_records.h"
@@ -8,7 +9,12 @@
 #include "battle/data/reset.h"
 #include "battle/system/floor_functions.h"
 #include "battle/system/system.h"
+#include "menu/classic/menu.h"
+#include "platform/input/dinput.h"
+#include "platform/window/window.h"
+#include "script/functions/function_index.h"
 #include "script/scenario/checkpoint.h"
+#include "script/stage/links.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -181,6 +187,45 @@ TEST_F(DungeonRun, TheRunEndsAfterTheDungeonsLastFloor)
     };
     EXPECT_FALSE(holds(0x2100001C));
     EXPECT_TRUE(holds(0x21000001));
+}
+
+TEST_F(DungeonRun, TheSampleFromStartSavesInTheTourAndItsLoadComesBackAtTheLabel)
+{
+    namespace script = halvex::script;
+    script::install_script_functions(); // GetVar, _save, _LoadGameData …
+    script::ResetScenario(true);
+    ASSERT_EQ(ExecScriptLabel(path_of("start").c_str(), "top"), 1) << "as the program starts it";
+    LoadMenuFrames("frame.png");
+    // A player who clicks through the pages, takes the choice with Return and cancels the
+    // links with Escape.
+    auto& keys = di_application().keyboard_state;
+    auto& buttons = di_application().mouse_state.buttons;
+    for (int i = 0; i < 6000 && printed().find("system-tour: loaded") == std::string::npos; ++i) {
+        buttons[0] = !focused_menu() && i % 2 == 0 ? 0x80 : 0;
+        keys[DIK_RETURN] = focused_menu() && i % 2 == 0 ? 0x80 : 0;
+        if (script::link_state().active && i % 2 == 0) top_process()->Message(nullptr, WM_KEYDOWN, VK_ESCAPE, 0);
+        UpdateMenus(1.0 / 60);
+        frame();
+        DrawMenus();
+    }
+    keys[DIK_RETURN] = buttons[0] = 0;
+    ReleaseMenuFrames();
+    const std::string log = printed();
+    EXPECT_EQ(log.find("save nest"), std::string::npos) << "the save point was refused";
+    const auto asked = log.find("system-tour: load asked, mark 2");
+    ASSERT_NE(asked, std::string::npos) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    EXPECT_NE(log.find("system-tour: loaded, mark 1", asked), std::string::npos)
+        << "the load came back at the label with the save point's variables";
+    const int slot = script::find_last_auto_slot();
+    ASSERT_EQ(slot, script::first_auto_slot);
+    const std::string bytes =
+        testing_env::read_file_bytes(platform::native_path(ResourcePathW(user_path_table, 1, slot)));
+    script::checkpoint_t saved;
+    ASSERT_TRUE(script::ReadCheckpoint({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, saved,
+                                       "the tour's save"));
+    EXPECT_EQ(saved.script, "script\\system-tour.scb");
+    EXPECT_EQ(saved.label, "after_load");
+    EXPECT_EQ(saved.caption, "\x8D\x60\x82\xCC\x8F\xE0") << "the caption in the script's code page";
 }
 
 } // namespace

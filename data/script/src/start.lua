@@ -52,8 +52,9 @@ Script("start", {
     call("item-scene", "top")
     call("party-scene", "top")
     call("stage-tour", "top")
-    call("system-tour", "top") -- goes on to "dungeon-walk" itself, after its load
-    while true do wait() end
+    -- The tour takes this script's place rather than being called: a save point is made only
+    -- at the bottom of the script stack. It goes on to "dungeon-walk" itself, after its load.
+    exec("system-tour", "top")
   end,
   restart = function()
     print("start: restart")

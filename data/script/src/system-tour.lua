@@ -1,8 +1,9 @@
--- Called from "start" after the valets. The user icon sheet lends its icons to the text
--- ("{00}" … "{07}"), a lot table of three weighted lines picks what the speaker says and a
--- registry value counts the visits; the ambient scene is asked for (nothing shows until
--- the effect module comes). Then a save point is taken and the newest save is loaded: the
--- load waits for the end of this step, so the script goes on to its wait first, and then
+-- Entered from "start" with exec, so that it is the bottom of the script stack where save
+-- points are made. The user icon sheet lends its icons to the text ("{00}" … "{07}"), a lot
+-- table of three weighted lines picks what the speaker says and a registry value counts the
+-- visits; the ambient scene is asked for (nothing shows until the effect module comes). Then
+-- a save point is taken and written into the automatic ring, and the newest save is loaded:
+-- the load waits for the end of this step, so the script goes on to its wait first, and then
 -- enters this script again at "after_load" with the variables of the save point.
 Script("system_tour", {
   top = function()
@@ -25,7 +26,7 @@ Script("system_tour", {
     _SceneSetInfo(1, 0, 0, 0, "")
     _SceneExec(true)
     SetVar("TourMark", 1)
-    _save("港の鐘", "after_load", false)
+    _save("港の鐘", "after_load", true)
     SetVar("TourMark", 2)
     _LoadGameData(-1, false)
     print("system-tour: load asked, mark " .. GetVar("TourMark"))
