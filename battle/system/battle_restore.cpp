@@ -169,8 +169,8 @@ void read_scalar_state(system_t& s, const hvdl_node_t& record)
         if (const auto range = hvdl_read_u64(renemy[std::size_t(1)])) std::memcpy(&d.upper, &*range, sizeof d.upper);
     }
     if (const hvdl_node_t racqs = record[k.racqs]; racqs.is_array())
-        for (std::size_t i = 0; i < s.reward_randoms.size(); ++i)
-            read_generator(racqs[i], s.reward_randoms[i]);
+        for (std::size_t i = 0; i < s.reward_randoms.streams.size(); ++i)
+            read_generator(racqs[i], s.reward_randoms.streams[i]);
 }
 
 // The floor again from its saved request; false when there is none or it cannot be built.

@@ -5,6 +5,7 @@
 #include "app/core_process.h"
 #include "base/object.h"
 #include "base/random.h"
+#include "battle/data/item_generation.h"
 #include "battle/floor/floor.h"
 #include "battle/system/battle_seed.h"
 #include "battle/system/battle_state.h"
@@ -133,11 +134,18 @@ struct pick_t {
 
 class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
                  public core::stepping::core_t,
-                 public core::has_adv_t {
+                 public core::has_adv_t,
+                 public data::item_generation_host_t {
 public:
-    // Made only by make_battle_system (the pre-shared maker).
+    // Made only by make_battle_system (the pre-shared maker). Registers itself as the host of
+    // item generation until it goes.
     system_t(bool fresh, bool mp_restored);
     ~system_t() override;
+
+    // The run is active while the battle process holds this battle; items found then draw
+    // from its reward generators.
+    bool run_active() const override;
+    data::item_generators_t& generators() override { return reward_randoms; }
 
     // 1.0 in the main loop's waiting states when "BtlSkipEnable" is 0, else 5.0.
     double speed_factor() const override;
@@ -385,7 +393,8 @@ public:
     std::map<std::int32_t, std::shared_ptr<unit::unit_t>> units;
     lower_index_t lowers;
     xorshift64_t item_random;
-    std::array<xorshift64_t, 4> reward_randoms;
+    // Also the generator set of item generation during the run.
+    data::item_generators_t reward_randoms;
     xorshift64_t loop_random;
     turn_pair_t loop_turn{0, 0};
     std::int32_t turn_pc = 1, turn_ex = 0, turn_en = 1, turn_tw = 0;

@@ -2,13 +2,18 @@
 // A program folder with every sample table, the battle texts, the configuration and the cave
 // field, a script host whose "_global" is given by the test, and the battle's functions.
 #include "app/process.h"
+#include "battle/btConfig/bt_config.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/info_fixture.h"
 #include "battle/system/floor_functions.h"
 #include "battle/system/system.h"
+#include "hvlib/hvdl/document.h"
+#include "hvlib/hvdl/format.h"
+#include "hvlib/hvdl/read.h"
 #include "script/LuaScript/lua_script_host.h"
 #include "script/bindings/tolua_bindings.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <lua.hpp>
 
@@ -65,4 +70,28 @@ protected:
         halvex::data::set_signed_variable(6, std::int32_t(word));
     }
     static std::int32_t var(std::uint32_t index) { return halvex::data::signed_variable_at(index); }
+    // The sample configuration with these settings changed (integral values are written as
+    // integers).
+    void set_config(std::initializer_list<std::pair<std::size_t, double>> values)
+    {
+        const std::string bytes = testing_env::read_file_bytes(dir_ + "/data/btConfig.dat");
+        const hvdl_result_t doc = hvdl_deserialize(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+        ASSERT_TRUE(doc.root.is_array());
+        auto root = hvdl_writer_t::open_root_array();
+        for (std::size_t i = 0; i < doc.root.size(); ++i) {
+            const hvdl_node_t e = doc.root[i];
+            const auto changed =
+                std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == i; });
+            if (changed != values.end())
+                root.put_real(changed->second);
+            else if (e.type() == hvdl::type_uint)
+                root.put_uint64(*hvdl_read_u64(e));
+            else if (e.type() == hvdl::type_int)
+                root.put_int64(*hvdl_read_i64(e));
+            else
+                root.put_real(hvdl_read_real(e, 0.0));
+        }
+        write_data("btConfig", root.finish());
+        bt_config_unload();
+    }
 };
