@@ -367,12 +367,11 @@ void restore_battle_objects(system_t& s, const hvdl_node_t& record)
     s.add_all_to_chain(r.valets);
     each_object(record[k.lowers], [&](const hvdl_node_t& e) { restore_floor_object_entry(r, e); });
 
-    const std::vector<std::pair<std::int32_t, std::int32_t>> pairs(r.maps.to_new.begin(), r.maps.to_new.end());
     for (const auto& [id, u] : s.units)
         if (u) unit::relink_unit(*u, r.maps, s.units);
     s.lowers.refresh();
     for (const lower_entry_t& entry : s.lowers.entries)
-        if (entry.object) entry.object->relink(pairs);
+        if (entry.object) entry.object->relink(r.maps);
 
     s.kept_ids = std::make_unique<std::set<std::int32_t>>();
     for (const std::int32_t saved : marked)

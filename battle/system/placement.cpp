@@ -150,7 +150,7 @@ system_t::installed_t system_t::install_player_unit(std::int32_t id, unit::cell_
     }
 
     if (player->hug && previous) {
-        player->relink({{previous->id, player->id}});
+        player->relink(unit::id_maps_t{{{previous->id, player->id}}, {{player->id, previous->id}}});
         c.push(interface->command("hug_actor", {double(player->id)}));
         c.push(interface->command("unhug", {double(player->id)}));
     }
