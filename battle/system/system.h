@@ -232,6 +232,11 @@ public:
     bogey_result_t add_bogey_unit(std::int32_t id, int fade_selector, std::shared_ptr<void> token, int mode);
     std::shared_ptr<unit::player_unit_t> get_player_unit();
     std::int32_t player_unit_id();
+    // Whether the player holds passives 152 and 153; kept until the player's level record
+    // changes or another player is installed.
+    const std::array<bool, 2>& player_flags_152_153();
+    // The player's own reaction of this kind when its kind speaks: {its kind id, 0, kind}.
+    unit::reactions_t player_reactions(std::int32_t kind);
     void remove_other_players(const std::shared_ptr<unit::unit_t>& kept);
     void finish_player_placement(const Interface::node_ptr& node,
                                  const std::map<std::shared_ptr<unit::unit_t>, Interface::node_ptr>& valets_placed);
@@ -421,7 +426,8 @@ public:
     std::int32_t chain_depth = 0;
     std::map<std::int32_t, chain_key_t> chain_keys;                  // by unit id
     std::map<std::int32_t, std::weak_ptr<unit::unit_t>> party_by_id; // by member id
-    std::int32_t player_flags_key = 0;
+    std::uint32_t player_flags_key = 0;                              // 0: stale
+    std::array<bool, 2> player_flags{false, false};
     std::unique_ptr<race_distributer_t> races;
     std::shared_ptr<void> enemy_cache, lower_cache;
     std::vector<std::weak_ptr<unit::unit_t>> marked_enemies;

@@ -14,7 +14,9 @@
 #include "script/bindings/tolua_bindings.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <lua.hpp>
 
 class system_fixture : public info_fixture {
@@ -93,5 +95,41 @@ protected:
         }
         write_data("btConfig", root.finish());
         bt_config_unload();
+    }
+    // Adds records to a sample table of the program folder; the table sorts them when it loads.
+    void append_records(const std::string& name, const std::vector<record_builder>& rows)
+    {
+        edit_table(name, [&](std::string& bytes, std::uint32_t(&head)[4]) {
+            for (const record_builder& r : rows)
+                bytes.append(r.bytes().begin(), r.bytes().end());
+            head[3] += std::uint32_t(rows.size());
+        });
+    }
+    // Lets `change` edit the bytes of every record of a sample table whose id (first i32) is `id`.
+    void edit_records(const std::string& name, std::int32_t id, const std::function<void(std::uint8_t*)>& change)
+    {
+        edit_table(name, [&](std::string& bytes, std::uint32_t(&head)[4]) {
+            for (std::size_t at = 16; at + head[2] <= bytes.size(); at += head[2]) {
+                std::int32_t key;
+                std::memcpy(&key, bytes.data() + at, 4);
+                if (key == id) change(reinterpret_cast<std::uint8_t*>(bytes.data() + at));
+            }
+        });
+    }
+
+private:
+    // An FLD1 table's bytes and its header {magic, size, record size, count}, written back.
+    void edit_table(const std::string& name, const std::function<void(std::string&, std::uint32_t (&)[4])>& edit)
+    {
+        std::string bytes = testing_env::read_file_bytes(dir_ + "/data/" + name + ".dat");
+        ASSERT_GE(bytes.size(), 16u);
+        std::uint32_t head[4];
+        std::memcpy(head, bytes.data(), sizeof head);
+        ASSERT_EQ(head[0], 0x31444C46u) << name << " is not an FLD1 table";
+        edit(bytes, head);
+        head[1] = std::uint32_t(bytes.size());
+        std::memcpy(bytes.data(), head, sizeof head);
+        write_data(name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+        halvex::info::unload_info_tables();
     }
 };
