@@ -199,8 +199,9 @@ bool load_game_records(std::span<const std::uint8_t> bytes)
     if (!root.is_object()) return false;
     if (const hvdl_node_t inf = root["inf"]; inf.is_array()) {
         const auto element = [&](std::size_t i) { return hvdl_node_to_int_or(inf[i], 0); };
-        const auto rank = hvdl_node_to_int(inf[std::size_t(2)]);
-        const std::int32_t maze_rank = rank ? rank.value : (hvdl_node_to_bool(inf[std::size_t(0)]).value ? 1 : 0);
+        // Only a save without the rank takes it from the flag; a mistyped rank reads as 0.
+        const std::int32_t maze_rank =
+            inf.size() > 2 ? element(2) : (hvdl_node_to_bool(inf[std::size_t(0)]).value ? 1 : 0);
         set_game_mode(element(3), maze_rank, element(1), hvdl_node_to_bool(inf[std::size_t(4)]).value);
     }
     each_record([&](const char* key, auto& holder) { holder.load_stored(binary_member(root, key)); });

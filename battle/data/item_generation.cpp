@@ -107,6 +107,11 @@ void set_item_generation_host(item_generation_host_t* h)
     host() = h;
 }
 
+void drop_item_generation_host(const item_generation_host_t* h)
+{
+    if (host() == h) host() = nullptr;
+}
+
 bool dungeon_run_active()
 {
     return host() && host()->run_active();

@@ -22,6 +22,8 @@ public:
 };
 // Null: no run is active and the data model's set serves.
 void set_item_generation_host(item_generation_host_t* host);
+// Clears the registration when `host` is the one registered (a later host stays).
+void drop_item_generation_host(const item_generation_host_t* host);
 bool dungeon_run_active();
 item_generators_t& item_generators();
 item_generators_t& static_item_generators();

@@ -34,10 +34,14 @@ public:
     T& edit()
     {
         ensure_decoded();
-        stored_valid_ = false;
+        mark_stale();
         return value_;
     }
-    void mark_stale() { stored_valid_ = false; }
+    void mark_stale()
+    {
+        stored_valid_ = false;
+        count_change();
+    }
 
     const std::vector<std::uint8_t>& ensure_encoded()
     {
@@ -57,6 +61,7 @@ public:
         stored_valid_ = true;
         decoded_ = false;
         ++stored_bytes_generation();
+        count_change();
     }
     // The reset of the game data: the reset value, decoded, its bytes stale.
     void reset()
@@ -64,10 +69,13 @@ public:
         Codec::reset(value_);
         decoded_ = true;
         stored_valid_ = false;
+        count_change();
     }
 
     bool decoded() const { return decoded_; }
     bool stored_valid() const { return stored_valid_; }
+    // Moves on with every change, load and reset of the value; never 0, so 0 can key "stale".
+    std::uint32_t change_count() const { return change_count_; }
 
 private:
     static constexpr bool object_root()
@@ -78,8 +86,14 @@ private:
             return false;
     }
 
+    void count_change()
+    {
+        if (++change_count_ == 0) change_count_ = 1;
+    }
+
     T value_{};
     bool decoded_ = false;
+    std::uint32_t change_count_ = 1;
     std::vector<std::uint8_t> stored_;
     bool stored_valid_ = false;
 };

@@ -259,7 +259,7 @@ add_valet_result_t add_valet(std::int32_t id, std::int32_t level)
     if (!info) return {};
     valet_record_t fresh;
     fresh.unit_id = info->key();
-    fresh.info_flag = info->flags73() & 0x04;
+    fresh.info_flag = info->valet_info_flag();
     restore_departed_valet(fresh);
     valet_record_t& record = holder.edit().emplace(id, fresh).first->second;
     const std::int32_t initial = static_cast<std::int8_t>(info->u8(33));
@@ -367,6 +367,7 @@ build_up_result_t build_up_valet(std::int32_t id, std::int32_t n)
 
 void valet_set_member(std::int32_t id, bool active)
 {
+    if (id == 0) return;
     auto& holder = game_records().avalet;
     if (active)
         holder.edit().insert(id);

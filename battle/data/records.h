@@ -35,7 +35,7 @@ struct level_record_t {
 struct valet_record_t {
     std::int32_t unit_id = 0;
     std::int32_t youkon[4] = {0, 0, 0, 0};
-    std::uint8_t info_flag = 0; // bit 2 of the unit info's flag byte at 73
+    std::uint8_t info_flag = 0; // the unit info's valet_info_flag, 0 or 1
     level_record_t level;
 };
 

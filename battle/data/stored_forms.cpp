@@ -206,7 +206,7 @@ void valet_levels_codec::read(const hvdl_node_t& root, valet_levels_t& v)
         if (added) {
             r.unit_id = id;
             const info::unitinf_t* info = info_table_find(id);
-            r.info_flag = info ? (info->flags73() >> 2) & 1u : 0;
+            r.info_flag = info ? info->valet_info_flag() : 0;
         }
         const auto field = [&](std::size_t array, std::int32_t& out) {
             const hvdl_node_t element = root[array][i];

@@ -44,6 +44,8 @@ floor_t::floor_t(const xorshift128_state_t*, advancer::container_t* advance, dra
 floor_t::~floor_t()
 {
     destroy_map();
+    // The size is the current floor's: gone with it, unless a later floor has set its own.
+    if (dimensions.width == std::uint32_t(width) && dimensions.height == std::uint32_t(height)) set_dimensions(0, 0);
 }
 
 void floor_t::collect_rooms()

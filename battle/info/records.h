@@ -40,7 +40,9 @@ struct unitinf_t : info_record<76> {
     std::int32_t unlock_bits() const { return i32(36); }
     std::int32_t file_position() const { return i32(64); }
     std::uint8_t item_flags() const { return u8(68); }
-    std::uint8_t flags73() const { return u8(73); } // bit 2 is copied into valet records
+    std::uint8_t flags73() const { return u8(73); }
+    // Bit 2 of byte 73, the flag a valet record of this kind carries (1 when set).
+    std::uint8_t valet_info_flag() const { return (flags73() >> 2) & 1u; }
     std::uint8_t flags74() const { return u8(74); } // bit 3 marks a spoofer
 };
 

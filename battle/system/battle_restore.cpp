@@ -169,8 +169,8 @@ void read_scalar_state(system_t& s, const hvdl_node_t& record)
         if (const auto range = hvdl_read_u64(renemy[std::size_t(1)])) std::memcpy(&d.upper, &*range, sizeof d.upper);
     }
     if (const hvdl_node_t racqs = record[k.racqs]; racqs.is_array())
-        for (std::size_t i = 0; i < s.reward_randoms.size(); ++i)
-            read_generator(racqs[i], s.reward_randoms[i]);
+        for (std::size_t i = 0; i < s.reward_randoms.streams.size(); ++i)
+            read_generator(racqs[i], s.reward_randoms.streams[i]);
 }
 
 // The floor again from its saved request; false when there is none or it cannot be built.
@@ -367,12 +367,11 @@ void restore_battle_objects(system_t& s, const hvdl_node_t& record)
     s.add_all_to_chain(r.valets);
     each_object(record[k.lowers], [&](const hvdl_node_t& e) { restore_floor_object_entry(r, e); });
 
-    const std::vector<std::pair<std::int32_t, std::int32_t>> pairs(r.maps.to_new.begin(), r.maps.to_new.end());
     for (const auto& [id, u] : s.units)
         if (u) unit::relink_unit(*u, r.maps, s.units);
     s.lowers.refresh();
     for (const lower_entry_t& entry : s.lowers.entries)
-        if (entry.object) entry.object->relink(pairs);
+        if (entry.object) entry.object->relink(r.maps);
 
     s.kept_ids = std::make_unique<std::set<std::int32_t>>();
     for (const std::int32_t saved : marked)

@@ -162,7 +162,7 @@ bool write_battle_state(system_t& system, hvdl_writer_t::scope_t& object)
     {
         object.key(k.racqs);
         auto a = object.open_array();
-        for (const xorshift64_t& g : system.reward_randoms)
+        for (const xorshift64_t& g : system.reward_randoms.streams)
             a.put_uint64(state_of(g));
     }
     put_stratum(object, system);

@@ -111,9 +111,17 @@ node_ptr interface_t::add_valet(std::int32_t unit_id, std::int32_t info_id, doub
     return node("add_valet", {double(unit_id), double(info_id), hp, max_hp});
 }
 
-node_ptr interface_t::set_conditions(std::int32_t unit_id, std::size_t ids, std::size_t factors)
+node_ptr interface_t::set_conditions(std::int32_t unit_id, const std::vector<std::int32_t>& icons,
+                                     const std::vector<std::pair<std::int32_t, float>>& auras)
 {
-    return node("set_conditions", {double(unit_id), double(ids), double(factors)});
+    std::vector<double> values{double(unit_id), double(icons.size()), double(auras.size())};
+    for (const std::int32_t id : icons)
+        values.push_back(id);
+    for (const auto& [kind, factor] : auras) {
+        values.push_back(kind);
+        values.push_back(factor);
+    }
+    return node("set_conditions", std::move(values));
 }
 
 node_ptr interface_t::hp_gauge(std::int32_t unit_id, bool flag, double hp, double max_hp)

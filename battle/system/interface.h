@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace halvex::core {
@@ -76,7 +77,9 @@ public:
     // Null when no actor can be made (the stand-in makes every actor).
     node_ptr create_actor(const std::shared_ptr<unit_actor_init_t>& init);
     node_ptr add_valet(std::int32_t unit_id, std::int32_t info_id, double hp, double max_hp);
-    node_ptr set_conditions(std::int32_t unit_id, std::size_t ids, std::size_t factors);
+    // Recorded as the unit id, the two lists' sizes, the icon ids, then each aura's kind and factor.
+    node_ptr set_conditions(std::int32_t unit_id, const std::vector<std::int32_t>& icons,
+                            const std::vector<std::pair<std::int32_t, float>>& auras);
     node_ptr hp_gauge(std::int32_t unit_id, bool flag, double hp, double max_hp);
     node_ptr fade_in(std::int32_t unit_id, bool from_hidden);
     node_ptr set_footer_text(std::int32_t unit_id);

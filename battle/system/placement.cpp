@@ -7,6 +7,7 @@
 #include "battle/info/tables.h"
 #include "battle/system/neighbours.h"
 #include "battle/system/system.h"
+#include "battle/unit/neighbours.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -19,6 +20,11 @@ namespace {
 
 constexpr std::uint8_t voice_bit = 0x20; // of byte +0x46 of the unit record
 constexpr std::uint32_t entry_condition_a = 0x24000011, entry_condition_b = 0x24000012;
+// The skill whose condition effects a floor hands on to the player it asks for them.
+constexpr std::int32_t floor_start_skill = 0x1000055;
+constexpr std::int32_t sub_effect_bit = 0x800000;
+constexpr std::int32_t condition_effect = 4;
+constexpr std::int32_t no_reactions_condition = 0x24000005;
 
 // The last arrival line: its time on the program clock and its speaker.
 struct last_line_t {
@@ -31,6 +37,35 @@ last_line_t last_line;
 std::int32_t other_character(std::int32_t id)
 {
     return id == 10 ? 20 : id == 20 ? 10 : 0;
+}
+
+// The column of an effect's durations for the unit's side: bosses, other foes, the party.
+int duration_column(const unit::unit_t& u)
+{
+    const std::uint8_t hostile = std::uint8_t(u.flags >> 8);
+    return (hostile & 0x02) ? 2 : hostile != 0 ? 1 : 0;
+}
+
+// Gives the unit those of the skill's condition effects (its own row and its sub-effect rows)
+// whose condition it held; whether it gave any.
+bool give_held_conditions(unit::unit_t& u, std::int32_t skill_id, const std::vector<std::int32_t>& held)
+{
+    const auto apply = unit::unit_neighbours().apply_condition;
+    if (!apply || held.empty()) return false;
+    bool given = false;
+    for (const std::int32_t key : {skill_id, skill_id | sub_effect_bit}) {
+        const auto [first, last] = info::skill_table().equal_range(key);
+        for (const info::skillinf_t* effect = first; effect != last; ++effect) {
+            if (effect->i32(28) != condition_effect) continue;
+            const std::int32_t condition_id = effect->i32(32);
+            if (!std::binary_search(held.begin(), held.end(), condition_id)) continue;
+            const info::conditioninf_t* condition = info::find_conditioninf(condition_id);
+            if (!condition) continue;
+            apply(u, *condition, &u, effect->i32(36 + 4 * std::size_t(duration_column(u))), false);
+            given = true;
+        }
+    }
+    return given;
 }
 
 } // namespace
@@ -150,7 +185,7 @@ system_t::installed_t system_t::install_player_unit(std::int32_t id, unit::cell_
     }
 
     if (player->hug && previous) {
-        player->relink({{previous->id, player->id}});
+        player->relink(unit::id_maps_t{{{previous->id, player->id}}, {{player->id, previous->id}}});
         c.push(interface->command("hug_actor", {double(player->id)}));
         c.push(interface->command("unhug", {double(player->id)}));
     }
@@ -246,10 +281,37 @@ void system_t::finish_player_placement(const Interface::node_ptr&,
 void system_t::settle_player_conditions(const std::shared_ptr<unit::unit_t>& unit, bool apply)
 {
     if (!unit) return;
-    const bool changed = unit->keep_persistent_conditions().changed;
-    // The floor's start conditions are asked for once; giving them belongs to the battle actions.
-    if (apply && data::signed_variable_at(22) > 0) data::set_signed_variable(22, -1);
-    if (changed) interface->primary_container.push(interface->set_conditions(unit->id, 0, 0));
+    const unit::condition_change_t kept = unit->keep_persistent_conditions();
+    bool changed = kept.changed;
+    // A floor that asks for it (once) gives back the start conditions the unit came with.
+    if (apply && data::signed_variable_at(22) > 0) {
+        data::set_signed_variable(22, -1);
+        changed = give_held_conditions(*unit, floor_start_skill, kept.held_before) || changed;
+    }
+    if (changed)
+        interface->primary_container.push(
+            interface->set_conditions(unit->id, unit->passive_32_ids_sorted(), unit->passive_95_list()));
+}
+
+const std::array<bool, 2>& system_t::player_flags_152_153()
+{
+    const std::uint32_t counter = data::game_records().pc.change_count();
+    if (player_flags_key == counter) return player_flags;
+    player_flags_key = counter;
+    const auto player = get_player_unit();
+    player_flags = {player && player->has_passive(152), player && player->has_passive(153)};
+    return player_flags;
+}
+
+unit::reactions_t system_t::player_reactions(std::int32_t kind)
+{
+    const auto player = get_player_unit();
+    if (!player) return {};
+    if (kind != 16 && kind != 17 && player->hp() < 1.0) return {};
+    if (kind != 22 && player->holds_condition(no_reactions_condition)) return {};
+    const info::unitinf_t* info = player->current_race;
+    if (!info || !(info->u8(0x46) & voice_bit) || !player->accepts(kind)) return {};
+    return {{info->key(), 0, kind}};
 }
 
 void system_t::show_player_entry(const std::shared_ptr<unit::player_unit_t>& player)

@@ -192,12 +192,10 @@ bool system_t::add_initial_item(bool largest)
         std::int32_t dir = 4;
         if (!pick_candidate_cell(*info, at, dir, cells, 0.0)) return;
         data::item_t item = new_floor_item(*info, naming_mode);
-        data::item_generators_t set{reward_randoms};
         if (!data::is_stackable_type(info->type()))
-            item.roll_equipment(*record, set, d, 0, 0);
+            item.roll_equipment(*record, reward_randoms, d, 0, 0);
         else
-            item.decide_name_state(set, 0, 0);
-        reward_randoms = set.streams;
+            item.decide_name_state(reward_randoms, 0, 0);
         if (add_floor_item(info, at, 0, item, nullptr).object) made = true;
     };
 

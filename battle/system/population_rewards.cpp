@@ -77,7 +77,7 @@ struct generators_kept_t {
     }
     system_t& s;
     xorshift64_t item;
-    std::array<xorshift64_t, 4> rewards;
+    data::item_generators_t rewards;
 };
 
 } // namespace
@@ -140,9 +140,7 @@ std::int32_t system_t::add_reward_item(unit::cell_t cell, std::int32_t dir, std:
         if (!found.found) return false;
         data::item_t item = new_floor_item(info, naming_mode);
         data::mark_item_state(item.id);
-        data::item_generators_t set{reward_randoms};
-        item.init_reward(current, set, &d, data::item_stack_init(&info));
-        reward_randoms = set.streams;
+        item.init_reward(current, reward_randoms, &d, data::item_stack_init(&info));
         const lower_spawned_t made = add_floor_item(&info, found.cell, 0, item, nullptr);
         if (!made.object) return false;
         auto& c = interface->current_container;

@@ -87,10 +87,10 @@ system_t::system_t(bool fresh, bool mp_restored)
       field_effects(difficulty), interface(std::make_unique<Interface::interface_t>()),
       place_random(seeded_generator(seed, 0, 3)), population_random(seeded_generator(seed, 30, 13)),
       place_random_b(seeded_generator(seed, 16, 11)), first_placement(!fresh), mp_restored(mp_restored),
-      item_random(seeded_generator(seed, 2, 5)), reward_randoms{seeded_generator(seed, 16, 7),
-                                                                seeded_generator(seed, 16, 11),
-                                                                seeded_generator(seed, 16, 13),
-                                                                seeded_generator(seed, 16, 17)},
+      item_random(seeded_generator(seed, 2, 5)), reward_randoms{{seeded_generator(seed, 16, 7),
+                                                                 seeded_generator(seed, 16, 11),
+                                                                 seeded_generator(seed, 16, 13),
+                                                                 seeded_generator(seed, 16, 17)}},
       loop_random(seeded_generator(seed, 22, 17)), fresh(fresh)
 {
     if (lua_State* L = lua_state()) lua_gc(L, LUA_GCCOLLECT, 0);
@@ -114,10 +114,12 @@ system_t::system_t(bool fresh, bool mp_restored)
     std::fill(std::begin(hook.camera->v), std::end(hook.camera->v), 11.0f);
     hook.field_perspective = std::make_shared<_FLDPERS>(_FLDPERS{11.0f, 11.0f, 11.0f, 11.0f});
     hook.bind(this);
+    data::set_item_generation_host(this);
 }
 
 system_t::~system_t()
 {
+    data::drop_item_generation_host(this);
     drop_departing_valets(data::game_records().avalet.edit());
     store_backup();
     running = 0;
@@ -126,6 +128,11 @@ system_t::~system_t()
     lowers.clear();
     bogey.reset();
     floor_holder.release();
+}
+
+bool system_t::run_active() const
+{
+    return current_battle().get() == this;
 }
 
 double system_t::speed_factor() const

@@ -5,6 +5,7 @@
 #include "app/core_process.h"
 #include "base/object.h"
 #include "base/random.h"
+#include "battle/data/item_generation.h"
 #include "battle/floor/floor.h"
 #include "battle/system/battle_seed.h"
 #include "battle/system/battle_state.h"
@@ -133,11 +134,18 @@ struct pick_t {
 
 class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
                  public core::stepping::core_t,
-                 public core::has_adv_t {
+                 public core::has_adv_t,
+                 public data::item_generation_host_t {
 public:
-    // Made only by make_battle_system (the pre-shared maker).
+    // Made only by make_battle_system (the pre-shared maker). Registers itself as the host of
+    // item generation until it goes.
     system_t(bool fresh, bool mp_restored);
     ~system_t() override;
+
+    // The run is active while the battle process holds this battle; items found then draw
+    // from its reward generators.
+    bool run_active() const override;
+    data::item_generators_t& generators() override { return reward_randoms; }
 
     // 1.0 in the main loop's waiting states when "BtlSkipEnable" is 0, else 5.0.
     double speed_factor() const override;
@@ -224,6 +232,11 @@ public:
     bogey_result_t add_bogey_unit(std::int32_t id, int fade_selector, std::shared_ptr<void> token, int mode);
     std::shared_ptr<unit::player_unit_t> get_player_unit();
     std::int32_t player_unit_id();
+    // Whether the player holds passives 152 and 153; kept until the player's level record
+    // changes or another player is installed.
+    const std::array<bool, 2>& player_flags_152_153();
+    // The player's own reaction of this kind when its kind speaks: {its kind id, 0, kind}.
+    unit::reactions_t player_reactions(std::int32_t kind);
     void remove_other_players(const std::shared_ptr<unit::unit_t>& kept);
     void finish_player_placement(const Interface::node_ptr& node,
                                  const std::map<std::shared_ptr<unit::unit_t>, Interface::node_ptr>& valets_placed);
@@ -385,7 +398,8 @@ public:
     std::map<std::int32_t, std::shared_ptr<unit::unit_t>> units;
     lower_index_t lowers;
     xorshift64_t item_random;
-    std::array<xorshift64_t, 4> reward_randoms;
+    // Also the generator set of item generation during the run.
+    data::item_generators_t reward_randoms;
     xorshift64_t loop_random;
     turn_pair_t loop_turn{0, 0};
     std::int32_t turn_pc = 1, turn_ex = 0, turn_en = 1, turn_tw = 0;
@@ -412,7 +426,8 @@ public:
     std::int32_t chain_depth = 0;
     std::map<std::int32_t, chain_key_t> chain_keys;                  // by unit id
     std::map<std::int32_t, std::weak_ptr<unit::unit_t>> party_by_id; // by member id
-    std::int32_t player_flags_key = 0;
+    std::uint32_t player_flags_key = 0;                              // 0: stale
+    std::array<bool, 2> player_flags{false, false};
     std::unique_ptr<race_distributer_t> races;
     std::shared_ptr<void> enemy_cache, lower_cache;
     std::vector<std::weak_ptr<unit::unit_t>> marked_enemies;

@@ -13,8 +13,9 @@ namespace halvex::battle::unit {
 class unit_t;
 
 struct unit_neighbours_t {
-    // Gives the unit a condition with the duration of the record's column (0x7FFF unlimited).
-    void (*apply_condition)(unit_t& unit, const info::conditioninf_t& condition, unit_t* source, int column,
+    // Gives the unit a condition for the duration an effect record's column holds for the
+    // unit's side (0x7FFF unlimited).
+    void (*apply_condition)(unit_t& unit, const info::conditioninf_t& condition, unit_t* source, int duration,
                             bool flag) = nullptr;
     // For a unit that can hide: 1 when hide orders are due, 2 when show orders are; others nothing.
     int (*visibility_decision)(const unit_t& unit) = nullptr;

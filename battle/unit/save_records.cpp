@@ -237,8 +237,7 @@ void relink_unit(unit_t& unit, const id_maps_t& maps, const std::map<std::int32_
             unit.hug.reset();
         }
     }
-    std::vector<std::pair<std::int32_t, std::int32_t>> pairs(maps.to_new.begin(), maps.to_new.end());
-    unit.relink(pairs);
+    unit.relink(maps);
 }
 
 } // namespace halvex::battle::unit

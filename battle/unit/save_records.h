@@ -47,16 +47,6 @@ std::shared_ptr<lower_t> restore_floor_object(system_t* system, std::int32_t& co
 void save_unit_logic(const unit_t& unit, hvdl_writer_t::scope_t& record);
 void make_unit_logic(const hvdl_node_t& record, spawn_args_t& args);
 
-// Saved id -> new id, and new id -> saved id, of one restore.
-struct id_maps_t {
-    std::map<std::int32_t, std::int32_t> to_new, to_saved;
-    // 0 when the saved id has no live object.
-    std::int32_t new_id(std::int32_t saved) const
-    {
-        const auto it = to_new.find(saved);
-        return it == to_new.end() ? 0 : it->second;
-    }
-};
 // Turns a restored unit's carry link from saved ids into live units; a link whose other unit
 // was not restored is dropped. Then the unit's own relink slot runs.
 void relink_unit(unit_t& unit, const id_maps_t& maps, const std::map<std::int32_t, std::shared_ptr<unit_t>>& units);

@@ -32,13 +32,25 @@ using rect_t = std::array<std::int32_t, 4>;
 // The (dx, dz) step of directions 0..7 (0 north, 2 east, 4 south, 6 west).
 cell_t direction_step(int dir);
 
+// Saved id -> new id, and new id -> saved id, of one restore.
+struct id_maps_t {
+    std::map<std::int32_t, std::int32_t> to_new, to_saved;
+    // 0 when the saved id has no live object.
+    std::int32_t new_id(std::int32_t saved) const
+    {
+        const auto it = to_new.find(saved);
+        return it == to_new.end() ? 0 : it->second;
+    }
+};
+
 class object_t : public std::enable_shared_from_this<object_t> {
 public:
     object_t(const object_t&) = delete;
     object_t& operator=(const object_t&) = delete;
     virtual ~object_t() = default;
 
-    virtual void relink(const std::vector<std::pair<std::int32_t, std::int32_t>>& id_map) { (void)id_map; }
+    // After a restore: references made before the save follow the maps to the new objects.
+    virtual void relink(const id_maps_t& maps) { (void)maps; }
     virtual void attach_holders() {}
     virtual bt_text_t name() const;
     virtual bt_text_t display_name() const { return name(); }

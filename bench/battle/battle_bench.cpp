@@ -1,11 +1,14 @@
 // Saving the game records: right after a load nothing is decoded, so the save copies the
 // loaded bytes (goal: at most 1.5 times a plain copy of the same bytes, both timed one at a
 // time right after a load; the load leaves the save object ready, later saves reuse it);
-// after every record changed it encodes them all. Loading a save with a bag of 15, a storage
-// of 400 and 150 valets, with the first decode of those records.
+// after every record changed it encodes them all. The running game has the battle's writer
+// installed, which keeps the load from making the save object and every save from reusing
+// it: the same figures with the writer installed and no battle running. Loading a save with a
+// bag of 15, a storage of 400 and 150 valets, with the first decode of those records.
 #include "base/log.h"
 #include "battle/data/game_records.h"
 #include "battle/data/reset.h"
+#include "battle/system/battle_state.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -57,8 +60,9 @@ template <class F> double seconds_for(int n, F f)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void save_after_load_against_copy(benchmark::State& state)
+void save_after_load_against_copy(benchmark::State& state, bool battle_writer)
 {
+    if (battle_writer) halvex::battle::install_battle_state_writer();
     const bytes_t& save = sample_save();
     constexpr int n = 200;
     const auto save_once = [] {
@@ -90,8 +94,10 @@ void save_after_load_against_copy(benchmark::State& state)
     state.counters["repeated_save_ratio"] = repeated / copying;
     // The first save against a copy in a warm loop: mostly what a load leaves cold.
     state.counters["first_save_vs_warm_copy"] = first / copying;
+    set_battle_snapshot_writer(nullptr);
 }
-BENCHMARK(save_after_load_against_copy)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(save_after_load_against_copy, tests_without_the_battle_writer, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(save_after_load_against_copy, game_with_the_battle_writer, true)->Unit(benchmark::kMillisecond);
 
 void save_after_every_record_changed(benchmark::State& state)
 {

@@ -1,7 +1,7 @@
 // The battle's state record of a floor with 40 units and 200 floor objects: writing it beside
 // writing as many plain integers with the same writer, and rebuilding its units and floor
-// objects (the floor build excluded) beside the save. The save runs at every automatic save
-// point.
+// objects (the floor build excluded) beside the save; and how that rebuild grows with the
+// number of units and objects. The save runs at every automatic save point.
 #include "base/log.h"
 #include "base/path.h"
 #include "battle/data/reset.h"
@@ -12,7 +12,9 @@
 #include "hvlib/hvdl/document.h"
 #include "platform/win32/file.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <functional>
@@ -52,8 +54,8 @@ std::shared_ptr<system_t> fresh_battle()
     return b;
 }
 
-// The player, 39 enemies and 200 items on the floor's room cells.
-std::shared_ptr<system_t> populated_battle()
+// The player, units - 1 enemies and `objects` items on the floor's room cells.
+std::shared_ptr<system_t> populated_battle(int units = unit_count, int objects = object_count)
 {
     prepare_folder();
     auto b = fresh_battle();
@@ -65,12 +67,12 @@ std::shared_ptr<system_t> populated_battle()
             if (floor.area_at_index(x + z * floor.width) >= 0) cells.push_back({x, z});
     const auto* slime = info_table_find(101);
     const auto* herb = info_table_find(0x21000001);
-    for (int i = 0; i < unit_count - 1; ++i)
+    for (int i = 0; i < units - 1; ++i)
         b->add_enemy_unit(slime, cells[std::size_t(i * 7) % cells.size()], i % 8, 0, INT_MIN, i % 13 == 0, false, true);
     halvex::data::item_t item;
     item.id = 0x21000001;
     item.count = 1;
-    for (int i = 0; i < object_count; ++i)
+    for (int i = 0; i < objects; ++i)
         b->add_floor_item(herb, cells[std::size_t(i * 3) % cells.size()], 0, item, nullptr);
     return b;
 }
@@ -154,5 +156,53 @@ void BM_RestoreBattleWithoutTheFloorBuild(benchmark::State& state)
     state.counters["units"] = double(units);
 }
 BENCHMARK(BM_RestoreBattleWithoutTheFloorBuild)->Unit(benchmark::kMicrosecond);
+
+// How the rebuild of units and floor objects grows: a floor of 320 units and 320 objects
+// against one of 10 and 10, both without the floor build. Goal: at most 40 times the small
+// one (32 would be linear).
+void BM_RestoreGrowthFrom10To320(benchmark::State& state)
+{
+    const auto saved_with = [](int n) {
+        const auto b = populated_battle(n, n);
+        bytes_t bytes = save(*b);
+        btl_release();
+        return bytes;
+    };
+    const bytes_t small = saved_with(10), large = saved_with(320);
+    const hvdl_result_t small_doc = hvdl_deserialize(small), large_doc = hvdl_deserialize(large);
+    // One restore's rebuild, in seconds; the best of `tries` keeps the machine's noise out.
+    std::size_t restored = 0;
+    const auto rebuild = [&restored](const hvdl_node_t& root, int tries) {
+        double best = 1e9;
+        for (int i = 0; i < tries; ++i) {
+            halvex::data::reset_game_globals();
+            btl_init_floor(0x25000003, 0, 0, false);
+            btl_initialize(false, false);
+            const auto b = current_battle();
+            restore_battle_floor(*b, root);
+            const auto start = std::chrono::steady_clock::now();
+            restore_battle_objects(*b, root);
+            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            restored = b->units.size() + b->lowers.entries.size();
+            btl_release();
+        }
+        return best;
+    };
+    double small_time = 0, large_time = 0;
+    std::size_t small_objects = 0, large_objects = 0;
+    for (auto _ : state) {
+        small_time = rebuild(small_doc.root, 20);
+        small_objects = restored;
+        large_time = rebuild(large_doc.root, 5);
+        large_objects = restored;
+    }
+    state.counters["small_objects"] = double(small_objects);
+    state.counters["large_objects"] = double(large_objects);
+    state.counters["small_us"] = small_time * 1e6;
+    state.counters["large_us"] = large_time * 1e6;
+    state.counters["ratio"] = large_time / small_time;
+    state.counters["linear_ratio"] = 32;
+}
+BENCHMARK(BM_RestoreGrowthFrom10To320)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

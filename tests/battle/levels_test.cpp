@@ -96,6 +96,40 @@ TEST_F(LevelsTest, AddingValets)
     EXPECT_EQ(remain_exp(20), 0) << "at the cap";
 }
 
+// A kind whose valets carry the info flag (bit 2 of byte 73): the record made for it holds 1,
+// and so does the record read back from a save.
+TEST_F(LevelsTest, TheInfoFlagIsTheSameWhenMadeAndWhenLoaded)
+{
+    write_table("btUnit", 76, {unit(10), unit(20).u8(73, 0x04 | 0x01)});
+    add_valet(10, 1);
+    add_valet(20, 1);
+    EXPECT_EQ(find_valet_record(10)->info_flag, 0);
+    EXPECT_EQ(find_valet_record(20)->info_flag, 1);
+    std::vector<std::uint8_t> save;
+    save_game_records(save);
+    ASSERT_TRUE(load_game_records(save));
+    EXPECT_EQ(valet_level_record_of(10)->info_flag, 0);
+    EXPECT_EQ(valet_level_record_of(20)->info_flag, 1);
+}
+
+// Id 0 is never a valet: making it a member or not changes nothing, not even the stored bytes.
+TEST_F(LevelsTest, MembershipOfIdZeroChangesNothing)
+{
+    auto& active = game_records().avalet;
+    active.edit() = {0, 20};
+    active.ensure_encoded();
+    valet_set_member(0, false);
+    EXPECT_TRUE(active.stored_valid());
+    EXPECT_EQ(active.ensure_decoded(), (id_set_t{0, 20}));
+    active.edit() = {20};
+    active.ensure_encoded();
+    valet_set_member(0, true);
+    EXPECT_TRUE(active.stored_valid());
+    EXPECT_EQ(active.ensure_decoded(), (id_set_t{20}));
+    valet_set_member(30, true);
+    EXPECT_EQ(active.ensure_decoded(), (id_set_t{20, 30}));
+}
+
 TEST_F(LevelsTest, BuildUpPricesAndPurchase)
 {
     write_table("btUnit", 76, {unit(20)});

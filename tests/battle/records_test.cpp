@@ -4,6 +4,7 @@
 #include "hvlib/hvdl/read.h"
 
 #include <cstring>
+#include <functional>
 
 using namespace halvex::data;
 using bytes_t = std::vector<std::uint8_t>;
@@ -229,6 +230,37 @@ TEST_F(GameRecordsTest, ThreeShortcutRowsLoadTwo)
     const shortcut_block_t& block = game_records().shortcut.ensure_decoded();
     EXPECT_EQ(block[0][9], 10);
     EXPECT_EQ(block[1][0], 101);
+}
+
+// The maze rank of "inf" comes from the flag (element 0) only when the save has no element 2;
+// an element 2 of another type reads as 0.
+TEST_F(GameRecordsTest, TheSavedRankFallsBackToTheFlagOnlyWhenMissing)
+{
+    struct {
+        const char* name;
+        std::function<void(hvdl_writer_t::scope_t&)> rank; // null: no element 2
+        std::int32_t stored;
+    } const cases[] = {
+        {"no rank", nullptr, 1},
+        {"a rank", [](hvdl_writer_t::scope_t& inf) { inf.put_int(2); }, 2},
+        {"a rank that is an array", [](hvdl_writer_t::scope_t& inf) { inf.open_array(); }, 0},
+        {"a rank that is a binary", [](hvdl_writer_t::scope_t& inf) { inf.put_binary("ab", "ab" + 2); }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto object = hvdl_writer_t::open_root_object();
+        {
+            hvdl_writer_t::scope_t inf = object.open_array("inf");
+            inf.put_bool(true).put_int(7);
+            if (c.rank) {
+                c.rank(inf);
+                inf.put_int(0).put_bool(false);
+            }
+        }
+        ASSERT_TRUE(load_game_records(object.finish()));
+        EXPECT_EQ(game_mode().maze_rank, c.stored);
+        EXPECT_EQ(game_mode().mode_value, 7);
+    }
 }
 
 TEST_F(GameRecordsTest, TheGameModeKeepsItsRankInRange)

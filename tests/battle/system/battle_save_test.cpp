@@ -369,6 +369,113 @@ TEST_F(BattleSaveTest, TheMiasmaComesBackAtItsStageWithoutWarnings)
     EXPECT_EQ(shown, (std::vector<std::vector<double>>{{1, 1}})) << "stage 1, quietly";
 }
 
+// A player holding the bogey passive (156) comes back with the other main character beside it,
+// outside the unit map.
+TEST_F(BattleSaveTest, APlayerWithTheBogeyPassiveGetsItsBogeyBack)
+{
+    constexpr std::int32_t bogey_condition = 0x24000045;
+    append_records("btCondition", {record_builder(54).i32(0, bogey_condition)});
+    append_records("btPassive", {record_builder(48).i32(0, bogey_condition).i32(4, 1).i32(12, 156)});
+    const struct {
+        std::int32_t player, bogey;
+    } cases[] = {{10, 20}, {20, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.player);
+        enter();
+        ASSERT_TRUE(b->set_player(c.player, {5, 5}, 4).ok);
+        b->get_player_unit()->add_condition(*halvex::info::find_conditioninf(bogey_condition), 9);
+        const bytes_t saved = state_bytes(*b);
+        b.reset();
+        ASSERT_TRUE(restore(saved));
+        const auto r = current_battle();
+        ASSERT_TRUE(r->bogey);
+        EXPECT_EQ(r->bogey->race->key(), c.bogey);
+        EXPECT_EQ(r->units.count(r->bogey->id), 0u);
+        const auto commands = r->interface->primary_container.commands();
+        EXPECT_EQ(std::count(commands.begin(), commands.end(), "actor_block"), 1);
+        EXPECT_EQ(std::count(commands.begin(), commands.end(), "fade_with"), 0) << "mode 1 makes no fade";
+        btl_release();
+    }
+}
+
+// A floor saved from a layout is built again with the load kind of its floor type: boss floors
+// with kind 1 (the layout's fixed size), monster and event floors with kind 2 (a size drawn from
+// the seed), the rest with kind 0 (rooms and passages).
+TEST_F(BattleSaveTest, FloorsAreBuiltAgainWithTheLoadKindOfTheirType)
+{
+    set_config({{80, 10}, {81, 10}, {82, 30}, {83, 30}}); // the range of drawn sizes
+    enter();
+    ASSERT_TRUE(b->set_player(10, {5, 5}, 4).ok);
+    // Layout 1 of the sample rooms has a fixed size of its own.
+    const bytes_t saved = edited(state_bytes(*b), [](const std::string& p) {
+        return p == "stratum/rank" ? replaced([](auto& a) { a.put_int(1); }) : change_t{};
+    });
+    const std::uint32_t word = b->floor_state.word;
+    b.reset();
+    const auto size_of_kind = [](const system_t& r, int kind) {
+        if (kind == 0) return std::pair{0, 0}; // a generated floor has no size of its own
+        halvex::stratum::floor_slot_t slot;
+        const xorshift128_state_t state{r.seed[0], r.seed[1], r.seed[2], r.seed[3]};
+        halvex::stratum::floor_size_t size;
+        EXPECT_TRUE(halvex::stratum::load_floor(slot, &state, nullptr, nullptr, kind,
+                                                std::uint32_t(r.layout_request->layout), &size));
+        slot.release();
+        return std::pair{size.width, size.height};
+    };
+    const struct {
+        const char* name;
+        std::uint32_t type;
+        int kind;
+    } cases[] = {
+        {"boss", type_boss, 1}, {"monster", type_monster, 2}, {"event", type_event, 2}, {"normal", type_normal, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        halvex::data::set_signed_variable(6, std::int32_t(with_floor_type(word, c.type)));
+        ASSERT_TRUE(restore(saved));
+        const auto r = current_battle();
+        ASSERT_TRUE(r->layout_request);
+        EXPECT_EQ(r->layout_request->kind, 1);
+        const auto built = std::pair{r->floor_state.width, r->floor_state.height};
+        EXPECT_EQ(built, size_of_kind(*r, c.kind));
+        for (int other = 0; other < 3; ++other)
+            if (other != c.kind) EXPECT_NE(built, size_of_kind(*r, other)) << "told apart from kind " << other;
+        btl_release();
+    }
+    bt_config_unload();
+}
+
+// The arrival after a restore shows the saved loss and darkness, behind the player's entry.
+TEST_F(BattleSaveTest, TheArrivalShowsTheSavedLossAndDarkness)
+{
+    for (const bool zones : {true, false}) {
+        SCOPED_TRACE(zones ? "with loss and darkness" : "without");
+        enter();
+        populate();
+        if (!zones) {
+            b->field_effects.loss.reset();
+            b->field_effects.darkness.reset();
+        }
+        const bytes_t saved = state_bytes(*b);
+        b.reset(), carrier.reset(), carried.reset(), boss.reset();
+        ASSERT_TRUE(restore(saved));
+        const auto r = current_battle();
+        EXPECT_FALSE(r->first_placement);
+        EXPECT_FALSE(r->mp_restored) << "no MP flash on the way back";
+        const auto& nodes = r->interface->primary_container.nodes();
+        std::vector<std::pair<std::string, std::vector<double>>> after_entry;
+        bool entered = false;
+        for (const auto& n : nodes) {
+            entered = entered || n->command == "pc_drawer";
+            if (entered && (n->command == "show_loss" || n->command == "darkness"))
+                after_entry.emplace_back(n->command, n->values);
+        }
+        EXPECT_TRUE(entered);
+        using shown_t = std::vector<std::pair<std::string, std::vector<double>>>;
+        EXPECT_EQ(after_entry, zones ? (shown_t{{"show_loss", {1, 1}}, {"darkness", {0.25, 1}}}) : shown_t{});
+        btl_release();
+    }
+}
+
 TEST_F(BattleSaveTest, UnitRecordsTakeTheirClassFromTypeAndDefaultsForMissingMembers)
 {
     enter();

@@ -49,7 +49,7 @@ TEST_F(BattleSystemTest, InitializeMakesTheHiddenProcessAndItsSystem)
         {"population", b->population_random, seeded_generator(b->seed, 30, 13)},
         {"place b", b->place_random_b, seeded_generator(b->seed, 16, 11)},
         {"item", b->item_random, seeded_generator(b->seed, 2, 5)},
-        {"reward 3", b->reward_randoms[3], seeded_generator(b->seed, 16, 17)},
+        {"reward 3", b->reward_randoms.streams[3], seeded_generator(b->seed, 16, 17)},
         {"loop", b->loop_random, seeded_generator(b->seed, 22, 17)},
     };
     for (const auto& g : generators) {

@@ -2,6 +2,7 @@
 #include "battle/data/party_record.h"
 #include "battle/system/floor_load.h"
 #include "battle/system/queries.h"
+#include "battle/unit/neighbours.h"
 #include "system_fixture.h"
 
 #include <climits>
@@ -16,6 +17,59 @@ std::vector<std::string> commands_from(const halvex::Interface::container_t& c, 
     const auto all = c.commands();
     return {all.begin() + std::ptrdiff_t(std::min(from, all.size())), all.end()};
 }
+
+// The values of the "set_conditions" commands pushed since `from`.
+std::vector<std::vector<double>> condition_icons_from(const halvex::Interface::container_t& c, std::size_t from)
+{
+    std::vector<std::vector<double>> shown;
+    for (std::size_t i = from; i < c.nodes().size(); ++i)
+        if (c.nodes()[i]->command == "set_conditions") shown.push_back(c.nodes()[i]->values);
+    return shown;
+}
+
+// Conditions of the tests: lasting ones survive the change of floor (flag bit 1 of byte 50).
+constexpr std::int32_t icon_condition = 0x24000040, other_condition = 0x24000041, unheld_condition = 0x24000042;
+constexpr std::int32_t encounter_condition = 0x24000043, second_encounter_condition = 0x24000044;
+constexpr std::int32_t no_reactions_condition = 0x24000005;
+constexpr std::int32_t floor_start_skill = 0x1000055;
+
+record_builder condition(std::int32_t id, bool lasting = false)
+{
+    return record_builder(54).i32(0, id).u8(50, lasting ? 0x02 : 0);
+}
+record_builder passive(std::int32_t owner, std::int32_t kind)
+{
+    return record_builder(48).i32(0, owner).i32(4, 1).i32(12, kind);
+}
+// An effect row: its kind, the condition id and the durations of the party, foes and bosses.
+record_builder effect(std::int32_t id, std::int32_t kind, std::int32_t condition_id)
+{
+    return record_builder(88).i32(0, id).i32(28, kind).i32(32, condition_id).i32(36, 3).i32(40, 5).i32(44, 7);
+}
+
+struct given_t {
+    std::int32_t unit_id, condition_id, duration;
+    bool self_given;
+    friend bool operator==(const given_t&, const given_t&) = default;
+};
+std::vector<given_t>& given()
+{
+    static std::vector<given_t> list;
+    return list;
+}
+// The battle actions' giving of a condition, as far as the tests need it: noted, then added.
+struct condition_giver_t {
+    condition_giver_t()
+    {
+        given().clear();
+        unit::unit_neighbours().apply_condition = [](unit::unit_t& u, const halvex::info::conditioninf_t& c,
+                                                     unit::unit_t* source, int duration, bool) {
+            given().push_back({u.id, c.key(), duration, source == &u});
+            u.add_condition(c, duration);
+        };
+    }
+    ~condition_giver_t() { unit::unit_neighbours().apply_condition = nullptr; }
+};
 } // namespace
 
 class PlacementTest : public system_fixture {
@@ -92,9 +146,10 @@ TEST_F(PlacementTest, AFloorWithoutRoomsStandsThePlayerInItsCentre)
 TEST_F(PlacementTest, ValetsFollowInOrderAndFormTheChain)
 {
     enter();
-    // The sample valet has a level record; the spoofer is active without one.
+    // The spoofer has a level record; the sample valet, of the lower id, is active without one.
+    static_assert(sample_valet < spoofer);
     auto& records = halvex::data::game_records();
-    records.dvalet.edit()[sample_valet] = {};
+    records.dvalet.edit()[spoofer] = {};
     records.avalet.edit() = {sample_valet, spoofer};
     const auto placed = b->set_player(10, {5, 5}, 4);
     ASSERT_TRUE(placed.ok);
@@ -103,8 +158,8 @@ TEST_F(PlacementTest, ValetsFollowInOrderAndFormTheChain)
     std::vector<std::shared_ptr<unit::unit_t>> chain;
     b->for_each_chain_member([&](const auto& u) { chain.push_back(u); });
     ASSERT_EQ(chain.size(), 2u);
-    EXPECT_EQ(chain[0]->race->key(), sample_valet) << "valets with level records come first";
-    EXPECT_EQ(chain[1]->race->key(), spoofer);
+    EXPECT_EQ(chain[0]->race->key(), spoofer) << "valets with level records come first";
+    EXPECT_EQ(chain[1]->race->key(), sample_valet);
     const auto p = b->get_player_unit()->area(), first = chain[0]->area(), second = chain[1]->area();
     EXPECT_LE(std::max(std::abs(first[0] - p[0]), std::abs(first[1] - p[1])), 1) << "beside the player";
     EXPECT_LE(std::max(std::abs(second[0] - first[0]), std::abs(second[1] - first[1])), 1) << "beside the first";
@@ -187,4 +242,114 @@ TEST_F(PlacementTest, SwitchingWithoutAPlayerPlacesOneAndNextGoesRound)
     EXPECT_EQ(b->get_player_unit()->race->key(), 10);
     exist.edit() = {10};
     EXPECT_FALSE(next_active_player(0).ok) << "the only record is the active one";
+}
+
+// Arriving, units lose the conditions that do not last; a floor that asks for it (signed
+// variable 22) gives back, once, those the floor-start skill lists, with the duration of the
+// unit's side; the icons shown are those of the conditions held afterwards.
+TEST_F(PlacementTest, TheFloorGivesBackTheStartConditionsItAsksForOnce)
+{
+    append_records("btCondition", {condition(icon_condition), condition(other_condition), condition(unheld_condition)});
+    append_records("btPassive", {passive(icon_condition, 32).i32(16, 0x77), passive(other_condition, 200),
+                                 passive(unheld_condition, 200)});
+    append_records("btSkill", {effect(floor_start_skill, 4, icon_condition),
+                               effect(floor_start_skill | 0x800000, 4, unheld_condition),
+                               effect(floor_start_skill | 0x800000, 2, other_condition)});
+    const condition_giver_t giver;
+    enter();
+    ASSERT_TRUE(b->set_player(10, {5, 5}, 4).ok);
+    const auto player = b->get_player_unit();
+    const auto& c = b->interface->primary_container;
+    const auto* icon = halvex::info::find_conditioninf(icon_condition);
+    const auto* other = halvex::info::find_conditioninf(other_condition);
+    ASSERT_TRUE(icon && other);
+    player->add_condition(*icon, 9);
+    player->add_condition(*other, 9);
+
+    halvex::data::set_signed_variable(22, 1);
+    std::size_t from = c.nodes().size();
+    b->finish_player_placement(nullptr, {});
+    EXPECT_EQ(var(22), -1) << "asked for once";
+    EXPECT_EQ(given(), (std::vector<given_t>{{player->id, icon_condition, 3, true}}))
+        << "only a held condition of a condition effect, with the party's duration";
+    EXPECT_TRUE(player->holds_condition(icon_condition));
+    EXPECT_FALSE(player->holds_condition(other_condition));
+    EXPECT_EQ(condition_icons_from(c, from), (std::vector<std::vector<double>>{{double(player->id), 1, 0, 0x77}}));
+
+    // Asked no more: the condition goes like any other that does not last.
+    given().clear();
+    from = c.nodes().size();
+    b->finish_player_placement(nullptr, {});
+    EXPECT_TRUE(given().empty());
+    EXPECT_FALSE(player->holds_condition(icon_condition));
+    EXPECT_EQ(condition_icons_from(c, from), (std::vector<std::vector<double>>{{double(player->id), 0, 0}}));
+    from = c.nodes().size();
+    b->finish_player_placement(nullptr, {});
+    EXPECT_TRUE(condition_icons_from(c, from).empty()) << "nothing changed, no icons pushed";
+
+    // Foes and bosses take the durations of their columns.
+    const struct {
+        const char* name;
+        bool boss;
+        std::int32_t duration;
+    } foes[] = {{"a foe", false, 5}, {"a boss", true, 7}};
+    for (const auto& f : foes) {
+        SCOPED_TRACE(f.name);
+        const auto foe = b->add_enemy_unit(info_table_find(101), {8, 8}, 4, 0, INT_MIN, f.boss, false, true).unit;
+        ASSERT_TRUE(foe);
+        foe->add_condition(*icon, 9);
+        given().clear();
+        halvex::data::set_signed_variable(22, 1);
+        b->settle_player_conditions(foe, true);
+        EXPECT_EQ(given(), (std::vector<given_t>{{foe->id, icon_condition, f.duration, true}}));
+    }
+}
+
+// The player's encounter passives are looked up again only when its level record changes or
+// another player comes.
+TEST_F(PlacementTest, ThePlayersEncounterFlagsFollowItsLevelRecord)
+{
+    append_records("btCondition", {condition(encounter_condition, true), condition(second_encounter_condition, true)});
+    append_records("btPassive", {passive(encounter_condition, 152), passive(second_encounter_condition, 153)});
+    enter();
+    using flags_t = std::array<bool, 2>;
+    EXPECT_EQ(b->player_flags_152_153(), (flags_t{false, false})) << "no player";
+    ASSERT_TRUE(b->set_player(10, {5, 5}, 4).ok);
+    EXPECT_EQ(b->player_flags_152_153(), (flags_t{false, false}));
+    b->get_player_unit()->add_condition(*halvex::info::find_conditioninf(encounter_condition), 9);
+    EXPECT_EQ(b->player_flags_152_153(), (flags_t{false, false})) << "kept while the level record stays";
+    halvex::data::game_records().pc.edit().experience += 1;
+    EXPECT_EQ(b->player_flags_152_153(), (flags_t{true, false}));
+    b->get_player_unit()->add_condition(*halvex::info::find_conditioninf(second_encounter_condition), 9);
+    ASSERT_TRUE(b->set_player(10, {5, 5}, 4).ok);
+    EXPECT_EQ(b->player_flags_152_153(), (flags_t{true, true})) << "looked up again for the new player";
+}
+
+// A player of a speaking kind has a reaction of its own: not while it is down (but for kinds
+// 16 and 17) and not while it holds the condition that silences it (but for kind 22).
+TEST_F(PlacementTest, ThePlayerReactsWhenItsKindSpeaks)
+{
+    edit_records("btUnit", 10, [](std::uint8_t* r) { r[0x46] |= 0x20; });
+    append_records("btCondition", {condition(no_reactions_condition)});
+    append_records("btPassive", {passive(no_reactions_condition, 200)});
+    enter();
+    using list_t = unit::reactions_t;
+    EXPECT_EQ(b->player_reactions(5), list_t{}) << "no player";
+    ASSERT_TRUE(b->set_player(20, {5, 5}, 4).ok);
+    EXPECT_EQ(b->player_reactions(5), list_t{}) << "kind 20 does not speak";
+    ASSERT_TRUE(b->set_player(10, {5, 5}, 4).ok);
+    const auto player = b->get_player_unit();
+    EXPECT_EQ(b->player_reactions(5), (list_t{{10, 0, 5}}));
+
+    const double full = player->hp();
+    player->set_hp(0.0, false, player->max_hp());
+    EXPECT_EQ(b->player_reactions(5), list_t{}) << "down";
+    EXPECT_EQ(b->player_reactions(16), (list_t{{10, 0, 16}}));
+    EXPECT_EQ(b->player_reactions(17), (list_t{{10, 0, 17}}));
+    player->set_hp(full, false, player->max_hp());
+
+    player->add_condition(*halvex::info::find_conditioninf(no_reactions_condition), 9);
+    EXPECT_EQ(b->player_reactions(5), list_t{}) << "silenced";
+    EXPECT_EQ(b->player_reactions(16), list_t{});
+    EXPECT_EQ(b->player_reactions(22), (list_t{{10, 0, 22}}));
 }

@@ -1,13 +1,16 @@
 #include "battle/btConfig/bt_config.h"
 #include "battle/data/bt_text.h"
+#include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
+#include "battle/data/item_generation.h"
 #include "battle/golden_text.h"
 #include "battle/info/tables.h"
 #include "battle/logic/appearance.h"
 #include "battle/system/floor_load.h"
 #include "battle/system/population_catalogue.h"
 #include "battle/unit/logic.h"
+#include "battle/unit/lower.h"
 #include "battle/unit/npc.h"
 #include "system_fixture.h"
 
@@ -105,6 +108,37 @@ TEST_F(PopulationTest, TheSampleDungeonIsPopulatedAsCommitted)
     expect_golden_text("population_catalogue.txt", population_digests(sample_dungeon), "the population");
 }
 
+// Items found during a run have their names decided: with the identification chance of
+// equipment at 0, every piece whose kind is not known by default lies with its name hidden,
+// and every kind laid gets its state in the run's record.
+TEST_F(PopulationTest, ItemsLaidDuringARunHaveTheirNamesDecided)
+{
+    set_config({{38, 0.0}});
+    enter();
+    EXPECT_TRUE(halvex::data::dungeon_run_active());
+    EXPECT_EQ(&halvex::data::item_generators(), &b->reward_randoms) << "the battle lends its generators";
+    const std::int32_t from = mark();
+    ASSERT_TRUE(b->add_initial_item(true));
+    std::size_t hidden_pieces = 0;
+    for (const auto& o : made_since(from)) {
+        const auto* laid = dynamic_cast<const unit::litem_t*>(o.get());
+        if (!laid) continue;
+        const halvex::data::item_t& item = laid->item;
+        SCOPED_TRACE(::testing::Message() << std::hex << item.id);
+        const std::uint8_t state = halvex::data::item_state_of(item.id).state;
+        EXPECT_NE(state, 0) << "the kind's state is decided";
+        if (!item.is_equipment() || (item.info->item_flags() & 0x01)) continue;
+        EXPECT_FALSE(item.is_name_known());
+        EXPECT_EQ(state, 1) << "hidden";
+        ++hidden_pieces;
+    }
+    EXPECT_GT(hidden_pieces, 0u) << "the floor laid no piece of an unknown kind";
+    btl_release();
+    EXPECT_FALSE(halvex::data::dungeon_run_active()) << "the run ends with the battle";
+    EXPECT_EQ(&halvex::data::item_generators(), &halvex::data::static_item_generators());
+    bt_config_unload();
+}
+
 // Draws from lists that hold nothing (no entry weighs anything on this floor) are skipped:
 // counts above zero place only what the fixed entries name.
 TEST_F(PopulationTest, DrawsFromEmptyListsPlaceNothing)
@@ -176,7 +210,8 @@ TEST_F(PopulationTest, ARewardCallLeavesTheGeneratorsAsItFoundThem)
     EXPECT_EQ(b->item_random.words[0], item_before.words[0]);
     EXPECT_EQ(b->item_random.words[1], item_before.words[1]);
     for (std::size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(b->reward_randoms[i].words[0], rewards_before[i].words[0]) << "reward generator " << i;
+        EXPECT_EQ(b->reward_randoms.streams[i].words[0], rewards_before.streams[i].words[0])
+            << "reward generator " << i;
     const std::int32_t rewards = mark();
     ASSERT_GT(b->lowers.entries.size(), 0u);
     b->add_initial_item(false);

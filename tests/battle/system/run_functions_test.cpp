@@ -238,6 +238,7 @@ TEST_F(RunFunctionsTest, TheReadyNoticeSavesUnlessTheBattleForbidsIt)
     halvex::script::scenario().flags[halvex::script::SaveEnable] = 1;
     eval("BTL_Initialized()");
     EXPECT_EQ(saves, 2);
+    halvex::script::scenario().flags[halvex::script::SaveEnable] = 0;
     checkpoint_hooks() = {};
 }
 

@@ -2,14 +2,21 @@
 // A program folder with every sample table, the battle texts, the configuration and the cave
 // field, a script host whose "_global" is given by the test, and the battle's functions.
 #include "app/process.h"
+#include "battle/btConfig/bt_config.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/info_fixture.h"
 #include "battle/system/floor_functions.h"
 #include "battle/system/system.h"
+#include "hvlib/hvdl/document.h"
+#include "hvlib/hvdl/format.h"
+#include "hvlib/hvdl/read.h"
 #include "script/LuaScript/lua_script_host.h"
 #include "script/bindings/tolua_bindings.h"
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <lua.hpp>
 
 class system_fixture : public info_fixture {
@@ -65,4 +72,64 @@ protected:
         halvex::data::set_signed_variable(6, std::int32_t(word));
     }
     static std::int32_t var(std::uint32_t index) { return halvex::data::signed_variable_at(index); }
+    // The sample configuration with these settings changed (integral values are written as
+    // integers).
+    void set_config(std::initializer_list<std::pair<std::size_t, double>> values)
+    {
+        const std::string bytes = testing_env::read_file_bytes(dir_ + "/data/btConfig.dat");
+        const hvdl_result_t doc = hvdl_deserialize(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+        ASSERT_TRUE(doc.root.is_array());
+        auto root = hvdl_writer_t::open_root_array();
+        for (std::size_t i = 0; i < doc.root.size(); ++i) {
+            const hvdl_node_t e = doc.root[i];
+            const auto changed =
+                std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == i; });
+            if (changed != values.end())
+                root.put_real(changed->second);
+            else if (e.type() == hvdl::type_uint)
+                root.put_uint64(*hvdl_read_u64(e));
+            else if (e.type() == hvdl::type_int)
+                root.put_int64(*hvdl_read_i64(e));
+            else
+                root.put_real(hvdl_read_real(e, 0.0));
+        }
+        write_data("btConfig", root.finish());
+        bt_config_unload();
+    }
+    // Adds records to a sample table of the program folder; the table sorts them when it loads.
+    void append_records(const std::string& name, const std::vector<record_builder>& rows)
+    {
+        edit_table(name, [&](std::string& bytes, std::uint32_t(&head)[4]) {
+            for (const record_builder& r : rows)
+                bytes.append(r.bytes().begin(), r.bytes().end());
+            head[3] += std::uint32_t(rows.size());
+        });
+    }
+    // Lets `change` edit the bytes of every record of a sample table whose id (first i32) is `id`.
+    void edit_records(const std::string& name, std::int32_t id, const std::function<void(std::uint8_t*)>& change)
+    {
+        edit_table(name, [&](std::string& bytes, std::uint32_t(&head)[4]) {
+            for (std::size_t at = 16; at + head[2] <= bytes.size(); at += head[2]) {
+                std::int32_t key;
+                std::memcpy(&key, bytes.data() + at, 4);
+                if (key == id) change(reinterpret_cast<std::uint8_t*>(bytes.data() + at));
+            }
+        });
+    }
+
+private:
+    // An FLD1 table's bytes and its header {magic, size, record size, count}, written back.
+    void edit_table(const std::string& name, const std::function<void(std::string&, std::uint32_t (&)[4])>& edit)
+    {
+        std::string bytes = testing_env::read_file_bytes(dir_ + "/data/" + name + ".dat");
+        ASSERT_GE(bytes.size(), 16u);
+        std::uint32_t head[4];
+        std::memcpy(head, bytes.data(), sizeof head);
+        ASSERT_EQ(head[0], 0x31444C46u) << name << " is not an FLD1 table";
+        edit(bytes, head);
+        head[1] = std::uint32_t(bytes.size());
+        std::memcpy(bytes.data(), head, sizeof head);
+        write_data(name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+        halvex::info::unload_info_tables();
+    }
 };
