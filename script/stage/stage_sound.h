@@ -3,6 +3,7 @@
 // During a replay to a save point music is deferred, and only looping sounds start.
 #include "platform/win32/types.h"
 
+#include <string>
 #include <vector>
 
 class DSSound;
@@ -28,6 +29,10 @@ void RequestMusicRestart();
 // False only when the voice failed to load.
 bool PlayVoice(const char* name, bool force = false);
 void StopAllVoices();
+// The next voice that plays first stops every voice (a page was turned).
+void RequestVoiceStop();
+// The voices of a backlog entry again, in order, in place of every voice that plays.
+void ReplayVoices(const std::vector<std::string>& names);
 bool VoicesPlaying();
 // The voices PlayVoice started, until StopAllVoices.
 const std::vector<DSSound*>& PlayedVoices();
