@@ -22,8 +22,11 @@ namespace halvex::script {
 
 namespace {
 
+// What a looping sound needs to start again after a replay.
 struct looping_sound_t {
     std::string name;
+    std::string file;
+    int volume = 100; // percent
     DSSound* buffer = nullptr;
 };
 
@@ -104,7 +107,7 @@ void PlaySoundEffect(const char* file, const char* name_text, int volume, int lo
     sound->SetVolume(volume * level / 100 - 10000);
     if (looping) {
         if (sound->buffer) sound->buffer->Play(0, 0, DSBPLAY_LOOPING);
-        looping_sounds().push_back({name, sound});
+        looping_sounds().push_back({name, file ? file : "", volume, sound});
     } else {
         sound->PlayAndDelete();
     }
@@ -130,6 +133,14 @@ void StopSound(const char* name)
 int LoopingSoundCount()
 {
     return int(looping_sounds().size());
+}
+
+void RestartLoopingSounds()
+{
+    const auto sounds = looping_sounds();
+    StopAllLoopingSounds();
+    for (const auto& s : sounds)
+        PlaySoundEffect(s.file.c_str(), s.name.c_str(), s.volume, 1);
 }
 
 void PlayMusic(int number, int loop, int volume)

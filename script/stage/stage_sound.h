@@ -15,6 +15,8 @@ void PlaySoundEffect(const char* file, const char* name, int volume, int loop);
 void StopSound(const char* name);
 void StopAllLoopingSounds();
 int LoopingSoundCount();
+// Every looping sound stops and starts again from its file (the end of a replay).
+void RestartLoopingSounds();
 // The looping sound of that name; null when none plays under it.
 DSSound* FindSoundByName(const char* name);
 
