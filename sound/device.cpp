@@ -14,6 +14,10 @@ std::vector<sound_driver_t> sound_drivers;
 DirectSound* direct_sound = nullptr;
 HWND sound_owner_window = nullptr;
 
+namespace {
+int volume_cap = 0; // SetAllSoundsValue's cap, for the devices to come
+} // namespace
+
 HWND sound_timer_window()
 {
     static char token;
@@ -147,6 +151,7 @@ HRESULT DirectSound::Initialize()
     if (direct_sound != nullptr) Shutdown();
     auto* d = new DirectSound;
     d->owner = sound_owner_window;
+    d->master_cap = volume_cap;
     direct_sound = d;
     sound_drivers.clear();
     report_context_t report;
@@ -384,6 +389,22 @@ void DSSound::Destroy()
     if (d != nullptr) d->buffers.remove(this);
     std::free(name);
     delete this;
+}
+
+void SetAllSoundsValue(int limit)
+{
+    critical_section_lock lock(sound_lock);
+    volume_cap = limit;
+    if (direct_sound == nullptr) return;
+    direct_sound->master_cap = limit;
+    for (DSSound* s : direct_sound->buffers)
+        s->WriteEffectiveVolume();
+}
+
+int AllSoundsValue()
+{
+    critical_section_lock lock(sound_lock);
+    return direct_sound != nullptr ? direct_sound->master_cap : volume_cap;
 }
 
 void reset_sound_holder(DSSound** holder, DSSound* sound)

@@ -91,6 +91,11 @@ public:
     UINT_PTR timer_id() const { return UINT_PTR(id) + 9000; }
 };
 
+// The volume cap over every buffer (-10000 silences them all): each buffer's volume is written
+// again under it. The cap outlives the device, so a device made later starts with it.
+void SetAllSoundsValue(int limit);
+int AllSoundsValue();
+
 // Stores the new buffer in the holder and releases the one held before.
 void reset_sound_holder(DSSound** holder, DSSound* sound);
 

@@ -46,6 +46,13 @@ DWORD read_wave(const BYTE* file, DWORD length, WAVEFORMATEX* format, void** dat
         log_printf("%s: error: the file is shorter than a wave header. \"%s\"", kTag, name);
         return 0;
     }
+    // Only PCM samples sit at offset 44 in the size the header gives: anything else (ADPCM
+    // and the like) would be taken for PCM of a strange depth.
+    const WORD tag = u16(file + 20);
+    if (tag != WAVE_FORMAT_PCM) {
+        log_printf("%s: error: the wave format tag %u is not PCM. \"%s\"", kTag, unsigned(tag), name);
+        return 0;
+    }
     format->wFormatTag = WAVE_FORMAT_PCM;
     format->nChannels = u16(file + 22);
     format->nSamplesPerSec = u32(file + 24);

@@ -16,7 +16,8 @@ public:
 
     // Replay step 1: true while the scenario waits for a click on a shown page.
     virtual bool waiting_on_shown_page() { return false; }
-    // Ends that wait: waits cleared, the page's bank hidden at once, voices stopped.
+    // Ends that wait as a click would: waits cleared (a strict one counts as cut short), the
+    // page taken down, and the voices stopped when the player has them stop on a click.
     virtual void end_page_wait() {}
     // Auto mode and the skip toggle off.
     virtual void clear_auto_and_skip() {}

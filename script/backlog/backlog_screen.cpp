@@ -233,8 +233,7 @@ void replay_voices(const CBacklogView& v)
 {
     if (!GetMessageLog().IsViewOpen() || system_menu_open() || sound::voice_level() <= 0) return;
     if (v.highlight < 0 || !v.slots[v.highlight]) return;
-    for (const std::string& voice : v.slots[v.highlight]->voice)
-        if (!voice.empty()) PlayVoice(voice.c_str(), true);
+    ReplayVoices(v.slots[v.highlight]->voice);
 }
 
 } // namespace

@@ -129,6 +129,7 @@ void ScriptCmdPage(int page, bool record, double wait_seconds)
     MarkSavePoint();
     MessageBank& bank = current_bank();
     s.voice_played = false;
+    RequestVoiceStop();
     bank.speaker.clear();
     s.wait_ms = 0;
     s.page_click_wait = s.saved_click_wait = 1;

@@ -1,6 +1,7 @@
 // The scenario side behind the script host: the scenario process as the entry hook, the
 // services that the flow and the replay ask for, and the message functions.
 #include "app/hooks.h"
+#include "app/settings.h"
 #include "graphics/input/di_application.h"
 #include "menu/classic/menu.h"
 #include "script/LuaScript/lua_script_host.h"
@@ -15,10 +16,12 @@
 #include "script/scenario/scenario_state.h"
 #include "script/scenario/script_process.h"
 #include "script/select/select_menu.h"
+#include "script/stage/back_voice.h"
 #include "script/stage/layer_actions.h"
 #include "script/stage/stage_bindings.h"
 #include "script/stage/stage_sound.h"
 #include "script/utility/script_utilities.h"
+#include "sound/device.h"
 
 #include <algorithm>
 
@@ -37,9 +40,15 @@ public:
         s.page_click_wait = 0;
         s.wait_ms = 0;
         s.strict_deadline = 0.0;
-        current_bank().line_count = -1;
-        HideMessageWindow(true);
-        if (auto& stop = scenario_hooks().stop_all_voices) stop();
+        if (s.strict_state) s.strict_state = -1;
+        // Two banks take turns: the page of the other one goes, the window stays up.
+        if (s.flags[MultiMsg]) {
+            message_bank(1 - current_bank_index()).line_count = -1;
+        } else {
+            current_bank().line_count = -1;
+            HideMessageWindow(true);
+        }
+        if (app::shell_settings().VoiceSkip && VoicesPlaying()) StopAllVoices();
     }
     void clear_auto_and_skip() override
     {
@@ -64,6 +73,13 @@ public:
         PlayMusic(number, loop ? 1 : 0, volume);
     }
     void stop_music() override { StopMusic(); }
+    int master_volume() override { return AllSoundsValue(); }
+    void set_master_volume(int volume) override { SetAllSoundsValue(volume); }
+    void restart_sound_effects() override
+    {
+        RestartLoopingSounds();
+        ResumeBackVoices();
+    }
 };
 
 // The box of _Message: a classic menu of its lines that gives the focus back when it closes.

@@ -230,6 +230,12 @@ void WakeBackVoices()
         c.timer = -std::numeric_limits<double>::min();
 }
 
+void ResumeBackVoices()
+{
+    for (auto& [key, c] : channels())
+        c.active = !c.entries.empty();
+}
+
 void DestroyBackVoices()
 {
     for (auto& [key, c] : channels())

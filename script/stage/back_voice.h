@@ -17,6 +17,8 @@ void StopBackVoice(int channel);
 void UpdateBackVoices(double t);
 // The next update checks the played voices at once (a voice starts or stops).
 void WakeBackVoices();
+// Every channel that holds lines plays again (the end of a replay, which kept them quiet).
+void ResumeBackVoices();
 // Stops and releases every channel (scenario reset and shutdown).
 void DestroyBackVoices();
 

@@ -4,6 +4,7 @@
 
 #include "script/LuaScript/replay.h"
 #include "script/bindings/tolua_bindings.h"
+#include "script/message/message_log.h"
 #include "script/scenario/scenario_state.h"
 #include "script/stage/back_voice.h"
 #include "script/stage/layer_actions.h"
@@ -98,6 +99,8 @@ int stopsound(lua_State* L)
 int playvoice(lua_State* L)
 {
     check_arguments(L, "_playvoice", {k::text, k::boolean});
+    // The message keeps its voice so that the backlog can replay it.
+    if (!scenario().flags[DisableRecord]) GetMessageLog().AddVoice(arg_text(L, 1));
     // The background channels look at the new voice in their next update.
     if (!replay_state().active) WakeBackVoices();
     lua_pushboolean(L, PlayVoice(arg_text(L, 1), arg_boolean(L, 2)));

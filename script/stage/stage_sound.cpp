@@ -1,6 +1,7 @@
 // Music by number, sound effects and voices of the scenario.
 #include "script/stage/stage_sound.h"
 
+#include "base/file.h"
 #include "base/log.h"
 #include "base/path.h"
 #include "script/LuaScript/replay.h"
@@ -21,8 +22,11 @@ namespace halvex::script {
 
 namespace {
 
+// What a looping sound needs to start again after a replay.
 struct looping_sound_t {
     std::string name;
+    std::string file;
+    int volume = 100; // percent
     DSSound* buffer = nullptr;
 };
 
@@ -40,6 +44,9 @@ std::vector<DSSound*>& voices()
 
 bool voice_stop_requested = false;
 bool music_restart = false;
+// Voices replayed from the backlog are named "@@<voice>": their name is no speaker's, so
+// every background channel keeps quiet under them.
+bool replaying_backlog = false;
 
 DSSound* load_buffer(int kind, const char* file, float gain = 1.0f)
 {
@@ -64,6 +71,15 @@ void drop_looping(const char* name)
     }
 }
 
+// A one-shot sound of that name that still plays is cut off; its end-of-play poll deletes it.
+void stop_one_shots(const std::string& name)
+{
+    if (!direct_sound) return;
+    critical_section_lock lock(sound_lock);
+    for (DSSound* s : direct_sound->buffers)
+        if (s->poll == DSSound::poll_t::delete_when_stopped && s->name && name == s->name) s->Stop();
+}
+
 // The music level in percent of full.
 int music_level()
 {
@@ -78,7 +94,10 @@ void PlaySoundEffect(const char* file, const char* name_text, int volume, int lo
     const int level = sound::sound_effect_level();
     if (level <= 0) return;
     const std::string name = name_text ? name_text : "";
-    if (!name.empty()) drop_looping(name.c_str());
+    if (!name.empty()) {
+        stop_one_shots(name);
+        drop_looping(name.c_str());
+    }
     if (loop < 0) loop = name.empty() ? 0 : 1;
     const bool looping = loop == 1;
     if (replay_state().active && !looping) return;
@@ -88,7 +107,7 @@ void PlaySoundEffect(const char* file, const char* name_text, int volume, int lo
     sound->SetVolume(volume * level / 100 - 10000);
     if (looping) {
         if (sound->buffer) sound->buffer->Play(0, 0, DSBPLAY_LOOPING);
-        looping_sounds().push_back({name, sound});
+        looping_sounds().push_back({name, file ? file : "", volume, sound});
     } else {
         sound->PlayAndDelete();
     }
@@ -114,6 +133,14 @@ void StopSound(const char* name)
 int LoopingSoundCount()
 {
     return int(looping_sounds().size());
+}
+
+void RestartLoopingSounds()
+{
+    const auto sounds = looping_sounds();
+    StopAllLoopingSounds();
+    for (const auto& s : sounds)
+        PlaySoundEffect(s.file.c_str(), s.name.c_str(), s.volume, 1);
 }
 
 void PlayMusic(int number, int loop, int volume)
@@ -169,7 +196,9 @@ HRESULT LoadVoice(const char* name, DSSound** out, int* speaker_out, bool force)
     *out = nullptr;
     const int speaker = VoiceVolumeFor(name, true);
     *speaker_out = speaker;
-    if (speaker <= 0 || (skip_in_effect() && !force)) return S_OK;
+    if (speaker <= 0) return S_OK;
+    // Skipping passes over a voice that is there; a missing one still fails.
+    if (skip_in_effect() && !force && name && FileExists(ResourcePath(resource_path_table, 11, name))) return S_OK;
     if (!direct_sound) return E_FAIL;
     const auto& settings = sound::sound_settings();
     *out = load_buffer(11, name, settings.voice_power ? settings.voice_boost : 1.0f);
@@ -196,14 +225,29 @@ bool PlayVoice(const char* name, bool force)
     }
     if (!voice) return true;
     if (voice_stop_requested) StopAllVoices();
-    voice->SetName(name);
+    voice->SetName(replaying_backlog ? ("@@" + std::string(name)).c_str() : name);
     voice->SetVolume(VoiceBufferVolume(speaker));
     if (voice->buffer) voice->buffer->Play(0, 0, 0);
     voices().push_back(voice);
     auto& s = scenario();
     s.wait_ms = 0;
+    if (s.strict_deadline != 0.0) s.strict_state = -1; // the voice cut the strict wait short
     s.strict_deadline = 0.0;
     return true;
+}
+
+void RequestVoiceStop()
+{
+    voice_stop_requested = true;
+}
+
+void ReplayVoices(const std::vector<std::string>& names)
+{
+    voice_stop_requested = true;
+    replaying_backlog = true;
+    for (const std::string& name : names)
+        if (!name.empty()) PlayVoice(name.c_str(), true);
+    replaying_backlog = false;
 }
 
 DSSound* FindSoundByName(const char* name)

@@ -3,6 +3,7 @@
 // During a replay to a save point music is deferred, and only looping sounds start.
 #include "platform/win32/types.h"
 
+#include <string>
 #include <vector>
 
 class DSSound;
@@ -14,6 +15,8 @@ void PlaySoundEffect(const char* file, const char* name, int volume, int loop);
 void StopSound(const char* name);
 void StopAllLoopingSounds();
 int LoopingSoundCount();
+// Every looping sound stops and starts again from its file (the end of a replay).
+void RestartLoopingSounds();
 // The looping sound of that name; null when none plays under it.
 DSSound* FindSoundByName(const char* name);
 
@@ -28,6 +31,10 @@ void RequestMusicRestart();
 // False only when the voice failed to load.
 bool PlayVoice(const char* name, bool force = false);
 void StopAllVoices();
+// The next voice that plays first stops every voice (a page was turned).
+void RequestVoiceStop();
+// The voices of a backlog entry again, in order, in place of every voice that plays.
+void ReplayVoices(const std::vector<std::string>& names);
 bool VoicesPlaying();
 // The voices PlayVoice started, until StopAllVoices.
 const std::vector<DSSound*>& PlayedVoices();

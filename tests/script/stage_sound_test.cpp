@@ -1,11 +1,14 @@
 // The scenario's music, sound effects, voices and background voice channels on the loopback
 // sound device, with a recording music window.
 #include "base/random.h"
-#include "base/registry.h"
+#include "loopback_sound.h"
 #include "script/LuaScript/replay.h"
 #include "script/functions/function_index.h"
+#include "script/message/message_log.h"
+#include "script/scenario/page_commands.h"
 #include "script/scenario/scenario_state.h"
 #include "script/stage/back_voice.h"
+#include "script/stage/stage_bindings.h"
 #include "script/stage/stage_sound.h"
 #include "script/variables/script_variables.h"
 #include "script_fixture.h"
@@ -51,14 +54,9 @@ protected:
         script_fixture::SetUp();
         std::filesystem::create_directories(dir_ + "/voice");
         std::filesystem::create_directories(dir_ + "/sound");
-        halvex::sound::sound_settings() = {};
-        halvex::sound::refresh_sound_levels();
         halvex::sound::clear_buffer_cache();
-        for (const char* name : {"male", "female", "MENS", "VARNE", "KELMOR", "LADIES"})
-            registry_delete_value(HKEY_CURRENT_USER, "voice", name);
-        ReadVoiceSettings();
-        platform::dsound::use_loopback_device(true, 44100);
-        ASSERT_EQ(DirectSound::Initialize(), S_OK);
+        open_loopback_sound();
+        if (HasFatalFailure()) return;
         halvex::sound::music_state().window = &music;
         halvex::sound::music_state().ready = true;
         scenario() = {};
@@ -277,6 +275,123 @@ TEST_F(StageSound, FadesTakeTheNamedSoundAndEveryVoiceToOneTarget)
         EXPECT_TRUE(halvex::sound::testing::fire_buffer_timer(voice)) << "a timer drives the fade";
     }
     EXPECT_TRUE(truth("_is_onceplayvoice('Va_01') and _is_onceplayvoice('nobody')"));
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::string> voice_names()
+{
+    std::vector<std::string> out;
+    for (DSSound* v : PlayedVoices())
+        out.push_back(v->name ? v->name : "");
+    return out;
+}
+
+TEST_F(StageSound, ATurnedPageStopsItsVoiceWhenTheNextOneStarts)
+{
+    for (const char* name : {"Me_a", "Me_b", "La_c"})
+        voice_file(name, 44100);
+    ASSERT_TRUE(PlayVoice("Me_a"));
+    ScriptCmdPage(-1, false, 0.0);
+    EXPECT_EQ(voice_names(), std::vector<std::string>{"Me_a"}) << "the page alone stops nothing";
+    ASSERT_TRUE(PlayVoice("Me_b"));
+    ASSERT_TRUE(PlayVoice("La_c"));
+    EXPECT_EQ(voice_names(), (std::vector<std::string>{"Me_b", "La_c"}))
+        << "the first voice of the next page ends the last page's voice, not its own page's";
+}
+
+TEST_F(StageSound, BacklogReplaysTakeThePlaceOfEveryVoiceUnderTheirOwnName)
+{
+    for (const char* name : {"Me_a", "La_b", "Va_back"})
+        voice_file(name, 44100 * 4);
+    const back_voice_line_t va[] = {{"Va_back", 100}};
+    ScriptCmdBackVoice(1, va, 1);
+    play(0.55);
+    ASSERT_EQ(current(1), "Va_back");
+    ASSERT_TRUE(PlayVoice("Me_a"));
+    const std::vector<std::string> entry{"Me_a", "", "La_b"};
+    ReplayVoices(entry);
+    ReplayVoices(entry);
+    EXPECT_EQ(voice_names(), (std::vector<std::string>{"@@Me_a", "@@La_b"}))
+        << "a second replay does not stack on the first, and the page's own voice is gone";
+    play(0.55);
+    EXPECT_EQ(current(1), "") << "a replayed voice is no speaker's: every channel keeps quiet";
+}
+
+TEST_F(StageSound, AVoiceCutsARunningStrictWaitShort)
+{
+    voice_file("Me_a");
+    struct {
+        const char* name;
+        double deadline;
+        int state, expected;
+    } cases[] = {
+        {"cancelable, running", 5.0, 1, -1},
+        {"not cancelable, running", 5.0, 0, -1},
+        {"none running", 0.0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scenario().strict_deadline = c.deadline;
+        scenario().strict_state = c.state;
+        scenario().wait_ms = 300;
+        ASSERT_TRUE(PlayVoice("Me_a"));
+        EXPECT_EQ(scenario().strict_state, c.expected);
+        EXPECT_EQ(scenario().strict_deadline, 0.0);
+        EXPECT_EQ(scenario().wait_ms, 0u);
+    }
+}
+
+TEST_F(StageSound, ANamedSoundCutsOffAOneShotOfItsName)
+{
+    testing_env::write_file_bytes(dir_ + "/sound/chime.wav", wave(44100));
+    PlaySoundEffect("chime", "bell", 100, 0);
+    PlaySoundEffect("chime", "", 100, 0);
+    PlaySoundEffect("chime", "bell", 100, 0);
+    int playing_bells = 0, playing = 0;
+    for (DSSound* s : direct_sound->buffers) {
+        const bool on = (s->GetStatus() & DSBSTATUS_PLAYING) != 0;
+        playing += on;
+        playing_bells += on && s->name && std::string(s->name) == "bell";
+    }
+    EXPECT_EQ(playing_bells, 1) << "the second bell replaced the first";
+    EXPECT_EQ(playing, 2) << "the nameless one plays on";
+    EXPECT_EQ(LoopingSoundCount(), 0);
+}
+
+TEST_F(StageSound, SkippingPassesOverAVoiceThatIsThereButNotOneThatIsMissing)
+{
+    voice_file("Me_there");
+    scenario().flags[MsgSkipFlag] = 1;
+    DSSound* voice = nullptr;
+    int speaker = 0;
+    EXPECT_EQ(LoadVoice("Me_there", &voice, &speaker), S_OK);
+    EXPECT_EQ(voice, nullptr) << "not loaded while skipping";
+    EXPECT_TRUE(FAILED(LoadVoice("Me_missing", &voice, &speaker))) << "a missing file is a failure all the same";
+    EXPECT_FALSE(PlayVoice("Me_missing"));
+    EXPECT_EQ(LoadVoice("Me_there", &voice, &speaker, true), S_OK);
+    ASSERT_NE(voice, nullptr) << "forced";
+    voice->Release();
+}
+
+TEST_F(StageSound, PlayvoiceKeepsTheVoiceWithTheMessageUnlessRecordingIsOff)
+{
+    halvex::script::install_script_functions();
+    add_binding_family(stage_binding_family);
+    ASSERT_TRUE(EnsureScriptHost());
+    voice_file("Me_a");
+    auto& log = GetMessageLog();
+    log.Clear();
+    EXPECT_TRUE(truth("_playvoice('Me_a', false)"));
+    replay_state().active = true;
+    EXPECT_TRUE(truth("_playvoice('Me_none', false)")) << "nothing plays while replaying";
+    replay_state().active = false;
+    scenario().flags[DisableRecord] = 1;
+    run("_playvoice('Me_a', false)");
+    EXPECT_EQ(log.current.voice, (std::vector<std::string>{"Me_a", "Me_none"}));
+    log.Clear();
 }
 
 } // namespace

@@ -55,6 +55,32 @@ TEST_F(SoundDevice, EffectiveVolumeHonoursTheMasterCap)
     s->Release();
 }
 
+TEST_F(SoundDevice, AllSoundsValueCapsEveryBufferAtOnceAndOutlivesTheDevice)
+{
+    DSSound* a = make_sound(4000);
+    DSSound* b = make_sound(4000);
+    a->SetVolume(-200);
+    b->max_volume = -700;
+    b->SetVolume(-100);
+    SetAllSoundsValue(-10000);
+    EXPECT_EQ(written_volume(a), -10000) << "a playing buffer is silenced without a volume change of its own";
+    EXPECT_EQ(written_volume(b), -10000);
+    SetAllSoundsValue(0);
+    EXPECT_EQ(written_volume(a), -200) << "lifting the cap gives each buffer its volume back";
+    EXPECT_EQ(written_volume(b), -700) << "still under its own maximum";
+    a->Release();
+    b->Release();
+
+    DirectSound::Shutdown();
+    SetAllSoundsValue(-10000);
+    EXPECT_EQ(AllSoundsValue(), -10000) << "kept without a device";
+    ASSERT_EQ(DirectSound::Initialize(), S_OK);
+    DSSound* c = make_sound(4000);
+    EXPECT_EQ(written_volume(c), -10000) << "the next device starts under the cap";
+    c->Release();
+    SetAllSoundsValue(0);
+}
+
 TEST_F(SoundDevice, FadeStepsAHundredTimesAndEndsOnTheTarget)
 {
     DSSound* s = make_sound(4000);

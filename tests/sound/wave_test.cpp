@@ -101,6 +101,20 @@ TEST_F(SoundData, TruncatedAndShortWavesNeverReadPastTheFile)
         << log.text();
 }
 
+TEST_F(SoundData, AnAdpcmWaveIsRefusedWithItsFormatTag)
+{
+    log_capture log(program_dir);
+    write("adpcm.wav", fixture_bytes("adpcm_mono.wav"));
+    EXPECT_EQ(load("adpcm.wav").size, 0u) << "not read as 4-bit PCM";
+    WAVEFORMATEX f{};
+    EXPECT_EQ(DirectSound::LoadWaveData("adpcm.wav", &f, nullptr, 0, 1.0f), 0u) << "nor measured";
+    DSSound* s = nullptr;
+    EXPECT_EQ(DirectSound::CreateWaveBuffer("adpcm.wav", &s, 0, 0, 1.0f), E_FAIL);
+    EXPECT_EQ(s, nullptr);
+    EXPECT_NE(log.text().find("dslib: error: the wave format tag 2 is not PCM. \"adpcm.wav\""), std::string::npos)
+        << log.text();
+}
+
 TEST_F(SoundData, Id3TagLongerThanTheFileIsReadAsWave)
 {
     std::string file = constant_wave(1, 8000, 10, 9);
