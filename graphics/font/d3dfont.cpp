@@ -148,6 +148,7 @@ struct text_scratch_t {
     std::vector<item_t> items;
     std::vector<int> line_widths;
     std::vector<quad_vertex_t> text_quads, icon_quads;
+    std::vector<D3DTexture*> icon_textures; // one per icon quad
 };
 
 text_scratch_t& text_scratch()
@@ -163,7 +164,9 @@ void parse(const char* begin, const char* end, DWORD flags, D3DCOLOR base, D3DCO
     const std::vector<char32_t>& text = scratch.codes;
     std::vector<item_t>& items = scratch.items;
     items.clear();
-    const bool tags = (flags & font_colour_tags) && !(flags & font_single_colour);
+    // A single-colour pass still reads the tags as markup, so that its glyphs lie where those
+    // of the coloured pass do; only the colours are ignored.
+    const bool tags = (flags & (font_colour_tags | font_single_colour)) != 0;
     D3DCOLOR colour = base;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char32_t c = text[i];
@@ -436,9 +439,54 @@ SIZE D3DFont::Measure(const char* begin, const char* end, DWORD measure_flags) c
 
 namespace {
 
+// Where a glyph code's picture lies: a texture and its texture coordinates.
+struct icon_cell_t {
+    D3DTexture* texture = nullptr;
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+};
+
+// Picture pixels of a texture to texture coordinates, through the usable part of its surface.
+void set_cell_rect(icon_cell_t& cell, const D3DTexture& t, float left, float top, float right, float bottom)
+{
+    const float su = t.image_width && t.surface_width
+                         ? float(t.usable_width) / (float(t.image_width) * float(t.surface_width))
+                         : 0.0f;
+    const float sv = t.image_height && t.surface_height
+                         ? float(t.usable_height) / (float(t.image_height) * float(t.surface_height))
+                         : 0.0f;
+    cell.u0 = left * su, cell.v0 = top * sv, cell.u1 = right * su, cell.v1 = bottom * sv;
+}
+
+// A code's picture of the text's own icon, else its cell of the own sheet when that has a
+// picture, else its cell of the global sheet. False when none shows it.
+bool find_icon_cell(const D3DFont_UserIcon* own, const D3DFont_UserIcon* global, int code, icon_cell_t& cell)
+{
+    if (own) {
+        if (auto it = own->pictures.find(code); it != own->pictures.end() && it->second.texture) {
+            const D3DFont_UserIcon::picture_t& p = it->second;
+            D3DTexture* t = p.texture->prepare();
+            if (t && t->texture) {
+                cell.texture = t;
+                set_cell_rect(cell, *t, p.left, p.top, std::isnan(p.right) ? float(t->image_width) : p.right,
+                              std::isnan(p.bottom) ? float(t->image_height) : p.bottom);
+                return true;
+            }
+        }
+    }
+    const D3DFont_UserIcon* sheet = own && own->texture ? own : global;
+    if (!sheet || !sheet->texture || !sheet->texture->texture || sheet->cell_count <= 0) return false;
+    const int cw = std::max(1, sheet->cell_width), ch = std::max(1, sheet->cell_height);
+    const int rows = std::max(1, int(sheet->texture->image_height) / ch);
+    const int column = code % sheet->cell_count, row = (code / sheet->cell_count) % rows;
+    cell.texture = sheet->texture;
+    set_cell_rect(cell, *sheet->texture, float(column * cw), float(row * ch), float((column + 1) * cw),
+                  float((row + 1) * ch));
+    return true;
+}
+
 // The glyph and icon quads of the parsed text at each offset of the draw.
-void build_quads(const D3DFont& font, const D3DFont::draw_params_t& p, const D3DFont_UserIcon* icon,
-                 text_scratch_t& scratch)
+void build_quads(const D3DFont& font, const D3DFont::draw_params_t& p, const D3DFont_UserIcon* own,
+                 const D3DFont_UserIcon* global, text_scratch_t& scratch)
 {
     const std::vector<item_t>& items = scratch.items;
     // Line widths for the alignment.
@@ -460,6 +508,7 @@ void build_quads(const D3DFont& font, const D3DFont::draw_params_t& p, const D3D
     std::vector<quad_vertex_t>& icon_quads = scratch.icon_quads;
     text_quads.clear();
     icon_quads.clear();
+    scratch.icon_textures.clear();
     const float su = 1.0f / sheet_size;
     const int ascender = font.sheet->face->ascender(), line = font.sheet->face->line_height();
     for (int o = 0; o < offset_count; ++o) {
@@ -479,13 +528,11 @@ void build_quads(const D3DFont& font, const D3DFont::draw_params_t& p, const D3D
                 continue;
             }
             if (it.kind == item_t::icon) {
-                if (icon && icon->texture && icon->cell_count > 0) {
-                    const int cell = int(it.code) % icon->cell_count;
-                    const float tw = float(icon->texture->surface_width), th = float(icon->texture->surface_height);
-                    add_quad(
-                        icon_quads, pen, base - ascender + (line - font.size) / 2.0f, pen + font.size * font.scale_x,
-                        base - ascender + (line - font.size) / 2.0f + font.size * font.scale_y,
-                        cell * icon->cell_width / tw, 0, (cell + 1) * icon->cell_width / tw, icon->cell_height / th, c);
+                if (icon_cell_t cell; find_icon_cell(own, global, int(it.code), cell)) {
+                    const float top = base - ascender + (line - font.size) / 2.0f;
+                    add_quad(icon_quads, pen, top, pen + font.size * font.scale_x, top + font.size * font.scale_y,
+                             cell.u0, cell.v0, cell.u1, cell.v1, c);
+                    scratch.icon_textures.push_back(cell.texture);
                 }
                 pen += font.size * font.scale_x;
                 continue;
@@ -504,8 +551,7 @@ void build_quads(const D3DFont& font, const D3DFont::draw_params_t& p, const D3D
 }
 
 // Draws the quads with the text's states, and puts the states back.
-HRESULT draw_quads(IDirect3DDevice9* d, const glyph_sheet_t& sheet, const RECT* clip, const D3DFont_UserIcon* icon,
-                   const text_scratch_t& scratch)
+HRESULT draw_quads(IDirect3DDevice9* d, const glyph_sheet_t& sheet, const RECT* clip, const text_scratch_t& scratch)
 {
     state_saver_t states(d);
     states.render(D3DRS_ALPHABLENDENABLE, TRUE);
@@ -532,16 +578,24 @@ HRESULT draw_quads(IDirect3DDevice9* d, const glyph_sheet_t& sheet, const RECT* 
     states.stage(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
     states.stage(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
     states.stage(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
-    // All glyphs of the text in one draw, then all its icons in another.
+    // All glyphs of the text in one draw, then its icons in one draw per run of one texture.
     HRESULT hr = S_OK;
     const auto& text_quads = scratch.text_quads;
     const auto& icon_quads = scratch.icon_quads;
+    const auto& icon_textures = scratch.icon_textures;
     if (!text_quads.empty() && sheet.texture && sheet.texture->texture &&
         SUCCEEDED(d->SetTexture(0, sheet.texture->texture)))
         hr = d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, UINT(text_quads.size() / 3), text_quads.data(),
                                 sizeof(quad_vertex_t));
-    if (!icon_quads.empty() && icon->texture->texture && SUCCEEDED(d->SetTexture(0, icon->texture->texture)))
-        d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, UINT(icon_quads.size() / 3), icon_quads.data(), sizeof(quad_vertex_t));
+    for (std::size_t first = 0; first < icon_textures.size();) {
+        std::size_t last = first + 1;
+        while (last < icon_textures.size() && icon_textures[last] == icon_textures[first])
+            ++last;
+        if (SUCCEEDED(d->SetTexture(0, icon_textures[first]->texture)))
+            d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, UINT((last - first) * 2), icon_quads.data() + first * 6,
+                               sizeof(quad_vertex_t));
+        first = last;
+    }
     return hr;
 }
 
@@ -575,10 +629,9 @@ HRESULT D3DFont::Draw(draw_params_t& p)
     colour = p.colour_after;
     std::lock_guard lock(font_lock());
     sheet->ensure(scratch.items);
-    D3DFont_UserIcon* icon = user_icon ? user_icon.get() : global_icon.icon.get();
-    build_quads(*this, p, icon, scratch);
+    build_quads(*this, p, user_icon.get(), global_icon.icon.get(), scratch);
     if (scratch.text_quads.empty() && scratch.icon_quads.empty()) return S_OK;
-    return draw_quads(d, *sheet, p.clip, icon, scratch);
+    return draw_quads(d, *sheet, p.clip, scratch);
 }
 
 std::string find_installed_font(const std::vector<std::string>& faces)

@@ -12,6 +12,9 @@
 #include <vector>
 
 struct D3DTexture;
+namespace halvex::graphic {
+class texture_t;
+}
 
 // The font record: LOGFONTA, a float scale and a flags word (68 bytes).
 struct FontDesc {
@@ -28,12 +31,19 @@ constexpr DWORD font_no_icons = 0x200;      // "{xx}" cells are not drawn
 constexpr DWORD font_measuring = 0x10000;
 constexpr DWORD font_colour_tags = 0x2000000; // interpret "[RRGGBB]" spans
 
-// An icon strip embedded in text: cell (i) is the i-th square of the strip.
+// An icon sheet embedded in text: glyph code (i) is cell (i mod count) of row (i / count),
+// the rows wrapping round the sheet's height. Pictures may stand for single codes ahead of
+// the cells; an icon of pictures alone leaves the other codes to the global sheet.
 struct D3DFont_UserIcon {
     D3DTexture* texture = nullptr;
     int cell_width = 1;
     int cell_height = 1;
-    int cell_count = 0;
+    int cell_count = 0; // cells in a row
+    struct picture_t {
+        std::shared_ptr<halvex::graphic::texture_t> texture;
+        float left = 0, top = 0, right = 0, bottom = 0; // in picture pixels; NaN: the picture's edge
+    };
+    std::map<int, picture_t> pictures;
     D3DFont_UserIcon() = default;
     ~D3DFont_UserIcon();
     D3DFont_UserIcon(const D3DFont_UserIcon&) = delete;

@@ -9,6 +9,7 @@
 #include "menu/classic/menu_state.h"
 #include "menu/layer/bokeh.h"
 #include "menu/layer/input_services.h"
+#include "menu/widget/image_table.h"
 #include "platform/window/window.h"
 
 #include <algorithm>
@@ -171,7 +172,7 @@ void CMenu::draw_row(int i, int draw_scroll)
     params.colour = row.colour;
     params.flags = cursor_flags;
     params.clip = &inner;
-    use->Draw(params);
+    halvex::draw_with_glyph_pictures(*use, params);
 }
 
 int CMenu::Draw()

@@ -14,7 +14,13 @@ namespace halvex {
 
 namespace {
 constexpr std::string_view sprite_prefix = "..\\sprite\\";
+
+std::shared_ptr<D3DFont_UserIcon>& glyph_picture_icon()
+{
+    static std::shared_ptr<D3DFont_UserIcon> icon;
+    return icon;
 }
+} // namespace
 
 std::string imageinf_t::file_name() const
 {
@@ -59,6 +65,7 @@ void unload_picture_tables()
     charcodeinf_table().unload();
     widget::forget_picture_fonts();
     widget::menu::forget_button_images();
+    glyph_picture_icon().reset();
 }
 
 std::shared_ptr<D3DFont_UserIcon> make_user_icon(std::int32_t id)
@@ -73,6 +80,30 @@ std::shared_ptr<D3DFont_UserIcon> make_user_icon(std::int32_t id)
     auto icon = std::make_shared<D3DFont_UserIcon>();
     icon->Load(path ? path : "", cells);
     return icon;
+}
+
+std::shared_ptr<D3DFont_UserIcon> glyph_pictures()
+{
+    std::shared_ptr<D3DFont_UserIcon>& icon = glyph_picture_icon();
+    if (icon) return icon;
+    icon = std::make_shared<D3DFont_UserIcon>();
+    for (const imageinf_t& record : imageinf_table()) {
+        // Code 0 is what every record carries by default and what a name without a picture
+        // is written with, so it names no picture.
+        if (record.glyph <= 0 || icon->pictures.count(record.glyph)) continue;
+        icon->pictures[record.glyph] = {make_image_texture(record), record.source_left, record.source_top,
+                                        record.source_right, record.source_bottom};
+    }
+    return icon;
+}
+
+HRESULT draw_with_glyph_pictures(D3DFont& font, D3DFont::draw_params_t& params)
+{
+    if (font.user_icon) return font.Draw(params);
+    font.user_icon = glyph_pictures();
+    const HRESULT hr = font.Draw(params);
+    font.user_icon.reset();
+    return hr;
 }
 
 } // namespace halvex

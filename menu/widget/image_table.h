@@ -2,13 +2,12 @@
 // The image table "btImage": every picture a widget shows is named by an image id and described
 // by one 64-byte record (its file, the rectangle of the file that is the picture, and its
 // origin). Pictures become file textures for image boxes, or icon strips for font text.
+#include "graphics/font/d3dfont.h"
 #include "hvlib/fld/fld.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
-
-struct D3DFont_UserIcon;
 
 namespace halvex {
 
@@ -55,5 +54,12 @@ void unload_picture_tables();
 // An icon strip of the record's picture with (source right - source left) cells; empty when no
 // record has the id.
 std::shared_ptr<D3DFont_UserIcon> make_user_icon(std::int32_t id);
+
+// The pictures of the records that carry a glyph code, as an icon that fonts draw the codes
+// "{xx}" with; codes no record carries fall to the global icon sheet. Built on first use and
+// kept until the tables are unloaded.
+std::shared_ptr<D3DFont_UserIcon> glyph_pictures();
+// Draws with the font, lending it the glyph pictures unless it holds an icon of its own.
+HRESULT draw_with_glyph_pictures(D3DFont& font, D3DFont::draw_params_t& params);
 
 } // namespace halvex

@@ -1,21 +1,26 @@
 // The backlog screen's frame: keys, pad, wheel, scroll bar and mouse, and its drawing.
 #include "app/cursor.h"
 #include "app/settings.h"
+#include "base/file.h"
+#include "base/path.h"
 #include "base/registry.h"
 #include "graphics/device/application.h"
 #include "graphics/font/d3dfont.h"
 #include "graphics/input/di_application.h"
 #include "graphics/state/state_saver.h"
 #include "graphics/texture/texture.h"
+#include "menu/widget/image_table.h"
 #include "platform/input/dinput.h"
 #include "script/backlog/backlog_view.h"
 #include "script/message/message_log.h"
+#include "script/message/message_text.h"
 #include "script/message/speaker_names.h"
 #include "script/scenario/scenario_state.h"
 #include "script/scenario/text_timeline.h"
 #include "script/select/select_menu.h"
 #include "script/stage/stage_sound.h"
 #include "sound/sound_settings.h"
+#include "sprite/sprite/sprite.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -38,36 +43,103 @@ void fill(const RECT& r, D3DCOLOR colour)
     D3DTexture::DrawRect(nullptr, dest, nullptr, colour);
 }
 
-// The slots' names, lines and voice marks; (dx, dy) moves them into a render target.
-void draw_slots(const CBacklogView& v, int dx, int dy, DWORD text_alpha)
+// The backlog's line-draw routine: text with its colour spans and glyph codes, at the alpha
+// of the screen that the colour carries.
+D3DCOLOR draw_log_text(int x, int y, D3DFont* font, D3DCOLOR colour, const std::string& text, bool colour_tags)
+{
+    if (!font) return colour;
+    D3DFont::draw_params_t p;
+    p.text = text.c_str();
+    p.x = float(x), p.y = float(y);
+    p.colour = colour;
+    p.flags = colour_tags ? font_colour_tags : 0;
+    draw_with_glyph_pictures(*font, p);
+    return p.colour_after;
+}
+
+// Where a slot's text goes, in canvas pixels: the column's left edge and the slot's top.
+POINT slot_origin(int slot)
 {
     const RECT canvas = canvas_rect();
     const int lh = message_line_height(), pitch = message_line_pitch();
-    const float scale = float(canvas_scale());
     const int h = int(canvas.bottom - canvas.top);
-    const int x = int(canvas.left) + (int(canvas.right - canvas.left) - 28 * lh) / 2 + dx;
-    const int first_top = int(canvas.top) + (h / 4 - 4 * pitch) / 2 + dy;
+    return POINT{LONG(int(canvas.left) + (int(canvas.right - canvas.left) - 28 * lh) / 2),
+                 LONG(int(canvas.top) + (h / 4 - 4 * pitch) / 2 + slot * h / 4)};
+}
+
+// The slots' names, lines and glyph voice marks; (dx, dy) moves them into a render target.
+// The lines are laid out as the message window lays out its own, from one line height left
+// of the column so that indented text starts at the column and opening marks hang before it.
+void draw_slots(const CBacklogView& v, int dx, int dy, DWORD text_alpha)
+{
+    const int lh = message_line_height(), pitch = message_line_pitch();
+    const float scale = float(canvas_scale());
     for (int i = 0; i < CBacklogView::slot_count; ++i) {
         const MessageLogEntry* e = v.slots[i];
         if (!e) continue;
         D3DFont* font = backlog_entry_font(*e);
         if (!font) continue;
-        const int top = first_top + i * h / 4;
+        const POINT at = slot_origin(i);
+        const int x = int(at.x) + dx, top = int(at.y) + dy;
         if (!e->name.empty()) {
             const speaker_style_t& style = SpeakerNameStyle(e->name.c_str());
             const D3DCOLOR colour = style.colour == 0xFFFFFFFF ? 0xFFFFFF : style.colour & 0xFFFFFF;
-            D3DFont::Draw(font, FormatSpeakerName(style, e->name).c_str(), float(x), float(top + style.line_shift),
-                          text_alpha | colour);
+            draw_log_text(x, top + style.line_shift, font, text_alpha | colour, FormatSpeakerName(style, e->name),
+                          true);
         }
         const int row_pitch = font->size + pitch - lh;
-        int row = 0;
-        for (const std::string& line : e->msg)
-            for (const std::string& text : backlog_rows(line))
-                D3DFont::Draw(font, text.c_str(), float(x), float(top + int(4 * scale) + pitch + row++ * row_pitch),
-                              text_alpha | 0xFFFFFF);
-        if (GetMessageLog().CanReplayVoice(i))
-            D3DFont::Draw(font, voice_glyph, float(x - 3 * lh), float(top + int(4 * scale) + pitch),
-                          text_alpha | 0xFFFF00);
+        int y = top + int(4 * scale) + pitch;
+        for (const std::string& line : e->msg) {
+            std::size_t consumed = 0;
+            bool first = true;
+            do {
+                LayOutLogRow(line, consumed, first, x - lh, y, font, text_alpha | 0xFFFFFF, draw_log_text);
+                first = false;
+                y += row_pitch;
+            } while (consumed < line.size());
+        }
+        if (v.voice_mark_known != 1 && GetMessageLog().CanReplayVoice(i))
+            draw_log_text(x - 3 * lh, top + int(4 * scale) + pitch, font, text_alpha | 0xFFFF00, voice_glyph, false);
+    }
+}
+
+// Whether the voice mark is the sprite "voice": tested once per view, before the slots are
+// composed, which leave out the glyph when it is.
+void test_voice_sprite(CBacklogView& v)
+{
+    if (v.voice_mark_known >= 0) return;
+    const char* path = ResourcePath(resource_path_table, resource_kind::sprite, "voice");
+    v.voice_mark_known = path && FileExists(path) ? 1 : 0;
+}
+
+// The sprite voice marks, drawn every frame over the composed still so that they play.
+void draw_voice_sprites(CBacklogView& v, DWORD alpha)
+{
+    if (v.voice_mark_known != 1) return;
+    const int lh = message_line_height(), pitch = message_line_pitch();
+    const float scale = float(canvas_scale());
+    for (int i = 0; i < CBacklogView::slot_count; ++i) {
+        ISprite*& mark = v.voice_marks[i];
+        if (!GetMessageLog().CanReplayVoice(i)) continue;
+        if (!mark) {
+            mark = ISprite::Create("voice", 1);
+            if (!mark) {
+                // The file is there but does not load: the glyph stands in from now on.
+                v.voice_mark_known = 0;
+                v.composed_current = false;
+                return;
+            }
+            mark->flags &= ~ISprite::flag_auto_draw;
+            mark->scale[0] = mark->scale[1] = mark->scale[2] = scale;
+            mark->filter = scale == 1.0f ? 1 : 2;
+            mark->SetAnimationByName("VOICE", 0x19, 0.0);
+        }
+        const POINT at = slot_origin(i);
+        mark->position[0] = float(at.x - lh);
+        mark->position[1] = float(at.y + pitch);
+        mark->position[2] = 1.0f;
+        mark->colour = alpha | 0xFFFFFF;
+        mark->Draw(true);
     }
 }
 
@@ -353,6 +425,7 @@ void DrawBacklogView()
     const auto alpha = [f](double full) { return DWORD(std::clamp(int(f * full), 0, 255)) << 24; };
     state_saver_t states;
     set_overlay_states(states);
+    test_voice_sprite(*v);
     const RECT canvas = canvas_rect();
     if (compose(*v, canvas)) {
         state_saver_t pixels; // the still goes back pixel for pixel
@@ -364,6 +437,7 @@ void DrawBacklogView()
         fill(canvas, alpha(128));
         draw_slots(*v, 0, 0, alpha(255));
     }
+    draw_voice_sprites(*v, alpha(255));
     if (v->highlight >= 0 && v->slots[v->highlight]) draw_highlight(backlog_slot_rect(v->highlight), alpha(192));
     const DWORD text_alpha = alpha(255);
     // The scroll bar: buttons, thumb and its caps from the quarters of "frame4".

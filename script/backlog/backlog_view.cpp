@@ -24,6 +24,7 @@
 #include "script/stage/stage_sound.h"
 #include "sound/sound_settings.h"
 #include "sound/voice_volume.h"
+#include "sprite/sprite/sprite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,43 +56,6 @@ D3DFont* backlog_entry_font(const MessageLogEntry& entry)
     if (FAILED(D3D_CreateFont(entry.font, 0, &font)) || !font) return nullptr;
     AddCachedFont(font);
     return font;
-}
-
-// Rows after the first are indented one full-width space unless they open with an opening
-// mark; markup takes no room.
-std::vector<std::string> backlog_rows(const std::string& line)
-{
-    constexpr int capacity = 56; // half-width units
-    std::vector<std::string> rows;
-    std::string row;
-    int used = 0;
-    for (std::size_t i = 0; i < line.size();) {
-        const char c = line[i];
-        if (c == '[' || c == '{') {
-            const std::size_t end = line.find(c == '[' ? ']' : '}', i);
-            if (end != std::string::npos) {
-                row.append(line, i, end + 1 - i);
-                i = end + 1;
-                continue;
-            }
-        }
-        const std::size_t n = CharBytes(line, i);
-        const int width = n == 2 ? 2 : 1;
-        if (used + width > capacity) {
-            rows.push_back(std::move(row));
-            row.clear();
-            used = 0;
-            if (!IsOpeningChar(line, i)) {
-                row = "\x81\x40";
-                used = 2;
-            }
-        }
-        row.append(line, i, n);
-        used += width;
-        i += n;
-    }
-    if (!row.empty() || rows.empty()) rows.push_back(std::move(row));
-    return rows;
 }
 
 void set_overlay_states(state_saver_t& states)
@@ -133,6 +97,8 @@ CBacklogView::CBacklogView()
 
 CBacklogView::~CBacklogView()
 {
+    for (ISprite* mark : voice_marks)
+        delete mark;
     if (bar.picture) bar.picture->Release();
     if (composed) composed->Release();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 class CMenu;
+class ISprite;
 struct D3DFont;
 class state_saver_t;
 struct D3DTexture;
@@ -54,6 +55,10 @@ public:
     D3DTexture* composed = nullptr;
     bool composed_tried = false;
     bool composed_current = false;
+    // The voice mark: the sprite "voice" per slot when its file exists (1, tested once per
+    // view; −1 not yet), else the glyph "♪" drawn with the slot's text.
+    int voice_mark_known = -1;
+    ISprite* voice_marks[slot_count] = {};
     halvex::script::KeyRepeat repeat;
 };
 
@@ -89,7 +94,5 @@ D3DFont* backlog_entry_font(const MessageLogEntry& entry);
 // Device states of an overlay over the scene (blended by source alpha, no alpha test, no
 // depth), kept by `states` and restored when it goes.
 void set_overlay_states(state_saver_t& states);
-// A message line in rows of 28 full-width columns.
-std::vector<std::string> backlog_rows(const std::string& line);
 
 } // namespace halvex::script

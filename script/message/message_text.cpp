@@ -10,7 +10,9 @@
 #include "graphics/input/di_application.h"
 #include "graphics/plane/plane.h"
 #include "graphics/texture/texture.h"
+#include "menu/widget/image_table.h"
 #include "script/message/message_bank.h"
+#include "script/message/message_log.h"
 #include "script/message/message_window.h"
 #include "script/message/speaker_names.h"
 #include "script/scenario/text_timeline.h"
@@ -96,17 +98,52 @@ struct line_state_t {
     D3DCOLOR colour = 0xFFFFFFFF;
     D3DFont* font = nullptr;
     bool typing = false;
+    // The glyphs enter the text timeline (the message window's lines, not the backlog's).
+    bool timeline = false;
+    // Draws what is not typed: ruby readings at once and the finished line; null draws nothing.
+    line_draw_t draw = nullptr;
 };
+
+// A glyph drawn by the layout: queued for typing, or entered as already shown. `counted` is
+// the room it takes in bytes of text.
+void put_glyph(line_state_t& ls, std::string_view glyph, std::size_t counted)
+{
+    const std::string text(glyph);
+    if (ls.typing)
+        AddTextEntry(draw_glyph, ls.x + ls.pen, ls.y, ls.font, ls.colour, text, true);
+    else if (ls.timeline)
+        add_shown_entry(ls.x + ls.pen, ls.y, ls.font, text);
+    ls.pen += measure(ls.font, text);
+    ls.line += text;
+    ls.counted += counted;
+}
 
 void put_glyph(line_state_t& ls, std::string_view glyph)
 {
-    const std::string text(glyph);
-    if (ls.typing) {
-        AddTextEntry(draw_glyph, ls.x + ls.pen, ls.y, ls.font, ls.colour, text, true);
+    put_glyph(ls, glyph, glyph.size());
+}
+
+// A glyph code "{xx}" that the font layer draws as one icon at `at`: its byte length, else 0.
+std::size_t glyph_code_bytes(std::string_view text, std::size_t at)
+{
+    if (at + 3 >= text.size() || text[at] != '{' || text[at + 3] != '}') return 0;
+    return halvex::ascii_is_xdigit(text[at + 1]) && halvex::ascii_is_xdigit(text[at + 2]) ? 4 : 0;
+}
+
+// The indent a row starts with: one more full-width space before a paragraph's first row
+// that opens with one, none before an opening mark (with a proportional font the row moves
+// right so that the mark ends where indented text begins), one full-width space otherwise.
+void indent_row(line_state_t& ls, std::string_view rest, bool paragraph)
+{
+    if (paragraph && rest.starts_with(full_width_space)) {
+        ls.line = std::string(full_width_space);
+    } else if (!IsOpeningChar(rest, 0)) {
+        ls.line = std::string(full_width_space);
+    } else if (proportional(ls.font)) {
+        ls.pen = measure(ls.font, full_width_space) - measure(ls.font, rest.substr(0, CharBytes(rest, 0)));
     }
-    ls.pen += measure(ls.font, text);
-    ls.line += text;
-    ls.counted += text.size();
+    ls.counted = ls.line.size();
+    ls.pen += measure(ls.font, ls.line);
 }
 
 // The capacity C in full-width characters for the text still to come.
@@ -209,10 +246,12 @@ void lay_out_line(line_state_t& ls, std::string_view text, std::size_t& at, int 
                             W < (r * n) / 2 ? W / 2 - (r * n) / 4 + (r * int(b)) / 2 + r / 2 : ((int(b) + 1) * W) / n;
                         const std::string glyph(reading.substr(b, CharBytes(reading, b)));
                         const int rx = ls.x + base_start + xk - r / 2;
-                        if (ls.typing)
+                        if (ls.typing) {
                             AddTextEntry(draw_glyph, rx, ry, bank.ruby_font, ls.colour, glyph, false);
-                        else
-                            DrawMessageLine(rx, ry, bank.ruby_font, ls.colour, glyph, false);
+                            continue;
+                        }
+                        if (ls.draw) ls.draw(rx, ry, bank.ruby_font, ls.colour, glyph, false);
+                        if (ls.timeline) add_shown_entry(rx, ry, bank.ruby_font, glyph);
                     }
                 }
                 at = close + 1;
@@ -232,14 +271,18 @@ void lay_out_line(line_state_t& ls, std::string_view text, std::size_t& at, int 
             at += 1 + d_bytes;
             continue;
         }
-        const std::size_t n = CharBytes(text, at);
+        // A glyph code is one icon of the font layer, as wide as a full-width character.
+        const std::size_t code = glyph_code_bytes(text, at);
+        const std::size_t n = code ? code : CharBytes(text, at);
         if (ls.counted >= capacity - 2) {
             const std::size_t next = at + n;
             const bool hang = IsNoBeginChar(text, at) && (next >= text.size() || !IsNoBeginChar(text, next));
             if (!hang) return;
         }
         const auto b = static_cast<unsigned char>(c);
-        if (n == 1 && (b < 0x20 || b > 0x7E)) {
+        if (code) {
+            put_glyph(ls, text.substr(at, n), 2);
+        } else if (n == 1 && (b < 0x20 || b > 0x7E)) {
             put_glyph(ls, " ");
         } else {
             put_glyph(ls, text.substr(at, n));
@@ -384,7 +427,9 @@ std::string MeasureMessageText(std::string_view line)
 
 int MessageLineColumns()
 {
-    const int columns = scenario().text_columns > 0 ? scenario().text_columns : 28;
+    // The backlog lays out its entries in the window's own 28 columns, whatever a script set.
+    const int set = scenario().text_columns;
+    const int columns = GetMessageLog().view || set <= 0 ? 28 : set;
     const int n = columns + 2;
     const MessageBank& bank = current_bank();
     const int lh = message_line_height();
@@ -493,7 +538,7 @@ D3DCOLOR DrawMessageLine(int x, int y, D3DFont* font, D3DCOLOR colour, const std
     word.colour = colour;
     word.flags = colour_tags ? font_colour_tags : 0;
     font->flags = word.flags;
-    font->Draw(word);
+    draw_with_glyph_pictures(*font, word);
     font->flags = saved_flags;
     if (device) device->SetRenderState(D3DRS_ALPHAREF, alpha_ref);
     return word.colour_after ? word.colour_after : colour;
@@ -543,33 +588,24 @@ bool TypeMessageLine(std::string_view text, std::size_t& consumed, const type_re
         consumed = text.size() + 1;
         return true;
     }
-    // A line that would not fit the text region is not drawn: the page holds what fits.
+    // A line below the text region is laid out but not drawn: its mask pass would land in the
+    // word half of the text texture and show at the region's top. The text command reports it.
     const bool fits = bank.line_count < 10 && ls.y + lh <= MessageTextRegionHeight();
     std::string_view rest = text.substr(consumed);
-    if (request.indent_paragraph && rest.starts_with(full_width_space)) {
-        ls.line = std::string(full_width_space);
-    } else if (!IsOpeningChar(rest, 0)) {
-        ls.line = std::string(full_width_space);
-    } else if (proportional(ls.font)) {
-        ls.pen = measure(ls.font, full_width_space) - measure(ls.font, rest.substr(0, CharBytes(rest, 0)));
-    }
-    ls.counted = ls.line.size();
-    ls.pen += measure(ls.font, ls.line);
+    indent_row(ls, rest, request.indent_paragraph);
     const bool wheel_hurry = app::window_active && s.wheel_accumulator < -di_application().mouse_state.wheel_step &&
                              s.backlog_gesture_delay <= 0.0;
     const bool typing_requested = !skip_in_effect() && !wheel_hurry;
     ls.typing = fits && typing_requested && seconds_per_character() > 0.0;
+    ls.timeline = fits;
+    ls.draw = fits ? DrawMessageLine : nullptr;
     const int line_number = bank.line_count + 1;
     const int columns = line_capacity_columns(ls, rest);
-    const std::string indent = ls.line;
     const std::size_t before = consumed;
-    if (ls.typing) add_shown_entry(ls.x, ls.y, bank.font, indent);
+    if (fits) add_shown_entry(ls.x, ls.y, bank.font, ls.line);
     lay_out_line(ls, text, consumed, line_number, request.allow_breaks, columns);
     // Without typing the finished line is drawn whole by the font layer, which reads the tags.
-    if (!ls.typing && fits) {
-        DrawMessageLine(ls.x, ls.y, bank.font, ls.start_colour, ls.line, true);
-        add_shown_entry(ls.x, ls.y, bank.font, ls.line);
-    }
+    if (!ls.typing && ls.draw) ls.draw(ls.x, ls.y, bank.font, ls.start_colour, ls.line, true);
     if (bank.line_count < 10) bank.line_heights[bank.line_count] = P - lh + font_height(bank.font);
     ++bank.line_count;
     const std::size_t used = std::min(consumed, text.size()) - before;
@@ -579,6 +615,25 @@ bool TypeMessageLine(std::string_view text, std::size_t& consumed, const type_re
         bank.auto_wait += std::uint32_t((used * settings.MsgAutoUnit) / 2);
     }
     return fits;
+}
+
+void LayOutLogRow(std::string_view text, std::size_t& consumed, bool first_row, int x, int y, D3DFont* font,
+                  D3DCOLOR colour, line_draw_t draw)
+{
+    if (consumed >= text.size()) {
+        consumed = text.size() + 1;
+        return;
+    }
+    line_state_t ls;
+    ls.font = font;
+    ls.x = x, ls.y = y;
+    ls.start_colour = ls.colour = colour;
+    ls.draw = draw;
+    const std::string_view rest = text.substr(consumed);
+    indent_row(ls, rest, first_row);
+    // Every row as a first line: a doubled capacity would run past the backlog's column.
+    lay_out_line(ls, text, consumed, 1, true, line_capacity_columns(ls, rest));
+    if (draw) draw(ls.x, ls.y, font, colour, ls.line, true);
 }
 
 } // namespace halvex::script

@@ -38,6 +38,16 @@ void TypeSpeakerName(const std::string& name);
 // Draws text into the current bank's text texture: the mask pass in the upper half, the word
 // pass in the lower half. Answers the colour after the text.
 D3DCOLOR DrawMessageLine(int x, int y, D3DFont* font, D3DCOLOR colour, const std::string& text, bool colour_tags);
+// A line-draw routine of the layout: a finished line (its colour tags read) or one glyph at
+// (x, y); answers the colour after it.
+using line_draw_t = D3DCOLOR (*)(int x, int y, D3DFont* font, D3DCOLOR colour, const std::string& text,
+                                 bool colour_tags);
+// Lays out one row of a logged line from `consumed` on as the window lays out its lines
+// (colour spans, ruby, glyph codes, capacity, indent and no-begin rules) and draws it at once
+// through `draw` from (x, y), where the indent begins. `consumed` moves past the row; the
+// first row of a line takes the paragraph indent.
+void LayOutLogRow(std::string_view text, std::size_t& consumed, bool first_row, int x, int y, D3DFont* font,
+                  D3DCOLOR colour, line_draw_t draw);
 // The text texture and its shadow, mask and word planes; makes the texture the render target.
 bool EnsureMessageTextPlanes();
 // The region height (canvas pixels) of the current bank's text.

@@ -1,7 +1,10 @@
 #include "base/text.h"
 #include "golden/golden.h"
 #include "graphics/font/d3dfont.h"
+#include "graphics/texture/texture.h"
 #include "graphics_fixture.h"
+
+#include <limits>
 
 namespace {
 
@@ -15,6 +18,7 @@ protected:
     }
     void TearDown() override
     {
+        release_user_icon();
         if (font) font->Release();
         graphics_test::TearDown();
     }
@@ -134,6 +138,51 @@ TEST_F(Font, GlyphCodesDrawCellsOfTheUserIconStrip)
     EXPECT_FALSE(missing.Load((folder() + "/none.png").c_str(), 4));
     EXPECT_EQ(missing.cell_width, 1);
     EXPECT_EQ(missing.cell_height, 1);
+}
+
+TEST_F(Font, GlyphCodesWalkTheSheetRowByRowAndAnIconsPicturesComeFirst)
+{
+    // A 2 x 2 sheet: red, green / blue, yellow.
+    const std::string sheet = write_png("sheet.png", 16, 16, [](int x, int y) {
+        const std::uint32_t colours[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u};
+        return colours[(y < 8 ? 0 : 2) + (x < 8 ? 0 : 1)];
+    });
+    const std::string magenta = write_png("magenta.png", 4, 4, [](int, int) { return 0xFFFF00FFu; });
+    ASSERT_TRUE(load_user_icon(sheet.c_str(), 2, 2, 16));
+    const int middle = font->size / 2;
+    const int row = middle + (font->Measure("x", nullptr, 0).cy - font->size) / 2;
+    const auto cells = [&](const char* text) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        EXPECT_EQ(D3DFont::Draw(font, text, 0.0f, 0.0f, 0xFFFFFFFF), S_OK);
+        std::vector<std::uint32_t> seen;
+        for (int i = 0; i < 3; ++i)
+            seen.push_back(pixel(i * font->size + middle, row));
+        return seen;
+    };
+    using colours = std::vector<std::uint32_t>;
+    EXPECT_EQ(cells("{03}{02}{04}"), (colours{0xFFFFFF00u, 0xFF0000FFu, 0xFFFF0000u}))
+        << "code 3 is the second cell of the second row; code 4 wraps round to the first";
+
+    // An icon's pictures stand for their codes; the other codes, and an icon without a sheet,
+    // leave the cells to the global sheet.
+    auto icon = std::make_shared<D3DFont_UserIcon>();
+    const float open = std::numeric_limits<float>::quiet_NaN();
+    icon->pictures[5] = {halvex::graphic::make_file_texture(magenta), 0, 0, open, open};
+    font->user_icon = icon;
+    EXPECT_EQ(cells("{05}{01}{00}"), (colours{0xFFFF00FFu, 0xFF00FF00u, 0xFFFF0000u}));
+    font->user_icon = std::make_shared<D3DFont_UserIcon>();
+    EXPECT_EQ(cells("{05}{01}")[1], 0xFF00FF00u) << "an empty icon hides no sheet";
+    font->user_icon.reset();
+}
+
+TEST_F(Font, ASingleColourPassReadsColourTagsAsMarkup)
+{
+    // The message window's mask pass draws in one colour: its glyphs must lie where the
+    // coloured pass puts them.
+    const LONG plain = font->Measure("ab", nullptr, 0).cx;
+    EXPECT_EQ(font->Measure("[FF0000]a[]b", nullptr, font_single_colour).cx, plain);
+    EXPECT_EQ(font->Measure("[FF0000]a[]b", nullptr, font_colour_tags).cx, plain);
+    EXPECT_GT(font->Measure("[FF0000]a[]b", nullptr, 0).cx, plain) << "without either flag the tags are text";
 }
 
 TEST(FontText, StripMarkupKeepsTextLineBreaksAndCp932TrailBytes)

@@ -6,11 +6,13 @@
 #include "app/process.h"
 #include "app/settings.h"
 #include "base/archive/archive.h"
+#include "base/text.h"
 #include "golden/back_buffer.h"
 #include "golden/golden.h"
 #include "graphics/device/application.h"
 #include "graphics/input/di_application.h"
 #include "menu/classic/menu.h"
+#include "menu/widget/image_table.h"
 #include "script/LuaScript/script_flow.h"
 #include "script/message/message_bank.h"
 #include "script/message/message_log.h"
@@ -30,6 +32,11 @@ namespace scenario_test {
 inline double clock_now = 100.0;
 inline POINT mouse{640, 360};
 inline std::vector<std::string> sounds;
+// UTF-8 test text as the scenario's CP932.
+inline std::string cp932(const char* utf8)
+{
+    return to_multibyte(to_wide(utf8, -1, 65001));
+}
 } // namespace scenario_test
 
 class scenario_window_fixture : public script_fixture {
@@ -76,6 +83,8 @@ protected:
         halvex::app::shell_settings() = {};
         ForgetReadRecords();
         clear_input();
+        // The pictures drawn for glyph codes were loaded on this test's device and folder.
+        halvex::unload_picture_tables();
         script_fixture::TearDown();
         D3DApplication::Release();
         halvex::archive::unmount_all();

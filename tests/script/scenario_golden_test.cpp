@@ -1,4 +1,5 @@
-// Golden pictures of the message window (the bottom or top strip of the canvas).
+// Golden pictures of the message window (the bottom or top strip of the canvas), and of glyph
+// codes drawn as icons in a page and in a choice.
 #include "base/text.h"
 #include "scenario_fixture.h"
 #include "script/message/message_window.h"
@@ -18,6 +19,12 @@ std::string lua_text(const char* utf8)
 
 class ScenarioGolden : public scenario_window_fixture {
 protected:
+    void TearDown() override
+    {
+        release_user_icon();
+        ReleaseMenuFrames();
+        scenario_window_fixture::TearDown();
+    }
     // Rows [top, top + height) of the back buffer.
     ::testing::AssertionResult strip_matches(const std::string& name, int top, int height)
     {
@@ -86,6 +93,31 @@ TEST_F(ScenarioGolden, TheGlyphMarkerStandsInForTheSprite)
         for (int x = p0.x - 30; x < p0.x + 30; ++x)
             white += all[std::size_t(y) * 1280 + std::size_t(x)] == 0xFFFFFFFFu;
     EXPECT_GT(white, 20) << "the glyph is drawn near point 0";
+}
+
+TEST_F(ScenarioGolden, GlyphCodesDrawTheUserIconSheetsCellsAndThePictureTablesPictures)
+{
+    // {00} and {04}: the first cells of the sheet's two rows; {40}: the sample picture 3000.
+    ASSERT_TRUE(load_user_icon(ResourcePath(resource_path_table, resource_kind::picture, "usericon"), 4, 2, 32));
+    enter("icons", "_text(" + lua_text("{00}晴れた日には港がよく見えます。{04}{40}") + ") _page(1, 0, false) wait()");
+    frame();
+    click();
+    frames(2);
+    EXPECT_TRUE(strip_matches("script_page_icons", 520, 200));
+}
+
+TEST_F(ScenarioGolden, AChoiceDrawsTheIconsOfItsGlyphCodes)
+{
+    LoadMenuFrames("frame.png");
+    ASSERT_TRUE(load_user_icon(ResourcePath(resource_path_table, resource_kind::picture, "usericon"), 4, 2, 32));
+    enter("choice_icons", "_text('Which bell?') _param(" + lua_text("{02}星の鐘") +
+                              ", 0) _param('{40}The red bell', 1) _select(2, false, 0) wait()");
+    for (int i = 0; i < 20; ++i) {
+        UpdateMenus(1.0 / 60);
+        frame();
+        DrawMenus();
+    }
+    EXPECT_TRUE(golden::matches("script_select_menu_icons", picture(), 1280, 720, 8));
 }
 
 TEST_F(ScenarioGolden, TheUpperWindowInTwoBankMode)

@@ -95,6 +95,45 @@ TEST_F(Tables, UserIconsHaveOneCellPerSourcePixelOfWidth)
     EXPECT_EQ(halvex::make_user_icon(9999), nullptr);
 }
 
+TEST_F(Tables, GlyphCodesOfTheRecordsDrawTheirPicturesInText)
+{
+    open_device(64, 32);
+    write_picture(dir_ + "/bmp/widget/blue.png", 8, 8, 0xFF0000FF);
+    write_picture(dir_ + "/bmp/widget/green.png", 8, 8, 0xFF00FF00);
+    auto with_glyph = [](halvex::imageinf_t r, std::int32_t code) {
+        r.glyph = code;
+        return r;
+    };
+    write_images({with_glyph(image(1, "widget\\blue", 0, 0, 8, 8, 0, 0), 0),
+                  with_glyph(image(2, "widget\\green", 1, 1, nan, nan, 0, 0), 0x40),
+                  with_glyph(image(3, "widget\\blue", 0, 0, 8, 8, 0, 0), 0x40),
+                  with_glyph(image(4, "widget\\blue", 1, 1, 7, 7, 0, 0), 0x41)});
+    auto pictures = halvex::glyph_pictures();
+    ASSERT_TRUE(pictures);
+    ASSERT_EQ(pictures->pictures.size(), 2u) << "code 0 is every record's default and names no picture";
+    EXPECT_EQ(pictures->pictures.at(0x40).left, 1.0f) << "a code carried twice is the first record's, by id";
+    EXPECT_EQ(halvex::glyph_pictures(), pictures) << "built once";
+
+    D3DFont* font = nullptr;
+    ASSERT_EQ(D3D_CreateFont(gothic_font_description(16), 0, &font), S_OK);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    D3DFont::draw_params_t p;
+    p.text = "{40}{41}";
+    EXPECT_EQ(halvex::draw_with_glyph_pictures(*font, p), S_OK);
+    EXPECT_EQ(font->user_icon, nullptr) << "the pictures are only lent";
+    const auto at = [&](int x) {
+        const int y = font->size / 2 + (font->Measure("x", nullptr, 0).cy - font->size) / 2;
+        return pixels()[std::size_t(y) * 64 + std::size_t(x)];
+    };
+    EXPECT_EQ(at(font->size / 2), 0xFF00FF00u);
+    EXPECT_EQ(at(font->size + font->size / 2), 0xFF0000FFu);
+    font->Release();
+
+    write_images({with_glyph(image(1, "widget\\green", 0, 0, 8, 8, 0, 0), 0x41)});
+    EXPECT_NE(halvex::glyph_pictures(), pictures) << "unloading the tables drops the pictures";
+    EXPECT_EQ(halvex::glyph_pictures()->pictures.count(0x40), 0u);
+}
+
 TEST_F(Tables, GlyphsOfAFontComeFromAllItsRecordsAndBadCodesAreSkipped)
 {
     write_charcodes({

@@ -114,9 +114,7 @@ void WidgetTest::open_device(UINT w, UINT h)
 
 void WidgetTest::forget_tables()
 {
-    halvex::imageinf_table().unload();
-    halvex::charcodeinf_table().unload();
-    halvex::widget::forget_picture_fonts();
+    halvex::unload_picture_tables();
 }
 
 void WidgetTest::write_images(const std::vector<halvex::imageinf_t>& records)
