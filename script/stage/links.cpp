@@ -435,7 +435,7 @@ void LinkPadKeys(double dt)
     links.pad_key = key;
 }
 
-bool LinkMessage(UINT message, WPARAM wparam)
+bool LinkMessage(UINT message, WPARAM wparam, LPARAM lparam)
 {
     auto& s = scenario();
     const bool locked = s.flags[DisableInput] != 0;
@@ -454,7 +454,7 @@ bool LinkMessage(UINT message, WPARAM wparam)
     }
     if (message == WM_MOUSEMOVE) {
         app::set_cursor_kind(1);
-        if (open && !links.links.empty()) HoverLinks(scenario_mouse());
+        if (open && !links.links.empty()) HoverLinks(POINT{short(LOWORD(lparam)), short(HIWORD(lparam))});
         return true;
     }
     return false;

@@ -45,14 +45,15 @@ protected:
         return FindLayerSprite(name);
     }
     static void draw() { DrawScenarioScene(1.0f); }
-    static LRESULT message(UINT number, WPARAM wparam = 0)
+    static LRESULT message(UINT number, WPARAM wparam = 0, LPARAM lparam = 0)
     {
-        return find_process_ptr("Script")->Message(nullptr, number, wparam, 0);
+        return find_process_ptr("Script")->Message(nullptr, number, wparam, lparam);
     }
+    // The pointer moves to `p`: the window says so in the message.
     static void hover(POINT p)
     {
         scenario_test::mouse = p;
-        message(WM_MOUSEMOVE);
+        message(WM_MOUSEMOVE, 0, MAKELONG(p.x, p.y));
     }
     static int code() { return int(get_script_variable("Code")); }
     // Plays a sprite's current one-shot animation to its end.
@@ -136,7 +137,10 @@ TEST_F(StageLinks, TheMouseHoversAndDecidesAndThePressHoldsTheScript)
     EXPECT_EQ(link_state().focused, -1);
     EXPECT_EQ(b->animation_name, "OUT");
 
-    hover({960, 360});
+    // The move is tested where it happened, whatever the pointer reads by the time it is handled.
+    scenario_test::mouse = {320, 360};
+    message(WM_MOUSEMOVE, 0, MAKELONG(960, 360));
+    EXPECT_EQ(link_state().focused, 1);
     scenario_test::sounds.clear();
     EXPECT_EQ(message(WM_LBUTTONDOWN), 0);
     EXPECT_EQ(code(), 20);
