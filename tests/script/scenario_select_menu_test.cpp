@@ -9,6 +9,7 @@
 #include "script/LuaScript/replay.h"
 #include "script/LuaScript/script_flow.h"
 #include "script/functions/function_index.h"
+#include "script/message/message_window.h"
 #include "script/scenario/choice_log.h"
 #include "script/select/select_menu.h"
 #include "script/variables/script_variables.h"
@@ -113,6 +114,26 @@ TEST_F(SelectMenu, ThePointerMovesTheHighlightThroughTheWindowAndAClickChoosesTh
     EXPECT_FALSE(focused_menu()) << "the click decided";
     EXPECT_EQ(var("Result"), 1);
     EXPECT_EQ(var("Code"), 1);
+}
+
+TEST_F(SelectMenu, AChoiceTooLongForTheRoomAboveAShownPageEndsAboveItsText)
+{
+    enter("long", "_text('Pick one of many.') _page(1, 0, false) wait()");
+    frame();
+    click(); // the whole page shows
+    frames(2);
+    ASSERT_TRUE(IsMessageWindowActive());
+    for (int i = 0; i < 20; ++i)
+        AddSelectChoice(("Choice " + std::to_string(i)).c_str(), i, nullptr);
+    ScriptCmdSelect(0, nullptr, 0, false, 1);
+    CSelectMenu* menu = shown();
+    ASSERT_TRUE(menu);
+    // The menu is centred on the canvas: what fits above the text is twice its distance
+    // from the centre, not all of the canvas above the window.
+    const MessageBank& bank = current_bank();
+    const int text_top = std::min(bank.points[1].y, bank.points[2].y);
+    EXPECT_LT(menu->inner.bottom - menu->inner.top, menu->auto_height) << "not every choice shows at once";
+    EXPECT_LE(menu->outer.bottom, text_top) << "the frame ends above the page's first line";
 }
 
 TEST_F(SelectMenu, OptionMarksOfParam)
