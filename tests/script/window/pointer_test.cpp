@@ -9,7 +9,11 @@
 
 #include "app/hooks.h"
 #include "menu/shell_hooks.h"
+#include "platform/input/dinput.h"
 #include "platform/window/window.h"
+#include "script/backlog/backlog_view.h"
+#include "script/message/message_log.h"
+#include "script/scenario/text_timeline.h"
 #include "script/scenario_fixture.h"
 #include "script/select/select_menu.h"
 #include "script/stage/layers.h"
@@ -103,13 +107,20 @@ protected:
     }
     // The pointer to a client point, then a left click there once it has arrived.
     void point_at(POINT p) const { display->move_pointer(window, int(p.x), int(p.y)); }
-    bool left_click()
+    // A key or button held until the input layer has seen it go down, then let go.
+    bool tap(const std::function<void(bool down)>& send, const std::function<bool()>& held)
     {
-        display->button(window, 1, true);
-        const bool seen = run_until([] { return (di_application().mouse_state.buttons[0] & 0x80) != 0; });
-        display->button(window, 1, false);
-        return seen && run_until([] { return !(di_application().mouse_state.buttons[0] & 0x80); });
+        send(true);
+        const bool seen = run_until(held);
+        send(false);
+        return seen && run_until([&] { return !held(); });
     }
+    bool mouse_button(unsigned button, int index)
+    {
+        return tap([&](bool down) { display->button(window, button, down); },
+                   [=] { return (di_application().mouse_state.buttons[index] & 0x80) != 0; });
+    }
+    bool left_click() { return mouse_button(1, 0); }
     static POINT centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
     static constexpr int width = 1440, height = 900;
@@ -159,6 +170,35 @@ TEST_F(PointerInAWindow, AChoiceFollowsThePointerAndAClickPicksTheRowUnderIt)
     ASSERT_TRUE(left_click());
     EXPECT_FALSE(focused_menu()) << "the click decided";
     EXPECT_EQ(int(get_script_variable("Result")), 2) << "the last row was clicked";
+}
+
+TEST_F(PointerInAWindow, TheWheelTurnsPagesAndOpensTheBacklogWhichEscapeAndTheRightButtonClose)
+{
+    enter("pages", "for i = 1, 6 do _text('Page ' .. i .. '.') _page(1, 0, false) wait() end");
+    point_at({720, 300});
+    const auto page_waits = [] { return scenario().page_click_wait != 0 && AllTextEntriesFired(); };
+    ASSERT_TRUE(run_until(page_waits));
+    const std::size_t first = GetMessageLog().entries.size();
+    auto notch = [&](unsigned button) {
+        display->button(window, button, true);
+        display->button(window, button, false);
+    };
+    notch(5);
+    EXPECT_TRUE(run_until([&] { return GetMessageLog().entries.size() > first && page_waits(); }))
+        << "a notch down turned the page";
+    for (const bool by_escape : {true, false}) {
+        SCOPED_TRACE(by_escape ? "Escape" : "right button");
+        ASSERT_TRUE(run_until([] { return scenario().input_block <= 0.0; }));
+        notch(4);
+        ASSERT_TRUE(run_until([] { return GetMessageLog().IsViewOpen(); })) << "a notch up opened the backlog";
+        ASSERT_TRUE(run_until([] { return scenario().input_block <= 0.0; }));
+        if (by_escape)
+            ASSERT_TRUE(tap([&](bool down) { display->key(window, XK_Escape, down); },
+                            [] { return (di_application().keyboard_state[DIK_ESCAPE] & 0x80) != 0; }));
+        else
+            ASSERT_TRUE(mouse_button(3, 1));
+        EXPECT_FALSE(GetMessageLog().IsViewOpen()) << "closed";
+    }
 }
 
 } // namespace
