@@ -370,6 +370,21 @@ void HoverLinks(POINT cursor)
     refresh_highlights();
 }
 
+void UnhoverLinks()
+{
+    if (!links.active || !in_range(links.focused)) return;
+    hover_group(links.links[links.focused].code, false);
+    links.focused = -1;
+}
+
+void RehoverLinksAtPointer()
+{
+    if (!links.active || in_range(links.focused) || app::cursor_state.state == 0 || !app::main_window) return;
+    POINT p{0, 0};
+    if (GetCursorPos(&p) && ScreenToClient(app::main_window, &p))
+        PostMessageA(app::main_window, WM_MOUSEMOVE, 0, MAKELONG(WORD(p.x), WORD(p.y)));
+}
+
 void NavigateLinks(int key)
 {
     const POINT cursor = scenario_mouse();
