@@ -39,6 +39,9 @@ window_record* main_record = nullptr;
 std::vector<SDL_Window*> retired_windows;
 bool window_focused = true;
 POINT virtual_cursor;
+// A warp onto the window that SDL has not reported yet: its pointer state follows a warp only
+// once the server's motion event has been read.
+bool warp_unseen = false;
 int cursor_show_count = 0;
 
 window_record* record_of(HWND window)
@@ -182,7 +185,10 @@ void translate(const SDL_Event& e)
         default: break;
         }
         break;
-    case SDL_MOUSEMOTION: post(WM_MOUSEMOVE, 0, pointer_lparam(e.motion.x, e.motion.y)); break;
+    case SDL_MOUSEMOTION:
+        warp_unseen = false;
+        post(WM_MOUSEMOVE, 0, pointer_lparam(e.motion.x, e.motion.y));
+        break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
@@ -373,6 +379,10 @@ BOOL GetCursorPos(POINT* point)
         *point = virtual_cursor;
         return TRUE;
     }
+    if (warp_unseen) {
+        *point = virtual_cursor;
+        return TRUE;
+    }
     int x = 0, y = 0;
     SDL_Window* over = SDL_GetMouseFocus();
     if (over && main_record && over == main_record->sdl) {
@@ -393,7 +403,14 @@ BOOL GetCursorPos(POINT* point)
 BOOL SetCursorPos(int x, int y)
 {
     virtual_cursor = POINT{x, y};
-    if (sdl_started && !running_offscreen) SDL_WarpMouseGlobal(x, y);
+    if (!sdl_started || running_offscreen) return TRUE;
+    SDL_WarpMouseGlobal(x, y);
+    if (main_record && main_record->sdl) {
+        int wx = 0, wy = 0, ww = 0, wh = 0;
+        SDL_GetWindowPosition(main_record->sdl, &wx, &wy);
+        SDL_GetWindowSize(main_record->sdl, &ww, &wh);
+        warp_unseen = x >= wx && x < wx + ww && y >= wy && y < wy + wh;
+    }
     return TRUE;
 }
 

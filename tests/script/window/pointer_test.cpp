@@ -154,6 +154,23 @@ TEST_F(PointerInAWindow, BothLinksFollowThePointerAndAClickPicksTheOneUnderIt)
     EXPECT_EQ(int(get_script_variable("Code")), 20) << "the second link was clicked";
 }
 
+TEST_F(PointerInAWindow, ThePointerReadsWhereItWasJustPutAndItsMoveFollows)
+{
+    enter("still", "");
+    ASSERT_TRUE(run_until([] { return true; }));
+    for (const POINT target : {POINT{100, 80}, POINT{1300, 820}}) {
+        POINT p = target;
+        ASSERT_TRUE(ClientToScreen(halvex::app::main_window, &p));
+        ASSERT_TRUE(SetCursorPos(int(p.x), int(p.y)));
+        const POINT now = scenario_mouse();
+        EXPECT_EQ(now.x, target.x) << "before the server's motion event is read";
+        EXPECT_EQ(now.y, target.y);
+    }
+    // The server's own move then takes over from the warp.
+    point_at({640, 400});
+    EXPECT_TRUE(run_until([] { return scenario_mouse().x == 640 && scenario_mouse().y == 400; }));
+}
+
 TEST_F(PointerInAWindow, AChoiceFollowsThePointerAndAClickPicksTheRowUnderIt)
 {
     enter("rows", "_select(5, false, 0, 'North', 'South', 'West')");
