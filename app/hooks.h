@@ -95,11 +95,12 @@ void run_exit();
 
 // Services of later subsystems that the main window calls; each empty until provided.
 struct window_hooks_t {
-    // Filters run first (the windowed disguise, then the classic menus): a value ends handling.
+    // The windowed disguise's filter runs first: a value ends handling.
     std::function<std::optional<LRESULT>(HWND, UINT, WPARAM, LPARAM)> disguise_filter;
-    std::function<std::optional<LRESULT>(HWND, UINT, WPARAM, LPARAM)> classic_menus;
-    std::function<void(HWND, UINT, WPARAM, LPARAM)> menu_window_hook; // WM_DESTROY, WM_MOUSEMOVE
-    std::function<void(int)> music_pause;                             // 1 pause begins, 0 ends
+    // The classic menus hear every message next, before the top process may consume it
+    // (their hover runs on WM_MOUSEMOVE, their frame pictures go on WM_DESTROY).
+    std::function<void(HWND, UINT, WPARAM, LPARAM)> classic_menus;
+    std::function<void(int)> music_pause; // 1 pause begins, 0 ends
     std::function<void()> confirm_quit;
     std::function<void(int command, int ask, int extra)> save_load_menu_command;
     std::function<void()> confirm_back_to_title;

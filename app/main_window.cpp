@@ -180,22 +180,16 @@ LRESULT main_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam
     if (disguised() && h.disguise_filter) {
         if (auto r = h.disguise_filter(window, message, wparam, lparam)) return *r;
     }
-    if (h.classic_menus) {
-        if (auto r = h.classic_menus(window, message, wparam, lparam)) return *r;
-    }
+    if (h.classic_menus) h.classic_menus(window, message, wparam, lparam);
     if (CProcess* top = top_process()) {
         if (top->Message(window, message, wparam, lparam) == 0) return 0;
     }
     switch (message) {
     case WM_DESTROY:
-        if (h.menu_window_hook) h.menu_window_hook(window, message, wparam, lparam);
         if (h.set_system_flag) h.set_system_flag(7, 1);
         quit_flag = true;
         if (main_window == window) main_window = nullptr;
         PostQuitMessage(0);
-        return 0;
-    case WM_MOUSEMOVE:
-        if (h.menu_window_hook) h.menu_window_hook(window, message, wparam, lparam);
         return 0;
     case WM_ACTIVATEAPP: activation(window, wparam); return 0;
     case WM_CHAR:

@@ -23,7 +23,7 @@ void register_with_shell()
         LoadMenuFrames("frame.png");
         return true;
     });
-    window_hooks().menu_window_hook = MenuWindowHook;
+    window_hooks().classic_menus = MenuWindowHook;
     add_frame_hook(frame_slot::widgets_update, [](const frame_args_t& args) {
         menu2::UpdateWidgets(args.elapsed);
         return true;

@@ -4,6 +4,7 @@
 #include "base/registry.h"
 #include "graphics/camera/camera.h"
 #include "graphics/texture/texture.h"
+#include "platform/window/window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,6 +73,9 @@ void take_back_buffer_size(D3DApplication& app)
     app.stencil_mask = stencil_mask_of(app.present_params.AutoDepthStencilFormat);
     update_canvas_metrics(int(app.back_buffer_width), int(app.back_buffer_height));
     app.device->GetViewport(&app.viewport);
+    // Presenting stretches the back buffer over the window: the pointer is read in its pixels.
+    if (app.window)
+        platform::window::set_drawn_size(app.window, int(app.back_buffer_width), int(app.back_buffer_height));
 }
 
 } // namespace

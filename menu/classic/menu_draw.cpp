@@ -45,10 +45,11 @@ void CMenu::draw_frame(float s)
         state_saver_t wrap;
         wrap.sampler(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
         wrap.sampler(0, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
-        const int w = inner.right - inner.left, h = inner.bottom - inner.top;
-        const float sl = float(m[2]), st = float(m[3]), sr = float(w + 2 * margin_left - m[4]),
-                    sb = float(h + 2 * margin_top - m[5]);
-        draw_part(frames[0], ol, ot, ol + (sr - sl) * s, ot + (sb - st) * s, sl, st, sr, sb, tint);
+        // The background fills the frame inside its insets, where the edges are drawn; the
+        // picture repeats at s times its size, from the insets so that it lines up with them.
+        const float l = ol + float(m[2]), t = ot + float(m[3]), r = orr - float(m[4]), b = ob - float(m[5]);
+        const float sl = float(m[2]), st = float(m[3]);
+        draw_part(frames[0], l, t, r, b, sl, st, sl + (r - l) / s, st + (b - t) / s, tint);
     }
     if (flags & flag_no_edges) return;
     if (D3DTexture* p = frames[3]) {

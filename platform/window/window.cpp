@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -19,6 +20,9 @@ struct window_record {
     SDL_Window* sdl = nullptr;
     WNDPROC proc = nullptr;
     int width = 0, height = 0;
+    // The picture shown stretched over the client area (0: the client size): client
+    // coordinates are its pixels.
+    int drawn_width = 0, drawn_height = 0;
     bool visible = false;
     bool minimized = false;
     bool destroyed = false;
@@ -35,6 +39,9 @@ window_record* main_record = nullptr;
 std::vector<SDL_Window*> retired_windows;
 bool window_focused = true;
 POINT virtual_cursor;
+// A warp onto the window that SDL has not reported yet: its pointer state follows a warp only
+// once the server's motion event has been read.
+bool warp_unseen = false;
 int cursor_show_count = 0;
 
 window_record* record_of(HWND window)
@@ -61,6 +68,35 @@ void post(UINT message, WPARAM wparam, LPARAM lparam)
 LPARAM point_lparam(int x, int y)
 {
     return static_cast<LPARAM>(MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y)));
+}
+
+bool stretched(const window_record& r)
+{
+    return r.drawn_width > 0 && r.drawn_height > 0 && r.width > 0 && r.height > 0 &&
+           (r.drawn_width != r.width || r.drawn_height != r.height);
+}
+
+// A point of the window's client area in pixels of the picture drawn over it.
+POINT to_drawn(const window_record& r, int x, int y)
+{
+    if (!stretched(r)) return POINT{x, y};
+    return POINT{static_cast<LONG>(std::floor(double(x) * r.drawn_width / r.width)),
+                 static_cast<LONG>(std::floor(double(y) * r.drawn_height / r.height))};
+}
+
+// The window pixel that shows the middle of a drawn pixel.
+POINT to_window(const window_record& r, LONG x, LONG y)
+{
+    if (!stretched(r)) return POINT{x, y};
+    return POINT{static_cast<LONG>(std::floor((x + 0.5) * r.width / r.drawn_width)),
+                 static_cast<LONG>(std::floor((y + 0.5) * r.height / r.drawn_height))};
+}
+
+// A pointer event's position as the client coordinates its message carries.
+LPARAM pointer_lparam(int x, int y)
+{
+    const POINT p = main_record ? to_drawn(*main_record, x, y) : POINT{x, y};
+    return point_lparam(p.x, p.y);
 }
 
 UINT virtual_key(SDL_Keycode key)
@@ -149,7 +185,10 @@ void translate(const SDL_Event& e)
         default: break;
         }
         break;
-    case SDL_MOUSEMOTION: post(WM_MOUSEMOVE, 0, point_lparam(e.motion.x, e.motion.y)); break;
+    case SDL_MOUSEMOTION:
+        warp_unseen = false;
+        post(WM_MOUSEMOVE, 0, pointer_lparam(e.motion.x, e.motion.y));
+        break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
@@ -157,7 +196,7 @@ void translate(const SDL_Event& e)
         if (e.button.button == SDL_BUTTON_LEFT) m = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
         if (e.button.button == SDL_BUTTON_RIGHT) m = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
         if (e.button.button == SDL_BUTTON_MIDDLE) m = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
-        if (m) post(m, 0, point_lparam(e.button.x, e.button.y));
+        if (m) post(m, 0, pointer_lparam(e.button.x, e.button.y));
         break;
     }
     case SDL_MOUSEWHEEL:
@@ -336,47 +375,72 @@ BOOL GetClientRect(HWND window, RECT* rect)
 BOOL GetCursorPos(POINT* point)
 {
     if (!point) return FALSE;
-    if (sdl_started && !running_offscreen) {
-        int x = 0, y = 0;
-        SDL_GetGlobalMouseState(&x, &y);
-        *point = POINT{x, y};
-    } else {
+    if (!sdl_started || running_offscreen) {
         *point = virtual_cursor;
+        return TRUE;
     }
+    if (warp_unseen) {
+        *point = virtual_cursor;
+        return TRUE;
+    }
+    int x = 0, y = 0;
+    SDL_Window* over = SDL_GetMouseFocus();
+    if (over && main_record && over == main_record->sdl) {
+        // SDL's global position is a cache refreshed only by raw input, which warps and some
+        // servers never send: over the window, the last pointer event is what the messages said.
+        SDL_GetMouseState(&x, &y);
+        int wx = 0, wy = 0;
+        SDL_GetWindowPosition(over, &wx, &wy);
+        x += wx;
+        y += wy;
+    } else {
+        SDL_GetGlobalMouseState(&x, &y);
+    }
+    *point = POINT{x, y};
     return TRUE;
 }
 
 BOOL SetCursorPos(int x, int y)
 {
     virtual_cursor = POINT{x, y};
-    if (sdl_started && !running_offscreen) SDL_WarpMouseGlobal(x, y);
+    if (!sdl_started || running_offscreen) return TRUE;
+    SDL_WarpMouseGlobal(x, y);
+    if (main_record && main_record->sdl) {
+        int wx = 0, wy = 0, ww = 0, wh = 0;
+        SDL_GetWindowPosition(main_record->sdl, &wx, &wy);
+        SDL_GetWindowSize(main_record->sdl, &ww, &wh);
+        warp_unseen = x >= wx && x < wx + ww && y >= wy && y < wy + wh;
+    }
     return TRUE;
 }
 
 namespace {
-// Moves a point by the window's screen position (sign -1: screen to client).
-BOOL shift_by_window(HWND window, POINT* point, int sign)
+// The window's position on the screen (0, 0 without a display).
+POINT window_origin(const window_record& r)
 {
-    window_record* r = record_of(window);
-    if (!r || !point) return FALSE;
-    if (r->sdl && !running_offscreen) {
-        int wx = 0, wy = 0;
-        SDL_GetWindowPosition(r->sdl, &wx, &wy);
-        point->x += sign * wx;
-        point->y += sign * wy;
-    }
-    return TRUE;
+    int wx = 0, wy = 0;
+    if (r.sdl && !running_offscreen) SDL_GetWindowPosition(r.sdl, &wx, &wy);
+    return POINT{wx, wy};
 }
 } // namespace
 
 BOOL ScreenToClient(HWND window, POINT* point)
 {
-    return shift_by_window(window, point, -1);
+    window_record* r = record_of(window);
+    if (!r || !point) return FALSE;
+    const POINT origin = window_origin(*r);
+    *point = to_drawn(*r, int(point->x - origin.x), int(point->y - origin.y));
+    return TRUE;
 }
 
 BOOL ClientToScreen(HWND window, POINT* point)
 {
-    return shift_by_window(window, point, 1);
+    window_record* r = record_of(window);
+    if (!r || !point) return FALSE;
+    const POINT origin = window_origin(*r);
+    const POINT p = to_window(*r, point->x, point->y);
+    *point = POINT{p.x + origin.x, p.y + origin.y};
+    return TRUE;
 }
 
 int GetSystemMetrics(int index)
@@ -509,6 +573,14 @@ bool set_client_size(HWND window, int width, int height)
     r->height = height;
     if (r->sdl) SDL_SetWindowSize(r->sdl, width, height);
     return true;
+}
+
+void set_drawn_size(HWND window, int width, int height)
+{
+    if (window_record* r = record_of(window)) {
+        r->drawn_width = width;
+        r->drawn_height = height;
+    }
 }
 
 bool set_fullscreen(HWND window, bool on)

@@ -157,6 +157,10 @@ HWND create_main_window(const char* title_utf8, int client_width, int client_hei
 void* native_handle(HWND window);
 // Resizes the client area.
 bool set_client_size(HWND window, int width, int height);
+// The size of the picture shown stretched over the client area (the graphics device's back
+// buffer; 0 × 0: the client size). Pointer positions in messages and the client coordinates
+// of ScreenToClient and ClientToScreen are pixels of that picture.
+void set_drawn_size(HWND window, int width, int height);
 bool set_fullscreen(HWND window, bool on);
 bool fullscreen(HWND window);
 // The refresh rate in Hz of the display the window is on; 0 when unknown.

@@ -349,9 +349,13 @@ void UpdateBacklogView(POINT mouse, double dt, bool& handled)
             kind = 1;
         }
     }
-    // The wheel.
+    // The wheel. Turned down under a closed screen it is the page's (the advance test reads
+    // it), but not just after the screen closed: that turn went past the newest entry.
     const int threshold = di_application().mouse_state.wheel_step;
-    if (threshold > 0 && (s.wheel_accumulator < -threshold || s.wheel_accumulator > threshold)) {
+    const bool wheel_up = threshold > 0 && s.wheel_accumulator > threshold;
+    const bool wheel_down = threshold > 0 && s.wheel_accumulator < -threshold;
+    if (wheel_down && !open && s.backlog_gesture_delay > 0.0) s.wheel_accumulator = 0;
+    if (wheel_up || (wheel_down && open)) {
         action = s.wheel_accumulator < 0 ? step_down : step_up;
         kind = 1;
         from_wheel = true;
@@ -408,7 +412,8 @@ void UpdateBacklogView(POINT mouse, double dt, bool& handled)
     } else if (slot >= 0 && log.CanReplayVoice(slot)) {
         app::set_cursor_kind(2);
     }
-    handled = true;
+    // The frame stays unhandled: the scenario's cancel test closes the screen on the right
+    // button, Space and the pad's B.
 }
 
 void DrawBacklogView()

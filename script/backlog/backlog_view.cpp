@@ -21,6 +21,7 @@
 #include "script/scenario/script_process.h"
 #include "script/scenario/text_timeline.h"
 #include "script/select/select_menu.h"
+#include "script/stage/links.h"
 #include "script/stage/stage_sound.h"
 #include "sound/sound_settings.h"
 #include "sound/voice_volume.h"
@@ -212,6 +213,7 @@ void OpenBacklogView(bool oldest)
         UpdateMessageButtonEnables();
         UpdateModeIndicator();
     }
+    UnhoverLinks();
     view_holder = std::make_unique<CBacklogView>();
     CBacklogView& v = *view_holder;
     log.view = &v;
@@ -262,6 +264,7 @@ void CloseBacklogView()
     v->hidden_menus.clear();
     if (last) last->SetFocus();
     ClearFontCache();
+    RehoverLinksAtPointer();
     DI_PollInput();
 }
 

@@ -443,7 +443,7 @@ bool CScriptProcess::Update(double dt)
     return finish_frame(dt);
 }
 
-LRESULT CScriptProcess::Message(HWND window, UINT message, WPARAM wparam, LPARAM)
+LRESULT CScriptProcess::Message(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     if (halvex::app::screen_mode_switching) return 1;
     auto& s = scenario();
@@ -459,5 +459,5 @@ LRESULT CScriptProcess::Message(HWND window, UINT message, WPARAM wparam, LPARAM
         }
         return 0;
     }
-    return LinkMessage(message, wparam) ? 0 : 1;
+    return LinkMessage(message, wparam, lparam) ? 0 : 1;
 }

@@ -371,6 +371,21 @@ void HoverLinks(POINT cursor)
     refresh_highlights();
 }
 
+void UnhoverLinks()
+{
+    if (!links.active || !in_range(links.focused)) return;
+    hover_group(links.links[links.focused].code, false);
+    links.focused = -1;
+}
+
+void RehoverLinksAtPointer()
+{
+    if (!links.active || in_range(links.focused) || app::cursor_state.state == 0 || !app::main_window) return;
+    POINT p{0, 0};
+    if (GetCursorPos(&p) && ScreenToClient(app::main_window, &p))
+        PostMessageA(app::main_window, WM_MOUSEMOVE, 0, MAKELONG(WORD(p.x), WORD(p.y)));
+}
+
 void NavigateLinks(int key)
 {
     const POINT cursor = scenario_mouse();
@@ -436,7 +451,7 @@ void LinkPadKeys(double dt)
     links.pad_key = key;
 }
 
-bool LinkMessage(UINT message, WPARAM wparam)
+bool LinkMessage(UINT message, WPARAM wparam, LPARAM lparam)
 {
     auto& s = scenario();
     const bool locked = s.flags[DisableInput] != 0;
@@ -455,7 +470,7 @@ bool LinkMessage(UINT message, WPARAM wparam)
     }
     if (message == WM_MOUSEMOVE) {
         app::set_cursor_kind(1);
-        if (open && !links.links.empty()) HoverLinks(scenario_mouse());
+        if (open && !links.links.empty()) HoverLinks(POINT{short(LOWORD(lparam)), short(HIWORD(lparam))});
         return true;
     }
     return false;

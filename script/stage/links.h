@@ -46,8 +46,14 @@ void HoverLinks(POINT cursor);
 void NavigateLinks(int virtual_key);
 // Turns pad presses into key-down messages for link navigation (a step of the scenario update).
 void LinkPadKeys(double dt);
-// The scenario process's window messages while links may be active; true when handled.
-bool LinkMessage(UINT message, WPARAM wparam);
+// The scenario process's window messages while links may be active; true when handled. A
+// mouse move's own position (client pixels in `lparam`) is what the hover tests.
+bool LinkMessage(UINT message, WPARAM wparam, LPARAM lparam);
+// The hovered link's group is un-hovered and nothing is focused (the backlog covers the links).
+void UnhoverLinks();
+// While links wait with none hovered and the pointer is in use, the pointer's position is
+// posted to the main window as a mouse move, so that the link under it is hovered again.
+void RehoverLinksAtPointer();
 // A sprite about to be destroyed: a press animation it was playing no longer holds the script.
 void ForgetLinkSprite(CSprite* sprite);
 

@@ -230,6 +230,29 @@ TEST_F(MainWindowMessages, TheTopProcessMayConsumeAMessage)
     EXPECT_STREQ(typed_char_buffer, "");
 }
 
+TEST_F(MainWindowMessages, TheClassicMenusHearEveryMessageBeforeTheTopProcess)
+{
+    std::vector<std::string> heard;
+    window_hooks().classic_menus = [&](HWND, UINT m, WPARAM, LPARAM l) {
+        heard.push_back("menus " + std::to_string(m) + " at " + std::to_string(l));
+    };
+    struct pointer_user : CProcess {
+        explicit pointer_user(std::vector<std::string>& heard) : CProcess("Script"), heard(heard) {}
+        LRESULT Message(HWND, UINT m, WPARAM, LPARAM) override
+        {
+            heard.push_back("process " + std::to_string(m));
+            return 0; // consumed, as the scenario does with pointer messages
+        }
+        std::vector<std::string>& heard;
+    } top(heard);
+    SendMessageA(main_window, WM_MOUSEMOVE, 0, MAKELONG(200, 100));
+    SendMessageA(main_window, WM_LBUTTONDOWN, 0, MAKELONG(200, 100));
+    const std::vector<std::string> expected = {"menus 512 at 6553800", "process 512", "menus 513 at 6553800",
+                                               "process 513"};
+    EXPECT_EQ(heard, expected);
+    window_hooks().classic_menus = nullptr; // before `heard` goes: closing the window is a message too
+}
+
 TEST_F(MainWindowMessages, RefitRestoresThe1280By720ClientAreaInAWindow)
 {
     platform::window::set_client_size(main_window, 800, 600);

@@ -89,10 +89,44 @@ TEST_F(Backlog, StepDownOnTheNewestEntryClosesAndTheWheelWaitsBeforeAdvancing)
     EXPECT_GT(scenario().backlog_gesture_delay, 0.4);
     EXPECT_EQ(current_bank().state, 2) << "the window comes back";
     const int page_wait = scenario().page_click_wait;
+    frames(15); // past the input block, within the gesture delay
     wheel(-120);
     EXPECT_EQ(scenario().page_click_wait, page_wait) << "the same wheel does not advance the page at once";
     frames(20);
     EXPECT_FALSE(backlog_view()) << "the view goes once its fade has ended";
+    EXPECT_EQ(scenario().page_click_wait, page_wait) << "nor once the delay has run out";
+    wheel(-120);
+    EXPECT_EQ(scenario().page_click_wait, 0) << "a turn after it advances the page";
+}
+
+TEST_F(Backlog, EscapeBackspaceSpaceAndTheRightButtonCloseTheScreen)
+{
+    waiting_page(6);
+    struct close_case {
+        const char* name;
+        int key; // 0: the right button inside the canvas
+    };
+    for (const close_case c : {close_case{"Escape", DIK_ESCAPE}, close_case{"Backspace", DIK_BACK},
+                               close_case{"Space", DIK_SPACE}, close_case{"right button", 0}}) {
+        SCOPED_TRACE(c.name);
+        press(DIK_UP);
+        ASSERT_TRUE(GetMessageLog().IsViewOpen());
+        settle();
+        const int before = sounds_named("se002");
+        if (c.key) {
+            press(c.key);
+        } else {
+            di_application().mouse_state.buttons[1] = 0x80;
+            frame();
+            di_application().mouse_state.buttons[1] = 0;
+            frame();
+        }
+        EXPECT_FALSE(GetMessageLog().IsViewOpen());
+        EXPECT_EQ(sounds_named("se002") - before, 1) << "one closing sound";
+        EXPECT_EQ(current_bank().state, 2) << "the page's window is back";
+        EXPECT_NE(scenario().page_click_wait, 0) << "and still waits";
+        settle();
+    }
 }
 
 TEST_F(Backlog, HomeOpensAtTheOldestAndNothingOpensWhileTextIsTyped)

@@ -1,11 +1,15 @@
 // Choices: `_select` and `_param` build a classic menu over the message window; the decision
 // reaches "Result" and "Code", the message log, the choice log and the choice record.
+#include "app/hooks.h"
 #include "menu/classic/menu.h"
+#include "menu/layer/input_services.h"
+#include "menu/shell_hooks.h"
 #include "platform/input/dinput.h"
 #include "scenario_fixture.h"
 #include "script/LuaScript/replay.h"
 #include "script/LuaScript/script_flow.h"
 #include "script/functions/function_index.h"
+#include "script/message/message_window.h"
 #include "script/scenario/choice_log.h"
 #include "script/select/select_menu.h"
 #include "script/variables/script_variables.h"
@@ -27,6 +31,11 @@ protected:
         for (CMenu* m : left)
             delete m;
         ReleaseMenuFrames();
+        // What a test registered with the shell or put in place of the pointer.
+        halvex::app::window_hooks() = {};
+        halvex::app::clear_frame_hooks();
+        halvex::app::clear_startup_hooks();
+        menu2::reset_input_services();
         scenario_window_fixture::TearDown();
     }
     // One frame as the frame driver runs it: the menus' input, the scenario, the menus drawn.
@@ -80,6 +89,51 @@ TEST_F(SelectMenu, ChoosingTheSecondOfTwoSetsResultCodeLogsAndRecordsIt)
     EXPECT_EQ(choice_records()[0].selects[7], std::vector<std::uint32_t>{1}) << "select 7 took choice 1";
     menu_frame();
     EXPECT_EQ(global_text("after"), "2") << "the script went on after the decision";
+}
+
+TEST_F(SelectMenu, ThePointerMovesTheHighlightThroughTheWindowAndAClickChoosesThatRow)
+{
+    halvex::menu::register_with_shell(); // the classic menus hear the window's messages
+    menu2::input_services().pointer = [](POINT& out) {
+        out = scenario_test::mouse;
+        return true;
+    };
+    enter("pointer", "_select(4, false, 0, 'North', 'South', 'West') wait()");
+    frame();
+    CSelectMenu* menu = shown();
+    ASSERT_TRUE(menu);
+    menu_frame();
+    RECT row{};
+    ASSERT_TRUE(menu->GetItemRect(&row, 1));
+    scenario_test::mouse = {(row.left + row.right) / 2, (row.top + row.bottom) / 2};
+    halvex::app::main_window_proc(nullptr, WM_MOUSEMOVE, 0, MAKELONG(scenario_test::mouse.x, scenario_test::mouse.y));
+    EXPECT_EQ(menu->current, 1) << "the highlight follows the pointer onto the second row";
+    di_application().mouse_state.buttons[0] = 0x80;
+    menu_frame();
+    di_application().mouse_state.buttons[0] = 0;
+    EXPECT_FALSE(focused_menu()) << "the click decided";
+    EXPECT_EQ(var("Result"), 1);
+    EXPECT_EQ(var("Code"), 1);
+}
+
+TEST_F(SelectMenu, AChoiceTooLongForTheRoomAboveAShownPageEndsAboveItsText)
+{
+    enter("long", "_text('Pick one of many.') _page(1, 0, false) wait()");
+    frame();
+    click(); // the whole page shows
+    frames(2);
+    ASSERT_TRUE(IsMessageWindowActive());
+    for (int i = 0; i < 20; ++i)
+        AddSelectChoice(("Choice " + std::to_string(i)).c_str(), i, nullptr);
+    ScriptCmdSelect(0, nullptr, 0, false, 1);
+    CSelectMenu* menu = shown();
+    ASSERT_TRUE(menu);
+    // The menu is centred on the canvas: what fits above the text is twice its distance
+    // from the centre, not all of the canvas above the window.
+    const MessageBank& bank = current_bank();
+    const int text_top = std::min(bank.points[1].y, bank.points[2].y);
+    EXPECT_LT(menu->inner.bottom - menu->inner.top, menu->auto_height) << "not every choice shows at once";
+    EXPECT_LE(menu->outer.bottom, text_top) << "the frame ends above the page's first line";
 }
 
 TEST_F(SelectMenu, OptionMarksOfParam)

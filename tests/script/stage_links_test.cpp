@@ -4,6 +4,7 @@
 #include "scenario_fixture.h"
 #include "script/LuaScript/lua_script_host.h"
 #include "script/LuaScript/replay.h"
+#include "script/backlog/backlog_view.h"
 #include "script/functions/function_index.h"
 #include "script/scenario/choice_log.h"
 #include "script/select/select_menu.h"
@@ -32,6 +33,12 @@ protected:
     }
     void TearDown() override
     {
+        // A window a test made, and the pointer state it set.
+        if (halvex::app::main_window) DestroyWindow(halvex::app::main_window);
+        halvex::app::main_window = nullptr;
+        halvex::app::quit_flag = false;
+        halvex::app::cursor_state = {};
+        platform::window::reset_queue();
         set_link_cursor_mover(nullptr);
         choice_log() = {};
         scenario_window_fixture::TearDown();
@@ -45,14 +52,15 @@ protected:
         return FindLayerSprite(name);
     }
     static void draw() { DrawScenarioScene(1.0f); }
-    static LRESULT message(UINT number, WPARAM wparam = 0)
+    static LRESULT message(UINT number, WPARAM wparam = 0, LPARAM lparam = 0)
     {
-        return find_process_ptr("Script")->Message(nullptr, number, wparam, 0);
+        return find_process_ptr("Script")->Message(nullptr, number, wparam, lparam);
     }
+    // The pointer moves to `p`: the window says so in the message.
     static void hover(POINT p)
     {
         scenario_test::mouse = p;
-        message(WM_MOUSEMOVE);
+        message(WM_MOUSEMOVE, 0, MAKELONG(p.x, p.y));
     }
     static int code() { return int(get_script_variable("Code")); }
     // Plays a sprite's current one-shot animation to its end.
@@ -136,7 +144,10 @@ TEST_F(StageLinks, TheMouseHoversAndDecidesAndThePressHoldsTheScript)
     EXPECT_EQ(link_state().focused, -1);
     EXPECT_EQ(b->animation_name, "OUT");
 
-    hover({960, 360});
+    // The move is tested where it happened, whatever the pointer reads by the time it is handled.
+    scenario_test::mouse = {320, 360};
+    message(WM_MOUSEMOVE, 0, MAKELONG(960, 360));
+    EXPECT_EQ(link_state().focused, 1);
     scenario_test::sounds.clear();
     EXPECT_EQ(message(WM_LBUTTONDOWN), 0);
     EXPECT_EQ(code(), 20);
@@ -154,6 +165,42 @@ TEST_F(StageLinks, TheMouseHoversAndDecidesAndThePressHoldsTheScript)
     EXPECT_EQ(scenario().links_busy, 0);
     frames(2);
     EXPECT_NE(printed().find("picked"), std::string::npos);
+}
+
+TEST_F(StageLinks, TheBacklogUnhoversTheLinksAndClosingItHoversTheOneUnderThePointer)
+{
+    using namespace halvex::app;
+    enter("covered", "");
+    CSprite* b = button("b", 0.75, 0.5, 2);
+    button("a", 0.25, 0.5, 1);
+    ScriptCmdStartLink(false, "", "");
+    draw();
+    hover({960, 360});
+    ASSERT_EQ(link_state().focused, 0);
+    MessageLogEntry logged;
+    logged.msg = {"Something said before."};
+    GetMessageLog().entries.push_back(logged);
+    // A window to take the re-sent mouse move; the pointer rests over the second link.
+    main_window =
+        platform::window::create_main_window("links", 1280, 720, main_window_proc, platform::window::mode_t::hidden);
+    ASSERT_TRUE(main_window);
+    POINT over_b{960, 360};
+    ClientToScreen(main_window, &over_b);
+    SetCursorPos(int(over_b.x), int(over_b.y));
+    for (const int cursor : {0, 1}) { // hidden (keys in use), then in use
+        SCOPED_TRACE(cursor);
+        OpenBacklogView(false);
+        EXPECT_EQ(link_state().focused, -1) << "un-hovered under the backlog";
+        EXPECT_EQ(b->animation_name, "OUT");
+        cursor_state.state = cursor;
+        CloseBacklogView();
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        EXPECT_EQ(link_state().focused, cursor ? 0 : -1) << "the pointer's link again, while the pointer is in use";
+        EXPECT_EQ(b->animation_name, cursor ? "IN" : "OUT");
+        DestroyBacklogView();
+    }
 }
 
 TEST_F(StageLinks, KeysMoveTheCursorAndReturnDecides)

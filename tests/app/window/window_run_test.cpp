@@ -6,133 +6,39 @@
 // clang-format on
 
 #include "testing/temp_env.h"
+#include "testing/virtual_display.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
-#include <poll.h>
-#include <signal.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
 
-// Xvfb on a display it picks itself (-displayfd), for the whole test program.
-class virtual_display_t {
-public:
-    bool start()
-    {
-        int fds[2];
-        if (pipe(fds) != 0) return false;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execl(XVFB_PROGRAM, XVFB_PROGRAM, "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten",
-                  "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        // The server writes its display number once it accepts clients.
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        char c = 0;
-        while (poll(&p, 1, 30000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        if (number.empty()) return false;
-        name_ = ":" + number;
-        x_ = XOpenDisplay(name_.c_str());
-        return x_ != nullptr;
-    }
-    ~virtual_display_t()
-    {
-        if (x_) XCloseDisplay(x_);
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& name() const { return name_; }
+// Whether the frame-rate line (white text in the top-left corner) shows in the window:
+// frames ran and reached the screen.
+bool shows_frame_rate(Display* x, Window w)
+{
+    XImage* image = XGetImage(x, w, 0, 0, 200, 40, AllPlanes, ZPixmap);
+    if (!image) return false;
+    bool white = false;
+    for (int y = 0; y < image->height && !white; ++y)
+        for (int x = 0; x < image->width && !white; ++x)
+            white = (XGetPixel(image, x, y) & 0xFFFFFF) == 0xFFFFFF;
+    XDestroyImage(image);
+    return white;
+}
 
-    // The mapped top-level window with this title, or 0.
-    Window find_window(const char* title) const
-    {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        Window found = 0;
-        if (!XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count)) return 0;
-        for (unsigned i = 0; i < count && !found; ++i) {
-            char* name = nullptr;
-            XWindowAttributes a;
-            if (XFetchName(x_, children[i], &name) && name && std::string(name) == title &&
-                XGetWindowAttributes(x_, children[i], &a) && a.map_state == IsViewable)
-                found = children[i];
-            if (name) XFree(name);
-        }
-        if (children) XFree(children);
-        return found;
-    }
-
-    // Whether the frame-rate line (white text in the top-left corner) shows in the window:
-    // frames ran and reached the screen.
-    bool shows_frame_rate(Window w) const
-    {
-        XImage* image = XGetImage(x_, w, 0, 0, 200, 40, AllPlanes, ZPixmap);
-        if (!image) return false;
-        bool white = false;
-        for (int y = 0; y < image->height && !white; ++y)
-            for (int x = 0; x < image->width && !white; ++x)
-                white = (XGetPixel(image, x, y) & 0xFFFFFF) == 0xFFFFFF;
-        XDestroyImage(image);
-        return white;
-    }
-
-    // What a window manager sends when the user clicks the close button.
-    void close_window(Window w) const
-    {
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = w;
-        e.xclient.message_type = XInternAtom(x_, "WM_PROTOCOLS", False);
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = static_cast<long>(XInternAtom(x_, "WM_DELETE_WINDOW", False));
-        e.xclient.data.l[1] = CurrentTime;
-        XSendEvent(x_, w, False, NoEventMask, &e);
-        XFlush(x_);
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::string name_;
-    Display* x_ = nullptr;
-};
-
-virtual_display_t* display = nullptr;
+std::unique_ptr<testing_env::virtual_display_t> display;
 
 class ProgramInAWindow : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!fs::exists(XVFB_PROGRAM)) return;
-        display = new virtual_display_t;
-        if (!display->start()) {
-            delete display;
-            display = nullptr;
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        delete display;
-        display = nullptr;
-    }
+    static void SetUpTestSuite() { display = testing_env::virtual_display_t::launch(XVFB_PROGRAM); }
+    static void TearDownTestSuite() { display.reset(); }
     void SetUp() override
     {
         if (!fs::exists(XVFB_PROGRAM)) GTEST_SKIP() << "Xvfb is not installed";
@@ -213,7 +119,7 @@ TEST_F(ProgramInAWindow, RunsFramesAndExitsCleanlyWhenClosedAndOnSigterm)
         bool shown = false;
         for (auto end = std::chrono::steady_clock::now() + 60s; !shown && std::chrono::steady_clock::now() < end;) {
             std::this_thread::sleep_for(100ms);
-            shown = display->shows_frame_rate(window);
+            shown = shows_frame_rate(display->x(), window);
         }
         EXPECT_TRUE(shown) << "no frame reached the window within a minute";
         if (by_signal)

@@ -128,6 +128,46 @@ TEST_F(SdlWindow, SdlEventsBecomeTheWindowMessages)
     EXPECT_EQ(static_cast<short>(HIWORD(got[0].wParam)), -WHEEL_DELTA);
 }
 
+TEST_F(SdlWindow, ThePointerIsReadInPixelsOfThePictureStretchedOverTheWindow)
+{
+    auto pointer_messages = [&](int x, int y) {
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.x = x;
+        motion.motion.y = y;
+        SDL_Event press{};
+        press.type = SDL_MOUSEBUTTONDOWN;
+        press.button.button = SDL_BUTTON_LEFT;
+        press.button.x = x;
+        press.button.y = y;
+        SDL_PushEvent(&motion);
+        SDL_PushEvent(&press);
+        std::vector<POINT> at;
+        for (const MSG& m : pump())
+            at.push_back(POINT{short(LOWORD(m.lParam)), short(HIWORD(m.lParam))});
+        return at;
+    };
+    auto same = [](POINT a, POINT b) { return a.x == b.x && a.y == b.y; };
+    // A back buffer of half the window's size, stretched over it by the presentation.
+    platform::window::set_drawn_size(window, 640, 360);
+    for (const POINT p : pointer_messages(1279, 719))
+        EXPECT_TRUE(same(p, POINT{639, 359})) << p.x << ", " << p.y;
+    POINT p{100, 50};
+    ASSERT_TRUE(ClientToScreen(window, &p));
+    EXPECT_TRUE(same(p, POINT{201, 101})) << "the middle of the drawn pixel: " << p.x << ", " << p.y;
+    ASSERT_TRUE(SetCursorPos(int(p.x), int(p.y)));
+    POINT back{};
+    ASSERT_TRUE(GetCursorPos(&back));
+    ASSERT_TRUE(ScreenToClient(window, &back));
+    EXPECT_TRUE(same(back, POINT{100, 50})) << "and back: " << back.x << ", " << back.y;
+    for (const POINT q : pointer_messages(201, 101))
+        EXPECT_TRUE(same(q, back)) << "messages and the pointer agree: " << q.x << ", " << q.y;
+    // Without a stretched picture, client pixels are window pixels.
+    platform::window::set_drawn_size(window, 1280, 720);
+    for (const POINT q : pointer_messages(201, 101))
+        EXPECT_TRUE(same(q, POINT{201, 101})) << q.x << ", " << q.y;
+}
+
 TEST_F(SdlWindow, SentMessagesReachTheProcedureAndDestroyEndsTheWindow)
 {
     SendMessageA(window, WM_USER + 5, 7, 9);
