@@ -7,6 +7,7 @@
 #include "base/clock.h"
 #include "base/log.h"
 #include "core/debugdraw.h"
+#include "platform/win32/time.h"
 #include "platform/win32/timer.h"
 #include "platform/window/window.h"
 
@@ -189,17 +190,31 @@ void run_frame_now()
     }
 }
 
-int main_loop(unsigned max_frames)
+namespace {
+unsigned loop_frames = 0;
+} // namespace
+
+unsigned main_loop_frames()
+{
+    return loop_frames;
+}
+
+int main_loop(unsigned max_frames, const frame_hooks_t& hooks)
 {
     MSG msg;
-    unsigned frames = 0;
+    loop_frames = 0;
+    if (hooks.before) hooks.before(1);
     while (!quit_flag) {
         platform::run_due_timers();
         if (pause_flag && !dialog_flag) {
             if (!GetMessageA(&msg, nullptr, 0, 0)) break;
         } else if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (platform::stepped_clock()) platform::advance_stepped_clock(fixed_frame_step);
             run_frame_now();
-            if (max_frames && ++frames >= max_frames) break;
+            ++loop_frames;
+            if (hooks.after) hooks.after(loop_frames);
+            if (max_frames && loop_frames >= max_frames) break;
+            if (hooks.before) hooks.before(loop_frames + 1);
             continue;
         }
         if (msg.message == WM_QUIT) break;

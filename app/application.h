@@ -74,8 +74,20 @@ std::string frame_rate_text();
 void run_frame_now();
 extern bool catch_up_flag;
 
+// The step of the stepped clock (headless runs): one frame at 60 frames a second.
+constexpr double fixed_frame_step = 1.0 / 60.0;
+
+// What the main loop does around each frame; frames count from 1.
+struct frame_hooks_t {
+    std::function<void(unsigned frame)> before; // before the window messages that precede the frame
+    std::function<void(unsigned frame)> after;  // once the frame has been presented
+};
+
 // Pumps window messages and runs frames until the window is gone or `max_frames` frames
-// ran (0 = no limit). Answers the exit code.
-int main_loop(unsigned max_frames = 0);
+// ran (0 = no limit). With the stepped clock on, each frame moves it by 1/60 s. Answers the
+// exit code.
+int main_loop(unsigned max_frames = 0, const frame_hooks_t& hooks = {});
+// Frames the main loop has run so far.
+unsigned main_loop_frames();
 
 } // namespace halvex::app

@@ -12,8 +12,10 @@
 #include "base/path.h"
 #include "base/registry.h"
 #include "base/system_info.h"
+#include "platform/input/input_events.h"
 #include "platform/win32/file.h"
 #include "platform/win32/stdio.h"
+#include "platform/win32/time.h"
 #include "platform/win32/timer.h"
 #include "platform/window/window.h"
 
@@ -104,6 +106,54 @@ std::wstring command_line_path(const std::string& path)
     return platform::wide_from_utf8(platform::window::current_directory()) + L"/" + wide;
 }
 
+// Reads and checks a whole input log before the program starts: a bad line stops the start.
+bool read_input_log(const std::string& path, input_log_t& out)
+{
+    const std::wstring wide = command_line_path(path);
+    const file_buffer_t file = load_file(wide.c_str());
+    if (!file) {
+        log_line("vellory: error: cannot read the input log \"" + path + "\"");
+        return false;
+    }
+    std::string error;
+    if (!parse_input_log({reinterpret_cast<const char*>(file.data()), file.size()}, out, error)) {
+        log_line("vellory: error: input log \"" + path + "\": " + error);
+        return false;
+    }
+    return true;
+}
+
+// Records every input event the window gets, stamped with the frame it reaches.
+class recorded_input_t {
+public:
+    void start(const std::wstring& path)
+    {
+        std::string error;
+        if (!recorder_.open(path, error)) {
+            log_line("vellory: warning: cannot record the input into \"" + halvex::paths::display_path(path) +
+                     "\": " + error);
+            return;
+        }
+        platform::input::set_event_recorder([this](const void* sdl_event) {
+            platform::input::input_event_t event;
+            if (!platform::input::input_event_from_sdl(sdl_event, event)) return;
+            RECT client{0, 0, screen_size.cx, screen_size.cy};
+            if (main_window) GetClientRect(main_window, &client);
+            recorder_.record(main_loop_frames() + 1, event, client.right, client.bottom);
+        });
+        log_line("input: recording into \"" + halvex::paths::display_path(path) + "\"");
+    }
+    void stop()
+    {
+        platform::input::set_event_recorder({});
+        recorder_.close();
+    }
+    ~recorded_input_t() { stop(); }
+
+private:
+    input_recorder_t recorder_;
+};
+
 } // namespace
 
 const char* usage_text()
@@ -113,6 +163,9 @@ const char* usage_text()
            "  --screenshot PATH  save the last frame as PNG\n"
            "  --data DIR         use DIR as the program/data folder (it holds data.pak)\n"
            "  --hidden           keep the window hidden\n"
+           "  --input-log FILE   play back the input recorded in FILE\n"
+           "  --record-input FILE  record the input into FILE (the same format)\n"
+           "  --screenshot-at FRAME:PATH  save the picture of that frame as PNG (repeatable)\n"
            "  --help             show this text\n"
            "  key=value          a start parameter the game reads by its key (any number)\n";
 }
@@ -148,6 +201,16 @@ bool parse_command_line(int argc, const char* const* argv, options_t& out, std::
             const char* v = value("--screenshot");
             if (!v) return false;
             out.screenshot = v;
+        } else if (arg == "--input-log" || arg == "--record-input") {
+            const char* v = value(arg.c_str());
+            if (!v) return false;
+            (arg == "--input-log" ? out.input_log : out.record_input) = v;
+        } else if (arg == "--screenshot-at") {
+            const char* v = value("--screenshot-at");
+            if (!v) return false;
+            screenshot_at_t shot;
+            if (!parse_screenshot_at(v, shot, error)) return false;
+            out.screenshots_at.push_back(shot);
         } else if (arg == "--data") {
             const char* v = value("--data");
             if (!v) return false;
@@ -300,18 +363,41 @@ int run_program(int argc, const char* const* argv)
         platform::write_standard_output(usage_text());
         return 0;
     }
+    input_log_t input_log;
+    if (!options.input_log.empty() && !read_input_log(options.input_log, input_log)) return 2;
     set_login_params(argc - 1, argv + 1);
     load_private_login_params(halvex::paths::config_folder() + L"/login");
     // Lines written before the log file is open (a broken settings line) still reach it.
     log_hold_early_lines(true);
     register_shell_steps(options);
-    // With no display the program runs a few seconds of frames unless told otherwise.
+    // Without a display, runs repeat exactly: time moves one frame step a frame and stands
+    // still meanwhile. It is on from the start, so nothing reads the real clock before it.
+    platform::use_stepped_clock(true);
     const bool started = run_startup();
+    if (!platform::window::offscreen()) platform::use_stepped_clock(false);
     int code = 1;
     if (started) {
+        // With no display the program runs a few seconds of frames, or to the end of its input
+        // log, unless told otherwise.
+        code = 0;
         unsigned frames = options.frames;
-        if (!frames && platform::window::offscreen()) frames = 300;
-        code = main_loop(frames);
+        if (!frames && platform::window::offscreen()) frames = std::max(300u, input_log.last_frame() + 1);
+        recorded_input_t recording;
+        if (!options.record_input.empty()) recording.start(command_line_path(options.record_input));
+        input_player_t player(std::move(input_log));
+        frame_hooks_t hooks;
+        hooks.before = [&player](unsigned frame) {
+            RECT client{0, 0, screen_size.cx, screen_size.cy};
+            if (main_window) GetClientRect(main_window, &client);
+            player.play(frame, client.right, client.bottom);
+        };
+        hooks.after = [&options, &code](unsigned frame) {
+            for (const auto& shot : options.screenshots_at)
+                if (shot.frame == frame && !save_screenshot(command_line_path(shot.path))) code = 3;
+        };
+        const int loop_code = main_loop(frames, hooks);
+        if (!code) code = loop_code;
+        recording.stop();
         if (!options.screenshot.empty()) {
             if (!save_screenshot(command_line_path(options.screenshot))) code = code ? code : 3;
         }

@@ -1,6 +1,9 @@
 #pragma once
 // The program from start to exit: command line, start-up steps, main loop, exit steps.
+#include "app/input_log.h"
+
 #include <string>
+#include <vector>
 
 namespace halvex::app {
 
@@ -9,7 +12,10 @@ struct options_t {
     std::string screenshot; // save the last frame here
     std::string data;       // the program/data folder
     bool help = false;
-    bool hidden = false; // never show the window
+    bool hidden = false;                         // never show the window
+    std::string input_log;                       // play this recorded input back
+    std::string record_input;                    // record the input into this file
+    std::vector<screenshot_at_t> screenshots_at; // keep the picture of these frames
 };
 
 // False with a message for an unknown option or a bad value. "key=value" arguments are

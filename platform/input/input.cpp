@@ -1,9 +1,11 @@
 #include "platform/input/dinput.h"
+#include "platform/input/input_events.h"
 
 #include <SDL.h>
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -15,15 +17,22 @@ struct pad_t {
     SDL_JoystickID id = -1;
     SDL_GameController* controller = nullptr; // null for pads known only from fed events
     XINPUT_STATE state;
+    WORD pressed = 0; // buttons pressed since the last read
 };
 
+// Each key, button and pad button remembers a press until the next read reports it, so a
+// press and release between two reads (a touchpad tap, a key tapped within one frame) still
+// shows as down once.
 std::mutex lock;
 std::array<BYTE, 256> keys{};
+std::array<bool, 256> keys_pressed{};
 LONG mouse_dx = 0, mouse_dy = 0, mouse_wheel = 0;
 BYTE mouse_buttons[8] = {};
+bool mouse_pressed[8] = {};
 std::vector<pad_t> pads;
 bool watching = false;
 bool controllers_started = false;
+std::function<void(const void*)> event_recorder;
 
 pad_t& pad_of(SDL_JoystickID id)
 {
@@ -79,7 +88,10 @@ void handle(const SDL_Event& e)
     switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        if (const BYTE code = dik_from_scancode(e.key.keysym.scancode)) keys[code] = e.type == SDL_KEYDOWN ? 0x80 : 0;
+        if (const BYTE code = dik_from_scancode(e.key.keysym.scancode)) {
+            keys[code] = e.type == SDL_KEYDOWN ? 0x80 : 0;
+            if (e.type == SDL_KEYDOWN) keys_pressed[code] = true;
+        }
         break;
     case SDL_MOUSEMOTION:
         mouse_dx += e.motion.xrel;
@@ -92,8 +104,10 @@ void handle(const SDL_Event& e)
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        if (const int i = mouse_index(e.button.button); i >= 0)
+        if (const int i = mouse_index(e.button.button); i >= 0) {
             mouse_buttons[i] = e.type == SDL_MOUSEBUTTONDOWN ? 0x80 : 0;
+            if (e.type == SDL_MOUSEBUTTONDOWN) mouse_pressed[i] = true;
+        }
         break;
     case SDL_CONTROLLERDEVICEADDED:
         if (controllers_started) {
@@ -115,9 +129,10 @@ void handle(const SDL_Event& e)
     case SDL_CONTROLLERBUTTONUP: {
         pad_t& p = pad_of(e.cbutton.which);
         const WORD bit = xinput_button(e.cbutton.button);
-        if (e.type == SDL_CONTROLLERBUTTONDOWN)
+        if (e.type == SDL_CONTROLLERBUTTONDOWN) {
             p.state.Gamepad.wButtons |= bit;
-        else
+            p.pressed |= bit;
+        } else
             p.state.Gamepad.wButtons &= WORD(~bit);
         ++p.state.dwPacketNumber;
         break;
@@ -146,6 +161,7 @@ void handle(const SDL_Event& e)
 int SDLCALL watch(void*, SDL_Event* e)
 {
     handle(*e);
+    if (event_recorder) event_recorder(e);
     return 0;
 }
 
@@ -288,12 +304,19 @@ void feed_event(const void* sdl_event)
     if (sdl_event) handle(*static_cast<const SDL_Event*>(sdl_event));
 }
 
+void set_event_recorder(std::function<void(const void*)> recorder)
+{
+    event_recorder = std::move(recorder);
+}
+
 void reset()
 {
     std::lock_guard guard(lock);
     keys.fill(0);
+    keys_pressed.fill(false);
     mouse_dx = mouse_dy = mouse_wheel = 0;
     std::memset(mouse_buttons, 0, sizeof mouse_buttons);
+    std::memset(mouse_pressed, 0, sizeof mouse_pressed);
     for (pad_t& p : pads)
         if (p.controller) SDL_GameControllerClose(p.controller);
     pads.clear();
@@ -302,7 +325,9 @@ void reset()
 void get_keyboard_state(BYTE state[256])
 {
     std::lock_guard guard(lock);
-    std::memcpy(state, keys.data(), 256);
+    for (int i = 0; i < 256; ++i)
+        state[i] = keys_pressed[i] ? BYTE(0x80) : keys[i];
+    keys_pressed.fill(false);
 }
 
 void get_mouse_state(DIMOUSESTATE2& state)
@@ -311,7 +336,9 @@ void get_mouse_state(DIMOUSESTATE2& state)
     state.lX = mouse_dx;
     state.lY = mouse_dy;
     state.lZ = mouse_wheel;
-    std::memcpy(state.rgbButtons, mouse_buttons, sizeof mouse_buttons);
+    for (int i = 0; i < 8; ++i)
+        state.rgbButtons[i] = mouse_pressed[i] ? BYTE(0x80) : mouse_buttons[i];
+    std::memset(mouse_pressed, 0, sizeof mouse_pressed);
     mouse_dx = mouse_dy = mouse_wheel = 0;
 }
 
@@ -319,7 +346,10 @@ bool get_pad_state(DWORD slot, XINPUT_STATE& state)
 {
     std::lock_guard guard(lock);
     if (slot >= pads.size()) return false;
-    state = pads[slot].state;
+    pad_t& p = pads[slot];
+    state = p.state;
+    state.Gamepad.wButtons |= p.pressed;
+    p.pressed = 0;
     return true;
 }
 

@@ -10,6 +10,7 @@ union LARGE_INTEGER {
     LONGLONG QuadPart;
 };
 
+// Both follow the stepped clock while it is on.
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
 // Milliseconds since the process started; wraps after 49.7 days like the original.
@@ -35,3 +36,13 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* time, FILETIME* out);
 // UTC ⇄ the machine's local time zone.
 BOOL FileTimeToLocalFileTime(const FILETIME* utc, FILETIME* local);
 void GetLocalTime(SYSTEMTIME* out);
+
+namespace platform {
+// A clock for runs that must repeat exactly: while it is on, the counter and the millisecond
+// clock stand still and move only when the frame loop advances them. Calendar time is untouched.
+// Turned on, it reads `start_seconds`; turned off, the real clock (time since the process
+// started) takes over, so a stepped clock started early never makes time run backwards.
+void use_stepped_clock(bool on, double start_seconds = 0.0);
+bool stepped_clock();
+void advance_stepped_clock(double seconds);
+} // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/win32/sync.h"
 #include "platform/win32/time.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <ctime>
@@ -9,7 +10,35 @@
 namespace {
 using clock_type = std::chrono::steady_clock;
 const clock_type::time_point process_start = clock_type::now();
+std::atomic<bool> stepped{false};
+std::atomic<std::int64_t> stepped_ns{0};
+
+std::int64_t nanoseconds_now()
+{
+    if (stepped.load(std::memory_order_acquire)) return stepped_ns.load(std::memory_order_acquire);
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(clock_type::now() - process_start).count();
+}
 } // namespace
+
+namespace platform {
+
+void use_stepped_clock(bool on, double start_seconds)
+{
+    if (on) stepped_ns.store(static_cast<std::int64_t>(start_seconds * 1e9));
+    stepped.store(on, std::memory_order_release);
+}
+
+bool stepped_clock()
+{
+    return stepped.load(std::memory_order_acquire);
+}
+
+void advance_stepped_clock(double seconds)
+{
+    if (seconds > 0.0) stepped_ns.fetch_add(static_cast<std::int64_t>(seconds * 1e9 + 0.5));
+}
+
+} // namespace platform
 
 DWORD GetCurrentThreadId()
 {
@@ -23,7 +52,7 @@ void Sleep(DWORD milliseconds)
 
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count)
 {
-    count->QuadPart = std::chrono::duration_cast<std::chrono::nanoseconds>(clock_type::now() - process_start).count();
+    count->QuadPart = nanoseconds_now();
     return TRUE;
 }
 
@@ -35,8 +64,7 @@ BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency)
 
 DWORD timeGetTime()
 {
-    return static_cast<DWORD>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - process_start).count());
+    return static_cast<DWORD>(nanoseconds_now() / 1000000);
 }
 
 void GetSystemTimeAsFileTime(FILETIME* out)

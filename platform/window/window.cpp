@@ -187,11 +187,14 @@ void translate(const SDL_Event& e)
         break;
     case SDL_MOUSEMOTION:
         warp_unseen = false;
+        // Offscreen there is no system pointer: the pointer is where the events put it.
+        if (running_offscreen) virtual_cursor = POINT{e.motion.x, e.motion.y};
         post(WM_MOUSEMOVE, 0, pointer_lparam(e.motion.x, e.motion.y));
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        if (running_offscreen) virtual_cursor = POINT{e.button.x, e.button.y};
         UINT m = 0;
         if (e.button.button == SDL_BUTTON_LEFT) m = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
         if (e.button.button == SDL_BUTTON_RIGHT) m = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;

@@ -1,0 +1,173 @@
+#include "app/input_log.h"
+
+#include "app/settings.h"
+#include "base/file.h"
+#include "platform/win32/stdio.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace halvex::app {
+namespace {
+
+using platform::input::input_event_t;
+using kind_t = input_event_t::kind_t;
+
+bool is_mouse(kind_t kind)
+{
+    return kind == kind_t::mouse_move || kind == kind_t::mouse_down || kind == kind_t::mouse_up;
+}
+
+// The letterbox of the canvas in a client area: its scale and top-left corner.
+struct letterbox_t {
+    double scale = 1.0;
+    double left = 0.0, top = 0.0;
+};
+
+letterbox_t letterbox(int client_width, int client_height)
+{
+    letterbox_t box;
+    if (client_width <= 0 || client_height <= 0 || canvas_width <= 0 || canvas_height <= 0) return box;
+    box.scale = std::min(double(client_width) / canvas_width, double(client_height) / canvas_height);
+    box.left = (client_width - canvas_width * box.scale) / 2.0;
+    box.top = (client_height - canvas_height * box.scale) / 2.0;
+    return box;
+}
+
+} // namespace
+
+bool parse_input_log(std::string_view text, input_log_t& out, std::string& error)
+{
+    input_log_t log;
+    unsigned line_number = 0;
+    while (!text.empty()) {
+        const std::size_t cut = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, cut);
+        text.remove_prefix(std::min(cut + 1, text.size()));
+        ++line_number;
+        const auto say = [&](const std::string& reason) {
+            error = "line " + std::to_string(line_number) + ": " + reason;
+            return false;
+        };
+        if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
+            line.remove_suffix(1);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+        if (line.empty()) continue;
+
+        unsigned frame = 0;
+        const auto [stop, failure] = std::from_chars(line.data(), line.data() + line.size(), frame);
+        if (failure != std::errc() || stop == line.data() || frame == 0 ||
+            (stop != line.data() + line.size() && *stop != ' ' && *stop != '\t'))
+            return say("expected a frame number from 1 on, then an event");
+        if (!log.entries.empty() && frame < log.entries.back().frame)
+            return say("frame " + std::to_string(frame) + " comes after frame " +
+                       std::to_string(log.entries.back().frame));
+        input_log_t::entry_t entry;
+        entry.frame = frame;
+        std::string reason;
+        if (!platform::input::parse_input_event(line.substr(std::size_t(stop - line.data())), entry.event, reason))
+            return say(reason);
+        log.entries.push_back(entry);
+    }
+    out = std::move(log);
+    return true;
+}
+
+std::string input_log_line(unsigned frame, const input_event_t& event)
+{
+    return std::to_string(frame) + " " + platform::input::format_input_event(event);
+}
+
+POINT canvas_from_client(POINT client, int client_width, int client_height)
+{
+    const letterbox_t box = letterbox(client_width, client_height);
+    return POINT{LONG(std::lround((client.x - box.left) / box.scale)),
+                 LONG(std::lround((client.y - box.top) / box.scale))};
+}
+
+POINT client_from_canvas(POINT canvas, int client_width, int client_height)
+{
+    const letterbox_t box = letterbox(client_width, client_height);
+    return POINT{LONG(std::lround(box.left + canvas.x * box.scale)), LONG(std::lround(box.top + canvas.y * box.scale))};
+}
+
+void input_player_t::play(unsigned frame, int client_width, int client_height)
+{
+    for (; next_ < log_.entries.size() && log_.entries[next_].frame <= frame; ++next_) {
+        input_event_t event = log_.entries[next_].event;
+        if (is_mouse(event.kind)) {
+            if (event.kind == kind_t::mouse_move || event.has_position) {
+                last_mouse_ = POINT{event.x, event.y};
+            } else {
+                event.x = last_mouse_.x;
+                event.y = last_mouse_.y;
+            }
+            const POINT client = client_from_canvas(POINT{event.x, event.y}, client_width, client_height);
+            event.x = client.x;
+            event.y = client.y;
+        }
+        platform::input::push_input_event(event);
+    }
+}
+
+struct input_recorder_t::file_t {
+    _CFile file;
+};
+
+input_recorder_t::~input_recorder_t()
+{
+    close();
+}
+
+bool input_recorder_t::open(const std::wstring& path, std::string& error)
+{
+    close();
+    auto f = std::make_unique<file_t>();
+    if (!f->file.open(path.c_str(), GENERIC_WRITE, 0, CREATE_ALWAYS)) {
+        error = platform::error_text(f->file.error());
+        return false;
+    }
+    static const char header[] = "# vellory input log: <frame> <event>, frames counted from 1\n";
+    f->file.write(header, sizeof header - 1);
+    file_ = std::move(f);
+    return true;
+}
+
+void input_recorder_t::record(unsigned frame, input_event_t event, int client_width, int client_height)
+{
+    if (!file_) return;
+    if (is_mouse(event.kind)) {
+        const POINT canvas = canvas_from_client(POINT{event.x, event.y}, client_width, client_height);
+        event.x = canvas.x;
+        event.y = canvas.y;
+    }
+    const std::string line = input_log_line(frame, event) + "\n";
+    // Written as it happens, so a run that ends badly still leaves what led there.
+    file_->file.write(line.data(), DWORD(line.size()));
+}
+
+void input_recorder_t::close()
+{
+    file_.reset();
+}
+
+bool parse_screenshot_at(std::string_view text, screenshot_at_t& out, std::string& error)
+{
+    const std::size_t colon = text.find(':');
+    unsigned frame = 0;
+    const char* end = text.data() + (colon == std::string_view::npos ? text.size() : colon);
+    const auto [stop, failure] = std::from_chars(text.data(), end, frame);
+    if (colon == std::string_view::npos || stop != end || failure != std::errc() || frame == 0 ||
+        colon + 1 >= text.size()) {
+        error = "--screenshot-at needs FRAME:PATH with a frame from 1 on, not \"" + std::string(text) + "\"";
+        return false;
+    }
+    out.frame = frame;
+    out.path = std::string(text.substr(colon + 1));
+    return true;
+}
+
+} // namespace halvex::app

@@ -1,0 +1,80 @@
+#pragma once
+// Recorded input: a text file of input events stamped with the frame they reach, written from
+// a game played in a window (--record-input) and played back into a run (--input-log), and the
+// frames at which a run keeps screenshots (--screenshot-at).
+//
+//   # comments and empty lines are skipped
+//   <frame> <event>          e.g. "120 key down Return", "121 mouse move 640 400"
+//
+// Frames count from 1, as --frames does: events stamped F enter before the F-th frame runs, so
+// a press and a release stamped with the same frame make one short press. The events are
+// those of platform/input/input_events.h; mouse positions are canvas pixels.
+#include "platform/input/input_events.h"
+#include "platform/win32/types.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace halvex::app {
+
+struct input_log_t {
+    struct entry_t {
+        unsigned frame = 0;
+        platform::input::input_event_t event;
+    };
+    std::vector<entry_t> entries; // in frame order
+
+    // The last frame that holds an event; 0 for an empty log.
+    unsigned last_frame() const { return entries.empty() ? 0 : entries.back().frame; }
+};
+
+// Reads a log's text; false with "line N: reason" in `error`. Frames must not go backwards.
+bool parse_input_log(std::string_view text, input_log_t& out, std::string& error);
+std::string input_log_line(unsigned frame, const platform::input::input_event_t& event);
+
+// Canvas pixels and the window's client pixels, through the letterbox of a client area of
+// the given size: the canvas is scaled to fit and centred.
+POINT canvas_from_client(POINT client, int client_width, int client_height);
+POINT client_from_canvas(POINT canvas, int client_width, int client_height);
+
+// Plays a log back: each frame, the events stamped with it.
+class input_player_t {
+public:
+    explicit input_player_t(input_log_t log) : log_(std::move(log)) {}
+    // Pushes the events of `frame` (and any earlier ones not yet pushed) into the input queue,
+    // mouse positions mapped into a client area of the given size.
+    void play(unsigned frame, int client_width, int client_height);
+    bool finished() const { return next_ >= log_.entries.size(); }
+    const input_log_t& log() const { return log_; }
+
+private:
+    input_log_t log_;
+    std::size_t next_ = 0;
+    POINT last_mouse_{0, 0};
+};
+
+// Writes the events a person makes into a log file as they happen.
+class input_recorder_t {
+public:
+    ~input_recorder_t();
+    // Creates (or empties) the file; false with the reason in `error`.
+    bool open(const std::wstring& path, std::string& error);
+    // One event reaching frame `frame`, mouse positions given in a client area of that size.
+    void record(unsigned frame, platform::input::input_event_t event, int client_width, int client_height);
+    void close();
+
+private:
+    struct file_t;
+    std::unique_ptr<file_t> file_;
+};
+
+// "--screenshot-at FRAME:PATH": the picture of the FRAME-th frame is kept at PATH.
+struct screenshot_at_t {
+    unsigned frame = 0;
+    std::string path;
+};
+bool parse_screenshot_at(std::string_view text, screenshot_at_t& out, std::string& error);
+
+} // namespace halvex::app

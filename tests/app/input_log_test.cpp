@@ -1,0 +1,181 @@
+// Recorded input: the log's text format, its refusals with line numbers, the letterbox mapping
+// of mouse positions, and events played back through the input state.
+#include "app/input_log.h"
+#include "app/shell.h"
+#include "platform/input/dinput.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using halvex::app::input_log_t;
+using halvex::app::parse_input_log;
+using kind_t = platform::input::input_event_t::kind_t;
+
+TEST(InputLog, EveryKindOfEventReadsBackAsItWasWritten)
+{
+    const char* lines[] = {
+        "1 key down Return", "1 key up Return",           "2 key down Left Ctrl", "3 mouse move 640 360",
+        "4 mouse down left", "4 mouse up right 10 20",    "5 wheel -2",           "6 pad 0 down a",
+        "6 pad 1 up dpdown", "7 pad 0 axis lefty -32768",
+    };
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        input_log_t log;
+        std::string error;
+        ASSERT_TRUE(parse_input_log(line, log, error)) << error;
+        ASSERT_EQ(log.entries.size(), 1u);
+        EXPECT_EQ(halvex::app::input_log_line(log.entries[0].frame, log.entries[0].event), line);
+    }
+}
+
+TEST(InputLog, CommentsBlankLinesAndOrderAreKept)
+{
+    input_log_t log;
+    std::string error;
+    ASSERT_TRUE(parse_input_log("# a recording\n\n10 key down Escape  # close it\r\n10 key up Escape\n\t12 wheel 1\n",
+                                log, error))
+        << error;
+    ASSERT_EQ(log.entries.size(), 3u);
+    EXPECT_EQ(log.entries[0].frame, 10u);
+    EXPECT_EQ(log.entries[0].event.kind, kind_t::key_down);
+    EXPECT_EQ(log.entries[1].event.kind, kind_t::key_up);
+    EXPECT_EQ(log.entries[2].event.value, 1);
+    EXPECT_EQ(log.last_frame(), 12u);
+}
+
+TEST(InputLog, ABadLineIsRefusedWithItsNumber)
+{
+    struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"1 key down Return\nkey up Return\n", "line 2: expected a frame number"},
+        {"0 key down Return\n", "line 1: expected a frame number"},
+        {"12x key down Return\n", "line 1: expected a frame number"},
+        {"1 key down NoSuchKey\n", "line 1: unknown key \"NoSuchKey\""},
+        {"1 key sideways Return\n", "line 1: expected \"key down|up <key name>\""},
+        {"# fine\n5 mouse move 1\n", "line 2: expected \"mouse move <x> <y>\""},
+        {"5 mouse down thumb\n", "line 1: unknown mouse button \"thumb\""},
+        {"5 wheel 0\n", "line 1: expected \"wheel <notches>\" (not 0)"},
+        {"5 pad 0 down z\n", "line 1: unknown pad button \"z\""},
+        {"5 pad 0 axis leftx 40000\n", "line 1: expected \"pad <n> axis <axis> <value>\""},
+        {"5 jump\n", "line 1: unknown event \"jump\""},
+        {"9 wheel 1\n8 wheel 1\n", "line 2: frame 8 comes after frame 9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        input_log_t log;
+        std::string error;
+        EXPECT_FALSE(parse_input_log(c.text, log, error));
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << "the error was \"" << error << "\"";
+    }
+}
+
+TEST(InputLog, MousePositionsAreCanvasPixelsThroughTheLetterbox)
+{
+    struct {
+        int w, h;
+        POINT client, canvas;
+    } cases[] = {
+        {1280, 720, {640, 360}, {640, 360}},
+        {2560, 1440, {1280, 720}, {640, 360}},
+        // A 4:3 client: bars above and below the canvas.
+        {1280, 960, {0, 120}, {0, 0}},
+        {1280, 960, {1280, 840}, {1280, 720}},
+        // A tall narrow one, bars at the sides.
+        {1920, 720, {320, 0}, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        const POINT canvas = halvex::app::canvas_from_client(c.client, c.w, c.h);
+        EXPECT_EQ(canvas.x, c.canvas.x);
+        EXPECT_EQ(canvas.y, c.canvas.y);
+        const POINT back = halvex::app::client_from_canvas(c.canvas, c.w, c.h);
+        EXPECT_EQ(back.x, c.client.x);
+        EXPECT_EQ(back.y, c.client.y);
+    }
+}
+
+class InputPlayback : public ::testing::Test {
+protected:
+    void SetUp() override { platform::input::reset(); }
+    void TearDown() override { platform::input::reset(); }
+
+    static bool key_down(BYTE code)
+    {
+        BYTE keys[256];
+        platform::input::get_keyboard_state(keys);
+        return keys[code] & 0x80;
+    }
+};
+
+TEST_F(InputPlayback, EventsEnterOnTheirFrameAndAShortPressCountsOnce)
+{
+    input_log_t log;
+    std::string error;
+    ASSERT_TRUE(parse_input_log("3 key down Return\n3 key up Return\n5 key down Down\n7 key up Down\n", log, error));
+    halvex::app::input_player_t player(log);
+
+    player.play(2, 1280, 720);
+    EXPECT_FALSE(key_down(DIK_RETURN)) << "nothing is stamped for frame 2";
+    player.play(3, 1280, 720);
+    EXPECT_TRUE(key_down(DIK_RETURN)) << "a press released within its frame still shows once";
+    EXPECT_FALSE(key_down(DIK_RETURN)) << "and only once";
+
+    player.play(5, 1280, 720);
+    EXPECT_TRUE(key_down(DIK_DOWN));
+    player.play(6, 1280, 720);
+    EXPECT_TRUE(key_down(DIK_DOWN)) << "a held key stays down";
+    EXPECT_FALSE(player.finished());
+    player.play(7, 1280, 720);
+    EXPECT_FALSE(key_down(DIK_DOWN));
+    EXPECT_TRUE(player.finished());
+}
+
+TEST_F(InputPlayback, ShortClicksAndPadTapsCountOnce)
+{
+    input_log_t log;
+    std::string error;
+    ASSERT_TRUE(parse_input_log("1 mouse move 100 200\n1 mouse down left\n1 mouse up left\n"
+                                "1 pad 0 down a\n1 pad 0 up a\n",
+                                log, error));
+    halvex::app::input_player_t player(log);
+    player.play(1, 1280, 720);
+
+    DIMOUSESTATE2 mouse;
+    platform::input::get_mouse_state(mouse);
+    EXPECT_EQ(mouse.rgbButtons[0], 0x80);
+    platform::input::get_mouse_state(mouse);
+    EXPECT_EQ(mouse.rgbButtons[0], 0);
+
+    XINPUT_STATE pad;
+    ASSERT_EQ(XInputGetState(0, &pad), ERROR_SUCCESS);
+    EXPECT_TRUE(pad.Gamepad.wButtons & XINPUT_GAMEPAD_A);
+    ASSERT_EQ(XInputGetState(0, &pad), ERROR_SUCCESS);
+    EXPECT_FALSE(pad.Gamepad.wButtons & XINPUT_GAMEPAD_A);
+}
+
+TEST(InputLogOptions, TheCommandLineTakesLogsAndScreenshotFrames)
+{
+    halvex::app::options_t o;
+    std::string error;
+    const char* argv[] = {"vellory",         "--input-log", "play.log",        "--record-input", "out.log",
+                          "--screenshot-at", "120:a.png",   "--screenshot-at", "240:b/c.png"};
+    ASSERT_TRUE(halvex::app::parse_command_line(9, argv, o, error)) << error;
+    EXPECT_EQ(o.input_log, "play.log");
+    EXPECT_EQ(o.record_input, "out.log");
+    ASSERT_EQ(o.screenshots_at.size(), 2u);
+    EXPECT_EQ(o.screenshots_at[0].frame, 120u);
+    EXPECT_EQ(o.screenshots_at[1].path, "b/c.png");
+
+    for (const char* bad : {"120", "0:a.png", "x:a.png", "120:"}) {
+        SCOPED_TRACE(bad);
+        const char* args[] = {"vellory", "--screenshot-at", bad};
+        halvex::app::options_t out;
+        EXPECT_FALSE(halvex::app::parse_command_line(3, args, out, error));
+        EXPECT_NE(error.find("--screenshot-at needs FRAME:PATH"), std::string::npos) << error;
+    }
+}
+
+} // namespace
