@@ -1,6 +1,6 @@
 -- Called from "start" after the valets: two background channels murmur (Varne's and the
 -- ladies'), Varne's own line silences hers while she talks, and the music dips meanwhile.
-Script("back-voices", {
+Script("back_voices", {
   top = function()
     print("back-voices: top")
     _backvoice(1, false, false, "Va_mur01", 70, "Va_mur02", 70, "", 0, "", 0, "", 0,
