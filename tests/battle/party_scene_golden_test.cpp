@@ -1,11 +1,12 @@
 // The sample scenario's party scene: players, valets, youkon and items set up before the
-// dungeon, and its page listing the bag by long names with counts.
+// dungeon, and its pages: the party, then the bag by long names with counts and wearers.
 #include "../script/scenario_fixture.h"
 #include "battle/data/bt_text.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/levels.h"
 #include "battle/data/reset.h"
+#include "testing/game_text.h"
 
 #include <filesystem>
 
@@ -37,12 +38,18 @@ TEST_F(PartySceneGolden, TheBagsNamesCountsAndTheActiveValets)
 {
     ASSERT_EQ(ExecScriptLabel(path_of("party-scene").c_str(), "top"), 1) << "the sample scene from the archive";
     frame();
-    click(); // the rest of the party page
-    frames(2);
-    click(); // on to the items page
-    frame();
-    click();
-    frames(2);
+    // The players' and the valets' pages, then the first page of the bag.
+    for (int page = 0; page < 3; ++page) {
+        click(); // the rest of the page at once
+        frames(2);
+        if (page < 2) click(); // on to the next page
+        frame();
+    }
+    const auto& log = GetMessageLog().entries;
+    ASSERT_EQ(log.size(), 3u) << "three pages shown so far";
+    EXPECT_EQ(log[0].msg, (std::vector<std::string>{testing_env::cp932("リーダーはミナ（レベル1）。"),
+                                                    testing_env::cp932("トオルと従者も一緒に行きます。")}));
+    EXPECT_EQ(log[1].msg.size(), 3u) << "two valets and the pool";
 
     EXPECT_EQ(game_records().exist.ensure_decoded(), (id_set_t{10, 20, 30}));
     EXPECT_EQ(game_records().avalet.ensure_decoded(), (id_set_t{0x20000100, 536871181}));
@@ -58,6 +65,15 @@ TEST_F(PartySceneGolden, TheBagsNamesCountsAndTheActiveValets)
     const auto all = picture();
     std::vector<std::uint32_t> strip(all.begin() + std::ptrdiff_t(520) * 1280, all.end());
     EXPECT_TRUE(golden::matches("battle_party_scene_page", strip, 1280, 200, 8));
+
+    // The rest of the bag and the storage on the last page.
+    click();
+    frame();
+    click();
+    frames(2);
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[3].msg.back(), testing_env::cp932("倉庫には{00}指輪（全1点）。"));
+    EXPECT_EQ(log_text().find("_text: warning"), std::string::npos) << "every line fits the window";
 }
 
 } // namespace
