@@ -72,7 +72,7 @@ TEST_F(PartySceneGolden, TheBagsNamesCountsAndTheActiveValets)
     click();
     frames(2);
     ASSERT_EQ(log.size(), 4u);
-    EXPECT_EQ(log[3].msg.back(), testing_env::cp932("倉庫には{00}指輪（全1点）。"));
+    EXPECT_EQ(log[3].msg.back(), testing_env::cp932("倉庫には指輪（全1点）。"));
     EXPECT_EQ(log_text().find("_text: warning"), std::string::npos) << "every line fits the window";
 }
 

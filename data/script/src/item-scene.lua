@@ -13,7 +13,8 @@ Script("item_scene", {
     for i = 1, 2 do
       DAT_SelectItem(i)
       local stack = DAT_GetSelectItemStack()
-      _text(_DAT_GetSelectItemLongName() .. (stack > 1 and (" ×" .. stack) or ""))
+      -- The long name starts with the item menus' icon code, which a page prints as it stands.
+      _text(_remove_no_print_char(_DAT_GetSelectItemLongName(), false) .. (stack > 1 and (" ×" .. stack) or ""))
     end
     _page(5, 0, true)
     wait()

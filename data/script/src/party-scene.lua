@@ -53,18 +53,20 @@ Script("party_scene", {
     table.insert(valet_lines, "蓄えの妖魂は" .. BTL_GetYoukon() .. "です。")
     pages(21, valet_lines)
 
-    -- Each bag entry by its long name: a count for a stack, the wearer for a worn piece.
+    -- Each bag entry by its long name: a count for a stack, the wearer for a worn piece. The
+    -- long name's icon code and colour are the item menus' markup; a page would print the code.
+    local function long_name() return _remove_no_print_char(_DAT_GetSelectItemLongName(), false) end
     local items = {}
     for n = 1, _DAT_GetItemCount(3) do
       DAT_SelectItem(n)
-      local line = _DAT_GetSelectItemLongName()
+      local line = long_name()
       if DAT_GetSelectItemStack() > 1 then line = line .. " ×" .. DAT_GetSelectItemStack() end
       local owner = DAT_GetSelectItemOwner()
       if owner ~= 0 then line = line .. "（" .. DAT_ToName(owner) .. "が装備中）" end
       table.insert(items, line)
     end
     DAT_SelectStorage(1)
-    table.insert(items, string.format("倉庫には%s（全%d点）。", _DAT_GetSelectItemLongName(), DAT_GetStorageCount()))
+    table.insert(items, string.format("倉庫には%s（全%d点）。", long_name(), DAT_GetStorageCount()))
     DAT_UnselectItem()
     pages(22, items)
   end,
