@@ -1,6 +1,7 @@
 #pragma once
 // The script host: the one Lua state of the program, the scripts loaded into it, calls of
 // global Lua functions with tagged values, and the report of every Lua failure.
+#include "script/LuaScript/script_names.h"
 #include "script/LuaScript/script_value.h"
 
 #include <cstdint>
@@ -89,12 +90,6 @@ void DestroyScriptHost();
 
 // Logs "script\LuaScript : <context> : <kind> : <message on top of L>" and counts the error.
 void ReportScriptError(lua_State* L, int status, const char* context);
-
-// The file name of a path without folders and extension.
-std::string ScriptFileName(const std::string& path);
-// CP932 lead and trail bytes become "__", other bytes that are not alphanumeric (single-byte
-// kana count as such) or '_' become '_'.
-std::string ScriptIdentifier(const std::string& file_name);
 
 namespace halvex::script {
 // What later modules provide to the host; each does nothing until registered.

@@ -1,5 +1,6 @@
 #include "battle/text/bt_text_table.h"
 #include "battle_fixture.h"
+#include "testing/game_text.h"
 
 #include <filesystem>
 #include <regex>
@@ -227,8 +228,8 @@ TEST_F(BtTextTest, SampleFileGivesTheBattleLog)
     bt_text_reset();
     log_line_t line(bt_text_plain(1));
     line.add_race_name(10).add_game_id(0x10000001).add_number(7);
-    EXPECT_EQ(line.to_string().str(), "[80ffff]Mina[] hit with [ff80ff]Fire bolt[] for 7 damage.");
-    EXPECT_TRUE(bt_text_plain(6, 0) == L"Floor cleared.");
-    EXPECT_TRUE(bt_text_plain(6, 1) == L"Rest here.");
+    EXPECT_EQ(line.to_string().str(), testing_env::cp932("[80ffff]ミナ[]の[ff80ff]火の矢[]で7のダメージ。"));
+    EXPECT_TRUE(bt_text_plain(6, 0) == L"フロアを踏破した。");
+    EXPECT_TRUE(bt_text_plain(6, 1) == L"ここで休憩できる。");
     EXPECT_EQ(bt_text_get(0, 179).str(), "%s %dF");
 }

@@ -15,6 +15,7 @@
 #include "script/functions/function_index.h"
 #include "script/scenario/checkpoint.h"
 #include "script/stage/links.h"
+#include "testing/game_text.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -85,6 +86,35 @@ protected:
         return units;
     }
 };
+
+// The walk before the run: a narration page per floor, by the floor's name and number (floor
+// 13 has its rest phase before the boss).
+TEST_F(DungeonRun, TheWalkNarratesEachFloorThenRuns)
+{
+    ASSERT_EQ(ExecScriptLabel(path_of("dungeon-walk").c_str(), "top"), 1) << "the sample script from the archive";
+    frame();
+    const auto& log = GetMessageLog().entries;
+    for (int page = 0; page < 5; ++page) {
+        click(); // the rest of the page at once
+        frames(2);
+        click(); // on to the next page
+        frame();
+    }
+    std::vector<std::vector<std::string>> pages;
+    for (const auto& entry : log) {
+        EXPECT_EQ(entry.name, "") << "narration";
+        pages.push_back(entry.msg);
+    }
+    const auto cp932 = [](const char* utf8) { return testing_env::cp932(utf8); };
+    EXPECT_EQ(pages, (std::vector<std::vector<std::string>>{
+                         {cp932("こだまの洞窟 1Fに着いた。"), cp932("ここは1番目の階だ。")},
+                         {cp932("こだまの洞窟 2Fに着いた。"), cp932("ここは2番目の階だ。")},
+                         {cp932("こだまの洞窟 3F 休憩所に着いた。"), cp932("ここは3番目の階だ。")},
+                         {cp932("こだまの洞窟 3F ボスの間に着いた。"), cp932("ここは3番目の階だ。")},
+                         {cp932("こだまの洞窟 4Fに着いた。"), cp932("ここは4番目の階だ。")},
+                     }));
+    EXPECT_TRUE(run_until("dungeon-run: top")) << printed();
+}
 
 TEST_F(DungeonRun, TheFloorIsMadeSavedAndALoadBringsItBack)
 {

@@ -8,6 +8,7 @@
 #include "battle/data/item_selection.h"
 #include "battle/data/reset.h"
 #include "battle/info/tables.h"
+#include "testing/game_text.h"
 
 #include <filesystem>
 
@@ -111,7 +112,11 @@ TEST_F(ItemSceneGolden, TheBagsItemsByTheirLongNames)
     EXPECT_EQ(bag[0].count, 3);
     EXPECT_EQ(bag[1].level(), 2);
     EXPECT_EQ(halvex::data::selected_item_index(), 2) << "the sword was selected last";
-    EXPECT_EQ(halvex::data::item_long_name(bag[1], true).str(), "{00}Sword +2");
+    EXPECT_EQ(halvex::data::item_long_name(bag[1], true).str(), testing_env::cp932("{00}剣 +2"));
+    EXPECT_EQ(log_text().find("_text: warning"), std::string::npos) << "every line fits the window";
+    const auto& log = GetMessageLog().entries;
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].msg.back(), testing_env::cp932("剣 +2")) << "the page shows no icon code of the item menus";
 
     const auto all = picture();
     std::vector<std::uint32_t> strip(all.begin() + std::ptrdiff_t(520) * 1280, all.end());

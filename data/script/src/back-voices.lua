@@ -9,9 +9,12 @@ Script("back_voices", {
                "", 0, "", 0, "", 0, "", 0, "", 0)
     _volume(50, 1.0)
     _playvoice("Va_01", false)
+    local volume, length = _getvoicevolume("Va_01"), _getvoicetime("Va_01")
+    print(string.format("back-voices: Va_01 at volume %d, %.2f s long", volume, length))
     _name("ヴァルネ")
-    _text(string.format("声の音量 %d、長さ %.2f 秒。",
-                        _getvoicevolume("Va_01"), _getvoicetime("Va_01")))
+    _text("「皆さん、少しお静かに。わたくしの話を聞いてくださいな」")
+    -- A player who switched Varne's voice off reads why she stays silent.
+    if volume == 0 then _text("（ヴァルネの声は設定でオフになっています）") end
     _page(5, 0, true)
     wait()
     _stopbackvoice(0)

@@ -7,7 +7,9 @@ Script("dungeon_walk", {
     local page = 10
     repeat
       local serial = DAT_GetSigned(7)
-      _text(_BTL_GetFloorNameEx(serial) .. " (floor " .. _BTL_GetFloorNo(serial) .. ")")
+      _name("") -- narration: whoever spoke last stays silent
+      _text(_BTL_GetFloorNameEx(serial) .. "に着いた。")
+      _text("ここは" .. _BTL_GetFloorNo(serial) .. "番目の階だ。")
       _page(page, 0, true)
       page = page + 1
       wait()

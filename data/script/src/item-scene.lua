@@ -1,5 +1,5 @@
 -- Called from "start" after "valets": makes a potion and a sword, puts both into the bag and
--- shows on one page the long name of each bag entry as the scripts select it.
+-- shows on one page the long name of each bag entry as the scripts select it, with its count.
 Script("item_scene", {
   top = function()
     print("item-scene: top")
@@ -9,9 +9,12 @@ Script("item_scene", {
     _DAT_MakeItem(sword, 1, 2, 0)
     DAT_AddItem()
     _name("ミナ")
+    _text("「これを袋に入れておいたよ」")
     for i = 1, 2 do
       DAT_SelectItem(i)
-      _text((i > 1 and "\n" or "") .. _DAT_GetSelectItemLongName())
+      local stack = DAT_GetSelectItemStack()
+      -- The long name starts with the item menus' icon code, which a page prints as it stands.
+      _text(_remove_no_print_char(_DAT_GetSelectItemLongName(), false) .. (stack > 1 and (" ×" .. stack) or ""))
     end
     _page(5, 0, true)
     wait()

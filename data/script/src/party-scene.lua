@@ -1,6 +1,6 @@
 -- Called from "start" before the dungeon: the party gets ready. Players 10, 20 and 30 are
 -- registered, two valets join and are made active, items are made, given, equipped and
--- stored, and youkon is set; the pages list names, counts and levels.
+-- stored, and youkon is set; the pages list the party, then the bag and the storage.
 Script("party_scene", {
   top = function()
     print("party-scene: top")
@@ -31,25 +31,43 @@ Script("party_scene", {
     _DAT_MakeItem(0x21000005, 1, 0, 16)
     DAT_AddStorage()
 
-    _name("ミナ")
-    _text("Party: " .. DAT_ToName(10) .. " Lv" .. BTL_GetPlayerLevel() .. ", " .. DAT_ToName(20) .. ", " .. DAT_ToName(30))
-    for _, valet in ipairs(valets) do
-      _text(string.format("%s Lv%d youkon %d", DAT_ToName(valet), BTL_GetValetLevel(valet), _BTL_GetValetYoukon(valet, 4)))
+    -- The window holds three lines: the lists go out three lines to a page.
+    local function pages(first, lines)
+      for i = 1, #lines, 3 do
+        _name("")
+        for n = i, math.min(i + 2, #lines) do _text(lines[n]) end
+        _page(first + math.floor((i - 1) / 3), 0, true)
+        wait()
+      end
     end
-    _text("Youkon pool " .. BTL_GetYoukon())
-    _page(20, 0, true)
-    wait()
 
-    _name("ミナ")
+    pages(20, {
+      string.format("リーダーは%s（レベル%d）。", DAT_ToName(10), BTL_GetPlayerLevel()),
+      DAT_ToName(20) .. "と" .. DAT_ToName(30) .. "も一緒に行きます。",
+    })
+    local valet_lines = {}
+    for _, valet in ipairs(valets) do
+      table.insert(valet_lines, string.format("%sはレベル%d、妖魂は%d。", DAT_ToName(valet),
+                                              BTL_GetValetLevel(valet), _BTL_GetValetYoukon(valet, 4)))
+    end
+    table.insert(valet_lines, "蓄えの妖魂は" .. BTL_GetYoukon() .. "です。")
+    pages(21, valet_lines)
+
+    -- Each bag entry by its long name: a count for a stack, the wearer for a worn piece. The
+    -- long name's icon code and colour are the item menus' markup; a page would print the code.
+    local function long_name() return _remove_no_print_char(_DAT_GetSelectItemLongName(), false) end
+    local items = {}
     for n = 1, _DAT_GetItemCount(3) do
       DAT_SelectItem(n)
-      local worn = DAT_GetSelectItemOwner() ~= 0 and " (worn)" or ""
-      _text(_DAT_GetSelectItemLongName() .. " x" .. DAT_GetSelectItemStack() .. worn)
+      local line = long_name()
+      if DAT_GetSelectItemStack() > 1 then line = line .. " ×" .. DAT_GetSelectItemStack() end
+      local owner = DAT_GetSelectItemOwner()
+      if owner ~= 0 then line = line .. "（" .. DAT_ToName(owner) .. "が装備中）" end
+      table.insert(items, line)
     end
     DAT_SelectStorage(1)
-    _text("Storage: " .. _DAT_GetSelectItemLongName() .. ", " .. DAT_GetStorageCount() .. " item(s)")
+    table.insert(items, string.format("倉庫には%s（全%d点）。", long_name(), DAT_GetStorageCount()))
     DAT_UnselectItem()
-    _page(21, 0, true)
-    wait()
+    pages(22, items)
   end,
 })

@@ -29,6 +29,7 @@ Script("start", {
     _stand("s_mina02", 4, 0.3, 0)
     _playsound("sc003", "", 100, 0)
     -- Narration with a global word ("Result") and a text that runs over two lines.
+    _name("") -- narration: no name, and Mina's face goes
     _text("今日の釣果は#0匹。空はすっかり暗くなり、波の音だけが静かな港にいつまでも響いていた。")
     _page(2, 0, true)
     wait()

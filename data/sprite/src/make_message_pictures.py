@@ -1,42 +1,48 @@
 #!/usr/bin/env python3
-"""Draws the message window's pictures (run once; the PNGs are committed): the frame and
-button strip "message.png", the continue marker "dibo.png", the window background
-"MsgBack.png" and the face "../bmp/face/mina.png"."""
+"""Draws the message window's pictures (run once; the PNGs are committed): the frame's
+border and the labelled buttons "message.png", the continue marker "dibo.png", the window
+background "MsgBack.png" and the face "../bmp/face/mina.png"."""
 import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[3] / "tools" / "pictures"))
 from png_writer import write_png  # noqa: E402
+from stroke_font import Label, blend  # noqa: E402
 
 HERE = Path(__file__).resolve().parent.parent
 
 
 BUTTON_W, BUTTON_H = 72, 24
-STATE_COLOURS = [(70, 110, 170), (120, 170, 235), (30, 60, 110), (90, 90, 90)]
+BUTTON_NAMES = ["SKIP", "AUTO", "LOG", "MENU", "SAVE", "Q.SAVE", "LOAD", "Q.LOAD"]
+# Per state (ENABLE, OVER, DOWN, DISABLE): fill, rim, label and alpha. The hovered button turns
+# light with a dark label, so the pointer's button stands out from the bar.
+STATES = [
+    ((70, 110, 170), (220, 230, 255), (255, 255, 255), 235),
+    ((175, 215, 255), (255, 255, 255), (20, 40, 90), 245),
+    ((30, 60, 110), (160, 180, 220), (230, 235, 255), 235),
+    ((90, 90, 90), (200, 200, 200), (170, 170, 170), 120),
+]
+# One label per button and state; the pressed label sits a pixel lower.
+LABELS = [[Label(name, index * BUTTON_W + BUTTON_W / 2, 8 + state * BUTTON_H + 12 + (state == 2), 10, 1.6)
+           for state in range(4)] for index, name in enumerate(BUTTON_NAMES)]
 
 
 def message(x, y):
-    """Row 0-7: the top border; 8-39: the name plate; 40-135: eight buttons in four states."""
+    """Rows 0-7: the top border; 8-103: eight buttons (columns) in four states (rows)."""
     if y < 8:
         shade = 255 - abs(y - 3) * 30
         return (shade // 2, shade * 3 // 4, shade, 230)
-    if y < 40:
-        if x >= 240:
-            return (0, 0, 0, 0)
-        edge = x < 2 or x >= 238 or y < 10 or y >= 38
-        return (170, 210, 255, 255) if edge else (20, 40, 90, 220)
-    state, by = divmod(y - 40, BUTTON_H)
+    state, by = divmod(y - 8, BUTTON_H)
     index, bx = divmod(x, BUTTON_W)
-    if index >= 8:
+    if index >= len(BUTTON_NAMES):
         return (0, 0, 0, 0)
+    fill, rim, ink, alpha = STATES[state]
     if bx < 2 or bx >= BUTTON_W - 2 or by < 1 or by >= BUTTON_H - 1:
-        return (220, 230, 255, 255 if state != 3 else 120)
-    r, g, b = STATE_COLOURS[state]
-    # Dots tell the buttons apart: one for SKIP, two for AUTO, ...
-    dots = index + 1
-    if by in (11, 12) and 8 <= bx < 8 + dots * 6 and (bx - 8) % 6 < 3:
-        return (255, 255, 255, 255 if state != 3 else 120)
-    return (r, g, b, 235 if state != 3 else 120)
+        return rim + (255 if state != 3 else alpha,)
+    lift = max(0, 8 - by) * 4  # a little light along the top
+    colour = tuple(min(255, c + lift) for c in fill) + (alpha,)
+    cover = LABELS[index][state].coverage(x, y)
+    return blend(colour, ink + (255 if state != 3 else alpha,), cover) if cover else colour
 
 
 def dibo(x, y):
@@ -79,7 +85,7 @@ def face(x, y):
     return (250, 215, 185, 255)
 
 
-write_png(HERE / "message.png", 1280, 40 + 4 * BUTTON_H, message)
+write_png(HERE / "message.png", 1280, 8 + 4 * BUTTON_H, message)
 write_png(HERE / "dibo.png", 24 * 6, 24, dibo)
 write_png(HERE / "MsgBack.png", 1280, 176, background)
 write_png(HERE.parent / "bmp" / "face" / "mina.png", 160, 200, face)

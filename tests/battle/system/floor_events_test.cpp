@@ -8,6 +8,7 @@
 #include "battle/system/floor_load.h"
 #include "battle/system/presentation.h"
 #include "system_fixture.h"
+#include "testing/game_text.h"
 
 #include <climits>
 #include <cmath>
@@ -86,13 +87,13 @@ TEST_F(FloorEventsTest, PopupsShowTheirLogLineAfterAWait)
         const char* line;
     } const cases[] = {
         {"a kotodama with its log", [&] { b->popup_kotodama(0x08200014, true, nullptr); },
-         list{"pop_image", "wait_time", "dynamic_log"}, "Word of Echo"},
+         list{"pop_image", "wait_time", "dynamic_log"}, "こだまの言霊"},
         {"a kotodama without a log", [&] { b->popup_kotodama(0x08200014, false, nullptr); }, list{"pop_image"}, ""},
         {"no kotodama", [&] { b->popup_kotodama(0, true, nullptr); }, list{"pop_image"}, ""},
         {"one youkon", [&] { b->popup_youkon(1, true, nullptr); }, list{"pop_youkon", "wait_time", "dynamic_log"},
-         "You gained a youkon."},
+         "妖魂を手に入れた。"},
         {"several youkon", [&] { b->popup_youkon(3, true, nullptr); }, list{"pop_youkon", "wait_time", "dynamic_log"},
-         "You gained 3 youkon."},
+         "妖魂を3個手に入れた。"},
         {"no youkon", [&] { b->popup_youkon(0, true, nullptr); }, list{"pop_youkon"}, ""},
     };
     for (const auto& c : cases) {
@@ -102,7 +103,8 @@ TEST_F(FloorEventsTest, PopupsShowTheirLogLineAfterAWait)
         EXPECT_EQ(pushed().commands(), c.commands);
         if (c.commands.size() < 3) continue;
         EXPECT_EQ(pushed().nodes()[1]->values, std::vector<double>{0.25});
-        EXPECT_NE(pushed().nodes()[2]->text.find(c.line), std::string::npos) << pushed().nodes()[2]->text;
+        EXPECT_NE(pushed().nodes()[2]->text.find(testing_env::cp932(c.line)), std::string::npos)
+            << pushed().nodes()[2]->text;
     }
 }
 
@@ -245,7 +247,8 @@ TEST_F(FloorEventsTest, AddedSummonsLogsOnlyTheSkillsJustUnlocked)
     b->added_summons();
     EXPECT_EQ(party_change_counter, counter + 1);
     ASSERT_EQ(pushed().commands(), std::vector<std::string>{"dynamic_log"});
-    EXPECT_NE(pushed().nodes()[0]->text.find("A new summons answers the party: [ff80ff]"), std::string::npos)
+    EXPECT_NE(pushed().nodes()[0]->text.find(testing_env::cp932("新たな召喚がパーティーに応えた：[ff80ff]")),
+              std::string::npos)
         << pushed().nodes()[0]->text;
     pushed().clear();
     b->added_summons();
@@ -271,10 +274,10 @@ TEST_F(FloorEventsTest, GrowingItemsTurnIntoTheirTargetOnANewFloor)
     EXPECT_FALSE(halvex::data::game_records().items.stored_valid()) << "the bag's saved bytes went stale";
     ASSERT_EQ(pushed().commands(), (std::vector<std::string>{"dynamic_log", "effect", "dynamic_log"}))
         << "one line per known stack, the effect after the first only";
-    EXPECT_NE(pushed().nodes()[0]->text.find("Green fig[] (2) has ripened."), std::string::npos)
+    EXPECT_NE(pushed().nodes()[0]->text.find(testing_env::cp932("青いイチジク[]（2）が熟した。")), std::string::npos)
         << pushed().nodes()[0]->text;
     EXPECT_EQ(pushed().nodes()[1]->text, "ef098");
-    EXPECT_NE(pushed().nodes()[2]->text.find("Green fig[] (1) has ripened."), std::string::npos)
+    EXPECT_NE(pushed().nodes()[2]->text.find(testing_env::cp932("青いイチジク[]（1）が熟した。")), std::string::npos)
         << pushed().nodes()[2]->text;
 
     const auto& items = bag();

@@ -1,6 +1,7 @@
 #include "battle/data/game_records.h"
 #include "script/variables/script_variables.h"
 #include "system_fixture.h"
+#include "testing/game_text.h"
 
 using namespace halvex::battle;
 
@@ -26,10 +27,10 @@ TEST_F(FloorFunctionsTest, RecordReadersAndNames)
         {"_BTL_GetFloorNo(14)", "4"},
         {"_BTL_GetFloorLevel(13)", "3"},
         {"_BTL_GetFloorNo(99)", "0"},
-        {"_BTL_GetFloorName(11)", "Echo Cave"},
-        {"_BTL_GetFloorName(14)", "Echo Cave - last floor"},
+        {"_BTL_GetFloorName(11)", "こだまの洞窟"},
+        {"_BTL_GetFloorName(14)", "こだまの洞窟 最深部"},
         {"_BTL_GetFloorName(99)", ""},
-        {"_BTL_GetFloorNameEx(11)", "Echo Cave 1F"},
+        {"_BTL_GetFloorNameEx(11)", "こだまの洞窟 1F"},
         {"_BTL_GetTerrain(11)", "620756995"}, // no sub-kind bits: the dungeon id
         {"_BTL_GetTerrain(99)", "0"},
         {"BTL_FindEntryFloorSerial(13)", "11"},
@@ -40,11 +41,11 @@ TEST_F(FloorFunctionsTest, RecordReadersAndNames)
         {"BTL_IsRainFloor()", "false"},
         {"BTL_IsAccelHungry()", "false"},
         {"_BTL_NextFloor(false, false, false, true)", "true"},
-        {"_BTL_GetFloorNameEx(11)", "Echo Cave 2F"}, // the published floor's number
+        {"_BTL_GetFloorNameEx(11)", "こだまの洞窟 2F"}, // the published floor's number
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expression);
-        EXPECT_EQ(eval(c.expression), c.expected);
+        EXPECT_EQ(eval(c.expression), testing_env::cp932(c.expected));
     }
 }
 

@@ -395,7 +395,7 @@ TEST_F(PopulationTest, TheTurnLimitRaisesItsStagesInPlayAndQuietlyAfterARestore)
     EXPECT_TRUE(b->miasma_last_stage);
     EXPECT_EQ(b->miasma[miasma_next_threshold], no_further_stage) << "nothing further on this floor";
     const auto& nodes = b->interface->primary_container.nodes();
-    EXPECT_EQ(nodes[nodes.size() - 2]->text, "The miasma is overwhelming. Leave this floor!");
+    EXPECT_EQ(nodes[nodes.size() - 2]->text, "瘴気が満ちている。このフロアから離れよう！");
 
     // A restore at 160 (with 10 uncounted turns: 170 - 10) brings stage 1 back without a line.
     enter();

@@ -1,0 +1,21 @@
+# Runs scbmake on one source and checks its verdict.
+#   -DSCBMAKE=<tool> -DSOURCE=<in.lua> -DOUT=<out.scb> -DEXPECT=pass|fail [-DMESSAGE=<text on stderr>]
+# A failed source must leave no script file behind for the archive to pick up.
+file(REMOVE "${OUT}")
+execute_process(COMMAND "${SCBMAKE}" "${SOURCE}" "${OUT}" RESULT_VARIABLE code ERROR_VARIABLE err)
+if(EXPECT STREQUAL "pass")
+  if(NOT code EQUAL 0 OR NOT EXISTS "${OUT}")
+    message(FATAL_ERROR "scbmake refused ${SOURCE} (exit ${code}):\n${err}")
+  endif()
+else()
+  if(code EQUAL 0)
+    message(FATAL_ERROR "scbmake accepted ${SOURCE}, expected a failure")
+  endif()
+  if(EXISTS "${OUT}")
+    message(FATAL_ERROR "scbmake failed but wrote ${OUT}")
+  endif()
+  string(FIND "${err}" "${MESSAGE}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "expected \"${MESSAGE}\" in:\n${err}")
+  endif()
+endif()
