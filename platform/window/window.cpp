@@ -406,7 +406,14 @@ BOOL GetCursorPos(POINT* point)
 BOOL SetCursorPos(int x, int y)
 {
     virtual_cursor = POINT{x, y};
-    if (!sdl_started || running_offscreen) return TRUE;
+    if (sdl_started && running_offscreen) {
+        // A server reports a warp as a pointer motion; offscreen the window stands at the
+        // screen's origin, so its pixels are the screen's.
+        if (main_record && x >= 0 && y >= 0 && x < main_record->width && y < main_record->height)
+            post(WM_MOUSEMOVE, 0, pointer_lparam(x, y));
+        return TRUE;
+    }
+    if (!sdl_started) return TRUE;
     SDL_WarpMouseGlobal(x, y);
     if (main_record && main_record->sdl) {
         int wx = 0, wy = 0, ww = 0, wh = 0;

@@ -168,6 +168,25 @@ TEST_F(SdlWindow, ThePointerIsReadInPixelsOfThePictureStretchedOverTheWindow)
         EXPECT_TRUE(same(q, POINT{201, 101})) << q.x << ", " << q.y;
 }
 
+TEST_F(SdlWindow, AWarpOffscreenMovesThePointerAsAServerWouldReportIt)
+{
+    // Key navigation puts the pointer on a link or row and waits for the motion that follows.
+    ASSERT_TRUE(SetCursorPos(300, 200));
+    auto got = pump();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].message, UINT(WM_MOUSEMOVE));
+    EXPECT_EQ(short(LOWORD(got[0].lParam)), 300);
+    EXPECT_EQ(short(HIWORD(got[0].lParam)), 200);
+    POINT p{};
+    ASSERT_TRUE(GetCursorPos(&p));
+    EXPECT_EQ(p.x, 300);
+    EXPECT_EQ(p.y, 200);
+    // Off the window nothing moves over it.
+    ASSERT_TRUE(SetCursorPos(1280, 10));
+    ASSERT_TRUE(SetCursorPos(-1, 10));
+    EXPECT_TRUE(pump().empty());
+}
+
 TEST_F(SdlWindow, SentMessagesReachTheProcedureAndDestroyEndsTheWindow)
 {
     SendMessageA(window, WM_USER + 5, 7, 9);
