@@ -57,6 +57,18 @@ bool parse_input_log(std::string_view text, input_log_t& out, std::string& error
             line.remove_prefix(1);
         if (line.empty()) continue;
 
+        if (line.substr(0, 5) == "seed " || line.substr(0, 5) == "seed\t") {
+            std::string_view number = line.substr(5);
+            while (!number.empty() && (number.front() == ' ' || number.front() == '\t'))
+                number.remove_prefix(1);
+            std::uint32_t seed = 0;
+            const auto [end, failure] = std::from_chars(number.data(), number.data() + number.size(), seed);
+            if (failure != std::errc() || number.empty() || end != number.data() + number.size())
+                return say("expected \"seed\" and a number from 0 to 4294967295");
+            if (log.seed) return say("a second seed line");
+            log.seed = seed;
+            continue;
+        }
         unsigned frame = 0;
         const auto [stop, failure] = std::from_chars(line.data(), line.data() + line.size(), frame);
         if (failure != std::errc() || stop == line.data() || frame == 0 ||
@@ -122,7 +134,7 @@ input_recorder_t::~input_recorder_t()
     close();
 }
 
-bool input_recorder_t::open(const std::wstring& path, std::string& error)
+bool input_recorder_t::open(const std::wstring& path, std::uint32_t seed, std::string& error)
 {
     close();
     auto f = std::make_unique<file_t>();
@@ -132,6 +144,8 @@ bool input_recorder_t::open(const std::wstring& path, std::string& error)
     }
     static const char header[] = "# vellory input log: <frame> <event>, frames counted from 1\n";
     f->file.write(header, sizeof header - 1);
+    const std::string seed_line = "seed " + std::to_string(seed) + "\n";
+    f->file.write(seed_line.data(), DWORD(seed_line.size()));
     file_ = std::move(f);
     return true;
 }

@@ -4,6 +4,7 @@
 // frames at which a run keeps screenshots (--screenshot-at).
 //
 //   # comments and empty lines are skipped
+//   seed <number>            the seed of the run's random draws (at most once)
 //   <frame> <event>          e.g. "120 key down Return", "121 mouse move 640 400"
 //
 // Frames count from 1, as --frames does: events stamped F enter before the F-th frame runs, so
@@ -12,7 +13,9 @@
 #include "platform/input/input_events.h"
 #include "platform/win32/types.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +28,7 @@ struct input_log_t {
         platform::input::input_event_t event;
     };
     std::vector<entry_t> entries; // in frame order
+    std::optional<std::uint32_t> seed;
 
     // The last frame that holds an event; 0 for an empty log.
     unsigned last_frame() const { return entries.empty() ? 0 : entries.back().frame; }
@@ -59,8 +63,8 @@ private:
 class input_recorder_t {
 public:
     ~input_recorder_t();
-    // Creates (or empties) the file; false with the reason in `error`.
-    bool open(const std::wstring& path, std::string& error);
+    // Creates (or empties) the file and writes the run's seed; false with the reason in `error`.
+    bool open(const std::wstring& path, std::uint32_t seed, std::string& error);
     // One event reaching frame `frame`, mouse positions given in a client area of that size.
     void record(unsigned frame, platform::input::input_event_t event, int client_width, int client_height);
     void close();

@@ -10,6 +10,7 @@
 #include "base/file.h"
 #include "base/log.h"
 #include "base/path.h"
+#include "base/random.h"
 #include "base/registry.h"
 #include "base/system_info.h"
 #include "platform/input/input_events.h"
@@ -126,10 +127,10 @@ bool read_input_log(const std::string& path, input_log_t& out)
 // Records every input event the window gets, stamped with the frame it reaches.
 class recorded_input_t {
 public:
-    void start(const std::wstring& path)
+    void start(const std::wstring& path, std::uint32_t seed)
     {
         std::string error;
-        if (!recorder_.open(path, error)) {
+        if (!recorder_.open(path, seed, error)) {
             log_line("vellory: warning: cannot record the input into \"" + halvex::paths::display_path(path) +
                      "\": " + error);
             return;
@@ -370,6 +371,19 @@ int run_program(int argc, const char* const* argv)
     // Lines written before the log file is open (a broken settings line) still reach it.
     log_hold_early_lines(true);
     register_shell_steps(options);
+    // A played log repeats its run's random draws; a recorded one keeps the seed it was made with.
+    std::uint32_t seed = 1;
+    if (input_log.seed)
+        seed = *input_log.seed;
+    else if (!options.record_input.empty()) {
+        std::uint32_t drawn[4];
+        random_seed_source(drawn);
+        seed = drawn[0];
+    }
+    if (!options.input_log.empty() || !options.record_input.empty()) {
+        set_random_seed_source_seed(seed);
+        seed_global_xorshift();
+    }
     // Without a display, runs repeat exactly: time moves one frame step a frame and stands
     // still meanwhile. It is on from the start, so nothing reads the real clock before it.
     platform::use_stepped_clock(true);
@@ -378,12 +392,13 @@ int run_program(int argc, const char* const* argv)
     int code = 1;
     if (started) {
         // With no display the program runs a few seconds of frames, or to the end of its input
-        // log, unless told otherwise.
+        // log and a few seconds more for what its last events start, unless told otherwise.
         code = 0;
         unsigned frames = options.frames;
-        if (!frames && platform::window::offscreen()) frames = std::max(300u, input_log.last_frame() + 1);
+        if (!frames && platform::window::offscreen())
+            frames = input_log.entries.empty() ? 300u : input_log.last_frame() + 300u;
         recorded_input_t recording;
-        if (!options.record_input.empty()) recording.start(command_line_path(options.record_input));
+        if (!options.record_input.empty()) recording.start(command_line_path(options.record_input), seed);
         input_player_t player(std::move(input_log));
         frame_hooks_t hooks;
         hooks.before = [&player](unsigned frame) {

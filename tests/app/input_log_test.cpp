@@ -33,9 +33,11 @@ TEST(InputLog, CommentsBlankLinesAndOrderAreKept)
 {
     input_log_t log;
     std::string error;
-    ASSERT_TRUE(parse_input_log("# a recording\n\n10 key down Escape  # close it\r\n10 key up Escape\n\t12 wheel 1\n",
+    ASSERT_TRUE(parse_input_log("# a recording\nseed 4294967295\n\n10 key down Escape  # close it\r\n10 key up "
+                                "Escape\n\t12 wheel 1\n",
                                 log, error))
         << error;
+    EXPECT_EQ(log.seed, 4294967295u);
     ASSERT_EQ(log.entries.size(), 3u);
     EXPECT_EQ(log.entries[0].frame, 10u);
     EXPECT_EQ(log.entries[0].event.kind, kind_t::key_down);
@@ -62,6 +64,10 @@ TEST(InputLog, ABadLineIsRefusedWithItsNumber)
         {"5 pad 0 axis leftx 40000\n", "line 1: expected \"pad <n> axis <axis> <value>\""},
         {"5 jump\n", "line 1: unknown event \"jump\""},
         {"9 wheel 1\n8 wheel 1\n", "line 2: frame 8 comes after frame 9"},
+        {"seed -1\n", "line 1: expected \"seed\" and a number"},
+        {"seed 4294967296\n", "line 1: expected \"seed\" and a number"},
+        {"seed 1 2\n", "line 1: expected \"seed\" and a number"},
+        {"seed 1\n1 wheel 1\nseed 2\n", "line 3: a second seed line"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
