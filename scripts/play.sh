@@ -1,27 +1,33 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds an optimised game and runs it on the sample data.
-# Without a display it runs offscreen for a few seconds and saves a screenshot.
+# With a display the game opens its window for a person to play. Without one it plays the
+# sample from its first page to its end by the recorded input (tests/fixtures/play/sample.log)
+# and keeps a gallery of screenshots, build/screenshots/NN-name.png, one a scene.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_packages
 BUILD="$ROOT/build/release"
 mkdir -p "$BUILD"
 configure "$BUILD" -DCMAKE_BUILD_TYPE=Release -DHALVEX_TESTS=OFF
 cmake --build "$BUILD" -j "$(jobs)"
-args=()
-if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    export SDL_VIDEODRIVER=offscreen
-    mkdir -p "$ROOT/build/screenshots"
-    args+=(--frames 300 --screenshot "$ROOT/build/screenshots/play.png")
-    echo "No display: running offscreen, screenshot in build/screenshots/play.png"
-fi
 if [ ! -d /dev/snd ] && [ -z "${ALSOFT_DRIVERS:-}" ]; then
     # No sound card: use OpenAL's silent device so the sound code still runs.
     export ALSOFT_DRIVERS=null
 fi
-if [ ${#args[@]} -gt 0 ]; then
-    # The pages before the dungeon wait for clicks: a second run starts in the dungeon
-    # (start parameter scene=dungeon) and keeps a floor's field.
-    "$BUILD/bin/vellory" --frames 400 --screenshot "$ROOT/build/screenshots/dungeon.png" scene=dungeon
-    echo "The sample dungeon's floor: build/screenshots/dungeon.png"
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    exec "$BUILD/bin/vellory" "$@"
 fi
-exec "$BUILD/bin/vellory" "${args[@]}" "$@"
+export SDL_VIDEODRIVER=offscreen
+PLAY="$ROOT/tests/fixtures/play"
+SHOTS="$ROOT/build/screenshots"
+mkdir -p "$SHOTS"
+rm -f "$SHOTS"/[0-9][0-9]-*.png
+args=(--input-log "$PLAY/sample.log")
+n=0
+while read -r frame name; do
+    case "$frame" in "" | "#"*) continue ;; esac
+    n=$((n + 1))
+    args+=(--screenshot-at "$frame:$SHOTS/$(printf %02d "$n")-$name.png")
+done < "$PLAY/shots.txt"
+echo "No display: playing the sample headless by tests/fixtures/play/sample.log; screenshots in build/screenshots/"
+"$BUILD/bin/vellory" "${args[@]}" "$@"
+ls "$SHOTS"/[0-9][0-9]-*.png

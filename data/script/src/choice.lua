@@ -10,6 +10,7 @@ Script("choice", {
     _param("*嵐の沖へ出る", 2)
     _select(1, false, 0)
     wait()
+    print("choice: picked " .. GetVar("Code"))
     _name("") -- the answer's page is narration
     if GetVar("Code") == 0 then
       _text("灯台の光が、暗い海を静かに照らしていた。")

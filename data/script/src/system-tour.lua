@@ -4,7 +4,8 @@
 -- visits; the ambient scene is asked for (nothing shows until the effect module comes). Then
 -- a save point is taken and written into the automatic ring, and the newest save is loaded:
 -- the load waits for the end of this step, so the script goes on to its wait first, and then
--- enters this script again at "after_load" with the variables of the save point.
+-- enters this script again at "after_load" with the variables of the save point. After the
+-- dungeon a closing page ends the sample, and the program with it.
 Script("system_tour", {
   top = function()
     print("system-tour: top, version " .. _GetVersion())
@@ -36,6 +37,12 @@ Script("system_tour", {
     print("system-tour: loaded, mark " .. GetVar("TourMark"))
     _ReleaseUserIcon()
     call("dungeon-walk", "top")
-    while true do wait() end
+    -- Back from the dungeon: the closing page, and the program ends after it.
+    print("system-tour: the end")
+    _name("ミナ")
+    _text("おかえりなさい。港の一日は、これでおしまいです。")
+    _page(40, 0, true)
+    wait()
+    _QuitGame(true)
   end,
 })

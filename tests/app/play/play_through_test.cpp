@@ -1,0 +1,165 @@
+// The sample played from its first page to its end, as a person plays it: the program runs
+// headless as scripts/play.sh starts it, fed by the recorded input log, with mouse and keys,
+// short and held presses. Every scene must be reached in order, the program must end by itself
+// after the closing page, the log must hold no "not found", "warning" or "error" line, and the
+// pictures kept along the way must match their goldens.
+#include "golden/golden.h"
+#include "testing/temp_env.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fcntl.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct shot_t {
+    unsigned frame = 0;
+    std::string name;
+};
+
+// "<frame> <name>" lines of tests/fixtures/play/shots.txt.
+std::vector<shot_t> read_shots()
+{
+    std::istringstream in(testing_env::read_file_bytes(testing_env::source_dir() + "/tests/fixtures/play/shots.txt"));
+    std::vector<shot_t> shots;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        shot_t shot;
+        if (words >> shot.frame >> shot.name) shots.push_back(shot);
+    }
+    return shots;
+}
+
+// Runs the program to the end of the log; answers its exit status.
+int play(const std::string& root, const std::vector<std::string>& args)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+        setenv("HALVEX_DOCUMENTS_DIR", (root + "/documents").c_str(), 1);
+        setenv("HALVEX_TEMP_DIR", (root + "/tmp").c_str(), 1);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        std::vector<char*> argv{const_cast<char*>(VELLORY_PROGRAM)};
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(VELLORY_PROGRAM, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+// The lines each scene logs, in the order the sample reaches them.
+const char* const scenes[] = {
+    "start: top",
+    "side-trip: top",
+    "start: back at top",
+    "link-choice: picked 2", // by the keys
+    "choice: picked 0",      // by the mouse
+    "valets: top",
+    "back-voices: top",
+    "item-scene: top",
+    "party-scene: top",
+    "stage-tour: top, canvas 1280x720",
+    "stage-tour: calm", // the log's seed draws this branch
+    "system-tour: top, version 256",
+    "system-tour: loaded, mark 1",
+    "dungeon-walk: top",
+    "dungeon-run: top",
+    "dungeon-run: done after floor\t14",
+    "system-tour: the end",
+};
+
+// More frames than the sample needs: it must end by itself before them.
+constexpr unsigned frame_cap = 20000;
+
+// The PNG at `path` as 0xAARRGGBB pixels.
+bool read_picture(const std::string& path, std::vector<std::uint32_t>& argb, int& w, int& h)
+{
+    const std::string bytes = testing_env::read_file_bytes(path);
+    platform::image::image_t image;
+    if (bytes.empty() || !platform::image::decode(bytes.data(), bytes.size(), image)) return false;
+    w = image.width;
+    h = image.height;
+    argb.resize(std::size_t(w) * h);
+    for (std::size_t i = 0; i < argb.size(); ++i) {
+        const std::uint8_t* p = &image.rgba[i * 4];
+        argb[i] = std::uint32_t(p[3]) << 24 | std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+    }
+    return true;
+}
+
+TEST(PlayThrough, TheSamplePlaysFromItsFirstPageToItsEnd)
+{
+    const std::string root = testing_env::make_temp_dir("play");
+    const auto shots = read_shots();
+    ASSERT_FALSE(shots.empty()) << "tests/fixtures/play/shots.txt names no picture";
+    std::vector<std::string> args{"--input-log", testing_env::source_dir() + "/tests/fixtures/play/sample.log",
+                                  "--frames", std::to_string(frame_cap)};
+    for (const auto& shot : shots) {
+        args.push_back("--screenshot-at");
+        args.push_back(std::to_string(shot.frame) + ":" + root + "/" + shot.name + ".png");
+    }
+    ASSERT_EQ(play(root, args), 0) << "the program's exit status";
+
+    const auto log = lines_of(testing_env::read_file_bytes(root + "/data/QuillmossWorks/vellory_1/vellory_1.log"));
+    ASSERT_FALSE(log.empty()) << "the program wrote no log";
+    auto at = log.begin();
+    for (const char* scene : scenes) {
+        const auto found = std::find(at, log.end(), scene);
+        EXPECT_NE(found, log.end()) << "the log has no line \"" << scene << "\" after line " << (at - log.begin())
+                                    << ": the sample stopped before that scene";
+        if (found == log.end()) break;
+        at = found + 1;
+    }
+    const auto frames =
+        std::find_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("frames: ", 0) == 0; });
+    ASSERT_NE(frames, log.end());
+    EXPECT_LT(std::stoul(frames->substr(8)), frame_cap) << "the sample did not end by itself";
+    for (const auto& line : log) {
+        const std::string l = lower(line);
+        EXPECT_TRUE(l.find("not found") == std::string::npos && l.find("warning") == std::string::npos &&
+                    l.find("error") == std::string::npos)
+            << "the log says: " << line;
+    }
+
+    for (const auto& shot : shots) {
+        SCOPED_TRACE(shot.name + " at frame " + std::to_string(shot.frame));
+        std::vector<std::uint32_t> argb;
+        int w = 0, h = 0;
+        ASSERT_TRUE(read_picture(root + "/" + shot.name + ".png", argb, w, h)) << "no picture was kept";
+        EXPECT_TRUE(golden::matches("play/" + shot.name, argb, w, h, 8));
+    }
+}
+
+} // namespace
