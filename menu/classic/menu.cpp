@@ -282,6 +282,8 @@ void CMenu::SetFocus()
         if (old && !old->CallCallback(21, std::intptr_t(this)) && listed(old)) old->CallCallback(14, -1);
         if (!listed(this)) return;
         s.focused = this;
+        // A menu taking the focus starts its highlight's pulse afresh, not where the last one left it.
+        s.highlight_time = 0.0;
         // The callbacks may close this menu: nothing of it is touched after that.
         if (!CallCallback(22, current) && listed(this)) CallCallback(14, current);
         if (!listed(this)) return;
