@@ -77,6 +77,7 @@ void read_shell_settings()
         {"FieldReduce", &s.FieldReduce},
         {"CharReduce", &s.CharReduce},
         {"ConnectNetwork", &s.ConnectNetwork},
+        {"DebugFrameRate", &s.DebugFrameRate},
     };
     for (const auto& e : entries)
         registry_read_dword("main", e.name, *e.value);

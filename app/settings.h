@@ -44,6 +44,7 @@ struct shell_settings_t {
     DWORD FieldReduce = 0;
     DWORD CharReduce = 0;
     DWORD ConnectNetwork = 0;
+    DWORD DebugFrameRate = 0; // a debug display: the frame-rate label over the canvas
 };
 
 shell_settings_t& shell_settings();

@@ -1,11 +1,14 @@
 #include "platform/window/window.h"
 
 #include "platform/gl/context.h"
+#include "platform/win32/letterbox.h"
 #include "platform/win32/stdio.h"
+#include "platform/window/x11.h"
 
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -19,9 +22,16 @@ struct window_record {
     SDL_Window* sdl = nullptr;
     WNDPROC proc = nullptr;
     int width = 0, height = 0;
+    // The client area the program draws for. A window of another size (full screen) shows it
+    // scaled and centred, and pointer positions are given in it.
+    int drawn_width = 0, drawn_height = 0;
     bool visible = false;
     bool minimized = false;
     bool destroyed = false;
+    // Full screen without a window manager: a borderless window over the display, and where
+    // the window was before.
+    bool spanning = false;
+    SDL_Rect windowed{0, 0, 0, 0};
 };
 
 std::mutex queue_lock;
@@ -61,6 +71,23 @@ void post(UINT message, WPARAM wparam, LPARAM lparam)
 LPARAM point_lparam(int x, int y)
 {
     return static_cast<LPARAM>(MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y)));
+}
+
+// A point of the window (pixels) in the client area the program draws, or back (`to_window`).
+POINT drawn_point(const window_record& r, POINT p, bool to_window)
+{
+    if (r.width == r.drawn_width && r.height == r.drawn_height) return p;
+    const RECT shown = platform::letterbox_rect(r.drawn_width, r.drawn_height, r.width, r.height);
+    const double scale = r.drawn_width > 0 ? double(shown.right - shown.left) / r.drawn_width : 1.0;
+    if (to_window)
+        return POINT{shown.left + LONG(std::lround(p.x * scale)), shown.top + LONG(std::lround(p.y * scale))};
+    return POINT{LONG(std::floor((p.x - shown.left) / scale)), LONG(std::floor((p.y - shown.top) / scale))};
+}
+
+LPARAM pointer_lparam(int x, int y)
+{
+    const POINT p = main_record ? drawn_point(*main_record, POINT{x, y}, false) : POINT{x, y};
+    return point_lparam(p.x, p.y);
 }
 
 UINT virtual_key(SDL_Keycode key)
@@ -107,6 +134,15 @@ void post_text(const char* text)
 // Closing the last window brings both a window close and a quit event: one WM_CLOSE.
 bool close_posted = false;
 
+// Another client destroyed the native window: the window is destroyed as if the program had
+// done it (the procedure sees WM_DESTROY), and nothing touches the native window again.
+void native_window_gone()
+{
+    if (!main_record || !main_record->sdl) return;
+    log_line("DestroyWindow: warning: the window was destroyed from outside the program");
+    DestroyWindow(handle_of(main_record));
+}
+
 void translate(const SDL_Event& e)
 {
     switch (e.type) {
@@ -149,7 +185,7 @@ void translate(const SDL_Event& e)
         default: break;
         }
         break;
-    case SDL_MOUSEMOTION: post(WM_MOUSEMOVE, 0, point_lparam(e.motion.x, e.motion.y)); break;
+    case SDL_MOUSEMOTION: post(WM_MOUSEMOVE, 0, pointer_lparam(e.motion.x, e.motion.y)); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
@@ -157,7 +193,7 @@ void translate(const SDL_Event& e)
         if (e.button.button == SDL_BUTTON_LEFT) m = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
         if (e.button.button == SDL_BUTTON_RIGHT) m = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
         if (e.button.button == SDL_BUTTON_MIDDLE) m = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
-        if (m) post(m, 0, point_lparam(e.button.x, e.button.y));
+        if (m) post(m, 0, pointer_lparam(e.button.x, e.button.y));
         break;
     }
     case SDL_MOUSEWHEEL:
@@ -175,6 +211,9 @@ void translate(const SDL_Event& e)
         break;
     }
     case SDL_TEXTINPUT: post_text(e.text.text); break;
+    case SDL_SYSWMEVENT:
+        if (platform::window::x11::is_destroy_event(e)) native_window_gone();
+        break;
     default: break;
     }
 }
@@ -186,6 +225,8 @@ void pump_sdl()
     while (SDL_PollEvent(&e))
         translate(e);
     close_posted = false;
+    // An X error about the window can tell before its DestroyNotify arrives.
+    if (platform::window::x11::window_gone()) native_window_gone();
 }
 
 bool pop(MSG* msg, UINT remove)
@@ -288,7 +329,7 @@ BOOL DestroyWindow(HWND window)
     if (!r) return FALSE;
     if (r->proc) r->proc(window, WM_DESTROY, 0, 0);
     if (r->sdl) {
-        SDL_HideWindow(r->sdl);
+        if (!platform::window::x11::window_gone()) SDL_HideWindow(r->sdl);
         retired_windows.push_back(r->sdl);
     }
     r->sdl = nullptr;
@@ -371,11 +412,16 @@ BOOL shift_by_window(HWND window, POINT* point, int sign)
 
 BOOL ScreenToClient(HWND window, POINT* point)
 {
-    return shift_by_window(window, point, -1);
+    if (!shift_by_window(window, point, -1)) return FALSE;
+    *point = drawn_point(*record_of(window), *point, false);
+    return TRUE;
 }
 
 BOOL ClientToScreen(HWND window, POINT* point)
 {
+    window_record* r = record_of(window);
+    if (!r || !point) return FALSE;
+    *point = drawn_point(*r, *point, true);
     return shift_by_window(window, point, 1);
 }
 
@@ -433,6 +479,7 @@ void shutdown()
     for (SDL_Window* w : retired_windows)
         SDL_DestroyWindow(w);
     retired_windows.clear();
+    x11::unwatch();
     if (sdl_started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     // The last user of SDL shuts it down fully, its D-Bus connection (X11 opens one) too.
     if (sdl_started && SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
@@ -462,8 +509,8 @@ HWND create_main_window(const char* title_utf8, int client_width, int client_hei
     if (main_record) DestroyWindow(handle_of(main_record));
     auto* r = new window_record;
     r->proc = proc;
-    r->width = client_width;
-    r->height = client_height;
+    r->width = r->drawn_width = client_width;
+    r->height = r->drawn_height = client_height;
     window_focused = true;
     if (sdl_started) {
         Uint32 flags = SDL_WINDOW_HIDDEN;
@@ -489,6 +536,7 @@ HWND create_main_window(const char* title_utf8, int client_width, int client_hei
             SDL_ShowWindow(r->sdl);
             r->visible = true;
         }
+        x11::watch(r->sdl);
     }
     main_record = r;
     if (proc) proc(handle_of(r), WM_CREATE, 0, 0);
@@ -505,8 +553,8 @@ bool set_client_size(HWND window, int width, int height)
 {
     window_record* r = record_of(window);
     if (!r) return false;
-    r->width = width;
-    r->height = height;
+    r->width = r->drawn_width = width;
+    r->height = r->drawn_height = height;
     if (r->sdl) SDL_SetWindowSize(r->sdl, width, height);
     return true;
 }
@@ -515,14 +563,39 @@ bool set_fullscreen(HWND window, bool on)
 {
     window_record* r = record_of(window);
     if (!r) return false;
-    if (!r->sdl) return true;
-    return SDL_SetWindowFullscreen(r->sdl, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+    if (!r->sdl || on == fullscreen(window)) return true;
+    bool ok = true;
+    if (on && x11::lacks_window_manager(r->sdl)) {
+        // Nobody answers SDL's full-screen request there, and the window would keep its size
+        // while SDL reports the display's: cover the display with a borderless window instead.
+        SDL_Rect display{};
+        const int index = SDL_GetWindowDisplayIndex(r->sdl);
+        ok = index >= 0 && SDL_GetDisplayBounds(index, &display) == 0;
+        if (ok) {
+            SDL_GetWindowPosition(r->sdl, &r->windowed.x, &r->windowed.y);
+            SDL_GetWindowSize(r->sdl, &r->windowed.w, &r->windowed.h);
+            SDL_SetWindowBordered(r->sdl, SDL_FALSE);
+            SDL_SetWindowSize(r->sdl, display.w, display.h);
+            SDL_SetWindowPosition(r->sdl, display.x, display.y);
+            r->spanning = true;
+        }
+    } else if (!on && r->spanning) {
+        SDL_SetWindowBordered(r->sdl, SDL_TRUE);
+        SDL_SetWindowSize(r->sdl, r->windowed.w, r->windowed.h);
+        SDL_SetWindowPosition(r->sdl, r->windowed.x, r->windowed.y);
+        r->spanning = false;
+    } else {
+        ok = SDL_SetWindowFullscreen(r->sdl, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+    }
+    // The client size follows now: the device is reset to it before the size event arrives.
+    SDL_GetWindowSize(r->sdl, &r->width, &r->height);
+    return ok;
 }
 
 bool fullscreen(HWND window)
 {
     window_record* r = record_of(window);
-    return r && r->sdl && (SDL_GetWindowFlags(r->sdl) & SDL_WINDOW_FULLSCREEN) != 0;
+    return r && r->sdl && (r->spanning || (SDL_GetWindowFlags(r->sdl) & SDL_WINDOW_FULLSCREEN) != 0);
 }
 
 int refresh_rate(HWND window)

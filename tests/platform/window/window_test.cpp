@@ -1,3 +1,4 @@
+#include "platform/win32/letterbox.h"
 #include "platform/window/window.h"
 
 #include <SDL.h>
@@ -126,6 +127,60 @@ TEST_F(SdlWindow, SdlEventsBecomeTheWindowMessages)
     const auto got = pump();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(static_cast<short>(HIWORD(got[0].wParam)), -WHEEL_DELTA);
+}
+
+TEST(Letterbox, APictureFitsWithoutChangingItsShapeAndIsCentred)
+{
+    struct {
+        int w, h;
+        RECT shown;
+    } cases[] = {
+        {1280, 720, {0, 0, 1280, 720}},     {1600, 1200, {0, 150, 1600, 1050}}, // bars above and below
+        {2560, 1080, {320, 0, 2240, 1080}},                                     // bars left and right
+        {1000, 1000, {0, 218, 1000, 781}},  {0, 0, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
+        const RECT r = platform::letterbox_rect(1280, 720, c.w, c.h);
+        EXPECT_EQ(r.left, c.shown.left);
+        EXPECT_EQ(r.top, c.shown.top);
+        EXPECT_EQ(r.right, c.shown.right);
+        EXPECT_EQ(r.bottom, c.shown.bottom);
+    }
+}
+
+TEST_F(SdlWindow, AWindowOfAnotherSizeGivesPointsInTheClientAreaItShowsCentred)
+{
+    // Full screen on a 4:3 display: the 1280 × 720 client area shows scaled by 1.25, 150 rows down.
+    SDL_Event size = window_event(SDL_WINDOWEVENT_SIZE_CHANGED);
+    size.window.data1 = 1600;
+    size.window.data2 = 1200;
+    ASSERT_EQ(SDL_PushEvent(&size), 1);
+    pump();
+    struct {
+        int x, y;
+        POINT client;
+    } cases[] = {{800, 600, {640, 360}}, {0, 150, {0, 0}}, {1599, 1049, {1279, 719}}, {10, 20, {8, -104}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.x = c.x;
+        motion.motion.y = c.y;
+        ASSERT_EQ(SDL_PushEvent(&motion), 1);
+        const auto got = pump();
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(short(LOWORD(got[0].lParam)), c.client.x);
+        EXPECT_EQ(short(HIWORD(got[0].lParam)), c.client.y);
+        POINT p{c.x, c.y};
+        ASSERT_TRUE(ScreenToClient(window, &p)); // offscreen the window sits at the origin
+        EXPECT_EQ(p.x, c.client.x);
+        EXPECT_EQ(p.y, c.client.y);
+    }
+    POINT centre{640, 360};
+    ASSERT_TRUE(ClientToScreen(window, &centre));
+    EXPECT_EQ(centre.x, 800);
+    EXPECT_EQ(centre.y, 600);
 }
 
 TEST_F(SdlWindow, SentMessagesReachTheProcedureAndDestroyEndsTheWindow)
