@@ -52,6 +52,10 @@ public:
         if (number.empty()) return false;
         name_ = ":" + number;
         x_ = XOpenDisplay(name_.c_str());
+        // The program's windows come and go while the test looks at them: a request about one
+        // that is gone fails (its call answers 0) instead of ending the test through Xlib's
+        // default handler.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         return x_ != nullptr;
     }
     ~virtual_display_t()
