@@ -120,6 +120,8 @@ struct window_hooks_t {
     std::function<void()> reset_device;               // after a screen-mode switch
     std::function<void()> close_ime;
     std::function<void()> poll_input;
+    // The virtual key of an accelerator the window took: the press is not game input.
+    std::function<void(UINT virtual_key)> accelerator_key;
     std::function<void(int flag, int value)> set_system_flag; // DisableSystemMenu is flag 7
 };
 window_hooks_t& window_hooks();

@@ -273,6 +273,7 @@ bool translate_accelerator(const MSG& msg)
     if (msg.wParam == VK_F4 && system_key) id = command_exit;
     if (msg.wParam == VK_RETURN && system_key) id = command_screen_mode;
     if (!id) return false;
+    if (window_hooks().accelerator_key) window_hooks().accelerator_key(static_cast<UINT>(msg.wParam));
     SendMessageA(msg.hwnd, WM_COMMAND, MAKELONG(static_cast<WORD>(id), 1), 0);
     return true;
 }

@@ -77,6 +77,7 @@ void read_shell_settings()
         {"FieldReduce", &s.FieldReduce},
         {"CharReduce", &s.CharReduce},
         {"ConnectNetwork", &s.ConnectNetwork},
+        {"DebugFrameRate", &s.DebugFrameRate},
     };
     for (const auto& e : entries)
         registry_read_dword("main", e.name, *e.value);
@@ -111,17 +112,26 @@ std::string login_key;
 
 } // namespace
 
+bool is_login_key(std::string_view key)
+{
+    for (const char* login : {"username", "password", "account"})
+        if (halvex::names::equal(key, login)) return true;
+    return false;
+}
+
 void set_login_params(int argc, const char* const* argv)
 {
     login_pairs().clear();
     login_cursor = 0;
+    bool secrets = false;
     for (int i = 0; i < argc; ++i) {
         const std::string arg = argv[i] ? argv[i] : "";
         const auto eq = arg.find('=');
         if (eq == std::string::npos || eq == 0 || arg.starts_with("--")) continue;
         login_pairs().emplace_back(arg.substr(0, eq), arg.substr(eq + 1));
+        secrets = secrets || is_login_key(login_pairs().back().first);
     }
-    if (!login_pairs().empty())
+    if (secrets)
         log_write_line(("login: values given on the command line may be seen by other users of this machine; put "
                         "them in " +
                         std::string(login_environment_variable) +

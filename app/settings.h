@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace halvex::app {
 
@@ -43,6 +44,7 @@ struct shell_settings_t {
     DWORD FieldReduce = 0;
     DWORD CharReduce = 0;
     DWORD ConnectNetwork = 0;
+    DWORD DebugFrameRate = 0; // a debug display: the frame-rate label over the canvas
 };
 
 shell_settings_t& shell_settings();
@@ -101,7 +103,11 @@ inline bool dwm_option_available()
 // "key=value" pairs from the command line. With a key: restart at the beginning and answer
 // the value of the next pair whose key matches without case; null continues the search.
 const char* login_params(const char* key);
+// Takes the pairs; says once that login values given there may be seen by other users, when
+// a pair carries one (a key of `is_login_key`). Other start parameters are no secret.
 void set_login_params(int argc, const char* const* argv);
+// The keys the online login sends: the account's user name and password, and the account.
+bool is_login_key(std::string_view key);
 // Login pairs that other users cannot read, after those of the command line: the
 // environment variable below ("key=value" separated by ';' or new lines) and `file`, used
 // only while it is private to its owner (0600). Values are never logged.

@@ -4,6 +4,7 @@
 #include "app/hooks.h"
 #include "app/main_window.h"
 #include "app/screenshot.h"
+#include "app/settings.h"
 #include "base/log.h"
 #include "graphics/device/application.h"
 #include "graphics/field/field_set.h"
@@ -103,7 +104,9 @@ void register_with_shell()
     });
     add_frame_hook(frame_slot::device_check, [](const frame_args_t&) {
         D3DApplication* app = d3d_application();
-        return app && app->CheckDevice();
+        // Nothing draws on a window that is gone (destroyed from outside, say).
+        if (!app || (app->window && !IsWindow(app->window))) return false;
+        return app->CheckDevice();
     });
     add_frame_hook(frame_slot::planes_update, [](const frame_args_t&) {
         planes_update_all();
@@ -121,7 +124,8 @@ void register_with_shell()
         return true;
     });
     add_frame_hook(frame_slot::overlay_draw, [](const frame_args_t&) {
-        if (draw_overlay_text) draw_overlay_text(app::frame_rate_text().c_str());
+        if (draw_overlay_text && app::shell_settings().DebugFrameRate)
+            draw_overlay_text(app::frame_rate_text().c_str());
         return true;
     });
     add_frame_hook(frame_slot::end_scene, [](const frame_args_t&) {
@@ -139,6 +143,20 @@ void register_with_shell()
     };
     window.set_dialog_box_mode = [](bool on) { return D3D_SetDialogBoxMode(on); };
     window.poll_input = [] { DI_PollInput(); };
+    window.accelerator_key = [](UINT virtual_key) {
+        DIApplication& di = di_application();
+        switch (virtual_key) {
+        case VK_RETURN:
+            // Either Enter makes VK_RETURN.
+            di.TakeKey(DIK_RETURN);
+            di.TakeKey(DIK_NUMPADENTER);
+            break;
+        case VK_F1: di.TakeKey(DIK_F1); break;
+        case VK_F4: di.TakeKey(DIK_F4); break;
+        case VK_F6: di.TakeKey(DIK_F6); break;
+        default: break;
+        }
+    };
 }
 
 } // namespace halvex::graphic

@@ -8,6 +8,8 @@
 #include "script/scenario/page_commands.h"
 #include "script/stage/snapshot.h"
 
+#include <string>
+
 namespace halvex::script {
 
 void register_with_shell()
@@ -16,10 +18,14 @@ void register_with_shell()
     install_script_functions();
     app::add_startup_hook(app::startup_step::script_engine, [] { return EnsureScriptHost(); });
     app::add_startup_hook(app::startup_step::first_script, [] {
-        // A scenario that cannot start is logged; the shell still runs its frames.
-        if (!ExecScriptLabel(ScriptPath("start").c_str(), "top"))
-            log_write_line("error: the start script did not start\r\n");
-        return true;
+        // Without its first script the game shows nothing: a failed start, as missing data is.
+        const std::string path = ScriptPath("start");
+        if (ExecScriptLabel(path.c_str(), "top")) return true;
+        log_write_line(("vellory: error: the start script \"" + path +
+                        "\" did not start: it is missing or damaged (see the lines above). Check the data "
+                        "folder's archives.\r\n")
+                           .c_str());
+        return false;
     });
     app::add_frame_hook(app::frame_slot::after_present, [](const app::frame_args_t&) {
         if (snapshot_state().pending) TakeSaveSnapshot();

@@ -58,8 +58,11 @@ void append_known_name(std::string& out, const item_t& item, const item_name_sty
                 break;
             }
         }
-        for (; at < texts.size(); ++at)
-            suffix += "-" + bt_text_get_sub(0, texts[at], further).str();
+        // Appended, not "-" + …: GCC 12 warns falsely (-Wrestrict) about that form when optimising.
+        for (; at < texts.size(); ++at) {
+            suffix += '-';
+            suffix += bt_text_get_sub(0, texts[at], further).str();
+        }
     }
     out += prefix;
     out += bt_text_get_sub(1, item.id, style.name_index).view();

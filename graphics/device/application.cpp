@@ -256,14 +256,20 @@ HRESULT D3DApplication::Reset(UINT width, UINT height)
     if (!device) return E_FAIL;
     run_reset_callbacks(0);
     texture_cache_device_lost();
+    // Without a size the back buffer keeps its own: in a window of another size (full screen)
+    // the device presents it scaled and centred, so every layer draws as it does in a window.
     D3DPRESENT_PARAMETERS pp = present_params;
-    // On a window, a reset without a size follows the window's new size.
-    if (window && !width && !height) pp.BackBufferWidth = pp.BackBufferHeight = 0;
     if (width) pp.BackBufferWidth = width;
     if (height) pp.BackBufferHeight = height;
     const HRESULT hr = device->Reset(&pp);
     if (FAILED(hr)) {
         log_printf("%s: %s", "IDirect3DDevice9::Reset", hresult_text(hr));
+        // A device that is not lost still draws with its old back buffer: give the targets
+        // back rather than going on without them.
+        if (device->TestCooperativeLevel() == S_OK) {
+            texture_cache_device_reset();
+            run_reset_callbacks(1);
+        }
         return hr;
     }
     take_back_buffer_size(*this);

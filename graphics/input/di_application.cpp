@@ -26,6 +26,11 @@ void DIApplication::Start()
     mouse_state.wheel_rest = wheel ? 59 : 0;
 }
 
+void DIApplication::TakeKey(int code)
+{
+    if (code > 0 && code < 256) taken_keys[code] = 1;
+}
+
 void DIApplication::Stop()
 {
     platform::input::stop();
@@ -39,6 +44,13 @@ void DIApplication::Poll()
     std::memcpy(fixed_buttons_prev, fixed_buttons, sizeof fixed_buttons);
 
     platform::input::get_keyboard_state(keyboard_state);
+    for (int code = 0; code < 256; ++code) {
+        if (!taken_keys[code]) continue;
+        if (keyboard_state[code] & 0x80)
+            keyboard_state[code] = 0;
+        else
+            taken_keys[code] = 0;
+    }
 
     DIMOUSESTATE2 m;
     platform::input::get_mouse_state(m);

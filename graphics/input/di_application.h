@@ -56,6 +56,11 @@ struct DIApplication {
 
     key_repeat_delays_t repeat;
 
+    // Keys a window accelerator took (Alt+Enter): each reads as up until it is let go, so that
+    // the press does not also act in the game.
+    BYTE taken_keys[256] = {};
+    void TakeKey(int code);
+
     // Starts the devices and reads the system's key-repeat settings.
     void Start();
     void Stop();

@@ -32,8 +32,7 @@ std::array<std::array<FontDesc, 4>, 4> build_templates()
         const std::string faces[2] = {find_installed_font(FontCandidates(kind, true)),
                                       find_installed_font(FontCandidates(kind, false))};
         for (int variant = 0; variant < 4; ++variant) {
-            FontDesc d;
-            std::memset(&d.logfont, 0, sizeof d.logfont);
+            FontDesc d{}; // every LOGFONT field not set below is 0
             d.logfont.lfWeight = variant % 2 ? 700 : 400;
             d.logfont.lfQuality = variant < 2 ? 4 : 3; // antialiased, non-antialiased
             d.logfont.lfCharSet = kind_styles[kind].charset;

@@ -2,6 +2,7 @@
 #include "platform/d3d9/fixed_function.h"
 #include "platform/d3d9/gl_enums.h"
 #include "platform/d3d9/gl_format.h"
+#include "platform/win32/letterbox.h"
 
 #include <algorithm>
 
@@ -112,7 +113,15 @@ void IDirect3DDevice9::simulate_device_loss()
 HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* params)
 {
     if (!params || !impl_->program) return D3DERR_INVALIDCALL;
-    // As in Direct3D, every default-pool resource must be gone first.
+    // The device's own bindings are state the reset discards anyway: a texture still set on a
+    // stage, or a texture target still current, must not keep the reset from happening.
+    reset_states();
+    if (render_target_ != back_buffer_) {
+        if (render_target_) render_target_->Release();
+        render_target_ = back_buffer_;
+        if (render_target_) render_target_->AddRef();
+    }
+    // As in Direct3D, every default-pool resource the program holds must be gone first.
     if (default_pool_count_ > 0) return D3DERR_INVALIDCALL;
     make_current();
     D3DPRESENT_PARAMETERS p = *params;
@@ -198,9 +207,15 @@ HRESULT IDirect3DDevice9::Present(const RECT*, const RECT*, HWND, const void*)
     impl_->gl.bind_framebuffer(GL_DRAW_FRAMEBUFFER, 0);
     impl_->gl.enable(GL_SCISSOR_TEST, false);
     impl_->gl.colour_mask(15);
+    const RECT to = platform::letterbox_rect(int(params_.BackBufferWidth), int(params_.BackBufferHeight), w, h);
+    if (to.left > 0 || to.top > 0) {
+        const float black[4] = {0, 0, 0, 1};
+        impl_->gl.clear_colour(black);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     // Our row 0 is the top; the window's is the bottom.
-    glBlitFramebuffer(0, 0, GLint(params_.BackBufferWidth), GLint(params_.BackBufferHeight), 0, h, w, 0,
-                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(0, 0, GLint(params_.BackBufferWidth), GLint(params_.BackBufferHeight), to.left, h - to.top,
+                      to.right, h - to.bottom, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     impl_->context->swap_buffers();
     impl_->attached_colour = 0;
     return S_OK;

@@ -131,7 +131,10 @@ std::string lighting(const ff_key_t& k)
     s += "        vec4 me = " + material(k.emissive_source, "u_mat_emissive") + ";\n";
     s += "        vec3 amb = u_ambient.rgb;\n        vec3 dif = vec3(0.0);\n        vec3 spe = vec3(0.0);\n";
     for (int i = 0; i < k.light_count; ++i) {
-        const std::string n = "[" + std::to_string(i) + "]";
+        // Appended, not "[" + …: GCC 12 warns falsely (-Wrestrict) about that form when optimising.
+        std::string n = "[";
+        n += std::to_string(i);
+        n += ']';
         s += "        {\n            vec3 l;\n            float att = 1.0;\n";
         std::string indent = "            ";
         if (k.directional & (1 << i)) {

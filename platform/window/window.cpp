@@ -1,7 +1,9 @@
 #include "platform/window/window.h"
 
 #include "platform/gl/context.h"
+#include "platform/win32/letterbox.h"
 #include "platform/win32/stdio.h"
+#include "platform/window/x11.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -20,12 +22,16 @@ struct window_record {
     SDL_Window* sdl = nullptr;
     WNDPROC proc = nullptr;
     int width = 0, height = 0;
-    // The picture shown stretched over the client area (0: the client size): client
-    // coordinates are its pixels.
+    // The client area the program draws for. A window of another size (full screen) shows it
+    // scaled and centred, and pointer positions are given in it.
     int drawn_width = 0, drawn_height = 0;
     bool visible = false;
     bool minimized = false;
     bool destroyed = false;
+    // Full screen without a window manager: a borderless window over the display, and where
+    // the window was before.
+    bool spanning = false;
+    SDL_Rect windowed{0, 0, 0, 0};
 };
 
 std::mutex queue_lock;
@@ -70,32 +76,21 @@ LPARAM point_lparam(int x, int y)
     return static_cast<LPARAM>(MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y)));
 }
 
-bool stretched(const window_record& r)
+// A point of the window (pixels) in the client area the program draws, or back (`to_window`).
+POINT drawn_point(const window_record& r, POINT p, bool to_window)
 {
-    return r.drawn_width > 0 && r.drawn_height > 0 && r.width > 0 && r.height > 0 &&
-           (r.drawn_width != r.width || r.drawn_height != r.height);
+    if (r.width == r.drawn_width && r.height == r.drawn_height) return p;
+    const RECT shown = platform::letterbox_rect(r.drawn_width, r.drawn_height, r.width, r.height);
+    const double scale = r.drawn_width > 0 ? double(shown.right - shown.left) / r.drawn_width : 1.0;
+    if (to_window)
+        return POINT{shown.left + LONG(std::floor((p.x + 0.5) * scale)),
+                     shown.top + LONG(std::floor((p.y + 0.5) * scale))}; // the drawn pixel's middle
+    return POINT{LONG(std::floor((p.x - shown.left) / scale)), LONG(std::floor((p.y - shown.top) / scale))};
 }
 
-// A point of the window's client area in pixels of the picture drawn over it.
-POINT to_drawn(const window_record& r, int x, int y)
-{
-    if (!stretched(r)) return POINT{x, y};
-    return POINT{static_cast<LONG>(std::floor(double(x) * r.drawn_width / r.width)),
-                 static_cast<LONG>(std::floor(double(y) * r.drawn_height / r.height))};
-}
-
-// The window pixel that shows the middle of a drawn pixel.
-POINT to_window(const window_record& r, LONG x, LONG y)
-{
-    if (!stretched(r)) return POINT{x, y};
-    return POINT{static_cast<LONG>(std::floor((x + 0.5) * r.width / r.drawn_width)),
-                 static_cast<LONG>(std::floor((y + 0.5) * r.height / r.drawn_height))};
-}
-
-// A pointer event's position as the client coordinates its message carries.
 LPARAM pointer_lparam(int x, int y)
 {
-    const POINT p = main_record ? to_drawn(*main_record, x, y) : POINT{x, y};
+    const POINT p = main_record ? drawn_point(*main_record, POINT{x, y}, false) : POINT{x, y};
     return point_lparam(p.x, p.y);
 }
 
@@ -142,6 +137,15 @@ void post_text(const char* text)
 
 // Closing the last window brings both a window close and a quit event: one WM_CLOSE.
 bool close_posted = false;
+
+// Another client destroyed the native window: the window is destroyed as if the program had
+// done it (the procedure sees WM_DESTROY), and nothing touches the native window again.
+void native_window_gone()
+{
+    if (!main_record || !main_record->sdl) return;
+    log_line("DestroyWindow: warning: the window was destroyed from outside the program");
+    DestroyWindow(handle_of(main_record));
+}
 
 void translate(const SDL_Event& e)
 {
@@ -217,6 +221,9 @@ void translate(const SDL_Event& e)
         break;
     }
     case SDL_TEXTINPUT: post_text(e.text.text); break;
+    case SDL_SYSWMEVENT:
+        if (platform::window::x11::is_destroy_event(e)) native_window_gone();
+        break;
     default: break;
     }
 }
@@ -228,6 +235,8 @@ void pump_sdl()
     while (SDL_PollEvent(&e))
         translate(e);
     close_posted = false;
+    // An X error about the window can tell before its DestroyNotify arrives.
+    if (platform::window::x11::window_gone()) native_window_gone();
 }
 
 bool pop(MSG* msg, UINT remove)
@@ -330,7 +339,7 @@ BOOL DestroyWindow(HWND window)
     if (!r) return FALSE;
     if (r->proc) r->proc(window, WM_DESTROY, 0, 0);
     if (r->sdl) {
-        SDL_HideWindow(r->sdl);
+        if (!platform::window::x11::window_gone()) SDL_HideWindow(r->sdl);
         retired_windows.push_back(r->sdl);
     }
     r->sdl = nullptr;
@@ -424,22 +433,10 @@ BOOL SetCursorPos(int x, int y)
     return TRUE;
 }
 
-namespace {
-// The window's position on the screen (0, 0 without a display).
-POINT window_origin(const window_record& r)
-{
-    int wx = 0, wy = 0;
-    if (r.sdl && !running_offscreen) SDL_GetWindowPosition(r.sdl, &wx, &wy);
-    return POINT{wx, wy};
-}
-} // namespace
-
 BOOL ScreenToClient(HWND window, POINT* point)
 {
-    window_record* r = record_of(window);
-    if (!r || !point) return FALSE;
-    const POINT origin = window_origin(*r);
-    *point = to_drawn(*r, int(point->x - origin.x), int(point->y - origin.y));
+    if (!shift_by_window(window, point, -1)) return FALSE;
+    *point = drawn_point(*record_of(window), *point, false);
     return TRUE;
 }
 
@@ -447,10 +444,8 @@ BOOL ClientToScreen(HWND window, POINT* point)
 {
     window_record* r = record_of(window);
     if (!r || !point) return FALSE;
-    const POINT origin = window_origin(*r);
-    const POINT p = to_window(*r, point->x, point->y);
-    *point = POINT{p.x + origin.x, p.y + origin.y};
-    return TRUE;
+    *point = drawn_point(*r, *point, true);
+    return shift_by_window(window, point, 1);
 }
 
 int GetSystemMetrics(int index)
@@ -507,6 +502,7 @@ void shutdown()
     for (SDL_Window* w : retired_windows)
         SDL_DestroyWindow(w);
     retired_windows.clear();
+    x11::unwatch();
     if (sdl_started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     // The last user of SDL shuts it down fully, its D-Bus connection (X11 opens one) too.
     if (sdl_started && SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
@@ -536,8 +532,8 @@ HWND create_main_window(const char* title_utf8, int client_width, int client_hei
     if (main_record) DestroyWindow(handle_of(main_record));
     auto* r = new window_record;
     r->proc = proc;
-    r->width = client_width;
-    r->height = client_height;
+    r->width = r->drawn_width = client_width;
+    r->height = r->drawn_height = client_height;
     window_focused = true;
     if (sdl_started) {
         Uint32 flags = SDL_WINDOW_HIDDEN;
@@ -563,6 +559,7 @@ HWND create_main_window(const char* title_utf8, int client_width, int client_hei
             SDL_ShowWindow(r->sdl);
             r->visible = true;
         }
+        x11::watch(r->sdl);
     }
     main_record = r;
     if (proc) proc(handle_of(r), WM_CREATE, 0, 0);
@@ -579,8 +576,8 @@ bool set_client_size(HWND window, int width, int height)
 {
     window_record* r = record_of(window);
     if (!r) return false;
-    r->width = width;
-    r->height = height;
+    r->width = r->drawn_width = width;
+    r->height = r->drawn_height = height;
     if (r->sdl) SDL_SetWindowSize(r->sdl, width, height);
     return true;
 }
@@ -588,8 +585,8 @@ bool set_client_size(HWND window, int width, int height)
 void set_drawn_size(HWND window, int width, int height)
 {
     if (window_record* r = record_of(window)) {
-        r->drawn_width = width;
-        r->drawn_height = height;
+        r->drawn_width = width > 0 ? width : r->width;
+        r->drawn_height = height > 0 ? height : r->height;
     }
 }
 
@@ -597,14 +594,39 @@ bool set_fullscreen(HWND window, bool on)
 {
     window_record* r = record_of(window);
     if (!r) return false;
-    if (!r->sdl) return true;
-    return SDL_SetWindowFullscreen(r->sdl, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+    if (!r->sdl || on == fullscreen(window)) return true;
+    bool ok = true;
+    if (on && x11::lacks_window_manager(r->sdl)) {
+        // Nobody answers SDL's full-screen request there, and the window would keep its size
+        // while SDL reports the display's: cover the display with a borderless window instead.
+        SDL_Rect display{};
+        const int index = SDL_GetWindowDisplayIndex(r->sdl);
+        ok = index >= 0 && SDL_GetDisplayBounds(index, &display) == 0;
+        if (ok) {
+            SDL_GetWindowPosition(r->sdl, &r->windowed.x, &r->windowed.y);
+            SDL_GetWindowSize(r->sdl, &r->windowed.w, &r->windowed.h);
+            SDL_SetWindowBordered(r->sdl, SDL_FALSE);
+            SDL_SetWindowSize(r->sdl, display.w, display.h);
+            SDL_SetWindowPosition(r->sdl, display.x, display.y);
+            r->spanning = true;
+        }
+    } else if (!on && r->spanning) {
+        SDL_SetWindowBordered(r->sdl, SDL_TRUE);
+        SDL_SetWindowSize(r->sdl, r->windowed.w, r->windowed.h);
+        SDL_SetWindowPosition(r->sdl, r->windowed.x, r->windowed.y);
+        r->spanning = false;
+    } else {
+        ok = SDL_SetWindowFullscreen(r->sdl, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+    }
+    // The client size follows now: the device is reset to it before the size event arrives.
+    SDL_GetWindowSize(r->sdl, &r->width, &r->height);
+    return ok;
 }
 
 bool fullscreen(HWND window)
 {
     window_record* r = record_of(window);
-    return r && r->sdl && (SDL_GetWindowFlags(r->sdl) & SDL_WINDOW_FULLSCREEN) != 0;
+    return r && r->sdl && (r->spanning || (SDL_GetWindowFlags(r->sdl) & SDL_WINDOW_FULLSCREEN) != 0);
 }
 
 int refresh_rate(HWND window)

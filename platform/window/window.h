@@ -121,6 +121,9 @@ HWND GetForegroundWindow();
 BOOL GetClientRect(HWND window, RECT* rect);
 BOOL GetCursorPos(POINT* point);
 BOOL SetCursorPos(int x, int y);
+// Client points, of the pointer messages too, are those of the client area the program draws
+// for (its size when made or last sized): a window of another size (full screen) shows that
+// area scaled to fit and centred, as the device presents it.
 BOOL ScreenToClient(HWND window, POINT* point);
 BOOL ClientToScreen(HWND window, POINT* point);
 int GetSystemMetrics(int index);
@@ -157,10 +160,12 @@ HWND create_main_window(const char* title_utf8, int client_width, int client_hei
 void* native_handle(HWND window);
 // Resizes the client area.
 bool set_client_size(HWND window, int width, int height);
-// The size of the picture shown stretched over the client area (the graphics device's back
-// buffer; 0 × 0: the client size). Pointer positions in messages and the client coordinates
-// of ScreenToClient and ClientToScreen are pixels of that picture.
+// The size of the picture shown over the client area, scaled to fit and centred (the graphics
+// device's back buffer; 0 × 0: the client size). Pointer positions in messages and the client
+// coordinates of ScreenToClient and ClientToScreen are pixels of that picture.
 void set_drawn_size(HWND window, int width, int height);
+// Full screen covers the window's display (without a window manager, by a borderless window
+// over it); off, the window is back at its place and size.
 bool set_fullscreen(HWND window, bool on);
 bool fullscreen(HWND window);
 // The refresh rate in Hz of the display the window is on; 0 when unknown.

@@ -127,11 +127,18 @@ int blend_of(int part_blend)
     }
 }
 
+// Truncated into 0..255. NaN (a NaN alpha, say) counts as 0: converting it is undefined.
+std::uint8_t clamp_byte(float x)
+{
+    if (x >= 255.0f) return 255;
+    if (!(x > 0.0f)) return 0;
+    return static_cast<std::uint8_t>(x);
+}
+
+// A colour channel of 0..1 as a byte, rounded.
 std::uint8_t to_byte(float f)
 {
-    if (f >= 1.0f) return 255;
-    if (f <= 0.0f) return 0;
-    return static_cast<std::uint8_t>(f * 255.0f + 0.5f);
+    return clamp_byte(f * 255.0f + 0.5f);
 }
 
 std::uint32_t pack_argb(const rgba_t& c)
@@ -421,8 +428,7 @@ void CPose::UpdatePartColors(CPartState& state)
     if (!anime) {
         std::uint32_t c = baseColor;
         if (a != 1.0f) {
-            const float scaled = std::trunc(static_cast<float>(baseColor >> 24) * a + 0.5f);
-            const std::uint32_t byte = static_cast<std::uint32_t>(std::clamp(scaled, 0.0f, 255.0f));
+            const std::uint32_t byte = clamp_byte(static_cast<float>(baseColor >> 24) * a + 0.5f);
             c = (c & 0x00FFFFFF) | (byte << 24);
         }
         for (int i = 0; i < count; ++i)

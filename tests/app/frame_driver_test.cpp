@@ -366,6 +366,8 @@ TEST_F(FrameDriver, VsyncKeepsTheDisplayRateAndTheDriverPacesFramesWhenTheSwapDo
             driver.Present();
         EXPECT_NEAR(driver.frame_rate(), r.expected_rate, 1.0) << "frames per second over the last second";
         EXPECT_EQ(driver.self_paced(), r.expected_self_paced);
-        if (!r.expected_self_paced) EXPECT_EQ(clock.sleeps, sleeps) << "an unpaced driver never sleeps here";
+        if (!r.expected_self_paced) {
+            EXPECT_EQ(clock.sleeps, sleeps) << "an unpaced driver never sleeps here";
+        }
     }
 }

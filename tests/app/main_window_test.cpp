@@ -181,6 +181,32 @@ TEST_F(MainWindowMessages, CommandsReachTheirServicesWithTheGivenArguments)
     EXPECT_TRUE(calls.empty());
 }
 
+TEST_F(MainWindowMessages, AltEnterSwitchesTheScreenModeAndItsKeyIsNotGameInput)
+{
+    int resets = 0;
+    std::vector<UINT> taken;
+    auto& h = window_hooks();
+    h.reset_device = [&] { ++resets; };
+    h.accelerator_key = [&](UINT key) { taken.push_back(key); };
+    ASSERT_TRUE(windowed_flag);
+
+    PostMessageA(main_window, WM_SYSKEYDOWN, VK_RETURN, 1 << 29);
+    pump();
+    EXPECT_FALSE(windowed_flag);
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(taken, std::vector<UINT>{VK_RETURN}) << "the Enter of Alt+Enter is taken from the game";
+    PostMessageA(main_window, WM_SYSKEYDOWN, VK_RETURN, 1 << 29);
+    pump();
+    EXPECT_TRUE(windowed_flag) << "pressed again, back to the window";
+    EXPECT_EQ(resets, 2);
+
+    // Enter alone is the game's.
+    PostMessageA(main_window, WM_KEYDOWN, VK_RETURN, 0);
+    pump();
+    EXPECT_TRUE(windowed_flag);
+    EXPECT_EQ(taken.size(), 2u);
+}
+
 TEST_F(MainWindowMessages, CloseAsksToQuitAndTheQuitMessageDestroysTheWindow)
 {
     int asked = 0;

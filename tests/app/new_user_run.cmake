@@ -1,5 +1,5 @@
 # Runs the program the way a new user meets it and checks what it says.
-#   -DPROGRAM=<vellory> -DWORK=<scratch folder> -DCASE=<one of the cases below>
+#   -DPROGRAM=<vellory> -DPAKMAKER=<pakmaker> -DWORK=<scratch folder> -DCASE=<one of the cases below>
 # Each case fails when the program stays silent about what went wrong.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
@@ -64,6 +64,19 @@ elseif(CASE STREQUAL "broken_archive")
   expect_in("${log}" "archives: 1 mounted from \"${WORK}/broken\"")
   expect_in("${log}" "Archive mounted. \"${WORK}/broken/good.pak\"")
   expect_not_in("${log}" "Archive mounted. \"${WORK}/broken/patch.pak\"")
+elseif(CASE STREQUAL "damaged_start_script")
+  # The data with a patch archive (mounted after it, so it wins) whose start script is no Lua.
+  file(COPY "${program_folder}/data.pak" DESTINATION "${WORK}/damaged")
+  file(WRITE "${WORK}/start.scb" "this is no script (")
+  file(WRITE "${WORK}/patch.list" "script\\start.scb\t${WORK}/start.scb\n")
+  execute_process(COMMAND "${PAKMAKER}" pack "${WORK}/patch.list" "${WORK}/damaged/patch.pak" RESULT_VARIABLE packed)
+  if(NOT packed EQUAL 0)
+    message(FATAL_ERROR "pakmaker could not build the patch archive")
+  endif()
+  run(--frames 2 --data "${WORK}/damaged")
+  expect_code(nonzero)
+  expect_in("${err}" "the start script")
+  expect_in("${err}" "did not start: it is missing or damaged")
 elseif(CASE STREQUAL "unwritable_data_folder")
   # A file where the folder should be: even root cannot write below it.
   file(WRITE "${WORK}/blocked" "")

@@ -79,8 +79,8 @@ TEST(Shell, LoginParamsComeFromTheEnvironmentAndAPrivateFileAndAreNeverLogged)
     testing_env::write_file_bytes(file, "token=s3cret-file\nuser=carol\n");
     ::chmod(file.c_str(), 0644);
     ::setenv(login_environment_variable, "user=dave;token=s3cret-env", 1);
-    const char* args[] = {"user=bob"};
-    set_login_params(1, args);
+    const char* args[] = {"user=bob", "password=s3cret-arg"};
+    set_login_params(2, args);
     load_private_login_params(platform::wide_from_utf8(file));
     EXPECT_STREQ(login_params("user"), "bob");
     EXPECT_STREQ(login_params(nullptr), "dave");
@@ -102,6 +102,32 @@ TEST(Shell, LoginParamsComeFromTheEnvironmentAndAPrivateFileAndAreNeverLogged)
     EXPECT_NE(log.find("command line may be seen"), std::string::npos);
     for (const char* secret : {"s3cret", "carol", "dave", "bob"})
         EXPECT_EQ(log.find(secret), std::string::npos) << secret << " reached the log";
+    set_login_params(0, nullptr);
+}
+
+TEST(Shell, OnlyLoginValuesOnTheCommandLineBringTheWarning)
+{
+    const std::string dir = testing_env::make_temp_dir("login_warning");
+    struct row {
+        std::vector<const char*> args;
+        bool warns;
+    } rows[] = {
+        {{}, false},
+        {{"scene=dungeon"}, false},
+        {{"user=me", "token=x"}, false},
+        {{"username=me"}, true},
+        {{"scene=dungeon", "PASSWORD=x"}, true},
+        {{"Account=QUJD"}, true},
+    };
+    int n = 0;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.args.empty() ? "(none)" : r.args.back());
+        const std::string log = dir + "/" + std::to_string(++n) + ".log";
+        set_log_file_path(platform::wide_from_utf8(log));
+        set_login_params(static_cast<int>(r.args.size()), r.args.data());
+        set_log_file_path(L"");
+        EXPECT_EQ(testing_env::read_file_bytes(log).find("may be seen by other users") != std::string::npos, r.warns);
+    }
     set_login_params(0, nullptr);
 }
 

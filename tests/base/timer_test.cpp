@@ -24,7 +24,9 @@ TEST(Timer, StartTimerFiresFromTheMainLoopUntilStopped)
     ASSERT_NE(id, 0u);
     const int early = run_due_timers();
     // A loaded machine can stall the test past the period; only a quick turn proves anything.
-    if (timeGetTime() - started < USER_TIMER_MINIMUM) EXPECT_EQ(early, 0) << "nothing is due before 10 ms";
+    if (timeGetTime() - started < USER_TIMER_MINIMUM) {
+        EXPECT_EQ(early, 0) << "nothing is due before 10 ms";
+    }
     Sleep(15);
     run_due_timers();
     EXPECT_EQ(count, early + 1);

@@ -330,8 +330,12 @@ TEST_F(KeyConfigTest, TheSampleTextsNameEveryDefaultKeyAndButton)
         halvex::battle::set_bt_text_source(table ? nullptr : &texts_);
         c.for_each_slot([&](int code, int index, bool, const binding_t& b) {
             SCOPED_TRACE(testing::Message() << "code " << code << " binding " << index);
-            if (b.key) EXPECT_FALSE(halvex::battle::bt_text_get(5, b.key).empty());
-            if (b.pad) EXPECT_FALSE(halvex::battle::bt_text_get(6, b.pad - 1).empty());
+            if (b.key) {
+                EXPECT_FALSE(halvex::battle::bt_text_get(5, b.key).empty());
+            }
+            if (b.pad) {
+                EXPECT_FALSE(halvex::battle::bt_text_get(6, b.pad - 1).empty());
+            }
         });
         for (int code = 50; code < 54; ++code)
             EXPECT_FALSE(key_name_text_all(c, KEYCFG::keyboard_device, code).empty()) << code;

@@ -84,7 +84,9 @@ TEST_F(GameRecordsTest, ASaveLoadedAndSavedUntouchedIsByteIdentical)
     EXPECT_NE(member(third, "pc"), member(first, "pc"));
     for (const char* key : record_keys) {
         SCOPED_TRACE(key);
-        if (std::string_view(key) != "pc") EXPECT_EQ(member(third, key), member(first, key));
+        if (std::string_view(key) != "pc") {
+            EXPECT_EQ(member(third, key), member(first, key));
+        }
     }
     EXPECT_FALSE(game_records().items.decoded());
     EXPECT_EQ(save(), third) << "saving again with nothing changed gives the same bytes";

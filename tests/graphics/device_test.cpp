@@ -75,6 +75,68 @@ TEST_F(Application, DeviceLossCallsTheResetCallbacksWithZeroThenOneAndTexturesDr
     target->Release();
 }
 
+TEST_F(Application, ResetsWhileADefaultPoolTargetIsStillBoundAndGivesItsPixelsBack)
+{
+    // A target left on a stage, or left as the render target, is device state the reset drops:
+    // it must not make the reset fail (which loses every target's pixels). Top half red, bottom
+    // half blue, so that a restore turning the picture over shows too.
+    struct {
+        const char* name;
+        D3DFORMAT format;
+        bool left_as_target;
+    } cases[] = {
+        {"A8R8G8B8 on a stage", D3DFMT_A8R8G8B8, false},
+        {"R5G6B5 on a stage", D3DFMT_R5G6B5, false},
+        {"X1R5G5B5 as the render target", D3DFMT_X1R5G5B5, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        D3DTexture* target = nullptr;
+        ASSERT_EQ(D3D_CreateTexture(8, 8, c.format, D3DPOOL_DEFAULT, &target, D3DUSAGE_RENDERTARGET), S_OK);
+        const RECT top{0, 0, 8, 4}, bottom{0, 4, 8, 8};
+        ASSERT_EQ(target->ColorFill(&top, 0xFFFF0000), S_OK);
+        ASSERT_EQ(target->ColorFill(&bottom, 0xFF0000FF), S_OK);
+        const float dest[4] = {0, 0, 32, 32};
+        ASSERT_EQ(D3DTexture::DrawQuad(target, dest, nullptr, 0xFFFFFFFF), S_OK);
+        if (c.left_as_target) {
+            ASSERT_EQ(D3D_SetRenderTarget(target), S_OK);
+        }
+
+        device->simulate_device_loss();
+        EXPECT_FALSE(app->CheckDevice());
+        EXPECT_TRUE(app->CheckDevice()) << "the reset went through";
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device->SetRenderState(D3DRS_ZENABLE, FALSE);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        ASSERT_EQ(D3DTexture::DrawQuad(target, dest, nullptr, 0xFFFFFFFF), S_OK);
+        EXPECT_EQ(pixel(16, 4), 0xFFFF0000u) << "the top half";
+        EXPECT_EQ(pixel(16, 28), 0xFF0000FFu) << "the bottom half";
+        target->Release();
+    }
+}
+
+TEST_F(Application, AResetThatFailsLeavesTheTargetsAsTheyWere)
+{
+    D3DTexture* target = nullptr;
+    ASSERT_EQ(D3D_CreateTexture(8, 8, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target, D3DUSAGE_RENDERTARGET), S_OK);
+    ASSERT_EQ(target->ColorFill(nullptr, 0xFF00FF00), S_OK);
+    // A default-pool texture held outside the cache: Direct3D refuses the reset.
+    IDirect3DTexture9* held = nullptr;
+    ASSERT_EQ(device->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &held, nullptr),
+              S_OK);
+    reset_log_t log;
+    D3D_AddResetCallback(log_reset, &log);
+    EXPECT_EQ(app->Reset(), D3DERR_INVALIDCALL);
+    D3D_RemoveResetCallback(log_reset, &log);
+    held->Release();
+    EXPECT_EQ(log.flags, (std::vector<int>{0, 1})) << "the callbacks hear that their resources may come back";
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    const float dest[4] = {0, 0, 16, 16};
+    ASSERT_EQ(D3DTexture::DrawQuad(target, dest, nullptr, 0xFFFFFFFF), S_OK);
+    EXPECT_EQ(pixel(8, 8), 0xFF00FF00u) << "the target keeps its pixels";
+    target->Release();
+}
+
 using TextureCache = graphics_test;
 
 TEST_F(TextureCache, SharesByNameAndIdAndHonoursTheDownscaleDivisor)

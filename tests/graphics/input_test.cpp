@@ -120,6 +120,24 @@ TEST_F(Input, KeysGiveBytesAndEdgesBetweenPolls)
     EXPECT_EQ(normalize_modifier_key(DIK_A), DIK_A);
 }
 
+TEST_F(Input, AKeyAnAcceleratorTookReadsAsUpUntilLetGo)
+{
+    key(SDL_SCANCODE_LALT, true);
+    key(SDL_SCANCODE_RETURN, true);
+    di_application().TakeKey(DIK_RETURN);
+    for (int poll = 0; poll < 2; ++poll) {
+        DI_PollInput();
+        EXPECT_EQ(keyboard_state()[DIK_RETURN], 0) << "poll " << poll << " while held";
+        EXPECT_FALSE(is_key_triggered(DIK_RETURN));
+    }
+    EXPECT_EQ(keyboard_state()[DIK_LMENU], 0x80) << "only the taken key is hidden";
+    key(SDL_SCANCODE_RETURN, false);
+    DI_PollInput();
+    key(SDL_SCANCODE_RETURN, true);
+    DI_PollInput();
+    EXPECT_TRUE(is_key_triggered(DIK_RETURN)) << "the next press is the game's again";
+}
+
 TEST_F(Input, MouseMovementButtonsAndWheelInNotchesOf120)
 {
     SDL_Event e{};

@@ -69,7 +69,9 @@ TEST_F(BonePlayerTest, PartParentsStayInsideThePartListOfEveryAnimation)
         ASSERT_TRUE(sprite->SetAnimation(sprite->FindAnimation(name), true, 0.1));
         const auto& parts = sprite->pose.parts;
         for (const auto& p : parts)
-            if (p.parent) EXPECT_TRUE(p.parent >= parts.data() && p.parent < parts.data() + parts.size());
+            if (p.parent) {
+                EXPECT_TRUE(p.parent >= parts.data() && p.parent < parts.data() + parts.size());
+            }
         sprite->EnsurePose();
     }
 }

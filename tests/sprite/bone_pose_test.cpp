@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 
 namespace {
@@ -180,12 +181,50 @@ TEST_F(BonePoseTest, DeformationSizeAndRotatedCells)
     // Width from SIZX, height from the cell.
     expect_corner(s, articulated::detail::corner_lt, -15, -10);
     expect_corner(s, articulated::detail::corner_rb, 15, 10);
-    // Map index 7 does not exist; the cell is found in the pack's only map. Without a texture
-    // the factors are 0, so only the corner order of a rotated cell is visible through u/v = 0.
+    // Map index 7 does not exist; the cell is found in the pack's only map.
     const CPartState& r = *drawn("r");
     EXPECT_EQ(r.mapIndex, 0);
     ASSERT_NE(r.cell, nullptr);
     EXPECT_EQ(r.cell->name, "r");
+}
+
+TEST_F(BonePoseTest, TextureCornersFollowTheCellAndARotatedCellTurnsThem)
+{
+    // q: 10 × 20 at (0, 0); r: 4 × 4 at (10, 0), stored turned in the texture. Different factors
+    // across and down, so that swapped axes show.
+    load(part("q", 0, -1) + part("r", 1, -1),
+         part_anime("q", attr("HIDE", key(0, "0")) +
+                             attr("VERT", key(0, "<LT>1 0</LT><RT>0 0</RT><LB>0 0</LB><RB>0 0</RB>"))) +
+             "<partAnime><partName>r</partName><attributes>" + attr("CELL", key(0, "<mapId>0</mapId><name>r</name>")) +
+             attr("HIDE", key(0, "0")) + "</attributes></partAnime>");
+    ref.pack->cellMaps[0]->uvScale[0] = 1.0f / 64;
+    ref.pack->cellMaps[0]->uvScale[1] = 1.0f / 32;
+    pose.Evaluate(ref, 0);
+    const float qL = 0, qT = 0, qR = 10.0f / 64, qB = 20.0f / 32;
+    const float rL = 10.0f / 64, rT = 0, rR = 14.0f / 64, rB = 4.0f / 32;
+    struct {
+        const char* part;
+        int corner;
+        float u, v;
+    } cases[] = {
+        {"q", articulated::detail::corner_lt, qL, qT},
+        {"q", articulated::detail::corner_rt, qR, qT},
+        {"q", articulated::detail::corner_lb, qL, qB},
+        {"q", articulated::detail::corner_rb, qR, qB},
+        {"q", articulated::detail::corner_centre, (qL + qR) / 2, (qT + qB) / 2},
+        {"r", articulated::detail::corner_lt, rL, rB},
+        {"r", articulated::detail::corner_rt, rL, rT},
+        {"r", articulated::detail::corner_lb, rR, rB},
+        {"r", articulated::detail::corner_rb, rR, rT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.part) + " corner " + std::to_string(c.corner));
+        const CPartState* s = drawn(c.part);
+        ASSERT_NE(s, nullptr);
+        EXPECT_FLOAT_EQ(s->vertices[c.corner].u, c.u);
+        EXPECT_FLOAT_EQ(s->vertices[c.corner].v, c.v);
+    }
+    EXPECT_EQ(drawn("q")->hasVert, 1) << "the deformed quad draws its centre vertex";
 }
 
 TEST_F(BonePoseTest, PriorityOrderIsStableForShortAndLongLists)
@@ -229,6 +268,20 @@ TEST_F(BonePoseTest, ColoursBlendOverTheBaseColour)
     // a 1 + 0.502 → 255.
     EXPECT_EQ(pose.drawList[0]->vertices[0].color, 0xFFC0A080u);
     EXPECT_EQ(pose.drawList[0]->blend, articulated::blend_none) << "no alphaBlendType: no blend code";
+
+    // A NaN alpha (from a script, say) draws transparent rather than converting NaN to a byte,
+    // with and without a colour anime.
+    load(part("a", 0, -1) + part("b", 1, -1),
+         part_anime("a", attr("HIDE", key(0, "0"))) +
+             part_anime("b", attr("HIDE", key(0, "0")) +
+                                 attr("VCOL", key(0, "<target>whole</target><blendType>mix</blendType><color>"
+                                                     "<rgba>ff402000</rgba><rate>1</rate></color>"))));
+    pose.baseColor = 0xFFFFFFFF;
+    pose.alpha = std::numeric_limits<float>::quiet_NaN();
+    pose.Evaluate(ref, 0);
+    EXPECT_EQ(drawn("a")->vertices[0].color, 0x00FFFFFFu);
+    EXPECT_EQ(drawn("b")->vertices[0].color, 0x00402000u);
+    pose.alpha = 1.0f;
 
     const auto mix = articulated::detail::BlendVertexColor({1, 0, 0, 1, 0.25f}, {0, 0, 1, 1}, 0.5f, 1);
     EXPECT_FLOAT_EQ(mix.r, 0.25f);

@@ -55,10 +55,12 @@ TEST_F(RoomGenerator, InvariantsHoldOverManyFloorStates)
                     ASSERT_NE(s, ROGUE::side_undecided) << "block " << i;
                 if (m.blocks[i].kind == ROGUE::block_rock) continue;
                 const int x = i % m.width, z = i / m.width;
-                if (x + 1 < m.width && m.blocks[i + 1].kind != ROGUE::block_rock)
+                if (x + 1 < m.width && m.blocks[i + 1].kind != ROGUE::block_rock) {
                     EXPECT_LE(block_distance(m, i, i + 1), limit) << "east of block " << i;
-                if (z + 1 < m.height && m.blocks[i + m.width].kind != ROGUE::block_rock)
+                }
+                if (z + 1 < m.height && m.blocks[i + m.width].kind != ROGUE::block_rock) {
                     EXPECT_LE(block_distance(m, i, i + m.width), limit) << "south of block " << i;
+                }
             }
             if (id == 1) {
                 EXPECT_GE(m.tile_width, 55);

@@ -1,0 +1,26 @@
+#pragma once
+// Puts every subsystem into the shell: their start-up steps, per-frame hooks and script
+// functions. The program does it before it runs; a test of the whole program does the same.
+#include "battle/data/reset.h"
+#include "battle/system/floor_functions.h"
+#include "graphics/shell_hooks.h"
+#include "menu/shell_hooks.h"
+#include "script/shell_hooks.h"
+#include "sound/shell_hooks.h"
+#include "sprite/shell_hooks.h"
+
+namespace halvex::app {
+
+// Later subsystems add their registration calls here.
+inline void register_subsystems()
+{
+    halvex::graphic::register_with_shell();
+    halvex::sound::register_with_shell();
+    halvex::menu::register_with_shell();
+    halvex::sprite::register_with_shell();
+    halvex::script::register_with_shell();
+    halvex::data::register_with_script_engine();
+    halvex::battle::register_with_script_engine();
+}
+
+} // namespace halvex::app
