@@ -433,6 +433,22 @@ BOOL SetCursorPos(int x, int y)
     return TRUE;
 }
 
+namespace {
+// Moves a point by the window's screen position (sign -1: screen to client).
+BOOL shift_by_window(HWND window, POINT* point, int sign)
+{
+    window_record* r = record_of(window);
+    if (!r || !point) return FALSE;
+    if (r->sdl && !running_offscreen) {
+        int wx = 0, wy = 0;
+        SDL_GetWindowPosition(r->sdl, &wx, &wy);
+        point->x += sign * wx;
+        point->y += sign * wy;
+    }
+    return TRUE;
+}
+} // namespace
+
 BOOL ScreenToClient(HWND window, POINT* point)
 {
     if (!shift_by_window(window, point, -1)) return FALSE;

@@ -186,100 +186,101 @@ TEST_F(SdlWindow, AWarpOffscreenMovesThePointerAsAServerWouldReportIt)
     ASSERT_TRUE(SetCursorPos(1280, 10));
     ASSERT_TRUE(SetCursorPos(-1, 10));
     EXPECT_TRUE(pump().empty());
+}
 
-    TEST(Letterbox, APictureFitsWithoutChangingItsShapeAndIsCentred)
-    {
-        struct {
-            int w, h;
-            RECT shown;
-        } cases[] = {
-            {1280, 720, {0, 0, 1280, 720}},     {1600, 1200, {0, 150, 1600, 1050}}, // bars above and below
-            {2560, 1080, {320, 0, 2240, 1080}},                                     // bars left and right
-            {1000, 1000, {0, 218, 1000, 781}},  {0, 0, {0, 0, 0, 0}},
-        };
-        for (const auto& c : cases) {
-            SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
-            const RECT r = platform::letterbox_rect(1280, 720, c.w, c.h);
-            EXPECT_EQ(r.left, c.shown.left);
-            EXPECT_EQ(r.top, c.shown.top);
-            EXPECT_EQ(r.right, c.shown.right);
-            EXPECT_EQ(r.bottom, c.shown.bottom);
-        }
+TEST(Letterbox, APictureFitsWithoutChangingItsShapeAndIsCentred)
+{
+    struct {
+        int w, h;
+        RECT shown;
+    } cases[] = {
+        {1280, 720, {0, 0, 1280, 720}},     {1600, 1200, {0, 150, 1600, 1050}}, // bars above and below
+        {2560, 1080, {320, 0, 2240, 1080}},                                     // bars left and right
+        {1000, 1000, {0, 218, 1000, 781}},  {0, 0, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
+        const RECT r = platform::letterbox_rect(1280, 720, c.w, c.h);
+        EXPECT_EQ(r.left, c.shown.left);
+        EXPECT_EQ(r.top, c.shown.top);
+        EXPECT_EQ(r.right, c.shown.right);
+        EXPECT_EQ(r.bottom, c.shown.bottom);
     }
+}
 
-    TEST_F(SdlWindow, AWindowOfAnotherSizeGivesPointsInTheClientAreaItShowsCentred)
-    {
-        // Full screen on a 4:3 display: the 1280 × 720 client area shows scaled by 1.25, 150 rows down.
-        SDL_Event size = window_event(SDL_WINDOWEVENT_SIZE_CHANGED);
-        size.window.data1 = 1600;
-        size.window.data2 = 1200;
-        ASSERT_EQ(SDL_PushEvent(&size), 1);
-        pump();
-        struct {
-            int x, y;
-            POINT client;
-        } cases[] = {{800, 600, {640, 360}}, {0, 150, {0, 0}}, {1599, 1049, {1279, 719}}, {10, 20, {8, -104}}};
-        for (const auto& c : cases) {
-            SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
-            SDL_Event motion{};
-            motion.type = SDL_MOUSEMOTION;
-            motion.motion.x = c.x;
-            motion.motion.y = c.y;
-            ASSERT_EQ(SDL_PushEvent(&motion), 1);
-            const auto got = pump();
-            ASSERT_EQ(got.size(), 1u);
-            EXPECT_EQ(short(LOWORD(got[0].lParam)), c.client.x);
-            EXPECT_EQ(short(HIWORD(got[0].lParam)), c.client.y);
-            POINT p{c.x, c.y};
-            ASSERT_TRUE(ScreenToClient(window, &p)); // offscreen the window sits at the origin
-            EXPECT_EQ(p.x, c.client.x);
-            EXPECT_EQ(p.y, c.client.y);
-        }
-        POINT centre{640, 360};
-        ASSERT_TRUE(ClientToScreen(window, &centre));
-        EXPECT_EQ(centre.x, 800);
-        EXPECT_EQ(centre.y, 600);
+TEST_F(SdlWindow, AWindowOfAnotherSizeGivesPointsInTheClientAreaItShowsCentred)
+{
+    // Full screen on a 4:3 display: the 1280 × 720 client area shows scaled by 1.25, 150 rows down.
+    SDL_Event size = window_event(SDL_WINDOWEVENT_SIZE_CHANGED);
+    size.window.data1 = 1600;
+    size.window.data2 = 1200;
+    ASSERT_EQ(SDL_PushEvent(&size), 1);
+    pump();
+    struct {
+        int x, y;
+        POINT client;
+    } cases[] = {{800, 600, {640, 360}}, {0, 150, {0, 0}}, {1599, 1049, {1279, 719}}, {10, 20, {8, -104}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.x = c.x;
+        motion.motion.y = c.y;
+        ASSERT_EQ(SDL_PushEvent(&motion), 1);
+        const auto got = pump();
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(short(LOWORD(got[0].lParam)), c.client.x);
+        EXPECT_EQ(short(HIWORD(got[0].lParam)), c.client.y);
+        POINT p{c.x, c.y};
+        ASSERT_TRUE(ScreenToClient(window, &p)); // offscreen the window sits at the origin
+        EXPECT_EQ(p.x, c.client.x);
+        EXPECT_EQ(p.y, c.client.y);
     }
+    POINT centre{640, 360};
+    ASSERT_TRUE(ClientToScreen(window, &centre));
+    EXPECT_EQ(centre.x, 800);
+    EXPECT_EQ(centre.y, 600);
+}
 
-    TEST_F(SdlWindow, SentMessagesReachTheProcedureAndDestroyEndsTheWindow)
-    {
-        SendMessageA(window, WM_USER + 5, 7, 9);
-        ASSERT_EQ(received.size(), 1u);
-        EXPECT_EQ(received[0].message, WM_USER + 5u);
-        EXPECT_EQ(received[0].wParam, 7u);
-        PostMessageA(window, WM_USER + 6, 0, 0);
-        MSG m;
-        ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
-        DispatchMessageA(&m);
-        EXPECT_EQ(received.back().message, WM_USER + 6u);
-        EXPECT_TRUE(DestroyWindow(window));
-        EXPECT_EQ(received.back().message, static_cast<UINT>(WM_DESTROY));
-        EXPECT_FALSE(IsWindow(window));
-        EXPECT_EQ(SendMessageA(window, WM_USER, 0, 0), 0) << "a destroyed window takes no messages";
-    }
+TEST_F(SdlWindow, SentMessagesReachTheProcedureAndDestroyEndsTheWindow)
+{
+    SendMessageA(window, WM_USER + 5, 7, 9);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].message, WM_USER + 5u);
+    EXPECT_EQ(received[0].wParam, 7u);
+    PostMessageA(window, WM_USER + 6, 0, 0);
+    MSG m;
+    ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+    DispatchMessageA(&m);
+    EXPECT_EQ(received.back().message, WM_USER + 6u);
+    EXPECT_TRUE(DestroyWindow(window));
+    EXPECT_EQ(received.back().message, static_cast<UINT>(WM_DESTROY));
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(SendMessageA(window, WM_USER, 0, 0), 0) << "a destroyed window takes no messages";
+}
 
-    TEST(MessageBox, LogsAndAnswersTheDefault)
-    {
-        EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", MB_YESNO), IDYES);
-        EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", MB_OK), IDOK);
-    }
+TEST(MessageBox, LogsAndAnswersTheDefault)
+{
+    EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", MB_YESNO), IDYES);
+    EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", MB_OK), IDOK);
+}
 
-    namespace {
-    int timer_calls = 0;
-    void on_timer(HWND, UINT, UINT_PTR id, DWORD)
-    {
-        ++timer_calls;
-        KillTimer(nullptr, id);
-        PostMessageA(nullptr, WM_USER + 9, 0, 0);
-    }
-    } // namespace
+namespace {
+int timer_calls = 0;
+void on_timer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ++timer_calls;
+    KillTimer(nullptr, id);
+    PostMessageA(nullptr, WM_USER + 9, 0, 0);
+}
+} // namespace
 
-    TEST(MessageWait, TimersFireWhileGetMessageWaits)
-    {
-        platform::window::reset_queue();
-        ASSERT_NE(SetTimer(nullptr, 0, 20, on_timer), 0u);
-        MSG m;
-        ASSERT_TRUE(GetMessageA(&m, nullptr, 0, 0));
-        EXPECT_EQ(m.message, WM_USER + 9u) << "the timer ran inside the wait and posted this";
-        EXPECT_EQ(timer_calls, 1);
-    }
+TEST(MessageWait, TimersFireWhileGetMessageWaits)
+{
+    platform::window::reset_queue();
+    ASSERT_NE(SetTimer(nullptr, 0, 20, on_timer), 0u);
+    MSG m;
+    ASSERT_TRUE(GetMessageA(&m, nullptr, 0, 0));
+    EXPECT_EQ(m.message, WM_USER + 9u) << "the timer ran inside the wait and posted this";
+    EXPECT_EQ(timer_calls, 1);
+}
