@@ -120,7 +120,14 @@ bool parse_input_event(std::string_view text, input_event_t& out, std::string& e
 
 std::string format_input_event(const input_event_t& e)
 {
-    const auto position = [&] { return " " + std::to_string(e.x) + " " + std::to_string(e.y); };
+    const auto position = [&] {
+        // Appended step by step: GCC 12 warns falsely of overlap for " " + std::string.
+        std::string text = " ";
+        text += std::to_string(e.x);
+        text += ' ';
+        text += std::to_string(e.y);
+        return text;
+    };
     switch (e.kind) {
     case kind_t::key_down:
     case kind_t::key_up:
