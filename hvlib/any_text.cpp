@@ -43,17 +43,9 @@ const CAny& CAny::find_member(std::string_view key) const
 
 } // namespace any
 
-namespace {
-
-// The held type's name, from the holder's run-time type name with "class "/"struct "
-// dropped; "(UNKNOWN)" when it does not have the holder's form.
-std::string held_type_name(const any::CAny::holder_t& holder)
+std::string held_type_text(const std::string& holder_name)
 {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(
-        abi::__cxa_demangle(typeid(holder).name(), nullptr, nullptr, &status), std::free);
-    std::string name = status == 0 && demangled ? demangled.get() : typeid(holder).name();
-    name = std::regex_replace(name, std::regex(R"((^|[^\w])(class|struct)\s+)"), "$1");
+    const std::string name = std::regex_replace(holder_name, std::regex(R"((^|[^\w])(class|struct)\s+)"), "$1");
     std::smatch match;
     if (!std::regex_match(name, match, std::regex(R"(^\s*any\s*::\s*CAny\s*::\s*typed_holder_t\s*<\s*(.+)\s*>\s*$)")))
         return "(UNKNOWN)";
@@ -61,6 +53,16 @@ std::string held_type_name(const any::CAny::holder_t& holder)
     held = std::regex_replace(held, std::regex(R"(\s+>)"), ">");
     held = std::regex_replace(held, std::regex(R"(\s+$)"), "");
     return "(" + held + ")";
+}
+
+namespace {
+
+std::string held_type_name(const any::CAny::holder_t& holder)
+{
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(typeid(holder).name(), nullptr, nullptr, &status), std::free);
+    return held_type_text(status == 0 && demangled ? demangled.get() : typeid(holder).name());
 }
 
 } // namespace
