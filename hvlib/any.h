@@ -145,3 +145,6 @@ std::string hvdl_value_to_text(const any::CAny& value);
 // A value as text for messages: empty "unknown", bools, numbers, strings, "[a,b]" arrays,
 // "{k:v,...}" objects, held doubles as numbers and any other held type as "(<type name>)".
 void data_value_text(std::ostream& out, const any::CAny& value);
+// "(<held type>)" for a holder's demangled run-time type name, with "class "/"struct "
+// dropped and no blank before a closing '>'; "(UNKNOWN)" for a name of another form.
+std::string held_type_text(const std::string& holder_name);

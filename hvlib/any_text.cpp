@@ -1,10 +1,10 @@
 #include "hvlib/any.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <memory>
-#include <regex>
 
 namespace any {
 
@@ -45,22 +45,96 @@ const CAny& CAny::find_member(std::string_view key) const
 
 namespace {
 
-// The held type's name, from the holder's run-time type name with "class "/"struct "
-// dropped; "(UNKNOWN)" when it does not have the holder's form.
+// The C locale's blank and word characters: type names are ASCII, and other bytes are neither.
+constexpr std::string_view blanks = " \t\n\v\f\r";
+constexpr std::size_t npos = std::string::npos;
+
+bool is_blank(char c)
+{
+    return blanks.find(c) != npos;
+}
+
+bool is_word(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+// Where "class" or "struct" at `at` and the blanks after it end; npos without one of them or
+// without a blank after it.
+std::size_t keyword_end(const std::string& s, std::size_t at)
+{
+    std::size_t end = npos;
+    if (s.compare(at, 5, "class") == 0)
+        end = at + 5;
+    else if (s.compare(at, 6, "struct") == 0)
+        end = at + 6;
+    if (end >= s.size() || !is_blank(s[end])) return npos;
+    return std::min(s.find_first_not_of(blanks, end), s.size());
+}
+
+// The name without "class "/"struct " at its start or after a non-word character. Matches do
+// not overlap: a keyword right after a dropped one's blanks stays.
+std::string drop_keywords(const std::string& s)
+{
+    std::string out;
+    std::size_t copied = 0;
+    for (std::size_t i = 0; i < s.size();) {
+        std::size_t kept = i, end = i == 0 ? keyword_end(s, 0) : npos;
+        if (end == npos && !is_word(s[i])) end = keyword_end(s, kept = i + 1);
+        if (end == npos) {
+            ++i;
+            continue;
+        }
+        out.append(s, copied, kept - copied);
+        copied = i = end;
+    }
+    return out.append(s, copied);
+}
+
+// Where `word` ends when it follows `at` after blanks; npos when it does not.
+std::size_t after(const std::string& s, std::size_t at, std::string_view word)
+{
+    at = std::min(s.find_first_not_of(blanks, at), s.size());
+    return s.compare(at, word.size(), word) == 0 ? at + word.size() : npos;
+}
+
+} // namespace
+
+std::string held_type_text(const std::string& holder_name)
+{
+    const std::string name = drop_keywords(holder_name);
+    std::size_t open = 0;
+    for (std::string_view part : {"any", "::", "CAny", "::", "typed_holder_t", "<"})
+        if (open != npos) open = after(name, open, part);
+    // The held name runs to the last '>', which only blanks may follow.
+    const std::size_t close = name.find_last_not_of(blanks);
+    if (open == npos || close == npos || close < open || name[close] != '>') return "(UNKNOWN)";
+    // Only blanks inside: the held name is one of them that is no line end, trimmed to nothing.
+    const std::size_t first = std::min(name.find_first_not_of(blanks, open), close);
+    if (first == close) return name.find_first_not_of("\r\n", open) < close ? "()" : "(UNKNOWN)";
+    // The held name holds no line end; only blanks may come between one and the close.
+    const std::size_t end = std::min(name.find_first_of("\r\n", first), close);
+    if (name.find_first_not_of(blanks, end) != close) return "(UNKNOWN)";
+    std::string held;
+    for (std::size_t i = first; i < end; ++i) {
+        if (name[i] == '>')
+            while (!held.empty() && is_blank(held.back()))
+                held.pop_back();
+        held += name[i];
+    }
+    while (!held.empty() && is_blank(held.back()))
+        held.pop_back();
+    return "(" + held + ")";
+}
+
+namespace {
+
 std::string held_type_name(const any::CAny::holder_t& holder)
 {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(
         abi::__cxa_demangle(typeid(holder).name(), nullptr, nullptr, &status), std::free);
-    std::string name = status == 0 && demangled ? demangled.get() : typeid(holder).name();
-    name = std::regex_replace(name, std::regex(R"((^|[^\w])(class|struct)\s+)"), "$1");
-    std::smatch match;
-    if (!std::regex_match(name, match, std::regex(R"(^\s*any\s*::\s*CAny\s*::\s*typed_holder_t\s*<\s*(.+)\s*>\s*$)")))
-        return "(UNKNOWN)";
-    std::string held = match[1].str();
-    held = std::regex_replace(held, std::regex(R"(\s+>)"), ">");
-    held = std::regex_replace(held, std::regex(R"(\s+$)"), "");
-    return "(" + held + ")";
+    return held_type_text(status == 0 && demangled ? demangled.get() : typeid(holder).name());
 }
 
 } // namespace

@@ -45,7 +45,7 @@ const std::vector<punctuation_rule_t>& PunctuationRules()
         const std::wstring full = to_wide(std::string_view("\x81\x41\x81\x42"), ansi_code_page); // 、。
         const std::wstring half = to_wide(std::string_view("\xA4\xA1"), ansi_code_page);         // ､｡
         for (std::size_t i = 0; i < std::min(full.size(), half.size()); ++i)
-            out.push_back({std::wregex(L"^(.*)" + std::wstring(1, full[i]) + L"(\\s*)$"), half[i]});
+            out.push_back({full[i], half[i]});
         return out;
     }();
     return rules;
@@ -54,14 +54,14 @@ const std::vector<punctuation_rule_t>& PunctuationRules()
 std::string HalfWidthPunctuation(const std::string& text)
 {
     std::wstring wide = to_wide(std::string_view(text), ansi_code_page);
-    bool matched = false;
+    const std::size_t last = wide.find_last_not_of(L" \t\n\v\f\r");
+    if (last == std::wstring::npos || wide.find_first_of(L"\n\r\u2028\u2029") < last) return text;
     for (const punctuation_rule_t& rule : PunctuationRules()) {
-        std::wsmatch m;
-        if (!std::regex_match(wide, m, rule.pattern)) continue;
-        wide = m[1].str() + std::wstring(1, rule.replacement) + m[2].str();
-        matched = true;
+        if (wide[last] != rule.mark) continue;
+        wide[last] = rule.replacement;
+        return to_multibyte(wide, ansi_code_page);
     }
-    return matched ? to_multibyte(wide, ansi_code_page) : text;
+    return text;
 }
 
 DWORD EdgeColour(DWORD colour, DWORD edge_colour)

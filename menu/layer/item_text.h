@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -46,12 +45,13 @@ void DrawAlignedText(const item_text_params_t& p, D3DFont* font, DWORD colour, D
                      const char* text, int length, std::uint32_t alignment, item_layout_cache_t* cache);
 
 struct punctuation_rule_t {
-    std::wregex pattern;
+    wchar_t mark;
     wchar_t replacement;
 };
-// A full-width comma or full stop at the end of a text (before blanks) and its half-width form.
+// A full-width comma or full stop and its half-width form.
 const std::vector<punctuation_rule_t>& PunctuationRules();
-// The text as it is measured for items with ITEM_HALF_WIDTH_PUNCTUATION.
+// The text as it is measured for items with ITEM_HALF_WIDTH_PUNCTUATION: a final mark (before
+// ASCII blanks only) is half-width unless a line end comes before it.
 std::string HalfWidthPunctuation(const std::string& text);
 
 // How texts are measured: the font's own measuring by default; tests put fixed widths here.

@@ -8,7 +8,6 @@
 #include "script/scenario/scenario_state.h"
 
 #include <algorithm>
-#include <regex>
 
 namespace {
 
@@ -18,26 +17,6 @@ constexpr wchar_t blank_chars[] = L"\x3000 \t\r\n";
 bool is_blank_char(wchar_t c)
 {
     return c != 0 && std::wstring_view(blank_chars).find(c) != std::wstring_view::npos;
-}
-
-// Patterns compiled once for the run. Only patterns whose matches stay short are left to
-// the library: its matcher recurses once per repeated character, so a long run (a long line,
-// a long blank run, a long glyph code) would exhaust the stack. Those are matched by hand
-// below with the same results.
-const std::wregex& line_break_pattern()
-{
-    static const std::wregex r(LR"([\r\n])", std::regex::ECMAScript);
-    return r;
-}
-const std::wregex& crlf_pattern()
-{
-    static const std::wregex r(LR"(\r\n?)", std::regex::ECMAScript);
-    return r;
-}
-const std::wregex& clean_pattern()
-{
-    static const std::wregex r(LR"(^&\-?\w|[*@+!])", std::regex::ECMAScript);
-    return r;
 }
 
 // ECMAScript's \s.
@@ -65,6 +44,40 @@ bool is_ecma_space(wchar_t c)
 bool is_hex(wchar_t c)
 {
     return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F');
+}
+
+// The C locale's word characters.
+bool is_word_char(wchar_t c)
+{
+    return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || c == L'_';
+}
+
+// "\r\n?" replaced by "\n".
+std::wstring unify_line_ends(const std::wstring& s)
+{
+    std::wstring out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != L'\r') {
+            out += s[i];
+            continue;
+        }
+        out += L'\n';
+        if (i + 1 < s.size() && s[i + 1] == L'\n') ++i;
+    }
+    return out;
+}
+
+// "^&\-?\w|[*@+!]" replaced by nothing: "&", an optional '-' and a word character at the
+// start, and the marks anywhere.
+std::wstring remove_marks(const std::wstring& line)
+{
+    std::size_t from = 0;
+    if (line.size() >= 2 && line[0] == L'&')
+        from = line[1] == L'-' && line.size() > 2 && is_word_char(line[2]) ? 3 : is_word_char(line[1]) ? 2 : 0;
+    std::wstring out;
+    for (std::size_t i = from; i < line.size(); ++i)
+        if (std::wstring_view(L"*@+!").find(line[i]) == std::wstring_view::npos) out += line[i];
+    return out;
 }
 
 // "\{[\da-fA-F]*\}" replaced by nothing.
@@ -270,8 +283,8 @@ void ScriptCmdMessage(CMessageLog& log, const char* text, const char* name, cons
             lines.emplace_back();
         } else {
             std::wstring wide = remove_glyph_codes(to_wide(text));
-            if (std::regex_search(wide, line_break_pattern())) {
-                lines = split_lines(std::regex_replace(wide, crlf_pattern(), L"\n"));
+            if (wide.find_first_of(L"\r\n") != std::wstring::npos) {
+                lines = split_lines(unify_line_ends(wide));
             } else {
                 lines.push_back(std::move(wide));
             }
@@ -279,7 +292,7 @@ void ScriptCmdMessage(CMessageLog& log, const char* text, const char* name, cons
     }
     for (auto& line : lines) {
         for (;;) {
-            std::wstring cleaned = std::regex_replace(line, clean_pattern(), L"");
+            std::wstring cleaned = remove_marks(line);
             const bool shorter = cleaned.size() < line.size();
             line = std::move(cleaned);
             if (!shorter) break;

@@ -2,8 +2,8 @@
 #include "battle_fixture.h"
 #include "testing/game_text.h"
 
+#include <cwchar>
 #include <filesystem>
-#include <regex>
 
 using namespace halvex::battle;
 
@@ -143,38 +143,53 @@ TEST_F(BtTextTest, TestSourceAnswersBeforeTheTable)
 
 TEST(BtTextMarkup, RemovalMatchesTheTwoExpressions)
 {
-    const wchar_t* const cases[] = {
-        L"a<wxyz>b<s>c<d1>d",
-        L"<w>",
-        L"<w>>",
-        L"<wab",
-        L"<s12>",
-        L"<i>x<dd>",
-        L"<<wa>>",
-        L"<x1>",
-        L"<d",
-        L"",
-        L"<w<s>>",
-        L"<wa<d>b>",
+    // What replacing "<w([^>]+)>" by "$1" and then removing "<[dswi][^>]?>" gives.
+    const struct {
+        const wchar_t* text;
+        const wchar_t* stripped;
+    } cases[] = {
+        {L"a<wxyz>b<s>c<d1>d", L"axyzbcd"},
+        {L"<w>", L""},
+        {L"<w>>", L">"},
+        {L"<wab", L"<wab"},
+        {L"<s12>", L"<s12>"},
+        {L"<i>x<dd>", L"x"},
+        {L"<<wa>>", L"<a>"},
+        {L"<x1>", L"<x1>"},
+        {L"<d", L"<d"},
+        {L"", L""},
+        {L"<w<s>>", L""},
+        {L"<wa<d>b>", L"a"},
     };
-    static const std::wregex keep(L"<w([^>]+)>"), drop(L"<[dswi][^>]?>");
-    for (const wchar_t* text : cases) {
-        SCOPED_TRACE(testing::Message() << "template of " << std::wcslen(text) << " characters");
-        const std::wstring expected =
-            std::regex_replace(std::regex_replace(std::wstring(text), keep, L"$1"), drop, L"");
-        EXPECT_TRUE(bt_text_strip_markup(text) == expected);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "template of " << std::wcslen(c.text) << " characters");
+        EXPECT_TRUE(bt_text_strip_markup(c.text) == c.stripped);
     }
-    EXPECT_TRUE(bt_text_strip_markup(L"a<wxyz>b<s>c<d1>d") == L"axyzbcd");
 }
 
 TEST(BtTextMarkup, TagReplacementExpandsDollarLikeARegularExpression)
 {
-    const wchar_t* const replacements[] = {L"plain", L"$$",   L"$&", L"$`",  L"$'",           L"$0",
-                                           L"$1",    L"$12x", L"$",  L"a$b", L"[ff8000]$&[]", L"$$&"};
-    const std::wstring text = L"x<unit>y<unit>z";
-    for (const wchar_t* r : replacements) {
-        SCOPED_TRACE(testing::Message() << "replacement " << std::wcslen(r) << " characters long");
-        EXPECT_TRUE(bt_text_replace_tag(text, L"<unit>", r) == std::regex_replace(text, std::wregex(L"<unit>"), r));
+    // "$`" and "$'" are the text between the previous match and this one, and after this one.
+    const struct {
+        const wchar_t* replacement;
+        const wchar_t* replaced;
+    } cases[] = {
+        {L"plain", L"xplainyplainz"},
+        {L"$$", L"x$y$z"},
+        {L"$&", L"x<unit>y<unit>z"},
+        {L"$`", L"xxyyz"},
+        {L"$'", L"xy<unit>zyzz"},
+        {L"$0", L"x<unit>y<unit>z"},
+        {L"$1", L"xyz"},
+        {L"$12x", L"xxyxz"},
+        {L"$", L"x$y$z"},
+        {L"a$b", L"xa$bya$bz"},
+        {L"[ff8000]$&[]", L"x[ff8000]<unit>[]y[ff8000]<unit>[]z"},
+        {L"$$&", L"x$&y$&z"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "replacement " << std::wcslen(c.replacement) << " characters long");
+        EXPECT_TRUE(bt_text_replace_tag(L"x<unit>y<unit>z", L"<unit>", c.replacement) == c.replaced);
     }
 }
 
@@ -200,20 +215,16 @@ TEST_F(BtTextTest, LogLinesFillTagsWithColouredNames)
         std::uint32_t id;
         const wchar_t* expected;
     } const ids[] = {
-        {20, L"[80ffff]Toru[]"},
-        {101, L"[ff8000]Slime[]"},
-        {0x01000001, L"[40ff40]Spike[]"},
-        {0x10000001, L"[ff80ff]Bolt[]"},
-        {0x12000001, L"[ff80ff][]"},
-        {0x09000001, L"<unit><skill><item><trap>"},
+        {20, L"[80ffff]Toru[]<skill><item><trap>"},          {101, L"[ff8000]Slime[]<skill><item><trap>"},
+        {0x01000001, L"<unit><skill><item>[40ff40]Spike[]"}, {0x10000001, L"<unit>[ff80ff]Bolt[]<item><trap>"},
+        {0x12000001, L"<unit>[ff80ff][]<item><trap>"},       {0x09000001, L"<unit><skill><item><trap>"},
         {0x11000001, L"<unit><skill><item><trap>"},
     };
     for (const auto& c : ids) {
         SCOPED_TRACE(testing::Message() << "game id " << std::hex << c.id);
         log_line_t l(L"<unit><skill><item><trap>");
         l.add_game_id(c.id);
-        const std::wstring rest = std::regex_replace(l.text, std::wregex(L"<\\w+>"), L"");
-        EXPECT_TRUE((rest.empty() ? l.text : rest) == c.expected || l.text == c.expected);
+        EXPECT_TRUE(l.text == c.expected);
     }
 
     log_line_t numbers(L"<num>:<col>:<str>:<num>");

@@ -103,3 +103,48 @@ TEST(Any, TextForm)
     EXPECT_EQ(hvdl_value_to_text(CAny("cell_a")), "cell_a");
     EXPECT_EQ(hvdl_value_to_text(CAny()), "");
 }
+
+TEST(Any, HeldTypeTextFromTheHolderName)
+{
+    const struct {
+        const char* name;
+        std::string holder_name, text;
+    } cases[] = {
+        {"blanks before '>' go", "any::CAny::typed_holder_t<std::vector<int, std::allocator<int> > >",
+         "(std::vector<int, std::allocator<int>>)"},
+        {"class and struct keywords go", "class any::CAny::typed_holder_t<class foo::Bar>", "(foo::Bar)"},
+        {"struct keyword", "struct any::CAny::typed_holder_t<struct S>", "(S)"},
+        {"keywords after other marks", "any::CAny::typed_holder_t<std::pair<class A,struct B> >", "(std::pair<A,B>)"},
+        {"keyword after a parenthesis", "any::CAny::typed_holder_t<void (class A)>", "(void (A))"},
+        {"keyword ending a longer word stays", "any::CAny::typed_holder_t<myclass x>", "(myclass x)"},
+        {"keyword without a blank stays", "any::CAny::typed_holder_t<classX>", "(classX)"},
+        {"a keyword right after a removed one stays", "any::CAny::typed_holder_t<class struct X>", "(struct X)"},
+        {"a mark after a removed keyword leads the next", "any::CAny::typed_holder_t<class ,class X>", "(,X)"},
+        {"all blanks after a keyword go", "any::CAny::typed_holder_t<class\t\nfoo>", "(foo)"},
+        {"a byte above ASCII is no word character", "any::CAny::typed_holder_t<\351class X>", "(\351X)"},
+        {"a keyword alone leaves nothing held", "any::CAny::typed_holder_t<class >", "(UNKNOWN)"},
+        {"blanks between the parts", " \tany :: CAny\n:: typed_holder_t < int >  \v\f", "(int)"},
+        {"blanks before a leading keyword", "  class  any::CAny::typed_holder_t<int>", "(int)"},
+        {"an inner blank before '>'", "any::CAny::typed_holder_t<a >b>", "(a>b)"},
+        {"the last '>' closes", "any::CAny::typed_holder_t<a> >", "(a>)"},
+        {"a line end before the close", "any::CAny::typed_holder_t<int \n>", "(int)"},
+        {"a blank alone", "any::CAny::typed_holder_t< >", "()"},
+        {"a blank after a line end", "any::CAny::typed_holder_t<\n >", "()"},
+        {"a blank before a line end", "any::CAny::typed_holder_t< \n>", "()"},
+        {"a line end alone", "any::CAny::typed_holder_t<\n>", "(UNKNOWN)"},
+        {"nothing held", "any::CAny::typed_holder_t<>", "(UNKNOWN)"},
+        {"no close", "any::CAny::typed_holder_t<int", "(UNKNOWN)"},
+        {"text after the close", "any::CAny::typed_holder_t<int> x", "(UNKNOWN)"},
+        {"a line feed inside", "any::CAny::typed_holder_t<a\nb>", "(UNKNOWN)"},
+        {"a carriage return inside", "any::CAny::typed_holder_t<a\rb>", "(UNKNOWN)"},
+        {"another namespace", "other::CAny::typed_holder_t<int>", "(UNKNOWN)"},
+        {"a longer namespace name", "xany::CAny::typed_holder_t<int>", "(UNKNOWN)"},
+        {"not a typed holder", "any::CAny::holder_t", "(UNKNOWN)"},
+        {"empty", "", "(UNKNOWN)"},
+        {"a mangled name", "i", "(UNKNOWN)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(held_type_text(c.holder_name), c.text);
+    }
+}

@@ -48,6 +48,19 @@ TEST(ItemText, AFinalFullWidthMarkIsMeasuredHalfWidth)
          "\x81\x42"
          "abc"},
         {"a line feed before the mark", "a\nb\x81\x42", "a\nb\x81\x42"},
+        {"a carriage return before the mark", "a\rb\x81\x41", "a\rb\x81\x41"},
+        {"comma then stop: the last one only", "a\x81\x41\x81\x42", "a\x81\x41\xA1"},
+        {"stop then comma: the last one only", "a\x81\x42\x81\x41", "a\x81\x42\xA4"},
+        {"the mark alone", "\x81\x42", "\xA1"},
+        {"a kanji before the mark", "\x93\xFA\x81\x42", "\x93\xFA\xA1"},
+        {"any ASCII blanks after the mark", "abc\x81\x42\t\v\f\r\n ", "abc\xA1\t\v\f\r\n "},
+        {"a full-width space after the mark is no blank", "abc\x81\x42\x81\x40", "abc\x81\x42\x81\x40"},
+        {"text after the mark",
+         "a\x81\x42"
+         "b",
+         "a\x81\x42"
+         "b"},
+        {"empty", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -55,6 +55,16 @@ TEST_F(MessageLogTest, RecordLogSplitsCleansAndKeepsRuby)
         {"marks and a leading &-x go", "&-a@word!*", {"word"}},
         {"a leading & with a letter, repeatedly", "&a&bword", {"word"}},
         {"full-width marks stay", sj("！＊"), {sj("！＊")}},
+        {"CR CR LF", "a\r\r\nb", {"a", "b"}},
+        {"each line is cleaned from its start", "x\n&ay+", {"x", "y"}},
+        {"a mark before & lets the & go next round", "!*&aword", {"word"}},
+        {"& with an underscore", "&_x", {"x"}},
+        {"& and dash before no word character stay", "&-!", {"&-"}},
+        {"& and dash before another &", "&-&a", {"&-&a"}},
+        {"a removed mark lets & dash digit go", "!&-1", {""}},
+        {"& alone", "&", {"&"}},
+        {"& inside the line stays", "a&bc", {"a&bc"}},
+        {"& before a full-width digit stays", sj("&１x"), {sj("&１x")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
