@@ -1,6 +1,7 @@
 // The program in a real window on a virtual X server: it opens the window, runs frames, saves
 // the screenshot and exits cleanly, once when the window is closed, once on SIGTERM and once
-// when another client destroys its window; Alt+Enter fills the screen and comes back.
+// when another client destroys its window; Alt+Enter fills the screen and comes back; the
+// input a person gives it is recorded, and played back headless it reaches the same scenes.
 // clang-format off
 // Before the X11 headers, whose macros (None, Bool) break it.
 #include <gtest/gtest.h>
@@ -10,10 +11,12 @@
 #include "testing/virtual_display.h"
 
 #include <X11/keysym.h>
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <signal.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -160,6 +163,75 @@ std::pair<unsigned, unsigned> png_size(const std::string& bytes)
     return {be32(16), be32(20)};
 }
 
+// The program's log below `root`.
+std::string log_of(const std::string& root)
+{
+    return testing_env::read_file_bytes(root + "/data/QuillmossWorks/vellory_1/vellory_1.log");
+}
+
+// Whether `line` shows in the log below `root` within `limit`.
+bool log_shows(const std::string& root, const std::string& line, std::chrono::seconds limit)
+{
+    for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
+        if (log_of(root).find(line) != std::string::npos) return true;
+        std::this_thread::sleep_for(100ms);
+    }
+    return false;
+}
+
+// The lines the sample's scripts print, in order: those that start with a script's name (its
+// file's, or the name it registers with, '-' turned '_') and ": ".
+std::vector<std::string> scene_lines(const std::string& log)
+{
+    std::vector<std::string> names;
+    for (const auto& file : fs::directory_iterator(testing_env::source_dir() + "/data/script/src"))
+        if (file.path().extension() == ".lua") {
+            std::string name = file.path().stem().string();
+            names.push_back(name + ": ");
+            std::ranges::replace(name, '-', '_');
+            names.push_back(name + ": ");
+        }
+    std::vector<std::string> lines;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (std::ranges::any_of(names, [&](const std::string& name) { return line.starts_with(name); }))
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// A recorded input log: its seed line and its events, "<frame> <event>".
+struct recording_t {
+    bool seeded = false;
+    std::vector<std::pair<unsigned, std::string>> events;
+    std::string problem; // a line that is neither
+};
+recording_t read_recording(const std::string& text)
+{
+    recording_t out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        if (first == "seed") {
+            unsigned long seed = 0;
+            out.seeded = bool(words >> seed);
+            continue;
+        }
+        if (first.empty() || !std::ranges::all_of(first, [](char c) { return c >= '0' && c <= '9'; })) {
+            out.problem = line;
+            break;
+        }
+        std::string event;
+        std::getline(words >> std::ws, event);
+        out.events.emplace_back(unsigned(std::stoul(first)), event);
+    }
+    return out;
+}
+
 } // namespace
 
 TEST_F(ProgramInAWindow, RunsFramesAndExitsCleanlyWhenClosedAndOnSigterm)
@@ -248,4 +320,73 @@ TEST_F(ProgramInAWindow, AltEnterFillsTheScreenWithTheCanvasCentredAndComesBack)
     wide.close_window(window);
     EXPECT_EQ(wait_for_exit(pid), 0) << "exit status (-1: still running after a minute)";
     expect_clean_end(root);
+}
+
+TEST_F(ProgramInAWindow, RecordsWhatAPersonDoesAndThePlayBackReachesTheSameScenes)
+{
+    const std::string root = testing_env::make_temp_dir("recorded");
+    const std::string recording = root + "/rec.log";
+    const pid_t pid = start(root, {"--record-input", recording});
+    ASSERT_GT(pid, 0);
+    const Window window = window_of(pid);
+    ASSERT_NE(window, 0u) << "no window called \"vellory\" showed a frame within a minute";
+
+    // A person waits for each page to be written out before turning it. Time in a window is
+    // real time, so the pages are waited for by the clock, not by frames. The wait is long:
+    // the played-back run steps 1/60 s a recorded frame, and a window that makes fewer frames
+    // a second (a loaded machine, the sanitizers) leaves it less time on each page than the
+    // person had; a page takes about 0.6 s there, which 4 s covers down to 10 frames a second.
+    auto read_the_page = [] { std::this_thread::sleep_for(4s); };
+    auto press_return = [&] {
+        display->key(window, XK_Return, true);
+        std::this_thread::sleep_for(150ms);
+        display->key(window, XK_Return, false);
+    };
+    ASSERT_TRUE(log_shows(root, "start: back at top", 30s)) << log_of(root);
+    read_the_page();
+    press_return();
+    read_the_page();
+    display->move_pointer(window, 640, 400);
+    std::this_thread::sleep_for(300ms);
+    display->button(window, 1, true);
+    std::this_thread::sleep_for(150ms);
+    display->button(window, 1, false);
+    read_the_page();
+    press_return();
+    EXPECT_TRUE(log_shows(root, "link_choice: entered at top", 10s)) << "three pages turned:\n" << log_of(root);
+    display->close_window(window);
+    ASSERT_EQ(wait_for_exit(pid), 0) << "exit status (-1: still running after a minute)";
+    expect_clean_end(root);
+
+    const recording_t recorded = read_recording(testing_env::read_file_bytes(recording));
+    EXPECT_TRUE(recorded.seeded) << "no \"seed N\" line";
+    EXPECT_EQ(recorded.problem, "") << "a line that is neither a seed nor an event";
+    // Return and the left button in the order they came, the click where the pointer was put
+    // (the window shows the canvas at its own size).
+    std::vector<std::string> presses;
+    for (std::size_t i = 0; i < recorded.events.size(); ++i) {
+        const auto& [frame, event] = recorded.events[i];
+        if (i) {
+            EXPECT_GE(frame, recorded.events[i - 1].first) << "frames go backwards at \"" << event << '"';
+        }
+        if (event.ends_with(" Return") || event.starts_with("mouse down") || event.starts_with("mouse up"))
+            presses.push_back(event);
+    }
+    EXPECT_EQ(presses, (std::vector<std::string>{"key down Return", "key up Return", "mouse down left 640 400",
+                                                 "mouse up left 640 400", "key down Return", "key up Return"}));
+    EXPECT_TRUE(std::ranges::any_of(recorded.events, [](const auto& e) { return e.second == "mouse move 640 400"; }))
+        << "the pointer's move is recorded";
+    ASSERT_FALSE(recorded.events.empty());
+    EXPECT_GT(recorded.events.back().first, recorded.events.front().first) << "the events span frames";
+
+    // Played back headless, in user folders of its own, the same input reaches the same scenes.
+    const std::string played = testing_env::make_temp_dir("played_back");
+    const pid_t replay = start(played, {"--input-log", recording}, nullptr);
+    ASSERT_GT(replay, 0);
+    EXPECT_EQ(wait_for_exit(replay), 0) << "exit status (-1: still running after a minute)";
+    const std::vector<std::string> in_window = scene_lines(log_of(root));
+    const std::vector<std::string> played_back = scene_lines(log_of(played));
+    ASSERT_GE(played_back.size(), in_window.size()) << log_of(played);
+    EXPECT_EQ(std::vector<std::string>(played_back.begin(), played_back.begin() + long(in_window.size())), in_window)
+        << log_of(played);
 }
