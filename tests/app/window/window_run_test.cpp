@@ -49,6 +49,12 @@ void alt_enter(const virtual_display_t& on, Window w)
     on.key(w, XK_Alt_L, false, Mod1Mask);
 }
 
+// The program's log below `root`.
+std::string log_of(const std::string& root)
+{
+    return testing_env::read_file_bytes(root + "/data/QuillmossWorks/vellory_1/vellory_1.log");
+}
+
 class ProgramInAWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { display = virtual_display_t::launch(XVFB_PROGRAM); }
@@ -127,7 +133,7 @@ protected:
     // Checks what a clean end leaves: the exit line in the log and SafetyQuit cleared.
     static void expect_clean_end(const std::string& root)
     {
-        const std::string log = testing_env::read_file_bytes(root + "/data/QuillmossWorks/vellory_1/vellory_1.log");
+        const std::string log = log_of(root);
         EXPECT_NE(log.find("vellory: exit"), std::string::npos) << log;
         const std::string settings =
             testing_env::read_file_bytes(root + "/config/QuillmossWorks/vellory_1/settings.ini");
@@ -161,12 +167,6 @@ std::pair<unsigned, unsigned> png_size(const std::string& bytes)
         return v;
     };
     return {be32(16), be32(20)};
-}
-
-// The program's log below `root`.
-std::string log_of(const std::string& root)
-{
-    return testing_env::read_file_bytes(root + "/data/QuillmossWorks/vellory_1/vellory_1.log");
 }
 
 // Whether `line` shows in the log below `root` within `limit`.
@@ -251,7 +251,7 @@ TEST_F(ProgramInAWindow, RunsFramesAndExitsCleanlyWhenClosedAndOnSigterm)
             display->close_window(window);
 
         EXPECT_EQ(wait_for_exit(pid), 0) << "exit status (-1: still running after a minute)";
-        const std::string log = testing_env::read_file_bytes(root + "/data/QuillmossWorks/vellory_1/vellory_1.log");
+        const std::string log = log_of(root);
         EXPECT_NE(log.find("D3DApplication::Create: 1280x720 window"), std::string::npos) << log;
         EXPECT_EQ(log.find("frames: 0\r"), std::string::npos) << "no frame ran:\n" << log;
         expect_clean_end(root);
