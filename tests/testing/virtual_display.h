@@ -1,17 +1,21 @@
 #pragma once
 // Xvfb on a display it picks itself (-displayfd), for tests that need a real window, and the
-// X11 calls they make on it: finding a window, and what a user does to it (closing it, moving
-// the pointer, pressing buttons and keys, turning the wheel). Include GoogleTest before this
-// header: the X11 macros (None, Bool) break it.
+// X11 calls they make on it: finding a window, looking at it (its place, its pixels), and what
+// a user or another client does to it (closing or destroying it, moving the pointer, pressing
+// buttons and keys, turning the wheel). Include GoogleTest before this header: the X11 macros
+// (None, Bool) break it.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <poll.h>
 #include <signal.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace testing_env {
 
@@ -54,11 +58,16 @@ public:
         if (number.empty()) return false;
         name_ = ":" + number;
         x_ = XOpenDisplay(name_.c_str());
-        return x_ != nullptr;
+        if (!x_) return false;
+        tolerate_vanished_windows(x_);
+        return true;
     }
     ~virtual_display_t()
     {
-        if (x_) XCloseDisplay(x_);
+        if (x_) {
+            std::erase(tolerant_connections(), x_);
+            XCloseDisplay(x_);
+        }
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
@@ -84,6 +93,52 @@ public:
         }
         if (children) XFree(children);
         return found;
+    }
+
+    // Where the window is on the screen and its size.
+    XRectangle geometry(Window w) const
+    {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(x_, w, &a)) return {};
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(x_, w, DefaultRootWindow(x_), 0, 0, &x, &y, &child);
+        return {short(x), short(y), static_cast<unsigned short>(a.width), static_cast<unsigned short>(a.height)};
+    }
+
+    // Whether any pixel of the area of window w passes `test` (given 0xRRGGBB); nothing when
+    // the area cannot be read (the window is gone or not shown).
+    template <typename Test>
+    std::optional<bool> any_pixel(Window w, int left, int top, int width, int height, Test test) const
+    {
+        XImage* image = XGetImage(x_, w, left, top, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+        if (!image) return std::nullopt;
+        bool found = false;
+        for (int y = 0; y < image->height && !found; ++y)
+            for (int x = 0; x < image->width && !found; ++x)
+                found = test(XGetPixel(image, x, y) & 0xFFFFFF);
+        XDestroyImage(image);
+        return found;
+    }
+    // Near-white pixels in the area: scaled, white strokes blur a little.
+    bool shows_white(Window w, int left, int top, int width, int height) const
+    {
+        return any_pixel(w, left, top, width, height,
+                         [](unsigned long p) {
+                             return (p & 0xFF) >= 0xC0 && ((p >> 8) & 0xFF) >= 0xC0 && ((p >> 16) & 0xFF) >= 0xC0;
+                         })
+            .value_or(false);
+    }
+    bool all_black(Window w, int left, int top, int width, int height) const
+    {
+        return any_pixel(w, left, top, width, height, [](unsigned long p) { return p != 0; }) == false;
+    }
+
+    // What another client (a tool, a session ending) does to the window.
+    void destroy_window(Window w) const
+    {
+        XDestroyWindow(x_, w);
+        XSync(x_, False);
     }
 
     // What a window manager sends when the user clicks the close button.
@@ -131,14 +186,16 @@ public:
         XFlush(x_);
     }
 
-    // One key going down (`down`) or up in window w.
-    void key(Window w, KeySym symbol, bool down) const
+    // One key going down (`down`) or up in window w, with the modifiers `state` held (Mod1Mask:
+    // Alt).
+    void key(Window w, KeySym symbol, bool down, unsigned state = 0) const
     {
         XEvent e{};
         e.xkey.type = down ? KeyPress : KeyRelease;
         e.xkey.window = w;
         e.xkey.root = DefaultRootWindow(x_);
         e.xkey.keycode = XKeysymToKeycode(x_, symbol);
+        e.xkey.state = state;
         e.xkey.same_screen = True;
         e.xkey.time = CurrentTime;
         XSendEvent(x_, w, True, down ? KeyPressMask : KeyReleaseMask, &e);
@@ -146,6 +203,37 @@ public:
     }
 
 private:
+    // The program's windows come and go while a test looks at them: on the test's own
+    // connections a request about one that is gone (or, for its pixels, not shown) fails, its
+    // call answering 0, instead of ending the test through Xlib's default handler. Other
+    // errors, and those of other connections (a window the test process made itself), go on
+    // to the handler that was there before.
+    static std::vector<Display*>& tolerant_connections()
+    {
+        static std::vector<Display*> connections;
+        return connections;
+    }
+    static XErrorHandler& handler_before()
+    {
+        static XErrorHandler handler = nullptr;
+        return handler;
+    }
+    static int tolerant_handler(Display* x, XErrorEvent* e)
+    {
+        // X_GetImage; X11/Xproto.h would clash with the Win32-shaped BOOL of the tests.
+        constexpr unsigned char get_image = 73;
+        const bool vanished = e->error_code == BadWindow || e->error_code == BadDrawable ||
+                              (e->error_code == BadMatch && e->request_code == get_image);
+        if (vanished && std::ranges::find(tolerant_connections(), x) != tolerant_connections().end()) return 0;
+        return handler_before() ? handler_before()(x, e) : 0;
+    }
+    static void tolerate_vanished_windows(Display* x)
+    {
+        tolerant_connections().push_back(x);
+        const XErrorHandler before = XSetErrorHandler(tolerant_handler);
+        if (before != tolerant_handler) handler_before() = before;
+    }
+
     pid_t pid_ = -1;
     std::string name_;
     Display* x_ = nullptr;

@@ -1,231 +1,107 @@
 // The program in a real window on a virtual X server: it opens the window, runs frames, saves
 // the screenshot and exits cleanly, once when the window is closed, once on SIGTERM and once
-// when another client destroys its window; Alt+Enter fills the screen and comes back.
+// when another client destroys its window; Alt+Enter fills the screen and comes back; the
+// input a person gives it is recorded, and played back headless it reaches the same scenes.
 // clang-format off
 // Before the X11 headers, whose macros (None, Bool) break it.
 #include <gtest/gtest.h>
 // clang-format on
 
 #include "testing/temp_env.h"
+#include "testing/virtual_display.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
-#include <poll.h>
 #include <signal.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
 
-// Xvfb on a display it picks itself (-displayfd), without a window manager.
-class virtual_display_t {
-public:
-    bool start(const char* screen = "1280x720x24")
-    {
-        int fds[2];
-        if (pipe(fds) != 0) return false;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execl(XVFB_PROGRAM, XVFB_PROGRAM, "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        // The server writes its display number once it accepts clients.
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        char c = 0;
-        while (poll(&p, 1, 30000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        if (number.empty()) return false;
-        name_ = ":" + number;
-        x_ = XOpenDisplay(name_.c_str());
-        // The program's windows come and go while the test looks at them: a request about one
-        // that is gone fails (its call answers 0) instead of ending the test through Xlib's
-        // default handler.
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        return x_ != nullptr;
-    }
-    ~virtual_display_t()
-    {
-        if (x_) XCloseDisplay(x_);
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& name() const { return name_; }
+using testing_env::virtual_display_t;
 
-    // The mapped top-level window with this title, or 0.
-    Window find_window(const char* title) const
-    {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        Window found = 0;
-        if (!XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count)) return 0;
-        for (unsigned i = 0; i < count && !found; ++i) {
-            char* name = nullptr;
-            XWindowAttributes a;
-            if (XFetchName(x_, children[i], &name) && name && std::string(name) == title &&
-                XGetWindowAttributes(x_, children[i], &a) && a.map_state == IsViewable)
-                found = children[i];
-            if (name) XFree(name);
-        }
-        if (children) XFree(children);
-        return found;
-    }
+std::unique_ptr<virtual_display_t> display;
 
-    // Whether near-white pixels (the frame-rate line, drawn white in the canvas's top-left
-    // corner; scaled, its strokes blur a little) show in the area of the window.
-    bool shows_white(Window w, int left, int top, int width, int height) const
-    {
-        XImage* image = XGetImage(x_, w, left, top, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
-        if (!image) return false;
-        bool white = false;
-        for (int y = 0; y < image->height && !white; ++y)
-            for (int x = 0; x < image->width && !white; ++x) {
-                const unsigned long p = XGetPixel(image, x, y);
-                white = (p & 0xFF) >= 0xC0 && ((p >> 8) & 0xFF) >= 0xC0 && ((p >> 16) & 0xFF) >= 0xC0;
-            }
-        XDestroyImage(image);
-        return white;
-    }
-    // Frames ran and reached the screen.
-    bool shows_frame_rate(Window w) const { return shows_white(w, 0, 0, 200, 40); }
-    bool all_black(Window w, int left, int top, int width, int height) const
-    {
-        XImage* image = XGetImage(x_, w, left, top, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
-        if (!image) return false;
-        bool black = true;
-        for (int y = 0; y < image->height && black; ++y)
-            for (int x = 0; x < image->width && black; ++x)
-                black = (XGetPixel(image, x, y) & 0xFFFFFF) == 0;
-        XDestroyImage(image);
-        return black;
-    }
+// Frames ran and reached the screen: the frame-rate line is drawn white in the canvas's
+// top-left corner.
+bool shows_frame_rate(const virtual_display_t& on, Window w)
+{
+    return on.shows_white(w, 0, 0, 200, 40);
+}
 
-    // Where the window is on the screen and its size.
-    XRectangle geometry(Window w) const
-    {
-        XWindowAttributes a;
-        if (!XGetWindowAttributes(x_, w, &a)) return {};
-        int x = 0, y = 0;
-        Window child = 0;
-        XTranslateCoordinates(x_, w, DefaultRootWindow(x_), 0, 0, &x, &y, &child);
-        return {short(x), short(y), static_cast<unsigned short>(a.width), static_cast<unsigned short>(a.height)};
-    }
+// Alt+Enter typed into the window, Enter held a while as a person does.
+void alt_enter(const virtual_display_t& on, Window w)
+{
+    on.key(w, XK_Alt_L, true);
+    on.key(w, XK_Return, true, Mod1Mask);
+    std::this_thread::sleep_for(300ms);
+    on.key(w, XK_Return, false, Mod1Mask);
+    on.key(w, XK_Alt_L, false, Mod1Mask);
+}
 
-    // Alt+Enter typed into the window, Enter held a while as a person does.
-    void alt_enter(Window w) const
-    {
-        auto key = [&](KeySym sym, bool press, unsigned state) {
-            XEvent e{};
-            e.xkey.type = press ? KeyPress : KeyRelease;
-            e.xkey.display = x_;
-            e.xkey.window = w;
-            e.xkey.root = DefaultRootWindow(x_);
-            e.xkey.time = CurrentTime;
-            e.xkey.same_screen = True;
-            e.xkey.keycode = XKeysymToKeycode(x_, sym);
-            e.xkey.state = state;
-            XSendEvent(x_, w, True, press ? KeyPressMask : KeyReleaseMask, &e);
-            XFlush(x_);
-        };
-        key(XK_Alt_L, true, 0);
-        key(XK_Return, true, Mod1Mask);
-        std::this_thread::sleep_for(300ms);
-        key(XK_Return, false, Mod1Mask);
-        key(XK_Alt_L, false, Mod1Mask);
-    }
-
-    // What another client (a tool, a session ending) does to the window.
-    void destroy_window(Window w) const
-    {
-        XDestroyWindow(x_, w);
-        XSync(x_, False);
-    }
-
-    // What a window manager sends when the user clicks the close button.
-    void close_window(Window w) const
-    {
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = w;
-        e.xclient.message_type = XInternAtom(x_, "WM_PROTOCOLS", False);
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = static_cast<long>(XInternAtom(x_, "WM_DELETE_WINDOW", False));
-        e.xclient.data.l[1] = CurrentTime;
-        XSendEvent(x_, w, False, NoEventMask, &e);
-        XFlush(x_);
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::string name_;
-    Display* x_ = nullptr;
-};
-
-virtual_display_t* display = nullptr;
+// The program's log below `root`.
+std::string log_of(const std::string& root)
+{
+    return testing_env::read_file_bytes(root + "/data/QuillmossWorks/vellory_1/vellory_1.log");
+}
 
 class ProgramInAWindow : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!fs::exists(XVFB_PROGRAM)) return;
-        display = new virtual_display_t;
-        if (!display->start()) {
-            delete display;
-            display = nullptr;
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        delete display;
-        display = nullptr;
-    }
+    static void SetUpTestSuite() { display = virtual_display_t::launch(XVFB_PROGRAM); }
+    static void TearDownTestSuite() { display.reset(); }
     void SetUp() override
     {
         if (!fs::exists(XVFB_PROGRAM)) GTEST_SKIP() << "Xvfb is not installed";
         ASSERT_NE(display, nullptr) << "Xvfb did not start";
     }
 
-    // Starts the program on the virtual display with user folders of its own below `root`; the
+    // Starts the program with `arguments` and user folders of its own below `root`: in a window
+    // on the display `on`, or headless without one (the offscreen video driver). The
     // frame-rate line is asked for, so that frames are seen on the screen. Its error output
     // goes to root/stderr.txt.
-    static pid_t start(const std::string& root, const std::string& screenshot, const virtual_display_t& on = *display)
+    static pid_t start(const std::string& root, const std::vector<std::string>& arguments,
+                       const virtual_display_t* on = display.get())
     {
         testing_env::write_file_bytes(root + "/config/QuillmossWorks/vellory_1/settings.ini",
                                       "[main]\nDebugFrameRate=dword:00000001\n");
+        std::vector<char*> argv{const_cast<char*>(VELLORY_PROGRAM)};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
         const pid_t pid = fork();
         if (pid == 0) {
-            setenv("DISPLAY", on.name().c_str(), 1);
-            unsetenv("SDL_VIDEODRIVER");
+            if (on) {
+                setenv("DISPLAY", on->name().c_str(), 1);
+                unsetenv("SDL_VIDEODRIVER");
+                // The X11 GL driver leaks small blocks in modules it unloads at exit, which the
+                // leak checker cannot name or suppress; the headless runs check the program's
+                // own leaks.
+                setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
+            } else {
+                unsetenv("DISPLAY");
+                setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            }
             setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
             setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
             setenv("HALVEX_DOCUMENTS_DIR", (root + "/documents").c_str(), 1);
             setenv("HALVEX_TEMP_DIR", (root + "/tmp").c_str(), 1);
             // No session bus: without one, D-Bus would start one through the X server.
             setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
-            // The X11 GL driver leaks small blocks in modules it unloads at exit, which the leak
-            // checker cannot name or suppress; the headless runs check the program's own leaks.
-            setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
             const int null = open("/dev/null", O_WRONLY);
             dup2(null, STDOUT_FILENO);
             const int errors = open((root + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(errors, STDERR_FILENO);
-            execl(VELLORY_PROGRAM, VELLORY_PROGRAM, "--screenshot", screenshot.c_str(), static_cast<char*>(nullptr));
+            execv(VELLORY_PROGRAM, argv.data());
             _exit(127);
         }
         return pid;
@@ -244,7 +120,7 @@ protected:
         for (auto end = std::chrono::steady_clock::now() + 60s;
              window && !shown && std::chrono::steady_clock::now() < end;) {
             std::this_thread::sleep_for(100ms);
-            shown = on.shows_frame_rate(window);
+            shown = shows_frame_rate(on, window);
         }
         if (!shown) {
             kill(pid, SIGKILL);
@@ -257,7 +133,7 @@ protected:
     // Checks what a clean end leaves: the exit line in the log and SafetyQuit cleared.
     static void expect_clean_end(const std::string& root)
     {
-        const std::string log = testing_env::read_file_bytes(root + "/data/QuillmossWorks/vellory_1/vellory_1.log");
+        const std::string log = log_of(root);
         EXPECT_NE(log.find("vellory: exit"), std::string::npos) << log;
         const std::string settings =
             testing_env::read_file_bytes(root + "/config/QuillmossWorks/vellory_1/settings.ini");
@@ -293,6 +169,69 @@ std::pair<unsigned, unsigned> png_size(const std::string& bytes)
     return {be32(16), be32(20)};
 }
 
+// Whether `line` shows in the log below `root` within `limit`.
+bool log_shows(const std::string& root, const std::string& line, std::chrono::seconds limit)
+{
+    for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
+        if (log_of(root).find(line) != std::string::npos) return true;
+        std::this_thread::sleep_for(100ms);
+    }
+    return false;
+}
+
+// The lines the sample's scripts print, in order: those that start with a script's name (its
+// file's, or the name it registers with, '-' turned '_') and ": ".
+std::vector<std::string> scene_lines(const std::string& log)
+{
+    std::vector<std::string> names;
+    for (const auto& file : fs::directory_iterator(testing_env::source_dir() + "/data/script/src"))
+        if (file.path().extension() == ".lua") {
+            std::string name = file.path().stem().string();
+            names.push_back(name + ": ");
+            std::ranges::replace(name, '-', '_');
+            names.push_back(name + ": ");
+        }
+    std::vector<std::string> lines;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (std::ranges::any_of(names, [&](const std::string& name) { return line.starts_with(name); }))
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// A recorded input log: its seed line and its events, "<frame> <event>".
+struct recording_t {
+    bool seeded = false;
+    std::vector<std::pair<unsigned, std::string>> events;
+    std::string problem; // a line that is neither
+};
+recording_t read_recording(const std::string& text)
+{
+    recording_t out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        if (first == "seed") {
+            unsigned long seed = 0;
+            out.seeded = bool(words >> seed);
+            continue;
+        }
+        if (first.empty() || !std::ranges::all_of(first, [](char c) { return c >= '0' && c <= '9'; })) {
+            out.problem = line;
+            break;
+        }
+        std::string event;
+        std::getline(words >> std::ws, event);
+        out.events.emplace_back(unsigned(std::stoul(first)), event);
+    }
+    return out;
+}
+
 } // namespace
 
 TEST_F(ProgramInAWindow, RunsFramesAndExitsCleanlyWhenClosedAndOnSigterm)
@@ -302,7 +241,7 @@ TEST_F(ProgramInAWindow, RunsFramesAndExitsCleanlyWhenClosedAndOnSigterm)
         SCOPED_TRACE(how);
         const std::string root = testing_env::make_temp_dir(how);
         const std::string screenshot = root + "/last_frame.png";
-        const pid_t pid = start(root, screenshot);
+        const pid_t pid = start(root, {"--screenshot", screenshot});
         ASSERT_GT(pid, 0);
         const Window window = window_of(pid);
         ASSERT_NE(window, 0u) << "no window called \"vellory\" showed a frame within a minute";
@@ -312,7 +251,7 @@ TEST_F(ProgramInAWindow, RunsFramesAndExitsCleanlyWhenClosedAndOnSigterm)
             display->close_window(window);
 
         EXPECT_EQ(wait_for_exit(pid), 0) << "exit status (-1: still running after a minute)";
-        const std::string log = testing_env::read_file_bytes(root + "/data/QuillmossWorks/vellory_1/vellory_1.log");
+        const std::string log = log_of(root);
         EXPECT_NE(log.find("D3DApplication::Create: 1280x720 window"), std::string::npos) << log;
         EXPECT_EQ(log.find("frames: 0\r"), std::string::npos) << "no frame ran:\n" << log;
         expect_clean_end(root);
@@ -324,7 +263,7 @@ TEST_F(ProgramInAWindow, RunsFramesAndExitsCleanlyWhenClosedAndOnSigterm)
 TEST_F(ProgramInAWindow, EndsCleanlyWhenAnotherClientDestroysItsWindow)
 {
     const std::string root = testing_env::make_temp_dir("destroyed");
-    const pid_t pid = start(root, root + "/last_frame.png");
+    const pid_t pid = start(root, {"--screenshot", root + "/last_frame.png"});
     ASSERT_GT(pid, 0);
     const Window window = window_of(pid);
     ASSERT_NE(window, 0u) << "no window called \"vellory\" showed a frame within a minute";
@@ -341,10 +280,11 @@ TEST_F(ProgramInAWindow, AltEnterFillsTheScreenWithTheCanvasCentredAndComesBack)
 {
     // A 4:3 screen: full screen, the 16:9 canvas is scaled by 1.25 with bars of 150 rows above
     // and below. No window manager runs, as on many virtual displays.
-    virtual_display_t wide;
-    ASSERT_TRUE(wide.start("1600x1200x24")) << "a second Xvfb did not start";
+    const auto second = virtual_display_t::launch(XVFB_PROGRAM, 1600, 1200);
+    ASSERT_NE(second, nullptr) << "a second Xvfb did not start";
+    const virtual_display_t& wide = *second;
     const std::string root = testing_env::make_temp_dir("full_screen");
-    const pid_t pid = start(root, root + "/last_frame.png", wide);
+    const pid_t pid = start(root, {"--screenshot", root + "/last_frame.png"}, &wide);
     ASSERT_GT(pid, 0);
     const Window window = window_of(pid, wide);
     ASSERT_NE(window, 0u) << "no window called \"vellory\" showed a frame within a minute";
@@ -359,7 +299,7 @@ TEST_F(ProgramInAWindow, AltEnterFillsTheScreenWithTheCanvasCentredAndComesBack)
         }
         return false;
     };
-    wide.alt_enter(window);
+    alt_enter(wide, window);
     EXPECT_TRUE(wait_for([&] {
         const XRectangle g = wide.geometry(window);
         return g.x == 0 && g.y == 0 && g.width == 1600 && g.height == 1200;
@@ -370,14 +310,83 @@ TEST_F(ProgramInAWindow, AltEnterFillsTheScreenWithTheCanvasCentredAndComesBack)
     EXPECT_TRUE(wide.all_black(window, 0, 0, 1600, 150)) << "the bar above the canvas is not black";
     EXPECT_TRUE(wide.all_black(window, 0, 1050, 1600, 150)) << "the bar below the canvas is not black";
 
-    wide.alt_enter(window);
+    alt_enter(wide, window);
     EXPECT_TRUE(wait_for([&] {
         const XRectangle g = wide.geometry(window);
         return g.x == windowed.x && g.y == windowed.y && g.width == 1280 && g.height == 720;
     })) << "the window is not back at its place and size";
-    EXPECT_TRUE(wait_for([&] { return wide.shows_frame_rate(window); })) << "frames do not reach the window again";
+    EXPECT_TRUE(wait_for([&] { return shows_frame_rate(wide, window); })) << "frames do not reach the window again";
 
     wide.close_window(window);
     EXPECT_EQ(wait_for_exit(pid), 0) << "exit status (-1: still running after a minute)";
     expect_clean_end(root);
+}
+
+TEST_F(ProgramInAWindow, RecordsWhatAPersonDoesAndThePlayBackReachesTheSameScenes)
+{
+    const std::string root = testing_env::make_temp_dir("recorded");
+    const std::string recording = root + "/rec.log";
+    const pid_t pid = start(root, {"--record-input", recording});
+    ASSERT_GT(pid, 0);
+    const Window window = window_of(pid);
+    ASSERT_NE(window, 0u) << "no window called \"vellory\" showed a frame within a minute";
+
+    // A person waits for each page to be written out before turning it. Time in a window is
+    // real time, so the pages are waited for by the clock, not by frames. The wait is long:
+    // the played-back run steps 1/60 s a recorded frame, and a window that makes fewer frames
+    // a second (a loaded machine, the sanitizers) leaves it less time on each page than the
+    // person had; a page takes about 0.6 s there, which 4 s covers down to 10 frames a second.
+    auto read_the_page = [] { std::this_thread::sleep_for(4s); };
+    auto press_return = [&] {
+        display->key(window, XK_Return, true);
+        std::this_thread::sleep_for(150ms);
+        display->key(window, XK_Return, false);
+    };
+    ASSERT_TRUE(log_shows(root, "start: back at top", 30s)) << log_of(root);
+    read_the_page();
+    press_return();
+    read_the_page();
+    display->move_pointer(window, 640, 400);
+    std::this_thread::sleep_for(300ms);
+    display->button(window, 1, true);
+    std::this_thread::sleep_for(150ms);
+    display->button(window, 1, false);
+    read_the_page();
+    press_return();
+    EXPECT_TRUE(log_shows(root, "link_choice: entered at top", 10s)) << "three pages turned:\n" << log_of(root);
+    display->close_window(window);
+    ASSERT_EQ(wait_for_exit(pid), 0) << "exit status (-1: still running after a minute)";
+    expect_clean_end(root);
+
+    const recording_t recorded = read_recording(testing_env::read_file_bytes(recording));
+    EXPECT_TRUE(recorded.seeded) << "no \"seed N\" line";
+    EXPECT_EQ(recorded.problem, "") << "a line that is neither a seed nor an event";
+    // Return and the left button in the order they came, the click where the pointer was put
+    // (the window shows the canvas at its own size).
+    std::vector<std::string> presses;
+    for (std::size_t i = 0; i < recorded.events.size(); ++i) {
+        const auto& [frame, event] = recorded.events[i];
+        if (i) {
+            EXPECT_GE(frame, recorded.events[i - 1].first) << "frames go backwards at \"" << event << '"';
+        }
+        if (event.ends_with(" Return") || event.starts_with("mouse down") || event.starts_with("mouse up"))
+            presses.push_back(event);
+    }
+    EXPECT_EQ(presses, (std::vector<std::string>{"key down Return", "key up Return", "mouse down left 640 400",
+                                                 "mouse up left 640 400", "key down Return", "key up Return"}));
+    EXPECT_TRUE(std::ranges::any_of(recorded.events, [](const auto& e) { return e.second == "mouse move 640 400"; }))
+        << "the pointer's move is recorded";
+    ASSERT_FALSE(recorded.events.empty());
+    EXPECT_GT(recorded.events.back().first, recorded.events.front().first) << "the events span frames";
+
+    // Played back headless, in user folders of its own, the same input reaches the same scenes.
+    const std::string played = testing_env::make_temp_dir("played_back");
+    const pid_t replay = start(played, {"--input-log", recording}, nullptr);
+    ASSERT_GT(replay, 0);
+    EXPECT_EQ(wait_for_exit(replay), 0) << "exit status (-1: still running after a minute)";
+    const std::vector<std::string> in_window = scene_lines(log_of(root));
+    const std::vector<std::string> played_back = scene_lines(log_of(played));
+    ASSERT_GE(played_back.size(), in_window.size()) << log_of(played);
+    EXPECT_EQ(std::vector<std::string>(played_back.begin(), played_back.begin() + long(in_window.size())), in_window)
+        << log_of(played);
 }
