@@ -34,12 +34,16 @@ function(halvex_platform_guard target)
       $<$<COMPILE_LANGUAGE:CXX>:-Werror=deprecated-declarations>)
 endfunction()
 
-# halvex_test(<name> [LIBS <targets>...] [SLOW <gtest patterns>...])
+# halvex_test(<name> [LIBS <targets>...] [SLOW <gtest patterns>...] [SLOW_TIMEOUT <seconds>])
 # One GoogleTest executable from every source in the calling tests folder, each test case
 # registered with CTest and labelled <name>. Cases matching a SLOW pattern ("Suite.Case",
-# wildcards allowed) are labelled "slow" instead and run only with HALVEX_SLOW_TESTS=1 (and in CI).
+# wildcards allowed) are labelled "slow" instead and run only with HALVEX_SLOW_TESTS=1 (and in CI);
+# each may take SLOW_TIMEOUT seconds (300 unless given).
 function(halvex_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS;SLOW" ${ARGN})
+  cmake_parse_arguments(ARG "" "SLOW_TIMEOUT" "LIBS;SLOW" ${ARGN})
+  if(NOT ARG_SLOW_TIMEOUT)
+    set(ARG_SLOW_TIMEOUT 300)
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   # A subfolder with its own CMakeLists.txt is a test program of its own.
   file(GLOB_RECURSE nested RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
@@ -67,7 +71,7 @@ function(halvex_test name)
         DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         TEST_FILTER "${slow}"
-        PROPERTIES LABELS slow TIMEOUT 300)
+        PROPERTIES LABELS slow TIMEOUT ${ARG_SLOW_TIMEOUT})
     set(slow "-${slow}")
   else()
     set(slow "*")

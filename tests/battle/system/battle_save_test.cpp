@@ -437,8 +437,11 @@ TEST_F(BattleSaveTest, FloorsAreBuiltAgainWithTheLoadKindOfTheirType)
         EXPECT_EQ(r->layout_request->kind, 1);
         const auto built = std::pair{r->floor_state.width, r->floor_state.height};
         EXPECT_EQ(built, size_of_kind(*r, c.kind));
-        for (int other = 0; other < 3; ++other)
-            if (other != c.kind) EXPECT_NE(built, size_of_kind(*r, other)) << "told apart from kind " << other;
+        for (int other = 0; other < 3; ++other) {
+            if (other != c.kind) {
+                EXPECT_NE(built, size_of_kind(*r, other)) << "told apart from kind " << other;
+            }
+        }
         btl_release();
     }
     bt_config_unload();
