@@ -1,13 +1,21 @@
-# halvex_module(<name> [DEPS <targets>...] [SEPARATE <sources>...])
-# A game module: one static library built from every source below its folder.
+# halvex_module(<name> [FOLDERS <folders>...] [DEPS <targets>...] [SEPARATE <sources>...])
+# A game module: a static library built from every source below its folder, or below the
+# given FOLDERS of it when one module folder holds several layered libraries.
 # Targets are called halvex_<name>; sources include headers as "<module>/<file>.h".
 # SEPARATE sources (relative to the module folder) are compiled on their own, outside the
 # unity batches: their file-local names clash with a neighbour's, or they leak a
 # using-directive into the files after them.
 function(halvex_module name)
-  cmake_parse_arguments(ARG "" "" "DEPS;SEPARATE" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  cmake_parse_arguments(ARG "" "" "FOLDERS;DEPS;SEPARATE" ${ARGN})
+  set(patterns)
+  if(ARG_FOLDERS)
+    foreach(folder IN LISTS ARG_FOLDERS)
+      list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.c)
+    endforeach()
+  else()
+    set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${patterns})
   # Program entry points live in main/ and are not part of the library.
   list(FILTER sources EXCLUDE REGEX "/main/[^/]*$")
   if(sources)

@@ -2,7 +2,8 @@
 // Puts every subsystem into the shell: their start-up steps, per-frame hooks and script
 // functions. The program does it before it runs; a test of the whole program does the same.
 #include "battle/data/reset.h"
-#include "battle/system/floor_functions.h"
+#include "battle/script/floor_functions.h"
+#include "battle/script/script_families.h"
 #include "graphics/shell_hooks.h"
 #include "menu/shell_hooks.h"
 #include "script/shell_hooks.h"

@@ -1,7 +1,6 @@
 #include "battle/camp_io/camp_io.h"
 
 #include "battle/camp_io/pre_system.h"
-#include "battle/data/bt_text.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/inventory_limits.h"
@@ -11,6 +10,7 @@
 #include "battle/data/passives_stats.h"
 #include "battle/info/record_services.h"
 #include "battle/info/tables.h"
+#include "battle/text/bt_text.h"
 
 #include <algorithm>
 

@@ -3,6 +3,7 @@
 // that holds their stored bytes.
 #include "battle/data/lazily_decoded.h"
 #include "battle/data/stored_forms.h"
+#include "battle/info/game_mode.h"
 
 #include <cstdint>
 #include <span>
@@ -39,14 +40,7 @@ game_records_t& game_records();
 void reset_result_cache();
 
 // The game-mode state (stored as "inf").
-struct game_mode_t {
-    std::int32_t mode = 0;
-    std::int32_t maze_rank = 0;
-    std::int32_t mode_value = 0;
-    bool mode_flag = false;
-    bool rank_zero = true; // maze rank 0 or less
-    bool operator==(const game_mode_t&) const = default;
-};
+using info::game_mode_t;
 const game_mode_t& game_mode();
 // The maze rank is kept in 0..3 (at least 1 outside mode 0).
 void set_game_mode(std::int32_t mode, std::int32_t maze_rank, std::int32_t mode_value, bool mode_flag);

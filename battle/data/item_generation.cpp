@@ -90,7 +90,7 @@ const info::droppedinf_t* dropped_record(std::int32_t difficulty, std::int32_t i
     const int bit = availability_bit();
     const info::droppedinf_t* r = info::find_difficulty_dropped(difficulty, std::uint32_t(id));
     if (r && bit >= 0 && (r->mode_flags() & (1u << bit))) return r;
-    return info::find_mode_dropped(std::uint32_t(id));
+    return info::find_mode_dropped(game_mode(), std::uint32_t(id));
 }
 
 std::int32_t passive_records_of_kinds(std::int32_t id, std::int32_t k1, std::int32_t k2)

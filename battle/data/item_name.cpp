@@ -1,8 +1,8 @@
 #include "base/format.h"
-#include "battle/data/bt_text.h"
 #include "battle/data/inventory_limits.h"
 #include "battle/data/item.h"
 #include "battle/info/records.h"
+#include "battle/text/bt_text.h"
 
 #include <string>
 #include <vector>

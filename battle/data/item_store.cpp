@@ -1,11 +1,11 @@
 // Erasing by id, storing the whole bag, the shortcut slots and the names of worn equipment.
 #include "base/format.h"
-#include "battle/data/bt_text.h"
 #include "battle/data/game_records.h"
 #include "battle/data/inventory_limits.h"
 #include "battle/data/item_selection.h"
 #include "battle/data/passives.h"
 #include "battle/info/records.h"
+#include "battle/text/bt_text.h"
 
 #include <vector>
 

@@ -212,4 +212,18 @@ tick_result_t tick_conditions(conditions_t& conditions, const passive_set_t* pas
     return result;
 }
 
+namespace {
+active_player_listener_t* active_player_listener = nullptr;
+} // namespace
+
+void set_active_player_listener(active_player_listener_t* listener)
+{
+    active_player_listener = listener;
+}
+
+void notify_active_player_switch(std::int32_t player_id)
+{
+    if (active_player_listener) active_player_listener->active_player_switched(player_id);
+}
+
 } // namespace halvex::data

@@ -83,4 +83,17 @@ struct tick_result_t {
 // request); removes those that ran out or lost their passive record.
 tick_result_t tick_conditions(conditions_t& conditions, const passive_set_t* passives, bool halve);
 
+// Hears that the active player has switched. Installed by the camp.
+class active_player_listener_t {
+public:
+    virtual void active_player_switched(std::int32_t player_id) = 0;
+
+protected:
+    ~active_player_listener_t() = default;
+};
+// The caller keeps the listener alive; null removes it.
+void set_active_player_listener(active_player_listener_t* listener);
+// Tells the installed listener, if any.
+void notify_active_player_switch(std::int32_t player_id);
+
 } // namespace halvex::data

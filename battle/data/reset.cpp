@@ -10,16 +10,11 @@
 #include "battle/data/item_selection.h"
 #include "battle/data/levels.h"
 #include "battle/data/party_record.h"
-#include "battle/data/status_ops.h"
-#include "battle/floor/field_record.h"
-#include "battle/floor/room_record.h"
 #include "battle/info/bt_param.h"
 #include "battle/info/tables.h"
-#include "battle/script/script_families.h"
 #include "battle/text/bt_text_table.h"
 #include "hvlib/hvdl/read.h"
 #include "menu/widget/image_table.h"
-#include "script/LuaScript/lua_script_host.h"
 #include "script/bindings/tolua_bindings.h"
 #include "sound/buffer_cache.h"
 #include "sound/voice.h"
@@ -85,8 +80,7 @@ void reset_game_globals()
     sound::reset_voice_table();
     battle::bt_text_reset();
     run(reset_hook::picture_tables);
-    stratum::room_table().unload();
-    stratum::field_table().unload();
+    run(reset_hook::floor_tables);
     run(reset_hook::interface_tables);
     run(reset_hook::range_table);
     run(reset_hook::act_parts);
@@ -122,13 +116,6 @@ bool restore_data_int(std::int64_t& destination, const hvdl_node_t& object, cons
 void register_picture_table_reset()
 {
     set_reset_hook(reset_hook::picture_tables, halvex::unload_picture_tables);
-}
-
-void register_with_script_engine()
-{
-    register_picture_table_reset();
-    halvex::script::engine_hooks().reset_game_globals = reset_game_globals;
-    install_data_script_functions();
 }
 
 } // namespace halvex::data

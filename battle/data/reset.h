@@ -18,6 +18,7 @@ enum class reset_hook {
     camp_difficulty,        // the camp viewers' cached difficulty record
     deviltry_cache,         // the dungeon's cached deviltry skill list
     picture_tables,         // the picture and character code tables
+    floor_tables,           // the floor's room and field tables
     interface_tables,       // the interface's singly, effect and actor tables
     range_table,            // "btRange"
     act_parts,              // the act parts' shared map
@@ -37,7 +38,5 @@ bool restore_data_int(std::int64_t& destination, const hvdl_node_t& object, cons
 
 // The widget toolkit's image and character-code tables go with the reset.
 void register_picture_table_reset();
-// Gives the script engine this module's reset (and registers the picture tables' reset) and its script functions.
-void register_with_script_engine();
 
 } // namespace halvex::data

@@ -1,6 +1,8 @@
 #include "battle/floor/room_record.h"
 
 #include "base/log.h"
+#include "battle/data/reset.h"
+#include "battle/floor/field_record.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -60,6 +62,14 @@ void CreateRogueMap(ROGUE::CRogueMap& map, std::uint32_t room_id, const xorshift
 map_builder_t rogue_map_builder(const std::uint32_t* room_id, const xorshift128_state_t* state)
 {
     return [room_id, state](ROGUE::CRogueMap& map) { CreateRogueMap(map, *room_id, *state); };
+}
+
+void register_table_reset()
+{
+    data::set_reset_hook(data::reset_hook::floor_tables, [] {
+        room_table().unload();
+        field_table().unload();
+    });
 }
 
 } // namespace halvex::stratum

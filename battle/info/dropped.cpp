@@ -1,15 +1,13 @@
 #include "battle/info/dropped.h"
 
-#include "battle/data/game_records.h"
 #include "battle/info/record_services.h"
 
 #include <unordered_set>
 
 namespace halvex::info {
 
-std::uint8_t mode_flag_bit()
+std::uint8_t mode_flag_bit(const game_mode_t& mode)
 {
-    const auto& mode = data::game_mode();
     const bool level_ok = mode.maze_rank >= 1 && mode.maze_rank <= 3;
     if (mode.mode == 1) return !level_ok ? 0 : mode.maze_rank == 1 ? 0x10 : 0x20;
     if (mode.mode == 3) return level_ok ? 0x80 : 0;
@@ -32,17 +30,17 @@ using id_set_t = std::unordered_set<std::uint32_t, id_hash_t>;
 
 // Offers the difficulty table's records that fit the mode, then the mode table's records
 // whose ids the first pass did not see.
-template <class Offer> void collect(std::int32_t difficulty, Offer offer)
+template <class Offer> void collect(const game_mode_t& mode, std::int32_t difficulty, Offer offer)
 {
     id_set_t seen;
-    const std::uint8_t bit = mode_flag_bit();
+    const std::uint8_t bit = mode_flag_bit(mode);
     auto& by_difficulty = difficulty_dropped(difficulty);
     for (const droppedinf_t& r : by_difficulty) {
         if (!(r.mode_flags() & bit)) continue;
         offer(r);
         seen.insert(r.id());
     }
-    for (const droppedinf_t& r : mode_dropped())
+    for (const droppedinf_t& r : mode_dropped(mode))
         if (!seen.count(r.id())) offer(r);
 }
 
@@ -86,18 +84,19 @@ void add_dropped_candidate(dropped_filter filter, const droppedinf_t& r, std::in
     out.total += w;
 }
 
-dropped_candidates_t collect_dropped(dropped_filter filter, std::int32_t floor, std::int32_t difficulty)
+dropped_candidates_t collect_dropped(const game_mode_t& mode, dropped_filter filter, std::int32_t floor,
+                                     std::int32_t difficulty)
 {
     dropped_candidates_t out;
-    out.candidates.reserve(difficulty_dropped(difficulty).size() + mode_dropped().size());
-    collect(difficulty, [&](const droppedinf_t& r) { add_dropped_candidate(filter, r, floor, out); });
+    out.candidates.reserve(difficulty_dropped(difficulty).size() + mode_dropped(mode).size());
+    collect(mode, difficulty, [&](const droppedinf_t& r) { add_dropped_candidate(filter, r, floor, out); });
     return out;
 }
 
-void collect_fixed_dropped(dropped_filter filter, std::int32_t floor, std::int32_t difficulty,
+void collect_fixed_dropped(const game_mode_t& mode, dropped_filter filter, std::int32_t floor, std::int32_t difficulty,
                            std::vector<std::uint32_t>& out)
 {
-    collect(difficulty, [&](const droppedinf_t& r) {
+    collect(mode, difficulty, [&](const droppedinf_t& r) {
         if (!dropped_filter_accepts(filter, r.id()) || r.first_floor() > floor || floor > r.last_floor()) return;
         // A step of 0 cannot place the record anywhere: it is skipped.
         const std::int64_t step = r.step();

@@ -2,8 +2,7 @@
 
 #include "base/format.h"
 #include "base/random.h"
-#include "battle/data/bt_text.h"
-#include "battle/data/game_records.h"
+#include "battle/text/bt_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,9 +41,8 @@ bool is_spoofer(std::int32_t unit_id)
     return u && (u->flags74() & spoofer_bit);
 }
 
-dropped_table_id mode_table_id()
+dropped_table_id mode_table_id(const game_mode_t& mode)
 {
-    const auto& mode = data::game_mode();
     if (mode.mode == 1 && mode.maze_rank == 1) return dropped_table_id::kaeraz1;
     if (mode.mode == 1 && (mode.maze_rank == 2 || mode.maze_rank == 3)) return dropped_table_id::kaeraz2;
     if (mode.mode == 3 && mode.maze_rank >= 1 && mode.maze_rank <= 3) return dropped_table_id::kodoku1;
@@ -72,25 +70,25 @@ hvdl_string_t game_mode_name(std::int32_t mode)
     return hvdl_string_t(halvex::format("%d", mode));
 }
 
-fld_t<droppedinf_t>& mode_dropped()
+fld_t<droppedinf_t>& mode_dropped(const game_mode_t& mode)
 {
-    return dropped_table(mode_table_id());
+    return dropped_table(mode_table_id(mode));
 }
-const droppedinf_t* mode_dropped_table()
+const droppedinf_t* mode_dropped_table(const game_mode_t& mode)
 {
-    return mode_dropped().begin();
+    return mode_dropped(mode).begin();
 }
-const droppedinf_t* mode_dropped_end()
+const droppedinf_t* mode_dropped_end(const game_mode_t& mode)
 {
-    return mode_dropped().end();
+    return mode_dropped(mode).end();
 }
-std::size_t mode_dropped_count()
+std::size_t mode_dropped_count(const game_mode_t& mode)
 {
-    return mode_dropped().size();
+    return mode_dropped(mode).size();
 }
-const droppedinf_t* find_mode_dropped(std::uint32_t id)
+const droppedinf_t* find_mode_dropped(const game_mode_t& mode, std::uint32_t id)
 {
-    return mode_dropped().find(static_cast<std::int32_t>(id));
+    return mode_dropped(mode).find(static_cast<std::int32_t>(id));
 }
 
 fld_t<droppedinf_t>& difficulty_dropped(std::int32_t d)
@@ -267,33 +265,33 @@ hvdl_string_t equip_state_name(std::int32_t state)
     return text.empty() ? hvdl_string_t(id_hex_text(std::uint32_t(state))) : text;
 }
 
-std::vector<std::uint32_t> floor_trap_ids(std::int32_t d, std::int32_t x)
+std::vector<std::uint32_t> floor_trap_ids(const game_mode_t& mode, std::int32_t d, std::int32_t x)
 {
     std::vector<std::uint32_t> ids;
     ids.reserve(5);
-    collect_fixed_dropped(dropped_filter::trap, x, d, ids);
+    collect_fixed_dropped(mode, dropped_filter::trap, x, d, ids);
     return ids;
 }
 
-std::vector<std::uint32_t> floor_stop_ids(std::int32_t d, std::int32_t x, std::int32_t sign)
+std::vector<std::uint32_t> floor_stop_ids(const game_mode_t& mode, std::int32_t d, std::int32_t x, std::int32_t sign)
 {
     std::vector<std::uint32_t> ids;
     ids.reserve(5);
-    collect_fixed_dropped(stop_filter(sign), x, d, ids);
+    collect_fixed_dropped(mode, stop_filter(sign), x, d, ids);
     return ids;
 }
 
-std::vector<std::uint32_t> floor_item_ids(std::int32_t d, std::int32_t x)
+std::vector<std::uint32_t> floor_item_ids(const game_mode_t& mode, std::int32_t d, std::int32_t x)
 {
     std::vector<std::uint32_t> ids;
     ids.reserve(5);
-    collect_fixed_dropped(dropped_filter::item, x, d, ids);
+    collect_fixed_dropped(mode, dropped_filter::item, x, d, ids);
     return ids;
 }
 
-dropped_candidates_t floor_weighted_stops(std::int32_t d, std::int32_t x, std::int32_t sign)
+dropped_candidates_t floor_weighted_stops(const game_mode_t& mode, std::int32_t d, std::int32_t x, std::int32_t sign)
 {
-    return collect_dropped(stop_filter(sign), x, d);
+    return collect_dropped(mode, stop_filter(sign), x, d);
 }
 
 bool effect_is_hostile(const std::uint8_t* record)

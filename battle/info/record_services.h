@@ -32,11 +32,11 @@ namespace halvex::info {
 hvdl_string_t game_mode_name(std::int32_t mode);
 
 // The dropped-item table of the current game mode and maze rank.
-fld_t<droppedinf_t>& mode_dropped();
-const droppedinf_t* mode_dropped_table();
-const droppedinf_t* mode_dropped_end();
-std::size_t mode_dropped_count();
-const droppedinf_t* find_mode_dropped(std::uint32_t id);
+fld_t<droppedinf_t>& mode_dropped(const game_mode_t& mode);
+const droppedinf_t* mode_dropped_table(const game_mode_t& mode);
+const droppedinf_t* mode_dropped_end(const game_mode_t& mode);
+std::size_t mode_dropped_count(const game_mode_t& mode);
+const droppedinf_t* find_mode_dropped(const game_mode_t& mode, std::uint32_t id);
 // The dropped-item table of a difficulty: 0 normal, ±1 easy, below -1 very easy, above 1
 // nightmare.
 fld_t<droppedinf_t>& difficulty_dropped(std::int32_t difficulty);
@@ -78,10 +78,12 @@ const char* id_hex_text(std::uint32_t id);
 hvdl_string_t id_display_name(std::uint32_t id);
 hvdl_string_t equip_state_name(std::int32_t state);
 
-std::vector<std::uint32_t> floor_trap_ids(std::int32_t difficulty, std::int32_t floor);
-std::vector<std::uint32_t> floor_stop_ids(std::int32_t difficulty, std::int32_t floor, std::int32_t sign);
-std::vector<std::uint32_t> floor_item_ids(std::int32_t difficulty, std::int32_t floor);
-dropped_candidates_t floor_weighted_stops(std::int32_t difficulty, std::int32_t floor, std::int32_t sign);
+std::vector<std::uint32_t> floor_trap_ids(const game_mode_t& mode, std::int32_t difficulty, std::int32_t floor);
+std::vector<std::uint32_t> floor_stop_ids(const game_mode_t& mode, std::int32_t difficulty, std::int32_t floor,
+                                          std::int32_t sign);
+std::vector<std::uint32_t> floor_item_ids(const game_mode_t& mode, std::int32_t difficulty, std::int32_t floor);
+dropped_candidates_t floor_weighted_stops(const game_mode_t& mode, std::int32_t difficulty, std::int32_t floor,
+                                          std::int32_t sign);
 
 // Effect records: kind at 28, parameters at 32, 36 and 40.
 bool effect_is_hostile(const std::uint8_t* effect_record);

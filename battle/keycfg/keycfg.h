@@ -5,7 +5,7 @@
 // form the first group, code 5 (its second pair), 6 to 14 and 100 to 109 the second; a key
 // shared across the groups gets an overlap record, so that the two commands take turns on it
 // (see binding_t::test).
-#include "battle/data/bt_text.h"
+#include "battle/text/bt_text.h"
 
 #include <array>
 #include <cstdint>

@@ -4,11 +4,14 @@
 #include "base/lua/lua_helpers.h"
 #include "battle/data/game_records.h"
 #include "battle/data/levels.h"
+#include "battle/data/reset.h"
 #include "battle/data/youkon.h"
+#include "battle/floor/room_record.h"
 #include "battle/info/tables.h"
-#include "battle/script/battle_link.h"
 #include "battle/script/camp_link.h"
+#include "battle/script/run_functions.h"
 #include "battle/script/script_families.h"
+#include "script/LuaScript/lua_script_host.h"
 #include "script/bindings/tolua_bindings.h"
 #include "script/utility/script_utilities.h"
 
@@ -113,13 +116,6 @@ int reset_disable_zako(lua_State* L)
     return 0;
 }
 
-int add_initial_stop_sp(lua_State* L)
-{
-    if (const auto add = party_battle_link().add_initial_stop_sp) return add(L);
-    lua_settop(L, 0);
-    return 0;
-}
-
 // (id, inserted): the id and false for a valet already owned; 0 and false when none results.
 int add_valet_function(lua_State* L)
 {
@@ -210,7 +206,7 @@ void register_battle_script_functions(lua_State* L)
         {"BTL_GetValets", get_valets},
         {"BTL_GetBuildUpCost", get_build_up_cost},
         {"BTL_ResetDisableZako", reset_disable_zako},
-        {"BTL_AddInitialStopSp", add_initial_stop_sp},
+        {"BTL_AddInitialStopSp", battle::add_initial_stop_sp},
         {"BTL_AddValet", add_valet_function},
         {"BTL_GetCannotImportItems", get_cannot_import_items},
         {"BTL_TrySetValetYourikiRank", try_set_youriki_rank},
@@ -235,6 +231,14 @@ void install_data_script_functions()
     script::battle_lua_registration() = [](lua_State* L) {
         lua::bind_once_per_state(L, "_halvex::battle_script_functions", register_battle_script_functions);
     };
+}
+
+void register_with_script_engine()
+{
+    register_picture_table_reset();
+    stratum::register_table_reset();
+    script::engine_hooks().reset_game_globals = reset_game_globals;
+    install_data_script_functions();
 }
 
 } // namespace halvex::data

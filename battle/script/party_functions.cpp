@@ -8,9 +8,9 @@
 #include "battle/data/status_ops.h"
 #include "battle/data/youkon.h"
 #include "battle/info/tables.h"
-#include "battle/script/battle_link.h"
 #include "battle/script/script_families.h"
 #include "battle/script/script_results.h"
+#include "battle/system/floor_events.h"
 #include "battle/system/queries.h"
 #include "battle/system/system.h"
 #include "battle/unit/spawn_args.h"
@@ -21,12 +21,6 @@
 #include <lua.hpp>
 
 namespace halvex::data {
-
-party_battle_link_t& party_battle_link()
-{
-    static party_battle_link_t link;
-    return link;
-}
 
 namespace party_script {
 using namespace script_results;
@@ -337,16 +331,14 @@ int on_change_mp(lua_State* L)
         // The sum is left as it comes: a later read clamps it.
         party.mp = clamp_i32(std::int64_t(std::clamp(party.mp, 0, cap)) + mp);
     }
-    if (battle_exists())
-        if (const auto notify = party_battle_link().notify_mp_change) notify();
+    if (const auto battle = battle::current_battle()) battle->notify_mp_change();
     return 0;
 }
 
 int on_initialized_floor(lua_State* L)
 {
     check_arguments(L, "BTL_OnInitializedFloor", {});
-    if (battle_exists())
-        if (const auto notify = party_battle_link().on_initialized_floor) notify();
+    if (const auto battle = battle::current_battle()) battle::floor_set_up_by_scripts(*battle);
     return 0;
 }
 

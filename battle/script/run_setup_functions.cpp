@@ -4,7 +4,6 @@
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/item_selection.h"
-#include "battle/script/battle_link.h"
 #include "battle/script/run_functions.h"
 #include "battle/script/script_results.h"
 #include "battle/system/battle_state.h"
@@ -290,7 +289,6 @@ void install_run_functions()
     checkpoint_hooks() = {save_to_ring, script::NotifyBattleInitialized};
     script::game_records_io() = {data::save_game_records, data::load_game_records, data::game_records_readable};
     install_battle_state_writer();
-    data::party_battle_link().add_initial_stop_sp = add_initial_stop_sp;
 }
 
 } // namespace halvex::battle

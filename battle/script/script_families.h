@@ -25,5 +25,8 @@ void register_battle_script_functions(lua_State* L);
 // Puts every family into the index, adds them as a binding family for states opened
 // without the index, and installs the battle's registration callback.
 void install_data_script_functions();
+// Gives the script engine the game data's reset (with the picture and floor tables' resets)
+// and the script functions above.
+void register_with_script_engine();
 
 } // namespace halvex::data

@@ -1,6 +1,6 @@
 // The candidate cells for things put on the floor without a given cell, and the pick of one
 // of them for an object's size and kind.
-#include "battle/logic/cell_search.h"
+#include "battle/system/cell_search.h"
 #include "battle/system/system.h"
 
 #include <algorithm>

@@ -2,7 +2,6 @@
 #include "base/lua/lua_helpers.h"
 #include "base/random.h"
 #include "battle/btConfig/bt_config.h"
-#include "battle/data/bt_text.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/youkon.h"
@@ -11,6 +10,7 @@
 #include "battle/system/floor_events.h"
 #include "battle/system/population.h"
 #include "battle/system/system.h"
+#include "battle/text/bt_text.h"
 
 #include <algorithm>
 #include <lua.hpp>

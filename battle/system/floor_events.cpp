@@ -11,7 +11,6 @@
 #include "battle/data/passives.h"
 #include "battle/info/record_services.h"
 #include "battle/info/tables.h"
-#include "battle/script/battle_link.h"
 #include "battle/system/population.h"
 #include "battle/system/presentation.h"
 #include "battle/system/system.h"
@@ -36,8 +35,6 @@ constexpr double log_delay = 0.25; // seconds between a popup and its log line
 constexpr std::uint32_t reveal_cells = 0x100, reveal_enemies = 0x200, reveal_traps = 0x400, reveal_items = 0x800;
 // The passive that hides an enemy from the map reveal.
 constexpr std::int32_t unrevealed_passive = 85;
-// The weather flag of a floor where items neither grow nor ripen.
-constexpr std::uint8_t accelerated_hunger = 0x04;
 
 std::int32_t unlocked_skill_id(const info::deviltry_skill_list_t::element_t& entry)
 {
@@ -82,7 +79,7 @@ void system_t::popup_youkon(std::int32_t amount, bool show_log, std::shared_ptr<
 
 bool system_t::apply_floor_item_passives()
 {
-    if (floor_weather.flags & accelerated_hunger) return false;
+    if (accelerated_hunger()) return false;
     const auto player = get_player_unit();
     if (!player) return false;
     auto& records = data::game_records().items;
@@ -171,22 +168,12 @@ void system_t::notify_mp_change()
     interface->primary_container.push(interface->command("mp_gauge", {double(mp)}));
 }
 
-// The party functions' notices reach the current battle through the link.
-void install_floor_event_links()
+void floor_set_up_by_scripts(system_t& battle)
 {
-    auto& link = data::party_battle_link();
-    link.notify_mp_change = [] {
-        if (const auto battle = current_battle()) battle->notify_mp_change();
-    };
-    link.on_initialized_floor = [] {
-        const auto battle = current_battle();
-        if (!battle) return;
-        // The run takes the difficulty's reveal flags for this floor.
-        data::dungeon_run_record()->edit().floor_event_flags = battle->difficulty ? battle->difficulty->u32(0xD0) : 0;
-        battle->apply_floor_item_passives();
-        battle->on_initialized_floor();
-    };
-    install_award_hooks();
+    // The run takes the difficulty's reveal flags for this floor.
+    data::dungeon_run_record()->edit().floor_event_flags = battle.difficulty ? battle.difficulty->u32(0xD0) : 0;
+    battle.apply_floor_item_passives();
+    battle.on_initialized_floor();
 }
 
 } // namespace halvex::battle

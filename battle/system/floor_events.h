@@ -1,10 +1,13 @@
 #pragma once
-// The floor events' connections to the script functions that reach them without a battle
-// header: the party functions' MP and floor notices, and the award checks of the rewards.
+// The floor events that the script functions start.
 
 namespace halvex::battle {
 
-void install_floor_event_links();
+class system_t;
+
+// The scripts finished setting up the battle's floor: the run takes the difficulty's reveal
+// flags, the floor's item passives apply, then the floor's start events run.
+void floor_set_up_by_scripts(system_t& battle);
 // The reward placement's award checks (floor_awards.cpp).
 void install_award_hooks();
 

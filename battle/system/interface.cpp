@@ -6,6 +6,7 @@ namespace halvex::Interface {
 
 namespace {
 int guide = 0;
+interface_maker_t* installed_maker = nullptr;
 
 node_ptr node(const char* command, std::vector<double> values = {})
 {
@@ -15,6 +16,17 @@ node_ptr node(const char* command, std::vector<double> values = {})
     return n;
 }
 } // namespace
+
+void set_interface_maker(interface_maker_t* maker)
+{
+    installed_maker = maker;
+}
+
+std::unique_ptr<interface_t> make_interface()
+{
+    if (installed_maker) return installed_maker->make();
+    return std::make_unique<recording_interface_t>();
+}
 
 void set_operation_guide(int g)
 {
@@ -52,7 +64,7 @@ void container_t::play()
     }
 }
 
-node_ptr interface_t::show_scope(const std::string& name, std::shared_ptr<void> token)
+node_ptr recording_interface_t::show_scope(const std::string& name, std::shared_ptr<void> token)
 {
     auto n = node("show_scope");
     n->text = name;
@@ -60,59 +72,59 @@ node_ptr interface_t::show_scope(const std::string& name, std::shared_ptr<void> 
     return n;
 }
 
-node_ptr interface_t::wait_time(double seconds)
+node_ptr recording_interface_t::wait_time(double seconds)
 {
     return node("wait_time", {seconds});
 }
 
-node_ptr interface_t::release_later(std::shared_ptr<void> token)
+node_ptr recording_interface_t::release_later(std::shared_ptr<void> token)
 {
     auto n = node("release_later");
     n->token = std::move(token);
     return n;
 }
 
-node_ptr interface_t::show_alert(int on)
+node_ptr recording_interface_t::show_alert(int on)
 {
     return node("show_alert", {double(on)});
 }
 
-node_ptr interface_t::show_anacoustic(int on)
+node_ptr recording_interface_t::show_anacoustic(int on)
 {
     return node("show_anacoustic", {double(on)});
 }
 
-node_ptr interface_t::show_poison_rain(int on)
+node_ptr recording_interface_t::show_poison_rain(int on)
 {
     return node("show_poison_rain", {double(on)});
 }
 
-node_ptr interface_t::make_radar(std::int32_t value)
+node_ptr recording_interface_t::make_radar(std::int32_t value)
 {
     return node("radar", {double(value)});
 }
 
-node_ptr interface_t::wait_drive(std::function<void()> callback)
+node_ptr recording_interface_t::wait_drive(std::function<void()> callback)
 {
     auto n = node("wait_drive");
     n->callback = std::move(callback);
     return n;
 }
 
-node_ptr interface_t::create_actor(const std::shared_ptr<unit_actor_init_t>& init)
+node_ptr recording_interface_t::create_actor(const std::shared_ptr<unit_actor_init_t>& init)
 {
     if (!init) return nullptr;
     actors.push_back(init);
     return node("create_actor", {double(init->unit_id), double(init->look)});
 }
 
-node_ptr interface_t::add_valet(std::int32_t unit_id, std::int32_t info_id, double hp, double max_hp)
+node_ptr recording_interface_t::add_valet(std::int32_t unit_id, std::int32_t info_id, double hp, double max_hp)
 {
     return node("add_valet", {double(unit_id), double(info_id), hp, max_hp});
 }
 
-node_ptr interface_t::set_conditions(std::int32_t unit_id, const std::vector<std::int32_t>& icons,
-                                     const std::vector<std::pair<std::int32_t, float>>& auras)
+node_ptr recording_interface_t::set_conditions(std::int32_t unit_id, const std::vector<std::int32_t>& icons,
+                                               const std::vector<std::pair<std::int32_t, float>>& auras)
 {
     std::vector<double> values{double(unit_id), double(icons.size()), double(auras.size())};
     for (const std::int32_t id : icons)
@@ -124,29 +136,29 @@ node_ptr interface_t::set_conditions(std::int32_t unit_id, const std::vector<std
     return node("set_conditions", std::move(values));
 }
 
-node_ptr interface_t::hp_gauge(std::int32_t unit_id, bool flag, double hp, double max_hp)
+node_ptr recording_interface_t::hp_gauge(std::int32_t unit_id, bool flag, double hp, double max_hp)
 {
     return node("hp_gauge", {double(unit_id), flag ? 1.0 : 0.0, hp, max_hp});
 }
 
-node_ptr interface_t::fade_in(std::int32_t unit_id, bool from_hidden)
+node_ptr recording_interface_t::fade_in(std::int32_t unit_id, bool from_hidden)
 {
     return node("fade_in", {double(unit_id), from_hidden ? 1.0 : 0.0});
 }
 
-node_ptr interface_t::command(const char* name, std::vector<double> values, std::function<void()> callback)
+node_ptr recording_interface_t::command(const char* name, std::vector<double> values, std::function<void()> callback)
 {
     auto n = node(name, std::move(values));
     n->callback = std::move(callback);
     return n;
 }
 
-node_ptr interface_t::set_footer_text(std::int32_t unit_id)
+node_ptr recording_interface_t::set_footer_text(std::int32_t unit_id)
 {
     return node("set_footer_text", {double(unit_id)});
 }
 
-void interface_t::play()
+void recording_interface_t::play()
 {
     primary_container.play();
     secondary_container.play();

@@ -1,9 +1,8 @@
 #pragma once
-// The presentation facade the battle pushes its commands into. Until the interface layer
-// comes this is a recording stand-in: it keeps every pushed command in order, in the
-// container it was pushed to, draws nothing, and plays a container at once when asked
-// (the callbacks of its waits run in order).
+// The presentation facade the battle pushes its commands into, the driver containers it plays
+// and the recording stand-in that serves until the interface module installs its own.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -61,37 +60,90 @@ struct unit_actor_init_t : actor_init_t {
     std::uint8_t trailing_a = 0, trailing_b = 1;
 };
 
+// A named event on its way to the battle's script (see system_t::run_script_events).
+struct script_event_t {
+    std::string text, name;
+    std::function<void()> first, second;
+};
+using script_event_queue_t = std::deque<script_event_t>;
+
+// The presentation facade. Installed by the interface module (set_interface_maker); until
+// then, and in tests, the recording stand-in below.
 class interface_t {
 public:
+    virtual ~interface_t() = default;
+
     container_t primary_container, secondary_container, current_container;
+    // The battle's script-event queue, which named events join when they play; null outside a
+    // battle, where a named event runs its functions at once.
+    script_event_queue_t* script_events = nullptr;
 
     // Commands: each makes a node; the caller pushes it.
-    node_ptr show_scope(const std::string& name, std::shared_ptr<void> token);
-    node_ptr wait_time(double seconds);
-    node_ptr release_later(std::shared_ptr<void> token);
-    node_ptr show_alert(int on);
-    node_ptr show_anacoustic(int on);
-    node_ptr show_poison_rain(int on);
-    node_ptr make_radar(std::int32_t value);
-    node_ptr wait_drive(std::function<void()> callback);
-    // Null when no actor can be made (the stand-in makes every actor).
-    node_ptr create_actor(const std::shared_ptr<unit_actor_init_t>& init);
-    node_ptr add_valet(std::int32_t unit_id, std::int32_t info_id, double hp, double max_hp);
+    virtual node_ptr show_scope(const std::string& name, std::shared_ptr<void> token) = 0;
+    virtual node_ptr wait_time(double seconds) = 0;
+    virtual node_ptr release_later(std::shared_ptr<void> token) = 0;
+    virtual node_ptr show_alert(int on) = 0;
+    virtual node_ptr show_anacoustic(int on) = 0;
+    virtual node_ptr show_poison_rain(int on) = 0;
+    virtual node_ptr make_radar(std::int32_t value) = 0;
+    virtual node_ptr wait_drive(std::function<void()> callback) = 0;
+    // Null when no actor can be made.
+    virtual node_ptr create_actor(const std::shared_ptr<unit_actor_init_t>& init) = 0;
+    virtual node_ptr add_valet(std::int32_t unit_id, std::int32_t info_id, double hp, double max_hp) = 0;
+    virtual node_ptr set_conditions(std::int32_t unit_id, const std::vector<std::int32_t>& icons,
+                                    const std::vector<std::pair<std::int32_t, float>>& auras) = 0;
+    virtual node_ptr hp_gauge(std::int32_t unit_id, bool flag, double hp, double max_hp) = 0;
+    virtual node_ptr fade_in(std::int32_t unit_id, bool from_hidden) = 0;
+    virtual node_ptr set_footer_text(std::int32_t unit_id) = 0;
+    // The facade's other commands (speech, fades, swaps, gauges, markers) by name, with their
+    // values and the callback they run when played.
+    virtual node_ptr command(const char* name, std::vector<double> values = {},
+                             std::function<void()> callback = {}) = 0;
+    // Plays what the containers hold.
+    virtual void play() = 0;
+};
+
+// The stand-in until the interface module installs its facade, and the tests' double: it keeps
+// every pushed command in order, in the container it was pushed to, draws nothing, and plays a
+// container at once when asked (the callbacks of its waits run in order).
+class recording_interface_t : public interface_t {
+public:
+    node_ptr show_scope(const std::string& name, std::shared_ptr<void> token) override;
+    node_ptr wait_time(double seconds) override;
+    node_ptr release_later(std::shared_ptr<void> token) override;
+    node_ptr show_alert(int on) override;
+    node_ptr show_anacoustic(int on) override;
+    node_ptr show_poison_rain(int on) override;
+    node_ptr make_radar(std::int32_t value) override;
+    node_ptr wait_drive(std::function<void()> callback) override;
+    // The stand-in makes every actor.
+    node_ptr create_actor(const std::shared_ptr<unit_actor_init_t>& init) override;
+    node_ptr add_valet(std::int32_t unit_id, std::int32_t info_id, double hp, double max_hp) override;
     // Recorded as the unit id, the two lists' sizes, the icon ids, then each aura's kind and factor.
     node_ptr set_conditions(std::int32_t unit_id, const std::vector<std::int32_t>& icons,
-                            const std::vector<std::pair<std::int32_t, float>>& auras);
-    node_ptr hp_gauge(std::int32_t unit_id, bool flag, double hp, double max_hp);
-    node_ptr fade_in(std::int32_t unit_id, bool from_hidden);
-    node_ptr set_footer_text(std::int32_t unit_id);
-    // The facade's other commands (speech, fades, swaps, gauges, markers) as the stand-in
-    // records them: by name, with their values and the callback they run when played.
-    node_ptr command(const char* name, std::vector<double> values = {}, std::function<void()> callback = {});
+                            const std::vector<std::pair<std::int32_t, float>>& auras) override;
+    node_ptr hp_gauge(std::int32_t unit_id, bool flag, double hp, double max_hp) override;
+    node_ptr fade_in(std::int32_t unit_id, bool from_hidden) override;
+    node_ptr set_footer_text(std::int32_t unit_id) override;
+    node_ptr command(const char* name, std::vector<double> values = {}, std::function<void()> callback = {}) override;
+    // Plays every container (the stand-in has nothing to wait for).
+    void play() override;
 
     // The actors made so far, in order.
     std::vector<std::shared_ptr<unit_actor_init_t>> actors;
-    // Plays every container (the stand-in has nothing to wait for).
-    void play();
 };
+
+// Makes the battle's facade. Installed by the interface module.
+class interface_maker_t {
+public:
+    virtual std::unique_ptr<interface_t> make() = 0;
+
+protected:
+    ~interface_maker_t() = default;
+};
+// The caller keeps the maker alive; null puts the recording stand-in back.
+void set_interface_maker(interface_maker_t* maker);
+std::unique_ptr<interface_t> make_interface();
 
 // What the act playback hands the order it plays: the frame core it plays for and the
 // container it plays into (the playback fills it in once it comes).

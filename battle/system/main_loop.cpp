@@ -85,19 +85,28 @@ private:
     bool started_ = false;
 };
 
+main_maker_t* installed_maker = nullptr;
+
 } // namespace
 
-std::shared_ptr<main_t> main_t::create(const std::shared_ptr<unit::unit_t>& player, turn_pair_t* loop_turn)
+void set_main_maker(main_maker_t* maker)
 {
-    if (!player || !player->system) return nullptr;
-    auto loop = std::make_shared<stand_in_loop_t>(*player->system);
+    installed_maker = maker;
+}
+
+std::shared_ptr<main_t> main_t::create(system_t& system, const std::shared_ptr<unit::unit_t>& player,
+                                       turn_pair_t* loop_turn)
+{
+    if (!player) return nullptr;
+    if (installed_maker) return installed_maker->make(system, player, loop_turn);
+    auto loop = std::make_shared<stand_in_loop_t>(system);
     loop->self = loop;
     loop->loop_turn = loop_turn;
     loop->player = player;
     loop->deadline = now_seconds() + stand_in_floor_seconds;
     // The battle's core keeps the loop; everything else holds it weakly.
-    player->system->keep(loop);
-    player->system->advancers.add(loop);
+    system.keep(loop);
+    system.advancers.add(loop);
     return loop;
 }
 

@@ -1,14 +1,14 @@
 // A new floor's starting enemies (with their chance of mutants) and the one named unit or
 // object a script puts at a chosen cell.
 #include "battle/btConfig/bt_config.h"
-#include "battle/data/bt_text.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/info/tables.h"
-#include "battle/logic/appearance.h"
-#include "battle/logic/cell_search.h"
+#include "battle/system/cell_search.h"
 #include "battle/system/system.h"
+#include "battle/text/bt_text.h"
+#include "battle/unit/appearance.h"
 #include "battle/unit/logic.h"
 #include "battle/unit/npc.h"
 

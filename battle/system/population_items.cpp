@@ -5,7 +5,7 @@
 #include "battle/data/item_generation.h"
 #include "battle/data/item_selection.h"
 #include "battle/info/record_services.h"
-#include "battle/logic/pick_weighted.h"
+#include "battle/system/pick_weighted.h"
 #include "battle/system/system.h"
 
 #include <algorithm>
@@ -131,7 +131,7 @@ std::int32_t system_t::add_initial_trap(const info::floorinf_t* record, std::int
     const std::int32_t level = floor_state.level;
 
     std::vector<weighted_info_t> weighted;
-    for (const auto& c : info::collect_dropped_records_for_traps(level, d).candidates)
+    for (const auto& c : info::collect_dropped_records_for_traps(data::game_mode(), level, d).candidates)
         if (const info::unitinf_t* info = dropped_info(c.id)) weighted.push_back({c.weight, info});
     if (exclusion || floor_type_of(floor_state.word) != type_normal)
         std::erase_if(weighted, [](const weighted_info_t& w) {
@@ -157,7 +157,7 @@ std::int32_t system_t::add_initial_trap(const info::floorinf_t* record, std::int
         }
     };
     if (fixed_traps)
-        for (std::uint32_t id : info::floor_trap_ids(d, level))
+        for (std::uint32_t id : info::floor_trap_ids(data::game_mode(), d, level))
             if (const info::unitinf_t* info = dropped_info(id)) place(info);
     for (std::int32_t i = 0; i < count; ++i) {
         const weighted_info_t* picked = logic::pick_weighted(population_random, weighted);
@@ -213,12 +213,12 @@ bool system_t::add_initial_item(bool largest)
         if (const info::unitinf_t* info = info_table_find(s.ids[uniform_below(item_random, s.n)])) place(info, 0);
     }
 
-    for (std::uint32_t id : info::floor_item_ids(d, level))
+    for (std::uint32_t id : info::floor_item_ids(data::game_mode(), d, level))
         if (const info::unitinf_t* info = dropped_info(id)) place(info, 0);
 
     std::array<std::vector<weighted_info_t>, categories + 1> by_category;
     std::vector<std::pair<int, const info::unitinf_t*>> in_order;
-    for (const auto& c : info::collect_dropped_records(level, d).candidates)
+    for (const auto& c : info::collect_dropped_records(data::game_mode(), level, d).candidates)
         if (const info::unitinf_t* info = dropped_info(c.id)) {
             const int category = item_floor_category(*info);
             by_category[std::size_t(category)].push_back({c.weight, info});

@@ -2,10 +2,11 @@
 // character's kind, armour, further kinds), laid around an origin and launched onto their
 // cells, bonus items by the difficulty's rate, and the award of a defeated boss.
 #include "battle/data/dungeon_run.h"
+#include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/item_generation.h"
 #include "battle/info/record_services.h"
-#include "battle/logic/cell_search.h"
+#include "battle/system/cell_search.h"
 #include "battle/system/floor_load.h"
 #include "battle/system/system.h"
 
@@ -118,7 +119,7 @@ std::int32_t system_t::add_reward_item(unit::cell_t cell, std::int32_t dir, std:
         if (slot >= 0 && slots[std::size_t(slot)].size() < plan.targets[std::size_t(slot)])
             slots[std::size_t(slot)].insert(info);
     };
-    const std::uint8_t mode_bit = info::mode_flag_bit();
+    const std::uint8_t mode_bit = info::mode_flag_bit(data::game_mode());
     for (int pass = 0; pass < reward_passes && any_open(); ++pass) {
         std::set<std::uint32_t> seen;
         for (const info::droppedinf_t& r : info::difficulty_dropped(d)) {
@@ -126,7 +127,7 @@ std::int32_t system_t::add_reward_item(unit::cell_t cell, std::int32_t dir, std:
             seen.insert(r.id());
             offer(r);
         }
-        for (const info::droppedinf_t& r : info::mode_dropped())
+        for (const info::droppedinf_t& r : info::mode_dropped(data::game_mode()))
             if (!seen.count(r.id())) offer(r);
     }
 

@@ -2,7 +2,7 @@
 // passages, drawn from the dropped table of the floor level, some gated by the floor's field.
 #include "battle/data/game_records.h"
 #include "battle/info/record_services.h"
-#include "battle/logic/pick_weighted.h"
+#include "battle/system/pick_weighted.h"
 #include "battle/system/queries.h"
 #include "battle/system/system.h"
 
@@ -78,10 +78,10 @@ void system_t::add_initial_stop(stop_context_t& context, count_range_t range, bo
     const std::int32_t level = floor_state.level;
     stop_lists_t lists;
     if (listed_ids)
-        for (std::uint32_t id : info::floor_stop_ids(d, level, -1))
+        for (std::uint32_t id : info::floor_stop_ids(data::game_mode(), d, level, -1))
             if (!permissions.forbids(id)) lists.add(id);
 
-    info::dropped_candidates_t weighted = info::floor_weighted_stops(d, level, -1);
+    info::dropped_candidates_t weighted = info::floor_weighted_stops(data::game_mode(), d, level, -1);
     std::erase_if(weighted.candidates, [&](const info::dropped_candidate_t& c) { return permissions.forbids(c.id); });
     double total = 0.0;
     for (const auto& c : weighted.candidates)

@@ -62,7 +62,12 @@ node_ptr add_light(interface_t& facade, std::shared_ptr<void> hold, const D3DLIG
 node_ptr named_event(interface_t& facade, const std::string& name, std::function<void()> first,
                      std::function<void()> second)
 {
-    auto n = facade.command("named_event", {}, [first = std::move(first), second = std::move(second)] {
+    Interface::script_event_queue_t* queue = facade.script_events;
+    auto n = facade.command("named_event", {}, [queue, name, first = std::move(first), second = std::move(second)] {
+        if (queue) {
+            queue->push_back({{}, name, first, second});
+            return;
+        }
         if (first) first();
         if (second) second();
     });

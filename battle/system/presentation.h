@@ -23,7 +23,8 @@ node_ptr mark_units(interface_t& facade, const std::set<std::int32_t>& ids);
 node_ptr clear_held_object(interface_t& facade);
 // `hold` keeps the light alive until a release_later of it plays.
 node_ptr add_light(interface_t& facade, std::shared_ptr<void> hold, const D3DLIGHT9& light, std::uint32_t mask);
-// Hands a named event to its receiver; the stand-in runs `first` then `second` when played.
+// Hands a named event to the battle's script-event queue when played (without a queue it runs
+// `first` then `second` at once).
 node_ptr named_event(interface_t& facade, const std::string& name, std::function<void()> first,
                      std::function<void()> second);
 // Starts loading a puppet before its first actor needs it.

@@ -2,14 +2,15 @@
 
 #include "base/random.h"
 #include "battle/btConfig/bt_config.h"
-#include "battle/data/bt_text.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
+#include "battle/data/party_record.h"
 #include "battle/info/record_services.h"
 #include "battle/system/floor_load.h"
 #include "battle/system/floor_text.h"
 #include "battle/system/system.h"
+#include "battle/text/bt_text.h"
 #include "battle/unit/neighbours.h"
 
 #include <cmath>
@@ -169,7 +170,7 @@ player_switch_t set_active_player(std::int32_t id, std::int32_t mode, bool force
         const auto placed = battle->set_player(id, {-1, -1}, 4);
         result = {placed.node, placed.ok};
     }
-    if (result.ok && unit::unit_neighbours().camp_switch) unit::unit_neighbours().camp_switch(id);
+    if (result.ok) data::notify_active_player_switch(id);
     return result;
 }
 
@@ -193,6 +194,11 @@ std::int32_t player_info_id()
     const auto battle = current_battle();
     const auto player = battle ? battle->player_unit() : nullptr;
     return player && player->race ? player->race->key() : 0;
+}
+
+bool system_t::keeps_alive() const
+{
+    return difficulty && (difficulty->u8(0xD0) & 0x04);
 }
 
 std::shared_ptr<unit::unit_t> system_t::player_unit() const

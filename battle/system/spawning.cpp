@@ -4,7 +4,7 @@
 #include "battle/data/dungeon_run.h"
 #include "battle/info/dropped.h"
 #include "battle/info/tables.h"
-#include "battle/logic/cell_search.h"
+#include "battle/system/cell_search.h"
 #include "battle/system/population.h"
 #include "battle/system/system.h"
 

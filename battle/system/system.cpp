@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "base/clock.h"
+#include "base/log.h"
 #include "base/lua/lua_helpers.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
@@ -26,8 +27,6 @@ bool checkpoint_pending = false;
 
 namespace {
 
-stir_clock_t stir_clock = nullptr;
-
 lua_State* host_state()
 {
     LuaScriptHost* host = script_host();
@@ -40,28 +39,44 @@ std::string host_script_name()
     return host && !host->entries.empty() ? host->entries.back().file_name : std::string();
 }
 
-// Plays the recorded presentation on every step: the stand-in has nothing to wait for.
+// Named events reach the battle's script in the order they played: the event's first
+// function, then the script's global function of the event's name (when the script defines
+// one) with the event's text, then its second function. The queue is taken whole first, as a
+// second function may end the floor and release the battle that owns the queue.
+void run_script_events(Interface::script_event_queue_t& queue)
+{
+    Interface::script_event_queue_t events;
+    events.swap(queue);
+    for (Interface::script_event_t& event : events) {
+        if (event.first) event.first();
+        if (lua_State* L = host_state()) {
+            lua_getfield(L, LUA_GLOBALSINDEX, event.name.c_str());
+            const bool handled = lua_isfunction(L, -1);
+            lua_pop(L, 1);
+            if (handled) {
+                const lua::call_t call(L, event.name.c_str(), event.text);
+                if (!call.ok())
+                    log_printf("battle: error: the script's %s failed: %s\r\n", event.name.c_str(),
+                               call.error().c_str());
+            }
+        }
+        if (event.second) event.second();
+    }
+}
+
+// Plays the presentation on every step, then hands the named events it queued to the script.
 struct presentation_player_t : advancer::node_t {
     explicit presentation_player_t(Interface::interface_t* facade) : facade(facade) {}
     void advance(const advancer::input_gate_t& gate) override
     {
-        if (gate.advancing) facade->play();
+        if (!gate.advancing) return;
+        facade->play();
+        if (facade->script_events) run_script_events(*facade->script_events);
     }
     Interface::interface_t* facade;
 };
 
 } // namespace
-
-void set_stir_clock(stir_clock_t clock)
-{
-    stir_clock = clock;
-}
-
-std::uint32_t stir_clock_ms()
-{
-    if (stir_clock) return stir_clock();
-    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(now_seconds() * 1000.0));
-}
 
 field_effects_t::field_effects_t(const info::difficultyinf_t* difficulty)
 {
@@ -84,13 +99,11 @@ system_t::system_t(bool fresh, bool mp_restored)
     : core::stepping::core_t(weak_from_this(), std::make_shared<core::has_3d_t>()), core::has_adv_t(host_state(),
                                                                                                     host_script_name()),
       difficulty(info::find_difficultyinf(std::int32_t(get_script_variable("Difficulty")))), seed(derive_battle_seed()),
-      field_effects(difficulty), interface(std::make_unique<Interface::interface_t>()),
-      place_random(seeded_generator(seed, 0, 3)), population_random(seeded_generator(seed, 30, 13)),
-      place_random_b(seeded_generator(seed, 16, 11)), first_placement(!fresh), mp_restored(mp_restored),
-      item_random(seeded_generator(seed, 2, 5)), reward_randoms{{seeded_generator(seed, 16, 7),
-                                                                 seeded_generator(seed, 16, 11),
-                                                                 seeded_generator(seed, 16, 13),
-                                                                 seeded_generator(seed, 16, 17)}},
+      field_effects(difficulty), interface(Interface::make_interface()), place_random(seeded_generator(seed, 0, 3)),
+      population_random(seeded_generator(seed, 30, 13)), place_random_b(seeded_generator(seed, 16, 11)),
+      first_placement(!fresh), mp_restored(mp_restored), item_random(seeded_generator(seed, 2, 5)),
+      reward_randoms{{seeded_generator(seed, 16, 7), seeded_generator(seed, 16, 11), seeded_generator(seed, 16, 13),
+                      seeded_generator(seed, 16, 17)}},
       loop_random(seeded_generator(seed, 22, 17)), fresh(fresh)
 {
     if (lua_State* L = lua_state()) lua_gc(L, LUA_GCCOLLECT, 0);
@@ -99,6 +112,7 @@ system_t::system_t(bool fresh, bool mp_restored)
     skill_list_cache.key = party_change_counter - 1;
     keep(unit_token);
     keep(run_token);
+    interface->script_events = &script_events;
     auto player_node = std::make_shared<presentation_player_t>(interface.get());
     advancers.add(player_node);
     keep(player_node);
@@ -180,7 +194,7 @@ void system_t::run()
 void system_t::start_main_loop(const std::weak_ptr<unit::unit_t>& player)
 {
     if (main.lock()) return;
-    if (const auto p = player.lock()) main = main_t::create(p, &loop_turn);
+    if (const auto p = player.lock()) main = main_t::create(*this, p, &loop_turn);
 }
 
 void system_t::store_backup()

@@ -14,6 +14,7 @@
 #include "battle/system/main_loop.h"
 #include "battle/system/population.h"
 #include "battle/unit/classes.h"
+#include "battle/unit/world.h"
 #include "core/core.h"
 #include "core/has_adv.h"
 
@@ -135,7 +136,8 @@ struct pick_t {
 class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
                  public core::stepping::core_t,
                  public core::has_adv_t,
-                 public data::item_generation_host_t {
+                 public data::item_generation_host_t,
+                 public unit::world_t {
 public:
     // Made only by make_battle_system (the pre-shared maker). Registers itself as the host of
     // item generation until it goes.
@@ -195,7 +197,15 @@ public:
     void show_enemy_hp(const unit::unit_t& enemy, Interface::container_t& context);
 
     // Queries (queries.cpp).
-    std::shared_ptr<unit::unit_t> player_unit() const;
+    std::shared_ptr<unit::unit_t> player_unit() const override;
+    // What the units ask of the floor (queries.cpp).
+    bool keeps_alive() const override;
+    std::int32_t floor_sight() const override { return field_effects.sight; }
+    bool accelerated_hunger() const override { return floor_weather.flags & 0x04; }
+    bool anacoustic_field() const override { return field_effects.anacoustic != nullptr; }
+    bool poison_rain_field() const override { return field_effects.poison_rain != nullptr; }
+    std::int32_t rank_of_stage() const override { return stage_rank; }
+    xorshift64_t& drop_random() override { return item_random; }
     bool any_marked_enemy_alive();
     std::int32_t tp_amount(double base, bool marked) const;
     std::int32_t tp_for_event(std::int32_t kind);
@@ -337,12 +347,11 @@ public:
     std::vector<std::shared_ptr<unit::unit_t>> party_members(bool living_only);
     std::shared_ptr<unit::unit_t> first_living_member();
     chain_key_t chain_order(const unit::unit_t& unit) const;
-    std::shared_ptr<unit::unit_t> next_in_chain(const unit::unit_t& unit, bool living_only);
+    std::shared_ptr<unit::unit_t> next_in_chain(const unit::unit_t& unit, bool living_only) override;
     std::shared_ptr<unit::unit_t> previous_in_chain(const unit::unit_t& unit, bool player_alive_only,
-                                                    bool member_alive_only, bool use_override);
-    std::shared_ptr<unit::unit_t> first_in_chain(bool living_only);
-    // The player (when living) and the living chain members cut to this unit's adjacent run.
-    unit::unit_chain_t connected_chain(const unit::unit_t& unit);
+                                                    bool member_alive_only, bool use_override) override;
+    std::shared_ptr<unit::unit_t> first_in_chain(bool living_only) override;
+    unit::unit_chain_t connected_chain(const unit::unit_t& unit) override;
     // Walks the floor objects in index order for exit traps.
     floor_exit_t floor_exit(const floor_exit_t& def);
 
@@ -368,14 +377,17 @@ public:
     void added_summons();
     // Angles in radians, NaN for a value not given; false when nothing was looked at.
     bool look_player(float duration);
-    bool look_boss(std::int32_t mode, float x, float y, float z, float first_angle, float second_angle,
-                   float distance, float fov, float light, float duration);
+    bool look_boss(std::int32_t mode, float x, float y, float z, float first_angle, float second_angle, float distance,
+                   float fov, float light, float duration);
 
     const info::difficultyinf_t* difficulty = nullptr;
     battle_seed_t seed{};
     field_effects_t field_effects;
     stratum::floor_slot_t floor_holder;
     std::int32_t unit_id_counter = 1;
+    // The script record's queue of named events (filled by the presentation, emptied every
+    // step); declared before the facade that points at it.
+    Interface::script_event_queue_t script_events;
     std::unique_ptr<Interface::interface_t> interface;
     std::unique_ptr<layout_request_t> layout_request;
     std::unique_ptr<std::set<std::int32_t>> kept_ids;
@@ -468,11 +480,5 @@ checkpoint_hooks_t& checkpoint_hooks();
 // With `save_now` false it only marks a checkpoint pending. A battle whose saving is disabled
 // never saves here; without a battle the scenario's saving switch decides.
 void auto_checkpoint(bool save_now, bool notify, bool with_caption);
-
-// The millisecond clock that stirs the generators of new bosses; settable for tests (null
-// restores the program clock).
-using stir_clock_t = std::uint32_t (*)();
-void set_stir_clock(stir_clock_t clock);
-std::uint32_t stir_clock_ms();
 
 } // namespace halvex::battle

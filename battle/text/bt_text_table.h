@@ -3,7 +3,7 @@
 // texts and formats (group 0), log templates with markup (group 2) and the camp's texts
 // (group 4). Loaded on first use under a lock of its own; the other operations run on the
 // main thread.
-#include "battle/data/bt_text.h"
+#include "battle/text/bt_text.h"
 
 #include <cstdint>
 #include <map>

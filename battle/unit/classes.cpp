@@ -43,19 +43,19 @@ std::shared_ptr<litem_t> make_litem(const litem_spawn_args_t& args)
     return std::make_shared<litem_t>(args);
 }
 
-std::shared_ptr<object_t> add_floor_object_spawn(system_t* system, std::int32_t& counter, const info::unitinf_t* info,
+std::shared_ptr<object_t> add_floor_object_spawn(world_t* world, std::int32_t& counter, const info::unitinf_t* info,
                                                  cell_t cell, std::int32_t no)
 {
     const std::int32_t kind = info ? info->type() : 0;
     if (kind >= 6 && kind <= 11) return nullptr;
     if (kind >= 3 && kind <= 5) {
-        ltrap_spawn_args_t args(system, counter, info, cell);
+        ltrap_spawn_args_t args(world, counter, info, cell);
         args.no = no != 0 ? no : info->i32(28);
         args.ext = info->item_flags() & 0x01;
         args.rem = info->sub_kind() == 5 ? info->initial_stack() : INT_MAX;
         return make_ltrap(args);
     }
-    return make_lower(lower_spawn_args_t(system, counter, info, cell));
+    return make_lower(lower_spawn_args_t(world, counter, info, cell));
 }
 
 } // namespace halvex::battle::unit

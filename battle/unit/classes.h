@@ -17,7 +17,7 @@ std::shared_ptr<litem_t> make_litem(const litem_spawn_args_t& args);
 
 // The floor object of a trap or marker record (kind 3-5: a trap, `no` 0 taking the record's
 // default); item kinds (6-11) make nothing and take no id.
-std::shared_ptr<object_t> add_floor_object_spawn(system_t* system, std::int32_t& counter, const info::unitinf_t* info,
+std::shared_ptr<object_t> add_floor_object_spawn(world_t* world, std::int32_t& counter, const info::unitinf_t* info,
                                                  cell_t cell, std::int32_t no);
 
 } // namespace halvex::battle::unit

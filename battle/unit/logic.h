@@ -2,7 +2,7 @@
 // The logic records a unit carries (its battle log, its AI state and, for the player, the
 // controller). The battle logic fills them; until then they hold what the battle system reads.
 #include "base/random.h"
-#include "battle/logic/appearance.h"
+#include "battle/unit/appearance.h"
 
 #include <array>
 #include <cstdint>

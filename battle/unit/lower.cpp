@@ -73,10 +73,10 @@ bt_text_t litem_t::label() const
     return item_name_with(item, {0, 5, 10, 3, 8, false, false, true});
 }
 
-ltrap_spawn_args_t restore_trap_args(system_t* system, std::int32_t& counter, const info::unitinf_t* info, cell_t cell,
+ltrap_spawn_args_t restore_trap_args(world_t* world, std::int32_t& counter, const info::unitinf_t* info, cell_t cell,
                                      const hvdl_node_t& saved)
 {
-    ltrap_spawn_args_t args(system, counter, info, cell);
+    ltrap_spawn_args_t args(world, counter, info, cell);
     args.no = hvdl_node_to_int_or(saved["no"], 0);
     const auto ext = hvdl_node_to_bool(saved["ext"]);
     args.ext = ext.valid && ext.value;

@@ -45,7 +45,7 @@ public:
 
 // The construction record of a saved trap: a fresh id, "no" (0), "ext" (false) and "rem"
 // (no count) as saved, each default when absent.
-ltrap_spawn_args_t restore_trap_args(system_t* system, std::int32_t& counter, const info::unitinf_t* info, cell_t cell,
+ltrap_spawn_args_t restore_trap_args(world_t* world, std::int32_t& counter, const info::unitinf_t* info, cell_t cell,
                                      const hvdl_node_t& saved);
 
 } // namespace halvex::battle::unit

@@ -22,8 +22,6 @@ struct unit_neighbours_t {
     // Append the hide or show orders of the unit.
     void (*emit_hide)(std::vector<std::shared_ptr<void>>& orders, unit_t& unit) = nullptr;
     void (*emit_show)(std::vector<std::shared_ptr<void>>& orders, unit_t& unit) = nullptr;
-    // The camp's listeners of a switch of the active player.
-    void (*camp_switch)(std::int32_t player_id) = nullptr;
 };
 unit_neighbours_t& unit_neighbours();
 

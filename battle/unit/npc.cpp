@@ -1,6 +1,7 @@
 // Units the AI moves: the shared npc part, enemies and the bogey.
 #include "battle/unit/npc.h"
 
+#include "base/clock.h"
 #include "base/log.h"
 #include "battle/btConfig/bt_config.h"
 #include "battle/data/game_records.h"
@@ -8,10 +9,10 @@
 #include "battle/data/passives_stats.h"
 #include "battle/data/stored_forms.h"
 #include "battle/info/tables.h"
-#include "battle/system/system.h"
 #include "battle/unit/logic.h"
 #include "battle/unit/neighbours.h"
 #include "battle/unit/player_shared.h"
+#include "battle/unit/world.h"
 #include "hvlib/hvdl/format.h"
 #include "hvlib/hvdl/read.h"
 
@@ -220,9 +221,9 @@ enemy_unit_t::enemy_unit_t(const enemy_spawn_args_t& args) : npc_unit_t(args)
 void enemy_unit_t::roll_drop()
 {
     if (flags & (boss_flag | enemy_mutant_flag | player_mutant_flag | valet_mutant_flag)) return;
-    if ((race_view_t::behaviour(race) & race_view_t::no_drop_bit) || is_inert() || !system) return;
+    if ((race_view_t::behaviour(race) & race_view_t::no_drop_bit) || is_inert() || !world) return;
     // The item generator is saved with the battle, so a restored battle rolls alike.
-    xorshift64_t& generator = system->item_random;
+    xorshift64_t& generator = world->drop_random();
     if (!chance64(generator, bt_config_get_real(120, 0.0))) return;
     const std::int32_t id = data::pick_weighted_config_value(generator, false);
     const info::unitinf_t* info = info_table_find(id);
@@ -405,6 +406,21 @@ void enemy_unit_t::reset_caches()
     unit_t::reset_caches();
 }
 
+namespace {
+stir_clock_t stir_clock = nullptr;
+} // namespace
+
+void set_stir_clock(stir_clock_t clock)
+{
+    stir_clock = clock;
+}
+
+std::uint32_t stir_clock_ms()
+{
+    if (stir_clock) return stir_clock();
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(now_seconds() * 1000.0));
+}
+
 std::uint32_t& stir_counter()
 {
     static std::uint32_t counter = 0;
@@ -504,8 +520,8 @@ int bogey_unit_t::level_cap() const
 
 void bogey_unit_t::clamp_exp(int mode)
 {
-    if (!system) return;
-    if (const auto player = system->player_unit()) player->clamp_exp(mode);
+    if (!world) return;
+    if (const auto player = world->player_unit()) player->clamp_exp(mode);
 }
 
 std::int32_t bogey_unit_t::attack_value() const

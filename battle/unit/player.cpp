@@ -9,8 +9,8 @@
 #include "battle/data/levels.h"
 #include "battle/data/passives_stats.h"
 #include "battle/info/record_services.h"
-#include "battle/system/system.h"
 #include "battle/unit/player_shared.h"
+#include "battle/unit/world.h"
 
 #include <algorithm>
 
@@ -48,9 +48,9 @@ std::int32_t session_tp_bonus()
     return data::dungeon_run_record_exists() ? data::dungeon_run_record()->ensure_decoded().value9 : 0;
 }
 
-bool keeps_alive(const system_t* system)
+bool keeps_alive(const world_t* world)
 {
-    return system && system->difficulty && (system->difficulty->u8(0xD0) & 0x04);
+    return world && world->keeps_alive();
 }
 
 std::int32_t party_attack_value(const unit_t& unit)
@@ -101,7 +101,7 @@ bool party_has_special_attack(const unit_t& unit, std::int32_t& cache)
 
 sight_t sight_range(const unit_t& unit)
 {
-    const std::int32_t floor_sight = unit.system ? unit.system->field_effects.sight : 0;
+    const std::int32_t floor_sight = unit.world ? unit.world->floor_sight() : 0;
     std::int32_t store = floor_sight >= 3 ? floor_sight : 2;
     unit.has_passive_if(65, [&](const info::passiveinf_t& r) {
         store = std::max(store, r.i32(16));
@@ -179,7 +179,7 @@ double player_unit_t::hp() const
 
 bool player_unit_t::set_hp(double value, bool, double)
 {
-    party_edit().hp = value < 1.0 && keeps_alive(system) ? 1.0 : value;
+    party_edit().hp = value < 1.0 && keeps_alive(world) ? 1.0 : value;
     return false;
 }
 
@@ -257,7 +257,7 @@ const data::conditions_t& player_unit_t::conditions() const
 void player_unit_t::passive_32_ids(std::vector<std::int32_t>& out) const
 {
     unit_t::passive_32_ids(out);
-    if (system && (system->floor_weather.flags & 0x04)) out.push_back(0x2400001E);
+    if (world && world->accelerated_hunger()) out.push_back(0x2400001E);
 }
 
 void player_unit_t::reset_caches()
@@ -376,12 +376,12 @@ std::int32_t player_unit_t::marker_mask() const
 
 std::shared_ptr<unit_t> player_unit_t::follower(bool alive_only) const
 {
-    return system ? system->first_in_chain(alive_only) : nullptr;
+    return world ? world->first_in_chain(alive_only) : nullptr;
 }
 
 unit_chain_t player_unit_t::chain() const
 {
-    return system ? system->connected_chain(*this) : unit_chain_t{};
+    return world ? world->connected_chain(*this) : unit_chain_t{};
 }
 
 void player_unit_t::console_set_level(int n)

@@ -11,7 +11,7 @@ inline constexpr std::int32_t no_special_attack = 0x22FFFFFF;
 double session_max_hp_bonus();
 std::int32_t session_tp_bonus();
 // The difficulty keeps the party's HP at 1 or more.
-bool keeps_alive(const system_t* system);
+bool keeps_alive(const world_t* world);
 
 std::int32_t party_attack_value(const unit_t& unit);
 // The id the worn equipment selects through passive 58, cached in `cache` (0: not worked out).

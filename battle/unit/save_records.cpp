@@ -72,7 +72,7 @@ template <class Args> Args extend(const spawn_args_t& base)
 {
     static constexpr std::uint32_t no_seed[4] = {0, 0, 0, 0};
     std::int32_t scratch = 0; // the base already took the id
-    Args args(base.system, scratch, base.info, base.cell, base.dir, base.flags, no_seed);
+    Args args(base.world, scratch, base.info, base.cell, base.dir, base.flags, no_seed);
     static_cast<spawn_args_t&>(args) = base;
     return args;
 }
@@ -149,12 +149,12 @@ cell_t read_cell(const hvdl_node_t& record)
     return {hvdl_node_to_int_or(record[k.x], 0), hvdl_node_to_int_or(record[k.z], 0)};
 }
 
-spawn_args_t spawn_args_from_record(system_t* system, std::int32_t& counter, const info::unitinf_t* info,
+spawn_args_t spawn_args_from_record(world_t* world, std::int32_t& counter, const info::unitinf_t* info,
                                     const hvdl_node_t& record, std::int32_t flags)
 {
     const save_keys_t& k = save_keys();
     static constexpr std::uint32_t no_seed[4] = {0, 0, 0, 0};
-    spawn_args_t args(system, counter, info, read_cell(record), hvdl_node_to_int_or(record[k.dir], 4), flags, no_seed);
+    spawn_args_t args(world, counter, info, read_cell(record), hvdl_node_to_int_or(record[k.dir], 4), flags, no_seed);
     if (const auto seeds = hvdl_read_u64(record[k.seeds])) {
         args.seed_lo = std::uint32_t(*seeds);
         args.seed_hi = std::uint32_t(*seeds >> 32);
@@ -169,7 +169,7 @@ spawn_args_t spawn_args_from_record(system_t* system, std::int32_t& counter, con
     return args;
 }
 
-std::shared_ptr<unit_t> restore_unit(system_t* system, std::int32_t& counter, const info::unitinf_t* info,
+std::shared_ptr<unit_t> restore_unit(world_t* world, std::int32_t& counter, const info::unitinf_t* info,
                                      const hvdl_node_t& record)
 {
     const save_keys_t& k = save_keys();
@@ -180,7 +180,7 @@ std::shared_ptr<unit_t> restore_unit(system_t* system, std::int32_t& counter, co
         log_printf("unit record: type %08x mixes a party unit with enemy bits; the unit is skipped\n", type);
         return nullptr;
     }
-    const spawn_args_t base = spawn_args_from_record(system, counter, info, record, std::int32_t(type));
+    const spawn_args_t base = spawn_args_from_record(world, counter, info, record, std::int32_t(type));
     if (type & player_flag) return make_player(base);
     if (type & 0xFEu) {
         auto args = extend<valet_spawn_args_t>(base);
@@ -203,7 +203,7 @@ std::shared_ptr<unit_t> restore_unit(system_t* system, std::int32_t& counter, co
     return make_enemy(args);
 }
 
-std::shared_ptr<lower_t> restore_floor_object(system_t* system, std::int32_t& counter, const info::unitinf_t* info,
+std::shared_ptr<lower_t> restore_floor_object(world_t* world, std::int32_t& counter, const info::unitinf_t* info,
                                               const hvdl_node_t& record)
 {
     const std::int32_t kind = info ? info->type() : 0;
@@ -212,10 +212,10 @@ std::shared_ptr<lower_t> restore_floor_object(system_t* system, std::int32_t& co
         const hvdl_node_t saved = record[save_keys().item];
         data::item_t item = saved.is_array() ? data::read_item(saved) : data::item_t{};
         item.info = info;
-        return make_litem(litem_spawn_args_t(system, counter, item, cell));
+        return make_litem(litem_spawn_args_t(world, counter, item, cell));
     }
-    if (kind >= 3 && kind <= 5) return make_ltrap(restore_trap_args(system, counter, info, cell, record));
-    return make_lower(lower_spawn_args_t(system, counter, info, cell));
+    if (kind >= 3 && kind <= 5) return make_ltrap(restore_trap_args(world, counter, info, cell, record));
+    return make_lower(lower_spawn_args_t(world, counter, info, cell));
 }
 
 void relink_unit(unit_t& unit, const id_maps_t& maps, const std::map<std::int32_t, std::shared_ptr<unit_t>>& units)

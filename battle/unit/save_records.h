@@ -32,13 +32,13 @@ void save_object(object_t& object, hvdl_writer_t::scope_t& record);
 cell_t read_cell(const hvdl_node_t& record);
 // The spawn record of a saved unit: a new id from `counter`, its cell, direction (4 when
 // missing), seeds (high 0x139408D, low 0 when missing), logic records, general and carry link.
-spawn_args_t spawn_args_from_record(system_t* system, std::int32_t& counter, const info::unitinf_t* info,
+spawn_args_t spawn_args_from_record(world_t* world, std::int32_t& counter, const info::unitinf_t* info,
                                     const hvdl_node_t& record, std::int32_t flags);
 // The unit of a saved record, its class chosen by the saved "type" bits (no type: an enemy).
-std::shared_ptr<unit_t> restore_unit(system_t* system, std::int32_t& counter, const info::unitinf_t* info,
+std::shared_ptr<unit_t> restore_unit(world_t* world, std::int32_t& counter, const info::unitinf_t* info,
                                      const hvdl_node_t& record);
 // The trap, item or plain floor object of a saved record, by the kind of `info`.
-std::shared_ptr<lower_t> restore_floor_object(system_t* system, std::int32_t& counter, const info::unitinf_t* info,
+std::shared_ptr<lower_t> restore_floor_object(world_t* world, std::int32_t& counter, const info::unitinf_t* info,
                                               const hvdl_node_t& record);
 
 // The logic records' saved forms. The battle logic owns their contents; until it comes these

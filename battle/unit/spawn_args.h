@@ -10,7 +10,6 @@
 #include <vector>
 
 namespace halvex::battle {
-class system_t;
 namespace logic {
 struct log_t;
 struct ai_t;
@@ -21,6 +20,7 @@ struct pc_t;
 namespace halvex::battle::unit {
 
 class unit_t;
+class world_t;
 struct hug_t;
 
 struct cell_t {
@@ -65,13 +65,13 @@ enum spawn_flags : std::int32_t {
 struct spawn_args_t {
     // Takes an id from `counter` and derives the unit's seed from `seed` (four words) and the id;
     // with a source unit, its holder, logic records, TP remainder and carry link come along.
-    spawn_args_t(system_t* system, std::int32_t& counter, const info::unitinf_t* info, cell_t cell, int dir,
+    spawn_args_t(world_t* world, std::int32_t& counter, const info::unitinf_t* info, cell_t cell, int dir,
                  std::int32_t flags, const std::uint32_t seed[4], const unit_t* source = nullptr);
     // The bogey's record: cell (0, 0), facing north, flags 0x0010.
-    static spawn_args_t for_info(system_t* system, std::int32_t& counter, const info::unitinf_t* info,
+    static spawn_args_t for_info(world_t* world, std::int32_t& counter, const info::unitinf_t* info,
                                  const std::uint32_t seed[4]);
 
-    system_t* system = nullptr;
+    world_t* world = nullptr;
     std::int32_t id = 0;
     const info::unitinf_t* info = nullptr;
     std::shared_ptr<void> holder;
@@ -103,11 +103,11 @@ struct valet_spawn_args_t : spawn_args_t {
 
 // Floor objects: the first five fields of a unit's record.
 struct lower_spawn_args_t {
-    lower_spawn_args_t(system_t* system, std::int32_t& counter, const info::unitinf_t* info, cell_t cell)
-        : system(system), id(take_unit_id(counter)), info(info), cell(cell)
+    lower_spawn_args_t(world_t* world, std::int32_t& counter, const info::unitinf_t* info, cell_t cell)
+        : world(world), id(take_unit_id(counter)), info(info), cell(cell)
     {
     }
-    system_t* system = nullptr;
+    world_t* world = nullptr;
     std::int32_t id = 0;
     const info::unitinf_t* info = nullptr;
     std::shared_ptr<void> holder;
@@ -122,8 +122,8 @@ struct ltrap_spawn_args_t : lower_spawn_args_t {
 };
 
 struct litem_spawn_args_t : lower_spawn_args_t {
-    litem_spawn_args_t(system_t* system, std::int32_t& counter, const data::item_t& item, cell_t cell)
-        : lower_spawn_args_t(system, counter, item.info, cell), item(item)
+    litem_spawn_args_t(world_t* world, std::int32_t& counter, const data::item_t& item, cell_t cell)
+        : lower_spawn_args_t(world, counter, item.info, cell), item(item)
     {
     }
     data::item_t item;

@@ -4,8 +4,8 @@
 #include "battle/data/passives_stats.h"
 #include "battle/info/record_services.h"
 #include "battle/info/tables.h"
-#include "battle/system/system.h"
 #include "battle/unit/unit.h"
+#include "battle/unit/world.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -178,14 +178,14 @@ const floor_passives_t& unit_t::passive_set() const
     if (passive_set_cache_) return *passive_set_cache_;
     auto set = std::make_shared<floor_passives_t>();
     passive_set_cache_ = set;
-    if (is_inert() || !system) return *set;
+    if (is_inert() || !world) return *set;
     const auto add_owner = [&](std::int32_t owner) {
         const auto [first, last] = passive_records_of(owner);
         for (auto r = first; r != last; ++r)
             set->emplace(r->kind(), r);
     };
-    if (system->field_effects.anacoustic) add_owner(anacoustic_owner);
-    if (system->field_effects.poison_rain) {
+    if (world->anacoustic_field()) add_owner(anacoustic_owner);
+    if (world->poison_rain_field()) {
         const int side = (flags & boss_flag) ? 2 : (flags & 0xFF00) ? 1 : 0;
         const bool guarded = data::passive_any_if(
             passive_sources(), &conditions(), nullptr, data::passive_effects,
@@ -329,8 +329,8 @@ const skill_list_t& unit_t::build_skill_list(skill_list_slot_t& slot, bool flag)
         if (!superseded) kept.push_back(e);
     }
     list->entries = std::move(kept);
-    if ((flags & boss_flag) && system) {
-        const std::int32_t rank = system->stage_rank;
+    if ((flags & boss_flag) && world) {
+        const std::int32_t rank = world->rank_of_stage();
         if (rank >= 2 && rank <= 5) list->entries.push_back({0x100801B4 + (rank - 2), 0, 32767, 100.0f});
     }
     if (flags & bogey_flag) {

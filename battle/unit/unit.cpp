@@ -23,9 +23,9 @@ std::uint32_t rotl(std::uint32_t v, unsigned n)
 }
 } // namespace
 
-spawn_args_t::spawn_args_t(system_t* system, std::int32_t& counter, const info::unitinf_t* info, cell_t cell, int dir,
+spawn_args_t::spawn_args_t(world_t* world, std::int32_t& counter, const info::unitinf_t* info, cell_t cell, int dir,
                            std::int32_t flags, const std::uint32_t seed[4], const unit_t* source)
-    : system(system), id(take_unit_id(counter)), info(info), cell(cell), dir(dir), flags(flags)
+    : world(world), id(take_unit_id(counter)), info(info), cell(cell), dir(dir), flags(flags)
 {
     const std::uint32_t uid = std::uint32_t(id);
     const std::uint32_t q = uid / 7u;
@@ -46,10 +46,10 @@ spawn_args_t::spawn_args_t(system_t* system, std::int32_t& counter, const info::
     }
 }
 
-spawn_args_t spawn_args_t::for_info(system_t* system, std::int32_t& counter, const info::unitinf_t* info,
+spawn_args_t spawn_args_t::for_info(world_t* world, std::int32_t& counter, const info::unitinf_t* info,
                                     const std::uint32_t seed[4])
 {
-    return spawn_args_t(system, counter, info, {0, 0}, 0, bogey_flag, seed);
+    return spawn_args_t(world, counter, info, {0, 0}, 0, bogey_flag, seed);
 }
 
 cell_t direction_step(int dir)

@@ -2,10 +2,10 @@
 // Everything that stands on a floor: units (player, valets, enemies, the bogey) and floor
 // objects (traps, items, markers). Made only by the factories, held by shared pointers; back
 // references are weak and every use checks them.
-#include "battle/data/bt_text.h"
 #include "battle/data/party_record.h"
 #include "battle/data/passives.h"
 #include "battle/data/records.h"
+#include "battle/text/bt_text.h"
 #include "battle/unit/spawn_args.h"
 
 #include <array>
@@ -66,7 +66,7 @@ public:
     virtual rect_t area() const = 0;
     virtual bool is_active() const { return true; }
 
-    system_t* system = nullptr;
+    world_t* world = nullptr;
     std::int32_t id = 0;
     std::shared_ptr<void> holder;
     const info::unitinf_t* race = nullptr;
@@ -75,7 +75,7 @@ public:
 protected:
     template <class Args>
     explicit object_t(const Args& args)
-        : system(args.system), id(args.id), holder(args.holder), race(args.info), current_race(args.info)
+        : world(args.world), id(args.id), holder(args.holder), race(args.info), current_race(args.info)
     {
     }
 };

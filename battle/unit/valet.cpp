@@ -4,8 +4,8 @@
 #include "battle/btConfig/bt_config.h"
 #include "battle/data/game_records.h"
 #include "battle/data/levels.h"
-#include "battle/system/system.h"
 #include "battle/unit/player_shared.h"
+#include "battle/unit/world.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -140,7 +140,7 @@ bool valet_unit_t::store_hp(double value)
     const bool alive_before = hp() >= 1.0;
     // 0 would read as "never stored"; the smallest normal double is still without HP.
     double stored = value == 0.0 ? DBL_MIN : value;
-    if (keeps_alive(system) && std::max(stored, 0.0) < 1.0) stored = 1.0;
+    if (keeps_alive(world) && std::max(stored, 0.0) < 1.0) stored = 1.0;
     data::party_record()->edit().units[valet_id].edit().hp = stored;
     if (alive_before != (hp() >= 1.0)) ++valet_change_counter;
     return false;
@@ -231,18 +231,18 @@ std::int32_t valet_unit_t::valet_table_value() const
 
 std::shared_ptr<unit_t> valet_unit_t::leader(bool player_alive_only, bool member_alive_only, bool use_override) const
 {
-    if (!system) return nullptr;
-    return system->previous_in_chain(*this, player_alive_only, member_alive_only, use_override);
+    if (!world) return nullptr;
+    return world->previous_in_chain(*this, player_alive_only, member_alive_only, use_override);
 }
 
 std::shared_ptr<unit_t> valet_unit_t::follower(bool alive_only) const
 {
-    return system ? system->next_in_chain(*this, alive_only) : nullptr;
+    return world ? world->next_in_chain(*this, alive_only) : nullptr;
 }
 
 unit_chain_t valet_unit_t::chain() const
 {
-    return system ? system->connected_chain(*this) : unit_chain_t{};
+    return world ? world->connected_chain(*this) : unit_chain_t{};
 }
 
 } // namespace halvex::battle::unit

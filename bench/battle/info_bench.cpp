@@ -7,6 +7,7 @@
 #include "base/log.h"
 #include "base/path.h"
 #include "battle/btConfig/bt_config.h"
+#include "battle/data/game_records.h"
 #include "battle/data/inventory.h"
 #include "battle/data/reset.h"
 #include "battle/info/record_services.h"
@@ -201,7 +202,7 @@ void collect_dropped_records_per_floor(benchmark::State& state)
     touch_every_table();
     std::int32_t floor = 1;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(collect_dropped_records(floor, 0).total);
+        benchmark::DoNotOptimize(collect_dropped_records(halvex::data::game_mode(), floor, 0).total);
         floor = floor % 30 + 1;
     }
 }

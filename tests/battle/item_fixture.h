@@ -1,8 +1,8 @@
 #pragma once
 // The sample item kinds of the tests, with the sample battle texts installed.
-#include "battle/data/bt_text.h"
 #include "battle/data/item.h"
 #include "battle/info/tables.h"
+#include "battle/text/bt_text.h"
 #include "info_fixture.h"
 
 namespace sample {

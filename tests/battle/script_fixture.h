@@ -1,6 +1,7 @@
 #pragma once
 // A fixture with the script host made over this module's functions and reset.
 #include "battle/data/reset.h"
+#include "battle/script/script_families.h"
 #include "script/LuaScript/lua_script_host.h"
 #include "script/bindings/tolua_bindings.h"
 #include "testing/temp_env.h"

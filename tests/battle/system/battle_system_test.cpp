@@ -349,9 +349,9 @@ TEST_F(BattleSystemTest, DifficultyMarkersAndTheBossStirClock)
     effects.refresh();
     EXPECT_EQ(effects.bits[0], 0x17F);
 
-    set_stir_clock([] { return 1234u; });
-    EXPECT_EQ(stir_clock_ms(), 1234u);
-    set_stir_clock(nullptr);
+    unit::set_stir_clock([] { return 1234u; });
+    EXPECT_EQ(unit::stir_clock_ms(), 1234u);
+    unit::set_stir_clock(nullptr);
 }
 
 TEST_F(BattleSystemTest, AutomaticCheckpointsRespectTheSaveSwitches)

@@ -207,6 +207,7 @@ TEST_F(FloorEventsTest, LookPlayerFollowsThePlayerAtOnceWhileSkipping)
 
 TEST_F(FloorEventsTest, TheStandInLoopSendsTheWinEventAndFinishes)
 {
+    open_scripts();
     enter();
     ASSERT_TRUE(btl_run());
     const auto step = [&] { b->advancers.advance_all({}); };
@@ -224,6 +225,7 @@ TEST_F(FloorEventsTest, TheStandInLoopSendsTheWinEventAndFinishes)
 
     b->win_event_state = 2;
     b->finish_asap = true;
+    eval("rawset(_G, 'win_event', function() won = (won or 0) + 1 end)");
     pushed().clear();
     step();
     EXPECT_EQ(b->win_event_state, 0);
@@ -233,6 +235,8 @@ TEST_F(FloorEventsTest, TheStandInLoopSendsTheWinEventAndFinishes)
     EXPECT_FALSE(loop->killed);
     step();
     EXPECT_TRUE(loop->killed) << "the event played and finished the floor";
+    EXPECT_EQ(eval("won"), "1") << "the battle's script heard the event once";
+    EXPECT_TRUE(b->script_events.empty());
 }
 
 TEST_F(FloorEventsTest, AddedSummonsLogsOnlyTheSkillsJustUnlocked)

@@ -233,7 +233,7 @@ TEST_F(PlacementTest, SwitchingWithoutAPlayerPlacesOneAndNextGoesRound)
     ASSERT_TRUE(set_active_player(20, 0, true).ok) << "placed anew without a player";
     EXPECT_EQ(b->get_player_unit()->race->key(), 20);
 
-    const auto loop = main_t::create(b->get_player_unit(), &b->loop_turn);
+    const auto loop = main_t::create(*b, b->get_player_unit(), &b->loop_turn);
     ASSERT_TRUE(loop);
     b->main = loop;
     const auto next = next_active_player(0);

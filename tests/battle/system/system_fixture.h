@@ -5,7 +5,7 @@
 #include "battle/btConfig/bt_config.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/info_fixture.h"
-#include "battle/system/floor_functions.h"
+#include "battle/script/floor_functions.h"
 #include "battle/system/system.h"
 #include "hvlib/hvdl/document.h"
 #include "hvlib/hvdl/format.h"

@@ -167,7 +167,7 @@ TEST_F(PartyTest, FloorExitPrefersTheStrongerCode)
 
 TEST_F(PartyTest, BossStirReadsTheInjectedClock)
 {
-    battle::set_stir_clock([] { return 1234u; });
+    battle::unit::set_stir_clock([] { return 1234u; });
     const auto make_boss = [&] {
         stir_counter() = 0;
         std::int32_t same_counter = 7;
@@ -175,7 +175,7 @@ TEST_F(PartyTest, BossStirReadsTheInjectedClock)
         return make_enemy(args);
     };
     auto a = make_boss(), c = make_boss();
-    battle::set_stir_clock(nullptr);
+    battle::unit::set_stir_clock(nullptr);
     EXPECT_EQ(a->seeds[0], c->seeds[0]);
     EXPECT_EQ(a->seeds[1], c->seeds[1]);
     ASSERT_TRUE(a->ai && c->ai);

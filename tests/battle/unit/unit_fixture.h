@@ -5,6 +5,7 @@
 #include "battle/data/party_record.h"
 #include "battle/info_fixture.h"
 #include "battle/unit/classes.h"
+#include "battle/unit/world.h"
 
 namespace units {
 using namespace halvex::battle::unit;
@@ -66,9 +67,9 @@ protected:
     const halvex::info::conditioninf_t& condition(std::int32_t id) { return *halvex::info::find_conditioninf(id); }
 
     std::shared_ptr<units::enemy_unit_t> enemy(std::int32_t id, std::int32_t level = 1, std::int32_t flags = 0x0100,
-                                               halvex::battle::system_t* system = nullptr)
+                                               halvex::battle::unit::world_t* world = nullptr)
     {
-        units::enemy_spawn_args_t args(system, counter, kind(id), {1, 1}, 0, flags, seed);
+        units::enemy_spawn_args_t args(world, counter, kind(id), {1, 1}, 0, flags, seed);
         args.level = level;
         return units::make_enemy(args);
     }
@@ -76,10 +77,11 @@ protected:
     {
         return units::make_player(units::spawn_args_t(nullptr, counter, kind(units::player_kind), {5, 5}, 0, 1, seed));
     }
-    std::shared_ptr<units::valet_unit_t> valet(halvex::battle::system_t* system = nullptr, units::cell_t cell = {6, 5})
+    std::shared_ptr<units::valet_unit_t> valet(halvex::battle::unit::world_t* world = nullptr,
+                                               units::cell_t cell = {6, 5})
     {
         return units::make_valet(
-            units::valet_spawn_args_t(system, counter, kind(units::valet_kind), cell, 0, 0x0002, seed));
+            units::valet_spawn_args_t(world, counter, kind(units::valet_kind), cell, 0, 0x0002, seed));
     }
 
     std::int32_t counter = 1;

@@ -1,0 +1,18 @@
+#include "battle/camp_io/battle_io.h"
+
+namespace halvex::battle {
+namespace {
+io_maker_t* installed_maker = nullptr;
+} // namespace
+
+void set_io_maker(io_maker_t* maker)
+{
+    installed_maker = maker;
+}
+
+std::shared_ptr<io_t> make_battle_io()
+{
+    return installed_maker ? installed_maker->make() : nullptr;
+}
+
+} // namespace halvex::battle

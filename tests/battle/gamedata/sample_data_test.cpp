@@ -1,0 +1,55 @@
+#include "battle/data/game_records.h"
+#include "battle/info/bt_param.h"
+#include "battle/info/record_services.h"
+#include "battle/info/tables.h"
+#include "battle/info_fixture.h"
+
+#include <filesystem>
+
+using namespace halvex::info;
+
+// The sample tables as the build makes them from data/info/src.
+class SampleDataTest : public info_fixture {
+protected:
+    void SetUp() override
+    {
+        info_fixture::SetUp();
+        for (const auto& entry : std::filesystem::directory_iterator(testing_env::binary_dir() + "/data/info"))
+            if (entry.path().extension() == ".dat")
+                std::filesystem::copy_file(entry.path(), dir_ + "/data/" + entry.path().filename().string());
+        halvex::data::reset_game_globals();
+    }
+};
+
+TEST_F(SampleDataTest, EveryTableLoadsWithRecords)
+{
+    EXPECT_NE(info_table_find(10), nullptr);
+    EXPECT_NE(info_table_find(0x21000003), nullptr);
+    EXPECT_EQ(level_table().size(), 100u) << "row 0 and levels 1 to 99";
+    EXPECT_EQ(level_table().begin()[2].i32(8), 10) << "the threshold is the third field";
+    EXPECT_EQ(expansion_table().size(), 4u);
+    for (std::size_t sizes :
+         {skill_table().size(), floor_table().size(), passive_table().size(), condition_table().size(),
+          capture_table().size(), maze_table().size(), difficulty_table().size(), exchange_table().size(),
+          shop_table().size(), deviltry_table().size(), master_table().size(), remover_table().size(),
+          grow_table().size(), raceno_table().size()})
+        EXPECT_GT(sizes, 0u);
+    for (std::size_t i = 0; i < std::size_t(dropped_table_id::count); ++i)
+        EXPECT_GT(dropped_table(dropped_table_id(i)).size(), 0u) << dropped_table(dropped_table_id(i)).name();
+    EXPECT_EQ(find_racenoinf(0x20000100), 4);
+    EXPECT_EQ(find_floorinf_any(0x25000001)->key(), 1);
+}
+
+TEST_F(SampleDataTest, FloorCandidatesAndParameters)
+{
+    const dropped_candidates_t items = collect_dropped_records(halvex::data::game_mode(), 5, 0);
+    EXPECT_FALSE(items.candidates.empty());
+    EXPECT_EQ(floor_item_ids(halvex::data::game_mode(), 0, 6), (std::vector<std::uint32_t>{0x21000006}));
+    EXPECT_EQ(floor_trap_ids(halvex::data::game_mode(), 0, 5), (std::vector<std::uint32_t>{}));
+    EXPECT_FALSE(collect_dropped_records_for_traps(halvex::data::game_mode(), 5, 0).candidates.empty());
+    const dropped_candidates_t delivered = bt_param_deliverables(bt_param_record(1), 0);
+    EXPECT_EQ(delivered.candidates.size(), 3u);
+    EXPECT_DOUBLE_EQ(delivered.total, 30.0);
+    EXPECT_DOUBLE_EQ(bt_param_real(bt_param_record(3), "life", 0.0), 12.5);
+    EXPECT_DOUBLE_EQ(bt_param_real_at(bt_param_record(1), "distance", 0.0, [] { return 2u; }), 3.0);
+}

@@ -1,0 +1,262 @@
+// The sample dungeon run from the archive: the first floor made, populated and saved, the
+// valets behind the player, a save loaded on the floor bringing that floor back, and the run
+// moving on floor by floor once the stand-in main loop ends each floor. And the whole sample
+// from "start", as the program enters it, up to the system tour's save point and load.
+#include "base/clock.h"
+#include "battle/data/game_records.h"
+#include "battle/data/indexed_variables.h"
+#include "battle/data/reset.h"
+#include "battle/script/floor_functions.h"
+#include "battle/script/script_families.h"
+#include "battle/system/system.h"
+#include "menu/classic/menu.h"
+#include "platform/input/dinput.h"
+#include "platform/window/window.h"
+#include "script/functions/function_index.h"
+#include "script/scenario/checkpoint.h"
+#include "script/scenario_fixture.h"
+#include "script/stage/links.h"
+#include "testing/game_text.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <utility>
+
+namespace {
+
+using namespace halvex::battle;
+
+class DungeonRun : public scenario_window_fixture {
+protected:
+    void SetUp() override
+    {
+        // The data and battle functions join the script host when it is made, during the set-up.
+        halvex::data::register_with_script_engine();
+        register_with_script_engine();
+        scenario_window_fixture::SetUp();
+        namespace fs = std::filesystem;
+        const std::string built = testing_env::binary_dir() + "/data/";
+        fs::create_directories(dir_ + "/data");
+        for (const char* folder : {"info", "floor"})
+            for (const auto& entry : fs::directory_iterator(built + folder))
+                if (entry.path().extension() == ".dat")
+                    fs::copy_file(entry.path(), dir_ + "/data/" + entry.path().filename().string(),
+                                  fs::copy_options::overwrite_existing);
+        fs::copy_file(built + "text/btText.dat", dir_ + "/data/btText.dat", fs::copy_options::overwrite_existing);
+        fs::copy_file(built + "config/btConfig.dat", dir_ + "/data/btConfig.dat", fs::copy_options::overwrite_existing);
+        fs::copy(testing_env::source_dir() + "/data/field", dir_ + "/field",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        halvex::data::reset_game_globals();
+        for (int slot = halvex::script::first_auto_slot;
+             slot < halvex::script::first_auto_slot + halvex::script::auto_slot_count; ++slot)
+            DeleteFileW(ResourcePathW(user_path_table, 1, slot));
+    }
+    void TearDown() override
+    {
+        battle_process().release();
+        halvex::data::reset_game_globals();
+        scenario_window_fixture::TearDown();
+    }
+    // Runs frames until the log holds `text` after `from`; false after `limit` frames.
+    bool run_until(const std::string& text, std::size_t from = 0, int limit = 2000)
+    {
+        for (int i = 0; i < limit; ++i) {
+            if (printed().find(text, from) != std::string::npos) return true;
+            frame();
+        }
+        return false;
+    }
+    // Runs frames until the current floor's main loop exists; null after `limit` frames.
+    std::shared_ptr<main_t> wait_for_main_loop(int limit = 2000)
+    {
+        for (int i = 0; i < limit; ++i) {
+            if (const auto b = current_battle())
+                if (auto loop = b->main.lock()) return loop;
+            frame();
+        }
+        return nullptr;
+    }
+    // Where every unit of the current floor stands, with its race.
+    static std::set<std::pair<std::int32_t, unit::rect_t>> population()
+    {
+        std::set<std::pair<std::int32_t, unit::rect_t>> units;
+        if (const auto b = current_battle())
+            for (const auto& [id, u] : b->units)
+                if (u) units.insert({u->race->key(), u->area()});
+        return units;
+    }
+};
+
+// The walk before the run: a narration page per floor, by the floor's name and number (floor
+// 13 has its rest phase before the boss).
+TEST_F(DungeonRun, TheWalkNarratesEachFloorThenRuns)
+{
+    ASSERT_EQ(ExecScriptLabel(path_of("dungeon-walk").c_str(), "top"), 1) << "the sample script from the archive";
+    frame();
+    const auto& log = GetMessageLog().entries;
+    for (int page = 0; page < 5; ++page) {
+        click(); // the rest of the page at once
+        frames(2);
+        click(); // on to the next page
+        frame();
+    }
+    std::vector<std::vector<std::string>> pages;
+    for (const auto& entry : log) {
+        EXPECT_EQ(entry.name, "") << "narration";
+        pages.push_back(entry.msg);
+    }
+    const auto cp932 = [](const char* utf8) { return testing_env::cp932(utf8); };
+    EXPECT_EQ(pages, (std::vector<std::vector<std::string>>{
+                         {cp932("こだまの洞窟 1Fに着いた。"), cp932("ここは1番目の階だ。")},
+                         {cp932("こだまの洞窟 2Fに着いた。"), cp932("ここは2番目の階だ。")},
+                         {cp932("こだまの洞窟 3F 休憩所に着いた。"), cp932("ここは3番目の階だ。")},
+                         {cp932("こだまの洞窟 3F ボスの間に着いた。"), cp932("ここは3番目の階だ。")},
+                         {cp932("こだまの洞窟 4Fに着いた。"), cp932("ここは4番目の階だ。")},
+                     }));
+    EXPECT_TRUE(run_until("dungeon-run: top")) << printed();
+}
+
+TEST_F(DungeonRun, TheFloorIsMadeSavedAndALoadBringsItBack)
+{
+    ASSERT_EQ(ExecScriptLabel(path_of("dungeon-run").c_str(), "top"), 1) << "the sample script from the archive";
+    ASSERT_TRUE(run_until("dungeon-run: made floor\t11")) << printed();
+    const auto b = current_battle();
+    ASSERT_TRUE(b);
+    EXPECT_GT(b->units.size(), 2u) << "enemies joined the player and the valet";
+
+    // The valets stand behind the player, each beside the one before it.
+    std::shared_ptr<unit::unit_t> ahead = b->get_player_unit();
+    ASSERT_TRUE(ahead);
+    std::size_t valets = 0;
+    b->for_each_chain_member([&](const std::shared_ptr<unit::unit_t>& valet) {
+        const auto a = ahead->area(), v = valet->area();
+        EXPECT_LE(std::max(std::abs(v[0] - a[0]), std::abs(v[1] - a[1])), 1) << "valet " << valet->race->key();
+        ahead = valet;
+        ++valets;
+    });
+    EXPECT_EQ(valets, 1u) << "the sample valet came along";
+
+    frames(5);
+    const int slot = halvex::script::find_last_auto_slot();
+    ASSERT_GE(slot, halvex::script::first_auto_slot) << "the floor saved itself";
+    ASSERT_NE(current_battle(), nullptr);
+    const auto saved = current_battle()->get_player_unit()->area();
+
+    const std::size_t before = printed().size();
+    ASSERT_TRUE(halvex::script::LoadGameData(slot));
+    ASSERT_TRUE(run_until("dungeon-run: restored floor\t11\ttrue", before)) << printed().substr(before);
+    const auto restored = current_battle();
+    ASSERT_TRUE(restored && restored->get_player_unit());
+    EXPECT_EQ(restored->get_player_unit()->area(), saved) << "the player stands where the save found it";
+    EXPECT_EQ(printed().find("dungeon-run: made floor", before), std::string::npos)
+        << "the floor was rebuilt from the save, not made anew";
+}
+
+TEST_F(DungeonRun, TheRunMovesOnFloorByFloorAndALoadBringsALaterFloorBack)
+{
+    ASSERT_EQ(ExecScriptLabel(path_of("dungeon-run").c_str(), "top"), 1);
+    ASSERT_TRUE(run_until("dungeon-run: made floor\t11")) << printed();
+    const std::weak_ptr<system_t> first = current_battle();
+    const auto first_units = population();
+    const auto loop = wait_for_main_loop();
+    ASSERT_TRUE(loop) << "the opening played and made the loop";
+
+    // Until its deadline the loop holds the floor and the script stands still.
+    loop->deadline = now_seconds() + 1000.0;
+    frames(30);
+    EXPECT_FALSE(loop->killed);
+    EXPECT_EQ(printed().find("dungeon-run: next floor"), std::string::npos) << "the script waits for the floor";
+
+    loop->deadline = 0.0;
+    const std::size_t before = printed().size();
+    ASSERT_TRUE(run_until("dungeon-run: made floor\t12", before)) << printed().substr(before);
+    EXPECT_TRUE(loop->killed) << "the deadline ended the floor";
+    EXPECT_NE(printed().find("dungeon-run: next floor\t12", before), std::string::npos);
+    EXPECT_TRUE(first.expired()) << "the first floor was released";
+    const auto b = current_battle();
+    ASSERT_TRUE(b);
+    EXPECT_EQ(halvex::data::signed_variable_at(7), 12);
+    EXPECT_GT(b->units.size(), 2u) << "the second floor has its own enemies";
+    EXPECT_NE(population(), first_units) << "a new population, not the first floor's";
+
+    // A save of the second floor brings the second floor back.
+    frames(5);
+    const int slot = halvex::script::find_last_auto_slot();
+    ASSERT_GE(slot, halvex::script::first_auto_slot);
+    const auto saved = population();
+    const std::size_t at_load = printed().size();
+    ASSERT_TRUE(halvex::script::LoadGameData(slot));
+    ASSERT_TRUE(run_until("dungeon-run: restored floor\t12\ttrue", at_load)) << printed().substr(at_load);
+    EXPECT_EQ(population(), saved) << "every unit stands where the save found it";
+    EXPECT_EQ(printed().find("dungeon-run: made floor", at_load), std::string::npos);
+}
+
+TEST_F(DungeonRun, TheRunEndsAfterTheDungeonsLastFloor)
+{
+    ASSERT_EQ(ExecScriptLabel(path_of("dungeon-run").c_str(), "top"), 1);
+    // Floors 11 and 12, the rest and the boss phase of 13, and 14.
+    for (int floor = 0; floor < 8 && printed().find("dungeon-run: done") == std::string::npos; ++floor) {
+        const auto loop = wait_for_main_loop();
+        ASSERT_TRUE(loop) << printed();
+        loop->deadline = 0.0;
+        for (int i = 0; i < 2000 && current_battle() && current_battle()->main.lock() == loop; ++i)
+            frame();
+    }
+    ASSERT_TRUE(run_until("dungeon-run: done after floor\t14", 0, 200)) << printed();
+    EXPECT_EQ(current_battle(), nullptr) << "no floor is left running";
+    std::size_t made = 0;
+    for (std::size_t at = printed().find("dungeon-run: made floor"); at != std::string::npos;
+         at = printed().find("dungeon-run: made floor", at + 1))
+        ++made;
+    EXPECT_EQ(made, 5u) << printed();
+
+    // The green fig given at the start ripened on the way and turned into a potion.
+    const auto& bag = halvex::data::game_records().items.ensure_decoded().items;
+    const auto holds = [&](std::int32_t id) {
+        return std::any_of(bag.begin(), bag.end(), [&](const auto& item) { return item.id == id; });
+    };
+    EXPECT_FALSE(holds(0x2100001C));
+    EXPECT_TRUE(holds(0x21000001));
+}
+
+TEST_F(DungeonRun, TheSampleFromStartSavesInTheTourAndItsLoadComesBackAtTheLabel)
+{
+    namespace script = halvex::script;
+    script::install_script_functions(); // GetVar, _save, _LoadGameData …
+    script::ResetScenario(true);
+    ASSERT_EQ(ExecScriptLabel(path_of("start").c_str(), "top"), 1) << "as the program starts it";
+    LoadMenuFrames("frame.png");
+    // A player who clicks through the pages, takes the choice with Return and cancels the
+    // links with Escape.
+    auto& keys = di_application().keyboard_state;
+    auto& buttons = di_application().mouse_state.buttons;
+    for (int i = 0; i < 6000 && printed().find("system-tour: loaded") == std::string::npos; ++i) {
+        buttons[0] = !focused_menu() && i % 2 == 0 ? 0x80 : 0;
+        keys[DIK_RETURN] = focused_menu() && i % 2 == 0 ? 0x80 : 0;
+        if (script::link_state().active && i % 2 == 0) top_process()->Message(nullptr, WM_KEYDOWN, VK_ESCAPE, 0);
+        UpdateMenus(1.0 / 60);
+        frame();
+        DrawMenus();
+    }
+    keys[DIK_RETURN] = buttons[0] = 0;
+    ReleaseMenuFrames();
+    const std::string log = printed();
+    EXPECT_EQ(log.find("save nest"), std::string::npos) << "the save point was refused";
+    const auto asked = log.find("system-tour: load asked, mark 2");
+    ASSERT_NE(asked, std::string::npos) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    EXPECT_NE(log.find("system-tour: loaded, mark 1", asked), std::string::npos)
+        << "the load came back at the label with the save point's variables";
+    const int slot = script::find_last_auto_slot();
+    ASSERT_EQ(slot, script::first_auto_slot);
+    const std::string bytes =
+        testing_env::read_file_bytes(platform::native_path(ResourcePathW(user_path_table, 1, slot)));
+    script::checkpoint_t saved;
+    ASSERT_TRUE(script::ReadCheckpoint({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, saved,
+                                       "the tour's save"));
+    EXPECT_EQ(saved.script, "script\\system-tour.scb");
+    EXPECT_EQ(saved.label, "after_load");
+    EXPECT_EQ(saved.caption, "\x8D\x60\x82\xCC\x8F\xE0") << "the caption in the script's code page";
+}
+
+} // namespace

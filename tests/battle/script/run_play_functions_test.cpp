@@ -1,0 +1,236 @@
+#include "battle/data/dungeon_run.h"
+#include "battle/data/game_records.h"
+#include "battle/data/reset.h"
+#include "battle/keycfg/keycfg.h"
+#include "battle/script/script_families.h"
+#include "battle/system/presentation.h"
+#include "battle/system/system_fixture.h"
+
+#include <climits>
+
+using namespace halvex::battle;
+namespace Interface = halvex::Interface;
+
+class RunPlayFunctionsTest : public system_fixture {
+protected:
+    void SetUp() override
+    {
+        system_fixture::SetUp();
+        // The latest result's functions are the game data's.
+        halvex::data::register_with_script_engine();
+        open_scripts();
+    }
+    void TearDown() override
+    {
+        Interface::input_guide_text_hook() = nullptr;
+        Interface::close_operation_guides();
+        system_fixture::TearDown();
+    }
+    // A battle on the sample dungeon's first floor with the player placed.
+    std::shared_ptr<system_t> enter()
+    {
+        EXPECT_EQ(eval("_BTL_InitFloor(620756995, 0, 0, false)"), "620756995");
+        EXPECT_EQ(eval("_BTL_Initialize(true)"), "true");
+        EXPECT_EQ(eval("_BTL_LoadStratum(false)"), "true");
+        const auto b = current_battle();
+        EXPECT_TRUE(b->set_player(10, {INT_MIN, INT_MIN}, -1).ok);
+        b->interface->primary_container.clear();
+        return b;
+    }
+    void expect_all(std::initializer_list<std::pair<const char*, const char*>> cases)
+    {
+        for (const auto& [expression, expected] : cases) {
+            SCOPED_TRACE(expression);
+            EXPECT_EQ(eval(expression), expected);
+        }
+    }
+};
+
+TEST_F(RunPlayFunctionsTest, WithoutABattleEveryFunctionAnswersItsNeutralValue)
+{
+    expect_all({
+        {"BTL_IsVisible()", "false"},
+        {"BTL_IsActive()", "false"},
+        {"_BTL_ReserveWinEvent()", "false"},
+        {"BTL_IsStopTheWorld()", "false"},
+        {"BTL_GetEnemyCount()", "0"},
+        {"_BTL_LookPlayer(1)", "false"},
+        {"_BTL_LookBoss(0, 0, 0, 0, 0, 0, 0, 0, 0, 0)", "false"},
+        {"(_BTL_PopupKotodama(25, 3, true))", "nil"},
+        {"(_BTL_StoreMusicNo(7))", "nil"},
+        {"BTL_GetCurseRate()", "0"},
+        {"BTL_GetMutantLevel()", "0"},
+        {"BTL_GetDebugCameraAtZ()", "0"},
+        {"(BTL_SetDebugCameraAt(1, 2, 3))", "nil"},
+        {"BTL_RequestRescue(1)", "false"},
+        {"BTL_RescueIDtoEnemyRace(4)", "0"},
+        {"BTL_IsSucceedRescue()", "false"},
+        {"RequestGameServer('a', 'b')", ""},
+        {"RequestGameServer(nil, 5)", ""},
+    });
+    EXPECT_EQ(halvex::data::dungeon_run_record()->ensure_decoded().music_number, 0);
+}
+
+TEST_F(RunPlayFunctionsTest, ArgumentErrorsNameTheFunctionAndArgument)
+{
+    struct {
+        const char* call;
+        const char* expected;
+    } const cases[] = {
+        {"RequestGameServer(true, 'b')", "error in function 'RequestGameServer'."},
+        {"RequestGameServer(true, 'b')", "argument #1"},
+        {"BTL_SetDebugCameraAt(1, 2)", "argument #3"},
+        {"BTL_GetCurseRate(1)", "argument #1"},
+        {"_BTL_LookBoss(0, 0, 0, 0, 0, 0, 0, 0, 0)", "argument #10"},
+        {"_BTL_SetActive(true)", "argument #2"},
+        {"_BTL_GetInputKeyText(1, 2, 3, false)", "argument #3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        const std::string got = eval(c.call);
+        EXPECT_EQ(got.rfind("error: ", 0), 0u) << got;
+        EXPECT_NE(got.find(c.expected), std::string::npos) << got;
+    }
+}
+
+TEST_F(RunPlayFunctionsTest, AnUndecidedResultReadsAsZeroWhileABattleExists)
+{
+    expect_all({{"(BTL_SetLatestValue(9))", "true"},
+                {"(BTL_SetLatestResult(0))", "true"},
+                {"BTL_GetLatestResult()", "-1"},
+                {"BTL_GetLatestValue()", "9"}});
+    enter();
+    expect_all({{"BTL_GetLatestResult()", "0"},
+                {"(BTL_SetLatestValue(9))", "true"},
+                {"BTL_GetLatestValue()", "0"},
+                {"(BTL_SetLatestFlags(4294967295))", "true"},
+                {"BTL_GetLatestFlags()", "0"}});
+    eval("(BTL_SetLatestResult(3))");
+    expect_all({{"BTL_GetLatestResult()", "3"}, {"BTL_GetLatestValue()", "9"}, {"BTL_GetLatestFlags()", "4294967295"}});
+}
+
+TEST_F(RunPlayFunctionsTest, TheProcessFlagsTheWinReservationAndTheEnemyCount)
+{
+    const auto b = enter();
+    expect_all({{"BTL_IsVisible()", "false"}, {"BTL_IsActive()", "false"}, {"BTL_GetEnemyCount()", "0"}});
+    EXPECT_EQ(eval("_BTL_Run()"), "true");
+    expect_all({{"BTL_IsVisible()", "true"}, {"BTL_IsActive()", "true"}});
+    expect_all({{"(BTL_SetVisible(false))", "nil"}, {"BTL_IsVisible()", "false"}});
+    expect_all({{"(_BTL_SetActive(false, true))", "nil"}, {"BTL_IsActive()", "false"}});
+    EXPECT_EQ(battle_process().body->activity_state, -1) << "kept drawn, frozen";
+    expect_all({{"(_BTL_SetActive(true, false))", "nil"}, {"BTL_IsActive()", "true"}});
+
+    b->add_enemy_unit(info_table_find(101), {3, 3}, 4, 0, INT_MIN, false, false, true);
+    b->add_enemy_unit(info_table_find(101), {4, 3}, 4, 0, INT_MIN, true, false, true);
+    expect_all({{"BTL_GetEnemyCount()", "2"}, {"_BTL_ReserveWinEvent()", "true"}, {"BTL_IsStopTheWorld()", "false"}});
+    EXPECT_EQ(b->win_event_state, 2);
+    b->field_effects.stop_the_world = std::make_unique<field_effects_t::stop_the_world_t>();
+    EXPECT_EQ(eval("BTL_IsStopTheWorld()"), "true");
+    eval("(_BTL_StoreMusicNo(7.9))");
+    EXPECT_EQ(halvex::data::dungeon_run_record()->ensure_decoded().music_number, 7);
+}
+
+TEST_F(RunPlayFunctionsTest, PopupsLooksAndPreloadsReachTheFacade)
+{
+    const auto b = enter();
+    const auto& pushed = b->interface->primary_container;
+    eval("(_BTL_PopupKotodama(25, 0, true))");
+    EXPECT_TRUE(pushed.nodes().empty()) << "kind 0 shows nothing";
+    eval("(_BTL_PopupKotodama(25, 3, false))");
+    ASSERT_EQ(pushed.commands(), std::vector<std::string>{"pop_image"});
+    EXPECT_EQ(pushed.nodes()[0]->values, std::vector<double>{double(0x08300014)}) << "number 20 of kind 3";
+    eval("(_BTL_PopupYoukon(0, true))");
+    eval("(_BTL_PopupYoukon(2, false))");
+    EXPECT_EQ(pushed.commands(), (std::vector<std::string>{"pop_image", "pop_youkon"}));
+
+    EXPECT_EQ(eval("_BTL_LookBoss(0, 0/0, 0/0, 0/0, 90, 0/0, 0/0, 45, 0/0, 1)"), "true");
+    const auto& view = pushed.nodes()[pushed.nodes().size() - 2]->values;
+    ASSERT_EQ(pushed.nodes()[pushed.nodes().size() - 2]->command, "view");
+    EXPECT_FLOAT_EQ(float(view[0]), 1.5707964f);
+    EXPECT_TRUE(std::isnan(view[1])) << "NaN stays NaN";
+    EXPECT_FLOAT_EQ(float(pushed.nodes().back()->values[0]), 0.7853982f);
+    EXPECT_EQ(eval("_BTL_LookPlayer(0.5)"), "true");
+
+    eval("(BTL_PreLoad(101))");
+    eval("(BTL_PreLoad(424242))");
+    std::vector<double> preloaded;
+    for (const auto& node : b->interface->current_container.nodes())
+        if (node->command == "preload_puppet") preloaded.push_back(node->values[0]);
+    EXPECT_EQ(preloaded, std::vector<double>{0.0}) << "the record's third integer; an unknown race preloads nothing";
+}
+
+TEST_F(RunPlayFunctionsTest, InputKeyTextsPickTheGuideInputOrTheKeyConfiguration)
+{
+    struct asked_t {
+        std::int32_t input = 0, device = 0, selector = -1;
+        bool single = true;
+    };
+    static asked_t asked;
+    Interface::input_guide_text_hook() = [](std::int32_t input, std::int32_t device, std::int32_t selector,
+                                            bool single) {
+        asked = {input, device, selector, single};
+        return std::string("Z");
+    };
+    struct {
+        const char* call;
+        std::int32_t input, selector;
+        bool single;
+    } const guide_cases[] = {
+        {"_BTL_GetInputKeyText(1003, 2, true, false)", 400, 0, false},
+        {"_BTL_GetInputKeyText(1003, 2, false, true)", 400, 2, true},
+        {"_BTL_GetInputKeyText(2003, 2, true, true)", 400, 2, false},
+    };
+    for (const auto& c : guide_cases) {
+        SCOPED_TRACE(c.call);
+        asked = {};
+        EXPECT_EQ(eval(c.call), "Z");
+        EXPECT_EQ(asked.input, c.input);
+        EXPECT_EQ(asked.device, 2);
+        EXPECT_EQ(asked.selector, c.selector);
+        EXPECT_EQ(asked.single, c.single);
+    }
+    const auto& config = halvex::data::key_config();
+    EXPECT_EQ(eval("_BTL_GetInputKeyText(5, 2, false, false)"), halvex::data::key_name_text_all(config, 1, 5).str());
+    EXPECT_EQ(eval("_BTL_GetInputKeyText(5, 3, false, false)"), halvex::data::key_name_text_all(config, 2, 5).str());
+    EXPECT_EQ(eval("_BTL_GetInputKeyText(5, 4, false, false)"), halvex::data::key_name_text_all(config, -1, 5).str());
+}
+
+TEST_F(RunPlayFunctionsTest, TheOperationGuideQueryDropsGoneWidgetsUpToTheFirstShown)
+{
+    EXPECT_EQ(eval("BTL_IsOperationGuide()"), "false");
+    auto& guides = Interface::operation_guides();
+    auto hidden = std::make_shared<Interface::guide_widget_t>();
+    hidden->shown = false;
+    auto shown = std::make_shared<Interface::guide_widget_t>();
+    guides.push_back(std::make_shared<Interface::guide_widget_t>()); // gone at once
+    guides.push_back(hidden);
+    guides.push_back(shown);
+    guides.push_back(std::make_shared<Interface::guide_widget_t>()); // gone, behind the shown one
+    EXPECT_EQ(eval("BTL_IsOperationGuide()"), "true");
+    ASSERT_EQ(guides.size(), 3u);
+    EXPECT_EQ(guides.front().lock(), hidden);
+    EXPECT_TRUE(guides.back().expired()) << "kept behind the shown widget";
+
+    shown->shown = false;
+    EXPECT_EQ(eval("BTL_IsOperationGuide()"), "false");
+    EXPECT_EQ(guides.size(), 2u) << "the whole list was walked";
+
+    guides.clear();
+    eval("(_BTL_SetOperationGuide(true, 0/0, 0.2))");
+    EXPECT_EQ(eval("BTL_IsOperationGuide()"), "true");
+    EXPECT_FLOAT_EQ(guides.back().lock()->position, 0.55f) << "NaN places the guide at 0.55";
+    eval("(_BTL_SetOperationGuide(false, 0.5, 0.2))");
+    EXPECT_EQ(eval("BTL_IsOperationGuide()"), "false");
+}
+
+TEST_F(RunPlayFunctionsTest, CollectRescueEmptiesTheDeliveryBox)
+{
+    auto& delivery = halvex::data::game_records().delivery.edit();
+    delivery.items.resize(2);
+    delivery.limit = 5;
+    halvex::data::game_records().delivery.ensure_encoded();
+    EXPECT_EQ(eval("BTL_CollectRescue()"), "false");
+    EXPECT_TRUE(halvex::data::game_records().delivery.ensure_decoded().items.empty());
+    EXPECT_EQ(halvex::data::game_records().delivery.ensure_decoded().limit, -1);
+    EXPECT_FALSE(halvex::data::game_records().delivery.stored_valid());
+}
