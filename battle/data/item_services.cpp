@@ -18,12 +18,12 @@ stat4_t grow_stats(std::int32_t level, const stat4_t& base, const stat4_t& rate,
 
 stat4_t grow_rates(const info::growinf_t& r)
 {
-    return {r.at<double>(8), r.at<double>(16), r.at<double>(24), r.at<double>(32)};
+    return {r.rate(0), r.rate(1), r.rate(2), r.rate(3)};
 }
 
 stat4_t grow_increments(const info::growinf_t& r)
 {
-    return {r.at<double>(40), r.at<double>(48), r.at<double>(56), r.at<double>(64)};
+    return {r.add(0), r.add(1), r.add(2), r.add(3)};
 }
 
 stat4_t apply_stat_passives(const stat4_t& base, const passive_set_t& passives)
@@ -35,7 +35,7 @@ stat4_t apply_stat_passives(const stat4_t& base, const passive_set_t& passives)
         if (!passive.record) continue;
         const std::int32_t k = passive.record->target();
         if (k < 0 || k > 3) continue;
-        const double add = passive.record->f32(32), rate = passive.record->f32(36);
+        const double add = passive.record->factor(), rate = passive.record->second_factor();
         result[std::size_t(k)] += (rate * base[std::size_t(k)] + add) * double(count);
     }
     return result;
@@ -55,7 +55,7 @@ bool is_static_flag_type(std::int32_t kind)
 
 bool item_info_kind_test(const info::unitinf_t& info)
 {
-    return info.type() == 6 || (info.type() == 7 && !(info.u8(24) & 0x10));
+    return info.type() == 6 || (info.type() == 7 && !(info.weapon_kind_bits() & info::unitinf_t::weapon_kind_5));
 }
 
 std::int32_t alt_difficulty_id(std::int32_t id, bool keep)

@@ -127,7 +127,7 @@ const difficultyinf_t* find_difficultyinf(std::int32_t d)
     static const difficultyinf_t built_in = [] {
         difficultyinf_t r{};
         for (int i = 0; i < 4; ++i)
-            r.set(12 + 4 * std::size_t(i), 1.0f);
+            r.set_factor(i, 1.0f);
         return r;
     }();
     auto& table = difficulty_table();
@@ -151,13 +151,12 @@ std::vector<master_skill_entry_t> masterinf_records_for_level(std::int32_t maste
     std::vector<master_skill_entry_t> out;
     const masterinf_t* m = master_id ? masterinf_find(master_id) : nullptr;
     if (!m) return out;
-    for (int i = 0; i < 10; ++i) {
-        const std::size_t at = 8 + 12 * std::size_t(i);
-        const std::int32_t skill = m->i32(at);
-        const std::int32_t from = m->i16(at + 4), to = m->i16(at + 6);
+    for (int i = 0; i < masterinf_t::entries; ++i) {
+        const std::int32_t skill = m->skill_id(i);
+        const std::int32_t from = m->lowest_level(i), to = m->level_bound(i);
         if (skill == 0) continue;
         if ((from <= level && level < to) || rank >= (from == 32767 ? to : 32767))
-            out.push_back({m->raw + at, 0, true});
+            out.push_back({m->entry(i), 0, true});
     }
     return out;
 }
@@ -170,17 +169,10 @@ deviltry_skill_list_t deviltry_skills_up_to(std::int32_t level)
     std::vector<std::int32_t> positions;
     std::int32_t r = 0;
     for (deviltryinf_t& row : deviltry_table()) {
-        if (row.u16(6) > level) continue;
-        const std::int32_t skill_id = row.i32(0);
-        const skillinf_t* skill = find_skillinf_by_key(skill_id);
+        if (row.level() > level) continue;
+        const skillinf_t* skill = find_skillinf_by_key(row.skill_id());
         if (!skill) continue;
-        if (row.i32(12) != 0) { // the slot is set up on first use
-            row.set(12, std::int32_t(0));
-            row.set(16, skill_id);
-            row.set(20, std::int32_t(0x7FFF0000));
-            row.set(24, 1.0f);
-        }
-        const deviltry_skill_list_t::element_t element{row.raw + 16, 0, true};
+        const deviltry_skill_list_t::element_t element{row.slot(), 0, true};
         if (skill->flags80() & 0x20) {
             extras.push_back(element);
             continue;
@@ -188,7 +180,7 @@ deviltry_skill_list_t deviltry_skills_up_to(std::int32_t level)
         result.skills.push_back(element);
         positions.push_back(skill->file_position());
         result.largest_group = std::max<std::int32_t>(result.largest_group, skill->group());
-        r = std::max<std::int32_t>(row.u16(10), r + 1);
+        r = std::max<std::int32_t>(row.running_value(), r + 1);
         auto& top = highest[skill->group()];
         top = std::max(top, r);
     }
@@ -220,14 +212,13 @@ const captureinf_t* capture_info_for(std::int32_t unit_id)
 {
     const captureinf_t* c = find_captureinf(unit_id);
     if (!c || !is_spoofer(unit_id) || !(unit_id % 10 == 3 || unit_id == 0)) return c;
-    const std::int32_t s = c->i32(4);
+    const std::int32_t s = c->sibling();
     const std::int32_t sibling = s == 0 ? 0 : (s / 10) * 10 + 3;
     if (!is_spoofer(sibling)) return c;
     static std::map<std::int32_t, captureinf_t> copies;
     captureinf_t& copy = copies[sibling];
     copy = *c;
-    copy.set(0, unit_id);
-    copy.set(4, sibling);
+    copy.set_ids(unit_id, sibling);
     return &copy;
 }
 
@@ -311,7 +302,7 @@ bool effect_is_hostile(const std::uint8_t* record)
     case 34: return true;
     case 4: {
         const conditioninf_t* c = find_conditioninf(i32(32));
-        return c && (c->u8(51) & 1);
+        return c && (c->flags51() & conditioninf_t::turns_target_bit);
     }
     case 8: return i32(32) < 0 || i32(36) < 0 || i32(40) < 0;
     default: return false;
@@ -340,8 +331,8 @@ int flag_class(const std::uint8_t* flag_bytes)
 int item_place_class(const unitinf_t& info)
 {
     const std::int32_t type = info.type();
-    const std::uint8_t flags = info.u8(24);
-    const std::uint32_t kind = info.u32(8);
+    const std::uint8_t flags = info.weapon_kind_bits();
+    const std::uint32_t kind = std::uint32_t(info.generic_id());
     if (type == 6) return 6;
     if (type == 7)
         for (int bit = 0; bit < 5; ++bit)

@@ -182,7 +182,8 @@ void install_floor_event_links()
         const auto battle = current_battle();
         if (!battle) return;
         // The run takes the difficulty's reveal flags for this floor.
-        data::dungeon_run_record()->edit().floor_event_flags = battle->difficulty ? battle->difficulty->u32(0xD0) : 0;
+        data::dungeon_run_record()->edit().floor_event_flags =
+            battle->difficulty ? battle->difficulty->flags_word() : 0;
         battle->apply_floor_item_passives();
         battle->on_initialized_floor();
     };

@@ -40,16 +40,6 @@ void set_word(std::uint32_t word)
 
 } // namespace
 
-std::string floor_record_view_t::field_name(const info::floorinf_t& r)
-{
-    constexpr std::size_t at = 20, room = 32;
-    const char* text = reinterpret_cast<const char*>(r.raw + at);
-    std::size_t n = 0;
-    while (n < room && text[n] != '\0')
-        ++n;
-    return std::string(text, n);
-}
-
 const info::floorinf_t* floorinf_upper_bound(std::int32_t key)
 {
     auto& table = info::floor_table();

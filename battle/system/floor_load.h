@@ -13,14 +13,13 @@ namespace halvex::battle {
 // Fields of a floor record: serial, level, dungeon id, floor word, layout pair, field name.
 struct floor_record_view_t {
     static std::int32_t serial(const info::floorinf_t& r) { return r.key(); }
-    static std::int32_t level(const info::floorinf_t& r) { return r.i32(4); }
-    static std::int32_t dungeon(const info::floorinf_t& r) { return r.i32(8); }
-    static std::uint32_t word(const info::floorinf_t& r) { return r.u32(12); }
-    static std::int16_t layout_first(const info::floorinf_t& r) { return r.i16(16); }
-    static std::int16_t layout_second(const info::floorinf_t& r) { return r.i16(18); }
-    static std::int32_t layout_id(const info::floorinf_t& r) { return r.i32(16); }
-    // 32 bytes; a name without its NUL ends there.
-    static std::string field_name(const info::floorinf_t& r);
+    static std::int32_t level(const info::floorinf_t& r) { return r.level(); }
+    static std::int32_t dungeon(const info::floorinf_t& r) { return r.dungeon(); }
+    static std::uint32_t word(const info::floorinf_t& r) { return r.word(); }
+    static std::int16_t layout_first(const info::floorinf_t& r) { return r.layout_first(); }
+    static std::int16_t layout_second(const info::floorinf_t& r) { return r.layout_second(); }
+    static std::int32_t layout_id(const info::floorinf_t& r) { return r.layout_id(); }
+    static std::string field_name(const info::floorinf_t& r) { return r.field_name(); }
 };
 
 inline bool is_dungeon_id(std::int32_t id)

@@ -59,7 +59,7 @@ bool system_t::add_initial_enemy(std::int32_t mode, std::int32_t count)
     const stratum::floor_t* f = floor_holder.floor;
     if (count == INT_MIN) {
         if (floor_state.record)
-            count = draw_count(count_range_at(*floor_state.record, floor_counts::enemy_range_at), population_random);
+            count = draw_count(floor_state.record->enemy_range(), population_random);
         else
             count = std::max(f ? f->room_count - 1 : 0, 1);
     }

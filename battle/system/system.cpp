@@ -66,7 +66,7 @@ std::uint32_t stir_clock_ms()
 field_effects_t::field_effects_t(const info::difficultyinf_t* difficulty)
 {
     data::set_signed_variable(25, mirrored != 0);
-    if (difficulty && (difficulty->u8(0xD0) & 0x01)) {
+    if (difficulty && (difficulty->flags() & info::difficultyinf_t::reveal_bit)) {
         bits[1] |= 0x7F;
         refresh();
     }

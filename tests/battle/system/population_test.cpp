@@ -146,11 +146,11 @@ TEST_F(PopulationTest, DrawsFromEmptyListsPlaceNothing)
     enter();
     b->floor_state.level = 60; // beyond every weight segment and fixed window of the tables
     floorinf_t& r = own_record();
-    for (std::size_t at : {halvex::battle::floor_counts::room_stops_at, halvex::battle::floor_counts::passage_stops_at,
-                           halvex::battle::floor_counts::trap_range_at})
+    for (std::size_t at : {halvex::info::floorinf_t::room_stops_at, halvex::info::floorinf_t::passage_stops_at,
+                           halvex::info::floorinf_t::trap_range_at})
         r.set<std::uint16_t>(at, 0x0404);
     for (std::size_t c = 0; c < 13; ++c)
-        r.set<std::uint16_t>(halvex::battle::floor_counts::item_ranges_at + 2 * c, 0x0303);
+        r.set<std::uint16_t>(halvex::info::floorinf_t::item_ranges_at + 2 * c, 0x0303);
     halvex::info::difficultyinf_t plain = *b->difficulty;
     plain.set(0x8C, 0.0f); // no special items
     plain.set(0x9C, 0.0f);
@@ -175,10 +175,10 @@ TEST_F(PopulationTest, CategoryCountsAreBalancedDownToTheTotal)
         b->floor_state.word = number; // floors 1 to 3 of a normal dungeon spare weapons and armour
         floorinf_t& r = own_record();
         for (std::size_t c = 0; c < 13; ++c)
-            r.set<std::uint16_t>(halvex::battle::floor_counts::item_ranges_at + 2 * c, 0);
+            r.set<std::uint16_t>(halvex::info::floorinf_t::item_ranges_at + 2 * c, 0);
         const auto range = [&](std::size_t c, std::uint8_t n) {
-            r.set<std::uint8_t>(halvex::battle::floor_counts::item_ranges_at + 2 * c, n);
-            r.set<std::uint8_t>(halvex::battle::floor_counts::item_ranges_at + 2 * c + 1, n);
+            r.set<std::uint8_t>(halvex::info::floorinf_t::item_ranges_at + 2 * c, n);
+            r.set<std::uint8_t>(halvex::info::floorinf_t::item_ranges_at + 2 * c + 1, n);
         };
         range(0, 5); // the total
         range(1, 3); // weapons
