@@ -355,6 +355,53 @@ TEST_F(PopulationTest, InitialEnemiesKeepToTheirCountAndModeOnesFirstIsAMutant)
     EXPECT_EQ(flags[1] & unit::enemy_mutant_flag, 0) << "no further mutant without a reserve";
 }
 
+// When the candidate cells run out before the count is met, the remaining attempts still draw
+// their races: the draws that follow do not depend on how crowded the floor was.
+TEST_F(PopulationTest, InitialEnemiesUseEveryAttemptWhenTheCellsRunOut)
+{
+    enter();
+    const std::size_t cells = b->collect_candidate_cells(6, false, false, true, nullptr).size();
+    ASSERT_GE(cells, 10u);
+    const std::int32_t count = std::int32_t(cells) + 2;
+    ASSERT_LE(count, b->floor_holder.floor->cell_count) << "an ordinary count, not cut to the floor";
+    const std::size_t units = b->units.size();
+    const xorshift64_t before = b->race_distributer().random;
+    EXPECT_TRUE(b->add_initial_enemy(0, count));
+    EXPECT_LT(b->units.size() - units, std::size_t(count));
+    const std::int64_t attempts = 5 + std::int64_t(1.5 * count);
+    xorshift64_t walk = before;
+    std::int64_t draws = 0;
+    while (walk.words[0] != b->race_distributer().random.words[0] ||
+           walk.words[1] != b->race_distributer().random.words[1]) {
+        walk();
+        if (++draws > 4 * attempts) break;
+    }
+    EXPECT_EQ(draws, 2 * attempts) << "every attempt draws one race (two words)";
+}
+
+// An exit-like trap (trap types 2 to 4) named by a script never stands in the player's room.
+TEST_F(PopulationTest, AnyExitLikeTrapKeepsOutOfThePlayersRoom)
+{
+    enter();
+    const halvex::stratum::floor_t& f = *b->floor_holder.floor;
+    ASSERT_GT(f.room_count, 1);
+    const auto area = b->get_player_unit()->area();
+    const std::int32_t player_room = f.area_at_index(halvex::stratum::cell_index({area[0], area[1]}));
+    ASSERT_GE(player_room, 0) << "the player stands in a room";
+    int made = 0;
+    for (int i = 0; i < 30; ++i) {
+        const std::int32_t id = b->add_any_unit(2002, INT_MIN, INT_MIN, 4, 0, 0);
+        if (id == 0) continue;
+        ++made;
+        for (const lower_entry_t& e : b->lowers.entries)
+            if (e.object->id == id)
+                EXPECT_NE(f.area_at_index(halvex::stratum::cell_index({e.object->cell.x, e.object->cell.z})),
+                          player_room)
+                    << "trap " << i << " at " << e.object->cell.x << "," << e.object->cell.z;
+    }
+    EXPECT_GT(made, 0);
+}
+
 // Any unit: an enemy at a given cell (script coordinates), an unset cell by the candidate
 // rules, and kinds that make nothing.
 TEST_F(PopulationTest, AnyUnitPlacesByKind)
