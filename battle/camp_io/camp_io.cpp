@@ -9,7 +9,7 @@
 #include "battle/data/party_record.h"
 #include "battle/data/passives.h"
 #include "battle/data/passives_stats.h"
-#include "battle/info/record_services.h"
+#include "battle/info/record_lookups.h"
 #include "battle/info/tables.h"
 
 #include <algorithm>

@@ -5,9 +5,9 @@
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/item.h"
-#include "battle/data/item_services.h"
+#include "battle/data/item_kinds.h"
 #include "battle/info/dropped.h"
-#include "battle/info/record_services.h"
+#include "battle/info/dropped_tables.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
 

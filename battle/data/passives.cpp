@@ -5,7 +5,7 @@
 #include "battle/data/item.h"
 #include "battle/data/levels.h"
 #include "battle/data/youkon.h"
-#include "battle/info/record_services.h"
+#include "battle/info/record_lookups.h"
 #include "battle/info/tables.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "battle/btConfig/bt_config.h"
 #include "battle/data/inventory.h"
 #include "battle/data/item.h"
-#include "battle/data/item_services.h"
 #include "battle/data/passives.h"
 #include "battle/data/passives_stats.h"
+#include "battle/data/stat_growth.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
 

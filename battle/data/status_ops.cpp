@@ -2,11 +2,11 @@
 
 #include "battle/data/game_records.h"
 #include "battle/data/inventory_limits.h"
-#include "battle/data/item_services.h"
 #include "battle/data/levels.h"
 #include "battle/data/party_record.h"
 #include "battle/data/passives.h"
 #include "battle/data/reset.h"
+#include "battle/data/stat_growth.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
 #include "battle/script/script_families.h"

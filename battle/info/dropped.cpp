@@ -1,7 +1,7 @@
 #include "battle/info/dropped.h"
 
 #include "battle/data/game_records.h"
-#include "battle/info/record_services.h"
+#include "battle/info/dropped_tables.h"
 
 #include <unordered_set>
 

@@ -9,7 +9,7 @@
 #include "battle/data/inventory_limits.h"
 #include "battle/data/party_record.h"
 #include "battle/data/passives.h"
-#include "battle/info/record_services.h"
+#include "battle/info/record_lookups.h"
 #include "battle/info/tables.h"
 #include "battle/script/battle_link.h"
 #include "battle/system/population.h"

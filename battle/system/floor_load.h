@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <string>
 
-struct lua_State;
-
 namespace halvex::battle {
 
 // Fields of a floor record: serial, level, dungeon id, floor word, layout pair, field name.
@@ -43,16 +41,5 @@ std::int32_t btl_init_floor(std::int32_t id, std::int32_t use_mode, std::int32_t
 bool publish_floor_record(const info::floorinf_t& record);
 // Whether a floor is published now.
 bool btl_next_floor(bool skip_boss, bool allow_extra, bool insert_event);
-
-// The call of the scripts' "BTL_GetStageRank": its results stay on the stack from `base`;
-// the caller sets the stack back to `saved_top`.
-struct stage_rank_call_t {
-    lua_State* L = nullptr;
-    int base = 0;
-    int count = 0;
-    bool ok = false;
-    int saved_top = -1;
-};
-stage_rank_call_t get_stage_rank(lua_State* L, std::int32_t stage);
 
 } // namespace halvex::battle

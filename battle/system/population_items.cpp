@@ -4,7 +4,7 @@
 #include "battle/data/game_records.h"
 #include "battle/data/item_generation.h"
 #include "battle/data/item_selection.h"
-#include "battle/info/record_services.h"
+#include "battle/info/dropped_tables.h"
 #include "battle/logic/pick_weighted.h"
 #include "battle/system/system.h"
 

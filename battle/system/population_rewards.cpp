@@ -4,7 +4,7 @@
 #include "battle/data/dungeon_run.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/item_generation.h"
-#include "battle/info/record_services.h"
+#include "battle/info/dropped_tables.h"
 #include "battle/logic/cell_search.h"
 #include "battle/system/floor_load.h"
 #include "battle/system/system.h"

@@ -1,7 +1,7 @@
 // The stop objects of a new floor: the enemies and objects that stand in its rooms and
 // passages, drawn from the dropped table of the floor level, some gated by the floor's field.
 #include "battle/data/game_records.h"
-#include "battle/info/record_services.h"
+#include "battle/info/dropped_tables.h"
 #include "battle/logic/pick_weighted.h"
 #include "battle/system/queries.h"
 #include "battle/system/system.h"

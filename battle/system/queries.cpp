@@ -6,7 +6,7 @@
 #include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
-#include "battle/info/record_services.h"
+#include "battle/info/record_lookups.h"
 #include "battle/system/floor_load.h"
 #include "battle/system/floor_text.h"
 #include "battle/system/system.h"

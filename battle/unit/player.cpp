@@ -8,7 +8,7 @@
 #include "battle/data/inventory_limits.h"
 #include "battle/data/levels.h"
 #include "battle/data/passives_stats.h"
-#include "battle/info/record_services.h"
+#include "battle/info/record_lookups.h"
 #include "battle/system/system.h"
 #include "battle/unit/player_shared.h"
 

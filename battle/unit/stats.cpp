@@ -2,7 +2,7 @@
 #include "battle/btConfig/bt_config.h"
 #include "battle/data/levels.h"
 #include "battle/data/passives_stats.h"
-#include "battle/info/record_services.h"
+#include "battle/info/record_lookups.h"
 #include "battle/info/tables.h"
 #include "battle/system/system.h"
 #include "battle/unit/unit.h"

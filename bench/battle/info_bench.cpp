@@ -9,7 +9,7 @@
 #include "battle/btConfig/bt_config.h"
 #include "battle/data/inventory.h"
 #include "battle/data/reset.h"
-#include "battle/info/record_services.h"
+#include "battle/info/record_lookups.h"
 #include "battle/info/tables.h"
 #include "hvlib/hvdl/writer.h"
 

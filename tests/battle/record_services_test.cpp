@@ -2,7 +2,11 @@
 #include "battle/data/bt_text.h"
 #include "battle/data/game_records.h"
 #include "battle/info/bt_param.h"
-#include "battle/info/record_services.h"
+#include "battle/info/dropped_tables.h"
+#include "battle/info/executor_helpers.h"
+#include "battle/info/id_texts.h"
+#include "battle/info/record_lookups.h"
+#include "battle/info/record_predicates.h"
 #include "info_fixture.h"
 
 #include <functional>
