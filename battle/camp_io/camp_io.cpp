@@ -8,7 +8,7 @@
 #include "battle/data/party_record.h"
 #include "battle/data/passives.h"
 #include "battle/data/passives_stats.h"
-#include "battle/info/record_services.h"
+#include "battle/info/record_lookups.h"
 #include "battle/info/tables.h"
 #include "battle/text/bt_text.h"
 
@@ -31,14 +31,14 @@ const item_t* bag_entry(std::int32_t index)
 
 std::int32_t use_kind(const item_t& item)
 {
-    return item.info->i32(32);
+    return item.info->sub_kind();
 }
 
 // The skill kind of the item's own skill record; 0 without one.
 std::int32_t item_skill_kind(const item_t& item)
 {
     const info::skillinf_t* skill = find_skillinf_by_key(item.id);
-    return skill ? skill->i32(28) : 0;
+    return skill ? skill->effect_kind() : 0;
 }
 
 std::int32_t best_level()
@@ -53,13 +53,13 @@ template <class Visit> void each_party_skill(std::int32_t kind, std::int32_t lev
     auto& table = info::passive_table();
     const auto [first, last] = passive_records_equal_range(table.begin(), table.end(), common_party_passive);
     for (auto* r = first; r != last; ++r)
-        if (r->kind() == kind && r->i32(16) != 0 && r->i16(20) <= level && level < r->i16(22)) visit(*r);
+        if (r->kind() == kind && r->target() != 0 && r->level_from() <= level && level < r->level_to()) visit(*r);
 }
 
 void add_party_skills(skill_list_t& out, std::int32_t kind, std::uint8_t flag)
 {
     each_party_skill(kind, best_level(), [&](const info::passiveinf_t& r) {
-        out.push_back({r.raw + 16, r.i32(28), flag});
+        out.push_back({r.skill_slot(), r.arg(3), flag});
     });
 }
 
@@ -115,9 +115,9 @@ void camp_io_t::party_skill_map(party_skill_map_t& out)
     out = {};
     out.max_load_factor(1.0f);
     each_party_skill(party_skill_kind, best_level(), [&](const info::passiveinf_t& r) {
-        auto& inner = out[r.i32(16)];
+        auto& inner = out[r.target()];
         inner.max_load_factor(1.0f);
-        inner.emplace(r.i32(28), &r);
+        inner.emplace(r.arg(3), &r);
     });
 }
 
@@ -204,9 +204,9 @@ void camp_io_t::equipment_bonus(stat_block_t& out, std::int32_t unit, const stat
         counts = data::passive_collect(set.get(), nullptr, nullptr, data::passive_stats);
     }
     for (const auto& [record, n] : counts) {
-        const std::int32_t i = record->i32(16);
+        const std::int32_t i = record->target();
         if (i < 0 || i > 3) continue;
-        out.stats[i] += (double(record->f32(36)) * base.stats[i] + double(record->f32(32))) * n;
+        out.stats[i] += (double(record->second_factor()) * base.stats[i] + double(record->factor())) * n;
     }
 }
 

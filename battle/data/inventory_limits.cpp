@@ -25,34 +25,19 @@ std::int32_t to_i32(double v)
 }
 } // namespace
 
-storage_settings_view_t::storage_settings_view_t(lua_State* L) : state(L)
-{
-    if (!L) return;
-    saved_top_ = lua_gettop(L);
-    lua::call_t call(L, "DAT_GetStorageSettings");
-    ok = call.ok();
-    first = call.base();
-    count = call.result_count();
-    call.keep_results();
-}
-
-storage_settings_view_t::~storage_settings_view_t()
-{
-    if (state && saved_top_ >= 0) lua_settop(state, saved_top_);
-}
-
 const storage_settings_t& inventory_limits()
 {
     LuaScriptHost* host = script_host();
     if (reask && host && host->state()) {
         reask = false;
-        const storage_settings_view_t call = ask_storage_settings(host->state());
-        if (call.ok && call.count >= 3 && lua_type(call.state, call.first) == LUA_TNUMBER &&
-            lua_type(call.state, call.first + 1) == LUA_TNUMBER &&
-            lua_type(call.state, call.first + 2) == LUA_TNUMBER) {
-            settings.base = to_i32(lua_tonumber(call.state, call.first));
-            settings.maximum = to_i32(lua_tonumber(call.state, call.first + 1));
-            settings.step = to_i32(lua_tonumber(call.state, call.first + 2));
+        lua_State* L = host->state();
+        const lua::call_t call(L, "DAT_GetStorageSettings");
+        const int first = call.base();
+        if (call.ok() && call.result_count() >= 3 && lua_type(L, first) == LUA_TNUMBER &&
+            lua_type(L, first + 1) == LUA_TNUMBER && lua_type(L, first + 2) == LUA_TNUMBER) {
+            settings.base = to_i32(lua_tonumber(L, first));
+            settings.maximum = to_i32(lua_tonumber(L, first + 1));
+            settings.step = to_i32(lua_tonumber(L, first + 2));
             settings.valid = true;
         }
     }

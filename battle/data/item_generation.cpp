@@ -5,9 +5,9 @@
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/item.h"
-#include "battle/data/item_services.h"
+#include "battle/data/item_kinds.h"
 #include "battle/info/dropped.h"
-#include "battle/info/record_services.h"
+#include "battle/info/dropped_tables.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
 
@@ -218,7 +218,7 @@ void item_t::decide_name_state(item_generators_t& set, std::int32_t fix, std::in
     if (state.state == 0) {
         if (f68 & gen_name_known) {
             known = true;
-        } else if (info && (info->u8(71) & gen_name_hidden)) {
+        } else if (info && (info->trap_flags() & gen_name_hidden)) {
             known = false;
         } else {
             double p = bt_config_get_real(is_equipment() ? 38 : 39, 0.0);
@@ -251,8 +251,8 @@ void item_t::roll_equipment(const info::floorinf_t& floor, item_generators_t& se
     const std::int32_t t = type();
     if (info && is_equipment() && (t == 7 || t == 8)) {
         const bool weapon = t == 7;
-        const std::int32_t depth = floor.i32(4);
-        const std::int16_t low = floor.i16(weapon ? 36 : 40), high = floor.i16(weapon ? 38 : 42);
+        const std::int32_t depth = floor.level();
+        const std::int16_t low = floor.plus_low(weapon), high = floor.plus_high(weapon);
         const std::int32_t k = weapon ? passive_records_of_kinds(id, 2, 21) : passive_records_of_kinds(id, 3, 3);
 
         const std::int32_t slots = slot_count();
@@ -279,8 +279,9 @@ void item_t::roll_equipment(const info::floorinf_t& floor, item_generators_t& se
                         !(info->item_flags() & gen_always_fixed) && !(flags & fixed) && is_equipment())
                         flags |= fixed;
         }
-        if ((info->u8(69) & gen_force_append) && std::none_of(std::begin(regular_appends), std::end(regular_appends),
-                                                              [&](std::int32_t v) { return has_append(v); }))
+        if ((info->stat_flags() & gen_force_append) &&
+            std::none_of(std::begin(regular_appends), std::end(regular_appends),
+                         [&](std::int32_t v) { return has_append(v); }))
             add_append(1);
 
         const double n = double(k + append_count());
@@ -291,7 +292,7 @@ void item_t::roll_equipment(const info::floorinf_t& floor, item_generators_t& se
         const auto s = static_cast<std::int32_t>(round_half_even(n * f));
         const std::int32_t lo = s > 0 ? low + s : low, hi = s < 0 ? high + s : high;
         const std::int32_t rolled = lo < hi ? random_int_between(local, lo, hi) : lo;
-        const double base = info->f32(44);
+        const double base = info->base_stat(0);
         const std::int32_t cap = std::max(bt_config_get_int(10, 99), 0);
         const double plus = std::clamp(round_half_even(rolled - base), -double(cap), double(cap));
         value = static_cast<std::uint32_t>(static_cast<std::int32_t>(plus));

@@ -196,7 +196,7 @@ void add_label(std::string& out, int text, int index = 1)
 std::string named_label(const info::passiveinf_t& record)
 {
     const auto format = battle::bt_text_get_sub(0, 304, 1);
-    const auto name = battle::bt_text_get(1, record.i32(16));
+    const auto name = battle::bt_text_get(1, record.target());
     std::string out;
     if (name.empty() || !fill_one_conversion(format.view(), 's', name.view(), out)) return format.str();
     return out;
@@ -223,7 +223,7 @@ std::string equip_effect_labels(const item_t& piece, std::int32_t owner)
     const auto [first, last] = map.equal_range(info::passive(kind_named));
     for (auto it = first; it != last; ++it) {
         const info::passiveinf_t* record = it->second.first.record;
-        if (record && (record->f32(32) > 0.0f || record->f32(36) > 0.0f)) out += "," + named_label(*record);
+        if (record && (record->factor() > 0.0f || record->second_factor() > 0.0f)) out += "," + named_label(*record);
     }
     if (map.count(info::passive(kind_label_b))) add_label(out, 305);
     if (piece.info && (piece.info->item_flags() & 0x04)) add_label(out, 302);

@@ -3,8 +3,8 @@
 #include "battle/btConfig/bt_config.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
-#include "battle/data/item_services.h"
 #include "battle/data/party_record.h"
+#include "battle/data/stat_growth.h"
 #include "battle/data/youkon.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
@@ -21,7 +21,7 @@ std::int32_t level_exp(std::int32_t level)
     if (level < 1) return 0;
     auto& table = level_table();
     if (std::size_t(level) >= table.size()) return std::numeric_limits<std::int32_t>::max();
-    return table.begin()[level].i32(8);
+    return table.begin()[level].required_exp();
 }
 
 } // namespace halvex::info
@@ -130,8 +130,8 @@ level_change_t level_record_t::set_exp(std::int32_t value, std::int32_t cap)
     const info::levelinf_t* first = table.begin();
     const info::levelinf_t* last = table.end();
     // The first row whose threshold exceeds the experience; row 0 is no level.
-    const auto above = std::upper_bound(first, last, experience,
-                                        [](std::int32_t e, const info::levelinf_t& row) { return e < row.i32(8); });
+    const auto above = std::upper_bound(
+        first, last, experience, [](std::int32_t e, const info::levelinf_t& row) { return e < row.required_exp(); });
     const std::int32_t derived = std::max<std::int32_t>(std::int32_t(above - first) - 1, 1);
     return set_level(derived, cap, 0);
 }
@@ -262,7 +262,7 @@ add_valet_result_t add_valet(std::int32_t id, std::int32_t level)
     fresh.info_flag = info->valet_info_flag();
     restore_departed_valet(fresh);
     valet_record_t& record = holder.edit().emplace(id, fresh).first->second;
-    const std::int32_t initial = static_cast<std::int8_t>(info->u8(33));
+    const std::int32_t initial = info->minimum_level();
     valet_record_set_level(record, initial, 0);
     const std::int32_t m = std::max(level, 1);
     if (m < initial) {
@@ -394,8 +394,8 @@ double unit_stored_hp(std::int32_t id)
 
 double valet_max_hp_at_level(const info::unitinf_t& info, std::int32_t level)
 {
-    stat4_t stats{info.f32(44), info.f32(48), info.f32(52), info.f32(56)};
-    if (const info::growinf_t* grow = info::find_growinf(info.i32(40)))
+    stat4_t stats{info.base_stat(0), info.base_stat(1), info.base_stat(2), info.base_stat(3)};
+    if (const info::growinf_t* grow = info::find_growinf(info.growth_id()))
         stats = grow_stats(level, stats, grow_rates(*grow), grow_increments(*grow));
     return std::max(stats[0], 1.0);
 }
@@ -405,7 +405,7 @@ double valet_max_hp(std::int32_t id)
     const info::unitinf_t* info = info_table_find(id);
     if (!info) return 1.0;
     const valet_record_t* record = valet_level_record_of(id);
-    const std::int32_t level = record ? record->level.level : static_cast<std::int8_t>(info->u8(33));
+    const std::int32_t level = record ? record->level.level : info->minimum_level();
     return valet_max_hp_at_level(*info, level);
 }
 

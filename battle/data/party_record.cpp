@@ -196,7 +196,7 @@ tick_result_t tick_conditions(conditions_t& conditions, const passive_set_t* pas
         }
         if (!c.info) {
             c.remaining -= 1.0;
-        } else if (!(c.info->u8(50) & no_condition_countdown)) {
+        } else if (!(c.info->flags50() & no_condition_countdown)) {
             double step = 1.0;
             if (passives)
                 for (const auto& [kind, entry] : *passives) {

@@ -5,7 +5,7 @@
 #include "battle/data/item.h"
 #include "battle/data/levels.h"
 #include "battle/data/youkon.h"
-#include "battle/info/record_services.h"
+#include "battle/info/record_lookups.h"
 #include "battle/info/tables.h"
 
 #include <algorithm>
@@ -48,10 +48,10 @@ void insert(passive_set_t& set, const info::passiveinf_t& record, unsigned count
 
 bool skill_condition_met(const info::passiveinf_t& record, const skill_ids_t& skills)
 {
-    const std::int32_t c = record.i32(8);
+    const std::int32_t c = record.gate_skill();
     if (c == 0) return true;
     const bool has = std::find(skills.begin(), skills.end(), c) != skills.end();
-    return (record.u8(44) & negated_condition) ? !has : has;
+    return (record.flags() & negated_condition) ? !has : has;
 }
 
 } // namespace
@@ -157,7 +157,7 @@ removable_conditions_t remove_removable_conditions(conditions_t& conditions, con
     removable_conditions_t out;
     bool first = true;
     for (auto it = conditions.begin(); it != conditions.end();) {
-        const std::uint8_t bits = it->second.info ? it->second.info->u8(50) : 0;
+        const std::uint8_t bits = it->second.info ? it->second.info->flags50() : 0;
         if (!(bits & condition_removable) || (keep_protected && (bits & condition_protected))) {
             ++it;
             continue;
@@ -215,7 +215,7 @@ const passive_set_ptr& unit_kind_passives(passive_set_ptr& holder, const info::u
     if (holder) return holder;
     holder = std::make_shared<passive_set_t>();
     add_kind_passives(*holder, info.key(), skills);
-    if (with_extra && !(info.u8(72) & no_extra_passive)) add_id_passives(*holder, extra_unit_passive, 1);
+    if (with_extra && !(info.flags72() & no_extra_passive)) add_id_passives(*holder, extra_unit_passive, 1);
     return holder;
 }
 
@@ -243,7 +243,7 @@ double valet_hp_with_passives_at(double value, std::int32_t valet_id, std::int32
     for (auto it = first; it != last; ++it) {
         const info::passiveinf_t* r = it->second.first.record;
         if (!r || r->target() != 0) continue;
-        result += (double(r->f32(36)) * value + double(r->f32(32))) * double(it->second.second);
+        result += (double(r->second_factor()) * value + double(r->factor())) * double(it->second.second);
     }
     return result;
 }
@@ -259,7 +259,8 @@ void party_level_passives(std::vector<const info::passiveinf_t*>& list, std::int
     if (game_records().exist.ensure_decoded().size() <= 1) return;
     const auto [first, last] = records_of(common_party_passive);
     for (auto* r = first; r != last; ++r)
-        if (r->kind() == passive_party_size && r->i32(16) != 0 && r->i16(20) <= best_level && best_level < r->i16(22))
+        if (r->kind() == passive_party_size && r->target() != 0 && r->level_from() <= best_level &&
+            best_level < r->level_to())
             list.push_back(r);
 }
 
@@ -272,7 +273,7 @@ void build_member_passives(passive_set_t& set, std::int32_t member_id)
     for (const item_t& item : game_records().items.ensure_decoded().items) {
         item.add_own_passives(set, member_id, false);
         item.add_append_passives(set, member_id, false);
-        if (item.info && (item.info->u8(69) & shared_with_party) && item.is_equipment() && item.owner() != 0 &&
+        if (item.info && (item.info->stat_flags() & shared_with_party) && item.is_equipment() && item.owner() != 0 &&
             item.owner() != member_id)
             item.add_own_passives(shared, item.owner(), false);
     }

@@ -1,9 +1,9 @@
 #include "battle/btConfig/bt_config.h"
 #include "battle/data/inventory.h"
 #include "battle/data/item.h"
-#include "battle/data/item_services.h"
 #include "battle/data/passives.h"
 #include "battle/data/passives_stats.h"
+#include "battle/data/stat_growth.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
 
@@ -46,7 +46,7 @@ int slot_stat(const item_t& item)
 {
     switch (item.type()) {
     case 6: return 1;
-    case 7: return (item.info->i32(24) & 0x10) ? 3 : 1;
+    case 7: return (item.info->weapon_kind_bits() & info::unitinf_t::weapon_kind_5) ? 3 : 1;
     case 8: return 2;
     default: return -1;
     }
@@ -70,7 +70,7 @@ void item_t::add_own_passives(passive_set_t& set, std::int32_t for_owner, bool a
     passive_set_t own;
     add_id_passives(own, id, 1);
     for (const auto& entry : own)
-        if (entry.second.first.record->u32(44) & shared_with_wearers_party) set.insert(entry);
+        if (entry.second.first.record->flags_word() & shared_with_wearers_party) set.insert(entry);
 }
 
 void item_t::add_append_passives(passive_set_t& set, std::int32_t for_owner, bool all) const
@@ -118,13 +118,13 @@ void item_t::stat_contribution(double& base_sum, stat4_t& stats, double& passive
 {
     const std::int32_t t = type();
     if (!info || t < 6 || t > 9) return;
-    if (t != 9) base_sum += info->f32(44);
-    const std::uint32_t codes = info->u32(40);
+    if (t != 9) base_sum += info->base_stat(0);
+    const std::uint32_t codes = info->stat_codes();
     for (std::size_t i = 0; i < 4; ++i) {
         const std::uint32_t code = (codes >> (4 * i)) & 0xFu;
         if (!(code & 0x8u)) continue;
         const std::size_t index = code & 0x3u;
-        float value = info->f32(48 + 4 * i);
+        float value = info->coded_stat(int(i));
         if (code & 0x4u) value = static_cast<float>(value * factors[index]);
         stats[index] += value;
     }
@@ -138,7 +138,7 @@ void item_t::stat_contribution(double& base_sum, stat4_t& stats, double& passive
     for (auto it = first; it != last; ++it) {
         const info::passiveinf_t* r = it->second.first.record;
         if (!r) continue;
-        const double power = is_weapon_like(t) ? r->f32(32) : r->f32(36);
+        const double power = is_weapon_like(t) ? r->factor() : r->second_factor();
         for (unsigned n = 0; n < it->second.second; ++n)
             passive_sum += power;
     }
@@ -195,11 +195,11 @@ stat4_t equipment_stat_bonus(std::int32_t owner, const stat4_t& u, const invento
         if (!record) continue;
         bool holds = true;
         for (std::size_t i = 0; i < 3 && holds; ++i) {
-            const std::int32_t c = record->i32(16 + 4 * i);
+            const std::int32_t c = record->arg(int(i));
             if (c > 0) holds = worn[i] == c;
             if (c < 0) holds = worn[i] != -static_cast<std::int64_t>(c);
         }
-        if (holds) result[1] += (double(record->f32(36)) * u[1] + double(record->f32(32))) * double(count);
+        if (holds) result[1] += (double(record->second_factor()) * u[1] + double(record->factor())) * double(count);
     }
     return result;
 }
@@ -219,8 +219,8 @@ stat4_t stat4_scaled(std::int32_t level, bool f1, bool f2, bool f3, const stat4_
 
 stat4_t unit_stats_at_level(const info::unitinf_t& info, std::int32_t level, bool f1, bool f2, bool f3)
 {
-    const stat4_t base{info.f32(44), info.f32(48), info.f32(52), info.f32(56)};
-    return stat4_scaled(level, f1, f2, f3, base, info::find_growinf(info.i32(40)));
+    const stat4_t base{info.base_stat(0), info.base_stat(1), info.base_stat(2), info.base_stat(3)};
+    return stat4_scaled(level, f1, f2, f3, base, info::find_growinf(info.growth_id()));
 }
 
 stat4_t stats_with_passives(const stat4_t& base, valet_passive_holder_t& holder)

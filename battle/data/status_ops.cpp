@@ -2,11 +2,11 @@
 
 #include "battle/data/game_records.h"
 #include "battle/data/inventory_limits.h"
-#include "battle/data/item_services.h"
 #include "battle/data/levels.h"
 #include "battle/data/party_record.h"
 #include "battle/data/passives.h"
 #include "battle/data/reset.h"
+#include "battle/data/stat_growth.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
 
@@ -62,8 +62,8 @@ double player_max_hp_at_level(std::int32_t level)
 {
     const info::unitinf_t* info = info_table_find(player_unit_id);
     if (!info) return 0.0;
-    stat4_t stats{info->f32(44), info->f32(48), info->f32(52), info->f32(56)};
-    if (const info::growinf_t* grow = info::find_growinf(info->i32(40)))
+    stat4_t stats{info->base_stat(0), info->base_stat(1), info->base_stat(2), info->base_stat(3)};
+    if (const info::growinf_t* grow = info::find_growinf(info->growth_id()))
         stats = grow_stats(level, stats, grow_rates(*grow), grow_increments(*grow));
     return stats[0];
 }

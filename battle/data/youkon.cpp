@@ -185,10 +185,10 @@ std::int32_t valet_youriki_rank_limit(std::int32_t id)
     const info::masterinf_t* master = masterinf_find(id);
     if (!master) return 0;
     std::int32_t m = 0;
-    for (std::size_t e = 0; e < 10; ++e) {
-        const std::size_t at = 8 + 12 * e;
-        if (master->i32(at) == 0) continue;
-        m = std::max<std::int32_t>(m, master->i16(at + 4) == unlimited_level ? master->i16(at + 6) : unlimited_level);
+    for (int e = 0; e < info::masterinf_t::entries; ++e) {
+        if (master->skill_id(e) == 0) continue;
+        m = std::max<std::int32_t>(m, master->lowest_level(e) == unlimited_level ? master->level_bound(e)
+                                                                                 : unlimited_level);
     }
     return std::min(m, youriki_rank_count());
 }

@@ -16,6 +16,12 @@ struct fieldinf_t {
     std::uint8_t flags;    // bit 2: tall border
     std::uint8_t extra2[3];
 
+    // The weather chances.
+    float snow_chance() const { return extra_float(0); }
+    float rain_chance() const { return extra_float(4); }
+    // Which special stops the field permits.
+    std::uint8_t stop_bits() const { return extra2[1]; }
+
     static constexpr std::uint8_t flag_tall_border = 4;
     // Records whose id is this are renamed ":" and every name is lower-cased.
     struct presort_t {
@@ -27,6 +33,14 @@ struct fieldinf_t {
             return std::strncmp(a.name, b.name, sizeof a.name) < 0;
         }
     };
+
+private:
+    float extra_float(std::size_t at) const
+    {
+        float v;
+        std::memcpy(&v, extra + at, sizeof v);
+        return v;
+    }
 };
 #pragma pack(pop)
 static_assert(sizeof(fieldinf_t) == 40);

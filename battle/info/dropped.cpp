@@ -1,6 +1,6 @@
 #include "battle/info/dropped.h"
 
-#include "battle/info/record_services.h"
+#include "battle/info/dropped_tables.h"
 
 #include <unordered_set>
 

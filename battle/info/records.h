@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace halvex::info {
 
@@ -24,71 +25,260 @@ template <std::size_t Size> struct info_record {
     std::uint16_t u16(std::size_t offset) const { return at<std::uint16_t>(offset); }
     float f32(std::size_t offset) const { return at<float>(offset); }
     std::uint8_t u8(std::size_t offset) const { return raw[offset]; }
+    std::int8_t i8(std::size_t offset) const { return static_cast<std::int8_t>(raw[offset]); }
     // The first i32: the record's id.
     std::int32_t key() const { return i32(0); }
 };
 
-// Units and item kinds ("btUnit").
+// Units and item kinds ("btUnit"). Bytes 68 to 71 and 72 to 75 are two flag words, read a
+// byte at a time.
 struct unitinf_t : info_record<76> {
+    std::int32_t race_value() const { return i32(4); } // of a weapon: its attack value
     std::int32_t generic_id() const { return i32(8); } // unidentified name and glyph
+    std::int32_t puppet_id() const { return i32(8); }  // of a unit kind
     std::int32_t type() const { return i32(12); }
     std::int32_t weapon_class() const { return i32(20); } // of a unit kind
     std::int32_t value_field() const { return i32(20); }  // of an item kind
     std::int32_t limit_or_class() const { return i32(24); }
+    // Of a weapon: its kind bits (bit n is weapon kind n + 1).
+    std::uint8_t weapon_kind_bits() const { return u8(24); }
     std::int32_t initial_stack() const { return i32(28); }
+    std::int32_t default_trap_number() const { return i32(28); } // of a trap kind
     std::int32_t sub_kind() const { return i32(32); }
+    std::int8_t minimum_level() const { return i8(33); } // of a unit kind
     std::int32_t unlock_bits() const { return i32(36); }
+    std::int32_t growth_id() const { return i32(40); } // of a unit kind
+    // Of equipment: four 4-bit codes, one per coded stat (bit 3 used, bit 2 scaled, bits 0-1 the stat).
+    std::uint32_t stat_codes() const { return u32(40); }
+    // Of a unit kind: the four base stats; of equipment, the first is its base value.
+    float base_stat(int k) const { return f32(44 + 4 * std::size_t(k)); }
+    // Of equipment: the values its stat codes place.
+    float coded_stat(int k) const { return f32(48 + 4 * std::size_t(k)); }
+    std::int32_t size() const { return i32(60); } // cells per side; 0 stands on one cell
     std::int32_t file_position() const { return i32(64); }
     std::uint8_t item_flags() const { return u8(68); }
+    std::uint8_t stat_flags() const { return u8(69); }
+    std::uint8_t behaviour_flags() const { return u8(70); }
+    std::uint8_t trap_flags() const { return u8(71); }
+    std::uint8_t flags72() const { return u8(72); }
     std::uint8_t flags73() const { return u8(73); }
     // Bit 2 of byte 73, the flag a valet record of this kind carries (1 when set).
     std::uint8_t valet_info_flag() const { return (flags73() >> 2) & 1u; }
     std::uint8_t flags74() const { return u8(74); } // bit 3 marks a spoofer
+    std::uint8_t flags75() const { return u8(75); }
+
+    static constexpr std::int32_t own_puppet = 0x21FFFFFF; // puppet_id: the record's own id
+    static constexpr std::uint8_t weapon_kind_5 = 0x10;    // raises the third stat, not the first
+    static constexpr std::uint8_t fixed_hp_bit = 0x40;     // stat flags: always 1 maximum HP
+    // Behaviour flags.
+    static constexpr std::uint8_t marker_object_bit = 0x01; // a floor object drawn as a marker
+    static constexpr std::uint8_t inert_bit = 0x02;
+    static constexpr std::uint8_t trailing_bit = 0x08;
+    static constexpr std::uint8_t reacting_bit = 0x20; // speaks reaction lines
+    static constexpr std::uint8_t no_drop_bit = 0x80;
+    static constexpr std::uint8_t trap_shown_bit = 0x01;  // trap flags: fades in when placed
+    static constexpr std::uint8_t edge_facing_bit = 0x01; // flags73: placed facing 3 or 5
+    static constexpr std::uint8_t mutant_form_bit = 0x01; // flags74: a kind-49 passive names the form
+    static constexpr std::uint8_t variant_bit = 0x02;     // flags74: ids ...0 and ...3 are variants
+    static constexpr std::uint8_t marked_race_bit = 0x10; // flags74: makes the wet stop likelier
+    // flags75: a boss is the last of its kind only once the whole kind (id / 10) is down.
+    static constexpr std::uint8_t per_kind_bit = 0x01;
 };
 
-// Skills ("btSkill").
+// Skills ("btSkill"): one record per effect; the run of records of one id is the skill.
 struct skillinf_t : info_record<88> {
     std::int16_t group() const { return i16(6); }
+    std::int32_t action_id() const { return i32(8); }
+    std::int32_t second_id() const { return i32(12); }
     std::int32_t file_position() const { return i32(24); }
-    std::uint8_t flags80() const { return u8(80); } // bit 5: an extra skill
+    std::int32_t effect_kind() const { return i32(28); }
+    std::int32_t effect_value(int k) const { return i32(32 + 4 * std::size_t(k)); } // k 0 to 2
+    std::uint8_t flags80() const { return u8(80); }                                 // bit 5: an extra skill
+    std::uint8_t flags81() const { return u8(81); }
+
+    // effect_kind: the effect gives condition effect_value(0) for effect_value(1 + column) turns.
+    static constexpr std::int32_t condition_effect = 4;
+    static constexpr std::uint8_t skill_attack_bit = 0x40; // flags81: the attack counts as a skill
+    static constexpr std::uint8_t basic_attack_bit = 0x80; // flags81
+};
+
+// Two signed bytes of a floor record: a count drawn from [low, high].
+struct count_range_t {
+    std::int8_t low = 0, high = 0;
 };
 
 // Floors ("btFloor"): a second key at 8, sixteen weights and the cap selector.
 struct floorinf_t : info_record<168> {
     static constexpr std::size_t weights_at = 100;
+    // The population counts (count_range_t each).
+    static constexpr std::size_t item_ranges_at = 0x2C; // 13 ranges: the total, then categories 1 to 12
+    static constexpr std::size_t trap_range_at = 0x4E;
+    static constexpr std::size_t room_stops_at = 0x50;
+    static constexpr std::size_t passage_stops_at = 0x52;
+    static constexpr std::size_t reward_bytes_at = 0x5C;
+    static constexpr std::size_t enemy_range_at = 0x5E;
+
+    std::int32_t level() const { return i32(4); }
     std::int32_t second_key() const { return i32(8); }
+    std::int32_t dungeon() const { return i32(8); }
+    // Floor number bits 0-15, type bits 16-23, flags above.
+    std::uint32_t word() const { return u32(12); }
+    // A layout id, or the two halves: width and height.
+    std::int32_t layout_id() const { return i32(16); }
+    std::int16_t layout_first() const { return i16(16); }
+    std::int16_t layout_second() const { return i16(18); }
+    // 32 bytes; a name without its NUL ends there.
+    std::string field_name() const
+    {
+        constexpr std::size_t at = 20, room = 32;
+        const char* text = reinterpret_cast<const char*>(raw + at);
+        std::size_t n = 0;
+        while (n < room && text[n] != '\0')
+            ++n;
+        return std::string(text, n);
+    }
+    // The range of a new item's plus value, of a weapon or of armour.
+    std::int16_t plus_low(bool weapon) const { return i16(weapon ? 36 : 40); }
+    std::int16_t plus_high(bool weapon) const { return i16(weapon ? 38 : 42); }
+    count_range_t count_range(std::size_t at) const { return {i8(at), i8(at + 1)}; }
+    count_range_t item_range(int category) const { return count_range(item_ranges_at + 2 * std::size_t(category)); }
+    count_range_t trap_range() const { return count_range(trap_range_at); }
+    count_range_t room_stops() const { return count_range(room_stops_at); }
+    count_range_t passage_stops() const { return count_range(passage_stops_at); }
+    count_range_t reward_bytes() const { return count_range(reward_bytes_at); }
+    count_range_t enemy_range() const { return count_range(enemy_range_at); }
+    // A minor enemy's first and second award chances, in percent.
+    float youriki_chance(bool second) const { return f32(second ? 0x4A : 0x46); }
+    float youkon_chance(bool second) const { return f32(second ? 0x58 : 0x54); }
+    std::int8_t youkon_amount(bool boss) const { return i8(boss ? 0x61 : 0x60); }
+    std::uint8_t flags99() const { return u8(99); }
     float weight(int k) const { return f32(weights_at + 4 * std::size_t(k)); }
     void set_weight(int k, float w) { set(weights_at + 4 * std::size_t(k), w); }
     std::uint8_t cap_flags() const { return u8(164); }
+
+    static constexpr std::uint8_t no_weather_bit = 0x01; // of flags99
 };
 
 // Passives ("btPassive"), keyed by the id of their owner.
 struct passiveinf_t : info_record<48> {
     std::int32_t value() const { return i32(4); } // a condition's level for condition passives
+    // A skill the owner must have (0: none); with gate_inverted_bit, must not have.
+    std::int32_t gate_skill() const { return i32(8); }
     std::int32_t kind() const { return i32(12); }
-    std::int32_t target() const { return i32(16); }
-    float factor() const { return f32(32); }
-    float second_factor() const { return f32(36); } // a rate, or the cap of an item's growth
+    std::int32_t arg(int k) const { return i32(16 + 4 * std::size_t(k)); } // k 0 to 3
+    std::int32_t target() const { return arg(0); }
+    // Of a party skill passive: args 0 to 3 are a skill list slot, arg 1 the level range [from, to).
+    const std::uint8_t* skill_slot() const { return raw + 16; }
+    std::int16_t level_from() const { return i16(20); }
+    std::int16_t level_to() const { return i16(22); }
+    float real(int k) const { return f32(32 + 4 * std::size_t(k)); } // k 0 to 2
+    float factor() const { return real(0); }
+    float second_factor() const { return real(1); } // a rate, or the cap of an item's growth
+    std::uint8_t flags() const { return u8(44); }
+    std::uint32_t flags_word() const { return u32(44); }
+
+    static constexpr std::uint8_t dropped_bit = 0x01; // removed by drop_flagged_conditions
+    static constexpr std::uint8_t gate_inverted_bit = 0x04;
 };
 
-struct conditioninf_t : info_record<54> {};
-struct captureinf_t : info_record<32> {};
+struct conditioninf_t : info_record<54> {
+    std::uint8_t flags50() const { return u8(50); }
+    std::uint8_t flags51() const { return u8(51); }
+
+    static constexpr std::uint8_t persistent_bit = 0x02;   // flags50: survives keep_persistent_conditions
+    static constexpr std::uint8_t turns_target_bit = 0x01; // flags51
+};
+struct captureinf_t : info_record<32> {
+    std::int32_t sibling() const { return i32(4); }
+    void set_ids(std::int32_t id, std::int32_t sibling_id)
+    {
+        set(0, id);
+        set(4, sibling_id);
+    }
+};
 struct mazeinf_t : info_record<136> {};
-struct difficultyinf_t : info_record<212> {};
+struct difficultyinf_t : info_record<212> {
+    static constexpr std::size_t factors_at = 12;
+    // Four factors; the first scales the TP.
+    float factor(int k) const { return f32(factors_at + 4 * std::size_t(k)); }
+    void set_factor(int k, float v) { set(factors_at + 4 * std::size_t(k), v); }
+    float tp_factor() const { return factor(0); }
+    // The enemy or boss level bonus: up to six {threshold, bonus} pairs, ended by a 0 threshold.
+    const std::int16_t (*level_bonus_pairs(bool boss) const)[2]
+    {
+        return reinterpret_cast<const std::int16_t(*)[2]>(raw + (boss ? 0x34 : 0x1C));
+    }
+    // The item reference-floor table: up to six entries {floor number, four offset bytes},
+    // ended by floor number 0.
+    std::int16_t item_floor_number(int entry) const { return i16(0x4C + 6 * std::size_t(entry)); }
+    std::int8_t item_floor_offset(int entry, std::size_t column) const
+    {
+        return i8(0x4C + 6 * std::size_t(entry) + 2 + column);
+    }
+    // Reference-floor offsets and chances by dungeon column (0 default, 1 to 3 the dungeons).
+    std::int8_t stop_floor_offset(std::size_t column) const { return i8(0x70 + column); }
+    std::int8_t reward_floor_offset(std::size_t column) const { return i8(0x74 + column); }
+    std::int8_t award_floor_offset(std::size_t column) const { return i8(0x78 + column); }
+    float bonus_reward_rate(std::size_t column) const { return f32(0x7C + 4 * column); }
+    float bonus_item_chance(std::size_t column) const { return f32(0x8C + 4 * column); }
+    float rare_item_chance(std::size_t column) const { return f32(0x9C + 4 * column); }
+    std::uint8_t flags() const { return u8(0xD0); }
+    // The flags as a word, which a dungeon run keeps for its floor events.
+    std::uint32_t flags_word() const { return u32(0xD0); }
+
+    static constexpr std::uint8_t reveal_bit = 0x01;     // floor-wide marker bits from the start
+    static constexpr std::uint8_t keep_alive_bit = 0x04; // the player's and valets' HP stays at 1 or more
+};
 struct exchangeinf_t : info_record<20> {};
 struct shopinf_t : info_record<20> {};
 // Deviltry rows: skill id, level requirement (u16 at 6), running value (u16 at 10) and the
 // 16-byte slot record at 12 that the skill lists point into.
-struct deviltryinf_t : info_record<28> {};
-// Master skills: ten 12-byte entries from byte 8 {skill id i32, from i16, to i16, …}.
-struct masterinf_t : info_record<128> {};
-struct removerinf_t : info_record<8> {};
+struct deviltryinf_t : info_record<28> {
+    std::int32_t skill_id() const { return key(); }
+    std::uint16_t level() const { return u16(6); }
+    std::uint16_t running_value() const { return u16(10); }
+    // The skill list slot {skill id, i16 0, i16 32767, rate 1.0f}, set up on first use.
+    const std::uint8_t* slot()
+    {
+        if (i32(12) != 0) {
+            set(12, std::int32_t(0));
+            set(16, skill_id());
+            set(20, std::int32_t(0x7FFF0000));
+            set(24, 1.0f);
+        }
+        return raw + 16;
+    }
+};
+// Master skills: ten 12-byte entries from byte 8 {skill id i32, lowest level i16, level bound
+// i16, …}; a lowest level of 32767 makes the bound a rank.
+struct masterinf_t : info_record<128> {
+    static constexpr int entries = 10;
+    const std::uint8_t* entry(int k) const { return raw + entry_at(k); }
+    std::int32_t skill_id(int k) const { return i32(entry_at(k)); }
+    std::int16_t lowest_level(int k) const { return i16(entry_at(k) + 4); }
+    std::int16_t level_bound(int k) const { return i16(entry_at(k) + 6); }
+
+private:
+    static std::size_t entry_at(int k) { return 8 + 12 * std::size_t(k); }
+};
+// Skill removers: {skill id, the skill that supersedes it}.
+struct removerinf_t : info_record<8> {
+    std::int32_t skill_id() const { return key(); }
+    std::int32_t superseding_id() const { return i32(4); }
+};
 // Growth: an id and two status vectors of doubles, the rates at 8 and the increments at 40.
-struct growinf_t : info_record<72> {};
+struct growinf_t : info_record<72> {
+    double rate(int k) const { return at<double>(8 + 8 * std::size_t(k)); }
+    double add(int k) const { return at<double>(40 + 8 * std::size_t(k)); }
+};
 // Race numbers: unit id, a second word, the race number at 8.
-struct racenoinf_t : info_record<12> {};
+struct racenoinf_t : info_record<12> {
+    std::int32_t race_number() const { return i32(8); }
+};
 // Levels: experience and the rest, in file order.
-struct levelinf_t : info_record<12> {};
+struct levelinf_t : info_record<12> {
+    std::int32_t required_exp() const { return i32(8); } // 2147483647: unreachable
+};
 // Storage expansions: one price each, in file order.
 struct expansioninf_t : info_record<4> {
     std::int32_t price() const { return i32(0); }
@@ -100,6 +290,7 @@ struct droppedinf_t : info_record<36> {
     std::int16_t first_floor() const { return i16(4); }
     std::int16_t last_floor() const { return i16(6); }
     std::int32_t step() const { return i32(8); }
+    std::int32_t entry_kind() const { return i32(12); }
     // Segment s (0 or 1): from floor, to floor, weight at from, weight at to.
     std::int16_t segment(int s, int field) const { return i16(16 + 8 * std::size_t(s) + 2 * std::size_t(field)); }
     std::uint8_t mode_flags() const { return u8(32); }

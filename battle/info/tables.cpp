@@ -200,7 +200,7 @@ std::int32_t find_racenoinf(std::int32_t unit_id)
 {
     auto& table = raceno_table();
     const auto it = std::find_if(table.begin(), table.end(), [&](const racenoinf_t& r) { return r.key() == unit_id; });
-    return it != table.end() ? it->i32(8) : 0;
+    return it != table.end() ? it->race_number() : 0;
 }
 
 } // namespace halvex::info

@@ -4,7 +4,7 @@
 #include "battle/data/game_records.h"
 #include "battle/data/reset.h"
 #include "battle/data/youkon.h"
-#include "battle/info/record_services.h"
+#include "battle/info/record_lookups.h"
 #include "battle/info/tables.h"
 #include "battle/script/run_functions.h"
 #include "battle/script/run_play_functions.h"

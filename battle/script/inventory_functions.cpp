@@ -87,7 +87,7 @@ int get_item_count(lua_State* L)
     if (mode == 0) return push(L, 0);
     if (mode == 1)
         return push(L, static_cast<std::int32_t>(std::count_if(items.begin(), items.end(), [](const item_t& item) {
-                        return item.info && (item.info->u8(74) & counted_item_bit);
+                        return item.info && (item.info->flags74() & counted_item_bit);
                     })));
     if (mode == 2)
         return push(L, static_cast<std::int32_t>(std::count_if(items.begin(), items.end(), [](const item_t& item) {
@@ -248,7 +248,7 @@ int lost_item(lua_State* L)
     if (game_records().result.ensure_decoded().flags & sacrifice_result_flag) return 0;
     std::vector<item_t>& items = game_records().items.edit().items;
     std::erase_if(items, [all](const item_t& item) {
-        return item.info && (item.info->u8(69) & lost_item_bit) && (all || !is_worn(item));
+        return item.info && (item.info->stat_flags() & lost_item_bit) && (all || !is_worn(item));
     });
     invalidate_inventory();
     unselect_made_item();

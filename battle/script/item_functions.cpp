@@ -2,7 +2,7 @@
 // inventory.
 #include "battle/data/item.h"
 #include "battle/data/item_selection.h"
-#include "battle/data/item_services.h"
+#include "battle/data/script_resources.h"
 #include "battle/info/tables.h"
 #include "battle/script/script_families.h"
 #include "battle/script/script_results.h"

@@ -204,7 +204,7 @@ int get_valet_min_level(lua_State* L)
 {
     check_arguments(L, "BTL_GetValetMinLevel", {I});
     const info::unitinf_t* info = info_table_find(arg_int(L, 1));
-    return push(L, info && info->type() == 1 ? static_cast<std::int8_t>(info->u8(33)) : 0);
+    return push(L, info && info->type() == 1 ? info->minimum_level() : 0);
 }
 
 int get_valet_max_level(lua_State* L)

@@ -187,11 +187,10 @@ int get_youriki_rank_skill(lua_State* L)
     if (id == 0 || rank < 1 || rank > 15) return push(L, 0);
     const info::masterinf_t* master = masterinf_find(id);
     if (!master) return push(L, 0);
-    // Ten entries of 12 bytes from byte 8: skill id, then two i16; a first i16 of 32767 marks a
-    // rank entry whose second i16 is the rank.
-    for (std::size_t at = 8; at + 12 <= 128; at += 12) {
-        const std::int32_t skill = master->i32(at);
-        const std::int32_t entry_rank = master->i16(at + 4) == 32767 ? master->i16(at + 6) : 32767;
+    // A lowest level of 32767 marks a rank entry whose bound is the rank.
+    for (int e = 0; e < info::masterinf_t::entries; ++e) {
+        const std::int32_t skill = master->skill_id(e);
+        const std::int32_t entry_rank = master->lowest_level(e) == 32767 ? master->level_bound(e) : 32767;
         if (entry_rank == rank) return push(L, skill);
     }
     return push(L, 0);

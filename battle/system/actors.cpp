@@ -10,21 +10,17 @@ namespace halvex::battle {
 
 namespace {
 
-// The unit record's puppet id (its third integer); this value means "the record's own id".
-constexpr std::size_t puppet_id_at = 8;
-constexpr std::int32_t own_puppet = 0x21FFFFFF;
-
 std::int32_t unit_look(const unit::unit_t& unit)
 {
     const std::uint8_t b0 = std::uint8_t(unit.flags), b1 = std::uint8_t(unit.flags >> 8);
     if (b0) return 12 + (b0 & 1);
     if (b1 & 0x02) {
-        const std::int32_t size = unit.race ? unit.race->i32(60) : 0;
+        const std::int32_t size = unit.race ? unit.race->size() : 0;
         if (size <= 0 || size == 1) return 9;
         return size == 2 ? 10 : 11;
     }
     if (b1 & 0x04) return 8;
-    if (b1) return unit.current_race && (unit.current_race->u8(0x46) & 0x02) ? 6 : 7;
+    if (b1) return unit.current_race && (unit.current_race->behaviour_flags() & info::unitinf_t::inert_bit) ? 6 : 7;
     return 0;
 }
 
@@ -33,7 +29,7 @@ std::int32_t lower_look(const unit::object_t& object)
     const info::unitinf_t* info = object.race;
     const std::int32_t kind = info ? info->type() : 0;
     if (kind >= 6 && kind <= 11) return 2;
-    if (info && (info->u8(0x46) & 0x01)) return 5;
+    if (info && (info->behaviour_flags() & info::unitinf_t::marker_object_bit)) return 5;
     switch (kind) {
     case 3: return 1;
     case 4: return 4;
@@ -60,8 +56,8 @@ float passive_119_factor(const unit::unit_t&)
 std::int32_t puppet_of(const info::unitinf_t* info)
 {
     if (!info) return 0;
-    const std::int32_t p = info->i32(puppet_id_at);
-    return p == own_puppet ? info->key() : p;
+    const std::int32_t p = info->puppet_id();
+    return p == info::unitinf_t::own_puppet ? info->key() : p;
 }
 
 std::shared_ptr<Interface::unit_actor_init_t> system_t::unit_actor_init(const unit::unit_t& unit) const
@@ -85,7 +81,8 @@ std::shared_ptr<Interface::unit_actor_init_t> system_t::unit_actor_init(const un
     init->x = area[0];
     init->z = area[1];
     init->dir = unit.dir;
-    init->trailing_a = unit.current_race ? (unit.current_race->u8(0x46) >> 3) & 1 : 0;
+    init->trailing_a =
+        unit.current_race ? (unit.current_race->behaviour_flags() & info::unitinf_t::trailing_bit) != 0 : 0;
     init->trailing_b = std::uint8_t(unit.flags >> 8) != 0;
     return init;
 }
@@ -97,7 +94,7 @@ std::shared_ptr<Interface::unit_actor_init_t> system_t::lower_actor_init(const u
     init->puppet_id = puppet_of(object.current_race);
     init->look = lower_look(object);
     copy_floor_pair(floor_holder, *init);
-    init->flag_a = object.race ? object.race->u8(0x47) & 1 : 0;
+    init->flag_a = object.race ? object.race->trap_flags() & info::unitinf_t::trap_shown_bit : 0;
     init->flag_b = 0;
     const auto area = object.area();
     init->x = area[0];
@@ -139,10 +136,11 @@ void system_t::setup_unit_actor(const Interface::node_ptr& node, const std::shar
 void system_t::setup_lower_actor(const Interface::node_ptr& node, const unit::object_t& object, int mode)
 {
     auto& c = interface->current_container;
-    const bool reveal_all = difficulty && (difficulty->u8(0xD0) & 0x01);
+    const bool reveal_all = difficulty && (difficulty->flags() & info::difficultyinf_t::reveal_bit);
     if (!reveal_all) {
         const auto* trap = dynamic_cast<const unit::ltrap_t*>(&object);
-        if (trap && trap->race && (trap->race->u8(0x47) & 0x01)) c.push(interface->fade_in(object.id, true));
+        if (trap && trap->race && (trap->race->trap_flags() & info::unitinf_t::trap_shown_bit))
+            c.push(interface->fade_in(object.id, true));
     }
     c.push(interface->set_footer_text(object.id));
     refresh_sight(node, mode);

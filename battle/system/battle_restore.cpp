@@ -58,9 +58,9 @@ std::unique_ptr<field_effects_t::zone_t> read_zone(const hvdl_node_t& node)
 {
     if (!node.is_array()) return nullptr;
     auto zone = std::make_unique<field_effects_t::zone_t>();
-    zone->a = int_at(node, 0, 0);
-    zone->b = float(hvdl_read_real(node[std::size_t(1)], 0.0));
-    zone->c = int_at(node, 2, 0);
+    zone->turns_left = int_at(node, 0, 0);
+    zone->spawn_period_add = float(hvdl_read_real(node[std::size_t(1)], 0.0));
+    zone->spawn_cap_add = int_at(node, 2, 0);
     return zone;
 }
 

@@ -30,7 +30,7 @@ void put_zone(scope_t& object, const hvdl_string_t& key, const field_effects_t::
 {
     if (!zone) return;
     object.key(key);
-    object.open_array().put_int(zone->a).put_real(zone->b).put_int(zone->c);
+    object.open_array().put_int(zone->turns_left).put_real(zone->spawn_period_add).put_int(zone->spawn_cap_add);
 }
 
 void put_ids(scope_t& object, const hvdl_string_t& key, const std::set<std::int32_t>& ids)

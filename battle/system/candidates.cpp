@@ -51,7 +51,7 @@ logic::place_args_t place_args_for(system_t* s, const info::unitinf_t& info)
     args.id = info.key();
     args.size = unit::race_view_t::footprint(&info);
     args.kind = info.type();
-    args.strict = (info.u8(0x46) & 0x02) || (args.kind >= 3 && args.kind <= 5);
+    args.strict = (info.behaviour_flags() & info::unitinf_t::inert_bit) || (args.kind >= 3 && args.kind <= 5);
     return args;
 }
 
@@ -179,7 +179,7 @@ bool system_t::choose_place(const info::unitinf_t& info, unit::cell_t& cell, std
                             std::int32_t min_distance, bool avoid_player_room, double ratio)
 {
     if (std::uint32_t(dir) > 7u) {
-        if (info.u8(0x49) & 0x01)
+        if (info.flags73() & info::unitinf_t::edge_facing_bit)
             dir = 3 + 2 * std::int32_t(place_random() & 1u);
         else
             dir = std::int32_t(uniform_below(place_random, 8));

@@ -19,15 +19,9 @@ namespace halvex::battle {
 
 namespace {
 
-// The award fields of a floor record: a minor enemy's first and second chance (percent, two
-// floats each) and the youkon amounts of a minor enemy and of a boss (signed bytes).
-constexpr std::size_t youkon_chances_at = 0x54, youriki_chances_at = 0x46;
-constexpr std::size_t minor_youkon_amount_at = 0x60, boss_youkon_amount_at = 0x61;
 // The run's generators of the three awards.
 constexpr std::size_t youkon_seed = 5, youriki_seed = 6, kotodama_seed = 7;
-// Unit record bits: no youriki (byte 73), and the per-kind bit (byte 75) that makes a boss
-// the last of its kind only once the whole kind (id / 10) is down.
-constexpr std::uint8_t no_youriki_bit = 0x04, per_kind_bit = 0x01;
+constexpr std::uint8_t no_youriki_bit = 0x04; // of the unit record's flags73
 // A mutant (of the player, a valet or an enemy) always counts as a boss for youriki.
 constexpr std::int32_t mutant_flags = unit::player_mutant_flag | unit::valet_mutant_flag | unit::enemy_mutant_flag;
 
@@ -36,10 +30,10 @@ std::int32_t kind_of(std::int32_t id)
     return id / 10 * 10;
 }
 
-// The pair's first or second chance; a boss always has 100 %.
-bool award_drawn(const info::floorinf_t& record, std::size_t chances_at, bool boss, bool second, std::size_t seed_index)
+// A minor enemy's chance in percent; a boss always has 100 %.
+bool award_drawn(float chance, bool boss, std::size_t seed_index)
 {
-    const double percent = boss ? 100.0 : record.f32(chances_at + (second ? 4 : 0));
+    const double percent = boss ? 100.0 : chance;
     const double p = percent * 0.01;
     // The run's record is stale whether or not a draw is made.
     std::uint32_t& seed = data::dungeon_run_record()->edit().seed[seed_index];
@@ -85,7 +79,7 @@ std::int32_t system_t::youkon_award(bool boss, bool second_chance)
     if (!award_switches[boss ? boss_youkon_award : zako_youkon_award]) return 0;
     const info::floorinf_t* record = reward_reference_floor();
     if (!record) return 0;
-    return award_drawn(*record, youkon_chances_at, boss, second_chance, youkon_seed) ? 1 + (boss ? 1 : 0) : 0;
+    return award_drawn(record->youkon_chance(second_chance), boss, youkon_seed) ? 1 + (boss ? 1 : 0) : 0;
 }
 
 std::int32_t system_t::youkon_award_amount(std::int32_t award)
@@ -93,7 +87,7 @@ std::int32_t system_t::youkon_award_amount(std::int32_t award)
     if (award == 0) return 0;
     const info::floorinf_t* record = reward_reference_floor();
     if (!record) return 1;
-    return std::int8_t(record->u8(award == 2 ? boss_youkon_amount_at : minor_youkon_amount_at));
+    return record->youkon_amount(award == 2);
 }
 
 std::int32_t system_t::youriki_award(std::int32_t valet_id, const unit::unit_t& unit, bool second_chance)
@@ -105,13 +99,13 @@ std::int32_t system_t::youriki_award(std::int32_t valet_id, const unit::unit_t& 
     if (!award_switches[minor ? zako_youriki_award : boss_youriki_award]) return 0;
     const info::floorinf_t* record = award_reference_floor();
     if (!record) return 0;
-    return award_drawn(*record, youriki_chances_at, !minor, second_chance, youriki_seed) ? (minor ? 1 : 2) : 0;
+    return award_drawn(record->youriki_chance(second_chance), !minor, youriki_seed) ? (minor ? 1 : 2) : 0;
 }
 
 bool system_t::last_of_kind(const unit::unit_t& unit)
 {
     if (!(unit.flags & unit::boss_flag)) return false;
-    if (!unit.race || !(unit.race->u8(75) & per_kind_bit)) return true;
+    if (!unit.race || !(unit.race->flags75() & info::unitinf_t::per_kind_bit)) return true;
     const std::int32_t kind = kind_of(unit.race->key());
     if (lyriki_ids.contains(kind)) return false;
     for (const auto& [id, other] : units)

@@ -9,7 +9,7 @@
 #include "battle/data/inventory_limits.h"
 #include "battle/data/party_record.h"
 #include "battle/data/passives.h"
-#include "battle/info/record_services.h"
+#include "battle/info/record_lookups.h"
 #include "battle/info/tables.h"
 #include "battle/system/population.h"
 #include "battle/system/presentation.h"
@@ -171,7 +171,7 @@ void system_t::notify_mp_change()
 void floor_set_up_by_scripts(system_t& battle)
 {
     // The run takes the difficulty's reveal flags for this floor.
-    data::dungeon_run_record()->edit().floor_event_flags = battle.difficulty ? battle.difficulty->u32(0xD0) : 0;
+    data::dungeon_run_record()->edit().floor_event_flags = battle.difficulty ? battle.difficulty->flags_word() : 0;
     battle.apply_floor_item_passives();
     battle.on_initialized_floor();
 }

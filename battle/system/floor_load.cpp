@@ -8,7 +8,7 @@
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/floor/environment.h"
-#include "battle/info/record_services.h"
+#include "battle/info/record_lookups.h"
 #include "battle/info/tables.h"
 #include "battle/system/system.h"
 #include "graphics/field/field_set.h"
@@ -39,16 +39,6 @@ void set_word(std::uint32_t word)
 }
 
 } // namespace
-
-std::string floor_record_view_t::field_name(const info::floorinf_t& r)
-{
-    constexpr std::size_t at = 20, room = 32;
-    const char* text = reinterpret_cast<const char*>(r.raw + at);
-    std::size_t n = 0;
-    while (n < room && text[n] != '\0')
-        ++n;
-    return std::string(text, n);
-}
 
 const info::floorinf_t* floorinf_upper_bound(std::int32_t key)
 {
@@ -230,13 +220,12 @@ std::int32_t system_t::current_stage_rank()
     if (!floor_state.record) return stage_rank;
     LuaScriptHost* host = script_host();
     lua_State* L = host ? host->state() : nullptr;
-    const stage_rank_call_t call = get_stage_rank(L, floor_record_view_t::dungeon(*floor_state.record));
-    std::int32_t rank = 1;
-    if (call.ok && call.count >= 1 && lua_type(L, call.base) == LUA_TNUMBER)
-        rank = std::max<std::int32_t>(1, static_cast<std::int32_t>(lua_tointeger(L, call.base)));
-    stage_rank = rank;
-    if (L && call.saved_top >= 0) lua_settop(L, call.saved_top);
-    return rank;
+    if (!L) return stage_rank;
+    const lua::call_t call(L, "BTL_GetStageRank",
+                           static_cast<long long>(floor_record_view_t::dungeon(*floor_state.record)));
+    if (call.ok() && call.result_count() >= 1 && lua_type(L, call.base()) == LUA_TNUMBER)
+        stage_rank = std::max<std::int32_t>(1, static_cast<std::int32_t>(lua_tointeger(L, call.base())));
+    return stage_rank;
 }
 
 void system_t::reset_floor_counters()
@@ -244,20 +233,6 @@ void system_t::reset_floor_counters()
     picks = {};
     // The next draw refills the races from the new floor's record.
     if (races) races->entries.clear();
-}
-
-stage_rank_call_t get_stage_rank(lua_State* L, std::int32_t stage)
-{
-    if (!L) return {};
-    stage_rank_call_t out;
-    out.L = L;
-    out.saved_top = lua_gettop(L);
-    lua::call_t call(L, "BTL_GetStageRank", static_cast<long long>(stage));
-    out.ok = call.ok();
-    out.base = call.base();
-    out.count = call.result_count();
-    call.keep_results();
-    return out;
 }
 
 } // namespace halvex::battle

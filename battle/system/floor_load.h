@@ -6,21 +6,18 @@
 #include <cstdint>
 #include <string>
 
-struct lua_State;
-
 namespace halvex::battle {
 
 // Fields of a floor record: serial, level, dungeon id, floor word, layout pair, field name.
 struct floor_record_view_t {
     static std::int32_t serial(const info::floorinf_t& r) { return r.key(); }
-    static std::int32_t level(const info::floorinf_t& r) { return r.i32(4); }
-    static std::int32_t dungeon(const info::floorinf_t& r) { return r.i32(8); }
-    static std::uint32_t word(const info::floorinf_t& r) { return r.u32(12); }
-    static std::int16_t layout_first(const info::floorinf_t& r) { return r.i16(16); }
-    static std::int16_t layout_second(const info::floorinf_t& r) { return r.i16(18); }
-    static std::int32_t layout_id(const info::floorinf_t& r) { return r.i32(16); }
-    // 32 bytes; a name without its NUL ends there.
-    static std::string field_name(const info::floorinf_t& r);
+    static std::int32_t level(const info::floorinf_t& r) { return r.level(); }
+    static std::int32_t dungeon(const info::floorinf_t& r) { return r.dungeon(); }
+    static std::uint32_t word(const info::floorinf_t& r) { return r.word(); }
+    static std::int16_t layout_first(const info::floorinf_t& r) { return r.layout_first(); }
+    static std::int16_t layout_second(const info::floorinf_t& r) { return r.layout_second(); }
+    static std::int32_t layout_id(const info::floorinf_t& r) { return r.layout_id(); }
+    static std::string field_name(const info::floorinf_t& r) { return r.field_name(); }
 };
 
 inline bool is_dungeon_id(std::int32_t id)
@@ -44,16 +41,5 @@ std::int32_t btl_init_floor(std::int32_t id, std::int32_t use_mode, std::int32_t
 bool publish_floor_record(const info::floorinf_t& record);
 // Whether a floor is published now.
 bool btl_next_floor(bool skip_boss, bool allow_extra, bool insert_event);
-
-// The call of the scripts' "BTL_GetStageRank": its results stay on the stack from `base`;
-// the caller sets the stack back to `saved_top`.
-struct stage_rank_call_t {
-    lua_State* L = nullptr;
-    int base = 0;
-    int count = 0;
-    bool ok = false;
-    int saved_top = -1;
-};
-stage_rank_call_t get_stage_rank(lua_State* L, std::int32_t stage);
 
 } // namespace halvex::battle

@@ -1,7 +1,7 @@
 // The party's unlocked skills, the valets that leave with the battle, and the actor orders
 // the act playback and the enemy HP gauge push.
 #include "battle/data/game_records.h"
-#include "battle/info/record_services.h"
+#include "battle/info/record_lookups.h"
 #include "battle/system/queries.h"
 #include "battle/system/system.h"
 

@@ -18,12 +18,10 @@ namespace halvex::battle {
 
 namespace {
 
-constexpr std::uint8_t voice_bit = 0x20; // of byte +0x46 of the unit record
 constexpr std::uint32_t entry_condition_a = 0x24000011, entry_condition_b = 0x24000012;
 // The skill whose condition effects a floor hands on to the player it asks for them.
 constexpr std::int32_t floor_start_skill = 0x1000055;
 constexpr std::int32_t sub_effect_bit = 0x800000;
-constexpr std::int32_t condition_effect = 4;
 constexpr std::int32_t no_reactions_condition = 0x24000005;
 
 // The last arrival line: its time on the program clock and its speaker.
@@ -56,12 +54,12 @@ bool give_held_conditions(unit::unit_t& u, std::int32_t skill_id, const std::vec
     for (const std::int32_t key : {skill_id, skill_id | sub_effect_bit}) {
         const auto [first, last] = info::skill_table().equal_range(key);
         for (const info::skillinf_t* effect = first; effect != last; ++effect) {
-            if (effect->i32(28) != condition_effect) continue;
-            const std::int32_t condition_id = effect->i32(32);
+            if (effect->effect_kind() != info::skillinf_t::condition_effect) continue;
+            const std::int32_t condition_id = effect->effect_value(0);
             if (!std::binary_search(held.begin(), held.end(), condition_id)) continue;
             const info::conditioninf_t* condition = info::find_conditioninf(condition_id);
             if (!condition) continue;
-            apply(u, *condition, &u, effect->i32(36 + 4 * std::size_t(duration_column(u))), false);
+            apply(u, *condition, &u, effect->effect_value(1 + duration_column(u)), false);
             given = true;
         }
     }
@@ -175,7 +173,7 @@ system_t::installed_t system_t::install_player_unit(std::int32_t id, unit::cell_
     const Interface::node_ptr node = c.push(make_unit_actor(player, mode));
     if (token) c.push(interface->command("fade", {double(player->id)}));
 
-    if ((mode == 0 || mode == 2) && (info->u8(0x46) & voice_bit)) {
+    if ((mode == 0 || mode == 2) && (info->behaviour_flags() & info::unitinf_t::reacting_bit)) {
         const double now = now_seconds();
         const double gap = last_line.info_id == id ? 5.0 : 3.0;
         if (now > last_line.time + gap) {
@@ -310,7 +308,7 @@ unit::reactions_t system_t::player_reactions(std::int32_t kind)
     if (kind != 16 && kind != 17 && player->hp() < 1.0) return {};
     if (kind != 22 && player->holds_condition(no_reactions_condition)) return {};
     const info::unitinf_t* info = player->current_race;
-    if (!info || !(info->u8(0x46) & voice_bit) || !player->accepts(kind)) return {};
+    if (!info || !(info->behaviour_flags() & info::unitinf_t::reacting_bit) || !player->accepts(kind)) return {};
     return {{info->key(), 0, kind}};
 }
 

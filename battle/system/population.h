@@ -4,6 +4,7 @@
 // The operations themselves are members of system_t (system.h).
 #include "base/random.h"
 #include "battle/data/item.h"
+#include "battle/info/records.h"
 #include "battle/system/interface.h"
 
 #include <array>
@@ -22,9 +23,7 @@ namespace halvex::battle {
 class system_t;
 
 // Two signed bytes of a floor record: a count is `low`, or uniform in [low, high] when low < high.
-struct count_range_t {
-    std::int8_t low = 0, high = 0;
-};
+using count_range_t = info::count_range_t;
 
 // One call of the initial-enemy placement.
 struct initial_enemy_context_t {
@@ -71,16 +70,6 @@ struct turn_limit_context_t {
     std::int32_t stages = 0;  // btConfig 53
 };
 
-// Where a floor record keeps its population counts (two signed bytes each).
-namespace floor_counts {
-inline constexpr std::size_t item_ranges_at = 0x2C; // 13 ranges: the total, then categories 1 to 12
-inline constexpr std::size_t trap_range_at = 0x4E;
-inline constexpr std::size_t room_stops_at = 0x50;
-inline constexpr std::size_t passage_stops_at = 0x52;
-inline constexpr std::size_t reward_bytes_at = 0x5C;
-inline constexpr std::size_t enemy_range_at = 0x5E;
-} // namespace floor_counts
-count_range_t count_range_at(const info::floorinf_t& record, std::size_t offset);
 // The larger byte with `largest`; else the low byte, or uniform in [low, high] when low < high.
 std::int32_t draw_count(count_range_t range, xorshift64_t& g, bool largest = false);
 // The difficulty a record stands for (its first word), which picks the dropped tables.

@@ -59,13 +59,15 @@ bool system_t::add_initial_enemy(std::int32_t mode, std::int32_t count)
     const stratum::floor_t* f = floor_holder.floor;
     if (count == INT_MIN) {
         if (floor_state.record)
-            count = draw_count(count_range_at(*floor_state.record, floor_counts::enemy_range_at), population_random);
+            count = draw_count(floor_state.record->enemy_range(), population_random);
         else
             count = std::max(f ? f->room_count - 1 : 0, 1);
     }
     if (count <= 0) return false;
-    // A script's count beyond the floor's cells could never be met: its attempts would not end.
-    if (f) count = std::min(count, std::max(f->cell_count, 1));
+    // A script's count beyond the floor's cells could never be met: it is cut to the cells, and
+    // its attempts end once every candidate cell is taken.
+    const bool capped = f && count > std::max(f->cell_count, 1);
+    if (capped) count = std::max(f->cell_count, 1);
 
     initial_enemy_context_t context;
     context.system = this;
@@ -94,7 +96,7 @@ bool system_t::add_initial_enemy(std::int32_t mode, std::int32_t count)
         if (!made.unit) continue;
         ++placed;
         start_disguised(made);
-        if (context.cells_made && context.cells.empty()) break; // every candidate cell is taken
+        if (capped && context.cells_made && context.cells.empty()) break;
     }
     return placed > 0;
 }
@@ -194,18 +196,21 @@ std::int32_t system_t::add_any_unit(std::int32_t info_id, std::int32_t x, std::i
     unit::cell_t cell = to_grid(x, z);
     const std::int32_t kind = info->type();
     // Exits and their kin (trap types 2 to 4) may stand near the player except on monster
-    // floors; other traps keep off. Traps always stand apart from units (a strict placement).
+    // floors, but never in the player's room; other traps keep off. Traps always stand apart
+    // from units (a strict placement).
     std::int32_t distance = 0;
+    bool avoid_player_room = false;
     if (kind >= 3 && kind <= 5) {
         const std::int32_t trap_type = info->sub_kind();
         const bool exit_like = trap_type >= 2 && trap_type <= 4;
         distance = !exit_like || floor_type_of(floor_state.word) == type_monster ? 6 : 0;
+        avoid_player_room = exit_like;
     }
     for (;; --distance) {
         if (distance < 0) return 0;
         unit::cell_t at = cell;
         std::int32_t facing = dir;
-        if (choose_place(*info, at, facing, distance, false, 0.0)) {
+        if (choose_place(*info, at, facing, distance, avoid_player_room, 0.0)) {
             cell = at;
             dir = facing;
             break;

@@ -11,31 +11,20 @@ namespace halvex::battle {
 
 namespace {
 
-// The difficulty record's offset bytes, four each (default and the three dungeons).
-constexpr std::size_t item_floor_table_at = 0x4C; // six entries {i16 floor number, four bytes}
-constexpr std::size_t item_floor_entry_size = 6;
-constexpr std::size_t stop_offsets_at = 0x70, reward_offsets_at = 0x74, award_offsets_at = 0x78;
-
 enum pick_slot : std::size_t { pick_items, pick_stops, pick_rewards, pick_awards };
 
 std::int32_t item_floor_offset(const info::difficultyinf_t* difficulty, std::int32_t floor_number, std::size_t column)
 {
     if (!difficulty) return 0;
-    for (std::size_t i = 0; i < 6; ++i) {
-        const std::size_t at = item_floor_table_at + i * item_floor_entry_size;
-        const std::int16_t highest = difficulty->i16(at);
+    for (int i = 0; i < 6; ++i) {
+        const std::int16_t highest = difficulty->item_floor_number(i);
         if (highest == 0) break;
-        if (highest >= floor_number) return std::int8_t(difficulty->u8(at + 2 + column));
+        if (highest >= floor_number) return difficulty->item_floor_offset(i, column);
     }
     return 0;
 }
 
 } // namespace
-
-count_range_t count_range_at(const info::floorinf_t& record, std::size_t offset)
-{
-    return {std::int8_t(record.u8(offset)), std::int8_t(record.u8(offset + 1))};
-}
 
 std::int32_t draw_count(count_range_t range, xorshift64_t& g, bool largest)
 {
@@ -123,11 +112,6 @@ const info::floorinf_t* pick_record(system_t& s, pick_t& pick, std::int32_t offs
     return info::find_floorinf(pick.value);
 }
 
-std::int32_t offset_byte(const info::difficultyinf_t* difficulty, std::size_t at, std::size_t column)
-{
-    return difficulty ? std::int8_t(difficulty->u8(at + column)) : 0;
-}
-
 } // namespace
 
 const info::floorinf_t* system_t::item_reference_floor()
@@ -140,19 +124,19 @@ const info::floorinf_t* system_t::item_reference_floor()
 const info::floorinf_t* system_t::reference_floor()
 {
     const std::size_t column = dungeon_column(floor_state.record);
-    return pick_record(*this, picks[pick_stops], offset_byte(difficulty, stop_offsets_at, column));
+    return pick_record(*this, picks[pick_stops], difficulty ? difficulty->stop_floor_offset(column) : 0);
 }
 
 const info::floorinf_t* system_t::reward_reference_floor()
 {
     const std::size_t column = dungeon_column(floor_state.record);
-    return pick_record(*this, picks[pick_rewards], offset_byte(difficulty, reward_offsets_at, column));
+    return pick_record(*this, picks[pick_rewards], difficulty ? difficulty->reward_floor_offset(column) : 0);
 }
 
 const info::floorinf_t* system_t::award_reference_floor()
 {
     const std::size_t column = dungeon_column(floor_state.record);
-    return pick_record(*this, picks[pick_awards], offset_byte(difficulty, award_offsets_at, column));
+    return pick_record(*this, picks[pick_awards], difficulty ? difficulty->award_floor_offset(column) : 0);
 }
 
 } // namespace halvex::battle

@@ -4,7 +4,7 @@
 #include "battle/data/game_records.h"
 #include "battle/data/item_generation.h"
 #include "battle/data/item_selection.h"
-#include "battle/info/record_services.h"
+#include "battle/info/dropped_tables.h"
 #include "battle/system/pick_weighted.h"
 #include "battle/system/system.h"
 
@@ -16,9 +16,7 @@ namespace halvex::battle {
 namespace {
 
 constexpr std::uint8_t trap_effect_bit = 0x04, trap_unique_bit = 0x40; // of the trap flag byte (68)
-// Of the difficulty record: the chances of the special initial items, four floats each.
-constexpr std::size_t bonus_chance_at = 0x8C, rare_chance_at = 0x9C;
-constexpr int categories = 13; // the total, then categories 1 to 12
+constexpr int categories = 13;                                         // the total, then categories 1 to 12
 
 struct weighted_info_t {
     double weight;
@@ -116,8 +114,7 @@ bool system_t::add_initial_traps(bool largest, bool exclusion)
 {
     const info::floorinf_t* record = reference_floor();
     if (!record) return false;
-    const std::int32_t count =
-        draw_count(count_range_at(*record, floor_counts::trap_range_at), population_random, largest);
+    const std::int32_t count = draw_count(record->trap_range(), population_random, largest);
     return add_initial_trap(record, count, exclusion, true, false, nullptr) > 0;
 }
 
@@ -173,7 +170,7 @@ bool system_t::add_initial_item(bool largest)
     if (!record) return false;
     std::array<std::int32_t, categories> counts{};
     for (int c = 0; c < categories; ++c) {
-        const count_range_t range = count_range_at(*record, floor_counts::item_ranges_at + 2 * std::size_t(c));
+        const count_range_t range = record->item_range(c);
         counts[std::size_t(c)] = std::max(draw_count(range, item_random, largest), 0);
     }
     if (!largest) {
@@ -202,13 +199,14 @@ bool system_t::add_initial_item(bool largest)
     const std::size_t column = dungeon_column(record);
     auto& chances = data::game_records().rdrp.edit();
     const struct {
-        std::size_t at;
+        float (info::difficultyinf_t::*chance)(std::size_t) const;
         data::roll_t& state;
         const std::int32_t* ids;
         std::size_t n;
-    } specials[] = {{bonus_chance_at, chances[0], bonus_item_ids, 8}, {rare_chance_at, chances[1], rare_item_ids, 2}};
+    } specials[] = {{&info::difficultyinf_t::bonus_item_chance, chances[0], bonus_item_ids, 8},
+                    {&info::difficultyinf_t::rare_item_chance, chances[1], rare_item_ids, 2}};
     for (const auto& s : specials) {
-        const double p = difficulty ? difficulty->f32(s.at + 4 * column) : 0.0;
+        const double p = difficulty ? (difficulty->*s.chance)(column) : 0.0;
         if (!(p > 0.0) || !chance_on_state(s.state, p)) continue;
         if (const info::unitinf_t* info = info_table_find(s.ids[uniform_below(item_random, s.n)])) place(info, 0);
     }

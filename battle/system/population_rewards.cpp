@@ -5,7 +5,7 @@
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/item_generation.h"
-#include "battle/info/record_services.h"
+#include "battle/info/dropped_tables.h"
 #include "battle/system/cell_search.h"
 #include "battle/system/floor_load.h"
 #include "battle/system/system.h"
@@ -23,10 +23,6 @@ constexpr std::int32_t party_infos[3] = {10, 20, 30};
 constexpr std::uint32_t slot_kinds[3] = {0x21000060u, 0x21000061u, 0x21000062u}; // slots 5 to 7
 constexpr std::uint32_t party_size_variable = 13;
 constexpr int reward_passes = 100;
-// Of the difficulty record: the bonus-reward rates, four floats.
-constexpr std::size_t bonus_rate_at = 0x7C;
-// Of the dropped record: the entry kind; kinds 2, 3, 4 and 6 may become rewards.
-constexpr std::size_t entry_kind_at = 12;
 // Byte 71 of the unit record: left out of rewards when the caller asks.
 constexpr std::uint8_t no_reward_bit = 0x01;
 
@@ -110,11 +106,12 @@ std::int32_t system_t::add_reward_item(unit::cell_t cell, std::int32_t dir, std:
     const std::int32_t level = item_floor ? floor_record_view_t::level(*item_floor) : floor_state.level;
     const std::int32_t d = difficulty_value(difficulty);
     const auto offer = [&](const info::droppedinf_t& r) {
-        const std::int32_t kind = r.i32(entry_kind_at);
+        // Entry kinds 2, 3, 4 and 6 may become rewards.
+        const std::int32_t kind = r.entry_kind();
         if (kind != 2 && kind != 3 && kind != 4 && kind != 6) return;
         if (!chance64(item_random, info::interpolate_segments(r, level))) return;
         const info::unitinf_t* info = dropped_info(r.id());
-        if (!info || (flag && (info->u8(71) & no_reward_bit))) return;
+        if (!info || (flag && (info->trap_flags() & no_reward_bit))) return;
         const int slot = slot_of(*info, party_size);
         if (slot >= 0 && slots[std::size_t(slot)].size() < plan.targets[std::size_t(slot)])
             slots[std::size_t(slot)].insert(info);
@@ -163,7 +160,7 @@ std::int32_t system_t::add_reward_item(unit::cell_t cell, std::int32_t dir, std:
     }
 
     if (rate >= FLT_EPSILON && current) {
-        double q = difficulty ? difficulty->f32(bonus_rate_at + 4 * dungeon_column(current)) : 0.0;
+        double q = difficulty ? difficulty->bonus_reward_rate(dungeon_column(current)) : 0.0;
         std::int32_t bonus = 0;
         if (q > 0.9999) {
             const double whole = std::floor(q + 0.00015);
@@ -188,7 +185,7 @@ std::int32_t system_t::add_reward_item(unit::cell_t cell, std::int32_t dir, std:
     if (award == 0) return 0;
     std::int32_t count = 1;
     if (const info::floorinf_t* r = reward_reference_floor()) {
-        const count_range_t bytes = count_range_at(*r, floor_counts::reward_bytes_at);
+        const count_range_t bytes = r->reward_bytes();
         count = award == 2 ? bytes.high : bytes.low;
     }
     return count >= 1 ? -count : 0;

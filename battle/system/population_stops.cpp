@@ -1,7 +1,7 @@
 // The stop objects of a new floor: the enemies and objects that stand in its rooms and
 // passages, drawn from the dropped table of the floor level, some gated by the floor's field.
 #include "battle/data/game_records.h"
-#include "battle/info/record_services.h"
+#include "battle/info/dropped_tables.h"
 #include "battle/system/pick_weighted.h"
 #include "battle/system/queries.h"
 #include "battle/system/system.h"
@@ -15,11 +15,6 @@ namespace halvex::battle {
 namespace {
 
 constexpr std::int32_t wet_stop = 1014;
-// Byte 38 of the field record: which special stops the field permits.
-constexpr std::size_t stop_bits_at = 38;
-// Byte 74 of the unit record: a race whose presence makes the wet stop likelier.
-constexpr std::size_t race_marks_at = 74;
-constexpr std::uint8_t marked_race_bit = 0x10;
 constexpr std::int32_t race_columns_key = INT_MIN;
 constexpr std::uint8_t floor_wet_bit = 0x02; // of the floor weather's flags
 
@@ -52,7 +47,7 @@ double race_factor(const info::floorinf_t* record)
         for (int k = 0; k < 16; ++k) {
             if (!(record->weight(k) > 0.0f)) continue;
             const info::unitinf_t* race = info_table_find(std::int32_t(header->weight(k)));
-            if (race && (race->u8(race_marks_at) & marked_race_bit)) factor += 1.0;
+            if (race && (race->flags74() & info::unitinf_t::marked_race_bit)) factor += 1.0;
         }
     return factor > 1.0 ? std::sqrt(factor + 2.0) : factor;
 }
@@ -69,7 +64,7 @@ void system_t::add_initial_stop(stop_context_t& context, count_range_t range, bo
     stop_permissions_t permissions;
     if (floor_state.record)
         if (const auto field = terrain_at(*floor_state.record))
-            permissions = stop_permissions_t::from_bits(reinterpret_cast<const std::uint8_t*>(&*field)[stop_bits_at]);
+            permissions = stop_permissions_t::from_bits(field->stop_bits());
     // Passages never hold 1013, 1014 or 1015.
     if (!rooms_only) permissions.allowed[1] = permissions.allowed[2] = permissions.allowed[3] = 0;
     if (suppressed) permissions.allowed[1] = 0;
@@ -131,8 +126,8 @@ bool system_t::add_initial_stops()
     context.system = this;
     const data::game_mode_t& mode = data::game_mode();
     context.mode_level = mode.maze_rank > 0 ? mode.mode_value : 0;
-    add_initial_stop(context, count_range_at(*record, floor_counts::room_stops_at), false, true, false);
-    add_initial_stop(context, count_range_at(*record, floor_counts::passage_stops_at), true, false, true);
+    add_initial_stop(context, record->room_stops(), false, true, false);
+    add_initial_stop(context, record->passage_stops(), true, false, true);
     return context.placed;
 }
 

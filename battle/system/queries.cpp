@@ -6,7 +6,7 @@
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/party_record.h"
-#include "battle/info/record_services.h"
+#include "battle/info/record_lookups.h"
 #include "battle/system/floor_load.h"
 #include "battle/system/floor_text.h"
 #include "battle/system/system.h"
@@ -20,19 +20,7 @@ namespace halvex::battle {
 
 namespace {
 
-// Where the weather chances of a field record lie.
-constexpr std::size_t snow_chance_at = 28, rain_chance_at = 32;
 constexpr std::uint8_t field_wet_bit = 0x08;
-// The no-weather bit of a floor record's flag byte.
-constexpr std::uint8_t floor_no_weather_bit = 0x01;
-constexpr std::size_t floor_flag_byte_at = 99;
-
-float field_float(const stratum::fieldinf_t& f, std::size_t offset)
-{
-    float v;
-    std::memcpy(&v, reinterpret_cast<const std::uint8_t*>(&f) + offset, sizeof v);
-    return v;
-}
 
 const char* interned(const std::string& text)
 {
@@ -46,7 +34,7 @@ floor_weather_t::floor_weather_t(const floor_state_t& state)
     if (floor_type_of(state.word) == type_rest || state.mode == 3 || !state.record) return;
     const stratum::fieldinf_t field = *terrain_at(*state.record);
     if (field.flags & field_wet_bit) flags |= 0x02;
-    if (state.record->u8(floor_flag_byte_at) & floor_no_weather_bit) return;
+    if (state.record->flags99() & info::floorinf_t::no_weather_bit) return;
     const auto attempt = [&](std::uint8_t kind, float p) {
         if (!(p > 0.0f)) return false;
         const std::int32_t met = data::signed_variable_at(36);
@@ -63,9 +51,9 @@ floor_weather_t::floor_weather_t(const floor_state_t& state)
         }
         return false;
     };
-    if (attempt(2, field_float(field, snow_chance_at)))
+    if (attempt(2, field.snow_chance()))
         flags |= 0x04;
-    else if (attempt(1, field_float(field, rain_chance_at)))
+    else if (attempt(1, field.rain_chance()))
         flags |= 0x02;
 }
 
@@ -198,7 +186,7 @@ std::int32_t player_info_id()
 
 bool system_t::keeps_alive() const
 {
-    return difficulty && (difficulty->u8(0xD0) & 0x04);
+    return difficulty && (difficulty->flags() & info::difficultyinf_t::keep_alive_bit);
 }
 
 std::shared_ptr<unit::unit_t> system_t::player_unit() const
@@ -225,7 +213,7 @@ std::int32_t system_t::tp_amount(double base, bool marked) const
     if (marked) v *= bt_config_get_real(52, 1.0);
     if (miasma[3] >= 0) v *= bt_config_get_real(56 + 3 * miasma[3], 1.0);
     // The TP factor of the difficulty record.
-    const double factor = difficulty ? difficulty->f32(12) : 1.0;
+    const double factor = difficulty ? difficulty->tp_factor() : 1.0;
     return static_cast<std::int32_t>(factor * v + 0.5);
 }
 

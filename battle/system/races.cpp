@@ -18,9 +18,6 @@ namespace {
 // The floor table's record whose 16 weight columns hold the race ids of the columns.
 constexpr std::int32_t race_header_key = INT_MIN;
 constexpr int race_columns = 16;
-// Byte +0x4A of the unit record: the race comes in two variants (ids ...0 and ...3).
-constexpr std::size_t variant_flags_at = 0x4A;
-constexpr std::uint8_t variant_bit = 0x02;
 // The variant coin's generator lives in this signed variable.
 constexpr std::uint32_t variant_coin_variable = 37;
 // Wandering enemies keep this far from the player when no cell is given.
@@ -102,7 +99,7 @@ system_t::race_pick_t system_t::draw_race()
 system_t::race_pick_t system_t::race_variant(std::int32_t race)
 {
     const info::unitinf_t* info = race ? info_table_find(race) : nullptr;
-    if (info && (info->u8(variant_flags_at) & variant_bit)) {
+    if (info && (info->flags74() & info::unitinf_t::variant_bit)) {
         const std::int32_t variant = race / 10 * 10 + (variant_coin() ? 3 : 0);
         if (const info::unitinf_t* other = info_table_find(variant)) return {variant, other};
     }

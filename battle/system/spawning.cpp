@@ -15,12 +15,7 @@ namespace halvex::battle {
 
 namespace {
 
-// Byte +0x4A of the unit record: the race has a mutant form (a kind-49 passive names it).
-constexpr std::size_t form_flags_at = 0x4A;
-constexpr std::uint8_t mutant_form_bit = 0x01;
 constexpr std::int32_t mutant_form_passive = 49;
-// The enemy and boss level-bonus lists of the difficulty record: {threshold, bonus} pairs.
-constexpr std::size_t enemy_bonus_at = 0x1C, boss_bonus_at = 0x34;
 constexpr std::int32_t lower_cache_info = 1015;
 
 std::uint32_t turn_left(std::uint32_t v, std::uint32_t n)
@@ -32,8 +27,7 @@ std::uint32_t turn_left(std::uint32_t v, std::uint32_t n)
 std::int32_t level_bonus(const info::difficultyinf_t* difficulty, std::int32_t floor_level, bool boss)
 {
     if (!difficulty) return 0;
-    const auto* pairs =
-        reinterpret_cast<const std::int16_t(*)[2]>(difficulty->raw + (boss ? boss_bonus_at : enemy_bonus_at));
+    const auto* pairs = difficulty->level_bonus_pairs(boss);
     const std::int16_t none = 0;
     return *info::first_threshold_at_least(std::int16_t(floor_level), pairs, &none);
 }
@@ -52,7 +46,7 @@ Interface::node_ptr push_token_fade(Interface::interface_t& facade, std::int32_t
 
 bool has_mutant_form(const info::unitinf_t& info)
 {
-    return info.u8(form_flags_at) & mutant_form_bit;
+    return info.flags74() & info::unitinf_t::mutant_form_bit;
 }
 
 const info::unitinf_t* mutant_form_of(const info::unitinf_t& info)

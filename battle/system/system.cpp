@@ -7,9 +7,9 @@
 #include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
-#include "battle/data/item_services.h"
 #include "battle/data/party_record.h"
-#include "battle/info/record_services.h"
+#include "battle/data/script_resources.h"
+#include "battle/info/record_lookups.h"
 #include "battle/system/floor_load.h"
 #include "battle/system/floor_text.h"
 #include "battle/system/queries.h"
@@ -81,7 +81,7 @@ struct presentation_player_t : advancer::node_t {
 field_effects_t::field_effects_t(const info::difficultyinf_t* difficulty)
 {
     data::set_signed_variable(25, mirrored != 0);
-    if (difficulty && (difficulty->u8(0xD0) & 0x01)) {
+    if (difficulty && (difficulty->flags() & info::difficultyinf_t::reveal_bit)) {
         bits[1] |= 0x7F;
         refresh();
     }

@@ -48,9 +48,9 @@ struct field_effects_t {
         std::uint32_t flags = 0;
     };
     struct zone_t {
-        std::int32_t a = 0;
-        float b = 0;
-        std::int32_t c = 0;
+        std::int32_t turns_left = 0;
+        float spawn_period_add = 0;
+        std::int32_t spawn_cap_add = 0;
     };
     struct stop_the_world_t {
         std::int32_t value = 0;

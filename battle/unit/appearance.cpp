@@ -17,7 +17,7 @@ appearance_t make_appearance(const unit::unit_t& unit)
     std::vector<std::int32_t> kinds;
     auto& table = info::unit_table();
     unit.has_passive_if(disguise_passive, [&](const info::passiveinf_t& r) {
-        const std::int32_t low = r.i32(16), high = r.i32(20);
+        const std::int32_t low = r.arg(0), high = r.arg(1);
         // Only the kinds the table holds count, so a wide range costs no more than the table.
         for (const auto* it = table.lower_bound(low); it != table.end() && it->key() <= high; ++it)
             kinds.push_back(it->key());
@@ -34,7 +34,7 @@ double disguise_chance(const unit::unit_t& unit)
 {
     double chance = 0.0;
     unit.has_passive_if(disguise_passive, [&](const info::passiveinf_t& r) {
-        chance = std::max(chance, double(r.f32(36)));
+        chance = std::max(chance, double(r.second_factor()));
         return false;
     });
     return chance;

@@ -50,7 +50,7 @@ std::shared_ptr<object_t> add_floor_object_spawn(world_t* world, std::int32_t& c
     if (kind >= 6 && kind <= 11) return nullptr;
     if (kind >= 3 && kind <= 5) {
         ltrap_spawn_args_t args(world, counter, info, cell);
-        args.no = no != 0 ? no : info->i32(28);
+        args.no = no != 0 ? no : info->default_trap_number();
         args.ext = info->item_flags() & 0x01;
         args.rem = info->sub_kind() == 5 ? info->initial_stack() : INT_MAX;
         return make_ltrap(args);

@@ -59,8 +59,8 @@ const complete_resist_passives_t::sets_t* complete_resist_passives_t::get(std::i
             auto* lists = r->kind() == 3 ? &sets->resist3 : r->kind() == 5 ? &sets->resist5 : nullptr;
             if (!lists) continue;
             for (std::size_t side = 0; side < 3; ++side)
-                if (r->f32(32 + 4 * side) >= 1.0f) {
-                    (*lists)[side].insert(r->i32(16));
+                if (r->real(int(side)) >= 1.0f) {
+                    (*lists)[side].insert(r->target());
                     any = true;
                 }
         }

@@ -8,7 +8,8 @@
 #include "battle/data/inventory_limits.h"
 #include "battle/data/levels.h"
 #include "battle/data/passives_stats.h"
-#include "battle/info/record_services.h"
+#include "battle/info/record_lookups.h"
+#include "battle/system/system.h"
 #include "battle/unit/player_shared.h"
 #include "battle/unit/world.h"
 
@@ -57,7 +58,7 @@ std::int32_t party_attack_value(const unit_t& unit)
 {
     const data::inventory_t& bag = data::game_records().items.ensure_decoded();
     const std::size_t at = bag.find_equipped(race_view_t::id(unit.current_race), 0);
-    if (at < bag.items.size() && bag.items[at].info) return bag.items[at].info->i32(4);
+    if (at < bag.items.size() && bag.items[at].info) return bag.items[at].info->race_value();
     return unit.race_value();
 }
 
@@ -71,8 +72,8 @@ std::int32_t special_attack_id(const unit_t& unit, std::int32_t& cache)
         return condition == 0 || (condition > 0 ? id == condition : id != -condition);
     };
     for (const auto& [r, count] : unit.collect_passives(58)) {
-        if (holds(r->i32(16), ids[0]) && holds(r->i32(20), ids[1]) && holds(r->i32(24), ids[2])) {
-            cache = r->i32(28);
+        if (holds(r->arg(0), ids[0]) && holds(r->arg(1), ids[1]) && holds(r->arg(2), ids[2])) {
+            cache = r->arg(3);
             break;
         }
     }
@@ -104,7 +105,7 @@ sight_t sight_range(const unit_t& unit)
     const std::int32_t floor_sight = unit.world ? unit.world->floor_sight() : 0;
     std::int32_t store = floor_sight >= 3 ? floor_sight : 2;
     unit.has_passive_if(65, [&](const info::passiveinf_t& r) {
-        store = std::max(store, r.i32(16));
+        store = std::max(store, r.arg(0));
         return false;
     });
     return {store, false};
@@ -369,7 +370,7 @@ std::int32_t player_unit_t::marker_mask() const
     data::party_record()->mark_stale();
     std::int32_t mask = 0;
     for (const auto& [r, count] : collect_passives(16))
-        mask |= r->i32(16);
+        mask |= r->arg(0);
     party().sight_cache[1] = mask;
     return mask;
 }

@@ -38,16 +38,17 @@ inline bool cell_given(cell_t c)
 // keeps counting past the wrap of the id.
 std::int32_t take_unit_id(std::int32_t& counter);
 
-// The race fields the unit model reads, at their offsets in the 76-byte record.
+// The race fields the unit model reads, with their values for a unit without a record.
 struct race_view_t {
     static std::int32_t id(const info::unitinf_t* r) { return r ? r->key() : 0; }
-    static std::int32_t value(const info::unitinf_t* r) { return r ? r->i32(4) : 0; }
+    static std::int32_t value(const info::unitinf_t* r) { return r ? r->race_value() : 0; }
     // Cells per side; records that leave it 0 stand on one cell.
-    static std::int32_t footprint(const info::unitinf_t* r) { return r && r->i32(60) > 0 ? r->i32(60) : 1; }
-    static std::uint8_t behaviour(const info::unitinf_t* r) { return r ? r->u8(70) : 0; }
-    static constexpr std::uint8_t inert_bit = 0x02, reacting_bit = 0x20, no_drop_bit = 0x80;
+    static std::int32_t footprint(const info::unitinf_t* r) { return r && r->size() > 0 ? r->size() : 1; }
+    static std::uint8_t behaviour(const info::unitinf_t* r) { return r ? r->behaviour_flags() : 0; }
+    static constexpr std::uint8_t inert_bit = info::unitinf_t::inert_bit, reacting_bit = info::unitinf_t::reacting_bit,
+                                  no_drop_bit = info::unitinf_t::no_drop_bit;
     // The stat flags byte; a fixed-HP kind always has 1 maximum HP.
-    static bool fixed_hp(const info::unitinf_t* r) { return r && (r->u8(69) & 0x40); }
+    static bool fixed_hp(const info::unitinf_t* r) { return r && (r->stat_flags() & info::unitinf_t::fixed_hp_bit); }
 };
 
 enum spawn_flags : std::int32_t {

@@ -2,7 +2,7 @@
 #include "battle/btConfig/bt_config.h"
 #include "battle/data/levels.h"
 #include "battle/data/passives_stats.h"
-#include "battle/info/record_services.h"
+#include "battle/info/record_lookups.h"
 #include "battle/info/tables.h"
 #include "battle/unit/unit.h"
 #include "battle/unit/world.h"
@@ -15,40 +15,10 @@
 namespace halvex::battle::unit {
 
 namespace {
-// Passive record fields: args from 16, values from 32, flags at 44.
-std::int32_t arg(const info::passiveinf_t& r, int i)
-{
-    return r.i32(16 + 4 * std::size_t(i));
-}
-float value(const info::passiveinf_t& r, int i)
-{
-    return r.f32(32 + 4 * std::size_t(i));
-}
-
 constexpr std::int32_t anacoustic_owner = 0x2400002F;
 constexpr std::int32_t poison_rain_owner = 0x24000031;
 constexpr std::int32_t rain_guard_id = 0x24000001;
 constexpr std::int32_t counted_condition = 0x24000015;
-
-// Skill record fields the units read: the action id, a second id and the second flag byte
-// (bit 6: the attack counts as a skill, bit 7: a basic attack).
-std::int32_t skill_action_id(const info::skillinf_t& s)
-{
-    return s.i32(8);
-}
-std::int32_t skill_second_id(const info::skillinf_t& s)
-{
-    return s.i32(12);
-}
-std::uint8_t skill_flags2(const info::skillinf_t& s)
-{
-    return s.u8(81);
-}
-// Bit 1: the condition survives keep_persistent_conditions.
-std::uint8_t condition_flags(const info::conditioninf_t& c)
-{
-    return c.u8(50);
-}
 
 } // namespace
 
@@ -83,8 +53,8 @@ unit_stats_t unit_t::unit_passive_bonus(const unit_stats_t& base) const
     unit_stats_t out{};
     if (!has_passive(data::passive_stats)) return out;
     has_passive_if(data::passive_stats, [&](const info::passiveinf_t& r) {
-        const std::int32_t i = arg(r, 0);
-        if (i >= 0 && i < 4) out[std::size_t(i)] += double(value(r, 1)) * base[std::size_t(i)] + double(value(r, 0));
+        const std::int32_t i = r.arg(0);
+        if (i >= 0 && i < 4) out[std::size_t(i)] += double(r.real(1)) * base[std::size_t(i)] + double(r.real(0));
         return false;
     });
     return out;
@@ -119,8 +89,8 @@ normal_attack_t unit_t::normal_attack(std::int32_t& out_value) const
     result.passives_86 = collect_passives(86);
     const attack_skill_t& skill = attack_skill();
     if (skill.skill) {
-        out_value = skill_second_id(*skill.skill);
-        result.from_skill = skill_flags2(*skill.skill) & 0x40;
+        out_value = skill.skill->second_id();
+        result.from_skill = skill.skill->flags81() & info::skillinf_t::skill_attack_bit;
         result.attack_id = skill.action_id;
     } else {
         out_value = 0;
@@ -135,7 +105,7 @@ void unit_t::passive_32_ids(std::vector<std::int32_t>& out) const
     if (!has_passive(32)) return;
     has_passive_if(32, [&](const info::passiveinf_t& r) {
         for (int i = 0; i < 2; ++i)
-            if (arg(r, i) != 0) out.push_back(arg(r, i));
+            if (r.arg(i) != 0) out.push_back(r.arg(i));
         return false;
     });
 }
@@ -189,7 +159,7 @@ const floor_passives_t& unit_t::passive_set() const
         const int side = (flags & boss_flag) ? 2 : (flags & 0xFF00) ? 1 : 0;
         const bool guarded = data::passive_any_if(
             passive_sources(), &conditions(), nullptr, data::passive_effects,
-            [&](const info::passiveinf_t& r) { return arg(r, 0) == rain_guard_id && value(r, side) >= 1.0f; });
+            [&](const info::passiveinf_t& r) { return r.arg(0) == rain_guard_id && r.real(side) >= 1.0f; });
         if (!guarded) add_owner(poison_rain_owner);
     }
     return *set;
@@ -199,7 +169,7 @@ namespace {
 // 1 when some record of the kind has args[0] <= 0.
 bool some_non_positive(const unit_t& unit, std::int32_t kind)
 {
-    return unit.has_passive_if(kind, [](const info::passiveinf_t& r) { return arg(r, 0) <= 0; });
+    return unit.has_passive_if(kind, [](const info::passiveinf_t& r) { return r.arg(0) <= 0; });
 }
 int exclusive_state(const unit_t& unit, std::int32_t own, std::int32_t other)
 {
@@ -224,7 +194,7 @@ float unit_t::passive_factor() const
     if (!has_passive(119)) return 1.0f;
     float best = 0.0f;
     has_passive_if(119, [&](const info::passiveinf_t& r) {
-        best = std::max(best, value(r, 0));
+        best = std::max(best, r.real(0));
         return false;
     });
     return best;
@@ -245,7 +215,7 @@ std::vector<std::pair<std::int32_t, float>> unit_t::passive_95_list() const
     if (!has_passive(95)) return list;
     const float factor = passive_factor();
     has_passive_if(95, [&](const info::passiveinf_t& r) {
-        if (arg(r, 0) != 0) list.emplace_back(arg(r, 0), factor);
+        if (r.arg(0) != 0) list.emplace_back(r.arg(0), factor);
         return false;
     });
     return list;
@@ -260,23 +230,22 @@ const attack_skill_t& unit_t::attack_skill() const
     if (p94) {
         // The first non-zero id in table order.
         for (const auto& [r, count] : collect_passives(94))
-            if (arg(*r, 0) != 0) {
-                record->skill_id = arg(*r, 0);
+            if (r->arg(0) != 0) {
+                record->skill_id = r->arg(0);
                 break;
             }
     } else if (const info::masterinf_t* master = masterinf_find(race_view_t::id(current_race))) {
         const int best = best_level();
-        for (std::size_t i = 0; i < 10; ++i) {
-            const std::size_t at = 8 + 12 * i;
-            const std::int32_t id = master->i32(at);
-            if (id != 0 && master->i16(at + 4) <= best && best < master->i16(at + 6)) {
+        for (int i = 0; i < info::masterinf_t::entries; ++i) {
+            const std::int32_t id = master->skill_id(i);
+            if (id != 0 && master->lowest_level(i) <= best && best < master->level_bound(i)) {
                 record->skill_id = id;
                 break;
             }
         }
     }
     if (record->skill_id != 0) record->skill = find_skillinf_by_key(record->skill_id);
-    record->action_id = record->skill ? skill_action_id(*record->skill) : 0x22000001;
+    record->action_id = record->skill ? record->skill->action_id() : 0x22000001;
     cache.passive_94 = p94;
     cache.record = std::move(record);
     return *cache.record;
@@ -310,7 +279,7 @@ const skill_list_t& unit_t::build_skill_list(skill_list_slot_t& slot, bool flag)
     }
     const auto basic = [](std::int32_t id) {
         const info::skillinf_t* s = find_skillinf_by_key(id);
-        return s && (skill_flags2(*s) & 0x80);
+        return s && (s->flags81() & info::skillinf_t::basic_attack_bit);
     };
     if (flag)
         for (skill_entry_t& e : list->entries)
@@ -325,7 +294,7 @@ const skill_list_t& unit_t::build_skill_list(skill_list_slot_t& slot, bool flag)
     for (const skill_entry_t& e : list->entries) {
         bool superseded = false;
         for (const info::removerinf_t& r : removers)
-            if (r.i32(0) == e.skill_id && list->holds(r.i32(4))) superseded = true;
+            if (r.skill_id() == e.skill_id && list->holds(r.superseding_id())) superseded = true;
         if (!superseded) kept.push_back(e);
     }
     list->entries = std::move(kept);
@@ -431,14 +400,16 @@ condition_change_t unit_t::clear_conditions()
 
 condition_change_t unit_t::keep_persistent_conditions()
 {
-    return erase_conditions_if(
-        [](const data::condition_entry_t& e) { return !(e.passive && e.info && (condition_flags(*e.info) & 0x02)); });
+    return erase_conditions_if([](const data::condition_entry_t& e) {
+        return !(e.passive && e.info && (e.info->flags50() & info::conditioninf_t::persistent_bit));
+    });
 }
 
 condition_change_t unit_t::drop_flagged_conditions()
 {
-    return erase_conditions_if(
-        [](const data::condition_entry_t& e) { return !e.passive || (e.passive->u8(44) & 0x01); });
+    return erase_conditions_if([](const data::condition_entry_t& e) {
+        return !e.passive || (e.passive->flags() & info::passiveinf_t::dropped_bit);
+    });
 }
 
 condition_change_t unit_t::remove_condition(std::int32_t condition_id)

@@ -10,7 +10,7 @@
 #include "battle/data/game_records.h"
 #include "battle/data/inventory.h"
 #include "battle/data/reset.h"
-#include "battle/info/record_services.h"
+#include "battle/info/record_lookups.h"
 #include "battle/info/tables.h"
 #include "hvlib/hvdl/writer.h"
 

@@ -1,6 +1,6 @@
 #include "battle/data/game_records.h"
 #include "battle/info/dropped.h"
-#include "battle/info/record_services.h"
+#include "battle/info/dropped_tables.h"
 #include "battle/info_fixture.h"
 
 using namespace halvex::info;

@@ -1,4 +1,6 @@
-#include "battle/data/item_services.h"
+#include "battle/data/item_kinds.h"
+#include "battle/data/script_resources.h"
+#include "battle/data/stat_growth.h"
 #include "battle/info/tables.h"
 #include "battle/info_fixture.h"
 

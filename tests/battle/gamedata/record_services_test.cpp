@@ -1,7 +1,11 @@
 #include "base/random.h"
 #include "battle/data/game_records.h"
 #include "battle/info/bt_param.h"
-#include "battle/info/record_services.h"
+#include "battle/info/dropped_tables.h"
+#include "battle/info/executor_helpers.h"
+#include "battle/info/id_texts.h"
+#include "battle/info/record_lookups.h"
+#include "battle/info/record_predicates.h"
 #include "battle/info_fixture.h"
 #include "battle/text/bt_text.h"
 

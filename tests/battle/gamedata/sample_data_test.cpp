@@ -1,6 +1,7 @@
 #include "battle/data/game_records.h"
 #include "battle/info/bt_param.h"
-#include "battle/info/record_services.h"
+#include "battle/info/dropped_tables.h"
+#include "battle/info/record_lookups.h"
 #include "battle/info/tables.h"
 #include "battle/info_fixture.h"
 

@@ -146,11 +146,11 @@ TEST_F(PopulationTest, DrawsFromEmptyListsPlaceNothing)
     enter();
     b->floor_state.level = 60; // beyond every weight segment and fixed window of the tables
     floorinf_t& r = own_record();
-    for (std::size_t at : {halvex::battle::floor_counts::room_stops_at, halvex::battle::floor_counts::passage_stops_at,
-                           halvex::battle::floor_counts::trap_range_at})
+    for (std::size_t at : {halvex::info::floorinf_t::room_stops_at, halvex::info::floorinf_t::passage_stops_at,
+                           halvex::info::floorinf_t::trap_range_at})
         r.set<std::uint16_t>(at, 0x0404);
     for (std::size_t c = 0; c < 13; ++c)
-        r.set<std::uint16_t>(halvex::battle::floor_counts::item_ranges_at + 2 * c, 0x0303);
+        r.set<std::uint16_t>(halvex::info::floorinf_t::item_ranges_at + 2 * c, 0x0303);
     halvex::info::difficultyinf_t plain = *b->difficulty;
     plain.set(0x8C, 0.0f); // no special items
     plain.set(0x9C, 0.0f);
@@ -175,10 +175,10 @@ TEST_F(PopulationTest, CategoryCountsAreBalancedDownToTheTotal)
         b->floor_state.word = number; // floors 1 to 3 of a normal dungeon spare weapons and armour
         floorinf_t& r = own_record();
         for (std::size_t c = 0; c < 13; ++c)
-            r.set<std::uint16_t>(halvex::battle::floor_counts::item_ranges_at + 2 * c, 0);
+            r.set<std::uint16_t>(halvex::info::floorinf_t::item_ranges_at + 2 * c, 0);
         const auto range = [&](std::size_t c, std::uint8_t n) {
-            r.set<std::uint8_t>(halvex::battle::floor_counts::item_ranges_at + 2 * c, n);
-            r.set<std::uint8_t>(halvex::battle::floor_counts::item_ranges_at + 2 * c + 1, n);
+            r.set<std::uint8_t>(halvex::info::floorinf_t::item_ranges_at + 2 * c, n);
+            r.set<std::uint8_t>(halvex::info::floorinf_t::item_ranges_at + 2 * c + 1, n);
         };
         range(0, 5); // the total
         range(1, 3); // weapons
@@ -353,6 +353,53 @@ TEST_F(PopulationTest, InitialEnemiesKeepToTheirCountAndModeOnesFirstIsAMutant)
     ASSERT_EQ(flags.size(), 2u);
     EXPECT_EQ(flags[0] & unit::enemy_mutant_flag, unit::enemy_mutant_flag) << "the first enemy is a mutant";
     EXPECT_EQ(flags[1] & unit::enemy_mutant_flag, 0) << "no further mutant without a reserve";
+}
+
+// When the candidate cells run out before the count is met, the remaining attempts still draw
+// their races: the draws that follow do not depend on how crowded the floor was.
+TEST_F(PopulationTest, InitialEnemiesUseEveryAttemptWhenTheCellsRunOut)
+{
+    enter();
+    const std::size_t cells = b->collect_candidate_cells(6, false, false, true, nullptr).size();
+    ASSERT_GE(cells, 10u);
+    const std::int32_t count = std::int32_t(cells) + 2;
+    ASSERT_LE(count, b->floor_holder.floor->cell_count) << "an ordinary count, not cut to the floor";
+    const std::size_t units = b->units.size();
+    const xorshift64_t before = b->race_distributer().random;
+    EXPECT_TRUE(b->add_initial_enemy(0, count));
+    EXPECT_LT(b->units.size() - units, std::size_t(count));
+    const std::int64_t attempts = 5 + std::int64_t(1.5 * count);
+    xorshift64_t walk = before;
+    std::int64_t draws = 0;
+    while (walk.words[0] != b->race_distributer().random.words[0] ||
+           walk.words[1] != b->race_distributer().random.words[1]) {
+        walk();
+        if (++draws > 4 * attempts) break;
+    }
+    EXPECT_EQ(draws, 2 * attempts) << "every attempt draws one race (two words)";
+}
+
+// An exit-like trap (trap types 2 to 4) named by a script never stands in the player's room.
+TEST_F(PopulationTest, AnyExitLikeTrapKeepsOutOfThePlayersRoom)
+{
+    enter();
+    const halvex::stratum::floor_t& f = *b->floor_holder.floor;
+    ASSERT_GT(f.room_count, 1);
+    const auto area = b->get_player_unit()->area();
+    const std::int32_t player_room = f.area_at_index(halvex::stratum::cell_index({area[0], area[1]}));
+    ASSERT_GE(player_room, 0) << "the player stands in a room";
+    int made = 0;
+    for (int i = 0; i < 30; ++i) {
+        const std::int32_t id = b->add_any_unit(2002, INT_MIN, INT_MIN, 4, 0, 0);
+        if (id == 0) continue;
+        ++made;
+        for (const lower_entry_t& e : b->lowers.entries)
+            if (e.object->id == id)
+                EXPECT_NE(f.area_at_index(halvex::stratum::cell_index({e.object->cell.x, e.object->cell.z})),
+                          player_room)
+                    << "trap " << i << " at " << e.object->cell.x << "," << e.object->cell.z;
+    }
+    EXPECT_GT(made, 0);
 }
 
 // Any unit: an enemy at a given cell (script coordinates), an unset cell by the candidate
