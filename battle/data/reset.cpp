@@ -12,6 +12,7 @@
 #include "battle/data/party_record.h"
 #include "battle/data/status_ops.h"
 #include "battle/floor/field_record.h"
+#include "battle/floor/geometry.h"
 #include "battle/floor/room_record.h"
 #include "battle/info/bt_param.h"
 #include "battle/info/tables.h"
@@ -87,6 +88,7 @@ void reset_game_globals()
     run(reset_hook::picture_tables);
     stratum::room_table().unload();
     stratum::field_table().unload();
+    stratum::set_dimensions(0, 0);
     run(reset_hook::interface_tables);
     run(reset_hook::range_table);
     run(reset_hook::act_parts);

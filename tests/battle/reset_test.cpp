@@ -7,6 +7,7 @@
 #include "battle/data/passives.h"
 #include "battle/data/reset.h"
 #include "battle/data/status_ops.h"
+#include "battle/floor/geometry.h"
 #include "hvlib/hvdl/writer.h"
 #include "info_fixture.h"
 #include "menu/widget/image_table.h"
@@ -56,6 +57,7 @@ TEST_F(ResetTest, EveryHookRunsInItsPlaceAndNothingSurvives)
     const passive_set_ptr cache = equipment_passive_cache();
     set_signed_variable(32, 7);
     EXPECT_EQ(bt_config_get_int(7, 0), 99);
+    halvex::stratum::set_dimensions(40, 30);
 
     reset_game_globals();
     EXPECT_EQ(order, (std::vector<std::string>{"dungeon process", "guide off", "guide drawer (snapshot gone)",
@@ -64,6 +66,7 @@ TEST_F(ResetTest, EveryHookRunsInItsPlaceAndNothingSurvives)
     EXPECT_NE(equipment_passive_cache(), cache) << "the passive cache was released";
     EXPECT_EQ(signed_variable_at(32), 0);
     EXPECT_EQ(signed_variable_at(active_player), 0);
+    EXPECT_EQ(halvex::stratum::dimensions.cell_count, 0u) << "the floor size of the last game was kept";
     write_config({{7, 5}});
     EXPECT_EQ(bt_config_get_int(7, 0), 5) << "the configuration loads again";
 }

@@ -22,7 +22,6 @@ protected:
     void TearDown() override
     {
         slot.release();
-        halvex::stratum::set_dimensions(0, 0);
         reload_tables();
         battle_fixture::TearDown();
     }

@@ -30,11 +30,6 @@ protected:
         battle_fixture::SetUp();
         halvex::stratum::set_dimensions(10, 10);
     }
-    void TearDown() override
-    {
-        halvex::stratum::set_dimensions(0, 0);
-        battle_fixture::TearDown();
-    }
     std::shared_ptr<unit::lower_t> at(std::int32_t x, std::int32_t z)
     {
         auto o = unit::make_lower(unit::lower_spawn_args_t(nullptr, counter, &plain, {x, z}));
