@@ -89,6 +89,10 @@ function(halvex_test name)
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       TEST_FILTER "${slow}"
       PROPERTIES LABELS ${name} TIMEOUT 300)
+  # For the whole-program runs (scripts/whole_programs.sh): folder, program, the filter
+  # without its slow cases.
+  set_property(GLOBAL APPEND PROPERTY HALVEX_TEST_PROGRAMS
+      "${CMAKE_CURRENT_BINARY_DIR}\t$<TARGET_FILE:test_${name}>\t${slow}")
 endfunction()
 
 # halvex_tool(<name> [LIBS <targets>...]): a command-line tool from the calling folder.

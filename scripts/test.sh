@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer and UBSan and runs every test, then the
-# fuzz targets (scripts/fuzz.sh; HALVEX_FUZZ=0 leaves them out).
+# Installs what is missing, builds with AddressSanitizer and UBSan and runs every test, then
+# each test program once more whole and shuffled (scripts/whole_programs.sh; HALVEX_TEST_SEED
+# replays a seed), then the fuzz targets (scripts/fuzz.sh; HALVEX_FUZZ=0 leaves them out).
 # Slow suites (label "slow") run only with HALVEX_SLOW_TESTS=1.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_packages
@@ -17,6 +18,7 @@ label_args=()
 [ "${HALVEX_SLOW_TESTS:-0}" = 1 ] || label_args=(-LE slow)
 cd "$BUILD"
 ctest --output-on-failure -j "$(jobs)" "${label_args[@]}"
+bash "$ROOT/scripts/whole_programs.sh" "$BUILD" ${HALVEX_TEST_SEED:+"$HALVEX_TEST_SEED"}
 if [ "${HALVEX_FUZZ:-1}" != 0 ]; then
     bash "$ROOT/scripts/fuzz.sh"
 fi

@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "battle/data/reset.h"
 #include "battle/floor/field_record.h"
+#include "battle/floor/geometry.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -69,6 +70,7 @@ void register_table_reset()
     data::set_reset_hook(data::reset_hook::floor_tables, [] {
         room_table().unload();
         field_table().unload();
+        set_dimensions(0, 0);
     });
 }
 

@@ -45,7 +45,7 @@ void CreateRogueMap(ROGUE::CRogueMap& map, std::uint32_t room_id, const xorshift
 // The callback the floor loader hands to the floor: it reads the id and state when it runs.
 map_builder_t rogue_map_builder(const std::uint32_t* room_id, const xorshift128_state_t* state);
 
-// The game's reset unloads the room and field tables from now on.
+// The game's reset unloads the room and field tables and forgets the floor size from now on.
 void register_table_reset();
 
 } // namespace halvex::stratum

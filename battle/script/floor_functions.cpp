@@ -10,6 +10,7 @@
 #include "battle/script/run_play_functions.h"
 #include "battle/system/floor_events.h"
 #include "battle/system/floor_load.h"
+#include "battle/system/presentation.h"
 #include "battle/system/queries.h"
 #include "battle/system/system.h"
 #include "script/bindings/tolua_bindings.h"
@@ -230,6 +231,8 @@ void register_with_script_engine()
     // graphics' registries that its field uses still stand.
     app::add_exit_hook(app::exit_step::safety_quit_clear, [] { battle_process().release(); });
     data::set_reset_hook(data::reset_hook::deviltry_cache, forget_unlocked_skills);
+    // Until the interface installs the real drawer, its stand-in's guides go with a new game.
+    data::set_reset_hook(data::reset_hook::operation_guide_drawer, Interface::close_operation_guides);
 }
 
 } // namespace halvex::battle

@@ -9,7 +9,6 @@
 #include "battle/data/levels.h"
 #include "battle/data/passives_stats.h"
 #include "battle/info/record_lookups.h"
-#include "battle/system/system.h"
 #include "battle/unit/player_shared.h"
 #include "battle/unit/world.h"
 

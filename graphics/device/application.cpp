@@ -249,6 +249,9 @@ void D3DApplication::Release()
     if (current->d3d) current->d3d->Release();
     delete current;
     current = nullptr;
+    // The viewport was the device's back buffer: a later device or a camera without one
+    // starts from the default again.
+    SetCameraViewport(camera_t().viewport);
 }
 
 HRESULT D3DApplication::Reset(UINT width, UINT height)

@@ -509,6 +509,7 @@ int unbuilt_function(lua_State* L)
 void register_block(lua_State* L, std::span<script_function_t> block)
 {
     for (auto& entry : block) {
+        entry.logged = false;
         if (entry.run) {
             tolua_function(L, entry.name, entry.run);
             continue;
@@ -574,10 +575,17 @@ void register_indexed_family(lua_State* L, std::span<const indexed_function_t> f
     }
 }
 
-void log_missing_part(const char* what)
+namespace {
+std::set<std::string>& missing_parts_logged()
 {
     static std::set<std::string> logged;
-    if (logged.insert(what).second) log_printf("script: the %s is not available yet\r\n", what);
+    return logged;
+}
+} // namespace
+
+void log_missing_part(const char* what)
+{
+    if (missing_parts_logged().insert(what).second) log_printf("script: the %s is not available yet\r\n", what);
 }
 
 void check_entry_arguments(lua_State* L, const script_function_t& entry)
@@ -591,6 +599,8 @@ void check_entry_arguments(lua_State* L, const script_function_t& entry)
 
 void register_script_functions(lua_State* L)
 {
+    // A new state is a new game: what is missing is said again there.
+    missing_parts_logged().clear();
     declare_user_types(L);
     register_block(L, first_block);
     register_icon_class(L);

@@ -52,8 +52,8 @@ struct indexed_function_t {
 void index_family(std::span<const indexed_function_t> family);
 void register_indexed_family(lua_State* L, std::span<const indexed_function_t> family);
 
-// Logs once per part that a neighbour behind an interface is not available yet (its stand-in
-// answers meanwhile).
+// Logs once per part and script state that a neighbour behind an interface is not available
+// yet (its stand-in answers meanwhile).
 void log_missing_part(const char* what);
 
 // Checks the arguments of `entry` by its kinds (the registration's calling convention).

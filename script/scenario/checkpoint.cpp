@@ -208,6 +208,13 @@ std::string& loaded_save_label()
     return loaded_label;
 }
 
+void reset_checkpoint_state()
+{
+    kept_checkpoint() = {};
+    save_point_label_mark() = false;
+    loaded_label.clear();
+}
+
 void RequestGameLoad(int slot)
 {
     pending_load = slot;

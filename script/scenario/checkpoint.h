@@ -37,6 +37,9 @@ bool& save_point_label_mark();
 bool LoadGameData(int slot);
 // The label of the save loaded last ("" before any load and after a scenario reset).
 std::string& loaded_save_label();
+// A new game or a restart keeps nothing of the last one's save point: its checkpoint, its
+// label mark and the label of the save loaded last are forgotten.
+void reset_checkpoint_state();
 // A load asked for inside a script call would tear the Lua state down under that call: it is
 // kept and performed by the scenario process once its script step has returned. A later
 // request replaces an earlier one.

@@ -443,8 +443,7 @@ void ResetScenario(bool release_layers)
     init_script_engine(true, false);
     image_cache_flush();
     page_counter = 0;
-    save_point_label_mark() = false;
-    loaded_save_label().clear();
+    reset_checkpoint_state();
     replay_state() = {};
 }
 

@@ -190,6 +190,12 @@ TEST(Shell, SettingsAreReadFromMainWithDefaultsForMissingValues)
     EXPECT_TRUE(inactive_window_switch);
     EXPECT_EQ(shell_settings().FullScreenDisguiseType, 2u);
     EXPECT_EQ(shell_settings().WndColor, 0x99FFFFFFu);
+
+    // The settings file is the user's: the next case finds it (and the shell) as it was.
+    for (const char* name : {"BalloonEnable", "PauseInactive", "CursorSpeed"})
+        registry_delete_value(HKEY_CURRENT_USER, "main", name);
+    shell_settings() = {};
+    read_shell_settings();
 }
 
 TEST(Shell, ScreenshotsWriteTheBackBufferAsPngAndFailCleanlyWithoutOne)

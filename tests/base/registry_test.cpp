@@ -11,9 +11,15 @@ std::string settings_file()
 {
     return testing_env::temp_root() + "/config/QuillmossWorks/vellory_1/settings.ini";
 }
+
+// Each case starts from an empty settings file: some write garbage or hand edits into it.
+class Registry : public ::testing::Test {
+protected:
+    void SetUp() override { testing_env::write_file_bytes(settings_file(), ""); }
+};
 } // namespace
 
-TEST(Registry, ValuesRoundTripThroughTheSettingsFile)
+TEST_F(Registry, ValuesRoundTripThroughTheSettingsFile)
 {
     ASSERT_EQ(registry_write_dword(7, "main", "TextSpeed"), 1);
     EXPECT_EQ(registry_read_dword("main", "textspeed"), 7u) << "names compare without case";
@@ -40,7 +46,7 @@ TEST(Registry, ValuesRoundTripThroughTheSettingsFile)
     EXPECT_EQ(registry_delete_value(HKEY_CURRENT_USER, "nokey", "x"), 1) << "a missing key counts as deleted";
 }
 
-TEST(Registry, UpdateWritesOnlyNonDefaultsOrValuesAlreadyStored)
+TEST_F(Registry, UpdateWritesOnlyNonDefaultsOrValuesAlreadyStored)
 {
     registry_delete_value(HKEY_CURRENT_USER, "main", "BalloonTime");
     EXPECT_EQ(registry_update_dword("main", "BalloonTime", 500, 500), -1);
@@ -50,7 +56,7 @@ TEST(Registry, UpdateWritesOnlyNonDefaultsOrValuesAlreadyStored)
     EXPECT_EQ(registry_read_dword("main", "BalloonTime"), 500u);
 }
 
-TEST(Registry, GarbageLinesAreLoggedAndSkipped)
+TEST_F(Registry, GarbageLinesAreLoggedAndSkipped)
 {
     testing_env::write_file_bytes(settings_file(),
                                   "[main]\nGood=dword:00000002\nno equals sign\nBad=dword:zz\nHex=hex:0\n"
@@ -70,7 +76,7 @@ TEST(Registry, GarbageLinesAreLoggedAndSkipped)
     EXPECT_STREQ(text, "\x82\xA0") << "text values reach the program as CP932";
 }
 
-TEST(Registry, LinesTheReaderDoesNotUnderstandStayInPlaceByteForByte)
+TEST_F(Registry, LinesTheReaderDoesNotUnderstandStayInPlaceByteForByte)
 {
     // Hand edits: a comment, CR LF endings, odd spacing, a value of an unknown type.
     const std::string before = "; tuned by hand\r\n"
@@ -105,7 +111,7 @@ TEST(Registry, LinesTheReaderDoesNotUnderstandStayInPlaceByteForByte)
     testing_env::write_file_bytes(settings_file(), "");
 }
 
-TEST(Registry, WindowColourAndFontOffsets)
+TEST_F(Registry, WindowColourAndFontOffsets)
 {
     registry_delete_value(HKEY_CURRENT_USER, "main", "WndColorHSV");
     EXPECT_EQ(window_color_hsv_setting(window_hsv_t{}), -1);
@@ -129,7 +135,7 @@ TEST(Registry, WindowColourAndFontOffsets)
     EXPECT_FLOAT_EQ(v1_font_setting("Sitka Small", true), 0.43f) << "only four-byte values are offsets";
 }
 
-TEST(Registry, KeyCustomDefaultsAndStoredBytes)
+TEST_F(Registry, KeyCustomDefaultsAndStoredBytes)
 {
     registry_delete_value(HKEY_CURRENT_USER, "custom", "KeyCustom");
     reload_key_custom();

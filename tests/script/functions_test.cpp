@@ -210,6 +210,16 @@ TEST_F(ScriptFunctions, StandInsCheckLogOnceAndAnswerNeutrally)
     const auto first = log.find("BTL_IsStayEnemy is not available yet");
     ASSERT_NE(first, std::string::npos);
     EXPECT_EQ(log.find("BTL_IsStayEnemy is not available yet", first + 1), std::string::npos) << "logged twice";
+
+    // A new game opens a new state, and there the stand-ins say it again.
+    DestroyScriptHost();
+    ASSERT_TRUE(EnsureScriptHost());
+    run("BTL_IsStayEnemy() _SaveMenu(false) _SaveMenu(false)");
+    const std::string again = log_text().substr(log.size());
+    EXPECT_NE(again.find("BTL_IsStayEnemy is not available yet"), std::string::npos) << again;
+    const auto menu = again.find("the save menu is not available yet");
+    ASSERT_NE(menu, std::string::npos) << again;
+    EXPECT_EQ(again.find("the save menu is not available yet", menu + 1), std::string::npos) << "logged twice";
 }
 
 TEST_F(ScriptFunctions, OfflineTheOnlineFunctionsAnswerEmptyAndRequestNothing)

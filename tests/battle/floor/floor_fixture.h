@@ -3,6 +3,7 @@
 // reloaded for every test, with the log read back.
 #include "battle/battle_fixture.h"
 #include "battle/floor/floor.h"
+#include "battle/floor/room_record.h"
 
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,8 @@ class floor_fixture : public battle_fixture {
 protected:
     void SetUp() override
     {
+        // As the program does at start: a new game unloads the floor tables and its size.
+        halvex::stratum::register_table_reset();
         battle_fixture::SetUp();
         for (const char* name : {"btRoom", "btField"}) {
             const std::string built = testing_env::binary_dir() + "/data/floor/" + name + ".dat";
@@ -22,7 +25,6 @@ protected:
     void TearDown() override
     {
         slot.release();
-        halvex::stratum::set_dimensions(0, 0);
         reload_tables();
         battle_fixture::TearDown();
     }

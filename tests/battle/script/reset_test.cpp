@@ -7,6 +7,8 @@
 #include "battle/data/passives.h"
 #include "battle/data/reset.h"
 #include "battle/data/status_ops.h"
+#include "battle/floor/geometry.h"
+#include "battle/floor/room_record.h"
 #include "battle/info_fixture.h"
 #include "battle/script_fixture.h"
 #include "hvlib/hvdl/writer.h"
@@ -34,6 +36,7 @@ protected:
     {
         for (std::size_t h = 0; h < std::size_t(reset_hook::count); ++h)
             set_reset_hook(reset_hook(h), nullptr);
+        halvex::stratum::register_table_reset();
         forget_valet_level_cap();
         info_fixture::TearDown();
     }
@@ -56,6 +59,7 @@ TEST_F(ResetTest, EveryHookRunsInItsPlaceAndNothingSurvives)
     const passive_set_ptr cache = equipment_passive_cache();
     set_signed_variable(32, 7);
     EXPECT_EQ(bt_config_get_int(7, 0), 99);
+    halvex::stratum::set_dimensions(40, 30);
 
     reset_game_globals();
     EXPECT_EQ(order, (std::vector<std::string>{"dungeon process", "guide off", "guide drawer (snapshot gone)",
@@ -64,6 +68,7 @@ TEST_F(ResetTest, EveryHookRunsInItsPlaceAndNothingSurvives)
     EXPECT_NE(equipment_passive_cache(), cache) << "the passive cache was released";
     EXPECT_EQ(signed_variable_at(32), 0);
     EXPECT_EQ(signed_variable_at(active_player), 0);
+    EXPECT_EQ(halvex::stratum::dimensions.cell_count, 0u) << "the floor size of the last game was kept";
     write_config({{7, 5}});
     EXPECT_EQ(bt_config_get_int(7, 0), 5) << "the configuration loads again";
 }

@@ -23,7 +23,6 @@ protected:
     void TearDown() override
     {
         Interface::input_guide_text_hook() = nullptr;
-        Interface::close_operation_guides();
         system_fixture::TearDown();
     }
     // A battle on the sample dungeon's first floor with the player placed.

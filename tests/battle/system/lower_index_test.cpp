@@ -1,5 +1,6 @@
 #include "battle/battle_fixture.h"
 #include "battle/floor/geometry.h"
+#include "battle/floor/room_record.h"
 #include "battle/system/lower_index.h"
 #include "battle/text/bt_text_table.h"
 #include "battle/unit/classes.h"
@@ -27,13 +28,9 @@ class LowerIndexTest : public battle_fixture {
 protected:
     void SetUp() override
     {
+        halvex::stratum::register_table_reset();
         battle_fixture::SetUp();
         halvex::stratum::set_dimensions(10, 10);
-    }
-    void TearDown() override
-    {
-        halvex::stratum::set_dimensions(0, 0);
-        battle_fixture::TearDown();
     }
     std::shared_ptr<unit::lower_t> at(std::int32_t x, std::int32_t z)
     {

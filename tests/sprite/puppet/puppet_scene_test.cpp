@@ -69,6 +69,9 @@ protected:
         articulated::shared::PurgeCaches();
         if (app) D3DApplication::Release();
         halvex::paths::set_program_folder(L"");
+        // Only this scene's frames set the core's camera: later cases project without one.
+        const halvex::core::current_camera_t none;
+        halvex::core::refresh_current_camera(none.viewport, none.view_projection, none.eye);
     }
     // One frame: the floor, then the scene's nodes prepared once and drawn in passes 1, 3, 5, 6;
     // model puppets draw with the scene's model pass.
