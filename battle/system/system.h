@@ -368,8 +368,8 @@ public:
     void added_summons();
     // Angles in radians, NaN for a value not given; false when nothing was looked at.
     bool look_player(float duration);
-    bool look_boss(std::int32_t mode, float x, float y, float z, float first_angle, float second_angle,
-                   float distance, float fov, float light, float duration);
+    bool look_boss(std::int32_t mode, float x, float y, float z, float first_angle, float second_angle, float distance,
+                   float fov, float light, float duration);
 
     const info::difficultyinf_t* difficulty = nullptr;
     battle_seed_t seed{};
