@@ -293,7 +293,7 @@ void ScriptCmdMessageBox(const char* text, bool flag)
     ScriptCmdMessage(GetMessageLog(), joined.c_str(), nullptr, nullptr, nullptr);
     const int line_height = int(message_font_size() * 1.2);
     if (h.message_box && h.message_box(lines, line_height, flag ? 0x80 : 2, menu_flags)) return;
-    // No menu module yet: the box is logged and counts as dismissed at once.
+    // Without a box installed the lines are logged and the box counts as dismissed at once.
     for (const auto& line : lines)
         log_write_line(halvex::format("_Message: %s\r\n", line.text.c_str()).c_str());
 }
