@@ -12,8 +12,8 @@
 #include "menu/classic/menu.h"
 #include "platform/input/dinput.h"
 #include "platform/window/window.h"
-#include "script/functions/function_index.h"
-#include "script/scenario/checkpoint.h"
+#include "script/bindings/function_index.h"
+#include "script/process/checkpoint.h"
 #include "script/stage/links.h"
 #include "testing/game_text.h"
 

@@ -4,7 +4,7 @@
 #include "battle/data/game_records.h"
 #include "battle/data/item_selection.h"
 #include "battle/unit/npc.h"
-#include "script/scenario/checkpoint.h"
+#include "script/process/checkpoint.h"
 #include "script/scenario/scenario_state.h"
 #include "system_fixture.h"
 

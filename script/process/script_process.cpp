@@ -1,4 +1,4 @@
-#include "script/scenario/script_process.h"
+#include "script/process/script_process.h"
 
 #include "app/cursor.h"
 #include "app/main_window.h"
@@ -20,8 +20,8 @@
 #include "script/message/message_text.h"
 #include "script/message/message_window.h"
 #include "script/message/read_records.h"
-#include "script/scenario/checkpoint.h"
-#include "script/scenario/page_commands.h"
+#include "script/process/checkpoint.h"
+#include "script/process/page_commands.h"
 #include "script/scenario/scenario_state.h"
 #include "script/scenario/text_timeline.h"
 #include "script/stage/back_voice.h"
