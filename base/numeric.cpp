@@ -13,6 +13,11 @@ int round_half_even_int(float value)
     return static_cast<int>(std::nearbyint(value));
 }
 
+float round_half_away(float value)
+{
+    return std::round(value);
+}
+
 double next_toward_zero(double value)
 {
     if (std::isnan(value) || std::isinf(value) || value == 0.0) return value;

@@ -6,6 +6,8 @@
 // Nearest integer, ties to even (2.5 → 2, 3.5 → 4, −2.5 → −2).
 float round_half_even(float value);
 int round_half_even_int(float value);
+// Nearest integer, ties away from zero (2.5 → 3, −2.5 → −3).
+float round_half_away(float value);
 // The next representable double toward 0; NaN, ±0 and ±inf stay as they are.
 double next_toward_zero(double value);
 // value mod period in [0, period); NaN stays NaN; a period ≤ 0 gives 0.

@@ -144,7 +144,8 @@ HALVEX_FORBID(iswdigit, HALVEX_USE_ASCII)
 HALVEX_FORBID(iswspace, HALVEX_USE_ASCII)
 HALVEX_FORBID(towlower, HALVEX_USE_ASCII)
 HALVEX_FORBID(towupper, HALVEX_USE_ASCII)
-#define HALVEX_USE_NAMES "halvex::names::equal/compare/key in base/name.h (ASCII folded, CP932 trail bytes kept, '/' equal to '\\')"
+#define HALVEX_USE_NAMES                                                                                               \
+    "halvex::names::equal/compare/key in base/name.h (ASCII folded, CP932 trail bytes kept, '/' equal to '\\')"
 HALVEX_FORBID_POSIX(strcasecmp, HALVEX_USE_NAMES)
 HALVEX_FORBID_POSIX(strncasecmp, HALVEX_USE_NAMES)
 HALVEX_FORBID_POSIX(wcscasecmp, HALVEX_USE_NAMES)

@@ -1,7 +1,7 @@
 #include "menu/shell_hooks.h"
 
 #include "app/hooks.h"
-#include "menu/classic/balloon.h"
+#include "menu/balloon/balloon.h"
 #include "menu/classic/menu.h"
 #include "menu/layer/appearance.h"
 #include "menu/layer/widgets.h"

@@ -4,8 +4,8 @@
 #include "base/log.h"
 #include "script/LuaScript/lua_script_host.h"
 #include "script/LuaScript/script_flow.h"
-#include "script/functions/function_index.h"
-#include "script/scenario/page_commands.h"
+#include "script/bindings/function_index.h"
+#include "script/process/page_commands.h"
 #include "script/stage/snapshot.h"
 
 #include <string>

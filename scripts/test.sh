@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer and UBSan and runs every test, then
-# each test program once more whole and shuffled (scripts/whole_programs.sh; HALVEX_TEST_SEED
-# replays a seed), then the fuzz targets (scripts/fuzz.sh; HALVEX_FUZZ=0 leaves them out).
+# Installs what is missing, checks the C++ files against .clang-format (scripts/check_format.sh),
+# builds with AddressSanitizer and UBSan and runs every test, then each test program once more
+# whole and shuffled (scripts/whole_programs.sh; HALVEX_TEST_SEED replays a seed), then the fuzz
+# targets (scripts/fuzz.sh; HALVEX_FUZZ=0 leaves them out).
 # Slow suites (label "slow") run only with HALVEX_SLOW_TESTS=1.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_packages
+bash "$ROOT/scripts/check_format.sh"
 BUILD="$ROOT/build/test"
 mkdir -p "$BUILD"
 configure "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DHALVEX_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"

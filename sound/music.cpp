@@ -349,10 +349,9 @@ bool music_poll_now()
 }
 } // namespace halvex::sound::testing
 
-using namespace halvex::sound;
-
 void MusicStop()
 {
+    using namespace halvex::sound;
     auto& m = music_state();
     if (m.window == nullptr) return;
     m.fade_step = 0.0f;
@@ -363,11 +362,13 @@ void MusicStop()
 
 void MusicPause(int flag)
 {
+    using namespace halvex::sound;
     if (music_state().window != nullptr) music_state().window->send(music_pause_message, WPARAM(flag), 0);
 }
 
 UINT_PTR MusicFade(int milliseconds, int target_level)
 {
+    using namespace halvex::sound;
     auto& m = music_state();
     if (m.window == nullptr || !m.ready) return 0;
     m.target_level = target_level;

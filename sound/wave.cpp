@@ -259,8 +259,6 @@ void scale_samples(void* data, DWORD bytes, WORD bits, float gain)
 
 } // namespace halvex::sound
 
-using namespace halvex::sound;
-
 DWORD halvex::sound::decode_sound_image(const void* image, DWORD length, const char* name, WAVEFORMATEX* format,
                                         void** data, DWORD limit, float gain)
 {
@@ -292,10 +290,10 @@ DWORD DirectSound::LoadWaveData(const char* name, WAVEFORMATEX* format, void** d
 {
     if (name == nullptr) return 0;
     // A size query reads only the header; a limited load only what the limit needs.
-    const DWORD read_limit = (limit != 0 || data == nullptr) ? limit + kWaveHeader : 0;
+    const DWORD read_limit = (limit != 0 || data == nullptr) ? limit + halvex::sound::kWaveHeader : 0;
     const halvex::file_buffer_t file = halvex::load_file(name, read_limit);
     if (!file) return 0;
-    return decode_sound_image(file.get(), file.size(), name, format, data, limit, gain);
+    return halvex::sound::decode_sound_image(file.get(), file.size(), name, format, data, limit, gain);
 }
 
 HRESULT DirectSound::CreateWaveBuffer(const char* name, DSSound** out, DWORD flags, DWORD limit, float gain)

@@ -28,8 +28,10 @@ std::size_t difficulty_dropped_count(std::int32_t difficulty);
 const droppedinf_t* find_difficulty_dropped(std::int32_t difficulty, std::uint32_t id);
 
 std::vector<std::uint32_t> floor_trap_ids(const game_mode_t& mode, std::int32_t difficulty, std::int32_t floor);
-std::vector<std::uint32_t> floor_stop_ids(const game_mode_t& mode, std::int32_t difficulty, std::int32_t floor, std::int32_t sign);
+std::vector<std::uint32_t> floor_stop_ids(const game_mode_t& mode, std::int32_t difficulty, std::int32_t floor,
+                                          std::int32_t sign);
 std::vector<std::uint32_t> floor_item_ids(const game_mode_t& mode, std::int32_t difficulty, std::int32_t floor);
-dropped_candidates_t floor_weighted_stops(const game_mode_t& mode, std::int32_t difficulty, std::int32_t floor, std::int32_t sign);
+dropped_candidates_t floor_weighted_stops(const game_mode_t& mode, std::int32_t difficulty, std::int32_t floor,
+                                          std::int32_t sign);
 
 } // namespace halvex::info

@@ -2,7 +2,7 @@
 // The dungeon run's set-up script functions: the battle's creation and restore, the player's
 // placement, the floor's population and the run switches. Scripts address cells two less
 // than the battle grid (its border); INT_MIN stays INT_MIN, the unset cell.
-#include "script/functions/function_index.h"
+#include "script/bindings/function_index.h"
 
 #include <climits>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // The script functions of a running floor (run_play_functions.cpp); `_BTL_Run` and
 // `_BTL_Release` are the floor functions'.
-#include "script/functions/function_index.h"
+#include "script/bindings/function_index.h"
 
 #include <span>
 

@@ -13,8 +13,8 @@
 #include "script/LuaScript/lua_script_host.h"
 #include "script/LuaScript/replay.h"
 #include "script/bindings/tolua_bindings.h"
-#include "script/scenario/checkpoint.h"
-#include "script/scenario/save_point.h"
+#include "script/process/checkpoint.h"
+#include "script/process/save_point.h"
 
 #include <lua.hpp>
 

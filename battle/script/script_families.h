@@ -2,7 +2,7 @@
 // The script functions of the game data and the party: typed variables and import, party
 // and valets, youkon and youriki, the selected item and the inventories, and the battle's
 // hand-written functions. Each family is a list that goes into the script function index.
-#include "script/functions/function_index.h"
+#include "script/bindings/function_index.h"
 
 #include <span>
 

@@ -11,7 +11,7 @@
 #include "battle/system/system.h"
 #include "platform/win32/file.h"
 #include "script/LuaScript/lua_script_host.h"
-#include "script/functions/function_index.h"
+#include "script/bindings/function_index.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

@@ -8,8 +8,8 @@
 #include "bench/script/bench_timing.h"
 #include "platform/win32/file.h"
 #include "script/LuaScript/lua_script_host.h"
+#include "script/bindings/function_index.h"
 #include "script/bindings/tolua_bindings.h"
-#include "script/functions/function_index.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

@@ -16,7 +16,7 @@
 #include "script/message/message_bank.h"
 #include "script/message/message_log.h"
 #include "script/message/message_text.h"
-#include "script/scenario/page_commands.h"
+#include "script/process/page_commands.h"
 #include "script/scenario/scenario_state.h"
 #include "script/scenario/text_timeline.h"
 

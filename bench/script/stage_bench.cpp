@@ -12,7 +12,7 @@
 #include "platform/win32/file.h"
 #include "script/backlog/backlog_view.h"
 #include "script/message/message_log.h"
-#include "script/scenario/page_commands.h"
+#include "script/process/page_commands.h"
 #include "script/stage/layer_actions.h"
 #include "script/stage/scene.h"
 

@@ -1,5 +1,5 @@
 #include "base/log.h"
-#include "script/scenario/checkpoint_file.h"
+#include "script/process/checkpoint_file.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -23,7 +23,7 @@ void visit(const hvdl_node_t& node, int depth)
         (void)node.key(i);
         visit(node[i], depth + 1);
     }
-    (void)node[node.size()];  // one past the end reads as nothing
+    (void)node[node.size()]; // one past the end reads as nothing
     (void)node["key"];
 }
 } // namespace

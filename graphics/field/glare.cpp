@@ -2,21 +2,13 @@
 
 #include "base/log.h"
 #include "graphics/state/state_saver.h"
+#include "graphics/texture/screen_vertex.h"
 
 #include <cmath>
 
-namespace {
-
-struct quad_vertex_t {
-    float x, y, z, rhw;
-    D3DCOLOR colour;
-    float u, v;
-};
-
-} // namespace
-
 HRESULT DrawGlare(IDirect3DDevice9* device, const D3DVIEWPORT9& vp, DWORD threshold, DWORD weight)
 {
+    using halvex::graphic::screen_vertex_t;
     if (!device || vp.Width < 4 || vp.Height < 4) return E_INVALIDARG;
     IDirect3DSurface9* target = nullptr;
     HRESULT hr = device->GetRenderTarget(0, &target);
@@ -58,7 +50,7 @@ HRESULT DrawGlare(IDirect3DDevice9* device, const D3DVIEWPORT9& vp, DWORD thresh
         states.sampler(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
         states.sampler(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
         device->SetTexture(0, small);
-        device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+        device->SetFVF(screen_vertex_t::fvf);
         const D3DCOLOR tap = D3DCOLOR_ARGB(255, weight, weight, weight);
         const float x0 = float(vp.X) - 0.5f, y0 = float(vp.Y) - 0.5f;
         const float x1 = x0 + float(vp.Width), y1 = y0 + float(vp.Height);
@@ -68,11 +60,11 @@ HRESULT DrawGlare(IDirect3DDevice9* device, const D3DVIEWPORT9& vp, DWORD thresh
             for (int k = 0; k < 8 && SUCCEEDED(hr); ++k) {
                 const float a = float(k) * 3.14159265f / 4;
                 const float dx = std::cos(a) * radius, dy = std::sin(a) * radius;
-                const quad_vertex_t quad[4] = {{x0 + dx, y0 + dy, 0, 1, tap, 0, 0},
-                                               {x1 + dx, y0 + dy, 0, 1, tap, 1, 0},
-                                               {x0 + dx, y1 + dy, 0, 1, tap, 0, 1},
-                                               {x1 + dx, y1 + dy, 0, 1, tap, 1, 1}};
-                hr = device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(quad_vertex_t));
+                const screen_vertex_t quad[4] = {{x0 + dx, y0 + dy, 0, 1, tap, 0, 0},
+                                                 {x1 + dx, y0 + dy, 0, 1, tap, 1, 0},
+                                                 {x0 + dx, y1 + dy, 0, 1, tap, 0, 1},
+                                                 {x1 + dx, y1 + dy, 0, 1, tap, 1, 1}};
+                hr = device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(screen_vertex_t));
             }
         }
         device->SetTexture(0, nullptr);

@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "graphics/device/application.h"
 #include "graphics/state/state_saver.h"
+#include "graphics/texture/screen_vertex.h"
 #include "graphics/texture/texture.h"
 #include "platform/win32/file.h"
 #include "platform/win32/text.h"
@@ -102,12 +103,6 @@ struct item_t {
     D3DCOLOR colour = 0;
 };
 
-struct quad_vertex_t {
-    float x, y, z, rhw;
-    D3DCOLOR colour;
-    float u, v;
-};
-
 // Decodes CP932 text into code points, as the system conversion does, without a heap
 // allocation once `out` has grown: ASCII and half-width katakana directly, double-byte
 // characters one at a time (each too short to need the heap).
@@ -147,7 +142,7 @@ struct text_scratch_t {
     std::vector<char32_t> codes;
     std::vector<item_t> items;
     std::vector<int> line_widths;
-    std::vector<quad_vertex_t> text_quads, icon_quads;
+    std::vector<halvex::graphic::screen_vertex_t> text_quads, icon_quads;
     std::vector<D3DTexture*> icon_textures; // one per icon quad
 };
 
@@ -192,10 +187,10 @@ void parse(const char* begin, const char* end, DWORD flags, D3DCOLOR base, D3DCO
     after = colour;
 }
 
-void add_quad(std::vector<quad_vertex_t>& out, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
-              float v1, D3DCOLOR c)
+void add_quad(std::vector<halvex::graphic::screen_vertex_t>& out, float x0, float y0, float x1, float y1, float u0,
+              float v0, float u1, float v1, D3DCOLOR c)
 {
-    const quad_vertex_t a{x0 - 0.5f, y0 - 0.5f, quad_depth, 1, c, u0, v0},
+    const halvex::graphic::screen_vertex_t a{x0 - 0.5f, y0 - 0.5f, quad_depth, 1, c, u0, v0},
         b{x1 - 0.5f, y0 - 0.5f, quad_depth, 1, c, u1, v0}, d{x1 - 0.5f, y1 - 0.5f, quad_depth, 1, c, u1, v1},
         e{x0 - 0.5f, y1 - 0.5f, quad_depth, 1, c, u0, v1};
     out.insert(out.end(), {a, b, d, a, d, e});
@@ -504,8 +499,8 @@ void build_quads(const D3DFont& font, const D3DFont::draw_params_t& p, const D3D
     const float single[2] = {p.x, p.y};
     const float* offsets = p.offsets ? p.offsets : single;
     const int offset_count = p.offsets ? p.offset_count : 1;
-    std::vector<quad_vertex_t>& text_quads = scratch.text_quads;
-    std::vector<quad_vertex_t>& icon_quads = scratch.icon_quads;
+    std::vector<halvex::graphic::screen_vertex_t>& text_quads = scratch.text_quads;
+    std::vector<halvex::graphic::screen_vertex_t>& icon_quads = scratch.icon_quads;
     text_quads.clear();
     icon_quads.clear();
     scratch.icon_textures.clear();
@@ -561,7 +556,7 @@ HRESULT draw_quads(IDirect3DDevice9* d, const glyph_sheet_t& sheet, const RECT* 
     states.render(D3DRS_ZENABLE, FALSE);
     states.render(D3DRS_CULLMODE, D3DCULL_NONE);
     states.render(D3DRS_LIGHTING, FALSE);
-    states.fvf(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    states.fvf(halvex::graphic::screen_vertex_t::fvf);
     // A clip rectangle cuts the text with the scissor test.
     if (clip) {
         states.render(D3DRS_SCISSORTESTENABLE, TRUE);
@@ -586,14 +581,14 @@ HRESULT draw_quads(IDirect3DDevice9* d, const glyph_sheet_t& sheet, const RECT* 
     if (!text_quads.empty() && sheet.texture && sheet.texture->texture &&
         SUCCEEDED(d->SetTexture(0, sheet.texture->texture)))
         hr = d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, UINT(text_quads.size() / 3), text_quads.data(),
-                                sizeof(quad_vertex_t));
+                                sizeof(halvex::graphic::screen_vertex_t));
     for (std::size_t first = 0; first < icon_textures.size();) {
         std::size_t last = first + 1;
         while (last < icon_textures.size() && icon_textures[last] == icon_textures[first])
             ++last;
         if (SUCCEEDED(d->SetTexture(0, icon_textures[first]->texture)))
             d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, UINT((last - first) * 2), icon_quads.data() + first * 6,
-                               sizeof(quad_vertex_t));
+                               sizeof(halvex::graphic::screen_vertex_t));
         first = last;
     }
     return hr;

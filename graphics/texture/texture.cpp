@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "base/name.h"
 #include "graphics/device/application.h"
+#include "graphics/texture/screen_vertex.h"
 #include "platform/d3d9/d3dx9tex.h"
 #include "platform/win32/memory.h"
 
@@ -103,12 +104,6 @@ HRESULT create_from_file(D3DTexture& t, const void* file, std::size_t size, D3DF
     return S_OK;
 }
 
-struct quad_vertex_t {
-    float x, y, z, rhw;
-    D3DCOLOR colour;
-    float u, v;
-};
-
 HRESULT draw_quad(D3DTexture* t, const float dest[4], const float* src, D3DCOLOR argb, float rotation)
 {
     IDirect3DDevice9* d = device();
@@ -133,7 +128,7 @@ HRESULT draw_quad(D3DTexture* t, const float dest[4], const float* src, D3DCOLOR
     const float corners[4][2] = {{dest[0], dest[1]}, {dest[2], dest[1]}, {dest[2], dest[3]}, {dest[0], dest[3]}};
     const float uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
     const float c = std::cos(rotation), s = std::sin(rotation);
-    quad_vertex_t v[4];
+    halvex::graphic::screen_vertex_t v[4];
     for (int i = 0; i < 4; ++i) {
         float x = corners[i][0], y = corners[i][1];
         if (rotation != 0.0f) {
@@ -143,8 +138,8 @@ HRESULT draw_quad(D3DTexture* t, const float dest[4], const float* src, D3DCOLOR
         }
         v[i] = {x - 0.5f, y - 0.5f, quad_depth, 1.0f, argb, uv[i][0], uv[i][1]};
     }
-    d->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
-    return d->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(quad_vertex_t));
+    d->SetFVF(halvex::graphic::screen_vertex_t::fvf);
+    return d->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(halvex::graphic::screen_vertex_t));
 }
 
 } // namespace

@@ -7,12 +7,11 @@
 #include "graphics/device/application.h"
 #include "graphics/input/di_application.h"
 #include "graphics/texture/texture.h"
-#include "menu/classic/balloon.h"
+#include "menu/balloon/balloon.h"
 #include "menu/classic/menu_state.h"
 #include "menu/layer/input_services.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -388,15 +387,4 @@ void ReleaseMenuFrames()
         if (t) t->Release();
         t = nullptr;
     }
-}
-
-float round_half_away(float v)
-{
-    return std::round(v);
-}
-
-void round_half_away(float point[2])
-{
-    point[0] = std::round(point[0]);
-    point[1] = std::round(point[1]);
 }

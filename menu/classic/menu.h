@@ -156,9 +156,6 @@ FontDesc& classic_menu_font();
 class CBalloon;
 CBalloon* menu_help_balloon();
 
-// Helpers the menu2 layer uses: halves rounded away from zero.
-float round_half_away(float v);
-void round_half_away(float point[2]);
 // Rebuilds a drawing object marked dirty, then draws it.
 template <class T, class A> void rebuild_and_draw(T& object, A argument)
 {

@@ -3,7 +3,7 @@
 #include "app/cursor.h"
 #include "app/settings.h"
 #include "graphics/input/di_application.h"
-#include "menu/classic/balloon.h"
+#include "menu/balloon/balloon.h"
 #include "menu/classic/menu.h"
 #include "menu/classic/menu_state.h"
 #include "menu/layer/input_services.h"

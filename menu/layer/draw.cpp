@@ -2,7 +2,7 @@
 // the stencil buffer when more than one group is on screen) and the delayed item balloon.
 #include "app/settings.h"
 #include "graphics/device/application.h"
-#include "menu/classic/balloon.h"
+#include "menu/balloon/balloon.h"
 #include "menu/layer/advancable.h"
 #include "menu/layer/scopes.h"
 #include "menu/layer/widgets.h"

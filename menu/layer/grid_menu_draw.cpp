@@ -1,8 +1,8 @@
 // The grid menu's drawing: the decorations (frame, scroll bars, arrows) and their placement,
 // the cursor, and the items and headers through the item drawer. Only visible cells are
 // visited.
+#include "base/numeric.h"
 #include "graphics/font/d3dfont.h"
-#include "menu/classic/menu.h"
 #include "menu/layer/grid_menu.h"
 #include "menu/layer/scopes.h"
 

@@ -3,10 +3,10 @@
 // input filters and the item balloon.
 #include "app/cursor.h"
 #include "app/settings.h"
+#include "base/numeric.h"
 #include "graphics/device/application.h"
 #include "graphics/input/di_application.h"
-#include "menu/classic/balloon.h"
-#include "menu/classic/menu.h"
+#include "menu/balloon/balloon.h"
 #include "menu/layer/grid_menu.h"
 #include "menu/layer/input_services.h"
 #include "platform/window/window.h"

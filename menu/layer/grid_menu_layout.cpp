@@ -1,8 +1,8 @@
 // The grid menu's geometry: automatic sizes, cells and headers, the scrollable content, the
 // first visible cell, rectangles for drawing and hit testing, and the scroll offset.
 #include "app/settings.h"
+#include "base/numeric.h"
 #include "graphics/font/d3dfont.h"
-#include "menu/classic/menu.h"
 #include "menu/layer/grid_menu.h"
 
 #include <algorithm>

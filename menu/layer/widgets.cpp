@@ -1,6 +1,6 @@
 #include "menu/layer/widgets.h"
 
-#include "menu/classic/balloon.h"
+#include "menu/balloon/balloon.h"
 
 #include <vector>
 

@@ -3,6 +3,7 @@
 // state's transform, snapping to whole pixels with the half-pixel offset, and screen-space
 // triangle fans with the FVF and stage-0 texture put back afterwards.
 #include "core/draw/node.h"
+#include "graphics/texture/screen_vertex.h"
 #include "platform/d3d9/d3d9.h"
 
 #include <cstddef>
@@ -19,15 +20,6 @@ struct vertex_t {
 };
 static_assert(sizeof(vertex_t) == 20);
 inline constexpr DWORD vertex_fvf = 0x44;
-
-// Textured screen vertex (the same plus D3DFVF_TEX1).
-struct textured_vertex_t {
-    float x = 0, y = 0, z = 0, rhw = 1.0f;
-    D3DCOLOR diffuse = 0xFFFFFFFF;
-    float u = 0, v = 0;
-};
-static_assert(sizeof(textured_vertex_t) == 28);
-inline constexpr DWORD textured_vertex_fvf = 0x144;
 
 // The colour with its alpha byte multiplied by alpha × state alpha (unchanged when that is
 // exactly 1); below 0x01000000 the widget draws nothing.

@@ -1,6 +1,6 @@
 #include "menu/widget/frame_box.h"
 
-#include "menu/classic/balloon.h"
+#include "menu/balloon/balloon.h"
 #include "menu/layer/appearance.h"
 #include "menu/layer/bokeh.h"
 #include "menu/layer/scopes.h"

@@ -59,15 +59,15 @@ void image_box_t<void>::draw_quad(draw::state_t& state, std::uint32_t color, dou
 {
     const std::uint32_t c = effective_color(color, alpha, state.alpha);
     if (invisible(c)) return;
-    place_vertices(corners_, 4, state, round && state.snap, vertices_, sizeof(textured_vertex_t));
+    place_vertices(corners_, 4, state, round && state.snap, vertices_, sizeof(graphic::screen_vertex_t));
     for (auto& v : vertices_)
-        v.diffuse = c;
+        v.colour = c;
     D3DTexture* texture = texture_ ? texture_->prepare() : nullptr;
     if (scaled) {
         sampler_filter_guard_t linear(D3DTEXF_LINEAR);
-        draw_fan(textured_vertex_fvf, vertices_, sizeof(textured_vertex_t), 2, texture);
+        draw_fan(graphic::screen_vertex_t::fvf, vertices_, sizeof(graphic::screen_vertex_t), 2, texture);
     } else {
-        draw_fan(textured_vertex_fvf, vertices_, sizeof(textured_vertex_t), 2, texture);
+        draw_fan(graphic::screen_vertex_t::fvf, vertices_, sizeof(graphic::screen_vertex_t), 2, texture);
     }
 }
 

@@ -31,7 +31,7 @@ class image_box_t<void> : public draw::node_t, public noncopyable, public virtua
 public:
     // The picture's rectangle in picture pixels relative to the position.
     const rect_t& local_rect() const { return local_; }
-    const textured_vertex_t* vertices() const { return vertices_; }
+    const graphic::screen_vertex_t* vertices() const { return vertices_; }
     const std::shared_ptr<graphic::texture_t>& texture() const { return texture_; }
 
 protected:
@@ -46,7 +46,7 @@ protected:
     std::uint32_t layout_seen_;
     rect_t local_;
     D3DXVECTOR3 corners_[4] = {};
-    textured_vertex_t vertices_[4];
+    graphic::screen_vertex_t vertices_[4];
     std::shared_ptr<graphic::texture_t> texture_;
 };
 

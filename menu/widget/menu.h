@@ -209,7 +209,7 @@ struct menu_t::button_t {
     int built_state = -1;
     rect_t hit{std::numeric_limits<float>::quiet_NaN(), 0, 0, 0};
     D3DXVECTOR2 anchor{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
-    detail::textured_vertex_t vertices[4];
+    graphic::screen_vertex_t vertices[4];
 };
 
 } // namespace halvex::widget::menu

@@ -288,14 +288,14 @@ void menu_t::draw_button(const CMenu2& drawn, bool stencil_only)
             auto& v = b.vertices[i];
             v.x = xs[i] * S + anchor.x - 0.5f;
             v.y = ys[i] * S + anchor.y - 0.5f;
-            v.z = 0, v.rhw = 1, v.diffuse = 0xFFFFFFFF;
+            v.z = 0, v.rhw = 1, v.colour = 0xFFFFFFFF;
             v.u = box.vertices()[i].u, v.v = box.vertices()[i].v;
         }
         if (b.state == 0) b.hit = {b.vertices[0].x, b.vertices[1].y, b.vertices[2].x, b.vertices[3].y};
     }
     D3DTexture* texture = box.texture() ? box.texture()->prepare() : nullptr;
     sampler_filter_guard_t linear(D3DTEXF_LINEAR);
-    detail::draw_fan(detail::textured_vertex_fvf, b.vertices, sizeof(detail::textured_vertex_t), 2, texture);
+    detail::draw_fan(graphic::screen_vertex_t::fvf, b.vertices, sizeof(graphic::screen_vertex_t), 2, texture);
 }
 
 } // namespace halvex::widget::menu

@@ -6,7 +6,7 @@
 #include "script/message/message_bank.h"
 #include "script/message/message_log.h"
 #include "script/message/message_window.h"
-#include "script/scenario/page_commands.h"
+#include "script/process/page_commands.h"
 #include "script/scenario/scenario_state.h"
 
 #include <lua.hpp>

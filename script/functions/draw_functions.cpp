@@ -5,8 +5,8 @@
 #include "base/name.h"
 #include "base/random.h"
 #include "base/registry.h"
+#include "script/bindings/function_index.h"
 #include "script/bindings/tolua_bindings.h"
-#include "script/functions/function_index.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
+#include "script/bindings/function_index.h"
 #include "script/bindings/tolua_bindings.h"
 #include "script/functions/draw_functions.h"
-#include "script/functions/function_index.h"
 #include "script/functions/message_functions.h"
 #include "script/functions/online_functions.h"
 #include "script/functions/scene_functions.h"
@@ -11,7 +11,7 @@
 #include "script/functions/title_pages.h"
 #include "script/functions/user_icon_functions.h"
 #include "script/functions/variable_functions.h"
-#include "script/scenario/checkpoint.h"
+#include "script/process/checkpoint.h"
 #include "script/select/select_menu.h"
 
 namespace halvex::script {

@@ -4,14 +4,14 @@
 #include "base/path.h"
 #include "menu/classic/menu.h"
 #include "script/LuaScript/replay.h"
+#include "script/bindings/function_index.h"
 #include "script/bindings/tolua_bindings.h"
-#include "script/functions/function_index.h"
 #include "script/message/message_bank.h"
 #include "script/message/message_text.h"
-#include "script/scenario/page_commands.h"
-#include "script/scenario/save_point.h"
+#include "script/process/page_commands.h"
+#include "script/process/save_point.h"
+#include "script/process/script_process.h"
 #include "script/scenario/scenario_state.h"
-#include "script/scenario/script_process.h"
 
 #include <cstdlib>
 #include <lua.hpp>

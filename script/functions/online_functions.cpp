@@ -5,8 +5,8 @@
 #include "base/log.h"
 #include "base/name.h"
 #include "base/system_info.h"
+#include "script/bindings/function_index.h"
 #include "script/bindings/tolua_bindings.h"
-#include "script/functions/function_index.h"
 
 #include <lua.hpp>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "script/functions/scene_functions.h"
 
+#include "script/bindings/function_index.h"
 #include "script/bindings/tolua_bindings.h"
-#include "script/functions/function_index.h"
 #include "script/stage/scene.h"
 
 #include <lua.hpp>

@@ -5,8 +5,8 @@
 #include "base/system_info.h"
 #include "platform/window/window.h"
 #include "script/LuaScript/script_flow.h"
+#include "script/bindings/function_index.h"
 #include "script/bindings/tolua_bindings.h"
-#include "script/functions/function_index.h"
 #include "script/functions/title_data.h"
 #include "script/scenario/scenario_state.h"
 

@@ -2,8 +2,8 @@
 
 #include "base/registry.h"
 #include "script/LuaScript/lua_script_host.h"
+#include "script/bindings/function_index.h"
 #include "script/bindings/tolua_bindings.h"
-#include "script/functions/function_index.h"
 
 #include <algorithm>
 #include <lua.hpp>

@@ -1,8 +1,8 @@
 #include "script/functions/title_pages.h"
 
 #include "base/log.h"
+#include "script/bindings/function_index.h"
 #include "script/bindings/tolua_bindings.h"
-#include "script/functions/function_index.h"
 
 #include <lua.hpp>
 

@@ -2,9 +2,9 @@
 
 #include "base/path.h"
 #include "graphics/font/d3dfont.h"
+#include "script/bindings/function_index.h"
 #include "script/bindings/tolua_bindings.h"
-#include "script/functions/function_index.h"
-#include "script/functions/user_types.h"
+#include "script/bindings/user_types.h"
 
 #include <lua.hpp>
 #include <string>

@@ -3,8 +3,8 @@
 #include "base/log.h"
 #include "base/path.h"
 #include "script/LuaScript/lua_script_host.h"
+#include "script/bindings/function_index.h"
 #include "script/bindings/tolua_bindings.h"
-#include "script/functions/function_index.h"
 
 #include <lua.hpp>
 #include <string>

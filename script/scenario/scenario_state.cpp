@@ -2,10 +2,10 @@
 
 #include "app/hooks.h"
 #include "app/settings.h"
+#include "base/clock.h"
 #include "base/log.h"
 #include "script/message/message_bank.h"
 #include "script/message/message_log.h"
-#include "script/scenario/script_process.h"
 
 namespace halvex::script {
 
@@ -43,6 +43,8 @@ bool valid(int number)
     return number >= 0 && number < system_flag_count;
 }
 
+double (*clock_source)() = nullptr;
+
 void refresh_effective_skip(scenario_state_t& s)
 {
     s.flags[MsgSkipFlag] = s.flags[MsgSkipMode] && !s.flags[DisableSkip] && !s.flags[DisableInput];
@@ -53,6 +55,16 @@ void refresh_effective_skip(scenario_state_t& s)
 const char* system_flag_name(int number)
 {
     return valid(number) ? flag_names[number] : "";
+}
+
+double scenario_now()
+{
+    return clock_source ? clock_source() : now_seconds();
+}
+
+void set_scenario_clock(double (*clock)())
+{
+    clock_source = clock;
 }
 
 scenario_state_t& scenario()

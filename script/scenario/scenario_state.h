@@ -135,6 +135,10 @@ bool skip_in_effect(); // MsgSkipFlag
 void ToggleSkipMode();
 void ToggleAutoMode();
 
+// Seconds on the scenario's clock (strict waits); tests replace it.
+double scenario_now();
+void set_scenario_clock(double (*clock)());
+
 // One line of a message box: its text without the marker, its style and colour.
 struct message_box_line_t {
     std::string text;

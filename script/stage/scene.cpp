@@ -7,8 +7,8 @@
 #include "graphics/model/effect.h"
 #include "graphics/texture/texture.h"
 #include "script/message/message_bank.h"
+#include "script/process/script_process.h"
 #include "script/scenario/scenario_state.h"
-#include "script/scenario/script_process.h"
 #include "script/stage/layer_actions.h"
 
 #include <algorithm>

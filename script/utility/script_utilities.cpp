@@ -13,7 +13,7 @@
 #include "script/LuaScript/lua_script_host.h"
 #include "script/message/message_bank.h"
 #include "script/message/message_text.h"
-#include "script/scenario/page_commands.h"
+#include "script/process/page_commands.h"
 
 #include <cmath>
 #include <lua.hpp>

@@ -111,9 +111,9 @@ public:
             u0 = source[0] * su, v0 = source[1] * sv, u1 = source[2] * su, v1 = source[3] * sv;
         }
         const float x0 = dest[0] - 0.5f, y0 = dest[1] - 0.5f, x1 = dest[2] - 0.5f, y1 = dest[3] - 0.5f;
-        const screen_vertex_t a{x0, y0, z, 1.0f, colour, u0, v0}, b{x1, y0, z, 1.0f, colour, u1, v0},
+        const halvex::graphic::screen_vertex_t a{x0, y0, z, 1.0f, colour, u0, v0}, b{x1, y0, z, 1.0f, colour, u1, v0},
             c{x1, y1, z, 1.0f, colour, u1, v1}, d{x0, y1, z, 1.0f, colour, u0, v1};
-        screen_vertex_t* out = vertices_ + count_ * 6;
+        halvex::graphic::screen_vertex_t* out = vertices_ + count_ * 6;
         out[0] = a, out[1] = b, out[2] = c, out[3] = a, out[4] = c, out[5] = d;
         ++count_;
     }
@@ -124,8 +124,9 @@ public:
         if (FAILED(hr)) {
             log_printf("%s: %s", "D3D_SetTexture", hresult_text(hr));
         } else {
-            device_->SetFVF(screen_vertex_t::fvf);
-            device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, UINT(count_ * 2), vertices_, sizeof(screen_vertex_t));
+            device_->SetFVF(halvex::graphic::screen_vertex_t::fvf);
+            device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, UINT(count_ * 2), vertices_,
+                                     sizeof(halvex::graphic::screen_vertex_t));
         }
         count_ = 0;
     }
@@ -136,7 +137,7 @@ private:
     D3DTexture* texture_ = nullptr;
     int blend_ = -1;
     std::size_t count_ = 0;
-    screen_vertex_t vertices_[max_quads * 6];
+    halvex::graphic::screen_vertex_t vertices_[max_quads * 6];
 };
 
 } // namespace
@@ -235,11 +236,11 @@ void ISprite::Draw(bool apply_blend)
             D3DXVECTOR2 corners[4] = {{X0, Y0}, {X1, Y0}, {X0, Y1}, {X1, Y1}};
             D3DXVec2TransformCoordArray(corners, sizeof(D3DXVECTOR2), corners, sizeof(D3DXVECTOR2), &m, 4);
             const float u[4] = {ua, ub, ua, ub}, v[4] = {va, va, vb, vb};
-            screen_vertex_t vertices[4];
+            halvex::graphic::screen_vertex_t vertices[4];
             for (int i = 0; i < 4; ++i)
                 vertices[i] = {corners[i].x, corners[i].y, z, 1.0f, colour, u[i] / tw, v[i] / th};
-            device->SetFVF(screen_vertex_t::fvf);
-            device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, vertices, sizeof(screen_vertex_t));
+            device->SetFVF(halvex::graphic::screen_vertex_t::fvf);
+            device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, vertices, sizeof(halvex::graphic::screen_vertex_t));
         }
 
         bounds.left = std::min(bounds.left, whole_pixels(std::min(X0, X1)));

@@ -75,7 +75,7 @@ struct scene_draw_t {
 // A cell's quad as a triangle strip: four corners, or six when a tilted cell folds onto the
 // ground below its anchor.
 struct strip_t {
-    screen_vertex_t vertices[6];
+    halvex::graphic::screen_vertex_t vertices[6];
     UINT count = 0;
 };
 
@@ -263,7 +263,7 @@ bool build_strip(scene_draw_t& draw, const SpriteCell& cell, int order, strip_t&
     const D3DCOLOR c = sprite.colour;
     const float ua = f.ua / tw, ub = f.ub / tw, va = f.va / th, vb = f.vb / th;
     const float fold = depths.fold;
-    screen_vertex_t* v = strip.vertices;
+    halvex::graphic::screen_vertex_t* v = strip.vertices;
     if (draw.tilted && fold < 1.0f && !transformed) {
         // Above the anchor the cell stands up; below it the cell lies on the ground.
         const float low = ground_depth(draw, X0, X1, Y1, depths.ground.depth);
@@ -294,8 +294,9 @@ void draw_strip(const scene_draw_t& draw, const strip_t& strip)
     IDirect3DDevice9* device = draw.device;
     const UINT triangles = strip.count - 2;
     if (!draw.lit) {
-        device->SetFVF(screen_vertex_t::fvf);
-        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, triangles, strip.vertices, sizeof(screen_vertex_t));
+        device->SetFVF(halvex::graphic::screen_vertex_t::fvf);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, triangles, strip.vertices,
+                                sizeof(halvex::graphic::screen_vertex_t));
         return;
     }
     D3DXVECTOR3 screen[6], world[6];

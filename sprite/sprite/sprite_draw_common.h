@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by sprite drawing on the screen and in the 3-D scene.
+#include "graphics/texture/screen_vertex.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/d3dx9math.h"
 #include "sprite/sprite/sprite_data.h"
@@ -7,15 +8,6 @@
 #include <cmath>
 
 namespace halvex::sprite {
-
-// Pre-transformed, coloured, textured vertex (D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1).
-struct screen_vertex_t {
-    static constexpr DWORD fvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-    float x, y, z, rhw;
-    D3DCOLOR colour;
-    float u, v;
-};
-static_assert(sizeof(screen_vertex_t) == 28);
 
 struct blend_factors_t {
     DWORD source;

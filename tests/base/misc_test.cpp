@@ -12,10 +12,13 @@
 
 TEST(Numeric, RoundingWrappingAndStepping)
 {
-    const float ties[][2] = {{2.5f, 2.f}, {3.5f, 4.f}, {-2.5f, -2.f}, {0.5f, 0.f}, {1.4f, 1.f}, {-1.6f, -2.f}};
+    // value, to even, away from zero
+    const float ties[][3] = {{2.5f, 2.f, 3.f}, {3.5f, 4.f, 4.f}, {-2.5f, -2.f, -3.f},
+                             {0.5f, 0.f, 1.f}, {1.4f, 1.f, 1.f}, {-1.6f, -2.f, -2.f}};
     for (const auto& t : ties) {
         EXPECT_EQ(round_half_even(t[0]), t[1]) << t[0];
         EXPECT_EQ(round_half_even_int(t[0]), static_cast<int>(t[1])) << t[0];
+        EXPECT_EQ(round_half_away(t[0]), t[2]) << t[0];
     }
     EXPECT_DOUBLE_EQ(wrap_to_period(-30.0, 360.0), 330.0);
     EXPECT_DOUBLE_EQ(wrap_to_period(725.0, 360.0), 5.0);

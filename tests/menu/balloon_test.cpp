@@ -4,7 +4,7 @@
 #include "app/settings.h"
 #include "base/path.h"
 #include "device_fixture.h"
-#include "menu/classic/balloon.h"
+#include "menu/balloon/balloon.h"
 #include "platform/win32/file.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "app/settings.h"
 #include "base/path.h"
 #include "device_fixture.h"
-#include "menu/classic/balloon.h"
+#include "menu/balloon/balloon.h"
 #include "menu/classic/menu.h"
 #include "menu/classic/menu_state.h"
 #include "platform/win32/file.h"

@@ -2,7 +2,7 @@
 // position, the hooks, the mask pass, that only visible cells are visited, row headers of a
 // scrolled menu, and a golden picture of a framed menu with scroll bar, arrows and cursor.
 #include "grid_menu_fixture.h"
-#include "menu/classic/balloon.h"
+#include "menu/balloon/balloon.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "menu_fixture.h"
 
 #include "app/settings.h"
-#include "menu/classic/balloon.h"
+#include "menu/balloon/balloon.h"
 
 namespace menu_test {
 

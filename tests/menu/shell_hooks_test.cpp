@@ -1,7 +1,7 @@
 // The layer in the shell's frame slots: the draw slot advances the root's frame numbers, the
 // balloon reset clears every balloon's drawn flag.
 #include "app/hooks.h"
-#include "menu/classic/balloon.h"
+#include "menu/balloon/balloon.h"
 #include "menu/shell_hooks.h"
 #include "menu_fixture.h"
 

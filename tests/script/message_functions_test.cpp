@@ -1,9 +1,9 @@
 #include "script/LuaScript/replay.h"
-#include "script/functions/function_index.h"
+#include "script/bindings/function_index.h"
 #include "script/functions/message_functions.h"
 #include "script/message/message_bank.h"
+#include "script/process/script_process.h"
 #include "script/scenario/scenario_state.h"
-#include "script/scenario/script_process.h"
 #include "script/select/select_menu.h"
 #include "script_fixture.h"
 

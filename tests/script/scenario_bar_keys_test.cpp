@@ -3,7 +3,7 @@
 #include "platform/input/dinput.h"
 #include "platform/window/window.h"
 #include "scenario_fixture.h"
-#include "script/scenario/save_point.h"
+#include "script/process/save_point.h"
 #include "script/stage/layers.h"
 
 #include <cmath>

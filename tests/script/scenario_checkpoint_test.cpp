@@ -3,10 +3,10 @@
 #include "scenario_fixture.h"
 #include "script/LuaScript/replay.h"
 #include "script/LuaScript/script_flow.h"
-#include "script/functions/function_index.h"
+#include "script/bindings/function_index.h"
 #include "script/functions/title_data.h"
 #include "script/functions/title_pages.h"
-#include "script/scenario/checkpoint.h"
+#include "script/process/checkpoint.h"
 #include "script/scenario/choice_log.h"
 #include "script/variables/script_variables.h"
 

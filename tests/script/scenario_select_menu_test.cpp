@@ -8,7 +8,7 @@
 #include "scenario_fixture.h"
 #include "script/LuaScript/replay.h"
 #include "script/LuaScript/script_flow.h"
-#include "script/functions/function_index.h"
+#include "script/bindings/function_index.h"
 #include "script/message/message_window.h"
 #include "script/scenario/choice_log.h"
 #include "script/select/select_menu.h"

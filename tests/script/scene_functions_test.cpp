@@ -1,4 +1,4 @@
-#include "script/functions/function_index.h"
+#include "script/bindings/function_index.h"
 #include "script/functions/scene_functions.h"
 #include "script_fixture.h"
 

@@ -5,7 +5,7 @@
 #include "script/LuaScript/lua_script_host.h"
 #include "script/LuaScript/replay.h"
 #include "script/backlog/backlog_view.h"
-#include "script/functions/function_index.h"
+#include "script/bindings/function_index.h"
 #include "script/scenario/choice_log.h"
 #include "script/select/select_menu.h"
 #include "script/stage/layer_actions.h"

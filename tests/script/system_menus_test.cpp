@@ -1,7 +1,7 @@
 // The system menu, import, settings and engine reset functions as the scripts call them, over
 // a recording stand-in of the system module.
 #include "base/registry.h"
-#include "script/functions/function_index.h"
+#include "script/bindings/function_index.h"
 #include "script/functions/system_menus.h"
 #include "script/variables/script_variables.h"
 #include "script_fixture.h"

@@ -1,6 +1,6 @@
 #include "base/path.h"
 #include "platform/win32/file.h"
-#include "script/functions/function_index.h"
+#include "script/bindings/function_index.h"
 #include "script/functions/title_data.h"
 #include "script/functions/title_pages.h"
 #include "script_fixture.h"

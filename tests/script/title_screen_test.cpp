@@ -1,7 +1,7 @@
 #include "menu/classic/menu.h"
 #include "scenario_fixture.h"
 #include "script/LuaScript/replay.h"
-#include "script/functions/function_index.h"
+#include "script/bindings/function_index.h"
 #include "script/functions/title_data.h"
 #include "script/functions/title_screen.h"
 #include "script/stage/layers.h"

@@ -1,12 +1,11 @@
 #include "testing/temp_env.h"
 
-#include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -17,7 +16,8 @@ std::string make_root()
     char* made = mkdtemp(pattern.data());
     if (!made) std::abort();
     const std::string root = made;
-    for (const char* sub : {"data", "config", "documents", "tmp"}) fs::create_directories(fs::path(root) / sub);
+    for (const char* sub : {"data", "config", "documents", "tmp"})
+        fs::create_directories(fs::path(root) / sub);
     setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
     setenv("HALVEX_DOCUMENTS_DIR", (root + "/documents").c_str(), 1);
@@ -37,7 +37,7 @@ public:
 // Set up before any test (and before main's InitGoogleTest) so static initialisers see it.
 const std::string& root_at_start = testing_env::temp_root();
 ::testing::Environment* const registered = ::testing::AddGlobalTestEnvironment(new temp_environment);
-}  // namespace
+} // namespace
 
 namespace testing_env {
 
@@ -55,8 +55,14 @@ std::string make_temp_dir(const std::string& name)
     return dir.string();
 }
 
-std::string source_dir() { return HALVEX_SOURCE_DIR; }
-std::string binary_dir() { return HALVEX_BINARY_DIR; }
+std::string source_dir()
+{
+    return HALVEX_SOURCE_DIR;
+}
+std::string binary_dir()
+{
+    return HALVEX_BINARY_DIR;
+}
 
 std::string read_file_bytes(const std::string& path)
 {
@@ -73,4 +79,4 @@ void write_file_bytes(const std::string& path, const std::string& bytes)
     out << bytes;
 }
 
-}  // namespace testing_env
+} // namespace testing_env

@@ -14,4 +14,4 @@ std::string binary_dir();
 // Reads a whole file as bytes; empty when missing.
 std::string read_file_bytes(const std::string& path);
 void write_file_bytes(const std::string& path, const std::string& bytes);
-}  // namespace testing_env
+} // namespace testing_env

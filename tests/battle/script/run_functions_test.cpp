@@ -5,7 +5,7 @@
 #include "battle/data/item_selection.h"
 #include "battle/system/system_fixture.h"
 #include "battle/unit/npc.h"
-#include "script/scenario/checkpoint.h"
+#include "script/process/checkpoint.h"
 #include "script/scenario/scenario_state.h"
 
 #include <climits>

@@ -3,8 +3,8 @@
 #include "battle/script/floor_functions.h"
 #include "battle/script/script_families.h"
 #include "script/LuaScript/lua_script_host.h"
+#include "script/bindings/function_index.h"
 #include "script/bindings/tolua_bindings.h"
-#include "script/functions/function_index.h"
 #include "script/utility/script_utilities.h"
 #include "testing/temp_env.h"
 

@@ -1,6 +1,6 @@
 // Frame and balloon boxes: placement in whole pixels under a transform, the balloon's colour and
 // backdrop.
-#include "menu/classic/balloon.h"
+#include "menu/balloon/balloon.h"
 #include "menu/layer/appearance.h"
 #include "menu/widget/frame_box.h"
 #include "widget_fixture.h"

@@ -53,7 +53,7 @@ TEST_F(ImageBoxes, ACentredPictureCoversItsSizeAroundThePositionTimesTheScale)
 TEST_F(ImageBoxes, TextureCoordinatesAreTheSourceOverTheSurface)
 {
     image_box_t box(2);
-    const detail::textured_vertex_t* v = box.vertices();
+    const halvex::graphic::screen_vertex_t* v = box.vertices();
     EXPECT_FLOAT_EQ(v[0].u, 0.125f);
     EXPECT_FLOAT_EQ(v[1].u, 0.25f);
     EXPECT_FLOAT_EQ(v[0].v, 0.0f);
@@ -91,7 +91,7 @@ TEST_F(ImageBoxes, AGaugeCropsThePictureWithItsTextureCoordinates)
         image_gauge_t g(2, directional_t::right, {0, 0});
         g.set_range(0, 100).set_value(c.value);
         g.prepare(state);
-        const detail::textured_vertex_t* v = g.vertices();
+        const halvex::graphic::screen_vertex_t* v = g.vertices();
         // Corners are laid into the vertices at draw time.
         g.draw(state);
         EXPECT_FLOAT_EQ(v[1].x + 0.5f, c.right);

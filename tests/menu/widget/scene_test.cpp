@@ -1,6 +1,6 @@
 // A heads-up scene of every widget kind over the sample tables and pictures, drawn plainly,
 // under a fractional translation (snapped) and under a rotation (not snapped).
-#include "menu/classic/balloon.h"
+#include "menu/balloon/balloon.h"
 #include "menu/layer/scopes.h"
 #include "menu/widget/font_text.h"
 #include "menu/widget/frame_box.h"

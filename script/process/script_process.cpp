@@ -1,9 +1,8 @@
-#include "script/scenario/script_process.h"
+#include "script/process/script_process.h"
 
 #include "app/cursor.h"
 #include "app/main_window.h"
 #include "app/settings.h"
-#include "base/clock.h"
 #include "base/name.h"
 #include "base/registry.h"
 #include "graphics/device/application.h"
@@ -21,8 +20,8 @@
 #include "script/message/message_text.h"
 #include "script/message/message_window.h"
 #include "script/message/read_records.h"
-#include "script/scenario/checkpoint.h"
-#include "script/scenario/page_commands.h"
+#include "script/process/checkpoint.h"
+#include "script/process/page_commands.h"
 #include "script/scenario/scenario_state.h"
 #include "script/scenario/text_timeline.h"
 #include "script/stage/back_voice.h"
@@ -38,7 +37,6 @@ namespace halvex::script {
 
 namespace {
 
-double (*clock_source)() = nullptr;
 POINT (*mouse_source)() = nullptr;
 HWND (*active_window_source)() = nullptr;
 
@@ -209,16 +207,6 @@ bool another_window_active()
 void set_scenario_active_window(HWND (*active)())
 {
     active_window_source = active;
-}
-
-double scenario_now()
-{
-    return clock_source ? clock_source() : now_seconds();
-}
-
-void set_scenario_clock(double (*clock)())
-{
-    clock_source = clock;
 }
 
 POINT scenario_mouse()

@@ -30,7 +30,7 @@ void DrawContinueMarker();
 void BeginModeIndicator();
 void EndModeIndicator();
 void UpdateModeIndicator();
-// Until the scene drawing exists: the process beneath the scenario, on the background colour.
+// The scene's first layer: the process beneath the scenario, on the background colour.
 void DrawScenarioBackdrop();
 // The glyph drawn in place of a missing "dibo" sprite.
 extern const char* const continue_glyph;
@@ -39,9 +39,6 @@ extern const char* const continue_glyph;
 // top one, event 3 answers 1 only while "Script" is on top.
 int scenario_entry_hook(LuaScriptHost* host, int event, int result, std::uintptr_t user);
 
-// Seconds on the scenario's clock (strict waits); tests replace it.
-double scenario_now();
-void set_scenario_clock(double (*clock)());
 // The mouse in canvas pixels; tests replace it.
 POINT scenario_mouse();
 void set_scenario_mouse(POINT (*mouse)());

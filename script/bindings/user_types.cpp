@@ -1,4 +1,4 @@
-#include "script/functions/user_types.h"
+#include "script/bindings/user_types.h"
 
 #include <bit>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "menu/classic/balloon.h"
+#include "menu/balloon/balloon.h"
 
 #include "base/path.h"
 #include "graphics/device/application.h"

@@ -1,4 +1,4 @@
-#include "script/scenario/checkpoint_file.h"
+#include "script/process/checkpoint_file.h"
 
 #include "base/file.h"
 #include "base/log.h"

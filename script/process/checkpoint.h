@@ -2,7 +2,7 @@
 // Checkpoint saves: the save point's script, label and page count, the named script
 // variables and the game records, written whole into the next slot of the automatic-save
 // ring; and the load that restores them and replays the script muted back to the page.
-#include "script/scenario/checkpoint_file.h"
+#include "script/process/checkpoint_file.h"
 
 #include <functional>
 

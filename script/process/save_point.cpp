@@ -1,4 +1,4 @@
-#include "script/scenario/save_point.h"
+#include "script/process/save_point.h"
 
 namespace halvex::script {
 

@@ -1,4 +1,4 @@
-#include "script/scenario/checkpoint.h"
+#include "script/process/checkpoint.h"
 
 #include "app/hooks.h"
 #include "app/main_window.h"
@@ -11,8 +11,8 @@
 #include "script/LuaScript/replay.h"
 #include "script/LuaScript/scenario_services.h"
 #include "script/LuaScript/script_flow.h"
+#include "script/bindings/function_index.h"
 #include "script/bindings/tolua_bindings.h"
-#include "script/functions/function_index.h"
 #include "script/scenario/choice_log.h"
 #include "script/scenario/scenario_state.h"
 #include "script/variables/script_variables.h"

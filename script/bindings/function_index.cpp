@@ -1,8 +1,8 @@
-#include "script/functions/function_index.h"
+#include "script/bindings/function_index.h"
 
 #include "base/log.h"
 #include "script/bindings/tolua_bindings.h"
-#include "script/functions/user_types.h"
+#include "script/bindings/user_types.h"
 
 #include <array>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "script/scenario/page_commands.h"
+#include "script/process/page_commands.h"
 
 #include "app/process.h"
 #include "app/settings.h"
@@ -17,10 +17,10 @@
 #include "script/message/message_text.h"
 #include "script/message/message_window.h"
 #include "script/message/read_records.h"
-#include "script/scenario/checkpoint.h"
-#include "script/scenario/save_point.h"
+#include "script/process/checkpoint.h"
+#include "script/process/save_point.h"
+#include "script/process/script_process.h"
 #include "script/scenario/scenario_state.h"
-#include "script/scenario/script_process.h"
 #include "script/scenario/text_timeline.h"
 #include "script/select/select_menu.h"
 #include "script/stage/back_voice.h"
@@ -293,7 +293,7 @@ void ScriptCmdMessageBox(const char* text, bool flag)
     ScriptCmdMessage(GetMessageLog(), joined.c_str(), nullptr, nullptr, nullptr);
     const int line_height = int(message_font_size() * 1.2);
     if (h.message_box && h.message_box(lines, line_height, flag ? 0x80 : 2, menu_flags)) return;
-    // No menu module yet: the box is logged and counts as dismissed at once.
+    // Without a box installed the lines are logged and the box counts as dismissed at once.
     for (const auto& line : lines)
         log_write_line(halvex::format("_Message: %s\r\n", line.text.c_str()).c_str());
 }
