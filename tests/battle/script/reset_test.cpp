@@ -59,7 +59,6 @@ TEST_F(ResetTest, EveryHookRunsInItsPlaceAndNothingSurvives)
     const passive_set_ptr cache = equipment_passive_cache();
     set_signed_variable(32, 7);
     EXPECT_EQ(bt_config_get_int(7, 0), 99);
-    halvex::stratum::set_dimensions(40, 30);
 
     reset_game_globals();
     EXPECT_EQ(order, (std::vector<std::string>{"dungeon process", "guide off", "guide drawer (snapshot gone)",
@@ -68,9 +67,16 @@ TEST_F(ResetTest, EveryHookRunsInItsPlaceAndNothingSurvives)
     EXPECT_NE(equipment_passive_cache(), cache) << "the passive cache was released";
     EXPECT_EQ(signed_variable_at(32), 0);
     EXPECT_EQ(signed_variable_at(active_player), 0);
-    EXPECT_EQ(halvex::stratum::dimensions.cell_count, 0u) << "the floor size of the last game was kept";
     write_config({{7, 5}});
     EXPECT_EQ(bt_config_get_int(7, 0), 5) << "the configuration loads again";
+}
+
+TEST_F(ResetTest, ANewGameForgetsTheFloorSize)
+{
+    halvex::stratum::register_table_reset();
+    halvex::stratum::set_dimensions(40, 30);
+    reset_game_globals();
+    EXPECT_EQ(halvex::stratum::dimensions.cell_count, 0u) << "the floor size of the last game was kept";
 }
 
 TEST_F(ResetTest, TheResetUnloadsThePictureTablesSoTheNextLookUpReadsTheNewFile)
