@@ -13,14 +13,17 @@ struct item_generators_t {
     std::array<xorshift64_t, 4> streams;
 };
 
-// The battle system answers whether a run is active and lends its generators during one.
+// Whether a run is active, and the generators lent during one. Installed by the battle system
+// for its life.
 class item_generation_host_t {
 public:
-    virtual ~item_generation_host_t() = default;
     virtual bool run_active() const = 0;
     virtual item_generators_t& generators() = 0;
+
+protected:
+    ~item_generation_host_t() = default;
 };
-// Null: no run is active and the data model's set serves.
+// The caller keeps the host alive; null: no run is active and the data model's set serves.
 void set_item_generation_host(item_generation_host_t* host);
 // Clears the registration when `host` is the one registered (a later host stays).
 void drop_item_generation_host(const item_generation_host_t* host);

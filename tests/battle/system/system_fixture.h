@@ -4,6 +4,7 @@
 #include "app/process.h"
 #include "battle/btConfig/bt_config.h"
 #include "battle/data/indexed_variables.h"
+#include "battle/floor/room_record.h"
 #include "battle/info_fixture.h"
 #include "battle/script/floor_functions.h"
 #include "battle/system/system.h"
@@ -33,6 +34,8 @@ protected:
         fs::copy_file(built + "text/btText.dat", dir_ + "/data/btText.dat");
         fs::copy_file(built + "config/btConfig.dat", dir_ + "/data/btConfig.dat");
         fs::copy(testing_env::source_dir() + "/data/field", dir_ + "/field", fs::copy_options::recursive);
+        // As the program does at start: a new game unloads the floor tables and its size.
+        halvex::stratum::register_table_reset();
         halvex::data::reset_game_globals();
     }
     void TearDown() override
