@@ -205,8 +205,9 @@ std::string CanonicalPath(const char* path)
 
 std::string CacheKey(const std::string& canonical)
 {
-    static const std::string articulated_root = kind_root(15);
-    static const std::string program_root = kind_root(0);
+    // Asked every time: the program folder is a setting (and a test's own), not a constant.
+    const std::string articulated_root = kind_root(15);
+    const std::string program_root = kind_root(0);
     for (const std::string* root : {&articulated_root, &program_root})
         if (!root->empty() && canonical.compare(0, root->size(), *root) == 0) return canonical.substr(root->size());
     return canonical;
