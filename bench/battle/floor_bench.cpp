@@ -2,13 +2,16 @@
 // (mean and worst per floor; goal: a mean of at most 1 ms on the default record) beside
 // copying one floor's tiles; route tracing on a junction-heavy record beside the build
 // without it; find_path over a few hundred waypoints beside one copy of the link graph
-// (goal: at most 3 times the copy); radar painting of a 70 x 70 floor beside one fill of its
-// texture; a frame of the full-floor grid with a moving and with a still camera; the
-// environment load of a 70 x 70 floor, first and with its models cached.
+// (goal: at most 3 times the copy); radar painting of floors up to 70 x 70 beside one fill of
+// its texture; a frame of the full-floor grid with a moving and with a still camera; the
+// environment load of floors up to 70 x 70, first and with its models cached. The floor build and
+// the generation sweep their sizes: the build over a square of rooms (goal: 441 rooms within
+// 25 times 25 rooms), the generation over a block grid whose tiles grow fourfold per step.
 #include "base/log.h"
 #include "base/path.h"
 #include "battle/floor/environment.h"
 #include "battle/floor/floor.h"
+#include "bench/common/growth.h"
 #include "core/has_3d.h"
 #include "graphics/device/application.h"
 #include "graphics/texture/texture.h"
@@ -17,7 +20,9 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <stdexcept>
 
 namespace {
 using namespace halvex::stratum;
@@ -84,6 +89,91 @@ BENCHMARK(BM_GenerationOver1000States)
     ->ArgName("room_id")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// A square of side x side one-block rooms, each open to its neighbours, carved with blocks of
+// 8 to 10 tiles: every room has entrances and routes to the rooms beside it.
+map_builder_t room_square_builder(int side)
+{
+    return [side](ROGUE::CRogueMap& map) {
+        map.width = map.height = side;
+        map.blocks.assign(std::size_t(side) * std::size_t(side), ROGUE::BlockInfo{});
+        map.block_rooms.clear();
+        for (int z = 0; z < side; ++z)
+            for (int x = 0; x < side; ++x) {
+                ROGUE::BlockInfo& b = map.blocks[std::size_t(x + z * side)];
+                b.kind = ROGUE::block_room;
+                map.block_rooms.push_back({x, z, 1, 1});
+                b.room = int(map.block_rooms.size());
+                b.side[ROGUE::side_west] = x > 0 ? ROGUE::side_room : ROGUE::side_wall;
+                b.side[ROGUE::side_east] = x + 1 < side ? ROGUE::side_room : ROGUE::side_wall;
+                b.side[ROGUE::side_north] = z > 0 ? ROGUE::side_room : ROGUE::side_wall;
+                b.side[ROGUE::side_south] = z + 1 < side ? ROGUE::side_room : ROGUE::side_wall;
+            }
+        if (!map.SetTip(8, 8, 10, 10, 3, 3)) throw std::domain_error("rouge map error.");
+    };
+}
+
+// The floor build (rooms, entrances, routes, links; the map made by the builder included) of a
+// square of rooms, by the number of rooms.
+void BM_FloorBuildByRooms(benchmark::State& state)
+{
+    prepare_folder();
+    static bench::growth_t growth;
+    const int rooms = int(state.range(0));
+    const int side = int(std::lround(std::sqrt(double(rooms))));
+    const map_builder_t builder = room_square_builder(side);
+    // The best build: the machine's noise only ever adds.
+    double best = 1e9;
+    std::size_t routes = 0;
+    for (auto _ : state) {
+        global_xorshift_state = state_of(7);
+        floor_slot_t slot;
+        const auto start = clock_type::now();
+        if (!slot.create(nullptr, nullptr, nullptr, builder)) {
+            state.SkipWithError("the floor was not built");
+            break;
+        }
+        best = std::min(best, seconds_since(start));
+        routes = slot.floor->routes.size();
+    }
+    state.counters["build_ms"] = best * 1e3;
+    state.counters["routes"] = double(routes);
+    growth.report(state, double(side * side), best);
+}
+BENCHMARK(BM_FloorBuildByRooms)->Apply(bench::sweep<25>)->Arg(441)->Unit(benchmark::kMillisecond);
+
+// Generation of 50 floors of a block grid of side x side blocks with a room per five blocks,
+// by the tiles of the floors; the best of five passes over the 50 keeps the machine's noise out.
+void BM_GenerationByTiles(benchmark::State& state)
+{
+    prepare_folder();
+    static bench::growth_t growth;
+    const int blocks = int(state.range(0));
+    const int side = int(std::lround(std::sqrt(double(blocks))));
+    const int rooms = side * side / 5;
+    constexpr int floors = 50;
+    double best = 1e9;
+    std::size_t tiles = 0, failed = 0;
+    for (auto _ : state) {
+        double pass = 0;
+        tiles = failed = 0;
+        for (std::uint32_t seed = 0; seed < floors; ++seed) {
+            ROGUE::CRogueMap map;
+            global_xorshift_state = state_of(seed);
+            const auto start = clock_type::now();
+            const bool made = map.SplitRect(rooms, rooms, side, side, 1, 1, 2, 2) && map.SetPass() &&
+                              map.SetTip(10, 10, 13, 13, 6, 6);
+            pass += seconds_since(start);
+            failed += !made;
+            tiles += map.tiles.size();
+        }
+        best = std::min(best, pass);
+    }
+    state.counters["mean_ms"] = best / floors * 1e3;
+    state.counters["failed"] = double(failed);
+    growth.report(state, double(tiles) / floors, best / floors);
+}
+BENCHMARK(BM_GenerationByTiles)->Apply(bench::sweep<25>)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The floor build with its routes and links against generating the same map alone.
 void BM_RoutesOnAJunctionHeavyRecord(benchmark::State& state)
@@ -164,8 +254,10 @@ void BM_RadarPaintingAgainstOneFill(benchmark::State& state)
     prepare_folder();
     device_scope device;
     if (!device.app) return state.SkipWithError("no headless device");
+    static bench::growth_t growth;
+    const int side = int(state.range(0));
     floor_slot_t slot;
-    slot.create(nullptr, nullptr, nullptr, fixed_map_builder(66, 65));
+    slot.create(nullptr, nullptr, nullptr, fixed_map_builder(side, side - 1));
     ROGUE::CRogueMap& map = *slot.floor->map;
     double painting = 0, filling = 0;
     int rounds = 0;
@@ -181,8 +273,10 @@ void BM_RadarPaintingAgainstOneFill(benchmark::State& state)
     }
     state.counters["paint_ms"] = painting / rounds * 1e3;
     state.counters["one_fill_ms"] = filling / rounds * 1e3;
+    growth.report(state, double(map.tiles.size()), painting / rounds);
 }
-BENCHMARK(BM_RadarPaintingAgainstOneFill)->Iterations(20)->Unit(benchmark::kMillisecond);
+// Floors of 16, 33 and 66 tiles across: a fourfold area each step.
+BENCHMARK(BM_RadarPaintingAgainstOneFill)->Arg(16)->Arg(33)->Arg(66)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void BM_FullGridFrameMovingAgainstStillCamera(benchmark::State& state)
 {
@@ -223,14 +317,16 @@ void BM_FullGridFrameMovingAgainstStillCamera(benchmark::State& state)
 }
 BENCHMARK(BM_FullGridFrameMovingAgainstStillCamera)->Iterations(100)->Unit(benchmark::kMillisecond);
 
-void BM_EnvironmentLoadOfA70By70Floor(benchmark::State& state)
+void BM_EnvironmentLoadByFloorSize(benchmark::State& state)
 {
     prepare_folder();
     device_scope device;
     if (!device.app) return state.SkipWithError("no headless device");
+    static bench::growth_t growth;
+    const int side = int(state.range(0));
     floor_slot_t slot;
     const xorshift128_state_t s = state_of(6);
-    slot.create(&s, nullptr, nullptr, fixed_map_builder(66, 65));
+    slot.create(&s, nullptr, nullptr, fixed_map_builder(side, side - 1));
     double first = 0, cached = 0;
     std::size_t pieces = 0;
     for (auto _ : state) {
@@ -245,7 +341,10 @@ void BM_EnvironmentLoadOfA70By70Floor(benchmark::State& state)
     state.counters["first_ms"] = first * 1e3;
     state.counters["cached_ms"] = cached * 1e3;
     state.counters["pieces"] = double(pieces);
+    // The first load of the smallest floor also loads the models: the cached loads compare.
+    growth.report(state, double(slot.floor->cell_count), cached);
 }
-BENCHMARK(BM_EnvironmentLoadOfA70By70Floor)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Floors of 16, 33 and 66 tiles across (the last one 70 x 70 with its border).
+BENCHMARK(BM_EnvironmentLoadByFloorSize)->Arg(16)->Arg(33)->Arg(66)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
