@@ -1,7 +1,7 @@
 // The battle's state record of a floor with 40 units and 200 floor objects: writing it beside
 // writing as many plain integers with the same writer, and rebuilding its units and floor
 // objects (the floor build excluded) beside the save; and how that rebuild grows with the
-// number of units and objects. The save runs at every automatic save point.
+// number of units and objects (10, 40, 160 and 320). The save runs at every automatic save point.
 #include "base/log.h"
 #include "base/path.h"
 #include "battle/data/reset.h"
@@ -9,6 +9,7 @@
 #include "battle/system/battle_state.h"
 #include "battle/system/floor_load.h"
 #include "battle/system/system.h"
+#include "bench/common/growth.h"
 #include "hvlib/hvdl/document.h"
 #include "platform/win32/file.h"
 
@@ -93,6 +94,26 @@ std::size_t scalar_count(const hvdl_node_t& node)
     return n;
 }
 
+// The saved state of a populated battle.
+bytes_t saved_battle(int units, int objects)
+{
+    const auto b = populated_battle(units, objects);
+    bytes_t bytes = save(*b);
+    btl_release();
+    return bytes;
+}
+
+// A new battle with the saved floor rebuilt, ready for its units and objects.
+std::shared_ptr<system_t> battle_with_restored_floor(const hvdl_node_t& root)
+{
+    halvex::data::reset_game_globals();
+    btl_init_floor(0x25000003, 0, 0, false);
+    btl_initialize(false, false);
+    auto b = current_battle();
+    restore_battle_floor(*b, root);
+    return b;
+}
+
 void BM_SaveBattle(benchmark::State& state)
 {
     const auto b = populated_battle();
@@ -131,21 +152,12 @@ BENCHMARK(BM_WriteAsManyPlainValues)->Unit(benchmark::kMicrosecond);
 
 void BM_RestoreBattleWithoutTheFloorBuild(benchmark::State& state)
 {
-    bytes_t saved;
-    {
-        const auto b = populated_battle();
-        saved = save(*b);
-        btl_release();
-    }
+    const bytes_t saved = saved_battle(unit_count, object_count);
     const hvdl_result_t doc = hvdl_deserialize(saved);
     std::size_t units = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        halvex::data::reset_game_globals();
-        btl_init_floor(0x25000003, 0, 0, false);
-        btl_initialize(false, false);
-        const auto b = current_battle();
-        restore_battle_floor(*b, doc.root);
+        const auto b = battle_with_restored_floor(doc.root);
         state.ResumeTiming();
         restore_battle_objects(*b, doc.root);
         units = b->units.size();
@@ -157,52 +169,33 @@ void BM_RestoreBattleWithoutTheFloorBuild(benchmark::State& state)
 }
 BENCHMARK(BM_RestoreBattleWithoutTheFloorBuild)->Unit(benchmark::kMicrosecond);
 
-// How the rebuild of units and floor objects grows: a floor of 320 units and 320 objects
-// against one of 10 and 10, both without the floor build. Goal: at most 40 times the small
-// one (32 would be linear).
-void BM_RestoreGrowthFrom10To320(benchmark::State& state)
+// How the rebuild of units and floor objects grows: floors of 10, 40, 160 and 320 units with as
+// many objects, without the floor build. Goal: 320 within 40 times 10 (32 would be linear).
+void BM_RestoreGrowthByUnits(benchmark::State& state)
 {
-    const auto saved_with = [](int n) {
-        const auto b = populated_battle(n, n);
-        bytes_t bytes = save(*b);
-        btl_release();
-        return bytes;
-    };
-    const bytes_t small = saved_with(10), large = saved_with(320);
-    const hvdl_result_t small_doc = hvdl_deserialize(small), large_doc = hvdl_deserialize(large);
-    // One restore's rebuild, in seconds; the best of `tries` keeps the machine's noise out.
+    static bench::growth_t growth;
+    const int n = int(state.range(0));
+    const bytes_t saved = saved_battle(n, n);
+    const hvdl_result_t doc = hvdl_deserialize(saved);
+    // One restore's rebuild, in seconds; the best of the runs keeps the machine's noise out.
+    double best = 1e9;
     std::size_t restored = 0;
-    const auto rebuild = [&restored](const hvdl_node_t& root, int tries) {
-        double best = 1e9;
-        for (int i = 0; i < tries; ++i) {
-            halvex::data::reset_game_globals();
-            btl_init_floor(0x25000003, 0, 0, false);
-            btl_initialize(false, false);
-            const auto b = current_battle();
-            restore_battle_floor(*b, root);
-            const auto start = std::chrono::steady_clock::now();
-            restore_battle_objects(*b, root);
-            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-            restored = b->units.size() + b->lowers.entries.size();
-            btl_release();
-        }
-        return best;
-    };
-    double small_time = 0, large_time = 0;
-    std::size_t small_objects = 0, large_objects = 0;
     for (auto _ : state) {
-        small_time = rebuild(small_doc.root, 20);
-        small_objects = restored;
-        large_time = rebuild(large_doc.root, 5);
-        large_objects = restored;
+        state.PauseTiming();
+        const auto b = battle_with_restored_floor(doc.root);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        restore_battle_objects(*b, doc.root);
+        best = std::min(best, bench::seconds_since(start));
+        state.PauseTiming();
+        restored = b->units.size() + b->lowers.entries.size();
+        btl_release();
+        state.ResumeTiming();
     }
-    state.counters["small_objects"] = double(small_objects);
-    state.counters["large_objects"] = double(large_objects);
-    state.counters["small_us"] = small_time * 1e6;
-    state.counters["large_us"] = large_time * 1e6;
-    state.counters["ratio"] = large_time / small_time;
-    state.counters["linear_ratio"] = 32;
+    state.counters["restored"] = double(restored);
+    state.counters["rebuild_us"] = best * 1e6;
+    growth.report(state, double(n), best);
 }
-BENCHMARK(BM_RestoreGrowthFrom10To320)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RestoreGrowthByUnits)->Apply(bench::sweep<10>)->Arg(320)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 } // namespace
