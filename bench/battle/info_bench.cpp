@@ -1,7 +1,7 @@
 // The info tables at realistic sizes (2,000 units, 2,000 skills, 10,000 passives, nine dropped
 // tables of 1,000): the reset and the lazy reload of every table against reading the same
-// files raw (goal: at most 2×); organizing a storage of 300 partial stacks against one pass
-// over it (the restart-from-the-front loop is cubic at worst); the candidates of a floor and
+// files raw (goal: at most 2×); organizing a storage of 75, 300 and 1,200 partial stacks against
+// one pass over it (the restart-from-the-front loop is cubic at worst); the candidates of a floor and
 // the deviltry skills over 200 rows.
 #include "base/file.h"
 #include "base/log.h"
@@ -10,8 +10,10 @@
 #include "battle/data/game_records.h"
 #include "battle/data/inventory.h"
 #include "battle/data/reset.h"
+#include "battle/info/dropped.h"
 #include "battle/info/record_lookups.h"
 #include "battle/info/tables.h"
+#include "bench/common/growth.h"
 #include "hvlib/hvdl/writer.h"
 
 #include <benchmark/benchmark.h>
@@ -169,12 +171,14 @@ void reset_and_reload_against_raw_reads(benchmark::State& state)
 }
 BENCHMARK(reset_and_reload_against_raw_reads)->Unit(benchmark::kMillisecond);
 
-void organize_300_partial_stacks_against_one_pass(benchmark::State& state)
+void organize_partial_stacks_against_one_pass(benchmark::State& state)
 {
     make_files();
+    static bench::growth_t growth;
+    const int stacks = int(state.range(0));
     halvex::data::reset_game_globals();
     halvex::data::inventory_t storage;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < stacks; ++i) {
         halvex::data::item_t item = halvex::data::item_t::make(info_table_find(first_item + i % item_kinds), 0);
         item.count = 1 + i % 3;
         storage.items.push_back(item);
@@ -192,8 +196,9 @@ void organize_300_partial_stacks_against_one_pass(benchmark::State& state)
         });
     }
     state.counters["organize_to_one_pass_ratio"] = organize / one_pass;
+    growth.report(state, double(stacks), organize / double(state.iterations()));
 }
-BENCHMARK(organize_300_partial_stacks_against_one_pass)->Unit(benchmark::kMillisecond);
+BENCHMARK(organize_partial_stacks_against_one_pass)->Apply(bench::sweep<75>)->Unit(benchmark::kMillisecond);
 
 void collect_dropped_records_per_floor(benchmark::State& state)
 {

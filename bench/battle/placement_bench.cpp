@@ -1,14 +1,16 @@
-// Placement on a floor: the floor-object index's cell and 3 x 3 queries after one change
-// (its sort included) beside a linear scan of the same objects; the candidate list and ten
-// balanced picks on a 64 x 64 floor of ten rooms beside generating that floor; one turn's
-// wandering spawn of 40 enemies.
+// Placement on a floor: the floor-object index's cell and 3 x 3 queries over 50, 200 and 800
+// objects after one change (its sort included) beside a linear scan of the same objects; the
+// candidate list and ten balanced picks on a 64 x 64 floor of ten rooms beside generating that
+// floor; one turn's wandering spawn of 10, 40 and 160 enemies.
 #include "battle/data/reset.h"
 #include "battle/info/tables.h"
 #include "battle/system/floor_load.h"
 #include "battle/system/system.h"
+#include "bench/common/growth.h"
 #include "ten_rooms.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <climits>
 #include <filesystem>
 
@@ -16,7 +18,7 @@ namespace {
 using namespace halvex::battle;
 namespace fs = std::filesystem;
 
-constexpr int grid = 64, object_count = 200, queries = 10000;
+constexpr int grid = 64, queries = 10000;
 
 void prepare_folder()
 {
@@ -34,7 +36,7 @@ halvex::stratum::map_builder_t ten_rooms()
 }
 
 struct objects_t {
-    objects_t()
+    explicit objects_t(int object_count)
     {
         halvex::stratum::set_dimensions(grid, grid);
         std::uint32_t x = 2463534242u;
@@ -52,11 +54,13 @@ const auto any = [](const unit::lower_t&) { return true; };
 
 void BM_IndexQueriesAfterAChange(benchmark::State& state)
 {
-    objects_t objects;
+    static bench::growth_t growth;
+    objects_t objects(int(state.range(0)));
     lower_index_t index;
     for (const auto& o : objects.list)
         index.add(o);
     std::int64_t found = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         objects.list[7]->cell.x = (objects.list[7]->cell.x + 1) % grid;
         index.touch();
@@ -66,14 +70,17 @@ void BM_IndexQueriesAfterAChange(benchmark::State& state)
             found += index.any_in_rect({x - 1, z - 1, x + 2, z + 2});
         }
     }
+    growth.report_since(state, double(state.range(0)), start);
     benchmark::DoNotOptimize(found);
 }
-BENCHMARK(BM_IndexQueriesAfterAChange)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IndexQueriesAfterAChange)->Apply(bench::sweep<50>)->Unit(benchmark::kMicrosecond);
 
 void BM_LinearScanQueries(benchmark::State& state)
 {
-    objects_t objects;
+    static bench::growth_t growth;
+    objects_t objects(int(state.range(0)));
     std::int64_t found = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         objects.list[7]->cell.x = (objects.list[7]->cell.x + 1) % grid;
         for (int q = 0; q < queries; ++q) {
@@ -86,9 +93,10 @@ void BM_LinearScanQueries(benchmark::State& state)
             found += at + near;
         }
     }
+    growth.report_since(state, double(state.range(0)), start);
     benchmark::DoNotOptimize(found);
 }
-BENCHMARK(BM_LinearScanQueries)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LinearScanQueries)->Apply(bench::sweep<50>)->Unit(benchmark::kMicrosecond);
 
 std::shared_ptr<system_t> battle_on_ten_rooms()
 {
@@ -133,15 +141,20 @@ void BM_GenerateTheTenRoomFloorAlone(benchmark::State& state)
 }
 BENCHMARK(BM_GenerateTheTenRoomFloorAlone)->Unit(benchmark::kMicrosecond);
 
-void BM_WanderingSpawnOf40(benchmark::State& state)
+void BM_WanderingSpawn(benchmark::State& state)
 {
+    static bench::growth_t growth;
+    const int count = int(state.range(0));
     const auto b = battle_on_ten_rooms();
     b->floor_state.record = halvex::info::find_floorinf(11);
     b->reserve_zako = true;
     const auto player = b->get_player_unit();
     std::size_t made = 0;
+    double spawning = 0;
     for (auto _ : state) {
-        made += b->spawn_wandering_enemies({INT_MIN, INT_MIN}, 4, 40, true, 0.0).size();
+        const auto start = std::chrono::steady_clock::now();
+        made += b->spawn_wandering_enemies({INT_MIN, INT_MIN}, 4, count, true, 0.0).size();
+        spawning += bench::seconds_since(start);
         state.PauseTiming();
         b->units.clear();
         b->units[player->id] = player;
@@ -149,8 +162,9 @@ void BM_WanderingSpawnOf40(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["enemies"] = benchmark::Counter(double(made), benchmark::Counter::kAvgIterations);
+    growth.report(state, double(count), spawning / double(state.iterations()));
     btl_release();
 }
-BENCHMARK(BM_WanderingSpawnOf40)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WanderingSpawn)->Apply(bench::sweep<10>)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,7 +1,7 @@
 // The game data script functions from a Lua loop of 10^6 calls each: DAT_GetSigned,
 // DAT_GetSelectItemStack and BTL_GetPlayerX (with a battle on an open floor) beside GetVar
 // and an empty registered C function (goal: at most 3 times the empty function);
-// BTL_GetValets(0) with 200 valets beside building a Lua table of 200 integers.
+// BTL_GetValets(0) with 200, 800 and 3,200 valets beside building a Lua table of as many integers.
 #include "base/log.h"
 #include "base/path.h"
 #include "battle/data/game_records.h"
@@ -9,11 +9,13 @@
 #include "battle/script/floor_functions.h"
 #include "battle/script/script_families.h"
 #include "battle/system/system.h"
+#include "bench/common/growth.h"
 #include "platform/win32/file.h"
 #include "script/LuaScript/lua_script_host.h"
 #include "script/bindings/function_index.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <lua.hpp>
@@ -106,24 +108,32 @@ void BM_BtlGetPlayerX(benchmark::State& state)
 }
 BENCHMARK(BM_BtlGetPlayerX)->Unit(benchmark::kMillisecond);
 
-void BM_GetValets200(benchmark::State& state)
+void BM_GetValets(benchmark::State& state)
 {
+    static bench::growth_t growth;
+    const int count = int(state.range(0));
     prepared_state();
     auto& valets = halvex::data::game_records().dvalet.edit();
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < count; ++i) {
         halvex::data::valet_record_t record;
         record.unit_id = 0x20000100 + i;
         valets[record.unit_id] = record;
     }
-    run_loop(state, "local t = BTL_GetValets(0)", 1000);
+    const auto start = std::chrono::steady_clock::now();
+    run_loop(state, "local t = BTL_GetValets(0)", 100);
+    growth.report_since(state, double(count), start);
     valets.clear();
 }
-BENCHMARK(BM_GetValets200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetValets)->Apply(bench::sweep<200>)->Unit(benchmark::kMicrosecond);
 
-void BM_LuaTableOf200(benchmark::State& state)
+void BM_LuaTableOf(benchmark::State& state)
 {
-    run_loop(state, "local t = {} for k = 1, 200 do t[k] = k end", 1000);
+    static bench::growth_t growth;
+    const auto count = state.range(0);
+    const auto start = std::chrono::steady_clock::now();
+    run_loop(state, "local t = {} for k = 1, " + std::to_string(count) + " do t[k] = k end", 100);
+    growth.report_since(state, double(count), start);
 }
-BENCHMARK(BM_LuaTableOf200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LuaTableOf)->Apply(bench::sweep<200>)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,74 +1,78 @@
-// Battle texts: loading a "btText" of 10,000 entries against parsing the same document alone
-// (goal: at most 2×); 10,000 log lines (the plain template and three fills each) against as
+// Battle texts: loading a "btText" of 2,500, 10,000 and 40,000 entries against parsing the same
+// document alone (goal: at most 2×); 10,000 log lines (the plain template and three fills each) against as
 // many wide-string copies (goal: a few µs a line at most).
 #include "base/file.h"
 #include "base/log.h"
 #include "base/path.h"
 #include "battle/text/bt_text_table.h"
+#include "bench/common/growth.h"
 #include "hvlib/hvdl/document.h"
 #include "hvlib/hvdl/writer.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <string>
 #include <vector>
 
 namespace {
 using namespace halvex::battle;
 
-constexpr int entries = 10000;
+constexpr int default_entries = 10000;
 
 std::wstring folder()
 {
     return halvex::paths::temp_folder() + L"\\battle-text-bench";
 }
 
-const std::vector<std::uint8_t>& document()
+std::vector<std::uint8_t> document(int entries)
 {
-    static const std::vector<std::uint8_t> bytes = [] {
-        auto root = hvdl_writer_t::open_root_object();
-        auto names = root.open_object("1");
-        for (int i = 0; i < entries / 2; ++i)
-            names.key(std::to_string(i)).put_string("Name " + std::to_string(i % 700));
-        names.close();
-        auto templates = root.open_object("2");
-        for (int i = 0; i < entries / 2; ++i) {
-            auto entry = templates.open_array(std::to_string(i));
-            entry.put_string("<s1><unit> hit <unit> with <item> for <num> damage.<d>");
-            entry.put_string("<wMiss> " + std::to_string(i));
-        }
-        templates.close();
-        return root.finish();
-    }();
-    return bytes;
+    auto root = hvdl_writer_t::open_root_object();
+    auto names = root.open_object("1");
+    for (int i = 0; i < entries / 2; ++i)
+        names.key(std::to_string(i)).put_string("Name " + std::to_string(i % 700));
+    names.close();
+    auto templates = root.open_object("2");
+    for (int i = 0; i < entries / 2; ++i) {
+        auto entry = templates.open_array(std::to_string(i));
+        entry.put_string("<s1><unit> hit <unit> with <item> for <num> damage.<d>");
+        entry.put_string("<wMiss> " + std::to_string(i));
+    }
+    templates.close();
+    return root.finish();
 }
 
-void prepare()
+// Writes the "btText" of `entries` entries, unless it is the one written last.
+void prepare(int entries = default_entries)
 {
-    static const bool made = [] {
-        log_enabled = false;
-        halvex::paths::set_program_folder(folder());
-        create_folders(folder() + L"\\data");
-        const auto& bytes = document();
-        SaveBuffer((folder() + L"\\data\\btText.dat").c_str(), bytes.data(), DWORD(bytes.size()), false);
-        return true;
-    }();
-    (void)made;
+    static int written = 0;
+    if (written == entries) return;
+    log_enabled = false;
+    halvex::paths::set_program_folder(folder());
+    create_folders(folder() + L"\\data");
+    const std::vector<std::uint8_t> bytes = document(entries);
+    SaveBuffer((folder() + L"\\data\\btText.dat").c_str(), bytes.data(), DWORD(bytes.size()), false);
+    written = entries;
 }
 
 void LoadBtText(benchmark::State& state)
 {
-    prepare();
+    static bench::growth_t growth;
+    prepare(int(state.range(0)));
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         bt_text_reset();
         bt_text_load();
         benchmark::DoNotOptimize(bt_text_get(1, 5).size());
     }
+    growth.report_since(state, double(state.range(0)), start);
 }
-BENCHMARK(LoadBtText)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadBtText)->Apply(bench::sweep<2500>)->Unit(benchmark::kMillisecond);
 
 void ParseDocumentAlone(benchmark::State& state)
 {
-    prepare();
+    static bench::growth_t growth;
+    prepare(int(state.range(0)));
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         // Read and parsed as the load does: the document reads the file's buffer in place.
         DWORD size = 0;
@@ -81,11 +85,13 @@ void ParseDocumentAlone(benchmark::State& state)
             members += result.root[g].size();
         benchmark::DoNotOptimize(members);
     }
+    growth.report_since(state, double(state.range(0)), start);
 }
-BENCHMARK(ParseDocumentAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(ParseDocumentAlone)->Apply(bench::sweep<2500>)->Unit(benchmark::kMillisecond);
 
 void LogLines(benchmark::State& state)
 {
+    constexpr int entries = default_entries;
     prepare();
     bt_text_reset();
     bt_text_load();
@@ -100,6 +106,7 @@ BENCHMARK(LogLines)->Unit(benchmark::kMillisecond);
 
 void WideCopies(benchmark::State& state)
 {
+    constexpr int entries = default_entries;
     const std::wstring text = L"<s1><unit> hit <unit> with <item> for <num> damage.<d>";
     for (auto _ : state)
         for (int i = 0; i < entries; ++i) {

@@ -1,10 +1,12 @@
-// Unit passive queries on units with 50 to 200 passive entries: 10^5 calls each of
+// Unit passive queries on units with 50, 200 and 800 passive entries: 10^5 calls each of
 // has_passive, collect_passives, has_passive_if (a sum over every record of a kind) and max_hp,
 // side by side with one plain walk over the same entries doing the same work.
 #include "battle/info/records.h"
 #include "battle/unit/unit.h"
+#include "bench/common/growth.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -86,22 +88,30 @@ struct fixture_t {
 void BM_has_passive(benchmark::State& state)
 {
     fixture_t f(int(state.range(0)));
+    static bench::growth_t growth;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         for (int i = 0; i < calls; ++i)
             benchmark::DoNotOptimize(f.unit->has_passive(1 + i % (kinds + 2)));
+    growth.report_since(state, double(state.range(0)), start);
 }
 
 void BM_collect_passives(benchmark::State& state)
 {
     fixture_t f(int(state.range(0)));
+    static bench::growth_t growth;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         for (int i = 0; i < calls; ++i)
             benchmark::DoNotOptimize(f.unit->collect_passives(1 + i % kinds));
+    growth.report_since(state, double(state.range(0)), start);
 }
 
 void BM_has_passive_if_sum(benchmark::State& state)
 {
     fixture_t f(int(state.range(0)));
+    static bench::growth_t growth;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         for (int i = 0; i < calls; ++i) {
             double sum = 0;
@@ -111,20 +121,26 @@ void BM_has_passive_if_sum(benchmark::State& state)
             });
             benchmark::DoNotOptimize(sum);
         }
+    growth.report_since(state, double(state.range(0)), start);
 }
 
 void BM_max_hp(benchmark::State& state)
 {
     fixture_t f(int(state.range(0)));
+    static bench::growth_t growth;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         for (int i = 0; i < calls; ++i)
             benchmark::DoNotOptimize(f.unit->max_hp());
+    growth.report_since(state, double(state.range(0)), start);
 }
 
 // The baseline: one plain walk over the entries per call, summing the kind's values.
 void BM_plain_walk(benchmark::State& state)
 {
     fixture_t f(int(state.range(0)));
+    static bench::growth_t growth;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         for (int i = 0; i < calls; ++i) {
             const std::int32_t kind = 1 + i % kinds;
@@ -133,11 +149,12 @@ void BM_plain_walk(benchmark::State& state)
                 if (e.kind == kind) sum += double(e.record->f32(32)) * e.count;
             benchmark::DoNotOptimize(sum);
         }
+    growth.report_since(state, double(state.range(0)), start);
 }
 } // namespace
 
-BENCHMARK(BM_has_passive)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_collect_passives)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_has_passive_if_sum)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_max_hp)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_plain_walk)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_has_passive)->Apply(bench::sweep<50>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_collect_passives)->Apply(bench::sweep<50>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_has_passive_if_sum)->Apply(bench::sweep<50>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_max_hp)->Apply(bench::sweep<50>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_plain_walk)->Apply(bench::sweep<50>)->Unit(benchmark::kMillisecond);

@@ -2,11 +2,13 @@
 // four running actions each against one such layer (goal: the ratio at or below 40, and the
 // 40-layer frame's share of a 60 Hz frame reported); the backlog over 20,000 entries against
 // 20: opening, a scroll step, a thumb drag (the jump it resolves to) and the re-render of
-// the screen (goal: each ratio at or below 2).
+// the screen (goal: each ratio at or below 2). Both also sweep their sizes: 10, 40 and 160
+// layers; logs of 1,250, 5,000 and 20,000 entries.
 #include "base/archive/archive.h"
 #include "base/log.h"
 #include "base/path.h"
 #include "base/text.h"
+#include "bench/common/growth.h"
 #include "bench/script/bench_timing.h"
 #include "graphics/device/application.h"
 #include "platform/win32/file.h"
@@ -89,6 +91,25 @@ void layers_forty_against_one(benchmark::State& state)
 }
 BENCHMARK(layers_forty_against_one)->Unit(benchmark::kMillisecond);
 
+// A frame of 10, 40 and 160 such layers.
+void layers_by_count(benchmark::State& state)
+{
+    if (!set_up_stage()) {
+        state.SkipWithError("no headless device");
+        return;
+    }
+    static bench::growth_t growth;
+    constexpr int n = 50;
+    double total = 0;
+    for (auto _ : state)
+        total += layer_frame_seconds(int(state.range(0)), n);
+    const double frame = total / (double(state.iterations()) * n);
+    state.counters["frame_us"] = frame * 1e6;
+    growth.report(state, double(state.range(0)), frame);
+    ReleaseLayers(nullptr);
+}
+BENCHMARK(layers_by_count)->Apply(bench::sweep<10>)->Unit(benchmark::kMillisecond);
+
 void fill_log(int entries)
 {
     CMessageLog& log = GetMessageLog();
@@ -156,5 +177,29 @@ void backlog_twenty_thousand_against_twenty(benchmark::State& state)
     GetMessageLog().Clear();
 }
 BENCHMARK(backlog_twenty_thousand_against_twenty)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same four over logs of 1,250, 5,000 and 20,000 entries: the growth of their sum.
+void backlog_by_entries(benchmark::State& state)
+{
+    if (!set_up_stage()) {
+        state.SkipWithError("no headless device");
+        return;
+    }
+    static bench::growth_t growth;
+    constexpr int n = 50;
+    backlog_times_t sum;
+    for (auto _ : state) {
+        const backlog_times_t t = backlog_seconds(int(state.range(0)), n);
+        sum.open += t.open, sum.step += t.step, sum.drag += t.drag, sum.render += t.render;
+    }
+    const double calls = double(state.iterations()) * n;
+    state.counters["open_us"] = sum.open / calls * 1e6;
+    state.counters["step_us"] = sum.step / calls * 1e6;
+    state.counters["drag_us"] = sum.drag / calls * 1e6;
+    state.counters["render_us"] = sum.render / calls * 1e6;
+    growth.report(state, double(state.range(0)), (sum.open + sum.step + sum.drag + sum.render) / calls);
+    GetMessageLog().Clear();
+}
+BENCHMARK(backlog_by_entries)->Apply(bench::sweep<1250>)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
