@@ -2,17 +2,19 @@
 // overlay. Reports the heap allocations per frame after a warm-up and how much memory the
 // frames leave behind.
 #include "app/hooks.h"
+#include "app/main_window.h"
 #include "app/shell.h"
 #include "bench/common/alloc_counter.h"
+#include "bench/common/growth.h"
 #include "graphics/device/application.h"
 #include "graphics/font/d3dfont.h"
 #include "graphics/shell_hooks.h"
 #include "sound/shell_hooks.h"
 #include "sprite/shell_hooks.h"
-#include "testing/temp_env.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -33,6 +35,21 @@ double resident_bytes()
     return 0;
 }
 
+// A fresh temporary folder for the program's user folders (XDG data and config, documents,
+// temp), so a run never touches the real home; removed by the caller.
+std::string make_user_folders()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "halvex-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return {};
+    for (const char* sub : {"data", "config", "documents", "tmp"})
+        std::filesystem::create_directories(std::filesystem::path(pattern) / sub);
+    setenv("XDG_DATA_HOME", (pattern + "/data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (pattern + "/config").c_str(), 1);
+    setenv("HALVEX_DOCUMENTS_DIR", (pattern + "/documents").c_str(), 1);
+    setenv("HALVEX_TEMP_DIR", (pattern + "/tmp").c_str(), 1);
+    return pattern;
+}
+
 struct frame_record_t {
     unsigned warm_up = 0;
     unsigned frames = 0, total = 0;
@@ -48,8 +65,21 @@ void BM_ProgramFrames(benchmark::State& state)
     const unsigned frames = unsigned(state.range(0));
     const unsigned warm_up = 120;
     // The user folders point into a temporary folder (removed at the end), never the real home.
-    const std::string home = testing_env::temp_root();
-
+    // Each repetition is a fresh program: its own folders, and the shell's hooks registered once,
+    // not again beside the last run's (which would count every frame twice and start twice).
+    const std::string home = make_user_folders();
+    if (home.empty()) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    halvex::app::clear_startup_hooks();
+    halvex::app::clear_frame_hooks();
+    // The last run's exit destroyed its window: the quit flag stands and a WM_QUIT is queued,
+    // either of which would end this run's loop before its first frame.
+    halvex::app::quit_flag = false;
+    MSG stale;
+    while (PeekMessageA(&stale, nullptr, 0, 0, PM_REMOVE)) {
+    }
     halvex::graphic::register_with_shell();
     halvex::sound::register_with_shell();
     halvex::sprite::register_with_shell();
@@ -87,7 +117,9 @@ void BM_ProgramFrames(benchmark::State& state)
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);
     if (code != 0 || record.frames != frames || frames <= warm_up) {
-        state.SkipWithError("the program did not run its frames");
+        const std::string why = "the program did not run its frames: exit code " + std::to_string(code) + ", " +
+                                std::to_string(record.frames) + " of " + std::to_string(frames) + " frames";
+        state.SkipWithError(why.c_str());
         return;
     }
     const double measured = double(record.frames - warm_up);
@@ -101,10 +133,12 @@ void BM_ProgramFrames(benchmark::State& state)
 }
 BENCHMARK(BM_ProgramFrames)->Arg(3000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The 2,000 texts of the graphics benchmark, counting the heap allocations of a frame of them
-// once the glyphs are on the sheet.
-void BM_TextDrawAllocations2000(benchmark::State& state)
+// 125, 500 and 2,000 of the texts of the graphics benchmark, counting the heap allocations of a
+// frame of them once the glyphs are on the sheet.
+void BM_TextDrawAllocations(benchmark::State& state)
 {
+    static bench::growth_t growth;
+    const int texts = int(state.range(0));
     D3DApplication* app = D3DApplication::Create(nullptr, 1280, 720);
     D3DFont* font = nullptr;
     if (!app || FAILED(D3D_CreateFont(gothic_font_description(20), 0, &font))) {
@@ -117,22 +151,24 @@ void BM_TextDrawAllocations2000(benchmark::State& state)
     auto frame = [&] {
         device->BeginScene();
         device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
-        for (int i = 0; i < 2000; ++i)
+        for (int i = 0; i < texts; ++i)
             D3DFont::Draw(font, "HP [FF8080]120[] / 300", float((i * 61) % 1200), float((i * 29) % 700), 0xFFFFFFFF);
         device->EndScene();
         device->Present(nullptr, nullptr, nullptr, nullptr);
     };
     frame();
     std::uint64_t allocations = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const bench::allocation_scope_t scope;
         frame();
         allocations += scope.count();
     }
+    growth.report_since(state, double(texts), start);
     font->Release();
     D3DApplication::Release();
     state.counters["allocs/frame"] = double(allocations) / double(state.iterations());
 }
-BENCHMARK(BM_TextDrawAllocations2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextDrawAllocations)->Apply(bench::sweep<125>)->Unit(benchmark::kMillisecond);
 
 } // namespace
