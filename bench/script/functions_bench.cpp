@@ -28,22 +28,22 @@ int empty_function(lua_State*)
     return 0;
 }
 
+// A host of its own, made again for each benchmark: a host that an earlier benchmark of this
+// program left (made before the functions were installed, over another folder) would not know
+// them.
 lua_State* host_state()
 {
-    static lua_State* L = []() -> lua_State* {
-        const auto dir = std::filesystem::temp_directory_path() / "halvex-bench-functions";
-        std::filesystem::create_directories(dir / "script");
-        std::ofstream(dir / "script" / "_global.scb", std::ios::binary) << "-- empty";
-        halvex::paths::set_program_folder(platform::wide_from_utf8(dir.string()));
-        log_enabled = false;
-        halvex::script::install_script_functions();
-        if (!EnsureScriptHost()) return nullptr;
-        lua_State* state = script_host()->state();
-        lua_register(state, "empty_c", empty_function);
-        return luaL_dostring(state, "_clearlot() for i = 1, 20 do _setlot(i, i) end SetVar('x', 1)") == 0 ? state
-                                                                                                          : nullptr;
-    }();
-    return L;
+    const auto dir = std::filesystem::temp_directory_path() / "halvex-bench-functions";
+    std::filesystem::create_directories(dir / "script");
+    std::ofstream(dir / "script" / "_global.scb", std::ios::binary) << "-- empty";
+    halvex::paths::set_program_folder(platform::wide_from_utf8(dir.string()));
+    log_enabled = false;
+    DestroyScriptHost();
+    halvex::script::install_script_functions();
+    if (!EnsureScriptHost()) return nullptr;
+    lua_State* state = script_host()->state();
+    lua_register(state, "empty_c", empty_function);
+    return luaL_dostring(state, "_clearlot() for i = 1, 20 do _setlot(i, i) end SetVar('x', 1)") == 0 ? state : nullptr;
 }
 
 // Seconds for one run of a Lua loop of `calls` rounds around the statement.
