@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <numeric>
+#include <set>
+#include <utility>
 
 namespace ROGUE {
 
@@ -27,6 +30,32 @@ std::int32_t draw_between(int a, int b)
 {
     return random_between({std::min(a, b), std::max(a, b)});
 }
+
+// Union-find over small ids, with path halving.
+struct disjoint_sets_t {
+    std::vector<int> parent;
+    explicit disjoint_sets_t(std::size_t n) : parent(n) { std::iota(parent.begin(), parent.end(), 0); }
+    int add()
+    {
+        parent.push_back(static_cast<int>(parent.size()));
+        return parent.back();
+    }
+    int find(int a)
+    {
+        while (parent[static_cast<std::size_t>(a)] != a)
+            a = parent[static_cast<std::size_t>(a)] =
+                parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(a)])];
+        return a;
+    }
+    // False when both were joined already.
+    bool unite(int a, int b)
+    {
+        a = find(a), b = find(b);
+        if (a == b) return false;
+        parent[static_cast<std::size_t>(b)] = a;
+        return true;
+    }
+};
 } // namespace
 
 bool CRogueMap::SplitRect(int rooms_min, int rooms_max, int width_, int height_, int room_min_w, int room_min_h,
@@ -42,15 +71,7 @@ bool CRogueMap::SplitRect(int rooms_min, int rooms_max, int width_, int height_,
     for (int attempt = 0; attempt < split_attempts; ++attempt) {
         if (!split_once(rooms_max, room_min_w, room_min_h, room_max_w, room_max_h)) continue;
         if (static_cast<int>(block_rooms.size()) < rooms_min) continue;
-        while (CountAreas() >= 2) {
-            for (BlockInfo& b : blocks) {
-                if (b.kind != block_rock) continue;
-                if (draw_r() % 2 == 0) {
-                    b.kind = block_passage;
-                    break;
-                }
-            }
-        }
+        join_areas();
         return true;
     }
     return false;
@@ -98,6 +119,44 @@ bool CRogueMap::split_once(int rooms_max, int room_min_w, int room_min_h, int ro
         }
     }
     return true;
+}
+
+void CRogueMap::join_areas()
+{
+    // Rock turns into passage, the first rock block in grid order that wins a coin each round,
+    // until one area is left. The areas are kept as sets that a new passage joins with its
+    // neighbours' (no side is a wall yet), not counted again over the grid each round.
+    int areas = CountAreas();
+    if (areas < 2) return;
+    disjoint_sets_t sets(static_cast<std::size_t>(areas) + 1); // the labels 1..areas
+    const int count = static_cast<int>(blocks.size());
+    std::vector<int> next_rock(blocks.size(), -1);
+    int first_rock = -1;
+    for (int i = count - 1; i >= 0; --i)
+        if (blocks[static_cast<std::size_t>(i)].kind == block_rock) {
+            next_rock[static_cast<std::size_t>(i)] = first_rock;
+            first_rock = i;
+        }
+    while (areas >= 2) {
+        for (int before = -1, i = first_rock; i != -1; before = i, i = next_rock[static_cast<std::size_t>(i)]) {
+            if (draw_r() % 2 != 0) continue;
+            (before < 0 ? first_rock : next_rock[static_cast<std::size_t>(before)]) =
+                next_rock[static_cast<std::size_t>(i)];
+            BlockInfo& b = blocks[static_cast<std::size_t>(i)];
+            b.kind = block_passage;
+            b.label = sets.add();
+            ++areas;
+            const int x = i % width, z = i / width;
+            for (int s = 0; s < 4; ++s) {
+                const int nx = x + step_x[s], nz = z + step_z[s];
+                if (inside(nx, nz) && block(nx, nz).kind != block_rock && sets.unite(b.label, block(nx, nz).label))
+                    --areas;
+            }
+            break;
+        }
+    }
+    // The labels as a count leaves them.
+    CountAreas();
 }
 
 int CRogueMap::CountAreas()
@@ -249,26 +308,31 @@ void CRogueMap::open_between(int index, int s)
     q.side[opposite(s)] = b.kind;
 }
 
-int CRogueMap::walking_distance(int from, int to)
+bool CRogueMap::walks_within(int from, int to, int limit, std::vector<int>& distance, std::vector<int>& queue) const
 {
-    // Every step costs 1, so a breadth-first search gives the relaxation's distances.
-    std::vector<int> distance(blocks.size(), INT_MAX);
-    std::vector<int> queue{from};
+    // Every step costs 1: a breadth-first search, stopped at `to` or past `limit` steps.
+    queue.assign(1, from);
     distance[static_cast<std::size_t>(from)] = 0;
-    for (std::size_t head = 0; head < queue.size(); ++head) {
+    bool found = from == to;
+    for (std::size_t head = 0; head < queue.size() && !found; ++head) {
         const int i = queue[head];
+        const int d = distance[static_cast<std::size_t>(i)];
+        if (d >= limit) break;
         const int x = i % width, z = i / width;
-        for (int s = 0; s < 4; ++s) {
+        for (int s = 0; s < 4 && !found; ++s) {
             if (blocks[static_cast<std::size_t>(i)].side[s] == side_wall) continue;
             const int nx = x + step_x[s], nz = z + step_z[s];
             if (!inside(nx, nz)) continue;
             const int n = nx + nz * width;
-            if (distance[static_cast<std::size_t>(n)] <= distance[static_cast<std::size_t>(i)] + 1) continue;
-            distance[static_cast<std::size_t>(n)] = distance[static_cast<std::size_t>(i)] + 1;
+            if (distance[static_cast<std::size_t>(n)] != INT_MAX) continue;
+            distance[static_cast<std::size_t>(n)] = d + 1;
             queue.push_back(n);
+            found = n == to;
         }
     }
-    return distance[static_cast<std::size_t>(to)];
+    for (int i : queue)
+        distance[static_cast<std::size_t>(i)] = INT_MAX;
+    return found;
 }
 
 bool CRogueMap::SetPass()
@@ -276,51 +340,105 @@ bool CRogueMap::SetPass()
     if (blocks.empty()) return false;
     RemoveDeadEnds();
     const int block_count = static_cast<int>(blocks.size());
-    for (;;) {
-        // The first dead end with an undecided side, else the first unit with one.
-        int candidate = -1;
-        bool candidate_dead = false;
-        std::vector<char> room_seen(block_rooms.size() + 1, 0);
-        for (int i = 0; i < block_count && !candidate_dead; ++i) {
-            const BlockInfo& b = blocks[static_cast<std::size_t>(i)];
-            int unit_first = i;
-            bool open = false;
-            if (b.room >= 1 && b.room <= static_cast<int>(block_rooms.size())) {
-                if (room_seen[static_cast<std::size_t>(b.room)]) continue;
-                room_seen[static_cast<std::size_t>(b.room)] = 1;
-                const RoomRect& r = block_rooms[static_cast<std::size_t>(b.room - 1)];
-                unit_first = -1;
-                for (int z = r.y; z < r.y + r.h && unit_first < 0; ++z)
-                    for (int x = r.x; x < r.x + r.w && unit_first < 0; ++x)
-                        for (int s : block(x, z).side)
-                            if (s == side_undecided && unit_first < 0) unit_first = x + z * width;
-                open = unit_first >= 0;
-            } else {
-                open = std::find(std::begin(b.side), std::end(b.side), side_undecided) != std::end(b.side);
-            }
-            if (!open) continue;
-            const bool dead = unit_dead_end(i % width, i / width);
-            if (candidate < 0 || dead) {
-                candidate = unit_first;
-                candidate_dead = dead;
-            }
+    const int room_total = static_cast<int>(block_rooms.size());
+    // A unit is a room or a single block, known by its first block in grid order; the open units
+    // (with an undecided side) and the open dead ends among them are kept in that order, and only
+    // the two units a decision touches are looked at again.
+    std::vector<int> room_first(static_cast<std::size_t>(room_total) + 1, -1);
+    for (int i = block_count - 1; i >= 0; --i) {
+        const int room = blocks[static_cast<std::size_t>(i)].room;
+        if (room >= 1 && room <= room_total) room_first[static_cast<std::size_t>(room)] = i;
+    }
+    const auto unit_of = [&](int i) {
+        const int room = blocks[static_cast<std::size_t>(i)].room;
+        return room >= 1 && room <= room_total ? room_first[static_cast<std::size_t>(room)] : i;
+    };
+    // The unit's first block with an undecided side; -1 when it has none.
+    const auto first_undecided = [&](int unit) {
+        const BlockInfo& b = blocks[static_cast<std::size_t>(unit)];
+        if (b.room < 1 || b.room > room_total)
+            return std::find(std::begin(b.side), std::end(b.side), side_undecided) != std::end(b.side) ? unit : -1;
+        const RoomRect& r = block_rooms[static_cast<std::size_t>(b.room - 1)];
+        for (int z = r.y; z < r.y + r.h; ++z)
+            for (int x = r.x; x < r.x + r.w; ++x)
+                for (int s : block(x, z).side)
+                    if (s == side_undecided) return x + z * width;
+        return -1;
+    };
+    std::set<int> open_units, open_dead_ends;
+    const auto look_at = [&](int unit) {
+        open_units.erase(unit);
+        open_dead_ends.erase(unit);
+        if (first_undecided(unit) < 0) return;
+        open_units.insert(unit);
+        if (unit_dead_end(unit % width, unit / width)) open_dead_ends.insert(unit);
+    };
+    for (int i = 0; i < block_count; ++i)
+        if (unit_of(i) == i) look_at(i);
+
+    // Whether walling a side splits the area: with one area on a grid, a side splits it exactly
+    // when the same face of the grid lies on both sides of it. The faces are the squares between
+    // four blocks and the outside; every missing joint merges the two faces beside it.
+    const bool one_area = CountAreas() == 1;
+    const int faces_w = std::max(0, width - 1), faces_h = std::max(0, height - 1);
+    const int outside = faces_w * faces_h;
+    const auto face = [&](int fx, int fz) {
+        return fx >= 0 && fz >= 0 && fx < faces_w && fz < faces_h ? fx + fz * faces_w : outside;
+    };
+    const auto faces_beside = [&](int x, int z, int s) -> std::pair<int, int> {
+        switch (s) {
+        case side_east: return {face(x, z - 1), face(x, z)};
+        case side_west: return {face(x - 1, z - 1), face(x - 1, z)};
+        case side_south: return {face(x - 1, z), face(x, z)};
+        default: return {face(x - 1, z - 1), face(x, z - 1)};
         }
-        if (candidate < 0) break;
+    };
+    disjoint_sets_t faces(static_cast<std::size_t>(outside) + 1);
+    bool planar = one_area;
+    for (int z = 0; z < height && planar; ++z)
+        for (int x = 0; x < width; ++x)
+            for (int s : {side_east, side_south}) {
+                const int nx = x + step_x[s], nz = z + step_z[s];
+                if (!inside(nx, nz)) continue;
+                const BlockInfo &b = block(x, z), &n = block(nx, nz);
+                const bool solid = b.kind == block_rock || n.kind == block_rock;
+                const bool open_here = b.side[s] != side_wall, open_there = n.side[opposite(s)] != side_wall;
+                // A joint open one way only is no grid edge: count the areas as they are.
+                if (!solid && open_here != open_there) planar = false;
+                if (solid || !open_here) {
+                    const auto [f, g] = faces_beside(x, z, s);
+                    faces.unite(f, g);
+                }
+            }
+
+    for (;;) {
+        // The first open dead end, else the first open unit.
+        const bool candidate_dead = !open_dead_ends.empty();
+        if (!candidate_dead && open_units.empty()) break;
+        const int unit = candidate_dead ? *open_dead_ends.begin() : *open_units.begin();
+        const int candidate = first_undecided(unit);
         BlockInfo& b = blocks[static_cast<std::size_t>(candidate)];
         const int s =
             static_cast<int>(std::find(std::begin(b.side), std::end(b.side), side_undecided) - std::begin(b.side));
         const int x = candidate % width, z = candidate / width;
         const int qx = x + step_x[s], qz = z + step_z[s];
         BlockInfo& q = block(qx, qz);
+        const auto decided = [&] {
+            look_at(unit_of(candidate));
+            look_at(unit_of(qx + qz * width));
+        };
         if (candidate_dead) {
             b.side[s] = q.kind;
             q.side[opposite(s)] = side_forced;
+            decided();
             continue;
         }
         b.side[s] = side_wall;
         q.side[opposite(s)] = side_wall;
+        const auto [face_a, face_b] = faces_beside(x, z, s);
+        const bool splits = planar ? faces.find(face_a) == faces.find(face_b) : CountAreas() >= 2;
         bool reopen;
-        if (CountAreas() >= 2) {
+        if (splits) {
             reopen = true;
         } else {
             bool settle_by_coin = true;
@@ -333,17 +451,22 @@ bool CRogueMap::SetPass()
             }
             if (settle_by_coin) reopen = draw_r() % 2 != 0;
         }
-        if (reopen) open_between(candidate, s);
+        if (reopen)
+            open_between(candidate, s);
+        else if (planar)
+            faces.unite(face_a, face_b);
+        decided();
     }
     // Shortcuts between neighbours that are far apart by the passages.
     const int limit = std::max(width, height);
+    std::vector<int> distance(blocks.size(), INT_MAX), queue;
     for (int i = 0; i < block_count; ++i) {
         if (blocks[static_cast<std::size_t>(i)].kind == block_rock) continue;
         const int x = i % width, z = i / width;
         for (int s : {side_east, side_south}) {
             const int nx = x + step_x[s], nz = z + step_z[s];
             if (!inside(nx, nz) || block(nx, nz).kind == block_rock) continue;
-            if (walking_distance(i, nx + nz * width) > limit) open_between(i, s);
+            if (!walks_within(i, nx + nz * width, limit, distance, queue)) open_between(i, s);
         }
     }
     if (CountAreas() != 1) return false;

@@ -117,6 +117,7 @@ private:
     bool inside(int x, int z) const { return x >= 0 && z >= 0 && x < width && z < height; }
     BlockInfo& block(int x, int z) { return blocks[static_cast<std::size_t>(x + z * width)]; }
     bool split_once(int rooms_max, int room_min_w, int room_min_h, int room_max_w, int room_max_h);
+    void join_areas();
     void SetWalls();
     bool block_dead_end(const BlockInfo& b) const;
     bool room_dead_end(int room) const;
@@ -124,7 +125,9 @@ private:
     bool IsDeadEndAt(int x, int z) const;
     void RemoveDeadEnds();
     void dig_search(int x, int z, int depth, bool loose, std::vector<int>& path, std::vector<std::vector<int>>& found);
-    int walking_distance(int from, int to);
+    // Whether `to` is at most `limit` steps from `from`; `distance` holds INT_MAX per block on
+    // entry and on return.
+    bool walks_within(int from, int to, int limit, std::vector<int>& distance, std::vector<int>& queue) const;
     void open_between(int index, int side);
     void carve_run(int x0, int z0, int x1, int z1, const TileInfo& t);
 };
