@@ -53,9 +53,20 @@ void floor_t::collect_rooms()
     room_count = static_cast<std::int32_t>(map->tile_rooms.size());
     rooms.assign(static_cast<std::size_t>(room_count), grid_rect_t{0, 0, 0, 0});
     room_entrances.assign(static_cast<std::size_t>(room_count), {});
+    // Every room's bounds in one pass over the tiles: a pass per room grows with rooms x tiles.
+    for (int z = 0; z < map->tile_height; ++z)
+        for (int x = 0; x < map->tile_width; ++x) {
+            const std::int32_t n = map->tile(x, z).room;
+            if (n < 1 || n > room_count) continue;
+            grid_rect_t& r = rooms[static_cast<std::size_t>(n - 1)];
+            if (r.x1 == 0) {
+                r = {x, z, x + 1, z + 1};
+                continue;
+            }
+            r.x0 = std::min(r.x0, x), r.z0 = std::min(r.z0, z);
+            r.x1 = std::max(r.x1, x + 1), r.z1 = std::max(r.z1, z + 1);
+        }
     for (int n = 1; n <= room_count; ++n) {
-        int x0, z0, x1, z1;
-        if (map->GetAreaBounds(n, x0, z0, x1, z1)) rooms[static_cast<std::size_t>(n - 1)] = {x0, z0, x1 + 1, z1 + 1};
         if (static_cast<std::size_t>(n) > map->block_rooms.size()) continue;
         const ROGUE::RoomRect& r = map->block_rooms[static_cast<std::size_t>(n - 1)];
         std::vector<grid_no>& cells = room_entrances[static_cast<std::size_t>(n - 1)];

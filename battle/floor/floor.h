@@ -110,7 +110,9 @@ private:
     std::unique_ptr<drawer_caches_t> drawer_caches_;
     void collect_rooms();
     void build_routes();
-    void trace_from(std::int32_t room, grid_no start, std::vector<route_t>& found) const;
+    // `entered` is scratch of a flag per cell, all clear.
+    void trace_from(std::int32_t room, grid_no start, std::vector<route_t>& found,
+                    std::vector<std::uint8_t>& entered) const;
 };
 
 // The battle system's floor slot: empty, or one built floor.

@@ -28,11 +28,6 @@ std::int32_t manhattan(grid_no u, grid_no v)
     return std::abs(a.x - b.x) + std::abs(a.z - b.z);
 }
 
-void link_both(link_graph_t& graph, grid_no u, grid_no v, std::int32_t cost, const std::vector<grid_no>* path)
-{
-    add_link(graph, u, v, cost, path);
-    add_link(graph, v, u, cost, path);
-}
 } // namespace
 
 bool route_t::less_t::operator()(const route_t& l, const route_t& r) const
@@ -54,7 +49,8 @@ void add_link(link_graph_t& graph, grid_no u, grid_no v, std::int32_t cost, cons
     if (cost < l.cost || (l.path && !path)) l = {cost, path};
 }
 
-void floor_t::trace_from(std::int32_t room, grid_no start, std::vector<route_t>& found) const
+void floor_t::trace_from(std::int32_t room, grid_no start, std::vector<route_t>& found,
+                         std::vector<std::uint8_t>& entered) const
 {
     struct frame_t {
         grid_point_t at;
@@ -66,8 +62,19 @@ void floor_t::trace_from(std::int32_t room, grid_no start, std::vector<route_t>&
     const grid_point_t s = cell_point(static_cast<std::uint32_t>(start));
     if (s.x == INT_MIN) return;
     std::vector<frame_t> path{{s, {}, 0, false}};
-    // The tiles on the working path: a walk never crosses itself.
-    std::set<grid_no> entered{start};
+    // The tiles on the working path, a flag per cell (all clear again on return): a walk never
+    // crosses itself.
+    const auto enter = [&](grid_no cell) {
+        if (cell < 0 || cell >= cell_count) return true;
+        std::uint8_t& flag = entered[static_cast<std::size_t>(cell)];
+        if (flag) return false;
+        flag = 1;
+        return true;
+    };
+    const auto leave = [&](grid_no cell) {
+        if (cell >= 0 && cell < cell_count) entered[static_cast<std::size_t>(cell)] = 0;
+    };
+    enter(start);
     const auto record = [&](std::int32_t end_room) {
         route_t r;
         for (const frame_t& f : path)
@@ -91,7 +98,7 @@ void floor_t::trace_from(std::int32_t room, grid_no start, std::vector<route_t>&
         frame_t& f = path.back();
         if (f.next_side == 4) {
             if (!f.continued) record(-1);
-            entered.erase(cell_index(f.at));
+            leave(cell_index(f.at));
             path.pop_back();
             continue;
         }
@@ -105,10 +112,10 @@ void floor_t::trace_from(std::int32_t room, grid_no start, std::vector<route_t>&
             if (path.size() > 1) record(t.room - 1);
             continue;
         }
-        if (!entered.insert(cell_index(n)).second) continue;
+        if (!enter(cell_index(n))) continue;
         path.push_back({n, f.at, 0, false});
     }
-    entered.erase(start);
+    leave(start);
 }
 
 void floor_t::build_routes()
@@ -116,24 +123,51 @@ void floor_t::build_routes()
     routes.clear();
     links.clear();
     std::set<route_t, route_t::less_t> unique;
+    std::vector<std::uint8_t> entered(static_cast<std::size_t>(std::max(cell_count, 0)), 0);
+    std::vector<route_t> found;
     for (std::int32_t r = 0; r < room_count; ++r) {
         for (grid_no entrance : room_entrances[static_cast<std::size_t>(r)]) {
-            std::vector<route_t> found;
-            trace_from(r, entrance, found);
+            found.clear();
+            trace_from(r, entrance, found, entered);
             for (route_t& route : found)
                 unique.insert(std::move(route));
         }
     }
-    for (const route_t& route : unique)
-        routes.emplace(std::make_pair(route.room_a, route.room_b), route);
+    while (!unique.empty()) {
+        route_t route = std::move(unique.extract(unique.begin()).value());
+        const auto key = std::make_pair(route.room_a, route.room_b);
+        routes.emplace(key, std::move(route));
+    }
+    // The links are gathered in the order they are made and laid into the graph in key order, a
+    // hinted insert each: a search of the graph per link grows faster than the floor. A repeated
+    // pair keeps what add_link keeps, taken in the same order.
+    struct made_t {
+        grid_no from, to;
+        link_t link;
+    };
+    std::vector<made_t> made;
+    const auto both = [&made](grid_no u, grid_no v, std::int32_t cost, const std::vector<grid_no>* path) {
+        made.push_back({u, v, {cost, path}});
+        made.push_back({v, u, {cost, path}});
+    };
     for (const auto& [rooms_key, route] : routes)
         if (route.room_a != -1 && route.room_b != -1)
-            link_both(links, route.cell_a, route.cell_b, static_cast<std::int32_t>(route.cells.size()),
-                      &route.sorted_cells);
+            both(route.cell_a, route.cell_b, static_cast<std::int32_t>(route.cells.size()), &route.sorted_cells);
     for (const std::vector<grid_no>& cells : room_entrances)
         for (grid_no u : cells)
             for (grid_no v : cells)
-                if (u != v) link_both(links, u, v, manhattan(u, v), nullptr);
+                if (u != v) both(u, v, manhattan(u, v), nullptr);
+    std::stable_sort(made.begin(), made.end(),
+                     [](const made_t& l, const made_t& r) { return l.from != r.from ? l.from < r.from : l.to < r.to; });
+    for (std::size_t i = 0; i < made.size();) {
+        link_t kept = made[i].link;
+        std::size_t j = i + 1;
+        for (; j < made.size() && made[j].from == made[i].from && made[j].to == made[i].to; ++j)
+            if (made[j].link.cost < kept.cost || (kept.path && !made[j].link.path)) kept = made[j].link;
+        auto out = links.emplace_hint(links.end(), made[i].from, std::map<grid_no, link_t>{});
+        out->second.emplace_hint(out->second.end(), made[i].to, kept);
+        i = j;
+    }
     link_index_.build(links, cell_count);
 }
 
