@@ -1,6 +1,6 @@
 // The scripts' item operations and the camp's status view: checking and storing a full bag of
-// 40 entries (stacks and worn pieces) into a storage that already holds 300, in each mode; and
-// the status view of a party member with a compared piece against the unit view alone.
+// 40 entries (stacks and worn pieces) into a storage that already holds 75, 300 or 1,200, in each
+// mode; and the status view of a party member with a compared piece against the unit view alone.
 #include "base/file.h"
 #include "base/log.h"
 #include "base/path.h"
@@ -12,11 +12,14 @@
 #include "battle/data/reset.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
+#include "bench/common/growth.h"
 #include "fld_records.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,7 +31,7 @@ constexpr std::int32_t first_kind = 0x21000001;
 constexpr int piece_kinds = 30; // 10 weapons, 10 armour, 10 accessories
 constexpr int plain_kinds = 30;
 constexpr int bag_size = 40;
-constexpr int storage_size = 300;
+constexpr int default_storage = 300;
 constexpr std::int32_t player = 10;
 
 std::wstring folder()
@@ -87,10 +90,12 @@ struct inventories_t {
 };
 
 // A full bag: the player wears a weapon, an armour and an accessory, the rest are pieces with
-// appends and stacks of plain items; the storage holds 300 entries of its own.
-const inventories_t& starting_inventories()
+// appends and stacks of plain items; the storage holds `storage_size` entries of its own.
+const inventories_t& starting_inventories(int storage_size = default_storage)
 {
-    static const inventories_t start = [] {
+    static std::map<int, inventories_t> made;
+    if (const auto found = made.find(storage_size); found != made.end()) return found->second;
+    const inventories_t start = [storage_size] {
         make_files();
         reset_game_globals();
         inventories_t s;
@@ -115,38 +120,53 @@ const inventories_t& starting_inventories()
         }
         return s;
     }();
-    return start;
+    return made.emplace(storage_size, start).first->second;
 }
 
-void restore()
+void restore(int storage_size = default_storage)
 {
-    game_records().items.edit() = starting_inventories().bag;
-    game_records().strage.edit() = starting_inventories().storage;
+    game_records().items.edit() = starting_inventories(storage_size).bag;
+    game_records().strage.edit() = starting_inventories(storage_size).storage;
     set_signed_variable(active_player, player);
+}
+
+// Arguments: the mode, then the entries already in the storage.
+void storage_sweep(benchmark::internal::Benchmark* b)
+{
+    b->ArgsProduct({{1, 2, 3}, {75, 300, 1200}});
 }
 
 void can_store_all_full_bag(benchmark::State& state)
 {
-    starting_inventories();
-    restore();
+    static std::map<std::int32_t, bench::growth_t> growth; // per mode
     const auto mode = static_cast<std::int32_t>(state.range(0));
+    const int storage = int(state.range(1));
+    restore(storage);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         benchmark::DoNotOptimize(can_store_all(mode));
+    growth[mode].report_since(state, double(storage), start);
 }
-BENCHMARK(can_store_all_full_bag)->Arg(1)->Arg(2)->Arg(3);
+BENCHMARK(can_store_all_full_bag)->Apply(storage_sweep);
 
 void store_all_full_bag(benchmark::State& state)
 {
-    starting_inventories();
+    static std::map<std::int32_t, bench::growth_t> growth; // per mode
     const auto mode = static_cast<std::int32_t>(state.range(0));
+    const int storage = int(state.range(1));
+    starting_inventories(storage);
+    double storing = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        restore();
+        restore(storage);
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(store_all(mode));
+        storing += bench::seconds_since(start);
     }
+    growth[mode].report(state, double(storage), storing / double(state.iterations()));
 }
-BENCHMARK(store_all_full_bag)->Arg(1)->Arg(2)->Arg(3);
+BENCHMARK(store_all_full_bag)->Apply(storage_sweep);
 
 void unit_view_alone(benchmark::State& state)
 {
