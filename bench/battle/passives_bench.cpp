@@ -1,7 +1,8 @@
 // Passive sets over a full bag: rebuilding the active player's set after the inventory
-// changed; one dungeon turn's worth of passive queries (1,000 passive_collect and
-// passive_any_if calls) against walking the same multimap directly (goal: at most 2×); the
-// sets of four party members; rolling 30 floor pieces; the whole reset of the game globals
+// changed, and the sets of four party members, over bags of 10, 40 (a full bag) and 160 entries;
+// one dungeon turn's worth of passive queries (1,000 passive_collect and
+// passive_any_if calls) against walking the same multimap directly (goal: at most 2×); rolling
+// 30 floor pieces; the whole reset of the game globals
 // with every hook of the later modules registered as a no-op.
 #include "base/file.h"
 #include "base/log.h"
@@ -14,6 +15,7 @@
 #include "battle/data/reset.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
+#include "bench/common/growth.h"
 #include "fld_records.h"
 
 #include <algorithm>
@@ -28,8 +30,8 @@ using namespace halvex::data;
 using bench::put;
 
 constexpr std::int32_t first_kind = 0x21000001;
-constexpr int kinds = 60;    // 20 weapons, 20 armour, 20 accessories
-constexpr int bag_size = 40; // a full bag
+constexpr int kinds = 60; // 20 weapons, 20 armour, 20 accessories
+constexpr int full_bag = 40;
 constexpr int passive_kinds = 150;
 
 std::wstring folder()
@@ -91,7 +93,7 @@ void make_files()
 }
 
 // A full bag: every member wears a weapon, an armour and an accessory; the rest is carried.
-void fill_bag()
+void fill_bag(int bag_size = full_bag)
 {
     make_files();
     reset_game_globals();
@@ -109,13 +111,16 @@ void fill_bag()
 
 void rebuild_equipment_cache(benchmark::State& state)
 {
-    fill_bag();
+    static bench::growth_t growth;
+    fill_bag(int(state.range(0)));
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         invalidate_inventory();
         benchmark::DoNotOptimize(equipment_passive_cache().get());
     }
+    growth.report_since(state, double(state.range(0)), start);
 }
-BENCHMARK(rebuild_equipment_cache);
+BENCHMARK(rebuild_equipment_cache)->Apply(bench::sweep<10>);
 
 template <class F> double seconds_for(int n, F f)
 {
@@ -159,15 +164,18 @@ BENCHMARK(turn_of_queries_against_direct_walk)->Iterations(200);
 
 void build_four_members(benchmark::State& state)
 {
-    fill_bag();
+    static bench::growth_t growth;
+    fill_bag(int(state.range(0)));
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         for (std::int32_t member : {10, 20, 30, 40}) {
             passive_set_t set;
             build_member_passives(set, member);
             benchmark::DoNotOptimize(set.size());
         }
+    growth.report_since(state, double(state.range(0)), start);
 }
-BENCHMARK(build_four_members);
+BENCHMARK(build_four_members)->Apply(bench::sweep<10>);
 
 void roll_thirty_pieces(benchmark::State& state)
 {
