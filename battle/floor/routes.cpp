@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 namespace halvex::stratum {
 
@@ -157,8 +158,29 @@ void floor_t::build_routes()
         for (grid_no u : cells)
             for (grid_no v : cells)
                 if (u != v) both(u, v, manhattan(u, v), nullptr);
-    std::stable_sort(made.begin(), made.end(),
-                     [](const made_t& l, const made_t& r) { return l.from != r.from ? l.from < r.from : l.to < r.to; });
+    // In key order, a repeated pair in the order made: grouped by the cell left (a counting sort
+    // over the floor's cells), then each group by the cell reached.
+    const auto by_target = [](const made_t& l, const made_t& r) { return l.to < r.to; };
+    const auto cells = static_cast<std::size_t>(std::max(cell_count, 0));
+    if (std::all_of(made.begin(), made.end(), [&](const made_t& m) { return m.from >= 0 && m.from < cell_count; })) {
+        std::vector<std::uint32_t> first(cells + 1, 0);
+        for (const made_t& m : made)
+            ++first[static_cast<std::size_t>(m.from) + 1];
+        for (std::size_t c = 0; c < cells; ++c)
+            first[c + 1] += first[c];
+        std::vector<made_t> grouped(made.size());
+        std::vector<std::uint32_t> fill(first.begin(), first.end() - 1);
+        for (const made_t& m : made)
+            grouped[fill[static_cast<std::size_t>(m.from)]++] = m;
+        for (std::size_t c = 0; c < cells; ++c)
+            if (first[c + 1] - first[c] > 1)
+                std::stable_sort(grouped.begin() + first[c], grouped.begin() + first[c + 1], by_target);
+        made.swap(grouped);
+    } else {
+        std::stable_sort(made.begin(), made.end(), [&](const made_t& l, const made_t& r) {
+            return l.from != r.from ? l.from < r.from : by_target(l, r);
+        });
+    }
     for (std::size_t i = 0; i < made.size();) {
         link_t kept = made[i].link;
         std::size_t j = i + 1;
@@ -178,7 +200,7 @@ void link_index_t::build(const link_graph_t& graph, std::int32_t cell_count)
     edges_from.clear();
     edges.clear();
     paths.clear();
-    std::map<const std::vector<grid_no>*, std::int32_t> path_ids;
+    std::unordered_map<const std::vector<grid_no>*, std::int32_t> path_ids;
     for (const auto& [from, out] : graph) {
         // Cells outside the floor are never searched from: planning stops first.
         if (from < 0 || from >= cell_count) continue;
