@@ -4,6 +4,7 @@
 // of a 60 Hz frame, with its outlined texts against the same texts without an edge.
 #include "base/file.h"
 #include "base/path.h"
+#include "bench/common/growth.h"
 #include "bench_helpers.h"
 #include "graphics/device/application.h"
 #include "menu/layer/scopes.h"
@@ -137,7 +138,8 @@ void BM_FindImageAgainstLinearScan(benchmark::State& state)
 }
 BENCHMARK(BM_FindImageAgainstLinearScan)->Unit(benchmark::kMicrosecond);
 
-// 200 font texts, 100 image boxes (no picture: untextured quads) and 20 gauges in one frame.
+// Font texts (200 in the heads-up display of the sample), 100 image boxes (no picture:
+// untextured quads) and 20 gauges in one frame; the texts unchanged from frame to frame.
 void BM_HeadsUpFrame(benchmark::State& state)
 {
     D3DApplication* app = open_device();
@@ -145,8 +147,9 @@ void BM_HeadsUpFrame(benchmark::State& state)
     IDirect3DDevice9* device = app->device;
     std::vector<std::shared_ptr<font_text_t>> texts;
     std::vector<std::shared_ptr<halvex::draw::node_t>> others;
-    for (int i = 0; i < 200; ++i) {
-        auto t = std::make_shared<font_text_t>(18, D3DXVECTOR2{float(i % 10) * 120 + 10, float(i / 10) * 34 + 10},
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        // Rows of ten, wrapping round the top of the screen past twenty rows.
+        auto t = std::make_shared<font_text_t>(18, D3DXVECTOR2{float(i % 10) * 120 + 10, float(i / 10 % 20) * 34 + 10},
                                                0xFFFFFFFF);
         t->set_align(-1, -1).set_text("HP " + std::to_string(i * 37 % 1000));
         t->set_edge_color(0xFF000000);
@@ -177,8 +180,11 @@ void BM_HeadsUpFrame(benchmark::State& state)
         device->EndScene();
         device->Present(nullptr, nullptr, nullptr, nullptr);
     };
-    frame(font_text_t::thick_outline);
-    frame(font_text_t::no_edge);
+    // The first frames make the pictures and the driver's own first-use work.
+    for (int i = 0; i < 3; ++i) {
+        frame(font_text_t::thick_outline);
+        frame(font_text_t::no_edge);
+    }
     double outlined = 1e9, plain = 1e9;
     for (auto _ : state) {
         auto start = clock_type::now();
@@ -192,7 +198,10 @@ void BM_HeadsUpFrame(benchmark::State& state)
     state.counters["share_of_16_7ms"] = outlined / (1.0 / 60);
     state.counters["no_edge_ms"] = plain * 1e3;
     state.counters["outline_over_plain"] = outlined / plain;
+    static bench::growth_t growth;
+    growth.report(state, double(state.range(0)), outlined);
 }
-BENCHMARK(BM_HeadsUpFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+// 50 texts, and four and sixteen times as many.
+BENCHMARK(BM_HeadsUpFrame)->Apply(bench::sweep<50>)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace widget_bench

@@ -1,12 +1,14 @@
-// The message window: typing a full three-line page with a proportional font (whose line
-// capacity measures every prefix again per character) against a monospace font, goal: the
-// ratio at or below 4; logging a five-line page through ScriptCmdMessage; and one frame of
+// The message window: typing a text of three lines, and four and sixteen times as many, with
+// a proportional font (whose line capacity measures prefixes of the text to come) against a
+// monospace font, goal: the ratio at or below 3 at every size and the time growing like the
+// lines; logging a five-line page through ScriptCmdMessage; and one frame of
 // the scenario process with a shown page against one of the bare shell's empty process.
 #include "app/process.h"
 #include "base/archive/archive.h"
 #include "base/log.h"
 #include "base/path.h"
 #include "base/text.h"
+#include "bench/common/growth.h"
 #include "bench/script/bench_timing.h"
 #include "graphics/device/application.h"
 #include "graphics/texture/texture.h"
@@ -62,8 +64,8 @@ const std::string& three_lines()
     return text;
 }
 
-// Types the page into the current bank with the given font.
-void type_page(D3DFont* font)
+// Types the text into the current bank with the given font; answers the lines typed.
+int type_text(D3DFont* font, const std::string& text)
 {
     MessageBank& bank = current_bank();
     D3DFont* saved = bank.font;
@@ -71,11 +73,13 @@ void type_page(D3DFont* font)
     bank.line_count = 0;
     ClearTextEntryList();
     std::size_t consumed = 0;
-    const std::string& text = three_lines();
+    int lines = 0;
     do {
         TypeMessageLine(text, consumed, {});
+        ++lines;
     } while (consumed < text.size());
     bank.font = saved;
+    return lines;
 }
 
 void typing_proportional_against_monospace(benchmark::State& state)
@@ -92,21 +96,30 @@ void typing_proportional_against_monospace(benchmark::State& state)
     D3D_CreateFont(mono, 0, &m);
     D3D_CreateFont(prop, 0, &p);
     EnsureMessageTextPlanes();
+    std::string text;
+    for (std::int64_t i = 0; i < state.range(0); ++i)
+        text += three_lines();
     constexpr int n = 20;
     double proportional = 0, monospace = 0;
+    int lines = 0;
     for (auto _ : state) {
-        proportional += seconds_for(n, [p] { type_page(p); });
-        monospace += seconds_for(n, [m] { type_page(m); });
+        proportional += seconds_for(n, [&] { lines = type_text(p, text); });
+        monospace += seconds_for(n, [&] { type_text(m, text); });
     }
     D3D_SetRenderTarget(nullptr);
     ClearTextEntryList();
     m->Release();
     p->Release();
-    state.counters["proportional_ms"] = proportional / (double(state.iterations()) * n) * 1e3;
-    state.counters["monospace_ms"] = monospace / (double(state.iterations()) * n) * 1e3;
+    const double runs = double(state.iterations()) * n;
+    state.counters["lines"] = lines;
+    state.counters["proportional_ms"] = proportional / runs * 1e3;
+    state.counters["monospace_ms"] = monospace / runs * 1e3;
     state.counters["ratio"] = proportional / monospace;
+    static bench::growth_t growth;
+    growth.report(state, double(state.range(0)), proportional / runs);
 }
-BENCHMARK(typing_proportional_against_monospace)->Unit(benchmark::kMillisecond);
+// Three lines of text, and four and sixteen times as many.
+BENCHMARK(typing_proportional_against_monospace)->Apply(bench::sweep<1>)->Unit(benchmark::kMillisecond);
 
 void script_cmd_message_five_lines(benchmark::State& state)
 {

@@ -546,33 +546,16 @@ void build_quads(const D3DFont& font, const D3DFont::draw_params_t& p, const D3D
 }
 
 // Draws the quads with the text's states, and puts the states back.
-HRESULT draw_quads(IDirect3DDevice9* d, const glyph_sheet_t& sheet, const RECT* clip, const text_scratch_t& scratch)
+HRESULT draw_quads(IDirect3DDevice9* d, const glyph_sheet_t& sheet, const RECT* clip, text_blend_t blend,
+                   const text_scratch_t& scratch)
 {
     state_saver_t states(d);
-    states.render(D3DRS_ALPHABLENDENABLE, TRUE);
-    states.render(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    states.render(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    states.render(D3DRS_ALPHATESTENABLE, FALSE);
-    states.render(D3DRS_ZENABLE, FALSE);
-    states.render(D3DRS_CULLMODE, D3DCULL_NONE);
-    states.render(D3DRS_LIGHTING, FALSE);
-    states.fvf(halvex::graphic::screen_vertex_t::fvf);
+    set_text_states(states, blend);
     // A clip rectangle cuts the text with the scissor test.
     if (clip) {
         states.render(D3DRS_SCISSORTESTENABLE, TRUE);
         states.scissor_rect(*clip);
     }
-    states.sampler(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
-    states.sampler(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
-    states.save_texture(0);
-    states.stage(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    states.stage(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    states.stage(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-    states.stage(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-    states.stage(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    states.stage(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-    states.stage(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
-    states.stage(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
     // All glyphs of the text in one draw, then its icons in one draw per run of one texture.
     HRESULT hr = S_OK;
     const auto& text_quads = scratch.text_quads;
@@ -626,7 +609,67 @@ HRESULT D3DFont::Draw(draw_params_t& p)
     sheet->ensure(scratch.items);
     build_quads(*this, p, user_icon.get(), global_icon.icon.get(), scratch);
     if (scratch.text_quads.empty() && scratch.icon_quads.empty()) return S_OK;
-    return draw_quads(d, *sheet, p.clip, scratch);
+    return draw_quads(d, *sheet, p.clip, p.into_picture ? text_blend_t::into_picture : text_blend_t::over, scratch);
+}
+
+RECT D3DFont::DrawBounds(const draw_params_t& p)
+{
+    RECT r{0, 0, 0, 0};
+    if (!p.text) return r;
+    const char* end = p.end ? p.end : p.text + std::strlen(p.text);
+    text_scratch_t& scratch = text_scratch();
+    D3DCOLOR after;
+    parse(p.text, end, p.flags, p.colour, after, scratch);
+    std::lock_guard lock(font_lock());
+    sheet->ensure(scratch.items);
+    build_quads(*this, p, user_icon.get(), global_icon.icon.get(), scratch);
+    float left = 0, top = 0, right = 0, bottom = 0;
+    bool any = false;
+    for (const auto* quads : {&scratch.text_quads, &scratch.icon_quads})
+        for (const halvex::graphic::screen_vertex_t& v : *quads) {
+            // The vertices sit half a pixel up and left of the pixel edges.
+            const float x = v.x + 0.5f, y = v.y + 0.5f;
+            left = any ? std::min(left, x) : x, right = any ? std::max(right, x) : x;
+            top = any ? std::min(top, y) : y, bottom = any ? std::max(bottom, y) : y;
+            any = true;
+        }
+    if (any && right > left && bottom > top)
+        r = RECT{LONG(std::floor(left)), LONG(std::floor(top)), LONG(std::ceil(right)), LONG(std::ceil(bottom))};
+    return r;
+}
+
+void set_text_states(state_saver_t& states, text_blend_t blend)
+{
+    states.render(D3DRS_ALPHABLENDENABLE, TRUE);
+    states.render(D3DRS_SRCBLEND, blend == text_blend_t::picture_over ? D3DBLEND_ONE : D3DBLEND_SRCALPHA);
+    states.render(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    if (blend == text_blend_t::into_picture) {
+        states.render(D3DRS_BLENDOP, D3DBLENDOP_ADD);
+        states.render(D3DRS_SEPARATEALPHABLENDENABLE, TRUE);
+        states.render(D3DRS_SRCBLENDALPHA, D3DBLEND_ONE);
+        states.render(D3DRS_DESTBLENDALPHA, D3DBLEND_INVSRCALPHA);
+        states.render(D3DRS_BLENDOPALPHA, D3DBLENDOP_ADD);
+        states.render(D3DRS_SCISSORTESTENABLE, FALSE);
+        states.render(D3DRS_COLORWRITEENABLE, 0xF);
+    }
+    states.render(D3DRS_ALPHATESTENABLE, FALSE);
+    states.render(D3DRS_ZENABLE, FALSE);
+    states.render(D3DRS_CULLMODE, D3DCULL_NONE);
+    states.render(D3DRS_LIGHTING, FALSE);
+    states.fvf(halvex::graphic::screen_vertex_t::fvf);
+    states.sampler(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    states.sampler(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    states.save_texture(0);
+    // A picture holds its colour already weighed by its alpha: it is drawn as it stands.
+    const DWORD op = blend == text_blend_t::picture_over ? D3DTOP_SELECTARG1 : D3DTOP_MODULATE;
+    states.stage(0, D3DTSS_COLOROP, op);
+    states.stage(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    states.stage(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    states.stage(0, D3DTSS_ALPHAOP, op);
+    states.stage(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    states.stage(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    states.stage(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    states.stage(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
 }
 
 std::string find_installed_font(const std::vector<std::string>& faces)

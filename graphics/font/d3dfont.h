@@ -12,6 +12,7 @@
 #include <vector>
 
 struct D3DTexture;
+class state_saver_t;
 namespace halvex::graphic {
 class texture_t;
 }
@@ -87,6 +88,10 @@ struct D3DFont {
         const float* offsets = nullptr; // (x, y) pairs: the text is drawn at each
         int offset_count = 0;
         D3DCOLOR colour_after = 0; // out: the colour in force after the text
+        // Into a picture of its own (cleared to nothing): the colour blends as usual while the
+        // alpha gathers the coverage, so that the picture drawn later with (ONE, INVSRCALPHA)
+        // gives what the draws themselves would have given.
+        bool into_picture = false;
     };
 
     // Draws the text once at (x, y).
@@ -94,6 +99,8 @@ struct D3DFont {
     // Draws the text at each of `count` (x, y) offsets in one call.
     static HRESULT Draw(D3DFont* font, const char* text, const float* offsets, int count, D3DCOLOR colour);
     HRESULT Draw(draw_params_t& params);
+    // The pixels a draw would touch (empty when it draws nothing); the clip is not applied.
+    RECT DrawBounds(const draw_params_t& params);
     // Whole-pixel width and height of the text with its markup (lines by '\n').
     SIZE Measure(const char* begin, const char* end, DWORD flags) const;
     // Puts the glyph of a code point on the glyph sheet; false when the face has none.
@@ -112,6 +119,11 @@ private:
 
 // Creates a font for the record (height made positive, width half the height when 0).
 HRESULT D3D_CreateFont(const FontDesc& desc, int level, D3DFont** out);
+// How text quads blend: over the target, into a picture (see draw_params_t::into_picture), or
+// a finished picture over the target.
+enum class text_blend_t { over, into_picture, picture_over };
+// The states a text quad draws with (screen vertices, point sampling, no depth), saved in `states`.
+void set_text_states(state_saver_t& states, text_blend_t blend);
 std::size_t font_list_size();
 
 // The first installed face of the list, testing all but the last; the last otherwise.

@@ -4,6 +4,7 @@
 #include "base/name.h"
 #include "graphics/device/application.h"
 #include "graphics/font/d3dfont.h"
+#include "graphics/font/text_picture.h"
 #include "graphics/state/state_saver.h"
 #include "menu/layer/shared_font.h"
 #include "menu/widget/draw.h"
@@ -216,6 +217,67 @@ font_text_t::font_text_t(std::uint32_t nominal_size, D3DXVECTOR2 position, std::
 
 font_text_t::~font_text_t() = default;
 
+bool font_text_t::draw_edged(D3DFont& f, float x, float y, std::uint32_t c, std::uint32_t edge, std::uint32_t flags,
+                             const std::vector<float>& offsets)
+{
+    // Icons stay out of the picture: their pictures may load or change after it was made.
+    // They are not part of the edge, so such a text keeps only its edge in the picture.
+    const bool icons = std::strchr(text_.c_str(), '{') != nullptr;
+    if (!picture_) picture_ = std::make_unique<graphic::text_picture_t>();
+    const bool same = picture_->ready() && picture_key_.font == font_ && picture_key_.scale_x == f.scale_x &&
+                      picture_key_.scale_y == f.scale_y && picture_key_.colour == c && picture_key_.edge == edge &&
+                      picture_key_.flags == flags && picture_key_.edge_mode == edge_mode_ &&
+                      std::string_view(picture_key_.text) == std::string_view(text_.c_str());
+    if (!same) {
+        picture_key_ = picture_key_t{};
+        static std::vector<float> at; // main thread only
+        at.assign(offsets.begin(), offsets.end());
+        D3DFont::draw_params_t edge_pass;
+        edge_pass.text = text_.c_str();
+        edge_pass.colour = edge;
+        edge_pass.flags = flags | font_single_colour | font_no_icons;
+        edge_pass.offsets = at.data();
+        edge_pass.offset_count = int(at.size() / 2);
+        edge_pass.into_picture = true;
+        D3DFont::draw_params_t text_pass;
+        text_pass.text = text_.c_str();
+        text_pass.colour = c;
+        text_pass.flags = flags;
+        text_pass.into_picture = true;
+        RECT bounds = f.DrawBounds(edge_pass);
+        if (!icons) {
+            const RECT t = f.DrawBounds(text_pass);
+            if (t.right > t.left && t.bottom > t.top)
+                bounds = bounds.right > bounds.left
+                             ? RECT{std::min(bounds.left, t.left), std::min(bounds.top, t.top),
+                                    std::max(bounds.right, t.right), std::max(bounds.bottom, t.bottom)}
+                             : t;
+        }
+        if (picture_->begin(bounds)) {
+            for (std::size_t i = 0; i < at.size(); i += 2)
+                at[i] -= float(bounds.left), at[i + 1] -= float(bounds.top);
+            f.flags = edge_pass.flags;
+            f.Draw(edge_pass);
+            if (!icons) {
+                text_pass.x = -float(bounds.left), text_pass.y = -float(bounds.top);
+                f.flags = flags;
+                f.Draw(text_pass);
+            }
+            picture_->end();
+        }
+        if (!picture_->ready()) return false;
+        picture_key_ =
+            picture_key_t{std::string(text_.c_str()), font_, f.scale_x, f.scale_y, c, edge, flags, edge_mode_};
+    }
+    picture_->draw(x, y);
+    if (icons) {
+        f.flags = flags;
+        f.colour = c;
+        D3DFont::Draw(&f, text_.c_str(), x, y, c);
+    }
+    return true;
+}
+
 font_text_t& font_text_t::set_text(basic_string_t<char> text)
 {
     if (std::string_view(text.c_str()) != std::string_view(text_.c_str())) {
@@ -332,23 +394,30 @@ void font_text_t::draw(draw::state_t& state)
     const DWORD saved_flags = f.flags & ~DWORD(7);
     const D3DCOLOR saved_color = f.colour;
     const int a = int(c >> 24);
+    bool drawn = false;
     if (edge_mode_ != no_edge && (edge_color_ >> 24) != 0) {
         const int ea = detail::edge_alpha(edge_mode_, f.size, a);
         const std::vector<float>& kernel = detail::edge_offsets(edge_mode_, f.size);
         if (ea > 0 && !kernel.empty()) {
-            static std::vector<float> at; // main thread only
-            at.resize(kernel.size());
-            for (std::size_t i = 0; i < kernel.size(); i += 2)
-                at[i] = x + kernel[i], at[i + 1] = y + kernel[i + 1];
             const D3DCOLOR edge = (edge_color_ & 0x00FFFFFFu) | D3DCOLOR(ea) << 24;
-            f.flags = flags | 0x300;
-            f.colour = edge;
-            D3DFont::Draw(&f, text_.c_str(), at.data(), int(at.size() / 2), edge);
+            drawn = draw_edged(f, x, y, c, edge, flags, kernel);
+            if (!drawn) {
+                // No picture: the passes straight onto the target.
+                static std::vector<float> at; // main thread only
+                at.resize(kernel.size());
+                for (std::size_t i = 0; i < kernel.size(); i += 2)
+                    at[i] = x + kernel[i], at[i + 1] = y + kernel[i + 1];
+                f.flags = flags | 0x300;
+                f.colour = edge;
+                D3DFont::Draw(&f, text_.c_str(), at.data(), int(at.size() / 2), edge);
+            }
         }
     }
-    f.flags = flags;
-    f.colour = c;
-    D3DFont::Draw(&f, text_.c_str(), x, y, c);
+    if (!drawn) {
+        f.flags = flags;
+        f.colour = c;
+        D3DFont::Draw(&f, text_.c_str(), x, y, c);
+    }
     f.flags = saved_flags;
     f.colour = saved_color;
     f.user_icon = std::move(lent);

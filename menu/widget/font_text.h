@@ -1,6 +1,7 @@
 #pragma once
 // One string drawn with a device font at a position, aligned around it, optionally with a drop
-// shadow or an outline drawn first in an edge colour. The font's pixel size follows the
+// shadow or an outline drawn first in an edge colour; an edged text is drawn into a picture
+// of its own when it changes and as that picture otherwise. The font's pixel size follows the
 // vertical scale of the transform the text is drawn under; fonts are shared between texts
 // through a cache in one block that lives while any font text does.
 #include "base/object.h"
@@ -11,11 +12,16 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 struct D3DFont;
 struct D3DFont_UserIcon;
+
+namespace halvex::graphic {
+class text_picture_t;
+}
 
 namespace halvex::widget {
 
@@ -72,6 +78,20 @@ private:
     void refresh_transform(const draw::state_t& state);
     void choose_font();
     void lay_out();
+    // Draws the edge passes at `offsets` (around the origin) and the text at the origin (x, y)
+    // through the picture, making it anew when what it shows changed. False when no picture
+    // could be made (nothing was drawn).
+    bool draw_edged(D3DFont& font, float x, float y, std::uint32_t colour, std::uint32_t edge, std::uint32_t flags,
+                    const std::vector<float>& offsets);
+
+    // What the picture shows: it is made again when any of it changes.
+    struct picture_key_t {
+        std::string text;
+        std::shared_ptr<D3DFont> font;
+        float scale_x = 0, scale_y = 0;
+        std::uint32_t colour = 0, edge = 0, flags = 0;
+        std::int32_t edge_mode = 0;
+    };
 
     std::shared_ptr<data_t> data_;
     bool transform_dirty_ = true;
@@ -87,6 +107,8 @@ private:
     std::uint32_t pixel_size_ = 0; // of the held font
     std::shared_ptr<D3DFont> font_;
     std::shared_ptr<D3DFont_UserIcon> user_icon_;
+    std::unique_ptr<graphic::text_picture_t> picture_; // made at the first edged draw
+    picture_key_t picture_key_;
 };
 
 namespace detail {

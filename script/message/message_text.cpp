@@ -21,6 +21,9 @@
 #include <algorithm>
 #include <climits>
 #include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace halvex::script {
 
@@ -146,30 +149,137 @@ void indent_row(line_state_t& ls, std::string_view rest, bool paragraph)
     ls.pen += measure(ls.font, ls.line);
 }
 
+// The measuring form of a line (see MeasureMessageText), made as far as it is asked for, so
+// that finding where a row ends reads only the text near it, not the whole rest of the page.
+class measure_text_stream_t {
+public:
+    // `indent` is plain text put before the line (an indent row's full-width spaces).
+    measure_text_stream_t(std::string_view indent, std::string_view line)
+        : line_(line), plain_(indent), plain_tail_(!indent.empty())
+    {
+    }
+
+    const std::string& plain() const { return plain_; }
+    bool finished() const { return finished_; }
+    // Makes at least `bytes` bytes of the measuring form, or all of it.
+    void extend(std::size_t bytes)
+    {
+        while (plain_.size() < bytes && !finished_)
+            step();
+    }
+
+private:
+    void flush(std::size_t to)
+    {
+        plain_.append(line_.substr(flushed_, to - flushed_));
+        flushed_ = to;
+    }
+    void step()
+    {
+        const std::string_view line = line_;
+        std::size_t& i = at_;
+        if (i >= line.size()) {
+            // A line that ends in plain text takes four spaces more.
+            if (plain_tail_) {
+                flush(line.size());
+                plain_ += "    ";
+            }
+            finished_ = true;
+            return;
+        }
+        const char c = line[i];
+        if (c == '[') {
+            const std::size_t close = line.find(']', i);
+            if (close == std::string_view::npos) {
+                // An open span: the rest is plain text.
+                i = line.size();
+                plain_tail_ = true;
+                return;
+            }
+            flush(i);
+            i = flushed_ = close + 1;
+            plain_tail_ = false;
+            return;
+        }
+        if (c == '{') {
+            if (slash_searched_ > i || (slash_ != std::string_view::npos && slash_ < i)) {
+                slash_ = line.find('/', i);
+                slash_searched_ = i;
+            }
+            if (slash_ != std::string_view::npos) {
+                const std::size_t close = line.find('}', slash_);
+                flush(i);
+                plain_.append(line.substr(i + 1, slash_ - i - 1));
+                if (close == std::string_view::npos) {
+                    plain_.append(line.substr(i));
+                    finished_ = true;
+                    return;
+                }
+                i = flushed_ = close + 1;
+                plain_tail_ = false;
+                return;
+            }
+        }
+        if (c == '#' && i + 1 < line.size()) {
+            flush(i);
+            plain_ += GetGlobalWord(int(static_cast<unsigned char>(line[i + 1])) - 48);
+            i = flushed_ = i + 1 + CharBytes(line, i + 1);
+            plain_tail_ = false;
+            return;
+        }
+        i += CharBytes(line, i);
+        flush(i);
+        plain_tail_ = true;
+    }
+
+    std::string_view line_;
+    std::string plain_;
+    std::size_t at_ = 0, flushed_ = 0;
+    // The nearest '/' at or after `slash_searched_`: a line of many glyph codes and no ruby
+    // looks for it once, not once per code.
+    std::size_t slash_ = std::string_view::npos, slash_searched_ = std::string_view::npos;
+    bool plain_tail_ = false;
+    bool finished_ = false;
+};
+
 // The capacity C in full-width characters for the text still to come.
 int line_capacity_columns(const line_state_t& ls, std::string_view rest)
 {
     const int columns = MessageLineColumns();
     if (!proportional(ls.font)) return columns;
-    std::string plain = MeasureMessageText(ls.line + std::string(rest));
+    measure_text_stream_t stream(ls.line, rest);
     const int limit = columns * font_height(ls.font);
     // The longest prefix (whole characters) narrower than the limit. Widths grow with the
-    // prefix, so a binary search finds the prefix that shortening one character at a time
-    // from the end would.
-    std::vector<std::size_t> ends;
-    for (std::size_t i = 0; i < plain.size(); i += CharBytes(plain, i))
-        ends.push_back(i + CharBytes(plain, i));
-    std::size_t fits = 0, low = 0, high = ends.size(); // the first `fits` prefixes fit
-    while (low < high) {
-        const std::size_t mid = (low + high) / 2;
-        if (measure(ls.font, std::string_view(plain).substr(0, ends[mid])) < limit) {
-            fits = mid + 1;
-            low = mid + 1;
-        } else {
-            high = mid;
+    // prefix, so doubling the prefix until one is too wide and then halving the step finds the
+    // prefix that shortening one character at a time from the end would, reading only as far
+    // into the text as about twice a row.
+    std::vector<std::size_t> ends; // ends[k - 1]: the bytes of the first k characters
+    const auto have = [&](std::size_t characters) {
+        while (ends.size() < characters) {
+            const std::size_t at = ends.empty() ? 0 : ends.back();
+            stream.extend(at + 2); // a lead byte is one character only at the very end
+            if (at >= stream.plain().size()) return false;
+            ends.push_back(at + CharBytes(stream.plain(), at));
         }
+        return true;
+    };
+    const auto fits = [&](std::size_t characters) {
+        return measure(ls.font, std::string_view(stream.plain()).substr(0, ends[characters - 1])) < limit;
+    };
+    std::size_t low = 0, high = 1; // the first `low` characters fit; more than `high` do not
+    while (have(high) && fits(high)) {
+        low = high;
+        high *= 2;
     }
-    return fits == 0 ? 4 : std::max(4, int(ends[fits - 1] / 2) + 1);
+    high = std::min(high - 1, ends.size());
+    while (low < high) {
+        const std::size_t mid = (low + high + 1) / 2;
+        if (fits(mid))
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return low == 0 ? 4 : std::max(4, int(ends[low - 1] / 2) + 1);
 }
 
 D3DCOLOR parse_colour_tag(std::string_view tag, D3DCOLOR start)
@@ -385,44 +495,9 @@ std::string PlainMessageText(const char* text)
 
 std::string MeasureMessageText(std::string_view line)
 {
-    std::string out;
-    std::size_t i = 0, segment = 0;
-    while (i < line.size()) {
-        const char c = line[i];
-        if (c == '[') {
-            const std::size_t close = line.find(']', i);
-            if (close == std::string_view::npos) break;
-            out.append(line.substr(segment, i - segment));
-            i = segment = close + 1;
-            continue;
-        }
-        if (c == '{') {
-            const std::size_t slash = line.find('/', i);
-            if (slash != std::string_view::npos) {
-                const std::size_t close = line.find('}', slash);
-                out.append(line.substr(segment, i - segment));
-                out.append(line.substr(i + 1, slash - i - 1));
-                if (close == std::string_view::npos) {
-                    out.append(line.substr(i));
-                    return out;
-                }
-                i = segment = close + 1;
-                continue;
-            }
-        }
-        if (c == '#' && i + 1 < line.size()) {
-            out.append(line.substr(segment, i - segment));
-            out += GetGlobalWord(int(static_cast<unsigned char>(line[i + 1])) - 48);
-            i = segment = i + 1 + CharBytes(line, i + 1);
-            continue;
-        }
-        i += CharBytes(line, i);
-    }
-    if (segment < line.size()) {
-        out.append(line.substr(segment));
-        out += "    ";
-    }
-    return out;
+    measure_text_stream_t stream({}, line);
+    stream.extend(std::string::npos);
+    return stream.plain();
 }
 
 int MessageLineColumns()

@@ -1,9 +1,14 @@
 // The message text layout: glyph codes as icons of the font layer, untyped lines glyph by
 // glyph on the timeline, the window's 28 columns while the backlog exists, and the rows of a
-// logged line laid out as the window lays out its lines.
+// logged line laid out as the window lays out its lines, and where a proportional font ends
+// its rows.
+#include "graphics/font/d3dfont.h"
 #include "scenario_fixture.h"
 #include "script/backlog/backlog_view.h"
+#include "script/message/message_bank.h"
 #include "script/message/message_text.h"
+
+#include <cstring>
 
 namespace {
 
@@ -169,6 +174,42 @@ TEST_F(MessageLayout, LoggedRowsKeepTheWindowsIndentNoBeginRuleSpansAndRuby)
     }
     EXPECT_EQ(drawn[0].text, cp932("み"));
     EXPECT_EQ(drawn[5].text, cp932("　港町に"));
+}
+
+TEST_F(MessageLayout, AProportionalFontEndsItsRowsWhereTheRowsWidthRunsOut)
+{
+    FontDesc desc = default_message_font_description();
+    desc.logfont.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+    std::strncpy(desc.logfont.lfFaceName, "IPAPGothic", LF_FACESIZE - 1);
+    D3DFont* font = nullptr;
+    ASSERT_TRUE(SUCCEEDED(D3D_CreateFont(desc, 0, &font)));
+    const std::string sentence = cp932("港の灯りが消える前に、船の荷物を全部確かめておかなくちゃならない。");
+    const std::string narrow = "illustrious lilies fill little hills; ";
+    struct rows_case_t {
+        const char* name;
+        std::string line;
+        std::vector<std::size_t> ends; // where each row stopped (past the end: the text is done)
+    } cases[] = {
+        {"full-width text", sentence + sentence + sentence, {62, 126, 188, 199}},
+        {"narrow letters take more of them to a row", narrow + narrow + narrow + narrow + narrow, {80, 160, 191}},
+        {"spans, ruby, glyph codes and words take no room of their own",
+         "[ff8040]" + sentence + cp932("[]{港町/みなとまち}{01}#0") + narrow + sentence + narrow,
+         {70, 161, 231, 242}},
+        {"a short last row", sentence + "ab", {62, 69}},
+    };
+    for (const rows_case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::size_t> ends;
+        std::size_t consumed = 0;
+        bool first = true;
+        do {
+            LayOutLogRow(c.line, consumed, first, 50, 100, font, 0xFFFFFFFF, nullptr);
+            first = false;
+            ends.push_back(consumed);
+        } while (consumed < c.line.size() && ends.size() < 100);
+        EXPECT_EQ(ends, c.ends);
+    }
+    font->Release();
 }
 
 } // namespace

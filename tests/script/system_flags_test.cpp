@@ -127,6 +127,20 @@ TEST(MessageText, PlainAndMeasuredFormsReadCp932Characters)
     EXPECT_EQ(PlainMessageText("ab[cd"), "ab") << "an unclosed bracket ends the text";
     EXPECT_EQ(MeasureMessageText(sj("[ff0000]赤{港/みなと}")), sj("赤港"));
     EXPECT_EQ(MeasureMessageText("ab"), "ab    ");
+    // The measuring form's odd corners, which the line layout measures as they stand.
+    const struct {
+        const char* line;
+        const char* measured;
+    } corners[] = {
+        {"a[bc", "a[bc    "},           // an open span is plain text to the end
+        {"x{ab/cd", "xab{ab/cd"},       // a reading without its brace keeps the rest, no spaces
+        {"{01}y/z}w", "01}yw    "},     // a brace takes the next slash, wherever it is
+        {"{01}{02}a", "{01}{02}a    "}, // glyph codes without any slash are plain text
+        {"a#", "a#    "},               // a hash at the very end is a character
+        {"[ff0000]", ""},               // nothing but a span
+    };
+    for (const auto& c : corners)
+        EXPECT_EQ(MeasureMessageText(c.line), c.measured) << c.line;
 }
 
 TEST(MessageText, CharacterSets)

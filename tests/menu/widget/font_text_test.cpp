@@ -1,9 +1,14 @@
 // Font text: the font size under a transform, the draw offset of the alignments, the edge
-// kernels and their alphas, and what a repeated or overlong text does.
+// kernels and their alphas, what a repeated or overlong text does, and the picture an edged
+// text is drawn through: the passes' own look, made again for every change and after a reset.
 #include "graphics/font/d3dfont.h"
+#include "menu/widget/draw.h"
 #include "menu/widget/font_text.h"
 #include "widget_fixture.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace {
@@ -114,6 +119,118 @@ TEST_F(FontTexts, TheFontIsChosenForTheScaleItIsDrawnUnderAndShared)
     c.prepare(scaled);
     EXPECT_EQ(c.pixel_size(), 30u);
     EXPECT_NE(c.font(), a.font());
+}
+
+// The largest difference of one channel between two pictures.
+int worst_difference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
+{
+    int worst = a.size() == b.size() ? 0 : 256;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        for (int shift = 0; shift < 32; shift += 8)
+            worst = std::max(worst, std::abs(int((a[i] >> shift) & 255) - int((b[i] >> shift) & 255)));
+    return worst;
+}
+
+TEST_F(FontTexts, AnEdgedTextLooksAsItsPassesDrawnOneByOne)
+{
+    open_device(160, 64);
+    const struct {
+        std::int32_t mode;
+        std::uint32_t size;
+        double alpha;
+        const char* text;
+        int tolerance = 3; // the goldens' own
+    } cases[] = {
+        {font_text_t::drop_shadow, 16, 1.0, "Shadow 1"},
+        {font_text_t::thin_outline, 16, 1.0, "Thin 2"},
+        {font_text_t::thick_outline, 16, 1.0, "Thick 3"},
+        {font_text_t::thin_outline, 32, 1.0, "Wide"},
+        // 43 faint passes: drawn one by one, each rounds on its own, and the rounding adds up
+        {font_text_t::thick_outline, 32, 0.6, "Faded", 10},
+        {font_text_t::thick_outline, 16, 1.0, "{01} icon"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        font_text_t t(c.size, {20, 12}, 0xFFFFE040, c.alpha);
+        t.set_align(-1, -1).set_text(c.text).set_edge_mode(c.mode).set_edge_color(0xFF102080);
+        halvex::draw::state_t state;
+        clear_to_pattern();
+        t.draw(state);
+        t.draw(state); // the picture again, over the first
+        clear_to_pattern();
+        t.draw(state);
+        const auto pictured = pixels();
+
+        // The same passes straight onto the target: the edge at each offset, then the text.
+        clear_to_pattern();
+        D3DFont& f = *t.font();
+        const float x = 20 + t.draw_offset_x(), y = 12 + t.draw_offset_y();
+        const int a = int(detail::effective_color(0xFFFFE040, c.alpha, 1.0) >> 24);
+        const D3DCOLOR edge = 0x102080u | D3DCOLOR(detail::edge_alpha(c.mode, f.size, a)) << 24;
+        std::vector<float> at = detail::edge_offsets(c.mode, f.size);
+        for (std::size_t i = 0; i < at.size(); i += 2)
+            at[i] += x, at[i + 1] += y;
+        const DWORD saved = f.flags;
+        f.flags = 0x10C00 | font_single_colour | font_no_icons;
+        D3DFont::Draw(&f, t.text().c_str(), at.data(), int(at.size() / 2), edge);
+        f.flags = 0x10C00;
+        D3DFont::Draw(&f, t.text().c_str(), x, y, D3DCOLOR(a) << 24 | 0xFFE040u);
+        f.flags = saved;
+        const auto direct = pixels();
+        EXPECT_NE(direct, std::vector<std::uint32_t>(direct.size(), direct[0])) << "something was drawn";
+        EXPECT_LE(worst_difference(pictured, direct), c.tolerance);
+    }
+}
+
+TEST_F(FontTexts, AnEdgedTextIsDrawnAnewForEveryChangeAndAfterAReset)
+{
+    open_device(160, 64);
+    D3DXMATRIX m;
+    D3DXMatrixScaling(&m, 1.0f, 1.25f, 1.0f);
+    halvex::draw::state_t plain, scaled;
+    scaled.transform = std::make_shared<const D3DXMATRIX>(m);
+    using change_t = std::function<void(font_text_t&, halvex::draw::state_t*&)>;
+    const struct {
+        const char* name;
+        change_t change;
+    } cases[] = {
+        {"the text", [](font_text_t& t, auto*&) { t.set_text("HP 11"); }},
+        {"the colour", [](font_text_t& t, auto*&) { t.set_color(0xFFFF4040); }},
+        {"the alpha", [](font_text_t& t, auto*&) { t.set_alpha(0.5); }},
+        {"the edge colour", [](font_text_t& t, auto*&) { t.set_edge_color(0xFF2060FF); }},
+        {"the edge mode", [](font_text_t& t, auto*&) { t.set_edge_mode(font_text_t::drop_shadow); }},
+        {"the font size", [&](font_text_t&, auto*& state) { state = &scaled; }},
+        {"the place, by whole pixels",
+         [](font_text_t& t, auto*&) {
+             t.set_position({33, 21});
+         }},
+        {"a device reset", [this](font_text_t&, auto*&) { ASSERT_TRUE(SUCCEEDED(app->Reset())); }},
+    };
+    const auto make = [] {
+        auto t = std::make_unique<font_text_t>(18, D3DXVECTOR2{20, 12}, 0xFFFFFFFF);
+        t->set_align(-1, -1).set_text("HP 10").set_edge_mode(font_text_t::thick_outline).set_edge_color(0xFF000000);
+        return t;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto t = make();
+        halvex::draw::state_t* state = &plain;
+        clear_to_pattern();
+        t->prepare(*state), t->draw(*state);
+        const auto before = pixels();
+        c.change(*t, state);
+        clear_to_pattern();
+        t->prepare(*state), t->draw(*state);
+        const auto after = pixels();
+        // A text made with the change from the start shows what the changed one must.
+        auto fresh = make();
+        halvex::draw::state_t* fresh_state = &plain;
+        c.change(*fresh, fresh_state);
+        clear_to_pattern();
+        fresh->prepare(*fresh_state), fresh->draw(*fresh_state);
+        EXPECT_EQ(worst_difference(after, pixels()), 0);
+        if (std::string(c.name) != "a device reset") EXPECT_NE(after, before) << "the change shows";
+    }
 }
 
 } // namespace
