@@ -71,7 +71,7 @@ rm -rf "$BUILD/outcome"
 mkdir -p "$BUILD/outcome"
 grep -v '^$' "$BUILD/fuzz/fuzz_targets.txt" | tr '\n' '\0' |
     xargs -0 -P "$(jobs)" -I{} bash -c 'fuzz_one "$1"' _ {}
-outcomes() { grep -lx "$1" "$BUILD"/outcome/* 2> /dev/null | xargs -r -n1 basename | tr '\n' ' '; }
+outcomes() { { grep -lx "$1" "$BUILD"/outcome/* 2> /dev/null || true; } | xargs -r -n1 basename | tr '\n' ' '; }
 skipped=$(outcomes skipped)
 failed=$(outcomes failed)
 if [ -n "$skipped" ]; then
