@@ -40,10 +40,8 @@ private:
     std::map<std::pair<int, int>, std::vector<std::string>> entries_;
 };
 
-// The glyph code of a picture record by id (the menu toolkit's picture table answers through
-// a lookup it installs); -1 when there is no record.
-using glyph_lookup_t = int (*)(int id);
-void set_glyph_lookup(glyph_lookup_t lookup);
+// The glyph code of a picture record by id, from the menu toolkit's picture table ("btImage");
+// -1 when there is no record.
 int glyph_code_of(int id);
 
 } // namespace halvex::battle
