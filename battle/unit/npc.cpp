@@ -407,17 +407,17 @@ void enemy_unit_t::reset_caches()
 }
 
 namespace {
-stir_clock_t stir_clock = nullptr;
+stir_clock_t* stir_clock = nullptr;
 } // namespace
 
-void set_stir_clock(stir_clock_t clock)
+void set_stir_clock(stir_clock_t* clock)
 {
     stir_clock = clock;
 }
 
 std::uint32_t stir_clock_ms()
 {
-    if (stir_clock) return stir_clock();
+    if (stir_clock) return stir_clock->now_ms();
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(now_seconds() * 1000.0));
 }
 

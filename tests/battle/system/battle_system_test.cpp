@@ -350,7 +350,10 @@ TEST_F(BattleSystemTest, DifficultyMarkersAndTheBossStirClock)
     effects.refresh();
     EXPECT_EQ(effects.bits[0], 0x17F);
 
-    unit::set_stir_clock([] { return 1234u; });
+    struct : unit::stir_clock_t {
+        std::uint32_t now_ms() override { return 1234u; }
+    } clock;
+    unit::set_stir_clock(&clock);
     EXPECT_EQ(unit::stir_clock_ms(), 1234u);
     unit::set_stir_clock(nullptr);
 }
