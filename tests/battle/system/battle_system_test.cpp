@@ -360,11 +360,16 @@ TEST_F(BattleSystemTest, DifficultyMarkersAndTheBossStirClock)
 
 TEST_F(BattleSystemTest, AutomaticCheckpointsRespectTheSaveSwitches)
 {
-    static std::vector<std::string> saves;
-    saves.clear();
-    checkpoint_hooks().save = [](const std::string& caption, const std::string& name) {
-        saves.push_back(caption + "|" + name);
-    };
+    struct : checkpoint_hooks_t {
+        void save(const std::string& caption, const std::string& name) override
+        {
+            saves.push_back(caption + "|" + name);
+        }
+        void notify() override {}
+        std::vector<std::string> saves;
+    } ring;
+    set_checkpoint_hooks(&ring);
+    const auto& saves = ring.saves;
     auto_checkpoint(false, false, false);
     EXPECT_TRUE(checkpoint_pending);
     EXPECT_TRUE(saves.empty());
@@ -382,5 +387,5 @@ TEST_F(BattleSystemTest, AutomaticCheckpointsRespectTheSaveSwitches)
     auto_checkpoint(true, false, true);
     EXPECT_EQ(saves, (std::vector<std::string>{"Echo Cave|*", "|"}));
     halvex::script::scenario().flags[halvex::script::SaveEnable] = 0;
-    checkpoint_hooks() = {};
+    set_checkpoint_hooks(nullptr);
 }
