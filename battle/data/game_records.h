@@ -49,7 +49,8 @@ void reset_game_mode();
 // The battle snapshot kept from the last load until the battle system restores from it.
 std::vector<std::uint8_t>& kept_battle_snapshot();
 // Writes the running battle's snapshot as members of an object; true when it wrote one.
-// Installed by battle/system (install_battle_state_writer) when the script bindings register.
+// Installed by battle/system (install_battle_state_writer), which battle/script calls when its
+// bindings register.
 class battle_snapshot_writer_t {
 public:
     virtual bool write(hvdl_writer_t::scope_t& object) = 0;

@@ -92,8 +92,8 @@ const info::unitinf_t* mutant_form_of(const info::unitinf_t& info);
 // The puppet a unit kind is shown with (actors.cpp).
 std::int32_t puppet_of(const info::unitinf_t* info);
 
-// The award checks a reward call asks once its items lie. Installed by the floor awards
-// (install_award_hooks), which the script bindings call when they register.
+// The award checks a reward call asks once its items lie. Installed by battle/system's floor
+// awards (install_award_hooks), which battle/script calls when its bindings register.
 class award_hooks_t {
 public:
     // The kotodama id a boss awards, 0 for none.

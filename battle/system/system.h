@@ -470,7 +470,7 @@ extern std::int32_t party_change_counter;
 extern bool checkpoint_pending;
 
 // The saving of an automatic checkpoint into the save data's checkpoint ring, and the scripts'
-// notice that follows it. Installed by the battle's script bindings when they register.
+// notice that follows it. Installed by battle/script when its bindings register.
 class checkpoint_hooks_t {
 public:
     // The caption and name are empty unless a battle saves with its caption.
