@@ -23,7 +23,7 @@
 namespace halvex::data {
 namespace battle_script {
 
-class camp_stand_in_t : public camp_starter_t {
+class camp_stand_in_t final : public camp_starter_t {
 public:
     bool start(camp_facility, const std::vector<std::int32_t>&) override { return false; }
 };

@@ -265,13 +265,18 @@ std::span<const script::indexed_function_t> run_setup_functions()
 
 namespace {
 
-void save_to_ring(const std::string& caption, const std::string&)
-{
-    // The save resumes at the running label, whose script rebuilds the floor from the save's
-    // battle record: no page is replayed.
-    script::page_counter = 0;
-    script::SaveCheckpoint(caption.c_str(), nullptr);
-}
+class ring_checkpoint_t final : public checkpoint_hooks_t {
+public:
+    void save(const std::string& caption, const std::string&) override
+    {
+        // The save resumes at the running label, whose script rebuilds the floor from the
+        // save's battle record: no page is replayed.
+        script::page_counter = 0;
+        script::SaveCheckpoint(caption.c_str(), nullptr);
+    }
+    void notify() override { script::NotifyBattleInitialized(); }
+};
+ring_checkpoint_t ring_checkpoint;
 
 void register_run_functions(lua_State* L)
 {
@@ -286,7 +291,7 @@ void install_run_functions()
     script::index_family(run_setup_functions());
     script::index_family(population_functions());
     script::add_binding_family(register_run_functions);
-    checkpoint_hooks() = {save_to_ring, script::NotifyBattleInitialized};
+    set_checkpoint_hooks(&ring_checkpoint);
     script::game_records_io() = {data::save_game_records, data::load_game_records, data::game_records_readable};
     install_battle_state_writer();
 }

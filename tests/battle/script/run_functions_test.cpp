@@ -211,9 +211,13 @@ TEST_F(RunFunctionsTest, EnemiesStayDuringTheFirstTurnAndWhileOneLives)
 
 TEST_F(RunFunctionsTest, TheReadyNoticeSavesUnlessTheBattleForbidsIt)
 {
-    static int saves = 0, notices = 0;
-    saves = notices = 0;
-    checkpoint_hooks() = {[](const std::string&, const std::string&) { ++saves; }, [] { ++notices; }};
+    struct : checkpoint_hooks_t {
+        void save(const std::string&, const std::string&) override { ++saves; }
+        void notify() override { ++notices; }
+        int saves = 0, notices = 0;
+    } ring;
+    set_checkpoint_hooks(&ring);
+    const int &saves = ring.saves, &notices = ring.notices;
     enter();
     eval("btl_backuped_resource = 1");
 
@@ -239,7 +243,7 @@ TEST_F(RunFunctionsTest, TheReadyNoticeSavesUnlessTheBattleForbidsIt)
     eval("BTL_Initialized()");
     EXPECT_EQ(saves, 2);
     halvex::script::scenario().flags[halvex::script::SaveEnable] = 0;
-    checkpoint_hooks() = {};
+    set_checkpoint_hooks(nullptr);
 }
 
 TEST_F(RunFunctionsTest, ARestoreTakesTheKeptRecordEvenWhenItFails)
