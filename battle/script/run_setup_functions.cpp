@@ -284,6 +284,13 @@ void register_run_functions(lua_State* L)
     script::register_indexed_family(L, population_functions());
 }
 
+class saved_records_t final : public script::game_records_io_t {
+public:
+    bool save(std::vector<std::uint8_t>& out) override { return data::save_game_records(out); }
+    bool load(std::span<const std::uint8_t> bytes) override { return data::load_game_records(bytes); }
+    bool check(std::span<const std::uint8_t> bytes) override { return data::game_records_readable(bytes); }
+};
+
 } // namespace
 
 void install_run_functions()
@@ -292,7 +299,8 @@ void install_run_functions()
     script::index_family(population_functions());
     script::add_binding_family(register_run_functions);
     set_checkpoint_hooks(&ring_checkpoint);
-    script::game_records_io() = {data::save_game_records, data::load_game_records, data::game_records_readable};
+    static saved_records_t records;
+    script::set_game_records_io(&records);
     install_battle_state_writer();
 }
 
