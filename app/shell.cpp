@@ -386,9 +386,11 @@ int run_program(int argc, const char* const* argv)
     }
     // Without a display, runs repeat exactly: time moves one frame step a frame and stands
     // still meanwhile. It is on from the start, so nothing reads the real clock before it.
+    // A recorded run keeps it in a window too: its log is played back with the stepped clock,
+    // and a page typed by the real clock on a slow frame would be ahead of the playback.
     platform::use_stepped_clock(true);
     const bool started = run_startup();
-    if (!platform::window::offscreen()) platform::use_stepped_clock(false);
+    if (!platform::window::offscreen() && options.record_input.empty()) platform::use_stepped_clock(false);
     int code = 1;
     if (started) {
         // With no display the program runs a few seconds of frames, or to the end of its input

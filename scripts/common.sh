@@ -48,3 +48,36 @@ configure() {
 }
 
 jobs() { nproc 2>/dev/null || echo 2; }
+
+# Whether clang can build libFuzzer targets here (clang and its fuzzer runtime are installed).
+clang_fuzzer_available() {
+    command -v clang++ > /dev/null 2>&1 && command -v clang > /dev/null 2>&1 || return 1
+    local probe ok=0
+    probe=$(mktemp -d)
+    printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' > "$probe/p.cpp"
+    clang++ -fsanitize=fuzzer "$probe/p.cpp" -o "$probe/p" > /dev/null 2>&1 || ok=1
+    rm -rf "$probe"
+    return $ok
+}
+
+# configure_checked_build <build dir>
+# The one build the checks use: AddressSanitizer and UBSan, the tests, and with clang also the
+# fuzz targets, whose coverage instrumentation the libraries then carry. One compiler build
+# serves both; without clang's fuzzer runtime it is g++'s, without fuzz targets. Line tables
+# are enough for the sanitizers' stack traces and keep the tree small.
+configure_checked_build() {
+    local dir=$1 cc=gcc cxx=g++ extra=()
+    if clang_fuzzer_available; then
+        cc=clang cxx=clang++
+        extra=(-DHALVEX_FUZZ=ON -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link)
+    fi
+    mkdir -p "$dir"
+    # A tree configured with the other compiler starts afresh (CMake keeps a tree's compiler).
+    if [ -f "$dir/CMakeCache.txt" ] &&
+        ! grep -qx "CMAKE_CXX_COMPILER:FILEPATH=$(command -v "$cxx")" "$dir/CMakeCache.txt"; then
+        echo "The build in $dir was made with another compiler; configuring it afresh with $cxx."
+        rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+    fi
+    CC=$cc CXX=$cxx configure "$dir" -DCMAKE_BUILD_TYPE=Debug -DHALVEX_SANITIZE=ON \
+        -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" "${extra[@]}"
+}

@@ -1,30 +1,21 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang in build/fuzz and runs each for a bounded time
-# (HALVEX_FUZZ_SECONDS, default 20; HALVEX_FUZZ_SEED, default 1) from its seed corpus. Any crash, leak or timeout fails
-# the run; the input that caused it is kept in build/fuzz/artifacts. Without clang (or its
-# fuzzer runtime) it says so and succeeds.
+# fuzz.sh [build dir]: builds the libFuzzer targets in the checked build (build/test, made by
+# configure_checked_build in common.sh, the tree scripts/test.sh tests) and runs each for a bounded
+# time (HALVEX_FUZZ_SECONDS, default 20; HALVEX_FUZZ_SEED, default 1) from its seed corpus. Any
+# crash, leak or timeout fails the run; the input that caused it is kept in <build>/artifacts.
+# Without clang (or its fuzzer runtime) it says so and succeeds.
 # A target whose program, seeds and run settings are the same as at its last clean run is
 # skipped (a fresh clone has no record, so it fuzzes everything); HALVEX_FUZZ_ALWAYS=1 runs it anyway.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-if ! command -v clang++ > /dev/null 2>&1 || ! command -v clang > /dev/null 2>&1; then
-    echo "fuzz: clang is not installed, skipping the fuzz targets"
+if ! clang_fuzzer_available; then
+    echo "fuzz: clang or its libFuzzer runtime (libclang-rt-14-dev) is not installed, skipping the fuzz targets"
     exit 0
 fi
-probe=$(mktemp -d)
-trap 'rm -rf "$probe"' EXIT
-printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' > "$probe/p.cpp"
-if ! clang++ -fsanitize=fuzzer "$probe/p.cpp" -o "$probe/p" > /dev/null 2>&1; then
-    echo "fuzz: clang has no libFuzzer runtime (libclang-rt-14-dev), skipping the fuzz targets"
-    exit 0
-fi
-
-BUILD="$ROOT/build/fuzz"
+BUILD="${1:-$ROOT/build/test}"
 SECONDS_EACH="${HALVEX_FUZZ_SECONDS:-20}"
-mkdir -p "$BUILD"
-CC=clang CXX=clang++ configure "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DHALVEX_FUZZ=ON -DHALVEX_TESTS=OFF \
-    -DHALVEX_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g" \
-    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link"
+[ $# -gt 0 ] || configure_checked_build "$BUILD"
+BUILD=$(cd "$BUILD" && pwd)
 cmake --build "$BUILD" --target fuzz_all -j "$(jobs)"
 
 # The leak checker's tracking of dynamic thread-local blocks misreads glibc's table here and
@@ -41,30 +32,20 @@ fingerprint() {
         if [ -d "$seeds" ]; then (cd "$seeds" && find . -type f -print0 | sort -z | xargs -0r sha256sum); fi
     } | sha256sum | cut -d' ' -f1
 }
-failed=()
-skipped=()
-# The floor generator draws the same maps under clang as under g++: its seed catalogue.
-cmake --build "$BUILD" --target floor_catalogue fld_btRoom -j "$(jobs)"
-if ! "$BUILD/tools/floor_catalogue/floor_catalogue" "$BUILD/data/floor/btRoom.dat" \
-    "$ROOT/tests/fixtures/battle/floor_catalogue.txt"; then
-    failed+=("floor_catalogue")
-fi
-# And populates the sample dungeon's floors the same way: their population digests.
-cmake --build "$BUILD" --target sample_data -j "$(jobs)"
-if ! "$BUILD/tools/floor_catalogue/floor_catalogue" --population "$BUILD/data" "$ROOT/data" \
-    "$ROOT/tests/fixtures/battle/population_catalogue.txt"; then
-    failed+=("population_catalogue")
-fi
-while IFS=$'\t' read -r target seeds; do
-    [ -n "$target" ] || continue
+
+# fuzz_one "<target><tab><seeds>" (a line of fuzz_targets.txt); its outcome goes to
+# $BUILD/outcome/<name> as "clean", "skipped" or "failed".
+fuzz_one() {
+    local target seeds name work stamp print outcome="$BUILD/outcome"
+    IFS=$'\t' read -r target seeds <<< "$1"
     name=$(basename "$target")
     work="$BUILD/corpus/$name"
     mkdir -p "$work"
     stamp="$BUILD/clean/$name"
     print=$(fingerprint "$target" "$seeds")
     if [ "${HALVEX_FUZZ_ALWAYS:-0}" != 1 ] && [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$print" ]; then
-        skipped+=("$name")
-        continue
+        echo skipped > "$outcome/$name"
+        return 0
     fi
     rm -f "$stamp"
     echo "fuzz: $name for ${SECONDS_EACH}s"
@@ -73,19 +54,31 @@ while IFS=$'\t' read -r target seeds; do
     if ! "$target" -seed="${HALVEX_FUZZ_SEED:-1}" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
         -print_final_stats=1 -artifact_prefix="$BUILD/artifacts/$name-" "$work" "$seeds" \
         > "$BUILD/$name.log" 2>&1; then
+        echo "fuzz: $name FAILED:"
         tail -n 40 "$BUILD/$name.log"
-        failed+=("$name")
+        echo failed > "$outcome/$name"
     else
-        grep -E "stat::number_of_executed_units" "$BUILD/$name.log" || true
+        echo "fuzz: $name $(grep -E "stat::number_of_executed_units" "$BUILD/$name.log" || true)"
         echo "$print" > "$stamp"
+        echo clean > "$outcome/$name"
     fi
-done < "$BUILD/fuzz/fuzz_targets.txt"
-if [ ${#skipped[@]} -gt 0 ]; then
-    echo "fuzz: unchanged since their last clean run, not run again: ${skipped[*]} (HALVEX_FUZZ_ALWAYS=1 runs them)"
-fi
+}
+export -f fingerprint fuzz_one
+export BUILD SECONDS_EACH
 
-if [ ${#failed[@]} -gt 0 ]; then
-    echo "fuzz: FAILED: ${failed[*]} (inputs in $BUILD/artifacts)"
+# The targets run side by side, one a core.
+rm -rf "$BUILD/outcome"
+mkdir -p "$BUILD/outcome"
+grep -v '^$' "$BUILD/fuzz/fuzz_targets.txt" | tr '\n' '\0' |
+    xargs -0 -P "$(jobs)" -I{} bash -c 'fuzz_one "$1"' _ {}
+outcomes() { { grep -lx "$1" "$BUILD"/outcome/* 2> /dev/null || true; } | xargs -r -n1 basename | tr '\n' ' '; }
+skipped=$(outcomes skipped)
+failed=$(outcomes failed)
+if [ -n "$skipped" ]; then
+    echo "fuzz: unchanged since their last clean run, not run again: $skipped(HALVEX_FUZZ_ALWAYS=1 runs them)"
+fi
+if [ -n "$failed" ]; then
+    echo "fuzz: FAILED: $failed(inputs in $BUILD/artifacts)"
     exit 1
 fi
 echo "fuzz: every target ran clean"

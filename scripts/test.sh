@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the C++ files against .clang-format (scripts/check_format.sh),
-# builds with AddressSanitizer and UBSan and runs every test, then each test program once more
-# whole and shuffled (scripts/whole_programs.sh; HALVEX_TEST_SEED replays a seed), then the fuzz
-# targets (scripts/fuzz.sh; HALVEX_FUZZ=0 leaves them out).
+# builds with AddressSanitizer and UBSan in build/test (clang, with the fuzz targets; see
+# configure_checked_build) and runs every test, then each test program once more whole and
+# shuffled (scripts/whole_programs.sh; HALVEX_TEST_SEED replays a seed), then the fuzz targets
+# of the same build (scripts/fuzz.sh; HALVEX_FUZZ=0 leaves them out).
 # Slow suites (label "slow") run only with HALVEX_SLOW_TESTS=1.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_packages
 bash "$ROOT/scripts/check_format.sh"
 BUILD="$ROOT/build/test"
-mkdir -p "$BUILD"
-configure "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DHALVEX_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
+configure_checked_build "$BUILD"
 cmake --build "$BUILD" -j "$(jobs)"
 # The leak checker's tracking of dynamic thread-local blocks misreads glibc's table here and
 # crashes its tracer at exit once a library with such blocks is loaded; leaks are still checked.
@@ -22,5 +22,5 @@ cd "$BUILD"
 ctest --output-on-failure -j "$(jobs)" "${label_args[@]}"
 bash "$ROOT/scripts/whole_programs.sh" "$BUILD" ${HALVEX_TEST_SEED:+"$HALVEX_TEST_SEED"}
 if [ "${HALVEX_FUZZ:-1}" != 0 ]; then
-    bash "$ROOT/scripts/fuzz.sh"
+    bash "$ROOT/scripts/fuzz.sh" "$BUILD"
 fi

@@ -12,7 +12,7 @@ namespace {
 
 std::unique_ptr<dungeon_run_record_t> run;
 std::unique_ptr<battle_state_record_t> battle_state;
-run_clock_t run_clock = nullptr;
+run_clock_t* run_clock = nullptr;
 
 constexpr std::uint32_t reserved_marker = 0xBEEFBEEFu;
 constexpr std::uint32_t no_value = 0xFFFFFFFFu;
@@ -59,7 +59,7 @@ void read_pair_map_flat(const hvdl_node_t& node, pair_map_t& map)
 // reloaded save does not repeat what they drive.
 void stir(dungeon_run_value_t& v)
 {
-    const double seconds = run_clock ? run_clock() : now_seconds();
+    const double seconds = run_clock ? run_clock->now() : now_seconds();
     const double tenths = std::isfinite(seconds) ? std::fabs(seconds * 10.0) : 0.0;
     const std::uint64_t n = tenths < 1e18 ? static_cast<std::uint64_t>(tenths) : 0;
     for (std::uint64_t i = n % 7; i; --i)
@@ -204,7 +204,7 @@ void dungeon_run_record_replace(std::unique_ptr<dungeon_run_record_t> record)
     ++stored_bytes_generation();
 }
 
-void set_run_clock(run_clock_t clock)
+void set_run_clock(run_clock_t* clock)
 {
     run_clock = clock;
 }

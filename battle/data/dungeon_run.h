@@ -85,10 +85,17 @@ dungeon_run_record_t* dungeon_run_record();
 bool dungeon_run_record_exists();
 void dungeon_run_record_replace(std::unique_ptr<dungeon_run_record_t> record);
 
-// The clock whose time stirs run seeds 4 and 5 after a decode (seconds; now_seconds unless
-// a test sets another; null restores it).
-using run_clock_t = double (*)();
-void set_run_clock(run_clock_t clock);
+// The time in seconds that stirs run seeds 4 and 5 after a decode. Installed by tests only;
+// the program keeps now_seconds.
+class run_clock_t {
+public:
+    virtual double now() = 0;
+
+protected:
+    ~run_clock_t() = default;
+};
+// The caller keeps it alive; null puts now_seconds back.
+void set_run_clock(run_clock_t* clock);
 
 item_state_t item_state_of(std::int32_t item_id);
 // Makes the item known for good; false when it already was (or for id 0).

@@ -24,7 +24,7 @@ struct saved_object_t {
 };
 saved_object_t last_saved;
 std::vector<std::uint8_t> snapshot;
-battle_snapshot_writer_t snapshot_writer = nullptr;
+battle_snapshot_writer_t* snapshot_writer = nullptr;
 
 // Every holder with its key, in the order of the save object.
 template <class Visit> void each_record(Visit visit)
@@ -100,7 +100,7 @@ std::vector<std::uint8_t>& kept_battle_snapshot()
     return snapshot;
 }
 
-void set_battle_snapshot_writer(battle_snapshot_writer_t writer)
+void set_battle_snapshot_writer(battle_snapshot_writer_t* writer)
 {
     snapshot_writer = writer;
 }
@@ -150,7 +150,7 @@ std::vector<std::uint8_t> compose_save_object()
     root.key("result").put_binary(result.data(), result.data() + result.size());
     if (snapshot_writer) {
         auto battle = hvdl_writer_t::open_root_object();
-        if (snapshot_writer(battle)) {
+        if (snapshot_writer->write(battle)) {
             const std::vector<std::uint8_t> bytes = battle.finish();
             root.key("battle").put_binary(bytes.data(), bytes.data() + bytes.size());
         }

@@ -49,9 +49,17 @@ void reset_game_mode();
 // The battle snapshot kept from the last load until the battle system restores from it.
 std::vector<std::uint8_t>& kept_battle_snapshot();
 // Writes the running battle's snapshot as members of an object; true when it wrote one.
-// The battle system installs it; without one no snapshot is saved.
-using battle_snapshot_writer_t = bool (*)(hvdl_writer_t::scope_t& object);
-void set_battle_snapshot_writer(battle_snapshot_writer_t writer);
+// Installed by battle/system (install_battle_state_writer), which battle/script calls when its
+// bindings register.
+class battle_snapshot_writer_t {
+public:
+    virtual bool write(hvdl_writer_t::scope_t& object) = 0;
+
+protected:
+    ~battle_snapshot_writer_t() = default;
+};
+// The caller keeps it alive; null removes it, and then no snapshot is saved.
+void set_battle_snapshot_writer(battle_snapshot_writer_t* writer);
 
 // The reset of the game data: every record above back to its reset value, decoded, its
 // stored bytes stale; then signed variables 13 = 1, 5 = 2 and 14 = the maximum MP.

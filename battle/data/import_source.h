@@ -1,15 +1,17 @@
 #pragma once
-// The merge of a save imported from the earlier product into the current game. The save
-// data part that reads those saves installs the real source; until then nothing is imported.
+// The merge of a save imported from the earlier product into the current game.
 namespace halvex::data {
 
+// Merges the loaded import data; true when at least one imported item went into the bag.
+// Installed by the system module's save-data import.
 class import_source_t {
 public:
-    virtual ~import_source_t() = default;
-    // Merges the loaded import data; true when at least one imported item went into the bag.
     virtual bool apply_imported_data() = 0;
+
+protected:
+    ~import_source_t() = default;
 };
-// The caller keeps the source alive; null removes it.
+// The caller keeps the source alive; null removes it, and then nothing is imported.
 void set_import_source(import_source_t* source);
 // The installed source's answer; false without one.
 bool apply_imported_data();

@@ -9,20 +9,22 @@
 
 namespace halvex::data {
 
-// State that later modules keep, reset at its place in the order. Each hook does nothing
-// until its module registers it.
+// State that later modules keep, reset at its place in the order: not a seam but the list of
+// what each module clears on a new game. Each hook does nothing until the module named beside
+// it registers it.
 enum class reset_hook {
-    dungeon_process,        // release the dungeon's battle process body
-    operation_guide_off,    // turn the operation guide off
-    operation_guide_drawer, // release the operation guide's drawer
-    camp_difficulty,        // the camp viewers' cached difficulty record
-    deviltry_cache,         // the dungeon's cached deviltry skill list
-    picture_tables,         // the picture and character code tables
-    floor_tables,           // the floor's room and field tables
-    interface_tables,       // the interface's singly, effect and actor tables
-    range_table,            // "btRange"
-    act_parts,              // the act parts' shared map
-    motion_table,           // "btMotion"
+    dungeon_process,        // release the dungeon's battle process body: battle/script (not yet)
+    operation_guide_off,    // turn the operation guide off: the interface module
+    operation_guide_drawer, // release the operation guide's drawer: the interface module (until
+                            // then battle/script, for the stand-in's guides)
+    camp_difficulty,        // the camp viewers' cached difficulty record: the camp module
+    deviltry_cache,         // the dungeon's cached deviltry skill list: battle/script
+    picture_tables,         // the picture and character code tables: battle/script
+    floor_tables,           // the floor's room and field tables: battle/floor
+    interface_tables,       // the interface's singly, effect and actor tables: the interface module
+    range_table,            // "btRange": battle/logic
+    act_parts,              // the act parts' shared map: battle/act
+    motion_table,           // "btMotion": battle/act
     count
 };
 void set_reset_hook(reset_hook which, std::function<void()> hook);
@@ -36,7 +38,8 @@ bool restore_data_value(std::uint8_t (&destination)[16], const hvdl_node_t& obje
 // A named 64-bit integer member; false (destination unchanged) without one.
 bool restore_data_int(std::int64_t& destination, const hvdl_node_t& object, const char* name);
 
-// The widget toolkit's image and character-code tables go with the reset.
+// The widget toolkit's image and character-code tables go with the reset; battle/script
+// registers it when the bindings register.
 void register_picture_table_reset();
 
 } // namespace halvex::data

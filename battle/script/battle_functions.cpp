@@ -23,7 +23,7 @@
 namespace halvex::data {
 namespace battle_script {
 
-class camp_stand_in_t : public camp_starter_t {
+class camp_stand_in_t final : public camp_starter_t {
 public:
     bool start(camp_facility, const std::vector<std::int32_t>&) override { return false; }
 };
@@ -186,6 +186,11 @@ std::array<script_family_t, 6> data_families()
     return {variable_functions(), status_functions(), party_functions(),
             youkon_functions(),   item_functions(),   inventory_functions()};
 }
+
+class game_data_globals_t final : public script::game_globals_t {
+public:
+    void reset_game_globals() override { data::reset_game_globals(); }
+};
 } // namespace
 
 void set_camp_starter(camp_starter_t* starter)
@@ -237,7 +242,8 @@ void register_with_script_engine()
 {
     register_picture_table_reset();
     stratum::register_table_reset();
-    script::engine_hooks().reset_game_globals = reset_game_globals;
+    static game_data_globals_t globals;
+    script::set_game_globals(&globals);
     install_data_script_functions();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
-// The start of a camp facility from the scripts. The camp installs its starter; until then
-// the stand-in opens nothing and answers false.
+// The start of a camp facility from the scripts.
 #include <cstdint>
 #include <vector>
 
@@ -16,14 +15,17 @@ enum class camp_facility : std::int32_t {
     barn = 7,
 };
 
+// Makes the facility with a fresh camp game-state view and starts it; `goods` lists the item
+// ids of a shop. Installed by the camp module.
 class camp_starter_t {
 public:
-    virtual ~camp_starter_t() = default;
-    // Makes the facility with a fresh camp game-state view and starts it; `goods` lists the
-    // item ids of a shop.
     virtual bool start(camp_facility facility, const std::vector<std::int32_t>& goods) = 0;
+
+protected:
+    ~camp_starter_t() = default;
 };
-// The caller keeps the starter alive; null puts the stand-in back.
+// The caller keeps the starter alive; null puts the stand-in back, which opens nothing and
+// answers false.
 void set_camp_starter(camp_starter_t* starter);
 camp_starter_t& camp_starter();
 

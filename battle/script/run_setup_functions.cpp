@@ -265,19 +265,31 @@ std::span<const script::indexed_function_t> run_setup_functions()
 
 namespace {
 
-void save_to_ring(const std::string& caption, const std::string&)
-{
-    // The save resumes at the running label, whose script rebuilds the floor from the save's
-    // battle record: no page is replayed.
-    script::page_counter = 0;
-    script::SaveCheckpoint(caption.c_str(), nullptr);
-}
+class ring_checkpoint_t final : public checkpoint_hooks_t {
+public:
+    void save(const std::string& caption, const std::string&) override
+    {
+        // The save resumes at the running label, whose script rebuilds the floor from the
+        // save's battle record: no page is replayed.
+        script::page_counter = 0;
+        script::SaveCheckpoint(caption.c_str(), nullptr);
+    }
+    void notify() override { script::NotifyBattleInitialized(); }
+};
+ring_checkpoint_t ring_checkpoint;
 
 void register_run_functions(lua_State* L)
 {
     script::register_indexed_family(L, run_setup_functions());
     script::register_indexed_family(L, population_functions());
 }
+
+class saved_records_t final : public script::game_records_io_t {
+public:
+    bool save(std::vector<std::uint8_t>& out) override { return data::save_game_records(out); }
+    bool load(std::span<const std::uint8_t> bytes) override { return data::load_game_records(bytes); }
+    bool check(std::span<const std::uint8_t> bytes) override { return data::game_records_readable(bytes); }
+};
 
 } // namespace
 
@@ -286,8 +298,9 @@ void install_run_functions()
     script::index_family(run_setup_functions());
     script::index_family(population_functions());
     script::add_binding_family(register_run_functions);
-    checkpoint_hooks() = {save_to_ring, script::NotifyBattleInitialized};
-    script::game_records_io() = {data::save_game_records, data::load_game_records, data::game_records_readable};
+    set_checkpoint_hooks(&ring_checkpoint);
+    static saved_records_t records;
+    script::set_game_records_io(&records);
     install_battle_state_writer();
 }
 

@@ -1,10 +1,10 @@
 // The actors of units and floor objects entering the floor: their init records and the
 // commands that bring a new actor up to date.
 #include "battle/btConfig/bt_config.h"
-#include "battle/system/neighbours.h"
 #include "battle/system/population.h"
 #include "battle/system/system.h"
 #include "battle/unit/logic.h"
+#include "battle/unit/neighbours.h"
 
 namespace halvex::battle {
 
@@ -155,11 +155,12 @@ void system_t::refresh_sight(const Interface::node_ptr&, int mode)
     const auto area = player->area();
     const bool in_room =
         floor_holder.floor && floor_holder.floor->area_at_index(stratum::cell_index({area[0], area[1]})) >= 0;
-    const auto& decide =
-        !sight.blind && in_room ? neighbour_hooks().update_visibility : neighbour_hooks().update_visibility_units;
-    if (!decide) return;
+    unit::neighbours_t* later = unit::neighbours();
+    if (!later) return;
     auto& seen = player->pc->seen;
-    const std::vector<std::int32_t> changed = decide(*player, seen, sight.range);
+    const std::vector<std::int32_t> changed = !sight.blind && in_room
+                                                  ? later->update_visibility(*player, seen, sight.range)
+                                                  : later->update_visibility_units(*player, seen, sight.range);
     if (changed.empty()) return;
     auto& c = interface->current_container;
     for (const std::int32_t id : changed)

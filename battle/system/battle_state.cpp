@@ -187,12 +187,22 @@ bool write_battle_state(system_t& system, hvdl_writer_t::scope_t& object)
     return true;
 }
 
-void install_battle_state_writer()
-{
-    data::set_battle_snapshot_writer([](hvdl_writer_t::scope_t& object) {
+namespace {
+// The current battle's state goes into the save, if a battle runs.
+class battle_state_writer_t final : public data::battle_snapshot_writer_t {
+public:
+    bool write(hvdl_writer_t::scope_t& object) override
+    {
         const auto battle = current_battle();
         return battle && write_battle_state(*battle, object);
-    });
+    }
+};
+battle_state_writer_t battle_state_writer;
+} // namespace
+
+void install_battle_state_writer()
+{
+    data::set_battle_snapshot_writer(&battle_state_writer);
 }
 
 } // namespace halvex::battle

@@ -38,7 +38,7 @@ bool built_in_place_test(cell_t cell, const place_args_t& args)
     return true;
 }
 
-place_test_t place_test = nullptr;
+place_test_t* place_test = nullptr;
 
 // Ring k >= 2 from its top-left corner, clockwise.
 cell_t ring_offset(std::int32_t n)
@@ -61,14 +61,14 @@ cell_t ring_offset(std::int32_t n)
 
 } // namespace
 
-void set_place_test(place_test_t test)
+void set_place_test(place_test_t* test)
 {
     place_test = test;
 }
 
 bool can_place_rect(cell_t cell, const place_args_t& args)
 {
-    return place_test ? place_test(cell, args) : built_in_place_test(cell, args);
+    return place_test ? place_test->can_place(cell, args) : built_in_place_test(cell, args);
 }
 
 cell_t spiral_offset(std::int32_t n, std::int32_t dir)

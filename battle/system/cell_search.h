@@ -29,9 +29,17 @@ struct place_args_t {
     std::function<bool(const unit::object_t&)> filter; // answers true for what may share the cells
 };
 
-using place_test_t = bool (*)(cell_t cell, const place_args_t& args);
-// Installs the placement test (null restores the built-in one).
-void set_place_test(place_test_t test);
+// Whether the footprint can stand at the cell, in place of the built-in test below. Installed
+// by tests only; the program keeps the built-in test.
+class place_test_t {
+public:
+    virtual bool can_place(cell_t cell, const place_args_t& args) = 0;
+
+protected:
+    ~place_test_t() = default;
+};
+// The caller keeps it alive; null puts the built-in test back.
+void set_place_test(place_test_t* test);
 // Whether the footprint can stand at the cell: inside the grid on carved floor, and no other
 // unit overlapping; floor objects block floor objects, and units too in strict mode.
 bool can_place_rect(cell_t cell, const place_args_t& args);

@@ -42,14 +42,24 @@ bool award_drawn(float chance, bool boss, std::size_t seed_index)
 
 } // namespace
 
+namespace {
+class system_awards_t final : public award_hooks_t {
+public:
+    std::int32_t kotodama_award(system_t& system, std::int32_t boss_id, bool boss) override
+    {
+        return std::int32_t(system.kotodama_award(boss_id, boss));
+    }
+    std::int32_t youkon_award(system_t& system, bool boss, bool second_chance) override
+    {
+        return system.youkon_award(boss, second_chance);
+    }
+};
+system_awards_t system_awards;
+} // namespace
+
 void install_award_hooks()
 {
-    award_hooks().kotodama_award = [](system_t& system, std::int32_t boss_id, bool boss) {
-        return std::int32_t(system.kotodama_award(boss_id, boss));
-    };
-    award_hooks().youkon_award = [](system_t& system, bool boss, bool second_chance) {
-        return system.youkon_award(boss, second_chance);
-    };
+    set_award_hooks(&system_awards);
 }
 
 std::uint32_t system_t::kotodama_award(std::int32_t kind_id, bool boss)

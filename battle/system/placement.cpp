@@ -5,7 +5,6 @@
 #include "battle/data/indexed_variables.h"
 #include "battle/data/party_record.h"
 #include "battle/info/tables.h"
-#include "battle/system/neighbours.h"
 #include "battle/system/system.h"
 #include "battle/unit/neighbours.h"
 
@@ -48,8 +47,8 @@ int duration_column(const unit::unit_t& u)
 // whose condition it held; whether it gave any.
 bool give_held_conditions(unit::unit_t& u, std::int32_t skill_id, const std::vector<std::int32_t>& held)
 {
-    const auto apply = unit::unit_neighbours().apply_condition;
-    if (!apply || held.empty()) return false;
+    unit::neighbours_t* later = unit::neighbours();
+    if (!later || held.empty()) return false;
     bool given = false;
     for (const std::int32_t key : {skill_id, skill_id | sub_effect_bit}) {
         const auto [first, last] = info::skill_table().equal_range(key);
@@ -59,7 +58,7 @@ bool give_held_conditions(unit::unit_t& u, std::int32_t skill_id, const std::vec
             if (!std::binary_search(held.begin(), held.end(), condition_id)) continue;
             const info::conditioninf_t* condition = info::find_conditioninf(condition_id);
             if (!condition) continue;
-            apply(u, *condition, &u, effect->effect_value(1 + duration_column(u)), false);
+            later->apply_condition(u, *condition, &u, effect->effect_value(1 + duration_column(u)), false);
             given = true;
         }
     }
@@ -67,12 +66,6 @@ bool give_held_conditions(unit::unit_t& u, std::int32_t skill_id, const std::vec
 }
 
 } // namespace
-
-neighbour_hooks_t& neighbour_hooks()
-{
-    static neighbour_hooks_t hooks;
-    return hooks;
-}
 
 std::shared_ptr<unit::player_unit_t> system_t::get_player_unit()
 {
@@ -191,8 +184,8 @@ system_t::installed_t system_t::install_player_unit(std::int32_t id, unit::cell_
     std::vector<std::int32_t> entries;
     if (player->holds_condition(entry_condition_a)) entries.push_back(0x24800001);
     if (player->holds_condition(entry_condition_b)) entries.push_back(0x24800002);
-    if (!entries.empty() && neighbour_hooks().make_unit_action_orders &&
-        neighbour_hooks().make_unit_action_orders(*player, entries))
+    unit::neighbours_t* later = unit::neighbours();
+    if (!entries.empty() && later && later->make_unit_action_orders(*player, entries))
         c.push(interface->command("call", {double(player->id)}));
 
     // The bogey walks on as the other character; every other player leaves.
@@ -214,7 +207,7 @@ system_t::installed_t system_t::install_player_unit(std::int32_t id, unit::cell_
     std::weak_ptr<unit::unit_t> weak = player;
     c.push(interface->command("call", {double(player->id)}, [weak] {
         const auto u = weak.lock();
-        if (u && neighbour_hooks().emit_upd_marker) neighbour_hooks().emit_upd_marker(*u);
+        if (unit::neighbours_t* later = unit::neighbours(); u && later) later->emit_upd_marker(*u);
     }));
     return {player, node};
 }

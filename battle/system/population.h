@@ -92,15 +92,22 @@ const info::unitinf_t* mutant_form_of(const info::unitinf_t& info);
 // The puppet a unit kind is shown with (actors.cpp).
 std::int32_t puppet_of(const info::unitinf_t* info);
 
-// The award checks a reward call asks once its items lie; installed by the floor events
-// (none installed: no award, result 0).
-struct award_hooks_t {
+// The award checks a reward call asks once its items lie. Installed by battle/system's floor
+// awards (install_award_hooks), which battle/script calls when its bindings register.
+class award_hooks_t {
+public:
     // The kotodama id a boss awards, 0 for none.
-    std::int32_t (*kotodama_award)(system_t& system, std::int32_t boss_id, bool boss) = nullptr;
+    virtual std::int32_t kotodama_award(system_t& system, std::int32_t boss_id, bool boss) = 0;
     // 0 for no youkon award, else the kind of award (2 reads the second reward byte).
-    std::int32_t (*youkon_award)(system_t& system, bool boss, bool second_chance) = nullptr;
+    virtual std::int32_t youkon_award(system_t& system, bool boss, bool second_chance) = 0;
+
+protected:
+    ~award_hooks_t() = default;
 };
-award_hooks_t& award_hooks();
+// The caller keeps it alive; null removes it, and then no award is made (result 0).
+void set_award_hooks(award_hooks_t* hooks);
+// The installed checks, or null.
+award_hooks_t* award_hooks();
 
 // The special items of the initial items and of the bonus rewards.
 inline constexpr std::int32_t bonus_item_ids[8] = {0x06300001, 0x06300002, 0x06300003, 0x06300004,

@@ -61,10 +61,18 @@ void remove_last_cell(std::vector<std::int32_t>& cells, std::int32_t cell)
         cells.erase(std::next(it).base());
 }
 
-award_hooks_t& award_hooks()
+namespace {
+award_hooks_t* installed_award_hooks = nullptr;
+} // namespace
+
+void set_award_hooks(award_hooks_t* hooks)
 {
-    static award_hooks_t hooks;
-    return hooks;
+    installed_award_hooks = hooks;
+}
+
+award_hooks_t* award_hooks()
+{
+    return installed_award_hooks;
 }
 
 stop_permissions_t stop_permissions_t::from_bits(std::uint8_t bits)

@@ -178,10 +178,10 @@ std::int32_t system_t::add_reward_item(unit::cell_t cell, std::int32_t dir, std:
     }
 
     if (boss_id == 0) return 0;
-    const award_hooks_t& hooks = award_hooks();
-    if (hooks.kotodama_award)
-        if (const std::int32_t kotodama = hooks.kotodama_award(*this, boss_id, true)) return (kotodama >> 20) & 0xF;
-    const std::int32_t award = hooks.youkon_award ? hooks.youkon_award(*this, true, false) : 0;
+    award_hooks_t* hooks = award_hooks();
+    if (!hooks) return 0;
+    if (const std::int32_t kotodama = hooks->kotodama_award(*this, boss_id, true)) return (kotodama >> 20) & 0xF;
+    const std::int32_t award = hooks->youkon_award(*this, true, false);
     if (award == 0) return 0;
     std::int32_t count = 1;
     if (const info::floorinf_t* r = reward_reference_floor()) {

@@ -95,15 +95,19 @@ node_ptr make_perspective_callback(float fov, float second, float lag)
     return recorded("perspective", {fov, second, lag});
 }
 
-effect_maker_t& effect_maker()
+namespace {
+effect_maker_t* installed_effect_maker = nullptr;
+input_guide_text_t* installed_input_guide_text = nullptr;
+} // namespace
+
+void set_effect_maker(effect_maker_t* maker)
 {
-    static effect_maker_t maker;
-    return maker;
+    installed_effect_maker = maker;
 }
 
 node_ptr make_effect(const std::string& name)
 {
-    if (const auto& maker = effect_maker()) return maker(name);
+    if (installed_effect_maker) return installed_effect_maker->make(name);
     auto n = recorded("effect");
     n->text = name;
     return n;
@@ -135,16 +139,15 @@ void close_operation_guides()
     operation_guides().clear();
 }
 
-input_guide_text_t& input_guide_text_hook()
+void set_input_guide_text(input_guide_text_t* reader)
 {
-    static input_guide_text_t hook = nullptr;
-    return hook;
+    installed_input_guide_text = reader;
 }
 
 std::string input_guide_text(std::int32_t input_id, std::int32_t device, std::int32_t selector, bool single)
 {
-    const auto hook = input_guide_text_hook();
-    return hook ? hook(input_id, device, selector, single) : std::string();
+    return installed_input_guide_text ? installed_input_guide_text->text(input_id, device, selector, single)
+                                      : std::string();
 }
 
 } // namespace halvex::Interface

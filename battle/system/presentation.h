@@ -36,10 +36,18 @@ node_ptr make_camera_callback(const D3DXVECTOR3& target, std::int32_t follow, fl
 node_ptr make_view_callback(float first_angle, float second_angle, float distance, float lag);
 node_ptr make_perspective_callback(float fov, float second, float lag);
 
-// The effects of the effect module, by name ("ef098" the growth of an item); the stand-in
-// records a node "effect" with the name.
-using effect_maker_t = std::function<node_ptr(const std::string& name)>;
-effect_maker_t& effect_maker();
+// Makes the effects of the effect module by name ("ef098" the growth of an item). Installed
+// by the effect module.
+class effect_maker_t {
+public:
+    virtual node_ptr make(const std::string& name) = 0;
+
+protected:
+    ~effect_maker_t() = default;
+};
+// The caller keeps it alive; null removes it, and then an effect is a recorded node "effect"
+// with the name.
+void set_effect_maker(effect_maker_t* maker);
 node_ptr make_effect(const std::string& name);
 
 // The operation guide widgets that are open, oldest first; an entry whose widget is gone is
@@ -56,10 +64,16 @@ void set_operation_guide(bool show, float position, double fade);
 void close_operation_guides();
 
 // The text of an input of the operation guide: selector 0 the first binding, 2 all; `single`
-// one key only. Empty until the HUD installs its reader.
-using input_guide_text_t = std::string (*)(std::int32_t input_id, std::int32_t device, std::int32_t selector,
-                                           bool single);
-input_guide_text_t& input_guide_text_hook();
+// one key only. Installed by the interface module.
+class input_guide_text_t {
+public:
+    virtual std::string text(std::int32_t input_id, std::int32_t device, std::int32_t selector, bool single) = 0;
+
+protected:
+    ~input_guide_text_t() = default;
+};
+// The caller keeps it alive; null removes it, and then every text is empty.
+void set_input_guide_text(input_guide_text_t* reader);
 std::string input_guide_text(std::int32_t input_id, std::int32_t device, std::int32_t selector, bool single);
 
 } // namespace halvex::Interface

@@ -208,10 +208,13 @@ void system_t::store_backup()
     lua_setglobal(L, "btl_backuped_resource");
 }
 
-checkpoint_hooks_t& checkpoint_hooks()
+namespace {
+checkpoint_hooks_t* installed_checkpoint_hooks = nullptr;
+} // namespace
+
+void set_checkpoint_hooks(checkpoint_hooks_t* hooks)
 {
-    static checkpoint_hooks_t hooks;
-    return hooks;
+    installed_checkpoint_hooks = hooks;
 }
 
 void auto_checkpoint(bool save_now, bool notify, bool with_caption)
@@ -222,11 +225,11 @@ void auto_checkpoint(bool save_now, bool notify, bool with_caption)
     }
     const auto battle = current_battle();
     const bool saving_enabled = script::scenario().flags[script::SaveEnable] != 0;
-    if (battle ? !battle->save_disabled : saving_enabled) {
+    checkpoint_hooks_t* hooks = installed_checkpoint_hooks;
+    if (hooks && (battle ? !battle->save_disabled : saving_enabled)) {
         const bool captioned = saving_enabled && battle && with_caption;
-        if (auto save = checkpoint_hooks().save)
-            save(captioned ? battle->checkpoint_caption : std::string(), captioned ? "*" : "");
-        if (notify && checkpoint_hooks().notify) checkpoint_hooks().notify();
+        hooks->save(captioned ? battle->checkpoint_caption : std::string(), captioned ? "*" : "");
+        if (notify) hooks->notify();
     }
     checkpoint_pending = false;
 }

@@ -469,14 +469,20 @@ extern std::int32_t party_change_counter;
 // Set by the main loop and the run, cleared by the automatic save point.
 extern bool checkpoint_pending;
 
-// The saving of an automatic checkpoint (the save data's checkpoint ring) and the scripts'
-// notice that follows it; none is installed until the save menus come.
-struct checkpoint_hooks_t {
+// The saving of an automatic checkpoint into the save data's checkpoint ring, and the scripts'
+// notice that follows it. Installed by battle/script when its bindings register.
+class checkpoint_hooks_t {
+public:
     // The caption and name are empty unless a battle saves with its caption.
-    void (*save)(const std::string& caption, const std::string& name) = nullptr;
-    void (*notify)() = nullptr;
+    virtual void save(const std::string& caption, const std::string& name) = 0;
+    virtual void notify() = 0;
+
+protected:
+    ~checkpoint_hooks_t() = default;
 };
-checkpoint_hooks_t& checkpoint_hooks();
+// The caller keeps it alive; null removes it, and then an automatic checkpoint only clears
+// the pending mark.
+void set_checkpoint_hooks(checkpoint_hooks_t* hooks);
 // With `save_now` false it only marks a checkpoint pending. A battle whose saving is disabled
 // never saves here; without a battle the scenario's saving switch decides.
 void auto_checkpoint(bool save_now, bool notify, bool with_caption);

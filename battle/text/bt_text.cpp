@@ -1,6 +1,7 @@
 #include "battle/text/bt_text.h"
 
 #include "battle/text/bt_text_table.h"
+#include "menu/widget/image_table.h"
 
 #include <string_view>
 #include <utility>
@@ -8,7 +9,6 @@
 namespace halvex::battle {
 namespace {
 const bt_text_source_t* source = nullptr;
-glyph_lookup_t glyph_lookup = nullptr;
 
 // Key names by DirectInput key code (group 5) and pad button names by index (group 6).
 void add_sample_key_names(bt_text_table_t& t)
@@ -83,14 +83,10 @@ bt_text_table_t bt_text_table_t::sample()
     return t;
 }
 
-void set_glyph_lookup(glyph_lookup_t lookup)
-{
-    glyph_lookup = lookup;
-}
-
 int glyph_code_of(int id)
 {
-    return glyph_lookup ? glyph_lookup(id) : -1;
+    const imageinf_t* record = find_imageinf(id);
+    return record ? record->glyph : -1;
 }
 
 } // namespace halvex::battle

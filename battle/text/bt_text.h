@@ -14,13 +14,17 @@ namespace halvex::battle {
 
 using bt_text_t = halvex::basic_string_t<char>;
 
+// The battle texts in place of the "btText" table. Installed by tests only; the program reads
+// the table.
 class bt_text_source_t {
 public:
-    virtual ~bt_text_source_t() = default;
     // The index-th text of an entry (0 = the whole entry); empty when absent.
     virtual bt_text_t get_sub(int group, int id, int index) const = 0;
+
+protected:
+    ~bt_text_source_t() = default;
 };
-// Installs the source (null: the "btText" table); the caller keeps it alive.
+// The caller keeps it alive; null puts the "btText" table back.
 void set_bt_text_source(const bt_text_source_t* source);
 
 // The first text of an entry, or an empty text.
@@ -29,7 +33,7 @@ bt_text_t bt_text_get_sub(int group, int id, int index);
 
 // A source holding its texts in memory: the sample texts stand in for the battle text
 // table in tests and headless pictures.
-class bt_text_table_t : public bt_text_source_t {
+class bt_text_table_t final : public bt_text_source_t {
 public:
     void set(int group, int id, std::vector<std::string> texts) { entries_[{group, id}] = std::move(texts); }
     bt_text_t get_sub(int group, int id, int index) const override;
@@ -40,10 +44,8 @@ private:
     std::map<std::pair<int, int>, std::vector<std::string>> entries_;
 };
 
-// The glyph code of a picture record by id (the menu toolkit's picture table answers through
-// a lookup it installs); -1 when there is no record.
-using glyph_lookup_t = int (*)(int id);
-void set_glyph_lookup(glyph_lookup_t lookup);
+// The glyph code of a picture record by id, from the menu toolkit's picture table ("btImage");
+// -1 when there is no record.
 int glyph_code_of(int id);
 
 } // namespace halvex::battle

@@ -72,13 +72,13 @@ private:
     {
         const std::size_t hash = std::hash<std::string_view>{}(text);
         std::uint32_t& slot = find(hash, text);
-        if (slot == 0) {
-            texts_.emplace_back(text);
-            hashes_.push_back(hash);
-            slot = std::uint32_t(texts_.size());
-            if (texts_.size() * 4 > slots_.size() * 3) grow();
-        }
-        return texts_[slot - 1];
+        if (slot != 0) return texts_[slot - 1];
+        texts_.emplace_back(text);
+        hashes_.push_back(hash);
+        slot = std::uint32_t(texts_.size());
+        // Growing rebuilds the slots, so `slot` must not be read after it.
+        if (texts_.size() * 4 > slots_.size() * 3) grow();
+        return texts_.back();
     }
 
     // The slot holding the text's index (plus one), or the free slot where it belongs.

@@ -22,10 +22,18 @@
 
 namespace halvex::battle::unit {
 
-unit_neighbours_t& unit_neighbours()
+namespace {
+neighbours_t* installed_neighbours = nullptr;
+} // namespace
+
+void set_neighbours(neighbours_t* neighbours)
 {
-    static unit_neighbours_t hooks;
-    return hooks;
+    installed_neighbours = neighbours;
+}
+
+neighbours_t* neighbours()
+{
+    return installed_neighbours;
 }
 
 // Complete-resist records.
@@ -111,10 +119,11 @@ void npc_unit_t::update_visibility(std::vector<std::shared_ptr<void>>& orders)
 {
     if (!can_hide) return;
     register_hider();
-    const auto& hooks = unit_neighbours();
-    const int decision = hooks.visibility_decision ? hooks.visibility_decision(*this) : 0;
-    if (decision == 1 && hooks.emit_hide) hooks.emit_hide(orders, *this);
-    if (decision == 2 && hooks.emit_show) hooks.emit_show(orders, *this);
+    neighbours_t* later = neighbours();
+    if (!later) return;
+    const int decision = later->visibility_decision(*this);
+    if (decision == 1) later->emit_hide(orders, *this);
+    if (decision == 2) later->emit_show(orders, *this);
 }
 
 logic::ai_t& npc_unit_t::logic_ai()
@@ -407,17 +416,17 @@ void enemy_unit_t::reset_caches()
 }
 
 namespace {
-stir_clock_t stir_clock = nullptr;
+stir_clock_t* stir_clock = nullptr;
 } // namespace
 
-void set_stir_clock(stir_clock_t clock)
+void set_stir_clock(stir_clock_t* clock)
 {
     stir_clock = clock;
 }
 
 std::uint32_t stir_clock_ms()
 {
-    if (stir_clock) return stir_clock();
+    if (stir_clock) return stir_clock->now_ms();
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(now_seconds() * 1000.0));
 }
 

@@ -40,10 +40,17 @@ protected:
     ~world_t() = default;
 };
 
-// The millisecond clock that stirs the generators of new bosses; settable for tests (null
-// restores the real one).
-using stir_clock_t = std::uint32_t (*)();
-void set_stir_clock(stir_clock_t clock);
+// The millisecond clock that stirs the generators of new bosses. Installed by tests only; the
+// program keeps the real clock.
+class stir_clock_t {
+public:
+    virtual std::uint32_t now_ms() = 0;
+
+protected:
+    ~stir_clock_t() = default;
+};
+// The caller keeps it alive; null puts the real clock back.
+void set_stir_clock(stir_clock_t* clock);
 std::uint32_t stir_clock_ms();
 
 } // namespace halvex::battle::unit

@@ -364,6 +364,8 @@ void LoadMenuFrames(const char* path)
     const bool has_ext = dot != std::string::npos && (slash == std::string::npos || dot > slash);
     const std::string stem = has_ext ? given.substr(0, dot) : given;
     const std::string ext = has_ext ? given.substr(dot) : "";
+    // The frame's measures describe these pictures: read them again with the new ones.
+    s.metrics_read = false;
     for (int i = 0; i < 5; ++i) {
         if (s.frames[i]) s.frames[i]->Release();
         s.frames[i] = nullptr;

@@ -64,10 +64,30 @@ int panic(lua_State* L)
 } // namespace
 
 namespace halvex::script {
-engine_hooks_t& engine_hooks()
+namespace {
+engine_hooks_t* engine = nullptr;
+game_globals_t* globals = nullptr;
+global_game_data_t* global_data = nullptr;
+} // namespace
+
+void set_global_game_data(global_game_data_t* data)
 {
-    static engine_hooks_t hooks;
-    return hooks;
+    global_data = data;
+}
+
+void set_engine_hooks(engine_hooks_t* hooks)
+{
+    engine = hooks;
+}
+
+void set_game_globals(game_globals_t* game_globals)
+{
+    globals = game_globals;
+}
+
+void reset_game_data_globals()
+{
+    if (globals) globals->reset_game_globals();
 }
 } // namespace halvex::script
 
@@ -264,11 +284,11 @@ bool EnsureScriptHost()
     if (host) return true;
     host = std::make_unique<LuaScriptHost>();
     host->OpenState();
-    auto& hooks = halvex::script::engine_hooks();
-    host->entry_hook = hooks.entry_hook;
+    auto* hooks = halvex::script::engine;
+    host->entry_hook = hooks ? hooks->entry_hook() : nullptr;
     host->hook_user = 0;
     if (const char* path = ResourcePath(resource_path_table, 7, "_global")) host->LoadScript(path);
-    if (hooks.register_utilities && host->state()) hooks.register_utilities(host->state());
+    if (hooks && host->state()) hooks->register_utilities(host->state());
     host->CallFunction("reload", nullptr, 0, nullptr);
     if (!script_init_has_run) {
         host->CallFunction("init", nullptr, 0, nullptr);
@@ -282,12 +302,11 @@ bool EnsureScriptHost()
 void init_script_engine(bool reset, bool keep_state)
 {
     EnsureScriptHost();
-    auto& hooks = halvex::script::engine_hooks();
     ClearScriptVariables();
-    if (hooks.load_global_game_data) hooks.load_global_game_data();
+    if (auto* data = halvex::script::global_data) data->load_global_game_data();
     lua_State* L = host->state();
     if (L) lua_gc(L, LUA_GCCOLLECT, 0);
-    if (reset && !keep_state && hooks.reset_game_globals) hooks.reset_game_globals();
+    if (reset && !keep_state) halvex::script::reset_game_data_globals();
     ScriptValueVector arguments;
     arguments.PushBoolean(reset);
     host->CallFunction("initialized", nullptr, 0, &arguments);

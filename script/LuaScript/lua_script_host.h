@@ -5,7 +5,6 @@
 #include "script/LuaScript/script_value.h"
 
 #include <cstdint>
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -92,13 +91,43 @@ void DestroyScriptHost();
 void ReportScriptError(lua_State* L, int status, const char* context);
 
 namespace halvex::script {
-// What later modules provide to the host; each does nothing until registered.
-struct engine_hooks_t {
-    std::function<void()> reset_game_globals;           // the game data model's globals
-    std::function<void()> load_global_game_data;        // memory variables from the global file
-    std::function<void(lua_State*)> register_utilities; // the utility and battle functions
-    // The entry hook installed when the host is made; null answers 1 to every event.
-    LuaScriptHost::entry_hook_t entry_hook = nullptr;
+// The host's entry hook, taken when the host is made (none answers 1 to every event), and the
+// utility functions registered into each new state. Installed by script/process
+// (install_scenario), at start-up.
+class engine_hooks_t {
+public:
+    virtual LuaScriptHost::entry_hook_t entry_hook() = 0;
+    virtual void register_utilities(lua_State* L) = 0;
+
+protected:
+    ~engine_hooks_t() = default;
 };
-engine_hooks_t& engine_hooks();
+// The caller keeps it alive; null removes it (no entry hook, no utility functions).
+void set_engine_hooks(engine_hooks_t* hooks);
+
+// Resets the game data model's run-time globals for a new game. Installed by battle/script
+// (register_with_script_engine), at start-up.
+class game_globals_t {
+public:
+    virtual void reset_game_globals() = 0;
+
+protected:
+    ~game_globals_t() = default;
+};
+// The caller keeps it alive; null removes it (a new game then resets only the script side).
+void set_game_globals(game_globals_t* globals);
+
+// Reads the global game data file into the memory variables. Installed by the system module
+// (the save code), which the program does not have yet.
+class global_game_data_t {
+public:
+    virtual void load_global_game_data() = 0;
+
+protected:
+    ~global_game_data_t() = default;
+};
+// The caller keeps it alive; null removes it (the memory variables stay empty).
+void set_global_game_data(global_game_data_t* data);
+// Resets the game data model's globals when they are installed.
+void reset_game_data_globals();
 } // namespace halvex::script

@@ -29,7 +29,25 @@ void note_choice_reached()
 }
 
 namespace {
-scenario_services_t stand_in;
+class stand_in_services_t final : public scenario_services_t {
+public:
+    void reset_wheel() override {}
+    void reset_scenario() override {}
+    bool waiting_on_shown_page() override { return false; }
+    void end_page_wait() override {}
+    void clear_auto_and_skip() override {}
+    void advance_layers(double) override {}
+    int current_bank_lines() override { return 0; }
+    void commit_page(bool) override {}
+    void show_message_window_now() override {}
+    int master_volume() override { return 0; }
+    void set_master_volume(int) override {}
+    void play_music(int, bool, int) override {}
+    void stop_music() override {}
+    void restart_sound_effects() override {}
+};
+
+stand_in_services_t stand_in;
 scenario_services_t* installed = nullptr;
 
 // A layer step of the replay, in seconds.

@@ -11,7 +11,7 @@ namespace {
 
 using k = arg_kind;
 
-class scene_stand_in : public ambient_scene_t {
+class scene_stand_in final : public ambient_scene_t {
 public:
     void create_particles(bool) override { log_missing_part("ambient scene"); }
     bool exists() const override { return false; }
@@ -22,7 +22,7 @@ public:
     void release() override {}
 };
 
-class effect_test_stand_in : public effect_test_t {
+class effect_test_stand_in final : public effect_test_t {
 public:
     bool create(const char*, const char*) override
     {
@@ -37,7 +37,7 @@ public:
     bool begin() override { return false; }
 };
 
-class staff_roll_stand_in : public staff_roll_t {
+class staff_roll_stand_in final : public staff_roll_t {
 public:
     bool begin(const char*, bool) override
     {
@@ -46,23 +46,12 @@ public:
     }
 };
 
-std::unique_ptr<ambient_scene_t>& scene_slot()
-{
-    static std::unique_ptr<ambient_scene_t> slot = std::make_unique<scene_stand_in>();
-    return slot;
-}
-
-std::unique_ptr<effect_test_t>& effect_test_slot()
-{
-    static std::unique_ptr<effect_test_t> slot = std::make_unique<effect_test_stand_in>();
-    return slot;
-}
-
-std::unique_ptr<staff_roll_t>& staff_roll_slot()
-{
-    static std::unique_ptr<staff_roll_t> slot = std::make_unique<staff_roll_stand_in>();
-    return slot;
-}
+scene_stand_in scene_absent;
+effect_test_stand_in effect_test_absent;
+staff_roll_stand_in staff_roll_absent;
+ambient_scene_t* installed_scene = nullptr;
+effect_test_t* installed_effect_test = nullptr;
+staff_roll_t* installed_staff_roll = nullptr;
 
 int scene_is_active(lua_State* L)
 {
@@ -241,32 +230,32 @@ float scene_radians(double degrees)
 
 ambient_scene_t& ambient_scene()
 {
-    return *scene_slot();
+    return installed_scene ? *installed_scene : scene_absent;
 }
 
 effect_test_t& effect_test()
 {
-    return *effect_test_slot();
+    return installed_effect_test ? *installed_effect_test : effect_test_absent;
 }
 
 staff_roll_t& staff_roll()
 {
-    return *staff_roll_slot();
+    return installed_staff_roll ? *installed_staff_roll : staff_roll_absent;
 }
 
-void set_ambient_scene(std::unique_ptr<ambient_scene_t> scene)
+void set_ambient_scene(ambient_scene_t* scene)
 {
-    scene_slot() = scene ? std::move(scene) : std::make_unique<scene_stand_in>();
+    installed_scene = scene;
 }
 
-void set_effect_test(std::unique_ptr<effect_test_t> test)
+void set_effect_test(effect_test_t* test)
 {
-    effect_test_slot() = test ? std::move(test) : std::make_unique<effect_test_stand_in>();
+    installed_effect_test = test;
 }
 
-void set_staff_roll(std::unique_ptr<staff_roll_t> roll)
+void set_staff_roll(staff_roll_t* roll)
 {
-    staff_roll_slot() = roll ? std::move(roll) : std::make_unique<staff_roll_stand_in>();
+    installed_staff_roll = roll;
 }
 
 void install_scene_functions()

@@ -1,11 +1,9 @@
 #pragma once
 // The ambient 3-D scene, the staff roll and the effect test as the scripts reach them. The
-// scene settings, its camera and field of view are kept here, where the scripts write them;
-// the scene manager and the effect test belong to the effect module and the staff roll to
-// the title module, which put their own parts in. Until then stand-ins answer as if none
-// existed (no scene, no effect test, a staff roll that does not start) and log once.
+// scene settings, its camera and field of view are kept here, where the scripts write them.
+// Until their modules put their parts in, stand-ins answer as if none existed (no scene, no
+// effect test, a staff roll that does not start) and log once.
 #include <cstdint>
-#include <memory>
 #include <string>
 
 namespace halvex::script {
@@ -29,10 +27,10 @@ scene_camera_t& scene_camera();
 // Degrees to radians with the single-precision factor the scene uses.
 float scene_radians(double degrees);
 
-// The scene manager: none until `create_particles` makes one.
+// The scene manager: none until `create_particles` makes one. Installed by the effect module,
+// which the program does not have yet.
 class ambient_scene_t {
 public:
-    virtual ~ambient_scene_t() = default;
     // Makes the manager unless one exists and loads the particle texture of the settings.
     virtual void create_particles(bool flag) = 0;
     virtual bool exists() const = 0;
@@ -42,12 +40,17 @@ public:
     virtual void set_visible(bool on) = 0;
     // Destroys the manager; the settings stay for the next one.
     virtual void release() = 0;
-};
 
-// The effect test: a small stage run as the process "EffTest", none until `create`.
+protected:
+    ~ambient_scene_t() = default;
+};
+// The caller keeps it alive; null puts the stand-in back.
+void set_ambient_scene(ambient_scene_t* scene);
+
+// The effect test: a small stage run as the process "EffTest", none until `create`. Installed
+// by the effect module, which the program does not have yet.
 class effect_test_t {
 public:
-    virtual ~effect_test_t() = default;
     // Makes the test and loads the stage; false (and none kept) when either fails.
     virtual bool create(const char* stage, const char* name) = 0;
     virtual bool exists() const = 0;
@@ -61,23 +64,29 @@ public:
     virtual void advance_and_draw() = 0;
     // Starts the scene and brings its process to the top; false when the scene is gone.
     virtual bool begin() = 0;
+
+protected:
+    ~effect_test_t() = default;
 };
+// The caller keeps it alive; null puts the stand-in back.
+void set_effect_test(effect_test_t* test);
 
 // The staff roll: starts it with its data name and the black-background flag; false when its
-// data could not be loaded.
+// data could not be loaded. Installed by the system module, which the program does not have yet.
 class staff_roll_t {
 public:
-    virtual ~staff_roll_t() = default;
     virtual bool begin(const char* data, bool black) = 0;
-};
 
-// The parts in use; a null argument puts the stand-in back.
+protected:
+    ~staff_roll_t() = default;
+};
+// The caller keeps it alive; null puts the stand-in back.
+void set_staff_roll(staff_roll_t* roll);
+
+// The parts in use: the installed ones, or the stand-ins.
 ambient_scene_t& ambient_scene();
 effect_test_t& effect_test();
 staff_roll_t& staff_roll();
-void set_ambient_scene(std::unique_ptr<ambient_scene_t> scene);
-void set_effect_test(std::unique_ptr<effect_test_t> test);
-void set_staff_roll(std::unique_ptr<staff_roll_t> roll);
 
 void install_scene_functions();
 

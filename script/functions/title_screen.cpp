@@ -19,6 +19,7 @@
 namespace halvex::script {
 namespace {
 
+title_services_t* title_items = nullptr;
 CTitleProcess* current = nullptr;
 bool mouse_active = false;
 bool drawn = false;
@@ -116,10 +117,9 @@ void capture_screen()
 
 } // namespace
 
-title_services_t& title_services()
+void set_title_services(title_services_t* services)
 {
-    static title_services_t services;
-    return services;
+    title_items = services;
 }
 
 CTitleProcess* title_process()
@@ -161,7 +161,7 @@ bool title_mouse_active()
 void TitleCapture()
 {
     if (title_state())
-        if (auto& draw = title_services().draw_items) draw();
+        if (title_items) title_items->draw_items();
     CaptureLayer("title", 0);
 }
 
@@ -251,6 +251,6 @@ bool CTitleProcess::Draw()
 {
     drawn = true;
     if (title_state())
-        if (auto& draw = title_services().draw_items) draw();
+        if (title_items) title_items->draw_items();
     return true;
 }

@@ -1,15 +1,14 @@
 #pragma once
 // The title screen as the title script drives it: the process "Title", the capture of its
 // picture and the variant menu of a catalogue entry. The title's items (their pictures,
-// layout, hover and clicks) come with the title module; until then `title_services` draws
-// nothing and the least process below keeps the rules the scripts rely on: one title at a
+// layout, hover and clicks) come with the system module; until then nothing draws them and
+// the least process below keeps the rules the scripts rely on: one title at a
 // time, it ends at the update after ExitTitle, steps aside (captured, inactive) when another
 // process comes on top, comes back on ActiveMouse, and hands a chosen variant to the script
 // "title" at "_mecall".
 #include "app/process.h"
 
 #include <cstdint>
-#include <functional>
 
 class CMenu;
 
@@ -23,12 +22,17 @@ public:
 
 namespace halvex::script {
 
-// The title module's part, neutral until it registers.
-struct title_services_t {
-    // Draws the items of the shown page.
-    std::function<void()> draw_items;
+// Draws the items of the title's shown page. Installed by the system module, which the
+// program does not have yet.
+class title_services_t {
+public:
+    virtual void draw_items() = 0;
+
+protected:
+    ~title_services_t() = default;
 };
-title_services_t& title_services();
+// The caller keeps it alive; null removes it (the title draws no items).
+void set_title_services(title_services_t* services);
 
 // Null when no title process exists.
 CTitleProcess* title_process();

@@ -127,9 +127,8 @@ bool IsMessageWindowActive()
 bool IsMessageButtonAvailable(int index)
 {
     const auto& s = scenario();
-    const auto& h = scenario_hooks();
     const bool S = scenario_on_top();
-    const bool menu = S && h.can_open_system_menu && h.can_open_system_menu();
+    const bool menu = S && can_open_system_menu();
     switch (index) {
     case 0:
     case 1:
@@ -138,7 +137,7 @@ bool IsMessageButtonAvailable(int index)
     case 4: return menu && s.flags[SaveEnable];
     case 5: return S && s.flags[SaveEnable];
     case 6: return menu && s.flags[LoadEnable];
-    case 7: return S && s.flags[LoadEnable] && h.quick_save_exists && h.quick_save_exists();
+    case 7: return S && s.flags[LoadEnable] && quick_save_exists();
     default: return false;
     }
 }
@@ -344,7 +343,7 @@ bool DoMessageButton(int index, bool press)
         }
         break;
     case 3:
-        if (press && scenario_hooks().toggle_system_menu && scenario_hooks().toggle_system_menu()) {
+        if (press && toggle_system_menu()) {
             play_interface_sound("se001");
             accepted = true;
         }

@@ -112,12 +112,23 @@ checkpoint_t& kept_checkpoint()
     return c;
 }
 
+game_records_io_t* records_io = nullptr;
+
 } // namespace
 
-game_records_io_t& game_records_io()
+void set_game_records_io(game_records_io_t* io)
 {
-    static game_records_io_t io;
-    return io;
+    records_io = io;
+}
+
+bool write_game_records(std::vector<std::uint8_t>& out)
+{
+    return !records_io || records_io->save(out);
+}
+
+bool read_game_records(std::span<const std::uint8_t> bytes)
+{
+    return !records_io || bytes.empty() || records_io->load(bytes);
 }
 
 int find_last_auto_slot()
@@ -168,7 +179,7 @@ int SaveCheckpoint(const char* caption, const char* label, bool write)
     c.script = stored_script_name(host->entries.back().path);
     c.label = label && *label ? label : host->entries.back().label;
     c.variables = WriteScriptVariables(script_variables());
-    if (auto& save = game_records_io().save; save && !save(c.records)) {
+    if (!write_game_records(c.records)) {
         log_printf("error: SaveCheckpoint: the game records could not be written; no checkpoint was taken");
         return -1;
     }
@@ -249,15 +260,14 @@ bool LoadGameData(int slot)
     }
     std::string script;
     if (!resolve_saved_script(c.script, slot, script)) return false;
-    auto& records = game_records_io();
-    if (records.check && !c.records.empty() && !records.check(c.records)) {
+    if (records_io && !c.records.empty() && !records_io->check(c.records)) {
         log_printf("error: LoadGameData: the game records of slot %d are damaged", slot);
         return false;
     }
     // Everything is read: only now does the running game go, as a restart would take it (the
     // scenario, its entries and the game globals), and the saved one come back.
     scenario_services().reset_scenario();
-    if (records.load && !c.records.empty() && !records.load(c.records)) {
+    if (!read_game_records(c.records)) {
         log_printf("error: LoadGameData: the game records of slot %d could not be restored", slot);
         return false;
     }

@@ -4,19 +4,30 @@
 // ring; and the load that restores them and replays the script muted back to the page.
 #include "script/process/checkpoint_file.h"
 
-#include <functional>
+#include <cstdint>
+#include <span>
+#include <vector>
 
 namespace halvex::script {
 
-// The game records of a save, from the game data once it registers; without them a save
-// carries none and a load keeps the records as they are.
-struct game_records_io_t {
-    std::function<bool(std::vector<std::uint8_t>& out)> save;
-    std::function<bool(std::span<const std::uint8_t> bytes)> load;
-    // Whether `load` would take the bytes, asked before anything is reset; none: it would.
-    std::function<bool(std::span<const std::uint8_t> bytes)> check;
+// The game records of a save. Installed by battle/script (install_run_functions), at start-up.
+class game_records_io_t {
+public:
+    virtual bool save(std::vector<std::uint8_t>& out) = 0;
+    virtual bool load(std::span<const std::uint8_t> bytes) = 0;
+    // Whether `load` would take the bytes, asked before anything is reset.
+    virtual bool check(std::span<const std::uint8_t> bytes) = 0;
+
+protected:
+    ~game_records_io_t() = default;
 };
-game_records_io_t& game_records_io();
+// The caller keeps it alive; null removes it: a save carries no records and a load keeps the
+// records as they are.
+void set_game_records_io(game_records_io_t* io);
+// The installed records into a save (none without them); false when they could not be written.
+bool write_game_records(std::vector<std::uint8_t>& out);
+// The records of a save restored (nothing to do without them or for none saved).
+bool read_game_records(std::span<const std::uint8_t> bytes);
 
 // The newest slot of the ring that reads whole, -1 when there is none.
 int find_last_auto_slot();

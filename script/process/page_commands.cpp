@@ -147,8 +147,7 @@ void ScriptCmdPage(int page, bool record, double wait_seconds)
         const std::uint64_t total = std::uint64_t(milliseconds(wait_seconds)) + T;
         s.wait_ms = std::uint32_t(std::min<std::uint64_t>(total, UINT32_MAX));
     } else if (s.flags[MsgAutoMode]) {
-        const auto& h = scenario_hooks();
-        if (h.voices_playing && h.voices_playing()) {
+        if (scenario_voices_playing()) {
             s.wait_ms = s.auto_wait_in_use = settings.MsgAutoInterval;
         } else {
             s.wait_ms = settings.MsgAutoNoVoiceToSkip
@@ -278,9 +277,8 @@ void ScriptCmdMessageBox(const char* text, bool flag)
             piece.append(all, i, CharBytes(all, i));
     }
     finish();
-    const auto& h = scenario_hooks();
     DWORD menu_flags = 0;
-    if (h.dungeon_visible && h.dungeon_visible()) menu_flags |= CMenu::flag_backdrop;
+    if (dungeon_visible()) menu_flags |= CMenu::flag_backdrop;
     // A box over a choice shares the choice's blurred backdrop.
     for (const CMenu* m : menu_list())
         if (dynamic_cast<const CSelectMenu*>(m) && (m->flags & CMenu::flag_backdrop))
@@ -292,7 +290,7 @@ void ScriptCmdMessageBox(const char* text, bool flag)
     }
     ScriptCmdMessage(GetMessageLog(), joined.c_str(), nullptr, nullptr, nullptr);
     const int line_height = int(message_font_size() * 1.2);
-    if (h.message_box && h.message_box(lines, line_height, flag ? 0x80 : 2, menu_flags)) return;
+    if (open_message_box(lines, line_height, flag ? 0x80 : 2, menu_flags)) return;
     // Without a box installed the lines are logged and the box counts as dismissed at once.
     for (const auto& line : lines)
         log_write_line(halvex::format("_Message: %s\r\n", line.text.c_str()).c_str());
@@ -327,8 +325,7 @@ void DumpSaveInfo()
     const auto line = [](const std::string& text) { log_write_line((text + "\r\n").c_str()); };
     const std::string separator(44, '-');
     line("");
-    const auto& h = scenario_hooks();
-    const std::vector<std::string> header = h.save_header_lines ? h.save_header_lines() : std::vector<std::string>();
+    const std::vector<std::string> header = save_header_lines();
     line("AutoSave   : " + (header.empty() ? std::string() : header.front()));
     line(separator);
     for (std::size_t i = 1; i < header.size(); ++i)
@@ -430,13 +427,13 @@ void ResetScenario(bool release_layers)
     ClearTextEntryList();
     s.text_speed_override = -1.0;
     release_scenario_processes();
-    if (auto& reset = engine_hooks().reset_game_globals) reset();
+    reset_game_data_globals();
     ReleaseContinueMarker();
     const scenario_state_t fresh;
     s = fresh;
     s.flags[LoadEnable] = s.flags[SaveEnable] = s.flags[RestartEnable] = 1;
     button_bar().show = app::shell_settings().MsgBtnAutoHide ? 0.0 : 1.0;
-    if (auto& stop = scenario_hooks().stop_all_voices) stop();
+    stop_scenario_voices();
     StopAllLoopingSounds();
     DestroyBackVoices();
     StopMusic();

@@ -2,6 +2,8 @@
 // The scenario commands of the message window: texts, pages, frames, names, faces and
 // waits; the resets of the message windows and of the whole scenario; the debug output,
 // the message box, file listing and the save-information dump.
+#include "script/scenario/scenario_state.h"
+
 #include <string>
 
 struct lua_State;
@@ -34,7 +36,26 @@ void ReleaseMessagePresentation(bool not_camp);
 
 // Everything the scenario holds released (program exit, before the device goes).
 void ShutdownScenario();
-// Installs the scenario side into the script host (entry hook, services, bindings).
+// The scenario's neighbours as this module answers them: its classic menus, message box and
+// voices, interface sounds through the shell; the system menus, the dungeon and the save
+// slots answer as absent.
+class scenario_neighbours_t : public scenario_hooks_t {
+public:
+    bool menus_idle() override;
+    bool system_menu_active() override { return false; }
+    bool dungeon_visible() override { return false; }
+    bool message_box(const std::vector<message_box_line_t>& lines, int line_height, int style,
+                     DWORD menu_flags) override;
+    std::vector<std::string> save_header_lines() override { return {}; }
+    bool voices_playing() override;
+    void stop_all_voices() override;
+    void play_sound_effect(const char* name) override;
+    bool can_open_system_menu() override { return false; }
+    bool toggle_system_menu() override { return false; }
+    bool quick_save_exists() override { return false; }
+};
+
+// Installs the scenario side into the script host (entry hook, services, neighbours, bindings).
 void install_scenario();
 
 } // namespace halvex::script

@@ -126,26 +126,54 @@ struct message_box_t : CMenu {
     }
 };
 
+class scenario_engine_hooks_t final : public engine_hooks_t {
+public:
+    LuaScriptHost::entry_hook_t entry_hook() override { return scenario_entry_hook; }
+    void register_utilities(lua_State* L) override { bind_to_global_for_lua(L); }
+};
+
 } // namespace
+
+// A focused menu (a choice, a message box) holds the script until it is hidden or gone.
+bool scenario_neighbours_t::menus_idle()
+{
+    return !focused_menu() || AllMenusHidden() != 0;
+}
+
+bool scenario_neighbours_t::message_box(const std::vector<message_box_line_t>& lines, int line_height, int style,
+                                        DWORD menu_flags)
+{
+    return message_box_t::open(lines, line_height, style, menu_flags);
+}
+
+bool scenario_neighbours_t::voices_playing()
+{
+    return VoicesPlaying();
+}
+
+void scenario_neighbours_t::stop_all_voices()
+{
+    StopAllVoices();
+}
+
+void scenario_neighbours_t::play_sound_effect(const char* name)
+{
+    if (auto& shell = app::window_hooks().play_sound_effect) shell(name);
+}
 
 void install_scenario()
 {
     static message_window_services_t services;
-    engine_hooks().entry_hook = scenario_entry_hook;
-    if (!engine_hooks().register_utilities)
-        engine_hooks().register_utilities = [](lua_State* L) { bind_to_global_for_lua(L); };
+    static scenario_engine_hooks_t engine;
+    set_engine_hooks(&engine);
     if (!app::window_hooks().text_input_dialog) app::window_hooks().text_input_dialog = OpenTextInputBox;
     if (!app::window_hooks().toggle_backlog) app::window_hooks().toggle_backlog = ToggleBacklog;
+    static scenario_neighbours_t neighbours;
     set_scenario_services(&services);
-    scenario_hooks().message_box = message_box_t::open;
+    set_scenario_hooks(&neighbours);
     add_binding_family(message_binding_family);
     add_binding_family(stage_binding_family);
     add_binding_family(select_binding_family);
-    auto& h = scenario_hooks();
-    if (!h.voices_playing) h.voices_playing = VoicesPlaying;
-    if (!h.stop_all_voices) h.stop_all_voices = StopAllVoices;
-    // A focused menu (a choice, a message box) holds the script until it is hidden or gone.
-    if (!h.menus_idle) h.menus_idle = [] { return !focused_menu() || AllMenusHidden() != 0; };
     auto& s = scenario();
     s.flags[LoadEnable] = s.flags[SaveEnable] = s.flags[RestartEnable] = 1;
     ResetMessageBanks();

@@ -79,16 +79,9 @@ int wheel_threshold()
     return di_application().mouse_state.wheel_step;
 }
 
-bool voices_playing()
-{
-    const auto& h = scenario_hooks();
-    return h.voices_playing && h.voices_playing();
-}
-
 void stop_voices_on_advance()
 {
-    const auto& h = scenario_hooks();
-    if (app::shell_settings().VoiceSkip && voices_playing() && h.stop_all_voices) h.stop_all_voices();
+    if (app::shell_settings().VoiceSkip && scenario_voices_playing()) stop_scenario_voices();
 }
 
 int pad_threshold()
@@ -129,8 +122,8 @@ void script_step(double dt, std::uint32_t frame_ms)
         GetMessageLog().IsViewOpen())
         return;
     if (s.flags[MsgAutoMode] && s.wait_ms) {
-        if (voices_playing()) return;
-        if (auto& stop = scenario_hooks().stop_all_voices) stop();
+        if (scenario_voices_playing()) return;
+        stop_scenario_voices();
     }
     if (!skipping) {
         if (frame_ms < s.wait_ms) {

@@ -43,7 +43,8 @@ bool valid(int number)
     return number >= 0 && number < system_flag_count;
 }
 
-double (*clock_source)() = nullptr;
+scenario_clock_t* clock_source = nullptr;
+scenario_hooks_t* neighbours = nullptr;
 
 void refresh_effective_skip(scenario_state_t& s)
 {
@@ -59,10 +60,10 @@ const char* system_flag_name(int number)
 
 double scenario_now()
 {
-    return clock_source ? clock_source() : now_seconds();
+    return clock_source ? clock_source->now() : now_seconds();
 }
 
-void set_scenario_clock(double (*clock)())
+void set_scenario_clock(scenario_clock_t* clock)
 {
     clock_source = clock;
 }
@@ -73,22 +74,59 @@ scenario_state_t& scenario()
     return state;
 }
 
-scenario_hooks_t& scenario_hooks()
+void set_scenario_hooks(scenario_hooks_t* hooks)
 {
-    static scenario_hooks_t hooks;
-    return hooks;
+    neighbours = hooks;
 }
 
 bool classic_menus_idle()
 {
-    const auto& h = scenario_hooks();
-    return h.menus_idle ? h.menus_idle() : true;
+    return neighbours ? neighbours->menus_idle() : true;
 }
 
 bool system_menu_open()
 {
-    const auto& h = scenario_hooks();
-    return h.system_menu_active && h.system_menu_active();
+    return neighbours && neighbours->system_menu_active();
+}
+
+bool dungeon_visible()
+{
+    return neighbours && neighbours->dungeon_visible();
+}
+
+bool open_message_box(const std::vector<message_box_line_t>& lines, int line_height, int style, DWORD menu_flags)
+{
+    return neighbours && neighbours->message_box(lines, line_height, style, menu_flags);
+}
+
+std::vector<std::string> save_header_lines()
+{
+    return neighbours ? neighbours->save_header_lines() : std::vector<std::string>();
+}
+
+bool scenario_voices_playing()
+{
+    return neighbours && neighbours->voices_playing();
+}
+
+void stop_scenario_voices()
+{
+    if (neighbours) neighbours->stop_all_voices();
+}
+
+bool can_open_system_menu()
+{
+    return neighbours && neighbours->can_open_system_menu();
+}
+
+bool toggle_system_menu()
+{
+    return neighbours && neighbours->toggle_system_menu();
+}
+
+bool quick_save_exists()
+{
+    return neighbours && neighbours->quick_save_exists();
 }
 
 bool advance_effects_on()
@@ -98,9 +136,8 @@ bool advance_effects_on()
 
 void play_interface_sound(const char* name)
 {
-    auto& h = scenario_hooks();
-    if (h.play_sound_effect) {
-        h.play_sound_effect(name);
+    if (neighbours) {
+        neighbours->play_sound_effect(name);
     } else if (auto& shell = app::window_hooks().play_sound_effect) {
         shell(name);
     }

@@ -1,12 +1,11 @@
 #pragma once
 // The scenario run-state: one program-wide set of waits, modes, flags and timers shared by
 // the scenario process, the message window, the log and the scenario commands, with the
-// numbered system flags and the hooks to neighbours that are not built yet.
+// numbered system flags and what the scenario asks of its neighbours.
 #include "platform/d3d9/d3d9.h"
 #include "platform/win32/types.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -135,9 +134,18 @@ bool skip_in_effect(); // MsgSkipFlag
 void ToggleSkipMode();
 void ToggleAutoMode();
 
-// Seconds on the scenario's clock (strict waits); tests replace it.
+// Seconds on the scenario's clock (strict waits). Installed by tests only; the program keeps
+// the system clock.
+class scenario_clock_t {
+public:
+    virtual double now() = 0;
+
+protected:
+    ~scenario_clock_t() = default;
+};
+// The caller keeps it alive; null removes it (the system clock).
+void set_scenario_clock(scenario_clock_t* clock);
 double scenario_now();
-void set_scenario_clock(double (*clock)());
 
 // One line of a message box: its text without the marker, its style and colour.
 struct message_box_line_t {
@@ -146,35 +154,54 @@ struct message_box_line_t {
     D3DCOLOR colour = 0xFFFFFFFF;
 };
 
-// Neighbours still to come: each answers as if it were absent until it is installed.
-struct scenario_hooks_t {
-    // Every classic menu idle (flag 0x4 on each); true without menus.
-    std::function<bool()> menus_idle;
-    std::function<bool()> system_menu_active;
+// What the scenario asks of the menus, the voices, the dungeon and the save code. Installed by
+// script/process (install_scenario), at start-up; it answers for the classic menus, the message
+// box and the voices, and as absent for the system menus and the save slots (the system module,
+// not in the program yet) and for the dungeon's visibility (nothing in battle answers it yet).
+class scenario_hooks_t {
+public:
+    // Every classic menu idle (flag 0x4 on each).
+    virtual bool menus_idle() = 0;
+    virtual bool system_menu_active() = 0;
     // A dungeon run exists and is visible.
-    std::function<bool()> dungeon_visible;
+    virtual bool dungeon_visible() = 0;
     // The classic text menu as a message box: its lines, line height, box style (0x80 or 2)
-    // and extra menu flags; answers whether a box was opened. Empty until the menu module is
-    // wired in: ScriptCmdMessageBox then logs the lines and acts as for a box dismissed at once.
-    std::function<bool(const std::vector<message_box_line_t>& lines, int line_height, int style, DWORD menu_flags)>
-        message_box;
-    // The save header's lines for the dump (empty until the save code exists).
-    std::function<std::vector<std::string>()> save_header_lines;
-    // Voices still playing / stop them (sound and voices come with the stage).
-    std::function<bool()> voices_playing;
-    std::function<void()> stop_all_voices;
-    std::function<void(const char*)> play_sound_effect;
+    // and extra menu flags; answers whether a box was opened.
+    virtual bool message_box(const std::vector<message_box_line_t>& lines, int line_height, int style,
+                             DWORD menu_flags) = 0;
+    // The save header's lines for the dump.
+    virtual std::vector<std::string> save_header_lines() = 0;
+    virtual bool voices_playing() = 0;
+    virtual void stop_all_voices() = 0;
+    virtual void play_sound_effect(const char* name) = 0;
     // The system menu may be opened / toggled; a quick-save slot exists.
-    std::function<bool()> can_open_system_menu;
-    std::function<bool()> toggle_system_menu;
-    std::function<bool()> quick_save_exists;
+    virtual bool can_open_system_menu() = 0;
+    virtual bool toggle_system_menu() = 0;
+    virtual bool quick_save_exists() = 0;
+
+protected:
+    ~scenario_hooks_t() = default;
 };
-// Every classic menu idle; a system menu open; the setting AdvEffectEnable on.
+// The caller keeps it alive; null removes it: every neighbour answers as absent (menus idle, no
+// system menu, no dungeon, no box, no save header or quick save, no voices, interface sounds
+// through the shell).
+void set_scenario_hooks(scenario_hooks_t* hooks);
+
+// The answers of the installed neighbours, or of absent ones.
 bool classic_menus_idle();
 bool system_menu_open();
-bool advance_effects_on();
+bool dungeon_visible();
+// Opens the message box; false when none opened (the caller then logs its lines).
+bool open_message_box(const std::vector<message_box_line_t>& lines, int line_height, int style, DWORD menu_flags);
+std::vector<std::string> save_header_lines();
+bool scenario_voices_playing();
+void stop_scenario_voices();
+bool can_open_system_menu();
+bool toggle_system_menu();
+bool quick_save_exists();
 // Plays an interface sound ("se001" accepted, "se002" cancel, "se003" refused, "se004" cursor).
 void play_interface_sound(const char* name);
-scenario_hooks_t& scenario_hooks();
+// The setting AdvEffectEnable on.
+bool advance_effects_on();
 
 } // namespace halvex::script

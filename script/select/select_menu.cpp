@@ -154,8 +154,7 @@ CSelectMenu* OpenSelectMenu()
         st.next_colour = 0xFFFFFFFF;
         return nullptr;
     }
-    const auto& h = scenario_hooks();
-    if (h.dungeon_visible && h.dungeon_visible()) menu->flags |= CMenu::flag_backdrop;
+    if (dungeon_visible()) menu->flags |= CMenu::flag_backdrop;
     st.anchors[menu] = st.next_anchor;
     st.next_anchor = {0.5f, 0.5f};
     FontDesc font = classic_menu_font();

@@ -18,6 +18,9 @@ namespace halvex::script {
 
 namespace {
 
+scene_effect_layer_t* effect_layer = nullptr;
+scene_guide_panels_t* guide_panels = nullptr;
+
 IDirect3DDevice9* scene_device()
 {
     return d3d_application() ? d3d_application()->device : nullptr;
@@ -282,26 +285,29 @@ void DrawScenarioScene(float render_scale)
         }
         p->colour = remembered;
     }
-    auto& hooks = scene_hooks();
-    if (hooks.draw_effect_layer) {
+    if (effect_layer) {
         d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
         d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
-        hooks.draw_effect_layer();
+        effect_layer->draw();
         set_scene_states(d);
         d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
         d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
     }
-    if (hooks.draw_guide_panels) {
-        hooks.draw_guide_panels();
+    if (guide_panels) {
+        guide_panels->draw();
         set_scene_states(d);
     }
     draw_curtain(d);
 }
 
-scene_hooks_t& scene_hooks()
+void set_scene_effect_layer(scene_effect_layer_t* layer)
 {
-    static scene_hooks_t hooks;
-    return hooks;
+    effect_layer = layer;
+}
+
+void set_scene_guide_panels(scene_guide_panels_t* panels)
+{
+    guide_panels = panels;
 }
 
 HRESULT CaptureLayer(const char* name, int priority)

@@ -3,18 +3,32 @@
 // blend and rule picture, and the letterbox curtain; the cross-fade and rule transitions.
 #include "script/stage/layers.h"
 
-#include <functional>
-
 namespace halvex::script {
 
-// What later modules draw into the scene after the layers and before the curtain: the
-// scenario's visual effects (effect layer 5, with its camera and additive blending) and the
-// operation guide panels (updated, drawn, and dropped when finished). Empty until they exist.
-struct scene_hooks_t {
-    std::function<void()> draw_effect_layer;
-    std::function<void()> draw_guide_panels;
+// Draws the scenario's visual effects (effect layer 5, with its camera) into the scene after
+// the layers, blending additively. Installed by the effect module, which the program does not
+// have yet.
+class scene_effect_layer_t {
+public:
+    virtual void draw() = 0;
+
+protected:
+    ~scene_effect_layer_t() = default;
 };
-scene_hooks_t& scene_hooks();
+// The caller keeps it alive; null removes it (the scene has no effects).
+void set_scene_effect_layer(scene_effect_layer_t* layer);
+
+// Updates and draws the operation guide panels over the effects, dropping those that finished.
+// Installed by the interface module, which the program does not have yet.
+class scene_guide_panels_t {
+public:
+    virtual void draw() = 0;
+
+protected:
+    ~scene_guide_panels_t() = default;
+};
+// The caller keeps it alive; null removes it (no guide panels are drawn).
+void set_scene_guide_panels(scene_guide_panels_t* panels);
 
 void DrawScenarioScene(float render_scale);
 // Copies the back buffer into a new layer (centred on the canvas); 1 when there was no source.

@@ -16,7 +16,7 @@ namespace halvex::script {
 namespace {
 
 snapshot_state_t snap;
-snapshot_hooks_t snap_hooks;
+snapshot_hooks_t* snap_hooks = nullptr;
 
 void release(D3DTexture*& texture)
 {
@@ -71,8 +71,8 @@ bool copy_canvas(D3DTexture* target)
 
 bool write_thumbnail(int slot)
 {
-    if (!snap.texture || !snap_hooks.save_slot_thumbnail) return false;
-    return snap_hooks.save_slot_thumbnail(snap.texture, slot, snap.mosaic, snap.caption);
+    if (!snap.texture || !snap_hooks) return false;
+    return snap_hooks->save_slot_thumbnail(snap.texture, slot, snap.mosaic, snap.caption);
 }
 
 } // namespace
@@ -82,9 +82,9 @@ snapshot_state_t& snapshot_state()
     return snap;
 }
 
-snapshot_hooks_t& snapshot_hooks()
+void set_snapshot_hooks(snapshot_hooks_t* hooks)
 {
-    return snap_hooks;
+    snap_hooks = hooks;
 }
 
 void TakeSaveSnapshot()
@@ -107,7 +107,7 @@ void TakeSaveSnapshot()
     std::vector<int> queue;
     std::swap(queue, snap.queue);
     for (auto it = queue.rbegin(); it != queue.rend(); ++it) {
-        if (snap_hooks.unprotect_slot_thumbnail) snap_hooks.unprotect_slot_thumbnail(*it);
+        if (snap_hooks) snap_hooks->unprotect_slot_thumbnail(*it);
         if (!write_thumbnail(*it)) log_printf("TakeSaveSnapshot: the thumbnail of slot %d was not written.", *it);
     }
 }
@@ -120,7 +120,7 @@ bool SaveSlotSnapshot(int slot)
 void QueueSlotSnapshot(int slot)
 {
     if (snap.allowed && snap.texture && !snap.pending) {
-        if (snap_hooks.unprotect_slot_thumbnail) snap_hooks.unprotect_slot_thumbnail(slot);
+        if (snap_hooks) snap_hooks->unprotect_slot_thumbnail(slot);
         if (!SaveSlotSnapshot(slot)) return;
         log_printf("QueueSlotSnapshot: the thumbnail of slot %d was not written.", slot);
         return;

@@ -2,7 +2,6 @@
 // Save snapshots: a small copy of the canvas taken when the scene is still, with the text
 // shown since the last one as its caption. Saves made while layers move wait in a queue and
 // get the next still snapshot as their thumbnail.
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,13 +26,19 @@ struct snapshot_state_t {
 };
 snapshot_state_t& snapshot_state();
 
-// The save code's side; until it is wired in, writes fail and nothing is unprotected.
-struct snapshot_hooks_t {
-    // Writes the thumbnail of a slot; true on success.
-    std::function<bool(D3DTexture* texture, int slot, bool mosaic, const std::string& caption)> save_slot_thumbnail;
-    std::function<void(int slot)> unprotect_slot_thumbnail;
+// Writes a slot's thumbnail and clears the protection of its file. Installed by the save code
+// (the system module), which the program does not have yet.
+class snapshot_hooks_t {
+public:
+    // True on success.
+    virtual bool save_slot_thumbnail(D3DTexture* texture, int slot, bool mosaic, const std::string& caption) = 0;
+    virtual void unprotect_slot_thumbnail(int slot) = 0;
+
+protected:
+    ~snapshot_hooks_t() = default;
 };
-snapshot_hooks_t& snapshot_hooks();
+// The caller keeps it alive; null removes it (writes fail, nothing is unprotected).
+void set_snapshot_hooks(snapshot_hooks_t* hooks);
 
 // Copies the canvas into the snapshot target and, when the scene is still, writes the queued
 // thumbnails (newest first).

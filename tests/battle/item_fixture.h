@@ -4,6 +4,7 @@
 #include "battle/info/tables.h"
 #include "battle/text/bt_text.h"
 #include "info_fixture.h"
+#include "menu/widget/image_table.h"
 
 namespace sample {
 constexpr std::int32_t player = 10, valet = 20;
@@ -35,7 +36,7 @@ protected:
     void TearDown() override
     {
         halvex::battle::set_bt_text_source(nullptr);
-        halvex::battle::set_glyph_lookup(nullptr);
+        halvex::unload_picture_tables();
         info_fixture::TearDown();
     }
     // An item kind: type, weapon class mask 1 and the flag bytes 68 and 69.

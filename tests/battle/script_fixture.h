@@ -24,7 +24,8 @@ protected:
     void TearDown() override
     {
         DestroyScriptHost();
-        halvex::script::engine_hooks() = {};
+        halvex::script::set_engine_hooks(nullptr);
+        halvex::script::set_game_globals(nullptr);
         halvex::script::clear_binding_families();
         Base::TearDown();
     }

@@ -287,6 +287,11 @@ TEST_F(ClassicMenu, AMainFrameOfTheWrongSizeLeavesTheMetricsAtZero)
     testing_env::write_file_bytes(folder + "/mainFrame.dat", std::string(64, '\x01'));
     reset_classic_frame_metrics();
     EXPECT_EQ(classic_frame_metrics()[15], 0x01010101);
+    // New frame pictures bring their measures along: no reset by hand.
+    testing_env::write_file_bytes(folder + "/mainFrame.dat", std::string(64, '\x02'));
+    LoadMenuFrames("frame.png");
+    EXPECT_EQ(classic_frame_metrics()[15], 0x02020202);
+    ReleaseMenuFrames();
     reset_classic_frame_metrics();
 }
 

@@ -25,6 +25,11 @@ int record_event(LuaScriptHost*, int event, int, std::uintptr_t)
 
 class ScriptFlowTest : public script_fixture {
 protected:
+    struct recording_hooks_t final : halvex::script::engine_hooks_t {
+        LuaScriptHost::entry_hook_t entry_hook() override { return record_event; }
+        void register_utilities(lua_State*) override {}
+    } recording;
+
     void SetUp() override
     {
         script_fixture::SetUp();
@@ -32,7 +37,7 @@ protected:
         write_script("main", queued_script("main"));
         write_script("callee", queued_script("callee"));
         events.clear();
-        halvex::script::engine_hooks().entry_hook = record_event;
+        halvex::script::set_engine_hooks(&recording);
         ASSERT_TRUE(EnsureScriptHost());
     }
     std::size_t depth() { return script_host()->entries.size(); }

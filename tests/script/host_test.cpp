@@ -17,8 +17,12 @@ using ScriptHostTest = script_fixture;
 TEST_F(ScriptHostTest, GlobalScriptRunsReloadAndInitOncePerRunAndInitializedPerInit)
 {
     write_script("_global", global_script);
-    bool reset_called = false;
-    halvex::script::engine_hooks().reset_game_globals = [&] { reset_called = true; };
+    struct globals_t final : halvex::script::game_globals_t {
+        bool reset_called = false;
+        void reset_game_globals() override { reset_called = true; }
+    } globals;
+    bool& reset_called = globals.reset_called;
+    halvex::script::set_game_globals(&globals);
     script_init_has_run = false; // as at program start
     ASSERT_TRUE(EnsureScriptHost());
     EXPECT_EQ(global_text("calls"), "reload;init;");

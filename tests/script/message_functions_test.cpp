@@ -1,3 +1,4 @@
+#include "scenario_hooks_double.h"
 #include "script/LuaScript/replay.h"
 #include "script/bindings/function_index.h"
 #include "script/functions/message_functions.h"
@@ -23,11 +24,12 @@ protected:
     void TearDown() override
     {
         scenario() = {};
-        scenario_hooks() = {};
+        set_scenario_hooks(nullptr);
         replay_state() = {};
         ResetMessageBank(current_bank());
         script_fixture::TearDown();
     }
+    scenario_hooks_double_t neighbours;
 };
 
 TEST_F(MessageFunctions, TextMetricsFollowTheBaseAndTheBankFont)
@@ -112,11 +114,12 @@ TEST_F(MessageFunctions, TheCancelLabelBelongsToTheScriptProcess)
 TEST_F(MessageFunctions, TheMessageBoxExpandsItsTextAndStaysQuietDuringAReplay)
 {
     std::vector<std::string> shown;
-    scenario_hooks().message_box = [&](const std::vector<message_box_line_t>& lines, int, int, DWORD) {
+    neighbours.message_box_answer = [&](const std::vector<message_box_line_t>& lines, int, int, DWORD) {
         for (const auto& line : lines)
             shown.push_back(line.text);
         return true;
     };
+    set_scenario_hooks(&neighbours);
     replay_state().active = true;
     run("_Message('a/b', true, 0.5)");
     EXPECT_TRUE(shown.empty());

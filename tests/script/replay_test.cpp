@@ -31,6 +31,12 @@ struct recording_scenario_t : halvex::script::scenario_services_t {
     int commits = 0, recorded = 0, shown = 0, restarted = 0, stopped = 0, music = 0;
     int last_counter = 0;
 
+    void reset_wheel() override {}
+    void reset_scenario() override {}
+    bool waiting_on_shown_page() override { return false; }
+    void end_page_wait() override {}
+    void clear_auto_and_skip() override {}
+    void advance_layers(double) override {}
     int master_volume() override { return volume; }
     void set_master_volume(int v) override
     {

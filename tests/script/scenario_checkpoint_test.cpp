@@ -11,6 +11,7 @@
 #include "script/variables/script_variables.h"
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -27,9 +28,18 @@ protected:
     void TearDown() override
     {
         forget_slots();
-        game_records_io() = {};
+        set_game_records_io(nullptr);
         scenario_window_fixture::TearDown();
     }
+    // Game records as a test gives them; installed by `install_records`.
+    struct records_double_t final : game_records_io_t {
+        std::function<bool(std::vector<std::uint8_t>& out)> on_save;
+        std::function<bool(std::span<const std::uint8_t> bytes)> on_load, on_check;
+        bool save(std::vector<std::uint8_t>& out) override { return on_save(out); }
+        bool load(std::span<const std::uint8_t> bytes) override { return on_load(bytes); }
+        bool check(std::span<const std::uint8_t> bytes) override { return on_check ? on_check(bytes) : true; }
+    } records_io;
+    void install_records() { set_game_records_io(&records_io); }
     static void forget_slots()
     {
         for (int slot = first_auto_slot; slot < first_auto_slot + auto_slot_count; ++slot)
@@ -77,11 +87,12 @@ TEST_F(Checkpoints, TheSavePointWritesTheRingAndTheLoadEntersAtItsLabel)
 {
     std::vector<std::uint8_t> stored_records{1, 2, 3};
     std::vector<std::uint8_t> loaded_records;
-    game_records_io().save = [&](std::vector<std::uint8_t>& out) { return out = stored_records, true; };
-    game_records_io().load = [&](std::span<const std::uint8_t> in) {
+    records_io.on_save = [&](std::vector<std::uint8_t>& out) { return out = stored_records, true; };
+    records_io.on_load = [&](std::span<const std::uint8_t> in) {
         loaded_records.assign(in.begin(), in.end());
         return true;
     };
+    install_records();
     write_script("cp", "Script(\"cp\", {\n"
                        "top = function() SetVar('X', 5) _save('*Cap', 'after', true) print('cp: saved')"
                        " while true do wait() end end,\n"
@@ -201,8 +212,9 @@ TEST_F(Checkpoints, EverySingleByteFlipIsRefusedWithALogLine)
     std::vector<std::uint8_t> records(40);
     for (std::size_t i = 0; i < records.size(); ++i)
         records[i] = std::uint8_t(i * 7);
-    game_records_io().save = [&](std::vector<std::uint8_t>& out) { return out = records, true; };
-    game_records_io().load = [](std::span<const std::uint8_t>) { return true; };
+    records_io.on_save = [&](std::vector<std::uint8_t>& out) { return out = records, true; };
+    records_io.on_load = [](std::span<const std::uint8_t>) { return true; };
+    install_records();
     enter("flip", "");
     frame();
     set_script_variable("Gold", 1234);
@@ -315,9 +327,10 @@ TEST_F(Checkpoints, ALoadThatCannotGoThroughLeavesTheRunningGameAlone)
 {
     bool records_fit = true;
     int record_loads = 0;
-    game_records_io().save = [](std::vector<std::uint8_t>& out) { return out = {1, 2, 3}, true; };
-    game_records_io().load = [&](std::span<const std::uint8_t>) { return ++record_loads, true; };
-    game_records_io().check = [&](std::span<const std::uint8_t>) { return records_fit; };
+    records_io.on_save = [](std::vector<std::uint8_t>& out) { return out = {1, 2, 3}, true; };
+    records_io.on_load = [&](std::span<const std::uint8_t>) { return ++record_loads, true; };
+    records_io.on_check = [&](std::span<const std::uint8_t>) { return records_fit; };
+    install_records();
     write_script("gone", "Script(\"gone\", { top = function() while true do wait() end end })\n");
     enter("stay", "");
     frame();

@@ -13,6 +13,7 @@
 #include "graphics/input/di_application.h"
 #include "menu/classic/menu.h"
 #include "menu/widget/image_table.h"
+#include "scenario_hooks_double.h"
 #include "script/LuaScript/script_flow.h"
 #include "script/message/message_bank.h"
 #include "script/message/message_log.h"
@@ -55,9 +56,8 @@ protected:
         scenario_test::clock_now = 100.0;
         scenario_test::mouse = {640, 360};
         scenario_test::sounds.clear();
-        set_scenario_clock([] { return scenario_test::clock_now; });
+        set_scenario_clock(&clock);
         set_scenario_mouse([] { return scenario_test::mouse; });
-        scenario_hooks().play_sound_effect = [](const char* name) { scenario_test::sounds.push_back(name); };
         halvex::app::shell_settings() = {};
         halvex::app::window_active = true;
         ForgetReadRecords();
@@ -65,6 +65,8 @@ protected:
             DeleteFileW(ResourcePathW(user_path_table, 1, number));
         clear_input();
         install_scenario();
+        neighbours.sound = [](const char* name) { scenario_test::sounds.push_back(name); };
+        set_scenario_hooks(&neighbours);
         ResetScenario(true);
     }
     void TearDown() override
@@ -76,7 +78,7 @@ protected:
             delete m;
         ShutdownScenario();
         scenario() = {};
-        scenario_hooks() = {};
+        set_scenario_hooks(nullptr);
         set_scenario_clock(nullptr);
         set_scenario_mouse(nullptr);
         halvex::app::window_active = false;
@@ -89,6 +91,11 @@ protected:
         D3DApplication::Release();
         halvex::archive::unmount_all();
     }
+
+    struct test_clock_t final : halvex::script::scenario_clock_t {
+        double now() override { return scenario_test::clock_now; }
+    } clock;
+    scenario_hooks_double_t neighbours;
 
     static void clear_input()
     {

@@ -144,7 +144,7 @@ TEST_F(ScenarioWindow, PadButtonThreeTogglesSkipWithoutAdvancing)
     scenario().flags[DisableSkip] = 1;
     static int toggles = 0;
     toggles = 0;
-    scenario_hooks().menus_idle = [] { return ++toggles > 0; };
+    neighbours.menus_idle_answer = [] { return ++toggles > 0; };
     frame(0.0);
     const int per_frame = toggles; // the menus are asked every frame as well
     toggles = 0;
@@ -280,7 +280,7 @@ TEST_F(ScenarioWindow, ReadPagesPersistAndAreColouredWhenAlreadyRead)
 TEST_F(ScenarioWindow, MessageBoxLogsItsLinesAndTheHookGetsStyles)
 {
     std::vector<message_box_line_t> got;
-    scenario_hooks().message_box = [&](const std::vector<message_box_line_t>& lines, int, int style, DWORD) {
+    neighbours.message_box_answer = [&](const std::vector<message_box_line_t>& lines, int, int style, DWORD) {
         got = lines;
         EXPECT_EQ(style, 0x80);
         return true;

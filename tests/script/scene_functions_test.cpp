@@ -17,7 +17,7 @@ struct calls_t {
     float object[9] = {};
 };
 
-class fake_scene : public ambient_scene_t {
+class fake_scene final : public ambient_scene_t {
 public:
     explicit fake_scene(calls_t& c) : c(c) {}
     void create_particles(bool flag) override
@@ -38,7 +38,7 @@ public:
     calls_t& c;
 };
 
-class fake_effect_test : public effect_test_t {
+class fake_effect_test final : public effect_test_t {
 public:
     explicit fake_effect_test(calls_t& c) : c(c) {}
     bool create(const char* stage, const char* name) override
@@ -64,7 +64,7 @@ public:
     calls_t& c;
 };
 
-class fake_staff_roll : public staff_roll_t {
+class fake_staff_roll final : public staff_roll_t {
 public:
     explicit fake_staff_roll(calls_t& c) : c(c) {}
     bool begin(const char* data, bool black) override
@@ -94,11 +94,14 @@ protected:
     }
     void install_fakes()
     {
-        set_ambient_scene(std::make_unique<fake_scene>(calls));
-        set_effect_test(std::make_unique<fake_effect_test>(calls));
-        set_staff_roll(std::make_unique<fake_staff_roll>(calls));
+        set_ambient_scene(&scene);
+        set_effect_test(&test);
+        set_staff_roll(&roll);
     }
     calls_t calls;
+    fake_scene scene{calls};
+    fake_effect_test test{calls};
+    fake_staff_roll roll{calls};
 };
 
 TEST_F(SceneFunctions, WithoutTheEffectModuleEverythingAnswersAsIfThereWereNone)

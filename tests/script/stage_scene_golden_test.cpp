@@ -139,23 +139,37 @@ TEST_F(StageScene, TheCurtainClosesOverTheSideBars)
 TEST_F(StageScene, EffectsAndGuidePanelsDrawOverTheLayersAndUnderTheCurtain)
 {
     std::vector<std::string> order;
-    scene_hooks().draw_effect_layer = [&] {
-        order.push_back("effects");
-        DWORD src = 0, dest = 0;
-        app->device->GetRenderState(D3DRS_SRCBLEND, &src);
-        app->device->GetRenderState(D3DRS_DESTBLEND, &dest);
-        EXPECT_EQ(src, DWORD(D3DBLEND_SRCALPHA));
-        EXPECT_EQ(dest, DWORD(D3DBLEND_ONE)) << "effects add to the scene";
-    };
-    scene_hooks().draw_guide_panels = [&] {
-        order.push_back("guides");
-        // A panel: a black square over the white layer.
-        const float rect[4] = {600, 300, 680, 380};
-        D3DTexture::DrawQuad(nullptr, rect, nullptr, 0xFF000000);
-    };
+    struct effects_t final : scene_effect_layer_t {
+        std::vector<std::string>& order;
+        IDirect3DDevice9* device;
+        effects_t(std::vector<std::string>& order, IDirect3DDevice9* device) : order(order), device(device) {}
+        void draw() override
+        {
+            order.push_back("effects");
+            DWORD src = 0, dest = 0;
+            device->GetRenderState(D3DRS_SRCBLEND, &src);
+            device->GetRenderState(D3DRS_DESTBLEND, &dest);
+            EXPECT_EQ(src, DWORD(D3DBLEND_SRCALPHA));
+            EXPECT_EQ(dest, DWORD(D3DBLEND_ONE)) << "effects add to the scene";
+        }
+    } effects(order, app->device);
+    struct panels_t final : scene_guide_panels_t {
+        std::vector<std::string>& order;
+        explicit panels_t(std::vector<std::string>& order) : order(order) {}
+        void draw() override
+        {
+            order.push_back("guides");
+            // A panel: a black square over the white layer.
+            const float rect[4] = {600, 300, 680, 380};
+            D3DTexture::DrawQuad(nullptr, rect, nullptr, 0xFF000000);
+        }
+    } panels(order);
+    set_scene_effect_layer(&effects);
+    set_scene_guide_panels(&panels);
     ScriptCmdLayer("", "BG", 255, 255, 255, 255, -1, -1, -1);
     const auto pixels = drawn();
-    scene_hooks() = {};
+    set_scene_effect_layer(nullptr);
+    set_scene_guide_panels(nullptr);
     EXPECT_EQ(order, (std::vector<std::string>{"effects", "guides"}));
     EXPECT_EQ(rgb(pixels, 640, 340), 0u) << "the panel lies over the layers";
     EXPECT_EQ(rgb(pixels, 100, 100), 0xFFFFFFu);

@@ -21,20 +21,25 @@ std::vector<int> unprotected;
 
 class StageSnapshot : public scenario_window_fixture {
 protected:
+    struct save_code_t final : snapshot_hooks_t {
+        bool save_slot_thumbnail(D3DTexture* t, int slot, bool mosaic, const std::string& caption) override
+        {
+            written.push_back({slot, mosaic, caption, t->surface_width});
+            return true;
+        }
+        void unprotect_slot_thumbnail(int slot) override { unprotected.push_back(slot); }
+    } save_code;
+
     void SetUp() override
     {
         scenario_window_fixture::SetUp();
         written.clear();
         unprotected.clear();
-        snapshot_hooks().save_slot_thumbnail = [](D3DTexture* t, int slot, bool mosaic, const std::string& caption) {
-            written.push_back({slot, mosaic, caption, t->surface_width});
-            return true;
-        };
-        snapshot_hooks().unprotect_slot_thumbnail = [](int slot) { unprotected.push_back(slot); };
+        set_snapshot_hooks(&save_code);
     }
     void TearDown() override
     {
-        snapshot_hooks() = {};
+        set_snapshot_hooks(nullptr);
         scenario_window_fixture::TearDown();
     }
     static void move_layer(double seconds)

@@ -1,6 +1,7 @@
 #include "app/settings.h"
 #include "base/text.h"
 #include "graphics/input/di_application.h"
+#include "scenario_hooks_double.h"
 #include "script/message/message_bank.h"
 #include "script/message/message_text.h"
 #include "script/scenario/scenario_state.h"
@@ -82,10 +83,12 @@ TEST_F(SystemFlags, TogglesRespectIdleMenusAndUnreadPages)
     ToggleSkipMode();
     EXPECT_EQ(f[MsgSkipMode], 0) << "skipping does not start on an unread page";
     scenario().page_unread = false;
-    scenario_hooks().menus_idle = [] { return false; };
+    scenario_hooks_double_t busy_menus;
+    busy_menus.menus_idle_answer = [] { return false; };
+    set_scenario_hooks(&busy_menus);
     ToggleAutoMode();
+    set_scenario_hooks(nullptr);
     EXPECT_EQ(f[MsgAutoMode], 0) << "a busy menu refuses auto mode";
-    scenario_hooks() = {};
     scenario().saved_click_wait = 1;
     ToggleAutoMode();
     EXPECT_EQ(f[MsgAutoMode], 1);

@@ -21,7 +21,7 @@ protected:
         install_script_functions();
         scenario_window_fixture::SetUp();
         ASSERT_TRUE(EnsureScriptHost());
-        title_services().draw_items = [this] { ++draws; };
+        set_title_services(&items);
     }
     void TearDown() override
     {
@@ -34,7 +34,7 @@ protected:
         }
         reset_title_state(false);
         title_lists() = {};
-        title_services() = {};
+        set_title_services(nullptr);
         scenario_window_fixture::TearDown();
     }
     std::string text_of(const std::string& expression)
@@ -48,6 +48,11 @@ protected:
                                  [](const CProcess* p) { return p->name == "Title"; }));
     }
     int draws = 0;
+    struct counted_items_t final : title_services_t {
+        int& draws;
+        explicit counted_items_t(int& draws) : draws(draws) {}
+        void draw_items() override { ++draws; }
+    } items{draws};
 };
 
 TEST_F(TitleScreen, TheTitleRunsOnceStepsAsideComesBackAndEndsOnExit)

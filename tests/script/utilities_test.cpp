@@ -15,10 +15,15 @@ using namespace halvex::script;
 
 class Utilities : public script_fixture {
 protected:
+    struct utilities_only_t final : engine_hooks_t {
+        LuaScriptHost::entry_hook_t entry_hook() override { return nullptr; }
+        void register_utilities(lua_State* L) override { bind_to_global_for_lua(L); }
+    } utilities_only;
+
     void SetUp() override
     {
         script_fixture::SetUp();
-        engine_hooks().register_utilities = [](lua_State* L) { bind_to_global_for_lua(L); };
+        set_engine_hooks(&utilities_only);
         ASSERT_TRUE(EnsureScriptHost());
     }
     // Runs `code` and answers its results joined by ",", nil as "nil".

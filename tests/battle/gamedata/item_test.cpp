@@ -67,7 +67,11 @@ TEST_F(ItemTest, ItemsSortByIdFlagsThenCountOrLevel)
 
 TEST_F(ItemTest, NamesCarryGlyphsAppendsPlusValuesAndSpans)
 {
-    halvex::battle::set_glyph_lookup([](int id) { return id == potion || id == strange_weapon ? (id & 0xFF) : -1; });
+    // The picture table gives the potion and the strange weapon a glyph each.
+    write_table("btImage", 64,
+                {record_builder(64).i32(0, potion).i32(4, potion & 0xFF),
+                 record_builder(64).i32(0, strange_weapon).i32(4, strange_weapon & 0xFF)});
+    halvex::imageinf_table().unload();
     item_t two_slot = piece(armour, 0, 1);
     two_slot.flags |= item_t::extra_append;
     item_t cursed = piece(strange_sword);

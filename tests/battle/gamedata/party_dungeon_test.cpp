@@ -22,10 +22,10 @@ bytes_t save()
     return out;
 }
 
-double fixed_clock()
-{
-    return 0.35; // 3 tenths: seeds 4 and 5 advance three steps each
-}
+struct fixed_clock_t final : run_clock_t {
+    double now() override { return 0.35; } // 3 tenths: seeds 4 and 5 advance three steps each
+};
+fixed_clock_t fixed_clock;
 
 bytes_t hvdl_array(const std::function<void(hvdl_writer_t::scope_t&)>& fill)
 {
@@ -56,7 +56,7 @@ TEST_F(PartyDungeonTest, RunSeedsFollowTheSeedSequenceOfVariables8To11)
 
 TEST_F(PartyDungeonTest, SaveWithPartyRunAndBattleStateRoundTripsByteForByte)
 {
-    set_run_clock(fixed_clock);
+    set_run_clock(&fixed_clock);
     set_signed_variable(9, 77);
     auto& party = party_record()->edit();
     party.hp = 41.5;
@@ -99,7 +99,7 @@ TEST_F(PartyDungeonTest, LoadingTheSameSaveTwiceStirsOnlySeeds4And5)
     dungeon_run_record()->edit();
     const auto before = dungeon_run_record()->ensure_decoded();
     const bytes_t bytes = save();
-    set_run_clock(fixed_clock);
+    set_run_clock(&fixed_clock);
     ASSERT_TRUE(load_game_records(bytes));
     const auto after = dungeon_run_record()->ensure_decoded();
     set_run_clock(nullptr);

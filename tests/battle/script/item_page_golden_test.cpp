@@ -1,17 +1,21 @@
 // A message page listing the sample items by their formatted names: glyph codes, the red span
 // of a worn fixed piece, an append word, a plus value, a stack count and a hidden name; and the
 // sample scenario's item scene.
+#include "base/archive/archive.h"
+#include "base/archive/pak_directory.h"
 #include "battle/data/game_records.h"
 #include "battle/data/item.h"
 #include "battle/data/item_selection.h"
 #include "battle/data/reset.h"
 #include "battle/info/tables.h"
+#include "battle/info_fixture.h"
 #include "battle/script/script_families.h"
 #include "battle/text/bt_text.h"
+#include "menu/widget/image_table.h"
 #include "script/scenario_fixture.h"
 #include "testing/game_text.h"
 
-#include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -39,22 +43,35 @@ protected:
     void SetUp() override
     {
         scenario_window_fixture::SetUp();
-        std::filesystem::create_directories(dir_ + "/data");
-        for (const auto& entry : std::filesystem::directory_iterator(testing_env::binary_dir() + "/data/info"))
-            if (entry.path().extension() == ".dat")
-                std::filesystem::copy_file(entry.path(), dir_ + "/data/" + entry.path().filename().string());
         halvex::data::reset_game_globals();
         texts_ = halvex::battle::bt_text_table_t::sample();
         halvex::battle::set_bt_text_source(&texts_);
-        // Glyph codes by the item kind's low byte, as the picture table will give them.
-        halvex::battle::set_glyph_lookup([](int id) { return id & 0xFF; });
     }
     void TearDown() override
     {
-        halvex::battle::set_glyph_lookup(nullptr);
         halvex::battle::set_bt_text_source(nullptr);
         halvex::data::reset_game_globals();
         scenario_window_fixture::TearDown();
+    }
+
+    // Gives the sample item kinds glyph codes by their low byte: the sample's picture table
+    // with their records added, in an archive mounted after the sample's as a patch ships.
+    // A loose "data\btImage.dat" would not do: the archive's table shadows it.
+    void mount_item_glyphs()
+    {
+        std::vector<record_builder> pictures;
+        for (const halvex::imageinf_t& record : halvex::imageinf_table())
+            pictures.push_back(record_builder(sizeof record).put(0, record));
+        ASSERT_FALSE(pictures.empty()) << "the sample's picture table did not load";
+        for (std::int32_t id = 0x21000001; id <= 0x21000010; ++id)
+            pictures.push_back(record_builder(64).i32(0, id).i32(4, id & 0xFF));
+        pictures.push_back(record_builder(64).i32(0, 0x210000FF).i32(4, 0xFF));
+        const std::vector<std::uint8_t> table = fld1_file(64, pictures);
+        const std::string patch = dir_ + "/patch.pak";
+        testing_env::write_file_bytes(
+            patch, halvex::archive::build_pak({{"data\\btImage.dat", {table.begin(), table.end()}}}));
+        ASSERT_TRUE(halvex::archive::mount(platform::wide_from_utf8(patch)));
+        halvex::unload_picture_tables();
     }
 
     halvex::battle::bt_text_table_t texts_;
@@ -62,6 +79,7 @@ protected:
 
 TEST_F(ItemPageGolden, TheSampleItemsAsTheirNamesRead)
 {
+    ASSERT_NO_FATAL_FAILURE(mount_item_glyphs());
     constexpr std::int32_t potion = 0x21000001, sword = 0x21000003, old_sword = 0x21000008;
     item_t stack = item_t::make(info_table_find(potion), 0);
     stack.count = 3;
@@ -97,7 +115,6 @@ protected:
         halvex::data::register_with_script_engine();
         ItemPageGolden::SetUp();
         halvex::battle::set_bt_text_source(nullptr);
-        halvex::battle::set_glyph_lookup(nullptr);
     }
 };
 
@@ -113,7 +130,8 @@ TEST_F(ItemSceneGolden, TheBagsItemsByTheirLongNames)
     EXPECT_EQ(bag[0].count, 3);
     EXPECT_EQ(bag[1].level(), 2);
     EXPECT_EQ(halvex::data::selected_item_index(), 2) << "the sword was selected last";
-    EXPECT_EQ(halvex::data::item_long_name(bag[1], true).str(), testing_env::cp932("{00}剣 +2"));
+    EXPECT_EQ(halvex::data::item_long_name(bag[1], true).str(), testing_env::cp932("{00}剣 +2"))
+        << "the sample's picture table has no record of the sword";
     EXPECT_EQ(log_text().find("_text: warning"), std::string::npos) << "every line fits the window";
     const auto& log = GetMessageLog().entries;
     ASSERT_EQ(log.size(), 1u);

@@ -211,9 +211,13 @@ TEST_F(RunFunctionsTest, EnemiesStayDuringTheFirstTurnAndWhileOneLives)
 
 TEST_F(RunFunctionsTest, TheReadyNoticeSavesUnlessTheBattleForbidsIt)
 {
-    static int saves = 0, notices = 0;
-    saves = notices = 0;
-    checkpoint_hooks() = {[](const std::string&, const std::string&) { ++saves; }, [] { ++notices; }};
+    struct : checkpoint_hooks_t {
+        void save(const std::string&, const std::string&) override { ++saves; }
+        void notify() override { ++notices; }
+        int saves = 0, notices = 0;
+    } ring;
+    set_checkpoint_hooks(&ring);
+    const int &saves = ring.saves, &notices = ring.notices;
     enter();
     eval("btl_backuped_resource = 1");
 
@@ -239,7 +243,7 @@ TEST_F(RunFunctionsTest, TheReadyNoticeSavesUnlessTheBattleForbidsIt)
     eval("BTL_Initialized()");
     EXPECT_EQ(saves, 2);
     halvex::script::scenario().flags[halvex::script::SaveEnable] = 0;
-    checkpoint_hooks() = {};
+    set_checkpoint_hooks(nullptr);
 }
 
 TEST_F(RunFunctionsTest, ARestoreTakesTheKeptRecordEvenWhenItFails)
@@ -257,10 +261,10 @@ TEST_F(RunFunctionsTest, AFloorSavedWithTheGameComesBackFromTheScripts)
     halvex::data::game_records().exist.edit() = {10};
     ASSERT_EQ(eval("_BTL_SetPlayer(4, 3, 6)"), "true");
     std::vector<std::uint8_t> save;
-    ASSERT_TRUE(halvex::script::game_records_io().save(save)) << "the battle saves with the game records";
+    ASSERT_TRUE(halvex::script::write_game_records(save)) << "the battle saves with the game records";
     btl_release();
 
-    ASSERT_TRUE(halvex::script::game_records_io().load(save));
+    ASSERT_TRUE(halvex::script::read_game_records(save));
     EXPECT_EQ(eval("BTL_HasRestore()"), "true");
     EXPECT_EQ(eval("BTL_RestoreData()"), "true");
     EXPECT_EQ(eval("BTL_HasRestore()"), "false");

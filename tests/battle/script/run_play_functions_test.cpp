@@ -22,7 +22,7 @@ protected:
     }
     void TearDown() override
     {
-        Interface::input_guide_text_hook() = nullptr;
+        Interface::set_input_guide_text(nullptr);
         system_fixture::TearDown();
     }
     // A battle on the sample dungeon's first floor with the player placed.
@@ -164,12 +164,16 @@ TEST_F(RunPlayFunctionsTest, InputKeyTextsPickTheGuideInputOrTheKeyConfiguration
         std::int32_t input = 0, device = 0, selector = -1;
         bool single = true;
     };
-    static asked_t asked;
-    Interface::input_guide_text_hook() = [](std::int32_t input, std::int32_t device, std::int32_t selector,
-                                            bool single) {
-        asked = {input, device, selector, single};
-        return std::string("Z");
-    };
+    struct : Interface::input_guide_text_t {
+        std::string text(std::int32_t input, std::int32_t device, std::int32_t selector, bool single) override
+        {
+            asked = {input, device, selector, single};
+            return "Z";
+        }
+        asked_t asked;
+    } reader;
+    Interface::set_input_guide_text(&reader);
+    asked_t& asked = reader.asked;
     struct {
         const char* call;
         std::int32_t input, selector;

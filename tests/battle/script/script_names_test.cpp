@@ -41,7 +41,8 @@ protected:
     void TearDown() override
     {
         DestroyScriptHost();
-        engine_hooks() = {};
+        set_engine_hooks(nullptr);
+        set_game_globals(nullptr);
         clear_binding_families();
         battle_fixture::TearDown();
     }

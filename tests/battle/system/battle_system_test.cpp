@@ -350,18 +350,26 @@ TEST_F(BattleSystemTest, DifficultyMarkersAndTheBossStirClock)
     effects.refresh();
     EXPECT_EQ(effects.bits[0], 0x17F);
 
-    unit::set_stir_clock([] { return 1234u; });
+    struct : unit::stir_clock_t {
+        std::uint32_t now_ms() override { return 1234u; }
+    } clock;
+    unit::set_stir_clock(&clock);
     EXPECT_EQ(unit::stir_clock_ms(), 1234u);
     unit::set_stir_clock(nullptr);
 }
 
 TEST_F(BattleSystemTest, AutomaticCheckpointsRespectTheSaveSwitches)
 {
-    static std::vector<std::string> saves;
-    saves.clear();
-    checkpoint_hooks().save = [](const std::string& caption, const std::string& name) {
-        saves.push_back(caption + "|" + name);
-    };
+    struct : checkpoint_hooks_t {
+        void save(const std::string& caption, const std::string& name) override
+        {
+            saves.push_back(caption + "|" + name);
+        }
+        void notify() override {}
+        std::vector<std::string> saves;
+    } ring;
+    set_checkpoint_hooks(&ring);
+    const auto& saves = ring.saves;
     auto_checkpoint(false, false, false);
     EXPECT_TRUE(checkpoint_pending);
     EXPECT_TRUE(saves.empty());
@@ -379,5 +387,5 @@ TEST_F(BattleSystemTest, AutomaticCheckpointsRespectTheSaveSwitches)
     auto_checkpoint(true, false, true);
     EXPECT_EQ(saves, (std::vector<std::string>{"Echo Cave|*", "|"}));
     halvex::script::scenario().flags[halvex::script::SaveEnable] = 0;
-    checkpoint_hooks() = {};
+    set_checkpoint_hooks(nullptr);
 }

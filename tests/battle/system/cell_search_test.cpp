@@ -10,10 +10,10 @@ namespace {
 
 // Cells the stand-in placement test refuses.
 std::set<std::pair<int, int>> blocked;
-bool open_unless_blocked(cell_t c, const place_args_t&)
-{
-    return !blocked.count({c.x, c.z});
-}
+struct open_unless_blocked_t final : place_test_t {
+    bool can_place(cell_t c, const place_args_t&) override { return !blocked.count({c.x, c.z}); }
+};
+open_unless_blocked_t open_unless_blocked;
 
 } // namespace
 

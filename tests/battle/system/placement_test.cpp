@@ -58,17 +58,34 @@ std::vector<given_t>& given()
     return list;
 }
 // The battle actions' giving of a condition, as far as the tests need it: noted, then added.
-struct condition_giver_t {
+// The other later parts answer "nothing to do", as when none is installed.
+struct condition_giver_t final : unit::neighbours_t {
     condition_giver_t()
     {
         given().clear();
-        unit::unit_neighbours().apply_condition = [](unit::unit_t& u, const halvex::info::conditioninf_t& c,
-                                                     unit::unit_t* source, int duration, bool) {
-            given().push_back({u.id, c.key(), duration, source == &u});
-            u.add_condition(c, duration);
-        };
+        unit::set_neighbours(this);
     }
-    ~condition_giver_t() { unit::unit_neighbours().apply_condition = nullptr; }
+    ~condition_giver_t() { unit::set_neighbours(nullptr); }
+    void apply_condition(unit::unit_t& u, const halvex::info::conditioninf_t& c, unit::unit_t* source, int duration,
+                         bool) override
+    {
+        given().push_back({u.id, c.key(), duration, source == &u});
+        u.add_condition(c, duration);
+    }
+    int visibility_decision(const unit::unit_t&) override { return 0; }
+    void emit_hide(std::vector<std::shared_ptr<void>>&, unit::unit_t&) override {}
+    void emit_show(std::vector<std::shared_ptr<void>>&, unit::unit_t&) override {}
+    std::vector<std::int32_t> update_visibility(const unit::unit_t&, std::set<std::int32_t>&, std::int32_t) override
+    {
+        return {};
+    }
+    std::vector<std::int32_t> update_visibility_units(const unit::unit_t&, std::set<std::int32_t>&,
+                                                      std::int32_t) override
+    {
+        return {};
+    }
+    bool make_unit_action_orders(const unit::unit_t&, const std::vector<std::int32_t>&) override { return false; }
+    void emit_upd_marker(const unit::unit_t&) override {}
 };
 } // namespace
 

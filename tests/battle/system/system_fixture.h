@@ -42,7 +42,8 @@ protected:
     {
         halvex::battle::battle_process().release();
         if (script_host()) DestroyScriptHost();
-        halvex::script::engine_hooks() = {};
+        halvex::script::set_engine_hooks(nullptr);
+        halvex::script::set_game_globals(nullptr);
         halvex::script::clear_binding_families();
         info_fixture::TearDown();
     }

@@ -167,7 +167,10 @@ TEST_F(PartyTest, FloorExitPrefersTheStrongerCode)
 
 TEST_F(PartyTest, BossStirReadsTheInjectedClock)
 {
-    battle::unit::set_stir_clock([] { return 1234u; });
+    struct : battle::unit::stir_clock_t {
+        std::uint32_t now_ms() override { return 1234u; }
+    } clock;
+    battle::unit::set_stir_clock(&clock);
     const auto make_boss = [&] {
         stir_counter() = 0;
         std::int32_t same_counter = 7;

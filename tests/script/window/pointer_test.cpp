@@ -89,7 +89,8 @@ protected:
     // scenario) until `done`; false when it did not come within five seconds.
     bool run_until(const std::function<bool()>& done)
     {
-        for (auto end = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < end;) {
+        // A deadline only for a run that never gets there: a loaded machine draws slowly.
+        for (auto end = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < end;) {
             pump();
             di_application().Poll();
             UpdateMenus(1.0 / 60);
