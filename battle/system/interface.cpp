@@ -38,6 +38,63 @@ int operation_guide()
     return guide;
 }
 
+actor_view_unit_t* actor_view_t::find_mutable(std::int32_t unit_id)
+{
+    for (auto& u : units_)
+        if (u.unit_id == unit_id) return &u;
+    return nullptr;
+}
+
+const actor_view_unit_t* actor_view_t::find(std::int32_t unit_id) const
+{
+    return const_cast<actor_view_t*>(this)->find_mutable(unit_id);
+}
+
+void actor_view_t::place(const actor_view_unit_t& unit)
+{
+    if (auto* u = find_mutable(unit.unit_id))
+        *u = unit;
+    else
+        units_.push_back(unit);
+}
+
+void actor_view_t::move(std::int32_t unit_id, std::int32_t x, std::int32_t z)
+{
+    if (auto* u = find_mutable(unit_id)) {
+        u->x = x;
+        u->z = z;
+    }
+}
+
+void actor_view_t::turn(std::int32_t unit_id, std::int32_t dir)
+{
+    if (auto* u = find_mutable(unit_id)) u->dir = dir;
+}
+
+void actor_view_t::set_hp(std::int32_t unit_id, double hp, double max_hp)
+{
+    if (auto* u = find_mutable(unit_id)) {
+        u->hp = hp;
+        u->max_hp = max_hp;
+    }
+}
+
+void actor_view_t::remove(std::int32_t unit_id)
+{
+    std::erase_if(units_, [unit_id](const actor_view_unit_t& u) { return u.unit_id == unit_id; });
+}
+
+void actor_view_t::add_log_line(std::string line)
+{
+    log_lines_.push_back(std::move(line));
+}
+
+void actor_view_t::clear()
+{
+    units_.clear();
+    log_lines_.clear();
+}
+
 node_ptr container_t::push(node_ptr n)
 {
     if (n) nodes_.push_back(n);
@@ -114,7 +171,7 @@ node_ptr recording_interface_t::wait_drive(std::function<void()> callback)
 node_ptr recording_interface_t::create_actor(const std::shared_ptr<unit_actor_init_t>& init)
 {
     if (!init) return nullptr;
-    actors.push_back(init);
+    made_actors.push_back(init);
     return node("create_actor", {double(init->unit_id), double(init->look)});
 }
 

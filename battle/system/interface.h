@@ -67,6 +67,40 @@ struct script_event_t {
 };
 using script_event_queue_t = std::deque<script_event_t>;
 
+// One unit as the stand-in view shows it.
+struct actor_view_unit_t {
+    std::int32_t unit_id = 0;
+    std::int32_t x = 0, z = 0;
+    std::int32_t dir = 4;
+    double hp = 0, max_hp = 0;
+    bool is_player = false;
+};
+
+// The units on the map and the log lines as the battle and the playback of its orders leave
+// them, kept as plain state until the actors module draws puppets.
+class actor_view_t {
+public:
+    // Adds the unit, or replaces the state of the one with its id.
+    void place(const actor_view_unit_t& unit);
+    // These ignore an id that is not on the view.
+    void move(std::int32_t unit_id, std::int32_t x, std::int32_t z);
+    void turn(std::int32_t unit_id, std::int32_t dir);
+    void set_hp(std::int32_t unit_id, double hp, double max_hp);
+    void remove(std::int32_t unit_id);
+    void add_log_line(std::string line);
+
+    const actor_view_unit_t* find(std::int32_t unit_id) const;
+    const std::vector<actor_view_unit_t>& units() const { return units_; }
+    const std::vector<std::string>& log_lines() const { return log_lines_; }
+    void clear();
+
+private:
+    actor_view_unit_t* find_mutable(std::int32_t unit_id);
+
+    std::vector<actor_view_unit_t> units_;
+    std::vector<std::string> log_lines_;
+};
+
 // The presentation facade. Installed by the interface module (set_interface_maker); until
 // then, and in tests, the recording stand-in below.
 class interface_t {
@@ -77,6 +111,8 @@ public:
     // The battle's script-event queue, which named events join when they play; null outside a
     // battle, where a named event runs its functions at once.
     script_event_queue_t* script_events = nullptr;
+    // What the view shows of the units and the log.
+    actor_view_t actors;
 
     // Commands: each makes a node; the caller pushes it.
     virtual node_ptr show_scope(const std::string& name, std::shared_ptr<void> token) = 0;
@@ -130,7 +166,7 @@ public:
     void play() override;
 
     // The actors made so far, in order.
-    std::vector<std::shared_ptr<unit_actor_init_t>> actors;
+    std::vector<std::shared_ptr<unit_actor_init_t>> made_actors;
 };
 
 // Makes the battle's facade. Installed by the interface module.

@@ -4,7 +4,7 @@
 #include "menu/layer/advancable.h"
 #include "menu/layer/appearance.h"
 
-struct IDirect3DTexture9;
+class IDirect3DTexture9;
 
 namespace menu2 {
 

@@ -152,7 +152,7 @@ TEST_F(BattleSaveTest, ARestoredBattleWritesTheSameRecordUnderNewIds)
     ASSERT_TRUE(shown) << "the chosen appearance comes back";
     EXPECT_EQ(shown->kind_id, 0x66);
     // Actors without entrance for every unit and floor object, and the hug between two of them.
-    EXPECT_EQ(static_cast<halvex::Interface::recording_interface_t&>(*r->interface).actors.size(),
+    EXPECT_EQ(static_cast<halvex::Interface::recording_interface_t&>(*r->interface).made_actors.size(),
               r->units.size() + r->lowers.entries.size());
     const auto commands = r->interface->primary_container.commands();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "hug"), 1);

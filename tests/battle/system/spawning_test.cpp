@@ -74,9 +74,9 @@ TEST_F(SpawningTest, EnemiesTakeTheFloorsLevelTheirCellsSeedsAndBossMarks)
     EXPECT_TRUE(a->seeds[0] != c->seeds[0] || a->seeds[1] != c->seeds[1]) << "the id tells two at one cell apart";
     EXPECT_FALSE(b->add_enemy_unit(nullptr, {3, 3}, 2, 0, INT_MIN, false, false, true).unit);
 
-    const std::size_t actors = static_cast<halvex::Interface::recording_interface_t&>(*b->interface).actors.size();
+    const std::size_t actors = static_cast<halvex::Interface::recording_interface_t&>(*b->interface).made_actors.size();
     ASSERT_TRUE(b->add_enemy_unit(slime, {4, 4}, 2, 0, INT_MIN, false, false, false).node);
-    EXPECT_EQ(static_cast<halvex::Interface::recording_interface_t&>(*b->interface).actors.size(), actors + 1);
+    EXPECT_EQ(static_cast<halvex::Interface::recording_interface_t&>(*b->interface).made_actors.size(), actors + 1);
 }
 
 TEST_F(SpawningTest, AMutantIsMadeAsItsRacesMutantForm)
@@ -183,10 +183,10 @@ TEST_F(SpawningTest, WanderingEnemiesStopAtTheirLimit)
     ASSERT_TRUE(b->set_player(10, {INT_MIN, INT_MIN}, 4).ok);
     EXPECT_TRUE(b->spawn_wandering_enemies({INT_MIN, INT_MIN}, 4, 3, false, 0.0).empty()) << "not reserved";
     b->reserve_zako = true;
-    const std::size_t actors = static_cast<halvex::Interface::recording_interface_t&>(*b->interface).actors.size();
+    const std::size_t actors = static_cast<halvex::Interface::recording_interface_t&>(*b->interface).made_actors.size();
     const auto made = b->spawn_wandering_enemies({INT_MIN, INT_MIN}, 4, 3, false, 1.0);
     ASSERT_EQ(made.size(), 3u);
-    EXPECT_EQ(static_cast<halvex::Interface::recording_interface_t&>(*b->interface).actors.size(), actors)
+    EXPECT_EQ(static_cast<halvex::Interface::recording_interface_t&>(*b->interface).made_actors.size(), actors)
         << "the turn driver shows them";
     const auto p = b->get_player_unit()->area();
     std::set<std::pair<int, int>> cells;
