@@ -4,6 +4,7 @@
 #include "battle/logic/pending_records.h"
 #include "battle/unit/unit.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
