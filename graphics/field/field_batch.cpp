@@ -9,7 +9,10 @@
 #include "platform/d3d9/d3d9.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -22,6 +25,27 @@ bool animates(const CFieldMap& map)
     platform::d3dx::for_each_mesh_container(
         o->root, [&](D3DXFRAME&, D3DXMESHCONTAINER& m) { boned = boned || !m.bones.empty(); });
     return boned;
+}
+
+// True when the later piece lies exactly over the earlier one and hides it wholly: drawn one
+// after the other, the later one won every pixel at equal depth; batched, the order of
+// looks would decide instead.
+bool hides(const CFieldMap& later, const CFieldMap& earlier)
+{
+    std::vector<std::pair<D3DXFRAME*, D3DXMESHCONTAINER*>> a, b;
+    const auto collect = [](const CFieldMap& map, auto& out) {
+        platform::d3dx::for_each_mesh_container(map.model->object->root, [&](D3DXFRAME& f, D3DXMESHCONTAINER& m) {
+            out.push_back({&f, &m});
+        });
+    };
+    collect(later, a);
+    collect(earlier, b);
+    if (a.size() != b.size() || a.empty()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::memcmp(a[i].first->combined.m, b[i].first->combined.m, sizeof(a[i].first->combined.m)) != 0 ||
+            !MeshHidesTwin(*a[i].second, *b[i].second))
+            return false;
+    return true;
 }
 
 template <typename T> void release(T*& p)
@@ -74,9 +98,24 @@ void field_batch_t::build(const std::vector<std::shared_ptr<CFieldMap>>& pieces)
     bool placed = false;
     ground_ = 0;
     lo_ = hi_ = D3DXVECTOR3(0, 0, 0);
+    // Still pieces wholly hidden by a later one at the same place (overlapping border bands)
+    // are left out, so that the later one shows as it did when each piece drew in turn.
+    std::vector<bool> hidden(pieces.size(), false);
+    std::map<std::array<float, 3>, const CFieldMap*> latest;
+    for (size_t i = pieces.size(); i-- > 0;) {
+        const CFieldMap* map = pieces[i].get();
+        if (!map || !map->model || !map->model->object || !map->model->object->root || animates(*map)) continue;
+        const auto& place = map->model->object->root->combined.m[3];
+        auto [it, fresh] = latest.try_emplace({place[0], place[1], place[2]}, map);
+        if (!fresh && hides(*it->second, *map))
+            hidden[i] = true;
+        else
+            it->second = map;
+    }
     std::size_t last = 0; // neighbouring pieces are often alike: try the last look first
-    for (const auto& piece : pieces) {
-        if (!piece || !piece->model || !piece->model->object) continue;
+    for (size_t index = 0; index < pieces.size(); ++index) {
+        const auto& piece = pieces[index];
+        if (!piece || !piece->model || !piece->model->object || hidden[index]) continue;
         const CFieldMap& map = *piece;
         // The field's ground and box are the lowest ground and the box around every piece.
         ground_ = placed ? std::min(ground_, map.ground) : map.ground;

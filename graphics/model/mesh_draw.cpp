@@ -198,6 +198,24 @@ bool SameMeshLook(D3DXMESHCONTAINER& a, D3DXMESHCONTAINER& b)
            x.uv_scroll[1] == y.uv_scroll[1];
 }
 
+bool MeshHidesTwin(D3DXMESHCONTAINER& later, D3DXMESHCONTAINER& earlier)
+{
+    if (MeshIsTranslucent(&later) || later.positions.size() != earlier.positions.size() ||
+        later.indices != earlier.indices)
+        return false;
+    for (size_t i = 0; i < later.positions.size(); ++i) {
+        const auto &a = later.positions[i], &b = earlier.positions[i];
+        if (a.x != b.x || a.y != b.y || a.z != b.z) return false;
+    }
+    // The later mesh must cover every pixel the earlier one drew, with the same faces.
+    const mesh_look_t &x = look_of(later), &y = look_of(earlier);
+    const unsigned faces = CXFileExtend::CULL | CXFileExtend::ALPHATEST | CXFileExtend::ZWRITE;
+    const unsigned xs = x.has_extend ? x.extend.set & faces : 0, ys = y.has_extend ? y.extend.set & faces : 0;
+    if (xs != ys || (xs & CXFileExtend::ALPHATEST)) return false;
+    if ((xs & CXFileExtend::CULL) && x.extend.cull != y.extend.cull) return false;
+    return !(xs & CXFileExtend::ZWRITE) || x.extend.zwrite == y.extend.zwrite;
+}
+
 IDirect3DTexture9* MeshTexture(D3DXMESHCONTAINER& m)
 {
     return texture_of(m, look_of(m));

@@ -60,6 +60,9 @@ IDirect3DTexture9* MeshTexture(D3DXMESHCONTAINER& mesh);
 // True when the two meshes draw with the same format, texture, material and states, so that
 // their vertices can share one draw.
 bool SameMeshLook(D3DXMESHCONTAINER& a, D3DXMESHCONTAINER& b);
+// True when `later`, drawn after `earlier` at the same place, covers it wholly at equal
+// depth: the same opaque triangles with the same faces drawn.
+bool MeshHidesTwin(D3DXMESHCONTAINER& later, D3DXMESHCONTAINER& earlier);
 // The states of the whole pass (the flat shadow's), saved in `states`.
 void BeginMeshPass(state_saver_t& states, const model_pass_t& pass);
 // The mesh's material, texture and states for the pass; those that must be put back are

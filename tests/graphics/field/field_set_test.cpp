@@ -198,3 +198,14 @@ TEST_F(FieldSetPicture, ATranslucentPieceStaysOverAnOpaquePieceListedAfterIt)
     EXPECT_NE(both & 0xFF0000, 0u) << "and the stone shows through it";
     EXPECT_NE(both, stone_alone);
 }
+
+TEST_F(FieldSetPicture, OfPiecesLyingExactlyOverEachOtherTheLastListedShows)
+{
+    // Border bands overlap at the corners: there the piece listed last was drawn last.
+    halvex::graphic::field_set_t field;
+    field.settings.camera = {0, 0, 0, 0, 60, 40};
+    field.maps = {square_piece("first.x", 0, "1.0;0.0;0.0", 1.0f), square_piece("second.x", 0, "0.0;0.0;1.0", 1.0f),
+                  square_piece("third.x", 0, "1.0;0.0;0.0", 1.0f)};
+    const uint32_t centre = draw(field)[kHeight / 2 * kWidth + kWidth / 2];
+    EXPECT_EQ(centre & 0xFFFFFF, 0xFF0000u) << "the third, red piece covers the second, blue one";
+}
