@@ -4,7 +4,10 @@
 // without it; find_path over a few hundred waypoints beside one copy of the link graph
 // (goal: at most 3 times the copy); radar painting of floors up to 70 x 70 beside one fill of
 // its texture; a frame of the full-floor grid with a moving and with a still camera; the
-// environment load of floors up to 70 x 70, first and with its models cached. The floor build and
+// environment load of floors up to 70 x 70, first and with its models cached; a frame of the
+// floor's field beside plain GL drawing the same meshes from static buffers (goal: main-thread
+// time at most 1.5 times plain GL on a 70 x 70 floor, growing at most linearly with the
+// pieces). The floor build and
 // the generation sweep their sizes: the build over a square of rooms (goal: 441 rooms within
 // 25 times 25 rooms), the generation over a block grid whose tiles grow fourfold per step.
 #include "base/log.h"
@@ -12,8 +15,12 @@
 #include "battle/floor/environment.h"
 #include "battle/floor/floor.h"
 #include "bench/common/growth.h"
+#include "bench/graphics/plain_gl.h"
 #include "core/has_3d.h"
+#include "graphics/camera/camera.h"
 #include "graphics/device/application.h"
+#include "graphics/field/field_set.h"
+#include "graphics/model/model.h"
 #include "graphics/texture/texture.h"
 #include "platform/win32/file.h"
 
@@ -22,7 +29,10 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 using namespace halvex::stratum;
@@ -346,5 +356,109 @@ void BM_EnvironmentLoadByFloorSize(benchmark::State& state)
 }
 // Floors of 16, 33 and 66 tiles across (the last one 70 x 70 with its border).
 BENCHMARK(BM_EnvironmentLoadByFloorSize)->Arg(16)->Arg(33)->Arg(66)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The meshes of the field's pieces as plain GL draws them: placed in the world once, one run
+// of indexed triangles per material, the material's colour on every vertex.
+struct plain_field_t {
+    std::vector<bench::gl_vertex_t> vertices;
+    std::vector<std::uint32_t> indices;
+    std::vector<std::pair<int, int>> runs;
+};
+plain_field_t plain_field_geometry(const std::vector<std::shared_ptr<CFieldMap>>& pieces)
+{
+    struct run_t {
+        std::vector<bench::gl_vertex_t> vertices;
+        std::vector<std::uint32_t> indices;
+    };
+    std::map<std::string, run_t> by_material;
+    for (const auto& piece : pieces) {
+        if (!piece || !piece->model || !piece->model->object) continue;
+        platform::d3dx::for_each_mesh_container(piece->model->object->root, [&](D3DXFRAME& f, D3DXMESHCONTAINER& m) {
+            const auto& c = m.mat.diffuse;
+            const auto channel = [](float v) { return std::uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+            const std::uint32_t colour = channel(c[3]) << 24 | channel(c[0]) << 16 | channel(c[1]) << 8 | channel(c[2]);
+            run_t& run = by_material[m.mat.name];
+            const auto base = std::uint32_t(run.vertices.size());
+            for (const auto& position : m.positions) {
+                const auto p = platform::d3dx::transform_coord(position, f.combined);
+                run.vertices.push_back({p.x, p.y, p.z, 1, colour, 0, 0});
+            }
+            for (std::uint32_t i : m.indices)
+                run.indices.push_back(base + i);
+        });
+    }
+    plain_field_t out;
+    for (const auto& [name, run] : by_material) {
+        const auto base = std::uint32_t(out.vertices.size());
+        out.runs.push_back({int(out.indices.size()), int(run.indices.size())});
+        out.vertices.insert(out.vertices.end(), run.vertices.begin(), run.vertices.end());
+        for (std::uint32_t i : run.indices)
+            out.indices.push_back(base + i);
+    }
+    return out;
+}
+
+void BM_FieldFrameAgainstPlainGL(benchmark::State& state)
+{
+    prepare_folder();
+    device_scope device;
+    if (!device.app) return state.SkipWithError("no headless device");
+    static bench::growth_t growth;
+    const int side = int(state.range(0));
+    floor_slot_t slot;
+    const xorshift128_state_t s = state_of(6);
+    slot.create(&s, nullptr, nullptr, fixed_map_builder(side, side - 1));
+    field_container_t work;
+    floor_env_load(*slot.floor, work, &s, 1, "field\\cave");
+    halvex::graphic::field_set_t field;
+    field.settings = work.settings;
+    field.maps = std::move(work.maps);
+    const double pieces = double(field.maps.size());
+
+    IDirect3DDevice9* d = device.app->device;
+    const D3DVIEWPORT9 viewport{0, 0, 1280, 720, 0, 1};
+    const auto ours = [&] {
+        d->SetViewport(&viewport);
+        d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        d->BeginScene();
+        field.render({});
+        d->EndScene();
+        bench::read_one_pixel(d);
+    };
+    for (int i = 0; i < 3; ++i)
+        ours(); // the first frame gathers the field and sets up the camera
+
+    const plain_field_t geometry = plain_field_geometry(field.maps);
+    D3DXMATRIX view_projection = scene_camera.view * scene_camera.projection;
+    d->invalidate_gl_state();
+    bench::plain_gl_t plain(1280, 720, true);
+    plain.set_static(geometry.vertices, geometry.indices);
+    const auto baseline = [&] {
+        plain.frame_static(geometry.runs, &view_projection.m[0][0]);
+        d->invalidate_gl_state();
+    };
+    for (int i = 0; i < 3; ++i)
+        baseline();
+
+    double ours_ms = 0, plain_ms = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        double start = bench::thread_cpu_ms();
+        ours();
+        ours_ms += bench::thread_cpu_ms() - start;
+        start = bench::thread_cpu_ms();
+        baseline();
+        plain_ms += bench::thread_cpu_ms() - start;
+        ++frames;
+    }
+    state.counters["pieces"] = pieces;
+    state.counters["main_ms"] = ours_ms / frames;
+    state.counters["plain_main_ms"] = plain_ms / frames;
+    state.counters["vs_plain"] = ours_ms / std::max(plain_ms, 1e-9);
+    growth.report(state, pieces, ours_ms / frames / 1e3);
+}
+// Floors of 16, 33 and 66 tiles across (the last one 70 x 70 with its border): about four
+// times the pieces each step.
+BENCHMARK(BM_FieldFrameAgainstPlainGL)->Arg(16)->Arg(33)->Arg(66)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace

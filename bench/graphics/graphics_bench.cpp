@@ -25,19 +25,6 @@ D3DApplication* start()
     return app;
 }
 
-void finish_frame(IDirect3DDevice9* device)
-{
-    // Reading back one pixel waits for the GPU (here the software rasteriser) to finish.
-    static std::vector<std::uint32_t> pixel;
-    IDirect3DSurface9* bb = nullptr;
-    device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
-    const RECT one{0, 0, 1, 1};
-    UINT w, h;
-    device->read_pixels(bb, &one, pixel, w, h);
-    bb->Release();
-    benchmark::DoNotOptimize(pixel.data());
-}
-
 void BM_TexturedQuads10000(benchmark::State& state)
 {
     D3DApplication* app = start();
@@ -71,7 +58,7 @@ void BM_TexturedQuads10000(benchmark::State& state)
             }
             d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, UINT(vertices.size() / 3), vertices.data(), sizeof(vertex_t));
         }
-        finish_frame(d);
+        bench::read_one_pixel(d);
     });
     d->SetTexture(0, nullptr);
     texture->Release();
@@ -136,7 +123,7 @@ void BM_FontDraws2000(benchmark::State& state)
         app->device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
         for (int i = 0; i < 2000; ++i)
             D3DFont::Draw(font, "HP [FF8080]120[] / 300", float((i * 61) % 1200), float((i * 29) % 700), 0xFFFFFFFF);
-        finish_frame(app->device);
+        bench::read_one_pixel(app->device);
     });
     font->Release();
     state.counters["texts/frame"] = 2000;

@@ -5,6 +5,8 @@
 #include "platform/gl/reference_drawer.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdint>
+#include <vector>
 
 namespace bench {
 
@@ -39,6 +41,20 @@ template <class F> void run_frames(benchmark::State& state, F frame)
     for (auto _ : state)
         frame();
     meter.report(state);
+}
+
+// Reads back one pixel of the device's back buffer: waits for the GPU (here the software
+// rasteriser) to finish the frame.
+inline void read_one_pixel(IDirect3DDevice9* device)
+{
+    static std::vector<std::uint32_t> pixel;
+    IDirect3DSurface9* back = nullptr;
+    device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+    const RECT one{0, 0, 1, 1};
+    UINT w = 0, h = 0;
+    device->read_pixels(back, &one, pixel, w, h);
+    back->Release();
+    benchmark::DoNotOptimize(pixel.data());
 }
 
 // Plain GL on the device's context: the device sends its state again afterwards.

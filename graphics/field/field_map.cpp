@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "base/name.h"
 #include "graphics/camera/camera.h"
+#include "graphics/field/field_geometry.h"
 #include "graphics/field/glare.h"
 #include "graphics/field/shadow_map.h"
 #include "graphics/field/xfile_extend.h"
@@ -32,6 +33,26 @@ D3DXMATRIX ground_shadow(const D3DXVECTOR3& l, float h)
     const float sx = -l.x / l.y, sz = -l.z / l.y;
     return D3DXMATRIX(1, 0, 0, 0, sx, 0, sz, 0, 0, 0, 1, 0, -sx * h, h, -sz * h, 1);
 }
+
+// One map's own model as the field.
+class model_geometry_t : public field_geometry_t {
+public:
+    explicit model_geometry_t(const CFieldMap& map) : map_(map) {}
+    void advance(double seconds) override { CModel::Update(map_.model, seconds); }
+    HRESULT draw(IDirect3DDevice9* device, const model_pass_t& pass) override
+    {
+        return DrawObjectMeshes(device, map_.model->object, pass);
+    }
+    float ground() const override { return map_.ground; }
+    void bounds(D3DXVECTOR3& lo, D3DXVECTOR3& hi) const override
+    {
+        lo = map_.bounds_min;
+        hi = map_.bounds_max;
+    }
+
+private:
+    const CFieldMap& map_;
+};
 
 } // namespace
 
@@ -102,6 +123,14 @@ HRESULT CFieldMap::Render(IDirect3DDevice9* device, const D3DVIEWPORT9* viewport
                           void* arg, double seconds)
 {
     if (!device || !model) return E_INVALIDARG;
+    model_geometry_t geometry(*this);
+    return RenderField(device, viewport, settings, arg, seconds, geometry, shadow_effect, shadow_map_failed);
+}
+
+HRESULT RenderField(IDirect3DDevice9* device, const D3DVIEWPORT9* viewport, const SFieldParam& settings, void* arg,
+                    double seconds, field_geometry_t& geometry, D3DEffect*& shadow_effect, bool& shadow_map_failed)
+{
+    if (!device) return E_INVALIDARG;
     if (viewport) {
         device->SetViewport(viewport);
         SetCameraViewport(*viewport);
@@ -116,7 +145,8 @@ HRESULT CFieldMap::Render(IDirect3DDevice9* device, const D3DVIEWPORT9* viewport
     settings.ApplyFog(device);
     device->SetRenderState(D3DRS_ZENABLE, TRUE);
     device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
-    CModel::Update(model, seconds);
+    geometry.advance(seconds);
+    const float ground = geometry.ground();
 
     const DWORD flags = settings.passes;
     auto notify = [&](int scene_pass, DWORD extra) {
@@ -146,13 +176,13 @@ HRESULT CFieldMap::Render(IDirect3DDevice9* device, const D3DVIEWPORT9* viewport
     if (flags & SFieldParam::PASS_WATER) notify(FIELD_PASS_OBJECTS, FIELD_FLAG_UNDERWATER);
 
     pass.kind = MODEL_PASS_SCENE;
-    HRESULT hr = DrawObjectMeshes(device, model->object, pass);
+    HRESULT hr = geometry.draw(device, pass);
     notify(FIELD_PASS_BACKGROUND, 0);
     notify(FIELD_PASS_OBJECTS, 0);
     CModel::RenderAll(&pass, advance);
 
     pass.kind = MODEL_PASS_TRANSLUCENT;
-    if (SUCCEEDED(hr)) hr = DrawObjectMeshes(device, model->object, pass);
+    if (SUCCEEDED(hr)) hr = geometry.draw(device, pass);
     CModel::RenderAll(&pass, 0);
     notify(FIELD_PASS_AFTER_TRANSLUCENT, 0);
     notify(FIELD_PASS_LATE_OBJECTS, 0);
@@ -163,9 +193,11 @@ HRESULT CFieldMap::Render(IDirect3DDevice9* device, const D3DVIEWPORT9* viewport
             const D3DLIGHT9& l = settings.lights[i];
             if (!settings.light_enable[i] || l.Type != D3DLIGHT_DIRECTIONAL || l.Direction.y >= -1e-3f) continue;
             const D3DXVECTOR3 direction(l.Direction.x, l.Direction.y, l.Direction.z);
-            const D3DXMATRIX light = ShadowLightViewProj(direction, bounds_min, bounds_max);
+            D3DXVECTOR3 lo, hi;
+            geometry.bounds(lo, hi);
+            const D3DXMATRIX light = ShadowLightViewProj(direction, lo, hi);
             if (!shadow_map_failed && ps20_available()) {
-                if (DrawShadowMapShadows(device, shadow_effect, model->object, light, pass.shadow_colour)) break;
+                if (DrawShadowMapShadows(device, shadow_effect, geometry, light, pass.shadow_colour)) break;
                 shadow_map_failed = true;
             }
             pass.kind = MODEL_PASS_SHADOW;

@@ -7,6 +7,7 @@
 #include <string>
 
 class CXFileExtend;
+class field_geometry_t;
 struct D3DEffect;
 class IDirect3DDevice9;
 struct CModel;
@@ -71,6 +72,12 @@ public:
     HRESULT Render(IDirect3DDevice9* device, const D3DVIEWPORT9* viewport, const SFieldParam& settings,
                    void* arg = nullptr, double seconds = 0);
 };
+
+// Draws a field as CFieldMap::Render does, with `geometry` as the field: a field of many
+// pieces is drawn once, its pieces together, rather than once per piece. `shadow_effect` and
+// `shadow_map_failed` are the caller's (see CFieldMap).
+HRESULT RenderField(IDirect3DDevice9* device, const D3DVIEWPORT9* viewport, const SFieldParam& settings, void* arg,
+                    double seconds, field_geometry_t& geometry, D3DEffect*& shadow_effect, bool& shadow_map_failed);
 
 // The field description path of a model: "<path without extension>_env.txt".
 std::string FieldDescriptionPath(const char* model_path);

@@ -1,18 +1,24 @@
 #include "graphics/field/field_set.h"
 
 #include "graphics/device/application.h"
+#include "graphics/model/effect.h"
 
 namespace halvex::graphic {
 
+field_set_t::~field_set_t()
+{
+    if (shadow_effect_) shadow_effect_->Release();
+}
+
 void field_set_t::render(const render::pass_context_t& pass)
 {
-    if (pass.pass != 0) return;
+    if (pass.pass != 0 || maps.empty()) return;
     D3DApplication* app = d3d_application();
     if (!app || !app->device) return;
     D3DVIEWPORT9 viewport{};
     if (FAILED(app->device->GetViewport(&viewport))) return;
-    for (const auto& piece : maps)
-        if (piece) piece->Render(app->device, &viewport, settings);
+    if (!batch_.built_from(maps)) batch_.build(maps);
+    RenderField(app->device, &viewport, settings, nullptr, 0, batch_, shadow_effect_, shadow_map_failed_);
 }
 
 void field_set_t::refit(camera_ptr_t& camera, field_perspective_ptr& perspective) const

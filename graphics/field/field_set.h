@@ -2,6 +2,7 @@
 // The field a frame core's 3-D hook draws: pieces of field maps under one set of scene
 // settings. Installed as the hook's field maker at start-up.
 #include "core/has_3d.h"
+#include "graphics/field/field_batch.h"
 #include "graphics/field/field_map.h"
 
 #include <memory>
@@ -11,7 +12,14 @@ namespace halvex::graphic {
 
 class field_set_t : public core::field_t {
 public:
-    // Draws every piece into the current viewport on the first pass (the others have none).
+    field_set_t() = default;
+    ~field_set_t() override;
+    field_set_t(const field_set_t&) = delete;
+    field_set_t& operator=(const field_set_t&) = delete;
+
+    // Draws the pieces into the current viewport on the first pass (the others have none), all
+    // in one field draw. The pieces are gathered into the batch on the first draw after `maps`
+    // was given another list.
     void render(const render::pass_context_t& pass) override;
     // Camera: look-at point and the three view values; perspective: the field's angle (in
     // radians), aspect and depth range.
@@ -20,6 +28,12 @@ public:
 
     SFieldParam settings;
     std::vector<std::shared_ptr<CFieldMap>> maps;
+    const field_batch_t& batch() const { return batch_; }
+
+private:
+    field_batch_t batch_;
+    D3DEffect* shadow_effect_ = nullptr;
+    bool shadow_map_failed_ = false;
 };
 
 void install_field_maker();

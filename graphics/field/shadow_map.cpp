@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "base/path.h"
+#include "graphics/field/field_geometry.h"
 #include "graphics/model/effect.h"
 #include "graphics/model/mesh_draw.h"
 #include "graphics/model/model.h"
@@ -56,10 +57,10 @@ D3DXMATRIX ShadowLightViewProj(const D3DXVECTOR3& light_direction, const D3DXVEC
     return view * projection;
 }
 
-bool DrawShadowMapShadows(IDirect3DDevice9* device, D3DEffect*& effect, D3DObject* receiver,
+bool DrawShadowMapShadows(IDirect3DDevice9* device, D3DEffect*& effect, field_geometry_t& receiver,
                           const D3DXMATRIX& light_view_proj, D3DCOLOR colour)
 {
-    if (!device || !receiver || !ps20_available() || !load_shadow_effect(effect)) return false;
+    if (!device || !ps20_available() || !load_shadow_effect(effect)) return false;
     const int depth = effect->FindTechnique("Depth"), receive = effect->FindTechnique("Receive");
     if (depth < 0 || receive < 0) return false;
 
@@ -135,7 +136,7 @@ bool DrawShadowMapShadows(IDirect3DDevice9* device, D3DEffect*& effect, D3DObjec
     effect->SetVector("FogParams", &fog_params);
     HRESULT hr = effect->BeginPass(0);
     if (SUCCEEDED(hr)) {
-        hr = DrawObjectMeshes(device, receiver, pass);
+        hr = receiver.draw(device, pass);
         effect->EndPass();
     }
     // The map goes with this draw: no default-pool texture outlives it to block a Reset.

@@ -6,7 +6,7 @@
 #include "platform/d3d9/d3dx9math.h"
 
 class IDirect3DDevice9;
-struct D3DObject;
+class field_geometry_t;
 struct D3DEffect;
 
 // Side of the square shadow map in texels.
@@ -16,10 +16,10 @@ constexpr UINT kShadowMapSize = 512;
 // box from `lo` to `hi`.
 D3DXMATRIX ShadowLightViewProj(const D3DXVECTOR3& light_direction, const D3DXVECTOR3& lo, const D3DXVECTOR3& hi);
 
-// Draws the listed models into a shadow map and darkens the receiver's meshes with
+// Draws the listed models into a shadow map and darkens the receiver's surfaces with
 // `colour` (its alpha the strength) where they lie in shadow. `effect` is the caller's slot
 // for the shadow effect: loaded into it on first use, the caller releases it. False, having
 // drawn nothing, when effects are unavailable or the map cannot be made: the caller takes
 // another way.
-bool DrawShadowMapShadows(IDirect3DDevice9* device, D3DEffect*& effect, D3DObject* receiver,
+bool DrawShadowMapShadows(IDirect3DDevice9* device, D3DEffect*& effect, field_geometry_t& receiver,
                           const D3DXMATRIX& light_view_proj, D3DCOLOR colour);

@@ -10,14 +10,47 @@
 
 namespace {
 
-std::vector<CModel*>& model_list()
+// The global model list. A model that leaves while RenderAll walks the list leaves an empty
+// slot that the walk skips, so no walk loses its place; the outermost walk closes the gaps,
+// and so does a leave outside a walk once half the slots are empty (amortised constant).
+struct model_list_t {
+    std::vector<CModel*> slots;
+    std::size_t empty = 0;
+    int walking = 0;
+
+    void add(CModel* m)
+    {
+        m->list_slot = slots.size();
+        slots.push_back(m);
+    }
+    void remove(CModel* m)
+    {
+        if (m->list_slot >= slots.size() || slots[m->list_slot] != m) return;
+        slots[m->list_slot] = nullptr;
+        ++empty;
+        if (!walking && empty * 2 > slots.size()) prune();
+    }
+    void prune()
+    {
+        if (walking || empty == 0) return;
+        std::size_t kept = 0;
+        for (CModel* m : slots)
+            if (m) {
+                m->list_slot = kept;
+                slots[kept++] = m;
+            }
+        slots.resize(kept);
+        empty = 0;
+    }
+};
+
+model_list_t& model_list()
 {
-    static std::vector<CModel*> models;
+    static model_list_t models;
     return models;
 }
 
 double global_clock = 0;
-int render_all_depth = 0;
 
 void advance_in_steps(CModel* m, double seconds)
 {
@@ -47,12 +80,12 @@ CModel::CModel(D3DObject* obj) : object(obj)
 {
     D3DXMatrixIdentity(&world);
     D3DXMatrixIdentity(&local);
-    model_list().push_back(this);
+    model_list().add(this);
 }
 
 CModel::~CModel()
 {
-    std::erase(model_list(), this);
+    model_list().remove(this);
     if (object) object->Release();
 }
 
@@ -102,13 +135,19 @@ HRESULT CModel::Render(CModel* m, void* pass, double seconds)
 int CModel::RenderAll(void* pass, double seconds)
 {
     global_clock += seconds;
-    ++render_all_depth;
-    // A model's callback may add or remove models: walk a copy.
-    const std::vector<CModel*> models = model_list();
-    for (CModel* m : models)
-        if ((m->flags & RENDER_LIST) && std::find(model_list().begin(), model_list().end(), m) != model_list().end())
-            Render(m, pass, seconds);
-    if (--render_all_depth == 0) D3D_RunObjectWorkers();
+    model_list_t& list = model_list();
+    ++list.walking;
+    // A model's callback may add or remove models: models added meanwhile wait for the next
+    // walk, removed ones leave an empty slot behind.
+    const std::size_t count = list.slots.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        CModel* m = list.slots[i];
+        if (m && (m->flags & RENDER_LIST)) Render(m, pass, seconds);
+    }
+    if (--list.walking == 0) {
+        list.prune();
+        D3D_RunObjectWorkers();
+    }
     return 0;
 }
 

@@ -3,6 +3,7 @@
 // optional render callback that may draw it instead.
 #include "graphics/model/object.h"
 
+#include <cstddef>
 #include <memory>
 
 struct CModel {
@@ -27,6 +28,8 @@ struct CModel {
     double clock = 0; // seconds of animation played
     // Called for every mesh after each update (per-material animation such as UV scroll).
     void (*material_update)(CModel* model, D3DXMESHCONTAINER* mesh, double seconds) = nullptr;
+    // The model's place in the global model list (kept by the list).
+    std::size_t list_slot = 0;
 
     // Takes over one reference of the object and enters the global model list.
     explicit CModel(D3DObject* object);

@@ -377,7 +377,10 @@ void skin_mesh(const mesh_container& mesh, std::vector<vec3>& out, std::vector<v
     const bool with_normals = normals && mesh.normals.size() == mesh.positions.size();
     out.assign(mesh.positions.size(), vec3{});
     if (with_normals) normals->assign(mesh.positions.size(), vec3{});
-    std::vector<float> total(mesh.positions.size(), 0.0f);
+    // The weight sums are scratch kept between calls, so posing a mesh every frame makes no
+    // allocation once it is warm.
+    thread_local std::vector<float> total;
+    total.assign(mesh.positions.size(), 0.0f);
     for (const bone& b : mesh.bones) {
         const matrix m = b.target ? b.offset * b.target->combined : b.offset;
         for (size_t i = 0; i < b.vertices.size(); ++i) {

@@ -1,5 +1,6 @@
 #include "platform/gl/reference_drawer.h"
 
+#include <cstdint>
 #include <epoxy/gl.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -116,6 +117,7 @@ reference_drawer_t::~reference_drawer_t()
     glDeleteFramebuffers(1, &fbo_);
     glDeleteVertexArrays(1, &vao_);
     glDeleteBuffers(1, &vbo_);
+    glDeleteBuffers(1, &ibo_);
 }
 
 void reference_drawer_t::set_texture(int width, int height, std::uint32_t argb)
@@ -128,7 +130,7 @@ void reference_drawer_t::set_texture(int width, int height, std::uint32_t argb)
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
 }
 
-void reference_drawer_t::frame(const std::vector<reference_vertex_t>& vertices, const float* matrix)
+void reference_drawer_t::begin_frame(const float* matrix)
 {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, width_, height_);
@@ -157,12 +159,45 @@ void reference_drawer_t::frame(const std::vector<reference_vertex_t>& vertices, 
     glBindTexture(GL_TEXTURE_2D, texture_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(reference_vertex_t)), vertices.data(),
-                 GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size()));
+}
+
+void reference_drawer_t::end_frame()
+{
     glBindVertexArray(0);
     std::uint32_t pixel = 0;
     glReadPixels(0, 0, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &pixel);
+}
+
+void reference_drawer_t::frame(const std::vector<reference_vertex_t>& vertices, const float* matrix)
+{
+    begin_frame(matrix);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(reference_vertex_t)), vertices.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size()));
+    end_frame();
+}
+
+void reference_drawer_t::set_static(const std::vector<reference_vertex_t>& vertices,
+                                    const std::vector<std::uint32_t>& indices)
+{
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(reference_vertex_t)), vertices.data(),
+                 GL_STATIC_DRAW);
+    glBindVertexArray(vao_);
+    if (!ibo_) glGenBuffers(1, &ibo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
+}
+
+void reference_drawer_t::frame_static(const std::vector<std::pair<int, int>>& runs, const float* matrix)
+{
+    begin_frame(matrix);
+    for (const auto& [first, count] : runs)
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(std::uintptr_t(first) * sizeof(std::uint32_t)));
+    end_frame();
 }
 
 } // namespace platform::gl

@@ -5,6 +5,7 @@
 // report: the whole process (the software rasteriser works on its own threads) and the
 // calling thread.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace platform::gl {
@@ -31,11 +32,20 @@ public:
     void set_texture(int width, int height, std::uint32_t argb);
     // One frame: clear, upload, one draw with alpha blending, and one pixel read to finish it.
     void frame(const std::vector<reference_vertex_t>& vertices, const float* matrix = nullptr);
+    // Indexed triangles that stay: uploaded once here, then drawn by frame_static without an
+    // upload.
+    void set_static(const std::vector<reference_vertex_t>& vertices, const std::vector<std::uint32_t>& indices);
+    // One frame of the static triangles: clear, one draw per run of (first index, index
+    // count), and one pixel read to finish it.
+    void frame_static(const std::vector<std::pair<int, int>>& runs, const float* matrix = nullptr);
 
 private:
+    void begin_frame(const float* matrix);
+    void end_frame();
+
     int width_, height_;
     bool three_d_;
-    unsigned program_ = 0, target_ = 0, texture_ = 0, depth_ = 0, fbo_ = 0, vao_ = 0, vbo_ = 0;
+    unsigned program_ = 0, target_ = 0, texture_ = 0, depth_ = 0, fbo_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
     int size_at_ = -1, matrix_at_ = -1;
 };
 

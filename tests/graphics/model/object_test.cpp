@@ -6,6 +6,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -169,6 +170,51 @@ TEST(CModelTest, UpdateRunsFixedStepsAndRenderAllFollowsTheList)
     m->flags |= CModel::GLOBAL_CLOCK;
     CModel::RenderAll(nullptr, 0.0);
     EXPECT_DOUBLE_EQ(m->clock, CModel::GlobalClock());
+}
+
+TEST(CModelTest, RenderAllSurvivesModelsLeavingAndArrivingDuringTheWalk)
+{
+    // The first model's callback releases the third (not yet reached) and makes a fourth.
+    struct walk_t {
+        std::vector<int> drawn;
+        CModel* doomed = nullptr;
+        CModel* made = nullptr;
+    } walk;
+    const auto listed = [&](int id) {
+        CModel* m = new CModel(load_sample("box.x"));
+        m->flags |= CModel::RENDER_LIST;
+        m->render_user = &walk;
+        m->render_callback = [](void*, void* model, int, int, int, void*, void* user) {
+            auto& w = *static_cast<walk_t*>(user);
+            const int id = int(static_cast<CModel*>(model)->speed);
+            w.drawn.push_back(id);
+            if (id == 1 && w.doomed) {
+                w.doomed->Release();
+                w.doomed = nullptr;
+                w.made = new CModel(load_sample("box.x"));
+                w.made->flags |= CModel::RENDER_LIST;
+                w.made->render_user = &w;
+                w.made->render_callback = static_cast<CModel*>(model)->render_callback;
+                w.made->speed = 4;
+            }
+            return 1;
+        };
+        m->speed = float(id); // the id rides on the speed: the clock does not move here
+        return m;
+    };
+    CModel* first = listed(1);
+    CModel* second = listed(2);
+    walk.doomed = listed(3);
+    CModel::RenderAll(nullptr, 0);
+    EXPECT_EQ(walk.drawn, (std::vector<int>{1, 2})) << "the released model is skipped, the new one waits";
+    walk.drawn.clear();
+    CModel::RenderAll(nullptr, 0);
+    EXPECT_EQ(walk.drawn, (std::vector<int>{1, 2, 4})) << "the gap is closed and the new model follows";
+    for (CModel* m : {first, second, walk.made})
+        m->Release();
+    walk.drawn.clear();
+    CModel::RenderAll(nullptr, 0);
+    EXPECT_TRUE(walk.drawn.empty());
 }
 
 TEST(CModelTest, SetWorldMatrixPlacesTheRootFrame)
