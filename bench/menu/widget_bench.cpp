@@ -1,7 +1,8 @@
 // The widget toolkit, side by side with simpler work of the same size, reported as ratios:
 // prepare of 500 widgets with nothing changed against the same after a change each, the image
 // table's search against a linear scan, and a heads-up frame on the headless device as a share
-// of a 60 Hz frame, with its outlined texts against the same texts without an edge.
+// of a 60 Hz frame, with its outlined texts against the same texts without an edge, in wall
+// time and in the main thread's time.
 #include "base/file.h"
 #include "base/path.h"
 #include "bench/common/growth.h"
@@ -12,6 +13,7 @@
 #include "menu/widget/image_box.h"
 #include "menu/widget/image_table.h"
 #include "menu/widget/shapes.h"
+#include "platform/gl/reference_drawer.h"
 #include "platform/win32/file.h"
 
 #include <algorithm>
@@ -185,19 +187,27 @@ void BM_HeadsUpFrame(benchmark::State& state)
         frame(font_text_t::thick_outline);
         frame(font_text_t::no_edge);
     }
-    double outlined = 1e9, plain = 1e9;
+    // The least wall time and main-thread time of a frame of each kind.
+    double outlined = 1e9, plain = 1e9, outlined_main = 1e9, plain_main = 1e9;
     for (auto _ : state) {
         auto start = clock_type::now();
+        double main_start = platform::gl::thread_cpu_ms();
         frame(font_text_t::thick_outline);
         outlined = std::min(outlined, seconds_since(start));
+        outlined_main = std::min(outlined_main, platform::gl::thread_cpu_ms() - main_start);
         start = clock_type::now();
+        main_start = platform::gl::thread_cpu_ms();
         frame(font_text_t::no_edge);
         plain = std::min(plain, seconds_since(start));
+        plain_main = std::min(plain_main, platform::gl::thread_cpu_ms() - main_start);
     }
     state.counters["frame_ms"] = outlined * 1e3;
     state.counters["share_of_16_7ms"] = outlined / (1.0 / 60);
     state.counters["no_edge_ms"] = plain * 1e3;
     state.counters["outline_over_plain"] = outlined / plain;
+    state.counters["cpu_main_ms"] = outlined_main;
+    state.counters["no_edge_cpu_main_ms"] = plain_main;
+    state.counters["cpu_main_outline_over_plain"] = outlined_main / plain_main;
     static bench::growth_t growth;
     growth.report(state, double(state.range(0)), outlined);
 }

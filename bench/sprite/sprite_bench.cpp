@@ -1,6 +1,7 @@
 // The sprite player's per-frame update and the reader at the format's limits.
 #include "base/path.h"
 #include "bench/common/alloc_counter.h"
+#include "bench/common/growth.h"
 #include "bench/graphics/plain_gl.h"
 #include "graphics/camera/camera.h"
 #include "graphics/device/application.h"
@@ -87,10 +88,11 @@ void BM_UpdateAll500(benchmark::State& state)
 }
 BENCHMARK(BM_UpdateAll500);
 
-// 200 sprites of four cells each drawn into the 3-D scene of a headless 1280x720 device,
-// one frame per iteration (the device's work included, as a frame would wait for it).
-// Reports the heap allocations of a frame once warm: the draw should make none.
-void BM_Draw3D200(benchmark::State& state)
+// Sprites of four cells each, from two textures in turn, drawn into the 3-D scene of a
+// headless 1280x720 device, one frame per iteration (the device's work included, as a frame
+// would wait for it); 50, 200 and 800 sprites. Reports the heap allocations of a frame once
+// warm: the draw should make none.
+void BM_Draw3D(benchmark::State& state)
 {
     halvex::sprite::reset_services();
     halvex::paths::set_program_folder(platform::wide_from_utf8(std::string(HALVEX_SOURCE_DIR) + "/data"));
@@ -121,7 +123,8 @@ void BM_Draw3D200(benchmark::State& state)
     }
     data->reference_count = 0;
     std::vector<std::unique_ptr<ISprite>> sprites;
-    for (int i = 0; i < 200; ++i) {
+    const int count = int(state.range(0));
+    for (int i = 0; i < count; ++i) {
         auto sprite = std::make_unique<ISprite>();
         sprite->data = data;
         ++data->reference_count;
@@ -155,17 +158,20 @@ void BM_Draw3D200(benchmark::State& state)
             frame_allocations += whole.count();
         }
     });
+    static bench::growth_t growth;
+    // Grows with the main thread's time, which the goal is about.
+    growth.report(state, double(count), state.counters["cpu_main_ms"].value / 1e3);
     state.counters["allocs/frame"] = double(frame_allocations) / double(state.iterations());
     state.counters["Draw3D_allocs/frame"] = double(draw_allocations) / double(state.iterations());
     sprites.clear();
     D3DApplication::Release();
     halvex::paths::set_program_folder(L"");
 }
-BENCHMARK(BM_Draw3D200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Draw3D)->Apply(bench::sweep<50>)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The floor of the frame above: its 800 cells as 3-D quads in one draw with one texture ×
-// colour program, through the same camera, on the device's context.
-void BM_PlainGL_Draw3D200(benchmark::State& state)
+// The floor of the frame above: its cells as 3-D quads in one draw with one texture × colour
+// program, through the same camera, on the device's context.
+void BM_PlainGL_Draw3D(benchmark::State& state)
 {
     D3DApplication* app = D3DApplication::Create(nullptr, 1280, 720);
     if (!app) {
@@ -183,10 +189,11 @@ void BM_PlainGL_Draw3D200(benchmark::State& state)
         bench::plain_gl_t gl(1280, 720, true);
         gl.set_texture(128, 32, 0xC0FFFFFF);
         std::vector<bench::gl_vertex_t> vertices;
+        const int count = int(state.range(0));
         bench::run_frames(state, [&] {
             vertices.clear();
             const float size = 32.0f / 24.0f;
-            for (int i = 0; i < 200; ++i)
+            for (int i = 0; i < count; ++i)
                 for (int cell = 0; cell < 4; ++cell) {
                     const float x = float(i % 20) - 10.0f + float(-16 + 8 * cell) / 24.0f, y = 0,
                                 z = float(i / 20) * 2.0f;
@@ -197,9 +204,12 @@ void BM_PlainGL_Draw3D200(benchmark::State& state)
                 }
             gl.frame(vertices, &view_projection.m[0][0]);
         });
+        static bench::growth_t growth;
+        // Grows with the main thread's time, which the goal is about.
+        growth.report(state, double(count), state.counters["cpu_main_ms"].value / 1e3);
     }
     D3DApplication::Release();
 }
-BENCHMARK(BM_PlainGL_Draw3D200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainGL_Draw3D)->Apply(bench::sweep<50>)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -12,7 +12,7 @@ namespace halvex::graphic {
 
 namespace {
 
-// Texture sides grow in steps, so that a text that changes a little keeps its texture.
+// Sides of a texture of its own grow in steps, so that a text that changes a little keeps it.
 constexpr UINT side_step = 32;
 
 UINT stepped(LONG side)
@@ -32,12 +32,14 @@ text_picture_t::~text_picture_t()
     D3D_RemoveResetCallback(&text_picture_t::on_reset, this);
     if (previous_target_) previous_target_->Release();
     if (texture_) texture_->Release();
+    text_atlas_t::shared().give_back(place_);
 }
 
 void text_picture_t::on_reset(int flag, void* user)
 {
     // The texture lives in the device's own memory: it goes before the reset, and the next
-    // draw makes the picture again rather than keeping a copy over the reset.
+    // draw makes the picture again rather than keeping a copy over the reset. A place on a
+    // shared page goes with its page.
     if (flag == 0) {
         auto* self = static_cast<text_picture_t*>(user);
         self->drop();
@@ -46,15 +48,33 @@ void text_picture_t::on_reset(int flag, void* user)
     }
 }
 
+D3DTexture* text_picture_t::surface() const
+{
+    if (texture_) return texture_->texture ? texture_ : nullptr;
+    return text_atlas_t::shared().page(place_);
+}
+
+RECT text_picture_t::area() const
+{
+    if (texture_) return {0, 0, LONG(texture_->surface_width), LONG(texture_->surface_height)};
+    return place_.area;
+}
+
 bool text_picture_t::ready() const
 {
     // A released device takes the texture's surface with it.
-    return ready_ && texture_ && texture_->texture;
+    return ready_ && surface();
 }
 
 void text_picture_t::drop()
 {
     ready_ = false;
+}
+
+POINT text_picture_t::origin() const
+{
+    const RECT a = area();
+    return {a.left - bounds_.left, a.top - bounds_.top};
 }
 
 bool text_picture_t::begin(const RECT& bounds)
@@ -69,8 +89,10 @@ bool text_picture_t::begin(const RECT& bounds)
         ready_ = true;
         return false;
     }
-    if (!texture_ || !texture_->texture || texture_->surface_width < UINT(width) ||
-        texture_->surface_height < UINT(height)) {
+    const RECT had = area();
+    if (!surface() || had.right - had.left < width || had.bottom - had.top < height) {
+        auto& atlas = text_atlas_t::shared();
+        atlas.give_back(place_);
         UINT w = stepped(width), h = stepped(height);
         if (texture_) {
             w = std::max(w, texture_->surface_width);
@@ -78,26 +100,31 @@ bool text_picture_t::begin(const RECT& bounds)
             texture_->Release();
             texture_ = nullptr;
         }
-        if (FAILED(D3D_CreateTexture(w, h, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture_, D3DUSAGE_RENDERTARGET))) {
-            texture_ = nullptr;
-            return false;
+        if (!atlas.take(UINT(width), UINT(height), place_)) {
+            if (FAILED(D3D_CreateTexture(w, h, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture_, D3DUSAGE_RENDERTARGET))) {
+                texture_ = nullptr;
+                return false;
+            }
+            texture_->SetName("text picture");
         }
-        texture_->SetName("text picture");
     }
-    IDirect3DSurface9* surface = nullptr;
+    const RECT a = area();
+    IDirect3DSurface9* target = nullptr;
     if (FAILED(d->GetRenderTarget(0, &previous_target_))) {
         previous_target_ = nullptr;
         return false;
     }
     d->GetViewport(&previous_viewport_);
     d->GetScissorRect(&previous_scissor_);
-    if (FAILED(texture_->texture->GetSurfaceLevel(0, &surface)) || FAILED(d->SetRenderTarget(0, surface))) {
-        if (surface) surface->Release();
+    if (FAILED(surface()->texture->GetSurfaceLevel(0, &target)) || FAILED(d->SetRenderTarget(0, target))) {
+        if (target) target->Release();
         end();
         return false;
     }
-    surface->Release();
-    // Setting the target made the viewport and scissor rectangle cover it.
+    target->Release();
+    // The viewport keeps the clear and the draws inside the picture's place.
+    const D3DVIEWPORT9 place{DWORD(a.left), DWORD(a.top), DWORD(a.right - a.left), DWORD(a.bottom - a.top), 0.0f, 1.0f};
+    d->SetViewport(&place);
     state_saver_t states(d);
     states.render(D3DRS_SCISSORTESTENABLE, FALSE);
     d->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000000, 1.0f, 0);
@@ -124,16 +151,20 @@ HRESULT text_picture_t::draw(float x, float y) const
     if (width <= 0 || height <= 0) return S_OK;
     IDirect3DDevice9* d = scope_device();
     if (!d) return E_FAIL;
+    D3DTexture* t = surface();
+    const RECT a = area();
     const float x0 = x + float(bounds_.left) - 0.5f, y0 = y + float(bounds_.top) - 0.5f;
     const float x1 = x0 + float(width), y1 = y0 + float(height);
-    const float u = float(width) / float(texture_->surface_width), v = float(height) / float(texture_->surface_height);
-    const screen_vertex_t quad[4] = {{x0, y0, quad_depth, 1, 0xFFFFFFFF, 0, 0},
-                                     {x1, y0, quad_depth, 1, 0xFFFFFFFF, u, 0},
-                                     {x0, y1, quad_depth, 1, 0xFFFFFFFF, 0, v},
-                                     {x1, y1, quad_depth, 1, 0xFFFFFFFF, u, v}};
+    const float tw = float(t->surface_width), th = float(t->surface_height);
+    const float u0 = float(a.left) / tw, v0 = float(a.top) / th;
+    const float u1 = float(a.left + width) / tw, v1 = float(a.top + height) / th;
+    const screen_vertex_t quad[4] = {{x0, y0, quad_depth, 1, 0xFFFFFFFF, u0, v0},
+                                     {x1, y0, quad_depth, 1, 0xFFFFFFFF, u1, v0},
+                                     {x0, y1, quad_depth, 1, 0xFFFFFFFF, u0, v1},
+                                     {x1, y1, quad_depth, 1, 0xFFFFFFFF, u1, v1}};
     state_saver_t states(d);
     set_text_states(states, text_blend_t::picture_over);
-    if (FAILED(d->SetTexture(0, texture_->texture))) return E_FAIL;
+    if (FAILED(d->SetTexture(0, t->texture))) return E_FAIL;
     return d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(screen_vertex_t));
 }
 

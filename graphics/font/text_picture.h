@@ -1,7 +1,9 @@
 #pragma once
-// A text drawn once into a texture of its own and then drawn as one quad: for a text that
-// costs several passes (an edge of many offsets), kept while what it shows stays the same.
-// The owner says what changed; the picture itself goes with a device reset or release.
+// A text drawn once into a picture and then drawn as one quad: for a text that costs several
+// passes (an edge of many offsets), kept while what it shows stays the same. The picture sits
+// on a page shared with other pictures, or, too large for one, in a texture of its own. The
+// owner says what changed; the picture itself goes with a device reset or release.
+#include "graphics/font/text_atlas.h"
 #include "platform/d3d9/d3d9.h"
 
 struct D3DTexture;
@@ -17,10 +19,12 @@ public:
 
     // True while the picture drawn last is still there (no reset or release since).
     bool ready() const;
-    // Makes the picture's texture the render target, cleared, for the draws that make the
-    // picture: they draw with D3DFont::draw_params_t::into_picture, their origin moved by
-    // (-bounds.left, -bounds.top). False (nothing changed) when no picture can be made.
+    // Makes the picture's place the render target's viewport, cleared, for the draws that
+    // make the picture: they draw with D3DFont::draw_params_t::into_picture, their origin
+    // moved by origin(). False (nothing changed) when no picture can be made.
     bool begin(const RECT& bounds);
+    // Where the draws between begin and end put what the text draws at (0, 0).
+    POINT origin() const;
     // Puts back the render target, viewport and scissor rectangle begin found.
     void end();
     // Draws the picture with the origin its draws had at (x, y), in the current states apart
@@ -32,7 +36,12 @@ public:
 private:
     static void on_reset(int flag, void* user);
 
-    D3DTexture* texture_ = nullptr;
+    // The texture the picture is on, and its rectangle there.
+    D3DTexture* surface() const;
+    RECT area() const;
+
+    D3DTexture* texture_ = nullptr; // of its own, for a picture larger than a page's place
+    text_atlas_t::place_t place_;
     RECT bounds_{0, 0, 0, 0};
     bool ready_ = false;
     IDirect3DSurface9* previous_target_ = nullptr;

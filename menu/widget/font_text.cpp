@@ -254,12 +254,13 @@ bool font_text_t::draw_edged(D3DFont& f, float x, float y, std::uint32_t c, std:
                              : t;
         }
         if (picture_->begin(bounds)) {
+            const POINT origin = picture_->origin();
             for (std::size_t i = 0; i < at.size(); i += 2)
-                at[i] -= float(bounds.left), at[i + 1] -= float(bounds.top);
+                at[i] += float(origin.x), at[i + 1] += float(origin.y);
             f.flags = edge_pass.flags;
             f.Draw(edge_pass);
             if (!icons) {
-                text_pass.x = -float(bounds.left), text_pass.y = -float(bounds.top);
+                text_pass.x = float(origin.x), text_pass.y = float(origin.y);
                 f.flags = flags;
                 f.Draw(text_pass);
             }

@@ -495,6 +495,7 @@ bool SpriteData::Parse(const std::uint8_t* bytes, std::size_t size, const char* 
 void SpriteData::ReleaseResources()
 {
     auto& svc = halvex::sprite::services();
+    atlas.release();
     for (D3DTexture*& texture : textures) {
         if (texture && svc.release_texture) svc.release_texture(texture);
         texture = nullptr;

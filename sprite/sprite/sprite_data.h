@@ -3,6 +3,7 @@
 // textures, cells cut from them, and named animations compiled into 16-bit command words.
 // Every ISprite that plays the same file shares one SpriteData through a process-wide cache.
 #include "platform/win32/types.h"
+#include "sprite/sprite/sprite_atlas.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -72,6 +73,7 @@ struct SpriteData {
     std::vector<std::uint16_t> commands;
     std::vector<SpriteAnimation> animations;
     std::unordered_map<std::string, int> name_index; // upper-cased name → first animation
+    halvex::sprite::sprite_atlas_t atlas;            // the textures in one, for the 3-D scene
 
     // Shared data for the sprite file of that resource name with one more reference, or null.
     static SpriteData* Acquire(const char* name, int mip_levels);
@@ -85,7 +87,7 @@ struct SpriteData {
     // Removes the entry from the cache and frees it.
     static void Destroy(SpriteData* data);
 
-    // Releases the textures and sounds held.
+    // Releases the textures (and their atlas) and sounds held.
     void ReleaseResources();
     // The animation with that name (compared upper-cased), -1 when absent.
     int FindAnimation(std::string_view name) const;

@@ -34,6 +34,11 @@ void bind_cell_texture(IDirect3DDevice9* device, const SpriteData& data, const S
     D3DTexture* texture = data.textures[cell.texture];
     *width = float(std::max(texture ? texture->surface_width : 1u, 1u));
     *height = float(std::max(texture ? texture->surface_height : 1u, 1u));
+    set_sprite_texture(device, texture);
+}
+
+void set_sprite_texture(IDirect3DDevice9* device, const D3DTexture* texture)
+{
     const HRESULT hr = device->SetTexture(0, texture ? texture->texture : nullptr);
     if (FAILED(hr)) log_printf("%s: %s", "D3D_SetTexture", hresult_text(hr));
 }

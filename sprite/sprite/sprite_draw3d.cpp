@@ -2,6 +2,7 @@
 // the perspective of the sprite's world point, with depths taken from points of the scene so
 // that the sprite sorts against the geometry, optionally lit by the device's lights.
 #include "graphics/state/state_saver.h"
+#include "graphics/texture/texture.h"
 #include "sprite/sprite/sprite.h"
 #include "sprite/sprite/sprite_draw_common.h"
 #include "sprite/sprite/sprite_services.h"
@@ -67,6 +68,10 @@ struct scene_draw_t {
     D3DVIEWPORT9 viewport{};
     D3DXMATRIX projection, view, world;
     D3DXVECTOR3 normal{0, 0, 0};
+    // The sprite file's atlas when the sampler reads it as it would the textures; bound at
+    // the first drawn cell.
+    D3DTexture* atlas = nullptr;
+    bool atlas_bound = false;
     // The turn's pivot height on the screen, taken from the first drawn cell.
     bool pivot_known = false;
     float pivot_y = 0.0f;
@@ -228,7 +233,7 @@ bool build_strip(scene_draw_t& draw, const SpriteCell& cell, int order, strip_t&
     const ISprite& sprite = draw.sprite;
     const float w = float(cell.width()), h = float(cell.height());
     if (w == 0.0f || h == 0.0f) return false; // nothing to show, and no anchor to place
-    const cell_frame_t f = frame_of(draw, cell);
+    cell_frame_t f = frame_of(draw, cell);
     cell_depths_t depths;
     if (!depths_of(draw, cell, f, order, depths)) return false;
 
@@ -259,7 +264,16 @@ bool build_strip(scene_draw_t& draw, const SpriteCell& cell, int order, strip_t&
 
     if ((sprite.colour >> 24) == 0) return false;
     float tw = 1.0f, th = 1.0f;
-    bind_cell_texture(draw.device, *sprite.data, cell, &tw, &th);
+    if (draw.atlas) {
+        // The cell's texels where its texture sits in the atlas.
+        tw = float(draw.atlas->surface_width), th = float(draw.atlas->surface_height);
+        const float x = float(sprite.data->atlas.x(cell.texture)), y = float(sprite.data->atlas.y(cell.texture));
+        f.ua += x, f.ub += x, f.va += y, f.vb += y;
+        if (!draw.atlas_bound) set_sprite_texture(draw.device, draw.atlas);
+        draw.atlas_bound = true;
+    } else {
+        bind_cell_texture(draw.device, *sprite.data, cell, &tw, &th);
+    }
     const D3DCOLOR c = sprite.colour;
     const float ua = f.ua / tw, ub = f.ub / tw, va = f.va / th, vb = f.vb / th;
     const float fold = depths.fold;
@@ -381,6 +395,7 @@ void ISprite::Draw3D(int pass)
     scene_draw_t draw(device, *scene, *this, point);
     state_saver_t states(device);
     set_scene_states(draw, states);
+    if (sprite_atlas_t::matches_sampler(device)) draw.atlas = data->atlas.prepare(*data);
 
     const bool anchor_visible = !draw.check_depth || in_range(*scene, draw.anchor.depth);
     int order = -1;

@@ -24,6 +24,9 @@ IDirect3DDevice9* sprite_device();
 void bind_cell_texture(IDirect3DDevice9* device, const SpriteData& data, const SpriteCell& cell, float* width,
                        float* height);
 
+// Sets `texture` (null: none) on stage 0. A failure is logged and drawing goes on.
+void set_sprite_texture(IDirect3DDevice9* device, const D3DTexture* texture);
+
 // The cell's own turn about (cx, cy), with its scale first when asked, mirrored as the
 // sprite's flags say.
 D3DXMATRIX cell_matrix(const SpriteCell& cell, int flags, float cx, float cy, bool with_scale);

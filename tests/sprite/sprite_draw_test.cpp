@@ -358,6 +358,62 @@ TEST_F(SpriteDrawTest, SceneGoldenSortsByDepth)
     EXPECT_TRUE(golden::matches("../sprite/scene_depth", pixels(), width, height));
 }
 
+TEST_F(SpriteDrawTest, SceneCellsFromTheAtlasLookAsFromTheirOwnTextures)
+{
+    // The spark's cell reaches past its 32 texels and wraps round it; magnified with linear
+    // filtering, every cell reads the texels beside its edges too.
+    use_flat_camera();
+    device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    // The cells as lines of a file whose hero and spark textures have the given numbers.
+    auto hero_cell = [](int texture) { return "cell " + std::to_string(texture) + " 0 40 0 32 32 -24 -32\n"; };
+    auto spark_cell = [](int texture) { return "cell " + std::to_string(texture) + " 0 16 8 32 24 -8 -24\n"; };
+    auto place = [](ISprite& sprite) {
+        sprite.pixels_per_unit = 30.0f;
+        sprite.position[0] = 0.13f;
+        sprite.position[2] = 2.3f;
+    };
+    struct sampler_case {
+        const char* name;
+        DWORD address;
+        bool from_atlas;
+    };
+    for (const sampler_case c : {sampler_case{"wrapping: one texture for both cells", D3DTADDRESS_WRAP, true},
+                                 sampler_case{"clamping: each from its own", D3DTADDRESS_CLAMP, false}}) {
+        SCOPED_TRACE(c.name);
+        device->SetSamplerState(0, D3DSAMP_ADDRESSU, c.address);
+        device->SetSamplerState(0, D3DSAMP_ADDRESSV, c.address);
+        clear();
+        auto both = make_sprite("magic SPX5\ntexture 0 hero.png\ntexture 0 spark.png\n" + hero_cell(0) + spark_cell(1) +
+                                "anim A p0\n");
+        ASSERT_NE(both, nullptr);
+        place(*both);
+        both->Draw3D(ISprite::pass_all_blends);
+        IDirect3DTexture9* bound = nullptr;
+        device->GetTexture(0, &bound);
+        EXPECT_NE(bound, nullptr);
+        EXPECT_EQ(bound != both->data->textures[1]->texture, c.from_atlas) << "the texture of the last cell";
+        if (bound) bound->Release();
+        const auto together = pixels();
+
+        clear();
+        for (const std::string& alone :
+             {"texture 0 hero.png\n" + hero_cell(0), "texture 0 spark.png\n" + spark_cell(0)}) {
+            auto sprite = make_sprite("magic SPX5\n" + alone + "anim A p0\n");
+            ASSERT_NE(sprite, nullptr);
+            place(*sprite);
+            sprite->Draw3D(ISprite::pass_all_blends);
+        }
+        const auto apart = pixels();
+        ASSERT_EQ(together.size(), apart.size());
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < apart.size(); ++i)
+            differ += together[i] != apart[i];
+        EXPECT_EQ(differ, 0u) << "pixels differ between the cells drawn together and each sprite alone";
+        EXPECT_LT(covered().left, covered().right) << "something was drawn";
+    }
+}
+
 TEST_F(SpriteDrawTest, SampleSpritesShareTheirTexturesThroughTheCache)
 {
     const std::string program = testing_env::make_temp_dir("program");

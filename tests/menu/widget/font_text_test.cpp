@@ -233,4 +233,34 @@ TEST_F(FontTexts, AnEdgedTextIsDrawnAnewForEveryChangeAndAfterAReset)
     }
 }
 
+TEST_F(FontTexts, EdgedTextsDrawnTogetherKeepToTheirOwnPictures)
+{
+    // Pictures share pages: one made again, larger, must not reach into its neighbours'.
+    open_device(160, 64);
+    const auto make = [](const char* text, float y) {
+        auto t = std::make_unique<font_text_t>(16, D3DXVECTOR2{10, y}, 0xFFFFFFFF);
+        t->set_align(-1, -1).set_text(text).set_edge_mode(font_text_t::thick_outline).set_edge_color(0xFF000000);
+        return t;
+    };
+    halvex::draw::state_t state;
+    std::vector<std::unique_ptr<font_text_t>> texts;
+    for (int i = 0; i < 4; ++i)
+        texts.push_back(make(i % 2 ? "MP 7" : "HP 10", 4 + 14 * float(i)));
+    const auto draw_all = [&] {
+        clear_to_pattern();
+        for (auto& t : texts)
+            t->prepare(state), t->draw(state);
+        return pixels();
+    };
+    draw_all();
+    texts[1]->set_text("MP 7 of 1,000,000");
+    texts[2]->set_text("H");
+    const auto together = draw_all();
+    // The same texts, each made fresh after the others were drawn.
+    const char* shown[] = {"HP 10", "MP 7 of 1,000,000", "H", "MP 7"};
+    for (int i = 0; i < 4; ++i)
+        texts[std::size_t(i)] = make(shown[i], 4 + 14 * float(i));
+    EXPECT_EQ(worst_difference(together, draw_all()), 0);
+}
+
 } // namespace
