@@ -60,7 +60,7 @@ private:
     static void finish(void* event, void* user);
 
     CModel* model_ = nullptr;
-    int model_flag_ = 0;
+    [[maybe_unused]] int model_flag_ = 0; // kept as made; no draw reads it yet
     int remaining_ = 0;
     double repeat_time_left_ = 0;
     int current_set_ = -1;
