@@ -95,6 +95,10 @@ struct skillinf_t : info_record<88> {
     std::int32_t effect_value(int k) const { return i32(32 + 4 * std::size_t(k)); } // k 0 to 2
     std::uint8_t flags80() const { return u8(80); }                                 // bit 5: an extra skill
     std::uint8_t flags81() const { return u8(81); }
+    std::int32_t display_id() const { return i32(8); } // 0x23FFFFFF: the id itself is shown
+    std::int32_t random_source_id() const { return i32(16); }
+    std::uint32_t flags2() const { return u32(80); }
+    std::uint32_t flags() const { return u32(84); }
 
     // effect_kind: the effect gives condition effect_value(0) for effect_value(1 + column) turns.
     static constexpr std::int32_t condition_effect = 4;

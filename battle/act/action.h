@@ -1,0 +1,112 @@
+#pragma once
+// The presentation of one use of a skill or an item: the acting unit's snapshot, one snapshot
+// per target, and the suborders that start at the points of the action's animation.
+#include "battle/act/order.h"
+#include "battle/info/records.h"
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace halvex::battle::act {
+
+// The warp the playback shows for a use that moves units: the player's id when the action was
+// made, the executor's warp record, and the flag the interface keeps.
+struct warp_state_t {
+    unit_id_t player_id = 0;
+    std::shared_ptr<void> record;
+    std::int32_t flag = 1;
+};
+
+// Where a thrown object lands, and the items a drop scatters.
+struct flight_t {
+    unit_id_t unit_id = 0;
+    area_t area = unset_area;
+};
+struct item_landing_t {
+    std::int32_t unit_id = 0;
+    std::weak_ptr<void> token_ref;
+    std::shared_ptr<void> token;
+    std::int32_t x = 0, y = 0;
+    std::int32_t words[2] = {0, 0};
+};
+struct item_drops_t {
+    std::vector<item_landing_t> landings;
+    float center[2] = {0.0f, 0.0f};
+};
+struct cell_point_t {
+    std::int32_t x = 0, y = 0;
+};
+
+class action_t : public busiable_t {
+public:
+    // `alt_skill`, when set, replaces `skill` in the announcement test (never in the
+    // registration test).
+    action_t(const user_t& user, std::int32_t source_id, bool flag_a, std::shared_ptr<void> warp_record,
+             std::uint8_t use_flags, const info::skillinf_t& skill, const info::skillinf_t* alt_skill);
+    // Builds the animation, then plays every suborder in list order.
+    void play(play_context_t& context) override;
+
+    // An empty pointer is ignored.
+    void add_suborder(suborder_ptr suborder);
+    // The record that decides what the player is shown: `alt_skill` when set, else `skill`.
+    const info::skillinf_t& effective_skill() const { return alt_skill ? *alt_skill : skill; }
+
+    battle::system_t* system = nullptr;
+    unit_id_t player_id = 0;
+    area_t player_area = unset_area;
+    area_t* player_area_ref = &player_area;
+    std::uint64_t sequence = 0;
+    info::skillinf_t skill{};
+    // A record of the skill table, held by address (never narrowed to a 32-bit word).
+    const info::skillinf_t* alt_skill = nullptr;
+    std::uint8_t use_flags = 0; // bit 0: the use is announced
+    user_t user;
+    std::vector<subject_t> subjects;
+    std::map<unit_id_t, pre_unit_t> pushed_units;
+    std::vector<std::int32_t> play_values_a, play_values_b;
+    std::vector<std::array<std::uint8_t, 60>> play_records;
+    std::int32_t source_id = 0;
+    std::vector<unit_id_t> alive_units;
+    std::map<unit_id_t, unit_t> unit_snapshots;
+    std::shared_ptr<warp_state_t> warp;
+    std::int32_t display_id = 0;
+    area_t use_area = unset_area;
+    std::unique_ptr<std::vector<flight_t>> flights;
+    std::unique_ptr<item_drops_t> item_drops;
+    std::int32_t before_state = 0; // 0 to 3
+    bool flag_a = false;
+    std::vector<suborder_ptr> suborders;
+    // The motion the executor picks for the use (set right after the action is made).
+    std::int32_t motion_id = 0;
+    std::int32_t word = 0;
+    std::map<unit_id_t, area_t> target_areas;
+    std::uint8_t block_mark = 0;
+    std::uint8_t announce = 1;
+    std::uint8_t preset = 0;
+    std::unique_ptr<std::vector<std::int32_t>> carried;
+    std::list<cell_point_t> use_cells;
+    std::int32_t tail = 0;
+};
+
+// Puts a suborder at the front of the action's list; a null one is ignored.
+void prepend_suborder(action_t& action, suborder_ptr suborder);
+
+// The one way an action is made: the order and its count in one block.
+std::shared_ptr<action_t> make_action(const user_t& user, const std::int32_t& source_id, const bool& flag_a,
+                                      std::shared_ptr<void> warp_record, const std::uint8_t& use_flags,
+                                      const info::skillinf_t& skill, const info::skillinf_t* const& alt_skill);
+
+// Records in `alive_units` every valet of the battle whose HP is at least 1, in registry order.
+void register_act_action(battle::system_t& system, action_t& action);
+
+// The bits of the skill record the constructor reads.
+namespace skill_bits {
+inline constexpr std::uint32_t registers = 1u << 12;                        // flags2
+inline constexpr std::uint32_t hidden_from_blind = (1u << 17) | (1u << 18); // flags
+} // namespace skill_bits
+inline constexpr std::int32_t blind_passive = 29;
+
+} // namespace halvex::battle::act

@@ -1,0 +1,279 @@
+#pragma once
+// The presentation orders the battle logic records for the act playback: the order and
+// suborder bases, the node a toppable order plays on, the timing points of an action and the
+// unit snapshots through which orders refer to units (by id, never by pointer, so an order
+// outlives the removal of its unit).
+#include "base/object.h"
+#include "base/string.h"
+#include "battle/system/interface.h"
+
+#include <array>
+#include <climits>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace halvex::battle {
+class system_t;
+namespace unit {
+class unit_t;
+}
+} // namespace halvex::battle
+namespace halvex::info {
+struct passiveinf_t;
+struct unitinf_t;
+} // namespace halvex::info
+
+namespace halvex::battle::act {
+
+using unit_id_t = std::uint32_t;
+using text_t = basic_string_t<char>;
+// left, top, right, bottom; right and bottom exclusive.
+using area_t = std::array<std::int32_t, 4>;
+inline constexpr std::int32_t unset_int = INT_MIN;
+inline constexpr area_t unset_area{unset_int, unset_int, unset_int, unset_int};
+inline constexpr double unset_real = std::numeric_limits<double>::quiet_NaN();
+using logic_unit_t = battle::unit::unit_t;
+using node_ptr = Interface::node_ptr;
+
+struct play_context_t;
+struct timing_t;
+
+class order_t {
+public:
+    virtual ~order_t() = default;
+    virtual void play(play_context_t& context) = 0;
+};
+using order_list_t = std::vector<std::shared_ptr<order_t>>;
+
+class base_t : public order_t, public noncopyable {};
+
+// An order that plays on a driver node chosen for its unit(s).
+class toppable_t : public base_t {
+public:
+    toppable_t() = default;
+    // Bound to a logic unit's id, parallel, not chained.
+    toppable_t(const logic_unit_t& u, std::int32_t lane);
+
+    // Chooses the node (by unit, chain, parallel and wait lane) and plays the order on it.
+    void play(play_context_t& context) override;
+    virtual bool should_play() const { return true; }
+    // Makes the order's commands after `node`; returns the node that ends them (a chained
+    // order of the same unit goes on there).
+    virtual node_ptr play_on(Interface::interface_t& iface, const node_ptr& node) = 0;
+
+    unit_id_t unit = 0;
+    std::vector<unit_id_t> units;
+    bool chain = false;
+    bool parallel = true;
+    // 2: a parallel order waits for the unit's commands in the primary container; any other
+    // value, in the secondary one.
+    std::int32_t wait_lane = 0;
+    play_context_t* context = nullptr; // set only while play_on runs
+    bool pending = true;
+
+    // Without a second unit: bound to the first, parallel; with one: to the pair in that order,
+    // neither chained nor parallel.
+    void bind(unit_id_t first, const logic_unit_t* second);
+    void bind(unit_id_t first, unit_id_t second);
+};
+
+// Orders that choose their nodes themselves.
+class busiable_t : public base_t {};
+
+// Closes a turn's order list.
+class turnend_t : public base_t {
+public:
+    // Resets the move pacing after an enemy turn only.
+    void play(play_context_t& context) override;
+
+    bool pc_turn_end = false;
+    bool enemy_turn_end = false;
+};
+
+// The unit an order acts on when that is not the unit whose actor plays it.
+struct has_target_t {
+    unit_id_t target = 0;
+};
+
+struct base_add_unit_actor_t {
+    base_add_unit_actor_t() = default;
+    explicit base_add_unit_actor_t(const std::shared_ptr<logic_unit_t>& u);
+    std::weak_ptr<logic_unit_t> unit_ref;
+    std::int32_t x = 0, y = 0; // the left and top of the unit's area
+    std::int32_t dir = 0;
+};
+
+// The points in time of one action, in seconds: entry k is `entry[k - 1]`.
+struct timing_t {
+    std::array<double, 9> entry{};
+    // The playback the action plays in (the stand-in records its transcript there).
+    play_context_t* context = nullptr;
+
+    double at(int k) const { return entry[std::size_t(k - 1)]; }
+    // The next smaller time toward 0, so that a suborder runs just ahead of those at the entry.
+    double just_before(int k) const;
+    // The start of a timing point 0..8; at once for any other value.
+    double start_of_timing(std::int32_t timing) const;
+};
+
+class suborder_t {
+public:
+    virtual ~suborder_t() = default;
+    // Schedules the suborder's commands after `node` at its start time.
+    virtual void play(Interface::interface_t& iface, const node_ptr& node, const timing_t& timing) = 0;
+};
+using suborder_ptr = std::unique_ptr<suborder_t>;
+
+// A wait node of the recording facade remembers its length; this reads it back (0 for any
+// other node).
+double wait_length(const node_ptr& node);
+// Pushes a wait of `seconds` after `node`; returns the node that ends it.
+node_ptr push_wait_time(Interface::interface_t& iface, const node_ptr& node, double seconds);
+
+// A suborder that starts at one of its action's timing points.
+template <int N> class timing_suborder_t;
+template <> class timing_suborder_t<0> : public suborder_t {
+public:
+    explicit timing_suborder_t(std::int32_t t = 0) : timing(t) {}
+    void play(Interface::interface_t& iface, const node_ptr& node, const timing_t& timing_record) override;
+    // `node` ends the wait; its wait length is the start time.
+    virtual void play_at(Interface::interface_t& iface, const node_ptr& node, const timing_t& timing_record) = 0;
+
+    std::int32_t timing = 0;
+};
+
+// The HP change of one unit over one use (or one per-turn effect).
+struct hp_value_t {
+    double value_first = unset_real, value_last = 0.0, value_ref = 0.0, total = 0.0;
+    // The change was held at 1 HP by a passive: the shown number comes from `total`.
+    bool raw = false;
+    // The number a pop-up shows.
+    std::int32_t shown() const;
+};
+struct hp_ex_t : hp_value_t {
+    std::int32_t pinch = 0;
+};
+
+namespace detail {
+struct pre_unit_t {
+    pre_unit_t() = default;
+    explicit pre_unit_t(const logic_unit_t& u);
+    pre_unit_t(const pre_unit_t&) = default;
+    pre_unit_t& operator=(const pre_unit_t&) = default;
+    virtual ~pre_unit_t() = default;
+
+    unit_id_t unit_id = 0;
+    std::int32_t kind_id = 0;
+    const info::unitinf_t* info = nullptr;
+    std::int32_t party_flags = 0;
+    bool held = false;
+    bool hidden = false;
+};
+} // namespace detail
+
+// The playback's own per-unit scratch record; never copied with a snapshot.
+struct playback_scratch_t {
+    virtual ~playback_scratch_t() = default;
+};
+
+struct pre_unit_t : detail::pre_unit_t {
+    pre_unit_t() = default;
+    explicit pre_unit_t(const logic_unit_t& u);
+    pre_unit_t(const pre_unit_t& other);
+    pre_unit_t& operator=(const pre_unit_t& other);
+    virtual bool has_subject() const { return false; }
+
+    area_t area = unset_area, area2 = unset_area;
+    std::unique_ptr<playback_scratch_t> scratch; // left out of copies
+    std::vector<std::int32_t> ids;               // reaction ids for the playback (12: a pile-up unit)
+    std::map<std::int32_t, std::int32_t> marks;
+    std::vector<std::int32_t> more;
+    std::int32_t play_a = 0, play_b = 0; // the playback's, left out of copies
+    std::uint8_t play_c = 0;
+};
+
+struct unit_t : pre_unit_t {
+    unit_t() = default;
+    explicit unit_t(const logic_unit_t& u);
+    unit_t(const unit_t&) = default;
+    unit_t& operator=(const unit_t&) = default;
+
+    std::int32_t defeat_mark = 0, defeat_kind = 0;
+    double hp = unset_real;
+    std::int32_t removal_kind = 0;
+    std::shared_ptr<hp_ex_t> hp_ex;
+    double amount = 0.0;
+    std::map<std::int32_t, std::int32_t> values;
+    std::int32_t word = 0;
+};
+
+// Starts or extends the snapshot's HP series: the first value stays, `total` sums the deltas.
+void make_hp_ex(unit_t& record, double delta, double first, double last, double ref, std::int32_t pinch);
+
+// The acting unit of a use.
+struct user_t : unit_t {
+    user_t() = default;
+    user_t(const logic_unit_t& u, bool flag, bool details);
+
+    battle::system_t* system = nullptr;
+    std::int32_t dir = 0;
+    std::int32_t ai_value = 0;
+    bool flag = false;
+    std::vector<const info::passiveinf_t*> passive86;
+    bool details = false;
+    std::vector<std::int32_t> detail_ids;
+    std::vector<std::pair<std::int32_t, float>> passive95;
+    std::int32_t words[2] = {0, 0};
+};
+
+struct pileup_t;
+// Collision record of a knocked-back unit.
+struct collision_t {
+    virtual ~collision_t() = default;
+};
+
+struct pre_subject_t {
+    pre_subject_t() = default;
+    pre_subject_t(const pre_subject_t& other);
+    pre_subject_t& operator=(const pre_subject_t& other);
+    virtual ~pre_subject_t() = default;
+
+    std::int32_t turn_dir = -1;
+    std::unique_ptr<collision_t> detail;
+    std::shared_ptr<pileup_t> next;
+    const void* owner = nullptr;
+};
+
+// One target of an action.
+struct subject_t : unit_t, pre_subject_t {
+    subject_t() { owner = this; }
+    explicit subject_t(const logic_unit_t& u) : unit_t(u) { owner = this; }
+    subject_t(const subject_t& other) : unit_t(other), pre_subject_t(other) { owner = this; }
+    subject_t& operator=(const subject_t& other);
+    bool has_subject() const override { return detail != nullptr; }
+
+    const void* reserved = nullptr;
+    std::uint8_t reserved_byte = 0;
+    bool pass_over = false;
+    bool settled = false;
+    // 0 no effect applies, 1 missed, 2 hit, 3 hit and marked by an action.
+    std::int32_t hit_state = 0;
+    std::int32_t substitute_race = 0, substitute_value = 0;
+};
+
+struct crash_timing_t {
+    double start = 0.0, rate = 1.0, extra[2] = {0.0, 0.0};
+    std::unique_ptr<collision_t> own;
+};
+
+// One unit of a knockback pile-up chain.
+struct pileup_t : pre_unit_t, pre_subject_t, crash_timing_t {
+    pileup_t(const logic_unit_t& u, std::int32_t dir, const area_t& first, const area_t& second, std::int32_t id);
+    bool has_subject() const override { return detail != nullptr; }
+};
+
+} // namespace halvex::battle::act

@@ -1,0 +1,1032 @@
+#pragma once
+// Every concrete order and suborder the battle logic records. A class is filled once by its
+// maker (the fields are public and start at the values the makers leave untouched) and only
+// `context` and `pending` of a toppable order change afterwards. What each one shows is its
+// `play_on`, `play` or `play_at` body (the playback's).
+#include "battle/act/order.h"
+#include "battle/unit/unit.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace halvex::battle::act {
+
+using iface_t = Interface::interface_t;
+using reaction_t = battle::unit::reaction_t;
+using condition_marks_t = std::vector<std::pair<std::int32_t, float>>;
+
+// A unit's footer: name, HP, maximum HP and the pinch mark.
+struct footer_value_t {
+    text_t name;
+    double hp = unset_real;
+    double hp_max = 0.0;
+    std::int32_t pinch = 0;
+};
+
+// One actor to hide or show, and the token that keeps it hidden.
+struct hide_entry_t {
+    unit_id_t unit_id = 0;
+    std::weak_ptr<std::int32_t> token;
+};
+
+// The toppable part bound to no unit and joined after every running command.
+struct unbound_t {};
+
+// ---- Objects, visibility and the play context ----
+
+class on_enemy_t : public toppable_t {
+public:
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override;
+};
+
+class discard_t : public toppable_t {
+public:
+    bool should_play() const override { return !objects.empty(); }
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override;
+    std::vector<std::shared_ptr<void>> objects;
+};
+
+class waited_discard_t : public discard_t {
+public:
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override;
+    double delay = 0.0;
+};
+
+class hide_t : public toppable_t {
+public:
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override;
+    unit_id_t unit_id = 0;
+    std::weak_ptr<std::int32_t> token;
+    bool flag = false;
+    bool flag2 = false;
+    std::int32_t mode = 2;
+};
+
+class show_t : public hide_t {
+public:
+    show_t() { mode = 1; }
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override;
+};
+
+class hides_t : public toppable_t {
+public:
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override;
+    std::vector<hide_entry_t> hides;
+    bool flag = false;
+};
+
+class scope_t : public toppable_t {
+public:
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override;
+    std::int32_t value = 0;
+    std::weak_ptr<std::int32_t> source;
+    bool flag = false;
+};
+
+// ---- Markers ----
+
+class marker_t : public toppable_t {
+public:
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override;
+    std::set<std::int32_t> ids;
+};
+
+class marker_blind_t : public toppable_t {
+public:
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override;
+    bool single = false;
+};
+
+class upd_marker_t : public toppable_t {
+public:
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override;
+    bool has_value = true;
+    std::int32_t value = 0;
+    bool show_flag = false;
+};
+
+// ---- Actors ----
+
+class add_unit_actor_t : public toppable_t, public base_add_unit_actor_t {
+public:
+    add_unit_actor_t() = default;
+    explicit add_unit_actor_t(const std::shared_ptr<logic_unit_t>& u);
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override;
+    std::int32_t word = 1;
+};
+
+class del_unit_actor_t : public toppable_t, public has_target_t {
+public:
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override;
+    double fade_time = 0.0;
+};
+
+class dead_anime_t : public toppable_t, public has_target_t {
+public:
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override;
+    double delay = 0.0;
+};
+
+class dead_to_hide_t : public toppable_t, public has_target_t {
+public:
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override;
+    std::int32_t kind_id = 0;
+    area_t area = unset_area;
+    bool player_side = false;
+    bool hostile = false;
+    bool flag = false;
+    std::int32_t value = 0;
+};
+
+class dead_to_hide_like_t : public toppable_t, public has_target_t {
+public:
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override;
+    std::int32_t kind_id = 0;
+    bool flag = true;
+    bool flag2 = false;
+    double delay = 0.0;
+};
+
+class modify_actor_t : public toppable_t, public has_target_t {
+public:
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override;
+    unit_id_t unit_id = 0;
+    area_t area = unset_area;
+    bool animate = true;
+    std::int32_t kind_id = 0;
+    float scale = 1.0f;
+    bool ally_look = false;
+    bool quiet = false;
+    bool short_wait = false;
+    std::int32_t marker = 0;
+    footer_value_t footer;
+};
+
+class actor_condition_t : public toppable_t, public has_target_t {
+public:
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override;
+    std::vector<std::int32_t> ids;
+    condition_marks_t marks;
+};
+
+class change_aura_t : public toppable_t, public has_target_t {
+public:
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override;
+    std::int32_t kind = 2;
+    float value = 0.0f;
+    bool state = false;
+};
+
+class end_hug_t : public toppable_t, public has_target_t {
+public:
+    end_hug_t() { parallel = false; }
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override;
+    std::int32_t x = 0, y = 0, dir = 0;
+};
+
+class flash_unit_t : public toppable_t, public has_target_t {
+public:
+    flash_unit_t() { parallel = false; }
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override;
+};
+
+class mirror_t : public toppable_t, public has_target_t {
+public:
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override;
+    std::int32_t kind_id = 0;
+    area_t area = unset_area;
+};
+
+// ---- Gauges and numbers ----
+
+class pop_hp_t : public toppable_t, public has_target_t {
+public:
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override;
+    hp_value_t value{0.0};
+    area_t area = unset_area;
+    bool loss = false;
+    double delay = 0.0;
+};
+
+class change_hp_t : public toppable_t, public has_target_t {
+public:
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override;
+    hp_ex_t value;
+    area_t area = unset_area;
+    bool player = false;
+    bool valet = false;
+    bool popup = false;
+    double delay = 0.0;
+};
+
+class change_tp_t : public toppable_t, public has_target_t {
+public:
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override;
+    std::int32_t tp = 0, tp_max = 0;
+    bool flag = false;
+};
+
+class change_dp_t : public toppable_t {
+public:
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override;
+    std::int32_t dp = 0;
+};
+
+class change_lv_t : public toppable_t, public has_target_t {
+public:
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override;
+    std::int32_t level = 0;
+    double hp = 0.0, hp_max = 0.0;
+    std::int32_t result = 0;
+    area_t area = unset_area;
+    std::int32_t pinch = 0;
+    bool player = false;
+    bool valet = false;
+    bool popup = false;
+    unit_id_t camera_unit = 0; // 0: no camera work
+};
+
+class change_valet_turn_t : public toppable_t {
+public:
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override;
+    std::int32_t race_id = 0, zero = 0, turn_a = 0, turn_b = 0;
+};
+
+class add_valet_cockpit_t : public toppable_t {
+public:
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override;
+    std::int32_t kind_id = 0, party_id = 0;
+    double hp = 0.0, hp_max = 0.0;
+    unit_id_t unit_id = 0;
+    std::int32_t effect_id = 0;
+    bool flag = false;
+};
+
+// ---- Texts, voices and effects ----
+
+// A battle-log line in turn order.
+class log_t : public toppable_t {
+public:
+    // Bound to no unit, neither chained nor parallel.
+    explicit log_t(const text_t& line = {});
+    // Bound to the unit, parallel.
+    static std::unique_ptr<log_t> log_t_unit(const logic_unit_t& u, const text_t& line);
+    // Bound to the list, neither chained nor parallel.
+    static std::unique_ptr<log_t> log_t_list_extra(std::vector<unit_id_t>&& ids, const text_t& line,
+                                                   const std::weak_ptr<void>& extra);
+    static std::unique_ptr<log_t> log_t_list_delay(double delay, std::vector<unit_id_t>&& ids, const text_t& line);
+    // Bound to the unit, parallel.
+    static std::unique_ptr<log_t> log_t_unit_delay(double delay, const logic_unit_t& u, const text_t& line);
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override;
+
+    std::uint64_t sequence = 0;
+    text_t text;
+    std::weak_ptr<void> extra;
+    double delay = 0.0;
+};
+
+class footer_t : public toppable_t, public has_target_t {
+public:
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override;
+    text_t text;
+};
+
+class se_speak_t : public toppable_t, public has_target_t {
+public:
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override;
+    text_t se;
+    std::vector<reaction_t> reactions;
+};
+
+class speak_t : public toppable_t {
+public:
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override;
+    std::shared_ptr<const std::vector<reaction_t>> reactions;
+};
+
+class singly_od : public toppable_t {
+public:
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override;
+    std::int32_t singly_id = 0;
+    unit_id_t from_unit = 0;
+    area_t from_area = unset_area;
+    unit_id_t to_unit = 0;
+    area_t to_area = unset_area;
+    double delay = 0.0;
+};
+
+class pop_item_t : public toppable_t {
+public:
+    pop_item_t() { parallel = false; }
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override;
+    std::int32_t item = 0;
+    std::int32_t x = 0, y = 0;
+    bool flag = true;
+};
+
+// ---- Floor-wide overlays (ending; the suborders start them inside an action) ----
+
+class show_alert_t : public toppable_t {
+public:
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override;
+    bool on = false;
+};
+
+class show_anacoustic_t : public toppable_t {
+public:
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override;
+    bool on = false;
+};
+
+class restore_the_world_t : public toppable_t {
+public:
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override;
+    bool on = false;
+};
+
+class show_loss_t : public toppable_t {
+public:
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override;
+    bool on = false;
+};
+
+class show_poison_rain_t : public toppable_t {
+public:
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override;
+    bool on = false;
+};
+
+class show_dark_t : public toppable_t {
+public:
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override;
+    float level = 0.0f;
+    std::int32_t mode = 1;
+};
+
+// ---- Busiable orders: they always join the main sequence ----
+
+// One step of a unit to a cell.
+class move_t : public busiable_t {
+public:
+    void play(play_context_t& context) override;
+    unit_id_t unit = 0;
+    std::int32_t x = 0, y = 0, dir = 0;
+    double step_time = unset_real; // the unit info's speed / 30
+    bool player = false;
+    bool valet = false;
+    bool flag = false; // the player's walk stops here
+    std::int32_t mode = 0;
+    std::int32_t value = 0; // the player's unit id for the player
+};
+
+// A step in place, turning first unless `value` is -1.
+class still_t : public busiable_t {
+public:
+    void play(play_context_t& context) override;
+    unit_id_t unit = 0;
+    std::int32_t value = -1;
+};
+
+// ======== Suborders ========
+
+// ---- Timing suborders ----
+
+// A battle-log line at a timing point of its action.
+template <int N> class show_log_t;
+template <> class show_log_t<0> : public timing_suborder_t<0> {
+public:
+    // Takes over the caller's text (the caller's string becomes empty).
+    show_log_t(text_t&& line, std::weak_ptr<void>&& extra, std::int32_t timing);
+    // Shares the caller's text.
+    static std::unique_ptr<show_log_t<0>> show_log_t_copy(const text_t& line, std::weak_ptr<void>&& extra,
+                                                          std::int32_t timing);
+    void play_at(iface_t& iface, const node_ptr& node, const timing_t& timing_record) override;
+
+    std::uint64_t sequence = 0;
+    text_t text;
+    std::weak_ptr<void> extra;
+    std::shared_ptr<void> handle;
+};
+template <int N> class show_log_t : public show_log_t<0> {
+    static_assert(N >= 1 && N <= 8, "timing points run from 0 to 8");
+
+public:
+    explicit show_log_t(text_t&& line, std::weak_ptr<void>&& extra = {})
+        : show_log_t<0>(std::move(line), std::move(extra), N)
+    {
+    }
+};
+
+template <int N> class discard_object_t;
+template <> class discard_object_t<0> : public timing_suborder_t<0> {
+public:
+    explicit discard_object_t(std::shared_ptr<void> o = {}, std::int32_t t = 0)
+        : timing_suborder_t<0>(t), object(std::move(o))
+    {
+    }
+    void play_at(iface_t& iface, const node_ptr& node, const timing_t& timing_record) override;
+    std::shared_ptr<void> object;
+};
+template <int N> class discard_object_t : public discard_object_t<0> {
+    static_assert(N == 2 || N == 3 || N == 4 || N == 6 || N == 7);
+
+public:
+    explicit discard_object_t(std::shared_ptr<void> o = {}) : discard_object_t<0>(std::move(o), N) {}
+};
+
+template <int N> class discard_objects_t;
+template <> class discard_objects_t<0> : public timing_suborder_t<0> {
+public:
+    explicit discard_objects_t(std::vector<std::shared_ptr<void>> o = {}, std::int32_t t = 0)
+        : timing_suborder_t<0>(t), objects(std::move(o))
+    {
+    }
+    void play_at(iface_t& iface, const node_ptr& node, const timing_t& timing_record) override;
+    std::vector<std::shared_ptr<void>> objects;
+};
+template <int N> class discard_objects_t : public discard_objects_t<0> {
+    static_assert(N == 4);
+
+public:
+    explicit discard_objects_t(std::vector<std::shared_ptr<void>> o = {}) : discard_objects_t<0>(std::move(o), N) {}
+};
+
+template <int N> class burn_item_t;
+template <> class burn_item_t<0> : public timing_suborder_t<0> {
+public:
+    explicit burn_item_t(std::int32_t t = 0) : timing_suborder_t<0>(t) {}
+    void play_at(iface_t& iface, const node_ptr& node, const timing_t& timing_record) override;
+    unit_id_t owner = 0;
+    std::int32_t x = 0, y = 0;
+    std::int32_t item = 0;
+};
+template <int N> class burn_item_t : public burn_item_t<0> {
+    static_assert(N == 3 || N == 6);
+
+public:
+    burn_item_t() : burn_item_t<0>(N) {}
+};
+
+class show_hide_so : public timing_suborder_t<0> {
+public:
+    explicit show_hide_so(std::int32_t t = 0, std::int32_t m = 0) : timing_suborder_t<0>(t), mode(m) {}
+    std::vector<hide_entry_t> hides;
+    bool flag = false;
+    bool flag2 = false;
+    std::int32_t mode = 0;
+};
+
+template <int N> class hides_so;
+template <> class hides_so<0> : public show_hide_so {
+public:
+    explicit hides_so(std::int32_t t = 0, std::int32_t m = 0) : show_hide_so(t, m) {}
+    void play_at(iface_t& iface, const node_ptr& node, const timing_t& timing_record) override;
+};
+template <int N> class hides_so : public hides_so<0> {
+    static_assert(N == 5 || N == 7);
+
+public:
+    hides_so() : hides_so<0>(N, N == 5 ? -1 : 2) {}
+};
+
+template <int N> class shows_so;
+template <> class shows_so<0> : public show_hide_so {
+public:
+    explicit shows_so(std::int32_t t = 0, std::int32_t m = 1) : show_hide_so(t, m) {}
+    void play_at(iface_t& iface, const node_ptr& node, const timing_t& timing_record) override;
+};
+template <int N> class shows_so : public shows_so<0> {
+    static_assert(N == 3);
+
+public:
+    explicit shows_so(std::int32_t m = 1) : shows_so<0>(N, m) {}
+};
+
+// ---- Other suborders: floor-wide overlays and gauges ----
+
+// A suborder whose start follows a fixed rule of its own (not a timing point).
+class scheduled_so : public suborder_t {
+public:
+    void play(iface_t& iface, const node_ptr& node, const timing_t& timing) override;
+
+protected:
+    // When the suborder starts (at least 0 where the rule says so).
+    virtual double start(const timing_t& timing) const = 0;
+    // The transcript line; and what it changes on the stand-in view.
+    virtual std::string describe() const = 0;
+    virtual void apply(iface_t& iface) const { (void)iface; }
+};
+
+class show_alert_so : public scheduled_so {
+public:
+    bool on = false;
+
+protected:
+    double start(const timing_t& t) const override { return t.at(2); }
+    std::string describe() const override;
+};
+
+class show_anacoustic_so : public scheduled_so {
+public:
+    bool on = false;
+
+protected:
+    double start(const timing_t& t) const override { return t.at(2); }
+    std::string describe() const override;
+};
+
+class show_poison_rain_so : public scheduled_so {
+public:
+    bool on = false;
+
+protected:
+    double start(const timing_t& t) const override { return t.at(2); }
+    std::string describe() const override;
+};
+
+class show_loss_so : public scheduled_so {
+public:
+    bool on = true;
+
+protected:
+    double start(const timing_t& t) const override { return t.at(2); }
+    std::string describe() const override;
+};
+
+class show_dark_so : public scheduled_so {
+public:
+    float level = 0.0f;
+    std::int32_t mode = 1;
+
+protected:
+    double start(const timing_t& t) const override { return t.at(2); }
+    std::string describe() const override;
+};
+
+class the_world_so : public scheduled_so {
+public:
+    battle::system_t* system = nullptr;
+
+protected:
+    double start(const timing_t& t) const override { return t.at(4); }
+    std::string describe() const override;
+};
+
+class show_dp_t : public scheduled_so {
+public:
+    std::int32_t dp = 0;
+
+protected:
+    double start(const timing_t& t) const override { return t.at(9); }
+    std::string describe() const override;
+};
+
+class show_tp_t : public scheduled_so {
+public:
+    unit_id_t unit_id = 0;
+    std::int32_t tp = 0, tp_max = 0;
+    bool flag = true;
+
+protected:
+    double start(const timing_t& t) const override { return t.at(9); }
+    std::string describe() const override;
+};
+
+class show_levelup_t : public scheduled_so {
+public:
+    std::int32_t party_flags = 0;
+    unit_id_t unit_id = 0;
+    area_t area = unset_area;
+    std::int32_t level = 0;
+    double hp = 0.0, hp_max = 0.0;
+    std::int32_t pinch = 0;
+    std::int32_t result = 0;
+    bool popup = true;
+
+protected:
+    double start(const timing_t& t) const override { return t.at(9); }
+    std::string describe() const override;
+    void apply(iface_t& iface) const override;
+};
+
+// Also a unit snapshot, whose part stays empty.
+class show_hp_t : public scheduled_so, public unit_t {
+public:
+    std::int32_t party_flags = 0;
+    unit_id_t unit_id = 0;
+    double hp = 0.0, hp_max = 0.0;
+    std::int32_t pinch = 0;
+    bool at_once = false;
+
+protected:
+    double start(const timing_t& t) const override { return at_once ? 0.0 : t.at(9); }
+    std::string describe() const override;
+    void apply(iface_t& iface) const override;
+};
+
+class show_consumed_t : public scheduled_so {
+public:
+    unit_id_t unit_id = 0;
+    double hp = unset_real;
+    std::int32_t mp = unset_int, tp = unset_int;
+    float dp = std::numeric_limits<float>::quiet_NaN();
+    double hp_max = unset_real;
+    std::int32_t mp_max = unset_int, tp_max = unset_int;
+    float dp_max = std::numeric_limits<float>::quiet_NaN();
+    std::shared_ptr<const std::vector<reaction_t>> reactions;
+
+protected:
+    double start(const timing_t& t) const override { return t.at(1); }
+    std::string describe() const override;
+};
+
+// Carries the valet-turn values; shows nothing.
+class show_valet_turn_t : public suborder_t {
+public:
+    void play(iface_t& iface, const node_ptr& node, const timing_t& timing) override;
+    std::int32_t race_id = 0, zero = 0, turn_a = 0, turn_b = 0;
+};
+
+class add_valet_cockpit_so : public scheduled_so {
+public:
+    std::int32_t kind_id = 0, party_id = 0;
+    double hp = 0.0, hp_max = 0.0;
+    unit_id_t unit_id = 0;
+    std::int32_t effect_id = 0;
+    bool flag = false;
+
+protected:
+    double start(const timing_t& t) const override { return t.at(7); }
+    std::string describe() const override;
+};
+
+// ---- Actors, markers and the map ----
+
+class actor_condition_so : public scheduled_so {
+public:
+    unit_id_t unit_id = 0;
+    bool flag = false;
+    bool flag2 = false;
+    std::vector<std::int32_t> ids;
+    condition_marks_t marks;
+
+protected:
+    double start(const timing_t& t) const override { return flag2 ? t.at(9) : flag ? t.at(4) : t.at(7); }
+    std::string describe() const override;
+};
+
+class change_aura_so : public scheduled_so {
+public:
+    unit_id_t unit_id = 0;
+    std::int32_t kind = 0;
+    float value = 0.0f;
+    bool state = false;
+
+protected:
+    double start(const timing_t& t) const override { return t.at(7); }
+    std::string describe() const override;
+};
+
+class modify_actor_s : public scheduled_so {
+public:
+    unit_id_t unit_id = 0;
+    area_t area = unset_area;
+    std::int32_t kind_id = 0;
+    float scale = 1.0f;
+    bool ally_look = false;
+    bool quiet = false;
+    std::int32_t marker = 0;
+    footer_value_t footer;
+
+protected:
+    double start(const timing_t& t) const override { return t.at(2); }
+    std::string describe() const override;
+};
+
+class footer_so : public scheduled_so {
+public:
+    unit_id_t unit_id = 0;
+    text_t text;
+
+protected:
+    double start(const timing_t& t) const override { return t.at(9); }
+    std::string describe() const override;
+};
+
+class dead_to_hide_like_so : public scheduled_so {
+public:
+    unit_id_t unit_id = 0;
+    std::int32_t kind_id = 0;
+    bool flag = true;
+    bool flag2 = false;
+
+protected:
+    double start(const timing_t& t) const override { return t.at(9); }
+    std::string describe() const override;
+};
+
+class erase_actor_t : public scheduled_so {
+public:
+    unit_id_t unit_id = 0;
+    double fade_time = 0.0;
+    bool late = false;
+
+protected:
+    double start(const timing_t& t) const override { return late ? t.at(7) : t.at(2); }
+    std::string describe() const override;
+    void apply(iface_t& iface) const override;
+};
+
+class erase_actors_t : public scheduled_so {
+public:
+    std::vector<unit_id_t> ids;
+    std::shared_ptr<void> handle;
+    bool late = false;
+    std::int32_t puffs = 0;
+
+protected:
+    double start(const timing_t& t) const override { return late ? t.at(7) : t.at(2); }
+    std::string describe() const override;
+    void apply(iface_t& iface) const override;
+};
+
+class hide_actor_t : public scheduled_so {
+public:
+    unit_id_t unit_id = 0;
+    std::shared_ptr<void> token; // the playback keeps the actor's fade token here
+    bool flag = true;
+    bool flag2 = false;
+    bool flag3 = true;
+
+protected:
+    double start(const timing_t& t) const override { return t.at(2); }
+    std::string describe() const override;
+};
+
+class ignite_actor_t : public scheduled_so {
+public:
+    unit_id_t unit_id = 0;
+    bool flag = false;
+    bool first = false;
+
+protected:
+    double start(const timing_t& t) const override { return t.at(2); }
+    std::string describe() const override;
+};
+
+// The base of the two actor moves; never made by itself.
+class turn_actor_t : public scheduled_so {
+public:
+    unit_id_t unit_id = 0;
+    std::int32_t dir = 0;
+
+protected:
+    double start(const timing_t& t) const override { return t.at(4); }
+};
+
+class move_actor_t : public turn_actor_t {
+public:
+    std::int32_t x = 0, y = 0;
+    bool player = false;
+    unit_id_t actor_unit = 0;
+
+protected:
+    std::string describe() const override;
+    void apply(iface_t& iface) const override;
+};
+
+class dash_actor_t : public move_actor_t {
+protected:
+    std::string describe() const override;
+};
+
+class add_actor_t : public scheduled_so, public base_add_unit_actor_t {
+public:
+    add_actor_t() = default;
+    explicit add_actor_t(const std::shared_ptr<logic_unit_t>& u) : base_add_unit_actor_t(u) {}
+    std::int32_t unit_id = 0;
+    double hp = 0.0, hp_max = 0.0;
+    std::vector<std::int32_t> ids;
+    condition_marks_t marks;
+    std::int32_t style = 0;
+    bool flag = false;
+    std::shared_ptr<void> handle;
+    std::vector<unit_id_t> partners;
+    std::int32_t words[2] = {0, 0};
+
+protected:
+    double start(const timing_t& t) const override { return t.at(2); }
+    std::string describe() const override;
+    void apply(iface_t& iface) const override;
+};
+
+class begin_hug_so : public scheduled_so {
+public:
+    unit_id_t unit_id = 0, partner = 0;
+    bool flag = false;
+
+protected:
+    double start(const timing_t& t) const override { return std::max(t.at(2), 0.0); }
+    std::string describe() const override;
+};
+
+class end_hug_so : public scheduled_so {
+public:
+    unit_id_t unit_id = 0;
+    std::int32_t x = 0, y = 0, dir = 0;
+
+protected:
+    double start(const timing_t& t) const override { return t.at(2); }
+    std::string describe() const override;
+    void apply(iface_t& iface) const override;
+};
+
+class scope_so : public scheduled_so {
+public:
+    std::int32_t value = 0;
+    std::weak_ptr<std::int32_t> source;
+    bool flag = false;
+
+protected:
+    double start(const timing_t& t) const override { return t.at(7); }
+    std::string describe() const override;
+};
+
+class marker_so : public scheduled_so {
+public:
+    std::set<std::int32_t> ids;
+    bool early = false;
+
+protected:
+    double start(const timing_t& t) const override { return early ? t.at(2) : t.at(7); }
+    std::string describe() const override;
+};
+
+class marker_blind_so : public scheduled_so {
+public:
+    bool single = false;
+
+protected:
+    double start(const timing_t& t) const override { return t.at(7); }
+    std::string describe() const override;
+};
+
+class hide_marker_t : public scheduled_so {
+public:
+    void play(iface_t& iface, const node_ptr& node, const timing_t& timing) override;
+    unit_id_t unit_id = 0;
+    std::weak_ptr<void> ref;
+
+protected:
+    double start(const timing_t& t) const override { return std::max(t.at(2) - 0.1, 0.0); }
+    std::string describe() const override;
+};
+
+class update_marker_t : public scheduled_so {
+public:
+    bool has_value = false;
+    std::int32_t value = 0;
+    bool show_flag = false;
+    double delay = unset_real; // NaN: none
+
+protected:
+    double start(const timing_t& t) const override;
+    std::string describe() const override;
+};
+
+class update_detect_so : public scheduled_so {
+public:
+    std::int32_t value = 0;
+
+protected:
+    double start(const timing_t& t) const override { return t.just_before(2); }
+    std::string describe() const override;
+};
+
+class reset_marker_t : public scheduled_so {
+public:
+    bool has_value = true;
+    std::int32_t value = 0;
+    std::set<std::int32_t> ids;
+
+protected:
+    double start(const timing_t& t) const override { return t.at(2); }
+    std::string describe() const override;
+};
+
+class touch_ladar_so : public scheduled_so {
+public:
+    std::vector<std::int32_t> cells;
+
+protected:
+    double start(const timing_t& t) const override { return t.just_before(3); }
+    std::string describe() const override;
+};
+
+// One dropped item and the node it lands on.
+struct drop_entry_t {
+    unit_id_t unit_id = 0;
+    node_ptr node;
+};
+
+class drop_items_t : public scheduled_so {
+public:
+    std::vector<drop_entry_t> drops;
+    std::shared_ptr<void> counter;
+
+protected:
+    double start(const timing_t& t) const override { return t.at(7); }
+    std::string describe() const override;
+};
+
+// A partner drawn to the target of a combine.
+class combine_t : public scheduled_so {
+public:
+    unit_id_t partner_id = 0;
+    std::int32_t partner_kind = 0;
+    std::int32_t toward_dir = 0, target_dir = 0;
+    unit_id_t target_id = 0;
+    std::int32_t target_kind = 0;
+    std::int32_t effect_param = 0;
+    std::shared_ptr<void> handle;
+    std::shared_ptr<void> record; // the gather cell record, or empty
+
+protected:
+    double start(const timing_t& t) const override
+    {
+        (void)t;
+        return 0.0;
+    }
+    std::string describe() const override;
+};
+
+// ---- Effects and sounds ----
+
+class singly_so : public scheduled_so {
+public:
+    std::int32_t singly_id = 0;
+    unit_id_t from_unit = 0;
+    area_t from_area = unset_area;
+    unit_id_t to_unit = 0;
+    area_t to_area = unset_area;
+    double offset = 0.0;
+    bool late = false;
+
+protected:
+    double start(const timing_t& t) const override { return (late ? t.at(9) : t.at(2)) + offset; }
+    std::string describe() const override;
+};
+
+class flash_unit_so : public singly_so {
+public:
+    flash_unit_so() { singly_id = 25; }
+};
+
+// One end of an effect.
+struct effect_end_t {
+    std::int32_t dir = 0;
+    area_t area = unset_area;
+    unit_id_t unit = 0;
+};
+
+class effect_so : public scheduled_so {
+public:
+    std::int32_t effect = 0;
+    effect_end_t source, target;
+    double offset = 0.0;
+    bool late = false;
+
+protected:
+    double start(const timing_t& t) const override { return (late ? t.at(9) : t.at(2)) + offset; }
+    std::string describe() const override;
+};
+
+class shake_so : public scheduled_so {
+public:
+    double strength = 0.0;
+    double duration = 0.0;
+    bool late = false;
+    double lead = 0.0;
+
+protected:
+    // May fall below 0: the wait command decides what a negative wait does.
+    double start(const timing_t& t) const override { return (late ? t.at(7) : t.at(2)) - lead * duration; }
+    std::string describe() const override;
+};
+
+class sound_so : public scheduled_so {
+public:
+    text_t name;
+    float volume = 1.0f;
+    bool late = false;
+
+protected:
+    double start(const timing_t& t) const override { return late ? t.at(7) : t.at(2); }
+    std::string describe() const override;
+};
+
+} // namespace halvex::battle::act
