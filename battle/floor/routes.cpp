@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
-#include <set>
 #include <unordered_map>
 
 namespace halvex::stratum {
@@ -78,6 +77,7 @@ void floor_t::trace_from(std::int32_t room, grid_no start, std::vector<route_t>&
     enter(start);
     const auto record = [&](std::int32_t end_room) {
         route_t r;
+        r.cells.reserve(path.size());
         for (const frame_t& f : path)
             r.cells.push_back(cell_index(f.at));
         r.room_a = room;
@@ -123,21 +123,30 @@ void floor_t::build_routes()
 {
     routes.clear();
     links.clear();
-    std::set<route_t, route_t::less_t> unique;
     std::vector<std::uint8_t> entered(static_cast<std::size_t>(std::max(cell_count, 0)), 0);
     std::vector<route_t> found;
-    for (std::int32_t r = 0; r < room_count; ++r) {
-        for (grid_no entrance : room_entrances[static_cast<std::size_t>(r)]) {
-            found.clear();
+    for (std::int32_t r = 0; r < room_count; ++r)
+        for (grid_no entrance : room_entrances[static_cast<std::size_t>(r)])
             trace_from(r, entrance, found, entered);
-            for (route_t& route : found)
-                unique.insert(std::move(route));
-        }
+    // A passage is traced from both ends: one of each, the first traced, in the route order. A
+    // stable sort keeps the first of equal routes in front, as a set of them would.
+    const route_t::less_t less;
+    std::stable_sort(found.begin(), found.end(), less);
+    found.erase(std::unique(found.begin(), found.end(),
+                            [&less](const route_t& l, const route_t& r) { return !less(l, r) && !less(r, l); }),
+                found.end());
+    // The route order runs by the unsigned rooms, the map's by the signed ones: within one first
+    // room the blind routes (second room -1) come last here and first there. Turned round per
+    // first room, the routes go into the map in its order, each at the end.
+    for (auto group = found.begin(); group != found.end();) {
+        const auto next = std::find_if(group, found.end(), [&](const route_t& r) { return r.room_a != group->room_a; });
+        const auto blind = std::find_if(group, next, [](const route_t& r) { return r.room_b == -1; });
+        std::rotate(group, blind, next);
+        group = next;
     }
-    while (!unique.empty()) {
-        route_t route = std::move(unique.extract(unique.begin()).value());
+    for (route_t& route : found) {
         const auto key = std::make_pair(route.room_a, route.room_b);
-        routes.emplace(key, std::move(route));
+        routes.emplace_hint(routes.end(), key, std::move(route));
     }
     // The links are gathered in the order they are made and laid into the graph in key order, a
     // hinted insert each: a search of the graph per link grows faster than the floor. A repeated
@@ -181,12 +190,15 @@ void floor_t::build_routes()
             return l.from != r.from ? l.from < r.from : by_target(l, r);
         });
     }
+    auto out = links.end();
     for (std::size_t i = 0; i < made.size();) {
         link_t kept = made[i].link;
         std::size_t j = i + 1;
         for (; j < made.size() && made[j].from == made[i].from && made[j].to == made[i].to; ++j)
             if (made[j].link.cost < kept.cost || (kept.path && !made[j].link.path)) kept = made[j].link;
-        auto out = links.emplace_hint(links.end(), made[i].from, std::map<grid_no, link_t>{});
+        // A new cell left goes at the end; the same cell again keeps its node, not a search.
+        if (out == links.end() || out->first != made[i].from)
+            out = links.emplace_hint(links.end(), made[i].from, std::map<grid_no, link_t>{});
         out->second.emplace_hint(out->second.end(), made[i].to, kept);
         i = j;
     }
