@@ -218,27 +218,37 @@ void BM_GenerationByTiles(benchmark::State& state)
 }
 BENCHMARK(BM_GenerationByTiles)->Apply(bench::sweep<25>)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// The floor build with its routes and links against generating the same map alone, on the
-// junction-heavy record at growing areas; the growth is the build's by the floor's tiles.
+// The floor build with its routes and links against generating the same map alone: on the
+// junction-heavy record as it stands, and swept over the default record at one, four and
+// sixteen times its area (the growth is the build's by the floor's tiles). Tracing lists every
+// way through the passages without crossing itself, so its count grows exponentially with
+// passage junctions: the junction-heavy record at four times its area already runs out of
+// memory, and the sweep keeps to the sample's mix of rooms and passages.
 void BM_RoutesOnAJunctionHeavyRecord(benchmark::State& state)
 {
     prepare_folder();
     static bench::growth_t growth;
-    const int scale = int(state.range(0));
+    const auto room_id = static_cast<std::uint32_t>(state.range(0));
+    const int scale = int(state.range(1));
     double with_routes = 0, without = 0, tiles = 0;
-    std::size_t floors = 0, routes = 0, most_routes = 0;
+    std::size_t floors = 0, routes = 0, most_routes = 0, failed = 0;
     for (auto _ : state) {
         for (std::uint32_t seed = 0; seed < 200; ++seed) {
             const xorshift128_state_t s = state_of(seed);
             auto start = clock_type::now();
             ROGUE::CRogueMap map;
-            generate_scaled(map, 7, s, scale);
+            try {
+                generate_scaled(map, room_id, s, scale);
+            } catch (const std::domain_error&) {
+                ++failed;
+                continue;
+            }
             without += seconds_since(start);
             floor_slot_t slot;
             start = clock_type::now();
-            if (!slot.create(&s, nullptr, nullptr, scaled_builder(7, s, scale))) {
-                state.SkipWithError("the floor was not built");
-                return;
+            if (!slot.create(&s, nullptr, nullptr, scaled_builder(room_id, s, scale))) {
+                ++failed;
+                continue;
             }
             with_routes += seconds_since(start);
             routes += slot.floor->routes.size();
@@ -247,15 +257,18 @@ void BM_RoutesOnAJunctionHeavyRecord(benchmark::State& state)
             ++floors;
         }
     }
+    if (floors == 0) return state.SkipWithError("no floor was built");
     state.counters["build_ms"] = with_routes / double(floors) * 1e3;
     state.counters["generation_only_ms"] = without / double(floors) * 1e3;
     state.counters["routes_per_floor"] = double(routes) / double(floors);
     state.counters["most_routes"] = double(most_routes);
+    state.counters["failed"] = double(failed);
     if (scale > 0) growth.report(state, tiles / double(floors), with_routes / double(floors));
 }
 BENCHMARK(BM_RoutesOnAJunctionHeavyRecord)
-    ->Arg(0)
-    ->Apply(bench::sweep<1>)
+    ->Args({7, 0})
+    ->ArgsProduct({{1}, {1, 4, 16}})
+    ->ArgNames({"room_id", "scale"})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
