@@ -36,8 +36,9 @@ floor_t::floor_t(const xorshift128_state_t*, advancer::container_t* advance, dra
     height = map->tile_height;
     cell_count = width * height;
     set_dimensions(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
-    collect_rooms();
-    build_routes();
+    std::vector<std::int32_t> cell_rooms;
+    collect_rooms(cell_rooms);
+    build_routes(cell_rooms);
     map->CreateRadarMap(default_radar_scale, true);
 }
 
@@ -48,15 +49,20 @@ floor_t::~floor_t()
     if (dimensions.width == std::uint32_t(width) && dimensions.height == std::uint32_t(height)) set_dimensions(0, 0);
 }
 
-void floor_t::collect_rooms()
+void floor_t::collect_rooms(std::vector<std::int32_t>& cell_rooms)
 {
     room_count = static_cast<std::int32_t>(map->tile_rooms.size());
     rooms.assign(static_cast<std::size_t>(room_count), grid_rect_t{0, 0, 0, 0});
     room_entrances.assign(static_cast<std::size_t>(room_count), {});
+    cell_rooms.resize(std::size_t(std::max(map->tile_width, 0)) * std::size_t(std::max(map->tile_height, 0)));
     // Every room's bounds in one pass over the tiles: a pass per room grows with rooms x tiles.
+    // The same pass leaves the tiles as tracing reads them, in a sixth of their bytes.
     for (int z = 0; z < map->tile_height; ++z)
         for (int x = 0; x < map->tile_width; ++x) {
-            const std::int32_t n = map->tile(x, z).room;
+            const ROGUE::TileInfo& t = map->tile(x, z);
+            const std::int32_t n = t.room;
+            cell_rooms[std::size_t(x) + std::size_t(z) * std::size_t(map->tile_width)] =
+                t.kind == ROGUE::tile_rock ? -1 : std::max(n, 0);
             if (n < 1 || n > room_count) continue;
             grid_rect_t& r = rooms[static_cast<std::size_t>(n - 1)];
             if (r.x1 == 0) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <tuple>
 #include <vector>
 
@@ -69,7 +70,13 @@ public:
     std::vector<grid_rect_t> rooms;
     std::vector<std::vector<grid_no>> room_entrances;
     route_map_t routes;
-    link_graph_t links;
+
+private:
+    // The link graph's nodes, thousands of small maps built once: freed with the floor at once.
+    std::pmr::monotonic_buffer_resource link_memory_;
+
+public:
+    link_graph_t links{&link_memory_};
     // Grid overlays, shared while anybody holds them (overlay_shapes.cpp).
     std::shared_ptr<implement_t::grid_line_t> grid_line();
     std::shared_ptr<implement_t::raw_grid_pts_t> find_drawer(std::uint32_t colour,
@@ -108,11 +115,12 @@ private:
     // The links as planning reads them; routes and links do not change after the build.
     link_index_t link_index_;
     std::unique_ptr<drawer_caches_t> drawer_caches_;
-    void collect_rooms();
-    void build_routes();
-    // `entered` is scratch of a flag per cell, all clear.
-    void trace_from(std::int32_t room, grid_no start, std::vector<route_t>& found,
-                    std::vector<std::uint8_t>& entered) const;
+    // What tracing reads and reuses (routes.cpp).
+    struct trace_scratch_t;
+    // Fills `cell_rooms` with each cell's room number, 0 for a passage and -1 for rock.
+    void collect_rooms(std::vector<std::int32_t>& cell_rooms);
+    void build_routes(std::vector<std::int32_t>& cell_rooms);
+    void trace_from(std::int32_t room, grid_no start, std::vector<route_t>& found, trace_scratch_t& scratch) const;
 };
 
 // The battle system's floor slot: empty, or one built floor.

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
-#include <set>
+#include <tuple>
 #include <unordered_map>
 
 namespace halvex::stratum {
@@ -50,21 +50,30 @@ void add_link(link_graph_t& graph, grid_no u, grid_no v, std::int32_t cost, cons
     if (cost < l.cost || (l.path && !path)) l = {cost, path};
 }
 
-void floor_t::trace_from(std::int32_t room, grid_no start, std::vector<route_t>& found,
-                         std::vector<std::uint8_t>& entered) const
-{
+struct floor_t::trace_scratch_t {
     struct frame_t {
         grid_point_t at;
         grid_point_t from;
         int next_side = 0;
         bool continued = false;
     };
+    // Per cell its room number, 0 for a passage, -1 for rock.
+    const std::vector<std::int32_t>& cell_rooms;
+    // The tiles on the working path, a flag per cell, all clear between traces.
+    std::vector<std::uint8_t> entered;
+    std::vector<frame_t> path;
+};
+
+void floor_t::trace_from(std::int32_t room, grid_no start, std::vector<route_t>& found, trace_scratch_t& scratch) const
+{
+    using frame_t = trace_scratch_t::frame_t;
     static constexpr grid_offset_t order[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
     const grid_point_t s = cell_point(static_cast<std::uint32_t>(start));
     if (s.x == INT_MIN) return;
-    std::vector<frame_t> path{{s, {}, 0, false}};
-    // The tiles on the working path, a flag per cell (all clear again on return): a walk never
-    // crosses itself.
+    std::vector<frame_t>& path = scratch.path;
+    path.assign(1, frame_t{s, {}, 0, false});
+    // A walk never crosses itself; the flags are all clear again on return.
+    std::vector<std::uint8_t>& entered = scratch.entered;
     const auto enter = [&](grid_no cell) {
         if (cell < 0 || cell >= cell_count) return true;
         std::uint8_t& flag = entered[static_cast<std::size_t>(cell)];
@@ -75,9 +84,15 @@ void floor_t::trace_from(std::int32_t room, grid_no start, std::vector<route_t>&
     const auto leave = [&](grid_no cell) {
         if (cell >= 0 && cell < cell_count) entered[static_cast<std::size_t>(cell)] = 0;
     };
+    // Outside the floor is rock.
+    const auto room_at = [&](grid_point_t p) {
+        if (p.x < 0 || p.z < 0 || p.x >= width || p.z >= height) return -1;
+        return scratch.cell_rooms[static_cast<std::size_t>(p.x) + static_cast<std::size_t>(p.z) * std::size_t(width)];
+    };
     enter(start);
     const auto record = [&](std::int32_t end_room) {
         route_t r;
+        r.cells.reserve(path.size());
         for (const frame_t& f : path)
             r.cells.push_back(cell_index(f.at));
         r.room_a = room;
@@ -106,11 +121,11 @@ void floor_t::trace_from(std::int32_t room, grid_no start, std::vector<route_t>&
         const grid_offset_t d = order[f.next_side++];
         const grid_point_t n{f.at.x + d.dx, f.at.z + d.dz};
         if (n == f.from && path.size() > 1) continue;
-        const ROGUE::TileInfo t = tile_at(n);
-        if (t.kind == ROGUE::tile_rock) continue;
+        const std::int32_t at = room_at(n);
+        if (at < 0) continue;
         f.continued = true;
-        if (t.room >= 1) {
-            if (path.size() > 1) record(t.room - 1);
+        if (at >= 1) {
+            if (path.size() > 1) record(at - 1);
             continue;
         }
         if (!enter(cell_index(n))) continue;
@@ -119,25 +134,61 @@ void floor_t::trace_from(std::int32_t room, grid_no start, std::vector<route_t>&
     leave(start);
 }
 
-void floor_t::build_routes()
+void floor_t::build_routes(std::vector<std::int32_t>& cell_rooms)
 {
     routes.clear();
     links.clear();
-    std::set<route_t, route_t::less_t> unique;
-    std::vector<std::uint8_t> entered(static_cast<std::size_t>(std::max(cell_count, 0)), 0);
+    trace_scratch_t scratch{
+        cell_rooms, std::vector<std::uint8_t>(static_cast<std::size_t>(std::max(cell_count, 0))), {}};
     std::vector<route_t> found;
-    for (std::int32_t r = 0; r < room_count; ++r) {
-        for (grid_no entrance : room_entrances[static_cast<std::size_t>(r)]) {
-            found.clear();
-            trace_from(r, entrance, found, entered);
-            for (route_t& route : found)
-                unique.insert(std::move(route));
-        }
+    std::size_t entrances = 0;
+    for (const std::vector<grid_no>& cells : room_entrances)
+        entrances += cells.size();
+    found.reserve(entrances);
+    for (std::int32_t r = 0; r < room_count; ++r)
+        for (grid_no entrance : room_entrances[static_cast<std::size_t>(r)])
+            trace_from(r, entrance, found, scratch);
+    // A passage is traced from both ends: one of each, the first traced, in the route order. The
+    // order is sorted on the rooms and end cells first, the traced order breaking ties, so the
+    // first of equal routes stays in front as a set of them would keep it.
+    struct order_t {
+        std::uint64_t rooms, ends;
+        std::uint32_t traced;
+    };
+    std::vector<order_t> order(found.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const route_t& r = found[i];
+        order[i] = {pair_key(r.room_b, r.room_a), pair_key(r.cell_b, r.cell_a), static_cast<std::uint32_t>(i)};
     }
-    while (!unique.empty()) {
-        route_t route = std::move(unique.extract(unique.begin()).value());
+    const route_t::less_t less;
+    const auto same_route = [&](const order_t& l, const order_t& r) {
+        return l.rooms == r.rooms && l.ends == r.ends && !less(found[l.traced], found[r.traced]) &&
+               !less(found[r.traced], found[l.traced]);
+    };
+    std::sort(order.begin(), order.end(), [&](const order_t& l, const order_t& r) {
+        if (l.rooms != r.rooms) return l.rooms < r.rooms;
+        if (l.ends != r.ends) return l.ends < r.ends;
+        const route_t &a = found[l.traced], &b = found[r.traced];
+        if (less(a, b)) return true;
+        if (less(b, a)) return false;
+        return l.traced < r.traced;
+    });
+    order.erase(std::unique(order.begin(), order.end(), same_route), order.end());
+    // The route order runs by the unsigned rooms, the map's by the signed ones: within one first
+    // room the blind routes (second room -1) come last here and first there. Turned round per
+    // first room, the routes go into the map in its order, each at the end.
+    for (auto group = order.begin(); group != order.end();) {
+        const std::int32_t first_room = found[group->traced].room_a;
+        const auto next =
+            std::find_if(group, order.end(), [&](const order_t& o) { return found[o.traced].room_a != first_room; });
+        const auto blind = std::find_if(group, next, [&](const order_t& o) { return found[o.traced].room_b == -1; });
+        std::rotate(group, blind, next);
+        group = next;
+    }
+    for (const order_t& o : order) {
+        route_t& route = found[o.traced];
         const auto key = std::make_pair(route.room_a, route.room_b);
-        routes.emplace(key, std::move(route));
+        routes.emplace_hint(routes.end(), key, std::move(route));
     }
     // The links are gathered in the order they are made and laid into the graph in key order, a
     // hinted insert each: a search of the graph per link grows faster than the floor. A repeated
@@ -163,30 +214,35 @@ void floor_t::build_routes()
     const auto by_target = [](const made_t& l, const made_t& r) { return l.to < r.to; };
     const auto cells = static_cast<std::size_t>(std::max(cell_count, 0));
     if (std::all_of(made.begin(), made.end(), [&](const made_t& m) { return m.from >= 0 && m.from < cell_count; })) {
+        // Counted into the next cell's place, then filled from each cell's start: afterwards
+        // `first[c]` is where cell c's group ends.
         std::vector<std::uint32_t> first(cells + 1, 0);
         for (const made_t& m : made)
             ++first[static_cast<std::size_t>(m.from) + 1];
         for (std::size_t c = 0; c < cells; ++c)
             first[c + 1] += first[c];
         std::vector<made_t> grouped(made.size());
-        std::vector<std::uint32_t> fill(first.begin(), first.end() - 1);
         for (const made_t& m : made)
-            grouped[fill[static_cast<std::size_t>(m.from)]++] = m;
-        for (std::size_t c = 0; c < cells; ++c)
-            if (first[c + 1] - first[c] > 1)
-                std::stable_sort(grouped.begin() + first[c], grouped.begin() + first[c + 1], by_target);
+            grouped[first[static_cast<std::size_t>(m.from)]++] = m;
+        for (std::size_t c = 0, begin = 0; c < cells; begin = first[c++])
+            if (first[c] - begin > 1)
+                std::stable_sort(grouped.begin() + std::ptrdiff_t(begin), grouped.begin() + first[c], by_target);
         made.swap(grouped);
     } else {
         std::stable_sort(made.begin(), made.end(), [&](const made_t& l, const made_t& r) {
             return l.from != r.from ? l.from < r.from : by_target(l, r);
         });
     }
+    auto out = links.end();
     for (std::size_t i = 0; i < made.size();) {
         link_t kept = made[i].link;
         std::size_t j = i + 1;
         for (; j < made.size() && made[j].from == made[i].from && made[j].to == made[i].to; ++j)
             if (made[j].link.cost < kept.cost || (kept.path && !made[j].link.path)) kept = made[j].link;
-        auto out = links.emplace_hint(links.end(), made[i].from, std::map<grid_no, link_t>{});
+        // A new cell left goes at the end; the same cell again keeps its node, not a search.
+        if (out == links.end() || out->first != made[i].from)
+            out = links.emplace_hint(links.end(), std::piecewise_construct, std::forward_as_tuple(made[i].from),
+                                     std::forward_as_tuple());
         out->second.emplace_hint(out->second.end(), made[i].to, kept);
         i = j;
     }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory_resource>
 #include <utility>
 #include <vector>
 
@@ -29,7 +30,7 @@ struct link_t {
 };
 
 using route_map_t = std::multimap<std::pair<std::int32_t, std::int32_t>, route_t>;
-using link_graph_t = std::map<grid_no, std::map<grid_no, link_t>>;
+using link_graph_t = std::pmr::map<grid_no, std::pmr::map<grid_no, link_t>>;
 
 // The link graph laid out flat for planning, built once with it: per floor cell its node,
 // per node a run of edges in cell order, and per floor cell the passages running through it.

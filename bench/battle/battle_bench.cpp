@@ -4,52 +4,64 @@
 // after every record changed it encodes them all. The running game has the battle's writer
 // installed, which keeps the load from making the save object and every save from reusing
 // it: the same figures with the writer installed and no battle running. Loading a save with a
-// bag of 15, a storage of 400 and 150 valets, with the first decode of those records.
+// bag of 15, a storage of 400 and 150 valets, with the first decode of those records. Each
+// runs over saves of a quarter, one and four times that storage and those valets, and prints
+// how its time grew with the save's bytes.
 #include "base/log.h"
 #include "battle/data/game_records.h"
 #include "battle/data/reset.h"
 #include "battle/system/battle_state.h"
+#include "bench/common/growth.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstring>
+#include <map>
 
 namespace {
 using namespace halvex::data;
 using bytes_t = std::vector<std::uint8_t>;
 
-const bytes_t& sample_save()
+// The sample save with `storage` storage entries and `valets` valets (the bag stays at 15);
+// each size is made once.
+const bytes_t& sample_save(int storage, int valets)
 {
-    static const bytes_t bytes = [] {
-        log_enabled = false;
-        reset_game_globals();
-        auto& r = game_records();
-        const auto fill = [](inventory_t& inv, int count) {
-            for (int i = 0; i < count; ++i) {
-                item_t item;
-                item.id = 0x21000000 + i;
-                item.flags = (i % 3 == 0) ? 1u : 0u;
-                item.count = 1 + i % 9;
-                item.value = std::uint32_t(i % 5);
-                inv.items.push_back(item);
-            }
-        };
-        fill(r.items.edit(), 15);
-        fill(r.strage.edit(), 400);
-        auto& valets = r.dvalet.edit();
-        for (int i = 0; i < 150; ++i) {
-            valet_record_t v;
-            v.unit_id = 0x20000100 + i;
-            v.level = {10 + i % 40, 50, 1000 * i};
-            valets[v.unit_id] = v;
+    static std::map<std::pair<int, int>, bytes_t> made;
+    auto [it, added] = made.try_emplace({storage, valets});
+    if (!added) return it->second;
+    log_enabled = false;
+    reset_game_globals();
+    auto& r = game_records();
+    const auto fill = [](inventory_t& inv, int count) {
+        for (int i = 0; i < count; ++i) {
+            item_t item;
+            item.id = 0x21000000 + i;
+            item.flags = (i % 3 == 0) ? 1u : 0u;
+            item.count = 1 + i % 9;
+            item.value = std::uint32_t(i % 5);
+            inv.items.push_back(item);
         }
-        auto& vars = r.ivalue.edit();
-        vars.assign(64, 7);
-        bytes_t out;
-        save_game_records(out);
-        return out;
-    }();
-    return bytes;
+    };
+    fill(r.items.edit(), 15);
+    fill(r.strage.edit(), storage);
+    auto& dvalets = r.dvalet.edit();
+    for (int i = 0; i < valets; ++i) {
+        valet_record_t v;
+        v.unit_id = 0x20000100 + i;
+        v.level = {10 + i % 40, 50, 1000 * i};
+        dvalets[v.unit_id] = v;
+    }
+    auto& vars = r.ivalue.edit();
+    vars.assign(64, 7);
+    save_game_records(it->second);
+    return it->second;
+}
+
+// The sample save at a quarter, one and four times its storage and valets: 1, 4 and 16.
+const bytes_t& save_of_size(const benchmark::State& state)
+{
+    const int quarters = int(state.range(0));
+    return sample_save(100 * quarters, 150 * quarters / 4);
 }
 
 template <class F> double seconds_for(int n, F f)
@@ -62,8 +74,9 @@ template <class F> double seconds_for(int n, F f)
 
 void save_after_load_against_copy(benchmark::State& state, bool battle_writer)
 {
+    static bench::growth_t growth[2];
+    const bytes_t& save = save_of_size(state);
     if (battle_writer) halvex::battle::install_battle_state_writer();
-    const bytes_t& save = sample_save();
     constexpr int n = 200;
     const auto save_once = [] {
         bytes_t out;
@@ -94,16 +107,24 @@ void save_after_load_against_copy(benchmark::State& state, bool battle_writer)
     state.counters["repeated_save_ratio"] = repeated / copying;
     // The first save against a copy in a warm loop: mostly what a load leaves cold.
     state.counters["first_save_vs_warm_copy"] = first / copying;
+    // The first save after a load: the one the game makes.
+    growth[battle_writer].report(state, double(save.size()), first / double(n * state.iterations()));
     set_battle_snapshot_writer(nullptr);
 }
-BENCHMARK_CAPTURE(save_after_load_against_copy, tests_without_the_battle_writer, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(save_after_load_against_copy, game_with_the_battle_writer, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(save_after_load_against_copy, tests_without_the_battle_writer, false)
+    ->Apply(bench::sweep<1>)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(save_after_load_against_copy, game_with_the_battle_writer, true)
+    ->Apply(bench::sweep<1>)
+    ->Unit(benchmark::kMillisecond);
 
 void save_after_every_record_changed(benchmark::State& state)
 {
-    const bytes_t& save = sample_save();
+    static bench::growth_t growth;
+    const bytes_t& save = save_of_size(state);
     load_game_records(save);
     auto& r = game_records();
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         r.ivalue.edit();
         r.fvalue.edit();
@@ -129,12 +150,15 @@ void save_after_every_record_changed(benchmark::State& state)
         save_game_records(out);
         benchmark::DoNotOptimize(out.data());
     }
+    growth.report_since(state, double(save.size()), start);
 }
-BENCHMARK(save_after_every_record_changed)->Unit(benchmark::kMicrosecond);
+BENCHMARK(save_after_every_record_changed)->Apply(bench::sweep<1>)->Unit(benchmark::kMicrosecond);
 
 void load_and_first_decode(benchmark::State& state)
 {
-    const bytes_t& save = sample_save();
+    static bench::growth_t growth;
+    const bytes_t& save = save_of_size(state);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         load_game_records(save);
         auto& r = game_records();
@@ -143,7 +167,8 @@ void load_and_first_decode(benchmark::State& state)
         benchmark::DoNotOptimize(r.dvalet.ensure_decoded().size());
         benchmark::DoNotOptimize(r.ivalue.ensure_decoded().size());
     }
+    growth.report_since(state, double(save.size()), start);
 }
-BENCHMARK(load_and_first_decode)->Unit(benchmark::kMicrosecond);
+BENCHMARK(load_and_first_decode)->Apply(bench::sweep<1>)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -9,7 +9,9 @@
 // time at most 1.5 times plain GL on a 70 x 70 floor, growing at most linearly with the
 // pieces). The floor build and
 // the generation sweep their sizes: the build over a square of rooms (goal: 441 rooms within
-// 25 times 25 rooms), the generation over a block grid whose tiles grow fourfold per step.
+// 25 times 25 rooms), the generation over a block grid whose tiles grow fourfold per step. The
+// record-driven benchmarks run the record as it stands and sweep it: its block grid at one, four
+// and sixteen times the area with up to as many times the rooms.
 #include "base/log.h"
 #include "base/path.h"
 #include "battle/floor/environment.h"
@@ -65,18 +67,54 @@ double seconds_since(clock_type::time_point start)
     return std::chrono::duration<double>(clock_type::now() - start).count();
 }
 
-// 1000 floors of one record: mean and worst per floor, and one copy of a floor's tiles.
+// Generates a sample record's map: at scale 0 the record's own generation; otherwise with its
+// block grid `scale` times the area (each side times the square root) and from half its fewest
+// to all its most rooms times `scale`, as an exact count would take thousands of tries on the
+// larger grids. Keeps the record's room, block and tile sizes, so the floor stays like the
+// sample's.
+void generate_scaled(ROGUE::CRogueMap& map, std::uint32_t room_id, const xorshift128_state_t& state, int scale)
+{
+    if (scale == 0) return CreateRogueMap(map, room_id, state);
+    xorshift128_engine_t local{state};
+    const roominf_t* found = find_room_record(room_id, local);
+    const roominf_t& r = found ? *found : default_room_record;
+    const int side = int(std::lround(std::sqrt(double(scale))));
+    global_xorshift_state = state;
+    if (!map.SplitRect(std::max(1, std::min(r.rooms_lo, r.rooms_hi) * scale / 2),
+                       std::max(r.rooms_lo, r.rooms_hi) * scale, r.width * side, r.height * side, r.room_min_w,
+                       r.room_min_h, r.room_max_w, r.room_max_h) ||
+        !map.SetPass() ||
+        !map.SetTip(r.block_min_w, r.block_min_h, r.block_max_w, r.block_max_h, r.tile_room_min_w, r.tile_room_min_h))
+        throw std::domain_error("rouge map error.");
+}
+
+map_builder_t scaled_builder(std::uint32_t room_id, const xorshift128_state_t& state, int scale)
+{
+    return [=](ROGUE::CRogueMap& map) { generate_scaled(map, room_id, state, scale); };
+}
+
+// 1000 floors of one record: mean and worst per floor, and one copy of a floor's tiles. Scale 0
+// is the record as it stands; scales 1, 4 and 16 sweep its area (1000, 250 and 62 floors), the
+// growth by the mean tiles of their floors.
 void BM_GenerationOver1000States(benchmark::State& state)
 {
     prepare_folder();
+    static std::map<std::int64_t, bench::growth_t> growth;
     const auto room_id = static_cast<std::uint32_t>(state.range(0));
-    double total = 0, worst = 0, copy = 0;
-    std::size_t floors = 0, tiles = 0;
+    const int scale = int(state.range(1));
+    // Fewer floors of the larger records keep the run short; the figures are per floor.
+    const std::uint32_t states = 1000u / std::uint32_t(std::max(1, scale));
+    double total = 0, worst = 0, copy = 0, tiles = 0;
+    std::size_t floors = 0, failed = 0;
     for (auto _ : state) {
-        for (std::uint32_t seed = 0; seed < 1000; ++seed) {
+        for (std::uint32_t seed = 0; seed < states; ++seed) {
             ROGUE::CRogueMap map;
             const auto start = clock_type::now();
-            CreateRogueMap(map, room_id, state_of(seed));
+            try {
+                generate_scaled(map, room_id, state_of(seed), scale);
+            } catch (const std::domain_error&) {
+                ++failed;
+            }
             const double t = seconds_since(start);
             total += t;
             worst = std::max(worst, t);
@@ -85,18 +123,21 @@ void BM_GenerationOver1000States(benchmark::State& state)
             std::vector<ROGUE::TileInfo> copied = map.tiles;
             benchmark::DoNotOptimize(copied.data());
             copy += seconds_since(copy_start);
-            tiles = map.tiles.size();
+            tiles += double(map.tiles.size());
         }
     }
     state.counters["mean_ms"] = total / double(floors) * 1e3;
     state.counters["worst_ms"] = worst * 1e3;
     state.counters["tile_copy_ms"] = copy / double(floors) * 1e3;
-    state.counters["tiles"] = double(tiles);
+    state.counters["tiles"] = tiles / double(floors);
+    state.counters["failed"] = double(failed);
+    if (scale > 0) growth[state.range(0)].report(state, tiles / double(floors), total / double(floors));
 }
 BENCHMARK(BM_GenerationOver1000States)
-    ->Arg(1)
-    ->Arg(9)
-    ->ArgName("room_id")
+    ->Args({1, 0})
+    ->Args({9, 0})
+    ->ArgsProduct({{1, 9}, {1, 4, 16}})
+    ->ArgNames({"room_id", "scale"})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
@@ -185,47 +226,83 @@ void BM_GenerationByTiles(benchmark::State& state)
 }
 BENCHMARK(BM_GenerationByTiles)->Apply(bench::sweep<25>)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// The floor build with its routes and links against generating the same map alone.
+// The floor build with its routes and links against generating the same map alone: on the
+// junction-heavy record as it stands, and swept over the default record at one, four and
+// sixteen times its area (the growth is the build's by the floor's tiles). Tracing lists every
+// way through the passages without crossing itself, so its count grows exponentially with
+// passage junctions: the junction-heavy record at four times its area already runs out of
+// memory, and the sweep keeps to the sample's mix of rooms and passages.
 void BM_RoutesOnAJunctionHeavyRecord(benchmark::State& state)
 {
     prepare_folder();
-    double with_routes = 0, without = 0;
-    std::size_t floors = 0, routes = 0;
+    static bench::growth_t growth;
+    const auto room_id = static_cast<std::uint32_t>(state.range(0));
+    const int scale = int(state.range(1));
+    double with_routes = 0, without = 0, tiles = 0;
+    std::size_t floors = 0, routes = 0, most_routes = 0, failed = 0;
     for (auto _ : state) {
         for (std::uint32_t seed = 0; seed < 200; ++seed) {
             const xorshift128_state_t s = state_of(seed);
             auto start = clock_type::now();
             ROGUE::CRogueMap map;
-            CreateRogueMap(map, 7, s);
+            try {
+                generate_scaled(map, room_id, s, scale);
+            } catch (const std::domain_error&) {
+                ++failed;
+                continue;
+            }
             without += seconds_since(start);
             floor_slot_t slot;
             start = clock_type::now();
-            load_floor(slot, &s, nullptr, nullptr, 0, 7);
+            if (!slot.create(&s, nullptr, nullptr, scaled_builder(room_id, s, scale))) {
+                ++failed;
+                continue;
+            }
             with_routes += seconds_since(start);
             routes += slot.floor->routes.size();
+            most_routes = std::max(most_routes, slot.floor->routes.size());
+            tiles += double(slot.floor->cell_count);
             ++floors;
         }
     }
+    if (floors == 0) return state.SkipWithError("no floor was built");
     state.counters["build_ms"] = with_routes / double(floors) * 1e3;
     state.counters["generation_only_ms"] = without / double(floors) * 1e3;
     state.counters["routes_per_floor"] = double(routes) / double(floors);
+    state.counters["most_routes"] = double(most_routes);
+    state.counters["failed"] = double(failed);
+    if (scale > 0) growth.report(state, tiles / double(floors), with_routes / double(floors));
 }
-BENCHMARK(BM_RoutesOnAJunctionHeavyRecord)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoutesOnAJunctionHeavyRecord)
+    ->Args({7, 0})
+    ->ArgsProduct({{1}, {1, 4, 16}})
+    ->ArgNames({"room_id", "scale"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
-// Paths between consecutive waypoints (entrances and passage cells) against copying the graph.
+// Paths between consecutive waypoints (entrances and passage cells) against copying the graph,
+// on the default record at growing areas; the growth is one path's by the floor's tiles.
 void BM_FindPathOverWaypoints(benchmark::State& state)
 {
     prepare_folder();
+    static bench::growth_t growth;
+    const int scale = int(state.range(0));
     floor_slot_t slot;
     const xorshift128_state_t s = state_of(3);
-    load_floor(slot, &s, nullptr, nullptr, 0, 1);
+    if (!slot.create(&s, nullptr, nullptr, scaled_builder(1, s, scale)))
+        return state.SkipWithError("the floor was not built");
     const floor_t& floor = *slot.floor;
     std::vector<grid_no> waypoints;
     for (const auto& cells : floor.room_entrances)
         waypoints.insert(waypoints.end(), cells.begin(), cells.end());
     for (const auto& [key, route] : floor.routes)
         waypoints.insert(waypoints.end(), route.cells.begin(), route.cells.end());
-    waypoints.resize(std::min<std::size_t>(waypoints.size(), 300));
+    // Spread over the whole floor: the first few hundred would stay in its first rooms.
+    const std::size_t step = std::max<std::size_t>(1, waypoints.size() / 300);
+    std::vector<grid_no> spread;
+    for (std::size_t i = 0; i < waypoints.size() && spread.size() < 300; i += step)
+        spread.push_back(waypoints[i]);
+    waypoints.swap(spread);
     double planning = 0, copying = 0;
     std::size_t calls = 0, found = 0;
     for (auto _ : state) {
@@ -246,8 +323,9 @@ void BM_FindPathOverWaypoints(benchmark::State& state)
     state.counters["ratio"] = planning / copying;
     state.counters["found"] = double(found) / double(calls);
     state.counters["waypoints"] = double(waypoints.size());
+    if (scale > 0) growth.report(state, double(floor.cell_count), planning / double(calls));
 }
-BENCHMARK(BM_FindPathOverWaypoints)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindPathOverWaypoints)->Arg(0)->Apply(bench::sweep<1>)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A headless device for the drawing benchmarks; skipped where none can be made.
 struct device_scope {
@@ -288,15 +366,18 @@ void BM_RadarPaintingAgainstOneFill(benchmark::State& state)
 // Floors of 16, 33 and 66 tiles across: a fourfold area each step.
 BENCHMARK(BM_RadarPaintingAgainstOneFill)->Arg(16)->Arg(33)->Arg(66)->Iterations(20)->Unit(benchmark::kMillisecond);
 
+// The default record at growing areas; the growth is the moving camera's frame by the tiles.
 void BM_FullGridFrameMovingAgainstStillCamera(benchmark::State& state)
 {
     prepare_folder();
     device_scope device;
     if (!device.app) return state.SkipWithError("no headless device");
+    static bench::growth_t growth;
     halvex::draw::container_t registry;
     floor_slot_t slot;
     const xorshift128_state_t s = state_of(4);
-    load_floor(slot, &s, nullptr, &registry, 0, 1);
+    if (!slot.create(&s, nullptr, &registry, scaled_builder(1, s, int(state.range(0)))))
+        return state.SkipWithError("the floor was not built");
     auto grid = slot.floor->grid_line();
     halvex::core::current_camera_t& cam = halvex::core::current_camera();
     cam.viewport = {0, 0, 1280, 720, 0, 1};
@@ -324,8 +405,13 @@ void BM_FullGridFrameMovingAgainstStillCamera(benchmark::State& state)
     state.counters["moving_ms"] = moving / frames * 1e3;
     state.counters["still_ms"] = still / frames * 1e3;
     state.counters["segments"] = double(grid->points().size() / 2);
+    if (state.range(0) > 0) growth.report(state, double(slot.floor->cell_count), moving / frames);
 }
-BENCHMARK(BM_FullGridFrameMovingAgainstStillCamera)->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullGridFrameMovingAgainstStillCamera)
+    ->Arg(0)
+    ->Apply(bench::sweep<1>)
+    ->Iterations(100)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_EnvironmentLoadByFloorSize(benchmark::State& state)
 {

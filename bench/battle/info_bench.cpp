@@ -2,7 +2,8 @@
 // tables of 1,000): the reset and the lazy reload of every table against reading the same
 // files raw (goal: at most 2×); organizing a storage of 75, 300 and 1,200 partial stacks against
 // one pass over it (the restart-from-the-front loop is cubic at worst); the candidates of a floor and
-// the deviltry skills over 200 rows.
+// the deviltry skills over 200 rows. The reload, the candidates and the deviltry skills run over
+// tables of one, four and sixteen times those sizes and print the growth.
 #include "base/file.h"
 #include "base/log.h"
 #include "base/path.h"
@@ -61,13 +62,18 @@ const char* const dropped_names[] = {"btDropped",        "btDroppedkaeraz1",  "b
                                      "btDroppedkodoku1", "btDroppedveryeasy", "btDroppedeasy",
                                      "btDroppednormal",  "btDroppedhard",     "btDroppednightmare"};
 
-void make_files()
+// Writes the tables at `scale` times their realistic sizes, unless that scale was written last.
+void make_files(int scale = 1)
 {
-    static const bool made = [] {
+    static int written = 0;
+    if (written == scale) return;
+    written = scale;
+    const auto n = [scale](std::uint32_t count) { return count * std::uint32_t(scale); };
+    {
         log_enabled = false;
         halvex::paths::set_program_folder(folder());
         create_folders(folder() + L"\\data");
-        write_table("btUnit", 76, 2000, [](std::uint8_t* r, std::uint32_t i, std::int32_t id) {
+        write_table("btUnit", 76, n(2000), [](std::uint8_t* r, std::uint32_t i, std::int32_t id) {
             if (i < item_kinds) { // the stackable kinds of the storage
                 put(r, 0, first_item + std::int32_t(i));
                 put(r, 12, std::int32_t(6));
@@ -76,16 +82,16 @@ void make_files()
             }
             (void)id;
         });
-        write_table("btSkill", 88, 2000, [](std::uint8_t* r, std::uint32_t i, std::int32_t) {
+        write_table("btSkill", 88, n(2000), [](std::uint8_t* r, std::uint32_t i, std::int32_t) {
             put(r, 6, std::int16_t(i % 12));
             r[80] = i % 17 == 0 ? 0x20 : 0;
         });
-        write_table("btPassive", 48, 10000, [](std::uint8_t* r, std::uint32_t i, std::int32_t id) {
+        write_table("btPassive", 48, n(10000), [](std::uint8_t* r, std::uint32_t i, std::int32_t id) {
             put(r, 0, id / 5);
             put(r, 12, std::int32_t(i % 70));
         });
         for (const char* name : dropped_names)
-            write_table(name, 36, 1000, [](std::uint8_t* r, std::uint32_t i, std::int32_t id) {
+            write_table(name, 36, n(1000), [](std::uint8_t* r, std::uint32_t i, std::int32_t id) {
                 put(r, 0, std::uint32_t(0x21000000 + id) | (i % 9 == 0 ? 0x01000000u : 0u));
                 put(r, 4, std::int16_t(1 + i % 5));
                 put(r, 6, std::int16_t(30));
@@ -112,15 +118,13 @@ void make_files()
         const std::vector<std::uint8_t> config_bytes = config.finish();
         SaveBuffer((folder() + L"\\data\\btConfig.dat").c_str(), config_bytes.data(),
                    static_cast<DWORD>(config_bytes.size()), false);
-        write_table("btDeviltry", 28, 200, [](std::uint8_t* r, std::uint32_t i, std::int32_t id) {
+        write_table("btDeviltry", 28, n(200), [](std::uint8_t* r, std::uint32_t i, std::int32_t id) {
             put(r, 0, id * 10); // skill ids 0, 10, … found in btSkill
             put(r, 6, std::uint16_t(i % 50));
             put(r, 10, std::uint16_t(i % 7));
             put(r, 12, std::int32_t(1));
         });
-        return true;
-    }();
-    (void)made;
+    }
 }
 
 std::size_t touch_every_table()
@@ -144,7 +148,8 @@ template <class F> double seconds(F f)
 
 void reset_and_reload_against_raw_reads(benchmark::State& state)
 {
-    make_files();
+    static bench::growth_t growth;
+    make_files(int(state.range(0)));
     std::vector<std::string> paths;
     for (const char* name :
          {"btUnit", "btSkill", "btPassive", "btDeviltry", "btConfig", "btFloor", "btCondition", "btCapture", "btMaze",
@@ -166,10 +171,12 @@ void reset_and_reload_against_raw_reads(benchmark::State& state)
             }
         });
     }
-    state.counters["records"] = double(touch_every_table());
+    const double records = double(touch_every_table());
+    state.counters["records"] = records;
     state.counters["reload_to_raw_ratio"] = tables / raw;
+    growth.report(state, records, tables / double(state.iterations()));
 }
-BENCHMARK(reset_and_reload_against_raw_reads)->Unit(benchmark::kMillisecond);
+BENCHMARK(reset_and_reload_against_raw_reads)->Apply(bench::sweep<1>)->Unit(benchmark::kMillisecond);
 
 void organize_partial_stacks_against_one_pass(benchmark::State& state)
 {
@@ -202,25 +209,31 @@ BENCHMARK(organize_partial_stacks_against_one_pass)->Apply(bench::sweep<75>)->Un
 
 void collect_dropped_records_per_floor(benchmark::State& state)
 {
-    make_files();
+    static bench::growth_t growth;
+    make_files(int(state.range(0)));
     halvex::data::reset_game_globals();
     touch_every_table();
     std::int32_t floor = 1;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         benchmark::DoNotOptimize(collect_dropped_records(halvex::data::game_mode(), floor, 0).total);
         floor = floor % 30 + 1;
     }
+    growth.report_since(state, double(dropped_table(dropped_table_id(0)).size()), start);
 }
-BENCHMARK(collect_dropped_records_per_floor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(collect_dropped_records_per_floor)->Apply(bench::sweep<1>)->Unit(benchmark::kMicrosecond);
 
 void deviltry_skills_up_to_over_200_rows(benchmark::State& state)
 {
-    make_files();
+    static bench::growth_t growth;
+    make_files(int(state.range(0)));
     halvex::data::reset_game_globals();
     touch_every_table();
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         benchmark::DoNotOptimize(deviltry_skills_up_to(40).skills.size());
+    growth.report_since(state, double(deviltry_table().size()), start);
 }
-BENCHMARK(deviltry_skills_up_to_over_200_rows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(deviltry_skills_up_to_over_200_rows)->Apply(bench::sweep<1>)->Unit(benchmark::kMicrosecond);
 
 } // namespace

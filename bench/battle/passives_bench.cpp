@@ -1,9 +1,10 @@
 // Passive sets over a full bag: rebuilding the active player's set after the inventory
 // changed, and the sets of four party members, over bags of 10, 40 (a full bag) and 160 entries;
 // one dungeon turn's worth of passive queries (1,000 passive_collect and
-// passive_any_if calls) against walking the same multimap directly (goal: at most 2×); rolling
-// 30 floor pieces; the whole reset of the game globals
-// with every hook of the later modules registered as a no-op.
+// passive_any_if calls) against walking the same multimap directly (goal: at most 2×), over the
+// same bags; rolling 30, 120 and 480 floor pieces; the whole reset of the game globals with
+// every hook of the later modules registered as a no-op, after bags of 10, 40 and 160 entries
+// and their passive sets were made. Each of these prints its growth.
 #include "base/file.h"
 #include "base/log.h"
 #include "base/path.h"
@@ -133,7 +134,8 @@ template <class F> double seconds_for(int n, F f)
 // 500 collects and 500 any-if queries over varying kinds, against the same walks by hand.
 void turn_of_queries_against_direct_walk(benchmark::State& state)
 {
-    fill_bag();
+    static bench::growth_t growth;
+    fill_bag(int(state.range(0)));
     const passive_set_t& set = *equipment_passive_cache();
     const auto target_is = [](const halvex::info::passiveinf_t& r) { return r.target() == 0x24000004; };
     double through = 0.0, direct = 0.0;
@@ -159,8 +161,10 @@ void turn_of_queries_against_direct_walk(benchmark::State& state)
     }
     benchmark::DoNotOptimize(sink);
     state.counters["ratio"] = through / direct;
+    state.counters["set_entries"] = double(set.size());
+    growth.report(state, double(state.range(0)), through / double(state.iterations()));
 }
-BENCHMARK(turn_of_queries_against_direct_walk)->Iterations(200);
+BENCHMARK(turn_of_queries_against_direct_walk)->Apply(bench::sweep<10>)->Iterations(200);
 
 void build_four_members(benchmark::State& state)
 {
@@ -179,6 +183,8 @@ BENCHMARK(build_four_members)->Apply(bench::sweep<10>);
 
 void roll_thirty_pieces(benchmark::State& state)
 {
+    static bench::growth_t growth;
+    const int pieces = int(state.range(0));
     fill_bag();
     halvex::info::floorinf_t floor{};
     floor.set(4, 5);
@@ -187,23 +193,36 @@ void roll_thirty_pieces(benchmark::State& state)
     floor.set<std::int16_t>(40, -1);
     floor.set<std::int16_t>(42, 2);
     item_generators_t set = static_item_generators();
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
-        for (int i = 0; i < 30; ++i) {
+        for (int i = 0; i < pieces; ++i) {
             item_t piece = item_t::make(info_table_find(first_kind + i % 40), 0);
             piece.roll_equipment(floor, set, 0, 0, 0);
             benchmark::DoNotOptimize(piece.value);
         }
+    growth.report_since(state, double(pieces), start);
 }
-BENCHMARK(roll_thirty_pieces);
+BENCHMARK(roll_thirty_pieces)->Apply(bench::sweep<30>);
 
+// Only the reset is timed: the bag and its passive sets are made again before each.
 void reset_with_every_hook(benchmark::State& state)
 {
+    static bench::growth_t growth;
     make_files();
     for (std::size_t h = 0; h < std::size_t(reset_hook::count); ++h)
         set_reset_hook(reset_hook(h), [] {});
-    for (auto _ : state)
+    double best = 1e9;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fill_bag(int(state.range(0)));
+        benchmark::DoNotOptimize(equipment_passive_cache().get());
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         reset_game_globals();
+        best = std::min(best, bench::seconds_since(start));
+    }
+    growth.report(state, double(state.range(0)), best);
 }
-BENCHMARK(reset_with_every_hook);
+BENCHMARK(reset_with_every_hook)->Apply(bench::sweep<10>)->Iterations(1000);
 
 } // namespace

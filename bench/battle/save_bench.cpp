@@ -1,7 +1,8 @@
 // The battle's state record of a floor with 40 units and 200 floor objects: writing it beside
 // writing as many plain integers with the same writer, and rebuilding its units and floor
 // objects (the floor build excluded) beside the save; and how that rebuild grows with the
-// number of units and objects (10, 40, 160 and 320). The save runs at every automatic save point.
+// number of units and objects (10, 40, 160 and 320). The save runs at every automatic save point;
+// it runs over 10, 40 and 160 units with five floor objects each and prints its growth.
 #include "base/log.h"
 #include "base/path.h"
 #include "battle/data/reset.h"
@@ -116,19 +117,23 @@ std::shared_ptr<system_t> battle_with_restored_floor(const hvdl_node_t& root)
 
 void BM_SaveBattle(benchmark::State& state)
 {
-    const auto b = populated_battle();
+    static bench::growth_t growth;
+    const int units = int(state.range(0));
+    const auto b = populated_battle(units, units * object_count / unit_count);
     std::size_t bytes = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const bytes_t out = save(*b);
         bytes = out.size();
         benchmark::DoNotOptimize(out.data());
     }
+    growth.report_since(state, double(b->units.size() + b->lowers.entries.size()), start);
     state.counters["units"] = double(b->units.size());
     state.counters["objects"] = double(b->lowers.entries.size());
     state.counters["bytes"] = double(bytes);
     btl_release();
 }
-BENCHMARK(BM_SaveBattle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveBattle)->Apply(bench::sweep<10>)->Unit(benchmark::kMicrosecond);
 
 void BM_WriteAsManyPlainValues(benchmark::State& state)
 {

@@ -34,19 +34,22 @@ inline void prepare_folder(const std::filesystem::path& folder, const std::files
 
 constexpr int ten_rooms_grid = 64;
 
-// With `passages`, a passage along each row joins its rooms.
-inline halvex::stratum::map_builder_t ten_rooms(bool passages)
+// A floor 64 tiles across of `rows` rows of five 9 x 9 rooms, 28 tiles apart. With `passages`, a
+// passage along each row joins its rooms.
+inline halvex::stratum::map_builder_t room_rows(int rows, bool passages)
 {
-    return [passages](ROGUE::CRogueMap& map) {
+    return [rows, passages](ROGUE::CRogueMap& map) {
         constexpr int grid = ten_rooms_grid;
-        map.tile_width = map.tile_height = grid;
-        map.tiles.assign(std::size_t(grid) * grid, ROGUE::TileInfo{});
+        const int height = 8 + 28 * rows;
+        map.tile_width = grid;
+        map.tile_height = height;
+        map.tiles.assign(std::size_t(grid) * std::size_t(height), ROGUE::TileInfo{});
         map.tile_rooms.clear();
         if (passages)
-            for (int row = 0; row < 2; ++row)
+            for (int row = 0; row < rows; ++row)
                 for (int x = 2; x < 62; ++x)
                     map.tile(x, 12 + row * 28) = {0, ROGUE::tile_passage, -1, 1, 0, 0, 0};
-        for (int n = 0; n < 10; ++n) {
+        for (int n = 0; n < 5 * rows; ++n) {
             const int x0 = 2 + (n % 5) * 12, z0 = 8 + (n / 5) * 28;
             for (int z = z0; z < z0 + 9; ++z)
                 for (int x = x0; x < x0 + 9; ++x)
@@ -54,6 +57,12 @@ inline halvex::stratum::map_builder_t ten_rooms(bool passages)
             map.tile_rooms.push_back({x0, z0, 9, 9});
         }
     };
+}
+
+// The 64 x 64 floor of ten 9 x 9 rooms in two rows of five.
+inline halvex::stratum::map_builder_t ten_rooms(bool passages)
+{
+    return room_rows(2, passages);
 }
 
 // Times generating the floor alone (its release is not timed).

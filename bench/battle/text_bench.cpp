@@ -1,6 +1,8 @@
 // Battle texts: loading a "btText" of 2,500, 10,000 and 40,000 entries against parsing the same
 // document alone (goal: at most 2×); 10,000 log lines (the plain template and three fills each) against as
-// many wide-string copies (goal: a few µs a line at most).
+// many wide-string copies (goal: a few µs a line at most); the lines also run as 2,500 and 40,000
+// lines from texts of as many entries, so the growth is linear unless a line costs more with
+// the table or with the lines made before it.
 #include "base/file.h"
 #include "base/log.h"
 #include "base/path.h"
@@ -91,18 +93,21 @@ BENCHMARK(ParseDocumentAlone)->Apply(bench::sweep<2500>)->Unit(benchmark::kMilli
 
 void LogLines(benchmark::State& state)
 {
-    constexpr int entries = default_entries;
-    prepare();
+    static bench::growth_t growth;
+    const int entries = int(state.range(0)), lines = entries;
+    prepare(entries);
     bt_text_reset();
     bt_text_load();
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
-        for (int i = 0; i < entries; ++i) {
+        for (int i = 0; i < lines; ++i) {
             log_line_t line(bt_text_plain(i % (entries / 2)));
             line.add_race_name(i % 700).add_game_id(0x21000001).add_number(i);
             benchmark::DoNotOptimize(line.text.data());
         }
+    growth.report_since(state, double(entries), start);
 }
-BENCHMARK(LogLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(LogLines)->Apply(bench::sweep<2500>)->Unit(benchmark::kMillisecond);
 
 void WideCopies(benchmark::State& state)
 {
