@@ -194,7 +194,8 @@ bool refill(music_stream_t& s, DWORD cursor)
 {
     const DWORD played = (cursor - s.last_cursor) & music_ring_mask;
     if (played < music_refill_min) return true;
-    std::vector<BYTE> bytes(played);
+    std::vector<BYTE>& bytes = s.refill_bytes;
+    bytes.resize(played);
     s.fill(bytes.data(), played);
     critical_section_lock lock(sound_lock);
     if (!buffer_alive(s.buffer) || s.buffer->buffer == nullptr) return false;
@@ -278,9 +279,13 @@ void stream_main(std::shared_ptr<music_stream_t> stream, std::string name, int m
         {
             critical_section_lock lock(sound_lock);
             if (!buffer_alive(s.buffer)) break;
+            // To the front by moving its node: a new node every pass would allocate.
             auto& list = direct_sound->buffers;
-            list.remove(s.buffer);
-            list.push_front(s.buffer);
+            const auto it = std::find(list.begin(), list.end(), s.buffer);
+            if (it == list.end())
+                list.push_front(s.buffer);
+            else
+                list.splice(list.begin(), list, it);
             status = s.buffer->GetStatus();
             if (status & DSBSTATUS_PLAYING) s.buffer->GetCurrentPosition(&cursor);
         }

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace halvex::sound {
 
@@ -51,6 +52,7 @@ struct music_stream_t {
     DWORD read_position = 0;
     DWORD last_cursor = 0;
     bool ended = false;
+    std::vector<BYTE> refill_bytes; // the streaming thread's, kept between refills
 
     std::mutex mutex;
     std::condition_variable wake;

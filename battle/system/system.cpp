@@ -45,6 +45,8 @@ std::string host_script_name()
 // second function may end the floor and release the battle that owns the queue.
 void run_script_events(Interface::script_event_queue_t& queue)
 {
+    // Most frames queue nothing, and even an empty queue of our own allocates.
+    if (queue.empty()) return;
     Interface::script_event_queue_t events;
     events.swap(queue);
     for (Interface::script_event_t& event : events) {

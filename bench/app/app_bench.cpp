@@ -2,8 +2,8 @@
 // overlay. Reports the heap allocations per frame after a warm-up and how much memory the
 // frames leave behind.
 #include "app/hooks.h"
-#include "app/main_window.h"
 #include "app/shell.h"
+#include "bench/app/program_run.h"
 #include "bench/common/alloc_counter.h"
 #include "bench/common/growth.h"
 #include "graphics/device/application.h"
@@ -14,7 +14,6 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -35,21 +34,6 @@ double resident_bytes()
     return 0;
 }
 
-// A fresh temporary folder for the program's user folders (XDG data and config, documents,
-// temp), so a run never touches the real home; removed by the caller.
-std::string make_user_folders()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "halvex-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return {};
-    for (const char* sub : {"data", "config", "documents", "tmp"})
-        std::filesystem::create_directories(std::filesystem::path(pattern) / sub);
-    setenv("XDG_DATA_HOME", (pattern + "/data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (pattern + "/config").c_str(), 1);
-    setenv("HALVEX_DOCUMENTS_DIR", (pattern + "/documents").c_str(), 1);
-    setenv("HALVEX_TEMP_DIR", (pattern + "/tmp").c_str(), 1);
-    return pattern;
-}
-
 struct frame_record_t {
     unsigned warm_up = 0;
     unsigned frames = 0, total = 0;
@@ -65,21 +49,12 @@ void BM_ProgramFrames(benchmark::State& state)
     const unsigned frames = unsigned(state.range(0));
     const unsigned warm_up = 120;
     // The user folders point into a temporary folder (removed at the end), never the real home.
-    // Each repetition is a fresh program: its own folders, and the shell's hooks registered once,
-    // not again beside the last run's (which would count every frame twice and start twice).
-    const std::string home = make_user_folders();
+    const std::string home = bench::make_user_folders();
     if (home.empty()) {
         state.SkipWithError("no temporary folder");
         return;
     }
-    halvex::app::clear_startup_hooks();
-    halvex::app::clear_frame_hooks();
-    // The last run's exit destroyed its window: the quit flag stands and a WM_QUIT is queued,
-    // either of which would end this run's loop before its first frame.
-    halvex::app::quit_flag = false;
-    MSG stale;
-    while (PeekMessageA(&stale, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    bench::reset_shell();
     halvex::graphic::register_with_shell();
     halvex::sound::register_with_shell();
     halvex::sprite::register_with_shell();

@@ -92,7 +92,11 @@ void make_unique(field_perspective_ptr& p)
 halvex::graphic::shared_matrix identity_matrix_handle()
 {
     static const halvex::graphic::matrix_t identity = halvex::graphic::identity_matrix();
-    return halvex::graphic::shared_matrix(&identity, [](const halvex::graphic::matrix_t*) {});
+    // One handle for the whole run, copied: a handle made per call costs an allocation, and
+    // nodes ask for it every frame. Never destroyed, so it outlives every static that holds it.
+    static const auto* const handle =
+        new halvex::graphic::shared_matrix(&identity, [](const halvex::graphic::matrix_t*) {});
+    return *handle;
 }
 
 std::shared_ptr<halvex::graphic::matrix_t> global_camera_matrix()

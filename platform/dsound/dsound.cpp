@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -65,7 +64,10 @@ struct buffer_state {
     bool looping = false;
     DWORD position = 0; // where the next Play starts
     DWORD next = 0;     // start of the next segment to queue
-    std::deque<segment_t> queued;
+    // Oldest first. A vector rather than a deque: a deque takes and frees a block as its
+    // segments come and go, which a playing stream does all the time; this keeps its storage.
+    std::vector<segment_t> queued;
+    std::vector<std::int16_t> mixed; // the segment being queued, kept between segments
 };
 
 namespace {
@@ -88,8 +90,9 @@ float sample_at(const buffer_state& b, const BYTE* frame, int channel)
     return float(v);
 }
 
-// Copies `length` bytes from `start` (wrapping) into stereo 16-bit frames with the pan applied.
-std::vector<std::int16_t> stereo_frames(const buffer_state& b, DWORD start, DWORD length)
+// Copies `length` bytes from `start` (wrapping) into stereo 16-bit frames with the pan applied,
+// into `out`.
+void stereo_frames(const buffer_state& b, DWORD start, DWORD length, std::vector<std::int16_t>& out)
 {
     const DWORD align = b.format.nBlockAlign;
     const DWORD size = DWORD(b.bytes.size());
@@ -97,7 +100,7 @@ std::vector<std::int16_t> stereo_frames(const buffer_state& b, DWORD start, DWOR
     float left = 1.0f, right = 1.0f;
     if (b.pan < 0) right = b.pan <= DSBPAN_LEFT ? 0.0f : float(std::pow(10.0, b.pan / 2000.0));
     if (b.pan > 0) left = b.pan >= DSBPAN_RIGHT ? 0.0f : float(std::pow(10.0, -b.pan / 2000.0));
-    std::vector<std::int16_t> out(std::size_t(frames) * 2);
+    out.resize(std::size_t(frames) * 2);
     const bool stereo = b.format.nChannels >= 2;
     DWORD at = start % size;
     for (DWORD i = 0; i < frames; ++i) {
@@ -109,7 +112,6 @@ std::vector<std::int16_t> stereo_frames(const buffer_state& b, DWORD start, DWOR
         at += align;
         if (at + align > size) at = 0;
     }
-    return out;
 }
 
 bool queue_segment(buffer_state& b, DWORD length)
@@ -118,8 +120,8 @@ bool queue_segment(buffer_state& b, DWORD length)
     alGetError();
     alGenBuffers(1, &name);
     if (alGetError() != AL_NO_ERROR) return false;
-    const auto frames = stereo_frames(b, b.next, length);
-    alBufferData(name, AL_FORMAT_STEREO16, frames.data(), ALsizei(frames.size() * sizeof(std::int16_t)),
+    stereo_frames(b, b.next, length, b.mixed);
+    alBufferData(name, AL_FORMAT_STEREO16, b.mixed.data(), ALsizei(b.mixed.size() * sizeof(std::int16_t)),
                  ALsizei(b.format.nSamplesPerSec));
     alSourceQueueBuffers(b.source, 1, &name);
     if (alGetError() != AL_NO_ERROR) {
@@ -165,7 +167,7 @@ void feed(buffer_state& b)
         ALuint name = b.queued.front().name;
         alSourceUnqueueBuffers(b.source, 1, &name);
         alDeleteBuffers(1, &name);
-        b.queued.pop_front();
+        b.queued.erase(b.queued.begin());
     }
     ALint state = AL_STOPPED;
     alGetSourcei(b.source, AL_SOURCE_STATE, &state);

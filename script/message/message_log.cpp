@@ -182,9 +182,13 @@ void CMessageLog::Commit()
     if (!IsViewOpen() && !halvex::script::scenario().flags[halvex::script::DisableRecord]) {
         const bool has_text = std::any_of(current.msg.begin(), current.msg.end(),
                                           [](const std::string& line) { return !IsBlankText(line); });
-        if (!current.voice.empty() || has_text) entries.push_back(std::move(current));
+        if (!current.voice.empty() || has_text) {
+            entries.push_back(std::move(current));
+            current = MessageLogEntry();
+        }
     }
-    current = MessageLogEntry();
+    // The scenario commits every frame its page is shown: an entry that was not stored keeps
+    // its storage, so those commits allocate nothing.
     ResetCurrent();
 }
 

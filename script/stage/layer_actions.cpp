@@ -382,11 +382,14 @@ void AdvanceLayers(double t)
         s.realtime_last = now;
     }
     SortLayers();
-    // A copy: an action may reorder priorities, and entries end while the walk runs.
-    const std::vector<LayerEntry*> entries = layer_list();
+    // A copy: an action may reorder priorities, and entries end while the walk runs. Kept
+    // between frames so that a frame allocates nothing; no action advances the layers again.
+    static std::vector<LayerEntry*> entries;
+    entries.assign(layer_list().begin(), layer_list().end());
     for (LayerEntry* e : entries)
         if ((e->plane && !RunLayerActions(e->plane, t)) || (e->sprite && !RunSpriteActions(e->sprite, t)))
             EraseLayer(e);
+    entries.clear();
 }
 
 bool LayersInMotion()

@@ -153,6 +153,9 @@ TEST(Draw, NodesPrepareThenDrawByKeyAndChildrenInheritAlpha)
 TEST(Draw, IdentityHandleIsOneSharedMatrix)
 {
     EXPECT_EQ(identity_matrix_handle().get(), identity_matrix_handle().get());
+    // One owner for every copy: a handle made per call would cost an allocation each frame.
+    const auto a = identity_matrix_handle(), b = identity_matrix_handle();
+    EXPECT_FALSE(a.owner_before(b) || b.owner_before(a)) << "each call made a handle of its own";
     halvex::draw::state_t s;
     EXPECT_EQ(s.transform.get(), identity_matrix_handle().get());
 }

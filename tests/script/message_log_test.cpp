@@ -135,6 +135,27 @@ TEST_F(MessageLogTest, CommitKeepsOnlyPagesWithTextOrVoice)
     EXPECT_TRUE(log().current.name.empty()) << "the current entry is reset";
 }
 
+TEST_F(MessageLogTest, ACommitThatKeepsNothingKeepsTheEntrysStorage)
+{
+    // The scenario commits in every frame that shows a page: those commits allocate nothing.
+    log().current.msg.reserve(3);
+    log().current.voice.reserve(2);
+    const std::string* lines = log().current.msg.data();
+    const std::string* voices = log().current.voice.data();
+    for (int frame = 0; frame < 3; ++frame)
+        log().Commit();
+    EXPECT_TRUE(log().entries.empty());
+    EXPECT_EQ(log().current.msg.data(), lines) << "an empty commit made new storage for the lines";
+    EXPECT_EQ(log().current.voice.data(), voices) << "an empty commit made new storage for the voices";
+
+    log().current.msg.push_back("page");
+    log().Commit();
+    log().Commit();
+    ASSERT_EQ(log().entries.size(), 1u) << "a page shown for several frames is logged once";
+    EXPECT_EQ(log().entries[0].msg, std::vector<std::string>{"page"});
+    EXPECT_TRUE(log().current.msg.empty());
+}
+
 TEST_F(MessageLogTest, DumpWritesTheNewestEntryOrNone)
 {
     const std::string dir = testing_env::make_temp_dir("message_log");
