@@ -6,6 +6,7 @@
 #include "platform/d3d9/d3dx9math.h"
 
 #include <climits>
+#include <compare>
 #include <cstdint>
 #include <limits>
 

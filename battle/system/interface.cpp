@@ -56,6 +56,7 @@ void actor_view_t::place(const actor_view_unit_t& unit)
         *u = unit;
     else
         units_.push_back(unit);
+    ++revision_;
 }
 
 void actor_view_t::move(std::int32_t unit_id, std::int32_t x, std::int32_t z)
@@ -63,12 +64,16 @@ void actor_view_t::move(std::int32_t unit_id, std::int32_t x, std::int32_t z)
     if (auto* u = find_mutable(unit_id)) {
         u->x = x;
         u->z = z;
+        ++revision_;
     }
 }
 
 void actor_view_t::turn(std::int32_t unit_id, std::int32_t dir)
 {
-    if (auto* u = find_mutable(unit_id)) u->dir = dir;
+    if (auto* u = find_mutable(unit_id)) {
+        u->dir = dir;
+        ++revision_;
+    }
 }
 
 void actor_view_t::set_hp(std::int32_t unit_id, double hp, double max_hp)
@@ -76,23 +81,26 @@ void actor_view_t::set_hp(std::int32_t unit_id, double hp, double max_hp)
     if (auto* u = find_mutable(unit_id)) {
         u->hp = hp;
         u->max_hp = max_hp;
+        ++revision_;
     }
 }
 
 void actor_view_t::remove(std::int32_t unit_id)
 {
-    std::erase_if(units_, [unit_id](const actor_view_unit_t& u) { return u.unit_id == unit_id; });
+    if (std::erase_if(units_, [unit_id](const actor_view_unit_t& u) { return u.unit_id == unit_id; })) ++revision_;
 }
 
 void actor_view_t::add_log_line(std::string line)
 {
     log_lines_.push_back(std::move(line));
+    ++revision_;
 }
 
 void actor_view_t::clear()
 {
     units_.clear();
     log_lines_.clear();
+    ++revision_;
 }
 
 node_ptr container_t::push(node_ptr n)

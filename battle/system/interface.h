@@ -74,6 +74,10 @@ struct actor_view_unit_t {
     std::int32_t dir = 4;
     double hp = 0, max_hp = 0;
     bool is_player = false;
+    // On the player's side without being the player (a valet).
+    bool ally = false;
+    // Cells on a side; the unit stands on the square from (x, z).
+    std::int32_t size = 1;
 };
 
 // The units on the map and the log lines as the battle and the playback of its orders leave
@@ -93,12 +97,15 @@ public:
     const std::vector<actor_view_unit_t>& units() const { return units_; }
     const std::vector<std::string>& log_lines() const { return log_lines_; }
     void clear();
+    // Rises with every change of what the view shows, so that a drawer knows when to redo.
+    std::uint32_t revision() const { return revision_; }
 
 private:
     actor_view_unit_t* find_mutable(std::int32_t unit_id);
 
     std::vector<actor_view_unit_t> units_;
     std::vector<std::string> log_lines_;
+    std::uint32_t revision_ = 0;
 };
 
 // The presentation facade. Installed by the interface module (set_interface_maker); until
@@ -137,6 +144,12 @@ public:
                              std::function<void()> callback = {}) = 0;
     // Plays what the containers hold.
     virtual void play() = 0;
+
+    // Whether the unit's actor has a fade running; false when it has no actor.
+    virtual bool is_fading(std::int32_t unit_id) const = 0;
+    // Whether the centre of the cell, projected through the current camera, lies inside the
+    // viewport.
+    virtual bool cell_in_view(std::int32_t x, std::int32_t z) const = 0;
 };
 
 // The stand-in until the interface module installs its facade, and the tests' double: it keeps
@@ -164,6 +177,9 @@ public:
     node_ptr command(const char* name, std::vector<double> values = {}, std::function<void()> callback = {}) override;
     // Plays every container (the stand-in has nothing to wait for).
     void play() override;
+    // The stand-in shows every actor at once and everywhere: no fades, all in view.
+    bool is_fading(std::int32_t) const override { return false; }
+    bool cell_in_view(std::int32_t, std::int32_t) const override { return true; }
 
     // The actors made so far, in order.
     std::vector<std::shared_ptr<unit_actor_init_t>> made_actors;

@@ -153,7 +153,8 @@ namespace halvex::Interface {
 
 node_ptr dynamic_log(interface_t& facade, const std::string& text)
 {
-    node_ptr node = facade.command("dynamic_log");
+    // The view takes the line when the command plays, in the order of the log.
+    node_ptr node = facade.command("dynamic_log", {}, [view = &facade.actors, text] { view->add_log_line(text); });
     node->text = text;
     return node;
 }

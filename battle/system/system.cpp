@@ -10,6 +10,7 @@
 #include "battle/data/party_record.h"
 #include "battle/data/script_resources.h"
 #include "battle/info/record_lookups.h"
+#include "battle/system/actor_view_drawer.h"
 #include "battle/system/floor_load.h"
 #include "battle/system/floor_text.h"
 #include "battle/system/queries.h"
@@ -130,6 +131,10 @@ system_t::system_t(bool fresh, bool mp_restored)
     std::fill(std::begin(hook.camera->v), std::end(hook.camera->v), 11.0f);
     hook.field_perspective = std::make_shared<_FLDPERS>(_FLDPERS{11.0f, 11.0f, 11.0f, 11.0f});
     hook.bind(this);
+    // The stand-in view over the field until the actors module draws puppets.
+    auto view_drawer = std::make_shared<actor_view_drawer_t>(interface->actors, floor_holder);
+    hook.render_container.add(view_drawer);
+    keep(view_drawer);
     data::set_item_generation_host(this);
 }
 

@@ -103,3 +103,58 @@ TEST_F(BattleFieldPicture, ThePlacedPartyAndTheSpawnedEnemiesAreMarkedOnTheField
     EXPECT_FALSE(outline->visible().empty()) << "the party's outline reaches the screen";
     EXPECT_TRUE(golden::matches("../battle/battle_floor_party", golden::back_buffer_pixels(device), 320, 180, 8));
 }
+
+TEST_F(BattleFieldPicture, TheStandInViewShowsItsUnitsTheirFacingsAndTheLogOverTheField)
+{
+    ASSERT_EQ(btl_init_floor(0x25000003, 0, 0, false), 0x25000003);
+    btl_initialize(true, false);
+    const auto b = current_battle();
+    ASSERT_TRUE(b->load_stratum(false));
+    auto& floor = *b->floor_holder.floor;
+    ASSERT_FALSE(floor.rooms.empty());
+    const auto area = [](const halvex::stratum::grid_rect_t& r) { return (r.x1 - r.x0) * (r.z1 - r.z0); };
+    const halvex::stratum::grid_rect_t room = *std::max_element(
+        floor.rooms.begin(), floor.rooms.end(), [&](const auto& a, const auto& b) { return area(a) < area(b); });
+    ASSERT_GE(room.x1 - room.x0, 4);
+    ASSERT_GE(room.z1 - room.z0, 4);
+
+    // One unit facing each way along the walls of the largest room, into the room; the enemy facing
+    // west is half hurt.
+    auto& view = b->interface->actors;
+    view.clear();
+    const auto place = [&](std::int32_t id, std::int32_t x, std::int32_t z, std::int32_t dir, bool player, bool ally,
+                           double hp) {
+        halvex::Interface::actor_view_unit_t u;
+        u.unit_id = id;
+        u.x = x;
+        u.z = z;
+        u.dir = dir;
+        u.hp = hp;
+        u.max_hp = 40;
+        u.is_player = player;
+        u.ally = ally;
+        view.place(u);
+    };
+    place(1, room.x0, room.z1 - 2, 0, true, false, 40);
+    place(2, room.x0 + 1, room.z0, 2, false, true, 40);
+    place(3, room.x1 - 1, room.z0 + 1, 4, false, false, 40);
+    place(4, room.x1 - 2, room.z1 - 1, 6, false, false, 20);
+    view.add_log_line("The [ffff40]slime[] attacks.");
+    view.add_log_line("The valet takes 20 damage.");
+
+    auto* field = dynamic_cast<halvex::graphic::field_set_t*>(b->hook_3d()->field().get());
+    ASSERT_NE(field, nullptr);
+    const D3DXVECTOR3 at = halvex::stratum::rect_center_world(room);
+    field->settings.camera.x = at.x;
+    field->settings.camera.z = at.z;
+    field->settings.camera.distance *= 1.3f; // the whole room under the log
+
+    IDirect3DDevice9* device = app_->device;
+    const D3DVIEWPORT9 viewport{0, 0, 320, 180, 0, 1};
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF101418, 1.0f, 0), S_OK);
+    ASSERT_EQ(device->BeginScene(), S_OK);
+    device->SetViewport(&viewport);
+    b->draw();
+    ASSERT_EQ(device->EndScene(), S_OK);
+    EXPECT_TRUE(golden::matches("../battle/battle_floor_view", golden::back_buffer_pixels(device), 320, 180, 8));
+}

@@ -154,6 +154,17 @@ TEST_F(BattleSaveTest, ARestoredBattleWritesTheSameRecordUnderNewIds)
     // Actors without entrance for every unit and floor object, and the hug between two of them.
     EXPECT_EQ(static_cast<halvex::Interface::recording_interface_t&>(*r->interface).made_actors.size(),
               r->units.size() + r->lowers.entries.size());
+    // The view shows every restored unit on its cell with its HP.
+    EXPECT_EQ(r->interface->actors.units().size(), r->units.size());
+    for (const auto& [id, u] : r->units) {
+        SCOPED_TRACE("unit " + std::to_string(id));
+        const auto* shown = r->interface->actors.find(id);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->x, u->area()[0]);
+        EXPECT_EQ(shown->z, u->area()[1]);
+        EXPECT_EQ(shown->dir, u->dir);
+        EXPECT_EQ(shown->hp, u->hp());
+    }
     const auto commands = r->interface->primary_container.commands();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "hug"), 1);
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "tp_gauge"), 1);

@@ -219,6 +219,7 @@ TEST_F(PlacementTest, TheActivePlayerSwitchSwapsTheBogey)
 
     const std::size_t before = b->interface->primary_container.nodes().size();
     const auto old_bogey = b->bogey;
+    const std::int32_t old_player = b->get_player_unit()->id;
     const auto switched = set_active_player(20, 0, true);
     ASSERT_TRUE(switched.ok);
     EXPECT_EQ(b->get_player_unit()->race->key(), 20);
@@ -233,6 +234,17 @@ TEST_F(PlacementTest, TheActivePlayerSwitchSwapsTheBogey)
                                         "actor_block", "fade_in", "remove_actor", "wait_time", "swap_actors",
                                         "set_pc_hp", "set_tp", "release_later", "call"}));
     EXPECT_EQ(b->interface->primary_container.nodes()[before + 3]->values[0], old_bogey->id);
+    // The view follows: the new player on its cell and the new bogey come, the old pair goes.
+    const auto& view = b->interface->actors;
+    const auto* shown = view.find(b->get_player_unit()->id);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->is_player);
+    EXPECT_EQ(shown->x, 5);
+    EXPECT_EQ(shown->z, 5);
+    EXPECT_TRUE(view.find(b->bogey->id));
+    EXPECT_FALSE(view.find(old_player)) << "the old player left the view";
+    EXPECT_FALSE(view.find(old_bogey->id)) << "the old bogey left the view";
+    EXPECT_EQ(view.units().size(), 2u);
 
     // A switch without a bogey adds none, and the old player leaves all the same.
     b->bogey.reset();

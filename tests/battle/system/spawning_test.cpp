@@ -75,8 +75,18 @@ TEST_F(SpawningTest, EnemiesTakeTheFloorsLevelTheirCellsSeedsAndBossMarks)
     EXPECT_FALSE(b->add_enemy_unit(nullptr, {3, 3}, 2, 0, INT_MIN, false, false, true).unit);
 
     const std::size_t actors = static_cast<halvex::Interface::recording_interface_t&>(*b->interface).made_actors.size();
-    ASSERT_TRUE(b->add_enemy_unit(slime, {4, 4}, 2, 0, INT_MIN, false, false, false).node);
+    const auto shown = b->add_enemy_unit(slime, {4, 4}, 2, 0, INT_MIN, false, false, false);
+    ASSERT_TRUE(shown.node);
     EXPECT_EQ(static_cast<halvex::Interface::recording_interface_t&>(*b->interface).made_actors.size(), actors + 1);
+    // Only the enemy with an actor is on the view, on its cell, facing its way, an enemy.
+    EXPECT_EQ(b->interface->actors.units().size(), 1u);
+    const auto* view = b->interface->actors.find(shown.unit->id);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->x, 4);
+    EXPECT_EQ(view->z, 4);
+    EXPECT_EQ(view->dir, 2);
+    EXPECT_EQ(view->hp, shown.unit->hp());
+    EXPECT_FALSE(view->is_player || view->ally);
 }
 
 TEST_F(SpawningTest, AMutantIsMadeAsItsRacesMutantForm)
