@@ -92,6 +92,9 @@ void actor_view_t::remove(std::int32_t unit_id)
 
 void actor_view_t::add_log_line(std::string line)
 {
+    // A long battle would otherwise keep every line it ever showed.
+    constexpr std::size_t kept_lines = 64;
+    if (log_lines_.size() == kept_lines) log_lines_.erase(log_lines_.begin());
     log_lines_.push_back(std::move(line));
     ++revision_;
 }

@@ -95,6 +95,7 @@ public:
 
     const actor_view_unit_t* find(std::int32_t unit_id) const;
     const std::vector<actor_view_unit_t>& units() const { return units_; }
+    // The newest 64 lines, oldest first.
     const std::vector<std::string>& log_lines() const { return log_lines_; }
     void clear();
     // Rises with every change of what the view shows, so that a drawer knows when to redo.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 using halvex::battle::actor_view_drawer_t;
 using halvex::Interface::actor_view_t;
@@ -80,6 +81,16 @@ TEST(ActorView, ABattleLogLineReachesTheViewWhenItsCommandPlays)
     EXPECT_EQ(facade.actors.log_lines(), (std::vector<std::string>{"first", "second"}));
     facade.play();
     EXPECT_EQ(facade.actors.log_lines().size(), 2u) << "a played line is not taken twice";
+}
+
+TEST(ActorView, ALongBattleKeepsOnlyTheNewestLogLines)
+{
+    actor_view_t view;
+    for (int i = 0; i < 100; ++i)
+        view.add_log_line(std::to_string(i));
+    ASSERT_EQ(view.log_lines().size(), 64u);
+    EXPECT_EQ(view.log_lines().front(), "36");
+    EXPECT_EQ(view.log_lines().back(), "99");
 }
 
 TEST(ActorViewDrawer, TheOutlineColourTellsTheSideAndTheHpLostByQuarters)
