@@ -2,6 +2,11 @@
 #include "battle/act/log_makers.h"
 #include "battle/act/orders.h"
 #include "battle/act/playback.h"
+#include "core/has_3d.h"
+#include "golden/back_buffer.h"
+#include "golden/golden.h"
+#include "graphics/device/application.h"
+#include "graphics/field/field_set.h"
 
 #include <cstdio>
 #include <string>
@@ -19,10 +24,55 @@ std::string hex(std::int32_t id)
 }
 } // namespace
 
-class StandInPlaybackTest : public act_fixture {};
+class StandInPlaybackTest : public act_fixture {
+protected:
+    // A turn made by hand: two units appear, walk and turn, an action logs two lines at two of its
+    // timing points (listed late first), one unit loses HP and is removed, and a closing line.
+    order_list_t hand_made_turn(unit_id_t pid, unit_id_t vid, const std::shared_ptr<unit::unit_t>& valet)
+    {
+        order_list_t orders;
+        orders.push_back(std::make_shared<add_unit_actor_t>(player));
+        orders.push_back(std::make_shared<add_unit_actor_t>(valet));
+        auto walk = std::make_shared<move_t>();
+        walk->unit = pid;
+        walk->x = 6;
+        walk->y = 5;
+        walk->dir = 2;
+        orders.push_back(walk);
+        auto turn = std::make_shared<still_t>();
+        turn->unit = vid;
+        turn->value = 6;
+        orders.push_back(turn);
 
-// A turn made by hand: two units appear, walk and turn, an action logs two lines at two of its
-// timing points (listed late first), one unit loses HP and is removed, and a closing line.
+        const auto action = make(user_of(player), row(0x22000010));
+        text_t late("late line"), early("early line");
+        add_show_log_8(*action, late);
+        add_show_log_1(*action, early);
+        orders.push_back(action);
+
+        auto hurt = std::make_shared<change_hp_t>();
+        hurt->unit = vid;
+        hurt->target = vid;
+        hurt->value.value_first = 40;
+        hurt->value.value_last = 15;
+        hurt->value.value_ref = 40;
+        hurt->value.total = -25;
+        hurt->popup = true;
+        orders.push_back(hurt);
+        auto gone = std::make_shared<del_unit_actor_t>();
+        gone->unit = vid;
+        gone->target = vid;
+        gone->fade_time = 0.5;
+        orders.push_back(gone);
+        orders.push_back(make_log(text_t("closing line")));
+        auto end = std::make_shared<turnend_t>();
+        end->enemy_turn_end = true;
+        orders.push_back(end);
+
+        return orders;
+    }
+};
+
 TEST_F(StandInPlaybackTest, AHandMadeTurnPlaysIntoTheTranscriptAndTheView)
 {
     enter(true);
@@ -31,45 +81,7 @@ TEST_F(StandInPlaybackTest, AHandMadeTurnPlaysIntoTheTranscriptAndTheView)
     const auto pid = unit_id_t(player->id), vid = unit_id_t(valet->id);
     battle_event_serial = 5;
 
-    order_list_t orders;
-    orders.push_back(std::make_shared<add_unit_actor_t>(player));
-    orders.push_back(std::make_shared<add_unit_actor_t>(valet));
-    auto walk = std::make_shared<move_t>();
-    walk->unit = pid;
-    walk->x = 6;
-    walk->y = 5;
-    walk->dir = 2;
-    orders.push_back(walk);
-    auto turn = std::make_shared<still_t>();
-    turn->unit = vid;
-    turn->value = 6;
-    orders.push_back(turn);
-
-    const auto action = make(user_of(player), row(0x22000010));
-    text_t late("late line"), early("early line");
-    add_show_log_8(*action, late);
-    add_show_log_1(*action, early);
-    orders.push_back(action);
-
-    auto hurt = std::make_shared<change_hp_t>();
-    hurt->unit = vid;
-    hurt->target = vid;
-    hurt->value.value_first = 40;
-    hurt->value.value_last = 15;
-    hurt->value.value_ref = 40;
-    hurt->value.total = -25;
-    hurt->popup = true;
-    orders.push_back(hurt);
-    auto gone = std::make_shared<del_unit_actor_t>();
-    gone->unit = vid;
-    gone->target = vid;
-    gone->fade_time = 0.5;
-    orders.push_back(gone);
-    orders.push_back(make_log(text_t("closing line")));
-    auto end = std::make_shared<turnend_t>();
-    end->enemy_turn_end = true;
-    orders.push_back(end);
-
+    const order_list_t orders = hand_made_turn(pid, vid, valet);
     halvex::Interface::recording_interface_t iface;
     playback_state_t state;
     const auto transcript = play_orders(orders, iface, state);
@@ -118,4 +130,70 @@ TEST_F(StandInPlaybackTest, AnActorWhoseUnitIsGoneIsNotMade)
     const auto transcript = play_orders({order}, iface, state);
     EXPECT_TRUE(iface.actors.units().empty());
     EXPECT_EQ(transcript, std::vector<std::string>{"add_unit_actor unit=" + hex(vid) + " gone=1"});
+}
+
+class StandInPlaybackPicture : public StandInPlaybackTest {
+protected:
+    void SetUp() override
+    {
+        StandInPlaybackTest::SetUp();
+        app_ = D3DApplication::Create(nullptr, 320, 180);
+        if (!app_) GTEST_SKIP() << "no headless OpenGL context on this machine";
+        halvex::graphic::install_field_maker();
+    }
+    void TearDown() override
+    {
+        battle_process().release();
+        halvex::core::set_field_maker(nullptr);
+        D3DApplication::Release();
+        StandInPlaybackTest::TearDown();
+    }
+    D3DApplication* app_ = nullptr;
+};
+
+// The hand-made turn played into the battle's own facade and drawn over the sample floor: the
+// player where it walked, a second valet hurt, the removed one gone and the log lines.
+TEST_F(StandInPlaybackPicture, AHandMadeTurnShowsOnTheSampleFloor)
+{
+    enter(true);
+    const auto vs = valets(2);
+    const auto pid = unit_id_t(player->id), vid = unit_id_t(vs[0]->id), hurt_id = unit_id_t(vs[1]->id);
+    battle_event_serial = 5;
+    order_list_t orders = hand_made_turn(pid, vid, vs[0]);
+    orders.push_back(std::make_shared<add_unit_actor_t>(vs[1]));
+    auto move = std::make_shared<move_t>();
+    move->unit = hurt_id;
+    move->x = 7;
+    move->y = 6;
+    move->dir = 6;
+    orders.push_back(move);
+    auto hurt = std::make_shared<change_hp_t>();
+    hurt->unit = hurt_id;
+    hurt->target = hurt_id;
+    hurt->value.value_first = 40;
+    hurt->value.value_last = 12;
+    hurt->value.value_ref = 40;
+    hurt->value.total = -28;
+    orders.push_back(hurt);
+
+    auto& facade = *b->interface;
+    facade.actors.clear();
+    playback_state_t state;
+    play_orders(orders, facade, state);
+    ASSERT_EQ(facade.actors.units().size(), 2u);
+
+    auto* field = dynamic_cast<halvex::graphic::field_set_t*>(b->hook_3d()->field().get());
+    ASSERT_NE(field, nullptr);
+    const D3DXVECTOR3 at = halvex::stratum::int_point_world({6, 5});
+    field->settings.camera.x = at.x;
+    field->settings.camera.z = at.z;
+
+    IDirect3DDevice9* device = app_->device;
+    const D3DVIEWPORT9 viewport{0, 0, 320, 180, 0, 1};
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF101418, 1.0f, 0), S_OK);
+    ASSERT_EQ(device->BeginScene(), S_OK);
+    device->SetViewport(&viewport);
+    b->draw();
+    ASSERT_EQ(device->EndScene(), S_OK);
+    EXPECT_TRUE(golden::matches("../battle/battle_floor_playback", golden::back_buffer_pixels(device), 320, 180, 8));
 }
