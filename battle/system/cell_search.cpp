@@ -3,8 +3,6 @@
 #include "battle/system/system.h"
 
 #include <climits>
-#include <cmath>
-#include <numbers>
 
 namespace halvex::battle::logic {
 
@@ -154,19 +152,6 @@ search_result_t nearest_free_neighbour(cell_t position, std::int32_t dir, const 
                                       [t](cell_t c) { return std::max(std::abs(c.x - t.x), std::abs(c.z - t.z)); });
     if (best) return {*best, true};
     return first_from(9, position, dir, args);
-}
-
-std::int32_t direction_from_vector(std::int32_t dx, std::int32_t dz)
-{
-    if (dx == 0 && dz == 0) return -1;
-    constexpr double two_pi = 2.0 * std::numbers::pi;
-    double w = std::atan2(double(dz), double(dx)) + std::numbers::pi / 2.0;
-    while (w < 0.0)
-        w += two_pi;
-    while (w >= two_pi)
-        w -= two_pi;
-    const double sector = std::nearbyint(8.0 * w / two_pi); // the default rounding: halves to even
-    return std::int32_t(sector) % 8;
 }
 
 } // namespace halvex::battle::logic

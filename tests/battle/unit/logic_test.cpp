@@ -326,3 +326,15 @@ TEST(LogicRecords, ARoomMemoryLongerThanTheFloorIsCut)
     ASSERT_TRUE(a);
     EXPECT_EQ(a->room_memory, (cells_t{0, 1, 2, 3, 4, 5}));
 }
+
+// The player's command holds the record in use by address: an address above 4 GiB must come
+// back whole (a 32-bit field would cut it), and "set" is a test of the pointer.
+TEST(LogicRecords, TheCommandRecordIsHeldWhole)
+{
+    pc_t p;
+    EXPECT_EQ(p.command_arg, nullptr) << "no command record yet";
+    const std::uintptr_t high = std::uintptr_t(0x7FFF12345678ull);
+    p.command_arg = reinterpret_cast<const halvex::info::skillinf_t*>(high);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p.command_arg), high);
+    static_assert(sizeof(p.command_arg) == sizeof(void*));
+}
