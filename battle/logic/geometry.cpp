@@ -8,9 +8,6 @@
 namespace halvex::battle::logic {
 
 namespace {
-// The constants as single-precision floats, so that every step stays in f32.
-constexpr float half_pi = 1.5707964f;
-constexpr float two_pi = 6.2831855f;
 constexpr std::size_t random_source_at = 16, flags2_at = 80, flags_at = 84;
 constexpr std::int32_t own_stream_a = 0x220000F6, own_stream_b = 0x220000F7, own_stream = 0x220000F0;
 } // namespace
@@ -23,18 +20,6 @@ float vector_length(float x, float y)
 polar_t polar_form(float x, float y)
 {
     return {std::atan2(y, x), vector_length(x, y)};
-}
-
-std::int32_t direction_from_vector(float x, float y)
-{
-    const float angle = x == 0.0f && y == 0.0f ? std::nanf("") : std::atan2(y, x) + half_pi;
-    if (std::isnan(angle)) return -1;
-    float wrapped = std::fmod(angle, two_pi);
-    if (wrapped < 0.0f) wrapped += two_pi;
-    const float sector = wrapped * 8.0f / two_pi;
-    // The default rounding mode takes halves to the even neighbour.
-    const std::int32_t n = std::int32_t(std::nearbyint(sector)) % 8;
-    return n < 0 ? n + 8 : n;
 }
 
 bool rect_overlaps(const area_t& a, const area_t& b)

@@ -20,9 +20,8 @@ struct polar_t {
 float vector_length(float x, float y);
 // {atan2(y, x), √(x² + y²)}.
 polar_t polar_form(float x, float y);
-// Direction 0-7 of a vector (0 north towards smaller y, 2 east), halves to the even
-// direction; -1 for the zero vector or a NaN component.
-std::int32_t direction_from_vector(float x, float y);
+// The direction of a vector, `direction_from_vector`, is in battle/system/cell_search.h: the
+// battle system's placements use it too.
 
 // Left, top, right, bottom; right and bottom exclusive.
 using area_t = std::array<std::int32_t, 4>;

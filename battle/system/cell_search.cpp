@@ -3,12 +3,16 @@
 #include "battle/system/system.h"
 
 #include <climits>
+#include <cmath>
 
 namespace halvex::battle::logic {
 
 namespace {
 
 constexpr std::int32_t spiral_length = 200;
+// The constants as single-precision floats, so that every step stays in f32.
+constexpr float half_pi = 1.5707964f;
+constexpr float two_pi = 6.2831855f;
 
 bool built_in_place_test(cell_t cell, const place_args_t& args)
 {
@@ -152,6 +156,18 @@ search_result_t nearest_free_neighbour(cell_t position, std::int32_t dir, const 
                                       [t](cell_t c) { return std::max(std::abs(c.x - t.x), std::abs(c.z - t.z)); });
     if (best) return {*best, true};
     return first_from(9, position, dir, args);
+}
+
+std::int32_t direction_from_vector(float x, float y)
+{
+    const float angle = x == 0.0f && y == 0.0f ? std::nanf("") : std::atan2(y, x) + half_pi;
+    if (std::isnan(angle)) return -1;
+    float wrapped = std::fmod(angle, two_pi);
+    if (wrapped < 0.0f) wrapped += two_pi;
+    const float sector = wrapped * 8.0f / two_pi;
+    // The default rounding mode takes halves to the even neighbour.
+    const std::int32_t n = std::int32_t(std::nearbyint(sector)) % 8;
+    return n < 0 ? n + 8 : n;
 }
 
 } // namespace halvex::battle::logic

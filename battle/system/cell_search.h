@@ -2,7 +2,6 @@
 // Free-cell searches along the spiral around a cell, and the placement test they ask.
 // The placement test is a hook: the floor-and-units test here stands until the AI's own
 // test is installed.
-#include "battle/logic/geometry.h"
 #include "battle/unit/spawn_args.h"
 
 #include <cstdint>
@@ -64,5 +63,9 @@ search_result_t best_neighbour_cell(cell_t position, std::int32_t dir, const pla
 // of |dx| and |dz|; then the first placeable cell from index 9 (from 0 without a target).
 search_result_t nearest_free_neighbour(cell_t position, std::int32_t dir, const place_args_t& args,
                                        std::optional<cell_t> target);
+
+// Direction 0-7 of a vector (0 north towards smaller y, 2 east), worked out in single
+// precision with halves to the even direction; -1 for the zero vector or a NaN component.
+std::int32_t direction_from_vector(float x, float y);
 
 } // namespace halvex::battle::logic

@@ -4,6 +4,7 @@
 #include "battle/info/records.h"
 #include "battle/logic/distances.h"
 #include "battle/logic/random_source.h"
+#include "battle/system/cell_search.h"
 #include "battle/unit/logic.h"
 #include "battle/unit/unit_fixture.h"
 
