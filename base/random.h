@@ -3,6 +3,7 @@
 // every step below is exact.
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 
 // The process-wide xorshift128 state: a plain 16-byte record that the floor generator
@@ -197,32 +198,63 @@ bool ratio_curve_forced(double p, std::int32_t streak);
 std::uint32_t seed_sequence_next(std::uint32_t (&state)[4]);
 
 // A uniform integer in [low, high] from a 64-bit generator; the full 32-bit span takes one
-// draw. Other pieces call it uniform_int_between.
+// draw.
 std::int32_t random_int_between(xorshift64_t& g, std::int32_t low, std::int32_t high);
-inline std::int32_t uniform_int_between(xorshift64_t& g, std::int32_t low, std::int32_t high)
+
+// A uniform integer in [lo, hi] from the 32-bit engine: lo + uniform_below(hi − lo + 1) in
+// 32-bit arithmetic, so lo = hi + 1 is the whole range (two draws); lo = hi draws nothing.
+inline std::int32_t uniform_int_between(const int_range_t& range, xorshift32_t& g)
 {
-    return random_int_between(g, low, high);
+    const std::uint32_t lo = std::uint32_t(range.lo);
+    const std::uint64_t span = std::uint64_t(std::uint32_t(range.hi) - lo) + 1;
+    return static_cast<std::int32_t>(lo + uniform_below(g, span));
 }
 
-// Weighted picks over {weight, value} lists: x = canonical × total, the first element whose
-// weight is at least x (x shrinking by each weight passed), else the last one.
+// Weighted picks over lists of entries {weight, value...}: x = u × total, then the first
+// entry whose weight is at least what is left of x (x shrinking by each weight passed), else
+// the last one. An entry of weight 0 is chosen only when x is exactly used up on reaching
+// it. Each pick answers the chosen entry, or null for an empty list, which draws nothing.
 template <class Value> struct weighted_t {
     double weight;
     Value value;
 };
-template <class Value, class List> Value weighted_pick(xorshift64_t& g, const List& list, double total)
-{
-    double x = g.canonical() * total;
-    for (const weighted_t<Value>& e : list) {
-        if (e.weight >= x) return e.value;
-        x -= e.weight;
-    }
-    return list.empty() ? Value{} : list.back().value;
-}
-template <class Value, class List> Value weighted_pick_total(xorshift64_t& g, const List& list)
+template <class List> double sum_weights(const List& list)
 {
     double total = 0.0;
-    for (const weighted_t<Value>& e : list)
+    for (const auto& e : list)
         total += e.weight;
-    return weighted_pick<Value>(g, list, total);
+    return total;
+}
+template <class List> auto weighted_walk(double u, const List& list, double total) -> decltype(&*std::begin(list))
+{
+    double x = u * total;
+    decltype(&*std::begin(list)) last = nullptr;
+    for (const auto& e : list) {
+        if (e.weight >= x) return &e;
+        x -= e.weight;
+        last = &e;
+    }
+    return last;
+}
+// The 32-bit engine's pick with the caller's total.
+template <class List> auto pick_weighted_at(xorshift32_t& g, const List& list, double total)
+{
+    return std::empty(list) ? nullptr : weighted_walk(xorshift32_canonical(g), list, total);
+}
+// The 32-bit engine's pick over the sum of the weights.
+template <class List> auto pick_weighted_sum(xorshift32_t& g, const List& list)
+{
+    return pick_weighted_at(g, list, sum_weights(list));
+}
+// The 64-bit engine's pick with the list's stored total.
+template <class List> auto pick_weighted(xorshift64_t& g, const List& list, double total)
+{
+    return std::empty(list) ? nullptr : weighted_walk(g.canonical(), list, total);
+}
+// The 64-bit engine's pick over the sum of the weights; a list that weighs nothing in all
+// draws nothing and picks nothing.
+template <class List> auto pick_weighted_if_any(xorshift64_t& g, const List& list)
+{
+    const double total = sum_weights(list);
+    return total > 0.0 ? pick_weighted(g, list, total) : nullptr;
 }

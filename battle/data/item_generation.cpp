@@ -268,7 +268,7 @@ void item_t::roll_equipment(const info::floorinf_t& floor, item_generators_t& se
                     }
                 }
             if (!list.empty() && chance64(local, total / double(list.size())))
-                add_append(weighted_pick<std::int32_t>(local, list, total));
+                add_append(pick_weighted(local, list, total)->value);
             if (i != 0) continue;
             if (const auto* r = dropped_record(difficulty, alt_difficulty_id(extra_append_value, weapon)))
                 if (chance64(set.streams[1], info::interpolate_segments(*r, depth)) && !has_innate_extra_append())

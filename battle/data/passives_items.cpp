@@ -239,7 +239,8 @@ std::int32_t pick_weighted_config_value(xorshift64_t& generator, bool alternativ
         if (value == 0) continue;
         list.push_back({bt_config_get_real(first + 2 * i + 1, 0.0), value});
     }
-    return list.empty() ? 0 : weighted_pick_total<std::int32_t>(generator, list);
+    const auto* picked = pick_weighted(generator, list, sum_weights(list));
+    return picked ? picked->value : 0;
 }
 
 } // namespace halvex::data

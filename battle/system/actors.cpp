@@ -146,7 +146,7 @@ void system_t::setup_unit_actor(const Interface::node_ptr& node, const std::shar
         c.push(interface->add_valet(unit->id, unit->race ? unit->race->key() : 0, unit->hp(), unit->max_hp()));
     // Condition icons come with the unit rules (their passive lists are empty until then).
     bool aura = false;
-    if (unit->pc) aura = unit->pc->aura_counter > 0;
+    if (const logic::log_t* record = unit->logic_if_made()) aura = record->mark > 0;
     c.push(interface->hp_gauge(unit->id, aura, unit->hp(), unit->max_hp()));
     if (std::uint8_t(unit->flags >> 8) != 0) refresh_sight(node, mode);
 }
@@ -175,7 +175,7 @@ void system_t::refresh_sight(const Interface::node_ptr&, int mode)
         floor_holder.floor && floor_holder.floor->area_at_index(stratum::cell_index({area[0], area[1]})) >= 0;
     unit::neighbours_t* later = unit::neighbours();
     if (!later) return;
-    auto& seen = player->pc->seen;
+    auto& seen = player->pc->pair_ids;
     const std::vector<std::int32_t> changed = !sight.blind && in_room
                                                   ? later->update_visibility(*player, seen, sight.range)
                                                   : later->update_visibility_units(*player, seen, sight.range);

@@ -4,13 +4,15 @@
 
 #include <climits>
 #include <cmath>
-#include <numbers>
 
 namespace halvex::battle::logic {
 
 namespace {
 
 constexpr std::int32_t spiral_length = 200;
+// The constants as single-precision floats, so that every step stays in f32.
+constexpr float half_pi = 1.5707964f;
+constexpr float two_pi = 6.2831855f;
 
 bool built_in_place_test(cell_t cell, const place_args_t& args)
 {
@@ -156,17 +158,16 @@ search_result_t nearest_free_neighbour(cell_t position, std::int32_t dir, const 
     return first_from(9, position, dir, args);
 }
 
-std::int32_t direction_from_vector(std::int32_t dx, std::int32_t dz)
+std::int32_t direction_from_vector(float x, float y)
 {
-    if (dx == 0 && dz == 0) return -1;
-    constexpr double two_pi = 2.0 * std::numbers::pi;
-    double w = std::atan2(double(dz), double(dx)) + std::numbers::pi / 2.0;
-    while (w < 0.0)
-        w += two_pi;
-    while (w >= two_pi)
-        w -= two_pi;
-    const double sector = std::nearbyint(8.0 * w / two_pi); // the default rounding: halves to even
-    return std::int32_t(sector) % 8;
+    const float angle = x == 0.0f && y == 0.0f ? std::nanf("") : std::atan2(y, x) + half_pi;
+    if (std::isnan(angle)) return -1;
+    float wrapped = std::fmod(angle, two_pi);
+    if (wrapped < 0.0f) wrapped += two_pi;
+    const float sector = wrapped * 8.0f / two_pi;
+    // The default rounding mode takes halves to the even neighbour.
+    const std::int32_t n = std::int32_t(std::nearbyint(sector)) % 8;
+    return n < 0 ? n + 8 : n;
 }
 
 } // namespace halvex::battle::logic

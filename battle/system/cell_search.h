@@ -64,7 +64,8 @@ search_result_t best_neighbour_cell(cell_t position, std::int32_t dir, const pla
 search_result_t nearest_free_neighbour(cell_t position, std::int32_t dir, const place_args_t& args,
                                        std::optional<cell_t> target);
 
-// Direction 0-7 of a vector (0 north, 2 east), halves to even; -1 for the zero vector.
-std::int32_t direction_from_vector(std::int32_t dx, std::int32_t dz);
+// Direction 0-7 of a vector (0 north towards smaller y, 2 east), worked out in single
+// precision with halves to the even direction; -1 for the zero vector or a NaN component.
+std::int32_t direction_from_vector(float x, float y);
 
 } // namespace halvex::battle::logic

@@ -36,22 +36,6 @@ void sort_for_chain(std::vector<std::shared_ptr<unit::unit_t>>& list)
 
 } // namespace
 
-void system_t::for_each_chain_member(const std::function<void(const std::shared_ptr<unit::unit_t>&)>& visit)
-{
-    const bool outermost = chain_depth == 0;
-    depth_guard_t guard(chain_depth);
-    for (auto it = party_chain.begin(); it != party_chain.end();) {
-        if (const auto u = it->second.lock()) {
-            visit(u);
-            ++it;
-        } else if (outermost) {
-            it = party_chain.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
 void system_t::link_into_chain(const std::shared_ptr<unit::unit_t>& unit)
 {
     if (!unit) return;
@@ -87,7 +71,10 @@ void system_t::reorder_chain()
     // A walk in progress keeps its entries; the next change outside it reorders.
     if (chain_depth > 0) return;
     std::vector<std::shared_ptr<unit::unit_t>> live;
-    for_each_chain_member([&](const std::shared_ptr<unit::unit_t>& u) { live.push_back(u); });
+    walk_valets([&](const std::shared_ptr<unit::unit_t>& u) {
+        live.push_back(u);
+        return false;
+    });
     auto sorted = live;
     sort_for_chain(sorted);
     party_chain.clear();

@@ -66,10 +66,16 @@ bool adjacent(const unit::unit_t& a, const unit::unit_t& b)
 }
 } // namespace
 
+std::shared_ptr<unit::unit_t>
+system_t::walk_valets(const std::function<bool(const std::shared_ptr<unit::unit_t>&)>& body)
+{
+    return chain_walk_t(*this).find(body);
+}
+
 std::int32_t system_t::count_living_members()
 {
     std::int32_t n = 0;
-    chain_walk_t(*this).find([&](const auto& u) {
+    walk_valets([&](const auto& u) {
         n += living(*u);
         return false;
     });
@@ -78,7 +84,7 @@ std::int32_t system_t::count_living_members()
 
 bool system_t::has_member_in_chain(bool living_only)
 {
-    return chain_walk_t(*this).find([&](const auto& u) { return !living_only || living(*u); }) != nullptr;
+    return walk_valets([&](const auto& u) { return !living_only || living(*u); }) != nullptr;
 }
 
 std::shared_ptr<unit::unit_t> system_t::find_member(std::int32_t member_id, bool living_only)
@@ -98,7 +104,7 @@ bool system_t::has_member(std::int32_t member_id, bool living_only)
 std::vector<std::shared_ptr<unit::unit_t>> system_t::party_members(bool living_only)
 {
     std::vector<std::shared_ptr<unit::unit_t>> list;
-    chain_walk_t(*this).find([&](const auto& u) {
+    walk_valets([&](const auto& u) {
         if ((!living_only || living(*u)) && !u->has_passive(131)) list.push_back(u);
         return false;
     });
@@ -107,7 +113,7 @@ std::vector<std::shared_ptr<unit::unit_t>> system_t::party_members(bool living_o
 
 std::shared_ptr<unit::unit_t> system_t::first_living_member()
 {
-    if (auto u = chain_walk_t(*this).find([](const auto& m) { return living(*m); })) return u;
+    if (auto u = walk_valets([](const auto& m) { return living(*m); })) return u;
     auto player = player_unit();
     return player && living(*player) ? player : nullptr;
 }
@@ -157,14 +163,14 @@ std::shared_ptr<unit::unit_t> system_t::previous_in_chain(const unit::unit_t& un
 
 std::shared_ptr<unit::unit_t> system_t::first_in_chain(bool living_only)
 {
-    return chain_walk_t(*this).find([&](const auto& u) { return !living_only || living(*u); });
+    return walk_valets([&](const auto& u) { return !living_only || living(*u); });
 }
 
 unit::unit_chain_t system_t::connected_chain(const unit::unit_t& unit)
 {
     std::vector<std::shared_ptr<unit::unit_t>> list;
     if (auto player = player_unit(); player && living(*player)) list.push_back(player);
-    chain_walk_t(*this).find([&](const auto& u) {
+    walk_valets([&](const auto& u) {
         if (living(*u)) list.push_back(u);
         return false;
     });

@@ -259,9 +259,10 @@ void system_t::finish_player_placement(const Interface::node_ptr&,
         settle_player_conditions(player, true);
         present.insert(unit::race_view_t::id(player->race));
     }
-    for_each_chain_member([&](const std::shared_ptr<unit::unit_t>& member) {
+    walk_valets([&](const std::shared_ptr<unit::unit_t>& member) {
         settle_player_conditions(member, false);
         present.insert(unit::race_view_t::id(member->race));
+        return false;
     });
     if (!data::party_record_exists()) return;
     // The stored conditions of party members who are not on the floor are dropped.

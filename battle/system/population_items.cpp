@@ -5,7 +5,6 @@
 #include "battle/data/item_generation.h"
 #include "battle/data/item_selection.h"
 #include "battle/info/dropped_tables.h"
-#include "battle/system/pick_weighted.h"
 #include "battle/system/system.h"
 
 #include <algorithm>
@@ -157,7 +156,7 @@ std::int32_t system_t::add_initial_trap(const info::floorinf_t* record, std::int
         for (std::uint32_t id : info::floor_trap_ids(data::game_mode(), d, level))
             if (const info::unitinf_t* info = dropped_info(id)) place(info);
     for (std::int32_t i = 0; i < count; ++i) {
-        const weighted_info_t* picked = logic::pick_weighted(population_random, weighted);
+        const weighted_info_t* picked = pick_weighted_if_any(population_random, weighted);
         if (!picked) break;
         place(picked->info);
     }
@@ -229,7 +228,7 @@ bool system_t::add_initial_item(bool largest)
     }
     for (int c = 1; c < categories; ++c)
         for (std::int32_t n = 0; n < counts[std::size_t(c)]; ++n) {
-            const weighted_info_t* picked = logic::pick_weighted(item_random, by_category[std::size_t(c)]);
+            const weighted_info_t* picked = pick_weighted_if_any(item_random, by_category[std::size_t(c)]);
             if (!picked) break;
             place(picked->info, 0);
         }

@@ -2,7 +2,6 @@
 // passages, drawn from the dropped table of the floor level, some gated by the floor's field.
 #include "battle/data/game_records.h"
 #include "battle/info/dropped_tables.h"
-#include "battle/system/pick_weighted.h"
 #include "battle/system/queries.h"
 #include "battle/system/system.h"
 
@@ -97,7 +96,7 @@ void system_t::add_initial_stop(stop_context_t& context, count_range_t range, bo
     }
     // An empty list, or one without weight, draws nothing.
     for (std::int32_t i = 0; i < count; ++i) {
-        const auto* picked = logic::pick_weighted(population_random, weighted.candidates);
+        const auto* picked = pick_weighted_if_any(population_random, weighted.candidates);
         if (!picked) break;
         lists.add(picked->id);
     }

@@ -254,8 +254,10 @@ public:
     void show_player_entry(const std::shared_ptr<unit::player_unit_t>& player);
     void refresh_valet_panel();
     void preload_valet_puppets();
-    // Live chain members in chain order; only the outermost walk drops expired entries.
-    void for_each_chain_member(const std::function<void(const std::shared_ptr<unit::unit_t>&)>& visit);
+    // Walks the live valets in chain order until `body` answers true, and answers that valet
+    // (null when the walk ran out). Only the outermost walk erases the entries of vanished
+    // valets; a nested walk steps over them.
+    std::shared_ptr<unit::unit_t> walk_valets(const std::function<bool(const std::shared_ptr<unit::unit_t>&)>& body);
     void link_into_chain(const std::shared_ptr<unit::unit_t>& unit);
     void add_to_chain(const std::shared_ptr<unit::unit_t>& unit);
     void add_all_to_chain(const std::vector<std::shared_ptr<unit::unit_t>>& list);

@@ -4,6 +4,7 @@
 #include "base/clock.h"
 #include "base/log.h"
 #include "battle/btConfig/bt_config.h"
+#include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
 #include "battle/data/inventory_limits.h"
 #include "battle/data/passives_stats.h"
@@ -126,9 +127,22 @@ void npc_unit_t::update_visibility(std::vector<std::shared_ptr<void>>& orders)
     if (decision == 2) later->emit_show(orders, *this);
 }
 
+logic::log_t* npc_unit_t::logic()
+{
+    return &logic_ai();
+}
+
 logic::ai_t& npc_unit_t::logic_ai()
 {
-    if (!ai) ai = std::make_shared<logic::ai_t>();
+    if (ai) return *ai;
+    std::int32_t mark_a = 0, mark_b = 0;
+    if (flags & valet_flag) {
+        // One less than the placement serials: a valet starts out able to warp to both.
+        const data::battle_state_record_t& state = *data::battle_state_record();
+        mark_a = state.fourth - 1;
+        mark_b = state.fifth - 1;
+    }
+    ai = std::make_shared<logic::ai_t>(std::uint64_t(seeds[0]) | (std::uint64_t(seeds[1]) << 32), mark_a, mark_b);
     return *ai;
 }
 
@@ -454,9 +468,9 @@ void enemy_unit_t::stir()
     seeds[0] = own.words[0];
     seeds[1] = own.words[1];
     logic::ai_t& record = logic_ai();
-    for (xorshift64_t& g : record.randoms)
-        stir_one(g);
-    if (record.further) stir_one(*record.further);
+    for (xorshift64_t* g : {&record.random_a, &record.random_b, &record.random_c, &record.random_d})
+        stir_one(*g);
+    if (record.extra_random) stir_one(*record.extra_random);
 }
 
 void enemy_unit_t::carry_item(const data::item_t& item)

@@ -38,6 +38,7 @@ public:
     void update_visibility(std::vector<std::shared_ptr<void>>& orders);
     // The AI record, made on first use.
     logic::ai_t& logic_ai();
+    logic::log_t* logic() override;
 
     std::uint8_t reveal_pending = 0;
     std::int32_t hider_state = 0; // -1 hides and is not listed yet; 1 listed or does not hide

@@ -98,49 +98,28 @@ void save_object(object_t& object, hvdl_writer_t::scope_t& record)
 
 void save_unit_logic(const unit_t& unit, hvdl_writer_t::scope_t& record)
 {
-    const save_keys_t& k = save_keys();
     if (unit.pc) {
-        auto pc = record.open_object(std::string_view("pc"));
-        pc.key(k.aura).put_int(unit.pc->aura_counter);
+        auto pc = record.open_array(std::string_view("pc"));
+        logic::save_pc_logic(*unit.pc, pc);
     }
     if (unit.ai) {
-        auto ai = record.open_object(std::string_view("ai"));
-        ai.key(k.flag).put_uint(unit.ai->flag);
-        auto randoms = ai.open_array(std::string_view("randoms"));
-        for (const xorshift64_t& g : unit.ai->randoms)
-            randoms.put_uint64(std::uint64_t(g.words[0]) | (std::uint64_t(g.words[1]) << 32));
-        randoms.close();
-        if (const auto& shown = unit.ai->appearance) {
-            auto appearance = ai.open_array(std::string_view("appearance"));
-            appearance.put_uint64(std::uint64_t(shown->random.words[0]) |
-                                  (std::uint64_t(shown->random.words[1]) << 32));
-            appearance.put_int(shown->kind_id);
-        }
+        auto ai = record.open_array(std::string_view("ai"));
+        logic::save_ai_logic(*unit.ai, ai);
     }
 }
 
 void make_unit_logic(const hvdl_node_t& record, spawn_args_t& args)
 {
     const save_keys_t& k = save_keys();
-    if (const hvdl_node_t pc = record[k.pc]; pc.is_object()) {
-        args.pc = std::make_shared<logic::pc_t>();
-        args.pc->aura_counter = hvdl_node_to_int_or(pc[k.aura], 0);
-    }
-    if (const hvdl_node_t ai = record[k.ai]; ai.is_object()) {
-        args.ai = std::make_shared<logic::ai_t>();
-        args.ai->flag = std::uint8_t(hvdl_node_to_uint_or(ai[k.flag], 0));
-        const hvdl_node_t randoms = ai[k.randoms];
-        for (std::size_t i = 0; i < args.ai->randoms.size() && i < randoms.size(); ++i)
-            if (const auto state = hvdl_read_u64(randoms[i]); state && *state != 0)
-                args.ai->randoms[i].words[0] = std::uint32_t(*state), args.ai->randoms[i].words[1] = *state >> 32;
-        if (const hvdl_node_t shown = ai[k.appearance]; shown.size() == 2)
-            if (const auto state = hvdl_read_u64(shown[0]); state && *state != 0) {
-                logic::appearance_t& appearance = args.ai->appearance.emplace();
-                appearance.random.words[0] = std::uint32_t(*state);
-                appearance.random.words[1] = std::uint32_t(*state >> 32);
-                appearance.kind_id = hvdl_node_to_int_or(shown[1], 0);
-            }
-    }
+    if (const hvdl_node_t pc = record[k.pc]; pc.is_array())
+        args.pc = std::make_shared<logic::pc_t>(pc);
+    else if (pc)
+        log_printf("battle restore: warning: unit %d's player record is no array; it starts fresh\n", args.id);
+    // A record of another version leaves the slot empty: the unit makes a fresh one from its seed.
+    if (const hvdl_node_t ai = record[k.ai]; ai.is_array())
+        args.ai = logic::ai_t::from_saved(ai, logic::load_clock_seconds());
+    else if (ai)
+        log_printf("battle restore: warning: unit %d's AI record is no array; it starts fresh\n", args.id);
 }
 
 cell_t read_cell(const hvdl_node_t& record)

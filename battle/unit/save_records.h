@@ -19,8 +19,6 @@ struct save_keys_t {
     hvdl_string_t unit{"unit"}, race{"race"}, x{"x"}, z{"z"}, dir{"dir"}, seeds{"seeds"}, type{"type"}, pc{"pc"},
         ai{"ai"}, general{"general"}, hug2{"hug2"}, npc{"npc"}, valet{"valet"}, no{"no"}, ext{"ext"}, rem{"rem"},
         item{"item"};
-    // Of the logic records' saved forms.
-    hvdl_string_t aura{"aura"}, flag{"flag"}, randoms{"randoms"}, appearance{"appearance"};
 };
 const save_keys_t& save_keys();
 
@@ -41,9 +39,7 @@ std::shared_ptr<unit_t> restore_unit(world_t* world, std::int32_t& counter, cons
 std::shared_ptr<lower_t> restore_floor_object(world_t* world, std::int32_t& counter, const info::unitinf_t* info,
                                               const hvdl_node_t& record);
 
-// The logic records' saved forms. The battle logic owns their contents; until it comes these
-// keep what the battle system itself reads (the controller's aura state, the AI's flag and
-// generators).
+// The player's and the AI's records as the arrays "pc" and "ai" of the unit's saved object.
 void save_unit_logic(const unit_t& unit, hvdl_writer_t::scope_t& record);
 void make_unit_logic(const hvdl_node_t& record, spawn_args_t& args);
 

@@ -11,9 +11,9 @@
 
 namespace halvex::battle {
 namespace logic {
-struct log_t;
-struct ai_t;
-struct pc_t;
+class log_t;
+class ai_t;
+class pc_t;
 } // namespace logic
 } // namespace halvex::battle
 

@@ -1,6 +1,7 @@
 #include "battle/unit/unit.h"
 
 #include "battle/btConfig/bt_config.h"
+#include "battle/unit/logic.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,6 +92,20 @@ unit_t::unit_t(const spawn_args_t& args)
 {
     seeds[0] = args.seed_lo;
     seeds[1] = args.seed_hi;
+}
+
+logic::log_t* unit_t::logic()
+{
+    if (pc) return pc.get();
+    if (!log) log = std::make_shared<logic::log_t>();
+    return log.get();
+}
+
+const logic::log_t* unit_t::logic_if_made() const
+{
+    if (ai) return ai.get();
+    if (pc) return pc.get();
+    return log.get();
 }
 
 namespace {

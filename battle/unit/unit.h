@@ -246,6 +246,11 @@ public:
     rect_t area_{};
     std::int32_t dir = 0;
     std::int32_t flags = 0;
+    // The unit's controller: a non-player unit's ai_t, the player's pc_t, else a plain log_t,
+    // made on first use.
+    virtual logic::log_t* logic();
+    // The controller when one was made, without making it.
+    const logic::log_t* logic_if_made() const;
     std::shared_ptr<logic::log_t> log;
     std::shared_ptr<logic::ai_t> ai;
     std::shared_ptr<logic::pc_t> pc;

@@ -111,11 +111,12 @@ TEST_F(ActActionTest, ANestedWalkSkipsAGoneValetThatTheOutermostWalkErases)
     std::vector<act::unit_id_t> nested;
     std::size_t registry_inside = 0;
     bool once = false;
-    b->for_each_chain_member([&](const std::shared_ptr<unit::unit_t>&) {
-        if (once) return;
+    b->walk_valets([&](const std::shared_ptr<unit::unit_t>&) {
+        if (once) return false;
         once = true;
         nested = make(user_of(player), registering)->alive_units;
         registry_inside = b->party_chain.size();
+        return false;
     });
     EXPECT_EQ(nested, (std::vector<act::unit_id_t>{first, second}));
     EXPECT_EQ(registry_inside, 3u) << "the nested walk skipped the gone valet";

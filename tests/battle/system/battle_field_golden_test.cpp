@@ -69,7 +69,10 @@ TEST_F(BattleFieldPicture, ThePlacedPartyAndTheSpawnedEnemiesAreMarkedOnTheField
         return cells;
     };
     std::vector<std::shared_ptr<unit::unit_t>> party{b->get_player_unit()};
-    b->for_each_chain_member([&](const auto& u) { party.push_back(u); });
+    b->walk_valets([&](const auto& u) {
+        party.push_back(u);
+        return false;
+    });
     ASSERT_EQ(party.size(), 2u) << "the player and the sample valet";
     auto& floor = *b->floor_holder.floor;
     const auto outline = floor.find_drawer(0xff40ffff, cells_of(party));

@@ -23,12 +23,19 @@ protected:
         write_data("btUnit", unit_table_with_floor_objects(bytes_t(table.begin(), table.end())));
         marks().ids.clear();
         marks().calls.clear();
+        logic::set_load_clock(&clock_);
     }
     void TearDown() override
     {
+        logic::set_load_clock(nullptr);
         marks().ids.clear();
         system_fixture::TearDown();
     }
+    // Loaded AI records move their generators by the time since start: held at 0 here.
+    struct : logic::load_clock_t {
+        double seconds() override { return at; }
+        double at = 0.0;
+    } clock_;
     void enter()
     {
         ASSERT_EQ(btl_init_floor(0x25000003, 0, 0, false), 0x25000003);
@@ -174,6 +181,52 @@ TEST_F(BattleSaveTest, ARestoredBattleWritesTheSameRecordUnderNewIds)
     // The interface gets its marks back when the battle starts.
     marks().ids = *r->kept_ids;
     EXPECT_EQ(canonical(state_bytes(*r)), canonical(saved));
+}
+
+// The controllers travel with their units: the player's aura state and history, an enemy's
+// generators, memories and marks; a later load moves the AI's generators by the clock.
+TEST_F(BattleSaveTest, ControllerRecordsComeBackWithTheirUnits)
+{
+    enter();
+    populate();
+    auto& pc = *b->get_player_unit()->pc;
+    pc.mark = 1;
+    pc.history = {3, 4};
+    auto& ai = dynamic_cast<unit::enemy_unit_t&>(*boss).logic_ai();
+    ai.room_memory = {17, 18};
+    ai.mark_flag = true;
+    ai.mark_ids = {boss->id};
+    ai.merge_count = 2;
+    const auto states = [](const logic::ai_t& a) {
+        return std::vector<std::uint32_t>{a.random_a.words[0], a.random_b.words[0], a.random_c.words[0],
+                                          a.random_d.words[0]};
+    };
+    const auto saved_states = states(ai);
+    const bytes_t saved = state_bytes(*b);
+    boss.reset(), carrier.reset(), carried.reset();
+
+    for (const double at : {0.0, 1.7}) {
+        SCOPED_TRACE(at);
+        clock_.at = at;
+        if (at > 0.0) ASSERT_EQ(btl_init_floor(0x25000003, 0, 0, false), 0x25000003);
+        ASSERT_TRUE(restore(saved));
+        const auto r = current_battle();
+        ASSERT_TRUE(r);
+        const auto player = r->get_player_unit();
+        ASSERT_TRUE(player && player->pc);
+        EXPECT_EQ(player->pc->mark, 1);
+        EXPECT_EQ(player->pc->history, (std::deque<std::int32_t>{3, 4}));
+        std::shared_ptr<unit::unit_t> new_boss;
+        for (const auto& [id, u] : r->units)
+            if (u->flags & unit::boss_flag) new_boss = u;
+        ASSERT_TRUE(new_boss && new_boss->ai);
+        EXPECT_EQ(new_boss->ai->room_memory, (std::deque<std::int32_t>{17, 18}));
+        EXPECT_EQ(new_boss->ai->merge_count, 2);
+        EXPECT_TRUE(new_boss->ai->mark_flag);
+        EXPECT_EQ(new_boss->ai->mark_ids.size(), 1u) << "the old id comes back as it was saved";
+        EXPECT_EQ(states(*new_boss->ai) == saved_states, at == 0.0) << "the clock moves the generators";
+        btl_release();
+    }
 }
 
 TEST_F(BattleSaveTest, TheRecordKeepsItsOrderAndWritesOptionalMembersOnlyWhenSet)
@@ -581,6 +634,41 @@ TEST_F(BattleRestoreSeeds, SeedsRestoreOrAreRefusedAsNamed)
                   if (p.ends_with("/npc")) return replaced([](auto& a) { const std::string_view b = "xy"; a.put_binary(b.data(), b.data() + b.size()); });
                   return change_t{};
               }));
+        // The controllers' arrays cut short, with elements out of place, and of another version:
+        // each restores with fresh or fixed values where it cannot read.
+        const auto logic_element = [](const std::string& p, const char* record, std::size_t& index) {
+            const std::string marker = std::string("/") + record + "/";
+            const auto at = p.rfind(marker);
+            if (at == std::string::npos || p.compare(0, 6, "units/") != 0) return false;
+            const std::string rest = p.substr(at + marker.size());
+            if (rest.empty() || rest.find('/') != std::string::npos) return false;
+            index = std::stoul(rest);
+            return true;
+        };
+        write("restores_truncated_logic", edited(saved, [&](const std::string& p) {
+                  std::size_t i = 0;
+                  if (logic_element(p, "ai", i) && i >= 10) return dropped();
+                  if (logic_element(p, "pc", i) && i >= 4) return dropped();
+                  return change_t{};
+              }));
+        write("restores_reordered_logic", edited(saved, [&](const std::string& p) {
+                  std::size_t i = 0;
+                  // random_a and the room memory swapped; the history and the state swapped.
+                  if (logic_element(p, "ai", i) && i == 6)
+                      return replaced([](auto& a) { a.open_array().put_int(3).put_int(-1); });
+                  if (logic_element(p, "ai", i) && i == 8)
+                      return replaced([](auto& a) { a.put_uint64(0x1234567890ull); });
+                  if (logic_element(p, "pc", i) && i == 2)
+                      return replaced([](auto& a) { a.open_array().put_int(5).put_int(99999999); });
+                  if (logic_element(p, "pc", i) && i == 4) return replaced([](auto& a) { a.put_int(7); });
+                  return change_t{};
+              }));
+        write("restores_wrong_version_logic", edited(saved, [&](const std::string& p) {
+                  std::size_t i = 0;
+                  if ((logic_element(p, "ai", i) || logic_element(p, "pc", i)) && i == 0)
+                      return replaced([](auto& a) { a.put_int(2); });
+                  return change_t{};
+              }));
         btl_release();
     }
     std::size_t seen = 0;
@@ -596,5 +684,5 @@ TEST_F(BattleRestoreSeeds, SeedsRestoreOrAreRefusedAsNamed)
         btl_release();
         ++seen;
     }
-    EXPECT_EQ(seen, 5u);
+    EXPECT_EQ(seen, 8u);
 }

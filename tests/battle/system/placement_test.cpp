@@ -6,6 +6,7 @@
 #include "system_fixture.h"
 
 #include <climits>
+#include <utility>
 
 using namespace halvex::battle;
 
@@ -173,7 +174,10 @@ TEST_F(PlacementTest, ValetsFollowInOrderAndFormTheChain)
     EXPECT_EQ(placed.handled, (std::set<std::int32_t>{sample_valet, spoofer}));
     ASSERT_EQ(placed.valets_placed.size(), 2u);
     std::vector<std::shared_ptr<unit::unit_t>> chain;
-    b->for_each_chain_member([&](const auto& u) { chain.push_back(u); });
+    b->walk_valets([&](const auto& u) {
+        chain.push_back(u);
+        return false;
+    });
     ASSERT_EQ(chain.size(), 2u);
     EXPECT_EQ(chain[0]->race->key(), spoofer) << "valets with level records come first";
     EXPECT_EQ(chain[1]->race->key(), sample_valet);
@@ -203,9 +207,25 @@ TEST_F(PlacementTest, ValetsFollowInOrderAndFormTheChain)
     // Only the outermost walk drops a member that left.
     list[1].reset();
     std::size_t inner = 0;
-    b->for_each_chain_member([&](const auto&) { b->for_each_chain_member([&](const auto&) { ++inner; }); });
+    bool first_visit = true;
+    b->walk_valets([&](const auto&) {
+        b->walk_valets([&](const auto&) {
+            ++inner;
+            return false;
+        });
+        // The outer walk has not reached the entry yet on its first visit.
+        if (std::exchange(first_visit, false))
+            EXPECT_EQ(b->party_chain.size(), 3u) << "a nested walk leaves the entry in place";
+        return false;
+    });
     EXPECT_EQ(inner, 4u);
     EXPECT_EQ(b->party_chain.size(), 2u);
+    // A body that finds stops the walk at once, and the walk depth comes back down.
+    std::size_t visited = 0;
+    EXPECT_EQ(b->walk_valets([&](const auto&) { return ++visited == 1; }), list[0]);
+    EXPECT_EQ(visited, 1u);
+    EXPECT_EQ(b->chain_depth, 0);
+    EXPECT_EQ(b->walk_valets([](const auto&) { return false; }), nullptr);
 }
 
 TEST_F(PlacementTest, TheActivePlayerSwitchSwapsTheBogey)

@@ -182,8 +182,10 @@ TEST_F(PartyTest, BossStirReadsTheInjectedClock)
     EXPECT_EQ(a->seeds[0], c->seeds[0]);
     EXPECT_EQ(a->seeds[1], c->seeds[1]);
     ASSERT_TRUE(a->ai && c->ai);
-    for (std::size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(a->ai->randoms[i].words[0], c->ai->randoms[i].words[0]);
+    EXPECT_EQ(a->ai->random_a.words[0], c->ai->random_a.words[0]);
+    EXPECT_EQ(a->ai->random_b.words[0], c->ai->random_b.words[0]);
+    EXPECT_EQ(a->ai->random_c.words[0], c->ai->random_c.words[0]);
+    EXPECT_EQ(a->ai->random_d.words[0], c->ai->random_d.words[0]);
 
     // Own generator first: (0 + 1234 / 55) mod 13 = 9 draws; then the AI's with counter 1..4.
     std::int32_t same_counter = 7;
@@ -193,9 +195,10 @@ TEST_F(PartyTest, BossStirReadsTheInjectedClock)
     expected.words[1] = plain.seed_hi;
     expected.discard(9);
     EXPECT_EQ(a->seeds[0], expected.words[0]);
-    xorshift64_t ai_first;
+    // The AI record is made from the stirred seed, then stirred itself.
+    xorshift64_t ai_first = expected;
     ai_first.discard((1 + 1234 / 55) % 13);
-    EXPECT_EQ(a->ai->randoms[0].words[0], ai_first.words[0]);
+    EXPECT_EQ(a->ai->random_a.words[0], ai_first.words[0]);
     EXPECT_EQ(enemy(enemy_kind, 1, enemy_flag, b.get())->ai, nullptr) << "only bosses stir";
 }
 
