@@ -85,16 +85,27 @@ void container_t::draw_all(state_t state)
 {
     // One list for both steps, so that every node drawn was prepared: a node added while
     // preparing or drawing waits for the next frame.
-    std::vector<std::shared_ptr<node_t>> live;
-    live.reserve(nodes_.size());
-    nodes_.for_each([&live](const std::shared_ptr<node_t>& node) { live.push_back(node); });
-    for (auto& node : live)
-        node->prepare(state);
-    std::stable_sort(live.begin(), live.end(), [](const auto& a, const auto& b) { return by_key(*a, *b); });
-    for (auto& node : live) {
+    std::vector<entry_t> nested;
+    std::vector<entry_t>& live = drawing_ ? nested : live_;
+    const bool outermost = !drawing_;
+    drawing_ = true;
+    live.clear();
+    nodes_.for_each([&live](const std::shared_ptr<node_t>& node) { live.push_back({node, live.size()}); });
+    for (auto& e : live)
+        e.node->prepare(state);
+    // Ascending key, then insertion order (std::sort needs no buffer, unlike a stable sort).
+    std::sort(live.begin(), live.end(), [](const entry_t& a, const entry_t& b) {
+        if (by_key(*a.node, *b.node)) return true;
+        if (by_key(*b.node, *a.node)) return false;
+        return a.order < b.order;
+    });
+    for (auto& e : live) {
         state_t s = state;
-        node->draw(s);
+        e.node->draw(s);
     }
+    // The nodes are not held until the next frame.
+    live.clear();
+    if (outermost) drawing_ = false;
 }
 
 std::size_t container_t::live_count() const

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace halvex::draw {
 
@@ -73,7 +74,15 @@ public:
     std::size_t live_count() const;
 
 private:
+    struct entry_t {
+        std::shared_ptr<node_t> node;
+        std::size_t order;
+    };
     ptr_container::container_t<node_t> nodes_;
+    // The frame's list, kept between frames so a steady frame allocates nothing; a draw_all
+    // nested in another uses a list of its own.
+    std::vector<entry_t> live_;
+    bool drawing_ = false;
 };
 
 } // namespace halvex::draw

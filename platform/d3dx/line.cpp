@@ -7,10 +7,6 @@
 
 namespace {
 
-struct screen_vertex_t {
-    float x, y, z, rhw;
-    D3DCOLOR colour;
-};
 constexpr DWORD kLineFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
 
 constexpr D3DRENDERSTATETYPE kStates[] = {D3DRS_ZENABLE,   D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND,
@@ -33,7 +29,7 @@ ID3DXLine::ID3DXLine(IDirect3DDevice9* device) : device_(device)
 
 ID3DXLine::~ID3DXLine()
 {
-    if (saved_) End();
+    if (begun_) End();
     if (device_) device_->Release();
 }
 
@@ -60,8 +56,9 @@ HRESULT ID3DXLine::SetAntialias(BOOL antialias)
 HRESULT ID3DXLine::Begin()
 {
     if (!device_) return D3DERR_INVALIDCALL;
-    if (saved_) return S_OK;
-    saved_ = new saved_t;
+    if (begun_) return S_OK;
+    begun_ = true;
+    if (!saved_) saved_ = std::make_unique<saved_t>();
     for (size_t i = 0; i < sizeof kStates / sizeof kStates[0]; ++i)
         device_->GetRenderState(kStates[i], &saved_->states[i]);
     device_->GetFVF(&saved_->fvf);
@@ -91,7 +88,8 @@ HRESULT ID3DXLine::Begin()
 
 HRESULT ID3DXLine::End()
 {
-    if (!saved_) return S_OK;
+    if (!begun_) return S_OK;
+    begun_ = false;
     for (size_t i = 0; i < sizeof kStates / sizeof kStates[0]; ++i)
         device_->SetRenderState(kStates[i], saved_->states[i]);
     device_->SetFVF(saved_->fvf);
@@ -101,15 +99,14 @@ HRESULT ID3DXLine::End()
     device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, saved_->alpha_arg);
     device_->SetTexture(0, saved_->texture);
     if (saved_->texture) saved_->texture->Release();
-    delete saved_;
-    saved_ = nullptr;
+    saved_->texture = nullptr;
     return S_OK;
 }
 
 HRESULT ID3DXLine::draw_strip(const D3DXVECTOR2* p, DWORD count, D3DCOLOR colour)
 {
-    std::vector<screen_vertex_t> quads;
-    quads.reserve(size_t(count) * 6);
+    std::vector<vertex_t>& quads = quads_;
+    quads.clear();
     const float half = width_ / 2;
     for (DWORD i = 0; i + 1 < count; ++i) {
         const float dx = p[i + 1].x - p[i].x, dy = p[i + 1].y - p[i].y;
@@ -117,18 +114,18 @@ HRESULT ID3DXLine::draw_strip(const D3DXVECTOR2* p, DWORD count, D3DCOLOR colour
         if (len <= 0) continue;
         // Offset across the segment by half the width on each side.
         const float nx = -dy / len * half, ny = dx / len * half;
-        const screen_vertex_t a{p[i].x + nx, p[i].y + ny, 0, 1, colour}, b{p[i].x - nx, p[i].y - ny, 0, 1, colour},
+        const vertex_t a{p[i].x + nx, p[i].y + ny, 0, 1, colour}, b{p[i].x - nx, p[i].y - ny, 0, 1, colour},
             c{p[i + 1].x + nx, p[i + 1].y + ny, 0, 1, colour}, d{p[i + 1].x - nx, p[i + 1].y - ny, 0, 1, colour};
         quads.insert(quads.end(), {a, b, c, c, b, d});
     }
     if (quads.empty()) return S_OK;
-    return device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, UINT(quads.size() / 3), quads.data(), sizeof(screen_vertex_t));
+    return device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, UINT(quads.size() / 3), quads.data(), sizeof(vertex_t));
 }
 
 HRESULT ID3DXLine::Draw(const D3DXVECTOR2* points, DWORD count, D3DCOLOR colour)
 {
     if (!device_ || (!points && count)) return D3DERR_INVALIDCALL;
-    const bool own = !saved_;
+    const bool own = !begun_;
     if (own) Begin();
     const HRESULT hr = draw_strip(points, count, colour);
     if (own) End();
@@ -140,11 +137,12 @@ HRESULT ID3DXLine::DrawTransform(const D3DXVECTOR3* points, DWORD count, const D
     if (!device_ || !transform || (!points && count)) return D3DERR_INVALIDCALL;
     D3DVIEWPORT9 vp;
     device_->GetViewport(&vp);
-    const bool own = !saved_;
+    const bool own = !begun_;
     if (own) Begin();
     HRESULT hr = S_OK;
     // Runs of points in front of the camera are drawn; a point behind it breaks the line.
-    std::vector<D3DXVECTOR2> run;
+    std::vector<D3DXVECTOR2>& run = run_;
+    run.clear();
     auto flush = [&] {
         if (run.size() >= 2 && SUCCEEDED(hr)) hr = draw_strip(run.data(), DWORD(run.size()), colour);
         run.clear();

@@ -4,6 +4,9 @@
 // projection) and maps them through the device's viewport.
 #include "platform/d3d9/d3dx9math.h"
 
+#include <memory>
+#include <vector>
+
 class IDirect3DDevice9;
 
 class ID3DXLine {
@@ -29,12 +32,20 @@ public:
 
 private:
     struct saved_t;
+    struct vertex_t {
+        float x, y, z, rhw;
+        D3DCOLOR colour;
+    };
     HRESULT draw_strip(const D3DXVECTOR2* points, DWORD count, D3DCOLOR colour);
     IDirect3DDevice9* device_;
     ULONG refs_ = 1;
     float width_ = 1;
     bool antialias_ = false;
-    saved_t* saved_ = nullptr; // non-null between Begin and End
+    bool begun_ = false; // between Begin and End
+    // Kept from one frame to the next, so drawing lines allocates nothing once warm.
+    std::unique_ptr<saved_t> saved_;
+    std::vector<vertex_t> quads_;
+    std::vector<D3DXVECTOR2> run_;
 };
 
 HRESULT D3DXCreateLine(IDirect3DDevice9* device, ID3DXLine** line);
