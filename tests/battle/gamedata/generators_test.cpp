@@ -44,17 +44,17 @@ TEST(RandomDraws, WeightedPicksAndRanges)
     const std::vector<weighted_t<int>> list = {{1.0, 10}, {0.0, 20}, {3.0, 30}};
     xorshift64_t g;
     for (int i = 0; i < 1000; ++i) {
-        const int v = weighted_pick<int>(g, list, 4.0);
+        const int v = pick_weighted(g, list, 4.0)->value;
         ASSERT_NE(v, 20) << "a weight of 0 is never picked";
         ASSERT_TRUE(v == 10 || v == 30);
     }
-    EXPECT_NE(weighted_pick_total<int>(g, list), 20);
+    EXPECT_NE(pick_weighted_if_any(g, list)->value, 20);
     // Past the total the walk ends on the last value.
-    EXPECT_EQ(weighted_pick<int>(g, list, 1e9), 30);
+    EXPECT_EQ(pick_weighted(g, list, 1e9)->value, 30);
 
     for (int i = 0; i < 100; ++i) {
         ASSERT_EQ(random_int_between(g, 5, 5), 5);
-        const int v = uniform_int_between(g, -3, 3);
+        const int v = random_int_between(g, -3, 3);
         ASSERT_TRUE(v >= -3 && v <= 3);
     }
     xorshift64_t full = g, step = g;
