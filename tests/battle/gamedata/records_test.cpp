@@ -246,7 +246,12 @@ TEST_F(GameRecordsTest, TheSavedRankFallsBackToTheFlagOnlyWhenMissing)
         {"no rank", nullptr, 1},
         {"a rank", [](hvdl_writer_t::scope_t& inf) { inf.put_int(2); }, 2},
         {"a rank that is an array", [](hvdl_writer_t::scope_t& inf) { inf.open_array(); }, 0},
-        {"a rank that is a binary", [](hvdl_writer_t::scope_t& inf) { const std::string_view b = "ab"; inf.put_binary(b.data(), b.data() + b.size()); }, 0},
+        {"a rank that is a binary",
+         [](hvdl_writer_t::scope_t& inf) {
+             const std::string_view b = "ab";
+             inf.put_binary(b.data(), b.data() + b.size());
+         },
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -385,7 +385,11 @@ TEST_F(BattleSaveTest, DamagedMembersAreReadWithinTheirBoundsAndTheRestGoesOn)
         if (p == "hi") return replaced([](auto& a) { a.open_array().put_string("x").put_int(5); });
         if (p == "gacnd/1") return replaced([](auto& a) { a.open_array().put_uint(1); });
         if (p.ends_with("/hug2")) return replaced([](auto& a) { a.open_array().put_int(1); });
-        if (p.ends_with("/npc")) return replaced([](auto& a) { const std::string_view b = "\x48\x49"; a.put_binary(b.data(), b.data() + b.size()); });
+        if (p.ends_with("/npc"))
+            return replaced([](auto& a) {
+                const std::string_view b = "\x48\x49";
+                a.put_binary(b.data(), b.data() + b.size());
+            });
         if (p == "units/0") return replaced([](auto& a) { a.put_int(3); }); // not a record: skipped
         return change_t{};
     });
@@ -629,9 +633,17 @@ TEST_F(BattleRestoreSeeds, SeedsRestoreOrAreRefusedAsNamed)
         write("refused_no_stratum",
               edited(saved, [](const std::string& p) { return p == "stratum" ? dropped() : change_t{}; }));
         write("restores_damaged_members", edited(saved, [](const std::string& p) {
-                  if (p == "radar") return replaced([](auto& a) { const std::string_view b = "abc"; a.put_binary(b.data(), b.data() + b.size()); });
+                  if (p == "radar")
+                      return replaced([](auto& a) {
+                          const std::string_view b = "abc";
+                          a.put_binary(b.data(), b.data() + b.size());
+                      });
                   if (p.ends_with("/hug2") || p == "turn") return replaced([](auto& a) { a.open_array().put_int(1); });
-                  if (p.ends_with("/npc")) return replaced([](auto& a) { const std::string_view b = "xy"; a.put_binary(b.data(), b.data() + b.size()); });
+                  if (p.ends_with("/npc"))
+                      return replaced([](auto& a) {
+                          const std::string_view b = "xy";
+                          a.put_binary(b.data(), b.data() + b.size());
+                      });
                   return change_t{};
               }));
         // The controllers' arrays cut short, with elements out of place, and of another version:
