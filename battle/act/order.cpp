@@ -191,15 +191,8 @@ unit_t::unit_t(const logic_unit_t& u) : pre_unit_t(u) {}
 
 void make_hp_ex(unit_t& record, double delta, double first, double last, double ref, std::int32_t pinch)
 {
-    if (!record.hp_ex) {
-        record.hp_ex = std::make_shared<hp_ex_t>();
-        record.hp_ex->value_first = first;
-        record.hp_ex->value_last = last;
-        record.hp_ex->value_ref = ref;
-        record.hp_ex->pinch = pinch;
-        record.hp_ex->total = delta;
-        return;
-    }
+    // A fresh record starts unset, so the first change gives its first value; later ones add up.
+    if (!record.hp_ex) record.hp_ex = std::make_shared<hp_ex_t>();
     hp_ex_t& h = *record.hp_ex;
     if (std::isnan(h.value_first)) h.value_first = first;
     h.value_last = last;

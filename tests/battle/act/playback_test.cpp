@@ -2,11 +2,9 @@
 #include "battle/act/log_makers.h"
 #include "battle/act/orders.h"
 #include "battle/act/playback.h"
-#include "core/has_3d.h"
+#include "battle/system/field_picture.h"
 #include "golden/back_buffer.h"
 #include "golden/golden.h"
-#include "graphics/device/application.h"
-#include "graphics/field/field_set.h"
 
 #include <cstdio>
 #include <string>
@@ -26,6 +24,16 @@ std::string hex(std::int32_t id)
 
 class StandInPlaybackTest : public act_fixture {
 protected:
+    // The unit's HP goes from `from` (its maximum) to `to`.
+    static std::shared_ptr<change_hp_t> hp_change(unit_id_t id, double from, double to)
+    {
+        auto hurt = std::make_shared<change_hp_t>();
+        hurt->unit = hurt->target = id;
+        hurt->value.value_first = hurt->value.value_ref = from;
+        hurt->value.value_last = to;
+        hurt->value.total = to - from;
+        return hurt;
+    }
     // A turn made by hand: two units appear, walk and turn, an action logs two lines at two of its
     // timing points (listed late first), one unit loses HP and is removed, and a closing line.
     order_list_t hand_made_turn(unit_id_t pid, unit_id_t vid, const std::shared_ptr<unit::unit_t>& valet)
@@ -50,13 +58,7 @@ protected:
         add_show_log_1(*action, early);
         orders.push_back(action);
 
-        auto hurt = std::make_shared<change_hp_t>();
-        hurt->unit = vid;
-        hurt->target = vid;
-        hurt->value.value_first = 40;
-        hurt->value.value_last = 15;
-        hurt->value.value_ref = 40;
-        hurt->value.total = -25;
+        auto hurt = hp_change(vid, 40, 15);
         hurt->popup = true;
         orders.push_back(hurt);
         auto gone = std::make_shared<del_unit_actor_t>();
@@ -132,24 +134,7 @@ TEST_F(StandInPlaybackTest, AnActorWhoseUnitIsGoneIsNotMade)
     EXPECT_EQ(transcript, std::vector<std::string>{"add_unit_actor unit=" + hex(vid) + " gone=1"});
 }
 
-class StandInPlaybackPicture : public StandInPlaybackTest {
-protected:
-    void SetUp() override
-    {
-        StandInPlaybackTest::SetUp();
-        app_ = D3DApplication::Create(nullptr, 320, 180);
-        if (!app_) GTEST_SKIP() << "no headless OpenGL context on this machine";
-        halvex::graphic::install_field_maker();
-    }
-    void TearDown() override
-    {
-        battle_process().release();
-        halvex::core::set_field_maker(nullptr);
-        D3DApplication::Release();
-        StandInPlaybackTest::TearDown();
-    }
-    D3DApplication* app_ = nullptr;
-};
+class StandInPlaybackPicture : public field_picture_t<StandInPlaybackTest> {};
 
 // The hand-made turn played into the battle's own facade and drawn over the sample floor: the
 // player where it walked, a second valet hurt, the removed one gone and the log lines.
@@ -167,14 +152,7 @@ TEST_F(StandInPlaybackPicture, AHandMadeTurnShowsOnTheSampleFloor)
     move->y = 6;
     move->dir = 6;
     orders.push_back(move);
-    auto hurt = std::make_shared<change_hp_t>();
-    hurt->unit = hurt_id;
-    hurt->target = hurt_id;
-    hurt->value.value_first = 40;
-    hurt->value.value_last = 12;
-    hurt->value.value_ref = 40;
-    hurt->value.total = -28;
-    orders.push_back(hurt);
+    orders.push_back(hp_change(hurt_id, 40, 12));
 
     auto& facade = *b->interface;
     facade.actors.clear();
@@ -188,12 +166,7 @@ TEST_F(StandInPlaybackPicture, AHandMadeTurnShowsOnTheSampleFloor)
     field->settings.camera.x = at.x;
     field->settings.camera.z = at.z;
 
-    IDirect3DDevice9* device = app_->device;
-    const D3DVIEWPORT9 viewport{0, 0, 320, 180, 0, 1};
-    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF101418, 1.0f, 0), S_OK);
-    ASSERT_EQ(device->BeginScene(), S_OK);
-    device->SetViewport(&viewport);
-    b->draw();
-    ASSERT_EQ(device->EndScene(), S_OK);
-    EXPECT_TRUE(golden::matches("../battle/battle_floor_playback", golden::back_buffer_pixels(device), 320, 180, 8));
+    draw_frame(*b);
+    EXPECT_TRUE(
+        golden::matches("../battle/battle_floor_playback", golden::back_buffer_pixels(app_->device), 320, 180, 8));
 }

@@ -1,6 +1,7 @@
 #include "battle/data/game_records.h"
 #include "battle/system/floor_load.h"
 #include "core/has_3d.h"
+#include "field_picture.h"
 #include "golden/back_buffer.h"
 #include "golden/golden.h"
 #include "graphics/camera/camera.h"
@@ -10,24 +11,7 @@
 
 using namespace halvex::battle;
 
-class BattleFieldPicture : public system_fixture {
-protected:
-    void SetUp() override
-    {
-        system_fixture::SetUp();
-        app_ = D3DApplication::Create(nullptr, 320, 180);
-        if (!app_) GTEST_SKIP() << "no headless OpenGL context on this machine";
-        halvex::graphic::install_field_maker();
-    }
-    void TearDown() override
-    {
-        battle_process().release();
-        halvex::core::set_field_maker(nullptr);
-        D3DApplication::Release();
-        system_fixture::TearDown();
-    }
-    D3DApplication* app_ = nullptr;
-};
+class BattleFieldPicture : public field_picture_t<system_fixture> {};
 
 TEST_F(BattleFieldPicture, TheFirstSampleFloorIsDrawnThroughTheBattlesHook)
 {
@@ -40,14 +24,8 @@ TEST_F(BattleFieldPicture, TheFirstSampleFloorIsDrawnThroughTheBattlesHook)
     EXPECT_NE(hook.camera->v[5], 11.0f) << "the camera was refitted to the field";
     EXPECT_NE(hook.field_perspective->fov, 11.0f);
 
-    IDirect3DDevice9* device = app_->device;
-    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF101418, 1.0f, 0), S_OK);
-    ASSERT_EQ(device->BeginScene(), S_OK);
-    const D3DVIEWPORT9 viewport{0, 0, 320, 180, 0, 1};
-    device->SetViewport(&viewport);
-    b->draw();
-    ASSERT_EQ(device->EndScene(), S_OK);
-    EXPECT_TRUE(golden::matches("../battle/battle_floor_field", golden::back_buffer_pixels(device), 320, 180, 8));
+    draw_frame(*b);
+    EXPECT_TRUE(golden::matches("../battle/battle_floor_field", golden::back_buffer_pixels(app_->device), 320, 180, 8));
 }
 
 TEST_F(BattleFieldPicture, ThePlacedPartyAndTheSpawnedEnemiesAreMarkedOnTheField)
@@ -152,12 +130,6 @@ TEST_F(BattleFieldPicture, TheStandInViewShowsItsUnitsTheirFacingsAndTheLogOverT
     field->settings.camera.z = at.z;
     field->settings.camera.distance *= 1.3f; // the whole room under the log
 
-    IDirect3DDevice9* device = app_->device;
-    const D3DVIEWPORT9 viewport{0, 0, 320, 180, 0, 1};
-    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF101418, 1.0f, 0), S_OK);
-    ASSERT_EQ(device->BeginScene(), S_OK);
-    device->SetViewport(&viewport);
-    b->draw();
-    ASSERT_EQ(device->EndScene(), S_OK);
-    EXPECT_TRUE(golden::matches("../battle/battle_floor_view", golden::back_buffer_pixels(device), 320, 180, 8));
+    draw_frame(*b);
+    EXPECT_TRUE(golden::matches("../battle/battle_floor_view", golden::back_buffer_pixels(app_->device), 320, 180, 8));
 }
