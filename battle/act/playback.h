@@ -1,8 +1,8 @@
 #pragma once
-// Plays a turn's order list. Until the animated playback comes this is a stand-in: every order
-// writes one transcript line and applies what it shows at once to the facade's plain view
-// (cells, facing, HP, removals, log lines); an action's suborders take effect in the order of
-// their start times.
+// Plays a turn's order list. A stand-in until the order playback core (timelines and timing
+// suborders, played over the actors on the map) replaces it: every order writes one transcript
+// line and applies what it shows at once to the facade's plain view (cells, facing, HP,
+// removals, log lines); an action's suborders take effect in the order of their start times.
 #include "battle/act/order.h"
 
 #include <cstdint>

@@ -1,7 +1,8 @@
 #pragma once
 // Draws the stand-in view over the dungeon field: each unit as an outline on its cells with a
 // ray of outlines ahead of it for its facing, and the newest log lines in the top-left corner.
-// It sits last in the battle's render container, so that it draws over the field.
+// It sits last in the battle's render container, so that it draws over the field. The actors
+// on the map (puppets, the battle log and the heads-up display) replace it.
 #include "battle/floor/geometry.h"
 #include "battle/floor/overlay.h"
 #include "core/render/container.h"
