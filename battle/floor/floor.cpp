@@ -36,9 +36,9 @@ floor_t::floor_t(const xorshift128_state_t*, advancer::container_t* advance, dra
     height = map->tile_height;
     cell_count = width * height;
     set_dimensions(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
-    std::vector<std::int32_t> cell_rooms;
-    collect_rooms(cell_rooms);
-    build_routes(cell_rooms);
+    std::vector<std::uint8_t> cell_kinds;
+    collect_rooms(cell_kinds);
+    build_routes(cell_kinds);
     map->CreateRadarMap(default_radar_scale, true);
 }
 
@@ -49,29 +49,39 @@ floor_t::~floor_t()
     if (dimensions.width == std::uint32_t(width) && dimensions.height == std::uint32_t(height)) set_dimensions(0, 0);
 }
 
-void floor_t::collect_rooms(std::vector<std::int32_t>& cell_rooms)
+void floor_t::collect_rooms(std::vector<std::uint8_t>& cell_kinds)
 {
     room_count = static_cast<std::int32_t>(map->tile_rooms.size());
     rooms.assign(static_cast<std::size_t>(room_count), grid_rect_t{0, 0, 0, 0});
     room_entrances.assign(static_cast<std::size_t>(room_count), {});
-    cell_rooms.resize(std::size_t(std::max(map->tile_width, 0)) * std::size_t(std::max(map->tile_height, 0)));
+    cell_kinds.resize(std::size_t(std::max(map->tile_width, 0)) * std::size_t(std::max(map->tile_height, 0)));
     // Every room's bounds in one pass over the tiles: a pass per room grows with rooms x tiles.
-    // The same pass leaves the tiles as tracing reads them, in a sixth of their bytes.
-    for (int z = 0; z < map->tile_height; ++z)
-        for (int x = 0; x < map->tile_width; ++x) {
-            const ROGUE::TileInfo& t = map->tile(x, z);
-            const std::int32_t n = t.room;
-            cell_rooms[std::size_t(x) + std::size_t(z) * std::size_t(map->tile_width)] =
-                t.kind == ROGUE::tile_rock ? -1 : std::max(n, 0);
-            if (n < 1 || n > room_count) continue;
-            grid_rect_t& r = rooms[static_cast<std::size_t>(n - 1)];
-            if (r.x1 == 0) {
-                r = {x, z, x + 1, z + 1};
-                continue;
+    // The same pass leaves the tiles as tracing reads them, in a byte each. A row is taken in
+    // runs of one room and kind, a bounds update per run.
+    const auto kind_of = [](const ROGUE::TileInfo& t) {
+        return t.kind == ROGUE::tile_rock ? cell_rock : t.room >= 1 ? cell_room : cell_passage;
+    };
+    const int w = std::max(map->tile_width, 0);
+    for (int z = 0; z < map->tile_height; ++z) {
+        const ROGUE::TileInfo* row = map->tiles.data() + std::size_t(z) * std::size_t(w);
+        std::uint8_t* kinds = cell_kinds.data() + std::size_t(z) * std::size_t(w);
+        for (int x = 0; x < w;) {
+            const std::int32_t n = row[x].room;
+            const std::uint8_t kind = kind_of(row[x]);
+            int end = x + 1;
+            while (end < w && row[end].room == n && kind_of(row[end]) == kind)
+                ++end;
+            std::fill(kinds + x, kinds + end, kind);
+            if (n >= 1 && n <= room_count) {
+                grid_rect_t& r = rooms[static_cast<std::size_t>(n - 1)];
+                if (r.x1 == 0)
+                    r = {x, z, end, z + 1};
+                else
+                    r = {std::min(r.x0, x), std::min(r.z0, z), std::max(r.x1, end), std::max(r.z1, z + 1)};
             }
-            r.x0 = std::min(r.x0, x), r.z0 = std::min(r.z0, z);
-            r.x1 = std::max(r.x1, x + 1), r.z1 = std::max(r.z1, z + 1);
+            x = end;
         }
+    }
     for (int n = 1; n <= room_count; ++n) {
         if (static_cast<std::size_t>(n) > map->block_rooms.size()) continue;
         const ROGUE::RoomRect& r = map->block_rooms[static_cast<std::size_t>(n - 1)];

@@ -117,10 +117,12 @@ private:
     std::unique_ptr<drawer_caches_t> drawer_caches_;
     // What tracing reads and reuses (routes.cpp).
     struct trace_scratch_t;
-    // Fills `cell_rooms` with each cell's room number, 0 for a passage and -1 for rock.
-    void collect_rooms(std::vector<std::int32_t>& cell_rooms);
-    void build_routes(std::vector<std::int32_t>& cell_rooms);
-    void trace_from(std::int32_t room, grid_no start, std::vector<route_t>& found, trace_scratch_t& scratch) const;
+    // What tracing needs of a cell, a byte each: the floor's cells stay in the cache.
+    enum cell_kind_t : std::uint8_t { cell_rock = 0, cell_passage = 1, cell_room = 2 };
+    // Fills `cell_kinds` with each cell's kind.
+    void collect_rooms(std::vector<std::uint8_t>& cell_kinds);
+    void build_routes(std::vector<std::uint8_t>& cell_kinds);
+    void trace_from(std::int32_t room, grid_no start, trace_scratch_t& scratch) const;
 };
 
 // The battle system's floor slot: empty, or one built floor.

@@ -2,10 +2,12 @@
 #include "battle/floor/floor.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <map>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 
 namespace halvex::stratum {
 
@@ -57,14 +59,24 @@ struct floor_t::trace_scratch_t {
         int next_side = 0;
         bool continued = false;
     };
-    // Per cell its room number, 0 for a passage, -1 for rock.
-    const std::vector<std::int32_t>& cell_rooms;
-    // The tiles on the working path, a flag per cell, all clear between traces.
-    std::vector<std::uint8_t> entered;
+    // Per cell its kind, with `entered` set on the tiles of the working path: all clear between
+    // traces.
+    static constexpr std::uint8_t entered = 0x80;
+    std::vector<std::uint8_t>& cells;
     std::vector<frame_t> path;
+    // The routes found, normalised, their cells kept in two runs each: in walking order in
+    // `walked`, sorted in `sorted`. Only the routes kept become vectors of their own.
+    struct traced_t {
+        std::int32_t room_a, room_b;
+        grid_no cell_a, cell_b;
+        std::uint32_t begin, count;
+    };
+    std::vector<traced_t> found;
+    std::vector<grid_no> walked;
+    std::vector<grid_no> sorted;
 };
 
-void floor_t::trace_from(std::int32_t room, grid_no start, std::vector<route_t>& found, trace_scratch_t& scratch) const
+void floor_t::trace_from(std::int32_t room, grid_no start, trace_scratch_t& scratch) const
 {
     using frame_t = trace_scratch_t::frame_t;
     static constexpr grid_offset_t order[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
@@ -73,42 +85,49 @@ void floor_t::trace_from(std::int32_t room, grid_no start, std::vector<route_t>&
     std::vector<frame_t>& path = scratch.path;
     path.assign(1, frame_t{s, {}, 0, false});
     // A walk never crosses itself; the flags are all clear again on return.
-    std::vector<std::uint8_t>& entered = scratch.entered;
+    std::vector<std::uint8_t>& cells = scratch.cells;
+    constexpr std::uint8_t entered = trace_scratch_t::entered;
     const auto enter = [&](grid_no cell) {
         if (cell < 0 || cell >= cell_count) return true;
-        std::uint8_t& flag = entered[static_cast<std::size_t>(cell)];
-        if (flag) return false;
-        flag = 1;
+        std::uint8_t& flags = cells[static_cast<std::size_t>(cell)];
+        if (flags & entered) return false;
+        flags |= entered;
         return true;
     };
     const auto leave = [&](grid_no cell) {
-        if (cell >= 0 && cell < cell_count) entered[static_cast<std::size_t>(cell)] = 0;
+        if (cell >= 0 && cell < cell_count) cells[static_cast<std::size_t>(cell)] &= std::uint8_t(~entered);
     };
-    // Outside the floor is rock.
-    const auto room_at = [&](grid_point_t p) {
+    // The room number (from 1), 0 for a passage and -1 for rock; outside the floor is rock.
+    const auto room_at = [&](grid_point_t p) -> std::int32_t {
         if (p.x < 0 || p.z < 0 || p.x >= width || p.z >= height) return -1;
-        return scratch.cell_rooms[static_cast<std::size_t>(p.x) + static_cast<std::size_t>(p.z) * std::size_t(width)];
+        const std::size_t cell = static_cast<std::size_t>(p.x) + static_cast<std::size_t>(p.z) * std::size_t(width);
+        switch (cells[cell] & ~entered) {
+        case cell_rock: return -1;
+        case cell_passage: return 0;
+        default: return map->tiles[cell].room;
+        }
     };
     enter(start);
+    std::vector<grid_no>& walked = scratch.walked;
+    std::vector<grid_no>& sorted = scratch.sorted;
     const auto record = [&](std::int32_t end_room) {
-        route_t r;
-        r.cells.reserve(path.size());
+        const std::size_t begin = walked.size();
         for (const frame_t& f : path)
-            r.cells.push_back(cell_index(f.at));
-        r.room_a = room;
-        r.room_b = end_room;
+            walked.push_back(cell_index(f.at));
+        trace_scratch_t::traced_t t{
+            room, end_room, -1, -1, static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(path.size())};
         const grid_point_t first = path.front().at, last = path.back().at;
         const bool first_smaller = first.z < last.z || (first.z == last.z && first.x < last.x);
         const auto ur = static_cast<std::uint32_t>(room), ue = static_cast<std::uint32_t>(end_room);
         if (ur > ue || (ur == ue && !first_smaller)) {
-            std::reverse(r.cells.begin(), r.cells.end());
-            std::swap(r.room_a, r.room_b);
+            std::reverse(walked.begin() + std::ptrdiff_t(begin), walked.end());
+            std::swap(t.room_a, t.room_b);
         }
-        r.cell_a = r.cells.front();
-        r.cell_b = r.cells.back();
-        r.sorted_cells = r.cells;
-        std::sort(r.sorted_cells.begin(), r.sorted_cells.end());
-        found.push_back(std::move(r));
+        t.cell_a = walked[begin];
+        t.cell_b = walked.back();
+        sorted.insert(sorted.end(), walked.begin() + std::ptrdiff_t(begin), walked.end());
+        std::sort(sorted.begin() + std::ptrdiff_t(begin), sorted.end());
+        scratch.found.push_back(t);
     };
     while (!path.empty()) {
         frame_t& f = path.back();
@@ -134,20 +153,31 @@ void floor_t::trace_from(std::int32_t room, grid_no start, std::vector<route_t>&
     leave(start);
 }
 
-void floor_t::build_routes(std::vector<std::int32_t>& cell_rooms)
+void floor_t::build_routes(std::vector<std::uint8_t>& cell_kinds)
 {
     routes.clear();
     links.clear();
-    trace_scratch_t scratch{
-        cell_rooms, std::vector<std::uint8_t>(static_cast<std::size_t>(std::max(cell_count, 0))), {}};
-    std::vector<route_t> found;
+    trace_scratch_t scratch{cell_kinds, {}, {}, {}, {}};
     std::size_t entrances = 0;
     for (const std::vector<grid_no>& cells : room_entrances)
         entrances += cells.size();
-    found.reserve(entrances);
+    scratch.found.reserve(entrances);
     for (std::int32_t r = 0; r < room_count; ++r)
         for (grid_no entrance : room_entrances[static_cast<std::size_t>(r)])
-            trace_from(r, entrance, found, scratch);
+            trace_from(r, entrance, scratch);
+    const std::vector<trace_scratch_t::traced_t>& found = scratch.found;
+    // Equal rooms and end cells given, the route order is that of the sorted cells (unsigned).
+    const auto less = [&](std::uint32_t l, std::uint32_t r) {
+        const auto cells = [&](std::uint32_t i) {
+            const grid_no* first = scratch.sorted.data() + found[i].begin;
+            return std::make_pair(first, first + found[i].count);
+        };
+        const auto [l0, l1] = cells(l);
+        const auto [r0, r1] = cells(r);
+        return std::lexicographical_compare(l0, l1, r0, r1, [](grid_no a, grid_no b) {
+            return static_cast<std::uint32_t>(a) < static_cast<std::uint32_t>(b);
+        });
+    };
     // A passage is traced from both ends: one of each, the first traced, in the route order. The
     // order is sorted on the rooms and end cells first, the traced order breaking ties, so the
     // first of equal routes stays in front as a set of them would keep it.
@@ -157,22 +187,26 @@ void floor_t::build_routes(std::vector<std::int32_t>& cell_rooms)
     };
     std::vector<order_t> order(found.size());
     for (std::size_t i = 0; i < found.size(); ++i) {
-        const route_t& r = found[i];
+        const trace_scratch_t::traced_t& r = found[i];
         order[i] = {pair_key(r.room_b, r.room_a), pair_key(r.cell_b, r.cell_a), static_cast<std::uint32_t>(i)};
     }
-    const route_t::less_t less;
     const auto same_route = [&](const order_t& l, const order_t& r) {
-        return l.rooms == r.rooms && l.ends == r.ends && !less(found[l.traced], found[r.traced]) &&
-               !less(found[r.traced], found[l.traced]);
+        return l.rooms == r.rooms && l.ends == r.ends && !less(l.traced, r.traced) && !less(r.traced, l.traced);
     };
-    std::sort(order.begin(), order.end(), [&](const order_t& l, const order_t& r) {
-        if (l.rooms != r.rooms) return l.rooms < r.rooms;
-        if (l.ends != r.ends) return l.ends < r.ends;
-        const route_t &a = found[l.traced], &b = found[r.traced];
-        if (less(a, b)) return true;
-        if (less(b, a)) return false;
-        return l.traced < r.traced;
+    // Sorted on the numbers alone, then only the runs of equal rooms and ends (mostly a passage's
+    // two traces) compared cell by cell, keeping their traced order among equal routes.
+    std::sort(order.begin(), order.end(), [](const order_t& l, const order_t& r) {
+        return std::tie(l.rooms, l.ends, l.traced) < std::tie(r.rooms, r.ends, r.traced);
     });
+    for (auto run = order.begin(); run != order.end();) {
+        const auto end = std::find_if(run + 1, order.end(),
+                                      [&](const order_t& o) { return o.rooms != run->rooms || o.ends != run->ends; });
+        // An insertion sort: the runs are short, and it moves a route only past a greater one.
+        for (auto i = run + 1; i < end; ++i)
+            for (auto j = i; j != run && less(j->traced, (j - 1)->traced); --j)
+                std::iter_swap(j, j - 1);
+        run = end;
+    }
     order.erase(std::unique(order.begin(), order.end(), same_route), order.end());
     // The route order runs by the unsigned rooms, the map's by the signed ones: within one first
     // room the blind routes (second room -1) come last here and first there. Turned round per
@@ -186,18 +220,19 @@ void floor_t::build_routes(std::vector<std::int32_t>& cell_rooms)
         group = next;
     }
     for (const order_t& o : order) {
-        route_t& route = found[o.traced];
-        const auto key = std::make_pair(route.room_a, route.room_b);
-        routes.emplace_hint(routes.end(), key, std::move(route));
+        const trace_scratch_t::traced_t& t = found[o.traced];
+        route_t route{t.room_a, t.room_b, t.cell_a, t.cell_b, {}, {}};
+        const auto span = [&](const std::vector<grid_no>& cells) {
+            return std::vector<grid_no>(cells.begin() + t.begin, cells.begin() + t.begin + t.count);
+        };
+        route.cells = span(scratch.walked);
+        route.sorted_cells = span(scratch.sorted);
+        routes.emplace_hint(routes.end(), std::make_pair(t.room_a, t.room_b), std::move(route));
     }
     // The links are gathered in the order they are made and laid into the graph in key order, a
     // hinted insert each: a search of the graph per link grows faster than the floor. A repeated
     // pair keeps what add_link keeps, taken in the same order.
-    struct made_t {
-        grid_no from, to;
-        link_t link;
-    };
-    std::vector<made_t> made;
+    std::vector<link_entry_t> made;
     const auto both = [&made](grid_no u, grid_no v, std::int32_t cost, const std::vector<grid_no>* path) {
         made.push_back({u, v, {cost, path}});
         made.push_back({v, u, {cost, path}});
@@ -209,47 +244,68 @@ void floor_t::build_routes(std::vector<std::int32_t>& cell_rooms)
         for (grid_no u : cells)
             for (grid_no v : cells)
                 if (u != v) both(u, v, manhattan(u, v), nullptr);
-    // In key order, a repeated pair in the order made: grouped by the cell left (a counting sort
-    // over the floor's cells), then each group by the cell reached.
-    const auto by_target = [](const made_t& l, const made_t& r) { return l.to < r.to; };
-    const auto cells = static_cast<std::size_t>(std::max(cell_count, 0));
-    if (std::all_of(made.begin(), made.end(), [&](const made_t& m) { return m.from >= 0 && m.from < cell_count; })) {
-        // Counted into the next cell's place, then filled from each cell's start: afterwards
-        // `first[c]` is where cell c's group ends.
-        std::vector<std::uint32_t> first(cells + 1, 0);
-        for (const made_t& m : made)
-            ++first[static_cast<std::size_t>(m.from) + 1];
-        for (std::size_t c = 0; c < cells; ++c)
-            first[c + 1] += first[c];
-        std::vector<made_t> grouped(made.size());
-        for (const made_t& m : made)
-            grouped[first[static_cast<std::size_t>(m.from)]++] = m;
-        for (std::size_t c = 0, begin = 0; c < cells; begin = first[c++])
-            if (first[c] - begin > 1)
-                std::stable_sort(grouped.begin() + std::ptrdiff_t(begin), grouped.begin() + first[c], by_target);
-        made.swap(grouped);
-    } else {
-        std::stable_sort(made.begin(), made.end(), [&](const made_t& l, const made_t& r) {
-            return l.from != r.from ? l.from < r.from : by_target(l, r);
-        });
-    }
-    auto out = links.end();
+    sort_links(made, cell_count);
+    // One entry per pair, as add_link would have left it.
+    std::size_t kept_count = 0;
     for (std::size_t i = 0; i < made.size();) {
-        link_t kept = made[i].link;
+        link_entry_t kept = made[i];
         std::size_t j = i + 1;
-        for (; j < made.size() && made[j].from == made[i].from && made[j].to == made[i].to; ++j)
-            if (made[j].link.cost < kept.cost || (kept.path && !made[j].link.path)) kept = made[j].link;
-        // A new cell left goes at the end; the same cell again keeps its node, not a search.
-        if (out == links.end() || out->first != made[i].from)
-            out = links.emplace_hint(links.end(), std::piecewise_construct, std::forward_as_tuple(made[i].from),
-                                     std::forward_as_tuple());
-        out->second.emplace_hint(out->second.end(), made[i].to, kept);
+        for (; j < made.size() && made[j].from == kept.from && made[j].to == kept.to; ++j)
+            if (made[j].link.cost < kept.link.cost || (kept.link.path && !made[j].link.path)) kept.link = made[j].link;
+        made[kept_count++] = kept;
         i = j;
     }
-    link_index_.build(links, cell_count);
+    made.resize(kept_count);
+    auto out = links.end();
+    for (const link_entry_t& e : made) {
+        // A new cell left goes at the end; the same cell again keeps its node, not a search.
+        if (out == links.end() || out->first != e.from)
+            out = links.emplace_hint(links.end(), std::piecewise_construct, std::forward_as_tuple(e.from),
+                                     std::forward_as_tuple());
+        out->second.emplace_hint(out->second.end(), e.to, e.link);
+    }
+    link_index_.build(made, cell_count);
 }
 
-void link_index_t::build(const link_graph_t& graph, std::int32_t cell_count)
+void sort_links(std::vector<link_entry_t>& entries, std::int32_t cell_count)
+{
+    if (entries.size() < 2) return;
+    const auto inside = [cell_count](grid_no c) { return c >= 0 && c < cell_count; };
+    if (!std::all_of(entries.begin(), entries.end(),
+                     [&](const link_entry_t& e) { return inside(e.from) && inside(e.to); })) {
+        std::stable_sort(entries.begin(), entries.end(), [](const link_entry_t& l, const link_entry_t& r) {
+            return l.from != r.from ? l.from < r.from : l.to < r.to;
+        });
+        return;
+    }
+    // A radix sort on (from, to) by eleven bits a pass, least significant first: each pass keeps
+    // the order of equal digits, so equal pairs stay in the order made. Its counts stay in the
+    // cache however large the floor; a sort over the floor's cells would not.
+    constexpr unsigned digit_bits = 11;
+    constexpr std::size_t buckets = std::size_t(1) << digit_bits;
+    const auto cells = static_cast<std::uint64_t>(cell_count);
+    const auto key = [cells](const link_entry_t& e) {
+        return static_cast<std::uint64_t>(e.from) * cells + static_cast<std::uint64_t>(e.to);
+    };
+    unsigned key_bits = 0;
+    while (key_bits < 64 && (cells * cells - 1) >> key_bits)
+        ++key_bits;
+    std::vector<link_entry_t> other(entries.size());
+    std::array<std::uint32_t, buckets> start{};
+    for (unsigned shift = 0; shift < key_bits; shift += digit_bits) {
+        start.fill(0);
+        for (const link_entry_t& e : entries)
+            ++start[(key(e) >> shift) & (buckets - 1)];
+        std::uint32_t sum = 0;
+        for (std::uint32_t& n : start)
+            sum += std::exchange(n, sum);
+        for (const link_entry_t& e : entries)
+            other[start[(key(e) >> shift) & (buckets - 1)]++] = e;
+        entries.swap(other);
+    }
+}
+
+void link_index_t::build(const std::vector<link_entry_t>& sorted, std::int32_t cell_count)
 {
     const auto cells = static_cast<std::size_t>(std::max(cell_count, 0));
     node_of.assign(cells, -1);
@@ -257,34 +313,38 @@ void link_index_t::build(const link_graph_t& graph, std::int32_t cell_count)
     edges.clear();
     paths.clear();
     std::unordered_map<const std::vector<grid_no>*, std::int32_t> path_ids;
-    for (const auto& [from, out] : graph) {
+    path_ids.reserve(sorted.size() / 2);
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        const link_entry_t& e = sorted[i];
         // Cells outside the floor are never searched from: planning stops first.
-        if (from < 0 || from >= cell_count) continue;
-        node_of[static_cast<std::size_t>(from)] = static_cast<std::int32_t>(edges_from.size());
-        edges_from.push_back(static_cast<std::uint32_t>(edges.size()));
-        for (const auto& [to, link] : out) {
-            std::int32_t path = -1;
-            if (link.path) {
-                const auto [it, added] = path_ids.try_emplace(link.path, static_cast<std::int32_t>(paths.size()));
-                if (added) paths.push_back(link.path);
-                path = it->second;
-            }
-            edges.push_back({to, link.cost, path});
+        if (e.from < 0 || e.from >= cell_count) continue;
+        if (i == 0 || sorted[i - 1].from != e.from) {
+            node_of[static_cast<std::size_t>(e.from)] = static_cast<std::int32_t>(edges_from.size());
+            edges_from.push_back(static_cast<std::uint32_t>(edges.size()));
         }
+        std::int32_t path = -1;
+        if (e.link.path) {
+            const auto [it, added] = path_ids.try_emplace(e.link.path, static_cast<std::int32_t>(paths.size()));
+            if (added) paths.push_back(e.link.path);
+            path = it->second;
+        }
+        edges.push_back({e.to, e.link.cost, path});
     }
     edges_from.push_back(static_cast<std::uint32_t>(edges.size()));
-    paths_from.assign(cells + 1, 0);
+    // Counted two places on and summed, then filled through the place one on: afterwards cell
+    // c's passages run from `paths_from[c]` to `paths_from[c + 1]`, without a second array.
+    paths_from.assign(cells + 2, 0);
     for (const std::vector<grid_no>* p : paths)
         for (grid_no c : *p)
-            if (c >= 0 && c < cell_count) ++paths_from[static_cast<std::size_t>(c) + 1];
-    for (std::size_t c = 0; c < cells; ++c)
-        paths_from[c + 1] += paths_from[c];
-    paths_through.assign(paths_from[cells], 0);
-    std::vector<std::uint32_t> fill(paths_from.begin(), paths_from.end() - 1);
+            if (c >= 0 && c < cell_count) ++paths_from[static_cast<std::size_t>(c) + 2];
+    for (std::size_t c = 2; c < cells + 2; ++c)
+        paths_from[c] += paths_from[c - 1];
+    paths_through.assign(paths_from[cells + 1], 0);
     for (std::size_t i = 0; i < paths.size(); ++i)
         for (grid_no c : *paths[i])
             if (c >= 0 && c < cell_count)
-                paths_through[fill[static_cast<std::size_t>(c)]++] = static_cast<std::int32_t>(i);
+                paths_through[paths_from[static_cast<std::size_t>(c) + 1]++] = static_cast<std::int32_t>(i);
+    paths_from.pop_back();
 }
 
 std::vector<grid_no> floor_t::find_path(grid_no a, grid_no b, const std::vector<grid_no>& avoid) const

@@ -29,6 +29,12 @@ struct link_t {
     const std::vector<grid_no>* path = nullptr; // the passage's sorted cells; null: within a room
 };
 
+// One link of the graph: from -> to.
+struct link_entry_t {
+    grid_no from = -1, to = -1;
+    link_t link;
+};
+
 using route_map_t = std::multimap<std::pair<std::int32_t, std::int32_t>, route_t>;
 using link_graph_t = std::pmr::map<grid_no, std::pmr::map<grid_no, link_t>>;
 
@@ -47,8 +53,12 @@ struct link_index_t {
     std::vector<std::uint32_t> paths_from; // cell c's passages: [paths_from[c], paths_from[c + 1])
     std::vector<std::int32_t> paths_through;
 
-    void build(const link_graph_t& graph, std::int32_t cell_count);
+    // From the graph's links in key order, one per pair.
+    void build(const std::vector<link_entry_t>& sorted, std::int32_t cell_count);
 };
+
+// Orders links by (from, to), keeping the order of equal pairs.
+void sort_links(std::vector<link_entry_t>& entries, std::int32_t cell_count);
 
 // Adds u -> v, replacing a dearer link, and any link with a path by a pathless one.
 void add_link(link_graph_t& graph, grid_no u, grid_no v, std::int32_t cost, const std::vector<grid_no>* path);

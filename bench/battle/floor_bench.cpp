@@ -173,11 +173,14 @@ void BM_FloorBuildByRooms(benchmark::State& state)
     const int rooms = int(state.range(0));
     const int side = int(std::lround(std::sqrt(double(rooms))));
     const map_builder_t builder = room_square_builder(side);
-    // The best build: the machine's noise only ever adds.
+    // The best build: the machine's noise only ever adds. Each build draws another layout of
+    // the square: the program never builds one floor over and over, and a processor that sees
+    // the same small floor every time learns its branches, which would flatter the small size.
     double best = 1e9;
     std::size_t routes = 0;
+    std::uint32_t layout = 0;
     for (auto _ : state) {
-        global_xorshift_state = state_of(7);
+        global_xorshift_state = state_of(7 + layout++ % 64);
         floor_slot_t slot;
         const auto start = clock_type::now();
         if (!slot.create(nullptr, nullptr, nullptr, builder)) {
