@@ -8,6 +8,7 @@
 #include "battle/logic/action.h"
 #include "battle/logic/params.h"
 #include "battle/logic/streams.h"
+#include "battle/logic/unit_sides.h"
 #include "battle/logic/use.h"
 #include "battle/system/system.h"
 #include "battle/unit/logic.h"
@@ -25,14 +26,6 @@ constexpr std::int32_t any_key = INT32_MIN; // 0x80000000 in a param field match
 constexpr std::int32_t counts_as_race = 0x28000001;
 constexpr double smallest_normal = 2.2250738585072014e-308;
 
-std::uint8_t ally_byte(const unit::unit_t& u)
-{
-    return std::uint8_t(u.flags & 0xFF);
-}
-std::uint8_t enemy_byte(const unit::unit_t& u)
-{
-    return std::uint8_t((u.flags >> 8) & 0xFF);
-}
 float by_class(const info::passiveinf_t& entry, std::int32_t side)
 {
     return entry.real(std::clamp(side, 0, 2));
@@ -119,7 +112,7 @@ std::uint8_t instant_death_roll(const damage_args_t& a, const attack_params_t& p
 {
     const unit::unit_t* d = a.defender.unit.get();
     if (!d || (p.flags_b & attack_params_t::certain_kill) || a.suppress) return 0;
-    if ((enemy_byte(*d) & 0x06) || (ally_byte(*d) & 0x0C)) return 0;
+    if ((hostile_byte(*d) & 0x06) || (ally_byte(*d) & 0x0C)) return 0;
     const std::int32_t race = race_of(*d);
     if ((p.flags_b & attack_params_t::death_by_race) && race != 0 && race == p.race_id) return 1;
     if (p.death_pct != 0) {
@@ -176,7 +169,7 @@ data::passive_counts_t passive_view_t::entries(std::int32_t kind) const
 
 bool special_unit(const unit::unit_t& u)
 {
-    return (enemy_byte(u) & 0x04) || (ally_byte(u) & 0x0C);
+    return (hostile_byte(u) & 0x04) || (ally_byte(u) & 0x0C);
 }
 
 std::int32_t race_of(const unit::unit_t& u)
@@ -428,7 +421,7 @@ double compute_damage(const damage_args_t& a, std::uint8_t& shot_flag, std::uint
     const info::difficultyinf_t* difficulty = difficulty_of(a.defender);
     if (!difficulty) difficulty = difficulty_of(a.attacker);
     if (difficulty) {
-        const double f = double(difficulty->damage_factor(enemy_byte(*defender) != 0));
+        const double f = double(difficulty->damage_factor(hostile_byte(*defender) != 0));
         if (f > 1.0 || (f < 1.0 && !defender->has_passive(101))) damage = std::max(f * damage, 1.0);
     }
 
