@@ -1,6 +1,8 @@
 #include "battle/logic/damage.h"
 
 #include "battle/btConfig/bt_config.h"
+#include "battle/data/game_records.h"
+#include "battle/data/inventory.h"
 #include "battle/data/item.h"
 #include "battle/data/stat_growth.h"
 #include "battle/info/records.h"
@@ -11,6 +13,7 @@
 #include "battle/logic/unit_sides.h"
 #include "battle/logic/use.h"
 #include "battle/system/system.h"
+#include "battle/text/bt_text_table.h"
 #include "battle/unit/logic.h"
 #include "battle/unit/player.h"
 
@@ -106,6 +109,25 @@ data::stat4_t suppress_stats(const info::unitinf_t& source, const fighter_t& att
     for (double& v : out)
         v = std::max(v, 1.0);
     return out;
+}
+
+// The log lines of the player's weapon entries that made the defender's race immune, left
+// for the damage application.
+void note_weapon_immunity(const unit::unit_t& player, fighter_t& defender)
+{
+    const std::int32_t kind_id = player.current_race ? player.current_race->key() : 0;
+    const std::int32_t race = race_of(*defender.unit);
+    for (const data::item_t& item : data::game_records().items.ensure_decoded().items) {
+        if (!item.is_equipment() || item.owner() != kind_id || !item.info || item.info->type() != 7) continue;
+        const data::passive_set_t set = item.own_passive_map();
+        for (const auto& [entry, count] : data::passive_counts_of_kind(set, 67))
+            if (entry->arg(0) == race)
+                defender.pending_logs.push_back(log_line_t(bt_text_plain(223))
+                                                    .add_game_id(std::uint32_t(item.id))
+                                                    .add_race_name(defender.unit->current_race->key())
+                                                    .to_string());
+        return;
+    }
 }
 
 std::uint8_t instant_death_roll(const damage_args_t& a, const attack_params_t& p, bool cat_a)
@@ -457,12 +479,15 @@ double compute_damage(const damage_args_t& a, std::uint8_t& shot_flag, std::uint
     if (p.flags_a & attack_params_t::no_damage) return 0.0;
 
     // 19. Immunity by race.
-    if (damage > 0.0 && cat_a && race_of(*defender) != 0)
-        for (const auto& [entry, count] : a.view.entries(67))
-            if (entry->arg(0) == race_of(*defender)) {
-                damage = 0.0;
-                break;
-            }
+    const std::int32_t defender_race = race_of(*defender);
+    if (damage > 0.0 && cat_a && defender_race != 0) {
+        const data::passive_counts_t immunities = a.view.entries(67);
+        if (std::any_of(immunities.begin(), immunities.end(),
+                        [&](const auto& e) { return e.first->arg(0) == defender_race; })) {
+            damage = 0.0;
+            if (dynamic_cast<const unit::player_unit_t*>(attacker)) note_weapon_immunity(*attacker, a.defender);
+        }
+    }
     return damage;
 }
 

@@ -3,6 +3,9 @@
 #include "base/random.h"
 #include "battle/act/action.h"
 #include "battle/data/dungeon_run.h"
+#include "battle/data/game_records.h"
+#include "battle/data/inventory.h"
+#include "battle/data/item.h"
 #include "battle/info/records.h"
 #include "battle/logic/action.h"
 #include "battle/logic/damage.h"
@@ -45,8 +48,8 @@ protected:
         unit_fixture::SetUp();
         write_table("btUnit", 76,
                     {kind_row(player_kind, 0, 30, 1), kind_row(enemy_kind, 1, 100),
-                     kind_row(raced_kind, 1, 100).i32(0x1c, race_a)});
-        write_table("btPassive", 48, {});
+                     kind_row(raced_kind, 1, 100).i32(0x1c, race_a), kind_row(weapon, 7, 0)});
+        write_table("btPassive", 48, {passive(weapon, 67, race_a)});
         attacker_unit = enemy(enemy_kind);
         defender_unit = enemy(enemy_kind);
         attacker = std::make_unique<logic::fighter_t>(attacker_unit);
@@ -202,6 +205,30 @@ TEST_F(damage_test, DifficultyScalesDamageAgainstEachSide)
         defender->stats[2] = {8.0, 0.0};
         EXPECT_EQ(damage(attack_row(1.5f, 2.0f)), expected);
     }
+}
+
+TEST_F(damage_test, RaceImmunityOfThePlayersWeaponLeavesALogLine)
+{
+    const auto p = player();
+    halvex::data::item_t sword;
+    sword.id = weapon;
+    sword.info = kind(weapon);
+    sword.flags = halvex::data::item_t::equipment;
+    sword.count = player_kind; // the wearer
+    halvex::data::game_records().items.edit().items = {sword};
+    attacker_unit.reset();
+    attacker = std::make_unique<logic::fighter_t>(p);
+    const auto raced = enemy(raced_kind);
+    defender = std::make_unique<logic::fighter_t>(raced);
+    // The weapon's passives as the attacker's view.
+    logic::passive_view_t view{std::make_unique<halvex::data::passive_set_t>(sword.own_passive_map()), p.get()};
+    std::uint8_t shot = 0;
+    const info::skillinf_t row = attack_row(1.0f, 30.0f);
+    EXPECT_EQ(
+        logic::compute_damage(
+            {*attacker, view, *defender, row, 100.0, nullptr, nullptr, nullptr, nullptr, nullptr, false, false}, shot),
+        0.0);
+    EXPECT_EQ(defender->pending_logs.size(), 1u);
 }
 
 } // namespace
