@@ -19,7 +19,8 @@ namespace act = halvex::battle::act;
 namespace info = halvex::info;
 
 constexpr std::int32_t at_once_kind = 900, counter_kind = 901, zero_counter_kind = 902, curer_kind = 903,
-                       dodger_kind = 904, raced_counter_kind = 905;
+                       dodger_kind = 904, raced_counter_kind = 905, hp_drainer_kind = 906, tp_drainer_kind = 907,
+                       splitter_kind = 908, morph_kind = 909, transformer_kind = 910, cue_kind = 911;
 constexpr std::int32_t attack_id = 0x22000060, counter_skill = 0x22000070, counter_text = 300;
 constexpr std::uint8_t plain_attack = 0x91; // category A, fixed damage, defence ignored
 constexpr std::uint8_t no_damage = 0x20;
@@ -59,11 +60,17 @@ protected:
                     {kind_row(player_kind, 0, 30, 1), kind_row(enemy_kind, 1, 100), kind_row(valet_kind, 0, 40),
                      kind_row(at_once_kind, 1, 100).u8(0x45, 0x40), kind_row(counter_kind, 1, 100),
                      kind_row(zero_counter_kind, 1, 100), kind_row(curer_kind, 1, 100), kind_row(dodger_kind, 1, 100),
-                     kind_row(raced_counter_kind, 1, 100)});
+                     kind_row(raced_counter_kind, 1, 100), kind_row(hp_drainer_kind, 1, 100),
+                     kind_row(tp_drainer_kind, 1, 100), kind_row(splitter_kind, 1, 100), kind_row(morph_kind, 1, 100),
+                     kind_row(transformer_kind, 1, 100), kind_row(cue_kind, 1, 100).u8(0x46, 0x20)});
         write_table("btPassive", 48,
                     {counter_entry(counter_kind, 1, 1, 0), counter_entry(zero_counter_kind, 0, 0, 1),
                      passive(curer_kind, 55, cond_x, 1.0f, 1.0f).f32(40, 1.0f), passive(dodger_kind, 36),
-                     counter_entry(raced_counter_kind, 0, 0, 0, 0x28000099), passive(cond_x, 7)});
+                     counter_entry(raced_counter_kind, 0, 0, 0, 0x28000099),
+                     passive(hp_drainer_kind, 19, 0, 1.0f, 1.0f).i32(20, 50).f32(40, 1.0f),
+                     passive(tp_drainer_kind, 53, 5, 1.0f), passive(splitter_kind, 49, enemy_kind, 0.9f),
+                     passive(morph_kind, 48, enemy_kind, 1.0f, 1.0f).f32(40, 1.0f),
+                     passive(transformer_kind, 81, enemy_kind, 0.95f), passive(cond_x, 7)});
         write_table("btSkill", 88,
                     {attack_row(attack_id, 0.0f), record_builder(88).i32(0, counter_skill),
                      attack_row(counter_skill | 0x800000, 7.0f)});

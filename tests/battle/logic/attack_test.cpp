@@ -8,6 +8,7 @@
 #include "battle/unit/logic.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -232,6 +233,94 @@ TEST_F(attack_test, ZeroDamageStillCuresButCountsNoHit)
     EXPECT_TRUE(target.conditions_changed);
     EXPECT_EQ(ai_of(*e)->merge_count, 0);
     EXPECT_EQ(ai_of(*e)->attack_bits, 0u);
+}
+
+TEST_F(attack_test, HitsLeaveRequestsForTheExecutor)
+{
+    logic::fighter_t& user = record(hero);
+    const info::skillinf_t row = row_with(20.0f);
+    {
+        SCOPED_TRACE("passive 49 splits below its share");
+        const auto e = foe(splitter_kind);
+        logic::fighter_t& t = record(e);
+        strike(user, t, row);
+        ASSERT_TRUE(t.division_record);
+        EXPECT_EQ(t.division_record->kinds, (std::vector<const info::unitinf_t*>{kind(enemy_kind), kind(enemy_kind)}));
+        EXPECT_DOUBLE_EQ(t.division_record->ratio, 0.8 / double(0.9f));
+    }
+    {
+        SCOPED_TRACE("passive 48 transforms after enough hits and resets the counter");
+        const auto e = foe(morph_kind);
+        logic::fighter_t& t = record(e);
+        strike(user, t, row);
+        ASSERT_TRUE(t.split_record);
+        EXPECT_EQ(t.split_record->kinds, (std::vector<const info::unitinf_t*>{kind(enemy_kind)}));
+        EXPECT_EQ(ai_of(*e)->merge_count, 0);
+    }
+    {
+        SCOPED_TRACE("passive 81 names the kind to turn into");
+        const auto e = foe(transformer_kind);
+        logic::fighter_t& t = record(e);
+        strike(user, t, row);
+        EXPECT_EQ(t.transform_into, kind(enemy_kind));
+    }
+    SCOPED_TRACE("a hit on a plain unit asks for nothing");
+    const auto e = foe(enemy_kind);
+    logic::fighter_t& t = record(e);
+    strike(user, t, row);
+    EXPECT_FALSE(t.division_record || t.split_record || t.transform_into);
+}
+
+TEST_F(attack_test, DrainsOnAHit)
+{
+    {
+        SCOPED_TRACE("passive 19 heals the attacker by half the damage");
+        const auto drainer = foe(hp_drainer_kind);
+        drainer->set_hp(50.0, false, 100.0);
+        logic::fighter_t& user = record(drainer);
+        const auto e = foe(enemy_kind, {6, 6});
+        logic::fighter_t& t = record(e);
+        strike(user, t, row_with(21.0f));
+        EXPECT_EQ(drainer->hp(), 60.0);
+        ASSERT_TRUE(use_act->user.hp_ex);
+        EXPECT_EQ(use_act->user.hp_ex->total, 10.0);
+    }
+    SCOPED_TRACE("passive 53 takes the player's TP");
+    use_act.reset();
+    halvex::data::party_record()->edit().tp = 30;
+    const std::int32_t old_tp = hero->get_tp(); // within the cap
+    const auto drainer = foe(tp_drainer_kind);
+    logic::fighter_t& user = record(drainer);
+    logic::fighter_t& t = record(hero);
+    strike(user, t, row_with(1.0f));
+    EXPECT_EQ(hero->raw_tp(), old_tp - 5);
+    const act::subject_t& s = logic::subject_of(*use_act, *hero);
+    ASSERT_TRUE(s.gauges);
+    EXPECT_EQ((*s.gauges)[1].before, old_tp);
+    EXPECT_EQ((*s.gauges)[1].sum, -5);
+}
+
+TEST_F(attack_test, CuesOfPinchAndDefeat)
+{
+    logic::fighter_t& user = record(hero);
+    struct case_t {
+        const char* name;
+        float damage;
+        std::vector<std::int32_t> cues;
+    };
+    const case_t cases[] = {
+        {"into a pinch", 85.0f, {logic::cue::pinch}},
+        {"already low stays quiet", 1.0f, {}},
+        {"killed by the other side", 200.0f, {logic::cue::killed_by_other_side}},
+    };
+    const auto e = foe(cue_kind);
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        use_act.reset();
+        logic::fighter_t& t = record(e);
+        strike(user, t, row_with(c.damage));
+        EXPECT_EQ(logic::subject_of(*use_act, *e).ids, c.cues);
+    }
 }
 
 TEST_F(attack_test, CounterStrikesTheUserBack)
