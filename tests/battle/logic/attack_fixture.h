@@ -20,7 +20,8 @@ namespace info = halvex::info;
 
 constexpr std::int32_t at_once_kind = 900, counter_kind = 901, zero_counter_kind = 902, curer_kind = 903,
                        dodger_kind = 904, raced_counter_kind = 905, hp_drainer_kind = 906, tp_drainer_kind = 907,
-                       splitter_kind = 908, morph_kind = 909, transformer_kind = 910, cue_kind = 911;
+                       splitter_kind = 908, morph_kind = 909, transformer_kind = 910, cue_kind = 911,
+                       cover_kind = 20; // a kind whose cover partner is the player's kind, 10
 constexpr std::int32_t attack_id = 0x22000060, counter_skill = 0x22000070, counter_text = 300;
 constexpr std::uint8_t plain_attack = 0x91; // category A, fixed damage, defence ignored
 constexpr std::uint8_t no_damage = 0x20;
@@ -57,14 +58,17 @@ protected:
         using namespace attacks;
         unit_fixture::SetUp();
         write_table("btUnit", 76,
-                    {kind_row(player_kind, 0, 30, 1), kind_row(enemy_kind, 1, 100), kind_row(valet_kind, 0, 40),
-                     kind_row(at_once_kind, 1, 100).u8(0x45, 0x40), kind_row(counter_kind, 1, 100),
-                     kind_row(zero_counter_kind, 1, 100), kind_row(curer_kind, 1, 100), kind_row(dodger_kind, 1, 100),
-                     kind_row(raced_counter_kind, 1, 100), kind_row(hp_drainer_kind, 1, 100),
-                     kind_row(tp_drainer_kind, 1, 100), kind_row(splitter_kind, 1, 100), kind_row(morph_kind, 1, 100),
-                     kind_row(transformer_kind, 1, 100), kind_row(cue_kind, 1, 100).u8(0x46, 0x20)});
+                    {kind_row(player_kind, 0, 30, 1), kind_row(cover_kind, 1, 100), kind_row(enemy_kind, 1, 100),
+                     kind_row(valet_kind, 0, 40), kind_row(at_once_kind, 1, 100).u8(0x45, 0x40),
+                     kind_row(counter_kind, 1, 100), kind_row(zero_counter_kind, 1, 100), kind_row(curer_kind, 1, 100),
+                     kind_row(dodger_kind, 1, 100), kind_row(raced_counter_kind, 1, 100),
+                     kind_row(hp_drainer_kind, 1, 100), kind_row(tp_drainer_kind, 1, 100),
+                     kind_row(splitter_kind, 1, 100), kind_row(morph_kind, 1, 100), kind_row(transformer_kind, 1, 100),
+                     kind_row(cue_kind, 1, 100).u8(0x46, 0x20)});
         write_table("btPassive", 48,
-                    {counter_entry(counter_kind, 1, 1, 0), counter_entry(zero_counter_kind, 0, 0, 1),
+                    {passive(cover_kind, 154, 0, 1.0f),
+                     passive(cover_kind, 154, 0, 1.0f).i32(8, 0x23000005).u8(44, 0x04),
+                     counter_entry(counter_kind, 1, 1, 0), counter_entry(zero_counter_kind, 0, 0, 1),
                      passive(curer_kind, 55, cond_x, 1.0f, 1.0f).f32(40, 1.0f), passive(dodger_kind, 36),
                      counter_entry(raced_counter_kind, 0, 0, 0, 0x28000099),
                      passive(hp_drainer_kind, 19, 0, 1.0f, 1.0f).i32(20, 50).f32(40, 1.0f),

@@ -114,6 +114,26 @@ TEST_F(attack_test, EvasionIsDecidedOncePerUnitAndSeenByLaterActions)
     EXPECT_EQ(use_act->block_mark, 1) << "the passive-36 evasion is shown";
 }
 
+TEST_F(attack_test, CoverMovesTheBlowToTheRememberedPartner)
+{
+    logic::fighter_t& user = record(hero);
+    const info::skillinf_t row = row_with(5.0f);
+    ASSERT_EQ(foe(cover_kind)->collect_passives(154).size(), 2u);
+    for (const bool remembered : {true, false}) {
+        SCOPED_TRACE(remembered ? "the remembered unit is of the partner kind" : "nobody remembered");
+        use_act.reset();
+        battle->marked_unit.reset();
+        if (remembered) battle->marked_unit = hero;
+        const auto e = foe(cover_kind);
+        logic::fighter_t& t = record(e);
+        EXPECT_FALSE(strike(user, t, row));
+        EXPECT_EQ(e->hp(), t.max_hp);
+        EXPECT_EQ(t.substitute_race, player_kind);
+        EXPECT_EQ(t.substitute_value, remembered ? hero->id : 0);
+        EXPECT_EQ(t.substitute_skill, 0) << "the first entry has no display id";
+    }
+}
+
 TEST_F(attack_test, JointStrikeLetsAdjacentCompanionsStrikeInstead)
 {
     logic::fighter_t& user = record(hero);
