@@ -207,6 +207,27 @@ TEST_F(damage_test, DifficultyScalesDamageAgainstEachSide)
     }
 }
 
+TEST_F(damage_test, TrapUseStrikesWithTheTrapsOwnStats)
+{
+    // A trap of stats {5, 12, 3, 0.25}: its stat 2, at least 1 each, in place of the attacker's.
+    info::unitinf_t trap{};
+    trap.set(4, -2);
+    trap.set(44, 5.0f);
+    trap.set(48, 12.0f);
+    trap.set(52, 3.0f);
+    trap.set(56, 0.25f);
+    logic::passive_view_t view{nullptr, attacker_unit.get()};
+    std::uint8_t shot = 0;
+    const auto strike = [&](const info::skillinf_t& row) {
+        return logic::compute_damage(
+            {*attacker, view, *defender, row, 120.0, nullptr, nullptr, &trap, nullptr, nullptr, false, false}, shot);
+    };
+    EXPECT_EQ(strike(attack_row(2.0f, 1.0f)), 2.0 * 12 + 1 - 4);
+    info::skillinf_t by_fourth = attack_row(4.0f, 0.0f);
+    by_fourth.set<std::uint8_t>(0x20, 0x83); // category B reads stat 4; defence ignored
+    EXPECT_EQ(strike(by_fourth), 4.0) << "a stat below 1 counts as 1";
+}
+
 TEST_F(damage_test, RaceImmunityOfThePlayersWeaponLeavesALogLine)
 {
     const auto p = player();
