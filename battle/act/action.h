@@ -5,6 +5,7 @@
 #include "battle/info/records.h"
 
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <map>
 #include <memory>
@@ -64,7 +65,8 @@ public:
     const info::skillinf_t* alt_skill = nullptr;
     std::uint8_t use_flags = 0; // bit 0: the use is announced
     user_t user;
-    std::vector<subject_t> subjects;
+    // A deque: a subject appended during a use leaves the others where they are.
+    std::deque<subject_t> subjects;
     std::map<unit_id_t, pre_unit_t> pushed_units;
     std::vector<std::int32_t> play_values_a, play_values_b;
     std::vector<std::array<std::uint8_t, 60>> play_records;
@@ -83,7 +85,9 @@ public:
     std::int32_t motion_id = 0;
     std::int32_t word = 0;
     std::map<unit_id_t, area_t> target_areas;
-    std::uint8_t block_mark = 0;
+    std::uint8_t block_mark = 0; // a target evaded the use
+    // Units a repelled attack was turned back onto, announced once each.
+    std::map<unit_id_t, area_t> repel_map;
     std::uint8_t announce = 1;
     std::uint8_t preset = 0;
     std::unique_ptr<std::vector<std::int32_t>> carried;

@@ -207,6 +207,9 @@ struct difficultyinf_t : info_record<212> {
     float factor(int k) const { return f32(factors_at + 4 * std::size_t(k)); }
     void set_factor(int k, float v) { set(factors_at + 4 * std::size_t(k), v); }
     float tp_factor() const { return factor(0); }
+    // The damage factor against a defender with hostile-side flags (+0x10) or without (+0x0C).
+    float damage_factor(bool hostile_defender) const { return factor(hostile_defender ? 1 : 0); }
+    std::uint8_t flags_d0() const { return u8(0xd0); } // bit 2 allies never die, bit 4 they take 1
     // The enemy or boss level bonus: up to six {threshold, bonus} pairs, ended by a 0 threshold.
     const std::int16_t (*level_bonus_pairs(bool boss) const)[2]
     {
