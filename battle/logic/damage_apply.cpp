@@ -56,10 +56,6 @@ std::int64_t percent(double hp, double max_hp)
     return std::int64_t(std::clamp(v, -1e15, 1e15));
 }
 
-act::text_t unit_line(std::int32_t text_id, const unit::unit_t& u)
-{
-    return log_line_t(bt_text_plain(text_id)).add_race_name(u.current_race ? u.current_race->key() : 0).to_string();
-}
 act::text_t unit_number_line(std::int32_t text_id, const unit::unit_t& u, std::int32_t n)
 {
     return log_line_t(bt_text_plain(text_id))
