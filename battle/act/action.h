@@ -5,6 +5,7 @@
 #include "battle/info/records.h"
 
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <map>
 #include <memory>
@@ -64,7 +65,8 @@ public:
     const info::skillinf_t* alt_skill = nullptr;
     std::uint8_t use_flags = 0; // bit 0: the use is announced
     user_t user;
-    std::vector<subject_t> subjects;
+    // A deque: a subject appended during a use leaves the others where they are.
+    std::deque<subject_t> subjects;
     std::map<unit_id_t, pre_unit_t> pushed_units;
     std::vector<std::int32_t> play_values_a, play_values_b;
     std::vector<std::array<std::uint8_t, 60>> play_records;

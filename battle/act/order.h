@@ -263,6 +263,8 @@ struct subject_t : unit_t, pre_subject_t {
     // 0 no effect applies, 1 missed, 2 hit, 3 hit and marked by an action.
     std::int32_t hit_state = 0;
     std::int32_t substitute_race = 0, substitute_value = 0;
+    // Units moved with this target that no subject shows: unit id -> {old area, new area}.
+    std::map<unit_id_t, std::pair<area_t, area_t>> moved_units;
 };
 
 struct crash_timing_t {

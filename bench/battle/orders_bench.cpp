@@ -61,7 +61,6 @@ order_list_t turn_orders(const user_t& user, const halvex::info::skillinf_t& ski
     const std::uint8_t use_flags = 1;
     for (int a = 0; a < actions; ++a) {
         auto action = make_action(user, source, flag_a, nullptr, use_flags, skill, nullptr);
-        action->subjects.reserve(subjects_each);
         for (int s = 0; s < subjects_each; ++s)
             action->subjects.emplace_back();
         action->suborders.reserve(suborders_each);
