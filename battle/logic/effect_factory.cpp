@@ -2,6 +2,7 @@
 
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
+#include "battle/logic/action.h"
 #include "battle/unit/unit.h"
 
 #include <algorithm>
@@ -108,6 +109,66 @@ constexpr std::array<effect_class_t, effect_kind::last + 1> kinds{{
 constexpr std::uint32_t side_mode_2 = 0x20;
 constexpr std::int32_t unset = INT32_MIN;
 
+// The phases of a pending class: no hit, no global outcome, nothing after.
+struct hit_base : has_is_hit_t {
+    bool is_hit(fighter_t&) override { return false; }
+};
+struct before_base : has_global_before_compute_t {
+    bool before_compute(const targets_t&) override { return false; }
+};
+struct after_base : has_global_after_compute_t {
+    void after_compute(const targets_t&, std::int32_t) override {}
+};
+
+template <class... Bases> class pending_with_t final : public pending_effect_t, public Bases... {
+public:
+    using pending_effect_t::pending_effect_t;
+};
+
+template <class... Bases>
+std::unique_ptr<action_t> make_pending(const effect_class_t& of, act::action_t* order, fighter_t* user,
+                                       use_set_t* known_ids, use_t* use, const info::skillinf_t* effect,
+                                       const info::skillinf_t* base_skill)
+{
+    return std::make_unique<pending_with_t<Bases...>>(of, order, user, known_ids, use, effect, base_skill);
+}
+
+std::unique_ptr<action_t> make_pending_for(const effect_class_t& of, act::action_t* order, fighter_t* user,
+                                           use_set_t* known_ids, use_t* use, const info::skillinf_t* effect,
+                                           const info::skillinf_t* base_skill)
+{
+    const auto make = [&]<class... Bases>() {
+        return make_pending<Bases...>(of, order, user, known_ids, use, effect, base_skill);
+    };
+    switch (of.first) {
+    case b::is_hit:
+        return of.second == b::before_compute ? make.template operator()<hit_base, before_base>()
+                                              : make.template operator()<hit_base>();
+    case b::before_compute:
+        return of.second == b::after_compute ? make.template operator()<before_base, after_base>()
+                                             : make.template operator()<before_base>();
+    case b::after_compute: return make.template operator()<after_base>();
+    default: return make.template operator()<>();
+    }
+}
+
+// The classes the executor makes from the synthetic rows.
+constexpr effect_class_t bad_condition_class{effect_kind::bad_condition, "bad_condition_t"};
+constexpr effect_class_t hug_condition_class{effect_kind::hug_condition, "hug_condition_t"};
+constexpr effect_class_t auto_capture_class{effect_kind::auto_capture, "auto_capture_t"};
+
+class pending_auto_capture_t final : public pending_effect_t {
+public:
+    pending_auto_capture_t(act::action_t* order, fighter_t* user, use_set_t* known_ids, use_t* use,
+                           const info::skillinf_t* base_skill, bool sure)
+        : pending_effect_t(auto_capture_class, order, user, known_ids, use,
+                           synthetic_effect_record(effect_kind::auto_capture), base_skill),
+          sure(sure)
+    {
+    }
+    bool sure;
+};
+
 } // namespace
 
 std::span<const effect_class_t> effect_kinds()
@@ -122,16 +183,7 @@ const effect_class_t* effect_class(std::int32_t kind)
 
 std::vector<const info::skillinf_t*> collect_effect_records(const info::skillinf_t& skill)
 {
-    std::vector<const info::skillinf_t*> subs;
-    const auto [first, last] = info::skill_table().equal_range(skill.id() | info::skillinf_t::sub_effect_bit);
-    for (auto it = first; it != last; ++it)
-        subs.push_back(&*it);
-    // The table is sorted by id only; `row` is a file position, so no two rows tie.
-    std::sort(subs.begin(), subs.end(), [](const auto* a, const auto* c) { return a->row() < c->row(); });
-    const auto others = std::stable_partition(subs.begin(), subs.end(),
-                                              [](const auto* r) { return r->flag(info::skillinf_t::pre_bit); });
-    subs.insert(others, &skill);
-    return subs;
+    return effect_list(skill);
 }
 
 void make_default_effect_record(info::skillinf_t& record, std::int32_t kind)
@@ -158,6 +210,41 @@ const info::skillinf_t* synthetic_effect_record(std::int32_t kind)
     }();
     const auto it = std::find(synthetic_kinds.begin(), synthetic_kinds.end(), kind);
     return it == synthetic_kinds.end() ? nullptr : &records[std::size_t(it - synthetic_kinds.begin())];
+}
+
+std::unique_ptr<action_t> make_logic_effect(act::action_t* order, fighter_t* user, use_set_t* known_ids, use_t* use,
+                                            const info::skillinf_t* effect, const info::skillinf_t* base_skill)
+{
+    const effect_class_t* of = effect ? effect_class(effect->kind()) : nullptr;
+    if (!of || !of->name) return nullptr;
+    if (of->kind == effect_kind::inflict) return make_inflict(order, user, known_ids, use, effect, base_skill);
+    return make_pending_for(*of, order, user, known_ids, use, effect, base_skill);
+}
+
+std::unique_ptr<action_t> make_inflict(act::action_t* order, fighter_t* user, use_set_t* known_ids, use_t* use,
+                                       const info::skillinf_t* effect, const info::skillinf_t* base_skill)
+{
+    return make_pending_for(kinds[effect_kind::inflict], order, user, known_ids, use, effect, base_skill);
+}
+
+std::unique_ptr<action_t> make_bad_condition(act::action_t* order, fighter_t* user, use_set_t* known_ids, use_t* use,
+                                             const info::skillinf_t*, const info::skillinf_t* base_skill)
+{
+    return make_pending_for(bad_condition_class, order, user, known_ids, use,
+                            synthetic_effect_record(effect_kind::bad_condition), base_skill);
+}
+
+std::unique_ptr<action_t> make_hug_condition(act::action_t* order, fighter_t* user, use_set_t* known_ids, use_t* use,
+                                             const info::skillinf_t*, const info::skillinf_t* base_skill)
+{
+    return make_pending_for(hug_condition_class, order, user, known_ids, use,
+                            synthetic_effect_record(effect_kind::hug_condition), base_skill);
+}
+
+std::unique_ptr<action_t> make_auto_capture(act::action_t* order, fighter_t* user, use_set_t* known_ids, use_t* use,
+                                            const info::skillinf_t*, const info::skillinf_t* base_skill, bool sure)
+{
+    return std::make_unique<pending_auto_capture_t>(order, user, known_ids, use, base_skill, sure);
 }
 
 bool applies_to_unit(const info::skillinf_t& record, std::uint32_t side_flags)

@@ -1,16 +1,12 @@
 #pragma once
 // Effect records and the effect factory: the rows of the skill table that make up one use, in
 // the order their actions run, and the one action each row becomes.
+#include "battle/logic/action.h"
+
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
-
-namespace halvex::info {
-struct skillinf_t;
-}
-namespace halvex::battle::unit {
-class unit_t;
-}
 
 namespace halvex::battle::logic {
 
@@ -57,5 +53,35 @@ bool applies_to_unit(const info::skillinf_t& record, std::uint32_t side_flags);
 bool applies_to_unit(const info::skillinf_t& record, const unit::unit_t& unit);
 // Whether a record that took hold turns its target towards the user.
 bool turns_target(const info::skillinf_t& record);
+
+// The action of a kind whose class is not built yet: it takes part in the phases its class
+// will (the second bases of its table entry), hits nothing and changes nothing. The issue
+// that builds the kind's class replaces it in the factory.
+class pending_effect_t : public action_t {
+public:
+    pending_effect_t(const effect_class_t& of, act::action_t* order, fighter_t* user, use_set_t* known_ids, use_t* use,
+                     const info::skillinf_t* effect, const info::skillinf_t* base_skill)
+        : action_t(order, user, known_ids, use, effect, base_skill), of(of)
+    {
+    }
+    const effect_class_t& of;
+};
+
+// The action of one effect row, or null for a kind without a class (an excluded kind, or 60,
+// 64 and 74, which only the executor makes).
+std::unique_ptr<action_t> make_logic_effect(act::action_t* order, fighter_t* user, use_set_t* known_ids, use_t* use,
+                                            const info::skillinf_t* effect, const info::skillinf_t* base_skill);
+// The effects the executor adds on its own. `make_inflict` uses the row it is given; the
+// other three always their synthetic row.
+std::unique_ptr<action_t> make_inflict(act::action_t* order, fighter_t* user, use_set_t* known_ids, use_t* use,
+                                       const info::skillinf_t* effect, const info::skillinf_t* base_skill);
+std::unique_ptr<action_t> make_bad_condition(act::action_t* order, fighter_t* user, use_set_t* known_ids, use_t* use,
+                                             const info::skillinf_t* effect, const info::skillinf_t* base_skill);
+std::unique_ptr<action_t> make_hug_condition(act::action_t* order, fighter_t* user, use_set_t* known_ids, use_t* use,
+                                             const info::skillinf_t* effect, const info::skillinf_t* base_skill);
+// `sure`: the capture does not fail (an attack by the player itself).
+std::unique_ptr<action_t> make_auto_capture(act::action_t* order, fighter_t* user, use_set_t* known_ids, use_t* use,
+                                            const info::skillinf_t* effect, const info::skillinf_t* base_skill,
+                                            bool sure);
 
 } // namespace halvex::battle::logic

@@ -3,11 +3,14 @@
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
 #include "battle/logic/effect_factory.h"
+#include "battle/logic/fighter.h"
+#include "battle/logic/use.h"
 #include "battle/unit/unit_fixture.h"
 
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -197,6 +200,84 @@ TEST_F(effect_records_test, RecordsThatTurnTheirTarget)
         r.set(40, c.p2);
         EXPECT_EQ(logic::turns_target(r), c.turns);
     }
+}
+
+class effect_factory_test : public unit_fixture {
+protected:
+    std::unique_ptr<logic::action_t> make(const skillinf_t& row)
+    {
+        return logic::make_logic_effect(nullptr, &user, &known, &use, &row, nullptr);
+    }
+    static skillinf_t row_of_kind(std::int32_t kind)
+    {
+        skillinf_t r{};
+        r.set(28, kind);
+        return r;
+    }
+    logic::fighter_t user{player()};
+    logic::use_set_t known;
+    logic::use_t use{nullptr};
+};
+
+TEST_F(effect_factory_test, EachKindMakesItsClassWithItsSecondBases)
+{
+    for (std::int32_t kind = -1; kind <= 87; ++kind) {
+        SCOPED_TRACE(kind);
+        const skillinf_t row = row_of_kind(kind);
+        const auto action = make(row);
+        const logic::effect_class_t* of = logic::effect_class(kind);
+        if (!of || !of->name) {
+            EXPECT_EQ(action, nullptr);
+            continue;
+        }
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->effect, &row);
+        const auto* pending = dynamic_cast<const logic::pending_effect_t*>(action.get());
+        ASSERT_NE(pending, nullptr);
+        EXPECT_EQ(&pending->of, of);
+        const auto has = [&](second_base_t base) { return of->first == base || of->second == base; };
+        EXPECT_EQ(dynamic_cast<logic::has_is_hit_t*>(action.get()) != nullptr, has(second_base_t::is_hit));
+        EXPECT_EQ(dynamic_cast<logic::has_global_before_compute_t*>(action.get()) != nullptr,
+                  has(second_base_t::before_compute));
+        EXPECT_EQ(dynamic_cast<logic::has_global_after_compute_t*>(action.get()) != nullptr,
+                  has(second_base_t::after_compute));
+    }
+    // Two second bases lie in the order the table gives.
+    for (std::int32_t kind : {2, 55}) {
+        SCOPED_TRACE(kind);
+        const skillinf_t row = row_of_kind(kind);
+        const auto action = make(row);
+        const auto* before =
+            reinterpret_cast<const char*>(dynamic_cast<logic::has_global_before_compute_t*>(action.get()));
+        const auto* other =
+            kind == 2 ? reinterpret_cast<const char*>(dynamic_cast<logic::has_is_hit_t*>(action.get()))
+                      : reinterpret_cast<const char*>(dynamic_cast<logic::has_global_after_compute_t*>(action.get()));
+        ASSERT_TRUE(before && other);
+        EXPECT_EQ(other < before, kind == 2);
+    }
+}
+
+TEST_F(effect_factory_test, ExecutorMadeEffectsUseTheirSyntheticRows)
+{
+    const skillinf_t table_inflict = row_of_kind(28);
+    const auto inflict = make(table_inflict);
+    ASSERT_NE(inflict, nullptr);
+    EXPECT_EQ(inflict->effect, &table_inflict) << "a table row of kind 28 is read as it stands";
+
+    const skillinf_t unrelated = row_of_kind(3);
+    const auto bad = logic::make_bad_condition(nullptr, &user, &known, &use, &unrelated, nullptr);
+    const auto hug = logic::make_hug_condition(nullptr, &user, &known, &use, &unrelated, nullptr);
+    const auto capture = logic::make_auto_capture(nullptr, &user, &known, &use, &unrelated, nullptr, true);
+    EXPECT_EQ(bad->effect, logic::synthetic_effect_record(60));
+    EXPECT_EQ(hug->effect, logic::synthetic_effect_record(64));
+    EXPECT_EQ(capture->effect, logic::synthetic_effect_record(74));
+    const auto synthetic_inflict =
+        logic::make_inflict(nullptr, &user, &known, &use, logic::synthetic_effect_record(28), nullptr);
+    EXPECT_EQ(synthetic_inflict->effect->kind(), 28);
+    // Serials rise in the order the objects are made.
+    EXPECT_LT(inflict->serial, bad->serial);
+    EXPECT_LT(bad->serial, hug->serial);
+    EXPECT_LT(hug->serial, capture->serial);
 }
 
 } // namespace
