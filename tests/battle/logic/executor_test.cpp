@@ -10,7 +10,7 @@
 #include "battle/logic/use.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_text.h"
-#include "battle/unit/unit_fixture.h"
+#include "logic_battle_fixture.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -45,11 +45,11 @@ record_builder use_row(std::int32_t id, std::int32_t kind, std::int32_t range, s
         .u32(84, flags);
 }
 
-class executor_test : public unit_fixture {
+class executor_test : public logic_battle_fixture {
 protected:
     void SetUp() override
     {
-        unit_fixture::SetUp();
+        logic_battle_fixture::SetUp();
         write_table("btSkill", 88,
                     {use_row(strike, 3, ahead), use_row(area_strike, 3, around),
                      use_row(far_first, 3, around, side_any, 1u << 28), use_row(joint, 2, around, side_any, 0, 1 << 12),
@@ -70,29 +70,14 @@ protected:
         for (int id : {151, 152, 153, 154, 155, 203, 229, 230, 77})
             texts.set(2, id, {std::to_string(id) + " <unit> <skill>"});
         halvex::battle::set_bt_text_source(&texts);
-        battle = halvex::battle::make_battle_system(true, false);
-        halvex::stratum::set_dimensions(20, 20);
+        make_battle();
     }
     void TearDown() override
     {
         halvex::battle::set_bt_text_source(nullptr);
-        halvex::stratum::set_dimensions(0, 0);
-        battle.reset();
-        unit_fixture::TearDown();
+        logic_battle_fixture::TearDown();
     }
-    std::shared_ptr<unit_t> place(std::shared_ptr<unit_t> u, cell_t cell)
-    {
-        u->area_ = {cell.x, cell.z, cell.x + 1, cell.z + 1};
-        battle->units[u->id] = u;
-        return u;
-    }
-    std::shared_ptr<unit_t> hero(cell_t cell = {5, 5}, int dir = 2)
-    {
-        auto p = units::make_player(spawn_args_t(battle.get(), counter, kind(player_kind), cell, dir, 1, seed));
-        p->dir = dir;
-        return place(p, cell);
-    }
-    std::shared_ptr<unit_t> foe(cell_t cell) { return place(enemy(enemy_kind, 1, 0x0100, battle.get()), cell); }
+    std::shared_ptr<unit_t> foe(cell_t cell) { return logic_battle_fixture::foe(enemy_kind, cell); }
     std::shared_ptr<unit_t> ally(cell_t cell) { return place(valet(battle.get(), cell), cell); }
 
     struct run_t {
@@ -127,7 +112,6 @@ protected:
     }
 
     halvex::battle::bt_text_table_t texts;
-    std::shared_ptr<halvex::battle::system_t> battle;
 };
 
 TEST_F(executor_test, AnnouncementFollowsTheFirstMatchingCase)
