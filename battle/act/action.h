@@ -85,7 +85,9 @@ public:
     std::int32_t motion_id = 0;
     std::int32_t word = 0;
     std::map<unit_id_t, area_t> target_areas;
-    std::uint8_t block_mark = 0;
+    std::uint8_t block_mark = 0; // a target evaded the use
+    // Units a repelled attack was turned back onto, announced once each.
+    std::map<unit_id_t, area_t> repel_map;
     std::uint8_t announce = 1;
     std::uint8_t preset = 0;
     std::unique_ptr<std::vector<std::int32_t>> carried;

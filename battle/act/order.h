@@ -13,6 +13,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,8 @@ struct unit_t : pre_unit_t {
     double amount = 0.0;
     std::map<std::int32_t, std::int32_t> values;
     std::int32_t word = 0;
+    // The highest value of a passive that held a target of this use at 1 HP; NaN none.
+    double survival = unset_real;
 };
 
 // Starts or extends the snapshot's HP series: the first value stays, `total` sums the deltas.
@@ -248,6 +251,12 @@ struct pre_subject_t {
     const void* owner = nullptr;
 };
 
+// One gauge's change over a use: the value before (INT_MIN unset), after, the maximum and
+// the running sum of the changes.
+struct gauge_change_t {
+    std::int32_t before = INT_MIN, after = 0, maximum = 0, sum = 0;
+};
+
 // One target of an action.
 struct subject_t : unit_t, pre_subject_t {
     subject_t() { owner = this; }
@@ -263,6 +272,10 @@ struct subject_t : unit_t, pre_subject_t {
     // 0 no effect applies, 1 missed, 2 hit, 3 hit and marked by an action.
     std::int32_t hit_state = 0;
     std::int32_t substitute_race = 0, substitute_value = 0;
+    std::uint8_t instant_death = 0;
+    bool reflected = false; // the attack was turned back onto its user
+    // MP, TP and float gauge changes over the use, made on first change.
+    std::optional<std::array<gauge_change_t, 3>> gauges;
     // Units moved with this target that no subject shows: unit id -> {old area, new area}.
     std::map<unit_id_t, std::pair<area_t, area_t>> moved_units;
 };

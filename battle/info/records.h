@@ -108,9 +108,10 @@ struct skillinf_t : info_record<88> {
     std::uint32_t flags() const { return u32(84); }
     bool flag(int bit) const { return (flags() >> bit) & 1u; }
     bool flag2(int bit) const { return (flags2() >> bit) & 1u; }
-    // Earlier names of `row` and `kind`, still read by the action base until it moves over.
+    // Earlier names of `row`, `kind` and `param`, still read by the actions until they move over.
     std::int32_t file_position() const { return row(); }
     std::int32_t effect_kind() const { return kind(); }
+    std::int32_t effect_value(int k) const { return param(k); }
 
     static constexpr std::int32_t sub_effect_bit = 0x800000; // of `id`
     static constexpr std::int32_t shows_own_id = 0x23FFFFFF; // `display_id`
@@ -225,6 +226,9 @@ struct difficultyinf_t : info_record<212> {
     float factor(int k) const { return f32(factors_at + 4 * std::size_t(k)); }
     void set_factor(int k, float v) { set(factors_at + 4 * std::size_t(k), v); }
     float tp_factor() const { return factor(0); }
+    // The damage factor against a defender with hostile-side flags (+0x10) or without (+0x0C).
+    float damage_factor(bool hostile_defender) const { return factor(hostile_defender ? 1 : 0); }
+    std::uint8_t flags_d0() const { return u8(0xd0); } // bit 2 allies never die, bit 4 they take 1
     // The enemy or boss level bonus: up to six {threshold, bonus} pairs, ended by a 0 threshold.
     const std::int16_t (*level_bonus_pairs(bool boss) const)[2]
     {

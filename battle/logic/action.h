@@ -105,6 +105,10 @@ public:
     // Whether this row is turned away by the target, decided once per unit and action.
     std::int32_t repel(const fighter_t& target);
 
+    // Parameter `id` with the user's record first (params.h).
+    double action_param(const fighter_t& other, std::int32_t id, double fallback) const;
+    double param_limit(const fighter_t& target, std::int32_t kind, std::int32_t id, double fallback) const;
+
     // The row's parameter block (from +32).
     const std::uint8_t* params() const;
 

@@ -3,6 +3,7 @@
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
 #include "battle/logic/action.h"
+#include "battle/logic/attack.h"
 #include "battle/unit/unit.h"
 
 #include <algorithm>
@@ -217,6 +218,8 @@ std::unique_ptr<action_t> make_logic_effect(act::action_t* order, fighter_t* use
 {
     const effect_class_t* of = effect ? effect_class(effect->kind()) : nullptr;
     if (!of || !of->name) return nullptr;
+    if (of->kind == effect_kind::attack)
+        return std::make_unique<attack_t>(order, user, known_ids, use, effect, base_skill);
     if (of->kind == effect_kind::inflict) return make_inflict(order, user, known_ids, use, effect, base_skill);
     return make_pending_for(*of, order, user, known_ids, use, effect, base_skill);
 }

@@ -1,12 +1,14 @@
 #pragma once
 // The executor's record of one unit taking part in one use (the user or a target), and
 // small routines the executor and the actions share.
+#include "base/string.h"
 #include "battle/logic/pending_records.h"
 #include "battle/unit/unit.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <set>
 #include <vector>
@@ -84,6 +86,17 @@ public:
     bool flagged_condition = false;
     std::int32_t marked_condition = 0; // a condition id, 0 for none
     std::int32_t marked_count = 0;
+
+    // The blow-surviving passive 150, looked up once per use: its value (NaN none), its
+    // entry, and its owner (0 not looked up yet, `survive_none` looked up and none found).
+    static constexpr std::int32_t survive_none = 0xFFFFFF;
+    double survive_value = std::numeric_limits<double>::quiet_NaN();
+    const info::passiveinf_t* survive_row = nullptr;
+    std::int32_t survive_race = 0;
+    // Log lines waiting for the record's next damage line.
+    std::vector<basic_string_t<char>> pending_logs;
+    // Shared with the record's latest damage line: set when a newer line supersedes it.
+    std::shared_ptr<bool> damage_log_flag;
 };
 
 // The sum of the first reals of the unit's entries of the passive, each entry as often as

@@ -21,6 +21,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -445,6 +446,11 @@ public:
     std::unique_ptr<race_distributer_t> races;
     std::shared_ptr<void> enemy_cache, lower_cache;
     std::vector<std::weak_ptr<unit::unit_t>> marked_enemies;
+    // Unit keys held at 1 HP that the turn driver runs at its next phase boundary; made on
+    // first need.
+    std::unique_ptr<std::deque<std::int32_t>> immediate_queue;
+    // The unit a cover passive may move a blow to.
+    std::weak_ptr<unit::unit_t> marked_unit;
     std::shared_ptr<void> look_hold;
     double stop_factor = std::nan("");
     // Set once the battle's set-up has ended (the opening ran).

@@ -2,6 +2,7 @@
 // record tests the executor applies to targets.
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
+#include "battle/logic/attack.h"
 #include "battle/logic/effect_factory.h"
 #include "battle/logic/fighter.h"
 #include "battle/logic/use.h"
@@ -233,8 +234,12 @@ TEST_F(effect_factory_test, EachKindMakesItsClassWithItsSecondBases)
         ASSERT_NE(action, nullptr);
         EXPECT_EQ(action->effect, &row);
         const auto* pending = dynamic_cast<const logic::pending_effect_t*>(action.get());
-        ASSERT_NE(pending, nullptr);
-        EXPECT_EQ(&pending->of, of);
+        if (kind == 2) {
+            EXPECT_NE(dynamic_cast<const logic::attack_t*>(action.get()), nullptr);
+        } else {
+            ASSERT_NE(pending, nullptr);
+            EXPECT_EQ(&pending->of, of);
+        }
         const auto has = [&](second_base_t base) { return of->first == base || of->second == base; };
         EXPECT_EQ(dynamic_cast<logic::has_is_hit_t*>(action.get()) != nullptr, has(second_base_t::is_hit));
         EXPECT_EQ(dynamic_cast<logic::has_global_before_compute_t*>(action.get()) != nullptr,

@@ -244,7 +244,8 @@ TEST_F(executor_test, HitScanAndTheOrdersOutcome)
     };
     const std::vector<case_t> cases = {
         {"an effect that applies hits", 3, 0, 0, false, 2, 2, false},
-        {"a failed hit test misses", 2, hit_test, 0, false, 0, 1, false},
+        {"a failed hit test misses", 9, hit_test, 0, false, 0, 0, false},
+        {"an attack strikes; its own global result is not the order's", 2, hit_test, 0, false, 2, 2, false},
         {"a row for the player only reaches nothing", 3, 0, 0x03, false, 0, 0, false},
         {"a trap's use without flag_b misses and settles", 3, 0, 0, true, 1, 0, false},
         {"a global row marks the order; a hit leaves the mark", 7, 0, 0, false, 2, 1, false},
