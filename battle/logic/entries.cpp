@@ -8,6 +8,7 @@
 #include "battle/info/records.h"
 #include "battle/logic/executor.h"
 #include "battle/logic/executor_streams.h"
+#include "battle/logic/unit_sides.h"
 #include "battle/logic/use.h"
 #include "battle/system/system.h"
 #include "battle/unit/classes.h"
@@ -145,7 +146,7 @@ std::int32_t weapon_block_roll(const use_t& use, const fighter_t& user, const st
 {
     const unit::unit_t* u = user.unit.get();
     const info::skillinf_t* skill = use.skill_in_effect();
-    if (!u || !(u->flags & 0x01) || use.item || use.value_a != 0 || u->hp() < 1.0 ||
+    if (!u || !(ally_byte(*u) & 0x01) || use.item || use.value_a != 0 || u->hp() < 1.0 ||
         u->has_passive(passive_no_knock_off) || !skill || !skill->flag2(flag2_block_check))
         return 0;
     auto* system = dynamic_cast<battle::system_t*>(u->world);

@@ -4,6 +4,7 @@
 #include "battle/info/records.h"
 #include "battle/logic/effect_factory.h"
 #include "battle/logic/executor_streams.h"
+#include "battle/logic/unit_sides.h"
 #include "battle/logic/use.h"
 #include "battle/unit/unit.h"
 
@@ -17,7 +18,7 @@ constexpr std::int32_t passive_confusion = 26, passive_132 = 132;
 
 bool is_player_unit(const unit::unit_t& u)
 {
-    return (u.flags & 0x01) != 0;
+    return (ally_byte(u) & 0x01) != 0;
 }
 
 } // namespace

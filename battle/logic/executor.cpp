@@ -12,6 +12,7 @@
 #include "battle/logic/fighter.h"
 #include "battle/logic/random_source.h"
 #include "battle/logic/streams.h"
+#include "battle/logic/unit_sides.h"
 #include "battle/logic/use.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_text_table.h"
@@ -97,7 +98,7 @@ void announce(act::action_t& order, const unit::unit_t& user, const use_t& use, 
         unit_log_name(line, user);
         add_skill_name(line, skill);
     } else if (skill.flag2(flag2_announce_229)) {
-        with((user.flags & 0xFF) != 0 ? 229 : 230);
+        with(ally_byte(user) != 0 ? 229 : 230);
         unit_log_name(line, user);
         add_skill_name(line, skill);
     } else if (skill.flag(flag_announce_153)) {
@@ -160,7 +161,7 @@ const target_group_t* choose_group(const std::vector<target_group_t>& candidates
     const auto targetable = [](const target_group_t* g) {
         return std::any_of(g->units.begin(), g->units.end(), [](const auto& u) { return u && !untargetable(*u); });
     };
-    const bool valet_or_hostile = (user.flags & 0x02) || (user.flags & 0xFF00);
+    const bool valet_or_hostile = (ally_byte(user) & 0x02) || hostile_byte(user);
     if (valet_or_hostile && std::any_of(kept.begin(), kept.end(), targetable))
         std::erase_if(kept, [&](const target_group_t* g) { return !targetable(g); });
     const target_group_t* best = nullptr;
@@ -225,7 +226,7 @@ std::int32_t execute_action(act::order_list_t& order_list, std::shared_ptr<act::
         act::make_action(act::user_t(user, user_flag, details == 1), use.source_id, use.flag_a != nullptr,
                          warped ? std::shared_ptr<void>(*warping) : nullptr, flags_byte, skill, use.value_c);
     order_out = order;
-    if (user.flags & 0x10) {
+    if (ally_byte(user) & 0x10) {
         const unit::rect_t a = order->user.area2 == act::unset_area ? user.area() : order->user.area2;
         const unit::cell_t step = unit::direction_step(user.dir);
         order->user.words[0] = stratum::cell_index({a[0] + step.x, a[1] + step.z});
@@ -332,7 +333,7 @@ std::int32_t execute_action(act::order_list_t& order_list, std::shared_ptr<act::
         added(make_bad_condition(order.get(), &user_record, &known_ids, &use, nullptr, base_skill));
     if (user.has_passive(passive_hug))
         added(make_hug_condition(order.get(), &user_record, &known_ids, &use, nullptr, base_skill));
-    if ((user.flags & 0xFF) && !base_skill)
+    if (ally_byte(user) && !base_skill)
         added(make_auto_capture(order.get(), &user_record, &known_ids, &use, nullptr, base_skill,
                                 attack_present && is_player));
     if (joint) {
@@ -341,7 +342,7 @@ std::int32_t execute_action(act::order_list_t& order_list, std::shared_ptr<act::
         for (std::size_t i = 0; i < order_of.size(); ++i)
             order_of[i] = i;
         std::stable_partition(order_of.begin(), order_of.end(),
-                              [&](std::size_t i) { return (targets[i]->unit->flags & 0x02) != 0; });
+                              [&](std::size_t i) { return (ally_byte(*targets[i]->unit) & 0x02) != 0; });
         targets_t sorted;
         for (std::size_t i : order_of)
             sorted.push_back(targets[i]);
@@ -363,6 +364,10 @@ std::int32_t execute_action(act::order_list_t& order_list, std::shared_ptr<act::
         condition_filter_list(user, passive_filter_lacks, filter116_mode, skill.id());
     const std::vector<std::int32_t> holds =
         condition_filter_list(user, passive_filter_holds, filter130_mode, skill.id());
+    // Asked once per action, not once per target.
+    std::vector<has_is_hit_t*> hit_part;
+    for (const auto& a : effects)
+        hit_part.push_back(dynamic_cast<has_is_hit_t*>(a.get()));
     std::int32_t after_flag = 1;
     std::int32_t result = executed::done;
     for (fighter_t* target : targets) {
@@ -380,7 +385,8 @@ std::int32_t execute_action(act::order_list_t& order_list, std::shared_ptr<act::
             after_flag = 2;
             const auto shut_out = [&](std::int32_t, const info::passiveinf_t&, const skillinf_t& entry_skill,
                                       std::int32_t) { return entry_skill.id() == skill.id(); };
-            if (effects.empty() || any_passive_matches(tu, passive_immune, shut_out)) {
+            if (effects.empty() ||
+                (tu.has_passive(passive_immune) && any_passive_matches(tu, passive_immune, shut_out))) {
                 r.hit_state = 0;
             } else {
                 bool seen = false, tested = false;
@@ -389,7 +395,7 @@ std::int32_t execute_action(act::order_list_t& order_list, std::shared_ptr<act::
                     if (!seen) r.hit_state = 2, seen = true;
                     if (!a->effect->flag(flag_hit_test)) continue;
                     if (!tested) r.hit_state = 0, tested = true;
-                    auto* hit = dynamic_cast<has_is_hit_t*>(a.get());
+                    has_is_hit_t* hit = hit_part[std::size_t(&a - effects.data())];
                     if (!hit || hit->is_hit(*target)) {
                         r.hit_state = 2;
                         break;

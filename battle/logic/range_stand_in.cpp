@@ -3,6 +3,7 @@
 #include "battle/floor/floor.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
+#include "battle/logic/unit_sides.h"
 #include "battle/system/system.h"
 #include "battle/unit/spawn_args.h"
 #include "battle/unit/unit.h"
@@ -13,7 +14,7 @@ namespace {
 
 bool players_side(const unit::unit_t& u)
 {
-    return (u.flags & 0xFF) != 0;
+    return ally_byte(u) != 0;
 }
 
 // The room's rectangle around the user's cell, or null outside rooms (or without a floor).
