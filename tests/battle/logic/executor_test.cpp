@@ -331,4 +331,20 @@ TEST_F(executor_test, DisplayIdComesFromTheShownSkillOrPassive112)
     EXPECT_EQ(run(*p, shown, 1).order->display_id, 0x23000005);
 }
 
+TEST_F(executor_test, ObjectUseKeepsItsTargetsWhenTheTrapFilterLeavesNone)
+{
+    // Kind 1 carries the use's object: no announcement now, no automatic capture, and with no
+    // kind-5 trap under anyone the unfiltered target stays.
+    const auto p = hero();
+    const auto target = foe({6, 5});
+    skillinf_t thrown = row(object);
+    thrown.set(84, 1u | side_any);
+    logic::use_t use(&thrown);
+    const auto r = run(*p, use);
+    EXPECT_TRUE(lines(*r.order).empty());
+    ASSERT_EQ(r.order->subjects.size(), 1u);
+    EXPECT_EQ(r.order->subjects[0].unit_id, std::uint32_t(target->id));
+    EXPECT_EQ(r.order->subjects[0].hit_state, 0) << "the object's own row makes no action";
+}
+
 } // namespace
