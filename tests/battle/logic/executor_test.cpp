@@ -347,4 +347,22 @@ TEST_F(executor_test, ObjectUseKeepsItsTargetsWhenTheTrapFilterLeavesNone)
     EXPECT_EQ(r.order->subjects[0].hit_state, 0) << "the object's own row makes no action";
 }
 
+TEST_F(executor_test, StruckTargetTurnsToFaceTheUser)
+{
+    const auto p = hero({5, 5}, 2);
+    const auto target = foe({6, 5});
+    target->dir = 0;
+    skillinf_t attack = row(strike);
+    attack.set(28, 2);
+    attack.set(32, 1); // category A
+    attack.set(52, 1.0f);
+    attack.set(60, 1.0f);
+    logic::use_t use(&attack);
+    const auto r = run(*p, use);
+    ASSERT_EQ(r.order->subjects.size(), 1u);
+    ASSERT_GE(r.order->subjects[0].hit_state, 2);
+    EXPECT_EQ(target->dir, 6) << "looking west at the user";
+    EXPECT_EQ(r.order->subjects[0].turn_dir, 6);
+}
+
 } // namespace
