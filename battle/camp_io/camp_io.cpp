@@ -38,7 +38,7 @@ std::int32_t use_kind(const item_t& item)
 std::int32_t item_skill_kind(const item_t& item)
 {
     const info::skillinf_t* skill = find_skillinf_by_key(item.id);
-    return skill ? skill->effect_kind() : 0;
+    return skill ? skill->kind() : 0;
 }
 
 std::int32_t best_level()

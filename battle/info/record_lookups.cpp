@@ -79,15 +79,17 @@ deviltry_skill_list_t deviltry_skills_up_to(std::int32_t level)
         const skillinf_t* skill = find_skillinf_by_key(row.skill_id());
         if (!skill) continue;
         const deviltry_skill_list_t::element_t element{row.slot(), 0, true};
-        if (skill->flags80() & 0x20) {
+        if (skill->flag2(skillinf_t::extra_skill_bit)) {
             extras.push_back(element);
             continue;
         }
         result.skills.push_back(element);
-        positions.push_back(skill->file_position());
-        result.largest_group = std::max<std::int32_t>(result.largest_group, skill->group());
+        positions.push_back(skill->row());
+        // The deviltry list groups its skills by the gauge-cost field, read signed.
+        const std::int16_t group = static_cast<std::int16_t>(skill->gauge_cost());
+        result.largest_group = std::max<std::int32_t>(result.largest_group, group);
         r = std::max<std::int32_t>(row.running_value(), r + 1);
-        auto& top = highest[skill->group()];
+        auto& top = highest[group];
         top = std::max(top, r);
     }
     std::pair<std::int32_t, std::int32_t> previous = {0, 0};

@@ -85,25 +85,44 @@ struct unitinf_t : info_record<76> {
     static constexpr std::uint8_t per_kind_bit = 0x01;
 };
 
-// Skills ("btSkill"): one record per effect; the run of records of one id is the skill.
+// Skills ("btSkill"): one 88-byte record per effect; a skill is its own row plus the rows of
+// its id with bit 23 set (sub-effects). One accessor per field; data/README.md lists what
+// each field is read as.
 struct skillinf_t : info_record<88> {
-    std::int16_t group() const { return i16(6); }
-    std::int32_t action_id() const { return i32(8); }
-    std::int32_t second_id() const { return i32(12); }
-    std::int32_t file_position() const { return i32(24); }
-    std::int32_t effect_kind() const { return i32(28); }
-    std::int32_t effect_value(int k) const { return i32(32 + 4 * std::size_t(k)); } // k 0 to 2
-    std::uint8_t flags80() const { return u8(80); }                                 // bit 5: an extra skill
-    std::uint8_t flags81() const { return u8(81); }
+    std::int32_t id() const { return i32(0); }
+    std::int8_t mp_cost() const { return i8(4); } // 127: all of the player's MP, at least 1
+    std::int8_t tp_cost() const { return i8(5); }
+    // The float gauge a use costs; the deviltry list also orders its skills by it.
+    std::uint16_t gauge_cost() const { return u16(6); }
     std::int32_t display_id() const { return i32(8); } // 0x23FFFFFF: the id itself is shown
+    std::int32_t range_id() const { return i32(12); }
     std::int32_t random_source_id() const { return i32(16); }
+    // The row's position in the data file, written by the loader before the sort by id.
+    std::int32_t row() const { return i32(24); }
+    std::int32_t kind() const { return i32(28); }
+    std::int32_t param(int k) const { return i32(32 + 4 * std::size_t(k)); } // k 0 to 4
+    float fparam(int k) const { return f32(52 + 4 * std::size_t(k)); }       // k 0 to 3
+    std::uint32_t target_filter() const { return u32(72); }
+    std::uint32_t flags1() const { return u32(76); }
     std::uint32_t flags2() const { return u32(80); }
     std::uint32_t flags() const { return u32(84); }
+    bool flag(int bit) const { return (flags() >> bit) & 1u; }
+    bool flag2(int bit) const { return (flags2() >> bit) & 1u; }
+    // Earlier names of `row`, `kind` and `param`, still read by the actions until they move over.
+    std::int32_t file_position() const { return row(); }
+    std::int32_t effect_kind() const { return kind(); }
+    std::int32_t effect_value(int k) const { return param(k); }
 
-    // effect_kind: the effect gives condition effect_value(0) for effect_value(1 + column) turns.
+    static constexpr std::int32_t sub_effect_bit = 0x800000; // of `id`
+    static constexpr std::int32_t shows_own_id = 0x23FFFFFF; // `display_id`
+    // kind: the effect gives condition param(0) for param(1 + column) turns.
     static constexpr std::int32_t condition_effect = 4;
-    static constexpr std::uint8_t skill_attack_bit = 0x40; // flags81: the attack counts as a skill
-    static constexpr std::uint8_t basic_attack_bit = 0x80; // flags81
+    // Bits of `flags`.
+    static constexpr int pre_bit = 13; // a sub-effect row that runs before the skill's own
+    // Bits of `flags2`.
+    static constexpr int extra_skill_bit = 5;   // also: the use costs no float gauge
+    static constexpr int skill_attack_bit = 14; // the attack counts as a skill
+    static constexpr int basic_attack_bit = 15;
 };
 
 // Two signed bytes of a floor record: a count drawn from [low, high].

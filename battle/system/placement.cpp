@@ -53,12 +53,12 @@ bool give_held_conditions(unit::unit_t& u, std::int32_t skill_id, const std::vec
     for (const std::int32_t key : {skill_id, skill_id | sub_effect_bit}) {
         const auto [first, last] = info::skill_table().equal_range(key);
         for (const info::skillinf_t* effect = first; effect != last; ++effect) {
-            if (effect->effect_kind() != info::skillinf_t::condition_effect) continue;
-            const std::int32_t condition_id = effect->effect_value(0);
+            if (effect->kind() != info::skillinf_t::condition_effect) continue;
+            const std::int32_t condition_id = effect->param(0);
             if (!std::binary_search(held.begin(), held.end(), condition_id)) continue;
             const info::conditioninf_t* condition = info::find_conditioninf(condition_id);
             if (!condition) continue;
-            later->apply_condition(u, *condition, &u, effect->effect_value(1 + duration_column(u)), false);
+            later->apply_condition(u, *condition, &u, effect->param(1 + duration_column(u)), false);
             given = true;
         }
     }

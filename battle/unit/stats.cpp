@@ -89,8 +89,8 @@ normal_attack_t unit_t::normal_attack(std::int32_t& out_value) const
     result.passives_86 = collect_passives(86);
     const attack_skill_t& skill = attack_skill();
     if (skill.skill) {
-        out_value = skill.skill->second_id();
-        result.from_skill = skill.skill->flags81() & info::skillinf_t::skill_attack_bit;
+        out_value = skill.skill->range_id();
+        result.from_skill = skill.skill->flag2(info::skillinf_t::skill_attack_bit);
         result.attack_id = skill.action_id;
     } else {
         out_value = 0;
@@ -245,7 +245,7 @@ const attack_skill_t& unit_t::attack_skill() const
         }
     }
     if (record->skill_id != 0) record->skill = find_skillinf_by_key(record->skill_id);
-    record->action_id = record->skill ? record->skill->action_id() : 0x22000001;
+    record->action_id = record->skill ? record->skill->display_id() : 0x22000001;
     cache.passive_94 = p94;
     cache.record = std::move(record);
     return *cache.record;
@@ -279,7 +279,7 @@ const skill_list_t& unit_t::build_skill_list(skill_list_slot_t& slot, bool flag)
     }
     const auto basic = [](std::int32_t id) {
         const info::skillinf_t* s = find_skillinf_by_key(id);
-        return s && (s->flags81() & info::skillinf_t::basic_attack_bit);
+        return s && s->flag2(info::skillinf_t::basic_attack_bit);
     };
     if (flag)
         for (skill_entry_t& e : list->entries)

@@ -143,7 +143,7 @@ TEST_F(ActActionTest, TheSampleSkillRowsCarryTheirEffectFields)
     const skillinf_t* plain = find_skillinf_by_key(0x22000010);
     const skillinf_t* repair = find_skillinf_by_key(0x22000012);
     ASSERT_TRUE(plain && repair);
-    EXPECT_EQ(plain->effect_kind(), 2);
+    EXPECT_EQ(plain->kind(), 2);
     EXPECT_TRUE(plain->flags() & (1u << 7)) << "a plain use";
     EXPECT_EQ(repair->random_source_id(), 0x220000F6);
     EXPECT_EQ(repair->u8(86) & 0x06, 0x06);
@@ -153,7 +153,7 @@ TEST_F(ActActionTest, TheSampleSkillRowsCarryTheirEffectFields)
     ASSERT_EQ(last - first, 2);
     std::vector<std::pair<std::int32_t, bool>> rows;
     for (auto it = first; it != last; ++it)
-        rows.push_back({it->file_position(), (it->flags() & (1u << 13)) != 0});
+        rows.push_back({it->row(), (it->flags() & (1u << 13)) != 0});
     std::sort(rows.begin(), rows.end());
     EXPECT_FALSE(rows[0].second);
     EXPECT_TRUE(rows[1].second);

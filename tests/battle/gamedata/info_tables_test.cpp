@@ -37,9 +37,9 @@ TEST_F(InfoTablesTest, EqualSkillIdsKeepFileOrderAndTheEarlierIsFound)
         {record_builder(88).i32(0, 5).i16(6, 1), record_builder(88).i32(0, 3), record_builder(88).i32(0, 5).i16(6, 2)});
     const skillinf_t* found = find_skillinf_by_key(5);
     ASSERT_NE(found, nullptr);
-    EXPECT_EQ(found->group(), 1);
-    EXPECT_EQ(found->file_position(), 0);
-    EXPECT_EQ((found + 1)->group(), 2);
+    EXPECT_EQ(found->gauge_cost(), 1);
+    EXPECT_EQ(found->row(), 0);
+    EXPECT_EQ((found + 1)->gauge_cost(), 2);
 }
 
 TEST_F(InfoTablesTest, RaceNumbersSortByTheSecondWordFirst)

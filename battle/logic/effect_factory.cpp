@@ -1,0 +1,286 @@
+#include "battle/logic/effect_factory.h"
+
+#include "battle/info/records.h"
+#include "battle/info/tables.h"
+#include "battle/logic/action.h"
+#include "battle/logic/attack.h"
+#include "battle/unit/unit.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <limits>
+
+namespace halvex::battle::logic {
+
+namespace {
+
+using b = second_base_t;
+// Kinds 60, 64 and 74 have classes, but only the executor makes them, from their synthetic
+// records: a table row of those kinds makes nothing, as do the kinds listed without a name.
+constexpr std::array<effect_class_t, effect_kind::last + 1> kinds{{
+    {0},
+    {1},
+    {2, "attack_t", b::is_hit, b::before_compute, true},
+    {3, "repair_t", b::none, b::none, true},
+    {4, "condition_t", b::is_hit, b::none, true},
+    {5, "refresh_t", b::after_compute},
+    {6, "balloon_t"},
+    {7, "warp_t", b::before_compute},
+    {8, "level_t", b::is_hit},
+    {9, "curse_t", b::is_hit},
+    {10},
+    {11, "capture_t", b::is_hit},
+    {12, "summon_t", b::before_compute},
+    {13, "call_t"},
+    {14, "refine_t", b::before_compute},
+    {15, "append_t", b::before_compute},
+    {16, "detector_t", b::before_compute},
+    {17, "retreat_t", b::before_compute},
+    {18, "cremation_t", b::before_compute},
+    {19, "remove_t", b::before_compute},
+    {20, "dash_t", b::before_compute},
+    {21, "knockback_t", b::after_compute},
+    {22, "combine_t"},
+    {23, "oust_t", b::is_hit},
+    {24, "mutant_t"},
+    {25, "rev_log_t"},
+    {26, "down_mtg_t", b::none, b::none, true},
+    {27, "forget_map_t", b::before_compute},
+    {28, "inflict_t"},
+    {29, "forget_item_t"},
+    {30, "hit_t", b::is_hit},
+    {31, "alert_t", b::before_compute},
+    {32, "drop_items_t"},
+    {33},
+    {34, "sacrifice_t"},
+    {35, "add_zone_t", b::is_hit},
+    {36, "appraise_t", b::is_hit},
+    {37, "steal_t", b::is_hit},
+    {38, "req_step_t"},
+    {39},
+    {40},
+    {41, "e_summon_t", b::none, b::none, true},
+    {42, "absorb_t", b::after_compute},
+    {43},
+    {44},
+    {45, "take_bomb_t", b::before_compute, b::none, true},
+    {46},
+    {47, "greed_t"},
+    {48},
+    {49, "swap_t"},
+    {50},
+    {51, "walk_t", b::before_compute},
+    {52, "dealert_t", b::before_compute},
+    {53},
+    {54},
+    {55, "repos_valet_t", b::before_compute, b::after_compute},
+    {56, "loss_t", b::before_compute},
+    {57},
+    {58, "add_tp_t", b::after_compute},
+    {59, "add_trap_t", b::before_compute},
+    {60},
+    {61, "copy_conditions_t"},
+    {62, "take_t", b::is_hit},
+    {63, "add_trap_fr_t", b::before_compute},
+    {64},
+    {65, "usage_rate_t"},
+    {66, "add_trap_ex_t", b::before_compute},
+    {67, "jamming_t", b::before_compute},
+    {68, "drop_equip_t", b::before_compute},
+    {69, "message_t", b::before_compute},
+    {70, "unequip_t", b::is_hit},
+    {71, "r_summon_t", b::before_compute},
+    {72, "dark_kfh_t", b::before_compute},
+    {73, "y_summon_t", b::none, b::none, true},
+    {74},
+    {75, "s_summon_t", b::before_compute},
+    {76, "the_world_t", b::before_compute},
+    {77, "z_summon_t", b::none, b::none, true},
+    {78, "sweets_t", b::before_compute},
+    {79, "decurse_t", b::before_compute},
+    {80, "append_vital_t", b::is_hit},
+    {81, "anacoustic_t", b::before_compute},
+    {82, "deanacoustic_t", b::before_compute},
+    {83, "reset_hunger_t", b::before_compute},
+    {84, "handover_t", b::after_compute},
+    {85, "poison_rain_t", b::before_compute},
+}};
+
+constexpr std::uint32_t side_mode_2 = 0x20;
+constexpr std::int32_t unset = INT32_MIN;
+
+// The phases of a pending class: no hit, no global outcome, nothing after.
+struct hit_base : has_is_hit_t {
+    bool is_hit(fighter_t&) override { return false; }
+};
+struct before_base : has_global_before_compute_t {
+    bool before_compute(const targets_t&) override { return false; }
+};
+struct after_base : has_global_after_compute_t {
+    void after_compute(const targets_t&, std::int32_t) override {}
+};
+
+template <class... Bases> class pending_with_t final : public pending_effect_t, public Bases... {
+public:
+    using pending_effect_t::pending_effect_t;
+};
+
+template <class... Bases>
+std::unique_ptr<action_t> make_pending(const effect_class_t& of, act::action_t* order, fighter_t* user,
+                                       use_set_t* known_ids, use_t* use, const info::skillinf_t* effect,
+                                       const info::skillinf_t* base_skill)
+{
+    return std::make_unique<pending_with_t<Bases...>>(of, order, user, known_ids, use, effect, base_skill);
+}
+
+std::unique_ptr<action_t> make_pending_for(const effect_class_t& of, act::action_t* order, fighter_t* user,
+                                           use_set_t* known_ids, use_t* use, const info::skillinf_t* effect,
+                                           const info::skillinf_t* base_skill)
+{
+    const auto make = [&]<class... Bases>() {
+        return make_pending<Bases...>(of, order, user, known_ids, use, effect, base_skill);
+    };
+    switch (of.first) {
+    case b::is_hit:
+        return of.second == b::before_compute ? make.template operator()<hit_base, before_base>()
+                                              : make.template operator()<hit_base>();
+    case b::before_compute:
+        return of.second == b::after_compute ? make.template operator()<before_base, after_base>()
+                                             : make.template operator()<before_base>();
+    case b::after_compute: return make.template operator()<after_base>();
+    default: return make.template operator()<>();
+    }
+}
+
+// The classes the executor makes from the synthetic rows.
+constexpr effect_class_t bad_condition_class{effect_kind::bad_condition, "bad_condition_t"};
+constexpr effect_class_t hug_condition_class{effect_kind::hug_condition, "hug_condition_t"};
+constexpr effect_class_t auto_capture_class{effect_kind::auto_capture, "auto_capture_t"};
+
+class pending_auto_capture_t final : public pending_effect_t {
+public:
+    pending_auto_capture_t(act::action_t* order, fighter_t* user, use_set_t* known_ids, use_t* use,
+                           const info::skillinf_t* base_skill, bool sure)
+        : pending_effect_t(auto_capture_class, order, user, known_ids, use,
+                           synthetic_effect_record(effect_kind::auto_capture), base_skill),
+          sure(sure)
+    {
+    }
+    bool sure;
+};
+
+} // namespace
+
+std::span<const effect_class_t> effect_kinds()
+{
+    return kinds;
+}
+
+const effect_class_t* effect_class(std::int32_t kind)
+{
+    return kind >= 0 && kind <= effect_kind::last ? &kinds[std::size_t(kind)] : nullptr;
+}
+
+std::vector<const info::skillinf_t*> collect_effect_records(const info::skillinf_t& skill)
+{
+    return effect_list(skill);
+}
+
+void make_default_effect_record(info::skillinf_t& record, std::int32_t kind)
+{
+    record = info::skillinf_t{};
+    record.set(28, kind);
+    for (int k = 1; k <= 4; ++k)
+        record.set(32 + 4 * std::size_t(k), unset);
+    for (int k = 0; k < 4; ++k)
+        record.set(52 + 4 * std::size_t(k), std::bit_cast<float>(0x7FC00000u));
+    record.set(84, side_mode_2);
+}
+
+const info::skillinf_t* synthetic_effect_record(std::int32_t kind)
+{
+    static constexpr std::array<std::int32_t, 4> synthetic_kinds{effect_kind::inflict, effect_kind::bad_condition,
+                                                                 effect_kind::hug_condition, effect_kind::auto_capture};
+    // Built together on first use (a function-local static: thread-safe), kept for good.
+    static const std::array<info::skillinf_t, 4> records = [] {
+        std::array<info::skillinf_t, 4> r;
+        for (std::size_t i = 0; i < r.size(); ++i)
+            make_default_effect_record(r[i], synthetic_kinds[i]);
+        return r;
+    }();
+    const auto it = std::find(synthetic_kinds.begin(), synthetic_kinds.end(), kind);
+    return it == synthetic_kinds.end() ? nullptr : &records[std::size_t(it - synthetic_kinds.begin())];
+}
+
+std::unique_ptr<action_t> make_logic_effect(act::action_t* order, fighter_t* user, use_set_t* known_ids, use_t* use,
+                                            const info::skillinf_t* effect, const info::skillinf_t* base_skill)
+{
+    const effect_class_t* of = effect ? effect_class(effect->kind()) : nullptr;
+    if (!of || !of->name) return nullptr;
+    if (of->kind == effect_kind::attack)
+        return std::make_unique<attack_t>(order, user, known_ids, use, effect, base_skill);
+    if (of->kind == effect_kind::inflict) return make_inflict(order, user, known_ids, use, effect, base_skill);
+    return make_pending_for(*of, order, user, known_ids, use, effect, base_skill);
+}
+
+std::unique_ptr<action_t> make_inflict(act::action_t* order, fighter_t* user, use_set_t* known_ids, use_t* use,
+                                       const info::skillinf_t* effect, const info::skillinf_t* base_skill)
+{
+    return make_pending_for(kinds[effect_kind::inflict], order, user, known_ids, use, effect, base_skill);
+}
+
+std::unique_ptr<action_t> make_bad_condition(act::action_t* order, fighter_t* user, use_set_t* known_ids, use_t* use,
+                                             const info::skillinf_t*, const info::skillinf_t* base_skill)
+{
+    return make_pending_for(bad_condition_class, order, user, known_ids, use,
+                            synthetic_effect_record(effect_kind::bad_condition), base_skill);
+}
+
+std::unique_ptr<action_t> make_hug_condition(act::action_t* order, fighter_t* user, use_set_t* known_ids, use_t* use,
+                                             const info::skillinf_t*, const info::skillinf_t* base_skill)
+{
+    return make_pending_for(hug_condition_class, order, user, known_ids, use,
+                            synthetic_effect_record(effect_kind::hug_condition), base_skill);
+}
+
+std::unique_ptr<action_t> make_auto_capture(act::action_t* order, fighter_t* user, use_set_t* known_ids, use_t* use,
+                                            const info::skillinf_t*, const info::skillinf_t* base_skill, bool sure)
+{
+    return std::make_unique<pending_auto_capture_t>(order, user, known_ids, use, base_skill, sure);
+}
+
+bool applies_to_unit(const info::skillinf_t& record, std::uint32_t side_flags)
+{
+    const std::uint32_t filter = record.target_filter();
+    if ((filter & 0x7Eu) == 0) return true;
+    const auto side = [&](int bit) { return (side_flags >> bit & 1u) != 0; };
+    const bool chosen = ((filter & 0x02u) && side(0)) || ((filter & 0x04u) && side(1)) ||
+                        ((filter & 0x08u) && side(8)) || ((filter & 0x10u) && side(9)) ||
+                        ((filter & 0x20u) && (side(10) || (side(2) && side(3))));
+    return (filter & 1u) ? chosen : !chosen;
+}
+
+bool applies_to_unit(const info::skillinf_t& record, const unit::unit_t& unit)
+{
+    return applies_to_unit(record, std::uint32_t(unit.flags));
+}
+
+bool turns_target(const info::skillinf_t& record)
+{
+    switch (record.kind()) {
+    case 2:
+    case 9:
+    case 11:
+    case 18:
+    case 34: return true;
+    case 8: return !(record.param(0) >= 0 && record.param(1) >= 0 && record.param(2) >= 0);
+    case effect_kind::condition: {
+        const info::conditioninf_t* condition = info::find_conditioninf(record.param(0));
+        return condition && (condition->flags51() & info::conditioninf_t::turns_target_bit);
+    }
+    default: return false;
+    }
+}
+
+} // namespace halvex::battle::logic

@@ -1,0 +1,103 @@
+#include "battle/logic/evaluation.h"
+
+#include "battle/btConfig/bt_config.h"
+#include "battle/info/records.h"
+#include "battle/logic/effect_factory.h"
+#include "battle/logic/executor_streams.h"
+#include "battle/logic/unit_sides.h"
+#include "battle/logic/use.h"
+#include "battle/unit/unit.h"
+
+#include <algorithm>
+
+namespace halvex::battle::logic {
+
+namespace {
+
+constexpr std::int32_t passive_confusion = 26, passive_132 = 132;
+
+bool is_player_unit(const unit::unit_t& u)
+{
+    return (ally_byte(u) & 0x01) != 0;
+}
+
+} // namespace
+
+std::int32_t evaluate_effect_target(unit::unit_t& self, const std::shared_ptr<unit::unit_t>& target,
+                                    const info::skillinf_t& effect, memo_t& memo, evaluator_t evaluator,
+                                    std::int32_t group_result)
+{
+    if (!target || !applies_to_unit(effect, *target)) return verdict::not_candidate;
+    if (const auto it = memo.find(target.get()); it != memo.end()) return it->second;
+    const std::int32_t code = evaluator(self, *target, effect, group_result);
+    memo.emplace(target.get(), code);
+    return code;
+}
+
+bool evaluate_effect_groups(unit::unit_t& self, std::vector<direction_group_t>& groups, const info::skillinf_t& effect,
+                            memo_t& memo, evaluator_t evaluator, direction_set_t* directions, bool player_first)
+{
+    const std::int32_t facing = self.dir;
+    bool answer = false;
+    std::vector<std::shared_ptr<unit::unit_t>> reordered;
+    for (direction_group_t& group : groups) {
+        self.dir = group.direction;
+        const std::vector<std::shared_ptr<unit::unit_t>>* targets = &group.targets;
+        if (player_first && group.targets.size() >= 2) {
+            reordered = group.targets;
+            std::stable_partition(reordered.begin(), reordered.end(),
+                                  [](const auto& u) { return u && is_player_unit(*u); });
+            targets = &reordered;
+        }
+        std::int32_t group_result = 0;
+        for (const auto& target : *targets) {
+            const std::int32_t code = evaluate_effect_target(self, target, effect, memo, evaluator, group_result);
+            if (code == verdict::not_candidate) continue;
+            answer = true;
+            std::int32_t candidate = 2;
+            if (code == verdict::counts) {
+                ++group.count;
+                candidate = 1;
+            } else if (code == verdict::marks && directions) {
+                directions->insert(group.direction);
+            }
+            if (group_result == 0) group_result = candidate;
+        }
+    }
+    self.dir = facing;
+    return answer;
+}
+
+bool check_effect_target(unit::unit_t& self, const std::shared_ptr<unit::unit_t>& target,
+                         const info::skillinf_t& effect, memo_t& memo, evaluator_t evaluator,
+                         direction_set_t* directions, bool& no_effect)
+{
+    const std::int32_t code = evaluate_effect_target(self, target, effect, memo, evaluator, 0);
+    if (code == verdict::counts) {
+        no_effect = true;
+        return true;
+    }
+    if (code == verdict::marks) {
+        if (directions) directions->insert(self.dir);
+        return true;
+    }
+    return code != verdict::not_candidate;
+}
+
+pre_rolls_t pre_action_rolls(const unit::unit_t& unit, const use_t& use)
+{
+    pre_rolls_t rolls;
+    if (is_player_unit(unit)) {
+        const info::skillinf_t* skill = use.skill;
+        if (!skill || use.override_skill || !(skill->flag(7) || skill->flag2(6))) return rolls;
+    }
+    if (unit.has_passive(passive_confusion)) {
+        std::uint32_t& stream = stream_state(pre_action_stream);
+        const double c = bt_config_get_real(31, 0.5);
+        rolls.passive_26_roll = c >= 1.0 || (c > 0.0 && xorshift32_canonical(stream) < c);
+    }
+    rolls.has_passive_132 = unit.has_passive(passive_132);
+    return rolls;
+}
+
+} // namespace halvex::battle::logic

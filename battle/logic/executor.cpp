@@ -1,0 +1,438 @@
+#include "battle/logic/executor.h"
+
+#include "base/log.h"
+#include "base/random.h"
+#include "battle/act/log_makers.h"
+#include "battle/floor/geometry.h"
+#include "battle/info/records.h"
+#include "battle/info/tables.h"
+#include "battle/logic/distances.h"
+#include "battle/logic/effect_factory.h"
+#include "battle/logic/entries.h"
+#include "battle/logic/fighter.h"
+#include "battle/logic/random_source.h"
+#include "battle/logic/streams.h"
+#include "battle/logic/unit_sides.h"
+#include "battle/logic/use.h"
+#include "battle/system/system.h"
+#include "battle/text/bt_text_table.h"
+#include "battle/unit/classes.h"
+#include "battle/unit/lower.h"
+
+#include <algorithm>
+
+namespace halvex::battle::logic {
+
+namespace {
+
+using info::skillinf_t;
+using effects_t = std::vector<std::unique_ptr<action_t>>;
+
+constexpr std::int32_t passive_display = 112, passive_bad_condition = 114, passive_filter_lacks = 116,
+                       passive_hug = 120, passive_filter_holds = 130, passive_immune = 139;
+constexpr int flag_announce = 0, flag_query = 6, flag_plain = 7, flag_announce_153 = 8, flag_announce_154 = 10,
+              flag_hit_test = 12, flag_late = 31;
+constexpr int flag2_announce_229 = 12, flag2_reversed = 28;
+constexpr int attack_follow_plain = 0, attack_follow_other = 1, attack_joint = 12;
+constexpr std::uint8_t plain_user_flag = 0x40; // unit info byte 72
+constexpr std::int32_t untargetable_shared = 0x14;
+
+bool is_single_cell(const unit::rect_t& a)
+{
+    return a[2] - a[0] <= 1 && a[3] - a[1] <= 1;
+}
+
+bool untargetable(const unit::unit_t& u)
+{
+    return u.is_inert();
+}
+
+act::text_t finish(log_line_t& line)
+{
+    return line.to_string();
+}
+
+void add_name(log_line_t& line, const unit::unit_t& user, std::int32_t source_id)
+{
+    if (source_id != 0)
+        line.add_race_name(source_id);
+    else
+        unit_log_name(line, user);
+}
+
+void add_skill_name(log_line_t& line, const skillinf_t& skill)
+{
+    line.add_skill(skill.id());
+}
+
+// The announcement line of a use, or an empty line; a kind-1 use and `flags` bit 31 defer it.
+void announce(act::action_t& order, const unit::unit_t& user, const use_t& use, const skillinf_t& skill)
+{
+    log_line_t line;
+    const auto with = [&](std::int32_t text_id) { line = log_line_t(bt_text_plain(text_id)); };
+    if (use.text_id != use_t::default_line) {
+        with(use.text_id);
+        add_name(line, user, use.source_id);
+        if (skill.flag(flag_announce) || !skill.flag(flag_announce_154))
+            add_skill_name(line, skill);
+        else
+            line.add_game_id(std::uint32_t(skill.id()));
+    } else if (skill.kind() == effect_kind::object) {
+        // Announced when the object lands (the closing steps).
+        return;
+    } else if (use.announce) {
+        with(151);
+        add_name(line, user, use.source_id);
+    } else if (skill.flag(flag_plain)) {
+        with(152);
+        add_name(line, user, use.source_id);
+    } else if (bt_text_get(1, skill.id()).empty() || skill.flag(flag_late)) {
+        return;
+    } else if ((std::uint32_t(skill.id()) >> 24) == untargetable_shared && use.source_id != 0) {
+        with(319);
+        unit_log_name(line, user);
+        line.add_text(log_line_t::text_kind, bt_text_get(1, use.source_id));
+        add_skill_name(line, skill);
+    } else if (skill.flag(flag_announce)) {
+        with(155);
+        unit_log_name(line, user);
+        add_skill_name(line, skill);
+    } else if (skill.flag2(flag2_announce_229)) {
+        with(ally_byte(user) != 0 ? 229 : 230);
+        unit_log_name(line, user);
+        add_skill_name(line, skill);
+    } else if (skill.flag(flag_announce_153)) {
+        with(153);
+        unit_log_name(line, user);
+        add_skill_name(line, skill);
+    } else if (skill.flag(flag_announce_154)) {
+        with(154);
+        unit_log_name(line, user);
+        line.add_game_id(std::uint32_t(skill.id()));
+    } else {
+        return;
+    }
+    act::text_t text = finish(line);
+    act::add_show_log_0(order, text);
+}
+
+void note_line(act::action_t& order, std::int32_t text_id, const std::function<void(log_line_t&)>& fill)
+{
+    log_line_t line(bt_text_plain(text_id));
+    fill(line);
+    act::text_t text = finish(line);
+    act::add_show_log_3(order, text);
+}
+
+bool holds_any(const unit::unit_t& u, const std::vector<std::int32_t>& ids)
+{
+    return std::any_of(ids.begin(), ids.end(), [&](std::int32_t id) { return u.holds_condition(id); });
+}
+
+bool lacks_any(const unit::unit_t& u, const std::vector<std::int32_t>& ids)
+{
+    return std::any_of(ids.begin(), ids.end(), [&](std::int32_t id) { return !u.holds_condition(id); });
+}
+
+// The confused user turns to one of the seven other directions.
+void confused_turn(unit::unit_t& user)
+{
+    xorshift32_t stream{stream_state(stream_t::direction)};
+    const std::int32_t d = uniform_int_between({0, 6}, stream);
+    stream_state(stream_t::direction) = stream.state;
+    user.dir = d == user.dir ? 7 : d;
+}
+
+// Step 14: the candidate the use goes to; null when no candidate has units.
+const target_group_t* choose_group(const std::vector<target_group_t>& candidates, const unit::unit_t& user,
+                                   const std::shared_ptr<unit::unit_t>& origin)
+{
+    if (origin) {
+        const target_group_t* best = nullptr;
+        for (const target_group_t& g : candidates)
+            if (!g.units.empty() && rect_overlaps(g.area, origin->area()) &&
+                (!best || g.units.size() > best->units.size()))
+                best = &g;
+        if (best) return best;
+    }
+    std::vector<const target_group_t*> kept;
+    for (const target_group_t& g : candidates)
+        kept.push_back(&g);
+    const auto targetable = [](const target_group_t* g) {
+        return std::any_of(g->units.begin(), g->units.end(), [](const auto& u) { return u && !untargetable(*u); });
+    };
+    const bool valet_or_hostile = (ally_byte(user) & 0x02) || hostile_byte(user);
+    if (valet_or_hostile && std::any_of(kept.begin(), kept.end(), targetable))
+        std::erase_if(kept, [&](const target_group_t* g) { return !targetable(g); });
+    const target_group_t* best = nullptr;
+    float best_distance = 0.0f;
+    for (const target_group_t* g : kept) {
+        const float d = squared_centre_distance(g->area, user.area());
+        if (!best || d < best_distance) best = g, best_distance = d;
+    }
+    return best;
+}
+
+} // namespace
+
+std::vector<std::int32_t> condition_filter_list(const unit::unit_t& user, std::int32_t passive_id, std::int32_t mode,
+                                                std::int32_t skill_id)
+{
+    std::vector<std::int32_t> ids;
+    if (mode != 1 && !(mode == 0 && user.has_passive(passive_id))) return ids;
+    for (const auto& [entry, count] : user.collect_passives(passive_id)) {
+        (void)count;
+        if (entry->arg(1) == skill_id) ids.push_back(entry->arg(0));
+    }
+    return ids;
+}
+
+std::int32_t execute_action(act::order_list_t& order_list, std::shared_ptr<act::action_t>& order_out,
+                            unit::unit_t& user, bool user_flag, use_t& use, const pre_rolls_t* rolls,
+                            std::int32_t commit, std::int32_t details, std::int32_t* block_out, std::uint8_t* use_flags,
+                            const void* reserved, std::unique_ptr<move_plan_t>* result_out,
+                            std::shared_ptr<target_group_t>* preset_group, std::shared_ptr<warping_t>* warping,
+                            std::int32_t filter116_mode, std::int32_t filter130_mode)
+{
+    (void)reserved;
+    const skillinf_t* skill_in_effect = use.skill_in_effect();
+    if (!skill_in_effect) {
+        log_write_line("execute_action: error: a use without a skill record is ignored");
+        return executed::nothing;
+    }
+    const skillinf_t& skill = *skill_in_effect;
+    const skillinf_t& shown = *use.skill_shown();
+
+    // Set-up.
+    const std::shared_ptr<unit::unit_t> self = user.self();
+    auto* system = dynamic_cast<battle::system_t*>(user.world);
+    const bool is_player = system && system->get_player_unit().get() == &user;
+    begin_use_serial();
+    pre_rolls_t own_rolls;
+    if (!rolls) {
+        own_rolls = pre_action_rolls(user, use);
+        rolls = &own_rolls;
+    }
+    bool committed = commit == 1;
+    if (rolls->passive_26_roll) {
+        confused_turn(user);
+        user_flag = true;
+        committed = true;
+        use.origin.reset();
+    }
+    const bool warped = warping && *warping;
+    const std::uint8_t flags_byte = use_flags ? *use_flags : 0;
+    const auto order =
+        act::make_action(act::user_t(user, user_flag, details == 1), use.source_id, use.flag_a != nullptr,
+                         warped ? std::shared_ptr<void>(*warping) : nullptr, flags_byte, skill, use.value_c);
+    order_out = order;
+    if (ally_byte(user) & 0x10) {
+        const unit::rect_t a = order->user.area2 == act::unset_area ? user.area() : order->user.area2;
+        const unit::cell_t step = unit::direction_step(user.dir);
+        order->user.words[0] = stratum::cell_index({a[0] + step.x, a[1] + step.z});
+        order->user.words[1] = -1;
+    }
+    order->display_id = shown.display_id() == skillinf_t::shows_own_id ? shown.id() : shown.display_id();
+    for (const auto& [entry, count] : user.collect_passives(passive_display)) {
+        (void)count;
+        if (entry->arg(0) == shown.id()) {
+            order->display_id = entry->arg(1);
+            break;
+        }
+    }
+    const bool user_on_trap = is_single_cell(user.area()) && on_kind5_trap(system, user.area());
+    if ((flags_byte & 1) && use.text_id != use_t::no_line) announce(*order, user, use, skill);
+
+    // Targets.
+    const random_source_t source = random_source_t::from_unit(skill.random_source_id(), user);
+    if (source.id == random_source_t::own_stream_a || source.id == random_source_t::own_stream_b || warped)
+        committed = true;
+    std::vector<target_group_t> candidates;
+    if (preset_group && *preset_group) {
+        candidates.push_back(**preset_group);
+        candidates.back().area = user.area();
+        order->preset = 1;
+    } else if (system) {
+        candidates = passive_query(skill, user, user.dir, system->units);
+    }
+    if (skill.kind() == effect_kind::object)
+        for (target_group_t& g : candidates)
+            if (first_overlapping_unit(g.units.begin(), g.units.end(), g.area) == g.units.end()) g.units.clear();
+    const std::vector<const skillinf_t*> records = collect_effect_records(skill);
+
+    std::vector<std::shared_ptr<unit::unit_t>> target_units;
+    const auto take_area = [&](const target_group_t& g) {
+        order->use_area = g.area;
+        order->use_cells.clear();
+        for (const cell_t& c : g.cells)
+            order->use_cells.push_back({c.x, c.y});
+    };
+    if (candidates.empty()) {
+        order->use_area = user.area();
+    } else if (candidates.size() == 1 && candidates[0].units.empty()) {
+        take_area(candidates[0]);
+    } else if (const target_group_t* chosen =
+                   choose_group(candidates, user, std::static_pointer_cast<unit::unit_t>(use.origin.lock()))) {
+        take_area(*chosen);
+        target_units = chosen->units;
+    } else {
+        take_area(candidates[0]);
+    }
+    if (skill.kind() == effect_kind::object) {
+        std::vector<std::shared_ptr<unit::unit_t>> kept;
+        for (const auto& u : target_units) {
+            if (!u || !rect_overlaps(u->area(), order->use_area)) continue;
+            const bool passes =
+                user_on_trap ? u->area() != user.area() : is_single_cell(u->area()) && on_kind5_trap(system, u->area());
+            if (passes) kept.push_back(u);
+        }
+        if (!kept.empty()) target_units = std::move(kept);
+    }
+    if (skill.flag(flag_late) && use.text_id != use_t::no_line &&
+        std::any_of(target_units.begin(), target_units.end(), [](const auto& u) { return !untargetable(*u); })) {
+        log_line_t line(bt_text_plain(203));
+        unit_log_name(line, user);
+        act::text_t text = finish(line);
+        act::prepend_suborder(*order, act::make_show_log_0(text));
+    }
+    if (target_units.empty() && !committed) return executed::nothing;
+
+    std::stable_sort(target_units.begin(), target_units.end(), [&](const auto& a, const auto& b) {
+        return squared_centre_distance(a->area(), user.area()) < squared_centre_distance(b->area(), user.area());
+    });
+    if (skill.flag2(flag2_reversed)) std::reverse(target_units.begin(), target_units.end());
+    std::vector<std::unique_ptr<fighter_t>> target_records;
+    targets_t targets;
+    for (const auto& u : target_units) {
+        target_records.push_back(std::make_unique<fighter_t>(u));
+        targets.push_back(target_records.back().get());
+    }
+
+    // The effect list.
+    fighter_t user_record(self);
+    const skillinf_t* base_skill = skill.kind() == effect_kind::object ? &skill : nullptr;
+    const bool plain = user.current_race && (user.current_race->flags72() & plain_user_flag) &&
+                       skill.flag(flag_plain) && !base_skill && !use.flag_a;
+    use_set_t known_ids;
+    effects_t effects;
+    bool attack_present = false, inflict = false, joint = false;
+    for (const skillinf_t* record : records) {
+        append_effect(effects, make_logic_effect(order.get(), &user_record, &known_ids, &use, record, base_skill));
+        if (record->kind() != effect_kind::attack) continue;
+        attack_present = true;
+        if (!inflict) inflict = (record->param(0) >> (plain ? attack_follow_plain : attack_follow_other)) & 1;
+        joint = joint || ((record->param(0) >> attack_joint) & 1);
+    }
+    const auto added = [&](std::unique_ptr<action_t> a) { append_effect(effects, std::move(a)); };
+    if (inflict)
+        added(make_inflict(order.get(), &user_record, &known_ids, &use, synthetic_effect_record(effect_kind::inflict),
+                           base_skill));
+    if (user.has_passive(passive_bad_condition) ||
+        std::any_of(target_units.begin(), target_units.end(),
+                    [](const auto& u) { return u->has_passive(passive_bad_condition); }))
+        added(make_bad_condition(order.get(), &user_record, &known_ids, &use, nullptr, base_skill));
+    if (user.has_passive(passive_hug))
+        added(make_hug_condition(order.get(), &user_record, &known_ids, &use, nullptr, base_skill));
+    if (ally_byte(user) && !base_skill)
+        added(make_auto_capture(order.get(), &user_record, &known_ids, &use, nullptr, base_skill,
+                                attack_present && is_player));
+    if (joint) {
+        // Valets strike first; the distance order holds within each part.
+        std::vector<std::size_t> order_of(targets.size());
+        for (std::size_t i = 0; i < order_of.size(); ++i)
+            order_of[i] = i;
+        std::stable_partition(order_of.begin(), order_of.end(),
+                              [&](std::size_t i) { return (ally_byte(*targets[i]->unit) & 0x02) != 0; });
+        targets_t sorted;
+        for (std::size_t i : order_of)
+            sorted.push_back(targets[i]);
+        targets = std::move(sorted);
+    }
+
+    // Phases.
+    order->before_state = 0;
+    for (const auto& a : effects)
+        if (auto* before = dynamic_cast<has_global_before_compute_t*>(a.get())) {
+            if (before->is_global()) {
+                if (order->before_state == 0) order->before_state = 1;
+                if (before->before_compute(targets)) order->before_state = 2;
+            } else {
+                before->before_compute(targets);
+            }
+        }
+    const std::vector<std::int32_t> lacks =
+        condition_filter_list(user, passive_filter_lacks, filter116_mode, skill.id());
+    const std::vector<std::int32_t> holds =
+        condition_filter_list(user, passive_filter_holds, filter130_mode, skill.id());
+    // Asked once per action, not once per target.
+    std::vector<has_is_hit_t*> hit_part;
+    for (const auto& a : effects)
+        hit_part.push_back(dynamic_cast<has_is_hit_t*>(a.get()));
+    std::int32_t after_flag = 1;
+    std::int32_t result = executed::done;
+    for (fighter_t* target : targets) {
+        unit::unit_t& tu = *target->unit;
+        target->flag_c = user_on_trap ? tu.area() != user.area() : on_kind5_trap(*target);
+        // Subjects stay in place while actions append others.
+        act::subject_t& r = order->subjects.emplace_back(tu);
+        if (use.flag_a && !use.flag_b) {
+            r.hit_state = 1;
+            r.settled = true;
+        } else if (target->flag_c || (!lacks.empty() && lacks_any(tu, lacks)) ||
+                   (!holds.empty() && !holds_any(tu, holds))) {
+            r.hit_state = 1;
+        } else {
+            after_flag = 2;
+            const auto shut_out = [&](std::int32_t, const info::passiveinf_t&, const skillinf_t& entry_skill,
+                                      std::int32_t) { return entry_skill.id() == skill.id(); };
+            if (effects.empty() ||
+                (tu.has_passive(passive_immune) && any_passive_matches(tu, passive_immune, shut_out))) {
+                r.hit_state = 0;
+            } else {
+                bool seen = false, tested = false;
+                for (const auto& a : effects) {
+                    if (!applies_to_unit(*a->effect, tu)) continue;
+                    if (!seen) r.hit_state = 2, seen = true;
+                    if (!a->effect->flag(flag_hit_test)) continue;
+                    if (!tested) r.hit_state = 0, tested = true;
+                    has_is_hit_t* hit = hit_part[std::size_t(&a - effects.data())];
+                    if (!hit || hit->is_hit(*target)) {
+                        r.hit_state = 2;
+                        break;
+                    }
+                }
+            }
+        }
+        if (order->before_state == 0 && r.hit_state >= 2) order->before_state = 2;
+        if (target->blocked)
+            note_line(*order, 260, [&](log_line_t& l) { unit_log_name(l, tu); });
+        else if (target->dodged)
+            note_line(*order, 261, [&](log_line_t& l) { unit_log_name(l, tu); });
+        else if (target->substitute_race != 0)
+            note_line(*order, 327, [&](log_line_t& l) { l.add_race_name(target->substitute_race); });
+        for (const auto& a : effects) {
+            if (!applies_to_unit(*a->effect, tu)) continue;
+            if (!a->invoke(r, *target, targets)) continue;
+            if (r.turn_dir != -1 || !turns_target(*a->effect)) continue;
+            const std::int32_t dir = face_direction(*target, user);
+            if (dir != -1) {
+                tu.dir = dir;
+                r.turn_dir = dir;
+            }
+        }
+        if (r.hit_state >= 3) order->before_state = 3;
+        if (user_record.step_requested) result = executed::step_requested;
+    }
+    for (const auto& a : effects)
+        if (auto* after = dynamic_cast<has_global_after_compute_t*>(a.get())) after->after_compute(targets, after_flag);
+
+    // A least closing until the closing steps exist: the block check, the result record, and
+    // the order listed when it reached someone or the use was committed.
+    if (block_out) *block_out = order->block_mark ? weapon_block_roll(use, user_record, targets) : 0;
+    if (result_out) *result_out = std::move(user_record.result);
+    if (order->subjects.empty() && !committed) return executed::nothing;
+    order_list.push_back(order);
+    return result;
+}
+
+} // namespace halvex::battle::logic

@@ -1,0 +1,95 @@
+#include "battle/logic/range_stand_in.h"
+
+#include "battle/floor/floor.h"
+#include "battle/info/records.h"
+#include "battle/info/tables.h"
+#include "battle/logic/unit_sides.h"
+#include "battle/system/system.h"
+#include "battle/unit/spawn_args.h"
+#include "battle/unit/unit.h"
+
+namespace halvex::battle::logic {
+
+namespace {
+
+bool players_side(const unit::unit_t& u)
+{
+    return ally_byte(u) != 0;
+}
+
+// The room's rectangle around the user's cell, or null outside rooms (or without a floor).
+bool room_area(const unit::unit_t& user, area_t& out)
+{
+    auto* system = dynamic_cast<battle::system_t*>(user.world);
+    const stratum::floor_t* floor = system ? system->floor_holder.floor : nullptr;
+    if (!floor) return false;
+    const unit::rect_t a = user.area();
+    const std::int32_t room = floor->area_at_index(stratum::cell_index({a[0], a[1]}));
+    if (room < 0) return false;
+    const stratum::grid_rect_t r = floor->room_rect(std::uint32_t(room));
+    out = {r.x0, r.z0, r.x1, r.z1};
+    return true;
+}
+
+area_t range_area(std::int32_t range, const unit::unit_t& user, std::int32_t dir)
+{
+    const unit::rect_t a = user.area();
+    const area_t grown{a[0] - 1, a[1] - 1, a[2] + 1, a[3] + 1};
+    switch (range) {
+    case range_id::own_cell: return a;
+    case range_id::room: {
+        area_t room;
+        return room_area(user, room) ? room : grown;
+    }
+    case range_id::around: return grown;
+    default: {
+        const unit::cell_t step = unit::direction_step(dir);
+        return {a[0] + step.x, a[1] + step.z, a[2] + step.x, a[3] + step.z};
+    }
+    }
+}
+
+} // namespace
+
+bool target_side_ok(const unit::unit_t& unit, const unit::unit_t& other, std::int32_t side_mode)
+{
+    switch (side_mode) {
+    case 0: return players_side(unit) != players_side(other);
+    case 1: return players_side(unit) == players_side(other);
+    case 2: return true;
+    default: return &unit != &other;
+    }
+}
+
+std::vector<target_group_t> passive_query(const info::skillinf_t& skill, const unit::unit_t& user, std::int32_t dir,
+                                          const std::map<std::int32_t, std::shared_ptr<unit::unit_t>>& units)
+{
+    target_group_t group;
+    group.area = range_area(skill.range_id(), user, dir);
+    for (std::int32_t y = group.area[1]; y < group.area[3]; ++y)
+        for (std::int32_t x = group.area[0]; x < group.area[2]; ++x)
+            group.cells.push_back({x, y});
+    const std::int32_t mode = skill_side_mode(skill);
+    for (const auto& [id, u] : units)
+        if (u && u->has_hp() && rect_overlaps(u->area(), group.area) && target_side_ok(user, *u, mode))
+            group.units.push_back(u);
+    std::vector<target_group_t> out;
+    out.push_back(std::move(group));
+    return out;
+}
+
+bool any_passive_matches(const unit::unit_t& unit, std::int32_t passive_id, const passive_pred_t& pred)
+{
+    const std::int32_t kind = unit::race_view_t::id(unit.current_race);
+    const std::int32_t side_value = kind == 10 ? 20 : kind == 20 ? 10 : 0;
+    std::int32_t position = 0;
+    for (const auto& [entry, count] : unit.collect_passives(passive_id)) {
+        (void)count;
+        const info::skillinf_t* skill = find_skillinf_by_key(entry->arg(0));
+        if (skill && pred(side_value, *entry, *skill, position)) return true;
+        ++position;
+    }
+    return false;
+}
+
+} // namespace halvex::battle::logic

@@ -1,0 +1,62 @@
+#pragma once
+// What the executor asks of the ranges and passives of units until the decision logic's own
+// range queries exist: a skill row's range id names one of four sample shapes around the
+// user (data/README.md lists them), and a row's side mode says which units are its targets.
+#include "battle/logic/geometry.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace halvex::info {
+struct skillinf_t;
+struct passiveinf_t;
+} // namespace halvex::info
+namespace halvex::battle::unit {
+class unit_t;
+}
+
+namespace halvex::battle::logic {
+
+struct cell_t {
+    std::int32_t x = 0, y = 0;
+    friend bool operator==(const cell_t&, const cell_t&) = default;
+};
+
+// One candidate of a use: the cells it covers and the units on them.
+struct target_group_t {
+    area_t area{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
+    std::int32_t reserved = 0;
+    std::vector<cell_t> cells;
+    std::vector<std::shared_ptr<unit::unit_t>> units;
+};
+
+// The sample range ids; 0 and the unit's own attack range reach the cell ahead.
+namespace range_id {
+inline constexpr std::int32_t own_attack = 0x22FFFFFF;
+inline constexpr std::int32_t cell_ahead = 0x22100001;
+inline constexpr std::int32_t own_cell = 0x22100002;
+inline constexpr std::int32_t room = 0x22100003;   // the user's room; 3 × 3 outside rooms
+inline constexpr std::int32_t around = 0x22100004; // the user's area grown by one cell
+} // namespace range_id
+
+// Whether `other` is a target of `unit` under a row's side mode: 0 units of the other side,
+// 1 units of the unit's own side (itself included), 2 every unit, 3 every unit but itself.
+bool target_side_ok(const unit::unit_t& unit, const unit::unit_t& other, std::int32_t side_mode);
+
+// The candidates of a use of `skill` by `user` facing `dir`: one group of the range's cells
+// with the battle's units on them that the skill's side mode accepts, nearest first in
+// unit-id order. `units` are the battle's units (unit id order).
+std::vector<target_group_t> passive_query(const info::skillinf_t& skill, const unit::unit_t& user, std::int32_t dir,
+                                          const std::map<std::int32_t, std::shared_ptr<unit::unit_t>>& units);
+
+// For each of the unit's entries of the passive whose skill (the entry's first value) is in
+// the skill table: `pred` (side value, entry, skill, position); true at the first accepted.
+// The side value is 20 for unit kind 10, 10 for kind 20, else 0.
+using passive_pred_t = std::function<bool(std::int32_t side_value, const info::passiveinf_t& entry,
+                                          const info::skillinf_t& skill, std::int32_t position)>;
+bool any_passive_matches(const unit::unit_t& unit, std::int32_t passive_id, const passive_pred_t& pred);
+
+} // namespace halvex::battle::logic
