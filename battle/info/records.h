@@ -108,10 +108,6 @@ struct skillinf_t : info_record<88> {
     std::uint32_t flags() const { return u32(84); }
     bool flag(int bit) const { return (flags() >> bit) & 1u; }
     bool flag2(int bit) const { return (flags2() >> bit) & 1u; }
-    // Earlier names of `row`, `kind` and `param`, still read by the actions until they move over.
-    std::int32_t file_position() const { return row(); }
-    std::int32_t effect_kind() const { return kind(); }
-    std::int32_t effect_value(int k) const { return param(k); }
 
     static constexpr std::int32_t sub_effect_bit = 0x800000; // of `id`
     static constexpr std::int32_t shows_own_id = 0x23FFFFFF; // `display_id`

@@ -57,9 +57,8 @@ std::vector<const info::skillinf_t*> effect_list(const info::skillinf_t& head)
     const auto [first, last] = info::skill_table().equal_range(head.key() | row_bits::effect_row_bit);
     for (const info::skillinf_t* r = first; r != last; ++r)
         if (r != &head) rows.push_back(r);
-    std::sort(rows.begin(), rows.end(), [](const info::skillinf_t* a, const info::skillinf_t* b) {
-        return a->file_position() < b->file_position();
-    });
+    std::sort(rows.begin(), rows.end(),
+              [](const info::skillinf_t* a, const info::skillinf_t* b) { return a->row() < b->row(); });
     const auto split = std::stable_partition(rows.begin(), rows.end(), [](const info::skillinf_t* r) {
         return row_flag(*r, row_bits::hit_flags_at, row_bits::runs_first);
     });
@@ -198,7 +197,7 @@ std::int32_t action_t::repel(const fighter_t& target)
     } else if (target.unit->has_passive(repel_passive)) {
         const auto [first, last] = info::skill_table().equal_range(effect->key());
         const auto attack = std::find_if(first, last, [](const info::skillinf_t& r) {
-            return r.effect_kind() == row_bits::attack_kind && (r.u8(32) & 0x01) && !(r.u8(33) & 0x02);
+            return r.kind() == row_bits::attack_kind && (r.u8(32) & 0x01) && !(r.u8(33) & 0x02);
         });
         if (attack != last) {
             const double p = passive_value_sum(*target.unit, repel_passive);

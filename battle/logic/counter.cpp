@@ -75,7 +75,7 @@ void counter_attack(action_t& attack, act::subject_t& subject, fighter_t& receiv
 
         bool struck = false, any_attack_row = false;
         for (const info::skillinf_t* r : rows) {
-            if (r->effect_kind() != row_bits::attack_kind) continue;
+            if (r->kind() != row_bits::attack_kind) continue;
             any_attack_row = true;
             const double hp = user.hp_clamped();
             std::uint8_t shot = 0;
@@ -114,11 +114,11 @@ void counter_attack(action_t& attack, act::subject_t& subject, fighter_t& receiv
         bool applied = false;
         const bool fired = false;
         for (const info::skillinf_t* r : rows) {
-            if (r->effect_kind() != condition_kind || !(struck || !any_attack_row)) continue;
-            const info::conditioninf_t* condition = info::find_conditioninf(r->effect_value(0));
+            if (r->kind() != condition_kind || !(struck || !any_attack_row)) continue;
+            const info::conditioninf_t* condition = info::find_conditioninf(r->param(0));
             if (!condition) continue;
             const std::vector<std::int32_t> before = user_unit.held_conditions();
-            const std::int32_t turns = r->effect_value(1 + std::clamp(user.side, 0, 2));
+            const std::int32_t turns = r->param(1 + std::clamp(user.side, 0, 2));
             if (user_unit.add_condition(*condition, turns).changed) {
                 applied = true;
                 user.condition_given = true;
