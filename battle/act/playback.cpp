@@ -118,6 +118,22 @@ void action_t::play(play_context_t& ctx)
     for (const auto& s : suborders)
         if (s) s->play(*ctx.iface, node, timing);
     ctx.flush_schedule();
+    // The HP each unit ends the action with, the user's (a counter's blows) after its targets'.
+    const auto show_hp = [&](const unit_t& shown) {
+        if (!shown.hp_ex || std::isnan(shown.hp_ex->value_first)) return;
+        const hp_ex_t& hp = *shown.hp_ex;
+        ctx.record(line_t("  hp")
+                       .id("target", shown.unit_id)
+                       .val("hp", hp.value_last)
+                       .val("max", hp.value_ref)
+                       .val("shows", hp.shown())
+                       .flag("down", shown.defeat_mark != 0)
+                       .str());
+        ctx.iface->actors.set_hp(view_id(shown.unit_id), hp.value_last, hp.value_ref);
+    };
+    for (const subject_t& subject : subjects)
+        show_hp(subject);
+    show_hp(user);
 }
 
 void move_t::play(play_context_t& ctx)

@@ -3,8 +3,6 @@
 #include "battle/act/orders.h"
 #include "battle/act/playback.h"
 #include "battle/system/field_picture.h"
-#include "golden/back_buffer.h"
-#include "golden/golden.h"
 
 #include <cstdio>
 #include <string>
@@ -160,13 +158,6 @@ TEST_F(StandInPlaybackPicture, AHandMadeTurnShowsOnTheSampleFloor)
     play_orders(orders, facade, state);
     ASSERT_EQ(facade.actors.units().size(), 2u);
 
-    auto* field = dynamic_cast<halvex::graphic::field_set_t*>(b->hook_3d()->field().get());
-    ASSERT_NE(field, nullptr);
-    const D3DXVECTOR3 at = halvex::stratum::int_point_world({6, 5});
-    field->settings.camera.x = at.x;
-    field->settings.camera.z = at.z;
-
-    draw_frame(*b);
-    EXPECT_TRUE(
-        golden::matches("../battle/battle_floor_playback", golden::back_buffer_pixels(app_->device), 320, 180, 8));
+    look_at(*b, halvex::stratum::int_point_world({6, 5}));
+    EXPECT_TRUE(frame_matches(*b, "battle_floor_playback"));
 }

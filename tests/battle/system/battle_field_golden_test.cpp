@@ -24,8 +24,7 @@ TEST_F(BattleFieldPicture, TheFirstSampleFloorIsDrawnThroughTheBattlesHook)
     EXPECT_NE(hook.camera->v[5], 11.0f) << "the camera was refitted to the field";
     EXPECT_NE(hook.field_perspective->fov, 11.0f);
 
-    draw_frame(*b);
-    EXPECT_TRUE(golden::matches("../battle/battle_floor_field", golden::back_buffer_pixels(app_->device), 320, 180, 8));
+    EXPECT_TRUE(frame_matches(*b, "battle_floor_field"));
 }
 
 TEST_F(BattleFieldPicture, ThePlacedPartyAndTheSpawnedEnemiesAreMarkedOnTheField)
@@ -58,12 +57,8 @@ TEST_F(BattleFieldPicture, ThePlacedPartyAndTheSpawnedEnemiesAreMarkedOnTheField
     boxes->near_drawer()->factor = boxes->far_drawer()->factor = 0.5; // a fixed phase of the pulse
 
     // The field's camera looks at the player.
-    auto* field = dynamic_cast<halvex::graphic::field_set_t*>(b->hook_3d()->field().get());
-    ASSERT_NE(field, nullptr);
-    const D3DXVECTOR3 at = halvex::stratum::int_point_world({party[0]->area()[0], party[0]->area()[1]});
-    field->settings.camera.x = at.x;
-    field->settings.camera.z = at.z;
-    field->settings.camera.distance *= 1.8f; // the enemies keep their distance
+    look_at(*b, halvex::stratum::int_point_world({party[0]->area()[0], party[0]->area()[1]}),
+            1.8f); // the enemies keep their distance
 
     IDirect3DDevice9* device = app_->device;
     const D3DVIEWPORT9 viewport{0, 0, 320, 180, 0, 1};
@@ -123,13 +118,6 @@ TEST_F(BattleFieldPicture, TheStandInViewShowsItsUnitsTheirFacingsAndTheLogOverT
     view.add_log_line("The [ffff40]slime[] attacks.");
     view.add_log_line("The valet takes 20 damage.");
 
-    auto* field = dynamic_cast<halvex::graphic::field_set_t*>(b->hook_3d()->field().get());
-    ASSERT_NE(field, nullptr);
-    const D3DXVECTOR3 at = halvex::stratum::rect_center_world(room);
-    field->settings.camera.x = at.x;
-    field->settings.camera.z = at.z;
-    field->settings.camera.distance *= 1.3f; // the whole room under the log
-
-    draw_frame(*b);
-    EXPECT_TRUE(golden::matches("../battle/battle_floor_view", golden::back_buffer_pixels(app_->device), 320, 180, 8));
+    look_at(*b, halvex::stratum::rect_center_world(room), 1.3f); // the whole room under the log
+    EXPECT_TRUE(frame_matches(*b, "battle_floor_view"));
 }

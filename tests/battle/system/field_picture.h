@@ -2,10 +2,13 @@
 // A headless 320×180 device and the field maker, for tests that draw a battle floor.
 #include "battle/system/system.h"
 #include "core/has_3d.h"
+#include "golden/back_buffer.h"
+#include "golden/golden.h"
 #include "graphics/device/application.h"
 #include "graphics/field/field_set.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 template <class Base> class field_picture_t : public Base {
 protected:
@@ -22,6 +25,21 @@ protected:
         halvex::core::set_field_maker(nullptr);
         D3DApplication::Release();
         Base::TearDown();
+    }
+    // Points the field's camera at `at`, `distance` times as far as it stands.
+    void look_at(halvex::battle::system_t& battle, const D3DXVECTOR3& at, float distance = 1.0f)
+    {
+        auto* field = dynamic_cast<halvex::graphic::field_set_t*>(battle.hook_3d()->field().get());
+        ASSERT_NE(field, nullptr);
+        field->settings.camera.x = at.x;
+        field->settings.camera.z = at.z;
+        field->settings.camera.distance *= distance;
+    }
+    // Draws the battle's frame and compares it with the golden picture `name` of the battle goldens.
+    bool frame_matches(halvex::battle::system_t& battle, const std::string& name)
+    {
+        draw_frame(battle);
+        return golden::matches("../battle/" + name, golden::back_buffer_pixels(app_->device), 320, 180, 8);
     }
     // Clears the picture and draws the battle's frame into it.
     void draw_frame(halvex::battle::system_t& battle)
