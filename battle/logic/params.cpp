@@ -5,6 +5,7 @@
 #include "battle/logic/action.h"
 #include "battle/unit/player.h"
 #include "battle/unit/valet.h"
+#include "battle/unit/world.h"
 
 #include <cmath>
 

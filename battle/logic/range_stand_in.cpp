@@ -92,4 +92,16 @@ bool any_passive_matches(const unit::unit_t& unit, std::int32_t passive_id, cons
     return false;
 }
 
+bool can_target_with_skill(const unit::unit_t& unit, const unit::unit_t& target, const info::skillinf_t& skill,
+                           std::int32_t dir)
+{
+    return target.has_hp() && rect_overlaps(target.area(), range_area(skill.range_id(), unit, dir)) &&
+           target_side_ok(unit, target, skill_side_mode(skill));
+}
+
+bool unit_reaches_cell(const unit::unit_t& unit, const area_t& area)
+{
+    return rect_overlaps(area, range_area(range_id::own_attack, unit, unit.dir));
+}
+
 } // namespace halvex::battle::logic

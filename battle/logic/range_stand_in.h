@@ -59,4 +59,11 @@ using passive_pred_t = std::function<bool(std::int32_t side_value, const info::p
                                           const info::skillinf_t& skill, std::int32_t position)>;
 bool any_passive_matches(const unit::unit_t& unit, std::int32_t passive_id, const passive_pred_t& pred);
 
+// Whether `target`, alive, lies in the range of `skill` used by `unit` facing `dir` and is a
+// target under the skill's side mode.
+bool can_target_with_skill(const unit::unit_t& unit, const unit::unit_t& target, const info::skillinf_t& skill,
+                           std::int32_t dir);
+// Whether the area lies in the unit's attack reach as it faces now.
+bool unit_reaches_cell(const unit::unit_t& unit, const area_t& area);
+
 } // namespace halvex::battle::logic

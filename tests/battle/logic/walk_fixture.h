@@ -16,6 +16,7 @@ namespace walks {
 using namespace units;
 constexpr std::int32_t confused_kind = 510, staggering_kind = 511, staggering_valet_kind = 0x20000101;
 constexpr std::int32_t confused = 0x24000050; // a condition that gives passive 26
+constexpr std::int32_t disguise = 0x24000019;
 constexpr std::int32_t trap_kind = 0x21000300, object_kind = 0x21000301;
 constexpr std::int32_t confusion = 26, stagger = 43;
 } // namespace walks
@@ -32,8 +33,8 @@ protected:
                      kind_row(staggering_valet_kind, 0, 40), kind_row(trap_kind, 3, 0), kind_row(object_kind, 2, 0)});
         write_table("btPassive", 48,
                     {passive(confused_kind, confusion), passive(staggering_kind, stagger),
-                     passive(staggering_valet_kind, stagger), passive(confused, confusion)});
-        write_table("btCondition", 54, {record_builder(54).i32(0, confused)});
+                     passive(staggering_valet_kind, stagger), passive(disguise, 999), passive(confused, confusion)});
+        write_table("btCondition", 54, {record_builder(54).i32(0, disguise), record_builder(54).i32(0, confused)});
         make_battle();
     }
     void TearDown() override

@@ -1,0 +1,277 @@
+#include "battle/logic/movement.h"
+
+#include "battle/floor/floor.h"
+#include "battle/info/records.h"
+#include "battle/logic/action.h"
+#include "battle/logic/distances.h"
+#include "battle/logic/range_stand_in.h"
+#include "battle/logic/unit_sides.h"
+#include "battle/system/system.h"
+#include "battle/unit/npc.h"
+#include "battle/unit/player.h"
+
+#include <algorithm>
+
+namespace halvex::battle::logic {
+namespace {
+
+aura_check_t aura_check_hook;
+npc_visibility_t npc_visibility_hook;
+std::function<void(std::int32_t)> stepped_over_sink;
+
+constexpr std::int32_t disguise_condition = 0x24000019;
+constexpr std::int32_t encounter_distance = 5;
+
+battle::system_t* system_of(const unit::unit_t& u)
+{
+    return dynamic_cast<battle::system_t*>(u.world);
+}
+
+std::int32_t room_of(const stratum::floor_t* floor, std::int32_t cell)
+{
+    return floor ? floor->area_at_index(cell) : -1;
+}
+
+bool in_room_cells(const stratum::floor_t* floor, std::int32_t room, std::int32_t cell)
+{
+    if (!floor || room < 0) return false;
+    const auto& cells = floor->room_cells(std::uint32_t(room));
+    return std::find(cells.begin(), cells.end(), cell) != cells.end();
+}
+
+// The unit's area with its top-left corner on the cell.
+area_t area_at(const unit::unit_t& u, std::int32_t cell)
+{
+    const area_t a = u.area();
+    const stratum::grid_point_t p =
+        cell < 0 ? stratum::grid_point_t{} : stratum::cell_point(static_cast<std::uint32_t>(cell));
+    if (cell < 0) return {p.x, p.z, p.x, p.z};
+    return {p.x, p.z, p.x + (a[2] - a[0]), p.z + (a[3] - a[1])};
+}
+
+bool is_hidden(const unit::unit_t& u)
+{
+    const auto* npc = dynamic_cast<const unit::npc_unit_t*>(&u);
+    const auto* ai = npc ? dynamic_cast<const ai_t*>(u.logic_if_made()) : nullptr;
+    return ai && ai->hidden;
+}
+
+bool is_disguised(const unit::unit_t& u)
+{
+    return dynamic_cast<const unit::enemy_unit_t*>(&u) && u.holds_condition(disguise_condition);
+}
+
+void check_aura(unit::unit_t& u, log_t& controller, const std::function<void(bool)>& aura)
+{
+    if (aura_check_hook && aura) aura_check_hook(u, controller, aura);
+}
+
+// Step 5 of both cores: the turn's first move starts a fresh history.
+void record_history(log_t& ctl, std::int32_t turn, std::int32_t new_cell, std::int32_t old_cell)
+{
+    if (ctl.stamp_turn == turn) {
+        ctl.stamp_turn = -1;
+        ctl.history_turn = turn;
+        ctl.history.clear();
+    } else {
+        remember_cell(ctl.history, old_cell, history_limit);
+        ctl.moved = true;
+    }
+    remember_cell(ctl.history, new_cell, history_limit);
+    ctl.moved = true;
+}
+
+bool encounter_candidate(const unit::unit_t& u, const area_t& player_area)
+{
+    return hostile_byte(u) != 0 && !(info_byte(u, 70) & 0x02) && !is_hidden(u) && !is_disguised(u) &&
+           area_distance(player_area, u.area()) <= encounter_distance;
+}
+
+} // namespace
+
+std::int32_t unit_cell_index(const unit::unit_t& unit)
+{
+    const area_t a = unit.area();
+    const bool inside =
+        std::uint32_t(a[0]) < stratum::dimensions.width && std::uint32_t(a[1]) < stratum::dimensions.height;
+    return inside ? a[0] + a[1] * std::int32_t(stratum::dimensions.width) : -1;
+}
+
+std::uint32_t unit_map_generation(const unit_map_t& units)
+{
+    // Unit ids are never reused, so the ids held tell every join and leave apart.
+    std::uint32_t h = 2166136261u;
+    for (const auto& [id, u] : units) {
+        h ^= std::uint32_t(id);
+        h *= 16777619u;
+    }
+    return h == 0 ? 1 : h;
+}
+
+void refresh_move_tracker(move_tracker_t& tracker, const unit_map_t& units)
+{
+    changed_units.clear();
+    const std::uint32_t generation = unit_map_generation(units);
+    if (tracker.generation == generation) return;
+    tracker.generation = generation;
+    tracker.entries.clear();
+    tracker.entries.reserve(units.size());
+    for (const auto& [id, u] : units)
+        if (u) tracker.entries.push_back({u, unit_cell_index(*u)});
+}
+
+move_tracker_t make_move_tracker(const unit_map_t& units)
+{
+    move_tracker_t tracker;
+    refresh_move_tracker(tracker, units);
+    return tracker;
+}
+
+unit_moves_t collect_unit_moves(move_tracker_t& tracker)
+{
+    unit_moves_t moves;
+    for (move_tracker_t::entry_t& e : tracker.entries) {
+        const auto u = e.unit.lock();
+        if (!u) continue;
+        const std::int32_t c = unit_cell_index(*u);
+        if (c == e.cell) continue;
+        moves.cells[u] = e.cell;
+        e.cell = c;
+    }
+    for (const auto& weak : changed_units)
+        if (const auto u = weak.lock()) {
+            moves.cells.try_emplace(u, unit_cell_index(*u));
+            moves.registered = true;
+        }
+    changed_units.clear();
+    return moves;
+}
+
+facing_t choose_facing(const unit::unit_t& unit, const unit::unit_t& target, const info::skillinf_t* skill, bool forced)
+{
+    const std::int32_t d = unit.dir;
+    // Sealed skills and the use checks are the decision logic's; until then every skill may be used.
+    (void)forced;
+    if (!unit.has_hp() || !target.has_hp() || !skill) return {nullptr, d};
+    if ((skill->flag(4) && &unit == &target) || can_target_with_skill(unit, target, *skill, d)) return {skill, d};
+    if (unit.sight().blind) return {nullptr, d};
+    for (std::int32_t i = 1; i <= 3; ++i)
+        for (const std::int32_t dir : {(d + i) & 7, (d - i + 8) & 7})
+            if (can_target_with_skill(unit, target, *skill, dir)) return {skill, dir};
+    return {nullptr, d};
+}
+
+void set_aura_check(aura_check_t check)
+{
+    aura_check_hook = std::move(check);
+}
+
+void set_npc_visibility(npc_visibility_t visibility)
+{
+    npc_visibility_hook = std::move(visibility);
+}
+
+void set_stepped_over_sink(std::function<void(std::int32_t)> sink)
+{
+    stepped_over_sink = std::move(sink);
+}
+
+void player_move_core(unit::unit_t& player, std::int32_t new_cell, std::int32_t old_cell, const unit::sight_t& sight,
+                      const std::function<void(bool)>& aura, const std::function<void(bool, bool)>& encounter)
+{
+    battle::system_t* system = system_of(player);
+    stratum::floor_t* floor = system ? system->floor_holder.floor : nullptr;
+    const std::int32_t room = room_of(floor, new_cell);
+    auto* ctl = dynamic_cast<pc_t*>(player.logic());
+    const bool moved = new_cell != old_cell;
+
+    if (ctl) check_aura(player, *ctl, aura);
+    if (floor) {
+        if (!sight.blind && room != -1) floor->enter_area(room);
+        const stratum::grid_point_t p =
+            new_cell < 0 ? stratum::grid_point_t{} : stratum::cell_point(static_cast<std::uint32_t>(new_cell));
+        floor->mark_cell(p, sight.blind ? 0 : 1);
+    }
+    if (!ctl || !system) return;
+    record_history(*ctl, system->turn_pc, new_cell, old_cell);
+
+    const std::int32_t old_room = room_of(floor, old_cell);
+    if (room == -1 && moved && old_room != -1 && in_room_cells(floor, old_room, new_cell)) ctl->move_value = new_cell;
+
+    if (old_cell != -1 && old_room != -1 && old_room != room) {
+        const auto& cells = floor->room_cells(std::uint32_t(old_room));
+        for (const auto& [id, u] : system->units) {
+            if (!u || !hostile_byte(*u) || !dynamic_cast<unit::enemy_unit_t*>(u.get())) continue;
+            if (room_of(floor, unit_cell_index(*u)) != old_room) continue;
+            ai_t* ai = ai_of(*u);
+            if (!ai) continue;
+            for (const std::int32_t c : cells)
+                if (c != new_cell) remember_cell(ai->room_memory, c, room_memory_limit);
+        }
+    }
+
+    if (!moved || !encounter) return;
+    const std::array<bool, 2> flags = system->player_flags_152_153();
+    if (!flags[0] && !flags[1]) return;
+    const area_t before = area_at(player, old_cell), after = area_at(player, new_cell);
+    const auto any_candidate = [&](const auto& test) {
+        for (const auto& [id, u] : system->units)
+            if (u && u.get() != &player && encounter_candidate(*u, after) && test(*u)) return true;
+        return false;
+    };
+    // The enemy reaches the player now and did not before; the player reaches the enemy now
+    // and did not before.
+    const bool first = flags[0] && any_candidate([&](const unit::unit_t& u) {
+                           return unit_reaches_cell(u, after) && !unit_reaches_cell(u, before);
+                       });
+    const bool second = flags[1] && any_candidate([&](const unit::unit_t& u) {
+                            if (!unit_reaches_cell(player, u.area())) return false;
+                            position_guard_t guard(player, before);
+                            return !unit_reaches_cell(player, u.area());
+                        });
+    if (first || second) encounter(first, second);
+}
+
+void npc_move_core(unit::unit_t& unit, std::int32_t new_cell, std::int32_t old_cell, bool visibility,
+                   const std::function<void(bool)>& aura,
+                   const std::function<void(unit::unit_t&, bool, bool)>& encounter)
+{
+    battle::system_t* system = system_of(unit);
+    stratum::floor_t* floor = system ? system->floor_holder.floor : nullptr;
+    const std::int32_t room = room_of(floor, new_cell), old_room = room_of(floor, old_cell);
+    ai_t* ai = ai_of(unit);
+    const auto player = system ? system->get_player_unit() : nullptr;
+
+    if (visibility && player && npc_visibility_hook) npc_visibility_hook(unit, new_cell, old_cell);
+    if (ai) check_aura(unit, *ai, aura);
+    if (!system) return;
+
+    if ((info_byte(unit, 74) & 0x01) && stepped_over_sink)
+        for (const auto& [id, u] : system->units)
+            if (u && u.get() != &unit && (info_byte(*u, 69) & 0x40) && rect_overlaps(u->area(), unit.area()))
+                stepped_over_sink(u->id);
+    if (!ai) return;
+    record_history(*ai, system->turn_en, new_cell, old_cell);
+
+    if ((ally_byte(unit) & 0x02))
+        if (const auto* chained = dynamic_cast<const unit::has_unit_chain_t*>(&unit))
+            if (const auto followed = chained->leader(false, false, false)) ai->value_f = unit_cell_index(*followed);
+
+    if (old_cell != -1 && room != -1 && room != old_room && in_room_cells(floor, room, old_cell))
+        remember_cell(ai->room_memory, old_cell, room_memory_limit);
+
+    if (!hostile_byte(unit) || new_cell == old_cell || !encounter || !player) return;
+    const std::array<bool, 2> flags = system->player_flags_152_153();
+    if (!flags[0] && !flags[1]) return;
+    const area_t now = area_at(unit, new_cell), before = area_at(unit, old_cell);
+    if (area_distance(now, player->area()) > encounter_distance) return;
+    bool first = false;
+    if (flags[0] && unit_reaches_cell(unit, player->area())) {
+        position_guard_t guard(unit, before);
+        first = !unit_reaches_cell(unit, player->area());
+    }
+    const bool second = flags[1] && unit_reaches_cell(*player, now) && !unit_reaches_cell(*player, before);
+    if (first || second) encounter(*player, first, second);
+}
+
+} // namespace halvex::battle::logic

@@ -1,0 +1,116 @@
+#pragma once
+// After units moved: which units moved (the move tracker), the bookkeeping their moves leave
+// (rooms seen, the radar, histories, room memories, the cell where the player left a room,
+// encounters of the player's passives 152 and 153), and the facing a unit turns to before a
+// use. The orders the moves are shown with are recorded through the callbacks the callers
+// bind.
+#include "battle/logic/geometry.h"
+#include "battle/unit/unit.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace halvex::info {
+struct skillinf_t;
+}
+
+namespace halvex::battle::logic {
+
+class log_t;
+
+using unit_map_t = std::map<std::int32_t, std::shared_ptr<unit::unit_t>>;
+
+// Which units stood where when it was taken.
+struct move_tracker_t {
+    struct entry_t {
+        std::weak_ptr<unit::unit_t> unit;
+        std::int32_t cell = -1;
+    };
+    std::uint32_t generation = 0;
+    std::vector<entry_t> entries;
+};
+
+// Ordered by unit id, so that the moves are presented in the same order on every run.
+struct by_unit_id_t {
+    bool operator()(const std::shared_ptr<unit::unit_t>& a, const std::shared_ptr<unit::unit_t>& b) const
+    {
+        return a->id < b->id;
+    }
+};
+// The moved units with the cell they left (a newly registered unit: the cell it is on), and
+// whether a newly registered unit was added.
+struct unit_moves_t {
+    std::map<std::shared_ptr<unit::unit_t>, std::int32_t, by_unit_id_t> cells;
+    bool registered = false;
+};
+
+// The cell index of the unit's top-left cell, −1 outside the grid.
+std::int32_t unit_cell_index(const unit::unit_t& unit);
+// Changes whenever a unit joins or leaves the map; never 0.
+std::uint32_t unit_map_generation(const unit_map_t& units);
+
+// Empties the list of newly registered units; rebuilds the entries when the map's units
+// changed since the tracker was made or last rebuilt.
+void refresh_move_tracker(move_tracker_t& tracker, const unit_map_t& units);
+move_tracker_t make_move_tracker(const unit_map_t& units);
+// The units whose cell changed since the tracker's entries were taken (a unit that moved
+// away and back did not move), and the newly registered units; the entries take the current
+// cells and the list of newly registered units is emptied.
+unit_moves_t collect_unit_moves(move_tracker_t& tracker);
+
+// The skill a unit uses on a target and the direction it turns to: its own facing when the
+// target is in reach, else up to three eighths to either side (never about-face); null when
+// no direction reaches or the unit cannot use the skill (`forced` skips the use checks).
+struct facing_t {
+    const info::skillinf_t* skill = nullptr;
+    std::int32_t dir = 0;
+};
+facing_t choose_facing(const unit::unit_t& unit, const unit::unit_t& target, const info::skillinf_t* skill,
+                       bool forced);
+
+// The marker part's aura check: calls `changed` with the new state when the unit's aura
+// changes. Until one is installed no aura changes.
+using aura_check_t =
+    std::function<void(unit::unit_t& unit, log_t& controller, const std::function<void(bool on)>& changed)>;
+void set_aura_check(aura_check_t check);
+
+// The shared steps of a player's move from `old_cell` to `new_cell`: the aura, the room seen,
+// the radar, the history, the room-exit cell, the enemies left behind remembering the room,
+// and (when `encounter` is given) whether an enemy and the player first reach each other.
+void player_move_core(unit::unit_t& player, std::int32_t new_cell, std::int32_t old_cell, const unit::sight_t& sight,
+                      const std::function<void(bool on)>& aura,
+                      const std::function<void(bool first, bool second)>& encounter);
+
+// The visibility of a non-player unit that moved, as the player sees it; the view part
+// records the decision and its orders. None until one is installed.
+using npc_visibility_t = std::function<void(unit::unit_t& unit, std::int32_t new_cell, std::int32_t old_cell)>;
+void set_npc_visibility(npc_visibility_t visibility);
+
+// The shared steps of a non-player unit's move: its aura, the units it steps over, its
+// history, the cell of the unit a valet follows, its room memory and (when `encounter` is
+// given) the player's encounter passives.
+void npc_move_core(unit::unit_t& unit, std::int32_t new_cell, std::int32_t old_cell, bool visibility,
+                   const std::function<void(bool on)>& aura,
+                   const std::function<void(unit::unit_t& player, bool first, bool second)>& encounter);
+
+// Where the ids of units stepped over go (the turn driver's queue); dropped until one is
+// installed.
+void set_stepped_over_sink(std::function<void(std::int32_t unit_id)> sink);
+
+// Moves a unit's area for the guard's lifetime.
+class position_guard_t {
+public:
+    position_guard_t(unit::unit_t& unit, const area_t& area) : unit_(unit), saved_(unit.area_) { unit.area_ = area; }
+    ~position_guard_t() { unit_.area_ = saved_; }
+    position_guard_t(const position_guard_t&) = delete;
+    position_guard_t& operator=(const position_guard_t&) = delete;
+
+private:
+    unit::unit_t& unit_;
+    area_t saved_;
+};
+
+} // namespace halvex::battle::logic

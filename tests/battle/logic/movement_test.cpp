@@ -1,0 +1,271 @@
+#include "battle/info/records.h"
+#include "battle/info/tables.h"
+#include "battle/logic/action.h"
+#include "battle/logic/movement.h"
+#include "battle/logic/unit_sides.h"
+#include "battle/unit/logic.h"
+#include "walk_fixture.h"
+
+using namespace halvex::battle;
+using namespace walks;
+
+namespace {
+
+// Two rooms joined by a passage; the passage cell beside each room is listed with it, and
+// room 0 also lists one of its own cells.
+const std::vector<std::string> two_rooms = {
+    "##########", //
+    "#111..222#", //
+    "#111..222#", //
+    "##########", //
+};
+constexpr std::int32_t width = 10;
+constexpr std::int32_t at(std::int32_t x, std::int32_t y)
+{
+    return x + y * width;
+}
+
+constexpr std::int32_t strike = 0x22000300, self_buff = 0x22000301;
+
+} // namespace
+
+class MovementTest : public walk_fixture {
+protected:
+    void SetUp() override
+    {
+        walk_fixture::SetUp();
+        write_table("btSkill", 88,
+                    {record_builder(88).i32(0, strike).i32(12, 0x22100001),
+                     record_builder(88).i32(0, self_buff).i32(12, 0x22100001).u32(84, 0x10)});
+    }
+    void TearDown() override
+    {
+        logic::set_aura_check({});
+        logic::set_stepped_over_sink({});
+        logic::changed_units.clear();
+        walk_fixture::TearDown();
+    }
+    void draw_two_rooms()
+    {
+        draw_floor(two_rooms);
+        battle->floor_holder.floor->room_entrances = {{at(4, 1), at(1, 2)}, {at(5, 1)}};
+    }
+    void move_to(units::unit_t& u, units::cell_t cell)
+    {
+        u.area_ = {cell.x, cell.z, cell.x + u.area_[2] - u.area_[0], cell.z + u.area_[3] - u.area_[1]};
+    }
+    void set_encounter_flags(bool f152, bool f153)
+    {
+        battle->player_flags_key = halvex::data::game_records().pc.change_count();
+        battle->player_flags = {f152, f153};
+    }
+    static const halvex::info::skillinf_t* skill(std::int32_t id) { return find_skillinf_by_key(id); }
+};
+
+TEST_F(MovementTest, TheTrackerReportsTheUnitsWhoseCellChanged)
+{
+    const auto a = walker(enemy_kind, {2, 2});
+    const auto b = walker(enemy_kind, {4, 4});
+    const auto c = walker(enemy_kind, {6, 6});
+    auto tracker = logic::make_move_tracker(battle->units);
+
+    move_to(*a, {3, 2});
+    move_to(*a, {2, 2}); // there and back
+    move_to(*c, {7, 7});
+    move_to(*b, {5, 4});
+    battle->units.erase(b->id);
+    std::weak_ptr<units::unit_t> gone = b;
+    const_cast<std::shared_ptr<units::unit_t>&>(b).reset();
+    ASSERT_TRUE(gone.expired());
+
+    auto moves = logic::collect_unit_moves(tracker);
+    ASSERT_EQ(moves.cells.size(), 1u) << "a unit that came back and a unit that is gone did not move";
+    EXPECT_EQ(moves.cells.begin()->first, c);
+    EXPECT_EQ(moves.cells.begin()->second, 6 + 6 * 20) << "the cell it left";
+    EXPECT_FALSE(moves.registered);
+    EXPECT_TRUE(logic::collect_unit_moves(tracker).cells.empty()) << "the entries took the new cells";
+
+    // A refresh over the same units keeps the entries; over other units it starts afresh.
+    logic::refresh_move_tracker(tracker, battle->units);
+    move_to(*c, {8, 8});
+    logic::refresh_move_tracker(tracker, battle->units);
+    EXPECT_EQ(logic::collect_unit_moves(tracker).cells.size(), 1u);
+    move_to(*c, {9, 9});
+    walker(enemy_kind, {1, 1});
+    logic::refresh_move_tracker(tracker, battle->units);
+    EXPECT_TRUE(logic::collect_unit_moves(tracker).cells.empty());
+}
+
+TEST_F(MovementTest, NewlyRegisteredUnitsAreReportedAndTheTrackedCellWins)
+{
+    const auto a = walker(enemy_kind, {2, 2});
+    auto tracker = logic::make_move_tracker(battle->units);
+    const auto fresh = walker(enemy_kind, {9, 9});
+    logic::queue_order(fresh);
+    move_to(*a, {3, 3});
+    logic::queue_order(a);
+
+    auto moves = logic::collect_unit_moves(tracker);
+    EXPECT_TRUE(moves.registered);
+    ASSERT_EQ(moves.cells.size(), 2u);
+    EXPECT_EQ(moves.cells.at(a), 2 + 2 * 20) << "the tracked old cell, not the registered one";
+    EXPECT_EQ(moves.cells.at(fresh), 9 + 9 * 20);
+    EXPECT_LT(moves.cells.begin()->first->id, std::next(moves.cells.begin())->first->id) << "by unit id";
+    EXPECT_TRUE(logic::changed_units.empty());
+    EXPECT_FALSE(logic::collect_unit_moves(tracker).registered);
+}
+
+TEST_F(MovementTest, ChoosingAFacingTurnsAtMostThreeEighths)
+{
+    struct case_t {
+        const char* name;
+        units::cell_t target;
+        std::int32_t size;
+        std::int32_t skill_id;
+        bool chosen;
+        std::int32_t dir;
+    } const cases[] = {
+        {"ahead", {5, 4}, 1, strike, true, 0},
+        {"one eighth right before two", {6, 3}, 2, strike, true, 1},
+        {"three eighths left", {4, 6}, 1, strike, true, 5},
+        {"behind", {5, 6}, 1, strike, false, 0},
+        {"no skill", {5, 4}, 1, 0, false, 0},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto hero = player_at({5, 5}, 0);
+        const auto target = walker(enemy_kind, c.target);
+        target->size = c.size;
+        target->area_ = {c.target.x, c.target.z, c.target.x + c.size, c.target.z + c.size};
+        const auto f = logic::choose_facing(*hero, *target, c.skill_id ? skill(c.skill_id) : nullptr, false);
+        EXPECT_EQ(f.skill != nullptr, c.chosen);
+        EXPECT_EQ(f.dir, c.dir);
+        battle->units.erase(hero->id);
+        battle->units.erase(target->id);
+    }
+
+    const auto u = walker(enemy_kind, {5, 5}, 0);
+    const auto f = logic::choose_facing(*u, *u, skill(self_buff), false);
+    EXPECT_EQ(f.skill, skill(self_buff)) << "a skill for oneself needs no turn";
+    const auto dead = walker(enemy_kind, {5, 4});
+    dead->set_hp(0.0, false, 1000.0);
+    EXPECT_EQ(logic::choose_facing(*u, *dead, skill(strike), true).skill, nullptr);
+}
+
+TEST_F(MovementTest, ThePlayersMoveKeepsItsHistoryAndTheRoomItLeft)
+{
+    draw_two_rooms();
+    const auto hero = player_at({3, 1});
+    const auto behind = walker(enemy_kind, {1, 1});
+    const auto other_room = walker(enemy_kind, {7, 2});
+    auto* pc = dynamic_cast<logic::pc_t*>(hero->logic());
+    ASSERT_NE(pc, nullptr);
+
+    move_to(*hero, {4, 1});
+    logic::player_move_core(*hero, at(4, 1), at(3, 1), hero->sight(), {}, {});
+    EXPECT_EQ(pc->move_value, at(4, 1)) << "the doorway listed with the room";
+    EXPECT_EQ(pc->history, (std::deque<std::int32_t>{at(4, 1), at(3, 1)}));
+    EXPECT_TRUE(pc->moved);
+    EXPECT_EQ(logic::ai_of(*behind)->room_memory, (std::deque<std::int32_t>{at(1, 2)}))
+        << "the room's cells but the one stepped on";
+    EXPECT_TRUE(logic::ai_of(*other_room)->room_memory.empty());
+    EXPECT_TRUE(battle->floor_holder.floor->tile_at({4, 1}).explored & 1) << "the radar marks the cell";
+
+    // The turn's first move starts the history afresh; a passage cell not listed keeps the
+    // room-exit cell.
+    pc->stamp_turn = battle->turn_pc;
+    move_to(*hero, {5, 1});
+    logic::player_move_core(*hero, at(5, 1), at(4, 1), hero->sight(), {}, {});
+    EXPECT_EQ(pc->history, (std::deque<std::int32_t>{at(5, 1)}));
+    EXPECT_EQ(pc->stamp_turn, -1);
+    EXPECT_EQ(pc->history_turn, battle->turn_pc);
+    EXPECT_EQ(pc->move_value, at(4, 1));
+}
+
+TEST_F(MovementTest, AnEnemyAndThePlayerFirstReachingEachOtherIsAnEncounter)
+{
+    draw_two_rooms();
+    struct case_t {
+        const char* name;
+        bool f152, f153;
+        bool hidden, disguised;
+        std::int32_t enemy_x;
+        int calls;
+        bool first, second;
+    } const cases[] = {
+        {"both passives", true, true, false, false, 6, 1, true, true},
+        {"152 only", true, false, false, false, 6, 1, true, false},
+        {"neither passive", false, false, false, false, 6, 0, false, false},
+        {"a hidden enemy", true, true, true, false, 6, 0, false, false},
+        {"a disguised enemy", true, true, false, true, 6, 0, false, false},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto hero = player_at({4, 1}, 2);
+        const auto enemy = walker(enemy_kind, {c.enemy_x, 1}, 6);
+        logic::ai_of(*enemy)->hidden = c.hidden;
+        if (c.disguised) enemy->add_condition(condition(disguise), 5);
+        ASSERT_EQ(enemy->holds_condition(disguise), c.disguised);
+        set_encounter_flags(c.f152, c.f153);
+        int calls = 0;
+        bool first = false, second = false;
+        move_to(*hero, {5, 1});
+        logic::player_move_core(*hero, at(5, 1), at(4, 1), hero->sight(), {}, [&](bool f, bool s) {
+            ++calls;
+            first = f;
+            second = s;
+        });
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(second, c.second);
+        battle->units.erase(hero->id);
+        battle->units.erase(enemy->id);
+    }
+}
+
+TEST_F(MovementTest, ANonPlayerMoveRemembersTheDoorwayAndMeetsThePlayer)
+{
+    draw_two_rooms();
+    const auto hero = player_at({1, 1}, 2);
+    const auto enemy = walker(enemy_kind, {4, 1}, 6);
+    set_encounter_flags(true, false);
+    std::vector<bool> met;
+    const auto encounter = [&](units::unit_t& p, bool f, bool s) {
+        EXPECT_EQ(&p, hero.get());
+        met.push_back(f && !s);
+    };
+
+    move_to(*enemy, {3, 1});
+    logic::npc_move_core(*enemy, at(3, 1), at(4, 1), false, {}, encounter);
+    auto* ai = logic::ai_of(*enemy);
+    EXPECT_EQ(ai->room_memory, (std::deque<std::int32_t>{at(4, 1)})) << "the doorway it came in by";
+    EXPECT_EQ(ai->history, (std::deque<std::int32_t>{at(3, 1), at(4, 1)}));
+    EXPECT_TRUE(met.empty()) << "two cells from the player it reaches nothing";
+
+    move_to(*enemy, {2, 1});
+    logic::npc_move_core(*enemy, at(2, 1), at(3, 1), false, {}, encounter);
+    EXPECT_EQ(met, std::vector<bool>{true}) << "now it reaches the player";
+
+    // Six cells off no encounter is looked for, whatever the reach.
+    const auto far = walker(enemy_kind, {7, 1}, 6);
+    move_to(*hero, {1, 2});
+    move_to(*far, {7, 2});
+    logic::npc_move_core(*far, at(7, 2), at(7, 1), false, {}, encounter);
+    EXPECT_EQ(met.size(), 1u);
+}
+
+TEST_F(MovementTest, TheAuraCheckRunsForEveryMoverWithItsController)
+{
+    draw_two_rooms();
+    const auto hero = player_at({1, 1});
+    const auto enemy = walker(enemy_kind, {7, 1});
+    std::vector<std::pair<std::int32_t, bool>> seen;
+    logic::set_aura_check([&](units::unit_t& u, logic::log_t& controller, const std::function<void(bool)>& changed) {
+        EXPECT_EQ(&controller, u.logic());
+        changed(u.id == hero->id);
+    });
+    const auto aura = [&](std::int32_t id) { return [&seen, id](bool on) { seen.emplace_back(id, on); }; };
+    logic::player_move_core(*hero, at(1, 1), at(1, 1), hero->sight(), aura(hero->id), {});
+    logic::npc_move_core(*enemy, at(7, 1), at(7, 1), false, aura(enemy->id), {});
+    EXPECT_EQ(seen, (std::vector<std::pair<std::int32_t, bool>>{{hero->id, true}, {enemy->id, false}}));
+}
