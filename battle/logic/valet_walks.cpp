@@ -1,0 +1,192 @@
+#include "battle/logic/valet_walks.h"
+
+#include "battle/info/records.h"
+#include "battle/logic/range_stand_in.h"
+#include "battle/logic/unit_sides.h"
+#include "battle/system/system.h"
+#include "battle/unit/valet.h"
+
+#include <algorithm>
+#include <set>
+
+namespace halvex::battle::logic {
+namespace {
+
+constexpr std::int32_t dp_bound_passive = 134;
+
+bool living_dp_bound(const unit::unit_t& v)
+{
+    return v.has_hp() && is_dp_bound(v);
+}
+
+bool any_valet(system_t& system, const std::function<bool(const unit::unit_t&)>& test)
+{
+    return system.walk_valets([&](const unit_ref_t& v) { return v && test(*v); }) != nullptr;
+}
+
+void each_valet(system_t& system, const std::function<void(const unit_ref_t&)>& step)
+{
+    system.walk_valets([&](const unit_ref_t& v) {
+        if (v) step(v);
+        return false;
+    });
+}
+
+std::int32_t squared_distance(const unit::unit_t& a, const unit::unit_t& b)
+{
+    const std::int32_t dx = a.area()[0] - b.area()[0], dy = a.area()[1] - b.area()[1];
+    return dx * dx + dy * dy;
+}
+
+using id_set_t = std::set<std::int32_t>;
+
+// The id a passive names for the suppression: 87, 116 and 130 their second value, 140 and
+// 141 their first, every other kind 0.
+std::int32_t referenced_id(const info::passiveinf_t& p)
+{
+    switch (p.kind()) {
+    case 87:
+    case 116:
+    case 130: return p.arg(1);
+    case 140:
+    case 141: return p.arg(0);
+    default: return 0;
+    }
+}
+
+template <class Remove> void remove_if_kept_order(passive_list_t& list, Remove&& remove)
+{
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const info::passiveinf_t* p) { return remove(*p); }),
+               list.end());
+}
+
+// Passive 122 of a boss: at once by its attack state, else by a chance decided once per id.
+bool boss_passive_applies(const unit::unit_t& unit, ai_t& ai, const info::passiveinf_t& p)
+{
+    const std::uint32_t bits = ai.attack_bits;
+    if (ally_byte(unit) != 0) {
+        if ((bits & 0xFF00u) == 0) return true;
+    } else if (p.arg(2) != 0 ? (bits & 0x01u) == 0 : (bits & 0xFFu) == 0) {
+        return true;
+    }
+    const double c = p.real(0);
+    if (c <= 0.0) return false;
+    const auto [it, fresh] = ai.chance_decisions.try_emplace(p.arg(0), false);
+    if (fresh) it->second = c >= 1.0 || c > ai.random_c.canonical();
+    return it->second;
+}
+
+} // namespace
+
+bool is_dp_bound(const unit::unit_t& valet)
+{
+    const auto* v = dynamic_cast<const unit::valet_unit_t*>(&valet);
+    return (v && v->kind_flag) || valet.has_passive(dp_bound_passive);
+}
+
+bool any_dp_valet(system_t& system)
+{
+    return any_valet(system, living_dp_bound);
+}
+
+void collect_dp_valets(system_t& system, std::vector<unit_ref_t>& out)
+{
+    each_valet(system, [&](const unit_ref_t& v) {
+        if (living_dp_bound(*v)) out.push_back(v);
+    });
+}
+
+bool find_dp_partner(system_t& system, std::int32_t wanted, bool& found, bool& matched)
+{
+    return any_valet(system, [&](const unit::unit_t& v) {
+        if (!living_dp_bound(v)) return false;
+        found = true;
+        const auto* valet = dynamic_cast<const unit::valet_unit_t*>(&v);
+        if (!valet || valet->member_value != wanted) return false;
+        matched = true;
+        return true;
+    });
+}
+
+bool any_valet_with_condition(system_t& system)
+{
+    return any_valet(system, [](const unit::unit_t& v) { return v.holds_condition(0x24000028); });
+}
+
+bool any_valet_with_conditions_12_21(system_t& system)
+{
+    return any_valet(
+        system, [](const unit::unit_t& v) { return v.holds_condition(0x24000012) || v.holds_condition(0x24000021); });
+}
+
+bool unit_reaches_a_valet(system_t& system, const unit::unit_t& unit)
+{
+    return any_valet(system, [&](const unit::unit_t& v) {
+        return &v != &unit && target_side_ok(unit, v, 2) && unit_reaches_cell(unit, v.area());
+    });
+}
+
+bool any_valet_on_cell(system_t& system, const unit::unit_t& unit)
+{
+    return any_valet(system, [&](const unit::unit_t& v) {
+        return &v != &unit && v.area()[0] == unit.area()[0] && v.area()[1] == unit.area()[1];
+    });
+}
+
+void nearest_valet_distances(system_t& system, const unit::unit_t& a, const unit::unit_t& b, std::int32_t& to_a,
+                             std::int32_t& to_b)
+{
+    each_valet(system, [&](const unit_ref_t& v) {
+        if (v.get() != &a) to_a = std::min(to_a, squared_distance(a, *v));
+        if (v.get() != &b) to_b = std::min(to_b, squared_distance(b, *v));
+    });
+}
+
+void collect_valets(system_t& system, std::vector<unit_ref_t>& out)
+{
+    each_valet(system, [&](const unit_ref_t& v) { out.push_back(v); });
+}
+
+std::vector<unit_ref_t>::iterator keep_dp_valets(std::vector<unit_ref_t>& valets)
+{
+    return std::stable_partition(valets.begin(), valets.end(),
+                                 [](const unit_ref_t& v) { return v && living_dp_bound(*v); });
+}
+
+void apply_passive_suppression(unit::unit_t& unit, passive_list_t& list)
+{
+    id_set_t removed, counted;
+    const double max_hp = unit.max_hp();
+    const double r = max_hp > 0.0 ? unit.hp_clamped() / max_hp : 0.0;
+    for (const auto& [p, count] : unit.collect_passives(117))
+        if (!(p->real(0) < r && r <= p->real(1))) removed.insert(p->arg(0));
+    for (const auto& [p, count] : unit.collect_passives(87)) {
+        const bool held = unit.holds_condition(p->arg(0));
+        if (p->arg(2) != 0 ? held : !held) (p->arg(3) != 0 ? removed : counted).insert(p->arg(1));
+    }
+    ai_t* ai = ai_of(unit);
+    if (ai && (unit.flags & 0x0200) && unit.has_passive(122))
+        for (const auto& [p, count] : unit.collect_passives(122))
+            if (boss_passive_applies(unit, *ai, *p)) (p->arg(1) != 0 ? removed : counted).insert(p->arg(0));
+
+    remove_if_kept_order(list, [&](const info::passiveinf_t& p) { return removed.contains(referenced_id(p)); });
+    if (ai) {
+        ai->mark_flag = true;
+        remove_if_kept_order(list, [&](const info::passiveinf_t& p) {
+            const std::int32_t id = referenced_id(p);
+            return counted.contains(id) && ai->mark_ids.contains(id);
+        });
+    } else {
+        remove_if_kept_order(list, [&](const info::passiveinf_t& p) { return counted.contains(referenced_id(p)); });
+    }
+}
+
+bool ai_knows_id(unit::unit_t& unit, std::int32_t id, std::int32_t n)
+{
+    ai_t* ai = n == 0 ? nullptr : ai_of(unit);
+    if (!ai) return true;
+    ai->mark_flag = true;
+    return ai->mark_ids.contains(id) == (n > 0);
+}
+
+} // namespace halvex::battle::logic

@@ -1,0 +1,58 @@
+#pragma once
+// The walks over the battle's valets that the actions, the executor and the turn driver
+// share, and the small routines the executor hands to its searches: which passives a unit's
+// conditions and HP suppress, and whether a non-player unit knows an id.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace halvex::info {
+struct passiveinf_t;
+}
+namespace halvex::battle {
+class system_t;
+}
+namespace halvex::battle::unit {
+class unit_t;
+}
+
+namespace halvex::battle::logic {
+
+using unit_ref_t = std::shared_ptr<unit::unit_t>;
+
+// A valet whose DP bounds it: its kind says so, or it holds passive 134.
+bool is_dp_bound(const unit::unit_t& valet);
+bool any_dp_valet(system_t& system);
+// Living DP-bound valets, appended in walk order.
+void collect_dp_valets(system_t& system, std::vector<unit_ref_t>& out);
+// Sets `found` for any living DP-bound valet and `matched` for one whose spawn value is
+// `wanted`, where the walk stops: true then.
+bool find_dp_partner(system_t& system, std::int32_t wanted, bool& found, bool& matched);
+bool any_valet_with_condition(system_t& system);
+bool any_valet_with_conditions_12_21(system_t& system);
+// A valet other than `unit` that it may target (side mode 2) and that stands in its reach.
+bool unit_reaches_a_valet(system_t& system, const unit::unit_t& unit);
+// A valet other than `unit` on the same cell.
+bool any_valet_on_cell(system_t& system, const unit::unit_t& unit);
+// The holders keep the smallest squared distances of the top-left cells from `a` and from
+// `b` to each other valet.
+void nearest_valet_distances(system_t& system, const unit::unit_t& a, const unit::unit_t& b, std::int32_t& to_a,
+                             std::int32_t& to_b);
+void collect_valets(system_t& system, std::vector<unit_ref_t>& out);
+// Moves the living DP-bound valets to the front in their order; the new end.
+std::vector<unit_ref_t>::iterator keep_dp_valets(std::vector<unit_ref_t>& valets);
+
+using passive_list_t = std::vector<const info::passiveinf_t*>;
+// Removes from `list` the passives that the unit's passives 117 (HP band), 87 (a held
+// condition) and 122 (a boss's attack state and chance) suppress; the order is kept.
+void apply_passive_suppression(unit::unit_t& unit, passive_list_t& list);
+// True for n = 0 or any unit but a non-player one; else whether the id's presence among the
+// ids its AI record knows agrees with the sign of n (the record is marked asked).
+bool ai_knows_id(unit::unit_t& unit, std::int32_t id, std::int32_t n);
+
+inline bool int_not_equal(std::int32_t a, std::int32_t b)
+{
+    return a != b;
+}
+
+} // namespace halvex::battle::logic

@@ -1,0 +1,203 @@
+#include "battle/info/records.h"
+#include "battle/logic/unit_sides.h"
+#include "battle/logic/valet_walks.h"
+#include "battle/unit/valet.h"
+#include "walk_fixture.h"
+
+using namespace halvex::battle;
+using namespace walks;
+
+class ValetWalksTest : public walk_fixture {
+protected:
+    std::shared_ptr<units::unit_t> member(units::cell_t cell, int dir = 2)
+    {
+        auto v = valet_at(cell, dir);
+        battle->add_to_chain(v);
+        return v;
+    }
+};
+
+TEST_F(ValetWalksTest, TheWalksFindTheValetsTheirCallersAskFor)
+{
+    EXPECT_FALSE(logic::any_dp_valet(*battle)) << "no valets";
+    const auto hero = player_at({5, 5});
+    const auto a = member({6, 5}, 6);
+    const auto b = member({2, 2});
+    const auto foe_unit = walker(enemy_kind, {7, 5}, 6);
+
+    EXPECT_FALSE(logic::any_dp_valet(*battle));
+    dynamic_cast<units::valet_unit_t&>(*b).kind_flag = 1;
+    dynamic_cast<units::valet_unit_t&>(*b).member_value = 7;
+    EXPECT_TRUE(logic::any_dp_valet(*battle));
+    std::vector<logic::unit_ref_t> dp;
+    logic::collect_dp_valets(*battle, dp);
+    EXPECT_EQ(dp, std::vector<logic::unit_ref_t>{b});
+
+    bool found = false, matched = false;
+    EXPECT_FALSE(logic::find_dp_partner(*battle, 3, found, matched));
+    EXPECT_TRUE(found);
+    EXPECT_FALSE(matched);
+    EXPECT_TRUE(logic::find_dp_partner(*battle, 7, found, matched));
+    EXPECT_TRUE(matched);
+
+    b->set_hp(0.0, false, 1000.0);
+    EXPECT_FALSE(logic::any_dp_valet(*battle)) << "only living valets count";
+
+    EXPECT_TRUE(logic::unit_reaches_a_valet(*battle, *foe_unit)) << "the valet stands in the cell it faces";
+    foe_unit->dir = 2;
+    EXPECT_FALSE(logic::unit_reaches_a_valet(*battle, *foe_unit));
+    EXPECT_FALSE(logic::unit_reaches_a_valet(*battle, *a)) << "itself does not count";
+
+    EXPECT_FALSE(logic::any_valet_on_cell(*battle, *a));
+    const auto twin = walker(enemy_kind, {2, 2});
+    EXPECT_TRUE(logic::any_valet_on_cell(*battle, *twin));
+
+    std::int32_t to_hero = 1000, to_a = 1000;
+    logic::nearest_valet_distances(*battle, *hero, *a, to_hero, to_a);
+    EXPECT_EQ(to_hero, 1) << "a, one cell east";
+    EXPECT_EQ(to_a, 16 + 9) << "b, the only valet other than a";
+
+    std::vector<logic::unit_ref_t> all;
+    logic::collect_valets(*battle, all);
+    EXPECT_EQ(all.size(), 2u);
+}
+
+TEST_F(ValetWalksTest, KeepingDpValetsKeepsTheirOrder)
+{
+    player_at({5, 5});
+    std::vector<logic::unit_ref_t> list;
+    for (int i = 0; i < 4; ++i)
+        list.push_back(member({i, 1}));
+    dynamic_cast<units::valet_unit_t&>(*list[1]).kind_flag = 1;
+    dynamic_cast<units::valet_unit_t&>(*list[3]).kind_flag = 1;
+    const auto a = list[1], b = list[3];
+    list.erase(logic::keep_dp_valets(list), list.end());
+    EXPECT_EQ(list, (std::vector<logic::unit_ref_t>{a, b}));
+}
+
+TEST_F(ValetWalksTest, AnAiRecordKnowsAnIdBySign)
+{
+    const auto u = walker(enemy_kind, {3, 3});
+    auto* ai = logic::ai_of(*u);
+    ai->mark_ids = {42};
+    struct case_t {
+        std::int32_t id, n;
+        bool known;
+    } const cases[] = {{42, 1, true}, {42, -1, false}, {7, 1, false}, {7, -2, true}};
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(testing::Message() << "id " << c.id << " n " << c.n);
+        EXPECT_EQ(logic::ai_knows_id(*u, c.id, c.n), c.known);
+    }
+    EXPECT_TRUE(ai->mark_flag);
+
+    ai->mark_flag = false;
+    EXPECT_TRUE(logic::ai_knows_id(*u, 7, 0));
+    EXPECT_FALSE(ai->mark_flag) << "n = 0 leaves the record alone";
+    const auto hero = player_at({1, 1});
+    EXPECT_TRUE(logic::ai_knows_id(*hero, 7, 1));
+}
+
+namespace {
+constexpr std::int32_t guarded_kind = 520, boss_kind = 521, cond_a = 0x24000060;
+}
+
+class PassiveSuppressionTest : public walk_fixture {
+protected:
+    void SetUp() override
+    {
+        walk_fixture::SetUp();
+        // 117 suppresses id 5 outside an HP share of (0.5, 1]; while cond_a is held 87 drops 8
+        // for good and 9 where the AI knows it, and the 87 that asks cond_a to be absent (10)
+        // does nothing. The 140s are the list filtered (ids 5, 8, 9, 10 and 77).
+        std::vector<record_builder> rows = {
+            passive(guarded_kind, 117, 5, 0.5f, 1.0f),
+            passive(guarded_kind, 87, cond_a).i32(20, 8).i32(24, 1).i32(28, 1),
+            passive(guarded_kind, 87, cond_a).i32(20, 9).i32(24, 1),
+            passive(guarded_kind, 87, cond_a).i32(20, 10),
+        };
+        for (std::int32_t id : {5, 8, 9, 10, 77})
+            rows.push_back(passive(guarded_kind, 140, id));
+        rows.push_back(passive(boss_kind, 122, 11, 0.0f).i32(20, 1));
+        rows.push_back(passive(boss_kind, 122, 12, 1.0f));
+        rows.push_back(passive(boss_kind, 122, 13, 0.5f));
+        for (std::int32_t id : {11, 12, 13, 77})
+            rows.push_back(passive(boss_kind, 140, id));
+        rows.push_back(passive(cond_a, 999));
+        write_table("btUnit", 76,
+                    {kind_row(player_kind, 0, 30, 1), kind_row(guarded_kind, 1, 100), kind_row(boss_kind, 1, 100)});
+        write_table("btPassive", 48, rows);
+        write_table("btCondition", 54, {record_builder(54).i32(0, cond_a)});
+    }
+    static logic::passive_list_t list_140(const units::unit_t& u)
+    {
+        logic::passive_list_t out;
+        for (const auto& [p, count] : u.collect_passives(140))
+            out.push_back(p);
+        return out;
+    }
+    static std::vector<std::int32_t> ids(const logic::passive_list_t& list)
+    {
+        std::vector<std::int32_t> out;
+        for (const auto* p : list)
+            out.push_back(p->arg(0));
+        return out;
+    }
+};
+
+TEST_F(PassiveSuppressionTest, HpBandsAndHeldConditionsSuppressPassives)
+{
+    struct case_t {
+        const char* name;
+        double hp;
+        bool held;
+        bool knows_9;
+        std::vector<std::int32_t> kept;
+    } const cases[] = {
+        {"full HP, nothing held", 100.0, false, false, {5, 8, 9, 10, 77}},
+        {"at half HP", 50.0, false, false, {8, 9, 10, 77}},
+        {"holding the condition", 100.0, true, false, {5, 9, 10, 77}},
+        {"holding it, 9 known", 100.0, true, true, {5, 10, 77}},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto u = walker(guarded_kind, {3, 3});
+        u->set_hp(c.hp, false, 1000.0);
+        if (c.held) u->add_condition(condition(cond_a), 5);
+        auto* ai = logic::ai_of(*u);
+        if (c.knows_9) ai->mark_ids = {9};
+        auto list = list_140(*u);
+        logic::apply_passive_suppression(*u, list);
+        EXPECT_EQ(ids(list), c.kept);
+        EXPECT_TRUE(ai->mark_flag) << "the AI record is marked asked";
+        battle->units.erase(u->id);
+    }
+}
+
+TEST_F(PassiveSuppressionTest, ABossDecidesEachChanceOnceAndKeepsIt)
+{
+    const auto boss = place(enemy(boss_kind, 1, 0x0300, battle.get()), {3, 3});
+    auto* ai = logic::ai_of(*boss);
+    ai->attack_bits = 0xFF; // no record applies by its attack state
+    auto list = list_140(*boss);
+    logic::apply_passive_suppression(*boss, list);
+    ASSERT_EQ(ai->chance_decisions.count(11), 0u) << "a chance of 0 is never decided";
+    EXPECT_TRUE(ai->chance_decisions.at(12)) << "a chance of 1 always applies";
+    ASSERT_EQ(ai->chance_decisions.count(13), 1u);
+    const bool decided = ai->chance_decisions.at(13);
+    std::vector<std::int32_t> expected{11};
+    if (!decided) expected.push_back(13);
+    expected.push_back(77);
+    ai->mark_ids = {12, 13};
+    list = list_140(*boss);
+    logic::apply_passive_suppression(*boss, list);
+    EXPECT_EQ(ids(list), expected) << "12 and a taken 13 go where the AI knows them";
+    EXPECT_EQ(ai->chance_decisions.at(13), decided);
+
+    // With no attack yet every record applies at once, the chance unasked.
+    ai->attack_bits = 0;
+    ai->chance_decisions.clear();
+    list = list_140(*boss);
+    logic::apply_passive_suppression(*boss, list);
+    EXPECT_TRUE(ai->chance_decisions.empty());
+    EXPECT_EQ(ids(list), (std::vector<std::int32_t>{77})) << "11 for good, 12 and 13 known";
+}
