@@ -1,5 +1,6 @@
 #include "battle/logic/movement.h"
 
+#include "battle/act/orders.h"
 #include "battle/floor/floor.h"
 #include "battle/info/records.h"
 #include "battle/logic/action.h"
@@ -272,6 +273,73 @@ void npc_move_core(unit::unit_t& unit, std::int32_t new_cell, std::int32_t old_c
     }
     const bool second = flags[1] && unit_reaches_cell(*player, now) && !unit_reaches_cell(*player, before);
     if (first || second) encounter(*player, first, second);
+}
+
+void player_step_body(unit::unit_t& player, std::int32_t cell, const unit::sight_t& sight, bool flag_a, bool flag_b,
+                      view_step_t& view)
+{
+    battle::system_t* system = system_of(player);
+    const std::int32_t room = room_of(system ? system->floor_holder.floor : nullptr, cell);
+    auto* ctl = dynamic_cast<pc_t*>(player.logic());
+    if (!ctl) return;
+    const auto drop_holder = [&] { view.discard(std::move(ctl->cockpit)); };
+    if (ctl->cockpit && *ctl->cockpit != sight.range) drop_holder();
+    if (!sight.blind && room != -1) {
+        const bool held = ctl->cockpit != nullptr;
+        if (held) drop_holder();
+        if (held || flag_a || flag_b) view.by_room(player, sight.range, room);
+    } else {
+        if (!ctl->cockpit) {
+            ctl->cockpit = std::make_shared<std::int32_t>(sight.range);
+            view.scope(player, sight.range, ctl->cockpit, flag_a);
+        }
+        view.by_range(player, sight.range);
+    }
+    view.flush();
+}
+
+void emit_scope(act::order_list_t& list, const unit::unit_t& player, std::int32_t range,
+                const std::shared_ptr<std::int32_t>& holder, bool flag)
+{
+    auto order = std::make_shared<act::scope_t>();
+    if (flag) {
+        order->unit = act::unit_id_t(player.id);
+        order->parallel = false;
+    }
+    order->chain = false;
+    order->value = range;
+    order->source = holder;
+    order->flag = flag;
+    list.push_back(std::move(order));
+}
+
+std::int32_t present_unit_moves(const unit_moves_t& moves, move_presenter_t& presenter, bool step)
+{
+    if (moves.cells.empty()) return 0;
+    std::shared_ptr<unit::unit_t> player;
+    std::int32_t player_old = -1;
+    bool others = false;
+    for (const auto& [u, old_cell] : moves.cells) {
+        if (ally_byte(*u) & 0x01) {
+            if (!player) {
+                player = u;
+                player_old = old_cell;
+            }
+            continue;
+        }
+        presenter.npc_move(*u, unit_cell_index(*u), old_cell);
+        others = true;
+    }
+    if (player) {
+        presenter.player_move(*player, unit_cell_index(*player), player_old);
+        return 1;
+    }
+    battle::system_t* system = system_of(*moves.cells.begin()->first);
+    player = system ? system->get_player_unit() : nullptr;
+    if (!others || !player) return 0;
+    if (!step) return -1;
+    presenter.player_step(*player, unit_cell_index(*player));
+    return 0;
 }
 
 } // namespace halvex::battle::logic

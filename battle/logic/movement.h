@@ -4,6 +4,7 @@
 // encounters of the player's passives 152 and 153), and the facing a unit turns to before a
 // use. The orders the moves are shown with are recorded through the callbacks the callers
 // bind.
+#include "battle/act/order.h"
 #include "battle/logic/geometry.h"
 #include "battle/unit/unit.h"
 
@@ -99,6 +100,48 @@ void npc_move_core(unit::unit_t& unit, std::int32_t new_cell, std::int32_t old_c
 // Where the ids of units stepped over go (the turn driver's queue); dropped until one is
 // installed.
 void set_stepped_over_sink(std::function<void(std::int32_t unit_id)> sink);
+
+// One step of the player's view, as the presentation records it: the scope holders dropped,
+// the visibility decisions by room or by range, the scope shown when the view becomes limited,
+// and the flush that records what the update decided.
+class view_step_t {
+public:
+    virtual void discard(std::shared_ptr<std::int32_t> holder) = 0;
+    virtual void by_room(unit::unit_t& player, std::int32_t range, std::int32_t room) = 0;
+    virtual void by_range(unit::unit_t& player, std::int32_t range) = 0;
+    virtual void scope(unit::unit_t& player, std::int32_t range, const std::shared_ptr<std::int32_t>& holder,
+                       bool flag) = 0;
+    virtual void flush() = 0;
+
+protected:
+    ~view_step_t() = default;
+};
+// The player's view after a step to `cell`: inside a room with sight the room is seen and a
+// limited view's scope holder is dropped (the room is only looked at again when the holder
+// goes or a flag asks); blind or outside rooms the view is limited to the sight range, its
+// holder (kept in the controller's cockpit) made once per range.
+void player_step_body(unit::unit_t& player, std::int32_t cell, const unit::sight_t& sight, bool flag_a, bool flag_b,
+                      view_step_t& view);
+
+// The limited view's scope order: unbound and parallel, or (with `flag`) bound to the player.
+void emit_scope(act::order_list_t& list, const unit::unit_t& player, std::int32_t range,
+                const std::shared_ptr<std::int32_t>& holder, bool flag);
+
+// How the moves of one action or turn are shown (the turn form records orders, the action
+// form suborders).
+class move_presenter_t {
+public:
+    virtual void player_move(unit::unit_t& player, std::int32_t new_cell, std::int32_t old_cell) = 0;
+    virtual void npc_move(unit::unit_t& unit, std::int32_t new_cell, std::int32_t old_cell) = 0;
+    virtual void player_step(unit::unit_t& player, std::int32_t cell) = 0;
+
+protected:
+    ~move_presenter_t() = default;
+};
+// Non-player moves in unit-id order, then the player's move: 1. Without a player move: 0 when
+// no other unit moved or there is no player, else the player's view is refreshed with
+// `step` (0) or left to the caller (−1). An empty map gives 0.
+std::int32_t present_unit_moves(const unit_moves_t& moves, move_presenter_t& presenter, bool step);
 
 // Moves a unit's area for the guard's lifetime.
 class position_guard_t {

@@ -1,3 +1,4 @@
+#include "battle/act/orders.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
 #include "battle/logic/action.h"
@@ -268,4 +269,135 @@ TEST_F(MovementTest, TheAuraCheckRunsForEveryMoverWithItsController)
     logic::player_move_core(*hero, at(1, 1), at(1, 1), hero->sight(), aura(hero->id), {});
     logic::npc_move_core(*enemy, at(7, 1), at(7, 1), false, aura(enemy->id), {});
     EXPECT_EQ(seen, (std::vector<std::pair<std::int32_t, bool>>{{hero->id, true}, {enemy->id, false}}));
+}
+
+namespace {
+
+// Records what a view step asked for, in order.
+struct recorded_view_t final : logic::view_step_t {
+    void discard(std::shared_ptr<std::int32_t> holder) override
+    {
+        calls.push_back("discard " + std::to_string(holder ? *holder : -1));
+    }
+    void by_room(units::unit_t&, std::int32_t range, std::int32_t room) override
+    {
+        calls.push_back("room " + std::to_string(room) + " range " + std::to_string(range));
+    }
+    void by_range(units::unit_t&, std::int32_t range) override { calls.push_back("range " + std::to_string(range)); }
+    void scope(units::unit_t&, std::int32_t range, const std::shared_ptr<std::int32_t>& holder, bool flag) override
+    {
+        calls.push_back("scope " + std::to_string(range) + (flag ? " flagged" : ""));
+        held = holder;
+    }
+    void flush() override { calls.push_back("flush"); }
+    std::vector<std::string> calls;
+    std::weak_ptr<std::int32_t> held;
+};
+
+using calls_t = std::vector<std::string>;
+
+} // namespace
+
+TEST_F(MovementTest, ThePlayersViewFollowsRoomsAndCorridors)
+{
+    draw_two_rooms();
+    const auto hero = player_at({2, 1});
+    auto* pc = dynamic_cast<logic::pc_t*>(hero->logic());
+    const auto step = [&](std::int32_t cell, halvex::battle::unit::sight_t sight, bool flag_a = false) {
+        recorded_view_t view;
+        logic::player_step_body(*hero, cell, sight, flag_a, false, view);
+        return view;
+    };
+
+    EXPECT_EQ(step(at(3, 1), {3, false}).calls, calls_t{"flush"}) << "within a room nothing is looked at again";
+    EXPECT_EQ(step(at(3, 1), {3, false}, true).calls, (calls_t{"room 0 range 3", "flush"}));
+
+    auto into_corridor = step(at(4, 1), {3, false}, true);
+    EXPECT_EQ(into_corridor.calls, (calls_t{"scope 3 flagged", "range 3", "flush"}));
+    ASSERT_NE(pc->cockpit, nullptr);
+    EXPECT_EQ(into_corridor.held.lock(), pc->cockpit);
+    EXPECT_EQ(step(at(5, 1), {3, false}).calls, (calls_t{"range 3", "flush"})) << "the holder is kept";
+    EXPECT_EQ(step(at(5, 2), {2, false}).calls, (calls_t{"discard 3", "scope 2", "range 2", "flush"}))
+        << "a new range drops the old holder and makes a new one in the same step";
+
+    EXPECT_EQ(step(at(6, 1), {2, false}).calls, (calls_t{"discard 2", "room 1 range 2", "flush"}));
+    EXPECT_EQ(pc->cockpit, nullptr);
+    EXPECT_EQ(step(at(7, 1), {2, true}).calls, (calls_t{"scope 2", "range 2", "flush"})) << "blind in a room";
+}
+
+TEST_F(MovementTest, TheScopeOrderIsUnboundUnlessFlagged)
+{
+    const auto hero = player_at({2, 1});
+    const auto holder = std::make_shared<std::int32_t>(4);
+    logic::emit_scope(orders, *hero, 4, holder, false);
+    logic::emit_scope(orders, *hero, 4, holder, true);
+    ASSERT_EQ(orders.size(), 2u);
+    const auto& plain = dynamic_cast<const act::scope_t&>(*orders[0]);
+    const auto& bound = dynamic_cast<const act::scope_t&>(*orders[1]);
+    EXPECT_EQ((std::array{plain.unit, bound.unit}), (std::array{act::unit_id_t(0), act::unit_id_t(hero->id)}));
+    EXPECT_EQ((std::array{plain.parallel, bound.parallel}), (std::array{true, false}));
+    EXPECT_EQ((std::array{plain.flag, bound.flag}), (std::array{false, true}));
+    EXPECT_FALSE(plain.chain || bound.chain);
+    EXPECT_EQ(plain.value, 4);
+    EXPECT_EQ(bound.source.lock(), holder);
+}
+
+namespace {
+struct recorded_presenter_t final : logic::move_presenter_t {
+    void player_move(units::unit_t& p, std::int32_t n, std::int32_t o) override
+    {
+        calls.push_back("player " + std::to_string(p.id) + " " + std::to_string(o) + ">" + std::to_string(n));
+    }
+    void npc_move(units::unit_t& u, std::int32_t n, std::int32_t o) override
+    {
+        calls.push_back("npc " + std::to_string(u.id) + " " + std::to_string(o) + ">" + std::to_string(n));
+    }
+    void player_step(units::unit_t& p, std::int32_t c) override
+    {
+        calls.push_back("step " + std::to_string(p.id) + " " + std::to_string(c));
+    }
+    calls_t calls;
+};
+} // namespace
+
+TEST_F(MovementTest, PresentingMovesShowsTheOthersFirstThenThePlayer)
+{
+    const auto enemy = walker(enemy_kind, {3, 3});
+    const auto hero = player_at({1, 1});
+    const auto other = walker(enemy_kind, {6, 6});
+    const auto moved = [&](std::vector<std::pair<std::shared_ptr<units::unit_t>, std::int32_t>> list) {
+        logic::unit_moves_t m;
+        for (auto& [u, c] : list)
+            m.cells[u] = c;
+        return m;
+    };
+    const auto e = std::to_string(enemy->id), o = std::to_string(other->id), h = std::to_string(hero->id);
+    struct case_t {
+        const char* name;
+        logic::unit_moves_t moves;
+        bool step;
+        std::int32_t result;
+        calls_t calls;
+    } const cases[] = {
+        {"nothing moved", {}, true, 0, {}},
+        {"others only, no step",
+         moved({{other, 5}, {enemy, 7}}),
+         false,
+         -1,
+         {"npc " + e + " 7>63", "npc " + o + " 5>126"}},
+        {"others only, with the step", moved({{enemy, 7}}), true, 0, {"npc " + e + " 7>63", "step " + h + " 21"}},
+        {"the player too", moved({{hero, 0}, {enemy, 7}}), false, 1, {"npc " + e + " 7>63", "player " + h + " 0>21"}},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorded_presenter_t presenter;
+        EXPECT_EQ(logic::present_unit_moves(c.moves, presenter, c.step), c.result);
+        EXPECT_EQ(presenter.calls, c.calls);
+    }
+
+    battle->units.erase(hero->id);
+    battle->player_cache.reset();
+    recorded_presenter_t presenter;
+    EXPECT_EQ(logic::present_unit_moves(moved({{enemy, 7}}), presenter, true), 0) << "no player to look";
+    EXPECT_EQ(presenter.calls, calls_t{"npc " + e + " 7>63"});
 }
