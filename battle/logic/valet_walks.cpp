@@ -1,6 +1,9 @@
 #include "battle/logic/valet_walks.h"
 
+#include "battle/data/game_records.h"
+#include "battle/info/dropped.h"
 #include "battle/info/records.h"
+#include "battle/info/tables.h"
 #include "battle/logic/range_stand_in.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/system/system.h"
@@ -187,6 +190,19 @@ bool ai_knows_id(unit::unit_t& unit, std::int32_t id, std::int32_t n)
     if (!ai) return true;
     ai->mark_flag = true;
     return ai->mark_ids.contains(id) == (n > 0);
+}
+
+void collect_item_candidates(std::int32_t difficulty, std::int32_t floor, std::int32_t sub_type,
+                             item_candidates_t& list, double& total)
+{
+    const info::dropped_candidates_t offered =
+        info::collect_dropped(data::game_mode(), info::dropped_filter::item, floor, difficulty);
+    for (const info::dropped_candidate_t& c : offered.candidates) {
+        const info::unitinf_t* item = info_table_find(std::int32_t(c.id));
+        if (!item || item->type() < 6 || item->type() > 11 || item->generic_id() != sub_type) continue;
+        list.push_back({c.weight, item});
+        total += c.weight;
+    }
 }
 
 } // namespace halvex::battle::logic

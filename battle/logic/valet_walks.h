@@ -2,13 +2,16 @@
 // The walks over the battle's valets that the actions, the executor and the turn driver
 // share, and the small routines the executor hands to its searches: which passives a unit's
 // conditions and HP suppress, and whether a non-player unit knows an id.
+#include "base/random.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace halvex::info {
 struct passiveinf_t;
-}
+struct unitinf_t;
+} // namespace halvex::info
 namespace halvex::battle {
 class system_t;
 }
@@ -49,6 +52,14 @@ void apply_passive_suppression(unit::unit_t& unit, passive_list_t& list);
 // True for n = 0 or any unit but a non-player one; else whether the id's presence among the
 // ids its AI record knows agrees with the sign of n (the record is marked asked).
 bool ai_knows_id(unit::unit_t& unit, std::int32_t id, std::int32_t n);
+
+// The items of the wanted sub-type (types 6 to 11) that may drop on `floor`, weighted: the
+// difficulty's dropped-item table first (only its entries marked for the current game mode),
+// then the game mode's table, passing over every id the first table marked; appended to
+// `list` with their weights added to `total`.
+using item_candidates_t = std::vector<weighted_t<const info::unitinf_t*>>;
+void collect_item_candidates(std::int32_t difficulty, std::int32_t floor, std::int32_t sub_type,
+                             item_candidates_t& list, double& total);
 
 inline bool int_not_equal(std::int32_t a, std::int32_t b)
 {

@@ -201,3 +201,35 @@ TEST_F(PassiveSuppressionTest, ABossDecidesEachChanceOnceAndKeepsIt)
     EXPECT_TRUE(ai->chance_decisions.empty());
     EXPECT_EQ(ids(list), (std::vector<std::int32_t>{77})) << "11 for good, 12 and 13 known";
 }
+
+namespace {
+constexpr std::int32_t sword = 0x21000101, spear = 0x21000102, herb = 0x21000103, shield = 0x21000104;
+// Weighing `weight` on floors 1 to 9.
+record_builder dropped_row(std::uint32_t id, std::uint8_t mode_flags, std::int16_t weight)
+{
+    record_builder r(36);
+    r.u32(0, std::uint32_t(id)).u8(32, mode_flags).i16(16, 1).i16(18, 9).i16(20, weight).i16(22, weight);
+    return r;
+}
+} // namespace
+
+TEST_F(ValetWalksTest, ItemCandidatesOfASubTypeComeFromBothDroppedTables)
+{
+    // Sub-type 3: the sword and the spear; the herb is of another sub-type, the shield's type
+    // is not an item's.
+    write_table("btUnit", 76,
+                {kind_row(player_kind, 0, 30, 1), kind_row(sword, 7, 0).i32(8, 3), kind_row(spear, 7, 0).i32(8, 3),
+                 kind_row(herb, 6, 0).i32(8, 4), kind_row(shield, 12, 0).i32(8, 3)});
+    // The spear weighs nothing here in the difficulty table and still hides the mode table's.
+    write_table("btDroppednormal", 36, {dropped_row(spear, 0x01, 0), dropped_row(herb, 0x01, 5)});
+    write_table(
+        "btDropped", 36,
+        {dropped_row(sword, 0, 10), dropped_row(spear, 0, 20), dropped_row(shield, 0, 30), dropped_row(sword, 0, 40)});
+    logic::item_candidates_t list;
+    double total = 1.0;
+    logic::collect_item_candidates(0, 5, 3, list, total);
+    ASSERT_EQ(list.size(), 2u) << "the sword twice, as the mode table lists it";
+    EXPECT_EQ(list[0].value, kind(sword));
+    EXPECT_DOUBLE_EQ(list[0].weight + list[1].weight, total - 1.0);
+    EXPECT_EQ(list[1].value, kind(sword));
+}
