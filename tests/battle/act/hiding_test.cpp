@@ -102,6 +102,8 @@ TEST_F(HidingTest, TheTurnHideIsBoundToTheUnitOrToTheOtherUnitInThreeForms)
     EXPECT_FALSE(alone.flag);
     EXPECT_EQ(alone.mode, 2);
     EXPECT_EQ(alone.token.lock(), e->hide_token);
+    EXPECT_TRUE(pre_unit_t(*e).hidden) << "a snapshot copies the hidden state";
+    EXPECT_FALSE(pre_unit_t(*hider({8, 5})).hidden);
 
     struct {
         const char* name;
