@@ -3,6 +3,7 @@
 #include "battle/act/orders.h"
 #include "battle/act/playback.h"
 #include "battle/system/system.h"
+#include "battle/unit/npc.h"
 #include "battle/unit/unit.h"
 
 #include <algorithm>
@@ -165,6 +166,7 @@ detail::pre_unit_t::pre_unit_t(const logic_unit_t& u)
     : unit_id(unit_id_t(u.id)), kind_id(u.race ? u.race->key() : 0), info(u.race), party_flags(u.flags),
       held(u.holds_condition(held_condition))
 {
+    if (const auto* npc = dynamic_cast<const battle::unit::npc_unit_t*>(&u)) hidden = npc->is_hidden();
 }
 
 pre_unit_t::pre_unit_t(const logic_unit_t& u) : detail::pre_unit_t(u), area(u.area()), area2(u.area()) {}

@@ -210,7 +210,7 @@ system_t::installed_t system_t::install_player_unit(std::int32_t id, unit::cell_
     std::weak_ptr<unit::unit_t> weak = player;
     c.push(interface->command("call", {double(player->id)}, [weak] {
         const auto u = weak.lock();
-        if (unit::neighbours_t* later = unit::neighbours(); u && later) later->emit_upd_marker(*u);
+        if (const unit::marker_refresh_t refresh = unit::marker_refresh(); u && refresh) refresh(*u);
     }));
     return {player, node};
 }

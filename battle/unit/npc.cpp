@@ -37,6 +37,20 @@ neighbours_t* neighbours()
     return installed_neighbours;
 }
 
+namespace {
+marker_refresh_t installed_marker_refresh = nullptr;
+} // namespace
+
+void set_marker_refresh(marker_refresh_t refresh)
+{
+    installed_marker_refresh = refresh;
+}
+
+marker_refresh_t marker_refresh()
+{
+    return installed_marker_refresh;
+}
+
 // Complete-resist records.
 
 namespace {
@@ -116,15 +130,9 @@ void npc_unit_t::register_hider()
     hider_list().push_back(self());
 }
 
-void npc_unit_t::update_visibility(std::vector<std::shared_ptr<void>>& orders)
+bool npc_unit_t::is_hidden() const
 {
-    if (!can_hide) return;
-    register_hider();
-    neighbours_t* later = neighbours();
-    if (!later) return;
-    const int decision = later->visibility_decision(*this);
-    if (decision == 1) later->emit_hide(orders, *this);
-    if (decision == 2) later->emit_show(orders, *this);
+    return can_hide && ai && ai->hidden;
 }
 
 logic::log_t* npc_unit_t::logic()

@@ -34,13 +34,16 @@ class npc_unit_t : public unit_t {
 public:
     complete_resist_passives_t* resist_passives();
     void register_hider();
-    // Asks the presentation whether this hiding unit shows; appends the orders it gives.
-    void update_visibility(std::vector<std::shared_ptr<void>>& orders);
+    // A unit that can hide and whose controller says it is hidden.
+    bool is_hidden() const;
     // The AI record, made on first use.
     logic::ai_t& logic_ai();
     logic::log_t* logic() override;
 
-    std::uint8_t reveal_pending = 0;
+    std::uint8_t hide_request = 0; // hide at the next decision whatever the turn
+    // Held exactly while the unit is hidden or hiding; the orders that show it keep it alive
+    // until they have played.
+    std::shared_ptr<std::int32_t> hide_token;
     std::int32_t hider_state = 0; // -1 hides and is not listed yet; 1 listed or does not hide
     std::uint8_t can_hide = 0;
 

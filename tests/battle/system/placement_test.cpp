@@ -73,9 +73,6 @@ struct condition_giver_t final : unit::neighbours_t {
         given().push_back({u.id, c.key(), duration, source == &u});
         u.add_condition(c, duration);
     }
-    int visibility_decision(const unit::unit_t&) override { return 0; }
-    void emit_hide(std::vector<std::shared_ptr<void>>&, unit::unit_t&) override {}
-    void emit_show(std::vector<std::shared_ptr<void>>&, unit::unit_t&) override {}
     std::vector<std::int32_t> update_visibility(const unit::unit_t&, std::set<std::int32_t>&, std::int32_t) override
     {
         return {};
@@ -86,7 +83,6 @@ struct condition_giver_t final : unit::neighbours_t {
         return {};
     }
     bool make_unit_action_orders(const unit::unit_t&, const std::vector<std::int32_t>&) override { return false; }
-    void emit_upd_marker(const unit::unit_t&) override {}
 };
 } // namespace
 

@@ -1,0 +1,53 @@
+#pragma once
+// The player's marker refresh, played at once outside any turn, and the presentation of a
+// unit picking up the items it stepped on.
+#include "battle/act/orders.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace halvex::battle {
+class system_t;
+}
+namespace halvex::battle::unit {
+class litem_t;
+}
+
+namespace halvex::battle::logic {
+
+// The source word of the detection bits that holds the player's passive-16 bits.
+inline constexpr std::size_t player_detect_word = 4;
+
+// The two move-presentation steps the refresh runs first, from the movement presentation:
+// the unit's aura check and refresh, and the player's move presentation on its own cell.
+struct marker_refresh_steps_t {
+    std::function<void(act::order_list_t&, unit::unit_t&)> refresh_aura;
+    std::function<void(act::order_list_t&, unit::unit_t& player, std::int32_t new_cell, std::int32_t old_cell,
+                       bool flag_a, bool flag_b)>
+        present_player_move;
+};
+// Until the movement presentation installs its steps, the refresh only updates the markers.
+void set_marker_refresh_steps(marker_refresh_steps_t steps);
+
+// Re-evaluates the player's aura and place and, when the floor's combined detection mask
+// changes with the player's passive-16 bits, the map markers; plays the orders at once and
+// answers the playback's transcript (empty when there was nothing to play).
+std::vector<std::string> emit_upd_marker(system_t& system, unit::unit_t& player);
+// Registers emit_upd_marker with the units' marker refresh, on the current battle.
+void install_marker_refresh();
+
+// What the pick-up step did at the unit's cell.
+struct pick_up_result_t {
+    std::vector<std::shared_ptr<unit::litem_t>> left;  // stay on the floor
+    std::vector<std::shared_ptr<unit::litem_t>> taken; // went into the bag
+    bool flag = false;
+};
+using pick_up_step_t = std::function<pick_up_result_t(unit::unit_t&)>;
+// Runs the pick-up step for the unit and records, per item taken, its pop, the removal of its
+// actor, the pick-up sound and a log line; then a line per item left. Answers the step's flag.
+bool emit_pop_item(act::order_list_t& list, unit::unit_t& unit, const pick_up_step_t& pick_up);
+
+} // namespace halvex::battle::logic
