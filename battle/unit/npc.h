@@ -39,6 +39,7 @@ public:
     // The AI record, made on first use.
     logic::ai_t& logic_ai();
     logic::log_t* logic() override;
+    std::vector<stratum::grid_point_t> planned_path() override;
 
     std::uint8_t reveal_pending = 0;
     std::int32_t hider_state = 0; // -1 hides and is not listed yet; 1 listed or does not hide
@@ -53,7 +54,7 @@ private:
     std::int32_t resist_family_ = -1;
 };
 
-// The process-wide count of generator stirs (tests set it to repeat a stir).
+// The process-wide count of scramble steps, wrapping (tests set it to repeat a scramble).
 std::uint32_t& stir_counter();
 
 // The process-wide list of units that hide (weak references, in registration order).
@@ -99,7 +100,8 @@ public:
     data::conditions_t& conditions_mut() override;
     const data::conditions_t& conditions() const override;
     void reset_caches() override;
-    void stir() override;
+    void scramble_seeds() override;
+    bool holds_special_condition() const override;
 
     // Carried items and money.
     void carry_item(const data::item_t& item);
