@@ -121,6 +121,9 @@ public:
     script_event_queue_t* script_events = nullptr;
     // What the view shows of the units and the log.
     actor_view_t actors;
+    // Non-zero while the view steers the player's walk: a confused player keeps its course and
+    // its steps do not stop.
+    std::int32_t override_state = 0;
 
     // Commands: each makes a node; the caller pushes it.
     virtual node_ptr show_scope(const std::string& name, std::shared_ptr<void> token) = 0;

@@ -1,0 +1,120 @@
+#pragma once
+// A battle on a small floor drawn in the test: '#' rock, '.' passage, '1' to '9' a cell of
+// that room. Units walk there with the passives the walking rules read.
+#include "battle/btConfig/bt_config.h"
+#include "battle/floor/floor.h"
+#include "battle/logic/step.h"
+#include "battle/unit/lower.h"
+#include "battle/unit/npc.h"
+#include "battle/unit/player.h"
+#include "logic_battle_fixture.h"
+
+#include <string>
+#include <vector>
+
+namespace walks {
+using namespace units;
+constexpr std::int32_t confused_kind = 510, staggering_kind = 511, staggering_valet_kind = 0x20000101;
+constexpr std::int32_t confused = 0x24000050; // a condition that gives passive 26
+constexpr std::int32_t trap_kind = 0x21000300, object_kind = 0x21000301;
+constexpr std::int32_t confusion = 26, stagger = 43;
+} // namespace walks
+
+class walk_fixture : public logic_battle_fixture {
+protected:
+    void SetUp() override
+    {
+        using namespace walks;
+        logic_battle_fixture::SetUp();
+        write_table("btUnit", 76,
+                    {kind_row(player_kind, 0, 30, 1), kind_row(enemy_kind, 1, 100), kind_row(valet_kind, 0, 40),
+                     kind_row(confused_kind, 1, 100), kind_row(staggering_kind, 1, 100),
+                     kind_row(staggering_valet_kind, 0, 40), kind_row(trap_kind, 3, 0), kind_row(object_kind, 2, 0)});
+        write_table("btPassive", 48,
+                    {passive(confused_kind, confusion), passive(staggering_kind, stagger),
+                     passive(staggering_valet_kind, stagger), passive(confused, confusion)});
+        write_table("btCondition", 54, {record_builder(54).i32(0, confused)});
+        make_battle();
+    }
+    void TearDown() override
+    {
+        halvex::battle::logic::reset_walk_stopper();
+        logic_battle_fixture::TearDown();
+    }
+
+    void draw_floor(const std::vector<std::string>& rows)
+    {
+        battle->floor_holder.release();
+        const xorshift128_state_t state{};
+        ASSERT_TRUE(battle->floor_holder.create(&state, nullptr, nullptr, [&](ROGUE::CRogueMap& map) {
+            map.tile_width = std::int32_t(rows[0].size());
+            map.tile_height = std::int32_t(rows.size());
+            int rooms = 0;
+            for (const std::string& row : rows)
+                for (const char c : row) {
+                    ROGUE::TileInfo t{-1, ROGUE::tile_rock, 0, 0, 0, 0, 0};
+                    if (c == '.') t = {-1, ROGUE::tile_passage, -1, 1, 0, 0, 0};
+                    if (c >= '1' && c <= '9') {
+                        t = {-1, ROGUE::tile_room, c - '0', 1, 0, 0, 0};
+                        rooms = std::max(rooms, c - '0');
+                    }
+                    map.tiles.push_back(t);
+                }
+            map.tile_rooms.resize(std::size_t(rooms));
+        }));
+    }
+
+    std::shared_ptr<units::unit_t> walker(std::int32_t kind_id, units::cell_t cell, int dir = 2)
+    {
+        auto u = foe(kind_id, cell);
+        u->dir = dir;
+        return u;
+    }
+    std::shared_ptr<units::unit_t> player_at(units::cell_t cell, int dir = 2, std::int32_t kind_id = units::player_kind)
+    {
+        auto p = units::make_player(units::spawn_args_t(battle.get(), counter, kind(kind_id), cell, dir, 1, seed));
+        p->dir = dir;
+        battle->player_cache = p;
+        return place(p, cell);
+    }
+    std::shared_ptr<units::unit_t> valet_at(units::cell_t cell, int dir = 2, std::int32_t kind_id = units::valet_kind)
+    {
+        auto v =
+            units::make_valet(units::valet_spawn_args_t(battle.get(), counter, kind(kind_id), cell, dir, 0x0002, seed));
+        v->dir = dir;
+        return place(v, cell);
+    }
+    std::shared_ptr<units::lower_t> lay(std::int32_t kind_id, units::cell_t cell, bool hidden = false)
+    {
+        std::shared_ptr<units::lower_t> object;
+        if (kind_id == walks::trap_kind) {
+            units::ltrap_spawn_args_t args(battle.get(), counter, kind(kind_id), cell);
+            args.ext = hidden;
+            object = units::make_ltrap(args);
+        } else {
+            object = units::make_lower(units::lower_spawn_args_t(battle.get(), counter, kind(kind_id), cell));
+        }
+        battle->lowers.add(object);
+        return object;
+    }
+    // The chances a confused unit strays (btConfig 32) and then loses its step (33).
+    void set_confusion(double stray, double lose)
+    {
+        write_config({{3, 3},
+                      {4, 5},
+                      {6, 100},
+                      {8, 100},
+                      {26, 0.2},
+                      {28, 0.1},
+                      {29, 0.4},
+                      {32, stray},
+                      {33, lose},
+                      {89, 2},
+                      {108, 10000},
+                      {114, 1.0}});
+        bt_config_unload();
+    }
+    static units::cell_t cell_of(const units::unit_t& u) { return {u.area()[0], u.area()[1]}; }
+
+    halvex::battle::act::order_list_t orders;
+};
