@@ -16,8 +16,11 @@ function(halvex_module name)
     set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${patterns})
-  # Program entry points live in main/ and are not part of the library.
-  list(FILTER sources EXCLUDE REGEX "/main/[^/]*$")
+  # Program entry points live in main/ and are not part of the library, unless a library
+  # names main/ among its FOLDERS (battle/main is a part like any other).
+  if(NOT "main" IN_LIST ARG_FOLDERS)
+    list(FILTER sources EXCLUDE REGEX "/main/[^/]*$")
+  endif()
   if(sources)
     add_library(halvex_${name} STATIC ${sources})
     target_include_directories(halvex_${name} PUBLIC ${PROJECT_SOURCE_DIR})

@@ -37,6 +37,8 @@ struct unitinf_t : info_record<76> {
     std::int32_t generic_id() const { return i32(8); } // unidentified name and glyph
     std::int32_t puppet_id() const { return i32(8); }  // of a unit kind
     std::int32_t type() const { return i32(12); }
+    // Of a unit kind: the turn driver's ordering class (class 1 closes in by distance).
+    std::int32_t order_class() const { return i32(16); }
     std::int32_t weapon_class() const { return i32(20); } // of a unit kind
     std::int32_t value_field() const { return i32(20); }  // of an item kind
     std::int32_t limit_or_class() const { return i32(24); }
@@ -75,6 +77,7 @@ struct unitinf_t : info_record<76> {
     static constexpr std::uint8_t inert_bit = 0x02;
     static constexpr std::uint8_t trailing_bit = 0x08;
     static constexpr std::uint8_t reacting_bit = 0x20; // speaks reaction lines
+    static constexpr std::uint8_t no_turn_bit = 0x10;  // never an actor of the turn driver
     static constexpr std::uint8_t no_drop_bit = 0x80;
     static constexpr std::uint8_t trap_shown_bit = 0x01;  // trap flags: fades in when placed
     static constexpr std::uint8_t edge_facing_bit = 0x01; // flags73: placed facing 3 or 5
@@ -174,6 +177,11 @@ struct floorinf_t : info_record<168> {
     float weight(int k) const { return f32(weights_at + 4 * std::size_t(k)); }
     void set_weight(int k, float w) { set(weights_at + 4 * std::size_t(k), w); }
     std::uint8_t cap_flags() const { return u8(164); }
+    // The spawn rule: one enemy every `spawn_period` turns (0: none) while the hostile units
+    // number at most a cap drawn from [spawn_cap_min, spawn_cap_max].
+    std::int16_t spawn_period() const { return i16(0xA6); }
+    std::int8_t spawn_cap_min() const { return i8(0x62); }
+    std::int8_t spawn_cap_max() const { return i8(0xA5); }
 
     static constexpr std::uint8_t no_weather_bit = 0x01; // of flags99
 };

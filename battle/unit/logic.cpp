@@ -237,8 +237,7 @@ void log_t::reset_turn()
 void ai_t::reset_turn()
 {
     log_t::reset_turn();
-    turn_mark_1 = turn_mark_2 = turn_mark_3 = turn_mark_4 = false;
-    turn_mark_5 = false;
+    acted = stalled = stalled_keep = held = interrupted = false;
 }
 
 ai_t::ai_t(std::uint64_t seed, std::int32_t mark_a, std::int32_t mark_b)
@@ -272,8 +271,8 @@ std::shared_ptr<ai_t> ai_t::from_saved(const hvdl_node_t& saved, double seconds)
     auto a = std::make_shared<ai_t>(blank_t{});
     r.read(a->moved);
     r.read(a->state);
-    r.read(a->turn_mark_1);
-    r.read(a->turn_mark_2);
+    r.read(a->acted);
+    r.read(a->stalled);
     r.read_bits(a->target_index);
     r.read(a->random_a);
     r.read(a->random_b);
@@ -281,8 +280,8 @@ std::shared_ptr<ai_t> ai_t::from_saved(const hvdl_node_t& saved, double seconds)
     r.read_cells(a->history, history_limit, "history");
     r.read(a->random_c);
     r.read_optional(a->extra_random);
-    r.read(a->turn_mark_4);
-    r.read(a->turn_mark_3);
+    r.read(a->held);
+    r.read(a->stalled_keep);
     r.read(a->turn_flag);
     r.read(a->value_b);
     r.read(a->value_c);
@@ -293,7 +292,7 @@ std::shared_ptr<ai_t> ai_t::from_saved(const hvdl_node_t& saved, double seconds)
     r.read(a->merge_count);
     r.read(a->count_a);
     r.read(a->flag_f);
-    r.read(a->turn_mark_5);
+    r.read(a->interrupted);
     r.read(a->mark);
     r.read(a->appearance);
     r.read(a->enemy_mark);
@@ -338,15 +337,15 @@ void save_pc_logic(const pc_t& p, hvdl_writer_t::scope_t& a)
 
 void save_ai_logic(const ai_t& r, hvdl_writer_t::scope_t& a)
 {
-    a.put_int(saved_version).put_bool(r.moved).put_int(r.state).put_bool(r.turn_mark_1).put_bool(r.turn_mark_2);
+    a.put_int(saved_version).put_bool(r.moved).put_int(r.state).put_bool(r.acted).put_bool(r.stalled);
     a.put_uint(std::uint32_t(r.target_index)).put_uint64(state_of(r.random_a)).put_uint64(state_of(r.random_b));
     put_list(a, r.room_memory);
     put_list(a, r.history);
     a.put_uint64(state_of(r.random_c));
     put_optional_state(a, r.extra_random.get());
-    a.put_bool(r.turn_mark_4).put_bool(r.turn_mark_3).put_bool(r.turn_flag);
+    a.put_bool(r.held).put_bool(r.stalled_keep).put_bool(r.turn_flag);
     a.put_int(r.value_b).put_int(r.value_c).put_int(r.value_a).put_int(r.value_d).put_int(r.value_e);
-    a.put_bool(r.alerted).put_int(r.merge_count).put_int(r.count_a).put_bool(r.flag_f).put_bool(r.turn_mark_5);
+    a.put_bool(r.alerted).put_int(r.merge_count).put_int(r.count_a).put_bool(r.flag_f).put_bool(r.interrupted);
     a.put_int(r.mark);
     if (r.appearance) {
         auto shown = a.open_array();

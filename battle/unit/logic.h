@@ -82,10 +82,13 @@ public:
     std::int32_t target_index = -1;
     xorshift64_t random_a, random_b, random_c, random_d;
     std::unique_ptr<xorshift64_t> extra_random;
-    bool turn_mark_1 = false, turn_mark_2 = false, turn_mark_3 = false, turn_mark_4 = false;
+    // The per-turn bytes the turn driver reads: the last step succeeded (acted) or failed
+    // (stalled, stalled_keep); the unit sits this turn out (held); a condition given this
+    // turn blocks its extra turn (interrupted).
+    bool acted = false, stalled = false, stalled_keep = false, held = false;
     bool alerted = false;
     bool flag_f = false;
-    bool turn_mark_5 = false;
+    bool interrupted = false;
     bool placed = false;
     std::int32_t value_a = 0, value_b = 0, value_c = 0, value_d = 0, value_e = 0;
     std::int32_t count_a = 0;

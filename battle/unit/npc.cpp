@@ -140,6 +140,14 @@ logic::log_t* npc_unit_t::logic()
     return &logic_ai();
 }
 
+std::vector<stratum::grid_point_t> npc_unit_t::planned_path()
+{
+    std::vector<stratum::grid_point_t> path;
+    for (const std::int32_t cell : logic_ai().cell_list)
+        path.push_back(stratum::cell_point(static_cast<std::uint32_t>(cell)));
+    return path;
+}
+
 logic::ai_t& npc_unit_t::logic_ai()
 {
     if (ai) return *ai;
@@ -225,7 +233,7 @@ void enemy_status_codec::read(const hvdl_node_t& root, enemy_status_value_t& v)
 enemy_unit_t::enemy_unit_t(const enemy_spawn_args_t& args) : npc_unit_t(args)
 {
     if (args.fresh) {
-        stir();
+        scramble_seeds();
         status_.reset();
         data::level_record_t record;
         record.set_level(args.level, 32767, 0);
@@ -466,7 +474,8 @@ void stir_one(xorshift64_t& generator)
 }
 } // namespace
 
-void enemy_unit_t::stir()
+// Each step reads the clock again: n = (ms / 55 + counter) mod 13 outputs are discarded.
+void enemy_unit_t::scramble_seeds()
 {
     if (!(flags & boss_flag)) return;
     xorshift64_t own;
@@ -479,6 +488,11 @@ void enemy_unit_t::stir()
     for (xorshift64_t* g : {&record.random_a, &record.random_b, &record.random_c, &record.random_d})
         stir_one(*g);
     if (record.extra_random) stir_one(*record.extra_random);
+}
+
+bool enemy_unit_t::holds_special_condition() const
+{
+    return holds_condition(logic::disguise_condition);
 }
 
 void enemy_unit_t::carry_item(const data::item_t& item)

@@ -39,6 +39,7 @@ public:
     // The AI record, made on first use.
     logic::ai_t& logic_ai();
     logic::log_t* logic() override;
+    std::vector<stratum::grid_point_t> planned_path() override;
 
     std::uint8_t hide_request = 0; // hide at the next decision whatever the turn
     // Held exactly while the unit is hidden or hiding; the orders that show it keep it alive
@@ -56,7 +57,7 @@ private:
     std::int32_t resist_family_ = -1;
 };
 
-// The process-wide count of generator stirs (tests set it to repeat a stir).
+// The process-wide count of scramble steps, wrapping (tests set it to repeat a scramble).
 std::uint32_t& stir_counter();
 
 // The process-wide list of units that hide (weak references, in registration order).
@@ -102,7 +103,8 @@ public:
     data::conditions_t& conditions_mut() override;
     const data::conditions_t& conditions() const override;
     void reset_caches() override;
-    void stir() override;
+    void scramble_seeds() override;
+    bool holds_special_condition() const override;
 
     // Carried items and money.
     void carry_item(const data::item_t& item);

@@ -132,6 +132,13 @@ void add_stats(unit_stats_t& totals, const unit_stats_t& more)
 
 // The player.
 
+bool player_unit_t::dash_flag()
+{
+    if (!pc) pc = std::make_shared<logic::pc_t>();
+    if (pc->input_flag && !has_passive(27)) pc->input_flag = false;
+    return pc->input_flag;
+}
+
 player_unit_t::player_unit_t(const spawn_args_t& args) : unit_t(args) {}
 
 int player_unit_t::level() const

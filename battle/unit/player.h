@@ -61,6 +61,10 @@ public:
     const data::conditions_t& conditions() const override;
     void reset_caches() override;
 
+    // The dash flag of the controller (made on first use); it is cleared once the player
+    // lacks passive 27.
+    bool dash_flag();
+
     std::shared_ptr<unit_t> leader(bool, bool, bool) const override { return nullptr; }
     std::shared_ptr<unit_t> follower(bool alive_only) const override;
     unit_chain_t chain() const override;

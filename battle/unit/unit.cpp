@@ -94,6 +94,13 @@ unit_t::unit_t(const spawn_args_t& args)
     seeds[1] = args.seed_hi;
 }
 
+std::int32_t unit_t::slow_turn()
+{
+    logic::log_t& record = *logic();
+    if (record.state != 0 && !has_passive(28)) record.state = 0;
+    return record.state;
+}
+
 logic::log_t* unit_t::logic()
 {
     if (pc) return pc.get();

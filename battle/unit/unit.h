@@ -5,6 +5,7 @@
 #include "battle/data/party_record.h"
 #include "battle/data/passives.h"
 #include "battle/data/records.h"
+#include "battle/floor/geometry.h"
 #include "battle/text/bt_text.h"
 #include "battle/unit/spawn_args.h"
 
@@ -196,8 +197,15 @@ public:
     virtual void reset_caches();
     virtual int recorded_best_level() const { return best_level(); }
     virtual std::int32_t valet_table_value() const { return 0; }
-    // Advances the unit's generators by a clock-dependent count (bosses only).
-    virtual void stir() {}
+    // Advances the unit's generators by a clock-dependent count (boss-like enemies only).
+    virtual void scramble_seeds() {}
+    // The controller's slow-turn value; it is cleared once the unit lacks passive 28. The turn
+    // driver leaves a unit answering a negative value out of a phase.
+    virtual std::int32_t slow_turn();
+    // Whether an enemy holds the disguise condition; false for every other unit.
+    virtual bool holds_special_condition() const { return false; }
+    // The cells the AI means to walk, front first (empty for the player and floor objects).
+    virtual std::vector<stratum::grid_point_t> planned_path() { return {}; }
 
     bool has_hp() const { return hp() >= 1.0; }
 

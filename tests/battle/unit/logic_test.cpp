@@ -68,7 +68,7 @@ std::shared_ptr<ai_t> busy_ai()
     auto a = std::make_shared<ai_t>(0x1234567890ABCDEFull, 6, 7);
     a->moved = true;
     a->state = -3;
-    a->turn_mark_1 = a->turn_mark_2 = a->turn_mark_3 = a->turn_mark_4 = a->turn_mark_5 = true;
+    a->acted = a->stalled = a->stalled_keep = a->held = a->interrupted = true;
     a->target_index = 4;
     a->room_memory = {40, 41, 42};
     a->history = {12, -1, 13};
@@ -124,10 +124,10 @@ TEST(LogicRecords, RememberCellKeepsTheMostRecentCellsInFront)
 TEST(LogicRecords, ResetTurnClearsTheTurnFlagsButNeverTheFirstUpkeep)
 {
     ai_t a(1, 0, 0);
-    a.moved = a.turn_flag = a.turn_mark_1 = a.turn_mark_2 = a.turn_mark_3 = a.turn_mark_4 = a.turn_mark_5 = true;
+    a.moved = a.turn_flag = a.acted = a.stalled = a.stalled_keep = a.held = a.interrupted = true;
     a.alerted = true;
     static_cast<log_t&>(a).reset_turn();
-    EXPECT_FALSE(a.moved || a.turn_mark_1 || a.turn_mark_2 || a.turn_mark_3 || a.turn_mark_4 || a.turn_mark_5);
+    EXPECT_FALSE(a.moved || a.acted || a.stalled || a.stalled_keep || a.held || a.interrupted);
     EXPECT_TRUE(a.turn_flag) << "the first upkeep stays recorded";
     EXPECT_TRUE(a.alerted) << "only the per-turn flags are cleared";
 
@@ -254,7 +254,7 @@ TEST(LogicRecords, SavedArraysOfAnotherVersionOrShortOnesKeepFreshValues)
     });
     const auto back = load_ai(cut);
     ASSERT_TRUE(back);
-    EXPECT_TRUE(back->turn_mark_1);
+    EXPECT_TRUE(back->acted);
     EXPECT_EQ(back->target_index, 4);
     EXPECT_EQ(state_of(back->random_a), state_of(a->random_a));
     EXPECT_EQ(state_of(back->random_b), fixed_random_state);
@@ -290,7 +290,7 @@ TEST(LogicRecords, DamagedElementsAreCheckedAndLogged)
             .put_int(10);
         r.put_uint64(3);       // random_c
         r.put_string("extra"); // extra_random: not null, so made with the fixed state
-        r.put_int(1);          // turn_mark_4: a number is no bool, ignored
+        r.put_int(1);          // held: a number is no bool, ignored
     });
     const auto a = load_ai(saved);
     ASSERT_TRUE(a);
@@ -304,7 +304,7 @@ TEST(LogicRecords, DamagedElementsAreCheckedAndLogged)
     EXPECT_EQ(state_of(a->random_c), 3u);
     ASSERT_TRUE(a->extra_random);
     EXPECT_EQ(state_of(*a->extra_random), fixed_random_state);
-    EXPECT_FALSE(a->turn_mark_4);
+    EXPECT_FALSE(a->held);
     const std::string text = log.text();
     EXPECT_NE(text.find("history holds 3 entries that are no cells"), std::string::npos) << text;
     EXPECT_NE(text.find("history holds 10 cells, more than 8; it is cut"), std::string::npos) << text;

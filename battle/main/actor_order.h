@@ -1,0 +1,90 @@
+#pragma once
+// Who of the companions and who of the enemies acts first in a pass. The turn driver sorts
+// its candidates again after every action, because positions change. Neither ordering is a
+// strict weak order (two enemies "touch" without a third touching either), so the lists are
+// sorted with `sort_in_range`; ties keep no order beyond that sort's.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace halvex::battle::unit {
+class unit_t;
+}
+
+namespace halvex::battle {
+
+using unit_ref_t = std::weak_ptr<unit::unit_t>;
+
+// A unit's place in the floor's registration order.
+struct order_key_t {
+    std::int32_t order_seq = 0;
+    bool order_flag = false;
+};
+// Equal flags: the smaller sequence first; otherwise an unflagged key before a flagged one.
+bool order_key_less(const order_key_t& p, const order_key_t& q);
+using order_keys_t = std::map<std::int32_t, order_key_t>; // by unit key
+
+// {-1, false} for the player; {INT_MAX, false} for a unit with an empty low flag byte or no
+// entry in `keys`.
+order_key_t order_key_of(const unit::unit_t& unit, const order_keys_t& keys);
+
+// Whether `unit` can target `other` within its own reach under a side mode (0 for the
+// player, 2 for any other unit it fights). The stand-in until the decision logic's reach
+// exists: `other` is of the other side and stands on a cell touching the unit's area, in
+// both modes (two enemies side by side do not engage each other).
+bool can_target_in_reach(const unit::unit_t& unit, const unit::unit_t& other, std::int32_t side_mode);
+using reach_test_t = std::function<bool(const unit::unit_t&, const unit::unit_t&, std::int32_t)>;
+// The room index of a cell, -1 outside every room and off the grid.
+using room_of_t = std::function<std::int32_t(std::int32_t x, std::int32_t z)>;
+
+// What both orderings read of the floor; the units are the floor's live units in
+// registration order.
+struct order_floor_t {
+    std::vector<unit_ref_t> ordered_units;
+    order_keys_t order_keys;
+    std::shared_ptr<unit::unit_t> player;
+    room_of_t room_of;  // empty: every cell is outside the rooms
+    reach_test_t reach; // empty: can_target_in_reach
+};
+
+// Companions: a unit standing on another unit's cell first (it clears the cell), then by
+// registration. One per sort: it keeps the "shares a cell" answers of that sort.
+class companion_order_t {
+public:
+    explicit companion_order_t(const order_floor_t& floor) : floor_(&floor) {}
+    bool operator()(const unit_ref_t& a, const unit_ref_t& b);
+    bool shares_cell(const unit::unit_t& u);
+
+private:
+    const order_floor_t* floor_;
+    std::map<const unit::unit_t*, bool> cache_;
+};
+
+// Enemies: bit-8 enemies first, then the smaller order class; touching units in the
+// player's room by whether they can engage, in a corridor front to back along their common
+// facing; class 1 by distance to the player, then to the nearest other unit.
+class enemy_order_t {
+public:
+    explicit enemy_order_t(const order_floor_t& floor);
+    bool operator()(const unit_ref_t& a, const unit_ref_t& b);
+    bool can_engage(const unit::unit_t& u);
+
+private:
+    std::int32_t engage_value(const unit::unit_t& u);
+    std::int32_t nearest_other(const unit::unit_t& u) const;
+
+    const order_floor_t* floor_;
+    std::int32_t player_room_ = -1;
+    std::map<const unit::unit_t*, std::int32_t> cache_;
+};
+
+// Sort with a fresh ordering (and so an empty cache) each time.
+void sort_companions(std::vector<unit_ref_t>& list, const order_floor_t& floor);
+void sort_enemies(std::vector<unit_ref_t>& list, const order_floor_t& floor);
+
+// The info record's order class (0 without a record).
+std::int32_t order_class_of(const unit::unit_t& unit);
+
+} // namespace halvex::battle

@@ -1,0 +1,85 @@
+#include "battle/main/decision_stand_in.h"
+
+#include "battle/info/tables.h"
+#include "battle/logic/entries.h"
+#include "battle/logic/standing.h"
+#include "battle/logic/step.h"
+#include "battle/logic/use.h"
+#include "battle/main/actor_order.h"
+#include "battle/main/turn_driver.h"
+#include "battle/system/system.h"
+#include "battle/unit/npc.h"
+
+namespace halvex::battle {
+
+namespace {
+
+std::int32_t use_skill(turn_context_t& context, unit::unit_t& unit, const info::skillinf_t* skill)
+{
+    if (!skill) return -1;
+    logic::use_t use(skill);
+    return logic::run_unit_action(*context.orders, unit, use, nullptr, nullptr, false) != 0 ? 1 : -1;
+}
+
+std::int32_t step(turn_context_t& context, unit::unit_t& unit, std::int32_t dir)
+{
+    if (dir < 0 || !logic::rect_step(unit, dir, 0)) return -1;
+    logic::step_unit(*context.orders, unit, 0, 0, dir, true);
+    return 1;
+}
+
+std::int32_t play(turn_context_t& context, unit::unit_t& unit, const scripted_action_t& action)
+{
+    switch (action.kind) {
+    case scripted_action_t::skill:
+        unit.dir = action.dir;
+        return use_skill(context, unit, ::find_skillinf_by_key(action.skill_id));
+    case scripted_action_t::step: return step(context, unit, action.dir);
+    case scripted_action_t::stay: return 1;
+    case scripted_action_t::nothing: break;
+    }
+    return 0;
+}
+
+} // namespace
+
+std::int32_t direction_toward(const unit::unit_t& from, const unit::unit_t& to)
+{
+    const std::int32_t dx = (to.area_[0] > from.area_[0]) - (to.area_[0] < from.area_[0]);
+    const std::int32_t dz = (to.area_[1] > from.area_[1]) - (to.area_[1] < from.area_[1]);
+    for (std::int32_t d = 0; d < 8; ++d) {
+        const unit::cell_t step = unit::direction_step(d);
+        if (step.x == dx && step.z == dz) return d;
+    }
+    return -1;
+}
+
+unit_scripts_t& unit_scripts()
+{
+    static unit_scripts_t scripts;
+    return scripts;
+}
+
+std::int32_t decide_unit_action(turn_context_t& context, unit::unit_t& unit, std::int32_t mode, std::int32_t pass,
+                                bool step_flag, bool last, bool reacted_side)
+{
+    (void)mode, (void)pass, (void)step_flag, (void)last, (void)reacted_side;
+    ++decision_serial;
+    if (dynamic_cast<unit::bogey_unit_t*>(&unit)) return 0;
+    if (auto it = unit_scripts().find(unit.id); it != unit_scripts().end() && !it->second.empty()) {
+        const scripted_action_t action = it->second.front();
+        it->second.pop_front();
+        return play(context, unit, action);
+    }
+    for (const auto& [key, other] : context.system->units) {
+        if (!other || !can_target_in_reach(unit, *other, 0)) continue;
+        const std::int32_t dir = direction_toward(unit, *other);
+        if (dir >= 0) unit.dir = dir;
+        return use_skill(context, unit, unit.attack_skill().skill);
+    }
+    if (!context.player || context.player.get() == &unit) return 0;
+    const std::int32_t toward = direction_toward(unit, *context.player);
+    return step(context, unit, toward) > 0 ? 1 : 0;
+}
+
+} // namespace halvex::battle

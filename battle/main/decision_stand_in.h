@@ -1,0 +1,34 @@
+#pragma once
+// The decision of a non-player unit until the decision logic exists: a unit plays its script
+// when it has one (a skill toward a direction, a step, a stay, nothing); otherwise it strikes
+// a unit of the other side in reach, turning to it, or else steps toward the player.
+#include <cstdint>
+#include <deque>
+#include <map>
+
+namespace halvex::battle {
+struct turn_context_t;
+namespace unit {
+class unit_t;
+}
+
+struct scripted_action_t {
+    enum kind_t : std::int32_t { skill, step, stay, nothing };
+    kind_t kind = nothing;
+    std::int32_t skill_id = 0; // of `skill`
+    std::int32_t dir = 0;      // of `skill` and `step`
+};
+// By unit key; each decision takes the front entry, and an empty script falls back.
+using unit_scripts_t = std::map<std::int32_t, std::deque<scripted_action_t>>;
+unit_scripts_t& unit_scripts();
+
+// The direction (0-7 clockwise from north) from one unit's area origin toward another's, -1
+// when both have one origin.
+std::int32_t direction_toward(const unit::unit_t& from, const unit::unit_t& to);
+
+// Advances the decision serial, then decides and acts: >0 the unit acted, <0 it tried and
+// failed, 0 it did nothing.
+std::int32_t decide_unit_action(turn_context_t& context, unit::unit_t& unit, std::int32_t mode, std::int32_t pass,
+                                bool step_flag, bool last, bool reacted_side);
+
+} // namespace halvex::battle

@@ -1,0 +1,656 @@
+#include "battle/main/turn_driver.h"
+
+#include "base/log.h"
+#include "base/random.h"
+#include "battle/act/orders.h"
+#include "battle/data/dungeon_run.h"
+#include "battle/data/game_records.h"
+#include "battle/floor/geometry.h"
+#include "battle/info/records.h"
+#include "battle/logic/action.h"
+#include "battle/logic/entries.h"
+#include "battle/logic/evaluation.h"
+#include "battle/logic/use.h"
+#include "battle/main/actor_order.h"
+#include "battle/main/decision_stand_in.h"
+#include "battle/main/zones.h"
+#include "battle/system/system.h"
+#include "battle/unit/logic.h"
+#include "battle/unit/lower.h"
+#include "battle/unit/npc.h"
+#include "battle/unit/valet.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace halvex::battle {
+
+std::uint64_t decision_serial = 0;
+
+namespace {
+
+constexpr std::int32_t attack_category = 0x13;
+constexpr std::int32_t follow_up_passive = 127;
+
+bool unit_is_hostile(const unit::unit_t& u)
+{
+    return (u.flags & 0xFF00) != 0;
+}
+bool no_turn(const unit::unit_t& u)
+{
+    return u.current_race && (u.current_race->behaviour_flags() & info::unitinf_t::no_turn_bit);
+}
+bool acts_at_once(const unit::unit_t& u)
+{
+    return u.current_race && (u.current_race->stat_flags() & 0x40);
+}
+logic::ai_t* ai_record(unit::unit_t& u)
+{
+    return dynamic_cast<unit::npc_unit_t*>(&u) ? &static_cast<unit::npc_unit_t&>(u).logic_ai() : nullptr;
+}
+bool floor_has_result()
+{
+    return data::game_records().result.ensure_decoded().result != -1;
+}
+
+// Counters and the closing order of one turn; closes also when an exception leaves the turn
+// (the order then goes with the discarded list).
+class turn_scope_t {
+public:
+    turn_scope_t(system_t& system, act::order_list_t& orders) : system_(system), orders_(orders) {}
+    turn_scope_t(const turn_scope_t&) = delete;
+    turn_scope_t& operator=(const turn_scope_t&) = delete;
+    ~turn_scope_t()
+    {
+        try {
+            close();
+        } catch (...) {
+            // The list is being discarded with the exception that brought us here.
+        }
+    }
+    void close()
+    {
+        if (closed_) return;
+        closed_ = true;
+        if (count_turn) ++system_.turn_pc;
+        if (advance_turn) {
+            ++system_.turn_en;
+            if (const auto player = system_.player_unit(); player && player->pc) {
+                player->pc->command_flag = false;
+                player->pc->command_arg = nullptr;
+                player->pc->command_id = 0;
+            }
+        }
+        auto end = std::make_shared<act::turnend_t>();
+        end->pc_turn_end = count_turn;
+        end->enemy_turn_end = advance_turn;
+        orders_.push_back(std::move(end));
+    }
+
+    bool count_turn = true;
+    bool advance_turn = true;
+
+private:
+    system_t& system_;
+    act::order_list_t& orders_;
+    bool closed_ = false;
+};
+
+order_floor_t order_floor_of(system_t& system, const std::shared_ptr<unit::unit_t>& player)
+{
+    order_floor_t floor;
+    floor.ordered_units.reserve(system.units.size());
+    std::int32_t seq = 0;
+    // Unit keys rise with every registration, so key order is registration order.
+    for (const auto& [key, u] : system.units) {
+        floor.ordered_units.push_back(u);
+        floor.order_keys[key] = {seq++, false};
+    }
+    floor.player = player;
+    if (const stratum::floor_t* f = system.floor_holder.floor)
+        floor.room_of = [f](std::int32_t x, std::int32_t z) { return f->area_at_index(stratum::cell_index({x, z})); };
+    return floor;
+}
+
+std::int32_t default_present(turn_context_t& context, const std::vector<std::shared_ptr<unit::unit_t>>& moved,
+                             std::int32_t value)
+{
+    const bool player_moved =
+        std::any_of(moved.begin(), moved.end(), [&](const auto& u) { return u.get() == context.player.get(); });
+    if (!player_moved) return 0;
+    return value == 1 ? 1 : -1;
+}
+
+void default_view_step(turn_context_t& context, unit::unit_t& player)
+{
+    if (stratum::floor_t* f = context.system->floor_holder.floor)
+        f->mark_cell({player.area_[0], player.area_[1]}, std::max(1, player.sight().range));
+}
+
+void default_run_reaction(turn_context_t& context, unit::unit_t& actor, unit::unit_t& target,
+                          const info::skillinf_t& skill, const reaction_t& reaction, bool rolls)
+{
+    (void)reaction;
+    logic::use_t use(&skill, 1, target.shared_from_this());
+    std::unique_ptr<logic::pre_rolls_t> made;
+    if (rolls) made = std::make_unique<logic::pre_rolls_t>(logic::pre_action_rolls(actor, use));
+    logic::run_unit_action(*context.orders, actor, use, made.get(), nullptr, false);
+}
+
+std::int32_t present_moves(turn_context_t& context, std::int32_t value)
+{
+    const auto moved = collect_moved_units(*context.system, context.snapshot);
+    if (moved.empty()) return 0;
+    turn_services_t& s = *context.services;
+    return s.present_moves ? s.present_moves(context, moved, value) : default_present(context, moved, value);
+}
+
+void view_step(turn_context_t& context)
+{
+    if (!context.player) return;
+    if (context.services->view_step)
+        context.services->view_step(context, *context.player);
+    else
+        default_view_step(context, *context.player);
+    context.view_refresh = 0;
+}
+
+// Where a reaction sends the actor: the record's skill (the actor's attack skill when none)
+// toward the target. Null when the actor has no such skill.
+const info::skillinf_t* reaction_skill(unit::unit_t& actor, const reaction_t& record)
+{
+    return record.skill ? record.skill : actor.attack_skill().skill;
+}
+
+enum class reaction_stage { first, in_pass };
+
+void run_reaction(turn_context_t& context, const reaction_t& record, reaction_stage stage, std::int32_t group)
+{
+    const auto actor = record.actor.lock(), target = record.target.lock();
+    if (!actor || !target) return;
+    const info::skillinf_t* skill = reaction_skill(*actor, record);
+    if (!skill) return;
+    const std::int32_t toward = direction_toward(*actor, *target);
+    const std::int32_t dir = toward >= 0 ? toward : actor->dir;
+    turn_services_t& s = *context.services;
+    const auto run = [&](bool rolls) {
+        if (s.run_reaction)
+            s.run_reaction(context, *actor, *target, *skill, record, rolls);
+        else
+            default_run_reaction(context, *actor, *target, *skill, record, rolls);
+    };
+    const bool enemy = dynamic_cast<unit::enemy_unit_t*>(actor.get()) != nullptr;
+    if (stage == reaction_stage::first) {
+        actor->dir = dir;
+        run(true);
+        if (enemy) ai_record(*actor)->interrupted = false;
+        context.enemy_reacted = true;
+        return;
+    }
+    if (actor->flags & 0x01) {
+        actor->dir = dir;
+        logic::reset_action_record(actor.get());
+        run(false);
+    } else if (dynamic_cast<unit::valet_unit_t*>(actor.get())) {
+        actor->dir = dir;
+        run(true);
+        if (group == 3 || group == 4) ai_record(*actor)->interrupted = false;
+    } else if (enemy) {
+        actor->dir = dir;
+        run(true);
+        if (group == 1 || group == 2) {
+            ai_record(*actor)->interrupted = false;
+            context.enemy_reacted = true;
+        }
+    }
+}
+
+// Takes the queue's front records until one has both units alive, runs it, and goes on while
+// records are left.
+void run_reactions(turn_context_t& context, std::int32_t group)
+{
+    reaction_queue_t& queue = context.services->reactions;
+    while (!queue.empty()) {
+        const std::unique_ptr<reaction_t> record = std::move(queue.front());
+        queue.pop_front();
+        if (record && !record->actor.expired() && !record->target.expired())
+            run_reaction(context, *record, reaction_stage::in_pass, group);
+    }
+}
+
+// The first reaction to the player's action: the first record with both units alive whose
+// actor is an enemy or whose skill is an attack; the records before it stay queued.
+void run_first_reaction(turn_context_t& context)
+{
+    reaction_queue_t& queue = context.services->reactions;
+    for (auto it = queue.begin(); it != queue.end(); ++it) {
+        const auto actor = (*it)->actor.lock(), target = (*it)->target.lock();
+        if (!actor || !target) continue;
+        const info::skillinf_t* skill = reaction_skill(*actor, **it);
+        const bool attack = skill && ((std::uint32_t(skill->id()) >> 24) == attack_category);
+        if (!dynamic_cast<unit::enemy_unit_t*>(actor.get()) && !attack) continue;
+        const std::unique_ptr<reaction_t> record = std::move(*it);
+        queue.erase(it);
+        run_reaction(context, *record, reaction_stage::first, 0);
+        return;
+    }
+}
+
+template <class Unit> std::vector<std::shared_ptr<unit::unit_t>> units_of(system_t& system)
+{
+    std::vector<std::shared_ptr<unit::unit_t>> out;
+    for (const auto& [key, u] : system.units)
+        if (u && dynamic_cast<Unit*>(u.get())) out.push_back(u);
+    return out;
+}
+
+// The speed check of a fast group: each fast unit that may act again has its turn reset.
+template <class Unit> bool grant_extra_turns(turn_context_t& context)
+{
+    bool granted = false;
+    for (const auto& u : units_of<Unit>(*context.system)) {
+        logic::ai_t* ai = ai_record(*u);
+        const int s = u->passive_27_state();
+        if (!ai || s == 0 || ai->interrupted || !(s > 0 || !ai->acted)) continue;
+        ++decision_serial;
+        const bool keep = ai->stalled_keep;
+        ai->reset_turn();
+        ai->stalled_keep = keep;
+        context.acted.erase(u->id);
+        granted = true;
+    }
+    return granted;
+}
+
+void run_upkeep(turn_context_t& context, const turn_phase_t& phase, bool time_stop)
+{
+    const std::int32_t g = phase.group;
+    if (g < 1) return;
+    bool& due = g <= 2 ? companion_upkeep_due(*context.system) : enemy_upkeep_due(*context.system);
+    if (!due) return;
+    due = false;
+    logic::begin_use_serial();
+    const bool extra = g == 2 || g == 4;
+    std::vector<std::shared_ptr<unit::unit_t>> collected, slow;
+    const auto candidates =
+        g <= 2 ? units_of<unit::valet_unit_t>(*context.system) : units_of<unit::enemy_unit_t>(*context.system);
+    for (const auto& u : candidates) {
+        logic::ai_t* ai = ai_record(*u);
+        if (!ai || ai->held || (g > 2 && no_turn(*u))) continue;
+        if (extra && !may_act_now(slow, *u)) continue;
+        collected.push_back(u);
+    }
+    const std::int32_t tag = extra ? 2 : 1;
+    const auto& upkeep = context.services->upkeep;
+    if (!upkeep) return;
+    const bool single = phase.pass == 0;
+    for (const auto& u : collected) {
+        if (dynamic_cast<unit::valet_unit_t*>(u.get()))
+            upkeep(context, *u, 0, tag, single ? 0 : 1);
+        else if (!single && dynamic_cast<unit::enemy_unit_t*>(u.get()))
+            upkeep(context, *u, 1, tag, 0);
+        else if (!single && !(u->flags & 0x01))
+            upkeep(context, *u, 2, tag, 0);
+    }
+    for (const auto& u : slow)
+        upkeep(context, *u, 3, tag, time_stop && dynamic_cast<unit::enemy_unit_t*>(u.get()) ? 1 : 0);
+}
+
+std::vector<unit_ref_t> build_actors(turn_context_t& context, std::int32_t group, bool no_player_turn)
+{
+    std::vector<unit_ref_t> list;
+    const eligibility_t criteria{no_player_turn, &context.acted};
+    system_t& system = *context.system;
+    if (group == 0) {
+        if (system.bogey && context.player) {
+            unit::unit_t& b = *system.bogey;
+            b.reset_caches();
+            const auto& origin = context.player->area_;
+            b.area_ = {origin[0], origin[1], origin[0] + b.size, origin[1] + b.size};
+            b.dir = context.player->dir;
+            if (is_eligible_actor(criteria, b)) list.push_back(system.bogey);
+        }
+        return list;
+    }
+    list.reserve(system.units.size());
+    const auto candidates = group <= 2 ? units_of<unit::valet_unit_t>(system) : units_of<unit::enemy_unit_t>(system);
+    for (const auto& u : candidates)
+        if (is_eligible_actor(criteria, *u)) list.push_back(u);
+    return list;
+}
+
+struct actor_result_t {
+    std::int32_t result = 0;
+    bool grew = false;
+};
+
+actor_result_t run_actor(turn_context_t& context, unit::unit_t& unit, const turn_phase_t& phase, std::int32_t pass,
+                         bool step_flag, std::size_t noted_orders)
+{
+    const std::int32_t mode = (phase.group == 2 || phase.group == 4) ? 2 : (unit.passive_27_state() != 0 ? 1 : 0);
+    const std::int32_t result = run_unit_turn(context, unit, mode, pass, step_flag, true);
+    return {result, context.orders->size() > noted_orders};
+}
+
+// The trap stop: the player reached a new cell on which a trap lies.
+bool trap_under_player(turn_context_t& context)
+{
+    const unit::unit_t& p = *context.player;
+    const std::int32_t cell = stratum::cell_index({p.area_[0], p.area_[1]});
+    if (cell == context.services->player_check_cell) return false;
+    const std::uint32_t number = lower_index_t::cell_number(p.area_[0], p.area_[1]);
+    if (number == 0xFFFFFFFFu) return false;
+    const auto [first, last] = context.system->lowers.equal_range(number);
+    for (auto it = first; it != last; ++it)
+        if (dynamic_cast<const unit::ltrap_t*>(it->object.get())) return true;
+    return false;
+}
+
+void spawn_enemy(turn_context_t& context)
+{
+    system_t& system = *context.system;
+    const info::floorinf_t* record = system.floor_state.record;
+    if (!system.reserve_zako || !record || record->spawn_period() <= 0) return;
+    const field_effects_t& zones = system.field_effects;
+    double period_add = 0.0;
+    if (zones.alert) period_add += double(zones.alert->spawn_period_add);
+    if (zones.anacoustic) period_add += double(zones.anacoustic->spawn_period_add);
+    const bool fast_player = context.player && context.player->passive_27_state() != 0;
+    if (!spawn_due(std::uint32_t(system.turn_en), record->spawn_period(), period_add, fast_player)) return;
+    const std::int32_t lo = record->spawn_cap_min(), hi = record->spawn_cap_max();
+    std::int32_t cap = lo;
+    if (lo < hi) {
+        // The run's engine (seed 4); the record is marked changed.
+        std::uint32_t& state = data::dungeon_run_record()->edit().seed[4];
+        xorshift32_t engine{state};
+        cap = uniform_int_between({lo, hi}, engine);
+        state = engine.state;
+    }
+    if (cap < 0) return;
+    if (zones.alert) cap += zones.alert->spawn_cap_add;
+    if (zones.anacoustic) cap += zones.anacoustic->spawn_cap_add;
+    cap = std::max(cap, 0);
+    std::int32_t hostile = 0;
+    for (const auto& [key, u] : system.units)
+        if (u && unit_is_hostile(*u) && !no_turn(*u) && u->has_hp()) ++hostile;
+    if (hostile > cap) return;
+    const auto spawned = system.spawn_wandering_enemies({INT_MIN, INT_MIN}, 0, 1, false, 0.0);
+    const auto last = context.last_actor.lock();
+    for (const auto& u : spawned) {
+        auto order = std::make_shared<act::add_unit_actor_t>(u);
+        order->word = 1;
+        order->unit = last ? act::unit_id_t(last->id) : 0;
+        context.orders->push_back(std::move(order));
+    }
+    if (!spawned.empty()) context.view_refresh = -1;
+}
+
+void count_down_zones(turn_context_t& context)
+{
+    field_effects_t& zones = context.system->field_effects;
+    zone_tick_t tick{context.last_actor, context.orders};
+    if (tick_alert_zone(tick, zones.alert)) {
+        // The enemies forget what the alert told them.
+        for (const auto& u : units_of<unit::enemy_unit_t>(*context.system))
+            std::deque<std::int32_t>().swap(ai_record(*u)->history);
+    }
+    tick_anacoustic_zone(tick, zones.anacoustic);
+    tick_poison_rain_zone(tick, zones.poison_rain);
+}
+
+} // namespace
+
+bool spawn_due(std::uint32_t clock, std::int32_t spawn_period, double period_add, bool fast_player)
+{
+    const double scaled = std::trunc(double(spawn_period) * (1.0 + period_add));
+    // A period past the int range stays at its largest value rather than wrapping.
+    std::int64_t period = scaled >= 2147483647.0 ? INT32_MAX : scaled >= 1.0 ? std::int64_t(scaled) : 1;
+    if (fast_player) {
+        clock >>= 1;
+        period = std::max<std::int64_t>(1, period / 2);
+    }
+    return clock % std::uint64_t(period) == 0;
+}
+
+position_snapshot_t take_position_snapshot(const system_t& system)
+{
+    position_snapshot_t snapshot;
+    for (const auto& [key, u] : system.units)
+        if (u) snapshot[key] = {u->area_, u->dir};
+    return snapshot;
+}
+
+std::vector<std::shared_ptr<unit::unit_t>> collect_moved_units(const system_t& system,
+                                                               const position_snapshot_t& snapshot)
+{
+    std::vector<std::shared_ptr<unit::unit_t>> moved;
+    for (const auto& [key, u] : system.units) {
+        if (!u) continue;
+        const auto it = snapshot.find(key);
+        if (it == snapshot.end() || it->second.area != u->area_ || it->second.dir != u->dir) moved.push_back(u);
+    }
+    return moved;
+}
+
+bool may_act_now(std::vector<std::shared_ptr<unit::unit_t>>& slow_list, unit::unit_t& unit)
+{
+    const int s = unit.passive_27_state();
+    if (s == 0) return false;
+    if (s > 0) return true;
+    slow_list.push_back(unit.self());
+    return false;
+}
+
+bool is_eligible_actor(const eligibility_t& criteria, unit::unit_t& unit)
+{
+    if (no_turn(unit)) return false;
+    if (!(unit.flags & 0x11)) {
+        if (const logic::ai_t* ai = ai_record(unit)) {
+            if (criteria.no_player_turn && (ai->acted || ai->stalled)) return false;
+            if (ai->held && unit_is_hostile(unit)) return false;
+        }
+    }
+    if (!(unit.flags & 0x12) && unit.slow_turn() < 0) return false;
+    return !(criteria.acted && criteria.acted->count(unit.id));
+}
+
+bool& companion_upkeep_due(system_t& system)
+{
+    return system.saved_state.turn_flags[0];
+}
+bool& enemy_upkeep_due(system_t& system)
+{
+    return system.saved_state.turn_flags[1];
+}
+
+void begin_player_turn(system_t& system)
+{
+    ++battle_event_serial;
+    for (const auto& [key, u] : system.units)
+        if (u) u->logic()->reset_turn();
+    companion_upkeep_due(system) = true;
+    enemy_upkeep_due(system) = true;
+}
+
+std::int32_t run_unit_turn(turn_context_t& context, unit::unit_t& unit, std::int32_t mode, std::int32_t pass,
+                           bool step_flag, bool last)
+{
+    context.last_actor = unit.self();
+    context.snapshot = take_position_snapshot(*context.system);
+    const bool reacted_side = context.enemy_reacted && (unit.flags & 0x02);
+    turn_services_t& s = *context.services;
+    const std::int32_t result = s.decide ? s.decide(context, unit, mode, pass, step_flag, last, reacted_side)
+                                         : decide_unit_action(context, unit, mode, pass, step_flag, last, reacted_side);
+    if (result != 0) {
+        context.enemy_reacted = false;
+        logic::ai_t* ai = ai_record(unit);
+        if (result > 0) {
+            context.last_success = context.last_actor;
+            if (ai) ai->acted = true;
+        } else if (ai) {
+            ai->stalled = ai->stalled_keep = true;
+        }
+        context.acted.insert(unit.id);
+    }
+    const auto moved = collect_moved_units(*context.system, context.snapshot);
+    bool player_moved = false;
+    if (!moved.empty()) {
+        player_moved = std::any_of(moved.begin(), moved.end(), [](const auto& u) { return (u->flags & 0x01) != 0; });
+        const std::int32_t answer =
+            s.present_moves ? s.present_moves(context, moved, 0) : default_present(context, moved, 0);
+        if (answer == -1) context.view_refresh = -1;
+        if (answer == 1) context.view_refresh = 0;
+    }
+    if (result > 0 && context.view_refresh == -1) view_step(context);
+    if (player_moved && context.player && trap_under_player(context)) context.stop = true;
+    return result;
+}
+
+act::order_list_t run_turns(unit::unit_t& player, const choose_t& choose, bool companions_only, bool no_player_turn,
+                            turn_services_t& services)
+{
+    act::order_list_t orders;
+    auto* system = dynamic_cast<system_t*>(player.world);
+    if (!system) {
+        log_printf("run_turns: error: unit %08x belongs to no battle; the turn ends at once\n",
+                   std::uint32_t(player.id));
+        auto end = std::make_shared<act::turnend_t>();
+        orders.push_back(std::move(end));
+        return orders;
+    }
+    turn_scope_t scope(*system, orders);
+    const std::size_t wanted = system->units.size() * 120 / 100;
+    if (orders.capacity() < wanted) orders.reserve(wanted);
+    if (player.pc) {
+        player.pc->command_flag = false;
+        player.pc->command_arg = nullptr;
+        player.pc->command_id = 0;
+    }
+    turn_context_t context;
+    context.system = system;
+    context.orders = &orders;
+    context.services = &services;
+    context.player = system->player_unit();
+    system->marked_unit.reset();
+    context.snapshot = take_position_snapshot(*system);
+
+    bool item_popped = false;
+    if (choose && !no_player_turn) {
+        services.reactions.clear();
+        context.last_actor = player.self();
+        flick_weapon_t flick = flick_weapon_t::none;
+        if (choose(orders, context.player_action, flick)) {
+            context.last_success = player.self();
+            if (flick == flick_weapon_t::turn_about) player.dir = (player.dir + 4) % 8;
+        }
+        if (present_moves(context, 1) == 1 && services.pop_item) item_popped = services.pop_item(player, orders);
+        run_first_reaction(context);
+    }
+
+    context.acted.insert(player.id);
+    if (no_player_turn) scope.count_turn = false;
+    if (item_popped) scope.advance_turn = false;
+    bool single_pass = item_popped || companions_only;
+    const bool pending = services.pending_step && services.pending_step();
+    if (pending) {
+        single_pass = true;
+        scope.count_turn = scope.advance_turn = false;
+    }
+    std::vector<turn_phase_t> phases;
+    if (!pending) {
+        if (single_pass)
+            phases.push_back(single_companion_pass);
+        else
+            phases.assign(turn_schedule.begin(), turn_schedule.end());
+    }
+    const bool time_stop = system->field_effects.stop_the_world != nullptr;
+
+    const auto leave_on_stop = [&] {
+        single_pass = true;
+        scope.advance_turn = false;
+    };
+    for (std::size_t cursor = 0; cursor < phases.size();) {
+        const turn_phase_t phase = phases[cursor];
+        const std::int32_t g = phase.group;
+        if (context.enemy_reacted && (g == 3 || g == 4)) context.enemy_reacted = false;
+        if (system->immediate_queue) {
+            // The queue goes before its units act, so a unit they queue waits for the next boundary.
+            const std::unique_ptr<std::deque<std::int32_t>> queue = std::move(system->immediate_queue);
+            for (const std::int32_t key : *queue) {
+                const auto it = system->units.find(key);
+                if (it == system->units.end() || !it->second) continue;
+                unit::unit_t& u = *it->second;
+                if (dynamic_cast<unit::npc_unit_t*>(&u) && acts_at_once(u))
+                    run_unit_turn(context, u, 0, 1, true, false);
+            }
+        }
+        if (floor_has_result()) break;
+        if (context.stop) {
+            leave_on_stop();
+            break;
+        }
+        if (phase.pass == 4) {
+            if (g == 2) {
+                if (grant_extra_turns<unit::valet_unit_t>(context)) {
+                    companion_upkeep_due(*system) = true;
+                    ++cursor;
+                } else {
+                    while (cursor < phases.size() && phases[cursor].group == 2)
+                        ++cursor;
+                }
+                continue;
+            }
+            if (!grant_extra_turns<unit::enemy_unit_t>(context)) break;
+            enemy_upkeep_due(*system) = true;
+            ++cursor;
+            continue;
+        }
+        run_upkeep(context, phase, time_stop);
+        std::vector<unit_ref_t> actors = build_actors(context, g, no_player_turn);
+        if (actors.empty()) {
+            ++cursor;
+            continue;
+        }
+        if (actors.size() >= 2) {
+            const order_floor_t floor = order_floor_of(*system, context.player);
+            if (g <= 2)
+                sort_companions(actors, floor);
+            else if (g >= 3)
+                sort_enemies(actors, floor);
+        }
+        const std::size_t noted_acted = context.acted.size(), noted_orders = orders.size();
+        services.reactions.clear();
+        for (const unit_ref_t& ref : actors) {
+            const auto unit = ref.lock();
+            if (!unit) continue;
+            actor_result_t step = run_actor(context, *unit, phase, phase.pass, true, noted_orders);
+            bool grew = step.grew;
+            if (step.result == 1 && unit->has_hp() && unit->has_passive(follow_up_passive) && context.player_action) {
+                // The decision logic's passive-127 test of the player's action comes with it;
+                // until then no unit follows the player's action up.
+            } else if (step.result == 2 && unit->has_hp()) {
+                grew = run_actor(context, *unit, phase, 2, false, noted_orders).grew || grew;
+            }
+            if (grew || context.stop) break;
+        }
+        run_reactions(context, g);
+        if (context.stop) {
+            leave_on_stop();
+            break;
+        }
+        if (system->immediate_queue || orders.size() > noted_orders || context.acted.size() > noted_acted) continue;
+        ++cursor;
+    }
+
+    if (context.view_refresh == -1) view_step(context);
+    if (!single_pass && !time_stop) {
+        spawn_enemy(context);
+        count_down_zones(context);
+    }
+    if (context.view_refresh == -1) view_step(context);
+    scope.close();
+    return orders;
+}
+
+} // namespace halvex::battle

@@ -1,0 +1,153 @@
+#pragma once
+// One game turn of the dungeon, from the player's chosen action to the closing turn-end
+// order: the player's action and its moves, the first reaction to it, a constant schedule of
+// phases in which the bogey, the companions and the enemies act one at a time (re-sorted
+// after every action, with extra phases for fast units), the reactions each action caused,
+// then the enemy spawn, the zone count-downs, the view and the turn counters. Nothing is
+// drawn: every visible effect is an order of the returned list.
+#include "battle/act/action.h"
+#include "battle/act/order.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace halvex::info {
+struct skillinf_t;
+}
+namespace halvex::battle {
+class system_t;
+namespace unit {
+class unit_t;
+}
+
+// The global decision serial: advanced before each player command, announcement and trap,
+// and by every decision.
+extern std::uint64_t decision_serial;
+
+// The flick value of the player's action: 1 turns the player about after it.
+enum class flick_weapon_t : std::int32_t { none = 0, turn_about = 1 };
+
+// The player's action: appends its orders, may set the presentation action of the player's
+// use and the flick value; true when the player spent the turn.
+using choose_t = std::function<bool(act::order_list_t&, std::shared_ptr<act::action_t>&, flick_weapon_t&)>;
+
+// A follow-up action an action queued, run right after it.
+struct reaction_t {
+    std::weak_ptr<unit::unit_t> actor, target;
+    std::int32_t forced = 0;                 // non-zero skips the actor's usability checks
+    const info::skillinf_t* skill = nullptr; // null: the actor's attack skill
+    std::int32_t extra = 0;                  // copied into the use record
+};
+using reaction_queue_t = std::deque<std::unique_ptr<reaction_t>>;
+
+// Groups: 0 the bogey, 1 the companions, 2 their fast extra turn, 3 the enemies, 4 theirs.
+// Pass 4 is a speed check; passes 0-3 go to the decision.
+struct turn_phase_t {
+    std::int32_t pass = 0, group = 0;
+};
+inline constexpr std::array<turn_phase_t, 12> turn_schedule{
+    {{1, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 2}, {2, 2}, {3, 2}, {1, 3}, {2, 3}, {4, 4}, {1, 4}, {2, 4}}};
+inline constexpr turn_phase_t single_companion_pass{0, 1};
+
+// Where every unit stood when the snapshot was taken.
+struct unit_position_t {
+    std::array<std::int32_t, 4> area{};
+    std::int32_t dir = 0;
+};
+using position_snapshot_t = std::map<std::int32_t, unit_position_t>;
+position_snapshot_t take_position_snapshot(const system_t& system);
+// The live units whose area or facing differ from the snapshot (new units included), in key
+// order.
+std::vector<std::shared_ptr<unit::unit_t>> collect_moved_units(const system_t& system,
+                                                               const position_snapshot_t& snapshot);
+
+struct turn_services_t;
+
+// What one unit step shares with the others of the turn.
+struct turn_context_t {
+    system_t* system = nullptr;
+    act::order_list_t* orders = nullptr;
+    turn_services_t* services = nullptr;
+    std::weak_ptr<unit::unit_t> last_actor;
+    std::weak_ptr<unit::unit_t> last_success;
+    position_snapshot_t snapshot;
+    std::shared_ptr<act::action_t> player_action;
+    std::shared_ptr<unit::unit_t> player;
+    std::set<std::int32_t> acted;
+    bool enemy_reacted = false;
+    std::int32_t view_refresh = 0; // -1: the player's view must be worked out again
+    bool stop = false;             // a trap under the player: the turn ends at once
+};
+
+// What the driver asks of the pieces around it. Each member left empty takes the stand-in
+// named beside it, so a test replaces only what it drives.
+struct turn_services_t {
+    // The decision of a non-player unit: >0 acted, <0 tried and failed, 0 nothing, 2 asks
+    // for a second step. Empty: `decide_unit_action`.
+    std::function<std::int32_t(turn_context_t&, unit::unit_t& unit, std::int32_t mode, std::int32_t pass,
+                               bool step_flag, bool last, bool reacted_side)>
+        decide;
+    // Whether the battle main node holds a pending step (then no phase runs). Empty: none.
+    std::function<bool()> pending_step;
+    // The item-pop check after the player's own move; true when an item popped. Empty: none
+    // pops until the floor-object step brings the pick-up.
+    std::function<bool(unit::unit_t& player, act::order_list_t&)> pop_item;
+    // Presents the moved units (`value` 1 for the player's action, 0 for a unit step) and
+    // answers 1 (the player arrived somewhere), -1 (the view must be refreshed) or 0. Empty:
+    // no orders; the player among the movers answers 1 for its own action, else -1.
+    std::function<std::int32_t(turn_context_t&, const std::vector<std::shared_ptr<unit::unit_t>>&, std::int32_t value)>
+        present_moves;
+    // The player's view step. Empty: the radar is marked around the player at once.
+    std::function<void(turn_context_t&, unit::unit_t& player)> view_step;
+    // Upkeep of one collected unit: `kind` 0 companion (`last_arg` 0 in the single pass, else
+    // 1), 1 enemy, 2 any other unit, 3 a slow unit's condition advance (`last_arg` 1 for an
+    // enemy during a time stop). Empty: nothing until the upkeep comes.
+    std::function<void(turn_context_t&, unit::unit_t& unit, std::int32_t kind, std::int32_t tag, std::int32_t last_arg)>
+        upkeep;
+    // Runs a reaction's use: (context, actor, target, skill, reaction, with rolls). Empty:
+    // the executor's unit-action entry.
+    std::function<void(turn_context_t&, unit::unit_t& actor, unit::unit_t& target, const info::skillinf_t& skill,
+                       const reaction_t& reaction, bool rolls)>
+        run_reaction;
+
+    // The queue actions fill; the driver empties it.
+    reaction_queue_t reactions;
+    // The cell at which the main node last ran the player's floor-object check.
+    std::int32_t player_check_cell = -1;
+};
+
+// The turn. Callers advance `decision_serial` before calling.
+act::order_list_t run_turns(unit::unit_t& player, const choose_t& choose, bool companions_only, bool no_player_turn,
+                            turn_services_t& services);
+
+// One step of a non-player unit through its decision, with the moves it caused presented.
+std::int32_t run_unit_turn(turn_context_t& context, unit::unit_t& unit, std::int32_t mode, std::int32_t pass,
+                           bool step_flag, bool last);
+
+// The speed test of an extra turn: a slow unit (negative state) goes to `slow_list`.
+bool may_act_now(std::vector<std::shared_ptr<unit::unit_t>>& slow_list, unit::unit_t& unit);
+// Whether a unit takes part in a pass.
+struct eligibility_t {
+    bool no_player_turn = false;
+    const std::set<std::int32_t>* acted = nullptr;
+};
+bool is_eligible_actor(const eligibility_t& criteria, unit::unit_t& unit);
+
+// Whether an enemy may spawn at this spawn clock: the period is `spawn_period` × (1 + the
+// zones' additions) truncated and at least 1; a fast player halves both clock and period.
+bool spawn_due(std::uint32_t clock, std::int32_t spawn_period, double period_add, bool fast_player);
+
+// The begin-turn core of the upkeep: a new event serial, every controller's per-turn flags
+// reset, both upkeep-due flags set.
+void begin_player_turn(system_t& system);
+// The two upkeep-due flags the battle saves (companions first, then enemies).
+bool& companion_upkeep_due(system_t& system);
+bool& enemy_upkeep_due(system_t& system);
+
+} // namespace halvex::battle

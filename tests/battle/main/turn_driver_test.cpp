@@ -1,0 +1,292 @@
+// The turn driver over units whose decisions the test scripts: who acts in which pass, how the
+// flags of a turn change the schedule, and what the closing order and counters say.
+#include "battle/act/log_makers.h"
+#include "battle/act/orders.h"
+#include "battle/data/game_records.h"
+#include "battle/info/tables.h"
+#include "battle/main/decision_stand_in.h"
+#include "battle/main/turn_driver.h"
+#include "battle/unit/logic.h"
+#include "main_fixture.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace halvex::battle;
+namespace act = halvex::battle::act;
+
+namespace {
+struct call_t {
+    std::int32_t unit, mode, pass;
+    friend bool operator==(const call_t&, const call_t&) = default;
+};
+std::ostream& operator<<(std::ostream& os, const call_t& c)
+{
+    return os << "{unit " << c.unit << ", mode " << c.mode << ", pass " << c.pass << "}";
+}
+} // namespace
+
+class turn_driver_test : public main_fixture {
+protected:
+    void SetUp() override
+    {
+        main_fixture::SetUp();
+        player = hero({5, 5});
+        battle->player_cache = player;
+        begin_player_turn(*battle);
+        // Every unit acts once per decision with one log order, unless scripted otherwise.
+        services.decide = [this](turn_context_t& context, units::unit_t& unit, std::int32_t mode, std::int32_t pass,
+                                 bool, bool, bool) {
+            calls.push_back({unit.id, mode, pass});
+            std::int32_t result = 1;
+            if (auto it = results.find(unit.id); it != results.end() && !it->second.empty()) {
+                result = it->second.front();
+                it->second.pop_front();
+            }
+            if (result > 0) context.orders->push_back(act::make_log("acts"));
+            return result;
+        };
+    }
+    void TearDown() override
+    {
+        unit_scripts().clear();
+        main_fixture::TearDown();
+    }
+    act::order_list_t turn(const choose_t& choose = {}, bool companions_only = false, bool no_player_turn = false)
+    {
+        return run_turns(*player, choose, companions_only, no_player_turn, services);
+    }
+    static const act::turnend_t& end_of(const act::order_list_t& orders)
+    {
+        return dynamic_cast<const act::turnend_t&>(*orders.back());
+    }
+    std::vector<std::int32_t> passes_of(std::int32_t id) const
+    {
+        std::vector<std::int32_t> out;
+        for (const auto& c : calls)
+            if (c.unit == id) out.push_back(c.pass);
+        return out;
+    }
+    choose_t walk_east()
+    {
+        return [this](act::order_list_t&, std::shared_ptr<act::action_t>&, flick_weapon_t&) {
+            player->area_[0] += 1;
+            player->area_[2] += 1;
+            return true;
+        };
+    }
+
+    std::shared_ptr<units::unit_t> player;
+    turn_services_t services;
+    std::vector<call_t> calls;
+    std::map<std::int32_t, std::deque<std::int32_t>> results;
+};
+
+TEST_F(turn_driver_test, AFullTurnRunsCompanionsThenEnemiesAndCountsIt)
+{
+    const auto valet = companion({4, 5});
+    const auto foe1 = foe(units::enemy_kind, {12, 12});
+    const std::int32_t count = battle->turn_pc, clock = battle->turn_en;
+    const auto orders = turn();
+    EXPECT_EQ(passes_of(valet->id), (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(passes_of(foe1->id), (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(passes_of(player->id), std::vector<std::int32_t>{}) << "the player never decides in the phases";
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].unit, valet->id) << "companions before enemies";
+    EXPECT_TRUE(end_of(orders).pc_turn_end);
+    EXPECT_TRUE(end_of(orders).enemy_turn_end);
+    EXPECT_EQ(battle->turn_pc, count + 1);
+    EXPECT_EQ(battle->turn_en, clock + 1);
+    EXPECT_FALSE(companion_upkeep_due(*battle) || enemy_upkeep_due(*battle)) << "the upkeep ran";
+}
+
+TEST_F(turn_driver_test, UnitsThatDoNothingAreAskedInEveryPassOfTheirGroup)
+{
+    const auto valet = companion({4, 5});
+    const auto foe1 = foe(units::enemy_kind, {12, 12});
+    results[valet->id] = {0, 0, 0};
+    results[foe1->id] = {0, 0};
+    turn();
+    EXPECT_EQ(passes_of(valet->id), (std::vector<std::int32_t>{1, 2, 3}))
+        << "no fast companion: (2, 2), (3, 2) skipped";
+    EXPECT_EQ(passes_of(foe1->id), (std::vector<std::int32_t>{1, 2})) << "no fast enemy: the turn ends after (2, 3)";
+}
+
+TEST_F(turn_driver_test, TurnFlagsShapeTheSchedule)
+{
+    struct case_t {
+        const char* name;
+        bool companions_only, no_player_turn, pending, pops;
+        bool companion_acts, enemy_acts, counted, advanced;
+    };
+    const case_t cases[] = {
+        {"companions only", true, false, false, false, true, false, true, true},
+        {"no player turn", false, true, false, false, true, true, false, true},
+        {"pending step", false, false, true, false, false, false, false, false},
+        {"an item popped", false, false, false, true, true, false, true, false},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        battle->units.clear();
+        battle->units[player->id] = player;
+        player->area_ = {5, 5, 6, 6};
+        begin_player_turn(*battle);
+        calls.clear();
+        const auto valet = companion({4, 5});
+        const auto foe1 = foe(units::enemy_kind, {12, 12});
+        services.pending_step = [&] { return c.pending; };
+        services.pop_item = [&](units::unit_t&, act::order_list_t&) { return c.pops; };
+        const std::int32_t count = battle->turn_pc, clock = battle->turn_en;
+        const auto orders = turn(walk_east(), c.companions_only, c.no_player_turn);
+        EXPECT_EQ(!passes_of(valet->id).empty(), c.companion_acts);
+        EXPECT_EQ(!passes_of(foe1->id).empty(), c.enemy_acts);
+        if (c.companion_acts && (c.companions_only || c.pops))
+            EXPECT_EQ(passes_of(valet->id), std::vector<std::int32_t>{0}) << "the single companion pass";
+        EXPECT_EQ(end_of(orders).pc_turn_end, c.counted);
+        EXPECT_EQ(end_of(orders).enemy_turn_end, c.advanced);
+        EXPECT_EQ(battle->turn_pc, count + (c.counted ? 1 : 0));
+        EXPECT_EQ(battle->turn_en, clock + (c.advanced ? 1 : 0));
+    }
+}
+
+TEST_F(turn_driver_test, WithoutAPlayerTurnUnitsThatActedStayOut)
+{
+    const auto acted = companion({4, 5}), fresh = companion({3, 5});
+    acted->logic();
+    acted->ai->acted = true;
+    turn({}, false, true);
+    EXPECT_TRUE(passes_of(acted->id).empty());
+    EXPECT_EQ(passes_of(fresh->id), (std::vector<std::int32_t>{1}));
+}
+
+TEST_F(turn_driver_test, FastUnitsGetTheirExtraPasses)
+{
+    const auto fast = foe(mains::fast_kind, {12, 12});
+    const auto plain = foe(units::enemy_kind, {15, 15});
+    turn();
+    EXPECT_EQ(passes_of(fast->id), (std::vector<std::int32_t>{1, 1})) << "(1, 3) then the extra (1, 4)";
+    const auto mode_in_extra =
+        std::find_if(calls.rbegin(), calls.rend(), [&](const call_t& c) { return c.unit == fast->id; });
+    EXPECT_EQ(mode_in_extra->mode, 2);
+    EXPECT_EQ(passes_of(plain->id), (std::vector<std::int32_t>{1}));
+}
+
+TEST_F(turn_driver_test, ASlowUnitSitsOutAndGetsItsConditionAdvance)
+{
+    const auto slow = foe(mains::slow_kind, {12, 12});
+    slow->logic()->state = -1;
+    std::vector<std::pair<std::int32_t, std::int32_t>> upkeeps; // unit, kind
+    services.upkeep = [&](turn_context_t&, units::unit_t& u, std::int32_t kind, std::int32_t, std::int32_t) {
+        upkeeps.push_back({u.id, kind});
+    };
+    turn();
+    EXPECT_TRUE(passes_of(slow->id).empty()) << "a negative slow-turn value keeps it out";
+    EXPECT_EQ(upkeeps, (std::vector<std::pair<std::int32_t, std::int32_t>>{{slow->id, 1}}))
+        << "the ordinary upkeep once; without a fast enemy no extra pass runs";
+}
+
+TEST_F(turn_driver_test, EachActingEnemyTakesItsOwnIterationInSortedOrder)
+{
+    services.decide = [this](turn_context_t& context, units::unit_t& unit, std::int32_t mode, std::int32_t pass, bool,
+                             bool, bool) {
+        calls.push_back({unit.id, mode, pass});
+        context.orders->push_back(act::make_log("acts"));
+        // The acting enemy steps away: the one left nearest the player goes next.
+        unit.area_[0] += 10;
+        unit.area_[2] += 10;
+        return 1;
+    };
+    // Apart from each other, so only the distance to the player orders them.
+    const auto far = foe(mains::class1_kind, {11, 5}), near = foe(mains::class1_kind, {7, 5}),
+               middle = foe(mains::class1_kind, {9, 5});
+    services.present_moves = [](turn_context_t&, const auto&, std::int32_t) { return 0; };
+    turn();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].unit, near->id);
+    EXPECT_EQ(calls[1].unit, middle->id);
+    EXPECT_EQ(calls[2].unit, far->id);
+}
+
+TEST_F(turn_driver_test, ZonesCountDownOnlyOnFullTurnsOutsideATimeStop)
+{
+    auto& zones = battle->field_effects;
+    const auto has_alert_end = [](const act::order_list_t& orders) {
+        return std::any_of(orders.begin(), orders.end(),
+                           [](const auto& o) { return dynamic_cast<act::show_alert_t*>(o.get()) != nullptr; });
+    };
+    zones.alert = std::make_unique<field_effects_t::zone_t>(field_effects_t::zone_t{1, 0.0f, 0});
+    zones.stop_the_world = std::make_unique<field_effects_t::stop_the_world_t>();
+    EXPECT_FALSE(has_alert_end(turn()));
+    ASSERT_TRUE(zones.alert) << "no count-down during a time stop";
+    zones.stop_the_world.reset();
+    EXPECT_FALSE(has_alert_end(turn({}, true))) << "nor in the single companion pass";
+    EXPECT_TRUE(has_alert_end(turn()));
+    EXPECT_FALSE(zones.alert);
+}
+
+TEST_F(turn_driver_test, SpawnClockFollowsThePeriodAndThePlayersSpeed)
+{
+    struct case_t {
+        std::uint32_t clock;
+        std::int32_t period;
+        double add;
+        bool fast, due;
+    };
+    for (const case_t& c :
+         {case_t{10, 10, 0.0, false, true}, case_t{15, 10, 0.0, false, false}, case_t{20, 10, 0.0, false, true},
+          case_t{10, 10, 0.0, true, true}, case_t{12, 10, 0.0, true, false}, case_t{20, 10, 0.0, true, true},
+          case_t{15, 10, 0.5, false, true}, case_t{7, 10, -0.95, false, true}, case_t{7, 10, 1e12, false, false}}) {
+        SCOPED_TRACE(testing::Message() << "clock " << c.clock << " period " << c.period << " add " << c.add
+                                        << (c.fast ? " fast" : ""));
+        EXPECT_EQ(spawn_due(c.clock, c.period, c.add, c.fast), c.due);
+    }
+}
+
+TEST_F(turn_driver_test, ImmediateUnitsActAtTheNextPhaseBoundary)
+{
+    const auto at_once = foe(mains::at_once_kind, {12, 12});
+    const auto plain = foe(units::enemy_kind, {15, 15});
+    battle->immediate_queue =
+        std::make_unique<std::deque<std::int32_t>>(std::deque<std::int32_t>{at_once->id, plain->id, 999});
+    results[at_once->id] = {0, 0};
+    turn();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0], (call_t{at_once->id, 0, 1})) << "first, before any pass, in mode 0";
+    EXPECT_FALSE(battle->immediate_queue);
+    EXPECT_EQ(passes_of(plain->id), (std::vector<std::int32_t>{1})) << "a unit without the flag waits for its pass";
+}
+
+TEST_F(turn_driver_test, AnExceptionStillClosesTheTurn)
+{
+    const std::int32_t count = battle->turn_pc;
+    const choose_t failing = [](act::order_list_t&, std::shared_ptr<act::action_t>&, flick_weapon_t&) -> bool {
+        throw std::runtime_error("broken action");
+    };
+    EXPECT_THROW(turn(failing), std::runtime_error);
+    EXPECT_EQ(battle->turn_pc, count + 1) << "the counters moved as the closing says";
+}
+
+TEST_F(turn_driver_test, TheFlickTurnsThePlayerAboutAndAReactionFollows)
+{
+    constexpr std::int32_t reaction_skill = 0x22000050;
+    write_table("btSkill", 88, {record_builder(88).i32(0, reaction_skill)});
+    const auto foe1 = foe(units::enemy_kind, {6, 5});
+    std::vector<std::int32_t> reactions;
+    services.run_reaction = [&](turn_context_t&, units::unit_t& actor, units::unit_t&, const auto&, const reaction_t&,
+                                bool) { reactions.push_back(actor.id); };
+    player->dir = 2;
+    const choose_t flick = [&](act::order_list_t&, std::shared_ptr<act::action_t>&, flick_weapon_t& f) {
+        f = flick_weapon_t::turn_about;
+        auto r = std::make_unique<reaction_t>();
+        r->actor = foe1;
+        r->target = player;
+        r->skill = find_skillinf_by_key(reaction_skill);
+        services.reactions.push_back(std::move(r));
+        return true;
+    };
+    ASSERT_TRUE(find_skillinf_by_key(reaction_skill));
+    turn(flick);
+    EXPECT_EQ(player->dir, 6);
+    EXPECT_EQ(reactions, std::vector<std::int32_t>{foe1->id});
+    EXPECT_EQ(foe1->dir, 6) << "the reacting enemy turned to the player";
+}
