@@ -33,25 +33,6 @@ std::int32_t manhattan(grid_no u, grid_no v)
 
 } // namespace
 
-bool route_t::less_t::operator()(const route_t& l, const route_t& r) const
-{
-    const std::uint64_t lr = pair_key(l.room_b, l.room_a), rr = pair_key(r.room_b, r.room_a);
-    if (lr != rr) return lr < rr;
-    const std::uint64_t lc = pair_key(l.cell_b, l.cell_a), rc = pair_key(r.cell_b, r.cell_a);
-    if (lc != rc) return lc < rc;
-    return std::lexicographical_compare(
-        l.sorted_cells.begin(), l.sorted_cells.end(), r.sorted_cells.begin(), r.sorted_cells.end(),
-        [](grid_no a, grid_no b) { return static_cast<std::uint32_t>(a) < static_cast<std::uint32_t>(b); });
-}
-
-void add_link(link_graph_t& graph, grid_no u, grid_no v, std::int32_t cost, const std::vector<grid_no>* path)
-{
-    auto [it, inserted] = graph[u].try_emplace(v, link_t{cost, path});
-    if (inserted) return;
-    link_t& l = it->second;
-    if (cost < l.cost || (l.path && !path)) l = {cost, path};
-}
-
 struct floor_t::trace_scratch_t {
     struct frame_t {
         grid_point_t at;
@@ -178,8 +159,9 @@ void floor_t::build_routes(std::vector<std::uint8_t>& cell_kinds)
             return static_cast<std::uint32_t>(a) < static_cast<std::uint32_t>(b);
         });
     };
-    // A passage is traced from both ends: one of each, the first traced, in the route order. The
-    // order is sorted on the rooms and end cells first, the traced order breaking ties, so the
+    // A passage is traced from both ends: one of each, the first traced, in the route order
+    // (rooms (b, a), then end cells (b, a), each pair one unsigned number, then the sorted
+    // cells). The order is sorted on the rooms and end cells first, the traced order breaking ties, so the
     // first of equal routes stays in front as a set of them would keep it.
     struct order_t {
         std::uint64_t rooms, ends;
@@ -231,7 +213,8 @@ void floor_t::build_routes(std::vector<std::uint8_t>& cell_kinds)
     }
     // The links are gathered in the order they are made and laid into the graph in key order, a
     // hinted insert each: a search of the graph per link grows faster than the floor. A repeated
-    // pair keeps what add_link keeps, taken in the same order.
+    // pair keeps one link: the cheaper, and a pathless one over one with a path whatever its
+    // cost, taken in the order made.
     std::vector<link_entry_t> made;
     const auto both = [&made](grid_no u, grid_no v, std::int32_t cost, const std::vector<grid_no>* path) {
         made.push_back({u, v, {cost, path}});
@@ -245,7 +228,7 @@ void floor_t::build_routes(std::vector<std::uint8_t>& cell_kinds)
             for (grid_no v : cells)
                 if (u != v) both(u, v, manhattan(u, v), nullptr);
     sort_links(made, cell_count);
-    // One entry per pair, as add_link would have left it.
+    // One entry per pair.
     std::size_t kept_count = 0;
     for (std::size_t i = 0; i < made.size();) {
         link_entry_t kept = made[i];

@@ -17,11 +17,6 @@ struct route_t {
     grid_no cell_b = -1;
     std::vector<grid_no> cells;        // walking order, cell_a first
     std::vector<grid_no> sorted_cells; // for membership tests
-
-    // The route set's order: rooms (b, a), end cells (b, a), then the sorted cells.
-    struct less_t {
-        bool operator()(const route_t& l, const route_t& r) const;
-    };
 };
 
 struct link_t {
@@ -59,9 +54,6 @@ struct link_index_t {
 
 // Orders links by (from, to), keeping the order of equal pairs.
 void sort_links(std::vector<link_entry_t>& entries, std::int32_t cell_count);
-
-// Adds u -> v, replacing a dearer link, and any link with a path by a pathless one.
-void add_link(link_graph_t& graph, grid_no u, grid_no v, std::int32_t cost, const std::vector<grid_no>* path);
 
 // Where a passage step leads: the run of route cells strictly between two cells.
 struct passage_span_t {
