@@ -233,6 +233,7 @@ std::int32_t execute_action(act::order_list_t& order_list, std::shared_ptr<act::
         order->user.words[1] = -1;
     }
     order->display_id = shown.display_id() == skillinf_t::shows_own_id ? shown.id() : shown.display_id();
+    order->motion_id = order->display_id; // a passive may show another skill, not play another motion
     for (const auto& [entry, count] : user.collect_passives(passive_display)) {
         (void)count;
         if (entry->arg(0) == shown.id()) {

@@ -49,10 +49,6 @@ logic::ai_t* ai_record(unit::unit_t& u)
 {
     return dynamic_cast<unit::npc_unit_t*>(&u) ? &static_cast<unit::npc_unit_t&>(u).logic_ai() : nullptr;
 }
-bool floor_has_result()
-{
-    return data::game_records().result.ensure_decoded().result != -1;
-}
 
 // Counters and the closing order of one turn; closes also when an exception leaves the turn
 // (the order then goes with the discarded list).
@@ -462,6 +458,11 @@ bool& companion_upkeep_due(system_t& system)
 bool& enemy_upkeep_due(system_t& system)
 {
     return system.saved_state.turn_flags[1];
+}
+
+bool floor_has_result()
+{
+    return data::game_records().result.ensure_decoded().result != -1;
 }
 
 void begin_player_turn(system_t& system)

@@ -143,6 +143,9 @@ bool is_eligible_actor(const eligibility_t& criteria, unit::unit_t& unit);
 // zones' additions) truncated and at least 1; a fast player halves both clock and period.
 bool spawn_due(std::uint32_t clock, std::int32_t spawn_period, double period_add, bool fast_player);
 
+// Whether the floor already has its result (the latest battle result is set).
+bool floor_has_result();
+
 // The begin-turn core of the upkeep: a new event serial, every controller's per-turn flags
 // reset, both upkeep-due flags set.
 void begin_player_turn(system_t& system);
