@@ -1,5 +1,6 @@
 #include "battle/main/decision_stand_in.h"
 
+#include "battle/act/action.h"
 #include "battle/info/tables.h"
 #include "battle/logic/entries.h"
 #include "battle/logic/standing.h"
@@ -58,6 +59,14 @@ unit_scripts_t& unit_scripts()
 {
     static unit_scripts_t scripts;
     return scripts;
+}
+
+bool passive127_accepts(const act::action_t& player_action, const unit::unit_t& unit)
+{
+    const std::int32_t used = player_action.skill.id();
+    return unit.has_passive_if(follow_up_passive, [used](const info::passiveinf_t& entry) {
+        return entry.arg(0) == 0 || entry.arg(0) == used;
+    });
 }
 
 std::int32_t decide_unit_action(turn_context_t& context, unit::unit_t& unit, std::int32_t mode, std::int32_t pass,

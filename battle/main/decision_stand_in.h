@@ -8,6 +8,9 @@
 
 namespace halvex::battle {
 struct turn_context_t;
+namespace act {
+class action_t;
+}
 namespace unit {
 class unit_t;
 }
@@ -25,6 +28,11 @@ unit_scripts_t& unit_scripts();
 // The direction (0-7 clockwise from north) from one unit's area origin toward another's, -1
 // when both have one origin.
 std::int32_t direction_toward(const unit::unit_t& from, const unit::unit_t& to);
+
+// Whether one of the unit's passive-127 entries takes up the player's action: an entry whose
+// first value is 0 follows any action, otherwise only the skill it names.
+inline constexpr std::int32_t follow_up_passive = 127;
+bool passive127_accepts(const act::action_t& player_action, const unit::unit_t& unit);
 
 // Advances the decision serial, then decides and acts: >0 the unit acted, <0 it tried and
 // failed, 0 it did nothing.

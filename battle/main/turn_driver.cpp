@@ -31,7 +31,6 @@ std::uint64_t decision_serial = 0;
 namespace {
 
 constexpr std::int32_t attack_category = 0x13;
-constexpr std::int32_t follow_up_passive = 127;
 
 bool unit_is_hostile(const unit::unit_t& u)
 {
@@ -478,9 +477,11 @@ std::int32_t run_unit_turn(turn_context_t& context, unit::unit_t& unit, std::int
                            bool step_flag, bool last)
 {
     context.last_actor = unit.self();
+    turn_services_t& s = *context.services;
+    if (s.take_arrival)
+        if (const auto arrived = s.take_arrival(context)) context.last_actor = arrived;
     context.snapshot = take_position_snapshot(*context.system);
     const bool reacted_side = context.enemy_reacted && (unit.flags & 0x02);
-    turn_services_t& s = *context.services;
     const std::int32_t result = s.decide ? s.decide(context, unit, mode, pass, step_flag, last, reacted_side)
                                          : decide_unit_action(context, unit, mode, pass, step_flag, last, reacted_side);
     if (result != 0) {
@@ -492,6 +493,7 @@ std::int32_t run_unit_turn(turn_context_t& context, unit::unit_t& unit, std::int
         } else if (ai) {
             ai->stalled = ai->stalled_keep = true;
         }
+        if (ai) ai->step_count = 0;
         context.acted.insert(unit.id);
     }
     const auto moved = collect_moved_units(*context.system, context.snapshot);
@@ -627,9 +629,9 @@ act::order_list_t run_turns(unit::unit_t& player, const choose_t& choose, bool c
             if (!unit) continue;
             actor_result_t step = run_actor(context, *unit, phase, phase.pass, true, noted_orders);
             bool grew = step.grew;
-            if (step.result == 1 && unit->has_hp() && unit->has_passive(follow_up_passive) && context.player_action) {
-                // The decision logic's passive-127 test of the player's action comes with it;
-                // until then no unit follows the player's action up.
+            if (step.result == 1 && unit->has_hp() && context.player_action &&
+                passive127_accepts(*context.player_action, *unit)) {
+                grew = run_actor(context, *unit, phase, phase.pass, true, noted_orders).grew || grew;
             } else if (step.result == 2 && unit->has_hp()) {
                 grew = run_actor(context, *unit, phase, 2, false, noted_orders).grew || grew;
             }

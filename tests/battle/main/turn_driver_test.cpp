@@ -9,8 +9,10 @@
 #include "battle/unit/logic.h"
 #include "main_fixture.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <utility>
 
 using namespace halvex::battle;
 namespace act = halvex::battle::act;
@@ -289,4 +291,56 @@ TEST_F(turn_driver_test, TheFlickTurnsThePlayerAboutAndAReactionFollows)
     EXPECT_EQ(player->dir, 6);
     EXPECT_EQ(reactions, std::vector<std::int32_t>{foe1->id});
     EXPECT_EQ(foe1->dir, 6) << "the reacting enemy turned to the player";
+}
+
+TEST_F(turn_driver_test, UnitsWithPassive127FollowThePlayersActionUp)
+{
+    const auto any = foe(mains::follow_kind, {12, 12}), picky = foe(mains::picky_follow_kind, {15, 15});
+    const auto acting_with = [&](std::int32_t skill_id) {
+        return [&, skill_id](act::order_list_t&, std::shared_ptr<act::action_t>& action, flick_weapon_t&) {
+            halvex::info::skillinf_t row{};
+            std::memcpy(row.raw, &skill_id, sizeof skill_id);
+            action = act::make_action(act::user_t(*player, false, false), 0, false, nullptr, 0, row, nullptr);
+            return true;
+        };
+    };
+    turn(acting_with(mains::followed_skill));
+    EXPECT_EQ(passes_of(any->id), (std::vector<std::int32_t>{1, 1})) << "an entry of 0 follows any action";
+    EXPECT_EQ(passes_of(picky->id), (std::vector<std::int32_t>{1, 1})) << "the skill it names";
+
+    calls.clear();
+    begin_player_turn(*battle);
+    turn(acting_with(mains::followed_skill + 1));
+    EXPECT_EQ(passes_of(any->id), (std::vector<std::int32_t>{1, 1}));
+    EXPECT_EQ(passes_of(picky->id), (std::vector<std::int32_t>{1})) << "another skill";
+
+    calls.clear();
+    begin_player_turn(*battle);
+    turn();
+    EXPECT_EQ(passes_of(any->id), (std::vector<std::int32_t>{1})) << "no action of the player to follow";
+}
+
+TEST_F(turn_driver_test, APendingArrivalIsPerformedBeforeAUnitDecides)
+{
+    const auto foe1 = foe(units::enemy_kind, {12, 12});
+    const auto arriving = companion({4, 5});
+    std::vector<std::string> events;
+    bool pending = true;
+    services.take_arrival = [&](turn_context_t& context) -> std::shared_ptr<units::unit_t> {
+        if (!std::exchange(pending, false)) return nullptr;
+        events.push_back("arrival");
+        context.orders->push_back(act::make_log("arrives"));
+        return arriving;
+    };
+    const auto decide = services.decide;
+    services.decide = [&](turn_context_t& context, units::unit_t& unit, std::int32_t mode, std::int32_t pass, bool a,
+                          bool b, bool c) {
+        events.push_back("decide " + std::to_string(unit.id));
+        return decide(context, unit, mode, pass, a, b, c);
+    };
+    turn();
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[0], "arrival");
+    EXPECT_EQ(std::count(events.begin(), events.end(), "arrival"), 1) << "taken out once";
+    EXPECT_NE(std::find(events.begin(), events.end(), "decide " + std::to_string(foe1->id)), events.end());
 }
