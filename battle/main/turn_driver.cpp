@@ -13,6 +13,7 @@
 #include "battle/logic/use.h"
 #include "battle/main/actor_order.h"
 #include "battle/main/decision_stand_in.h"
+#include "battle/main/turn_hooks.h"
 #include "battle/main/zones.h"
 #include "battle/system/system.h"
 #include "battle/unit/logic.h"
@@ -522,6 +523,7 @@ act::order_list_t run_turns(unit::unit_t& player, const choose_t& choose, bool c
         orders.push_back(std::move(end));
         return orders;
     }
+    const turn_hooks_t hooks(*system);
     turn_scope_t scope(*system, orders);
     const std::size_t wanted = system->units.size() * 120 / 100;
     if (orders.capacity() < wanted) orders.reserve(wanted);
