@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "base/random.h"
+#include "battle/act/aura_orders.h"
 #include "battle/act/orders.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
@@ -391,8 +392,22 @@ void count_down_zones(turn_context_t& context)
         for (const auto& u : units_of<unit::enemy_unit_t>(*context.system))
             std::deque<std::int32_t>().swap(ai_record(*u)->history);
     }
-    tick_anacoustic_zone(tick, zones.anacoustic);
-    tick_poison_rain_zone(tick, zones.poison_rain);
+    system_t& system = *context.system;
+    act::order_list_t& orders = *context.orders;
+    const auto last = context.last_actor.lock();
+    // The marks the zone's passives held come off, and the auras follow the rain.
+    if (tick_anacoustic_zone(tick, zones.anacoustic)) {
+        if (last)
+            logic::emit_actor_conditions_for(system, orders, *last);
+        else
+            logic::emit_actor_conditions(system, orders);
+    }
+    if (tick_poison_rain_zone(tick, zones.poison_rain)) {
+        if (last)
+            logic::emit_aura_updates_for(system, orders, *last);
+        else
+            logic::emit_aura_updates(system, orders);
+    }
 }
 
 } // namespace

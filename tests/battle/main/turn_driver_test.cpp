@@ -226,6 +226,25 @@ TEST_F(turn_driver_test, ZonesCountDownOnlyOnFullTurnsOutsideATimeStop)
     EXPECT_FALSE(zones.alert);
 }
 
+// The anacoustic zone's marks and the rain's auras come off with the zone: every unit's marks
+// are shown again, bound to the last actor when there is one.
+TEST_F(turn_driver_test, ExpiringZonesRefreshTheMarksAndAuras)
+{
+    auto& zones = battle->field_effects;
+    foe(units::enemy_kind, {12, 12});
+    const auto marks = [](const act::order_list_t& orders) {
+        return std::count_if(orders.begin(), orders.end(),
+                             [](const auto& o) { return dynamic_cast<act::actor_condition_t*>(o.get()) != nullptr; });
+    };
+    const std::size_t units = battle->units.size();
+    EXPECT_EQ(marks(turn()), 0) << "no zone ran out";
+    zones.anacoustic = std::make_unique<field_effects_t::zone_t>(field_effects_t::zone_t{1, 0.0f, 0});
+    EXPECT_EQ(std::size_t(marks(turn())), units);
+    zones.poison_rain = std::make_unique<std::int32_t>(1);
+    EXPECT_EQ(std::size_t(marks(turn())), units);
+    EXPECT_FALSE(zones.anacoustic || zones.poison_rain);
+}
+
 TEST_F(turn_driver_test, SpawnClockFollowsThePeriodAndThePlayersSpeed)
 {
     struct case_t {
