@@ -3,8 +3,10 @@
 // share, and the small routines the executor hands to its searches: which passives a unit's
 // conditions and HP suppress, and whether a non-player unit knows an id.
 #include "base/random.h"
+#include "battle/act/orders.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,6 +19,9 @@ class system_t;
 }
 namespace halvex::battle::unit {
 class unit_t;
+}
+namespace halvex::battle::act {
+class action_t;
 }
 
 namespace halvex::battle::logic {
@@ -60,6 +65,18 @@ bool ai_knows_id(unit::unit_t& unit, std::int32_t id, std::int32_t n);
 using item_candidates_t = std::vector<weighted_t<const info::unitinf_t*>>;
 void collect_item_candidates(std::int32_t difficulty, std::int32_t floor, std::int32_t sub_type,
                              item_candidates_t& list, double& total);
+
+// Every unit that can hide decides again (forced) and records its hide or show orders; the
+// entries of units gone are dropped first. `other`, when given, is the unit whose sequence the
+// orders play in.
+void refresh_all_visibility(system_t& system, act::order_list_t& list, const unit::unit_t* other);
+
+// A trap placed with a fresh presentation token: `place` hands the token to what it places,
+// which stays hidden until the action releases the token at timing 4; a non-zero `text_id`
+// adds that line with the user's name at timing 5.
+using token_t = std::shared_ptr<std::int32_t>;
+void place_trap_with_token(act::action_t& action, const unit::unit_t& user, std::int32_t text_id,
+                           const std::function<void(const token_t&)>& place);
 
 inline bool int_not_equal(std::int32_t a, std::int32_t b)
 {
