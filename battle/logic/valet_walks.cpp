@@ -238,4 +238,28 @@ void place_trap_with_token(act::action_t& action, const unit::unit_t& user, std:
     act::add_show_log_5(action, text);
 }
 
+std::unique_ptr<collision_record_t> make_move_record(const unit::unit_t& unit, collision_values_t&& v)
+{
+    auto out = std::make_unique<collision_record_t>();
+    out->hp_before = v.hp_before;
+    out->hp_after = v.hp_after;
+    out->max_hp = v.max_hp;
+    out->change = v.change;
+    out->pinch = v.pinch ? 1 : 0;
+    out->holder = std::move(v.holder);
+    out->unit_id = std::uint32_t(unit.id);
+    out->kind_id = unit.race ? unit.race->key() : 0;
+    out->info = unit.race;
+    out->party_flags = std::uint32_t(unit.flags);
+    out->area = v.area;
+    out->area_now = unit.area();
+    out->dir = v.dir;
+    out->dead = v.dead ? 1 : 0;
+    out->defeat_kind = v.defeat_kind;
+    out->first_switch = v.first_switch;
+    out->not_first_switch = !v.first_switch;
+    out->second_switch = v.second_switch;
+    return out;
+}
+
 } // namespace halvex::battle::logic

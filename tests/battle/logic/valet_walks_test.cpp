@@ -172,6 +172,36 @@ TEST_F(ValetWalksTest, ATrapPlacedWithATokenShowsWhenTheActionReleasesIt)
     }
 }
 
+TEST_F(ValetWalksTest, ACollisionRecordTakesTheUnitsOwnFieldsAndTheSwitchNegated)
+{
+    const auto knocked = walker(enemy_kind, {4, 4});
+    knocked->area_ = {6, 4, 7, 5};
+    const auto link = std::make_shared<halvex::battle::act::pileup_t>(*knocked, 6, knocked->area(), knocked->area(), 0);
+    for (const bool first : {false, true}) {
+        SCOPED_TRACE(first);
+        const auto r = logic::make_move_record(
+            *knocked, {50.0, 40.0, 100.0, -10.0, true, link, {4, 4, 5, 5}, 6, true, 5, first, true});
+        EXPECT_EQ(r->hp_before, 50.0);
+        EXPECT_EQ(r->hp_after, 40.0);
+        EXPECT_EQ(r->max_hp, 100.0);
+        EXPECT_EQ(r->change, -10.0);
+        EXPECT_EQ(r->pinch, 1);
+        EXPECT_EQ(r->holder.lock(), link);
+        EXPECT_EQ(r->unit_id, std::uint32_t(knocked->id));
+        EXPECT_EQ(r->kind_id, enemy_kind);
+        EXPECT_EQ(r->info, knocked->race);
+        EXPECT_EQ(r->party_flags, std::uint32_t(knocked->flags));
+        EXPECT_EQ(r->area, (halvex::battle::act::area_t{4, 4, 5, 5})) << "the reference area handed in";
+        EXPECT_EQ(r->area_now, (halvex::battle::act::area_t{6, 4, 7, 5})) << "where the push left it";
+        EXPECT_EQ(r->dir, 6);
+        EXPECT_EQ(r->dead, 1);
+        EXPECT_EQ(r->defeat_kind, 5);
+        EXPECT_EQ(r->first_switch, first);
+        EXPECT_EQ(r->not_first_switch, !first);
+        EXPECT_TRUE(r->second_switch);
+    }
+}
+
 TEST_F(ValetWalksTest, AnAiRecordKnowsAnIdBySign)
 {
     const auto u = walker(enemy_kind, {3, 3});
