@@ -8,6 +8,8 @@
 #include "battle/info/dropped.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
+#include "battle/logic/action.h"
+#include "battle/logic/geometry.h"
 #include "battle/logic/range_stand_in.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/system/system.h"
@@ -209,6 +211,16 @@ void collect_item_candidates(std::int32_t difficulty, std::int32_t floor, std::i
         if (!item || item->type() < 6 || item->type() > 11 || item->generic_id() != sub_type) continue;
         list.push_back({c.weight, item});
         total += c.weight;
+    }
+}
+
+void units_in_user_area(system_t* system, const std::vector<unit_ref_t>& units, const act::action_t& order,
+                        const unit::unit_t& reference, bool leave_out_reference, std::vector<unit_ref_t>& out)
+{
+    for (const unit_ref_t& u : units) {
+        if (!u || !rect_overlaps(u->area(), order.use_area)) continue;
+        const bool taken = leave_out_reference ? u->area() != reference.area() : on_kind5_trap(system, u->area());
+        if (taken) out.push_back(u);
     }
 }
 

@@ -66,6 +66,12 @@ using item_candidates_t = std::vector<weighted_t<const info::unitinf_t*>>;
 void collect_item_candidates(std::int32_t difficulty, std::int32_t floor, std::int32_t sub_type,
                              item_candidates_t& list, double& total);
 
+// The non-empty units whose area overlaps the use's area, in order, appended to `out`: with
+// `leave_out_reference`, all but those whose area is the reference unit's; without, only those
+// standing on a kind-5 trap.
+void units_in_user_area(system_t* system, const std::vector<unit_ref_t>& units, const act::action_t& order,
+                        const unit::unit_t& reference, bool leave_out_reference, std::vector<unit_ref_t>& out);
+
 // Every unit that can hide decides again (forced) and records its hide or show orders; the
 // entries of units gone are dropped first. `other`, when given, is the unit whose sequence the
 // orders play in.
