@@ -228,4 +228,10 @@ void refresh_unit_aura(system_t& system, unit::unit_t& unit, act::order_list_t& 
     if (r.changed) emit_unit_change_aura(unit, r.on, list);
 }
 
+void check_and_refresh_aura(system_t& system, act::order_list_t& list, unit::unit_t& unit)
+{
+    check_aura_change(system, unit, *unit.logic(), [&](bool on) { emit_change_aura(list, unit, on, true); });
+    refresh_unit_aura(system, unit, list);
+}
+
 } // namespace halvex::battle::logic

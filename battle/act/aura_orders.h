@@ -81,5 +81,8 @@ void emit_unit_actor_condition(unit::unit_t& unit, act::order_list_t& list);
 void add_unit_actor_condition_so(unit::unit_t& unit, act::action_t& action);
 void emit_unit_change_aura(const unit::unit_t& unit, bool state, act::order_list_t& list);
 void refresh_unit_aura(system_t& system, unit::unit_t& unit, act::order_list_t& list);
+// The unit's aura check with a non-parallel aura order on a change, then its refresh in every
+// case.
+void check_and_refresh_aura(system_t& system, act::order_list_t& list, unit::unit_t& unit);
 
 } // namespace halvex::battle::logic

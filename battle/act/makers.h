@@ -101,6 +101,11 @@ struct combine_values_t {
 };
 std::unique_ptr<combine_t> make_combine_so(const combine_values_t& values, std::shared_ptr<void>&& handle,
                                            std::shared_ptr<void>&& record);
+// A new unit's actor: what the presenting action shows of it. `unit` gives the cell and
+// direction (zeros without one); `partner`, when not 0, is the unit holding it in a hug.
+add_actor_t* emit_add_actor(action_t& action, const std::shared_ptr<logic_unit_t>& unit, std::int32_t unit_id,
+                            double hp, double hp_max, std::vector<std::int32_t>&& ids, condition_marks_t&& marks,
+                            std::int32_t style, bool flag, std::shared_ptr<void> handle, unit_id_t partner);
 
 } // namespace halvex::battle::act
 

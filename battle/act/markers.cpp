@@ -1,5 +1,6 @@
 #include "battle/act/markers.h"
 
+#include "battle/act/aura_orders.h"
 #include "battle/act/log_makers.h"
 #include "battle/act/playback.h"
 #include "battle/system/system.h"
@@ -54,7 +55,10 @@ std::vector<std::string> emit_upd_marker(system_t& system, unit::unit_t& player)
 {
     act::order_list_t orders;
     const marker_refresh_steps_t& steps = refresh_steps();
-    if (steps.refresh_aura) steps.refresh_aura(orders, player);
+    if (steps.refresh_aura)
+        steps.refresh_aura(orders, player);
+    else
+        check_and_refresh_aura(system, orders, player);
     if (steps.present_player_move) {
         const std::int32_t cell = cell_index_of(player);
         steps.present_player_move(orders, player, cell, cell, false, true);

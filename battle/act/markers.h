@@ -21,15 +21,16 @@ namespace halvex::battle::logic {
 // The source word of the detection bits that holds the player's passive-16 bits.
 inline constexpr std::size_t player_detect_word = 4;
 
-// The two move-presentation steps the refresh runs first, from the movement presentation:
-// the unit's aura check and refresh, and the player's move presentation on its own cell.
+// The two steps the refresh runs first: the unit's aura check and refresh (empty: the unit's
+// own, check_and_refresh_aura), and the player's move presentation on its own cell, which the
+// movement presentation installs.
 struct marker_refresh_steps_t {
     std::function<void(act::order_list_t&, unit::unit_t&)> refresh_aura;
     std::function<void(act::order_list_t&, unit::unit_t& player, std::int32_t new_cell, std::int32_t old_cell,
                        bool flag_a, bool flag_b)>
         present_player_move;
 };
-// Until the movement presentation installs its steps, the refresh only updates the markers.
+// Until the movement presentation installs its step, the player's place is not presented.
 void set_marker_refresh_steps(marker_refresh_steps_t steps);
 
 // Re-evaluates the player's aura and place and, when the floor's combined detection mask

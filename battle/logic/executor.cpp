@@ -14,6 +14,7 @@
 #include "battle/logic/streams.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/logic/use.h"
+#include "battle/logic/valet_walks.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_text_table.h"
 #include "battle/unit/classes.h"
@@ -281,12 +282,7 @@ std::int32_t execute_action(act::order_list_t& order_list, std::shared_ptr<act::
     }
     if (skill.kind() == effect_kind::object) {
         std::vector<std::shared_ptr<unit::unit_t>> kept;
-        for (const auto& u : target_units) {
-            if (!u || !rect_overlaps(u->area(), order->use_area)) continue;
-            const bool passes =
-                user_on_trap ? u->area() != user.area() : is_single_cell(u->area()) && on_kind5_trap(system, u->area());
-            if (passes) kept.push_back(u);
-        }
+        units_in_user_area(system, target_units, *order, user, user_on_trap, kept);
         if (!kept.empty()) target_units = std::move(kept);
     }
     if (skill.flag(flag_late) && use.text_id != use_t::no_line &&

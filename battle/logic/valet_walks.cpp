@@ -1,12 +1,21 @@
 #include "battle/logic/valet_walks.h"
 
+#include "battle/act/action.h"
+#include "battle/act/hiding.h"
+#include "battle/act/log_makers.h"
+#include "battle/act/makers.h"
 #include "battle/data/game_records.h"
 #include "battle/info/dropped.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
+#include "battle/logic/action.h"
+#include "battle/logic/geometry.h"
 #include "battle/logic/range_stand_in.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/system/system.h"
+#include "battle/text/bt_text_table.h"
+#include "battle/unit/lower.h"
+#include "battle/unit/npc.h"
 #include "battle/unit/valet.h"
 
 #include <algorithm>
@@ -203,6 +212,66 @@ void collect_item_candidates(std::int32_t difficulty, std::int32_t floor, std::i
         list.push_back({c.weight, item});
         total += c.weight;
     }
+}
+
+void units_in_user_area(system_t* system, const std::vector<unit_ref_t>& units, const act::action_t& order,
+                        const unit::unit_t& reference, bool leave_out_reference, std::vector<unit_ref_t>& out)
+{
+    for (const unit_ref_t& u : units) {
+        if (!u || !rect_overlaps(u->area(), order.use_area)) continue;
+        const bool taken = leave_out_reference ? u->area() != reference.area() : on_kind5_trap(system, u->area());
+        if (taken) out.push_back(u);
+    }
+}
+
+void refresh_all_visibility(system_t& system, act::order_list_t& list, const unit::unit_t* other)
+{
+    auto& hiders = unit::hider_list();
+    std::erase_if(hiders, [](const std::weak_ptr<unit::unit_t>& h) { return h.expired(); });
+    // A copy: a unit's orders may register or drop hiders while the walk goes on, and a unit
+    // that goes away meanwhile is passed over.
+    const std::vector<std::weak_ptr<unit::unit_t>> walk = hiders;
+    for (const auto& entry : walk)
+        if (const auto held = entry.lock())
+            if (auto* npc = dynamic_cast<unit::npc_unit_t*>(held.get()))
+                update_unit_visibility(system, *npc, list, true, other);
+}
+
+void place_trap_with_token(act::action_t& action, const unit::unit_t& user, std::int32_t text_id,
+                           const std::function<void(const token_t&)>& place)
+{
+    token_t token = std::make_shared<std::int32_t>(0);
+    place(token);
+    act::add_discard_object_4(action, std::move(token));
+    if (text_id == 0) return;
+    log_line_t line(bt_text_plain(text_id));
+    unit_log_name(line, user);
+    act::text_t text = line.to_string();
+    act::add_show_log_5(action, text);
+}
+
+std::unique_ptr<collision_record_t> make_move_record(const unit::unit_t& unit, collision_values_t&& v)
+{
+    auto out = std::make_unique<collision_record_t>();
+    out->hp_before = v.hp_before;
+    out->hp_after = v.hp_after;
+    out->max_hp = v.max_hp;
+    out->change = v.change;
+    out->pinch = v.pinch ? 1 : 0;
+    out->holder = std::move(v.holder);
+    out->unit_id = std::uint32_t(unit.id);
+    out->kind_id = unit.race ? unit.race->key() : 0;
+    out->info = unit.race;
+    out->party_flags = std::uint32_t(unit.flags);
+    out->area = v.area;
+    out->area_now = unit.area();
+    out->dir = v.dir;
+    out->dead = v.dead ? 1 : 0;
+    out->defeat_kind = v.defeat_kind;
+    out->first_switch = v.first_switch;
+    out->not_first_switch = !v.first_switch;
+    out->second_switch = v.second_switch;
+    return out;
 }
 
 } // namespace halvex::battle::logic

@@ -3,8 +3,10 @@
 // share, and the small routines the executor hands to its searches: which passives a unit's
 // conditions and HP suppress, and whether a non-player unit knows an id.
 #include "base/random.h"
+#include "battle/act/orders.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,6 +19,9 @@ class system_t;
 }
 namespace halvex::battle::unit {
 class unit_t;
+}
+namespace halvex::battle::act {
+class action_t;
 }
 
 namespace halvex::battle::logic {
@@ -60,6 +65,57 @@ bool ai_knows_id(unit::unit_t& unit, std::int32_t id, std::int32_t n);
 using item_candidates_t = std::vector<weighted_t<const info::unitinf_t*>>;
 void collect_item_candidates(std::int32_t difficulty, std::int32_t floor, std::int32_t sub_type,
                              item_candidates_t& list, double& total);
+
+// The non-empty units whose area overlaps the use's area, in order, appended to `out`: with
+// `leave_out_reference`, all but those whose area is the reference unit's; without, only those
+// standing on a kind-5 trap.
+void units_in_user_area(system_t* system, const std::vector<unit_ref_t>& units, const act::action_t& order,
+                        const unit::unit_t& reference, bool leave_out_reference, std::vector<unit_ref_t>& out);
+
+// Every unit that can hide decides again (forced) and records its hide or show orders; the
+// entries of units gone are dropped first. `other`, when given, is the unit whose sequence the
+// orders play in.
+void refresh_all_visibility(system_t& system, act::order_list_t& list, const unit::unit_t* other);
+
+// A trap placed with a fresh presentation token: `place` hands the token to what it places,
+// which stays hidden until the action releases the token at timing 4; a non-zero `text_id`
+// adds that line with the user's name at timing 5.
+using token_t = std::shared_ptr<std::int32_t>;
+void place_trap_with_token(act::action_t& action, const unit::unit_t& user, std::int32_t text_id,
+                           const std::function<void(const token_t&)>& place);
+
+// The damage one collision of a knockback did, kept by the knocked unit's snapshot.
+struct collision_record_t : act::collision_t {
+    double hp_before = 0.0; // clamped to the maximum
+    double hp_after = 0.0, max_hp = 0.0;
+    double change = 0.0; // the damage, negated
+    double unused = 0.0;
+    std::int32_t pinch = 0;
+    // The pile-up link the damage was booked on; empty for the final collision.
+    std::weak_ptr<act::pileup_t> holder;
+    std::uint32_t unit_id = 0;
+    std::int32_t kind_id = 0;
+    const info::unitinf_t* info = nullptr;
+    std::uint32_t party_flags = 0;
+    act::area_t area = act::unset_area;     // the reference area handed in
+    act::area_t area_now = act::unset_area; // the unit's area after the push
+    std::int32_t dir = 0;                   // the way the knocked units face
+    std::int32_t dead = 0, defeat_kind = 0;
+    bool first_switch = false, not_first_switch = true, second_switch = false;
+};
+struct collision_values_t {
+    double hp_before = 0.0, hp_after = 0.0, max_hp = 0.0, change = 0.0;
+    bool pinch = false;
+    std::weak_ptr<act::pileup_t> holder;
+    act::area_t area = act::unset_area;
+    std::int32_t dir = 0;
+    bool dead = false;
+    std::int32_t defeat_kind = 0;
+    bool first_switch = false, second_switch = false;
+};
+// The unit's id, kind, info, side flags and current area come from the unit, as in its
+// snapshot; the rest from `values`.
+std::unique_ptr<collision_record_t> make_move_record(const unit::unit_t& unit, collision_values_t&& values);
 
 inline bool int_not_equal(std::int32_t a, std::int32_t b)
 {

@@ -181,3 +181,30 @@ TEST_F(AuraOrdersTest, OneUnitsRefreshAndTheBoundAuraOrder)
     EXPECT_EQ(alone->unit, unit_id_t(e->id));
     EXPECT_TRUE(alone->parallel);
 }
+
+TEST_F(AuraOrdersTest, TheCheckAndRefreshBindsAChangeToTheUnitThenRefreshesItInEveryCase)
+{
+    enter_with({passive(enemy_kind, logic::aura_passive)});
+    const auto e = enemy({3, 3});
+    object(logic::aura_object_id, {3, 3});
+    order_list_t list;
+    logic::check_and_refresh_aura(*b, list, *e);
+    ASSERT_EQ(list.size(), 2u) << "the change is recorded once, by the check";
+    const auto& bound = at<change_aura_t>(list, 0);
+    EXPECT_TRUE(bound.state);
+    EXPECT_EQ(bound.unit, unit_id_t(e->id));
+    EXPECT_FALSE(bound.parallel);
+    EXPECT_NE(dynamic_cast<const actor_condition_t*>(list[1].get()), nullptr);
+
+    order_list_t unchanged;
+    logic::check_and_refresh_aura(*b, unchanged, *e);
+    ASSERT_EQ(unchanged.size(), 1u);
+    EXPECT_NE(dynamic_cast<const actor_condition_t*>(unchanged[0].get()), nullptr);
+
+    // A unit that never had the aura: the check stays silent, the refresh records it off.
+    order_list_t never;
+    logic::check_and_refresh_aura(*b, never, *player);
+    ASSERT_EQ(never.size(), 2u);
+    EXPECT_FALSE(at<change_aura_t>(never, 1).state);
+    EXPECT_EQ(at<change_aura_t>(never, 1).unit, 0u) << "the refresh's aura order is not bound";
+}

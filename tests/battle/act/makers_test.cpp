@@ -117,6 +117,36 @@ TEST_F(MakersTest, EveryValetStillOnTheFloorFlashes)
     EXPECT_EQ(so->to_area, party[1]->area());
 }
 
+TEST_F(MakersTest, ANewUnitsActorCarriesWhatThePresentingActionHandsOver)
+{
+    const auto action = make(user_of(player), act_rows::row(0x22000010));
+    foe->dir = 3;
+    const auto handle = std::make_shared<int>(7);
+    auto* held = emit_add_actor(*action, foe, std::int32_t(foe->id), 12.0, 40.0, {5, 6}, {{9, 0.5f}}, 4, true, handle,
+                                unit_id_t(player->id));
+    ASSERT_EQ(action->suborders.size(), 1u);
+    EXPECT_EQ(action->suborders[0].get(), held);
+    EXPECT_EQ(held->unit_ref.lock(), foe);
+    EXPECT_EQ(held->x, 7);
+    EXPECT_EQ(held->y, 5);
+    EXPECT_EQ(held->dir, 3);
+    EXPECT_EQ(held->unit_id, std::int32_t(foe->id));
+    EXPECT_EQ(held->hp, 12.0);
+    EXPECT_EQ(held->hp_max, 40.0);
+    EXPECT_EQ(held->ids, (std::vector<std::int32_t>{5, 6}));
+    ASSERT_EQ(held->marks.size(), 1u);
+    EXPECT_EQ(held->style, 4);
+    EXPECT_TRUE(held->flag);
+    EXPECT_EQ(held->handle, handle);
+    EXPECT_EQ(held->partners, (std::vector<unit_id_t>{unit_id_t(player->id)}));
+
+    // Without a unit the place is zero, and without a partner the list stays empty.
+    auto* bare = emit_add_actor(*action, nullptr, 0, 0.0, 0.0, {}, {}, 0, false, nullptr, 0);
+    EXPECT_EQ(bare->x, 0);
+    EXPECT_EQ(bare->dir, 0);
+    EXPECT_TRUE(bare->partners.empty());
+}
+
 TEST_F(MakersTest, IdentificationMarksFloorAndCarriedItemsButFootsOnlyFloorOnes)
 {
     using halvex::data::item_t;

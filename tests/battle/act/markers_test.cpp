@@ -43,7 +43,10 @@ TEST_F(MarkersTest, TheRefreshPlaysItsStepsAtOnceAndTellsTheMarkersOnlyWhenTheCo
     fx.refresh();
     EXPECT_FALSE(has_line(logic::emit_upd_marker(*b, *player), "upd_marker"));
     EXPECT_EQ(fx.bits[logic::player_detect_word], 0x30);
-    EXPECT_TRUE(logic::emit_upd_marker(*b, *player).empty()) << "no steps and the bits unchanged: nothing plays";
+    // The bits unchanged and no steps installed: the player's own aura refresh still plays.
+    const auto own_refresh = logic::emit_upd_marker(*b, *player);
+    EXPECT_TRUE(has_line(own_refresh, "actor_condition"));
+    EXPECT_FALSE(has_line(own_refresh, "upd_marker"));
 
     // The bits unchanged: the steps still play.
     std::vector<std::int32_t> cells;

@@ -1,11 +1,12 @@
 // The action base: serials, the run order of a use's rows, the repel test and its cache, the
-// kind-5 trap test, the subject lookup and the hug partner's seating.
+// kind-5 trap test and the units in the use area, the subject lookup and the hug partner's seating.
 #include "battle/act/action.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/floor/floor.h"
 #include "battle/info/records.h"
 #include "battle/logic/action.h"
 #include "battle/logic/use.h"
+#include "battle/logic/valet_walks.h"
 #include "battle/system/system.h"
 #include "battle/unit/lower.h"
 #include "battle/unit/unit_fixture.h"
@@ -208,6 +209,24 @@ TEST_F(action_base_test, KindFiveTrapTestIsCachedUntilTheUnitMoves)
     u->area_ = {3, 3, 5, 5};
     EXPECT_FALSE(logic::on_kind5_trap(battle.get(), u->area())) << "a unit wider than one cell";
     EXPECT_FALSE(logic::on_kind5_trap(nullptr, {3, 3, 4, 4}));
+}
+
+TEST_F(action_base_test, UnitsInTheUseAreaLeaveOutTheReferenceCellOrKeepOnlyThoseOnAKindFiveTrap)
+{
+    battle->lowers.add(make_ltrap(ltrap_spawn_args_t(battle.get(), counter, kind(0x01000005), {4, 3})));
+    const auto p = player();
+    p->area_ = {3, 3, 4, 4};
+    const auto a = act_of(*p, row(plain_head_id));
+    a->use_area = {3, 3, 5, 4};
+    const auto same = foe(enemy_kind, {3, 3}), trapped = foe(enemy_kind, {4, 3}), outside = foe(enemy_kind, {5, 3});
+    const std::vector<std::shared_ptr<unit_t>> units{same, nullptr, trapped, outside};
+    std::vector<std::shared_ptr<unit_t>> out;
+    logic::units_in_user_area(battle.get(), units, *a, *p, true, out);
+    EXPECT_EQ(out, (std::vector<std::shared_ptr<unit_t>>{trapped})) << "all in the area but the reference cell";
+    out.clear();
+    trapped->area_ = {4, 3, 5, 4};
+    logic::units_in_user_area(battle.get(), units, *a, *p, false, out);
+    EXPECT_EQ(out, (std::vector<std::shared_ptr<unit_t>>{trapped})) << "only the one on the trap";
 }
 
 TEST_F(action_base_test, SubjectOfAddsOncePerUnitAndKeepsEarlierSubjectsInPlace)

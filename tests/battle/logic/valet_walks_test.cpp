@@ -1,8 +1,11 @@
+#include "battle/act/action.h"
 #include "battle/info/records.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/logic/valet_walks.h"
 #include "battle/unit/valet.h"
 #include "walk_fixture.h"
+
+#include <algorithm>
 
 using namespace halvex::battle;
 using namespace walks;
@@ -73,6 +76,130 @@ TEST_F(ValetWalksTest, KeepingDpValetsKeepsTheirOrder)
     const auto a = list[1], b = list[3];
     list.erase(logic::keep_dp_valets(list), list.end());
     EXPECT_EQ(list, (std::vector<logic::unit_ref_t>{a, b}));
+}
+
+TEST_F(ValetWalksTest, OnlyTheOutermostWalkDropsAValetThatLeft)
+{
+    player_at({5, 5});
+    const auto first = member({1, 1});
+    // Held by the registry alone, so that it is gone once the test lets go of it.
+    auto leaving =
+        units::make_valet(units::valet_spawn_args_t(battle.get(), counter, kind(valet_kind), {2, 2}, 2, 0x0002, seed));
+    battle->add_to_chain(leaving);
+    const auto last = member({3, 3});
+    leaving.reset();
+    ASSERT_EQ(battle->party_chain.size(), 3u);
+
+    std::vector<logic::unit_ref_t> nested;
+    battle->walk_valets([&](const logic::unit_ref_t&) {
+        if (nested.empty()) {
+            logic::collect_valets(*battle, nested);
+            EXPECT_EQ(battle->party_chain.size(), 3u) << "a nested walk passes over the entry";
+        }
+        return false;
+    });
+    EXPECT_EQ(nested, (std::vector<logic::unit_ref_t>{first, last}));
+    EXPECT_EQ(battle->party_chain.size(), 2u) << "the outer walk dropped it";
+
+    // A walk of its own is the outermost one.
+    auto again =
+        units::make_valet(units::valet_spawn_args_t(battle.get(), counter, kind(valet_kind), {4, 4}, 2, 0x0002, seed));
+    battle->add_to_chain(again);
+    again.reset();
+    EXPECT_FALSE(logic::any_dp_valet(*battle));
+    EXPECT_EQ(battle->party_chain.size(), 2u);
+}
+
+TEST_F(ValetWalksTest, TheVisibilityRefreshDecidesForEveryHiderAndDropsTheGone)
+{
+    const auto hero = player_at({5, 5});
+    battle->turn_en = 2;
+    const auto hider = [&](units::cell_t at) {
+        auto u = std::dynamic_pointer_cast<units::npc_unit_t>(walker(enemy_kind, at));
+        u->can_hide = 1;
+        u->hider_state = -1;
+        u->register_hider();
+        return u;
+    };
+    const auto near = hider({6, 5}), far = hider({15, 5});
+    auto gone = hider({7, 7});
+    battle->units.erase(gone->id);
+    gone.reset();
+    const auto plain = walker(enemy_kind, {5, 6});
+
+    logic::refresh_all_visibility(*battle, orders, hero.get());
+    ASSERT_EQ(orders.size(), 1u) << "the near hider hides; the far one, never hidden, has nothing to show";
+    const auto* hide = dynamic_cast<const halvex::battle::act::hide_t*>(orders[0].get());
+    ASSERT_NE(hide, nullptr);
+    EXPECT_EQ(hide->unit_id, halvex::battle::act::unit_id_t(near->id));
+    EXPECT_EQ(hide->unit, halvex::battle::act::unit_id_t(hero->id)) << "in the other unit's sequence";
+    EXPECT_TRUE(near->logic_ai().hidden);
+    EXPECT_FALSE(far->logic_ai().hidden);
+    const auto& hiders = units::hider_list();
+    EXPECT_TRUE(std::none_of(hiders.begin(), hiders.end(), [](const auto& h) { return h.expired(); }));
+    EXPECT_EQ(std::count_if(hiders.begin(), hiders.end(), [&](const auto& h) { return h.lock() == plain; }), 0);
+
+    // Forced, a hidden unit the player left shows again.
+    battle->turn_en = 3;
+    near->area_ = {15, 7, 16, 8};
+    orders.clear();
+    logic::refresh_all_visibility(*battle, orders, nullptr);
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_NE(dynamic_cast<const halvex::battle::act::discard_t*>(orders[0].get()), nullptr);
+    EXPECT_FALSE(near->logic_ai().hidden);
+}
+
+TEST_F(ValetWalksTest, ATrapPlacedWithATokenShowsWhenTheActionReleasesIt)
+{
+    const auto hero = player_at({5, 5});
+    const halvex::info::skillinf_t row{};
+    for (const std::int32_t text_id : {0, 15}) {
+        SCOPED_TRACE(text_id);
+        const auto action = halvex::battle::act::make_action(halvex::battle::act::user_t(*hero, false, false), 0, false,
+                                                             nullptr, 0, row, nullptr);
+        std::weak_ptr<std::int32_t> held;
+        logic::place_trap_with_token(*action, *hero, text_id, [&](const logic::token_t& token) { held = token; });
+        ASSERT_EQ(action->suborders.size(), text_id ? 2u : 1u);
+        const auto* discard = dynamic_cast<const halvex::battle::act::discard_object_t<4>*>(action->suborders[0].get());
+        ASSERT_NE(discard, nullptr);
+        EXPECT_EQ(discard->object, held.lock()) << "the action holds the token the trap was placed with";
+        if (text_id) {
+            EXPECT_NE(dynamic_cast<const halvex::battle::act::show_log_t<5>*>(action->suborders[1].get()), nullptr)
+                << "the line plays at timing 5";
+        }
+        action->suborders.clear();
+        EXPECT_TRUE(held.expired());
+    }
+}
+
+TEST_F(ValetWalksTest, ACollisionRecordTakesTheUnitsOwnFieldsAndTheSwitchNegated)
+{
+    const auto knocked = walker(enemy_kind, {4, 4});
+    knocked->area_ = {6, 4, 7, 5};
+    const auto link = std::make_shared<halvex::battle::act::pileup_t>(*knocked, 6, knocked->area(), knocked->area(), 0);
+    for (const bool first : {false, true}) {
+        SCOPED_TRACE(first);
+        const auto r = logic::make_move_record(
+            *knocked, {50.0, 40.0, 100.0, -10.0, true, link, {4, 4, 5, 5}, 6, true, 5, first, true});
+        EXPECT_EQ(r->hp_before, 50.0);
+        EXPECT_EQ(r->hp_after, 40.0);
+        EXPECT_EQ(r->max_hp, 100.0);
+        EXPECT_EQ(r->change, -10.0);
+        EXPECT_EQ(r->pinch, 1);
+        EXPECT_EQ(r->holder.lock(), link);
+        EXPECT_EQ(r->unit_id, std::uint32_t(knocked->id));
+        EXPECT_EQ(r->kind_id, enemy_kind);
+        EXPECT_EQ(r->info, knocked->race);
+        EXPECT_EQ(r->party_flags, std::uint32_t(knocked->flags));
+        EXPECT_EQ(r->area, (halvex::battle::act::area_t{4, 4, 5, 5})) << "the reference area handed in";
+        EXPECT_EQ(r->area_now, (halvex::battle::act::area_t{6, 4, 7, 5})) << "where the push left it";
+        EXPECT_EQ(r->dir, 6);
+        EXPECT_EQ(r->dead, 1);
+        EXPECT_EQ(r->defeat_kind, 5);
+        EXPECT_EQ(r->first_switch, first);
+        EXPECT_EQ(r->not_first_switch, !first);
+        EXPECT_TRUE(r->second_switch);
+    }
 }
 
 TEST_F(ValetWalksTest, AnAiRecordKnowsAnIdBySign)
