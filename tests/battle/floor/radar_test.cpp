@@ -2,6 +2,7 @@
 #include "golden/golden.h"
 #include "graphics/device/application.h"
 #include "graphics/texture/texture.h"
+#include "texture_texels.h"
 
 using namespace halvex::stratum;
 
@@ -9,20 +10,6 @@ namespace {
 const std::vector<std::string> two_rooms = {
     "###############", "#111#######222#", "#111.......222#", "#111#######222#", "###############",
 };
-
-// A4R4G4B4 texels widened to ARGB (each channel times 17).
-std::vector<std::uint32_t> texels(D3DTexture* texture)
-{
-    std::vector<std::uint8_t> bytes;
-    EXPECT_TRUE(texture->texture->read_level(0, bytes));
-    std::vector<std::uint32_t> argb(bytes.size() / 2);
-    for (std::size_t i = 0; i < argb.size(); ++i) {
-        const std::uint32_t p = bytes[2 * i] | bytes[2 * i + 1] << 8;
-        argb[i] =
-            ((p >> 12) & 15) * 17u << 24 | ((p >> 8) & 15) * 17u << 16 | ((p >> 4) & 15) * 17u << 8 | (p & 15) * 17u;
-    }
-    return argb;
-}
 } // namespace
 
 class RadarMap : public floor_fixture {
@@ -40,7 +27,7 @@ protected:
     }
     ::testing::AssertionResult golden(const char* name, D3DTexture* texture)
     {
-        return golden::matches(std::string("../battle/") + name, texels(texture), int(texture->surface_width),
+        return golden::matches(std::string("../battle/") + name, texture_texels(texture), int(texture->surface_width),
                                int(texture->surface_height), 0);
     }
 };
@@ -57,16 +44,16 @@ TEST_F(RadarMap, PlanAndMaskFollowMarksRoomsRevealsAndForgetting)
     EXPECT_TRUE(golden("radar_open_walked", m.open_texture));
     floor().enter_area(1);
     EXPECT_TRUE(golden("radar_open_room", m.open_texture));
-    const std::vector<std::uint32_t> before_reset = texels(m.open_texture);
+    const std::vector<std::uint32_t> before_reset = texture_texels(m.open_texture);
     ROGUE::CRogueMap::OnDeviceReset(0, &m);
     EXPECT_EQ(m.radar_texture, nullptr) << "released on loss";
     ROGUE::CRogueMap::OnDeviceReset(1, &m);
     ASSERT_NE(m.open_texture, nullptr) << "made again on reset";
-    EXPECT_EQ(texels(m.open_texture), before_reset) << "and repainted from the flags";
+    EXPECT_EQ(texture_texels(m.open_texture), before_reset) << "and repainted from the flags";
     floor().mark_all_cells();
     EXPECT_TRUE(golden("radar_open_revealed", m.open_texture));
     floor().forget_map();
-    for (std::uint32_t p : texels(m.open_texture))
+    for (std::uint32_t p : texture_texels(m.open_texture))
         ASSERT_EQ(p, 0u) << "forgotten";
 }
 

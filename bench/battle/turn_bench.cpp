@@ -1,0 +1,341 @@
+// The turn driver over the sample tables on the 64 x 64 floor of ten rooms joined by passages:
+// - `run_turns` with 30 and 60 units (the player and its enemies), the decision stand-in
+//   acting (striking a unit in reach, else stepping toward the player), beside the same turns
+//   with every decision answering "nothing"; goal: 30 units at most 1 ms a turn. The enemies
+//   close in for eight turns, then stand where they started again (untimed).
+// - The enemies' actor list sorted again after every actor, as the driver does (a fresh
+//   ordering and so fresh memos each time, the floor's view of the units rebuilt), beside one
+//   sort per pass; over the sample enemies and over the same enemies all of order class 1,
+//   whose ties go by distance to the player and to the nearest other unit.
+// - The moves after one unit's step: `collect_unit_moves` and `present_unit_moves` (through
+//   the shared move cores) with 60 units and 150 floor objects, beside making the move tracker
+//   again, and beside the driver's own position snapshot and its comparison.
+#include "battle/data/reset.h"
+#include "battle/floor/floor.h"
+#include "battle/info/records.h"
+#include "battle/info/tables.h"
+#include "battle/logic/action.h"
+#include "battle/logic/movement.h"
+#include "battle/main/actor_order.h"
+#include "battle/main/decision_stand_in.h"
+#include "battle/main/turn_driver.h"
+#include "battle/system/system.h"
+#include "battle/unit/npc.h"
+#include "ten_rooms.h"
+
+#include <benchmark/benchmark.h>
+#include <climits>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace {
+using namespace halvex::battle;
+namespace fs = std::filesystem;
+
+constexpr std::int32_t player_kind = 10, sample_floor = 11, turns_per_round = 8;
+// A stop and a trap of the sample tables, alternately, for the floor objects.
+constexpr std::int32_t object_kinds[] = {1014, 2001};
+
+void prepare_folder()
+{
+    static const bool done = [] {
+        bench_battle::prepare_folder(fs::path(BENCH_BINARY_DIR) / "turn_program", BENCH_DATA_DIR,
+                                     {"info", "config", "floor", "text"});
+        return true;
+    }();
+    (void)done;
+}
+
+// A battle on the ten-room floor with the player and `units` − 1 wandering enemies, and
+// `objects` floor objects; restores where every unit stood, its facing and its HP.
+struct scene_t {
+    scene_t(int units, int objects)
+    {
+        prepare_folder();
+        halvex::data::reset_game_globals();
+        btl_initialize(true, false);
+        b = current_battle();
+        const xorshift128_state_t seed{};
+        b->floor_holder.create(&seed, nullptr, nullptr, bench_battle::ten_rooms(true));
+        b->floor_state.record = halvex::info::find_floorinf(sample_floor);
+        b->floor_state.level = 1;
+        b->floor_state.word = 1;
+        b->reserve_zako = false; // the number of units stays as made
+        if (!b->floor_state.record || !b->set_player(player_kind, {INT_MIN, INT_MIN}, 4).ok) return;
+        player = b->get_player_unit();
+        b->spawn_wandering_enemies({INT_MIN, INT_MIN}, 4, units - 1, true, 0.0);
+        const std::vector<std::int32_t> cells = b->collect_candidate_cells(0, false, true, false, nullptr);
+        for (int i = 0; i < objects && std::size_t(i) < cells.size(); ++i) {
+            const auto p = halvex::stratum::cell_point(std::uint32_t(cells[cells.size() - 1 - std::size_t(i)]));
+            b->add_floor_object(info_table_find(object_kinds[i % 2]), {p.x, p.z}, 0, 0, nullptr, false);
+        }
+        for (const auto& [key, u] : b->units)
+            saved.push_back({u, u->area_, u->dir});
+        halvex::battle::logic::changed_units.clear();
+    }
+    ~scene_t() { btl_release(); }
+    bool ready(benchmark::State& state, int units) const
+    {
+        if (!player) {
+            state.SkipWithError("no sample floor record or no player");
+            return false;
+        }
+        if (int(b->units.size()) != units || int(b->lowers.entries.size()) < objects_wanted) {
+            state.SkipWithError("the floor did not take every unit");
+            return false;
+        }
+        return true;
+    }
+    void restore()
+    {
+        for (const auto& s : saved) {
+            s.unit->area_ = s.area;
+            s.unit->dir = s.dir;
+        }
+        heal();
+    }
+    void heal()
+    {
+        for (const auto& s : saved)
+            s.unit->set_hp(s.unit->max_hp(), false, s.unit->max_hp());
+    }
+    std::vector<std::shared_ptr<unit::unit_t>> enemies() const
+    {
+        std::vector<std::shared_ptr<unit::unit_t>> out;
+        for (const auto& [key, u] : b->units)
+            if (dynamic_cast<unit::enemy_unit_t*>(u.get())) out.push_back(u);
+        return out;
+    }
+    // One turn in which the player waits.
+    act::order_list_t turn(turn_services_t& services)
+    {
+        begin_player_turn(*b);
+        ++decision_serial;
+        const choose_t wait = [](act::order_list_t&, std::shared_ptr<act::action_t>&, flick_weapon_t&) { return true; };
+        return run_turns(*player, wait, false, false, services);
+    }
+
+    struct saved_t {
+        std::shared_ptr<unit::unit_t> unit;
+        unit::rect_t area;
+        std::int32_t dir;
+    };
+    std::shared_ptr<system_t> b;
+    std::shared_ptr<unit::unit_t> player;
+    std::vector<saved_t> saved;
+    int objects_wanted = 0;
+};
+
+// Rounds of eight turns from the same start; the restore and the healing are not timed.
+void run_rounds(benchmark::State& state, bool acting)
+{
+    const int units = int(state.range(0));
+    scene_t scene(units, 0);
+    if (!scene.ready(state, units)) return;
+    std::int64_t decisions = 0, orders = 0, turn = 0;
+    turn_services_t services;
+    services.decide = [&](turn_context_t& context, unit::unit_t& unit, std::int32_t mode, std::int32_t pass,
+                          bool step_flag, bool last, bool reacted_side) {
+        ++decisions;
+        return acting ? decide_unit_action(context, unit, mode, pass, step_flag, last, reacted_side) : 0;
+    };
+    for (auto _ : state) {
+        if (turn++ % turns_per_round == 0) {
+            state.PauseTiming();
+            scene.restore();
+            state.ResumeTiming();
+        }
+        const act::order_list_t list = scene.turn(services);
+        orders += std::int64_t(list.size());
+        state.PauseTiming();
+        scene.heal();
+        state.ResumeTiming();
+    }
+    state.counters["decisions"] = benchmark::Counter(double(decisions), benchmark::Counter::kAvgIterations);
+    state.counters["orders"] = benchmark::Counter(double(orders), benchmark::Counter::kAvgIterations);
+}
+
+void BM_RunTurnsStandInActing(benchmark::State& state)
+{
+    run_rounds(state, true);
+}
+BENCHMARK(BM_RunTurnsStandInActing)->Arg(30)->Arg(60)->Unit(benchmark::kMicrosecond);
+
+void BM_RunTurnsDecidingNothing(benchmark::State& state)
+{
+    run_rounds(state, false);
+}
+BENCHMARK(BM_RunTurnsDecidingNothing)->Arg(30)->Arg(60)->Unit(benchmark::kMicrosecond);
+
+// The floor as the driver's orderings read it: every unit in key order, the rooms of the floor.
+order_floor_t order_floor_of(system_t& b, const std::shared_ptr<unit::unit_t>& player)
+{
+    order_floor_t floor;
+    std::int32_t seq = 0;
+    for (const auto& [key, u] : b.units) {
+        floor.ordered_units.push_back(u);
+        floor.order_keys[key] = {seq++, false};
+    }
+    floor.player = player;
+    const halvex::stratum::floor_t* f = b.floor_holder.floor;
+    floor.room_of = [f](std::int32_t x, std::int32_t z) {
+        return f->area_at_index(halvex::stratum::cell_index({x, z}));
+    };
+    return floor;
+}
+
+// The enemies after four turns of closing in; with `class_one` all of them of order class 1.
+struct sort_scene_t {
+    sort_scene_t(int units, bool class_one) : scene(units, 0)
+    {
+        if (!scene.player) return;
+        turn_services_t services;
+        for (int i = 0; i < 4; ++i)
+            scene.turn(services);
+        for (const auto& e : scene.enemies()) {
+            if (class_one && e->current_race) {
+                races.push_back(std::make_unique<halvex::info::unitinf_t>(*e->current_race));
+                races.back()->set(16, std::int32_t(1));
+                e->current_race = races.back().get();
+            }
+            actors.push_back(e);
+        }
+    }
+    scene_t scene;
+    std::vector<std::unique_ptr<halvex::info::unitinf_t>> races;
+    std::vector<unit_ref_t> actors;
+};
+
+// 30 and 60 units, the sample enemies' classes and all of class 1.
+void sort_cases(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"units", "class1"})->Args({30, 0})->Args({30, 1})->Args({60, 0})->Args({60, 1});
+    b->Unit(benchmark::kMicrosecond);
+}
+
+void BM_EnemyOrderResortAfterEveryActor(benchmark::State& state)
+{
+    const int units = int(state.range(0));
+    sort_scene_t s(units, state.range(1) != 0);
+    if (!s.scene.ready(state, units)) return;
+    for (auto _ : state) {
+        std::vector<unit_ref_t> left = s.actors;
+        while (!left.empty()) {
+            const order_floor_t floor = order_floor_of(*s.scene.b, s.scene.player);
+            sort_enemies(left, floor);
+            benchmark::DoNotOptimize(left.front());
+            left.erase(left.begin());
+        }
+    }
+    state.counters["actors"] = double(s.actors.size());
+}
+BENCHMARK(BM_EnemyOrderResortAfterEveryActor)->Apply(sort_cases);
+
+void BM_EnemyOrderOneSortPerPass(benchmark::State& state)
+{
+    const int units = int(state.range(0));
+    sort_scene_t s(units, state.range(1) != 0);
+    if (!s.scene.ready(state, units)) return;
+    for (auto _ : state) {
+        std::vector<unit_ref_t> left = s.actors;
+        const order_floor_t floor = order_floor_of(*s.scene.b, s.scene.player);
+        sort_enemies(left, floor);
+        benchmark::DoNotOptimize(left.front());
+    }
+    state.counters["actors"] = double(s.actors.size());
+}
+BENCHMARK(BM_EnemyOrderOneSortPerPass)->Apply(sort_cases);
+
+// Shows the moves through the shared cores, as the turn's presentation does, without orders.
+class core_presenter_t final : public logic::move_presenter_t {
+public:
+    void player_move(unit::unit_t& player, std::int32_t new_cell, std::int32_t old_cell) override
+    {
+        logic::player_move_core(player, new_cell, old_cell, player.sight(), {}, {});
+    }
+    void npc_move(unit::unit_t& unit, std::int32_t new_cell, std::int32_t old_cell) override
+    {
+        logic::npc_move_core(unit, new_cell, old_cell, true, {}, {});
+    }
+    void player_step(unit::unit_t& player, std::int32_t cell) override
+    {
+        benchmark::DoNotOptimize(player);
+        benchmark::DoNotOptimize(cell);
+    }
+};
+
+constexpr int move_units = 60, move_objects = 150;
+
+// An enemy steps to the next cell and back, one step an iteration.
+struct move_scene_t {
+    move_scene_t() : scene(move_units, move_objects)
+    {
+        scene.objects_wanted = move_objects;
+        const auto list = scene.enemies();
+        if (!list.empty()) walker = list.front();
+    }
+    void step()
+    {
+        const std::int32_t dx = forth ? 1 : -1;
+        walker->area_[0] += dx;
+        walker->area_[2] += dx;
+        forth = !forth;
+    }
+    scene_t scene;
+    std::shared_ptr<unit::unit_t> walker;
+    bool forth = true;
+};
+
+void BM_CollectAndPresentMovesAfterAStep(benchmark::State& state)
+{
+    move_scene_t s;
+    if (!s.scene.ready(state, move_units)) return;
+    logic::move_tracker_t tracker = logic::make_move_tracker(s.scene.b->units);
+    core_presenter_t presenter;
+    for (auto _ : state) {
+        s.step();
+        const logic::unit_moves_t moves = logic::collect_unit_moves(tracker);
+        benchmark::DoNotOptimize(logic::present_unit_moves(moves, presenter, true));
+    }
+}
+BENCHMARK(BM_CollectAndPresentMovesAfterAStep)->Unit(benchmark::kMicrosecond);
+
+void BM_CollectMovesAfterAStep(benchmark::State& state)
+{
+    move_scene_t s;
+    if (!s.scene.ready(state, move_units)) return;
+    logic::move_tracker_t tracker = logic::make_move_tracker(s.scene.b->units);
+    for (auto _ : state) {
+        s.step();
+        benchmark::DoNotOptimize(logic::collect_unit_moves(tracker));
+    }
+}
+BENCHMARK(BM_CollectMovesAfterAStep)->Unit(benchmark::kMicrosecond);
+
+void BM_MakeMoveTrackerAfterAStep(benchmark::State& state)
+{
+    move_scene_t s;
+    if (!s.scene.ready(state, move_units)) return;
+    for (auto _ : state) {
+        s.step();
+        benchmark::DoNotOptimize(logic::make_move_tracker(s.scene.b->units));
+    }
+}
+BENCHMARK(BM_MakeMoveTrackerAfterAStep)->Unit(benchmark::kMicrosecond);
+
+// What the driver does around every unit step: a snapshot before, the comparison after.
+void BM_DriverSnapshotAndCompareAfterAStep(benchmark::State& state)
+{
+    move_scene_t s;
+    if (!s.scene.ready(state, move_units)) return;
+    for (auto _ : state) {
+        const position_snapshot_t snapshot = take_position_snapshot(*s.scene.b);
+        s.step();
+        benchmark::DoNotOptimize(collect_moved_units(*s.scene.b, snapshot));
+    }
+}
+BENCHMARK(BM_DriverSnapshotAndCompareAfterAStep)->Unit(benchmark::kMicrosecond);
+
+} // namespace
