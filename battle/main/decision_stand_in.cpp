@@ -29,13 +29,21 @@ std::int32_t step(turn_context_t& context, unit::unit_t& unit, std::int32_t dir)
     return 1;
 }
 
+// -1 when there is no player to face or the unit stands on its cell.
+std::int32_t resolve_dir(const turn_context_t& context, const unit::unit_t& unit, std::int32_t dir)
+{
+    if (dir != scripted_action_t::toward_player) return dir;
+    return context.player && context.player.get() != &unit ? direction_toward(unit, *context.player) : -1;
+}
+
 std::int32_t play(turn_context_t& context, unit::unit_t& unit, const scripted_action_t& action)
 {
+    const std::int32_t dir = resolve_dir(context, unit, action.dir);
     switch (action.kind) {
     case scripted_action_t::skill:
-        unit.dir = action.dir;
+        if (dir >= 0) unit.dir = dir;
         return use_skill(context, unit, ::find_skillinf_by_key(action.skill_id));
-    case scripted_action_t::step: return step(context, unit, action.dir);
+    case scripted_action_t::step: return step(context, unit, dir);
     case scripted_action_t::stay: return 1;
     case scripted_action_t::nothing: break;
     }

@@ -17,9 +17,12 @@ class unit_t;
 
 struct scripted_action_t {
     enum kind_t : std::int32_t { skill, step, stay, nothing };
+    // A direction worked out at the decision: toward the player (a script cannot know where
+    // the player will stand).
+    static constexpr std::int32_t toward_player = 8;
     kind_t kind = nothing;
     std::int32_t skill_id = 0; // of `skill`
-    std::int32_t dir = 0;      // of `skill` and `step`
+    std::int32_t dir = 0;      // of `skill` and `step`: 0-7, or `toward_player`
 };
 // By unit key; each decision takes the front entry, and an empty script falls back.
 using unit_scripts_t = std::map<std::int32_t, std::deque<scripted_action_t>>;

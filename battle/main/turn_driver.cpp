@@ -14,6 +14,7 @@
 #include "battle/logic/use.h"
 #include "battle/main/actor_order.h"
 #include "battle/main/decision_stand_in.h"
+#include "battle/main/turn_digest.h"
 #include "battle/main/turn_hooks.h"
 #include "battle/main/zones.h"
 #include "battle/system/system.h"
@@ -83,6 +84,7 @@ public:
         end->pc_turn_end = count_turn;
         end->enemy_turn_end = advance_turn;
         orders_.push_back(std::move(end));
+        note_turn_end(system_);
     }
 
     bool count_turn = true;

@@ -73,18 +73,7 @@ floor_lines_t populate(const info::floorinf_t& record)
 {
     floor_lines_t result;
     result.serial = record.key();
-    // Everything a floor draws from starts the same for every floor and every run: the run's
-    // seed words, the dungeon-run record made from them, the chance states of the special
-    // items (fresh ones are seeded at random) and the variant coin.
-    for (std::uint32_t i = 0; i < 4; ++i)
-        data::set_signed_variable(8 + i, fixed_seed[i]);
-    data::set_signed_variable(coin_variable, 0);
-    data::dungeon_run_record_replace(std::make_unique<data::dungeon_run_record_t>());
-    auto& rolls = data::game_records().rdrp.edit();
-    for (std::size_t i = 0; i < rolls.size(); ++i) {
-        rolls[i] = data::roll_t{};
-        rolls[i].generator.words[1] += std::uint32_t(i);
-    }
+    start_fixed_run();
     publish_floor_record(record);
     btl_initialize(true, false);
     const auto b = current_battle();
@@ -129,6 +118,19 @@ std::uint64_t fnv1a(const std::string& text, std::uint64_t h)
 }
 
 } // namespace
+
+void start_fixed_run()
+{
+    for (std::uint32_t i = 0; i < 4; ++i)
+        data::set_signed_variable(8 + i, fixed_seed[i]);
+    data::set_signed_variable(coin_variable, 0);
+    data::dungeon_run_record_replace(std::make_unique<data::dungeon_run_record_t>());
+    auto& rolls = data::game_records().rdrp.edit();
+    for (std::size_t i = 0; i < rolls.size(); ++i) {
+        rolls[i] = data::roll_t{};
+        rolls[i].generator.words[1] += std::uint32_t(i);
+    }
+}
 
 std::string population_listing(std::int32_t dungeon)
 {

@@ -7,6 +7,11 @@
 
 namespace halvex::battle {
 
+// Everything a floor draws from starts the same for every floor and every run: the run's
+// seed words, the dungeon-run record made from them, the chance states of the special items
+// (fresh ones are seeded at random) and the variant coin.
+void start_fixed_run();
+
 // One line per placed thing, in placement order: "<serial> <phase> <race or item id> <x> <z>",
 // the phases being enemy, stop, trap, item and reward; "<serial> failed" for a floor that
 // cannot be built. Needs the sample tables and the floor's field in the program folder.

@@ -32,6 +32,8 @@ Script("dungeon_run", {
       _BTL_LoadStratum(false)
       _BTL_SetPlayer(-2147483648, -2147483648, -1)
       _BTL_AddInitialEnemy(0, -2147483648)
+      -- The last floor's master stands somewhere on it, as a boss (flag 1).
+      if DAT_GetSigned(7) == 14 then _BTL_AddAnyUnit(107, -2147483648, -2147483648, 4, -2147483648, 1, 0, 0) end
       BTL_AddInitialStop()
       BTL_AddInitialTrap_(false)
       BTL_AddInitialItem()

@@ -1,0 +1,99 @@
+// The per-turn digest: one digest for every turn end, also one an exception closes, moving with
+// the saved state; and the sample floor's 40 turns against the committed list (which the clang
+// build's fuzz step checks too).
+#include "battle/data/dungeon_run.h"
+#include "battle/golden_text.h"
+#include "battle/main/decision_stand_in.h"
+#include "battle/main/turn_digest.h"
+#include "battle/main/turn_driver.h"
+#include "battle/system/system_fixture.h"
+#include "main_fixture.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace halvex::battle;
+
+class turn_digest_test : public main_fixture {
+protected:
+    void SetUp() override
+    {
+        main_fixture::SetUp();
+        player = hero({5, 5});
+        battle->player_cache = player;
+        services.decide = [](turn_context_t&, units::unit_t&, std::int32_t, std::int32_t, bool, bool, bool) {
+            return 0;
+        };
+    }
+    act::order_list_t turn(const choose_t& choose = {}) { return run_turns(*player, choose, false, false, services); }
+
+    std::shared_ptr<units::unit_t> player;
+    turn_services_t services;
+};
+
+TEST_F(turn_digest_test, EveryTurnEndAddsTheDigestOfTheStateItLeaves)
+{
+    std::vector<std::uint64_t> digests;
+    {
+        const turn_digest_recorder_t recorder(digests);
+        turn();
+        EXPECT_EQ(digests.back(), turn_digest(*battle)) << "the digest is taken once the turn is closed";
+        turn();
+        const choose_t failing = [](act::order_list_t&, std::shared_ptr<act::action_t>&, flick_weapon_t&) -> bool {
+            throw std::runtime_error("broken action");
+        };
+        EXPECT_THROW(turn(failing), std::runtime_error);
+    }
+    turn();
+    ASSERT_EQ(digests.size(), 3u) << "three turns while recording, the one an exception left included";
+    EXPECT_NE(digests[0], digests[1]) << "the turn counters moved between them";
+    EXPECT_NE(digests[1], digests[2]);
+}
+
+TEST_F(turn_digest_test, AnInnerRecorderTakesOverUntilItEnds)
+{
+    std::vector<std::uint64_t> outer, inner;
+    const turn_digest_recorder_t first(outer);
+    turn();
+    {
+        const turn_digest_recorder_t second(inner);
+        turn();
+    }
+    turn();
+    EXPECT_EQ(outer.size(), 2u);
+    EXPECT_EQ(inner.size(), 1u);
+}
+
+TEST_F(turn_digest_test, TheDigestFollowsTheSavedStateAndTheRunRecord)
+{
+    const std::uint64_t before = turn_digest(*battle);
+    EXPECT_EQ(turn_digest(*battle), before) << "taking a digest changes nothing";
+    player->area_ = {6, 5, 7, 6};
+    const std::uint64_t moved = turn_digest(*battle);
+    EXPECT_NE(moved, before) << "a unit's cell is saved";
+    halvex::data::dungeon_run_record()->edit().seed[4] ^= 1u;
+    EXPECT_NE(turn_digest(*battle), moved) << "the run record's seeds are part of it";
+}
+
+class sample_turns_test : public system_fixture {
+protected:
+    void SetUp() override
+    {
+        system_fixture::SetUp();
+        std::filesystem::create_directories(dir_ + "/info");
+        std::filesystem::copy_file(testing_env::source_dir() + "/data/info/unitScript.txt",
+                                   dir_ + "/info/unitScript.txt");
+        std::filesystem::create_directories(testing_env::source_dir() + "/tests/fixtures/battle/turns");
+    }
+};
+
+// The same floor, script and seeds give the same turns, digest for digest, run after run and on
+// every compiler.
+TEST_F(sample_turns_test, TheSampleFloorsTurnsDigestAsCommitted)
+{
+    const std::string digests = sample_turn_digests();
+    EXPECT_EQ(sample_turn_digests(), digests) << "a second run of the same script differs";
+    EXPECT_EQ(std::count(digests.begin(), digests.end(), '\n'), sample_turn_count) << digests;
+    expect_golden_text("turns/sample_floor_digests.txt", digests, "the sample floor's turns");
+}
