@@ -44,8 +44,9 @@ void update_unit_visibility_so(system_t& system, unit::npc_unit_t& unit, act::ac
 
 // One visibility update's result. The flushes move its contents out.
 struct scoped_t {
-    std::vector<std::shared_ptr<unit::object_t>> objects; // presentation to discard
-    std::set<std::int32_t> marker_ids;                    // markers to show
+    // Presentation to discard: objects, and the scope holder the player's view dropped.
+    std::vector<std::shared_ptr<void>> objects;
+    std::set<std::int32_t> marker_ids; // markers to show
     bool markers_dirty = false;
     // The persistent marker state: its blind count and the ids last shown. Never null.
     pc_t* marker_state = nullptr;

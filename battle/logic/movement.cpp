@@ -1,12 +1,18 @@
 #include "battle/logic/movement.h"
 
+#include "battle/act/aura_orders.h"
+#include "battle/act/makers.h"
 #include "battle/act/orders.h"
 #include "battle/floor/floor.h"
 #include "battle/info/records.h"
 #include "battle/logic/action.h"
+#include "battle/logic/alert.h"
 #include "battle/logic/distances.h"
+#include "battle/logic/entries.h"
 #include "battle/logic/range_stand_in.h"
 #include "battle/logic/unit_sides.h"
+#include "battle/logic/use.h"
+#include "battle/logic/visibility.h"
 #include "battle/system/system.h"
 #include "battle/unit/npc.h"
 #include "battle/unit/player.h"
@@ -17,7 +23,6 @@ namespace halvex::battle::logic {
 namespace {
 
 aura_check_t aura_check_hook;
-npc_visibility_t npc_visibility_hook;
 std::function<void(std::int32_t)> stepped_over_sink;
 
 constexpr std::int32_t disguise_condition = 0x24000019;
@@ -64,7 +69,11 @@ bool is_disguised(const unit::unit_t& u)
 
 void check_aura(unit::unit_t& u, log_t& controller, const std::function<void(bool)>& aura)
 {
-    if (aura_check_hook && aura) aura_check_hook(u, controller, aura);
+    if (!aura) return;
+    if (aura_check_hook)
+        aura_check_hook(u, controller, aura);
+    else if (battle::system_t* system = system_of(u))
+        check_aura_change(*system, u, controller, aura);
 }
 
 // Step 5 of both cores: the turn's first move starts a fresh history.
@@ -86,6 +95,120 @@ bool encounter_candidate(const unit::unit_t& u, const area_t& player_area)
 {
     return hostile_byte(u) != 0 && !(info_byte(u, 70) & 0x02) && !is_hidden(u) && !is_disguised(u) &&
            area_distance(player_area, u.area()) <= encounter_distance;
+}
+
+// Whether the player sees a non-player unit that moved: through the limited view's scope, or
+// (the view being the player's room) when the unit entered or left that room or stayed put.
+void npc_visibility(unit::unit_t& unit, unit::unit_t& player, const stratum::floor_t* floor, std::int32_t room,
+                    std::int32_t old_room, bool stayed, const std::function<void(scoped_t&&)>& flush)
+{
+    auto* pc = dynamic_cast<pc_t*>(player.logic());
+    if (!pc) return;
+    scoped_t scoped;
+    scoped.marker_state = pc;
+    if (pc->cockpit) {
+        update_visibility_one(scoped, player, *pc->cockpit, unit);
+        flush(std::move(scoped));
+        return;
+    }
+    const std::int32_t player_room = room_of(floor, unit_cell_index(player));
+    if (player_room == -1 || !(stayed || (room == player_room) != (old_room == player_room))) return;
+    // Single-cell enemies seen by the run's marker option have to wait for the run record to
+    // keep that option; until then room and sight decide.
+    const bool visible =
+        unit.is_active() && (room == player_room || object_within_reach(player, unit, player.sight().range));
+    apply_visibility(scoped, unit, visible);
+    scoped.markers_dirty = true;
+    flush(std::move(scoped));
+}
+
+// The visibility part of a view step, shared by both forms: one update of the player's
+// markers, which the form's flush records.
+class scoped_view_t : public view_step_t {
+public:
+    scoped_view_t(unit::unit_t& player, const unit::sight_t& sight, bool flag_a, bool flag_b)
+        : player_(player), blind_(sight.blind ? 1 : 2), flag_a_(flag_a), flag_b_(flag_b)
+    {
+        scoped_.marker_state = dynamic_cast<pc_t*>(player.logic());
+    }
+    void discard(std::shared_ptr<std::int32_t> holder) override { scoped_.objects.push_back(std::move(holder)); }
+    void by_room(unit::unit_t& player, std::int32_t range, std::int32_t room) override
+    {
+        if (battle::system_t* system = system_of(player))
+            update_visibility(scoped_, *system, player, range, scoped_.marker_state->extra, room);
+    }
+    void by_range(unit::unit_t& player, std::int32_t range) override
+    {
+        if (battle::system_t* system = system_of(player)) update_visibility_units(scoped_, *system, player, range);
+    }
+
+protected:
+    ~scoped_view_t() = default;
+    unit::unit_t& player_;
+    scoped_t scoped_;
+    std::int32_t blind_; // the marker blind count: 1 blind, 2 seeing
+    bool flag_a_, flag_b_;
+};
+
+// The view step as the turn's orders record it.
+class turn_view_t final : public scoped_view_t {
+public:
+    turn_view_t(act::order_list_t& list, unit::unit_t& player, const unit::sight_t& sight, bool flag_a, bool flag_b)
+        : scoped_view_t(player, sight, flag_a, flag_b), list_(list)
+    {
+    }
+    void scope(unit::unit_t& player, std::int32_t range, const std::shared_ptr<std::int32_t>& holder,
+               bool flag) override
+    {
+        emit_scope(list_, player, range, holder, flag);
+    }
+    void flush() override { emit_hide_and_mark(list_, scoped_, player_, flag_a_, blind_, flag_b_); }
+
+private:
+    act::order_list_t& list_;
+};
+
+// The view step as the action's suborders record it.
+class action_view_t final : public scoped_view_t {
+public:
+    action_view_t(act::action_t& action, unit::unit_t& player, const unit::sight_t& sight, bool flag_a, bool flag_b)
+        : scoped_view_t(player, sight, flag_a, flag_b), action_(action)
+    {
+    }
+    void scope(unit::unit_t&, std::int32_t range, const std::shared_ptr<std::int32_t>& holder, bool flag) override
+    {
+        action_.suborders.push_back(act::make_scope_so(range, holder, flag));
+    }
+    void flush() override { emit_hide_suborders(action_, std::move(scoped_), flag_a_, blind_, flag_b_); }
+
+private:
+    act::action_t& action_;
+};
+
+// The hiding units decide again after the player moved; entries of units that are gone go.
+template <class Decide> void refresh_hiders(Decide&& decide)
+{
+    auto& hiders = unit::hider_list();
+    std::erase_if(hiders, [](const std::weak_ptr<unit::unit_t>& w) { return w.expired(); });
+    // A copy: a decision may register a unit.
+    const std::vector<std::weak_ptr<unit::unit_t>> listed = hiders;
+    for (const auto& weak : listed)
+        if (const auto u = weak.lock())
+            if (auto* npc = dynamic_cast<unit::npc_unit_t*>(u.get())) decide(*npc);
+}
+
+// The bogey stands where the player stands.
+void follow_player(battle::system_t& system, const unit::unit_t& player)
+{
+    if (!system.bogey) return;
+    const area_t p = player.area();
+    const std::int32_t size = system.bogey->size;
+    system.bogey->area_ = {p[0], p[1], p[0] + size, p[1] + size};
+}
+
+act::aura_value_t aura_value(const unit::unit_t& unit)
+{
+    return {2, unit.passive_factor()};
 }
 
 } // namespace
@@ -167,11 +290,6 @@ void set_aura_check(aura_check_t check)
     aura_check_hook = std::move(check);
 }
 
-void set_npc_visibility(npc_visibility_t visibility)
-{
-    npc_visibility_hook = std::move(visibility);
-}
-
 void set_stepped_over_sink(std::function<void(std::int32_t)> sink)
 {
     stepped_over_sink = std::move(sink);
@@ -234,7 +352,7 @@ void player_move_core(unit::unit_t& player, std::int32_t new_cell, std::int32_t 
 }
 
 void npc_move_core(unit::unit_t& unit, std::int32_t new_cell, std::int32_t old_cell, bool visibility,
-                   const std::function<void(bool)>& aura,
+                   const std::function<void(scoped_t&&)>& flush, const std::function<void(bool)>& aura,
                    const std::function<void(unit::unit_t&, bool, bool)>& encounter)
 {
     battle::system_t* system = system_of(unit);
@@ -243,7 +361,7 @@ void npc_move_core(unit::unit_t& unit, std::int32_t new_cell, std::int32_t old_c
     ai_t* ai = ai_of(unit);
     const auto player = system ? system->get_player_unit() : nullptr;
 
-    if (visibility && player && npc_visibility_hook) npc_visibility_hook(unit, new_cell, old_cell);
+    if (visibility && player) npc_visibility(unit, *player, floor, room, old_room, new_cell == old_cell, flush);
     if (ai) check_aura(unit, *ai, aura);
     if (!system) return;
 
@@ -340,6 +458,134 @@ std::int32_t present_unit_moves(const unit_moves_t& moves, move_presenter_t& pre
     if (!step) return -1;
     presenter.player_step(*player, unit_cell_index(*player));
     return 0;
+}
+
+void run_passive_use(act::order_list_t& list, unit::unit_t& player, std::int32_t passive_id)
+{
+    any_passive_matches(
+        player, passive_id,
+        [&](std::int32_t side_value, const info::passiveinf_t&, const info::skillinf_t& skill, std::int32_t) {
+            use_t use(&skill, 0);
+            use.source_id = side_value;
+            use.text_id = encounter_text;
+            reset_action_record(&player);
+            run_unit_action(list, player, use, nullptr, nullptr, false);
+            return true;
+        });
+}
+
+namespace {
+
+// The uses of an encounter: the enemy reaching the player runs passive 152, the player reaching
+// the enemy passive 153, in that order.
+void run_encounter_uses(act::order_list_t& list, unit::unit_t& player, bool first, bool second)
+{
+    if (first) run_passive_use(list, player, 152);
+    if (second) run_passive_use(list, player, 153);
+}
+
+} // namespace
+
+void present_player_move(act::order_list_t& list, unit::unit_t& player, std::int32_t new_cell, std::int32_t old_cell,
+                         bool flag_a, bool flag_b)
+{
+    const unit::sight_t sight = player.sight();
+    const auto aura = [&](bool on) { emit_change_aura(list, player, on, flag_a); };
+    const auto encounter = [&](bool first, bool second) { run_encounter_uses(list, player, first, second); };
+    player_move_core(player, new_cell, old_cell, sight, aura, encounter);
+    battle::system_t* system = system_of(player);
+    if (system) {
+        refresh_hiders([&](unit::npc_unit_t& npc) { update_unit_visibility(*system, npc, list, true, &player); });
+        follow_player(*system, player);
+    }
+    player_step(list, player, new_cell, sight, flag_a, flag_b);
+}
+
+void present_npc_move(act::order_list_t& list, unit::unit_t& unit, std::int32_t old_cell, bool visibility)
+{
+    const auto flush = [&](scoped_t&& scoped) { emit_hide_and_mark_b(list, scoped, unit, false); };
+    const auto aura = [&](bool on) { emit_change_aura(list, unit, on, false); };
+    const auto encounter = [&](unit::unit_t& player, bool first, bool second) {
+        run_encounter_uses(list, player, first, second);
+    };
+    npc_move_core(unit, unit_cell_index(unit), old_cell, visibility, flush, aura, encounter);
+}
+
+void player_step(act::order_list_t& list, unit::unit_t& player, std::int32_t cell, const unit::sight_t& sight,
+                 bool flag_a, bool flag_b)
+{
+    turn_view_t view(list, player, sight, flag_a, flag_b);
+    player_step_body(player, cell, sight, flag_a, flag_b, view);
+}
+
+std::int32_t present_unit_moves(const unit_moves_t& moves, act::order_list_t& list, bool step)
+{
+    struct presenter_t final : move_presenter_t {
+        explicit presenter_t(act::order_list_t& l) : list(l) {}
+        void player_move(unit::unit_t& p, std::int32_t n, std::int32_t o) override
+        {
+            present_player_move(list, p, n, o, false, true);
+        }
+        void npc_move(unit::unit_t& u, std::int32_t, std::int32_t o) override { present_npc_move(list, u, o, false); }
+        void player_step(unit::unit_t& p, std::int32_t c) override
+        {
+            logic::player_step(list, p, c, p.sight(), false, true);
+        }
+        act::order_list_t& list;
+    } presenter(list);
+    return present_unit_moves(moves, presenter, step);
+}
+
+void present_player_move_b(act::action_t& action, unit::unit_t& player, std::int32_t new_cell, std::int32_t old_cell)
+{
+    battle::system_t* system = system_of(player);
+    if (system && new_cell != old_cell) alert_enemies(*system);
+    const unit::sight_t sight = player.sight();
+    const auto aura = [&](bool on) {
+        act::add_change_aura_so(action, act::unit_id_t(player.id), aura_value(player), on);
+    };
+    player_move_core(player, new_cell, old_cell, sight, aura, {});
+    if (system) {
+        refresh_hiders([&](unit::npc_unit_t& npc) { update_unit_visibility_so(*system, npc, action); });
+        follow_player(*system, player);
+    }
+    player_step_b(action, player, new_cell, sight, false, true);
+}
+
+void player_step_b(act::action_t& action, unit::unit_t& player, std::int32_t cell, const unit::sight_t& sight,
+                   bool flag_a, bool flag_b)
+{
+    action_view_t view(action, player, sight, flag_a, flag_b);
+    player_step_body(player, cell, sight, flag_a, flag_b, view);
+}
+
+std::int32_t present_unit_moves_b(const unit_moves_t& moves, act::action_t& action, bool step)
+{
+    struct presenter_t final : move_presenter_t {
+        explicit presenter_t(act::action_t& a) : action(a) {}
+        void player_move(unit::unit_t& p, std::int32_t n, std::int32_t o) override
+        {
+            present_player_move_b(action, p, n, o);
+        }
+        void npc_move(unit::unit_t& u, std::int32_t n, std::int32_t o) override
+        {
+            battle::system_t* system = system_of(u);
+            if (system && n != o && ally_byte(u)) alert_enemies(*system);
+            const auto flush = [&](scoped_t&& scoped) {
+                emit_hide_suborders(action, std::move(scoped), false, 0, false);
+            };
+            const auto aura = [&](bool on) {
+                act::add_change_aura_so(action, act::unit_id_t(u.id), aura_value(u), on);
+            };
+            npc_move_core(u, n, o, false, flush, aura, {});
+        }
+        void player_step(unit::unit_t& p, std::int32_t c) override
+        {
+            player_step_b(action, p, c, p.sight(), false, true);
+        }
+        act::action_t& action;
+    } presenter(action);
+    return present_unit_moves(moves, presenter, step);
 }
 
 } // namespace halvex::battle::logic

@@ -4,6 +4,8 @@
 // encounters of the player's passives 152 and 153), and the facing a unit turns to before a
 // use. The orders the moves are shown with are recorded through the callbacks the callers
 // bind.
+#include "battle/act/action.h"
+#include "battle/act/hiding.h"
 #include "battle/act/order.h"
 #include "battle/logic/geometry.h"
 #include "battle/unit/unit.h"
@@ -72,8 +74,8 @@ struct facing_t {
 facing_t choose_facing(const unit::unit_t& unit, const unit::unit_t& target, const info::skillinf_t* skill,
                        bool forced);
 
-// The marker part's aura check: calls `changed` with the new state when the unit's aura
-// changes. Until one is installed no aura changes.
+// The aura check: calls `changed` with the new state when the unit's aura changes. The
+// marker part's `check_aura_change` unless another is installed (tests).
 using aura_check_t =
     std::function<void(unit::unit_t& unit, log_t& controller, const std::function<void(bool on)>& changed)>;
 void set_aura_check(aura_check_t check);
@@ -85,16 +87,12 @@ void player_move_core(unit::unit_t& player, std::int32_t new_cell, std::int32_t 
                       const std::function<void(bool on)>& aura,
                       const std::function<void(bool first, bool second)>& encounter);
 
-// The visibility of a non-player unit that moved, as the player sees it; the view part
-// records the decision and its orders. None until one is installed.
-using npc_visibility_t = std::function<void(unit::unit_t& unit, std::int32_t new_cell, std::int32_t old_cell)>;
-void set_npc_visibility(npc_visibility_t visibility);
-
-// The shared steps of a non-player unit's move: its aura, the units it steps over, its
-// history, the cell of the unit a valet follows, its room memory and (when `encounter` is
-// given) the player's encounter passives.
+// The shared steps of a non-player unit's move: (with `visibility`) whether the player sees it
+// now, handed to `flush`; its aura, the units it steps over, its history, the cell of the unit
+// a valet follows, its room memory and (when `encounter` is given) the player's encounter
+// passives.
 void npc_move_core(unit::unit_t& unit, std::int32_t new_cell, std::int32_t old_cell, bool visibility,
-                   const std::function<void(bool on)>& aura,
+                   const std::function<void(scoped_t&& scoped)>& flush, const std::function<void(bool on)>& aura,
                    const std::function<void(unit::unit_t& player, bool first, bool second)>& encounter);
 
 // Where the ids of units stepped over go (the turn driver's queue); dropped until one is
@@ -142,6 +140,34 @@ protected:
 // no other unit moved or there is no player, else the player's view is refreshed with
 // `step` (0) or left to the caller (−1). An empty map gives 0.
 std::int32_t present_unit_moves(const unit_moves_t& moves, move_presenter_t& presenter, bool step);
+
+// Turn form: orders appended to the turn's list.
+// The player's move from `old_cell` to `new_cell`: the shared steps with the aura order
+// (not parallel with `flag_a`) and the encounter passives' uses, the hiding units' decisions,
+// the bogey put on the player, then the view step.
+void present_player_move(act::order_list_t& list, unit::unit_t& player, std::int32_t new_cell, std::int32_t old_cell,
+                         bool flag_a, bool flag_b);
+// A non-player unit's move from `old_cell` to where it stands.
+void present_npc_move(act::order_list_t& list, unit::unit_t& unit, std::int32_t old_cell, bool visibility);
+// The player's view at `cell`: the scope order bound with `flag_a`, the flush chained with
+// `flag_a` and forced with `flag_b`.
+void player_step(act::order_list_t& list, unit::unit_t& player, std::int32_t cell, const unit::sight_t& sight,
+                 bool flag_a, bool flag_b);
+// `present_unit_moves` with the turn form's presenter.
+std::int32_t present_unit_moves(const unit_moves_t& moves, act::order_list_t& list, bool step);
+
+// Action form: suborders appended to the action; the enemies are alerted by a player-side move
+// and no encounter is looked for.
+void present_player_move_b(act::action_t& action, unit::unit_t& player, std::int32_t new_cell, std::int32_t old_cell);
+void player_step_b(act::action_t& action, unit::unit_t& player, std::int32_t cell, const unit::sight_t& sight,
+                   bool flag_a, bool flag_b);
+std::int32_t present_unit_moves_b(const unit_moves_t& moves, act::action_t& action, bool step);
+
+// The group-2 line announcing an encounter passive's use.
+inline constexpr std::int32_t encounter_text = 318;
+// The player's first skill of the passive that exists runs as a use announced with
+// `encounter_text`, its source the passive's side value.
+void run_passive_use(act::order_list_t& list, unit::unit_t& player, std::int32_t passive_id);
 
 // Moves a unit's area for the guard's lifetime.
 class position_guard_t {

@@ -1,9 +1,11 @@
+#include "battle/act/action.h"
 #include "battle/act/orders.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
 #include "battle/logic/action.h"
 #include "battle/logic/movement.h"
 #include "battle/logic/unit_sides.h"
+#include "battle/text/bt_text.h"
 #include "battle/unit/logic.h"
 #include "walk_fixture.h"
 
@@ -237,21 +239,21 @@ TEST_F(MovementTest, ANonPlayerMoveRemembersTheDoorwayAndMeetsThePlayer)
     };
 
     move_to(*enemy, {3, 1});
-    logic::npc_move_core(*enemy, at(3, 1), at(4, 1), false, {}, encounter);
+    logic::npc_move_core(*enemy, at(3, 1), at(4, 1), false, {}, {}, encounter);
     auto* ai = logic::ai_of(*enemy);
     EXPECT_EQ(ai->room_memory, (std::deque<std::int32_t>{at(4, 1)})) << "the doorway it came in by";
     EXPECT_EQ(ai->history, (std::deque<std::int32_t>{at(3, 1), at(4, 1)}));
     EXPECT_TRUE(met.empty()) << "two cells from the player it reaches nothing";
 
     move_to(*enemy, {2, 1});
-    logic::npc_move_core(*enemy, at(2, 1), at(3, 1), false, {}, encounter);
+    logic::npc_move_core(*enemy, at(2, 1), at(3, 1), false, {}, {}, encounter);
     EXPECT_EQ(met, std::vector<bool>{true}) << "now it reaches the player";
 
     // Six cells off no encounter is looked for, whatever the reach.
     const auto far = walker(enemy_kind, {7, 1}, 6);
     move_to(*hero, {1, 2});
     move_to(*far, {7, 2});
-    logic::npc_move_core(*far, at(7, 2), at(7, 1), false, {}, encounter);
+    logic::npc_move_core(*far, at(7, 2), at(7, 1), false, {}, {}, encounter);
     EXPECT_EQ(met.size(), 1u);
 }
 
@@ -267,7 +269,7 @@ TEST_F(MovementTest, TheAuraCheckRunsForEveryMoverWithItsController)
     });
     const auto aura = [&](std::int32_t id) { return [&seen, id](bool on) { seen.emplace_back(id, on); }; };
     logic::player_move_core(*hero, at(1, 1), at(1, 1), hero->sight(), aura(hero->id), {});
-    logic::npc_move_core(*enemy, at(7, 1), at(7, 1), false, aura(enemy->id), {});
+    logic::npc_move_core(*enemy, at(7, 1), at(7, 1), false, {}, aura(enemy->id), {});
     EXPECT_EQ(seen, (std::vector<std::pair<std::int32_t, bool>>{{hero->id, true}, {enemy->id, false}}));
 }
 
@@ -400,4 +402,144 @@ TEST_F(MovementTest, PresentingMovesShowsTheOthersFirstThenThePlayer)
     recorded_presenter_t presenter;
     EXPECT_EQ(logic::present_unit_moves(moved({{enemy, 7}}), presenter, true), 0) << "no player to look";
     EXPECT_EQ(presenter.calls, calls_t{"npc " + e + " 7>63"});
+}
+
+namespace {
+
+template <class T> std::vector<const T*> orders_of(const act::order_list_t& list)
+{
+    std::vector<const T*> out;
+    for (const auto& o : list)
+        if (const auto* t = dynamic_cast<const T*>(o.get())) out.push_back(t);
+    return out;
+}
+
+template <class T> std::size_t suborders_of(const act::action_t& action)
+{
+    return std::size_t(std::count_if(action.suborders.begin(), action.suborders.end(),
+                                     [](const auto& s) { return dynamic_cast<const T*>(s.get()) != nullptr; }));
+}
+
+} // namespace
+
+TEST_F(MovementTest, TheTurnFormShowsOneScopeInTheCorridorAndTheRoomAgainAfterIt)
+{
+    draw_two_rooms();
+    const auto hero = player_at({3, 1});
+    const auto enemy = walker(enemy_kind, {8, 2});
+    auto* pc = dynamic_cast<logic::pc_t*>(hero->logic());
+    const auto walk = [&](units::cell_t to) {
+        act::order_list_t list;
+        const std::int32_t from = logic::unit_cell_index(*hero);
+        move_to(*hero, to);
+        logic::present_player_move(list, *hero, logic::unit_cell_index(*hero), from, false, true);
+        return list;
+    };
+
+    battle->bogey = std::make_shared<units::bogey_unit_t>(
+        units::spawn_args_t(battle.get(), counter, kind(enemy_kind), {1, 2}, 2, 1, seed));
+    battle->bogey->size = 2;
+
+    const auto into_corridor = walk({4, 1});
+    EXPECT_EQ(battle->bogey->area(), (units::rect_t{4, 1, 6, 3})) << "the bogey stands on the player";
+    ASSERT_EQ(orders_of<act::scope_t>(into_corridor).size(), 1u);
+    EXPECT_EQ(orders_of<act::scope_t>(into_corridor)[0]->source.lock(), pc->cockpit);
+    EXPECT_EQ(pc->history, (std::deque<std::int32_t>{at(4, 1), at(3, 1)}));
+    EXPECT_TRUE(orders_of<act::scope_t>(walk({5, 1})).empty()) << "one scope for the whole corridor";
+    const std::weak_ptr<std::int32_t> holder = pc->cockpit;
+
+    const auto into_room = walk({6, 1});
+    EXPECT_EQ(pc->cockpit, nullptr);
+    const auto discards = orders_of<act::discard_t>(into_room);
+    ASSERT_EQ(discards.size(), 1u) << "the scope's holder goes with the view by range";
+    EXPECT_EQ(discards[0]->objects, std::vector<std::shared_ptr<void>>{holder.lock()});
+    const auto markers = orders_of<act::marker_t>(into_room);
+    ASSERT_EQ(markers.size(), 1u);
+    EXPECT_EQ(markers[0]->ids, std::set<std::int32_t>{enemy->id}) << "the room shows its enemy";
+    EXPECT_EQ(markers[0]->unit, act::unit_id_t(hero->id));
+    EXPECT_EQ(pc->pair_ids, std::set<std::int32_t>{enemy->id});
+    EXPECT_EQ(orders_of<act::marker_t>(walk({7, 1})).size(), 1u) << "flag_b shows the same markers again";
+}
+
+TEST_F(MovementTest, AnotherUnitEnteringThePlayersRoomIsShownOnce)
+{
+    draw_two_rooms();
+    const auto hero = player_at({1, 1});
+    const auto enemy = walker(enemy_kind, {4, 1}, 6);
+    const auto step = [&](units::cell_t to) {
+        act::order_list_t list;
+        const std::int32_t from = logic::unit_cell_index(*enemy);
+        move_to(*enemy, to);
+        logic::present_npc_move(list, *enemy, from, true);
+        std::vector<std::pair<std::set<std::int32_t>, act::unit_id_t>> shown;
+        for (const act::marker_t* m : orders_of<act::marker_t>(list))
+            shown.emplace_back(m->ids, m->unit);
+        return shown;
+    };
+    const auto entered = step({3, 1});
+    ASSERT_EQ(entered.size(), 1u);
+    EXPECT_EQ(entered[0].first, std::set<std::int32_t>{enemy->id});
+    EXPECT_EQ(entered[0].second, act::unit_id_t(enemy->id)) << "played in the mover's sequence";
+    EXPECT_TRUE(step({3, 2}).empty()) << "a move inside the room changes nothing";
+}
+
+TEST_F(MovementTest, TheActionFormPresentsTrackedMovesAsSuborders)
+{
+    draw_two_rooms();
+    const auto hero = player_at({3, 1});
+    const auto enemy = walker(enemy_kind, {7, 1});
+    auto* pc = dynamic_cast<logic::pc_t*>(hero->logic());
+    const auto action = act::make_action(act::user_t(*hero, false, true), 0, false, {}, 1, *skill(strike), nullptr);
+
+    auto tracker = logic::make_move_tracker(battle->units);
+    move_to(*hero, {4, 1});
+    EXPECT_EQ(logic::present_unit_moves_b(logic::collect_unit_moves(tracker), *action, false), 1);
+    EXPECT_TRUE(logic::ai_of(*enemy)->alerted) << "the player's move alerts the enemies";
+    EXPECT_EQ(suborders_of<act::scope_so>(*action), 1u);
+    EXPECT_NE(pc->cockpit, nullptr);
+    EXPECT_EQ(pc->move_value, at(4, 1));
+
+    // Only the enemy moved: the step flag decides whether the player's view is looked at.
+    action->suborders.clear();
+    move_to(*enemy, {6, 1});
+    EXPECT_EQ(logic::present_unit_moves_b(logic::collect_unit_moves(tracker), *action, true), 0);
+    EXPECT_EQ(suborders_of<act::marker_so>(*action), 1u) << "the view by range now reaches the enemy";
+    move_to(*enemy, {7, 1});
+    act::order_list_t list;
+    EXPECT_EQ(logic::present_unit_moves(logic::collect_unit_moves(tracker), list, false), -1);
+    EXPECT_TRUE(orders_of<act::marker_t>(list).empty()) << "no view step without the step flag";
+}
+
+TEST_F(MovementTest, AnEncounterRunsThePlayersPassiveUsesAnnouncedWithTheirLine)
+{
+    draw_two_rooms();
+    // The fixture's confusion condition carries both encounter passives here.
+    write_table("btPassive", 48,
+                {passive(disguise, 999), passive(confused, 152, strike), passive(confused, 153, self_buff)});
+    halvex::info::passive_table().unload();
+    halvex::battle::bt_text_table_t texts;
+    texts.set(2, logic::encounter_text, {"318 <unit> <skill>"});
+    texts.set(1, strike, {"Strike"});
+    texts.set(1, self_buff, {"Guard"});
+    halvex::battle::set_bt_text_source(&texts);
+    struct text_reset_t {
+        ~text_reset_t() { halvex::battle::set_bt_text_source(nullptr); }
+    } reset;
+
+    const auto hero = player_at({4, 1}, 2);
+    hero->add_condition(condition(confused), 5);
+    walker(enemy_kind, {6, 1}, 6);
+    ASSERT_TRUE(hero->has_passive(152) && hero->has_passive(153));
+    move_to(*hero, {5, 1});
+    act::order_list_t list;
+    logic::present_player_move(list, *hero, at(5, 1), at(4, 1), false, true);
+
+    std::vector<std::string> lines;
+    for (const act::action_t* a : orders_of<act::action_t>(list))
+        for (const auto& s : a->suborders)
+            if (const auto* log = dynamic_cast<const act::show_log_t<0>*>(s.get()))
+                if (log->text.str().starts_with("318")) lines.push_back(log->text.str());
+    ASSERT_EQ(lines.size(), 2u) << "both passives: the enemy reaches the player and the player the enemy";
+    EXPECT_NE(lines[0].find("Strike"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("Guard"), std::string::npos) << lines[1];
 }
