@@ -11,6 +11,7 @@
 #include "battle/logic/action.h"
 #include "battle/logic/entries.h"
 #include "battle/logic/evaluation.h"
+#include "battle/logic/movement.h"
 #include "battle/logic/use.h"
 #include "battle/main/actor_order.h"
 #include "battle/main/decision_stand_in.h"
@@ -112,19 +113,23 @@ order_floor_t order_floor_of(system_t& system, const std::shared_ptr<unit::unit_
     return floor;
 }
 
-std::int32_t default_present(turn_context_t& context, const std::vector<std::shared_ptr<unit::unit_t>>& moved,
-                             std::int32_t value)
+// The moves as suborders of the player's action while it exists, else as orders of the turn.
+// After the player's action the view follows at once; after a unit step it is left to the
+// driver.
+std::int32_t default_present(turn_context_t& context, const logic::unit_moves_t& moves, std::int32_t value)
 {
-    const bool player_moved =
-        std::any_of(moved.begin(), moved.end(), [&](const auto& u) { return u.get() == context.player.get(); });
-    if (!player_moved) return 0;
-    return value == 1 ? 1 : -1;
+    const bool step = value != 0;
+    if (context.player_action) return logic::present_unit_moves_b(moves, *context.player_action, step);
+    return logic::present_unit_moves(moves, *context.orders, step);
 }
 
 void default_view_step(turn_context_t& context, unit::unit_t& player)
 {
-    if (stratum::floor_t* f = context.system->floor_holder.floor)
-        f->mark_cell({player.area_[0], player.area_[1]}, std::max(1, player.sight().range));
+    const std::int32_t cell = logic::unit_cell_index(player);
+    if (context.player_action)
+        logic::player_step_b(*context.player_action, player, cell, player.sight(), false, true);
+    else
+        logic::player_step(*context.orders, player, cell, player.sight(), false, true);
 }
 
 void default_run_reaction(turn_context_t& context, unit::unit_t& actor, unit::unit_t& target,
@@ -139,10 +144,10 @@ void default_run_reaction(turn_context_t& context, unit::unit_t& actor, unit::un
 
 std::int32_t present_moves(turn_context_t& context, std::int32_t value)
 {
-    const auto moved = collect_moved_units(*context.system, context.snapshot);
-    if (moved.empty()) return 0;
+    const logic::unit_moves_t moves = logic::collect_unit_moves(context.tracker);
+    if (moves.cells.empty()) return 0;
     turn_services_t& s = *context.services;
-    return s.present_moves ? s.present_moves(context, moved, value) : default_present(context, moved, value);
+    return s.present_moves ? s.present_moves(context, moves, value) : default_present(context, moves, value);
 }
 
 void view_step(turn_context_t& context)
@@ -426,26 +431,6 @@ bool spawn_due(std::uint32_t clock, std::int32_t spawn_period, double period_add
     return clock % std::uint64_t(period) == 0;
 }
 
-position_snapshot_t take_position_snapshot(const system_t& system)
-{
-    position_snapshot_t snapshot;
-    for (const auto& [key, u] : system.units)
-        if (u) snapshot[key] = {u->area_, u->dir};
-    return snapshot;
-}
-
-std::vector<std::shared_ptr<unit::unit_t>> collect_moved_units(const system_t& system,
-                                                               const position_snapshot_t& snapshot)
-{
-    std::vector<std::shared_ptr<unit::unit_t>> moved;
-    for (const auto& [key, u] : system.units) {
-        if (!u) continue;
-        const auto it = snapshot.find(key);
-        if (it == snapshot.end() || it->second.area != u->area_ || it->second.dir != u->dir) moved.push_back(u);
-    }
-    return moved;
-}
-
 bool may_act_now(std::vector<std::shared_ptr<unit::unit_t>>& slow_list, unit::unit_t& unit)
 {
     const int s = unit.passive_27_state();
@@ -498,7 +483,7 @@ std::int32_t run_unit_turn(turn_context_t& context, unit::unit_t& unit, std::int
     turn_services_t& s = *context.services;
     if (s.take_arrival)
         if (const auto arrived = s.take_arrival(context)) context.last_actor = arrived;
-    context.snapshot = take_position_snapshot(*context.system);
+    logic::refresh_move_tracker(context.tracker, context.system->units);
     const bool reacted_side = context.enemy_reacted && (unit.flags & 0x02);
     const std::int32_t result = s.decide ? s.decide(context, unit, mode, pass, step_flag, last, reacted_side)
                                          : decide_unit_action(context, unit, mode, pass, step_flag, last, reacted_side);
@@ -514,12 +499,13 @@ std::int32_t run_unit_turn(turn_context_t& context, unit::unit_t& unit, std::int
         if (ai) ai->step_count = 0;
         context.acted.insert(unit.id);
     }
-    const auto moved = collect_moved_units(*context.system, context.snapshot);
+    const logic::unit_moves_t moves = logic::collect_unit_moves(context.tracker);
     bool player_moved = false;
-    if (!moved.empty()) {
-        player_moved = std::any_of(moved.begin(), moved.end(), [](const auto& u) { return (u->flags & 0x01) != 0; });
+    if (!moves.cells.empty()) {
+        player_moved = std::any_of(moves.cells.begin(), moves.cells.end(),
+                                   [](const auto& moved) { return (moved.first->flags & 0x01) != 0; });
         const std::int32_t answer =
-            s.present_moves ? s.present_moves(context, moved, 0) : default_present(context, moved, 0);
+            s.present_moves ? s.present_moves(context, moves, 0) : default_present(context, moves, 0);
         if (answer == -1) context.view_refresh = -1;
         if (answer == 1) context.view_refresh = 0;
     }
@@ -555,7 +541,7 @@ act::order_list_t run_turns(unit::unit_t& player, const choose_t& choose, bool c
     context.services = &services;
     context.player = system->player_unit();
     system->marked_unit.reset();
-    context.snapshot = take_position_snapshot(*system);
+    context.tracker = logic::make_move_tracker(system->units);
 
     bool item_popped = false;
     if (choose && !no_player_turn) {

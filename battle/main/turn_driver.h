@@ -7,6 +7,7 @@
 // drawn: every visible effect is an order of the returned list.
 #include "battle/act/action.h"
 #include "battle/act/order.h"
+#include "battle/logic/movement.h"
 
 #include <array>
 #include <cstdint>
@@ -55,18 +56,6 @@ inline constexpr std::array<turn_phase_t, 12> turn_schedule{
     {{1, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 2}, {2, 2}, {3, 2}, {1, 3}, {2, 3}, {4, 4}, {1, 4}, {2, 4}}};
 inline constexpr turn_phase_t single_companion_pass{0, 1};
 
-// Where every unit stood when the snapshot was taken.
-struct unit_position_t {
-    std::array<std::int32_t, 4> area{};
-    std::int32_t dir = 0;
-};
-using position_snapshot_t = std::map<std::int32_t, unit_position_t>;
-position_snapshot_t take_position_snapshot(const system_t& system);
-// The live units whose area or facing differ from the snapshot (new units included), in key
-// order.
-std::vector<std::shared_ptr<unit::unit_t>> collect_moved_units(const system_t& system,
-                                                               const position_snapshot_t& snapshot);
-
 struct turn_services_t;
 
 // What one unit step shares with the others of the turn.
@@ -76,7 +65,7 @@ struct turn_context_t {
     turn_services_t* services = nullptr;
     std::weak_ptr<unit::unit_t> last_actor;
     std::weak_ptr<unit::unit_t> last_success;
-    position_snapshot_t snapshot;
+    logic::move_tracker_t tracker; // where the units stood before the step
     std::shared_ptr<act::action_t> player_action;
     std::shared_ptr<unit::unit_t> player;
     std::set<std::int32_t> acted;
@@ -104,10 +93,9 @@ struct turn_services_t {
     std::function<std::shared_ptr<unit::unit_t>(turn_context_t&)> take_arrival;
     // Presents the moved units (`value` 1 for the player's action, 0 for a unit step) and
     // answers 1 (the player arrived somewhere), -1 (the view must be refreshed) or 0. Empty:
-    // no orders; the player among the movers answers 1 for its own action, else -1.
-    std::function<std::int32_t(turn_context_t&, const std::vector<std::shared_ptr<unit::unit_t>>&, std::int32_t value)>
-        present_moves;
-    // The player's view step. Empty: the radar is marked around the player at once.
+    // the movement presentation, as suborders of the player's action while it exists.
+    std::function<std::int32_t(turn_context_t&, const logic::unit_moves_t&, std::int32_t value)> present_moves;
+    // The player's view step. Empty: the movement presentation's.
     std::function<void(turn_context_t&, unit::unit_t& player)> view_step;
     // Upkeep of one collected unit: `kind` 0 companion (`last_arg` 0 in the single pass, else
     // 1), 1 enemy, 2 any other unit, 3 a slow unit's condition advance (`last_arg` 1 for an

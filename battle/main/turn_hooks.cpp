@@ -1,6 +1,5 @@
 #include "battle/main/turn_hooks.h"
 
-#include "battle/act/aura_orders.h"
 #include "battle/act/markers.h"
 #include "battle/logic/movement.h"
 #include "battle/system/system.h"
@@ -26,7 +25,6 @@ turn_hooks_t::turn_hooks_t(system_t& system)
 
 turn_hooks_t::~turn_hooks_t()
 {
-    logic::set_aura_check({});
     logic::set_stepped_over_sink({});
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// The hooks that the movement presentation and the markers call while a turn runs, bound to
-// the battle the turn plays on: the aura check, the queue of units stepped over and the
-// marker refresh. A turn installs them for its length and takes them out again, so nothing
-// keeps a battle that may be gone.
+// The hooks that the movement presentation and the markers call while a turn runs: the queue
+// of units stepped over, bound to the battle the turn plays on for the turn's length (so
+// nothing keeps a battle that may be gone), and the marker refresh with the player's move
+// presentation.
 namespace halvex::battle {
 class system_t;
 

@@ -7,9 +7,9 @@
 //   ordering and so fresh memos each time, the floor's view of the units rebuilt), beside one
 //   sort per pass; over the sample enemies and over the same enemies all of order class 1,
 //   whose ties go by distance to the player and to the nearest other unit.
-// - The moves after one unit's step: `collect_unit_moves` and `present_unit_moves` (through
-//   the shared move cores) with 60 units and 150 floor objects, beside making the move tracker
-//   again, and beside the driver's own position snapshot and its comparison.
+// - The moves after one unit's step: `collect_unit_moves` and `present_unit_moves` (the
+//   turn's presentation, orders dropped) with 60 units and 150 floor objects, beside making the move tracker
+//   again.
 #include "battle/data/reset.h"
 #include "battle/floor/floor.h"
 #include "battle/info/records.h"
@@ -248,24 +248,6 @@ void BM_EnemyOrderOneSortPerPass(benchmark::State& state)
 }
 BENCHMARK(BM_EnemyOrderOneSortPerPass)->Apply(sort_cases);
 
-// Shows the moves through the shared cores, as the turn's presentation does, without orders.
-class core_presenter_t final : public logic::move_presenter_t {
-public:
-    void player_move(unit::unit_t& player, std::int32_t new_cell, std::int32_t old_cell) override
-    {
-        logic::player_move_core(player, new_cell, old_cell, player.sight(), {}, {});
-    }
-    void npc_move(unit::unit_t& unit, std::int32_t new_cell, std::int32_t old_cell) override
-    {
-        logic::npc_move_core(unit, new_cell, old_cell, true, {}, {});
-    }
-    void player_step(unit::unit_t& player, std::int32_t cell) override
-    {
-        benchmark::DoNotOptimize(player);
-        benchmark::DoNotOptimize(cell);
-    }
-};
-
 constexpr int move_units = 60, move_objects = 150;
 
 // An enemy steps to the next cell and back, one step an iteration.
@@ -293,11 +275,12 @@ void BM_CollectAndPresentMovesAfterAStep(benchmark::State& state)
     move_scene_t s;
     if (!s.scene.ready(state, move_units)) return;
     logic::move_tracker_t tracker = logic::make_move_tracker(s.scene.b->units);
-    core_presenter_t presenter;
+    act::order_list_t orders;
     for (auto _ : state) {
         s.step();
         const logic::unit_moves_t moves = logic::collect_unit_moves(tracker);
-        benchmark::DoNotOptimize(logic::present_unit_moves(moves, presenter, true));
+        benchmark::DoNotOptimize(logic::present_unit_moves(moves, orders, true));
+        orders.clear();
     }
 }
 BENCHMARK(BM_CollectAndPresentMovesAfterAStep)->Unit(benchmark::kMicrosecond);
@@ -324,18 +307,5 @@ void BM_MakeMoveTrackerAfterAStep(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MakeMoveTrackerAfterAStep)->Unit(benchmark::kMicrosecond);
-
-// What the driver does around every unit step: a snapshot before, the comparison after.
-void BM_DriverSnapshotAndCompareAfterAStep(benchmark::State& state)
-{
-    move_scene_t s;
-    if (!s.scene.ready(state, move_units)) return;
-    for (auto _ : state) {
-        const position_snapshot_t snapshot = take_position_snapshot(*s.scene.b);
-        s.step();
-        benchmark::DoNotOptimize(collect_moved_units(*s.scene.b, snapshot));
-    }
-}
-BENCHMARK(BM_DriverSnapshotAndCompareAfterAStep)->Unit(benchmark::kMicrosecond);
 
 } // namespace

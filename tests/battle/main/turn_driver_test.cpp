@@ -15,6 +15,7 @@
 #include <utility>
 
 using namespace halvex::battle;
+using logic_moves_t = halvex::battle::logic::unit_moves_t;
 namespace act = halvex::battle::act;
 
 namespace {
@@ -201,7 +202,7 @@ TEST_F(turn_driver_test, EachActingEnemyTakesItsOwnIterationInSortedOrder)
     // Apart from each other, so only the distance to the player orders them.
     const auto far = foe(mains::class1_kind, {11, 5}), near = foe(mains::class1_kind, {7, 5}),
                middle = foe(mains::class1_kind, {9, 5});
-    services.present_moves = [](turn_context_t&, const auto&, std::int32_t) { return 0; };
+    services.present_moves = [](turn_context_t&, const logic_moves_t&, std::int32_t) { return 0; };
     turn();
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].unit, near->id);
@@ -362,4 +363,24 @@ TEST_F(turn_driver_test, APendingArrivalIsPerformedBeforeAUnitDecides)
     EXPECT_EQ(events[0], "arrival");
     EXPECT_EQ(std::count(events.begin(), events.end(), "arrival"), 1) << "taken out once";
     EXPECT_NE(std::find(events.begin(), events.end(), "decide " + std::to_string(foe1->id)), events.end());
+}
+
+// A unit that steps onto one that acts at once sends it to the immediate queue: it acts at
+// the next phase boundary, outside its own group's pass.
+TEST_F(turn_driver_test, AUnitSteppedOverActsAtTheNextBoundary)
+{
+    const auto stomper = foe(mains::stomper_kind, {12, 12});
+    const auto stepped = foe(mains::at_once_kind, {13, 12});
+    std::vector<std::pair<std::int32_t, bool>> decisions; // unit, last
+    services.decide = [&](turn_context_t&, units::unit_t& unit, std::int32_t, std::int32_t, bool, bool last, bool) {
+        decisions.push_back({unit.id, last});
+        if (&unit != stomper.get() || unit.area_[0] != 12) return 0;
+        unit.area_ = {13, 12, 14, 13};
+        return 1;
+    };
+    turn();
+    const auto immediate = std::find(decisions.begin(), decisions.end(), std::pair{stepped->id, false});
+    ASSERT_NE(immediate, decisions.end()) << "the unit stepped over was run from the queue";
+    EXPECT_EQ(immediate[-1].first, stomper->id) << "right after the step that queued it";
+    EXPECT_FALSE(battle->immediate_queue);
 }

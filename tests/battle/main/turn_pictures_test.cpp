@@ -232,18 +232,7 @@ TEST_F(turn_pictures_test, TheRadarShowsTheRoomAndTheCorridorThePlayerWalked)
     const std::vector<std::int32_t> walk = walk_out_of_the_room(floor, {player->area_[0], player->area_[1]}, 8);
     ASSERT_GE(walk.size(), 9u) << "a way out of the room and along a corridor";
 
-    // The player's moves go through the shared move core, which marks what the player saw.
-    services.present_moves = [](turn_context_t& context, const std::vector<std::shared_ptr<unit::unit_t>>& moved,
-                                std::int32_t) {
-        for (const auto& u : moved) {
-            if (u != context.player) continue;
-            const auto old = context.snapshot.at(u->id).area;
-            logic::player_move_core(*u, logic::unit_cell_index(*u), stratum::cell_index({old[0], old[1]}), u->sight(),
-                                    {}, {});
-            return 1;
-        }
-        return 0;
-    };
+    // The start is seen; every step after it goes through the driver's move presentation.
     logic::player_move_core(*player, logic::unit_cell_index(*player), -1, player->sight(), {}, {});
     std::int32_t corridor_cells = 0;
     for (const std::int32_t dir : walk) {
