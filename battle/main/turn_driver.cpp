@@ -214,7 +214,7 @@ void run_reaction(turn_context_t& context, const reaction_t& record, reaction_st
 // records are left.
 void run_reactions(turn_context_t& context, std::int32_t group)
 {
-    reaction_queue_t& queue = context.services->reactions;
+    reaction_queue_t& queue = context.system->reaction_queue;
     while (!queue.empty()) {
         const std::unique_ptr<reaction_t> record = std::move(queue.front());
         queue.pop_front();
@@ -227,7 +227,7 @@ void run_reactions(turn_context_t& context, std::int32_t group)
 // actor is an enemy or whose skill is an attack; the records before it stay queued.
 void run_first_reaction(turn_context_t& context)
 {
-    reaction_queue_t& queue = context.services->reactions;
+    reaction_queue_t& queue = context.system->reaction_queue;
     for (auto it = queue.begin(); it != queue.end(); ++it) {
         const auto actor = (*it)->actor.lock(), target = (*it)->target.lock();
         if (!actor || !target) continue;
@@ -545,7 +545,7 @@ act::order_list_t run_turns(unit::unit_t& player, const choose_t& choose, bool c
 
     bool item_popped = false;
     if (choose && !no_player_turn) {
-        services.reactions.clear();
+        system->reaction_queue.clear();
         context.last_actor = player.self();
         flick_weapon_t flick = flick_weapon_t::none;
         if (choose(orders, context.player_action, flick)) {
@@ -628,7 +628,7 @@ act::order_list_t run_turns(unit::unit_t& player, const choose_t& choose, bool c
                 sort_enemies(actors, floor);
         }
         const std::size_t noted_acted = context.acted.size(), noted_orders = orders.size();
-        services.reactions.clear();
+        system->reaction_queue.clear();
         for (const unit_ref_t& ref : actors) {
             const auto unit = ref.lock();
             if (!unit) continue;

@@ -8,6 +8,7 @@
 #include "battle/act/action.h"
 #include "battle/act/order.h"
 #include "battle/logic/movement.h"
+#include "battle/system/system.h"
 
 #include <array>
 #include <cstdint>
@@ -37,15 +38,6 @@ enum class flick_weapon_t : std::int32_t { none = 0, turn_about = 1 };
 // The player's action: appends its orders, may set the presentation action of the player's
 // use and the flick value; true when the player spent the turn.
 using choose_t = std::function<bool(act::order_list_t&, std::shared_ptr<act::action_t>&, flick_weapon_t&)>;
-
-// A follow-up action an action queued, run right after it.
-struct reaction_t {
-    std::weak_ptr<unit::unit_t> actor, target;
-    std::int32_t forced = 0;                 // non-zero skips the actor's usability checks
-    const info::skillinf_t* skill = nullptr; // null: the actor's attack skill
-    std::int32_t extra = 0;                  // copied into the use record
-};
-using reaction_queue_t = std::deque<std::unique_ptr<reaction_t>>;
 
 // Groups: 0 the bogey, 1 the companions, 2 their fast extra turn, 3 the enemies, 4 theirs.
 // Pass 4 is a speed check; passes 0-3 go to the decision.
@@ -108,8 +100,6 @@ struct turn_services_t {
                        const reaction_t& reaction, bool rolls)>
         run_reaction;
 
-    // The queue actions fill; the driver empties it.
-    reaction_queue_t reactions;
     // The cell at which the main node last ran the player's floor-object check.
     std::int32_t player_check_cell = -1;
 };

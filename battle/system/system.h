@@ -31,6 +31,7 @@
 
 namespace halvex::info {
 struct difficultyinf_t;
+struct skillinf_t;
 struct floorinf_t;
 struct deviltry_skill_list_t;
 } // namespace halvex::info
@@ -38,6 +39,17 @@ struct deviltry_skill_list_t;
 namespace halvex::battle {
 
 // Floor-wide effects and marker bits.
+// A use an action queued for later (a counter-attack, a support or onlooker skill), run by the
+// turn driver after that action as a use of its own. The units are weak references: one gone
+// by then makes no use.
+struct reaction_t {
+    std::weak_ptr<unit::unit_t> actor, target;
+    std::int32_t forced = 0;                 // non-zero skips the actor's usability checks
+    const info::skillinf_t* skill = nullptr; // null: the actor's attack skill
+    std::int32_t extra = 0;                  // copied into the use record
+};
+using reaction_queue_t = std::deque<std::unique_ptr<reaction_t>>;
+
 struct field_effects_t {
     // Contribution 1 gets bits 0x01-0x40 when bit 0 of the difficulty's flag byte is set.
     explicit field_effects_t(const info::difficultyinf_t* difficulty);
@@ -449,6 +461,8 @@ public:
     // Unit keys held at 1 HP that the turn driver runs at its next phase boundary; made on
     // first need.
     std::unique_ptr<std::deque<std::int32_t>> immediate_queue;
+    // The uses the actions queued; the turn driver empties it.
+    reaction_queue_t reaction_queue;
     // The unit a cover passive may move a blow to.
     std::weak_ptr<unit::unit_t> marked_unit;
     std::shared_ptr<void> look_hold;

@@ -303,7 +303,7 @@ TEST_F(turn_driver_test, TheFlickTurnsThePlayerAboutAndAReactionFollows)
         r->actor = foe1;
         r->target = player;
         r->skill = find_skillinf_by_key(reaction_skill);
-        services.reactions.push_back(std::move(r));
+        battle->reaction_queue.push_back(std::move(r));
         return true;
     };
     ASSERT_TRUE(find_skillinf_by_key(reaction_skill));
