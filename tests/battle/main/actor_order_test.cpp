@@ -49,7 +49,9 @@ TEST(BoundedSortTest, SortsAndKeepsTiesInOrder)
     sort_in_range(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 1; i < v.size(); ++i) {
         ASSERT_LE(v[i - 1].first, v[i].first);
-        if (v[i - 1].first == v[i].first) EXPECT_LT(v[i - 1].second, v[i].second) << "ties swapped";
+        if (v[i - 1].first == v[i].first) {
+            EXPECT_LT(v[i - 1].second, v[i].second) << "ties swapped";
+        }
     }
 }
 

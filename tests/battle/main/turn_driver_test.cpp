@@ -143,8 +143,9 @@ TEST_F(turn_driver_test, TurnFlagsShapeTheSchedule)
         const auto orders = turn(walk_east(), c.companions_only, c.no_player_turn);
         EXPECT_EQ(!passes_of(valet->id).empty(), c.companion_acts);
         EXPECT_EQ(!passes_of(foe1->id).empty(), c.enemy_acts);
-        if (c.companion_acts && (c.companions_only || c.pops))
+        if (c.companion_acts && (c.companions_only || c.pops)) {
             EXPECT_EQ(passes_of(valet->id), std::vector<std::int32_t>{0}) << "the single companion pass";
+        }
         EXPECT_EQ(end_of(orders).pc_turn_end, c.counted);
         EXPECT_EQ(end_of(orders).enemy_turn_end, c.advanced);
         EXPECT_EQ(battle->turn_pc, count + (c.counted ? 1 : 0));
