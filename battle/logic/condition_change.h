@@ -11,6 +11,9 @@
 #include <memory>
 #include <vector>
 
+namespace halvex::info {
+struct unitinf_t;
+}
 namespace halvex::battle::unit {
 class unit_t;
 class bogey_unit_t;
@@ -47,6 +50,23 @@ struct unit_change_sink_t {
     std::function<void(std::int32_t result, const act::text_t& line)> on_level;
     std::function<void(bool)> on_spare;
 };
+
+// The end line of one condition (empty when it has none), its timing and its flag.
+struct end_line_t {
+    act::text_t line;
+    CL_TIMING timing = cl_default;
+    bool flag = false;
+};
+end_line_t condition_end_log_line(const unit::unit_t& unit, std::int32_t condition_id, std::int32_t line_arg);
+
+// The kind a disguised enemy shows (chosen once by its AI record): its name, marker 3 and its
+// record; an empty name, 0 and null when the kind has no record.
+struct disguise_name_t {
+    act::text_t name;
+    std::int32_t marker = 0;
+    const info::unitinf_t* record = nullptr;
+};
+disguise_name_t disguise_name(unit::unit_t& unit);
 
 // Reports the consequences of the change from `before` to `after` (already made) to `sink`,
 // in a fixed order. `excluded` ends need no line; `line_arg` is added to the hug end line.

@@ -7,7 +7,7 @@
 #include "battle/logic/condition_change.h"
 
 #include <cstdint>
-#include <set>
+#include <functional>
 #include <vector>
 
 namespace halvex::battle::unit {
@@ -17,6 +17,21 @@ class unit_t;
 namespace halvex::battle::logic {
 
 class fighter_t;
+
+// What the turn sink needs of later parts: taking a valet or an enemy off the floor (true when
+// it left) and the move presentations of the player and of a non-player unit on their own
+// cells. An empty member withdraws nothing and shows no move.
+struct condition_neighbours_t {
+    using withdraw_t = std::function<bool(act::order_list_t& list, unit::unit_t& unit, const unit::unit_t* other)>;
+    withdraw_t withdraw_valet, withdraw_enemy;
+    std::function<void(act::order_list_t& list, unit::unit_t& player, std::int32_t new_cell, std::int32_t old_cell,
+                       bool flag_a, bool flag_b)>
+        player_move;
+    std::function<void(act::order_list_t& list, unit::unit_t& unit, std::int32_t new_cell, std::int32_t old_cell,
+                       bool flag)>
+        npc_move;
+};
+void set_condition_neighbours(condition_neighbours_t neighbours);
 
 // Between turns: appends to `list`. `other`, the unit that caused the change (may be null),
 // only chooses how the orders are bound.

@@ -3,6 +3,7 @@
 // share, and the small routines the executor hands to its searches: which passives a unit's
 // conditions and HP suppress, and whether a non-player unit knows an id.
 #include "base/random.h"
+#include "battle/act/order.h"
 
 #include <cstdint>
 #include <memory>
@@ -60,6 +61,12 @@ bool ai_knows_id(unit::unit_t& unit, std::int32_t id, std::int32_t n);
 using item_candidates_t = std::vector<weighted_t<const info::unitinf_t*>>;
 void collect_item_candidates(std::int32_t difficulty, std::int32_t floor, std::int32_t sub_type,
                              item_candidates_t& list, double& total);
+
+struct unit_change_sink_t;
+// The release of a unit that leaves the floor: the entries the hug gave it go, and the change is
+// presented (the hug's own end without a line), between turns or to the caller's sink.
+void hug_end_orders(act::order_list_t& list, unit::unit_t& unit, const unit::unit_t* other);
+void hug_end_orders_cb(unit::unit_t& unit, const unit_change_sink_t& sink);
 
 inline bool int_not_equal(std::int32_t a, std::int32_t b)
 {
