@@ -4,6 +4,7 @@
 #include "battle/logic/fighter.h"
 #include "battle/logic/valet_walks.h"
 #include "battle/unit/logic.h"
+#include "battle/unit/neighbours.h"
 #include "battle/unit/player.h"
 #include "condition_fixture.h"
 
@@ -413,6 +414,27 @@ TEST_F(ConditionSinkTest, TheHugsReleaseRemovesTheEntriesItGaveAndPresentsThem)
     recording_sink_t recorder;
     logic::hug_end_orders_cb(*imp, recorder.sink());
     EXPECT_THAT(recorder.calls, ElementsAre("log L40 [ff8000]Imp[]<trap> t0"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConditionSinkTest, APlacedUnitsEntryConditionsMakeItsFormOrders)
+{
+    logic::install_entry_orders();
+    const halvex::battle::unit::entry_orders_t maker = halvex::battle::unit::entry_orders();
+    ASSERT_NE(maker, nullptr);
+    const auto p = player_here();
+    // Without its form condition the entry changes nothing: no orders to play.
+    EXPECT_FALSE(maker(*p, {form_marks}));
+    halvex::data::condition_entry_t e;
+    e.order = 9999;
+    e.condition_id = form;
+    e.remaining = 5.0;
+    p->conditions_mut().emplace(e.order, e);
+    EXPECT_TRUE(maker(*p, {form_marks}));
+    halvex::battle::unit::set_entry_orders(nullptr);
 }
 
 } // namespace
