@@ -9,6 +9,7 @@
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
 #include "battle/logic/action.h"
+#include "battle/logic/condition_sinks.h"
 #include "battle/logic/geometry.h"
 #include "battle/logic/range_stand_in.h"
 #include "battle/logic/unit_sides.h"
@@ -19,12 +20,15 @@
 #include "battle/unit/valet.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 namespace halvex::battle::logic {
 namespace {
 
 constexpr std::int32_t dp_bound_passive = 134;
+// The hug condition, as the source of the entries it gives.
+constexpr std::int32_t hug_entry_source = 0x24000007;
 
 bool living_dp_bound(const unit::unit_t& v)
 {
@@ -272,6 +276,28 @@ std::unique_ptr<collision_record_t> make_move_record(const unit::unit_t& unit, c
     out->not_first_switch = !v.first_switch;
     out->second_switch = v.second_switch;
     return out;
+}
+
+namespace {
+// Answers the ids held before when the hug had given the unit anything.
+std::optional<std::vector<std::int32_t>> remove_hug_entries(unit::unit_t& unit)
+{
+    data::removed_conditions_t removed = data::passive_remove_by_source(unit.conditions_mut(), hug_entry_source);
+    if (!removed.removed) return std::nullopt;
+    return std::move(removed.before);
+}
+} // namespace
+
+void hug_end_orders(act::order_list_t& list, unit::unit_t& unit, const unit::unit_t* other)
+{
+    if (const auto before = remove_hug_entries(unit))
+        make_unit_action_orders_cb(list, unit, *before, unit.held_conditions(), {hug_entry_source}, other);
+}
+
+void hug_end_orders_cb(unit::unit_t& unit, const unit_change_sink_t& sink)
+{
+    if (const auto before = remove_hug_entries(unit))
+        make_unit_action_orders(unit, *before, unit.held_conditions(), {hug_entry_source}, 0, sink);
 }
 
 } // namespace halvex::battle::logic

@@ -116,6 +116,11 @@ struct collision_values_t {
 // The unit's id, kind, info, side flags and current area come from the unit, as in its
 // snapshot; the rest from `values`.
 std::unique_ptr<collision_record_t> make_move_record(const unit::unit_t& unit, collision_values_t&& values);
+struct unit_change_sink_t;
+// The release of a unit that leaves the floor: the entries the hug gave it go, and the change is
+// presented (the hug's own end without a line), between turns or to the caller's sink.
+void hug_end_orders(act::order_list_t& list, unit::unit_t& unit, const unit::unit_t* other);
+void hug_end_orders_cb(unit::unit_t& unit, const unit_change_sink_t& sink);
 
 inline bool int_not_equal(std::int32_t a, std::int32_t b)
 {

@@ -9,6 +9,7 @@
 #include "battle/floor/geometry.h"
 #include "battle/info/records.h"
 #include "battle/logic/action.h"
+#include "battle/logic/condition_step.h"
 #include "battle/logic/entries.h"
 #include "battle/logic/evaluation.h"
 #include "battle/logic/movement.h"
@@ -267,6 +268,21 @@ template <class Unit> bool grant_extra_turns(turn_context_t& context)
     return granted;
 }
 
+// The upkeep until the rest of it comes: every kind steps the unit's conditions; an enemy's
+// own upkeep and a slow enemy's (`last_arg` 1) leave the durations alone while time stands.
+using upkeep_t = decltype(turn_services_t::upkeep);
+
+void condition_upkeep(turn_context_t& context, unit::unit_t& u, std::int32_t kind, std::int32_t tag,
+                      std::int32_t last_arg)
+{
+    (void)tag;
+    const bool stopped = kind == 1   ? context.system->field_effects.stop_the_world != nullptr
+                         : kind == 3 ? last_arg == 1
+                                     : false;
+    const std::shared_ptr<unit::unit_t> other = context.last_success.lock();
+    logic::step_unit_conditions(u, *context.orders, other.get(), stopped);
+}
+
 void run_upkeep(turn_context_t& context, const turn_phase_t& phase, bool time_stop)
 {
     const std::int32_t g = phase.group;
@@ -286,8 +302,7 @@ void run_upkeep(turn_context_t& context, const turn_phase_t& phase, bool time_st
         collected.push_back(u);
     }
     const std::int32_t tag = extra ? 2 : 1;
-    const auto& upkeep = context.services->upkeep;
-    if (!upkeep) return;
+    const auto& upkeep = context.services->upkeep ? context.services->upkeep : upkeep_t(condition_upkeep);
     const bool single = phase.pass == 0;
     for (const auto& u : collected) {
         if (dynamic_cast<unit::valet_unit_t*>(u.get()))

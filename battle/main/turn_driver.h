@@ -91,7 +91,7 @@ struct turn_services_t {
     std::function<void(turn_context_t&, unit::unit_t& player)> view_step;
     // Upkeep of one collected unit: `kind` 0 companion (`last_arg` 0 in the single pass, else
     // 1), 1 enemy, 2 any other unit, 3 a slow unit's condition advance (`last_arg` 1 for an
-    // enemy during a time stop). Empty: nothing until the upkeep comes.
+    // enemy during a time stop). Empty: the unit's conditions step, until the rest comes.
     std::function<void(turn_context_t&, unit::unit_t& unit, std::int32_t kind, std::int32_t tag, std::int32_t last_arg)>
         upkeep;
     // Runs a reaction's use: (context, actor, target, skill, reaction, with rolls). Empty:

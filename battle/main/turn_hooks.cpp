@@ -1,6 +1,7 @@
 #include "battle/main/turn_hooks.h"
 
 #include "battle/act/markers.h"
+#include "battle/logic/condition_sinks.h"
 #include "battle/logic/movement.h"
 #include "battle/system/system.h"
 
@@ -12,6 +13,7 @@ namespace halvex::battle {
 turn_hooks_t::turn_hooks_t(system_t& system)
 {
     logic::install_marker_refresh();
+    logic::install_entry_orders();
     logic::set_aura_check(
         [&system](unit::unit_t& unit, logic::log_t& controller, const std::function<void(bool)>& changed) {
             logic::check_aura_change(system, unit, controller, changed);

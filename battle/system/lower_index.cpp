@@ -32,7 +32,8 @@ std::uint32_t lower_index_t::cell_number(std::int32_t x, std::int32_t z)
 
 void lower_index_t::bump()
 {
-    ++generation;
+    // Counts as an unsigned word: it wraps past the largest value without overflowing.
+    generation = std::int32_t(std::uint32_t(generation) + 1u);
     if (generation == 0) generation = 1;
 }
 

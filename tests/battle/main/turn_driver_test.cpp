@@ -189,6 +189,31 @@ TEST_F(turn_driver_test, ASlowUnitSitsOutAndGetsItsConditionAdvance)
         << "the ordinary upkeep once; without a fast enemy no extra pass runs";
 }
 
+TEST_F(turn_driver_test, WithoutAnUpkeepEachUnitsConditionsStillStepOnce)
+{
+    const auto plain = foe(units::enemy_kind, {15, 15});
+    // Entries as a condition leaves them, under a sort key no passive reads.
+    const auto give = [&](std::int32_t id, double turns) {
+        halvex::data::condition_entry_t e;
+        e.order = 9999;
+        e.condition_id = id;
+        e.passive = units::passive_records_of(mains::slow_kind).first;
+        e.info = &condition(id);
+        e.remaining = turns;
+        plain->conditions_mut().emplace(e.order, e);
+    };
+    give(units::cond_x, 0.0);
+    give(units::cond_lasting, 5.0);
+    const act::order_list_t orders = turn();
+    EXPECT_FALSE(plain->holds_condition(units::cond_x)) << "its last turn ran out in the upkeep";
+    EXPECT_TRUE(plain->holds_condition(units::cond_lasting));
+    const auto marks = std::count_if(orders.begin(), orders.end(), [&](const auto& o) {
+        const auto* m = dynamic_cast<const act::actor_condition_t*>(o.get());
+        return m && m->target == act::unit_id_t(plain->id);
+    });
+    EXPECT_EQ(marks, 1) << "the ended condition's marks, once";
+}
+
 TEST_F(turn_driver_test, EachActingEnemyTakesItsOwnIterationInSortedOrder)
 {
     services.decide = [this](turn_context_t& context, units::unit_t& unit, std::int32_t mode, std::int32_t pass, bool,
