@@ -5,7 +5,7 @@
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
 #include "battle/logic/action.h"
-#include "battle/logic/condition_change.h"
+#include "battle/logic/condition_sinks.h"
 #include "battle/logic/damage.h"
 #include "battle/logic/params.h"
 #include "battle/logic/unit_sides.h"
@@ -122,7 +122,7 @@ void counter_attack(action_t& attack, act::subject_t& subject, fighter_t& receiv
             if (user_unit.add_condition(*condition, turns).changed) {
                 applied = true;
                 user.condition_given = true;
-                record_condition_change(act, user_unit, before, user_unit.held_conditions());
+                make_unit_action_suborders_cb(act, user_unit, before, user_unit.held_conditions(), {});
             }
         }
         if (applied) {

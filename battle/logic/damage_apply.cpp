@@ -6,7 +6,7 @@
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
 #include "battle/logic/action.h"
-#include "battle/logic/condition_change.h"
+#include "battle/logic/condition_sinks.h"
 #include "battle/logic/counter.h"
 #include "battle/logic/damage.h"
 #include "battle/logic/params.h"
@@ -99,7 +99,7 @@ bool cure_on_damage(act::action_t& act, unit::unit_t& u, fighter_t* record, std:
     if (u.holds_condition(disguised_condition)) removed |= u.remove_condition(disguised_condition).changed;
     if (removed) {
         if (record) record->conditions_changed = true;
-        record_condition_change(act, u, before, u.held_conditions());
+        make_unit_action_suborders_cb(act, u, before, u.held_conditions(), {});
     }
     const std::shared_ptr<unit::unit_t> partner = hug_partner(u);
     if (partner && partner->hp() >= 1.0 && partner->has_passive(73)) {
@@ -109,7 +109,7 @@ bool cure_on_damage(act::action_t& act, unit::unit_t& u, fighter_t* record, std:
         if (try_chances(tries)) {
             const std::vector<std::int32_t> partner_before = partner->held_conditions();
             if (partner->remove_condition(hug_condition).changed)
-                record_condition_change(act, *partner, partner_before, partner->held_conditions());
+                make_unit_action_suborders_cb(act, *partner, partner_before, partner->held_conditions(), {});
         }
     }
     return removed;

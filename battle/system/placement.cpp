@@ -184,9 +184,9 @@ system_t::installed_t system_t::install_player_unit(std::int32_t id, unit::cell_
     std::vector<std::int32_t> entries;
     if (player->holds_condition(entry_condition_a)) entries.push_back(0x24800001);
     if (player->holds_condition(entry_condition_b)) entries.push_back(0x24800002);
-    unit::neighbours_t* later = unit::neighbours();
-    if (!entries.empty() && later && later->make_unit_action_orders(*player, entries))
-        c.push(interface->command("call", {double(player->id)}));
+    if (const unit::entry_orders_t maker = unit::entry_orders(); !entries.empty() && maker)
+        if (std::function<void()> play = maker(*player, entries))
+            c.push(interface->command("call", {double(player->id)}, std::move(play)));
 
     // The bogey walks on as the other character; every other player leaves.
     const auto old = std::exchange(bogey, nullptr);

@@ -1,7 +1,8 @@
 #pragma once
 // What the units and the battle system ask of the parts that come later: the battle actions'
-// giving of a condition and entry orders, the AI's sight and the marker refresh.
+// giving of a condition, the AI's sight, the marker refresh and the entry orders.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -27,8 +28,6 @@ public:
                                                         std::int32_t sight) = 0;
     virtual std::vector<std::int32_t> update_visibility_units(const unit_t& viewer, std::set<std::int32_t>& seen,
                                                               std::int32_t sight) = 0;
-    // Follow-up action orders of a unit's entry conditions; true when there are orders to play.
-    virtual bool make_unit_action_orders(const unit_t& unit, const std::vector<std::int32_t>& entry_ids) = 0;
 
 protected:
     ~neighbours_t() = default;
@@ -44,5 +43,11 @@ neighbours_t* neighbours();
 using marker_refresh_t = void (*)(unit_t& player);
 void set_marker_refresh(marker_refresh_t refresh);
 marker_refresh_t marker_refresh();
+
+// The orders of a unit's entry conditions (battle/logic registers the maker): the answer plays
+// them and is empty when there are none. None registered: no entry orders.
+using entry_orders_t = std::function<void()> (*)(unit_t& unit, const std::vector<std::int32_t>& entry_ids);
+void set_entry_orders(entry_orders_t maker);
+entry_orders_t entry_orders();
 
 } // namespace halvex::battle::unit

@@ -51,6 +51,20 @@ marker_refresh_t marker_refresh()
     return installed_marker_refresh;
 }
 
+namespace {
+entry_orders_t installed_entry_orders = nullptr;
+} // namespace
+
+void set_entry_orders(entry_orders_t maker)
+{
+    installed_entry_orders = maker;
+}
+
+entry_orders_t entry_orders()
+{
+    return installed_entry_orders;
+}
+
 // Complete-resist records.
 
 namespace {

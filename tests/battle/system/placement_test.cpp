@@ -82,7 +82,6 @@ struct condition_giver_t final : unit::neighbours_t {
     {
         return {};
     }
-    bool make_unit_action_orders(const unit::unit_t&, const std::vector<std::int32_t>&) override { return false; }
 };
 } // namespace
 
