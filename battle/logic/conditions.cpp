@@ -10,7 +10,7 @@
 #include "battle/data/inventory.h"
 #include "battle/data/item.h"
 #include "battle/info/records.h"
-#include "battle/logic/condition_change.h"
+#include "battle/logic/condition_sinks.h"
 #include "battle/logic/streams.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/system/system.h"
@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <set>
 
 namespace halvex::battle::logic {
 
@@ -30,9 +31,9 @@ namespace {
 
 constexpr std::int32_t unlimited_half = 0x7FFF; // a table value this large is unlimited
 constexpr std::int32_t any_source = INT_MIN;
-constexpr std::int32_t resistance_passive = 3, chance_passive = 100, guard_passive = 38;
-constexpr std::size_t info_flags_at = 70;
-constexpr std::uint8_t info_exempt = 0x02, info_shows_codes = 0x20;
+constexpr std::int32_t resistance_passive = 3, guard_passive = 38;
+constexpr std::size_t info_flags_at = unit_info_bits::at;
+constexpr std::uint8_t info_exempt = unit_info_bits::exempt, info_shows_codes = unit_info_bits::shows_codes;
 
 struct line_entry_t {
     std::int32_t id, base, code;
@@ -56,12 +57,6 @@ condition_sink_t& sink()
 bool is_player(const unit::unit_t& u)
 {
     return dynamic_cast<const unit::player_unit_t*>(&u) != nullptr;
-}
-
-std::int32_t side_column_of(const unit::unit_t& u)
-{
-    const std::uint8_t hostile = hostile_byte(u);
-    return (hostile & 0x02) ? 2 : hostile ? 1 : 0;
 }
 
 bool of_givers_kind(const unit::unit_t& giver, const unit::unit_t& target)
@@ -111,20 +106,6 @@ bool wear_down(action_t& action, fighter_t& target)
     return true;
 }
 
-std::int32_t draw_between(stream_t stream, std::int32_t lo, std::int32_t hi)
-{
-    std::uint32_t& state = stream_state(stream);
-    xorshift32_t g{state};
-    const std::int32_t v = uniform_int_between({lo, hi}, g);
-    state = g.state;
-    return v;
-}
-
-stream_t condition_stream(const unit::unit_t& target)
-{
-    return hostile_byte(target) ? stream_t::condition_other : stream_t::condition_own_side;
-}
-
 // The target's passive 3 entries for the condition: the summed resistance of its side
 // column, or nullopt when one entry alone makes it immune.
 std::optional<double> resistance(const unit::unit_t& target, const info::conditioninf_t& condition)
@@ -143,6 +124,17 @@ std::optional<double> resistance(const unit::unit_t& target, const info::conditi
 }
 
 } // namespace
+
+std::int32_t side_column_of(const unit::unit_t& u)
+{
+    const std::uint8_t hostile = hostile_byte(u);
+    return (hostile & 0x02) ? 2 : hostile ? 1 : 0;
+}
+
+stream_t condition_stream(const unit::unit_t& target)
+{
+    return hostile_byte(target) ? stream_t::condition_other : stream_t::condition_own_side;
+}
 
 std::int32_t saturated_add(std::int32_t a, std::int64_t b)
 {
@@ -169,7 +161,7 @@ std::int32_t condition_duration(const unit::unit_t& giver, const unit::unit_t& t
         std::int32_t lo = condition.i16(at), hi = condition.i16(at + 2);
         if (lo >= unlimited_half) lo = unlimited;
         if (hi >= unlimited_half) hi = unlimited;
-        duration = lo != hi ? draw_between(stream_t::duration, std::min(lo, hi), std::max(lo, hi)) : lo;
+        duration = lo != hi ? stream_between(stream_t::duration, std::min(lo, hi), std::max(lo, hi)) : lo;
     }
     if (!(condition.flags50() & condition_bits::fixed_duration) && duration != unlimited) {
         if (duration > 0) {
@@ -258,7 +250,7 @@ void show_condition_change(act::action_t& act, act::unit_t& shown, fighter_t& ta
     const std::vector<std::int32_t> now = held_ids(u);
     const bool held_now = contains(now, id), held_before = contains(ids_before, id);
     if (id == condition_id::turned && held_now && !held_before) {
-        std::int32_t d = draw_between(stream_t::direction, 0, 6);
+        std::int32_t d = stream_between(stream_t::direction, 0, 6);
         if (d == u.dir) d = 7;
         u.dir = d;
         if (auto* subject = dynamic_cast<act::subject_t*>(&shown)) subject->turn_dir = d;
@@ -275,10 +267,11 @@ void show_condition_change(act::action_t& act, act::unit_t& shown, fighter_t& ta
         if (line.code != 0 && (info_byte(u, info_flags_at) & info_shows_codes)) shown.more.push_back(line.code);
     }
     target.conditions_changed = true;
+    const condition_ids_t excluded(touched.begin(), touched.end());
     if (sink())
-        sink()(act, u, ids_before, now, touched);
+        sink()(act, u, ids_before, now, excluded);
     else
-        record_condition_change(act, u, ids_before, now);
+        make_unit_action_suborders_cb(act, u, ids_before, now, excluded);
 }
 
 given_condition_t add_condition_with_orders(action_t& action, act::unit_t& shown, fighter_t& target,

@@ -10,11 +10,11 @@
 // stays unlimited.
 #include "battle/act/order.h"
 #include "battle/logic/action.h"
+#include "battle/logic/condition_change.h"
 
 #include <climits>
 #include <cstdint>
 #include <functional>
-#include <set>
 #include <vector>
 
 namespace halvex::info {
@@ -37,6 +37,14 @@ inline constexpr std::int32_t disguise = 0x24000019;
 inline constexpr std::int32_t race_named = 0x24000032; // its line names the race
 } // namespace condition_id
 
+// The unit info byte the conditions read: bit 1 exempt from conditions, bit 5 shows effect codes.
+namespace unit_info_bits {
+inline constexpr std::size_t at = 70;
+inline constexpr std::uint8_t exempt = 0x02, shows_codes = 0x20;
+} // namespace unit_info_bits
+// Passive 100: the giver's chance factor for a condition (any condition with INT_MIN).
+inline constexpr std::int32_t chance_passive = 100;
+
 inline constexpr std::int32_t record_duration = INT_MIN;
 inline constexpr std::int32_t unlimited = INT_MAX;
 
@@ -56,6 +64,12 @@ inline constexpr std::uint8_t copy_same_side = 0x20;     // 51
 inline constexpr std::uint8_t copy_other_side = 0x40;    // 51
 inline constexpr std::uint8_t blocked_by_38 = 0x02;      // 52: also sets `flagged_condition`
 } // namespace condition_bits
+
+enum class stream_t : int;
+// 2 a boss, 1 another hostile unit, 0 the player's side: the column of per-side tables.
+std::int32_t side_column_of(const unit::unit_t& unit);
+// The resistance stream of the target's side.
+stream_t condition_stream(const unit::unit_t& target);
 
 // a + b and a * 2 within the signed 32-bit range.
 std::int32_t saturated_add(std::int32_t a, std::int64_t b);
@@ -88,11 +102,11 @@ condition_line_t condition_log_line(const info::conditioninf_t& condition, bool 
                                     const unit::unit_t& unit);
 
 // Where the presentation of a condition change goes: the ids held before and now, and the ids
-// the change touched (the condition and the rivals it removes, when it logged a line).
-using condition_sink_t =
-    std::function<void(act::action_t& act, const unit::unit_t& unit, const std::vector<std::int32_t>& before,
-                       const std::vector<std::int32_t>& now, const std::set<std::int32_t>& touched)>;
-// Empty puts the default back, the use's action sink.
+// the change touched (the condition and the rivals it removes, when it logged a line), whose
+// ends need no line of their own.
+using condition_sink_t = std::function<void(act::action_t& act, unit::unit_t& unit, const condition_ids_t& before,
+                                            const condition_ids_t& now, const condition_ids_t& touched)>;
+// Tests watch the changes here; empty puts the use's action sink back.
 void set_condition_sink(condition_sink_t sink);
 
 // Records the log line, the effect code and the presentation of one target's change.

@@ -43,7 +43,7 @@ struct giver_t final : logic::base_add_condition_t {
 
 struct change_t {
     std::vector<std::int32_t> before, now;
-    std::set<std::int32_t> touched;
+    std::vector<std::int32_t> touched;
 };
 
 class conditions_test : public unit_fixture {
@@ -75,8 +75,8 @@ protected:
         user = std::make_unique<logic::fighter_t>(hero);
         use_act = act::make_action(act::user_t(*hero, false, false), 0, false, nullptr, 0, row, nullptr);
         giver = std::make_unique<giver_t>(use_act.get(), user.get(), nullptr, nullptr, &row, nullptr);
-        logic::set_condition_sink([this](act::action_t&, const unit_t&, const std::vector<std::int32_t>& before,
-                                         const std::vector<std::int32_t>& now, const std::set<std::int32_t>& touched) {
+        logic::set_condition_sink([this](act::action_t&, unit_t&, const logic::condition_ids_t& before,
+                                         const logic::condition_ids_t& now, const logic::condition_ids_t& touched) {
             changes.push_back({before, now, touched});
         });
     }
@@ -150,7 +150,7 @@ TEST_F(conditions_test, RivalsRemoveEachOtherAndTheChangeTouchesBoth)
     ASSERT_EQ(changes.size(), 2u);
     EXPECT_EQ(changes[1].before, std::vector<std::int32_t>{rival_a});
     EXPECT_EQ(changes[1].now, std::vector<std::int32_t>{rival_b});
-    EXPECT_EQ(changes[1].touched, (std::set<std::int32_t>{rival_a, rival_b}));
+    EXPECT_EQ(changes[1].touched, (std::vector<std::int32_t>{rival_a, rival_b}));
     EXPECT_TRUE(target.condition_given);
     EXPECT_TRUE(target.conditions_changed);
 }
