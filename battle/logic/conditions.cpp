@@ -16,6 +16,7 @@
 #include "battle/system/system.h"
 #include "battle/text/bt_text_table.h"
 #include "battle/unit/lower.h"
+#include "battle/unit/neighbours.h"
 #include "battle/unit/npc.h"
 #include "battle/unit/player.h"
 #include "battle/unit/valet.h"
@@ -213,6 +214,14 @@ applied_condition_t apply_condition(unit::unit_t& giver, unit::unit_t& target, c
     if (id == condition_id::hug && held_now && !held_before)
         out.hug_direction = unit::start_hug(giver.self(), target.self()).second;
     return out;
+}
+
+void install_condition_giver()
+{
+    unit::set_condition_giver([](unit::unit_t& giver, unit::unit_t& target, const info::conditioninf_t& condition,
+                                 std::int32_t row, std::int32_t duration, std::int32_t adjustment) {
+        return apply_condition(giver, target, condition, row, duration, adjustment).applied;
+    });
 }
 
 condition_line_t condition_log_line(const info::conditioninf_t& condition, bool report, bool held_now, bool held_before,

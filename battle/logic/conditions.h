@@ -91,6 +91,8 @@ struct applied_condition_t {
 // Writes the condition into the target's table and removes its rivals.
 applied_condition_t apply_condition(unit::unit_t& giver, unit::unit_t& target, const info::conditioninf_t& condition,
                                     std::int32_t row, std::int32_t duration, std::int32_t adjustment);
+// Lets the units and the battle system give conditions through `apply_condition`.
+void install_condition_giver();
 
 struct condition_line_t {
     act::text_t line; // empty: nothing to log
