@@ -6,10 +6,11 @@
 #include "battle/logic/effect_factory.h"
 #include "battle/logic/passive_conditions.h"
 
-#include <gtest/gtest.h>
-
+#include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
+#include <string>
 
 namespace {
 using namespace conditions;
@@ -129,6 +130,28 @@ TEST_F(condition_actions_test, CopiesAreRefusedOnTheUserAndAnswerTrueWithNothing
     EXPECT_TRUE(copy.apply(s, target)) << "nothing copyable still answers true";
     EXPECT_TRUE(changes.empty());
     EXPECT_EQ(logic::copy_ai_check(*hero, *foe, row61, 0), 2);
+}
+
+TEST_F(condition_actions_test, MarkedConditionsAreAnsweredWithOneLine)
+{
+    auto answering = enemy(answering_kind, 1, enemy_flag, battle.get());
+    logic::fighter_t target(answering);
+    target.marked_condition = rival_a;
+    target.marked_count = 2;
+    logic::bad_condition_t bad(use_act.get(), user.get(), nullptr, nullptr, logic::synthetic_effect_record(60),
+                               nullptr);
+    bad.after_compute({&target}, 2);
+    std::vector<std::string> lines;
+    for (const auto& so : use_act->suborders)
+        if (const auto* log = dynamic_cast<const act::show_log_t<0>*>(so.get())) lines.push_back(log->text.str());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().substr(0, 3), "269") << "two marked conditions";
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("269", 0) == 0; }), 1)
+        << "one answer line for all the conditions given";
+    EXPECT_EQ(changes.size(), 3u) << "three passive 114 entries, three changes";
+    EXPECT_TRUE(answering->holds_condition(rival_a));
+    EXPECT_TRUE(answering->holds_condition(fixed));
+    EXPECT_EQ(mark_suborders(), 1u);
 }
 
 TEST_F(condition_actions_test, NoHugNoHugConditions)

@@ -24,7 +24,7 @@ namespace info = halvex::info;
 constexpr std::int32_t first_cond = 0x24000001, rival_a = 0x24000003, rival_b = 0x24000004, fixed = 0x24000005,
                        doubled = 0x24000008, ranged = 0x2400000a, endless = 0x2400000b, wear = 0x24000014,
                        resisted = 0x2400000c;
-constexpr std::int32_t resisting_kind = 700;
+constexpr std::int32_t resisting_kind = 700, answering_kind = 701;
 
 inline record_builder condition_row(std::int32_t id, std::int16_t lo, std::int16_t hi)
 {
@@ -53,11 +53,13 @@ protected:
     {
         unit_fixture::SetUp();
         write_table("btUnit", 76,
-                    {kind_row(player_kind, 0, 30, 1), kind_row(enemy_kind, 1, 100), kind_row(resisting_kind, 1, 100)});
+                    {kind_row(player_kind, 0, 30, 1), kind_row(enemy_kind, 1, 100), kind_row(resisting_kind, 1, 100),
+                     kind_row(answering_kind, 1, 100)});
         write_table("btPassive", 48,
-                    {passive(resisting_kind, 3, resisted, 0.0f, 1.0f), passive(first_cond, 7), passive(rival_a, 7),
-                     passive(rival_b, 7), passive(fixed, 7), passive(doubled, 7), passive(ranged, 7),
-                     passive(endless, 7), passive(resisted, 7)});
+                    {passive(resisting_kind, 3, resisted, 0.0f, 1.0f), passive(answering_kind, 114, rival_a),
+                     passive(answering_kind, 114, fixed), passive(answering_kind, 114, first_cond),
+                     passive(first_cond, 7), passive(rival_a, 7), passive(rival_b, 7), passive(fixed, 7),
+                     passive(doubled, 7), passive(ranged, 7), passive(endless, 7), passive(resisted, 7)});
         write_table("btCondition", 54,
                     {condition_row(first_cond, 3, 3).u8(48, 1).u8(49, 2), condition_row(rival_a, 4, 4).i32(4, rival_b),
                      condition_row(rival_b, 4, 4).i32(4, rival_a), condition_row(fixed, 3, 3).u8(49, 2).u8(50, 0x20),
@@ -65,8 +67,10 @@ protected:
                      condition_row(endless, 0x7FFF, 0x7FFF).u8(49, 5), condition_row(wear, 1, 1),
                      condition_row(resisted, 3, 3)});
         texts.set(1, enemy_kind, {"Slime"});
-        for (int id : {38, 39, 44, 45, 47, 48})
+        for (int id : {38, 39, 44, 45, 47, 48, 50, 51, 268, 269})
             texts.set(2, id, {std::to_string(id) + " <unit>"});
+        texts.set(1, rival_a, {"Ague"});
+        texts.set(1, rival_b, {"Blight"});
         halvex::battle::set_bt_text_source(&texts);
         battle = halvex::battle::make_battle_system(true, false);
         hero = make_player(spawn_args_t(battle.get(), counter, kind(player_kind), {5, 5}, 0, player_flag, seed));
