@@ -139,8 +139,12 @@ removed_conditions_t passive_remove_by_source(conditions_t& conditions, std::int
 {
     removed_conditions_t out;
     for (auto it = conditions.begin(); it != conditions.end();) {
-        const std::int32_t* source = it->second.source;
-        if (source && *source != source_id) {
+        // An entry's source is the id of the passive row it comes from (or of its giver's
+        // record); entries with neither belong to every source.
+        const condition_entry_t& e = it->second;
+        const bool has_source = e.passive || e.source;
+        const std::int32_t id = e.passive ? e.passive->key() : e.source ? *e.source : 0;
+        if (has_source && id != source_id) {
             ++it;
             continue;
         }

@@ -4,6 +4,9 @@
 #include "battle/info/tables.h"
 #include "battle/logic/action.h"
 #include "battle/logic/attack.h"
+#include "battle/logic/condition_actions.h"
+#include "battle/logic/condition_display.h"
+#include "battle/logic/passive_conditions.h"
 #include "battle/unit/unit.h"
 
 #include <algorithm>
@@ -47,7 +50,7 @@ constexpr std::array<effect_class_t, effect_kind::last + 1> kinds{{
     {25, "rev_log_t"},
     {26, "down_mtg_t", b::none, b::none, true},
     {27, "forget_map_t", b::before_compute},
-    {28, "inflict_t"},
+    {28, "inflict_t", b::before_compute},
     {29, "forget_item_t"},
     {30, "hit_t", b::is_hit},
     {31, "alert_t", b::before_compute},
@@ -153,9 +156,7 @@ std::unique_ptr<action_t> make_pending_for(const effect_class_t& of, act::action
     }
 }
 
-// The classes the executor makes from the synthetic rows.
-constexpr effect_class_t bad_condition_class{effect_kind::bad_condition, "bad_condition_t"};
-constexpr effect_class_t hug_condition_class{effect_kind::hug_condition, "hug_condition_t"};
+// The class the executor makes from its synthetic row.
 constexpr effect_class_t auto_capture_class{effect_kind::auto_capture, "auto_capture_t"};
 
 class pending_auto_capture_t final : public pending_effect_t {
@@ -221,27 +222,33 @@ std::unique_ptr<action_t> make_logic_effect(act::action_t* order, fighter_t* use
     if (of->kind == effect_kind::attack)
         return std::make_unique<attack_t>(order, user, known_ids, use, effect, base_skill);
     if (of->kind == effect_kind::inflict) return make_inflict(order, user, known_ids, use, effect, base_skill);
+    if (of->kind == effect_kind::condition)
+        return std::make_unique<condition_t>(order, user, known_ids, use, effect, base_skill);
+    if (of->kind == effect_kind::balloon)
+        return std::make_unique<balloon_t>(order, user, known_ids, use, effect, base_skill);
+    if (of->kind == effect_kind::copy_conditions)
+        return std::make_unique<copy_conditions_t>(order, user, known_ids, use, effect, base_skill);
     return make_pending_for(*of, order, user, known_ids, use, effect, base_skill);
 }
 
 std::unique_ptr<action_t> make_inflict(act::action_t* order, fighter_t* user, use_set_t* known_ids, use_t* use,
                                        const info::skillinf_t* effect, const info::skillinf_t* base_skill)
 {
-    return make_pending_for(kinds[effect_kind::inflict], order, user, known_ids, use, effect, base_skill);
+    return std::make_unique<inflict_t>(order, user, known_ids, use, effect, base_skill);
 }
 
 std::unique_ptr<action_t> make_bad_condition(act::action_t* order, fighter_t* user, use_set_t* known_ids, use_t* use,
                                              const info::skillinf_t*, const info::skillinf_t* base_skill)
 {
-    return make_pending_for(bad_condition_class, order, user, known_ids, use,
-                            synthetic_effect_record(effect_kind::bad_condition), base_skill);
+    return std::make_unique<bad_condition_t>(order, user, known_ids, use,
+                                             synthetic_effect_record(effect_kind::bad_condition), base_skill);
 }
 
 std::unique_ptr<action_t> make_hug_condition(act::action_t* order, fighter_t* user, use_set_t* known_ids, use_t* use,
                                              const info::skillinf_t*, const info::skillinf_t* base_skill)
 {
-    return make_pending_for(hug_condition_class, order, user, known_ids, use,
-                            synthetic_effect_record(effect_kind::hug_condition), base_skill);
+    return std::make_unique<hug_condition_t>(order, user, known_ids, use,
+                                             synthetic_effect_record(effect_kind::hug_condition), base_skill);
 }
 
 std::unique_ptr<action_t> make_auto_capture(act::action_t* order, fighter_t* user, use_set_t* known_ids, use_t* use,

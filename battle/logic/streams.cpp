@@ -20,6 +20,16 @@ double stream_canonical(stream_t stream)
     return xorshift32_canonical(stream_state(stream));
 }
 
+std::int32_t stream_between(stream_t stream, std::int32_t lo, std::int32_t hi)
+{
+    if (lo == hi) return lo;
+    std::uint32_t& state = stream_state(stream);
+    xorshift32_t g{state};
+    const std::int32_t v = uniform_int_between({lo, hi}, g);
+    state = g.state;
+    return v;
+}
+
 void stream_step(stream_t stream)
 {
     std::uint32_t& s = stream_state(stream);

@@ -27,6 +27,8 @@ std::uint32_t& stream_state(stream_t stream);
 bool stream_chance(stream_t stream, double p);
 // A real in [0, 1) from two draws.
 double stream_canonical(stream_t stream);
+// A uniform integer in [lo, hi] (lo <= hi); lo = hi draws nothing.
+std::int32_t stream_between(stream_t stream, std::int32_t lo, std::int32_t hi);
 // One step of the state, its draw unused.
 void stream_step(stream_t stream);
 

@@ -47,8 +47,8 @@ int duration_column(const unit::unit_t& u)
 // whose condition it held; whether it gave any.
 bool give_held_conditions(unit::unit_t& u, std::int32_t skill_id, const std::vector<std::int32_t>& held)
 {
-    unit::neighbours_t* later = unit::neighbours();
-    if (!later || held.empty()) return false;
+    const unit::condition_giver_t give = unit::condition_giver();
+    if (!give || held.empty()) return false;
     bool given = false;
     for (const std::int32_t key : {skill_id, skill_id | sub_effect_bit}) {
         const auto [first, last] = info::skill_table().equal_range(key);
@@ -58,8 +58,9 @@ bool give_held_conditions(unit::unit_t& u, std::int32_t skill_id, const std::vec
             if (!std::binary_search(held.begin(), held.end(), condition_id)) continue;
             const info::conditioninf_t* condition = info::find_conditioninf(condition_id);
             if (!condition) continue;
-            later->apply_condition(u, *condition, &u, effect->param(1 + duration_column(u)), false);
-            given = true;
+            // The effect's column holds 0x7FFF and more for an unlimited duration.
+            const std::int32_t turns = effect->param(1 + duration_column(u));
+            given |= give(u, u, *condition, 0, turns >= 0x7FFF ? INT32_MAX : turns, 0);
         }
     }
     return given;

@@ -18,10 +18,6 @@ class unit_t;
 // actions, the AI and the order makers together.
 class neighbours_t {
 public:
-    // Gives the unit a condition for the duration an effect record's column holds for the
-    // unit's side (0x7FFF unlimited).
-    virtual void apply_condition(unit_t& unit, const info::conditioninf_t& condition, unit_t* source, int duration,
-                                 bool flag) = 0;
     // What the viewer sees: `seen` holds the ids seen so far and is brought up to date; the
     // answer lists the ids whose visibility changed. The first also looks at floor objects.
     virtual std::vector<std::int32_t> update_visibility(const unit_t& viewer, std::set<std::int32_t>& seen,
@@ -32,8 +28,7 @@ public:
 protected:
     ~neighbours_t() = default;
 };
-// The caller keeps it alive; null removes it, and then no condition is given, sight changes
-// nothing and no entry orders are made.
+// The caller keeps it alive; null removes it, and then sight changes nothing.
 void set_neighbours(neighbours_t* neighbours);
 // The installed neighbours, or null.
 neighbours_t* neighbours();
@@ -43,6 +38,13 @@ neighbours_t* neighbours();
 using marker_refresh_t = void (*)(unit_t& player);
 void set_marker_refresh(marker_refresh_t refresh);
 marker_refresh_t marker_refresh();
+
+// The battle logic's giving of a condition (battle/logic registers it): `duration` in turns,
+// INT_MIN the record's own; whether the target's table changed. None registered: nothing is given.
+using condition_giver_t = bool (*)(unit_t& giver, unit_t& target, const info::conditioninf_t& condition,
+                                   std::int32_t row, std::int32_t duration, std::int32_t adjustment);
+void set_condition_giver(condition_giver_t giver);
+condition_giver_t condition_giver();
 
 // The orders of a unit's entry conditions (battle/logic registers the maker): the answer plays
 // them and is empty when there are none. None registered: no entry orders.

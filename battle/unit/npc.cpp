@@ -53,7 +53,18 @@ marker_refresh_t marker_refresh()
 
 namespace {
 entry_orders_t installed_entry_orders = nullptr;
+condition_giver_t installed_condition_giver = nullptr;
 } // namespace
+
+void set_condition_giver(condition_giver_t giver)
+{
+    installed_condition_giver = giver;
+}
+
+condition_giver_t condition_giver()
+{
+    return installed_condition_giver;
+}
 
 void set_entry_orders(entry_orders_t maker)
 {

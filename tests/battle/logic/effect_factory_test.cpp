@@ -99,7 +99,7 @@ TEST_F(effect_records_test, KindTableNamesEveryClassAndItsSecondBases)
         {2, "attack_t", second_base_t::is_hit, second_base_t::before_compute, true},
         {3, "repair_t", second_base_t::none, second_base_t::none, true},
         {5, "refresh_t", second_base_t::after_compute, second_base_t::none, false},
-        {28, "inflict_t", second_base_t::none, second_base_t::none, false},
+        {28, "inflict_t", second_base_t::before_compute, second_base_t::none, false},
         {45, "take_bomb_t", second_base_t::before_compute, second_base_t::none, true},
         {55, "repos_valet_t", second_base_t::before_compute, second_base_t::after_compute, false},
         {85, "poison_rain_t", second_base_t::before_compute, second_base_t::none, false},
@@ -236,6 +236,8 @@ TEST_F(effect_factory_test, EachKindMakesItsClassWithItsSecondBases)
         const auto* pending = dynamic_cast<const logic::pending_effect_t*>(action.get());
         if (kind == 2) {
             EXPECT_NE(dynamic_cast<const logic::attack_t*>(action.get()), nullptr);
+        } else if (kind == 4 || kind == 6 || kind == 28 || kind == 61) {
+            EXPECT_EQ(pending, nullptr) << "a built class";
         } else {
             ASSERT_NE(pending, nullptr);
             EXPECT_EQ(&pending->of, of);

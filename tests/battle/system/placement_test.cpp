@@ -59,28 +59,18 @@ std::vector<given_t>& given()
     return list;
 }
 // The battle actions' giving of a condition, as far as the tests need it: noted, then added.
-// The other later parts answer "nothing to do", as when none is installed.
-struct condition_giver_t final : unit::neighbours_t {
+struct condition_giver_t {
     condition_giver_t()
     {
         given().clear();
-        unit::set_neighbours(this);
+        unit::set_condition_giver(&give);
     }
-    ~condition_giver_t() { unit::set_neighbours(nullptr); }
-    void apply_condition(unit::unit_t& u, const halvex::info::conditioninf_t& c, unit::unit_t* source, int duration,
-                         bool) override
+    ~condition_giver_t() { unit::set_condition_giver(nullptr); }
+    static bool give(unit::unit_t& giver, unit::unit_t& u, const halvex::info::conditioninf_t& c, std::int32_t,
+                     std::int32_t duration, std::int32_t)
     {
-        given().push_back({u.id, c.key(), duration, source == &u});
-        u.add_condition(c, duration);
-    }
-    std::vector<std::int32_t> update_visibility(const unit::unit_t&, std::set<std::int32_t>&, std::int32_t) override
-    {
-        return {};
-    }
-    std::vector<std::int32_t> update_visibility_units(const unit::unit_t&, std::set<std::int32_t>&,
-                                                      std::int32_t) override
-    {
-        return {};
+        given().push_back({u.id, c.key(), duration, &giver == &u});
+        return u.add_condition(c, duration).changed;
     }
 };
 } // namespace
