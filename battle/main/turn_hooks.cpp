@@ -2,6 +2,8 @@
 
 #include "battle/act/markers.h"
 #include "battle/logic/condition_sinks.h"
+#include "battle/logic/condition_step.h"
+#include "battle/logic/conditions.h"
 #include "battle/logic/movement.h"
 #include "battle/system/system.h"
 
@@ -10,14 +12,21 @@
 
 namespace halvex::battle {
 
-turn_hooks_t::turn_hooks_t(system_t& system)
+void install_battle_hooks()
 {
     logic::install_marker_refresh();
+    logic::set_marker_refresh_steps({{}, &logic::present_player_move});
     logic::install_entry_orders();
-    logic::set_aura_check(
-        [&system](unit::unit_t& unit, logic::log_t& controller, const std::function<void(bool)>& changed) {
-            logic::check_aura_change(system, unit, controller, changed);
-        });
+    logic::install_condition_giver();
+    // A kept condition comes from the unit itself, one turn shorter than the record's own.
+    logic::set_kept_condition_giver([](unit::unit_t& unit, const info::conditioninf_t& condition) {
+        logic::apply_condition(unit, unit, condition, 0, logic::record_duration, -1);
+    });
+}
+
+turn_hooks_t::turn_hooks_t(system_t& system)
+{
+    install_battle_hooks();
     // A unit stepped over acts at the next phase boundary, through the immediate queue.
     logic::set_stepped_over_sink([&system](std::int32_t unit_id) {
         if (!system.immediate_queue) system.immediate_queue = std::make_unique<std::deque<std::int32_t>>();

@@ -4,6 +4,7 @@
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/item_selection.h"
+#include "battle/main/turn_hooks.h"
 #include "battle/main/unit_script_table.h"
 #include "battle/script/run_functions.h"
 #include "battle/script/script_results.h"
@@ -307,6 +308,7 @@ void install_run_functions()
     static saved_records_t records;
     script::set_game_records_io(&records);
     install_battle_state_writer();
+    install_battle_hooks();
 }
 
 } // namespace halvex::battle
