@@ -10,7 +10,8 @@
 namespace mains {
 using namespace units;
 constexpr std::int32_t class1_kind = 600, class2_kind = 601, no_turn_kind = 602, at_once_kind = 603, fast_kind = 604,
-                       slow_kind = 605, follow_kind = 606, picky_follow_kind = 607, stomper_kind = 608;
+                       slow_kind = 605, follow_kind = 606, picky_follow_kind = 607, stomper_kind = 608,
+                       trap_kind = 0x01000001;
 constexpr std::int32_t followed_skill = 0x22000055;
 } // namespace mains
 
@@ -25,7 +26,8 @@ protected:
                      kind_row(class1_kind, 1, 100).i32(16, 1), kind_row(class2_kind, 1, 100).i32(16, 2),
                      kind_row(no_turn_kind, 1, 100).u8(70, 0x10), kind_row(at_once_kind, 1, 100).u8(69, 0x40),
                      kind_row(fast_kind, 1, 100), kind_row(slow_kind, 1, 100), kind_row(follow_kind, 1, 100),
-                     kind_row(picky_follow_kind, 1, 100), kind_row(stomper_kind, 1, 100).u8(74, 0x01)});
+                     kind_row(picky_follow_kind, 1, 100), kind_row(stomper_kind, 1, 100).u8(74, 0x01),
+                     kind_row(trap_kind, 2, 1)});
         write_table("btPassive", 48,
                     {passive(fast_kind, 27, 0, 1.0f), passive(slow_kind, 28, 0, 1.0f), passive(follow_kind, 127, 0),
                      passive(picky_follow_kind, 127, followed_skill)});

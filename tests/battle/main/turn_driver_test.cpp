@@ -410,3 +410,36 @@ TEST_F(turn_driver_test, AUnitSteppedOverActsAtTheNextBoundary)
     EXPECT_EQ(immediate[-1].first, stomper->id) << "right after the step that queued it";
     EXPECT_FALSE(battle->immediate_queue);
 }
+
+// A unit's step that puts the player on a trap ends the turn at once, for the main node to
+// spring it; a trap on the cell the main node already checked does not.
+TEST_F(turn_driver_test, AStepOntoATrapStopsTheTurn)
+{
+    const auto trap =
+        units::make_ltrap(units::ltrap_spawn_args_t(battle.get(), counter, kind(mains::trap_kind), {6, 5}));
+    battle->lowers.add(trap);
+    const auto pusher = foe(units::enemy_kind, {12, 12});
+    const auto later = foe(units::enemy_kind, {15, 15});
+    services.decide = [&](turn_context_t& context, units::unit_t& unit, std::int32_t mode, std::int32_t pass, bool,
+                          bool, bool) {
+        calls.push_back({unit.id, mode, pass});
+        if (&unit == pusher.get()) player->area_ = {6, 5, 7, 6};
+        context.orders->push_back(act::make_log("acts"));
+        return 1;
+    };
+    struct case_t {
+        const char* name;
+        std::int32_t checked_cell;
+        bool stops;
+    } const cases[] = {{"a fresh trap", -1, true}, {"the cell already checked", 6 + 5 * 20, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        player->area_ = {5, 5, 6, 6};
+        calls.clear();
+        begin_player_turn(*battle);
+        services.player_check_cell = c.checked_cell;
+        const auto orders = turn();
+        EXPECT_EQ(passes_of(later->id).empty(), c.stops) << "no unit acts after the stop";
+        EXPECT_EQ(end_of(orders).enemy_turn_end, !c.stops) << "the stopped turn does not advance";
+    }
+}
