@@ -2,8 +2,8 @@
 #include "battle/act/orders.h"
 #include "battle/logic/condition_actions.h"
 #include "battle/logic/condition_display.h"
-#include "battle/logic/giving_fixture.h"
 #include "battle/logic/effect_factory.h"
+#include "battle/logic/giving_fixture.h"
 #include "battle/logic/passive_conditions.h"
 
 #include <algorithm>
