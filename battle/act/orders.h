@@ -677,6 +677,7 @@ public:
 protected:
     double start(const timing_t& t) const override { return flag2 ? t.at(9) : flag ? t.at(4) : t.at(7); }
     std::string describe() const override;
+    void apply(iface_t& iface) const override;
 };
 
 class change_aura_so : public scheduled_so {

@@ -174,7 +174,6 @@ HALVEX_RECORDED(dead_anime_t, line_t("dead_anime").id("target", target).val("del
 HALVEX_RECORDED(dead_to_hide_t, line_t("dead_to_hide").id("target", target).val("kind", kind_id))
 HALVEX_RECORDED(dead_to_hide_like_t, line_t("dead_to_hide_like").id("target", target).val("kind", kind_id))
 HALVEX_RECORDED(modify_actor_t, line_t("modify_actor").id("unit", unit_id).val("kind", kind_id).flag("quiet", quiet))
-HALVEX_RECORDED(actor_condition_t, line_t("actor_condition").id("target", target).val("ids", ids.size()))
 HALVEX_RECORDED(change_aura_t, line_t("change_aura").id("target", target).val("kind", kind).val("value", value))
 HALVEX_RECORDED(flash_unit_t, line_t("flash_unit").id("target", target))
 HALVEX_RECORDED(change_tp_t, line_t("change_tp").id("target", target).val("tp", tp).val("max", tp_max))
@@ -256,6 +255,13 @@ node_ptr change_lv_t::play_on(iface_t& iface, const node_ptr& node)
 {
     context->record(line_t("change_lv").id("target", target).val("level", level).val("hp", hp).str());
     iface.actors.set_hp(view_id(target), hp, hp_max);
+    return node;
+}
+
+node_ptr actor_condition_t::play_on(iface_t& iface, const node_ptr& node)
+{
+    context->record(line_t("actor_condition").id("target", target).val("ids", ids.size()).str());
+    iface.actors.set_conditions(view_id(target), ids);
     return node;
 }
 
@@ -377,6 +383,10 @@ std::string add_valet_cockpit_so::describe() const
 std::string actor_condition_so::describe() const
 {
     return line_t("actor_condition").id("unit", unit_id).val("ids", ids.size()).str();
+}
+void actor_condition_so::apply(iface_t& iface) const
+{
+    iface.actors.set_conditions(view_id(unit_id), ids);
 }
 std::string change_aura_so::describe() const
 {

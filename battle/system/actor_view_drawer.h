@@ -1,6 +1,7 @@
 #pragma once
 // Draws the stand-in view over the dungeon field: each unit as an outline on its cells with a
-// ray of outlines ahead of it for its facing, and the newest log lines in the top-left corner.
+// ray of outlines ahead of it for its facing, the ids of its condition marks under it, and the
+// newest log lines in the top-left corner.
 // It sits last in the battle's render container, so that it draws over the field. The actors
 // on the map (puppets, the battle log and the heads-up display) replace it.
 #include "battle/floor/geometry.h"
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct D3DFont;
@@ -41,6 +43,8 @@ public:
     static std::vector<stratum::grid_point_t> unit_cells(const Interface::actor_view_unit_t& unit);
     // The cell its facing ray leaves from: the covered cell on the side it faces.
     static stratum::grid_point_t facing_cell(const Interface::actor_view_unit_t& unit);
+    // The marks under a unit: its condition ids in hexadecimal, apart by spaces.
+    static std::string marks_text(const Interface::actor_view_unit_t& unit);
 
     // The shapes of the last sync, for tests.
     struct unit_shapes_t {
@@ -51,6 +55,9 @@ public:
 
 private:
     void sync();
+    bool ensure_font();
+    void draw_text(const char* text, float x, float y);
+    void draw_marks();
     void draw_log();
 
     const Interface::actor_view_t& view_;

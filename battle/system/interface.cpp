@@ -85,6 +85,14 @@ void actor_view_t::set_hp(std::int32_t unit_id, double hp, double max_hp)
     }
 }
 
+void actor_view_t::set_conditions(std::int32_t unit_id, std::vector<std::int32_t> ids)
+{
+    auto* u = find_mutable(unit_id);
+    if (!u || u->conditions == ids) return;
+    u->conditions = std::move(ids);
+    ++revision_;
+}
+
 void actor_view_t::remove(std::int32_t unit_id)
 {
     if (std::erase_if(units_, [unit_id](const actor_view_unit_t& u) { return u.unit_id == unit_id; })) ++revision_;

@@ -78,6 +78,8 @@ struct actor_view_unit_t {
     bool ally = false;
     // Cells on a side; the unit stands on the square from (x, z).
     std::int32_t size = 1;
+    // The condition marks it shows (the icon ids of its conditions), sorted.
+    std::vector<std::int32_t> conditions;
 };
 
 // The units on the map and the log lines as the battle and the playback of its orders leave
@@ -90,6 +92,7 @@ public:
     void move(std::int32_t unit_id, std::int32_t x, std::int32_t z);
     void turn(std::int32_t unit_id, std::int32_t dir);
     void set_hp(std::int32_t unit_id, double hp, double max_hp);
+    void set_conditions(std::int32_t unit_id, std::vector<std::int32_t> ids);
     void remove(std::int32_t unit_id);
     void add_log_line(std::string line);
 

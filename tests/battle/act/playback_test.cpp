@@ -1,4 +1,5 @@
 #include "act_fixture.h"
+#include "battle/act/aura_orders.h"
 #include "battle/act/log_makers.h"
 #include "battle/act/orders.h"
 #include "battle/act/playback.h"
@@ -130,6 +131,30 @@ TEST_F(StandInPlaybackTest, AnActorWhoseUnitIsGoneIsNotMade)
     const auto transcript = play_orders({order}, iface, state);
     EXPECT_TRUE(iface.actors.units().empty());
     EXPECT_EQ(transcript, std::vector<std::string>{"add_unit_actor unit=" + hex(vid) + " gone=1"});
+}
+
+// A unit's condition marks reach the view from the turn's order and from an action's suborder,
+// whichever plays last.
+TEST_F(StandInPlaybackTest, ConditionMarksReachTheViewFromAnOrderOrASuborder)
+{
+    enter(true);
+    const auto pid = unit_id_t(player->id);
+    order_list_t orders{std::make_shared<add_unit_actor_t>(player)};
+    auto marks = std::make_shared<actor_condition_t>();
+    marks->target = pid;
+    marks->ids = {0x24000001, 0x24000002};
+    orders.push_back(marks);
+    halvex::Interface::recording_interface_t iface;
+    playback_state_t state;
+    play_orders(orders, iface, state);
+    ASSERT_TRUE(iface.actors.find(std::int32_t(pid)));
+    EXPECT_EQ(iface.actors.find(std::int32_t(pid))->conditions, (std::vector<std::int32_t>{0x24000001, 0x24000002}));
+
+    const auto action = make(user_of(player), row(0x22000010));
+    add_actor_condition_so(*action, pid, {0x24000001}, {}, 0);
+    play_orders({action}, iface, state);
+    EXPECT_EQ(iface.actors.find(std::int32_t(pid))->conditions, (std::vector<std::int32_t>{0x24000001}))
+        << "the sleep's mark went with the action";
 }
 
 class StandInPlaybackPicture : public field_picture_t<StandInPlaybackTest> {};

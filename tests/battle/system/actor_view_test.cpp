@@ -48,6 +48,21 @@ TEST(ActorView, EveryChangeRaisesTheRevisionAndAnUnknownIdChangesNothing)
          }},
         {"a log line goes last", [](auto& v) { v.add_log_line("b"); }, true,
          [](const auto& v) { return v.log_lines().back() == "b"; }},
+        {"condition marks",
+         [](auto& v) {
+             v.set_conditions(2, {0x24000001, 0x24000002});
+         },
+         true,
+         [](const auto& v) {
+             return v.find(2)->conditions == std::vector<std::int32_t>{0x24000001, 0x24000002};
+         }},
+        {"the same marks again",
+         [](auto& v) {
+             v.set_conditions(2, {0x24000001, 0x24000002});
+         },
+         false, [](const auto& v) { return v.find(2)->conditions.size() == 2; }},
+        {"marking an unknown id", [](auto& v) { v.set_conditions(3, {0x24000001}); }, false,
+         [](const auto& v) { return v.find(3) == nullptr; }},
         {"moving an unknown id", [](auto& v) { v.move(3, 0, 0); }, false,
          [](const auto& v) { return v.find(3) == nullptr; }},
         {"turning an unknown id", [](auto& v) { v.turn(3, 0); }, false,
@@ -147,4 +162,12 @@ TEST(ActorViewDrawer, AUnitCoversItsSquareAndFacesFromItsLeadingSide)
     EXPECT_EQ(actor_view_drawer_t::unit_cells(odd).size(), 16u) << "a wild size is held to four cells a side";
     odd.x = INT_MIN;
     EXPECT_TRUE(actor_view_drawer_t::unit_cells(odd).empty()) << "an unset cell shows nothing";
+}
+
+TEST(ActorViewDrawer, TheMarksUnderAUnitAreItsConditionIds)
+{
+    actor_view_unit_t u = unit(1, 4, 6);
+    EXPECT_EQ(actor_view_drawer_t::marks_text(u), "") << "no marks, no text";
+    u.conditions = {0x24000001, 0x24000002};
+    EXPECT_EQ(actor_view_drawer_t::marks_text(u), "24000001 24000002");
 }
