@@ -129,9 +129,9 @@ void dungeon_run_codec::write(hvdl_writer_t::scope_t& r, const dungeon_run_value
         r.write_null(); // 44
     } else {
         auto a = r.open_array();
-        a.put_int(v.sub->a).put_int(v.sub->b).put_int(v.sub->c).put_int(v.sub->d).put_int(v.sub->e);
+        a.put_int(v.sub->x).put_int(v.sub->y).put_int(v.sub->direction).put_int(v.sub->kind_id).put_int(v.sub->value);
         auto members = a.open_array();
-        for (std::int32_t m : v.sub->members)
+        for (std::int32_t m : v.sub->offered_kinds)
             members.put_int(m);
     }
     r.put_uint(reserved_marker);              // 45
@@ -169,10 +169,10 @@ void dungeon_run_codec::read(const hvdl_node_t& root, dungeon_run_value_t& v)
     seed(26);
     if (const hvdl_node_t sub = next(); sub.is_array()) {
         dungeon_sub_record_t s;
-        keep(sub[0], s.a), keep(sub[1], s.b), keep(sub[2], s.c), keep(sub[3], s.d), keep(sub[4], s.e);
+        keep(sub[0], s.x), keep(sub[1], s.y), keep(sub[2], s.direction), keep(sub[3], s.kind_id), keep(sub[4], s.value);
         const hvdl_node_t members = sub[5];
         for (std::size_t i = 0; i < members.size(); ++i)
-            if (const std::int32_t m = hvdl_node_to_int_or(members[i], 0)) s.members.insert(m);
+            if (const std::int32_t m = hvdl_node_to_int_or(members[i], 0)) s.offered_kinds.insert(m);
         v.sub = std::move(s);
     } else {
         v.sub.reset();

@@ -33,9 +33,13 @@ using item_states_t = lazily_decoded<item_state_map_t, item_states_codec>;
 
 using pair_map_t = std::map<std::int32_t, std::pair<std::uint32_t, std::int32_t>>;
 
+// The pending valet call: what a DP-bound valet that left the floor leaves for its replacement.
 struct dungeon_sub_record_t {
-    std::int32_t a = INT32_MIN, b = INT32_MIN, c = -1, d = 0, e = 0;
-    std::set<std::int32_t> members;
+    std::int32_t x = INT32_MIN, y = INT32_MIN; // the replacement's preferred cell
+    std::int32_t direction = -1;
+    std::int32_t kind_id = 0;             // the caller kind: not offered again, named in the arrival line
+    std::int32_t value = 0;               // the gone valet's spawn value, the replacement's summoning effect
+    std::set<std::int32_t> offered_kinds; // from the valet's passive-134 entries, never 0
 };
 
 struct dungeon_run_value_t {

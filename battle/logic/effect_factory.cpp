@@ -7,6 +7,7 @@
 #include "battle/logic/condition_actions.h"
 #include "battle/logic/condition_display.h"
 #include "battle/logic/passive_conditions.h"
+#include "battle/logic/recovery.h"
 #include "battle/unit/unit.h"
 
 #include <algorithm>
@@ -228,6 +229,12 @@ std::unique_ptr<action_t> make_logic_effect(act::action_t* order, fighter_t* use
         return std::make_unique<balloon_t>(order, user, known_ids, use, effect, base_skill);
     if (of->kind == effect_kind::copy_conditions)
         return std::make_unique<copy_conditions_t>(order, user, known_ids, use, effect, base_skill);
+    if (of->kind == effect_kind::repair)
+        return std::make_unique<repair_t>(order, user, known_ids, use, effect, base_skill);
+    if (of->kind == effect_kind::down_tp)
+        return std::make_unique<down_mtg_t>(order, user, known_ids, use, effect, base_skill);
+    if (of->kind == effect_kind::add_tp)
+        return std::make_unique<add_tp_t>(order, user, known_ids, use, effect, base_skill);
     return make_pending_for(*of, order, user, known_ids, use, effect, base_skill);
 }
 

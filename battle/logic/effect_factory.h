@@ -14,9 +14,12 @@ namespace halvex::battle::logic {
 namespace effect_kind {
 inline constexpr std::int32_t object = 1; // carries the use's floor item; no action of its own
 inline constexpr std::int32_t attack = 2;
+inline constexpr std::int32_t repair = 3;
 inline constexpr std::int32_t condition = 4;
 inline constexpr std::int32_t balloon = 6;
+inline constexpr std::int32_t down_tp = 26;
 inline constexpr std::int32_t inflict = 28;
+inline constexpr std::int32_t add_tp = 58;
 inline constexpr std::int32_t bad_condition = 60;
 inline constexpr std::int32_t copy_conditions = 61;
 inline constexpr std::int32_t hug_condition = 64;

@@ -294,6 +294,12 @@ void hug_end_orders(act::order_list_t& list, unit::unit_t& unit, const unit::uni
         make_unit_action_orders_cb(list, unit, *before, unit.held_conditions(), {hug_entry_source}, other);
 }
 
+void hug_end_suborders(act::action_t& action, unit::unit_t& unit)
+{
+    if (const auto before = remove_hug_entries(unit))
+        make_unit_action_suborders_cb(action, unit, *before, unit.held_conditions(), {hug_entry_source});
+}
+
 void hug_end_orders_cb(unit::unit_t& unit, const unit_change_sink_t& sink)
 {
     if (const auto before = remove_hug_entries(unit))

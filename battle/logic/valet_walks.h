@@ -121,6 +121,7 @@ struct unit_change_sink_t;
 // presented (the hug's own end without a line), between turns or to the caller's sink.
 void hug_end_orders(act::order_list_t& list, unit::unit_t& unit, const unit::unit_t* other);
 void hug_end_orders_cb(unit::unit_t& unit, const unit_change_sink_t& sink);
+void hug_end_suborders(act::action_t& action, unit::unit_t& unit);
 
 inline bool int_not_equal(std::int32_t a, std::int32_t b)
 {

@@ -25,6 +25,12 @@ shared_skill_list_t& shared_skills()
     static shared_skill_list_t shared;
     return shared;
 }
+shared_skill_list_t& full_skills()
+{
+    static shared_skill_list_t full;
+    return full;
+}
+constexpr std::int32_t every_level = 99;
 
 // The number of distinct valet kinds the party owns.
 std::int32_t party_deviltry_level()
@@ -40,6 +46,17 @@ std::int32_t party_deviltry_level()
 void forget_unlocked_skills()
 {
     shared_skills() = {};
+    full_skills() = {};
+}
+
+const info::deviltry_skill_list_t& full_deviltry_skill_list()
+{
+    shared_skill_list_t& full = full_skills();
+    if (!full.list) {
+        full.list = std::make_shared<const info::deviltry_skill_list_t>(info::deviltry_skills_up_to(every_level));
+        full.level = every_level;
+    }
+    return *full.list;
 }
 
 const info::deviltry_skill_list_t& system_t::unlocked_skill_list()

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <optional>
 
+namespace halvex::info {
+struct deviltry_skill_list_t;
+}
+
 namespace halvex::battle {
 
 // The serial of the first record of the dungeon of `id` (a dungeon id or a floor serial), 0
@@ -41,7 +45,10 @@ struct next_player_t {
 next_player_t next_active_player(std::int32_t mode);
 // The info id of the player's record, 0 without a battle or player.
 std::int32_t player_info_id();
-// Drops the unlocked-skill list that battles share (with the data model's reset).
+// Drops the unlocked-skill list that battles share, and the full deviltry list (with the data
+// model's reset).
 void forget_unlocked_skills();
+// The deviltry list of every level (99), built on first use: the DP gauge's maximum and rates.
+const info::deviltry_skill_list_t& full_deviltry_skill_list();
 
 } // namespace halvex::battle

@@ -85,7 +85,7 @@ TEST_F(PartyDungeonTest, SaveWithPartyRunAndBattleStateRoundTripsByteForByte)
     const auto& loaded = dungeon_run_record()->ensure_decoded();
     EXPECT_EQ(loaded.music_number, 7);
     ASSERT_TRUE(loaded.sub.has_value());
-    EXPECT_EQ(loaded.sub->members.size(), 2u);
+    EXPECT_EQ(loaded.sub->offered_kinds.size(), 2u);
     EXPECT_EQ(item_state_of(0x21000001), (item_state_t{2, 1}));
     EXPECT_EQ(party_record()->ensure_decoded().units.at(0x20000005).ensure_decoded().hp, 12.0);
     EXPECT_EQ(party_record()->ensure_decoded().conditions.size(), 1u);

@@ -57,6 +57,24 @@ protected:
     {
         using namespace attacks;
         unit_fixture::SetUp();
+        write_tables();
+        battle = halvex::battle::make_battle_system(true, false);
+        halvex::data::party_record()->edit().hp = 30;
+        hero = make_player(spawn_args_t(battle.get(), counter, kind(player_kind), {5, 5}, 0, player_flag, seed));
+        battle->units[hero->id] = hero;
+        battle->player_cache = hero;
+    }
+    void TearDown() override
+    {
+        actions.clear();
+        records.clear();
+        battle.reset();
+        unit_fixture::TearDown();
+    }
+    // The unit, passive and skill tables the battle is built over.
+    virtual void write_tables()
+    {
+        using namespace attacks;
         write_table("btUnit", 76,
                     {kind_row(player_kind, 0, 30, 1), kind_row(cover_kind, 1, 100), kind_row(enemy_kind, 1, 100),
                      kind_row(valet_kind, 0, 40), kind_row(at_once_kind, 1, 100).u8(0x45, 0x40),
@@ -78,18 +96,6 @@ protected:
         write_table("btSkill", 88,
                     {attack_row(attack_id, 0.0f), record_builder(88).i32(0, counter_skill),
                      attack_row(counter_skill | 0x800000, 7.0f)});
-        battle = halvex::battle::make_battle_system(true, false);
-        halvex::data::party_record()->edit().hp = 30;
-        hero = make_player(spawn_args_t(battle.get(), counter, kind(player_kind), {5, 5}, 0, player_flag, seed));
-        battle->units[hero->id] = hero;
-        battle->player_cache = hero;
-    }
-    void TearDown() override
-    {
-        actions.clear();
-        records.clear();
-        battle.reset();
-        unit_fixture::TearDown();
     }
     std::shared_ptr<units::unit_t> foe(std::int32_t kind_id, units::cell_t cell = {5, 6})
     {
