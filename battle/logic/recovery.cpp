@@ -109,7 +109,13 @@ bool repair_t::apply(act::subject_t& subject, fighter_t& target)
         truncated = false;
 
     const double old_value = action_param(target, stat, 0.0);
-    const double new_value = std::max(old_value + amount, truncated ? 0.0 : amount);
+    double new_value = std::max(old_value + amount, truncated ? 0.0 : amount);
+    // HP is read back as it is stored: a recovery stops at the maximum (an HP already above
+    // it is left alone).
+    if (stat == param::hp && amount > 0.0 && new_value > std::max(old_value, target.max_hp)) {
+        new_value = std::max(old_value, target.max_hp);
+        amount = new_value - old_value;
+    }
     store_param(target, stat, new_value);
     bool saved = false;
     show_param_change(subject, target, stat, new_value, amount, saved, old_value);

@@ -21,7 +21,7 @@ namespace {
 using namespace attacks;
 
 constexpr std::int32_t cue_kind = 911, boosted_kind = 912, doubled_kind = 913, balanced_kind = 914, guarded_kind = 915;
-constexpr std::int32_t hp_id = 23, mp_id = 24, tp_id = 25, user_tp_id = 12, maximum = 27;
+constexpr std::int32_t hp_id = 23, tp_id = 25, user_tp_id = 12, maximum = 27;
 
 info::skillinf_t row_of(std::int32_t kind)
 {
@@ -161,6 +161,17 @@ TEST_F(recovery_test, MaximumSourceAddsTheWholeMaximumAndReadsBackClamped)
     ASSERT_TRUE(subject(*hero).gauges);
     EXPECT_EQ((*subject(*hero).gauges)[1].sum, 100);
     EXPECT_EQ(lines(), 1u) << "the TP line only";
+}
+
+TEST_F(recovery_test, HpRecoveryStopsAtTheMaximum)
+{
+    logic::fighter_t& u = record(hero);
+    hero->set_hp(24.0, false, u.max_hp);
+    ASSERT_EQ(u.max_hp, 30.0);
+    EXPECT_TRUE(run<logic::repair_t>(u, u, repair_row(hp_id, maximum, 0.0f, 0.0f)));
+    EXPECT_EQ(hero->hp(), 30.0);
+    EXPECT_TRUE(run<logic::repair_t>(u, u, repair_row(hp_id, hp_id, 0.0f, 5.0f)));
+    EXPECT_EQ(hero->hp(), 30.0) << "already at the maximum";
 }
 
 TEST_F(recovery_test, LossCuesFollowTheHpShare)
