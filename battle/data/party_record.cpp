@@ -1,6 +1,7 @@
 #include "battle/data/party_record.h"
 
 #include "battle/data/indexed_variables.h"
+#include "battle/data/passives.h"
 #include "battle/info/tables.h"
 #include "hvlib/hvdl/read.h"
 
@@ -185,6 +186,7 @@ tick_result_t tick_conditions(conditions_t& conditions, const passive_set_t* pas
                 return k;
             }();
             result.keys.assign(keys.begin(), keys.end());
+            result.ids = map_keys_sorted_unique(conditions);
         }
         return conditions.erase(it);
     };

@@ -78,6 +78,7 @@ void read_conditions(const hvdl_node_t& ids, const hvdl_node_t& levels, const hv
 struct tick_result_t {
     bool removed = false;
     std::vector<std::int32_t> keys; // the distinct sort keys present at the first removal, sorted
+    std::vector<std::int32_t> ids;  // the distinct condition ids held before the first removal, sorted
 };
 // Counts every condition down by one step (longer with passives that target it, halved on
 // request); removes those that ran out or lost their passive record.

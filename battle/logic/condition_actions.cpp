@@ -103,7 +103,7 @@ bool condition_t::condition_hits(fighter_t& target, const info::conditioninf_t& 
     return it->second == 0;
 }
 
-bool condition_t::deliver(act::subject_t& subject, std::int32_t& outcome, fighter_t& target, bool hit,
+bool condition_t::deliver(act::unit_t& subject, std::int32_t& outcome, fighter_t& target, bool hit,
                           const std::function<void()>& callback)
 {
     if (!hit || !target.unit || exempt(*target.unit) || !user || !act) return false;
@@ -128,7 +128,7 @@ bool condition_t::deliver(act::subject_t& subject, std::int32_t& outcome, fighte
 }
 
 bool condition_t::give_condition_list(act::unit_t& receiver_shown, fighter_t& receiver, fighter_t& source,
-                                      const std::vector<const info::conditioninf_t*>& list, act::subject_t* repeller)
+                                      const std::vector<const info::conditioninf_t*>& list, act::unit_t* repeller)
 {
     if (list.empty() || !receiver.unit) return false;
     const bool tested = (effect->u8(row_bits::hit_flags_at) & row_bits::needs_hit_test) || (use && use->flag_a);

@@ -23,14 +23,14 @@ public:
 
     // Gives the row's condition to a target that was hit, or its alternatives to the user when
     // the target repels it; a failure sets `outcome` to no effect when it was missed.
-    bool deliver(act::subject_t& subject, std::int32_t& outcome, fighter_t& target, bool hit,
+    bool deliver(act::unit_t& subject, std::int32_t& outcome, fighter_t& target, bool hit,
                  const std::function<void()>& callback);
     // `can_receive_condition`, then the resistance roll once per unit and action.
     bool condition_hits(fighter_t& target, const info::conditioninf_t& condition, bool forced);
     // Gives each condition of the list to the receiver; `repeller` is the act unit of a target
     // that turned them back, which gets its no-effect line first.
     bool give_condition_list(act::unit_t& receiver_shown, fighter_t& receiver, fighter_t& source,
-                             const std::vector<const info::conditioninf_t*>& list, act::subject_t* repeller);
+                             const std::vector<const info::conditioninf_t*>& list, act::unit_t* repeller);
     // The no-effect line of a target, once per target and use.
     void log_no_effect(act::unit_t& shown, fighter_t& target, const std::function<void()>& callback);
 

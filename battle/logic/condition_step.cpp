@@ -62,13 +62,13 @@ void advance_unit_conditions(unit::unit_t& unit, advance_conditions_result_t& re
 {
     if (!unit.conditions().empty()) {
         const bool held9 = unit.holds_condition(halving_condition);
-        const data::passive_set_t passives = condition_step_passives(unit);
-        // The table keys by passive kind; the ids held before the first removal are those held
-        // before the step, since a step only removes.
-        std::vector<std::int32_t> held = unit.held_conditions();
-        const data::tick_result_t tick = data::tick_conditions(unit.conditions_mut(), &passives, held9);
+        const data::passive_set_t passives =
+            unit.has_passive(condition_step_passive) ? condition_step_passives(unit) : data::passive_set_t{};
+        // The ids held before the first removal are those held before the step, since a step
+        // only removes.
+        data::tick_result_t tick = data::tick_conditions(unit.conditions_mut(), &passives, held9);
         result.changed = tick.removed;
-        if (tick.removed) result.before = std::move(held);
+        if (tick.removed) result.before = std::move(tick.ids);
     }
     if (log_t* controller = unit.logic()) controller->state = controller->state == 0 ? unit.passive_28_state() : 0;
 }

@@ -5,7 +5,7 @@
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
 #include "battle/logic/action.h"
-#include "battle/logic/condition_sinks.h"
+#include "battle/logic/condition_actions.h"
 #include "battle/logic/damage.h"
 #include "battle/logic/params.h"
 #include "battle/logic/unit_sides.h"
@@ -29,13 +29,15 @@ std::int32_t race_key(const unit::unit_t& u)
     return u.current_race ? u.current_race->key() : 0;
 }
 
-// A counter's announcement line that the counter can hide later: the flag it keeps is the
-// one the suborder sees.
+// A counter's announcement line that the counter can hide later: the line keeps the shown flag
+// alive and refers to it, so the flag the counter clears is the one the log reads.
 std::shared_ptr<bool> announce(act::action_t& act, std::int32_t text_id, const unit::unit_t& named)
 {
     auto shown = std::make_shared<bool>(true);
     const act::text_t line = log_line_t(bt_text_plain(text_id)).add_race_name(race_key(named)).to_string();
-    act.add_suborder(std::make_unique<act::show_log_t<4>>(act::text_t(line), std::weak_ptr<void>(shown)));
+    auto so = std::make_unique<act::show_log_t<4>>(act::text_t(line), std::weak_ptr<void>(shown));
+    so->handle = shown;
+    act.add_suborder(std::move(so));
     return shown;
 }
 
@@ -109,21 +111,21 @@ void counter_attack(action_t& attack, act::subject_t& subject, fighter_t& receiv
         }
         if (struck && line_u) *line_u = false;
 
-        // Until condition actions exist the condition is given directly, without a
-        // resistance roll, so no no-effect report can replace the lines.
-        bool applied = false;
-        const bool fired = false;
+        // Condition rows go to the user through condition actions. A no-effect report on a
+        // user already announced swaps the announcement for a line naming the receiver.
+        bool applied = false, fired = false;
         for (const info::skillinf_t* r : rows) {
-            if (r->kind() != condition_kind || !(struck || !any_attack_row)) continue;
-            const info::conditioninf_t* condition = info::find_conditioninf(r->param(0));
-            if (!condition) continue;
-            const std::vector<std::int32_t> before = user_unit.held_conditions();
-            const std::int32_t turns = r->param(1 + std::clamp(user.side, 0, 2));
-            if (user_unit.add_condition(*condition, turns).changed) {
-                applied = true;
-                user.condition_given = true;
-                make_unit_action_suborders_cb(act, user_unit, before, user_unit.held_conditions(), {});
-            }
+            if (r->kind() != condition_kind) continue;
+            use_t row_use(r);
+            condition_t give(&act, &receiver, attack.use_set, &row_use, r, nullptr);
+            std::int32_t outcome = 0;
+            const auto swap_lines = [&] {
+                if (!line_u || !line_r || !*line_u || !*line_r) return;
+                line_u.reset();
+                line_r = announce(act, text_id, *receiver.unit);
+                fired = true;
+            };
+            if (give.deliver(act.user, outcome, user, struck || !any_attack_row, swap_lines)) applied = true;
         }
         if (applied) {
             if (fired && line_r && (!line_u || *line_u))

@@ -4,6 +4,7 @@
 #include "battle/act/log_makers.h"
 #include "battle/act/makers.h"
 #include "battle/act/orders.h"
+#include "battle/data/passives.h"
 #include "battle/info/record_lookups.h"
 #include "battle/info/tables.h"
 #include "battle/logic/unit_sides.h"
@@ -17,7 +18,10 @@ namespace halvex::battle::logic {
 
 namespace {
 
-constexpr std::int32_t level_up_text = 3, level_down_text = 4, learned_text = 5;
+constexpr std::int32_t level_up_text = 3, level_down_text = 4, learned_text = 5, combined_text = 328;
+// Passive 145 names a skill the party shares (the party's entries also add skills to the level
+// lists); passive 146 names the skill two characters learning it together make.
+constexpr std::int32_t shared_skill_passive = 145, combined_skill_passive = 146;
 constexpr std::int32_t collected_category = 0x13;
 constexpr std::int32_t learner_flash = 345;
 constexpr std::int32_t first_race = 10, second_race = 20;
@@ -42,16 +46,29 @@ std::int32_t entry_skill(const info::master_skill_entry_t& e)
     return id;
 }
 
-// Shared by both forms: `unit` null names the race instead of the unit.
+// The master's skill list at the level; with `party`, also the party's shared skills of it.
+std::vector<info::master_skill_entry_t> skill_list(std::int32_t master_id, std::int32_t level, bool party)
+{
+    std::vector<info::master_skill_entry_t> list = info::masterinf_records_for_level(master_id, level, 0);
+    if (party) {
+        std::vector<const info::passiveinf_t*> shared;
+        data::party_level_passives(shared, level);
+        for (const info::passiveinf_t* r : shared)
+            list.push_back({r->skill_slot(), r->arg(3), true});
+    }
+    return list;
+}
+
+// Shared by both forms: `unit` null names the race instead of the unit. The player's lists and
+// the other races' are the ones that collect category skills and take the party's skills.
 bool learn_between(level_lines_t& out, const unit::unit_t* unit, std::int32_t master_id, std::int32_t old_level,
                    std::int32_t new_level, category_skills_t& category, bool collects)
 {
-    const auto old_list = info::masterinf_records_for_level(master_id, old_level, 0);
     std::set<std::int32_t> known;
-    for (const auto& e : old_list)
+    for (const auto& e : skill_list(master_id, old_level, collects))
         known.insert(entry_skill(e));
     bool learned = false;
-    for (const auto& e : info::masterinf_records_for_level(master_id, new_level, 0)) {
+    for (const auto& e : skill_list(master_id, new_level, collects)) {
         const std::int32_t id = entry_skill(e);
         const info::skillinf_t* skill = find_skillinf_by_key(id);
         if (!skill) continue;
@@ -88,14 +105,41 @@ bool learn_other_skills_between(level_lines_t& out, std::int32_t master_id, std:
     return learn_between(out, nullptr, master_id, old_level, new_level, category, true);
 }
 
-void log_category_skills(level_lines_t& out, const category_skills_t& category)
+namespace {
+
+// The player's combined lines for a skill two characters learned together: one per passive 146
+// entry matching a passive 145 entry of the skill. Whether any passive 145 entry matched.
+bool log_combined_skill(level_lines_t& out, const unit::unit_t& player, std::int32_t skill_id, std::int32_t smaller,
+                        std::int32_t larger)
 {
-    for (const auto& [skill, masters] : category)
+    bool matched = false;
+    for (const auto& [shared, n] : player.collect_passives(shared_skill_passive)) {
+        if (shared->arg(0) != skill_id) continue;
+        matched = true;
+        for (const auto& [combined, m] : player.collect_passives(combined_skill_passive)) {
+            if ((combined->arg(1) & 0xFFFF) != (shared->arg(1) & 0xFFFF)) continue;
+            log_line_t line(bt_text_plain(combined_text));
+            line.add_race_name(smaller).add_text(log_line_t::text_kind, bt_text_get(1, larger));
+            out.lines.push_back(line.add_skill(combined->arg(0)).to_string());
+        }
+    }
+    return matched;
+}
+
+} // namespace
+
+void log_category_skills(level_lines_t& out, const category_skills_t& category, const unit::unit_t* player)
+{
+    for (const auto& [skill, masters] : category) {
+        if (player && masters.size() == 2 &&
+            log_combined_skill(out, *player, skill->id(), *masters.begin(), *masters.rbegin()))
+            continue;
         for (std::int32_t master : masters) {
             log_line_t line(bt_text_plain(learned_text));
             line.add_race_name(master);
             out.lines.push_back(line.add_skill(skill->id()).to_string());
         }
+    }
 }
 
 void record_learner(level_lines_t& out, const unit::unit_t& unit, std::optional<act::area_t> at)
@@ -123,7 +167,7 @@ level_lines_t level_result_lines(const unit::unit_t& unit, const level_result_t&
             if (learn_skills_between(out, unit, race, result.a, result.b, category)) record_learner(out, unit, at);
             for (std::int32_t other : {first_race, second_race})
                 if (other != race) learn_other_skills_between(out, other, result.a, result.b, category);
-            log_category_skills(out, category);
+            log_category_skills(out, category, &unit);
         }
     } else if (ally_byte(unit) & 0x02) {
         const std::int32_t level = unit.level();

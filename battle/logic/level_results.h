@@ -41,7 +41,9 @@ bool learn_skills_between(level_lines_t& out, const unit::unit_t& unit, std::int
                           std::int32_t new_level, category_skills_t& category);
 bool learn_other_skills_between(level_lines_t& out, std::int32_t master_id, std::int32_t old_level,
                                 std::int32_t new_level, category_skills_t& category);
-void log_category_skills(level_lines_t& out, const category_skills_t& category);
+// With the player unit, a skill two characters learned may give the player's combined lines
+// instead of one line per character.
+void log_category_skills(level_lines_t& out, const category_skills_t& category, const unit::unit_t* player = nullptr);
 void record_learner(level_lines_t& out, const unit::unit_t& unit, std::optional<act::area_t> at = std::nullopt);
 
 void emit_level_up(act::action_t& action, const unit::unit_t& unit, const level_result_t& result,

@@ -9,6 +9,7 @@
 #include "battle/system/system.h"
 #include "battle/unit/unit_fixture.h"
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -21,8 +22,11 @@ namespace info = halvex::info;
 constexpr std::int32_t at_once_kind = 900, counter_kind = 901, zero_counter_kind = 902, curer_kind = 903,
                        dodger_kind = 904, raced_counter_kind = 905, hp_drainer_kind = 906, tp_drainer_kind = 907,
                        splitter_kind = 908, morph_kind = 909, transformer_kind = 910, cue_kind = 911,
+                       sure_giver_kind = 912, missing_giver_kind = 913,
                        cover_kind = 20; // a kind whose cover partner is the player's kind, 10
 constexpr std::int32_t attack_id = 0x22000060, counter_skill = 0x22000070, counter_text = 300;
+// Counters of a single condition row (cond_x for three turns) that always or never takes hold.
+constexpr std::int32_t sure_condition_skill = 0x22000071, missing_condition_skill = 0x22000072;
 constexpr std::uint8_t plain_attack = 0x91; // category A, fixed damage, defence ignored
 constexpr std::uint8_t no_damage = 0x20;
 
@@ -40,14 +44,27 @@ inline record_builder attack_row(std::int32_t id, float damage, std::uint8_t fla
         .i32(0x44, -1);
 }
 inline record_builder counter_entry(std::int32_t owner, std::uint8_t logs, std::uint8_t kills, std::uint8_t on_zero,
-                                    std::int32_t race = 0)
+                                    std::int32_t race = 0, std::int32_t skill = counter_skill)
 {
-    return passive(owner, 46, counter_skill)
+    return passive(owner, 46, skill)
         .i32(20, race)
         .i32(24, counter_text)
         .u8(0x1c, logs)
         .u8(0x1d, kills)
         .u8(0x1e, on_zero);
+}
+inline record_builder condition_counter_row(std::int32_t skill, float chance)
+{
+    return record_builder(88)
+        .i32(0, skill | 0x800000)
+        .i32(28, 4)
+        .i32(32, cond_x)
+        .i32(36, 3)
+        .i32(40, 3)
+        .i32(44, 3)
+        .f32(52, chance)
+        .f32(56, std::numeric_limits<float>::quiet_NaN())
+        .f32(60, std::numeric_limits<float>::quiet_NaN());
 }
 } // namespace attacks
 
@@ -82,7 +99,8 @@ protected:
                      kind_row(dodger_kind, 1, 100), kind_row(raced_counter_kind, 1, 100),
                      kind_row(hp_drainer_kind, 1, 100), kind_row(tp_drainer_kind, 1, 100),
                      kind_row(splitter_kind, 1, 100), kind_row(morph_kind, 1, 100), kind_row(transformer_kind, 1, 100),
-                     kind_row(cue_kind, 1, 100).u8(0x46, 0x20)});
+                     kind_row(cue_kind, 1, 100).u8(0x46, 0x20), kind_row(sure_giver_kind, 1, 100),
+                     kind_row(missing_giver_kind, 1, 100)});
         write_table("btPassive", 48,
                     {passive(cover_kind, 154, 0, 1.0f),
                      passive(cover_kind, 154, 0, 1.0f).i32(8, 0x23000005).u8(44, 0x04),
@@ -92,10 +110,15 @@ protected:
                      passive(hp_drainer_kind, 19, 0, 1.0f, 1.0f).i32(20, 50).f32(40, 1.0f),
                      passive(tp_drainer_kind, 53, 5, 1.0f), passive(splitter_kind, 49, enemy_kind, 0.9f),
                      passive(morph_kind, 48, enemy_kind, 1.0f, 1.0f).f32(40, 1.0f),
-                     passive(transformer_kind, 81, enemy_kind, 0.95f), passive(cond_x, 7)});
+                     passive(transformer_kind, 81, enemy_kind, 0.95f), passive(cond_x, 7),
+                     counter_entry(sure_giver_kind, 0, 0, 0, 0, sure_condition_skill),
+                     counter_entry(missing_giver_kind, 0, 0, 0, 0, missing_condition_skill)});
         write_table("btSkill", 88,
                     {attack_row(attack_id, 0.0f), record_builder(88).i32(0, counter_skill),
-                     attack_row(counter_skill | 0x800000, 7.0f)});
+                     attack_row(counter_skill | 0x800000, 7.0f), record_builder(88).i32(0, sure_condition_skill),
+                     condition_counter_row(sure_condition_skill, 150.0f),
+                     record_builder(88).i32(0, missing_condition_skill),
+                     condition_counter_row(missing_condition_skill, 0.0f)});
     }
     std::shared_ptr<units::unit_t> foe(std::int32_t kind_id, units::cell_t cell = {5, 6})
     {

@@ -1,6 +1,7 @@
 // The attack: evasion and its caches, the joint strike, the turned-back attack, and what the
 // damage application and the counter-attack make of a hit.
 #include "attack_fixture.h"
+#include "battle/act/orders.h"
 #include "battle/logic/attack.h"
 #include "battle/logic/damage.h"
 #include "battle/logic/damage_apply.h"
@@ -364,6 +365,35 @@ TEST_F(attack_test, CounterStrikesTheUserBack)
     strike(user, target, row_with(2.0f));
     EXPECT_LT(hero->hp(), 1.0);
     EXPECT_EQ(user.killer_ref, e);
+}
+
+TEST_F(attack_test, ACountersConditionRowsGoToTheUserAndDecideWhichAnnouncementStays)
+{
+    struct case_t {
+        const char* name;
+        std::int32_t kind_id;
+        bool takes_hold;
+    };
+    const case_t cases[] = {
+        {"a condition that takes hold hides the line naming the user", sure_giver_kind, true},
+        {"one that does not keeps both lines", missing_giver_kind, false},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        use_act.reset();
+        hero->clear_conditions();
+        logic::fighter_t& user = record(hero);
+        const auto e = foe(c.kind_id);
+        logic::fighter_t& target = record(e);
+        strike(user, target, row_with(2.0f));
+        EXPECT_EQ(hero->holds_condition(cond_x), c.takes_hold);
+        // The two announcements (the user's name, then the receiver's) with their shown flags.
+        std::vector<bool> shown;
+        for (const auto& so : use_act->suborders)
+            if (auto* line = dynamic_cast<act::show_log_t<4>*>(so.get()))
+                if (auto flag = std::static_pointer_cast<bool>(line->handle)) shown.push_back(*flag);
+        EXPECT_EQ(shown, (std::vector<bool>{!c.takes_hold, true}));
+    }
 }
 
 TEST_F(attack_test, AttacksThatProvokeNoCounter)

@@ -132,6 +132,24 @@ TEST_F(condition_actions_test, CopiesAreRefusedOnTheUserAndAnswerTrueWithNothing
     EXPECT_EQ(logic::copy_ai_check(*hero, *foe, row61, 0), 2);
 }
 
+TEST_F(condition_actions_test, ACopyGivesTheTargetTheConditionsItMayTakeAndShowsEach)
+{
+    hero->add_condition(cond(copyable), 3);
+    hero->add_condition(cond(rival_a), 3);
+    logic::fighter_t target(foe);
+    info::skillinf_t row61{};
+    row61.set(28, 61);
+    EXPECT_EQ(logic::copy_ai_check(*hero, *foe, row61, 0), 0) << "a copyable condition the target lacks";
+    logic::copy_conditions_t copy(use_act.get(), user.get(), nullptr, nullptr, &row61, nullptr);
+    act::subject_t& s = logic::subject_of(*use_act, *foe);
+    s.hit_state = 2;
+    EXPECT_TRUE(copy.apply(s, target));
+    EXPECT_EQ(foe->held_conditions(), std::vector<std::int32_t>{copyable}) << "only the other-side copy bit counts";
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].now, std::vector<std::int32_t>{copyable});
+    EXPECT_EQ(logic::copy_ai_check(*hero, *foe, row61, 0), 2) << "nothing left to copy";
+}
+
 TEST_F(condition_actions_test, MarkedConditionsAreAnsweredWithOneLine)
 {
     auto answering = enemy(answering_kind, 1, enemy_flag, battle.get());

@@ -1,4 +1,6 @@
 // Giving conditions: durations, resistance, rivals, log lines and codes, the wear-down.
+#include "battle/act/orders.h"
+#include "battle/btConfig/bt_config.h"
 #include "battle/logic/giving_fixture.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +105,55 @@ TEST_F(conditions_test, ResistanceImmunityAndTheFixedChance)
     EXPECT_FALSE(logic::condition_takes_hold(*giver, plain, cond(resisted), false));
     giver->verdict = 0;
     EXPECT_TRUE(logic::condition_takes_hold(*giver, plain, cond(resisted), false)) << "no resistance, no roll";
+}
+
+TEST_F(conditions_test, APlayerHoldingARetestedConditionMayRefuseItAgain)
+{
+    logic::fighter_t target(hero);
+    giver->verdict = 1;
+    struct case_t {
+        const char* name;
+        double refusal; // btConfig 40
+        bool held, takes_hold;
+    };
+    const case_t cases[] = {
+        {"held, a sure refusal", 1.0, true, false},
+        {"held, refusal never drawn", 0.0, true, true},
+        {"not held: no refusal draw", 1.0, false, true},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_config({{3, 3}, {4, 5}, {6, 100}, {8, 100}, {40, c.refusal}, {108, 10000}, {114, 1.0}});
+        bt_config_unload();
+        hero->clear_conditions();
+        if (c.held) hero->add_condition(cond(retested), 3);
+        EXPECT_EQ(logic::condition_takes_hold(*giver, target, cond(retested), false), c.takes_hold);
+    }
+    logic::fighter_t other(foe);
+    foe->add_condition(cond(retested), 3);
+    EXPECT_TRUE(logic::condition_takes_hold(*giver, other, cond(retested), false)) << "only the player is retested";
+}
+
+TEST_F(conditions_test, AHugTurnsTheGiverToItsPartnerAndRecordsItsStart)
+{
+    hero->area_ = {5, 5, 6, 6};
+    foe->area_ = {6, 5, 7, 6};
+    hero->dir = 0;
+    logic::fighter_t target(foe);
+    act::subject_t& s = logic::subject_of(*use_act, *foe);
+    ASSERT_TRUE(logic::can_receive_condition(*giver, target, &cond(hug)));
+    EXPECT_TRUE(logic::add_condition_with_orders(*giver, s, target, cond(hug), 0, INT_MIN, 0, true, {}, {}).applied);
+    EXPECT_TRUE(foe->holds_condition(hug));
+    EXPECT_TRUE(user->hug_begun);
+    const act::begin_hug_so* begun = nullptr;
+    for (const auto& so : use_act->suborders)
+        if (auto* b = dynamic_cast<const act::begin_hug_so*>(so.get())) begun = b;
+    ASSERT_NE(begun, nullptr);
+    EXPECT_EQ(begun->unit_id, act::unit_id_t(hero->id));
+    EXPECT_EQ(begun->partner, act::unit_id_t(foe->id));
+    EXPECT_NE(hero->dir, 0) << "the giver faces its partner";
+    EXPECT_EQ(use_act->user.dir, hero->dir);
+    EXPECT_FALSE(logic::can_receive_condition(*giver, target, &cond(hug))) << "one hug at a time";
 }
 
 } // namespace

@@ -3,8 +3,11 @@
 #include "attack_fixture.h"
 #include "battle/act/orders.h"
 #include "battle/logic/level_results.h"
+#include "battle/text/bt_text.h"
+#include "battle/text/bt_text_table.h"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -95,6 +98,62 @@ TEST_F(level_results_test, ActionAndTurnFormsRecordTheirOrders)
     orders.clear();
     logic::emit_level_orders(orders, *hero, {0, 1, 1}, nullptr, 0, 0);
     EXPECT_TRUE(orders.empty());
+}
+
+// Two category skills both characters learn at level 2: the first makes the player's combined
+// skill (passives 145 and 146), the second has no such entries.
+constexpr std::int32_t shared_skill = 0x13000001, lone_skill = 0x13000002, combined_skill = 0x22000505;
+constexpr std::int32_t party_passives = 0x2C000001; // the passives every party member has
+
+class combined_skill_test : public level_results_test {
+protected:
+    void write_tables() override
+    {
+        level_results_test::write_tables();
+        write_table("btSkill", 88,
+                    {record_builder(88).i32(0, shared_skill), record_builder(88).i32(0, lone_skill),
+                     record_builder(88).i32(0, combined_skill)});
+        write_table("btMaster", 128,
+                    {master_row(10, {{shared_skill, 2, 99}, {lone_skill, 2, 99}}),
+                     master_row(20, {{shared_skill, 2, 99}, {lone_skill, 2, 99}})});
+        write_table("btPassive", 48,
+                    {passive(party_passives, 145, shared_skill).i32(20, 7),
+                     passive(party_passives, 146, combined_skill).i32(20, 0x10007),
+                     passive(party_passives, 146, older_skill).i32(20, 8)});
+        texts.set(1, 10, {"Ren"});
+        texts.set(1, 20, {"Aki"});
+        texts.set(1, combined_skill, {"Twin Blade"});
+        texts.set(1, shared_skill, {"Shared"});
+        texts.set(1, lone_skill, {"Lone"});
+        texts.set(2, 3, {"up <unit>"});
+        texts.set(2, 5, {"learns <unit> <skill>"});
+        texts.set(2, combined_text, {"together <unit> <str> <skill>"});
+        halvex::battle::set_bt_text_source(&texts);
+    }
+    void TearDown() override
+    {
+        halvex::battle::set_bt_text_source(nullptr);
+        level_results_test::TearDown();
+    }
+    static constexpr int combined_text = 328;
+    halvex::battle::bt_text_table_t texts;
+};
+
+TEST_F(combined_skill_test, ASkillBothCharactersLearnGivesThePlayersCombinedLineInstead)
+{
+    const logic::level_lines_t out = logic::level_result_lines(*hero, {2, 1, 3}, 0);
+    std::vector<std::string> lines;
+    for (const auto& l : out.lines)
+        lines.push_back(l.str());
+    // The shared skill: one combined line for the matching passive 146 entry (low 16 bits 7)
+    // and none per character; the lone skill: one line per character, in race order.
+    const std::vector<std::string> expected = {
+        "up [80ffff]Ren[]",
+        "together [80ffff]Ren[] Aki [ff80ff]Twin Blade[]",
+        "learns [80ffff]Ren[] [ff80ff]Lone[]",
+        "learns [80ffff]Aki[] [ff80ff]Lone[]",
+    };
+    EXPECT_EQ(lines, expected);
 }
 
 } // namespace
