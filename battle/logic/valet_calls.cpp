@@ -79,6 +79,21 @@ void leave_floor(act::order_list_t& orders, unit::unit_t& unit, system_t& system
     orders.push_back(act::make_singly_od(unit, leaving_singly, act::unit_id_t(unit.id), area_record(unit), 0.0));
 }
 
+// The valet's cockpit, as a turn order or a suborder: both carry the same values.
+template <class Cockpit> std::unique_ptr<Cockpit> make_cockpit(const unit::unit_t& u)
+{
+    const auto* valet = dynamic_cast<const unit::valet_unit_t*>(&u);
+    auto cockpit = std::make_unique<Cockpit>();
+    cockpit->kind_id = u.race ? u.race->key() : 0;
+    cockpit->party_id = valet ? valet->valet_id : 0;
+    cockpit->hp = u.hp();
+    cockpit->hp_max = u.max_hp();
+    cockpit->unit_id = act::unit_id_t(u.id);
+    cockpit->effect_id = valet ? valet->member_value : 0;
+    cockpit->flag = valet && valet->out;
+    return cockpit;
+}
+
 void show_dark(act::order_list_t& orders, system_t& system)
 {
     if (hooks().show_dark) hooks().show_dark(orders, system, 0);
@@ -137,16 +152,7 @@ std::shared_ptr<unit::unit_t> summon_valet(system_t& system, act::action_t& acti
     unit::unit_t& u = *placed.unit;
     targets.push_back(std::make_unique<fighter_t>(placed.unit));
     if (out) *out = targets.back().get();
-    const auto* valet = dynamic_cast<const unit::valet_unit_t*>(&u);
-    auto cockpit = std::make_unique<act::add_valet_cockpit_so>();
-    cockpit->kind_id = u.race ? u.race->key() : 0;
-    cockpit->party_id = valet ? valet->valet_id : 0;
-    cockpit->hp = u.hp();
-    cockpit->hp_max = u.max_hp();
-    cockpit->unit_id = act::unit_id_t(u.id);
-    cockpit->effect_id = valet ? valet->member_value : 0;
-    cockpit->flag = valet && valet->out;
-    action.suborders.push_back(std::move(cockpit));
+    action.suborders.push_back(make_cockpit<act::add_valet_cockpit_so>(u));
     act::add_show_log_3_copy(action, valet_arrival_line(type, u, other_kind));
     return placed.unit;
 }
@@ -158,21 +164,12 @@ std::shared_ptr<unit::unit_t> call_valet_orders(system_t& system, act::order_lis
     const placed_valet_t placed = place_valet(system, kind_id, value, nullptr, &preferred, caller_kind);
     if (!placed.unit) return nullptr;
     unit::unit_t& u = *placed.unit;
-    const auto* valet = dynamic_cast<const unit::valet_unit_t*>(&u);
-
     auto discard = act::make_discard(placed.token);
     auto singly = std::make_unique<act::singly_od>();
     singly->singly_id = arrival_singly;
     singly->from_unit = singly->to_unit = act::unit_id_t(u.id);
     singly->from_area = singly->to_area = area_record(u);
-    auto cockpit = std::make_unique<act::add_valet_cockpit_t>();
-    cockpit->kind_id = u.race ? u.race->key() : 0;
-    cockpit->party_id = valet ? valet->valet_id : 0;
-    cockpit->hp = u.hp();
-    cockpit->hp_max = u.max_hp();
-    cockpit->unit_id = act::unit_id_t(u.id);
-    cockpit->effect_id = valet ? valet->member_value : 0;
-    cockpit->flag = valet && valet->out;
+    auto cockpit = make_cockpit<act::add_valet_cockpit_t>(u);
     const act::text_t line = valet_arrival_line(2, u, caller_kind);
 
     if (previous) {
