@@ -14,6 +14,7 @@
 #include "battle/logic/evaluation.h"
 #include "battle/logic/movement.h"
 #include "battle/logic/use.h"
+#include "battle/logic/valet_calls.h"
 #include "battle/main/actor_order.h"
 #include "battle/main/decision_stand_in.h"
 #include "battle/main/turn_digest.h"
@@ -496,8 +497,9 @@ std::int32_t run_unit_turn(turn_context_t& context, unit::unit_t& unit, std::int
 {
     context.last_actor = unit.self();
     turn_services_t& s = *context.services;
-    if (s.take_arrival)
-        if (const auto arrived = s.take_arrival(context)) context.last_actor = arrived;
+    const auto arrived =
+        s.take_arrival ? s.take_arrival(context) : logic::take_valet_call(*context.system, *context.orders);
+    if (arrived) context.last_actor = arrived;
     logic::refresh_move_tracker(context.tracker, context.system->units);
     const bool reacted_side = context.enemy_reacted && (unit.flags & 0x02);
     const std::int32_t result = s.decide ? s.decide(context, unit, mode, pass, step_flag, last, reacted_side)

@@ -79,9 +79,8 @@ struct turn_services_t {
     // The item-pop check after the player's own move; true when an item popped. Empty: none
     // pops until the floor-object step brings the pick-up.
     std::function<bool(unit::unit_t& player, act::order_list_t&)> pop_item;
-    // Takes the run's pending valet arrival out of the run record and performs it, answering
-    // the unit that arrived. Empty: none is ever pending until the valet calls bring the
-    // deferred arrival.
+    // Takes the run's pending valet call out of the run record and answers it, answering the
+    // unit that arrived. Empty: `logic::take_valet_call`.
     std::function<std::shared_ptr<unit::unit_t>(turn_context_t&)> take_arrival;
     // Presents the moved units (`value` 1 for the player's action, 0 for a unit step) and
     // answers 1 (the player arrived somewhere), -1 (the view must be refreshed) or 0. Empty:

@@ -5,6 +5,7 @@
 #include "battle/logic/condition_step.h"
 #include "battle/logic/conditions.h"
 #include "battle/logic/movement.h"
+#include "battle/logic/valet_calls.h"
 #include "battle/system/system.h"
 
 #include <deque>
@@ -17,6 +18,7 @@ void install_battle_hooks()
     logic::install_marker_refresh();
     logic::set_marker_refresh_steps({{}, &logic::present_player_move});
     logic::install_entry_orders();
+    logic::install_withdrawals();
     logic::install_condition_giver();
     // A kept condition comes from the unit itself, one turn shorter than the record's own.
     logic::set_kept_condition_giver([](unit::unit_t& unit, const info::conditioninf_t& condition) {
