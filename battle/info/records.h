@@ -49,6 +49,7 @@ struct unitinf_t : info_record<76> {
     std::int32_t sub_kind() const { return i32(32); }
     std::int8_t minimum_level() const { return i8(33); } // of a unit kind
     std::int32_t unlock_bits() const { return i32(36); }
+    float base_experience() const { return f32(36); }  // of a unit kind
     std::int32_t growth_id() const { return i32(40); } // of a unit kind
     // Of equipment: four 4-bit codes, one per coded stat (bit 3 used, bit 2 scaled, bits 0-1 the stat).
     std::uint32_t stat_codes() const { return u32(40); }
@@ -308,6 +309,8 @@ struct racenoinf_t : info_record<12> {
 // Levels: experience and the rest, in file order.
 struct levelinf_t : info_record<12> {
     std::int32_t required_exp() const { return i32(8); } // 2147483647: unreachable
+    // Added to the experience a defeated unit of this level is worth.
+    std::int32_t experience_constant() const { return i32(4); }
 };
 // Storage expansions: one price each, in file order.
 struct expansioninf_t : info_record<4> {

@@ -8,6 +8,7 @@ namespace halvex::battle::logic {
 
 // The run record's seed number of each stream (data/README.md lists them).
 enum class stream_t : int {
+    run_engine = 4, // the run's own generator: the special drop
     duration = 8,
     direction = 9,
     condition_own_side = 10, // targets whose hostile-side byte is 0

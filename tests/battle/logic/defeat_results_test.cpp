@@ -1,0 +1,197 @@
+// What a defeat yields: experience shares, money up to the cap, DP, drops (none from a list
+// that weighs nothing) and what the turn runner records.
+#include "attack_fixture.h"
+#include "battle/act/orders.h"
+#include "battle/data/indexed_variables.h"
+#include "battle/logic/defeat_results.h"
+#include "battle/unit/npc.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace attacks;
+
+constexpr std::int32_t plain_kind = 920, boss_kind = 921, dropper_kind = 922, dark_kind = 923;
+constexpr std::int32_t money_cap = 2000000000;
+
+class defeat_results_test : public attack_fixture {
+protected:
+    void write_tables() override
+    {
+        attack_fixture::write_tables();
+        write_config({{3, 3},
+                      {9, money_cap},
+                      {21, 1.0},
+                      {22, 0.5},
+                      {23, 0.25},
+                      {24, 0.0},
+                      {48, 2},
+                      {49, 3},
+                      {50, 5},
+                      {108, 10000},
+                      {155, 1.0},
+                      {156, 1},
+                      {189, 1}});
+        // Base experience 9 at byte 36: worth 10 at or below the floor's reference level.
+        write_table("btUnit", 76,
+                    {kind_row(player_kind, 0, 30, 1), kind_row(plain_kind, 1, 10).f32(36, 9.0f),
+                     kind_row(boss_kind, 1, 10).f32(36, 9.0f), kind_row(dropper_kind, 1, 10).u8(70, 0x02),
+                     kind_row(dark_kind, 1, 10).f32(36, 9.0f)});
+        write_table("btPassive", 48, {passive(dark_kind, 131)});
+    }
+    std::shared_ptr<enemy_unit_t> placed(std::int32_t kind_id, std::int32_t flags = enemy_flag)
+    {
+        auto u = enemy(kind_id, 1, flags, battle.get());
+        u->area_ = {5, 6, 6, 7};
+        battle->units[u->id] = u;
+        return u;
+    }
+    // Callbacks that record what they were told.
+    logic::defeat_callbacks_t recording()
+    {
+        logic::defeat_callbacks_t c;
+        c.on_dark = [this] { events.push_back("dark"); };
+        c.on_conditions = [this](auto&, auto&, auto&, auto&, auto&) { events.push_back("conditions"); };
+        c.on_item_dropped = [this](auto&, auto&, auto&, auto&) { events.push_back("drop"); };
+        c.on_level_result = [this](auto&, auto&, auto&, auto, auto) { events.push_back("level"); };
+        c.on_dp = [this](std::int32_t n) { events.push_back("dp " + std::to_string(n)); };
+        c.on_money = [this](auto&, std::int32_t n) { events.push_back("money " + std::to_string(n)); };
+        c.on_youriki = [this](auto, auto&, std::int32_t n) { events.push_back("youriki " + std::to_string(n)); };
+        c.on_experience = [this](auto& gainer, auto&, std::int32_t& n) {
+            events.push_back((gainer.flags & player_flag ? "player exp " : "exp ") + std::to_string(n));
+        };
+        c.on_valet_turn = [](auto, auto, auto) {};
+        return c;
+    }
+    std::vector<std::string> events;
+};
+
+TEST_F(defeat_results_test, ExperienceSharesFollowTheKillerAndABossGivesTheWholeValue)
+{
+    struct case_t {
+        const char* name;
+        std::int32_t flags;
+        bool killed_by_player;
+        double value;
+        std::string expected;
+    } cases[] = {
+        {"the player's kill takes share 21", enemy_flag, true, 10.0, "player exp 10"},
+        {"another's kill takes share 22", enemy_flag, false, 10.0, "player exp 5"},
+        {"a share below 1 still gives 1", enemy_flag, false, 1.0, "player exp 1"},
+        {"a boss gives everyone the whole value", enemy_flag | boss_flag, false, 7.9, "player exp 7"},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        auto foe = placed(plain_kind, c.flags);
+        logic::grant_experience(*battle, c.killed_by_player ? hero.get() : nullptr, *foe, c.value, recording());
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.front(), c.expected);
+    }
+    events.clear();
+    logic::grant_experience(*battle, hero.get(), *placed(plain_kind), 0.0, recording());
+    EXPECT_TRUE(events.empty()) << "a value of 0 gives nothing";
+}
+
+TEST_F(defeat_results_test, CarriedMoneyIsAddedIn64BitsAndStopsAtTheCap)
+{
+    struct case_t {
+        const char* name;
+        std::int32_t before, purse, after;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"a small purse", 100, 50, 150, {"money 50"}},
+        {"a purse that would wrap a 32-bit sum", 1500000000, 2000000000, money_cap, {"money 500000000"}},
+        {"money already at the cap", money_cap, 10, money_cap, {}},
+        {"negative money counts as 0", -40, 30, 30, {"money 30"}},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        halvex::data::set_signed_variable(halvex::data::money, c.before);
+        auto foe = placed(plain_kind);
+        foe->edit_status().money = c.purse;
+        foe->edit_status().has_money = true;
+        logic::collect_carried_money(*foe, recording());
+        EXPECT_EQ(halvex::data::signed_variable_at(halvex::data::money), c.after);
+        EXPECT_EQ(events, c.expected);
+        EXPECT_FALSE(foe->status().has_money) << "the purse is emptied";
+    }
+}
+
+TEST_F(defeat_results_test, ADropListThatWeighsNothingDropsNothing)
+{
+    const halvex::info::unitinf_t* item = kind(player_kind);
+    struct case_t {
+        const char* name;
+        std::vector<logic::drop_entry_t> list;
+        double total;
+        bool picks;
+    } cases[] = {
+        {"an empty list", {}, 1.0, false},
+        {"a total of 0", {{0.0, item}}, 0.0, false},
+        {"a negative total", {{-2.0, item}}, -2.0, false},
+        {"a weighed list", {{0.0, nullptr}, {3.0, item}}, 3.0, true},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(logic::pick_drop(c.list, c.total, 0.5) != nullptr, c.picks);
+    }
+}
+
+TEST_F(defeat_results_test, ASpecialDropWithNoDroppedRecordsYieldsNothingElse)
+{
+    auto foe = placed(dropper_kind);
+    foe->edit_status().money = 40;
+    foe->edit_status().has_money = true;
+    logic::defeat_results(hero.get(), *foe, nullptr, 0, recording());
+    EXPECT_TRUE(events.empty()) << "the sure chance found no droppable record; no money, DP or experience either";
+}
+
+TEST_F(defeat_results_test, AnOrdinaryDefeatGivesExperienceMoneyAndDpInOrder)
+{
+    halvex::data::set_signed_variable(halvex::data::money, 0);
+    auto foe = placed(plain_kind);
+    foe->edit_status().money = 25;
+    foe->edit_status().has_money = true;
+    logic::defeat_results(hero.get(), *foe, nullptr, 0, recording());
+    const std::vector<std::string> expected{"player exp 10", "money 25", "dp 5"};
+    EXPECT_EQ(events, expected) << "experience, money, then DP of a first kill";
+    events.clear();
+    logic::defeat_results(hero.get(), *placed(plain_kind), nullptr, 0, recording());
+    EXPECT_EQ(events.back(), "dp 2") << "a kind defeated before is no first kill";
+}
+
+TEST_F(defeat_results_test, KindSixGivesOnlyTheDarkCall)
+{
+    auto foe = placed(dark_kind);
+    foe->edit_status().money = 25;
+    foe->edit_status().has_money = true;
+    logic::defeat_results(hero.get(), *foe, nullptr, logic::defeat_without_rewards, recording());
+    EXPECT_EQ(events, std::vector<std::string>{"dark"});
+}
+
+TEST_F(defeat_results_test, CarriedItemsLandOnceAndTheTurnRunnerEndsWithTheHideOrder)
+{
+    auto foe = placed(plain_kind);
+    halvex::data::item_t item;
+    item.id = plain_kind;
+    item.info = kind(plain_kind);
+    item.count = 1;
+    foe->carry_item(item);
+    act::order_list_t orders;
+    logic::run_with_result_callbacks(orders, hero.get(), *foe, 0);
+    ASSERT_FALSE(orders.empty());
+    const auto* hide = dynamic_cast<act::dead_to_hide_t*>(orders.back().get());
+    ASSERT_NE(hide, nullptr);
+    EXPECT_EQ(hide->target, act::unit_id_t(foe->id));
+    std::size_t discards = 0;
+    for (const auto& o : orders)
+        if (dynamic_cast<act::discard_t*>(o.get())) ++discards;
+    EXPECT_EQ(discards, 1u) << "the second pass finds the items already taken";
+}
+
+} // namespace
