@@ -1,6 +1,7 @@
 // The party's unlocked skills, the valets that leave with the battle, and the actor orders
 // the act playback and the enemy HP gauge push.
 #include "battle/data/game_records.h"
+#include "battle/data/reset.h"
 #include "battle/info/record_lookups.h"
 #include "battle/system/queries.h"
 #include "battle/system/system.h"
@@ -20,14 +21,26 @@ struct shared_skill_list_t {
     std::shared_ptr<const info::deviltry_skill_list_t> list;
 };
 
+// Registers the drop with the data model's reset the first time a list is kept, so that no list
+// outlives the table rows it points into, whoever set the battle up.
+void drop_with_the_reset()
+{
+    static const bool registered = [] {
+        data::set_reset_hook(data::reset_hook::deviltry_cache, forget_unlocked_skills);
+        return true;
+    }();
+    (void)registered;
+}
 shared_skill_list_t& shared_skills()
 {
     static shared_skill_list_t shared;
+    drop_with_the_reset();
     return shared;
 }
 shared_skill_list_t& full_skills()
 {
     static shared_skill_list_t full;
+    drop_with_the_reset();
     return full;
 }
 constexpr std::int32_t every_level = 99;
