@@ -146,6 +146,9 @@ bool add_zone_t::apply(act::subject_t& subject, fighter_t& target)
     for (const auto& object : blocking) {
         log_line_t line(bt_text_plain(zone_blocked_line));
         lower_log_name(line, *object);
+        // The text holds a tag for each kind of object; the ones this object did not fill go.
+        for (const int tag : {log_line_t::unit, log_line_t::item, log_line_t::trap})
+            line.fill(tag, L"");
         act::add_show_log_4_copy(*act, line.add_colour(L"[]").to_string());
     }
     return false;

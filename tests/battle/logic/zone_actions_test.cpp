@@ -232,6 +232,7 @@ TEST_F(zone_actions_test, AZoneOnAnOccupiedCellNamesWhatBlocksIt)
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged[0].rfind("127 ", 0), 0u);
     EXPECT_NE(logged[0].find("Sword"), std::string::npos) << logged[0];
+    EXPECT_EQ(logged[0].find('<'), std::string::npos) << "an unfilled tag: " << logged[0];
 }
 
 TEST_F(zone_actions_test, AZoneOfAnUnknownKindOnAFreeCellFailsQuietly)
