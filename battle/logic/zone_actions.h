@@ -4,11 +4,12 @@
 // further step after an item was taken, `absorb_t` (42) heals the user from its targets and
 // `message_t` (69) logs a line built from remembered message fragments. Also the store of
 // those fragments, which the camp item menus fill while the party is in the dungeon.
-#include "base/string.h"
 #include "battle/logic/action.h"
+#include "battle/text/bt_text.h"
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace halvex::data {
 struct item_t;
