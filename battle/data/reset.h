@@ -25,6 +25,7 @@ enum class reset_hook {
     range_table,            // "btRange": battle/logic
     act_parts,              // the act parts' shared map: battle/act
     motion_table,           // "btMotion": battle/act
+    message_fragments,      // the remembered message fragments: battle/logic
     count
 };
 void set_reset_hook(reset_hook which, std::function<void()> hook);

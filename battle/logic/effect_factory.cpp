@@ -8,6 +8,7 @@
 #include "battle/logic/condition_display.h"
 #include "battle/logic/passive_conditions.h"
 #include "battle/logic/recovery.h"
+#include "battle/logic/zone_actions.h"
 #include "battle/unit/unit.h"
 
 #include <algorithm>
@@ -235,6 +236,16 @@ std::unique_ptr<action_t> make_logic_effect(act::action_t* order, fighter_t* use
         return std::make_unique<down_mtg_t>(order, user, known_ids, use, effect, base_skill);
     if (of->kind == effect_kind::add_tp)
         return std::make_unique<add_tp_t>(order, user, known_ids, use, effect, base_skill);
+    if (of->kind == effect_kind::sacrifice)
+        return std::make_unique<sacrifice_t>(order, user, known_ids, use, effect, base_skill);
+    if (of->kind == effect_kind::add_zone)
+        return std::make_unique<add_zone_t>(order, user, known_ids, use, effect, base_skill);
+    if (of->kind == effect_kind::req_step)
+        return std::make_unique<req_step_t>(order, user, known_ids, use, effect, base_skill);
+    if (of->kind == effect_kind::absorb)
+        return std::make_unique<absorb_t>(order, user, known_ids, use, effect, base_skill);
+    if (of->kind == effect_kind::message)
+        return std::make_unique<message_t>(order, user, known_ids, use, effect, base_skill);
     return make_pending_for(*of, order, user, known_ids, use, effect, base_skill);
 }
 

@@ -19,10 +19,15 @@ inline constexpr std::int32_t condition = 4;
 inline constexpr std::int32_t balloon = 6;
 inline constexpr std::int32_t down_tp = 26;
 inline constexpr std::int32_t inflict = 28;
+inline constexpr std::int32_t sacrifice = 34;
+inline constexpr std::int32_t add_zone = 35;
+inline constexpr std::int32_t req_step = 38;
+inline constexpr std::int32_t absorb = 42;
 inline constexpr std::int32_t add_tp = 58;
 inline constexpr std::int32_t bad_condition = 60;
 inline constexpr std::int32_t copy_conditions = 61;
 inline constexpr std::int32_t hug_condition = 64;
+inline constexpr std::int32_t message = 69;
 inline constexpr std::int32_t auto_capture = 74;
 inline constexpr std::int32_t last = 85;
 } // namespace effect_kind

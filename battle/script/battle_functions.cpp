@@ -8,6 +8,7 @@
 #include "battle/data/youkon.h"
 #include "battle/floor/room_record.h"
 #include "battle/info/tables.h"
+#include "battle/logic/zone_actions.h"
 #include "battle/script/camp_link.h"
 #include "battle/script/run_functions.h"
 #include "battle/script/script_families.h"
@@ -242,6 +243,7 @@ void register_with_script_engine()
 {
     register_picture_table_reset();
     stratum::register_table_reset();
+    battle::logic::register_fragment_reset();
     static game_data_globals_t globals;
     script::set_game_globals(&globals);
     install_data_script_functions();
