@@ -8,6 +8,7 @@
 #include "battle/info/records.h"
 #include "battle/logic/executor.h"
 #include "battle/logic/executor_streams.h"
+#include "battle/logic/target_outcomes.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/logic/use.h"
 #include "battle/system/system.h"
@@ -133,7 +134,8 @@ void reset_action_record(unit::unit_t* player)
     ++record.fifth;  // the kind placement serial
     record.flag = false;
     record.by_key.clear();
-    (void)player; // the player's hit set joins with the target outcomes
+    (void)player;
+    player_hit_units().clear();
 }
 
 void order_list_step(battle::system_t& system)

@@ -12,8 +12,10 @@
 #include "battle/logic/fighter.h"
 #include "battle/logic/random_source.h"
 #include "battle/logic/streams.h"
+#include "battle/logic/target_outcomes.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/logic/use.h"
+#include "battle/logic/use_closing.h"
 #include "battle/logic/valet_walks.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_text_table.h"
@@ -206,6 +208,7 @@ std::int32_t execute_action(act::order_list_t& order_list, std::shared_ptr<act::
 
     // Set-up.
     const std::shared_ptr<unit::unit_t> self = user.self();
+    const unit::rect_t start_area = user.area();
     auto* system = dynamic_cast<battle::system_t*>(user.world);
     const bool is_player = system && system->get_player_unit().get() == &user;
     begin_use_serial();
@@ -367,6 +370,8 @@ std::int32_t execute_action(act::order_list_t& order_list, std::shared_ptr<act::
         hit_part.push_back(dynamic_cast<has_is_hit_t*>(a.get()));
     std::int32_t after_flag = 1;
     std::int32_t result = executed::done;
+    outcome_context_t outcomes{*order, user, use, skill, user_record, effects, system, {}};
+    outcomes.outcomes.user_cells = remembered_user_cells(user, skill);
     for (fighter_t* target : targets) {
         unit::unit_t& tu = *target->unit;
         target->flag_c = user_on_trap ? tu.area() != user.area() : on_kind5_trap(*target);
@@ -419,17 +424,15 @@ std::int32_t execute_action(act::order_list_t& order_list, std::shared_ptr<act::
         }
         if (r.hit_state >= 3) order->before_state = 3;
         if (user_record.step_requested) result = executed::step_requested;
+        settle_target(outcomes, *target, r);
     }
     for (const auto& a : effects)
         if (auto* after = dynamic_cast<has_global_after_compute_t*>(a.get())) after->after_compute(targets, after_flag);
+    settle_defeats_after(outcomes, targets);
 
-    // A least closing until the closing steps exist: the block check, the result record, and
-    // the order listed when it reached someone or the use was committed.
-    if (block_out) *block_out = order->block_mark ? weapon_block_roll(use, user_record, targets) : 0;
-    if (result_out) *result_out = std::move(user_record.result);
-    if (order->subjects.empty() && !committed) return executed::nothing;
-    order_list.push_back(order);
-    return result;
+    closing_t closing{order_list, order,      committed, flags_byte, &known_ids,
+                      block_out,  result_out, &targets,  start_area};
+    return close_use(outcomes, closing, result);
 }
 
 } // namespace halvex::battle::logic

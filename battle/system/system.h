@@ -463,6 +463,13 @@ public:
     std::unique_ptr<std::deque<std::int32_t>> immediate_queue;
     // The uses the actions queued; the turn driver empties it.
     reaction_queue_t reaction_queue;
+    // The support reactions of started uses; the main loop empties it.
+    reaction_queue_t started_reaction_queue;
+    // The latest attack onlookers react to: {turn, attacking unit id}.
+    std::pair<std::int32_t, std::int32_t> attack_mark{0, 0};
+    // The unit whose use ended last, when that use counts as its own action.
+    std::shared_ptr<unit::unit_t> last_actor;
+    std::uint32_t setting_flags = 0; // bit 1: uses cost no MP; bit 5: no TP
     // The unit a cover passive may move a blow to.
     std::weak_ptr<unit::unit_t> marked_unit;
     std::shared_ptr<void> look_hold;

@@ -111,6 +111,10 @@ public:
     // Not saved: the passive-122 decisions and three words of decision state.
     std::map<std::int32_t, bool> chance_decisions;
     std::int32_t decision_a = 0, decision_b = 0, decision_c = 0;
+    // Not saved: the latest attack mark the unit reacted to, and the cells where its
+    // attackers stood (newest first, at most four).
+    std::pair<std::int32_t, std::int32_t> attack_mark{0, 0};
+    std::deque<std::int32_t> cell_memory;
     // The decision's steps since the unit last acted or failed; the turn driver zeroes it.
     std::int32_t step_count = 0;
 

@@ -1,0 +1,107 @@
+#pragma once
+// What follows for each target once a use's actions were applied to it: notes, memories,
+// reactions queued for later, condition marks, a substitute, and the defeat or removal of
+// the target; and the defeats settled once more after the after-compute phase.
+#include "battle/act/action.h"
+#include "battle/logic/action.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace halvex::battle {
+class system_t;
+struct reaction_t;
+} // namespace halvex::battle
+namespace halvex::battle::unit {
+class unit_t;
+}
+
+namespace halvex::battle::logic {
+
+class use_t;
+class fighter_t;
+
+// Where the defeats and removals of a use go; the defeat results fill these. Empty: nothing
+// runs beyond the removal from the battle.
+struct defeat_runners_t {
+    // A fallen unit that is neither the player nor a valet (`enemy` null when it is no enemy).
+    std::function<void(act::action_t&, unit::unit_t* enemy, unit::unit_t& user, std::int32_t kind,
+                       const info::skillinf_t& skill)>
+        results;
+    // A unit an action removed (a capture, for instance): an enemy, and a valet.
+    std::function<void(act::action_t&, unit::unit_t& user, unit::unit_t& unit, std::int32_t removal_kind)> settle_enemy;
+    std::function<void(act::action_t&, unit::unit_t& user, unit::unit_t& valet, std::int32_t kind)> valet;
+    std::function<void(act::action_t&, unit::unit_t& player, std::int32_t kind)> player;
+    // The floor's dark presentation when a valet with passive 131 falls.
+    std::function<void(act::action_t&)> show_dark;
+};
+defeat_runners_t& defeat_runners();
+
+// One passive-140 entry that answered yes for this attack.
+struct counter_skill_t {
+    std::int32_t skill_id = 0;
+    std::int32_t extra = 0;
+    // Gives the entry's conditions to the target's unit (called when `extra` is non-zero).
+    std::function<void(act::action_t&, fighter_t&)> give;
+};
+// The passive support of the AI; its own module fills these. Empty: no support reaction,
+// no counter skill, and every skill usable.
+struct support_hooks_t {
+    // Queues the support reaction of the unit's first matching entry of the passive into
+    // `queue`; true when it queued one.
+    std::function<bool(unit::unit_t& unit, std::int32_t passive_id, std::deque<std::unique_ptr<reaction_t>>& queue)>
+        passive_applies;
+    // The unit's passive-140 entries that accept (user kind, draw state, target) and pass
+    // the unit's own check, in entry order.
+    std::function<std::vector<counter_skill_t>(unit::unit_t& unit, std::int32_t user_kind, std::uint32_t draw,
+                                               unit::unit_t& target)>
+        counter_skills;
+    std::function<bool(unit::unit_t& unit, const info::skillinf_t& skill)> can_use_skill;
+};
+support_hooks_t& support_hooks();
+
+// The split, summon and sound hooks of a hit unit; the transformation actions fill this.
+using result_hook_t = std::function<void(act::action_t&, act::subject_t&, fighter_t&)>;
+result_hook_t& result_hooks();
+
+// The units the player hit during its current action; `reset_action_record` clears it.
+std::set<std::int32_t>& player_hit_units();
+
+// What the outcomes of one use gather for its closing steps.
+struct use_outcomes_t {
+    std::vector<std::shared_ptr<unit::unit_t>> defeated;
+    std::set<std::int32_t> settled_ids; // units already handed to the defeat runners
+    bool boss_down = false, valet_down = false;
+    std::shared_ptr<unit::unit_t> user_killer;
+    std::vector<std::int32_t> user_cells; // remembered by the non-player targets
+};
+
+struct outcome_context_t {
+    act::action_t& order;
+    unit::unit_t& user;
+    use_t& use;
+    const info::skillinf_t& skill;
+    fighter_t& user_record;
+    const std::vector<std::unique_ptr<action_t>>& effects;
+    battle::system_t* system = nullptr;
+    use_outcomes_t outcomes;
+};
+
+// The cell indices of the user's area, row by row, that its targets remember: none unless
+// the skill has `flags` bit 5 and the user is active.
+std::vector<std::int32_t> remembered_user_cells(const unit::unit_t& user, const info::skillinf_t& skill);
+
+// Everything that follows for one target after the actions were applied to it.
+void settle_target(outcome_context_t& context, fighter_t& target, act::subject_t& subject);
+
+// The defeat handling of one snapshot of `unit`; true when it fell. `record` may be null.
+bool handle_defeat(outcome_context_t& context, act::unit_t& subject, const std::shared_ptr<unit::unit_t>& unit,
+                   const fighter_t* record);
+
+// After the after-compute phase: the defeats of every target, once more.
+void settle_defeats_after(outcome_context_t& context, const std::vector<fighter_t*>& targets);
+
+} // namespace halvex::battle::logic
