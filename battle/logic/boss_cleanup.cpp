@@ -6,8 +6,10 @@
 #include "battle/act/makers.h"
 #include "battle/act/orders.h"
 #include "battle/info/records.h"
+#include "battle/logic/defeat_results.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/system/system.h"
+#include "battle/unit/lower.h"
 #include "battle/unit/npc.h"
 
 #include <climits>
@@ -20,6 +22,7 @@ constexpr std::uint8_t boss_bit = 0x02;      // of the hostile-side byte
 constexpr std::int32_t zone_object_type = 4; // the unit type of the objects a boss keeps up
 // The defeat mark of a unit removed without defeat results.
 constexpr std::int32_t removed_without_results = INT32_MIN;
+constexpr int carried_drop = 5; // the place kind of an item a unit carried
 
 std::vector<std::shared_ptr<unit::unit_t>> hostile_units(const battle::system_t& system)
 {
@@ -37,14 +40,20 @@ std::int32_t kind_id_of(const unit::unit_t& u)
 
 // Takes the unit's carried items out and drops each through the hook; `dropped` gets the
 // token of each item that landed. Without the hook the unit keeps its items.
-template <class Dropped> void drop_carried_items(unit::unit_t& u, Dropped&& dropped)
+// Drops each carried item of a leaving enemy next to it (the defeat results' drop, place kind 5)
+// and hands on the floor item of each that found a place.
+template <class Dropped> void drop_carried_items(battle::system_t& system, unit::unit_t& u, Dropped&& dropped)
 {
-    const auto& drop = boss_cleanup_hooks().drop_item_near;
     auto* enemy = dynamic_cast<unit::enemy_unit_t*>(&u);
-    if (!drop || !enemy || enemy->status().carried.empty()) return;
+    if (!enemy || enemy->status().carried.empty()) return;
     for (const data::item_t& item : enemy->take_carried_items()) {
         if (item.id == 0) continue;
-        if (std::shared_ptr<void> token = drop(u, item)) dropped(std::move(token));
+        std::shared_ptr<void> token;
+        defeat_callbacks_t callbacks;
+        callbacks.on_item_dropped = [&](unit::unit_t&, const std::shared_ptr<unit::lower_t>& object,
+                                        const Interface::node_ptr&,
+                                        const std::shared_ptr<std::int32_t>&) { token = object; };
+        if (drop_item_near(system, u, item, carried_drop, callbacks) && token) dropped(std::move(token));
     }
 }
 
@@ -57,12 +66,6 @@ bool end_poison_rain(battle::system_t& system)
 }
 
 } // namespace
-
-boss_cleanup_hooks_t& boss_cleanup_hooks()
-{
-    static boss_cleanup_hooks_t hooks;
-    return hooks;
-}
 
 bool is_boss_alive(const battle::system_t& system)
 {
@@ -110,7 +113,7 @@ void clear_floor_after_boss_so(battle::system_t& system, act::action_t& order, u
         order.add_suborder(std::move(hide));
 
         if (defeated) defeated(order, snapshot, snapshot.defeat_mark, snapshot.defeat_kind, user, u, false, nullptr);
-        drop_carried_items(*u,
+        drop_carried_items(system, *u,
                            [&](std::shared_ptr<void> token) { act::add_discard_object_7(order, std::move(token)); });
     }
 }
@@ -147,7 +150,7 @@ void clear_floor_after_boss(battle::system_t& system, act::order_list_t& list, c
         }
         list.push_back(std::move(hide));
 
-        drop_carried_items(*u, [&](std::shared_ptr<void> token) {
+        drop_carried_items(system, *u, [&](std::shared_ptr<void> token) {
             auto discard = std::make_shared<act::discard_t>();
             discard->unit = act::unit_id_t(u->id);
             discard->parallel = false;

@@ -22,14 +22,6 @@ class show_poison_rain_t;
 
 namespace halvex::battle::logic {
 
-// Drops a carried item of a unit that leaves the floor next to it and pushes the item's actor;
-// answers the drop's presentation token, empty when the item found no place. The defeat
-// results fill this later; until then the leaving units keep their items.
-struct boss_cleanup_hooks_t {
-    std::function<std::shared_ptr<void>(unit::unit_t& from, const data::item_t& item)> drop_item_near;
-};
-boss_cleanup_hooks_t& boss_cleanup_hooks();
-
 // The executor's defeat handling: (order, the unit's snapshot, its defeat mark, its defeat
 // kind, the user, the removed unit, a flag, a shared unit reference); its answer is not used here.
 using defeat_callback_t = std::function<bool(

@@ -8,6 +8,7 @@
 #include "battle/info/tables.h"
 #include "battle/logic/condition_sinks.h"
 #include "battle/logic/conditions.h"
+#include "battle/logic/defeat_results.h"
 #include "battle/logic/effect_factory.h"
 #include "battle/logic/entries.h"
 #include "battle/logic/executor_streams.h"
@@ -215,9 +216,20 @@ void remove_from_battle(battle::system_t* system, const unit::unit_t& u)
 
 } // namespace
 
+defeat_runners_t default_defeat_runners()
+{
+    defeat_runners_t run;
+    run.results = [](act::action_t& order, unit::unit_t& defeated, unit::unit_t& user, std::int32_t kind,
+                     const info::skillinf_t& skill) { run_defeat_results_so(order, &user, defeated, &skill, kind); };
+    run.settle_enemy = [](act::action_t& order, unit::unit_t& user, unit::unit_t& unit, std::int32_t kind) {
+        settle_defeated_units(order, &user, unit, kind);
+    };
+    return run;
+}
+
 defeat_runners_t& defeat_runners()
 {
-    static defeat_runners_t runners;
+    static defeat_runners_t runners = default_defeat_runners();
     return runners;
 }
 
@@ -339,7 +351,7 @@ bool handle_defeat(outcome_context_t& c, act::unit_t& s, const std::shared_ptr<u
         if (run.valet) run.valet(c.order, c.user, u, s.defeat_kind);
         if (u.has_passive(passive_dark) && run.show_dark) run.show_dark(c.order);
     } else if (run.results) {
-        run.results(c.order, dynamic_cast<unit::enemy_unit_t*>(&u), c.user, s.defeat_kind, c.skill);
+        run.results(c.order, u, c.user, s.defeat_kind, c.skill);
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include "battle/data/game_records.h"
 #include "battle/data/item.h"
 #include "battle/info/records.h"
+#include "battle/logic/boss_cleanup.h"
 #include "battle/logic/effect_factory.h"
 #include "battle/logic/entries.h"
 #include "battle/logic/fighter.h"
@@ -167,12 +168,6 @@ void hand_back(outcome_context_t& c, closing_t& k, std::unique_ptr<move_plan_t> 
 
 } // namespace
 
-boss_cleanup_t& boss_cleanup()
-{
-    static boss_cleanup_t cleanup;
-    return cleanup;
-}
-
 std::int32_t tp_threshold_reaction(std::int32_t before, std::int32_t after)
 {
     if (after <= 0 && before > 0) return 34;
@@ -195,7 +190,12 @@ std::int32_t close_use(outcome_context_t& c, closing_t& k, std::int32_t result)
         c.use.on_result(views);
     }
     if (k.block_out) *k.block_out = order.block_mark ? weapon_block_roll(c.use, c.user_record, *k.targets) : 0;
-    if (c.outcomes.boss_down && boss_cleanup()) boss_cleanup()(order, c.user, c.outcomes.defeated);
+    if (c.outcomes.boss_down && c.system)
+        clear_floor_after_boss_so(
+            *c.system, order, &c.user,
+            [&c](act::action_t&, act::unit_t& snapshot, std::int32_t, std::int32_t, unit::unit_t*,
+                 const std::shared_ptr<unit::unit_t>& removed, bool,
+                 const std::shared_ptr<unit::unit_t>&) { return handle_defeat(c, snapshot, removed, nullptr); });
     std::unique_ptr<move_plan_t> result_record = std::move(c.user_record.result);
     // 7. to 10.
     const bool reached = k.committed || !order.subjects.empty();

@@ -14,11 +14,6 @@ namespace halvex::battle::logic {
 
 struct move_plan_t;
 
-// The clean-up after the last boss fell (its own module fills it). Empty: none.
-using boss_cleanup_t =
-    std::function<void(act::action_t& order, unit::unit_t& user, std::vector<std::shared_ptr<unit::unit_t>> defeated)>;
-boss_cleanup_t& boss_cleanup();
-
 struct closing_t {
     act::order_list_t& order_list;
     std::shared_ptr<act::action_t> order;

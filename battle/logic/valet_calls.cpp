@@ -8,6 +8,7 @@
 #include "battle/info/tables.h"
 #include "battle/logic/action.h"
 #include "battle/logic/condition_sinks.h"
+#include "battle/logic/defeat_results.h"
 #include "battle/logic/fighter.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_text.h"
@@ -249,7 +250,8 @@ bool withdraw_valet(act::order_list_t& orders, unit::unit_t& unit, system_t& sys
 bool withdraw_enemy(act::order_list_t& orders, unit::unit_t& unit, system_t& system)
 {
     leave_floor(orders, unit, system, enemy_left_text);
-    if (hooks().enemy_results) hooks().enemy_results(orders, unit, system);
+    // Defeat kind 3 and hide value 3, the hide order aimed at the unit that left.
+    run_with_result_callbacks(orders, nullptr, unit, 3, nullptr, 3, true);
     show_dark(orders, system);
     return true;
 }

@@ -39,8 +39,6 @@ struct valet_call_hooks_t {
     std::function<void(act::order_list_t& orders, system_t& system, std::int32_t flag)> show_dark;
     // The darkness a leaving holder of passive 131 spreads: the floor state endings fill this.
     dark_presentation_t dark;
-    // A withdrawn enemy's defeat results (kinds 3 and 3, flag 1): the defeat results fill this.
-    std::function<void(act::order_list_t& orders, unit::unit_t& unit, system_t& system)> enemy_results;
     // A unit added during the current step: the unit summons fill this with the battle's list.
     std::function<void(const std::shared_ptr<unit::unit_t>& unit)> unit_added;
 };

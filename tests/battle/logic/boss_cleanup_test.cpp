@@ -37,11 +37,7 @@ protected:
         trap = battle->add_floor_object(kind(trap_kind), {4, 4}, 0, 0, nullptr, false).object;
         battle->field_effects.poison_rain = std::make_unique<std::int32_t>(5);
     }
-    void TearDown() override
-    {
-        logic::boss_cleanup_hooks() = {};
-        logic_battle_fixture::TearDown();
-    }
+    void TearDown() override { logic_battle_fixture::TearDown(); }
     void fell(const std::shared_ptr<unit_t>& u) { u->set_hp(0.0, false, 100.0); }
     template <class Order> std::vector<const Order*> of_type(const act::order_list_t& list) const
     {
@@ -161,25 +157,17 @@ TEST_F(boss_cleanup_test, CarriedItemsAreDroppedEachWithItsOwnDiscard)
         item.info = kind(weapon);
         carried.push_back(item);
     }
-    std::vector<std::shared_ptr<void>> tokens;
     fell(boss);
     act::order_list_t list;
-    // Without the drop the minion keeps its items.
-    logic::clear_floor_after_boss(*battle, list, *boss, nullptr, 0.0);
-    EXPECT_EQ(carried.size(), 3u);
-
-    place(minion, {9, 9});
-    logic::boss_cleanup_hooks().drop_item_near = [&](unit_t& from, const halvex::data::item_t&) {
-        EXPECT_EQ(&from, minion.get());
-        return tokens.emplace_back(std::make_shared<int>(0));
-    };
-    list.clear();
+    const std::size_t objects = battle->lowers.entries.size();
     logic::clear_floor_after_boss(*battle, list, *boss, nullptr, 0.0);
     EXPECT_TRUE(std::static_pointer_cast<enemy_unit_t>(minion)->status().carried.empty());
+    EXPECT_EQ(battle->lowers.entries.size(), objects - 1 + 3) << "the zone object went, the three items lie there";
     const auto discards = of_type<act::discard_t>(list);
     ASSERT_EQ(discards.size(), 3u);
     for (std::size_t i = 0; i < discards.size(); ++i) {
-        EXPECT_EQ(discards[i]->objects, std::vector<std::shared_ptr<void>>{tokens[i]});
+        ASSERT_EQ(discards[i]->objects.size(), 1u);
+        EXPECT_NE(std::static_pointer_cast<halvex::battle::unit::lower_t>(discards[i]->objects[0]), nullptr);
         EXPECT_EQ(discards[i]->unit, act::unit_id_t(minion->id));
         EXPECT_FALSE(discards[i]->parallel);
     }

@@ -35,7 +35,7 @@ protected:
     }
     void TearDown() override
     {
-        logic::defeat_runners() = {};
+        logic::defeat_runners() = logic::default_defeat_runners();
         logic_battle_fixture::TearDown();
     }
     const skillinf_t& skill() const { return *::find_skillinf_by_key(all_mp_skill); }
@@ -64,7 +64,7 @@ TEST_F(use_outcomes_test, DefeatKindsAndASingleHandOver)
         SCOPED_TRACE(k.name);
         const auto e = foe(enemy_kind, {7, 5});
         std::vector<std::int32_t> kinds;
-        logic::defeat_runners().results = [&](act::action_t&, unit_t*, unit_t&, std::int32_t kind, const skillinf_t&) {
+        logic::defeat_runners().results = [&](act::action_t&, unit_t&, unit_t&, std::int32_t kind, const skillinf_t&) {
             kinds.push_back(kind);
         };
         logic::use_t use(&skill());

@@ -286,15 +286,17 @@ TEST_F(valet_calls_test, AWithdrawnValetLosesItsMarkAndLeavesTheBattle)
 
 TEST_F(valet_calls_test, AWithdrawnEnemyGetsItsLineAndItsDefeatResults)
 {
-    std::vector<std::int32_t> results;
-    logic::set_valet_call_hooks(
-        {.enemy_results = [&](auto&, units::unit_t& u, auto&) { results.push_back(std::int32_t(u.id)); }});
     const auto foe_unit = walker(enemy_kind, {6, 2});
     act::order_list_t list;
     EXPECT_TRUE(logic::withdraw_enemy(list, *foe_unit, *battle));
     EXPECT_FALSE(battle->units.contains(foe_unit->id));
     EXPECT_THAT(log_lines(list), testing::ElementsAre(testing::HasSubstr("Slime[] runs away")));
-    EXPECT_EQ(results, std::vector<std::int32_t>{std::int32_t(foe_unit->id)});
+    // Its defeat results end with the hide order aimed at it.
+    std::vector<const act::dead_to_hide_t*> hides;
+    for (const auto& o : list)
+        if (const auto* h = dynamic_cast<const act::dead_to_hide_t*>(o.get())) hides.push_back(h);
+    ASSERT_EQ(hides.size(), 1u);
+    EXPECT_EQ(hides[0]->target, act::unit_id_t(foe_unit->id));
 }
 
 TEST_F(valet_calls_test, InsideAUseAMissedSubjectStaysAndASilentWithdrawalHasNoLine)
