@@ -6,6 +6,7 @@
 #include "battle/logic/attack.h"
 #include "battle/logic/condition_actions.h"
 #include "battle/logic/condition_display.h"
+#include "battle/logic/floor_state_actions.h"
 #include "battle/logic/passive_conditions.h"
 #include "battle/logic/recovery.h"
 #include "battle/unit/unit.h"
@@ -235,6 +236,8 @@ std::unique_ptr<action_t> make_logic_effect(act::action_t* order, fighter_t* use
         return std::make_unique<down_mtg_t>(order, user, known_ids, use, effect, base_skill);
     if (of->kind == effect_kind::add_tp)
         return std::make_unique<add_tp_t>(order, user, known_ids, use, effect, base_skill);
+    if (auto floor_state = make_floor_state_action(of->kind, order, user, known_ids, use, effect, base_skill))
+        return floor_state;
     return make_pending_for(*of, order, user, known_ids, use, effect, base_skill);
 }
 
