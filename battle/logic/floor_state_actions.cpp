@@ -33,7 +33,7 @@ void add_state_line(act::action_t& order, std::int32_t text_id, const unit::unit
     log_line_t line(bt_text_plain(text_id));
     if (unit) unit_log_name(line, *unit);
     act::text_t text = line.to_string();
-    if (!text.empty()) act::add_show_log_4(order, text);
+    act::add_show_log_4(order, text);
 }
 
 // Starts the state at `turns`, or lengthens a running one to it (never shortens it); true

@@ -30,7 +30,6 @@ void record_state_ending(act::order_list_t& orders, const unit::unit_t& unit, co
     orders.push_back(std::move(order));
     log_line_t line(bt_text_plain(text_id));
     const act::text_t text = unit_log_name(line, unit).to_string();
-    if (text.empty()) return;
     if (other)
         orders.push_back(act::log_t::log_t_unit(*other, text));
     else
