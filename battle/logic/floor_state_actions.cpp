@@ -213,13 +213,6 @@ bool poison_rain_t::before_compute(const targets_t&)
     return true;
 }
 
-alert_like_t::alert_like_t(const alert_like_traits_t& traits, act::action_t* order, fighter_t* user,
-                           use_set_t* known_ids, use_t* use, const info::skillinf_t* effect,
-                           const info::skillinf_t* base_skill)
-    : global_bad_t(order, user, known_ids, use, effect, base_skill), traits(&traits)
-{
-}
-
 bool alert_like_t::before_compute(const targets_t&)
 {
     if (refused()) return false;
@@ -242,30 +235,11 @@ bool alert_like_t::before_compute(const targets_t&)
     return true;
 }
 
-alert_t::alert_t(act::action_t* order, fighter_t* user, use_set_t* known_ids, use_t* use,
-                 const info::skillinf_t* effect, const info::skillinf_t* base_skill)
-    : alert_like_t(alert_traits(), order, user, known_ids, use, effect, base_skill)
-{
-}
-
-anacoustic_t::anacoustic_t(act::action_t* order, fighter_t* user, use_set_t* known_ids, use_t* use,
-                           const info::skillinf_t* effect, const info::skillinf_t* base_skill)
-    : alert_like_t(anacoustic_traits(), order, user, known_ids, use, effect, base_skill)
-{
-}
-
 bool anacoustic_t::before_compute(const targets_t& targets)
 {
     if (!alert_like_t::before_compute(targets)) return false;
     emit_actor_condition_sos(*system, *act);
     return true;
-}
-
-dealert_like_t::dealert_like_t(const alert_like_traits_t& traits, act::action_t* order, fighter_t* user,
-                               use_set_t* known_ids, use_t* use, const info::skillinf_t* effect,
-                               const info::skillinf_t* base_skill)
-    : action_t(order, user, known_ids, use, effect, base_skill), traits(&traits)
-{
 }
 
 bool dealert_like_t::before_compute(const targets_t&)
@@ -276,18 +250,6 @@ bool dealert_like_t::before_compute(const targets_t&)
     state.reset();
     traits->show(*act, false);
     return true;
-}
-
-dealert_t::dealert_t(act::action_t* order, fighter_t* user, use_set_t* known_ids, use_t* use,
-                     const info::skillinf_t* effect, const info::skillinf_t* base_skill)
-    : dealert_like_t(alert_traits(), order, user, known_ids, use, effect, base_skill)
-{
-}
-
-deanacoustic_t::deanacoustic_t(act::action_t* order, fighter_t* user, use_set_t* known_ids, use_t* use,
-                               const info::skillinf_t* effect, const info::skillinf_t* base_skill)
-    : dealert_like_t(anacoustic_traits(), order, user, known_ids, use, effect, base_skill)
-{
 }
 
 bool deanacoustic_t::before_compute(const targets_t& targets)

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace halvex::battle::logic {
 
@@ -94,21 +95,29 @@ public:
 // a line of the skill's own in place of the started or extended one.
 class alert_like_t : public global_bad_t {
 public:
-    alert_like_t(const alert_like_traits_t& traits, act::action_t* order, fighter_t* user, use_set_t* known_ids,
-                 use_t* use, const info::skillinf_t* effect, const info::skillinf_t* base_skill);
+    // The traits, then the action's own arguments.
+    template <class... Args>
+    explicit alert_like_t(const alert_like_traits_t& traits, Args&&... args)
+        : global_bad_t(std::forward<Args>(args)...), traits(&traits)
+    {
+    }
     bool before_compute(const targets_t& targets) override;
 
     const alert_like_traits_t* traits;
 };
 class alert_t : public alert_like_t {
 public:
-    alert_t(act::action_t* order, fighter_t* user, use_set_t* known_ids, use_t* use, const info::skillinf_t* effect,
-            const info::skillinf_t* base_skill);
+    template <class... Args>
+    explicit alert_t(Args&&... args) : alert_like_t(alert_traits(), std::forward<Args>(args)...)
+    {
+    }
 };
 class anacoustic_t : public alert_like_t {
 public:
-    anacoustic_t(act::action_t* order, fighter_t* user, use_set_t* known_ids, use_t* use,
-                 const info::skillinf_t* effect, const info::skillinf_t* base_skill);
+    template <class... Args>
+    explicit anacoustic_t(Args&&... args) : alert_like_t(anacoustic_traits(), std::forward<Args>(args)...)
+    {
+    }
     // Also shows every unit's marks, which the state changes.
     bool before_compute(const targets_t& targets) override;
 };
@@ -116,21 +125,28 @@ public:
 // Ends the state at once; false when it was off. Any use may.
 class dealert_like_t : public action_t, public has_global_before_compute_t {
 public:
-    dealert_like_t(const alert_like_traits_t& traits, act::action_t* order, fighter_t* user, use_set_t* known_ids,
-                   use_t* use, const info::skillinf_t* effect, const info::skillinf_t* base_skill);
+    template <class... Args>
+    explicit dealert_like_t(const alert_like_traits_t& traits, Args&&... args)
+        : action_t(std::forward<Args>(args)...), traits(&traits)
+    {
+    }
     bool before_compute(const targets_t& targets) override;
 
     const alert_like_traits_t* traits;
 };
 class dealert_t : public dealert_like_t {
 public:
-    dealert_t(act::action_t* order, fighter_t* user, use_set_t* known_ids, use_t* use, const info::skillinf_t* effect,
-              const info::skillinf_t* base_skill);
+    template <class... Args>
+    explicit dealert_t(Args&&... args) : dealert_like_t(alert_traits(), std::forward<Args>(args)...)
+    {
+    }
 };
 class deanacoustic_t : public dealert_like_t {
 public:
-    deanacoustic_t(act::action_t* order, fighter_t* user, use_set_t* known_ids, use_t* use,
-                   const info::skillinf_t* effect, const info::skillinf_t* base_skill);
+    template <class... Args>
+    explicit deanacoustic_t(Args&&... args) : dealert_like_t(anacoustic_traits(), std::forward<Args>(args)...)
+    {
+    }
     // Shows every unit's marks whether or not the state was on.
     bool before_compute(const targets_t& targets) override;
 };
