@@ -6,6 +6,7 @@
 #include "battle/logic/attack.h"
 #include "battle/logic/condition_actions.h"
 #include "battle/logic/condition_display.h"
+#include "battle/logic/floor_state_actions.h"
 #include "battle/logic/passive_conditions.h"
 #include "battle/logic/recovery.h"
 #include "battle/logic/zone_actions.h"
@@ -246,6 +247,8 @@ std::unique_ptr<action_t> make_logic_effect(act::action_t* order, fighter_t* use
         return std::make_unique<absorb_t>(order, user, known_ids, use, effect, base_skill);
     if (of->kind == effect_kind::message)
         return std::make_unique<message_t>(order, user, known_ids, use, effect, base_skill);
+    if (auto floor_state = make_floor_state_action(of->kind, order, user, known_ids, use, effect, base_skill))
+        return floor_state;
     return make_pending_for(*of, order, user, known_ids, use, effect, base_skill);
 }
 
