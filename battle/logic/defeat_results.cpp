@@ -18,6 +18,7 @@
 #include "battle/info/tables.h"
 #include "battle/logic/conditions.h"
 #include "battle/logic/dp_gauge.h"
+#include "battle/logic/floor_states.h"
 #include "battle/logic/streams.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/system/cell_search.h"
@@ -449,7 +450,7 @@ void run_with_result_callbacks(act::order_list_t& orders, unit::unit_t* killer, 
     system_t* system = system_of(defeated);
     defeat_callbacks_t callbacks;
     callbacks.on_dark = [&] {
-        if (hooks().show_dark) hooks().show_dark(orders);
+        if (system) emit_show_dark(*system, orders, second, false);
     };
     callbacks.on_conditions = [&](unit::unit_t& curser, unit::unit_t& cursed,
                                   const std::vector<const info::conditioninf_t*>& taken,
@@ -509,7 +510,7 @@ void run_defeat_results_so(act::action_t& action, unit::unit_t* killer, unit::un
     system_t* system = system_of(defeated);
     defeat_callbacks_t callbacks;
     callbacks.on_dark = [&] {
-        if (hooks().show_dark_so) hooks().show_dark_so(action);
+        if (system) emit_show_dark_so(*system, action);
     };
     callbacks.on_conditions = [&](unit::unit_t&, unit::unit_t& cursed,
                                   const std::vector<const info::conditioninf_t*>& taken,

@@ -61,10 +61,6 @@ struct defeat_callbacks_t {
 struct defeat_hooks_t {
     // The floor events record a defeat at a cell index (the floor events fill this).
     std::function<void(system_t&, const unit::unit_t&, std::int32_t cell)> record_floor_event;
-    // The floor's darkness shown for a dead holder of passive 131 (the floor-state endings
-    // fill these).
-    std::function<void(act::order_list_t&)> show_dark;
-    std::function<void(act::action_t&)> show_dark_so;
 };
 // The caller keeps the hooks alive; null puts the defaults back.
 void set_defeat_hooks(const defeat_hooks_t* hooks);

@@ -6,8 +6,10 @@
 #include "battle/data/dungeon_run.h"
 #include "battle/logic/action.h"
 #include "battle/logic/fighter.h"
+#include "battle/logic/floor_states.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/logic/valet_walks.h"
+#include "battle/system/system.h"
 #include "battle/unit/npc.h"
 #include "battle/unit/unit.h"
 #include "battle/unit/valet.h"
@@ -17,7 +19,7 @@ namespace halvex::battle::logic {
 namespace {
 
 constexpr double actor_fade_seconds = 0.5;
-constexpr std::int32_t darkening_passive = 131, dp_bound_passive = 134;
+constexpr std::int32_t darkening_passive = 131;
 
 } // namespace
 
@@ -32,8 +34,7 @@ void emit_del_unit_actor(act::order_list_t& orders, const unit::unit_t& unit, co
     orders.push_back(std::move(order));
 }
 
-void emit_dead_to_hide(act::order_list_t& orders, unit::unit_t& unit, const dark_presentation_t& dark,
-                       std::int32_t value)
+void emit_dead_to_hide(act::order_list_t& orders, unit::unit_t& unit, std::int32_t value)
 {
     const bool darkens = unit.has_passive(darkening_passive);
     store_dp_valet_record(unit);
@@ -48,7 +49,8 @@ void emit_dead_to_hide(act::order_list_t& orders, unit::unit_t& unit, const dark
     order->flag = false;
     order->value = value;
     orders.push_back(std::move(order));
-    if (darkens && dark) dark(true);
+    if (auto* system = dynamic_cast<system_t*>(unit.world); darkens && system)
+        emit_show_dark(*system, orders, nullptr, true);
 }
 
 void store_dp_valet_record(const unit::unit_t& unit)

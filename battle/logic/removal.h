@@ -20,11 +20,9 @@ namespace halvex::battle::logic {
 // unit alone.
 void emit_del_unit_actor(act::order_list_t& orders, const unit::unit_t& unit, const unit::unit_t* second = nullptr);
 
-// Switches the floor's darkness on or off for a dead unit that holds passive 131.
-using dark_presentation_t = std::function<void(bool on)>;
 // Leaves the valet call of a DP-bound unit, then hides the dead unit; `value` rides on the order.
-void emit_dead_to_hide(act::order_list_t& orders, unit::unit_t& unit, const dark_presentation_t& dark,
-                       std::int32_t value);
+// A dead holder of passive 131 lifts the floor's darkness when no living unit keeps it.
+void emit_dead_to_hide(act::order_list_t& orders, unit::unit_t& unit, std::int32_t value);
 
 // For a holder of passive 134: the run record's pending valet call becomes this unit's, made
 // from its cell, direction, kind, spawn value and the kinds its passive-134 entries offer.

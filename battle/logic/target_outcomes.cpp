@@ -13,6 +13,7 @@
 #include "battle/logic/entries.h"
 #include "battle/logic/executor_streams.h"
 #include "battle/logic/fighter.h"
+#include "battle/logic/floor_states.h"
 #include "battle/logic/removal.h"
 #include "battle/logic/streams.h"
 #include "battle/logic/unit_sides.h"
@@ -349,7 +350,7 @@ bool handle_defeat(outcome_context_t& c, act::unit_t& s, const std::shared_ptr<u
         if (run.player) run.player(c.order, u, s.defeat_kind);
     } else if (valet) {
         if (run.valet) run.valet(c.order, c.user, u, s.defeat_kind);
-        if (u.has_passive(passive_dark) && run.show_dark) run.show_dark(c.order);
+        if (u.has_passive(passive_dark) && c.system) emit_show_dark_so(*c.system, c.order);
     } else if (run.results) {
         run.results(c.order, u, c.user, s.defeat_kind, c.skill);
     }
@@ -360,8 +361,9 @@ void settle_defeats_after(outcome_context_t& c, const std::vector<fighter_t*>& t
 {
     for (fighter_t* target : targets) {
         if (!target->unit) continue;
-        const auto last = std::find_if(c.order.subjects.rbegin(), c.order.subjects.rend(),
-                                       [&](const act::subject_t& s) { return s.unit_id == target->unit->id; });
+        const auto last =
+            std::find_if(c.order.subjects.rbegin(), c.order.subjects.rend(),
+                         [&](const act::subject_t& s) { return s.unit_id == act::unit_id_t(target->unit->id); });
         if (last == c.order.subjects.rend()) continue;
         handle_defeat(c, *last, target->unit, target);
     }

@@ -37,8 +37,6 @@ struct defeat_runners_t {
     // A valet's and the player's own runners come with the valet and game-over handling.
     std::function<void(act::action_t&, unit::unit_t& user, unit::unit_t& valet, std::int32_t kind)> valet;
     std::function<void(act::action_t&, unit::unit_t& player, std::int32_t kind)> player;
-    // The floor's dark presentation when a valet with passive 131 falls.
-    std::function<void(act::action_t&)> show_dark;
 };
 defeat_runners_t default_defeat_runners();
 defeat_runners_t& defeat_runners();

@@ -10,6 +10,7 @@
 #include "battle/logic/condition_sinks.h"
 #include "battle/logic/defeat_results.h"
 #include "battle/logic/fighter.h"
+#include "battle/logic/floor_states.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_text.h"
 #include "battle/text/bt_text_table.h"
@@ -93,11 +94,6 @@ template <class Cockpit> std::unique_ptr<Cockpit> make_cockpit(const unit::unit_
     cockpit->effect_id = valet ? valet->member_value : 0;
     cockpit->flag = valet && valet->out;
     return cockpit;
-}
-
-void show_dark(act::order_list_t& orders, system_t& system)
-{
-    if (hooks().show_dark) hooks().show_dark(orders, system, 0);
 }
 
 } // namespace
@@ -242,8 +238,8 @@ bool withdraw_valet(act::order_list_t& orders, unit::unit_t& unit, system_t& sys
 {
     clear_called_mark(unit);
     leave_floor(orders, unit, system, valet_left_text);
-    emit_dead_to_hide(orders, unit, hooks().dark, 0);
-    show_dark(orders, system);
+    emit_dead_to_hide(orders, unit, 0);
+    emit_show_dark(system, orders, nullptr, false);
     return true;
 }
 
@@ -252,7 +248,7 @@ bool withdraw_enemy(act::order_list_t& orders, unit::unit_t& unit, system_t& sys
     leave_floor(orders, unit, system, enemy_left_text);
     // Defeat kind 3 and hide value 3, the hide order aimed at the unit that left.
     run_with_result_callbacks(orders, nullptr, unit, 3, nullptr, 3, true);
-    show_dark(orders, system);
+    emit_show_dark(system, orders, nullptr, false);
     return true;
 }
 

@@ -35,10 +35,6 @@ inline constexpr stream_t capture_stream = stream_t(19);
 
 // What the valet calls need of neighbours built beside them; every empty member does nothing.
 struct valet_call_hooks_t {
-    // The darkness refresh after a unit left (flag 0): the floor state endings fill this.
-    std::function<void(act::order_list_t& orders, system_t& system, std::int32_t flag)> show_dark;
-    // The darkness a leaving holder of passive 131 spreads: the floor state endings fill this.
-    dark_presentation_t dark;
     // A unit added during the current step: the unit summons fill this with the battle's list.
     std::function<void(const std::shared_ptr<unit::unit_t>& unit)> unit_added;
 };

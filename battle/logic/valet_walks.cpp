@@ -26,7 +26,6 @@
 namespace halvex::battle::logic {
 namespace {
 
-constexpr std::int32_t dp_bound_passive = 134;
 // The hug condition, as the source of the entries it gives.
 constexpr std::int32_t hug_entry_source = 0x24000007;
 

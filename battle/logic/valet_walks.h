@@ -26,6 +26,9 @@ class action_t;
 
 namespace halvex::battle::logic {
 
+// A unit with passive 134 lives on the party's DP gauge.
+inline constexpr std::int32_t dp_bound_passive = 134;
+
 using unit_ref_t = std::shared_ptr<unit::unit_t>;
 
 // A valet whose DP bounds it: its kind says so, or it holds passive 134.

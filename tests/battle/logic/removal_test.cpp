@@ -56,22 +56,25 @@ TEST_F(removal_test, OnlyDpBoundUnitsLeaveAValetCallAndTheLastOneWins)
     EXPECT_EQ(pending_call()->offered_kinds, (std::set<std::int32_t>{0x20000104}));
 }
 
-TEST_F(removal_test, DeadUnitHidesAndDarkensOnlyWithPassive131)
+TEST_F(removal_test, DeadUnitHidesAndLiftsTheDarknessOnlyWithPassive131)
 {
     for (const std::int32_t kind_id : {enemy_kind, dark_kind}) {
         SCOPED_TRACE(kind_id);
+        battle->field_effects.darkness = std::make_unique<float>(0.5f);
         const auto u = foe(kind_id);
+        u->set_hp(0.0, false, u->max_hp());
         act::order_list_t orders;
-        std::vector<bool> dark;
-        logic::emit_dead_to_hide(
-            orders, *u, [&](bool on) { dark.push_back(on); }, 7);
-        ASSERT_EQ(orders.size(), 1u);
+        logic::emit_dead_to_hide(orders, *u, 7);
+        ASSERT_EQ(orders.size(), kind_id == dark_kind ? 2u : 1u);
         const auto* hide = dynamic_cast<const act::dead_to_hide_t*>(orders[0].get());
         ASSERT_NE(hide, nullptr);
         EXPECT_EQ(hide->target, act::unit_id_t(u->id));
         EXPECT_EQ(hide->kind_id, kind_id);
         EXPECT_EQ(hide->value, 7);
-        EXPECT_EQ(dark, kind_id == dark_kind ? std::vector<bool>{true} : std::vector<bool>{});
+        if (kind_id == dark_kind) {
+            EXPECT_NE(dynamic_cast<const act::show_dark_t*>(orders[1].get()), nullptr);
+            EXPECT_FALSE(battle->field_effects.darkness) << "no living unit keeps it";
+        }
     }
 }
 

@@ -258,8 +258,7 @@ TEST_F(valet_calls_test, ASummonInsideAUseAddsItsTargetCockpitAndLine)
 
 TEST_F(valet_calls_test, AWithdrawnValetLosesItsMarkAndLeavesTheBattle)
 {
-    std::vector<std::int32_t> darkness;
-    logic::set_valet_call_hooks({.show_dark = [&](auto&, auto&, std::int32_t flag) { darkness.push_back(flag); }});
+    battle->field_effects.darkness = std::make_unique<float>(0.5f);
     act::order_list_t list;
     const auto u = logic::call_valet(*battle, list, call_from({caller_kind}), nullptr);
     ASSERT_NE(u, nullptr);
@@ -274,7 +273,8 @@ TEST_F(valet_calls_test, AWithdrawnValetLosesItsMarkAndLeavesTheBattle)
     ASSERT_EQ(orders_of<act::singly_od>(list).size(), 1u);
     EXPECT_EQ(orders_of<act::singly_od>(list)[0]->singly_id, 31);
     EXPECT_EQ(orders_of<act::dead_to_hide_t>(list).size(), 1u);
-    EXPECT_EQ(darkness, std::vector<std::int32_t>{0});
+    EXPECT_EQ(orders_of<act::show_dark_t>(list).size(), 1u) << "no living unit keeps the darkness";
+    EXPECT_FALSE(battle->field_effects.darkness);
 
     // A called DP-bound valet loses its mark, and leaves a call of its own.
     const auto bound = valet_at({2, 2}, 2, caller_kind);
