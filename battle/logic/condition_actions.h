@@ -4,6 +4,7 @@
 // form, back on the user. `inflict_t` (kind 28, and after every attack) lets the attacker's
 // passive 2 entries inflict their conditions on the targets it hit, and at the start of the
 // use the user's passive 62 entries on the user itself.
+#include "battle/act/order.h"
 #include "battle/logic/action.h"
 
 #include <cstdint>

@@ -111,6 +111,8 @@ public:
     // Not saved: the passive-122 decisions and three words of decision state.
     std::map<std::int32_t, bool> chance_decisions;
     std::int32_t decision_a = 0, decision_b = 0, decision_c = 0;
+    // Turns the unit keeps running off after it took money or an item.
+    std::int32_t flee_countdown = 0;
     // The decision's steps since the unit last acted or failed; the turn driver zeroes it.
     std::int32_t step_count = 0;
 
