@@ -23,6 +23,7 @@ constexpr std::int32_t sure_kind = 600, slow_kind = 601, rare_kind = 602, boss_k
 constexpr std::int32_t sure_valet = 0x20000600, slow_valet = 0x20000601, rare_valet = 0x20000602,
                        twin_valet = 0x20000604;
 
+constexpr std::int32_t hug = 0x24000007, dark = 0x24000028;
 constexpr std::int32_t first_skill = 0x22000411, second_skill = 0x22000412, later_skill = 0x22000413;
 
 record_builder capture_row(std::int32_t kind, std::int32_t joins, std::int32_t attempts, float first, float last,
@@ -54,6 +55,10 @@ protected:
             {capture_row(sure_kind, sure_valet, 1, 0.0f, 0.0f, 1.0f), capture_row(slow_kind, slow_valet, 3, 0.0f, 0.0f),
              capture_row(rare_kind, rare_valet, 9, 0.0f, 0.0f), capture_row(boss_kind, sure_valet, 1, 1.0f, 1.0f),
              capture_row(twin_kind, twin_valet, 1, 0.0f, 0.0f)});
+        write_table("btPassive", 48, {passive(hug, 7), passive(dark, 7), passive(cond_x, 7)});
+        write_table(
+            "btCondition", 54,
+            {record_builder(54).i32(0, hug), record_builder(54).i32(0, dark), record_builder(54).i32(0, cond_x)});
         // Owning one kind unlocks two skills, owning two a third.
         write_table("btSkill", 88,
                     {record_builder(88).i32(0, first_skill).i16(6, 1),
@@ -76,6 +81,7 @@ protected:
         halvex::stratum::set_dimensions(0, 0);
         halvex::battle::set_bt_text_source(nullptr);
         halvex::battle::forget_unlocked_skills();
+        logic::capture_hooks() = {};
         halvex::battle::capture_enabled = true;
         halvex::battle::no_valet_mode = false;
         use_act.reset();
@@ -159,6 +165,28 @@ TEST_F(capture_test, ACertainCaptureJoinsANewKind)
     EXPECT_EQ(subject(*second).removal_kind, 2);
     EXPECT_TRUE(lines().empty());
     EXPECT_EQ(captures.size(), 1u);
+}
+
+TEST_F(capture_test, ACaptureEndsTheHugAndTheDarkAndCallsTheValetIn)
+{
+    const auto target = met(sure_kind);
+    units::make_hug(target, hero);
+    hero->add_condition(condition(hug), 5);
+    target->add_condition(condition(dark), 5);
+    ASSERT_TRUE(target->holds_condition(dark));
+    ASSERT_TRUE(hero->holds_condition(hug));
+    std::vector<std::string> calls;
+    logic::capture_hooks().show_dark = [&](act::action_t&, halvex::battle::system_t* s) {
+        calls.push_back(s == battle.get() ? "dark" : "dark of another battle");
+    };
+    logic::capture_hooks().join_valet = [&](halvex::battle::system_t*, std::int32_t kind, const units::unit_t& u) {
+        calls.push_back("join " + std::to_string(kind) + (&u == target.get() ? " here" : ""));
+    };
+    logic::capture_t& a = capture_use(hero);
+    EXPECT_TRUE(try_capture(a, target));
+    EXPECT_FALSE(hero->holds_condition(hug)) << "the partner lets go";
+    EXPECT_FALSE(target->holds_condition(dark));
+    EXPECT_EQ(calls, (std::vector<std::string>{"dark", "join " + std::to_string(sure_valet) + " here"}));
 }
 
 TEST_F(capture_test, TheLastAttemptIsCertainAndEachUseCountsOnce)
