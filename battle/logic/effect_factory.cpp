@@ -4,9 +4,11 @@
 #include "battle/info/tables.h"
 #include "battle/logic/action.h"
 #include "battle/logic/attack.h"
+#include "battle/logic/capture.h"
 #include "battle/logic/condition_actions.h"
 #include "battle/logic/condition_display.h"
 #include "battle/logic/floor_state_actions.h"
+#include "battle/logic/money_theft.h"
 #include "battle/logic/passive_conditions.h"
 #include "battle/logic/recovery.h"
 #include "battle/logic/zone_actions.h"
@@ -159,21 +161,6 @@ std::unique_ptr<action_t> make_pending_for(const effect_class_t& of, act::action
     }
 }
 
-// The class the executor makes from its synthetic row.
-constexpr effect_class_t auto_capture_class{effect_kind::auto_capture, "auto_capture_t"};
-
-class pending_auto_capture_t final : public pending_effect_t {
-public:
-    pending_auto_capture_t(act::action_t* order, fighter_t* user, use_set_t* known_ids, use_t* use,
-                           const info::skillinf_t* base_skill, bool sure)
-        : pending_effect_t(auto_capture_class, order, user, known_ids, use,
-                           synthetic_effect_record(effect_kind::auto_capture), base_skill),
-          sure(sure)
-    {
-    }
-    bool sure;
-};
-
 } // namespace
 
 std::span<const effect_class_t> effect_kinds()
@@ -249,6 +236,9 @@ std::unique_ptr<action_t> make_logic_effect(act::action_t* order, fighter_t* use
         return std::make_unique<message_t>(order, user, known_ids, use, effect, base_skill);
     if (auto floor_state = make_floor_state_action(of->kind, order, user, known_ids, use, effect, base_skill))
         return floor_state;
+    if (of->kind == effect_kind::capture)
+        return std::make_unique<capture_t>(order, user, known_ids, use, effect, base_skill);
+    if (of->kind == effect_kind::take) return std::make_unique<take_t>(order, user, known_ids, use, effect, base_skill);
     return make_pending_for(*of, order, user, known_ids, use, effect, base_skill);
 }
 
@@ -275,7 +265,7 @@ std::unique_ptr<action_t> make_hug_condition(act::action_t* order, fighter_t* us
 std::unique_ptr<action_t> make_auto_capture(act::action_t* order, fighter_t* user, use_set_t* known_ids, use_t* use,
                                             const info::skillinf_t*, const info::skillinf_t* base_skill, bool sure)
 {
-    return std::make_unique<pending_auto_capture_t>(order, user, known_ids, use, base_skill, sure);
+    return std::make_unique<auto_capture_t>(order, user, known_ids, use, base_skill, sure);
 }
 
 bool applies_to_unit(const info::skillinf_t& record, std::uint32_t side_flags)

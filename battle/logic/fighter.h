@@ -86,6 +86,7 @@ public:
     bool flagged_condition = false;
     std::int32_t marked_condition = 0; // a condition id, 0 for none
     std::int32_t marked_count = 0;
+    bool money_taken = false; // the target lost money to this use
 
     // The blow-surviving passive 150, looked up once per use: its value (NaN none), its
     // entry, and its owner (0 not looked up yet, `survive_none` looked up and none found).

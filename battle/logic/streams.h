@@ -20,7 +20,9 @@ enum class stream_t : int {
     cure = 16,
     drain = 17,
     transformation = 18,
+    capture = 19, // capture rates, automatic capture, and the shuffle of a valet call's candidates
 };
+inline constexpr stream_t capture_stream = stream_t::capture;
 
 // The stream's state; the run record is marked changed.
 std::uint32_t& stream_state(stream_t stream);

@@ -29,9 +29,6 @@ class fighter_t;
 
 // Held by every valet a call placed, for as long as it stays.
 inline constexpr std::int32_t called_mark_condition = 0x2400002B;
-// The shuffle of a call's candidates draws from the run's capture stream (shared with the
-// capture actions).
-inline constexpr stream_t capture_stream = stream_t(19);
 
 // What the valet calls need of neighbours built beside them; every empty member does nothing.
 struct valet_call_hooks_t {

@@ -24,6 +24,8 @@ namespace halvex::battle {
 
 std::uint64_t battle_event_serial = 1;
 std::int32_t party_change_counter = 0;
+bool capture_enabled = true;
+bool no_valet_mode = false;
 bool checkpoint_pending = false;
 
 namespace {
@@ -301,6 +303,8 @@ bool btl_run()
 void btl_release()
 {
     battle_process().release();
+    capture_enabled = true;
+    no_valet_mode = false;
     Interface::set_operation_guide(0);
     if (lua_State* L = host_state()) {
         lua_pushnil(L);

@@ -495,6 +495,9 @@ void btl_release();
 extern std::uint64_t battle_event_serial;
 // Raised whenever the party changes; keys the unlocked-skill cache.
 extern std::int32_t party_change_counter;
+// Battle-wide capture switches; releasing a battle turns capturing back on and allows valets.
+extern bool capture_enabled;
+extern bool no_valet_mode;
 // Set by the main loop and the run, cleared by the automatic save point.
 extern bool checkpoint_pending;
 

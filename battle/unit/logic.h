@@ -115,6 +115,8 @@ public:
     // attackers stood (newest first, at most four).
     std::pair<std::int32_t, std::int32_t> attack_mark{0, 0};
     std::deque<std::int32_t> cell_memory;
+    // Turns the unit keeps running off after it took money or an item.
+    std::int32_t flee_countdown = 0;
     // The decision's steps since the unit last acted or failed; the turn driver zeroes it.
     std::int32_t step_count = 0;
 
