@@ -18,7 +18,6 @@ namespace halvex::battle::logic {
 
 namespace {
 
-constexpr std::uint8_t boss_bit = 0x02;      // of the hostile-side byte
 constexpr std::int32_t zone_object_type = 4; // the unit type of the objects a boss keeps up
 // The defeat mark of a unit removed without defeat results.
 constexpr std::int32_t removed_without_results = INT32_MIN;
@@ -70,7 +69,7 @@ bool end_poison_rain(battle::system_t& system)
 bool is_boss_alive(const battle::system_t& system)
 {
     for (const auto& [id, u] : system.units)
-        if (u && (hostile_byte(*u) & boss_bit) && u->hp() >= 1.0) return true;
+        if (u && (hostile_byte(*u) & hostile_boss_bit) && u->hp() >= 1.0) return true;
     return false;
 }
 

@@ -30,7 +30,7 @@ namespace {
 
 constexpr std::uint8_t capture_player_bit = 0x01, capture_valet_bit = 0x02;
 // Word bits 9 (a boss) and 10: never captured.
-constexpr std::int32_t never_captured_bits = 0x0600, boss_bit = 0x0200;
+constexpr std::int32_t never_captured_bits = 0x0600;
 constexpr std::int32_t capture_dark_condition = 0x24000028;
 
 constexpr std::int32_t cannot_line = 116, resisted_line = 120, joined_line = 232, joined_no_valets_line = 271,
@@ -223,7 +223,7 @@ bool auto_capture_t::apply(act::subject_t& subject, fighter_t& target)
     if (!target.unit || !act || !user || !user->unit) return false;
     unit::unit_t& t = *target.unit;
     if (t.hp() >= 1.0) return false;
-    if (!t.current_race || exempt_kind(t) || ally_byte(t) != 0 || (t.flags & boss_bit)) return false;
+    if (!t.current_race || exempt_kind(t) || ally_byte(t) != 0 || (t.flags & unit::boss_flag)) return false;
     if (ally_byte(*user->unit) == 0 || no_valet_mode || !capture_enabled) return false;
     const info::captureinf_t* record = info::capture_info_for(t.current_race->key());
     if (!record || data::valet_level_record_of(record->sibling())) return false;

@@ -42,13 +42,13 @@ constexpr std::int32_t dark_passive = 131, curse_passive = 125, experience_passi
 constexpr std::int32_t money_text = 275, youriki_text = 253, experience_text = 33, player_experience_text = 231,
                        curse_text = 285;
 constexpr std::int32_t default_money_cap = 99999999;
-constexpr std::uint8_t no_reward_bit = info::unitinf_t::fixed_hp_bit;                          // byte 69 bit 6
-constexpr std::uint8_t special_drop_bit = info::unitinf_t::inert_bit;                          // byte 70 bit 1
-constexpr std::uint8_t no_bonus_bit = 0x40;                                                    // byte 73 bit 6
-constexpr std::uint8_t dp_bound_bit = 0x04;                                                    // byte 73 bit 2
-constexpr std::uint8_t droppable_bit = 0x08;                                                   // item byte 69 bit 3
-constexpr std::int32_t boss_flag_bit = 0x0200, bonus_bit = 0x0400, hostile_first_bit = 0x0100; // of the side flags
-constexpr std::int32_t special_ally_bits = 0x0C; // player-side bits 2 and 3
+constexpr std::uint8_t no_reward_bit = info::unitinf_t::fixed_hp_bit;  // byte 69 bit 6
+constexpr std::uint8_t special_drop_bit = info::unitinf_t::inert_bit;  // byte 70 bit 1
+constexpr std::uint8_t no_bonus_bit = 0x40;                            // byte 73 bit 6
+constexpr std::uint8_t dp_bound_bit = 0x04;                            // byte 73 bit 2
+constexpr std::uint8_t droppable_bit = 0x08;                           // item byte 69 bit 3
+constexpr std::int32_t bonus_bit = 0x0400, hostile_first_bit = 0x0100; // of the side flags
+constexpr std::int32_t special_ally_bits = 0x0C;                       // player-side bits 2 and 3
 
 const defeat_hooks_t no_hooks{};
 const defeat_hooks_t* installed_hooks = nullptr;
@@ -263,7 +263,7 @@ double experience_value(const system_t& system, const unit::unit_t& defeated)
     std::int16_t reference = std::int16_t(level);
     if (floor)
         reference = *info::first_threshold_at_least(
-            std::int16_t(level), floor->level_bonus_pairs(defeated.flags & boss_flag_bit), &reference);
+            std::int16_t(level), floor->level_bonus_pairs(defeated.flags & unit::boss_flag), &reference);
     const double base = defeated.race ? defeated.race->base_experience() : 0.0;
     if (std::isnan(base)) return 0.0;
     double v;
@@ -289,7 +289,7 @@ void grant_experience(system_t& system, unit::unit_t* killer, unit::unit_t& defe
 {
     if (!(value > 0.0)) return;
     std::int32_t player_amount, valet_amount, reserve;
-    if (defeated.flags & (boss_flag_bit | bonus_bit)) {
+    if (defeated.flags & (unit::boss_flag | bonus_bit)) {
         player_amount = valet_amount = reserve = at_least_one(value);
     } else {
         const bool by_player = killer && (ally_byte(*killer) & 0x01);
@@ -314,7 +314,7 @@ void grant_experience(system_t& system, unit::unit_t* killer, unit::unit_t& defe
 
 void grant_youriki(system_t& system, unit::unit_t& defeated, const defeat_callbacks_t& callbacks)
 {
-    const bool boss = defeated.flags & boss_flag_bit;
+    const bool boss = defeated.flags & unit::boss_flag;
     if (!boss && data::game_records().avalet.ensure_decoded().empty()) return;
     const std::int32_t rolls = bt_config_get_int(189, 1);
     std::vector<std::int32_t> rollers;
@@ -388,7 +388,7 @@ void defeat_results(unit::unit_t* killer, unit::unit_t& defeated, const info::sk
         return;
     }
 
-    const bool boss = defeated.flags & boss_flag_bit;
+    const bool boss = defeated.flags & unit::boss_flag;
     if (boss || floor_type_of(system->floor_state.word) == 5) {
         const unit::rect_t area = defeated.area();
         data::set_signed_variable(19, (area[0] + area[2]) / 2 - 2);
@@ -595,7 +595,7 @@ void record_player_defeat(system_t& system, const unit::unit_t* killer, const un
         bits |= std::uint32_t(flags & 0x03);
         if (flags & hostile_first_bit) bits |= 0x04;
         if (flags & bonus_bit) bits |= 0x08;
-        if (flags & boss_flag_bit) bits |= 0x10;
+        if (flags & unit::boss_flag) bits |= 0x10;
     };
     if (killer) {
         if (killer == &player) bits |= 0x40;

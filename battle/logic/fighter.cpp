@@ -6,6 +6,7 @@
 #include "battle/data/levels.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
+#include "battle/unit/spawn_args.h"
 #include "battle/unit/valet.h"
 
 #include <map>
@@ -15,7 +16,6 @@ namespace halvex::battle::logic {
 namespace {
 
 constexpr std::int32_t hostile_bits = 0xFF00;
-constexpr std::int32_t boss_bit = 0x0200;
 
 stat_block_t make_block(const unit::unit_stats_t& base, const unit::unit_stats_t& bonus)
 {
@@ -35,7 +35,7 @@ fighter_t::fighter_t(std::shared_ptr<unit::unit_t> unit_in) : unit(std::move(uni
     }
     max_hp = unit->max_hp();
     hostile = (unit->flags & hostile_bits) != 0 ? 1 : 0;
-    side = (unit->flags & boss_bit) ? 2 : hostile;
+    side = (unit->flags & unit::boss_flag) ? 2 : hostile;
     const unit::unit_stats_t& base = unit->base_stats();
     base_stats = make_block(base, {});
     stats = make_block(base, unit->passive_bonus(base));

@@ -41,7 +41,7 @@ constexpr std::int32_t special_defeat = std::int32_t(0x80000000);
 constexpr int flag_onlookers = 1, flag_remembered = 5;
 constexpr int flag2_missed_object = 17, flag2_hit_memory = 26;
 constexpr std::int32_t text_missed_object = 241, text_counter_skill = 153, text_onlooker = 288, text_substitute = 317;
-constexpr std::int32_t boss_bit = 0x02, valet_bit = 0x02, player_bit = 0x01;
+constexpr std::int32_t valet_bit = 0x02, player_bit = 0x01;
 constexpr std::uint32_t side_mode_at_user = 1u << 5, side_mode_untargeted = 1u << 4;
 
 bool is_the_player(battle::system_t* system, const unit::unit_t& u)
@@ -103,7 +103,9 @@ bool counter_skills(outcome_context_t& c, fighter_t& target)
     unit::unit_t& tu = *target.unit;
     const std::uint32_t draw = stream_state(counter_stream);
     stream_step(counter_stream);
-    const std::int32_t user_kind = is_the_player(c.system, c.user) ? 0 : (hostile_byte(c.user) & boss_bit) ? 2 : 1;
+    const std::int32_t user_kind = is_the_player(c.system, c.user)             ? 0
+                                   : (hostile_byte(c.user) & hostile_boss_bit) ? 2
+                                                                               : 1;
     const auto& hook = support_hooks().counter_skills;
     if (!hook) return false;
     const bool different_sides = (ally_byte(c.user) == 0) != (ally_byte(tu) == 0);
@@ -298,7 +300,7 @@ void settle_target(outcome_context_t& c, fighter_t& target, act::subject_t& r)
         }
     }
     if (reacts && !skip) skip = player_support(c, target);
-    if (reacts && !skip && c.use.started && opposed && (hostile_byte(tu) & boss_bit) && target.dealt > 0.0 &&
+    if (reacts && !skip && c.use.started && opposed && (hostile_byte(tu) & hostile_boss_bit) && target.dealt > 0.0 &&
         tu.has_passive(passive_counter_skill))
         skip = counter_skills(c, target);
     if (reacts && !skip && c.skill.flag(flag_onlookers)) onlookers(c, tu);
@@ -314,7 +316,7 @@ void settle_target(outcome_context_t& c, fighter_t& target, act::subject_t& r)
     if (c.order.user.defeat_mark != 0 && !c.outcomes.user_killer) c.outcomes.user_killer = target.unit;
     // 15. A defeat, else a removal.
     if (handle_defeat(c, r, target.unit, &target) || r.removal_kind <= 0) return;
-    if (hostile_byte(tu) & boss_bit) c.outcomes.boss_down = true;
+    if (hostile_byte(tu) & hostile_boss_bit) c.outcomes.boss_down = true;
     const std::shared_ptr<unit::unit_t> keep = target.unit;
     remove_from_battle(c.system, tu);
     const defeat_runners_t& run = defeat_runners();
@@ -339,7 +341,7 @@ bool handle_defeat(outcome_context_t& c, act::unit_t& s, const std::shared_ptr<u
     else
         s.defeat_kind = 0;
     c.outcomes.defeated.push_back(unit);
-    if (hostile_byte(u) & boss_bit) c.outcomes.boss_down = true;
+    if (hostile_byte(u) & hostile_boss_bit) c.outcomes.boss_down = true;
     const bool valet = (ally_byte(u) & valet_bit) != 0 && !(ally_byte(u) & player_bit);
     if (valet) c.outcomes.valet_down = true;
     end_hug_so(c.order, u);

@@ -14,6 +14,8 @@ inline std::uint8_t ally_byte(const unit::unit_t& u)
 {
     return std::uint8_t(u.flags & 0xFF);
 }
+// Of the hostile-side byte: a boss.
+inline constexpr std::uint8_t hostile_boss_bit = 0x02;
 // Any bit makes the unit hostile; bit 1 a boss, bit 2 special.
 inline std::uint8_t hostile_byte(const unit::unit_t& u)
 {
