@@ -64,20 +64,6 @@ protected:
     }
     void on_floor(std::int32_t id) { battle->floor_state.record = halvex::info::find_floorinf(id); }
     void give(units::unit_t& u, std::int32_t id) { u.add_condition(condition(id), 5); }
-    template <class T> static std::vector<T*> of_type(const act::order_list_t& list)
-    {
-        std::vector<T*> out;
-        for (const auto& o : list)
-            if (auto* t = dynamic_cast<T*>(o.get())) out.push_back(t);
-        return out;
-    }
-    static std::vector<std::string> lines(const act::order_list_t& list)
-    {
-        std::vector<std::string> out;
-        for (auto* l : of_type<act::log_t>(list))
-            out.push_back(text(l->text));
-        return out;
-    }
     // Collects every effect of the turn.
     logic::hp_tally_t collect(units::unit_t& u)
     {
