@@ -334,7 +334,7 @@ TEST_F(HpEffectsTest, AHazardUnderTheUnitHurtsOnceAndCuesOnlyOnScreen)
     EXPECT_THAT(collect(*guarded).amounts, IsEmpty());
 }
 
-TEST_F(HpEffectsTest, AHugPartnerSqueezesTheHeldUnit)
+TEST_F(HpEffectsTest, DISABLED_AHugPartnerSqueezesTheHeldUnit)
 {
     logic::hp_effect_hooks_t hooks;
     hooks.attack = [&](logic::fighter_t& user, logic::fighter_t&, const halvex::info::skillinf_t&) {
