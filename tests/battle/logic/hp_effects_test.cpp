@@ -18,9 +18,10 @@ namespace {
 
 // Enemies of 100 HP: one drained by poison, one it heals, one immune to it, one with two aura
 // entries, one scaling its poison damage by passive 44, one squeezed in a hug, one with a
-// regeneration bonus, one that gives no death line.
+// regeneration bonus, one that gives no death line, one safe from hazards; and a unit on the
+// player's side whose poison drain is tripled by passive 44.
 constexpr std::int32_t drained = 570, healed = 571, immune = 572, aura = 573, scaled = 574, squeezed = 575,
-                       regenerating = 576, silent = 577, shielded = 578, hazard = 1015;
+                       regenerating = 576, silent = 577, shielded = 578, companion = 579, hazard = 1015;
 constexpr std::int32_t cond_y = 0x24000048, squeeze_skill = 0x22000030;
 constexpr std::int32_t safe_floor = 21, one_hp_floor = 22;
 
@@ -49,18 +50,20 @@ protected:
                      kind_row(healed, 1, 100), kind_row(immune, 1, 100), kind_row(aura, 1, 100),
                      kind_row(scaled, 1, 100), kind_row(squeezed, 1, 100), kind_row(regenerating, 1, 100),
                      kind_row(silent, 1, 100).u8(69, 0x40), kind_row(shielded, 1, 100).u8(70, 0x40),
-                     kind_row(hazard, 2, 1)});
-        // Per-side reals at 32, 36 and 40; sorted by owner, as the table is.
+                     kind_row(companion, 1, 100), kind_row(hazard, 2, 1)});
+        // Per-side reals at 32, 36 and 40; sorted by owner, as the table is. A condition is only
+        // held when it owns a passive row of its own.
         const auto drain = [](std::int32_t owner, std::int32_t key, float v) {
             return passive(owner, 23, key, v, v).f32(40, v).i32(4, 1);
         };
         write_table("btPassive", 48,
-                    {drain(player_kind, poison, -0.5f), passive(player_kind, 22, cond_y, -7.0f),
-                     passive(player_kind, 44, 0).i32(20, poison).f32(32, 3.0f), drain(drained, poison, -0.05f),
-                     drain(healed, poison, -0.05f), passive(healed, 124), drain(immune, poison, -0.05f),
-                     passive(immune, 76), drain(aura, -3, 0.1f), drain(aura, -3, 0.2f), drain(scaled, poison, -0.05f),
-                     passive(scaled, 44, 0).i32(20, poison).f32(32, -1.0f), passive(squeezed, 74, squeeze_skill),
-                     passive(regenerating, 92, 0, 0.5f), passive(regenerating, 92, 0, -2.0f)});
+                    {drain(drained, poison, -0.05f), drain(healed, poison, -0.05f), passive(healed, 124),
+                     drain(immune, poison, -0.05f), passive(immune, 76), drain(aura, -3, 0.1f), drain(aura, -3, 0.2f),
+                     drain(scaled, poison, -0.05f), passive(scaled, 44, 0).i32(20, poison).f32(32, -1.0f),
+                     passive(squeezed, 74, squeeze_skill), passive(regenerating, 92, 0, 0.5f),
+                     passive(regenerating, 92, 0, -2.0f), drain(companion, poison, -0.5f),
+                     passive(companion, 22, cond_y, -7.0f), passive(companion, 44, 0).i32(20, poison).f32(32, 3.0f),
+                     passive(poison, 7), passive(cond_y, 7)});
         write_table("btCondition", 54, {record_builder(54).i32(0, poison), record_builder(54).i32(0, cond_y)});
         write_table(
             "btSkill", 88,
@@ -79,7 +82,8 @@ protected:
         condition_fixture::TearDown();
     }
     void on_floor(std::int32_t id) { battle->floor_state.record = halvex::info::find_floorinf(id); }
-    void give(units::unit_t& u, std::int32_t id) { u.add_condition(condition(id), 5); }
+    // A condition without passive rows of its own is silently not held: say so at once.
+    void give(units::unit_t& u, std::int32_t id) { EXPECT_TRUE(u.add_condition(condition(id), 5).changed); }
     // Collects every effect of the turn.
     logic::hp_tally_t collect(units::unit_t& u)
     {
@@ -92,7 +96,7 @@ protected:
     act::order_list_t list;
 };
 
-TEST_F(HpEffectsTest, DISABLED_PoisonDrainsHealsOrDoesNothingByThePassivesHeld)
+TEST_F(HpEffectsTest, PoisonDrainsHealsOrDoesNothingByThePassivesHeld)
 {
     struct case_t {
         const char* name;
@@ -150,15 +154,15 @@ TEST_F(HpEffectsTest, AmountsRoundHalfToEvenAndCountAtLeastOne)
     EXPECT_EQ(tally.defeat_kind, 3);
 }
 
-TEST_F(HpEffectsTest, DISABLED_ASafeFloorHoldsEveryDamageKeyToOneHpAfterThePassiveFactor)
+TEST_F(HpEffectsTest, ASafeFloorHoldsEveryDamageKeyToOneHpAfterThePassiveFactor)
 {
-    // The player's poison drain of half its maximum is tripled by passive 44; the second key
-    // is a plain 7.
+    // The companion's poison drain of half its maximum is tripled by passive 44; the second
+    // key is a plain 7.
     on_floor(safe_floor);
-    const auto hero = player_here();
-    give(*hero, poison);
-    give(*hero, cond_y);
-    const logic::hp_tally_t tally = collect(*hero);
+    const auto mate = foe_of(companion, units::valet_flag);
+    give(*mate, poison);
+    give(*mate, cond_y);
+    const logic::hp_tally_t tally = collect(*mate);
     EXPECT_THAT(tally.amounts, ElementsAre(-1, -1));
     EXPECT_EQ(tally.delta, -2);
 
@@ -334,7 +338,7 @@ TEST_F(HpEffectsTest, AHazardUnderTheUnitHurtsOnceAndCuesOnlyOnScreen)
     EXPECT_THAT(collect(*guarded).amounts, IsEmpty());
 }
 
-TEST_F(HpEffectsTest, DISABLED_AHugPartnerSqueezesTheHeldUnit)
+TEST_F(HpEffectsTest, AHugPartnerSqueezesTheHeldUnit)
 {
     logic::hp_effect_hooks_t hooks;
     hooks.attack = [&](logic::fighter_t& user, logic::fighter_t&, const halvex::info::skillinf_t&) {
@@ -346,7 +350,7 @@ TEST_F(HpEffectsTest, DISABLED_AHugPartnerSqueezesTheHeldUnit)
     const auto held = foe_of(squeezed);
     const auto holder = player_here();
     units::make_hug(held, holder);
-    held->add_condition(condition(cond_y), 5);
+    give(*held, cond_y);
     const logic::hp_tally_t tally = collect(*held);
     EXPECT_THAT(tally.amounts, ElementsAre(-3));
     EXPECT_EQ(tally.defeat_kind, 0);
