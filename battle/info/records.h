@@ -184,7 +184,11 @@ struct floorinf_t : info_record<168> {
     std::int8_t spawn_cap_min() const { return i8(0x62); }
     std::int8_t spawn_cap_max() const { return i8(0xA5); }
 
-    static constexpr std::uint8_t no_weather_bit = 0x01; // of flags99
+    // The floor's flag byte (flags99).
+    static constexpr std::uint8_t no_weather_bit = 0x01;
+    static constexpr std::uint8_t keep_one_hp_bit = 0x04; // per-turn damage leaves a friendly unit 1 HP
+    static constexpr std::uint8_t safety_bit = 0x10;      // a friendly unit's per-turn losses are 1 HP each
+    static constexpr std::uint8_t no_hunger_bit = 0x20;
 };
 
 // Passives ("btPassive"), keyed by the id of their owner.

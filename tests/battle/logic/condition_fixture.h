@@ -3,6 +3,7 @@
 // characters (10 and 20), enemies of grades 1 to 3, the form kinds 0x122 to 0x125, and battle
 // texts whose lines name their id ("L40 <unit>").
 #include "battle/act/action.h"
+#include "battle/act/orders.h"
 #include "battle/logic/condition_change.h"
 #include "battle/text/bt_text.h"
 #include "logic_battle_fixture.h"
@@ -25,6 +26,23 @@ constexpr std::int32_t form_marks = 0x24800001, charm_marks = 0x24800002;
 inline std::string text(const act::text_t& t)
 {
     return t.empty() ? std::string() : std::string(t.c_str());
+}
+
+// The orders of the list that are a T, in list order.
+template <class T> std::vector<T*> of_type(const act::order_list_t& list)
+{
+    std::vector<T*> out;
+    for (const auto& o : list)
+        if (auto* t = dynamic_cast<T*>(o.get())) out.push_back(t);
+    return out;
+}
+// The text of every log line of the list.
+inline std::vector<std::string> lines(const act::order_list_t& list)
+{
+    std::vector<std::string> out;
+    for (auto* l : of_type<act::log_t>(list))
+        out.push_back(text(l->text));
+    return out;
 }
 
 // Every sink call as one readable line, in call order.

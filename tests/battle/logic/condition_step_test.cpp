@@ -53,20 +53,6 @@ protected:
         return t;
     }
     void give(units::unit_t& u, std::int32_t id, int turns) { u.add_condition(condition(id), turns); }
-    template <class T> static std::vector<T*> of_type(const act::order_list_t& list)
-    {
-        std::vector<T*> out;
-        for (const auto& o : list)
-            if (auto* t = dynamic_cast<T*>(o.get())) out.push_back(t);
-        return out;
-    }
-    static std::vector<std::string> lines(const act::order_list_t& list)
-    {
-        std::vector<std::string> out;
-        for (auto* l : of_type<act::log_t>(list))
-            out.push_back(text(l->text));
-        return out;
-    }
 };
 
 TEST_F(ConditionStepTest, AnEndedConditionIsPresentedWithTheUnitsMarks)

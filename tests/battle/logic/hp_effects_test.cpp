@@ -1,0 +1,362 @@
+#include "battle/act/orders.h"
+#include "battle/info/tables.h"
+#include "battle/logic/fighter.h"
+#include "battle/logic/hp_effects.h"
+#include "battle/unit/logic.h"
+#include "battle/unit/lower.h"
+#include "battle/unit/player.h"
+#include "condition_fixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace conditions;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+// Enemies of 100 HP: one drained by poison, one it heals, one immune to it, one with two aura
+// entries, one scaling its poison damage by passive 44, one squeezed in a hug, one with a
+// regeneration bonus, one that gives no death line, one safe from hazards; and a unit on the
+// player's side whose poison drain is tripled by passive 44.
+constexpr std::int32_t drained = 570, healed = 571, immune = 572, aura = 573, scaled = 574, squeezed = 575,
+                       regenerating = 576, silent = 577, shielded = 578, companion = 579, hazard = 1015;
+constexpr std::int32_t cond_y = 0x24000048, squeeze_skill = 0x22000030;
+constexpr std::int32_t safe_floor = 21, one_hp_floor = 22;
+
+class HpEffectsTest : public condition_fixture {
+protected:
+    void more_tables() override
+    {
+        write_config({{3, 3},
+                      {4, 5},
+                      {6, 100},
+                      {8, 100},
+                      {26, 0.2},
+                      {28, 0.1},
+                      {29, 0.4},
+                      {89, 2},
+                      {100, 0.05},
+                      {105, 200},
+                      {106, 1.0},
+                      {107, 0.5},
+                      {108, 10000},
+                      {110, 1.5},
+                      {111, 0.75},
+                      {114, 1.0}});
+        write_table("btUnit", 76,
+                    {kind_row(player_kind, 0, 30, 1), kind_row(enemy_kind, 1, 100), kind_row(drained, 1, 100),
+                     kind_row(healed, 1, 100), kind_row(immune, 1, 100), kind_row(aura, 1, 100),
+                     kind_row(scaled, 1, 100), kind_row(squeezed, 1, 100), kind_row(regenerating, 1, 100),
+                     kind_row(silent, 1, 100).u8(69, 0x40), kind_row(shielded, 1, 100).u8(70, 0x40),
+                     kind_row(companion, 1, 100), kind_row(hazard, 2, 1)});
+        // Per-side reals at 32, 36 and 40; sorted by owner, as the table is. A condition is only
+        // held when it owns a passive row of its own.
+        const auto drain = [](std::int32_t owner, std::int32_t key, float v) {
+            return passive(owner, 23, key, v, v).f32(40, v).i32(4, 1);
+        };
+        write_table("btPassive", 48,
+                    {drain(drained, poison, -0.05f), drain(healed, poison, -0.05f), passive(healed, 124),
+                     drain(immune, poison, -0.05f), passive(immune, 76), drain(aura, -3, 0.1f), drain(aura, -3, 0.2f),
+                     drain(scaled, poison, -0.05f), passive(scaled, 44, 0).i32(20, poison).f32(32, -1.0f),
+                     passive(squeezed, 74, squeeze_skill), passive(regenerating, 92, 0, 0.5f),
+                     passive(regenerating, 92, 0, -2.0f), drain(companion, poison, -0.5f),
+                     passive(companion, 22, cond_y, -7.0f), passive(companion, 44, 0).i32(20, poison).f32(32, 3.0f),
+                     passive(poison, 7), passive(cond_y, 7)});
+        write_table("btCondition", 54, {record_builder(54).i32(0, poison), record_builder(54).i32(0, cond_y)});
+        write_table(
+            "btSkill", 88,
+            {record_builder(88).i32(0, hazard).i32(28, 2), record_builder(88).i32(0, squeeze_skill).i32(28, 2)});
+        write_table("btFloor", 168,
+                    {record_builder(168).i32(0, safe_floor).u8(99, 0x10),
+                     record_builder(168).i32(0, one_hp_floor).u8(99, 0x04)});
+        for (int id : {23, 24, 26, 171, 197, 207, 209, 211})
+            texts.set(2, id, {"L" + std::to_string(id) + " <unit> <num><col>"});
+        for (int id : {139, 140, 184})
+            texts.set(2, id, {"L" + std::to_string(id) + " <unit>"});
+    }
+    void TearDown() override
+    {
+        logic::set_hp_effect_hooks({});
+        condition_fixture::TearDown();
+    }
+    void on_floor(std::int32_t id) { battle->floor_state.record = halvex::info::find_floorinf(id); }
+    // A condition without passive rows of its own is silently not held: say so at once.
+    void give(units::unit_t& u, std::int32_t id) { EXPECT_TRUE(u.add_condition(condition(id), 5).changed); }
+    // Collects every effect of the turn.
+    logic::hp_tally_t collect(units::unit_t& u)
+    {
+        logic::hp_tally_t tally;
+        logic::collect_turn_hp_effects(u, list, nullptr, tally, logic::hp_from_passives | logic::hp_from_floor_objects,
+                                       false);
+        return tally;
+    }
+
+    act::order_list_t list;
+};
+
+TEST_F(HpEffectsTest, PoisonDrainsHealsOrDoesNothingByThePassivesHeld)
+{
+    struct case_t {
+        const char* name;
+        std::int32_t kind;
+        std::vector<std::int32_t> amounts;
+        std::vector<std::string> lines;
+        double pop_delay;
+    };
+    const case_t cases[] = {
+        {"drained", drained, {-5}, {"L24 [ff8000]Imp[] 5[]"}, 0.05},
+        {"healed by passive 124", healed, {5}, {"L207 [ff8000]Imp[] 5[]"}, 0.0},
+        {"immune by passive 76", immune, {}, {}, 0.0},
+        {"a negative passive-44 factor heals", scaled, {5}, {"L207 [ff8000]Imp[] 5[]"}, 0.0},
+    };
+    texts.set(1, drained, {"Imp"});
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        texts.set(1, c.kind, {"Imp"});
+        list.clear();
+        const auto imp = foe_of(c.kind);
+        give(*imp, poison);
+        const logic::hp_tally_t tally = collect(*imp);
+        EXPECT_EQ(tally.amounts, c.amounts);
+        EXPECT_EQ(lines(list), c.lines);
+        EXPECT_DOUBLE_EQ(tally.pop_delay, c.pop_delay);
+        EXPECT_EQ(tally.hp_ref, 100.0);
+        if (c.kind == drained) EXPECT_EQ(tally.defeat_kind, 1);
+    }
+}
+
+TEST_F(HpEffectsTest, AuraEntriesKeepTheStrongestAndSayNothing)
+{
+    const auto imp = foe_of(aura);
+    imp->logic()->mark = 1;
+    const logic::hp_tally_t tally = collect(*imp);
+    EXPECT_THAT(tally.amounts, ElementsAre(20));
+    EXPECT_THAT(lines(list), IsEmpty());
+
+    imp->logic()->mark = -1;
+    list.clear();
+    EXPECT_THAT(collect(*imp).amounts, IsEmpty());
+}
+
+TEST_F(HpEffectsTest, AmountsRoundHalfToEvenAndCountAtLeastOne)
+{
+    const auto imp = foe_of(enemy_kind);
+    logic::hp_tally_t tally;
+    logic::hp_line_maker_t maker{*imp, list, tally, nullptr};
+    for (double a : {0.4, 2.5, 3.5, 0.0})
+        logic::emit_heal_lines(maker, 26, a);
+    for (double a : {-0.4, -2.5, std::nan("")})
+        logic::emit_damage_lines(maker, 23, 3, {}, a);
+    EXPECT_THAT(tally.amounts, ElementsAre(1, 2, 4, -1, -2));
+    EXPECT_EQ(tally.delta, 4);
+    EXPECT_EQ(tally.defeat_kind, 3);
+}
+
+TEST_F(HpEffectsTest, ASafeFloorHoldsEveryDamageKeyToOneHpAfterThePassiveFactor)
+{
+    // The companion's poison drain of half its maximum is tripled by passive 44; the second
+    // key is a plain 7.
+    on_floor(safe_floor);
+    const auto mate = foe_of(companion, units::valet_flag);
+    give(*mate, poison);
+    give(*mate, cond_y);
+    const logic::hp_tally_t tally = collect(*mate);
+    EXPECT_THAT(tally.amounts, ElementsAre(-1, -1));
+    EXPECT_EQ(tally.delta, -2);
+
+    // An enemy on the same floor is not protected.
+    list.clear();
+    const auto imp = foe_of(drained);
+    give(*imp, poison);
+    EXPECT_THAT(collect(*imp).amounts, ElementsAre(-5));
+}
+
+TEST_F(HpEffectsTest, AFriendlyUnitKeepsOneHpOnAFloorThatSparesIt)
+{
+    on_floor(one_hp_floor);
+    const auto hero = player_here();
+    hero->set_hp(3.0, false, hero->max_hp());
+    logic::hp_tally_t tally;
+    tally.delta = -10;
+    tally.amounts = {-10};
+    EXPECT_FALSE(logic::apply_turn_hp(list, *hero, tally, nullptr));
+    EXPECT_EQ(hero->hp(), 1.0);
+    EXPECT_EQ(tally.delta, -2);
+    ASSERT_EQ(of_type<act::change_hp_t>(list).size(), 1u);
+    EXPECT_EQ(of_type<act::change_hp_t>(list)[0]->value.value_last, 1.0);
+}
+
+TEST_F(HpEffectsTest, AMultiLineHealGivesOneLineForEachLineUpToTheFirstEmpty)
+{
+    texts.set(2, 26, {"A <unit> <num><col>", "B <num><col>  ", "   ", "D"});
+    const auto imp = foe_of(enemy_kind);
+    logic::hp_tally_t tally;
+    tally.delay = 0.3;
+    logic::hp_line_maker_t maker{*imp, list, tally, nullptr};
+    logic::emit_heal_lines(maker, 26, 3.0);
+    EXPECT_THAT(lines(list), ElementsAre("A [ff8000]Imp[] 3[]", "B 3[]"));
+    for (auto* line : of_type<act::log_t>(list))
+        EXPECT_EQ(line->delay, 0.3);
+}
+
+TEST_F(HpEffectsTest, FloatingNumbersFollowEachOtherAfterTheChange)
+{
+    const auto imp = foe_of(enemy_kind);
+    logic::hp_tally_t tally;
+    tally.delta = 3;
+    tally.amounts = {-2, 4, 1};
+    tally.delay = 0.5;
+    tally.pop_delay = 0.05;
+    imp->set_hp(50.0, false, imp->max_hp());
+    EXPECT_FALSE(logic::apply_turn_hp(list, *imp, tally, nullptr));
+    EXPECT_EQ(imp->hp(), 53.0);
+    const auto pops = of_type<act::pop_hp_t>(list);
+    ASSERT_EQ(pops.size(), 3u);
+    EXPECT_DOUBLE_EQ(pops[0]->delay, 0.55);
+    EXPECT_DOUBLE_EQ(pops[1]->delay, 0.80);
+    EXPECT_DOUBLE_EQ(pops[2]->delay, 1.05);
+    EXPECT_TRUE(pops[0]->loss);
+    EXPECT_FALSE(pops[1]->loss);
+}
+
+TEST_F(HpEffectsTest, TheAccumulatorRestartsOnASignChangeAndGivesWholeSteps)
+{
+    const auto imp = foe_of(enemy_kind);
+    std::int32_t& acc = logic::regen_accumulator(*imp);
+    acc = 30000;
+    EXPECT_EQ(logic::add_factor_regen(*imp, 2.0, -1.0), -100); // 0.05 × 2 × 1000
+    EXPECT_EQ(acc, -100);
+    acc = -50;
+    logic::add_factor_regen(*imp, 2.0, 1.0);
+    EXPECT_EQ(acc, 100);
+    acc = 25000;
+    EXPECT_EQ(logic::take_regen_steps(*imp), 2);
+    EXPECT_EQ(acc, 5000);
+    acc = -25000;
+    EXPECT_EQ(logic::take_regen_steps(*imp), -2);
+    EXPECT_EQ(acc, -5000);
+    acc = 9999;
+    EXPECT_EQ(logic::take_regen_steps(*imp), 0);
+    EXPECT_EQ(acc, 9999);
+}
+
+TEST_F(HpEffectsTest, NaturalRegenerationFollowsTheLevelAndThePositiveBonuses)
+{
+    // 0.5 × (200 − 1) a level-1 unit, 1.5 times with its positive passive-92 entry.
+    const auto plain = foe_of(enemy_kind);
+    logic::add_natural_regen(*plain, 100.0);
+    EXPECT_EQ(logic::regen_accumulator(*plain), 9950);
+    const auto quick = foe_of(regenerating);
+    logic::add_natural_regen(*quick, 100.0);
+    EXPECT_EQ(logic::regen_accumulator(*quick), 14925);
+}
+
+TEST_F(HpEffectsTest, ADyingBossIsRemovedAnimatedAndClearsTheFloorWithTheSameDelay)
+{
+    std::vector<std::string> calls;
+    logic::hp_effect_hooks_t hooks;
+    hooks.clear_floor_after_boss = [&](act::order_list_t& l, units::unit_t&, const units::unit_t*, double delay) {
+        calls.push_back("clear " + std::to_string(l.size()) + " " + std::to_string(delay));
+    };
+    hooks.defeated = [&](act::order_list_t&, units::unit_t&, const units::unit_t*, const logic::hp_tally_t& t) {
+        calls.push_back("defeated " + std::to_string(t.defeat_kind));
+    };
+    logic::set_hp_effect_hooks(hooks);
+    const auto boss = foe_of(enemy_kind, 0x0300);
+    const std::int32_t id = boss->id;
+    boss->set_hp(4.0, false, boss->max_hp());
+    logic::hp_tally_t tally;
+    tally.delay = 0.5;
+    tally.defeat_kind = 1;
+    tally.delta = -9;
+    tally.amounts = {-9};
+    EXPECT_TRUE(logic::apply_turn_hp(list, *boss, tally, nullptr));
+    EXPECT_FALSE(battle->units.contains(id));
+    EXPECT_THAT(lines(list), ElementsAre("L140 [ff8000]Imp[]"));
+    const auto anime = of_type<act::dead_anime_t>(list);
+    ASSERT_EQ(anime.size(), 1u);
+    EXPECT_EQ(anime[0]->delay, 0.5);
+    EXPECT_FALSE(anime[0]->parallel);
+    // change, pop, line, death: the clean-up comes after them.
+    EXPECT_THAT(calls, ElementsAre("clear 4 0.500000", "defeated 1"));
+}
+
+TEST_F(HpEffectsTest, TheDeathLineNamesTheSideAndIsLeftOutForUnitsWithoutOne)
+{
+    const auto hero = player_here();
+    hero->set_hp(1.0, false, hero->max_hp());
+    logic::hp_tally_t tally;
+    tally.delta = -1;
+    EXPECT_TRUE(logic::apply_turn_hp(list, *hero, tally, nullptr));
+    EXPECT_EQ(lines(list).size(), 1u);
+    EXPECT_EQ(lines(list)[0].rfind("L139 ", 0), 0u);
+
+    list.clear();
+    const auto quiet = foe_of(silent);
+    quiet->set_hp(1.0, false, quiet->max_hp());
+    logic::hp_tally_t second;
+    second.delta = -1;
+    EXPECT_TRUE(logic::apply_turn_hp(list, *quiet, second, nullptr));
+    EXPECT_THAT(lines(list), IsEmpty());
+    EXPECT_EQ(of_type<act::dead_anime_t>(list).size(), 1u);
+}
+
+TEST_F(HpEffectsTest, AHazardUnderTheUnitHurtsOnceAndCuesOnlyOnScreen)
+{
+    int attacks = 0;
+    bool visible = false;
+    logic::hp_effect_hooks_t hooks;
+    hooks.attack = [&](logic::fighter_t& user, logic::fighter_t& target, const halvex::info::skillinf_t& skill) {
+        ++attacks;
+        EXPECT_EQ(user.unit, nullptr);
+        EXPECT_NE(target.unit, nullptr);
+        EXPECT_EQ(skill.id(), hazard);
+        return logic::attack_outcome_t{true, 4.0};
+    };
+    hooks.on_screen = [&](const units::unit_t&) { return visible; };
+    logic::set_hp_effect_hooks(hooks);
+    for (int i = 0; i < 2; ++i)
+        battle->lowers.add(units::make_lower(units::lower_spawn_args_t(battle.get(), counter, kind(hazard), {3, 3})));
+
+    const auto imp = foe_of(enemy_kind);
+    logic::hp_tally_t tally = collect(*imp);
+    EXPECT_EQ(attacks, 1);
+    EXPECT_THAT(tally.amounts, ElementsAre(-4));
+    EXPECT_EQ(tally.defeat_kind, 5);
+    EXPECT_THAT(lines(list), ElementsAre("L211 [ff8000]Imp[] 4[]"));
+    EXPECT_THAT(of_type<act::se_speak_t>(list), IsEmpty());
+
+    visible = true;
+    list.clear();
+    collect(*imp);
+    EXPECT_EQ(of_type<act::se_speak_t>(list).size(), 1u);
+
+    list.clear();
+    const auto guarded = foe_of(shielded);
+    EXPECT_THAT(collect(*guarded).amounts, IsEmpty());
+}
+
+TEST_F(HpEffectsTest, AHugPartnerSqueezesTheHeldUnit)
+{
+    logic::hp_effect_hooks_t hooks;
+    hooks.attack = [&](logic::fighter_t& user, logic::fighter_t&, const halvex::info::skillinf_t&) {
+        EXPECT_NE(user.unit, nullptr);
+        return logic::attack_outcome_t{true, 3.0};
+    };
+    hooks.hug_source = [] { return logic::killer_t{7, 8}; };
+    logic::set_hp_effect_hooks(hooks);
+    const auto held = foe_of(squeezed);
+    const auto holder = player_here();
+    units::make_hug(held, holder);
+    give(*held, cond_y);
+    const logic::hp_tally_t tally = collect(*held);
+    EXPECT_THAT(tally.amounts, ElementsAre(-3));
+    EXPECT_EQ(tally.defeat_kind, 0);
+    EXPECT_EQ(tally.killer.first, 7u);
+    EXPECT_EQ(of_type<act::se_speak_t>(list).size(), 1u);
+    EXPECT_EQ(lines(list).back().rfind("L197 ", 0), 0u);
+}
+
+} // namespace
