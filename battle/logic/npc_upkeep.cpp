@@ -29,7 +29,7 @@ namespace halvex::battle::logic {
 namespace {
 
 constexpr std::int32_t npc_no_upkeep_passive = 24;
-// The disguise condition; another file of the library names its own copy.
+// The disguise condition (appearance.h); the movement file keeps a private copy of that name.
 constexpr std::int32_t disguise_id = 0x24000019;
 constexpr std::uint32_t npc_safety_flag = 0x10;
 // Of a condition record's byte 51: the condition takes a disguise off, so none is put on.
@@ -196,7 +196,10 @@ void emit_on_enemy(unit::unit_t& enemy, act::order_list_t& list, const unit::uni
     system_t* system = npc_battle_of(enemy);
     const bool stopped = system && system->field_effects.stop_the_world != nullptr;
     if (!stopped) {
-        if (enemy.has_passive(disguise_passive) && step_disguise(enemy, list, other)) return;
+        // A disguised enemy shows its form's passives, which may lack the disguise passive: it
+        // still takes the disguise off.
+        const bool disguising = enemy.holds_condition(disguise_id) || enemy.has_passive(disguise_passive);
+        if (disguising && step_disguise(enemy, list, other)) return;
         if (ai.enemy_mark > 0) --ai.enemy_mark;
         update_hider(system, enemy, list, other);
     }

@@ -46,11 +46,17 @@ std::uint32_t floor_flags(const system_t& system)
     return system.floor_state.record ? system.floor_state.record->flags() : 0;
 }
 
+// Table values can be anything: sums are taken in 64 bits and kept within the counter's range.
+std::int32_t clamp_i32(std::int64_t v)
+{
+    return std::int32_t(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
+}
+
 // Each passive-10 entry: rate = max(its first parameter, rate + its second × its count).
 std::int32_t add_hunger_passives(const unit::unit_t& unit, std::int32_t rate)
 {
     for (const auto& [record, count] : unit.collect_passives(hunger_passive))
-        rate = std::max(record->arg(0), rate + record->arg(1) * std::int32_t(count));
+        rate = std::max(record->arg(0), clamp_i32(std::int64_t(rate) + std::int64_t(record->arg(1)) * count));
     return rate;
 }
 
@@ -71,7 +77,7 @@ std::int32_t hunger_rate(system_t& system, const unit::unit_t& player)
         rate = add_hunger_passives(*valet, rate);
         return false;
     });
-    if (found) rate += bt_config_get_int(102, 10);
+    if (found) rate = clamp_i32(std::int64_t(rate) + bt_config_get_int(102, 10));
     rate = add_hunger_passives(player, rate);
     if (system.accelerated_hunger()) rate = scaled_rate(system, rate, 1.0 + bt_config_get_real(103, 0.0));
     const float f = system.floor_state.record ? system.floor_state.record->hunger_factor() : 0.0f;
@@ -134,8 +140,7 @@ void hunger_and_regeneration(system_t& system, unit::player_unit_t& player, act:
         // The TP rose since the last upkeep: hunger starts over.
         system.hunger_counter = 0;
     } else if (!(floor_flags(system) & no_hunger_flag)) {
-        const std::int64_t counter = std::int64_t(system.hunger_counter) + hunger_rate(system, player);
-        system.hunger_counter = std::int32_t(std::clamp<std::int64_t>(counter, INT_MIN, INT_MAX));
+        system.hunger_counter = clamp_i32(std::int64_t(system.hunger_counter) + hunger_rate(system, player));
         if (system.hunger_counter >= bt_config_get_int(104, 200)) {
             system.hunger_counter = 0;
             lose_tp(list, player);
@@ -243,7 +248,7 @@ void step_trap_generation(unit::unit_t& player, act::order_list_t& list, const u
     std::int32_t total = 0, interval = INT_MAX;
     for (const auto& [record, n] : player.collect_passives(trap_passive)) {
         // A negative amount with room left adds nothing.
-        const std::int32_t k = std::min(record->arg(2) - count, record->arg(1));
+        const std::int32_t k = clamp_i32(std::min<std::int64_t>(std::int64_t(record->arg(2)) - count, record->arg(1)));
         if (k > 0) {
             count += k;
             total += k;
@@ -260,7 +265,7 @@ void step_trap_generation(unit::unit_t& player, act::order_list_t& list, const u
         list.push_back(std::move(discard));
     }
     const std::int64_t due = std::int64_t(system->turn_pc) + std::max(1, interval);
-    data::passive_14_counter(run->edit()) = std::int32_t(std::clamp<std::int64_t>(due, 1, INT_MAX));
+    data::passive_14_counter(run->edit()) = std::max(1, clamp_i32(due));
 }
 
 } // namespace halvex::battle::logic

@@ -7,10 +7,13 @@
 #include "battle/logic/npc_upkeep.h"
 #include "battle/logic/player_upkeep.h"
 #include "battle/logic/upkeep_hooks.h"
+#include "battle/unit/appearance.h"
 #include "battle/unit/logic.h"
+#include "battle/unit/lower.h"
 #include "battle/unit/player.h"
 #include "logic_battle_fixture.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -44,6 +47,7 @@ protected:
                       {104, 200},
                       {108, 10000},
                       {114, 1.0}});
+        more_tables();
         make_battle();
         player = hero();
         battle->player_cache = player;
@@ -54,6 +58,8 @@ protected:
             return false;
         };
     }
+    // Tables a suite adds or replaces before the battle loads them.
+    virtual void more_tables() {}
     void TearDown() override
     {
         logic::turn_hp_hooks() = {};
@@ -118,6 +124,20 @@ TEST_F(upkeep_test, HungerPastTheLimitCostsATpAndSpeaksByTheBandTheTpFellInto)
         EXPECT_EQ(count_of<act::speak_t>(list), c.speeches);
         EXPECT_EQ(queued, c.reaction_queued);
     }
+}
+
+// Near the top of its range the counter still reaches the limit: the rate is added without
+// wrapping below it.
+TEST_F(upkeep_test, AHungerCounterNearItsTopReachesTheLimitInsteadOfWrapping)
+{
+    player->logic()->turn_flag = true;
+    data_party().tp = 25;
+    halvex::data::battle_state_record()->first = 25;
+    battle->hunger_counter = INT_MAX - 5;
+    const act::order_list_t list = upkeep();
+    EXPECT_EQ(battle->hunger_counter, 0);
+    EXPECT_EQ(pc().get_tp(), 24);
+    EXPECT_EQ(count_of<act::change_tp_t>(list), 1u);
 }
 
 TEST_F(upkeep_test, RisingTpResetsHungerAndNoHungerFloorsCountNone)
@@ -208,6 +228,123 @@ TEST_F(upkeep_test, AUnitsFirstFullUpkeepTakesNoRegeneration)
     data_party().tp = 0;
     logic::npc_turn_upkeep(*e, list, nullptr, 0, true);
     EXPECT_EQ(regen, 1);
+}
+
+// An enemy kind with the disguise passive (showing the plain enemy kind, chance 1), and a
+// condition that gives passive 14 {every 5 turns, 2 traps, at most 3}.
+constexpr std::int32_t masker_kind = 503, trap_kind = 0x01000002, breaker = 0x24000050, trapper = 0x24000051;
+
+class disguise_upkeep_test : public upkeep_test {
+protected:
+    void more_tables() override
+    {
+        using namespace units;
+        write_table("btUnit", 76,
+                    {kind_row(player_kind, 0, 30, 1).i32(4, 11), kind_row(enemy_kind, 1, 100, 2).i32(4, 7),
+                     kind_row(masker_kind, 1, 100), kind_row(trap_kind, 4, 1)});
+        // Sorted by owner, as the table is; a condition is held through its passive entries.
+        write_table("btPassive", 48,
+                    {passive(masker_kind, 84, enemy_kind, 0.0f, 1.0f).i32(20, enemy_kind),
+                     passive(logic::disguise_condition, 7), passive(breaker, 7),
+                     passive(trapper, 14, 5).i32(20, 2).i32(24, 3)});
+        write_table("btCondition", 54,
+                    {record_builder(54).i32(0, logic::disguise_condition),
+                     record_builder(54).i32(0, breaker).u8(51, 0x04), record_builder(54).i32(0, trapper)});
+    }
+    void lay_trap(units::cell_t cell)
+    {
+        units::ltrap_spawn_args_t args(battle.get(), counter, kind(trap_kind), cell);
+        battle->lowers.add(units::make_ltrap(args));
+    }
+    static std::int32_t next_generation()
+    {
+        return halvex::data::passive_14_counter(halvex::data::dungeon_run_record()->edit());
+    }
+    static bool disguised(const units::unit_t& u) { return u.holds_condition(logic::disguise_condition); }
+};
+
+// Unseen, the enemy disguises and its turn start ends there, turn after turn; once the player
+// stands diagonally next to it the disguise comes off and the turn start goes on, though the
+// form it showed lacks the disguise passive.
+TEST_F(disguise_upkeep_test, ADisguiseIsPutOnUnseenAndDroppedAtAdjacency)
+{
+    const auto e = foe(masker_kind, {12, 12});
+    auto& ai = static_cast<units::npc_unit_t&>(*e).logic_ai();
+    ai.enemy_mark = 3;
+    act::order_list_t list;
+    logic::emit_on_enemy(*e, list, nullptr, 1);
+    EXPECT_TRUE(disguised(*e));
+    EXPECT_GT(list.size(), 1u) << "the disguised form is shown";
+    EXPECT_EQ(ai.enemy_mark, 3) << "the turn start ends with the disguise";
+    EXPECT_EQ(e->current_race, kind(units::enemy_kind)) << "shown as a kind without the disguise passive";
+    logic::emit_on_enemy(*e, list, nullptr, 1);
+    EXPECT_TRUE(disguised(*e));
+    EXPECT_EQ(ai.enemy_mark, 3) << "untouched, it does nothing else";
+
+    player->area_ = {11, 11, 12, 12};
+    list.clear();
+    logic::emit_on_enemy(*e, list, nullptr, 1);
+    EXPECT_FALSE(disguised(*e));
+    EXPECT_GT(list.size(), 1u) << "the true form is shown";
+    EXPECT_EQ(ai.enemy_mark, 2) << "then its ordinary turn start";
+}
+
+TEST_F(disguise_upkeep_test, NoDisguiseInSightUnderAnObjectOrWithAConditionThatForbidsIt)
+{
+    struct case_t {
+        const char* what;
+        units::cell_t cell;
+        bool forbidding_condition, object_under;
+        bool disguises;
+    } cases[] = {
+        {"nobody sees it", {15, 12}, false, false, true},
+        {"the player sees it", {7, 5}, false, false, false},
+        {"a condition forbids it", {15, 15}, true, false, false},
+        {"a floor object lies under it", {15, 2}, false, true, false},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto e = foe(masker_kind, c.cell);
+        if (c.forbidding_condition) e->add_condition(condition(breaker), 5);
+        if (c.object_under) lay_trap(c.cell);
+        act::order_list_t list;
+        EXPECT_EQ(logic::step_disguise(*e, list, nullptr), c.disguises);
+        EXPECT_EQ(disguised(*e), c.disguises);
+    }
+}
+
+// The first call only schedules; a due generation lays traps up to the maximum behind a token
+// that the discard order lets go; a full floor lays none; each is followed 5 turns later.
+TEST_F(disguise_upkeep_test, Passive14LaysTrapsUpToItsMaximumEveryFewTurns)
+{
+    player->add_condition(condition(trapper), 100);
+    act::order_list_t list;
+    battle->turn_pc = 10;
+    logic::step_trap_generation(*player, list, nullptr);
+    EXPECT_TRUE(list.empty()) << "the first call only schedules";
+    EXPECT_EQ(next_generation(), 15);
+
+    battle->turn_pc = 14;
+    logic::step_trap_generation(*player, list, nullptr);
+    EXPECT_TRUE(list.empty()) << "not due yet";
+    EXPECT_EQ(next_generation(), 15);
+
+    lay_trap({1, 1});
+    battle->turn_pc = 15;
+    logic::step_trap_generation(*player, list, nullptr);
+    ASSERT_EQ(list.size(), 1u);
+    const auto* discard = dynamic_cast<const act::discard_t*>(list.front().get());
+    ASSERT_NE(discard, nullptr);
+    EXPECT_EQ(discard->objects.size(), 1u) << "the token the new traps wait for";
+    EXPECT_EQ(next_generation(), 20);
+
+    lay_trap({2, 1});
+    lay_trap({3, 1});
+    list.clear();
+    battle->turn_pc = 20;
+    logic::step_trap_generation(*player, list, nullptr);
+    EXPECT_TRUE(list.empty()) << "three traps lie already";
+    EXPECT_EQ(next_generation(), 25);
 }
 
 } // namespace

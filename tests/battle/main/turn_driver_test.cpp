@@ -176,17 +176,19 @@ TEST_F(turn_driver_test, FastUnitsGetTheirExtraPasses)
     EXPECT_EQ(passes_of(plain->id), (std::vector<std::int32_t>{1}));
 }
 
-TEST_F(turn_driver_test, ASlowUnitSitsOutAndGetsItsOrdinaryUpkeepOnce)
+// The enemy's upkeep steps its conditions, which ends a skipped turn: the slow unit acts.
+TEST_F(turn_driver_test, ASlowUnitsUpkeepRunsOnceAndEndsItsSkippedTurn)
 {
     const auto slow = foe(mains::slow_kind, {12, 12});
     slow->logic()->state = -1;
     const act::order_list_t orders = turn();
-    EXPECT_TRUE(passes_of(slow->id).empty()) << "a negative slow-turn value keeps it out";
     const auto starts = std::count_if(orders.begin(), orders.end(), [&](const auto& o) {
         const auto* start = dynamic_cast<const act::on_enemy_t*>(o.get());
         return start && start->unit == act::unit_id_t(slow->id);
     });
     EXPECT_EQ(starts, 1) << "the ordinary upkeep once; without a fast enemy no extra pass runs";
+    EXPECT_EQ(slow->logic()->state, 0) << "the skipped turn is over";
+    EXPECT_EQ(passes_of(slow->id), (std::vector<std::int32_t>{1}));
 }
 
 TEST_F(turn_driver_test, AnEnemysUpkeepStepsItsConditionsOnce)
