@@ -289,7 +289,7 @@ TEST_F(disguise_upkeep_test, ADisguiseIsPutOnUnseenAndDroppedAtAdjacency)
     EXPECT_EQ(ai.enemy_mark, 2) << "then its ordinary turn start";
 }
 
-TEST_F(disguise_upkeep_test, NoDisguiseInSightUnderAnObjectOrWithAConditionThatForbidsIt)
+TEST_F(disguise_upkeep_test, NoDisguiseInSightOfThePartyUnderAnObjectOrWithAConditionThatForbidsIt)
 {
     struct case_t {
         const char* what;
@@ -311,6 +311,16 @@ TEST_F(disguise_upkeep_test, NoDisguiseInSightUnderAnObjectOrWithAConditionThatF
         EXPECT_EQ(logic::step_disguise(*e, list, nullptr), c.disguises);
         EXPECT_EQ(disguised(*e), c.disguises);
     }
+    // A valet's sight counts as the player's; next to a disguised enemy it takes the disguise off.
+    const auto e = foe(masker_kind, {2, 15});
+    battle->add_to_chain(place(valet(battle.get(), {2, 17}), {2, 17}));
+    act::order_list_t list;
+    EXPECT_FALSE(logic::step_disguise(*e, list, nullptr)) << "a valet sees it";
+    e->area_ = {17, 17, 18, 18};
+    ASSERT_TRUE(logic::step_disguise(*e, list, nullptr)) << "out of everybody's sight";
+    e->area_ = {3, 18, 4, 19};
+    EXPECT_FALSE(logic::step_disguise(*e, list, nullptr)) << "the valet stands next to it";
+    EXPECT_FALSE(disguised(*e));
 }
 
 // The first call only schedules; a due generation lays traps up to the maximum behind a token
