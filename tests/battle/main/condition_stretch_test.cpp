@@ -2,8 +2,9 @@
 // the tortoise's fangs put the waiting player to sleep and the rat's breath poisons it (their
 // unit scripts in the sample data); the marks show under the player's box in the stand-in
 // view; the sleep ends when the rat strikes, the poison with its end line when its turns run
-// out; then the player uses the healing herb. A balloon shows the player's marks. The log lines of each turn are pinned
-// by tests/fixtures/battle/turns/condition_stretch.txt, the marks by the battle_condition_marks golden picture.
+// out; then the player uses the healing herb. A balloon shows the player's marks. The log lines
+// and the digest of each turn are pinned by tests/fixtures/battle/turns/condition_stretch.txt,
+// the marks by the battle_condition_marks golden picture.
 #include "base/string.h"
 #include "battle/act/act_fixture.h"
 #include "battle/act/orders.h"
@@ -14,13 +15,16 @@
 #include "battle/logic/entries.h"
 #include "battle/logic/player_upkeep.h"
 #include "battle/main/decision_stand_in.h"
+#include "battle/main/turn_digest.h"
 #include "battle/main/turn_driver.h"
 #include "battle/main/unit_script_table.h"
 #include "battle/system/field_picture.h"
 #include "battle/system/interface.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -107,6 +111,8 @@ protected:
 TEST_F(condition_stretch_test, SleepAndPoisonComeThroughTheExecutorAndGoAgain)
 {
     place();
+    std::vector<std::uint64_t> digests;
+    const turn_digest_recorder_t recorder(digests);
     std::string transcript;
     int slept = 0, woke = 0, poisoned = 0, cured = 0;
     double hp_before_waking = 0.0;
@@ -116,6 +122,11 @@ TEST_F(condition_stretch_test, SleepAndPoisonComeThroughTheExecutorAndGoAgain)
         const act::order_list_t list = wait_a_turn();
         orders.insert(orders.end(), list.begin(), list.end());
         transcript += "turn " + std::to_string(turn) + ":" + held() + "\n" + log_lines(list);
+        // The state each turn leaves, alike on every compiler.
+        char digest[32];
+        std::snprintf(digest, sizeof digest, "  digest %016llx\n",
+                      static_cast<unsigned long long>(digests.empty() ? 0 : digests.back()));
+        transcript += digest;
         if (!was_asleep && player->holds_condition(sleep) && !slept) slept = turn;
         if (was_asleep && !player->holds_condition(sleep) && !woke) woke = turn, hp_before_waking = hp;
         if (!was_poisoned && player->holds_condition(poison) && !poisoned) poisoned = turn;
