@@ -131,7 +131,7 @@ struct count_range_t {
 };
 
 // Floors ("btFloor"): a second key at 8, sixteen weights and the cap selector.
-struct floorinf_t : info_record<168> {
+struct floorinf_t : info_record<180> {
     static constexpr std::size_t weights_at = 100;
     // The population counts (count_range_t each).
     static constexpr std::size_t item_ranges_at = 0x2C; // 13 ranges: the total, then categories 1 to 12
@@ -184,11 +184,15 @@ struct floorinf_t : info_record<168> {
     std::int8_t spawn_cap_min() const { return i8(0x62); }
     std::int8_t spawn_cap_max() const { return i8(0xA5); }
 
-    // The floor's flag byte (flags99).
-    static constexpr std::uint8_t no_weather_bit = 0x01;
-    static constexpr std::uint8_t keep_one_hp_bit = 0x04; // per-turn damage leaves a friendly unit 1 HP
-    static constexpr std::uint8_t safety_bit = 0x10;      // a friendly unit's per-turn losses are 1 HP each
-    static constexpr std::uint8_t no_hunger_bit = 0x20;
+    // The flag word: bit 2 friendly units survive per-turn damage at 1 HP, bit 4 a single
+    // per-turn loss of a friendly unit is at most 1 HP, bit 5 no hunger.
+    std::uint32_t flags() const { return u32(168); }
+    static constexpr std::uint32_t keep_one_hp_bit = 0x04, safety_bit = 0x10, no_hunger_bit = 0x20;
+    // The least hunger rate a raised rate keeps, and the factor (1 + f) that raises it.
+    std::int32_t min_hunger_rate() const { return i32(172); }
+    float hunger_factor() const { return f32(176); }
+
+    static constexpr std::uint8_t no_weather_bit = 0x01; // of flags99
 };
 
 // Passives ("btPassive"), keyed by the id of their owner.

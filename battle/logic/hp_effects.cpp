@@ -7,6 +7,7 @@
 #include "battle/btConfig/bt_config.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
+#include "battle/logic/boss_cleanup.h"
 #include "battle/logic/fighter.h"
 #include "battle/logic/range_stand_in.h"
 #include "battle/logic/unit_sides.h"
@@ -39,7 +40,7 @@ using effect_map_t = std::map<std::int32_t, double>;
 
 hp_effect_hooks_t& hooks()
 {
-    static hp_effect_hooks_t installed;
+    static hp_effect_hooks_t installed = default_hp_effect_hooks();
     return installed;
 }
 
@@ -48,10 +49,10 @@ system_t* battle_of(const unit::unit_t& unit)
     return dynamic_cast<system_t*>(unit.world);
 }
 
-std::uint8_t floor_flags(const unit::unit_t& unit)
+std::uint32_t floor_flags(const unit::unit_t& unit)
 {
     const system_t* system = battle_of(unit);
-    return system && system->floor_state.record ? system->floor_state.record->flags99() : 0;
+    return system && system->floor_state.record ? system->floor_state.record->flags() : 0;
 }
 
 // 2 a boss, 1 another hostile unit, 0 the rest: the column of a passive's per-side reals.
@@ -289,12 +290,22 @@ void record_death(act::order_list_t& list, unit::unit_t& unit, hp_tally_t& tally
     anime->bind(id, other);
     anime->parallel = false;
     list.push_back(std::move(anime));
-    if ((hostile_byte(unit) & 0x02) && hooks().clear_floor_after_boss)
+    if ((hostile_byte(unit) & hostile_boss_bit) && hooks().clear_floor_after_boss)
         hooks().clear_floor_after_boss(list, unit, other, tally.delay);
     if (hooks().defeated) hooks().defeated(list, unit, other, tally);
 }
 
 } // namespace
+
+hp_effect_hooks_t default_hp_effect_hooks()
+{
+    hp_effect_hooks_t h;
+    h.clear_floor_after_boss = [](act::order_list_t& list, unit::unit_t& boss, const unit::unit_t* other,
+                                  double delay) {
+        if (system_t* system = battle_of(boss)) clear_floor_after_boss(*system, list, boss, other, delay);
+    };
+    return h;
+}
 
 void set_hp_effect_hooks(hp_effect_hooks_t h)
 {

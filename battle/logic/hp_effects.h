@@ -37,6 +37,7 @@ struct hp_tally_t {
     killer_t killer;
     double delay = 0.0;     // seconds the lines, the HP change and the death wait
     double pop_delay = 0.0; // extra seconds before the first floating number
+    bool holds_change() const { return delta != 0 || !amounts.empty(); }
 };
 
 struct attack_outcome_t {
@@ -49,10 +50,11 @@ struct hp_effect_hooks_t {
     // The attack computation of a skill (the attack action fills this); empty: a miss. The
     // user's record holds no unit for a floor object.
     std::function<attack_outcome_t(fighter_t& user, fighter_t& target, const info::skillinf_t& skill)> attack;
-    // The floor clean-up after the last boss fell.
+    // The floor clean-up after the last boss fell (by default the clean-up itself).
     std::function<void(act::order_list_t& list, unit::unit_t& boss, const unit::unit_t* other, double delay)>
         clear_floor_after_boss;
-    // The defeat results of a unit these effects killed (the defeat runners fill this).
+    // The defeat results of a unit these effects killed; empty by default, since the upkeeps
+    // settle the defeats they cause.
     std::function<void(act::order_list_t& list, unit::unit_t& unit, const unit::unit_t* other, const hp_tally_t& tally)>
         defeated;
     // The run record's poison and hug sources (the run record fills these); empty: none.
@@ -60,7 +62,10 @@ struct hp_effect_hooks_t {
     // Whether the unit's centre lies inside the camera's viewport; empty: off screen.
     std::function<bool(const unit::unit_t& unit)> on_screen;
 };
-// Replaces every hook; an empty set restores the neutral answers.
+// The hooks the battle runs with: the floor clean-up, and neutral answers for the rest (the
+// attack computation and the run record's sources are not wired yet).
+hp_effect_hooks_t default_hp_effect_hooks();
+// Replaces every hook; `default_hp_effect_hooks()` puts the battle's own back.
 void set_hp_effect_hooks(hp_effect_hooks_t hooks);
 
 // Flags of collect_turn_hp_effects.

@@ -2,6 +2,7 @@
 
 #include "battle/act/action.h"
 #include "battle/info/records.h"
+#include "battle/info/tables.h"
 #include "battle/logic/condition_display.h"
 #include "battle/logic/conditions.h"
 #include "battle/text/bt_text.h"

@@ -7,6 +7,7 @@
 #include "battle/floor/geometry.h"
 #include "battle/info/tables.h"
 #include "battle/logic/entries.h"
+#include "battle/logic/player_upkeep.h"
 #include "battle/logic/standing.h"
 #include "battle/logic/step.h"
 #include "battle/logic/use.h"
@@ -179,7 +180,7 @@ std::string sample_turn_digests()
         const turn_digest_recorder_t recorder(digests);
         turn_services_t services;
         for (std::int32_t turn = 0; turn < sample_turn_count && player->has_hp(); ++turn) {
-            begin_player_turn(*b);
+            logic::begin_player_turn(*b);
             ++decision_serial;
             run_turns(*player, choose, false, false, services);
         }

@@ -13,6 +13,7 @@
 #include "battle/logic/entries.h"
 #include "battle/logic/evaluation.h"
 #include "battle/logic/movement.h"
+#include "battle/logic/npc_upkeep.h"
 #include "battle/logic/use.h"
 #include "battle/logic/valet_calls.h"
 #include "battle/main/actor_order.h"
@@ -269,21 +270,6 @@ template <class Unit> bool grant_extra_turns(turn_context_t& context)
     return granted;
 }
 
-// The upkeep until the rest of it comes: every kind steps the unit's conditions; an enemy's
-// own upkeep and a slow enemy's (`last_arg` 1) leave the durations alone while time stands.
-using upkeep_t = decltype(turn_services_t::upkeep);
-
-void condition_upkeep(turn_context_t& context, unit::unit_t& u, std::int32_t kind, std::int32_t tag,
-                      std::int32_t last_arg)
-{
-    (void)tag;
-    const bool stopped = kind == 1   ? context.system->field_effects.stop_the_world != nullptr
-                         : kind == 3 ? last_arg == 1
-                                     : false;
-    const std::shared_ptr<unit::unit_t> other = context.last_success.lock();
-    logic::step_unit_conditions(u, *context.orders, other.get(), stopped);
-}
-
 void run_upkeep(turn_context_t& context, const turn_phase_t& phase, bool time_stop)
 {
     const std::int32_t g = phase.group;
@@ -303,18 +289,23 @@ void run_upkeep(turn_context_t& context, const turn_phase_t& phase, bool time_st
         collected.push_back(u);
     }
     const std::int32_t tag = extra ? 2 : 1;
-    const auto& upkeep = context.services->upkeep ? context.services->upkeep : upkeep_t(condition_upkeep);
     const bool single = phase.pass == 0;
+    const std::shared_ptr<unit::unit_t> other = context.last_success.lock();
+    act::order_list_t& list = *context.orders;
     for (const auto& u : collected) {
+        // The single companion pass takes only the companions' HP effects.
         if (dynamic_cast<unit::valet_unit_t*>(u.get()))
-            upkeep(context, *u, 0, tag, single ? 0 : 1);
+            logic::npc_turn_upkeep(*u, list, other.get(), tag, !single);
         else if (!single && dynamic_cast<unit::enemy_unit_t*>(u.get()))
-            upkeep(context, *u, 1, tag, 0);
+            logic::emit_on_enemy(*u, list, other.get(), tag);
         else if (!single && !(u->flags & 0x01))
-            upkeep(context, *u, 2, tag, 0);
+            logic::npc_turn_upkeep(*u, list, other.get(), 0, true);
     }
+    // A slow unit sits its turn out but its conditions move on; an enemy's stand still while
+    // time does.
     for (const auto& u : slow)
-        upkeep(context, *u, 3, tag, time_stop && dynamic_cast<unit::enemy_unit_t*>(u.get()) ? 1 : 0);
+        logic::step_unit_conditions(*u, list, other.get(),
+                                    time_stop && dynamic_cast<unit::enemy_unit_t*>(u.get()) != nullptr);
 }
 
 std::vector<unit_ref_t> build_actors(turn_context_t& context, std::int32_t group, bool no_player_turn)
@@ -481,15 +472,6 @@ bool& enemy_upkeep_due(system_t& system)
 bool floor_has_result()
 {
     return data::game_records().result.ensure_decoded().result != -1;
-}
-
-void begin_player_turn(system_t& system)
-{
-    ++battle_event_serial;
-    for (const auto& [key, u] : system.units)
-        if (u) u->logic()->reset_turn();
-    companion_upkeep_due(system) = true;
-    enemy_upkeep_due(system) = true;
 }
 
 std::int32_t run_unit_turn(turn_context_t& context, unit::unit_t& unit, std::int32_t mode, std::int32_t pass,

@@ -88,11 +88,6 @@ struct turn_services_t {
     std::function<std::int32_t(turn_context_t&, const logic::unit_moves_t&, std::int32_t value)> present_moves;
     // The player's view step. Empty: the movement presentation's.
     std::function<void(turn_context_t&, unit::unit_t& player)> view_step;
-    // Upkeep of one collected unit: `kind` 0 companion (`last_arg` 0 in the single pass, else
-    // 1), 1 enemy, 2 any other unit, 3 a slow unit's condition advance (`last_arg` 1 for an
-    // enemy during a time stop). Empty: the unit's conditions step, until the rest comes.
-    std::function<void(turn_context_t&, unit::unit_t& unit, std::int32_t kind, std::int32_t tag, std::int32_t last_arg)>
-        upkeep;
     // Runs a reaction's use: (context, actor, target, skill, reaction, with rolls). Empty:
     // the executor's unit-action entry.
     std::function<void(turn_context_t&, unit::unit_t& actor, unit::unit_t& target, const info::skillinf_t& skill,
@@ -127,9 +122,6 @@ bool spawn_due(std::uint32_t clock, std::int32_t spawn_period, double period_add
 // Whether the floor already has its result (the latest battle result is set).
 bool floor_has_result();
 
-// The begin-turn core of the upkeep: a new event serial, every controller's per-turn flags
-// reset, both upkeep-due flags set.
-void begin_player_turn(system_t& system);
 // The two upkeep-due flags the battle saves (companions first, then enemies).
 bool& companion_upkeep_due(system_t& system);
 bool& enemy_upkeep_due(system_t& system);

@@ -420,6 +420,11 @@ public:
     bool miasma_last_stage = false;
     std::set<std::int32_t> lyki_ids, lyriki_ids;
     std::int32_t stage_rank = 0;
+    // Raised by the player's upkeep; past btConfig 104 the player loses a TP.
+    std::int32_t hunger_counter = 0;
+    // Set by the battle set-up: a dungeon kind other than 2 with the boost byte set trades the
+    // natural regeneration for a stronger one.
+    std::uint8_t dungeon_kind = 0, regen_boost = 0;
     std::array<std::uint8_t, 2> run_state{0, 0};
     std::array<pick_t, 4> picks{};
     std::map<std::int32_t, std::shared_ptr<unit::unit_t>> units;

@@ -6,6 +6,7 @@
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
 #include "battle/logic/movement.h"
+#include "battle/logic/player_upkeep.h"
 #include "battle/main/turn_driver.h"
 #include "battle/system/system.h"
 #include "battle/unit/npc.h"
@@ -87,7 +88,7 @@ struct scene_t {
     // One turn in which the player waits.
     act::order_list_t turn(turn_services_t& services)
     {
-        begin_player_turn(*b);
+        logic::begin_player_turn(*b);
         ++decision_serial;
         const choose_t wait = [](act::order_list_t&, std::shared_ptr<act::action_t>&, flick_weapon_t&) { return true; };
         return run_turns(*player, wait, false, false, services);

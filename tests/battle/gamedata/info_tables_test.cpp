@@ -10,7 +10,7 @@ using InfoTablesTest = info_fixture;
 namespace {
 record_builder floor_record(std::int32_t id, std::uint8_t flags, std::array<float, 4> weights)
 {
-    record_builder r(168);
+    record_builder r(180);
     r.i32(0, id).u8(164, flags);
     for (int k = 0; k < 4; ++k)
         r.f32(100 + 4 * k, weights[k]);
@@ -101,7 +101,7 @@ TEST_F(InfoTablesTest, FloorWeightsAreCappedAsConfigured)
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.name);
         write_config({{91, c.k}, {92, 1.0}, {93, 3.0}});
-        write_table("btFloor", 168, {floor_record(1, c.flags, c.weights)});
+        write_table("btFloor", 180, {floor_record(1, c.flags, c.weights)});
         halvex::data::reset_game_globals();
         const floorinf_t* f = find_floorinf(1);
         ASSERT_NE(f, nullptr);

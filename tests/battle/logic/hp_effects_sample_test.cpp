@@ -49,7 +49,7 @@ TEST_F(hp_effects_sample_test, FloorTwentyOneIsSafe)
 {
     const halvex::info::floorinf_t* floor = halvex::info::find_floorinf(21);
     ASSERT_NE(floor, nullptr);
-    EXPECT_EQ(floor->flags99(), halvex::info::floorinf_t::safety_bit);
+    EXPECT_EQ(floor->flags(), halvex::info::floorinf_t::safety_bit);
 }
 
 } // namespace

@@ -68,9 +68,9 @@ protected:
         write_table(
             "btSkill", 88,
             {record_builder(88).i32(0, hazard).i32(28, 2), record_builder(88).i32(0, squeeze_skill).i32(28, 2)});
-        write_table("btFloor", 168,
-                    {record_builder(168).i32(0, safe_floor).u8(99, 0x10),
-                     record_builder(168).i32(0, one_hp_floor).u8(99, 0x04)});
+        write_table("btFloor", 180,
+                    {record_builder(180).i32(0, safe_floor).u32(168, 0x10),
+                     record_builder(180).i32(0, one_hp_floor).u32(168, 0x04)});
         for (int id : {23, 24, 26, 171, 197, 207, 209, 211})
             texts.set(2, id, {"L" + std::to_string(id) + " <unit> <num><col>"});
         for (int id : {139, 140, 184})
@@ -78,7 +78,7 @@ protected:
     }
     void TearDown() override
     {
-        logic::set_hp_effect_hooks({});
+        logic::set_hp_effect_hooks(logic::default_hp_effect_hooks());
         condition_fixture::TearDown();
     }
     void on_floor(std::int32_t id) { battle->floor_state.record = halvex::info::find_floorinf(id); }

@@ -13,6 +13,7 @@
 #include "battle/info/tables.h"
 #include "battle/logic/condition_step.h"
 #include "battle/logic/entries.h"
+#include "battle/logic/player_upkeep.h"
 #include "battle/main/decision_stand_in.h"
 #include "battle/main/turn_digest.h"
 #include "battle/main/turn_driver.h"
@@ -73,13 +74,10 @@ protected:
         for (const auto& u : {biter, breather, player})
             orders.push_back(std::make_shared<act::add_unit_actor_t>(u));
     }
-    // One turn in which the player waits. Its conditions move on first, as the player's own
-    // upkeep at the start of its turn will do once the main loop runs it.
+    // One turn in which the player waits, after its upkeep.
     act::order_list_t wait_a_turn()
     {
-        begin_player_turn(*b);
-        act::order_list_t list;
-        logic::step_unit_conditions(*player, list, nullptr, false);
+        act::order_list_t list = logic::begin_player_turn(*b);
         ++decision_serial;
         const choose_t choose = [](act::order_list_t&, std::shared_ptr<act::action_t>&, flick_weapon_t&) {
             return true;

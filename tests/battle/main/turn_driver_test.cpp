@@ -4,6 +4,7 @@
 #include "battle/act/orders.h"
 #include "battle/data/game_records.h"
 #include "battle/info/tables.h"
+#include "battle/logic/player_upkeep.h"
 #include "battle/main/decision_stand_in.h"
 #include "battle/main/turn_driver.h"
 #include "battle/unit/logic.h"
@@ -36,7 +37,7 @@ protected:
         main_fixture::SetUp();
         player = hero({5, 5});
         battle->player_cache = player;
-        begin_player_turn(*battle);
+        logic::begin_player_turn(*battle);
         // Every unit acts once per decision with one log order, unless scripted otherwise.
         services.decide = [this](turn_context_t& context, units::unit_t& unit, std::int32_t mode, std::int32_t pass,
                                  bool, bool, bool) {
@@ -133,7 +134,7 @@ TEST_F(turn_driver_test, TurnFlagsShapeTheSchedule)
         battle->units.clear();
         battle->units[player->id] = player;
         player->area_ = {5, 5, 6, 6};
-        begin_player_turn(*battle);
+        logic::begin_player_turn(*battle);
         calls.clear();
         const auto valet = companion({4, 5});
         const auto foe1 = foe(units::enemy_kind, {12, 12});
@@ -175,21 +176,22 @@ TEST_F(turn_driver_test, FastUnitsGetTheirExtraPasses)
     EXPECT_EQ(passes_of(plain->id), (std::vector<std::int32_t>{1}));
 }
 
-TEST_F(turn_driver_test, ASlowUnitSitsOutAndGetsItsConditionAdvance)
+// The enemy's upkeep steps its conditions, which ends a skipped turn: the slow unit acts.
+TEST_F(turn_driver_test, ASlowUnitsUpkeepRunsOnceAndEndsItsSkippedTurn)
 {
     const auto slow = foe(mains::slow_kind, {12, 12});
     slow->logic()->state = -1;
-    std::vector<std::pair<std::int32_t, std::int32_t>> upkeeps; // unit, kind
-    services.upkeep = [&](turn_context_t&, units::unit_t& u, std::int32_t kind, std::int32_t, std::int32_t) {
-        upkeeps.push_back({u.id, kind});
-    };
-    turn();
-    EXPECT_TRUE(passes_of(slow->id).empty()) << "a negative slow-turn value keeps it out";
-    EXPECT_EQ(upkeeps, (std::vector<std::pair<std::int32_t, std::int32_t>>{{slow->id, 1}}))
-        << "the ordinary upkeep once; without a fast enemy no extra pass runs";
+    const act::order_list_t orders = turn();
+    const auto starts = std::count_if(orders.begin(), orders.end(), [&](const auto& o) {
+        const auto* start = dynamic_cast<const act::on_enemy_t*>(o.get());
+        return start && start->unit == act::unit_id_t(slow->id);
+    });
+    EXPECT_EQ(starts, 1) << "the ordinary upkeep once; without a fast enemy no extra pass runs";
+    EXPECT_EQ(slow->logic()->state, 0) << "the skipped turn is over";
+    EXPECT_EQ(passes_of(slow->id), (std::vector<std::int32_t>{1}));
 }
 
-TEST_F(turn_driver_test, WithoutAnUpkeepEachUnitsConditionsStillStepOnce)
+TEST_F(turn_driver_test, AnEnemysUpkeepStepsItsConditionsOnce)
 {
     const auto plain = foe(units::enemy_kind, {15, 15});
     // Entries as a condition leaves them, under a sort key no passive reads.
@@ -355,13 +357,13 @@ TEST_F(turn_driver_test, UnitsWithPassive127FollowThePlayersActionUp)
     EXPECT_EQ(passes_of(picky->id), (std::vector<std::int32_t>{1, 1})) << "the skill it names";
 
     calls.clear();
-    begin_player_turn(*battle);
+    logic::begin_player_turn(*battle);
     turn(acting_with(mains::followed_skill + 1));
     EXPECT_EQ(passes_of(any->id), (std::vector<std::int32_t>{1, 1}));
     EXPECT_EQ(passes_of(picky->id), (std::vector<std::int32_t>{1})) << "another skill";
 
     calls.clear();
-    begin_player_turn(*battle);
+    logic::begin_player_turn(*battle);
     turn();
     EXPECT_EQ(passes_of(any->id), (std::vector<std::int32_t>{1})) << "no action of the player to follow";
 }
@@ -436,7 +438,7 @@ TEST_F(turn_driver_test, AStepOntoATrapStopsTheTurn)
         SCOPED_TRACE(c.name);
         player->area_ = {5, 5, 6, 6};
         calls.clear();
-        begin_player_turn(*battle);
+        logic::begin_player_turn(*battle);
         services.player_check_cell = c.checked_cell;
         const auto orders = turn();
         EXPECT_EQ(passes_of(later->id).empty(), c.stops) << "no unit acts after the stop";

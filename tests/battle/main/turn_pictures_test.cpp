@@ -10,6 +10,7 @@
 #include "battle/floor/texture_texels.h"
 #include "battle/info/tables.h"
 #include "battle/logic/movement.h"
+#include "battle/logic/player_upkeep.h"
 #include "battle/logic/standing.h"
 #include "battle/logic/step.h"
 #include "battle/main/decision_stand_in.h"
@@ -37,7 +38,7 @@ protected:
     // A turn in which the player does what `act` does (nothing when empty) and spends it.
     act::order_list_t turn(const std::function<void(act::order_list_t&)>& act = {})
     {
-        begin_player_turn(*b);
+        logic::begin_player_turn(*b);
         ++decision_serial;
         const choose_t choose = [&](act::order_list_t& orders, std::shared_ptr<act::action_t>&, flick_weapon_t&) {
             if (act) act(orders);

@@ -5,6 +5,7 @@
 #include "battle/data/game_records.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
+#include "battle/logic/player_upkeep.h"
 #include "battle/logic/use.h"
 #include "battle/main/use_entries.h"
 #include "battle/unit/logic.h"
@@ -50,7 +51,7 @@ protected:
         player = hero({5, 5});
         battle->player_cache = player;
         if (passive_64) player->add_condition(condition(twice_condition), 5);
-        begin_player_turn(*battle);
+        logic::begin_player_turn(*battle);
         services.decide = [](turn_context_t&, units::unit_t&, std::int32_t, std::int32_t, bool, bool, bool) {
             return 0;
         };

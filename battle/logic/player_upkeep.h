@@ -1,0 +1,29 @@
+#pragma once
+// The start of the player's turn and the player's upkeep: its conditions move on, the floor
+// states count down, passive traps are laid, the DP drain is paid or DP is earned, its HP
+// effects are collected, it grows hungry and loses TP, it regenerates or starves, and the
+// turn's HP tally is applied. The first upkeep of a player skips hunger, regeneration and the
+// DP gain.
+#include "battle/act/order.h"
+
+namespace halvex::battle {
+class system_t;
+}
+namespace halvex::battle::unit {
+class unit_t;
+}
+
+namespace halvex::battle::logic {
+
+// A new log sequence, every controller's per-turn flags reset, the player's upkeep (unless its
+// controller sits the turn out), both upkeep-due flags set; the orders to play.
+act::order_list_t begin_player_turn(system_t& system);
+
+// `other`, when given, is the unit whose sequence the orders play in.
+void player_turn_upkeep(unit::unit_t& player, act::order_list_t& list, const unit::unit_t* other);
+
+// Passive 14 lays traps every few turns up to a maximum of type-4 objects; the first call only
+// schedules the first generation.
+void step_trap_generation(unit::unit_t& player, act::order_list_t& list, const unit::unit_t* other);
+
+} // namespace halvex::battle::logic
