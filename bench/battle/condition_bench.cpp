@@ -5,6 +5,9 @@
 //   beside as many inserts into a plain map.
 // - `gain_dp` over a full deviltry table (the sample rows and 256 more skills, one DP
 //   requirement each), beside one skill lookup.
+// - The turn upkeep of the same 60 units (the player's upkeep, and each enemy's turn start:
+//   disguise, conditions, the HP tally with its effects and regeneration), beside the condition
+//   step alone; goal ≤ 2×. Every unit is healed untimed before each round.
 #include "battle/act/action.h"
 #include "battle/data/party_record.h"
 #include "battle/info/records.h"
@@ -13,6 +16,8 @@
 #include "battle/logic/condition_step.h"
 #include "battle/logic/conditions.h"
 #include "battle/logic/dp_gauge.h"
+#include "battle/logic/npc_upkeep.h"
+#include "battle/logic/player_upkeep.h"
 #include "turn_scene.h"
 
 #include <benchmark/benchmark.h>
@@ -208,5 +213,28 @@ void BM_OneSkillLookup(benchmark::State& state)
         benchmark::DoNotOptimize(find_skillinf_by_key(first_extra_skill + extra_deviltry_skills / 2));
 }
 BENCHMARK(BM_OneSkillLookup);
+
+void BM_TurnUpkeepOfSixtyUnits(benchmark::State& state)
+{
+    condition_scene_t s;
+    if (!s.ready(state)) return;
+    s.give_all();
+    act::order_list_t list;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.heal();
+        list.clear();
+        state.ResumeTiming();
+        for (const auto& u : s.all) {
+            if (u == s.player)
+                logic::player_turn_upkeep(*u, list, nullptr);
+            else
+                logic::emit_on_enemy(*u, list, nullptr, 0);
+        }
+        benchmark::DoNotOptimize(list.size());
+    }
+    state.counters["units"] = double(s.all.size());
+}
+BENCHMARK(BM_TurnUpkeepOfSixtyUnits)->Unit(benchmark::kMicrosecond);
 
 } // namespace

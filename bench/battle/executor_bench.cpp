@@ -9,8 +9,12 @@
 //   `compute_damage`; goal: well under 2 % of the 4 ms busy-frame budget (80 µs).
 // - `evaluate_effect_groups` with a memo over 8 direction groups of 10 targets, beside 80
 //   direct evaluator calls.
+// - the same area skill defeating all 20 enemies (each at 1 HP), beside the same use leaving
+//   each at 1 HP: what the defeats add (defeat kinds, removal, the defeat results with their
+//   experience, drops and lines). The enemies and their HP are put back untimed.
 // The enemies are healed at the start of every round so that each round strikes living units.
 #include "battle/act/action.h"
+#include "battle/data/reset.h"
 #include "battle/info/tables.h"
 #include "battle/logic/damage.h"
 #include "battle/logic/effect_factory.h"
@@ -47,6 +51,8 @@ struct scene_t {
             return true;
         }();
         (void)prepared;
+        // Each scene starts from a new game: the defeats of one benchmark level the player up.
+        halvex::data::reset_game_globals();
         halvex::stratum::set_dimensions(32, 32);
         battle = make_battle_system(true, false);
         player = unit::make_player(
@@ -93,21 +99,27 @@ const halvex::info::skillinf_t& row(std::int32_t id)
     return *find_skillinf_by_key(id);
 }
 
+// One use of `skill` by the player over the scene's target group.
+std::int32_t use_over_group(scene_t& scene, const halvex::info::skillinf_t& skill)
+{
+    act::order_list_t list;
+    std::shared_ptr<act::action_t> order;
+    std::shared_ptr<logic::warping_t> no_warp;
+    std::uint8_t flags = 0x03;
+    logic::use_t use(&skill);
+    const logic::pre_rolls_t rolls;
+    return logic::execute_action(list, order, *scene.player, false, use, &rolls, 1, 0, nullptr, &flags, nullptr,
+                                 nullptr, &scene.group, &no_warp, 0, 0);
+}
+
 // The use of `skill` over the scene's twenty enemies, with the allocations per use.
 void run_area_use(benchmark::State& state, scene_t& scene, const halvex::info::skillinf_t& skill)
 {
     std::uint64_t allocations = 0;
     for (auto _ : state) {
         scene.heal();
-        act::order_list_t list;
-        std::shared_ptr<act::action_t> order;
-        std::shared_ptr<logic::warping_t> no_warp;
-        std::uint8_t flags = 0x03;
-        logic::use_t use(&skill);
-        const logic::pre_rolls_t rolls;
         const bench::allocation_scope_t scope;
-        benchmark::DoNotOptimize(logic::execute_action(list, order, *scene.player, false, use, &rolls, 1, 0, nullptr,
-                                                       &flags, nullptr, nullptr, &scene.group, &no_warp, 0, 0));
+        benchmark::DoNotOptimize(use_over_group(scene, skill));
         allocations += scope.count();
     }
     state.counters["allocs_per_use"] = double(allocations) / double(state.iterations());
@@ -119,6 +131,48 @@ void BM_AreaSkillThroughTheExecutor(benchmark::State& state)
     run_area_use(state, scene, row(area_skill));
 }
 BENCHMARK(BM_AreaSkillThroughTheExecutor)->Unit(benchmark::kMicrosecond);
+
+// The area skill with every enemy at 1 HP (all fall) or at what the skill takes plus 1.5 (all
+// stay at 1 HP and a little over: the damage is not a whole number), measured once at full HP.
+void run_area_finish(benchmark::State& state, bool defeat)
+{
+    scene_t scene;
+    const halvex::info::skillinf_t& skill = row(area_skill);
+    scene.heal();
+    use_over_group(scene, skill);
+    std::vector<double> taken;
+    for (const auto& e : scene.enemies)
+        taken.push_back(e->max_hp() - e->hp());
+    std::int64_t fallen = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (std::size_t i = 0; i < scene.enemies.size(); ++i) {
+            const auto& e = scene.enemies[i];
+            scene.battle->units[e->id] = e;
+            e->clear_conditions(); // the skill's first row poisons, which changes what it takes
+            e->set_hp(defeat ? 1.0 : taken[i] + 1.5, false, e->max_hp());
+        }
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(use_over_group(scene, skill));
+        state.PauseTiming();
+        for (const auto& e : scene.enemies)
+            fallen += e->hp() < 1.0;
+        state.ResumeTiming();
+    }
+    state.counters["fallen"] = benchmark::Counter(double(fallen), benchmark::Counter::kAvgIterations);
+}
+
+void BM_AreaSkillDefeatingTwentyEnemies(benchmark::State& state)
+{
+    run_area_finish(state, true);
+}
+BENCHMARK(BM_AreaSkillDefeatingTwentyEnemies)->Unit(benchmark::kMicrosecond);
+
+void BM_AreaSkillLeavingTwentyEnemiesAtOneHp(benchmark::State& state)
+{
+    run_area_finish(state, false);
+}
+BENCHMARK(BM_AreaSkillLeavingTwentyEnemiesAtOneHp)->Unit(benchmark::kMicrosecond);
 
 // The executor's own work over the same 20 targets: a row of a kind whose action changes
 // nothing (an id without sub-rows), so that no damage, log line or condition is made.
