@@ -2,6 +2,7 @@
 // fallen unit, the TP thresholds, and what the player pays.
 #include "battle/act/action.h"
 #include "battle/act/orders.h"
+#include "battle/data/party_record.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
 #include "battle/logic/fighter.h"
@@ -110,7 +111,9 @@ TEST_F(use_outcomes_test, AllMpCostsAtLeastOneAndUseFlagsZeroAndTwoWaiveIt)
         std::uint8_t use_flags;
         std::int32_t after;
     };
+    // `after` is the party's stored MP, which may fall below 0.
     for (const case_t& k : std::vector<case_t>{{"all of it", 1, 0x01, 0},
+                                               {"on 0 MP it still costs 1", 0, 0x01, -1},
                                                {"bit 2 alone does not waive", 1, 0x04, 0},
                                                {"bits 0 and 2 waive", 1, 0x05, 1}}) {
         SCOPED_TRACE(k.name);
@@ -125,7 +128,7 @@ TEST_F(use_outcomes_test, AllMpCostsAtLeastOneAndUseFlagsZeroAndTwoWaiveIt)
         logic::closing_t closing{list,    order,   true,        k.use_flags,   nullptr,
                                  nullptr, nullptr, &no_targets, player->area()};
         EXPECT_EQ(logic::close_use(c, closing, 1), 1);
-        EXPECT_EQ(p.get_mp(), k.after);
+        EXPECT_EQ(halvex::data::party_record()->ensure_decoded().mp, k.after);
         EXPECT_EQ(list.size(), 1u);
     }
 }
