@@ -48,6 +48,21 @@ std::int32_t pinch_of(const unit::unit_t& unit)
     return unit.is_in_pinch() ? 1 : 0;
 }
 
+// The new look of a unit whose form changed, in the turn order or the action's suborder.
+template <class Actor>
+void fill_form(Actor& actor, const unit::unit_t& unit, std::int32_t kind_id, float scale, bool ally_look,
+               bool markers_held, std::int32_t marker, const act::footer_value_t& footer)
+{
+    actor.unit_id = id_of(unit);
+    actor.area = area_of(unit);
+    actor.kind_id = kind_id;
+    actor.scale = scale;
+    actor.ally_look = ally_look;
+    actor.quiet = markers_held;
+    actor.marker = marker;
+    actor.footer = footer;
+}
+
 std::int32_t party_tp()
 {
     return data::party_record()->ensure_decoded().tp;
@@ -149,16 +164,9 @@ private:
 
         auto actor = std::make_shared<act::modify_actor_t>();
         actor->target = 0;
-        actor->unit_id = id_of(unit_);
-        actor->area = area_of(unit_);
+        fill_form(*actor, unit_, kind_id, scale, ally_look, markers_held, marker, footer);
         actor->animate = true;
-        actor->kind_id = kind_id;
-        actor->scale = scale;
-        actor->ally_look = ally_look;
-        actor->quiet = markers_held;
         actor->short_wait = other_ == nullptr;
-        actor->marker = marker;
-        actor->footer = footer;
         actor->bind(id_of(unit_), other_);
         list_.push_back(std::move(actor));
 
@@ -283,14 +291,7 @@ private:
     {
         act::add_show_hp_so(action_, unit_, unit_.hp(), unit_.max_hp(), pinch_of(unit_), false);
         auto actor = std::make_unique<act::modify_actor_s>();
-        actor->unit_id = id_of(unit_);
-        actor->area = area_of(unit_);
-        actor->kind_id = kind_id;
-        actor->scale = scale;
-        actor->ally_look = ally_look;
-        actor->quiet = markers_held;
-        actor->marker = marker;
-        actor->footer = footer;
+        fill_form(*actor, unit_, kind_id, scale, ally_look, markers_held, marker, footer);
         action_.add_suborder(std::move(actor));
         act::add_change_aura_so(action_, id_of(unit_), {form_aura_kind, unit_.passive_factor()}, ally_look);
         if (const auto* player = dynamic_cast<const unit::player_unit_t*>(&unit_)) {
