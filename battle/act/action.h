@@ -21,11 +21,27 @@ struct warp_state_t {
     std::int32_t flag = 1;
 };
 
-// Where a thrown object lands, and the items a drop scatters.
-struct flight_t {
-    unit_id_t unit_id = 0;
-    area_t area = unset_area;
+struct cell_point_t {
+    std::int32_t x = 0, y = 0;
+    friend bool operator==(const cell_point_t&, const cell_point_t&) = default;
 };
+
+// How a thrown object's flight ended.
+enum flight_outcome : std::int32_t { flight_landed = 0, flight_no_target = 1, flight_no_cell = 2, flight_broke = 3 };
+// A thrown object's flight: from the user towards the use area, ending at `end` (the landing
+// cell, or the aimed cell when it did not land).
+struct flight_t {
+    std::int32_t dir = 0;
+    cell_point_t start, aim, end;
+    std::int32_t outcome = flight_landed;
+    std::shared_ptr<void> taken;
+    float fparam0 = 0.0f, fparam1 = 0.0f;
+    double time_factor = 1.0;
+    std::int32_t word = 0;
+    bool pierce = false;
+    text_t text; // the break line
+};
+// Where a drop scatters its items.
 struct item_landing_t {
     std::int32_t unit_id = 0;
     std::weak_ptr<void> token_ref;
@@ -37,10 +53,6 @@ struct item_drops_t {
     std::vector<item_landing_t> landings;
     float center[2] = {0.0f, 0.0f};
 };
-struct cell_point_t {
-    std::int32_t x = 0, y = 0;
-};
-
 class action_t : public busiable_t {
 public:
     // `alt_skill`, when set, replaces `skill` in the announcement test (never in the
@@ -90,7 +102,9 @@ public:
     std::map<unit_id_t, area_t> repel_map;
     std::uint8_t announce = 1;
     std::uint8_t preset = 0;
-    std::unique_ptr<std::vector<std::int32_t>> carried;
+    std::unique_ptr<std::vector<std::int32_t>> carried; // the ids of the items the use consumed
+    // The target that felled the user, as it was shown in this use.
+    std::shared_ptr<subject_t> defeater;
     std::list<cell_point_t> use_cells;
     std::int32_t tail = 0;
 };

@@ -266,7 +266,9 @@ std::int32_t execute_action(act::order_list_t& order_list, std::shared_ptr<act::
     const std::vector<const skillinf_t*> records = collect_effect_records(skill);
 
     std::vector<std::shared_ptr<unit::unit_t>> target_units;
+    bool took_cells = false;
     const auto take_area = [&](const target_group_t& g) {
+        took_cells = true;
         order->use_area = g.area;
         order->use_cells.clear();
         for (const cell_t& c : g.cells)
@@ -432,6 +434,9 @@ std::int32_t execute_action(act::order_list_t& order_list, std::shared_ptr<act::
 
     closing_t closing{order_list, order,      committed, flags_byte, &known_ids,
                       block_out,  result_out, &targets,  start_area};
+    closing.took_cells = took_cells;
+    closing.after_flag = after_flag;
+    if (warped) closing.warp = *warping;
     return close_use(outcomes, closing, result);
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -87,6 +88,13 @@ public:
     std::int32_t marked_condition = 0; // a condition id, 0 for none
     std::int32_t marked_count = 0;
     bool money_taken = false; // the target lost money to this use
+    // A reaction left waiting for a hurt player: queued as a zone entry for `unit` with
+    // `value`. The AI's passive support fills it.
+    struct zone_callback_t {
+        std::weak_ptr<unit::unit_t> unit;
+        std::int32_t value = 0;
+    };
+    std::optional<zone_callback_t> zone_callback;
 
     // The blow-surviving passive 150, looked up once per use: its value (NaN none), its
     // entry, and its owner (0 not looked up yet, `survive_none` looked up and none found).

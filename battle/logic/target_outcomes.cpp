@@ -18,6 +18,7 @@
 #include "battle/logic/streams.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/logic/use.h"
+#include "battle/logic/valet_walks.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_text_table.h"
 #include "battle/unit/classes.h"
@@ -40,7 +41,8 @@ constexpr std::int32_t no_reward_skill = 0x1000002B;
 constexpr std::int32_t special_defeat = std::int32_t(0x80000000);
 constexpr int flag_onlookers = 1, flag_remembered = 5;
 constexpr int flag2_missed_object = 17, flag2_hit_memory = 26;
-constexpr std::int32_t text_missed_object = 241, text_counter_skill = 153, text_onlooker = 288, text_substitute = 317;
+constexpr std::int32_t text_missed_object = 241, text_counter_skill = 153, text_onlooker = 288, text_substitute = 317,
+                       text_zone_entry = 318;
 constexpr std::int32_t valet_bit = 0x02, player_bit = 0x01;
 constexpr std::uint32_t side_mode_at_user = 1u << 5, side_mode_untargeted = 1u << 4;
 
@@ -52,14 +54,6 @@ bool is_the_player(battle::system_t* system, const unit::unit_t& u)
 bool alive(const unit::unit_t& u)
 {
     return u.hp() >= 1.0;
-}
-
-// The Chebyshev distance between the nearest cells of two areas.
-std::int32_t area_gap(const unit::rect_t& a, const unit::rect_t& b)
-{
-    const std::int32_t dx = std::max({0, a[0] - (b[2] - 1), b[0] - (a[2] - 1)});
-    const std::int32_t dy = std::max({0, a[1] - (b[3] - 1), b[1] - (a[3] - 1)});
-    return std::max(dx, dy);
 }
 
 void queue_reaction(reaction_queue_t& queue, unit::unit_t& actor, unit::unit_t* target, const skillinf_t* skill,
@@ -91,6 +85,10 @@ bool player_support(outcome_context_t& c, fighter_t& target)
     unit::unit_t& tu = *target.unit;
     if (!is_the_player(c.system, tu)) return false;
     if (target.dealt > 0.0 && alive(tu)) {
+        if (target.zone_callback) {
+            add_zone_entry_for(c, target.zone_callback->unit.lock(), target.zone_callback->value);
+            return true;
+        }
         if (tu.is_in_pinch() && !target.was_in_pinch && support(c, tu, passive_pinch)) return true;
         if (support(c, tu, passive_damage)) return true;
     }
@@ -219,6 +217,13 @@ void remove_from_battle(battle::system_t* system, const unit::unit_t& u)
 
 } // namespace
 
+std::int32_t area_gap(const unit::rect_t& a, const unit::rect_t& b)
+{
+    const std::int32_t dx = std::max({0, a[0] - (b[2] - 1), b[0] - (a[2] - 1)});
+    const std::int32_t dy = std::max({0, a[1] - (b[3] - 1), b[1] - (a[3] - 1)});
+    return std::max(dx, dy);
+}
+
 defeat_runners_t default_defeat_runners()
 {
     defeat_runners_t run;
@@ -327,19 +332,32 @@ void settle_target(outcome_context_t& c, fighter_t& target, act::subject_t& r)
     }
 }
 
+void add_zone_entry_for(outcome_context_t& c, const std::shared_ptr<unit::unit_t>& object, std::int32_t value)
+{
+    if (!object || !c.system) return;
+    queue_reaction(support_queue(c), *object, object.get(), nullptr, text_zone_entry);
+    support_queue(c).back()->forced = value;
+}
+
 bool handle_defeat(outcome_context_t& c, act::unit_t& s, const std::shared_ptr<unit::unit_t>& unit,
                    const fighter_t* record)
 {
-    if (s.defeat_mark == 0 || !unit) return false;
+    return handle_fall(c, s.defeat_mark, s.defeat_kind, unit, record);
+}
+
+bool handle_fall(outcome_context_t& c, std::int32_t defeat_mark, std::int32_t& defeat_kind,
+                 const std::shared_ptr<unit::unit_t>& unit, const fighter_t* record)
+{
+    if (defeat_mark == 0 || !unit) return false;
     unit::unit_t& u = *unit;
-    if (s.defeat_mark == special_defeat)
-        s.defeat_kind = 6;
+    if (defeat_mark == special_defeat)
+        defeat_kind = 6;
     else if (c.use.flag_a || unit::race_view_t::fixed_hp(u.current_race) || c.skill.id() == no_reward_skill)
-        s.defeat_kind = 5;
+        defeat_kind = 5;
     else if (record && record->killer_ref)
-        s.defeat_kind = 2;
+        defeat_kind = 2;
     else
-        s.defeat_kind = 0;
+        defeat_kind = 0;
     c.outcomes.defeated.push_back(unit);
     if (hostile_byte(u) & hostile_boss_bit) c.outcomes.boss_down = true;
     const bool valet = (ally_byte(u) & valet_bit) != 0 && !(ally_byte(u) & player_bit);
@@ -349,18 +367,30 @@ bool handle_defeat(outcome_context_t& c, act::unit_t& s, const std::shared_ptr<u
     if (!c.outcomes.settled_ids.insert(u.id).second) return true;
     const defeat_runners_t& run = defeat_runners();
     if (ally_byte(u) & player_bit) {
-        if (run.player) run.player(c.order, u, s.defeat_kind);
+        if (run.player) run.player(c.order, u, defeat_kind);
     } else if (valet) {
-        if (run.valet) run.valet(c.order, c.user, u, s.defeat_kind);
+        if (run.valet) run.valet(c.order, c.user, u, defeat_kind);
         if (u.has_passive(passive_dark) && c.system) emit_show_dark_so(*c.system, c.order);
     } else if (run.results) {
-        run.results(c.order, u, c.user, s.defeat_kind, c.skill);
+        run.results(c.order, u, c.user, defeat_kind, c.skill);
     }
     return true;
 }
 
 void settle_defeats_after(outcome_context_t& c, const std::vector<fighter_t*>& targets)
 {
+    // The unit a collision record names: a target's, else one still in the battle.
+    const auto unit_of = [&](std::uint32_t id) -> std::shared_ptr<unit::unit_t> {
+        for (fighter_t* t : targets)
+            if (t->unit && std::uint32_t(t->unit->id) == id) return t->unit;
+        if (!c.system) return nullptr;
+        const auto found = c.system->units.find(std::int32_t(id));
+        return found == c.system->units.end() ? nullptr : found->second;
+    };
+    const auto collision = [&](const std::unique_ptr<act::collision_t>& record) {
+        auto* knocked = dynamic_cast<collision_record_t*>(record.get());
+        if (knocked) handle_fall(c, knocked->dead, knocked->defeat_kind, unit_of(knocked->unit_id), nullptr);
+    };
     for (fighter_t* target : targets) {
         if (!target->unit) continue;
         const auto last =
@@ -368,6 +398,11 @@ void settle_defeats_after(outcome_context_t& c, const std::vector<fighter_t*>& t
                          [&](const act::subject_t& s) { return s.unit_id == act::unit_id_t(target->unit->id); });
         if (last == c.order.subjects.rend()) continue;
         handle_defeat(c, *last, target->unit, target);
+        collision(last->detail);
+        for (const act::pileup_t* link = last->next.get(); link; link = link->next.get()) {
+            collision(link->detail);
+            collision(link->own);
+        }
     }
 }
 

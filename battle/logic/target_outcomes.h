@@ -91,6 +91,9 @@ struct outcome_context_t {
     use_outcomes_t outcomes;
 };
 
+// The Chebyshev distance between the nearest cells of two areas.
+std::int32_t area_gap(const unit::rect_t& a, const unit::rect_t& b);
+
 // The cell indices of the user's area, row by row, that its targets remember: none unless
 // the skill has `flags` bit 5 and the user is active.
 std::vector<std::int32_t> remembered_user_cells(const unit::unit_t& user, const info::skillinf_t& skill);
@@ -102,7 +105,16 @@ void settle_target(outcome_context_t& context, fighter_t& target, act::subject_t
 bool handle_defeat(outcome_context_t& context, act::unit_t& subject, const std::shared_ptr<unit::unit_t>& unit,
                    const fighter_t* record);
 
-// After the after-compute phase: the defeats of every target, once more.
+// The same for a fall recorded as a mark and a kind (a knocked unit's collision record).
+bool handle_fall(outcome_context_t& context, std::int32_t defeat_mark, std::int32_t& defeat_kind,
+                 const std::shared_ptr<unit::unit_t>& unit, const fighter_t* record);
+
+// A zone entry whose reacting unit and target are both `object`, queued where the use's
+// `started` flag says; a gone object queues nothing.
+void add_zone_entry_for(outcome_context_t& context, const std::shared_ptr<unit::unit_t>& object, std::int32_t value);
+
+// After the after-compute phase: the defeats of every target, once more, then of the units
+// its knockback records name (its own collision, and along its pile-up chain).
 void settle_defeats_after(outcome_context_t& context, const std::vector<fighter_t*>& targets);
 
 } // namespace halvex::battle::logic

@@ -1,21 +1,28 @@
 #include "battle/logic/use_closing.h"
 
 #include "battle/act/action.h"
+#include "battle/act/hiding.h"
+#include "battle/act/log_makers.h"
 #include "battle/act/makers.h"
 #include "battle/act/orders.h"
+#include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
 #include "battle/data/item.h"
+#include "battle/floor/geometry.h"
 #include "battle/info/records.h"
 #include "battle/logic/boss_cleanup.h"
 #include "battle/logic/effect_factory.h"
 #include "battle/logic/entries.h"
 #include "battle/logic/fighter.h"
 #include "battle/logic/item_marks.h"
+#include "battle/logic/thrown_objects.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/logic/use.h"
 #include "battle/logic/valet_walks.h"
 #include "battle/system/system.h"
+#include "battle/text/bt_text_table.h"
 #include "battle/unit/lower.h"
+#include "battle/unit/npc.h"
 #include "battle/unit/player.h"
 
 #include <algorithm>
@@ -31,7 +38,8 @@ constexpr std::int32_t passive_free_tp = 68;
 constexpr std::int32_t all_mp = 127;
 constexpr int setting_free_mp = 1, setting_free_tp = 5;
 constexpr int flag_own_action = 5, flag_free_unless_hit = 22;
-constexpr int flag2_free_gauge = 5, flag2_not_own_action = 26;
+constexpr int flag_touches_traps = 20;
+constexpr int flag2_free_gauge = 5, flag2_noted_placement = 11, flag2_not_own_action = 26;
 constexpr std::uint32_t flags1_settle_unhit = 1u << 1;
 constexpr std::uint8_t noted_unit_bit = 0x10;
 constexpr std::int32_t hungry_tp = 20, passive_consumed_hungry = 147;
@@ -111,8 +119,8 @@ void pay_player(outcome_context_t& c, unit::player_unit_t& player, std::uint32_t
 }
 
 // The carried entry at the use's index, else the next one after it, else the first from the
-// start, of the used item; a worn fixed piece is never consumed.
-void consume_carried(std::int32_t bag_index, std::int32_t item_id)
+// start, of the used item; a worn fixed piece is never consumed. True when one was.
+bool consume_carried(std::int32_t bag_index, std::int32_t item_id)
 {
     data::inventory_t& bag = data::game_records().items.edit();
     const std::size_t n = bag.items.size();
@@ -122,12 +130,14 @@ void consume_carried(std::int32_t bag_index, std::int32_t item_id)
         const std::size_t i = (from + k) % n;
         if (!fits(i)) continue;
         bag.erase(i, false);
-        return;
+        return true;
     }
+    return false;
 }
 
 void consume_floor_item(act::action_t& order, battle::system_t* system, unit::litem_t& item)
 {
+    order.carried->push_back(item.item.id);
     if (item.item.count > 1) {
         --item.item.count;
         return;
@@ -154,9 +164,10 @@ void hand_back(outcome_context_t& c, closing_t& k, std::unique_ptr<move_plan_t> 
     k.order_list.push_back(k.order);
     if (k.result_out && result_record) *k.result_out = std::move(result_record);
     const unit::rect_t now = c.user.area();
-    // A non-player user's own visibility update joins with the hiding of units.
     if (c.system && ally_byte(c.user) != 0 && (now[0] != k.start_area[0] || now[1] != k.start_area[1]))
         refresh_all_visibility(*c.system, k.order_list, &c.user);
+    else if (auto* npc = dynamic_cast<unit::npc_unit_t*>(&c.user); npc && c.system && !acts_as_player(c))
+        update_unit_visibility(*c.system, *npc, k.order_list, true, nullptr);
     if (ai_t* ai = acts_as_player(c) ? nullptr : ai_of(c.user))
         if (ai->mark_flag && c.use.skill) ai->mark_ids.insert(c.use.skill->id());
     if (!c.system) return;
@@ -166,7 +177,86 @@ void hand_back(outcome_context_t& c, closing_t& k, std::unique_ptr<move_plan_t> 
     c.system->last_actor = own_action ? c.user.self() : nullptr;
 }
 
+// The user fell to a unit it hit: that unit, as this use shows it, is the user's defeater.
+void note_defeater(act::action_t& order, const fighter_t& user_record)
+{
+    if (order.user.defeat_kind != 2 || !user_record.killer_ref) return;
+    const act::unit_id_t id = act::unit_id_t(user_record.killer_ref->id);
+    for (const act::subject_t& s : order.subjects)
+        if (s.unit_id == id) {
+            order.defeater = std::make_shared<act::subject_t>(s);
+            return;
+        }
+}
+
+// Step 8: a player's use that took a group's cells brings the traps there to light.
+void reveal_traps(outcome_context_t& c, const closing_t& k, bool reached)
+{
+    if (!acts_as_player(c) || !reached || !c.skill.flag(flag_touches_traps) || !k.took_cells) return;
+    if (c.skill.kind() == effect_kind::object && !c.use.floor_item.expired() &&
+        (k.order->subjects.empty() || k.after_flag != 2))
+        return;
+    reveal_touched_traps(*c.system, *k.order, touched_cells(*k.order, c.user, c.skill));
+}
+
+// Steps 11 and 12: the deferred line of an object use, then where the object came down.
+void object_outcome(outcome_context_t& c, const closing_t& k)
+{
+    const auto item = c.use.floor_item.lock();
+    if (!item || c.skill.kind() != effect_kind::object) return;
+    if (const std::int32_t text_id = c.skill.param(1); text_id != 0) {
+        log_line_t line(bt_text_plain(text_id));
+        line.add_text(log_line_t::item, data::format_stack_count(item->item), L"[ffff40]");
+        unit_log_name(line, c.user);
+        act::text_t text = line.to_string();
+        act::add_show_log_0(*k.order, text);
+    }
+    const bool reached = !k.order->subjects.empty() || k.after_flag == 1;
+    land_object(c.system, *k.order, c.user, *item, c.skill, c.use.taken, reached);
+}
+
+// Step 14.2: the player (or a unit whose placement is noted) notes where it stands; a
+// valet notes it for its kind.
+void note_placement(outcome_context_t& c)
+{
+    const skillinf_t* own = c.use.skill;
+    if (!own || !own->flag(flag_own_action) || !own->flag2(flag2_noted_placement)) return;
+    const unit::rect_t a = c.user.area();
+    const std::int32_t cell = stratum::cell_index({a[0], a[1]});
+    data::battle_state_record_t& record = *data::battle_state_record();
+    if (acts_as_player(c) || (ally_byte(c.user) & noted_unit_bit)) {
+        record.second = std::uint32_t(cell);
+        record.third = c.user.dir;
+        record.flag = true;
+        ++record.fourth;
+    } else if (ally_byte(c.user) & 0x02) {
+        record.by_key[c.user.race ? c.user.race->key() : 0] = {std::uint32_t(cell), c.user.dir};
+    }
+}
+
+// Step 14.6: a warped user goes back; a non-player that followed a party member remembers
+// the placement it followed.
+void restore_warp(outcome_context_t& c, const closing_t& k)
+{
+    const warp_restore_t& restore = warp_restore_hook();
+    if (!k.warp || !restore) return;
+    const std::shared_ptr<unit::unit_t> followed = restore(*k.warp, c.user);
+    ai_t* ai = acts_as_player(c) || !followed ? nullptr : ai_of(c.user);
+    if (!ai) return;
+    const data::battle_state_record_t& record = *data::battle_state_record();
+    if (ally_byte(*followed) & 0x01)
+        ai->party_mark_a = record.fourth;
+    else if (ally_byte(*followed) & 0x02)
+        ai->party_mark_b = record.fifth;
+}
+
 } // namespace
+
+warp_restore_t& warp_restore_hook()
+{
+    static warp_restore_t hook;
+    return hook;
+}
 
 std::int32_t tp_threshold_reaction(std::int32_t before, std::int32_t after)
 {
@@ -181,6 +271,7 @@ std::int32_t close_use(outcome_context_t& c, closing_t& k, std::int32_t result)
     // 1. The user's own defeat; whoever it fell to is its killer.
     if (!c.user_record.killer_ref) c.user_record.killer_ref = c.outcomes.user_killer;
     handle_defeat(c, order.user, c.user.self(), &c.user_record);
+    note_defeater(order, c.user_record);
     // 2. to 5.
     if (c.use.on_result) {
         // Views of the order's suborders: the order keeps owning them.
@@ -199,7 +290,9 @@ std::int32_t close_use(outcome_context_t& c, closing_t& k, std::int32_t result)
     std::unique_ptr<move_plan_t> result_record = std::move(c.user_record.result);
     // 7. to 10.
     const bool reached = k.committed || !order.subjects.empty();
+    if (c.system) reveal_traps(c, k, reached);
     make_known(c, k, !order.subjects.empty());
+    object_outcome(c, k);
     // 13. A use that reached nothing costs nothing and is not listed.
     if (!reached) return 0;
     // 14. Costs and the used item, read from the use's own skill record.
@@ -210,19 +303,23 @@ std::int32_t close_use(outcome_context_t& c, closing_t& k, std::int32_t result)
     if (own && !user_is_player && (ally_byte(c.user) & 0x02) && own->tp_cost() > 0 && !waived &&
         !(player && player->has_passive(passive_free_tp)) && c.system)
         pay_valet_tp(order, c.user, *own);
+    note_placement(c);
     if (own && user_is_player && !waived) {
         if (auto* p = dynamic_cast<unit::player_unit_t*>(&c.user)) pay_player(c, *p, c.system->setting_flags);
         if (c.use.item_id != 0) {
+            if (!order.carried) order.carried = std::make_unique<std::vector<std::int32_t>>();
             const auto floor_item = c.use.floor_item.lock();
-            if (c.use.bag_index != use_t::not_carried)
-                consume_carried(c.use.bag_index, c.use.item_id);
-            else if (floor_item && own->kind() != effect_kind::object)
+            if (c.use.bag_index != use_t::not_carried) {
+                if (consume_carried(c.use.bag_index, c.use.item_id)) order.carried->push_back(c.use.item_id);
+            } else if (floor_item && own->kind() != effect_kind::object) {
                 consume_floor_item(order, c.system, *floor_item);
+            }
         }
     }
     if (c.skill.flags1() & flags1_settle_unhit)
         for (act::subject_t& s : order.subjects)
             if (s.hit_state < 2) s.settled = true;
+    restore_warp(c, k);
     // 15. and 16.
     hand_back(c, k, std::move(result_record));
     return result;

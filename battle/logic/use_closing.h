@@ -13,6 +13,12 @@
 namespace halvex::battle::logic {
 
 struct move_plan_t;
+struct warping_t;
+
+// Puts a warped user back where it stood and answers the unit the warp followed (null for
+// none). Empty: nothing to restore; the warp support fills it.
+using warp_restore_t = std::function<std::shared_ptr<unit::unit_t>(warping_t&, unit::unit_t& user)>;
+warp_restore_t& warp_restore_hook();
 
 struct closing_t {
     act::order_list_t& order_list;
@@ -24,6 +30,9 @@ struct closing_t {
     std::unique_ptr<move_plan_t>* result_out = nullptr;
     const std::vector<fighter_t*>* targets = nullptr;
     unit::rect_t start_area{};
+    bool took_cells = false;     // the order took a candidate group's cells
+    std::int32_t after_flag = 1; // 2 once a target was hit-tested
+    std::shared_ptr<warping_t> warp = nullptr;
 };
 
 // The TP reaction number a fall from `before` to `after` crosses, 0 for none.
