@@ -3,6 +3,7 @@
 // and the listing of the order.
 #include "battle/act/action.h"
 #include "battle/act/orders.h"
+#include "battle/data/item.h"
 #include "battle/floor/geometry.h"
 #include "battle/info/records.h"
 #include "battle/logic/action.h"
@@ -345,6 +346,20 @@ TEST_F(executor_test, ObjectUseKeepsItsTargetsWhenTheTrapFilterLeavesNone)
     ASSERT_EQ(r.order->subjects.size(), 1u);
     EXPECT_EQ(r.order->subjects[0].unit_id, std::uint32_t(target->id));
     EXPECT_EQ(r.order->subjects[0].hit_state, 0) << "the object's own row makes no action";
+
+    // Carried by a floor item, the object comes down at the target's cell when the use closes.
+    halvex::data::item_t sword;
+    sword.id = weapon;
+    sword.info = kind(weapon);
+    sword.flags = halvex::data::item_t::equipment;
+    const auto lying = std::dynamic_pointer_cast<units::litem_t>(
+        battle->add_floor_item(kind(weapon), {5, 5}, 0, sword, nullptr).object);
+    ASSERT_TRUE(lying);
+    logic::use_t carried(lying, &thrown, nullptr, nullptr);
+    const auto landed = run(*p, carried);
+    ASSERT_TRUE(landed.order->flights);
+    ASSERT_EQ(landed.order->flights->size(), 1u);
+    EXPECT_EQ(landed.order->flights->front().end, (act::cell_point_t{6, 5}));
 }
 
 TEST_F(executor_test, StruckTargetTurnsToFaceTheUser)
