@@ -189,7 +189,7 @@ void note_defeater(act::action_t& order, const fighter_t& user_record)
         }
 }
 
-// Step 8: a player's use that took a group's cells brings the traps there to light.
+// A player's use that took a group's cells brings the traps there to light.
 void reveal_traps(outcome_context_t& c, const closing_t& k, bool reached)
 {
     if (!acts_as_player(c) || !reached || !c.skill.flag(flag_touches_traps) || !k.took_cells) return;
@@ -199,7 +199,7 @@ void reveal_traps(outcome_context_t& c, const closing_t& k, bool reached)
     reveal_touched_traps(*c.system, *k.order, touched_cells(*k.order, c.user, c.skill));
 }
 
-// Steps 11 and 12: the deferred line of an object use, then where the object came down.
+// The deferred line of an object use, then where the object came down.
 void object_outcome(outcome_context_t& c, const closing_t& k)
 {
     const auto item = c.use.floor_item.lock();
@@ -215,8 +215,8 @@ void object_outcome(outcome_context_t& c, const closing_t& k)
     land_object(c.system, *k.order, c.user, *item, c.skill, c.use.taken, reached);
 }
 
-// Step 14.2: the player (or a unit whose placement is noted) notes where it stands; a
-// valet notes it for its kind.
+// The player (or a unit whose placement is noted) notes where it stands; a valet notes it
+// for its kind.
 void note_placement(outcome_context_t& c)
 {
     const skillinf_t* own = c.use.skill;
@@ -234,7 +234,7 @@ void note_placement(outcome_context_t& c)
     }
 }
 
-// Step 14.6: a warped user goes back; a non-player that followed a party member remembers
+// A warped user goes back; a non-player that followed a party member remembers
 // the placement it followed.
 void restore_warp(outcome_context_t& c, const closing_t& k)
 {
