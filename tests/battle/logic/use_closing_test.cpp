@@ -20,6 +20,8 @@
 #include "battle/unit/npc.h"
 #include "logic_battle_fixture.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <set>
 
