@@ -157,7 +157,9 @@ TEST_F(use_closing_test, AThrownObjectLandsBreaksOrFallsShort)
         EXPECT_EQ(item->cell, k.cell);
         EXPECT_EQ(in_index(*item, item->cell), k.kept);
         EXPECT_EQ(f.text.empty(), k.outcome != act::flight_broke) << "only a break has its line";
-        if (k.outcome == act::flight_landed) EXPECT_DOUBLE_EQ(f.time_factor, 0.5) << "2 of 4 cells";
+        if (k.outcome == act::flight_landed) {
+            EXPECT_DOUBLE_EQ(f.time_factor, 0.5) << "2 of 4 cells";
+        }
         battle->lowers.remove(item->id);
     }
 }
