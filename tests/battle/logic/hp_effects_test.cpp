@@ -308,10 +308,11 @@ TEST_F(HpEffectsTest, AHazardUnderTheUnitHurtsOnceAndCuesOnlyOnScreen)
     int attacks = 0;
     bool visible = false;
     logic::hp_effect_hooks_t hooks;
-    hooks.attack = [&](logic::fighter_t& user, logic::fighter_t& target, const halvex::info::skillinf_t& skill) {
+    hooks.attack = [&](logic::fighter_t& user, logic::fighter_t& target, const halvex::info::skillinf_t& skill,
+                       const halvex::info::unitinf_t* object) {
         ++attacks;
-        EXPECT_EQ(user.unit, nullptr);
-        EXPECT_NE(target.unit, nullptr);
+        EXPECT_EQ(&user, &target) << "a floor object strikes as a trap, through the target's own record";
+        EXPECT_EQ(object ? object->key() : 0, hazard);
         EXPECT_EQ(skill.id(), hazard);
         return logic::attack_outcome_t{true, 4.0};
     };
@@ -341,8 +342,10 @@ TEST_F(HpEffectsTest, AHazardUnderTheUnitHurtsOnceAndCuesOnlyOnScreen)
 TEST_F(HpEffectsTest, AHugPartnerSqueezesTheHeldUnit)
 {
     logic::hp_effect_hooks_t hooks;
-    hooks.attack = [&](logic::fighter_t& user, logic::fighter_t&, const halvex::info::skillinf_t&) {
+    hooks.attack = [&](logic::fighter_t& user, logic::fighter_t&, const halvex::info::skillinf_t&,
+                       const halvex::info::unitinf_t* object) {
         EXPECT_NE(user.unit, nullptr);
+        EXPECT_EQ(object, nullptr);
         return logic::attack_outcome_t{true, 3.0};
     };
     hooks.hug_source = [] { return logic::killer_t{7, 8}; };
