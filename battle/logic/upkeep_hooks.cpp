@@ -49,7 +49,8 @@ upkeep_hooks_t default_upkeep_hooks()
         auto* system = dynamic_cast<system_t*>(player.world);
         if (!system) return;
         std::optional<killer_description_t> description;
-        if (!killer.empty()) description = killer_description_t{std::int32_t(killer.first), std::int32_t(killer.second)};
+        if (!killer.empty())
+            description = killer_description_t{std::int32_t(killer.first), std::int32_t(killer.second)};
         record_player_defeat(*system, nullptr, player, defeat_kind, description,
                              [&remove_bogey](std::shared_ptr<unit::unit_t> bogey) {
                                  if (remove_bogey) remove_bogey(bogey);

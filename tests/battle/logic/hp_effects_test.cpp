@@ -1,6 +1,6 @@
 #include "battle/act/orders.h"
-#include "battle/info/tables.h"
 #include "battle/data/dungeon_run.h"
+#include "battle/info/tables.h"
 #include "battle/logic/conditions.h"
 #include "battle/logic/fighter.h"
 #include "battle/logic/hp_effects.h"
@@ -23,8 +23,7 @@ namespace {
 // regeneration bonus, one that gives no death line, one safe from hazards; and a unit on the
 // player's side whose poison drain is tripled by passive 44.
 constexpr std::int32_t drained = 570, healed = 571, immune = 572, aura = 573, scaled = 574, squeezed = 575,
-                       regenerating = 576, silent = 577, shielded = 578, companion = 579, pincher = 580,
-                       hazard = 1015;
+                       regenerating = 576, silent = 577, shielded = 578, companion = 579, pincher = 580, hazard = 1015;
 constexpr std::int32_t cond_y = 0x24000048, squeeze_skill = 0x22000030;
 constexpr std::int32_t safe_floor = 21, one_hp_floor = 22;
 
@@ -71,8 +70,13 @@ protected:
         write_table("btCondition", 54, {record_builder(54).i32(0, poison), record_builder(54).i32(0, cond_y)});
         // Attacks of a fixed amount, defence ignored: the hazard's 6 and the squeeze's 4.
         const auto fixed_attack = [](std::int32_t id, float amount) {
-            return record_builder(88).i32(0, id).i32(28, 2).u8(0x20, 0x91).f32(0x34, 1.0f).f32(0x38, amount).f32(
-                0x3c, 1.0f);
+            return record_builder(88)
+                .i32(0, id)
+                .i32(28, 2)
+                .u8(0x20, 0x91)
+                .f32(0x34, 1.0f)
+                .f32(0x38, amount)
+                .f32(0x3c, 1.0f);
         };
         write_table("btSkill", 88, {fixed_attack(hazard, 6.0f), fixed_attack(squeeze_skill, 4.0f)});
         write_table("btFloor", 180,

@@ -235,8 +235,8 @@ TEST_F(upkeep_test, AUnitsFirstFullUpkeepTakesNoRegeneration)
 TEST_F(upkeep_test, APlayerKilledByItsUpkeepGetsTheBattleResultOnceAndTheBogeyLeaves)
 {
     logic::turn_hp_hooks().apply = logic::default_turn_hp_hooks().apply;
-    logic::turn_hp_hooks().collect = [](units::unit_t&, act::order_list_t&, const units::unit_t*,
-                                        logic::hp_tally_t& t, bool) {
+    logic::turn_hp_hooks().collect = [](units::unit_t&, act::order_list_t&, const units::unit_t*, logic::hp_tally_t& t,
+                                        bool) {
         t.delta = -1000;
         t.amounts = {-1000};
         t.defeat_kind = 1;
