@@ -113,7 +113,8 @@ void dungeon_run_codec::write(hvdl_writer_t::scope_t& r, const dungeon_run_value
         seed(s);
     r.put_bool(v.run_switch);                                                        // 15
     seed(13), seed(15), seed(16), seed(17);                                          // 16 to 19
-    r.put_int(v.value1).put_uint(v.value2).put_int(v.value3).put_uint(v.value4);     // 20 to 23
+    r.put_int(v.poison_source.kind_id).put_uint(v.poison_source.flags);              // 20, 21
+    r.put_int(v.hug_source.kind_id).put_uint(v.hug_source.flags);                    // 22, 23
     seed(18), seed(19);                                                              // 24, 25
     r.put_int(v.mark1).put_int(v.mark2);                                             // 26, 27
     seed(20), seed(14);                                                              // 28, 29
@@ -155,7 +156,8 @@ void dungeon_run_codec::read(const hvdl_node_t& root, dungeon_run_value_t& v)
         seed(s);
     keep(next(), v.run_switch);
     seed(13), seed(15), seed(16), seed(17);
-    keep(next(), v.value1), keep(next(), v.value2), keep(next(), v.value3), keep(next(), v.value4);
+    keep(next(), v.poison_source.kind_id), keep(next(), v.poison_source.flags);
+    keep(next(), v.hug_source.kind_id), keep(next(), v.hug_source.flags);
     seed(18), seed(19);
     keep(next(), v.mark1), keep(next(), v.mark2);
     seed(20), seed(14);

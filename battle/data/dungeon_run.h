@@ -33,6 +33,12 @@ using item_states_t = lazily_decoded<item_state_map_t, item_states_codec>;
 
 using pair_map_t = std::map<std::int32_t, std::pair<std::uint32_t, std::int32_t>>;
 
+// The last unit that gave the player a condition: its kind id and side flags; all zero: none.
+struct condition_source_t {
+    std::int32_t kind_id = 0;
+    std::uint32_t flags = 0;
+};
+
 // The pending valet call: what a DP-bound valet that left the floor leaves for its replacement.
 struct dungeon_sub_record_t {
     std::int32_t x = INT32_MIN, y = INT32_MIN; // the replacement's preferred cell
@@ -48,10 +54,8 @@ struct dungeon_run_value_t {
     std::int32_t counter = 4;
     mutable item_states_t item_states; // encoded with the record
     bool run_switch = true;
-    std::int32_t value1 = 0;
-    std::uint32_t value2 = 0;
-    std::int32_t value3 = 0;
-    std::uint32_t value4 = 0;
+    // Read as the killer of the poison's and the hug's damage.
+    condition_source_t poison_source, hug_source;
     std::int32_t mark1 = INT32_MIN, mark2 = INT32_MIN;
     std::uint8_t run_byte = 1;
     pair_map_t run_map;

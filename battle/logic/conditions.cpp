@@ -191,14 +191,9 @@ applied_condition_t apply_condition(unit::unit_t& giver, unit::unit_t& target, c
         if ((id == condition_id::first || id == condition_id::hug) && is_player(target)) {
             data::dungeon_run_value_t& run = data::dungeon_run_record()->edit();
             // The last givers of these two conditions: kind id and side flags.
-            const std::int32_t kind = giver.current_race ? giver.current_race->key() : 0;
-            if (id == condition_id::first) {
-                run.value1 = kind;
-                run.value2 = std::uint32_t(giver.flags);
-            } else {
-                run.value3 = kind;
-                run.value4 = std::uint32_t(giver.flags);
-            }
+            const data::condition_source_t source{giver.current_race ? giver.current_race->key() : 0,
+                                                  std::uint32_t(giver.flags)};
+            (id == condition_id::first ? run.poison_source : run.hug_source) = source;
         }
         data::conditions_t& table = target.conditions_mut();
         for (const std::size_t at : {4u, 8u, 12u})

@@ -5,11 +5,13 @@
 #include "battle/act/makers.h"
 #include "battle/act/orders.h"
 #include "battle/btConfig/bt_config.h"
+#include "battle/data/dungeon_run.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
 #include "battle/logic/boss_cleanup.h"
 #include "battle/logic/fighter.h"
 #include "battle/logic/range_stand_in.h"
+#include "battle/logic/turn_attack.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_text_table.h"
@@ -35,6 +37,7 @@ constexpr std::int32_t hazard_info = 1015, attack_kind = 2;
 constexpr std::uint8_t no_hazard_bit = 0x40; // of the second info flag byte
 constexpr std::size_t first_info_byte = 69, second_info_byte = 70;
 constexpr double pop_step_seconds = 0.25;
+constexpr std::int32_t passive_reaction_text = 318; // the announcement of a passive's use
 
 using effect_map_t = std::map<std::int32_t, double>;
 
@@ -83,11 +86,17 @@ killer_t source_of(const std::function<killer_t()>& hook)
     return hook ? hook() : killer_t{};
 }
 
-attack_outcome_t run_attack(fighter_t& user, fighter_t& target, std::int32_t skill_id)
+attack_outcome_t run_attack(fighter_t& user, fighter_t& target, std::int32_t skill_id,
+                            const info::unitinf_t* object = nullptr)
 {
     const info::skillinf_t* skill = find_skillinf_by_key(skill_id);
     if (!skill || skill->kind() != attack_kind || !hooks().attack) return {};
-    return hooks().attack(user, target, *skill);
+    return hooks().attack(user, target, *skill, object);
+}
+
+killer_t killer_of(const data::condition_source_t& source)
+{
+    return {std::uint32_t(source.kind_id), source.flags};
 }
 
 // The entries of one passive whose key applies this turn, added into the maps. A key of -3
@@ -166,8 +175,7 @@ void collect_floor_effects(unit::unit_t& unit, effect_map_t& damage)
     for (const std::shared_ptr<unit::lower_t>& object : objects) {
         if (!object || !object->race || object->race->key() != hazard_info) continue;
         if (!target) target = std::make_unique<fighter_t>(unit.self());
-        fighter_t user(nullptr);
-        const attack_outcome_t outcome = run_attack(user, *target, hazard_info);
+        const attack_outcome_t outcome = run_attack(*target, *target, hazard_info, object->race);
         if (outcome.hit) {
             damage[hazard_key] -= outcome.dealt;
             return;
@@ -253,22 +261,6 @@ void add_to_accumulator(unit::unit_t& unit, double amount)
     acc = clamp_i32(acc + x);
 }
 
-void queue_pinch_reactions(unit::unit_t& unit)
-{
-    system_t* system = battle_of(unit);
-    if (!system) return;
-    const std::shared_ptr<unit::unit_t> self = unit.self();
-    any_passive_matches(unit, pinch_reaction_passive,
-                        [&](std::int32_t, const info::passiveinf_t&, const info::skillinf_t& skill, std::int32_t) {
-                            auto reaction = std::make_unique<reaction_t>();
-                            reaction->actor = self;
-                            reaction->target = self;
-                            reaction->skill = &skill;
-                            system->reaction_queue.push_back(std::move(reaction));
-                            return false;
-                        });
-}
-
 void record_death(act::order_list_t& list, unit::unit_t& unit, hp_tally_t& tally, const unit::unit_t* other)
 {
     if (system_t* system = battle_of(unit)) system->units.erase(unit.id);
@@ -300,11 +292,31 @@ void record_death(act::order_list_t& list, unit::unit_t& unit, hp_tally_t& tally
 hp_effect_hooks_t default_hp_effect_hooks()
 {
     hp_effect_hooks_t h;
+    h.attack = compute_turn_attack;
+    h.poison_source = [] { return killer_of(data::dungeon_run_record()->ensure_decoded().poison_source); };
+    h.hug_source = [] { return killer_of(data::dungeon_run_record()->ensure_decoded().hug_source); };
     h.clear_floor_after_boss = [](act::order_list_t& list, unit::unit_t& boss, const unit::unit_t* other,
                                   double delay) {
         if (system_t* system = battle_of(boss)) clear_floor_after_boss(*system, list, boss, other, delay);
     };
     return h;
+}
+
+void queue_passive_reactions(unit::unit_t& unit, std::int32_t passive_id)
+{
+    system_t* system = battle_of(unit);
+    if (!system) return;
+    const std::shared_ptr<unit::unit_t> self = unit.self();
+    any_passive_matches(unit, passive_id,
+                        [&](std::int32_t, const info::passiveinf_t&, const info::skillinf_t& skill, std::int32_t) {
+                            auto reaction = std::make_unique<reaction_t>();
+                            reaction->actor = self;
+                            reaction->target = self;
+                            reaction->skill = &skill;
+                            reaction->extra = passive_reaction_text;
+                            system->started_reaction_queue.push_back(std::move(reaction));
+                            return false;
+                        });
 }
 
 void set_hp_effect_hooks(hp_effect_hooks_t h)
@@ -450,7 +462,7 @@ bool apply_turn_hp(act::order_list_t& list, unit::unit_t& unit, hp_tally_t& tall
         at += pop_step_seconds;
     }
     if (unit.hp() >= 1.0) {
-        if (!was_pinch && unit.is_in_pinch()) queue_pinch_reactions(unit);
+        if (!was_pinch && unit.is_in_pinch()) queue_passive_reactions(unit, pinch_reaction_passive);
         return false;
     }
     record_death(list, unit, tally, other);

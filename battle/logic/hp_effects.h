@@ -13,7 +13,8 @@
 
 namespace halvex::info {
 struct skillinf_t;
-}
+struct unitinf_t;
+} // namespace halvex::info
 namespace halvex::battle::unit {
 class unit_t;
 }
@@ -47,9 +48,11 @@ struct attack_outcome_t {
 
 // What other parts of the battle fill in; each empty hook answers neutrally.
 struct hp_effect_hooks_t {
-    // The attack computation of a skill (the attack action fills this); empty: a miss. The
-    // user's record holds no unit for a floor object.
-    std::function<attack_outcome_t(fighter_t& user, fighter_t& target, const info::skillinf_t& skill)> attack;
+    // The attack computation of a skill; empty: a miss. When a floor object strikes, `object`
+    // is its info and `user` the target's own record, as for a trap.
+    std::function<attack_outcome_t(fighter_t& user, fighter_t& target, const info::skillinf_t& skill,
+                                   const info::unitinf_t* object)>
+        attack;
     // The floor clean-up after the last boss fell (by default the clean-up itself).
     std::function<void(act::order_list_t& list, unit::unit_t& boss, const unit::unit_t* other, double delay)>
         clear_floor_after_boss;
@@ -57,13 +60,13 @@ struct hp_effect_hooks_t {
     // settle the defeats they cause.
     std::function<void(act::order_list_t& list, unit::unit_t& unit, const unit::unit_t* other, const hp_tally_t& tally)>
         defeated;
-    // The run record's poison and hug sources (the run record fills these); empty: none.
+    // The run record's poison and hug sources; empty: none.
     std::function<killer_t()> poison_source, hug_source;
     // Whether the unit's centre lies inside the camera's viewport; empty: off screen.
     std::function<bool(const unit::unit_t& unit)> on_screen;
 };
-// The hooks the battle runs with: the floor clean-up, and neutral answers for the rest (the
-// attack computation and the run record's sources are not wired yet).
+// The hooks the battle runs with: the attack computation, the floor clean-up and the run
+// record's sources; off screen for the cue.
 hp_effect_hooks_t default_hp_effect_hooks();
 // Replaces every hook; `default_hp_effect_hooks()` puts the battle's own back.
 void set_hp_effect_hooks(hp_effect_hooks_t hooks);
@@ -98,6 +101,10 @@ void add_natural_regen(unit::unit_t& unit, double hp_ref);
 std::int32_t take_regen_steps(unit::unit_t& unit);
 // The accumulator survives between turns in the unit's saved general value.
 std::int32_t& regen_accumulator(unit::unit_t& unit);
+
+// Queues a use of each of the unit's entries of the passive whose skill exists, on the battle's
+// queue of the support reactions of started uses.
+void queue_passive_reactions(unit::unit_t& unit, std::int32_t passive_id);
 
 // Applies the tally and records its presentation; true when the unit died.
 bool apply_turn_hp(act::order_list_t& list, unit::unit_t& unit, hp_tally_t& tally, const unit::unit_t* other);

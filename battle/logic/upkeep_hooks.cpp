@@ -6,7 +6,13 @@
 #include "battle/system/system.h"
 #include "battle/unit/unit.h"
 
+#include <optional>
+
 namespace halvex::battle::logic {
+
+namespace {
+constexpr std::int32_t hungry_reaction_passive = 147;
+}
 
 turn_hp_hooks_t default_turn_hp_hooks()
 {
@@ -36,6 +42,19 @@ upkeep_hooks_t default_upkeep_hooks()
     hooks.withdraw_valets = [](unit::unit_t& player, const dp_result_t& drain, act::order_list_t& list,
                                const unit::unit_t* other) {
         if (auto* system = dynamic_cast<system_t*>(player.world)) withdraw_valets(list, drain.units, *system, other);
+    };
+    hooks.queue_passive_147 = [](unit::unit_t& player) { queue_passive_reactions(player, hungry_reaction_passive); };
+    hooks.record_player_defeat = [](unit::unit_t& player, std::int32_t defeat_kind, const killer_t& killer,
+                                    const std::function<void(const std::shared_ptr<unit::unit_t>&)>& remove_bogey) {
+        auto* system = dynamic_cast<system_t*>(player.world);
+        if (!system) return;
+        std::optional<killer_description_t> description;
+        if (!killer.empty())
+            description = killer_description_t{std::int32_t(killer.first), std::int32_t(killer.second)};
+        record_player_defeat(*system, nullptr, player, defeat_kind, description,
+                             [&remove_bogey](std::shared_ptr<unit::unit_t> bogey) {
+                                 if (remove_bogey) remove_bogey(bogey);
+                             });
     };
     hooks.run_defeat_results = [](unit::unit_t& unit, act::order_list_t& list, const unit::unit_t* other,
                                   std::int32_t defeat_kind, const killer_t&) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace halvex::battle::unit {
@@ -45,12 +46,13 @@ struct upkeep_hooks_t {
     std::function<void(unit::unit_t& player, const dp_result_t& drain, act::order_list_t& list,
                        const unit::unit_t* other)>
         withdraw_valets;
-    // The passive support fills this: the player's passive-147 reactions, queued.
+    // The player's passive-147 reactions, queued.
     std::function<void(unit::unit_t& player)> queue_passive_147;
-    // The player's defeat record (`remove_bogey` records the removal of the pending bogey;
-    // the game-over handling fills it), and a non-player unit's results.
+    // The player's defeat record, written once (`remove_bogey` records the removal of the
+    // battle's pending bogey, which the record takes out of the battle), and a non-player
+    // unit's results.
     std::function<void(unit::unit_t& player, std::int32_t defeat_kind, const killer_t& killer,
-                       const std::function<void()>& remove_bogey)>
+                       const std::function<void(const std::shared_ptr<unit::unit_t>& bogey)>& remove_bogey)>
         record_player_defeat;
     std::function<void(unit::unit_t& unit, act::order_list_t& list, const unit::unit_t* other, std::int32_t defeat_kind,
                        const killer_t& killer)>

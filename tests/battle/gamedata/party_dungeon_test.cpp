@@ -69,6 +69,8 @@ TEST_F(PartyDungeonTest, SaveWithPartyRunAndBattleStateRoundTripsByteForByte)
     run.run_map[3] = {4u, -5};
     run.sub = dungeon_sub_record_t{1, 2, 3, 4, 5, {9, 8}};
     run.run_real = 2.5;
+    run.poison_source = {11, 0x0100};
+    run.hug_source = {12, 0x0200};
     EXPECT_TRUE(mark_item_state(0x21000001));
     auto& b = *battle_state_record();
     b.pairs = {{5, 7}, {6, 8}};
@@ -84,6 +86,8 @@ TEST_F(PartyDungeonTest, SaveWithPartyRunAndBattleStateRoundTripsByteForByte)
     EXPECT_EQ(save(), first) << "nothing decoded: the loaded bytes are saved again";
     const auto& loaded = dungeon_run_record()->ensure_decoded();
     EXPECT_EQ(loaded.music_number, 7);
+    EXPECT_EQ(loaded.poison_source.kind_id, 11);
+    EXPECT_EQ(loaded.hug_source.flags, 0x0200u);
     ASSERT_TRUE(loaded.sub.has_value());
     EXPECT_EQ(loaded.sub->offered_kinds.size(), 2u);
     EXPECT_EQ(item_state_of(0x21000001), (item_state_t{2, 1}));

@@ -1,5 +1,7 @@
 #include "battle/act/orders.h"
+#include "battle/data/dungeon_run.h"
 #include "battle/info/tables.h"
+#include "battle/logic/conditions.h"
 #include "battle/logic/fighter.h"
 #include "battle/logic/hp_effects.h"
 #include "battle/unit/logic.h"
@@ -21,7 +23,7 @@ namespace {
 // regeneration bonus, one that gives no death line, one safe from hazards; and a unit on the
 // player's side whose poison drain is tripled by passive 44.
 constexpr std::int32_t drained = 570, healed = 571, immune = 572, aura = 573, scaled = 574, squeezed = 575,
-                       regenerating = 576, silent = 577, shielded = 578, companion = 579, hazard = 1015;
+                       regenerating = 576, silent = 577, shielded = 578, companion = 579, pincher = 580, hazard = 1015;
 constexpr std::int32_t cond_y = 0x24000048, squeeze_skill = 0x22000030;
 constexpr std::int32_t safe_floor = 21, one_hp_floor = 22;
 
@@ -50,7 +52,7 @@ protected:
                      kind_row(healed, 1, 100), kind_row(immune, 1, 100), kind_row(aura, 1, 100),
                      kind_row(scaled, 1, 100), kind_row(squeezed, 1, 100), kind_row(regenerating, 1, 100),
                      kind_row(silent, 1, 100).u8(69, 0x40), kind_row(shielded, 1, 100).u8(70, 0x40),
-                     kind_row(companion, 1, 100), kind_row(hazard, 2, 1)});
+                     kind_row(companion, 1, 100), kind_row(pincher, 1, 100), kind_row(hazard, 2, 1)});
         // Per-side reals at 32, 36 and 40; sorted by owner, as the table is. A condition is only
         // held when it owns a passive row of its own.
         const auto drain = [](std::int32_t owner, std::int32_t key, float v) {
@@ -63,11 +65,20 @@ protected:
                      passive(squeezed, 74, squeeze_skill), passive(regenerating, 92, 0, 0.5f),
                      passive(regenerating, 92, 0, -2.0f), drain(companion, poison, -0.5f),
                      passive(companion, 22, cond_y, -7.0f), passive(companion, 44, 0).i32(20, poison).f32(32, 3.0f),
-                     passive(poison, 7), passive(cond_y, 7)});
+                     passive(pincher, 148, squeeze_skill), passive(pincher, 148, 0x22000999), passive(poison, 7),
+                     passive(cond_y, 7)});
         write_table("btCondition", 54, {record_builder(54).i32(0, poison), record_builder(54).i32(0, cond_y)});
-        write_table(
-            "btSkill", 88,
-            {record_builder(88).i32(0, hazard).i32(28, 2), record_builder(88).i32(0, squeeze_skill).i32(28, 2)});
+        // Attacks of a fixed amount, defence ignored: the hazard's 6 and the squeeze's 4.
+        const auto fixed_attack = [](std::int32_t id, float amount) {
+            return record_builder(88)
+                .i32(0, id)
+                .i32(28, 2)
+                .u8(0x20, 0x91)
+                .f32(0x34, 1.0f)
+                .f32(0x38, amount)
+                .f32(0x3c, 1.0f);
+        };
+        write_table("btSkill", 88, {fixed_attack(hazard, 6.0f), fixed_attack(squeeze_skill, 4.0f)});
         write_table("btFloor", 180,
                     {record_builder(180).i32(0, safe_floor).u32(168, 0x10),
                      record_builder(180).i32(0, one_hp_floor).u32(168, 0x04)});
@@ -308,10 +319,11 @@ TEST_F(HpEffectsTest, AHazardUnderTheUnitHurtsOnceAndCuesOnlyOnScreen)
     int attacks = 0;
     bool visible = false;
     logic::hp_effect_hooks_t hooks;
-    hooks.attack = [&](logic::fighter_t& user, logic::fighter_t& target, const halvex::info::skillinf_t& skill) {
+    hooks.attack = [&](logic::fighter_t& user, logic::fighter_t& target, const halvex::info::skillinf_t& skill,
+                       const halvex::info::unitinf_t* object) {
         ++attacks;
-        EXPECT_EQ(user.unit, nullptr);
-        EXPECT_NE(target.unit, nullptr);
+        EXPECT_EQ(&user, &target) << "a floor object strikes as a trap, through the target's own record";
+        EXPECT_EQ(object ? object->key() : 0, hazard);
         EXPECT_EQ(skill.id(), hazard);
         return logic::attack_outcome_t{true, 4.0};
     };
@@ -341,8 +353,10 @@ TEST_F(HpEffectsTest, AHazardUnderTheUnitHurtsOnceAndCuesOnlyOnScreen)
 TEST_F(HpEffectsTest, AHugPartnerSqueezesTheHeldUnit)
 {
     logic::hp_effect_hooks_t hooks;
-    hooks.attack = [&](logic::fighter_t& user, logic::fighter_t&, const halvex::info::skillinf_t&) {
+    hooks.attack = [&](logic::fighter_t& user, logic::fighter_t&, const halvex::info::skillinf_t&,
+                       const halvex::info::unitinf_t* object) {
         EXPECT_NE(user.unit, nullptr);
+        EXPECT_EQ(object, nullptr);
         return logic::attack_outcome_t{true, 3.0};
     };
     hooks.hug_source = [] { return logic::killer_t{7, 8}; };
@@ -357,6 +371,80 @@ TEST_F(HpEffectsTest, AHugPartnerSqueezesTheHeldUnit)
     EXPECT_EQ(tally.killer.first, 7u);
     EXPECT_EQ(of_type<act::se_speak_t>(list).size(), 1u);
     EXPECT_EQ(lines(list).back().rfind("L197 ", 0), 0u);
+}
+
+// The real attack computation: a hazard under the unit and a hug partner deal their rows'
+// damage into the tally, and nothing reaches the HP before the tally is applied.
+TEST_F(HpEffectsTest, TheRealAttackComputationDealsTheHazardsAndTheSqueezesDamage)
+{
+    battle->lowers.add(units::make_lower(units::lower_spawn_args_t(battle.get(), counter, kind(hazard), {3, 3})));
+    const auto imp = foe_of(enemy_kind);
+    const double hp = imp->hp();
+    const logic::hp_tally_t struck = collect(*imp);
+    EXPECT_THAT(struck.amounts, ElementsAre(-6));
+    EXPECT_EQ(struck.defeat_kind, 5);
+    EXPECT_EQ(imp->hp(), hp);
+
+    list.clear();
+    const auto held = foe_of(squeezed);
+    held->area_ = {8, 8, 9, 9};
+    units::make_hug(held, player_here());
+    give(*held, cond_y);
+    const double held_hp = held->hp();
+    const logic::hp_tally_t squeezed_tally = collect(*held);
+    EXPECT_THAT(squeezed_tally.amounts, ElementsAre(-4));
+    EXPECT_EQ(held->hp(), held_hp);
+}
+
+// The run record remembers who gave the player its poison and its hug; the poison's and the
+// hug's damage name them as the killer, and the hug's defeat kind says a giver is known.
+TEST_F(HpEffectsTest, PoisonAndHugDamageNameTheirGiversFromTheRunRecord)
+{
+    const auto giver = foe_of(drained);
+    const auto hero = player_here();
+    EXPECT_TRUE(logic::apply_condition(*giver, *hero, condition(poison), 0, 5, 0).applied);
+    const auto& run = halvex::data::dungeon_run_record()->ensure_decoded();
+    EXPECT_EQ(run.poison_source.kind_id, drained);
+    EXPECT_EQ(run.poison_source.flags, std::uint32_t(giver->flags));
+
+    const logic::killer_t poisoner = logic::default_hp_effect_hooks().poison_source();
+    EXPECT_EQ(poisoner.first, std::uint32_t(drained));
+    EXPECT_EQ(poisoner.second, std::uint32_t(giver->flags));
+    EXPECT_TRUE(logic::default_hp_effect_hooks().hug_source().empty()) << "nobody hugged the player yet";
+
+    // A unit squeezed while the run record names a hugger: defeat kind 0 and that killer.
+    halvex::data::dungeon_run_record()->edit().hug_source = {squeezed, 0x0100};
+    const auto held = foe_of(squeezed);
+    units::make_hug(held, hero);
+    give(*held, cond_y);
+    const logic::hp_tally_t tally = collect(*held);
+    EXPECT_EQ(tally.defeat_kind, 0);
+    EXPECT_EQ(tally.killer.first, std::uint32_t(squeezed));
+    EXPECT_EQ(tally.killer.second, 0x0100u);
+}
+
+// Falling into a pinch queues a use of each passive-148 entry whose skill exists, once, on the
+// queue of the support reactions of started uses.
+TEST_F(HpEffectsTest, EnteringAPinchQueuesThePassive148Reactions)
+{
+    const auto u = foe_of(pincher);
+    logic::hp_tally_t tally;
+    tally.delta = -std::int32_t(u->max_hp() * 0.95);
+    EXPECT_FALSE(logic::apply_turn_hp(list, *u, tally, nullptr));
+    ASSERT_TRUE(u->is_in_pinch());
+    EXPECT_TRUE(battle->reaction_queue.empty());
+    ASSERT_EQ(battle->started_reaction_queue.size(), 1u) << "the entry naming no skill queues nothing";
+    const auto& queued = *battle->started_reaction_queue.front();
+    EXPECT_EQ(queued.actor.lock(), u);
+    EXPECT_EQ(queued.target.lock(), u);
+    ASSERT_NE(queued.skill, nullptr);
+    EXPECT_EQ(queued.skill->id(), squeeze_skill);
+    EXPECT_EQ(queued.extra, 318);
+
+    logic::hp_tally_t more;
+    more.delta = -1;
+    logic::apply_turn_hp(list, *u, more, nullptr);
+    EXPECT_EQ(battle->started_reaction_queue.size(), 1u) << "already in a pinch: nothing more";
 }
 
 } // namespace

@@ -230,6 +230,70 @@ TEST_F(upkeep_test, AUnitsFirstFullUpkeepTakesNoRegeneration)
     EXPECT_EQ(regen, 1);
 }
 
+// The upkeep's own damage kills the player: the battle result is written once, naming the
+// killer the tally carries, and the pending bogey leaves with its removal recorded.
+TEST_F(upkeep_test, APlayerKilledByItsUpkeepGetsTheBattleResultOnceAndTheBogeyLeaves)
+{
+    logic::turn_hp_hooks().apply = logic::default_turn_hp_hooks().apply;
+    logic::turn_hp_hooks().collect = [](units::unit_t&, act::order_list_t&, const units::unit_t*, logic::hp_tally_t& t,
+                                        bool) {
+        t.delta = -1000;
+        t.amounts = {-1000};
+        t.defeat_kind = 1;
+        t.killer = {std::uint32_t(units::enemy_kind), 0x0100};
+    };
+    battle->bogey =
+        units::make_bogey(units::spawn_args_t::for_info(battle.get(), counter, kind(units::player_kind), seed));
+    const std::int32_t bogey_id = battle->bogey->id;
+
+    const act::order_list_t list = upkeep();
+    const halvex::data::battle_result_t& result = halvex::data::game_records().result.ensure_decoded();
+    EXPECT_EQ(result.result, 3);
+    EXPECT_EQ(result.value, units::enemy_kind);
+    EXPECT_EQ(result.flags & 0x60u, 0x20u) << "defeat kind 1 names its killer";
+    EXPECT_EQ(battle->bogey, nullptr);
+    std::vector<std::uint32_t> removed;
+    for (const auto& o : list)
+        if (const auto* del = dynamic_cast<const act::del_unit_actor_t*>(o.get())) removed.push_back(del->target);
+    EXPECT_EQ(removed, std::vector<std::uint32_t>{std::uint32_t(bogey_id)});
+
+    // A second record leaves the first alone.
+    logic::upkeep_hooks().record_player_defeat(*player, 4, {}, nullptr);
+    EXPECT_EQ(halvex::data::game_records().result.ensure_decoded().flags & 0xE0u, 0x20u);
+    halvex::data::reset_result_cache();
+}
+
+// A condition that gives the player passive 147 with an existing skill, and one naming none.
+constexpr std::int32_t hungry_helper = 0x24000052, helper_skill = 0x22000052;
+
+class hungry_reaction_test : public upkeep_test {
+protected:
+    void more_tables() override
+    {
+        write_table("btPassive", 48,
+                    {units::passive(hungry_helper, 147, helper_skill), units::passive(hungry_helper, 147, 0x22000999)});
+        write_table("btCondition", 54, {record_builder(54).i32(0, hungry_helper)});
+        write_table("btSkill", 88, {record_builder(88).i32(0, helper_skill).i32(28, 2)});
+    }
+};
+
+TEST_F(hungry_reaction_test, FallingTo20TpQueuesThePlayersPassive147Reactions)
+{
+    ASSERT_TRUE(player->add_condition(condition(hungry_helper), 5).changed);
+    player->logic()->turn_flag = true;
+    data_party().tp = 21;
+    halvex::data::battle_state_record()->first = 21;
+    battle->hunger_counter = 190;
+    upkeep();
+    EXPECT_TRUE(battle->reaction_queue.empty());
+    ASSERT_EQ(battle->started_reaction_queue.size(), 1u);
+    const auto& queued = *battle->started_reaction_queue.front();
+    EXPECT_EQ(queued.actor.lock(), player);
+    EXPECT_EQ(queued.target.lock(), player);
+    ASSERT_NE(queued.skill, nullptr);
+    EXPECT_EQ(queued.skill->id(), helper_skill);
+}
+
 // An enemy kind with the disguise passive (showing the plain enemy kind, chance 1), and a
 // condition that gives passive 14 {every 5 turns, 2 traps, at most 3}.
 constexpr std::int32_t masker_kind = 503, trap_kind = 0x01000002, breaker = 0x24000050, trapper = 0x24000051;
