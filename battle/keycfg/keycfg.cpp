@@ -104,40 +104,13 @@ KEYCFG::pair_t* KEYCFG::pair_of(int code, bool second)
     return nullptr;
 }
 
-void KEYCFG::reset_bindings()
-{
-    clear_entries();
-    for (binding_t& b : numbered) {
-        b.keyboard_overlaps.clear();
-        b.pad_overlaps.clear();
-    }
-    build_overlaps();
-}
-
-void KEYCFG::clear_entries()
-{
-    const auto clear = [](binding_t& b) {
-        b.keyboard_overlaps.clear();
-        b.pad_overlaps.clear();
-    };
-    clear(command1);
-    for (binding_t& b : command2)
-        clear(b);
-    for (int p = 0; p < 3; ++p)
-        for (binding_t& b : pairs[std::size_t(p)])
-            clear(b);
-    clear_target_entries();
-}
-
-void KEYCFG::clear_target_entries()
-{
-    for (pair_t& pair : target_pairs())
-        for (binding_t& b : pair)
-            for (int device : {int(keyboard_device), int(pad_device)})
-                b.overlaps(device).clear();
-}
-
 namespace {
+void clear_lists(KEYCFG::binding_t& b)
+{
+    b.keyboard_overlaps.clear();
+    b.pad_overlaps.clear();
+}
+
 // A right-hand modifier read from a file still shares its key with its left-hand twin: the
 // input tests treat the two as one key.
 int link_code(const KEYCFG::binding_t& b, int device)
@@ -146,6 +119,32 @@ int link_code(const KEYCFG::binding_t& b, int device)
     return device == KEYCFG::keyboard_device ? normalize_modifier_key(code) : code;
 }
 } // namespace
+
+void KEYCFG::reset_bindings()
+{
+    clear_entries();
+    for (binding_t& b : numbered)
+        clear_lists(b);
+    build_overlaps();
+}
+
+void KEYCFG::clear_entries()
+{
+    clear_lists(command1);
+    for (binding_t& b : command2)
+        clear_lists(b);
+    for (pair_t& pair : std::span(pairs).first(3))
+        for (binding_t& b : pair)
+            clear_lists(b);
+    clear_target_entries();
+}
+
+void KEYCFG::clear_target_entries()
+{
+    for (pair_t& pair : target_pairs())
+        for (binding_t& b : pair)
+            clear_lists(b);
+}
 
 void KEYCFG::build_overlaps()
 {
@@ -177,8 +176,7 @@ void KEYCFG::move_record(binding_t& to, binding_t& from)
 {
     if (&to == &from) return;
     to = std::move(from);
-    from.keyboard_overlaps.clear();
-    from.pad_overlaps.clear();
+    clear_lists(from);
 }
 
 void KEYCFG::copy_records(std::array<binding_t, 10>& to, const binding_t& from)
