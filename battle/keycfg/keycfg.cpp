@@ -104,19 +104,57 @@ KEYCFG::pair_t* KEYCFG::pair_of(int code, bool second)
     return nullptr;
 }
 
+namespace {
+void clear_lists(KEYCFG::binding_t& b)
+{
+    b.keyboard_overlaps.clear();
+    b.pad_overlaps.clear();
+}
+
+// A right-hand modifier read from a file still shares its key with its left-hand twin: the
+// input tests treat the two as one key.
+int link_code(const KEYCFG::binding_t& b, int device)
+{
+    const int code = b.code(device);
+    return device == KEYCFG::keyboard_device ? normalize_modifier_key(code) : code;
+}
+} // namespace
+
 void KEYCFG::reset_bindings()
 {
-    for_each_slot([](int, int, bool, binding_t& b) {
-        b.keyboard_overlaps.clear();
-        b.pad_overlaps.clear();
-    });
+    clear_entries();
+    for (binding_t& b : numbered)
+        clear_lists(b);
+    build_overlaps();
+}
+
+void KEYCFG::clear_entries()
+{
+    clear_lists(command1);
+    for (binding_t& b : command2)
+        clear_lists(b);
+    for (pair_t& pair : std::span(pairs).first(3))
+        for (binding_t& b : pair)
+            clear_lists(b);
+    clear_target_entries();
+}
+
+void KEYCFG::clear_target_entries()
+{
+    for (pair_t& pair : target_pairs())
+        for (binding_t& b : pair)
+            clear_lists(b);
+}
+
+void KEYCFG::build_overlaps()
+{
     for_each_slot([this](int code1, int, bool first1, binding_t& b1) {
         if (!first1) return;
         for (int device : {int(keyboard_device), int(pad_device)}) {
-            const int shared = b1.code(device);
+            const int shared = link_code(b1, device);
             if (shared == 0) continue;
             for_each_slot([&](int code2, int, bool first2, binding_t& b2) {
-                if (first2 || code2 == code1 || b2.code(device) != shared) return;
+                if (first2 || code2 == code1 || link_code(b2, device) != shared) return;
                 auto record = std::make_shared<overlapable_t::overlap_t>();
                 record->code = std::uint16_t(shared);
                 b1.overlaps(device).push_back(record);
@@ -124,6 +162,46 @@ void KEYCFG::reset_bindings()
             });
         }
     });
+}
+
+void KEYCFG::commands_for_key(int device, int key, std::vector<int>& codes) const
+{
+    if (key == 0) return;
+    for_each_slot([&](int code, int, bool, const binding_t& b) {
+        if (b.code(device) == key) codes.push_back(code);
+    });
+}
+
+void KEYCFG::move_record(binding_t& to, binding_t& from)
+{
+    if (&to == &from) return;
+    to = std::move(from);
+    clear_lists(from);
+}
+
+void KEYCFG::copy_records(std::array<binding_t, 10>& to, const binding_t& from)
+{
+    to.fill(from);
+}
+
+void KEYCFG::fill_pairs(std::span<pair_t> group, int first_code, const rows_t& rows)
+{
+    for (std::size_t p = 0; p < group.size(); ++p)
+        for (std::uint32_t i = 0; i < 2; ++i)
+            if (const auto row = rows.find({first_code + int(p), i}); row != rows.end())
+                group[p][i].set_value(row->second);
+}
+
+void KEYCFG::fill_defaults(const rows_t& rows)
+{
+    if (const auto row = rows.find({1, 0}); row != rows.end()) command1.set_value(row->second);
+    fill_pairs(std::span(&command2, 1), 2, rows);
+    fill_pairs(std::span(pairs).first(3), 3, rows);
+}
+
+void KEYCFG::fill_target_defaults(const rows_t& rows)
+{
+    fill_pairs(target_pairs(), 5, rows);
 }
 
 bool KEYCFG::find_conflicts(std::vector<int>& list, int device, int code, int key)
@@ -158,14 +236,15 @@ battle::bt_text_t key_name_text(const KEYCFG& config, int device, int code, cons
         return key ? battle::bt_text_get(5, key) : battle::bt_text_t();
     }
     std::vector<std::string> names;
-    config.for_each_slot([&](int slot_code, int index, bool, const KEYCFG::binding_t& b) {
+    config.for_each_binding([&](int slot_code, int index, const KEYCFG::binding_t& b) {
         const int c = b.code(device);
-        if (slot_code != code || c == 0 || (filter && !filter(index))) return;
+        if (slot_code != code || c == 0 || (filter && !filter(index))) return false;
         // Pad names are by button index.
         const battle::bt_text_t name =
             device == KEYCFG::keyboard_device ? battle::bt_text_get(5, c) : battle::bt_text_get(6, c - 1);
         if (!name.empty() && std::find(names.begin(), names.end(), name.view()) == names.end())
             names.push_back(name.str());
+        return false;
     });
     std::string text;
     for (const std::string& name : names)

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -22,6 +23,28 @@ namespace halvex::data {
 class KEYCFG {
 public:
     enum device_t { keyboard_device = 1, pad_device = 2 };
+
+    // The commands by their codes. The player input counts the commands 1 to 14 by position;
+    // its positions 1 to 4 are codes 2 to 5 here, and code 5 names two pairs: the turn key
+    // (first group) and the face-next key (second group).
+    enum command_t : int {
+        stay_modifier_command = 1, // the lone binding, held
+        confirm_command = 2,       // position 1
+        stay_command = 3,          // position 2, held
+        diagonal_command = 4,      // position 3, held
+        turn_command = 5,          // position 4, held; code 5's first pair
+        face_next_command = 5,     // position 5; code 5's second pair
+        menu_command = 6,
+        radar_back_command = 7,
+        radar_forward_command = 8,
+        log_back_command = 9,
+        log_forward_command = 10,
+        first_skill_command = 11, // 11 to 13: the fixed skills
+        last_skill_command = 13,
+        switch_player_command = 14,
+        first_shortcut_command = 100, // 100 to 109: the shortcuts
+        last_shortcut_command = 109,
+    };
 
     struct overlapable_t {
         // Shared by exactly the two bindings whose keys (or pad codes) coincide.
@@ -51,6 +74,7 @@ public:
 
         // A right-hand modifier is kept as its left-hand twin; `pad_index` −1 is none.
         static binding_t make(int key, int pad_index);
+        static binding_t make_record(int key, int pad_index) { return make(key, pad_index); }
         // The stored value: key in the low byte, pad code in the next, then the spare bytes.
         std::int32_t value() const;
         void set_value(std::int32_t value);
@@ -102,12 +126,54 @@ public:
     // Calls f(code, index, first_group, binding) for every binding slot in file order: the
     // index within its pair (0 for single and numbered bindings), and whether the slot is in
     // the first group.
-    template <class F> void for_each_slot(F&& f) { visit_slots(*this, f); }
-    template <class F> void for_each_slot(F&& f) const { visit_slots(*this, f); }
+    template <class F> void for_each_slot(F&& f)
+    {
+        visit_slots(*this, [&f](int c, int i, bool g, binding_t& b) { return f(c, i, g, b), false; });
+    }
+    template <class F> void for_each_slot(F&& f) const
+    {
+        visit_slots(*this, [&f](int c, int i, bool g, const binding_t& b) { return f(c, i, g, b), false; });
+    }
+    // Calls f(code, index, binding) in the same order until a call returns true; true when
+    // one did.
+    template <class F> bool for_each_binding(F&& f)
+    {
+        return visit_slots(*this, [&f](int c, int i, bool, binding_t& b) { return bool(f(c, i, b)); });
+    }
+    template <class F> bool for_each_binding(F&& f) const
+    {
+        return visit_slots(*this, [&f](int c, int i, bool, const binding_t& b) { return bool(f(c, i, b)); });
+    }
+
+    // Appends the code of every binding whose key (or pad code) for `device` is `key`, in
+    // slot order: a pair bound twice to it gives its code twice. Key 0 is no key.
+    void commands_for_key(int device, int key, std::vector<int>& codes) const;
+    // The second group's pairs, codes 5 to 14 (not the numbered bindings).
+    static bool is_target_command(int code) { return code >= 5 && code <= 14; }
+
+    // Takes over `from`'s keys and overlap lists; `from` keeps its keys and no lists.
+    static void move_record(binding_t& to, binding_t& from);
+    // Every numbered binding becomes a copy of `from`, overlap lists included.
+    static void copy_records(std::array<binding_t, 10>& to, const binding_t& from);
 
     // Clears every overlap list and makes one record for each key (and pad code) that a
     // first-group binding shares with a second-group binding of another command.
     void reset_bindings();
+    // Empties the overlap lists of the lone binding and of every pair.
+    void clear_entries();
+    // Empties the overlap lists of the second group's pairs (codes 5 to 14).
+    void clear_target_entries();
+    // Links each first-group binding with each second-group binding of another code that has
+    // the same key (or pad code): one shared record per such couple and device.
+    void build_overlaps();
+
+    // The rows of a key binding file by (code, index), the earlier of two equal ones kept.
+    using rows_t = std::map<std::pair<std::int32_t, std::uint32_t>, std::int32_t>;
+    // The first group's bindings (codes 1 to 5) take the stored value of their row; a binding
+    // without a row keeps its keys.
+    void fill_defaults(const rows_t& rows);
+    // The same for the second group's pairs (codes 5 to 14).
+    void fill_target_defaults(const rows_t& rows);
 
     // Appends the codes whose binding for `device` is `key` and that would clash with
     // `code` (same group); the list ends sorted, without repeats and without `code`.
@@ -135,20 +201,26 @@ public:
     static bool second_group_code(int code) { return (code >= 5 && code <= 14) || (code >= 100 && code <= 109); }
 
 private:
-    template <class Self, class F> static void visit_slots(Self& self, F& f)
+    // Stops at the first call of f that returns true, and then answers true.
+    template <class Self, class F> static bool visit_slots(Self& self, F&& f)
     {
-        f(1, 0, true, self.command1);
+        if (f(1, 0, true, self.command1)) return true;
         for (int i = 0; i < 2; ++i)
-            f(2, i, true, self.command2[i]);
+            if (f(2, i, true, self.command2[i])) return true;
         for (int p = 0; p < int(self.pairs.size()); ++p) {
             // Codes 3, 4, 5 (first pair) lead; code 5's second pair starts the second group.
             const int code = p < 3 ? 3 + p : 2 + p;
             for (int i = 0; i < 2; ++i)
-                f(code, i, p < 3, self.pairs[p][i]);
+                if (f(code, i, p < 3, self.pairs[p][i])) return true;
         }
         for (int k = 0; k < int(self.numbered.size()); ++k)
-            f(100 + k, 0, false, self.numbered[k]);
+            if (f(100 + k, 0, false, self.numbered[k])) return true;
+        return false;
     }
+    // The second group's pairs, codes 5 to 14 in slot order.
+    std::span<pair_t> target_pairs() { return std::span(pairs).subspan(3); }
+    // Pairs of consecutive codes from `first_code` take the stored values of their rows.
+    void fill_pairs(std::span<pair_t> group, int first_code, const rows_t& rows);
 };
 
 // The configuration, loaded from the key binding file on first use.

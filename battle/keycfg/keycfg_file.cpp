@@ -13,7 +13,6 @@
 #include "hvlib/hvdl/writer.h"
 
 #include <exception>
-#include <map>
 
 namespace halvex::data {
 
@@ -77,8 +76,9 @@ std::vector<std::uint8_t> KEYCFG::encode() const
     columns_t columns;
     key_config_add_row(columns, -1, 0, fixed_key_word(fixed_keys, 0));
     key_config_add_row(columns, -2, 0, fixed_key_word(fixed_keys, 4));
-    for_each_slot([&](int code, int index, bool, const binding_t& b) {
+    for_each_binding([&](int code, int index, const binding_t& b) {
         key_config_add_row(columns, code, std::uint32_t(index), b.value());
+        return false;
     });
     auto root = hvdl_writer_t::open_root_array();
     {
@@ -115,7 +115,7 @@ std::optional<KEYCFG> KEYCFG::decode(std::span<const std::uint8_t> bytes, std::s
     if (a.size() > b.size() || a.size() > c.size()) return fail("has a column shorter than the groups' column");
 
     // The earlier of two rows with one (group, index) wins; group 0 is no row.
-    std::map<std::pair<std::int32_t, std::uint32_t>, std::int32_t> rows;
+    rows_t rows;
     for (std::size_t i = 0; i < a.size(); ++i) {
         const std::int32_t group = signed_cell(a[i]);
         if (group != 0) rows.emplace(std::pair(group, unsigned_cell(b[i])), signed_cell(c[i]));
@@ -132,9 +132,10 @@ std::optional<KEYCFG> KEYCFG::decode(std::span<const std::uint8_t> bytes, std::s
         set_fixed_keys(config.fixed_keys, 0, *low);
         set_fixed_keys(config.fixed_keys, 4, *high);
     }
-    config.for_each_slot([&](int code, int index, bool, binding_t& binding) {
-        if (const std::int32_t* value = row(code, std::uint32_t(index))) binding.set_value(*value);
-    });
+    config.fill_defaults(rows);
+    config.fill_target_defaults(rows);
+    for (int k = 0; k < int(config.numbered.size()); ++k)
+        if (const std::int32_t* value = row(100 + k, 0)) config.numbered[std::size_t(k)].set_value(*value);
     return config;
 }
 

@@ -175,6 +175,29 @@ TEST_F(KeyConfigTest, SavingTheDefaultsWritesTheirRowsAndLoadingThemGivesTheSame
     EXPECT_EQ(contents(load()), contents(changed));
 }
 
+TEST_F(KeyConfigTest, TheWriterPutsEveryBindingInSlotOrderAfterTheFixedKeys)
+{
+    // Each binding holds its own value, so a row out of place shows.
+    KEYCFG c = KEYCFG::make_empty();
+    c.fixed_keys = {1, 2, 3, 4, 5, 6, 7, 8};
+    std::int32_t next = 0x10;
+    c.for_each_slot([&](int, int, bool, binding_t& b) { b.set_value(next++ * 0x01010101); });
+
+    std::vector<row_t> expected{{-1, 0, 0x04030201}, {-2, 0, 0x08070605}};
+    next = 0x10;
+    const auto pair_rows = [&](int from, int to) {
+        for (int code = from; code <= to; ++code)
+            for (std::uint32_t index : {0u, 1u})
+                expected.push_back({code, index, next++ * 0x01010101});
+    };
+    expected.push_back({1, 0, next++ * 0x01010101});
+    pair_rows(2, 5);
+    pair_rows(5, 14);
+    for (int code = 100; code <= 109; ++code)
+        expected.push_back({code, 0, next++ * 0x01010101});
+    EXPECT_EQ(c.encode(), rows(expected));
+}
+
 TEST_F(KeyConfigTest, FilesWithOddRowsLoadWhatTheyHold)
 {
     struct case_t {
