@@ -84,6 +84,21 @@ object_pred_t same_item_match(const data::item_t* item)
     };
 }
 
+object_pred_t pick_up_filter(std::vector<std::shared_ptr<unit::litem_t>>& items, bool& blocked)
+{
+    return [&items, &blocked](const unit::lower_t& object) {
+        if (const auto* item = as_item(object)) {
+            // The index holds every floor object by a shared pointer.
+            items.push_back(std::const_pointer_cast<unit::litem_t>(
+                std::static_pointer_cast<const unit::litem_t>(item->shared_from_this())));
+            return false;
+        }
+        if (has_ignore_mark(object)) return false;
+        blocked = true;
+        return true;
+    };
+}
+
 item_id_filter_t item_id_equals(std::int32_t id)
 {
     return [id](std::int32_t given) { return given == id; };

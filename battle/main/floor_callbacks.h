@@ -41,6 +41,9 @@ object_pred_t underfoot_gatherer(camp::underfoot_t& out);
 object_pred_t trap_by_info(const info::unitinf_t* info);
 object_pred_t exact_item_match(const data::item_t* item);
 object_pred_t same_item_match(const data::item_t* item);
+// Gathers the items of a cell until an object without the ignore mark blocks the pick-up;
+// `blocked` then says so.
+object_pred_t pick_up_filter(std::vector<std::shared_ptr<unit::litem_t>>& items, bool& blocked);
 
 item_id_filter_t item_id_equals(std::int32_t id);
 item_id_filter_t item_id_in_set(std::set<std::int32_t> ids);

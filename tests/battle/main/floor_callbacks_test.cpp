@@ -88,6 +88,22 @@ TEST_F(floor_callbacks_test, TrapSearchMatchesTheTrapsInfo)
     EXPECT_EQ(hb::find_trap_underfoot(*battle, kind(stop_kind)), nullptr) << "a plain object is no trap";
 }
 
+// The items of a cell are gathered up to the first object that blocks the pick-up; a marked
+// object does not block.
+TEST_F(floor_callbacks_test, PickUpFilterStopsAtABlockingObject)
+{
+    const auto first = drop(item(herb), {5, 5});
+    lay(marked_stop_kind, {5, 5});
+    const auto second = drop(item(charm), {5, 5});
+    lay(stop_kind, {5, 5});
+    drop(item(herb, 3), {5, 5});
+    std::vector<std::shared_ptr<units::litem_t>> items;
+    bool blocked = false;
+    EXPECT_TRUE(battle->lowers.any_in_rect_if({5, 5, 6, 6}, hb::pick_up_filter(items, blocked)));
+    EXPECT_TRUE(blocked);
+    EXPECT_EQ(items, (std::vector<std::shared_ptr<units::litem_t>>{first, second}));
+}
+
 // A walk started inside a visitor steps over a unit that is gone; the outer walk erases it.
 TEST_F(floor_callbacks_test, NestedUnitWalksLeaveDeadEntriesToTheOuterWalk)
 {
