@@ -216,4 +216,20 @@ TEST_F(valet_update_test, HpUpdatesStoreAndShowInTheirOrder)
     EXPECT_EQ(commands(container), (std::vector<std::string>{"set_valet_hp", "set_footer_hp"}));
 }
 
+// An open cell blinds the unit's sight; until the floor's cell queries are there, nothing does.
+TEST_F(node_orderings_test, SightIsBlindOnAnOpenCell)
+{
+    const auto player = hero({5, 5});
+    const units::sight_t own = player->sight();
+    EXPECT_EQ(hb::effective_sight(*player), own);
+
+    hb::node_ordering_hooks_t hooks;
+    hooks.cell_is_open = [&](const units::unit_t& u) { return u.id == player->id; };
+    hb::set_node_ordering_hooks(&hooks);
+    const units::sight_t seen = hb::effective_sight(*player);
+    hb::set_node_ordering_hooks(nullptr);
+    EXPECT_EQ(seen.range, own.range);
+    EXPECT_TRUE(seen.blind);
+}
+
 } // namespace
