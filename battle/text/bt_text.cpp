@@ -50,6 +50,18 @@ bt_text_t bt_text_get_sub(int group, int id, int index)
     return source ? source->get_sub(group, id, index) : bt_text_table_get_sub(group, id, index);
 }
 
+int bt_text_count(int id)
+{
+    constexpr int log_group = 2;
+    return source ? source->count(log_group, id) : bt_text_table_count(log_group, id);
+}
+
+int bt_text_table_t::count(int group, int id) const
+{
+    const auto it = entries_.find({group, id});
+    return it == entries_.end() ? 0 : int(it->second.size());
+}
+
 bt_text_t bt_text_table_t::get_sub(int group, int id, int index) const
 {
     const auto it = entries_.find({group, id});

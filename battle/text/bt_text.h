@@ -20,6 +20,8 @@ class bt_text_source_t {
 public:
     // The index-th text of an entry (0 = the whole entry); empty when absent.
     virtual bt_text_t get_sub(int group, int id, int index) const = 0;
+    // The number of texts of an entry, 0 when absent.
+    virtual int count(int group, int id) const = 0;
 
 protected:
     ~bt_text_source_t() = default;
@@ -30,6 +32,8 @@ void set_bt_text_source(const bt_text_source_t* source);
 // The first text of an entry, or an empty text.
 bt_text_t bt_text_get(int group, int id);
 bt_text_t bt_text_get_sub(int group, int id, int index);
+// The number of texts of a log entry (group 2): 0 when missing, 1 for a single text.
+int bt_text_count(int id);
 
 // A source holding its texts in memory: the sample texts stand in for the battle text
 // table in tests and headless pictures.
@@ -37,6 +41,7 @@ class bt_text_table_t final : public bt_text_source_t {
 public:
     void set(int group, int id, std::vector<std::string> texts) { entries_[{group, id}] = std::move(texts); }
     bt_text_t get_sub(int group, int id, int index) const override;
+    int count(int group, int id) const override;
     // Item names, append words and the hidden-name texts of the sample data.
     static bt_text_table_t sample();
 

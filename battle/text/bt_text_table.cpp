@@ -247,6 +247,16 @@ const bt_text_t& bt_text_table_get_sub(int group, int id, int index)
     return g->second.texts[a->begin + std::size_t(index)];
 }
 
+int bt_text_table_count(int group, int id)
+{
+    bt_text_load();
+    const auto& groups = state().groups;
+    const auto g = groups.find(group);
+    if (g == groups.end()) return 0;
+    if (const bt_text_group_t::span_t* a = find_id(g->second.all, id)) return int(a->count);
+    return find_id(g->second.first, id) ? 1 : 0;
+}
+
 std::wstring bt_text_strip_markup(std::wstring_view text)
 {
     // First "<w([^>]+)>" keeps what it encloses ...

@@ -32,6 +32,7 @@ void bt_text_load();
 void bt_text_reset();
 // The loaded table's entry (the stand-in source of tests, when installed, answers first).
 const bt_text_t& bt_text_table_get_sub(int group, int id, int index);
+int bt_text_table_count(int group, int id);
 // The group-2 template as wide text without its markup.
 std::wstring bt_text_plain(int id, int index = 0);
 // Markup removal on its own: "<wX>" keeps X, one-letter tags "<d>", "<s1>" ... go.
