@@ -468,6 +468,30 @@ void defeat_results(unit::unit_t* killer, unit::unit_t& defeated, const info::sk
     curse(*system, defeated, callbacks);
 }
 
+void emit_log_lines(act::action_t& action, unit::unit_t&, unit::unit_t& cursed,
+                    const std::vector<const info::conditioninf_t*>& taken, const std::vector<std::int32_t>& ids,
+                    const info::passiveinf_t&)
+{
+    act::add_show_log_8_copy(action, curse_line(cursed));
+    for (const act::text_t& line : condition_lines(cursed, taken, ids))
+        act::add_show_log_8_copy(action, line);
+    add_unit_actor_condition_so(cursed, action);
+}
+
+void emit_log_and_conditions(act::order_list_t& orders, unit::unit_t& curser, unit::unit_t& cursed,
+                             const std::vector<const info::conditioninf_t*>& taken,
+                             const std::vector<std::int32_t>& ids, const info::passiveinf_t&)
+{
+    orders.push_back(act::make_unit_log(curser, curse_line(cursed)));
+    for (const act::text_t& line : condition_lines(cursed, taken, ids)) {
+        std::shared_ptr<act::log_t> order = act::make_unit_log(curser, line);
+        order->chain = false;
+        order->parallel = false;
+        orders.push_back(std::move(order));
+    }
+    emit_unit_actor_condition(cursed, orders);
+}
+
 void run_with_result_callbacks(act::order_list_t& orders, unit::unit_t* killer, unit::unit_t& defeated,
                                std::int32_t kind, const unit::unit_t* second, std::int32_t hide_value,
                                bool target_defeated)
@@ -479,15 +503,8 @@ void run_with_result_callbacks(act::order_list_t& orders, unit::unit_t* killer, 
     };
     callbacks.on_conditions = [&](unit::unit_t& curser, unit::unit_t& cursed,
                                   const std::vector<const info::conditioninf_t*>& taken,
-                                  const std::vector<std::int32_t>& ids, const info::passiveinf_t&) {
-        orders.push_back(act::make_unit_log(curser, curse_line(cursed)));
-        for (const act::text_t& line : condition_lines(cursed, taken, ids)) {
-            std::shared_ptr<act::log_t> order = act::make_unit_log(curser, line);
-            order->chain = false;
-            order->parallel = false;
-            orders.push_back(std::move(order));
-        }
-        emit_unit_actor_condition(cursed, orders);
+                                  const std::vector<std::int32_t>& ids, const info::passiveinf_t& entry) {
+        emit_log_and_conditions(orders, curser, cursed, taken, ids, entry);
     };
     callbacks.on_item_dropped = [&](unit::unit_t&, const std::shared_ptr<unit::lower_t>& item,
                                     const Interface::node_ptr&, const std::shared_ptr<std::int32_t>& counter) {
@@ -537,13 +554,10 @@ void run_defeat_results_so(act::action_t& action, unit::unit_t* killer, unit::un
     callbacks.on_dark = [&] {
         if (system) emit_show_dark_so(*system, action);
     };
-    callbacks.on_conditions = [&](unit::unit_t&, unit::unit_t& cursed,
+    callbacks.on_conditions = [&](unit::unit_t& curser, unit::unit_t& cursed,
                                   const std::vector<const info::conditioninf_t*>& taken,
-                                  const std::vector<std::int32_t>& ids, const info::passiveinf_t&) {
-        act::add_show_log_8_copy(action, curse_line(cursed));
-        for (const act::text_t& line : condition_lines(cursed, taken, ids))
-            act::add_show_log_8_copy(action, line);
-        add_unit_actor_condition_so(cursed, action);
+                                  const std::vector<std::int32_t>& ids, const info::passiveinf_t& entry) {
+        emit_log_lines(action, curser, cursed, taken, ids, entry);
     };
     callbacks.on_item_dropped = [&](unit::unit_t&, const std::shared_ptr<unit::lower_t>& item,
                                     const Interface::node_ptr& node, const std::shared_ptr<std::int32_t>& counter) {

@@ -19,7 +19,7 @@ namespace {
 
 using namespace attacks;
 
-constexpr std::int32_t plain_kind = 920, boss_kind = 921, dropper_kind = 922, dark_kind = 923;
+constexpr std::int32_t plain_kind = 920, boss_kind = 921, dropper_kind = 922, dark_kind = 923, curse_kind = 924;
 constexpr std::int32_t money_cap = 2000000000;
 
 class defeat_results_test : public attack_fixture {
@@ -46,8 +46,18 @@ protected:
         write_table("btUnit", 76,
                     {kind_row(player_kind, 0, 30, 1), kind_row(plain_kind, 1, 10).f32(36, 9.0f),
                      kind_row(boss_kind, 1, 10).f32(36, 9.0f), kind_row(dropper_kind, 1, 10).u8(70, 0x02),
-                     kind_row(dark_kind, 1, 10).f32(36, 9.0f), kind_row(valet_kind, 0, 40)});
-        write_table("btPassive", 48, {passive(dark_kind, 131)});
+                     kind_row(dark_kind, 1, 10).f32(36, 9.0f), kind_row(curse_kind, 1, 10),
+                     kind_row(valet_kind, 0, 40)});
+        // The curse gives cond_x (three turns on every column; held through an entry of its own)
+        // to every unit of the plain kind.
+        record_builder lasting(54);
+        lasting.i32(0, cond_x);
+        for (std::size_t at = 24; at < 48; at += 2)
+            lasting.i16(at, 3);
+        write_table("btCondition", 54, {lasting});
+        write_table(
+            "btPassive", 48,
+            {passive(dark_kind, 131), passive(curse_kind, 125, cond_x).i32(20, plain_kind), passive(cond_x, 999)});
         write_table("btFloor", 180, {record_builder(180).i32(0, 1)});
     }
     std::shared_ptr<enemy_unit_t> placed(std::int32_t kind_id, std::int32_t flags = enemy_flag)
@@ -295,6 +305,27 @@ TEST_F(defeat_results_test, TheActionRunnerShowsEachDroppedItemLanding)
         EXPECT_TRUE(std::any_of(battle->lowers.entries.begin(), battle->lowers.entries.end(), [&](const auto& e) {
             return act::unit_id_t(e.object->id) == id;
         })) << "the item lies on the floor";
+}
+
+TEST_F(defeat_results_test, ACurseOutlivesKindSixAndTheTurnRunnerLogsIt)
+{
+    auto first = placed(plain_kind), second = placed(plain_kind), other = placed(dark_kind);
+    auto curser = placed(curse_kind);
+    logic::defeat_results(hero.get(), *curser, nullptr, logic::defeat_without_rewards, recording());
+    EXPECT_EQ(events, (std::vector<std::string>{"conditions", "conditions"})) << "one call per cursed unit";
+    EXPECT_TRUE(first->holds_condition(cond_x));
+    EXPECT_TRUE(second->holds_condition(cond_x));
+    EXPECT_FALSE(other->holds_condition(cond_x)) << "another kind is spared";
+
+    act::order_list_t orders;
+    logic::run_with_result_callbacks(orders, hero.get(), *placed(curse_kind), 0);
+    std::size_t logs = 0, conditions = 0;
+    for (const auto& o : orders) {
+        if (dynamic_cast<act::log_t*>(o.get())) ++logs;
+        if (dynamic_cast<act::actor_condition_t*>(o.get())) ++conditions;
+    }
+    EXPECT_GE(logs, 2u) << "a curse line per cursed unit";
+    EXPECT_EQ(conditions, 2u) << "each cursed unit shows its conditions";
 }
 
 } // namespace
