@@ -450,7 +450,11 @@ std::string touch_ladar_so::describe() const
 }
 std::string drop_items_t::describe() const
 {
-    return line_t("drop_items").val("drops", drops.size()).str();
+    line_t line("drop_items");
+    line.val("drops", drops.size());
+    for (const drop_entry_t& drop : drops)
+        line.id("item", drop.unit_id);
+    return line.str();
 }
 std::string combine_t::describe() const
 {

@@ -185,9 +185,11 @@ struct floorinf_t : info_record<180> {
     std::int8_t spawn_cap_max() const { return i8(0xA5); }
 
     // The flag word: bit 2 friendly units survive per-turn damage at 1 HP, bit 4 a single
-    // per-turn loss of a friendly unit is at most 1 HP, bit 5 no hunger.
+    // per-turn loss of a friendly unit is at most 1 HP, bit 5 no hunger, bit 6 defeats give no
+    // experience.
     std::uint32_t flags() const { return u32(168); }
-    static constexpr std::uint32_t keep_one_hp_bit = 0x04, safety_bit = 0x10, no_hunger_bit = 0x20;
+    static constexpr std::uint32_t keep_one_hp_bit = 0x04, safety_bit = 0x10, no_hunger_bit = 0x20,
+                                   no_experience_bit = 0x40;
     // The least hunger rate a raised rate keeps, and the factor (1 + f) that raises it.
     std::int32_t min_hunger_rate() const { return i32(172); }
     float hunger_factor() const { return f32(176); }
@@ -261,6 +263,8 @@ struct difficultyinf_t : info_record<212> {
     float bonus_reward_rate(std::size_t column) const { return f32(0x7C + 4 * column); }
     float bonus_item_chance(std::size_t column) const { return f32(0x8C + 4 * column); }
     float rare_item_chance(std::size_t column) const { return f32(0x9C + 4 * column); }
+    // The youriki a drawn award adds: result 1 (a minor enemy's) or 2 (a boss's).
+    std::int8_t youriki_bonus(std::int32_t result) const { return i8(result == 2 ? 0xAD : 0xAC); }
     std::uint8_t flags() const { return u8(0xD0); }
     // The flags as a word, which a dungeon run keeps for its floor events.
     std::uint32_t flags_word() const { return u32(0xD0); }

@@ -126,6 +126,15 @@ void gain_off_floor(std::int32_t valet_id, std::int32_t valet_amount, std::int32
     data::valet_record_add_exp(*record, std::int32_t(std::min<std::int64_t>(gain, INT32_MAX)));
 }
 
+// What one drawn youriki award adds: the difficulty record's bonus for the result (only a
+// positive one counts), or 1 without a record.
+std::int32_t youriki_amount(const system_t& system, std::int32_t result)
+{
+    if (result <= 0) return 0;
+    if (!system.difficulty) return 1;
+    return std::max<std::int32_t>(0, system.difficulty->youriki_bonus(result));
+}
+
 const info::unitinf_t* pick_special_drop(const system_t& system)
 {
     const std::int32_t difficulty = system.difficulty ? system.difficulty->key() : 0;
@@ -204,6 +213,16 @@ void curse(system_t& system, unit::unit_t& defeated, const defeat_callbacks_t& c
     }
 }
 
+// The action shows the dropped item's actor landing, waiting on the drop's counter.
+void show_dropped_item(act::action_t& action, const unit::lower_t& item, const Interface::node_ptr& node,
+                       const std::shared_ptr<std::int32_t>& counter)
+{
+    auto shown = std::make_unique<act::drop_items_t>();
+    shown->drops.push_back({act::unit_id_t(item.id), node});
+    shown->counter = counter;
+    action.add_suborder(std::move(shown));
+}
+
 act::text_t unit_value_line(std::int32_t text, const unit::unit_t& unit, std::int32_t amount)
 {
     log_line_t line(bt_text_plain(text));
@@ -256,8 +275,9 @@ const info::unitinf_t* pick_drop(const std::vector<drop_entry_t>& list, double t
 
 double experience_value(const system_t& system, const unit::unit_t& defeated)
 {
+    const info::floorinf_t* record = system.floor_state.record;
+    if (record && (record->flags() & info::floorinf_t::no_experience_bit)) return 0.0;
     const info::difficultyinf_t* floor = system.difficulty;
-    if (floor && (floor->flags() & 0x40)) return 0.0;
     const std::int32_t level = defeated.level();
     // The floor's reference level for this unit; at or above it a unit is worth its base only.
     std::int16_t reference = std::int16_t(level);
@@ -328,13 +348,14 @@ void grant_youriki(system_t& system, unit::unit_t& defeated, const defeat_callba
             rollers.push_back(valet_race_of(*valet));
     }
     for (std::int32_t id : rollers) {
-        std::int32_t total = 0;
-        // Without a bonus record every drawn result adds 1.
+        std::int64_t sum = 0;
         for (std::int32_t i = 0; i < rolls; ++i)
-            if (system.youriki_award(id, defeated, false) > 0) ++total;
+            sum += youriki_amount(system, system.youriki_award(id, defeated, false));
+        const std::int32_t total = std::int32_t(std::min<std::int64_t>(sum, INT32_MAX));
         if (total <= 0) continue;
         callbacks.on_youriki(id, defeated, total);
-        data::set_valet_youriki_to(id, data::valet_youriki_value(id) + total);
+        const std::int64_t now = std::int64_t(data::valet_youriki_value(id)) + total;
+        data::set_valet_youriki_to(id, std::int32_t(std::min<std::int64_t>(now, INT32_MAX)));
     }
 }
 
@@ -382,6 +403,7 @@ void defeat_results(unit::unit_t* killer, unit::unit_t& defeated, const info::sk
     if (!system) return;
 
     if (special_drop(defeated)) {
+        system->special_drop_pending.clear();
         if (kind == defeat_without_rewards || no_reward(defeated)) return;
         if (stream_chance(stream_t::run_engine, bt_config_get_real(155, 0.1)))
             drop_new_item(*system, defeated, pick_special_drop(*system), callbacks);
@@ -399,7 +421,10 @@ void defeat_results(unit::unit_t* killer, unit::unit_t& defeated, const info::sk
     if (kind != defeat_without_rewards) {
         const std::int32_t kind_id = defeated.race ? defeated.race->key() : 0;
         const bool first_kill = !data::game_records().kill.ensure_decoded().contains(kind_id);
-        if (!boss) data::game_records().kill.edit().insert(kind_id);
+        if (!boss) {
+            system->defeat_seen = true;
+            data::game_records().kill.edit().insert(kind_id);
+        }
 
         if (kind < 3) {
             double value = experience_value(*system, defeated);
@@ -443,6 +468,30 @@ void defeat_results(unit::unit_t* killer, unit::unit_t& defeated, const info::sk
     curse(*system, defeated, callbacks);
 }
 
+void emit_log_lines(act::action_t& action, unit::unit_t&, unit::unit_t& cursed,
+                    const std::vector<const info::conditioninf_t*>& taken, const std::vector<std::int32_t>& ids,
+                    const info::passiveinf_t&)
+{
+    act::add_show_log_8_copy(action, curse_line(cursed));
+    for (const act::text_t& line : condition_lines(cursed, taken, ids))
+        act::add_show_log_8_copy(action, line);
+    add_unit_actor_condition_so(cursed, action);
+}
+
+void emit_log_and_conditions(act::order_list_t& orders, unit::unit_t& curser, unit::unit_t& cursed,
+                             const std::vector<const info::conditioninf_t*>& taken,
+                             const std::vector<std::int32_t>& ids, const info::passiveinf_t&)
+{
+    orders.push_back(act::make_unit_log(curser, curse_line(cursed)));
+    for (const act::text_t& line : condition_lines(cursed, taken, ids)) {
+        std::shared_ptr<act::log_t> order = act::make_unit_log(curser, line);
+        order->chain = false;
+        order->parallel = false;
+        orders.push_back(std::move(order));
+    }
+    emit_unit_actor_condition(cursed, orders);
+}
+
 void run_with_result_callbacks(act::order_list_t& orders, unit::unit_t* killer, unit::unit_t& defeated,
                                std::int32_t kind, const unit::unit_t* second, std::int32_t hide_value,
                                bool target_defeated)
@@ -454,15 +503,8 @@ void run_with_result_callbacks(act::order_list_t& orders, unit::unit_t* killer, 
     };
     callbacks.on_conditions = [&](unit::unit_t& curser, unit::unit_t& cursed,
                                   const std::vector<const info::conditioninf_t*>& taken,
-                                  const std::vector<std::int32_t>& ids, const info::passiveinf_t&) {
-        orders.push_back(act::make_unit_log(curser, curse_line(cursed)));
-        for (const act::text_t& line : condition_lines(cursed, taken, ids)) {
-            std::shared_ptr<act::log_t> order = act::make_unit_log(curser, line);
-            order->chain = false;
-            order->parallel = false;
-            orders.push_back(std::move(order));
-        }
-        emit_unit_actor_condition(cursed, orders);
+                                  const std::vector<std::int32_t>& ids, const info::passiveinf_t& entry) {
+        emit_log_and_conditions(orders, curser, cursed, taken, ids, entry);
     };
     callbacks.on_item_dropped = [&](unit::unit_t&, const std::shared_ptr<unit::lower_t>& item,
                                     const Interface::node_ptr&, const std::shared_ptr<std::int32_t>& counter) {
@@ -512,16 +554,15 @@ void run_defeat_results_so(act::action_t& action, unit::unit_t* killer, unit::un
     callbacks.on_dark = [&] {
         if (system) emit_show_dark_so(*system, action);
     };
-    callbacks.on_conditions = [&](unit::unit_t&, unit::unit_t& cursed,
+    callbacks.on_conditions = [&](unit::unit_t& curser, unit::unit_t& cursed,
                                   const std::vector<const info::conditioninf_t*>& taken,
-                                  const std::vector<std::int32_t>& ids, const info::passiveinf_t&) {
-        act::add_show_log_8_copy(action, curse_line(cursed));
-        for (const act::text_t& line : condition_lines(cursed, taken, ids))
-            act::add_show_log_8_copy(action, line);
-        add_unit_actor_condition_so(cursed, action);
+                                  const std::vector<std::int32_t>& ids, const info::passiveinf_t& entry) {
+        emit_log_lines(action, curser, cursed, taken, ids, entry);
     };
-    callbacks.on_item_dropped = [&](unit::unit_t&, const std::shared_ptr<unit::lower_t>&, const Interface::node_ptr&,
-                                    const std::shared_ptr<std::int32_t>&) {};
+    callbacks.on_item_dropped = [&](unit::unit_t&, const std::shared_ptr<unit::lower_t>& item,
+                                    const Interface::node_ptr& node, const std::shared_ptr<std::int32_t>& counter) {
+        show_dropped_item(action, *item, node, counter);
+    };
     callbacks.on_level_result = [&](unit::unit_t& gainer, unit::unit_t&, const level_result_t& result,
                                     std::int32_t before,
                                     bool) { emit_level_up(action, gainer, result, before, 0, level_up_at); };
@@ -545,6 +586,7 @@ void settle_defeated_units(act::action_t& action, unit::unit_t* killer, unit::un
 {
     system_t* system = system_of(defeated);
     if (!system || special_drop(defeated)) return;
+    system->defeat_seen = true;
     defeat_callbacks_t callbacks;
     callbacks.on_experience = [&](unit::unit_t& gainer, unit::unit_t& dead, std::int32_t& amount) {
         act::add_show_log_8_copy(action, (ally_byte(gainer) & 0x01)
@@ -559,8 +601,10 @@ void settle_defeated_units(act::action_t& action, unit::unit_t* killer, unit::un
     callbacks.on_youriki = [&](std::int32_t race, unit::unit_t&, std::int32_t amount) {
         act::add_show_log_8_copy(action, race_value_line(youriki_text, race, amount));
     };
-    callbacks.on_item_dropped = [](unit::unit_t&, const std::shared_ptr<unit::lower_t>&, const Interface::node_ptr&,
-                                   const std::shared_ptr<std::int32_t>&) {};
+    callbacks.on_item_dropped = [&](unit::unit_t&, const std::shared_ptr<unit::lower_t>& item,
+                                    const Interface::node_ptr& node, const std::shared_ptr<std::int32_t>& counter) {
+        show_dropped_item(action, *item, node, counter);
+    };
 
     if (kind >= 2) {
         const double value = experience_value(*system, defeated) * bt_config_get_real(25, 1.0);

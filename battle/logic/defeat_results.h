@@ -89,6 +89,16 @@ bool drop_item_near(system_t& system, unit::unit_t& unit, const data::item_t& it
 void defeat_results(unit::unit_t* killer, unit::unit_t& defeated, const info::skillinf_t* skill, std::int32_t kind,
                     const defeat_callbacks_t& callbacks);
 
+// The lines of a death curse as suborders of the action: the curse line, each taken
+// condition's line, then the cursed unit's condition lists.
+void emit_log_lines(act::action_t& action, unit::unit_t& curser, unit::unit_t& cursed,
+                    const std::vector<const info::conditioninf_t*>& taken, const std::vector<std::int32_t>& ids,
+                    const info::passiveinf_t& entry);
+// The same as orders of the turn, the lines targeted at the cursing unit.
+void emit_log_and_conditions(act::order_list_t& orders, unit::unit_t& curser, unit::unit_t& cursed,
+                             const std::vector<const info::conditioninf_t*>& taken,
+                             const std::vector<std::int32_t>& ids, const info::passiveinf_t& entry);
+
 // The turn-level runner: the results as orders, then the dead unit's hide order (targeted at
 // it when `target_defeated` or the kind is 6).
 void run_with_result_callbacks(act::order_list_t& orders, unit::unit_t* killer, unit::unit_t& defeated,

@@ -466,6 +466,10 @@ public:
     // Unit keys held at 1 HP that the turn driver runs at its next phase boundary; made on
     // first need.
     std::unique_ptr<std::deque<std::int32_t>> immediate_queue;
+    // Special-drop units the turn driver holds on to; a move or a defeat of one releases them.
+    std::vector<std::weak_ptr<unit::unit_t>> special_drop_pending;
+    // Set when a defeat is settled (the defeat results leave a boss's out).
+    bool defeat_seen = false;
     // The uses the actions queued; the turn driver empties it.
     reaction_queue_t reaction_queue;
     // The support reactions of started uses; the main loop empties it.
