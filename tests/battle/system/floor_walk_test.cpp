@@ -32,8 +32,10 @@ TEST_F(FloorWalkTest, TheSampleDungeonIsWalkedThroughItsPhases)
         {false, false, false, true, 14, flag_last | 4u}, // the last floor
         {false, false, false, true, 20, flag_open | 1u}, // the table goes on
         {false, false, false, true, 21, 1u},             // the safe floor
-        {false, false, false, true, 30, 1u},             // to its last record, without experience
-        {false, false, false, false, 30, 1u},            // nothing follows
+        {false, false, false, true, 30, 1u},             // without experience
+        {false, false, false, true, 31, 1u},             // the hungry floor
+        {false, false, false, true, 32, 2u},             // to its last record, safe without hunger
+        {false, false, false, false, 32, 2u},            // nothing follows
     };
     EXPECT_EQ(var(7), 11);
     EXPECT_EQ(var(18), 1);
