@@ -36,6 +36,8 @@ std::weak_ptr<void> open_box(system_t& system, const char* kind, const std::stri
     auto shown = system.interface->command(kind);
     shown->text = caption.empty() ? text : caption + "\n" + text;
     system.interface->secondary_container.push(shown);
+    // Served before the main node, so the box takes the keys while it is open.
+    system.input_stack_push(box);
     return std::static_pointer_cast<inputter::node_t>(box);
 }
 
@@ -70,11 +72,10 @@ std::weak_ptr<void> ask_with_hooks(system_t& system, const Interface::node_ptr& 
         if (on_answer) on_answer(join_leaves(iface, iface.secondary_container));
     };
     const auto box = query_box(system, question, caption, std::move(answer));
-    if (const auto live = std::static_pointer_cast<inputter::node_t>(box.lock())) {
+    if (!box.expired()) {
         auto se = system.interface->command("play_se", {1.0});
         se->text = "se001";
         system.interface->secondary_container.push(se);
-        system.input_stack_push(live);
         if (while_open) while_open(node, box);
     }
     return box;

@@ -2,7 +2,7 @@
 // Notice and question boxes until the interface's message boxes replace them: a recorded
 // command shows the box, and a blocking input node answers it, the confirm key (Return) with
 // yes and the menu key (Escape) with no. The battle core's suicider container owns a box
-// until it is answered; callers hold it weakly.
+// until it is answered, and its input stack serves the box first; callers hold it weakly.
 #include "battle/system/interface.h"
 
 #include <functional>
@@ -21,7 +21,7 @@ std::weak_ptr<void> query_box(system_t& system, const std::string& question, con
 
 // A question whose answer is handed on as a node: a yes first shows the battle log (recorded
 // as "log_click_wait"), then both answers call `on_answer` with the secondary container's new
-// node. The box goes on the core's input stack; `while_open` hears of it at once.
+// node. `while_open` hears of the open box at once.
 using answer_hook_t = std::function<void(const Interface::node_ptr&)>;
 using open_hook_t = std::function<void(const Interface::node_ptr&, std::weak_ptr<void>)>;
 std::weak_ptr<void> ask_with_hooks(system_t& system, const Interface::node_ptr& node, const std::string& question,
