@@ -6,6 +6,7 @@
 #include "battle/logic/conditions.h"
 #include "battle/logic/movement.h"
 #include "battle/logic/valet_calls.h"
+#include "battle/main/main_node.h"
 #include "battle/system/system.h"
 
 #include <deque>
@@ -15,6 +16,7 @@ namespace halvex::battle {
 
 void install_battle_hooks()
 {
+    install_main_maker();
     logic::install_marker_refresh();
     logic::set_marker_refresh_steps({{}, &logic::present_player_move});
     logic::install_entry_orders();

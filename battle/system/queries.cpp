@@ -145,7 +145,7 @@ player_switch_t set_active_player(std::int32_t id, std::int32_t mode, bool force
         // The switch waits for a main loop that is not busy (the camp, which may switch too,
         // asks with force).
         const auto loop = battle->main.lock();
-        if (!loop || loop->busy()) return {};
+        if (!loop || loop->is_busy()) return {};
     }
     player_switch_t result;
     if (const auto player = battle->get_player_unit()) {

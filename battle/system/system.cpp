@@ -161,11 +161,9 @@ bool system_t::run_active() const
 double system_t::speed_factor() const
 {
     if (app::shell_settings().BtlSkipEnable != 0) return 5.0;
+    // Waiting for the player, the fast-forward key has nothing to speed up.
     const auto m = main.lock();
-    if (!m) return 5.0;
-    const bool waiting = m->finish != 0 || (m->loop_turn && (*m->loop_turn)[0] == turn_pc &&
-                                            (*m->loop_turn)[1] == turn_en && !m->busy() && now_seconds() > m->deadline);
-    return waiting ? 1.0 : 5.0;
+    return m && m->is_idle() ? 1.0 : 5.0;
 }
 
 void system_t::run()

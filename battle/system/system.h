@@ -162,7 +162,7 @@ public:
     bool run_active() const override;
     data::item_generators_t& generators() override { return reward_randoms; }
 
-    // 1.0 in the main loop's waiting states when "BtlSkipEnable" is 0, else 5.0.
+    // 1.0 while the main node waits for the player and "BtlSkipEnable" is 0, else 5.0.
     double speed_factor() const override;
 
     // The opening; then the main loop once it has played.
@@ -211,6 +211,10 @@ public:
 
     // Queries (queries.cpp).
     std::shared_ptr<unit::unit_t> player_unit() const override;
+    bool has_player_unit() const { return !player_cache.expired() || player_unit(); }
+    // False without a live main node.
+    bool main_is_idle() const;
+    bool main_has_pending() const;
     // What the units ask of the floor (queries.cpp).
     bool keeps_alive() const override;
     std::int32_t floor_sight() const override { return field_effects.sight; }

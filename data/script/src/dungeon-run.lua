@@ -1,6 +1,6 @@
 -- Called from "dungeon-walk" (or from "start" with the start parameter scene=dungeon): runs
 -- the sample dungeon floor by floor. Each floor is made, built, populated and saved
--- automatically by BTL_Initialized; once the battle's main loop ends the floor the run moves
+-- automatically by BTL_Initialized; once the battle's main node ends the floor the run moves
 -- on. A save loaded on a floor enters "floor" again, which rebuilds the floor from the save.
 -- After the dungeon's last floor the run returns to its caller.
 local wait_frames = 90
@@ -43,11 +43,12 @@ Script("dungeon_run", {
     BTL_Initialized()
     BTL_FinishAsSoonAsPossible()
     _BTL_Run()
-    -- The script stands still while the floor plays; it goes on once the main loop has ended
-    -- the floor, lets the floor's last frames play and then stores the result itself.
+    -- The script stands still while the floor plays; it goes on once the main node has ended
+    -- the floor and lets the floor's last frames play. A floor nobody played (no player input
+    -- yet) ends without a result of its own, and the run stores one itself.
     call("floor-show", "top")
     for _ = 1, wait_frames do wait() end
-    BTL_SetLatestResult(1)
+    if BTL_GetLatestResult() == 0 then BTL_SetLatestResult(1) end
     _BTL_Release()
     local serial = DAT_GetSigned(7)
     local dungeon = _BTL_GetStageID(serial)

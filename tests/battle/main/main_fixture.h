@@ -2,6 +2,7 @@
 // A 20 × 20 battle with unit kinds of each ordering class and turn flag: the orderings, zones
 // and the turn driver run over units the test places cell by cell.
 #include "battle/logic/logic_battle_fixture.h"
+#include "battle/logic/player_upkeep.h"
 #include "battle/main/actor_order.h"
 
 #include <memory>
@@ -32,6 +33,14 @@ protected:
                     {passive(fast_kind, 27, 0, 1.0f), passive(slow_kind, 28, 0, 1.0f), passive(follow_kind, 127, 0),
                      passive(picky_follow_kind, 127, followed_skill)});
         make_battle();
+    }
+    // The battle's player at (5, 5), its turn begun.
+    std::shared_ptr<units::unit_t> player_at_turn()
+    {
+        auto p = hero({5, 5});
+        battle->player_cache = p;
+        halvex::battle::logic::begin_player_turn(*battle);
+        return p;
     }
     std::shared_ptr<units::unit_t> companion(units::cell_t cell)
     {

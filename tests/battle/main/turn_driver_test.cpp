@@ -35,9 +35,7 @@ protected:
     void SetUp() override
     {
         main_fixture::SetUp();
-        player = hero({5, 5});
-        battle->player_cache = player;
-        logic::begin_player_turn(*battle);
+        player = player_at_turn();
         // Every unit acts once per decision with one log order, unless scripted otherwise.
         services.decide = [this](turn_context_t& context, units::unit_t& unit, std::int32_t mode, std::int32_t pass,
                                  bool, bool, bool) {

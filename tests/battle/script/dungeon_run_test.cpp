@@ -1,8 +1,8 @@
 // The sample dungeon run from the archive: the first floor made, populated and saved, the
 // valets behind the player, a save loaded on the floor bringing that floor back, and the run
-// moving on floor by floor once the stand-in main loop ends each floor. And the whole sample
+// moving on floor by floor once the main node lets each unplayed floor go. And the whole sample
 // from "start", as the program enters it, up to the system tour's save point and load.
-#include "base/clock.h"
+#include "app/main_window.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/reset.h"
@@ -35,6 +35,10 @@ protected:
         halvex::data::register_with_script_engine();
         register_with_script_engine();
         scenario_window_fixture::SetUp();
+        // The battle's input waits for the program's window in the foreground.
+        halvex::app::main_window = platform::window::create_main_window(
+            "dungeon", 1280, 720, halvex::app::main_window_proc, platform::window::mode_t::hidden);
+        ASSERT_TRUE(halvex::app::main_window);
         namespace fs = std::filesystem;
         const std::string built = testing_env::binary_dir() + "/data/";
         fs::create_directories(dir_ + "/data");
@@ -56,6 +60,8 @@ protected:
     {
         battle_process().release();
         halvex::data::reset_game_globals();
+        if (halvex::app::main_window) DestroyWindow(halvex::app::main_window);
+        halvex::app::main_window = nullptr;
         scenario_window_fixture::TearDown();
     }
     // Runs frames until the log holds `text` after `from`; false after `limit` frames.
@@ -160,19 +166,17 @@ TEST_F(DungeonRun, TheRunMovesOnFloorByFloorAndALoadBringsALaterFloorBack)
     ASSERT_TRUE(run_until("dungeon-run: made floor\t11")) << printed();
     const std::weak_ptr<system_t> first = current_battle();
     const auto first_units = population();
-    const auto loop = wait_for_main_loop();
-    ASSERT_TRUE(loop) << "the opening played and made the loop";
+    const std::weak_ptr<main_t> loop = wait_for_main_loop();
+    ASSERT_FALSE(loop.expired()) << "the opening played and made the main node";
 
-    // Until its deadline the loop holds the floor and the script stands still.
-    loop->deadline = now_seconds() + 1000.0;
+    // While the player's turn waits the node holds the floor and the script stands still.
     frames(30);
-    EXPECT_FALSE(loop->killed);
+    EXPECT_FALSE(loop.expired());
     EXPECT_EQ(printed().find("dungeon-run: next floor"), std::string::npos) << "the script waits for the floor";
 
-    loop->deadline = 0.0;
     const std::size_t before = printed().size();
     ASSERT_TRUE(run_until("dungeon-run: made floor\t12", before)) << printed().substr(before);
-    EXPECT_TRUE(loop->killed) << "the deadline ended the floor";
+    EXPECT_TRUE(loop.expired()) << "nobody played the floor, so the node let it go";
     EXPECT_NE(printed().find("dungeon-run: next floor\t12", before), std::string::npos);
     EXPECT_TRUE(first.expired()) << "the first floor was released";
     const auto b = current_battle();
@@ -198,10 +202,10 @@ TEST_F(DungeonRun, TheRunEndsAfterTheDungeonsLastFloor)
     ASSERT_EQ(ExecScriptLabel(path_of("dungeon-run").c_str(), "top"), 1);
     // Floors 11 and 12, the rest and the boss phase of 13, and 14.
     for (int floor = 0; floor < 8 && printed().find("dungeon-run: done") == std::string::npos; ++floor) {
-        const auto loop = wait_for_main_loop();
-        ASSERT_TRUE(loop) << printed();
-        loop->deadline = 0.0;
-        for (int i = 0; i < 2000 && current_battle() && current_battle()->main.lock() == loop; ++i)
+        ASSERT_TRUE(wait_for_main_loop()) << printed();
+        // The floor ends and the script releases it.
+        const std::weak_ptr<system_t> floor_battle = current_battle();
+        for (int i = 0; i < 2000 && !floor_battle.expired(); ++i)
             frame();
     }
     ASSERT_TRUE(run_until("dungeon-run: done after floor\t14", 0, 200)) << printed();

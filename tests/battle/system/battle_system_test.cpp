@@ -4,6 +4,7 @@
 #include "battle/data/party_record.h"
 #include "battle/info/record_lookups.h"
 #include "battle/info/tables.h"
+#include "battle/main/main_node.h"
 #include "battle/system/queries.h"
 #include "script/scenario/scenario_state.h"
 #include "system_fixture.h"
@@ -83,6 +84,7 @@ TEST_F(BattleSystemTest, StartingARunRestoresOneMp)
 
 TEST_F(BattleSystemTest, TheProcessRunsDrawsAndPops)
 {
+    install_main_maker();
     btl_initialize(true, false);
     auto b = current_battle();
     auto* body = battle_process().body;
@@ -100,7 +102,7 @@ TEST_F(BattleSystemTest, TheProcessRunsDrawsAndPops)
     body->Draw();
     const auto main = b->main.lock();
     ASSERT_NE(main, nullptr);
-    EXPECT_EQ(main->loop_turn, &b->loop_turn);
+    EXPECT_EQ(main->turn_stamp, &b->loop_turn);
 
     body->suspended = true;
     btl_run(); // a second run: no reset, the opening again, the loop left alone

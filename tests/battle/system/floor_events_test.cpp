@@ -205,15 +205,20 @@ TEST_F(FloorEventsTest, LookPlayerFollowsThePlayerAtOnceWhileSkipping)
     EXPECT_EQ(last("view").values[3], double(1.5f * b->hook_3d()->camera->v[5])) << "the standard move time";
 }
 
-TEST_F(FloorEventsTest, TheStandInLoopSendsTheWinEventAndFinishes)
+TEST_F(FloorEventsTest, TheMainNodeSendsTheWinEventAndFinishes)
 {
     open_scripts();
     enter();
     ASSERT_TRUE(btl_run());
-    const auto step = [&] { b->advancers.advance_all({}); };
+    halvex::inputter::state_t state;
+    // A sub-step: the input, then the presentation and the script events.
+    const auto step = [&] {
+        b->inputters.input_all(state);
+        b->advancers.advance_all({});
+    };
     step();
-    const auto loop = b->main.lock();
-    ASSERT_TRUE(loop) << "the opening made the loop";
+    const std::weak_ptr<main_t> loop = b->main;
+    ASSERT_FALSE(loop.expired()) << "the opening made the node";
 
     const auto slime = enemy({3, 3}, false);
     b->win_event_state = 2;
@@ -227,14 +232,14 @@ TEST_F(FloorEventsTest, TheStandInLoopSendsTheWinEventAndFinishes)
     b->finish_asap = true;
     eval("rawset(_G, 'win_event', function() won = (won or 0) + 1 end)");
     pushed().clear();
-    step();
+    b->inputters.input_all(state);
     EXPECT_EQ(b->win_event_state, 0);
-    ASSERT_EQ(pushed().commands(), (std::vector<std::string>{"wait_time", "named_event"}));
-    EXPECT_EQ(pushed().nodes()[0]->values, std::vector<double>{2.0});
-    EXPECT_EQ(pushed().nodes()[1]->text, "win_event");
-    EXPECT_FALSE(loop->killed);
-    step();
-    EXPECT_TRUE(loop->killed) << "the event played and finished the floor";
+    ASSERT_EQ(pushed().commands(), (std::vector<std::string>{"join_leaves", "wait_time", "named_event"}));
+    EXPECT_EQ(pushed().nodes()[1]->values, std::vector<double>{2.0});
+    EXPECT_EQ(pushed().nodes()[2]->text, "win_event");
+    EXPECT_FALSE(loop.expired());
+    b->advancers.advance_all({});
+    EXPECT_TRUE(loop.expired()) << "the event played and finished the floor";
     EXPECT_EQ(eval("won"), "1") << "the battle's script heard the event once";
     EXPECT_TRUE(b->script_events.empty());
 }

@@ -1,5 +1,6 @@
 #include "battle/data/game_records.h"
 #include "battle/data/party_record.h"
+#include "battle/main/main_node.h"
 #include "battle/system/floor_load.h"
 #include "battle/system/queries.h"
 #include "battle/unit/neighbours.h"
@@ -267,9 +268,11 @@ TEST_F(PlacementTest, SwitchingWithoutAPlayerPlacesOneAndNextGoesRound)
     ASSERT_TRUE(set_active_player(20, 0, true).ok) << "placed anew without a player";
     EXPECT_EQ(b->get_player_unit()->race->key(), 20);
 
+    install_main_maker();
     const auto loop = main_t::create(*b, b->get_player_unit(), &b->loop_turn);
     ASSERT_TRUE(loop);
     b->main = loop;
+    b->interface->play(); // the node waits for the placement's presentation
     const auto next = next_active_player(0);
     ASSERT_TRUE(next.ok);
     EXPECT_EQ(next.id, 10) << "after the last record comes the first";

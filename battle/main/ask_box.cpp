@@ -1,0 +1,84 @@
+#include "battle/main/ask_box.h"
+
+#include "battle/system/system.h"
+#include "graphics/input/di_application.h"
+
+#include <utility>
+
+namespace halvex::battle {
+
+namespace {
+
+class box_t : public inputter::node_t, public suicider::node_t {
+public:
+    explicit box_t(std::function<void(bool)> answer) : answer_(std::move(answer)) {}
+
+    void input(inputter::state_t& state) override
+    {
+        if (!state.accepts_input) return;
+        const bool yes = is_key_triggered(DIK_RETURN);
+        if (!yes && !is_key_triggered(DIK_ESCAPE)) return;
+        state.accepts_input = 0;
+        // The caller of this input holds the box until it returns.
+        kill();
+        if (answer_) std::exchange(answer_, {})(yes);
+    }
+
+private:
+    std::function<void(bool)> answer_;
+};
+
+std::weak_ptr<void> open_box(system_t& system, const char* kind, const std::string& text, const std::string& caption,
+                             std::function<void(bool)> answer)
+{
+    auto box = std::make_shared<box_t>(std::move(answer));
+    system.suiciders.add(box);
+    auto shown = system.interface->command(kind);
+    shown->text = caption.empty() ? text : caption + "\n" + text;
+    system.interface->secondary_container.push(shown);
+    // Served before the main node, so the box takes the keys while it is open.
+    system.input_stack_push(box);
+    return std::static_pointer_cast<inputter::node_t>(box);
+}
+
+} // namespace
+
+std::weak_ptr<void> notice_box(system_t& system, const std::string& text)
+{
+    return open_box(system, "notice_msgbox", text, {}, {});
+}
+
+std::weak_ptr<void> query_box(system_t& system, const std::string& question, const std::string& caption,
+                              std::function<void(bool)> answer)
+{
+    return open_box(system, "query_msgbox", question, caption, std::move(answer));
+}
+
+Interface::node_ptr join_leaves(Interface::interface_t& iface, Interface::container_t& container)
+{
+    return container.push(iface.command("join_leaves"));
+}
+
+std::weak_ptr<void> ask_with_hooks(system_t& system, const Interface::node_ptr& node, const std::string& question,
+                                   const std::string& caption, answer_hook_t on_answer, open_hook_t while_open)
+{
+    std::weak_ptr<core::core_t> weak_system = system.self();
+    auto answer = [weak_system, node, on_answer, while_open](bool yes) {
+        const auto core = weak_system.lock();
+        if (!core) return;
+        auto& s = static_cast<system_t&>(*core);
+        auto& iface = *s.interface;
+        if (yes) iface.secondary_container.push(iface.command("log_click_wait"));
+        if (on_answer) on_answer(join_leaves(iface, iface.secondary_container));
+    };
+    const auto box = query_box(system, question, caption, std::move(answer));
+    if (!box.expired()) {
+        auto se = system.interface->command("play_se", {1.0});
+        se->text = "se001";
+        system.interface->secondary_container.push(se);
+        if (while_open) while_open(node, box);
+    }
+    return box;
+}
+
+} // namespace halvex::battle

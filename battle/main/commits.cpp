@@ -1,0 +1,124 @@
+#include "battle/act/orders.h"
+#include "battle/act/playback.h"
+#include "battle/logic/step.h"
+#include "battle/main/main_node.h"
+#include "battle/main/use_entries.h"
+#include "battle/system/system.h"
+#include "battle/unit/logic.h"
+#include "battle/unit/unit.h"
+
+#include <utility>
+
+namespace halvex::battle {
+
+namespace {
+
+// Walk and stay do not spend the turn as a player action: both choosers answer false.
+choose_t walk_chooser(unit::unit_t& unit, std::int32_t dir)
+{
+    return [&unit, dir](act::order_list_t& orders, std::shared_ptr<act::action_t>&, flick_weapon_t&) {
+        if (unit.pc) {
+            unit.pc->command_id = 0x10000081;
+            unit.pc->command_flag = false;
+            unit.pc->command_arg = nullptr;
+        }
+        if (dir <= 8) logic::step_unit(orders, unit, 0, 0, dir, false);
+        return false;
+    };
+}
+
+choose_t stay_chooser(unit::unit_t& unit, std::int32_t dir)
+{
+    return [&unit, dir](act::order_list_t& orders, std::shared_ptr<act::action_t>&, flick_weapon_t&) {
+        if (unit.pc) {
+            unit.pc->command_id = 0x10000082;
+            unit.pc->command_flag = false;
+            unit.pc->command_arg = nullptr;
+        }
+        auto still = std::make_shared<act::still_t>();
+        still->unit = unit.id;
+        still->value = dir;
+        orders.push_back(std::move(still));
+        return false;
+    };
+}
+
+} // namespace
+
+void main_node_t::finish_commit(orders_t& orders, orders_t&& played, std::int32_t kind, inputter::state_t& state,
+                                bool after)
+{
+    orders = std::move(played);
+    checkpoint_pending = true;
+    act::play_orders(orders, *iface, playback);
+    // The playback shows the turn at once, its counters with it.
+    if (turn_stamp) *turn_stamp = {system->turn_pc, system->turn_en};
+    last_command = kind;
+    after_step = 0;
+    if (after)
+        after_command(state);
+    else
+        system->input_stack_changed = 1;
+    system->boost(0.1);
+}
+
+void main_node_t::commit_walk(orders_t& orders, unit::unit_t& player, bool companions_only, inputter::state_t& state,
+                              const void* parameter, const void*)
+{
+    right_click_armed = false;
+    ++decision_serial;
+    const std::int32_t dir = *static_cast<const std::int32_t*>(parameter);
+    finish_commit(orders, run_turns(player, walk_chooser(player, dir), companions_only, false, services), 1, state,
+                  true);
+}
+
+void main_node_t::commit_stay(orders_t& orders, unit::unit_t& player, bool companions_only, inputter::state_t& state,
+                              const void* parameter, const void*)
+{
+    right_click_armed = false;
+    ++decision_serial;
+    const std::int32_t dir = *static_cast<const std::int32_t*>(parameter);
+    finish_commit(orders, run_turns(player, stay_chooser(player, dir), companions_only, false, services), 2, state,
+                  true);
+}
+
+void main_node_t::commit_attack(orders_t& orders, unit::unit_t& player, bool companions_only, inputter::state_t& state,
+                                const void*, const void*)
+{
+    right_click_armed = false;
+    finish_commit(orders, attack_turn(player, companions_only, services), 3, state, true);
+}
+
+void main_node_t::commit_use(orders_t& orders, unit::unit_t& player, bool companions_only, inputter::state_t& state,
+                             const void* parameter, const void*)
+{
+    right_click_armed = false;
+    auto& use = *static_cast<logic::use_t*>(const_cast<void*>(parameter));
+    finish_commit(orders, use_turn(player, companions_only, use, services), 4, state, true);
+}
+
+void main_node_t::commit_pass(orders_t& orders, unit::unit_t& player, bool companions_only, inputter::state_t& state,
+                              const void* parameter, const void*)
+{
+    right_click_armed = false;
+    ++decision_serial;
+    const bool no_player_turn = *static_cast<const std::uint8_t*>(parameter) != 0;
+    finish_commit(orders, run_turns(player, {}, companions_only, no_player_turn, services), 5, state, false);
+}
+
+void main_node_t::commit_use_discard(unit::unit_t& player, bool companions_only, inputter::state_t& state,
+                                     logic::use_t& use)
+{
+    orders_t orders;
+    commit_use(orders, player, companions_only, state, &use, nullptr);
+}
+
+void main_node_t::commit_pass_discard(unit::unit_t& player, bool companions_only, inputter::state_t& state,
+                                      bool no_player_turn)
+{
+    orders_t orders;
+    const std::uint8_t byte = no_player_turn ? 1 : 0;
+    commit_pass(orders, player, companions_only, state, &byte, nullptr);
+}
+
+} // namespace halvex::battle

@@ -1,0 +1,141 @@
+#include "battle/main/turn_flags.h"
+
+#include "app/cursor.h"
+#include "app/settings.h"
+#include "battle/data/game_records.h"
+#include "battle/data/indexed_variables.h"
+#include "battle/keycfg/keycfg.h"
+#include "battle/main/ask_box.h"
+#include "battle/main/main_node.h"
+#include "battle/system/presentation.h"
+#include "battle/system/system.h"
+#include "battle/text/bt_text.h"
+#include "core/debugdraw.h"
+#include "core/frame_input.h"
+#include "graphics/input/di_application.h"
+
+namespace halvex::battle {
+
+namespace {
+
+bool key_or_twin_down(int code)
+{
+    const BYTE* keys = keyboard_state();
+    if (keys[code] & 0x80) return true;
+    const int twin = twin_key_code(code);
+    return twin > 0 && twin < 256 && (keys[twin] & 0x80);
+}
+
+void rearm(data::KEYCFG::binding_t& binding, bool hold)
+{
+    for (auto& entry : binding.keyboard_overlaps) {
+        if (!entry || entry->state == 2) continue;
+        const int code = entry->code;
+        entry->state = hold && code != 0 && code < 256 && key_or_twin_down(code) ? 2 : 0;
+    }
+    for (auto& entry : binding.pad_overlaps) {
+        if (!entry || entry->state == 2) continue;
+        const int button = entry->code;
+        entry->state =
+            hold && app::input_device_kind() == 0 && button >= 1 && button <= 128 && pad_button_down(button - 1) ? 2
+                                                                                                                 : 0;
+    }
+}
+
+} // namespace
+
+bool rearm_bindings(data::KEYCFG& config, bool hold)
+{
+    config.for_each_slot([hold](int, int, bool, data::KEYCFG::binding_t& binding) { rearm(binding, hold); });
+    return false;
+}
+
+void main_node_t::update_turn_flags(inputter::state_t& state)
+{
+    const bool ready = state.foreground && state.input_active && is_idle();
+    bool turn = ready && system->has_player_unit();
+    if (input_ready != ready) {
+        input_ready = ready;
+        if (ready && state.input) wheel_position = state.input->wheel;
+    }
+    if (turn && !player_turn && app::shell_settings().CursorAutoMove != 0 && app::cursor_glide.pending()) {
+        // The player turn begins once the pointer's glide has been let go.
+        app::cursor_glide.clear();
+        turn = false;
+    }
+    if (player_turn != turn) {
+        player_turn = turn;
+        if (turn) {
+            last_step_time = 0.0;
+            face_next_request = 0;
+            pending_pointer_target.reset();
+            last_pointer_direction[0] = INT_MIN;
+            rearm_bindings(*keycfg, !debugdraw::holds_keyboard());
+            if (!(di_application().mouse_state.buttons[0] & 0x80)) last_command = 0;
+            if (system->first_turn) {
+                system->first_turn = false;
+                // The boss's voice on the first turn: the session's voice records fill this.
+            }
+        }
+    }
+    no_result = data::game_records().result.ensure_decoded().result == -1;
+}
+
+void main_node_t::check_floor_end(inputter::state_t& state)
+{
+    const bool turn_before = player_turn;
+    update_turn_flags(state);
+    if (watch_defeat && input_ready && !player_turn && !system->has_player_unit()) {
+        watch_defeat = false;
+        auto& iface = *system->interface;
+        if (system->finish_asap) {
+            join_leaves(iface, iface.secondary_container);
+            kill();
+        } else {
+            const std::string name = bt_text_get(1, data::signed_variable_at(0)).str();
+            const std::string message = format_one_string(bt_text_get(0, 41).str(), name);
+            std::weak_ptr<main_t> self = weak_self;
+            const auto box = ask_with_hooks(*system, join_leaves(iface, iface.secondary_container), message,
+                                            bt_text_get(0, 42).str(),
+                                            [self](const Interface::node_ptr&) {
+                                                if (const auto node = self.lock()) node->kill();
+                                            },
+                                            {});
+            if (box.expired())
+                kill();
+            else
+                blocking_nodes.push_back(box);
+        }
+        const std::int32_t mode = data::signed_variable_at(5);
+        iface.secondary_container.push(iface.make_radar(mode >= 1 && mode <= 3 ? mode : 1));
+        update_turn_flags(state);
+    }
+    auto& reservation = system->win_event_state;
+    if (reservation != 0 && player_turn && (!turn_before || reservation > 1)) {
+        for (const auto& [id, u] : system->units)
+            if (u && u->counts_as_enemy()) {
+                reservation = 1;
+                return;
+            }
+        reservation = 0;
+        std::function<void()> finish;
+        double wait = 0.0;
+        if (system->finish_asap) {
+            std::weak_ptr<core::core_t> weak_system = system->self();
+            system_t* s = system;
+            finish = [weak_system, s] {
+                if (!weak_system.lock()) return;
+                if (const auto node = s->main.lock()) node->kill();
+            };
+            wait = 2.0;
+        }
+        auto& iface = *system->interface;
+        auto& c = iface.primary_container;
+        join_leaves(iface, c);
+        c.push(iface.wait_time(wait));
+        c.push(Interface::named_event(iface, "win_event", {}, std::move(finish)));
+        update_turn_flags(state);
+    }
+}
+
+} // namespace halvex::battle
