@@ -138,8 +138,12 @@ protected:
         fallen = rat->id;
         rat->add_money(purse);
         rat->carry_item(halvex::data::item_t::make(info_table_find(potion), 0));
-        for (int strike = 1; strike <= 8 && rat->has_hp(); ++strike)
-            transcript += "strike " + std::to_string(strike) + ":\n" + use(plain_attack) + digest_line(turn_digest(*b));
+        for (int strike = 1; strike <= 8 && rat->has_hp(); ++strike) {
+            // The use first, then the digest of the state it left (apart: the operands of one
+            // expression may run in either order).
+            const std::string lines = use(plain_attack);
+            transcript += "strike " + std::to_string(strike) + ":\n" + lines + digest_line(turn_digest(*b));
+        }
         ASSERT_FALSE(rat->has_hp()) << "the spiny rat fell within eight strikes";
         for (const std::uint32_t cell : potions())
             transcript += "  a potion lies on cell " + std::to_string(cell) + "\n";
@@ -171,8 +175,10 @@ TEST_F(defeat_stretch_test, TheRatFallsWithItsPurseAndPotionThenTheNueJoins)
     EXPECT_LT(transcript.find(engine_text(L"のレベルが上がった！")), transcript.find(engine_text(L"円持っていた。")));
 
     enemy(nue, {5, 6}, 0);
-    for (int attempt = 1; attempt <= 3 && !halvex::data::is_valet_registered(nue_valet); ++attempt)
-        transcript += "capture " + std::to_string(attempt) + ":\n" + use(capture_charm) + digest_line(turn_digest(*b));
+    for (int attempt = 1; attempt <= 3 && !halvex::data::is_valet_registered(nue_valet); ++attempt) {
+        const std::string lines = use(capture_charm);
+        transcript += "capture " + std::to_string(attempt) + ":\n" + lines + digest_line(turn_digest(*b));
+    }
     ASSERT_TRUE(halvex::data::is_valet_registered(nue_valet)) << "the nue joined by the third attempt";
     const halvex::data::valet_record_t* joined = halvex::data::valet_level_record_of(nue_valet);
     ASSERT_NE(joined, nullptr);
