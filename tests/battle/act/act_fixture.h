@@ -56,6 +56,19 @@ protected:
         b->add_all_to_chain(list);
         return list;
     }
+    // A level-1 enemy of the kind on the cell, facing `dir`, in the battle's unit map.
+    std::shared_ptr<halvex::battle::unit::enemy_unit_t> place_enemy(std::int32_t kind, halvex::stratum::grid_point_t at,
+                                                                    std::int32_t dir)
+    {
+        halvex::battle::unit::enemy_spawn_args_t args(b.get(), b->unit_id_counter, info_table_find(kind), {at.x, at.z},
+                                                      0, halvex::battle::unit::enemy_flag, b->seed.data());
+        args.level = 1;
+        const auto e = halvex::battle::unit::make_enemy(args);
+        e->area_ = {at.x, at.z, at.x + 1, at.z + 1};
+        e->dir = dir;
+        b->units[e->id] = e;
+        return e;
+    }
     halvex::battle::act::user_t user_of(const std::shared_ptr<halvex::battle::unit::unit_t>& u)
     {
         return halvex::battle::act::user_t(*u, false, true);

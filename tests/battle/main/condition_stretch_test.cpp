@@ -51,14 +51,7 @@ protected:
     }
     std::shared_ptr<unit::unit_t> enemy(std::int32_t kind, stratum::grid_point_t at, std::int32_t dir)
     {
-        unit::enemy_spawn_args_t args(b.get(), b->unit_id_counter, info_table_find(kind), {at.x, at.z}, 0,
-                                      unit::enemy_flag, b->seed.data());
-        args.level = 1;
-        const auto e = unit::make_enemy(args);
-        e->area_ = {at.x, at.z, at.x + 1, at.z + 1};
-        e->dir = dir;
-        b->units[e->id] = e;
-        return e;
+        return place_enemy(kind, at, dir);
     }
     // The player at (5, 5), the tortoise south of it and the rat east, both with the sample
     // data's unit scripts; the orders that show the three come first.

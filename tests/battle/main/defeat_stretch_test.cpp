@@ -81,13 +81,7 @@ protected:
     }
     std::shared_ptr<unit::enemy_unit_t> enemy(std::int32_t kind, stratum::grid_point_t at, std::int32_t dir)
     {
-        unit::enemy_spawn_args_t args(b.get(), b->unit_id_counter, info_table_find(kind), {at.x, at.z}, 0,
-                                      unit::enemy_flag, b->seed.data());
-        args.level = 1;
-        const auto e = unit::make_enemy(args);
-        e->area_ = {at.x, at.z, at.x + 1, at.z + 1};
-        e->dir = dir;
-        b->units[e->id] = e;
+        const auto e = place_enemy(kind, at, dir);
         orders.push_back(std::make_shared<act::add_unit_actor_t>(e));
         return e;
     }
