@@ -29,11 +29,11 @@ private:
 };
 
 std::weak_ptr<void> open_box(system_t& system, const char* kind, const std::string& text, const std::string& caption,
-                             std::function<void(bool)> answer)
+                             std::function<void(bool)> answer, std::vector<double> values = {})
 {
     auto box = std::make_shared<box_t>(std::move(answer));
     system.suiciders.add(box);
-    auto shown = system.interface->command(kind);
+    auto shown = system.interface->command(kind, std::move(values));
     shown->text = caption.empty() ? text : caption + "\n" + text;
     system.interface->secondary_container.push(shown);
     // Served before the main node, so the box takes the keys while it is open.
@@ -46,6 +46,11 @@ std::weak_ptr<void> open_box(system_t& system, const char* kind, const std::stri
 std::weak_ptr<void> notice_box(system_t& system, const std::string& text)
 {
     return open_box(system, "notice_msgbox", text, {}, {});
+}
+
+std::weak_ptr<void> window_box(system_t& system, const char* kind, std::vector<double> values)
+{
+    return open_box(system, kind, {}, {}, {}, std::move(values));
 }
 
 std::weak_ptr<void> query_box(system_t& system, const std::string& question, const std::string& caption,

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace halvex::battle {
 
@@ -15,6 +16,9 @@ class system_t;
 
 // A notice; either key closes it.
 std::weak_ptr<void> notice_box(system_t& system, const std::string& text);
+// A window the input opens (the log, the guide), recorded as `kind` with its values and held
+// open until either key closes it.
+std::weak_ptr<void> window_box(system_t& system, const char* kind, std::vector<double> values);
 // A yes/no box; `answer` gets true for yes.
 std::weak_ptr<void> query_box(system_t& system, const std::string& question, const std::string& caption,
                               std::function<void(bool)> answer);

@@ -14,10 +14,6 @@ namespace halvex::battle {
 
 namespace {
 
-// Without player input nobody plays the floor: the input slot lets it go after a player turn
-// this long (battle seconds).
-constexpr double unplayed_floor_seconds = 3.0;
-
 template <class T> void write_group(std::ostream& out, T a, T b)
 {
     out << '(' << a << ',' << b << ')';
@@ -106,23 +102,6 @@ main_node_t::main_node_t(system_t& system, turn_pair_t* loop_turn) : main_t(syst
             blocking_nodes.push_back(notice_box(system, text));
         }
     }
-}
-
-void main_node_t::input(inputter::state_t& state)
-{
-    check_floor_end(state);
-    if (!player_turn || !attached()) {
-        unplayed_seconds_ = 0.0;
-        return;
-    }
-    unplayed_seconds_ += state.logic_dt;
-    if (unplayed_seconds_ >= unplayed_floor_seconds) kill();
-}
-
-void main_node_t::after_command(inputter::state_t& state)
-{
-    state.accepts_input = 0;
-    check_floor_end(state);
 }
 
 std::string format_one_string(const std::string& format, const std::string& argument)

@@ -4,12 +4,19 @@
 // commits hand the player's chosen command to the turn driver and play the turn.
 #include "battle/act/order.h"
 #include "battle/act/playback.h"
+#include "battle/main/input_hooks.h"
 #include "battle/main/turn_driver.h"
 #include "battle/system/main_loop.h"
 
+#include <array>
+#include <climits>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+
+struct direction_record_t;
 
 namespace halvex::battle {
 namespace logic {
@@ -21,9 +28,45 @@ public:
     // Made by the installed maker only.
     main_node_t(system_t& system, turn_pair_t* loop_turn);
 
-    // The input slot: the floor-end check on every sub-step, and, as no player plays yet, the
-    // floor's end once a player turn has waited three seconds (the player input replaces it).
-    void input(inputter::state_t& state) override;
+    // The input slot: the player's input of one sub-step (player_input.cpp).
+    void input(inputter::state_t& state) override { on_input(state); }
+    void on_input(inputter::state_t& state);
+
+    // A command read from the keys: its value (1 pressed, a shortcut's number, a skill id or
+    // a party member id) and whether it came from a key's auto-repeat.
+    struct command_value_t {
+        std::int32_t value = 0;
+        bool repeated = false;
+    };
+    // With `latch` set they read the devices for the latch; otherwise they take the latched
+    // value, and only on the player's turn with the input free.
+    command_value_t read_menu_command(inputter::state_t& state, bool latch);
+    command_value_t read_shortcut_command(inputter::state_t& state, bool latch);
+    command_value_t read_fixed_skill_command(inputter::state_t& state, bool latch);
+    // Kind 0 none, 1 walk, 2 stay, 3 attack; direction -1 is the facing.
+    struct move_t {
+        std::int32_t kind = 0;
+        std::int32_t dir = -1;
+    };
+    move_t read_move_command(inputter::state_t& state);
+    struct facing_t {
+        std::int32_t dir = -1;
+        bool pointer = false;
+    };
+    facing_t read_facing_command(inputter::state_t& state);
+    command_value_t read_switch_player_command(inputter::state_t& state);
+
+    void update_pointer_target();
+    void update_pointer_highlight();
+    void update_turn_overlay();
+    void rebuild_turn_overlay();
+    void update_target_marker(bool hide);
+
+    // Plays "se001" when asked, takes the sub-step's input and runs the floor-end check.
+    void accept_input(inputter::state_t& state, bool play_sound);
+    // Opens a live node: the input stack serves it, it holds the input back, "se001" plays.
+    bool open_blocking_node(inputter::state_t& state, const std::weak_ptr<void>& node);
+    bool open_node_with_sound(const std::weak_ptr<void>& node);
 
     // Turn start, defeat and win (turn_flags.cpp).
     void update_turn_flags(inputter::state_t& state);
@@ -48,15 +91,45 @@ public:
     // The turn driver's services for the commits' turns (a test replaces the decision).
     turn_services_t services;
     act::playback_state_t playback;
+    input_hooks_t hooks = input_hooks_t::neutral();
+    // The frame clock the latches and the step timers read (seconds); tests set their own.
+    std::function<double()> clock;
+    double now() const;
 
 protected:
-    // Runs after every committed command but a pass: the floor-end check only (the player
-    // input replaces it).
+    // Runs after every committed command but a pass: takes the input without a sound.
     virtual void after_command(inputter::state_t& state);
 
 private:
     void finish_commit(orders_t& orders, orders_t&& played, std::int32_t kind, inputter::state_t& state, bool after);
-    // How long the current player turn has waited with nobody to play it.
+    // Input steps (player_input.cpp).
+    void register_key_tables(const inputter::state_t& state);
+    void capture_latches(inputter::state_t& state);
+    bool run_multi_step(inputter::state_t& state);
+    void run_floor_objects(inputter::state_t& state);
+    void read_mode_keys(const inputter::state_t& state);
+    bool read_commands(inputter::state_t& state);
+    void open_log_window(inputter::state_t& state);
+    void step_radar_mode(inputter::state_t& state);
+    void face_requested(inputter::state_t& state);
+    void update_diagonal_overlay();
+    void release_unplayed_floor(const inputter::state_t& state);
+    std::int32_t take_direction(const direction_record_t& record, bool force);
+    std::int32_t face_next_target(unit::unit_t& player);
+    std::shared_ptr<unit::unit_t> unit_next_to_player(unit::unit_t& player, std::int32_t dir);
+
+    // When the current move direction may first be taken (the move reader's hold timer).
+    double move_hold_until_ = 0.0;
+    // The facing and pointer cell the marker and the pointer target were last made for.
+    std::array<std::int32_t, 2> pointer_cell_{INT_MIN, INT_MIN};
+    std::array<float, 2> previous_screen_{-1.0f, -1.0f};
+    // Armed by a direction taken or a pointer that moved: the pointer target is looked up.
+    bool pointer_armed_ = false;
+    bool face_next_taken_ = false;
+    std::pair<std::array<std::int32_t, 4>, std::int32_t> highlight_{};
+    // Set once a command was carried out on this floor.
+    bool played_ = false;
+    // How long the current player turn has waited on a floor nobody has played.
     double unplayed_seconds_ = 0.0;
 };
 

@@ -45,16 +45,22 @@ public:
     };
     static constexpr double latch_seconds = 0.3;
 
+    // A direction record kept when a step toward it was refused, so that the player turns.
     struct pointer_direction_t {
-        std::int32_t x = 0, z = 0;
+        std::int32_t direction = -1;
+        std::int32_t state = 0;
+        float strength = 0.0f;
     };
     // Floor objects handled after a command.
     struct lowers_t {
         std::vector<std::int32_t> keys;
     };
-    // A walk of several steps: the steps left, by order.
+    // A walk of several steps: the steps left, the player's position seen last and, by unit
+    // id, the cell each unit is to be placed at before the next step.
     struct multi_step_t {
-        std::map<std::int32_t, std::int32_t> steps;
+        std::int32_t steps_left = 0;
+        std::array<std::int32_t, 2> last_position{INT32_MIN, INT32_MIN};
+        std::map<std::int32_t, std::array<std::int32_t, 2>> placements;
     };
     struct target_marker_t {
         double timer = 0.0;

@@ -311,8 +311,9 @@ TEST_F(main_node_test, ACommitPlaysTheTurnAndOnlyAPassSkipsTheAfterCommandStep)
     }
 }
 
-TEST_F(main_node_test, AFloorNobodyPlaysEndsAfterThreeSecondsOfAWaitingTurn)
+TEST_F(main_node_test, AHeadlessFloorNobodyPlaysEndsAfterThreeSecondsOfAWaitingTurn)
 {
+    battle->finish_asap = true;
     const std::weak_ptr<main_t> node = start();
     state.logic_dt = 1.0;
     primary().push(battle->interface->wait_time(1.0));
@@ -325,6 +326,27 @@ TEST_F(main_node_test, AFloorNobodyPlaysEndsAfterThreeSecondsOfAWaitingTurn)
     EXPECT_FALSE(node.expired());
     node.lock()->input(state);
     EXPECT_TRUE(node.expired());
+}
+
+TEST_F(main_node_test, AFloorThePlayerPlayedOrThatIsNotHeadlessWaitsForThePlayer)
+{
+    for (const bool asap : {false, true}) {
+        SCOPED_TRACE(asap);
+        battle->finish_asap = asap;
+        const auto node = start();
+        state.logic_dt = 1.0;
+        if (asap) {
+            act::order_list_t orders;
+            const std::int32_t dir = 9;
+            node->commit_walk(orders, *player, false, state, &dir, nullptr);
+            primary().play();
+        }
+        for (int i = 0; i < 6; ++i)
+            node->input(state);
+        EXPECT_TRUE(node->player_turn);
+        EXPECT_TRUE(node->attached()) << "the floor still waits";
+        node->kill();
+    }
 }
 
 TEST(MainLatch, APressIsReadOnceWithinItsTime)
