@@ -158,8 +158,9 @@ void open_menu(main_node_t& node, inputter::state_t& state)
         if (io) {
             io->open_node({}, menu, false);
         } else {
+            // Without a token: the scope must not keep the menu open once it closes.
             auto& iface = *system.interface;
-            iface.secondary_container.push(iface.show_scope(floor_name(data::signed_variable_at(7)), menu));
+            iface.secondary_container.push(iface.show_scope(floor_name(data::signed_variable_at(7)), nullptr));
         }
     }
     const auto menu = weak.lock();

@@ -5,6 +5,7 @@
 #include "battle/data/dungeon_run.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/item_selection.h"
+#include "battle/info/tables.h"
 #include "battle/logic/target_outcomes.h"
 #include "battle/logic/use.h"
 #include "battle/main/dungeon_io.h"
@@ -25,6 +26,7 @@ namespace {
 constexpr std::int32_t switch_next = 0x10000050, instant_skill = 0x10000051, plain_skill = 0x10000052,
                        joint_skill = 0x14000001, chain_skill = 0x1000002C, reposition_skill = 0x10000060,
                        unknown_skill = 0x1000007F;
+constexpr std::int32_t herb = 0x21000060; // an item whose use is the skill of its own id
 constexpr std::int32_t bound = 0x24000007;
 
 // A repair of 5 HP to the cell ahead with the given switch bytes (76, 77) and last byte (87).
@@ -49,7 +51,7 @@ protected:
         write_table("btSkill", 88,
                     {command_row(switch_next, 0, 0x01), command_row(instant_skill, 0, 0, 0x02),
                      command_row(plain_skill, 0, 0), command_row(joint_skill, 0, 0), command_row(chain_skill, 0, 0),
-                     command_row(reposition_skill, 0, 0).i32(28, 55).i32(32, 0x220000FB)});
+                     command_row(reposition_skill, 0, 0).i32(28, 55).i32(32, 0x220000FB), command_row(herb, 0, 0)});
         player = player_at_turn();
         set_bt_text_source(&texts);
         texts.set(0, 199, {"not now"});
@@ -160,6 +162,14 @@ TEST_F(player_commands_test, ABlockedWalkOrAttackIsRefusedWithoutUsingTheInput)
     ASSERT_EQ(node->blocking_nodes.size(), 1u) << "the walk's notice holds the input back";
     EXPECT_EQ(battle->interface->secondary_container.nodes()[0]->text, "not now");
     EXPECT_EQ(sounds(), std::vector<std::string>{"se001"});
+
+    write_table("btCondition", 54, {record_builder(54).i32(0, bound)});
+    write_table("btPassive", 48, {units::passive(bound, 7)});
+    halvex::info::condition_table().unload();
+    halvex::info::passive_table().unload();
+    player->add_condition(condition(bound), 3);
+    EXPECT_FALSE(move_command(*node, state, {move_request_t::walk, 2}));
+    EXPECT_EQ(battle->interface->secondary_container.nodes()[2]->text, "bound") << "the bound player says so";
 
     lose_player();
     EXPECT_FALSE(move_command(*node, state, {move_request_t::stay, 2}));
@@ -406,6 +416,19 @@ TEST_F(player_commands_test, TheShortcutFacilityOpensAMenuOrUsesTheShortcutAtOnc
     EXPECT_FALSE(shortcut_facility_create(io, facility_shortcut_mode, 2).lock());
     EXPECT_EQ(sounds(), (std::vector<std::string>{"se003", "se003"})) << "an empty shortcut is refused";
     EXPECT_EQ(node->last_command, 0);
+
+    halvex::info::unitinf_t herb_kind{};
+    herb_kind.set<std::int32_t>(0, herb);
+    herb_kind.set<std::int32_t>(12, 6);
+    halvex::data::item_t item;
+    item.id = herb;
+    item.info = &herb_kind;
+    item.flags = halvex::data::item_t::name_known;
+    item.count = 2;
+    halvex::data::bag_items().items = {item};
+    halvex::data::game_records().shortcut.edit()[0][2] = herb;
+    EXPECT_FALSE(shortcut_facility_create(io, facility_shortcut_mode, 2).lock());
+    EXPECT_EQ(node->last_command, 4) << "the shortcut's herb was used as the player's turn";
 }
 
 TEST_F(player_commands_test, FastForwardStopsOnlyWhileTheGameWaitsForThePlayer)
