@@ -15,4 +15,9 @@ std::shared_ptr<io_t> make_battle_io()
     return installed_maker ? installed_maker->make() : nullptr;
 }
 
+std::shared_ptr<io_t> make_battle_io(system_t& system)
+{
+    return installed_maker ? installed_maker->make(system) : nullptr;
+}
+
 } // namespace halvex::battle

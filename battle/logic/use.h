@@ -83,6 +83,7 @@ public:
     // Called once at the end of the use with the presentation order's suborders.
     std::function<void(const suborders_t&)> on_result;
     std::int32_t text_id = default_line; // group-2 text announcing the use
+    std::int32_t partner = 0;            // the party member joining a joint skill; 0 none
 };
 
 } // namespace halvex::battle::logic

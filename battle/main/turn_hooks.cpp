@@ -6,6 +6,7 @@
 #include "battle/logic/conditions.h"
 #include "battle/logic/movement.h"
 #include "battle/logic/valet_calls.h"
+#include "battle/main/dungeon_io.h"
 #include "battle/main/main_node.h"
 #include "battle/system/system.h"
 
@@ -17,6 +18,7 @@ namespace halvex::battle {
 void install_battle_hooks()
 {
     install_main_maker();
+    install_dungeon_io();
     logic::install_marker_refresh();
     logic::set_marker_refresh_steps({{}, &logic::present_player_move});
     logic::install_entry_orders();

@@ -4,6 +4,7 @@
 #include "base/clock.h"
 #include "base/log.h"
 #include "base/lua/lua_helpers.h"
+#include "battle/camp_io/battle_io.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
@@ -163,7 +164,15 @@ double system_t::speed_factor() const
     if (app::shell_settings().BtlSkipEnable != 0) return 5.0;
     // Waiting for the player, the fast-forward key has nothing to speed up.
     const auto m = main.lock();
-    return m && m->is_idle() ? 1.0 : 5.0;
+    if (!m || !(m->player_turn || m->is_idle())) return 5.0;
+    pending_turn_end.reset();
+    return 1.0;
+}
+
+bool system_t::item_usable_now(std::int32_t index)
+{
+    const auto io = make_battle_io(*this);
+    return io && io->can_throw(index, true);
 }
 
 void system_t::run()

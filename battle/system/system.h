@@ -162,8 +162,12 @@ public:
     bool run_active() const override;
     data::item_generators_t& generators() override { return reward_randoms; }
 
-    // 1.0 while the main node waits for the player and "BtlSkipEnable" is 0, else 5.0.
+    // 1.0 while the main node waits for the player and "BtlSkipEnable" is 0, else 5.0;
+    // waiting lets the pending turn end go.
     double speed_factor() const override;
+    // Whether the carried item at the bag index may be used now (the strict test of the
+    // dungeon's game-state interface); false without a live main node.
+    bool item_usable_now(std::int32_t index);
 
     // The opening; then the main loop once it has played.
     void run();
@@ -415,6 +419,14 @@ public:
     floor_state_t floor_state;
     floor_weather_t floor_weather;
     std::weak_ptr<main_t> main;
+    // The party member a switching skill returns to; 0 none.
+    std::int32_t return_member = 0;
+    // Made on the player's first walk; the facade holds it weakly.
+    std::shared_ptr<std::int32_t> walk_token;
+    // Held while the turn's end may still be fast-forwarded; let go once the game waits for
+    // the player (the turn end's presentation fills it later). Released by the speed factor,
+    // a const query of the core.
+    mutable std::shared_ptr<void> pending_turn_end;
     xorshift64_t place_random, population_random, place_random_b;
     std::shared_ptr<std::int32_t> unit_token = std::make_shared<std::int32_t>(0);
     std::shared_ptr<std::int32_t> run_token = std::make_shared<std::int32_t>(0);
