@@ -267,6 +267,9 @@ TEST_F(traps_test, APitRunsItsSkillDropsThePlayerAndEitherAnswerEndsTheFloor)
         ASSERT_FALSE(r.question.expired());
         press(key);
         EXPECT_TRUE(weak.expired());
+        EXPECT_EQ(count_of("set_motion"), key == DIK_RETURN ? 3u : 2u)
+            << "the player hangs while the box is open, again while a yes shows the log, then falls";
+        EXPECT_EQ(count_of("log_click_wait"), key == DIK_RETURN ? 1u : 0u);
         EXPECT_EQ(result().result, 4);
         EXPECT_EQ(result().value, std::int32_t(0x80000001));
     }
