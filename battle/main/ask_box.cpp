@@ -73,7 +73,14 @@ std::weak_ptr<void> ask_with_hooks(system_t& system, const Interface::node_ptr& 
         if (!core) return;
         auto& s = static_cast<system_t&>(*core);
         auto& iface = *s.interface;
-        if (yes) iface.secondary_container.push(iface.command("log_click_wait"));
+        if (yes) {
+            // The battle log shows until a click; what the box opened goes on while it shows.
+            const auto wait = iface.secondary_container.push(iface.command("log_click_wait"));
+            const auto joined = join_leaves(iface, iface.secondary_container);
+            if (while_open) while_open(joined, wait);
+            if (on_answer) on_answer(joined);
+            return;
+        }
         if (on_answer) on_answer(join_leaves(iface, iface.secondary_container));
     };
     const auto box = query_box(system, question, caption, std::move(answer));

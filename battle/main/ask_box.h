@@ -25,7 +25,7 @@ std::weak_ptr<void> query_box(system_t& system, const std::string& question, con
 
 // A question whose answer is handed on as a node: a yes first shows the battle log (recorded
 // as "log_click_wait"), then both answers call `on_answer` with the secondary container's new
-// node. `while_open` hears of the open box at once.
+// node. `while_open` hears of the open box at once, and after a yes of the log's wait.
 using answer_hook_t = std::function<void(const Interface::node_ptr&)>;
 using open_hook_t = std::function<void(const Interface::node_ptr&, std::weak_ptr<void>)>;
 std::weak_ptr<void> ask_with_hooks(system_t& system, const Interface::node_ptr& node, const std::string& question,

@@ -28,7 +28,8 @@ namespace halvex::battle {
 class system_t;
 namespace unit {
 class unit_t;
-}
+class lower_t;
+} // namespace unit
 
 using turn_pair_t = std::array<std::int32_t, 2>;
 
@@ -51,9 +52,13 @@ public:
         std::int32_t state = 0;
         float strength = 0.0f;
     };
-    // Floor objects handled after a command.
+    // Floor objects handled after a command, each with whether the player stopped on it.
     struct lowers_t {
-        std::vector<std::int32_t> keys;
+        struct entry_t {
+            std::weak_ptr<unit::lower_t> object;
+            bool stopped = false;
+        };
+        std::vector<entry_t> entries;
     };
     // A walk of several steps: the steps left, the player's position seen last and, by unit
     // id, the cell each unit is to be placed at before the next step.

@@ -1,0 +1,67 @@
+#pragma once
+// What follows every player command before the player may act again: the floor objects on the
+// cells the player walked over and stopped on are gathered and taken one per call (the
+// stopping cell's item is picked up, a trap goes off), the player's step is closed (the turn
+// passes by itself when the player cannot act) and a checkpoint is asked for. The node's
+// `after_step` holds where the sequence stands; every commit sets it back to 0.
+#include "battle/act/order.h"
+#include "battle/floor/geometry.h"
+#include "battle/main/traps.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace halvex::data {
+struct item_t;
+}
+namespace halvex::inputter {
+struct state_t;
+}
+namespace halvex::battle {
+class main_node_t;
+class message_list_t;
+class system_t;
+namespace unit {
+class litem_t;
+class lower_t;
+class unit_t;
+} // namespace unit
+
+// What the step's neighbours do; each default does nothing (or answers 0).
+struct floor_step_hooks_t {
+    // Why the unit cannot act now, 0 when it can (the AI's act checks fill this).
+    std::function<std::int32_t(unit::unit_t&)> act_block_reason;
+    // The units' per-turn controller step, its presentation orders appended (the unit
+    // presentation makers fill this).
+    std::function<void(act::order_list_t&)> controller_step;
+    // Passive 144's treatment of a picked-up item (the game data's passive items fill this).
+    std::function<void(data::item_t&)> passive144;
+    // The interface's recent entries grow one step older (the interface actors fill this).
+    std::function<void()> age_recent_entries;
+};
+// The caller keeps the hooks alive; null puts the defaults back.
+void set_floor_step_hooks(const floor_step_hooks_t* hooks);
+
+// One step of the sequence; the player input calls it after every command while the node
+// holds floor objects or its turn stamp lags. Answers whether floor objects are still waiting.
+bool floor_object_step(main_node_t& main, inputter::state_t& state);
+// The close of the player's step: the stamp catches up, and the turn passes when the player
+// cannot act.
+void end_player_step(main_node_t& main, inputter::state_t& state);
+// Picks up one floor item into the bag; an item the bag refuses stays on the floor.
+lower_result_t pick_up_item(main_node_t& main, unit::litem_t& item, unit::unit_t& player, message_list_t& messages);
+
+// The turn driver's automatic pick-up under a unit.
+struct pick_up_items_t {
+    std::vector<std::shared_ptr<unit::litem_t>> left, taken;
+    bool not_handled = false; // an object that is not an item blocks the cell
+};
+pick_up_items_t pick_up_items_at(system_t& system, unit::unit_t& unit);
+
+// Farthest from `centre` first; an object whose position is unset sorts last.
+void sort_by_distance(std::vector<std::pair<std::shared_ptr<unit::lower_t>, bool>>& list,
+                      stratum::float_point_t centre);
+
+} // namespace halvex::battle

@@ -1,0 +1,249 @@
+// The floor-object step after a command: what it gathers from the walk, which objects it
+// picks up, triggers or only announces, the close of the player's step, and the automatic
+// pick-up under a unit.
+#include "floor_step_fixture.h"
+
+#include <climits>
+#include <gtest/gtest.h>
+
+using namespace halvex::battle;
+using namespace floors;
+
+TEST_F(floor_step_fixture, AWalkOverThreeItemsPicksUpOnlyTheStoppingCellsItem)
+{
+    for (const bool fast_forward : {false, true}) {
+        SCOPED_TRACE(fast_forward ? "fast-forward held" : "no key held");
+        halvex::app::skip_key_source = [fast_forward] { return fast_forward; };
+        halvex::data::bag_items().items.clear();
+        battle->lowers.clear();
+        secondary().clear();
+        const auto first = drop(herb, {5, 5}), second = drop(stone, {6, 5}), last = drop(herb, {7, 5});
+        node->walk_trail = {{{5, 5, 6, 6}, false}, {{6, 5, 7, 6}, false}};
+        node->services.player_check_cell = -1;
+        node->after_step = 0;
+
+        run_steps();
+        EXPECT_EQ(node->after_step, 4);
+        EXPECT_FALSE(node->lowers);
+        EXPECT_TRUE(node->walk_trail.empty());
+        EXPECT_TRUE(on_floor(first));
+        EXPECT_TRUE(on_floor(second));
+        EXPECT_EQ(on_floor(last), fast_forward);
+        const auto& bag = halvex::data::bag_items().items;
+        ASSERT_EQ(bag.size(), fast_forward ? 0u : 1u);
+        const std::vector<std::string> farthest_first{"Herb lies here.", "Stone lies here."};
+        auto lines = log_lines();
+        ASSERT_EQ(lines.size(), 3u);
+        lines.resize(2);
+        EXPECT_EQ(lines, farthest_first) << "the passed cells' items are announced only, farthest first";
+        EXPECT_EQ(log_lines().back(), fast_forward ? "Herb lies here." : "Got Herb.");
+        EXPECT_EQ(count_of("play_se"), fast_forward ? 0u : 1u);
+    }
+}
+
+TEST_F(floor_step_fixture, TrapsOnPassedCellsActByTheirKindAndTimeStopSkipsAllButKindThree)
+{
+    int skill_runs = 0;
+    trap_hooks_t hooks;
+    hooks.run_trap_action = [&](act::order_list_t&, units::ltrap_t&, const halvex::info::skillinf_t&, bool,
+                                units::unit_t&) {
+        ++skill_runs;
+        return 0;
+    };
+    set_trap_hooks(&hooks);
+    struct case_t {
+        const char* name;
+        bool time_stop;
+        std::vector<std::string> lines;
+        int skill_runs;
+    };
+    for (const case_t& c : {case_t{"plain", false, {"A Snare.", "Passed Sly.", "A Plate."}, 1},
+                            case_t{"time stop", true, {"A Plate."}, 0}}) {
+        SCOPED_TRACE(c.name);
+        battle->lowers.clear();
+        secondary().clear();
+        skill_runs = 0;
+        if (c.time_stop) battle->field_effects.stop_the_world = std::make_unique<field_effects_t::stop_the_world_t>();
+        texts.set(2, 158, {"Passed <trap>."});
+        lay_trap(stop_trap, {5, 5});
+        const auto passed = lay_trap(sly, {6, 5});
+        lay_trap(snare, {5, 5});
+        node->walk_trail = {{{5, 5, 6, 6}, false}, {{6, 5, 7, 6}, false}};
+        node->services.player_check_cell = -1;
+        node->after_step = 0;
+        run_steps();
+        EXPECT_EQ(log_lines(), c.lines) << "largest kind first: kind 5 triggered, kind 4 triggered as passed (its "
+                                           "announcement taken back), kind 3 only announced";
+        EXPECT_EQ(skill_runs, c.skill_runs) << "only the kind-5 trap runs its skill on passing";
+        EXPECT_TRUE(on_floor(passed));
+        battle->field_effects.stop_the_world.reset();
+    }
+    set_trap_hooks(nullptr);
+}
+
+TEST_F(floor_step_fixture, AnObjectReachedTwiceIsHandledOncePerFlag)
+{
+    lay_trap(stop_trap, {7, 5});
+    struct case_t {
+        const char* name;
+        std::vector<main_t::trail_step_t> trail;
+        std::size_t announcements;
+    };
+    // Two cells wide, so that the player's own cell does not replace it in the trail.
+    const main_t::trail_step_t passed{{6, 5, 8, 6}, false};
+    for (const case_t& c :
+         {case_t{"passed twice", {passed, passed}, 1}, case_t{"passed, then stopped on", {passed}, 2}}) {
+        SCOPED_TRACE(c.name);
+        secondary().clear();
+        node->walk_trail = c.trail;
+        // The stopping cell joins the trail only when the player reached a new cell.
+        node->services.player_check_cell = c.announcements == 2 ? -1 : halvex::stratum::cell_index({7, 5});
+        node->after_step = 0;
+        run_steps();
+        EXPECT_EQ(log_lines().size(), c.announcements);
+    }
+}
+
+TEST_F(floor_step_fixture, TheStepAdvancesOncePerCallAndHoldsWhileObjectsWait)
+{
+    drop(herb, {7, 5});
+    lay_trap(stop_trap, {7, 5});
+    node->services.player_check_cell = -1;
+    halvex::battle::checkpoint_pending = false;
+    std::vector<std::int32_t> steps;
+    for (int i = 0; i < 6; ++i) {
+        floor_object_step(*node, state);
+        steps.push_back(node->after_step);
+    }
+    EXPECT_EQ(steps, (std::vector<std::int32_t>{1, 1, 1, 2, 4, 4}))
+        << "two objects hold state 1 for a call each; state 2 goes on to the checkpoint at once";
+    EXPECT_TRUE(halvex::battle::checkpoint_pending);
+}
+
+TEST_F(floor_step_fixture, WithoutAPlayerTheTrailAndTheObjectsAreDropped)
+{
+    drop(herb, {7, 5});
+    node->walk_trail = {{{5, 5, 6, 6}, false}};
+    node->services.player_check_cell = -1;
+    floor_object_step(*node, state);
+    ASSERT_TRUE(node->lowers);
+    battle->units.erase(player->id);
+    battle->player_cache.reset();
+    floor_object_step(*node, state);
+    EXPECT_FALSE(node->lowers);
+    EXPECT_EQ(node->after_step, 2);
+    EXPECT_TRUE(halvex::data::bag_items().items.empty());
+    battle->units[player->id] = player;
+    battle->player_cache = player;
+}
+
+TEST_F(floor_step_fixture, ClosingTheStepPassesTheTurnByTheBlockReason)
+{
+    texts.set(2, 159, {"<unit> is slowed."});
+    texts.set(2, 160, {"<unit> is bound."});
+    std::int32_t reason = 0;
+    floor_step_hooks_t hooks;
+    hooks.act_block_reason = [&reason](units::unit_t&) { return reason; };
+    set_floor_step_hooks(&hooks);
+    struct case_t {
+        const char* name;
+        std::int32_t reason;
+        bool ahead;
+        std::size_t lines;
+        bool passed;
+    };
+    for (const case_t& c : {case_t{"free", 0, false, 0, false}, case_t{"bound", 3, false, 1, true},
+                            case_t{"slowed", 4, false, 1, true}, case_t{"both", 5, false, 2, true},
+                            case_t{"other", 7, false, 0, true}, case_t{"counts ahead", 5, true, 0, true}}) {
+        SCOPED_TRACE(c.name);
+        reason = c.reason;
+        secondary().clear();
+        node->last_command = 0;
+        (*node->turn_stamp) = {-1, -1};
+        if (c.ahead) battle->turn_pc = battle->turn_en + 1;
+        end_player_step(*node, state);
+        EXPECT_EQ(node->last_command, c.passed ? 5 : 0) << "a pass commits with its orders dropped";
+        const auto lines = log_lines();
+        ASSERT_EQ(lines.size(), c.lines);
+        if (c.lines == 2) {
+            EXPECT_NE(lines[0].find("bound"), std::string::npos) << lines[0];
+            EXPECT_NE(lines[1].find("slowed"), std::string::npos) << lines[1];
+        }
+        battle->turn_pc = battle->turn_en;
+    }
+    set_floor_step_hooks(nullptr);
+}
+
+TEST_F(floor_step_fixture, ARefusedItemStaysOnTheFloorAndIsNotLost)
+{
+    const auto herb_object = drop(herb, {7, 5});
+    auto& bag = halvex::data::bag_items();
+    bag.items = {item(stone, 9)};
+    bag.limit = 1; // full, and the stone stack cannot take a herb
+
+    message_list_t messages = make_message_list(*battle);
+    messages.add_object_lines(*herb_object);
+    const lower_result_t r = pick_up_item(*node, *herb_object, *player, messages);
+    EXPECT_EQ(r.inventory_index, -1);
+    EXPECT_TRUE(on_floor(herb_object)) << "the herb must not vanish when the bag did not take it";
+    EXPECT_EQ(bag.items.size(), 1u);
+    EXPECT_EQ(count_of("play_se"), 0u);
+    EXPECT_EQ(lines_of(messages), (std::vector<std::string>{"Herb lies here."}));
+
+    bag.limit = -1;
+    const lower_result_t taken = pick_up_item(*node, *herb_object, *player, messages);
+    EXPECT_EQ(taken.inventory_index, 1);
+    EXPECT_FALSE(on_floor(herb_object));
+    EXPECT_EQ(secondary().commands(), (std::vector<std::string>{"remove_actor", "play_se"}));
+    EXPECT_EQ(lines_of(messages), (std::vector<std::string>{"Got Herb."}));
+}
+
+TEST_F(floor_step_fixture, TheAutomaticPickUpTakesWhatTheBagAcceptsOncePerCell)
+{
+    const auto a = drop(herb, {7, 5}), b = drop(stone, {7, 5});
+    auto& bag = halvex::data::bag_items();
+    bag.items = {item(herb, 8)};
+    bag.limit = 1;
+    node->services.player_check_cell = -1;
+
+    const pick_up_items_t r = pick_up_items_at(*battle, *player);
+    EXPECT_FALSE(r.not_handled);
+    ASSERT_EQ(r.taken.size(), 1u);
+    EXPECT_EQ(r.taken[0], a) << "the herb stacks";
+    ASSERT_EQ(r.left.size(), 1u);
+    EXPECT_EQ(r.left[0], b) << "the stone finds no room and stays";
+    EXPECT_TRUE(on_floor(b));
+    EXPECT_FALSE(on_floor(a));
+
+    const pick_up_items_t again = pick_up_items_at(*battle, *player);
+    EXPECT_TRUE(again.taken.empty() && again.left.empty()) << "the checked cell is not taken twice";
+
+    node->services.player_check_cell = -1;
+    halvex::app::skip_key_source = [] { return true; };
+    const pick_up_items_t held = pick_up_items_at(*battle, *player);
+    EXPECT_EQ(held.left.size(), 1u) << "fast-forward leaves every item";
+    EXPECT_TRUE(held.taken.empty());
+
+    lay_trap(stop_trap, {7, 5});
+    node->services.player_check_cell = -1;
+    EXPECT_TRUE(pick_up_items_at(*battle, *player).not_handled) << "a trap blocks the pick-up";
+}
+
+TEST_F(floor_step_fixture, UnsetPositionsSortAfterEveryDistance)
+{
+    std::vector<std::pair<std::shared_ptr<units::lower_t>, bool>> list;
+    const auto lost = drop(herb, {INT_MIN, INT_MIN}), near = drop(herb, {8, 5}), far = drop(herb, {12, 5}),
+               lost2 = drop(stone, {INT_MIN, 3}), mid = drop(herb, {7, 9});
+    for (const auto& o : {lost, near, lost2, far, mid})
+        list.emplace_back(o, false);
+    sort_by_distance(list, {7.5f, 5.5f});
+    std::vector<std::shared_ptr<units::lower_t>> order;
+    for (const auto& [o, flag] : list)
+        order.push_back(o);
+    ASSERT_EQ(order.size(), 5u);
+    EXPECT_EQ(order[0], far);
+    EXPECT_EQ(order[1], mid);
+    EXPECT_EQ(order[2], near);
+    EXPECT_TRUE((order[3] == lost && order[4] == lost2) || (order[3] == lost2 && order[4] == lost))
+        << "an unset position has no distance and goes last";
+}
