@@ -12,6 +12,7 @@
 #include "battle/main/floor_step.h"
 #include "battle/main/main_node.h"
 #include "battle/main/node_orderings.h"
+#include "battle/main/objects_fixture.h"
 #include "battle/text/bt_text.h"
 #include "graphics/input/di_application.h"
 
@@ -102,15 +103,7 @@ protected:
         halvex::data::set_signed_variable(0, member);
         halvex::data::invalidate_inventory();
     }
-    static halvex::data::item_t item(std::int32_t id, std::int32_t count = 1)
-    {
-        halvex::data::item_t i;
-        i.id = id;
-        i.info = info_table_find(id);
-        i.flags = halvex::data::item_t::name_known;
-        i.count = count;
-        return i;
-    }
+    static halvex::data::item_t item(std::int32_t id, std::int32_t count = 1) { return objects::known_item(id, count); }
     std::shared_ptr<units::ltrap_t> lay_trap(std::int32_t kind_id, units::cell_t cell, std::int32_t leave = 0)
     {
         units::ltrap_spawn_args_t args(battle.get(), counter, kind(kind_id), cell);

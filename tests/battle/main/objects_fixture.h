@@ -14,6 +14,16 @@ constexpr std::int32_t trap_kind = 0x01000010, stop_kind = 0x01000011, vanishing
                        cover_kind = 0x01000013, plain_kind = 0x01000014, marked_stop_kind = 0x01000015,
                        marked_trap_kind = 0x01000016, herb = 0x21000031, charm = 0x21000032, marked_herb = 0x21000033;
 constexpr std::uint8_t ignore_bit = 0x08;
+// A carried or floor item of the kind, its name known.
+inline halvex::data::item_t known_item(std::int32_t id, std::int32_t count = 1)
+{
+    halvex::data::item_t i;
+    i.id = id;
+    i.info = info_table_find(id);
+    i.flags = halvex::data::item_t::name_known;
+    i.count = count;
+    return i;
+}
 } // namespace objects
 
 class objects_fixture : public logic_battle_fixture {
@@ -40,15 +50,7 @@ protected:
         halvex::battle::set_bt_text_source(nullptr);
         logic_battle_fixture::TearDown();
     }
-    static halvex::data::item_t item(std::int32_t id, std::int32_t count = 1)
-    {
-        halvex::data::item_t i;
-        i.id = id;
-        i.info = info_table_find(id);
-        i.flags = halvex::data::item_t::name_known;
-        i.count = count;
-        return i;
-    }
+    static halvex::data::item_t item(std::int32_t id, std::int32_t count = 1) { return objects::known_item(id, count); }
     std::shared_ptr<units::lower_t> lay(std::int32_t kind_id, units::cell_t cell)
     {
         return add(units::make_lower(units::lower_spawn_args_t(battle.get(), counter, kind(kind_id), cell)));
