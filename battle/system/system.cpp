@@ -114,6 +114,7 @@ system_t::system_t(bool fresh, bool mp_restored)
 {
     if (lua_State* L = lua_state()) lua_gc(L, LUA_GCCOLLECT, 0);
     battle_event_serial = 1;
+    checkpoint_pending = false; // one left by a battle before this one is stale
     floor_state.mode = dungeon_mode(data::signed_variable_at(12));
     skill_list_cache.key = party_change_counter - 1;
     keep(unit_token);
