@@ -104,4 +104,27 @@ bool unit_reaches_cell(const unit::unit_t& unit, const area_t& area)
     return rect_overlaps(area, range_area(range_id::own_attack, unit, unit.dir));
 }
 
+std::shared_ptr<unit::unit_t> first_target_in_reach(const unit::unit_t& unit, std::int32_t, std::int32_t dir)
+{
+    auto* system = dynamic_cast<battle::system_t*>(unit.world);
+    if (!system) return nullptr;
+    const area_t reach = range_area(range_id::cell_ahead, unit, dir);
+    for (const auto& [id, u] : system->units)
+        if (u && u.get() != &unit && u->has_hp() && rect_overlaps(u->area(), reach) && target_side_ok(unit, *u, 0))
+            return u;
+    return nullptr;
+}
+
+std::shared_ptr<unit::unit_t> attack_target_at(const unit::unit_t& unit, std::int32_t x, std::int32_t z)
+{
+    auto* system = dynamic_cast<battle::system_t*>(unit.world);
+    if (!system) return nullptr;
+    const unit::rect_t a = unit.area();
+    if (x < a[0] - 1 || x > a[2] || z < a[1] - 1 || z > a[3]) return nullptr;
+    const area_t cell{x, z, x + 1, z + 1};
+    for (const auto& [id, u] : system->units)
+        if (u && u.get() != &unit && u->has_hp() && rect_overlaps(u->area(), cell)) return u;
+    return nullptr;
+}
+
 } // namespace halvex::battle::logic

@@ -66,4 +66,11 @@ bool can_target_with_skill(const unit::unit_t& unit, const unit::unit_t& target,
 // Whether the area lies in the unit's attack reach as it faces now.
 bool unit_reaches_cell(const unit::unit_t& unit, const area_t& area);
 
+// The player's target searches. Every range id reaches the cell ahead in `dir`: the first
+// living unit of the other side standing there, or null.
+std::shared_ptr<unit::unit_t> first_target_in_reach(const unit::unit_t& unit, std::int32_t range, std::int32_t dir);
+// The living unit, other than `unit`, standing on the cell (x, z) when the unit could attack
+// it by facing it (the cell touches the unit's area); null otherwise.
+std::shared_ptr<unit::unit_t> attack_target_at(const unit::unit_t& unit, std::int32_t x, std::int32_t z);
+
 } // namespace halvex::battle::logic

@@ -57,6 +57,8 @@ struct input_hooks_t {
 
     // The neutral defaults: nothing acts, every step is allowed, nothing is in reach.
     static input_hooks_t neutral();
+    // The main node's own parts: what the program's node runs with.
+    static input_hooks_t wired();
 };
 
 } // namespace halvex::battle

@@ -64,9 +64,7 @@ bool dash_flag(unit::unit_t& player)
 // The input of the step is used up, and the one repeat of its key is dropped.
 void consume_step(main_node_t& node, inputter::state_t& state, bool sound)
 {
-    if (sound) play_interface_sound(*node.system, "se001");
-    state.accepts_input = 0;
-    node.check_floor_end(state);
+    node.accept_input(state, sound);
     node.repeat_guard = true;
 }
 

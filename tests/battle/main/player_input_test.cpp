@@ -45,6 +45,7 @@ protected:
         battle->start_main_loop(player);
         node = std::static_pointer_cast<main_node_t>(battle->main.lock());
         node->keycfg = &keys;
+        node->hooks = input_hooks_t::neutral();
         node->clock = [this] { return clock; };
         node->hooks.pick_pointer = [](main_node_t&, const halvex::inputter::state_t&) {};
         node->hooks.move_command = [this](main_node_t&, halvex::inputter::state_t&, std::int32_t kind,
