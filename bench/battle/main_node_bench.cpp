@@ -1,7 +1,8 @@
 // The battle main node over the ten-room floor of the sample tables, 30 units:
 // - `on_input` on an idle player turn, one call a sub-step at 59 Hz with the default keys up,
 //   beside reading the same bindings' key and pad bytes directly (goal: at most 5× and no
-//   allocation a sub-step; allocations are printed per sub-step).
+//   allocation a sub-step; allocations are printed per sub-step); also with 10 000 played
+//   nodes left in the presentation, which the node's busy test walks.
 // - A committed walk (`commit_walk`: the turn driver, the orders handed to the presentation, the
 //   after-command step) beside `run_turns` alone with the same step (goal: at most 1.3×).
 // - A headless frame of the enemy turn: the player's stay pressed (confirm and stay keys), taken
@@ -125,10 +126,15 @@ struct node_scene_t : bench_battle::scene_t {
     std::int32_t turn = 0;
 };
 
+// `played`: presentation nodes already played that the primary container still holds, as after
+// a long floor (the stand-in presentation keeps every node it was given).
 void BM_MainNodeIdleInput(benchmark::State& s)
 {
     node_scene_t scene;
     if (!scene.ready(s)) return;
+    auto& iface = *scene.b->interface;
+    for (std::int64_t i = 0; i < s.range(0); ++i)
+        iface.primary_container.push(iface.wait_time(0.0))->played = true;
     // One call first: the key tables are registered once, as on the floor's first sub-step.
     scene.node->on_input(scene.state);
     const bench::allocation_scope_t allocations;
@@ -141,7 +147,7 @@ void BM_MainNodeIdleInput(benchmark::State& s)
         benchmark::Counter(double(allocations.count()), benchmark::Counter::kAvgIterations);
     s.counters["idle_player_turn"] = scene.node->player_turn && scene.node->attached() ? 1 : 0;
 }
-BENCHMARK(BM_MainNodeIdleInput);
+BENCHMARK(BM_MainNodeIdleInput)->ArgName("played")->Arg(0)->Arg(10000);
 
 // The same bindings as the node's keys, their bytes read as a plain press test.
 void BM_ReadKeyBytesDirectly(benchmark::State& s)
