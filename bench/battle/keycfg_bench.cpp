@@ -3,6 +3,7 @@
 // bytes directly (goal: at most 5×). Each step changes a few keys, as a poll would.
 #include "battle/keycfg/binding_queries.h"
 #include "graphics/input/di_application.h"
+#include "key_bytes.h"
 
 #include <benchmark/benchmark.h>
 #include <vector>
@@ -62,18 +63,12 @@ void ReadKeyBytesDirectly(benchmark::State& state)
     di_application() = DIApplication{};
     std::vector<binding_t*> bindings;
     configuration().for_each_slot([&](int, int, bool, binding_t& b) { bindings.push_back(&b); });
-    const DIApplication& di = di_application();
     unsigned i = 0;
     for (auto _ : state) {
         step(i++);
         int fired = 0;
-        for (const binding_t* b : bindings) {
-            const bool key = (di.keyboard_state[b->key] & 0x80) && !(di.keyboard_prev[b->key] & 0x80);
-            const int button = b->pad > 0 ? b->pad - 1 : 0;
-            const bool pad = b->pad > 0 && (di.pad_state.state.rgbButtons[button] & 0x80) &&
-                             !(di.pad_state.prev.rgbButtons[button] & 0x80);
-            fired += key || pad;
-        }
+        for (const binding_t* b : bindings)
+            fired += bench_battle::pressed_in_bytes(*b);
         benchmark::DoNotOptimize(fired);
     }
     state.counters["bindings"] = double(bindings.size());

@@ -5,6 +5,7 @@
 #include "battle/floor/floor.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
+#include "battle/logic/action.h"
 #include "battle/logic/movement.h"
 #include "battle/logic/player_upkeep.h"
 #include "battle/main/turn_driver.h"
