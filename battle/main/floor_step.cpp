@@ -1,6 +1,7 @@
 #include "battle/main/floor_step.h"
 
 #include "app/settings.h"
+#include "battle/act/markers.h"
 #include "battle/act/playback.h"
 #include "battle/data/inventory_limits.h"
 #include "battle/data/item_selection.h"
@@ -316,6 +317,16 @@ pick_up_items_t pick_up_items_at(system_t& system, unit::unit_t& unit)
         }
     }
     return out;
+}
+
+bool pop_items_under(unit::unit_t& player, act::order_list_t& orders)
+{
+    auto* system = dynamic_cast<system_t*>(player.world);
+    if (!system) return false;
+    return logic::emit_pop_item(orders, player, [system](unit::unit_t& unit) {
+        pick_up_items_t r = pick_up_items_at(*system, unit);
+        return logic::pick_up_result_t{std::move(r.left), std::move(r.taken), r.not_handled};
+    });
 }
 
 } // namespace halvex::battle

@@ -1,6 +1,7 @@
 #include "battle/main/main_node.h"
 
 #include "battle/main/ask_box.h"
+#include "battle/main/floor_step.h"
 #include "battle/system/population.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_text.h"
@@ -46,6 +47,7 @@ public:
     {
         auto node = std::make_shared<main_node_t>(system, loop_turn);
         node->hooks = input_hooks_t::wired();
+        node->services.pop_item = pop_items_under;
         node->attach(node);
         return node;
     }

@@ -247,3 +247,23 @@ TEST_F(floor_step_fixture, UnsetPositionsSortAfterEveryDistance)
     EXPECT_TRUE((order[3] == lost && order[4] == lost2) || (order[3] == lost2 && order[4] == lost))
         << "an unset position has no distance and goes last";
 }
+
+TEST_F(floor_step_fixture, TheTurnDriverPopsTheItemsUnderThePlayerAndStopsAtATrap)
+{
+    const auto herb_there = drop(herb, {7, 5});
+    node->services.player_check_cell = -1;
+    halvex::battle::act::order_list_t orders;
+    EXPECT_FALSE(node->services.pop_item(*player, orders)) << "an item alone lets the turn run on";
+    EXPECT_FALSE(on_floor(herb_there));
+    EXPECT_EQ(halvex::data::bag_items().items.size(), 1u);
+    const auto pops = std::count_if(orders.begin(), orders.end(), [](const auto& o) {
+        return dynamic_cast<const halvex::battle::act::pop_item_t*>(o.get()) != nullptr;
+    });
+    EXPECT_EQ(pops, 1);
+
+    lay_trap(stop_trap, {8, 5});
+    player->area_ = {8, 5, 9, 6};
+    orders.clear();
+    EXPECT_TRUE(node->services.pop_item(*player, orders)) << "the object under the player waits for its step";
+    EXPECT_TRUE(orders.empty());
+}
