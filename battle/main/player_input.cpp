@@ -15,6 +15,7 @@
 #include "core/debugdraw.h"
 #include "core/frame_input.h"
 #include "graphics/input/di_application.h"
+#include "platform/window/window.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -428,8 +429,9 @@ void main_node_t::face_requested(inputter::state_t& state)
 void main_node_t::release_unplayed_floor(const inputter::state_t& state)
 {
     // Headless runs (finish at once) that nobody plays let the floor go, so that a run without
-    // input still walks its floors; once the player acted the floor waits for the player.
-    if (played_ || !system->finish_asap || !player_turn || !attached()) {
+    // input still walks its floors; once the player acted the floor waits for the player. In a
+    // window the floor always waits.
+    if (played_ || !system->finish_asap || !platform::window::offscreen() || !player_turn || !attached()) {
         unplayed_seconds_ = 0.0;
         return;
     }
