@@ -60,7 +60,8 @@ void present_floor_start(system_t& system)
     auto& iface = *system.interface;
     iface.secondary_container.push(iface.command("camera_follow"));
     iface.secondary_container.push(iface.command("smooth_camera", {0.0}));
-    if (data::game_records().avalet.decoded()) iface.secondary_container.push(iface.command("update_markers"));
+    // The game records always hold the active valets, whose markers follow.
+    iface.secondary_container.push(iface.command("update_markers"));
     ++decision_serial;
     act::order_list_t orders;
     logic::present_player_move(orders, *player, logic::unit_cell_index(*player), -1, true, false);
