@@ -10,6 +10,8 @@
 #include "battle/main/turn_flags.h"
 #include "battle/main/use_queues.h"
 #include "battle/system/reaction_voice.h"
+#include "battle/unit/logic.h"
+#include "battle/unit/npc.h"
 #include "main_fixture.h"
 #include "quiet_node.h"
 
@@ -40,7 +42,8 @@ protected:
         write_table("btUnit", 76,
                     {kind_row(player_kind, 0, 30, 1).u8(70, reacting), kind_row(enemy_kind, 1, 100),
                      kind_row(speaking_boss, 1, 100).u8(70, reacting), kind_row(quiet_boss, 1, 100),
-                     kind_row(speaking_minion, 1, 100).u8(70, reacting)});
+                     kind_row(speaking_minion, 1, 100).u8(70, reacting), kind_row(hider_kind, 1, 20)});
+        write_table("btPassive", 48, {passive(hider_kind, 91)});
         write_table("btSkill", 88, {repair_row(first_skill), repair_row(second_skill)});
         player = player_at_turn();
         install_main_maker();
@@ -262,6 +265,30 @@ TEST_F(turn_presentation_test, AnOpenTurnLetsTheHeldNodeGoShowsItsNumberAndItsIc
     state.foreground = false;
     step();
     EXPECT_EQ(count("set_conditions"), 2u) << "nothing outside the player's turn";
+}
+
+TEST_F(turn_presentation_test, InPhaseOneAnOpenTurnAsksTheHidingUnitsAgain)
+{
+    const auto hider =
+        std::dynamic_pointer_cast<units::npc_unit_t>(place(enemy(units::hider_kind, 1, 0x0100, battle.get()), {6, 5}));
+    ASSERT_TRUE(hider && hider->can_hide);
+    auto& hiders = units::hider_list();
+    hiders.push_back(std::shared_ptr<units::unit_t>(enemy(units::hider_kind, 1, 0x0100, battle.get()))); // gone
+    hiders.push_back(hider);
+    begin_turn();
+    auto& view = battle->turn_view;
+    for (const std::int32_t phase : {2, 1}) {
+        SCOPED_TRACE(phase);
+        view.phase = phase;
+        view.visibility_due = true;
+        hider->hide_request = 1;
+        step();
+        EXPECT_FALSE(view.visibility_due);
+        EXPECT_EQ(hider->logic_ai().hidden, phase == 1) << "the player next to it: it hides";
+    }
+    EXPECT_EQ(std::count_if(hiders.begin(), hiders.end(), [](const auto& h) { return h.expired(); }), 0)
+        << "a gone unit's entry was dropped";
+    std::erase_if(hiders, [&](const auto& h) { return h.lock() == hider; });
 }
 
 TEST_F(turn_presentation_test, ThePriorityQueueServesTheHighestFirstOnceTheNodeIsFree)
