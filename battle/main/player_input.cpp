@@ -2,15 +2,12 @@
 // keys and the player's commands, in that order, once per sub-step.
 #include "app/settings.h"
 #include "base/clock.h"
-#include "battle/act/hiding.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/floor/geometry.h"
 #include "battle/keycfg/binding_queries.h"
 #include "battle/keycfg/keycfg.h"
-#include "battle/logic/movement.h"
 #include "battle/main/ask_box.h"
 #include "battle/main/main_node.h"
-#include "battle/main/node_orderings.h"
 #include "battle/system/system.h"
 #include "battle/unit/logic.h"
 #include "battle/unit/npc.h"
@@ -22,7 +19,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <climits>
-#include <limits>
 
 namespace halvex::battle {
 
@@ -39,10 +35,6 @@ constexpr std::int32_t fixed_skills[] = {0x10000050, 0x10000051, 0x10000052};
 // A refused step toward a unit becomes a stay even when the unit is not hidden.
 constexpr std::int32_t stay_on_any_unit_passive = 133;
 constexpr std::int32_t keeps_dash_passive = 27;
-// How long the player waits on an exclamation over it, and on a turn before its condition icons
-// are shown again (seconds).
-constexpr double exclamation_seconds = 0.1 + 0.7;
-constexpr double icon_delay_seconds = 0.25;
 enum mouse_button : int { left_button, right_button, middle_button, fourth_button, fifth_button };
 
 enable_t device_mask()
@@ -86,12 +78,6 @@ void mark_used(KEYCFG::binding_t& binding)
 {
     binding.mark_held(KEYCFG::keyboard_device, false);
     binding.mark_held(KEYCFG::pad_device, false);
-}
-
-bool hidden(const unit::unit_t& u)
-{
-    const auto* npc = dynamic_cast<const unit::npc_unit_t*>(&u);
-    return npc && npc->is_hidden();
 }
 
 bool diagonal_ok(bool diagonal_mode, std::int32_t dir)
@@ -343,62 +329,6 @@ void main_node_t::run_floor_objects(inputter::state_t& state)
         if (hooks.floor_object_step(*this, state)) break;
 }
 
-void main_node_t::show_exclamation()
-{
-    auto& view = system->turn_view;
-    if (view.notices.empty() || !view.notice_node.expired()) return;
-    view.notices.clear();
-    const auto player = system->player_unit();
-    if (!player || !cell_is_open(*player)) return;
-    const auto r = player->area();
-    iface->secondary_container.push(iface->command("pop_exclamation", {double(r[0]), double(r[1])}));
-    // The exclamation plays out before the player may act.
-    input_blocked_until = now_seconds() + exclamation_seconds;
-}
-
-void main_node_t::present_turn(const inputter::state_t& state)
-{
-    auto& view = system->turn_view;
-    view.held_node.reset();
-    const std::int32_t turn = system->turn_pc;
-    if (view.shown_turn != turn) {
-        view.shown_turn = turn;
-        iface->secondary_container.push(iface->command("show_turn", {double(turn)}));
-    }
-    if (view.visibility_due) {
-        view.visibility_due = false;
-        if (view.phase == 1) refresh_hiders();
-    }
-    if (view.icon_turn != turn) {
-        view.icon_turn = turn;
-        view.icon_seconds = 0.0;
-        return;
-    }
-    view.icon_seconds += state.logic_dt;
-    if (view.icon_seconds <= icon_delay_seconds) return;
-    // Once per turn.
-    view.icon_seconds = -std::numeric_limits<double>::infinity();
-    for (const auto& [id, u] : system->units)
-        if (u && u->hp() >= 1.0 && !hidden(*u))
-            iface->secondary_container.push(
-                iface->set_conditions(u->id, u->passive_32_ids_sorted(), u->passive_95_list()));
-}
-
-void main_node_t::refresh_hiders()
-{
-    const auto player = system->player_unit();
-    act::order_list_t orders;
-    auto& hiders = unit::hider_list();
-    std::erase_if(hiders, [](const std::weak_ptr<unit::unit_t>& h) { return h.expired(); });
-    // A copy: the visibility step may register more hiders.
-    for (const auto& weak : std::vector<std::weak_ptr<unit::unit_t>>(hiders))
-        if (const auto npc = std::dynamic_pointer_cast<unit::npc_unit_t>(weak.lock()))
-            logic::update_unit_visibility(*system, *npc, orders, false, nullptr);
-    if (orders.empty() || !player) return;
-    logic::player_step(orders, *player, logic::unit_cell_index(*player), player->sight(), false, true);
-    act::play_orders(orders, *iface, playback);
-}
-
 void main_node_t::read_mode_keys(const inputter::state_t& state)
 {
     auto& turn_pair = pair(*keycfg, KEYCFG::turn_command);
@@ -581,7 +511,8 @@ std::shared_ptr<unit::unit_t> main_node_t::unit_next_to_player(unit::unit_t& pla
     const bool any_unit = player.has_passive(stay_on_any_unit_passive);
     for (const auto& [key, u] : system->units) {
         if (!u || u.get() == &player || !contains(u->area(), x, z)) continue;
-        if (any_unit || hidden(*u)) return u;
+        const auto* npc = dynamic_cast<const unit::npc_unit_t*>(u.get());
+        if (any_unit || (npc && npc->is_hidden())) return u;
     }
     return nullptr;
 }
