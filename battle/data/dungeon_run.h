@@ -74,6 +74,11 @@ struct dungeon_run_value_t {
     std::uint8_t floor_summon_flag = 0;
     std::int32_t floor_summon_count = 0;
     std::int32_t extra_floor_serial = 0;
+    // The party's voices at a turn start (not saved yet): the floor whose boss spoke last, the
+    // voice word the turn start clears, and the request that the player speaks at the next one.
+    std::int32_t boss_voice_floor = INT32_MIN;
+    std::int32_t voice_word = 0;
+    std::uint8_t speak_next_turn = 0;
 };
 struct dungeon_run_codec {
     static void reset(dungeon_run_value_t& v);

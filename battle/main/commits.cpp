@@ -1,5 +1,6 @@
 #include "battle/act/orders.h"
 #include "battle/act/playback.h"
+#include "battle/logic/entries.h"
 #include "battle/logic/step.h"
 #include "battle/main/main_node.h"
 #include "battle/main/use_entries.h"
@@ -45,6 +46,13 @@ choose_t stay_chooser(unit::unit_t& unit, std::int32_t dir)
 
 } // namespace
 
+void main_node_t::begin_commit()
+{
+    right_click_armed = false;
+    // The shared per-action record starts afresh for the player's command.
+    logic::order_list_step(*system);
+}
+
 void main_node_t::finish_commit(orders_t& orders, orders_t&& played, std::int32_t kind, inputter::state_t& state,
                                 bool after)
 {
@@ -66,7 +74,7 @@ void main_node_t::finish_commit(orders_t& orders, orders_t&& played, std::int32_
 void main_node_t::commit_walk(orders_t& orders, unit::unit_t& player, bool companions_only, inputter::state_t& state,
                               const void* parameter, const void*)
 {
-    right_click_armed = false;
+    begin_commit();
     ++decision_serial;
     const std::int32_t dir = *static_cast<const std::int32_t*>(parameter);
     finish_commit(orders, run_turns(player, walk_chooser(player, dir), companions_only, false, services), 1, state,
@@ -76,7 +84,7 @@ void main_node_t::commit_walk(orders_t& orders, unit::unit_t& player, bool compa
 void main_node_t::commit_stay(orders_t& orders, unit::unit_t& player, bool companions_only, inputter::state_t& state,
                               const void* parameter, const void*)
 {
-    right_click_armed = false;
+    begin_commit();
     ++decision_serial;
     const std::int32_t dir = *static_cast<const std::int32_t*>(parameter);
     finish_commit(orders, run_turns(player, stay_chooser(player, dir), companions_only, false, services), 2, state,
@@ -86,14 +94,14 @@ void main_node_t::commit_stay(orders_t& orders, unit::unit_t& player, bool compa
 void main_node_t::commit_attack(orders_t& orders, unit::unit_t& player, bool companions_only, inputter::state_t& state,
                                 const void*, const void*)
 {
-    right_click_armed = false;
+    begin_commit();
     finish_commit(orders, attack_turn(player, companions_only, services), 3, state, true);
 }
 
 void main_node_t::commit_use(orders_t& orders, unit::unit_t& player, bool companions_only, inputter::state_t& state,
                              const void* parameter, const void*)
 {
-    right_click_armed = false;
+    begin_commit();
     auto& use = *static_cast<logic::use_t*>(const_cast<void*>(parameter));
     finish_commit(orders, use_turn(player, companions_only, use, services), 4, state, true);
 }
@@ -101,7 +109,7 @@ void main_node_t::commit_use(orders_t& orders, unit::unit_t& player, bool compan
 void main_node_t::commit_pass(orders_t& orders, unit::unit_t& player, bool companions_only, inputter::state_t& state,
                               const void* parameter, const void*)
 {
-    right_click_armed = false;
+    begin_commit();
     ++decision_serial;
     const bool no_player_turn = *static_cast<const std::uint8_t*>(parameter) != 0;
     finish_commit(orders, run_turns(player, {}, companions_only, no_player_turn, services), 5, state, false);

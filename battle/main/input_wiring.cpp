@@ -9,6 +9,7 @@
 #include "battle/main/main_node.h"
 #include "battle/main/player_commands.h"
 #include "battle/main/shortcut_facility.h"
+#include "battle/main/use_queues.h"
 #include "core/inputter/node.h"
 
 namespace halvex::battle {
@@ -38,6 +39,7 @@ input_hooks_t input_hooks_t::wired()
         return std::vector<std::int32_t>(members.begin(), members.end());
     };
     h.floor_object_step = [](main_node_t& node, state_t& state) { return battle::floor_object_step(node, state); };
+    h.queued_uses = run_queued_uses;
     h.step_direction = [](unit::unit_t& player, std::int32_t dir, float) {
         return logic::rect_step(player, dir, logic::stand_mode::player) ? dir : -1;
     };

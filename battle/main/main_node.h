@@ -6,6 +6,7 @@
 #include "battle/act/playback.h"
 #include "battle/main/input_hooks.h"
 #include "battle/main/turn_driver.h"
+#include "battle/main/use_queues.h"
 #include "battle/system/main_loop.h"
 
 #include <array>
@@ -92,6 +93,8 @@ public:
     turn_services_t services;
     act::playback_state_t playback;
     input_hooks_t hooks = input_hooks_t::neutral();
+    // The uses waiting for the player to carry them out (use_queues.h).
+    use_queues_t use_queues;
     // The frame clock the latches and the step timers read (seconds); tests set their own.
     std::function<double()> clock;
     double now() const;
@@ -101,12 +104,16 @@ protected:
     virtual void after_command(inputter::state_t& state);
 
 private:
+    void begin_commit();
     void finish_commit(orders_t& orders, orders_t&& played, std::int32_t kind, inputter::state_t& state, bool after);
     // Input steps (player_input.cpp).
     void register_key_tables(const inputter::state_t& state);
     void capture_latches(inputter::state_t& state);
     bool run_multi_step(inputter::state_t& state);
     void run_floor_objects(inputter::state_t& state);
+    void show_exclamation();
+    void present_turn(const inputter::state_t& state);
+    void refresh_hiders();
     void read_mode_keys(const inputter::state_t& state);
     bool read_commands(inputter::state_t& state);
     void open_log_window(inputter::state_t& state);

@@ -159,11 +159,16 @@ void set_node_ordering_hooks(const node_ordering_hooks_t* hooks)
     installed_hooks() = hooks;
 }
 
+bool cell_is_open(const unit::unit_t& unit)
+{
+    const node_ordering_hooks_t* hooks = installed_hooks();
+    return hooks && hooks->cell_is_open && hooks->cell_is_open(unit);
+}
+
 unit::sight_t effective_sight(const unit::unit_t& unit)
 {
     unit::sight_t sight = unit.sight();
-    const node_ordering_hooks_t* hooks = installed_hooks();
-    if (hooks && hooks->cell_is_open && hooks->cell_is_open(unit)) sight.blind = true;
+    if (cell_is_open(unit)) sight.blind = true;
     return sight;
 }
 

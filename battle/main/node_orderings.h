@@ -60,6 +60,8 @@ struct node_ordering_hooks_t {
 // The caller keeps the hooks alive; null puts the defaults back.
 void set_node_ordering_hooks(const node_ordering_hooks_t* hooks);
 
+// Whether the unit stands on an open cell (false until the hook is filled).
+bool cell_is_open(const unit::unit_t& unit);
 // The unit's sight, blind also on an open cell.
 unit::sight_t effective_sight(const unit::unit_t& unit);
 // The player's marker and view refresh; nothing without a player.

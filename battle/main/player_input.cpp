@@ -202,11 +202,16 @@ void main_node_t::on_input(inputter::state_t& state)
 {
     register_key_tables(state);
     capture_latches(state);
-    if (!hooks.queued_uses(*this, state) && !run_multi_step(state)) run_floor_objects(state);
+    if (!hooks.queued_uses(*this, state) && !run_multi_step(state) && !run_ordered_uses(*this, state)) {
+        run_floor_objects(state);
+        run_gated_uses(*this, state);
+    }
     if (accepts_input(state)) hooks.gain_popups(*this, state);
+    show_exclamation();
     check_floor_end(state);
     hooks.pick_pointer(*this, state);
     if (pointer->screen.x != previous_screen_[0] || pointer->screen.y != previous_screen_[1]) pointer_armed_ = true;
+    if (player_turn) present_turn(state);
     if (hooks.debug_console(*this, state)) return;
     // The commands of this step still run; the node ends when the core next drops it.
     if (player_turn && !no_result && attached()) kill();

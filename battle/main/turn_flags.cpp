@@ -2,14 +2,19 @@
 
 #include "app/cursor.h"
 #include "app/settings.h"
+#include "battle/act/playback.h"
+#include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/keycfg/keycfg.h"
+#include "battle/logic/movement.h"
 #include "battle/main/ask_box.h"
 #include "battle/main/main_node.h"
 #include "battle/system/presentation.h"
+#include "battle/system/reaction_voice.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_text.h"
+#include "battle/unit/unit.h"
 #include "core/debugdraw.h"
 #include "core/frame_input.h"
 #include "graphics/input/di_application.h"
@@ -17,6 +22,10 @@
 namespace halvex::battle {
 
 namespace {
+
+// The reaction event of a turn start.
+constexpr int turn_start_event = 1;
+constexpr std::int32_t boss_side_bit = 0x200;
 
 bool key_or_twin_down(int code)
 {
@@ -43,6 +52,42 @@ void rearm(data::KEYCFG::binding_t& binding, bool hold)
 }
 
 } // namespace
+
+void present_floor_start(system_t& system)
+{
+    const auto player = system.player_unit();
+    if (!player) return;
+    auto& iface = *system.interface;
+    iface.secondary_container.push(iface.command("camera_follow"));
+    iface.secondary_container.push(iface.command("smooth_camera", {0.0}));
+    // The game records always hold the active valets, whose markers follow.
+    iface.secondary_container.push(iface.command("update_markers"));
+    ++decision_serial;
+    act::order_list_t orders;
+    logic::present_player_move(orders, *player, logic::unit_cell_index(*player), -1, true, false);
+    if (orders.empty()) return;
+    act::playback_state_t playback;
+    act::play_orders(orders, iface, playback);
+    // The arrival is over before the floor takes input.
+    iface.primary_container.play();
+}
+
+void speak_on_first_turn(system_t& system)
+{
+    auto& run = data::dungeon_run_record()->ensure_decoded();
+    if (floor_type_of(system.floor_state.word) == type_boss && run.boss_voice_floor != system.floor_state.serial) {
+        run.voice_word = 0;
+        run.boss_voice_floor = system.floor_state.serial;
+        unit::reactions_t voices;
+        for (const auto& [id, u] : system.units)
+            if (u && (u->flags & boss_side_bit)) u->add_reactions(voices, turn_start_event, 0);
+        play_reaction_voice(voices, 1.0f);
+    } else if (run.speak_next_turn) {
+        run.voice_word = 0;
+        run.speak_next_turn = 0;
+        play_reaction_voice(system.player_reactions(turn_start_event), 1.0f);
+    }
+}
 
 bool rearm_bindings(data::KEYCFG& config, bool hold)
 {
@@ -74,7 +119,7 @@ void main_node_t::update_turn_flags(inputter::state_t& state)
             if (!(di_application().mouse_state.buttons[0] & 0x80)) last_command = 0;
             if (system->first_turn) {
                 system->first_turn = false;
-                // The boss's voice on the first turn: the session's voice records fill this.
+                speak_on_first_turn(*system);
             }
         }
     }

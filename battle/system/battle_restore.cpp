@@ -353,6 +353,7 @@ bool restore_battle_floor(system_t& s, const hvdl_node_t& record)
     s.floor_state.level = data::signed_variable_at(18);
     s.floor_state.record = info::find_floorinf(s.floor_state.serial);
     s.reset_floor_counters();
+    s.floor_start_pending = std::make_shared<std::int32_t>(0);
     return rebuild_floor(s, record[battle_keys().stratum]);
 }
 

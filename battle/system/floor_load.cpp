@@ -147,6 +147,7 @@ bool system_t::load_stratum(bool flag)
         log_printf("%s(%d): error: floor record not found. %d", __FILE__, __LINE__, floor_state.serial);
         return false;
     }
+    floor_start_pending = std::make_shared<std::int32_t>(0);
     const std::int16_t first = floor_record_view_t::layout_first(*r), second = floor_record_view_t::layout_second(*r);
     const std::int32_t pair = floor_record_view_t::layout_id(*r);
     const std::string field = floor_record_view_t::field_name(*r);

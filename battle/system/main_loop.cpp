@@ -43,7 +43,15 @@ std::shared_ptr<main_t> main_t::create(system_t& system, const std::shared_ptr<u
     return installed_maker->make(system, loop_turn);
 }
 
-void main_t::on_initialized(system_t&) {}
+void main_t::on_initialized(system_t& system)
+{
+    // Both the script and the run call this; the marker makes the presentation run once.
+    if (system.floor_start_pending) {
+        system.floor_start_pending.reset();
+        if (installed_maker) installed_maker->present_floor_start(system);
+    }
+    system.initialized = true;
+}
 
 main_t::main_t(system_t& system, turn_pair_t* loop_turn)
     : keycfg(&data::key_config()), system(&system), iface(system.interface.get()), turn_stamp(loop_turn)

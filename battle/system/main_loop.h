@@ -82,8 +82,8 @@ public:
     // system's pair of presented turn counters.
     static std::shared_ptr<main_t> create(system_t& system, const std::shared_ptr<unit::unit_t>& player,
                                           turn_pair_t* loop_turn);
-    // The battle's handling once everything is placed, before the opening (the floor start
-    // presentation fills this later).
+    // The battle's handling once everything is placed: the floor start presentation (the
+    // installed maker's) while a floor's is pending; then the battle counts as initialized.
     static void on_initialized(system_t& system);
 
     // Registers the node with the core (input, ownership, node list) and shows the monster
@@ -153,6 +153,8 @@ protected:
 class main_maker_t {
 public:
     virtual std::shared_ptr<main_t> make(system_t& system, turn_pair_t* loop_turn) = 0;
+    // Shows the prepared floor's start; the pending marker is already let go.
+    virtual void present_floor_start(system_t& system) = 0;
 
 protected:
     ~main_maker_t() = default;

@@ -13,6 +13,7 @@
 #include "battle/system/lower_index.h"
 #include "battle/system/main_loop.h"
 #include "battle/system/population.h"
+#include "battle/system/turn_view.h"
 #include "battle/unit/classes.h"
 #include "battle/unit/world.h"
 #include "core/core.h"
@@ -501,6 +502,9 @@ public:
     double stop_factor = std::nan("");
     // Set once the battle's set-up has ended (the opening ran).
     bool initialized = false;
+    // Set while a floor is prepared; the floor start presentation runs once and lets it go.
+    std::shared_ptr<void> floor_start_pending;
+    turn_view_t turn_view;
     std::string checkpoint_caption;
     // Kept for the state record (battle_state.h).
     saved_state_t saved_state;
