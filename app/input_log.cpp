@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace halvex::app {
 namespace {
@@ -165,6 +166,52 @@ void input_recorder_t::record(unsigned frame, input_event_t event, int client_wi
 
 void input_recorder_t::close()
 {
+    file_.reset();
+}
+
+std::function<void(std::uint64_t)>& turn_digest_sink()
+{
+    static std::function<void(std::uint64_t)> sink;
+    return sink;
+}
+
+struct turn_digest_writer_t::file_t {
+    _CFile file;
+};
+
+turn_digest_writer_t::turn_digest_writer_t() = default;
+
+turn_digest_writer_t::~turn_digest_writer_t()
+{
+    close();
+}
+
+bool turn_digest_writer_t::open(const std::wstring& path, std::string& error)
+{
+    close();
+    auto f = std::make_unique<file_t>();
+    if (!f->file.open(path.c_str(), GENERIC_WRITE, 0, CREATE_ALWAYS)) {
+        error = platform::error_text(f->file.error());
+        return false;
+    }
+    file_ = std::move(f);
+    turns_ = 0;
+    turn_digest_sink() = [this](std::uint64_t digest) { write(digest); };
+    return true;
+}
+
+void turn_digest_writer_t::write(std::uint64_t digest)
+{
+    if (!file_) return;
+    char line[48];
+    const int n = std::snprintf(line, sizeof line, "%u %016llx\n", ++turns_, static_cast<unsigned long long>(digest));
+    // Written as each turn ends, so a run that ends badly still shows where it went apart.
+    file_->file.write(line, DWORD(n));
+}
+
+void turn_digest_writer_t::close()
+{
+    if (file_) turn_digest_sink() = {};
     file_.reset();
 }
 

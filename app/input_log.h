@@ -14,6 +14,7 @@
 #include "platform/win32/types.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,6 +73,29 @@ public:
 private:
     struct file_t;
     std::unique_ptr<file_t> file_;
+};
+
+// Where the battle hands the digest of every turn it ends; empty while no run asks for them.
+std::function<void(std::uint64_t)>& turn_digest_sink();
+
+// "--turn-digests FILE": one line a turn as the run plays, "<turn> <digest>" with the turns
+// counted from 1 over the whole run and the digest as 16 hexadecimal digits. While it is open
+// it is the turn digest sink.
+class turn_digest_writer_t {
+public:
+    turn_digest_writer_t();
+    ~turn_digest_writer_t();
+    turn_digest_writer_t(const turn_digest_writer_t&) = delete;
+    turn_digest_writer_t& operator=(const turn_digest_writer_t&) = delete;
+    // Creates (or empties) the file; false with the reason in `error`.
+    bool open(const std::wstring& path, std::string& error);
+    void write(std::uint64_t digest);
+    void close();
+
+private:
+    struct file_t;
+    std::unique_ptr<file_t> file_;
+    unsigned turns_ = 0;
 };
 
 // "--screenshot-at FRAME:PATH": the picture of the FRAME-th frame is kept at PATH.

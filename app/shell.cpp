@@ -167,6 +167,7 @@ const char* usage_text()
            "  --input-log FILE   play back the input recorded in FILE\n"
            "  --record-input FILE  record the input into FILE (the same format)\n"
            "  --screenshot-at FRAME:PATH  save the picture of that frame as PNG (repeatable)\n"
+           "  --turn-digests FILE  write the digest of every battle turn into FILE, one line a turn\n"
            "  --help             show this text\n"
            "  key=value          a start parameter the game reads by its key (any number)\n";
 }
@@ -206,6 +207,10 @@ bool parse_command_line(int argc, const char* const* argv, options_t& out, std::
             const char* v = value(arg.c_str());
             if (!v) return false;
             (arg == "--input-log" ? out.input_log : out.record_input) = v;
+        } else if (arg == "--turn-digests") {
+            const char* v = value("--turn-digests");
+            if (!v) return false;
+            out.turn_digests = v;
         } else if (arg == "--screenshot-at") {
             const char* v = value("--screenshot-at");
             if (!v) return false;
@@ -401,6 +406,18 @@ int run_program(int argc, const char* const* argv)
             frames = input_log.entries.empty() ? 300u : input_log.last_frame() + 300u;
         recorded_input_t recording;
         if (!options.record_input.empty()) recording.start(command_line_path(options.record_input), seed);
+        turn_digest_writer_t digests;
+        if (!options.turn_digests.empty()) {
+            // The digests are what a run is checked by: without their file the run is no use.
+            const std::wstring path = command_line_path(options.turn_digests);
+            std::string why;
+            if (!digests.open(path, why)) {
+                log_line("vellory: error: cannot write the turn digests into \"" + halvex::paths::display_path(path) +
+                         "\": " + why);
+                run_exit();
+                return 2;
+            }
+        }
         input_player_t player(std::move(input_log));
         frame_hooks_t hooks;
         hooks.before = [&player](unsigned frame) {
@@ -415,6 +432,7 @@ int run_program(int argc, const char* const* argv)
         const int loop_code = main_loop(frames, hooks);
         if (!code) code = loop_code;
         recording.stop();
+        digests.close();
         if (!options.screenshot.empty()) {
             if (!save_screenshot(command_line_path(options.screenshot))) code = code ? code : 3;
         }

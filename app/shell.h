@@ -16,6 +16,7 @@ struct options_t {
     std::string input_log;                       // play this recorded input back
     std::string record_input;                    // record the input into this file
     std::vector<screenshot_at_t> screenshots_at; // keep the picture of these frames
+    std::string turn_digests;                    // write each battle turn's digest here
 };
 
 // False with a message for an unknown option or a bad value. "key=value" arguments are

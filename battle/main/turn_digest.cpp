@@ -1,5 +1,6 @@
 #include "battle/main/turn_digest.h"
 
+#include "app/input_log.h"
 #include "base/format.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/reset.h"
@@ -145,7 +146,11 @@ turn_digest_recorder_t::~turn_digest_recorder_t()
 
 void note_turn_end(system_t& system)
 {
-    if (recording) recording->push_back(turn_digest(system));
+    const auto& sink = app::turn_digest_sink();
+    if (!recording && !sink) return;
+    const std::uint64_t digest = turn_digest(system);
+    if (recording) recording->push_back(digest);
+    if (sink) sink(digest);
 }
 
 std::string sample_turn_digests()

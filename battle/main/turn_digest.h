@@ -24,7 +24,8 @@ private:
     std::vector<std::uint64_t>* previous_;
 };
 
-// Called by the driver once a turn's closing order is made; nothing without a recorder.
+// Called by the driver once a turn's closing order is made; nothing without a recorder or
+// the program's digest sink (app::turn_digest_sink, filled by --turn-digests).
 void note_turn_end(system_t& system);
 
 // The sample floor's turns: floor 11 of the sample dungeon made from the fixed seeds, its

@@ -1,8 +1,10 @@
 // Recorded input: the log's text format, its refusals with line numbers, the letterbox mapping
-// of mouse positions, and events played back through the input state.
+// of mouse positions, events played back through the input state, and the turn digest file.
 #include "app/input_log.h"
 #include "app/shell.h"
 #include "platform/input/dinput.h"
+#include "platform/win32/file.h"
+#include "testing/temp_env.h"
 
 #include <gtest/gtest.h>
 
@@ -170,10 +172,17 @@ TEST(InputLogOptions, TheCommandLineTakesLogsAndScreenshotFrames)
                           "--screenshot-at", "120:a.png",   "--screenshot-at", "240:b/c.png"};
     ASSERT_TRUE(halvex::app::parse_command_line(9, argv, o, error)) << error;
     EXPECT_EQ(o.input_log, "play.log");
+    EXPECT_EQ(o.turn_digests, "") << "no digest file unless asked";
     EXPECT_EQ(o.record_input, "out.log");
     ASSERT_EQ(o.screenshots_at.size(), 2u);
     EXPECT_EQ(o.screenshots_at[0].frame, 120u);
     EXPECT_EQ(o.screenshots_at[1].path, "b/c.png");
+
+    const char* digests[] = {"vellory", "--turn-digests", "turns.txt"};
+    ASSERT_TRUE(halvex::app::parse_command_line(3, digests, o, error)) << error;
+    EXPECT_EQ(o.turn_digests, "turns.txt");
+    EXPECT_FALSE(halvex::app::parse_command_line(2, digests, o, error));
+    EXPECT_EQ(error, "--turn-digests needs a value");
 
     for (const char* bad : {"120", "0:a.png", "x:a.png", "120:"}) {
         SCOPED_TRACE(bad);
@@ -182,6 +191,29 @@ TEST(InputLogOptions, TheCommandLineTakesLogsAndScreenshotFrames)
         EXPECT_FALSE(halvex::app::parse_command_line(3, args, out, error));
         EXPECT_NE(error.find("--screenshot-at needs FRAME:PATH"), std::string::npos) << error;
     }
+}
+
+TEST(TurnDigestFile, EachTurnIsALineNumberedFromOneAndClosingLetsTheSinkGo)
+{
+    const std::string folder = testing_env::make_temp_dir("turn_digests");
+    std::string error;
+    {
+        halvex::app::turn_digest_writer_t writer;
+        EXPECT_FALSE(halvex::app::turn_digest_sink()) << "nobody listens before a file is open";
+        ASSERT_TRUE(writer.open(platform::wide_from_utf8(folder + "/turns.txt"), error)) << error;
+        ASSERT_TRUE(halvex::app::turn_digest_sink());
+        halvex::app::turn_digest_sink()(0x1);
+        halvex::app::turn_digest_sink()(0xfedcba9876543210ull);
+        // Each line is on disk as soon as its turn ends.
+        EXPECT_EQ(testing_env::read_file_bytes(folder + "/turns.txt"), "1 0000000000000001\n2 fedcba9876543210\n");
+    }
+    EXPECT_FALSE(halvex::app::turn_digest_sink()) << "the closed file takes no more turns";
+
+    // A run that cannot write its digests is told why, and nothing listens.
+    halvex::app::turn_digest_writer_t writer;
+    EXPECT_FALSE(writer.open(platform::wide_from_utf8(folder + "/turns.txt/inside_a_file.txt"), error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(halvex::app::turn_digest_sink());
 }
 
 } // namespace

@@ -2,19 +2,87 @@
 -- the sample dungeon floor by floor. Each floor is made, built, populated and saved
 -- automatically by BTL_Initialized; once the battle's main node ends the floor the run moves
 -- on. A save loaded on a floor enters "floor" again, which rebuilds the floor from the save.
--- After the dungeon's last floor the run returns to its caller.
+-- After the dungeon's last floor the run returns to its caller. "first" plays the first
+-- dungeon's hand-made floors before the sample dungeon.
 local wait_frames = 90
 
+-- The first dungeon (0x25000009), which the start parameter scene=dungeon plays before the
+-- sample dungeon: open floors laid out by hand, in script cells (x from the west, z from the
+-- north, 0 the first inner cell).
+local first_dungeon = 620757001
+local unset = -2147483648
+local practice_floor, monster_floor, boss_floor, win_floor = 5, 6, 7, 8
+local next_floor_exit = -2147483647 -- 0x80000001
+
+local function placed(ok, id, x, z)
+  if not ok then print("dungeon-run: error: cannot place", id, "at", x, z) end
+end
+
+local function place_item(id, x, z)
+  placed(_DAT_MakeItem(id, 1, 0, 16) and _BTL_AddSelectItem(x, z), id, x, z)
+end
+
+local function place_object(id, x, z, dir, value, flags)
+  placed(_BTL_AddAnyUnit(id, x, z, dir, value, flags, 0, 0) ~= 0, id, x, z)
+end
+
+-- What each floor of the first dungeon holds besides the player and the valets behind it.
+local first_floors = {
+  -- A row of three items just ahead of the player, a weak rat two cells off, the stairs six
+  -- steps east and a pit in the far corner.
+  [practice_floor] = function()
+    _BTL_SetPlayer(1, 2, 2)
+    place_item(0x21000001, 2, 2)
+    place_item(0x21000047, 3, 2)
+    place_item(0x21000009, 4, 2)
+    place_object(191, 3, 0, 4, unset, 0)
+    place_object(2046, 7, 2, 0, next_floor_exit, 0)
+    place_object(2047, 8, 4, 0, next_floor_exit, 0)
+  end,
+  -- The floor's own crowd of enemies, and the stairs in the far corner.
+  [monster_floor] = function()
+    _BTL_SetPlayer(1, 1, 3)
+    _BTL_AddInitialEnemy(0, unset)
+    place_object(2046, 9, 7, 0, next_floor_exit, 0)
+  end,
+  -- The boss (flag 1) faces the player across the room; it speaks when the floor begins.
+  [boss_floor] = function()
+    _BTL_SetPlayer(1, 4, 2)
+    place_object(190, 6, 4, 6, unset, 1)
+    place_object(2046, 9, 7, 0, next_floor_exit, 0)
+  end,
+  -- Nobody else: the reserved win ends the floor.
+  [win_floor] = function()
+    _BTL_SetPlayer(1, 2, 2)
+  end,
+}
+
+-- The main node sends this once a reserved win finds no enemy left.
+function win_event()
+  print("dungeon-run: win_event", DAT_GetSigned(7))
+end
+
+-- Skipping the party scene leaves no player: the hero and one valet come along.
+local function enter_party()
+  if BTL_GetActivePlayer() == 0 then
+    BTL_EnterPlayer(10)
+    _BTL_SetActivePlayer(10)
+    BTL_AddValet(0x20000100)
+    BTL_SetValetActive(0x20000100, true)
+  end
+end
+
 Script("dungeon_run", {
+  -- The first dungeon, then the sample dungeon from "top".
+  first = function()
+    print("dungeon-run: first")
+    enter_party()
+    _BTL_InitFloor(first_dungeon, 0, 0, false)
+    jump("floor")
+  end,
   top = function()
     print("dungeon-run: top")
-    -- Skipping the party scene leaves no player: the hero and one valet come along.
-    if BTL_GetActivePlayer() == 0 then
-      BTL_EnterPlayer(10)
-      _BTL_SetActivePlayer(10)
-      BTL_AddValet(0x20000100)
-      BTL_SetValetActive(0x20000100, true)
-    end
+    enter_party()
     -- A green fig ripens in the bag floor by floor until it becomes a potion.
     _DAT_MakeItem(0x2100001C, 1, 0, 16)
     DAT_AddItem()
@@ -30,32 +98,46 @@ Script("dungeon_run", {
     if not restored then
       _BTL_Initialize(true)
       _BTL_LoadStratum(false)
-      _BTL_SetPlayer(-2147483648, -2147483648, -1)
-      _BTL_AddInitialEnemy(0, -2147483648)
-      -- The last floor's master stands somewhere on it, as a boss (flag 1).
-      if DAT_GetSigned(7) == 14 then _BTL_AddAnyUnit(107, -2147483648, -2147483648, 4, -2147483648, 1, 0, 0) end
-      BTL_AddInitialStop()
-      BTL_AddInitialTrap_(false)
-      BTL_AddInitialItem()
+      local place = first_floors[DAT_GetSigned(7)]
+      if place then
+        place()
+      else
+        _BTL_SetPlayer(unset, unset, -1)
+        _BTL_AddInitialEnemy(0, unset)
+        -- The last floor's master stands somewhere on it, as a boss (flag 1).
+        if DAT_GetSigned(7) == 14 then _BTL_AddAnyUnit(107, unset, unset, 4, unset, 1, 0, 0) end
+        BTL_AddInitialStop()
+        BTL_AddInitialTrap_(false)
+        BTL_AddInitialItem()
+      end
       BTL_OnInitializedFloor()
       print("dungeon-run: made floor", DAT_GetSigned(7), "player at", BTL_GetPlayerX(), BTL_GetPlayerZ())
     end
     BTL_Initialized()
     BTL_FinishAsSoonAsPossible()
+    if DAT_GetSigned(7) == win_floor then _BTL_ReserveWinEvent() end
     _BTL_Run()
     -- The script stands still while the floor plays; it goes on once the main node has ended
     -- the floor and lets the floor's last frames play. A floor nobody played (no player input
     -- yet) ends without a result of its own, and the run stores one itself.
     call("floor-show", "top")
     for _ = 1, wait_frames do wait() end
+    -- Only a player who took the stairs (result 4) meets the monster floor: its notice waits
+    -- for a key, which a floor nobody plays never gets.
+    local left = BTL_GetLatestResult() == 4
     if BTL_GetLatestResult() == 0 then BTL_SetLatestResult(1) end
     _BTL_Release()
     local serial = DAT_GetSigned(7)
     local dungeon = _BTL_GetStageID(serial)
-    if _BTL_NextFloor(false, false, false, false) and _BTL_GetStageID(DAT_GetSigned(7)) == dungeon then
+    local more = _BTL_NextFloor(false, false, false, false)
+    if more and not left and dungeon == first_dungeon and DAT_GetSigned(7) == monster_floor then
+      more = _BTL_NextFloor(false, false, false, false)
+    end
+    if more and _BTL_GetStageID(DAT_GetSigned(7)) == dungeon then
       print("dungeon-run: next floor", DAT_GetSigned(7))
       jump("floor")
     end
     print("dungeon-run: done after floor", serial)
+    if dungeon == first_dungeon then jump("top") end
   end,
 })

@@ -3,8 +3,9 @@
 Script("start", {
   top = function()
     print("start: top")
-    -- The start parameter scene=dungeon goes straight to the dungeon run.
-    if _GetLoginParam and _GetLoginParam("scene") == "dungeon" then call("dungeon-run", "top") end
+    -- The start parameter scene=dungeon goes straight to the dungeon run, through the first
+    -- dungeon's hand-made floors.
+    if _GetLoginParam and _GetLoginParam("scene") == "dungeon" then call("dungeon-run", "first") end
     call("side-trip", "top")
     print("start: back at top")
     -- The harbour wipes in over the background colour with the rule picture, the music

@@ -4,15 +4,13 @@
 // after the closing page, the log must hold no "not found", "warning" or "error" line, and the
 // pictures kept along the way must match their goldens.
 #include "golden/golden.h"
+#include "run_program.h"
 #include "testing/temp_env.h"
 
 #include <algorithm>
 #include <cctype>
-#include <fcntl.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -34,32 +32,6 @@ std::vector<shot_t> read_shots()
         if (words >> shot.frame >> shot.name) shots.push_back(shot);
     }
     return shots;
-}
-
-// Runs the program to the end of the log; answers its exit status.
-int play(const std::string& root, const std::vector<std::string>& args)
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-        setenv("HALVEX_DOCUMENTS_DIR", (root + "/documents").c_str(), 1);
-        setenv("HALVEX_TEMP_DIR", (root + "/tmp").c_str(), 1);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-        std::vector<char*> argv{const_cast<char*>(VELLORY_PROGRAM)};
-        for (const auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(VELLORY_PROGRAM, argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 std::vector<std::string> lines_of(const std::string& text)
@@ -130,9 +102,9 @@ TEST(PlayThrough, TheSamplePlaysFromItsFirstPageToItsEnd)
         args.push_back("--screenshot-at");
         args.push_back(std::to_string(shot.frame) + ":" + root + "/" + shot.name + ".png");
     }
-    ASSERT_EQ(play(root, args), 0) << "the program's exit status";
+    ASSERT_EQ(run_program(root, args), 0) << "the program's exit status";
 
-    const auto log = lines_of(testing_env::read_file_bytes(root + "/data/QuillmossWorks/vellory_1/vellory_1.log"));
+    const auto log = lines_of(testing_env::read_file_bytes(program_log_path(root)));
     ASSERT_FALSE(log.empty()) << "the program wrote no log";
     auto at = log.begin();
     for (const char* scene : scenes) {

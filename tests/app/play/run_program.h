@@ -1,0 +1,39 @@
+#pragma once
+// Runs the program headless as scripts/play.sh starts it, with its user files under `root`.
+#include <fcntl.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+// Answers the program's exit status.
+inline int run_program(const std::string& root, const std::vector<std::string>& args)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+        setenv("HALVEX_DOCUMENTS_DIR", (root + "/documents").c_str(), 1);
+        setenv("HALVEX_TEMP_DIR", (root + "/tmp").c_str(), 1);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        std::vector<char*> argv{const_cast<char*>(VELLORY_PROGRAM)};
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(VELLORY_PROGRAM, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The log the program wrote under `root`.
+inline std::string program_log_path(const std::string& root)
+{
+    return root + "/data/QuillmossWorks/vellory_1/vellory_1.log";
+}
