@@ -16,6 +16,8 @@ namespace halvex::battle {
 
 namespace {
 
+constexpr int monster_floor_text = 186;
+
 template <class T> void write_group(std::ostream& out, T a, T b)
 {
     out << '(' << a << ',' << b << ')';
@@ -102,7 +104,8 @@ main_node_t::main_node_t(system_t& system, turn_pair_t* loop_turn) : main_t(syst
         out << ')';
     }));
     if (floor_type_of(system.floor_state.word) == type_monster) {
-        const std::string text = bt_text_get(6, 0).str();
+        // Its own text: group 6 names the pad's buttons.
+        const std::string text = bt_text_get(0, monster_floor_text).str();
         if (!text.empty()) {
             system.interface->secondary_container.push(Interface::dynamic_log(*system.interface, text));
             blocking_nodes.push_back(notice_box(system, text));

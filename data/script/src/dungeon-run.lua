@@ -13,6 +13,7 @@ local first_dungeon = 620757001
 local unset = -2147483648
 local practice_floor, monster_floor, boss_floor, win_floor = 5, 6, 7, 8
 local next_floor_exit = -2147483647 -- 0x80000001
+local herb = 0x02000001
 
 local function placed(ok, id, x, z)
   if not ok then print("dungeon-run: error: cannot place", id, "at", x, z) end
@@ -77,6 +78,10 @@ Script("dungeon_run", {
   first = function()
     print("dungeon-run: first")
     enter_party()
+    -- A herb in the bag on the first shortcut (the key 1).
+    _DAT_MakeItem(herb, 1, 0, 16)
+    DAT_AddItem()
+    if not _BTL_SetShortcut(10, 0, herb, 0) then print("dungeon-run: error: no shortcut for the herb") end
     _BTL_InitFloor(first_dungeon, 0, 0, false)
     jump("floor")
   end,

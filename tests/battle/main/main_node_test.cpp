@@ -113,7 +113,7 @@ TEST_F(main_node_test, OnlyAMonsterFloorWithItsTextShowsTheNotice)
                             case_t{"monster floor without the text", type_monster, "", false},
                             case_t{"plain floor", type_normal, "Monsters!", false}}) {
         SCOPED_TRACE(c.name);
-        texts.set(6, 0, {c.text});
+        texts.set(0, 186, {c.text});
         battle->floor_state.word = with_floor_type(0, c.type);
         secondary().clear();
         const auto node = start();
