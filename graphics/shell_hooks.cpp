@@ -1,6 +1,7 @@
 #include "graphics/shell_hooks.h"
 
 #include "app/application.h"
+#include "app/core_process.h"
 #include "app/hooks.h"
 #include "app/main_window.h"
 #include "app/screenshot.h"
@@ -10,6 +11,7 @@
 #include "graphics/field/field_set.h"
 #include "graphics/font/d3dfont.h"
 #include "graphics/input/di_application.h"
+#include "graphics/input/frame_input_source.h"
 #include "graphics/plane/plane.h"
 #include "platform/window/window.h"
 
@@ -98,8 +100,10 @@ void register_with_shell()
         return true;
     });
     add_exit_hook(exit_step::input, [] { di_application().Stop(); });
-    add_frame_hook(frame_slot::input_tick, [](const frame_args_t&) {
+    process::common::shell_frame_input = &input_info::shell_frame_input_record();
+    add_frame_hook(frame_slot::input_tick, [](const frame_args_t& args) {
         DI_PollInput();
+        input_info::update_shell_frame_input(args.elapsed);
         return true;
     });
     add_frame_hook(frame_slot::device_check, [](const frame_args_t&) {
