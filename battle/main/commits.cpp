@@ -59,9 +59,8 @@ void main_node_t::finish_commit(orders_t& orders, orders_t&& played, std::int32_
     orders = std::move(played);
     checkpoint_pending = true;
     played_ = true;
+    // The stamp stays behind until the floor-object step has closed the player's step.
     act::play_orders(orders, *iface, playback);
-    // The playback shows the turn at once, its counters with it.
-    if (turn_stamp) *turn_stamp = {system->turn_pc, system->turn_en};
     last_command = kind;
     after_step = 0;
     if (after)

@@ -60,8 +60,8 @@ struct pick_up_items_t {
 };
 pick_up_items_t pick_up_items_at(system_t& system, unit::unit_t& unit);
 // The turn driver's item-pop check after the player's move: the pick-up under the player with
-// its presentation. True when an object that is not an item lies there: the turn then runs one
-// pass and does not advance, so that the floor-object step meets the object first.
+// its presentation. Always false: the turn runs on, and an object that is not an item is left
+// to the floor-object step, which runs once the turn has moved on.
 bool pop_items_under(unit::unit_t& player, act::order_list_t& orders);
 
 // Farthest from `centre` first; an object whose position is unset sorts last.

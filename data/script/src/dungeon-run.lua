@@ -29,14 +29,16 @@ end
 
 -- What each floor of the first dungeon holds besides the player and the valets behind it.
 local first_floors = {
-  -- A row of three items just ahead of the player, a weak rat two cells off, the stairs six
-  -- steps east and a pit in the far corner.
+  -- A row of three items just ahead of the player, a weak rat two cells off and another behind
+  -- the player (the floor is won once no enemy is left), the stairs six steps east and a pit
+  -- in the far corner.
   [practice_floor] = function()
     _BTL_SetPlayer(1, 2, 2)
     place_item(0x21000001, 2, 2)
     place_item(0x21000047, 3, 2)
     place_item(0x21000009, 4, 2)
     place_object(191, 3, 0, 4, unset, 0)
+    place_object(191, 0, 4, 2, unset, 0)
     place_object(2046, 7, 2, 0, next_floor_exit, 0)
     place_object(2047, 8, 4, 0, next_floor_exit, 0)
   end,

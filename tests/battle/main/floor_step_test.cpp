@@ -248,7 +248,7 @@ TEST_F(floor_step_fixture, UnsetPositionsSortAfterEveryDistance)
         << "an unset position has no distance and goes last";
 }
 
-TEST_F(floor_step_fixture, TheTurnDriverPopsTheItemsUnderThePlayerAndStopsAtATrap)
+TEST_F(floor_step_fixture, TheTurnDriverPopsTheItemsUnderThePlayerAndLeavesATrapToTheStep)
 {
     const auto herb_there = drop(herb, {7, 5});
     node->services.player_check_cell = -1;
@@ -264,6 +264,6 @@ TEST_F(floor_step_fixture, TheTurnDriverPopsTheItemsUnderThePlayerAndStopsAtATra
     lay_trap(stop_trap, {8, 5});
     player->area_ = {8, 5, 9, 6};
     orders.clear();
-    EXPECT_TRUE(node->services.pop_item(*player, orders)) << "the object under the player waits for its step";
+    EXPECT_FALSE(node->services.pop_item(*player, orders)) << "the turn moves on, so that the step meets the trap";
     EXPECT_TRUE(orders.empty());
 }

@@ -306,7 +306,9 @@ TEST_F(main_node_test, ACommitPlaysTheTurnAndOnlyAPassSkipsTheAfterCommandStep)
         EXPECT_EQ(player->area(), area) << "no step";
         EXPECT_EQ(state.accepts_input, c.after ? 0 : 1) << "the after-command step used the input";
         EXPECT_EQ(battle->input_stack_changed, c.after ? 0 : 1);
-        EXPECT_EQ(*node->turn_stamp, (turn_pair_t{battle->turn_pc, battle->turn_en})) << "the turn was presented";
+        EXPECT_NE(*node->turn_stamp, (turn_pair_t{battle->turn_pc, battle->turn_en}))
+            << "the stamp waits for the floor-object step";
+        EXPECT_FALSE(node->is_idle());
         EXPECT_TRUE(battle->boosted());
     }
 }
