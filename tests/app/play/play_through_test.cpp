@@ -75,22 +75,6 @@ const char* const scenes[] = {
 // More frames than the sample needs: it must end by itself before them.
 constexpr unsigned frame_cap = 20000;
 
-// The PNG at `path` as 0xAARRGGBB pixels.
-bool read_picture(const std::string& path, std::vector<std::uint32_t>& argb, int& w, int& h)
-{
-    const std::string bytes = testing_env::read_file_bytes(path);
-    platform::image::image_t image;
-    if (bytes.empty() || !platform::image::decode(bytes.data(), bytes.size(), image)) return false;
-    w = image.width;
-    h = image.height;
-    argb.resize(std::size_t(w) * h);
-    for (std::size_t i = 0; i < argb.size(); ++i) {
-        const std::uint8_t* p = &image.rgba[i * 4];
-        argb[i] = std::uint32_t(p[3]) << 24 | std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
-    }
-    return true;
-}
-
 TEST(PlayThrough, TheSamplePlaysFromItsFirstPageToItsEnd)
 {
     const std::string root = testing_env::make_temp_dir("play");

@@ -1,5 +1,9 @@
 #pragma once
 // Runs the program headless as scripts/play.sh starts it, with its user files under `root`.
+#include "platform/image/image.h"
+#include "testing/temp_env.h"
+
+#include <cstdint>
 #include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
@@ -36,4 +40,20 @@ inline int run_program(const std::string& root, const std::vector<std::string>& 
 inline std::string program_log_path(const std::string& root)
 {
     return root + "/data/QuillmossWorks/vellory_1/vellory_1.log";
+}
+
+// The PNG at `path` as 0xAARRGGBB pixels.
+inline bool read_picture(const std::string& path, std::vector<std::uint32_t>& argb, int& w, int& h)
+{
+    const std::string bytes = testing_env::read_file_bytes(path);
+    platform::image::image_t image;
+    if (bytes.empty() || !platform::image::decode(bytes.data(), bytes.size(), image)) return false;
+    w = image.width;
+    h = image.height;
+    argb.resize(std::size_t(w) * h);
+    for (std::size_t i = 0; i < argb.size(); ++i) {
+        const std::uint8_t* p = &image.rgba[i * 4];
+        argb[i] = std::uint32_t(p[3]) << 24 | std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+    }
+    return true;
 }

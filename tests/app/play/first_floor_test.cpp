@@ -1,0 +1,62 @@
+// The first form of a played floor: `vellory scene=dungeon` run headless as the run command
+// starts it, fed by the committed key log of tests/fixtures/battle/input/. The player walks and
+// picks up items, strikes a rat down, casts a fixed-key skill, uses the herb through a shortcut
+// and takes the stairs; the monster floor follows. The per-turn digests and four pictures must
+// match their goldens, whichever compiler built the program.
+#include "battle/golden_text.h"
+#include "golden/golden.h"
+#include "run_program.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct shot_t {
+    unsigned frame;
+    const char* name;
+};
+// After the potion's pick-up, the rat struck down, the herb used, the stairs found.
+constexpr shot_t shots[] = {{138, "potion"}, {218, "rat-down"}, {328, "herb"}, {538, "stairs"}};
+
+TEST(FirstFloor, TheKeyLogPlaysThePracticeFloorToTheStairsAndTheNextFloor)
+{
+    const std::string root = testing_env::make_temp_dir("first_floor");
+    const std::string input = testing_env::source_dir() + "/tests/fixtures/battle/input/";
+    std::vector<std::string> args{
+        "scene=dungeon", "--input-log", input + "first-floor.log", "--turn-digests", root + "/turns.txt",
+        "--frames",      "760"};
+    for (const auto& shot : shots) {
+        args.push_back("--screenshot-at");
+        args.push_back(std::to_string(shot.frame) + ":" + root + "/" + shot.name + ".png");
+    }
+    ASSERT_EQ(run_program(root, args), 0);
+
+    std::vector<std::string> walk;
+    std::istringstream log(testing_env::read_file_bytes(program_log_path(root)));
+    for (std::string line; std::getline(log, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        EXPECT_EQ(line.find("error"), std::string::npos) << line;
+        if (line.rfind("dungeon-run: ", 0) == 0) walk.push_back(line);
+    }
+    const std::vector<std::string> floors{"dungeon-run: first", "dungeon-run: made floor\t5\tplayer at\t1\t2",
+                                          "dungeon-run: next floor\t6", "dungeon-run: made floor\t6\tplayer at\t1\t1"};
+    EXPECT_EQ(walk, floors) << "the stairs lead to the monster floor, which waits for the player";
+
+    const std::string turns = testing_env::read_file_bytes(root + "/turns.txt");
+    EXPECT_GE(std::count(turns.begin(), turns.end(), '\n'), 10) << "the floor was played";
+    expect_golden_text("input/first-floor.digests", turns, "the run");
+
+    for (const auto& shot : shots) {
+        SCOPED_TRACE(shot.name);
+        std::vector<std::uint32_t> argb;
+        int w = 0, h = 0;
+        ASSERT_TRUE(read_picture(root + "/" + shot.name + ".png", argb, w, h)) << "no picture was kept";
+        EXPECT_TRUE(golden::matches(std::string("first-floor/") + shot.name, argb, w, h, 8));
+    }
+}
+
+} // namespace
