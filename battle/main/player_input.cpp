@@ -252,7 +252,8 @@ void main_node_t::capture_latches(inputter::state_t& state)
         }
         return;
     }
-    if (!state.input_active) return;
+    // A press that a node before this one used (a question's answer) is not kept for later.
+    if (!state.input_active || !state.accepts_input) return;
     if (repeat_guard && !busy) repeat_guard = false;
     const double t = now();
     const auto write = [&](latch_t& latch, std::uint16_t value, const command_value_t& command) {

@@ -1,5 +1,6 @@
 -- Called from "start" after its pages: walks the sample dungeon's floor table, one page per
--- floor with its name and number, then runs the dungeon ("dungeon-run").
+-- floor with its name and number, then runs the dungeons ("dungeon-run"): the first dungeon's
+-- hand-made floors, then the sample dungeon.
 Script("dungeon_walk", {
   top = function()
     print("dungeon-walk: top")
@@ -14,6 +15,6 @@ Script("dungeon_walk", {
       page = page + 1
       wait()
     until not _BTL_NextFloor(false, false, false, false) or _BTL_GetStageID(DAT_GetSigned(7)) ~= dungeon
-    call("dungeon-run", "top")
+    call("dungeon-run", "first")
   end,
 })

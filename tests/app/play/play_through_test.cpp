@@ -67,6 +67,9 @@ const char* const scenes[] = {
     "system-tour: top, version 256",
     "system-tour: loaded, mark 1",
     "dungeon-walk: top",
+    "dungeon-run: first",
+    "dungeon-run: next floor\t6", // by the stairs of the practice floor
+    "dungeon-run: win_event\t8",
     "dungeon-run: top",
     "dungeon-run: done after floor\t14",
     "system-tour: the end",

@@ -132,6 +132,20 @@ TEST_F(player_input_test, AConfirmPressDuringAPresentationAttacksOnlyWithinItsTi
     }
 }
 
+TEST_F(player_input_test, APressAnEarlierNodeUsedIsNotKeptForLater)
+{
+    busy();
+    auto& di = di_application();
+    di.keyboard_state[DIK_Z] = 0x80;
+    state.accepts_input = 0; // a question box before the node took the press
+    clock += step_seconds;
+    node->on_input(state);
+    std::copy(std::begin(di.keyboard_state), std::end(di.keyboard_state), di.keyboard_prev);
+    play();
+    step();
+    EXPECT_TRUE(moves.empty()) << "answering the question does not also attack";
+}
+
 TEST_F(player_input_test, AHeldConfirmRepeatsTheAttackOrWithAModifierTheStay)
 {
     step({DIK_Z});
