@@ -17,7 +17,7 @@ std::string walk_log(const std::string& root)
 {
     std::string text = "seed 1\n";
     for (int frame = 100; frame <= 280; frame += 30)
-        text += std::to_string(frame) + " key down Right\n" + std::to_string(frame + 4) + " key up Right\n";
+        text += std::to_string(frame) + " key down Right\n" + std::to_string(frame + 6) + " key up Right\n";
     const std::string path = root + "/walk.log";
     testing_env::write_file_bytes(path, text);
     return path;
@@ -37,6 +37,7 @@ TEST(TurnDigests, TheSameLogWritesTheSameNumberedLines)
     const std::string second_root = testing_env::make_temp_dir("turn_digests_second");
     const std::string log = walk_log(first_root);
     const std::string first = digests_of_a_run(first_root, log);
+    EXPECT_NE(first, "") << "the walk played turns";
     EXPECT_EQ(digests_of_a_run(second_root, log), first);
 
     std::istringstream lines(first);
