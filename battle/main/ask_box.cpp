@@ -16,8 +16,13 @@ public:
     void input(inputter::state_t& state) override
     {
         if (!state.accepts_input) return;
-        const bool yes = is_key_triggered(DIK_RETURN);
-        if (!yes && !is_key_triggered(DIK_ESCAPE)) return;
+        // The confirm key or a left click answers yes, the menu key or a right click no.
+        const auto& mouse = di_application().mouse_state;
+        const auto clicked = [&mouse](int button) {
+            return (mouse.buttons[button] & 0x80) && !(mouse.buttons_prev[button] & 0x80);
+        };
+        const bool yes = is_key_triggered(DIK_RETURN) || clicked(0);
+        if (!yes && !is_key_triggered(DIK_ESCAPE) && !clicked(1)) return;
         state.accepts_input = 0;
         // The caller of this input holds the box until it returns.
         kill();

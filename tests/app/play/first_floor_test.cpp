@@ -1,8 +1,9 @@
 // The first form of a played floor: `vellory scene=dungeon` run headless as the run command
-// starts it, fed by the committed key log of tests/fixtures/battle/input/. The player walks and
-// picks up items, strikes a rat down, casts a fixed-key skill, uses the herb through a shortcut
-// and takes the stairs; the monster floor follows. The per-turn digests and four pictures must
-// match their goldens, whichever compiler built the program.
+// starts it, fed by the committed logs of tests/fixtures/battle/input/. By keys the player walks
+// and picks up items, strikes a rat down, casts a fixed-key skill, uses the herb through a
+// shortcut and takes the stairs; by the mouse alone it walks, strikes and takes the stairs too.
+// The monster floor follows. The per-turn digests (and the keys' four pictures) must match their
+// goldens, whichever compiler built the program.
 #include "battle/golden_text.h"
 #include "golden/golden.h"
 #include "run_program.h"
@@ -22,14 +23,15 @@ struct shot_t {
 // After the potion's pick-up, the rat struck down, the herb used, the stairs found.
 constexpr shot_t shots[] = {{138, "potion"}, {218, "rat-down"}, {328, "herb"}, {538, "stairs"}};
 
-TEST(FirstFloor, TheKeyLogPlaysThePracticeFloorToTheStairsAndTheNextFloor)
+// Runs the log `name`.log, keeping the pictures, and checks the floors it walks and its digests
+// against `name`.digests.
+void play_practice_floor(const std::string& root, const std::string& name, const std::vector<shot_t>& pictures)
 {
-    const std::string root = testing_env::make_temp_dir("first_floor");
     const std::string input = testing_env::source_dir() + "/tests/fixtures/battle/input/";
     std::vector<std::string> args{
-        "scene=dungeon", "--input-log", input + "first-floor.log", "--turn-digests", root + "/turns.txt",
+        "scene=dungeon", "--input-log", input + name + ".log", "--turn-digests", root + "/turns.txt",
         "--frames",      "760"};
-    for (const auto& shot : shots) {
+    for (const auto& shot : pictures) {
         args.push_back("--screenshot-at");
         args.push_back(std::to_string(shot.frame) + ":" + root + "/" + shot.name + ".png");
     }
@@ -47,9 +49,14 @@ TEST(FirstFloor, TheKeyLogPlaysThePracticeFloorToTheStairsAndTheNextFloor)
     EXPECT_EQ(walk, floors) << "the stairs lead to the monster floor, which waits for the player";
 
     const std::string turns = testing_env::read_file_bytes(root + "/turns.txt");
-    EXPECT_GE(std::count(turns.begin(), turns.end(), '\n'), 10) << "the floor was played";
-    expect_golden_text("input/first-floor.digests", turns, "the run");
+    EXPECT_GE(std::count(turns.begin(), turns.end(), '\n'), 5) << "the floor was played";
+    expect_golden_text("input/" + name + ".digests", turns, "the run");
+}
 
+TEST(FirstFloor, TheKeyLogPlaysThePracticeFloorToTheStairsAndTheNextFloor)
+{
+    const std::string root = testing_env::make_temp_dir("first_floor");
+    play_practice_floor(root, "first-floor", {std::begin(shots), std::end(shots)});
     for (const auto& shot : shots) {
         SCOPED_TRACE(shot.name);
         std::vector<std::uint32_t> argb;
@@ -57,6 +64,11 @@ TEST(FirstFloor, TheKeyLogPlaysThePracticeFloorToTheStairsAndTheNextFloor)
         ASSERT_TRUE(read_picture(root + "/" + shot.name + ".png", argb, w, h)) << "no picture was kept";
         EXPECT_TRUE(golden::matches(std::string("first-floor/") + shot.name, argb, w, h, 8));
     }
+}
+
+TEST(FirstFloor, TheMouseAloneTakesThePlayerToTheStairsAndTheNextFloor)
+{
+    play_practice_floor(testing_env::make_temp_dir("first_floor_mouse"), "first-floor-mouse", {});
 }
 
 } // namespace

@@ -211,8 +211,15 @@ TEST_F(main_node_test, TheDefeatAsksOnceWhenIdleAndEitherAnswerEndsTheNode)
     texts.set(0, 42, {"Defeat"});
     texts.set(1, 10, {"Hero"});
     halvex::data::set_signed_variable(0, 10);
-    for (const int key : {DIK_RETURN, DIK_ESCAPE}) {
-        SCOPED_TRACE(key == DIK_RETURN ? "yes" : "no");
+    struct answer_t {
+        const char* name;
+        int key, button;
+        bool yes;
+    };
+    for (const answer_t& a :
+         {answer_t{"confirm key", DIK_RETURN, -1, true}, answer_t{"menu key", DIK_ESCAPE, -1, false},
+          answer_t{"left click", 0, 0, true}, answer_t{"right click", 0, 1, false}}) {
+        SCOPED_TRACE(a.name);
         auto node = start();
         const std::weak_ptr<main_t> weak = node;
         lose_player();
@@ -233,10 +240,17 @@ TEST_F(main_node_test, TheDefeatAsksOnceWhenIdleAndEitherAnswerEndsTheNode)
 
         secondary().clear();
         node.reset();
-        press(key);
+        if (a.button < 0) {
+            press(a.key);
+        } else {
+            auto& mouse = di_application().mouse_state;
+            mouse.buttons[a.button] = 0x80;
+            sub_step();
+            mouse.buttons[a.button] = 0;
+        }
         EXPECT_TRUE(weak.expired()) << "the answer ended the node";
         const auto after = secondary().commands();
-        EXPECT_EQ(after.front() == "log_click_wait", key == DIK_RETURN) << "a yes shows the log first";
+        EXPECT_EQ(after.front() == "log_click_wait", a.yes) << "a yes shows the log first";
         battle->player_cache = player;
         battle->units[player->id] = player;
     }
