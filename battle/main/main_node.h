@@ -136,6 +136,8 @@ private:
     std::pair<std::array<std::int32_t, 4>, std::int32_t> highlight_{};
     // Set once a command was carried out on this floor.
     bool played_ = false;
+    // The confirm key was held while a box was open: it strikes again only once let go.
+    bool confirm_held_over_box_ = false;
     // How long the current player turn has waited on a floor nobody has played.
     double unplayed_seconds_ = 0.0;
 };

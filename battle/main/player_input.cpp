@@ -245,6 +245,8 @@ void main_node_t::capture_latches(inputter::state_t& state)
 {
     const bool busy = is_busy();
     if (!blocking_nodes.empty()) {
+        // A confirm key that answered a box and is still held must be let go before it strikes.
+        if (held(pair(*keycfg, KEYCFG::confirm_command))) confirm_held_over_box_ = true;
         if (latch_dirty) {
             for (latch_t* l : {&click_latch, &confirm_latch, &menu_latch, &shortcut_latch, &fixed_skill_latch})
                 l->value = 0;
@@ -529,7 +531,9 @@ main_node_t::move_t main_node_t::read_move_command(inputter::state_t& state)
     else if (move_hold_until_ == 0.0)
         move_hold_until_ = now() + 0.05 + state.logic_dt;
 
-    if (confirm_latch.take(now()) != 0 || held(pair(*keycfg, KEYCFG::confirm_command))) {
+    const bool confirm_held = held(pair(*keycfg, KEYCFG::confirm_command));
+    if (!confirm_held) confirm_held_over_box_ = false;
+    if (confirm_latch.take(now()) != 0 || (confirm_held && !confirm_held_over_box_)) {
         const bool stay = held(pair(*keycfg, KEYCFG::stay_command)) || keycfg->command1.is_held(device_mask(), false);
         return {stay ? 2 : 3, -1};
     }

@@ -146,6 +146,20 @@ TEST_F(player_input_test, APressAnEarlierNodeUsedIsNotKeptForLater)
     EXPECT_TRUE(moves.empty()) << "answering the question does not also attack";
 }
 
+TEST_F(player_input_test, AConfirmKeyHeldWhileABoxWasOpenStrikesOnlyWhenPressedAgain)
+{
+    auto box = std::make_shared<int>(0);
+    node->blocking_nodes.push_back(box);
+    step({DIK_Z});
+    box.reset(); // the key answered the box
+    step({DIK_Z}, true);
+    step({DIK_Z}, true);
+    EXPECT_TRUE(moves.empty()) << "the held key does not strike";
+    step();
+    step({DIK_Z});
+    EXPECT_EQ(moves, (std::vector<move_t>{{3, -1}}));
+}
+
 TEST_F(player_input_test, AHeldConfirmRepeatsTheAttackOrWithAModifierTheStay)
 {
     step({DIK_Z});
