@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 namespace halvex::input_info {
 
@@ -53,7 +54,7 @@ int stick_direction(const DIApplication& di, float& strength)
     strength = float(std::min(length, 1.0));
     // Eight sectors of 45 degrees, north (stick up, negative y) first, clockwise.
     const double angle = std::atan2(x, -z);
-    const int sector = int(std::lround(angle / (M_PI / 4)));
+    const int sector = int(std::lround(angle / (std::numbers::pi / 4)));
     return (sector + 8) % 8;
 }
 

@@ -5,6 +5,7 @@
 #include "battle/main/main_node.h"
 #include "core/frame_input.h"
 #include "graphics/input/di_application.h"
+#include "released_input.h"
 
 #include <gtest/gtest.h>
 
@@ -22,20 +23,14 @@ protected:
         ASSERT_TRUE(node);
         node->clock = [this] { return clock; };
         state.input = &frame;
-        clear_keys();
+        release_all_input();
     }
     void TearDown() override
     {
-        clear_keys();
+        release_all_input();
         if (node && node->attached()) node->kill();
         node.reset();
         act_fixture::TearDown();
-    }
-    static void clear_keys()
-    {
-        auto& di = di_application();
-        std::fill(std::begin(di.keyboard_state), std::end(di.keyboard_state), BYTE(0));
-        std::fill(std::begin(di.keyboard_prev), std::end(di.keyboard_prev), BYTE(0));
     }
     // Input steps until the presentation of what they started has played out.
     void steps(int n)
@@ -107,7 +102,7 @@ TEST_F(input_wiring_test, TheConfirmKeyStrikesTheEnemyAhead)
     EXPECT_EQ(node->hooks.first_target(*player, 8, open), enemy) << "the marker finds it";
     di_application().keyboard_state[DIK_RETURN] = 0x80;
     steps(1);
-    clear_keys();
+    release_all_input();
     steps(2);
     EXPECT_LT(enemy->hp(), hp);
 }

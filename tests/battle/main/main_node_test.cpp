@@ -9,6 +9,7 @@
 #include "core/debugdraw.h"
 #include "graphics/input/di_application.h"
 #include "main_fixture.h"
+#include "released_input.h"
 
 #include <climits>
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ protected:
     }
     void TearDown() override
     {
-        release_keys();
+        release_all_input();
         set_bt_text_source(nullptr);
         main_fixture::TearDown();
     }
@@ -53,13 +54,7 @@ protected:
     {
         di_application().keyboard_state[code] = 0x80;
         sub_step();
-        release_keys();
-    }
-    static void release_keys()
-    {
-        auto& di = di_application();
-        std::fill(std::begin(di.keyboard_state), std::end(di.keyboard_state), BYTE(0));
-        std::fill(std::begin(di.keyboard_prev), std::end(di.keyboard_prev), BYTE(0));
+        release_all_input();
     }
     void lose_player()
     {

@@ -7,6 +7,7 @@
 #include "core/frame_input.h"
 #include "graphics/input/di_application.h"
 #include "main_fixture.h"
+#include "released_input.h"
 
 #include <gtest/gtest.h>
 
@@ -56,22 +57,14 @@ protected:
         node->hooks.open_menu = [this](main_node_t&, halvex::inputter::state_t&) { ++menus; };
         node->hooks.turn_player = [this](main_node_t&, std::int32_t dir, bool) { turns.push_back(dir); };
         state.input = &frame;
-        clear_input();
+        release_all_input();
     }
     void TearDown() override
     {
-        clear_input();
+        release_all_input();
         if (node && node->attached()) node->kill();
         node.reset();
         main_fixture::TearDown();
-    }
-    static void clear_input()
-    {
-        auto& di = di_application();
-        std::fill(std::begin(di.keyboard_state), std::end(di.keyboard_state), BYTE(0));
-        std::fill(std::begin(di.keyboard_prev), std::end(di.keyboard_prev), BYTE(0));
-        std::fill(std::begin(di.mouse_state.buttons), std::end(di.mouse_state.buttons), BYTE(0));
-        std::fill(std::begin(di.mouse_state.buttons_prev), std::end(di.mouse_state.buttons_prev), BYTE(0));
     }
     // One input step with these keys down (and up at the previous poll unless held before).
     void step(std::initializer_list<int> down = {}, bool held_before = false)
@@ -239,7 +232,7 @@ TEST_F(player_input_test, TheRadarModeStepsForwardAndBack)
         step({c.key});
         EXPECT_EQ(halvex::data::signed_variable_at(5), c.after);
         EXPECT_TRUE(node->repeat_guard);
-        clear_input();
+        release_all_input();
         step();
     }
     halvex::data::set_signed_variable(5, 0);
@@ -268,6 +261,6 @@ TEST_F(player_input_test, TheWheelOpensTheLogAndBothLogKeysCancelOut)
             EXPECT_EQ(secondary.nodes()[std::size_t(it - commands.begin())]->values, std::vector<double>{c.offset});
             EXPECT_TRUE(node->is_busy()) << "the log window holds the input";
         }
-        clear_input();
+        release_all_input();
     }
 }
