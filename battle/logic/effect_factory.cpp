@@ -8,6 +8,7 @@
 #include "battle/logic/condition_actions.h"
 #include "battle/logic/condition_display.h"
 #include "battle/logic/floor_state_actions.h"
+#include "battle/logic/item_theft.h"
 #include "battle/logic/money_theft.h"
 #include "battle/logic/passive_conditions.h"
 #include "battle/logic/recovery.h"
@@ -238,6 +239,8 @@ std::unique_ptr<action_t> make_logic_effect(act::action_t* order, fighter_t* use
         return floor_state;
     if (of->kind == effect_kind::capture)
         return std::make_unique<capture_t>(order, user, known_ids, use, effect, base_skill);
+    if (of->kind == effect_kind::steal)
+        return std::make_unique<steal_t>(order, user, known_ids, use, effect, base_skill);
     if (of->kind == effect_kind::take) return std::make_unique<take_t>(order, user, known_ids, use, effect, base_skill);
     return make_pending_for(*of, order, user, known_ids, use, effect, base_skill);
 }

@@ -22,6 +22,7 @@ inline constexpr std::int32_t down_tp = 26;
 inline constexpr std::int32_t inflict = 28;
 inline constexpr std::int32_t sacrifice = 34;
 inline constexpr std::int32_t add_zone = 35;
+inline constexpr std::int32_t steal = 37;
 inline constexpr std::int32_t req_step = 38;
 inline constexpr std::int32_t absorb = 42;
 inline constexpr std::int32_t add_tp = 58;

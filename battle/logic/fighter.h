@@ -88,6 +88,7 @@ public:
     std::int32_t marked_condition = 0; // a condition id, 0 for none
     std::int32_t marked_count = 0;
     bool money_taken = false; // the target lost money to this use
+    bool item_taken = false;  // the target lost an item to this use
     // A reaction left waiting for a hurt player: queued as a zone entry for `unit` with
     // `value`. The AI's passive support fills it.
     struct zone_callback_t {

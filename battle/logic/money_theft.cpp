@@ -7,6 +7,7 @@
 #include "battle/data/item.h"
 #include "battle/data/levels.h"
 #include "battle/info/records.h"
+#include "battle/logic/item_theft.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/text/bt_text_table.h"
 #include "battle/unit/lower.h"
@@ -20,31 +21,13 @@ namespace halvex::battle::logic {
 namespace {
 
 constexpr std::int32_t take_kind = 62;
-constexpr std::int32_t keeps_money_passive = 12;
 constexpr std::int32_t money_cap_id = 9, default_money_cap = 99999999;
 constexpr std::uint32_t money_index = 3;
 constexpr std::int32_t taken_by_party_line = 272, taken_by_enemy_line = 273, nothing_taken_line = 274;
-// An enemy that took money runs off for at least this many turns.
-constexpr std::int32_t flee_turns = 10;
-
-constexpr std::uint8_t taker_player_bit = 0x01, victim_companion_bit = 0x02;
 
 std::int32_t party_money_cap()
 {
     return bt_config_get_int(money_cap_id, default_money_cap);
-}
-
-bool exempt_from_theft(const unit::unit_t& u)
-{
-    return (info_byte(u, 0x46) & 0x02) || u.holds_special_condition();
-}
-
-void log_taker(take_t& action, std::int32_t text_id)
-{
-    if (!action.act || !action.user || !action.user->unit) return;
-    log_line_t line(bt_text_plain(text_id));
-    unit_log_name(line, *action.user->unit);
-    act::add_show_log_4_copy(*action.act, line.to_string());
 }
 
 void log_amount(take_t& action, std::int32_t text_id, std::int32_t amount)
@@ -80,9 +63,7 @@ std::int32_t purse_room(const unit::unit_t& unit)
 
 bool take_taker_ok(const unit::unit_t& taker, const unit::unit_t& victim)
 {
-    if (exempt_from_theft(victim) || (ally_byte(taker) & taker_player_bit) ||
-        (ally_byte(victim) & victim_companion_bit) || purse_room(taker) <= 0)
-        return false;
+    if (!theft_sides_allow(taker, victim) || purse_room(taker) <= 0) return false;
     const auto* enemy = dynamic_cast<const unit::enemy_unit_t*>(&taker);
     return !(enemy && enemy->status().has_money && enemy->status().money > 0);
 }
@@ -119,15 +100,15 @@ bool take_t::apply(act::subject_t& subject, fighter_t& target)
     if (!enemy) return false;
     const std::int32_t amount = enemy->take_money(effect->kind(), take_rule_of(*effect), purse_room(*user->unit));
     if (take_give_money(*this, target, amount)) return true;
-    log_taker(*this, nothing_taken_line);
+    log_thief_line(*this, nothing_taken_line);
     return false;
 }
 
 bool take_from_party(take_t& action, fighter_t& target)
 {
     if (!target.unit || !action.effect) return false;
-    if (target.unit->has_passive(keeps_money_passive)) {
-        log_taker(action, nothing_taken_line);
+    if (target.unit->has_passive(keeps_belongings_passive)) {
+        log_thief_line(action, nothing_taken_line);
         return false;
     }
     const std::int32_t amount =
@@ -136,7 +117,7 @@ bool take_from_party(take_t& action, fighter_t& target)
         data::set_signed_variable(money_index, data::party_money() - amount);
         return true;
     }
-    log_taker(action, nothing_taken_line);
+    log_thief_line(action, nothing_taken_line);
     return false;
 }
 
@@ -149,7 +130,7 @@ bool take_give_money(take_t& action, fighter_t& target, std::int32_t amount)
         if (gain <= 0) return false;
         target.money_taken = true;
         log_amount(action, taken_by_enemy_line, gain);
-        if (ai_t* ai = ai_of(taker)) ai->flee_countdown = std::max(ai->flee_countdown, flee_turns);
+        start_fleeing(taker);
         return true;
     }
     if (ally_byte(taker) == 0) return false;

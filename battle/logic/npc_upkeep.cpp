@@ -9,6 +9,7 @@
 #include "battle/floor/geometry.h"
 #include "battle/info/record_lookups.h"
 #include "battle/info/records.h"
+#include "battle/info/tables.h"
 #include "battle/logic/condition_sinks.h"
 #include "battle/logic/condition_step.h"
 #include "battle/logic/movement.h"

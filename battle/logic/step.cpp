@@ -36,7 +36,7 @@ area_t grown(const area_t& a, std::int32_t by)
 }
 
 // Touching or overlapping within one cell.
-bool areas_adjacent(const area_t& a, const area_t& b)
+bool within_one_cell(const area_t& a, const area_t& b)
 {
     return rect_overlaps(grown(a, 1), b);
 }
@@ -85,7 +85,7 @@ std::int32_t staggered_direction(const unit::unit_t& u, std::int32_t mode, std::
     for (const std::int32_t d : {(dir + s + 8) % 8, (dir - s + 8) % 8}) {
         if (!rect_step(u, d, 0)) continue;
         const area_t after = moved(u.area(), d);
-        if (valet && !areas_adjacent(after, player->area())) continue;
+        if (valet && !within_one_cell(after, player->area())) continue;
         if (check_blocked && blocked->blocks(after)) continue;
         return d;
     }

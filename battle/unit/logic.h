@@ -117,6 +117,8 @@ public:
     std::deque<std::int32_t> cell_memory;
     // Turns the unit keeps running off after it took money or an item.
     std::int32_t flee_countdown = 0;
+    // Set once an item was stolen from the unit.
+    bool robbed = false;
     // The decision's steps since the unit last acted or failed; the turn driver zeroes it.
     std::int32_t step_count = 0;
 
