@@ -1,5 +1,6 @@
 // Appraisal: every item that needs it, or one picked at random together with the carried
 // items of its kind, and the use's record of what was handled.
+#include "battle/data/inventory_limits.h"
 #include "battle/logic/appraisal.h"
 #include "item_effects_fixture.h"
 
@@ -20,8 +21,10 @@ TEST_F(appraisal_test, TheWholeFormIdentifiesEachItemByItself)
     bag().items = {plain(herb, hidden), plain(herb, hidden | known), plain(scroll, 0), plain(0, hidden, false),
                    plain(herb, 0),      plain(weapon, known)};
     data::game_records().items.ensure_encoded();
+    const std::uint32_t changes = data::inventory_change_count();
     auto& appraise = action<logic::appraise_t>(row(36, 0, no_rate), hero);
     EXPECT_TRUE(apply(appraise, hero));
+    EXPECT_NE(data::inventory_change_count(), changes);
     EXPECT_EQ(states(), (std::vector<std::uint32_t>{2, 3, 0, 1, 2, 2}))
         << "the state-3 herb and the known-on-sight scroll need nothing; the empty id keeps its state";
     EXPECT_FALSE(data::game_records().items.stored_valid());

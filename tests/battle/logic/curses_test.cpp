@@ -1,6 +1,7 @@
 // Equipment curses: fixing and freeing what a party member wears, freeing one fixed item
 // picked at random (the user's own first), the decurse of one item type or all, and the AI's
 // verdict on a curse.
+#include "battle/data/inventory_limits.h"
 #include "battle/logic/curses.h"
 #include "item_effects_fixture.h"
 
@@ -20,10 +21,12 @@ TEST_F(curses_test, TheWholeFormFixesAndFreesWhatTheTargetWears)
 {
     bag().items = {worn(weapon, player_kind), worn(armour, player_kind, true), worn(ring, valet_kind), worn(weapon, 0)};
     data::game_records().items.ensure_encoded();
+    const std::uint32_t changes = data::inventory_change_count();
     auto& fix = action<logic::curse_t>(row(9, 1, no_rate), enemy_unit);
     EXPECT_TRUE(apply(fix, hero));
     EXPECT_EQ(flags(), (std::vector<std::uint32_t>{f, f, 0, 0})) << "a fixed item is fixed again without harm";
     EXPECT_FALSE(data::game_records().items.stored_valid()) << "the next save writes the change";
+    EXPECT_NE(data::inventory_change_count(), changes) << "views of the bag are rebuilt";
     EXPECT_TRUE(last_subject->ids.empty()) << "not from a trap";
 
     auto& free = action<logic::curse_t>(row(9, 0, no_rate), enemy_unit);
