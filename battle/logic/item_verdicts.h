@@ -20,7 +20,7 @@ std::int32_t curse_verdict(has_is_hit_t& action, const info::skillinf_t& effect,
 // Needs a living, non-exempt target; a row with a rate needs a carried item that needs appraisal.
 std::int32_t appraise_verdict(has_is_hit_t& action, const info::skillinf_t& effect, const fighter_t& target);
 // Needs the player wearing, in a slot that param(0) selects (bits 0 to 2: weapon, armour,
-// accessory), an item that may be taken off. The HP plays no part.
+// accessory), an item that may be taken off. The HP plays no part. For the unequip action.
 std::int32_t unequip_verdict(has_is_hit_t& action, const info::skillinf_t& effect, const fighter_t& target);
 
 } // namespace halvex::battle::logic

@@ -11,7 +11,6 @@
 #include "battle/text/bt_text.h"
 
 #include <bit>
-#include <cmath>
 #include <deque>
 #include <limits>
 #include <string>
