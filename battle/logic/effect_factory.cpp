@@ -3,10 +3,12 @@
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
 #include "battle/logic/action.h"
+#include "battle/logic/appraisal.h"
 #include "battle/logic/attack.h"
 #include "battle/logic/capture.h"
 #include "battle/logic/condition_actions.h"
 #include "battle/logic/condition_display.h"
+#include "battle/logic/curses.h"
 #include "battle/logic/floor_state_actions.h"
 #include "battle/logic/item_theft.h"
 #include "battle/logic/money_theft.h"
@@ -242,6 +244,12 @@ std::unique_ptr<action_t> make_logic_effect(act::action_t* order, fighter_t* use
     if (of->kind == effect_kind::steal)
         return std::make_unique<steal_t>(order, user, known_ids, use, effect, base_skill);
     if (of->kind == effect_kind::take) return std::make_unique<take_t>(order, user, known_ids, use, effect, base_skill);
+    if (of->kind == effect_kind::curse)
+        return std::make_unique<curse_t>(order, user, known_ids, use, effect, base_skill);
+    if (of->kind == effect_kind::decurse)
+        return std::make_unique<decurse_t>(order, user, known_ids, use, effect, base_skill);
+    if (of->kind == effect_kind::appraise)
+        return std::make_unique<appraise_t>(order, user, known_ids, use, effect, base_skill);
     return make_pending_for(*of, order, user, known_ids, use, effect, base_skill);
 }
 

@@ -18,10 +18,12 @@ inline constexpr std::int32_t repair = 3;
 inline constexpr std::int32_t condition = 4;
 inline constexpr std::int32_t capture = 11;
 inline constexpr std::int32_t balloon = 6;
+inline constexpr std::int32_t curse = 9;
 inline constexpr std::int32_t down_tp = 26;
 inline constexpr std::int32_t inflict = 28;
 inline constexpr std::int32_t sacrifice = 34;
 inline constexpr std::int32_t add_zone = 35;
+inline constexpr std::int32_t appraise = 36;
 inline constexpr std::int32_t steal = 37;
 inline constexpr std::int32_t req_step = 38;
 inline constexpr std::int32_t absorb = 42;
@@ -32,6 +34,7 @@ inline constexpr std::int32_t take = 62;
 inline constexpr std::int32_t hug_condition = 64;
 inline constexpr std::int32_t message = 69;
 inline constexpr std::int32_t auto_capture = 74;
+inline constexpr std::int32_t decurse = 79;
 inline constexpr std::int32_t last = 85;
 } // namespace effect_kind
 

@@ -2,7 +2,9 @@
 // record tests the executor applies to targets.
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
+#include "battle/logic/appraisal.h"
 #include "battle/logic/attack.h"
+#include "battle/logic/curses.h"
 #include "battle/logic/effect_factory.h"
 #include "battle/logic/fighter.h"
 #include "battle/logic/use.h"
@@ -238,6 +240,12 @@ TEST_F(effect_factory_test, EachKindMakesItsClassWithItsSecondBases)
         const auto* pending = dynamic_cast<const logic::pending_effect_t*>(action.get());
         if (kind == 2) {
             EXPECT_NE(dynamic_cast<const logic::attack_t*>(action.get()), nullptr);
+        } else if (kind == 9) {
+            EXPECT_NE(dynamic_cast<const logic::curse_t*>(action.get()), nullptr);
+        } else if (kind == 36) {
+            EXPECT_NE(dynamic_cast<const logic::appraise_t*>(action.get()), nullptr);
+        } else if (kind == 79) {
+            EXPECT_NE(dynamic_cast<const logic::decurse_t*>(action.get()), nullptr);
         } else if (kind == 3 || kind == 4 || kind == 6 || kind == 11 || kind == 26 || kind == 28 || kind == 34 ||
                    kind == 35 || kind == 37 || kind == 38 || kind == 42 || kind == 58 || kind == 61 || kind == 62 ||
                    kind == 69 || floor_state_kinds.contains(kind)) {
