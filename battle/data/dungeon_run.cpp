@@ -135,13 +135,13 @@ void dungeon_run_codec::write(hvdl_writer_t::scope_t& r, const dungeon_run_value
         for (std::int32_t m : v.sub->offered_kinds)
             members.put_int(m);
     }
-    r.put_uint(reserved_marker);              // 45
-    seed(27), seed(28);                       // 46, 47
+    r.put_uint(reserved_marker);                                   // 45
+    seed(27), seed(28);                                            // 46, 47
     r.put_real(v.vitality_bonus).put_int(v.second_vitality_bonus); // 48, 49
-    r.put_uint(v.floor_event_flags);          // 50
-    seed(29);                                 // 51
-    r.put_int(v.counter);                     // 52
-    seed(30);                                 // 53
+    r.put_uint(v.floor_event_flags);                               // 50
+    seed(29);                                                      // 51
+    r.put_int(v.counter);                                          // 52
+    seed(30);                                                      // 53
 }
 
 void dungeon_run_codec::read(const hvdl_node_t& root, dungeon_run_value_t& v)

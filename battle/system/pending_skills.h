@@ -15,7 +15,7 @@ namespace halvex::battle {
 struct pending_skill_t {
     const info::skillinf_t* skill = nullptr;
     std::int32_t a = 0, b = -1; // read by the decision logic that runs the entry
-    std::int32_t value = 0; // the heap's key
+    std::int32_t value = 0;     // the heap's key
     bool done = false;
 };
 
