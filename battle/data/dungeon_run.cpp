@@ -135,13 +135,13 @@ void dungeon_run_codec::write(hvdl_writer_t::scope_t& r, const dungeon_run_value
         for (std::int32_t m : v.sub->offered_kinds)
             members.put_int(m);
     }
-    r.put_uint(reserved_marker);              // 45
-    seed(27), seed(28);                       // 46, 47
-    r.put_real(v.run_real).put_int(v.value9); // 48, 49
-    r.put_uint(v.floor_event_flags);          // 50
-    seed(29);                                 // 51
-    r.put_int(v.counter);                     // 52
-    seed(30);                                 // 53
+    r.put_uint(reserved_marker);                                   // 45
+    seed(27), seed(28);                                            // 46, 47
+    r.put_real(v.vitality_bonus).put_int(v.second_vitality_bonus); // 48, 49
+    r.put_uint(v.floor_event_flags);                               // 50
+    seed(29);                                                      // 51
+    r.put_int(v.counter);                                          // 52
+    seed(30);                                                      // 53
 }
 
 void dungeon_run_codec::read(const hvdl_node_t& root, dungeon_run_value_t& v)
@@ -181,7 +181,7 @@ void dungeon_run_codec::read(const hvdl_node_t& root, dungeon_run_value_t& v)
     }
     ++at; // 45: the reserved marker
     seed(27), seed(28);
-    keep(next(), v.run_real), keep(next(), v.value9);
+    keep(next(), v.vitality_bonus), keep(next(), v.second_vitality_bonus);
     keep(next(), v.floor_event_flags);
     seed(29);
     keep(next(), v.counter);

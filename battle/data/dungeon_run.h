@@ -65,8 +65,10 @@ struct dungeon_run_value_t {
     std::int32_t value7 = 0;
     std::int32_t music_number = 0;
     std::optional<dungeon_sub_record_t> sub;
-    double run_real = 0.0;
-    std::int32_t value8 = 0, value9 = 0;
+    // The player's run-wide bonuses to the maximum HP and to the TP, each within ±99999.
+    double vitality_bonus = 0.0;
+    std::int32_t value8 = 0;
+    std::int32_t second_vitality_bonus = 0;
     std::uint8_t run_byte2 = 0;
     std::uint32_t floor_event_flags = 0;
     // The floor walk's markers (not saved yet): the per-floor summon flag and count, cleared at

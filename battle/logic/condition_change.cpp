@@ -3,6 +3,7 @@
 #include "battle/act/aura_orders.h"
 #include "battle/btConfig/bt_config.h"
 #include "battle/info/tables.h"
+#include "battle/logic/level_change.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_text_table.h"
 #include "battle/unit/classes.h"
@@ -145,10 +146,10 @@ void step_form(unit::unit_t& unit, const condition_ids_t& before, const conditio
 // The growth mark's level: the line of the change with its suffix, or nothing.
 void step_growth(unit::unit_t& unit, const unit_change_sink_t& sink)
 {
-    const data::level_change_t change = unit.set_level(unit.level() + 1);
-    if (change.kind == 0) return;
-    std::wstring line = bt_text_plain(level_suffix_line);
-    sink.on_level(change.kind, log_line_t(std::move(line)).to_string());
+    const unit_level_change_t change = change_unit_level(unit, 1);
+    if (!change.done) return;
+    const act::text_t suffix = log_line_t(bt_text_plain(level_suffix_line)).to_string();
+    sink.on_level(change.change, change.line.str() + suffix.str());
 }
 
 void step_hug(unit::unit_t& unit, const condition_ids_t& before, const condition_ids_t& after,

@@ -46,7 +46,7 @@ struct unit_change_sink_t {
     std::function<void(std::shared_ptr<unit::bogey_unit_t> added, std::shared_ptr<void> presentation,
                        std::shared_ptr<unit::bogey_unit_t> old)>
         on_bogey;
-    // `result`: the level change's kind (0 none, 1 up, 2 a new best level).
+    // `result`: the levels gained; `line` the level line with the growth suffix.
     std::function<void(std::int32_t result, const act::text_t& line)> on_level;
     std::function<void(bool)> on_spare;
 };

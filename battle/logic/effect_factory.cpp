@@ -11,9 +11,12 @@
 #include "battle/logic/curses.h"
 #include "battle/logic/floor_state_actions.h"
 #include "battle/logic/item_theft.h"
+#include "battle/logic/level_change.h"
 #include "battle/logic/money_theft.h"
+#include "battle/logic/oust.h"
 #include "battle/logic/passive_conditions.h"
 #include "battle/logic/recovery.h"
+#include "battle/logic/run_values.h"
 #include "battle/logic/zone_actions.h"
 #include "battle/unit/unit.h"
 
@@ -164,6 +167,23 @@ std::unique_ptr<action_t> make_pending_for(const effect_class_t& of, act::action
     }
 }
 
+// Kinds 8, 23, 80, 83 and 84: levels, ousting and the run-wide values.
+std::unique_ptr<action_t> make_level_or_run_value(std::int32_t kind, act::action_t* order, fighter_t* user,
+                                                  use_set_t* known_ids, use_t* use, const info::skillinf_t* effect,
+                                                  const info::skillinf_t* base_skill)
+{
+    switch (kind) {
+    case effect_kind::level: return std::make_unique<level_t>(order, user, known_ids, use, effect, base_skill);
+    case effect_kind::oust: return std::make_unique<oust_t>(order, user, known_ids, use, effect, base_skill);
+    case effect_kind::append_vital:
+        return std::make_unique<append_vital_t>(order, user, known_ids, use, effect, base_skill);
+    case effect_kind::reset_hunger:
+        return std::make_unique<reset_hunger_t>(order, user, known_ids, use, effect, base_skill);
+    case effect_kind::handover: return std::make_unique<handover_t>(order, user, known_ids, use, effect, base_skill);
+    default: return nullptr;
+    }
+}
+
 } // namespace
 
 std::span<const effect_class_t> effect_kinds()
@@ -250,6 +270,8 @@ std::unique_ptr<action_t> make_logic_effect(act::action_t* order, fighter_t* use
         return std::make_unique<decurse_t>(order, user, known_ids, use, effect, base_skill);
     if (of->kind == effect_kind::appraise)
         return std::make_unique<appraise_t>(order, user, known_ids, use, effect, base_skill);
+    if (auto run_value = make_level_or_run_value(of->kind, order, user, known_ids, use, effect, base_skill))
+        return run_value;
     return make_pending_for(*of, order, user, known_ids, use, effect, base_skill);
 }
 

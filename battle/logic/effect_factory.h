@@ -19,6 +19,8 @@ inline constexpr std::int32_t condition = 4;
 inline constexpr std::int32_t capture = 11;
 inline constexpr std::int32_t balloon = 6;
 inline constexpr std::int32_t curse = 9;
+inline constexpr std::int32_t level = 8;
+inline constexpr std::int32_t oust = 23;
 inline constexpr std::int32_t down_tp = 26;
 inline constexpr std::int32_t inflict = 28;
 inline constexpr std::int32_t sacrifice = 34;
@@ -35,6 +37,9 @@ inline constexpr std::int32_t hug_condition = 64;
 inline constexpr std::int32_t message = 69;
 inline constexpr std::int32_t auto_capture = 74;
 inline constexpr std::int32_t decurse = 79;
+inline constexpr std::int32_t append_vital = 80;
+inline constexpr std::int32_t reset_hunger = 83;
+inline constexpr std::int32_t handover = 84;
 inline constexpr std::int32_t last = 85;
 } // namespace effect_kind
 

@@ -12,6 +12,7 @@
 #include "battle/data/passives_stats.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
+#include "battle/logic/appraisal.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/logic/valet_walks.h"
 #include "battle/system/population.h"
@@ -41,15 +42,6 @@ constexpr double default_generated_chance = 0.1;
 constexpr std::array<std::int32_t, 13> steal_categories = {0x21000020, 0x21000021, 0x21000022, 0x21000023, 0x21000024,
                                                            0x21000030, 0x21000030, 0x21000040, 0x21000060, 0x21000061,
                                                            0x21000061, 0x21000062, 0x21000062};
-
-// The appraisal action's `item_needs_appraisal` replaces this copy.
-bool item_needs_appraisal(const data::item_t& item)
-{
-    if (item.id == 0) return true;
-    const std::uint32_t state = (item.flags >> 3) & 3u;
-    if (state == 1) return true;
-    return state == 0 && (!item.info || !(item.info->item_flags() & 0x01));
-}
 
 bool is_money_only(const info::unitinf_t* info)
 {

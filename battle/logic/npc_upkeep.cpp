@@ -93,7 +93,7 @@ bool seen_by_party(system_t& system, const unit::unit_t& enemy, const unit::unit
 }
 
 // Area a grown by one cell on every side meets area b.
-bool areas_adjacent(const unit::rect_t& a, const unit::rect_t& b)
+bool grown_areas_meet(const unit::rect_t& a, const unit::rect_t& b)
 {
     return a[0] - 1 < b[2] && b[0] < a[2] + 1 && a[1] - 1 < b[3] && b[1] < a[3] + 1;
 }
@@ -219,9 +219,9 @@ bool step_disguise(unit::unit_t& enemy, act::order_list_t& list, const unit::uni
     if (!enemy.holds_condition(disguise_id)) return put_disguise_on(*system, *npc, list, other);
     const disguise_context_t context{enemy, list, other};
     const auto player = system->get_player_unit();
-    if (player && areas_adjacent(player->area(), enemy.area()) && end_disguise(context)) return false;
+    if (player && grown_areas_meet(player->area(), enemy.area()) && end_disguise(context)) return false;
     const auto ended = system->walk_valets([&](const std::shared_ptr<unit::unit_t>& valet) {
-        return valet && areas_adjacent(valet->area(), enemy.area()) && end_disguise(context);
+        return valet && grown_areas_meet(valet->area(), enemy.area()) && end_disguise(context);
     });
     return ended == nullptr;
 }

@@ -12,6 +12,7 @@
 #include "battle/system/interface.h"
 #include "battle/system/lower_index.h"
 #include "battle/system/main_loop.h"
+#include "battle/system/pending_skills.h"
 #include "battle/system/population.h"
 #include "battle/system/turn_view.h"
 #include "battle/unit/classes.h"
@@ -439,6 +440,8 @@ public:
     std::int32_t stage_rank = 0;
     // Raised by the player's upkeep; past btConfig 104 the player loses a TP.
     std::int32_t hunger_counter = 0;
+    // Filled by handed-over skills; the decision logic runs them. Fresh with every battle.
+    pending_skill_queue_t pending_skills;
     // Set by the battle set-up: a dungeon kind other than 2 with the boost byte set trades the
     // natural regeneration for a stronger one.
     std::uint8_t dungeon_kind = 0, regen_boost = 0;

@@ -40,12 +40,12 @@ std::int32_t limited(std::int32_t v, std::int32_t limit)
 
 double session_max_hp_bonus()
 {
-    return data::dungeon_run_record_exists() ? data::dungeon_run_record()->ensure_decoded().run_real : 0.0;
+    return data::dungeon_run_record_exists() ? data::dungeon_run_record()->ensure_decoded().vitality_bonus : 0.0;
 }
 
 std::int32_t session_tp_bonus()
 {
-    return data::dungeon_run_record_exists() ? data::dungeon_run_record()->ensure_decoded().value9 : 0;
+    return data::dungeon_run_record_exists() ? data::dungeon_run_record()->ensure_decoded().second_vitality_bonus : 0;
 }
 
 bool keeps_alive(const world_t* world)

@@ -68,7 +68,7 @@ TEST_F(PartyDungeonTest, SaveWithPartyRunAndBattleStateRoundTripsByteForByte)
     run.music_number = 7;
     run.run_map[3] = {4u, -5};
     run.sub = dungeon_sub_record_t{1, 2, 3, 4, 5, {9, 8}};
-    run.run_real = 2.5;
+    run.vitality_bonus = 2.5;
     run.poison_source = {11, 0x0100};
     run.hug_source = {12, 0x0200};
     EXPECT_TRUE(mark_item_state(0x21000001));

@@ -152,7 +152,9 @@ TEST_F(ConditionChangeTest, ADisguisedEnemyShowsItsChosenKindWithMarkerThree)
 TEST_F(ConditionChangeTest, TheGrowthMarkRaisesALevelExceptOnThePlayer)
 {
     const auto imp = foe_of(enemy_kind);
-    EXPECT_THAT(change(*imp, {growth}, {}), ElementsAre("level 2 !"));
+    texts.set(2, 3, {"L3 <unit>"});
+    EXPECT_THAT(change(*imp, {growth}, {}), ElementsAre("level 1 L3 [ff8000]Imp[]!"))
+        << "one level, its line, the mark";
     EXPECT_EQ(imp->level(), 2);
     const auto p = player_here();
     EXPECT_THAT(change(*p, {growth}, {}), ElementsAre());
