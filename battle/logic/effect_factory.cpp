@@ -8,9 +8,11 @@
 #include "battle/logic/condition_actions.h"
 #include "battle/logic/condition_display.h"
 #include "battle/logic/floor_state_actions.h"
+#include "battle/logic/greed.h"
 #include "battle/logic/money_theft.h"
 #include "battle/logic/passive_conditions.h"
 #include "battle/logic/recovery.h"
+#include "battle/logic/refresh.h"
 #include "battle/logic/zone_actions.h"
 #include "battle/unit/unit.h"
 
@@ -239,6 +241,10 @@ std::unique_ptr<action_t> make_logic_effect(act::action_t* order, fighter_t* use
     if (of->kind == effect_kind::capture)
         return std::make_unique<capture_t>(order, user, known_ids, use, effect, base_skill);
     if (of->kind == effect_kind::take) return std::make_unique<take_t>(order, user, known_ids, use, effect, base_skill);
+    if (of->kind == effect_kind::refresh)
+        return std::make_unique<refresh_t>(order, user, known_ids, use, effect, base_skill);
+    if (of->kind == effect_kind::greed)
+        return std::make_unique<greed_t>(order, user, known_ids, use, effect, base_skill);
     return make_pending_for(*of, order, user, known_ids, use, effect, base_skill);
 }
 
