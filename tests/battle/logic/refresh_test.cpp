@@ -1,7 +1,10 @@
 // The refresh: a plain one cures the targets it hit, a side one every unit of the chosen side,
 // adding them to the use's targets; and the AI's test of the row.
+#include "battle/logic/executor.h"
 #include "battle/logic/refresh.h"
+#include "battle/logic/use.h"
 #include "cure_fixture.h"
+#include "logic_battle_fixture.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -184,3 +187,47 @@ TEST_F(refresh_test, TheAiCountsOnlyTargetsAPlainRowWouldCure)
 }
 
 } // namespace
+
+// Through the executor: the side refresh's added targets stay valid to the use's closing.
+class refresh_use_test : public logic_battle_fixture {
+protected:
+    static constexpr std::int32_t ahead = 0x22100001, side_refresh = 0x22000070, cured = 0x24000040;
+    void SetUp() override
+    {
+        logic_battle_fixture::SetUp();
+        write_table("btSkill", 88,
+                    {record_builder(88)
+                         .i32(0, side_refresh)
+                         .i32(8, info::skillinf_t::shows_own_id)
+                         .i32(12, ahead)
+                         .i32(28, 5)
+                         .i32(32, cured)
+                         .i32(40, 1)
+                         .u32(84, 0x20)});
+        write_table("btPassive", 48, {passive(cured, 7).u8(44, 0x01)});
+        write_table("btCondition", 54, {condition_row(cured)});
+        make_battle();
+    }
+};
+
+TEST_F(refresh_use_test, AnAreaRefreshCuresTheFoesBeyondItsRangeAndTheUseCloses)
+{
+    const auto p = hero({5, 5}, 2);
+    const auto ahead_foe = foe(enemy_kind, {6, 5}), far_foe = foe(enemy_kind, {12, 12});
+    for (const auto& u : {p, ahead_foe, far_foe})
+        u->add_condition(*info::find_conditioninf(cured), 3);
+
+    logic::use_t use(::find_skillinf_by_key(side_refresh));
+    act::order_list_t list;
+    std::shared_ptr<act::action_t> order;
+    std::shared_ptr<logic::target_group_t> no_group;
+    std::shared_ptr<logic::warping_t> no_warp;
+    logic::pre_rolls_t rolls;
+    std::uint8_t flags = 0x03;
+    const std::int32_t result = logic::execute_action(list, order, *p, false, use, &rolls, 1, 0, nullptr, &flags,
+                                                      nullptr, nullptr, &no_group, &no_warp, 0, 0);
+    EXPECT_EQ(result, logic::executed::done);
+    EXPECT_FALSE(ahead_foe->holds_condition(cured));
+    EXPECT_FALSE(far_foe->holds_condition(cured)) << "beyond the range, on the chosen side";
+    EXPECT_TRUE(p->holds_condition(cured)) << "the user's own side is left alone";
+}
