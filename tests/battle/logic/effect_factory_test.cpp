@@ -5,6 +5,8 @@
 #include "battle/logic/attack.h"
 #include "battle/logic/effect_factory.h"
 #include "battle/logic/fighter.h"
+#include "battle/logic/greed.h"
+#include "battle/logic/refresh.h"
 #include "battle/logic/use.h"
 #include "battle/unit/unit_fixture.h"
 
@@ -238,6 +240,10 @@ TEST_F(effect_factory_test, EachKindMakesItsClassWithItsSecondBases)
         const auto* pending = dynamic_cast<const logic::pending_effect_t*>(action.get());
         if (kind == 2) {
             EXPECT_NE(dynamic_cast<const logic::attack_t*>(action.get()), nullptr);
+        } else if (kind == 5) {
+            EXPECT_NE(dynamic_cast<const logic::refresh_t*>(action.get()), nullptr);
+        } else if (kind == 47) {
+            EXPECT_NE(dynamic_cast<const logic::greed_t*>(action.get()), nullptr);
         } else if (kind == 3 || kind == 4 || kind == 6 || kind == 11 || kind == 26 || kind == 28 || kind == 34 ||
                    kind == 35 || kind == 38 || kind == 42 || kind == 58 || kind == 61 || kind == 62 || kind == 69 ||
                    floor_state_kinds.contains(kind)) {
