@@ -147,6 +147,25 @@ TEST_F(refresh_test, ASideRefreshCuresEveryUnitOfTheChosenSideAndAddsEachOnce)
     }
 }
 
+TEST_F(refresh_test, AUnitThatLeavesTheBattleWhenCuredDoesNotStopTheWalk)
+{
+    auto leaving = foe(enemy_kind), staying = foe(enemy_kind);
+    hold(*leaving, {droppable});
+    hold(*staying, {droppable});
+    // The change of the first unit takes it off the battle, as a withdrawal does.
+    logic::set_condition_sink([&](act::action_t&, unit_t& u, const logic::condition_ids_t&,
+                                  const logic::condition_ids_t&, const logic::condition_ids_t&) {
+        if (u.id == leaving->id) battle->units.erase(u.id);
+    });
+    const info::skillinf_t row = row_of(5, droppable, 0, 1);
+    logic::refresh_t refresh(use_act.get(), user.get(), nullptr, nullptr, &row, nullptr);
+    logic::targets_t targets;
+    refresh.after_compute(targets, 2);
+    EXPECT_FALSE(battle->units.contains(leaving->id));
+    EXPECT_FALSE(staying->holds_condition(droppable)) << "the unit after the one that left";
+    EXPECT_EQ(targets.size(), 2u);
+}
+
 TEST_F(refresh_test, APlainRowDoesNothingAfterTheTargets)
 {
     hold(*hero, {droppable});
