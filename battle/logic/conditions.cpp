@@ -245,6 +245,15 @@ void set_condition_sink(condition_sink_t s)
     sink() = std::move(s);
 }
 
+void record_condition_change(act::action_t& act, unit::unit_t& unit, const condition_ids_t& before,
+                             const condition_ids_t& now, const condition_ids_t& touched)
+{
+    if (sink())
+        sink()(act, unit, before, now, touched);
+    else
+        make_unit_action_suborders_cb(act, unit, before, now, touched);
+}
+
 void show_condition_change(act::action_t& act, act::unit_t& shown, fighter_t& target,
                            const info::conditioninf_t& condition, const std::vector<std::int32_t>& ids_before,
                            bool report)
@@ -271,11 +280,7 @@ void show_condition_change(act::action_t& act, act::unit_t& shown, fighter_t& ta
         if (line.code != 0 && (info_byte(u, info_flags_at) & info_shows_codes)) shown.more.push_back(line.code);
     }
     target.conditions_changed = true;
-    const condition_ids_t excluded(touched.begin(), touched.end());
-    if (sink())
-        sink()(act, u, ids_before, now, excluded);
-    else
-        make_unit_action_suborders_cb(act, u, ids_before, now, excluded);
+    record_condition_change(act, u, ids_before, now, condition_ids_t(touched.begin(), touched.end()));
 }
 
 given_condition_t add_condition_with_orders(action_t& action, act::unit_t& shown, fighter_t& target,

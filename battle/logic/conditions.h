@@ -110,6 +110,9 @@ using condition_sink_t = std::function<void(act::action_t& act, unit::unit_t& un
                                             const condition_ids_t& now, const condition_ids_t& touched)>;
 // Tests watch the changes here; empty puts the use's action sink back.
 void set_condition_sink(condition_sink_t sink);
+// Hands one unit's condition change inside a use to the installed sink.
+void record_condition_change(act::action_t& act, unit::unit_t& unit, const condition_ids_t& before,
+                             const condition_ids_t& now, const condition_ids_t& touched);
 
 // Records the log line, the effect code and the presentation of one target's change.
 void show_condition_change(act::action_t& act, act::unit_t& shown, fighter_t& target,

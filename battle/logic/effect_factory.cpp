@@ -10,12 +10,14 @@
 #include "battle/logic/condition_display.h"
 #include "battle/logic/curses.h"
 #include "battle/logic/floor_state_actions.h"
+#include "battle/logic/greed.h"
 #include "battle/logic/item_theft.h"
 #include "battle/logic/level_change.h"
 #include "battle/logic/money_theft.h"
 #include "battle/logic/oust.h"
 #include "battle/logic/passive_conditions.h"
 #include "battle/logic/recovery.h"
+#include "battle/logic/refresh.h"
 #include "battle/logic/run_values.h"
 #include "battle/logic/zone_actions.h"
 #include "battle/unit/unit.h"
@@ -272,6 +274,10 @@ std::unique_ptr<action_t> make_logic_effect(act::action_t* order, fighter_t* use
         return std::make_unique<appraise_t>(order, user, known_ids, use, effect, base_skill);
     if (auto run_value = make_level_or_run_value(of->kind, order, user, known_ids, use, effect, base_skill))
         return run_value;
+    if (of->kind == effect_kind::refresh)
+        return std::make_unique<refresh_t>(order, user, known_ids, use, effect, base_skill);
+    if (of->kind == effect_kind::greed)
+        return std::make_unique<greed_t>(order, user, known_ids, use, effect, base_skill);
     return make_pending_for(*of, order, user, known_ids, use, effect, base_skill);
 }
 

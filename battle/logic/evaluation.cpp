@@ -2,8 +2,13 @@
 
 #include "battle/btConfig/bt_config.h"
 #include "battle/info/records.h"
+#include "battle/logic/attack_check.h"
+#include "battle/logic/condition_display.h"
+#include "battle/logic/conditions.h"
 #include "battle/logic/effect_factory.h"
 #include "battle/logic/executor_streams.h"
+#include "battle/logic/refresh.h"
+#include "battle/logic/repair_worth.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/logic/use.h"
 #include "battle/unit/unit.h"
@@ -21,7 +26,33 @@ bool is_player_unit(const unit::unit_t& u)
     return (ally_byte(u) & 0x01) != 0;
 }
 
+// The tests of the actions take the units read-only and the group result as their extra word.
+template <std::int32_t (*Test)(const unit::unit_t&, const unit::unit_t&, const info::skillinf_t&, std::int32_t)>
+std::int32_t plain_test(unit::unit_t& self, unit::unit_t& target, const info::skillinf_t& effect,
+                        std::int32_t group_result)
+{
+    return Test(self, target, effect, group_result);
+}
+
+std::int32_t repair_worth(unit::unit_t& self, unit::unit_t& target, const info::skillinf_t& effect, std::int32_t)
+{
+    return repair_worth_verdict(effect, self, target);
+}
+
 } // namespace
+
+evaluator_t evaluator_for_kind(std::int32_t kind)
+{
+    switch (kind) {
+    case effect_kind::attack: return plain_test<attack_ai_check>;
+    case effect_kind::repair: return repair_worth;
+    case effect_kind::condition: return plain_test<condition_ai_check>;
+    case effect_kind::refresh: return plain_test<refresh_ai_check>;
+    case effect_kind::copy_conditions: return plain_test<copy_ai_check>;
+    // The verdicts of warp (7), curse (9), oust (23), appraisal (36) and theft (37) join here.
+    default: return nullptr;
+    }
+}
 
 std::int32_t evaluate_effect_target(unit::unit_t& self, const std::shared_ptr<unit::unit_t>& target,
                                     const info::skillinf_t& effect, memo_t& memo, evaluator_t evaluator,

@@ -30,6 +30,10 @@ using evaluator_t = std::int32_t (*)(unit::unit_t& self, unit::unit_t& target, c
 using memo_t = std::map<const unit::unit_t*, std::int32_t>;
 using direction_set_t = std::set<std::int32_t>;
 
+// The evaluator of an effect kind, or null for a kind without a test: 2 the attack, 3 the
+// recovery's worth, 4 a condition, 5 a refresh, 61 copied conditions.
+evaluator_t evaluator_for_kind(std::int32_t kind);
+
 struct direction_group_t {
     std::int32_t direction = 0;
     std::int32_t count = 0; // answers 0
