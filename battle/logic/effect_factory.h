@@ -18,6 +18,7 @@ inline constexpr std::int32_t repair = 3;
 inline constexpr std::int32_t condition = 4;
 inline constexpr std::int32_t capture = 11;
 inline constexpr std::int32_t balloon = 6;
+inline constexpr std::int32_t warp = 7;
 inline constexpr std::int32_t down_tp = 26;
 inline constexpr std::int32_t inflict = 28;
 inline constexpr std::int32_t sacrifice = 34;
