@@ -121,8 +121,8 @@ struct battle_state_record_t {
     std::uint32_t player_cell = 0xFFFFFFFFu;
     std::int32_t player_dir = -1;
     bool player_set = false;
-    // Raised with every new player placement and every reset; a unit that followed one keeps
-    // the serial it saw, so it does not follow the same placement twice.
+    // The player serial rises with every new player placement, both with every reset; a unit
+    // that followed a placement keeps the serial it saw, so it does not follow it twice.
     std::int32_t player_serial = 0, kind_serial = 0;
     pair_map_t kind_placements; // kind id -> {cell index, direction}
     std::vector<std::pair<std::int32_t, std::uint32_t>> pairs;

@@ -2,18 +2,24 @@
 // fallbacks when they are blocked, hugs ending on the move, and the AI's verdict.
 #include "battle/act/action.h"
 #include "battle/data/dungeon_run.h"
+#include "battle/floor/geometry.h"
 #include "battle/info/records.h"
 #include "battle/logic/action.h"
+#include "battle/logic/unit_sides.h"
 #include "battle/logic/use.h"
+#include "battle/logic/use_closing.h"
 #include "battle/logic/warp.h"
+#include "battle/logic/warpable.h"
 #include "battle/unit/logic.h"
 #include "battle/unit/lower.h"
 #include "walk_fixture.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,7 +29,7 @@ using namespace walks;
 namespace {
 
 constexpr std::int32_t warp_trap_kind = 0x21000310, still_trap_kind = 0x21000311, holder_kind = 520;
-constexpr std::int32_t hug = 0x24000007, marked = 0x24000060;
+constexpr std::int32_t hug = 0x24000007, marked = 0x24000060, asleep = 0x24000006;
 
 // One room of 16 × 7 cells inside a rock border.
 const std::vector<std::string> hall = {
@@ -54,9 +60,10 @@ protected:
                     {kind_row(player_kind, 0, 30, 1), kind_row(enemy_kind, 1, 100), kind_row(valet_kind, 0, 40),
                      kind_row(holder_kind, 1, 100), kind_row(warp_trap_kind, 4, 0), kind_row(still_trap_kind, 5, 0),
                      kind_row(inert_kind, 1, 50).u8(70, 0x02)});
-        write_table("btPassive", 48, {passive(hug, 999), passive(marked, 998)});
+        write_table("btPassive", 48, {passive(hug, 999), passive(marked, 998), passive(asleep, 997)});
         write_table("btCondition", 54,
-                    {record_builder(54).i32(0, hug), record_builder(54).i32(0, marked).u8(0x33, 0x80)});
+                    {record_builder(54).i32(0, hug), record_builder(54).i32(0, marked).u8(0x33, 0x80),
+                     record_builder(54).i32(0, asleep)});
         make_battle();
         draw_floor(hall);
     }
@@ -273,4 +280,209 @@ TEST_F(warp_test, TheAIsVerdict)
     EXPECT_EQ(logic::warp_ai_verdict(*v, *second), 0) << "companions rush to a player in a pinch";
     e->set_hp(1.0, false, e->max_hp());
     EXPECT_EQ(logic::warp_ai_verdict(*walker(enemy_kind, {9, 2}), *e), 0) << "an ally in a pinch is worth a warp";
+}
+
+namespace {
+constexpr std::int32_t after_warp_skill = 0x22000400, never_after_warp_skill = 0x22000401, own_side_skill = 0x22000402,
+                       missing_skill = 0x22000403;
+} // namespace
+
+// Trial warps of a deciding enemy that follows the player (or a valet's kind) to the placement
+// the battle state remembers.
+class warpable_test : public warp_test {
+protected:
+    void SetUp() override
+    {
+        warp_test::SetUp();
+        player = player_at({6, 4}, 2);
+        follower = walker(enemy_kind, {4, 4}, 6);
+        logic::ai_of(*follower)->party_mark_a = 0;
+        logic::ai_of(*follower)->party_mark_b = 0;
+        state = halvex::data::battle_state_record();
+        *state = {};
+        state->player_cell = std::uint32_t(halvex::stratum::cell_index({10, 2}));
+        state->player_dir = 4;
+        state->player_set = true;
+        state->player_serial = 5;
+        for (const units::cell_t c : {units::cell_t{1, 1}, {2, 1}, {3, 1}, {4, 1}})
+            battle->link_into_chain(valet_at(c));
+    }
+    void TearDown() override
+    {
+        halvex::data::battle_state_record_replace(nullptr);
+        logic::warp_restore_hook() = {};
+        warp_test::TearDown();
+    }
+    logic::warpable_t toward_player()
+    {
+        return logic::warpable_t(player, follower, logic::warpable_t::toward_t::player_placement);
+    }
+
+    std::shared_ptr<units::unit_t> player, follower;
+    halvex::data::battle_state_record_t* state = nullptr;
+};
+
+TEST_F(warpable_test, AWarpableForUnitsThatNeverWarpAllowsAllAndMovesNothing)
+{
+    const logic::warpable_t never;
+    EXPECT_TRUE(never.allows(*follower, halvex::info::skillinf_t{}));
+    EXPECT_FALSE(never.can_warp(*follower));
+    logic::warpable_t copy = never;
+    EXPECT_EQ(copy.get_warping_if_enabled(), nullptr);
+    EXPECT_NE(copy.get_warping(), nullptr) << "a warp of nobody";
+    EXPECT_EQ(cell_of(*follower), (units::cell_t{4, 4}));
+}
+
+TEST_F(warpable_test, WhenAWarpIsAllowed)
+{
+    struct case_t {
+        const char* name;
+        std::function<void()> change;
+        bool allowed;
+    };
+    const std::vector<case_t> cases = {
+        {"within reach of the four living valets", [] {}, true},
+        {"the player stands 5 cells away",
+         [&] {
+             player->area_ = {9, 4, 10, 5};
+         },
+         false},
+        {"a valet went down, so 4 cells is too far",
+         [&] {
+             battle->walk_valets([](const auto& v) {
+                 v->set_hp(0.0, false, v->max_hp());
+                 return true;
+             });
+             player->area_ = {8, 4, 9, 5};
+         },
+         false},
+        {"no player placement noted", [&] { state->player_set = false; }, false},
+        {"the placement was followed already", [&] { logic::ai_of(*follower)->party_mark_a = 5; }, false},
+        {"asleep", [&] { follower->add_condition(condition(asleep), 3); }, false},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        player->area_ = {6, 4, 7, 5};
+        state->player_set = true;
+        logic::ai_of(*follower)->party_mark_a = 0;
+        follower->remove_condition(asleep);
+        battle->walk_valets([](const auto& v) {
+            v->set_hp(v->max_hp(), false, v->max_hp());
+            return false;
+        });
+        c.change();
+        EXPECT_EQ(toward_player().can_warp(*follower), c.allowed);
+    }
+    const logic::warpable_t other(player, walker(enemy_kind, {5, 5}), logic::warpable_t::toward_t::player_placement);
+    EXPECT_FALSE(other.can_warp(*follower)) << "the warpable was made for another unit";
+}
+
+TEST_F(warpable_test, AKindPlacementIsFollowedOnceItIsNoted)
+{
+    const auto followed = battle->first_in_chain(true);
+    ASSERT_TRUE(followed);
+    const logic::warpable_t own_cell(followed, follower, logic::warpable_t::toward_t::kind_placement);
+    EXPECT_EQ(own_cell.to, (logic::placement_t{followed->area_[0], followed->area_[1], followed->dir}))
+        << "nothing noted: the followed unit's own cell";
+    EXPECT_FALSE(own_cell.can_warp(*follower));
+
+    state->kind_placements[valet_kind] = {std::uint32_t(halvex::stratum::cell_index({3, 6})), 1};
+    state->kind_serial = 2;
+    const logic::warpable_t noted(followed, follower, logic::warpable_t::toward_t::kind_placement);
+    EXPECT_EQ(noted.to, (logic::placement_t{3, 6, 1}));
+    EXPECT_TRUE(noted.can_warp(*follower));
+    logic::ai_of(*follower)->party_mark_b = 2;
+    EXPECT_FALSE(noted.can_warp(*follower)) << "followed already";
+}
+
+TEST_F(warpable_test, TheUnitStandsAtTheDestinationWhileTheWarpLives)
+{
+    logic::warpable_t w = toward_player();
+    EXPECT_EQ(w.from, (logic::placement_t{4, 4, 6}));
+    std::shared_ptr<logic::warping_t> live = w.get_warping_if_enabled();
+    ASSERT_NE(live, nullptr);
+    EXPECT_EQ(follower->area_, (units::rect_t{10, 2, 11, 3}));
+    EXPECT_EQ(follower->dir, 4);
+    EXPECT_EQ(w.get_warping(), live) << "one live warp at a time";
+    ASSERT_EQ(follower->warps.size(), 1u);
+    EXPECT_EQ(follower->warps[0].lock(), live);
+    live.reset();
+    EXPECT_EQ(follower->area_, (units::rect_t{4, 4, 5, 5})) << "the last reference put it back";
+    EXPECT_EQ(follower->dir, 6);
+
+    // An evaluation that throws lets its warp go all the same.
+    try {
+        const auto during = w.get_warping();
+        EXPECT_EQ(cell_of(*follower), (units::cell_t{10, 2}));
+        EXPECT_EQ(follower->warps.size(), 1u) << "the expired entry made room";
+        throw std::runtime_error("evaluation failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(cell_of(*follower), (units::cell_t{4, 4}));
+    EXPECT_EQ(follower->dir, 6);
+}
+
+TEST_F(warpable_test, APlacementBeyondTheFloorIsNoCell)
+{
+    state->player_cell = std::uint32_t(18 * 9 + 3);
+    logic::warpable_t w = toward_player();
+    EXPECT_EQ(w.to, (logic::placement_t{INT_MIN, INT_MIN, 4}));
+    const auto live = w.get_warping();
+    EXPECT_EQ(follower->area_[0], INT_MIN);
+    EXPECT_EQ(follower->area_[1], INT_MIN);
+}
+
+TEST_F(warpable_test, AWarpedUnitInAHugGoesBackBesideItsPartner)
+{
+    // Holding: back onto the held unit's cell, facing it from where it stood.
+    const auto held = walker(enemy_kind, {4, 6});
+    units::start_hug(follower, held);
+    {
+        logic::warpable_t w = toward_player();
+        const auto live = w.get_warping();
+    }
+    EXPECT_EQ(cell_of(*follower), (units::cell_t{4, 6}));
+    EXPECT_EQ(follower->dir, 4) << "the held unit lies south of where it stood";
+
+    // Held: back onto the cell its hug record keeps, with its old facing.
+    units::end_hug(*follower);
+    units::end_hug(*held);
+    follower->area_ = {4, 4, 5, 5};
+    follower->dir = 6;
+    const auto holder = walker(holder_kind, {5, 4});
+    units::start_hug(holder, follower);
+    follower->hug->carrier_cell_a = {3, 4};
+    {
+        logic::warpable_t w = toward_player();
+        const auto live = w.get_warping();
+    }
+    EXPECT_EQ(cell_of(*follower), (units::cell_t{3, 4}));
+    EXPECT_EQ(follower->dir, 6);
+}
+
+TEST_F(warpable_test, OnlySkillsUsableAfterAWarpRemain)
+{
+    write_table("btSkill", 88,
+                {record_builder(88).i32(0, after_warp_skill).u32(84, 0x20),
+                 record_builder(88).i32(0, never_after_warp_skill).u32(84, 0x20).u32(80, 0x200),
+                 record_builder(88).i32(0, own_side_skill).u32(84, 0x10)});
+    const std::vector<logic::skill_candidate_t> all = {
+        {after_warp_skill, 1, 0}, {never_after_warp_skill, 2, 0}, {own_side_skill, 3, 0}, {missing_skill, 4, 0}};
+    std::vector<logic::skill_candidate_t> kept = all;
+    toward_player().filter_skills(*follower, kept);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].skill_id, after_warp_skill);
+
+    kept = all;
+    logic::warpable_t().filter_skills(*follower, kept);
+    EXPECT_EQ(kept.size(), all.size()) << "a unit that never warps keeps every candidate";
+}
+
+TEST_F(warpable_test, TheUseClosingPutsTheUnitBackAndNamesWhomItFollowed)
+{
+    logic::install_warp_restore();
+    logic::warpable_t w = toward_player();
+    const auto live = w.get_warping();
+    EXPECT_EQ(logic::warp_restore_hook()(*live, *follower), player);
+    EXPECT_EQ(cell_of(*follower), (units::cell_t{4, 4}));
 }
