@@ -10,6 +10,7 @@
 #include "battle/system/system.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -107,6 +108,8 @@ bool warpable_t::can_warp(unit::unit_t& u) const
 {
     const std::shared_ptr<unit::unit_t> s = self.lock(), t = target.lock();
     if (s.get() != &u || !t || !state) return false;
+    // A remembered cell off the floor is nowhere to weigh options from.
+    if (to.x == INT_MIN || to.y == INT_MIN) return false;
     const ai_t* ai = ai_of(u);
     if (!ai) return false;
     if (ally_byte(*t) & 0x01) {

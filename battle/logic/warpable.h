@@ -61,6 +61,8 @@ public:
     warpable_t(const std::shared_ptr<unit::unit_t>& followed, const std::shared_ptr<unit::unit_t>& self,
                toward_t toward);
 
+    // Whether `unit` (the one this was made for) may weigh its options from `to` now: the
+    // placement is noted, not followed yet, on the floor and within reach, and the unit is free.
     bool can_warp(unit::unit_t& unit) const;
     // The live warp, made (and the unit moved to `to`) when there is none.
     std::shared_ptr<warping_t> get_warping();

@@ -357,6 +357,7 @@ TEST_F(warpable_test, WhenAWarpIsAllowed)
          },
          false},
         {"no player placement noted", [&] { state->player_set = false; }, false},
+        {"the noted cell lies beyond the floor", [&] { state->player_cell = 18 * 9; }, false},
         {"the placement was followed already", [&] { logic::ai_of(*follower)->party_mark_a = 5; }, false},
         {"asleep", [&] { follower->add_condition(condition(asleep), 3); }, false},
     };
@@ -364,6 +365,7 @@ TEST_F(warpable_test, WhenAWarpIsAllowed)
         SCOPED_TRACE(c.name);
         player->area_ = {6, 4, 7, 5};
         state->player_set = true;
+        state->player_cell = std::uint32_t(halvex::stratum::cell_index({10, 2}));
         logic::ai_of(*follower)->party_mark_a = 0;
         follower->remove_condition(asleep);
         battle->walk_valets([](const auto& v) {
