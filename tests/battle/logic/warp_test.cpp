@@ -1,6 +1,7 @@
 // The warp: the party going along with the player, the landing cells a mode offers, the
 // fallbacks when they are blocked, hugs ending on the move, and the AI's verdict.
 #include "battle/act/action.h"
+#include "battle/act/orders.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/floor/geometry.h"
 #include "battle/info/records.h"
@@ -10,6 +11,7 @@
 #include "battle/logic/use_closing.h"
 #include "battle/logic/warp.h"
 #include "battle/logic/warpable.h"
+#include "battle/text/bt_text.h"
 #include "battle/unit/logic.h"
 #include "battle/unit/lower.h"
 #include "walk_fixture.h"
@@ -69,6 +71,7 @@ protected:
     }
     void TearDown() override
     {
+        halvex::battle::set_bt_text_source(nullptr);
         logic::player_recheck_hook() = {};
         logic::changed_units.clear();
         walk_fixture::TearDown();
@@ -95,10 +98,11 @@ protected:
         std::vector<bool> applied;
     };
     std::unique_ptr<run_t> warp_run(units::unit_t& user, const std::vector<std::shared_ptr<units::unit_t>>& targets,
-                                    std::int32_t mode, std::int32_t variant = 0)
+                                    std::int32_t mode, std::int32_t variant = 0, std::uint32_t flags = 0)
     {
         auto r = std::make_unique<run_t>();
         r->row.set(28, 7);
+        r->row.set(84, flags);
         r->row.set(32, variant);
         r->row.set(36, mode);
         r->act = act::make_action(act::user_t(user, false, false), 0, false, nullptr, 0, r->row, nullptr);
@@ -251,6 +255,42 @@ TEST_F(warp_test, AWarpEndsTheHugOnTheHeldUnit)
     trap(warp_trap_kind, {14, 4});
     warp_run(*free_unit, {free_unit}, logic::warp_t::trap_mode);
     EXPECT_TRUE(free_unit->holds_condition(marked)) << "a unit in no hug keeps its conditions";
+}
+
+TEST_F(warp_test, TheLineNamesWhoWarpedAndHow)
+{
+    halvex::battle::bt_text_table_t texts;
+    for (const std::int32_t id : {169, 170, 196, 270})
+        texts.set(2, id, {"L" + std::to_string(id)});
+    halvex::battle::set_bt_text_source(&texts);
+    const auto player = player_at({2, 2});
+    const auto e = walker(enemy_kind, {2, 5});
+    trap(warp_trap_kind, {14, 4});
+    struct case_t {
+        const char* name;
+        std::shared_ptr<units::unit_t> user, target;
+        std::int32_t variant;
+        std::uint32_t flags;
+        std::string line;
+    };
+    const std::vector<case_t> cases = {
+        {"a self-warp of variant 2", e, e, 2, 0, "L196"},
+        {"a self-warp of variant 3", player, player, 3, 0, "L270"},
+        {"a self-warp whose row asks for the plain line", e, e, 3, 0x200, "L169"},
+        {"an enemy's plain self-warp", e, e, 0, 0, "L169"},
+        {"the player's plain self-warp", player, player, 1, 0, "L170"},
+        {"an enemy warped by another", player, e, 2, 0, "L170"},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        player->area_ = {2, 2, 3, 3};
+        e->area_ = {2, 5, 3, 6};
+        const auto r = warp_run(*c.user, {c.target}, logic::warp_t::trap_mode, c.variant, c.flags);
+        std::vector<std::string> lines;
+        for (const auto& so : r->act->suborders)
+            if (const auto* log = dynamic_cast<const act::show_log_t<3>*>(so.get())) lines.push_back(log->text.str());
+        EXPECT_EQ(lines, std::vector<std::string>{c.line});
+    }
 }
 
 TEST_F(warp_test, TheAIsVerdict)
