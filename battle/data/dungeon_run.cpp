@@ -260,7 +260,7 @@ void battle_state_record_replace(std::unique_ptr<battle_state_record_t> record)
 
 void write_battle_state(hvdl_writer_t::scope_t& r, const battle_state_record_t& b)
 {
-    r.put_int(b.first);
+    r.put_int(b.last_tp);
     if (b.pairs.empty()) {
         r.write_null();
     } else {
@@ -269,7 +269,7 @@ void write_battle_state(hvdl_writer_t::scope_t& r, const battle_state_record_t& 
         for (const auto& [first, second] : b.pairs)
             a.put_int(first).put_uint(second);
     }
-    r.put_bool(b.flag).put_int(b.fourth).put_uint(b.second).put_int(b.third);
+    r.put_bool(b.player_set).put_int(b.player_serial).put_uint(b.player_cell).put_int(b.player_dir);
     if (b.queue.empty()) {
         r.write_null();
     } else {
@@ -277,13 +277,13 @@ void write_battle_state(hvdl_writer_t::scope_t& r, const battle_state_record_t& 
         for (std::uint32_t v : b.queue)
             a.put_uint(v);
     }
-    r.put_int(b.fifth);
-    if (b.by_key.empty()) {
+    r.put_int(b.kind_serial);
+    if (b.kind_placements.empty()) {
         r.write_null();
         return;
     }
     auto a = r.open_array();
-    for (const auto& [key, value] : b.by_key) {
+    for (const auto& [key, value] : b.kind_placements) {
         auto entry = a.open_array();
         entry.put_int(key).put_uint(value.first).put_int(value.second);
     }
@@ -291,7 +291,7 @@ void write_battle_state(hvdl_writer_t::scope_t& r, const battle_state_record_t& 
 
 void read_battle_state(const hvdl_node_t& root, battle_state_record_t& b)
 {
-    keep(root[0], b.first);
+    keep(root[0], b.last_tp);
     if (const hvdl_node_t pairs = root[1]; pairs.is_array() && pairs.size() > 0) {
         const std::int64_t n = hvdl_node_to_int_or(pairs[0], 0);
         const std::int64_t count = static_cast<std::int64_t>(pairs.size());
@@ -303,20 +303,20 @@ void read_battle_state(const hvdl_node_t& root, battle_state_record_t& b)
                 if (a != 0 && second != no_value) b.pairs.emplace_back(a, second);
             }
     }
-    keep(root[2], b.flag);
-    keep(root[3], b.fourth);
-    keep(root[4], b.second);
-    keep(root[5], b.third);
+    keep(root[2], b.player_set);
+    keep(root[3], b.player_serial);
+    keep(root[4], b.player_cell);
+    keep(root[5], b.player_dir);
     const hvdl_node_t queue = root[6];
     for (std::size_t i = 0; queue.is_array() && i < queue.size(); ++i)
         if (const std::uint32_t v = hvdl_node_to_uint_or(queue[i], no_value); v != no_value) b.queue.push_back(v);
-    keep(root[7], b.fifth);
+    keep(root[7], b.kind_serial);
     const hvdl_node_t by_key = root[8];
     for (std::size_t i = 0; by_key.is_array() && i < by_key.size(); ++i) {
         const hvdl_node_t entry = by_key[i];
         const std::int32_t key = hvdl_node_to_int_or(entry[0], 0);
         if (!entry.is_array() || key == 0) continue;
-        auto& value = b.by_key[key];
+        auto& value = b.kind_placements[key];
         keep(entry[1], value.first);
         keep(entry[2], value.second);
     }

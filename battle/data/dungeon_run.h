@@ -117,12 +117,16 @@ item_state_t item_state_of(std::int32_t item_id);
 bool mark_item_state(std::int32_t item_id);
 
 struct battle_state_record_t {
-    std::int32_t first = INT32_MAX;
-    std::uint32_t second = 0xFFFFFFFFu;
-    std::int32_t third = -1;
-    bool flag = false;
-    std::int32_t fourth = 0, fifth = 0;
-    pair_map_t by_key;
+    std::int32_t last_tp = INT32_MAX; // the player's TP at its last upkeep
+    // Where the player (or a unit whose placement is noted) last used a noting skill: a cell
+    // index and a direction, valid while `player_set`.
+    std::uint32_t player_cell = 0xFFFFFFFFu;
+    std::int32_t player_dir = -1;
+    bool player_set = false;
+    // The player serial rises with every new player placement, both with every reset; a unit
+    // that followed a placement keeps the serial it saw, so it does not follow it twice.
+    std::int32_t player_serial = 0, kind_serial = 0;
+    pair_map_t kind_placements; // kind id -> {cell index, direction}
     std::vector<std::pair<std::int32_t, std::uint32_t>> pairs;
     std::deque<std::uint32_t> queue;
     std::vector<std::uint32_t> unsaved;

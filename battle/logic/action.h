@@ -137,6 +137,9 @@ protected:
 struct has_global_before_compute_t {
     virtual ~has_global_before_compute_t() = default;
     virtual bool before_compute(const targets_t& targets) = 0;
+    // What the executor calls: an action that brings in targets of its own (a warp takes the
+    // party along) adds them here; their records must live as long as the action.
+    virtual bool before_compute_all(targets_t& targets) { return before_compute(targets); }
     // True: the result sets the use's global outcome; false: it is ignored.
     virtual bool is_global() { return true; }
 };

@@ -19,6 +19,7 @@
 #include "battle/logic/recovery.h"
 #include "battle/logic/refresh.h"
 #include "battle/logic/run_values.h"
+#include "battle/logic/warp.h"
 #include "battle/logic/zone_actions.h"
 #include "battle/unit/unit.h"
 
@@ -241,6 +242,7 @@ std::unique_ptr<action_t> make_logic_effect(act::action_t* order, fighter_t* use
         return std::make_unique<condition_t>(order, user, known_ids, use, effect, base_skill);
     if (of->kind == effect_kind::balloon)
         return std::make_unique<balloon_t>(order, user, known_ids, use, effect, base_skill);
+    if (of->kind == effect_kind::warp) return std::make_unique<warp_t>(order, user, known_ids, use, effect, base_skill);
     if (of->kind == effect_kind::copy_conditions)
         return std::make_unique<copy_conditions_t>(order, user, known_ids, use, effect, base_skill);
     if (of->kind == effect_kind::repair)

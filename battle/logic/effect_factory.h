@@ -22,6 +22,7 @@ inline constexpr std::int32_t balloon = 6;
 inline constexpr std::int32_t curse = 9;
 inline constexpr std::int32_t level = 8;
 inline constexpr std::int32_t oust = 23;
+inline constexpr std::int32_t warp = 7;
 inline constexpr std::int32_t down_tp = 26;
 inline constexpr std::int32_t inflict = 28;
 inline constexpr std::int32_t sacrifice = 34;

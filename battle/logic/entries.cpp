@@ -130,10 +130,10 @@ void reset_action_record(unit::unit_t* player)
 {
     if (!data::battle_state_record_exists()) data::battle_state_record_replace(data::battle_state_record_make());
     data::battle_state_record_t& record = *data::battle_state_record();
-    ++record.fourth; // the player placement serial
-    ++record.fifth;  // the kind placement serial
-    record.flag = false;
-    record.by_key.clear();
+    ++record.player_serial;
+    ++record.kind_serial;
+    record.player_set = false;
+    record.kind_placements.clear();
     (void)player;
     player_hit_units().clear();
 }

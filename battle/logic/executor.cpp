@@ -357,9 +357,9 @@ std::int32_t execute_action(act::order_list_t& order_list, std::shared_ptr<act::
         if (auto* before = dynamic_cast<has_global_before_compute_t*>(a.get())) {
             if (before->is_global()) {
                 if (order->before_state == 0) order->before_state = 1;
-                if (before->before_compute(targets)) order->before_state = 2;
+                if (before->before_compute_all(targets)) order->before_state = 2;
             } else {
-                before->before_compute(targets);
+                before->before_compute_all(targets);
             }
         }
     const std::vector<std::int32_t> lacks =

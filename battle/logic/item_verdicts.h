@@ -11,7 +11,7 @@
 namespace halvex::battle::logic {
 
 // The run record's seeds of the verdict draws: targets of the player's side, and the others.
-inline constexpr stream_t verdict_stream = stream_t(24);
+inline constexpr stream_t verdict_stream = stream_t(22);
 inline constexpr stream_t other_side_verdict_stream = stream_t(25);
 
 // Needs a living, non-exempt target; a fixing row (param(0) non-zero) also spares a unit with

@@ -125,8 +125,8 @@ void hunger_and_regeneration(system_t& system, unit::player_unit_t& player, act:
     const std::int32_t raw_tp = data::party_record()->ensure_decoded().tp;
     const std::int32_t tp_now = std::clamp(raw_tp, 0, std::max(0, bt_config_get_int(3, 1)));
     data::battle_state_record_t& state = *data::battle_state_record();
-    const std::int32_t tp_before = state.first;
-    state.first = tp_now;
+    const std::int32_t tp_before = state.last_tp;
+    state.last_tp = tp_now;
     const bool boost = system.dungeon_kind != 2 && system.regen_boost != 0;
     double factor = boost ? 2.0 : 0.0;
     const bool starving = player.get_tp() <= 0;

@@ -225,12 +225,12 @@ void note_placement(outcome_context_t& c)
     const std::int32_t cell = stratum::cell_index({a[0], a[1]});
     data::battle_state_record_t& record = *data::battle_state_record();
     if (acts_as_player(c) || (ally_byte(c.user) & noted_unit_bit)) {
-        record.second = std::uint32_t(cell);
-        record.third = c.user.dir;
-        record.flag = true;
-        ++record.fourth;
+        record.player_cell = std::uint32_t(cell);
+        record.player_dir = c.user.dir;
+        record.player_set = true;
+        ++record.player_serial;
     } else if (ally_byte(c.user) & 0x02) {
-        record.by_key[c.user.race ? c.user.race->key() : 0] = {std::uint32_t(cell), c.user.dir};
+        record.kind_placements[c.user.race ? c.user.race->key() : 0] = {std::uint32_t(cell), c.user.dir};
     }
 }
 
@@ -245,9 +245,9 @@ void restore_warp(outcome_context_t& c, const closing_t& k)
     if (!ai) return;
     const data::battle_state_record_t& record = *data::battle_state_record();
     if (ally_byte(*followed) & 0x01)
-        ai->party_mark_a = record.fourth;
+        ai->party_mark_a = record.player_serial;
     else if (ally_byte(*followed) & 0x02)
-        ai->party_mark_b = record.fifth;
+        ai->party_mark_b = record.kind_serial;
 }
 
 } // namespace

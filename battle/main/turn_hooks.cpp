@@ -6,6 +6,8 @@
 #include "battle/logic/conditions.h"
 #include "battle/logic/movement.h"
 #include "battle/logic/valet_calls.h"
+#include "battle/logic/warp.h"
+#include "battle/logic/warpable.h"
 #include "battle/main/dungeon_io.h"
 #include "battle/main/main_node.h"
 #include "battle/system/system.h"
@@ -24,6 +26,12 @@ void install_battle_hooks()
     logic::install_entry_orders();
     logic::install_withdrawals();
     logic::install_condition_giver();
+    logic::install_warp_restore();
+    // A player warped onto its own cell has that cell's floor objects checked again.
+    logic::player_recheck_hook() = [](system_t& system) {
+        if (const auto node = std::dynamic_pointer_cast<main_node_t>(system.main.lock()))
+            node->services.player_check_cell = -1;
+    };
     // A kept condition comes from the unit itself, one turn shorter than the record's own.
     logic::set_kept_condition_giver([](unit::unit_t& unit, const info::conditioninf_t& condition) {
         logic::apply_condition(unit, unit, condition, 0, logic::record_duration, -1);

@@ -27,6 +27,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,6 +38,9 @@ struct skillinf_t;
 struct floorinf_t;
 struct deviltry_skill_list_t;
 } // namespace halvex::info
+namespace halvex::battle::logic {
+struct place_args_t;
+}
 
 namespace halvex::battle {
 
@@ -241,6 +245,10 @@ public:
                              std::vector<std::int32_t>& list, double ratio);
     bool choose_place(const info::unitinf_t& info, unit::cell_t& cell, std::int32_t& dir, std::int32_t min_distance,
                       bool avoid_player_room, double ratio);
+    // Where a warp may land (floor_cells.cpp): every carved cell of the floor in index order;
+    // the first cell of the free-cell spiral from the region's centre that lies in the region.
+    std::vector<unit::cell_t> floor_cells() const;
+    std::optional<unit::cell_t> free_cell_search(const unit::rect_t& region, const logic::place_args_t& args);
 
     // Placement of the player, the valets and the bogey (placement.cpp, party_chain.cpp).
     struct placement_result_t {

@@ -66,6 +66,7 @@ public:
     const info::skillinf_t* command_arg = nullptr;
     std::int32_t command_id = 0;
     std::set<std::int32_t>* extra = nullptr; // the ids handed to the visibility update
+    std::set<std::int32_t> passed_traps;     // object ids of traps a warp took the player off
 };
 
 class ai_t : public log_t {

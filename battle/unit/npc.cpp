@@ -180,8 +180,8 @@ logic::ai_t& npc_unit_t::logic_ai()
     if (flags & valet_flag) {
         // One less than the placement serials: a valet starts out able to warp to both.
         const data::battle_state_record_t& state = *data::battle_state_record();
-        mark_a = state.fourth - 1;
-        mark_b = state.fifth - 1;
+        mark_a = state.player_serial - 1;
+        mark_b = state.kind_serial - 1;
     }
     ai = std::make_shared<logic::ai_t>(std::uint64_t(seeds[0]) | (std::uint64_t(seeds[1]) << 32), mark_a, mark_b);
     return *ai;

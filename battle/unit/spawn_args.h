@@ -14,6 +14,7 @@ namespace logic {
 class log_t;
 class ai_t;
 class pc_t;
+struct warping_t;
 } // namespace logic
 } // namespace halvex::battle
 

@@ -266,6 +266,8 @@ public:
     std::weak_ptr<hug_t> hugged_in;
     std::vector<std::weak_ptr<anchor_t>> anchors;
     std::int32_t general = 0;
+    // The decision's trial warps that have moved this unit and may still put it back.
+    std::vector<std::weak_ptr<logic::warping_t>> warps;
 
 protected:
     explicit unit_t(const spawn_args_t& args);

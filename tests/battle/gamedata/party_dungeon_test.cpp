@@ -75,7 +75,7 @@ TEST_F(PartyDungeonTest, SaveWithPartyRunAndBattleStateRoundTripsByteForByte)
     auto& b = *battle_state_record();
     b.pairs = {{5, 7}, {6, 8}};
     b.queue = {1, 2};
-    b.by_key[4] = {5u, 6};
+    b.kind_placements[4] = {5u, 6};
 
     const bytes_t first = save();
     const hvdl_result_t doc = hvdl_deserialize(first);
@@ -94,7 +94,7 @@ TEST_F(PartyDungeonTest, SaveWithPartyRunAndBattleStateRoundTripsByteForByte)
     EXPECT_EQ(party_record()->ensure_decoded().units.at(0x20000005).ensure_decoded().hp, 12.0);
     EXPECT_EQ(party_record()->ensure_decoded().conditions.size(), 1u);
     EXPECT_EQ(battle_state_record()->pairs.size(), 2u);
-    EXPECT_EQ(battle_state_record()->by_key.at(4).second, 6);
+    EXPECT_EQ(battle_state_record()->kind_placements.at(4).second, 6);
     set_run_clock(nullptr);
 }
 
@@ -159,7 +159,7 @@ TEST_F(PartyDungeonTest, BattleStatePairsReadWithTheirStride)
         battle_state_record_t record;
         read_battle_state(hvdl_deserialize(bytes).root, record);
         EXPECT_EQ(record.pairs, c.expected);
-        EXPECT_EQ(record.second, 0xFFFFFFFFu) << "a missing element keeps the reset value";
+        EXPECT_EQ(record.player_cell, 0xFFFFFFFFu) << "a missing element keeps the reset value";
     }
 }
 

@@ -116,14 +116,14 @@ TEST_F(entries_test, ResetActionRecordRenewsThePlacementSerials)
     logic::reset_action_record(nullptr);
     ASSERT_TRUE(halvex::data::battle_state_record_exists()) << "made on first need";
     auto& record = *halvex::data::battle_state_record();
-    const std::int32_t player_serial = record.fourth, kind_serial = record.fifth;
-    record.flag = true;
-    record.by_key[20] = {7u, 3};
+    const std::int32_t player_serial = record.player_serial, kind_serial = record.kind_serial;
+    record.player_set = true;
+    record.kind_placements[20] = {7u, 3};
     logic::order_list_step(*battle);
-    EXPECT_EQ(record.fourth, player_serial + 1);
-    EXPECT_EQ(record.fifth, kind_serial + 1);
-    EXPECT_FALSE(record.flag);
-    EXPECT_TRUE(record.by_key.empty());
+    EXPECT_EQ(record.player_serial, player_serial + 1);
+    EXPECT_EQ(record.kind_serial, kind_serial + 1);
+    EXPECT_FALSE(record.player_set);
+    EXPECT_TRUE(record.kind_placements.empty());
 }
 
 TEST_F(entries_test, WeaponThrownBehindLeavesThePlayerFacingAsBefore)

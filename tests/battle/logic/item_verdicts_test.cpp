@@ -25,16 +25,16 @@ TEST_F(item_verdicts_test, TheChanceIsDrawnOncePerUnitOnTheStreamOfItsSide)
     auto& curse = action<logic::curse_t>(row(9, 0, 0.5f), hero);
     logic::fighter_t& player_record = record(hero);
 
-    const std::uint32_t own_before = seed(24), other_before = seed(25);
+    const std::uint32_t own_before = seed(22), other_before = seed(25);
     const std::int32_t first = logic::curse_verdict(curse, *curse.effect, player_record);
-    const std::uint32_t own_after = seed(24);
+    const std::uint32_t own_after = seed(22);
     EXPECT_EQ(own_after, xorshift32_t::step(xorshift32_t::step(own_before))) << "a canonical real takes two draws";
     EXPECT_EQ(logic::curse_verdict(curse, *curse.effect, player_record), first);
     EXPECT_EQ(logic::curse_verdict(curse, *curse.effect, record(hero)), first) << "another record of the same unit";
-    EXPECT_EQ(seed(24), own_after) << "asked again: no draw";
+    EXPECT_EQ(seed(22), own_after) << "asked again: no draw";
 
     logic::curse_verdict(curse, *curse.effect, record(companion));
-    EXPECT_NE(seed(24), own_after) << "another unit of the player's side draws anew";
+    EXPECT_NE(seed(22), own_after) << "another unit of the player's side draws anew";
     logic::curse_verdict(curse, *curse.effect, record(enemy_unit));
     EXPECT_NE(seed(25), other_before) << "a hostile target draws from the other stream";
     EXPECT_EQ(curse.hit_cache.size(), 3u);
@@ -42,7 +42,7 @@ TEST_F(item_verdicts_test, TheChanceIsDrawnOncePerUnitOnTheStreamOfItsSide)
     SCOPED_TRACE("a fresh action of the same use decides again");
     auto& again = action<logic::curse_t>(row(9, 0, 0.5f), hero);
     logic::curse_verdict(again, *again.effect, player_record);
-    EXPECT_NE(seed(24), own_after);
+    EXPECT_NE(seed(22), own_after);
 }
 
 TEST_F(item_verdicts_test, RatesThatNeedNoDraw)
@@ -65,10 +65,10 @@ TEST_F(item_verdicts_test, RatesThatNeedNoDraw)
         auto& curse = action<logic::curse_t>(row(9, 1, c.rate), hero);
         auto& appraise = action<logic::appraise_t>(row(36, 0, c.rate), hero);
         save_run_record();
-        const std::uint32_t before = seed(24);
+        const std::uint32_t before = seed(22);
         EXPECT_EQ(logic::curse_verdict(curse, *curse.effect, record(hero)), c.verdict);
         EXPECT_EQ(logic::appraise_verdict(appraise, *appraise.effect, record(hero)), c.verdict);
-        EXPECT_EQ(seed(24), before) << "nothing drawn";
+        EXPECT_EQ(seed(22), before) << "nothing drawn";
         EXPECT_EQ(run_record_stale(), c.marks_run_record);
         EXPECT_EQ(curse.hit_cache.at(hero.get()), c.verdict);
         EXPECT_EQ(curse.is_hit(record(hero)), c.verdict == 0);

@@ -115,7 +115,7 @@ TEST_F(upkeep_test, HungerPastTheLimitCostsATpAndSpeaksByTheBandTheTpFellInto)
         logic::upkeep_hooks().queue_passive_147 = [&](units::unit_t&) { ++queued; };
         player->logic()->turn_flag = true;
         data_party().tp = c.tp;
-        halvex::data::battle_state_record()->first = c.tp; // no rise since the last upkeep
+        halvex::data::battle_state_record()->last_tp = c.tp; // no rise since the last upkeep
         battle->hunger_counter = 190;
         const act::order_list_t list = upkeep();
         EXPECT_EQ(battle->hunger_counter, 0) << "the counter passed 200 and starts over";
@@ -132,7 +132,7 @@ TEST_F(upkeep_test, AHungerCounterNearItsTopReachesTheLimitInsteadOfWrapping)
 {
     player->logic()->turn_flag = true;
     data_party().tp = 25;
-    halvex::data::battle_state_record()->first = 25;
+    halvex::data::battle_state_record()->last_tp = 25;
     battle->hunger_counter = INT_MAX - 5;
     const act::order_list_t list = upkeep();
     EXPECT_EQ(battle->hunger_counter, 0);
@@ -144,7 +144,7 @@ TEST_F(upkeep_test, RisingTpResetsHungerAndNoHungerFloorsCountNone)
 {
     player->logic()->turn_flag = true;
     data_party().tp = 10;
-    halvex::data::battle_state_record()->first = 5;
+    halvex::data::battle_state_record()->last_tp = 5;
     battle->hunger_counter = 150;
     upkeep();
     EXPECT_EQ(battle->hunger_counter, 0) << "the TP rose since the last upkeep";
@@ -282,7 +282,7 @@ TEST_F(hungry_reaction_test, FallingTo20TpQueuesThePlayersPassive147Reactions)
     ASSERT_TRUE(player->add_condition(condition(hungry_helper), 5).changed);
     player->logic()->turn_flag = true;
     data_party().tp = 21;
-    halvex::data::battle_state_record()->first = 21;
+    halvex::data::battle_state_record()->last_tp = 21;
     battle->hunger_counter = 190;
     upkeep();
     EXPECT_TRUE(battle->reaction_queue.empty());

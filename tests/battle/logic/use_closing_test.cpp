@@ -311,29 +311,29 @@ TEST_F(use_closing_test, TheUserFallsToAUnitItHitThatBecomesItsDefeater)
 TEST_F(use_closing_test, PlacementsAreNotedByWhoUsedTheSkill)
 {
     auto& record = *halvex::data::battle_state_record();
-    const std::int32_t serial = record.fourth;
+    const std::int32_t serial = record.player_serial;
     logic::use_t use(&skill(placing_skill));
     act::order_list_t list;
     close(*player, use, make_order(*player, skill(placing_skill)), list);
-    EXPECT_TRUE(record.flag);
-    EXPECT_EQ(record.second, std::uint32_t(halvex::stratum::cell_index({5, 5})));
-    EXPECT_EQ(record.third, player->dir);
-    EXPECT_EQ(record.fourth, serial + 1);
+    EXPECT_TRUE(record.player_set);
+    EXPECT_EQ(record.player_cell, std::uint32_t(halvex::stratum::cell_index({5, 5})));
+    EXPECT_EQ(record.player_dir, player->dir);
+    EXPECT_EQ(record.player_serial, serial + 1);
 
     const auto v = place(valet(battle.get(), {6, 5}), {6, 5});
     logic::use_t valet_use(&skill(placing_skill));
     close(*v, valet_use, make_order(*v, skill(placing_skill)), list);
-    EXPECT_EQ(record.fourth, serial + 1) << "a valet keeps the player's placement";
-    ASSERT_TRUE(record.by_key.count(valet_kind));
-    EXPECT_EQ(record.by_key[valet_kind].first, std::uint32_t(halvex::stratum::cell_index({6, 5})));
+    EXPECT_EQ(record.player_serial, serial + 1) << "a valet keeps the player's placement";
+    ASSERT_TRUE(record.kind_placements.count(valet_kind));
+    EXPECT_EQ(record.kind_placements[valet_kind].first, std::uint32_t(halvex::stratum::cell_index({6, 5})));
 }
 
 TEST_F(use_closing_test, AWarpedUserGoesBackAndRemembersWhomItFollowed)
 {
     const auto e = foe(enemy_kind, {8, 8});
     auto& record = *halvex::data::battle_state_record();
-    record.fourth = 41;
-    record.fifth = 17;
+    record.player_serial = 41;
+    record.kind_serial = 17;
     std::vector<std::shared_ptr<unit_t>> followed = {player, place(valet(battle.get(), {6, 5}), {6, 5})};
     for (std::size_t i = 0; i < followed.size(); ++i) {
         int restored = 0;
