@@ -5,12 +5,17 @@
 #include "battle/logic/attack_check.h"
 #include "battle/logic/condition_display.h"
 #include "battle/logic/conditions.h"
+#include "battle/logic/curses.h"
 #include "battle/logic/effect_factory.h"
 #include "battle/logic/executor_streams.h"
+#include "battle/logic/item_theft.h"
+#include "battle/logic/money_theft.h"
+#include "battle/logic/oust.h"
 #include "battle/logic/refresh.h"
 #include "battle/logic/repair_worth.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/logic/use.h"
+#include "battle/logic/warp.h"
 #include "battle/unit/unit.h"
 
 #include <algorithm>
@@ -39,6 +44,33 @@ std::int32_t repair_worth(unit::unit_t& self, unit::unit_t& target, const info::
     return repair_worth_verdict(effect, self, target);
 }
 
+std::int32_t warp_verdict(unit::unit_t& self, unit::unit_t& target, const info::skillinf_t&, std::int32_t)
+{
+    return warp_ai_verdict(self, target);
+}
+
+std::int32_t curse_verdict_of(unit::unit_t&, unit::unit_t& target, const info::skillinf_t& effect, std::int32_t)
+{
+    return curse_ai_verdict(target, effect);
+}
+
+std::int32_t oust_verdict(unit::unit_t& self, unit::unit_t& target, const info::skillinf_t&, std::int32_t)
+{
+    return oust_ai_verdict(self, target);
+}
+
+// The decision's own mode (avoiding or not) comes with the decision logic; until then a thief
+// weighs its theft as in the plain mode.
+std::int32_t steal_verdict(unit::unit_t& self, unit::unit_t& target, const info::skillinf_t& effect, std::int32_t)
+{
+    return steal_ai_verdict(self, target, effect, 0);
+}
+
+std::int32_t take_verdict(unit::unit_t& self, unit::unit_t& target, const info::skillinf_t& effect, std::int32_t)
+{
+    return take_ai_verdict(self, target, effect);
+}
+
 } // namespace
 
 evaluator_t evaluator_for_kind(std::int32_t kind)
@@ -49,7 +81,11 @@ evaluator_t evaluator_for_kind(std::int32_t kind)
     case effect_kind::condition: return plain_test<condition_ai_check>;
     case effect_kind::refresh: return plain_test<refresh_ai_check>;
     case effect_kind::copy_conditions: return plain_test<copy_ai_check>;
-    // The verdicts of warp (7), curse (9), oust (23), appraisal (36) and theft (37) join here.
+    case effect_kind::warp: return warp_verdict;
+    case effect_kind::curse: return curse_verdict_of;
+    case effect_kind::oust: return oust_verdict;
+    case effect_kind::steal: return steal_verdict;
+    case effect_kind::take: return take_verdict;
     default: return nullptr;
     }
 }

@@ -2,9 +2,14 @@
 // a kind's test for the evaluator.
 #include "battle/logic/attack_check.h"
 #include "battle/logic/condition_display.h"
+#include "battle/logic/curses.h"
 #include "battle/logic/evaluation.h"
+#include "battle/logic/item_theft.h"
+#include "battle/logic/money_theft.h"
+#include "battle/logic/oust.h"
 #include "battle/logic/random_source.h"
 #include "battle/logic/repair_worth.h"
+#include "battle/logic/warp.h"
 #include "battle/unit/logic.h"
 #include "battle/unit/player.h"
 #include "cure_fixture.h"
@@ -196,7 +201,7 @@ TEST_F(effect_checks_test, NoRecoveryForAHighStatAnExemptTargetOrPassive45)
 
 TEST_F(effect_checks_test, EachKindFindsItsTest)
 {
-    for (const std::int32_t kind : {0, 1, 6, 7, 9, 23, 36, 37, 47, 62, 85, 86, -1}) {
+    for (const std::int32_t kind : {0, 1, 6, 36, 47, 85, 86, -1}) {
         SCOPED_TRACE(kind);
         EXPECT_EQ(logic::evaluator_for_kind(kind), nullptr);
     }
@@ -227,6 +232,16 @@ TEST_F(effect_checks_test, EachKindFindsItsTest)
               logic::condition_ai_check(*companion, *target, row_of(4, droppable), 0));
     EXPECT_EQ(logic::evaluator_for_kind(61)(*companion, *target, row_of(61), 0),
               logic::copy_ai_check(*companion, *target, row_of(61), 0));
+    // The actions' own verdicts, asked with the deciding unit and the candidate.
+    EXPECT_EQ(logic::evaluator_for_kind(7)(*companion, *target, row_of(7), 0),
+              logic::warp_ai_verdict(*companion, *target));
+    EXPECT_EQ(logic::evaluator_for_kind(9)(*companion, *hero, row_of(9), 0), logic::curse_ai_verdict(*hero, row_of(9)));
+    EXPECT_EQ(logic::evaluator_for_kind(23)(*companion, *target, row_of(23), 0),
+              logic::oust_ai_verdict(*companion, *target));
+    EXPECT_EQ(logic::evaluator_for_kind(37)(*target, *hero, row_of(37), 0),
+              logic::steal_ai_verdict(*target, *hero, row_of(37), 0));
+    EXPECT_EQ(logic::evaluator_for_kind(62)(*target, *hero, row_of(62), 0),
+              logic::take_ai_verdict(*target, *hero, row_of(62)));
 }
 
 } // namespace
