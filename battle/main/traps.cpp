@@ -7,6 +7,7 @@
 #include "battle/data/inventory_limits.h"
 #include "battle/data/item_selection.h"
 #include "battle/info/tables.h"
+#include "battle/logic/entries.h"
 #include "battle/main/ask_box.h"
 #include "battle/main/floor_callbacks.h"
 #include "battle/main/main_node.h"
@@ -34,7 +35,15 @@ constexpr std::int32_t voice_avoided = 13, voice_absorbed = 14;
 constexpr std::int32_t fall_motion = 9;
 constexpr double slow_delay_seconds = 0.8, drop_seconds = 0.5, pit_hang_seconds = 0.5;
 
-const trap_hooks_t default_trap_hooks;
+// The trap's skill is a use of the player's, marked with the trap's record: a trap that did
+// not go off settles its targets unhit, and the trap's key spares the use the block check.
+std::int32_t run_trap_action(act::order_list_t& orders, unit::ltrap_t& trap, const info::skillinf_t& skill,
+                             bool triggered, unit::unit_t& player)
+{
+    return logic::run_skill_use(orders, player, trap.id, trap.race, skill, triggered);
+}
+
+const trap_hooks_t default_trap_hooks{run_trap_action, {}};
 const trap_hooks_t* trap_hooks = &default_trap_hooks;
 
 struct trap_fields_t {

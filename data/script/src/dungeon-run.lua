@@ -14,13 +14,17 @@ local unset = -2147483648
 local practice_floor, monster_floor, boss_floor, win_floor = 5, 6, 7, 8
 local next_floor_exit = -2147483647 -- 0x80000001
 local herb = 0x02000001
+local appraisal_scroll = 0x02000047
 
 local function placed(ok, id, x, z)
   if not ok then print("dungeon-run: error: cannot place", id, "at", x, z) end
 end
 
-local function place_item(id, x, z)
-  placed(_DAT_MakeItem(id, 1, 0, 16) and _BTL_AddSelectItem(x, z), id, x, z)
+-- `known` false leaves the item's name hidden until it is appraised.
+local function place_item(id, x, z, known)
+  local flags = 16
+  if known == false then flags = 0 end
+  placed(_DAT_MakeItem(id, 1, 0, flags) and _BTL_AddSelectItem(x, z), id, x, z)
 end
 
 local function place_object(id, x, z, dir, value, flags)
@@ -29,16 +33,20 @@ end
 
 -- What each floor of the first dungeon holds besides the player and the valets behind it.
 local first_floors = {
-  -- A row of three items just ahead of the player, a weak rat two cells off and another behind
-  -- the player (the floor is won once no enemy is left), the stairs six steps east and a pit
-  -- in the far corner.
+  -- A row of four items just ahead of the player (the last a ring whose name is hidden), a weak
+  -- rat two cells off and another behind the player (the floor is won once no enemy is left), a
+  -- pickpocket coming for the bag, a warp trap at the end of the row, the stairs beyond it and
+  -- a pit in the far corner.
   [practice_floor] = function()
     _BTL_SetPlayer(1, 2, 2)
     place_item(0x21000001, 2, 2)
     place_item(0x21000047, 3, 2)
     place_item(0x21000009, 4, 2)
+    place_item(0x21000005, 5, 2, false)
     place_object(191, 3, 0, 4, unset, 0)
     place_object(191, 0, 4, 2, unset, 0)
+    place_object(470, 5, 4, 6, unset, 0)
+    place_object(2048, 6, 2, 0, unset, 0)
     place_object(2046, 7, 2, 0, next_floor_exit, 0)
     place_object(2047, 8, 4, 0, next_floor_exit, 0)
   end,
@@ -80,10 +88,16 @@ Script("dungeon_run", {
   first = function()
     print("dungeon-run: first")
     enter_party()
-    -- A herb in the bag on the first shortcut (the key 1).
-    _DAT_MakeItem(herb, 1, 0, 16)
+    -- Two herbs in the bag on the first shortcut (the key 1), an appraisal scroll on the second
+    -- (the key 2).
+    _DAT_MakeItem(herb, 2, 0, 16)
+    DAT_AddItem()
+    _DAT_MakeItem(appraisal_scroll, 1, 0, 16)
     DAT_AddItem()
     if not _BTL_SetShortcut(10, 0, herb, 0) then print("dungeon-run: error: no shortcut for the herb") end
+    if not _BTL_SetShortcut(10, 1, appraisal_scroll, 0) then
+      print("dungeon-run: error: no shortcut for the appraisal scroll")
+    end
     _BTL_InitFloor(first_dungeon, 0, 0, false)
     jump("floor")
   end,

@@ -1,9 +1,11 @@
 // The first form of a played floor: `vellory scene=dungeon` run headless as the run command
 // starts it, fed by the committed logs of tests/fixtures/battle/input/. By keys the player walks
-// and picks up items, strikes a rat down, casts a fixed-key skill, uses the herb through a
-// shortcut and takes the stairs; by the mouse alone it walks, strikes and takes the stairs too.
-// The monster floor follows. The per-turn digests (and the keys' four pictures) must match their
-// goldens, whichever compiler built the program.
+// and picks up items, strikes a rat and a pickpocket down (the pickpocket has stolen a herb),
+// casts a fixed-key skill, uses the herb left through a shortcut, names a hidden ring with an
+// appraisal scroll, steps on a warp trap and, from where the party landed, takes the stairs; by
+// the mouse alone it walks, strikes, is warped and takes the stairs too. The monster floor
+// follows. The per-turn digests (and the keys' pictures) must match their goldens, whichever
+// compiler built the program.
 #include "battle/golden_text.h"
 #include "golden/golden.h"
 #include "run_program.h"
@@ -20,17 +22,19 @@ struct shot_t {
     unsigned frame;
     const char* name;
 };
-// After the potion's pick-up, the rat struck down, the herb used, the stairs found.
-constexpr shot_t shots[] = {{138, "potion"}, {218, "rat-down"}, {328, "herb"}, {538, "stairs"}};
+// After the potion's pick-up, the rat struck and the herb stolen, the herb used, the ring
+// named, the party warped, the stairs found.
+constexpr shot_t shots[] = {{138, "potion"},    {218, "rat-down"}, {328, "herb"},
+                            {498, "appraised"}, {560, "warped"},   {898, "stairs"}};
 
 // Runs the log `name`.log, keeping the pictures, and checks the floors it walks and its digests
 // against `name`.digests.
-void play_practice_floor(const std::string& root, const std::string& name, const std::vector<shot_t>& pictures)
+void play_practice_floor(const std::string& root, const std::string& name, unsigned frames,
+                         const std::vector<shot_t>& pictures)
 {
     const std::string input = testing_env::source_dir() + "/tests/fixtures/battle/input/";
-    std::vector<std::string> args{
-        "scene=dungeon", "--input-log", input + name + ".log", "--turn-digests", root + "/turns.txt",
-        "--frames",      "760"};
+    std::vector<std::string> args{"scene=dungeon",     "--input-log", input + name + ".log", "--turn-digests",
+                                  root + "/turns.txt", "--frames",    std::to_string(frames)};
     for (const auto& shot : pictures) {
         args.push_back("--screenshot-at");
         args.push_back(std::to_string(shot.frame) + ":" + root + "/" + shot.name + ".png");
@@ -56,7 +60,7 @@ void play_practice_floor(const std::string& root, const std::string& name, const
 TEST(FirstFloor, TheKeyLogPlaysThePracticeFloorToTheStairsAndTheNextFloor)
 {
     const std::string root = testing_env::make_temp_dir("first_floor");
-    play_practice_floor(root, "first-floor", {std::begin(shots), std::end(shots)});
+    play_practice_floor(root, "first-floor", 1060, {std::begin(shots), std::end(shots)});
     for (const auto& shot : shots) {
         SCOPED_TRACE(shot.name);
         std::vector<std::uint32_t> argb;
@@ -68,7 +72,7 @@ TEST(FirstFloor, TheKeyLogPlaysThePracticeFloorToTheStairsAndTheNextFloor)
 
 TEST(FirstFloor, TheMouseAloneTakesThePlayerToTheStairsAndTheNextFloor)
 {
-    play_practice_floor(testing_env::make_temp_dir("first_floor_mouse"), "first-floor-mouse", {});
+    play_practice_floor(testing_env::make_temp_dir("first_floor_mouse"), "first-floor-mouse", 1700, {});
 }
 
 } // namespace
