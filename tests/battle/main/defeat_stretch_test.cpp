@@ -32,9 +32,9 @@
 #include "battle/unit/lower.h"
 #include "battle/unit/npc.h"
 #include "battle/unit/player.h"
+#include "stretch_steps.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -44,6 +44,7 @@ namespace {
 
 using namespace halvex::battle;
 namespace stratum = halvex::stratum;
+using stretch::digest_line;
 
 constexpr std::int32_t plain_attack = 0x22000010, capture_charm = 0x22000048, sacrifice = 0x22000040;
 constexpr std::int32_t spiny_rat = 160, nue = 130, nue_valet = 131, mistletoe = 140, bat = 102;
@@ -57,13 +58,6 @@ constexpr int stretch_turns = 10;
 std::string engine_text(const wchar_t* text)
 {
     return halvex::string_cast_t<char, wchar_t>{}(text).str();
-}
-
-std::string digest_line(std::uint64_t digest)
-{
-    char line[32];
-    std::snprintf(line, sizeof line, "  digest %016llx\n", static_cast<unsigned long long>(digest));
-    return line;
 }
 
 class defeat_stretch_test : public field_picture_t<act_fixture> {
@@ -92,20 +86,8 @@ protected:
         logic::run_skill_use(orders, *player, 0, nullptr, *find_skillinf_by_key(skill), false);
         return new_lines();
     }
-    // The log lines the latest orders add to the view, each on a line of its own: the whole
-    // list plays, so that every unit's actor is there, and the lines before are left out.
-    std::string new_lines()
-    {
-        halvex::Interface::recording_interface_t iface;
-        act::playback_state_t state;
-        act::play_orders(orders, iface, state);
-        const std::vector<std::string> lines = iface.actors.log_lines();
-        std::string out;
-        for (std::size_t i = lines_seen; i < lines.size(); ++i)
-            out += "  " + lines[i] + "\n";
-        lines_seen = lines.size();
-        return out;
-    }
+    // The log lines the latest orders add to the view.
+    std::string new_lines() { return stretch::new_log_lines(orders, lines_seen); }
     // The cells of the floor objects that `keep` picks, in the index's order.
     std::vector<std::uint32_t> lying(const std::function<bool(const unit::lower_t&)>& keep) const
     {
@@ -234,12 +216,7 @@ protected:
     }
     void turn()
     {
-        act::order_list_t list = logic::begin_player_turn(*b);
-        const choose_t choose = [](act::order_list_t&, std::shared_ptr<act::action_t>&, flick_weapon_t&) {
-            return true;
-        };
-        const act::order_list_t rest = run_turns(*player, choose, false, false, services);
-        list.insert(list.end(), rest.begin(), rest.end());
+        const act::order_list_t list = stretch::waiting_turn(*b, *player, services);
         orders.insert(orders.end(), list.begin(), list.end());
     }
     std::int32_t tp() const { return dynamic_cast<const unit::player_unit_t&>(*player).get_tp(); }
