@@ -12,6 +12,7 @@
 #include "battle/logic/unit_sides.h"
 #include "battle/system/cell_search.h"
 #include "battle/system/system.h"
+#include "battle/text/bt_text.h"
 #include "battle/text/bt_text_table.h"
 #include "battle/unit/lower.h"
 

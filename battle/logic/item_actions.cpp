@@ -15,6 +15,7 @@
 #include "battle/logic/item_marks.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/logic/use.h"
+#include "battle/text/bt_text.h"
 #include "battle/text/bt_text_table.h"
 #include "battle/unit/lower.h"
 #include "battle/unit/npc.h"
@@ -28,8 +29,9 @@ namespace halvex::battle::logic {
 namespace {
 
 constexpr std::int32_t changed_unknown_line = 305, changed_line = 306, refined_line = 132;
-constexpr std::int32_t rust_proof_line = 104, gold_plated_line = 133, appended_line = 134, burnt_line = 110;
-constexpr std::int32_t rust_proof = 41, gold_plated = 19;
+constexpr std::int32_t fixed_line = 104, extra_line = 133, appended_line = 134, burnt_line = 110;
+// The appends that set a flag of the item rather than fill a slot.
+constexpr std::int32_t fixing_append = 41, extra_append = 19;
 constexpr std::int32_t weapon_type = 7;
 constexpr std::int32_t burnable_group = 0x21000062;
 constexpr std::uint8_t known_on_sight = 0x01; // info byte 68
@@ -60,6 +62,12 @@ void log_items(action_t& action, std::int32_t text_id, const data::item_t& befor
     line.add_text(log_line_t::item, data::format_stack_count(before), L"[ffff40]");
     if (after) line.add_text(log_line_t::item, data::format_stack_count(*after), L"[ffff40]");
     act::add_show_log_4_copy(*action.act, line.add_colour(L"[]").to_string());
+}
+
+// A kind's name by its id, coloured as an item (item ids lie outside the game-id categories).
+void add_kind_name(log_line_t& line, std::int32_t id)
+{
+    line.add_text(log_line_t::item, bt_text_get(1, id), L"[ffff40]");
 }
 
 bool holds(std::uint32_t& state, float chance)
@@ -128,7 +136,7 @@ bool sweets_t::before_compute(const targets_t&)
         log_items(*this, changed_unknown_line, *item, nullptr);
     } else {
         log_line_t line(bt_text_plain(changed_line));
-        line.add_game_id(std::uint32_t(before.id));
+        add_kind_name(line, before.id);
         line.add_text(log_line_t::item, data::format_stack_count(*item), L"[ffff40]");
         act::add_show_log_4_copy(*act, line.add_colour(L"[]").to_string());
     }
@@ -169,10 +177,10 @@ bool append_t::before_compute(const targets_t&)
         const data::item_t before = item;
         if (!item.add_append(append)) continue;
         data::invalidate_inventory();
-        if (append == rust_proof)
-            log_items(*this, rust_proof_line, before, nullptr);
-        else if (append == gold_plated)
-            log_items(*this, gold_plated_line, before, nullptr);
+        if (append == fixing_append)
+            log_items(*this, fixed_line, before, nullptr);
+        else if (append == extra_append)
+            log_items(*this, extra_line, before, nullptr);
         else
             log_items(*this, appended_line, before, &item);
     }
@@ -265,7 +273,7 @@ void cremation_t::log_burns(burns_t& burns, const unit::unit_t& owner)
         for (const auto& [id, count] : burns) {
             log_line_t line(bt_text_plain(burnt_line));
             unit_log_name(line, owner);
-            line.add_game_id(std::uint32_t(id));
+            add_kind_name(line, id);
             line.add_number(count);
             act::text_t text = line.add_colour(L"[]").to_string();
             if (own)
