@@ -82,11 +82,6 @@ std::int32_t corner_distance(const unit::cell_t& c, const unit::rect_t& a)
     return best;
 }
 
-void refresh_mask(field_effects_t& fx)
-{
-    fx.refresh();
-}
-
 // The marker update of a detection change; the run record keeps no marker option byte yet.
 void update_markers(action_t& action, const system_t& system)
 {
@@ -125,8 +120,9 @@ bool take_bomb_t::before_compute(const targets_t&)
     const std::int32_t count = system->floor_holder.floor->cell_count;
     std::map<std::int32_t, cells_t> groups;
     for (const std::int32_t index : system->collect_candidate_cells(0, false, false, true, nullptr)) {
-        const unit::cell_t c = index < count && width > 0 ? unit::cell_t{index % width, index / width}
-                                                          : unit::cell_t{INT32_MIN, INT32_MIN};
+        // An index off the grid has no cell to measure from: it is no candidate.
+        if (index < 0 || index >= count || width <= 0) continue;
+        const unit::cell_t c{index % width, index / width};
         groups[std::max(corner_distance(c, own), effect->param(4))].push_back(c);
     }
     for (auto& [key, cells] : groups)
@@ -224,7 +220,7 @@ bool detector_t::before_compute(const targets_t&)
         fx.bit_entries.push_back({effect->param(1), bits});
     else
         permanent_word(fx) |= std::int32_t(bits);
-    refresh_mask(fx);
+    fx.refresh();
     update_markers(*this, *system);
     const std::int32_t level = effect->param(2);
     if (level != keep_level && level != fx.sight) {
@@ -270,7 +266,7 @@ bool jamming_t::before_compute(const targets_t&)
         it->flags &= ~bits;
         it = it->flags == 0 ? fx.bit_entries.erase(it) : it + 1;
     }
-    refresh_mask(fx);
+    fx.refresh();
     update_markers(*this, *system);
     return true;
 }
