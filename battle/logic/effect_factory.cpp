@@ -5,12 +5,14 @@
 #include "battle/logic/action.h"
 #include "battle/logic/appraisal.h"
 #include "battle/logic/attack.h"
+#include "battle/logic/bombs.h"
 #include "battle/logic/capture.h"
 #include "battle/logic/condition_actions.h"
 #include "battle/logic/condition_display.h"
 #include "battle/logic/curses.h"
 #include "battle/logic/floor_state_actions.h"
 #include "battle/logic/greed.h"
+#include "battle/logic/item_actions.h"
 #include "battle/logic/item_theft.h"
 #include "battle/logic/level_change.h"
 #include "battle/logic/money_theft.h"
@@ -187,6 +189,28 @@ std::unique_ptr<action_t> make_level_or_run_value(std::int32_t kind, act::action
     }
 }
 
+// Kinds 14 to 19, 45, 67 and 78: item changes and floor-wide actions.
+std::unique_ptr<action_t> make_item_or_floor_action(std::int32_t kind, act::action_t* order, fighter_t* user,
+                                                    use_set_t* known_ids, use_t* use, const info::skillinf_t* effect,
+                                                    const info::skillinf_t* base_skill)
+{
+    const auto make = [&]<class Action>() {
+        return std::make_unique<Action>(order, user, known_ids, use, effect, base_skill);
+    };
+    switch (kind) {
+    case effect_kind::refine: return make.template operator()<refine_t>();
+    case effect_kind::append: return make.template operator()<append_t>();
+    case effect_kind::detector: return make.template operator()<detector_t>();
+    case effect_kind::retreat: return make.template operator()<retreat_t>();
+    case effect_kind::cremation: return make.template operator()<cremation_t>();
+    case effect_kind::remove: return make.template operator()<remove_t>();
+    case effect_kind::take_bomb: return make.template operator()<take_bomb_t>();
+    case effect_kind::jamming: return make.template operator()<jamming_t>();
+    case effect_kind::sweets: return make.template operator()<sweets_t>();
+    default: return nullptr;
+    }
+}
+
 } // namespace
 
 std::span<const effect_class_t> effect_kinds()
@@ -280,6 +304,8 @@ std::unique_ptr<action_t> make_logic_effect(act::action_t* order, fighter_t* use
         return std::make_unique<refresh_t>(order, user, known_ids, use, effect, base_skill);
     if (of->kind == effect_kind::greed)
         return std::make_unique<greed_t>(order, user, known_ids, use, effect, base_skill);
+    if (auto item_or_floor = make_item_or_floor_action(of->kind, order, user, known_ids, use, effect, base_skill))
+        return item_or_floor;
     return make_pending_for(*of, order, user, known_ids, use, effect, base_skill);
 }
 

@@ -43,6 +43,15 @@ inline constexpr std::int32_t decurse = 79;
 inline constexpr std::int32_t append_vital = 80;
 inline constexpr std::int32_t reset_hunger = 83;
 inline constexpr std::int32_t handover = 84;
+inline constexpr std::int32_t refine = 14;
+inline constexpr std::int32_t append = 15;
+inline constexpr std::int32_t detector = 16;
+inline constexpr std::int32_t retreat = 17;
+inline constexpr std::int32_t cremation = 18;
+inline constexpr std::int32_t remove = 19;
+inline constexpr std::int32_t take_bomb = 45;
+inline constexpr std::int32_t jamming = 67;
+inline constexpr std::int32_t sweets = 78;
 inline constexpr std::int32_t last = 85;
 } // namespace effect_kind
 

@@ -3,6 +3,7 @@
 #include "battle/btConfig/bt_config.h"
 #include "battle/info/records.h"
 #include "battle/logic/attack_check.h"
+#include "battle/logic/bombs.h"
 #include "battle/logic/condition_display.h"
 #include "battle/logic/conditions.h"
 #include "battle/logic/curses.h"
@@ -86,6 +87,8 @@ evaluator_t evaluator_for_kind(std::int32_t kind)
     case effect_kind::oust: return oust_verdict;
     case effect_kind::steal: return steal_verdict;
     case effect_kind::take: return take_verdict;
+    case effect_kind::take_bomb: return take_bomb_check;
+    case effect_kind::detector: return detector_check;
     default: return nullptr;
     }
 }
