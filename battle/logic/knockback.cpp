@@ -194,8 +194,8 @@ std::int32_t knock_verdict(system_t& system, const push_sets_t& sets)
 
 } // namespace
 
-std::int32_t push_units(unit::unit_t& unit, const unit::unit_t& user, const info::skillinf_t& effect,
-                        push_sets_t& sets, const unit_set_t& dead)
+std::int32_t push_units(unit::unit_t& unit, const unit::unit_t& user, const info::skillinf_t& effect, push_sets_t& sets,
+                        const unit_set_t& dead)
 {
     const std::int32_t d = effect.param(0) == 0 ? centre_direction(user.area(), unit.area()) : user.dir;
     auto* system = dynamic_cast<system_t*>(unit.world);
@@ -330,7 +330,7 @@ bool knockback_t::knock_target(act::subject_t& subject, fighter_t& target, unit_
             log_line_t line(bt_text_plain(wall_line));
             line.add_colour(ally ? L"[ff8000]" : L"[80ffff]");
             act::text_t text = line.to_string();
-    act::add_show_log_6(*act, text);
+            act::add_show_log_6(*act, text);
         }
         previous_link->detail = collision_damage(*previous, nullptr, previous_area, true, true);
     }
@@ -394,8 +394,7 @@ std::unique_ptr<collision_record_t> knockback_t::collision_damage(unit::unit_t& 
     return record;
 }
 
-std::int32_t knockback_evaluate(unit::unit_t& user, unit::unit_t& target, const info::skillinf_t& effect,
-                                std::int32_t)
+std::int32_t knockback_evaluate(unit::unit_t& user, unit::unit_t& target, const info::skillinf_t& effect, std::int32_t)
 {
     if (!(ally_byte(target) & 0x02)) return 0;
     auto* system = dynamic_cast<system_t*>(target.world);

@@ -17,7 +17,7 @@ using unit_set_t = std::set<std::shared_ptr<unit::unit_t>, by_unit_id_t>;
 
 // What one push did, for one target.
 struct push_sets_t {
-    unit_set_t moved;                                                 // every unit that took part
+    unit_set_t moved;                                                      // every unit that took part
     std::map<std::shared_ptr<unit::unit_t>, area_t, by_unit_id_t> origins; // areas before the first step
     // What stopped a unit: another unit, or a wall (null).
     std::map<std::shared_ptr<unit::unit_t>, std::shared_ptr<unit::unit_t>, by_unit_id_t> collisions;
@@ -27,8 +27,8 @@ struct push_sets_t {
 // Pushes `unit` away from `user` by the row's distance (param(1), at least 1), in the
 // direction from the user's centre to the unit's (param(0) 0) or the user's facing. Units of
 // `dead` stand in the way as if alive while the push runs. Answers the push direction.
-std::int32_t push_units(unit::unit_t& unit, const unit::unit_t& user, const info::skillinf_t& effect,
-                        push_sets_t& sets, const unit_set_t& dead);
+std::int32_t push_units(unit::unit_t& unit, const unit::unit_t& user, const info::skillinf_t& effect, push_sets_t& sets,
+                        const unit_set_t& dead);
 
 // Parameter block: param(0) the direction mode, param(1) the distance, param(2) non-zero
 // turns the knocked targets about afterwards.
@@ -42,7 +42,8 @@ public:
 private:
     // One collision's damage to `unit`, booked on `holder` (a pile-up link, or null for the
     // last collision); `area` is the reference area the presentation starts from.
-    std::unique_ptr<collision_record_t> collision_damage(unit::unit_t& unit, const std::shared_ptr<act::pileup_t>& holder,
+    std::unique_ptr<collision_record_t> collision_damage(unit::unit_t& unit,
+                                                         const std::shared_ptr<act::pileup_t>& holder,
                                                          const area_t& area, bool first_switch, bool second_switch);
 
     // The knock in progress.

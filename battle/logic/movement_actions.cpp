@@ -149,8 +149,7 @@ bool is_immovable(const unit::unit_t& u)
 
 bool any_valet_at(system_t& system, grid_cell_t cell)
 {
-    return system.walk_valets([&](const std::shared_ptr<unit::unit_t>& v) { return v && covers(*v, cell); }) !=
-           nullptr;
+    return system.walk_valets([&](const std::shared_ptr<unit::unit_t>& v) { return v && covers(*v, cell); }) != nullptr;
 }
 
 std::shared_ptr<unit::unit_t> first_live_valet_at(system_t& system, grid_cell_t cell)

@@ -192,7 +192,8 @@ void planner_t::place_formation()
         const area_t here{m->cell.x, m->cell.y, m->cell.x + m->unit->size, m->cell.y + m->unit->size};
         return mod8(centre_direction(player_.area(), here) - facing_ - 4);
     };
-    std::stable_sort(order.begin(), order.end(), [&](const member_t* a, const member_t* b) { return side(a) < side(b); });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](const member_t* a, const member_t* b) { return side(a) < side(b); });
     static constexpr std::int32_t retry_turns[8] = {0, 6, 2, 5, 3, 7, 1, 4};
     std::int32_t sign = 1;
     grid_cell_t previous = centre_;
