@@ -14,12 +14,15 @@
 #include "battle/logic/greed.h"
 #include "battle/logic/item_actions.h"
 #include "battle/logic/item_theft.h"
+#include "battle/logic/knockback.h"
 #include "battle/logic/level_change.h"
 #include "battle/logic/money_theft.h"
+#include "battle/logic/movement_actions.h"
 #include "battle/logic/oust.h"
 #include "battle/logic/passive_conditions.h"
 #include "battle/logic/recovery.h"
 #include "battle/logic/refresh.h"
+#include "battle/logic/repositioning.h"
 #include "battle/logic/run_values.h"
 #include "battle/logic/warp.h"
 #include "battle/logic/zone_actions.h"
@@ -211,6 +214,22 @@ std::unique_ptr<action_t> make_item_or_floor_action(std::int32_t kind, act::acti
     }
 }
 
+// Kinds 20, 21, 49, 51 and 55: the effects that move units.
+std::unique_ptr<action_t> make_movement_action(std::int32_t kind, act::action_t* order, fighter_t* user,
+                                               use_set_t* known_ids, use_t* use, const info::skillinf_t* effect,
+                                               const info::skillinf_t* base_skill)
+{
+    switch (kind) {
+    case effect_kind::walk: return std::make_unique<walk_t>(order, user, known_ids, use, effect, base_skill);
+    case effect_kind::dash: return std::make_unique<dash_t>(order, user, known_ids, use, effect, base_skill);
+    case effect_kind::knockback: return std::make_unique<knockback_t>(order, user, known_ids, use, effect, base_skill);
+    case effect_kind::swap: return std::make_unique<swap_t>(order, user, known_ids, use, effect, base_skill);
+    case effect_kind::repos_valet:
+        return std::make_unique<repos_valet_t>(order, user, known_ids, use, effect, base_skill);
+    default: return nullptr;
+    }
+}
+
 } // namespace
 
 std::span<const effect_class_t> effect_kinds()
@@ -306,6 +325,7 @@ std::unique_ptr<action_t> make_logic_effect(act::action_t* order, fighter_t* use
         return std::make_unique<greed_t>(order, user, known_ids, use, effect, base_skill);
     if (auto item_or_floor = make_item_or_floor_action(of->kind, order, user, known_ids, use, effect, base_skill))
         return item_or_floor;
+    if (auto move = make_movement_action(of->kind, order, user, known_ids, use, effect, base_skill)) return move;
     return make_pending_for(*of, order, user, known_ids, use, effect, base_skill);
 }
 

@@ -10,7 +10,9 @@
 #include "battle/logic/effect_factory.h"
 #include "battle/logic/executor_streams.h"
 #include "battle/logic/item_theft.h"
+#include "battle/logic/knockback.h"
 #include "battle/logic/money_theft.h"
+#include "battle/logic/movement_actions.h"
 #include "battle/logic/oust.h"
 #include "battle/logic/refresh.h"
 #include "battle/logic/repair_worth.h"
@@ -89,6 +91,8 @@ evaluator_t evaluator_for_kind(std::int32_t kind)
     case effect_kind::take: return take_verdict;
     case effect_kind::take_bomb: return take_bomb_check;
     case effect_kind::detector: return detector_check;
+    case effect_kind::knockback: return knockback_evaluate;
+    case effect_kind::swap: return swap_evaluate;
     default: return nullptr;
     }
 }

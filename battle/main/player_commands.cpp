@@ -339,8 +339,11 @@ void carry_out_use(main_node_t& node, unit::unit_t& player, inputter::state_t& s
     node.after_step = 0;
     consume_step(node, state, false);
     if (follow_up) {
-        // The walk of several steps that the use left; its steps are the plan's.
+        // The walk of several steps that the use left: the displaced units are placed first.
         node.multi_step = std::make_unique<main_t::multi_step_t>();
+        node.multi_step->steps_left = follow_up->steps;
+        for (const auto& [id, cell] : follow_up->displaced)
+            node.multi_step->placements[std::int32_t(id)] = {cell.x, cell.y};
     } else if (command_hooks().act_block_reason && command_hooks().act_block_reason(player) != 0) {
         ++node.system->turn_pc;
     }
