@@ -19,6 +19,7 @@
 #include "battle/logic/recovery.h"
 #include "battle/logic/refresh.h"
 #include "battle/logic/run_values.h"
+#include "battle/logic/trap_laying.h"
 #include "battle/logic/warp.h"
 #include "battle/logic/zone_actions.h"
 #include "battle/unit/unit.h"
@@ -187,6 +188,20 @@ std::unique_ptr<action_t> make_level_or_run_value(std::int32_t kind, act::action
     }
 }
 
+// Kinds 59, 63, 65 and 66: trap laying and its usage rate.
+std::unique_ptr<action_t> make_trap_action(std::int32_t kind, act::action_t* order, fighter_t* user,
+                                           use_set_t* known_ids, use_t* use, const info::skillinf_t* effect,
+                                           const info::skillinf_t* base_skill)
+{
+    switch (kind) {
+    case 59: return std::make_unique<add_trap_t>(order, user, known_ids, use, effect, base_skill);
+    case 63: return std::make_unique<add_trap_fr_t>(order, user, known_ids, use, effect, base_skill);
+    case 65: return std::make_unique<usage_rate_t>(order, user, known_ids, use, effect, base_skill);
+    case 66: return std::make_unique<add_trap_ex_t>(order, user, known_ids, use, effect, base_skill);
+    default: return nullptr;
+    }
+}
+
 } // namespace
 
 std::span<const effect_class_t> effect_kinds()
@@ -280,6 +295,7 @@ std::unique_ptr<action_t> make_logic_effect(act::action_t* order, fighter_t* use
         return std::make_unique<refresh_t>(order, user, known_ids, use, effect, base_skill);
     if (of->kind == effect_kind::greed)
         return std::make_unique<greed_t>(order, user, known_ids, use, effect, base_skill);
+    if (auto trap = make_trap_action(of->kind, order, user, known_ids, use, effect, base_skill)) return trap;
     return make_pending_for(*of, order, user, known_ids, use, effect, base_skill);
 }
 

@@ -13,6 +13,7 @@
 #include "battle/logic/oust.h"
 #include "battle/logic/refresh.h"
 #include "battle/logic/repair_worth.h"
+#include "battle/logic/trap_laying.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/logic/use.h"
 #include "battle/logic/warp.h"
@@ -86,6 +87,9 @@ evaluator_t evaluator_for_kind(std::int32_t kind)
     case effect_kind::oust: return oust_verdict;
     case effect_kind::steal: return steal_verdict;
     case effect_kind::take: return take_verdict;
+    case 59: return evaluate_add_trap;
+    case 63: return evaluate_add_trap_fr;
+    case 65: return evaluate_usage_rate;
     default: return nullptr;
     }
 }
