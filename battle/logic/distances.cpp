@@ -40,6 +40,23 @@ std::int32_t chebyshev_distance(point_t p, point_t q)
     return std::max(std::abs(p.x - q.x), std::abs(p.y - q.y));
 }
 
+std::int32_t area_chebyshev_distance(const area_t& a, const area_t& b)
+{
+    const auto nearest_corner = [](point_t p, const area_t& area) {
+        std::int32_t best = INT_MAX;
+        for (const std::int32_t cx : {area[0], area[2] - 1})
+            for (const std::int32_t cy : {area[1], area[3] - 1})
+                best = std::min(best, chebyshev_distance(p, {cx, cy}));
+        return best;
+    };
+    if (single_cell(b)) return nearest_corner({b[0], b[1]}, a);
+    std::int32_t best = INT_MAX;
+    for (const std::int32_t cx : {b[0], b[2] - 1})
+        for (const std::int32_t cy : {b[1], b[3] - 1})
+            best = std::min(best, nearest_corner({cx, cy}, a));
+    return best;
+}
+
 std::int32_t wrap_into(std::int32_t x, std::int32_t lo, std::int32_t hi)
 {
     const std::int32_t span = hi - lo, offset = x - lo;

@@ -18,6 +18,9 @@ std::int32_t corner_distance(std::int32_t x, std::int32_t y, const area_t& area)
 // Between two areas: Manhattan between single cells, else through the corner cells.
 std::int32_t area_distance(const area_t& a, const area_t& b);
 std::int32_t chebyshev_distance(point_t p, point_t q);
+// The shape of `area_distance` with the Chebyshev measure: between single cells directly,
+// else between the corner cells.
+std::int32_t area_chebyshev_distance(const area_t& a, const area_t& b);
 // lo + ((x − lo) mod (hi − lo)), the remainder taken non-negative.
 std::int32_t wrap_into(std::int32_t x, std::int32_t lo, std::int32_t hi);
 // Within one cell on both axes; a cell is adjacent to itself.

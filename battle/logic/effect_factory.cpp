@@ -24,6 +24,7 @@
 #include "battle/logic/refresh.h"
 #include "battle/logic/repositioning.h"
 #include "battle/logic/run_values.h"
+#include "battle/logic/trap_laying.h"
 #include "battle/logic/warp.h"
 #include "battle/logic/zone_actions.h"
 #include "battle/unit/unit.h"
@@ -230,6 +231,23 @@ std::unique_ptr<action_t> make_movement_action(std::int32_t kind, act::action_t*
     }
 }
 
+// Kinds 59, 63, 65 and 66: trap laying and its usage rate.
+std::unique_ptr<action_t> make_trap_action(std::int32_t kind, act::action_t* order, fighter_t* user,
+                                           use_set_t* known_ids, use_t* use, const info::skillinf_t* effect,
+                                           const info::skillinf_t* base_skill)
+{
+    switch (kind) {
+    case effect_kind::add_trap: return std::make_unique<add_trap_t>(order, user, known_ids, use, effect, base_skill);
+    case effect_kind::add_trap_fr:
+        return std::make_unique<add_trap_fr_t>(order, user, known_ids, use, effect, base_skill);
+    case effect_kind::usage_rate:
+        return std::make_unique<usage_rate_t>(order, user, known_ids, use, effect, base_skill);
+    case effect_kind::add_trap_ex:
+        return std::make_unique<add_trap_ex_t>(order, user, known_ids, use, effect, base_skill);
+    default: return nullptr;
+    }
+}
+
 } // namespace
 
 std::span<const effect_class_t> effect_kinds()
@@ -326,6 +344,7 @@ std::unique_ptr<action_t> make_logic_effect(act::action_t* order, fighter_t* use
     if (auto item_or_floor = make_item_or_floor_action(of->kind, order, user, known_ids, use, effect, base_skill))
         return item_or_floor;
     if (auto move = make_movement_action(of->kind, order, user, known_ids, use, effect, base_skill)) return move;
+    if (auto trap = make_trap_action(of->kind, order, user, known_ids, use, effect, base_skill)) return trap;
     return make_pending_for(*of, order, user, known_ids, use, effect, base_skill);
 }
 

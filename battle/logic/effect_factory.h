@@ -57,6 +57,10 @@ inline constexpr std::int32_t remove = 19;
 inline constexpr std::int32_t take_bomb = 45;
 inline constexpr std::int32_t jamming = 67;
 inline constexpr std::int32_t sweets = 78;
+inline constexpr std::int32_t add_trap = 59;
+inline constexpr std::int32_t add_trap_fr = 63;
+inline constexpr std::int32_t usage_rate = 65;
+inline constexpr std::int32_t add_trap_ex = 66;
 inline constexpr std::int32_t last = 85;
 } // namespace effect_kind
 

@@ -16,6 +16,7 @@
 #include "battle/logic/oust.h"
 #include "battle/logic/refresh.h"
 #include "battle/logic/repair_worth.h"
+#include "battle/logic/trap_laying.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/logic/use.h"
 #include "battle/logic/warp.h"
@@ -93,6 +94,9 @@ evaluator_t evaluator_for_kind(std::int32_t kind)
     case effect_kind::detector: return detector_check;
     case effect_kind::knockback: return knockback_evaluate;
     case effect_kind::swap: return swap_evaluate;
+    case effect_kind::add_trap: return evaluate_add_trap;
+    case effect_kind::add_trap_fr: return evaluate_add_trap_fr;
+    case effect_kind::usage_rate: return evaluate_usage_rate;
     default: return nullptr;
     }
 }

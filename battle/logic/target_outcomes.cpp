@@ -16,6 +16,7 @@
 #include "battle/logic/floor_states.h"
 #include "battle/logic/removal.h"
 #include "battle/logic/streams.h"
+#include "battle/logic/transformation.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/logic/use.h"
 #include "battle/logic/valet_walks.h"
@@ -247,12 +248,6 @@ support_hooks_t& support_hooks()
     return hooks;
 }
 
-result_hook_t& result_hooks()
-{
-    static result_hook_t hooks;
-    return hooks;
-}
-
 std::set<std::int32_t>& player_hit_units()
 {
     static std::set<std::int32_t> ids;
@@ -313,7 +308,7 @@ void settle_target(outcome_context_t& c, fighter_t& target, act::subject_t& r)
     if (ai_t* ai = is_the_player(c.system, tu) ? nullptr : ai_of(tu)) remember_cells(*ai, c.outcomes.user_cells);
     // 10. to 12. Conditions.
     condition_mark_step(c, target);
-    if (const result_hook_t& hooks = result_hooks()) hooks(c.order, r, target);
+    run_hit_unit_changes(c.order, r, target);
     show_conditions(c.order, target);
     show_conditions(c.order, c.user_record);
     // 13. and 14.

@@ -64,10 +64,6 @@ struct support_hooks_t {
 };
 support_hooks_t& support_hooks();
 
-// The split, summon and sound hooks of a hit unit; the transformation actions fill this.
-using result_hook_t = std::function<void(act::action_t&, act::subject_t&, fighter_t&)>;
-result_hook_t& result_hooks();
-
 // The units the player hit during its current action; `reset_action_record` clears it.
 std::set<std::int32_t>& player_hit_units();
 

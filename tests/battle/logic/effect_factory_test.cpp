@@ -257,9 +257,9 @@ TEST_F(effect_factory_test, EachKindMakesItsClassWithItsSecondBases)
             EXPECT_NE(dynamic_cast<const logic::greed_t*>(action.get()), nullptr);
         } else if (kind == 3 || kind == 4 || kind == 6 || kind == 7 || kind == 11 || kind == 26 || kind == 28 ||
                    kind == 34 || kind == 35 || kind == 37 || kind == 38 || kind == 42 || kind == 58 || kind == 61 ||
-                   kind == 62 || kind == 69 || floor_state_kinds.contains(kind) ||
-                   level_and_run_value_kinds.contains(kind) || item_and_floor_kinds.contains(kind) ||
-                   movement_kinds.contains(kind)) {
+                   kind == 59 || kind == 62 || kind == 63 || kind == 65 || kind == 66 || kind == 69 ||
+                   floor_state_kinds.contains(kind) || level_and_run_value_kinds.contains(kind) ||
+                   item_and_floor_kinds.contains(kind) || movement_kinds.contains(kind)) {
             EXPECT_EQ(pending, nullptr) << "a built class";
         } else {
             ASSERT_NE(pending, nullptr);
