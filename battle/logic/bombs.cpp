@@ -111,7 +111,7 @@ bool take_bomb_t::before_compute(const targets_t&)
 {
     const info::unitinf_t* bomb = effect ? ::info_table_find(effect->param(0)) : nullptr;
     if (!bomb || !system || !user || !user->unit || !system->floor_holder.floor) return true;
-    std::uint32_t& stored = stream_state(placement_stream);
+    std::uint32_t& stored = stream_state(stream_t::placement);
     xorshift32_t g{stored};
     stored = xorshift32_t::step(stored);
 

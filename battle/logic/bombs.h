@@ -12,9 +12,6 @@
 
 namespace halvex::battle::logic {
 
-// The run record's placement seed (a copy is drawn; the stored state steps once).
-inline constexpr stream_t placement_stream = stream_t(3);
-
 // What other parts of the battle fill in later; the defaults answer neutrally.
 struct floor_action_hooks_t {
     // The presentation of units an action made (the unit summons fill this); whether any was

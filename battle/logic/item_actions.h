@@ -12,8 +12,8 @@
 namespace halvex::battle::logic {
 
 // The run record's seeds of the item change and of the burning (a copy is drawn).
-inline constexpr stream_t item_change_stream = stream_t(20);
-inline constexpr stream_t burn_stream = stream_t(30);
+inline constexpr stream_t item_change_stream = stream_t::item_change;
+inline constexpr stream_t burn_stream = stream_t::burn;
 
 // The use's item: `value_d` its id, `value_e` its index among the carried items (a hint).
 class sweets_t : public action_t, public has_global_before_compute_t {

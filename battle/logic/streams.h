@@ -8,7 +8,10 @@ namespace halvex::battle::logic {
 
 // The run record's seed number of each stream (data/README.md lists them).
 enum class stream_t : int {
-    run_engine = 4, // the run's own generator: the special drop
+    item_change = 1, // the kind an item changes into
+    burn = 2,        // the burning of carried items (a copy is drawn)
+    shuffle = 3,     // the order of dropped and knocked-off items
+    run_engine = 4,  // the run's own generator: the special drop
     duration = 8,
     direction = 9,
     condition_own_side = 10, // targets whose hostile-side byte is 0
@@ -20,7 +23,9 @@ enum class stream_t : int {
     cure = 16,
     drain = 17,
     transformation = 18,
-    capture = 19, // capture rates, automatic capture, and the shuffle of a valet call's candidates
+    capture = 19,   // capture rates, automatic capture, and the shuffle of a valet call's candidates
+    summon = 20,    // the summons' kinds, counts and chances (a copy is drawn)
+    placement = 30, // the cells of summoned units, bombs and dropped items (a copy is drawn)
 };
 inline constexpr stream_t capture_stream = stream_t::capture;
 

@@ -69,7 +69,7 @@ TEST_F(bomb_placement_test, TheCountComesFromTheRowAndBombsAvoidUnits)
 {
     enter(true);
     const auto foe = place_enemy(bomb_kind, {6, 6}, 0);
-    std::uint32_t& stored = halvex::data::dungeon_run_record()->edit().seed[3];
+    std::uint32_t& stored = halvex::data::dungeon_run_record()->edit().seed[int(logic::stream_t::placement)];
     const std::uint32_t state = stored;
     const auto three = place(bomb_kind, 3, 3);
     EXPECT_EQ(stored, xorshift32_t::step(state)) << "the stored placement stream steps once";

@@ -151,11 +151,11 @@ TEST_F(item_actions_test, SweetsTurnTheNamedItemIntoADrawnKind)
     bag().items = {plain(herb, hidden), plain(herb, known), plain(coal, known)};
     use.value_d = herb;
     use.value_e = 5; // a stale hint: the first known herb is taken
-    const std::uint32_t state = seed(20);
+    const std::uint32_t state = seed(int(logic::stream_t::item_change));
     auto& sweets = action<logic::sweets_t>(row(sweets_kind, 0, no_rate), hero);
     EXPECT_TRUE(before(sweets));
     const std::uint32_t next = xorshift32_t::step(state);
-    EXPECT_EQ(seed(20), next);
+    EXPECT_EQ(seed(int(logic::stream_t::item_change)), next);
     const std::int32_t made = (next >> 1) % 2 == 0 ? candy : toffee;
     EXPECT_EQ(items()[1].id, made);
     EXPECT_EQ(items()[1].info, kind(made));
@@ -208,10 +208,10 @@ TEST_F(item_actions_test, EveryOwnerLosesOnePieceAndTheLinesGroupByKind)
     burner->carry_item(stack(coal, 1));
     burner->carry_item(stack(herb, 1));
     bag().items = {stack(charm, 3), worn(weapon, player_kind), stack(herb, 2)};
-    const std::uint32_t state = seed(30);
+    const std::uint32_t state = seed(int(logic::stream_t::burn));
     auto& burn = action<logic::cremation_t>(burn_row(0, 1.0f), enemy_unit);
     EXPECT_TRUE(before(burn, {&record(hero), &record(enemy_unit)}));
-    EXPECT_EQ(seed(30), xorshift32_t::step(state)) << "the stored stream steps once";
+    EXPECT_EQ(seed(int(logic::stream_t::burn)), xorshift32_t::step(state)) << "the stored stream steps once";
     EXPECT_EQ(bag_counts(),
               (std::vector<std::pair<std::int32_t, std::int32_t>>{{charm, 2}, {weapon, player_kind}, {herb, 2}}));
     ASSERT_EQ(burner->status().carried.size(), 1u) << "an enemy's item goes whole";
@@ -257,10 +257,10 @@ TEST_F(item_actions_test, OwnBurningByAnotherUserOrWithoutOwnersDrawsOnlyWhenDue
     EXPECT_FALSE(run_record_stale()) << "a user that is not the player burns nothing";
     EXPECT_EQ(bag_counts(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{charm, 2}}));
 
-    const std::uint32_t state = seed(30);
+    const std::uint32_t state = seed(int(logic::stream_t::burn));
     auto& nobody = action<logic::cremation_t>(burn_row(0, 1.0f), hero);
     EXPECT_TRUE(before(nobody, {&record(companion)}));
-    EXPECT_EQ(seed(30), xorshift32_t::step(state)) << "no owner: the stream still steps";
+    EXPECT_EQ(seed(int(logic::stream_t::burn)), xorshift32_t::step(state)) << "no owner: the stream still steps";
 }
 
 } // namespace
