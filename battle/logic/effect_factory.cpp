@@ -19,6 +19,7 @@
 #include "battle/logic/recovery.h"
 #include "battle/logic/refresh.h"
 #include "battle/logic/run_values.h"
+#include "battle/logic/summons.h"
 #include "battle/logic/warp.h"
 #include "battle/logic/zone_actions.h"
 #include "battle/unit/unit.h"
@@ -187,6 +188,19 @@ std::unique_ptr<action_t> make_level_or_run_value(std::int32_t kind, act::action
     }
 }
 
+// Kinds 12, 13, 41 and 77: units brought onto the floor.
+std::unique_ptr<action_t> make_summons(std::int32_t kind, act::action_t* order, fighter_t* user, use_set_t* known_ids,
+                                       use_t* use, const info::skillinf_t* effect, const info::skillinf_t* base_skill)
+{
+    switch (kind) {
+    case 12: return std::make_unique<summon_t>(order, user, known_ids, use, effect, base_skill);
+    case 13: return std::make_unique<call_t>(order, user, known_ids, use, effect, base_skill);
+    case 41: return std::make_unique<e_summon_t>(order, user, known_ids, use, effect, base_skill);
+    case 77: return std::make_unique<z_summon_t>(order, user, known_ids, use, effect, base_skill);
+    default: return nullptr;
+    }
+}
+
 } // namespace
 
 std::span<const effect_class_t> effect_kinds()
@@ -280,6 +294,7 @@ std::unique_ptr<action_t> make_logic_effect(act::action_t* order, fighter_t* use
         return std::make_unique<refresh_t>(order, user, known_ids, use, effect, base_skill);
     if (of->kind == effect_kind::greed)
         return std::make_unique<greed_t>(order, user, known_ids, use, effect, base_skill);
+    if (auto summons = make_summons(of->kind, order, user, known_ids, use, effect, base_skill)) return summons;
     return make_pending_for(*of, order, user, known_ids, use, effect, base_skill);
 }
 

@@ -13,6 +13,7 @@
 #include "battle/logic/oust.h"
 #include "battle/logic/refresh.h"
 #include "battle/logic/repair_worth.h"
+#include "battle/logic/summons.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/logic/use.h"
 #include "battle/logic/warp.h"
@@ -86,6 +87,8 @@ evaluator_t evaluator_for_kind(std::int32_t kind)
     case effect_kind::oust: return oust_verdict;
     case effect_kind::steal: return steal_verdict;
     case effect_kind::take: return take_verdict;
+    case 41: return e_summon_check;
+    case 77: return z_summon_check;
     default: return nullptr;
     }
 }
