@@ -1,0 +1,177 @@
+// Unit summons: the cells a summons spreads its units over, the level they come at, and a
+// ring summons that finds room on the rings or, boxed in, around the summoner itself.
+#include "battle/act/action.h"
+#include "battle/act/makers.h"
+#include "battle/act/orders.h"
+#include "battle/info/records.h"
+#include "battle/logic/action.h"
+#include "battle/logic/summons.h"
+#include "battle/logic/unit_sides.h"
+#include "battle/logic/use.h"
+#include "battle/text/bt_text.h"
+#include "walk_fixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+using namespace units;
+namespace logic = halvex::battle::logic;
+namespace act = halvex::battle::act;
+using cells_t = std::vector<logic::placed_cell_t>;
+
+TEST(summon_cells, EveryCandidateGetsACellFromShuffledCopiesOfTheWholeList)
+{
+    const cells_t two{{1, 1, 0}, {2, 2, 4}};
+    std::uint32_t stream = 12345;
+    const cells_t six = logic::shuffled_cells_for(two, 5, stream);
+    ASSERT_EQ(six.size(), 6u) << "three shuffled copies of two cells cover five candidates";
+    for (std::size_t i = 0; i < six.size(); i += 2)
+        EXPECT_TRUE(std::is_permutation(six.begin() + long(i), six.begin() + long(i) + 2, two.begin()));
+    EXPECT_NE(stream, 12345u) << "the stored stream moves on";
+
+    std::uint32_t unchanged = 777;
+    EXPECT_TRUE(logic::shuffled_cells_for({}, 3, unchanged).empty()) << "no cells: the list stays empty";
+    EXPECT_EQ(unchanged, 777u);
+    EXPECT_EQ(logic::shuffled_cells_for(two, 1, unchanged).size(), 2u);
+}
+
+TEST(summon_cells, LevelIsTheBaseTimesTheFactorRoundedHalfToEvenWithinOneAndNinetyNine)
+{
+    struct case_t {
+        const char* name;
+        std::int32_t base, floor;
+        float factor;
+        std::int32_t level;
+    } cases[] = {
+        {"base as given", 10, 5, 1.0f, 10},     {"zero adds the floor", 0, 5, 1.0f, 5},
+        {"negative adds too", -3, 5, 1.0f, 2},  {"2.5 goes down to even", 5, 0, 0.5f, 2},
+        {"3.5 goes up to even", 7, 0, 0.5f, 4}, {"capped at 99", 200, 0, 1.0f, 99},
+        {"at least 1", -10, 5, 1.0f, 1},        {"unset factor", 10, 5, std::nanf(""), 1},
+        {"huge factor", 50, 0, 1.0e30f, 99},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(logic::e_summon_t::summon_level(c.base, c.floor, c.factor), c.level);
+    }
+}
+
+class summons_test : public walk_fixture {
+protected:
+    void SetUp() override
+    {
+        walk_fixture::SetUp();
+        texts.set(2, 114, {"More come!"});
+        halvex::battle::set_bt_text_source(&texts);
+    }
+    void TearDown() override
+    {
+        halvex::battle::set_bt_text_source(nullptr);
+        walk_fixture::TearDown();
+    }
+
+    // A ring summons of three units of the enemy kind at the given ring distance, used by
+    // `summoner` on itself.
+    struct outcome_t {
+        bool applied = false;
+        std::vector<const act::add_actor_t*> actors;
+        std::vector<std::string> lines;
+        std::shared_ptr<act::action_t> order;
+    };
+    outcome_t ring_summons(const std::shared_ptr<unit_t>& summoner, std::int32_t distance)
+    {
+        row = halvex::info::skillinf_t{};
+        row.set(28, 41);
+        row.set(32, enemy_kind);
+        row.set(36, 4);
+        row.set(40, 3);
+        row.set(48, distance);
+        row.set(52, 1.0f);
+        outcome_t out;
+        out.order = act::make_action(act::user_t(*summoner, false, false), 0, false, nullptr, 0, row, nullptr);
+        logic::fighter_t user(summoner), target(summoner);
+        logic::use_set_t known;
+        logic::use_t use(nullptr);
+        logic::e_summon_t summons(out.order.get(), &user, &known, &use, &row, nullptr);
+        act::subject_t subject(*summoner);
+        subject.hit_state = 2;
+        out.applied = summons.apply(subject, target);
+        for (const auto& s : out.order->suborders) {
+            if (const auto* a = dynamic_cast<const act::add_actor_t*>(s.get())) out.actors.push_back(a);
+            if (const auto* l = dynamic_cast<const act::show_log_t<4>*>(s.get())) out.lines.push_back(l->text.str());
+        }
+        return out;
+    }
+    std::vector<std::shared_ptr<unit_t>> summoned(const std::shared_ptr<unit_t>& summoner)
+    {
+        std::vector<std::shared_ptr<unit_t>> list;
+        for (const auto& [id, u] : battle->units)
+            if (u && u != summoner && u->race && u->race->key() == enemy_kind && u != player) list.push_back(u);
+        return list;
+    }
+
+    halvex::battle::bt_text_table_t texts;
+    halvex::info::skillinf_t row{};
+    std::shared_ptr<unit_t> player;
+};
+
+TEST_F(summons_test, ThreeUnitsStandOnTheRingAroundThePlayerFacingIt)
+{
+    draw_floor({"###########", "#111111111#", "#111111111#", "#111111111#", "#111111111#", "#111111111#", "#111111111#",
+                "#111111111#", "###########"});
+    player = player_at({5, 4});
+    const auto summoner = walker(enemy_kind, {1, 1});
+    const outcome_t out = ring_summons(summoner, 2);
+    ASSERT_TRUE(out.applied);
+    const auto made = summoned(summoner);
+    ASSERT_EQ(made.size(), 3u);
+    for (const auto& u : made) {
+        const std::int32_t dx = u->area()[0] - 5, dy = u->area()[1] - 4;
+        const std::int32_t ring = std::max(std::abs(dx), std::abs(dy));
+        EXPECT_TRUE(ring == 2 || ring == 3) << "at (" << u->area()[0] << ", " << u->area()[1] << ")";
+        EXPECT_EQ(u->level(), 4);
+    }
+    EXPECT_EQ(out.actors.size(), 3u);
+    EXPECT_EQ(out.lines, std::vector<std::string>{"More come!"});
+    EXPECT_EQ(logic::ai_of(*summoner)->summon_count, 1u);
+}
+
+TEST_F(summons_test, WithNoRoomOnTheRingsTheUnitsGatherAroundTheSummoner)
+{
+    // Rings far outside the floor: every unit starts from the summoner's own cell.
+    draw_floor({"#######", "#11111#", "#11111#", "#11111#", "#11111#", "#######"});
+    player = player_at({1, 1});
+    const auto summoner = walker(enemy_kind, {4, 3});
+    const outcome_t out = ring_summons(summoner, 40);
+    ASSERT_TRUE(out.applied);
+    const auto made = summoned(summoner);
+    ASSERT_EQ(made.size(), 3u) << "one cell for three units: each copy of it serves one";
+    for (const auto& u : made) {
+        EXPECT_LE(std::abs(u->area()[0] - 4), 1);
+        EXPECT_LE(std::abs(u->area()[1] - 3), 1);
+    }
+    EXPECT_EQ(out.actors.size(), 3u);
+}
+
+TEST_F(summons_test, AnExemptOrMissedTargetSummonsNothing)
+{
+    draw_floor({"#######", "#11111#", "#11111#", "#######"});
+    player = player_at({1, 1});
+    const auto summoner = walker(enemy_kind, {4, 2});
+    row.set(28, 41);
+    const auto order = act::make_action(act::user_t(*summoner, false, false), 0, false, nullptr, 0, row, nullptr);
+    logic::fighter_t user(summoner), target(summoner);
+    logic::use_set_t known;
+    logic::use_t use(nullptr);
+    logic::e_summon_t summons(order.get(), &user, &known, &use, &row, nullptr);
+    act::subject_t missed(*summoner);
+    missed.hit_state = 1;
+    EXPECT_FALSE(summons.apply(missed, target));
+    EXPECT_EQ(logic::ai_of(*summoner)->summon_count, 0u) << "a missed target does not count a summons";
+    EXPECT_TRUE(summoned(summoner).empty());
+}
+
+} // namespace
