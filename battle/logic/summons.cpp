@@ -4,6 +4,10 @@
 #include "battle/act/hiding.h"
 #include "battle/act/log_makers.h"
 #include "battle/act/makers.h"
+#include "battle/data/dungeon_run.h"
+#include "battle/data/game_records.h"
+#include "battle/data/levels.h"
+#include "battle/data/youkon.h"
 #include "battle/info/bt_param.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
@@ -19,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 namespace halvex::battle::logic {
@@ -112,6 +117,28 @@ template <class Draw> std::vector<const info::unitinf_t*> draw_kinds(std::int32_
     for (std::int32_t tries = 0; tries < wanted * 2 + 10 && std::int32_t(found.size()) < wanted; ++tries)
         if (const info::unitinf_t* info = draw(tries)) found.push_back(info);
     return found;
+}
+
+// A summons refused while valets are barred: text 292 naming the kind.
+void refuse_summons(act::action_t& action, std::int32_t kind)
+{
+    log_line_t line(bt_text_plain(refused_text));
+    act::text_t text = line.add_race_name(kind).to_string();
+    act::add_show_log_5(action, text);
+}
+
+void mark_use_area(act::action_t& action, const unit::unit_t& u)
+{
+    const unit::rect_t at = u.area();
+    action.use_area = {at[0], at[1], at[2], at[3]};
+}
+
+constexpr std::int32_t calling_passive = 134;
+constexpr std::uint8_t variant_bit = 0x08; // unit info byte 74: one of a group of variant kinds
+
+bool dp_bound(const unit::unit_t& u)
+{
+    return u.current_race && u.current_race->valet_info_flag();
 }
 
 const info::unitinf_t* pick_kind(xorshift64_t& g, const info::dropped_candidates_t& list)
@@ -379,9 +406,7 @@ bool summon_t::before_compute(const targets_t&)
     if (!system || !act || !user || !user->unit || !use) return false;
     const std::int32_t kind = use->value;
     if (no_valet_mode) {
-        log_line_t line(bt_text_plain(refused_text));
-        act::text_t text = line.add_race_name(kind).to_string();
-        act::add_show_log_5(*act, text);
+        refuse_summons(*act, kind);
         return false;
     }
     unit_list_t valets = system->party_members(false);
@@ -391,9 +416,122 @@ bool summon_t::before_compute(const targets_t&)
     const unit::cell_t position{area[0], area[1]};
     const std::shared_ptr<unit::unit_t> u = summon_valet(*system, *act, made, kind, 0, &position, nullptr, 0, 0);
     if (!u) return false;
-    const unit::rect_t at = u->area();
-    act->use_area = {at[0], at[1], at[2], at[3]};
+    mark_use_area(*act, *u);
     return true;
+}
+
+bool s_summon_t::before_compute(const targets_t&)
+{
+    if (!system || !act || !user || !user->unit) return false;
+    unit_list_t valets = system->party_members(false);
+    const auto dismissed = [](const auto& v) { return alive(*v) && (dp_bound(*v) || v->has_passive(calling_passive)); };
+    if (std::any_of(valets.begin(), valets.end(), dismissed)) {
+        std::erase_if(valets, [&](const auto& v) { return !dismissed(v); });
+        withdraw_in_action(*system, *act, valets, false);
+        return true;
+    }
+    std::int32_t kind = effect->param(0);
+    if (kind == -1) {
+        std::set<std::int32_t> offered;
+        auto& table = info::passive_table();
+        const auto [first, last] = passive_records_equal_range(table.begin(), table.end(), effect->param(1));
+        for (auto* p = first; p != last; ++p)
+            if (p->kind() == calling_passive) collect_passive_params(offered, *p);
+        std::vector<valet_pool_entry_t> pool = valet_pool(offered, 0, stream_state(summon_stream));
+        for (const auto& entry : system->units) {
+            const unit::unit_t* u = entry.second.get();
+            if (!u || !(ally_byte(*u) & 0x02) || !u->race) continue;
+            const std::int32_t on_floor = u->race->key();
+            std::erase_if(pool, [&](const valet_pool_entry_t& e) { return e.valet_id == on_floor; });
+        }
+        if (pool.empty()) return false;
+        kind = pool.front().valet_id;
+    }
+    if (kind == 0) return false;
+    if (no_valet_mode) {
+        refuse_summons(*act, kind);
+        return false;
+    }
+    const bool from_player = effect->param(2) != 0;
+    unit::cell_t preferred{INT_MIN, INT_MIN};
+    std::int32_t other_kind = 0;
+    const unit::unit_t* level_source = user->unit.get();
+    if (!valets.empty()) {
+        const unit::unit_t& v = *valets.front();
+        preferred = {v.area()[0], v.area()[1]};
+        other_kind = v.race ? v.race->key() : 0;
+        level_source = &v;
+    }
+    if (data::valet_record_t* r = data::add_valet(kind, INT32_MAX).record) {
+        const info::unitinf_t* info = info_table_find(kind);
+        if (info && info->valet_info_flag()) {
+            std::int32_t level = level_source->level();
+            if (from_player)
+                if (const auto player = system->get_player_unit()) level = player->level();
+            r->level.set_level(1, data::max_level(2), 1);
+            data::valet_record_set_level(*r, level, 0);
+        }
+    }
+    withdraw_in_action(*system, *act, valets, true);
+    std::vector<std::unique_ptr<fighter_t>> made;
+    fighter_t* record = nullptr;
+    const unit::rect_t area = user->unit->area();
+    const unit::cell_t position{area[0], area[1]};
+    const std::shared_ptr<unit::unit_t> u =
+        summon_valet(*system, *act, made, kind, effect->id(), &position,
+                     unit::cell_given(preferred) ? &preferred : nullptr, from_player ? 2 : 1, other_kind, &record);
+    if (!u) return false;
+    if (const info::conditioninf_t* condition = info::find_conditioninf(effect->param(1)))
+        apply_condition(*user->unit, *u, *condition, 0, record_duration, 0);
+    mark_use_area(*act, *u);
+    return true;
+}
+
+std::vector<std::int32_t> r_summon_t::candidates(system_t& system, xorshift32_t& stream)
+{
+    std::set<std::int32_t> on_floor;
+    for (const auto& v : system.party_members(false))
+        if (v->race) on_floor.insert(v->race->key());
+    std::vector<std::int32_t> list;
+    std::map<std::int32_t, std::vector<weighted_t<std::int32_t>>> groups;
+    for (const auto& [kind, record] : data::game_records().dvalet.ensure_decoded()) {
+        if (record.info_flag || kind == 0 || on_floor.count(kind)) continue;
+        const info::unitinf_t* info = info_table_find(kind);
+        if (info && (info->flags74() & variant_bit))
+            groups[kind / 10 * 10].push_back({1.0, kind});
+        else
+            list.push_back(kind);
+    }
+    for (const auto& [key, members] : groups)
+        list.push_back(members.size() == 1 ? members.front().value : pick_weighted_sum(stream, members)->value);
+    shuffle_from_second(list.begin(), list.end(), stream);
+    return list;
+}
+
+bool r_summon_t::before_compute(const targets_t&)
+{
+    if (!system || !act || !user || !user->unit) return false;
+    data::normalize_spoofers();
+    std::uint32_t& stored = stream_state(summon_stream);
+    xorshift32_t copy{stored};
+    std::vector<std::int32_t> list = candidates(*system, copy);
+    if (list.empty()) return false;
+    stored = xorshift32_t::step(stored);
+    const info::conditioninf_t* condition = effect->param(1) != 0 ? info::find_conditioninf(effect->param(1)) : nullptr;
+    data::dungeon_run_record()->edit().floor_summon_flag = 1;
+    const unit::rect_t area = user->unit->area();
+    const unit::cell_t position{area[0], area[1]};
+    std::vector<std::unique_ptr<fighter_t>> made;
+    std::int32_t added = 0;
+    while (effect->param(0) > 0 && added < effect->param(0) && !list.empty()) {
+        const std::int32_t kind = list.back();
+        list.pop_back();
+        const auto u = summon_valet(*system, *act, made, kind, effect->id(), &position, nullptr, 0, 1);
+        if (!u) continue;
+        if (condition) apply_condition(*user->unit, *u, *condition, 0, effect->param(2), 0);
+        ++added;
+    }
+    return added > 0;
 }
 
 } // namespace halvex::battle::logic

@@ -108,4 +108,23 @@ public:
     bool before_compute(const targets_t& targets) override;
 };
 
+// Kind 75: the valets on the floor make way for one kind, named or drawn from a passive's
+// list, which gets a condition; while a DP-bound valet stands, the use dismisses it instead.
+class s_summon_t : public action_t, public has_global_before_compute_t {
+public:
+    using action_t::action_t;
+    bool before_compute(const targets_t& targets) override;
+};
+
+// Kind 71: up to `param0` owned valets that are not on the floor, drawn at random, join the
+// ones already there.
+class r_summon_t : public action_t, public has_global_before_compute_t {
+public:
+    using action_t::action_t;
+    bool before_compute(const targets_t& targets) override;
+    // The owned kinds that may come, in the order they are taken from the back: one member of
+    // each variant group (kind / 10 × 10) and every other kind, shuffled by `stream`.
+    static std::vector<std::int32_t> candidates(system_t& system, xorshift32_t& stream);
+};
+
 } // namespace halvex::battle::logic

@@ -3,17 +3,22 @@
 #include "battle/act/action.h"
 #include "battle/act/makers.h"
 #include "battle/act/orders.h"
+#include "battle/data/game_records.h"
+#include "battle/data/levels.h"
 #include "battle/info/records.h"
 #include "battle/logic/action.h"
 #include "battle/logic/summons.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/logic/use.h"
+#include "battle/logic/valet_calls.h"
+#include "battle/system/system.h"
 #include "battle/text/bt_text.h"
 #include "walk_fixture.h"
 
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 
 namespace {
@@ -172,6 +177,112 @@ TEST_F(summons_test, AnExemptOrMissedTargetSummonsNothing)
     EXPECT_FALSE(summons.apply(missed, target));
     EXPECT_EQ(logic::ai_of(*summoner)->summon_count, 0u) << "a missed target does not count a summons";
     EXPECT_TRUE(summoned(summoner).empty());
+}
+
+// The party owns two ordinary kinds and two variants of one group.
+constexpr std::int32_t first_kind = 0x20000110, second_kind = 0x20000111;
+constexpr std::int32_t variant_a = 0x20000120, variant_b = 0x20000123;
+
+class valet_summons_test : public walk_fixture {
+protected:
+    void SetUp() override
+    {
+        walk_fixture::SetUp();
+        write_table("btUnit", 76,
+                    {kind_row(player_kind, 0, 30, 1), kind_row(enemy_kind, 1, 100), kind_row(first_kind, 0, 40),
+                     kind_row(second_kind, 0, 40), kind_row(variant_a, 0, 40).u8(74, 0x08),
+                     kind_row(variant_b, 0, 40).u8(74, 0x08)});
+        make_battle();
+        draw_floor({"#########", "#1111111#", "#1111111#", "#1111111#", "#1111111#", "#1111111#", "#########"});
+        player = player_at({4, 3});
+        texts.set(2, 112, {"<unit> joins"});
+        texts.set(2, 289, {"<unit> goes back"});
+        halvex::battle::set_bt_text_source(&texts);
+    }
+    void TearDown() override
+    {
+        halvex::battle::no_valet_mode = false;
+        halvex::battle::set_bt_text_source(nullptr);
+        walk_fixture::TearDown();
+    }
+    void own(std::initializer_list<std::int32_t> kinds)
+    {
+        auto& owned = halvex::data::game_records().dvalet.edit();
+        for (const std::int32_t kind_id : kinds)
+            owned[kind_id] = {};
+    }
+    template <class Summons> bool run(std::int32_t kind, std::int32_t count)
+    {
+        row = halvex::info::skillinf_t{};
+        row.set(32, count);
+        order = act::make_action(act::user_t(*player, false, false), 0, false, nullptr, 0, row, nullptr);
+        logic::fighter_t user(player);
+        logic::use_set_t known;
+        logic::use_t use(nullptr, kind);
+        Summons summons(order.get(), &user, &known, &use, &row, nullptr);
+        return summons.before_compute({});
+    }
+    std::vector<std::string> lines() const
+    {
+        std::vector<std::string> out;
+        for (const auto& s : order->suborders)
+            if (const auto* l = dynamic_cast<const act::show_log_t<3>*>(s.get())) out.push_back(l->text.str());
+        return out;
+    }
+    std::multiset<std::int32_t> valet_kinds() const
+    {
+        std::multiset<std::int32_t> kinds;
+        for (const auto& [id, u] : battle->units)
+            if (u && u != player && u->hp() >= 1.0) kinds.insert(u->race->key());
+        return kinds;
+    }
+
+    halvex::battle::bt_text_table_t texts;
+    halvex::info::skillinf_t row{};
+    std::shared_ptr<unit_t> player;
+    std::shared_ptr<act::action_t> order;
+};
+
+TEST_F(valet_summons_test, ASummonsOfTheKindOnTheFloorSendsItBackAndPlacesItAgain)
+{
+    own({first_kind});
+    texts.set(1, first_kind, {"Pip"});
+    ASSERT_TRUE(run<logic::summon_t>(first_kind, 0));
+    ASSERT_TRUE(run<logic::summon_t>(first_kind, 0));
+    EXPECT_EQ(lines(), (std::vector<std::string>{"[80ffff]Pip[] goes back", "[80ffff]Pip[] joins"}));
+    EXPECT_EQ(valet_kinds(), std::multiset<std::int32_t>{first_kind});
+    EXPECT_NE(order->use_area, act::unset_area) << "the use shows where the valet stands";
+}
+
+TEST_F(valet_summons_test, ABarredSummonsRefusesAndAnUnownedKindFailsAfterTheWithdrawal)
+{
+    own({first_kind});
+    ASSERT_TRUE(run<logic::summon_t>(first_kind, 0));
+    halvex::battle::no_valet_mode = true;
+    EXPECT_FALSE(run<logic::summon_t>(first_kind, 0));
+    EXPECT_EQ(valet_kinds(), std::multiset<std::int32_t>{first_kind}) << "refused: nothing withdrawn";
+    halvex::battle::no_valet_mode = false;
+    EXPECT_FALSE(run<logic::summon_t>(second_kind, 0));
+    EXPECT_TRUE(valet_kinds().empty()) << "the old valet left before the placement failed";
+}
+
+TEST_F(valet_summons_test, ARandomSummonsBringsOwnedKindsOffTheFloorOneVariantOfAGroup)
+{
+    own({first_kind, second_kind, variant_a, variant_b});
+    std::uint32_t& stream = logic::stream_state(logic::summon_stream);
+    const std::uint32_t before = stream;
+    ASSERT_TRUE(run<logic::r_summon_t>(0, 9));
+    const auto kinds = valet_kinds();
+    EXPECT_EQ(kinds.size(), 3u) << "two ordinary kinds and one of the two variants";
+    EXPECT_EQ(kinds.count(first_kind) + kinds.count(second_kind), 2u);
+    EXPECT_EQ(kinds.count(variant_a) + kinds.count(variant_b), 1u);
+    EXPECT_EQ(stream, xorshift32_t::step(before)) << "the stored stream steps once";
+
+    ASSERT_TRUE(run<logic::r_summon_t>(0, 3)) << "the other variant is still off the floor";
+    EXPECT_EQ(valet_kinds().size(), 4u);
+    const std::uint32_t after = stream;
+    EXPECT_FALSE(run<logic::r_summon_t>(0, 3)) << "every owned kind stands on the floor already";
+    EXPECT_EQ(stream, after) << "nothing to draw leaves the stream alone";
 }
 
 } // namespace
