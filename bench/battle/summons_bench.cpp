@@ -3,6 +3,7 @@
 #include "battle/act/action.h"
 #include "battle/data/reset.h"
 #include "battle/info/records.h"
+#include "battle/info/tables.h"
 #include "battle/logic/summons.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/logic/use.h"
@@ -10,6 +11,7 @@
 #include "battle/system/system.h"
 #include "ten_rooms.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <climits>
 #include <filesystem>
