@@ -188,7 +188,7 @@ std::unique_ptr<action_t> make_level_or_run_value(std::int32_t kind, act::action
     }
 }
 
-// Kinds 12, 13, 41, 71, 75 and 77: units brought onto the floor.
+// Kinds 12, 13, 41, 71, 73, 75 and 77: units brought onto the floor.
 std::unique_ptr<action_t> make_summons(std::int32_t kind, act::action_t* order, fighter_t* user, use_set_t* known_ids,
                                        use_t* use, const info::skillinf_t* effect, const info::skillinf_t* base_skill)
 {
@@ -197,6 +197,7 @@ std::unique_ptr<action_t> make_summons(std::int32_t kind, act::action_t* order, 
     case 13: return std::make_unique<call_t>(order, user, known_ids, use, effect, base_skill);
     case 41: return std::make_unique<e_summon_t>(order, user, known_ids, use, effect, base_skill);
     case 71: return std::make_unique<r_summon_t>(order, user, known_ids, use, effect, base_skill);
+    case 73: return std::make_unique<y_summon_t>(order, user, known_ids, use, effect, base_skill);
     case 75: return std::make_unique<s_summon_t>(order, user, known_ids, use, effect, base_skill);
     case 77: return std::make_unique<z_summon_t>(order, user, known_ids, use, effect, base_skill);
     default: return nullptr;

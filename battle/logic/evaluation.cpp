@@ -88,6 +88,7 @@ evaluator_t evaluator_for_kind(std::int32_t kind)
     case effect_kind::steal: return steal_verdict;
     case effect_kind::take: return take_verdict;
     case 41: return e_summon_check;
+    case 73: return y_summon_check;
     case 77: return z_summon_check;
     default: return nullptr;
     }

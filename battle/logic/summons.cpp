@@ -4,11 +4,13 @@
 #include "battle/act/hiding.h"
 #include "battle/act/log_makers.h"
 #include "battle/act/makers.h"
+#include "battle/btConfig/bt_config.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
 #include "battle/data/levels.h"
 #include "battle/data/youkon.h"
 #include "battle/info/bt_param.h"
+#include "battle/info/dropped.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
 #include "battle/logic/conditions.h"
@@ -22,7 +24,9 @@
 #include "battle/unit/player.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <deque>
 #include <map>
 #include <set>
 
@@ -145,6 +149,15 @@ const info::unitinf_t* pick_kind(xorshift64_t& g, const info::dropped_candidates
 {
     const info::dropped_candidate_t* picked = pick_weighted(g, list.candidates, list.total);
     return picked ? info_table_find(std::int32_t(picked->id)) : nullptr;
+}
+
+// 0 (chosen) when `p` beats one draw of the unit's chance stream; certain chances draw nothing.
+std::int32_t roll_verdict(unit::unit_t& self, double p)
+{
+    if (p >= 1.0) return 0;
+    if (!(p > 0.0)) return 2;
+    ai_t* ai = ai_of(self);
+    return ai && p > ai->random_d.canonical() ? 0 : 2;
 }
 
 } // namespace
@@ -307,6 +320,135 @@ bool e_summon_t::apply(act::subject_t& subject, fighter_t& target)
     return true;
 }
 
+std::vector<placed_cell_t> front_ring(const unit::rect_t& area, std::int32_t dir)
+{
+    constexpr float turn = 6.2831855f;
+    const float cx = centre_x(area), cy = centre_y(area);
+    const bool faced = dir >= 0 && dir < 8;
+    const float facing = float(dir) * turn * 0.125f;
+    struct keyed_t {
+        float key;
+        placed_cell_t cell;
+    };
+    std::vector<keyed_t> ring;
+    for (std::int32_t y = area[1] - 1; y <= area[3]; ++y)
+        for (std::int32_t x = area[0] - 1; x <= area[2]; ++x) {
+            if (x >= area[0] && x < area[2] && y >= area[1] && y < area[3]) continue;
+            // Clockwise from north, as the directions run.
+            const float angle = std::atan2(float(y) + 0.5f - cy, float(x) + 0.5f - cx) + turn * 0.25f;
+            const float turned = std::remainder(angle - facing, turn);
+            // Equal distances from the front: the counter-clockwise side (negative) first.
+            const float key = turned >= 0.0f ? std::nextafter(std::fabs(turned), INFINITY)
+                                             : std::nextafter(std::fabs(turned), -INFINITY);
+            const std::int32_t cell_dir = direction_from_vector(std::sin(turned), -std::cos(turned));
+            ring.push_back({faced ? key : NAN, {x, y, std::max(cell_dir, 0)}});
+        }
+    // Without a facing every key is NaN and the ring keeps its row order.
+    std::stable_sort(ring.begin(), ring.end(), [](const keyed_t& a, const keyed_t& b) {
+        return a.key < b.key || (!std::isnan(a.key) && std::isnan(b.key));
+    });
+    std::vector<placed_cell_t> cells;
+    for (const keyed_t& k : ring)
+        cells.push_back(k.cell);
+    return cells;
+}
+
+namespace {
+
+constexpr std::int32_t summon_list_floor = INT32_MIN;
+constexpr std::uint32_t mutant_flags = 0x0C00;
+
+// The kinds the floor's summon list names, at most the first 16.
+std::vector<const info::unitinf_t*> listed_kinds(std::int32_t length)
+{
+    std::vector<const info::unitinf_t*> kinds;
+    if (const info::floorinf_t* record = info::find_floorinf(summon_list_floor))
+        for (std::int32_t i = 0; i < std::min(length, 16); ++i)
+            if (const info::unitinf_t* info = info_table_find(std::int32_t(record->weight(i)))) kinds.push_back(info);
+    return kinds;
+}
+
+// The user's level less the floor's level bonus, which the placement adds back, and less the
+// mutants' bonus; at least 1.
+std::int32_t called_level(system_t& system, const unit::unit_t& user)
+{
+    const std::uint32_t flags = std::uint32_t(user.flags);
+    std::int64_t level = user.level();
+    if (system.difficulty) {
+        const std::int16_t none = 0;
+        level -= *info::first_threshold_at_least(std::int16_t(system.floor_state.level),
+                                                 system.difficulty->level_bonus_pairs(flags & boss_flag), &none);
+    }
+    if (flags & mutant_flags) level -= bt_config_get_int(112, 0);
+    return std::int32_t(std::clamp<std::int64_t>(level, 1, INT32_MAX));
+}
+
+const info::conditioninf_t* given_condition(std::int32_t id)
+{
+    return id == 0 || id == INT32_MIN ? nullptr : info::find_conditioninf(id);
+}
+
+} // namespace
+
+bool y_summon_t::apply(act::subject_t& subject, fighter_t& target)
+{
+    if (!may_summon(subject, target)) return false;
+    {
+        data::dungeon_run_value_t& run = data::dungeon_run_record()->edit();
+        ++run.floor_summon_count;
+        run.floor_summon_flag = 0;
+    }
+    const std::int32_t wanted = effect->param(0);
+    std::vector<const info::unitinf_t*> found = listed_kinds(effect->param(1));
+    if (found.empty()) found = draw_kinds(wanted, [&](std::int32_t) { return system->draw_race().info; });
+    if (found.empty()) return false;
+    unit::unit_t& summoner = *user->unit;
+    const std::vector<placed_cell_t> ring = front_ring(summoner.area(), summoner.dir);
+    if (ring.empty()) return false;
+
+    const std::int32_t level = called_level(*system, summoner);
+    std::vector<const info::conditioninf_t*> conditions;
+    for (const std::int32_t id : {effect->param(3), effect->param(4)})
+        if (const info::conditioninf_t* c = given_condition(id)) conditions.push_back(c);
+    xorshift64_t g;
+    if (ai_t* ai = ai_of(summoner)) {
+        g = ai->random_c;
+        ai->random_c();
+    }
+    std::vector<const info::unitinf_t*> pool = found;
+    shuffle_from_second(pool.begin(), pool.end(), g);
+    std::deque<placed_cell_t> queue(ring.begin(), ring.end());
+
+    const bool faced = summoner.dir >= 0 && summoner.dir < 8;
+    const unit::rect_t area = summoner.area();
+    unit_list_t made;
+    for (std::int32_t n = 0; n < wanted; ++n) {
+        if (pool.empty()) {
+            pool = found;
+            shuffle_from_second(pool.begin(), pool.end(), g);
+        }
+        if (queue.empty()) queue.assign(ring.begin(), ring.end());
+        const info::unitinf_t* kind = pool.back();
+        pool.pop_back();
+        const placed_cell_t at = queue.front();
+        queue.pop_front();
+        const std::int32_t dir = faced ? (summoner.dir + at.dir) % 8 : 8;
+        const search_result_t spot =
+            best_neighbour_cell({at.x, at.y}, dir, place_args(*system, *kind), 0, std::nullopt);
+        if (!spot.found) continue;
+        const std::int32_t facing = direction_from_vector(float(spot.cell.x) + 0.5f - centre_x(area),
+                                                          float(spot.cell.z) + 0.5f - centre_y(area));
+        auto u = system->add_enemy_unit(kind, spot.cell, std::max(facing, 0), 1, level, false, false, true).unit;
+        if (!u) continue;
+        for (const info::conditioninf_t* c : conditions)
+            apply_condition(summoner, *u, *c, 0, effect->param(2), 0);
+        subject_of(*act, *u).hit_state = 2;
+        made.push_back(u);
+    }
+    finish(made, true, 2);
+    return true;
+}
+
 std::int32_t count_living_summoned(system_t& system)
 {
     std::int32_t count = 0;
@@ -385,6 +527,18 @@ std::int32_t e_summon_check(unit::unit_t& self, unit::unit_t&, const info::skill
     return limit < count ? 2 : 0;
 }
 
+std::int32_t y_summon_check(unit::unit_t& self, unit::unit_t&, const info::skillinf_t& effect, std::int32_t)
+{
+    const data::dungeon_run_value_t& run = data::dungeon_run_record()->ensure_decoded();
+    if (no_valet_mode || run.floor_summon_count >= 1) return 2;
+    if (run.floor_summon_flag) return 0;
+    const double max_hp = self.max_hp();
+    const double ratio = std::min(self.hp(), max_hp) / std::max(1.0, max_hp);
+    // Only a hurt unit calls: the chances are those below one third and below two thirds.
+    if (ratio >= 0.6666666666) return 2;
+    return roll_verdict(self, ratio < 0.3333333333 ? effect.fparam(1) : effect.fparam(0));
+}
+
 std::int32_t z_summon_check(unit::unit_t& self, unit::unit_t&, const info::skillinf_t& effect, std::int32_t)
 {
     auto* system = dynamic_cast<system_t*>(self.world);
@@ -395,10 +549,7 @@ std::int32_t z_summon_check(unit::unit_t& self, unit::unit_t&, const info::skill
     const double c = bound == 0 ? 1.0 : double(a - bound) / double(0 - bound);
     const double low = effect.fparam(0), high = effect.fparam(1);
     const double p = low == high ? low : low + (high - low) * c;
-    if (p >= 1.0) return 0;
-    if (!(p > 0.0)) return 2;
-    ai_t* ai = ai_of(self);
-    return ai && p > ai->random_d.canonical() ? 0 : 2;
+    return roll_verdict(self, p);
 }
 
 bool summon_t::before_compute(const targets_t&)
@@ -481,8 +632,10 @@ bool s_summon_t::before_compute(const targets_t&)
         summon_valet(*system, *act, made, kind, effect->id(), &position,
                      unit::cell_given(preferred) ? &preferred : nullptr, from_player ? 2 : 1, other_kind, &record);
     if (!u) return false;
-    if (const info::conditioninf_t* condition = info::find_conditioninf(effect->param(1)))
-        apply_condition(*user->unit, *u, *condition, 0, record_duration, 0);
+    if (const info::conditioninf_t* condition = info::find_conditioninf(effect->param(1))) {
+        const applied_condition_t given = apply_condition(*user->unit, *u, *condition, 0, record_duration, 0);
+        if (record) show_condition_change(*act, subject_of(*act, *u), *record, *condition, given.ids_before, true);
+    }
     mark_use_area(*act, *u);
     return true;
 }

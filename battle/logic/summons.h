@@ -1,7 +1,7 @@
 #pragma once
 // Units brought onto the floor in the middle of a use. The valet summons (kinds 12, 71) put
-// companions of the party down; the unit summons (kinds 13, 41, 77) make enemies around
-// the target, the party or the bosses, and `present_new_units` records how each one appears.
+// companions of the party down; the unit summons (kinds 13, 41, 73, 77) make enemies around
+// the target, the party, the user or the bosses, and `present_new_units` records how each one appears.
 #include "battle/logic/action.h"
 #include "battle/logic/streams.h"
 #include "battle/unit/unit.h"
@@ -92,17 +92,40 @@ public:
     bool apply(act::subject_t& subject, fighter_t& target) override;
 };
 
+// Kind 73: `param0` units of the floor's summon list or table around the user, the cells in
+// front of it first, each given up to two conditions.
+class y_summon_t : public base_call_t {
+public:
+    using base_call_t::base_call_t;
+    bool apply(act::subject_t& subject, fighter_t& target) override;
+};
+// The cells around `area` with the directions units placed there take, ordered from the
+// front of a unit facing `dir` (8 or more: no front, the cells in row order) round to its
+// back; of two cells as far from the front, the one on the counter-clockwise side first.
+std::vector<placed_cell_t> front_ring(const unit::rect_t& area, std::int32_t dir);
+
 // Living summoned units (side flag bit 8) of kinds that are not exempt.
 std::int32_t count_living_summoned(system_t& system);
 
 // Whether a unit may choose the summons: 0 yes, 2 passed over.
 std::int32_t e_summon_check(unit::unit_t& self, unit::unit_t& target, const info::skillinf_t& effect,
                             std::int32_t group_result);
+std::int32_t y_summon_check(unit::unit_t& self, unit::unit_t& target, const info::skillinf_t& effect,
+                            std::int32_t group_result);
 std::int32_t z_summon_check(unit::unit_t& self, unit::unit_t& target, const info::skillinf_t& effect,
                             std::int32_t group_result);
 
+// A summons that replaces the valets works on the party it places, never on the use's targets.
+struct replaces_targets_t : has_global_before_compute_t {
+    bool before_compute_all(targets_t& targets) override
+    {
+        targets.clear();
+        return before_compute(targets);
+    }
+};
+
 // Kind 12: the valets on the floor make way for the kind the use names.
-class summon_t : public action_t, public has_global_before_compute_t {
+class summon_t : public action_t, public replaces_targets_t {
 public:
     using action_t::action_t;
     bool before_compute(const targets_t& targets) override;
@@ -110,7 +133,7 @@ public:
 
 // Kind 75: the valets on the floor make way for one kind, named or drawn from a passive's
 // list, which gets a condition; while a DP-bound valet stands, the use dismisses it instead.
-class s_summon_t : public action_t, public has_global_before_compute_t {
+class s_summon_t : public action_t, public replaces_targets_t {
 public:
     using action_t::action_t;
     bool before_compute(const targets_t& targets) override;
