@@ -24,6 +24,7 @@
 #include "battle/logic/refresh.h"
 #include "battle/logic/repositioning.h"
 #include "battle/logic/run_values.h"
+#include "battle/logic/summons.h"
 #include "battle/logic/trap_laying.h"
 #include "battle/logic/warp.h"
 #include "battle/logic/zone_actions.h"
@@ -248,6 +249,22 @@ std::unique_ptr<action_t> make_trap_action(std::int32_t kind, act::action_t* ord
     }
 }
 
+// Kinds 12, 13, 41, 71, 73, 75 and 77: units brought onto the floor.
+std::unique_ptr<action_t> make_summons(std::int32_t kind, act::action_t* order, fighter_t* user, use_set_t* known_ids,
+                                       use_t* use, const info::skillinf_t* effect, const info::skillinf_t* base_skill)
+{
+    switch (kind) {
+    case effect_kind::summon: return std::make_unique<summon_t>(order, user, known_ids, use, effect, base_skill);
+    case effect_kind::call: return std::make_unique<call_t>(order, user, known_ids, use, effect, base_skill);
+    case effect_kind::e_summon: return std::make_unique<e_summon_t>(order, user, known_ids, use, effect, base_skill);
+    case effect_kind::r_summon: return std::make_unique<r_summon_t>(order, user, known_ids, use, effect, base_skill);
+    case effect_kind::y_summon: return std::make_unique<y_summon_t>(order, user, known_ids, use, effect, base_skill);
+    case effect_kind::s_summon: return std::make_unique<s_summon_t>(order, user, known_ids, use, effect, base_skill);
+    case effect_kind::z_summon: return std::make_unique<z_summon_t>(order, user, known_ids, use, effect, base_skill);
+    default: return nullptr;
+    }
+}
+
 } // namespace
 
 std::span<const effect_class_t> effect_kinds()
@@ -345,6 +362,7 @@ std::unique_ptr<action_t> make_logic_effect(act::action_t* order, fighter_t* use
         return item_or_floor;
     if (auto move = make_movement_action(of->kind, order, user, known_ids, use, effect, base_skill)) return move;
     if (auto trap = make_trap_action(of->kind, order, user, known_ids, use, effect, base_skill)) return trap;
+    if (auto summons = make_summons(of->kind, order, user, known_ids, use, effect, base_skill)) return summons;
     return make_pending_for(*of, order, user, known_ids, use, effect, base_skill);
 }
 

@@ -61,6 +61,13 @@ inline constexpr std::int32_t add_trap = 59;
 inline constexpr std::int32_t add_trap_fr = 63;
 inline constexpr std::int32_t usage_rate = 65;
 inline constexpr std::int32_t add_trap_ex = 66;
+inline constexpr std::int32_t summon = 12;
+inline constexpr std::int32_t call = 13;
+inline constexpr std::int32_t e_summon = 41;
+inline constexpr std::int32_t r_summon = 71;
+inline constexpr std::int32_t y_summon = 73;
+inline constexpr std::int32_t s_summon = 75;
+inline constexpr std::int32_t z_summon = 77;
 inline constexpr std::int32_t last = 85;
 } // namespace effect_kind
 

@@ -16,6 +16,7 @@
 #include "battle/logic/oust.h"
 #include "battle/logic/refresh.h"
 #include "battle/logic/repair_worth.h"
+#include "battle/logic/summons.h"
 #include "battle/logic/trap_laying.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/logic/use.h"
@@ -97,6 +98,9 @@ evaluator_t evaluator_for_kind(std::int32_t kind)
     case effect_kind::add_trap: return evaluate_add_trap;
     case effect_kind::add_trap_fr: return evaluate_add_trap_fr;
     case effect_kind::usage_rate: return evaluate_usage_rate;
+    case effect_kind::e_summon: return e_summon_check;
+    case effect_kind::y_summon: return y_summon_check;
+    case effect_kind::z_summon: return z_summon_check;
     default: return nullptr;
     }
 }

@@ -249,7 +249,7 @@ TEST_F(executor_test, HitScanAndTheOrdersOutcome)
         {"an attack strikes; its own global result is not the order's", 2, hit_test, 0, false, 2, 2, false},
         {"a row for the player only reaches nothing", 3, 0, 0x03, false, 0, 0, false},
         {"a trap's use without flag_b misses and settles", 3, 0, 0, true, 1, 0, false},
-        {"a global row marks the order; a hit leaves the mark", 12, 0, 0, false, 2, 1, false},
+        {"a global row marks the order; a hit leaves the mark", 71, 0, 0, false, 2, 1, false},
     };
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.name);
