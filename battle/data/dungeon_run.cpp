@@ -309,7 +309,8 @@ void read_battle_state(const hvdl_node_t& root, battle_state_record_t& b)
     keep(root[5], b.player_dir);
     const hvdl_node_t queue = root[6];
     for (std::size_t i = 0; queue.is_array() && i < queue.size(); ++i)
-        if (const std::uint32_t v = hvdl_node_to_uint_or(queue[i], no_value); v != no_value) b.youkon_gains.push_back(v);
+        if (const std::uint32_t v = hvdl_node_to_uint_or(queue[i], no_value); v != no_value)
+            b.youkon_gains.push_back(v);
     keep(root[7], b.kind_serial);
     const hvdl_node_t by_key = root[8];
     for (std::size_t i = 0; by_key.is_array() && i < by_key.size(); ++i) {
