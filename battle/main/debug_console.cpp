@@ -1,6 +1,7 @@
 #include "battle/main/debug_console.h"
 
 #include "app/main_window.h"
+#include "app/settings.h"
 #include "base/log.h"
 #include "battle/act/playback.h"
 #include "battle/data/game_records.h"
@@ -389,7 +390,7 @@ bool escape_exit(main_node_t& node, inputter::state_t& state)
     const bool escape = (di.keyboard_state[DIK_ESCAPE] & 0x80) && !(di.keyboard_prev[DIK_ESCAPE] & 0x80);
     const bool right = (di.mouse_state.buttons[1] & 0x80) && !(di.mouse_state.buttons_prev[1] & 0x80);
     const bool pad = (di.pad_state.state.rgbButtons[1] & 0x80) && !(di.pad_state.prev.rgbButtons[1] & 0x80) &&
-                     di.current_pad.number < 0;
+                     app::input_device_kind() == 0;
     if (!escape && !right && !pad) return false;
     state.accepts_input = 0;
     play_se(system, "se002");

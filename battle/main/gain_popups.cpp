@@ -86,28 +86,32 @@ template <class T> T take_distinct(std::vector<T>& list)
     return first;
 }
 
+// One event per distinct pair of the list, which ends up empty; `body` runs with the pair's
+// two values when the event is carried out.
+template <class T, class U, class Body>
+bool present_pairs(system_t& system, std::vector<std::pair<T, U>>& list, const char* name, bool wait_first, Body body)
+{
+    if (list.empty()) return false;
+    batch_t batch(system);
+    while (!list.empty()) {
+        const std::pair<T, U> taken = take_distinct(list);
+        batch.add(
+            name, [body, taken] { body(taken.first, taken.second); }, wait_first);
+    }
+    batch.finish();
+    return true;
+}
+
 } // namespace
 
 bool play_capture_popups(system_t& system)
 {
-    auto& captures = data::battle_state_record()->captures;
-    if (captures.empty()) return false;
-    batch_t batch(system);
-    while (!captures.empty()) {
-        const auto taken = take_distinct(captures);
-        const std::int32_t kind = taken.first;
-        const std::uint32_t cell = taken.second;
-        batch.add(
-            "capture",
-            [&system, kind, cell] {
-                auto& iface = *system.interface;
-                iface.secondary_container.push(iface.command("pop_unit", at_cell(cell, {double(kind)})));
-                set_script_variable("BtlArg0", std::uint32_t(kind));
-            },
-            true);
-    }
-    batch.finish();
-    return true;
+    return present_pairs(system, data::battle_state_record()->captures, "capture", true,
+                         [&system](std::int32_t kind, std::uint32_t cell) {
+                             auto& iface = *system.interface;
+                             iface.secondary_container.push(iface.command("pop_unit", at_cell(cell, {double(kind)})));
+                             set_script_variable("BtlArg0", std::uint32_t(kind));
+                         });
 }
 
 bool play_youkon_popups(system_t& system)
@@ -136,22 +140,15 @@ bool play_youkon_popups(system_t& system)
 
 bool play_kotodama_popups(system_t& system)
 {
-    auto& gains = data::battle_state_record()->kotodama_gains;
-    if (gains.empty()) return false;
-    batch_t batch(system);
-    while (!gains.empty()) {
-        const auto taken = take_distinct(gains);
-        const std::uint32_t id = taken.first, cell = taken.second;
-        batch.add("kotodama", [&system, id, cell] {
-            log_line(system, log_line_t(bt_text_plain(kotodama_line)).add_game_id(id).to_string().str());
-            auto& iface = *system.interface;
-            iface.secondary_container.push(iface.command("pop_image", at_cell(cell, {double(id)})));
-            set_script_variable("BtlArg0", id & 0xFFFFu);
-            set_script_variable("BtlArg1", (id >> 20) & 15u);
-        });
-    }
-    batch.finish();
-    return true;
+    return present_pairs(system, data::battle_state_record()->kotodama_gains, "kotodama", false,
+                         [&system](std::uint32_t id, std::uint32_t cell) {
+                             log_line(system,
+                                      log_line_t(bt_text_plain(kotodama_line)).add_game_id(id).to_string().str());
+                             auto& iface = *system.interface;
+                             iface.secondary_container.push(iface.command("pop_image", at_cell(cell, {double(id)})));
+                             set_script_variable("BtlArg0", id & 0xFFFFu);
+                             set_script_variable("BtlArg1", (id >> 20) & 15u);
+                         });
 }
 
 void play_gain_popups(main_node_t& node, inputter::state_t& state)

@@ -195,6 +195,26 @@ TEST_F(debug_console_test, WinWithoutAnExitClearsTheEnemiesOrIsRefused)
     EXPECT_EQ(state.accepts_input, 1);
 }
 
+TEST_F(debug_console_test, WinLeavesThroughTheFloorsExit)
+{
+    static halvex::info::unitinf_t exit_kind = [] {
+        halvex::info::unitinf_t r{};
+        r.set(0, 0x01000003);
+        r.set(12, 3);
+        r.set(32, 2);
+        return r;
+    }();
+    units::ltrap_spawn_args_t args(battle.get(), counter, &exit_kind, {1, 1});
+    args.no = std::int32_t(0x80000003u);
+    battle->lowers.add(units::make_ltrap(args));
+    foe(mains::enemy_kind, {8, 8});
+    EXPECT_TRUE(type("win"));
+    EXPECT_EQ(result().result, 4);
+    EXPECT_EQ(std::uint32_t(result().value), 0x80000003u) << "the exit's own kind";
+    EXPECT_EQ(sounds(), strings{"se001"});
+    EXPECT_EQ(battle->units.size(), 2u) << "the enemies stay";
+}
+
 TEST_F(debug_console_test, RadarWordsToggleTheirLayers)
 {
     auto& layers = battle->view_settings.radar_layers;
