@@ -45,6 +45,8 @@ void copy_result_values(data::battle_result_t& to, const data::battle_result_t& 
 struct console_hooks_t {
     // The scenario engine's save switch fills this: toggles it and answers the new state.
     std::function<bool()> toggle_save;
+    // The Interface's own listing for the state dump fills this: lines ending with "\r\n".
+    std::function<std::string()> interface_listing;
 };
 console_hooks_t& console_hooks();
 
