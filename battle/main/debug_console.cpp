@@ -52,7 +52,6 @@ constexpr std::uint32_t max_mp_variable = 14, target_floor_variable = 33;
 constexpr std::size_t dump_piece = 16383, wrap_width = 150;
 const char* const separator = "-------------------------";
 
-
 std::uint16_t type_word_of(std::uint32_t floor_word)
 {
     return std::uint16_t(floor_word >> 16);
@@ -316,8 +315,8 @@ void log_route(system_t& system, const unit::unit_t& player, const pointer_t& po
     line.imbue(make_dump_locale());
     for (const stratum::grid_no cell : floor->find_path(from, to, {})) {
         const bool inside = cell >= 0 && std::uint32_t(cell) < stratum::dimensions.cell_count;
-        const stratum::grid_point_t p = inside ? stratum::cell_point(std::uint32_t(cell))
-                                               : stratum::grid_point_t{INT_MIN, INT_MIN};
+        const stratum::grid_point_t p =
+            inside ? stratum::cell_point(std::uint32_t(cell)) : stratum::grid_point_t{INT_MIN, INT_MIN};
         write_point(line, p.x, p.z);
         line << ", ";
     }
@@ -507,7 +506,8 @@ void dump_unit(dump_writer_t& w, const unit::unit_t& u)
             << " DP:" << player->clamp_to_gauge(player->raw_gauge()) << "/" << player->gauge_max();
     }
     if (valet) out << " order:" << valet->chain_key << (valet->out ? ".devil" : "");
-    if (enemy) write_joined(out, " item:", enemy->status().carried, [&](const data::item_t& i) { out << item_name(i); });
+    if (enemy)
+        write_joined(out, " item:", enemy->status().carried, [&](const data::item_t& i) { out << item_name(i); });
     write_joined(out, " condition:", u.held_conditions(), [&](std::int32_t id) { out << bt_text_get(1, id).str(); });
     if (const logic::log_t* controller = u.logic_if_made())
         write_joined(out, " history:", controller->history, [&](std::int32_t cell) {
@@ -538,9 +538,9 @@ void dump_unit(dump_writer_t& w, const unit::unit_t& u)
 
 void dump_floor_object(dump_writer_t& w, const unit::lower_t& object)
 {
-    static const std::pair<std::uint32_t, const char*> exits[] = {
-        {0x80000001u, " next"},  {0x80000002u, " skip"},    {0x80000003u, " exit"},
-        {0x80000005u, " exit2"}, {0x80000007u, " retreat"}, {0x80000008u, " rescue"}};
+    static const std::pair<std::uint32_t, const char*> exits[] = {{0x80000001u, " next"},    {0x80000002u, " skip"},
+                                                                  {0x80000003u, " exit"},    {0x80000005u, " exit2"},
+                                                                  {0x80000007u, " retreat"}, {0x80000008u, " rescue"}};
     auto& out = w.out;
     const auto r = object.area();
     out << object.name().str() << " Pos:";

@@ -5,8 +5,16 @@
 #include "base/log.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
+#include "battle/floor/floor.h"
+#include "battle/floor/pointer.h"
+#include "battle/info/tables.h"
 #include "battle/main/debug_console.h"
 #include "battle/main/main_node.h"
+#include "battle/text/bt_text.h"
+#include "battle/unit/logic.h"
+#include "battle/unit/lower.h"
+#include "battle/unit/npc.h"
+#include "battle/unit/valet.h"
 #include "core/inputter/node.h"
 #include "graphics/input/di_application.h"
 #include "main_fixture.h"
@@ -21,7 +29,7 @@ using namespace halvex::battle;
 
 namespace {
 
-constexpr std::int32_t next_exit = std::int32_t(0x80000001u);
+constexpr std::int32_t next_exit = std::int32_t(0x80000001u), fruit_kind = 0x6000004, key_kind = 0x6000010;
 
 struct log_capture_t {
     std::string path;
@@ -51,6 +59,12 @@ protected:
                      record_builder(180).i32(0, 3012).i32(4, 4).u32(12, 12),
                      record_builder(180).i32(0, 4001).u32(12, 1),
                      record_builder(180).i32(0, 5001).u32(168, halvex::info::floorinf_t::no_experience_bit)});
+        // The kinds the console's tests place, with the fruit it lays.
+        write_table("btUnit", 76,
+                    {units::kind_row(units::player_kind, 0, 30, 1), units::kind_row(mains::enemy_kind, 1, 100),
+                     units::kind_row(units::valet_kind, 0, 40), units::kind_row(fruit_kind, 6, 0),
+                     units::kind_row(key_kind, 6, 0).u8(68, 0x40)});
+        halvex::info::unit_table().unload();
         player = player_at_turn();
         install_main_maker();
         battle->start_main_loop(player);
@@ -321,4 +335,112 @@ TEST(dump_writer_test, LongDumpsGoOutInPiecesAndNamesWrap)
     }
     log_enabled = was;
     EXPECT_LT(w.out.str().size(), 16384u + 12) << "the text was handed on past 16383 characters";
+}
+
+TEST_F(debug_console_test, TheStateDumpDescribesUnitsAndFloorObjects)
+{
+    halvex::battle::bt_text_table_t texts;
+    texts.set(1, 0x24000009, {"Sleep"});
+    texts.set(1, 0x24000003, {"Poison"});
+    halvex::battle::set_bt_text_source(&texts);
+    auto valet = std::static_pointer_cast<units::valet_unit_t>(companion({6, 5}));
+    valet->chain_key = 2;
+    valet->out = 1;
+    valet->valet_id = 0;
+    auto rat = std::static_pointer_cast<units::enemy_unit_t>(foe(mains::enemy_kind, {8, 8}));
+    rat->flags |= 0x200 | 0x004;
+    for (const std::int32_t id : {0x24000009, 0x24000003, 0x24000003})
+        rat->conditions_mut().emplace(7, halvex::data::condition_entry_t{.condition_id = id});
+    rat->edit_status().money = 30;
+    rat->edit_status().has_money = true;
+    rat->logic()->history = {halvex::stratum::cell_index({8, 8}), halvex::stratum::cell_index({7, 8})};
+    static halvex::info::unitinf_t trap_kind = [] {
+        halvex::info::unitinf_t r{};
+        r.set(0, 0x01000003);
+        r.set(12, 3);
+        return r;
+    }();
+    units::ltrap_spawn_args_t args(battle.get(), counter, &trap_kind, {2, 3});
+    args.no = 0x1234ab;
+    args.rem = 2;
+    args.ext = true;
+    battle->lowers.add(units::make_ltrap(args));
+
+    texts.set(1, key_kind, {"Key"});
+    texts.set(1, fruit_kind, {"Fruit"});
+    auto& bag = halvex::data::game_records().items.edit().items;
+    for (const std::int32_t id : {fruit_kind, key_kind})
+        bag.push_back(halvex::data::item_t::make(info_table_find(id), 2));
+
+    log_capture_t log;
+    type("log");
+    halvex::battle::set_bt_text_source(nullptr);
+    const std::string text = log.text();
+    const auto line_of = [&](const std::string& start) {
+        const auto at = text.find(start);
+        return at == std::string::npos ? std::string() : text.substr(at, text.find('\r', at) - at);
+    };
+    const std::string bar = "-------------------------\r\n";
+    const auto carried = text.find(bar) + bar.size();
+    EXPECT_EQ(text.substr(carried, text.find(bar, carried) - carried), "Key\r\n") << "only the key item is listed";
+    const std::string valet_line = line_of(valet->name().str() + " Pos:(6,5)");
+    EXPECT_NE(valet_line.find(" order:2.devil"), std::string::npos) << valet_line;
+    EXPECT_NE(valet_line.find(" ungained"), std::string::npos) << valet_line;
+    const std::string rat_line = line_of(rat->name().str() + " Pos:(8,8)");
+    EXPECT_NE(rat_line.find(" condition:Poison,Sleep history:(8,8),(7,8) Money:30 mutant(f) boss"), std::string::npos)
+        << rat_line;
+    EXPECT_GT(text.find(valet_line), text.find(rat_line)) << "devil companions come last";
+    EXPECT_NE(text.find(" Pos:(2,3) no:1234ab remain:2 hide\r\n"), std::string::npos) << text;
+    for (const char* header : {"\r\nitem", "\r\nextra", "\r\ntrap", "\r\nstopper"})
+        EXPECT_NE(text.find(header), std::string::npos) << header;
+}
+
+TEST_F(debug_console_test, SweetFruitLandsAtThePlayersFeet)
+{
+    EXPECT_FALSE(type("SweetFruit"));
+    EXPECT_EQ(sounds(), strings{"se001"});
+    ASSERT_EQ(battle->lowers.entries.size(), 1u);
+    const auto& fruit = *battle->lowers.entries.front().object;
+    EXPECT_EQ(fruit.race->key(), fruit_kind);
+    EXPECT_EQ(fruit.area()[0], 5);
+    EXPECT_EQ(fruit.area()[1], 5);
+    EXPECT_EQ(state.accepts_input, 0);
+
+    battle->interface->secondary_container.clear();
+    battle->units.erase(player->id);
+    battle->player_cache.reset();
+    EXPECT_FALSE(type("sweetfruit"));
+    EXPECT_EQ(sounds(), strings{"se003"}) << "no player to drop it by";
+    EXPECT_EQ(battle->lowers.entries.size(), 1u);
+}
+
+TEST_F(debug_console_test, RouteLogsThePathToThePointerAfterOutHadItsTurn)
+{
+    EXPECT_TRUE(type("rout")) << "typed letter by letter, the word ends with \"out\" first";
+    EXPECT_EQ(result().result, 2);
+    halvex::data::reset_result_cache();
+    battle->interface->secondary_container.clear();
+
+    // One room over columns 3 to 8 of rows 4 to 6.
+    battle->floor_holder.release();
+    const xorshift128_state_t random{};
+    ASSERT_TRUE(battle->floor_holder.create(&random, nullptr, nullptr, [](ROGUE::CRogueMap& map) {
+        map.tile_width = map.tile_height = 10;
+        for (int z = 0; z < 10; ++z)
+            for (int x = 0; x < 10; ++x)
+                map.tiles.push_back(x >= 3 && x <= 8 && z >= 4 && z <= 6
+                                        ? ROGUE::TileInfo{-1, ROGUE::tile_room, 1, 1, 0, 0, 0}
+                                        : ROGUE::TileInfo{-1, ROGUE::tile_rock, 0, 0, 0, 0, 0});
+        map.tile_rooms.resize(1);
+    }));
+    node->pointer->cell = {7, 5};
+    {
+        log_capture_t log;
+        EXPECT_FALSE(type("route"));
+        EXPECT_NE(log.text().find("@ROUTE\tserial:3007"), std::string::npos);
+        EXPECT_NE(log.text().find("(5,5), (7,5), "), std::string::npos) << log.text();
+    }
+    EXPECT_EQ(sounds(), strings{"se001"});
+    EXPECT_EQ(state.accepts_input, 0);
+    battle->floor_holder.release();
 }
