@@ -291,6 +291,14 @@ void write_point(std::ostream& out, std::int32_t x, std::int32_t z)
     out << "(" << x << "," << z << ")";
 }
 
+// A cell as a point; a cell off the floor as (INT_MIN, INT_MIN).
+void write_cell(std::ostream& out, stratum::grid_no cell)
+{
+    const bool inside = cell >= 0 && std::uint32_t(cell) < stratum::dimensions.cell_count;
+    const stratum::grid_point_t p = inside ? stratum::cell_point(std::uint32_t(cell)) : stratum::grid_point_t{};
+    write_point(out, p.x, p.z);
+}
+
 // A fruit at the player's feet; false without a player, a record or a placed item.
 bool place_sweetfruit(system_t& system, const unit::unit_t* player)
 {
@@ -314,10 +322,7 @@ void log_route(system_t& system, const unit::unit_t& player, const pointer_t& po
     std::ostringstream line;
     line.imbue(make_dump_locale());
     for (const stratum::grid_no cell : floor->find_path(from, to, {})) {
-        const bool inside = cell >= 0 && std::uint32_t(cell) < stratum::dimensions.cell_count;
-        const stratum::grid_point_t p =
-            inside ? stratum::cell_point(std::uint32_t(cell)) : stratum::grid_point_t{INT_MIN, INT_MIN};
-        write_point(line, p.x, p.z);
+        write_cell(line, cell);
         line << ", ";
     }
     logstream_instance() << line.str() << log_endl;
@@ -510,11 +515,7 @@ void dump_unit(dump_writer_t& w, const unit::unit_t& u)
         write_joined(out, " item:", enemy->status().carried, [&](const data::item_t& i) { out << item_name(i); });
     write_joined(out, " condition:", u.held_conditions(), [&](std::int32_t id) { out << bt_text_get(1, id).str(); });
     if (const logic::log_t* controller = u.logic_if_made())
-        write_joined(out, " history:", controller->history, [&](std::int32_t cell) {
-            const bool inside = cell >= 0 && std::uint32_t(cell) < stratum::dimensions.cell_count;
-            const stratum::grid_point_t p = inside ? stratum::cell_point(std::uint32_t(cell)) : stratum::grid_point_t{};
-            write_point(out, p.x, p.z);
-        });
+        write_joined(out, " history:", controller->history, [&](std::int32_t cell) { write_cell(out, cell); });
     if (player) out << " Money:" << data::signed_variable_at(3);
     if (enemy && enemy->status().has_money && enemy->status().money > 0) out << " Money:" << enemy->status().money;
     const std::int32_t flags = u.flags;
