@@ -261,20 +261,20 @@ void battle_state_record_replace(std::unique_ptr<battle_state_record_t> record)
 void write_battle_state(hvdl_writer_t::scope_t& r, const battle_state_record_t& b)
 {
     r.put_int(b.last_tp);
-    if (b.pairs.empty()) {
+    if (b.captures.empty()) {
         r.write_null();
     } else {
         auto a = r.open_array();
         a.put_uint(2);
-        for (const auto& [first, second] : b.pairs)
+        for (const auto& [first, second] : b.captures)
             a.put_int(first).put_uint(second);
     }
     r.put_bool(b.player_set).put_int(b.player_serial).put_uint(b.player_cell).put_int(b.player_dir);
-    if (b.queue.empty()) {
+    if (b.youkon_gains.empty()) {
         r.write_null();
     } else {
         auto a = r.open_array();
-        for (std::uint32_t v : b.queue)
+        for (std::uint32_t v : b.youkon_gains)
             a.put_uint(v);
     }
     r.put_int(b.kind_serial);
@@ -300,7 +300,7 @@ void read_battle_state(const hvdl_node_t& root, battle_state_record_t& b)
             for (std::int64_t i = 1; i < count - n + 1; i += n) {
                 const std::int32_t a = hvdl_node_to_int_or(pairs[std::size_t(i)], 0);
                 const std::uint32_t second = hvdl_node_to_uint_or(pairs[std::size_t(i + 1)], no_value);
-                if (a != 0 && second != no_value) b.pairs.emplace_back(a, second);
+                if (a != 0 && second != no_value) b.captures.emplace_back(a, second);
             }
     }
     keep(root[2], b.player_set);
@@ -309,7 +309,8 @@ void read_battle_state(const hvdl_node_t& root, battle_state_record_t& b)
     keep(root[5], b.player_dir);
     const hvdl_node_t queue = root[6];
     for (std::size_t i = 0; queue.is_array() && i < queue.size(); ++i)
-        if (const std::uint32_t v = hvdl_node_to_uint_or(queue[i], no_value); v != no_value) b.queue.push_back(v);
+        if (const std::uint32_t v = hvdl_node_to_uint_or(queue[i], no_value); v != no_value)
+            b.youkon_gains.push_back(v);
     keep(root[7], b.kind_serial);
     const hvdl_node_t by_key = root[8];
     for (std::size_t i = 0; by_key.is_array() && i < by_key.size(); ++i) {

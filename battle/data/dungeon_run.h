@@ -127,8 +127,12 @@ struct battle_state_record_t {
     // that followed a placement keeps the serial it saw, so it does not follow it twice.
     std::int32_t player_serial = 0, kind_serial = 0;
     pair_map_t kind_placements; // kind id -> {cell index, direction}
-    std::vector<std::pair<std::int32_t, std::uint32_t>> pairs;
-    std::deque<std::uint32_t> queue;
+    // The gains of the turn, presented as pop-ups once the player may act again: captured
+    // kinds {unit info id, cell index}, youkon picked up (one cell index each) and kotodama
+    // found {kotodama game id, cell index}. Captures and youkon are saved; kotodama are not.
+    std::vector<std::pair<std::int32_t, std::uint32_t>> captures;
+    std::deque<std::uint32_t> youkon_gains;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> kotodama_gains;
     std::vector<std::uint32_t> unsaved;
 };
 battle_state_record_t* battle_state_record();

@@ -97,7 +97,7 @@ void note_capture_point(battle::system_t* system, std::int32_t kind_id, const un
     std::shared_ptr<unit::unit_t> player = system ? system->get_player_unit() : nullptr;
     const unit::rect_t& a = player ? player->area_ : captured.area_;
     const std::int32_t cell = stratum::float_cell_index(stratum::rect_center({a[0], a[1], a[2], a[3]}));
-    data::battle_state_record()->pairs.emplace_back(kind_id, std::uint32_t(cell));
+    data::battle_state_record()->captures.emplace_back(kind_id, std::uint32_t(cell));
 }
 
 } // namespace

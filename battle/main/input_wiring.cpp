@@ -3,8 +3,10 @@
 #include "battle/data/game_records.h"
 #include "battle/logic/range_stand_in.h"
 #include "battle/logic/standing.h"
+#include "battle/main/debug_console.h"
 #include "battle/main/dungeon_io.h"
 #include "battle/main/floor_step.h"
+#include "battle/main/gain_popups.h"
 #include "battle/main/input_hooks.h"
 #include "battle/main/main_node.h"
 #include "battle/main/player_commands.h"
@@ -40,6 +42,8 @@ input_hooks_t input_hooks_t::wired()
     };
     h.floor_object_step = [](main_node_t& node, state_t& state) { return battle::floor_object_step(node, state); };
     h.queued_uses = run_queued_uses;
+    h.gain_popups = play_gain_popups;
+    h.debug_console = run_debug_console;
     h.step_direction = [](unit::unit_t& player, std::int32_t dir, float) {
         return logic::rect_step(player, dir, logic::stand_mode::player) ? dir : -1;
     };

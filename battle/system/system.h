@@ -516,6 +516,17 @@ public:
     // Set while a floor is prepared; the floor start presentation runs once and lets it go.
     std::shared_ptr<void> floor_start_pending;
     turn_view_t turn_view;
+    // What the radar shows: its layer bits (0 map, 1 units, 2 portals, 3 traps, 4 fountains,
+    // 5 items), the value handed to the radar display, and whether the level keys work
+    // without the console key.
+    struct view_settings_t {
+        std::uint32_t radar_layers = 0;
+        std::int32_t radar_display = 0;
+        bool level_keys = false;
+    } view_settings;
+    void refresh_view_settings() { view_settings.radar_display = std::int32_t(view_settings.radar_layers); }
+    // Set at creation: Escape, the right button or pad button 2 end the floor.
+    bool escape_option = false;
     std::string checkpoint_caption;
     // Kept for the state record (battle_state.h).
     saved_state_t saved_state;

@@ -73,8 +73,8 @@ TEST_F(PartyDungeonTest, SaveWithPartyRunAndBattleStateRoundTripsByteForByte)
     run.hug_source = {12, 0x0200};
     EXPECT_TRUE(mark_item_state(0x21000001));
     auto& b = *battle_state_record();
-    b.pairs = {{5, 7}, {6, 8}};
-    b.queue = {1, 2};
+    b.captures = {{5, 7}, {6, 8}};
+    b.youkon_gains = {1, 2};
     b.kind_placements[4] = {5u, 6};
 
     const bytes_t first = save();
@@ -93,7 +93,7 @@ TEST_F(PartyDungeonTest, SaveWithPartyRunAndBattleStateRoundTripsByteForByte)
     EXPECT_EQ(item_state_of(0x21000001), (item_state_t{2, 1}));
     EXPECT_EQ(party_record()->ensure_decoded().units.at(0x20000005).ensure_decoded().hp, 12.0);
     EXPECT_EQ(party_record()->ensure_decoded().conditions.size(), 1u);
-    EXPECT_EQ(battle_state_record()->pairs.size(), 2u);
+    EXPECT_EQ(battle_state_record()->captures.size(), 2u);
     EXPECT_EQ(battle_state_record()->kind_placements.at(4).second, 6);
     set_run_clock(nullptr);
 }
@@ -158,7 +158,7 @@ TEST_F(PartyDungeonTest, BattleStatePairsReadWithTheirStride)
         });
         battle_state_record_t record;
         read_battle_state(hvdl_deserialize(bytes).root, record);
-        EXPECT_EQ(record.pairs, c.expected);
+        EXPECT_EQ(record.captures, c.expected);
         EXPECT_EQ(record.player_cell, 0xFFFFFFFFu) << "a missing element keeps the reset value";
     }
 }

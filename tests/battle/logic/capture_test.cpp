@@ -152,7 +152,7 @@ TEST_F(capture_test, ACertainCaptureJoinsANewKind)
     EXPECT_EQ(subject(*target).removal_kind, 1);
     EXPECT_FALSE(target->holds_condition(cond_x));
     EXPECT_EQ(lines(), std::vector<std::string>{"L232"});
-    const auto& captures = halvex::data::battle_state_record()->pairs;
+    const auto& captures = halvex::data::battle_state_record()->captures;
     ASSERT_EQ(captures.size(), 1u);
     EXPECT_EQ(captures[0].first, sure_valet);
     EXPECT_EQ(captures[0].second, std::uint32_t(5 + 5 * 20)) << "noted where the player stands";

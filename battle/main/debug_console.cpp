@@ -1,0 +1,765 @@
+#include "battle/main/debug_console.h"
+
+#include "app/main_window.h"
+#include "app/settings.h"
+#include "base/log.h"
+#include "battle/act/playback.h"
+#include "battle/data/game_records.h"
+#include "battle/data/indexed_variables.h"
+#include "battle/data/item.h"
+#include "battle/data/levels.h"
+#include "battle/floor/floor.h"
+#include "battle/floor/geometry.h"
+#include "battle/floor/pointer.h"
+#include "battle/info/dropped_tables.h"
+#include "battle/info/id_texts.h"
+#include "battle/info/records.h"
+#include "battle/info/tables.h"
+#include "battle/keycfg/binding_queries.h"
+#include "battle/main/floor_clearing.h"
+#include "battle/main/main_node.h"
+#include "battle/main/node_orderings.h"
+#include "battle/system/floor_load.h"
+#include "battle/system/population.h"
+#include "battle/system/system.h"
+#include "battle/text/bt_text.h"
+#include "battle/unit/logic.h"
+#include "battle/unit/lower.h"
+#include "battle/unit/npc.h"
+#include "battle/unit/player.h"
+#include "battle/unit/valet.h"
+#include "core/inputter/node.h"
+#include "graphics/input/di_application.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <locale>
+#include <regex>
+
+namespace halvex::battle {
+
+namespace {
+
+constexpr std::int32_t next_exit = std::int32_t(0x80000001u), skip_exit = std::int32_t(0x80000002u);
+// A floor whose defeats give no experience keeps levels as they are.
+constexpr std::uint32_t fixed_level_floor = info::floorinf_t::no_experience_bit;
+constexpr std::int32_t sweetfruit_id = 0x6000004;
+constexpr std::uint32_t max_mp_variable = 14, target_floor_variable = 33;
+constexpr std::size_t dump_piece = 16383, wrap_width = 150;
+const char* const separator = "-------------------------";
+
+std::uint16_t type_word_of(std::uint32_t floor_word)
+{
+    return std::uint16_t(floor_word >> 16);
+}
+
+void play_se(system_t& system, const char* name)
+{
+    auto& iface = *system.interface;
+    auto se = iface.command("play_se", {1.0});
+    se->text = name;
+    iface.secondary_container.push(se);
+}
+
+bool app_key_held()
+{
+    return (di_application().keyboard_state[DIK_APPS] & 0x80) != 0;
+}
+
+data::battle_result_t& edit_result()
+{
+    return data::game_records().result.edit();
+}
+
+void end_node(main_node_t& node)
+{
+    if (node.attached()) node.kill();
+}
+
+void show(system_t& system, const char* what, std::vector<double> values)
+{
+    auto& iface = *system.interface;
+    iface.secondary_container.push(iface.command(what, std::move(values)));
+}
+
+bool fixed_level(system_t& system)
+{
+    const info::floorinf_t* record = system.floor_state.record;
+    return record && (record->flags() & fixed_level_floor) != 0;
+}
+
+std::shared_ptr<unit::player_unit_t> player_of(system_t& system)
+{
+    return system.get_player_unit();
+}
+
+template <class F> void for_each_valet(system_t& system, F&& visit)
+{
+    for (const auto& [key, u] : system.units)
+        if (auto* valet = dynamic_cast<unit::valet_unit_t*>(u.get())) visit(*valet);
+}
+
+// HP, MP, TP and DP to their maxima for the player; the valets and the party members at
+// rest alike. Members at 0 HP stay down.
+void full_heal(main_node_t& node, inputter::state_t& state)
+{
+    system_t& system = *node.system;
+    if (const auto player = player_of(system)) {
+        player->set_hp(player->max_hp(), false, 0.0);
+        show(system, "show_hp", {double(player->id), player->hp(), player->max_hp()});
+        player->set_mp(player->get_max_mp());
+        show(system, "show_mp", {double(player->get_mp()), double(player->get_max_mp())});
+        player->set_tp(player->tp_cap());
+        show(system, "show_tp", {double(player->get_tp()), double(player->tp_cap())});
+        player->set_gauge(player->gauge_max());
+        show(system, "show_dp", {double(int(player->clamp_to_gauge(player->raw_gauge())))});
+    }
+    const valet_update_context_t context{system, system.interface->secondary_container};
+    for_each_valet(system, [&](unit::valet_unit_t& valet) {
+        if (valet.hp() >= 1.0) valet_full_hp(context, valet);
+    });
+    state.accepts_input = 0;
+    play_se(system, "se001");
+}
+
+void change_level(main_node_t& node, inputter::state_t& state, std::int32_t delta, const char* label)
+{
+    system_t& system = *node.system;
+    if (fixed_level(system)) return;
+    log_state_line(system, label);
+    if (const auto player = player_of(system)) {
+        const int before = player->level();
+        player->console_set_level(before + delta);
+        if (player->level() != before) show(system, "show_level", {double(player->id), double(player->level())});
+    }
+    full_heal(node, state);
+}
+
+// The number before "f" of a floor jump; 0 when the text is no jump, -1 when the number is too
+// large for a floor id.
+std::int64_t typed_floor_number()
+{
+    static const std::regex pattern("(\\d+)[fF]$");
+    std::cmatch match;
+    if (!std::regex_search(static_cast<const char*>(app::typed_chars), match, pattern)) return 0;
+    const std::string digits = match[1].str();
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) return 0;
+    // Any floor of the block lies below 1000 above its base.
+    if (digits.size() - first > 9) return -1;
+    return std::stoll(digits.substr(first));
+}
+
+// -1 when the text is no jump, 0 when the jump was refused, 1 when the node ended.
+std::int32_t floor_jump(main_node_t& node, inputter::state_t& state)
+{
+    const std::size_t length = std::strlen(app::typed_chars);
+    if (length == 0 || (app::typed_chars[length - 1] | 0x20) != 'f') return -1;
+    const std::int64_t n = typed_floor_number();
+    if (n == 0) return -1;
+    app::typed_chars[0] = '\0';
+    system_t& system = *node.system;
+    const floor_state_t& floor = system.floor_state;
+    const std::uint16_t type_word = type_word_of(floor.word);
+    const std::int64_t base = std::int64_t(floor.serial / 1000) * 1000;
+    const std::int64_t wanted = base - 1 + n;
+    const info::floorinf_t* target = nullptr;
+    if ((type_word & 0x8000) == 0 && (type_word & 0xFF) == 0 && floor.serial >= 0 && n > 0 && wanted < INT32_MAX)
+        target = floorinf_upper_bound(std::int32_t(wanted));
+    if (!target || target->key() / 1000 != floor.serial / 1000) {
+        play_se(system, "se003");
+        return 0;
+    }
+    data::battle_result_t& result = edit_result();
+    if (result.value == skip_exit) {
+        play_se(system, "se003");
+        return 0;
+    }
+    auto& log = logstream_instance();
+    log << "@" << n << "F" << log_endl;
+    log_state_line(system, "before");
+    std::ostringstream after;
+    after.imbue(make_dump_locale());
+    write_floor_line(after, "after ", target->key(), target->level(), std::uint16_t(target->word()),
+                     type_word_of(target->word()));
+    log << after.str() << log_endl;
+    log << log_endl;
+    result.result = 4;
+    result.value = next_exit;
+    data::set_signed_variable(target_floor_variable, target->key());
+    state.accepts_input = 0;
+    play_se(system, "se001");
+    end_node(node);
+    return 1;
+}
+
+bool end_floor_command(main_node_t& node, inputter::state_t& state, const char* word, std::int32_t result_kind,
+                       std::int32_t value)
+{
+    if (!data::typed_word_matches(word)) return false;
+    system_t& system = *node.system;
+    state.accepts_input = 0;
+    play_se(system, "se001");
+    data::battle_result_t& result = edit_result();
+    if (result_kind == 3) {
+        result.flag = std::any_of(system.units.begin(), system.units.end(), [](const auto& entry) {
+            return entry.second && (entry.second->flags & 0x200) && entry.second->hp() >= 1.0;
+        });
+        result.result = 3;
+        result.value = value;
+    } else if (result_kind == 4) {
+        result.value = value;
+        result.result = 4;
+    } else {
+        result.result = result_kind;
+    }
+    return true;
+}
+
+// "win": leaves through the floor's exit, else clears the enemies.
+std::int32_t win(main_node_t& node, inputter::state_t& state)
+{
+    system_t& system = *node.system;
+    const data::battle_result_t latest = data::game_records().result.ensure_decoded();
+    floor_exit_t def;
+    def.kind = latest.result;
+    def.code = latest.value;
+    def.value = std::int32_t(latest.flags);
+    def.byte = latest.flag;
+    const floor_exit_t exit = system.floor_exit(def);
+    if (exit.kind != -1) {
+        data::battle_result_t& result = edit_result();
+        result.result = exit.kind;
+        result.value = exit.code;
+        result.flag = exit.byte != 0;
+    }
+    if (data::game_records().result.ensure_decoded().result != -1) {
+        log_state_line(system, "@WIN");
+        state.accepts_input = 0;
+        play_se(system, "se001");
+        end_node(node);
+        return 1;
+    }
+    const act::order_list_t orders = clear_enemies(system);
+    if (orders.empty()) {
+        play_se(system, "se003");
+        return -1;
+    }
+    log_state_line(system, "@WIN massacre");
+    act::play_orders(orders, *system.interface, node.playback);
+    play_se(system, "se001");
+    return 0;
+}
+
+// The radar layer commands: the word's bit, or the whole word for "opm".
+bool radar_command(main_node_t& node, inputter::state_t& state)
+{
+    static const char* const words[] = {"opm", "rmap", "runit", "rportal", "rtrap", "rfount", "ritem"};
+    system_t& system = *node.system;
+    for (std::size_t i = 0; i < std::size(words); ++i) {
+        if (!data::typed_word_matches(words[i])) continue;
+        std::uint32_t& layers = system.view_settings.radar_layers;
+        bool on;
+        if (i == 0) {
+            layers = layers == 0 ? ~0u : 0u;
+            on = layers != 0;
+        } else {
+            const std::uint32_t bit = 1u << (i - 1);
+            layers ^= bit;
+            on = (layers & bit) != 0;
+        }
+        char label[32];
+        std::snprintf(label, sizeof label, "@%s %s", words[i], on ? "on " : "off");
+        log_state_line(system, label);
+        play_se(system, on ? "se001" : "se002");
+        state.accepts_input = 0;
+        system.refresh_view_settings();
+        show(system, "set_radar_display", {double(system.view_settings.radar_display)});
+        show(system, "update_markers", {});
+        system.on_initialized_floor();
+        return true;
+    }
+    return false;
+}
+
+void write_point(std::ostream& out, std::int32_t x, std::int32_t z)
+{
+    out << "(" << x << "," << z << ")";
+}
+
+// A cell as a point; a cell off the floor as (INT_MIN, INT_MIN).
+void write_cell(std::ostream& out, stratum::grid_no cell)
+{
+    const bool inside = cell >= 0 && std::uint32_t(cell) < stratum::dimensions.cell_count;
+    const stratum::grid_point_t p = inside ? stratum::cell_point(std::uint32_t(cell)) : stratum::grid_point_t{};
+    write_point(out, p.x, p.z);
+}
+
+// A fruit at the player's feet; false without a player, a record or a placed item.
+bool place_sweetfruit(system_t& system, const unit::unit_t* player)
+{
+    if (!player) return false;
+    const info::unitinf_t* info = info_table_find(sweetfruit_id);
+    if (!info) return false;
+    const auto r = player->area();
+    if (!system.add_floor_item(info, {r[0], r[1]}, 0, new_floor_item(*info, 0), nullptr).object) return false;
+    show(system, "update_markers", {});
+    return true;
+}
+
+// The path from the player's cell to the pointer's, one point after another.
+void log_route(system_t& system, const unit::unit_t& player, const pointer_t& pointer)
+{
+    const stratum::floor_t* floor = system.floor_holder.floor;
+    if (!floor) return;
+    const auto r = player.area();
+    const stratum::grid_no from = stratum::cell_index({r[0], r[1]});
+    const stratum::grid_no to = stratum::cell_index({pointer.cell.x, pointer.cell.y});
+    std::ostringstream line;
+    line.imbue(make_dump_locale());
+    for (const stratum::grid_no cell : floor->find_path(from, to, {})) {
+        write_cell(line, cell);
+        line << ", ";
+    }
+    logstream_instance() << line.str() << log_endl;
+}
+
+// The gauge and level commands; true when one matched.
+bool player_command(main_node_t& node, inputter::state_t& state)
+{
+    system_t& system = *node.system;
+    const auto player = player_of(system);
+    const auto labelled = [&](const char* word, const char* label) {
+        if (!data::typed_word_matches(word)) return false;
+        log_state_line(system, label);
+        return true;
+    };
+    const auto done = [&] {
+        state.accepts_input = 0;
+        play_se(system, "se001");
+        return true;
+    };
+    const auto show_mp = [&] {
+        if (player) show(system, "show_mp", {double(player->get_mp()), double(player->get_max_mp())});
+    };
+    if (labelled("cure", "@CURE")) {
+        full_heal(node, state);
+        return true;
+    }
+    if (labelled("full", "@FULL")) {
+        if (!fixed_level(system) && player) {
+            const int before = player->level();
+            player->console_set_level(data::max_level(0));
+            if (player->level() != before) show(system, "show_level", {double(player->id), double(player->level())});
+            const valet_update_context_t context{system, system.interface->secondary_container};
+            for_each_valet(system, [&](unit::valet_unit_t& valet) { level_up_valet(context, valet); });
+        }
+        full_heal(node, state);
+        return true;
+    }
+    if (labelled("dying", "@DYING")) {
+        if (player) {
+            player->console_set_hp(1.0);
+            show(system, "show_hp", {double(player->id), player->hp(), player->max_hp()});
+        }
+        return done();
+    }
+    if (labelled("barely", "@BARELY")) {
+        const valet_update_context_t context{system, system.interface->secondary_container};
+        for_each_valet(system, [&](unit::valet_unit_t& valet) { valet_hp_to_one(context, valet); });
+        return done();
+    }
+    if (labelled("flabby", "@FLABBY")) {
+        if (player) player->set_mp(0);
+        show_mp();
+        return done();
+    }
+    if (labelled("denied", "@DENIED")) {
+        if (player && player->raw_gauge() > 0.0f) {
+            player->set_gauge(0.0f);
+            show(system, "show_dp", {0.0});
+        }
+        return done();
+    }
+    if (labelled("hungry", "@HUNGRY")) {
+        if (player) {
+            player->set_tp(0);
+            show(system, "show_tp", {double(player->get_tp()), double(player->tp_cap())});
+        }
+        return done();
+    }
+    for (const auto& [word, label, delta] : {std::tuple{"spup", "@SPUP", 2}, std::tuple{"spdn", "@SPDN", -2}}) {
+        if (!labelled(word, label)) continue;
+        const std::int32_t max_mp = data::signed_variable_at(max_mp_variable);
+        data::set_signed_variable(max_mp_variable, delta > 0 ? max_mp + delta : std::max(max_mp + delta, 2));
+        if (player) player->set_mp(player->get_mp());
+        show_mp();
+        return done();
+    }
+    if (labelled("sweetfruit", "@SWEETFRUIT")) {
+        state.accepts_input = 0;
+        play_se(system, place_sweetfruit(system, player.get()) ? "se001" : "se003");
+        return true;
+    }
+    if (labelled("itm", "@ITM")) {
+        system.add_initial_item(true);
+        show(system, "update_markers", {});
+        return done();
+    }
+    if (labelled("trp", "@TRP")) {
+        system.add_initial_traps(true, false);
+        show(system, "update_markers", {});
+        return done();
+    }
+    if (data::typed_word_matches("route")) {
+        if (!player) return true;
+        log_state_line(system, "@ROUTE");
+        log_route(system, *player, *node.pointer);
+        return done();
+    }
+    for (const auto& [word, label, delta] : {std::tuple{"lvu", "@LVU", 1}, std::tuple{"lvd", "@LVD", -1}}) {
+        if (!data::typed_word_matches(word)) continue;
+        system.view_settings.level_keys = true;
+        change_level(node, state, delta, label);
+        return true;
+    }
+    return false;
+}
+
+bool save_command(system_t& system)
+{
+    if (!data::typed_word_matches("save")) return false;
+    if (system.save_disabled) {
+        play_se(system, "se003");
+        return true;
+    }
+    auto& hooks = console_hooks();
+    static bool fallback_on = true; // stands in until the scenario engine's switch is hooked
+    const bool on = hooks.toggle_save ? hooks.toggle_save() : (fallback_on = !fallback_on);
+    play_se(system, on ? "se001" : "se002");
+    log_state_line(system, on ? "@SAVE on " : "@SAVE off");
+    return true;
+}
+
+bool escape_exit(main_node_t& node, inputter::state_t& state)
+{
+    system_t& system = *node.system;
+    if (!system.escape_option) return false;
+    const auto& di = di_application();
+    const bool escape = (di.keyboard_state[DIK_ESCAPE] & 0x80) && !(di.keyboard_prev[DIK_ESCAPE] & 0x80);
+    const bool right = (di.mouse_state.buttons[1] & 0x80) && !(di.mouse_state.buttons_prev[1] & 0x80);
+    const bool pad = (di.pad_state.state.rgbButtons[1] & 0x80) && !(di.pad_state.prev.rgbButtons[1] & 0x80) &&
+                     app::input_device_kind() == 0;
+    if (!escape && !right && !pad) return false;
+    state.accepts_input = 0;
+    play_se(system, "se002");
+    edit_result().result = 1;
+    end_node(node);
+    return true;
+}
+
+std::string item_name(const data::item_t& item)
+{
+    return data::format_item_name(item, {0, 3, 8, 3, 8, false, false, false}).str();
+}
+
+// The player's key items and what it wears.
+void dump_carried_items(dump_writer_t& w, const unit::unit_t* player)
+{
+    for (const data::item_t& item : data::game_records().items.ensure_decoded().items) {
+        const bool key_item = item.info && (item.info->item_flags() & 0x40);
+        const std::int32_t owner = player && player->current_race ? player->current_race->key() : 0;
+        const bool worn = item.is_equipment() && owner != 0 && item.owner() == owner;
+        if (!key_item && !worn) continue;
+        w.out << item_name(item);
+        end_dump_line(w);
+    }
+}
+
+template <class T, class F> void write_joined(std::ostream& out, const char* label, const T& list, F&& write_one)
+{
+    if (list.empty()) return;
+    out << label;
+    bool first = true;
+    for (const auto& entry : list) {
+        if (!first) out << ",";
+        first = false;
+        write_one(entry);
+    }
+}
+
+void dump_unit(dump_writer_t& w, const unit::unit_t& u)
+{
+    static const char* const dir_names[] = {"North", "NE", "East", "SE", "South", "SW", "West", "NW"};
+    auto& out = w.out;
+    const auto r = u.area();
+    out << u.name().str() << " Pos:";
+    write_point(out, r[0], r[1]);
+    out << "," << (u.dir >= 0 && u.dir < 8 ? dir_names[u.dir] : "Unknown") << " Lv:" << u.level() << " HP:" << u.hp()
+        << "/" << u.max_hp();
+    const auto* player = dynamic_cast<const unit::player_unit_t*>(&u);
+    const auto* valet = dynamic_cast<const unit::valet_unit_t*>(&u);
+    const auto* enemy = dynamic_cast<const unit::enemy_unit_t*>(&u);
+    if (player) {
+        const std::int32_t max_mp = data::signed_variable_at(max_mp_variable);
+        out << " MP:" << std::clamp(player->get_mp(), 0, std::max(max_mp, 0)) << "/" << max_mp
+            << " TP:" << std::clamp(player->get_tp(), 0, std::max(player->tp_cap(), 0))
+            << " DP:" << player->clamp_to_gauge(player->raw_gauge()) << "/" << player->gauge_max();
+    }
+    if (valet) out << " order:" << valet->chain_key << (valet->out ? ".devil" : "");
+    if (enemy)
+        write_joined(out, " item:", enemy->status().carried, [&](const data::item_t& i) { out << item_name(i); });
+    write_joined(out, " condition:", u.held_conditions(), [&](std::int32_t id) { out << bt_text_get(1, id).str(); });
+    if (const logic::log_t* controller = u.logic_if_made())
+        write_joined(out, " history:", controller->history, [&](std::int32_t cell) { write_cell(out, cell); });
+    if (player) out << " Money:" << data::signed_variable_at(3);
+    if (enemy && enemy->status().has_money && enemy->status().money > 0) out << " Money:" << enemy->status().money;
+    const std::int32_t flags = u.flags;
+    if (flags & 0x40C) {
+        out << " mutant";
+        if (flags & 0x0C) out << "(f)";
+        if (flags & 0x800) out << "(i)";
+    }
+    if (flags & 0x200) out << " boss";
+    if (valet) {
+        const auto& active = data::game_records().avalet.ensure_decoded();
+        if (valet->valet_id != 0 && active.count(valet->valet_id) && data::unit_stored_hp(valet->valet_id) >= 1.0)
+            out << " active";
+        else if (valet->valet_id != 0 && data::find_valet_record(valet->valet_id))
+            out << " inactive";
+        else
+            out << " ungained";
+    }
+    end_dump_line(w);
+}
+
+void dump_floor_object(dump_writer_t& w, const unit::lower_t& object)
+{
+    static const std::pair<std::uint32_t, const char*> exits[] = {{0x80000001u, " next"},    {0x80000002u, " skip"},
+                                                                  {0x80000003u, " exit"},    {0x80000005u, " exit2"},
+                                                                  {0x80000007u, " retreat"}, {0x80000008u, " rescue"}};
+    auto& out = w.out;
+    const auto r = object.area();
+    out << object.name().str() << " Pos:";
+    write_point(out, r[0], r[1]);
+    if (const auto* trap = dynamic_cast<const unit::ltrap_t*>(&object)) {
+        if (trap->no != 0) {
+            const auto it = std::find_if(std::begin(exits), std::end(exits),
+                                         [&](const auto& e) { return e.first == std::uint32_t(trap->no); });
+            if (it != std::end(exits))
+                out << it->second;
+            else
+                out << " no:" << std::hex << std::uint32_t(trap->no) << std::dec;
+        }
+        if (trap->rem < INT_MAX) out << " remain:" << trap->rem;
+        if (trap->ext) out << " hide";
+    }
+    end_dump_line(w);
+}
+
+// One draw table: its fixed ids on the header line, then its weighted names, wrapped.
+template <class Name>
+void dump_draw_table(dump_writer_t& w, const char* header, const std::vector<std::uint32_t>& ids,
+                     const info::dropped_candidates_t& weighted, Name&& name)
+{
+    w.out << header;
+    for (const std::uint32_t id : ids)
+        w.out << " " << name(id);
+    end_dump_line(w);
+    for (const auto& c : weighted.candidates)
+        if (c.weight > 0.0) write_wrapped_name(w, name(c.id));
+    end_dump_line(w);
+}
+
+void dump_draw_tables(dump_writer_t& w, system_t& system)
+{
+    const info::game_mode_t& mode = data::game_mode();
+    const std::int32_t d = difficulty_value(system.difficulty), level = system.floor_state.level;
+    const std::int32_t m = mode.maze_rank > 0 ? mode.mode_value : 0;
+    const auto game_id_name = [](std::uint32_t id) {
+        const std::string name = bt_text_get(1, std::int32_t(id)).str();
+        return name.empty() ? std::string(info::id_hex_text(id)) : name;
+    };
+    const auto display_name = [](std::uint32_t id) { return info::id_display_name(id).str(); };
+    const auto state_name = [](std::uint32_t id) { return info::equip_state_name(std::int32_t(id)).str(); };
+    std::vector<std::uint32_t> extra_ids;
+    info::collect_fixed_dropped(mode, info::dropped_filter::category0, level, d, extra_ids);
+    dump_draw_table(w, "item", info::floor_item_ids(mode, d, level), info::collect_dropped_records(mode, level, d),
+                    game_id_name);
+    dump_draw_table(w, "extra", extra_ids, info::collect_dropped(mode, info::dropped_filter::category0, level, d),
+                    state_name);
+    dump_draw_table(w, "trap", info::floor_trap_ids(mode, d, level),
+                    info::collect_dropped_records_for_traps(mode, level, d), display_name);
+    dump_draw_table(w, "stopper", info::floor_stop_ids(mode, d, level, m),
+                    info::floor_weighted_stops(mode, d, level, m), display_name);
+}
+
+void state_dump(system_t& system)
+{
+    log_state_line(system, "@LOG");
+    dump_writer_t w;
+    const auto separator_line = [&] {
+        w.out << separator;
+        end_dump_line(w);
+    };
+    const auto player = player_of(system);
+    separator_line();
+    dump_carried_items(w, player.get());
+    separator_line();
+    std::vector<std::shared_ptr<unit::unit_t>> units;
+    for (const auto& [key, u] : system.units)
+        if (u) units.push_back(u);
+    sort_units(units);
+    for (const auto& u : units)
+        dump_unit(w, *u);
+    separator_line();
+    std::vector<std::shared_ptr<unit::lower_t>> objects;
+    for (const lower_entry_t& entry : system.lowers.entries)
+        if (entry.object) objects.push_back(entry.object);
+    sort_floor_objects(objects);
+    for (const auto& object : objects)
+        dump_floor_object(w, *object);
+    separator_line();
+    flush_dump(w);
+    if (const stratum::floor_t* floor = system.floor_holder.floor) floor->dump_grid();
+    separator_line();
+    dump_draw_tables(w, system);
+    if (const auto& listing = console_hooks().interface_listing) w.out << listing();
+    separator_line();
+    flush_dump(w);
+    play_se(system, "se001");
+}
+
+} // namespace
+
+std::locale make_dump_locale()
+{
+    return std::locale::classic();
+}
+
+dump_writer_t::dump_writer_t()
+{
+    out.imbue(make_dump_locale());
+}
+
+void end_dump_line(dump_writer_t& writer)
+{
+    writer.out << "\r\n";
+    writer.line_start = writer.out.tellp();
+    if (writer.line_start > std::streamoff(dump_piece)) flush_dump(writer);
+}
+
+void flush_dump(dump_writer_t& writer)
+{
+    if (log_enabled) {
+        std::string text = writer.out.str();
+        // The log writer ends every piece with its own line end.
+        if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) text.resize(text.size() - 2);
+        if (!text.empty()) log_write_line(text.c_str());
+    }
+    writer.out.str({});
+    writer.out.clear();
+    writer.out.imbue(make_dump_locale());
+    writer.line_start = 0;
+}
+
+void write_wrapped_name(dump_writer_t& writer, const std::string& name)
+{
+    if (name.empty()) return;
+    writer.out << " " << name;
+    if (writer.out.tellp() - writer.line_start > std::streamoff(wrap_width)) end_dump_line(writer);
+}
+
+void copy_result_values(data::battle_result_t& to, const data::battle_result_t& from)
+{
+    to = from;
+}
+
+void write_floor_line(std::ostream& out, const char* prefix, std::int32_t serial, std::int32_t level,
+                      std::uint16_t code, std::uint16_t type_word)
+{
+    static const char* const types[] = {"normal", "monster", "rest", "boss", "event", "rescue"};
+    if (prefix) out << prefix << "\t";
+    out << "serial:" << serial << " floor:" << code << " level:" << level << " type:";
+    const unsigned type = type_word & 0xFF;
+    if (type < std::size(types))
+        out << types[type];
+    else
+        out << "(" << type << ")";
+    static const std::pair<std::uint16_t, const char*> flags[] = {
+        {0x0400, ":no_rest"}, {0x1000, ":pre_rest"}, {0x0200, ":pre_boss"}, {0x0100, ":last"}, {0x0800, ":all_last"}};
+    for (const auto& [bit, name] : flags)
+        if (type_word & bit) out << name;
+}
+
+void log_state_line(system_t& system, const char* prefix)
+{
+    std::ostringstream line;
+    line.imbue(make_dump_locale());
+    const floor_state_t& floor = system.floor_state;
+    write_floor_line(line, prefix, floor.serial, floor.level, std::uint16_t(floor.word), type_word_of(floor.word));
+    line << " style:" << info::game_mode_name(floor.mode).c_str();
+    if (const info::floorinf_t* items = system.item_reference_floor()) line << " item:" << items->key();
+    if (const info::floorinf_t* traps = system.reference_floor()) line << " trap:" << traps->key();
+    const info::game_mode_t& mode = data::game_mode();
+    if (mode.maze_rank > 0) {
+        line << " maze_like:" << mode.maze_rank;
+        if (mode.mode_value != 0) line << ":" << mode.mode_value;
+    }
+    if (system.difficulty) line << " difficulty:" << system.difficulty->key();
+    line << " turn:pc" << system.turn_pc << ":ex" << system.turn_ex << ":en" << system.turn_en;
+    if (system.turn_tw != 0) line << ":tw" << system.turn_tw;
+    logstream_instance() << line.str() << log_endl;
+}
+
+console_hooks_t& console_hooks()
+{
+    static console_hooks_t hooks;
+    return hooks;
+}
+
+bool run_debug_console(main_node_t& node, inputter::state_t& state)
+{
+    system_t& system = *node.system;
+    if (!node.player_turn || !state.accepts_input || data::game_records().result.ensure_decoded().result != -1)
+        return false;
+    if (app_key_held()) {
+        if (const std::int32_t jumped = floor_jump(node, state); jumped >= 0) return jumped == 1;
+        if (data::typed_word_matches("log")) {
+            state_dump(system);
+            return false;
+        }
+        static const struct {
+            const char* word;
+            std::int32_t result, value;
+            const char* label;
+        } endings[] = {{"lose", 3, next_exit, "@LOSE"},
+                       {"esc", 1, 0, "@ESC"},
+                       {"out", 2, 0, "@OUT"},
+                       {"next", 4, next_exit, "@NEXT"}};
+        for (const auto& e : endings)
+            if (end_floor_command(node, state, e.word, e.result, e.value)) {
+                log_state_line(system, e.label);
+                end_node(node);
+                return true;
+            }
+        if (data::typed_word_matches("win")) {
+            const std::int32_t won = win(node, state);
+            if (won >= 0) return won == 1;
+        }
+        if (!save_command(system) && !radar_command(node, state)) player_command(node, state);
+    }
+    if (system.view_settings.level_keys) {
+        if (data::typed_word_matches("uu"))
+            change_level(node, state, 1, "@UU");
+        else if (data::typed_word_matches("nn"))
+            change_level(node, state, -1, "@NN");
+    }
+    return escape_exit(node, state);
+}
+
+} // namespace halvex::battle

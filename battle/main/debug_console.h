@@ -1,0 +1,56 @@
+#pragma once
+// The typed debug console of the battle main node and the one-line summaries it writes to the
+// log: the floor line of a floor record and the state line of the battle system.
+#include "battle/data/records.h"
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+namespace halvex::inputter {
+struct state_t;
+}
+namespace halvex::battle {
+
+class system_t;
+class main_node_t;
+
+// The floor line: prefix and a tab, "serial:", " floor:", " level:", " type:" and the flags of
+// the type word (the floor word's high half).
+void write_floor_line(std::ostream& out, const char* prefix, std::int32_t serial, std::int32_t level,
+                      std::uint16_t code, std::uint16_t type_word);
+// The floor line of the current floor with the battle's style, reference floors, difficulty
+// and turn counters, as one log line.
+void log_state_line(system_t& system, const char* prefix);
+
+// The dump of "log": lines end with "\r\n" in the "C" locale; the text goes to the log in
+// pieces of at most about 16 KB.
+struct dump_writer_t {
+    dump_writer_t();
+    std::ostringstream out;
+    std::streamoff line_start = 0;
+};
+std::locale make_dump_locale();
+void end_dump_line(dump_writer_t& writer);
+void flush_dump(dump_writer_t& writer);
+// " " and the name; the line ends once it is longer than 150 characters.
+void write_wrapped_name(dump_writer_t& writer, const std::string& name);
+
+// The floor's result, value, flags and flag byte.
+void copy_result_values(data::battle_result_t& to, const data::battle_result_t& from);
+
+// What the console reaches outside the battle.
+struct console_hooks_t {
+    // The scenario engine's save switch fills this: toggles it and answers the new state.
+    std::function<bool()> toggle_save;
+    // The Interface's own listing for the state dump fills this: lines ending with "\r\n".
+    std::function<std::string()> interface_listing;
+};
+console_hooks_t& console_hooks();
+
+// The console of one input step; true when the main node ended itself.
+bool run_debug_console(main_node_t& node, inputter::state_t& state);
+
+} // namespace halvex::battle
