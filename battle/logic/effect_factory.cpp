@@ -9,9 +9,11 @@
 #include "battle/logic/condition_actions.h"
 #include "battle/logic/condition_display.h"
 #include "battle/logic/curses.h"
+#include "battle/logic/drops.h"
 #include "battle/logic/floor_state_actions.h"
 #include "battle/logic/greed.h"
 #include "battle/logic/item_theft.h"
+#include "battle/logic/knowledge_actions.h"
 #include "battle/logic/level_change.h"
 #include "battle/logic/money_theft.h"
 #include "battle/logic/oust.h"
@@ -187,6 +189,25 @@ std::unique_ptr<action_t> make_level_or_run_value(std::int32_t kind, act::action
     }
 }
 
+// Kinds 25, 29, 30, 32, 68 and 70: what units know, and items taken from the player.
+std::unique_ptr<action_t> make_knowledge_or_drop(std::int32_t kind, act::action_t* order, fighter_t* user,
+                                                 use_set_t* known_ids, use_t* use, const info::skillinf_t* effect,
+                                                 const info::skillinf_t* base_skill)
+{
+    switch (kind) {
+    case effect_kind::rev_log: return std::make_unique<rev_log_t>(order, user, known_ids, use, effect, base_skill);
+    case effect_kind::forget_item:
+        return std::make_unique<forget_item_t>(order, user, known_ids, use, effect, base_skill);
+    case effect_kind::hit: return std::make_unique<hit_t>(order, user, known_ids, use, effect, base_skill);
+    case effect_kind::drop_items:
+        return std::make_unique<drop_items_t>(order, user, known_ids, use, effect, base_skill);
+    case effect_kind::drop_equip:
+        return std::make_unique<drop_equip_t>(order, user, known_ids, use, effect, base_skill);
+    case effect_kind::unequip: return std::make_unique<unequip_t>(order, user, known_ids, use, effect, base_skill);
+    default: return nullptr;
+    }
+}
+
 } // namespace
 
 std::span<const effect_class_t> effect_kinds()
@@ -280,6 +301,7 @@ std::unique_ptr<action_t> make_logic_effect(act::action_t* order, fighter_t* use
         return std::make_unique<refresh_t>(order, user, known_ids, use, effect, base_skill);
     if (of->kind == effect_kind::greed)
         return std::make_unique<greed_t>(order, user, known_ids, use, effect, base_skill);
+    if (auto taking = make_knowledge_or_drop(of->kind, order, user, known_ids, use, effect, base_skill)) return taking;
     return make_pending_for(*of, order, user, known_ids, use, effect, base_skill);
 }
 

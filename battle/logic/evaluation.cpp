@@ -6,9 +6,11 @@
 #include "battle/logic/condition_display.h"
 #include "battle/logic/conditions.h"
 #include "battle/logic/curses.h"
+#include "battle/logic/drops.h"
 #include "battle/logic/effect_factory.h"
 #include "battle/logic/executor_streams.h"
 #include "battle/logic/item_theft.h"
+#include "battle/logic/knowledge_actions.h"
 #include "battle/logic/money_theft.h"
 #include "battle/logic/oust.h"
 #include "battle/logic/refresh.h"
@@ -66,6 +68,16 @@ std::int32_t steal_verdict(unit::unit_t& self, unit::unit_t& target, const info:
     return steal_ai_verdict(self, target, effect, 0);
 }
 
+std::int32_t drop_items_verdict(unit::unit_t&, unit::unit_t& target, const info::skillinf_t&, std::int32_t)
+{
+    return drop_items_evaluate(target);
+}
+
+std::int32_t forget_item_verdict(unit::unit_t&, unit::unit_t& target, const info::skillinf_t&, std::int32_t)
+{
+    return forget_item_evaluate(target);
+}
+
 std::int32_t take_verdict(unit::unit_t& self, unit::unit_t& target, const info::skillinf_t& effect, std::int32_t)
 {
     return take_ai_verdict(self, target, effect);
@@ -86,6 +98,8 @@ evaluator_t evaluator_for_kind(std::int32_t kind)
     case effect_kind::oust: return oust_verdict;
     case effect_kind::steal: return steal_verdict;
     case effect_kind::take: return take_verdict;
+    case effect_kind::drop_items: return drop_items_verdict;
+    case effect_kind::forget_item: return forget_item_verdict;
     default: return nullptr;
     }
 }
