@@ -229,6 +229,7 @@ TEST_F(effect_factory_test, EachKindMakesItsClassWithItsSecondBases)
 {
     const std::set<std::int32_t> floor_state_kinds{31, 52, 56, 72, 76, 81, 82, 85};
     const std::set<std::int32_t> level_and_run_value_kinds{8, 23, 80, 83, 84};
+    const std::set<std::int32_t> knowledge_and_drop_kinds{25, 29, 30, 32, 68, 70};
     for (std::int32_t kind = -1; kind <= 87; ++kind) {
         SCOPED_TRACE(kind);
         const skillinf_t row = row_of_kind(kind);
@@ -256,7 +257,7 @@ TEST_F(effect_factory_test, EachKindMakesItsClassWithItsSecondBases)
         } else if (kind == 3 || kind == 4 || kind == 6 || kind == 7 || kind == 11 || kind == 26 || kind == 28 ||
                    kind == 34 || kind == 35 || kind == 37 || kind == 38 || kind == 42 || kind == 58 || kind == 61 ||
                    kind == 62 || kind == 69 || floor_state_kinds.contains(kind) ||
-                   level_and_run_value_kinds.contains(kind)) {
+                   level_and_run_value_kinds.contains(kind) || knowledge_and_drop_kinds.contains(kind)) {
             EXPECT_EQ(pending, nullptr) << "a built class";
         } else {
             ASSERT_NE(pending, nullptr);
