@@ -3,9 +3,11 @@
 #include "base/random.h"
 #include "battle/act/action.h"
 #include "battle/act/log_makers.h"
+#include "battle/act/orders.h"
 #include "battle/data/game_records.h"
 #include "battle/data/inventory.h"
 #include "battle/data/inventory_limits.h"
+#include "battle/data/party_record.h"
 #include "battle/info/records.h"
 #include "battle/logic/conditions.h"
 #include "battle/logic/drops.h"
@@ -14,9 +16,11 @@
 #include "battle/system/system.h"
 #include "battle/text/bt_text_table.h"
 #include "battle/unit/logic.h"
+#include "battle/unit/lower.h"
 #include "battle/unit/npc.h"
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 namespace halvex::battle::logic {
@@ -24,6 +28,35 @@ namespace halvex::battle::logic {
 namespace {
 
 constexpr std::int32_t forgot_line = 136, suppressed_code = 13;
+constexpr std::int32_t map_forgotten_line = 147, whole_map_lost_line = 148;
+// What the playback shows on the player caught by a map trap: forgotten (13) or kept (14).
+constexpr std::int32_t map_kept_code = 14;
+constexpr std::uint32_t map_source_bits = 0x3F;
+constexpr std::uint8_t map_state_bits = 0x0F;
+// A trap kind placed hidden, and hidden again when the map is forgotten.
+constexpr std::uint8_t trap_hidden_kind = 0x01;
+
+map_memory_hooks_t& map_hooks()
+{
+    static map_memory_hooks_t hooks;
+    return hooks;
+}
+
+bool floor_keeps_map()
+{
+    return map_hooks().floor_keeps_map && map_hooks().floor_keeps_map();
+}
+
+void clear_map_state()
+{
+    const map_memory_hooks_t& h = map_hooks();
+    if (h.map_state && h.set_map_state) h.set_map_state(std::uint8_t(h.map_state() & ~map_state_bits));
+}
+
+bool inside(const unit::rect_t& inner, const unit::rect_t& outer)
+{
+    return inner[0] >= outer[0] && inner[1] >= outer[1] && inner[2] <= outer[2] && inner[3] <= outer[3];
+}
 constexpr std::size_t kind_flags_at = 68;
 constexpr std::uint8_t known_on_sight = 0x01;
 
@@ -69,6 +102,83 @@ bool rev_log_t::apply(act::subject_t& subject, fighter_t& target)
             const unit::rect_t area = target.unit->area();
             invert_cell_memory(*ai, area[0], area[1], *floor);
         }
+    return true;
+}
+
+void set_map_memory_hooks(map_memory_hooks_t hooks)
+{
+    map_hooks() = std::move(hooks);
+}
+
+bool forget_map_t::before_compute(const targets_t&)
+{
+    if (!system || !act) return false;
+    const info::unitinf_t* trap = use ? use->flag_a : nullptr;
+    const unit::unit_t* u = user ? user->unit.get() : nullptr;
+    const bool player_user = u && (ally_byte(*u) & 0x01);
+    if (trap && !use->flag_b) return false;
+    if (floor_keeps_map()) {
+        if (trap && player_user) act->user.ids.push_back(map_kept_code);
+        return false;
+    }
+
+    clear_map_state();
+    field_effects_t& fx = system->field_effects;
+    const bool whole_before = fx.bits[0] & 1;
+    fx.bits[map_detect_word] &= ~std::int32_t(map_source_bits);
+    fx.bit_entries.clear();
+    fx.refresh();
+    if (fx.sight != 0) {
+        fx.sight = 0;
+        data::party_record()->mark_stale();
+        data::party_record()->ensure_decoded().sight_cache[0] = 0;
+    }
+    const bool whole_after = fx.bits[0] & 1;
+    if (stratum::floor_t* floor = system->floor_holder.floor) {
+        floor->forget_map();
+        if (floor->map) floor->map->UpdateRadarMap();
+        if (whole_after) floor->mark_all_cells();
+    }
+
+    // Traps hidden by kind are hidden again, all but the one that caused this use.
+    std::set<std::int32_t> ids;
+    std::vector<std::int32_t> hidden;
+    const std::int32_t trap_id = use ? use->value_a : 0;
+    for (const lower_entry_t& e : system->lowers.entries) {
+        if (!e.object) continue;
+        ids.insert(e.object->id);
+        auto* t = dynamic_cast<unit::ltrap_t*>(e.object.get());
+        if (!t || !t->race || !(t->race->item_flags() & trap_hidden_kind)) continue;
+        const bool causing =
+            trap_id != 0 ? t->id == trap_id : trap && t->race == trap && u && inside(t->area(), u->area());
+        if (causing) continue;
+        t->ext = true;
+        hidden.push_back(t->id);
+    }
+    for (const auto& [id, unit] : system->units)
+        if (unit && immovable(*unit)) ids.insert(unit->id);
+
+    if (ids.empty()) {
+        auto detect = std::make_unique<act::update_detect_so>();
+        detect->value = fx.bits[0];
+        act->add_suborder(std::move(detect));
+    } else {
+        auto reset = std::make_unique<act::reset_marker_t>();
+        reset->value = fx.bits[0];
+        reset->ids = std::move(ids);
+        act->add_suborder(std::move(reset));
+    }
+    for (const std::int32_t id : hidden) {
+        auto ignite = std::make_unique<act::ignite_actor_t>();
+        ignite->unit_id = act::unit_id_t(id);
+        act->add_suborder(std::move(ignite));
+    }
+
+    act::add_show_log_4_copy(*act, log_line_t(bt_text_plain(map_forgotten_line)).to_string());
+    if (whole_before && !whole_after)
+        act::add_show_log_4_copy(*act, log_line_t(bt_text_plain(whole_map_lost_line)).to_string());
+    if (user && user->unit) queue_order(user->unit);
+    if (trap && player_user) act->user.ids.push_back(suppressed_code);
     return true;
 }
 
