@@ -189,12 +189,13 @@ std::unique_ptr<action_t> make_level_or_run_value(std::int32_t kind, act::action
     }
 }
 
-// Kinds 25, 27, 29, 30, 32, 68 and 70: what units know, and items taken from the player.
+// Kinds 22, 25, 27, 29, 30, 32, 68 and 70: what units know, and items taken from the player.
 std::unique_ptr<action_t> make_knowledge_or_drop(std::int32_t kind, act::action_t* order, fighter_t* user,
                                                  use_set_t* known_ids, use_t* use, const info::skillinf_t* effect,
                                                  const info::skillinf_t* base_skill)
 {
     switch (kind) {
+    case effect_kind::combine: return std::make_unique<combine_t>(order, user, known_ids, use, effect, base_skill);
     case effect_kind::rev_log: return std::make_unique<rev_log_t>(order, user, known_ids, use, effect, base_skill);
     case effect_kind::forget_map:
         return std::make_unique<forget_map_t>(order, user, known_ids, use, effect, base_skill);

@@ -22,6 +22,7 @@ inline constexpr std::int32_t balloon = 6;
 inline constexpr std::int32_t curse = 9;
 inline constexpr std::int32_t level = 8;
 inline constexpr std::int32_t oust = 23;
+inline constexpr std::int32_t combine = 22;
 inline constexpr std::int32_t rev_log = 25;
 inline constexpr std::int32_t forget_map = 27;
 inline constexpr std::int32_t forget_item = 29;

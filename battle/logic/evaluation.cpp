@@ -73,6 +73,12 @@ std::int32_t drop_items_verdict(unit::unit_t&, unit::unit_t& target, const info:
     return drop_items_evaluate(target);
 }
 
+std::int32_t combine_verdict(unit::unit_t& self, unit::unit_t& target, const info::skillinf_t& effect,
+                             std::int32_t mode)
+{
+    return combine_evaluate(self, target, effect, mode);
+}
+
 std::int32_t forget_item_verdict(unit::unit_t&, unit::unit_t& target, const info::skillinf_t&, std::int32_t)
 {
     return forget_item_evaluate(target);
@@ -100,6 +106,7 @@ evaluator_t evaluator_for_kind(std::int32_t kind)
     case effect_kind::take: return take_verdict;
     case effect_kind::drop_items: return drop_items_verdict;
     case effect_kind::forget_item: return forget_item_verdict;
+    case effect_kind::combine: return combine_verdict;
     default: return nullptr;
     }
 }

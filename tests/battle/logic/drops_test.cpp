@@ -2,8 +2,8 @@
 // forgotten; placement decided by a test stand-in so that a full floor can be shown.
 #include "battle/logic/drops.h"
 #include "battle/logic/knowledge_actions.h"
-#include "battle/system/cell_search.h"
 #include "item_effects_fixture.h"
+#include "open_floor.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,6 @@ namespace {
 
 using namespace item_effects;
 namespace logic = halvex::battle::logic;
-
-// Every cell free, or none.
-struct open_floor_t : logic::place_test_t {
-    bool open = true;
-    bool can_place(logic::cell_t, const logic::place_args_t&) override { return open; }
-};
 
 class drops_test : public item_effects_fixture {
 protected:

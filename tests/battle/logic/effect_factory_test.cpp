@@ -229,7 +229,7 @@ TEST_F(effect_factory_test, EachKindMakesItsClassWithItsSecondBases)
 {
     const std::set<std::int32_t> floor_state_kinds{31, 52, 56, 72, 76, 81, 82, 85};
     const std::set<std::int32_t> level_and_run_value_kinds{8, 23, 80, 83, 84};
-    const std::set<std::int32_t> knowledge_and_drop_kinds{25, 27, 29, 30, 32, 68, 70};
+    const std::set<std::int32_t> knowledge_and_drop_kinds{22, 25, 27, 29, 30, 32, 68, 70};
     for (std::int32_t kind = -1; kind <= 87; ++kind) {
         SCOPED_TRACE(kind);
         const skillinf_t row = row_of_kind(kind);

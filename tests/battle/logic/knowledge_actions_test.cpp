@@ -1,9 +1,14 @@
-// Forgetting the floor map: what the detection words keep, which traps hide again, and when a
-// trap's use or a floor that keeps its map leaves everything as it was.
+// Combining enemies: a partner drawn beside its target or both merged into a new kind, and the
+// AI's wish to do either. Forgetting the floor map: what the detection words keep, which traps
+// hide again, and when a trap's use or a floor that keeps its map leaves everything as it was.
 #include "battle/data/party_record.h"
+#include "battle/logic/evaluation.h"
 #include "battle/logic/knowledge_actions.h"
+#include "battle/logic/unit_sides.h"
+#include "battle/unit/logic.h"
 #include "battle/unit/lower.h"
 #include "item_effects_fixture.h"
+#include "open_floor.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +16,161 @@ namespace {
 
 using namespace item_effects;
 namespace logic = halvex::battle::logic;
+
+// The guard plays the partner; the exempt kind is what two merge into.
+constexpr std::int32_t partner_kind = guard_kind, merged_kind = exempt_kind;
+
+class combine_test : public item_effects_fixture {
+protected:
+    void SetUp() override
+    {
+        item_effects_fixture::SetUp();
+        logic::set_place_test(&floor);
+        texts.set(2, 181, {"L181 <unit> <str>"});
+        texts.set(2, 182, {"L182 <unit>"});
+        texts.set(2, 218, {"L218"});
+        texts.set(1, partner_kind, {"Guard"});
+        texts.set(1, merged_kind, {"Rock"});
+        battle->units[enemy_unit->id] = enemy_unit;
+        partner = foe(partner_kind, {9, 6});
+        battle->units[partner->id] = partner;
+        enemy_unit->set_hp(30.7, false, 100.0);
+        partner->set_hp(20.2, false, 100.0);
+    }
+    void write_tables() override
+    {
+        item_effects_fixture::write_tables();
+        write_table("btPassive", 48, {passive(guard_kind, 107), passive(cond_x, 7)});
+    }
+    void TearDown() override
+    {
+        logic::set_place_test(nullptr);
+        item_effects_fixture::TearDown();
+    }
+    halvex::info::skillinf_t& combine_row(std::int32_t mode, std::int32_t with, std::int32_t into = merged_kind)
+    {
+        auto& r = row(22, mode, 0.0f);
+        r.set(36, with);
+        r.set(40, into);
+        return r;
+    }
+    bool combine(const halvex::info::skillinf_t& r)
+    {
+        auto& a = action<logic::combine_t>(r, enemy_unit);
+        return apply(a, enemy_unit);
+    }
+    std::shared_ptr<units::unit_t> unit_of_kind(std::int32_t kind_id) const
+    {
+        for (const auto& [id, u] : battle->units)
+            if (u && u->race && u->race->key() == kind_id) return u;
+        return nullptr;
+    }
+    template <class So> std::vector<const So*> suborders() const
+    {
+        std::vector<const So*> out;
+        for (const auto& so : use_act->suborders)
+            if (const auto* s = dynamic_cast<const So*>(so.get())) out.push_back(s);
+        return out;
+    }
+
+    open_floor_t floor;
+    std::shared_ptr<units::unit_t> partner;
+};
+
+TEST_F(combine_test, AMergeReplacesBothMembersByTheNewKind)
+{
+    partner->add_condition(condition(cond_x), 3);
+    EXPECT_TRUE(combine(combine_row(1, partner_kind)));
+    const auto made = unit_of_kind(merged_kind);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->hp(), 50.0) << "the members' whole HP, 30 and 20";
+    EXPECT_TRUE(made->holds_condition(cond_x)) << "the members' conditions carry over";
+    EXPECT_FALSE(battle->units.contains(enemy_unit->id));
+    EXPECT_FALSE(battle->units.contains(partner->id));
+    EXPECT_EQ(logic::ai_of(*enemy_unit)->combine_count, -1) << "an npc user stops counting";
+
+    const auto combines = suborders<act::combine_t>();
+    ASSERT_EQ(combines.size(), 1u);
+    EXPECT_EQ(combines[0]->partner_id, act::unit_id_t(partner->id));
+    EXPECT_EQ(combines[0]->target_id, act::unit_id_t(enemy_unit->id));
+    EXPECT_EQ(combines[0]->toward_dir, 6) << "from the partner westwards to the target";
+    EXPECT_EQ(combines[0]->handle, made);
+    EXPECT_FALSE(combines[0]->record);
+    const auto markers = suborders<act::update_marker_t>();
+    ASSERT_EQ(markers.size(), 1u);
+    EXPECT_FALSE(markers[0]->has_value);
+    const auto shown = lines();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0].find("Guard"), std::string::npos) << shown[0];
+    EXPECT_NE(shown[1].find("Rock"), std::string::npos) << shown[1];
+}
+
+TEST_F(combine_test, APartnerSearchFindingTheTargetCountsItTwice)
+{
+    EXPECT_TRUE(combine(combine_row(1, units::enemy_kind)));
+    const auto made = unit_of_kind(merged_kind);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->hp(), 60.0) << "the target's 30 HP twice";
+    EXPECT_TRUE(battle->units.contains(partner->id)) << "the guard was no member";
+}
+
+TEST_F(combine_test, NothingHappensWithoutAPartnerOrAKindToMergeInto)
+{
+    struct case_t {
+        const char* name;
+        std::int32_t with, into;
+    };
+    const std::size_t units_before = battle->units.size();
+    for (const case_t& c : {case_t{"no unit of the partner's kind", ring, merged_kind},
+                            case_t{"the player is no partner", player_kind, merged_kind},
+                            case_t{"no kind to merge into", partner_kind, 0x21000999}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(combine(combine_row(1, c.with, c.into)));
+        EXPECT_EQ(battle->units.size(), units_before);
+        EXPECT_TRUE(lines().empty());
+        use_act.reset();
+    }
+    partner->set_hp(0.0, false, 100.0);
+    EXPECT_FALSE(combine(combine_row(0, partner_kind))) << "a fallen partner";
+}
+
+TEST_F(combine_test, AGatherDrawsThePartnerTwoStepsFromTheTarget)
+{
+    EXPECT_TRUE(combine(combine_row(0, partner_kind)));
+    EXPECT_EQ(partner->area(), (units::rect_t{7, 6, 8, 7}));
+    EXPECT_EQ(partner->dir, 2) << "facing away from the target, east";
+    EXPECT_TRUE(battle->units.contains(partner->id));
+    const auto combines = suborders<act::combine_t>();
+    ASSERT_EQ(combines.size(), 1u);
+    const auto* cell = static_cast<const logic::combine_cell_t*>(combines[0]->record.get());
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(std::tuple(cell->x, cell->y, cell->dir, cell->target_x, cell->target_y), std::tuple(7, 6, 2, 5, 6));
+    const auto shown = lines();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1], "L218");
+}
+
+TEST_F(combine_test, TheAiWantsAGatherMoreTheLongerItWaited)
+{
+    auto& r = combine_row(0, partner_kind);
+    r.set(52, 1.0f); // the chance rises from 0 at one turn waited to 1 at two
+    r.set(56, 2.0f);
+    r.set(60, 0.0f);
+    r.set(64, 1.0f);
+    auto* ai = logic::ai_of(*enemy_unit);
+    ai->combine_turn = std::uint32_t(battle->turn_pc);
+    EXPECT_EQ(logic::combine_evaluate(*enemy_unit, *enemy_unit, r, 0), 2) << "no turn waited yet";
+    EXPECT_EQ(ai->combine_count, 0);
+    ++battle->turn_pc;
+    EXPECT_EQ(logic::combine_evaluate(*enemy_unit, *enemy_unit, r, 0), 2);
+    ++battle->turn_pc;
+    EXPECT_EQ(logic::combine_evaluate(*enemy_unit, *enemy_unit, r, 0), 0);
+    EXPECT_EQ(ai->combine_count, 2);
+    EXPECT_EQ(logic::combine_evaluate(*enemy_unit, *enemy_unit, r, 1), 0) << "a given mode 1 decides";
+    ai->combine_count = -1;
+    EXPECT_EQ(logic::combine_evaluate(*enemy_unit, *enemy_unit, r, 0), 2) << "after a combine never again";
+    EXPECT_EQ(logic::evaluator_for_kind(22)(*enemy_unit, *enemy_unit, r, 1), 0) << "the evaluator table's entry";
+}
 
 // A kind known on sight is placed hidden as a trap; a herb is a trap always shown.
 constexpr std::int32_t hidden_trap = scroll, shown_trap = herb;
