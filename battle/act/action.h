@@ -49,8 +49,15 @@ struct item_landing_t {
     std::int32_t x = 0, y = 0;
     std::int32_t words[2] = {0, 0};
 };
+// A dropped item that broke: kind 1 the floor item is gone, 2 pieces of its stack were lost.
+struct item_break_t {
+    std::int32_t kind = 1;
+    std::int32_t unit_id = 0;
+    text_t text;
+};
 struct item_drops_t {
     std::vector<item_landing_t> landings;
+    std::vector<item_break_t> breaks;
     float center[2] = {0.0f, 0.0f};
 };
 class action_t : public busiable_t {

@@ -10,11 +10,13 @@
 #include "battle/logic/condition_actions.h"
 #include "battle/logic/condition_display.h"
 #include "battle/logic/curses.h"
+#include "battle/logic/drops.h"
 #include "battle/logic/floor_state_actions.h"
 #include "battle/logic/greed.h"
 #include "battle/logic/item_actions.h"
 #include "battle/logic/item_theft.h"
 #include "battle/logic/knockback.h"
+#include "battle/logic/knowledge_actions.h"
 #include "battle/logic/level_change.h"
 #include "battle/logic/money_theft.h"
 #include "battle/logic/movement_actions.h"
@@ -265,6 +267,28 @@ std::unique_ptr<action_t> make_summons(std::int32_t kind, act::action_t* order, 
     }
 }
 
+// Kinds 22, 25, 27, 29, 30, 32, 68 and 70: what units know, and items taken from the player.
+std::unique_ptr<action_t> make_knowledge_or_drop(std::int32_t kind, act::action_t* order, fighter_t* user,
+                                                 use_set_t* known_ids, use_t* use, const info::skillinf_t* effect,
+                                                 const info::skillinf_t* base_skill)
+{
+    switch (kind) {
+    case effect_kind::combine: return std::make_unique<combine_t>(order, user, known_ids, use, effect, base_skill);
+    case effect_kind::rev_log: return std::make_unique<rev_log_t>(order, user, known_ids, use, effect, base_skill);
+    case effect_kind::forget_map:
+        return std::make_unique<forget_map_t>(order, user, known_ids, use, effect, base_skill);
+    case effect_kind::forget_item:
+        return std::make_unique<forget_item_t>(order, user, known_ids, use, effect, base_skill);
+    case effect_kind::hit: return std::make_unique<hit_t>(order, user, known_ids, use, effect, base_skill);
+    case effect_kind::drop_items:
+        return std::make_unique<drop_items_t>(order, user, known_ids, use, effect, base_skill);
+    case effect_kind::drop_equip:
+        return std::make_unique<drop_equip_t>(order, user, known_ids, use, effect, base_skill);
+    case effect_kind::unequip: return std::make_unique<unequip_t>(order, user, known_ids, use, effect, base_skill);
+    default: return nullptr;
+    }
+}
+
 } // namespace
 
 std::span<const effect_class_t> effect_kinds()
@@ -363,6 +387,7 @@ std::unique_ptr<action_t> make_logic_effect(act::action_t* order, fighter_t* use
     if (auto move = make_movement_action(of->kind, order, user, known_ids, use, effect, base_skill)) return move;
     if (auto trap = make_trap_action(of->kind, order, user, known_ids, use, effect, base_skill)) return trap;
     if (auto summons = make_summons(of->kind, order, user, known_ids, use, effect, base_skill)) return summons;
+    if (auto taking = make_knowledge_or_drop(of->kind, order, user, known_ids, use, effect, base_skill)) return taking;
     return make_pending_for(*of, order, user, known_ids, use, effect, base_skill);
 }
 

@@ -7,10 +7,12 @@
 #include "battle/logic/condition_display.h"
 #include "battle/logic/conditions.h"
 #include "battle/logic/curses.h"
+#include "battle/logic/drops.h"
 #include "battle/logic/effect_factory.h"
 #include "battle/logic/executor_streams.h"
 #include "battle/logic/item_theft.h"
 #include "battle/logic/knockback.h"
+#include "battle/logic/knowledge_actions.h"
 #include "battle/logic/money_theft.h"
 #include "battle/logic/movement_actions.h"
 #include "battle/logic/oust.h"
@@ -71,6 +73,22 @@ std::int32_t steal_verdict(unit::unit_t& self, unit::unit_t& target, const info:
     return steal_ai_verdict(self, target, effect, 0);
 }
 
+std::int32_t drop_items_verdict(unit::unit_t&, unit::unit_t& target, const info::skillinf_t&, std::int32_t)
+{
+    return drop_items_evaluate(target);
+}
+
+std::int32_t combine_verdict(unit::unit_t& self, unit::unit_t& target, const info::skillinf_t& effect,
+                             std::int32_t mode)
+{
+    return combine_evaluate(self, target, effect, mode);
+}
+
+std::int32_t forget_item_verdict(unit::unit_t&, unit::unit_t& target, const info::skillinf_t&, std::int32_t)
+{
+    return forget_item_evaluate(target);
+}
+
 std::int32_t take_verdict(unit::unit_t& self, unit::unit_t& target, const info::skillinf_t& effect, std::int32_t)
 {
     return take_ai_verdict(self, target, effect);
@@ -101,6 +119,9 @@ evaluator_t evaluator_for_kind(std::int32_t kind)
     case effect_kind::e_summon: return e_summon_check;
     case effect_kind::y_summon: return y_summon_check;
     case effect_kind::z_summon: return z_summon_check;
+    case effect_kind::drop_items: return drop_items_verdict;
+    case effect_kind::forget_item: return forget_item_verdict;
+    case effect_kind::combine: return combine_verdict;
     default: return nullptr;
     }
 }

@@ -28,6 +28,9 @@ enum class stream_t : int {
     placement = 30, // the cells of summoned units, bombs and dropped items (a copy is drawn)
 };
 inline constexpr stream_t capture_stream = stream_t::capture;
+inline constexpr stream_t shuffle_stream = stream_t::shuffle;
+inline constexpr stream_t summon_stream = stream_t::summon;
+inline constexpr stream_t placement_stream = stream_t::placement;
 
 // The stream's state; the run record is marked changed.
 std::uint32_t& stream_state(stream_t stream);

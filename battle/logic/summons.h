@@ -17,10 +17,6 @@ struct unitinf_t;
 
 namespace halvex::battle::logic {
 
-// Run seed 20 draws the random valet summons, seed 30 shuffles the ring cells of a summons.
-inline constexpr stream_t summon_stream = stream_t::summon;
-inline constexpr stream_t placement_stream = stream_t::placement;
-
 using unit_list_t = std::vector<std::shared_ptr<unit::unit_t>>;
 
 // What the summons need of neighbours built beside them; every empty member does nothing.

@@ -232,6 +232,7 @@ TEST_F(effect_factory_test, EachKindMakesItsClassWithItsSecondBases)
     const std::set<std::int32_t> item_and_floor_kinds{14, 15, 16, 17, 18, 19, 45, 67, 78};
     const std::set<std::int32_t> movement_kinds{20, 21, 49, 51, 55};
     const std::set<std::int32_t> summon_kinds{12, 13, 41, 71, 73, 75, 77};
+    const std::set<std::int32_t> knowledge_and_drop_kinds{22, 25, 27, 29, 30, 32, 68, 70};
     for (std::int32_t kind = -1; kind <= 87; ++kind) {
         SCOPED_TRACE(kind);
         const skillinf_t row = row_of_kind(kind);
@@ -261,7 +262,7 @@ TEST_F(effect_factory_test, EachKindMakesItsClassWithItsSecondBases)
                    kind == 59 || kind == 62 || kind == 63 || kind == 65 || kind == 66 || kind == 69 ||
                    floor_state_kinds.contains(kind) || level_and_run_value_kinds.contains(kind) ||
                    item_and_floor_kinds.contains(kind) || movement_kinds.contains(kind) ||
-                   summon_kinds.contains(kind)) {
+                   summon_kinds.contains(kind) || knowledge_and_drop_kinds.contains(kind)) {
             EXPECT_EQ(pending, nullptr) << "a built class";
         } else {
             ASSERT_NE(pending, nullptr);
