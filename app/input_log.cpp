@@ -175,11 +175,17 @@ std::function<void(std::uint64_t)>& turn_digest_sink()
     return sink;
 }
 
+std::function<void(std::uint64_t)>& turn_time_sink()
+{
+    static std::function<void(std::uint64_t)> sink;
+    return sink;
+}
+
 struct turn_digest_writer_t::file_t {
     _CFile file;
 };
 
-turn_digest_writer_t::turn_digest_writer_t() = default;
+turn_digest_writer_t::turn_digest_writer_t(kind_t kind) : kind_(kind) {}
 
 turn_digest_writer_t::~turn_digest_writer_t()
 {
@@ -196,22 +202,40 @@ bool turn_digest_writer_t::open(const std::wstring& path, std::string& error)
     }
     file_ = std::move(f);
     turns_ = 0;
-    turn_digest_sink() = [this](std::uint64_t digest) { write(digest); };
+    if (kind_ == kind_t::digests)
+        turn_digest_sink() = [this](std::uint64_t digest) { write(digest); };
+    else
+        turn_time_sink() = [this](std::uint64_t nanoseconds) { write_time(nanoseconds); };
     return true;
 }
 
 void turn_digest_writer_t::write(std::uint64_t digest)
 {
-    if (!file_) return;
     char line[48];
-    const int n = std::snprintf(line, sizeof line, "%u %016llx\n", ++turns_, static_cast<unsigned long long>(digest));
+    write_line(line,
+               std::snprintf(line, sizeof line, "%u %016llx\n", turns_ + 1, static_cast<unsigned long long>(digest)));
+}
+
+void turn_digest_writer_t::write_time(std::uint64_t nanoseconds)
+{
+    // Whole digits only, so that no locale puts a comma into the number.
+    const auto tenths = static_cast<unsigned long long>((nanoseconds + 50) / 100);
+    char line[48];
+    write_line(line, std::snprintf(line, sizeof line, "%u %llu.%llu\n", turns_ + 1, tenths / 10, tenths % 10));
+}
+
+void turn_digest_writer_t::write_line(const char* line, int length)
+{
+    if (!file_) return;
+    ++turns_;
     // Written as each turn ends, so a run that ends badly still shows where it went apart.
-    file_->file.write(line, DWORD(n));
+    file_->file.write(line, DWORD(length));
 }
 
 void turn_digest_writer_t::close()
 {
-    if (file_) turn_digest_sink() = {};
+    if (file_ && kind_ == kind_t::digests) turn_digest_sink() = {};
+    if (file_ && kind_ == kind_t::times) turn_time_sink() = {};
     file_.reset();
 }
 

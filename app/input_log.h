@@ -78,23 +78,33 @@ private:
 // Where the battle hands the digest of every turn it ends; empty while no run asks for them.
 std::function<void(std::uint64_t)>& turn_digest_sink();
 
+// Where the battle hands the time its logic spent on every turn, in nanoseconds; empty while
+// no run asks for them.
+std::function<void(std::uint64_t)>& turn_time_sink();
+
 // "--turn-digests FILE": one line a turn as the run plays, "<turn> <digest>" with the turns
 // counted from 1 over the whole run and the digest as 16 hexadecimal digits. While it is open
 // it is the turn digest sink.
+// "--turn-times FILE": the same lines with the turn's logic time, "<turn> <microseconds>" with
+// one decimal; while it is open it is the turn time sink.
 class turn_digest_writer_t {
 public:
-    turn_digest_writer_t();
+    enum class kind_t { digests, times };
+    explicit turn_digest_writer_t(kind_t kind = kind_t::digests);
     ~turn_digest_writer_t();
     turn_digest_writer_t(const turn_digest_writer_t&) = delete;
     turn_digest_writer_t& operator=(const turn_digest_writer_t&) = delete;
     // Creates (or empties) the file; false with the reason in `error`.
     bool open(const std::wstring& path, std::string& error);
     void write(std::uint64_t digest);
+    void write_time(std::uint64_t nanoseconds);
     void close();
 
 private:
+    void write_line(const char* line, int length);
     struct file_t;
     std::unique_ptr<file_t> file_;
+    kind_t kind_;
     unsigned turns_ = 0;
 };
 

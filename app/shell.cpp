@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <tuple>
 
 namespace halvex::app {
 
@@ -168,6 +169,7 @@ const char* usage_text()
            "  --record-input FILE  record the input into FILE (the same format)\n"
            "  --screenshot-at FRAME:PATH  save the picture of that frame as PNG (repeatable)\n"
            "  --turn-digests FILE  write the digest of every battle turn into FILE, one line a turn\n"
+           "  --turn-times FILE  write the logic time of every battle turn into FILE (microseconds)\n"
            "  --help             show this text\n"
            "  key=value          a start parameter the game reads by its key (any number)\n";
 }
@@ -207,10 +209,10 @@ bool parse_command_line(int argc, const char* const* argv, options_t& out, std::
             const char* v = value(arg.c_str());
             if (!v) return false;
             (arg == "--input-log" ? out.input_log : out.record_input) = v;
-        } else if (arg == "--turn-digests") {
-            const char* v = value("--turn-digests");
+        } else if (arg == "--turn-digests" || arg == "--turn-times") {
+            const char* v = value(arg.c_str());
             if (!v) return false;
-            out.turn_digests = v;
+            (arg == "--turn-digests" ? out.turn_digests : out.turn_times) = v;
         } else if (arg == "--screenshot-at") {
             const char* v = value("--screenshot-at");
             if (!v) return false;
@@ -406,14 +408,17 @@ int run_program(int argc, const char* const* argv)
             frames = input_log.entries.empty() ? 300u : input_log.last_frame() + 300u;
         recorded_input_t recording;
         if (!options.record_input.empty()) recording.start(command_line_path(options.record_input), seed);
-        turn_digest_writer_t digests;
-        if (!options.turn_digests.empty()) {
-            // The digests are what a run is checked by: without their file the run is no use.
-            const std::wstring path = command_line_path(options.turn_digests);
+        // The digests are what a run is checked by, and the times what it is measured by:
+        // without the file asked for, the run is no use.
+        turn_digest_writer_t digests, times(turn_digest_writer_t::kind_t::times);
+        for (auto [writer, file, what] : {std::tuple{&digests, &options.turn_digests, "turn digests"},
+                                          std::tuple{&times, &options.turn_times, "turn times"}}) {
+            if (file->empty()) continue;
+            const std::wstring path = command_line_path(*file);
             std::string why;
-            if (!digests.open(path, why)) {
-                log_line("vellory: error: cannot write the turn digests into \"" + halvex::paths::display_path(path) +
-                         "\": " + why);
+            if (!writer->open(path, why)) {
+                log_line(std::string("vellory: error: cannot write the ") + what + " into \"" +
+                         halvex::paths::display_path(path) + "\": " + why);
                 run_exit();
                 return 2;
             }

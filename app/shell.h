@@ -17,6 +17,7 @@ struct options_t {
     std::string record_input;                    // record the input into this file
     std::vector<screenshot_at_t> screenshots_at; // keep the picture of these frames
     std::string turn_digests;                    // write each battle turn's digest here
+    std::string turn_times;                      // write each battle turn's logic time here
 };
 
 // False with a message for an unknown option or a bad value. "key=value" arguments are

@@ -153,6 +153,12 @@ void note_turn_end(system_t& system)
     if (sink) sink(digest);
 }
 
+void note_turn_time(std::chrono::steady_clock::duration spent)
+{
+    if (const auto& sink = app::turn_time_sink())
+        sink(std::uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count()));
+}
+
 std::string sample_turn_digests()
 {
     // As a new game starts: no party, record or program-wide state of an earlier run.

@@ -2,6 +2,7 @@
 // The reproducibility check of the turn driver: after every turn end, a 64-bit FNV-1a of what
 // the battle save writes and of the run record's stored form. The same script on the same
 // floor must give the same digests on every compiler and every run.
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,6 +28,10 @@ private:
 // Called by the driver once a turn's closing order is made; nothing without a recorder or
 // the program's digest sink (app::turn_digest_sink, filled by --turn-digests).
 void note_turn_end(system_t& system);
+
+// Called by the driver with the time its logic spent on a turn, before the turn's digest;
+// nothing without the program's time sink (app::turn_time_sink, filled by --turn-times).
+void note_turn_time(std::chrono::steady_clock::duration spent);
 
 // The sample floor's turns: floor 11 of the sample dungeon made from the fixed seeds, its
 // unit scripts bound, then 40 turns in which the player walks from room to room through the

@@ -60,7 +60,10 @@ logic::ai_t* ai_record(unit::unit_t& u)
 // (the order then goes with the discarded list).
 class turn_scope_t {
 public:
-    turn_scope_t(system_t& system, act::order_list_t& orders) : system_(system), orders_(orders) {}
+    turn_scope_t(system_t& system, act::order_list_t& orders)
+        : system_(system), orders_(orders), started_(std::chrono::steady_clock::now())
+    {
+    }
     turn_scope_t(const turn_scope_t&) = delete;
     turn_scope_t& operator=(const turn_scope_t&) = delete;
     ~turn_scope_t()
@@ -88,6 +91,7 @@ public:
         end->pc_turn_end = count_turn;
         end->enemy_turn_end = advance_turn;
         orders_.push_back(std::move(end));
+        note_turn_time(std::chrono::steady_clock::now() - started_);
         note_turn_end(system_);
     }
 
@@ -97,6 +101,7 @@ public:
 private:
     system_t& system_;
     act::order_list_t& orders_;
+    std::chrono::steady_clock::time_point started_;
     bool closed_ = false;
 };
 

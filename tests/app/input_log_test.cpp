@@ -216,4 +216,27 @@ TEST(TurnDigestFile, EachTurnIsALineNumberedFromOneAndClosingLetsTheSinkGo)
     EXPECT_FALSE(halvex::app::turn_digest_sink());
 }
 
+TEST(TurnTimeFile, EachTurnsTimeIsInMicrosecondsWithOneDecimalAndLeavesTheDigestsAlone)
+{
+    const std::string folder = testing_env::make_temp_dir("turn_times");
+    std::string error;
+    {
+        halvex::app::turn_digest_writer_t writer(halvex::app::turn_digest_writer_t::kind_t::times);
+        ASSERT_TRUE(writer.open(platform::wide_from_utf8(folder + "/times.txt"), error)) << error;
+        EXPECT_FALSE(halvex::app::turn_digest_sink()) << "the times take the time sink only";
+        ASSERT_TRUE(halvex::app::turn_time_sink());
+        halvex::app::turn_time_sink()(123449);  // 123.449 us
+        halvex::app::turn_time_sink()(123450);  // rounds up
+        halvex::app::turn_time_sink()(2000000); // 2 ms
+        EXPECT_EQ(testing_env::read_file_bytes(folder + "/times.txt"), "1 123.4\n2 123.5\n3 2000.0\n");
+    }
+    EXPECT_FALSE(halvex::app::turn_time_sink());
+
+    const char* args[] = {"vellory", "--turn-times", "t.txt"};
+    halvex::app::options_t out;
+    ASSERT_TRUE(halvex::app::parse_command_line(3, args, out, error)) << error;
+    EXPECT_EQ(out.turn_times, "t.txt");
+    EXPECT_TRUE(out.turn_digests.empty());
+}
+
 } // namespace

@@ -50,6 +50,26 @@ TEST(TurnDigests, TheSameLogWritesTheSameNumberedLines)
     }
 }
 
+TEST(TurnDigests, TheTimesFileHasALineForEveryDigest)
+{
+    const std::string root = testing_env::make_temp_dir("turn_times");
+    const std::string digests = root + "/turns.txt", times = root + "/times.txt";
+    ASSERT_EQ(run_program(root, {"scene=dungeon", "--input-log", walk_log(root), "--frames", "300", "--turn-digests",
+                                 digests, "--turn-times", times}),
+              0);
+    std::istringstream digest_lines(testing_env::read_file_bytes(digests));
+    std::istringstream time_lines(testing_env::read_file_bytes(times));
+    const std::regex shape("([0-9]+) [0-9]+\\.[0-9]");
+    unsigned turns = 0;
+    for (std::string digest, time; std::getline(digest_lines, digest);) {
+        ASSERT_TRUE(std::getline(time_lines, time)) << "no time for " << digest;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(time, m, shape)) << time;
+        EXPECT_EQ(std::stoul(m[1]), ++turns);
+    }
+    EXPECT_GT(turns, 0u);
+}
+
 TEST(TurnDigests, AFileThatCannotBeWrittenStopsTheRun)
 {
     const std::string root = testing_env::make_temp_dir("turn_digests_unwritable");
