@@ -142,6 +142,7 @@ void dungeon_run_codec::write(hvdl_writer_t::scope_t& r, const dungeon_run_value
     seed(29);                                                      // 51
     r.put_int(v.counter);                                          // 52
     seed(30);                                                      // 53
+    if (v.map_state != 0) r.put_uint(v.map_state);                 // 54: left out while 0, as saves made before it
 }
 
 void dungeon_run_codec::read(const hvdl_node_t& root, dungeon_run_value_t& v)
@@ -186,6 +187,9 @@ void dungeon_run_codec::read(const hvdl_node_t& root, dungeon_run_value_t& v)
     seed(29);
     keep(next(), v.counter);
     seed(30);
+    std::uint32_t map_state = 0;
+    keep(next(), map_state);
+    v.map_state = std::uint8_t(map_state);
     stir(v);
 }
 

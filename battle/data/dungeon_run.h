@@ -81,6 +81,9 @@ struct dungeon_run_value_t {
     std::int32_t boss_voice_floor = INT32_MIN;
     std::int32_t voice_word = 0;
     std::uint8_t speak_next_turn = 0;
+    // Bit 0: the whole map is known; forgetting the map clears the low four bits. Stored last
+    // and only when set, so a save made without it reads 0.
+    std::uint8_t map_state = 0;
 };
 struct dungeon_run_codec {
     static void reset(dungeon_run_value_t& v);

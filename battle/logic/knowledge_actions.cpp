@@ -371,8 +371,7 @@ bool forget_map_t::before_compute(const targets_t&)
     fx.refresh();
     if (fx.sight != 0) {
         fx.sight = 0;
-        data::party_record()->mark_stale();
-        data::party_record()->ensure_decoded().sight_cache[0] = 0;
+        data::party_record()->edit().sight_cache[0] = 0;
     }
     const bool whole_after = fx.bits[0] & 1;
     if (stratum::floor_t* floor = system->floor_holder.floor) {

@@ -60,9 +60,8 @@ public:
 };
 
 // What forgetting the map reads and writes outside the battle system: the floor settings'
-// keep-map flag and the run record's map-state byte (bit 0: the whole map is known). Neither is
-// stored yet; the floor settings and the saved run fill these later. Empty: the map is not
-// kept and the byte reads 0.
+// keep-map flag and the run record's map-state byte (bit 0: the whole map is known). A turn
+// fills these for its length. Empty: the map is not kept and the byte reads 0.
 struct map_memory_hooks_t {
     std::function<bool()> floor_keeps_map;
     std::function<std::uint8_t()> map_state;

@@ -8,6 +8,7 @@
 #include "battle/data/indexed_variables.h"
 #include "battle/data/item.h"
 #include "battle/data/levels.h"
+#include "battle/data/party_record.h"
 #include "battle/floor/floor.h"
 #include "battle/floor/geometry.h"
 #include "battle/floor/pointer.h"
@@ -47,7 +48,7 @@ namespace {
 constexpr std::int32_t next_exit = std::int32_t(0x80000001u), skip_exit = std::int32_t(0x80000002u);
 // A floor whose defeats give no experience keeps levels as they are.
 constexpr std::uint32_t fixed_level_floor = info::floorinf_t::no_experience_bit;
-constexpr std::int32_t sweetfruit_id = 0x6000004;
+constexpr std::int32_t sweetfruit_id = 0x6000004, console_valet_level = 99;
 constexpr std::uint32_t max_mp_variable = 14, target_floor_variable = 33;
 constexpr std::size_t dump_piece = 16383, wrap_width = 150;
 const char* const separator = "-------------------------";
@@ -103,6 +104,43 @@ template <class F> void for_each_valet(system_t& system, F&& visit)
         if (auto* valet = dynamic_cast<unit::valet_unit_t*>(u.get())) visit(*valet);
 }
 
+bool valet_on_floor(system_t& system, std::int32_t valet_id)
+{
+    bool found = false;
+    for_each_valet(system, [&](unit::valet_unit_t& valet) { found = found || valet.valet_id == valet_id; });
+    return found;
+}
+
+// The party members off the floor are healed in the party record; those on it were healed
+// through their units. Every healed member's HP display is refreshed.
+void heal_party_members(system_t& system)
+{
+    std::vector<std::int32_t> healed;
+    for (auto& [id, status] : data::party_record()->ensure_decoded().units)
+        if (id != 0 && status.ensure_decoded().hp >= 1.0) healed.push_back(id);
+    for (const std::int32_t id : healed) {
+        if (!valet_on_floor(system, id)) data::set_unit_stored_hp(id, DBL_MAX);
+        const double max_hp = data::valet_max_hp(id);
+        show(system, "show_member_hp", {double(id), std::min(data::unit_stored_hp(id), max_hp), max_hp});
+    }
+}
+
+// Every companion of the valet level table to level 99 within the cap, the ones on the floor
+// included (they were raised already and do not move again).
+void level_up_valet_table(system_t& system)
+{
+    std::vector<std::int32_t> ids;
+    for (const auto& entry : data::game_records().dvalet.ensure_decoded())
+        ids.push_back(entry.first);
+    for (const std::int32_t id : ids) {
+        data::valet_record_t* record = data::find_valet_record(id);
+        if (!record) continue;
+        if (data::valet_record_set_level(*record, console_valet_level, 0).kind == 0) continue;
+        data::valet_record_raise(*record);
+        show(system, "show_valet_level", {double(id), double(record->level.level)});
+    }
+}
+
 // HP, MP, TP and DP to their maxima for the player; the valets and the party members at
 // rest alike. Members at 0 HP stay down.
 void full_heal(main_node_t& node, inputter::state_t& state)
@@ -122,6 +160,7 @@ void full_heal(main_node_t& node, inputter::state_t& state)
     for_each_valet(system, [&](unit::valet_unit_t& valet) {
         if (valet.hp() >= 1.0) valet_full_hp(context, valet);
     });
+    heal_party_members(system);
     state.accepts_input = 0;
     play_se(system, "se001");
 }
@@ -351,12 +390,16 @@ bool player_command(main_node_t& node, inputter::state_t& state)
         return true;
     }
     if (labelled("full", "@FULL")) {
-        if (!fixed_level(system) && player) {
-            const int before = player->level();
-            player->console_set_level(data::max_level(0));
-            if (player->level() != before) show(system, "show_level", {double(player->id), double(player->level())});
+        if (!fixed_level(system)) {
+            if (player) {
+                const int before = player->level();
+                player->console_set_level(data::max_level(0));
+                if (player->level() != before)
+                    show(system, "show_level", {double(player->id), double(player->level())});
+            }
             const valet_update_context_t context{system, system.interface->secondary_container};
             for_each_valet(system, [&](unit::valet_unit_t& valet) { level_up_valet(context, valet); });
+            level_up_valet_table(system);
         }
         full_heal(node, state);
         return true;

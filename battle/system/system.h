@@ -496,6 +496,10 @@ public:
     std::unique_ptr<std::deque<std::int32_t>> immediate_queue;
     // Special-drop units the turn driver holds on to; a move or a defeat of one releases them.
     std::vector<std::weak_ptr<unit::unit_t>> special_drop_pending;
+    // The units the uses of the current turn brought onto the floor; emptied when a turn starts.
+    std::vector<std::weak_ptr<unit::unit_t>> added_units;
+    // Objects that live as long as the battle (a retreat's token, so its presentation can wait on it).
+    std::vector<std::shared_ptr<void>> take_along;
     // Set when a defeat is settled (the defeat results leave a boss's out).
     bool defeat_seen = false;
     // The uses the actions queued; the turn driver empties it.

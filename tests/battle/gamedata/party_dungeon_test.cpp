@@ -71,6 +71,7 @@ TEST_F(PartyDungeonTest, SaveWithPartyRunAndBattleStateRoundTripsByteForByte)
     run.vitality_bonus = 2.5;
     run.poison_source = {11, 0x0100};
     run.hug_source = {12, 0x0200};
+    run.map_state = 0x21;
     EXPECT_TRUE(mark_item_state(0x21000001));
     auto& b = *battle_state_record();
     b.captures = {{5, 7}, {6, 8}};
@@ -88,6 +89,7 @@ TEST_F(PartyDungeonTest, SaveWithPartyRunAndBattleStateRoundTripsByteForByte)
     EXPECT_EQ(loaded.music_number, 7);
     EXPECT_EQ(loaded.poison_source.kind_id, 11);
     EXPECT_EQ(loaded.hug_source.flags, 0x0200u);
+    EXPECT_EQ(loaded.map_state, 0x21);
     ASSERT_TRUE(loaded.sub.has_value());
     EXPECT_EQ(loaded.sub->offered_kinds.size(), 2u);
     EXPECT_EQ(item_state_of(0x21000001), (item_state_t{2, 1}));

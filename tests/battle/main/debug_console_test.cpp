@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
+#include "battle/data/levels.h"
 #include "battle/floor/floor.h"
 #include "battle/floor/pointer.h"
 #include "battle/info/tables.h"
@@ -21,6 +22,7 @@
 #include "released_input.h"
 #include "testing/temp_env.h"
 
+#include <cfloat>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -443,4 +445,38 @@ TEST_F(debug_console_test, RouteLogsThePathToThePointerAfterOutHadItsTurn)
     EXPECT_EQ(sounds(), strings{"se001"});
     EXPECT_EQ(state.accepts_input, 0);
     battle->floor_holder.release();
+}
+
+TEST_F(debug_console_test, HealingAndFullReachThePartyOffTheFloor)
+{
+    namespace data = halvex::data;
+    constexpr std::int32_t fallen = 777;
+    data::valet_record_t* record = data::add_valet(units::valet_kind, 1).record;
+    ASSERT_TRUE(record);
+    data::set_unit_stored_hp(units::valet_kind, 3.0);
+    data::set_unit_stored_hp(fallen, 0.5);
+    using values_t = std::vector<std::vector<double>>;
+    // The values of every command of that name pushed so far.
+    const auto commands = [&](const char* name) {
+        values_t out;
+        for (const auto& n : battle->interface->secondary_container.nodes())
+            if (n->command == name) out.push_back(n->values);
+        return out;
+    };
+
+    type("cure");
+    const double max_hp = data::valet_max_hp(units::valet_kind);
+    EXPECT_EQ(data::unit_stored_hp(units::valet_kind), DBL_MAX) << "healed in the party record";
+    EXPECT_EQ(data::unit_stored_hp(fallen), 0.5) << "a member at 0 HP stays down";
+    EXPECT_EQ(commands("show_member_hp"), (values_t{{double(units::valet_kind), max_hp, max_hp}}));
+
+    type("full");
+    const std::int32_t level = std::min(99, data::valet_level_cap());
+    EXPECT_EQ(data::valet_raw_level(units::valet_kind), level);
+    EXPECT_EQ(commands("show_valet_level"), (values_t{{double(units::valet_kind), double(level)}}));
+    const auto& build_up = data::game_records().bexp.ensure_decoded();
+    const auto raised = build_up.find(record->unit_id);
+    EXPECT_EQ(raised == build_up.end() ? 0 : raised->second, record->level.experience) << "the record was raised";
+    type("full");
+    EXPECT_EQ(commands("show_valet_level").size(), 1u) << "a companion already there shows nothing";
 }
