@@ -15,6 +15,7 @@ local practice_floor, monster_floor, boss_floor, win_floor = 5, 6, 7, 8
 local next_floor_exit = -2147483647 -- 0x80000001
 local herb = 0x02000001
 local appraisal_scroll = 0x02000047
+local push_staff, sealing_charm = 0x020000A0, 0x020000A1
 
 local function placed(ok, id, x, z)
   if not ok then print("dungeon-run: error: cannot place", id, "at", x, z) end
@@ -29,6 +30,13 @@ end
 
 local function place_object(id, x, z, dir, value, flags)
   placed(_BTL_AddAnyUnit(id, x, z, dir, value, flags, 0, 0) ~= 0, id, x, z)
+end
+
+-- `count` of the item into the bag, on the shortcut `slot` (0 the key 1) of the first bank.
+local function give_on_shortcut(id, count, slot)
+  _DAT_MakeItem(id, count, 0, 16)
+  DAT_AddItem()
+  if not _BTL_SetShortcut(10, slot, id, 0) then print("dungeon-run: error: no shortcut for", id) end
 end
 
 -- What each floor of the first dungeon holds besides the player and the valets behind it.
@@ -50,13 +58,24 @@ local first_floors = {
     place_object(2046, 7, 2, 0, next_floor_exit, 0)
     place_object(2047, 8, 4, 0, next_floor_exit, 0)
   end,
-  -- The floor's own crowd of enemies, and the stairs in the far corner.
+  -- The monster floor, laid out by hand: three horned ones standing in a row east of the
+  -- player for the push staff (the key 3) to pile up, a splitter south of it for the sealing
+  -- charm (the key 4) and another behind that one to strike apart, a pickpocket coming from the
+  -- east, and the stairs.
   [monster_floor] = function()
-    _BTL_SetPlayer(1, 1, 3)
-    _BTL_AddInitialEnemy(0, unset)
-    place_object(2046, 9, 7, 0, next_floor_exit, 0)
+    _BTL_SetPlayer(1, 1, 2)
+    give_on_shortcut(push_staff, 1, 2)
+    give_on_shortcut(sealing_charm, 1, 3)
+    place_object(486, 2, 1, 6, unset, 0)
+    place_object(487, 3, 1, 6, unset, 0)
+    place_object(484, 5, 1, 6, unset, 0)
+    place_object(480, 1, 3, 0, unset, 0)
+    place_object(480, 1, 4, 0, unset, 0)
+    place_object(492, 2, 2, 6, unset, 0)
+    place_object(2046, 3, 6, 0, next_floor_exit, 0)
   end,
-  -- The boss (flag 1) faces the player across the room; it speaks when the floor begins.
+  -- The boss (flag 1) faces the player across the room; it speaks when the floor begins, calls
+  -- rats to its side and lays traps around itself. Once it falls its rats leave with it.
   [boss_floor] = function()
     _BTL_SetPlayer(1, 4, 2)
     place_object(190, 6, 4, 6, unset, 1)
@@ -71,6 +90,11 @@ local first_floors = {
 -- The main node sends this once a reserved win finds no enemy left.
 function win_event()
   print("dungeon-run: win_event", DAT_GetSigned(7))
+end
+
+-- The pop-up of a capture names the kind that joined.
+function capture()
+  print("dungeon-run: capture", GetVar("BtlArg0"))
 end
 
 -- Skipping the party scene leaves no player: the hero and one valet come along.

@@ -1,0 +1,72 @@
+// The first dungeon played by keys from `vellory scene=dungeon`, headless, by the committed log
+// tests/fixtures/battle/input/first-dungeon.log: after the practice floor, the monster floor
+// (a push that piles up a row of units, a thief that steals and drops its loot when struck
+// down, a capture and its pop-up, a split, a kill that raises the player a level, the stairs)
+// and the boss floor (the boss speaks, calls its rats and lays traps; when it falls its rats
+// leave with it and the floor's win runs the script's "win_event"). The per-turn digests and
+// three pictures must match their goldens, whichever compiler built the program.
+#include "battle/golden_text.h"
+#include "golden/golden.h"
+#include "run_program.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct shot_t {
+    unsigned frame;
+    const char* name;
+};
+// After the push's pile-up, the level raised, the boss's traps laid.
+constexpr shot_t shots[] = {{1150, "pile-up"}, {1990, "level-up"}, {2990, "traps"}};
+
+TEST(PlayedDungeon, TheKeyLogPlaysTheFirstDungeonToItsWinAndBackIntoTheScript)
+{
+    const std::string root = testing_env::make_temp_dir("played_dungeon");
+    const std::string input = testing_env::source_dir() + "/tests/fixtures/battle/input/first-dungeon.log";
+    std::vector<std::string> args{"scene=dungeon",     "--input-log", input, "--turn-digests",
+                                  root + "/turns.txt", "--frames",    "4300"};
+    for (const auto& shot : shots) {
+        args.push_back("--screenshot-at");
+        args.push_back(std::to_string(shot.frame) + ":" + root + "/" + shot.name + ".png");
+    }
+    ASSERT_EQ(run_program(root, args), 0);
+
+    std::vector<std::string> walk;
+    std::istringstream log(testing_env::read_file_bytes(program_log_path(root)));
+    for (std::string line; std::getline(log, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        EXPECT_EQ(line.find("error"), std::string::npos) << line;
+        if (line.rfind("dungeon-run: ", 0) == 0) walk.push_back(line);
+    }
+    const std::vector<std::string> expected{"dungeon-run: first",
+                                            "dungeon-run: made floor\t5\tplayer at\t1\t2",
+                                            "dungeon-run: next floor\t6",
+                                            "dungeon-run: made floor\t6\tplayer at\t1\t1",
+                                            "dungeon-run: capture\t491",
+                                            "dungeon-run: next floor\t7",
+                                            "dungeon-run: made floor\t7\tplayer at\t1\t4",
+                                            "dungeon-run: win_event\t7",
+                                            "dungeon-run: next floor\t8",
+                                            "dungeon-run: made floor\t8\tplayer at\t1\t2",
+                                            "dungeon-run: win_event\t8",
+                                            "dungeon-run: done after floor\t8",
+                                            "dungeon-run: top"};
+    ASSERT_GE(walk.size(), expected.size());
+    walk.resize(expected.size());
+    EXPECT_EQ(walk, expected) << "the splitter joins on the monster floor; the boss floor is won";
+
+    expect_golden_text("input/first-dungeon.digests", testing_env::read_file_bytes(root + "/turns.txt"), "the run");
+    for (const auto& shot : shots) {
+        SCOPED_TRACE(shot.name);
+        std::vector<std::uint32_t> argb;
+        int w = 0, h = 0;
+        ASSERT_TRUE(read_picture(root + "/" + shot.name + ".png", argb, w, h)) << "no picture was kept";
+        EXPECT_TRUE(golden::matches(std::string("first-dungeon/") + shot.name, argb, w, h, 8));
+    }
+}
+
+} // namespace
