@@ -1,5 +1,5 @@
 // The played dungeon replayed: the program runs headless on the sample data with the committed
-// key log of the first dungeon (tests/fixtures/battle/input/first-floor.log) and writes the
+// key log of the first dungeon (tests/fixtures/battle/input/first-dungeon.log) and writes the
 // logic time of every battle turn (--turn-times). The benchmark reports the mean and the worst
 // turn beside the goal of 1 ms a turn; the frames in between (drawing, waiting for the
 // presentation) are not counted.
@@ -35,7 +35,7 @@ std::vector<double> replay_turn_times()
         setenv("HALVEX_TEMP_DIR", (root / "tmp").c_str(), 1);
         std::freopen("/dev/null", "w", stdout);
         std::freopen("/dev/null", "w", stderr);
-        const std::string log = BENCH_SOURCE_DIR "/tests/fixtures/battle/input/first-floor.log";
+        const std::string log = BENCH_SOURCE_DIR "/tests/fixtures/battle/input/first-dungeon.log";
         execl(VELLORY_PROGRAM, VELLORY_PROGRAM, "scene=dungeon", "--input-log", log.c_str(), "--turn-times",
               times.c_str(), static_cast<char*>(nullptr));
         _exit(127);

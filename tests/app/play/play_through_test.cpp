@@ -69,6 +69,8 @@ const char* const scenes[] = {
     "dungeon-walk: top",
     "dungeon-run: first",
     "dungeon-run: next floor\t6", // by the stairs of the practice floor
+    "dungeon-run: capture\t491",  // the sealing charm on the monster floor
+    "dungeon-run: win_event\t7",  // the boss falls
     "dungeon-run: win_event\t8",
     "dungeon-run: top",
     "dungeon-run: done after floor\t14",
