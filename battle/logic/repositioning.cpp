@@ -29,11 +29,6 @@ valet_order_key_t& order_key_hook()
     return key;
 }
 
-std::pair<bool, std::int32_t> order_key(const unit::unit_t& u)
-{
-    return order_key_hook() ? order_key_hook()(u) : std::pair<bool, std::int32_t>{false, u.id};
-}
-
 // The run's saved formation knows a valet by its party id.
 std::int32_t formation_key(const unit::unit_t& u)
 {
@@ -111,8 +106,9 @@ void planner_t::collect()
         const bool held = holds_hug(*u) || (u->hugged_in_link() && hug_partner(*u));
         members.push_back({u, u->dir, cell_of(*u), held});
     }
-    std::stable_sort(members.begin(), members.end(),
-                     [](const member_t& a, const member_t& b) { return order_key(*a.unit) < order_key(*b.unit); });
+    std::stable_sort(members.begin(), members.end(), [](const member_t& a, const member_t& b) {
+        return valet_order_key(*a.unit) < valet_order_key(*b.unit);
+    });
 }
 
 void planner_t::restore_saved()
@@ -339,6 +335,11 @@ bool plan_valets(system_t& system, const info::skillinf_t& effect, unit::unit_t&
 }
 
 } // namespace
+
+std::pair<bool, std::int32_t> valet_order_key(const unit::unit_t& u)
+{
+    return order_key_hook() ? order_key_hook()(u) : std::pair<bool, std::int32_t>{false, u.id};
+}
 
 void set_valet_order_key(valet_order_key_t key)
 {

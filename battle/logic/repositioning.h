@@ -23,6 +23,7 @@ struct valet_place_t {
 // id order until the turn driver installs its key (the turn driver's order keys fill this).
 using valet_order_key_t = std::function<std::pair<bool, std::int32_t>(const unit::unit_t&)>;
 void set_valet_order_key(valet_order_key_t key);
+std::pair<bool, std::int32_t> valet_order_key(const unit::unit_t& u);
 
 // The range id of the candidate cells' query (every reach cell in one group), and the
 // `param0` that restores the saved formation instead.

@@ -10,6 +10,7 @@
 #include "battle/logic/conditions.h"
 #include "battle/logic/knowledge_actions.h"
 #include "battle/logic/movement.h"
+#include "battle/logic/repositioning.h"
 #include "battle/logic/summons.h"
 #include "battle/logic/transformation.h"
 #include "battle/logic/valet_calls.h"
@@ -17,6 +18,7 @@
 #include "battle/logic/warpable.h"
 #include "battle/main/dungeon_io.h"
 #include "battle/main/main_node.h"
+#include "battle/main/node_orderings.h"
 #include "battle/system/system.h"
 
 #include <deque>
@@ -49,6 +51,11 @@ void install_battle_hooks()
         return logic::present_new_units(action, units, true, 0, false, token);
     };
     logic::floor_action_hooks().reset_party_map = [] { data::party_record()->edit().sight_cache[0] = 0; };
+    // Valets are repositioned in their chain order, those that are out last.
+    logic::set_valet_order_key([](const unit::unit_t& unit) {
+        const unit_order_key_t key = unit_order_key(unit);
+        return std::pair{key.devil, key.order};
+    });
 }
 
 turn_hooks_t::turn_hooks_t(system_t& system)

@@ -9,6 +9,7 @@
 #include "battle/logic/bombs.h"
 #include "battle/logic/effect_factory.h"
 #include "battle/logic/fighter.h"
+#include "battle/logic/repositioning.h"
 #include "battle/logic/summons.h"
 #include "battle/logic/use.h"
 #include "battle/main/turn_hooks.h"
@@ -120,4 +121,16 @@ TEST_F(battle_hooks_test, ForgettingTheMapClearsTheRunsMapStateUnlessTheFloorKee
     floor->environment_flags = 0;
     use(logic::effect_kind::forget_map);
     EXPECT_EQ(halvex::data::dungeon_run_record()->ensure_decoded().map_state, 0x30);
+}
+
+TEST_F(battle_hooks_test, ValetsAreRepositionedInTheirChainOrderWithThoseOutLast)
+{
+    const auto first = companion({6, 5}), second = companion({7, 5});
+    auto& a = dynamic_cast<units::valet_unit_t&>(*first);
+    auto& b = dynamic_cast<units::valet_unit_t&>(*second);
+    a.chain_key = 2;
+    b.chain_key = 1;
+    EXPECT_LT(logic::valet_order_key(b), logic::valet_order_key(a)) << "the chain order, not the unit ids";
+    b.out = 1;
+    EXPECT_LT(logic::valet_order_key(a), logic::valet_order_key(b)) << "a valet that is out comes last";
 }
