@@ -64,7 +64,7 @@ protected:
         halvex::data::reask_storage_settings();
     }
     // "btConfig" with these settings as reals, the rest 0, and the checker markers.
-    void write_config(std::initializer_list<std::pair<int, double>> values)
+    void write_config(const std::vector<std::pair<int, double>>& values)
     {
         auto root = hvdl_writer_t::open_root_array();
         for (int id = 0; id < 256; ++id) {

@@ -90,18 +90,7 @@ protected:
     {
         using namespace conditions;
         logic_battle_fixture::SetUp();
-        write_config({{3, 3},
-                      {4, 5},
-                      {6, 100},
-                      {8, 100},
-                      {26, 0.2},
-                      {28, 0.1},
-                      {29, 0.4},
-                      {89, 2},
-                      {108, 10000},
-                      {110, 1.5},
-                      {111, 0.75},
-                      {114, 1.0}});
+        write_base_config({{110, 1.5}, {111, 0.75}});
         write_table("btUnit", 76,
                     {kind_row(player_kind, 0, 30, 1).i32(4, 11), kind_row(partner_kind, 0, 30, 1),
                      kind_row(form_plain, 1, 400).i32(8, 0x1122), kind_row(form_1, 1, 400).i32(8, 0x1123),

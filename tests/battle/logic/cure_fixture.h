@@ -99,20 +99,7 @@ protected:
     // exponent and the chances at a full and at an empty stat.
     void write_curve(double threshold, double exponent, double full, double empty)
     {
-        write_config({{3, 3},
-                      {4, 5},
-                      {6, 100},
-                      {8, 100},
-                      {26, 0.2},
-                      {28, 0.1},
-                      {29, 0.4},
-                      {34, threshold},
-                      {35, exponent},
-                      {36, full},
-                      {37, empty},
-                      {89, 2},
-                      {108, 10000},
-                      {114, 1.0}});
+        write_base_config({{34, threshold}, {35, exponent}, {36, full}, {37, empty}});
         bt_config_unload();
     }
     // An enemy of the kind, in the battle's unit map.

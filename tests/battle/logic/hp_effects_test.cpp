@@ -31,22 +31,7 @@ class HpEffectsTest : public condition_fixture {
 protected:
     void more_tables() override
     {
-        write_config({{3, 3},
-                      {4, 5},
-                      {6, 100},
-                      {8, 100},
-                      {26, 0.2},
-                      {28, 0.1},
-                      {29, 0.4},
-                      {89, 2},
-                      {100, 0.05},
-                      {105, 200},
-                      {106, 1.0},
-                      {107, 0.5},
-                      {108, 10000},
-                      {110, 1.5},
-                      {111, 0.75},
-                      {114, 1.0}});
+        write_base_config({{100, 0.05}, {105, 200}, {106, 1.0}, {107, 0.5}, {110, 1.5}, {111, 0.75}});
         write_table("btUnit", 76,
                     {kind_row(player_kind, 0, 30, 1), kind_row(enemy_kind, 1, 100), kind_row(drained, 1, 100),
                      kind_row(healed, 1, 100), kind_row(immune, 1, 100), kind_row(aura, 1, 100),

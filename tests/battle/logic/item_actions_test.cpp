@@ -21,17 +21,7 @@ protected:
     {
         item_effects_fixture::write_tables();
         // The unit settings with the level cap of refining at its usual 99.
-        write_config({{3, 3},
-                      {4, 5},
-                      {6, 100},
-                      {8, 100},
-                      {10, 99},
-                      {26, 0.2},
-                      {28, 0.1},
-                      {29, 0.4},
-                      {89, 2},
-                      {108, 10000},
-                      {114, 1.0}});
+        write_base_config({{10, 99}});
         write_table("btUnit", 76,
                     {kind_row(player_kind, 0, 30, 1), kind_row(enemy_kind, 1, 100), kind_row(valet_kind, 0, 40),
                      kind_row(weapon, 7, 0), kind_row(armour, 8, 0), kind_row(herb, 6, 0),

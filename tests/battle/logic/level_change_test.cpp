@@ -33,19 +33,7 @@ protected:
     void more_tables() override
     {
         // The fixture's settings and a companion level cap (btConfig 7).
-        write_config({{3, 3},
-                      {4, 5},
-                      {6, 100},
-                      {7, 20},
-                      {8, 100},
-                      {26, 0.2},
-                      {28, 0.1},
-                      {29, 0.4},
-                      {89, 2},
-                      {108, 10000},
-                      {110, 1.5},
-                      {111, 0.75},
-                      {114, 1.0}});
+        write_base_config({{7, 20}, {110, 1.5}, {111, 0.75}});
         write_table("btUnit", 76,
                     {kind_row(player_kind, 0, 30, 1), kind_row(enemy_kind, 1, 100, 1), kind_row(steady_kind, 1, 100),
                      kind_row(valet_kind, 0, 40, 1), kind_row(inert_kind, 1, 50).u8(70, 0x02)});

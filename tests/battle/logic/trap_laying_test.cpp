@@ -84,8 +84,7 @@ protected:
     }
     void set_ring_kinds(std::initializer_list<std::pair<int, double>> kinds)
     {
-        std::vector<std::pair<int, double>> values{{3, 3},    {4, 5},    {6, 100}, {8, 100},     {26, 0.2},
-                                                   {28, 0.1}, {29, 0.4}, {89, 2},  {108, 10000}, {114, 1.0}};
+        std::vector<std::pair<int, double>> values = base_config();
         int id = 198;
         for (const auto& [kind_id, weight] : kinds) {
             values.push_back({id, kind_id});

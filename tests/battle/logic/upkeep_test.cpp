@@ -35,18 +35,7 @@ protected:
     void SetUp() override
     {
         logic_battle_fixture::SetUp();
-        write_config({{3, 30},
-                      {4, 30},
-                      {6, 100},
-                      {8, 100},
-                      {26, 0.2},
-                      {28, 0.1},
-                      {29, 0.4},
-                      {89, 2},
-                      {101, 20},
-                      {104, 200},
-                      {108, 10000},
-                      {114, 1.0}});
+        write_base_config({{3, 30}, {4, 30}, {101, 20}, {104, 200}});
         more_tables();
         make_battle();
         player = hero();

@@ -101,18 +101,7 @@ protected:
     // The chances a confused unit strays (btConfig 32) and then loses its step (33).
     void set_confusion(double stray, double lose)
     {
-        write_config({{3, 3},
-                      {4, 5},
-                      {6, 100},
-                      {8, 100},
-                      {26, 0.2},
-                      {28, 0.1},
-                      {29, 0.4},
-                      {32, stray},
-                      {33, lose},
-                      {89, 2},
-                      {108, 10000},
-                      {114, 1.0}});
+        write_base_config({{32, stray}, {33, lose}});
         bt_config_unload();
     }
     static units::cell_t cell_of(const units::unit_t& u) { return {u.area()[0], u.area()[1]}; }

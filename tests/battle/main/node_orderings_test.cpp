@@ -166,17 +166,7 @@ protected:
     {
         node_orderings_test::SetUp();
         // The fixture's settings with a valet level cap of 99.
-        write_config({{3, 3},
-                      {4, 5},
-                      {6, 100},
-                      {7, 99},
-                      {8, 100},
-                      {26, 0.2},
-                      {28, 0.1},
-                      {29, 0.4},
-                      {89, 2},
-                      {108, 10000},
-                      {114, 1.0}});
+        write_base_config({{7, 99}});
         bt_config_unload();
         halvex::data::forget_valet_level_cap();
     }

@@ -7,6 +7,11 @@
 #include "battle/unit/classes.h"
 #include "battle/unit/world.h"
 
+#include <algorithm>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
 namespace units {
 using namespace halvex::battle::unit;
 constexpr std::int32_t player_kind = 10, enemy_kind = 500, inert_kind = 501, hider_kind = 502, valet_kind = 0x20000100;
@@ -33,8 +38,7 @@ protected:
     {
         info_fixture::SetUp();
         using namespace units;
-        write_config(
-            {{3, 3}, {4, 5}, {6, 100}, {8, 100}, {26, 0.2}, {28, 0.1}, {29, 0.4}, {89, 2}, {108, 10000}, {114, 1.0}});
+        write_base_config();
         write_table("btUnit", 76,
                     {kind_row(player_kind, 0, 30, 1).i32(4, 11), kind_row(117, 1, 10), kind_row(317, 1, 10),
                      kind_row(enemy_kind, 1, 100, 2).i32(4, 7), kind_row(inert_kind, 1, 50).u8(69, 0x40).u8(70, 0x02),
@@ -62,6 +66,22 @@ protected:
                      record_builder(54).i32(0, cond_stats), record_builder(54).i32(0, cond_special2),
                      record_builder(54).i32(0, cond_stats2)});
     }
+    // The configuration the unit rules read, plus `more`: an id given there takes its value.
+    static std::vector<std::pair<int, double>> base_config(std::initializer_list<std::pair<int, double>> more = {})
+    {
+        std::vector<std::pair<int, double>> values{{3, 3},    {4, 5},    {6, 100}, {8, 100},     {26, 0.2},
+                                                   {28, 0.1}, {29, 0.4}, {89, 2},  {108, 10000}, {114, 1.0}};
+        for (const auto& extra : more) {
+            const auto it =
+                std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == extra.first; });
+            if (it != values.end())
+                it->second = extra.second;
+            else
+                values.push_back(extra);
+        }
+        return values;
+    }
+    void write_base_config(std::initializer_list<std::pair<int, double>> more = {}) { write_config(base_config(more)); }
     static halvex::data::party_value_t& data_party() { return halvex::data::party_record()->edit(); }
     const halvex::info::unitinf_t* kind(std::int32_t id) { return info_table_find(id); }
     const halvex::info::conditioninf_t& condition(std::int32_t id) { return *halvex::info::find_conditioninf(id); }
