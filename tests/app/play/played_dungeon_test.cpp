@@ -4,7 +4,10 @@
 // down, a capture and its pop-up, a split, a kill that raises the player a level, the stairs)
 // and the boss floor (the boss speaks, calls its rats and lays traps; when it falls its rats
 // leave with it and the floor's win runs the script's "win_event"). The per-turn digests and
-// three pictures must match their goldens, whichever compiler built the program.
+// three pictures must match their goldens, whichever compiler built the program. The mouse
+// alone plays the same floors from tests/fixtures/battle/input/first-dungeon-mouse.log: it
+// strikes the thief, splits the splitter and strikes its halves, takes the stairs and fells the
+// boss; its digests must match too.
 #include "battle/golden_text.h"
 #include "golden/golden.h"
 #include "run_program.h"
@@ -23,13 +26,31 @@ struct shot_t {
 // After the push's pile-up, the level raised, the boss's traps laid.
 constexpr shot_t shots[] = {{1150, "pile-up"}, {1990, "level-up"}, {2990, "traps"}};
 
-TEST(PlayedDungeon, TheKeyLogPlaysTheFirstDungeonToItsWinAndBackIntoTheScript)
+// The dungeon run's lines from its start to "dungeon-run: top"; the sealing charm's capture
+// shows on the monster floor when `captured`.
+std::vector<std::string> expected_walk(bool captured)
 {
-    const std::string root = testing_env::make_temp_dir("played_dungeon");
-    const std::string input = testing_env::source_dir() + "/tests/fixtures/battle/input/first-dungeon.log";
-    std::vector<std::string> args{"scene=dungeon",     "--input-log", input, "--turn-digests",
-                                  root + "/turns.txt", "--frames",    "4300"};
-    for (const auto& shot : shots) {
+    std::vector<std::string> walk{"dungeon-run: first", "dungeon-run: made floor\t5\tplayer at\t1\t2",
+                                  "dungeon-run: next floor\t6", "dungeon-run: made floor\t6\tplayer at\t1\t1"};
+    if (captured) walk.push_back("dungeon-run: capture\t491");
+    for (const char* line :
+         {"dungeon-run: next floor\t7", "dungeon-run: made floor\t7\tplayer at\t1\t4", "dungeon-run: win_event\t7",
+          "dungeon-run: next floor\t8", "dungeon-run: made floor\t8\tplayer at\t1\t2", "dungeon-run: win_event\t8",
+          "dungeon-run: done after floor\t8", "dungeon-run: top"})
+        walk.push_back(line);
+    return walk;
+}
+
+// Runs the log `name`.log for `frames` frames, keeping the pictures, and checks the dungeon
+// run's lines up to "dungeon-run: top" against `expected` and the digests against
+// `name`.digests.
+void play_first_dungeon(const std::string& root, const std::string& name, unsigned frames,
+                        const std::vector<shot_t>& pictures, const std::vector<std::string>& expected)
+{
+    const std::string input = testing_env::source_dir() + "/tests/fixtures/battle/input/";
+    std::vector<std::string> args{"scene=dungeon",     "--input-log", input + name + ".log", "--turn-digests",
+                                  root + "/turns.txt", "--frames",    std::to_string(frames)};
+    for (const auto& shot : pictures) {
         args.push_back("--screenshot-at");
         args.push_back(std::to_string(shot.frame) + ":" + root + "/" + shot.name + ".png");
     }
@@ -42,24 +63,17 @@ TEST(PlayedDungeon, TheKeyLogPlaysTheFirstDungeonToItsWinAndBackIntoTheScript)
         EXPECT_EQ(line.find("error"), std::string::npos) << line;
         if (line.rfind("dungeon-run: ", 0) == 0) walk.push_back(line);
     }
-    const std::vector<std::string> expected{"dungeon-run: first",
-                                            "dungeon-run: made floor\t5\tplayer at\t1\t2",
-                                            "dungeon-run: next floor\t6",
-                                            "dungeon-run: made floor\t6\tplayer at\t1\t1",
-                                            "dungeon-run: capture\t491",
-                                            "dungeon-run: next floor\t7",
-                                            "dungeon-run: made floor\t7\tplayer at\t1\t4",
-                                            "dungeon-run: win_event\t7",
-                                            "dungeon-run: next floor\t8",
-                                            "dungeon-run: made floor\t8\tplayer at\t1\t2",
-                                            "dungeon-run: win_event\t8",
-                                            "dungeon-run: done after floor\t8",
-                                            "dungeon-run: top"};
     ASSERT_GE(walk.size(), expected.size());
     walk.resize(expected.size());
-    EXPECT_EQ(walk, expected) << "the splitter joins on the monster floor; the boss floor is won";
+    EXPECT_EQ(walk, expected) << "the monster floor leads to the boss floor, which is won";
 
-    expect_golden_text("input/first-dungeon.digests", testing_env::read_file_bytes(root + "/turns.txt"), "the run");
+    expect_golden_text("input/" + name + ".digests", testing_env::read_file_bytes(root + "/turns.txt"), "the run");
+}
+
+TEST(PlayedDungeon, TheKeyLogPlaysTheFirstDungeonToItsWinAndBackIntoTheScript)
+{
+    const std::string root = testing_env::make_temp_dir("played_dungeon");
+    play_first_dungeon(root, "first-dungeon", 4300, {std::begin(shots), std::end(shots)}, expected_walk(true));
     for (const auto& shot : shots) {
         SCOPED_TRACE(shot.name);
         std::vector<std::uint32_t> argb;
@@ -67,6 +81,14 @@ TEST(PlayedDungeon, TheKeyLogPlaysTheFirstDungeonToItsWinAndBackIntoTheScript)
         ASSERT_TRUE(read_picture(root + "/" + shot.name + ".png", argb, w, h)) << "no picture was kept";
         EXPECT_TRUE(golden::matches(std::string("first-dungeon/") + shot.name, argb, w, h, 8));
     }
+}
+
+// The shortcut items have no mouse path (the right click's menu is empty and closes by keys
+// only), so the mouse plays the monster floor without the push staff and the sealing charm.
+TEST(PlayedDungeon, TheMouseAloneStrikesItsWayThroughTheMonsterAndBossFloorsToTheWin)
+{
+    play_first_dungeon(testing_env::make_temp_dir("played_dungeon_mouse"), "first-dungeon-mouse", 4400, {},
+                       expected_walk(false));
 }
 
 } // namespace
