@@ -17,12 +17,8 @@ public:
     {
         if (!state.accepts_input) return;
         // The confirm key or a left click answers yes, the menu key or a right click no.
-        const auto& mouse = di_application().mouse_state;
-        const auto clicked = [&mouse](int button) {
-            return (mouse.buttons[button] & 0x80) && !(mouse.buttons_prev[button] & 0x80);
-        };
-        const bool yes = is_key_triggered(DIK_RETURN) || clicked(0);
-        if (!yes && !is_key_triggered(DIK_ESCAPE) && !clicked(1)) return;
+        const bool yes = is_key_triggered(DIK_RETURN) || is_button_triggered(0);
+        if (!yes && !is_key_triggered(DIK_ESCAPE) && !is_button_triggered(1)) return;
         state.accepts_input = 0;
         // The caller of this input holds the box until it returns.
         kill();

@@ -39,7 +39,10 @@ void use_shortcut(io_t& io, std::int32_t index)
 void facility_menu_t::input(inputter::state_t& state)
 {
     if (!state.accepts_input) return;
-    if (!is_key_triggered(DIK_ESCAPE) && !is_key_triggered(DIK_RETURN)) return;
+    // A click closes it too, so that a player on the mouse alone is not held here.
+    if (!is_key_triggered(DIK_ESCAPE) && !is_key_triggered(DIK_RETURN) && !is_button_triggered(0) &&
+        !is_button_triggered(1))
+        return;
     state.accepts_input = 0;
     kill();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The camp's shortcut facility as the dungeon opens it, until the camp brings its own: in menu
-// mode an empty menu that holds the player's input back until the confirm or the menu key
-// closes it; in shortcut mode the shortcut's item is used at once and nothing is opened.
+// mode an empty menu that holds the player's input back until the confirm or the menu key, or
+// a click, closes it; in shortcut mode the shortcut's item is used at once and nothing is opened.
 #include "core/driver/node.h"
 #include "core/inputter/node.h"
 #include "core/suicider/node.h"

@@ -109,6 +109,13 @@ bool is_key_triggered(int code)
     return (di.keyboard_state[code] & 0x80) && !(di.keyboard_prev[code] & 0x80);
 }
 
+bool is_button_triggered(int button)
+{
+    if (button < 0 || button >= 8) return false;
+    const auto& mouse = di_application().mouse_state;
+    return (mouse.buttons[button] & 0x80) && !(mouse.buttons_prev[button] & 0x80);
+}
+
 int twin_key_code(int code)
 {
     switch (code) {

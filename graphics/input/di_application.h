@@ -80,6 +80,8 @@ inline const BYTE* keyboard_state()
 
 // Down now and up at the previous poll.
 bool is_key_triggered(int code);
+// The same for a mouse button (0 left, 1 right, 2 middle, ...).
+bool is_button_triggered(int button);
 // The other key of a left/right modifier pair; 0 for other keys.
 int twin_key_code(int code);
 // The left key for a right modifier; other keys unchanged.

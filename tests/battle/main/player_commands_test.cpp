@@ -406,6 +406,23 @@ TEST_F(player_commands_test, TheMenuBlocksTheInputUntilItCloses)
     EXPECT_FALSE(node->is_busy()) << "the closed menu gave the input back";
 }
 
+TEST_F(player_commands_test, AClickClosesTheMenuForAPlayerOnTheMouseAlone)
+{
+    for (const int button : {0, 1}) {
+        SCOPED_TRACE(button);
+        open_menu(*node, state);
+        ASSERT_TRUE(node->is_busy());
+        halvex::core::frame_context_t frame;
+        frame.elapsed = halvex::core::core_t::sub_step_seconds;
+        auto& mouse = di_application().mouse_state;
+        mouse.buttons[button] = 0x80;
+        battle->update(frame);
+        mouse.buttons[button] = 0;
+        mouse.buttons_prev[button] = 0;
+        EXPECT_FALSE(node->is_busy()) << "the click closed the menu";
+    }
+}
+
 TEST_F(player_commands_test, TheShortcutFacilityOpensAMenuOrUsesTheShortcutAtOnce)
 {
     const auto io = make_battle_io(*battle);
