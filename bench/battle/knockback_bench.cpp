@@ -9,7 +9,7 @@
 #include "battle/logic/use.h"
 #include "battle/system/system.h"
 #include "battle/unit/classes.h"
-#include "ten_rooms.h"
+#include "ten_room_battle.h"
 
 #include <benchmark/benchmark.h>
 #include <climits>
@@ -35,19 +35,8 @@ struct scene_t {
 // units in a row behind the target; empty when the sample tables are missing.
 scene_t passage_scene(int pile)
 {
-    static const bool prepared = [] {
-        bench_battle::prepare_folder(fs::path(BENCH_BINARY_DIR) / "knockback_program", BENCH_DATA_DIR,
-                                     {"info", "config", "text"});
-        return true;
-    }();
-    (void)prepared;
-    halvex::data::reset_game_globals();
-    btl_initialize(true, false);
     scene_t s;
-    s.battle = current_battle();
-    const xorshift128_state_t seed{};
-    s.battle->floor_holder.create(&seed, nullptr, nullptr, bench_battle::ten_rooms(true));
-    s.battle->set_player(player_id, {INT_MIN, INT_MIN}, 2);
+    s.battle = bench_battle::ten_room_battle("knockback_program", true, player_id, 2);
     s.player = s.battle->get_player_unit();
     const halvex::info::unitinf_t* kind = info_table_find(quiet_enemy);
     if (!s.player || !kind) return {};

@@ -9,7 +9,7 @@
 #include "battle/logic/use.h"
 #include "battle/system/cell_search.h"
 #include "battle/system/system.h"
-#include "ten_rooms.h"
+#include "ten_room_battle.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -28,18 +28,7 @@ constexpr std::int32_t player_id = 10, enemy_kind = 101;
 // are missing.
 std::shared_ptr<system_t> battle_on_ten_rooms()
 {
-    static const bool prepared = [] {
-        bench_battle::prepare_folder(fs::path(BENCH_BINARY_DIR) / "summons_program", BENCH_DATA_DIR,
-                                     {"info", "config", "text"});
-        return true;
-    }();
-    (void)prepared;
-    halvex::data::reset_game_globals();
-    btl_initialize(true, false);
-    std::shared_ptr<system_t> battle = current_battle();
-    const xorshift128_state_t seed{};
-    battle->floor_holder.create(&seed, nullptr, nullptr, bench_battle::ten_rooms(false));
-    battle->set_player(player_id, {INT_MIN, INT_MIN}, 4);
+    std::shared_ptr<system_t> battle = bench_battle::ten_room_battle("summons_program", false, player_id, 4);
     if (!battle->get_player_unit() || !info_table_find(enemy_kind)) return nullptr;
     return battle;
 }

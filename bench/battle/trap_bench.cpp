@@ -7,7 +7,7 @@
 #include "battle/logic/fighter.h"
 #include "battle/logic/trap_laying.h"
 #include "battle/system/system.h"
-#include "ten_rooms.h"
+#include "ten_room_battle.h"
 
 #include <benchmark/benchmark.h>
 #include <climits>
@@ -30,19 +30,8 @@ struct scene_t {
 // The ten-room floor with the player and an enemy; empty when the sample tables are missing.
 scene_t scene()
 {
-    static const bool prepared = [] {
-        bench_battle::prepare_folder(fs::path(BENCH_BINARY_DIR) / "trap_program", BENCH_DATA_DIR,
-                                     {"info", "config", "text"});
-        return true;
-    }();
-    (void)prepared;
-    halvex::data::reset_game_globals();
-    btl_initialize(true, false);
     scene_t s;
-    s.battle = current_battle();
-    const xorshift128_state_t seed{};
-    s.battle->floor_holder.create(&seed, nullptr, nullptr, bench_battle::ten_rooms(false));
-    s.battle->set_player(player_id, {INT_MIN, INT_MIN}, 4);
+    s.battle = bench_battle::ten_room_battle("trap_program", false, player_id, 4);
     const halvex::info::unitinf_t* race = info_table_find(enemy_race);
     if (!race || !info_table_find(hazard)) return {};
     s.layer = s.battle->add_enemy_unit(race, {0, 0}, 4, 0, 1, false, false, true).unit;

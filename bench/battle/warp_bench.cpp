@@ -10,7 +10,7 @@
 #include "battle/system/cell_search.h"
 #include "battle/system/system.h"
 #include "battle/unit/classes.h"
-#include "ten_rooms.h"
+#include "ten_room_battle.h"
 
 #include <benchmark/benchmark.h>
 #include <climits>
@@ -34,19 +34,8 @@ struct party_t {
 // sample tables are missing.
 party_t party_on_ten_rooms()
 {
-    static const bool prepared = [] {
-        bench_battle::prepare_folder(fs::path(BENCH_BINARY_DIR) / "warp_program", BENCH_DATA_DIR,
-                                     {"info", "config", "text"});
-        return true;
-    }();
-    (void)prepared;
-    halvex::data::reset_game_globals();
-    btl_initialize(true, false);
     party_t p;
-    p.battle = current_battle();
-    const xorshift128_state_t seed{};
-    p.battle->floor_holder.create(&seed, nullptr, nullptr, bench_battle::ten_rooms(false));
-    p.battle->set_player(player_id, {INT_MIN, INT_MIN}, 4);
+    p.battle = bench_battle::ten_room_battle("warp_program", false, player_id, 4);
     const auto player = p.battle->get_player_unit();
     const halvex::info::unitinf_t* valet_info = info_table_find(valet_kind);
     if (!player || !valet_info) return {};
