@@ -18,10 +18,6 @@
 
 namespace {
 
-struct shot_t {
-    unsigned frame;
-    const char* name;
-};
 // After the potion's pick-up, the rat struck and the herb stolen, the herb used, the ring
 // named, the party warped, the stairs found.
 constexpr shot_t shots[] = {{138, "potion"},    {218, "rat-down"}, {328, "herb"},
@@ -32,22 +28,8 @@ constexpr shot_t shots[] = {{138, "potion"},    {218, "rat-down"}, {328, "herb"}
 void play_practice_floor(const std::string& root, const std::string& name, unsigned frames,
                          const std::vector<shot_t>& pictures)
 {
-    const std::string input = testing_env::source_dir() + "/tests/fixtures/battle/input/";
-    std::vector<std::string> args{"scene=dungeon",     "--input-log", input + name + ".log", "--turn-digests",
-                                  root + "/turns.txt", "--frames",    std::to_string(frames)};
-    for (const auto& shot : pictures) {
-        args.push_back("--screenshot-at");
-        args.push_back(std::to_string(shot.frame) + ":" + root + "/" + shot.name + ".png");
-    }
-    ASSERT_EQ(run_program(root, args), 0);
-
     std::vector<std::string> walk;
-    std::istringstream log(testing_env::read_file_bytes(program_log_path(root)));
-    for (std::string line; std::getline(log, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        EXPECT_EQ(line.find("error"), std::string::npos) << line;
-        if (line.rfind("dungeon-run: ", 0) == 0) walk.push_back(line);
-    }
+    ASSERT_NO_FATAL_FAILURE(run_dungeon_log(root, name, frames, pictures, walk));
     const std::vector<std::string> floors{"dungeon-run: first", "dungeon-run: made floor\t5\tplayer at\t1\t2",
                                           "dungeon-run: next floor\t6", "dungeon-run: made floor\t6\tplayer at\t1\t1"};
     EXPECT_EQ(walk, floors) << "the stairs lead to the monster floor, which waits for the player";
@@ -61,13 +43,7 @@ TEST(FirstFloor, TheKeyLogPlaysThePracticeFloorToTheStairsAndTheNextFloor)
 {
     const std::string root = testing_env::make_temp_dir("first_floor");
     play_practice_floor(root, "first-floor", 1060, {std::begin(shots), std::end(shots)});
-    for (const auto& shot : shots) {
-        SCOPED_TRACE(shot.name);
-        std::vector<std::uint32_t> argb;
-        int w = 0, h = 0;
-        ASSERT_TRUE(read_picture(root + "/" + shot.name + ".png", argb, w, h)) << "no picture was kept";
-        EXPECT_TRUE(golden::matches(std::string("first-floor/") + shot.name, argb, w, h, 8));
-    }
+    expect_pictures(root, "first-floor", {std::begin(shots), std::end(shots)});
 }
 
 TEST(FirstFloor, TheMouseAloneTakesThePlayerToTheStairsAndTheNextFloor)

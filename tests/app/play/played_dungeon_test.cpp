@@ -19,10 +19,6 @@
 
 namespace {
 
-struct shot_t {
-    unsigned frame;
-    const char* name;
-};
 // After the push's pile-up, the level raised, the boss's traps laid.
 constexpr shot_t shots[] = {{1150, "pile-up"}, {1990, "level-up"}, {2990, "traps"}};
 
@@ -47,22 +43,8 @@ std::vector<std::string> expected_walk(bool captured)
 void play_first_dungeon(const std::string& root, const std::string& name, unsigned frames,
                         const std::vector<shot_t>& pictures, const std::vector<std::string>& expected)
 {
-    const std::string input = testing_env::source_dir() + "/tests/fixtures/battle/input/";
-    std::vector<std::string> args{"scene=dungeon",     "--input-log", input + name + ".log", "--turn-digests",
-                                  root + "/turns.txt", "--frames",    std::to_string(frames)};
-    for (const auto& shot : pictures) {
-        args.push_back("--screenshot-at");
-        args.push_back(std::to_string(shot.frame) + ":" + root + "/" + shot.name + ".png");
-    }
-    ASSERT_EQ(run_program(root, args), 0);
-
     std::vector<std::string> walk;
-    std::istringstream log(testing_env::read_file_bytes(program_log_path(root)));
-    for (std::string line; std::getline(log, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        EXPECT_EQ(line.find("error"), std::string::npos) << line;
-        if (line.rfind("dungeon-run: ", 0) == 0) walk.push_back(line);
-    }
+    ASSERT_NO_FATAL_FAILURE(run_dungeon_log(root, name, frames, pictures, walk));
     ASSERT_GE(walk.size(), expected.size());
     walk.resize(expected.size());
     EXPECT_EQ(walk, expected) << "the monster floor leads to the boss floor, which is won";
@@ -74,17 +56,12 @@ TEST(PlayedDungeon, TheKeyLogPlaysTheFirstDungeonToItsWinAndBackIntoTheScript)
 {
     const std::string root = testing_env::make_temp_dir("played_dungeon");
     play_first_dungeon(root, "first-dungeon", 4300, {std::begin(shots), std::end(shots)}, expected_walk(true));
-    for (const auto& shot : shots) {
-        SCOPED_TRACE(shot.name);
-        std::vector<std::uint32_t> argb;
-        int w = 0, h = 0;
-        ASSERT_TRUE(read_picture(root + "/" + shot.name + ".png", argb, w, h)) << "no picture was kept";
-        EXPECT_TRUE(golden::matches(std::string("first-dungeon/") + shot.name, argb, w, h, 8));
-    }
+    expect_pictures(root, "first-dungeon", {std::begin(shots), std::end(shots)});
 }
 
-// The shortcut items have no mouse path (the right click's menu is empty and closes by keys
-// only), so the mouse plays the monster floor without the push staff and the sealing charm.
+// The shortcut items have no mouse path yet (no shortcut bar is drawn, and the right click's
+// menu is the camp's empty stand-in), so the mouse plays the monster floor without the push
+// staff and the sealing charm.
 TEST(PlayedDungeon, TheMouseAloneStrikesItsWayThroughTheMonsterAndBossFloorsToTheWin)
 {
     play_first_dungeon(testing_env::make_temp_dir("played_dungeon_mouse"), "first-dungeon-mouse", 4400, {},

@@ -1,10 +1,13 @@
 #pragma once
 // Runs the program headless as scripts/play.sh starts it, with its user files under `root`.
+#include "golden/golden.h"
 #include "platform/image/image.h"
 #include "testing/temp_env.h"
 
 #include <cstdint>
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,4 +59,45 @@ inline bool read_picture(const std::string& path, std::vector<std::uint32_t>& ar
         argb[i] = std::uint32_t(p[3]) << 24 | std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
     }
     return true;
+}
+
+// A picture kept at `frame` under `name`.
+struct shot_t {
+    unsigned frame;
+    const char* name;
+};
+
+// Runs `vellory scene=dungeon` by tests/fixtures/battle/input/`name`.log for `frames` frames,
+// its turn digests in `root`/turns.txt and `shots` kept under `root`; `walk` gets the dungeon
+// run's lines of the program log, every line checked for "error".
+inline void run_dungeon_log(const std::string& root, const std::string& name, unsigned frames,
+                            const std::vector<shot_t>& shots, std::vector<std::string>& walk)
+{
+    const std::string input = testing_env::source_dir() + "/tests/fixtures/battle/input/";
+    std::vector<std::string> args{"scene=dungeon",     "--input-log", input + name + ".log", "--turn-digests",
+                                  root + "/turns.txt", "--frames",    std::to_string(frames)};
+    for (const auto& shot : shots) {
+        args.push_back("--screenshot-at");
+        args.push_back(std::to_string(shot.frame) + ":" + root + "/" + shot.name + ".png");
+    }
+    ASSERT_EQ(run_program(root, args), 0);
+    walk.clear();
+    std::istringstream log(testing_env::read_file_bytes(program_log_path(root)));
+    for (std::string line; std::getline(log, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        EXPECT_EQ(line.find("error"), std::string::npos) << line;
+        if (line.rfind("dungeon-run: ", 0) == 0) walk.push_back(line);
+    }
+}
+
+// Each picture of `shots` kept under `root` against its golden `folder`/<name>.
+inline void expect_pictures(const std::string& root, const std::string& folder, const std::vector<shot_t>& shots)
+{
+    for (const auto& shot : shots) {
+        SCOPED_TRACE(shot.name);
+        std::vector<std::uint32_t> argb;
+        int w = 0, h = 0;
+        ASSERT_TRUE(read_picture(root + "/" + shot.name + ".png", argb, w, h)) << "no picture was kept";
+        EXPECT_TRUE(golden::matches(folder + "/" + shot.name, argb, w, h, 8));
+    }
 }
