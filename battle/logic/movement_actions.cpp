@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -152,6 +153,25 @@ bool any_valet_at(system_t& system, grid_cell_t cell)
     return system.walk_valets([&](const std::shared_ptr<unit::unit_t>& v) { return v && covers(*v, cell); }) != nullptr;
 }
 
+namespace {
+
+// The straight line of a walk or a dash: the user's cell, the step of its facing, the row's
+// length and the stand mode; none, the refusal logged, while a hug holds the user.
+struct line_t {
+    grid_cell_t start, step;
+    std::int32_t length, mode;
+};
+std::optional<line_t> line_ahead(action_t& action, const unit::unit_t& u, const info::skillinf_t& effect)
+{
+    if (holds_hug(u)) {
+        log_hug_refusal(action);
+        return std::nullopt;
+    }
+    return line_t{cell_of(u), dir_step(u.dir), effect.param(0), is_player(u) ? stand_mode::player : stand_mode::walk};
+}
+
+} // namespace
+
 std::shared_ptr<unit::unit_t> first_live_valet_at(system_t& system, grid_cell_t cell)
 {
     return system.walk_valets(
@@ -162,13 +182,9 @@ bool walk_t::before_compute(const targets_t&)
 {
     if (!user || !user->unit || !system || !effect) return false;
     unit::unit_t& u = *user->unit;
-    if (holds_hug(u)) {
-        log_hug_refusal(*this);
-        return false;
-    }
-    const grid_cell_t start = cell_of(u), step = dir_step(u.dir);
-    const std::int32_t n = effect->param(0);
-    const std::int32_t mode = is_player(u) ? stand_mode::player : stand_mode::walk;
+    const std::optional<line_t> line = line_ahead(*this, u, *effect);
+    if (!line) return false;
+    const auto [start, step, n, mode] = *line;
 
     grid_cell_t end = start;
     for (std::int32_t i = 0; i < n; ++i) {
@@ -223,13 +239,9 @@ bool dash_t::before_compute(const targets_t& targets)
 {
     if (!user || !user->unit || !system || !effect || !act) return false;
     unit::unit_t& u = *user->unit;
-    if (holds_hug(u)) {
-        log_hug_refusal(*this);
-        return false;
-    }
-    const grid_cell_t start = cell_of(u), step = dir_step(u.dir);
-    const std::int32_t n = effect->param(0);
-    const std::int32_t mode = is_player(u) ? stand_mode::player : stand_mode::walk;
+    const std::optional<line_t> line = line_ahead(*this, u, *effect);
+    if (!line) return false;
+    const auto [start, step, n, mode] = *line;
     const std::int32_t w = u.area_[2] - u.area_[0], h = u.area_[3] - u.area_[1];
     const std::shared_ptr<main_t> main = system->main.lock();
     const area_t& use_area = act->use_area;

@@ -21,23 +21,6 @@
 using namespace halvex::battle;
 using namespace walks;
 
-namespace {
-
-// One room of 16 × 7 cells inside a rock border.
-const std::vector<std::string> hall = {
-    "##################", //
-    "#1111111111111111#", //
-    "#1111111111111111#", //
-    "#1111111111111111#", //
-    "#1111111111111111#", //
-    "#1111111111111111#", //
-    "#1111111111111111#", //
-    "#1111111111111111#", //
-    "##################", //
-};
-
-} // namespace
-
 class movement_actions_test : public walk_fixture {
 protected:
     void SetUp() override

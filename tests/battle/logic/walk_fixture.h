@@ -19,6 +19,18 @@ constexpr std::int32_t confused = 0x24000050; // a condition that gives passive 
 constexpr std::int32_t disguise = 0x24000019;
 constexpr std::int32_t trap_kind = 0x21000300, object_kind = 0x21000301;
 constexpr std::int32_t confusion = 26, stagger = 43;
+// One room of 16 × 7 cells inside a rock border.
+inline const std::vector<std::string> hall = {
+    "##################", //
+    "#1111111111111111#", //
+    "#1111111111111111#", //
+    "#1111111111111111#", //
+    "#1111111111111111#", //
+    "#1111111111111111#", //
+    "#1111111111111111#", //
+    "#1111111111111111#", //
+    "##################", //
+};
 } // namespace walks
 
 class walk_fixture : public logic_battle_fixture {

@@ -33,19 +33,6 @@ namespace {
 constexpr std::int32_t warp_trap_kind = 0x21000310, still_trap_kind = 0x21000311, holder_kind = 520;
 constexpr std::int32_t hug = 0x24000007, marked = 0x24000060, asleep = 0x24000006;
 
-// One room of 16 × 7 cells inside a rock border.
-const std::vector<std::string> hall = {
-    "##################", //
-    "#1111111111111111#", //
-    "#1111111111111111#", //
-    "#1111111111111111#", //
-    "#1111111111111111#", //
-    "#1111111111111111#", //
-    "#1111111111111111#", //
-    "#1111111111111111#", //
-    "##################", //
-};
-
 std::int32_t chebyshev(units::cell_t a, units::cell_t b)
 {
     return std::max(std::abs(a.x - b.x), std::abs(a.z - b.z));
