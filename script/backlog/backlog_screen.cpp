@@ -241,12 +241,6 @@ bool left_down()
     return (di_application().mouse_state.buttons[0] & 0x80) != 0;
 }
 
-bool left_pressed()
-{
-    const auto& m = di_application().mouse_state;
-    return (m.buttons[0] & 0x80) && !(m.buttons_prev[0] & 0x80);
-}
-
 // Keys and pad, the last present in this order winning.
 int key_action(bool open)
 {
@@ -327,7 +321,7 @@ void UpdateBacklogView(POINT mouse, double dt, bool& handled)
     // Scroll-bar parts, pressed and held over the same part.
     if (open && v) {
         const int part = bar_part(*v, mouse);
-        if (left_pressed()) {
+        if (is_button_triggered(0)) {
             v->held_part = part;
             if (part == 5) {
                 v->bar.grab_position = v->bar.track_start + v->bar.track_length * v->bar.position / v->bar.range;
@@ -404,7 +398,7 @@ void UpdateBacklogView(POINT mouse, double dt, bool& handled)
         play_interface_sound("se004");
     }
     last_mouse = mouse;
-    const bool activate = (left_pressed() && slot >= 0 && slot == v->highlight && !v->held_part) ||
+    const bool activate = (is_button_triggered(0) && slot >= 0 && slot == v->highlight && !v->held_part) ||
                           pressed(DIK_RETURN) || pressed(DIK_NUMPADENTER) || custom_pressed(4) ||
                           pad_button_pressed(0) || pad_button_pressed(3);
     if (activate) {

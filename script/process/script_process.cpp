@@ -60,12 +60,6 @@ const BYTE* mouse_buttons()
     return di_application().mouse_state.buttons;
 }
 
-bool mouse_pressed(int button)
-{
-    const auto& m = di_application().mouse_state;
-    return (m.buttons[button] & 0x80) && !(m.buttons_prev[button] & 0x80);
-}
-
 bool inside()
 {
     if (!app::window_active) return false;
@@ -329,8 +323,8 @@ bool CScriptProcess::Update(double dt)
     const bool gesture = wheel_gesture();
     // 14: cancel during a click wait of a script with a cancel label.
     if (!s.flags[DisableInput] && s.page_click_wait && !cancel_label.empty() &&
-        ((mouse_pressed(1) && inside()) || key_pressed(DIK_ESCAPE) || key_pressed(DIK_BACK) || key_pressed(DIK_SPACE) ||
-         custom_pressed(5) || pad_button_pressed(1) || pad_button_pressed(2))) {
+        ((is_button_triggered(1) && inside()) || key_pressed(DIK_ESCAPE) || key_pressed(DIK_BACK) ||
+         key_pressed(DIK_SPACE) || custom_pressed(5) || pad_button_pressed(1) || pad_button_pressed(2))) {
         if (CProcess* top = find_process_ptr("Script")) static_cast<CScriptProcess*>(top)->cancel_input = 1;
         play_interface_sound("se002");
         s.page_click_wait = 0;
@@ -351,7 +345,7 @@ bool CScriptProcess::Update(double dt)
     if (!s.flags[DisableInput] && !blocked && !system_menu_open() && !GetMessageLog().IsViewOpen()) {
         const bool hidden_keys =
             bank.state != 2 && (key_pressed(DIK_ESCAPE) || key_pressed(DIK_BACK) || custom_pressed(5));
-        const bool advance = gesture || stick_down || s.advance_latch || (mouse_pressed(0) && inside()) ||
+        const bool advance = gesture || stick_down || s.advance_latch || (is_button_triggered(0) && inside()) ||
                              hidden_keys || key_pressed(DIK_RETURN) || key_pressed(DIK_NUMPADENTER) ||
                              custom_pressed(4) || key_pressed(DIK_DOWN) || key_pressed(DIK_NUMPAD2) ||
                              custom_pressed(1) || pad_button_pressed(0) || pad_button_pressed(3);
@@ -395,8 +389,8 @@ bool CScriptProcess::Update(double dt)
     // 18: the cancel test: hide or show the window, or end auto and skip.
     if (!s.flags[DisableInput] && !blocked && !system_menu_open() &&
         (current_bank().line_count > 0 || GetMessageLog().IsViewOpen()) &&
-        ((mouse_pressed(1) && inside()) || key_pressed(DIK_SPACE) || key_pressed(DIK_ESCAPE) || custom_pressed(5) ||
-         pad_button_pressed(1))) {
+        ((is_button_triggered(1) && inside()) || key_pressed(DIK_SPACE) || key_pressed(DIK_ESCAPE) ||
+         custom_pressed(5) || pad_button_pressed(1))) {
         if (!s.flags[MsgSkipMode] && !s.flags[MsgAutoMode]) {
             auto& log = GetMessageLog();
             if (log.IsViewOpen()) {
