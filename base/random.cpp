@@ -159,8 +159,12 @@ std::int32_t random_between(const int_range_t& range)
 float random_float_in_range(const float_range_t& range)
 {
     const std::uint32_t w = global_xorshift_next();
-    const float u = static_cast<float>(w >> 8) * (1.0f / 16777216.0f);
-    return range.lo + (range.hi - range.lo) * u;
+    // float(w) rounds to 24 bits, so the top 128 draws give u = 1 and the range is closed.
+    const float u = static_cast<float>(w) / 4294967296.0f;
+    // Kept as separate statements so that no fused multiply-add changes the last bit.
+    const float span = range.hi - range.lo;
+    const float scaled = span * u;
+    return scaled + range.lo;
 }
 
 namespace {

@@ -172,7 +172,8 @@ template <class Engine> std::int32_t random_between_with(const int_range_t& rang
     return static_cast<std::int32_t>(static_cast<std::int64_t>(range.lo) + uniform_below(engine, span));
 }
 std::int32_t random_between(const int_range_t& range);
-// One 32-bit draw of the global generator: u = (w >> 8) × 2^−24; lo + (hi − lo) × u.
+// One 32-bit draw w of the global generator: u = float(w) / 2^32; (hi − lo) × u + lo.
+// The result lies in [lo, hi], both ends included; lo > hi is accepted.
 float random_float_in_range(const float_range_t& range);
 
 // The streak test of identification rolls: −1, 0 or 1; eases p in place.

@@ -57,7 +57,53 @@ TEST(Random, UniformIntegersUseTheDocumentedRejection)
     EXPECT_EQ(uniform_below(a, n), r % n);
 
     global_xorshift_state = xorshift128_state_t{};
-    EXPECT_FLOAT_EQ(random_float_in_range({0.f, 1.f}), float(3701687786u >> 8) / 16777216.f);
+    EXPECT_FLOAT_EQ(random_float_in_range({0.f, 1.f}), float(3701687786u) / 4294967296.f);
+}
+
+// A global state whose next draw is d: with x = 0 a step gives w ^ (w >> 19), which undoes
+// itself on 32 bits.
+static xorshift128_state_t state_drawing(std::uint32_t d)
+{
+    return {0u, 0u, 0u, d ^ (d >> 19)};
+}
+
+TEST(Random, UniformFloatsCoverTheClosedRange)
+{
+    struct row {
+        const char* name;
+        std::uint32_t draw;
+        float_range_t range;
+        float expected;
+    };
+    const row rows[] = {
+        {"draw 0 gives lo", 0u, {-2.f, 6.f}, -2.f},
+        {"half way", 0x80000000u, {-2.f, 6.f}, 2.f},
+        {"last draw below the rounding to 1", 0xFFFFFF7Fu, {0.f, 1.f}, 1.f - 0x1p-24f},
+        {"2^32 - 128 rounds up to hi", 0xFFFFFF80u, {-2.f, 6.f}, 6.f},
+        {"the largest draw gives hi", 0xFFFFFFFFu, {-2.f, 6.f}, 6.f},
+        {"lo = hi gives lo", 0x12345678u, {3.5f, 3.5f}, 3.5f},
+        {"lo > hi runs from lo towards hi", 0x80000000u, {10.f, 0.f}, 5.f},
+        {"lo > hi reaches hi too", 0xFFFFFFFFu, {10.f, 0.f}, 0.f},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        global_xorshift_state = state_drawing(r.draw);
+        EXPECT_EQ(random_float_in_range(r.range), r.expected);
+        const xorshift128_state_t once = state_drawing(r.draw);
+        xorshift128_state_t stepped = once;
+        xorshift128_next(stepped);
+        EXPECT_EQ(global_xorshift_state.w, stepped.w) << "one draw of the shared sequence, also for lo = hi";
+        EXPECT_EQ(global_xorshift_state.z, stepped.z);
+    }
+
+    // Reproducible from the state, and any other user of the state in between shifts it.
+    global_xorshift_state = xorshift128_state_t{};
+    const float first = random_float_in_range({0.f, 1.f});
+    const float second = random_float_in_range({0.f, 1.f});
+    global_xorshift_state = xorshift128_state_t{};
+    EXPECT_EQ(random_float_in_range({0.f, 1.f}), first);
+    global_xorshift_next();
+    EXPECT_NE(random_float_in_range({0.f, 1.f}), second);
 }
 
 TEST(Random, ProgressSideEasesAndForcesByStreak)
