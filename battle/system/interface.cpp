@@ -7,6 +7,7 @@ namespace halvex::Interface {
 namespace {
 int guide = 0;
 interface_maker_t* installed_maker = nullptr;
+implement_maker_t installed_implement_maker = nullptr;
 
 node_ptr node(const char* command, std::vector<double> values = {})
 {
@@ -26,6 +27,17 @@ std::unique_ptr<interface_t> make_interface()
 {
     if (installed_maker) return installed_maker->make();
     return std::make_unique<recording_interface_t>();
+}
+
+void set_implement_maker(implement_maker_t maker)
+{
+    installed_implement_maker = maker;
+}
+
+void make_implement(core::core_t& core, battle::system_t* owner, script_event_queue_t* script_events,
+                    stratum::floor_slot_t* floor_holder, interface_t& record)
+{
+    if (installed_implement_maker) installed_implement_maker(core, owner, script_events, floor_holder, record);
 }
 
 void set_operation_guide(int g)

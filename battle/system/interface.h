@@ -12,8 +12,19 @@
 namespace halvex::core {
 class core_t;
 }
+namespace halvex::driver {
+class container_t;
+}
+namespace halvex::battle {
+class system_t;
+}
+namespace halvex::stratum {
+class floor_slot_t;
+}
 
 namespace halvex::Interface {
+
+class implement_t;
 
 // One pushed command, as the recording keeps it.
 struct driver_node_t {
@@ -124,6 +135,16 @@ public:
     script_event_queue_t* script_events = nullptr;
     // What the view shows of the units and the log.
     actor_view_t actors;
+    // The presentation behind the facade, filled by make_implement once the interface module is
+    // installed; null otherwise.
+    std::shared_ptr<implement_t> implement_owner;
+    implement_t* implement = nullptr;
+    core::core_t* core = nullptr;
+    battle::system_t* owner = nullptr;
+    stratum::floor_slot_t* floor_holder = nullptr;
+    driver::container_t* primary = nullptr;
+    driver::container_t* secondary = nullptr;
+
     // Non-zero while the view steers the player's walk: a confused player keeps its course and
     // its steps do not stop.
     std::int32_t override_state = 0;
@@ -203,6 +224,14 @@ protected:
 // The caller keeps the maker alive; null puts the recording stand-in back.
 void set_interface_maker(interface_maker_t* maker);
 std::unique_ptr<interface_t> make_interface();
+
+// Gives the facade record its implement; the interface module installs the maker. Without
+// one the record keeps no implement.
+using implement_maker_t = void (*)(core::core_t& core, battle::system_t* owner, script_event_queue_t* script_events,
+                                   stratum::floor_slot_t* floor_holder, interface_t& record);
+void set_implement_maker(implement_maker_t maker);
+void make_implement(core::core_t& core, battle::system_t* owner, script_event_queue_t* script_events,
+                    stratum::floor_slot_t* floor_holder, interface_t& record);
 
 // What the act playback hands the order it plays: the frame core it plays for and the
 // container it plays into (the playback fills it in once it comes).

@@ -120,6 +120,7 @@ system_t::system_t(bool fresh, bool mp_restored)
     keep(unit_token);
     keep(run_token);
     interface->script_events = &script_events;
+    Interface::make_implement(*this, this, &script_events, &floor_holder, *interface);
     auto player_node = std::make_shared<presentation_player_t>(interface.get());
     advancers.add(player_node);
     keep(player_node);

@@ -34,6 +34,8 @@ class container_t {
 public:
     // Appends a weak reference to the node.
     void add(const std::shared_ptr<node_t>& node);
+    // Drops the node's entry (by identity); safe during a pass.
+    void remove(const node_t* node) { nodes_.remove(node); }
     // Visits every live node in ascending key order, equal keys in the order added; nodes
     // added during the pass are visited in the same pass.
     void advance_all(const input_gate_t& gate);

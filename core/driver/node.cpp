@@ -106,13 +106,9 @@ node_ptr node_t::push(node_ptr&& node)
     return push(n);
 }
 
-node_ptr node_t::join_leaves_if(const predicate_t& accept)
+void node_t::leaves_below(node_t* root, std::unordered_set<const node_t*>& seen, std::vector<node_t*>& out)
 {
-    // The leaves below this node alone: a walk of what is queued below it, without recursion
-    // (queues can be thousands of nodes long).
-    std::vector<node_t*> leaves;
-    std::vector<node_t*> todo{this};
-    std::unordered_set<const node_t*> seen;
+    std::vector<node_t*> todo{root};
     while (!todo.empty()) {
         node_t* n = todo.back();
         todo.pop_back();
@@ -120,12 +116,19 @@ node_ptr node_t::join_leaves_if(const predicate_t& accept)
         if (node_t* target = n->stands_for()) {
             if (!target->started_) todo.push_back(target);
         } else if (n->pending_.empty()) {
-            leaves.push_back(n);
+            out.push_back(n);
         } else {
             for (auto it = n->pending_.rbegin(); it != n->pending_.rend(); ++it)
                 todo.push_back(it->get());
         }
     }
+}
+
+node_ptr node_t::join_leaves_if(const predicate_t& accept)
+{
+    std::vector<node_t*> leaves;
+    std::unordered_set<const node_t*> seen;
+    leaves_below(this, seen, leaves);
     auto owner = owner_.lock();
     return join(accepted(std::move(leaves), &accept), owner.get());
 }
@@ -341,7 +344,15 @@ node_ptr container_t::push(node_ptr&& node)
 
 node_ptr container_t::join_leaves_if(const predicate_t& accept)
 {
-    return join(accepted(detail_->leaves(), &accept), detail_.get());
+    // A copy: pushing the latches changes the leaves.
+    if (!accept) return join(std::vector<node_t*>(detail_->leaves()), detail_.get());
+    std::vector<node_t*> leaves;
+    std::unordered_set<const node_t*> seen;
+    // A copy: the predicate may not push, but a live node can still be dropped meanwhile.
+    const std::vector<node_ptr> live = detail_->live();
+    for (const node_ptr& n : live)
+        if (n && !n->finished() && accept(*n)) node_t::leaves_below(n.get(), seen, leaves);
+    return join(leaves, detail_.get());
 }
 
 node_ptr container_t::join_leaves()

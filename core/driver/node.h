@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace halvex::driver {
@@ -28,7 +29,8 @@ public:
     virtual node_ptr push(node_ptr&& node) = 0;
     virtual node_ptr push(const node_ptr& node) = 0;
     virtual node_ptr push_after_leaves_if(node_ptr node, const predicate_t& accept);
-    // A new node that starts once every accepted current leaf has finished.
+    // A new node that starts once every accepted current leaf has finished. On a container
+    // the predicate picks live nodes, and the join waits for the leaves below each.
     virtual node_ptr join_leaves_if(const predicate_t& accept) = 0;
     virtual node_ptr push_after_leaves(node_ptr node);
     virtual node_ptr join_leaves() = 0;
@@ -64,6 +66,10 @@ public:
     bool started() const { return started_; }
     bool finished() const { return finished_; }
     std::shared_ptr<detail::container_t> owner() const { return owner_.lock(); }
+
+    // Appends the unfinished leaves below `root` (itself when nothing is queued) that `seen`
+    // does not hold yet; a walk without recursion, as queues can be thousands of nodes long.
+    static void leaves_below(node_t* root, std::unordered_set<const node_t*>& seen, std::vector<node_t*>& out);
 
 protected:
     // The node whose leaves stand in for this one's (a join's target until it starts); such a
@@ -120,6 +126,8 @@ public:
     bool driving() const { return walking_ > 0; }
     // The unfinished nodes of the tree with nothing queued after them.
     const std::vector<driver::node_t*>& leaves() const { return leaves_; }
+    // The started nodes not finished yet (null where one finished during a walk).
+    const std::vector<node_ptr>& live() const { return live_; }
     std::function<void()> on_empty;
 
 private:

@@ -44,6 +44,8 @@ public:
 
     // Appends the node when there is one. Answers `node`.
     std::shared_ptr<node_t> add(std::shared_ptr<node_t> node);
+    // Drops the node's entry (by identity).
+    void remove(const node_t* node) { nodes_.remove(node); }
     void prepare_all(const prepare_context_t* context);
     // Sorts when the order stamp moved since the last sort, then renders every live node.
     void render_all(const pass_context_t& pass);

@@ -110,16 +110,26 @@ TEST(Driver, JoinOnAnEmptyContainerStartsOnTheNextDrive)
     EXPECT_EQ(joined(log), "j+");
 }
 
-TEST(Driver, ConditionalJoinOnlyWaitsForAcceptedLeaves)
+TEST(Driver, ConditionalJoinWaitsForTheLeavesBelowTheAcceptedLiveNodes)
 {
     std::vector<std::string> log;
     container_t c(0);
-    auto slow = c.push(std::make_shared<step_t>(log, "slow", 5));
+    auto slow = c.push(std::make_shared<step_t>(log, "slow", 3));
     c.push(std::make_shared<step_t>(log, "fast", 1));
+    // The leaf below `slow` is a queued node that no predicate is asked about.
+    slow->push(std::make_shared<step_t>(log, "tail", 1));
     auto accept_fast = [&](const node_t& n) { return &n != slow.get(); };
     c.push_after_leaves_if(std::make_shared<step_t>(log, "j", 0), accept_fast);
     c.drive(0);
     EXPECT_EQ(joined(log), "slow+ fast+ fast- j+");
+
+    auto accept_slow = [&](const node_t& n) { return &n == slow.get(); };
+    c.push_after_leaves_if(std::make_shared<step_t>(log, "k", 0), accept_slow);
+    c.drive(0);
+    c.drive(0);
+    EXPECT_EQ(joined(log), "slow+ fast+ fast- j+ slow- tail+") << "k waits for the tail queued below slow";
+    c.drive(0);
+    EXPECT_EQ(joined(log), "slow+ fast+ fast- j+ slow- tail+ tail- k+");
 
     // Nothing accepted: the join is an empty node that starts now.
     auto none = c.join_leaves_if([](const node_t&) { return false; });
@@ -269,4 +279,38 @@ TEST(Driver, ALongChainOfJoinsRunsInOrderAndGoesAwayQuietly)
             c.push_after_leaves(std::make_shared<step_t>(log, "n", 1));
     }
     EXPECT_TRUE(log.empty());
+}
+
+TEST(Driver, FollowersStartInPushOrderDepthFirstWithinTheFinishingCall)
+{
+    std::vector<std::string> log;
+    container_t c(0);
+    auto root = c.push(std::make_shared<step_t>(log, "r", 0));
+    auto a = root->push(std::make_shared<step_t>(log, "a", 0));
+    root->push(std::make_shared<step_t>(log, "b", 0));
+    a->push(std::make_shared<step_t>(log, "a1", 0));
+    a->push(std::make_shared<step_t>(log, "a2", 0));
+    log.clear();
+    root->finish();
+    EXPECT_EQ(joined(log), "r- a+ b+");
+    a->finish();
+    EXPECT_EQ(joined(log), "r- a+ b+ a- a1+ a2+");
+
+    // One-shot nodes (finishing in begin) run a whole tree in the call: a's followers before b.
+    class instant_t : public step_t {
+    public:
+        using step_t::step_t;
+        void begin() override
+        {
+            step_t::begin();
+            finish();
+        }
+    };
+    log.clear();
+    auto top = c.push(std::make_shared<step_t>(log, "t", 0));
+    auto x = top->push(std::make_shared<instant_t>(log, "x", 0));
+    top->push(std::make_shared<instant_t>(log, "y", 0));
+    x->push(std::make_shared<instant_t>(log, "x1", 0));
+    top->finish();
+    EXPECT_EQ(joined(log), "t+ t- x+ x- x1+ x1- y+ y-");
 }

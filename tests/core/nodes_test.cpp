@@ -182,3 +182,25 @@ TEST(Draw, TheSnapFlagIsSetOnlyForPureTranslations)
     EXPECT_FLOAT_EQ(s.transform->_41, 20.0f) << "bone × parent";
     EXPECT_EQ(s.snap, 1);
 }
+
+TEST(Advancer, EqualKeysKeepTheOrderTheyWereAddedInAcrossResorts)
+{
+    std::string names;
+    struct named_t : halvex::advancer::node_t {
+        named_t(int order, std::string name, std::string& out) : node_t(order), name(std::move(name)), out(out) {}
+        void advance(const halvex::advancer::input_gate_t&) override { out += name; }
+        std::string name;
+        std::string& out;
+    };
+    halvex::advancer::container_t named;
+    std::vector<std::shared_ptr<named_t>> keep;
+    const std::pair<int, const char*> rows[] = {{2, "a"}, {1, "b"}, {2, "c"}, {1, "d"}, {2, "e"}, {0, "f"}};
+    for (const auto& [order, name] : rows) {
+        keep.push_back(std::make_shared<named_t>(order, name, names));
+        named.add(keep.back());
+        named.advance_all({}); // a sort after every add
+    }
+    names.clear();
+    named.advance_all({});
+    EXPECT_EQ(names, "fbdace");
+}

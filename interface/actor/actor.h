@@ -1,0 +1,18 @@
+#pragma once
+// The on-screen presence of one unit or floor object. Only what the commands read so far; the
+// actor's puppet, position and motion state come with the actor itself.
+#include <cstdint>
+
+namespace halvex::Interface {
+
+class actor_t {
+public:
+    explicit actor_t(std::int32_t unit_id) : unit_id(unit_id) {}
+    virtual ~actor_t() = default;
+
+    std::int32_t unit_id;
+    // Seconds by which the last move overshot its end; the next move starts that far in.
+    double overrun_carry = 0.0;
+};
+
+} // namespace halvex::Interface

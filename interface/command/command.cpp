@@ -1,0 +1,143 @@
+#include "interface/command/command.h"
+
+#include "core/advancer/node.h"
+#include "core/core.h"
+#include "core/draw/node.h"
+#include "core/has_3d.h"
+#include "core/render/container.h"
+#include "interface/actor/actor.h"
+#include "interface/implement.h"
+
+#include <algorithm>
+
+namespace halvex::Interface {
+
+namespace {
+
+std::vector<std::int32_t> sorted(std::vector<std::int32_t> ids)
+{
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+bool is_odd(const driver::node_t& node)
+{
+    return dynamic_cast<const odd_mark_t*>(&node) != nullptr;
+}
+
+} // namespace
+
+has_actors_t::has_actors_t(std::vector<std::int32_t> ids) : unit_ids(sorted(std::move(ids))) {}
+
+bool has_actors_t::concerns(std::int32_t unit_id) const
+{
+    return std::binary_search(unit_ids.begin(), unit_ids.end(), unit_id);
+}
+
+void moment_command_t::begin()
+{
+    action();
+    finish();
+}
+
+void callback_t::action()
+{
+    if (function) function();
+}
+
+void actor_callback_t::action()
+{
+    if (const actor_ptr actor = implement->find_actor(unit_id)) call_with_actor(*actor);
+}
+
+void actor_callback_t::call_with_actor(actor_t& actor)
+{
+    if (function) function(actor);
+}
+
+void actors_callback_t::action()
+{
+    if (!function) return;
+    for (const std::int32_t id : unit_ids)
+        if (const actor_ptr actor = implement->find_actor(id)) function(*actor);
+}
+
+void actor_block_callback_t::action()
+{
+    if (!function) return;
+    std::vector<actor_ptr> actors;
+    actors.reserve(unit_ids.size());
+    for (const std::int32_t id : unit_ids)
+        actors.push_back(implement->find_actor(id));
+    function(actors);
+}
+
+void sustained_command_t::begin()
+{
+    core::core_t& core = implement->core();
+    const driver::node_ptr self = shared_from_this();
+    if (auto advancer = std::dynamic_pointer_cast<advancer::node_t>(self)) core.advancers.add(advancer);
+    if (auto drawn = std::dynamic_pointer_cast<draw::node_t>(self)) core.draws.add(drawn);
+    if (auto rendered = std::dynamic_pointer_cast<render::node_t>(self))
+        if (core.hook_3d()) core.hook_3d()->render_container.add(rendered);
+}
+
+void sustained_command_t::end()
+{
+    core::core_t& core = implement->core();
+    if (auto* advancer = dynamic_cast<advancer::node_t*>(this)) core.advancers.remove(advancer);
+    if (auto* drawn = dynamic_cast<draw::node_t*>(this)) core.draws.remove(drawn);
+    if (auto* rendered = dynamic_cast<render::node_t*>(this))
+        if (core.hook_3d()) core.hook_3d()->render_container.remove(rendered);
+}
+
+void sustained_actor_command_t::begin()
+{
+    const actor_ptr actor = implement->find_actor(unit_id);
+    if (!actor) {
+        actor_.reset();
+        finish();
+        return;
+    }
+    sustained_command_t::begin();
+    actor_ = actor;
+    on_begin(*actor);
+}
+
+void sustained_actor_command_t::end()
+{
+    // Finished before it began: the actor was never taken, so look it up now.
+    const actor_ptr actor = started() ? actor_.lock() : implement->find_actor(unit_id);
+    on_end(actor.get());
+}
+
+bool is_actor_t::operator()(const driver::node_t& node) const
+{
+    if (node.finished()) return false;
+    if (is_odd(node)) return true;
+    if (const auto* one = dynamic_cast<const has_actor_t*>(&node)) return one->unit_id == unit_id;
+    if (const auto* many = dynamic_cast<const has_actors_t*>(&node)) return many->concerns(unit_id);
+    return false;
+}
+
+is_actors_t::is_actors_t(std::vector<std::int32_t> ids) : unit_ids(sorted(std::move(ids))) {}
+
+is_actors_t::is_actors_t(std::int32_t a, std::int32_t b)
+{
+    for (const std::int32_t id : {a, b})
+        if (id != 0) unit_ids.push_back(id);
+    std::sort(unit_ids.begin(), unit_ids.end());
+}
+
+bool is_actors_t::operator()(const driver::node_t& node) const
+{
+    if (node.finished()) return false;
+    if (is_odd(node)) return true;
+    const auto has = [this](std::int32_t id) { return std::binary_search(unit_ids.begin(), unit_ids.end(), id); };
+    if (const auto* one = dynamic_cast<const has_actor_t*>(&node)) return has(one->unit_id);
+    if (const auto* many = dynamic_cast<const has_actors_t*>(&node))
+        return std::any_of(many->unit_ids.begin(), many->unit_ids.end(), has);
+    return false;
+}
+
+} // namespace halvex::Interface

@@ -1,0 +1,117 @@
+#include "interface/implement.h"
+
+#include "app/settings.h"
+#include "core/core.h"
+#include "interface/actor/actor.h"
+#include "sound/buffer_cache.h"
+
+#include <utility>
+
+namespace halvex::Interface {
+
+namespace {
+
+void make(core::core_t& core, battle::system_t* owner, script_event_queue_t* script_events,
+          stratum::floor_slot_t* floor_holder, interface_t& record)
+{
+    record.implement_owner = make_pre_shared<implement_t>(core, owner, script_events, floor_holder, &record);
+    record.implement = record.implement_owner.get();
+    record.core = &core;
+    record.owner = owner;
+    record.floor_holder = floor_holder;
+    record.primary = record.implement->primary_container().get();
+    record.secondary = record.implement->secondary_container().get();
+}
+
+} // namespace
+
+implement_t::implement_t(core::core_t& core, battle::system_t* owner, script_event_queue_t* script_events,
+                         stratum::floor_slot_t* floor_holder, interface_t* record)
+    : advancer::node_t(order_key), sound_player([](const char* name, float volume) { ::play_se(name, volume); }),
+      owner(owner), script_events(script_events), floor_holder(floor_holder), record(record), core_(core),
+      primary_(std::make_shared<driver::container_t>(core.advancers, primary_key)),
+      secondary_(std::make_shared<driver::container_t>(core.advancers, secondary_key))
+{
+    core.advancers.add(weak_from_this().lock());
+}
+
+// Commands still in the containers go with them, without their end: the battle is gone.
+implement_t::~implement_t() = default;
+
+driver::node_ptr implement_t::join_actor(std::int32_t unit_id)
+{
+    return primary_->join_leaves_if(is_actor_t(unit_id));
+}
+
+driver::node_ptr implement_t::join_actors(const std::vector<std::int32_t>& unit_ids)
+{
+    return primary_->join_leaves_if(is_actors_t(unit_ids));
+}
+
+driver::node_ptr implement_t::join_actors(std::int32_t a, std::int32_t b)
+{
+    return primary_->join_leaves_if(is_actors_t(a, b));
+}
+
+driver::node_ptr implement_t::join_actors_secondary(std::int32_t a, std::int32_t b)
+{
+    return secondary_->join_leaves_if(is_actors_t(a, b));
+}
+
+std::shared_ptr<callback_t> implement_t::call(std::function<void()> function)
+{
+    return std::make_shared<callback_t>(this, std::move(function));
+}
+
+std::shared_ptr<callback_t> implement_t::release_later(std::shared_ptr<void> object)
+{
+    return call([object = std::move(object)]() mutable { object.reset(); });
+}
+
+std::shared_ptr<callback_t> implement_t::release_list_later(std::vector<std::shared_ptr<void>> objects)
+{
+    return call([objects = std::move(objects)]() mutable { objects.clear(); });
+}
+
+std::shared_ptr<callback_t> implement_t::play_se(std::string name, float volume)
+{
+    return call([this, name = std::move(name), volume] {
+        if (sound_player) sound_player(name.c_str(), volume);
+    });
+}
+
+std::shared_ptr<callback_t> implement_t::queue_script_event(std::string name, std::function<void()> first,
+                                                            std::function<void()> second)
+{
+    return call([this, name = std::move(name), first = std::move(first), second = std::move(second)] {
+        if (script_events) script_events->push_back({std::string(), name, first, second});
+    });
+}
+
+std::shared_ptr<callback_t> implement_t::hold_fast_forward(std::shared_ptr<void> object)
+{
+    return call([this, held = std::weak_ptr<void>(object)] {
+        if (app::shell_settings().BtlSkipEnable == 0) core_.add_fast_forward_hold(held);
+    });
+}
+
+std::shared_ptr<callback_t> implement_t::clear_overrun_carry()
+{
+    return call([this] {
+        for (auto& [id, actor] : actors)
+            if (actor) actor->overrun_carry = 0.0;
+    });
+}
+
+actor_ptr implement_t::find_actor(std::int32_t unit_id) const
+{
+    const auto it = actors.find(unit_id);
+    return it == actors.end() ? nullptr : it->second;
+}
+
+void install_implement_maker()
+{
+    set_implement_maker(&make);
+}
+
+} // namespace halvex::Interface

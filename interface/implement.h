@@ -1,0 +1,96 @@
+#pragma once
+// The battle presentation behind the facade: the two driver containers in which presentation
+// commands run, the actors by unit id, and the utility commands. One per battle, made with the
+// pre-shared make so that it can register its own weak reference with the core.
+#include "base/object.h"
+#include "battle/system/interface.h"
+#include "core/advancer/node.h"
+#include "core/driver/node.h"
+#include "interface/command/command.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace halvex::core {
+class core_t;
+}
+namespace halvex::battle {
+class system_t;
+}
+namespace halvex::stratum {
+class floor_slot_t;
+}
+
+namespace halvex::Interface {
+
+class implement_t : public advancer::node_t,
+                    public noncopyable,
+                    public pre_shared::enable_pre_shared_from_this<implement_t> {
+public:
+    static constexpr std::int32_t order_key = 0x7ffffffd;
+    static constexpr std::int32_t primary_key = std::int32_t(0x80000002u);
+    static constexpr std::int32_t secondary_key = std::int32_t(0x80000003u);
+
+    // Every pointer but the core may be null (a headless test has no battle or floor).
+    implement_t(core::core_t& core, battle::system_t* owner, script_event_queue_t* script_events,
+                stratum::floor_slot_t* floor_holder, interface_t* record);
+    ~implement_t() override;
+
+    // The camera-follow step; the camera operations fill it.
+    void advance(const advancer::input_gate_t&) override {}
+
+    core::core_t& core() const { return core_; }
+    const std::shared_ptr<driver::container_t>& primary_container() const { return primary_; }
+    const std::shared_ptr<driver::container_t>& secondary_container() const { return secondary_; }
+
+    // Joining nodes behind the leaves of the running commands that concern the unit(s), and of
+    // every running odd wait; when none does, an empty node that finishes at the next drive.
+    driver::node_ptr join_actor(std::int32_t unit_id);
+    driver::node_ptr join_actors(const std::vector<std::int32_t>& unit_ids);
+    // A 0 id is left out.
+    driver::node_ptr join_actors(std::int32_t a, std::int32_t b);
+    driver::node_ptr join_actors_secondary(std::int32_t a, std::int32_t b);
+
+    // Utility commands: each does its work when it runs.
+    std::shared_ptr<callback_t> call(std::function<void()> function);
+    // Keeps the object alive until the command runs.
+    std::shared_ptr<callback_t> release_later(std::shared_ptr<void> object);
+    std::shared_ptr<callback_t> release_list_later(std::vector<std::shared_ptr<void>> objects);
+    std::shared_ptr<callback_t> play_se(std::string name, float volume);
+    std::shared_ptr<callback_t> queue_script_event(std::string name, std::function<void()> first,
+                                                   std::function<void()> second);
+    // While the object lives, the fast-forward key does not speed the battle up (unless the
+    // skip option is on, which lets every presentation be fast-forwarded).
+    std::shared_ptr<callback_t> hold_fast_forward(std::shared_ptr<void> object);
+    std::shared_ptr<callback_t> clear_overrun_carry();
+
+    // The unit's actor, or null.
+    actor_ptr find_actor(std::int32_t unit_id) const;
+
+    // How sounds are played by name and volume; tests replace it.
+    std::function<void(const char* name, float volume)> sound_player;
+
+    battle::system_t* const owner;
+    script_event_queue_t* const script_events;
+    stratum::floor_slot_t* const floor_holder;
+    interface_t* const record;
+    // Marker categories revealed on the map; 0 until the battle sets them.
+    std::int32_t display_flags = 0;
+    // The actors own their unit ids' presence on the field.
+    std::map<std::int32_t, actor_ptr> actors;
+    std::int32_t created_count = 0;
+
+private:
+    core::core_t& core_;
+    std::shared_ptr<driver::container_t> primary_;
+    std::shared_ptr<driver::container_t> secondary_;
+};
+
+// Makes the battle's make_implement create an implement and fill the facade record with it.
+void install_implement_maker();
+
+} // namespace halvex::Interface
