@@ -56,10 +56,13 @@ public:
         if (!walking_) {
             while (!entries_.empty() && empty_entry(entries_.back()))
                 entries_.pop_back();
-            entries_.erase(entries_.begin(), std::find_if_not(entries_.begin(), entries_.end(), empty_entry));
+            const auto front = std::find_if_not(entries_.begin(), entries_.end(), empty_entry);
+            const auto dropped = std::size_t(front - entries_.begin());
+            entries_.erase(entries_.begin(), front);
+            sorted_ = std::min(sorted_ > dropped ? sorted_ - dropped : 0, entries_.size());
         }
         if (!element) return false;
-        entries_.push_back({Ref(element), next_sequence_++});
+        entries_.push_back({Ref(element), element.get(), next_sequence_++});
         ++changes_;
         return true;
     }
@@ -70,11 +73,12 @@ public:
     {
         std::shared_ptr<T> held;
         if (!element) return held;
+        // Matched by address, without taking a reference to every entry: an entry that matches
+        // but died has only its address in common, and emptying it changes nothing.
         for (auto& e : entries_) {
-            if (auto p = lock(e); p.get() == element) {
-                held = std::move(p);
-                e.ref.reset();
-            }
+            if (e.address != element) continue;
+            if (auto p = lock(e)) held = std::move(p);
+            e.ref.reset();
         }
         ++changes_;
         prune();
@@ -113,13 +117,21 @@ public:
         order.reserve(entries_.size());
         for (std::size_t i = 0; i < entries_.size(); ++i)
             order.push_back({lock(entries_[i]), i});
-        std::stable_sort(order.begin(), order.end(), [&](const held_t& a, const held_t& b) {
+        // A strict order: ties fall back to the order of adding, so no two entries are equal.
+        const auto before = [&](const held_t& a, const held_t& b) {
             const T *x = a.element.get(), *y = b.element.get();
             if (!x || !y) return x && !y; // an empty entry goes last
             if (less(*x, *y)) return true;
             if (less(*y, *x)) return false;
             return entries_[a.index].sequence < entries_[b.index].sequence;
-        });
+        };
+        // Most sorts follow a few appends to a list sorted before: only the part from the first
+        // entry out of order is sorted, then merged with the sorted front.
+        sorted_ = order.size();
+        const auto tail = std::is_sorted_until(order.begin(), order.end(), before);
+        if (tail == order.end()) return true;
+        std::sort(tail, order.end(), before);
+        std::inplace_merge(order.begin(), tail, order.end(), before);
         std::vector<entry_t> sorted;
         sorted.reserve(entries_.size());
         for (const held_t& h : order)
@@ -128,6 +140,17 @@ public:
         for (std::size_t i = order.size(); i < entries_.size(); ++i)
             sorted.push_back(std::move(entries_[i]));
         entries_ = std::move(sorted);
+        return true;
+    }
+
+    // The same order for lists whose keys never change once an element is in: the elements
+    // sorted last time stay in order, and each one appended since is put in its place by a
+    // binary search among them. Many appends at once take the whole sort.
+    template <class Less> bool sort_appended(Less&& less)
+    {
+        if (walking_) return false;
+        prune();
+        if (entries_.size() - sorted_ > max_placed_appends || !place_appended(less)) return sort(less);
         return true;
     }
 
@@ -142,7 +165,16 @@ public:
     // Unlinks every empty entry, unless walked.
     void prune()
     {
-        if (!walking_) std::erase_if(entries_, empty_entry);
+        if (walking_) return;
+        std::size_t kept = 0, sorted_kept = 0;
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            if (empty_entry(entries_[i])) continue;
+            if (i < sorted_) ++sorted_kept;
+            if (kept != i) entries_[kept] = std::move(entries_[i]);
+            ++kept;
+        }
+        entries_.erase(entries_.begin() + std::ptrdiff_t(kept), entries_.end());
+        sorted_ = sorted_kept;
     }
 
     std::size_t live_count() const
@@ -161,6 +193,7 @@ public:
 private:
     struct entry_t {
         Ref ref;
+        const T* address;       // only compared, never followed
         std::uint64_t sequence; // the order of adding, for the ties of a sort
     };
 
@@ -179,7 +212,37 @@ private:
             return e.ref == nullptr;
     }
 
+    // Past this many appends since the last sort, one sort is cheaper than placing each.
+    static constexpr std::size_t max_placed_appends = 16;
+
+    // Answers false, leaving the list for a whole sort, when an element died under `less`.
+    template <class Less> bool place_appended(Less& less)
+    {
+        walk_guard_t guard(*this);
+        for (std::size_t i = sorted_; i < entries_.size(); ++i) {
+            const auto element = lock(entries_[i]);
+            if (!element) return false;
+            // Appended last, it follows every equal key.
+            std::size_t low = 0, high = i;
+            while (low < high) {
+                const std::size_t middle = low + (high - low) / 2;
+                const auto probe = lock(entries_[middle]);
+                if (!probe) return false;
+                if (less(*element, *probe))
+                    high = middle;
+                else
+                    low = middle + 1;
+            }
+            std::rotate(entries_.begin() + std::ptrdiff_t(low), entries_.begin() + std::ptrdiff_t(i),
+                        entries_.begin() + std::ptrdiff_t(i + 1));
+            sorted_ = i + 1;
+        }
+        return true;
+    }
+
     std::vector<entry_t> entries_;
+    // The leading entries that are in order (as the last sort left them, less the unlinked).
+    std::size_t sorted_ = 0;
     int walking_ = 0;
     std::uint64_t next_sequence_ = 0;
     std::uint64_t changes_ = 0;

@@ -8,8 +8,8 @@
 //   container's leaves finding the same commands. The join also links its node behind them;
 //   the walk only finds.
 // - An advancer pass over 2,000 entries, steady and re-sorted every pass (one entry replaced,
-//   removed or expired), beside a loop over twins of the entries in the same order calling the
-//   same tick. Goal: ≤ 2×.
+//   removed or expired), beside a plain loop over weak references to twins of the entries in
+//   the same order calling the same tick, with the same churn. Goal: ≤ 2×.
 // - 200 moves per sub-step: allocations per tick (goal 0) and share of the 4 ms frame.
 #include "base/object.h"
 #include "bench/common/growth.h"
@@ -274,29 +274,41 @@ enum churn_t {
     expired, // one dies without a remove (as a node killing itself does) and a new one is added
 };
 
-// Each changing pass makes the container sort again; the plain loop keeps its order.
+// Each changing pass makes the container sort again. The plain loop does the same work but for
+// the container's own: it holds the same kind of references (weak: the container never owns a
+// node, so each tick takes a reference to its node for the call), makes the same new entries,
+// and keeps its order by putting a new twin in the place of the one it replaces.
 void BM_AdvancerPassBesidePlainLoop(benchmark::State& state)
 {
     const auto churn = churn_t(state.range(0));
     advancer::container_t container;
-    std::vector<std::shared_ptr<ticker_t>> nodes;
+    std::vector<std::shared_ptr<ticker_t>> nodes, twins;
     for (int i = 0; i < advancer_entries; ++i) {
         nodes.push_back(make_ticker(i));
         container.add(nodes.back());
+        twins.push_back(make_ticker(i));
     }
-    // The loop walks twins of the entries (same kinds, same keys, the container's order), so
-    // that it keeps none of the container's own alive.
-    std::vector<std::shared_ptr<ticker_t>> plain;
-    for (int i = 0; i < advancer_entries; ++i)
-        plain.push_back(make_ticker(i));
-    std::stable_sort(plain.begin(), plain.end(), [](const auto& a, const auto& b) { return a->order() < b->order(); });
+    std::vector<std::weak_ptr<ticker_t>> plain(twins.begin(), twins.end());
+    std::vector<std::size_t> place(advancer_entries);
+    {
+        std::vector<std::size_t> order(advancer_entries);
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return twins[a]->order() < twins[b]->order(); });
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            plain[i] = twins[order[i]];
+            place[order[i]] = i;
+        }
+    }
     advancer::input_gate_t gate;
     gate.dt = 1.0 / 59.0;
     container.advance_all(gate);
     constexpr int passes = 20;
     int next = advancer_entries;
-    double pass = 1e9, loop = 1e9;
+    double pass = 1e9, loop = 1e9, bare = 1e9;
     for (auto _ : state) {
+        const int first = next;
         auto start = clock_type::now();
         for (int k = 0; k < passes; ++k) {
             if (churn != steady) {
@@ -309,16 +321,31 @@ void BM_AdvancerPassBesidePlainLoop(benchmark::State& state)
             container.advance_all(gate);
         }
         pass = std::min(pass, seconds_since(start));
+        next = first;
         start = clock_type::now();
-        for (int k = 0; k < passes; ++k)
-            for (const auto& n : plain)
-                n->advance(gate);
+        for (int k = 0; k < passes; ++k) {
+            if (churn != steady) {
+                const std::size_t i = std::size_t(3 + next % (advancer_entries - 3));
+                twins[i] = make_ticker(next++);
+                plain[place[i]] = twins[i];
+            }
+            for (const auto& w : plain)
+                if (auto n = w.lock()) n->advance(gate);
+        }
         benchmark::ClobberMemory();
         loop = std::min(loop, seconds_since(start));
+        start = clock_type::now();
+        for (int k = 0; k < passes; ++k)
+            for (const auto& n : twins)
+                n->advance(gate);
+        benchmark::ClobberMemory();
+        bare = std::min(bare, seconds_since(start));
     }
     benchmark::DoNotOptimize(nodes.front()->clock);
     state.counters["advance_all_us"] = pass / passes * 1e6;
     state.counters["plain_us"] = loop / passes * 1e6;
+    // Owned nodes called straight, for scale: what any list of weak references costs on top.
+    state.counters["owned_loop_us"] = bare / passes * 1e6;
     state.counters["ratio"] = pass / loop;
     state.counters["ratio_of_goal"] = pass / loop / 2.0;
 }

@@ -14,7 +14,7 @@ void container_t::add(const std::shared_ptr<node_t>& node)
 void container_t::advance_all(const input_gate_t& gate)
 {
     // A pass started from inside a pass cannot sort; the outer one sorts next time.
-    if (unsorted_ && nodes_.sort([](const node_t& a, const node_t& b) { return a.order() < b.order(); }))
+    if (unsorted_ && nodes_.sort_appended([](const node_t& a, const node_t& b) { return a.order() < b.order(); }))
         unsorted_ = false;
     nodes_.for_each([&gate](const std::shared_ptr<node_t>& node) { node->advance(gate); });
 }

@@ -3,7 +3,9 @@
 // a walk.
 #include "base/ptr_container.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -236,4 +238,35 @@ TEST(PtrContainer, AnOwningListKeepsItsElementsUntilRemoved)
     });
     EXPECT_TRUE(watch.expired());
     EXPECT_EQ(list.size(), 0u);
+}
+
+// Placing only the appended entries must give what a whole sort gives, whatever mix of
+// appends (few or many at once), removes and deaths came between the sorts.
+TEST(PtrContainer, PlacingTheAppendedEntriesOrdersAsTheWholeSortDoes)
+{
+    const auto by_key = [](const item_t& x, const item_t& y) { return x.key < y.key; };
+    std::mt19937 random(7);
+    container_t<item_t> list;
+    std::vector<std::shared_ptr<item_t>> live; // in the order added
+    int added = 0;
+    for (int round = 0; round < 200; ++round) {
+        const int appends = round % 23 == 0 ? 40 : int(random() % 4);
+        for (int k = 0; k < appends; ++k) {
+            live.push_back(item(std::to_string(added++) + ",", int(random() % 5)));
+            list.push_back(live.back());
+        }
+        if (!live.empty() && random() % 3 == 0) {
+            const auto i = std::size_t(random() % live.size());
+            if (random() % 2) list.remove(live[i].get()); // removed, or it simply dies
+            live.erase(live.begin() + std::ptrdiff_t(i));
+        }
+        ASSERT_TRUE(list.sort_appended(by_key));
+        auto expected = live;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const auto& a, const auto& b) { return a->key < b->key; });
+        std::string want;
+        for (const auto& e : expected)
+            want += e->name;
+        ASSERT_EQ(names(list), want) << "round " << round;
+    }
 }
