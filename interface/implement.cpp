@@ -1,8 +1,10 @@
 #include "interface/implement.h"
 
 #include "app/settings.h"
+#include "battle/system/system.h"
 #include "core/core.h"
 #include "interface/actor/actor.h"
+#include "interface/camera/camera.h"
 #include "sound/buffer_cache.h"
 
 #include <utility>
@@ -21,6 +23,7 @@ void make(core::core_t& core, battle::system_t* owner, script_event_queue_t* scr
     record.floor_holder = floor_holder;
     record.primary = record.implement->primary_container().get();
     record.secondary = record.implement->secondary_container().get();
+    if (owner) record.implement->camera_holder = &owner->camera_holder;
 }
 
 } // namespace
@@ -37,6 +40,11 @@ implement_t::implement_t(core::core_t& core, battle::system_t* owner, script_eve
 
 // Commands still in the containers go with them, without their end: the battle is gone.
 implement_t::~implement_t() = default;
+
+void implement_t::advance(const advancer::input_gate_t&)
+{
+    follow_step(*this);
+}
 
 driver::node_ptr implement_t::join_actor(std::int32_t unit_id)
 {

@@ -6,6 +6,7 @@
 #include "battle/system/interface.h"
 #include "core/advancer/node.h"
 #include "core/driver/node.h"
+#include "interface/camera/follow_state.h"
 #include "interface/command/command.h"
 
 #include <cstdint>
@@ -20,7 +21,8 @@ class core_t;
 }
 namespace halvex::battle {
 class system_t;
-}
+struct camera_holder_t;
+} // namespace halvex::battle
 namespace halvex::stratum {
 class floor_slot_t;
 }
@@ -40,8 +42,8 @@ public:
                 stratum::floor_slot_t* floor_holder, interface_t* record);
     ~implement_t() override;
 
-    // The camera-follow step; the camera operations fill it.
-    void advance(const advancer::input_gate_t&) override {}
+    // The camera-follow step, every sub-step whatever the gate says.
+    void advance(const advancer::input_gate_t&) override;
 
     core::core_t& core() const { return core_; }
     const std::shared_ptr<driver::container_t>& primary_container() const { return primary_; }
@@ -83,6 +85,11 @@ public:
     // The actors own their unit ids' presence on the field.
     std::map<std::int32_t, actor_ptr> actors;
     std::int32_t created_count = 0;
+    // The camera (camera/camera.h): the battle's camera (null without a battle), the follow and
+    // the override flags of the view and perspective values.
+    battle::camera_holder_t* camera_holder = nullptr;
+    camera_follow_t camera_follow;
+    camera_overrides_t camera_overrides;
 
 private:
     core::core_t& core_;

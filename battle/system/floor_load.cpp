@@ -208,6 +208,7 @@ bool system_t::load_floor_environment(const std::string& field_name, int detail,
             set->maps = std::move(work.maps);
             return ok;
         });
+        camera_holder.take_defaults();
     }
     draw_mode = floor && (floor->environment_flags & 1u) ? 5 : 1;
     return true;

@@ -135,6 +135,8 @@ system_t::system_t(bool fresh, bool mp_restored)
     hook.camera = std::make_shared<graphic::raw_camera_t>();
     std::fill(std::begin(hook.camera->v), std::end(hook.camera->v), 11.0f);
     hook.field_perspective = std::make_shared<_FLDPERS>(_FLDPERS{11.0f, 11.0f, 11.0f, 11.0f});
+    camera_holder.hook = &hook;
+    camera_holder.take_defaults();
     hook.bind(this);
     // The stand-in view over the field until the actors module draws puppets.
     auto view_drawer = std::make_shared<actor_view_drawer_t>(interface->actors, floor_holder);

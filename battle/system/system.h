@@ -9,6 +9,7 @@
 #include "battle/floor/floor.h"
 #include "battle/system/battle_seed.h"
 #include "battle/system/battle_state.h"
+#include "battle/system/camera_holder.h"
 #include "battle/system/interface.h"
 #include "battle/system/lower_index.h"
 #include "battle/system/main_loop.h"
@@ -421,6 +422,8 @@ public:
     // The script record's queue of named events (filled by the presentation, emptied every
     // step); declared before the facade that points at it.
     Interface::script_event_queue_t script_events;
+    // The camera's lags, defaults, shakes and lights; declared before the facade that moves it.
+    camera_holder_t camera_holder;
     std::unique_ptr<Interface::interface_t> interface;
     std::unique_ptr<layout_request_t> layout_request;
     std::unique_ptr<std::set<std::int32_t>> kept_ids;
