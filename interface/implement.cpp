@@ -5,6 +5,7 @@
 #include "core/core.h"
 #include "interface/actor/actor.h"
 #include "interface/camera/camera.h"
+#include "interface/command/wait.h"
 #include "sound/buffer_cache.h"
 
 #include <utility>
@@ -24,6 +25,7 @@ void make(core::core_t& core, battle::system_t* owner, script_event_queue_t* scr
     record.primary = record.implement->primary_container().get();
     record.secondary = record.implement->secondary_container().get();
     if (owner) record.implement->camera_holder = &owner->camera_holder;
+    record.waits = record.implement;
 }
 
 } // namespace
@@ -109,6 +111,44 @@ std::shared_ptr<callback_t> implement_t::clear_overrun_carry()
         for (auto& [id, actor] : actors)
             if (actor) actor->overrun_carry = 0.0;
     });
+}
+
+driver::node_ptr implement_t::wait_time(double seconds)
+{
+    return std::make_shared<wait_time_t>(this, seconds);
+}
+
+driver::node_ptr implement_t::wait_watch(std::weak_ptr<void> watched)
+{
+    return std::make_shared<wait_watch_t>(this, std::move(watched));
+}
+
+driver::node_ptr implement_t::odd(std::weak_ptr<void> watched)
+{
+    return std::make_shared<odd_t>(this, std::move(watched));
+}
+
+driver::node_ptr implement_t::wait_adv()
+{
+    return std::make_shared<wait_adv_t>(this);
+}
+
+std::shared_ptr<void> implement_t::wait_drive(std::function<void()> function)
+{
+    auto drive = std::make_shared<wait_drive_t>(primary_, std::move(function));
+    core_.advancers.add(drive);
+    core_.suiciders.add(drive);
+    return drive;
+}
+
+driver::node_ptr implement_t::sync_after(const driver::node_ptr& node)
+{
+    auto token = std::make_shared<int>(0);
+    const std::weak_ptr<void> watched = token;
+    // Without a node there is no chain to wait for: the release runs now.
+    driver::has_push_t& behind = node ? static_cast<driver::has_push_t&>(*node) : *secondary_;
+    behind.push(release_later(std::move(token)));
+    return secondary_->push(wait_watch(watched));
 }
 
 actor_ptr implement_t::find_actor(std::int32_t unit_id) const

@@ -31,6 +31,7 @@ namespace halvex::Interface {
 
 class implement_t : public advancer::node_t,
                     public noncopyable,
+                    public waits_t,
                     public pre_shared::enable_pre_shared_from_this<implement_t> {
 public:
     static constexpr std::int32_t order_key = 0x7ffffffd;
@@ -69,6 +70,14 @@ public:
     // skip option is on, which lets every presentation be fast-forwarded).
     std::shared_ptr<callback_t> hold_fast_forward(std::shared_ptr<void> object);
     std::shared_ptr<callback_t> clear_overrun_carry();
+
+    // The waits (facade gate set: they count down on every advancing sub-step).
+    driver::node_ptr wait_time(double seconds) override;
+    driver::node_ptr wait_watch(std::weak_ptr<void> watched) override;
+    driver::node_ptr odd(std::weak_ptr<void> watched) override;
+    driver::node_ptr wait_adv() override;
+    std::shared_ptr<void> wait_drive(std::function<void()> function) override;
+    driver::node_ptr sync_after(const driver::node_ptr& node) override;
 
     // The unit's actor, or null.
     actor_ptr find_actor(std::int32_t unit_id) const;

@@ -14,7 +14,8 @@ class core_t;
 }
 namespace halvex::driver {
 class container_t;
-}
+class node_t;
+} // namespace halvex::driver
 namespace halvex::battle {
 class system_t;
 }
@@ -123,6 +124,27 @@ private:
     std::uint32_t revision_ = 0;
 };
 
+// The presentation's waits as driver nodes, which the act playback's timelines push their work
+// behind. The implement serves them; the facade reaches them through its `waits`.
+class waits_t {
+public:
+    // A wait that finishes once that many seconds of advancing game time have passed.
+    virtual std::shared_ptr<driver::node_t> wait_time(double seconds) = 0;
+    // Waits that finish once the watched object has expired; joins on any unit wait for the odd one.
+    virtual std::shared_ptr<driver::node_t> wait_watch(std::weak_ptr<void> watched) = 0;
+    virtual std::shared_ptr<driver::node_t> odd(std::weak_ptr<void> watched) = 0;
+    // A wait that finishes once the battle's script-event queue has drained.
+    virtual std::shared_ptr<driver::node_t> wait_adv() = 0;
+    // Calls the function once the primary container has no live command left; the core keeps the
+    // drive until it has fired, so the caller may drop what this returns.
+    virtual std::shared_ptr<void> wait_drive(std::function<void()> function) = 0;
+    // A wait in the secondary container that finishes once the chain behind the node has run to here.
+    virtual std::shared_ptr<driver::node_t> sync_after(const std::shared_ptr<driver::node_t>& node) = 0;
+
+protected:
+    ~waits_t() = default;
+};
+
 // The presentation facade. Installed by the interface module (set_interface_maker); until
 // then, and in tests, the recording stand-in below.
 class interface_t {
@@ -144,6 +166,8 @@ public:
     stratum::floor_slot_t* floor_holder = nullptr;
     driver::container_t* primary = nullptr;
     driver::container_t* secondary = nullptr;
+    // The implement's waits; null without one.
+    waits_t* waits = nullptr;
 
     // Non-zero while the view steers the player's walk: a confused player keeps its course and
     // its steps do not stop.

@@ -24,6 +24,7 @@ TEST(implement, TheInstalledMakerFillsTheFacadeRecordAndRegistersWithTheCore)
     EXPECT_EQ(record.implement, record.implement_owner.get());
     EXPECT_EQ(record.core, &core);
     EXPECT_EQ(record.implement->record, &record);
+    EXPECT_EQ(record.waits, record.implement) << "the timelines reach the waits through the record";
     EXPECT_EQ(record.primary, record.implement->primary_container().get());
     EXPECT_EQ(record.secondary, record.implement->secondary_container().get());
     EXPECT_EQ(record.primary->detail()->order(), std::int32_t(0x80000002u));

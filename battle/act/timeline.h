@@ -1,0 +1,40 @@
+#pragma once
+// The act playback's timelines: pieces of an action scheduled by their start time, each time
+// one wait pushed behind a common base node, so that everything at the same time starts
+// together and many pieces at one time cost one wait.
+#include "core/driver/node.h"
+
+#include <map>
+
+namespace halvex::Interface {
+class interface_t;
+}
+
+namespace halvex::battle::act {
+
+struct timeline_t {
+    timeline_t(Interface::interface_t* iface, driver::node_ptr base) : iface(iface), base(std::move(base)) {}
+
+    // The node that starts `seconds` after the base began, made on first request; times are
+    // compared exactly, and 0 or less is a time like any other. The base must be set.
+    driver::node_ptr node_at(double seconds);
+
+    // One wait per time asked for; the entries keep their waits after they finished, and a
+    // later push behind a finished wait starts at once.
+    std::map<double, driver::node_ptr> waits;
+    Interface::interface_t* iface;
+    driver::node_ptr base;
+};
+
+// Two timelines that run side by side: `main` over the unit's own sequence, `side` over pieces
+// that must not hold it up.
+struct timeline_pair_t {
+    // Both bases move to the end of a wait of `seconds` behind them, side first, and both maps
+    // are emptied, so that later times count from there.
+    void advance(Interface::interface_t& iface, double seconds);
+
+    timeline_t main;
+    timeline_t side;
+};
+
+} // namespace halvex::battle::act
