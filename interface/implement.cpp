@@ -6,6 +6,7 @@
 #include "interface/actor/actor.h"
 #include "interface/camera/camera.h"
 #include "interface/command/wait.h"
+#include "interface/actor/stand_alone_sprite.h"
 #include "sound/buffer_cache.h"
 
 #include <utility>
@@ -157,9 +158,30 @@ actor_ptr implement_t::find_actor(std::int32_t unit_id) const
     return it == actors.end() ? nullptr : it->second;
 }
 
+const core::vec3_t& implement_t::drawn_position_of(std::int32_t unit_id) const
+{
+    static const core::vec3_t zero;
+    const auto actor = find_actor(unit_id);
+    return actor ? actor->drawn_position_ref() : zero;
+}
+
+void implement_t::preload_puppet(std::int32_t race_id)
+{
+    kind_puppet_t& entry = preloaded_puppets[race_id];
+    if (!entry.puppet) entry = make_kind_puppet(core_, race_id);
+}
+
+void implement_t::forget_discovered(std::int32_t unit_id)
+{
+    discovered_units.erase(unit_id);
+    discovered_stored_valid = false;
+}
+
 void install_implement_maker()
 {
     set_implement_maker(&make);
+    register_interface_table_reset();
+    interface_t::set_puppet_loader(&load_stand_alone_puppet);
 }
 
 } // namespace halvex::Interface

@@ -7,12 +7,14 @@
 #include "core/advancer/node.h"
 #include "core/driver/node.h"
 #include "interface/camera/follow_state.h"
+#include "interface/actor/actor.h"
 #include "interface/command/command.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,20 @@ public:
     battle::camera_holder_t* camera_holder = nullptr;
     camera_follow_t camera_follow;
     camera_overrides_t camera_overrides;
+
+    // Actors, their records and puppets.
+    // The last answers of removed actors, one per unit id; actors hold it weakly.
+    std::shared_ptr<residua_t> residua = std::make_shared<residua_t>();
+    // The live actor's drawn position, else a zero position.
+    const core::vec3_t& drawn_position_of(std::int32_t unit_id) const;
+    // Keeps the kind's puppet files loaded for the implement's life.
+    void preload_puppet(std::int32_t race_id);
+    std::map<std::int32_t, kind_puppet_t> preloaded_puppets;
+    // Units seen on the map (the map markers fill and save it); false once it differs from
+    // what was stored.
+    std::set<std::int32_t> discovered_units;
+    bool discovered_stored_valid = false;
+    void forget_discovered(std::int32_t unit_id);
 
 private:
     core::core_t& core_;

@@ -38,13 +38,6 @@ std::int32_t lower_look(const unit::object_t& object)
     }
 }
 
-void copy_floor_pair(const stratum::floor_slot_t& slot, Interface::unit_actor_init_t& init)
-{
-    if (!slot.floor) return;
-    init.floor_pair[0] = std::uint32_t(slot.floor->width);
-    init.floor_pair[1] = std::uint32_t(slot.floor->height);
-}
-
 // The strength factor of passive 119: the unit rules fill it; 1.0 until then.
 float passive_119_factor(const unit::unit_t&)
 {
@@ -81,26 +74,25 @@ std::shared_ptr<Interface::unit_actor_init_t> system_t::unit_actor_init(const un
 {
     auto init = std::make_shared<Interface::unit_actor_init_t>();
     init->unit_id = unit.id;
-    init->is_player = std::uint8_t(unit.flags & 1);
-    init->puppet_id = puppet_of(unit.current_race);
-    init->look = unit_look(unit);
-    init->size = unit::race_view_t::footprint(unit.current_race);
-    copy_floor_pair(floor_holder, *init);
+    init->front_flag = (unit.flags & 1) != 0;
+    init->kind_id = puppet_of(unit.current_race);
+    init->display_class = unit_look(unit);
+    init->cell_size = unit::race_view_t::footprint(unit.current_race);
     if (unit.flags & (unit::player_mutant_flag | unit::valet_mutant_flag))
         init->scale = bt_config_get_float(110, 1.0f);
     else if (unit.flags & unit::enemy_mutant_flag)
         init->scale = bt_config_get_float(111, 1.0f);
-    init->flag_a = 0;
-    init->flag_b = 1;
-    init->effect_code = init->look == 8 ? 5 : 0;
-    init->strength = init->look == 8 ? passive_119_factor(unit) : 1.0f;
+    init->hideable = false;
+    init->is_unit = true;
+    init->aura.kind = init->display_class == 8 ? 5 : 0;
+    init->aura.factor = init->display_class == 8 ? passive_119_factor(unit) : 1.0f;
     const auto area = unit.area();
-    init->x = area[0];
-    init->z = area[1];
-    init->dir = unit.dir;
-    init->trailing_a =
-        unit.current_race ? (unit.current_race->behaviour_flags() & info::unitinf_t::trailing_bit) != 0 : 0;
-    init->trailing_b = std::uint8_t(unit.flags >> 8) != 0;
+    init->cell[0] = area[0];
+    init->cell[1] = area[1];
+    init->direction = std::uint32_t(unit.dir);
+    init->puppet_option =
+        unit.current_race && (unit.current_race->behaviour_flags() & info::unitinf_t::trailing_bit) != 0;
+    init->effect_option = std::uint8_t(unit.flags >> 8) != 0;
     return init;
 }
 
@@ -108,15 +100,14 @@ std::shared_ptr<Interface::unit_actor_init_t> system_t::lower_actor_init(const u
 {
     auto init = std::make_shared<Interface::unit_actor_init_t>();
     init->unit_id = object.id;
-    init->puppet_id = puppet_of(object.current_race);
-    init->look = lower_look(object);
-    copy_floor_pair(floor_holder, *init);
-    init->flag_a = object.race ? object.race->trap_flags() & info::unitinf_t::trap_shown_bit : 0;
-    init->flag_b = 0;
+    init->kind_id = puppet_of(object.current_race);
+    init->display_class = lower_look(object);
+    init->hideable = object.race && (object.race->trap_flags() & info::unitinf_t::trap_shown_bit) != 0;
+    init->is_unit = false;
     const auto area = object.area();
-    init->x = area[0];
-    init->z = area[1];
-    init->dir = 4;
+    init->cell[0] = area[0];
+    init->cell[1] = area[1];
+    init->direction = 4;
     return init;
 }
 

@@ -29,6 +29,22 @@ std::unique_ptr<interface_t> make_interface()
     return std::make_unique<recording_interface_t>();
 }
 
+namespace {
+interface_t::puppet_loader_t installed_puppet_loader = nullptr;
+}
+
+void interface_t::set_puppet_loader(puppet_loader_t loader)
+{
+    installed_puppet_loader = loader;
+}
+
+std::shared_ptr<puppet_t> interface_t::load_puppet(core::core_t& core, std::int32_t race_id,
+                                                   const D3DXVECTOR2& position, float scale, std::int32_t priority,
+                                                   double alpha)
+{
+    return installed_puppet_loader ? installed_puppet_loader(core, race_id, position, scale, priority, alpha) : nullptr;
+}
+
 void set_implement_maker(implement_maker_t maker)
 {
     installed_implement_maker = maker;
@@ -203,7 +219,7 @@ node_ptr recording_interface_t::create_actor(const std::shared_ptr<unit_actor_in
 {
     if (!init) return nullptr;
     made_actors.push_back(init);
-    return node("create_actor", {double(init->unit_id), double(init->look)});
+    return node("create_actor", {double(init->unit_id), double(init->display_class)});
 }
 
 node_ptr recording_interface_t::add_valet(std::int32_t unit_id, std::int32_t info_id, double hp, double max_hp)

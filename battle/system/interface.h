@@ -1,6 +1,8 @@
 #pragma once
 // The presentation facade the battle pushes its commands into, the driver containers it plays
 // and the recording stand-in that serves until the interface module installs its own.
+#include "platform/d3d9/d3dx9math.h"
+
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -57,19 +59,22 @@ struct actor_init_t {
 
 // What an actor of a unit or a floor object is made from.
 struct unit_actor_init_t : actor_init_t {
-    std::int32_t unit_id = 0;
-    std::uint8_t is_player = 0;
-    std::int32_t puppet_id = 0;
-    std::int32_t look = 0;
-    std::int32_t size = 1;
-    std::uint32_t floor_pair[2] = {0, 0};
+    std::int32_t unit_id = 0; // 0: no actor
+    bool front_flag = false;  // the footer is shown in front of the others
+    std::int32_t kind_id = 0; // key of the kind's actor record
+    std::int32_t display_class = 0;
+    std::int32_t cell_size = 1; // footprint edge in cells
+    // Strength of the puppet's shadow, in percent.
+    double shadow_value = 100.0;
     float scale = 1.0f;
-    std::uint8_t flag_a = 0, flag_b = 1;
-    std::int32_t effect_code = 0;
-    float strength = 1.0f;
-    std::int32_t x = 0, z = 0;
-    std::int32_t dir = 4;
-    std::uint8_t trailing_a = 0, trailing_b = 1;
+    bool hideable = false, is_unit = true;
+    struct aura_t {
+        std::int32_t kind = 0; // 0: none
+        float factor = 1.0f;
+    } aura;
+    std::int32_t cell[2] = {0, 0};
+    std::uint32_t direction = 4; // eighths of a turn; 8 or more: no facing
+    bool puppet_option = false, effect_option = true;
 };
 
 // A named event on its way to the battle's script (see system_t::run_script_events).
@@ -145,11 +150,27 @@ protected:
     ~waits_t() = default;
 };
 
+// A small sprite of a unit kind for screens outside the dungeon.
+class puppet_t {
+public:
+    virtual ~puppet_t() = default;
+    virtual void set_alpha(double alpha) = 0;
+    virtual void draw() = 0;
+};
+
 // The presentation facade. Installed by the interface module (set_interface_maker); until
 // then, and in tests, the recording stand-in below.
 class interface_t {
 public:
     virtual ~interface_t() = default;
+
+    // The kind's stand-alone sprite, or null when the kind has no record (or the interface
+    // module is not installed, which fills the loader).
+    static std::shared_ptr<puppet_t> load_puppet(core::core_t& core, std::int32_t race_id, const D3DXVECTOR2& position,
+                                                 float scale, std::int32_t priority, double alpha);
+    using puppet_loader_t = std::shared_ptr<puppet_t> (*)(core::core_t&, std::int32_t, const D3DXVECTOR2&, float,
+                                                          std::int32_t, double);
+    static void set_puppet_loader(puppet_loader_t loader);
 
     container_t primary_container, secondary_container, current_container;
     // The battle's script-event queue, which named events join when they play; null outside a

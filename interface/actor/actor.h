@@ -1,23 +1,209 @@
 #pragma once
-// The on-screen presence of one unit or floor object. Only what the commands read so far; the
-// actor's puppet, position and motion state come with the actor itself.
+// The on-screen presence of one unit or floor object: its puppet, map position, facing and
+// scale, and the slots of what is drawn with it. Made by the actor registry from the battle's
+// init record; the battle logic reads it only through its informer.
+#include "base/object.h"
+#include "battle/system/interface.h"
 #include "core/has_3d.h"
+#include "interface/actor/actor_puppets.h"
 
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace halvex::Interface {
 
-class actor_t {
-public:
-    explicit actor_t(std::int32_t unit_id) : unit_id(unit_id) {}
-    virtual ~actor_t() = default;
+class implement_t;
+class actor_t;
 
+// What the battle logic may ask of a unit's presentation.
+class action_informer_t {
+public:
+    virtual ~action_informer_t() = default;
+    virtual const actorinf_t* record() const = 0;
+    virtual core::vec3_t drawn_position() const = 0;
+    virtual core::vec3_t shown_position() const = 0;
+    virtual core::vec3_t position() const = 0;
+    virtual std::pair<float, float> puppet_scale() const = 0;
+    virtual float puppet_top() const = 0;
+};
+
+// The last answers of an actor that is gone.
+class residuum_t : public action_informer_t {
+public:
+    residuum_t() = default;
+    explicit residuum_t(const action_informer_t& from);
+    const actorinf_t* record() const override { return record_; }
+    core::vec3_t drawn_position() const override { return drawn_; }
+    core::vec3_t shown_position() const override { return drawn_; }
+    core::vec3_t position() const override { return position_; }
+    std::pair<float, float> puppet_scale() const override { return scale_; }
+    float puppet_top() const override { return top_; }
+
+private:
+    const actorinf_t* record_ = nullptr;
+    core::vec3_t drawn_, position_;
+    std::pair<float, float> scale_{1.0f, 1.0f};
+    float top_ = 0.0f;
+};
+using residua_t = std::map<std::int32_t, residuum_t>;
+
+// What the registry hands the constructor besides the init record.
+struct actor_setup_t {
+    implement_t* implement = nullptr;
+    const actorinf_t* record = nullptr;
+    std::int32_t cell[2] = {0, 0};
+    // NaN components leave the actor at the origin.
+    core::vec3_t world;
+    // Radians; NaN for no facing.
+    float facing = 0.0f;
+    bool puppet_option = false;
+    bool effect_option = false;
+};
+// The setup's facing for an init's direction in eighths of a turn: NaN from 8 on.
+float facing_of_direction(std::uint32_t direction);
+
+// An aura in one of an actor's slots; the auras fill this with their twelve kinds.
+class aura_i {
+public:
+    explicit aura_i(std::int32_t kind) : kind(kind) {}
+    virtual ~aura_i() = default;
+    const std::int32_t kind;
+};
+// Makes the aura of a kind 1..12 for an actor, reading its factor through the pointer.
+using aura_maker_t =
+    std::function<std::shared_ptr<aura_i>(const std::shared_ptr<actor_t>&, std::int32_t kind, const float* factor)>;
+// Until the auras are built, a placeholder that draws nothing holds the slot.
+aura_maker_t& aura_maker();
+
+// The actor's map-marker state; the map markers read and drive it.
+struct marker_t {
+    static constexpr std::int32_t no_cell = std::int32_t(0x80000000u);
+    std::int32_t created_class = 0;
+    std::int32_t display_class = 0;
+    bool shown = false;
+    bool watched = false;
+    bool registered = false;
+    std::vector<std::weak_ptr<void>> hide_tokens;
+    std::vector<std::weak_ptr<void>> radar_hide_tokens;
+    std::int32_t last_cell[2] = {no_cell, no_cell};
+    std::int32_t cell_entry = -2;
+    std::pair<std::int32_t, std::weak_ptr<actor_t>> self_key;
+    std::shared_ptr<void> watcher; // the map markers fill this
+};
+
+class actor_t : public pre_shared::enable_pre_shared_from_this<actor_t>, public action_informer_t, public noncopyable {
+public:
+    static constexpr int aura_slots = 13;
+    using passive_handle = std::shared_ptr<void>;
+
+    actor_t(const unit_actor_init_t& init, const actor_setup_t& setup);
+    ~actor_t() override;
+
+    // Informer.
+    const actorinf_t* record() const override { return record_; }
+    core::vec3_t drawn_position() const override { return drawn_position_; }
+    core::vec3_t shown_position() const override { return drawn_position_; }
+    core::vec3_t position() const override { return position_; }
+    std::pair<float, float> puppet_scale() const override;
+    float puppet_top() const override;
+
+    // The live drawn position (the registry's drawn_position_of answers it by reference).
+    const core::vec3_t& drawn_position_ref() const { return drawn_position_; }
+
+    void set_position(const core::vec3_t& position);
+    void refresh_drawn_position();
+    void set_cell(const std::int32_t (&cell)[2]);
+    // While a hug holds the actor, the hug places its puppet.
+    bool is_held() const;
+
+    // The factor counts while the caller holds it.
+    std::shared_ptr<float> add_scale_factor(float value);
+    void apply_scale();
+    std::shared_ptr<double> add_puppet_value(double value);
+
+    // A kind outside 0..12 only stores the factor (when on); no slot is touched.
+    void set_aura(std::int32_t kind, float factor, bool on);
+    void set_aura_kind(std::int32_t kind, bool on) { set_aura(kind, aura_factor, on); }
+    void set_conditions(const std::vector<std::int32_t>& condition_ids,
+                        const std::vector<std::pair<std::int32_t, float>>& auras);
+    void set_hungry(bool on);
+    passive_handle freeze_passive(puppet::puppet_t& puppet) const;
+
+    float scaled_height() const;
+    static float footprint(const actor_t* actor);
+
+    // Replaces the puppet by one of another kind; nothing happens when the kind has no record.
+    // Class 0 restores the class given at creation.
+    void reload_puppet(std::int32_t race_id, float scale, std::int32_t display_class);
+
+    // The motion state's name; indexes above 10 read as 0 (the empty name).
+    static const puppet::name_t& motion_name(std::uint32_t state);
+
+    std::shared_ptr<puppet::puppet_t> puppet;
+    bool puppet_option;
+    double shadow_value;
+    std::weak_ptr<residua_t> residua;
+    core::vec3_t offset;
+    float base_facing = 0.0f;
+    float pitch = 0.0f;
+    float facing = 0.0f;
+    std::weak_ptr<void> fade_node;      // the timed effects fill this
+    std::shared_ptr<double> hide_value; // the timed effects fill this
+    bool hideable;
+    passive_handle hungry;
+    std::shared_ptr<void> conditions; // the condition icons fill this
+    std::shared_ptr<void> footer;     // the footer fills this
+    std::array<std::shared_ptr<aura_i>, aura_slots> auras;
+    std::map<std::int32_t, float> condition_auras;
+    float aura_factor;
+    std::shared_ptr<void> floating; // the timed effects fill this
+    std::int32_t kind_id;
+    std::weak_ptr<void> hug; // the attachments fill this
+    // The attachments set it: whether the running hug is this actor's own.
+    std::function<bool()> hug_holds_self;
+    float base_scale;
+    float current_scale;
+    float scale_multiplier = 1.0f;
+    float relative_scale = 1.0f;
+    std::vector<std::weak_ptr<float>> scale_factors;
+    std::weak_ptr<void> stop_passive; // the attachments' freeze holder
+    std::weak_ptr<void> invert_color; // the attachments' colour-inversion holder
+    std::int32_t saved_light = -1;
+    bool light_was_on = false;
+    std::uint32_t saved_ambient = 0;
+    bool ambient_changed = false;
+    std::shared_ptr<void> bogey_link;             // the attachments fill this
+    std::vector<std::weak_ptr<void>> bogey_links; // the attachments fill this
+    implement_t* implement;
     std::int32_t unit_id;
-    // World units (5 a cell): where the actor is, and where its puppet is drawn.
-    core::vec3_t position;
-    core::vec3_t drawn_position;
+    bool front_flag;
+    std::int32_t cell_size;
+    marker_t marker;
+    std::vector<std::shared_ptr<void>> keep_alive;
+    std::vector<std::weak_ptr<int>> move_markers;
+    bool effect_option;
     // Seconds by which the last move overshot its end; the next move starts that far in.
     double overrun_carry = 0.0;
+    std::vector<passive_handle> motion_passives;
+    std::shared_ptr<void> fader; // the attachments fill this
+    std::vector<std::weak_ptr<core::vec3_t>> hug_positions;
+
+private:
+    void place_puppet_at_drawn_position();
+    void set_puppet_shadow();
+    // The timed effects fill this: the floating bob of kinds with flag bit 2.
+    void set_floating(bool) {}
+    void set_render_callback();
+
+    const actorinf_t* record_;
+    core::vec3_t position_;
+    core::vec3_t drawn_position_;
 };
 
 } // namespace halvex::Interface

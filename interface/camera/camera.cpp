@@ -294,7 +294,7 @@ callback_ptr snap_to_focus(implement_t& implement)
         if (follow_active(implement))
             follow_step(implement);
         else if (const auto focus = implement.camera_follow.focus.lock())
-            aim(implement, to_vector(focus->drawn_position), zero_lags);
+            aim(implement, to_vector(focus->drawn_position()), zero_lags);
     });
 }
 
@@ -322,7 +322,7 @@ D3DXVECTOR2 focus_screen_offset(const implement_t& implement)
 {
     const auto focus = implement.camera_follow.focus.lock();
     if (!focus || !implement.camera_holder) return {0.0f, 0.0f};
-    const D3DXVECTOR3 points[2] = {to_vector(focus->drawn_position), implement.camera_holder->look_at};
+    const D3DXVECTOR3 points[2] = {to_vector(focus->drawn_position()), implement.camera_holder->look_at};
     if (points[0] == points[1]) return {0.0f, 0.0f};
     const auto& camera = core::current_camera();
     const graphic::matrix_t identity = graphic::identity_matrix();
@@ -340,7 +340,7 @@ void follow(implement_t& implement, std::int32_t unit_id)
         f.followed.reset();
         return;
     }
-    const D3DXVECTOR3 p = to_vector(actor->drawn_position);
+    const D3DXVECTOR3 p = to_vector(actor->drawn_position());
     if (f.followed.lock() != actor) {
         f.followed = actor;
         f.last_position = p;
@@ -361,7 +361,7 @@ void follow_step(implement_t& implement)
     }
     auto* holder = implement.camera_holder;
     if (!holder) return;
-    const D3DXVECTOR3 p = to_vector(actor->drawn_position);
+    const D3DXVECTOR3 p = to_vector(actor->drawn_position());
     if (f.state == camera_follow_t::undecided) decide(f, p, holder->look_at);
     update_look_ahead(f, *actor, p);
     if (f.state == camera_follow_t::locked) {

@@ -86,7 +86,17 @@ protected:
         return f;
     }
 
-    void add_actor(std::int32_t unit_id) { implement->actors[unit_id] = std::make_shared<actor_t>(unit_id); }
+    // An actor of a plain sprite kind at the origin.
+    void add_actor(std::int32_t unit_id)
+    {
+        static const actorinf_t plain_kind{.key = 1, .puppet_kind = 'S'};
+        unit_actor_init_t init;
+        init.unit_id = unit_id;
+        actor_setup_t setup;
+        setup.implement = implement.get();
+        setup.record = &plain_kind;
+        implement->actors[unit_id] = make_pre_shared<actor_t>(init, setup);
+    }
 
     std::shared_ptr<callback_t> logging(const std::string& text)
     {

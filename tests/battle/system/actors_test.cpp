@@ -54,15 +54,15 @@ TEST_F(UnitActorsTest, LooksScalesAndEffectsOfUnits)
         const auto u = unit::make_enemy(args<unit::enemy_spawn_args_t>(c.info, c.flags));
         u->area_ = {3, 4, 4, 5};
         const auto init = b->unit_actor_init(*u);
-        EXPECT_EQ(init->look, c.look);
-        EXPECT_EQ(init->effect_code, c.effect);
-        EXPECT_EQ(init->puppet_id, c.puppet);
+        EXPECT_EQ(init->display_class, c.look);
+        EXPECT_EQ(init->aura.kind, c.effect);
+        EXPECT_EQ(init->kind_id, c.puppet);
         EXPECT_FLOAT_EQ(init->scale, c.scale);
-        EXPECT_EQ(init->strength, 1.0f);
-        EXPECT_EQ(init->x, 3);
-        EXPECT_EQ(init->z, 4);
-        EXPECT_EQ(init->dir, 2);
-        EXPECT_EQ(init->trailing_b, (c.flags >> 8) != 0);
+        EXPECT_EQ(init->aura.factor, 1.0f);
+        EXPECT_EQ(init->cell[0], 3);
+        EXPECT_EQ(init->cell[1], 4);
+        EXPECT_EQ(init->direction, 2u);
+        EXPECT_EQ(init->effect_option, (c.flags >> 8) != 0);
     }
 }
 
@@ -92,9 +92,9 @@ TEST_F(UnitActorsTest, FloorObjectsAndTrapFades)
     std::int32_t counter = b->unit_id_counter;
     const auto t = unit::add_floor_object_spawn(b.get(), counter, &trap, {5, 6}, 0);
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(b->lower_actor_init(*t)->look, 1);
-    EXPECT_EQ(b->lower_actor_init(*t)->flag_a, 1);
-    EXPECT_EQ(b->lower_actor_init(*t)->x, 5);
+    EXPECT_EQ(b->lower_actor_init(*t)->display_class, 1);
+    EXPECT_EQ(b->lower_actor_init(*t)->hideable, true);
+    EXPECT_EQ(b->lower_actor_init(*t)->cell[0], 5);
     b->make_lower_actor(t, 0);
     EXPECT_EQ(b->interface->current_container.commands(), (std::vector<std::string>{"fade_in", "set_footer_text"}));
 
@@ -103,7 +103,7 @@ TEST_F(UnitActorsTest, FloorObjectsAndTrapFades)
     thing.info = &item;
     thing.count = 3;
     const auto i = unit::make_litem(unit::litem_spawn_args_t(b.get(), counter, thing, {1, 2}));
-    EXPECT_EQ(b->lower_actor_init(*i)->look, 2);
+    EXPECT_EQ(b->lower_actor_init(*i)->display_class, 2);
     EXPECT_EQ(i->item.count, 3);
     EXPECT_EQ(i->id, 0x20000002) << "ids run on over floor objects";
 

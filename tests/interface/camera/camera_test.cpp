@@ -46,7 +46,7 @@ protected:
     {
         add_actor(unit_id);
         auto& actor = *implement->find_actor(unit_id);
-        actor.drawn_position = at;
+        actor.set_position(at);
         return actor;
     }
 
@@ -190,7 +190,7 @@ TEST_F(camera_test, AnActorUnderTheLookAtIsLockedOnWithoutLag)
     EXPECT_EQ(implement->camera_follow.state, camera_follow_t::locked);
     EXPECT_TRUE(follow_active(*implement));
     implement->camera_follow.under_horizontal_move = [](actor_t&) { return true; };
-    actor.drawn_position = {2.0f, 0.0f, 0.0f};
+    actor.set_position({2.0f, 0.0f, 0.0f});
     step();
     expect_near(target(), {2, 0, 0}, "the target is the actor itself, without look-ahead");
     expect_lags(target_lags(), {0, 0, 0}, "locked");
@@ -228,15 +228,15 @@ TEST_F(camera_test, TheLookAheadLeadsAHorizontalMoveAndKeepsItsOffsetOnAVertical
     auto& actor = actor_at(9, {10.0f, 0.0f, 0.0f});
     run(follow_unit(*implement, 9));
 
-    actor.drawn_position = {11.0f, 0.0f, 0.0f};
+    actor.set_position({11.0f, 0.0f, 0.0f});
     step();
     expect_near(target(), {13.5f, 0, 0}, "2.5 ahead along +x");
-    actor.drawn_position = {11.0f, 0.0f, 1.0f};
+    actor.set_position({11.0f, 0.0f, 1.0f});
     step();
     expect_near(target(), {11, 0, 3.5f}, "2.5 ahead along +z");
 
     // A hop straight up while the move runs has no heading.
-    actor.drawn_position = {11.0f, 2.0f, 1.0f};
+    actor.set_position({11.0f, 2.0f, 1.0f});
     step();
     expect_near(target(), {11, 2, 3.5f}, "the previous offset stays");
     EXPECT_TRUE(std::isfinite(target().x) && std::isfinite(target().z));
