@@ -83,6 +83,8 @@ TEST(Tools, FldmakeRefusesTablesItCannotWriteExactly)
          "ends past the record size"},
         {"text too long", head + R"({"name": "b", "type": "char[4]", "offset": 4}], "records": [[1, "abcd"]]})",
          "does not fit"},
+        {"text past its field", head + R"({"name": "b", "type": "text[4]", "offset": 4}], "records": [[1, "abcde"]]})",
+         "does not fit"},
         {"unknown field", head + R"({"name": "b", "type": "u8", "offset": 4}], "records": [{"c": 1}]})",
          "no field \"c\""},
         {"not JSON", "{", "parse error"},

@@ -39,7 +39,7 @@ protected:
 
 TEST_F(SampleSounds, EveryEffectPlays)
 {
-    for (const char* name : {"sc001", "sc002", "sc003", "sc004", "sc005", "ef001", "*v01_01"}) {
+    for (const char* name : {"sc001", "sc002", "sc003", "sc004", "sc005", "ef001", "ef098", "*v01_01"}) {
         SCOPED_TRACE(name);
         auto played = play_se(name);
         ASSERT_TRUE(played) << name << " plays";

@@ -9,7 +9,8 @@
 //     "records": [ [1, 2.5, "text"], {"id": 2}, ... ]
 //   }
 // Field types: i8 u8 i16 u16 i32 u32 i64 u64 f32 f64 (or "nan" for an open value), char[N] (UTF-8 source text stored as
-// CP932, NUL-padded, at most N - 1 bytes) and bytes[N] (hex). A record is an array of
+// CP932, NUL-padded, at most N - 1 bytes), text[N] (the same, but a text of N bytes fills the field with
+// no NUL) and bytes[N] (hex). A record is an array of
 // values in field order or an object by field name; bytes no field covers are zero.
 #include "tools/hvdl/tool_io.h"
 
@@ -34,7 +35,7 @@ struct tool_error {
 
 struct field_t {
     std::string name;
-    std::string type; // base type: i8 … f64, char, bytes
+    std::string type; // base type: i8 … f64, char, text, bytes
     std::size_t offset = 0;
     std::size_t size = 0;
 };
@@ -52,7 +53,7 @@ field_t parse_field(const json& j, std::size_t record_size)
                    {"u32", 4}, {"i64", 8}, {"u64", 8}, {"f32", 4}, {"f64", 8}};
     for (const auto& s : scalars)
         if (type == s.name) f.type = s.name, f.size = s.size;
-    for (const char* array : {"char", "bytes"}) {
+    for (const char* array : {"char", "text", "bytes"}) {
         const std::string prefix = std::string(array) + "[";
         if (type.starts_with(prefix) && type.ends_with("]")) {
             f.type = array;
@@ -114,12 +115,12 @@ void put_value(std::uint8_t* record, const field_t& f, const json& v, const std:
             store(at, static_cast<float>(d));
         else
             store(at, d);
-    } else if (f.type == "char") {
+    } else if (f.type == "char" || f.type == "text") {
         if (!v.is_string()) throw tool_error{where + ": a text is expected"};
         std::string text;
         if (!tool_io::utf8_to_cp932(v.get<std::string>(), text))
             throw tool_error{where + ": the text has no CP932 form"};
-        if (text.size() >= f.size)
+        if (text.size() + (f.type == "char" ? 1 : 0) > f.size)
             throw tool_error{where + ": the text does not fit " + std::to_string(f.size) + " bytes"};
         std::memcpy(at, text.data(), text.size());
     } else if (f.type == "bytes") {
@@ -218,7 +219,7 @@ std::uint64_t load_le(const std::uint8_t* at, std::size_t n)
 json get_value(const std::uint8_t* record, const field_t& f, const std::string& where)
 {
     const std::uint8_t* at = record + f.offset;
-    if (f.type == "char") {
+    if (f.type == "char" || f.type == "text") {
         std::string text(reinterpret_cast<const char*>(at), f.size);
         text.resize(std::min(text.find('\0'), text.size()));
         std::string utf8;

@@ -155,7 +155,8 @@ TEST_F(RunPlayFunctionsTest, PopupsLooksAndPreloadsReachTheFacade)
     std::vector<double> preloaded;
     for (const auto& node : b->interface->current_container.nodes())
         if (node->command == "preload_puppet") preloaded.push_back(node->values[0]);
-    EXPECT_EQ(preloaded, std::vector<double>{0.0}) << "the record's third integer; an unknown race preloads nothing";
+    EXPECT_EQ(preloaded, std::vector<double>{101.0})
+        << "the record's third integer, the kind's puppet id; an unknown race preloads nothing";
 }
 
 TEST_F(RunPlayFunctionsTest, InputKeyTextsPickTheGuideInputOrTheKeyConfiguration)
