@@ -39,7 +39,10 @@ node_ptr implement_facade_t::moment(const char* name, std::vector<double> values
         n->callback = std::move(function);
         return n;
     }
-    return with_work(n, implement->call(std::move(function)));
+    // A finished command may stay a leaf of its container: let go of what the function holds.
+    return with_work(n, implement->call([function = std::move(function)]() mutable {
+        if (function) std::exchange(function, {})();
+    }));
 }
 
 // The HUD and screen-effect operations fill show_scope, the alerts and the radar.
