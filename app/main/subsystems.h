@@ -5,7 +5,6 @@
 #include "battle/script/floor_functions.h"
 #include "battle/script/script_families.h"
 #include "graphics/shell_hooks.h"
-#include "interface/facade.h"
 #include "menu/shell_hooks.h"
 #include "script/shell_hooks.h"
 #include "sound/shell_hooks.h"
@@ -23,7 +22,6 @@ inline void register_subsystems()
     halvex::script::register_with_shell();
     halvex::data::register_with_script_engine();
     halvex::battle::register_with_script_engine();
-    halvex::Interface::install_implement_facade();
 }
 
 } // namespace halvex::app
