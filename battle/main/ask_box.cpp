@@ -86,9 +86,7 @@ std::weak_ptr<void> ask_with_hooks(system_t& system, const Interface::node_ptr& 
     };
     const auto box = query_box(system, question, caption, std::move(answer));
     if (!box.expired()) {
-        auto se = system.interface->command("play_se", {1.0});
-        se->text = "se001";
-        system.interface->secondary_container.push(se);
+        system.interface->secondary_container.push(system.interface->play_se("se001", 1.0f));
         if (while_open) while_open(node, box);
     }
     return box;

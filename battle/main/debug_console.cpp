@@ -61,9 +61,7 @@ std::uint16_t type_word_of(std::uint32_t floor_word)
 void play_se(system_t& system, const char* name)
 {
     auto& iface = *system.interface;
-    auto se = iface.command("play_se", {1.0});
-    se->text = name;
-    iface.secondary_container.push(se);
+    iface.secondary_container.push(iface.play_se(name, 1.0f));
 }
 
 bool app_key_held()

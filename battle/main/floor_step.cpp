@@ -276,9 +276,7 @@ lower_result_t pick_up_item(main_node_t& main, unit::litem_t& item, unit::unit_t
     node.push(iface.command("remove_actor", {double(item.id)}));
     const auto keep = item.shared_from_this();
     main.system->lowers.remove(item.id);
-    auto se = iface.command("play_se", {1.0});
-    se->text = "sb050";
-    node.push(std::move(se));
+    node.push(iface.play_se("sb050", 1.0f));
 
     messages.lines.clear();
     const int count = bt_text_count(picked_up_text);

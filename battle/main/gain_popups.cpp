@@ -45,7 +45,7 @@ public:
             body();
             hold->reset();
         };
-        current_ = c.push(Interface::named_event(iface_, name, std::move(first), {}));
+        current_ = c.push(Interface::queue_script_event(iface_, name, std::move(first), {}));
     }
 
     // The main node waits for the batch.

@@ -141,9 +141,7 @@ void reset_command_hooks()
 
 void play_interface_sound(system_t& system, const char* name)
 {
-    auto se = system.interface->command("play_se", {1.0});
-    se->text = name;
-    system.interface->secondary_container.push(se);
+    system.interface->secondary_container.push(system.interface->play_se(name, 1.0f));
 }
 
 void open_menu(main_node_t& node, inputter::state_t& state)

@@ -169,9 +169,7 @@ void main_node_t::after_command(inputter::state_t& state)
 void main_node_t::accept_input(inputter::state_t& state, bool play_sound)
 {
     if (play_sound) {
-        auto se = iface->command("play_se", {1.0});
-        se->text = "se001";
-        iface->secondary_container.push(se);
+        iface->secondary_container.push(iface->play_se("se001", 1.0f));
     }
     state.accepts_input = 0;
     check_floor_end(state);
@@ -192,9 +190,7 @@ bool main_node_t::open_node_with_sound(const std::weak_ptr<void>& node)
 {
     if (node.expired()) return false;
     blocking_nodes.push_back(node);
-    auto se = iface->command("play_se", {1.0});
-    se->text = "se001";
-    iface->secondary_container.push(se);
+    iface->secondary_container.push(iface->play_se("se001", 1.0f));
     return true;
 }
 

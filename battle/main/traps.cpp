@@ -60,9 +60,7 @@ trap_fields_t fields_of(const unit::ltrap_t& trap)
 
 void play_sound(Interface::interface_t& iface, Interface::container_t& node, const char* name)
 {
-    auto se = iface.command("play_se", {1.0});
-    se->text = name;
-    node.push(std::move(se));
+    node.push(iface.play_se(name, 1.0f));
 }
 
 // Every line of a log text, markup stripped, its tags filled by `name`; none carries the
@@ -322,7 +320,7 @@ lower_result_t trigger_trap(main_node_t& main, unit::ltrap_t& trap, unit::unit_t
     if (effect == trap_pit_skill) run_trap_skill(main, trap, player, messages, triggered);
     if (effect == trap_exit || effect == trap_pit || effect == trap_pit_skill) {
         if (effect != trap_exit) {
-            node.push(Interface::clear_held_object(iface));
+            node.push(Interface::stop_follow(iface));
             play_sound(iface, node, "sc183");
             node.push(iface.command("drop", {double(player.id), drop_seconds}));
         }

@@ -178,7 +178,7 @@ void main_node_t::check_floor_end(inputter::state_t& state)
         auto& c = iface.primary_container;
         join_leaves(iface, c);
         c.push(iface.wait_time(wait));
-        c.push(Interface::named_event(iface, "win_event", {}, std::move(finish)));
+        c.push(Interface::queue_script_event(iface, "win_event", {}, std::move(finish)));
         update_turn_flags(state);
     }
 }

@@ -104,7 +104,7 @@ bool system_t::apply_floor_item_passives()
             log_line_t line(bt_text_plain(grown_line));
             item_log_name(line, item).add_number(item.stack_count());
             c.push(Interface::dynamic_log(*interface, line.to_string().str()));
-            if (!effect_shown) c.push(Interface::make_effect("ef098"));
+            if (!effect_shown) c.push(interface->play_se("ef098", 1.0f));
             effect_shown = true;
         }
         item.id = passive.target();

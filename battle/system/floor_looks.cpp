@@ -33,17 +33,18 @@ bool system_t::look_player(float duration)
 {
     const float d = app::skip_key_held() ? 0.0f : duration;
     auto& c = interface->primary_container;
-    c.push(Interface::clear_held_object(*interface));
+    c.push(Interface::stop_follow(*interface));
     if (look_hold) c.push(interface->release_later(std::exchange(look_hold, nullptr)));
-    c.push(Interface::make_perspective_callback(nan_f, nan_f, d));
+    c.push(Interface::set_camera_perspective(*interface, nan_f, nan_f, d));
     const float lag = std::isnan(d) ? 1.5f * standard_move_time(*hook_3d()) : d;
-    c.push(Interface::make_view_callback(nan_f, nan_f, nan_f, lag));
+    c.push(Interface::set_camera_view(*interface, nan_f, nan_f, nan_f, lag));
     if (const auto player = get_player_unit()) {
-        c.push(Interface::make_camera_callback(stratum::rect_center_world(grid_rect(player->area())), player->id, d));
+        c.push(Interface::set_camera_target(*interface, stratum::rect_center_world(grid_rect(player->area())),
+                                            player->id, d));
         return true;
     }
     // Keeps the camera's target.
-    c.push(Interface::make_camera_callback(D3DXVECTOR3(nan_f, nan_f, nan_f), 0, d));
+    c.push(Interface::set_camera_target(*interface, D3DXVECTOR3(nan_f, nan_f, nan_f), 0, d));
     return false;
 }
 
@@ -86,13 +87,13 @@ bool system_t::look_boss(std::int32_t mode, float x, float y, float z, float fir
         if (!std::isnan(z)) target.z = z;
     }
     auto& c = interface->primary_container;
-    c.push(Interface::clear_held_object(*interface));
-    c.push(Interface::make_camera_callback(target, follow, d));
+    c.push(Interface::stop_follow(*interface));
+    c.push(Interface::set_camera_target(*interface, target, follow, d));
     if (!std::isnan(first_angle) || !std::isnan(second_angle) || !std::isnan(distance))
-        c.push(Interface::make_view_callback(first_angle, second_angle, distance, d));
+        c.push(Interface::set_camera_view(*interface, first_angle, second_angle, distance, d));
     if (!std::isnan(fov)) {
         if (std::isnan(d)) d = 2.0f * standard_move_time(*hook_3d());
-        c.push(Interface::make_perspective_callback(fov, nan_f, d));
+        c.push(Interface::set_camera_perspective(*interface, fov, nan_f, d));
     }
     if (!std::isnan(light)) {
         D3DLIGHT9 record;
@@ -106,7 +107,7 @@ bool system_t::look_boss(std::int32_t mode, float x, float y, float z, float fir
         record.Range = std::min(r * r, std::sqrt(FLT_MAX));
         record.Attenuation1 = 1.0f;
         if (!look_hold) look_hold = std::make_shared<std::int32_t>(0);
-        c.push(Interface::add_light(*interface, look_hold, record, 0xFFFFFFFFu));
+        c.push(Interface::light(*interface, look_hold, record, 0xFFFFFFFFu));
     }
     return true;
 }

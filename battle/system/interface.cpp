@@ -1,5 +1,7 @@
 #include "battle/system/interface.h"
 
+#include "core/driver/node.h"
+
 #include <utility>
 
 namespace halvex::Interface {
@@ -163,6 +165,11 @@ void container_t::play()
         const node_ptr n = nodes_[i];
         if (n->played) continue;
         n->played = true;
+        if (n->work && stage) {
+            // The container keeps its nodes; the work, with what it holds, goes once played.
+            stage->push(std::exchange(n->work, {}));
+            continue;
+        }
         if (n->command == "release_later") n->token.reset();
         if (n->callback) std::exchange(n->callback, {})();
     }
@@ -260,6 +267,13 @@ node_ptr recording_interface_t::command(const char* name, std::vector<double> va
 node_ptr recording_interface_t::set_footer_text(std::int32_t unit_id)
 {
     return node("set_footer_text", {double(unit_id)});
+}
+
+node_ptr recording_interface_t::play_se(const std::string& name, float volume)
+{
+    auto n = node("play_se", {volume});
+    n->text = name;
+    return n;
 }
 
 void recording_interface_t::play()

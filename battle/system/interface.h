@@ -36,6 +36,8 @@ struct driver_node_t {
     std::string text;
     std::shared_ptr<void> token;
     std::function<void()> callback;
+    // The implement's command that does this node's work; played into the container's stage.
+    std::shared_ptr<driver::node_t> work;
     bool played = false;
 };
 using node_ptr = std::shared_ptr<driver_node_t>;
@@ -48,6 +50,8 @@ public:
     // Plays the nodes not played yet, in order; a callback may push more, which play too.
     void play();
     void clear() { nodes_.clear(); }
+    // The driver container that plays the nodes' work; null plays their callbacks instead.
+    driver::container_t* stage = nullptr;
 
 private:
     std::vector<node_ptr> nodes_;
@@ -211,6 +215,8 @@ public:
     virtual node_ptr hp_gauge(std::int32_t unit_id, bool flag, double hp, double max_hp) = 0;
     virtual node_ptr fade_in(std::int32_t unit_id, bool from_hidden) = 0;
     virtual node_ptr set_footer_text(std::int32_t unit_id) = 0;
+    // Plays a sound effect by name when played.
+    virtual node_ptr play_se(const std::string& name, float volume) = 0;
     // The facade's other commands (speech, fades, swaps, gauges, markers) by name, with their
     // values and the callback they run when played.
     virtual node_ptr command(const char* name, std::vector<double> values = {},
@@ -247,6 +253,8 @@ public:
     node_ptr hp_gauge(std::int32_t unit_id, bool flag, double hp, double max_hp) override;
     node_ptr fade_in(std::int32_t unit_id, bool from_hidden) override;
     node_ptr set_footer_text(std::int32_t unit_id) override;
+    // Recorded with the name as its text and the volume as its value.
+    node_ptr play_se(const std::string& name, float volume) override;
     node_ptr command(const char* name, std::vector<double> values = {}, std::function<void()> callback = {}) override;
     // Plays every container (the stand-in has nothing to wait for).
     void play() override;

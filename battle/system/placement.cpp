@@ -329,7 +329,7 @@ void system_t::show_player_entry(const std::shared_ptr<unit::player_unit_t>& pla
             s.push(interface->wait_time(0.25));
             s.push(interface->command("set_mp", {double(data::party_mp())}));
             s.push(interface->command("mp_flash", {mp}));
-            s.push(interface->command("play_se", {1.0}));
+            s.push(interface->play_se("", 1.0f));
         }
     }
     refresh_valet_panel();

@@ -15,15 +15,6 @@ std::vector<std::shared_ptr<guide_widget_t>>& shown_guides()
     return guides;
 }
 
-// A node made outside a facade (the camera callbacks and effects are pushed by their caller).
-node_ptr recorded(const char* command, std::vector<double> values = {})
-{
-    auto n = std::make_shared<driver_node_t>();
-    n->command = command;
-    n->values = std::move(values);
-    return n;
-}
-
 } // namespace
 
 node_ptr pop_image(interface_t& facade, std::uint32_t id, std::shared_ptr<void> image)
@@ -45,32 +36,33 @@ node_ptr mark_units(interface_t& facade, const std::set<std::int32_t>& ids)
     return facade.command("mark_units", std::vector<double>(ids.begin(), ids.end()));
 }
 
-node_ptr clear_held_object(interface_t& facade)
+node_ptr stop_follow(interface_t& facade)
 {
-    return facade.command("clear_held_object");
+    return facade.command("stop_follow");
 }
 
-node_ptr add_light(interface_t& facade, std::shared_ptr<void> hold, const D3DLIGHT9& light, std::uint32_t mask)
+node_ptr light(interface_t& facade, std::shared_ptr<void> hold, const D3DLIGHT9& light, std::uint32_t mask)
 {
-    auto n = facade.command("add_light",
+    auto n = facade.command("light",
                             {double(light.Type), light.Diffuse.r, light.Diffuse.g, light.Diffuse.b, light.Diffuse.a,
                              light.Range, light.Attenuation0, light.Attenuation1, light.Attenuation2, double(mask)});
     n->token = std::move(hold);
     return n;
 }
 
-node_ptr named_event(interface_t& facade, const std::string& name, std::function<void()> first,
-                     std::function<void()> second)
+node_ptr queue_script_event(interface_t& facade, const std::string& name, std::function<void()> first,
+                            std::function<void()> second)
 {
     Interface::script_event_queue_t* queue = facade.script_events;
-    auto n = facade.command("named_event", {}, [queue, name, first = std::move(first), second = std::move(second)] {
-        if (queue) {
-            queue->push_back({{}, name, first, second});
-            return;
-        }
-        if (first) first();
-        if (second) second();
-    });
+    auto n =
+        facade.command("queue_script_event", {}, [queue, name, first = std::move(first), second = std::move(second)] {
+            if (queue) {
+                queue->push_back({{}, name, first, second});
+                return;
+            }
+            if (first) first();
+            if (second) second();
+        });
     n->text = name;
     return n;
 }
@@ -80,38 +72,24 @@ void preload_puppet(interface_t& facade, std::int32_t puppet_id)
     facade.current_container.push(facade.command("preload_puppet", {double(puppet_id)}));
 }
 
-node_ptr make_camera_callback(const D3DXVECTOR3& target, std::int32_t follow, float lag)
+node_ptr set_camera_target(interface_t& facade, const D3DXVECTOR3& target, std::int32_t follow, float lag)
 {
-    return recorded("camera", {target.x, target.y, target.z, double(follow), lag});
+    return facade.command("set_camera_target", {target.x, target.y, target.z, double(follow), lag});
 }
 
-node_ptr make_view_callback(float first_angle, float second_angle, float distance, float lag)
+node_ptr set_camera_view(interface_t& facade, float first_angle, float second_angle, float distance, float lag)
 {
-    return recorded("view", {first_angle, second_angle, distance, lag});
+    return facade.command("set_camera_view", {first_angle, second_angle, distance, lag});
 }
 
-node_ptr make_perspective_callback(float fov, float second, float lag)
+node_ptr set_camera_perspective(interface_t& facade, float fov, float second, float lag)
 {
-    return recorded("perspective", {fov, second, lag});
+    return facade.command("set_camera_perspective", {fov, second, lag});
 }
 
 namespace {
-effect_maker_t* installed_effect_maker = nullptr;
 input_guide_text_t* installed_input_guide_text = nullptr;
 } // namespace
-
-void set_effect_maker(effect_maker_t* maker)
-{
-    installed_effect_maker = maker;
-}
-
-node_ptr make_effect(const std::string& name)
-{
-    if (installed_effect_maker) return installed_effect_maker->make(name);
-    auto n = recorded("effect");
-    n->text = name;
-    return n;
-}
 
 std::list<std::weak_ptr<guide_widget_t>>& operation_guides()
 {

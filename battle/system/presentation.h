@@ -1,9 +1,8 @@
 #pragma once
 // The presentation commands of floor events and camera looks, the operation guide and the
-// names of input keys. The facade behind them is the recording stand-in of interface.h: every
-// command is a recorded node with its values; the interface layer replaces it with its actors,
-// HUD and camera. The effect player and the input guide's texts come from later modules
-// through the hooks below.
+// names of input keys. Each command is a node of the facade with its values; the interface
+// module gives it its work. The input guide's texts come from a later module through the hook
+// below.
 #include "battle/system/interface.h"
 #include "platform/d3d9/d3d9types.h"
 #include "platform/d3d9/d3dx9math.h"
@@ -20,35 +19,22 @@ namespace halvex::Interface {
 node_ptr pop_image(interface_t& facade, std::uint32_t id, std::shared_ptr<void> image);
 node_ptr pop_youkon(interface_t& facade, std::int32_t amount, std::shared_ptr<void> image);
 node_ptr mark_units(interface_t& facade, const std::set<std::int32_t>& ids);
-node_ptr clear_held_object(interface_t& facade);
+// Stops the camera following a unit.
+node_ptr stop_follow(interface_t& facade);
 // `hold` keeps the light alive until a release_later of it plays.
-node_ptr add_light(interface_t& facade, std::shared_ptr<void> hold, const D3DLIGHT9& light, std::uint32_t mask);
+node_ptr light(interface_t& facade, std::shared_ptr<void> hold, const D3DLIGHT9& light, std::uint32_t mask);
 // Hands a named event to the battle's script-event queue when played (without a queue it runs
 // `first` then `second` at once).
-node_ptr named_event(interface_t& facade, const std::string& name, std::function<void()> first,
-                     std::function<void()> second);
+node_ptr queue_script_event(interface_t& facade, const std::string& name, std::function<void()> first,
+                            std::function<void()> second);
 // Starts loading a puppet before its first actor needs it.
 void preload_puppet(interface_t& facade, std::int32_t puppet_id);
 
 // Camera moves over `lag` seconds. NaN values keep (target) or restore (view, perspective)
 // the field's own; `follow` is the unit id the camera keeps following, 0 for none.
-node_ptr make_camera_callback(const D3DXVECTOR3& target, std::int32_t follow, float lag);
-node_ptr make_view_callback(float first_angle, float second_angle, float distance, float lag);
-node_ptr make_perspective_callback(float fov, float second, float lag);
-
-// Makes the effects of the effect module by name ("ef098" the growth of an item). Installed
-// by the effect module.
-class effect_maker_t {
-public:
-    virtual node_ptr make(const std::string& name) = 0;
-
-protected:
-    ~effect_maker_t() = default;
-};
-// The caller keeps it alive; null removes it, and then an effect is a recorded node "effect"
-// with the name.
-void set_effect_maker(effect_maker_t* maker);
-node_ptr make_effect(const std::string& name);
+node_ptr set_camera_target(interface_t& facade, const D3DXVECTOR3& target, std::int32_t follow, float lag);
+node_ptr set_camera_view(interface_t& facade, float first_angle, float second_angle, float distance, float lag);
+node_ptr set_camera_perspective(interface_t& facade, float fov, float second, float lag);
 
 // The operation guide widgets that are open, oldest first; an entry whose widget is gone is
 // expired.

@@ -51,7 +51,7 @@ protected:
     {
         std::vector<const halvex::Interface::driver_node_t*> out;
         for (const auto& n : pushed().nodes())
-            if (n->command == "named_event") out.push_back(n.get());
+            if (n->command == "queue_script_event") out.push_back(n.get());
         return out;
     }
     std::vector<std::string> texts_of(const char* command)

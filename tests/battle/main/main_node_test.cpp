@@ -269,7 +269,7 @@ TEST_F(main_node_test, WithoutFinishAsapTheWinEventFollowsAtOnceAndTheNodeStays)
     primary().clear();
     node.lock()->input(state);
     EXPECT_EQ(battle->win_event_state, 0);
-    ASSERT_EQ(primary().commands(), (std::vector<std::string>{"join_leaves", "wait_time", "named_event"}));
+    ASSERT_EQ(primary().commands(), (std::vector<std::string>{"join_leaves", "wait_time", "queue_script_event"}));
     EXPECT_EQ(primary().nodes()[1]->values, std::vector<double>{0.0});
     sub_step();
     EXPECT_FALSE(node.expired()) << "the script's win_event decides what follows";

@@ -144,7 +144,7 @@ TEST_F(RunPlayFunctionsTest, PopupsLooksAndPreloadsReachTheFacade)
 
     EXPECT_EQ(eval("_BTL_LookBoss(0, 0/0, 0/0, 0/0, 90, 0/0, 0/0, 45, 0/0, 1)"), "true");
     const auto& view = pushed.nodes()[pushed.nodes().size() - 2]->values;
-    ASSERT_EQ(pushed.nodes()[pushed.nodes().size() - 2]->command, "view");
+    ASSERT_EQ(pushed.nodes()[pushed.nodes().size() - 2]->command, "set_camera_view");
     EXPECT_FLOAT_EQ(float(view[0]), 1.5707964f);
     EXPECT_TRUE(std::isnan(view[1])) << "NaN stays NaN";
     EXPECT_FLOAT_EQ(float(pushed.nodes().back()->values[0]), 0.7853982f);

@@ -153,22 +153,23 @@ TEST_F(FloorEventsTest, LookBossAimsAtTheMiddleOfTheLivingBosses)
     enemy({3, 3}, true);
     enemy({5, 7}, true);
     ASSERT_TRUE(b->look_boss(1, 1.0f, 2.0f, NAN, 0.5f, NAN, NAN, 0.8f, NAN, 1.5f));
-    EXPECT_EQ(pushed().commands(), (std::vector<std::string>{"clear_held_object", "camera", "view", "perspective"}));
+    EXPECT_EQ(pushed().commands(), (std::vector<std::string>{"stop_follow", "set_camera_target", "set_camera_view",
+                                                             "set_camera_perspective"}));
     // The middle of the cells (4, 5), moved one cell on x, raised two cells.
     const D3DXVECTOR3 target = halvex::stratum::point_world({5.0f, 5.0f}, 10.0f);
-    EXPECT_EQ(last("camera").values, (std::vector<double>{target.x, target.y, target.z, 0.0, 1.5}));
-    const auto& view = last("view").values;
+    EXPECT_EQ(last("set_camera_target").values, (std::vector<double>{target.x, target.y, target.z, 0.0, 1.5}));
+    const auto& view = last("set_camera_view").values;
     EXPECT_FLOAT_EQ(float(view[0]), 0.5f);
     EXPECT_TRUE(std::isnan(view[1]) && std::isnan(view[2]));
-    EXPECT_EQ(last("perspective").values[0], double(0.8f));
+    EXPECT_EQ(last("set_camera_perspective").values[0], double(0.8f));
 }
 
 TEST_F(FloorEventsTest, LookBossAtThePlayerAndItsLightHold)
 {
     enter(false);
     ASSERT_TRUE(b->look_boss(0, NAN, NAN, NAN, NAN, NAN, NAN, NAN, 2.0f, 1.0f)) << "the player's look always answers";
-    EXPECT_EQ(last("camera").values, (std::vector<double>{0.0, 0.0, 0.0, 0.0, 1.0})) << "the world origin";
-    const auto& light = last("add_light");
+    EXPECT_EQ(last("set_camera_target").values, (std::vector<double>{0.0, 0.0, 0.0, 0.0, 1.0})) << "the world origin";
+    const auto& light = last("light");
     EXPECT_EQ(light.values[0], 1.0) << "a point light";
     EXPECT_EQ(light.values[1], 2.0);
     EXPECT_EQ(light.values[5], double(80.0f * 80.0f)) << "the range from the default view distance";
@@ -178,15 +179,15 @@ TEST_F(FloorEventsTest, LookBossAtThePlayerAndItsLightHold)
 
     ASSERT_TRUE(b->look_boss(0, 1.0f, NAN, NAN, NAN, NAN, 3.0f, NAN, 1.0f, 1.0f));
     EXPECT_EQ(b->look_hold, hold) << "a second light reuses the hold";
-    EXPECT_EQ(last("add_light").values[5], 9.0);
+    EXPECT_EQ(last("light").values[5], 9.0);
 
     pushed().clear();
     EXPECT_FALSE(b->look_player(2.0f)) << "no player";
-    EXPECT_EQ(pushed().commands(),
-              (std::vector<std::string>{"clear_held_object", "release_later", "perspective", "view", "camera"}));
+    EXPECT_EQ(pushed().commands(), (std::vector<std::string>{"stop_follow", "release_later", "set_camera_perspective",
+                                                             "set_camera_view", "set_camera_target"}));
     EXPECT_EQ(pushed().nodes()[1]->token, hold);
     EXPECT_FALSE(b->look_hold);
-    const auto& camera = last("camera").values;
+    const auto& camera = last("set_camera_target").values;
     EXPECT_TRUE(std::isnan(camera[0]) && std::isnan(camera[1]) && std::isnan(camera[2])) << "the target stays";
 }
 
@@ -196,13 +197,13 @@ TEST_F(FloorEventsTest, LookPlayerFollowsThePlayerAtOnceWhileSkipping)
     halvex::app::skip_key_source = [] { return true; };
     ASSERT_TRUE(b->look_player(2.0f));
     const auto player = b->get_player_unit();
-    EXPECT_EQ(last("camera").values[3], double(player->id));
-    EXPECT_EQ(last("camera").values[4], 0.0) << "no lag while the skip key is held";
-    EXPECT_EQ(last("view").values[3], 0.0);
+    EXPECT_EQ(last("set_camera_target").values[3], double(player->id));
+    EXPECT_EQ(last("set_camera_target").values[4], 0.0) << "no lag while the skip key is held";
+    EXPECT_EQ(last("set_camera_view").values[3], 0.0);
     halvex::app::skip_key_source = nullptr;
 
     ASSERT_TRUE(b->look_player(NAN));
-    EXPECT_EQ(last("view").values[3], double(1.5f * b->hook_3d()->camera->v[5])) << "the standard move time";
+    EXPECT_EQ(last("set_camera_view").values[3], double(1.5f * b->hook_3d()->camera->v[5])) << "the standard move time";
 }
 
 TEST_F(FloorEventsTest, TheMainNodeSendsTheWinEventAndFinishes)
@@ -234,7 +235,7 @@ TEST_F(FloorEventsTest, TheMainNodeSendsTheWinEventAndFinishes)
     pushed().clear();
     b->inputters.input_all(state);
     EXPECT_EQ(b->win_event_state, 0);
-    ASSERT_EQ(pushed().commands(), (std::vector<std::string>{"join_leaves", "wait_time", "named_event"}));
+    ASSERT_EQ(pushed().commands(), (std::vector<std::string>{"join_leaves", "wait_time", "queue_script_event"}));
     EXPECT_EQ(pushed().nodes()[1]->values, std::vector<double>{2.0});
     EXPECT_EQ(pushed().nodes()[2]->text, "win_event");
     EXPECT_FALSE(loop.expired());
@@ -281,7 +282,7 @@ TEST_F(FloorEventsTest, GrowingItemsTurnIntoTheirTargetOnANewFloor)
     halvex::data::game_records().items.ensure_encoded();
     ASSERT_TRUE(b->apply_floor_item_passives());
     EXPECT_FALSE(halvex::data::game_records().items.stored_valid()) << "the bag's saved bytes went stale";
-    ASSERT_EQ(pushed().commands(), (std::vector<std::string>{"dynamic_log", "effect", "dynamic_log"}))
+    ASSERT_EQ(pushed().commands(), (std::vector<std::string>{"dynamic_log", "play_se", "dynamic_log"}))
         << "one line per known stack, the effect after the first only";
     EXPECT_NE(pushed().nodes()[0]->text.find(testing_env::cp932("青いイチジク[]（2）が熟した。")), std::string::npos)
         << pushed().nodes()[0]->text;

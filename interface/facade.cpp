@@ -1,0 +1,162 @@
+#include "interface/facade.h"
+
+#include "interface/implement.h"
+
+#include <utility>
+
+namespace halvex::Interface {
+
+namespace {
+
+struct facade_maker_t : interface_maker_t {
+    std::unique_ptr<interface_t> make() override { return std::make_unique<implement_facade_t>(); }
+};
+
+facade_maker_t facade_maker;
+
+} // namespace
+
+node_ptr implement_facade_t::with_work(node_ptr node, std::shared_ptr<driver::node_t> work)
+{
+    // Without an implement (a battle made before the module installed it) the node plays its
+    // callback as it stands.
+    if (implement) node->work = std::move(work);
+    return node;
+}
+
+node_ptr implement_facade_t::named(const char* name, std::vector<double> values)
+{
+    auto n = std::make_shared<driver_node_t>();
+    n->command = name;
+    n->values = std::move(values);
+    return n;
+}
+
+node_ptr implement_facade_t::moment(const char* name, std::vector<double> values, std::function<void()> function)
+{
+    auto n = named(name, std::move(values));
+    if (!implement) {
+        n->callback = std::move(function);
+        return n;
+    }
+    // A finished command may stay a leaf of its container: let go of what the function holds.
+    return with_work(n, implement->call([function = std::move(function)]() mutable {
+        if (function) std::exchange(function, {})();
+    }));
+}
+
+// The HUD and screen-effect operations fill show_scope, the alerts and the radar.
+node_ptr implement_facade_t::show_scope(const std::string& name, std::shared_ptr<void> token)
+{
+    auto n = moment("show_scope", {});
+    n->text = name;
+    n->token = std::move(token);
+    return n;
+}
+
+// The waits fill wait_time and wait_drive; until then they finish at once, as they always did.
+node_ptr implement_facade_t::wait_time(double seconds)
+{
+    return moment("wait_time", {seconds});
+}
+
+node_ptr implement_facade_t::release_later(std::shared_ptr<void> token)
+{
+    auto n = named("release_later", {});
+    if (!implement) {
+        n->token = std::move(token);
+        return n;
+    }
+    return with_work(n, implement->release_later(std::move(token)));
+}
+
+node_ptr implement_facade_t::show_alert(int on)
+{
+    return moment("show_alert", {double(on)});
+}
+
+node_ptr implement_facade_t::show_anacoustic(int on)
+{
+    return moment("show_anacoustic", {double(on)});
+}
+
+node_ptr implement_facade_t::show_poison_rain(int on)
+{
+    return moment("show_poison_rain", {double(on)});
+}
+
+node_ptr implement_facade_t::make_radar(std::int32_t value)
+{
+    return moment("radar", {double(value)});
+}
+
+node_ptr implement_facade_t::wait_drive(std::function<void()> callback)
+{
+    return moment("wait_drive", {}, std::move(callback));
+}
+
+// The actor operations fill create_actor, the valets, conditions, gauges, fades and footers.
+node_ptr implement_facade_t::create_actor(const std::shared_ptr<unit_actor_init_t>& init)
+{
+    if (!init) return nullptr;
+    return moment("create_actor", {double(init->unit_id), double(init->look)});
+}
+
+node_ptr implement_facade_t::add_valet(std::int32_t unit_id, std::int32_t info_id, double hp, double max_hp)
+{
+    return moment("add_valet", {double(unit_id), double(info_id), hp, max_hp});
+}
+
+node_ptr implement_facade_t::set_conditions(std::int32_t unit_id, const std::vector<std::int32_t>& icons,
+                                            const std::vector<std::pair<std::int32_t, float>>& auras)
+{
+    return moment("set_conditions", {double(unit_id), double(icons.size()), double(auras.size())});
+}
+
+node_ptr implement_facade_t::hp_gauge(std::int32_t unit_id, bool flag, double hp, double max_hp)
+{
+    return moment("hp_gauge", {double(unit_id), flag ? 1.0 : 0.0, hp, max_hp});
+}
+
+node_ptr implement_facade_t::fade_in(std::int32_t unit_id, bool from_hidden)
+{
+    return moment("fade_in", {double(unit_id), from_hidden ? 1.0 : 0.0});
+}
+
+node_ptr implement_facade_t::set_footer_text(std::int32_t unit_id)
+{
+    return moment("set_footer_text", {double(unit_id)});
+}
+
+node_ptr implement_facade_t::play_se(const std::string& name, float volume)
+{
+    auto n = named("play_se", {volume});
+    n->text = name;
+    return implement ? with_work(n, implement->play_se(name, volume)) : n;
+}
+
+// The commands by name get their operations with their Parts; until then each runs its
+// callback and finishes.
+node_ptr implement_facade_t::command(const char* name, std::vector<double> values, std::function<void()> callback)
+{
+    return moment(name, std::move(values), std::move(callback));
+}
+
+void implement_facade_t::play()
+{
+    // The current container is the primary until the act playback offers its sequence.
+    primary_container.stage = primary;
+    secondary_container.stage = secondary;
+    current_container.stage = primary;
+    primary_container.play();
+    secondary_container.play();
+    current_container.play();
+}
+
+void install_implement_facade()
+{
+    install_implement_maker();
+    set_interface_maker(&facade_maker);
+}
+
+} // namespace halvex::Interface

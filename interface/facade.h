@@ -1,0 +1,45 @@
+#pragma once
+// The battle's facade over its implement: every command is a node the battle pushes, whose
+// work is a command of the implement played into the implement's driver containers.
+#include "battle/system/interface.h"
+
+namespace halvex::Interface {
+
+class implement_facade_t : public interface_t {
+public:
+    node_ptr show_scope(const std::string& name, std::shared_ptr<void> token) override;
+    node_ptr wait_time(double seconds) override;
+    node_ptr release_later(std::shared_ptr<void> token) override;
+    node_ptr show_alert(int on) override;
+    node_ptr show_anacoustic(int on) override;
+    node_ptr show_poison_rain(int on) override;
+    node_ptr make_radar(std::int32_t value) override;
+    node_ptr wait_drive(std::function<void()> callback) override;
+    node_ptr create_actor(const std::shared_ptr<unit_actor_init_t>& init) override;
+    node_ptr add_valet(std::int32_t unit_id, std::int32_t info_id, double hp, double max_hp) override;
+    node_ptr set_conditions(std::int32_t unit_id, const std::vector<std::int32_t>& icons,
+                            const std::vector<std::pair<std::int32_t, float>>& auras) override;
+    node_ptr hp_gauge(std::int32_t unit_id, bool flag, double hp, double max_hp) override;
+    node_ptr fade_in(std::int32_t unit_id, bool from_hidden) override;
+    node_ptr set_footer_text(std::int32_t unit_id) override;
+    node_ptr play_se(const std::string& name, float volume) override;
+    node_ptr command(const char* name, std::vector<double> values = {}, std::function<void()> callback = {}) override;
+    // Plays the containers' new nodes into the implement's driver containers, in push order.
+    void play() override;
+    // The fades fill this; until then no actor fades.
+    bool is_fading(std::int32_t) const override { return false; }
+    // The camera fills this; until then every cell is in view.
+    bool cell_in_view(std::int32_t, std::int32_t) const override { return true; }
+
+private:
+    node_ptr named(const char* name, std::vector<double> values);
+    // A node named `name` whose work calls `function`: a moment command until the Part that
+    // owns the command gives it its operation.
+    node_ptr moment(const char* name, std::vector<double> values, std::function<void()> function = {});
+    node_ptr with_work(node_ptr node, std::shared_ptr<driver::node_t> work);
+};
+
+// Makes every battle's facade an implement facade, and has make_implement give it its implement.
+void install_implement_facade();
+
+} // namespace halvex::Interface
