@@ -99,7 +99,7 @@ node_ptr implement_facade_t::wait_drive(std::function<void()> callback)
 node_ptr implement_facade_t::create_actor(const std::shared_ptr<unit_actor_init_t>& init)
 {
     if (!init) return nullptr;
-    return moment("create_actor", {double(init->unit_id), double(init->look)});
+    return moment("create_actor", {double(init->unit_id), double(init->display_class)});
 }
 
 node_ptr implement_facade_t::add_valet(std::int32_t unit_id, std::int32_t info_id, double hp, double max_hp)
