@@ -144,10 +144,6 @@ node_ptr implement_facade_t::command(const char* name, std::vector<double> value
 
 void implement_facade_t::play()
 {
-    // The current container is the primary until the act playback offers its sequence.
-    primary_container.stage = primary;
-    secondary_container.stage = secondary;
-    current_container.stage = primary;
     primary_container.play();
     secondary_container.play();
     current_container.play();

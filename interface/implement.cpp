@@ -4,9 +4,9 @@
 #include "battle/system/system.h"
 #include "core/core.h"
 #include "interface/actor/actor.h"
+#include "interface/actor/stand_alone_sprite.h"
 #include "interface/camera/camera.h"
 #include "interface/command/wait.h"
-#include "interface/actor/stand_alone_sprite.h"
 #include "sound/buffer_cache.h"
 
 #include <utility>
@@ -25,6 +25,12 @@ void make(core::core_t& core, battle::system_t* owner, script_event_queue_t* scr
     record.floor_holder = floor_holder;
     record.primary = record.implement->primary_container().get();
     record.secondary = record.implement->secondary_container().get();
+    // The facade's containers hand their nodes' work to the driver containers when played,
+    // whoever plays them. The current container is the primary until the act playback offers
+    // its sequence.
+    record.primary_container.stage = record.primary;
+    record.secondary_container.stage = record.secondary;
+    record.current_container.stage = record.primary;
     if (owner) record.implement->camera_holder = &owner->camera_holder;
     record.waits = record.implement;
 }

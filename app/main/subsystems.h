@@ -5,6 +5,7 @@
 #include "battle/script/floor_functions.h"
 #include "battle/script/script_families.h"
 #include "graphics/shell_hooks.h"
+#include "interface/facade.h"
 #include "menu/shell_hooks.h"
 #include "script/shell_hooks.h"
 #include "sound/shell_hooks.h"
@@ -22,6 +23,7 @@ inline void register_subsystems()
     halvex::script::register_with_shell();
     halvex::data::register_with_script_engine();
     halvex::battle::register_with_script_engine();
+    halvex::Interface::install_implement_facade();
 }
 
 } // namespace halvex::app
