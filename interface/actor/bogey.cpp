@@ -4,9 +4,9 @@
 #include "core/core.h"
 #include "interface/implement.h"
 
-#include <climits>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 namespace halvex::Interface {
 
@@ -100,7 +100,7 @@ actor_t::connect_bogey_t::connect_bogey_t(const std::shared_ptr<actor_t>& l, con
 
 void actor_t::connect_bogey_t::turn_bogey(actor_t& b) const
 {
-    if (b.record()->has_flag(actorinf_t::random_facing_bit) || b.is_held()) return;
+    if (b.record()->has_flag(actorinf_t::random_facing_bit) || b.is_held() || std::isnan(leader_facing)) return;
     b.puppet->impl().holder->yaw = leader_facing + b.base_facing;
 }
 
@@ -151,9 +151,11 @@ void actor_t::connect_bogey_t::follow(actor_t& l, actor_t& b, double dt)
         leader_mirror = m;
         b.puppet->set_mirror(m);
     }
-    if (turned) target_offset = bogey_offset(false, leader_puppet_facing(l));
+    // A leader without a facing (NaN) leaves the companion's place as it was.
+    if (const spherical_t wanted = bogey_offset(false, leader_puppet_facing(l)); turned && !std::isnan(wanted.yaw))
+        target_offset = wanted;
 
-    // Let go of: ease on from where the companion was left standing.
+    // Just let go: ease on from where the companion was left standing.
     if (!was_free) {
         offset = {b.position().x - leader_position.x, b.position().y - leader_position.y,
                   b.position().z - leader_position.z};
@@ -232,20 +234,19 @@ std::pair<float, float> bogey_cell(std::int32_t x, std::int32_t y, std::uint32_t
             stratum::world_to_grid_axis(world.z + step.z, stratum::dimensions.height, true)};
 }
 
+// A cell that gives no world point (an unset coordinate, no facing) leaves the puppet where it
+// is rather than at NaN.
 void place_puppet(actor_t& actor, bool as_companion, float x, float y)
 {
     auto& p = actor.puppet->impl();
-    if (!as_companion) {
-        const D3DXVECTOR3 world = stratum::grid_to_world({x, y});
-        p.position = {world.x, 0.0f, world.z};
-        return;
+    if (as_companion) {
+        const bool own_facing = actor.record()->has_flag(actorinf_t::random_facing_bit) || actor.is_held();
+        const float facing = own_facing ? actor.facing : p.holder->yaw - actor.base_facing;
+        const stratum::grid_point_t cell = stratum::float_to_point({x, y});
+        std::tie(x, y) = bogey_cell(cell.x, cell.z, std::uint32_t(stratum::angle_to_dir(facing)));
     }
-    const bool own_facing = actor.record()->has_flag(actorinf_t::random_facing_bit) || actor.is_held();
-    const float facing = own_facing ? actor.facing : p.holder->yaw - actor.base_facing;
-    const int direction = stratum::angle_to_dir(facing);
-    const stratum::grid_point_t cell = stratum::float_to_point({x, y});
-    const auto [bx, by] = bogey_cell(cell.x, cell.z, std::uint32_t(direction));
-    const D3DXVECTOR3 world = stratum::grid_to_world({bx, by});
+    const D3DXVECTOR3 world = stratum::grid_to_world({x, y});
+    if (std::isnan(world.x) || std::isnan(world.z)) return;
     p.position = {world.x, 0.0f, world.z};
 }
 

@@ -3,6 +3,7 @@
 #include "core/core.h"
 #include "interface/helpers/angles.h"
 #include "interface/implement.h"
+#include "interface/maker.h"
 
 #include <cmath>
 #include <numbers>
@@ -23,8 +24,10 @@ core::vec3_t hug_vec(const D3DXVECTOR3& v)
 // from + (to − from) × k, raised by a hop of height 3 at mid-way.
 core::vec3_t hop(const core::vec3_t& from, const core::vec3_t& to, float k)
 {
-    return {from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k + 12.0f * k * (1.0f - k),
-            from.z + (to.z - from.z) * k};
+    core::vec3_t p;
+    lerp_position(p, from, to, k);
+    p.y += 12.0f * k * (1.0f - k);
+    return p;
 }
 
 void set_puppet_position(puppet::puppet_t& puppet, const core::vec3_t& p)
@@ -47,10 +50,10 @@ std::shared_ptr<actor_t::hug_t> make_hug(actor_t& hugger, actor_t& target, bool 
 } // namespace
 
 actor_t::hug_t::hug_t(actor_t& target, actor_t& hugger, bool immediate)
-    : target(&target), hugger(&hugger), target_ref(target.weak_from_this()), hugger_ref(hugger.weak_from_this()),
-      puppet_ref(hugger.puppet), pose(hugger.puppet->add_passive(puppet::name_t("NONE"), 0, true)),
-      elapsed(immediate ? 10.0 : 0.0), start(hug_vec(hugger.puppet->impl().position)), target_pos(target.position()),
-      target_offset(target.offset), published(std::make_shared<core::vec3_t>(hugger.drawn_position()))
+    : target_ref(target.weak_from_this()), hugger_ref(hugger.weak_from_this()), puppet_ref(hugger.puppet),
+      pose(hugger.puppet->add_passive(puppet::name_t("NONE"), 0, true)), elapsed(immediate ? 10.0 : 0.0),
+      start(hug_vec(hugger.puppet->impl().position)), target_pos(target.position()), target_offset(target.offset),
+      published(std::make_shared<core::vec3_t>(hugger.drawn_position()))
 {
     start.y = 0.0f;
     target.motion_passives.clear();

@@ -33,8 +33,6 @@ public:
     // At once: ends without putting the puppet back. Otherwise hops back from where it is.
     void release(bool immediate);
 
-    actor_t* target;
-    actor_t* hugger;
     std::weak_ptr<actor_t> target_ref;
     std::weak_ptr<actor_t> hugger_ref;
     std::weak_ptr<puppet::puppet_t> puppet_ref;

@@ -76,6 +76,12 @@ TEST_F(bogeys, TheCompanionFollowsMovesAndEasesRoundWhenTheLeaderTurns)
         << "one step of the 0.1 s time constant";
     step(steps_for(2.0));
     expect_beside_leader();
+
+    const core::vec3_t stood = companion->position();
+    turn_leader(std::nanf(""));
+    step(3);
+    expect_near_vec(companion->position(), stood.x, stood.y, stood.z); // no facing, no new place
+    EXPECT_FALSE(std::isnan(companion->puppet->impl().holder->yaw));
 }
 
 TEST_F(bogeys, AFollowHoldKeepsTheCompanionPutThenItEasesBackFromWhereItStands)
@@ -154,6 +160,32 @@ TEST_F(bogeys, ACompanionsCellLiesBesideTheLeadersByItsDirection)
     EXPECT_TRUE(std::isnan(nx) && std::isnan(ny)) << "no direction, no cell";
     const auto [ux, uy] = bogey_cell(std::int32_t(0x80000000u), 10, 0);
     EXPECT_TRUE(std::isnan(ux));
+    stratum::set_dimensions(kept.width, kept.height);
+}
+
+TEST_F(bogeys, APuppetIsPlacedOnItsCellOrBesideItAndNeverAtNoPlace)
+{
+    const stratum::dimensions_t kept = stratum::dimensions;
+    stratum::set_dimensions(20, 20);
+    const D3DXVECTOR3 centre = stratum::grid_to_world({10, 10});
+    place_puppet(*companion, false, 10, 10);
+    expect_near_vec(puppet_position(*companion), centre.x, 0, centre.z);
+
+    // Facing north (its puppet turned by its base facing only): 136° round from north.
+    companion->puppet->impl().holder->yaw = companion->base_facing;
+    place_puppet(*companion, true, 10.2f, 9.8f);
+    const auto [bx, by] = bogey_cell(10, 10, 0);
+    const D3DXVECTOR3 beside = stratum::grid_to_world({bx, by});
+    expect_near_vec(puppet_position(*companion), beside.x, 0, beside.z);
+
+    for (const bool as_companion : {false, true}) {
+        SCOPED_TRACE(as_companion ? "as companion" : "on the cell");
+        place_puppet(*companion, as_companion, std::nanf(""), 10);
+        expect_near_vec(puppet_position(*companion), beside.x, 0, beside.z);
+    }
+    companion->puppet->impl().holder->yaw = std::nanf("");
+    place_puppet(*companion, true, 10, 10);
+    expect_near_vec(puppet_position(*companion), beside.x, 0, beside.z);
     stratum::set_dimensions(kept.width, kept.height);
 }
 
