@@ -2,6 +2,10 @@
 
 #include "base/random.h"
 #include "battle/floor/floor.h"
+#include "interface/actor/bogey.h"
+#include "interface/actor/fader.h"
+#include "interface/actor/hug.h"
+#include "interface/actor/take_along.h"
 #include "interface/helpers/grid.h"
 #include "interface/implement.h"
 
@@ -150,7 +154,8 @@ void actor_t::set_cell(const std::int32_t (&cell)[2])
 
 bool actor_t::is_held() const
 {
-    return !hug.expired() && hug_holds_self && hug_holds_self();
+    const auto running = hug.lock();
+    return running && running->hugger_ref.lock().get() == this;
 }
 
 std::shared_ptr<float> actor_t::add_scale_factor(float value)

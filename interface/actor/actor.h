@@ -102,6 +102,13 @@ public:
     static constexpr int aura_slots = 13;
     using passive_handle = std::shared_ptr<void>;
 
+    // The attachments (hug.h, bogey.h, fader.h, take_along.h).
+    class hug_t;
+    class connect_bogey_t;
+    class fader_t;
+    class invert_color_t;
+    class stop_passive_t;
+
     actor_t(const unit_actor_init_t& init, const actor_setup_t& setup);
     ~actor_t() override;
 
@@ -164,22 +171,20 @@ public:
     float aura_factor;
     std::shared_ptr<void> floating; // the timed effects fill this
     std::int32_t kind_id;
-    std::weak_ptr<void> hug; // the attachments fill this
-    // The attachments set it: whether the running hug is this actor's own.
-    std::function<bool()> hug_holds_self;
+    std::weak_ptr<hug_t> hug;
     float base_scale;
     float current_scale;
     float scale_multiplier = 1.0f;
     float relative_scale = 1.0f;
     std::vector<std::weak_ptr<float>> scale_factors;
-    std::weak_ptr<void> stop_passive; // the attachments' freeze holder
-    std::weak_ptr<void> invert_color; // the attachments' colour-inversion holder
+    std::weak_ptr<stop_passive_t> stop_passive;
+    std::weak_ptr<invert_color_t> invert_color;
     std::int32_t saved_light = -1;
     bool light_was_on = false;
     std::uint32_t saved_ambient = 0;
     bool ambient_changed = false;
-    std::shared_ptr<void> bogey_link;             // the attachments fill this
-    std::vector<std::weak_ptr<void>> bogey_links; // the attachments fill this
+    std::shared_ptr<connect_bogey_t> bogey_link;
+    std::vector<std::weak_ptr<connect_bogey_t>> bogey_links;
     implement_t* implement;
     std::int32_t unit_id;
     bool front_flag;
@@ -191,7 +196,7 @@ public:
     // Seconds by which the last move overshot its end; the next move starts that far in.
     double overrun_carry = 0.0;
     std::vector<passive_handle> motion_passives;
-    std::shared_ptr<void> fader; // the attachments fill this
+    std::shared_ptr<fader_t> fader;
     std::vector<std::weak_ptr<core::vec3_t>> hug_positions;
 
 private:

@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "battle/data/reset.h"
 #include "interface/actor/actor.h"
+#include "interface/actor/take_along.h"
 #include "interface/implement.h"
 
 #include <cstdio>
@@ -91,7 +92,7 @@ void actor_t::reload_puppet(std::int32_t race_id, float scale, std::int32_t disp
     const actorinf_t* next = unit_info(race_id);
     if (!next) return;
     auto fresh = load_kind_puppet(implement->core(), *next, effect_option, scale, puppet_option, true);
-    // The attachments re-make their freeze and inversion entries on the new puppet here.
+    retarget_take_along(*this, *fresh);
 
     auto& from = puppet->impl();
     auto& to = fresh->impl();

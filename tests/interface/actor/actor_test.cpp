@@ -1,4 +1,5 @@
 #include "interface/actor/actor_fixture.h"
+#include "interface/actor/hug.h"
 
 #include <numbers>
 #include <set>
@@ -86,14 +87,16 @@ TEST_F(actors_with_kinds, SetPositionLeavesThePuppetAloneWhenUnchangedOrHeld)
     a->set_position({5, 0, 5});
     expect_vec(puppet_position(*a), 7, 7, 7);
 
-    const auto hug = std::make_shared<int>(0);
-    a->hug = hug;
-    a->hug_holds_self = [] { return true; };
+    const auto other = make_actor(init_of(2, plain));
+    hug_now(*a, *other);
+    ASSERT_TRUE(a->is_held());
+    EXPECT_FALSE(other->is_held()) << "the hugged actor places its own puppet";
     a->set_position({10, 0, 0});
     expect_vec(a->drawn_position(), 10, 0, 0);
     expect_vec(puppet_position(*a), 7, 7, 7);
 
-    a->hug_holds_self = [] { return false; };
+    a->hug.lock()->release(true);
+    EXPECT_FALSE(a->is_held());
     a->set_position({15, 0, 0});
     expect_vec(puppet_position(*a), 15, 0, 0);
 }
