@@ -4,9 +4,9 @@
 #include "battle/system/system.h"
 #include "core/core.h"
 #include "interface/actor/actor.h"
+#include "interface/actor/stand_alone_sprite.h"
 #include "interface/camera/camera.h"
 #include "interface/command/wait.h"
-#include "interface/actor/stand_alone_sprite.h"
 #include "sound/buffer_cache.h"
 
 #include <utility>
@@ -150,12 +150,6 @@ driver::node_ptr implement_t::sync_after(const driver::node_ptr& node)
     driver::has_push_t& behind = node ? static_cast<driver::has_push_t&>(*node) : *secondary_;
     behind.push(release_later(std::move(token)));
     return secondary_->push(wait_watch(watched));
-}
-
-actor_ptr implement_t::find_actor(std::int32_t unit_id) const
-{
-    const auto it = actors.find(unit_id);
-    return it == actors.end() ? nullptr : it->second;
 }
 
 const core::vec3_t& implement_t::drawn_position_of(std::int32_t unit_id) const
