@@ -2,6 +2,7 @@
 
 #include "interface/implement.h"
 
+#include <string_view>
 #include <utility>
 
 namespace halvex::Interface {
@@ -95,12 +96,15 @@ node_ptr implement_facade_t::wait_drive(std::function<void()> callback)
     return moment("wait_drive", {}, std::move(callback));
 }
 
-// The actor operations fill create_actor, the valets, conditions, gauges, fades and footers.
 node_ptr implement_facade_t::create_actor(const std::shared_ptr<unit_actor_init_t>& init)
 {
     if (!init) return nullptr;
-    return moment("create_actor", {double(init->unit_id), double(init->display_class)});
+    return moment("create_actor", {double(init->unit_id), double(init->display_class)}, [implement = implement, init] {
+        if (implement) implement->create_actor(init.get());
+    });
 }
+
+// The actor operations fill the valets, conditions, gauges, fades and footers.
 
 node_ptr implement_facade_t::add_valet(std::int32_t unit_id, std::int32_t info_id, double hp, double max_hp)
 {
@@ -139,7 +143,59 @@ node_ptr implement_facade_t::play_se(const std::string& name, float volume)
 // callback and finishes.
 node_ptr implement_facade_t::command(const char* name, std::vector<double> values, std::function<void()> callback)
 {
+    if (implement && std::string_view(name) == "remove_actor" && !values.empty()) {
+        const auto unit_id = std::int32_t(values[0]);
+        callback = [implement = implement, unit_id, callback = std::move(callback)] {
+            implement->remove_actor(unit_id);
+            if (callback) callback();
+        };
+    }
     return moment(name, std::move(values), std::move(callback));
+}
+
+std::pair<float, float> implement_facade_t::actor_extent(std::int32_t unit_id, float extra_height) const
+{
+    return implement ? implement->actor_extent(unit_id, extra_height)
+                     : interface_t::actor_extent(unit_id, extra_height);
+}
+
+double implement_facade_t::motion_length(std::int32_t unit_id, const std::string& motion) const
+{
+    return implement ? implement->motion_length(unit_id, motion) : 0.0;
+}
+
+puppet::timing_t implement_facade_t::motion_timing(std::int32_t unit_id, const std::string& motion) const
+{
+    return implement ? implement->motion_timing(unit_id, motion) : puppet::timing_t{};
+}
+
+puppet::timing_t implement_facade_t::kind_motion_timing(std::int32_t kind_id, const std::string& motion) const
+{
+    return implement ? implement->kind_motion_timing(kind_id, motion) : puppet::timing_t{};
+}
+
+node_ptr implement_facade_t::pop_number(stratum::grid_point_t cell, std::int32_t unit_id, double value, bool flag)
+{
+    auto n = interface_t::pop_number(cell, unit_id, value, flag);
+    return implement ? with_work(n, implement->pop_number(cell, unit_id, value, flag)) : n;
+}
+
+node_ptr implement_facade_t::pop_number_at(stratum::float_point_t point, std::int32_t unit_id, double value, bool flag)
+{
+    auto n = interface_t::pop_number_at(point, unit_id, value, flag);
+    return implement ? with_work(n, implement->pop_number_at(point, unit_id, value, flag)) : n;
+}
+
+node_ptr implement_facade_t::pop_level_mark(std::int32_t unit_id, stratum::grid_point_t cell, bool with_sound)
+{
+    auto n = interface_t::pop_level_mark(unit_id, cell, with_sound);
+    return implement ? with_work(n, implement->pop_level_mark(unit_id, cell, with_sound)) : n;
+}
+
+node_ptr implement_facade_t::pop_mark(stratum::grid_point_t cell, std::int32_t unit_id, float extra_height)
+{
+    auto n = interface_t::pop_mark(cell, unit_id, extra_height);
+    return implement ? with_work(n, implement->pop_mark(cell, unit_id, extra_height)) : n;
 }
 
 void implement_facade_t::play()

@@ -26,6 +26,14 @@ public:
     node_ptr command(const char* name, std::vector<double> values = {}, std::function<void()> callback = {}) override;
     // Plays the containers' new nodes into the implement's driver containers, in push order.
     void play() override;
+    std::pair<float, float> actor_extent(std::int32_t unit_id, float extra_height) const override;
+    double motion_length(std::int32_t unit_id, const std::string& motion) const override;
+    puppet::timing_t motion_timing(std::int32_t unit_id, const std::string& motion) const override;
+    puppet::timing_t kind_motion_timing(std::int32_t kind_id, const std::string& motion) const override;
+    node_ptr pop_number(stratum::grid_point_t cell, std::int32_t unit_id, double value, bool flag) override;
+    node_ptr pop_number_at(stratum::float_point_t point, std::int32_t unit_id, double value, bool flag) override;
+    node_ptr pop_level_mark(std::int32_t unit_id, stratum::grid_point_t cell, bool with_sound) override;
+    node_ptr pop_mark(stratum::grid_point_t cell, std::int32_t unit_id, float extra_height) override;
     // The fades fill this; until then no actor fades.
     bool is_fading(std::int32_t) const override { return false; }
     // The camera fills this; until then every cell is in view.

@@ -158,12 +158,6 @@ driver::node_ptr implement_t::sync_after(const driver::node_ptr& node)
     return secondary_->push(wait_watch(watched));
 }
 
-actor_ptr implement_t::find_actor(std::int32_t unit_id) const
-{
-    const auto it = actors.find(unit_id);
-    return it == actors.end() ? nullptr : it->second;
-}
-
 const core::vec3_t& implement_t::drawn_position_of(std::int32_t unit_id) const
 {
     static const core::vec3_t zero;

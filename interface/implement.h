@@ -3,6 +3,7 @@
 // commands run, the actors by unit id, and the utility commands. One per battle, made with the
 // pre-shared make so that it can register its own weak reference with the core.
 #include "base/object.h"
+#include "battle/floor/geometry.h"
 #include "battle/system/interface.h"
 #include "core/advancer/node.h"
 #include "core/driver/node.h"
@@ -10,6 +11,7 @@
 #include "interface/camera/follow_state.h"
 #include "interface/command/command.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -81,8 +83,43 @@ public:
     std::shared_ptr<void> wait_drive(std::function<void()> function) override;
     driver::node_ptr sync_after(const driver::node_ptr& node) override;
 
-    // The unit's actor, or null.
+    // The actor registry (registry.cpp). The unit's actor, or null; the last two units found
+    // are answered from `recent` without a map search.
     actor_ptr find_actor(std::int32_t unit_id) const;
+    // The live actor's informer, else the residuum of a removed one, else null.
+    const action_informer_t* find_informer(std::int32_t unit_id) const;
+    // Registers a new actor from a unit init with a unit id and a kind record; null otherwise.
+    actor_ptr create_actor(const actor_init_t* init);
+    // The actor goes out of the registry and out of sight, though commands may still hold it.
+    void remove_actor(std::int32_t unit_id);
+    // {footprint width, scaled height + extra}; {0, 0} without an actor.
+    std::pair<float, float> actor_extent(std::int32_t unit_id, float extra_height) const;
+    // Seconds of the actor's motion (its default one when it has no such motion); 0 without an actor.
+    double motion_length(std::int32_t unit_id, const std::string& motion) const;
+    // The motion's timing from the actor's puppet, or the kind's preloaded one; default without.
+    puppet::timing_t motion_timing(std::int32_t unit_id, const std::string& motion) const;
+    puppet::timing_t kind_motion_timing(std::int32_t kind_id, const std::string& motion) const;
+    // Pop-ups placed now at the cell's world position (the map point's for pop_number_at),
+    // raised by the unit's height; they show when the command runs.
+    std::shared_ptr<callback_t> pop_number(stratum::grid_point_t cell, std::int32_t unit_id, double value, bool flag);
+    std::shared_ptr<callback_t> pop_number_at(stratum::float_point_t point, std::int32_t unit_id, double value,
+                                              bool flag);
+    std::shared_ptr<callback_t> pop_level_mark(std::int32_t unit_id, stratum::grid_point_t cell, bool with_sound);
+    std::shared_ptr<callback_t> pop_mark(stratum::grid_point_t cell, std::int32_t unit_id, float extra_height);
+    struct recent_t {
+        std::int32_t unit_id = 0; // 0: empty
+        std::weak_ptr<actor_t> actor;
+    };
+    // The most recent first.
+    mutable std::array<recent_t, 2> recent;
+    // The world stop fills this: an actor made with its effect option during a world stop
+    // stands still with inverted colours like the others.
+    std::function<void(actor_t&)> world_stop_hook;
+    // The cockpit fills this: drops the unit's companion HP drawer (called with the id and 0).
+    std::function<void(std::int32_t unit_id, std::int32_t)> drop_companion_drawer;
+    // The scene operations fill this: dispatches the pop-up effect at a world point, showing
+    // the number (0 for the marks).
+    std::function<void(std::int32_t effect_id, const core::vec3_t& at, std::int32_t number)> pop_effect;
 
     // How sounds are played by name and volume; tests replace it.
     std::function<void(const char* name, float volume)> sound_player;
@@ -95,6 +132,7 @@ public:
     std::int32_t display_flags = 0;
     // The actors own their unit ids' presence on the field.
     std::map<std::int32_t, actor_ptr> actors;
+    // Every registration counts, removals do not: the radar rebuilds when it changes.
     std::int32_t created_count = 0;
     // The camera (camera/camera.h): the battle's camera (null without a battle), the follow and
     // the override flags of the view and perspective values.

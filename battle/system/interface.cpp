@@ -175,6 +175,46 @@ void container_t::play()
     }
 }
 
+std::pair<float, float> interface_t::actor_extent(std::int32_t, float) const
+{
+    return {0.0f, 0.0f};
+}
+
+double interface_t::motion_length(std::int32_t, const std::string&) const
+{
+    return 0.0;
+}
+
+puppet::timing_t interface_t::motion_timing(std::int32_t, const std::string&) const
+{
+    return {};
+}
+
+puppet::timing_t interface_t::kind_motion_timing(std::int32_t, const std::string&) const
+{
+    return {};
+}
+
+node_ptr interface_t::pop_number(stratum::grid_point_t cell, std::int32_t unit_id, double value, bool flag)
+{
+    return command("pop_number", {double(cell.x), double(cell.z), double(unit_id), value, flag ? 1.0 : 0.0});
+}
+
+node_ptr interface_t::pop_number_at(stratum::float_point_t point, std::int32_t unit_id, double value, bool flag)
+{
+    return command("pop_number_at", {point.x, point.z, double(unit_id), value, flag ? 1.0 : 0.0});
+}
+
+node_ptr interface_t::pop_level_mark(std::int32_t unit_id, stratum::grid_point_t cell, bool with_sound)
+{
+    return command("pop_level_mark", {double(unit_id), double(cell.x), double(cell.z), with_sound ? 1.0 : 0.0});
+}
+
+node_ptr interface_t::pop_mark(stratum::grid_point_t cell, std::int32_t unit_id, float extra_height)
+{
+    return command("pop_mark", {double(cell.x), double(cell.z), double(unit_id), extra_height});
+}
+
 node_ptr recording_interface_t::show_scope(const std::string& name, std::shared_ptr<void> token)
 {
     auto n = node("show_scope");

@@ -1,7 +1,9 @@
 #pragma once
 // The presentation facade the battle pushes its commands into, the driver containers it plays
 // and the recording stand-in that serves until the interface module installs its own.
+#include "battle/floor/geometry.h"
 #include "platform/d3d9/d3dx9math.h"
+#include "sprite/puppet/puppet_data.h"
 
 #include <cstdint>
 #include <deque>
@@ -223,6 +225,19 @@ public:
                              std::function<void()> callback = {}) = 0;
     // Plays what the containers hold.
     virtual void play() = 0;
+
+    // What the actor registry answers of a unit's actor; by default, and for a unit with no
+    // actor, no size, no motion and the default timing.
+    virtual std::pair<float, float> actor_extent(std::int32_t unit_id, float extra_height) const;
+    virtual double motion_length(std::int32_t unit_id, const std::string& motion) const;
+    virtual puppet::timing_t motion_timing(std::int32_t unit_id, const std::string& motion) const;
+    virtual puppet::timing_t kind_motion_timing(std::int32_t kind_id, const std::string& motion) const;
+    // Pop-ups over a cell (or a map point in cells), raised by the unit's height; the caller
+    // pushes the command. By default they are commands by name.
+    virtual node_ptr pop_number(stratum::grid_point_t cell, std::int32_t unit_id, double value, bool flag);
+    virtual node_ptr pop_number_at(stratum::float_point_t point, std::int32_t unit_id, double value, bool flag);
+    virtual node_ptr pop_level_mark(std::int32_t unit_id, stratum::grid_point_t cell, bool with_sound);
+    virtual node_ptr pop_mark(stratum::grid_point_t cell, std::int32_t unit_id, float extra_height);
 
     // Whether the unit's actor has a fade running; false when it has no actor.
     virtual bool is_fading(std::int32_t unit_id) const = 0;

@@ -50,9 +50,20 @@ std::int32_t unit_id_of(int index)
     return 0x1000 + index * 7;
 }
 
+// An actor of a plain sprite kind at the origin, registered under the id.
+void add_actor(iface::implement_t& implement, std::int32_t unit_id)
+{
+    static const iface::actorinf_t plain_kind{.key = 1, .puppet_kind = 'S'};
+    iface::unit_actor_init_t init;
+    init.unit_id = unit_id;
+    iface::actor_setup_t setup;
+    setup.implement = &implement;
+    setup.record = &plain_kind;
+    implement.actors[unit_id] = halvex::make_pre_shared<iface::actor_t>(init, setup);
+}
+
 // ---------------------------------------------------------------------------------------------
-// find_actor. Today the implement's lookup is a plain map; the registry with its two-entry
-// cache replaces it, and this section then shows the gain.
+// find_actor: the registry's lookup with its two-entry cache beside a plain map.
 
 constexpr int actor_count = 200;
 constexpr int lookups = 1000000;
@@ -80,7 +91,7 @@ void BM_FindActorBesideMapFind(benchmark::State& state, pattern_t pattern)
     std::map<std::int32_t, iface::actor_ptr> plain;
     for (int i = 0; i < actor_count; ++i) {
         const std::int32_t id = unit_id_of(i);
-        implement->actors[id] = std::make_shared<iface::actor_t>(id);
+        add_actor(*implement, id);
         plain[id] = implement->actors[id];
     }
     const std::vector<std::int32_t> ids = lookup_ids(pattern);
@@ -137,7 +148,7 @@ struct join_scene_t {
     {
         implement = halvex::make_pre_shared<iface::implement_t>(core, nullptr, nullptr, nullptr, nullptr);
         for (int i = 0; i < join_units; ++i)
-            implement->actors[unit_id_of(i)] = std::make_shared<iface::actor_t>(unit_id_of(i));
+            add_actor(*implement, unit_id_of(i));
         for (int i = 0; i < command_count; ++i) {
             if (i % 10 == 9) {
                 const int pair = 2 * (i / 10);

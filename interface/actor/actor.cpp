@@ -107,10 +107,13 @@ actor_t::actor_t(const unit_actor_init_t& init, const actor_setup_t& setup)
     set_cell({init.cell[0], init.cell[1]});
 }
 
-// One snapshot per unit: a later actor of the same unit overwrites the earlier one's.
+// One snapshot per unit: the first actor destroyed under an id keeps answering for it.
 actor_t::~actor_t()
 {
-    if (const auto map = residua.lock()) (*map)[unit_id] = residuum_t(*this);
+    if (const auto map = residua.lock()) map->try_emplace(unit_id, *this);
+    while (!keep_alive.empty())
+        keep_alive.pop_back();
+    if (record_->is_model()) puppet->set_render_callback({});
 }
 
 std::pair<float, float> actor_t::puppet_scale() const
