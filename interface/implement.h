@@ -6,8 +6,8 @@
 #include "battle/system/interface.h"
 #include "core/advancer/node.h"
 #include "core/driver/node.h"
-#include "interface/camera/follow_state.h"
 #include "interface/actor/actor.h"
+#include "interface/camera/follow_state.h"
 #include "interface/command/command.h"
 
 #include <cstdint>
