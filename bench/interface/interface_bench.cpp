@@ -153,7 +153,7 @@ struct join_scene_t {
     {
         implement = halvex::make_pre_shared<iface::implement_t>(core, nullptr, nullptr, nullptr, nullptr);
         for (int i = 0; i < join_units; ++i)
-            implement->actors[unit_id_of(i)] = std::make_shared<iface::actor_t>(unit_id_of(i));
+            implement->actors[unit_id_of(i)] = make_bench_actor(*implement, unit_id_of(i));
         for (int i = 0; i < command_count; ++i) {
             if (i % 10 == 9) {
                 const int pair = 2 * (i / 10);
