@@ -358,6 +358,16 @@ TEST_F(horizontal_moves, ARunLoopsItsMotionUnlessTheKindPlaysItOnce)
     }
 }
 
+TEST_F(horizontal_moves, ARunThatACarryEndsAtItsStartHoldsNoMotion)
+{
+    actor_t& actor = actor_at(7, 2, 2);
+    actor.overrun_carry = 0.01;
+    const auto move = push(make_run(*implement, 7, {2, 2}, 0.3)); // its own cell: no time at all
+    EXPECT_TRUE(move->finished());
+    EXPECT_EQ(move->run_passive, nullptr);
+    EXPECT_FALSE(under_horizontal_move(actor));
+}
+
 TEST_F(horizontal_moves, TheFacadeMakesFlyAndRun)
 {
     recording_interface_t facade;
