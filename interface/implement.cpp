@@ -7,6 +7,7 @@
 #include "interface/actor/stand_alone_sprite.h"
 #include "interface/camera/camera.h"
 #include "interface/command/wait.h"
+#include "interface/move/horizontal_move.h"
 #include "sound/buffer_cache.h"
 
 #include <utility>
@@ -45,6 +46,7 @@ implement_t::implement_t(core::core_t& core, battle::system_t* owner, script_eve
       secondary_(std::make_shared<driver::container_t>(core.advancers, secondary_key))
 {
     core.advancers.add(weak_from_this().lock());
+    camera_follow.under_horizontal_move = [](actor_t& actor) { return Interface::under_horizontal_move(actor); };
 }
 
 // Commands still in the containers go with them, without their end: the battle is gone.
@@ -182,6 +184,7 @@ void install_implement_maker()
     set_implement_maker(&make);
     register_interface_table_reset();
     interface_t::set_puppet_loader(&load_stand_alone_puppet);
+    install_move_makers();
 }
 
 } // namespace halvex::Interface

@@ -47,6 +47,28 @@ std::shared_ptr<puppet_t> interface_t::load_puppet(core::core_t& core, std::int3
     return installed_puppet_loader ? installed_puppet_loader(core, race_id, position, scale, priority, alpha) : nullptr;
 }
 
+namespace {
+interface_t::move_maker_t installed_fly = nullptr;
+interface_t::move_maker_t installed_run = nullptr;
+} // namespace
+
+void interface_t::set_move_makers(move_maker_t fly, move_maker_t run)
+{
+    installed_fly = fly;
+    installed_run = run;
+}
+
+std::shared_ptr<driver::node_t> interface_t::fly(std::int32_t unit_id, std::int32_t x, std::int32_t y, double seconds)
+{
+    return implement && installed_fly ? installed_fly(*implement, unit_id, x, y, seconds) : nullptr;
+}
+
+std::shared_ptr<driver::node_t> interface_t::run(std::int32_t unit_id, std::int32_t x, std::int32_t y,
+                                                 double seconds_per_cell)
+{
+    return implement && installed_run ? installed_run(*implement, unit_id, x, y, seconds_per_cell) : nullptr;
+}
+
 void set_implement_maker(implement_maker_t maker)
 {
     installed_implement_maker = maker;

@@ -178,6 +178,15 @@ public:
                                                           std::int32_t, double);
     static void set_puppet_loader(puppet_loader_t loader);
 
+    // Moves of the unit's actor to the cell (INT_MIN: unset coordinate), in `seconds` (fly) or
+    // at seconds per cell (run); the caller pushes the node. Null without an implement.
+    std::shared_ptr<driver::node_t> fly(std::int32_t unit_id, std::int32_t x, std::int32_t y, double seconds);
+    std::shared_ptr<driver::node_t> run(std::int32_t unit_id, std::int32_t x, std::int32_t y, double seconds_per_cell);
+    using move_maker_t = std::shared_ptr<driver::node_t> (*)(implement_t&, std::int32_t unit_id, std::int32_t x,
+                                                             std::int32_t y, double seconds);
+    // The interface module fills these.
+    static void set_move_makers(move_maker_t fly, move_maker_t run);
+
     container_t primary_container, secondary_container, current_container;
     // The battle's script-event queue, which named events join when they play; null outside a
     // battle, where a named event runs its functions at once.

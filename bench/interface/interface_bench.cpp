@@ -10,14 +10,18 @@
 // - An advancer pass over 2,000 entries, steady and re-sorted every pass (one entry replaced,
 //   removed or expired), beside a plain loop over weak references to twins of the entries in
 //   the same order calling the same tick, with the same churn. Goal: ≤ 2×.
-// - 200 moves per sub-step: allocations per tick (goal 0) and share of the 4 ms frame.
+// - 200 moves per sub-step (half fly, half run): allocations per tick (goal 0) and share of
+//   the 4 ms frame.
 #include "base/object.h"
+#include "battle/floor/geometry.h"
+#include "bench/common/alloc_counter.h"
 #include "bench/common/growth.h"
 #include "core/advancer/node.h"
 #include "core/core.h"
 #include "interface/actor/actor.h"
 #include "interface/command/command.h"
 #include "interface/implement.h"
+#include "interface/move/horizontal_move.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -50,16 +54,16 @@ std::int32_t unit_id_of(int index)
     return 0x1000 + index * 7;
 }
 
-// An actor of a plain sprite kind at the origin, registered under the id.
-void add_actor(iface::implement_t& implement, std::int32_t unit_id)
+// An actor of a plain sprite kind, as the registry would make it.
+iface::actor_ptr make_bench_actor(iface::implement_t& implement, std::int32_t unit_id)
 {
-    static const iface::actorinf_t plain_kind{.key = 1, .puppet_kind = 'S'};
-    iface::unit_actor_init_t init;
+    static const halvex::Interface::actorinf_t plain_kind{.key = 1, .puppet_kind = 'S'};
+    halvex::Interface::unit_actor_init_t init;
     init.unit_id = unit_id;
     iface::actor_setup_t setup;
     setup.implement = &implement;
     setup.record = &plain_kind;
-    implement.actors[unit_id] = halvex::make_pre_shared<iface::actor_t>(init, setup);
+    return halvex::make_pre_shared<iface::actor_t>(init, setup);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -91,7 +95,7 @@ void BM_FindActorBesideMapFind(benchmark::State& state, pattern_t pattern)
     std::map<std::int32_t, iface::actor_ptr> plain;
     for (int i = 0; i < actor_count; ++i) {
         const std::int32_t id = unit_id_of(i);
-        add_actor(*implement, id);
+        implement->actors[id] = make_bench_actor(*implement, id);
         plain[id] = implement->actors[id];
     }
     const std::vector<std::int32_t> ids = lookup_ids(pattern);
@@ -148,7 +152,7 @@ struct join_scene_t {
     {
         implement = halvex::make_pre_shared<iface::implement_t>(core, nullptr, nullptr, nullptr, nullptr);
         for (int i = 0; i < join_units; ++i)
-            add_actor(*implement, unit_id_of(i));
+            implement->actors[unit_id_of(i)] = make_bench_actor(*implement, unit_id_of(i));
         for (int i = 0; i < command_count; ++i) {
             if (i % 10 == 9) {
                 const int pair = 2 * (i / 10);
@@ -369,7 +373,48 @@ BENCHMARK(BM_AdvancerPassBesidePlainLoop)
 
 // ---------------------------------------------------------------------------------------------
 // 200 moves per sub-step: the allocations of one tick (goal 0) and its share of the 4 ms frame.
-// The horizontal moves come with the next change; their benchmark joins this program then,
-// counting allocations through bench_alloc_counter.
+// Half fly and half run, each long enough to stay under way for the whole measurement; a tick
+// is every move's advance once, as the core's pass calls it.
+
+constexpr int move_count = 200;
+constexpr int move_ticks = 1000;
+constexpr double frame_budget_seconds = 0.004;
+
+void BM_MovesPerSubStep(benchmark::State& state)
+{
+    halvex::stratum::set_dimensions(64, 64);
+    halvex::core::core_t core;
+    const auto implement = halvex::make_pre_shared<iface::implement_t>(core, nullptr, nullptr, nullptr, nullptr);
+    std::vector<std::shared_ptr<iface::horizontal_move_t>> moves;
+    for (int i = 0; i < move_count; ++i) {
+        const std::int32_t id = unit_id_of(i);
+        implement->actors[id] = make_bench_actor(*implement, id);
+        const halvex::stratum::grid_point_t cell{i % 64, 63 - i % 64};
+        if (i % 2)
+            moves.push_back(iface::make_run(*implement, id, cell, 1e5));
+        else
+            moves.push_back(iface::make_fly(*implement, id, cell, 1e5));
+        implement->primary_container()->push(moves.back());
+    }
+    advancer::input_gate_t gate;
+    gate.dt = halvex::core::core_t::sub_step_seconds;
+    double tick = 1e9;
+    std::uint64_t allocations = 0;
+    for (auto _ : state) {
+        const bench::allocation_scope_t counted;
+        const auto start = clock_type::now();
+        for (int k = 0; k < move_ticks; ++k)
+            for (const auto& move : moves)
+                move->advance(gate);
+        tick = std::min(tick, seconds_since(start) / move_ticks);
+        allocations = std::max(allocations, counted.count());
+    }
+    benchmark::DoNotOptimize(moves.front()->elapsed);
+    state.counters["tick_us"] = tick * 1e6;
+    state.counters["share_of_4ms_frame"] = tick / frame_budget_seconds;
+    state.counters["allocations_per_tick"] = double(allocations) / move_ticks;
+    halvex::stratum::set_dimensions(0, 0);
+}
+BENCHMARK(BM_MovesPerSubStep)->Unit(benchmark::kMillisecond);
 
 } // namespace
