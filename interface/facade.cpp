@@ -200,6 +200,11 @@ node_ptr implement_facade_t::pop_mark(stratum::grid_point_t cell, std::int32_t u
 
 void implement_facade_t::play()
 {
+    // The implement's maker gives the containers their stages; a facade put together by hand
+    // gets them here.
+    if (!primary_container.stage) primary_container.stage = primary;
+    if (!secondary_container.stage) secondary_container.stage = secondary;
+    if (!current_container.stage) current_container.stage = primary;
     primary_container.play();
     secondary_container.play();
     current_container.play();

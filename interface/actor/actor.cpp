@@ -113,7 +113,8 @@ actor_t::~actor_t()
     if (const auto map = residua.lock()) map->try_emplace(unit_id, *this);
     while (!keep_alive.empty())
         keep_alive.pop_back();
-    if (record_->is_model()) puppet->set_render_callback({});
+    // Not through the kind record: its table may be unloaded before the last holder lets go.
+    if (has_render_callback_) puppet->set_render_callback({});
 }
 
 std::pair<float, float> actor_t::puppet_scale() const
@@ -258,6 +259,7 @@ void actor_t::set_puppet_shadow()
 void actor_t::set_render_callback()
 {
     puppet->set_render_callback([](puppet::render_callback_param_t&) { return false; });
+    has_render_callback_ = true;
 }
 
 } // namespace halvex::Interface

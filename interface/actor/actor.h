@@ -207,6 +207,7 @@ private:
     void set_render_callback();
 
     const actorinf_t* record_;
+    bool has_render_callback_ = false;
     core::vec3_t position_;
     core::vec3_t drawn_position_;
 };
