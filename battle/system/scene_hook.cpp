@@ -4,7 +4,9 @@
 #include "graphics/device/application.h"
 #include "graphics/field/field_set.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace halvex::battle {
 
@@ -36,16 +38,21 @@ bool all_finite(const float* v, int n)
 void scene_hook_t::aim_field()
 {
     auto* set = dynamic_cast<graphic::field_set_t*>(field().get());
-    if (!set) return;
-    // A camera or perspective with an unusable value leaves the field's own.
-    if (camera && all_finite(camera->v, 6)) {
-        auto& view = set->settings.camera;
-        view = {camera->v[0], camera->v[1], camera->v[2], camera->v[3], camera->v[4], camera->v[5]};
-    }
-    if (field_perspective && std::isfinite(field_perspective->fov) && std::isfinite(field_perspective->aspect)) {
-        set->settings.angle = D3DXToDegree(field_perspective->fov);
-        set->settings.aspect = field_perspective->aspect;
-    }
+    if (!set || !camera || !field_perspective) return;
+    float now[8];
+    std::copy(std::begin(camera->v), std::end(camera->v), now);
+    now[6] = field_perspective->fov;
+    now[7] = field_perspective->aspect;
+    // A new field was just fitted: the camera holds the field's own view.
+    const bool fresh = aimed_field_ != set;
+    aimed_field_ = set;
+    if (std::equal(std::begin(now), std::end(now), std::begin(aimed_))) return;
+    std::copy(std::begin(now), std::end(now), aimed_);
+    // A value that is not finite leaves the field's own.
+    if (fresh || !all_finite(now, 8)) return;
+    set->settings.camera = {now[0], now[1], now[2], now[3], now[4], now[5]};
+    set->settings.angle = D3DXToDegree(now[6]);
+    set->settings.aspect = now[7];
 }
 
 void scene_hook_t::render(const render::pass_context_t& pass)

@@ -15,8 +15,12 @@ public:
     void render(const render::pass_context_t& pass) override;
 
 private:
-    // Copies the camera's target, view and perspective into the field's view.
+    // Copies the camera's target, view and perspective into the field's view when they changed
+    // since the field was made or last aimed, so that a view set on the field itself holds.
     void aim_field();
+
+    const void* aimed_field_ = nullptr;
+    float aimed_[8] = {};
 };
 
 } // namespace halvex::battle
