@@ -15,6 +15,7 @@
 #include "battle/system/floor_load.h"
 #include "battle/system/floor_text.h"
 #include "battle/system/queries.h"
+#include "battle/system/scene_hook.h"
 #include "script/LuaScript/lua_script_host.h"
 #include "script/scenario/scenario_state.h"
 #include "script/variables/script_variables.h"
@@ -102,8 +103,8 @@ void field_effects_t::refresh()
 }
 
 system_t::system_t(bool fresh, bool mp_restored)
-    : core::stepping::core_t(weak_from_this(), std::make_shared<core::has_3d_t>()), core::has_adv_t(host_state(),
-                                                                                                    host_script_name()),
+    : core::stepping::core_t(weak_from_this(), std::make_shared<scene_hook_t>()), core::has_adv_t(host_state(),
+                                                                                                  host_script_name()),
       difficulty(info::find_difficultyinf(std::int32_t(get_script_variable("Difficulty")))), seed(derive_battle_seed()),
       field_effects(difficulty), interface(Interface::make_interface()), place_random(seeded_generator(seed, 0, 3)),
       population_random(seeded_generator(seed, 30, 13)), place_random_b(seeded_generator(seed, 16, 11)),

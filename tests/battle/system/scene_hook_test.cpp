@@ -1,0 +1,32 @@
+// The battle's 3-D hook runs a whole frame from the core's one draw: every scene node prepares
+// once, then draws in the field's pass and in each of the puppets' passes.
+#include "battle/system/scene_hook.h"
+#include "core/core.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+struct recorder_t : halvex::render::node_t {
+    recorder_t(char name, float key, std::string& log) : name(name), log(log) { set_depth_key(key); }
+    void prepare(const halvex::render::prepare_context_t*) override { log += std::string("p") + name; }
+    void render(const halvex::render::pass_context_t& pass) override { log += name + std::to_string(pass.pass); }
+    char name;
+    std::string& log;
+};
+
+TEST(SceneHook, TheCoresDrawPreparesOnceThenDrawsTheFieldPassAndThePuppetPasses)
+{
+    auto core = std::make_shared<halvex::core::core_t>(std::weak_ptr<halvex::core::core_t>{},
+                                                       std::make_shared<halvex::battle::scene_hook_t>());
+    std::string log;
+    auto near = std::make_shared<recorder_t>('n', 0.1f, log);
+    auto far = std::make_shared<recorder_t>('f', 0.9f, log);
+    core->hook_3d()->render_container.add(near);
+    core->hook_3d()->render_container.add(far);
+    core->draw();
+    EXPECT_EQ(log, "pnpff0n0f1n1f3n3f5n5f6n6") << "puppets left unprepared or outside passes 1, 3, 5, 6 never show";
+}
+
+} // namespace
