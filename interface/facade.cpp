@@ -1,7 +1,11 @@
 #include "interface/facade.h"
 
+#include "battle/system/camera_holder.h"
+#include "interface/camera/camera.h"
 #include "interface/implement.h"
 
+#include <climits>
+#include <cmath>
 #include <string_view>
 #include <utility>
 
@@ -14,6 +18,40 @@ struct facade_maker_t : interface_maker_t {
 };
 
 facade_maker_t facade_maker;
+
+float value_at(const std::vector<double>& values, std::size_t i)
+{
+    return i < values.size() ? float(values[i]) : std::nanf("");
+}
+
+std::int32_t cell_at(const std::vector<double>& values, std::size_t i)
+{
+    return i < values.size() && std::isfinite(values[i]) ? std::int32_t(values[i]) : INT_MIN;
+}
+
+// The battle's camera commands by name: the targets and views it sets, the follow of the
+// player and the snap onto it at a floor's start. Null for any other name.
+driver::node_ptr camera_command(implement_t& implement, std::string_view name, const std::vector<double>& values)
+{
+    const auto v = [&values](std::size_t i) { return value_at(values, i); };
+    if (name == "set_camera_target") {
+        // {x, y, z, unit to follow (0: none), lag}
+        auto aim = set_camera_target(implement, v(0), v(1), v(2), v(4));
+        if (const std::int32_t followed = cell_at(values, 3); followed != 0 && followed != INT_MIN)
+            aim->push(follow_unit(implement, followed));
+        return aim;
+    }
+    if (name == "set_camera_view") return set_camera_view(implement, v(0), v(1), v(2), v(3));
+    if (name == "set_camera_perspective") return set_camera_perspective(implement, v(0), v(1), v(2));
+    if (name == "camera") return camera_to_cell(implement, {cell_at(values, 0), cell_at(values, 1)}, 0.0f, 0.0f);
+    if (name == "stop_follow") return stop_follow(implement);
+    if (name == "camera_follow") return snap_to_focus(implement);
+    if (name == "smooth_camera")
+        return implement.call([&implement] {
+            if (implement.camera_holder) implement.camera_holder->snap();
+        });
+    return nullptr;
+}
 
 } // namespace
 
@@ -150,6 +188,11 @@ node_ptr implement_facade_t::command(const char* name, std::vector<double> value
             if (callback) callback();
         };
     }
+    if (implement)
+        if (auto work = camera_command(*implement, name, values)) {
+            if (callback) work->push(implement->call(std::move(callback)));
+            return with_work(named(name, std::move(values)), std::move(work));
+        }
     return moment(name, std::move(values), std::move(callback));
 }
 

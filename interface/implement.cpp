@@ -1,9 +1,11 @@
 #include "interface/implement.h"
 
 #include "app/settings.h"
+#include "battle/system/scene_hook.h"
 #include "battle/system/system.h"
 #include "core/core.h"
 #include "interface/actor/actor.h"
+#include "interface/actor/facing.h"
 #include "interface/actor/stand_alone_sprite.h"
 #include "interface/camera/camera.h"
 #include "interface/command/wait.h"
@@ -32,8 +34,14 @@ void make(core::core_t& core, battle::system_t* owner, script_event_queue_t* scr
     record.primary_container.stage = record.primary;
     record.secondary_container.stage = record.secondary;
     record.current_container.stage = record.primary;
-    if (owner) record.implement->camera_holder = &owner->camera_holder;
+    if (owner) {
+        record.implement->camera_holder = &owner->camera_holder;
+        // The field shows the camera as it eases towards what the commands set.
+        if (auto* hook = dynamic_cast<battle::scene_hook_t*>(owner->hook_3d().get()))
+            hook->eased = &owner->camera_holder;
+    }
     record.waits = record.implement;
+    record.steps = record.implement;
 }
 
 } // namespace
@@ -52,9 +60,10 @@ implement_t::implement_t(core::core_t& core, battle::system_t* owner, script_eve
 // Commands still in the containers go with them, without their end: the battle is gone.
 implement_t::~implement_t() = default;
 
-void implement_t::advance(const advancer::input_gate_t&)
+void implement_t::advance(const advancer::input_gate_t& gate)
 {
     follow_step(*this);
+    if (camera_holder) camera_holder->smooth(gate.dt);
 }
 
 driver::node_ptr implement_t::join_actor(std::int32_t unit_id)
@@ -75,6 +84,30 @@ driver::node_ptr implement_t::join_actors(std::int32_t a, std::int32_t b)
 driver::node_ptr implement_t::join_actors_secondary(std::int32_t a, std::int32_t b)
 {
     return secondary_->join_leaves_if(is_actors_t(a, b));
+}
+
+void implement_t::chain(std::int32_t unit_id, driver::node_ptr command)
+{
+    if (!command) return;
+    std::erase_if(chained_, [](const auto& entry) { return entry.second.expired(); });
+    driver::node_ptr after = chained_[unit_id].lock();
+    if (!after || after->finished()) after = join_actor(unit_id);
+    chained_[unit_id] = after->push(std::move(command));
+}
+
+driver::node_ptr implement_t::set_facing(std::int32_t unit_id, std::uint32_t direction)
+{
+    return make_set_facing(*this, unit_id, direction);
+}
+
+driver::node_ptr implement_t::follow_unit(std::int32_t unit_id)
+{
+    return Interface::follow_unit(*this, unit_id);
+}
+
+driver::node_ptr implement_t::remove_unit(std::int32_t unit_id)
+{
+    return call([this, unit_id] { remove_actor(unit_id); });
 }
 
 std::shared_ptr<callback_t> implement_t::call(std::function<void()> function)

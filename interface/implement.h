@@ -36,6 +36,7 @@ namespace halvex::Interface {
 class implement_t : public advancer::node_t,
                     public noncopyable,
                     public waits_t,
+                    public unit_steps_t,
                     public pre_shared::enable_pre_shared_from_this<implement_t> {
 public:
     static constexpr std::int32_t order_key = 0x7ffffffd;
@@ -82,6 +83,12 @@ public:
     driver::node_ptr wait_adv() override;
     std::shared_ptr<void> wait_drive(std::function<void()> function) override;
     driver::node_ptr sync_after(const driver::node_ptr& node) override;
+
+    // The unit steps the act playback chains on (unit_steps_t).
+    void chain(std::int32_t unit_id, driver::node_ptr command) override;
+    driver::node_ptr set_facing(std::int32_t unit_id, std::uint32_t direction) override;
+    driver::node_ptr follow_unit(std::int32_t unit_id) override;
+    driver::node_ptr remove_unit(std::int32_t unit_id) override;
 
     // The actor registry (registry.cpp). The unit's actor, or null; the last two units found
     // are answered from `recent` without a map search.
@@ -155,6 +162,8 @@ public:
     void forget_discovered(std::int32_t unit_id);
 
 private:
+    // The last command chained for each unit, while it may still have followers to wait for.
+    std::map<std::int32_t, std::weak_ptr<driver::node_t>> chained_;
     core::core_t& core_;
     std::shared_ptr<driver::container_t> primary_;
     std::shared_ptr<driver::container_t> secondary_;

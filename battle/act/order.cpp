@@ -99,7 +99,10 @@ void toppable_t::play(play_context_t& ctx)
 
 void turnend_t::play(play_context_t& ctx)
 {
-    if (enemy_turn_end) ctx.state->move_pacing = 0;
+    if (enemy_turn_end) {
+        ctx.state->move_pacing = 0;
+        ctx.state->player_step_kind = 0;
+    }
     ctx.record(std::string("turn_end") + (pc_turn_end ? " pc" : "") + (enemy_turn_end ? " enemy" : ""));
 }
 
@@ -132,11 +135,6 @@ double timing_t::start_of_timing(std::int32_t t) const
     case 8: return at(9) + 0.033333333333333333;
     default: return 0.0; // 0, and any value outside 0..8: at once
     }
-}
-
-double wait_length(const node_ptr& node)
-{
-    return node && node->command == "wait_time" && !node->values.empty() ? node->values[0] : 0.0;
 }
 
 node_ptr push_wait_time(Interface::interface_t& iface, const node_ptr& node, double seconds)

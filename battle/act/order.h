@@ -129,9 +129,6 @@ public:
 };
 using suborder_ptr = std::unique_ptr<suborder_t>;
 
-// A wait node of the recording facade remembers its length; this reads it back (0 for any
-// other node).
-double wait_length(const node_ptr& node);
 // Pushes a wait of `seconds` after `node`; returns the node that ends it.
 node_ptr push_wait_time(Interface::interface_t& iface, const node_ptr& node, double seconds);
 

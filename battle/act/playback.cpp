@@ -4,8 +4,10 @@
 #include "battle/act/orders.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <iomanip>
+#include <numbers>
 #include <sstream>
 #include <utility>
 
@@ -62,6 +64,25 @@ std::string seconds(double t)
 std::int32_t view_id(unit_id_t id)
 {
     return std::int32_t(id);
+}
+
+// The unit stands on the cell at once, turned to the direction (any other value keeps its
+// facing), in the view and, once it has shown what it still shows, on the map.
+void place_unit(Interface::interface_t& iface, unit_id_t id, std::int32_t x, std::int32_t y, std::int32_t dir)
+{
+    iface.actors.move(view_id(id), x, y);
+    if (dir >= 0 && dir < 8) iface.actors.turn(view_id(id), dir);
+    Interface::unit_steps_t* steps = iface.steps;
+    if (!steps) return;
+    steps->chain(view_id(id), steps->set_facing(view_id(id), std::uint32_t(dir)));
+    steps->chain(view_id(id), iface.fly(view_id(id), x, y, 0.0));
+}
+
+// The unit leaves the view, and its actor the map once it has shown what it still shows.
+void remove_unit(Interface::interface_t& iface, unit_id_t id)
+{
+    iface.actors.remove(view_id(id));
+    if (Interface::unit_steps_t* steps = iface.steps) steps->chain(view_id(id), steps->remove_unit(view_id(id)));
 }
 } // namespace
 
@@ -134,6 +155,35 @@ void action_t::play(play_context_t& ctx)
     for (const subject_t& subject : subjects)
         show_hp(subject);
     show_hp(user);
+    // The units the action moved (a warp, a knock-back, a dash) stand on their end cells.
+    const auto show_end_cell = [&](const unit_t& shown) {
+        if (shown.area2 == unset_area || shown.area2 == shown.area || shown.area2[0] == INT_MIN) return;
+        place_unit(*ctx.iface, shown.unit_id, shown.area2[0], shown.area2[1], -1);
+    };
+    for (const subject_t& subject : subjects)
+        show_end_cell(subject);
+    show_end_cell(user);
+}
+
+double step_seconds(const move_t& step, playback_state_t& state)
+{
+    constexpr double shared_pace = 0.25;
+    const bool diagonal = (step.dir & 1) != 0;
+    double s = shared_pace;
+    if (!std::isnan(step.step_time)) {
+        // The unit's own time covers the whole step, whatever its length.
+        s = diagonal ? step.step_time / std::numbers::sqrt2 : step.step_time;
+    } else {
+        if (!step.player && state.player_step_kind != 0 && (state.player_step_kind > 0) != diagonal)
+            s = diagonal ? shared_pace / std::numbers::sqrt2 : shared_pace * std::numbers::sqrt2;
+        if (step.mode == 1) s *= 0.49;
+        if (step.mode == 2) s *= 0.3233333333333333;
+    }
+    if (step.player)
+        state.player_step_kind = diagonal ? 1 : -1;
+    else
+        s *= 0.9999; // followers finish a hair before the player
+    return s;
 }
 
 void move_t::play(play_context_t& ctx)
@@ -142,12 +192,22 @@ void move_t::play(play_context_t& ctx)
     ctx.record(line_t("move").id("unit", unit).cell(x, y).val("dir", dir).val("pace", ctx.state->move_pacing).str());
     ctx.iface->actors.move(view_id(unit), x, y);
     ctx.iface->actors.turn(view_id(unit), dir);
+    const double s = step_seconds(*this, *ctx.state);
+    // The actor walks behind what it still shows; the player's camera follows it.
+    Interface::unit_steps_t* steps = ctx.iface->steps;
+    if (!steps) return;
+    if (value != 0) steps->chain(view_id(unit), steps->follow_unit(value));
+    steps->chain(view_id(unit), steps->set_facing(view_id(unit), std::uint32_t(dir)));
+    steps->chain(view_id(unit), ctx.iface->run(view_id(unit), x, y, s));
 }
 
 void still_t::play(play_context_t& ctx)
 {
     ctx.record(line_t("still").id("unit", unit).val("dir", value).str());
-    if (value != -1) ctx.iface->actors.turn(view_id(unit), value);
+    if (value == -1) return;
+    ctx.iface->actors.turn(view_id(unit), value);
+    if (Interface::unit_steps_t* steps = ctx.iface->steps)
+        steps->chain(view_id(unit), steps->set_facing(view_id(unit), std::uint32_t(value)));
 }
 
 // ---- Toppable orders ----
@@ -218,15 +278,14 @@ node_ptr del_unit_actor_t::play_on(iface_t& iface, const node_ptr& node)
 {
     const unit_id_t who = target ? target : unit;
     context->record(line_t("del_unit_actor").id("target", who).val("fade", fade_time).str());
-    iface.actors.remove(view_id(who));
+    remove_unit(iface, who);
     return node;
 }
 
 node_ptr end_hug_t::play_on(iface_t& iface, const node_ptr& node)
 {
     context->record(line_t("end_hug").id("target", target).cell(x, y).val("dir", dir).str());
-    iface.actors.move(view_id(target), x, y);
-    iface.actors.turn(view_id(target), dir);
+    place_unit(iface, target, x, y, dir);
     return node;
 }
 
@@ -298,46 +357,49 @@ double update_marker_t::start(const timing_t& t) const
     return t.at(2) + (std::isnan(delay) ? 0.0 : delay);
 }
 
-void show_log_t<0>::play_at(iface_t& iface, const node_ptr& node, const timing_t& t)
+void show_log_t<0>::play_at(iface_t& iface, const node_ptr&, const timing_t& t)
 {
     if (!t.context) return;
-    t.context->schedule(wait_length(node), line_t("log").val("timing", timing).val("seq", sequence).text(text).str(),
+    t.context->schedule(t.start_of_timing(timing),
+                        line_t("log").val("timing", timing).val("seq", sequence).text(text).str(),
                         [this, &iface] { iface.actors.add_log_line(text.str()); });
 }
 
-void discard_object_t<0>::play_at(iface_t& iface, const node_ptr& node, const timing_t& t)
+void discard_object_t<0>::play_at(iface_t& iface, const node_ptr&, const timing_t& t)
 {
     (void)iface;
-    if (t.context) t.context->schedule(wait_length(node), line_t("discard_object").val("timing", timing).str());
+    if (t.context) t.context->schedule(t.start_of_timing(timing), line_t("discard_object").val("timing", timing).str());
 }
 
-void discard_objects_t<0>::play_at(iface_t& iface, const node_ptr& node, const timing_t& t)
+void discard_objects_t<0>::play_at(iface_t& iface, const node_ptr&, const timing_t& t)
 {
     (void)iface;
     if (t.context)
-        t.context->schedule(wait_length(node),
+        t.context->schedule(t.start_of_timing(timing),
                             line_t("discard_objects").val("timing", timing).val("objects", objects.size()).str());
 }
 
-void burn_item_t<0>::play_at(iface_t& iface, const node_ptr& node, const timing_t& t)
+void burn_item_t<0>::play_at(iface_t& iface, const node_ptr&, const timing_t& t)
 {
     (void)iface;
     if (t.context)
-        t.context->schedule(wait_length(node), line_t("burn_item").id("owner", owner).val("item", item).str());
+        t.context->schedule(t.start_of_timing(timing), line_t("burn_item").id("owner", owner).val("item", item).str());
 }
 
-void hides_so<0>::play_at(iface_t& iface, const node_ptr& node, const timing_t& t)
+void hides_so<0>::play_at(iface_t& iface, const node_ptr&, const timing_t& t)
 {
     (void)iface;
     if (t.context)
-        t.context->schedule(wait_length(node), line_t("hides").val("actors", hides.size()).val("mode", mode).str());
+        t.context->schedule(t.start_of_timing(timing),
+                            line_t("hides").val("actors", hides.size()).val("mode", mode).str());
 }
 
-void shows_so<0>::play_at(iface_t& iface, const node_ptr& node, const timing_t& t)
+void shows_so<0>::play_at(iface_t& iface, const node_ptr&, const timing_t& t)
 {
     (void)iface;
     if (t.context)
-        t.context->schedule(wait_length(node), line_t("shows").val("actors", hides.size()).val("mode", mode).str());
+        t.context->schedule(t.start_of_timing(timing),
+                            line_t("shows").val("actors", hides.size()).val("mode", mode).str());
 }
 
 std::string show_alert_so::describe() const
@@ -501,7 +563,7 @@ std::string erase_actor_t::describe() const
 }
 void erase_actor_t::apply(iface_t& iface) const
 {
-    iface.actors.remove(view_id(unit_id));
+    remove_unit(iface, unit_id);
 }
 
 std::string erase_actors_t::describe() const
@@ -511,7 +573,7 @@ std::string erase_actors_t::describe() const
 void erase_actors_t::apply(iface_t& iface) const
 {
     for (const unit_id_t id : ids)
-        iface.actors.remove(view_id(id));
+        remove_unit(iface, id);
 }
 
 std::string move_actor_t::describe() const
@@ -524,8 +586,7 @@ std::string dash_actor_t::describe() const
 }
 void move_actor_t::apply(iface_t& iface) const
 {
-    iface.actors.move(view_id(actor_unit), x, y);
-    iface.actors.turn(view_id(actor_unit), dir);
+    place_unit(iface, actor_unit, x, y, dir);
 }
 
 std::string add_actor_t::describe() const
@@ -551,8 +612,7 @@ std::string end_hug_so::describe() const
 }
 void end_hug_so::apply(iface_t& iface) const
 {
-    iface.actors.move(view_id(unit_id), x, y);
-    iface.actors.turn(view_id(unit_id), dir);
+    place_unit(iface, unit_id, x, y, dir);
 }
 
 } // namespace halvex::battle::act

@@ -19,6 +19,8 @@
 #include "core/frame_input.h"
 #include "graphics/input/di_application.h"
 
+#include <cmath>
+
 namespace halvex::battle {
 
 namespace {
@@ -58,6 +60,10 @@ void present_floor_start(system_t& system)
     const auto player = system.player_unit();
     if (!player) return;
     auto& iface = *system.interface;
+    // The camera follows the player from the floor's first frame.
+    const float nan_f = std::nanf("");
+    iface.secondary_container.push(
+        Interface::set_camera_target(iface, D3DXVECTOR3(nan_f, nan_f, nan_f), player->id, nan_f));
     iface.secondary_container.push(iface.command("camera_follow"));
     iface.secondary_container.push(iface.command("smooth_camera", {0.0}));
     // The game records always hold the active valets, whose markers follow.

@@ -56,9 +56,20 @@ struct camera_holder_t {
     std::vector<camera_shake_t> shakes;
     std::shared_ptr<light_table_t> lights = std::make_shared<light_table_t>();
 
+    // What the scene shows this frame: the target x, y, z, the three view values and the two
+    // perspective values, each easing towards its record's value by its lag. Unset until the
+    // first take_defaults.
+    std::array<float, 8> shown{};
+    bool shown_set = false;
+
     // Takes the hook's current view and perspective values as the defaults and its target as
-    // the look-at point (after a field was built).
+    // the look-at point (after a field was built); the shown values stand on the records'.
     void take_defaults();
+    // Eases the shown values over that many seconds: each closes the gap to its value by
+    // 1 - e^(-seconds / lag), a lag of 0 at once. The look-at point follows the shown target.
+    void smooth(double seconds);
+    // Puts every shown value on its record's value at once.
+    void snap();
 };
 
 } // namespace halvex::battle

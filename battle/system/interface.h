@@ -1,6 +1,6 @@
 #pragma once
 // The presentation facade the battle pushes its commands into, the driver containers it plays
-// and the recording stand-in that serves until the interface module installs its own.
+// and the recording facade of a battle without a presentation.
 #include "battle/floor/geometry.h"
 #include "platform/d3d9/d3dx9math.h"
 #include "sprite/puppet/puppet_data.h"
@@ -90,7 +90,7 @@ struct script_event_t {
 };
 using script_event_queue_t = std::deque<script_event_t>;
 
-// One unit as the stand-in view shows it.
+// One unit as the view keeps it.
 struct actor_view_unit_t {
     std::int32_t unit_id = 0;
     std::int32_t x = 0, z = 0;
@@ -106,7 +106,8 @@ struct actor_view_unit_t {
 };
 
 // The units on the map and the log lines as the battle and the playback of its orders leave
-// them, kept as plain state until the actors module draws puppets.
+// them, kept as plain state: the tests read it, and the view drawer shows its log lines and
+// condition marks until the battle log and the heads-up display do.
 class actor_view_t {
 public:
     // Adds the unit, or replaces the state of the one with its id.
@@ -156,6 +157,25 @@ protected:
     ~waits_t() = default;
 };
 
+// The commands the act playback chains one unit's steps with, as driver nodes: each unit's
+// presentation runs in sequence behind its own running commands while different units run
+// side by side. The implement serves them; the facade reaches them through its `steps`.
+class unit_steps_t {
+public:
+    // Pushes the command behind what the unit's actor still shows: its running commands and
+    // the commands chained for it before. Null is left out.
+    virtual void chain(std::int32_t unit_id, std::shared_ptr<driver::node_t> command) = 0;
+    // Turns the unit's actor to the direction (eighths of a turn); 8 or more keeps its facing.
+    virtual std::shared_ptr<driver::node_t> set_facing(std::int32_t unit_id, std::uint32_t direction) = 0;
+    // The battle camera starts following the unit's actor.
+    virtual std::shared_ptr<driver::node_t> follow_unit(std::int32_t unit_id) = 0;
+    // The unit's actor leaves the map.
+    virtual std::shared_ptr<driver::node_t> remove_unit(std::int32_t unit_id) = 0;
+
+protected:
+    ~unit_steps_t() = default;
+};
+
 // A small sprite of a unit kind for screens outside the dungeon.
 class puppet_t {
 public:
@@ -164,8 +184,8 @@ public:
     virtual void draw() = 0;
 };
 
-// The presentation facade. Installed by the interface module (set_interface_maker); until
-// then, and in tests, the recording stand-in below.
+// The presentation facade. Installed by the interface module (set_interface_maker); without
+// it, the recording facade below.
 class interface_t {
 public:
     virtual ~interface_t() = default;
@@ -202,8 +222,9 @@ public:
     stratum::floor_slot_t* floor_holder = nullptr;
     driver::container_t* primary = nullptr;
     driver::container_t* secondary = nullptr;
-    // The implement's waits; null without one.
+    // The implement's waits and unit steps; null without one.
     waits_t* waits = nullptr;
+    unit_steps_t* steps = nullptr;
 
     // Non-zero while the view steers the player's walk: a confused player keeps its course and
     // its steps do not stop.
@@ -255,9 +276,9 @@ public:
     virtual bool cell_in_view(std::int32_t x, std::int32_t z) const = 0;
 };
 
-// The stand-in until the interface module installs its facade, and the tests' double: it keeps
-// every pushed command in order, in the container it was pushed to, draws nothing, and plays a
-// container at once when asked (the callbacks of its waits run in order).
+// The facade of a battle without a presentation (the floor catalogue, the benches, the tests):
+// it keeps every pushed command in order, in the container it was pushed to, draws nothing, and
+// plays a container at once when asked (the callbacks of its waits run in order).
 class recording_interface_t : public interface_t {
 public:
     node_ptr show_scope(const std::string& name, std::shared_ptr<void> token) override;
@@ -268,7 +289,7 @@ public:
     node_ptr show_poison_rain(int on) override;
     node_ptr make_radar(std::int32_t value) override;
     node_ptr wait_drive(std::function<void()> callback) override;
-    // The stand-in makes every actor.
+    // The recording facade makes every actor.
     node_ptr create_actor(const std::shared_ptr<unit_actor_init_t>& init) override;
     node_ptr add_valet(std::int32_t unit_id, std::int32_t info_id, double hp, double max_hp) override;
     // Recorded as the unit id, the two lists' sizes, the icon ids, then each aura's kind and factor.
@@ -280,9 +301,9 @@ public:
     // Recorded with the name as its text and the volume as its value.
     node_ptr play_se(const std::string& name, float volume) override;
     node_ptr command(const char* name, std::vector<double> values = {}, std::function<void()> callback = {}) override;
-    // Plays every container (the stand-in has nothing to wait for).
+    // Plays every container (the recording facade has nothing to wait for).
     void play() override;
-    // The stand-in shows every actor at once and everywhere: no fades, all in view.
+    // The recording facade shows every actor at once and everywhere: no fades, all in view.
     bool is_fading(std::int32_t) const override { return false; }
     bool cell_in_view(std::int32_t, std::int32_t) const override { return true; }
 
@@ -298,7 +319,7 @@ public:
 protected:
     ~interface_maker_t() = default;
 };
-// The caller keeps the maker alive; null puts the recording stand-in back.
+// The caller keeps the maker alive; null puts the recording facade back.
 void set_interface_maker(interface_maker_t* maker);
 std::unique_ptr<interface_t> make_interface();
 

@@ -1,5 +1,6 @@
 #include "battle/system/scene_hook.h"
 
+#include "battle/system/camera_holder.h"
 #include "graphics/camera/camera.h"
 #include "graphics/device/application.h"
 #include "graphics/field/field_set.h"
@@ -40,9 +41,13 @@ void scene_hook_t::aim_field()
     auto* set = dynamic_cast<graphic::field_set_t*>(field().get());
     if (!set || !camera || !field_perspective) return;
     float now[8];
-    std::copy(std::begin(camera->v), std::end(camera->v), now);
-    now[6] = field_perspective->fov;
-    now[7] = field_perspective->aspect;
+    if (eased && eased->shown_set) {
+        std::copy(eased->shown.begin(), eased->shown.end(), now);
+    } else {
+        std::copy(std::begin(camera->v), std::end(camera->v), now);
+        now[6] = field_perspective->fov;
+        now[7] = field_perspective->aspect;
+    }
     // A new field was just fitted: the camera holds the field's own view.
     const bool fresh = aimed_field_ != set;
     aimed_field_ = set;

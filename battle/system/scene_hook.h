@@ -6,6 +6,8 @@
 
 namespace halvex::battle {
 
+struct camera_holder_t;
+
 class scene_hook_t : public core::has_3d_t {
 public:
     // The passes after the field's: 1 the puppets' main draw, 3, 5 and 6 their extra draws.
@@ -13,6 +15,9 @@ public:
 
     // The core draws one pass (0); the hook runs the whole frame from it.
     void render(const render::pass_context_t& pass) override;
+
+    // When set and easing, the field shows its shown values instead of the records' own.
+    const camera_holder_t* eased = nullptr;
 
 private:
     // Copies the camera's target, view and perspective into the field's view when they changed

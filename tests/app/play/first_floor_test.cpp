@@ -18,10 +18,11 @@
 
 namespace {
 
-// After the potion's pick-up, the rat struck and the herb stolen, the herb used, the ring
-// named, the party warped, the stairs found.
-constexpr shot_t shots[] = {{138, "potion"},    {218, "rat-down"}, {328, "herb"},
-                            {498, "appraised"}, {560, "warped"},   {898, "stairs"}};
+// The player halfway along its first step, with the camera after it; after the potion's
+// pick-up, the rat struck and the herb stolen, the herb used, the ring named, the party
+// warped, the stairs found.
+constexpr shot_t shots[] = {{108, "walking"},   {138, "potion"}, {218, "rat-down"}, {328, "herb"},
+                            {498, "appraised"}, {560, "warped"}, {898, "stairs"}};
 
 // Runs the log `name`.log, keeping the pictures, and checks the floors it walks and its digests
 // against `name`.digests.

@@ -110,7 +110,10 @@ TEST_F(turn_presentation_test, TheFloorStartShowsThePlayersArrivalOnceAndToTheEn
     main_t::on_initialized(*battle);
     EXPECT_TRUE(battle->initialized);
     EXPECT_FALSE(battle->floor_start_pending);
-    EXPECT_EQ(secondary().commands(), (std::vector<std::string>{"camera_follow", "smooth_camera", "update_markers"}));
+    EXPECT_EQ(secondary().commands(),
+              (std::vector<std::string>{"set_camera_target", "camera_follow", "smooth_camera", "update_markers"}))
+        << "the camera follows the player and snaps onto it";
+    EXPECT_EQ(secondary().nodes().front()->values[3], double(player->id));
     EXPECT_EQ(decision_serial, serial + 1);
     EXPECT_FALSE(primary().nodes().empty()) << "the arrival";
     EXPECT_TRUE(presentation_played()) << "the arrival is over when the call returns";

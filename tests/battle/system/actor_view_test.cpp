@@ -108,62 +108,6 @@ TEST(ActorView, ALongBattleKeepsOnlyTheNewestLogLines)
     EXPECT_EQ(view.log_lines().back(), "99");
 }
 
-TEST(ActorViewDrawer, TheOutlineColourTellsTheSideAndTheHpLostByQuarters)
-{
-    struct {
-        const char* name;
-        bool player, ally;
-        double hp, max_hp;
-        std::uint32_t colour;
-    } const cases[] = {
-        {"the player unhurt", true, false, 30, 30, 0xff40ffff},
-        {"a valet unhurt", false, true, 30, 30, 0xff60ff60},
-        {"an enemy unhurt", false, false, 30, 30, 0xffffb040},
-        {"one point lost shows as a quarter", true, false, 29, 30, 0xff6fcbcb},
-        {"half lost", false, false, 15, 30, 0xffff7038},
-        {"none left", true, false, 0, 30, 0xffff3030},
-        {"below nothing", false, false, -5, 30, 0xffff3030},
-        {"above the most", false, false, 50, 30, 0xffffb040},
-        {"unknown HP", true, false, std::nan(""), 30, 0xff40ffff},
-        {"no most HP", false, true, 0, 0, 0xff60ff60},
-        {"the player flag wins over the ally flag", true, true, 30, 30, 0xff40ffff},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        actor_view_unit_t u = unit(1, 0, 0);
-        u.is_player = c.player;
-        u.ally = c.ally;
-        u.hp = c.hp;
-        u.max_hp = c.max_hp;
-        EXPECT_EQ(actor_view_drawer_t::unit_colour(u), c.colour);
-    }
-}
-
-TEST(ActorViewDrawer, AUnitCoversItsSquareAndFacesFromItsLeadingSide)
-{
-    actor_view_unit_t big = unit(1, 4, 6);
-    big.size = 2;
-    EXPECT_EQ(actor_view_drawer_t::unit_cells(big), (std::vector<grid_point_t>{{4, 6}, {5, 6}, {4, 7}, {5, 7}}));
-    struct {
-        std::int32_t dir;
-        grid_point_t from;
-    } const facings[] = {{0, {4, 6}}, {1, {5, 6}}, {2, {5, 6}}, {3, {5, 7}},
-                         {4, {4, 7}}, {5, {4, 7}}, {6, {4, 6}}, {7, {4, 6}}};
-    for (const auto& f : facings) {
-        SCOPED_TRACE("direction " + std::to_string(f.dir));
-        big.dir = f.dir;
-        EXPECT_EQ(actor_view_drawer_t::facing_cell(big), f.from);
-    }
-
-    actor_view_unit_t odd = unit(1, 4, 6);
-    odd.size = 0;
-    EXPECT_EQ(actor_view_drawer_t::unit_cells(odd), (std::vector<grid_point_t>{{4, 6}})) << "a size below one";
-    odd.size = 1 << 20;
-    EXPECT_EQ(actor_view_drawer_t::unit_cells(odd).size(), 16u) << "a wild size is held to four cells a side";
-    odd.x = INT_MIN;
-    EXPECT_TRUE(actor_view_drawer_t::unit_cells(odd).empty()) << "an unset cell shows nothing";
-}
-
 TEST(ActorViewDrawer, TheMarksUnderAUnitAreItsConditionIds)
 {
     actor_view_unit_t u = unit(1, 4, 6);

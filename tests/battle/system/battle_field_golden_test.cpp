@@ -80,7 +80,7 @@ TEST_F(BattleFieldPicture, ThePlacedPartyAndTheSpawnedEnemiesAreMarkedOnTheField
     EXPECT_TRUE(golden::matches("../battle/battle_floor_party", golden::back_buffer_pixels(device), 320, 180, 8));
 }
 
-TEST_F(BattleFieldPicture, TheStandInViewShowsItsUnitsTheirFacingsAndTheLogOverTheField)
+TEST_F(BattleFieldPicture, TheStandInViewShowsTheLogOverTheField)
 {
     ASSERT_EQ(btl_init_floor(0x25000003, 0, 0, false), 0x25000003);
     btl_initialize(true, false);
@@ -94,27 +94,8 @@ TEST_F(BattleFieldPicture, TheStandInViewShowsItsUnitsTheirFacingsAndTheLogOverT
     ASSERT_GE(room.x1 - room.x0, 4);
     ASSERT_GE(room.z1 - room.z0, 4);
 
-    // One unit facing each way along the walls of the largest room, into the room; the enemy facing
-    // west is half hurt.
     auto& view = b->interface->actors;
     view.clear();
-    const auto place = [&](std::int32_t id, std::int32_t x, std::int32_t z, std::int32_t dir, bool player, bool ally,
-                           double hp) {
-        halvex::Interface::actor_view_unit_t u;
-        u.unit_id = id;
-        u.x = x;
-        u.z = z;
-        u.dir = dir;
-        u.hp = hp;
-        u.max_hp = 40;
-        u.is_player = player;
-        u.ally = ally;
-        view.place(u);
-    };
-    place(1, room.x0, room.z1 - 2, 0, true, false, 40);
-    place(2, room.x0 + 1, room.z0, 2, false, true, 40);
-    place(3, room.x1 - 1, room.z0 + 1, 4, false, false, 40);
-    place(4, room.x1 - 2, room.z1 - 1, 6, false, false, 20);
     view.add_log_line("The [ffff40]slime[] attacks.");
     view.add_log_line("The valet takes 20 damage.");
 

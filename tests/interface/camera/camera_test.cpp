@@ -1,5 +1,6 @@
 #include "battle/system/camera_holder.h"
 #include "interface/camera/camera.h"
+#include "interface/facade.h"
 #include "interface/presentation_fixture.h"
 
 #include <climits>
@@ -363,6 +364,59 @@ TEST_F(camera_test, EightSlotsAtMostAndLightsWithoutFadeInStartFull)
     EXPECT_TRUE((*holder.lights)[0].enabled) << "the command kept the owner until it ran";
     step();
     EXPECT_FALSE((*holder.lights)[0].enabled) << "a command that ran holds the owner no longer";
+}
+
+TEST_F(camera_test, TheShownCameraEasesTowardsItsValuesByTheirLags)
+{
+    expect_near(holder.look_at, {0, 0, 0}, "the defaults stand where the camera looks");
+    hook.camera->v[0] = 10.0f;
+    hook.camera->v[2] = nan_f;
+    hook.camera->lag[0] = 0.1f;
+    hook.camera->lag[1] = 0.0f;
+    hook.camera->v[1] = 4.0f;
+    holder.view_lag[2] = 0.2f;
+    hook.camera->v[5] = 60.0f;
+
+    holder.smooth(0.0);
+    EXPECT_EQ(holder.shown[0], 0.0f) << "no time, no easing";
+    EXPECT_EQ(holder.shown[1], 4.0f) << "a lag of 0 sets the value at once";
+
+    holder.smooth(0.1);
+    EXPECT_NEAR(holder.shown[0], 10.0f * (1.0f - std::exp(-1.0f)), 1e-4f) << "one lag closes 63 % of the gap";
+    EXPECT_EQ(holder.shown[2], 0.0f) << "a NaN value is left where it was";
+    EXPECT_NEAR(holder.shown[5], 40.0f + 20.0f * (1.0f - std::exp(-0.5f)), 1e-3f) << "the view values ease too";
+    expect_near(holder.look_at, {holder.shown[0], 4.0f, 0.0f}, "the look-at point is the shown target");
+
+    holder.snap();
+    EXPECT_EQ(holder.shown[0], 10.0f);
+    EXPECT_EQ(holder.shown[5], 60.0f);
+}
+
+TEST_F(camera_test, TheFacadeRunsTheBattlesCameraCommandsByName)
+{
+    implement_facade_t facade;
+    facade.implement = implement.get();
+    facade.primary = implement->primary_container().get();
+    facade.secondary = implement->secondary_container().get();
+    actor_at(7, {10.0f, 0.0f, 5.0f});
+
+    facade.primary_container.push(facade.command("set_camera_target", {1.0, 2.0, 3.0, 7.0, 0.0}));
+    facade.play();
+    EXPECT_EQ(implement->camera_follow.followed.lock(), implement->find_actor(7)) << "the named unit is followed";
+    facade.primary_container.push(facade.command("camera_follow"));
+    facade.primary_container.push(facade.command("smooth_camera", {0.0}));
+    facade.play();
+    expect_near(target(), {10, 0, 5}, "the snap puts the target on the followed actor");
+    expect_near(holder.look_at, {10, 0, 5}, "and the camera there at once");
+
+    std::vector<std::string> calls;
+    facade.primary_container.push(facade.command("stop_follow", {}, [&calls] { calls.push_back("stopped"); }));
+    facade.primary_container.push(facade.command("camera", {2.0, 1.0}));
+    facade.play();
+    EXPECT_FALSE(follow_active(*implement));
+    EXPECT_EQ(calls, std::vector<std::string>{"stopped"}) << "a named camera command still runs its callback";
+    expect_near(target(), {-15, 0, 10}, "the camera aims at the cell");
+    expect_lags(target_lags(), {0, 0, 0}, "at once");
 }
 
 } // namespace
