@@ -1,6 +1,7 @@
 #include "interface/facade.h"
 
 #include "battle/system/camera_holder.h"
+#include "interface/actor/hug.h"
 #include "interface/camera/camera.h"
 #include "interface/implement.h"
 
@@ -29,27 +30,32 @@ std::int32_t cell_at(const std::vector<double>& values, std::size_t i)
     return i < values.size() && std::isfinite(values[i]) ? std::int32_t(values[i]) : INT_MIN;
 }
 
-// The battle's camera commands by name: the targets and views it sets, the follow of the
-// player and the snap onto it at a floor's start. Null for any other name.
-driver::node_ptr camera_command(implement_t& implement, std::string_view name, const std::vector<double>& values)
+// The battle's commands by name that have their operations here: the camera's targets and
+// views, the follow of the player and the snap onto it at a floor's start, and the hugs a
+// restored battle puts back or a new player lets go. Null for any other name.
+driver::node_ptr named_work(implement_t& implement, std::string_view name, const std::vector<double>& values)
 {
     const auto v = [&values](std::size_t i) { return value_at(values, i); };
+    const auto id = [&values](std::size_t i) { return cell_at(values, i); };
     if (name == "set_camera_target") {
         // {x, y, z, unit to follow (0: none), lag}
         auto aim = set_camera_target(implement, v(0), v(1), v(2), v(4));
-        if (const std::int32_t followed = cell_at(values, 3); followed != 0 && followed != INT_MIN)
+        if (const std::int32_t followed = id(3); followed != 0 && followed != INT_MIN)
             aim->push(follow_unit(implement, followed));
         return aim;
     }
     if (name == "set_camera_view") return set_camera_view(implement, v(0), v(1), v(2), v(3));
     if (name == "set_camera_perspective") return set_camera_perspective(implement, v(0), v(1), v(2));
-    if (name == "camera") return camera_to_cell(implement, {cell_at(values, 0), cell_at(values, 1)}, 0.0f, 0.0f);
+    if (name == "camera") return camera_to_cell(implement, {id(0), id(1)}, 0.0f, 0.0f);
     if (name == "stop_follow") return stop_follow(implement);
     if (name == "camera_follow") return snap_to_focus(implement);
     if (name == "smooth_camera")
         return implement.call([&implement] {
             if (implement.camera_holder) implement.camera_holder->snap();
         });
+    // {holder, held}: a hug put back as it was, from the first frame.
+    if (name == "hug") return make_hug_now_callback(implement, id(0), id(1));
+    if (name == "unhug") return make_unhug_callback(implement, id(0));
     return nullptr;
 }
 
@@ -189,7 +195,7 @@ node_ptr implement_facade_t::command(const char* name, std::vector<double> value
         };
     }
     if (implement)
-        if (auto work = camera_command(*implement, name, values)) {
+        if (auto work = named_work(*implement, name, values)) {
             if (callback) work->push(implement->call(std::move(callback)));
             return with_work(named(name, std::move(values)), std::move(work));
         }

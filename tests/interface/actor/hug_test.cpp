@@ -1,5 +1,6 @@
 #include "interface/actor/attachments_fixture.h"
 #include "interface/actor/hug.h"
+#include "interface/facade.h"
 
 #include <numbers>
 
@@ -138,6 +139,20 @@ TEST_F(hugs, TheFacadesHugsFindTheirActorsWhenTheyRun)
     EXPECT_EQ(running()->state, actor_t::hug_t::putting_down);
     implement->primary_container()->push(make_hug_now_callback(*implement, 1, 2));
     EXPECT_TRUE(target->is_held());
+}
+
+TEST_F(hugs, TheBattlesHugsByNameRunThroughTheFacade)
+{
+    implement_facade_t facade;
+    facade.implement = implement.get();
+    facade.primary = implement->primary_container().get();
+    facade.primary_container.push(facade.command("hug", {2.0, 1.0}));
+    facade.play();
+    EXPECT_TRUE(hugger->is_held()) << "a restored hug is in place at once";
+    EXPECT_NE(running()->state, actor_t::hug_t::putting_down);
+    facade.primary_container.push(facade.command("unhug", {2.0}));
+    facade.play();
+    EXPECT_EQ(running()->state, actor_t::hug_t::putting_down);
 }
 
 } // namespace
