@@ -1,7 +1,9 @@
 #include "battle/system/interface.h"
 
+#include "base/log.h"
 #include "core/driver/node.h"
 
+#include <cstdlib>
 #include <utility>
 
 namespace halvex::Interface {
@@ -10,14 +12,6 @@ namespace {
 int guide = 0;
 interface_maker_t* installed_maker = nullptr;
 implement_maker_t installed_implement_maker = nullptr;
-
-node_ptr node(const char* command, std::vector<double> values = {})
-{
-    auto n = std::make_shared<driver_node_t>();
-    n->command = command;
-    n->values = std::move(values);
-    return n;
-}
 } // namespace
 
 void set_interface_maker(interface_maker_t* maker)
@@ -28,7 +22,8 @@ void set_interface_maker(interface_maker_t* maker)
 std::unique_ptr<interface_t> make_interface()
 {
     if (installed_maker) return installed_maker->make();
-    return std::make_unique<recording_interface_t>();
+    log_printf("battle: error: no presentation facade is installed\r\n");
+    std::abort();
 }
 
 namespace {
@@ -235,114 +230,6 @@ node_ptr interface_t::pop_level_mark(std::int32_t unit_id, stratum::grid_point_t
 node_ptr interface_t::pop_mark(stratum::grid_point_t cell, std::int32_t unit_id, float extra_height)
 {
     return command("pop_mark", {double(cell.x), double(cell.z), double(unit_id), extra_height});
-}
-
-node_ptr recording_interface_t::show_scope(const std::string& name, std::shared_ptr<void> token)
-{
-    auto n = node("show_scope");
-    n->text = name;
-    n->token = std::move(token);
-    return n;
-}
-
-node_ptr recording_interface_t::wait_time(double seconds)
-{
-    return node("wait_time", {seconds});
-}
-
-node_ptr recording_interface_t::release_later(std::shared_ptr<void> token)
-{
-    auto n = node("release_later");
-    n->token = std::move(token);
-    return n;
-}
-
-node_ptr recording_interface_t::show_alert(int on)
-{
-    return node("show_alert", {double(on)});
-}
-
-node_ptr recording_interface_t::show_anacoustic(int on)
-{
-    return node("show_anacoustic", {double(on)});
-}
-
-node_ptr recording_interface_t::show_poison_rain(int on)
-{
-    return node("show_poison_rain", {double(on)});
-}
-
-node_ptr recording_interface_t::make_radar(std::int32_t value)
-{
-    return node("radar", {double(value)});
-}
-
-node_ptr recording_interface_t::wait_drive(std::function<void()> callback)
-{
-    auto n = node("wait_drive");
-    n->callback = std::move(callback);
-    return n;
-}
-
-node_ptr recording_interface_t::create_actor(const std::shared_ptr<unit_actor_init_t>& init)
-{
-    if (!init) return nullptr;
-    made_actors.push_back(init);
-    return node("create_actor", {double(init->unit_id), double(init->display_class)});
-}
-
-node_ptr recording_interface_t::add_valet(std::int32_t unit_id, std::int32_t info_id, double hp, double max_hp)
-{
-    return node("add_valet", {double(unit_id), double(info_id), hp, max_hp});
-}
-
-node_ptr recording_interface_t::set_conditions(std::int32_t unit_id, const std::vector<std::int32_t>& icons,
-                                               const std::vector<std::pair<std::int32_t, float>>& auras)
-{
-    std::vector<double> values{double(unit_id), double(icons.size()), double(auras.size())};
-    for (const std::int32_t id : icons)
-        values.push_back(id);
-    for (const auto& [kind, factor] : auras) {
-        values.push_back(kind);
-        values.push_back(factor);
-    }
-    return node("set_conditions", std::move(values));
-}
-
-node_ptr recording_interface_t::hp_gauge(std::int32_t unit_id, bool flag, double hp, double max_hp)
-{
-    return node("hp_gauge", {double(unit_id), flag ? 1.0 : 0.0, hp, max_hp});
-}
-
-node_ptr recording_interface_t::fade_in(std::int32_t unit_id, bool from_hidden)
-{
-    return node("fade_in", {double(unit_id), from_hidden ? 1.0 : 0.0});
-}
-
-node_ptr recording_interface_t::command(const char* name, std::vector<double> values, std::function<void()> callback)
-{
-    auto n = node(name, std::move(values));
-    n->callback = std::move(callback);
-    return n;
-}
-
-node_ptr recording_interface_t::set_footer_text(std::int32_t unit_id)
-{
-    return node("set_footer_text", {double(unit_id)});
-}
-
-node_ptr recording_interface_t::play_se(const std::string& name, float volume)
-{
-    auto n = node("play_se", {volume});
-    n->text = name;
-    return n;
-}
-
-void recording_interface_t::play()
-{
-    primary_container.play();
-    secondary_container.play();
-    current_container.play();
 }
 
 } // namespace halvex::Interface

@@ -1,6 +1,7 @@
 #pragma once
-// The presentation facade the battle pushes its commands into, the driver containers it plays
-// and the recording facade of a battle without a presentation.
+// The presentation facade the battle pushes its commands into and the driver containers it
+// plays. The program installs the interface module's facade; the tests, the benches and the
+// fuzz targets a recording one (tests/testing/recording_interface.h).
 #include "battle/floor/geometry.h"
 #include "platform/d3d9/d3dx9math.h"
 #include "sprite/puppet/puppet_data.h"
@@ -31,7 +32,7 @@ namespace halvex::Interface {
 
 class implement_t;
 
-// One pushed command, as the recording keeps it.
+// One pushed command: its name and values, and the work or callback it plays.
 struct driver_node_t {
     std::string command;
     std::vector<double> values;
@@ -184,8 +185,7 @@ public:
     virtual void draw() = 0;
 };
 
-// The presentation facade. Installed by the interface module (set_interface_maker); without
-// it, the recording facade below.
+// The presentation facade, made by the installed maker (set_interface_maker).
 class interface_t {
 public:
     virtual ~interface_t() = default;
@@ -276,41 +276,6 @@ public:
     virtual bool cell_in_view(std::int32_t x, std::int32_t z) const = 0;
 };
 
-// The facade of a battle without a presentation (the floor catalogue, the benches, the tests):
-// it keeps every pushed command in order, in the container it was pushed to, draws nothing, and
-// plays a container at once when asked (the callbacks of its waits run in order).
-class recording_interface_t : public interface_t {
-public:
-    node_ptr show_scope(const std::string& name, std::shared_ptr<void> token) override;
-    node_ptr wait_time(double seconds) override;
-    node_ptr release_later(std::shared_ptr<void> token) override;
-    node_ptr show_alert(int on) override;
-    node_ptr show_anacoustic(int on) override;
-    node_ptr show_poison_rain(int on) override;
-    node_ptr make_radar(std::int32_t value) override;
-    node_ptr wait_drive(std::function<void()> callback) override;
-    // The recording facade makes every actor.
-    node_ptr create_actor(const std::shared_ptr<unit_actor_init_t>& init) override;
-    node_ptr add_valet(std::int32_t unit_id, std::int32_t info_id, double hp, double max_hp) override;
-    // Recorded as the unit id, the two lists' sizes, the icon ids, then each aura's kind and factor.
-    node_ptr set_conditions(std::int32_t unit_id, const std::vector<std::int32_t>& icons,
-                            const std::vector<std::pair<std::int32_t, float>>& auras) override;
-    node_ptr hp_gauge(std::int32_t unit_id, bool flag, double hp, double max_hp) override;
-    node_ptr fade_in(std::int32_t unit_id, bool from_hidden) override;
-    node_ptr set_footer_text(std::int32_t unit_id) override;
-    // Recorded with the name as its text and the volume as its value.
-    node_ptr play_se(const std::string& name, float volume) override;
-    node_ptr command(const char* name, std::vector<double> values = {}, std::function<void()> callback = {}) override;
-    // Plays every container (the recording facade has nothing to wait for).
-    void play() override;
-    // The recording facade shows every actor at once and everywhere: no fades, all in view.
-    bool is_fading(std::int32_t) const override { return false; }
-    bool cell_in_view(std::int32_t, std::int32_t) const override { return true; }
-
-    // The actors made so far, in order.
-    std::vector<std::shared_ptr<unit_actor_init_t>> made_actors;
-};
-
 // Makes the battle's facade. Installed by the interface module.
 class interface_maker_t {
 public:
@@ -319,7 +284,8 @@ public:
 protected:
     ~interface_maker_t() = default;
 };
-// The caller keeps the maker alive; null puts the recording facade back.
+// The caller keeps the maker alive. A battle made with no maker installed is a fault of the
+// program's set-up: it is logged and the program stops.
 void set_interface_maker(interface_maker_t* maker);
 std::unique_ptr<interface_t> make_interface();
 

@@ -15,7 +15,7 @@ namespace {
 
 main_maker_t* installed_maker = nullptr;
 
-// Whether the recording facade still has a command to play.
+// Whether the facade's container still has a command to play.
 bool has_unplayed(const Interface::container_t& container)
 {
     const auto& nodes = container.nodes();

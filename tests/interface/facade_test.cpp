@@ -2,6 +2,7 @@
 #include "core/core.h"
 #include "interface/facade.h"
 #include "interface/implement.h"
+#include "testing/recording_interface.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -20,7 +21,7 @@ protected:
         facade = make_interface();
         facade->script_events = &script_events;
         make_implement(core, nullptr, &script_events, nullptr, *facade);
-        set_interface_maker(nullptr);
+        install_recording_interface();
         set_implement_maker(nullptr);
         facade->implement->sound_player = [this](const char* name, float) { log.push_back(std::string("se ") + name); };
     }

@@ -1,6 +1,7 @@
 #include "app/settings.h"
 #include "interface/implement.h"
 #include "interface/presentation_fixture.h"
+#include "testing/recording_interface.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "interface/actor/facing.h"
 #include "interface/move/horizontal_move.h"
 #include "interface/presentation_fixture.h"
+#include "testing/recording_interface.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

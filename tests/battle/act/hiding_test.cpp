@@ -1,6 +1,7 @@
 #include "battle/act/hiding.h"
 #include "battle/unit/logic.h"
 #include "presentation_fixture.h"
+#include "testing/recording_interface.h"
 
 #include <string>
 

@@ -1,5 +1,6 @@
 #include "battle/act/orders.h"
 #include "battle/act/playback.h"
+#include "testing/recording_interface.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,6 +4,7 @@
 #include "battle/act/orders.h"
 #include "battle/act/playback.h"
 #include "battle/system/field_picture.h"
+#include "testing/recording_interface.h"
 
 #include <cstdio>
 #include <string>

@@ -1,5 +1,6 @@
 #include "battle/act/timeline.h"
 #include "interface/presentation_fixture.h"
+#include "testing/recording_interface.h"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -11,6 +11,7 @@
 #include "battle/logic/use.h"
 #include "battle/system/field_picture.h"
 #include "battle/system/interface.h"
+#include "testing/recording_interface.h"
 
 #include <gtest/gtest.h>
 #include <string>

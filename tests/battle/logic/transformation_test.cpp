@@ -7,6 +7,7 @@
 #include "battle/logic/fighter.h"
 #include "battle/logic/pending_records.h"
 #include "battle/logic/transformation.h"
+#include "testing/recording_interface.h"
 #include "walk_fixture.h"
 
 #include <algorithm>

@@ -20,6 +20,7 @@
 #include "battle/main/unit_script_table.h"
 #include "battle/system/field_picture.h"
 #include "battle/system/interface.h"
+#include "testing/recording_interface.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>

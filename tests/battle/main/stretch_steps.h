@@ -6,6 +6,7 @@
 #include "battle/logic/player_upkeep.h"
 #include "battle/main/turn_driver.h"
 #include "battle/system/interface.h"
+#include "testing/recording_interface.h"
 
 #include <cstddef>
 #include <cstdint>

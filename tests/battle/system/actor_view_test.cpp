@@ -1,6 +1,7 @@
 #include "battle/system/actor_view_drawer.h"
 #include "battle/system/interface.h"
 #include "battle/system/population.h"
+#include "testing/recording_interface.h"
 
 #include <climits>
 #include <cmath>

@@ -2,6 +2,7 @@
 #include "battle/unit/appearance.h"
 #include "battle/unit/logic.h"
 #include "saved_battle.h"
+#include "testing/recording_interface.h"
 
 using namespace halvex::battle;
 using namespace saved_battle;

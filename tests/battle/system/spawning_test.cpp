@@ -2,6 +2,7 @@
 #include "battle/system/cell_search.h"
 #include "battle/system/floor_load.h"
 #include "system_fixture.h"
+#include "testing/recording_interface.h"
 
 #include <climits>
 

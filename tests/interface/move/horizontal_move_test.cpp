@@ -1,6 +1,7 @@
 #include "interface/move/horizontal_move.h"
 #include "interface/presentation_fixture.h"
 #include "sprite/puppet/puppet.h"
+#include "testing/recording_interface.h"
 
 #include <algorithm>
 #include <climits>

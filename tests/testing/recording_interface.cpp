@@ -1,0 +1,140 @@
+#include "testing/recording_interface.h"
+
+#include <utility>
+
+namespace halvex::Interface {
+
+namespace {
+
+node_ptr node(const char* command, std::vector<double> values = {})
+{
+    auto n = std::make_shared<driver_node_t>();
+    n->command = command;
+    n->values = std::move(values);
+    return n;
+}
+
+struct recording_maker_t : interface_maker_t {
+    std::unique_ptr<interface_t> make() override { return std::make_unique<recording_interface_t>(); }
+};
+
+recording_maker_t recording_maker;
+const bool installed = (set_interface_maker(&recording_maker), true);
+
+} // namespace
+
+void install_recording_interface()
+{
+    (void)installed;
+    set_interface_maker(&recording_maker);
+}
+
+node_ptr recording_interface_t::show_scope(const std::string& name, std::shared_ptr<void> token)
+{
+    auto n = node("show_scope");
+    n->text = name;
+    n->token = std::move(token);
+    return n;
+}
+
+node_ptr recording_interface_t::wait_time(double seconds)
+{
+    return node("wait_time", {seconds});
+}
+
+node_ptr recording_interface_t::release_later(std::shared_ptr<void> token)
+{
+    auto n = node("release_later");
+    n->token = std::move(token);
+    return n;
+}
+
+node_ptr recording_interface_t::show_alert(int on)
+{
+    return node("show_alert", {double(on)});
+}
+
+node_ptr recording_interface_t::show_anacoustic(int on)
+{
+    return node("show_anacoustic", {double(on)});
+}
+
+node_ptr recording_interface_t::show_poison_rain(int on)
+{
+    return node("show_poison_rain", {double(on)});
+}
+
+node_ptr recording_interface_t::make_radar(std::int32_t value)
+{
+    return node("radar", {double(value)});
+}
+
+node_ptr recording_interface_t::wait_drive(std::function<void()> callback)
+{
+    auto n = node("wait_drive");
+    n->callback = std::move(callback);
+    return n;
+}
+
+node_ptr recording_interface_t::create_actor(const std::shared_ptr<unit_actor_init_t>& init)
+{
+    if (!init) return nullptr;
+    made_actors.push_back(init);
+    return node("create_actor", {double(init->unit_id), double(init->display_class)});
+}
+
+node_ptr recording_interface_t::add_valet(std::int32_t unit_id, std::int32_t info_id, double hp, double max_hp)
+{
+    return node("add_valet", {double(unit_id), double(info_id), hp, max_hp});
+}
+
+node_ptr recording_interface_t::set_conditions(std::int32_t unit_id, const std::vector<std::int32_t>& icons,
+                                               const std::vector<std::pair<std::int32_t, float>>& auras)
+{
+    std::vector<double> values{double(unit_id), double(icons.size()), double(auras.size())};
+    for (const std::int32_t id : icons)
+        values.push_back(id);
+    for (const auto& [kind, factor] : auras) {
+        values.push_back(kind);
+        values.push_back(factor);
+    }
+    return node("set_conditions", std::move(values));
+}
+
+node_ptr recording_interface_t::hp_gauge(std::int32_t unit_id, bool flag, double hp, double max_hp)
+{
+    return node("hp_gauge", {double(unit_id), flag ? 1.0 : 0.0, hp, max_hp});
+}
+
+node_ptr recording_interface_t::fade_in(std::int32_t unit_id, bool from_hidden)
+{
+    return node("fade_in", {double(unit_id), from_hidden ? 1.0 : 0.0});
+}
+
+node_ptr recording_interface_t::command(const char* name, std::vector<double> values, std::function<void()> callback)
+{
+    auto n = node(name, std::move(values));
+    n->callback = std::move(callback);
+    return n;
+}
+
+node_ptr recording_interface_t::set_footer_text(std::int32_t unit_id)
+{
+    return node("set_footer_text", {double(unit_id)});
+}
+
+node_ptr recording_interface_t::play_se(const std::string& name, float volume)
+{
+    auto n = node("play_se", {volume});
+    n->text = name;
+    return n;
+}
+
+void recording_interface_t::play()
+{
+    primary_container.play();
+    secondary_container.play();
+    current_container.play();
+}
+
+} // namespace halvex::Interface

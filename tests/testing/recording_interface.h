@@ -1,0 +1,54 @@
+#pragma once
+// The battle's facade for the tests, the benches and the fuzz targets, which run battles
+// without the presentation. Linking this file installs it as the facade maker before main.
+#include "battle/system/interface.h"
+#include "testing/recording_interface.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace halvex::Interface {
+
+// The facade of a battle without a presentation: it keeps every pushed command in order, in
+// the container it was pushed to, draws nothing, and plays a container at once when asked (the
+// callbacks of its waits run in order).
+class recording_interface_t : public interface_t {
+public:
+    node_ptr show_scope(const std::string& name, std::shared_ptr<void> token) override;
+    node_ptr wait_time(double seconds) override;
+    node_ptr release_later(std::shared_ptr<void> token) override;
+    node_ptr show_alert(int on) override;
+    node_ptr show_anacoustic(int on) override;
+    node_ptr show_poison_rain(int on) override;
+    node_ptr make_radar(std::int32_t value) override;
+    node_ptr wait_drive(std::function<void()> callback) override;
+    // The recording facade makes every actor.
+    node_ptr create_actor(const std::shared_ptr<unit_actor_init_t>& init) override;
+    node_ptr add_valet(std::int32_t unit_id, std::int32_t info_id, double hp, double max_hp) override;
+    // Recorded as the unit id, the two lists' sizes, the icon ids, then each aura's kind and factor.
+    node_ptr set_conditions(std::int32_t unit_id, const std::vector<std::int32_t>& icons,
+                            const std::vector<std::pair<std::int32_t, float>>& auras) override;
+    node_ptr hp_gauge(std::int32_t unit_id, bool flag, double hp, double max_hp) override;
+    node_ptr fade_in(std::int32_t unit_id, bool from_hidden) override;
+    node_ptr set_footer_text(std::int32_t unit_id) override;
+    // Recorded with the name as its text and the volume as its value.
+    node_ptr play_se(const std::string& name, float volume) override;
+    node_ptr command(const char* name, std::vector<double> values = {}, std::function<void()> callback = {}) override;
+    // Plays every container (the recording facade has nothing to wait for).
+    void play() override;
+    // The recording facade shows every actor at once and everywhere: no fades, all in view.
+    bool is_fading(std::int32_t) const override { return false; }
+    bool cell_in_view(std::int32_t, std::int32_t) const override { return true; }
+
+    // The actors made so far, in order.
+    std::vector<std::shared_ptr<unit_actor_init_t>> made_actors;
+};
+
+// Makes every battle's facade a recording one again (after a test installed another maker).
+void install_recording_interface();
+
+} // namespace halvex::Interface
