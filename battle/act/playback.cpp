@@ -231,8 +231,6 @@ HALVEX_RECORDED(marker_t, line_t("marker").val("ids", ids.size()))
 HALVEX_RECORDED(marker_blind_t, line_t("marker_blind").flag("single", single))
 HALVEX_RECORDED(upd_marker_t, line_t("upd_marker").val("value", value).flag("show", show_flag))
 HALVEX_RECORDED(dead_anime_t, line_t("dead_anime").id("target", target).val("delay", delay))
-HALVEX_RECORDED(dead_to_hide_t, line_t("dead_to_hide").id("target", target).val("kind", kind_id))
-HALVEX_RECORDED(dead_to_hide_like_t, line_t("dead_to_hide_like").id("target", target).val("kind", kind_id))
 HALVEX_RECORDED(modify_actor_t, line_t("modify_actor").id("unit", unit_id).val("kind", kind_id).flag("quiet", quiet))
 HALVEX_RECORDED(change_aura_t, line_t("change_aura").id("target", target).val("kind", kind).val("value", value))
 HALVEX_RECORDED(flash_unit_t, line_t("flash_unit").id("target", target))
@@ -253,6 +251,23 @@ HALVEX_RECORDED(show_poison_rain_t, line_t("show_poison_rain").val("on", on))
 HALVEX_RECORDED(show_dark_t, line_t("show_dark").val("level", level).val("mode", mode))
 HALVEX_RECORDED(pop_hp_t, line_t("pop_hp").id("target", target).val("shows", value.shown()).flag("loss", loss))
 #undef HALVEX_RECORDED
+
+// The defeated unit's actor vanishes once it has shown what it still shows.
+node_ptr dead_to_hide_t::play_on(iface_t& iface, const node_ptr& node)
+{
+    context->record(line_t("dead_to_hide").id("target", target).val("kind", kind_id).str());
+    if (Interface::unit_steps_t* steps = iface.steps)
+        steps->chain(view_id(target), steps->remove_unit(view_id(target)));
+    return node;
+}
+
+node_ptr dead_to_hide_like_t::play_on(iface_t& iface, const node_ptr& node)
+{
+    context->record(line_t("dead_to_hide_like").id("target", target).val("kind", kind_id).str());
+    if (Interface::unit_steps_t* steps = iface.steps)
+        steps->chain(view_id(target), steps->remove_unit(view_id(target)));
+    return node;
+}
 
 node_ptr add_unit_actor_t::play_on(iface_t& iface, const node_ptr& node)
 {

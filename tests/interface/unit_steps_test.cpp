@@ -106,6 +106,19 @@ TEST_F(unit_steps_test, AUnitsStepsRunInSequenceAndItsRemovalWaitsForThem)
     EXPECT_EQ(rat->position().z, 0.0f) << "it left from the end of its second step";
 }
 
+TEST_F(unit_steps_test, ADefeatedUnitsActorVanishesOnceItHasShownItsStep)
+{
+    const actor_ptr rat = actor_at(8, 5, 5);
+    auto defeated = std::make_shared<act::dead_to_hide_t>();
+    defeated->target = 8;
+    play({step_of(8, 5, 4, 0, 0), defeated});
+    steps_for(0.1);
+    EXPECT_EQ(implement->find_actor(8), rat) << "still walking";
+    steps_for(0.3);
+    EXPECT_EQ(implement->find_actor(8), nullptr);
+    EXPECT_EQ(rat->position().z, -5.0f);
+}
+
 TEST_F(unit_steps_test, StepTimesKeepOtherUnitsInTimeWithThePlayer)
 {
     const double root2 = std::numbers::sqrt2;
