@@ -66,16 +66,21 @@ std::int32_t view_id(unit_id_t id)
     return std::int32_t(id);
 }
 
-// The unit stands on the cell at once, turned to the direction (any other value keeps its
-// facing), in the view and, once it has shown what it still shows, on the map.
-void place_unit(Interface::interface_t& iface, unit_id_t id, std::int32_t x, std::int32_t y, std::int32_t dir)
+// The unit's actor stands on the cell at once, turned to the direction (any other value keeps
+// its facing), once it has shown what it still shows; place_unit moves the view's unit too.
+void place_actor(Interface::interface_t& iface, unit_id_t id, std::int32_t x, std::int32_t y, std::int32_t dir)
 {
-    iface.actors.move(view_id(id), x, y);
-    if (dir >= 0 && dir < 8) iface.actors.turn(view_id(id), dir);
     Interface::unit_steps_t* steps = iface.steps;
     if (!steps) return;
     steps->chain(view_id(id), steps->set_facing(view_id(id), std::uint32_t(dir)));
     steps->chain(view_id(id), iface.fly(view_id(id), x, y, 0.0));
+}
+
+void place_unit(Interface::interface_t& iface, unit_id_t id, std::int32_t x, std::int32_t y, std::int32_t dir)
+{
+    iface.actors.move(view_id(id), x, y);
+    if (dir >= 0 && dir < 8) iface.actors.turn(view_id(id), dir);
+    place_actor(iface, id, x, y, dir);
 }
 
 // The unit leaves the view, and its actor the map once it has shown what it still shows.
@@ -163,6 +168,17 @@ void action_t::play(play_context_t& ctx)
     for (const subject_t& subject : subjects)
         show_end_cell(subject);
     show_end_cell(user);
+    // The units it felled or took off the floor (a capture, a valet taken back) leave the map
+    // once they have shown what they still show.
+    if (Interface::unit_steps_t* steps = ctx.iface->steps) {
+        const auto show_fall = [steps](const unit_t& shown) {
+            if (shown.defeat_mark != 0 || shown.removal_kind > 0)
+                steps->chain(view_id(shown.unit_id), steps->remove_unit(view_id(shown.unit_id)));
+        };
+        for (const subject_t& subject : subjects)
+            show_fall(subject);
+        show_fall(user);
+    }
 }
 
 double step_seconds(const move_t& step, playback_state_t& state)
@@ -286,6 +302,7 @@ node_ptr add_unit_actor_t::play_on(iface_t& iface, const node_ptr& node)
     shown.max_hp = u->max_hp();
     shown.is_player = (u->flags & 1) != 0;
     iface.actors.place(shown);
+    place_actor(iface, unit_id_t(u->id), x, y, dir);
     return node;
 }
 
@@ -619,6 +636,7 @@ void add_actor_t::apply(iface_t& iface) const
     shown.max_hp = hp_max;
     if (const auto u = unit_ref.lock()) shown.is_player = (u->flags & 1) != 0;
     iface.actors.place(shown);
+    place_actor(iface, unit_id_t(unit_id), x, y, dir);
 }
 
 std::string end_hug_so::describe() const

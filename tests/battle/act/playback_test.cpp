@@ -4,9 +4,11 @@
 #include "battle/act/orders.h"
 #include "battle/act/playback.h"
 #include "battle/system/field_picture.h"
+#include "core/driver/node.h"
 #include "testing/recording_interface.h"
 
 #include <cstdio>
+#include <map>
 #include <string>
 
 using namespace halvex::battle;
@@ -156,6 +158,70 @@ TEST_F(StandInPlaybackTest, ConditionMarksReachTheViewFromAnOrderOrASuborder)
     play_orders({action}, iface, state);
     EXPECT_EQ(iface.actors.find(std::int32_t(pid))->conditions, (std::vector<std::int32_t>{0x24000001}))
         << "the sleep's mark went with the action";
+}
+
+// The unit steps the implement serves, as a list of "unit: command" lines.
+struct recorded_steps_t final : halvex::Interface::unit_steps_t {
+    void chain(std::int32_t unit_id, std::shared_ptr<halvex::driver::node_t> command) override
+    {
+        if (command) lines.push_back(hex(unit_id) + ": " + named.at(command.get()));
+    }
+    std::shared_ptr<halvex::driver::node_t> make(std::string name)
+    {
+        auto n = std::make_shared<halvex::driver::dummy_t>();
+        named[n.get()] = std::move(name);
+        made.push_back(n);
+        return n;
+    }
+    std::shared_ptr<halvex::driver::node_t> set_facing(std::int32_t, std::uint32_t d) override
+    {
+        return make("facing " + std::to_string(d));
+    }
+    std::shared_ptr<halvex::driver::node_t> follow_unit(std::int32_t id) override { return make("follow " + hex(id)); }
+    std::shared_ptr<halvex::driver::node_t> remove_unit(std::int32_t) override { return make("remove"); }
+
+    std::vector<std::string> lines;
+    std::map<const void*, std::string> named;
+    std::vector<std::shared_ptr<halvex::driver::node_t>> made;
+};
+
+// Without a presentation the moves have no runs to make; the order of the rest shows.
+TEST_F(StandInPlaybackTest, EachUnitsStepsTurnsPlacingsAndFallsAreChainedOnItsActor)
+{
+    enter(true);
+    const auto vs = valets(1);
+    const auto pid = unit_id_t(player->id), vid = unit_id_t(vs[0]->id);
+    order_list_t orders = hand_made_turn(pid, vid, vs[0]);
+    auto walk = std::make_shared<move_t>();
+    walk->unit = pid;
+    walk->x = 7;
+    walk->y = 5;
+    walk->dir = 2;
+    walk->player = true;
+    walk->value = std::int32_t(pid);
+    orders.insert(orders.begin() + 3, walk);
+    const auto action = make(user_of(player), row(0x22000010));
+    subject_t felled(*vs[0]), captured(*player);
+    felled.defeat_mark = 1;
+    captured.unit_id = 0x20000099;
+    captured.removal_kind = 1;
+    action->subjects.push_back(felled);
+    action->subjects.push_back(captured);
+    action->user.area2 = {9, 5, 10, 6};
+    orders.push_back(action);
+
+    halvex::Interface::recording_interface_t iface;
+    recorded_steps_t steps;
+    iface.steps = &steps;
+    playback_state_t state;
+    play_orders(orders, iface, state);
+    const std::string p = hex(pid) + ": ", v = hex(vid) + ": ";
+    EXPECT_EQ(steps.lines, (std::vector<std::string>{
+                               p + "facing " + std::to_string(player->dir), v + "facing " + std::to_string(vs[0]->dir),
+                               p + "facing 2", p + "follow " + hex(pid), p + "facing 2", v + "facing 6", v + "remove",
+                               p + "facing 4294967295", v + "remove", "0x20000099: remove"}))
+        << "an added actor stands on its cell, a step turns, the player's is followed, a still turns, a removal "
+           "removes, a moved user is placed keeping its facing, and a fall or a capture removes";
 }
 
 class StandInPlaybackPicture : public field_picture_t<StandInPlaybackTest> {};
