@@ -31,8 +31,8 @@ std::int32_t cell_at(const std::vector<double>& values, std::size_t i)
 }
 
 // The battle's commands by name that have their operations here: the camera's targets and
-// views, the follow of the player and the snap onto it at a floor's start, and the hugs a
-// restored battle puts back or a new player lets go. Null for any other name.
+// views, the follow of the player and the snap onto it at a floor's start, the hugs a restored
+// battle puts back or a new player lets go, and actor removals. Null for any other name.
 driver::node_ptr named_work(implement_t& implement, std::string_view name, const std::vector<double>& values)
 {
     const auto v = [&values](std::size_t i) { return value_at(values, i); };
@@ -56,6 +56,7 @@ driver::node_ptr named_work(implement_t& implement, std::string_view name, const
     // {holder, held}: a hug put back as it was, from the first frame.
     if (name == "hug") return make_hug_now_callback(implement, id(0), id(1));
     if (name == "unhug") return make_unhug_callback(implement, id(0));
+    if (name == "remove_actor" && !values.empty()) return implement.remove_unit(id(0));
     return nullptr;
 }
 
@@ -187,13 +188,6 @@ node_ptr implement_facade_t::play_se(const std::string& name, float volume)
 // callback and finishes.
 node_ptr implement_facade_t::command(const char* name, std::vector<double> values, std::function<void()> callback)
 {
-    if (implement && std::string_view(name) == "remove_actor" && !values.empty()) {
-        const auto unit_id = std::int32_t(values[0]);
-        callback = [implement = implement, unit_id, callback = std::move(callback)] {
-            implement->remove_actor(unit_id);
-            if (callback) callback();
-        };
-    }
     if (implement)
         if (auto work = named_work(*implement, name, values)) {
             if (callback) work->push(implement->call(std::move(callback)));

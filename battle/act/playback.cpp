@@ -83,11 +83,17 @@ void place_unit(Interface::interface_t& iface, unit_id_t id, std::int32_t x, std
     place_actor(iface, id, x, y, dir);
 }
 
-// The unit leaves the view, and its actor the map once it has shown what it still shows.
+// The unit's actor leaves the map once it has shown what it still shows; remove_unit takes the
+// unit off the view too.
+void remove_actor(Interface::interface_t& iface, unit_id_t id)
+{
+    if (Interface::unit_steps_t* steps = iface.steps) steps->chain(view_id(id), steps->remove_unit(view_id(id)));
+}
+
 void remove_unit(Interface::interface_t& iface, unit_id_t id)
 {
     iface.actors.remove(view_id(id));
-    if (Interface::unit_steps_t* steps = iface.steps) steps->chain(view_id(id), steps->remove_unit(view_id(id)));
+    remove_actor(iface, id);
 }
 } // namespace
 
@@ -170,15 +176,12 @@ void action_t::play(play_context_t& ctx)
     show_end_cell(user);
     // The units it felled or took off the floor (a capture, a valet taken back) leave the map
     // once they have shown what they still show.
-    if (Interface::unit_steps_t* steps = ctx.iface->steps) {
-        const auto show_fall = [steps](const unit_t& shown) {
-            if (shown.defeat_mark != 0 || shown.removal_kind > 0)
-                steps->chain(view_id(shown.unit_id), steps->remove_unit(view_id(shown.unit_id)));
-        };
-        for (const subject_t& subject : subjects)
-            show_fall(subject);
-        show_fall(user);
-    }
+    const auto show_fall = [&](const unit_t& shown) {
+        if (shown.defeat_mark != 0 || shown.removal_kind > 0) remove_actor(*ctx.iface, shown.unit_id);
+    };
+    for (const subject_t& subject : subjects)
+        show_fall(subject);
+    show_fall(user);
 }
 
 double step_seconds(const move_t& step, playback_state_t& state)
@@ -272,16 +275,14 @@ HALVEX_RECORDED(pop_hp_t, line_t("pop_hp").id("target", target).val("shows", val
 node_ptr dead_to_hide_t::play_on(iface_t& iface, const node_ptr& node)
 {
     context->record(line_t("dead_to_hide").id("target", target).val("kind", kind_id).str());
-    if (Interface::unit_steps_t* steps = iface.steps)
-        steps->chain(view_id(target), steps->remove_unit(view_id(target)));
+    remove_actor(iface, target);
     return node;
 }
 
 node_ptr dead_to_hide_like_t::play_on(iface_t& iface, const node_ptr& node)
 {
     context->record(line_t("dead_to_hide_like").id("target", target).val("kind", kind_id).str());
-    if (Interface::unit_steps_t* steps = iface.steps)
-        steps->chain(view_id(target), steps->remove_unit(view_id(target)));
+    remove_actor(iface, target);
     return node;
 }
 
