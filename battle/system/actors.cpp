@@ -44,7 +44,7 @@ float passive_119_factor(const unit::unit_t&)
     return 1.0f;
 }
 
-// The unit as the stand-in view shows it.
+// The unit as the view keeps it.
 Interface::actor_view_unit_t view_unit(const unit::unit_t& unit)
 {
     Interface::actor_view_unit_t view;

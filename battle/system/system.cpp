@@ -139,7 +139,8 @@ system_t::system_t(bool fresh, bool mp_restored)
     camera_holder.hook = &hook;
     camera_holder.take_defaults();
     hook.bind(this);
-    // The stand-in view over the field until the actors module draws puppets.
+    // The log lines and condition marks over the field, until the battle log and the heads-up
+    // display draw them.
     auto view_drawer = std::make_shared<actor_view_drawer_t>(interface->actors, floor_holder);
     hook.render_container.add(view_drawer);
     keep(view_drawer);
