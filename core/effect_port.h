@@ -1,0 +1,101 @@
+#pragma once
+// The effect table as the modules before `effect` see it: its per-frame update and layer
+// passes, its masks, creation flag and volume, the effect camera and lights, and handles on
+// single effects. The effect module fills the port at start-up; until then it creates nothing
+// and draws nothing, so the frame core and the puppets run without effects.
+#include <array>
+#include <cstdint>
+
+class CEffect;
+
+// Update groups advance only while they meet this mask (all ones at start).
+extern std::uint32_t EffectUpdateMask;
+// The draw mask and the layer of the pass in progress.
+extern std::uint32_t EffectDrawMask;
+extern int EffectDrawLayer;
+// The volume percentage new effects and their sounds take (100 at start).
+extern int EffectVolume;
+// The dt of the update in progress, 0 outside it.
+extern double EffectFrameDt;
+// While non-zero, new effects join update group 2 unless they asked for every group.
+extern std::uint8_t EffectCreationGroupFlag;
+
+// Puts the masks, the layer, the volume, the dt and the creation flag back to their starts.
+void ResetEffectGlobals();
+
+namespace halvex::core {
+
+// Group bits: the ordinary group, the group of actors' and puppets' effects, the scenario's.
+constexpr std::uint32_t effect_group_ordinary = 1;
+constexpr std::uint32_t effect_group_actors = 2;
+constexpr std::uint32_t effect_group_scenario = 0x80000000u;
+
+// The request record of the dispatcher (only the fields the modules before it fill).
+struct EffectRequest {
+    int id = 0;
+    long long value = 0;
+    std::array<float, 3> position{0, 0, 0};
+    std::array<float, 3> direction{0, 0, 0};
+    float angle = 0;
+    float scale = 0;
+    int param = 0;
+    float param_a = 0, param_b = 0;
+};
+
+struct effect_port_t {
+    // The table.
+    void (*update)(double dt) = nullptr;
+    void (*draw_layer)(int layer, std::uint32_t draw_mask) = nullptr;
+    void (*reset)() = nullptr;
+    unsigned (*live_count)() = nullptr;
+    // The effect camera of the frame and the effects' point lights.
+    void (*setup_camera)() = nullptr;
+    void (*bind_lights)() = nullptr;
+
+    // One effect. Mode 1 takes the most recently freed entry, any other mode appends.
+    bool (*registered)(CEffect* effect) = nullptr;
+    void (*register_effect)(CEffect* effect, int mode) = nullptr;
+    void (*unregister_effect)(CEffect* effect) = nullptr;
+    // Marks the effect kept by an owner outside the table (the table then only unregisters it
+    // when it ends).
+    void (*set_held)(CEffect* effect) = nullptr;
+    bool (*held)(CEffect* effect) = nullptr;
+    void (*set_position)(CEffect* effect, const float position[3]) = nullptr;
+    void (*set_scale)(CEffect* effect, float scale) = nullptr;
+    void (*set_alpha)(CEffect* effect, int alpha) = nullptr;
+    void (*destroy)(CEffect* effect) = nullptr;
+
+    // The dispatcher: the created effect, or null when none was made.
+    CEffect* (*dispatch)(const EffectRequest& request) = nullptr;
+    // Catalogue bursts of the puppets' smoke events: two grey smoke particles at the point,
+    // and one smoke cloud lifted by a quarter of the size, 0.4 s into its life.
+    void (*smoke_puff)(const float position[3], float size) = nullptr;
+    void (*spawn_smoke_cloud)(const float position[3], float size) = nullptr;
+    // The scenario's scene particles (prewarmed or not).
+    void (*scene_particles)(bool prewarm) = nullptr;
+};
+
+// The port in use; starts with the defaults, which create and draw nothing.
+effect_port_t& effect_port();
+void reset_effect_port();
+
+// Sets the creation flag for its lifetime and puts the old value back.
+class creation_group_scope_t {
+public:
+    explicit creation_group_scope_t(bool value) : saved_(EffectCreationGroupFlag)
+    {
+        EffectCreationGroupFlag = value ? 1 : 0;
+    }
+    ~creation_group_scope_t() { EffectCreationGroupFlag = saved_; }
+    creation_group_scope_t(const creation_group_scope_t&) = delete;
+    creation_group_scope_t& operator=(const creation_group_scope_t&) = delete;
+
+private:
+    std::uint8_t saved_;
+};
+
+// Removes a live effect: unregisters it when registered (deleting it only when its owner
+// keeps it), else deletes it.
+void remove_effect(CEffect* effect);
+
+} // namespace halvex::core
