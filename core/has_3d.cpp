@@ -1,16 +1,23 @@
 #include "core/has_3d.h"
 
+#include "core/effect_port.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace halvex::core {
 
-void has_3d_t::step(const advancer::input_gate_t&)
+void has_3d_t::step(const advancer::input_gate_t& gate)
 {
     auto work = std::move(posted_);
     posted_.clear();
     for (auto& f : work)
         f();
+    // The effects advance with every sub-step, under the camera of the last drawn frame.
+    auto& effects = effect_port();
+    effects.setup_camera();
+    effects.bind_lights();
+    effects.update(gate.dt);
 }
 
 void has_3d_t::prepare(const render::prepare_context_t* context)

@@ -37,7 +37,7 @@ public:
     has_3d_t(const has_3d_t&) = delete;
     has_3d_t& operator=(const has_3d_t&) = delete;
 
-    // Called by the core once per sub-step: runs the posted work.
+    // Called by the core once per sub-step: runs the posted work and advances the effects.
     virtual void step(const advancer::input_gate_t& gate);
     // Called once per frame before the render passes: every node of the render container
     // prepares (puppets place themselves and move their depth keys).

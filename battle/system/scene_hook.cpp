@@ -1,6 +1,7 @@
 #include "battle/system/scene_hook.h"
 
 #include "battle/system/camera_holder.h"
+#include "core/effect_port.h"
 #include "graphics/camera/camera.h"
 #include "graphics/device/application.h"
 #include "graphics/field/field_set.h"
@@ -25,6 +26,20 @@ void set_puppet_states()
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
     device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+}
+
+// The effect layers over the puppets, in the order the field's scene passes draw them (layer 3
+// comes with layer 5).
+constexpr int effect_layers[] = {1, 0, 4, 5, 6, 7, 8};
+
+void draw_effects()
+{
+    auto& effects = core::effect_port();
+    if (effects.live_count() == 0) return;
+    effects.setup_camera();
+    effects.bind_lights();
+    for (const int layer : effect_layers)
+        effects.draw_layer(layer, 0xFFFFFFFFu);
 }
 
 bool all_finite(const float* v, int n)
@@ -72,6 +87,7 @@ void scene_hook_t::render(const render::pass_context_t& pass)
     set_puppet_states();
     for (const int p : puppet_passes)
         render_container.render_all(render::pass_context_t{p});
+    draw_effects();
 }
 
 } // namespace halvex::battle

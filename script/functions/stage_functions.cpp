@@ -49,20 +49,9 @@ public:
     void stop() override {}
 };
 
-class effects_stand_in : public scenario_effects_t {
-public:
-    void skip(double) override { log_missing_part("effect table (a skip advances no effects)"); }
-};
-
 std::unique_ptr<movie_player_t>& movie_slot()
 {
     static std::unique_ptr<movie_player_t> slot = std::make_unique<movie_stand_in>();
-    return slot;
-}
-
-std::unique_ptr<scenario_effects_t>& effects_slot()
-{
-    static std::unique_ptr<scenario_effects_t> slot = std::make_unique<effects_stand_in>();
     return slot;
 }
 
@@ -278,19 +267,9 @@ movie_player_t& movie_player()
     return *movie_slot();
 }
 
-scenario_effects_t& scenario_effects()
-{
-    return *effects_slot();
-}
-
 void set_movie_player(std::unique_ptr<movie_player_t> player)
 {
     movie_slot() = player ? std::move(player) : std::make_unique<movie_stand_in>();
-}
-
-void set_scenario_effects(std::unique_ptr<scenario_effects_t> effects)
-{
-    effects_slot() = effects ? std::move(effects) : std::make_unique<effects_stand_in>();
 }
 
 void ScriptCmdFont(float size, int weight, bool italic, bool underline, bool strikeout, const char* face, int red,
@@ -326,7 +305,7 @@ void ScriptCmdSkip(double seconds)
         replay.time += seconds;
         return;
     }
-    scenario_effects().skip(seconds);
+    AdvanceScenarioEffects(seconds);
     // The first active process under the scenario and its menus moves on with the scene.
     for (auto it = process_stack().rbegin(); it != process_stack().rend(); ++it) {
         CProcess* process = *it;

@@ -1,9 +1,8 @@
 #pragma once
 // The scenario functions of branches, save points, the curtain, movies, existence tests,
 // snapshots and screen sizes; captures and clears of layers; the message font; skips; and the
-// fades of sounds and voices. Two neighbours sit behind small interfaces: the movie player
-// (there is no movie decoder, so its stand-in plays nothing and every movie ends at once)
-// and the effect table, which `_skip` advances (the effect module puts its own part in).
+// fades of sounds and voices. The movie player sits behind a small interface (there is no
+// movie decoder, so its stand-in plays nothing and every movie ends at once).
 #include <memory>
 
 namespace halvex::script {
@@ -17,19 +16,9 @@ public:
     virtual void stop() = 0;
 };
 
-// The effects of the scenario (update group 31) advanced at once by a skipped span, with the
-// effect camera prepared before and its transition flags cleared after.
-class scenario_effects_t {
-public:
-    virtual ~scenario_effects_t() = default;
-    virtual void skip(double seconds) = 0;
-};
-
-// The parts in use; a null argument puts the stand-in back.
+// The part in use; a null argument puts the stand-in back.
 movie_player_t& movie_player();
-scenario_effects_t& scenario_effects();
 void set_movie_player(std::unique_ptr<movie_player_t> player);
-void set_scenario_effects(std::unique_ptr<scenario_effects_t> effects);
 
 // `_font`: the current message bank's font record, from the system font with the face given
 // or from the start-up default when the face is empty; colour values keep their low byte.

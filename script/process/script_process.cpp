@@ -26,6 +26,7 @@
 #include "script/scenario/text_timeline.h"
 #include "script/stage/back_voice.h"
 #include "script/stage/links.h"
+#include "script/stage/scene.h"
 #include "script/stage/snapshot.h"
 #include "script/viewer/variable_viewer.h"
 #include "sprite/sprite/sprite.h"
@@ -257,7 +258,7 @@ bool CScriptProcess::Update(double dt)
     auto& s = scenario();
     auto& settings = halvex::app::shell_settings();
     auto& mouse = di_application().mouse_state;
-    // 1–4: input blocking, the wheel, the frame's milliseconds.
+    // 1–2: input blocking and the wheel.
     bool blocked = s.input_block > 0.0;
     if (blocked) s.input_block -= dt;
     if (s.backlog_gesture_delay > 0.0) s.backlog_gesture_delay -= dt;
@@ -267,6 +268,9 @@ bool CScriptProcess::Update(double dt)
         else
             s.wheel_accumulator += mouse.wheel;
     }
+    // 3: the scenario's own effects.
+    AdvanceScenarioEffects(dt);
+    // 4: the frame's milliseconds.
     const std::uint32_t frame_ms = dt > 0.0 ? std::max<std::uint32_t>(1, std::uint32_t(dt * 1000.0)) : 0;
     // 5: while a dialog of the program has the focus, nothing reads input or runs the script.
     if (another_window_active()) return finish_frame(dt);

@@ -3,6 +3,7 @@
 
 #include "base/log.h"
 #include "base/path.h"
+#include "core/effect_port.h"
 #include "graphics/device/application.h"
 #include "graphics/model/effect.h"
 #include "graphics/texture/texture.h"
@@ -18,7 +19,6 @@ namespace halvex::script {
 
 namespace {
 
-scene_effect_layer_t* effect_layer = nullptr;
 scene_guide_panels_t* guide_panels = nullptr;
 
 IDirect3DDevice9* scene_device()
@@ -285,10 +285,13 @@ void DrawScenarioScene(float render_scale)
         }
         p->colour = remembered;
     }
-    if (effect_layer) {
+    // The scenario's effects (layer 5, every group) add to the layers.
+    if (auto& effects = halvex::core::effect_port(); effects.live_count() != 0) {
         d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
         d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
-        effect_layer->draw();
+        effects.setup_camera();
+        effects.bind_lights();
+        effects.draw_layer(5, 0xFFFFFFFFu);
         set_scene_states(d);
         d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
         d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
@@ -300,9 +303,15 @@ void DrawScenarioScene(float render_scale)
     draw_curtain(d);
 }
 
-void set_scene_effect_layer(scene_effect_layer_t* layer)
+void AdvanceScenarioEffects(double seconds)
 {
-    effect_layer = layer;
+    auto& effects = halvex::core::effect_port();
+    effects.setup_camera();
+    effects.bind_lights();
+    const std::uint32_t saved = EffectUpdateMask;
+    EffectUpdateMask = halvex::core::effect_group_scenario;
+    effects.update(seconds);
+    EffectUpdateMask = saved;
 }
 
 void set_scene_guide_panels(scene_guide_panels_t* panels)

@@ -5,18 +5,9 @@
 
 namespace halvex::script {
 
-// Draws the scenario's visual effects (effect layer 5, with its camera) into the scene after
-// the layers, blending additively. Installed by the effect module, which the program does not
-// have yet.
-class scene_effect_layer_t {
-public:
-    virtual void draw() = 0;
-
-protected:
-    ~scene_effect_layer_t() = default;
-};
-// The caller keeps it alive; null removes it (the scene has no effects).
-void set_scene_effect_layer(scene_effect_layer_t* layer);
+// Sets up the effect camera and lights and advances the scenario's own effects (update group
+// 31 alone) by the seconds; the update mask is put back afterwards.
+void AdvanceScenarioEffects(double seconds);
 
 // Updates and draws the operation guide panels over the effects, dropping those that finished.
 // Installed by the interface module, which the program does not have yet.

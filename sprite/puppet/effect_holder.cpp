@@ -18,14 +18,14 @@ effect_t::~effect_t()
 
 void effect_t::remove()
 {
-    remove_effect(live_);
+    core::remove_effect(live_);
     live_ = nullptr;
 }
 
 void effect_t::place(const render::prepare_context_t*, const float position[3], const float size[2], const float*,
                      std::uint32_t colour)
 {
-    auto& s = effect_services();
+    auto& s = core::effect_port();
     const int alpha = int(colour >> 24);
     if (alpha <= 16) {
         remove();
@@ -50,7 +50,7 @@ void effect_t::place(const render::prepare_context_t*, const float position[3], 
     request_.scale = size[1];
     request_.angle = yaw;
     {
-        creation_group_scope_t group(!keep_own_group_);
+        core::creation_group_scope_t group(!keep_own_group_);
         live_ = s.dispatch(request_);
     }
     request_.id = 0;

@@ -2,7 +2,7 @@
 // The holder of an effect puppet: it creates its effect when the puppet is first placed
 // visibly, keeps it at the puppet's position and height, removes it when the puppet fades out
 // and creates a fresh one when it fades in again. The effect draws itself.
-#include "sprite/puppet/effect_services.h"
+#include "core/effect_port.h"
 #include "sprite/puppet/holder.h"
 
 namespace halvex::puppet {
@@ -24,15 +24,15 @@ public:
                const float extra[3], std::uint32_t colour) override;
     void render(const pass_t&, int, const render_param_t&) override {}
 
-    effect_handle_t* live_effect() const { return live_; }
-    const EffectRequest& request() const { return request_; }
+    CEffect* live_effect() const { return live_; }
+    const core::EffectRequest& request() const { return request_; }
 
 private:
     void remove();
 
-    EffectRequest request_;
+    core::EffectRequest request_;
     int effect_id_;
-    effect_handle_t* live_ = nullptr;
+    CEffect* live_ = nullptr;
     bool keep_own_group_;
 };
 

@@ -1,8 +1,8 @@
 #include "sprite/puppet/event.h"
 
+#include "core/effect_port.h"
 #include "hvlib/hvdl/read.h"
 #include "sound/buffer_cache.h"
-#include "sprite/puppet/effect_services.h"
 #include "sprite/puppet/implement.h"
 #include "sprite/puppet/locater.h"
 
@@ -32,14 +32,14 @@ void smoke_t::fire(puppet_t*, implement_t& puppet) const
 {
     const std::unique_ptr<locater_t> locater = puppet.make_locater_at(point);
     if (!locater) return;
-    creation_group_scope_t group(true);
+    core::creation_group_scope_t group(true);
     const float s = puppet.scale * puppet.horizontal_factor * size;
     const D3DXVECTOR3 p = *locater->position();
     const float position[3] = {p.x, p.y, p.z};
     if (cloud)
-        effect_services().spawn_smoke_cloud(position, s);
+        core::effect_port().spawn_smoke_cloud(position, s);
     else
-        effect_services().smoke_puff(position, s);
+        core::effect_port().smoke_puff(position, s);
 }
 
 event_map_t read_events(const hvdl_node_t& list)

@@ -3,6 +3,7 @@
 // scenario window.
 #include "app/process.h"
 #include "base/registry.h"
+#include "core/effect_port.h"
 #include "graphics/device/application.h"
 #include "graphics/texture/texture.h"
 #include "scenario_fixture.h"
@@ -36,7 +37,8 @@ protected:
         replay_state() = {};
         page_counter = 0;
         set_movie_player(nullptr);
-        set_scenario_effects(nullptr);
+        halvex::core::reset_effect_port();
+        ResetEffectGlobals();
         for (int slot = first_auto_slot; slot < first_auto_slot + auto_slot_count; ++slot)
             DeleteFileW(ResourcePathW(user_path_table, 1, slot));
         scenario_window_fixture::TearDown();
@@ -344,13 +346,17 @@ public:
 
 TEST_F(StageFunctions, SkipAdvancesTheSceneOrCountsWhileReplaying)
 {
-    struct fake_effects_t : scenario_effects_t {
+    // The effect table records what it was advanced by, and under which update mask.
+    struct fake_t {
         double skipped = 0.0;
-        void skip(double seconds) override { skipped += seconds; }
+        std::uint32_t mask = 0;
     };
-    auto effects = std::make_unique<fake_effects_t>();
-    fake_effects_t& fake = *effects;
-    set_scenario_effects(std::move(effects));
+    static fake_t fake;
+    fake = {};
+    halvex::core::effect_port().update = [](double seconds) {
+        fake.skipped += seconds;
+        fake.mask = EffectUpdateMask;
+    };
     auto* field = new recording_process_t("Field");
     auto* menu = new recording_process_t("SystemMenu");
     CLayer* a = fill("A");
@@ -360,6 +366,8 @@ TEST_F(StageFunctions, SkipAdvancesTheSceneOrCountsWhileReplaying)
 
     run("_skip(2)");
     EXPECT_EQ(fake.skipped, 2.0);
+    EXPECT_EQ(fake.mask, 0x80000000u) << "only the scenario's effects";
+    EXPECT_EQ(EffectUpdateMask, 0xFFFFFFFFu) << "the mask is put back";
     EXPECT_EQ(field->advanced, 2.0) << "the first process under the menus";
     EXPECT_EQ(menu->advanced, 0.0);
     EXPECT_FLOAT_EQ(a->x, 640.0f) << "the move ran to its end";

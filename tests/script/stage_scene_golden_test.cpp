@@ -1,6 +1,7 @@
 // Golden pictures of the scenario scene: the rule wipe through the transition shader, the
 // mosaic, the cross-fade at its midpoint, portraits in three slots and the curtain's side bars.
 #include "app/settings.h"
+#include "core/effect_port.h"
 #include "graphics/model/effect.h"
 #include "graphics/texture/texture.h"
 #include "scenario_fixture.h"
@@ -138,21 +139,21 @@ TEST_F(StageScene, TheCurtainClosesOverTheSideBars)
 
 TEST_F(StageScene, EffectsAndGuidePanelsDrawOverTheLayersAndUnderTheCurtain)
 {
-    std::vector<std::string> order;
-    struct effects_t final : scene_effect_layer_t {
-        std::vector<std::string>& order;
-        IDirect3DDevice9* device;
-        effects_t(std::vector<std::string>& order, IDirect3DDevice9* device) : order(order), device(device) {}
-        void draw() override
-        {
-            order.push_back("effects");
-            DWORD src = 0, dest = 0;
-            device->GetRenderState(D3DRS_SRCBLEND, &src);
-            device->GetRenderState(D3DRS_DESTBLEND, &dest);
-            EXPECT_EQ(src, DWORD(D3DBLEND_SRCALPHA));
-            EXPECT_EQ(dest, DWORD(D3DBLEND_ONE)) << "effects add to the scene";
-        }
-    } effects(order, app->device);
+    static std::vector<std::string> order;
+    order.clear();
+    // The effect table as the scene sees it: one live effect, drawn in layer 5.
+    auto& port = halvex::core::effect_port();
+    port.live_count = [] { return 1u; };
+    port.draw_layer = [](int layer, std::uint32_t mask) {
+        order.push_back("effects " + std::to_string(layer));
+        EXPECT_EQ(mask, 0xFFFFFFFFu) << "every group of layer 5";
+        IDirect3DDevice9* device = d3d_application()->device;
+        DWORD src = 0, dest = 0;
+        device->GetRenderState(D3DRS_SRCBLEND, &src);
+        device->GetRenderState(D3DRS_DESTBLEND, &dest);
+        EXPECT_EQ(src, DWORD(D3DBLEND_SRCALPHA));
+        EXPECT_EQ(dest, DWORD(D3DBLEND_ONE)) << "effects add to the scene";
+    };
     struct panels_t final : scene_guide_panels_t {
         std::vector<std::string>& order;
         explicit panels_t(std::vector<std::string>& order) : order(order) {}
@@ -164,13 +165,12 @@ TEST_F(StageScene, EffectsAndGuidePanelsDrawOverTheLayersAndUnderTheCurtain)
             D3DTexture::DrawQuad(nullptr, rect, nullptr, 0xFF000000);
         }
     } panels(order);
-    set_scene_effect_layer(&effects);
     set_scene_guide_panels(&panels);
     ScriptCmdLayer("", "BG", 255, 255, 255, 255, -1, -1, -1);
     const auto pixels = drawn();
-    set_scene_effect_layer(nullptr);
+    halvex::core::reset_effect_port();
     set_scene_guide_panels(nullptr);
-    EXPECT_EQ(order, (std::vector<std::string>{"effects", "guides"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"effects 5", "guides"}));
     EXPECT_EQ(rgb(pixels, 640, 340), 0u) << "the panel lies over the layers";
     EXPECT_EQ(rgb(pixels, 100, 100), 0xFFFFFFu);
 }

@@ -140,27 +140,24 @@ effect_record& effects()
 
 void install_fake_effects()
 {
-    using halvex::puppet::effect_handle_t;
-    halvex::puppet::reset_effect_services();
+    halvex::core::reset_effect_port();
     effects() = effect_record{};
-    auto& s = halvex::puppet::effect_services();
-    s.dispatch = [](const halvex::puppet::EffectRequest& r) -> effect_handle_t* {
+    auto& s = halvex::core::effect_port();
+    s.dispatch = [](const halvex::core::EffectRequest& r) -> CEffect* {
         auto& e = effects();
         e.dispatched.push_back(r);
-        e.group_flag_at_dispatch.push_back(halvex::puppet::EffectCreationGroupFlag);
+        e.group_flag_at_dispatch.push_back(EffectCreationGroupFlag);
         if (!e.create) return nullptr;
-        return reinterpret_cast<effect_handle_t*>(std::intptr_t(e.dispatched.size()));
+        return reinterpret_cast<CEffect*>(std::intptr_t(e.dispatched.size()));
     };
-    s.registered = [](effect_handle_t* h) { return effects().registered.count(effect_number(h)) != 0; };
-    s.register_effect = [](effect_handle_t* h, int) { effects().registered.insert(effect_number(h)); };
-    s.unregister_effect = [](effect_handle_t* h) { effects().registered.erase(effect_number(h)); };
-    s.set_held = [](effect_handle_t* h) { effects().held.insert(effect_number(h)); };
-    s.held = [](effect_handle_t* h) { return effects().held.count(effect_number(h)) != 0; };
-    s.set_position = [](effect_handle_t* h, const float* p) {
-        effects().positions[effect_number(h)] = {p[0], p[1], p[2]};
-    };
-    s.set_scale = [](effect_handle_t* h, float v) { effects().scales[effect_number(h)].push_back(v); };
-    s.destroy = [](effect_handle_t* h) { effects().destroyed.insert(effect_number(h)); };
+    s.registered = [](CEffect* h) { return effects().registered.count(effect_number(h)) != 0; };
+    s.register_effect = [](CEffect* h, int) { effects().registered.insert(effect_number(h)); };
+    s.unregister_effect = [](CEffect* h) { effects().registered.erase(effect_number(h)); };
+    s.set_held = [](CEffect* h) { effects().held.insert(effect_number(h)); };
+    s.held = [](CEffect* h) { return effects().held.count(effect_number(h)) != 0; };
+    s.set_position = [](CEffect* h, const float* p) { effects().positions[effect_number(h)] = {p[0], p[1], p[2]}; };
+    s.set_scale = [](CEffect* h, float v) { effects().scales[effect_number(h)].push_back(v); };
+    s.destroy = [](CEffect* h) { effects().destroyed.insert(effect_number(h)); };
     s.smoke_puff = [](const float* p, float size) { effects().puffs.push_back({p[0], p[1], p[2], size}); };
     s.spawn_smoke_cloud = [](const float* p, float size) { effects().clouds.push_back({p[0], p[1], p[2], size}); };
 }

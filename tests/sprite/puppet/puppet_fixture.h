@@ -1,7 +1,7 @@
 #pragma once
 // Shared helpers of the puppet tests: puppet data written as JSON, a holder that records what
 // the puppet asks of it, and a recording effect table.
-#include "sprite/puppet/effect_services.h"
+#include "core/effect_port.h"
 #include "sprite/puppet/holder.h"
 #include "sprite/puppet/puppet_data.h"
 
@@ -63,7 +63,7 @@ struct fake_render_param_t : halvex::puppet::render_param_t {
 
 // The effect table as a recorder: effects are numbered from 1 in creation order.
 struct effect_record {
-    std::vector<halvex::puppet::EffectRequest> dispatched;
+    std::vector<halvex::core::EffectRequest> dispatched;
     std::vector<bool> group_flag_at_dispatch;
     std::set<int> registered, held, destroyed;
     std::map<int, std::vector<float>> positions;
@@ -74,7 +74,7 @@ struct effect_record {
 effect_record& effects();
 // Installs the recorder and clears it; reset_effect_services() puts the default back.
 void install_fake_effects();
-inline int effect_number(halvex::puppet::effect_handle_t* e)
+inline int effect_number(CEffect* e)
 {
     return int(reinterpret_cast<std::intptr_t>(e));
 }

@@ -213,7 +213,7 @@ TEST_F(SpriteHolder, CloneCopiesTheSpriteAndItsCallbacksReachTheClone)
 class EffectHolder : public ::testing::Test {
 protected:
     void SetUp() override { install_fake_effects(); }
-    void TearDown() override { halvex::puppet::reset_effect_services(); }
+    void TearDown() override { halvex::core::reset_effect_port(); }
     void place(halvex::puppet::effect_t& h, std::uint32_t alpha, float x = 0, float height = 1, float width = 1)
     {
         const float p[3] = {x, 0, 0}, size[2] = {width, height}, extra[3] = {0, 0, NAN};
@@ -237,7 +237,7 @@ TEST_F(EffectHolder, CreatedAndRemovedByAlpha)
         EXPECT_EQ(r.angle, 1.5f);
         EXPECT_EQ(r.param, 3);
         EXPECT_TRUE(effects().group_flag_at_dispatch[0]) << "created as by an update-group-2 effect";
-        EXPECT_FALSE(halvex::puppet::EffectCreationGroupFlag);
+        EXPECT_FALSE(EffectCreationGroupFlag);
         EXPECT_TRUE(effects().registered.count(1));
         EXPECT_TRUE(effects().held.count(1));
 

@@ -74,7 +74,7 @@ protected:
     {
         puppets_.clear();
         halvex::puppet::event_sound_player() = saved_player_;
-        halvex::puppet::reset_effect_services();
+        halvex::core::reset_effect_port();
         halvex::paths::set_program_folder(L"");
         SpriteTest::TearDown();
     }
