@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -48,6 +50,32 @@ TEST_F(SampleSounds, EveryEffectPlays)
     }
     EXPECT_EQ(halvex::sound::get_buffer(1, "sc004", 0)->format.nChannels, 1) << "the mono MPEG effect";
     EXPECT_EQ(halvex::sound::get_buffer(1, "sc005", 0)->format.nChannels, 2) << "the stereo MPEG effect";
+}
+
+// Every sound of the effect list plays, and its path is the one of its kind: a wave-only
+// name resolves past the missing .ogg.
+TEST_F(SampleSounds, EveryListedEffectSoundPlaysFromItsKind)
+{
+    std::ifstream list(std::string(HALVEX_SOURCE_DIR) + "/data/sound/src/effect_sounds.txt");
+    ASSERT_TRUE(list) << "the effect sound list is readable";
+    int listed = 0, waves = 0;
+    for (std::string line; std::getline(list, line);) {
+        std::istringstream fields(line.substr(0, line.find('#')));
+        std::string name, kind;
+        if (!(fields >> name >> kind)) continue;
+        SCOPED_TRACE(name);
+        ++listed;
+        waves += kind == "wav";
+        const char* found = ResourcePath(resource_path_table, resource_kind::sound, name.c_str());
+        ASSERT_NE(found, nullptr);
+        const std::string path = found;
+        EXPECT_TRUE(path.ends_with("sound\\" + name + "." + kind)) << path;
+        ASSERT_TRUE(play_se(name.c_str())) << name << " plays";
+        EXPECT_GT(peak(render(8192)), 0.1f);
+        render(20000);
+    }
+    EXPECT_GE(listed, 12);
+    EXPECT_GE(waves, 1) << "a wave-only sound keeps the fallback to .wav in use";
 }
 
 TEST_F(SampleSounds, VoicesAreChosenFromTheSampleTable)

@@ -1,0 +1,512 @@
+#!/usr/bin/env python3
+"""Draws the effect pictures in data/bmp/effect/ (run once; the PNGs are committed).
+
+Every picture is 64x64 RGBA and clear at its border, so a quad drawn with it shows no edge:
+glows fade to nothing before the frame. Colour holds the tint, alpha the strength; effects
+draw most of them additively, so the cores go white.
+
+ball_02, ball_03    soft round glows, warm and blue
+hit1, hit2          an eight-spiked burst and a shock ring with uneven rays
+shine_00            a four-pointed sparkle
+circle_02, _04, _11 a thin ring, a thick ring, two rings with a faint band between
+circle_30           a magic circle: two rings, eight beads and a pentagram
+cross_01            a plus-shaped glow
+effect06            a three-armed swirl
+thunder_00, _04     a jagged bolt top to bottom, and one that forks twice
+thunder_10          a crackling ring of zigzags round a core
+firefly             a small green-yellow light with a wide faint halo
+s_ring0             a hard-edged white ring (full alpha)
+s_spiderweb         eight spokes and five threads of a web
+mag_deff            a hexagonal shield with a honeycomb
+sakura, maple,      a cherry blossom, a maple leaf, a ginkgo leaf, a feather and a plain leaf,
+ginkgo, plume,      each opaque with a darker rim
+leaf00
+sheet_4x4           128x128: sixteen 32x32 frames, left to right and top to bottom, of a glow
+                    that grows and then fades"""
+import math
+import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[3] / "tools" / "pictures"))
+from png_writer import write_png  # noqa: E402
+
+SIZE = 64
+# Samples per pixel along each axis: shapes with hard edges need the smoothing.
+SUBSAMPLES = 2
+WHITE = (255.0, 255.0, 255.0)
+
+
+def clamp(v, low=0.0, high=1.0):
+    return max(low, min(high, v))
+
+
+def smoothstep(edge0, edge1, v):
+    t = clamp((v - edge0) / (edge1 - edge0))
+    return t * t * (3 - 2 * t)
+
+
+def mix(a, b, t):
+    return tuple(p + (q - p) * t for p, q in zip(a, b))
+
+
+def glowing(tint, strength, whiteness):
+    """A glow sample: the tint turning white as `whiteness` rises."""
+    strength = clamp(strength)
+    return mix(tint, WHITE, clamp(whiteness)) + (strength,)
+
+
+def falloff(d, radius, power):
+    """1 at the centre, 0 at `radius` and beyond."""
+    return clamp(1 - d / radius) ** power
+
+
+def band(d, radius, width):
+    """A soft line across distance `radius`, `width` its half width."""
+    return math.exp(-(((d - radius) / width) ** 2))
+
+
+def segment_distance(x, y, a, b):
+    ax, ay = a
+    bx, by = b
+    dx, dy = bx - ax, by - ay
+    t = clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy))
+    return math.hypot(x - ax - t * dx, y - ay - t * dy)
+
+
+def polyline_distance(x, y, points):
+    return min(segment_distance(x, y, points[i], points[i + 1]) for i in range(len(points) - 1))
+
+
+# --- Glows, rings and crosses ---
+
+
+def ball_02(x, y):
+    d = math.hypot(x, y)
+    a = clamp(1 - d * d) ** 3
+    return glowing((255, 190, 110), a, a * 1.4)
+
+
+def ball_03(x, y):
+    d = math.hypot(x, y)
+    a = 0.55 * clamp(1 - d * d) ** 4 + 0.45 * falloff(d, 0.3, 1.5)
+    return glowing((130, 180, 255), a, falloff(d, 0.45, 1))
+
+
+def hit1(x, y):
+    d = math.hypot(x, y)
+    angle = math.atan2(y, x) + math.pi / 8
+    reach = 0.3 + 0.65 * abs(math.cos(4 * angle)) ** 10
+    a = falloff(d, reach, 1.3) + 0.5 * falloff(d, 0.45, 2)
+    return glowing((255, 200, 90), a, falloff(d, 0.35, 1))
+
+
+# Ray lengths of the shock ring, one per 30 degrees, uneven so it looks torn.
+HIT2_RAYS = [0.95, 0.8, 0.9, 0.75, 0.98, 0.82, 0.88, 0.76, 0.93, 0.8, 0.9, 0.78]
+
+
+def hit2(x, y):
+    d = math.hypot(x, y)
+    angle = math.atan2(y, x) % (2 * math.pi)
+    step = 2 * math.pi / len(HIT2_RAYS)
+    ray = round(angle / step) % len(HIT2_RAYS)
+    off = abs(angle - ray * step)
+    off = min(off, 2 * math.pi - off)
+    width = 0.045 * (1.2 - d)
+    rays = math.exp(-((off * d / max(width, 0.01)) ** 2)) * smoothstep(HIT2_RAYS[ray], 0.5, d) * smoothstep(0.3, 0.5, d)
+    a = 0.9 * band(d, 0.5, 0.07) + rays + 0.35 * falloff(d, 0.4, 2)
+    return glowing((255, 140, 100), a, band(d, 0.5, 0.04))
+
+
+def shine_00(x, y):
+    d = math.hypot(x, y)
+    long_rays = max(
+        math.exp(-((y / (0.012 + 0.05 * (1 - abs(x)))) ** 2)) * clamp(1 - abs(x)) ** 2,
+        math.exp(-((x / (0.012 + 0.05 * (1 - abs(y)))) ** 2)) * clamp(1 - abs(y)) ** 2,
+    )
+    u, v = (x + y) / math.sqrt(2), (y - x) / math.sqrt(2)
+    short_rays = 0.6 * max(
+        math.exp(-((v / (0.01 + 0.03 * (1 - abs(u) / 0.5))) ** 2)) * clamp(1 - abs(u) / 0.5) ** 2,
+        math.exp(-((u / (0.01 + 0.03 * (1 - abs(v) / 0.5))) ** 2)) * clamp(1 - abs(v) / 0.5) ** 2,
+    )
+    a = max(long_rays, short_rays) + 0.5 * falloff(d, 0.35, 2)
+    return glowing((255, 240, 180), a, falloff(d, 0.25, 1) + long_rays * 0.5)
+
+
+def circle_02(x, y):
+    d = math.hypot(x, y)
+    a = band(d, 0.8, 0.06) * smoothstep(1.0, 0.92, d)
+    return glowing((170, 230, 255), a, a * 0.6)
+
+
+def circle_04(x, y):
+    d = math.hypot(x, y)
+    # Steeper inside than outside, like a wave running outwards.
+    a = band(d, 0.68, 0.1 if d < 0.68 else 0.2) * smoothstep(0.97, 0.85, d)
+    return glowing((255, 220, 160), a, a * 0.5)
+
+
+def circle_11(x, y):
+    d = math.hypot(x, y)
+    a = max(band(d, 0.85, 0.04), band(d, 0.55, 0.04), 0.25 * smoothstep(0.5, 0.6, d) * smoothstep(0.9, 0.8, d))
+    return glowing((150, 255, 200), a * smoothstep(1.0, 0.95, d), a * 0.5)
+
+
+PENTAGRAM = [(0.5 * math.sin(k * 4 * math.pi / 5), -0.5 * math.cos(k * 4 * math.pi / 5)) for k in range(6)]
+
+
+def circle_30(x, y):
+    d = math.hypot(x, y)
+    angle = math.atan2(y, x)
+    bead_angle = round(angle / (math.pi / 4)) * (math.pi / 4)
+    bead = math.hypot(x - 0.73 * math.cos(bead_angle), y - 0.73 * math.sin(bead_angle))
+    lines = polyline_distance(x, y, PENTAGRAM)
+    a = max(
+        band(d, 0.88, 0.025),
+        band(d, 0.6, 0.02),
+        falloff(bead, 0.06, 0.7),
+        math.exp(-((lines / 0.02) ** 2)) * smoothstep(0.62, 0.58, d),
+    )
+    return glowing((255, 205, 110), a, a * 0.4)
+
+
+def cross_01(x, y):
+    d = math.hypot(x, y)
+    bar = max(
+        math.exp(-((y / 0.1) ** 2)) * smoothstep(0.95, 0.5, abs(x)),
+        math.exp(-((x / 0.1) ** 2)) * smoothstep(0.95, 0.5, abs(y)),
+    )
+    a = bar + 0.4 * falloff(d, 0.4, 2)
+    return glowing((255, 250, 200), a, falloff(d, 0.3, 1))
+
+
+def effect06(x, y):
+    d = math.hypot(x, y)
+    angle = math.atan2(y, x)
+    arms = (0.5 + 0.5 * math.cos(3 * angle - 7 * d)) ** 3
+    a = arms * falloff(d, 0.95, 1.2) * smoothstep(0.0, 0.15, d) + 0.5 * falloff(d, 0.25, 2)
+    return glowing((190, 130, 255), a, falloff(d, 0.2, 1))
+
+
+# --- Bolts ---
+
+BOLT_MAIN = [(0.05, -0.95), (-0.12, -0.62), (0.1, -0.4), (-0.08, -0.12), (0.14, 0.1), (-0.06, 0.4), (0.1, 0.62),
+             (-0.04, 0.95)]
+BOLT_FORKS = [
+    [(-0.08, -0.12), (-0.35, 0.08), (-0.28, 0.3), (-0.55, 0.5)],
+    [(0.14, 0.1), (0.42, 0.22), (0.36, 0.45), (0.6, 0.68)],
+]
+
+
+def bolt(distance, core_width, glow_width):
+    core = math.exp(-((distance / core_width) ** 2))
+    glow = 0.45 * math.exp(-((distance / glow_width) ** 2))
+    return core + glow, core
+
+
+def ends_faded(x, y):
+    return smoothstep(0.97, 0.85, abs(x)) * smoothstep(0.97, 0.85, abs(y))
+
+
+def thunder_00(x, y):
+    a, core = bolt(polyline_distance(x, y, BOLT_MAIN), 0.025, 0.12)
+    return glowing((160, 190, 255), a * ends_faded(x, y), core)
+
+
+def thunder_04(x, y):
+    main = polyline_distance(x, y, BOLT_MAIN)
+    forks = min(polyline_distance(x, y, fork) for fork in BOLT_FORKS)
+    a, core = bolt(main, 0.025, 0.12)
+    fork_a, fork_core = bolt(forks, 0.015, 0.08)
+    return glowing((200, 170, 255), max(a, 0.8 * fork_a) * ends_faded(x, y), max(core, fork_core))
+
+
+# A closed zigzag round the centre: 24 corners, alternately in and out.
+CRACKLE = [(r * math.cos(k * math.pi / 12), r * math.sin(k * math.pi / 12))
+           for k, r in ((k, 0.58 if k % 2 else 0.74) for k in range(25))]
+
+
+def thunder_10(x, y):
+    d = math.hypot(x, y)
+    a, core = bolt(polyline_distance(x, y, CRACKLE), 0.02, 0.09)
+    a = max(a, falloff(d, 0.4, 2))
+    return glowing((150, 220, 255), a * smoothstep(1.0, 0.9, d), max(core, falloff(d, 0.2, 1)))
+
+
+def firefly(x, y):
+    d = math.hypot(x, y)
+    a = falloff(d, 0.16, 1.2) + 0.35 * clamp(1 - d * d) ** 4
+    return glowing((200, 255, 110), a, falloff(d, 0.08, 1))
+
+
+# --- Hard-edged marks ---
+
+
+def s_ring0(x, y):
+    d = math.hypot(x, y)
+    return WHITE + (1.0 if 0.76 <= d <= 0.9 else 0.0,)
+
+
+def s_spiderweb(x, y):
+    d = math.hypot(x, y)
+    angle = math.atan2(y, x)
+    sector = math.pi / 4
+    spoke_angle = round(angle / sector) * sector
+    spoke = abs(math.sin(angle - spoke_angle)) * d
+    # Threads are straight between spokes: the radius an octagon reaches at this angle.
+    between = angle - (math.floor(angle / sector) + 0.5) * sector
+    polygon = d * math.cos(between) / math.cos(sector / 2)
+    thread = min(abs(polygon - r) for r in (0.18, 0.35, 0.52, 0.68, 0.84))
+    line = min(spoke if d < 0.92 else 1.0, thread if polygon < 0.9 else 1.0)
+    a = 0.9 * smoothstep(0.025, 0.01, line)
+    return (235.0, 235.0, 245.0, a)
+
+
+def hexagon_radius(x, y):
+    """Distance-like measure that is constant along a flat-topped hexagon."""
+    x, y = abs(x), abs(y)
+    return max(y / (math.sqrt(3) / 2), (x + y / math.sqrt(3)) / 1.0)
+
+
+def mag_deff(x, y):
+    h = hexagon_radius(x, y)
+    if h > 0.95:
+        return (0.0, 0.0, 0.0, 0.0)
+    # Honeycomb cells of a 0.16 spacing: distance to the nearest cell centre's border.
+    size = 0.16
+    q = (2 / 3 * x) / size
+    r = (-1 / 3 * x + math.sqrt(3) / 3 * y) / size
+    cube = [q, r, -q - r]
+    rounded = [round(c) for c in cube]
+    diff = [abs(c - rc) for c, rc in zip(cube, rounded)]
+    if diff[0] > diff[1] and diff[0] > diff[2]:
+        rounded[0] = -rounded[1] - rounded[2]
+    elif diff[1] > diff[2]:
+        rounded[1] = -rounded[0] - rounded[2]
+    cx = size * 1.5 * rounded[0]
+    cy = size * math.sqrt(3) * (rounded[1] + rounded[0] / 2)
+    cell = hexagon_radius(x - cx, y - cy) / size
+    comb = smoothstep(0.8, 0.98, cell)
+    rim = band(h, 0.88, 0.035)
+    a = max(rim, 0.45 * comb, 0.18) * smoothstep(0.95, 0.9, h)
+    return glowing((110, 190, 255), a, rim * 0.6)
+
+
+# --- Petals and leaves: opaque shapes with a darker rim ---
+
+RIM_STEP = 0.05
+
+
+def outlined(inside, colour, rim, x, y):
+    """`inside` gives the shape, `colour` the colour at a point of it."""
+    if not inside(x, y):
+        return (0.0, 0.0, 0.0, 0.0)
+    if any(not inside(x + dx, y + dy) for dx, dy in ((RIM_STEP, 0), (-RIM_STEP, 0), (0, RIM_STEP), (0, -RIM_STEP))):
+        return rim + (1.0,)
+    return colour(x, y) + (1.0,)
+
+
+def rotate(x, y, angle):
+    c, s = math.cos(angle), math.sin(angle)
+    return c * x + s * y, -s * x + c * y
+
+
+def sakura_inside(x, y):
+    d = math.hypot(x, y)
+    if d < 0.25:
+        return True
+    # Five petals; in a petal's own frame u runs along it from the centre and v across.
+    step = 2 * math.pi / 5
+    petal = round(math.atan2(x, -y) / step) * step
+    u = x * math.sin(petal) - y * math.cos(petal)
+    v = x * math.cos(petal) + y * math.sin(petal)
+    if not (0 < u < 0.9):
+        return False
+    width = 0.3 * math.sin(math.pi * clamp(u / 0.9) ** 0.7)
+    notch = u > 0.7 and abs(v) < (u - 0.7) * 0.7
+    return abs(v) < width and not notch
+
+
+def sakura_detail(x, y):
+    d = math.hypot(x, y)
+    if d < 0.1:
+        return (250.0, 220.0, 90.0)
+    if d < 0.3:
+        return mix((235, 110, 150), (250, 190, 210), d / 0.3)
+    return (252.0, 200.0, 220.0)
+
+
+def sakura(x, y):
+    return outlined(sakura_inside, sakura_detail, (200, 90, 130), x * 1.05, y * 1.05)
+
+
+def maple_inside(x, y):
+    if abs(x) < 0.035 and 0.3 < y < 0.92:
+        return True  # the stem
+    y = y - 0.08
+    d = math.hypot(x, y)
+    angle = math.atan2(x, -y)
+    # Five lobes (up, two to the sides, two down-outwards); nothing between the two lower ones.
+    lobes = abs(math.cos(2.5 * angle)) ** 2
+    teeth = 0.06 * abs(math.sin(12.5 * angle))
+    reach = (0.36 + 0.55 * lobes + teeth) * (1 - 0.3 * abs(angle) / math.pi)
+    if abs(angle) > 0.8 * math.pi:
+        reach = min(reach, 0.3)
+    return d < reach
+
+
+def maple_detail(x, y):
+    vein = min(abs(math.sin(math.atan2(x, -(y - 0.08)) * 2.5)) * math.hypot(x, y - 0.08), 1)
+    return mix((150, 25, 20), (225, 60, 30), smoothstep(0.0, 0.03, vein))
+
+
+def maple(x, y):
+    return outlined(maple_inside, maple_detail, (120, 20, 15), x, y)
+
+
+def ginkgo_inside(x, y):
+    if abs(x) < 0.03 and 0.0 < y < 0.9:
+        return True  # the stem
+    cy = 0.3
+    d = math.hypot(x, y - cy)
+    angle = math.atan2(x, -(y - cy))
+    if abs(angle) > math.radians(62) or d > 0.85:
+        return False
+    # A wavy outer edge and the cleft in the middle.
+    if d > 0.78 + 0.04 * math.sin(angle * 14):
+        return False
+    return not (abs(angle) < math.radians(5) and d > 0.45)
+
+
+def ginkgo_detail(x, y):
+    angle = math.atan2(x, -(y - 0.3))
+    vein = abs(math.sin(angle * 18))
+    return mix((215, 165, 30), (250, 215, 70), smoothstep(0.1, 0.5, vein))
+
+
+def ginkgo(x, y):
+    return outlined(ginkgo_inside, ginkgo_detail, (170, 120, 20), x, y)
+
+
+def plume_frame(x, y):
+    """The feather leans right, its quill low: u along the bent shaft (-1 tip .. 1 quill), v across."""
+    u, v = rotate(x, y, math.radians(150))
+    return u, v - 0.08 * u * u
+
+
+def plume_inside(x, y):
+    u, v = plume_frame(x, y)
+    if abs(v) < 0.025 and -0.85 < u < 0.95:
+        return True
+    if not (-0.85 < u < 0.55):
+        return False
+    t = (u + 0.85) / 1.4
+    width = 0.3 * math.sin(math.pi * t ** 0.7)
+    # A slit in the vane, slanting back from the edge.
+    if v > width * 0.4 and abs(u + 0.1 - v * 0.6) < 0.03:
+        return False
+    return abs(v) < width
+
+
+def plume_detail(x, y):
+    u, v = plume_frame(x, y)
+    if abs(v) < 0.025:
+        return (200.0, 190.0, 170.0)
+    barbs = 0.5 + 0.5 * math.sin((u + abs(v) * 0.8) * 60)
+    return mix((225, 228, 238), (250, 250, 255), barbs)
+
+
+def plume(x, y):
+    return outlined(plume_inside, plume_detail, (150, 155, 175), x, y)
+
+
+def leaf_frame(x, y):
+    return rotate(x, y, math.radians(40))
+
+
+def leaf_inside(x, y):
+    u, v = leaf_frame(x, y)
+    if abs(v) < 0.03 and 0.6 < u < 0.95:
+        return True  # the stem
+    # A lens: where two circles of radius 0.9 overlap, pointed at both ends.
+    return math.hypot(u, v - 0.55) < 0.9 and math.hypot(u, v + 0.55) < 0.9 and u < 0.75
+
+
+def leaf_detail(x, y):
+    u, v = leaf_frame(x, y)
+    side_veins = abs(math.sin((u + abs(v)) * 14))
+    if abs(v) < 0.025 or (side_veins > 0.97 and abs(v) < 0.3):
+        return (150.0, 210.0, 110.0)
+    return (70.0, 160.0, 70.0)
+
+
+def leaf00(x, y):
+    return outlined(leaf_inside, leaf_detail, (35, 100, 40), x, y)
+
+
+PICTURES = {
+    "ball_02": ball_02, "ball_03": ball_03, "hit1": hit1, "hit2": hit2, "shine_00": shine_00,
+    "circle_02": circle_02, "circle_04": circle_04, "circle_11": circle_11, "circle_30": circle_30,
+    "cross_01": cross_01, "effect06": effect06, "thunder_00": thunder_00, "thunder_04": thunder_04,
+    "thunder_10": thunder_10, "firefly": firefly, "s_ring0": s_ring0, "s_spiderweb": s_spiderweb,
+    "mag_deff": mag_deff, "sakura": sakura, "maple": maple, "ginkgo": ginkgo, "plume": plume,
+    "leaf00": leaf00,
+}
+
+# --- The sprite sheet ---
+
+SHEET_CELL = 32
+SHEET_SIDE = 4
+
+
+def sheet_frame(frame):
+    """Frame 0..15: the glow's radius grows all along, and it fades over the last half."""
+    t = frame / (SHEET_SIDE * SHEET_SIDE - 1)
+    radius = 0.25 + 0.7 * t
+    strength = 1.0 if t < 0.5 else 1.0 - (t - 0.5) / 0.5 * 0.9
+
+    def shade(x, y):
+        d = math.hypot(x, y) / radius
+        a = strength * clamp(1 - d * d) ** 2
+        return glowing((255, 210, 140), a, a)
+
+    return shade
+
+
+SHEET_FRAMES = [sheet_frame(n) for n in range(SHEET_SIDE * SHEET_SIDE)]
+
+
+def sheet_4x4(x, y):
+    """x, y in -1..1 over the whole sheet; each cell is its own -1..1 square."""
+    px, py = (x + 1) / 2 * SHEET_SIDE, (y + 1) / 2 * SHEET_SIDE
+    column, row = min(int(px), SHEET_SIDE - 1), min(int(py), SHEET_SIDE - 1)
+    return SHEET_FRAMES[row * SHEET_SIDE + column]((px - column) * 2 - 1, (py - row) * 2 - 1)
+
+
+# --- Writing ---
+
+
+def rasterise(shade, size):
+    """Averages SUBSAMPLES^2 samples a pixel, weighting colour by alpha so that edges do not darken."""
+
+    def pixel(px, py):
+        red = green = blue = alpha = 0.0
+        for sy in range(SUBSAMPLES):
+            for sx in range(SUBSAMPLES):
+                x = (px + (sx + 0.5) / SUBSAMPLES) / size * 2 - 1
+                y = (py + (sy + 0.5) / SUBSAMPLES) / size * 2 - 1
+                r, g, b, a = shade(x, y)
+                red, green, blue, alpha = red + r * a, green + g * a, blue + b * a, alpha + a
+        a = round(255 * alpha / SUBSAMPLES ** 2)
+        if a == 0:
+            return (0, 0, 0, 0)  # one value for every clear pixel keeps the files small
+        return (round(red / alpha), round(green / alpha), round(blue / alpha), a)
+
+    return pixel
+
+
+if __name__ == "__main__":
+    out = Path(__file__).resolve().parent.parent / "effect"
+    for name, shade in PICTURES.items():
+        write_png(out / f"{name}.png", SIZE, SIZE, rasterise(shade, SIZE))
+    sheet = SHEET_CELL * SHEET_SIDE
+    write_png(out / "sheet_4x4.png", sheet, sheet, rasterise(sheet_4x4, sheet))
