@@ -79,9 +79,11 @@ int AppendEffect(CEffect* effect)
     return int(table.entries.size() - 1);
 }
 
-bool UpdateEffect(CEffect* e)
+namespace {
+
+// One effect's step; inlined into the frame's loop, which runs it for every entry.
+inline bool update_one(CEffect* e)
 {
-    if (!e) return false;
     double d = (e->updateGroups & EffectUpdateMask) ? EffectFrameDt : 0.0;
     if (e->time < 0.0) {
         e->time += d;
@@ -111,6 +113,13 @@ bool UpdateEffect(CEffect* e)
     return r;
 }
 
+} // namespace
+
+bool UpdateEffect(CEffect* e)
+{
+    return e ? update_one(e) : false;
+}
+
 void DrawEffect(CEffect* e)
 {
     if (!e || e->time < 0.0) return;
@@ -129,7 +138,7 @@ bool UpdateEffects(double dt)
     // Appends during the loop may move the array: read the entry anew on every step.
     const std::uint32_t count = table.count();
     for (std::uint32_t i = 0; i < count; ++i)
-        UpdateEffect(table.entries[i]);
+        if (CEffect* e = table.entries[i]) update_one(e);
     if (dt != 0.0) TickEffectSoundGuard(dt);
     EffectFrameDt = 0.0;
     return true;
