@@ -236,3 +236,17 @@ TEST_F(billboard_test, TheScreenRectangleIsTheCurrentExtentAroundTheAnchor)
     EXPECT_FLOAT_EQ(rect[2], 14);
     EXPECT_FLOAT_EQ(rect[3], 18.5f);
 }
+
+TEST_F(billboard_test, AddingWithATextureNameGivesBackTheReferenceHeldBefore)
+{
+    EXPECT_EQ(AddBillboardWithTexture("glow", nullptr), nullptr);
+    D3DTexture* before = padded_texture(4, 4, 4, 4);
+    before->AddRef(); // the test's own reference
+    auto* b = new CBillboard(1.0, desc(D3DXVECTOR3(0, 0, 0), 1, 1), 3);
+    b->texture = before;
+    EXPECT_EQ(AddBillboardWithTexture("no_such_picture", b), b);
+    EXPECT_TRUE(b->flags & CBillboard::flag_held);
+    EXPECT_EQ(b->texture, nullptr) << "a picture that does not load leaves the billboard untextured";
+    EXPECT_EQ(before->count, 1) << "the billboard's old reference was released, not lost";
+    before->Release();
+}
