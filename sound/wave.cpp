@@ -314,8 +314,18 @@ HRESULT DirectSound::CreateWaveBuffer(const char* name, DSSound** out, DWORD fla
     return hr;
 }
 
+namespace {
+play_wave_hook_t play_wave_hook = nullptr;
+}
+
+void DS_SetPlayWaveHook(play_wave_hook_t hook)
+{
+    play_wave_hook = hook;
+}
+
 HRESULT DS_PlayWave(const char* name, int volume, DWORD flags, float gain)
 {
+    if (play_wave_hook) return play_wave_hook(name, volume, flags, gain);
     if (direct_sound == nullptr) return E_FAIL;
     DSSound* s = nullptr;
     HRESULT hr = DirectSound::CreateWaveBuffer(name, &s, flags, 0, gain);

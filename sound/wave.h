@@ -5,6 +5,9 @@
 
 // Plays a file once at the buffer volume; the buffer deletes itself when it has stopped.
 HRESULT DS_PlayWave(const char* name, int volume, DWORD flags, float gain);
+// Takes DS_PlayWave's place while set, so that tests can record the plays; null plays.
+using play_wave_hook_t = HRESULT (*)(const char* name, int volume, DWORD flags, float gain);
+void DS_SetPlayWaveHook(play_wave_hook_t hook);
 
 namespace halvex::sound {
 // Scales 16-bit or 8-bit PCM samples by a gain, clamping to the sample range.
