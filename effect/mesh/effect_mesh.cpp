@@ -73,6 +73,7 @@ bool LoadEffectMesh(EffectMesh& mesh, const char* name, int kind, bool private_c
         map->AddRef();
     } else {
         map = new CFieldMap();
+        map->is_private = private_copy;
         const std::unique_ptr<CXFileExtend> desc(LoadModelDescription(path.c_str()));
         if (!map->Load(path.c_str(), desc.get())) {
             map->Release();

@@ -163,6 +163,11 @@ TEST_F(EffectMeshTest, AFlatModelTakesTheBottomAlphaOfAGradient)
     EXPECT_EQ(plate.boundsMin.y, plate.boundsMax.y);
     SetEffectMeshAlphaGradient(plate, 1.0f, 0.25f);
     EXPECT_EQ(alpha_at_height(plate, 0.5f), 63) << "every vertex at the bottom alpha, none made of 0 / 0";
+    EffectMesh shared;
+    ASSERT_TRUE(LoadEffectMesh(shared, "plate", resource_kind::effect_mesh, false));
+    EXPECT_NE(shared.model, plate.model) << "a shared load does not take over the faded private copy";
+    EXPECT_EQ(alpha_at_height(shared, 0.5f), 255);
+    shared.Release();
     plate.Release();
     halvex::paths::set_program_folder(L"");
 }
