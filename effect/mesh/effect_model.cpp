@@ -66,7 +66,7 @@ bool CEffectModel::Update(double)
         D3DXVECTOR4 top = top_start, bottom = bottom_start;
         channels.topColor.Run(&top, &top_start, time, duration);
         channels.bottomColor.Run(&bottom, &bottom_start, time, duration);
-        const D3DCOLOR new_top = PackColor(top), new_bottom = PackColor(bottom);
+        const D3DCOLOR new_top = PackClampedColor(top), new_bottom = PackClampedColor(bottom);
         if (new_top != topColor || new_bottom != bottomColor) {
             if (new_top == new_bottom)
                 mesh.FillColor(new_top);

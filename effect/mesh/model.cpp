@@ -29,7 +29,7 @@ std::uint32_t ColorByte(float x)
     return std::uint32_t(x * 255.0f + 0.5f);
 }
 
-D3DCOLOR PackColor(const D3DXVECTOR4& c)
+D3DCOLOR PackClampedColor(const D3DXVECTOR4& c)
 {
     return ColorByte(c.w) << 24 | ColorByte(c.x) << 16 | ColorByte(c.y) << 8 | ColorByte(c.z);
 }
@@ -124,10 +124,10 @@ bool C3DModel::SetColorGradient(const D3DXVECTOR4& from, const D3DXVECTOR4& to, 
 {
     const bool locked = ForEachVertex([&](MeshVertex& v, std::uint32_t ring, std::uint32_t) {
         const float w = ease(curve, double(ring) / double(rows));
-        v.color = PackColor(D3DXVECTOR4(from.x + (to.x - from.x) * w, from.y + (to.y - from.y) * w,
-                                        from.z + (to.z - from.z) * w, from.w + (to.w - from.w) * w));
+        v.color = PackClampedColor(D3DXVECTOR4(from.x + (to.x - from.x) * w, from.y + (to.y - from.y) * w,
+                                               from.z + (to.z - from.z) * w, from.w + (to.w - from.w) * w));
     });
-    if (locked) color = PackColor(from);
+    if (locked) color = PackClampedColor(from);
     return locked;
 }
 

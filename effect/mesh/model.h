@@ -11,8 +11,8 @@
 
 // A colour component 0..1 as a byte: 255 from 1 up, 0 from 0 down, else rounded.
 std::uint32_t ColorByte(float x);
-// R, G, B, A in 0..1 packed as a D3DCOLOR.
-D3DCOLOR PackColor(const D3DXVECTOR4& rgba);
+// R, G, B, A in 0..1 packed as a D3DCOLOR, each clamped and rounded (unlike the billboards' PackColor).
+D3DCOLOR PackClampedColor(const D3DXVECTOR4& rgba);
 // A D3DCOLOR as R, G, B, A in 0..1.
 D3DXVECTOR4 UnpackColor(D3DCOLOR color);
 // A value as an alpha byte, clamped to 0..255 (not a number gives 0).

@@ -25,7 +25,7 @@ TEST(MeshColor, ComponentsBecomeBytesWithOneAndZeroClamped)
         SCOPED_TRACE(c.x);
         EXPECT_EQ(ColorByte(c.x), c.byte);
     }
-    EXPECT_EQ(PackColor(D3DXVECTOR4(1.0f, 0.5f, 0.0f, 0.2f)), 0x33FF8000u) << "R, G, B, A packed as ARGB";
+    EXPECT_EQ(PackClampedColor(D3DXVECTOR4(1.0f, 0.5f, 0.0f, 0.2f)), 0x33FF8000u) << "R, G, B, A packed as ARGB";
     const D3DXVECTOR4 back = UnpackColor(0x80FF0040u);
     EXPECT_FLOAT_EQ(back.x, 1.0f);
     EXPECT_FLOAT_EQ(back.y, 0.0f);
