@@ -115,7 +115,7 @@ CFieldMap* CFieldMap::Find(const char* file)
 {
     if (!file) return nullptr;
     for (CFieldMap* m : map_list())
-        if (halvex::names::equal(m->path, file)) return m;
+        if (!m->is_private && halvex::names::equal(m->path, file)) return m;
     return nullptr;
 }
 

@@ -37,6 +37,8 @@ public:
     CModel* model = nullptr;
     std::string path;
     int flag = 0; // 1: a single model rather than a field
+    // Loaded for one holder that may change its materials: `Find` passes it by.
+    bool is_private = false;
     // Height of the ground plane that shadows fall on: the lowest point of the field model.
     float ground = 0;
     // The field model's bounding box, which its shadow map covers.
@@ -59,7 +61,7 @@ public:
     // present), placed by `world` when given. False (logged) when the model cannot be loaded.
     bool Load(const char* path, CXFileExtend* desc = nullptr, SFieldParam* settings = nullptr,
               const D3DXMATRIX* world = nullptr, int flag = 0);
-    // The loaded map of that path (no case), no reference taken.
+    // The loaded map of that path (no case) that is not private, no reference taken.
     static CFieldMap* Find(const char* path);
 
     // Draws the field with the settings into the viewport (the whole target when null):

@@ -84,6 +84,20 @@ TEST_F(FieldRender, LitFoggedFieldWithAShadowMatchesTheGolden)
     EXPECT_EQ(CFieldMap::Find("mesh\\floor.x"), nullptr);
 }
 
+TEST(FieldMapList, FindPassesPrivateMapsBy)
+{
+    CFieldMap* own = new CFieldMap;
+    own->path = "mesh\\effect\\ring.x";
+    own->is_private = true;
+    EXPECT_EQ(CFieldMap::Find("mesh\\effect\\ring.x"), nullptr) << "a private map is its holder's alone";
+    CFieldMap* shared = new CFieldMap;
+    shared->path = "mesh\\effect\\ring.x";
+    EXPECT_EQ(CFieldMap::Find("MESH\\EFFECT\\RING.X"), shared);
+    own->Release();
+    shared->Release();
+    EXPECT_EQ(CFieldMap::Find("mesh\\effect\\ring.x"), nullptr);
+}
+
 TEST_F(FieldRender, MissingFilesFailCleanly)
 {
     CFieldMap* field = new CFieldMap;

@@ -1,0 +1,150 @@
+#include "effect/mesh/effect_mesh.h"
+
+#include "base/log.h"
+#include "base/path.h"
+#include "effect/mesh/model.h"
+#include "graphics/field/field_map.h"
+#include "graphics/field/xfile_extend.h"
+#include "graphics/model/model.h"
+#include "graphics/model/object.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+D3DObject* mesh_object(const EffectMesh& mesh)
+{
+    return mesh.model && mesh.model->model ? mesh.model->model->object : nullptr;
+}
+
+float along(const platform::d3dx::vec3& p, int axis)
+{
+    return axis == 0 ? p.x : axis == 2 ? p.z : p.y;
+}
+
+float along(const D3DXVECTOR3& p, int axis)
+{
+    return axis == 0 ? p.x : axis == 2 ? p.z : p.y;
+}
+
+void apply_to_every_mesh(EffectMesh& mesh)
+{
+    D3DObject* object = mesh_object(mesh);
+    if (!object) return;
+    // The walker's callback is global: put back whatever a caller further up had set.
+    const auto saved_callback = mesh_container_callback;
+    void* const saved_user = mesh_container_user;
+    mesh_container_callback = &ApplyEffectMeshAlpha;
+    mesh_container_user = &mesh;
+    ForEachMeshContainer(object->root);
+    mesh_container_callback = saved_callback;
+    mesh_container_user = saved_user;
+}
+
+} // namespace
+
+void EffectMesh::Release()
+{
+    if (model) model->Release();
+    model = nullptr;
+}
+
+bool LoadEffectMesh(EffectMesh& mesh, const char* name, int kind, bool private_copy)
+{
+    mesh.Release();
+    if (!name || !*name) {
+        log_printf("LoadEffectMesh: error: no model name");
+        return false;
+    }
+    const char* built = ResourcePath(resource_path_table, kind, name);
+    if (!built) {
+        log_printf("LoadEffectMesh: error: no path of kind %d for \"%s\"", kind, name);
+        return false;
+    }
+    // The path buffer rotates; keep a copy across the loads below.
+    const std::string path = built;
+    CFieldMap* map = private_copy ? nullptr : CFieldMap::Find(path.c_str());
+    if (map && map->model && map->model->object) {
+        map->AddRef();
+    } else {
+        map = new CFieldMap();
+        map->is_private = private_copy;
+        const std::unique_ptr<CXFileExtend> desc(LoadModelDescription(path.c_str()));
+        if (!map->Load(path.c_str(), desc.get())) {
+            map->Release();
+            return false;
+        }
+    }
+    mesh.model = map;
+    mesh.boundsMin = D3DXVECTOR3(FLT_MAX, FLT_MAX, FLT_MAX);
+    mesh.boundsMax = D3DXVECTOR3(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+    ComputeBoundingBoxMesh(map->model->object->root, &mesh.boundsMin, &mesh.boundsMax);
+    return true;
+}
+
+void ApplyEffectMeshAlpha(platform::d3dx::frame*, platform::d3dx::mesh_container* container, void* user)
+{
+    auto* mesh = static_cast<EffectMesh*>(user);
+    if (!container || !mesh) return;
+    if (!mesh->curve) {
+        D3DMesh::SetVertexColor(container, AlphaByte(std::trunc(double(mesh->alphaTop) * 255.0)));
+        return;
+    }
+    // Keeps the loaded colours (giving the mesh colours when it has none) at their own alpha.
+    if (container->base_colors.empty()) D3DMesh::SetVertexColor(container, 0x7FFFFFFF);
+
+    std::vector<platform::d3dx::vec3> posed;
+    platform::d3dx::skin_positions(*container, posed);
+    const std::size_t count = std::min({posed.size(), container->base_colors.size(), container->colors.size()});
+    const int axis = mesh->sweepAxis;
+    const float low = along(mesh->boundsMin, axis);
+    const float extent = along(mesh->boundsMax, axis) - low;
+    for (std::size_t i = 0; i < count; ++i) {
+        // A model flat along the axis (or without bounds) takes the bottom alpha throughout.
+        const float t = extent > 0.0f ? (along(posed[i], axis) - low) / extent : 0.0f;
+        const float a =
+            std::clamp(mesh->curve(t) * (mesh->alphaTop - mesh->alphaBottom) + mesh->alphaBottom, 0.0f, 1.0f);
+        const std::uint32_t kept = container->base_colors[i];
+        const int alpha = AlphaByte(std::trunc(double(kept >> 24) * a));
+        container->colors[i] = (kept & 0x00FFFFFFu) | std::uint32_t(alpha) << 24;
+    }
+    // The colours no longer show one applied alpha: the next uniform alpha writes them anew.
+    container->applied_alpha = -1;
+    ++container->revision;
+}
+
+void SetEffectMeshAlpha(EffectMesh& mesh, float alpha)
+{
+    if (alpha == mesh.alphaTop && alpha == mesh.alphaBottom) return;
+    mesh.alphaTop = alpha;
+    mesh.alphaBottom = alpha;
+    mesh.curve = nullptr;
+    apply_to_every_mesh(mesh);
+}
+
+void SetEffectMeshAlphaGradient(EffectMesh& mesh, float top, float bottom)
+{
+    if (top == mesh.alphaTop && bottom == mesh.alphaBottom) return;
+    mesh.alphaTop = top;
+    mesh.alphaBottom = bottom;
+    mesh.curve = EaseLinear;
+    mesh.sweepAxis = 1;
+    apply_to_every_mesh(mesh);
+}
+
+int SetEffectMeshAnimation(EffectMesh& mesh, double transition, const char* set_name)
+{
+    D3DObject* object = mesh_object(mesh);
+    return object ? object->SetAnimation(set_name, transition) : -1;
+}
+
+int SetEffectMeshAnimation(EffectMesh& mesh, double transition, int set_index)
+{
+    D3DObject* object = mesh_object(mesh);
+    return object ? object->SetAnimation(set_index, transition) : -1;
+}
