@@ -62,8 +62,8 @@ D3DCOLOR burst_half_alpha(D3DCOLOR c)
     return burst_alpha(c, (c >> 24) / 2);
 }
 
-// As billboards unpack their colours (1 / 255 rounded so), so a colour target meets its start
-// exactly.
+// A colour as the billboards unpack theirs (1 / 255 rounded to a float), so that a colour
+// channel's target meets its start exactly.
 D3DXVECTOR4 burst_unpack(D3DCOLOR c)
 {
     constexpr float byte_to_unit = 0.003921569f;
