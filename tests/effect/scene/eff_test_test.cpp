@@ -279,6 +279,30 @@ TEST_F(EffTestScene, TheMouseAndShiftedKeysTurnAndZoomTheCamera)
     EXPECT_NEAR(hero()->GetPosition().x, 0, 1e-6f) << "with Shift the arrows turn the camera only";
 }
 
+TEST_F(EffTestScene, ShiftWithADigitChoosesAMotionAndTheMotionLockHoldsTheHero)
+{
+    CEffTest& scene = begin();
+    const auto h = hero();
+    hold({DIK_LSHIFT, DIK_Z, DIK_1}, 1);
+    EXPECT_EQ(h->request, "ATTACK0_%d") << "Z makes the chosen motion loop";
+    frame();
+    EXPECT_EQ(h->request, "ATTACK0_%d") << "a looping choice lasts while the hero stands";
+    hold({DIK_RIGHT}, 1);
+    EXPECT_EQ(h->request, "RUN_%d") << "and ends as soon as it moves";
+
+    hold({DIK_LSHIFT, DIK_0}, 1);
+    EXPECT_EQ(h->request, "BASIC_%d");
+    EXPECT_TRUE(scene.chosenMotion.empty()) << "a choice that plays once is taken once";
+
+    scene.motionLock = 0.1;
+    const D3DXVECTOR3 at = h->GetPosition();
+    hold({DIK_RIGHT}, 2);
+    EXPECT_EQ(h->GetPosition(), at) << "the hero neither moves nor changes its motion while locked";
+    EXPECT_EQ(h->request, "BASIC_%d");
+    hold({DIK_RIGHT}, 3);
+    EXPECT_NE(h->GetPosition(), at) << "the lock has run out";
+}
+
 TEST_F(EffTestScene, ControlRunsTheSceneFourTimesFasterButNeverMoreThanATwelfthASecond)
 {
     CEffTest& scene = begin();
