@@ -5,7 +5,6 @@
 #include "base/log.h"
 #include "base/path.h"
 #include "effect/core/effect.h"
-#include "effect/scene/model_obj.h"
 #include "graphics/device/application.h"
 #include "graphics/field/field_map.h"
 #include "graphics/input/di_application.h"
