@@ -4,6 +4,7 @@
 #include "battle/data/reset.h"
 #include "battle/script/floor_functions.h"
 #include "battle/script/script_families.h"
+#include "effect/shell_hooks.h"
 #include "graphics/shell_hooks.h"
 #include "interface/facade.h"
 #include "menu/shell_hooks.h"
@@ -24,6 +25,7 @@ inline void register_subsystems()
     halvex::data::register_with_script_engine();
     halvex::battle::register_with_script_engine();
     halvex::Interface::install_implement_facade();
+    halvex::effect::register_with_shell();
 }
 
 } // namespace halvex::app

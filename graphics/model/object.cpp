@@ -166,9 +166,13 @@ D3DXFRAME* D3DObject::FindFrame(D3DXFRAME* from, const char* suffix)
 
 HRESULT D3DMesh::SetVertexColor(D3DXMESHCONTAINER* mesh, int alpha)
 {
+    return SetVertexTint(mesh, D3DCOLOR(std::clamp(alpha, 0, 255)) << 24 | 0x00FFFFFFu);
+}
+
+HRESULT D3DMesh::SetVertexTint(D3DXMESHCONTAINER* mesh, D3DCOLOR tint)
+{
     if (!mesh) return E_INVALIDARG;
-    alpha = std::clamp(alpha, 0, 255);
-    if (alpha == mesh->applied_alpha) return S_OK;
+    if (int64_t(tint) == mesh->applied_tint) return S_OK;
     if (mesh->colors.empty()) {
         // No colour element: give the mesh one in its material's diffuse colour.
         const auto& d = mesh->mat.diffuse;
@@ -179,10 +183,12 @@ HRESULT D3DMesh::SetVertexColor(D3DXMESHCONTAINER* mesh, int alpha)
     if (mesh->base_colors.empty()) mesh->base_colors = mesh->colors;
     for (size_t i = 0; i < mesh->colors.size(); ++i) {
         const uint32_t c = mesh->base_colors[i];
-        const uint32_t a = (c >> 24) * uint32_t(alpha) / 255;
-        mesh->colors[i] = (c & 0x00FFFFFFu) | a << 24;
+        uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            out |= ((c >> shift) & 255u) * ((uint32_t(tint) >> shift) & 255u) / 255u << shift;
+        mesh->colors[i] = out;
     }
-    mesh->applied_alpha = alpha;
+    mesh->applied_tint = int64_t(tint);
     ++mesh->revision;
     return S_OK;
 }
@@ -193,6 +199,15 @@ HRESULT D3DObject::SetVertexColor(D3DXFRAME* from, D3DObject*, const int* alpha)
     HRESULT result = S_OK;
     platform::d3dx::for_each_mesh_container(from, [&](D3DXFRAME&, D3DXMESHCONTAINER& m) {
         if (SUCCEEDED(result)) result = D3DMesh::SetVertexColor(&m, *alpha);
+    });
+    return result;
+}
+
+HRESULT D3DObject::SetVertexTint(D3DXFRAME* from, D3DCOLOR tint)
+{
+    HRESULT result = S_OK;
+    platform::d3dx::for_each_mesh_container(from, [&](D3DXFRAME&, D3DXMESHCONTAINER& m) {
+        if (SUCCEEDED(result)) result = D3DMesh::SetVertexTint(&m, tint);
     });
     return result;
 }

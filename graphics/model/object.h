@@ -80,6 +80,9 @@ struct D3DObject {
     // Applies an alpha (0..255) to the vertex colours of every mesh, stopping at the first
     // failure.
     static HRESULT SetVertexColor(D3DXFRAME* root, D3DObject* object, const int* alpha);
+    // Tints the vertex colours of every mesh (D3DMesh::SetVertexTint), stopping at the first
+    // failure.
+    static HRESULT SetVertexTint(D3DXFRAME* root, D3DCOLOR tint);
 
 private:
     platform::d3dx::hierarchy hierarchy_;
@@ -103,6 +106,9 @@ namespace D3DMesh {
 // alpha × alpha / 255 (alpha clamped to 0..255); gives the mesh a colour element when it
 // has none.
 HRESULT SetVertexColor(D3DXMESHCONTAINER* mesh, int alpha);
+// The same for every channel: each kept colour's channel × the tint's / 255 (white leaves the
+// mesh as loaded).
+HRESULT SetVertexTint(D3DXMESHCONTAINER* mesh, D3DCOLOR tint);
 } // namespace D3DMesh
 
 // Grows min/max over every mesh of the tree as its frame matrices place it (world space

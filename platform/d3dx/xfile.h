@@ -46,10 +46,10 @@ struct mesh_container {
     material mat;
     std::vector<bone> bones;
     std::unique_ptr<mesh_container> next;
-    // The colours as loaded, kept when a colour change first touches them, and the alpha
-    // last applied (-1: none).
+    // The colours as loaded, kept when a colour change first touches them, and the ARGB tint
+    // last applied to them (-1: none).
     std::vector<uint32_t> base_colors;
-    int applied_alpha = -1;
+    int64_t applied_tint = -1;
     // Raised whenever vertex data changes, so a renderer knows to upload it again.
     uint32_t revision = 0;
     // Device buffers of the renderer; it owns and frees them through `release_user`.

@@ -22,21 +22,6 @@ public:
     void release() override {}
 };
 
-class effect_test_stand_in final : public effect_test_t {
-public:
-    bool create(const char*, const char*) override
-    {
-        log_missing_part("effect test");
-        return false;
-    }
-    bool exists() const override { return false; }
-    void set_enable(bool) override {}
-    void release() override {}
-    bool add_object(const char*, const float[9]) override { return false; }
-    void advance_and_draw() override {}
-    bool begin() override { return false; }
-};
-
 class staff_roll_stand_in final : public staff_roll_t {
 public:
     bool begin(const char*, bool) override
@@ -47,7 +32,6 @@ public:
 };
 
 scene_stand_in scene_absent;
-effect_test_stand_in effect_test_absent;
 staff_roll_stand_in staff_roll_absent;
 ambient_scene_t* installed_scene = nullptr;
 effect_test_t* installed_effect_test = nullptr;
@@ -157,26 +141,34 @@ int begin_staffroll(lua_State* L)
     return push_boolean(L, staff_roll().begin(arg_text_or_empty(L, 1), arg_boolean(L, 2)));
 }
 
+// The installed test when it has a live scene, else null.
+effect_test_t* live_effect_test()
+{
+    effect_test_t* test = effect_test();
+    return test && test->exists() ? test : nullptr;
+}
+
 int efftest_set_enable(lua_State* L)
 {
     check_arguments(L, "EFFTEST_SetEnable", {k::boolean});
-    if (auto& test = effect_test(); test.exists()) test.set_enable(arg_boolean(L, 1));
+    if (effect_test_t* test = live_effect_test()) test->set_enable(arg_boolean(L, 1));
     return 0;
 }
 
 int efftest_release(lua_State* L)
 {
     check_arguments(L, "EFFTEST_Release", nullptr, 0);
-    if (auto& test = effect_test(); test.exists()) test.release();
+    if (effect_test_t* test = live_effect_test()) test->release();
     return 0;
 }
 
 int efftest_create(lua_State* L)
 {
     check_arguments(L, "EFFTEST_Create", {k::text, k::text});
-    auto& test = effect_test();
-    if (test.exists()) test.release();
-    return push_boolean(L, test.create(arg_text_or_empty(L, 1), arg_text_or_empty(L, 2)));
+    effect_test_t* test = effect_test();
+    if (!test) return push_boolean(L, false);
+    if (test->exists()) test->release();
+    return push_boolean(L, test->create(arg_text_or_empty(L, 1), arg_text_or_empty(L, 2)));
 }
 
 int efftest_add_object(lua_State* L)
@@ -184,20 +176,20 @@ int efftest_add_object(lua_State* L)
     check_arguments(L, "_EFFTEST_AddObject",
                     {k::text, k::as_double, k::as_double, k::as_double, k::as_double, k::as_double, k::as_double,
                      k::as_double, k::as_double, k::as_double});
-    auto& test = effect_test();
-    if (!test.exists()) return push_boolean(L, false);
+    effect_test_t* test = live_effect_test();
+    if (!test) return push_boolean(L, false);
     float values[9];
     for (int i = 0; i < 9; ++i)
         values[i] = float(arg_double(L, 2 + i));
-    return push_boolean(L, test.add_object(arg_text_or_empty(L, 1), values));
+    return push_boolean(L, test->add_object(arg_text_or_empty(L, 1), values));
 }
 
 int efftest_capture(lua_State* L)
 {
     check_arguments(L, "EFFTEST_Capture", nullptr, 0);
-    auto& test = effect_test();
-    if (!test.exists()) return 0;
-    test.advance_and_draw();
+    effect_test_t* test = live_effect_test();
+    if (!test) return 0;
+    test->advance_and_draw();
     CaptureLayer("EffTest", 0);
     return 0;
 }
@@ -205,8 +197,8 @@ int efftest_capture(lua_State* L)
 int efftest_begin(lua_State* L)
 {
     check_arguments(L, "EFFTEST_Begin", nullptr, 0);
-    auto& test = effect_test();
-    return push_boolean(L, test.exists() && test.begin());
+    effect_test_t* test = live_effect_test();
+    return push_boolean(L, test && test->begin());
 }
 
 } // namespace
@@ -233,9 +225,9 @@ ambient_scene_t& ambient_scene()
     return installed_scene ? *installed_scene : scene_absent;
 }
 
-effect_test_t& effect_test()
+effect_test_t* effect_test()
 {
-    return installed_effect_test ? *installed_effect_test : effect_test_absent;
+    return installed_effect_test;
 }
 
 staff_roll_t& staff_roll()

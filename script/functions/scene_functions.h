@@ -1,8 +1,9 @@
 #pragma once
 // The ambient 3-D scene, the staff roll and the effect test as the scripts reach them. The
 // scene settings, its camera and field of view are kept here, where the scripts write them.
-// Until their modules put their parts in, stand-ins answer as if none existed (no scene, no
-// effect test, a staff roll that does not start) and log once.
+// Until their modules put their parts in, stand-ins answer as if none existed (no scene, a
+// staff roll that does not start) and log once; without an effect test the EFFTEST_ functions
+// answer false and do nothing.
 #include <cstdint>
 #include <string>
 
@@ -48,10 +49,11 @@ protected:
 void set_ambient_scene(ambient_scene_t* scene);
 
 // The effect test: a small stage run as the process "EffTest", none until `create`. Installed
-// by the effect module, which the program does not have yet.
+// by the effect module.
 class effect_test_t {
 public:
-    // Makes the test and loads the stage; false (and none kept) when either fails.
+    // Makes the test and loads the stage and the character; false when either fails (the test
+    // is then kept, empty, until released).
     virtual bool create(const char* stage, const char* name) = 0;
     virtual bool exists() const = 0;
     // The process's active and visible flags.
@@ -68,7 +70,7 @@ public:
 protected:
     ~effect_test_t() = default;
 };
-// The caller keeps it alive; null puts the stand-in back.
+// The caller keeps it alive; null removes it.
 void set_effect_test(effect_test_t* test);
 
 // The staff roll: starts it with its data name and the black-background flag; false when its
@@ -85,8 +87,9 @@ void set_staff_roll(staff_roll_t* roll);
 
 // The parts in use: the installed ones, or the stand-ins.
 ambient_scene_t& ambient_scene();
-effect_test_t& effect_test();
 staff_roll_t& staff_roll();
+// The installed effect test, or null.
+effect_test_t* effect_test();
 
 void install_scene_functions();
 

@@ -111,7 +111,8 @@ TEST_F(SceneFunctions, WithoutTheEffectModuleEverythingAnswersAsIfThereWereNone)
     EXPECT_FALSE(truth("_SceneIsActive() or _SceneIsVisible() or EFFTEST_Create('s', 'n') or EFFTEST_Begin()"
                        " or _EFFTEST_AddObject('m', 0, 0, 0, 1, 1, 1, 0, 0, 0) or _BeginStaffroll('roll', true)"));
     const std::string log = log_text();
-    for (const char* what : {"ambient scene", "effect test", "staff roll"}) {
+    EXPECT_EQ(log.find("effect test"), std::string::npos) << "no effect test is only false, not a missing part";
+    for (const char* what : {"ambient scene", "staff roll"}) {
         SCOPED_TRACE(what);
         const auto first = log.find(std::string("the ") + what + " is not available yet");
         ASSERT_NE(first, std::string::npos);

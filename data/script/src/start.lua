@@ -6,6 +6,8 @@ Script("start", {
     -- The start parameter scene=dungeon goes straight to the dungeon run, through the first
     -- dungeon's hand-made floors.
     if _GetLoginParam and _GetLoginParam("scene") == "dungeon" then call("dungeon-run", "first") end
+    -- The start parameter scene=efftest opens the effect test over the sample floor first.
+    if _GetLoginParam and _GetLoginParam("scene") == "efftest" then call("effect-test", "top") end
     call("side-trip", "top")
     print("start: back at top")
     -- The harbour wipes in over the background colour with the rule picture, the music

@@ -119,6 +119,25 @@ TEST(D3DObjectTest, VertexAlphaScalesTheLoadedColours)
     o->Release();
 }
 
+TEST(D3DObjectTest, AVertexTintScalesEveryChannelOfTheLoadedColours)
+{
+    D3DObject* o = load_sample("box.x");
+    D3DXMESHCONTAINER* mesh = D3DObject::FindFrame(o->root, "body")->mesh.get();
+    ASSERT_NE(mesh, nullptr);
+    // Material BoxRed 0xFFCC3333 tinted by (alpha 128, red 255, green 128, blue 0).
+    ASSERT_EQ(D3DObject::SetVertexTint(o->root, 0x80FF8000u), S_OK);
+    EXPECT_EQ(mesh->colors[0], 0x80CC1900u);
+    const uint32_t rev = mesh->revision;
+    ASSERT_EQ(D3DObject::SetVertexTint(o->root, 0x80FF8000u), S_OK);
+    EXPECT_EQ(mesh->revision, rev) << "the same tint changes nothing";
+    const int half = 128;
+    ASSERT_EQ(D3DObject::SetVertexColor(o->root, o, &half), S_OK);
+    EXPECT_EQ(mesh->colors[0], 0x80CC3333u) << "an alpha change starts again from the kept colours";
+    ASSERT_EQ(D3DObject::SetVertexTint(o->root, 0xFFFFFFFFu), S_OK);
+    EXPECT_EQ(mesh->colors[0], 0xFFCC3333u) << "white gives the colours as loaded";
+    o->Release();
+}
+
 TEST(D3DObjectTest, BoundingBoxCoversThePosedMeshes)
 {
     D3DObject* o = load_sample("figure.x");

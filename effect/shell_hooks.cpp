@@ -1,0 +1,43 @@
+#include "effect/shell_hooks.h"
+
+#include "app/hooks.h"
+#include "effect/scene/eff_test_process.h"
+#include "script/functions/scene_functions.h"
+
+namespace halvex::effect {
+namespace {
+
+// The scripts' effect test: the one test process of the scene module.
+class script_effect_test_t final : public script::effect_test_t {
+public:
+    bool create(const char* stage, const char* name) override { return tarquen::EffTestCreate(stage, name); }
+    bool exists() const override
+    {
+        const tarquen::CEffTestProc* proc = tarquen::CurrentEffTest();
+        return proc && proc->scene;
+    }
+    void set_enable(bool on) override { tarquen::EffTestSetEnable(on); }
+    void release() override { tarquen::EffTestRelease(); }
+    bool add_object(const char* mesh, const float values[9]) override
+    {
+        return tarquen::EffTestAddObject(mesh, values);
+    }
+    void advance_and_draw() override { tarquen::EffTestAdvanceAndDraw(); }
+    bool begin() override { return tarquen::EffTestBegin(); }
+};
+
+script_effect_test_t effect_test;
+
+} // namespace
+
+void register_with_shell()
+{
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    script::set_effect_test(&effect_test);
+    // A test still running at exit goes with the script engine, while the device lives.
+    app::add_exit_hook(app::exit_step::script_engine, [] { tarquen::EffTestRelease(); });
+}
+
+} // namespace halvex::effect

@@ -1,0 +1,41 @@
+// The effect test as `vellory scene=efftest` starts it, played headless by the committed log
+// tests/fixtures/effect/input/efftest.log: the camera zooms in by the wheel, the hero runs by
+// the arrow keys, a right drag turns the camera, the hero runs toward the held left button,
+// Escape leaves, and the script captures the stage into a layer that a page shows. The
+// scene's lines and two pictures (the hero running toward the pointer, the captured stage on
+// the page) must match their goldens in tests/fixtures/effect/efftest/.
+#include "run_program.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr shot_t shots[] = {{250, "walking"}, {380, "captured"}};
+
+TEST(EffectTestScene, TheLogWalksTheHeroTurnsTheCameraLeavesAndTheCapturedStageIsShown)
+{
+    const std::string root = testing_env::make_temp_dir("efftest");
+    const std::string log = testing_env::source_dir() + "/tests/fixtures/effect/input/efftest.log";
+    std::vector<std::string> args{"scene=efftest", "--input-log", log, "--frames", "460"};
+    for (const auto& shot : shots) {
+        args.push_back("--screenshot-at");
+        args.push_back(std::to_string(shot.frame) + ":" + root + "/" + shot.name + ".png");
+    }
+    ASSERT_EQ(run_program(root, args), 0);
+
+    std::vector<std::string> scene;
+    std::istringstream in(testing_env::read_file_bytes(program_log_path(root)));
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        EXPECT_EQ(line.find("error"), std::string::npos) << line;
+        if (line.rfind("effect-test: ", 0) == 0) scene.push_back(line);
+    }
+    EXPECT_EQ(scene, (std::vector<std::string>{"effect-test: top", "effect-test: left", "effect-test: done"}))
+        << "Escape left the test and the page of the captured stage was answered";
+    expect_pictures(root, "../../effect/efftest", {std::begin(shots), std::end(shots)});
+}
+
+} // namespace
