@@ -1,6 +1,7 @@
 #include "effect/shell_hooks.h"
 
 #include "app/hooks.h"
+#include "effect/core/effect.h"
 #include "effect/scene/eff_test_process.h"
 #include "script/functions/scene_functions.h"
 
@@ -35,9 +36,14 @@ void register_with_shell()
     static bool registered = false;
     if (registered) return;
     registered = true;
+    InstallEffectPort();
     script::set_effect_test(&effect_test);
-    // A test still running at exit goes with the script engine, while the device lives.
-    app::add_exit_hook(app::exit_step::script_engine, [] { tarquen::EffTestRelease(); });
+    // A test still running at exit goes with the script engine, and the effects with it, while
+    // the device and the texture cache live.
+    app::add_exit_hook(app::exit_step::script_engine, [] {
+        tarquen::EffTestRelease();
+        ResetEffects();
+    });
 }
 
 } // namespace halvex::effect

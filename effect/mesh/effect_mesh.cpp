@@ -113,8 +113,8 @@ void ApplyEffectMeshAlpha(platform::d3dx::frame*, platform::d3dx::mesh_container
         const int alpha = AlphaByte(std::trunc(double(kept >> 24) * a));
         container->colors[i] = (kept & 0x00FFFFFFu) | std::uint32_t(alpha) << 24;
     }
-    // The colours no longer show one applied alpha: the next uniform alpha writes them anew.
-    container->applied_alpha = -1;
+    // The colours no longer show one applied tint: the next uniform alpha writes them anew.
+    container->applied_tint = -1;
     ++container->revision;
 }
 
