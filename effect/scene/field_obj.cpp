@@ -63,6 +63,21 @@ void draw_objects(int pass, bool shadows)
     }
 }
 
+// One effect layer under the blending its effects are made for: the texture's alpha times the
+// vertex alpha over the scene, adding for the glows of layer 5. The field leaves blending off
+// after its own meshes, under which every billboard would show as an opaque square.
+void draw_effect_layer(int layer)
+{
+    IDirect3DDevice9* device = EffectDevice();
+    RenderStateGuard blend(device, D3DRS_ALPHABLENDENABLE, TRUE);
+    RenderStateGuard source(device, D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    RenderStateGuard destination(device, D3DRS_DESTBLEND, layer == 5 ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
+    TextureStageStateGuard alpha(device, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    TextureStageStateGuard texture_alpha(device, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    TextureStageStateGuard vertex_alpha(device, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    DrawEffectLayer(layer, all_groups);
+}
+
 // The record is stale after the field's use of it: the next user captures the camera again.
 void forget_effect_camera()
 {
@@ -78,13 +93,12 @@ void forget_effect_camera()
 void draw_object_passes(const states_t& s)
 {
     const DWORD fog = s.get(D3DRS_FOGENABLE), z = s.get(D3DRS_ZENABLE), z_write = s.get(D3DRS_ZWRITEENABLE);
-    const DWORD alpha_test = s.get(D3DRS_ALPHATESTENABLE), alpha_ref = s.get(D3DRS_ALPHAREF),
-                alpha_func = s.get(D3DRS_ALPHAFUNC);
+    const DWORD alpha_test = s.get(D3DRS_ALPHATESTENABLE), alpha_ref = s.get(D3DRS_ALPHAREF);
     s.set(D3DRS_FOGENABLE, FALSE);
     s.set(D3DRS_ZENABLE, TRUE);
     s.set(D3DRS_ZWRITEENABLE, TRUE);
     s.set(D3DRS_ALPHATESTENABLE, FALSE);
-    DrawEffectLayer(0, all_groups);
+    draw_effect_layer(0);
     s.set(D3DRS_ALPHATESTENABLE, TRUE);
     s.set(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
     s.set(D3DRS_ALPHAREF, 96);
@@ -95,9 +109,8 @@ void draw_object_passes(const states_t& s)
     s.set(D3DRS_ALPHATESTENABLE, alpha_test);
     s.set(D3DRS_ALPHAREF, alpha_ref);
     draw_objects(1, false);
-    DrawEffectLayer(2, all_groups);
-    // The alpha function too goes back, so that later passes find what they left.
-    s.set(D3DRS_ALPHAFUNC, alpha_func);
+    draw_effect_layer(2);
+    // The alpha function stays at LESS for the passes after this one.
     s.set(D3DRS_FOGENABLE, fog);
 }
 
@@ -214,20 +227,20 @@ void CFieldObj::ScenePass(int pass, DWORD pass_flags, int arg)
 
     if (OnScenePass(pass, int(pass_flags), arg)) {
         switch (pass) {
-        case FIELD_PASS_BACKGROUND: DrawEffectLayer(1, all_groups); break;
+        case FIELD_PASS_BACKGROUND: draw_effect_layer(1); break;
         case FIELD_PASS_OBJECTS: draw_object_passes(s); break;
-        case FIELD_PASS_AFTER_TRANSLUCENT: DrawEffectLayer(4, all_groups); break;
+        case FIELD_PASS_AFTER_TRANSLUCENT: draw_effect_layer(4); break;
         case FIELD_PASS_LATE_OBJECTS:
             draw_objects(2, false);
-            DrawEffectLayer(5, all_groups);
+            draw_effect_layer(5);
             break;
         case FIELD_PASS_SHADOWS:
             draw_objects(3, true);
-            DrawEffectLayer(6, all_groups);
+            draw_effect_layer(6);
             break;
         case FIELD_PASS_OVERLAY:
             set_flat_blend(s);
-            DrawEffectLayer(8, all_groups);
+            draw_effect_layer(8);
             break;
         default: break;
         }

@@ -1,8 +1,13 @@
 // The stage's scene passes: which effect layers and which object passes each one draws, in
 // what order, with a burst of effects among them; passes of the reflection and under-water
 // views and passes the stage declines draw nothing; a whole draw of the sample stage calls
-// them in the field's order and leaves the field's callback as it found it.
+// them in the field's order and leaves the field's callback as it found it, and a burst over
+// the stage is drawn inside them.
+#include "base/random.h"
+#include "effect/burst/bursts.h"
 #include "effect/scene/field_obj.h"
+#include "golden/back_buffer.h"
+#include "golden/golden.h"
 #include "graphics/field/field_map.h"
 #include "scene_fixture.h"
 
@@ -119,6 +124,38 @@ TEST_F(StageDraw, AWholeDrawRunsTheScenePassesAndPutsTheCallbackBack)
     device->GetRenderState(D3DRS_ALPHABLENDENABLE, &blend);
     EXPECT_EQ(z, DWORD(FALSE));
     EXPECT_EQ(blend, DWORD(TRUE)) << "the draw leaves flat blending for what comes after";
+}
+
+TEST_F(StageDraw, ABurstOverTheStageIsDrawnInsideItsScenePasses)
+{
+    // The pictures the burst names, in the sample program's effect picture folder.
+    const std::string pictures = platform::utf8_from_wide(halvex::paths::program_folder()) + "/bmp/effect/";
+    std::filesystem::create_directories(pictures);
+    for (const char* name : {"ball_03", "circle_11", "circle_30", "hit2", "shine_00"})
+        std::filesystem::copy_file(testing_env::source_dir() + "/data/bmp/effect/" + name + ".png",
+                                   pictures + name + ".png");
+    SObjectDesc desc;
+    desc.kind = kind_field;
+    auto stage = std::make_shared<CFieldObj>(desc);
+    ASSERT_TRUE(stage->Load("floor"));
+    SceneObjects().push_back(stage);
+
+    const auto saved_random = global_xorshift_state;
+    global_xorshift_state = xorshift128_state_t{};
+    const auto& at = field_param.camera;
+    SpawnEffectId12(D3DXVECTOR3(at.x, at.y + 2, at.z), 1.5f);
+    global_xorshift_state = saved_random;
+    UpdateEffects(0);
+    for (int frame = 0; frame < 4; ++frame)
+        UpdateEffects(1.0 / 30);
+
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    ASSERT_EQ(device->BeginScene(), S_OK);
+    const RECT viewport{0, 0, LONG(width), LONG(height)};
+    stage->Draw(&viewport, 0);
+    ASSERT_EQ(device->EndScene(), S_OK);
+    EXPECT_TRUE(golden::matches("../../effect/efftest/stage_burst", golden::back_buffer_pixels(device), int(width),
+                                int(height)));
 }
 
 } // namespace
