@@ -3,6 +3,8 @@
 #include "base/path.h"
 #include "battle/btConfig/bt_config.h"
 #include "battle/floor/floor.h"
+#include "golden/back_buffer.h"
+#include "golden/golden.h"
 #include "graphics/device/application.h"
 #include "graphics/texture/texture.h"
 #include "interface/presentation_fixture.h"
@@ -309,13 +311,16 @@ protected:
     {
         paths::set_program_folder(platform::wide_from_utf8(testing_env::source_dir() + "/data"));
         RadarTest::SetUp();
-        app = D3DApplication::Create(nullptr, 320, 180);
+        app = D3DApplication::Create(nullptr, 640, 360);
         if (!app) GTEST_SKIP() << "no headless OpenGL context on this machine";
     }
     void TearDown() override
     {
         RadarTest::TearDown();
         if (app) D3DApplication::Release();
+        // The device set the canvas for its back buffer; later tests expect the plain one.
+        display_scale = 1.0;
+        visible_screen_rect = RECT{0, 0, 1280, 720};
         paths::set_program_folder(L"");
     }
     DWORD stage(DWORD state) const
@@ -398,6 +403,56 @@ TEST_F(RadarDrawTest, LeavingOffRepaintsTheFloorsPicture)
         map.tile(10, 10).explored = 0;
         map.UpdateRadarMap();
         bits = bits == 1 ? 2 : 1;
+    }
+}
+
+// The fixed-layout floor of 40 x 30 cells, partly explored, with markers of several classes
+// and the player's ping half a second old; the canvas is half size (640 x 360).
+TEST_F(RadarDrawTest, CornerAndFullMapsOverAFloor)
+{
+    ASSERT_TRUE(build_floor(40, 30));
+    stratum::floor_t& floor = *slot.floor;
+    // Walked: the top-left corner of the room and a corridor of cells to the right.
+    std::vector<stratum::grid_no> walked;
+    for (int z = 0; z < 14; ++z)
+        for (int x = 0; x < 22; ++x)
+            walked.push_back(stratum::cell_index({x, z}));
+    for (int x = 22; x < 34; ++x)
+        walked.push_back(stratum::cell_index({x, 22}));
+    floor.mark_cells(walked);
+    floor.mark_cell({20, 18}, 3); // seen around, walked at the centre
+    add_marked(1, 1, 8, 6);
+    add_marked(2, 6, 20, 15);
+    add_marked(3, 7, 22, 16);
+    add_marked(4, 2, 31, 22);
+    add_marked(5, 4, 12, 20);
+    add_marked(6, 11, 30, 8);
+    add_marked(7, 13, 5, 25);
+    struct {
+        const char* golden;
+        std::int32_t mode;
+    } cases[] = {{"radar_corner", radar_t::corner}, {"radar_full", radar_t::full}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
+        radar->set_mode(c.mode);
+        radar->reset_pings(1);
+        if (radar->ping_timer() < 1.0) radar->advance(gate(1.0 - radar->ping_timer()));
+        IDirect3DDevice9* d = app->device;
+        d->BeginScene();
+        d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff203040, 1.0f, 0);
+        // As the frame leaves it for the HUD: blended, no depth.
+        d->SetRenderState(D3DRS_LIGHTING, FALSE);
+        d->SetRenderState(D3DRS_ZENABLE, FALSE);
+        d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        draw::state_t state;
+        radar->draw(state); // the ping is born
+        radar->advance(gate(0.5));
+        d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff203040, 1.0f, 0);
+        radar->draw(state);
+        d->EndScene();
+        EXPECT_TRUE(golden::matches(std::string("../interface/") + c.golden, golden::back_buffer_pixels(d), 640, 360));
     }
 }
 
