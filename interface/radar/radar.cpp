@@ -214,12 +214,12 @@ void radar_t::rebuild(float left, float top, float cell)
     }
 
     const bool full_map = mode_ == full;
-    for (auto it = pings_.begin(); it != pings_.end();) {
-        radar_ping_t& ping = *it;
-        if (ping.age >= 1.0) {
-            it = pings_.erase(it);
-            continue;
-        }
+    // Aged rings leave; the rest close up in order, in the same storage.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < pings_.size(); ++i) {
+        if (pings_[i].age >= 1.0) continue;
+        if (kept != i) pings_[kept] = std::move(pings_[i]);
+        radar_ping_t& ping = pings_[kept++];
         if (const auto actor = ping.actor.lock()) {
             const core::vec3_t at = marker_point(*actor);
             ping.x = at.x, ping.y = at.y, ping.z = at.z;
@@ -235,8 +235,8 @@ void radar_t::rebuild(float left, float top, float cell)
         const float x1 = (full_map ? std::ceil(cx + half) : std::floor(cx + half)) - 0.5f;
         const float y1 = (full_map ? std::ceil(cy + half) : std::floor(cy + half)) - 0.5f;
         append_quad(x0, y0, x1, y1, colour, ring_quad);
-        ++it;
     }
+    pings_.resize(kept);
 }
 
 void radar_t::render()

@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -90,7 +89,7 @@ public:
     double clock() const { return clock_; }
     std::int32_t ping_count(std::int32_t display_class) const;
     const std::vector<std::weak_ptr<actor_t>>& tracked() const { return tracked_; }
-    const std::deque<radar_ping_t>& pings() const { return pings_; }
+    const std::vector<radar_ping_t>& pings() const { return pings_; }
     const std::vector<radar_vertex_t>& vertices() const { return vertices_; }
     const std::vector<std::uint16_t>& indices() const { return indices_; }
 
@@ -112,7 +111,8 @@ private:
     std::shared_ptr<graphic::texture_t> texture_;
     std::int32_t seen_count_ = 0;
     std::vector<std::weak_ptr<actor_t>> tracked_;
-    std::deque<radar_ping_t> pings_;
+    // Oldest first; kept in place so that a warm frame allocates nothing.
+    std::vector<radar_ping_t> pings_;
     std::vector<radar_vertex_t> vertices_;
     std::vector<std::uint16_t> indices_;
 };
