@@ -117,6 +117,24 @@ TEST_F(RadarTest, StartsOffAndTheModeSetsTheZoom)
     }
 }
 
+TEST_F(RadarTest, TheModeSwitchMakesOneRadarThatTheCoreDrawsAndAdvances)
+{
+    std::shared_ptr<radar_t> made;
+    const std::size_t draws = core.draws.live_count(), advancers = core.advancers.live_count();
+    set_radar_mode(made, *implement, 0);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->mode(), radar_t::corner);
+    EXPECT_EQ(made->key(), radar_t::draw_key);
+    EXPECT_EQ(core.draws.live_count(), draws + 1);
+    EXPECT_EQ(core.advancers.live_count(), advancers + 1);
+    const radar_t* first = made.get();
+    set_radar_mode(made, *implement, radar_t::full);
+    EXPECT_EQ(made.get(), first) << "made once";
+    EXPECT_EQ(made->mode(), radar_t::full);
+    step();
+    EXPECT_DOUBLE_EQ(made->clock(), core::core_t::sub_step_seconds) << "advanced by the core";
+}
+
 TEST_F(RadarTest, AdvanceRunsTheTimersOnlyWhileShownAndAdvancing)
 {
     add_marked(1, 8, 2, 3);
