@@ -5,6 +5,7 @@
 #include "core/core.h"
 #include "menu/widget/menu.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -78,8 +79,13 @@ stable_log_t::stable_log_t(core::core_t* core, int at_top, std::function<void()>
                                         window_width, window_rows, widget::menu::alignment{0, 0});
     menu->set_key(window_draw_order);
     menu->set_title(history_title(battle::bt_text_get(0, 33).view(), history.size()), title_colour);
-    for (const auto& entry : history)
-        menu->add_text_row(entry.text.str(), {}, row_colour, 0);
+    history_ = history;
+    const int count = int(history_.size());
+    first_row_ = end_row_ = at_top > 0 ? 0 : count;
+    if (at_top > 0)
+        append_rows(std::min(count, row_chunk));
+    else
+        prepend_rows(std::max(0, count - row_chunk));
     // A negative index counts from the end: the window opens on the newest line.
     menu->current_index = at_top > 0 ? 0 : -1;
 
@@ -90,9 +96,62 @@ stable_log_t::stable_log_t(core::core_t* core, int at_top, std::function<void()>
         if (auto self = weak.lock()) self->kill();
         return true;
     };
+    // The list's own up and down commands move one row without wrapping and keep the view;
+    // rows are built before any command can reach past them.
+    menu->input_hook = [weak](inputter::state_t&, menu2::CMenu2& grid, menu2::Input_ID& id, bool&, bool&) {
+        auto self = weak.lock();
+        if (!self) return false;
+        self->build_rows_around_cursor(id == menu2::INPUT_FIRST_ROW, id == menu2::INPUT_LAST_ROW);
+        if (id == menu2::INPUT_UP || id == menu2::INPUT_DOWN) {
+            if (id == menu2::INPUT_UP)
+                grid.MoveCursorUp(1, false, true, false);
+            else
+                grid.MoveCursorDown(1, false, true, false);
+            id = menu2::Input_ID(-1);
+            return true;
+        }
+        return false;
+    };
     core->draws.add(menu);
     core->inputters.add(menu);
     core->suiciders.add(shared_from_this());
+}
+
+void stable_log_t::append_rows(int end)
+{
+    for (; end_row_ < end; ++end_row_)
+        menu->add_text_row(history_[std::size_t(end_row_)].text.str(), {}, row_colour, 0);
+}
+
+void stable_log_t::prepend_rows(int first)
+{
+    if (first >= first_row_) return;
+    const int added = first_row_ - first;
+    // The menu only appends: add the older lines at the end, then turn them to the front.
+    for (int i = first; i < first_row_; ++i)
+        menu->add_text_row(history_[std::size_t(i)].text.str(), {}, row_colour, 0);
+    auto& grid = *menu->grid();
+    auto& rows = grid.GetEditItems();
+    std::rotate(rows.begin(), rows.end() - added, rows.end());
+    grid.ItemsChanged();
+    if (end_row_ > first_row_) {
+        // Keep the same lines under the cursor and in view.
+        const menu2::cell_t cursor = grid.GetCursor();
+        const float scroll = grid.GetScroll().y + float(added) * grid.GetCellSize().y;
+        grid.SetCursor(0, cursor.row + added, false);
+        grid.SetScroll(0, scroll);
+    }
+    first_row_ = first;
+    if (end_row_ < first_row_) end_row_ = first_row_;
+}
+
+void stable_log_t::build_rows_around_cursor(bool all_older, bool all_newer)
+{
+    const int count = int(history_.size());
+    const int cursor = first_row_ + std::max(0, menu->grid()->GetCursor().row);
+    constexpr int page = window_rows;
+    if (all_older || cursor - first_row_ < page) prepend_rows(all_older ? 0 : std::max(0, first_row_ - row_chunk));
+    if (all_newer || end_row_ - cursor <= page) append_rows(all_newer ? count : std::min(count, end_row_ + row_chunk));
 }
 
 stable_log_t::~stable_log_t()

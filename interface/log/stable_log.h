@@ -1,6 +1,8 @@
 #pragma once
 // The log history window: every line of the run in serial order in a scrolling menu, opened
-// on the first or the newest line; cancel closes it.
+// on the first or the newest line; cancel closes it. A run's history may hold tens of thousands
+// of lines, so rows are built a chunk at a time around the cursor: opening costs about as much
+// as copying the history, and the rows grow as the cursor nears their first or last one.
 #include "base/object.h"
 #include "base/string.h"
 #include "core/suicider/node.h"
@@ -40,8 +42,25 @@ public:
     ~stable_log_t() override;
     void on_suicide(bool forced) override;
 
+    // Rows built ahead of the cursor; at least two pages, so one page move never runs out.
+    static constexpr int row_chunk = 64;
+
     std::shared_ptr<widget::menu::menu_t> menu;
     std::function<void()> on_close;
+
+    // The history lines [first_row, end_row) are the menu's rows.
+    int first_row() const { return first_row_; }
+    int end_row() const { return end_row_; }
+    // Builds rows so that at least a page lies on each side of the cursor where lines remain;
+    // `all_older`/`all_newer` build every remaining line on that side (jumps to an end).
+    void build_rows_around_cursor(bool all_older = false, bool all_newer = false);
+
+private:
+    void append_rows(int end);
+    void prepend_rows(int first);
+
+    std::vector<log_entry_t> history_;
+    int first_row_ = 0, end_row_ = 0;
 };
 
 // `history` is in the order shown; the window joins the core's draw, input and suicider

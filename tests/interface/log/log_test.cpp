@@ -4,6 +4,7 @@
 #include "interface/log/cockpit_log.h"
 #include "interface/log/dynamic_log.h"
 #include "interface/log/stable_log.h"
+#include "menu/layer/input_event.h"
 #include "menu/widget/font_text.h"
 #include "menu/widget/menu.h"
 #include "menu/widget/shapes.h"
@@ -224,6 +225,46 @@ TEST_F(log_fixture, the_window_lists_the_sorted_history_and_closes_on_cancel)
 
     auto at_top = log.open_stable_log(1, {}).lock();
     EXPECT_EQ(at_top->menu->current_index, 0);
+}
+
+// Rows are built a chunk at a time; walking the whole history with the list's own up and down
+// commands meets every line in order, the rows growing on the side the cursor nears.
+TEST_F(log_fixture, the_window_builds_its_rows_as_the_cursor_walks)
+{
+    constexpr int lines = 200;
+    for (int i = 0; i < lines; ++i)
+        add(("line " + std::to_string(i)).c_str(), std::uint64_t(i));
+    auto window = log.open_stable_log(0, {}).lock();
+    ASSERT_TRUE(window);
+    auto& menu = *window->menu;
+    auto& grid = *menu.grid();
+    EXPECT_EQ(menu.item_count(), stable_log_t::row_chunk) << "only the newest chunk is built at first";
+    grid.SetCursor(0, menu.item_count() - 1, false);
+    auto press = [&](menu2::Input_ID id) {
+        inputter::state_t state;
+        bool repeat = false, by_pointer = false;
+        EXPECT_TRUE(menu.input_hook(state, grid, id, repeat, by_pointer));
+        EXPECT_EQ(int(id), -1) << "the hook consumes the command";
+    };
+    auto line_at_cursor = [&] {
+        const auto* item = grid.GetCursorItem();
+        return item ? item->text.substr(2, item->text.size() - 4) : std::string("(none)");
+    };
+    for (int i = lines - 1; i > 0; --i) {
+        ASSERT_EQ(line_at_cursor(), "line " + std::to_string(i));
+        press(menu2::INPUT_UP);
+    }
+    EXPECT_EQ(line_at_cursor(), "line 0");
+    EXPECT_EQ(menu.item_count(), lines);
+    press(menu2::INPUT_UP);
+    EXPECT_EQ(line_at_cursor(), "line 0") << "the cursor does not wrap";
+    press(menu2::INPUT_DOWN);
+    EXPECT_EQ(line_at_cursor(), "line 1");
+
+    auto top = log.open_stable_log(1, {}).lock();
+    EXPECT_EQ(top->menu->item_count(), stable_log_t::row_chunk);
+    top->build_rows_around_cursor(false, true);
+    EXPECT_EQ(top->menu->item_count(), lines) << "a jump to the end builds every line";
 }
 
 // The title is a data file's text: only a format whose one conversion takes an int is used as
