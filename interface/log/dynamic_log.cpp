@@ -1,6 +1,7 @@
 #include "interface/log/dynamic_log.h"
 
 #include "core/core.h"
+#include "graphics/state/state_saver.h"
 #include "menu/widget/font_text.h"
 #include "menu/widget/shapes.h"
 
@@ -125,6 +126,15 @@ void dynamic_log_t::advance(const advancer::input_gate_t& gate)
         set_alpha(std::max(target, g - fade_out_per_second * dt));
 
     band->set_rect(widget::rect_t{0, std::min(band_least_top, top - band_margin), log_canvas_width, 0});
+}
+
+void dynamic_log_t::draw(draw::state_t& state)
+{
+    state_saver_t states;
+    states.stage(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    states.stage(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    states.stage(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    draw::has_children_t::draw(state);
 }
 
 std::shared_ptr<dynamic_log_t> make_dynamic_log(core::core_t* core)

@@ -48,6 +48,9 @@ public:
     // Moves the line's text to its slot when the row changed.
     void set_row(line_t& line, double row);
     void advance(const advancer::input_gate_t& gate) override;
+    // Draws the band and lines with stage 0's alpha taken from the vertices: the band has no
+    // texture, and the default stage states would draw it opaque.
+    void draw(draw::state_t& state) override;
 
     std::deque<line_t> lines; // oldest first
     std::shared_ptr<widget::gradation_box_t> band;

@@ -171,6 +171,11 @@ TEST_F(log_fixture, texts_are_trimmed_by_whole_characters)
     ASSERT_EQ(log.log_history.size(), 2u);
     EXPECT_EQ(log.log_history[0].text.c_str(), log.log_history[1].text.c_str()) << "equal lines share one string";
     EXPECT_EQ(log.text_pool.size(), 1u);
+
+    // A wide battle text reaches the log in CP932; its full-width spaces are trimmed there.
+    log.add_dynamic_log(3, std::wstring_view(L"\u3000\u65ac\u3063\u305f\u3000"), {});
+    ASSERT_EQ(log.log_history.size(), 3u);
+    EXPECT_EQ(log.log_history[2].text.str(), "\x8e\x61\x82\xc1\x82\xbd");
 }
 
 TEST_F(log_fixture, history_and_dump_sort_stably_by_serial)
