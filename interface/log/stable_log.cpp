@@ -88,6 +88,10 @@ stable_log_t::stable_log_t(core::core_t* core, int at_top, std::function<void()>
         prepend_rows(std::max(0, count - row_chunk));
     // A negative index counts from the end: the window opens on the newest line.
     menu->current_index = at_top > 0 ? 0 : -1;
+    // A list to read, not to choose from: no cursor is drawn and a confirm anywhere does nothing
+    // (no confirm hook is set).
+    menu->grid()->decide_without_cell = true;
+    menu->grid()->SetCursorAppearance(nullptr);
 
     std::weak_ptr<stable_log_t> weak = weak_from_this();
     menu->on_cancel = [weak, sound_player = std::move(sound_player)](inputter::state_t&, menu2::CMenu2Item*,

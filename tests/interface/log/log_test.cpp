@@ -220,6 +220,7 @@ TEST_F(log_fixture, the_window_lists_the_sorted_history_and_closes_on_cancel)
     EXPECT_NE(menu.grid()->GetItemAt(0, 1)->text.find("late"), std::string::npos);
     EXPECT_EQ(menu.current_index, -1) << "opened on the newest line";
     EXPECT_EQ(menu.key(), 0x7fff800f);
+    EXPECT_FALSE(menu.grid()->GetCursorAppearance()) << "a list to read: no cursor";
 
     inputter::state_t state;
     ASSERT_TRUE(menu.on_cancel);
