@@ -1,3 +1,4 @@
+#include "graphics/device/application.h"
 #include "hud_fixture.h"
 #include "interface/hud/hp_drawers.h"
 #include "menu/widget/image_box.h"
@@ -11,6 +12,9 @@ namespace halvex::Interface {
 namespace {
 
 using HpDrawers = testing::hud_fixture;
+
+// No unit record has this kind, whatever table another test left loaded.
+constexpr std::int32_t no_record_kind = 0x7ffffff0;
 
 TEST_F(HpDrawers, AnimatedValueCountsTowardsItsTarget)
 {
@@ -62,7 +66,10 @@ TEST_F(HpDrawers, HpRuleClampsAndReportsChanges)
 
 TEST_F(HpDrawers, PlayerPanelLayoutAndHpDisplay)
 {
-    auto pc = make_pc_drawer(core, 0, 7, 0, 1, true);
+    const double saved_scale = display_scale;
+    display_scale = 1.0;
+    auto pc = make_pc_drawer(core, no_record_kind, 7, 0, 1, true);
+    display_scale = saved_scale;
     EXPECT_EQ(pc->key(), 0x7fff800e);
     EXPECT_EQ(translation(*pc).x, 0.0f);
     EXPECT_EQ(translation(*pc).y, 10.0f);
