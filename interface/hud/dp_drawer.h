@@ -18,8 +18,8 @@ namespace halvex::Interface {
 
 // The largest DP requirement among the deviltry skills up to level 99, read once per run.
 std::int32_t dp_total();
-// The process-wide slot behind dp_total (empty: read at the next call). The data reset and
-// tests clear or fill it.
+// The process-wide slot behind dp_total (empty: read at the next call); tests fill and clear
+// it.
 std::optional<std::int32_t>& dp_total_slot();
 
 class dp_drawer_t : public movable_widgets_drawer_t, public has_update_loss_t {

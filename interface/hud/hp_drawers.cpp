@@ -145,6 +145,8 @@ pc_drawer_t::pc_drawer_t(core::core_t& core, std::int32_t kind_id, std::int32_t 
     add_child(portrait_group);
     if (visible) make_portrait(1.0);
     refresh_level();
+    level_number->set_alpha(alpha);
+    level_image->set_alpha(alpha);
     set_pc_hp(hp_now, hp_max, visible);
     refresh_hp(true);
 }

@@ -110,6 +110,20 @@ TEST_F(HpDrawers, PlayerPanelLayoutAndHpDisplay)
     EXPECT_EQ(pc->plate->alpha(), 1.0) << "plates keep their alpha";
 }
 
+TEST_F(HpDrawers, HiddenPanelShowsOnRequest)
+{
+    auto pc = make_pc_drawer(core, no_record_kind, 3, 10, 10, false);
+    EXPECT_EQ(pc->plate->alpha(), 0.0);
+    EXPECT_EQ(pc->level_number->alpha(), 0.0);
+    pc->show();
+    EXPECT_EQ(pc->plate->alpha(), 1.0);
+    EXPECT_EQ(pc->level_image->alpha(), 1.0);
+
+    pc->level = 4;
+    pc->refresh_level();
+    EXPECT_EQ(codes(*pc->level_number), (std::vector<std::int32_t>{4}));
+}
+
 TEST_F(HpDrawers, ValetsSlideIntoTheirRowsAndOut)
 {
     std::vector<std::shared_ptr<vl_drawer_t>> valets;

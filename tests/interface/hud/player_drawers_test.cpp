@@ -29,6 +29,14 @@ TEST_F(PlayerDrawers, MpPipsZigzagAndFlash)
     mp->set_mp(3, 5, true);
     step();
 
+    mp->visibility = 0.5;
+    mp->apply_visibility();
+    EXPECT_EQ(mp->pips[4]->alpha(), 0.5);
+    EXPECT_EQ(mp->number->alpha(), 0.5);
+    EXPECT_EQ(mp->plate->alpha(), 1.0);
+    mp->set_mp(1, 4, false);
+    EXPECT_EQ(mp->pips[3]->alpha(), 0.5) << "new pips take the visibility factor";
+
     const std::weak_ptr<widget::image_box_t> flash = mp->mp_flash(4, core);
     ASSERT_FALSE(flash.expired());
     EXPECT_EQ(flash.lock()->position(), (D3DXVECTOR2{153, 9}));
