@@ -1,0 +1,94 @@
+// The player's and the valets' panels drawn over the sample HUD pictures and tables on a
+// headless device.
+#include "base/log.h"
+#include "base/path.h"
+#include "battle/btConfig/bt_config.h"
+#include "golden/back_buffer.h"
+#include "golden/golden.h"
+#include "graphics/device/application.h"
+#include "hud_fixture.h"
+#include "interface/hud/dp_drawer.h"
+#include "interface/hud/hp_drawers.h"
+#include "interface/hud/player_drawers.h"
+#include "menu/layer/scopes.h"
+#include "menu/widget/image_table.h"
+#include "menu/widget/shapes.h"
+#include "platform/win32/file.h"
+#include "testing/temp_env.h"
+
+#include <filesystem>
+
+namespace halvex::Interface {
+namespace {
+
+namespace fs = std::filesystem;
+
+class HudGolden : public testing::hud_fixture {
+protected:
+    static constexpr UINT width = 560, height = 170;
+
+    void SetUp() override
+    {
+        dir_ = testing_env::make_temp_dir("hud");
+        const std::string built = testing_env::binary_dir() + "/data/";
+        fs::create_directories(dir_ + "/data");
+        fs::create_directories(dir_ + "/bmp");
+        for (const char* name : {"widget/btImage.dat", "widget/btChCode.dat", "config/btConfig.dat"})
+            fs::copy_file(built + name, dir_ + "/data/" + fs::path(name).filename().string());
+        fs::copy(testing_env::source_dir() + "/data/bmp/battle", dir_ + "/bmp/battle", fs::copy_options::recursive);
+        halvex::paths::set_program_folder(platform::wide_from_utf8(dir_));
+        unload_picture_tables();
+        bt_config_unload();
+        saved_scale_ = display_scale;
+        app = D3DApplication::Create(nullptr, width, height);
+        ASSERT_TRUE(app) << "a headless device";
+        device = app->device;
+        device->BeginScene();
+    }
+    void TearDown() override
+    {
+        if (device) device->EndScene();
+        D3DApplication::Release();
+        display_scale = saved_scale_; // the device sets the canvas scale from its size
+        unload_picture_tables();
+        bt_config_unload();
+        dp_total_slot().reset();
+        halvex::paths::set_program_folder(L"");
+    }
+    std::vector<std::uint32_t> draw()
+    {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF405040, 1.0f, 0);
+        menu2::draw_scope_t scope;
+        core.draws.draw_all(draw::state_t{});
+        return golden::back_buffer_pixels(device);
+    }
+
+    std::string dir_;
+    double saved_scale_ = 1.0;
+    D3DApplication* app = nullptr;
+    IDirect3DDevice9* device = nullptr;
+};
+
+TEST_F(HudGolden, PlayerAndValetPanels)
+{
+    // The player in a pinch (below btConfig 26's share), MP 3 of 5, and the DP panel behind
+    // three valets at full, low and half HP.
+    auto pc = make_pc_drawer(core, 0, 12, 30, 200, true);
+    EXPECT_EQ(pc->gauge->color(), pc_drawer_t::layout_record.low_color);
+    auto mp = make_mp_drawer(core, 3, 5, true);
+    dp_total_slot() = 300;
+    auto dp = make_dp_drawer(core, 1.0);
+    dp->show(true);
+    dp->set_value(150, true);
+    std::vector<std::shared_ptr<vl_drawer_t>> valets;
+    const double hp[] = {40, 5, 20};
+    for (int i = 0; i < 3; ++i) {
+        valets.push_back(make_vl_drawer(core, i + 1, 3 + i, hp[i], 40, true));
+        valets.back()->place(i + 1, true);
+    }
+    step();
+    EXPECT_TRUE(golden::matches("../interface/hud_panels", draw(), int(width), int(height)));
+}
+
+} // namespace
+} // namespace halvex::Interface
