@@ -32,6 +32,7 @@ void install_recording_interface()
 {
     (void)installed;
     set_interface_maker(&recording_maker);
+    install_marked_ids(nullptr);
 }
 
 node_ptr recording_interface_t::show_scope(const std::string& name, std::shared_ptr<void> token)

@@ -59,7 +59,8 @@ public:
     std::set<std::int32_t> ids;
 };
 
-// Makes every battle's facade a recording one again (after a test installed another maker).
+// Makes every battle's facade a recording one again (after a test installed another maker),
+// with no marked ids.
 void install_recording_interface();
 
 } // namespace halvex::Interface
