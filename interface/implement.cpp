@@ -208,8 +208,7 @@ void implement_t::preload_puppet(std::int32_t race_id)
 
 void implement_t::forget_discovered(std::int32_t unit_id)
 {
-    discovered_units.erase(unit_id);
-    discovered_stored_valid = false;
+    discovered.edit().erase(unit_id);
 }
 
 void install_implement_maker()
@@ -218,6 +217,7 @@ void install_implement_maker()
     register_interface_table_reset();
     interface_t::set_puppet_loader(&load_stand_alone_puppet);
     install_move_makers();
+    install_marks();
 }
 
 } // namespace halvex::Interface

@@ -8,6 +8,7 @@
 #include "core/advancer/node.h"
 #include "core/driver/node.h"
 #include "interface/actor/actor.h"
+#include "interface/actor/marker.h"
 #include "interface/camera/follow_state.h"
 #include "interface/command/command.h"
 
@@ -155,11 +156,18 @@ public:
     // Keeps the kind's puppet files loaded for the implement's life.
     void preload_puppet(std::int32_t race_id);
     std::map<std::int32_t, kind_puppet_t> preloaded_puppets;
-    // Units seen on the map (the map markers fill and save it); false once it differs from
-    // what was stored.
-    std::set<std::int32_t> discovered_units;
-    bool discovered_stored_valid = false;
+    // Units whose markers were discovered on the map (the battle saves it as "marker").
+    marked_id_set discovered;
     void forget_discovered(std::int32_t unit_id);
+    // Every registered actor's marker is watched when its id is in the set, then updated.
+    void mark_units(const std::set<std::int32_t>& unit_ids);
+    // The battle's start: nothing discovered, and the given units watched.
+    void reset_marks(const std::set<std::int32_t>& unit_ids);
+    // The discovered set's stored bytes (encoded when they are stale).
+    std::vector<std::uint8_t> save_marks();
+    // The ids saved under the record's "marker", handed over as saved: the set stays empty,
+    // as the ids of a restored battle are given anew. Damaged data gives none.
+    std::set<std::int32_t> restore_marks(const hvdl_node_t& record);
 
 private:
     // The last command chained for each unit, while it may still have followers to wait for.

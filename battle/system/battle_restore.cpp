@@ -360,7 +360,7 @@ bool restore_battle_floor(system_t& s, const hvdl_node_t& record)
 void restore_battle_objects(system_t& s, const hvdl_node_t& record)
 {
     const battle_keys_t& k = battle_keys();
-    const std::set<std::int32_t> marked = Interface::marked_ids().take_marked_ids(record);
+    const std::set<std::int32_t> marked = Interface::marked_ids().restore_marks(s.interface.get(), record);
     restore_radar(s, record[k.radar]);
 
     restore_t r{s, {}, {}};

@@ -166,7 +166,7 @@ bool write_battle_state(system_t& system, hvdl_writer_t::scope_t& object)
             a.put_uint64(state_of(g));
     }
     put_stratum(object, system);
-    put_binary(object, k.marker, Interface::marked_ids().saved_marked_ids());
+    put_binary(object, k.marker, Interface::marked_ids().save_marks(system.interface.get()));
     {
         object.key(k.units);
         auto a = object.open_array();

@@ -5,6 +5,7 @@
 #include "base/object.h"
 #include "battle/system/interface.h"
 #include "core/has_3d.h"
+#include "core/suicider/node.h"
 #include "interface/actor/actor_puppets.h"
 
 #include <array>
@@ -81,8 +82,17 @@ using aura_maker_t =
 // Until the auras are built, a placeholder that draws nothing holds the slot.
 aura_maker_t& aura_maker();
 
-// The actor's map-marker state; the map markers read and drive it.
+// The actor's map marker: whether the unit's dot shows on the radar map, and whether the unit
+// is entered in the implement's discovered set (marker.cpp).
 struct marker_t {
+    class watcher_t;
+
+    // Decides `shown`; a watched marker of classes 1 to 6 shown without live hide tokens is
+    // discovered. While a token lives, or while the markers are deferred, a watcher retries.
+    void update(implement_t& implement);
+    // Out of sight and out of the discovered set (class 13 is always registered).
+    void forget(implement_t& implement);
+
     static constexpr std::int32_t no_cell = std::int32_t(0x80000000u);
     std::int32_t created_class = 0;
     std::int32_t display_class = 0;
@@ -94,8 +104,11 @@ struct marker_t {
     std::int32_t last_cell[2] = {no_cell, no_cell};
     std::int32_t cell_entry = -2;
     std::pair<std::int32_t, std::weak_ptr<actor_t>> self_key;
-    std::shared_ptr<void> watcher; // the map markers fill this
+    std::weak_ptr<watcher_t> watcher;
 };
+// While set, a marker update leaves discovering to a watcher on the next sub-step (the act
+// playback sets it around its hide-and-mark orders).
+bool& marker_defer();
 
 class actor_t : public pre_shared::enable_pre_shared_from_this<actor_t>, public action_informer_t, public noncopyable {
 public:
@@ -108,6 +121,8 @@ public:
     class fader_t;
     class invert_color_t;
     class stop_passive_t;
+    // The timed effects (timed.h).
+    class floating_t;
 
     actor_t(const unit_actor_init_t& init, const actor_setup_t& setup);
     ~actor_t() override;
@@ -149,6 +164,22 @@ public:
     // Class 0 restores the class given at creation.
     void reload_puppet(std::int32_t race_id, float scale, std::int32_t display_class);
 
+    // Timed effects (timed.cpp). A dip of the opacity to `level`: in over `fade_in` seconds,
+    // held, and back out over `fade_out` seconds, `total` seconds in all.
+    void time_alpha(double level, double total, double fade_in, double fade_out);
+    // The vertical bob of floating kinds; switching it on again restarts it.
+    void set_floating(bool on);
+    // A fade in or out at 2 per second, or at once; only hideable actors hide. Hiding hides
+    // the marker too; showing at once also forgets the marker's discovery.
+    void show_hide(bool show, bool at_once);
+    // Eases the scale multiplier from the puppet's current scale to `to`.
+    void scale(float to, double duration);
+    // The marker counts as hidden while the token lives.
+    void add_marker_hide(const std::shared_ptr<void>& token);
+    // Where the radar draws the actor: the newest live hug position (kept alive by the first
+    // member), else the drawn position.
+    std::pair<std::shared_ptr<core::vec3_t>, core::vec3_t> marker_position();
+
     // The motion state's name; indexes above 10 read as 0 (the empty name).
     static const puppet::name_t& motion_name(std::uint32_t state);
 
@@ -160,8 +191,10 @@ public:
     float base_facing = 0.0f;
     float pitch = 0.0f;
     float facing = 0.0f;
-    std::weak_ptr<void> fade_node;      // the timed effects fill this
-    std::shared_ptr<double> hide_value; // the timed effects fill this
+    // The running fade in or out.
+    std::weak_ptr<suicider::node_t> fade_node;
+    // The opacity factor that keeps the actor hidden or fading; empty when fully shown.
+    std::shared_ptr<double> hide_value;
     bool hideable;
     passive_handle hungry;
     std::shared_ptr<void> conditions; // the condition icons fill this
@@ -169,7 +202,7 @@ public:
     std::array<std::shared_ptr<aura_i>, aura_slots> auras;
     std::map<std::int32_t, float> condition_auras;
     float aura_factor;
-    std::shared_ptr<void> floating; // the timed effects fill this
+    std::shared_ptr<floating_t> floating;
     std::int32_t kind_id;
     std::weak_ptr<hug_t> hug;
     float base_scale;
@@ -202,8 +235,6 @@ public:
 private:
     void place_puppet_at_drawn_position();
     void set_puppet_shadow();
-    // The timed effects fill this: the floating bob of kinds with flag bit 2.
-    void set_floating(bool) {}
     void set_render_callback();
 
     const actorinf_t* record_;

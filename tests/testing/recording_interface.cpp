@@ -1,5 +1,10 @@
 #include "testing/recording_interface.h"
 
+#include "battle/system/battle_state.h"
+#include "hvlib/hvdl/document.h"
+#include "hvlib/hvdl/read.h"
+#include "hvlib/hvdl/writer.h"
+
 #include <utility>
 
 namespace halvex::Interface {
@@ -27,6 +32,7 @@ void install_recording_interface()
 {
     (void)installed;
     set_interface_maker(&recording_maker);
+    install_marked_ids(nullptr);
 }
 
 node_ptr recording_interface_t::show_scope(const std::string& name, std::shared_ptr<void> token)
@@ -135,6 +141,26 @@ void recording_interface_t::play()
     primary_container.play();
     secondary_container.play();
     current_container.play();
+}
+
+std::vector<std::uint8_t> recording_marks_t::save_marks(interface_t*)
+{
+    auto root = hvdl_writer_t::open_root_array();
+    for (const std::int32_t id : ids)
+        root.put_int(id);
+    return root.finish();
+}
+
+std::set<std::int32_t> recording_marks_t::restore_marks(interface_t*, const hvdl_node_t& record)
+{
+    ids.clear();
+    const auto bytes = hvdl_read_binary(record[battle::battle_keys().marker]);
+    if (!bytes) return {};
+    const hvdl_node_t root = hvdl_deserialize(*bytes).root;
+    std::set<std::int32_t> taken;
+    for (std::size_t i = 0; i < root.size(); ++i)
+        if (const auto id = hvdl_read_i32(root[i])) taken.insert(*id);
+    return taken;
 }
 
 } // namespace halvex::Interface

@@ -2,11 +2,12 @@
 // The battle's facade for the tests, the benches and the fuzz targets, which run battles
 // without the presentation. Linking this file installs it as the facade maker before main.
 #include "battle/system/interface.h"
-#include "testing/recording_interface.h"
+#include "battle/system/marked_ids.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,7 +49,18 @@ public:
     std::vector<std::shared_ptr<unit_actor_init_t>> made_actors;
 };
 
-// Makes every battle's facade a recording one again (after a test installed another maker).
+// The marked ids of a battle without a presentation: the set the test gives is saved, and a
+// restore hands over the ids the record holds (only valid ones; nothing when damaged).
+class recording_marks_t : public marked_ids_t {
+public:
+    std::vector<std::uint8_t> save_marks(interface_t* facade) override;
+    std::set<std::int32_t> restore_marks(interface_t* facade, const hvdl_node_t& record) override;
+
+    std::set<std::int32_t> ids;
+};
+
+// Makes every battle's facade a recording one again (after a test installed another maker),
+// with no marked ids.
 void install_recording_interface();
 
 } // namespace halvex::Interface

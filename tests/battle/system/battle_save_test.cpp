@@ -8,9 +8,10 @@ using namespace halvex::battle;
 using namespace saved_battle;
 
 namespace {
-halvex::Interface::marked_ids_stand_in_t& marks()
+halvex::Interface::recording_marks_t& marks()
 {
-    return halvex::Interface::marked_ids_stand_in();
+    static halvex::Interface::recording_marks_t recorded;
+    return recorded;
 }
 } // namespace
 
@@ -23,12 +24,13 @@ protected:
         const std::string table = testing_env::read_file_bytes(path);
         write_data("btUnit", unit_table_with_floor_objects(bytes_t(table.begin(), table.end())));
         marks().ids.clear();
-        marks().calls.clear();
+        halvex::Interface::install_marked_ids(&marks());
         logic::set_load_clock(&clock_);
     }
     void TearDown() override
     {
         logic::set_load_clock(nullptr);
+        halvex::Interface::install_marked_ids(nullptr);
         marks().ids.clear();
         system_fixture::TearDown();
     }
@@ -622,9 +624,11 @@ TEST_F(BattleRestoreSeeds, SeedsRestoreOrAreRefusedAsNamed)
         b->field_effects.alert = std::make_unique<field_effects_t::zone_t>();
         b->saved_state.saved_id_queue = std::make_unique<std::deque<std::int32_t>>(std::deque<std::int32_t>{a->id});
         b->floor_holder.floor->mark_cell({5, 5}, 2);
-        halvex::Interface::marked_ids_stand_in().ids = {c->id};
+        marks().ids = {c->id};
+        halvex::Interface::install_marked_ids(&marks());
         const bytes_t saved = state_bytes(*b);
-        halvex::Interface::marked_ids_stand_in().ids.clear();
+        halvex::Interface::install_marked_ids(nullptr);
+        marks().ids.clear();
         const auto write = [&](const char* name, const bytes_t& bytes) {
             testing_env::write_file_bytes(folder() + name, std::string(bytes.begin(), bytes.end()));
         };

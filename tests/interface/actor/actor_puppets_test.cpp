@@ -151,14 +151,14 @@ TEST_F(reloads, TheClassDecidesWhetherTheUnitStaysOnTheMap)
         init.display_class = c.created;
         const auto a = make_actor(init);
         a->marker.registered = true;
-        implement->discovered_units = {3, 4};
-        implement->discovered_stored_valid = true;
+        implement->discovered.edit() = {3, 4};
+        implement->discovered.ensure_encoded();
         a->reload_puppet(10, 1.0f, c.reload_class);
         EXPECT_EQ(a->marker.display_class, c.expected_class);
         EXPECT_EQ(a->marker.registered, c.stays);
-        EXPECT_EQ(implement->discovered_units.count(3), c.stays ? 1u : 0u);
-        EXPECT_EQ(implement->discovered_units.count(4), 1u);
-        EXPECT_EQ(implement->discovered_stored_valid, c.stays);
+        EXPECT_EQ(implement->discovered.ensure_decoded().count(3), c.stays ? 1u : 0u);
+        EXPECT_EQ(implement->discovered.ensure_decoded().count(4), 1u);
+        EXPECT_EQ(implement->discovered.stored_valid(), c.stays);
     }
 }
 
