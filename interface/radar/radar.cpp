@@ -48,15 +48,10 @@ std::int32_t display_class_of(const std::weak_ptr<actor_t>& actor)
 }
 
 // The point at which the map shows the actor: the newest live hug position, else where the
-// actor is drawn. Expired hug positions are dropped from the back on the way.
+// actor is drawn.
 core::vec3_t marker_point(actor_t& actor)
 {
-    auto& positions = actor.hug_positions;
-    while (!positions.empty()) {
-        if (auto live = positions.back().lock()) return *live;
-        positions.pop_back();
-    }
-    return actor.drawn_position();
+    return actor.marker_position().second;
 }
 
 // Whether a radar-hide token still lives; expired ones are dropped from the back until the
