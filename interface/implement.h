@@ -33,6 +33,8 @@ class floor_slot_t;
 
 namespace halvex::Interface {
 
+class cockpit_t;
+
 class implement_t : public advancer::node_t,
                     public noncopyable,
                     public waits_t,
@@ -160,6 +162,8 @@ public:
     std::set<std::int32_t> discovered_units;
     bool discovered_stored_valid = false;
     void forget_discovered(std::int32_t unit_id);
+    // The heads-up display; it fills drop_companion_drawer.
+    std::shared_ptr<cockpit_t> cockpit;
 
 private:
     // The last command chained for each unit, while it may still have followers to wait for.
