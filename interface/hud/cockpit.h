@@ -9,8 +9,12 @@
 #include "interface/log/cockpit_log.h"
 
 #include <cstdint>
+#include <functional>
+#include <iosfwd>
 #include <map>
 #include <memory>
+#include <string_view>
+#include <utility>
 
 namespace halvex::core {
 class core_t;
