@@ -9,6 +9,7 @@
 #include "interface/actor/stand_alone_sprite.h"
 #include "interface/camera/camera.h"
 #include "interface/command/wait.h"
+#include "interface/hud/cockpit.h"
 #include "interface/move/horizontal_move.h"
 #include "sound/buffer_cache.h"
 
@@ -54,6 +55,7 @@ implement_t::implement_t(core::core_t& core, battle::system_t* owner, script_eve
       secondary_(std::make_shared<driver::container_t>(core.advancers, secondary_key))
 {
     core.advancers.add(weak_from_this().lock());
+    cockpit = make_cockpit(*this);
     camera_follow.under_horizontal_move = [](actor_t& actor) { return Interface::under_horizontal_move(actor); };
 }
 

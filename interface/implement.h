@@ -34,6 +34,8 @@ class floor_slot_t;
 
 namespace halvex::Interface {
 
+class cockpit_t;
+
 class implement_t : public advancer::node_t,
                     public noncopyable,
                     public waits_t,
@@ -168,6 +170,9 @@ public:
     // The ids saved under the record's "marker", handed over as saved: the set stays empty,
     // as the ids of a restored battle are given anew. Damaged data gives none.
     std::set<std::int32_t> restore_marks(const hvdl_node_t& record);
+
+    // The heads-up display; it fills drop_companion_drawer.
+    std::shared_ptr<cockpit_t> cockpit;
 
 private:
     // The last command chained for each unit, while it may still have followers to wait for.

@@ -7,10 +7,13 @@
 #include "golden/golden.h"
 #include "graphics/device/application.h"
 #include "hud_fixture.h"
+#include "interface/hud/cockpit.h"
 #include "interface/hud/dp_drawer.h"
 #include "interface/hud/hp_drawers.h"
 #include "interface/hud/player_drawers.h"
+#include "interface/implement.h"
 #include "menu/layer/scopes.h"
+#include "menu/widget/frame_box.h"
 #include "menu/widget/image_table.h"
 #include "menu/widget/shapes.h"
 #include "platform/win32/file.h"
@@ -25,7 +28,7 @@ namespace fs = std::filesystem;
 
 class HudGolden : public testing::hud_fixture {
 protected:
-    static constexpr UINT width = 560, height = 170;
+    UINT width = 560, height = 170;
 
     void SetUp() override
     {
@@ -88,6 +91,31 @@ TEST_F(HudGolden, PlayerAndValetPanels)
     }
     step();
     EXPECT_TRUE(golden::matches("../interface/hud_panels", draw(), int(width), int(height)));
+}
+
+// The whole canvas.
+class CockpitGolden : public HudGolden {
+protected:
+    CockpitGolden() { width = 1280, height = 720; }
+};
+
+TEST_F(CockpitGolden, CockpitWithThreeValets)
+{
+    dp_total_slot() = 300;
+    auto implement = make_pre_shared<implement_t>(core, nullptr, nullptr, nullptr, nullptr);
+    cockpit_t& cockpit = *implement->cockpit;
+    cockpit.set_player(0, 12, {150.0, 3, 42}, {200.0, 5, 99}, 7);
+    cockpit.dp_value = 200;
+    const double hp[] = {40, 5, 20};
+    for (std::int32_t i = 0; i < 3; ++i) {
+        std::int32_t kind_id = i + 1;
+        cockpit.add_valet_drawer(kind_id, 3 + i, hp[i], 40, true);
+        cockpit.bind_valet_drawer(10 + i, {std::uint32_t(i), false}, kind_id, true);
+    }
+    run(3.0); // the layout at the first advance, then the slides and the DP count
+    EXPECT_TRUE(golden::matches("../interface/hud_cockpit", draw(), int(width), int(height)));
+    implement.reset();
+    widget::set_frame_backdrop(false);
 }
 
 } // namespace
