@@ -51,11 +51,6 @@ footer_t::footer_t(const std::shared_ptr<actor_t>& actor, const std::int32_t* di
     hp_view = {special, special ? nullptr : input.get(), false};
 }
 
-footer_t::~footer_t()
-{
-    if (hp_part) hp_part->release();
-}
-
 void footer_t::show_text(basic_string_t<char> text)
 {
     if (hp_part) hp_part->release();
@@ -305,11 +300,6 @@ void add_footer_hide_token(implement_t& implement, const std::shared_ptr<void>& 
         const auto footer = footer_of(*actor);
         if (footer && !footer->hidden) footer->hide_hp();
     }
-}
-
-bool footer_hide_token_alive()
-{
-    return any_alive(hide_tokens);
 }
 
 void reset_footer_globals()

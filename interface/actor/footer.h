@@ -52,7 +52,6 @@ public:
     };
 
     footer_t(const std::shared_ptr<actor_t>& actor, const std::int32_t* display_flags, std::int32_t footer_class);
-    ~footer_t() override;
 
     void draw(draw::state_t& state) override;
     // Drops the HP part and shows the text in white.
@@ -140,7 +139,6 @@ inline void hp_gauge(actor_t& actor, bool pinch, double hp, double maximum)
 void add_footer_show_token(const std::shared_ptr<void>& token);
 // The HP parts of class 12 and 13 footers hide while the token lives.
 void add_footer_hide_token(implement_t& implement, const std::shared_ptr<void>& token);
-bool footer_hide_token_alive();
 // Clears the token lists and forgets the input node.
 void reset_footer_globals();
 
