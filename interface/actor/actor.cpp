@@ -3,6 +3,7 @@
 #include "base/random.h"
 #include "battle/floor/floor.h"
 #include "interface/actor/bogey.h"
+#include "interface/actor/decorations.h"
 #include "interface/actor/fader.h"
 #include "interface/actor/hug.h"
 #include "interface/actor/take_along.h"
@@ -196,8 +197,10 @@ void actor_t::set_aura(std::int32_t kind, float factor, bool on)
 }
 
 // The icons go to the condition icons; the auras a condition brings keep their largest factor.
-void actor_t::set_conditions(const std::vector<std::int32_t>&, const std::vector<std::pair<std::int32_t, float>>& list)
+void actor_t::set_conditions(const std::vector<std::int32_t>& condition_ids,
+                             const std::vector<std::pair<std::int32_t, float>>& list)
 {
+    set_condition_icons(*this, condition_ids);
     std::map<std::int32_t, float> next;
     for (const auto& [kind, factor] : list) {
         float& kept = next.try_emplace(kind, 0.0f).first->second;
