@@ -4,6 +4,7 @@
 #include "base/object.h"
 #include "core/advancer/node.h"
 #include "core/suicider/node.h"
+#include "interface/screen/dark_state.h"
 #include "platform/d3d9/d3d9types.h"
 
 #include <cstdint>
@@ -24,14 +25,6 @@ struct field_lighting_t {
 using field_lighting_source_t = std::function<field_lighting_t()>;
 // The battle field's, through the implement's camera hook.
 field_lighting_t battle_field_lighting(const implement_t& implement);
-
-// What the unit draw pass lifts so that units are not darkened: the light slot it switches off
-// and the ambient colour it draws them under.
-struct dark_state_t {
-    bool active = false;
-    std::int32_t light_slot = -1;
-    D3DCOLOR base_ambient = 0;
-};
 
 class dark_t : public suicider::node_t,
                public noncopyable,
