@@ -139,6 +139,10 @@ void scope_t::draw(draw::state_t& state)
     if (SUCCEEDED(device->GetRenderState(D3DRS_SRCBLEND, &blend)))
         save_and_apply_blend(saver, graphic::default_blend_ex());
     saver.fvf(fvf);
+    // The shade's alpha must reach the picture's: a device on its default stage states would
+    // take the picture's alpha alone and paint the surround opaque.
+    saver.render(D3DRS_ALPHABLENDENABLE, TRUE);
+    saver.stage(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
     texture_stage_guard_t stage(0);
     stage.bind(picture_ ? picture_->prepare() : static_cast<D3DTexture*>(nullptr));
     device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 16, 18, indices.data(), D3DFMT_INDEX16, grid.data(),

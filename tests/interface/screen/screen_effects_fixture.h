@@ -1,13 +1,16 @@
 #pragma once
 // The screen effects on a headless presentation: a field lighting of the test's own, a cockpit
 // stand-in that records what a loss asks of it, and the globals the effects touch put back.
+#include "base/path.h"
 #include "graphics/device/application.h"
 #include "graphics/field/field_param.h"
 #include "interface/presentation_fixture.h"
 #include "interface/screen/screen_effects.h"
 #include "interface/screen/sound_mute.h"
+#include "platform/win32/file.h"
 #include "sound/music.h"
 #include "sound/sound_settings.h"
+#include "testing/temp_env.h"
 
 #include <memory>
 #include <utility>
@@ -70,6 +73,27 @@ protected:
     D3DCOLOR base_ambient = 0xFF806040;
     std::shared_ptr<recording_host_t> host = std::make_shared<recording_host_t>();
     screen_effects_t effects{core, implement.get(), host};
+};
+
+// The same with a headless device and the sample data as the program folder.
+class screen_device_fixture : public screen_effects_fixture {
+protected:
+    void SetUp() override
+    {
+        paths::set_program_folder(platform::wide_from_utf8(testing_env::source_dir() + "/data"));
+        app = D3DApplication::Create(nullptr, width, height);
+        ASSERT_NE(app, nullptr) << "a headless device";
+        device = app->device;
+    }
+    void TearDown() override
+    {
+        D3DApplication::Release();
+        paths::set_program_folder(L"");
+    }
+
+    static constexpr UINT width = 320, height = 180;
+    D3DApplication* app = nullptr;
+    IDirect3DDevice9* device = nullptr;
 };
 
 } // namespace halvex::Interface::testing

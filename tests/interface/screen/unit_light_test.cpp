@@ -1,6 +1,5 @@
 // Units are drawn out of the darkness: around a model's draw the actor switches the darkness
 // light off and the floor's ambient on, and puts both back after.
-#include "graphics/device/application.h"
 #include "interface/screen/screen_effects_fixture.h"
 
 #include <gtest/gtest.h>
@@ -8,18 +7,15 @@
 namespace halvex::Interface::testing {
 namespace {
 
-class unit_light_test : public screen_effects_fixture {
+class unit_light_test : public screen_device_fixture {
 protected:
     void SetUp() override
     {
-        app = D3DApplication::Create(nullptr, 16, 16);
-        ASSERT_NE(app, nullptr);
-        device = app->device;
+        screen_device_fixture::SetUp();
         add_actor(1);
         actor = implement->find_actor(1).get();
         implement->dark_state = [this] { return effects.dark_state(); };
     }
-    void TearDown() override { D3DApplication::Release(); }
     bool light_on(DWORD slot)
     {
         BOOL on = FALSE;
@@ -32,8 +28,6 @@ protected:
         return value;
     }
 
-    D3DApplication* app = nullptr;
-    IDirect3DDevice9* device = nullptr;
     actor_t* actor = nullptr;
 };
 
