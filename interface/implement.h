@@ -11,6 +11,7 @@
 #include "interface/actor/marker.h"
 #include "interface/camera/follow_state.h"
 #include "interface/command/command.h"
+#include "interface/screen/dark_state.h"
 
 #include <array>
 #include <cstdint>
@@ -127,6 +128,8 @@ public:
     std::function<void(actor_t&)> world_stop_hook;
     // The cockpit fills this: drops the unit's companion HP drawer (called with the id and 0).
     std::function<void(std::int32_t unit_id, std::int32_t)> drop_companion_drawer;
+    // The cockpit fills this: the darkness its screen effects put on the field (none without).
+    std::function<dark_state_t()> dark_state;
     // The scene operations fill this: dispatches the pop-up effect at a world point, showing
     // the number (0 for the marks).
     std::function<void(std::int32_t effect_id, const core::vec3_t& at, std::int32_t number)> pop_effect;

@@ -1,6 +1,9 @@
 #include "sound/sound_settings.h"
 
 #include "sound/volume.h"
+#include "sound/volume_limit.h"
+
+#include <cmath>
 
 namespace halvex::sound {
 
@@ -14,14 +17,14 @@ sound_settings_t& sound_settings()
 
 int sound_effect_level()
 {
-    const auto& s = sound_settings();
-    return s.sound_mute ? 0 : volume_to_gain(s.sound_volume);
+    return effective_volume(volume_class_t::sound);
 }
 
 int voice_level()
 {
     const auto& s = sound_settings();
-    return s.voice_mute ? 0 : volume_to_gain(s.voice_volume);
+    // Voices share the sound effects' limit.
+    return s.voice_mute ? 0 : int(std::lround(volume_to_gain(s.voice_volume) * volume_limit(volume_class_t::sound)));
 }
 
 void refresh_sound_levels()

@@ -24,7 +24,8 @@ sound_settings_t& sound_settings();
 // Reads the fields from the settings store (missing values keep their defaults).
 void load_sound_settings();
 
-// The sound-effect and voice levels after the master volume, 0 when muted.
+// The sound-effect and voice levels after the master volume and the sound class's limit
+// (volume_limit.h), 0 when muted.
 int sound_effect_level();
 int voice_level();
 

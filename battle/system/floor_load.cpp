@@ -204,7 +204,7 @@ bool system_t::load_floor_environment(const std::string& field_name, int detail,
             if (!set) return false;
             stratum::field_container_t work;
             const bool ok = stratum::floor_env_load(*floor, work, &state, detail, path.c_str());
-            set->settings = work.settings;
+            set->settings = set->base_settings = work.settings;
             set->maps = std::move(work.maps);
             return ok;
         });

@@ -26,7 +26,10 @@ public:
     void refit(camera_ptr_t& camera, field_perspective_ptr& perspective) const override;
     void collect_resources(std::vector<std::shared_ptr<void>>& out) const override;
 
+    // Drawn every frame; effects change it for a while and go back to base_settings.
     SFieldParam settings;
+    // As the floor was loaded.
+    SFieldParam base_settings;
     std::vector<std::shared_ptr<CFieldMap>> maps;
     const field_batch_t& batch() const { return batch_; }
 

@@ -129,7 +129,10 @@ HRESULT CModel::Render(CModel* m, void* pass, double seconds)
     const model_pass_t& p = pass ? *static_cast<const model_pass_t*>(pass) : scene;
     if (m->render_callback && m->render_callback(nullptr, m, p.kind, 0, 0, nullptr, m->render_user) == 1) return S_OK;
     if (!scene_device) return S_OK;
-    return DrawObjectMeshes(scene_device, m->object, p);
+    const HRESULT drawn = DrawObjectMeshes(scene_device, m->object, p);
+    // Told again with no model once the draw is done, to put back what it changed before it.
+    if (m->render_callback) m->render_callback(nullptr, nullptr, p.kind, 0, 0, nullptr, m->render_user);
+    return drawn;
 }
 
 int CModel::RenderAll(void* pass, double seconds)

@@ -2,6 +2,7 @@
 
 #include "base/random.h"
 #include "battle/floor/floor.h"
+#include "graphics/camera/camera.h"
 #include "interface/actor/bogey.h"
 #include "interface/actor/decorations.h"
 #include "interface/actor/fader.h"
@@ -9,6 +10,7 @@
 #include "interface/actor/take_along.h"
 #include "interface/helpers/grid.h"
 #include "interface/implement.h"
+#include "platform/d3d9/d3d9.h"
 
 #include <algorithm>
 #include <cmath>
@@ -257,12 +259,45 @@ void actor_t::set_puppet_shadow()
     puppet->set_shadow({0.0f, 0.0f, -record_->depth_offset}, record_->shadow_size, float(shadow_value));
 }
 
-// Units are drawn without the darkness of the field: the screen effects' darkness fills the
-// light save and restore around the model's draw. The callback never stops the draw.
+// Units are drawn without the darkness of the field. The callback never stops the draw.
 void actor_t::set_render_callback()
 {
-    puppet->set_render_callback([](puppet::render_callback_param_t&) { return false; });
+    puppet->set_render_callback([this](puppet::render_callback_param_t& param) {
+        const auto* model = dynamic_cast<puppet::model_render_callback_param_t*>(&param);
+        if (model) lift_darkness(model->has_pointer, scene_device);
+        return false;
+    });
     has_render_callback_ = true;
+}
+
+void actor_t::lift_darkness(bool before, IDirect3DDevice9* device)
+{
+    if (!device) return;
+    if (!before) {
+        if (ambient_changed) {
+            ambient_changed = false;
+            device->SetRenderState(D3DRS_AMBIENT, saved_ambient);
+        }
+        if (light_was_on) {
+            light_was_on = false;
+            device->LightEnable(DWORD(saved_light), TRUE);
+        }
+        return;
+    }
+    const dark_state_t dark = implement && implement->dark_state ? implement->dark_state() : dark_state_t{};
+    if (!dark.active) return;
+    BOOL on = FALSE;
+    light_was_on = SUCCEEDED(device->GetLightEnable(DWORD(dark.light_slot), &on)) && on;
+    if (light_was_on) {
+        saved_light = dark.light_slot;
+        device->LightEnable(DWORD(saved_light), FALSE);
+    }
+    DWORD ambient = 0;
+    ambient_changed = SUCCEEDED(device->GetRenderState(D3DRS_AMBIENT, &ambient)) && ambient != dark.base_ambient;
+    if (ambient_changed) {
+        saved_ambient = ambient;
+        device->SetRenderState(D3DRS_AMBIENT, dark.base_ambient);
+    }
 }
 
 } // namespace halvex::Interface

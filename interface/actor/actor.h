@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+class IDirect3DDevice9;
+
 namespace halvex::Interface {
 
 class implement_t;
@@ -231,6 +233,10 @@ public:
     std::vector<passive_handle> motion_passives;
     std::shared_ptr<fader_t> fader;
     std::vector<std::weak_ptr<core::vec3_t>> hug_positions;
+
+    // Around the model's draw: before it, the field's darkness is switched off on the device
+    // (its light and ambient, as the implement's dark_state says); after it, put back.
+    void lift_darkness(bool before, IDirect3DDevice9* device);
 
 private:
     void place_puppet_at_drawn_position();

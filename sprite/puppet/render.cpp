@@ -165,7 +165,8 @@ int model_render_callback(void*, void* pointer, int pass, int a, int b, void*, v
 {
     auto* self = static_cast<implement_t*>(user);
     if (!self || !self->owner) return 0;
-    self->invert_restorer.reset(); // puts back the stages of the previous draw
+    // Puts back the stages of the previous draw; the end of a draw (no model) leaves them.
+    if (pointer) self->invert_restorer.reset();
     if (self->render_callback) {
         model_render_callback_param_t param;
         param.owner = self->owner;

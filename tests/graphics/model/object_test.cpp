@@ -1,3 +1,4 @@
+#include "graphics/device/application.h"
 #include "graphics/model/model.h"
 #include "graphics/model/rotation.h"
 #include "platform/d3dx/animation.h"
@@ -189,6 +190,32 @@ TEST(CModelTest, UpdateRunsFixedStepsAndRenderAllFollowsTheList)
     m->flags |= CModel::GLOBAL_CLOCK;
     CModel::RenderAll(nullptr, 0.0);
     EXPECT_DOUBLE_EQ(m->clock, CModel::GlobalClock());
+}
+
+TEST(CModelTest, TheRenderCallbackHearsTheEndOfADrawWithoutAModel)
+{
+    D3DApplication* app = D3DApplication::Create(nullptr, 16, 16);
+    ASSERT_NE(app, nullptr);
+    CModel* m = new CModel(load_sample("box.x"));
+    auto owner = make_model_ptr(m);
+    m->flags |= CModel::RENDER_LIST;
+    std::vector<bool> calls; // with a model
+    m->render_user = &calls;
+    m->render_callback = [](void*, void* model, int, int, int, void*, void* user) {
+        static_cast<std::vector<bool>*>(user)->push_back(model != nullptr);
+        return 0;
+    };
+    CModel::RenderAll(nullptr, 0.0);
+    EXPECT_EQ(calls, (std::vector<bool>{true, false})) << "before the draw, then after it";
+    m->render_callback = [](void*, void*, int, int, int, void*, void* user) {
+        static_cast<std::vector<bool>*>(user)->push_back(true);
+        return 1;
+    };
+    calls.clear();
+    CModel::RenderAll(nullptr, 0.0);
+    EXPECT_EQ(calls.size(), 1u) << "a draw the callback stopped has no end";
+    owner.reset();
+    D3DApplication::Release();
 }
 
 TEST(CModelTest, RenderAllSurvivesModelsLeavingAndArrivingDuringTheWalk)

@@ -2,6 +2,7 @@
 #include "platform/d3d9/d3dx9math.h"
 #include "platform/d3d9/device_fixture.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -26,6 +27,26 @@ DWORD float_bits(float f)
     }
     return ::testing::AssertionSuccess();
 }
+
+struct front_camera_t {
+    D3DXMATRIX view, projection;
+};
+
+// The camera 10 units in front of the origin, a 45° view.
+front_camera_t look_at_origin_from_front(IDirect3DDevice9* device)
+{
+    D3DXMATRIX view, projection;
+    const D3DXVECTOR3 eye(0, 0, -10), at(0, 0, 0), up(0, 1, 0);
+    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, 1.0f, 1.0f, 100.0f);
+    device->SetTransform(D3DTS_VIEW, &view);
+    device->SetTransform(D3DTS_PROJECTION, &projection);
+    return {view, projection};
+}
+
+struct lit_vertex {
+    float x, y, z, nx, ny, nz;
+};
 
 using DeviceState = device_test;
 
@@ -291,12 +312,7 @@ TEST_F(DeviceDraw, StencilMasksLaterDraws)
 TEST_F(DeviceDraw, TransformedTrianglesLandWhereD3DXProjectPutsThem)
 {
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    D3DXMATRIX view, projection;
-    const D3DXVECTOR3 eye(0, 0, -10), at(0, 0, 0), up(0, 1, 0);
-    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-    D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, 1.0f, 1.0f, 100.0f);
-    device->SetTransform(D3DTS_VIEW, &view);
-    device->SetTransform(D3DTS_PROJECTION, &projection);
+    const auto [view, projection] = look_at_origin_from_front(device);
     device->SetRenderState(D3DRS_LIGHTING, FALSE);
     struct vertex {
         float x, y, z;
@@ -327,15 +343,8 @@ TEST_F(DeviceDraw, TransformedTrianglesLandWhereD3DXProjectPutsThem)
 
 TEST_F(DeviceDraw, DirectionalLightsIncludingNegativeOnesShadeByTheNormal)
 {
-    D3DXMATRIX view, projection;
-    const D3DXVECTOR3 eye(0, 0, -10), at(0, 0, 0), up(0, 1, 0);
-    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-    D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, 1.0f, 1.0f, 100.0f);
-    device->SetTransform(D3DTS_VIEW, &view);
-    device->SetTransform(D3DTS_PROJECTION, &projection);
-    struct vertex {
-        float x, y, z, nx, ny, nz;
-    };
+    look_at_origin_from_front(device);
+    using vertex = lit_vertex;
     const vertex quad[4] = {{-5, 5, 0, 0, 0, -1}, {5, 5, 0, 0, 0, -1}, {5, -5, 0, 0, 0, -1}, {-5, -5, 0, 0, 0, -1}};
     D3DMATERIAL9 material;
     material.Diffuse = {1, 1, 1, 1};
@@ -368,6 +377,59 @@ TEST_F(DeviceDraw, DirectionalLightsIncludingNegativeOnesShadeByTheNormal)
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(vertex));
     EXPECT_TRUE(near_colour(pixel(32, 32), 0xFF202020));
+}
+
+// Darkness is a light with negative colours: lights and ambient are summed as they are and only
+// the total is clamped, and a light switched off for one draw (a unit drawn out of the dark) is
+// off for exactly that draw, with the specialised programs as with the general one.
+TEST_F(DeviceDraw, NegativeLightsSumBeforeTheClampAndSwitchingThemReachesTheNextDraw)
+{
+    look_at_origin_from_front(device);
+    using vertex = lit_vertex;
+    const auto quad = [](float x0, float x1) {
+        return std::array<vertex, 4>{vertex{x0, 3, 0, 0, 0, -1}, vertex{x1, 3, 0, 0, 0, -1},
+                                     vertex{x1, -3, 0, 0, 0, -1}, vertex{x0, -3, 0, 0, 0, -1}};
+    };
+    const auto left = quad(-4.0f, -0.5f), right = quad(0.5f, 4.0f);
+    D3DMATERIAL9 material;
+    material.Diffuse = {1, 1, 1, 1};
+    material.Ambient = {1, 1, 1, 1};
+    device->SetMaterial(&material);
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
+    D3DLIGHT9 field;
+    field.Type = D3DLIGHT_DIRECTIONAL;
+    field.Diffuse = {1, 1, 1, 1};
+    field.Direction = {0, 0, 1};
+    device->SetLight(0, &field);
+    device->LightEnable(0, TRUE);
+    D3DLIGHT9 dark = field;
+    dark.Diffuse = dark.Ambient = {-0.5f, -0.5f, -0.5f, 0};
+    device->SetLight(3, &dark);
+    for (const bool general : {true, false}) {
+        SCOPED_TRACE(general ? "general program" : "specialised programs");
+        device->use_general_fixed_function(general);
+        device->LightEnable(3, TRUE);
+        device->SetRenderState(D3DRS_AMBIENT, 0xFF404040);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, left.data(), sizeof(vertex));
+        // The unit pass: the darkness off and the floor's ambient for one draw only.
+        device->LightEnable(3, FALSE);
+        device->SetRenderState(D3DRS_AMBIENT, 0xFF808080);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, right.data(), sizeof(vertex));
+        device->LightEnable(3, TRUE);
+        device->SetRenderState(D3DRS_AMBIENT, 0xFF404040);
+        // 0.25 ambient + 1 - 0.5 diffuse - 0.5 ambient: 0.25, not 1 as a clamp per light would give.
+        EXPECT_TRUE(near_colour(pixel(12, 32), 0xFF404040)) << "the dark field";
+        EXPECT_TRUE(near_colour(pixel(52, 32), 0xFFFFFFFF)) << "the unit: 0.5 ambient + 1 clamped to white";
+        // Darker than black stays black.
+        dark.Diffuse = dark.Ambient = {-2.0f, -2.0f, -2.0f, 0};
+        device->SetLight(3, &dark);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, left.data(), sizeof(vertex));
+        EXPECT_TRUE(near_colour(pixel(12, 32), 0xFF000000));
+        dark.Diffuse = dark.Ambient = {-0.5f, -0.5f, -0.5f, 0};
+        device->SetLight(3, &dark);
+    }
+    device->use_general_fixed_function(false);
 }
 
 TEST_F(DeviceDraw, RenderTargetTexturesStretchRectColorFillAndBuffers)
