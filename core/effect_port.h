@@ -65,7 +65,8 @@ struct effect_port_t {
     void (*set_alpha)(CEffect* effect, int alpha) = nullptr;
     void (*destroy)(CEffect* effect) = nullptr;
 
-    // The dispatcher: the created effect, or null when none was made.
+    // The dispatcher: the created effect, or null when none was made. Until the effect
+    // dispatcher (effects by id) fills these four slots, they create nothing.
     CEffect* (*dispatch)(const EffectRequest& request) = nullptr;
     // Catalogue bursts of the puppets' smoke events: two grey smoke particles at the point,
     // and one smoke cloud lifted by a quarter of the size, 0.4 s into its life.
