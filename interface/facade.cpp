@@ -2,6 +2,7 @@
 
 #include "battle/system/camera_holder.h"
 #include "interface/actor/hug.h"
+#include "interface/hud/battle_hooks.h"
 #include "interface/camera/camera.h"
 #include "interface/implement.h"
 
@@ -91,10 +92,12 @@ node_ptr implement_facade_t::moment(const char* name, std::vector<double> values
     }));
 }
 
-// The HUD and screen-effect operations fill show_scope, the alerts and the radar.
+// The floor's name shows as a caption while the token lives.
 node_ptr implement_facade_t::show_scope(const std::string& name, std::shared_ptr<void> token)
 {
-    auto n = moment("show_scope", {});
+    auto n = moment("show_scope", {}, on_implement([name, holder = std::weak_ptr<void>(token)](implement_t& at) {
+                        show_floor_caption(at, name, holder);
+                    }));
     n->text = name;
     n->token = std::move(token);
     return n;
@@ -133,7 +136,7 @@ node_ptr implement_facade_t::show_poison_rain(int on)
 
 node_ptr implement_facade_t::make_radar(std::int32_t value)
 {
-    return moment("radar", {double(value)});
+    return moment("radar", {double(value)}, on_implement([value](implement_t& at) { show_radar(at, value); }));
 }
 
 node_ptr implement_facade_t::wait_drive(std::function<void()> callback)
@@ -149,22 +152,24 @@ node_ptr implement_facade_t::create_actor(const std::shared_ptr<unit_actor_init_
     });
 }
 
-// The actor operations fill the valets, conditions, gauges, fades and footers.
-
 node_ptr implement_facade_t::add_valet(std::int32_t unit_id, std::int32_t info_id, double hp, double max_hp)
 {
-    return moment("add_valet", {double(unit_id), double(info_id), hp, max_hp});
+    return moment("add_valet", {double(unit_id), double(info_id), hp, max_hp},
+                  on_implement([=](implement_t& at) { add_valet_panel(at, unit_id, info_id, hp, max_hp); }));
 }
 
+// The auras come with the actors' auras; the icons show now.
 node_ptr implement_facade_t::set_conditions(std::int32_t unit_id, const std::vector<std::int32_t>& icons,
                                             const std::vector<std::pair<std::int32_t, float>>& auras)
 {
-    return moment("set_conditions", {double(unit_id), double(icons.size()), double(auras.size())});
+    return moment("set_conditions", {double(unit_id), double(icons.size()), double(auras.size())},
+                  on_implement([unit_id, icons](implement_t& at) { show_conditions(at, unit_id, icons); }));
 }
 
 node_ptr implement_facade_t::hp_gauge(std::int32_t unit_id, bool flag, double hp, double max_hp)
 {
-    return moment("hp_gauge", {double(unit_id), flag ? 1.0 : 0.0, hp, max_hp});
+    return moment("hp_gauge", {double(unit_id), flag ? 1.0 : 0.0, hp, max_hp},
+                  on_implement([=](implement_t& at) { show_footer_hp(at, unit_id, flag, hp, max_hp); }));
 }
 
 node_ptr implement_facade_t::fade_in(std::int32_t unit_id, bool from_hidden)
@@ -172,9 +177,15 @@ node_ptr implement_facade_t::fade_in(std::int32_t unit_id, bool from_hidden)
     return moment("fade_in", {double(unit_id), from_hidden ? 1.0 : 0.0});
 }
 
+// The caller sets the node's text after making it: the work reads it when it runs.
 node_ptr implement_facade_t::set_footer_text(std::int32_t unit_id)
 {
-    return moment("set_footer_text", {double(unit_id)});
+    auto n = named("set_footer_text", {double(unit_id)});
+    if (!implement) return n;
+    return with_work(n, implement->call([at = implement, unit_id, node = std::weak_ptr<const driver_node_t>(n)] {
+                         const auto held = node.lock();
+                         if (held) show_footer_text(*at, unit_id, held->text);
+                     }));
 }
 
 node_ptr implement_facade_t::play_se(const std::string& name, float volume)
@@ -184,16 +195,22 @@ node_ptr implement_facade_t::play_se(const std::string& name, float volume)
     return implement ? with_work(n, implement->play_se(name, volume)) : n;
 }
 
-// The commands by name get their operations with their Parts; until then each runs its
-// callback and finishes.
+// The commands by name with an operation here run it, then their callback; the heads-up ones
+// do their work at once when played. Any other runs its callback and finishes.
 node_ptr implement_facade_t::command(const char* name, std::vector<double> values, std::function<void()> callback)
 {
-    if (implement)
-        if (auto work = named_work(*implement, name, values)) {
-            if (callback) work->push(implement->call(std::move(callback)));
-            return with_work(named(name, std::move(values)), std::move(work));
-        }
-    return moment(name, std::move(values), std::move(callback));
+    if (!implement) return moment(name, std::move(values), std::move(callback));
+    if (auto work = named_work(*implement, name, values)) {
+        if (callback) work->push(implement->call(std::move(callback)));
+        return with_work(named(name, std::move(values)), std::move(work));
+    }
+    auto n = named(name, std::move(values));
+    auto hud = hud_command(*implement, name, n->values, n, log_serial_);
+    if (!hud) return moment(name, std::move(n->values), std::move(callback));
+    return with_work(n, implement->call([hud = std::move(hud), callback = std::move(callback)]() mutable {
+        std::exchange(hud, {})();
+        if (callback) std::exchange(callback, {})();
+    }));
 }
 
 std::pair<float, float> implement_facade_t::actor_extent(std::int32_t unit_id, float extra_height) const

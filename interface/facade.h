@@ -3,6 +3,9 @@
 // work is a command of the implement played into the implement's driver containers.
 #include "battle/system/interface.h"
 
+#include <cstdint>
+#include <functional>
+
 namespace halvex::Interface {
 
 class implement_facade_t : public interface_t {
@@ -45,6 +48,16 @@ private:
     // owns the command gives it its operation.
     node_ptr moment(const char* name, std::vector<double> values, std::function<void()> function = {});
     node_ptr with_work(node_ptr node, std::shared_ptr<driver::node_t> work);
+    // A function on the implement, which does nothing without one.
+    template <class F> std::function<void()> on_implement(F function) const
+    {
+        return [at = implement, function = std::move(function)] {
+            if (at) function(*at);
+        };
+    }
+
+    // The serial of the last line the log was given.
+    std::uint64_t log_serial_ = 0;
 };
 
 // Makes every battle's facade an implement facade, and has make_implement give it its implement.

@@ -6,7 +6,9 @@
 #include "interface/hud/hp_drawers.h"
 #include "interface/hud/player_drawers.h"
 #include "interface/implement.h"
+#include "interface/actor/footer.h"
 #include "interface/radar/radar.h"
+#include "interface/screen/screen_effects.h"
 #include "menu/widget/frame_box.h"
 
 #include <algorithm>
@@ -225,7 +227,7 @@ void cockpit_t::relocate_valet_drawers(bool immediate)
         const bool leaving = dp->move && dp->move->remove_on_arrival;
         if (dp->hide_delay >= 0.0 || leaving) dp->show(immediate);
     } else {
-        dp = make_dp_drawer(*core, hud_visibility);
+        dp = make_dp_drawer(*core, hud_visibility());
         dp_drawer = dp;
         dp->show(immediate);
     }
@@ -235,9 +237,60 @@ void cockpit_t::relocate_valet_drawers(bool immediate)
         row.drawer->place(slot++, immediate);
 }
 
+void cockpit_t::make_scope(int level, std::weak_ptr<void> holder, bool start_visible)
+{
+    if (screen_effects) screen_effects->make_scope(level, std::move(holder), start_visible);
+}
+
+void cockpit_t::show_loss(bool show, bool immediate)
+{
+    if (screen_effects) screen_effects->show_loss(show, immediate);
+}
+
+void cockpit_t::set_dark(std::int32_t key, float darkness)
+{
+    if (screen_effects) screen_effects->set_dark(key, darkness);
+}
+
+dark_state_t cockpit_t::dark_state() const
+{
+    return screen_effects ? screen_effects->dark_state() : dark_state_t{};
+}
+
+double cockpit_t::hud_visibility() const
+{
+    return screen_effects ? screen_effects->hud_visibility() : 1.0;
+}
+
+void cockpit_t::set_status_alpha(double alpha)
+{
+    const auto fade = [alpha](has_update_loss_t* drawer) {
+        if (!drawer || drawer->visibility == alpha) return;
+        drawer->visibility = alpha;
+        drawer->apply_visibility();
+    };
+    fade(pc_drawer.get());
+    fade(mp_drawer.get());
+    fade(tp_drawer.get());
+    fade(dp_drawer.lock().get());
+    for (const auto& [kind_id, slot] : valets_by_kind)
+        fade(slot.lock().get());
+}
+
+void cockpit_t::add_footer_hide_token(const std::shared_ptr<int>& token)
+{
+    Interface::add_footer_hide_token(*implement, token);
+}
+
 std::shared_ptr<cockpit_t> make_cockpit(implement_t& implement)
 {
     auto cockpit = std::make_shared<cockpit_t>(implement);
+    cockpit->screen_effects = std::make_unique<screen_effects_t>(implement.core(), &implement,
+                                                                 std::weak_ptr<hud_host_t>(cockpit));
+    implement.dark_state = [weak = std::weak_ptr<cockpit_t>(cockpit)] {
+        const auto owner = weak.lock();
+        return owner ? owner->dark_state() : dark_state_t{};
+    };
     implement.drop_companion_drawer = [weak = std::weak_ptr<cockpit_t>(cockpit)](std::int32_t unit_id,
                                                                                  std::int32_t immediate) {
         if (auto owner = weak.lock()) owner->remove_valet_drawer(unit_id, immediate != 0);

@@ -7,6 +7,8 @@
 #include "core/driver/node.h"
 #include "core/suicider/node.h"
 #include "interface/log/cockpit_log.h"
+#include "interface/screen/dark_state.h"
+#include "interface/screen/loss.h"
 
 #include <cstdint>
 #include <functional>
@@ -32,6 +34,7 @@ class vl_drawer_t;
 class floor_drawer_t;
 class caption_drawer_t;
 class cockpit_t;
+class screen_effects_t;
 
 // A pending layout of the valet panels: any number of requests in one frame end in one layout,
 // run when it is killed at its next advance (or at once by a kill).
@@ -50,7 +53,7 @@ public:
     bool immediate;
 };
 
-class cockpit_t : public std::enable_shared_from_this<cockpit_t> {
+class cockpit_t : public hud_host_t, public std::enable_shared_from_this<cockpit_t> {
 public:
     struct values_t {
         double hp = 0.0;
@@ -64,7 +67,7 @@ public:
 
     // Sets the widget toolkit's game style (frames draw their backdrop from now on).
     explicit cockpit_t(implement_t& implement);
-    ~cockpit_t();
+    ~cockpit_t() override;
 
     // (Re)makes the player's HP, MP and TP panels, the floor number and both caption bars.
     void set_player(std::int32_t kind_id, std::int32_t level, const values_t& current, const values_t& maximum,
@@ -108,6 +111,17 @@ public:
     // into rows 1, 2, ... below the DP panel.
     void relocate_valet_drawers(bool immediate);
 
+    // The screen effects (made with the cockpit by make_cockpit).
+    void make_scope(int level, std::weak_ptr<void> holder, bool start_visible);
+    void show_loss(bool show, bool immediate);
+    void set_dark(std::int32_t key, float darkness);
+    dark_state_t dark_state() const;
+    // The running HUD loss's visibility, 1 without one; a new DP panel starts with it.
+    double hud_visibility() const;
+    // The loss's side: the status panels' alpha, and the footers' HP parts hidden.
+    void set_status_alpha(double alpha) override;
+    void add_footer_hide_token(const std::shared_ptr<int>& token) override;
+
     implement_t* implement;
     core::core_t* core;
     cockpit_log_t log;
@@ -122,12 +136,11 @@ public:
     std::int32_t dp_value = 0;
     std::shared_ptr<floor_drawer_t> floor_drawer;
     std::shared_ptr<caption_drawer_t> caption_drawers[2];
-    // The HUD loss effect's factor; a new DP panel starts with it.
-    double hud_visibility = 1.0;
+    std::unique_ptr<screen_effects_t> screen_effects;
 };
 
-// Makes the implement's cockpit and fills the implement's seam that drops a removed unit's
-// valet panel.
+// Makes the implement's cockpit with its screen effects and fills the implement's seams that
+// drop a removed unit's valet panel and ask for the field's darkness.
 std::shared_ptr<cockpit_t> make_cockpit(implement_t& implement);
 
 } // namespace halvex::Interface

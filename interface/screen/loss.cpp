@@ -16,36 +16,6 @@ constexpr double loss_fade_rate = 2.0;
 
 } // namespace
 
-std::vector<std::weak_ptr<int>>& footer_hide_tokens()
-{
-    static std::vector<std::weak_ptr<int>> tokens;
-    return tokens;
-}
-
-bool any_footer_hide_token()
-{
-    const auto& tokens = footer_hide_tokens();
-    return std::any_of(tokens.begin(), tokens.end(), [](const auto& t) { return !t.expired(); });
-}
-
-void reset_footer_hide_tokens()
-{
-    footer_hide_tokens().clear();
-}
-
-void add_footer_hide_token(implement_t& implement, const std::shared_ptr<int>& token,
-                           const std::function<void(actor_t&)>& hide)
-{
-    auto& tokens = footer_hide_tokens();
-    while (!tokens.empty() && tokens.back().expired())
-        tokens.pop_back();
-    tokens.push_back(token);
-    for (const auto& [id, actor] : implement.actors) {
-        const std::int32_t shown = actor ? actor->marker.display_class : 0;
-        if ((shown == 12 || shown == 13) && hide) hide(*actor);
-    }
-}
-
 loss_t::loss_t(core::core_t& core, std::weak_ptr<hud_host_t> host) : host_(std::move(host))
 {
     const auto self = shared_from_this();

@@ -25,19 +25,10 @@ public:
     virtual ~hud_host_t() = default;
     // The alpha of the pc, mp, tp and dp drawers and of every valet drawer.
     virtual void set_status_alpha(double alpha) = 0;
-    // Hides the HP part of the units' footers while the token lives.
+    // Hides the HP part of the units' footers while the token lives (the footers' own token
+    // list, add_footer_hide_token of actor/footer.h).
     virtual void add_footer_hide_token(const std::shared_ptr<int>& token) = 0;
 };
-
-// The program-wide footer hide tokens: a footer keeps its HP part hidden while one lives.
-std::vector<std::weak_ptr<int>>& footer_hide_tokens();
-bool any_footer_hide_token();
-void reset_footer_hide_tokens();
-// What a host's add_footer_hide_token does: keeps the token in the list and has `hide` called
-// for every actor that shows an HP footer (display class 12 or 13); `hide` hides the footer's
-// HP part unless it is hidden already.
-void add_footer_hide_token(implement_t& implement, const std::shared_ptr<int>& token,
-                           const std::function<void(actor_t&)>& hide);
 
 class loss_t : public advancer::node_t,
                public noncopyable,

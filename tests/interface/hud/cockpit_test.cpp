@@ -251,5 +251,49 @@ TEST_F(Cockpit, LogAndRadarGoThroughTheCockpit)
     EXPECT_EQ(cockpit->radar->mode(), radar_t::full);
 }
 
+TEST_F(Cockpit, TheHudLossFadesEveryStatusPanelAndANewDpPanelStartsFaded)
+{
+    cockpit->set_player(0, 12, {30.0, 3, 40}, {200.0, 5, 99}, 7);
+    add_valet(101, 5, {1, false});
+    step();
+    ASSERT_TRUE(kind(5) && !cockpit->dp_drawer.expired());
+    const auto panels = [this] {
+        return std::vector<double>{cockpit->pc_drawer->visibility, cockpit->mp_drawer->visibility,
+                                   cockpit->tp_drawer->visibility, cockpit->dp_drawer.lock()->visibility,
+                                   kind(5)->visibility};
+    };
+
+    cockpit->show_loss(true, true);
+    step();
+    EXPECT_EQ(cockpit->hud_visibility(), 0.0);
+    EXPECT_EQ(panels(), std::vector<double>(5, 0.0));
+
+    // The last valet leaves and another comes while the HUD is lost: the new DP panel is hidden too.
+    cockpit->remove_valet_drawer(101, true);
+    step();
+    step();
+    EXPECT_TRUE(cockpit->dp_drawer.expired());
+    add_valet(102, 6, {1, false});
+    step();
+    ASSERT_FALSE(cockpit->dp_drawer.expired());
+    EXPECT_EQ(cockpit->dp_drawer.lock()->visibility, 0.0);
+
+    cockpit->show_loss(false, true);
+    step();
+    EXPECT_EQ(cockpit->hud_visibility(), 1.0);
+    EXPECT_EQ(cockpit->pc_drawer->visibility, 1.0);
+    EXPECT_EQ(cockpit->dp_drawer.lock()->visibility, 1.0);
+}
+
+TEST_F(Cockpit, TheImplementAsksTheCockpitForTheDarkness)
+{
+    ASSERT_TRUE(implement->dark_state);
+    EXPECT_FALSE(implement->dark_state().active) << "no darkness asked for";
+    std::weak_ptr<cockpit_t> owner = implement->cockpit;
+    implement->cockpit.reset();
+    EXPECT_TRUE(owner.expired());
+    EXPECT_FALSE(implement->dark_state().active) << "a gone cockpit lifts nothing";
+}
+
 } // namespace
 } // namespace halvex::Interface

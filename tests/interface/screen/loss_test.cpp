@@ -65,26 +65,5 @@ TEST_F(loss_test, WithoutACockpitTheLossStillRunsAndChangesNothing)
     EXPECT_TRUE(host->alphas.empty());
 }
 
-TEST_F(loss_test, OnlyHitPointFootersAreHiddenAndTheTokenListDropsExpiredEnds)
-{
-    const std::int32_t classes[] = {3, 12, 13, 0};
-    for (std::int32_t i = 0; i < 4; ++i) {
-        add_actor(i + 1);
-        implement->find_actor(i + 1)->marker.display_class = classes[i];
-    }
-    auto gone = std::make_shared<int>(0);
-    footer_hide_tokens().push_back(gone);
-    gone.reset();
-    EXPECT_FALSE(any_footer_hide_token());
-    std::vector<std::int32_t> hidden;
-    auto token = std::make_shared<int>(0);
-    add_footer_hide_token(*implement, token, [&](actor_t& actor) { hidden.push_back(actor.unit_id); });
-    EXPECT_EQ(hidden, (std::vector<std::int32_t>{2, 3}));
-    EXPECT_EQ(footer_hide_tokens().size(), 1u) << "the expired token at the back went";
-    EXPECT_TRUE(any_footer_hide_token());
-    token.reset();
-    EXPECT_FALSE(any_footer_hide_token());
-}
-
 } // namespace
 } // namespace halvex::Interface::testing

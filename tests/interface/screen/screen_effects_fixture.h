@@ -4,6 +4,7 @@
 #include "base/path.h"
 #include "graphics/device/application.h"
 #include "graphics/field/field_param.h"
+#include "interface/actor/footer.h"
 #include "interface/presentation_fixture.h"
 #include "interface/screen/screen_effects.h"
 #include "interface/screen/sound_mute.h"
@@ -45,7 +46,7 @@ protected:
         visible_screen_rect = {0, 0, 1280, 720};
         display_scale = 1.0;
         sound::sound_settings() = {};
-        reset_footer_hide_tokens();
+        reset_footer_globals();
         reset_sound_mute();
         effects.field_lighting = [this] { return field_lighting_t{&field, base_ambient}; };
     }
@@ -56,7 +57,7 @@ protected:
         visible_screen_rect = saved_rect;
         display_scale = saved_scale;
         sound::music_state().window = saved_window;
-        reset_footer_hide_tokens();
+        reset_footer_globals();
         reset_sound_mute();
     }
     void steps(int n)
