@@ -1,0 +1,105 @@
+#pragma once
+// What the heads-up benchmarks share: the build's sample archive, a headless device for one
+// benchmark, a battle camera over a block of cells and actors of a sample sprite kind.
+#include "base/archive/archive.h"
+#include "base/object.h"
+#include "base/path.h"
+#include "base/text.h"
+#include "battle/floor/geometry.h"
+#include "core/has_3d.h"
+#include "graphics/device/application.h"
+#include "interface/actor/actor.h"
+#include "interface/actor/footer.h"
+#include "interface/implement.h"
+#include "menu/widget/image_table.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+
+namespace hud_bench {
+
+namespace iface = halvex::Interface;
+
+// The sample archive beside the build's program, mounted once for the run: the HUD pictures,
+// the image and digit tables, "btConfig" and the unit sprites. False without the archive.
+inline bool open_sample_data()
+{
+    static const bool opened = [] {
+        const std::wstring folder = to_wide(BENCH_SAMPLE_FOLDER);
+        halvex::paths::set_program_folder(folder);
+        return halvex::archive::mount(folder + L"\\data.pak");
+    }();
+    return opened && halvex::find_imageinf(1400) != nullptr;
+}
+
+// A 1280 × 720 headless device while it lives; what drew on it must be gone first (texts let
+// go of their fonts, boxes of their pictures).
+class device_t {
+public:
+    device_t() : app_(D3DApplication::Create(nullptr, 1280, 720)) {}
+    ~device_t()
+    {
+        if (app_) D3DApplication::Release();
+    }
+    device_t(const device_t&) = delete;
+    device_t& operator=(const device_t&) = delete;
+    IDirect3DDevice9* get() const { return app_ ? app_->device : nullptr; }
+
+private:
+    D3DApplication* app_;
+};
+
+// A battle's view of a block of `columns` × `rows` cells around the map's centre: from above
+// and behind, as the dungeon's camera looks.
+inline void use_battle_camera(int columns, int rows)
+{
+    const D3DXVECTOR3 middle =
+        halvex::stratum::point_world({float(columns - 1) * 0.5f + 32.0f, float(rows - 1) * 0.5f + 32.0f}, 0.0f);
+    const D3DXVECTOR3 eye{middle.x, middle.y + 110.0f, middle.z - 110.0f}, up{0.0f, 1.0f, 0.0f};
+    D3DXMATRIX view, projection, view_projection;
+    D3DXMatrixLookAtLH(&view, &eye, &middle, &up);
+    D3DXMatrixPerspectiveFovLH(&projection, 0.8f, 16.0f / 9.0f, 1.0f, 1000.0f);
+    D3DXMatrixMultiply(&view_projection, &view, &projection);
+    halvex::core::refresh_current_camera(D3DVIEWPORT9{0, 0, 1280, 720, 0.0f, 1.0f}, view_projection,
+                                         {eye.x, eye.y, eye.z});
+}
+
+// The world point of cell (column, row) of that block.
+inline D3DXVECTOR3 block_cell(int column, int row)
+{
+    return halvex::stratum::point_world({float(column) + 32.0f, float(row) + 32.0f}, 0.0f);
+}
+
+// A unit of the sample's first sprite kind with its marker shown in the display class,
+// registered under its id.
+inline iface::actor_ptr make_unit(iface::implement_t& implement, std::int32_t unit_id, std::int32_t display_class,
+                                  const D3DXVECTOR3& at)
+{
+    static const iface::actorinf_t sample_kind = [] {
+        iface::actorinf_t r{};
+        r.key = 10;
+        r.puppet_kind = 'S';
+        r.number = 10;
+        r.scale_factor = 4.0f;
+        r.shadow_size = 1.0f;
+        r.footprint_factor = r.height_factor = std::numeric_limits<float>::quiet_NaN();
+        return r;
+    }();
+    iface::unit_actor_init_t init;
+    init.unit_id = unit_id;
+    init.kind_id = sample_kind.key;
+    init.display_class = display_class;
+    iface::actor_setup_t setup;
+    setup.implement = &implement;
+    setup.record = &sample_kind;
+    auto actor = halvex::make_pre_shared<iface::actor_t>(init, setup);
+    actor->set_position({at.x, at.y, at.z});
+    actor->marker.shown = true;
+    implement.actors[unit_id] = actor;
+    ++implement.created_count;
+    return actor;
+}
+
+} // namespace hud_bench
