@@ -108,12 +108,14 @@ public:
         prune();
         walk_guard_t guard(*this); // `less` may reach back into the list
         // Each element is held once for the whole sort rather than at every comparison, and
-        // the entries stay in place until `less` has run its last.
-        struct held_t {
-            std::shared_ptr<T> element;
-            std::size_t index;
-        };
-        std::vector<held_t> order;
+        // the entries stay in place until `less` has run its last. The list of held elements
+        // keeps its room between sorts, so that sorting a list already in order (a draw node's
+        // children, every frame) allocates nothing; it lets the elements go when the sort ends.
+        std::vector<held_t>& order = held_;
+        const struct release_t {
+            std::vector<held_t>& held;
+            ~release_t() { held.clear(); }
+        } release{order};
         order.reserve(entries_.size());
         for (std::size_t i = 0; i < entries_.size(); ++i)
             order.push_back({lock(entries_[i]), i});
@@ -240,7 +242,13 @@ private:
         return true;
     }
 
+    struct held_t {
+        std::shared_ptr<T> element;
+        std::size_t index;
+    };
+
     std::vector<entry_t> entries_;
+    std::vector<held_t> held_; // empty but for a sort's duration
     // The leading entries that are in order (as the last sort left them, less the unlinked).
     std::size_t sorted_ = 0;
     int walking_ = 0;

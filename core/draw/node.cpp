@@ -1,6 +1,7 @@
 #include "core/draw/node.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace halvex::draw {
@@ -11,6 +12,15 @@ namespace {
 bool by_key(const node_t& a, const node_t& b)
 {
     return a.key() < b.key();
+}
+
+// A bone of the identity's value (such as the default bone, the global camera matrix, while it
+// is the identity) changes nothing: the parent's transform is passed on as it is rather than
+// as a product made anew at every prepare and draw.
+bool identity_valued(const graphic::matrix_t& m)
+{
+    static const graphic::matrix_t identity = graphic::identity_matrix();
+    return std::memcmp(&m, &identity, sizeof m) == 0;
 }
 } // namespace
 
@@ -38,7 +48,7 @@ state_t has_children_t::combine(const state_t& parent) const
     state_t out;
     out.alpha = parent.alpha * alpha_;
     const bool parent_identity = parent.transform.get() == identity_matrix_handle().get();
-    const bool bone_identity = !bone_ || bone_.get() == identity_matrix_handle().get();
+    const bool bone_identity = !bone_ || bone_.get() == identity_matrix_handle().get() || identity_valued(*bone_);
     if (bone_identity) {
         out.transform = parent.transform;
     } else if (parent_identity) {

@@ -181,6 +181,16 @@ TEST(Draw, TheSnapFlagIsSetOnlyForPureTranslations)
     s = node.combine(parent);
     EXPECT_FLOAT_EQ(s.transform->_41, 20.0f) << "bone × parent";
     EXPECT_EQ(s.snap, 1);
+
+    // A group keeps the default bone (the global camera matrix); while that is the identity,
+    // its children get the parent's own transform, not a copy made every frame.
+    halvex::draw::has_children_t group;
+    EXPECT_EQ(group.combine(parent).transform.get(), translated.get());
+    *global_camera_matrix() = *turned;
+    s = group.combine(parent);
+    *global_camera_matrix() = halvex::graphic::identity_matrix();
+    EXPECT_NE(s.transform.get(), translated.get()) << "a moved camera matrix is multiplied in";
+    EXPECT_EQ(s.snap, 0);
 }
 
 TEST(Advancer, EqualKeysKeepTheOrderTheyWereAddedInAcrossResorts)
