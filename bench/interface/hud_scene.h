@@ -1,11 +1,12 @@
 #pragma once
-// What the heads-up benchmarks share: the build's sample archive, a headless device for one
-// benchmark, a battle camera over a block of cells and actors of a sample sprite kind.
+// What the heads-up benchmarks share: the build's sample archive and a headless device with a
+// battle camera over a block of cells, and units of a sample sprite kind.
 #include "base/archive/archive.h"
 #include "base/object.h"
 #include "base/path.h"
 #include "base/text.h"
 #include "battle/floor/geometry.h"
+#include "bench/common/growth.h"
 #include "core/has_3d.h"
 #include "graphics/device/application.h"
 #include "interface/actor/actor.h"
@@ -13,6 +14,7 @@
 #include "interface/implement.h"
 #include "menu/widget/image_table.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -21,6 +23,8 @@
 namespace hud_bench {
 
 namespace iface = halvex::Interface;
+using bench::seconds_since;
+using clock_type = std::chrono::steady_clock;
 
 // The sample archive beside the build's program, mounted once for the run: the HUD pictures,
 // the image and digit tables, "btConfig" and the unit sprites. False without the archive.
@@ -34,24 +38,7 @@ inline bool open_sample_data()
     return opened && halvex::find_imageinf(1400) != nullptr;
 }
 
-// A 1280 × 720 headless device while it lives; what drew on it must be gone first (texts let
-// go of their fonts, boxes of their pictures).
-class device_t {
-public:
-    device_t() : app_(D3DApplication::Create(nullptr, 1280, 720)) {}
-    ~device_t()
-    {
-        if (app_) D3DApplication::Release();
-    }
-    device_t(const device_t&) = delete;
-    device_t& operator=(const device_t&) = delete;
-    IDirect3DDevice9* get() const { return app_ ? app_->device : nullptr; }
-
-private:
-    D3DApplication* app_;
-};
-
-// A battle's view of a block of `columns` × `rows` cells around the map's centre: from above
+// A battle's view of a block of `columns` × `rows` cells from the map's centre on: from above
 // and behind, as the dungeon's camera looks.
 inline void use_battle_camera(int columns, int rows)
 {
@@ -71,6 +58,46 @@ inline D3DXVECTOR3 block_cell(int column, int row)
 {
     return halvex::stratum::point_world({float(column) + 32.0f, float(row) + 32.0f}, 0.0f);
 }
+
+// What the benchmarks draw in while it lives: the sample archive, a 1280 × 720 headless
+// device, a 64 × 64 map with the battle camera over a block of cells at its centre, and
+// no footer state of an earlier benchmark. What drew on the device must be gone before the
+// scene goes (texts let go of their fonts, boxes of their pictures).
+class scene_t {
+public:
+    scene_t(int columns, int rows)
+    {
+        if (!open_sample_data()) {
+            fault_ = "no sample archive";
+            return;
+        }
+        app_ = D3DApplication::Create(nullptr, 1280, 720);
+        if (!app_) {
+            fault_ = "no device";
+            return;
+        }
+        halvex::stratum::set_dimensions(64, 64);
+        use_battle_camera(columns, rows);
+        iface::reset_footer_globals();
+    }
+    ~scene_t()
+    {
+        if (!app_) return;
+        iface::reset_footer_globals();
+        halvex::stratum::set_dimensions(0, 0);
+        D3DApplication::Release();
+    }
+    scene_t(const scene_t&) = delete;
+    scene_t& operator=(const scene_t&) = delete;
+
+    // Why the scene cannot be drawn, or null.
+    const char* fault() const { return fault_; }
+    IDirect3DDevice9* device() const { return app_->device; }
+
+private:
+    D3DApplication* app_ = nullptr;
+    const char* fault_ = nullptr;
+};
 
 // A unit of the sample's first sprite kind with its marker shown in the display class,
 // registered under its id.
