@@ -5,6 +5,7 @@
 #include "interface/hud/caption_drawer.h"
 #include "interface/hud/dp_drawer.h"
 #include "interface/hud/hp_drawers.h"
+#include "interface/hud/hud_states.h"
 #include "interface/hud/player_drawers.h"
 #include "interface/implement.h"
 #include "interface/radar/radar.h"
@@ -60,9 +61,11 @@ void valet_relocater_t::on_suicide(bool forced)
     if (auto owner = cockpit.lock()) owner->relocate_valet_drawers(immediate);
 }
 
-cockpit_t::cockpit_t(implement_t& implement) : implement(&implement), core(&implement.core()), log(core)
+cockpit_t::cockpit_t(implement_t& implement)
+    : implement(&implement), core(&implement.core()), log(core), states(std::make_shared<hud_states_t>())
 {
     widget::set_frame_backdrop(true);
+    core->draws.add(states);
 }
 
 cockpit_t::~cockpit_t()

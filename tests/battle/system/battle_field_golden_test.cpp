@@ -79,4 +79,3 @@ TEST_F(BattleFieldPicture, ThePlacedPartyAndTheSpawnedEnemiesAreMarkedOnTheField
     EXPECT_FALSE(outline->visible().empty()) << "the party's outline reaches the screen";
     EXPECT_TRUE(golden::matches("../battle/battle_floor_party", golden::back_buffer_pixels(device), 320, 180, 8));
 }
-
