@@ -2,8 +2,8 @@
 
 #include "battle/system/camera_holder.h"
 #include "interface/actor/hug.h"
-#include "interface/hud/battle_hooks.h"
 #include "interface/camera/camera.h"
+#include "interface/hud/battle_hooks.h"
 #include "interface/implement.h"
 
 #include <climits>
@@ -183,9 +183,9 @@ node_ptr implement_facade_t::set_footer_text(std::int32_t unit_id)
     auto n = named("set_footer_text", {double(unit_id)});
     if (!implement) return n;
     return with_work(n, implement->call([at = implement, unit_id, node = std::weak_ptr<const driver_node_t>(n)] {
-                         const auto held = node.lock();
-                         if (held) show_footer_text(*at, unit_id, held->text);
-                     }));
+        const auto held = node.lock();
+        if (held) show_footer_text(*at, unit_id, held->text);
+    }));
 }
 
 node_ptr implement_facade_t::play_se(const std::string& name, float volume)

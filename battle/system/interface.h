@@ -107,8 +107,7 @@ struct actor_view_unit_t {
 };
 
 // The units on the map and the log lines as the battle and the playback of its orders leave
-// them, kept as plain state: the tests read it, and the view drawer shows its log lines and
-// condition marks until the battle log and the heads-up display do.
+// them, kept as plain state for the tests and the debug console.
 class actor_view_t {
 public:
     // Adds the unit, or replaces the state of the one with its id.

@@ -11,7 +11,6 @@
 #include "battle/data/party_record.h"
 #include "battle/data/script_resources.h"
 #include "battle/info/record_lookups.h"
-#include "battle/system/actor_view_drawer.h"
 #include "battle/system/floor_load.h"
 #include "battle/system/floor_text.h"
 #include "battle/system/queries.h"
@@ -139,11 +138,6 @@ system_t::system_t(bool fresh, bool mp_restored)
     camera_holder.hook = &hook;
     camera_holder.take_defaults();
     hook.bind(this);
-    // The log lines and condition marks over the field, until the battle log and the heads-up
-    // display draw them.
-    auto view_drawer = std::make_shared<actor_view_drawer_t>(interface->actors, floor_holder);
-    hook.render_container.add(view_drawer);
-    keep(view_drawer);
     data::set_item_generation_host(this);
 }
 

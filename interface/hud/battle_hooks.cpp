@@ -155,13 +155,16 @@ void show_floor_caption(implement_t& implement, const std::string& name, const s
 void add_valet_panel(implement_t& implement, std::int32_t unit_id, std::int32_t kind_id, double hp, double max_hp)
 {
     cockpit_t* cockpit = cockpit_of(implement);
-    if (!cockpit || !implement.owner) return;
-    auto& system = *implement.owner;
-    const auto unit = system.units.find(unit_id);
-    const std::int32_t level = unit != system.units.end() && unit->second ? unit->second->level() : 1;
+    if (!cockpit) return;
+    std::int32_t level = 1;
     cockpit_t::order_t order;
-    if (const auto key = system.chain_keys.find(unit_id); key != system.chain_keys.end())
-        order = {std::uint32_t(key->second.order), key->second.sub != 0};
+    if (implement.owner) {
+        auto& system = *implement.owner;
+        if (const auto unit = system.units.find(unit_id); unit != system.units.end() && unit->second)
+            level = unit->second->level();
+        if (const auto key = system.chain_keys.find(unit_id); key != system.chain_keys.end())
+            order = {std::uint32_t(key->second.order), key->second.sub != 0};
+    }
     cockpit->add_valet_drawer(kind_id, level, hp, max_hp, false);
     cockpit->bind_valet_drawer(unit_id, order, kind_id, false);
 }

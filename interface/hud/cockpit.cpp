@@ -1,12 +1,13 @@
 #include "interface/hud/cockpit.h"
 
 #include "core/core.h"
+#include "interface/actor/footer.h"
 #include "interface/hud/caption_drawer.h"
 #include "interface/hud/dp_drawer.h"
 #include "interface/hud/hp_drawers.h"
+#include "interface/hud/hud_states.h"
 #include "interface/hud/player_drawers.h"
 #include "interface/implement.h"
-#include "interface/actor/footer.h"
 #include "interface/radar/radar.h"
 #include "interface/screen/screen_effects.h"
 #include "menu/widget/frame_box.h"
@@ -60,9 +61,11 @@ void valet_relocater_t::on_suicide(bool forced)
     if (auto owner = cockpit.lock()) owner->relocate_valet_drawers(immediate);
 }
 
-cockpit_t::cockpit_t(implement_t& implement) : implement(&implement), core(&implement.core()), log(core)
+cockpit_t::cockpit_t(implement_t& implement)
+    : implement(&implement), core(&implement.core()), log(core), states(std::make_shared<hud_states_t>())
 {
     widget::set_frame_backdrop(true);
+    core->draws.add(states);
 }
 
 cockpit_t::~cockpit_t()
@@ -285,8 +288,8 @@ void cockpit_t::add_footer_hide_token(const std::shared_ptr<int>& token)
 std::shared_ptr<cockpit_t> make_cockpit(implement_t& implement)
 {
     auto cockpit = std::make_shared<cockpit_t>(implement);
-    cockpit->screen_effects = std::make_unique<screen_effects_t>(implement.core(), &implement,
-                                                                 std::weak_ptr<hud_host_t>(cockpit));
+    cockpit->screen_effects =
+        std::make_unique<screen_effects_t>(implement.core(), &implement, std::weak_ptr<hud_host_t>(cockpit));
     implement.dark_state = [weak = std::weak_ptr<cockpit_t>(cockpit)] {
         const auto owner = weak.lock();
         return owner ? owner->dark_state() : dark_state_t{};

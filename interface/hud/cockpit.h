@@ -35,6 +35,7 @@ class floor_drawer_t;
 class caption_drawer_t;
 class cockpit_t;
 class screen_effects_t;
+class hud_states_t;
 
 // A pending layout of the valet panels: any number of requests in one frame end in one layout,
 // run when it is killed at its next advance (or at once by a kill).
@@ -137,6 +138,8 @@ public:
     std::shared_ptr<floor_drawer_t> floor_drawer;
     std::shared_ptr<caption_drawer_t> caption_drawers[2];
     std::unique_ptr<screen_effects_t> screen_effects;
+    // Puts the device in the HUD's states before its drawers draw.
+    std::shared_ptr<hud_states_t> states;
 };
 
 // Makes the implement's cockpit with its screen effects and fills the implement's seams that

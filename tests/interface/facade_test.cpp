@@ -1,11 +1,17 @@
 #include "battle/system/presentation.h"
 #include "core/core.h"
 #include "interface/facade.h"
+#include "interface/hud/caption_drawer.h"
+#include "interface/hud/cockpit.h"
+#include "interface/hud/hp_drawers.h"
+#include "interface/hud/player_drawers.h"
 #include "interface/implement.h"
+#include "interface/radar/radar.h"
 #include "testing/recording_interface.h"
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -77,6 +83,53 @@ TEST_F(facade_test, QueuedScriptEventsJoinTheBattlesQueueWhenPlayed)
     EXPECT_EQ(script_events.front().name, "win_event");
     script_events.front().second();
     EXPECT_EQ(log, std::vector<std::string>{"after win"});
+}
+
+TEST_F(facade_test, TheBattlesHeadsUpCommandsReachTheCockpitWhenPlayed)
+{
+    cockpit_t& cockpit = *facade->implement->cockpit;
+    cockpit.set_player(0, 3, {10.0, 1, 5}, {20.0, 4, 100}, 2);
+    auto& c = facade->primary_container;
+    c.push(facade->command("set_pc_hp", {200.0, 50.0})); // maximum first, as the battle gives them
+    c.push(facade->command("set_mp", {3.0}));
+    c.push(facade->command("set_tp", {120.0, 100.0}, logging("tp")));
+    c.push(facade->command("set_valet_gauge", {7.0, 1.0}));
+    c.push(facade->command("marker_word", {6.0}));
+    c.push(facade->make_radar(0));
+    auto holder = std::make_shared<int>(0);
+    c.push(facade->show_scope("B2F", holder));
+    // The battle gives a log line its text after making the node; numbered lines keep their serial.
+    c.push(facade->command("dynamic_log"))->text = "first";
+    c.push(facade->command("dynamic_log2", {9.0, 1.0, 0.0}))->text = "numbered";
+    c.push(facade->command("dynamic_log"))->text = "after";
+    EXPECT_EQ(cockpit.pc_drawer->max_hp, 20) << "nothing before it plays";
+
+    facade->play();
+    EXPECT_EQ(cockpit.pc_drawer->max_hp, 200);
+    EXPECT_EQ(cockpit.pc_drawer->hp.target, 50);
+    EXPECT_EQ(cockpit.mp_drawer->current_mp, 3);
+    EXPECT_EQ(cockpit.tp_drawer->shown_tp.target, 100) << "TP above its cap shows the cap";
+    EXPECT_EQ(log, std::vector<std::string>{"tp"}) << "the battle's own callback still runs";
+    EXPECT_EQ(cockpit.dp_value, 7);
+    EXPECT_EQ(facade->implement->display_flags, 6);
+    ASSERT_TRUE(cockpit.radar);
+    EXPECT_EQ(cockpit.radar->mode(), radar_t::corner);
+    ASSERT_EQ(cockpit.caption_drawers[0]->entries.size(), 1u);
+    EXPECT_EQ(cockpit.caption_drawers[0]->entries[0].text1.view(), "B2F");
+    std::ostringstream out;
+    cockpit.dump_log(out);
+    EXPECT_EQ(out.str(), "1: first\r\n9: numbered\r\n10: after\r\n");
+
+    c.push(facade->command("tp_gauge", {1.0, -5.0, 100.0}));
+    c.push(facade->add_valet(41, 40, 8.0, 16.0));
+    c.push(facade->add_valet(42, 91, 4.0, 16.0));
+    c.push(facade->command("relocate_valets"));
+    facade->play();
+    EXPECT_EQ(cockpit.tp_drawer->shown_tp.target, 0) << "negative TP shows 0";
+    ASSERT_TRUE(cockpit.find_valet_drawer(41) && cockpit.find_valet_drawer(42));
+    EXPECT_EQ(cockpit.find_valet_drawer(41)->kind_id, 40);
+    EXPECT_TRUE(cockpit.relocater.expired()) << "the valets were laid out at once";
+    EXPECT_FALSE(cockpit.dp_drawer.expired());
 }
 
 TEST(implement_facade, WithoutAnImplementANodePlaysItsOwnCallback)

@@ -2,8 +2,8 @@
 """Draws the dungeon HUD's sample sheets in data/bmp/battle/ (run once; the PNGs are committed).
 
 hud.png         640x160: the panels' plates, the level label, MP pips, the caption icon, the
-                DP tier frame and gauges, the footer backgrounds and gauges and eight
-                condition icons, at the rectangles of IMAGES below.
+                DP tier frame and gauges, the footer backgrounds and gauges, eight condition
+                icons and the emotion mark's two frames, at the rectangles of IMAGES below.
 hud_digits.png  168x140: seven picture fonts, one per row (sets 2-7 and 11): the digits 0-9,
                 then "/" (code 10, the separator before a maximum) and "%" (code 11).
 
@@ -31,7 +31,7 @@ IMAGES = {
     1101: (260, 0, 240, 36, 0, 0, "plate", (40, 70, 120)),
     1103: (0, 36, 120, 36, -120, 0, "plate", (90, 70, 30)),
     1105: (120, 36, 120, 36, -120, 0, "plate", (40, 80, 80)),
-    1107: (240, 36, 160, 36, 0, 0, "plate", (80, 40, 90)),
+    1107: (240, 36, 160, 26, 0, 0, "plate", (80, 40, 90)),
     1109: (400, 36, 155, 24, 0, 0, "plate", (40, 60, 100)),
     1202: (44, 72, 64, 10, 0, 0, "frame", (200, 200, 220)),
     1212: (0, 100, 48, 8, NAN, 0, "back", (40, 40, 40)),
@@ -49,6 +49,9 @@ for k in range(10):
     IMAGES[1222 + k] = (46 * k, 108, 46, 6, NAN, 1, "bar", FOOTER_COLOURS[k % 5])
 for k in range(8):
     IMAGES[1400 + k] = (16 * k, 120, 16, 16, NAN, NAN, "icon", k)
+# The emotion mark's two frames (the angry aura flips between them): an anger vein, small, then swollen.
+for k in range(2):
+    IMAGES[1019 + k] = (500 + 24 * k, 0, 24, 24, NAN, NAN, "anger", k)
 # The even plates are the odd ones' pictures (no panel uses them).
 PLATE_ALIASES = {1102: 1101, 1104: 1103, 1106: 1105, 1108: 1107}
 CAPTION_ICON = 1013  # a one-cell icon strip for the long caption's text
@@ -135,6 +138,29 @@ def picture(kind, colour, lx, ly, w, h):
         if d > 6.2 or (colour % 2 and abs(lx - ly) < 1):
             return OUTLINE
         return (int(r * 255), int(g * 255), int(b * 255), 255)
+    if kind == "anger":
+        return anger(colour, lx, ly)
+    return CLEAR
+
+
+def anger_vein(pose, u, v):
+    """Four red arcs around the centre, each bulging towards it; pose 1 is the swollen one."""
+    scale = 0.8 + 0.2 * pose
+    du, dv = (u - 12) / scale, (v - 12) / scale
+    if min(abs(du), abs(dv)) < 2.2 or max(abs(du), abs(dv)) > 10:  # the gaps, the arcs' far ends
+        return False
+    corner = (math.copysign(9, du), math.copysign(9, dv))
+    return abs(math.hypot(du - corner[0], dv - corner[1]) - 7) < 1.1
+
+
+def anger(pose, lx, ly):
+    def inside(x, y):
+        return 0 <= x < 24 and 0 <= y < 24 and anger_vein(pose, x + 0.5, y + 0.5)
+
+    if inside(lx, ly):
+        return (225, 35, 35, 255)
+    if any(inside(lx + dx, ly + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)):
+        return OUTLINE
     return CLEAR
 
 

@@ -141,7 +141,7 @@ Script("dungeon_run", {
       print("dungeon-run: restored floor", DAT_GetSigned(7), restored)
     end
     if not restored then
-      _BTL_Initialize(true)
+      _BTL_Initialize(false)
       _BTL_LoadStratum(false)
       local place = first_floors[DAT_GetSigned(7)]
       if place then

@@ -1,4 +1,3 @@
-#include "battle/system/actor_view_drawer.h"
 #include "battle/system/interface.h"
 #include "battle/system/population.h"
 #include "testing/recording_interface.h"
@@ -9,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <string>
 
-using halvex::battle::actor_view_drawer_t;
 using halvex::Interface::actor_view_t;
 using halvex::Interface::actor_view_unit_t;
 using halvex::stratum::grid_point_t;
@@ -107,12 +105,4 @@ TEST(ActorView, ALongBattleKeepsOnlyTheNewestLogLines)
     ASSERT_EQ(view.log_lines().size(), 64u);
     EXPECT_EQ(view.log_lines().front(), "36");
     EXPECT_EQ(view.log_lines().back(), "99");
-}
-
-TEST(ActorViewDrawer, TheMarksUnderAUnitAreItsConditionIds)
-{
-    actor_view_unit_t u = unit(1, 4, 6);
-    EXPECT_EQ(actor_view_drawer_t::marks_text(u), "") << "no marks, no text";
-    u.conditions = {0x24000001, 0x24000002};
-    EXPECT_EQ(actor_view_drawer_t::marks_text(u), "24000001 24000002");
 }

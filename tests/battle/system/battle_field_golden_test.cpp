@@ -79,26 +79,3 @@ TEST_F(BattleFieldPicture, ThePlacedPartyAndTheSpawnedEnemiesAreMarkedOnTheField
     EXPECT_FALSE(outline->visible().empty()) << "the party's outline reaches the screen";
     EXPECT_TRUE(golden::matches("../battle/battle_floor_party", golden::back_buffer_pixels(device), 320, 180, 8));
 }
-
-TEST_F(BattleFieldPicture, TheStandInViewShowsTheLogOverTheField)
-{
-    ASSERT_EQ(btl_init_floor(0x25000003, 0, 0, false), 0x25000003);
-    btl_initialize(true, false);
-    const auto b = current_battle();
-    ASSERT_TRUE(b->load_stratum(false));
-    auto& floor = *b->floor_holder.floor;
-    ASSERT_FALSE(floor.rooms.empty());
-    const auto area = [](const halvex::stratum::grid_rect_t& r) { return (r.x1 - r.x0) * (r.z1 - r.z0); };
-    const halvex::stratum::grid_rect_t room = *std::max_element(
-        floor.rooms.begin(), floor.rooms.end(), [&](const auto& a, const auto& b) { return area(a) < area(b); });
-    ASSERT_GE(room.x1 - room.x0, 4);
-    ASSERT_GE(room.z1 - room.z0, 4);
-
-    auto& view = b->interface->actors;
-    view.clear();
-    view.add_log_line("The [ffff40]slime[] attacks.");
-    view.add_log_line("The valet takes 20 damage.");
-
-    look_at(*b, halvex::stratum::rect_center_world(room), 1.3f); // the whole room under the log
-    EXPECT_TRUE(frame_matches(*b, "battle_floor_view"));
-}

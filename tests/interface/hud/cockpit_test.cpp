@@ -49,7 +49,7 @@ TEST_F(Cockpit, TheImplementMakesItAndItSetsTheGameStyle)
     EXPECT_EQ(cockpit->implement, implement.get());
     EXPECT_EQ(cockpit->core, &core);
     EXPECT_TRUE(widget::frame_backdrop()) << "cleared before the implement was made";
-    EXPECT_EQ(core.draws.live_count(), 0u) << "nothing is drawn before the player is set";
+    EXPECT_EQ(core.draws.live_count(), 1u) << "only the HUD's states before the player is set";
 }
 
 TEST_F(Cockpit, SetPlayerMakesTheStatusPanelsAndReplacesThemNextTime)
@@ -68,7 +68,7 @@ TEST_F(Cockpit, SetPlayerMakesTheStatusPanelsAndReplacesThemNextTime)
     EXPECT_EQ(cockpit->caption_drawers[0]->which, 0);
     EXPECT_EQ(cockpit->caption_drawers[1]->which, 1);
     const std::size_t drawn = core.draws.live_count();
-    EXPECT_EQ(drawn, 6u);
+    EXPECT_EQ(drawn, 7u) << "six panels and the HUD's states";
 
     // The next player replaces every panel; the old HP panel leaves the registries too.
     std::weak_ptr<pc_drawer_t> old_pc = cockpit->pc_drawer;
@@ -198,7 +198,7 @@ TEST_F(Cockpit, CaptionsShowWhileTheirHoldersLive)
 {
     auto holder = std::make_shared<int>(0);
     cockpit->push_caption("floor", {}, holder, 0);
-    EXPECT_EQ(core.draws.live_count(), 0u) << "no caption bar before the player is set";
+    EXPECT_EQ(core.draws.live_count(), 1u) << "no caption bar before the player is set";
 
     cockpit->set_player(0, 1, {1, 0, 0}, {1, 0, 0}, 1);
     auto& short_bar = *cockpit->caption_drawers[0];

@@ -1,6 +1,6 @@
 // The sample actor records "btActor" against the sample unit table and archive: every kind the
-// sample floors place names its record through its puppet id, and every sprite and model a
-// record names loads with the motions the actors play.
+// sample floors place names its record through its puppet id, every sprite and model a record
+// names loads with the motions the actors play, and every HP panel's kind has its portrait.
 #include "base/archive/archive.h"
 #include "base/format.h"
 #include "base/path.h"
@@ -127,6 +127,20 @@ TEST_F(SampleActors, EveryRecordsSpriteOrModelLoadsWithTheActorsMotions)
     ASSERT_FALSE(sprite_test::layers().textures_loaded.empty());
     for (const std::string& texture : sprite_test::layers().textures_loaded)
         EXPECT_NE(halvex::archive::find(platform::wide_from_utf8(texture)).entry, nullptr) << texture;
+}
+
+TEST_F(SampleActors, EveryPanelKindHasItsPortraitInTheArchive)
+{
+    // The HP panels show the picture "battle\chNNN" by the record's number: the party and the valets.
+    halvex::fld_t<actor_row_t> actors("btActor");
+    for (const std::int32_t kind : {10, 20, 30, 0x20000100, 491}) {
+        SCOPED_TRACE(kind);
+        const actor_row_t* row = actors.find(kind);
+        ASSERT_NE(row, nullptr);
+        const std::string name = halvex::format("battle\\ch%03d", row->number);
+        const std::string path = ResourcePath(resource_path_table, resource_kind::picture, name.c_str());
+        EXPECT_NE(halvex::archive::find(platform::wide_from_utf8(path)).entry, nullptr) << path;
+    }
 }
 
 TEST_F(SampleActors, TheFullLengthModelNameLoadsOnlyWhenReadWithinItsField)
