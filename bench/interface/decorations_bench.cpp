@@ -1,14 +1,15 @@
 // What follows 200 units on screen each frame, beside the plain projections it is built on,
 // all timed in the same rounds (the fastest round of each side counts):
 // - Every unit has a condition icon, an emotion mark and an HP footer (one in five of a
-//   special class, with its number), drawn from the sample pictures on the headless device.
+//   special class, most of those with its number), drawn from the sample pictures on the headless device.
 //   A frame is the core's draw pass over these 600 nodes: each places itself over its unit
 //   from the current camera, then draws its pictures and text. Units standing still, and
 //   units that all move a few pixels every frame, so that every node places itself anew.
 // - The same pass under a root alpha of 0: the placing and the walk of the nodes alone, the
 //   pictures and texts finding themselves invisible before any device call.
 // - The plain side projects each unit's position once with D3DXVec3Project, the current
-//   camera's view-projection as the world matrix, as the decorations do.
+//   camera's view-projection as the world matrix, as the decorations do (they project nine
+//   points a unit: four each for the icon and the mark, one for the footer).
 // Reported: microseconds per frame of each, the placing against the projections, and the
 // allocations per drawn frame once warm (the device's present stays out of the timing).
 #include "bench/common/alloc_counter.h"
@@ -28,7 +29,7 @@ namespace decorations_bench {
 
 using namespace hud_bench;
 
-constexpr int columns = 20, rows = 10, unit_count = columns * rows;
+constexpr block_t block{20, 10, 2};
 constexpr int frames = 30;
 // A fifth of a cell: a few pixels on screen.
 constexpr float step = 1.0f;
@@ -44,17 +45,17 @@ std::int32_t display_class_of(int i)
 void BM_DecorationsBesideProjections(benchmark::State& state)
 {
     const bool moving = state.range(0) != 0;
-    const scene_t scene(columns, rows);
+    const scene_t scene(block);
     if (const char* fault = scene.fault()) return state.SkipWithError(fault);
     IDirect3DDevice9* d = scene.device();
     halvex::core::core_t core;
     const auto implement = halvex::make_pre_shared<iface::implement_t>(core, nullptr, nullptr, nullptr, nullptr);
     std::vector<iface::actor_ptr> units;
     std::vector<std::shared_ptr<iface::manpu_t>> marks;
-    for (int i = 0; i < unit_count; ++i) {
-        const auto unit = make_unit(*implement, 0x1000 + i, display_class_of(i), block_cell(i % columns, i / columns));
+    for (int i = 0; i < block.count(); ++i) {
+        const auto unit = make_unit(*implement, 0x1000 + i, display_class_of(i), block.unit_point(i));
         unit->set_conditions({1400 + i % 8}, {});
-        marks.push_back(iface::make_manpu(core, unit, {1404}, 80.0f));
+        marks.push_back(iface::make_manpu(core, unit, {1404}, 1.0f)); // the emotion aura's usual size
         iface::set_footer_hp(*unit, 0, 200, 40 + i % 160);
         units.push_back(unit);
     }
@@ -92,7 +93,7 @@ void BM_DecorationsBesideProjections(benchmark::State& state)
     if (shown != units.size()) return state.SkipWithError("some units are off screen");
 
     const halvex::core::current_camera_t& camera = halvex::core::current_camera();
-    std::vector<D3DXVECTOR3> points, screen(unit_count);
+    std::vector<D3DXVECTOR3> points, screen(std::size_t(block.count()));
     for (const auto& unit : units)
         points.push_back(unit->puppet->impl().position);
     double drawn = 1e9, placed = 1e9, projected = 1e9;
@@ -136,7 +137,7 @@ BENCHMARK(BM_DecorationsBesideProjections)
     ->ArgName("moving")
     ->Arg(0)
     ->Arg(1)
-    ->Iterations(5)
+    ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace decorations_bench

@@ -1,11 +1,12 @@
 // A whole heads-up frame of the dungeon on the headless device with the sample pictures: the
 // cockpit with the player's panels, the floor number, three valets behind the DP panel, a
-// full battle log (five lines held) and the radar in its corner with the markers of 30 units
-// of all the drawn classes, whose footers show their HP. A frame is one sub-step of the core
+// full battle log (five lines held) and the radar in its corner, over a one-room floor, with
+// the markers of 30 units of all the drawn classes, whose footers show their HP. A frame is one sub-step of the core
 // (the units' puppets left out: the world is not the HUD) and its draw pass, once the panels
 // have slid in and settled. Reported: microseconds per frame, split into the sub-step and the
 // draw, the frame's share of the 4 ms budget, and the allocations per frame (goal 0; the
 // device's present stays out of both).
+#include "battle/floor/floor.h"
 #include "bench/common/alloc_counter.h"
 #include "core/core.h"
 #include "hud_scene.h"
@@ -28,28 +29,35 @@ namespace hud_frame_bench {
 
 using namespace hud_bench;
 
-constexpr int columns = 6, rows = 5, unit_count = columns * rows;
+constexpr block_t block{6, 5, 3};
 constexpr int frames = 60;
 constexpr double frame_budget_seconds = 0.004;
 
 void BM_HeadsUpFrame(benchmark::State& state)
 {
-    const scene_t scene(columns, rows);
+    const scene_t scene(block);
     if (const char* fault = scene.fault()) return state.SkipWithError(fault);
     IDirect3DDevice9* d = scene.device();
     iface::dp_total_slot() = 300;
     {
+        // One room filling the 64 × 64 map, walked where the units stand, for the radar picture.
+        halvex::stratum::floor_slot_t floor;
+        if (!floor.create(nullptr, nullptr, nullptr, halvex::stratum::fixed_map_builder(60, 59)))
+            return state.SkipWithError("no floor");
+        for (int i = 0; i < block.count(); ++i)
+            floor.floor->mark_cell(block.unit_cell(i), 2);
         halvex::core::core_t core;
-        const auto implement = halvex::make_pre_shared<iface::implement_t>(core, nullptr, nullptr, nullptr, nullptr);
+        const auto implement = halvex::make_pre_shared<iface::implement_t>(core, nullptr, nullptr, &floor, nullptr);
         iface::cockpit_t& cockpit = *implement->cockpit;
-        cockpit.set_player(0, 12, {150.0, 3, 42}, {200.0, 5, 99}, 7);
+        cockpit.set_player(10, 12, {150.0, 3, 42}, {200.0, 5, 99}, 7);
         cockpit.dp_value = 200;
-        // Valets at full, low and half HP, listed in the order they were bound.
+        // Valets of the sample's kinds with portraits, at full, low and half HP, listed in the
+        // order they were bound.
         struct valet_t {
             std::int32_t kind_id, unit_id, level;
             double hp;
         };
-        for (valet_t valet : {valet_t{1, 10, 3, 40}, valet_t{2, 11, 4, 5}, valet_t{3, 12, 5, 20}}) {
+        for (valet_t valet : {valet_t{536871168, 10, 3, 40}, valet_t{491, 11, 4, 5}, valet_t{20, 12, 5, 20}}) {
             cockpit.add_valet_drawer(valet.kind_id, valet.level, valet.hp, 40, false);
             cockpit.bind_valet_drawer(valet.unit_id, {std::uint32_t(valet.unit_id), false}, valet.kind_id, false);
         }
@@ -60,9 +68,9 @@ void BM_HeadsUpFrame(benchmark::State& state)
         }
         cockpit.set_radar_mode(0);
         std::vector<iface::actor_ptr> units;
-        for (int i = 0; i < unit_count; ++i) {
+        for (int i = 0; i < block.count(); ++i) {
             const std::int32_t display_class = 3 + i % 10; // 3 to 12: every class with a footer and a marker
-            const auto unit = make_unit(*implement, 0x1000 + i, display_class, block_cell(i % columns, i / columns));
+            const auto unit = make_unit(*implement, 0x1000 + i, display_class, block.unit_point(i));
             core.advancers.remove(&unit->puppet->impl());
             iface::set_footer_hp(*unit, i % 7 == 0 ? 1 : 0, 200, 20 + i * 6);
             units.push_back(unit);
@@ -122,6 +130,6 @@ void BM_HeadsUpFrame(benchmark::State& state)
     iface::dp_total_slot().reset();
     halvex::widget::set_frame_backdrop(false);
 }
-BENCHMARK(BM_HeadsUpFrame)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadsUpFrame)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace hud_frame_bench

@@ -1,6 +1,6 @@
 #pragma once
-// What the heads-up benchmarks share: the build's sample archive and a headless device with a
-// battle camera over a block of cells, and units of a sample sprite kind.
+// What the heads-up benchmarks share: the build's sample archive, a headless device with a
+// battle camera over a block of units, and the units, of a sample sprite kind.
 #include "base/archive/archive.h"
 #include "base/object.h"
 #include "base/path.h"
@@ -14,6 +14,7 @@
 #include "interface/implement.h"
 #include "menu/widget/image_table.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -38,13 +39,30 @@ inline bool open_sample_data()
     return opened && halvex::find_imageinf(1400) != nullptr;
 }
 
-// A battle's view of a block of `columns` × `rows` cells from the map's centre on: from above
-// and behind, as the dungeon's camera looks.
-inline void use_battle_camera(int columns, int rows)
+// Where the units stand: `columns` × `rows` of them, `spacing` cells apart, row by row,
+// around the centre of the 64 × 64 map.
+struct block_t {
+    int columns, rows, spacing;
+
+    int count() const { return columns * rows; }
+    halvex::stratum::grid_point_t unit_cell(int i) const
+    {
+        return {32 + (i % columns - columns / 2) * spacing, 32 + (i / columns - rows / 2) * spacing};
+    }
+    D3DXVECTOR3 unit_point(int i) const
+    {
+        const halvex::stratum::grid_point_t cell = unit_cell(i);
+        return halvex::stratum::point_world({float(cell.x), float(cell.z)}, 0.0f);
+    }
+};
+
+// A battle's view of the block: from above and behind, as the dungeon's camera looks, far
+// enough for the whole block to be on screen.
+inline void use_battle_camera(const block_t& block)
 {
-    const D3DXVECTOR3 middle =
-        halvex::stratum::point_world({float(columns - 1) * 0.5f + 32.0f, float(rows - 1) * 0.5f + 32.0f}, 0.0f);
-    const D3DXVECTOR3 eye{middle.x, middle.y + 110.0f, middle.z - 110.0f}, up{0.0f, 1.0f, 0.0f};
+    const D3DXVECTOR3 middle = halvex::stratum::point_world({32.0f, 32.0f}, 0.0f);
+    const float back = std::max(60.0f, float(block.columns * block.spacing) * 3.0f);
+    const D3DXVECTOR3 eye{middle.x, middle.y + back, middle.z - back}, up{0.0f, 1.0f, 0.0f};
     D3DXMATRIX view, projection, view_projection;
     D3DXMatrixLookAtLH(&view, &eye, &middle, &up);
     D3DXMatrixPerspectiveFovLH(&projection, 0.8f, 16.0f / 9.0f, 1.0f, 1000.0f);
@@ -53,19 +71,13 @@ inline void use_battle_camera(int columns, int rows)
                                          {eye.x, eye.y, eye.z});
 }
 
-// The world point of cell (column, row) of that block.
-inline D3DXVECTOR3 block_cell(int column, int row)
-{
-    return halvex::stratum::point_world({float(column) + 32.0f, float(row) + 32.0f}, 0.0f);
-}
-
 // What the benchmarks draw in while it lives: the sample archive, a 1280 × 720 headless
-// device, a 64 × 64 map with the battle camera over a block of cells at its centre, and
-// no footer state of an earlier benchmark. What drew on the device must be gone before the
+// device, a 64 × 64 map with the battle camera over the block, and no footer state of an
+// earlier benchmark. What drew on the device must be gone before the
 // scene goes (texts let go of their fonts, boxes of their pictures).
 class scene_t {
 public:
-    scene_t(int columns, int rows)
+    explicit scene_t(const block_t& block)
     {
         if (!open_sample_data()) {
             fault_ = "no sample archive";
@@ -77,7 +89,7 @@ public:
             return;
         }
         halvex::stratum::set_dimensions(64, 64);
-        use_battle_camera(columns, rows);
+        use_battle_camera(block);
         iface::reset_footer_globals();
     }
     ~scene_t()
