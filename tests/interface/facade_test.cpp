@@ -117,6 +117,8 @@ TEST_F(facade_test, TheBattlesHeadsUpCommandsReachTheCockpitWhenPlayed)
     ASSERT_TRUE(cockpit.radar);
     EXPECT_EQ(cockpit.radar->mode(), radar_t::corner);
     ASSERT_EQ(cockpit.caption_drawers[0]->entries.size(), 1u);
+    holder.reset();
+    EXPECT_TRUE(cockpit.caption_drawers[0]->entries[0].holder.expired()) << "the caption ends with its token";
     EXPECT_EQ(cockpit.caption_drawers[0]->entries[0].text1.view(), "B2F");
     std::ostringstream out;
     cockpit.dump_log(out);
