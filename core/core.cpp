@@ -178,10 +178,12 @@ void core_t::update(const frame_context_t& frame)
     current_input_ = nullptr;
 }
 
+// The 3-D scene first: the draw registry's overlays and heads-up display go over it, and
+// project with the camera the scene has just set.
 void core_t::draw()
 {
-    draws.draw_all(draw::state_t{});
     if (hook_3d_) hook_3d_->render(render::pass_context_t{});
+    draws.draw_all(draw::state_t{});
 }
 
 } // namespace halvex::core

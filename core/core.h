@@ -51,7 +51,7 @@ public:
     // One frame: counts the timers down, runs the sub-steps the (sped-up) elapsed time needs,
     // keeping the remainder for the next frame, then the settle pass when one was asked.
     void update(const frame_context_t& frame);
-    // Draws the draw container, then the 3-D hook's passes.
+    // Draws the 3-D hook's passes, then the draw container over them.
     void draw();
 
     // The factor applied while fast-forwarding or boosted.

@@ -92,14 +92,15 @@ node_ptr implement_facade_t::moment(const char* name, std::vector<double> values
     }));
 }
 
-// The floor's name shows as a caption while the token lives.
+// The floor's name shows as a caption while the token lives. The caption holds it weakly: a
+// node stays in its container, and holding the token there would keep the caption up for good.
 node_ptr implement_facade_t::show_scope(const std::string& name, std::shared_ptr<void> token)
 {
     auto n = moment("show_scope", {}, on_implement([name, holder = std::weak_ptr<void>(token)](implement_t& at) {
                         show_floor_caption(at, name, holder);
                     }));
     n->text = name;
-    n->token = std::move(token);
+    if (!implement) n->token = std::move(token);
     return n;
 }
 

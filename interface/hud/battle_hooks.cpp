@@ -130,6 +130,16 @@ std::function<void()> hud_command(implement_t& implement, std::string_view name,
     if (name == "set_valet_gauge")
         return [at, value = i(0), immediate = i(1) != 0] { set_valet_gauge(*at, value, immediate); };
     if (name == "relocate_valets") return [at] { relocate_valets_now(*at); };
+    // {show, immediate}
+    if (name == "show_loss")
+        return [at, show = i(0) != 0, immediate = i(1) != 0] {
+            if (cockpit_t* cockpit = cockpit_of(*at)) cockpit->show_loss(show, immediate);
+        };
+    // {darkness, key}
+    if (name == "darkness")
+        return [at, darkness = float(real_at(values, 0)), key = i(1)] {
+            if (cockpit_t* cockpit = cockpit_of(*at)) cockpit->set_dark(key, darkness);
+        };
     if (name == "marker_word") return [at, word = i(0)] { at->display_flags = word; };
     if (name == "update_markers") return [at] { update_markers(*at); };
     if (name == "mark_units") {

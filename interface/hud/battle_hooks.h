@@ -14,7 +14,7 @@ namespace halvex::Interface {
 
 class implement_t;
 
-// The work of the battle's commands by name that reach the HUD, or an empty function for any
+// The work of the battle's commands by name that reach the HUD and the screen effects, or an empty function for any
 // other name. The node's text (a log line, a footer text) is read when the work runs, as the
 // battle sets it after making the node. `log_serial` numbers the log lines in the order they
 // come: a numbered line moves it up to its own serial, a plain one takes the next.

@@ -7,9 +7,11 @@
 #include "interface/hud/player_drawers.h"
 #include "interface/implement.h"
 #include "interface/radar/radar.h"
+#include "interface/screen/screen_effects.h"
 #include "testing/recording_interface.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -115,6 +117,8 @@ TEST_F(facade_test, TheBattlesHeadsUpCommandsReachTheCockpitWhenPlayed)
     ASSERT_TRUE(cockpit.radar);
     EXPECT_EQ(cockpit.radar->mode(), radar_t::corner);
     ASSERT_EQ(cockpit.caption_drawers[0]->entries.size(), 1u);
+    holder.reset();
+    EXPECT_TRUE(cockpit.caption_drawers[0]->entries[0].holder.expired()) << "the caption ends with its token";
     EXPECT_EQ(cockpit.caption_drawers[0]->entries[0].text1.view(), "B2F");
     std::ostringstream out;
     cockpit.dump_log(out);
@@ -130,6 +134,14 @@ TEST_F(facade_test, TheBattlesHeadsUpCommandsReachTheCockpitWhenPlayed)
     EXPECT_EQ(cockpit.find_valet_drawer(41)->kind_id, 40);
     EXPECT_TRUE(cockpit.relocater.expired()) << "the valets were laid out at once";
     EXPECT_FALSE(cockpit.dp_drawer.expired());
+
+    // A restored battle puts its HUD loss and darkness back.
+    c.push(facade->command("show_loss", {1.0, 1.0}));
+    c.push(facade->command("darkness", {0.5, 1.0}));
+    facade->play();
+    EXPECT_EQ(cockpit.hud_visibility(), std::numeric_limits<double>::denorm_min()) << "the loss at once";
+    ASSERT_TRUE(cockpit.screen_effects->dark_requests());
+    EXPECT_EQ(cockpit.screen_effects->dark_requests()->at(1), 0.5f);
 }
 
 TEST(implement_facade, WithoutAnImplementANodePlaysItsOwnCallback)

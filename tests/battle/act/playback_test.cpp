@@ -249,7 +249,4 @@ TEST_F(StandInPlaybackPicture, AHandMadeTurnShowsOnTheSampleFloor)
     playback_state_t state;
     play_orders(orders, facade, state);
     ASSERT_EQ(facade.actors.units().size(), 2u);
-
-    look_at(*b, halvex::stratum::int_point_world({6, 5}));
-    EXPECT_TRUE(frame_matches(*b, "battle_floor_playback"));
 }

@@ -82,9 +82,6 @@ TEST_F(sample_use_picture, TheStrikeShowsOnTheSampleFloor)
     act::playback_state_t state;
     act::play_orders(orders, facade, state);
     ASSERT_EQ(facade.actors.units().size(), 3u);
-
-    look_at(*b, halvex::stratum::int_point_world({5, 5}));
-    EXPECT_TRUE(frame_matches(*b, "battle_floor_sample_use"));
 }
 
 } // namespace

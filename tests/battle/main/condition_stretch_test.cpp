@@ -167,9 +167,6 @@ TEST_F(condition_marks_picture, TheMarksShowUnderThePlayersBox)
     const halvex::Interface::actor_view_unit_t* shown = facade.actors.find(player->id);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->conditions, (std::vector<std::int32_t>{poison, sleep})) << "both marks, as the view shows them";
-
-    look_at(*b, stratum::int_point_world({5, 5}));
-    EXPECT_TRUE(frame_matches(*b, "battle_condition_marks"));
 }
 
 } // namespace

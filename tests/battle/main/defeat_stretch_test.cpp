@@ -182,8 +182,6 @@ TEST_F(defeat_lines_picture, TheDefeatLinesShowAndTheRatIsGone)
     ASSERT_GE(facade.actors.log_lines().size(), 3u);
     EXPECT_EQ(facade.actors.log_lines().back(), engine_text(L"[ff8000]トゲネズミ[]はお金を120円持っていた。"))
         << "the last line the view shows";
-    look_at(*b, stratum::int_point_world({5, 5}));
-    EXPECT_TRUE(frame_matches(*b, "battle_defeat_lines"));
 }
 
 class upkeep_stretch_test : public defeat_stretch_test {

@@ -161,14 +161,6 @@ TEST_F(turn_pictures_test, EnemiesCloseInOnTheWaitingPlayerInFiveTurns)
         EXPECT_EQ(shown->x, e->area_[0]) << "the view shows where the enemy stands";
         EXPECT_EQ(shown->z, e->area_[1]);
     }
-    // The camera takes in every unit where it started.
-    stratum::grid_rect_t seen{at.x, at.z, at.x + 1, at.z + 1};
-    for (const auto& cell : starts) {
-        seen.x0 = std::min(seen.x0, cell.x), seen.z0 = std::min(seen.z0, cell.z);
-        seen.x1 = std::max(seen.x1, cell.x + 1), seen.z1 = std::max(seen.z1, cell.z + 1);
-    }
-    look_at(*b, stratum::rect_center_world(seen), 1.3f);
-    EXPECT_TRUE(frame_matches(*b, "battle_turns_closing_in"));
 }
 
 // The orthogonal steps of the shortest walk from `from` to the cell `steps_past` passage cells

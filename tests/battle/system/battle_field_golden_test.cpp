@@ -68,8 +68,6 @@ TEST_F(BattleFieldPicture, ThePlacedPartyAndTheSpawnedEnemiesAreMarkedOnTheField
         ASSERT_EQ(device->BeginScene(), S_OK);
         device->SetViewport(&viewport);
         b->draw();
-        // The core draws its registry before the field: the grid drawers again on top of it.
-        b->draws.draw_all(halvex::draw::state_t{});
         ASSERT_EQ(device->EndScene(), S_OK);
     };
     frame();

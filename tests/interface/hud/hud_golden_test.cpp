@@ -93,29 +93,49 @@ TEST_F(HudGolden, PlayerAndValetPanels)
     EXPECT_TRUE(golden::matches("../interface/hud_panels", draw(), int(width), int(height)));
 }
 
-// The whole canvas.
+// The whole canvas: the cockpit of a level 12 player with three valets.
 class CockpitGolden : public HudGolden {
 protected:
     CockpitGolden() { width = 1280, height = 720; }
+    void SetUp() override
+    {
+        HudGolden::SetUp();
+        dp_total_slot() = 300;
+        implement = make_pre_shared<implement_t>(core, nullptr, nullptr, nullptr, nullptr);
+        cockpit_t& cockpit = *implement->cockpit;
+        cockpit.set_player(0, 12, {150.0, 3, 42}, {200.0, 5, 99}, 7);
+        cockpit.dp_value = 200;
+        const double hp[] = {40, 5, 20};
+        for (std::int32_t i = 0; i < 3; ++i) {
+            std::int32_t kind_id = i + 1;
+            cockpit.add_valet_drawer(kind_id, 3 + i, hp[i], 40, true);
+            cockpit.bind_valet_drawer(10 + i, {std::uint32_t(i), false}, kind_id, true);
+        }
+        run(3.0); // the layout at the first advance, then the slides and the DP count
+    }
+    void TearDown() override
+    {
+        implement.reset();
+        widget::set_frame_backdrop(false);
+        HudGolden::TearDown();
+    }
+
+    std::shared_ptr<implement_t> implement;
 };
 
 TEST_F(CockpitGolden, CockpitWithThreeValets)
 {
-    dp_total_slot() = 300;
-    auto implement = make_pre_shared<implement_t>(core, nullptr, nullptr, nullptr, nullptr);
-    cockpit_t& cockpit = *implement->cockpit;
-    cockpit.set_player(0, 12, {150.0, 3, 42}, {200.0, 5, 99}, 7);
-    cockpit.dp_value = 200;
-    const double hp[] = {40, 5, 20};
-    for (std::int32_t i = 0; i < 3; ++i) {
-        std::int32_t kind_id = i + 1;
-        cockpit.add_valet_drawer(kind_id, 3 + i, hp[i], 40, true);
-        cockpit.bind_valet_drawer(10 + i, {std::uint32_t(i), false}, kind_id, true);
-    }
-    run(3.0); // the layout at the first advance, then the slides and the DP count
     EXPECT_TRUE(golden::matches("../interface/hud_cockpit", draw(), int(width), int(height)));
-    implement.reset();
-    widget::set_frame_backdrop(false);
+}
+
+// A quarter of a second into the HUD loss: the numbers, gauges and pips at half their alpha,
+// the plates and portraits as they were.
+TEST_F(CockpitGolden, TheHudHalfFaded)
+{
+    implement->cockpit->show_loss(true, false);
+    run(0.25);
+    EXPECT_NEAR(implement->cockpit->hud_visibility(), 0.5, 0.02);
+    EXPECT_TRUE(golden::matches("../interface/hud_half_faded", draw(), int(width), int(height)));
 }
 
 } // namespace
