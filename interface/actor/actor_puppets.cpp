@@ -5,6 +5,7 @@
 #include "interface/actor/actor.h"
 #include "interface/actor/take_along.h"
 #include "interface/implement.h"
+#include "interface/records/effect_records.h"
 
 #include <cstdio>
 #include <limits>
@@ -36,7 +37,10 @@ const actorinf_t* unit_info(std::int32_t race_id)
 
 void register_interface_table_reset()
 {
-    data::set_reset_hook(data::reset_hook::interface_tables, [] { actor_table().unload(); });
+    data::set_reset_hook(data::reset_hook::interface_tables, [] {
+        actor_table().unload();
+        unload_effect_record_tables();
+    });
 }
 
 std::string kind_puppet_name(const actorinf_t& record)
