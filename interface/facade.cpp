@@ -81,7 +81,11 @@ node_ptr implement_facade_t::named(const char* name, std::vector<double> values)
 
 node_ptr implement_facade_t::moment(const char* name, std::vector<double> values, std::function<void()> function)
 {
-    auto n = named(name, std::move(values));
+    return played(named(name, std::move(values)), std::move(function));
+}
+
+node_ptr implement_facade_t::played(node_ptr n, std::function<void()> function)
+{
     if (!implement) {
         n->callback = std::move(function);
         return n;
@@ -207,11 +211,11 @@ node_ptr implement_facade_t::command(const char* name, std::vector<double> value
     }
     auto n = named(name, std::move(values));
     auto hud = hud_command(*implement, name, n->values, n, log_serial_);
-    if (!hud) return moment(name, std::move(n->values), std::move(callback));
-    return with_work(n, implement->call([hud = std::move(hud), callback = std::move(callback)]() mutable {
-        std::exchange(hud, {})();
-        if (callback) std::exchange(callback, {})();
-    }));
+    if (!hud) return played(n, std::move(callback));
+    return played(n, [hud = std::move(hud), callback = std::move(callback)] {
+        hud();
+        if (callback) callback();
+    });
 }
 
 std::pair<float, float> implement_facade_t::actor_extent(std::int32_t unit_id, float extra_height) const

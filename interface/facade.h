@@ -47,6 +47,8 @@ private:
     // A node named `name` whose work calls `function`: a moment command until the Part that
     // owns the command gives it its operation.
     node_ptr moment(const char* name, std::vector<double> values, std::function<void()> function = {});
+    // The node's work calls `function` (its callback without an implement).
+    node_ptr played(node_ptr node, std::function<void()> function);
     node_ptr with_work(node_ptr node, std::shared_ptr<driver::node_t> work);
     // A function on the implement, which does nothing without one.
     template <class F> std::function<void()> on_implement(F function) const

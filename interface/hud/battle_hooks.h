@@ -1,7 +1,7 @@
 #pragma once
 // The battle's heads-up commands as moments on the cockpit, the actors' decorations and the
-// markers: what each does when it plays. The facade makes its nodes of them until it gives
-// each its own operation.
+// markers: what each does when it plays. The facade makes its nodes of them until the
+// facade's own actor, HUD and screen-effect operations replace this file.
 #include "battle/system/interface.h"
 
 #include <cstdint>
