@@ -39,8 +39,6 @@ effect_port_t defaults()
     s.set_alpha = [](CEffect*, int) {};
     s.destroy = [](CEffect*) {};
     s.dispatch = [](const EffectRequest&) -> CEffect* { return nullptr; };
-    s.smoke_puff = [](const float*, float) {};
-    s.spawn_smoke_cloud = [](const float*, float) {};
     s.scene_particles = [](bool) {};
     return s;
 }
@@ -56,6 +54,21 @@ effect_port_t& effect_port()
 void reset_effect_port()
 {
     effect_port() = defaults();
+}
+
+CEffect* dispatch_effect_scaled(int id, const float position[3], const float* direction, float scale)
+{
+    EffectRequest request;
+    request.id = id;
+    request.position = {position[0], position[1], position[2]};
+    if (direction) request.direction = {direction[0], direction[1], direction[2]};
+    request.scale = scale;
+    return effect_port().dispatch(request);
+}
+
+CEffect* dispatch_effect_at(int id, const float position[3])
+{
+    return dispatch_effect_scaled(id, position, nullptr, 1.0f);
 }
 
 void remove_effect(CEffect* effect)

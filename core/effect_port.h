@@ -30,18 +30,26 @@ constexpr std::uint32_t effect_group_ordinary = 1;
 constexpr std::uint32_t effect_group_actors = 2;
 constexpr std::uint32_t effect_group_scenario = 0x80000000u;
 
-// The request record of the dispatcher (only the fields the modules before it fill).
+// What an effect is made from: an effect id (1..716) with a place, a second point, a size
+// and a few values that only some ids read. Fields a caller does not set stay 0.
 struct EffectRequest {
     int id = 0;
-    long long value = 0;
+    // The effects' starting clock in seconds (0 from every caller).
+    double start_time = 0;
     std::array<float, 3> position{0, 0, 0};
+    // A second point or a direction, for the ids that fly, aim or join two points.
     std::array<float, 3> direction{0, 0, 0};
-    float angle = 0;
+    // Mostly an angle in radians in the first float.
+    std::array<float, 3> orientation{0, 0, 0};
     float scale = 0;
-    int param = 0;
-    float param_a = 0, param_b = 0;
+    // Colour or style variant, counted from 1.
+    int variant = 0;
+    float param = 0;
+    // The whole number some ids take in place of `param`: the cut-in of 557 and the number a
+    // pop-up shows (689..695).
+    std::int32_t number = 0;
+    float param2 = 0;
 };
-
 struct effect_port_t {
     // The table.
     void (*update)(double dt) = nullptr;
@@ -65,13 +73,9 @@ struct effect_port_t {
     void (*set_alpha)(CEffect* effect, int alpha) = nullptr;
     void (*destroy)(CEffect* effect) = nullptr;
 
-    // The dispatcher: the created effect, or null when none was made. Until the effect
-    // dispatcher (effects by id) fills these four slots, they create nothing.
+    // The dispatcher: the main effect of the ids whose effect the caller holds, else null.
+    // Until the effect module fills it, it creates nothing.
     CEffect* (*dispatch)(const EffectRequest& request) = nullptr;
-    // Catalogue bursts of the puppets' smoke events: two grey smoke particles at the point,
-    // and one smoke cloud lifted by a quarter of the size, 0.4 s into its life.
-    void (*smoke_puff)(const float position[3], float size) = nullptr;
-    void (*spawn_smoke_cloud)(const float position[3], float size) = nullptr;
     // The scenario's scene particles (prewarmed or not).
     void (*scene_particles)(bool prewarm) = nullptr;
 };
@@ -94,6 +98,11 @@ public:
 private:
     std::uint8_t saved_;
 };
+
+// Dispatch with a position and a scale (the direction zero when null; all else 0), and at a
+// position with scale 1.
+CEffect* dispatch_effect_scaled(int id, const float position[3], const float* direction, float scale);
+CEffect* dispatch_effect_at(int id, const float position[3]);
 
 // Removes a live effect: unregisters it when registered (deleting it only when its owner
 // keeps it), else deletes it.

@@ -387,7 +387,7 @@ void SpawnEffectId295Part4(const D3DXVECTOR3& position, D3DCOLOR glow, float sca
 
 void SpawnEffectId290(const halvex::core::EffectRequest& request)
 {
-    const int variant = request.param;
+    const int variant = int(request.param);
     const D3DXVECTOR3 position(request.position[0], request.position[1], request.position[2]);
     SpawnEffectId295Part4(position, SpawnEffectId295(variant), request.scale, SpawnEffectId295Part2(variant),
                           SpawnEffectId295Part3(variant));

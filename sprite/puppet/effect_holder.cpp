@@ -6,9 +6,9 @@ effect_t::effect_t(int effect_id, bool keep_own_group, int param, float param_a,
     : effect_id_(effect_id), keep_own_group_(keep_own_group)
 {
     request_.id = effect_id;
-    request_.param = param;
-    request_.param_a = param_a;
-    request_.param_b = param_b;
+    request_.variant = param;
+    request_.param = param_a;
+    request_.param2 = param_b;
 }
 
 effect_t::~effect_t()
@@ -48,7 +48,7 @@ void effect_t::place(const render::prepare_context_t*, const float position[3], 
     effect_id_ = request_.id;
     request_.position = p;
     request_.scale = size[1];
-    request_.angle = yaw;
+    request_.orientation[0] = yaw;
     {
         core::creation_group_scope_t group(!keep_own_group_);
         live_ = s.dispatch(request_);

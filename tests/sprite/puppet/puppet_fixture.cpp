@@ -145,6 +145,10 @@ void install_fake_effects()
     auto& s = halvex::core::effect_port();
     s.dispatch = [](const halvex::core::EffectRequest& r) -> CEffect* {
         auto& e = effects();
+        if (r.id == 2 || r.id == 3) {
+            (r.id == 3 ? e.clouds : e.puffs).push_back({r.position[0], r.position[1], r.position[2], r.scale});
+            return nullptr;
+        }
         e.dispatched.push_back(r);
         e.group_flag_at_dispatch.push_back(EffectCreationGroupFlag);
         if (!e.create) return nullptr;
@@ -158,8 +162,6 @@ void install_fake_effects()
     s.set_position = [](CEffect* h, const float* p) { effects().positions[effect_number(h)] = {p[0], p[1], p[2]}; };
     s.set_scale = [](CEffect* h, float v) { effects().scales[effect_number(h)].push_back(v); };
     s.destroy = [](CEffect* h) { effects().destroyed.insert(effect_number(h)); };
-    s.smoke_puff = [](const float* p, float size) { effects().puffs.push_back({p[0], p[1], p[2], size}); };
-    s.spawn_smoke_cloud = [](const float* p, float size) { effects().clouds.push_back({p[0], p[1], p[2], size}); };
 }
 
 } // namespace puppet_test

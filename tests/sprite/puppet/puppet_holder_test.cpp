@@ -234,8 +234,10 @@ TEST_F(EffectHolder, CreatedAndRemovedByAlpha)
         EXPECT_EQ(r.id, 12);
         EXPECT_EQ(r.position[0], 2.0f);
         EXPECT_EQ(r.scale, 3.0f);
-        EXPECT_EQ(r.angle, 1.5f);
-        EXPECT_EQ(r.param, 3);
+        EXPECT_EQ(r.orientation[0], 1.5f);
+        EXPECT_EQ(r.variant, 3);
+        EXPECT_EQ(r.param, 0.5f);
+        EXPECT_EQ(r.param2, 0.25f);
         EXPECT_TRUE(effects().group_flag_at_dispatch[0]) << "created as by an update-group-2 effect";
         EXPECT_FALSE(EffectCreationGroupFlag);
         EXPECT_TRUE(effects().registered.count(1));
