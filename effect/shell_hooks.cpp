@@ -2,6 +2,7 @@
 
 #include "app/hooks.h"
 #include "effect/core/effect.h"
+#include "effect/dispatch/dispatcher.h"
 #include "effect/scene/eff_test_process.h"
 #include "script/functions/scene_functions.h"
 
@@ -37,6 +38,7 @@ void register_with_shell()
     if (registered) return;
     registered = true;
     InstallEffectPort();
+    efEffect::InstallEffectDispatcher();
     script::set_effect_test(&effect_test);
     // A test still running at exit goes with the script engine, and the effects with it, while
     // the device and the texture cache live.

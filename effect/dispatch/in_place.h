@@ -1,0 +1,229 @@
+#pragma once
+// The effects the dispatcher builds itself: it makes the effect base (layer, groups, start and
+// registration as the effect id says) and fills the fields in order. What they do each frame is
+// their catalogue behaviour, set per class by the catalogue's pieces; a class whose behaviour is
+// not set yet ends on its first update and draws nothing.
+#include "effect/core/effect.h"
+#include "effect/mesh/effect_mesh.h"
+#include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/d3dx9math.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class CBillboard;
+struct D3DObject;
+
+namespace efEffect {
+
+enum class in_place_kind_t {
+    projectile,
+    planet_thunder_spark,
+    skill_hit10,
+    zav_strike,
+    fire_breath,
+    last_curse,
+    simple_heal,
+    bat_blind,
+    sakura,
+    flower_light,
+    wave_impact,
+    resonance,
+    energy_ball,
+    magma,
+    magic_barrier,
+    encount,
+    yinyang,
+    count
+};
+
+struct in_place_behaviour_t {
+    bool (*update)(CEffect& effect, double dt) = nullptr;
+    bool (*draw)(CEffect& effect) = nullptr;
+};
+
+in_place_behaviour_t& in_place_behaviour(in_place_kind_t kind);
+void clear_in_place_behaviours();
+
+class CInPlaceEffect : public CEffect {
+public:
+    // Update and draw groups 1 (the update group 2 while the creation flag is set); registered
+    // at once (mode 1) or left to the caller.
+    CInPlaceEffect(in_place_kind_t kind, int layer, double start, bool registered);
+    bool Update(double dt) override;
+    bool Draw() override;
+
+    const in_place_kind_t kind;
+};
+
+struct CProjectile : CInPlaceEffect {
+    CProjectile() : CInPlaceEffect(in_place_kind_t::projectile, 0, 0.0, true) {}
+    ~CProjectile() override;
+    static void* operator new(std::size_t size) { return ::operator new(size, std::align_val_t(16)); }
+    static void operator delete(void* p) { ::operator delete(p, std::align_val_t(16)); }
+
+    int phase = 0;
+    double flightTime = 0;
+    D3DXVECTOR3 start{0, 0, 0}, middle{0, 0, 0}, end{0, 0, 0};
+    float size = 0;
+    D3DObject* mesh = nullptr;
+    float spin = 0;
+};
+
+struct CPlanetThunderSpark : CInPlaceEffect {
+    explicit CPlanetThunderSpark(double start) : CInPlaceEffect(in_place_kind_t::planet_thunder_spark, 5, start, false)
+    {
+    }
+    ~CPlanetThunderSpark() override;
+
+    CBillboard* billboard = nullptr;
+    D3DXVECTOR3 point{0, 0, 0};
+    int counter = 0;
+};
+
+struct CSkillHit10 : CInPlaceEffect {
+    CSkillHit10() : CInPlaceEffect(in_place_kind_t::skill_hit10, effect_layer_none, 0.0, true) {}
+
+    D3DXVECTOR3 point{0, 0, 0}, up{0, 1, 0};
+    float length = 0, width = 0;
+    bool flag = false;
+};
+
+struct CZavStrike : CInPlaceEffect {
+    CZavStrike() : CInPlaceEffect(in_place_kind_t::zav_strike, effect_layer_none, 0.0, true) {}
+
+    int meshCount = 1;
+    EffectMesh mesh;
+    float alpha = 1.0f, fade = 1.0f;
+    int phase = 0;
+    float times[3] = {0, 0, 0};
+    float width = 0, size = 0;
+    D3DXVECTOR3 position{0, 0, 0};
+    float height = 0, angle = 0;
+    int counter = 0;
+    D3DXMATRIX world;
+};
+
+struct CFireBreath : CInPlaceEffect {
+    explicit CFireBreath(double start) : CInPlaceEffect(in_place_kind_t::fire_breath, effect_layer_none, start, true) {}
+
+    double travelTime = 0;
+    D3DXVECTOR3 start{0, 0, 0}, end{0, 0, 0};
+    float size = 0;
+    D3DCOLOR colour = 0;
+    bool flag = false;
+};
+
+struct CLastCurse : CInPlaceEffect {
+    CLastCurse() : CInPlaceEffect(in_place_kind_t::last_curse, effect_layer_none, 0.0, true) {}
+
+    int phase = 0;
+    float radius = 0;
+    D3DXVECTOR3 position{0, 0, 0};
+    float size = 0;
+};
+
+struct CSimpleHeal : CInPlaceEffect {
+    CSimpleHeal() : CInPlaceEffect(in_place_kind_t::simple_heal, effect_layer_none, 0.0, false) {}
+
+    D3DXVECTOR3 position{0, 0, 0};
+    float size = 0;
+    std::uint32_t rgb = 0;
+    int alpha = 0;
+    int count = 0, mode = 0;
+    bool flag = false;
+};
+
+struct CBatBlind : CInPlaceEffect {
+    CBatBlind() : CInPlaceEffect(in_place_kind_t::bat_blind, effect_layer_none, 0.0, true) {}
+
+    D3DXVECTOR3 position{0, 0, 0};
+    float size = 0;
+    D3DCOLOR colour = 0;
+    int phase = 0;
+};
+
+struct CSakura : CInPlaceEffect {
+    explicit CSakura(double start) : CInPlaceEffect(in_place_kind_t::sakura, effect_layer_none, start, true) {}
+
+    std::string texture;
+    float radius = 0;
+    D3DXVECTOR3 emitter{0, 0, 0};
+    float rate = 0;
+    D3DCOLOR colour = 0;
+    float leafSize = 0;
+    float duration = 0;
+    bool flag = false;
+};
+
+struct CFlowerLight : CInPlaceEffect {
+    CFlowerLight() : CInPlaceEffect(in_place_kind_t::flower_light, effect_layer_none, 0.0, true) {}
+
+    D3DXVECTOR3 position{0, 0, 0};
+    float size = 0;
+    bool first = false, second = false;
+};
+
+struct CWaveImpact : CInPlaceEffect {
+    CWaveImpact() : CInPlaceEffect(in_place_kind_t::wave_impact, effect_layer_none, 0.0, true) {}
+
+    std::array<std::uint32_t, 6> words{};
+    float radius = 0, step = 0;
+    D3DXVECTOR3 position{0, 0, 0};
+    float size = 0;
+    D3DCOLOR top = 0, bottom = 0;
+    int rings = 0;
+    int counter = 0;
+};
+
+struct CResonance : CInPlaceEffect {
+    CResonance() : CInPlaceEffect(in_place_kind_t::resonance, effect_layer_none, 0.0, true) {}
+
+    D3DXVECTOR3 position{0, 0, 0};
+    float size = 0;
+    int phase = 0;
+};
+
+struct CEnergyBall : CInPlaceEffect {
+    CEnergyBall() : CInPlaceEffect(in_place_kind_t::energy_ball, 5, 0.0, false) {}
+
+    D3DXVECTOR3 position{0, 0, 0};
+    float size = 0;
+    int variant = 0;
+};
+
+struct CMagma : CInPlaceEffect {
+    CMagma() : CInPlaceEffect(in_place_kind_t::magma, 5, 0.0, false) {}
+
+    D3DXVECTOR3 position{0, 0, 0};
+    float size = 0;
+};
+
+struct CMagicBarrier : CInPlaceEffect {
+    CMagicBarrier() : CInPlaceEffect(in_place_kind_t::magic_barrier, effect_layer_none, 0.0, false) {}
+
+    D3DXVECTOR3 position{0, 0, 0};
+    float size = 0;
+    D3DCOLOR colour = 0;
+    int alpha = 0;
+    int billboardLayer = 0;
+};
+
+struct CEncount : CInPlaceEffect {
+    CEncount() : CInPlaceEffect(in_place_kind_t::encount, effect_layer_none, 0.0, false) {}
+
+    D3DXVECTOR3 position{0, 0, 0};
+    float size = 0;
+    int alpha = 0;
+};
+
+struct CYinyang : CInPlaceEffect {
+    CYinyang() : CInPlaceEffect(in_place_kind_t::yinyang, effect_layer_none, 0.0, true) {}
+
+    D3DXVECTOR3 position{0, 0, 0};
+    float size = 0;
+    bool first = false, second = false, third = false;
+};
+
+} // namespace efEffect
