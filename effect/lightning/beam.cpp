@@ -1,5 +1,6 @@
 #include "effect/lightning/beam.h"
 
+#include "base/log.h"
 #include "effect/billboard/billboard.h"
 #include "effect/core/camera.h"
 #include "effect/core/state_guard.h"
@@ -48,6 +49,10 @@ void CEffectBeam::ContinueV(int i)
 
 void CEffectBeam::AddPoint(const D3DXVECTOR3* p)
 {
+    if (!p) {
+        log_printf("CEffectBeam::AddPoint: error: no point given");
+        return;
+    }
     int i;
     if (lastPoint == beam_newest) {
         std::copy(pointAge + 1, pointAge + beam_max_points, pointAge);
@@ -71,6 +76,10 @@ void CEffectBeam::AddPoint(const D3DXVECTOR3* p)
 
 void CEffectBeam::SetHead(const D3DXVECTOR3* p)
 {
+    if (!p) {
+        log_printf("CEffectBeam::SetHead: error: no point given");
+        return;
+    }
     if (lastPoint < 0) return;
     point[lastPoint] = *p;
     if (lastPoint >= 1) ContinueV(lastPoint);

@@ -50,8 +50,11 @@ float LightningUniform()
 
 CEffectThunder::CEffectThunder(const D3DXVECTOR3* start_, const D3DXVECTOR3* control_, const D3DXVECTOR3* end_,
                                float width_, float jitter_, float rebuildInterval_)
-    : CEffect(bolt_layer, 1, 1, 0.0, bolt_register_mode), start(*start_), control(*control_), end(*end_), width(width_),
-      jitter(jitter_), rebuildInterval(rebuildInterval_)
+    : CEffect(bolt_layer, 1, 1, 0.0, bolt_register_mode),
+      start(PointOrOrigin(start_, "CEffectThunder::CEffectThunder")),
+      control(PointOrOrigin(control_, "CEffectThunder::CEffectThunder")),
+      end(PointOrOrigin(end_, "CEffectThunder::CEffectThunder")), width(width_), jitter(jitter_),
+      rebuildInterval(rebuildInterval_)
 {
 }
 

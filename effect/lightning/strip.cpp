@@ -28,6 +28,13 @@ void draw_strip(IDirect3DDevice9* device, const ScreenVertex* vertices, int poin
 
 } // namespace
 
+D3DXVECTOR3 PointOrOrigin(const D3DXVECTOR3* p, const char* caller)
+{
+    if (p) return *p;
+    log_printf("%s: error: no point given; the origin stands in", caller);
+    return D3DXVECTOR3(0, 0, 0);
+}
+
 StripWork BoltStripWork()
 {
     return StripWork{bolt_points, bolt_vertices, bolt_max_points};

@@ -29,6 +29,10 @@ struct StripPoint {
     bool pinched;
 };
 
+// The point a creator passed by pointer; a null one is logged under the caller's name and
+// stands for the origin.
+D3DXVECTOR3 PointOrOrigin(const D3DXVECTOR3* p, const char* caller);
+
 // A set of work arrays: `capacity` points and two vertices per point.
 struct StripWork {
     StripPoint* points;

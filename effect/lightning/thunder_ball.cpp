@@ -9,6 +9,7 @@
 #include "effect/core/curves.h"
 #include "effect/core/texture.h"
 #include "effect/lightning/bolt.h"
+#include "effect/lightning/strip.h"
 
 #include <cmath>
 
@@ -23,8 +24,9 @@ constexpr double bolt_life = 0.7;
 } // namespace
 
 CThunderBall::CThunderBall(const D3DXVECTOR3* centre_, float radius_, float scale_, bool blueVariant_, double life_)
-    : CEffect(effect_layer_none, 1, 1, 0.0, ball_register_mode), life(life_), centre(*centre_), radius(radius_),
-      scale(scale_), unit(radius_ / 18.0f), blueVariant(blueVariant_ ? 1 : 0)
+    : CEffect(effect_layer_none, 1, 1, 0.0, ball_register_mode), life(life_),
+      centre(PointOrOrigin(centre_, "CThunderBall::CThunderBall")), radius(radius_), scale(scale_),
+      unit(radius_ / 18.0f), blueVariant(blueVariant_ ? 1 : 0)
 {
     if (!(life > 0.0))
         log_printf("CThunderBall::CThunderBall: error: life %g is not above 0; the ball ends at once", life);

@@ -1,5 +1,6 @@
 // The bolts: how they are shaped and re-shaped, how a volt sizes itself from its path and
 // fades, and which stretch of a run is lit as it goes.
+#include "base/log.h"
 #include "lightning_fixture.h"
 
 #include <cmath>
@@ -211,6 +212,27 @@ TEST_F(Bolts, EveryBoltRegistersInItsLayerAndJoinsTheCreationGroup)
             EXPECT_EQ(GetEffectTable().layerCounts[r.layer], 1);
         }
     }
+}
+
+TEST_F(Bolts, AMissingPointIsLoggedAndTheOriginStandsIn)
+{
+    const D3DXVECTOR3 a(-1, 0, 10), c(1, 0, 10);
+    const bool saved = log_enabled;
+    log_enabled = true;
+    testing::internal::CaptureStderr();
+    auto* bolt = new CEffectThunder(&a, nullptr, &c, 1, 0, 0);
+    auto* ball = CThunderBall::Create(nullptr, 18, 1, false, 1);
+    auto* beam = new CEffectBeam(0xFFFFFFFF, false, 1, 1, 0);
+    beam->AddPoint(nullptr);
+    beam->SetHead(nullptr);
+    const std::string log = testing::internal::GetCapturedStderr();
+    log_enabled = saved;
+    EXPECT_EQ(bolt->control, D3DXVECTOR3(0, 0, 0));
+    EXPECT_EQ(ball->centre, D3DXVECTOR3(0, 0, 0));
+    EXPECT_EQ(beam->lastPoint, -1);
+    for (const char* caller : {"CEffectThunder::CEffectThunder", "CThunderBall::CThunderBall", "CEffectBeam::AddPoint",
+                               "CEffectBeam::SetHead"})
+        EXPECT_NE(log.find(caller), std::string::npos) << caller << " in:\n" << log;
 }
 
 } // namespace
