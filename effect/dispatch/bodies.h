@@ -11,6 +11,9 @@ class CEffect;
 namespace efEffect::dispatch {
 
 using request_t = halvex::core::EffectRequest;
+using S = catalogue::slot_t;
+constexpr float pi = 3.1415927f;
+constexpr float two_pi = 6.2831855f;
 using body_fn = CEffect* (*)(const request_t& request);
 
 constexpr int last_effect_id = 716;

@@ -7,6 +7,7 @@
 #include "effect/core/texture.h"
 #include "effect/dispatch/bodies.h"
 #include "effect/dispatch/in_place.h"
+#include "effect/lightning/thunder_ball.h"
 #include "graphics/camera/camera.h"
 
 #include <algorithm>
@@ -14,10 +15,6 @@
 
 namespace efEffect::dispatch {
 namespace {
-
-using S = catalogue::slot_t;
-constexpr float pi = effect_half_turn;
-constexpr float two_pi = effect_turn;
 
 CEffect* body_1(const request_t& r)
 {
@@ -376,6 +373,15 @@ CEffect* body_60_215(const request_t& r)
     return nullptr;
 }
 
+// Ball lightning round the point: orange and forked for 36, blue after the fatal hit of 394.
+CEffect* thunder_ball(const request_t& r)
+{
+    const D3DXVECTOR3 p = position_of(r);
+    if (r.id == 394) piece(S::CFatalHit_Create, r).run();
+    CThunderBall::Create(&p, 6 * r.scale, r.scale, r.id == 394, 1.0);
+    return nullptr;
+}
+
 CEffect* body_100(const request_t& r)
 {
     return piece(S::CBlizzard, r).with({r.param, float(r.start_time)}).run();
@@ -525,6 +531,7 @@ void add_built_bodies(body_table_t& t)
     t[664] = &body_664;
     t[60] = t[215] = &body_60_215;
     t[100] = &body_100;
+    t[36] = t[394] = &thunder_ball;
     for (int id : {11,  12,  18,  160, 161, 162, 163, 164, 165, 168, 172, 175, 185, 220, 285, 286,
                    290, 294, 398, 437, 454, 461, 504, 578, 589, 601, 610, 611, 639, 640, 660, 662})
         t[std::size_t(id)] = &burst_hit;

@@ -14,8 +14,6 @@
 namespace efEffect::dispatch {
 namespace {
 
-using S = catalogue::slot_t;
-
 // Ids whose body is its catalogue pieces in order, each given the request as it is.
 struct piece_t {
     S slot;
@@ -380,8 +378,6 @@ constexpr plain_body_t plain_bodies[] = {
     {714, {{{S::SpawnEffectId714, 1}}}},
     {715, {{{S::SpawnEffectId715, 1}}}},
     {716, {{{S::SpawnEffectId716, 1}}}},
-    {36, {{}}},
-    {394, {{{S::CFatalHit_Create, 1}}}},
     {63, {{{S::SpawnEffectId63, 1}}}},
     {616, {{{S::CHoumeizan, 1}}}},
     {620, {{{S::CReppa, 1}}}},

@@ -9,8 +9,6 @@
 namespace efEffect::dispatch {
 namespace {
 
-using S = catalogue::slot_t;
-
 // Assigns one body to every id of a list.
 void assign(body_table_t& t, std::initializer_list<int> ids, body_fn body)
 {

@@ -17,10 +17,6 @@
 namespace efEffect::dispatch {
 namespace {
 
-using S = catalogue::slot_t;
-constexpr float pi = effect_half_turn;
-constexpr float two_pi = effect_turn;
-
 D3DXVECTOR3 offset(const request_t& r, float x, float y, float z)
 {
     return position_of(r) + D3DXVECTOR3(x, y, z);

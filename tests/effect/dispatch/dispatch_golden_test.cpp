@@ -1,5 +1,5 @@
-// Effects by id drawn at a fixed moment: an effect built in place with its rings, a burst id
-// and a coloured hit, against golden pictures.
+// Effects by id drawn at a fixed moment: an effect built in place with its rings, a burst id,
+// a coloured hit and ball lightning, against golden pictures.
 #include "../burst/burst_pictures.h"
 #include "effect/dispatch/catalogue.h"
 #include "effect/dispatch/dispatcher.h"
@@ -21,6 +21,7 @@ TEST_F(BurstPictures, EffectsById)
         {"id583_in_place_resonance", 583, 0, 0},
         {"id461_ball_burst", 461, 2, 0},
         {"id293_flash_hit", 293, 0, 0},
+        {"id36_thunder_ball", 36, 0, 0},
     };
     for (const row_t& r : rows) {
         SCOPED_TRACE(r.name);
