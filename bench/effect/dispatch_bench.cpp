@@ -91,25 +91,26 @@ void BM_SameRingsDirectly(benchmark::State& state)
 BENCHMARK(BM_SameRingsDirectly)->Unit(benchmark::kMicrosecond);
 
 constexpr std::array<const char*, 12> pictures = {
-    "circle_11", "circle_04", "circle_30", "ball_02", "ball_03",  "shine_00",
-    "circle_02", "cross_01",  "spark_01",  "ring_01", "smoke_01", "flash_01",
+    "circle_11", "circle_04", "circle_30",  "ball_02",    "ball_03", "shine_00",
+    "circle_02", "cross_01",  "thunder_00", "thunder_04", "s_ring0", "hit1",
 };
 constexpr int lookups_per_frame = 300;
 
 void BM_TextureHitsByName(benchmark::State& state)
 {
     if (!open_device_and_data()) return state.SkipWithError("no headless device or sample archive");
-    for (const char* name : pictures) {
-        D3DTexture* t = nullptr;
-        LoadEffectTexture(&t, name);
-        if (t) t->Release();
-    }
+    // The effects on screen hold their pictures, so a lookup finds them loaded.
+    std::array<D3DTexture*, pictures.size()> held{};
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        LoadEffectTexture(&held[i], pictures[i]);
     for (auto _ : state)
         for (int i = 0; i < lookups_per_frame; ++i) {
             D3DTexture* t = nullptr;
             benchmark::DoNotOptimize(LoadEffectTexture(&t, pictures[std::size_t(i) % pictures.size()]));
             if (t) t->Release();
         }
+    for (D3DTexture* t : held)
+        if (t) t->Release();
     state.counters["lookups"] =
         benchmark::Counter(double(state.iterations() * lookups_per_frame), benchmark::Counter::kIsRate);
 }
