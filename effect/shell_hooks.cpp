@@ -1,6 +1,8 @@
 #include "effect/shell_hooks.h"
 
 #include "app/hooks.h"
+#include "effect/ambient/ambient_scene.h"
+#include "effect/ambient/scene_mgr.h"
 #include "effect/core/effect.h"
 #include "effect/scene/eff_test_process.h"
 #include "script/functions/scene_functions.h"
@@ -37,7 +39,9 @@ void register_with_shell()
     if (registered) return;
     registered = true;
     InstallEffectPort();
+    core::effect_port().scene_particles = [](bool prewarm) { CreateSceneParticles(prewarm); };
     script::set_effect_test(&effect_test);
+    script::set_ambient_scene(&scene_particle_scene());
     // A test still running at exit goes with the script engine, and the effects with it, while
     // the device and the texture cache live.
     app::add_exit_hook(app::exit_step::script_engine, [] {
