@@ -80,23 +80,8 @@ int scene_exec(lua_State* L)
 int scene_set_info(lua_State* L)
 {
     check_arguments(L, "_SceneSetInfo", {k::as_int, k::as_double, k::as_double, k::as_double, k::text});
-    auto& s = scene_settings();
-    s.type = arg_int(L, 1);
-    s.speedScale = float(arg_double(L, 2));
-    s.sizeScale = float(arg_double(L, 3));
-    s.rate = arg_double(L, 4);
-    if (s.type >= 0 && s.type <= 4) {
-        // Fireflies keep to a flatter box than what falls.
-        const float height = s.type == 1 ? 20.0f : 50.0f;
-        s.halfWidth = s.halfDepth = 50.0f;
-        s.top = height;
-        s.bottom = -height;
-    }
-    const char* texture = arg_text_or_empty(L, 5);
-    if (*texture && *texture != '*')
-        s.texture = texture;
-    else
-        s.texture = s.type == 1 ? "firefly" : "ball_02";
+    set_scene_info(arg_int(L, 1), float(arg_double(L, 2)), float(arg_double(L, 3)), arg_double(L, 4),
+                   arg_text_or_empty(L, 5));
     return 0;
 }
 
@@ -207,6 +192,26 @@ scene_camera_t& scene_camera()
 float scene_radians(double degrees)
 {
     return float(degrees) * 0.017453292f;
+}
+
+void set_scene_info(int type, float speed_scale, float size_scale, double rate, const char* texture)
+{
+    auto& s = scene_settings();
+    s.type = type;
+    s.speedScale = speed_scale;
+    s.sizeScale = size_scale;
+    s.rate = rate;
+    if (type >= 0 && type <= 4) {
+        // Fireflies keep to a flatter box than what falls.
+        const float height = type == 1 ? 20.0f : 50.0f;
+        s.halfWidth = s.halfDepth = 50.0f;
+        s.top = height;
+        s.bottom = -height;
+    }
+    if (texture && *texture && *texture != '*')
+        s.texture = texture;
+    else
+        s.texture = type == 1 ? "firefly" : "ball_02";
 }
 
 void set_scene_camera_angles(double x, double y, double z, double time)

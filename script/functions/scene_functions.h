@@ -34,6 +34,10 @@ scene_settings_t& scene_settings();
 scene_camera_t& scene_camera();
 // Degrees to radians with the single-precision factor the scene uses.
 float scene_radians(double degrees);
+// Sets the particle type, the speed and size scales, the rate and the texture; for types 0..4
+// also the area box of the type. An empty texture name or one that begins with '*' takes the
+// type's own picture.
+void set_scene_info(int type, float speed_scale, float size_scale, double rate, const char* texture);
 // Turns the scene camera to the angles (degrees) over `time` seconds, from where the last turn
 // was heading; a time of 0 turns it at once.
 void set_scene_camera_angles(double x, double y, double z, double time);

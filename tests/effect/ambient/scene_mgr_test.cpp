@@ -24,19 +24,11 @@ void reset_scene()
     global_xorshift_state = {};
 }
 
-// Settings as `_SceneSetInfo(type, speed, size, rate, '')` leaves them, with the box of the
-// type.
+// Settings as `_SceneSetInfo(type, speed, size, rate, "")` leaves them, but untextured.
 void set_info(int type, float speed, float size, double rate)
 {
-    auto& s = scene_settings();
-    s.type = type;
-    s.speedScale = speed;
-    s.sizeScale = size;
-    s.rate = rate;
-    const float height = type == 1 ? 20.0f : 50.0f;
-    s.halfWidth = s.halfDepth = 50;
-    s.top = height;
-    s.bottom = -height;
+    halvex::script::set_scene_info(type, speed, size, rate, "");
+    scene_settings().texture.clear();
 }
 
 // A manager of the type (speed 1, size 1, rate 1) that has emitted `count` particles at once.
