@@ -13,6 +13,7 @@
 #include "graphics/texture/texture.h"
 #include "script/functions/scene_functions.h"
 
+#include <algorithm>
 #include <cmath>
 
 CSceneMgr* SceneMgrInstance = nullptr;
