@@ -1,6 +1,8 @@
 #include "effect/shell_hooks.h"
 
 #include "app/hooks.h"
+#include "effect/ambient/ambient_scene.h"
+#include "effect/ambient/scene_mgr.h"
 #include "effect/core/effect.h"
 #include "effect/dispatch/dispatcher.h"
 #include "effect/scene/eff_test_process.h"
@@ -39,7 +41,9 @@ void register_with_shell()
     registered = true;
     InstallEffectPort();
     efEffect::InstallEffectDispatcher();
+    core::effect_port().scene_particles = [](bool prewarm) { CreateSceneParticles(prewarm); };
     script::set_effect_test(&effect_test);
+    script::set_ambient_scene(&scene_particle_scene());
     // A test still running at exit goes with the script engine, and the effects with it, while
     // the device and the texture cache live.
     app::add_exit_hook(app::exit_step::script_engine, [] {

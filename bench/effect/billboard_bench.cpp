@@ -4,6 +4,7 @@
 // - a frame of layer 5 with 1, 4 and 16 textures interleaved in slot order (every change of
 //   texture breaks a batch), beside plain GL drawing the same number of quads in one draw.
 //   Goal: ≤ 2× plain GL with one texture.
+#include "bench/effect/headless_device.h"
 #include "bench/graphics/plain_gl.h"
 #include "effect/billboard/billboard.h"
 #include "effect/billboard/vertex_mgr.h"
@@ -23,13 +24,6 @@
 namespace {
 
 constexpr int billboard_count = 2000;
-
-D3DApplication* start()
-{
-    D3DApplication* app = d3d_application();
-    if (!app) app = D3DApplication::Create(nullptr, 1280, 720);
-    return app;
-}
 
 // Looks at the origin from 20 units back, as a dungeon camera would.
 void aim_camera()
@@ -88,7 +82,7 @@ BENCHMARK(BM_BillboardAnimate);
 
 void BM_BillboardVertices(benchmark::State& state)
 {
-    if (!start()) {
+    if (!bench::headless_app()) {
         state.SkipWithError("no headless device");
         return;
     }
@@ -115,7 +109,7 @@ HRESULT count_draw(IDirect3DDevice9* device, UINT vertex_count, UINT triangle_co
 // A frame of layer 5: 2,000 long-lived billboards over `textures` textures in turn.
 void BM_BillboardFrame(benchmark::State& state)
 {
-    D3DApplication* app = start();
+    D3DApplication* app = bench::headless_app();
     if (!app) {
         state.SkipWithError("no headless device");
         return;
@@ -158,7 +152,7 @@ BENCHMARK(BM_BillboardFrame)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisec
 // Plain GL: the same number of 24 × 24 pixel quads, one texture, one draw a frame.
 void BM_PlainGL_Quads2000(benchmark::State& state)
 {
-    D3DApplication* app = start();
+    D3DApplication* app = bench::headless_app();
     if (!app) {
         state.SkipWithError("no headless device");
         return;

@@ -52,6 +52,7 @@ CVertexMgr* GetVertexManager(int layer)
 
 const std::uint16_t* QuadIndexTable()
 {
+    if (quad_indices[0] == 0xFFFF) fill_quad_indices();
     return quad_indices;
 }
 
@@ -64,6 +65,13 @@ BillboardBatch& GetBillboardBatch()
 void SetBatchDrawFunc(BatchDrawFunc draw)
 {
     batch_draw = draw ? draw : &device_batch_draw;
+}
+
+void DrawBillboardBatch(IDirect3DDevice9* device, UINT stride)
+{
+    BillboardBatch& batch = GetBillboardBatch();
+    if (device) batch_draw(device, batch.count, batch.count / 2, QuadIndexTable(), batch.vertices, stride);
+    batch.count = 0;
 }
 
 // Every group, so the manager itself is never frozen or hidden: its billboards carry the groups.
@@ -149,16 +157,14 @@ void CVertexMgr::TakeBatchState(const CBillboard& b)
 
 void CVertexMgr::FlushBatch()
 {
-    BillboardBatch& batch = GetBillboardBatch();
     IDirect3DDevice9* device = EffectDevice();
     if (device) {
         device->SetFVF(fvf);
         const HRESULT hr = device->SetTexture(0, texture ? texture->texture : nullptr);
         if (FAILED(hr)) log_printf("%s: %s", "D3D_SetTexture", hresult_text(hr));
         device->SetRenderState(D3DRS_ZENABLE, zEnable);
-        batch_draw(device, batch.count, batch.count / 2, quad_indices, batch.vertices, stride);
     }
-    batch.count = 0;
+    DrawBillboardBatch(device, stride);
 }
 
 bool CVertexMgr::Draw()

@@ -49,8 +49,8 @@ private:
 // The manager of a layer 0..15, or null when it has none.
 CVertexMgr* GetVertexManager(int layer);
 
-// The shared index table: 256 quads of two triangles (4i, 4i+1, 4i+2, 4i+2, 4i+1, 4i+3). Its
-// first index holds 0xFFFF until the first manager fills it.
+// The shared index table: 256 quads of two triangles (4i, 4i+1, 4i+2, 4i+2, 4i+1, 4i+3),
+// filled on first use.
 const std::uint16_t* QuadIndexTable();
 
 // The one batch: vertices of up to 32 bytes each and how many it holds.
@@ -65,3 +65,6 @@ BillboardBatch& GetBillboardBatch();
 using BatchDrawFunc = HRESULT (*)(IDirect3DDevice9* device, UINT vertex_count, UINT triangle_count,
                                   const std::uint16_t* indices, const void* vertices, UINT stride);
 void SetBatchDrawFunc(BatchDrawFunc draw);
+// Draws the quads the batch holds through that call (nothing without a device) and empties it;
+// the caller has set the vertex format and the texture.
+void DrawBillboardBatch(IDirect3DDevice9* device, UINT stride);

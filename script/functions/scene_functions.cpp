@@ -11,17 +11,6 @@ namespace {
 
 using k = arg_kind;
 
-class scene_stand_in final : public ambient_scene_t {
-public:
-    void create_particles(bool) override { log_missing_part("ambient scene"); }
-    bool exists() const override { return false; }
-    bool active() const override { return false; }
-    bool visible() const override { return false; }
-    void set_active(bool) override {}
-    void set_visible(bool) override {}
-    void release() override {}
-};
-
 class staff_roll_stand_in final : public staff_roll_t {
 public:
     bool begin(const char*, bool) override
@@ -31,100 +20,85 @@ public:
     }
 };
 
-scene_stand_in scene_absent;
 staff_roll_stand_in staff_roll_absent;
 ambient_scene_t* installed_scene = nullptr;
 effect_test_t* installed_effect_test = nullptr;
 staff_roll_t* installed_staff_roll = nullptr;
 
+// The installed scene when it has a live manager, else null.
+ambient_scene_t* live_scene()
+{
+    ambient_scene_t* scene = ambient_scene();
+    return scene && scene->exists() ? scene : nullptr;
+}
+
 int scene_is_active(lua_State* L)
 {
     check_arguments(L, "_SceneIsActive", nullptr, 0);
-    const auto& scene = ambient_scene();
-    return push_boolean(L, scene.exists() && scene.active());
+    const ambient_scene_t* scene = live_scene();
+    return push_boolean(L, scene && scene->active());
 }
 
 int scene_is_visible(lua_State* L)
 {
     check_arguments(L, "_SceneIsVisible", nullptr, 0);
-    const auto& scene = ambient_scene();
-    return push_boolean(L, scene.exists() && scene.visible());
+    const ambient_scene_t* scene = live_scene();
+    return push_boolean(L, scene && scene->visible());
 }
 
 int scene_set_active(lua_State* L)
 {
     check_arguments(L, "_SceneSetActive", {k::boolean});
-    if (auto& scene = ambient_scene(); scene.exists()) scene.set_active(arg_boolean(L, 1));
+    if (ambient_scene_t* scene = live_scene()) scene->set_active(arg_boolean(L, 1));
     return 0;
 }
 
 int scene_set_visible(lua_State* L)
 {
     check_arguments(L, "_SceneSetVisible", {k::boolean});
-    if (auto& scene = ambient_scene(); scene.exists()) scene.set_visible(arg_boolean(L, 1));
+    if (ambient_scene_t* scene = live_scene()) scene->set_visible(arg_boolean(L, 1));
     return 0;
 }
 
 int scene_release(lua_State* L)
 {
     check_arguments(L, "_SceneRelease", nullptr, 0);
-    if (auto& scene = ambient_scene(); scene.exists()) scene.release();
+    if (ambient_scene_t* scene = live_scene()) scene->release();
     return 0;
 }
 
 int scene_exec(lua_State* L)
 {
     check_arguments(L, "_SceneExec", {k::boolean});
-    ambient_scene().create_particles(arg_boolean(L, 1));
+    if (ambient_scene_t* scene = ambient_scene())
+        scene->create_particles(arg_boolean(L, 1));
+    else
+        log_missing_part("ambient scene");
     return 0;
 }
 
 int scene_set_info(lua_State* L)
 {
     check_arguments(L, "_SceneSetInfo", {k::as_int, k::as_double, k::as_double, k::as_double, k::text});
-    auto& s = scene_settings();
-    s.type = arg_int(L, 1);
-    s.a = float(arg_double(L, 2));
-    s.b = float(arg_double(L, 3));
-    s.c = arg_double(L, 4);
-    if (s.type >= 0 && s.type <= 4) {
-        const float depth = s.type == 1 ? 20.0f : 50.0f;
-        s.area[0] = s.area[2] = 50.0f;
-        s.area[1] = depth;
-        s.area[3] = -depth;
-    }
-    const char* texture = arg_text_or_empty(L, 5);
-    if (*texture && *texture != '*')
-        s.texture = texture;
-    else
-        s.texture = s.type == 1 ? "firefly" : "ball_02";
+    set_scene_info(arg_int(L, 1), float(arg_double(L, 2)), float(arg_double(L, 3)), arg_double(L, 4),
+                   arg_text_or_empty(L, 5));
     return 0;
 }
 
 int scene_set_area(lua_State* L)
 {
     check_arguments(L, "_SceneSetArea", {k::as_double, k::as_double, k::as_double});
-    auto& area = scene_settings().area;
-    area[0] = area[2] = float(arg_double(L, 1));
-    area[1] = float(arg_double(L, 2));
-    area[3] = float(arg_double(L, 3));
+    auto& s = scene_settings();
+    s.halfWidth = s.halfDepth = float(arg_double(L, 1));
+    s.top = float(arg_double(L, 2));
+    s.bottom = float(arg_double(L, 3));
     return 0;
 }
 
-// The camera turns from where it was heading unless the time is 0.
 int scene_set_camera(lua_State* L)
 {
     check_arguments(L, "_SceneSetCamera", {k::as_double, k::as_double, k::as_double, k::as_double});
-    auto& c = scene_camera();
-    const double time = arg_double(L, 1);
-    const float angles[3] = {scene_radians(arg_double(L, 2)), scene_radians(arg_double(L, 3)),
-                             scene_radians(arg_double(L, 4))};
-    for (int i = 0; i < 3; ++i) {
-        c.start[i] = time == 0.0 ? angles[i] : c.target[i];
-        c.target[i] = angles[i];
-    }
-    c.time = time;
-    c.elapsed = 0.0;
+    set_scene_camera_angles(arg_double(L, 2), arg_double(L, 3), arg_double(L, 4), arg_double(L, 1));
     return 0;
 }
 
@@ -220,9 +194,41 @@ float scene_radians(double degrees)
     return float(degrees) * 0.017453292f;
 }
 
-ambient_scene_t& ambient_scene()
+void set_scene_info(int type, float speed_scale, float size_scale, double rate, const char* texture)
 {
-    return installed_scene ? *installed_scene : scene_absent;
+    auto& s = scene_settings();
+    s.type = type;
+    s.speedScale = speed_scale;
+    s.sizeScale = size_scale;
+    s.rate = rate;
+    if (type >= 0 && type <= 4) {
+        // Fireflies keep to a flatter box than what falls.
+        const float height = type == 1 ? 20.0f : 50.0f;
+        s.halfWidth = s.halfDepth = 50.0f;
+        s.top = height;
+        s.bottom = -height;
+    }
+    if (texture && *texture && *texture != '*')
+        s.texture = texture;
+    else
+        s.texture = type == 1 ? "firefly" : "ball_02";
+}
+
+void set_scene_camera_angles(double x, double y, double z, double time)
+{
+    auto& c = scene_camera();
+    const float angles[3] = {scene_radians(x), scene_radians(y), scene_radians(z)};
+    for (int i = 0; i < 3; ++i) {
+        c.start[i] = time == 0.0 ? angles[i] : c.target[i];
+        c.target[i] = angles[i];
+    }
+    c.time = time;
+    c.elapsed = 0.0;
+}
+
+ambient_scene_t* ambient_scene()
+{
+    return installed_scene;
 }
 
 effect_test_t* effect_test()

@@ -1,35 +1,48 @@
 #pragma once
 // The ambient 3-D scene, the staff roll and the effect test as the scripts reach them. The
 // scene settings, its camera and field of view are kept here, where the scripts write them.
-// Until their modules put their parts in, stand-ins answer as if none existed (no scene, a
-// staff roll that does not start) and log once; without an effect test the EFFTEST_ functions
-// answer false and do nothing.
+// Without an installed scene the scene functions answer "no scene"; until the system module
+// puts the staff roll in, a stand-in answers that it does not start and logs once; without an
+// effect test the EFFTEST_ functions answer false and do nothing.
 #include <cstdint>
 #include <string>
 
 namespace halvex::script {
 
-// What the scene manager reads when it makes its particles and turns its camera.
+// What the scene manager reads when it makes its particles. The area box lies around the
+// camera's target: top and bottom are heights relative to it.
 struct scene_settings_t {
-    std::int32_t type = 0;
-    float a = 0.0f, b = 0.0f;
-    double c = 0.0;
+    // Particle type 0..4; any other value emits nothing (none is chosen at start).
+    std::int32_t type = 5;
+    float speedScale = 0.0f;
+    float sizeScale = 0.0f;
+    // Emission rate factor: the interval between particles is divided by it.
+    double rate = 0.0;
+    // Picture name of the effect pictures.
     std::string texture;
-    float area[4] = {}; // A1 … A4
+    float halfWidth = 0.0f, top = 0.0f, halfDepth = 0.0f, bottom = 0.0f;
 };
-// Angles in radians; the manager turns from `start` to `target` over `time` seconds.
+// Angles (yaw, pitch, roll) in radians; the manager turns from `start` to `target` over
+// `time` seconds.
 struct scene_camera_t {
     float start[3] = {}, target[3] = {};
     double time = 0.0, elapsed = 0.0;
+    // Radians; 0 means 60 degrees.
     float fov = 0.0f;
 };
 scene_settings_t& scene_settings();
 scene_camera_t& scene_camera();
 // Degrees to radians with the single-precision factor the scene uses.
 float scene_radians(double degrees);
+// Sets the particle type, the speed and size scales, the rate and the texture; for types 0..4
+// also the area box of the type. An empty texture name or one that begins with '*' takes the
+// type's own picture.
+void set_scene_info(int type, float speed_scale, float size_scale, double rate, const char* texture);
+// Turns the scene camera to the angles (degrees) over `time` seconds, from where the last turn
+// was heading; a time of 0 turns it at once.
+void set_scene_camera_angles(double x, double y, double z, double time);
 
-// The scene manager: none until `create_particles` makes one. Installed by the effect module,
-// which the program does not have yet.
+// The scene manager: none until `create_particles` makes one. Installed by the effect module.
 class ambient_scene_t {
 public:
     // Makes the manager unless one exists and loads the particle texture of the settings.
@@ -45,7 +58,7 @@ public:
 protected:
     ~ambient_scene_t() = default;
 };
-// The caller keeps it alive; null puts the stand-in back.
+// The caller keeps it alive; null removes it.
 void set_ambient_scene(ambient_scene_t* scene);
 
 // The effect test: a small stage run as the process "EffTest", none until `create`. Installed
@@ -85,8 +98,9 @@ protected:
 // The caller keeps it alive; null puts the stand-in back.
 void set_staff_roll(staff_roll_t* roll);
 
-// The parts in use: the installed ones, or the stand-ins.
-ambient_scene_t& ambient_scene();
+// The installed scene, or null.
+ambient_scene_t* ambient_scene();
+// The installed staff roll, or the stand-in.
 staff_roll_t& staff_roll();
 // The installed effect test, or null.
 effect_test_t* effect_test();

@@ -130,7 +130,7 @@ TEST_F(SceneFunctions, SettingsCameraAndFieldOfViewFollowTheScript)
     const struct {
         const char* call;
         const char* texture;
-        float area[4];
+        float area[4]; // half width, top, half depth, bottom
     } cases[] = {
         {"_SceneSetArea(1, 2, 3) _SceneSetInfo(7, 0.5, 1.5, 2.5, '')", "ball_02", {1, 2, 1, 3}},
         {"_SceneSetInfo(1, 0, 0, 0, '*snow')", "firefly", {50, 20, 50, -20}},
@@ -140,13 +140,16 @@ TEST_F(SceneFunctions, SettingsCameraAndFieldOfViewFollowTheScript)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);
         run(c.call);
-        EXPECT_EQ(scene_settings().texture, c.texture);
+        const auto& s = scene_settings();
+        EXPECT_EQ(s.texture, c.texture);
+        const float area[4] = {s.halfWidth, s.top, s.halfDepth, s.bottom};
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(scene_settings().area[i], c.area[i]) << "A" << i + 1;
+            EXPECT_EQ(area[i], c.area[i]) << "edge " << i;
     }
     run("_SceneSetInfo(7, 0.5, 1.5, 2.5, '')");
-    EXPECT_EQ(scene_settings().a, 0.5f);
-    EXPECT_EQ(scene_settings().c, 2.5);
+    EXPECT_EQ(scene_settings().speedScale, 0.5f);
+    EXPECT_EQ(scene_settings().sizeScale, 1.5f);
+    EXPECT_EQ(scene_settings().rate, 2.5);
 
     run("_SceneSetCamera(0, 90, 0, -90)");
     const auto& cam = scene_camera();

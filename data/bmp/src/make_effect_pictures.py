@@ -15,6 +15,7 @@ effect06            a three-armed swirl
 thunder_00, _04     a jagged bolt top to bottom, and one that forks twice
 thunder_10          a crackling ring of zigzags round a core
 firefly             a small green-yellow light with a wide faint halo
+mote                a speck of pale dust: a bright core in a soft, slightly lopsided haze
 s_ring0             a hard-edged white ring (full alpha)
 s_spiderweb         eight spokes and five threads of a web
 mag_deff            a hexagonal shield with a honeycomb
@@ -238,6 +239,14 @@ def firefly(x, y):
     return glowing((200, 255, 110), a, falloff(d, 0.08, 1))
 
 
+def mote(x, y):
+    d = math.hypot(x, y)
+    # The haze leans a little up and to the left, so that a turning mote seems to catch the light.
+    haze = math.hypot(x + 0.08, y + 0.08)
+    a = falloff(d, 0.22, 1.5) + 0.3 * clamp(1 - haze * haze) ** 3
+    return glowing((255, 245, 225), a, falloff(d, 0.12, 1))
+
+
 # --- Hard-edged marks ---
 
 
@@ -447,9 +456,9 @@ PICTURES = {
     "ball_02": ball_02, "ball_03": ball_03, "hit1": hit1, "hit2": hit2, "shine_00": shine_00,
     "circle_02": circle_02, "circle_04": circle_04, "circle_11": circle_11, "circle_30": circle_30,
     "cross_01": cross_01, "effect06": effect06, "thunder_00": thunder_00, "thunder_04": thunder_04,
-    "thunder_10": thunder_10, "firefly": firefly, "s_ring0": s_ring0, "s_spiderweb": s_spiderweb,
-    "mag_deff": mag_deff, "sakura": sakura, "maple": maple, "ginkgo": ginkgo, "plume": plume,
-    "leaf00": leaf00,
+    "thunder_10": thunder_10, "firefly": firefly, "mote": mote, "s_ring0": s_ring0,
+    "s_spiderweb": s_spiderweb, "mag_deff": mag_deff, "sakura": sakura, "maple": maple, "ginkgo": ginkgo,
+    "plume": plume, "leaf00": leaf00,
 }
 
 # --- The sprite sheet ---

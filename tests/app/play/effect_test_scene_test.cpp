@@ -7,7 +7,6 @@
 #include "run_program.h"
 
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,20 +18,9 @@ TEST(EffectTestScene, TheLogWalksTheHeroTurnsTheCameraLeavesAndTheCapturedStageI
 {
     const std::string root = testing_env::make_temp_dir("efftest");
     const std::string log = testing_env::source_dir() + "/tests/fixtures/effect/input/efftest.log";
-    std::vector<std::string> args{"scene=efftest", "--input-log", log, "--frames", "460"};
-    for (const auto& shot : shots) {
-        args.push_back("--screenshot-at");
-        args.push_back(std::to_string(shot.frame) + ":" + root + "/" + shot.name + ".png");
-    }
-    ASSERT_EQ(run_program(root, args), 0);
-
     std::vector<std::string> scene;
-    std::istringstream in(testing_env::read_file_bytes(program_log_path(root)));
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        EXPECT_EQ(line.find("error"), std::string::npos) << line;
-        if (line.rfind("effect-test: ", 0) == 0) scene.push_back(line);
-    }
+    run_and_read_log(root, {"scene=efftest", "--input-log", log, "--frames", "460"},
+                     {std::begin(shots), std::end(shots)}, "effect-test: ", scene);
     EXPECT_EQ(scene, (std::vector<std::string>{"effect-test: top", "effect-test: left", "effect-test: done"}))
         << "Escape left the test and the page of the captured stage was answered";
     expect_pictures(root, "../../effect/efftest", {std::begin(shots), std::end(shots)});

@@ -67,6 +67,25 @@ struct shot_t {
     const char* name;
 };
 
+// Runs the program with `args` and `shots` kept under `root`; `lines` gets the lines of the
+// program log that begin with `prefix`, every line checked for "error".
+inline void run_and_read_log(const std::string& root, std::vector<std::string> args, const std::vector<shot_t>& shots,
+                             const std::string& prefix, std::vector<std::string>& lines)
+{
+    for (const auto& shot : shots) {
+        args.push_back("--screenshot-at");
+        args.push_back(std::to_string(shot.frame) + ":" + root + "/" + shot.name + ".png");
+    }
+    ASSERT_EQ(run_program(root, args), 0);
+    lines.clear();
+    std::istringstream log(testing_env::read_file_bytes(program_log_path(root)));
+    for (std::string line; std::getline(log, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        EXPECT_EQ(line.find("error"), std::string::npos) << line;
+        if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+    }
+}
+
 // Runs `vellory scene=dungeon` by tests/fixtures/battle/input/`name`.log for `frames` frames,
 // its turn digests in `root`/turns.txt and `shots` kept under `root`; `walk` gets the dungeon
 // run's lines of the program log, every line checked for "error".
@@ -74,20 +93,10 @@ inline void run_dungeon_log(const std::string& root, const std::string& name, un
                             const std::vector<shot_t>& shots, std::vector<std::string>& walk)
 {
     const std::string input = testing_env::source_dir() + "/tests/fixtures/battle/input/";
-    std::vector<std::string> args{"scene=dungeon",     "--input-log", input + name + ".log", "--turn-digests",
-                                  root + "/turns.txt", "--frames",    std::to_string(frames)};
-    for (const auto& shot : shots) {
-        args.push_back("--screenshot-at");
-        args.push_back(std::to_string(shot.frame) + ":" + root + "/" + shot.name + ".png");
-    }
-    ASSERT_EQ(run_program(root, args), 0);
-    walk.clear();
-    std::istringstream log(testing_env::read_file_bytes(program_log_path(root)));
-    for (std::string line; std::getline(log, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        EXPECT_EQ(line.find("error"), std::string::npos) << line;
-        if (line.rfind("dungeon-run: ", 0) == 0) walk.push_back(line);
-    }
+    run_and_read_log(root,
+                     {"scene=dungeon", "--input-log", input + name + ".log", "--turn-digests", root + "/turns.txt",
+                      "--frames", std::to_string(frames)},
+                     shots, "dungeon-run: ", walk);
 }
 
 // Each picture of `shots` kept under `root` against its golden `folder`/<name>.

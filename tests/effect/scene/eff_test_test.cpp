@@ -348,7 +348,19 @@ TEST_F(EffTestScene, TheScriptsReachTheTestThroughTheShellAndReleaseEndsIt)
     const float values[9] = {};
     EXPECT_FALSE(seam->add_object("box", values));
     EXPECT_FALSE(seam->begin());
+
+    // The scene particles are behind the scene functions and the effect port's scene slot.
+    halvex::script::ambient_scene_t* scene = halvex::script::ambient_scene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_FALSE(scene->exists());
+    halvex::core::effect_port().scene_particles(false);
+    EXPECT_TRUE(scene->exists() && scene->active() && scene->visible());
+    scene->release();
+    EXPECT_FALSE(scene->exists());
+    EXPECT_EQ(LiveEffectCount(), 0u);
+
     halvex::script::set_effect_test(nullptr);
+    halvex::script::set_ambient_scene(nullptr);
     halvex::app::clear_startup_hooks();
 }
 
