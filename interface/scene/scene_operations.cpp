@@ -23,7 +23,7 @@ constexpr rs_volume_t default_volume{2.5f, 7.5f};
 // origin, and 1 to 6 units above the floor.
 constexpr float scatter_radius = 1.75f;
 constexpr float scatter_arc = 1.6580628f;
-constexpr float pi = 3.1415927f;
+constexpr float half_turn = 3.1415927f;
 
 // The scatter's own generator, apart from the shared one so that sparks do not move the
 // battle's draws.
@@ -49,7 +49,7 @@ struct singly_point_t {
 
 enum class loudness_t { plain, half, silent };
 
-// The effect system files what is made while the switch is set with the actors' effects.
+// The flash and the item ids are no effects; the others are filed with the actors' effects.
 void dispatch_one(core::core_t& core, std::int32_t effect_id, const singly_point_t& point, bool scaled)
 {
     if (effect_id == flash_effect_id) {
@@ -87,10 +87,10 @@ bool is_set(float value)
 // side by a random angle, raised by a random height.
 singly_point_t scatter(const stratum::grid_rect_t* origin, const stratum::grid_rect_t& rect, D3DXVECTOR3 p)
 {
-    float base = pi;
+    float base = half_turn;
     if (origin && !(*origin == rect)) {
         const D3DXVECTOR3 o = stratum::rect_center_world(*origin);
-        if (o.x != p.x || o.z != p.z) base = std::atan2(p.x - o.x, p.z - o.z) + pi;
+        if (o.x != p.x || o.z != p.z) base = std::atan2(p.x - o.x, p.z - o.z) + half_turn;
     }
     const float a = base + scatter_draw(-scatter_arc, scatter_arc);
     p.x += scatter_radius * std::sin(a);
