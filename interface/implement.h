@@ -130,9 +130,6 @@ public:
     std::function<void(std::int32_t unit_id, std::int32_t)> drop_companion_drawer;
     // The cockpit fills this: the darkness its screen effects put on the field (none without).
     std::function<dark_state_t()> dark_state;
-    // The scene operations fill this: dispatches the pop-up effect at a world point, showing
-    // the number (0 for the marks).
-    std::function<void(std::int32_t effect_id, const core::vec3_t& at, std::int32_t number)> pop_effect;
 
     // How sounds are played by name and volume; tests replace it.
     std::function<void(const char* name, float volume)> sound_player;

@@ -1,9 +1,9 @@
 // The implement's actor registry: actors by unit id behind a two-entry cache, their creation
 // from the battle's init records, their removal, and what the facade asks of them.
 #include "interface/implement.h"
+#include "interface/scene/scene_operations.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace halvex::Interface {
 
@@ -20,29 +20,6 @@ core::vec3_t raised(const D3DXVECTOR3& world, float height)
     core::vec3_t at{world.x, world.y, world.z};
     if (!std::isnan(height)) at.y += height;
     return at;
-}
-
-// Losses show as 692, gains as 691; a zero shows as a loss when flagged.
-std::int32_t number_effect(double value, bool flag)
-{
-    if (value < 0.0) return 692;
-    if (value > 0.0) return 691;
-    return flag ? 692 : 691;
-}
-
-// The shown number is the value's size, truncated; a NaN shows 0 and a huge value the largest int.
-std::int32_t shown_number(double value)
-{
-    const double size = std::abs(value);
-    if (std::isnan(size)) return 0;
-    return size >= 2147483647.0 ? 2147483647 : std::int32_t(size);
-}
-
-std::shared_ptr<callback_t> number_pop(implement_t& implement, const core::vec3_t& at, double value, bool flag)
-{
-    return implement.call([&implement, at, value, flag] {
-        if (implement.pop_effect) implement.pop_effect(number_effect(value, flag), at, shown_number(value));
-    });
 }
 
 } // namespace
@@ -145,31 +122,28 @@ puppet::timing_t implement_t::kind_motion_timing(std::int32_t kind_id, const std
 std::shared_ptr<callback_t> implement_t::pop_number(stratum::grid_point_t cell, std::int32_t unit_id, double value,
                                                     bool flag)
 {
-    return number_pop(*this, raised(stratum::int_point_world(cell), actor_extent(unit_id, 0.0f).second), value, flag);
+    return make_number_callback(*this, raised(stratum::int_point_world(cell), actor_extent(unit_id, 0.0f).second),
+                                value, flag);
 }
 
 std::shared_ptr<callback_t> implement_t::pop_number_at(stratum::float_point_t point, std::int32_t unit_id, double value,
                                                        bool flag)
 {
-    return number_pop(*this, raised(stratum::grid_to_world(point), actor_extent(unit_id, 0.0f).second), value, flag);
+    return make_number_callback(*this, raised(stratum::grid_to_world(point), actor_extent(unit_id, 0.0f).second), value,
+                                flag);
 }
 
 std::shared_ptr<callback_t> implement_t::pop_level_mark(std::int32_t unit_id, stratum::grid_point_t cell,
                                                         bool with_sound)
 {
-    const core::vec3_t at = raised(stratum::int_point_world(cell), actor_extent(unit_id, 0.0f).second);
-    return call([this, at, with_sound] {
-        if (pop_effect) pop_effect(688, at, 0);
-        if (with_sound && sound_player) sound_player("se076", 1.0f);
-    });
+    return make_level_mark_callback(*this, raised(stratum::int_point_world(cell), actor_extent(unit_id, 0.0f).second),
+                                    with_sound);
 }
 
 std::shared_ptr<callback_t> implement_t::pop_mark(stratum::grid_point_t cell, std::int32_t unit_id, float extra_height)
 {
-    const core::vec3_t at = raised(stratum::int_point_world(cell), actor_extent(unit_id, extra_height).second);
-    return call([this, at] {
-        if (pop_effect) pop_effect(687, at, 0);
-    });
+    return make_mark_callback(*this,
+                              raised(stratum::int_point_world(cell), actor_extent(unit_id, extra_height).second));
 }
 
 } // namespace halvex::Interface

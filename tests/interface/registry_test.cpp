@@ -1,6 +1,7 @@
 #include "battle/floor/geometry.h"
 #include "interface/actor/actor_fixture.h"
 #include "interface/facade.h"
+#include "interface/fake_effects.h"
 
 #include <climits>
 #include <utility>
@@ -189,16 +190,8 @@ TEST_F(registry, ShapeQueriesAnswerZeroWithoutAnActor)
 
 TEST_F(registry, PopUpsSitOnTheCellRaisedByTheUnitsHeight)
 {
-    struct shown_t {
-        std::int32_t effect;
-        core::vec3_t at;
-        std::int32_t number;
-    };
-    std::vector<shown_t> shown;
+    fake_effects_t effects;
     std::vector<std::string> sounds;
-    implement->pop_effect = [&shown](std::int32_t id, const core::vec3_t& at, std::int32_t n) {
-        shown.push_back({id, at, n});
-    };
     implement->sound_player = [&sounds](const char* name, float) { sounds.push_back(name); };
     create(2, tall);
     const stratum::grid_point_t cell{1, 2};
@@ -213,31 +206,39 @@ TEST_F(registry, PopUpsSitOnTheCellRaisedByTheUnitsHeight)
                             case_t{0.0, true, 692, 0}, case_t{1e12, false, 691, INT_MAX},
                             case_t{std::numeric_limits<double>::quiet_NaN(), false, 691, 0}}) {
         SCOPED_TRACE(c.value);
-        shown.clear();
+        effect_log().dispatched.clear();
         const auto command = implement->pop_number(cell, 2, c.value, c.flag);
-        EXPECT_TRUE(shown.empty()) << "nothing shows before the command runs";
+        EXPECT_TRUE(effects.dispatched().empty()) << "nothing shows before the command runs";
         run(command);
-        ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown[0].effect, c.effect);
-        EXPECT_EQ(shown[0].number, c.number);
-        EXPECT_FLOAT_EQ(shown[0].at.x, ground.x);
-        EXPECT_FLOAT_EQ(shown[0].at.y, 2.0f);
-        EXPECT_FLOAT_EQ(shown[0].at.z, ground.z);
+        ASSERT_EQ(effects.dispatched().size(), 1u);
+        const core::EffectRequest& r = effects.dispatched()[0].request;
+        EXPECT_EQ(r.id, c.effect);
+        EXPECT_EQ(r.number, c.number);
+        EXPECT_EQ(r.scale, 1.0f);
+        EXPECT_EQ(r.param, 0.0f);
+        EXPECT_EQ(r.param2, 0.0f);
+        EXPECT_FLOAT_EQ(r.position[0], ground.x);
+        EXPECT_FLOAT_EQ(r.position[1], 2.0f);
+        EXPECT_FLOAT_EQ(r.position[2], ground.z);
+        EXPECT_EQ(effects.dispatched()[0].creation_switch, 1) << "filed with the actors' effects";
     }
+    EXPECT_EQ(EffectCreationGroupFlag, 0) << "the switch is put back";
 
-    shown.clear();
+    effect_log().dispatched.clear();
     run(implement->pop_number_at({1.5f, 2.0f}, 0, 4.0, false));
     run(implement->pop_level_mark(2, cell, true));
     run(implement->pop_level_mark(99, cell, false));
     run(implement->pop_mark(cell, 2, 1.0f));
+    const auto& shown = effects.dispatched();
     ASSERT_EQ(shown.size(), 4u);
-    EXPECT_FLOAT_EQ(shown[0].at.x, ground.x + 2.5f);
-    EXPECT_FLOAT_EQ(shown[0].at.y, 0.0f) << "no unit: no height";
-    EXPECT_EQ(shown[1].effect, 688);
-    EXPECT_FLOAT_EQ(shown[1].at.y, 2.0f);
-    EXPECT_FLOAT_EQ(shown[2].at.y, 0.0f);
-    EXPECT_EQ(shown[3].effect, 687);
-    EXPECT_FLOAT_EQ(shown[3].at.y, 3.0f) << "the mark adds its extra height";
+    EXPECT_FLOAT_EQ(shown[0].request.position[0], ground.x + 2.5f);
+    EXPECT_FLOAT_EQ(shown[0].request.position[1], 0.0f) << "no unit: no height";
+    EXPECT_EQ(shown[1].request.id, 688);
+    EXPECT_EQ(shown[1].request.number, 0);
+    EXPECT_FLOAT_EQ(shown[1].request.position[1], 2.0f);
+    EXPECT_FLOAT_EQ(shown[2].request.position[1], 0.0f);
+    EXPECT_EQ(shown[3].request.id, 687);
+    EXPECT_FLOAT_EQ(shown[3].request.position[1], 3.0f) << "the mark adds its extra height";
     EXPECT_EQ(sounds, std::vector<std::string>{"se076"});
 }
 

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -56,6 +57,21 @@ TEST_F(effect_records, TheSampleTablesReadEveryFieldAtItsOffset)
     EXPECT_FALSE(silent->has_flag(singlyinf_t::half_volume_bit));
     EXPECT_EQ(silent->height_offset, 2.0f);
     EXPECT_EQ(find_singlyinf(38)->effect_id, flash_effect_id);
+    // One row of each height mode and flag, the item pop-up's row and the auras' sizes.
+    EXPECT_FALSE(std::isnan(find_singlyinf(50)->height_factor));
+    EXPECT_TRUE(std::isnan(find_singlyinf(51)->height_factor) && find_singlyinf(51)->height_offset == 3.0f);
+    EXPECT_TRUE(std::isnan(find_singlyinf(52)->height_factor) && std::isnan(find_singlyinf(52)->height_offset));
+    EXPECT_EQ(find_singlyinf(53)->effect_id, flash_effect_id);
+    EXPECT_TRUE(find_singlyinf(54)->has_flag(singlyinf_t::silent_bit));
+    EXPECT_TRUE(find_singlyinf(55)->has_flag(singlyinf_t::half_volume_bit));
+    EXPECT_NE(find_singlyinf(82), nullptr);
+    for (std::int32_t key = 90; key <= 96; ++key) {
+        const singlyinf_t* aura = find_singlyinf(key);
+        ASSERT_NE(aura, nullptr) << key;
+        float depth = 0.0f;
+        std::memcpy(&depth, &aura->aura_value, sizeof depth);
+        EXPECT_EQ(depth, 0.5f) << "the auras read the value as a float";
+    }
 
     const effectinf_t* flight = find_effectinf(5);
     ASSERT_NE(flight, nullptr);
@@ -64,6 +80,8 @@ TEST_F(effect_records, TheSampleTablesReadEveryFieldAtItsOffset)
     EXPECT_EQ(flight->end_height, 1.5f);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(flight->time(i), 0.6) << "time " << i;
+    EXPECT_EQ(flight->first_value, 0.6f) << "the flight's seconds";
+    EXPECT_EQ(flight->second_value, 4.0f) << "its height above the middle";
     const effectinf_t* by_distance = find_effectinf(1);
     ASSERT_NE(by_distance, nullptr);
     EXPECT_TRUE(by_distance->flag1(effectinf_t::timing_by_distance));
