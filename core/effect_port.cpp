@@ -29,6 +29,7 @@ effect_port_t defaults()
     s.live_count = [] { return 0u; };
     s.setup_camera = [] {};
     s.bind_lights = [] {};
+    s.invalidate_camera = [] {};
     s.registered = [](CEffect*) { return false; };
     s.register_effect = [](CEffect*, int) {};
     s.unregister_effect = [](CEffect*) {};

@@ -59,6 +59,8 @@ struct effect_port_t {
     // The effect camera of the frame and the effects' point lights.
     void (*setup_camera)() = nullptr;
     void (*bind_lights)() = nullptr;
+    // Marks the camera set-up stale, so that the next layer pass sets it up again.
+    void (*invalidate_camera)() = nullptr;
 
     // One effect. Mode 1 takes the most recently freed entry, any other mode appends.
     bool (*registered)(CEffect* effect) = nullptr;

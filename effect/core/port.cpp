@@ -11,6 +11,7 @@ void InstallEffectPort()
     p.live_count = [] { return LiveEffectCount(); };
     p.setup_camera = [] { SetupEffectCamera(); };
     p.bind_lights = [] { BindEffectLights(); };
+    p.invalidate_camera = [] { InvalidateEffectCamera(); };
     p.registered = [](CEffect* e) { return (e->flags & CEffect::flag_registered) != 0; };
     p.register_effect = [](CEffect* e, int mode) { e->RegisterEffect(mode); };
     p.unregister_effect = [](CEffect* e) { e->UnregisterEffect(); };

@@ -159,6 +159,7 @@ quiet_dispatch_t::~quiet_dispatch_t()
     port.setup_camera();
     port.bind_lights();
     port.update(0.0);
+    port.invalidate_camera();
     sound::sound_effect_volume = saved_effect_;
     sound::sound_settings().voice_volume = saved_voice_;
 }

@@ -31,6 +31,7 @@ fake_effects_t::fake_effects_t()
     port.setup_camera = [] { step("camera"); };
     port.bind_lights = [] { step("lights"); };
     port.update = [](double dt) { step(dt == 0.0 ? "update 0" : "update"); };
+    port.invalidate_camera = [] { step("camera stale"); };
 }
 
 fake_effects_t::~fake_effects_t()

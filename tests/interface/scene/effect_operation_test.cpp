@@ -297,7 +297,7 @@ TEST_F(effect_operation, OnlyOneSegmentIsHeardTheFirstOrTheLast)
             EXPECT_NEAR(d.request.position[0], cell_world(c.order[i], 3).x, 1e-3f) << "dispatch " << i;
             EXPECT_EQ(d.effect_volume, c.volumes[i]) << "dispatch " << i;
         }
-        EXPECT_EQ(effects.steps(), (std::vector<std::string>{"camera@0", "lights@0", "update 0@0"}));
+        EXPECT_EQ(effects.steps(), (std::vector<std::string>{"camera@0", "lights@0", "update 0@0", "camera stale@0"}));
         EXPECT_EQ(sound::sound_effect_volume, 6000);
     }
 

@@ -171,7 +171,8 @@ TEST_F(scene_operations, QuietRecordsStepTheirEffectsAtALoweredVolumeAndPutTheVo
             EXPECT_EQ(d.voice_volume, c.voice_volume);
         }
         const std::string at = "@" + std::to_string(c.effect_volume);
-        EXPECT_EQ(effects.steps(), (std::vector<std::string>{"camera" + at, "lights" + at, "update 0" + at}))
+        EXPECT_EQ(effects.steps(),
+                  (std::vector<std::string>{"camera" + at, "lights" + at, "update 0" + at, "camera stale" + at}))
             << "one zero-second step for the whole record";
         EXPECT_EQ(sound::sound_effect_volume, 7000);
         EXPECT_EQ(sound::sound_settings().voice_volume, 8000);
@@ -189,7 +190,7 @@ TEST_F(scene_operations, ASilentRecordPutsTheVolumesBackWhenADispatchThrows)
     };
     EXPECT_THROW(run(on_targets(1, {a_cell})), std::runtime_error);
     EXPECT_EQ(sound::sound_effect_volume, 7000);
-    EXPECT_EQ(effects.steps(), (std::vector<std::string>{"camera@0", "lights@0", "update 0@0"}));
+    EXPECT_EQ(effects.steps(), (std::vector<std::string>{"camera@0", "lights@0", "update 0@0", "camera stale@0"}));
     EXPECT_EQ(EffectCreationGroupFlag, 0);
 }
 
