@@ -106,7 +106,8 @@ void warp_t::executor_t::scale_up_t::on_suicide(bool)
 }
 
 warp_t::executor_t::executor_t(actor_t& actor, const warp_t& record)
-    : actor(actor.weak_from_this()), target(record.target), return_leg(record.return_leg)
+    : actor(actor.weak_from_this()), target(record.target), return_leg(record.return_leg),
+      stage(actor.implement->secondary_container())
 {
     const std::int32_t direction = target->destination_direction;
     leg(actor, target->destination_x, target->destination_z, direction, direction == south ? south_raise : other_raise);
@@ -121,13 +122,14 @@ warp_t::executor_t::executor_t(actor_t& actor, const warp_t& record)
 warp_t::executor_t::~executor_t()
 {
     const auto a = actor.lock();
-    if (return_leg && a) {
+    const auto secondary = stage.lock();
+    if (return_leg && a && secondary) {
         leg(*a, target->start_x, target->start_z, target->start_direction, 0.0f);
         if (hold) {
             implement_t& implement = *a->implement;
             auto shown = implement.wait_time(show_after_return);
             shown->push(implement.release_later(a->add_puppet_value(1.0)));
-            implement.secondary_container()->push(shown);
+            secondary->push(shown);
         }
     }
     hold.reset();

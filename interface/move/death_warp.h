@@ -53,6 +53,9 @@ public:
     // Keeps the actor hidden while a fader hid it when the warp began.
     std::shared_ptr<double> hold;
     bool return_leg;
+    // Where the return leg queues its work; gone once the battle's presentation is, and with it
+    // the return leg.
+    std::weak_ptr<driver::container_t> stage;
 
 private:
     // The actor goes to the cell (INT_MIN keeps that coordinate) facing the direction (8 or more

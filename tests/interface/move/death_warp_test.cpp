@@ -214,5 +214,21 @@ TEST_F(death_and_warp, TheFacadesWarpKeepsTheExecutorUntilTheWatchedObjectGoes)
     EXPECT_TRUE(record->executor.expired());
 }
 
+TEST_F(death_and_warp, AWarpStillHeldWhenTheBattleEndsTakesNoReturnLeg)
+{
+    actor_t& actor = actor_at(7, 1, 1);
+    auto hider = std::make_shared<int>(0);
+    fade_out(actor, hider, fade_spec_t::at_once(true), fade_spec_t::at_once(true), 0);
+    tick();
+    const auto record = warp_record(7, there_and_back, true);
+    const auto watched = std::make_shared<int>(0);
+    implement->primary_container()->push(make_warp(*implement, 7, record, watched));
+    ASSERT_FALSE(record->executor.expired());
+    sounds.clear();
+    implement.reset();
+    EXPECT_TRUE(record->executor.expired());
+    EXPECT_TRUE(sounds.empty());
+}
+
 } // namespace
 } // namespace halvex::Interface::testing
