@@ -29,6 +29,51 @@ public:
     void render(const puppet::pass_t&, int, const puppet::render_param_t&) override {}
 };
 
+// A copyable body with one named point at a fixed offset from where the puppet stands.
+class anchored_holder_t : public copyable_holder_t {
+public:
+    struct point_t : puppet::locater_t {
+        const D3DXVECTOR3* base;
+        D3DXVECTOR3 offset, at;
+        const D3DXMATRIX* matrix() override { return nullptr; }
+        const D3DXVECTOR3* position() override
+        {
+            at = *base + offset;
+            return &at;
+        }
+        const D3DXVECTOR3* direction() override { return nullptr; }
+        const D3DXVECTOR3* scale() override { return nullptr; }
+        const D3DXQUATERNION* rotation() override { return nullptr; }
+        const D3DXVECTOR3* translation() override { return nullptr; }
+        bool decompose(D3DXVECTOR3*, D3DXQUATERNION*, D3DXVECTOR3*) override { return false; }
+    };
+
+    std::unique_ptr<puppet::locater_t> make_locater(const std::weak_ptr<void>&, const std::string&) override
+    {
+        auto point = std::make_unique<point_t>();
+        point->base = base;
+        point->offset = offset;
+        return point;
+    }
+
+    const D3DXVECTOR3* base = nullptr;
+    D3DXVECTOR3 offset{0.0f, 0.0f, 0.0f};
+};
+
+// Gives the actor a puppet whose point 0 lies `offset` from where the puppet stands.
+inline void give_anchored_puppet(core::core_t& core, actor_t& actor, const D3DXVECTOR3& offset)
+{
+    auto holder = std::make_unique<anchored_holder_t>();
+    anchored_holder_t& body = *holder;
+    actor.puppet =
+        std::make_shared<puppet::puppet_t>(&core, 'S', puppet::name_t("ANCHORED"), 1.0f, std::move(holder), true);
+    actor.puppet->impl().record->points = {puppet::name_t("ANCHOR")};
+    body.base = &actor.puppet->impl().position;
+    body.offset = offset;
+    const core::vec3_t at = actor.position();
+    actor.puppet->impl().position = {at.x, at.y, at.z};
+}
+
 // Gives the actor a puppet over a copyable body.
 inline void give_copyable_puppet(core::core_t& core, actor_t& actor)
 {

@@ -1,5 +1,6 @@
 #include "interface/actor/bogey.h"
 #include "interface/fake_effects.h"
+#include "interface/move/copyable_holder.h"
 #include "interface/move/death_warp.h"
 #include "interface/move/move_fixture.h"
 #include "interface/move/path_move.h"
@@ -197,6 +198,28 @@ TEST_F(path_moves, ADynamicJumpLandsOnItsTargetAlongAnArcAboveTheLanding)
     while (!alone->finished())
         tick();
     expect_at(actor, landed);
+}
+
+TEST_F(path_moves, ADynamicJumpPutsItsAnchorOnTheTargetsPointEvenWhenTheTargetMoves)
+{
+    actor_t& actor = actor_at(7, 2, 2);
+    actor_t& target = actor_at(8, 6, 2);
+    give_anchored_puppet(core, actor, {0.0f, 1.0f, 0.0f});
+    give_anchored_puppet(core, target, {0.0f, 2.0f, 0.0f});
+    const auto jump = push(make_dynamic(*implement, 7, 8, 0, 3.0f, 0.5));
+    ASSERT_NE(jump->target_locater, nullptr);
+    ASSERT_NE(jump->own_locater, nullptr);
+    for (int i = 0; i < 10; ++i)
+        tick();
+    EXPECT_NEAR(jump->offset.y, -1.0f, 1e-5);
+    const arc_t before = jump->arc;
+    target.set_position(world(7, 2));
+    tick();
+    EXPECT_NE(jump->arc.a, before.a) << "re-fitted for the new landing";
+    while (!jump->finished())
+        tick();
+    // The mover's anchor, one above its feet, ends on the target's point, two above its feet.
+    expect_at(actor, {world(7, 2).x, 1.0f, world(7, 2).z});
 }
 
 } // namespace
