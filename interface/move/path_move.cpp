@@ -53,6 +53,15 @@ core::vec3_t to_vec(const D3DXVECTOR3& v)
     return {v.x, v.y, v.z};
 }
 
+// The point's position now, into `out`; false (and `out` untouched) when it has none.
+bool locate(puppet::locater_t& point, core::vec3_t& out)
+{
+    const D3DXVECTOR3* at = point.position();
+    if (!at) return false;
+    out = to_vec(*at);
+    return true;
+}
+
 core::vec3_t point_world(stratum::float_point_t p)
 {
     return to_vec(stratum::point_world(p, 0.0f));
@@ -241,12 +250,9 @@ void dynamic_t::on_begin(actor_t& actor)
 {
     origin = actor.position();
     if (actor.puppet) own_locater = actor.puppet->make_locater_at(0);
-    if (target_locater)
-        target_point = to_vec(*target_locater->position());
-    else if (const actor_ptr target = target_actor.lock())
-        target_point = target->position();
-    else
-        target_point = origin;
+    const actor_ptr target = target_actor.lock();
+    target_point = target ? target->position() : origin;
+    if (target_locater) locate(*target_locater, target_point);
     fit();
 }
 
@@ -261,17 +267,13 @@ void dynamic_t::advance(const advancer::input_gate_t& gate)
     const actor_ptr actor = ticked_actor(*this, gate);
     if (!actor) return;
     bool changed = !std::exchange(fitted_on_tick_, true);
-    if (target_locater) {
-        const core::vec3_t now = to_vec(*target_locater->position());
-        if (!(now == target_point)) {
-            target_point = now;
-            changed = true;
-        }
+    if (core::vec3_t now; target_locater && locate(*target_locater, now) && !(now == target_point)) {
+        target_point = now;
+        changed = true;
     }
     // Without an anchor of its own the mover's position itself lands on the point.
-    if (own_locater) {
+    if (core::vec3_t anchor; own_locater && locate(*own_locater, anchor)) {
         const core::vec3_t at = actor->position();
-        const core::vec3_t anchor = to_vec(*own_locater->position());
         const core::vec3_t now{at.x - anchor.x, at.y - anchor.y, at.z - anchor.z};
         if (!(now == offset)) {
             offset = now;
