@@ -207,17 +207,20 @@ TEST_F(vertical_moves, MovesOfAMissingActorFinishAndHiscaleLeavesTheScale)
 
 TEST_F(vertical_moves, TheBattlesLaunchAndDropByNameRunThroughTheFacade)
 {
-    actor_t& rising = actor_at_height(7, 2.0f);
+    actor_t& rising = actor_at_height(6, 0.0f);
+    actor_t& landing = actor_at_height(7, 2.0f);
     actor_t& falling = actor_at_height(8, 0.0f);
     implement_facade_t facade;
     facade.implement = implement.get();
     facade.primary = implement->primary_container().get();
+    facade.primary_container.push(facade.command("launch", {6.0}));
     facade.primary_container.push(facade.command("launch", {7.0, 1.0}));
     facade.primary_container.push(facade.command("drop", {8.0, 0.5}));
     facade.play();
     for (int i = 0; i < 10; ++i)
         tick();
     EXPECT_EQ(rising.position().y, 60.0f);
+    EXPECT_EQ(landing.position().y, 0.0f) << "a launch set above its cell lands on it";
     EXPECT_LT(falling.position().y, 0.0f);
     EXPECT_GT(falling.position().y, -52.5f) << "at half the time scale the pit takes longer";
 }
