@@ -5,6 +5,7 @@
 #include "interface/camera/camera.h"
 #include "interface/hud/battle_hooks.h"
 #include "interface/implement.h"
+#include "interface/move/vertical_move.h"
 
 #include <climits>
 #include <cmath>
@@ -58,6 +59,13 @@ driver::node_ptr named_work(implement_t& implement, std::string_view name, const
     if (name == "hug") return make_hug_now_callback(implement, id(0), id(1));
     if (name == "unhug") return make_unhug_callback(implement, id(0));
     if (name == "remove_actor" && !values.empty()) return implement.remove_unit(id(0));
+    // {unit}: straight up from the floor. {unit, time scale}: the battle's launch of an actor it
+    // has set above its cell (a reward, a unit put at its end cell) onto that cell, a fall
+    // under gravity at that time scale.
+    if (name == "launch" && values.size() == 1) return make_launch(implement, id(0));
+    if (name == "launch" && values.size() > 1) return make_subside(implement, id(0), values[1]);
+    // {unit, time scale}: into a pit.
+    if (name == "drop" && !values.empty()) return make_drop(implement, id(0), values.size() > 1 ? values[1] : 1.0);
     return nullptr;
 }
 

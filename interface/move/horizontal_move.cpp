@@ -19,7 +19,8 @@ constexpr double max_carry_step = 1.0 / 30.0;
 // How long the looping run motion outlives its move, so that a following run can share it.
 constexpr double run_passive_linger = 0.1;
 
-// The difference in single precision, the blend in double; equal ends give `a` for any f.
+} // namespace
+
 float interpolate(float a, float b, double f)
 {
     if (a == b) return a;
@@ -27,17 +28,23 @@ float interpolate(float a, float b, double f)
     return float(double(a) + double(d) * f);
 }
 
-} // namespace
+actor_ptr move_actor(const sustained_actor_command_t& move)
+{
+    return move.started() ? move.actor() : move.implement->find_actor(move.unit_id);
+}
+
+actor_ptr ticked_actor(sustained_actor_command_t& move, const advancer::input_gate_t& gate)
+{
+    if (!gate.advancing || move.finished()) return nullptr;
+    actor_ptr actor = move_actor(move);
+    if (!actor) move.finish();
+    return actor;
+}
 
 horizontal_move_t::horizontal_move_t(implement_t* implement, std::int32_t unit_id, stratum::grid_point_t target_cell,
                                      double duration)
     : sustained_move_actor_command_t(implement, unit_id), target_cell(target_cell), duration(duration)
 {
-}
-
-actor_ptr horizontal_move_t::current_actor() const
-{
-    return started() ? actor() : implement->find_actor(unit_id);
 }
 
 void horizontal_move_t::on_begin(actor_t& actor)
@@ -84,7 +91,7 @@ void horizontal_move_t::advance(const advancer::input_gate_t& gate)
 
 void horizontal_move_t::advance_by(double dt)
 {
-    const actor_ptr actor = current_actor();
+    const actor_ptr actor = move_actor(*this);
     if (!actor) {
         finish();
         return;

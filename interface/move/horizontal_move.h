@@ -42,9 +42,6 @@ public:
 protected:
     void on_begin(actor_t& actor) override;
     void on_end(actor_t* actor) override;
-
-private:
-    actor_ptr current_actor() const;
 };
 
 // A fixed duration; the motion is left alone.
@@ -76,6 +73,16 @@ std::shared_ptr<fly_t> make_fly(implement_t& implement, std::int32_t unit_id, st
                                 double seconds);
 std::shared_ptr<run_t> make_run(implement_t& implement, std::int32_t unit_id, stratum::grid_point_t target_cell,
                                 double seconds_per_cell);
+
+// The actor a move ticks: the one it began with, or before it began the unit's current actor.
+actor_ptr move_actor(const sustained_actor_command_t& move);
+
+// What a move's tick works on: null on a sub-step that does not advance, once the move has
+// finished, and when the actor is gone (which finishes the move).
+actor_ptr ticked_actor(sustained_actor_command_t& move, const advancer::input_gate_t& gate);
+
+// The difference in single precision, the blend in double; equal ends give `a` for any f.
+float interpolate(float a, float b, double f);
 
 // Whether a horizontal move of the actor is running (one of its move markers lives).
 bool under_horizontal_move(const actor_t& actor);

@@ -4,6 +4,7 @@
 #include "core/core.h"
 #include "interface/actor/actor.h"
 #include "interface/implement.h"
+#include "sprite/puppet/puppet.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -96,6 +97,14 @@ protected:
         setup.implement = implement.get();
         setup.record = &plain_kind;
         implement->actors[unit_id] = make_pre_shared<actor_t>(init, setup);
+    }
+
+    // The product of the live values registered with the puppet: its opacity before drawing.
+    static double puppet_opacity(const puppet::puppet_t& puppet)
+    {
+        double product = 1.0;
+        if (auto& values = puppet.impl().opacities) values->each([&](double v) { product *= v; });
+        return product;
     }
 
     std::shared_ptr<callback_t> logging(const std::string& text)

@@ -1,5 +1,5 @@
 #include "interface/move/horizontal_move.h"
-#include "interface/presentation_fixture.h"
+#include "interface/move/move_fixture.h"
 #include "sprite/puppet/puppet.h"
 #include "testing/recording_interface.h"
 
@@ -14,7 +14,6 @@
 namespace halvex::Interface::testing {
 namespace {
 
-constexpr double sub_step = core::core_t::sub_step_seconds;
 constexpr std::int32_t unset = INT_MIN;
 
 // A puppet body with motions of given lengths that records what it is asked to play.
@@ -51,16 +50,8 @@ private:
 };
 
 // Moves on a 10 by 8 floor: cell (x, y) lies at world ((x - 5) * 5, 0, (3 - y) * 5).
-class horizontal_moves : public presentation_fixture {
+class horizontal_moves : public move_fixture {
 protected:
-    horizontal_moves() : saved_dimensions(stratum::dimensions) { stratum::set_dimensions(10, 8); }
-    ~horizontal_moves() override { stratum::dimensions = saved_dimensions; }
-
-    static core::vec3_t world(std::int32_t x, std::int32_t y)
-    {
-        return {float(x - 5) * 5.0f, 0.0f, float(3 - y) * 5.0f};
-    }
-
     actor_t& actor_at(std::int32_t unit_id, std::int32_t x, std::int32_t y, const actorinf_t* kind = nullptr)
     {
         if (kind) {
@@ -79,21 +70,6 @@ protected:
         return actor;
     }
 
-    template <class Move> std::shared_ptr<Move> push(std::shared_ptr<Move> move)
-    {
-        implement->primary_container()->push(move);
-        return move;
-    }
-
-    // One advancing sub-step of 1/59 s straight through the advancers, without the core's
-    // speed-up, so that a boost does not change how many ticks a call makes.
-    void tick(double dt = sub_step, bool advancing = true)
-    {
-        advancer::input_gate_t gate = core::make_input_gate(frame(), dt);
-        gate.advancing = advancing;
-        core.advancers.advance_all(gate);
-    }
-
     // Ticks until the move finishes; the number of ticks it took.
     int tick_until_finished(const horizontal_move_t& move, int limit = 1000)
     {
@@ -104,8 +80,6 @@ protected:
         }
         return n;
     }
-
-    stratum::dimensions_t saved_dimensions;
 };
 
 TEST_F(horizontal_moves, DurationsAreFixedOrPerCellAndTheMoveEndsOnTheFirstTickPastThem)
