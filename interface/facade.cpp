@@ -4,7 +4,9 @@
 #include "interface/actor/hug.h"
 #include "interface/camera/camera.h"
 #include "interface/hud/battle_hooks.h"
+#include "interface/hud/cockpit.h"
 #include "interface/implement.h"
+#include "interface/screen/screen_effects.h"
 
 #include <climits>
 #include <cmath>
@@ -59,6 +61,11 @@ driver::node_ptr named_work(implement_t& implement, std::string_view name, const
     if (name == "unhug") return make_unhug_callback(implement, id(0));
     if (name == "remove_actor" && !values.empty()) return implement.remove_unit(id(0));
     return nullptr;
+}
+
+screen_effects_t* screen_effects_of(implement_t& implement)
+{
+    return implement.cockpit ? implement.cockpit->screen_effects.get() : nullptr;
 }
 
 } // namespace
@@ -124,19 +131,33 @@ node_ptr implement_facade_t::release_later(std::shared_ptr<void> token)
     return with_work(n, implement->release_later(std::move(token)));
 }
 
+// The overlays take 1 for on; any other value switches them off.
 node_ptr implement_facade_t::show_alert(int on)
 {
-    return moment("show_alert", {double(on)});
+    return moment("show_alert", {double(on)}, on_implement([on](implement_t& at) {
+                      if (auto* effects = screen_effects_of(at)) effects->show_alert(on == 1);
+                  }));
 }
 
 node_ptr implement_facade_t::show_anacoustic(int on)
 {
-    return moment("show_anacoustic", {double(on)});
+    return moment("show_anacoustic", {double(on)}, on_implement([on](implement_t& at) {
+                      if (auto* effects = screen_effects_of(at)) effects->show_anacoustic(on == 1);
+                  }));
 }
 
 node_ptr implement_facade_t::show_poison_rain(int on)
 {
-    return moment("show_poison_rain", {double(on)});
+    return moment("show_poison_rain", {double(on)},
+                  on_implement([on](implement_t& at) { Interface::show_poison_rain(at.core(), on == 1); }));
+}
+
+node_ptr implement_facade_t::show_miasma(std::int32_t level, bool immediate)
+{
+    return moment("show_miasma", {double(level), immediate ? 1.0 : 0.0},
+                  on_implement([level, immediate](implement_t& at) {
+                      if (auto* effects = screen_effects_of(at)) effects->show_miasma(level, immediate);
+                  }));
 }
 
 node_ptr implement_facade_t::make_radar(std::int32_t value)
