@@ -6,6 +6,8 @@
 #include "interface/hud/battle_hooks.h"
 #include "interface/hud/cockpit.h"
 #include "interface/implement.h"
+#include "interface/move/speech.h"
+#include "interface/move/swap.h"
 #include "interface/screen/screen_effects.h"
 
 #include <climits>
@@ -22,6 +24,9 @@ struct facade_maker_t : interface_maker_t {
 };
 
 facade_maker_t facade_maker;
+
+// How long the player and the bogey take to circle into each other's place.
+constexpr double trade_places_seconds = 0.5;
 
 float value_at(const std::vector<double>& values, std::size_t i)
 {
@@ -60,6 +65,13 @@ driver::node_ptr named_work(implement_t& implement, std::string_view name, const
     if (name == "hug") return make_hug_now_callback(implement, id(0), id(1));
     if (name == "unhug") return make_unhug_callback(implement, id(0));
     if (name == "remove_actor" && !values.empty()) return implement.remove_unit(id(0));
+    // {player, bogey}: the two trade places, each ending where the other stood.
+    if (name == "swap_actors")
+        return make_trade_places_callback(implement, id(0), id(1), {NAN, NAN}, {}, trade_places_seconds);
+    // {speaker, kind}: one line, without replies.
+    if (name == "speak_line")
+        return implement.call(
+            [at = &implement, voice = speech_voice_t{id(0), 0, id(1)}] { speak_one(voice, at->core(), {}); });
     return nullptr;
 }
 
