@@ -329,12 +329,12 @@ void fade_voices_tick()
 {
     auto& list = fade_list();
     for (auto node = list.nodes.begin(); node != list.nodes.end();) {
-        std::erase_if(*node, [](const sound::sound_ptr& voice) {
-            if (!voice || !(voice->GetStatus() & DSBSTATUS_PLAYING)) return true;
-            if (lower_fading_voice(*voice)) return false;
-            voice->Stop();
-            return true;
-        });
+        // Silent voices are stopped; those that ended are only let go.
+        for (auto& voice : *node)
+            if (voice && (voice->GetStatus() & DSBSTATUS_PLAYING) && !lower_fading_voice(*voice))
+                sound::sound_voice_destroy(voice);
+        std::erase_if(
+            *node, [](const sound::sound_ptr& voice) { return !voice || !(voice->GetStatus() & DSBSTATUS_PLAYING); });
         node = node->empty() ? list.nodes.erase(node) : std::next(node);
     }
     if (list.nodes.empty() && list.timer != 0) {
