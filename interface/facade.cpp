@@ -4,8 +4,12 @@
 #include "interface/actor/hug.h"
 #include "interface/camera/camera.h"
 #include "interface/hud/battle_hooks.h"
+#include "interface/hud/cockpit.h"
 #include "interface/implement.h"
+#include "interface/move/speech.h"
+#include "interface/move/swap.h"
 #include "interface/move/vertical_move.h"
+#include "interface/screen/screen_effects.h"
 
 #include <climits>
 #include <cmath>
@@ -21,6 +25,9 @@ struct facade_maker_t : interface_maker_t {
 };
 
 facade_maker_t facade_maker;
+
+// How long the player and the bogey take to circle into each other's place.
+constexpr double trade_places_seconds = 0.5;
 
 float value_at(const std::vector<double>& values, std::size_t i)
 {
@@ -66,7 +73,19 @@ driver::node_ptr named_work(implement_t& implement, std::string_view name, const
     if (name == "launch" && values.size() > 1) return make_subside(implement, id(0), values[1]);
     // {unit, time scale}: into a pit.
     if (name == "drop" && !values.empty()) return make_drop(implement, id(0), values.size() > 1 ? values[1] : 1.0);
+    // {player, bogey}: the two trade places, each ending where the other stood.
+    if (name == "swap_actors")
+        return make_trade_places_callback(implement, id(0), id(1), {NAN, NAN}, {}, trade_places_seconds);
+    // {speaker, kind}: one line, without replies.
+    if (name == "speak_line")
+        return implement.call(
+            [at = &implement, voice = speech_voice_t{id(0), 0, id(1)}] { speak_one(voice, at->core(), {}); });
     return nullptr;
+}
+
+screen_effects_t* screen_effects_of(implement_t& implement)
+{
+    return implement.cockpit ? implement.cockpit->screen_effects.get() : nullptr;
 }
 
 } // namespace
@@ -132,19 +151,33 @@ node_ptr implement_facade_t::release_later(std::shared_ptr<void> token)
     return with_work(n, implement->release_later(std::move(token)));
 }
 
+// The overlays take 1 for on; any other value switches them off.
 node_ptr implement_facade_t::show_alert(int on)
 {
-    return moment("show_alert", {double(on)});
+    return moment("show_alert", {double(on)}, on_implement([on](implement_t& at) {
+                      if (auto* effects = screen_effects_of(at)) effects->show_alert(on == 1);
+                  }));
 }
 
 node_ptr implement_facade_t::show_anacoustic(int on)
 {
-    return moment("show_anacoustic", {double(on)});
+    return moment("show_anacoustic", {double(on)}, on_implement([on](implement_t& at) {
+                      if (auto* effects = screen_effects_of(at)) effects->show_anacoustic(on == 1);
+                  }));
 }
 
 node_ptr implement_facade_t::show_poison_rain(int on)
 {
-    return moment("show_poison_rain", {double(on)});
+    return moment("show_poison_rain", {double(on)},
+                  on_implement([on](implement_t& at) { Interface::show_poison_rain(at.core(), on == 1); }));
+}
+
+node_ptr implement_facade_t::show_miasma(std::int32_t level, bool immediate)
+{
+    return moment("show_miasma", {double(level), immediate ? 1.0 : 0.0},
+                  on_implement([level, immediate](implement_t& at) {
+                      if (auto* effects = screen_effects_of(at)) effects->show_miasma(level, immediate);
+                  }));
 }
 
 node_ptr implement_facade_t::make_radar(std::int32_t value)

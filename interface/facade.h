@@ -16,6 +16,7 @@ public:
     node_ptr show_alert(int on) override;
     node_ptr show_anacoustic(int on) override;
     node_ptr show_poison_rain(int on) override;
+    node_ptr show_miasma(std::int32_t level, bool immediate) override;
     node_ptr make_radar(std::int32_t value) override;
     node_ptr wait_drive(std::function<void()> callback) override;
     node_ptr create_actor(const std::shared_ptr<unit_actor_init_t>& init) override;

@@ -174,11 +174,30 @@ buffer_ptr get_buffer(int folder, const char* name, BYTE register_speaker)
     return record;
 }
 
-buffer_ptr play_voice_file(int folder, const char* name, BYTE register_speaker, float gain, float pan)
+buffer_ptr play_voice_file(int folder, const char* name, BYTE register_speaker, float gain, float pan,
+                           collector_t* collector)
 {
     auto record = get_buffer(folder, name, register_speaker);
-    if (record && record->play(gain, pan, voice_level(), nullptr)) return record;
+    if (record && record->play(gain, pan, voice_level(), collector)) return record;
     return nullptr;
+}
+
+void set_sound_volume(const collector_t& sounds, float gain)
+{
+    const int volume = apply_volume_centibel(voice_level() - 10000, gain);
+    critical_section_lock lock(sound_lock);
+    for (const auto& s : sounds)
+        if (s) s->SetVolume(volume);
+}
+
+void sound_voice_destroy(sound_ptr& sound)
+{
+    if (!sound) return;
+    {
+        critical_section_lock lock(sound_lock);
+        sound->Stop();
+    }
+    sound.reset();
 }
 
 std::size_t buffer_cache_size()

@@ -35,7 +35,13 @@ public:
 using buffer_ptr = std::shared_ptr<buffer_t>;
 
 buffer_ptr get_buffer(int folder, const char* name, BYTE register_speaker);
-buffer_ptr play_voice_file(int folder, const char* name, BYTE register_speaker, float gain, float pan);
+buffer_ptr play_voice_file(int folder, const char* name, BYTE register_speaker, float gain, float pan,
+                           collector_t* collector = nullptr);
+
+// Sets the volume of playing buffers to the gain after the voice volume setting.
+void set_sound_volume(const collector_t& sounds, float gain);
+// Stops a playing buffer and drops the reference to it.
+void sound_voice_destroy(sound_ptr& sound);
 
 // The DirectSound pan of a pan in -1..1.
 int pan_to_ds_pan(float pan);

@@ -54,11 +54,11 @@ void build_priorities(voice_table_t& t)
 }
 
 // A name that starts with '*' is played from the sound folder without it.
-buffer_ptr play_name(const char* name, const voiceinf_t& record, float gain, float pan)
+buffer_ptr play_name(const char* name, const voiceinf_t& record, float gain, float pan, collector_t* collector)
 {
     const int folder = name[0] == '*' ? 1 : 2;
     if (folder == 1) ++name;
-    return play_voice_file(folder, name, record.flags & 1, gain, pan);
+    return play_voice_file(folder, name, record.flags & 1, gain, pan, collector);
 }
 
 bool voices_audible(float gain)
@@ -126,7 +126,7 @@ bool voice_record_playable(const voiceinf_t& record, float gain)
     return percent > 0 && gain * float(percent) / 100.0f > 0.0f;
 }
 
-buffer_ptr play_voice_record(const voiceinf_t& record, float gain, float pan)
+buffer_ptr play_voice_record(const voiceinf_t& record, float gain, float pan, collector_t* collector)
 {
     if (!voice_record_playable(record, gain)) return nullptr;
     int count = 0;
@@ -134,31 +134,31 @@ buffer_ptr play_voice_record(const voiceinf_t& record, float gain, float pan)
         if (record.names[n][0] == '\0') continue;
         if (count == 0) count = n + 1;
         if (sound_random_below(count) == 0) continue;
-        if (auto played = play_name(record.names[n], record, gain, pan)) return played;
+        if (auto played = play_name(record.names[n], record, gain, pan, collector)) return played;
     }
-    return play_name(record.names[0], record, gain, pan);
+    return play_name(record.names[0], record, gain, pan, collector);
 }
 
-buffer_ptr play_voice_request(const voice_t& candidate, float gain, float pan)
+buffer_ptr play_voice_request(const voice_t& candidate, float gain, float pan, collector_t* collector)
 {
     if ((candidate.speaker & 0xFFFF) == 0 || (candidate.group & 0xFF) == 0 || !voices_audible(gain)) return nullptr;
     const voiceinf_t* record = find_voiceinf(candidate.key());
-    return record != nullptr ? play_voice_record(*record, gain, pan) : nullptr;
+    return record != nullptr ? play_voice_record(*record, gain, pan, collector) : nullptr;
 }
 
-voice_result_t play_voice_choice(const std::vector<voice_t>& candidates, float gain, float pan)
+voice_result_t play_voice_choice(const std::vector<voice_t>& candidates, float gain, float pan, collector_t* collector)
 {
     if (candidates.empty()) return {};
     if (candidates.size() == 1) {
         const auto& c = candidates.front();
-        return {play_voice_request(c, gain, pan), c.speaker, c.variant, c.group};
+        return {play_voice_request(c, gain, pan, collector), c.speaker, c.variant, c.group};
     }
     if (!voices_audible(gain)) return {};
     std::vector<const voiceinf_t*> found;
     for (const auto& c : candidates)
         if (const voiceinf_t* r = find_voiceinf(c.key())) found.push_back(r);
     if (found.empty()) return {};
-    if (found.size() == 1) return result_of(*found[0], play_voice_record(*found[0], gain, pan));
+    if (found.size() == 1) return result_of(*found[0], play_voice_record(*found[0], gain, pan, collector));
     {
         auto& t = table();
         std::lock_guard lock(t.lock);
@@ -172,7 +172,7 @@ voice_result_t play_voice_choice(const std::vector<voice_t>& candidates, float g
         return group_priority(a->group()) < group_priority(b->group());
     });
     for (const voiceinf_t* r : found)
-        if (auto played = play_voice_record(*r, gain, pan)) return result_of(*r, std::move(played));
+        if (auto played = play_voice_record(*r, gain, pan, collector)) return result_of(*r, std::move(played));
     return {};
 }
 

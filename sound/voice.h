@@ -47,9 +47,11 @@ struct voice_result_t {
 const voiceinf_t* find_voiceinf(std::uint32_t key);
 const voiceinf_t* find_voiceinf(int speaker, int variant, int group);
 bool voice_record_playable(const voiceinf_t& record, float gain);
-buffer_ptr play_voice_record(const voiceinf_t& record, float gain, float pan);
-buffer_ptr play_voice_request(const voice_t& candidate, float gain, float pan);
-voice_result_t play_voice_choice(const std::vector<voice_t>& candidates, float gain, float pan);
+// A collector receives the playing buffers (see buffer_t::play).
+buffer_ptr play_voice_record(const voiceinf_t& record, float gain, float pan, collector_t* collector = nullptr);
+buffer_ptr play_voice_request(const voice_t& candidate, float gain, float pan, collector_t* collector = nullptr);
+voice_result_t play_voice_choice(const std::vector<voice_t>& candidates, float gain, float pan,
+                                 collector_t* collector = nullptr);
 
 // The priority of a group's header record; 0 for a group outside the table.
 int group_priority(int group);

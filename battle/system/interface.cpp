@@ -227,6 +227,11 @@ node_ptr interface_t::pop_level_mark(std::int32_t unit_id, stratum::grid_point_t
     return command("pop_level_mark", {double(unit_id), double(cell.x), double(cell.z), with_sound ? 1.0 : 0.0});
 }
 
+node_ptr interface_t::show_miasma(std::int32_t level, bool immediate)
+{
+    return command("show_miasma", {double(level), immediate ? 1.0 : 0.0});
+}
+
 node_ptr interface_t::pop_mark(stratum::grid_point_t cell, std::int32_t unit_id, float extra_height)
 {
     return command("pop_mark", {double(cell.x), double(cell.z), double(unit_id), extra_height});

@@ -236,6 +236,8 @@ public:
     virtual node_ptr show_alert(int on) = 0;
     virtual node_ptr show_anacoustic(int on) = 0;
     virtual node_ptr show_poison_rain(int on) = 0;
+    // The miasma at the turn limit's stage; immediate (a restore) shows it without a fade.
+    virtual node_ptr show_miasma(std::int32_t level, bool immediate);
     virtual node_ptr make_radar(std::int32_t value) = 0;
     virtual node_ptr wait_drive(std::function<void()> callback) = 0;
     // Null when no actor can be made.

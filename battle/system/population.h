@@ -117,7 +117,6 @@ inline constexpr std::int32_t rare_item_ids[2] = {0x0620000A, 0x0620000B};
 } // namespace halvex::battle
 
 namespace halvex::Interface {
-// The turn limit's presentation commands, made by name.
+// The turn limit's log line, made by name.
 node_ptr dynamic_log(interface_t& facade, const std::string& text);
-node_ptr show_miasma(interface_t& facade, std::int32_t stage, bool quiet);
 } // namespace halvex::Interface

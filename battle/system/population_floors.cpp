@@ -159,9 +159,4 @@ node_ptr dynamic_log(interface_t& facade, const std::string& text)
     return node;
 }
 
-node_ptr show_miasma(interface_t& facade, std::int32_t stage, bool quiet)
-{
-    return facade.command("show_miasma", {double(stage), quiet ? 1.0 : 0.0});
-}
-
 } // namespace halvex::Interface

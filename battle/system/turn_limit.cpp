@@ -56,7 +56,7 @@ void system_t::raise_turn_limit_stage(turn_limit_context_t& context, std::int32_
         const std::string text = to_multibyte(bt_text_plain(warning_text_id + stage), 65001);
         interface->primary_container.push(Interface::dynamic_log(*interface, text));
     }
-    interface->primary_container.push(Interface::show_miasma(*interface, stage, context.quiet));
+    interface->primary_container.push(interface->show_miasma(stage, context.quiet));
     miasma_last_stage = context.stages != 0 && stage + 1 >= context.stages;
     miasma[miasma_current_stage] = stage;
 }

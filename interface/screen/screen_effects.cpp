@@ -37,6 +37,27 @@ void screen_effects_t::make_scope(int level, std::weak_ptr<void> holder, bool st
     scope_ = made;
 }
 
+void screen_effects_t::show_alert(bool on)
+{
+    if (on)
+        show_alert_overlay(alert_, core_);
+    else
+        stop_overlay(alert_);
+}
+
+void screen_effects_t::show_anacoustic(bool on)
+{
+    if (on)
+        show_anacoustic_overlay(anacoustic_, core_);
+    else
+        stop_overlay(anacoustic_);
+}
+
+void screen_effects_t::show_miasma(std::int32_t level, bool immediate)
+{
+    show_miasma_overlay(miasma_, core_, level, immediate);
+}
+
 void screen_effects_t::show_loss(bool show, bool immediate)
 {
     auto loss = running(loss_);

@@ -3,6 +3,7 @@
 // a second request finds the running one, and the darkness requests by key.
 #include "interface/screen/dark.h"
 #include "interface/screen/loss.h"
+#include "interface/screen/overlays.h"
 #include "interface/screen/scope.h"
 
 #include <cstdint>
@@ -32,10 +33,17 @@ public:
     // leaves a request remakes the darkness at the strongest.
     void set_dark(std::int32_t key, float darkness);
     dark_state_t dark_state() const;
+    // The overlays: on 1 shows (or keeps) one, any other value lets it finish and end.
+    void show_alert(bool on);
+    void show_anacoustic(bool on);
+    void show_miasma(std::int32_t level, bool immediate);
 
     std::shared_ptr<scope_t> scope() const { return scope_.lock(); }
     std::shared_ptr<loss_t> loss() const { return loss_.lock(); }
     std::shared_ptr<dark_t> dark() const { return dark_.lock(); }
+    std::shared_ptr<alert_t> alert() const { return alert_.lock(); }
+    std::shared_ptr<anacoustic_t> anacoustic() const { return anacoustic_.lock(); }
+    std::shared_ptr<miasma_t> miasma() const { return miasma_.lock(); }
     const std::unordered_map<std::int32_t, float>* dark_requests() const { return dark_requests_.get(); }
 
     // The battle field's lighting unless a test gives another.
@@ -48,6 +56,9 @@ private:
     std::weak_ptr<scope_t> scope_;
     std::weak_ptr<loss_t> loss_;
     std::weak_ptr<dark_t> dark_;
+    std::weak_ptr<alert_t> alert_;
+    std::weak_ptr<anacoustic_t> anacoustic_;
+    std::weak_ptr<miasma_t> miasma_;
     std::unique_ptr<std::unordered_map<std::int32_t, float>> dark_requests_;
 };
 

@@ -1,11 +1,13 @@
 #include "battle/system/presentation.h"
 #include "core/core.h"
+#include "interface/actor/actor.h"
 #include "interface/facade.h"
 #include "interface/hud/caption_drawer.h"
 #include "interface/hud/cockpit.h"
 #include "interface/hud/hp_drawers.h"
 #include "interface/hud/player_drawers.h"
 #include "interface/implement.h"
+#include "interface/move/speech.h"
 #include "interface/radar/radar.h"
 #include "interface/screen/screen_effects.h"
 #include "testing/recording_interface.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -142,6 +145,62 @@ TEST_F(facade_test, TheBattlesHeadsUpCommandsReachTheCockpitWhenPlayed)
     EXPECT_EQ(cockpit.hud_visibility(), std::numeric_limits<double>::denorm_min()) << "the loss at once";
     ASSERT_TRUE(cockpit.screen_effects->dark_requests());
     EXPECT_EQ(cockpit.screen_effects->dark_requests()->at(1), 0.5f);
+}
+
+TEST_F(facade_test, TheOverlaysSwitchOnWithOneAndOffWithAnythingElse)
+{
+    cockpit_t& cockpit = *facade->implement->cockpit;
+    auto& c = facade->primary_container;
+    c.push(facade->show_alert(1));
+    c.push(facade->show_anacoustic(2));
+    c.push(facade->show_miasma(1, true));
+    facade->play();
+    ASSERT_TRUE(cockpit.screen_effects->alert());
+    EXPECT_TRUE(cockpit.screen_effects->alert()->hold);
+    EXPECT_FALSE(cockpit.screen_effects->anacoustic()) << "2 is not on";
+    EXPECT_TRUE(cockpit.screen_effects->miasma());
+    c.push(facade->show_alert(0));
+    facade->play();
+    EXPECT_FALSE(cockpit.screen_effects->alert()->hold) << "released: it finishes its blink";
+    cockpit.screen_effects->alert()->kill();
+    cockpit.screen_effects->miasma()->kill();
+}
+
+TEST_F(facade_test, TheRecordedSwapAndSpeechCommandsPlayTheirOperations)
+{
+    struct voices_t : voice_service_t {
+        bool play(const speech_voice_t& v) override
+        {
+            heard.push_back(v.speaker * 100 + v.kind);
+            return true;
+        }
+        std::optional<speech_voice_t> play_one_of(const std::vector<speech_voice_t>&) override { return {}; }
+        void play_se(const char*) override {}
+        std::vector<int> heard;
+    } voices;
+    reset_speech();
+    set_voice_service(&voices);
+    facade->primary_container.push(facade->command("speak_line", {7.0, 1.0}));
+    facade->play();
+    EXPECT_EQ(voices.heard, std::vector<int>{701}) << "speaker 7's line of kind 1";
+    set_voice_service(nullptr);
+    reset_speech();
+
+    // With both actors the pair trades places on the secondary container.
+    implement_t& at = *facade->implement;
+    for (const std::int32_t id : {1, 2}) {
+        static const actorinf_t plain_kind{.key = 1, .puppet_kind = 'S'};
+        unit_actor_init_t init;
+        init.unit_id = id;
+        actor_setup_t setup;
+        setup.implement = &at;
+        setup.record = &plain_kind;
+        at.actors[id] = make_pre_shared<actor_t>(init, setup);
+    }
+    facade->primary_container.push(facade->command("swap_actors", {1.0, 2.0}));
+    facade->play();
+    EXPECT_FALSE(at.secondary_container()->empty()) << "the two swaps run";
+    at.actors.clear();
 }
 
 TEST(implement_facade, WithoutAnImplementANodePlaysItsOwnCallback)

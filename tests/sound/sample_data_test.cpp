@@ -41,7 +41,8 @@ protected:
 
 TEST_F(SampleSounds, EveryEffectPlays)
 {
-    for (const char* name : {"sc001", "sc002", "sc003", "sc004", "sc005", "ef001", "ef098", "*v01_01"}) {
+    for (const char* name : {"sc001", "sc002", "sc003", "sc004", "sc005", "ef001", "ef098", "*v01_01", "sb036", "sc025",
+                             "sc113", "sc700", "sc701", "ef026"}) {
         SCOPED_TRACE(name);
         auto played = play_se(name);
         ASSERT_TRUE(played) << name << " plays";
@@ -89,6 +90,18 @@ TEST_F(SampleSounds, VoicesAreChosenFromTheSampleTable)
     auto sound_folder = halvex::sound::play_voice_request({2, 1, 2}, 1.0f, 0.0f);
     ASSERT_TRUE(sound_folder);
     EXPECT_EQ(sound_folder->name.str(), "sc001") << "a '*' name plays from the sound folder";
+
+    // Kind 33 (priority 3) goes before kind 1 (priority 5); its playing buffers are collected.
+    halvex::sound::collector_t playing;
+    auto kind33 = halvex::sound::play_voice_choice({{1, 0, 1}, {2, 0, 33}}, 1.0f, 0.0f, &playing);
+    ASSERT_TRUE(kind33.played);
+    EXPECT_EQ(kind33.speaker, 2);
+    EXPECT_EQ(kind33.played->name.str(), "v02_03");
+    ASSERT_EQ(playing.size(), 1u);
+    halvex::sound::set_sound_volume(playing, 0.5f);
+    EXPECT_LT(playing[0]->volume, 0);
+    halvex::sound::sound_voice_destroy(playing[0]);
+    EXPECT_FALSE(playing[0]);
 }
 
 TEST_F(SampleSounds, TheFirstPieceStreamsItsIntroThenLoops)
