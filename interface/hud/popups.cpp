@@ -1,6 +1,7 @@
 #include "interface/hud/popups.h"
 
 #include "app/settings.h"
+#include "battle/info/tables.h"
 #include "core/core.h"
 #include "core/has_3d.h"
 #include "graphics/device/application.h"
@@ -130,8 +131,8 @@ void sprite_shape_t::set_alpha(double alpha)
     sprite->colour = (sprite->colour & 0x00ffffffu) | byte << 24;
 }
 
-pop_any_t::pop_any_t(core::core_t& core, stratum::grid_point_t cell, const timing_t& timing,
-                     std::unique_ptr<pop_request_t> request, std::shared_ptr<shape_t> shape)
+pop_any_t::pop_any_t(stratum::grid_point_t cell, const timing_t& timing, std::unique_ptr<pop_request_t> request,
+                     std::shared_ptr<shape_t> shape)
     : world(stratum::int_point_world(cell)), timing(&timing), shape(std::move(shape)), request(std::move(request))
 {
     // A pop-up that does not grow keeps its scale from the start.
@@ -190,8 +191,7 @@ std::shared_ptr<pop_any_t> make_pop_any_request(core::core_t& core, stratum::gri
                                                 std::unique_ptr<pop_request_t> request,
                                                 std::unique_ptr<image_shape_t> shape)
 {
-    auto pop =
-        make_pre_shared<pop_any_t>(core, cell, timing, std::move(request), std::shared_ptr<shape_t>(std::move(shape)));
+    auto pop = make_pre_shared<pop_any_t>(cell, timing, std::move(request), std::shared_ptr<shape_t>(std::move(shape)));
     run_node(core, pop);
     pop->update();
     return pop;
@@ -207,13 +207,50 @@ std::shared_ptr<sprite_shape_t> make_sprite_shape(core::core_t& core, const acto
 std::shared_ptr<pop_any_t> make_pop_sprite(core::core_t& core, stratum::grid_point_t cell,
                                            std::shared_ptr<sprite_shape_t> shape)
 {
-    auto pop = make_pre_shared<pop_any_t>(core, cell, sprite_timing, nullptr, std::move(shape));
+    auto pop = make_pre_shared<pop_any_t>(cell, sprite_timing, nullptr, std::move(shape));
     run_node(core, pop);
     pop->update();
     return pop;
 }
 
 } // namespace POP_ANY
+
+void pop_image(implement_t& implement, std::uint32_t id, stratum::grid_point_t cell)
+{
+    const std::int32_t picture = id == 0 ? 1015 : 1015 + std::int32_t((id >> 20) & 15);
+    POP_ANY::make_pop_any(implement.core(), cell, std::make_unique<POP_ANY::image_shape_t>(implement.core(), picture));
+}
+
+void pop_plain_image(implement_t& implement, stratum::grid_point_t cell)
+{
+    POP_ANY::make_pop_any(implement.core(), cell, std::make_unique<POP_ANY::image_shape_t>(implement.core(), 1014));
+}
+
+void pop_item(implement_t& implement, std::int32_t kind_id, stratum::grid_point_t cell, bool burn, std::int32_t unit_id)
+{
+    const auto* record = info_table_find(kind_id);
+    if (!record) return;
+    const std::int32_t icon = record->generic_id();
+    std::unique_ptr<POP_ANY::pop_request_t> request;
+    if (unit_id != 0) {
+        request = std::make_unique<POP_ANY::pop_request_t>();
+        request->implement = &implement;
+        request->key = 82;
+        request->unit_id = unit_id;
+        request->rect = {cell.x, cell.z, cell.x + 1, cell.z + 1};
+        request->delay = -0.3;
+    }
+    POP_ANY::make_pop_any_request(
+        implement.core(), cell, burn ? POP_ANY::burn_timing : POP_ANY::item_timing, std::move(request),
+        std::make_unique<POP_ANY::image_shape_t>(implement.core(), icon == 0 ? 0 : icon | 0x200000));
+}
+
+void pop_unit(implement_t& implement, std::int32_t kind_id, stratum::grid_point_t cell)
+{
+    const actorinf_t* record = unit_info(kind_id);
+    if (!record || record->puppet_kind != 'S') return;
+    POP_ANY::make_pop_sprite(implement.core(), cell, POP_ANY::make_sprite_shape(implement.core(), *record));
+}
 
 pop_exclamation_t::pop_exclamation_t(core::core_t& core, stratum::grid_point_t cell)
     : picture(widget::make_image_box(exclamation_picture)), cell(cell)

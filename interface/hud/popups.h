@@ -95,8 +95,8 @@ public:
 
 class pop_any_t : public advancer::node_t, public suicider::node_t {
 public:
-    pop_any_t(core::core_t& core, stratum::grid_point_t cell, const timing_t& timing,
-              std::unique_ptr<pop_request_t> request, std::shared_ptr<shape_t> shape);
+    pop_any_t(stratum::grid_point_t cell, const timing_t& timing, std::unique_ptr<pop_request_t> request,
+              std::shared_ptr<shape_t> shape);
     void advance(const advancer::input_gate_t& gate) override;
     void update();
 
@@ -117,6 +117,15 @@ std::shared_ptr<pop_any_t> make_pop_sprite(core::core_t& core, stratum::grid_poi
                                            std::shared_ptr<sprite_shape_t> shape);
 
 } // namespace POP_ANY
+
+// The facade's pop-ups, made now over the cell: the picture of a kotodama's kind (1015 + its
+// kind bits), the plain picture 1014, an item's icon (nothing for a kind without a record) and
+// a sprite kind's sprite (nothing for other kinds).
+void pop_image(implement_t& implement, std::uint32_t id, stratum::grid_point_t cell);
+void pop_plain_image(implement_t& implement, stratum::grid_point_t cell);
+void pop_item(implement_t& implement, std::int32_t kind_id, stratum::grid_point_t cell, bool burn,
+              std::int32_t unit_id);
+void pop_unit(implement_t& implement, std::int32_t kind_id, stratum::grid_point_t cell);
 
 // The exclamation: picture 1011 springs up over the cell for one second, with "sc701".
 class pop_exclamation_t : public suicider::node_t, public advancer::node_t {

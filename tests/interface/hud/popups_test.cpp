@@ -64,7 +64,7 @@ protected:
     std::shared_ptr<pop_any_t> pop(const timing_t& timing, std::unique_ptr<pop_request_t> request = nullptr)
     {
         shape = std::make_shared<shape_log_t>();
-        auto made = make_pre_shared<pop_any_t>(core, cell, timing, std::move(request), shape);
+        auto made = make_pre_shared<pop_any_t>(cell, timing, std::move(request), shape);
         made->update();
         return made;
     }
