@@ -52,6 +52,12 @@ for k in range(8):
 # The emotion mark's two frames (the angry aura flips between them): an anger vein, small, then swollen.
 for k in range(2):
     IMAGES[1019 + k] = (500 + 24 * k, 0, 24, 24, NAN, NAN, "anger", k)
+# The pop-ups over a cell, centred on their anchor: the exclamation, the plain youkon wisp and
+# the kotodama of kinds 0 to 2 (1015 + the kind).
+IMAGES[1011] = (0, 136, 12, 24, NAN, NAN, "bang", (255, 230, 60))
+IMAGES[1014] = (24, 136, 24, 24, NAN, NAN, "wisp", (150, 220, 255))
+for k, colour in enumerate([(240, 240, 240), (120, 255, 140), (255, 150, 220)]):
+    IMAGES[1015 + k] = (48 + 24 * k, 136, 24, 24, NAN, NAN, "scroll", colour)
 # The even plates are the odd ones' pictures (no panel uses them).
 PLATE_ALIASES = {1102: 1101, 1104: 1103, 1106: 1105, 1108: 1107}
 CAPTION_ICON = 1013  # a one-cell icon strip for the long caption's text
@@ -140,6 +146,8 @@ def picture(kind, colour, lx, ly, w, h):
         return (int(r * 255), int(g * 255), int(b * 255), 255)
     if kind == "anger":
         return anger(colour, lx, ly)
+    if kind in ("bang", "wisp", "scroll"):
+        return outlined(lambda x, y: pop_shape(kind, x, y, w, h), colour, lx, ly)
     return CLEAR
 
 
@@ -160,6 +168,23 @@ def anger(pose, lx, ly):
     if inside(lx, ly):
         return (225, 35, 35, 255)
     if any(inside(lx + dx, ly + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)):
+        return OUTLINE
+    return CLEAR
+
+
+def pop_shape(kind, x, y, w, h):
+    u, v = (x + 0.5) / w, (y + 0.5) / h
+    if kind == "bang":  # a bar over a dot
+        return (0.3 <= u < 0.7 and 0.08 <= v < 0.62) or math.hypot(u - 0.5, (v - 0.82) * 2) < 0.22
+    if kind == "wisp":  # a round flame with a pointed top
+        return math.hypot(u - 0.5, v - 0.65) < 0.28 or (0.3 < v < 0.65 and abs(u - 0.5) < 0.28 * (v - 0.1) / 0.55)
+    return 0.15 <= u < 0.85 and 0.2 <= v < 0.8 and not (0.3 <= u < 0.7 and 0.35 <= v < 0.65 and (y % 3) == 0)
+
+
+def outlined(inside_at, colour, lx, ly):
+    if inside_at(lx, ly):
+        return colour + (255,)
+    if any(inside_at(lx + dx, ly + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)):
         return OUTLINE
     return CLEAR
 
