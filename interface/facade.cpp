@@ -5,6 +5,7 @@
 #include "interface/camera/camera.h"
 #include "interface/hud/battle_hooks.h"
 #include "interface/hud/cockpit.h"
+#include "interface/hud/popups.h"
 #include "interface/implement.h"
 #include "interface/move/speech.h"
 #include "interface/move/swap.h"
@@ -302,6 +303,37 @@ node_ptr implement_facade_t::pop_mark(stratum::grid_point_t cell, std::int32_t u
 {
     auto n = interface_t::pop_mark(cell, unit_id, extra_height);
     return implement ? with_work(n, implement->pop_mark(cell, unit_id, extra_height)) : n;
+}
+
+node_ptr implement_facade_t::pop_image(std::uint32_t id, stratum::grid_point_t cell)
+{
+    return played(interface_t::pop_image(id, cell),
+                  on_implement([id, cell](implement_t& at) { Interface::pop_image(at, id, cell); }));
+}
+
+node_ptr implement_facade_t::pop_plain_image(stratum::grid_point_t cell)
+{
+    return played(interface_t::pop_plain_image(cell),
+                  on_implement([cell](implement_t& at) { Interface::pop_plain_image(at, cell); }));
+}
+
+node_ptr implement_facade_t::pop_item(std::int32_t kind_id, stratum::grid_point_t cell, bool burn, std::int32_t unit_id)
+{
+    return played(interface_t::pop_item(kind_id, cell, burn, unit_id),
+                  on_implement([=](implement_t& at) { Interface::pop_item(at, kind_id, cell, burn, unit_id); }));
+}
+
+node_ptr implement_facade_t::pop_unit(std::int32_t kind_id, stratum::grid_point_t cell)
+{
+    return played(interface_t::pop_unit(kind_id, cell),
+                  on_implement([kind_id, cell](implement_t& at) { Interface::pop_unit(at, kind_id, cell); }));
+}
+
+node_ptr implement_facade_t::pop_exclamation(stratum::grid_point_t cell)
+{
+    return played(interface_t::pop_exclamation(cell), on_implement([cell](implement_t& at) {
+                      if (at.cockpit) at.cockpit->pop_exclamation(cell);
+                  }));
 }
 
 void implement_facade_t::play()

@@ -38,6 +38,11 @@ public:
     node_ptr pop_number_at(stratum::float_point_t point, std::int32_t unit_id, double value, bool flag) override;
     node_ptr pop_level_mark(std::int32_t unit_id, stratum::grid_point_t cell, bool with_sound) override;
     node_ptr pop_mark(stratum::grid_point_t cell, std::int32_t unit_id, float extra_height) override;
+    node_ptr pop_image(std::uint32_t id, stratum::grid_point_t cell) override;
+    node_ptr pop_plain_image(stratum::grid_point_t cell) override;
+    node_ptr pop_item(std::int32_t kind_id, stratum::grid_point_t cell, bool burn, std::int32_t unit_id) override;
+    node_ptr pop_unit(std::int32_t kind_id, stratum::grid_point_t cell) override;
+    node_ptr pop_exclamation(stratum::grid_point_t cell) override;
     // The fades fill this; until then no actor fades.
     bool is_fading(std::int32_t) const override { return false; }
     // The camera fills this; until then every cell is in view.

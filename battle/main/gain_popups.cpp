@@ -70,14 +70,6 @@ void log_line(system_t& system, const std::string& text)
     iface.secondary_container.push(line);
 }
 
-std::vector<double> at_cell(std::uint32_t cell, std::vector<double> values = {})
-{
-    const stratum::grid_point_t p = stratum::cell_point(cell);
-    values.push_back(double(p.x));
-    values.push_back(double(p.z));
-    return values;
-}
-
 // Takes the first entry and every later one equal to it out of the vector.
 template <class T> T take_distinct(std::vector<T>& list)
 {
@@ -109,7 +101,7 @@ bool play_capture_popups(system_t& system)
     return present_pairs(system, data::battle_state_record()->captures, "capture", true,
                          [&system](std::int32_t kind, std::uint32_t cell) {
                              auto& iface = *system.interface;
-                             iface.secondary_container.push(iface.command("pop_unit", at_cell(cell, {double(kind)})));
+                             iface.secondary_container.push(iface.pop_unit(kind, stratum::cell_point(cell)));
                              set_script_variable("BtlArg0", std::uint32_t(kind));
                          });
 }
@@ -130,7 +122,7 @@ bool play_youkon_popups(system_t& system)
                            : log_line_t(bt_text_plain(youkon_line)).add_number(int(count)).to_string().str();
             log_line(system, text);
             auto& iface = *system.interface;
-            iface.secondary_container.push(iface.command("pop_youkon", at_cell(cell)));
+            iface.secondary_container.push(iface.pop_plain_image(stratum::cell_point(cell)));
             set_script_variable("BtlArg1", count);
         });
     }
@@ -145,7 +137,7 @@ bool play_kotodama_popups(system_t& system)
                              log_line(system,
                                       log_line_t(bt_text_plain(kotodama_line)).add_game_id(id).to_string().str());
                              auto& iface = *system.interface;
-                             iface.secondary_container.push(iface.command("pop_image", at_cell(cell, {double(id)})));
+                             iface.secondary_container.push(iface.pop_image(id, stratum::cell_point(cell)));
                              set_script_variable("BtlArg0", id & 0xFFFFu);
                              set_script_variable("BtlArg1", (id >> 20) & 15u);
                          });

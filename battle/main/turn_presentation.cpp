@@ -37,7 +37,7 @@ void main_node_t::show_exclamation()
     const auto player = system->player_unit();
     if (!player || !cell_is_open(*player)) return;
     const auto r = player->area();
-    iface->secondary_container.push(iface->command("pop_exclamation", {double(r[0]), double(r[1])}));
+    iface->secondary_container.push(iface->pop_exclamation({r[0], r[1]}));
     // The exclamation plays out before the player may act.
     input_blocked_until = now_seconds() + exclamation_seconds;
 }

@@ -96,6 +96,13 @@ int store_music_no(lua_State* L)
     return 0;
 }
 
+// The popups stand over the player's cell.
+stratum::grid_point_t player_cell(const battle::unit::unit_t& player)
+{
+    const auto area = player.area();
+    return {area[0], area[1]};
+}
+
 int popup_kotodama(lua_State* L)
 {
     check_arguments(L, "_BTL_PopupKotodama", {I, I, B});
@@ -104,7 +111,7 @@ int popup_kotodama(lua_State* L)
     if (kind == 0 || !battle) return 0;
     const std::uint32_t id = make_kotodama_id(std::uint32_t(number), kind);
     // The popup stands over the player.
-    if (const auto player = battle->player_unit()) battle->popup_kotodama(id, arg_boolean(L, 3), player);
+    if (const auto player = battle->player_unit()) battle->popup_kotodama(id, arg_boolean(L, 3), player_cell(*player));
     return 0;
 }
 
@@ -114,7 +121,8 @@ int popup_youkon(lua_State* L)
     const std::int32_t amount = arg_int(L, 1);
     const auto battle = current_battle();
     if (amount <= 0 || !battle) return 0;
-    if (const auto player = battle->player_unit()) battle->popup_youkon(amount, arg_boolean(L, 2), player);
+    if (const auto player = battle->player_unit())
+        battle->popup_youkon(amount, arg_boolean(L, 2), player_cell(*player));
     return 0;
 }
 

@@ -56,20 +56,20 @@ bool is_worn(const data::item_t& item)
 
 } // namespace
 
-void system_t::popup_kotodama(std::uint32_t id, bool show_log, std::shared_ptr<void> image)
+void system_t::popup_kotodama(std::uint32_t id, bool show_log, stratum::grid_point_t cell)
 {
     auto& c = interface->primary_container;
-    c.push(Interface::pop_image(*interface, id, std::move(image)));
+    c.push(interface->pop_image(id, cell));
     if (!show_log || id == 0) return;
     c.push(interface->wait_time(log_delay));
     const log_line_t line = log_line_t(bt_text_plain(kotodama_line)).add_game_id(id);
     c.push(Interface::dynamic_log(*interface, line.to_string().str()));
 }
 
-void system_t::popup_youkon(std::int32_t amount, bool show_log, std::shared_ptr<void> image)
+void system_t::popup_youkon(std::int32_t amount, bool show_log, stratum::grid_point_t cell)
 {
     auto& c = interface->primary_container;
-    c.push(Interface::pop_youkon(*interface, amount, std::move(image)));
+    c.push(interface->pop_plain_image(cell));
     if (!show_log || amount <= 0) return;
     std::wstring text = bt_text_plain(amount == 1 ? one_youkon_line : youkon_line);
     if (amount != 1) text = bt_text_replace_tag(text, L"<num>", std::to_wstring(amount));

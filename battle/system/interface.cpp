@@ -237,4 +237,29 @@ node_ptr interface_t::pop_mark(stratum::grid_point_t cell, std::int32_t unit_id,
     return command("pop_mark", {double(cell.x), double(cell.z), double(unit_id), extra_height});
 }
 
+node_ptr interface_t::pop_image(std::uint32_t id, stratum::grid_point_t cell)
+{
+    return command("pop_image", {double(id), double(cell.x), double(cell.z)});
+}
+
+node_ptr interface_t::pop_plain_image(stratum::grid_point_t cell)
+{
+    return command("pop_plain_image", {double(cell.x), double(cell.z)});
+}
+
+node_ptr interface_t::pop_item(std::int32_t kind_id, stratum::grid_point_t cell, bool burn, std::int32_t unit_id)
+{
+    return command("pop_item", {double(kind_id), double(cell.x), double(cell.z), burn ? 1.0 : 0.0, double(unit_id)});
+}
+
+node_ptr interface_t::pop_unit(std::int32_t kind_id, stratum::grid_point_t cell)
+{
+    return command("pop_unit", {double(kind_id), double(cell.x), double(cell.z)});
+}
+
+node_ptr interface_t::pop_exclamation(stratum::grid_point_t cell)
+{
+    return command("pop_exclamation", {double(cell.x), double(cell.z)});
+}
+
 } // namespace halvex::Interface

@@ -269,6 +269,14 @@ public:
     virtual node_ptr pop_number_at(stratum::float_point_t point, std::int32_t unit_id, double value, bool flag);
     virtual node_ptr pop_level_mark(std::int32_t unit_id, stratum::grid_point_t cell, bool with_sound);
     virtual node_ptr pop_mark(stratum::grid_point_t cell, std::int32_t unit_id, float extra_height);
+    // Pictures and sprites that pop up over a cell: a kotodama's picture, the plain picture of a
+    // youkon, an item's icon (`burn` the short form; a unit id not 0 plays the item's spark on
+    // that unit) and a unit kind's sprite; the exclamation over a cell.
+    virtual node_ptr pop_image(std::uint32_t id, stratum::grid_point_t cell);
+    virtual node_ptr pop_plain_image(stratum::grid_point_t cell);
+    virtual node_ptr pop_item(std::int32_t kind_id, stratum::grid_point_t cell, bool burn, std::int32_t unit_id);
+    virtual node_ptr pop_unit(std::int32_t kind_id, stratum::grid_point_t cell);
+    virtual node_ptr pop_exclamation(stratum::grid_point_t cell);
 
     // Whether the unit's actor has a fade running; false when it has no actor.
     virtual bool is_fading(std::int32_t unit_id) const = 0;

@@ -17,20 +17,6 @@ std::vector<std::shared_ptr<guide_widget_t>>& shown_guides()
 
 } // namespace
 
-node_ptr pop_image(interface_t& facade, std::uint32_t id, std::shared_ptr<void> image)
-{
-    auto n = facade.command("pop_image", {double(id)});
-    n->token = std::move(image);
-    return n;
-}
-
-node_ptr pop_youkon(interface_t& facade, std::int32_t amount, std::shared_ptr<void> image)
-{
-    auto n = facade.command("pop_youkon", {double(amount)});
-    n->token = std::move(image);
-    return n;
-}
-
 node_ptr mark_units(interface_t& facade, const std::set<std::int32_t>& ids)
 {
     return facade.command("mark_units", std::vector<double>(ids.begin(), ids.end()));

@@ -16,8 +16,6 @@
 
 namespace halvex::Interface {
 
-node_ptr pop_image(interface_t& facade, std::uint32_t id, std::shared_ptr<void> image);
-node_ptr pop_youkon(interface_t& facade, std::int32_t amount, std::shared_ptr<void> image);
 node_ptr mark_units(interface_t& facade, const std::set<std::int32_t>& ids);
 // Stops the camera following a unit.
 node_ptr stop_follow(interface_t& facade);

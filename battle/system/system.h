@@ -391,8 +391,8 @@ public:
 
     // Floor events, popups and camera looks (floor_events.cpp, floor_awards.cpp,
     // floor_looks.cpp); everything shown goes into the facade's primary container.
-    void popup_kotodama(std::uint32_t id, bool show_log, std::shared_ptr<void> image);
-    void popup_youkon(std::int32_t amount, bool show_log, std::shared_ptr<void> image);
+    void popup_kotodama(std::uint32_t id, bool show_log, stratum::grid_point_t cell);
+    void popup_youkon(std::int32_t amount, bool show_log, stratum::grid_point_t cell);
     // The kotodama game id a defeated unit of this kind awards, or 0.
     std::uint32_t kotodama_award(std::int32_t kind_id, bool boss);
     // 0 none, 1 a minor enemy's award, 2 a boss's.

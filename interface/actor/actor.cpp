@@ -3,6 +3,7 @@
 #include "base/random.h"
 #include "battle/floor/floor.h"
 #include "graphics/camera/camera.h"
+#include "interface/actor/aura.h"
 #include "interface/actor/bogey.h"
 #include "interface/actor/decorations.h"
 #include "interface/actor/fader.h"
@@ -58,14 +59,6 @@ float facing_of_direction(std::uint32_t direction)
 {
     if (direction >= 8) return nan_f;
     return float(direction * 2 * std::numbers::pi * 0.125);
-}
-
-aura_maker_t& aura_maker()
-{
-    static aura_maker_t maker = [](const std::shared_ptr<actor_t>&, std::int32_t kind, const float*) {
-        return std::make_shared<aura_i>(kind);
-    };
-    return maker;
 }
 
 actor_t::actor_t(const unit_actor_init_t& init, const actor_setup_t& setup)
@@ -193,7 +186,7 @@ void actor_t::set_aura(std::int32_t kind, float factor, bool on)
     if (on) aura_factor = factor;
     if (kind < 0 || kind >= aura_slots) return;
     if (on && kind != 0)
-        auras[std::size_t(kind)] = aura_maker()(shared_from_this(), kind, &aura_factor);
+        auras[std::size_t(kind)] = make_aura(implement->core(), shared_from_this(), kind, &aura_factor);
     else
         auras[std::size_t(kind)].reset();
 }

@@ -71,18 +71,8 @@ struct actor_setup_t {
 // The setup's facing for an init's direction in eighths of a turn: NaN from 8 on.
 float facing_of_direction(std::uint32_t direction);
 
-// An aura in one of an actor's slots; the auras fill this with their twelve kinds.
-class aura_i {
-public:
-    explicit aura_i(std::int32_t kind) : kind(kind) {}
-    virtual ~aura_i() = default;
-    const std::int32_t kind;
-};
-// Makes the aura of a kind 1..12 for an actor, reading its factor through the pointer.
-using aura_maker_t =
-    std::function<std::shared_ptr<aura_i>(const std::shared_ptr<actor_t>&, std::int32_t kind, const float* factor)>;
-// Until the auras are built, a placeholder that draws nothing holds the slot.
-aura_maker_t& aura_maker();
+// What an aura slot holds (aura.h).
+class aura_t;
 
 // The actor's map marker: whether the unit's dot shows on the radar map, and whether the unit
 // is entered in the implement's discovered set (marker.cpp).
@@ -201,7 +191,7 @@ public:
     passive_handle hungry;
     std::shared_ptr<void> conditions; // the condition icons fill this
     std::shared_ptr<void> footer;     // the footer fills this
-    std::array<std::shared_ptr<aura_i>, aura_slots> auras;
+    std::array<std::shared_ptr<aura_t>, aura_slots> auras;
     std::map<std::int32_t, float> condition_auras;
     float aura_factor;
     std::shared_ptr<floating_t> floating;

@@ -3,6 +3,7 @@
 // caption bars, the valet panels with the DP panel behind them, the battle log and the radar.
 // It draws nothing itself; its drawers join the core's registries and are drawn from there.
 #include "base/string.h"
+#include "battle/floor/geometry.h"
 #include "core/advancer/node.h"
 #include "core/driver/node.h"
 #include "core/suicider/node.h"
@@ -15,6 +16,7 @@
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -116,6 +118,10 @@ public:
     void make_scope(int level, std::weak_ptr<void> holder, bool start_visible);
     void show_loss(bool show, bool immediate);
     void set_dark(std::int32_t key, float darkness);
+    // The exclamation over the cell and a kind's puppet faded in and out (popups.cpp).
+    void pop_exclamation(const stratum::grid_point_t& cell);
+    void satellite(std::int32_t kind, const D3DXVECTOR3& position, float facing, const std::string& motion,
+                   double total, double fade_in, double fade_out);
     dark_state_t dark_state() const;
     // The running HUD loss's visibility, 1 without one; a new DP panel starts with it.
     double hud_visibility() const;

@@ -6,6 +6,7 @@
 #include "interface/hud/cockpit.h"
 #include "interface/hud/hp_drawers.h"
 #include "interface/hud/player_drawers.h"
+#include "interface/hud/popups.h"
 #include "interface/implement.h"
 #include "interface/move/speech.h"
 #include "interface/radar/radar.h"
@@ -77,6 +78,29 @@ TEST_F(facade_test, TheInstalledFacadeIsTheImplementsAndPlaysItsWorkInPushOrder)
 
     facade->play();
     EXPECT_EQ(log.size(), 4u) << "a played node does not play again";
+}
+
+TEST_F(facade_test, PopUpsAndTheExclamationStartWhenPlayed)
+{
+    const auto count = [this] {
+        std::pair<int, int> pops_and_marks{0, 0};
+        core.suiciders.for_each([&](const std::shared_ptr<suicider::node_t>& node) {
+            pops_and_marks.first += std::dynamic_pointer_cast<POP_ANY::pop_any_t>(node) != nullptr;
+            pops_and_marks.second += std::dynamic_pointer_cast<pop_exclamation_t>(node) != nullptr;
+        });
+        return pops_and_marks;
+    };
+    auto& c = facade->secondary_container;
+    const stratum::grid_point_t cell{1, 2};
+    c.push(facade->pop_image(0x08200014, cell));
+    c.push(facade->pop_plain_image(cell));
+    c.push(facade->pop_exclamation(cell));
+    c.push(facade->pop_item(0x7fff0000, cell, false, 5)); // no such kind
+    c.push(facade->pop_unit(0x7fff0000, cell));
+    EXPECT_EQ(count(), (std::pair<int, int>{0, 0})) << "nothing before the facade plays";
+    facade->play();
+    EXPECT_EQ(count(), (std::pair<int, int>{2, 1}));
+    EXPECT_EQ(c.nodes()[0]->values, (std::vector<double>{double(0x08200014), 1, 2}));
 }
 
 TEST_F(facade_test, QueuedScriptEventsJoinTheBattlesQueueWhenPlayed)

@@ -3,7 +3,9 @@
 
 hud.png         640x160: the panels' plates, the level label, MP pips, the caption icon, the
                 DP tier frame and gauges, the footer backgrounds and gauges, eight condition
-                icons and the emotion mark's two frames, at the rectangles of IMAGES below.
+                icons, the emotion mark's two frames and the pop-ups' pictures, at the
+                rectangles of IMAGES below.
+exclamation.png 48x96: the exclamation mark that springs up over a noticed cell.
 hud_digits.png  168x140: seven picture fonts, one per row (sets 2-7 and 11): the digits 0-9,
                 then "/" (code 10, the separator before a maximum) and "%" (code 11).
 
@@ -52,6 +54,13 @@ for k in range(8):
 # The emotion mark's two frames (the angry aura flips between them): an anger vein, small, then swollen.
 for k in range(2):
     IMAGES[1019 + k] = (500 + 24 * k, 0, 24, 24, NAN, NAN, "anger", k)
+# The pop-ups over a cell, centred on their anchor: the plain youkon wisp and the kotodama of
+# kinds 0 to 2 (1015 + the kind). The exclamation (1011) has a sheet of its own, drawn at a
+# quarter of its size.
+EXCLAMATION = 1011
+IMAGES[1014] = (24, 136, 24, 24, NAN, NAN, "wisp", (150, 220, 255))
+for k, colour in enumerate([(240, 240, 240), (120, 255, 140), (255, 150, 220)]):
+    IMAGES[1015 + k] = (48 + 24 * k, 136, 24, 24, NAN, NAN, "scroll", colour)
 # The even plates are the odd ones' pictures (no panel uses them).
 PLATE_ALIASES = {1102: 1101, 1104: 1103, 1106: 1105, 1108: 1107}
 CAPTION_ICON = 1013  # a one-cell icon strip for the long caption's text
@@ -140,6 +149,8 @@ def picture(kind, colour, lx, ly, w, h):
         return (int(r * 255), int(g * 255), int(b * 255), 255)
     if kind == "anger":
         return anger(colour, lx, ly)
+    if kind in ("bang", "wisp", "scroll"):
+        return outlined(lambda x, y: pop_shape(kind, x, y, w, h), colour, lx, ly)
     return CLEAR
 
 
@@ -164,11 +175,33 @@ def anger(pose, lx, ly):
     return CLEAR
 
 
+def pop_shape(kind, x, y, w, h):
+    u, v = (x + 0.5) / w, (y + 0.5) / h
+    if kind == "bang":  # a bar over a dot
+        return (0.3 <= u < 0.7 and 0.08 <= v < 0.62) or math.hypot(u - 0.5, (v - 0.82) * 2) < 0.22
+    if kind == "wisp":  # a round flame with a pointed top
+        return math.hypot(u - 0.5, v - 0.65) < 0.28 or (0.3 < v < 0.65 and abs(u - 0.5) < 0.28 * (v - 0.1) / 0.55)
+    return 0.15 <= u < 0.85 and 0.2 <= v < 0.8 and not (0.3 <= u < 0.7 and 0.35 <= v < 0.65 and (y % 3) == 0)
+
+
+def outlined(inside_at, colour, lx, ly):
+    if inside_at(lx, ly):
+        return colour + (255,)
+    if any(inside_at(lx + dx, ly + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)):
+        return OUTLINE
+    return CLEAR
+
+
 def hud_sheet(x, y):
     for left, top, w, h, _, _, kind, colour in IMAGES.values():
         if left <= x < left + w and top <= y < top + h:
             return picture(kind, colour, x - left, y - top, w, h)
     return CLEAR
+
+
+def exclamation(x, y):
+    return outlined(lambda px, py: 0 <= px < 48 and 0 <= py < 96 and pop_shape("bang", px, py, 48, 96),
+                    (255, 230, 60), x, y)
 
 
 def caption_icon(x, y):
@@ -188,6 +221,8 @@ def rows():
     images += [image_row(alias, *IMAGES[i][:6], "battle\\hud") for alias, i in PLATE_ALIASES.items()]
     images.append({"id": CAPTION_ICON, "glyph": 0, "origin_x": 0, "origin_y": 0, "source_left": 0, "source_top": 0,
                    "source_right": 1, "source_bottom": 1, "file": "battle\\caption_icon"})
+    images.append({"id": EXCLAMATION, "glyph": 0, "origin_x": NAN, "origin_y": NAN, "source_left": 0, "source_top": 0,
+                   "source_right": 48, "source_bottom": 96, "file": "battle\\exclamation"})
     fonts = []
     for glyph_set, (top, w, h, advance, _) in GLYPH_SETS.items():
         for code in range(12):
@@ -211,3 +246,4 @@ if __name__ == "__main__":
     write_png(out / "hud.png", 640, 160, hud_sheet)
     write_png(out / "hud_digits.png", 168, 140, digits_sheet)
     write_png(out / "caption_icon.png", 20, 20, caption_icon)
+    write_png(out / "exclamation.png", 48, 96, exclamation)

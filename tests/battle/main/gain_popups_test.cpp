@@ -91,7 +91,7 @@ TEST_F(gain_popups_test, YoukonOfOneCellMakeOneEventWithTheirCount)
 
     run_events();
     EXPECT_EQ(texts_of("dynamic_log"), (std::vector<std::string>{"3 youkon", "A youkon"}));
-    EXPECT_EQ(values_of("pop_youkon"), (std::vector<std::vector<double>>{{1, 1}, {2, 2}}));
+    EXPECT_EQ(values_of("pop_plain_image"), (std::vector<std::vector<double>>{{1, 1}, {2, 2}}));
     EXPECT_EQ(get_script_variable("BtlArg1"), 1u) << "the last event's count";
 }
 

@@ -137,10 +137,10 @@ TEST_F(RunPlayFunctionsTest, PopupsLooksAndPreloadsReachTheFacade)
     EXPECT_TRUE(pushed.nodes().empty()) << "kind 0 shows nothing";
     eval("(_BTL_PopupKotodama(25, 3, false))");
     ASSERT_EQ(pushed.commands(), std::vector<std::string>{"pop_image"});
-    EXPECT_EQ(pushed.nodes()[0]->values, std::vector<double>{double(0x08300014)}) << "number 20 of kind 3";
+    EXPECT_EQ(pushed.nodes()[0]->values.at(0), double(0x08300014)) << "number 20 of kind 3";
     eval("(_BTL_PopupYoukon(0, true))");
     eval("(_BTL_PopupYoukon(2, false))");
-    EXPECT_EQ(pushed.commands(), (std::vector<std::string>{"pop_image", "pop_youkon"}));
+    EXPECT_EQ(pushed.commands(), (std::vector<std::string>{"pop_image", "pop_plain_image"}));
 
     EXPECT_EQ(eval("_BTL_LookBoss(0, 0/0, 0/0, 0/0, 90, 0/0, 0/0, 45, 0/0, 1)"), "true");
     const auto& view = pushed.nodes()[pushed.nodes().size() - 2]->values;

@@ -3,6 +3,8 @@
 #include "base/log.h"
 #include "base/path.h"
 #include "battle/btConfig/bt_config.h"
+#include "battle/floor/geometry.h"
+#include "core/has_3d.h"
 #include "golden/back_buffer.h"
 #include "golden/golden.h"
 #include "graphics/device/application.h"
@@ -11,6 +13,7 @@
 #include "interface/hud/dp_drawer.h"
 #include "interface/hud/hp_drawers.h"
 #include "interface/hud/player_drawers.h"
+#include "interface/hud/popups.h"
 #include "interface/implement.h"
 #include "menu/layer/scopes.h"
 #include "menu/widget/frame_box.h"
@@ -136,6 +139,40 @@ TEST_F(CockpitGolden, TheHudHalfFaded)
     run(0.25);
     EXPECT_NEAR(implement->cockpit->hud_visibility(), 0.5, 0.02);
     EXPECT_TRUE(golden::matches("../interface/hud_half_faded", draw(), int(width), int(height)));
+}
+
+// The kotodama picture a second into its pop-up (risen, full size and opaque) beside the
+// exclamation 0.12 s into its spring, on a 10 × 8 floor seen straight from above.
+class PopupGolden : public HudGolden {
+protected:
+    PopupGolden() { width = 1280, height = 720; }
+};
+
+TEST_F(PopupGolden, APicturePopUpAndTheExclamationMidSpring)
+{
+    const auto saved_dimensions = stratum::dimensions;
+    const auto saved_camera = core::current_camera();
+    stratum::set_dimensions(10, 8);
+    auto& camera = core::current_camera();
+    camera.viewport = {0, 0, width, height, 0.0f, 1.0f};
+    camera.view_projection = graphic::identity_matrix();
+    camera.view_projection._11 = 1.0f / 40.0f; // the floor's x and z straight onto the screen
+    camera.view_projection._22 = 0.0f;
+    camera.view_projection._32 = 1.0f / 30.0f;
+    camera.view_projection._33 = 0.0f;
+    camera.view_projection._43 = 0.5f;
+
+    POP_ANY::make_pop_any(core, {3, 4}, std::make_unique<POP_ANY::image_shape_t>(core, 1017));
+    for (int i = 0; i < 22; ++i)
+        step(1.0 / 25.0);
+    auto mark = std::make_shared<pop_exclamation_t>(core, stratum::grid_point_t{7, 4});
+    core.advancers.add(mark);
+    core.suiciders.add(mark);
+    step(0.12);
+    const auto pixels = draw();
+    stratum::dimensions = saved_dimensions;
+    core::current_camera() = saved_camera;
+    EXPECT_TRUE(golden::matches("../interface/popups", pixels, int(width), int(height)));
 }
 
 } // namespace
