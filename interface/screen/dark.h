@@ -12,6 +12,10 @@
 
 struct SFieldParam;
 
+namespace halvex::core {
+class core_t;
+}
+
 namespace halvex::Interface {
 
 class implement_t;
