@@ -294,6 +294,7 @@ void run_effect_preroll()
         port.setup_camera();
         port.bind_lights();
         port.update(preroll_step);
+        port.invalidate_camera();
     }
     EffectUpdateMask = saved_mask;
 }
