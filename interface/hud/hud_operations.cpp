@@ -3,6 +3,7 @@
 #include "battle/btConfig/bt_config.h"
 #include "battle/data/dungeon_run.h"
 #include "interface/actor/actor.h"
+#include "interface/actor/aura.h"
 #include "interface/command/command.h"
 #include "interface/hud/cockpit.h"
 #include "interface/hud/dp_drawer.h"
@@ -191,6 +192,21 @@ std::shared_ptr<callback_t> music_control(implement_t& implement, std::int32_t m
         default: break;
         }
     });
+}
+
+std::shared_ptr<callback_t> show_satellite(implement_t& implement, std::int32_t kind_id, const D3DXVECTOR3& position,
+                                           float facing, const std::string& motion, double total, double fade_in,
+                                           double fade_out)
+{
+    return implement.call([&implement, kind_id, position, facing, motion, total, fade_in, fade_out] {
+        if (cockpit_t* c = hud_cockpit(implement))
+            c->satellite(kind_id, position, facing, motion, total, fade_in, fade_out);
+    });
+}
+
+std::shared_ptr<callback_t> make_effect_preroll_callback(implement_t& implement)
+{
+    return implement.call([] { run_effect_preroll(); });
 }
 
 } // namespace halvex::Interface

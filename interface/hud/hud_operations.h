@@ -3,9 +3,11 @@
 // makes a callback that does its change when its command runs, in order with the animations
 // around it. A panel or effect that is not there makes the callback skip that step.
 #include "base/string.h"
+#include "platform/d3d9/d3dx9math.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace halvex::Interface {
 
@@ -36,6 +38,14 @@ std::shared_ptr<callback_t> set_display_flags(implement_t& implement, std::int32
 // 0 fades the music out and keeps its number to resume, 1 stops it, 2 stops it and plays the
 // kept number again; other modes do nothing.
 std::shared_ptr<callback_t> music_control(implement_t& implement, std::int32_t mode);
+
+// A kind's puppet at the position, turned to the facing, playing the motion (looping when the
+// total is not 0) and faded in and out.
+std::shared_ptr<callback_t> show_satellite(implement_t& implement, std::int32_t kind_id, const D3DXVECTOR3& position,
+                                           float facing, const std::string& motion, double total, double fade_in,
+                                           double fade_out);
+// Starts the listed auras and the effects outside group 2 a second into their animation.
+std::shared_ptr<callback_t> make_effect_preroll_callback(implement_t& implement);
 
 // Whether a TP value shows the unit hungry against the hunger line `line` (a fraction).
 bool tp_is_hungry(std::int32_t value, float line);

@@ -1,6 +1,7 @@
 // The facade's heads-up operations against a live cockpit: each callback changes its panel
 // when it runs, skips what is not there, and the hunger line and the radar kinds keep to
 // their ranges.
+#include "core/effect_port.h"
 #include "hud_fixture.h"
 #include "interface/command/command.h"
 #include "interface/hud/caption_drawer.h"
@@ -123,6 +124,22 @@ TEST_F(HudOperations, CaptionsAndDarknessReachTheCockpit)
     const auto* left = cockpit->screen_effects->dark_requests();
     EXPECT_TRUE(!left || left->count(3) == 0) << "0 drops the key's request";
     run(music_control(*implement, 7)); // no such mode: nothing
+}
+
+TEST_F(HudOperations, ThePreRollCallbackRunsThirtyPassesOutsideGroupTwo)
+{
+    static int passes = 0;
+    passes = 0;
+    core::reset_effect_port();
+    core::effect_port().update = [](double dt) {
+        EXPECT_DOUBLE_EQ(dt, 1.0 / 30.0);
+        EXPECT_EQ(EffectUpdateMask, 0xFFFFFFFDu);
+        ++passes;
+    };
+    run(make_effect_preroll_callback(*implement));
+    EXPECT_EQ(passes, 30);
+    EXPECT_EQ(EffectUpdateMask, 0xFFFFFFFFu);
+    core::reset_effect_port();
 }
 
 } // namespace
