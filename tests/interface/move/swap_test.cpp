@@ -2,6 +2,7 @@
 // ends on each other's place, a single swap fades a unit out or in on a small loop. A unit wait
 // finishes when its watched object expires.
 #include "interface/actor/actor.h"
+#include "interface/move/copyable_holder.h"
 #include "interface/move/swap.h"
 #include "interface/presentation_fixture.h"
 #include "sprite/puppet/puppet.h"
@@ -14,21 +15,6 @@
 namespace halvex::Interface::testing {
 namespace {
 
-// A puppet body that draws nothing.
-class still_holder_t : public puppet::holder_t {
-public:
-    void collect_drawables(puppet::drawable_list_t&) override {}
-    double variant_length(const std::string&) override { return 0.0; }
-    double motion_length(const std::string&) override { return 0.0; }
-    bool play_looped(const std::string&, bool) override { return true; }
-    bool play_looped_from(const std::string&, double) override { return true; }
-    bool play_times(const std::string&, double, int) override { return true; }
-    void stop() override {}
-    void advance(double) override {}
-    void place(const render::prepare_context_t*, const float*, const float*, const float*, std::uint32_t) override {}
-    void render(const puppet::pass_t&, int, const puppet::render_param_t&) override {}
-};
-
 // A 10 by 8 floor.
 class swap_test : public presentation_fixture {
 protected:
@@ -40,7 +26,7 @@ protected:
         add_actor(unit_id);
         actor_t& actor = *implement->find_actor(unit_id);
         actor.puppet = std::make_shared<puppet::puppet_t>(&core, 'S', puppet::name_t("SWAPPED"), 1.0f,
-                                                          std::make_unique<still_holder_t>(), true);
+                                                          std::make_unique<testing::copyable_holder_t>(), true);
         const D3DXVECTOR3 w = stratum::grid_to_world({x, y});
         actor.set_position({w.x, 0.0f, w.z});
         return actor;
