@@ -1,6 +1,7 @@
 #include "interface/facade.h"
 
 #include "battle/system/camera_holder.h"
+#include "interface/actor/callbacks.h"
 #include "interface/actor/hug.h"
 #include "interface/camera/camera.h"
 #include "interface/hud/battle_hooks.h"
@@ -67,6 +68,27 @@ driver::node_ptr named_work(implement_t& implement, std::string_view name, const
     if (name == "hug") return make_hug_now_callback(implement, id(0), id(1));
     if (name == "unhug") return make_unhug_callback(implement, id(0));
     if (name == "remove_actor" && !values.empty()) return implement.remove_unit(id(0));
+    // {unit}: fades in. {unit, seen}: fades in when seen, out when not; −2 fades out.
+    if ((name == "fade" || name == "fade_in" || name == "fade_with" || name == "fade_callback") && !values.empty()) {
+        const bool show = name != "fade" || values.size() < 2 || values[1] > 0.0;
+        return make_fadein_callback(implement, id(0), show, false);
+    }
+    // {unit}: a restored player shows at once.
+    if (name == "show_actor" && !values.empty()) return make_fadein_callback(implement, id(0), true, true);
+    // {leader, companion}
+    if (name == "actor_block") return make_actor_block_callback(implement, {id(0), id(1)});
+    // {holder, held}: a new player keeps hold of what the one before held.
+    if (name == "hug_actor" && values.size() > 1) return make_hug_now_callback(implement, id(0), id(1));
+    if (name == "set_position" && values.size() > 1) return make_set_position_callback(implement, id(0), v(1));
+    // {unit, kind, scale}
+    if (name == "reload_puppet" && values.size() > 2)
+        return make_reload_puppet_callback(implement, id(0), id(1), v(2), 0);
+    if (name == "place_actor" && values.size() > 2) return make_place_actor_callback(implement, id(0), {id(1), id(2)});
+    if (name == "set_facing" && values.size() > 1)
+        return make_set_facing_callback(implement, id(0), std::uint32_t(id(1)), false, false);
+    // {unit, HP, maximum, pinch}
+    if (name == "set_footer_hp" && values.size() > 3)
+        return make_set_footer_hp_callback(implement, id(0), values[3] != 0.0 ? 1 : 0, values[2], values[1]);
     // {unit}: straight up from the floor. {unit, time scale}: the battle's launch of an actor it
     // has set above its cell (a reward, a unit put at its end cell) onto that cell, a fall
     // under gravity at that time scale.
@@ -247,6 +269,9 @@ node_ptr implement_facade_t::play_se(const std::string& name, float volume)
 node_ptr implement_facade_t::command(const char* name, std::vector<double> values, std::function<void()> callback)
 {
     if (!implement) return moment(name, std::move(values), std::move(callback));
+    // The caller sets the node's token after making it: these read it when they play.
+    if (std::string_view(name) == "attach_token" || std::string_view(name) == "wait_token")
+        return token_work(name, std::move(values), std::move(callback));
     if (auto work = named_work(*implement, name, values)) {
         if (callback) work->push(implement->call(std::move(callback)));
         return with_work(named(name, std::move(values)), std::move(work));
@@ -258,6 +283,22 @@ node_ptr implement_facade_t::command(const char* name, std::vector<double> value
         hud();
         if (callback) callback();
     });
+}
+
+// "attach_token": the token lives until the node plays, after what was pushed before it.
+// "wait_token": a wait on the token joins the primary container's leaves, so what joins them
+// waits until the token has gone.
+node_ptr implement_facade_t::token_work(const char* name, std::vector<double> values, std::function<void()> callback)
+{
+    auto n = named(name, std::move(values));
+    const bool wait = std::string_view(name) == "wait_token";
+    return with_work(n, implement->call([at = implement, node = std::weak_ptr<driver_node_t>(n), wait,
+                                         callback = std::move(callback)]() mutable {
+        const auto held = node.lock();
+        auto token = held ? std::move(held->token) : nullptr;
+        if (wait && token) at->primary_container()->push(at->wait_watch(token));
+        if (callback) std::exchange(callback, {})();
+    }));
 }
 
 std::pair<float, float> implement_facade_t::actor_extent(std::int32_t unit_id, float extra_height) const

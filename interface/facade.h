@@ -43,10 +43,60 @@ public:
     node_ptr pop_item(std::int32_t kind_id, stratum::grid_point_t cell, bool burn, std::int32_t unit_id) override;
     node_ptr pop_unit(std::int32_t kind_id, stratum::grid_point_t cell) override;
     node_ptr pop_exclamation(stratum::grid_point_t cell) override;
-    // The fades fill this; until then no actor fades.
-    bool is_fading(std::int32_t) const override { return false; }
+    bool is_fading(std::int32_t unit_id) const override;
     // The camera fills this; until then every cell is in view.
     bool cell_in_view(std::int32_t, std::int32_t) const override { return true; }
+
+    // Operations on actors (facade_actors.cpp).
+    node_ptr remove_actor(std::int32_t unit_id) override;
+    node_ptr speak_line(std::int32_t speaker, std::int32_t kind, reply_table_t replies) override;
+    node_ptr speak_voice(std::shared_ptr<const std::vector<speech_voice_t>> voices, reply_table_t replies) override;
+    node_ptr attach_to_actor(std::int32_t unit_id, std::shared_ptr<void> object) override;
+    node_ptr set_footer(std::int32_t unit_id, std::string text, std::int32_t kind, double maximum,
+                        double value) override;
+    node_ptr set_footer_hp(std::int32_t unit_id, std::int32_t kind, double maximum, double value) override;
+    node_ptr time_alpha(std::int32_t unit_id, double level, double total, double fade_in, double fade_out) override;
+    node_ptr suspend_bogeys(std::int32_t unit_id, std::weak_ptr<void> token) override;
+    node_ptr place_puppet(std::int32_t unit_id, bool as_companion, stratum::float_point_t point) override;
+    node_ptr trade_places(std::int32_t a, std::int32_t b, stratum::float_point_t point, std::weak_ptr<void> watched,
+                          double duration) override;
+    node_ptr swap(std::int32_t unit_id, bool second, stratum::float_point_t point, std::weak_ptr<void> watched,
+                  double duration) override;
+    node_ptr mark_units(std::set<std::int32_t> unit_ids) override;
+    node_ptr forget_units(std::set<std::int32_t> unit_ids) override;
+    node_ptr update_markers(bool force) override;
+    node_ptr hug(std::int32_t unit_id, std::int32_t other_id, bool immediate) override;
+    node_ptr unhug(std::int32_t unit_id) override;
+    node_ptr hide_on_radar(std::int32_t unit_id, std::weak_ptr<void> token) override;
+    node_ptr fade(std::int32_t unit_id, std::weak_ptr<void> owner, fade_spec_t fade_out, fade_spec_t fade_in,
+                  std::int32_t priority) override;
+    node_ptr fade_to(std::int32_t unit_id, std::weak_ptr<void> owner, fade_spec_t fade_out, fade_spec_t fade_in,
+                     std::int32_t priority) override;
+    node_ptr show_actor(std::int32_t unit_id, bool show, bool at_once) override;
+    node_ptr set_facing(std::int32_t unit_id, std::uint32_t direction, bool automatic, bool refresh) override;
+    node_ptr place_actor(std::int32_t unit_id, stratum::grid_point_t cell) override;
+    node_ptr set_position(std::int32_t unit_id, float height) override;
+    node_ptr reload_puppet(std::int32_t unit_id, std::int32_t race_id, float scale,
+                           std::int32_t display_class) override;
+    node_ptr set_aura(std::int32_t unit_id, std::int32_t kind, float factor, bool on) override;
+    node_ptr play_motion(std::int32_t unit_id, std::string motion, bool play_flag, std::shared_ptr<void> holder,
+                         double seconds) override;
+    node_ptr play_state_motion(std::int32_t unit_id, double seconds, std::shared_ptr<void> holder) override;
+    node_ptr set_motion(std::int32_t unit_id, std::int32_t state, std::weak_ptr<void> watched,
+                        std::shared_ptr<void> holder) override;
+    node_ptr dead(std::int32_t unit_id, bool at_once) override;
+    node_ptr warp(std::int32_t unit_id, std::shared_ptr<warp_t> record, std::shared_ptr<void> watched) override;
+    node_ptr launch(std::int32_t unit_id) override;
+    node_ptr toss(std::int32_t unit_id, float height, double duration, double span) override;
+    node_ptr subside(std::int32_t unit_id, double time_scale) override;
+    node_ptr drop(std::int32_t unit_id, double time_scale) override;
+    node_ptr move2(std::int32_t unit_id, stratum::grid_point_t cell, std::int32_t end_direction, double duration,
+                   bool smoke) override;
+    node_ptr recipro(std::int32_t unit_id, stratum::grid_point_t final_cell, stratum::float_point_t via, double t1,
+                     double t2, double t3) override;
+    node_ptr dynamic(std::int32_t unit_id, std::int32_t target_unit_id, std::int32_t locater_index, float height,
+                     double duration) override;
+    node_ptr unit_wait(std::int32_t unit_id, std::shared_ptr<void> watched) override;
 
 private:
     node_ptr named(const char* name, std::vector<double> values);
@@ -56,6 +106,13 @@ private:
     // The node's work calls `function` (its callback without an implement).
     node_ptr played(node_ptr node, std::function<void()> function);
     node_ptr with_work(node_ptr node, std::shared_ptr<driver::node_t> work);
+    node_ptr token_work(const char* name, std::vector<double> values, std::function<void()> callback);
+    // A node named `name` whose work `make` builds on the implement; without one it plays nothing.
+    template <class Make> node_ptr typed(const char* name, std::vector<double> values, Make make)
+    {
+        auto n = named(name, std::move(values));
+        return implement ? with_work(n, make(*implement)) : n;
+    }
     // A function on the implement, which does nothing without one.
     template <class F> std::function<void()> on_implement(F function) const
     {

@@ -140,6 +140,8 @@ public:
     interface_t* const record;
     // Marker categories revealed on the map; 0 until the battle sets them.
     std::int32_t display_flags = 0;
+    // The reveal flag as update_markers last applied it to the floor.
+    bool applied_reveal = false;
     // The actors own their unit ids' presence on the field.
     std::map<std::int32_t, actor_ptr> actors;
     // Every registration counts, removals do not: the radar rebuilds when it changes.
@@ -163,6 +165,12 @@ public:
     void forget_discovered(std::int32_t unit_id);
     // Every registered actor's marker is watched when its id is in the set, then updated.
     void mark_units(const std::set<std::int32_t>& unit_ids);
+    // Updates every marker, then, when the reveal flag (bit 0 of the display flags) changed
+    // since it was last applied, reveals the whole floor on the radar or covers it again;
+    // `force` reveals it whatever the flag says.
+    void update_markers(bool force);
+    // Whether the unit's actor has a fade that hides it now.
+    bool is_fading(std::int32_t unit_id) const;
     // The battle's start: nothing discovered, and the given units watched.
     void reset_marks(const std::set<std::int32_t>& unit_ids);
     // The discovered set's stored bytes (encoded when they are stale).

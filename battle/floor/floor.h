@@ -56,6 +56,8 @@ public:
     void enter_area(std::int32_t area);
     void forget_map();
     void mark_all_cells();
+    // Takes back what mark_all_cells revealed; cells walked or seen stay known.
+    void clear_revealed_cells();
 
     // Path planning (routes.cpp).
     std::vector<grid_no> find_path(grid_no a, grid_no b, const std::vector<grid_no>& avoid) const;

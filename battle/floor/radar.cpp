@@ -279,6 +279,14 @@ void floor_t::forget_map()
     current_area = -1;
 }
 
+void floor_t::clear_revealed_cells()
+{
+    if (!map) return;
+    for (ROGUE::TileInfo& t : map->tiles)
+        t.explored &= ~ROGUE::flag_revealed;
+    map->UpdateRadarMap();
+}
+
 void floor_t::mark_all_cells()
 {
     if (!map) return;

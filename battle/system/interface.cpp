@@ -262,4 +262,234 @@ node_ptr interface_t::pop_exclamation(stratum::grid_point_t cell)
     return command("pop_exclamation", {double(cell.x), double(cell.z)});
 }
 
+// The operations on actors, recorded by name with their plain values.
+namespace {
+
+double flag(bool on)
+{
+    return on ? 1.0 : 0.0;
+}
+
+} // namespace
+
+node_ptr interface_t::remove_actor(std::int32_t unit_id)
+{
+    return command("remove_actor", {double(unit_id)});
+}
+
+node_ptr interface_t::speak_line(std::int32_t speaker, std::int32_t kind, reply_table_t)
+{
+    return command("speak_line", {double(speaker), double(kind)});
+}
+
+node_ptr interface_t::speak_voice(std::shared_ptr<const std::vector<speech_voice_t>> voices, reply_table_t)
+{
+    return command("speak_voice", {double(voices ? voices->size() : 0)});
+}
+
+node_ptr interface_t::speak(const std::vector<speech_voice_t>& voices, reply_table_t replies)
+{
+    return speak_voice(std::make_shared<const std::vector<speech_voice_t>>(voices), std::move(replies));
+}
+
+node_ptr interface_t::attach_to_actor(std::int32_t unit_id, std::shared_ptr<void> object)
+{
+    auto n = command("attach_to_actor", {double(unit_id)});
+    n->token = std::move(object);
+    return n;
+}
+
+node_ptr interface_t::set_footer(std::int32_t unit_id, std::string text, std::int32_t kind, double maximum,
+                                 double value)
+{
+    auto n = command("set_footer", {double(unit_id), double(kind), maximum, value});
+    n->text = std::move(text);
+    return n;
+}
+
+node_ptr interface_t::set_footer_hp(std::int32_t unit_id, std::int32_t kind, double maximum, double value)
+{
+    return command("set_footer_hp", {double(unit_id), double(kind), maximum, value});
+}
+
+node_ptr interface_t::time_alpha(std::int32_t unit_id, double level, double total, double fade_in, double fade_out)
+{
+    return command("time_alpha", {double(unit_id), level, total, fade_in, fade_out});
+}
+
+node_ptr interface_t::suspend_bogeys(std::int32_t unit_id, std::weak_ptr<void>)
+{
+    return command("suspend_bogeys", {double(unit_id)});
+}
+
+node_ptr interface_t::place_puppet(std::int32_t unit_id, bool as_companion, stratum::float_point_t point)
+{
+    return command("place_puppet", {double(unit_id), flag(as_companion), point.x, point.z});
+}
+
+node_ptr interface_t::trade_places(std::int32_t a, std::int32_t b, stratum::float_point_t point, std::weak_ptr<void>,
+                                   double duration)
+{
+    return command("trade_places", {double(a), double(b), point.x, point.z, duration});
+}
+
+node_ptr interface_t::swap(std::int32_t unit_id, bool second, stratum::float_point_t point, std::weak_ptr<void>,
+                           double duration)
+{
+    return command("swap", {double(unit_id), flag(second), point.x, point.z, duration});
+}
+
+node_ptr interface_t::mark_units(std::set<std::int32_t> unit_ids)
+{
+    return command("mark_units", std::vector<double>(unit_ids.begin(), unit_ids.end()));
+}
+
+node_ptr interface_t::forget_units(std::set<std::int32_t> unit_ids)
+{
+    return command("forget_units", std::vector<double>(unit_ids.begin(), unit_ids.end()));
+}
+
+node_ptr interface_t::update_markers(bool force)
+{
+    return command("update_markers", {flag(force)});
+}
+
+node_ptr interface_t::hug(std::int32_t unit_id, std::int32_t other_id, bool immediate)
+{
+    return command("hug", {double(unit_id), double(other_id), flag(immediate)});
+}
+
+node_ptr interface_t::unhug(std::int32_t unit_id)
+{
+    return command("unhug", {double(unit_id)});
+}
+
+node_ptr interface_t::hide_on_radar(std::int32_t unit_id, std::weak_ptr<void>)
+{
+    return command("hide_on_radar", {double(unit_id)});
+}
+
+node_ptr interface_t::fade(std::int32_t unit_id, std::weak_ptr<void>, fade_spec_t fade_out, fade_spec_t fade_in,
+                           std::int32_t priority)
+{
+    return command("fade", {double(unit_id), fade_out.value, fade_in.value, double(priority)});
+}
+
+node_ptr interface_t::fade_to(std::int32_t unit_id, std::weak_ptr<void>, fade_spec_t fade_out, fade_spec_t fade_in,
+                              std::int32_t priority)
+{
+    return command("fade_to", {double(unit_id), fade_out.value, fade_in.value, double(priority)});
+}
+
+node_ptr interface_t::show_actor(std::int32_t unit_id, bool show, bool at_once)
+{
+    return command("show_actor", {double(unit_id), flag(show), flag(at_once)});
+}
+
+node_ptr interface_t::set_facing(std::int32_t unit_id, std::uint32_t direction, bool automatic, bool refresh)
+{
+    return command("set_facing", {double(unit_id), double(direction), flag(automatic), flag(refresh)});
+}
+
+node_ptr interface_t::place_actor(std::int32_t unit_id, stratum::grid_point_t cell)
+{
+    return command("place_actor", {double(unit_id), double(cell.x), double(cell.z)});
+}
+
+node_ptr interface_t::set_position(std::int32_t unit_id, float height)
+{
+    return command("set_position", {double(unit_id), height});
+}
+
+node_ptr interface_t::reload_puppet(std::int32_t unit_id, std::int32_t race_id, float scale, std::int32_t display_class)
+{
+    return command("reload_puppet", {double(unit_id), double(race_id), scale, double(display_class)});
+}
+
+node_ptr interface_t::set_aura(std::int32_t unit_id, std::int32_t kind, float factor, bool on)
+{
+    return command("set_aura", {double(unit_id), double(kind), factor, flag(on)});
+}
+
+node_ptr interface_t::play_motion(std::int32_t unit_id, std::string motion, bool play_flag,
+                                  std::shared_ptr<void> holder, double seconds)
+{
+    auto n = command("play_motion", {double(unit_id), flag(play_flag), seconds});
+    n->text = std::move(motion);
+    n->token = std::move(holder);
+    return n;
+}
+
+node_ptr interface_t::play_state_motion(std::int32_t unit_id, double seconds, std::shared_ptr<void> holder)
+{
+    return play_motion(unit_id, "DAMAGE", false, std::move(holder), seconds);
+}
+
+node_ptr interface_t::set_motion(std::int32_t unit_id, std::int32_t state, std::weak_ptr<void>,
+                                 std::shared_ptr<void> holder)
+{
+    auto n = command("set_motion", {double(unit_id), double(state)});
+    n->token = std::move(holder);
+    return n;
+}
+
+node_ptr interface_t::dead(std::int32_t unit_id, bool at_once)
+{
+    return command("dead", {double(unit_id), flag(at_once)});
+}
+
+node_ptr interface_t::warp(std::int32_t unit_id, std::shared_ptr<warp_t> record, std::shared_ptr<void> watched)
+{
+    auto n = command("warp", {double(unit_id)});
+    n->token = std::move(watched);
+    (void)record;
+    return n;
+}
+
+node_ptr interface_t::launch(std::int32_t unit_id)
+{
+    return command("launch", {double(unit_id)});
+}
+
+node_ptr interface_t::toss(std::int32_t unit_id, float height, double duration, double span)
+{
+    return command("toss", {double(unit_id), height, duration, span});
+}
+
+node_ptr interface_t::subside(std::int32_t unit_id, double time_scale)
+{
+    return command("launch", {double(unit_id), time_scale});
+}
+
+node_ptr interface_t::drop(std::int32_t unit_id, double time_scale)
+{
+    return command("drop", {double(unit_id), time_scale});
+}
+
+node_ptr interface_t::move2(std::int32_t unit_id, stratum::grid_point_t cell, std::int32_t end_direction,
+                            double duration, bool smoke)
+{
+    return command("move2",
+                   {double(unit_id), double(cell.x), double(cell.z), double(end_direction), duration, flag(smoke)});
+}
+
+node_ptr interface_t::recipro(std::int32_t unit_id, stratum::grid_point_t final_cell, stratum::float_point_t via,
+                              double t1, double t2, double t3)
+{
+    return command("recipro", {double(unit_id), double(final_cell.x), double(final_cell.z), via.x, via.z, t1, t2, t3});
+}
+
+node_ptr interface_t::dynamic(std::int32_t unit_id, std::int32_t target_unit_id, std::int32_t locater_index,
+                              float height, double duration)
+{
+    return command("dynamic", {double(unit_id), double(target_unit_id), double(locater_index), height, duration});
+}
+
+node_ptr interface_t::unit_wait(std::int32_t unit_id, std::shared_ptr<void> watched)
+{
+    auto n = command("unit_wait", {double(unit_id)});
+    n->token = std::move(watched);
+    return n;
+}
+
 } // namespace halvex::Interface

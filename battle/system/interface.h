@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,6 +65,28 @@ private:
 struct actor_init_t {
     virtual ~actor_init_t() = default;
 };
+
+class warp_t;
+
+// How a fade runs: kind 0 holds a bool (true: at once), kind 1 a duration in seconds (not
+// above 0: at once); any other kind asks for the default.
+struct fade_spec_t {
+    std::int32_t kind = -1;
+    double value = 0.0;
+    static fade_spec_t at_once(bool on) { return {0, on ? 1.0 : 0.0}; }
+    static fade_spec_t seconds(double duration) { return {1, duration}; }
+    bool is_instant() const { return (kind == 0 && value != 0.0) || (kind == 1 && !(value > 0.0)); }
+};
+
+// One character voice line. Speaker 0 or kind 0 is no voice; the speaker's low 16 bits and the
+// variant's low byte count.
+struct speech_voice_t {
+    std::int32_t speaker = 0;
+    std::int32_t variant = 0;
+    std::int32_t kind = 0;
+};
+// Kind answered → the reply's {speaker, kind}.
+using reply_table_t = std::map<std::int32_t, std::pair<std::int32_t, std::int32_t>>;
 
 // What an actor of a unit or a floor object is made from.
 struct unit_actor_init_t : actor_init_t {
@@ -283,6 +307,76 @@ public:
     // Whether the centre of the cell, projected through the current camera, lies inside the
     // viewport.
     virtual bool cell_in_view(std::int32_t x, std::int32_t z) const = 0;
+
+    // Operations on the actors of units. Each makes the node; the caller pushes it, and the
+    // work is done when it plays, skipped for a unit with no actor. By default they are
+    // commands by name.
+    virtual node_ptr remove_actor(std::int32_t unit_id);
+    virtual node_ptr speak_line(std::int32_t speaker, std::int32_t kind, reply_table_t replies);
+    virtual node_ptr speak_voice(std::shared_ptr<const std::vector<speech_voice_t>> voices, reply_table_t replies);
+    virtual node_ptr speak(const std::vector<speech_voice_t>& voices, reply_table_t replies);
+    // The object lives as long as the actor.
+    virtual node_ptr attach_to_actor(std::int32_t unit_id, std::shared_ptr<void> object);
+    virtual node_ptr set_footer(std::int32_t unit_id, std::string text, std::int32_t kind, double maximum,
+                                double value);
+    virtual node_ptr set_footer_hp(std::int32_t unit_id, std::int32_t kind, double maximum, double value);
+    // A dip of the opacity to `level`: in over `fade_in` seconds, held, and out over `fade_out`.
+    virtual node_ptr time_alpha(std::int32_t unit_id, double level, double total, double fade_in, double fade_out);
+    // The companions' follow is held while the token lives.
+    virtual node_ptr suspend_bogeys(std::int32_t unit_id, std::weak_ptr<void> token);
+    virtual node_ptr place_puppet(std::int32_t unit_id, bool as_companion, stratum::float_point_t point);
+    // The two units circle into each other's place (a NaN point: where the other stands).
+    virtual node_ptr trade_places(std::int32_t a, std::int32_t b, stratum::float_point_t point,
+                                  std::weak_ptr<void> watched, double duration);
+    // The unit vanishes (second false) or appears (true) on a small loop at the point.
+    virtual node_ptr swap(std::int32_t unit_id, bool second, stratum::float_point_t point, std::weak_ptr<void> watched,
+                          double duration);
+    virtual node_ptr mark_units(std::set<std::int32_t> unit_ids);
+    virtual node_ptr forget_units(std::set<std::int32_t> unit_ids);
+    virtual node_ptr update_markers(bool force);
+    virtual node_ptr hug(std::int32_t unit_id, std::int32_t other_id, bool immediate);
+    virtual node_ptr unhug(std::int32_t unit_id);
+    // The radar does not draw the unit while the token lives.
+    virtual node_ptr hide_on_radar(std::int32_t unit_id, std::weak_ptr<void> token);
+    // A fade request while the owner lives: hiding (fade) or showing (fade_to).
+    virtual node_ptr fade(std::int32_t unit_id, std::weak_ptr<void> owner, fade_spec_t fade_out, fade_spec_t fade_in,
+                          std::int32_t priority);
+    virtual node_ptr fade_to(std::int32_t unit_id, std::weak_ptr<void> owner, fade_spec_t fade_out, fade_spec_t fade_in,
+                             std::int32_t priority);
+    // Shows or hides the actor, fading at 2 per second or at once.
+    virtual node_ptr show_actor(std::int32_t unit_id, bool show, bool at_once);
+    // Direction in eighths of a turn, 8 or more for none; `automatic` tilts the puppet by the
+    // screen quarter it is drawn in; `refresh` applies the turn at once.
+    virtual node_ptr set_facing(std::int32_t unit_id, std::uint32_t direction, bool automatic, bool refresh);
+    virtual node_ptr place_actor(std::int32_t unit_id, stratum::grid_point_t cell);
+    // The actor's height; NaN changes nothing.
+    virtual node_ptr set_position(std::int32_t unit_id, float height);
+    virtual node_ptr reload_puppet(std::int32_t unit_id, std::int32_t race_id, float scale, std::int32_t display_class);
+    virtual node_ptr set_aura(std::int32_t unit_id, std::int32_t kind, float factor, bool on);
+    // Plays the motion once, then the holder replaces the actor's motion passives.
+    virtual node_ptr play_motion(std::int32_t unit_id, std::string motion, bool play_flag, std::shared_ptr<void> holder,
+                                 double seconds);
+    virtual node_ptr play_state_motion(std::int32_t unit_id, double seconds, std::shared_ptr<void> holder);
+    // The motion of the state (0..10) as the actor's base motion while the watched object lives.
+    virtual node_ptr set_motion(std::int32_t unit_id, std::int32_t state, std::weak_ptr<void> watched,
+                                std::shared_ptr<void> holder);
+    // The actor goes off the map: fading out, or at once.
+    virtual node_ptr dead(std::int32_t unit_id, bool at_once);
+    virtual node_ptr warp(std::int32_t unit_id, std::shared_ptr<warp_t> record, std::shared_ptr<void> watched);
+    // Moves: straight up; along an arc of that height; a fall onto the cell (time scale); into a
+    // pit; straight to a cell (a smoke trail with `smoke`); out and back; onto another unit.
+    virtual node_ptr launch(std::int32_t unit_id);
+    virtual node_ptr toss(std::int32_t unit_id, float height, double duration, double span);
+    virtual node_ptr subside(std::int32_t unit_id, double time_scale);
+    virtual node_ptr drop(std::int32_t unit_id, double time_scale);
+    virtual node_ptr move2(std::int32_t unit_id, stratum::grid_point_t cell, std::int32_t end_direction,
+                           double duration, bool smoke);
+    virtual node_ptr recipro(std::int32_t unit_id, stratum::grid_point_t final_cell, stratum::float_point_t via,
+                             double t1, double t2, double t3);
+    virtual node_ptr dynamic(std::int32_t unit_id, std::int32_t target_unit_id, std::int32_t locater_index,
+                             float height, double duration);
+    // Commands wait for the unit while the watched object lives.
+    virtual node_ptr unit_wait(std::int32_t unit_id, std::shared_ptr<void> watched);
 };
 
 // Makes the battle's facade. Installed by the interface module.

@@ -162,7 +162,7 @@ system_t::installed_t system_t::install_player_unit(std::int32_t id, unit::cell_
     std::shared_ptr<void> token;
     if (mode == 0 || mode == 1) {
         token = std::make_shared<std::int32_t>(0);
-        c.push(interface->command("wait_token"));
+        c.push(interface->command("wait_token"))->token = token;
     }
     const Interface::node_ptr node = c.push(make_unit_actor(player, mode));
     if (token) c.push(interface->command("fade", {double(player->id)}));
@@ -178,7 +178,8 @@ system_t::installed_t system_t::install_player_unit(std::int32_t id, unit::cell_
 
     if (player->hug && previous) {
         player->relink(unit::id_maps_t{{{previous->id, player->id}}, {{player->id, previous->id}}});
-        c.push(interface->command("hug_actor", {double(player->id)}));
+        const auto carried = player->hug->carried_unit();
+        c.push(interface->command("hug_actor", {double(player->id), double(carried ? carried->id : 0)}));
         c.push(interface->command("unhug", {double(player->id)}));
     }
 

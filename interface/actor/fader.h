@@ -11,17 +11,6 @@
 
 namespace halvex::Interface {
 
-// How a fade runs: kind 0 holds a bool (true: at once), kind 1 a duration in seconds (not
-// above 0: at once); any other kind asks for the default.
-struct fade_spec_t {
-    std::int32_t kind = -1;
-    double value = 0.0;
-
-    static fade_spec_t at_once(bool on) { return {0, on ? 1.0 : 0.0}; }
-    static fade_spec_t seconds(double duration) { return {1, duration}; }
-    bool is_instant() const { return (kind == 0 && value != 0.0) || (kind == 1 && !(value > 0.0)); }
-};
-
 class actor_t::fader_t : public advancer::node_t {
 public:
     struct request_t {

@@ -1,11 +1,13 @@
 #include "interface/actor/marker.h"
 
 #include "base/log.h"
+#include "battle/floor/floor.h"
 #include "battle/system/battle_state.h"
 #include "battle/system/marked_ids.h"
 #include "core/core.h"
 #include "hvlib/hvdl/read.h"
 #include "interface/actor/actor.h"
+#include "interface/actor/fader.h"
 #include "interface/implement.h"
 
 #include <utility>
@@ -157,6 +159,28 @@ void implement_t::mark_units(const std::set<std::int32_t>& unit_ids)
         actor->marker.watched = unit_ids.count(id) != 0;
         actor->marker.update(*this);
     }
+}
+
+bool implement_t::is_fading(std::int32_t unit_id) const
+{
+    const actor_ptr actor = find_actor(unit_id);
+    return actor && actor->fader && actor->fader->is_active();
+}
+
+void implement_t::update_markers(bool force)
+{
+    for (const auto& [id, actor] : actors)
+        if (actor) actor->marker.update(*this);
+    const bool reveal = (display_flags & 1) != 0;
+    if (reveal == applied_reveal) return;
+    applied_reveal = reveal;
+    stratum::floor_t* floor = floor_holder ? floor_holder->floor : nullptr;
+    if (!floor || !floor->map) return;
+    if (reveal || force)
+        floor->mark_all_cells();
+    else
+        floor->clear_revealed_cells();
+    floor->map->UpdateRadarMap();
 }
 
 void implement_t::reset_marks(const std::set<std::int32_t>& unit_ids)

@@ -101,12 +101,6 @@ void add_log_line(implement_t& implement, std::uint64_t serial, const std::strin
         cockpit->add_dynamic_log(serial, basic_string_t<char>(text), std::weak_ptr<void>());
 }
 
-void update_markers(implement_t& implement)
-{
-    for (const auto& [id, actor] : implement.actors)
-        if (actor) actor->marker.update(implement);
-}
-
 } // namespace
 
 std::function<void()> hud_command(implement_t& implement, std::string_view name, const std::vector<double>& values,
@@ -141,7 +135,7 @@ std::function<void()> hud_command(implement_t& implement, std::string_view name,
             if (cockpit_t* cockpit = cockpit_of(*at)) cockpit->set_dark(key, darkness);
         };
     if (name == "marker_word") return [at, word = i(0)] { at->display_flags = word; };
-    if (name == "update_markers") return [at] { update_markers(*at); };
+    if (name == "update_markers") return [at] { at->update_markers(false); };
     if (name == "mark_units") {
         std::set<std::int32_t> ids;
         for (std::size_t k = 0; k < values.size(); ++k)

@@ -3,6 +3,7 @@
 // least a quarter of a second apart. Kinds 1 and 3 to 14 play at once; kind 2 and kinds above
 // 14 wait for their speaker. A reply table makes another speaker answer a kind. Timing is by
 // the real-time clock, so pausing or fast-forward does not change it.
+#include "battle/system/interface.h"
 #include "core/advancer/node.h"
 #include "core/suicider/node.h"
 
@@ -19,15 +20,6 @@ class core_t;
 }
 
 namespace halvex::Interface {
-
-// Speaker 0 or kind 0 is no voice. The speaker's low 16 bits and the variant's low byte count.
-struct speech_voice_t {
-    std::int32_t speaker = 0;
-    std::int32_t variant = 0;
-    std::int32_t kind = 0;
-};
-// Kind answered → the reply's {speaker, kind}.
-using reply_table_t = std::map<std::int32_t, std::pair<std::int32_t, std::int32_t>>;
 
 // What the queue asks of the sound module; tests put a fake in.
 class voice_service_t {
