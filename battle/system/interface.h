@@ -285,8 +285,8 @@ public:
     virtual node_ptr pop_item(std::int32_t kind_id, stratum::grid_point_t cell, bool burn, std::int32_t unit_id);
     virtual node_ptr pop_unit(std::int32_t kind_id, stratum::grid_point_t cell);
     virtual node_ptr pop_exclamation(stratum::grid_point_t cell);
-    // The act playback's reactions, holds and branches. By default they are commands by name
-    // (null from fork_node without a node).
+    // The act playback's reactions, holds and branches. By default they are commands by name;
+    // fork_node's branch is then an empty node behind the given one (null without one).
     // Effect 687 at that strength over the rectangle, raised by the unit's height.
     virtual node_ptr pop_reaction(std::int32_t unit_id, float strength, stratum::grid_rect_t rect);
     // Flashes the valet's actor with the effect record of that kind.
