@@ -43,6 +43,17 @@ public:
     node_ptr pop_item(std::int32_t kind_id, stratum::grid_point_t cell, bool burn, std::int32_t unit_id) override;
     node_ptr pop_unit(std::int32_t kind_id, stratum::grid_point_t cell) override;
     node_ptr pop_exclamation(stratum::grid_point_t cell) override;
+    // facade_branches.cpp
+    node_ptr pop_reaction(std::int32_t unit_id, float strength, stratum::grid_rect_t rect) override;
+    node_ptr flash_valet(std::int32_t kind, std::int32_t unit_id) override;
+    node_ptr hold_actor(std::int32_t unit_id, std::weak_ptr<void> token, std::int32_t value) override;
+    pairing_t latest_pairing() const override;
+    node_ptr set_marker_blind(bool blind) override;
+    std::shared_ptr<driver::node_t> fork_node(const std::shared_ptr<driver::node_t>& node) override;
+    node_ptr keep_token_on_actor(std::int32_t unit_id, std::shared_ptr<int> token) override;
+    node_ptr release_token_later(std::shared_ptr<int> token) override;
+    node_ptr wait_watch_odd(std::weak_ptr<void> token) override;
+    node_ptr motion_reset(std::int32_t unit_id) override;
     bool is_fading(std::int32_t unit_id) const override;
     // The camera fills this; until then every cell is in view.
     bool cell_in_view(std::int32_t, std::int32_t) const override { return true; }

@@ -55,6 +55,8 @@ implement_t::implement_t(core::core_t& core, battle::system_t* owner, script_eve
       secondary_(std::make_shared<driver::container_t>(core.advancers, secondary_key))
 {
     core.advancers.add(weak_from_this().lock());
+    // A new battle's map is not blind.
+    marker_blind() = false;
     cockpit = make_cockpit(*this);
     camera_follow.under_horizontal_move = [](actor_t& actor) { return Interface::under_horizontal_move(actor); };
 }

@@ -492,4 +492,56 @@ node_ptr interface_t::unit_wait(std::int32_t unit_id, std::shared_ptr<void> watc
     return n;
 }
 
+node_ptr interface_t::pop_reaction(std::int32_t unit_id, float strength, stratum::grid_rect_t rect)
+{
+    return command("pop_reaction",
+                   {double(unit_id), strength, double(rect.x0), double(rect.z0), double(rect.x1), double(rect.z1)});
+}
+
+node_ptr interface_t::flash_valet(std::int32_t kind, std::int32_t unit_id)
+{
+    return command("flash_valet", {double(kind), double(unit_id)});
+}
+
+node_ptr interface_t::hold_actor(std::int32_t unit_id, std::weak_ptr<void>, std::int32_t value)
+{
+    return command("hold_actor", {double(unit_id), double(value)});
+}
+
+pairing_t interface_t::latest_pairing() const
+{
+    return {};
+}
+
+node_ptr interface_t::set_marker_blind(bool blind)
+{
+    return command("set_marker_blind", {blind ? 1.0 : 0.0});
+}
+
+// Without a presentation the branch is an empty node behind the given one.
+std::shared_ptr<driver::node_t> interface_t::fork_node(const std::shared_ptr<driver::node_t>& node)
+{
+    return node ? node->push(nullptr) : nullptr;
+}
+
+node_ptr interface_t::keep_token_on_actor(std::int32_t unit_id, std::shared_ptr<int>)
+{
+    return command("keep_token_on_actor", {double(unit_id)});
+}
+
+node_ptr interface_t::release_token_later(std::shared_ptr<int> token)
+{
+    return command("release_token_later", {}, [token = std::move(token)]() mutable { token.reset(); });
+}
+
+node_ptr interface_t::wait_watch_odd(std::weak_ptr<void>)
+{
+    return command("wait_watch_odd");
+}
+
+node_ptr interface_t::motion_reset(std::int32_t unit_id)
+{
+    return command("motion_reset", {double(unit_id)});
+}
+
 } // namespace halvex::Interface

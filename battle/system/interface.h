@@ -208,6 +208,14 @@ public:
     virtual void draw() = 0;
 };
 
+// Two actors paired on the field: the partner's kind and unit, and the pair's other unit (0
+// when it names none).
+struct pairing_t {
+    std::int32_t kind_id = 0;
+    std::int32_t unit_id = 0;
+    std::int32_t other_unit_id = 0;
+};
+
 // The presentation facade, made by the installed maker (set_interface_maker).
 class interface_t {
 public:
@@ -301,6 +309,30 @@ public:
     virtual node_ptr pop_item(std::int32_t kind_id, stratum::grid_point_t cell, bool burn, std::int32_t unit_id);
     virtual node_ptr pop_unit(std::int32_t kind_id, stratum::grid_point_t cell);
     virtual node_ptr pop_exclamation(stratum::grid_point_t cell);
+    // The act playback's reactions, holds and branches. By default they are commands by name;
+    // fork_node's branch is then an empty node behind the given one (null without one).
+    // Effect 687 at that strength over the rectangle, raised by the unit's height.
+    virtual node_ptr pop_reaction(std::int32_t unit_id, float strength, stratum::grid_rect_t rect);
+    // Flashes the valet's actor with the effect record of that kind.
+    virtual node_ptr flash_valet(std::int32_t kind, std::int32_t unit_id);
+    // The unit's companions hold still while the token lives (value bit 0: their follow, bit 1:
+    // their motion copy).
+    virtual node_ptr hold_actor(std::int32_t unit_id, std::weak_ptr<void> token, std::int32_t value);
+    // The newest pairing of two actors still on the field; all zeros when there is none.
+    virtual pairing_t latest_pairing() const;
+    // While set, no actor's map marker shows.
+    virtual node_ptr set_marker_blind(bool blind);
+    // A node that starts once `node` has finished and runs beside what follows it, without
+    // being a leaf of it.
+    virtual std::shared_ptr<driver::node_t> fork_node(const std::shared_ptr<driver::node_t>& node);
+    // The unit's actor counts as moving while the token lives.
+    virtual node_ptr keep_token_on_actor(std::int32_t unit_id, std::shared_ptr<int> token);
+    // Holds the token until played.
+    virtual node_ptr release_token_later(std::shared_ptr<int> token);
+    // Finishes once the token has expired; every join on a unit waits for it too.
+    virtual node_ptr wait_watch_odd(std::weak_ptr<void> token);
+    // Restarts the unit's looping passive motion when it is one that restarts.
+    virtual node_ptr motion_reset(std::int32_t unit_id);
 
     // Whether the unit's actor has a fade running; false when it has no actor.
     virtual bool is_fading(std::int32_t unit_id) const = 0;

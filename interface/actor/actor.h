@@ -101,6 +101,9 @@ struct marker_t {
 // While set, a marker update leaves discovering to a watcher on the next sub-step (the act
 // playback sets it around its hide-and-mark orders).
 bool& marker_defer();
+// While set, no actor's marker shows, whatever its class, and none is discovered (the act
+// playback's blind map). A new implement clears it.
+bool& marker_blind();
 
 class actor_t : public pre_shared::enable_pre_shared_from_this<actor_t>, public action_informer_t, public noncopyable {
 public:

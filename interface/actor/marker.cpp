@@ -88,9 +88,15 @@ bool& marker_defer()
     return defer;
 }
 
+bool& marker_blind()
+{
+    static bool blind = false;
+    return blind;
+}
+
 void marker_t::update(implement_t& implement)
 {
-    if (display_class == 0) {
+    if (display_class == 0 || marker_blind()) {
         shown = false;
         return;
     }
