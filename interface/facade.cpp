@@ -301,6 +301,28 @@ node_ptr implement_facade_t::token_work(const char* name, std::vector<double> va
     }));
 }
 
+node_ptr implement_facade_t::dynamic_log(std::uint64_t serial, const std::string& text)
+{
+    auto n = dynamic_log2(serial, text, nullptr, false);
+    n->command = "dynamic_log";
+    return n;
+}
+
+// The line keeps the holder while it shows; a cancelled line whose holder went before it
+// played shows nothing.
+node_ptr implement_facade_t::dynamic_log2(std::uint64_t serial, const std::string& text, std::shared_ptr<void> holder,
+                                          bool cancel)
+{
+    auto n = named("dynamic_log2", {double(serial), cancel ? 1.0 : 0.0});
+    n->text = text;
+    const std::weak_ptr<void> kept = holder;
+    return played(n, [at = implement, view = &actors, serial, text, holder = std::move(holder), kept, cancel] {
+        if (cancel && kept.expired()) return;
+        view->add_log_line(text);
+        if (at && at->cockpit) at->cockpit->add_dynamic_log(serial, basic_string_t<char>(text), holder);
+    });
+}
+
 std::pair<float, float> implement_facade_t::actor_extent(std::int32_t unit_id, float extra_height) const
 {
     return implement ? implement->actor_extent(unit_id, extra_height)

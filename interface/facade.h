@@ -108,6 +108,9 @@ public:
     node_ptr dynamic(std::int32_t unit_id, std::int32_t target_unit_id, std::int32_t locater_index, float height,
                      double duration) override;
     node_ptr unit_wait(std::int32_t unit_id, std::shared_ptr<void> watched) override;
+    node_ptr dynamic_log(std::uint64_t serial, const std::string& text) override;
+    node_ptr dynamic_log2(std::uint64_t serial, const std::string& text, std::shared_ptr<void> holder,
+                          bool cancel) override;
 
 private:
     node_ptr named(const char* name, std::vector<double> values);

@@ -195,7 +195,7 @@ void dungeon_io_t::notice(const hvdl_string_t& message, std::int32_t)
 void dungeon_io_t::log_line(const hvdl_string_t& text)
 {
     auto& iface = *system->interface;
-    iface.secondary_container.push(Interface::dynamic_log(iface, text.c_str()));
+    iface.secondary_container.push(iface.dynamic_log(battle_event_serial, text.c_str()));
 }
 
 void install_dungeon_io()

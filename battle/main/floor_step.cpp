@@ -187,7 +187,7 @@ void push_block_line(main_node_t& main, unit::unit_t& player, int text_id)
     log_line_t line(bt_text_plain(text_id, 0));
     unit_log_name(line, player);
     auto& iface = *main.iface;
-    iface.secondary_container.push(Interface::dynamic_log(iface, line.to_string().str()));
+    iface.secondary_container.push(iface.dynamic_log(battle_event_serial, line.to_string().str()));
 }
 
 } // namespace

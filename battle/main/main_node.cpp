@@ -107,7 +107,7 @@ main_node_t::main_node_t(system_t& system, turn_pair_t* loop_turn) : main_t(syst
         // Its own text: group 6 names the pad's buttons.
         const std::string text = bt_text_get(0, monster_floor_text).str();
         if (!text.empty()) {
-            system.interface->secondary_container.push(Interface::dynamic_log(*system.interface, text));
+            system.interface->secondary_container.push(system.interface->dynamic_log(battle_event_serial, text));
             blocking_nodes.push_back(notice_box(system, text));
         }
     }

@@ -63,15 +63,6 @@ int announcement_text(int kind)
     return 0;
 }
 
-Interface::node_ptr dynamic_log2(Interface::interface_t& iface, std::uint64_t serial, const message_line_t& line,
-                                 double value)
-{
-    const std::string text = line.text.str();
-    auto node = iface.command("dynamic_log2", {double(serial), line.first ? 1.0 : 0.0, value},
-                              [view = &iface.actors, text] { view->add_log_line(text); });
-    node->text = text;
-    return node;
-}
 
 void push_valet_hp(const valet_update_context_t& context, unit::valet_unit_t& valet, bool gauge_first)
 {
@@ -203,7 +194,7 @@ Interface::container_t& message_list_t::flush_messages(Interface::container_t& n
 {
     if (lines.empty() || !system_.interface) return node;
     for (const message_line_t& line : lines) {
-        node.push(dynamic_log2(*system_.interface, serial, line, value));
+        node.push(system_.interface->dynamic_log2(serial, line.text.str(), nullptr, false));
         shown = true;
     }
     lines.clear();

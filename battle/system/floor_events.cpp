@@ -63,7 +63,7 @@ void system_t::popup_kotodama(std::uint32_t id, bool show_log, stratum::grid_poi
     if (!show_log || id == 0) return;
     c.push(interface->wait_time(log_delay));
     const log_line_t line = log_line_t(bt_text_plain(kotodama_line)).add_game_id(id);
-    c.push(Interface::dynamic_log(*interface, line.to_string().str()));
+    c.push(interface->dynamic_log(battle_event_serial, line.to_string().str()));
 }
 
 void system_t::popup_youkon(std::int32_t amount, bool show_log, stratum::grid_point_t cell)
@@ -74,7 +74,7 @@ void system_t::popup_youkon(std::int32_t amount, bool show_log, stratum::grid_po
     std::wstring text = bt_text_plain(amount == 1 ? one_youkon_line : youkon_line);
     if (amount != 1) text = bt_text_replace_tag(text, L"<num>", std::to_wstring(amount));
     c.push(interface->wait_time(log_delay));
-    c.push(Interface::dynamic_log(*interface, log_line_t(text).to_string().str()));
+    c.push(interface->dynamic_log(battle_event_serial, log_line_t(text).to_string().str()));
 }
 
 bool system_t::apply_floor_item_passives()
@@ -103,7 +103,7 @@ bool system_t::apply_floor_item_passives()
         if (item.is_name_known()) {
             log_line_t line(bt_text_plain(grown_line));
             item_log_name(line, item).add_number(item.stack_count());
-            c.push(Interface::dynamic_log(*interface, line.to_string().str()));
+            c.push(interface->dynamic_log(battle_event_serial, line.to_string().str()));
             if (!effect_shown) c.push(interface->play_se("ef098", 1.0f));
             effect_shown = true;
         }
@@ -156,7 +156,7 @@ void system_t::added_summons()
         const std::int32_t skill = unlocked_skill_id(entry);
         if (before.count(skill)) continue;
         const log_line_t line = log_line_t(bt_text_plain(summons_line)).add_skill(skill);
-        interface->primary_container.push(Interface::dynamic_log(*interface, line.to_string().str()));
+        interface->primary_container.push(interface->dynamic_log(battle_event_serial, line.to_string().str()));
     }
 }
 

@@ -492,6 +492,22 @@ node_ptr interface_t::unit_wait(std::int32_t unit_id, std::shared_ptr<void> watc
     return n;
 }
 
+node_ptr interface_t::dynamic_log(std::uint64_t serial, const std::string& text)
+{
+    auto n = command("dynamic_log", {double(serial)}, [view = &actors, text] { view->add_log_line(text); });
+    n->text = text;
+    return n;
+}
+
+node_ptr interface_t::dynamic_log2(std::uint64_t serial, const std::string& text, std::shared_ptr<void> holder,
+                                   bool cancel)
+{
+    auto n = command("dynamic_log2", {double(serial), flag(cancel)}, [view = &actors, text] { view->add_log_line(text); });
+    n->text = text;
+    n->token = std::move(holder);
+    return n;
+}
+
 node_ptr interface_t::pop_reaction(std::int32_t unit_id, float strength, stratum::grid_rect_t rect)
 {
     return command("pop_reaction",

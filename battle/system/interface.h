@@ -409,6 +409,12 @@ public:
                              float height, double duration);
     // Commands wait for the unit while the watched object lives.
     virtual node_ptr unit_wait(std::int32_t unit_id, std::shared_ptr<void> watched);
+    // A line of the battle log under the battle's event serial; the view takes it too when it
+    // plays. The second form keeps `holder` with the line and, with `cancel`, drops the line
+    // when the holder has gone before it shows.
+    virtual node_ptr dynamic_log(std::uint64_t serial, const std::string& text);
+    virtual node_ptr dynamic_log2(std::uint64_t serial, const std::string& text, std::shared_ptr<void> holder,
+                                  bool cancel);
 };
 
 // Makes the battle's facade. Installed by the interface module.

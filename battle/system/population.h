@@ -115,8 +115,3 @@ inline constexpr std::int32_t bonus_item_ids[8] = {0x06300001, 0x06300002, 0x063
 inline constexpr std::int32_t rare_item_ids[2] = {0x0620000A, 0x0620000B};
 
 } // namespace halvex::battle
-
-namespace halvex::Interface {
-// The turn limit's log line, made by name.
-node_ptr dynamic_log(interface_t& facade, const std::string& text);
-} // namespace halvex::Interface

@@ -148,15 +148,3 @@ const info::floorinf_t* system_t::award_reference_floor()
 }
 
 } // namespace halvex::battle
-
-namespace halvex::Interface {
-
-node_ptr dynamic_log(interface_t& facade, const std::string& text)
-{
-    // The view takes the line when the command plays, in the order of the log.
-    node_ptr node = facade.command("dynamic_log", {}, [view = &facade.actors, text] { view->add_log_line(text); });
-    node->text = text;
-    return node;
-}
-
-} // namespace halvex::Interface

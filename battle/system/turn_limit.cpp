@@ -54,7 +54,7 @@ void system_t::raise_turn_limit_stage(turn_limit_context_t& context, std::int32_
     miasma[miasma_last_warning] = context.elapsed;
     if (!context.quiet) {
         const std::string text = to_multibyte(bt_text_plain(warning_text_id + stage), 65001);
-        interface->primary_container.push(Interface::dynamic_log(*interface, text));
+        interface->primary_container.push(interface->dynamic_log(battle_event_serial, text));
     }
     interface->primary_container.push(interface->show_miasma(stage, context.quiet));
     miasma_last_stage = context.stages != 0 && stage + 1 >= context.stages;

@@ -88,8 +88,8 @@ TEST(ActorView, EveryChangeRaisesTheRevisionAndAnUnknownIdChangesNothing)
 TEST(ActorView, ABattleLogLineReachesTheViewWhenItsCommandPlays)
 {
     halvex::Interface::recording_interface_t facade;
-    facade.primary_container.push(halvex::Interface::dynamic_log(facade, "first"));
-    facade.primary_container.push(halvex::Interface::dynamic_log(facade, "second"));
+    facade.primary_container.push(facade.dynamic_log(1, "first"));
+    facade.primary_container.push(facade.dynamic_log(2, "second"));
     EXPECT_TRUE(facade.actors.log_lines().empty()) << "nothing has played";
     facade.play();
     EXPECT_EQ(facade.actors.log_lines(), (std::vector<std::string>{"first", "second"}));
