@@ -43,6 +43,7 @@ public:
     node_ptr pop_item(std::int32_t kind_id, stratum::grid_point_t cell, bool burn, std::int32_t unit_id) override;
     node_ptr pop_unit(std::int32_t kind_id, stratum::grid_point_t cell) override;
     node_ptr pop_exclamation(stratum::grid_point_t cell) override;
+    node_ptr the_world(std::function<void(std::shared_ptr<void> holder)> keep) override;
     // The fades fill this; until then no actor fades.
     bool is_fading(std::int32_t) const override { return false; }
     // The camera fills this; until then every cell is in view.

@@ -262,4 +262,9 @@ node_ptr interface_t::pop_exclamation(stratum::grid_point_t cell)
     return command("pop_exclamation", {double(cell.x), double(cell.z)});
 }
 
+node_ptr interface_t::the_world(std::function<void(std::shared_ptr<void> holder)>)
+{
+    return command("stop_the_world");
+}
+
 } // namespace halvex::Interface

@@ -277,6 +277,9 @@ public:
     virtual node_ptr pop_item(std::int32_t kind_id, stratum::grid_point_t cell, bool burn, std::int32_t unit_id);
     virtual node_ptr pop_unit(std::int32_t kind_id, stratum::grid_point_t cell);
     virtual node_ptr pop_exclamation(stratum::grid_point_t cell);
+    // The world stop: the scene stands still in inverted colours for as long as the holder
+    // handed to `keep` lives. By default a command by name that hands nothing.
+    virtual node_ptr the_world(std::function<void(std::shared_ptr<void> holder)> keep);
 
     // Whether the unit's actor has a fade running; false when it has no actor.
     virtual bool is_fading(std::int32_t unit_id) const = 0;
