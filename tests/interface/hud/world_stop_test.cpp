@@ -1,10 +1,12 @@
 // The world stop against a live implement and render state: only the presentation's effects
 // advance while a holder lives, every actor with the effect option (also one made meanwhile) is
-// frozen and inverted, overlapping stops share one, and an attach owner lets an actor out of it.
+// frozen and inverted, overlapping stops share one, and an attach owner lets an actor (and its
+// pre-roll auras) out of it.
 #include "core/core.h"
 #include "core/effect_port.h"
 #include "core/has_3d.h"
 #include "interface/actor/actor_fixture.h"
+#include "interface/actor/aura.h"
 #include "interface/actor/take_along.h"
 #include "interface/command/command.h"
 #include "interface/hud/world_stop.h"
@@ -184,12 +186,16 @@ TEST_F(WorldStop, AnAttachOwnerLetsOneActorOutWhileItIsTheNewestEntry)
         EXPECT_TRUE(inversions(*plain_actor).empty());
     }
 
+    const aura_t aura(actor, {1.0f, 1.0f}, 0.0f);
+    EXPECT_TRUE(aura.held()) << "the world stop holds a pre-roll aura";
     run(make_attach_callback(*implement, 1, owner));
     EXPECT_EQ(inversions(*actor), (std::vector<bool>{true, false}));
     EXPECT_EQ(freezes(*actor), 1u) << "the owner adds no freeze";
+    EXPECT_FALSE(aura.held()) << "the owner's entry is the newest";
     owner.reset();
     frame();
     EXPECT_EQ(inversions(*actor), std::vector<bool>{true}) << "the stop holds the actor again";
+    EXPECT_TRUE(aura.held());
 }
 
 } // namespace
