@@ -17,7 +17,16 @@ void has_3d_t::step(const advancer::input_gate_t& gate)
     auto& effects = effect_port();
     effects.setup_camera();
     effects.bind_lights();
+    if (world_token.expired()) {
+        effects.update(gate.dt);
+        return;
+    }
+    // A world stop: only the presentation's own effects move, and what they make joins them.
+    const creation_group_scope_t presentation(true);
+    const std::uint32_t saved_mask = EffectUpdateMask;
+    EffectUpdateMask = effect_group_actors;
     effects.update(gate.dt);
+    EffectUpdateMask = saved_mask;
 }
 
 void has_3d_t::prepare(const render::prepare_context_t* context)
@@ -46,7 +55,14 @@ bool has_3d_t::build_field(const std::function<bool(field_t&)>& work)
 void has_3d_t::render(const render::pass_context_t& pass)
 {
     if (field_) field_->render(pass);
+    render_pass(pass);
+}
+
+void has_3d_t::render_pass(const render::pass_context_t& pass)
+{
+    if (draw_hook) draw_hook(true, pass.pass);
     render_container.render_all(pass);
+    if (draw_hook) draw_hook(false, pass.pass);
 }
 
 current_camera_t& current_camera()

@@ -44,6 +44,8 @@ public:
     virtual void prepare(const render::prepare_context_t* context);
     // Called by the core once per frame for each render pass.
     virtual void render(const render::pass_context_t& pass);
+    // One pass of the render container, between the draw hook's begin and end calls.
+    void render_pass(const render::pass_context_t& pass);
 
     void bind(core_t* core) { core_ = core; }
     core_t* bound_core() const { return core_; }
@@ -58,6 +60,15 @@ public:
     graphic::camera_ptr_t camera;
     graphic::field_perspective_ptr field_perspective;
     float default_view_distance = 80.0f;
+
+    // The world stop: while the token lives, the per-sub-step update advances only the
+    // presentation's own effects (group 2) and the rest of the scene stands still.
+    std::weak_ptr<int> world_token;
+    // The graphics layer's inverted-colour state (a shared optional inversion scope), which the
+    // draw hook fills around the passes shown inverted while it lives.
+    std::weak_ptr<void> inverted_colour;
+    // Called before (true) and after (false) each pass of the render container, with its number.
+    std::function<void(bool begin, int pass)> draw_hook;
 
 private:
     core_t* core_ = nullptr;

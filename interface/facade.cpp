@@ -1,12 +1,14 @@
 #include "interface/facade.h"
 
 #include "battle/system/camera_holder.h"
+#include "core/effect_port.h"
 #include "interface/actor/callbacks.h"
 #include "interface/actor/hug.h"
 #include "interface/camera/camera.h"
 #include "interface/hud/battle_hooks.h"
 #include "interface/hud/cockpit.h"
 #include "interface/hud/popups.h"
+#include "interface/hud/world_stop.h"
 #include "interface/implement.h"
 #include "interface/move/speech.h"
 #include "interface/move/swap.h"
@@ -103,6 +105,14 @@ driver::node_ptr named_work(implement_t& implement, std::string_view name, const
     if (name == "speak_line")
         return implement.call(
             [at = &implement, voice = speech_voice_t{id(0), 0, id(1)}] { speak_one(voice, at->core(), {}); });
+    // The effect camera and lights set up before the first frame draws, so that the effects a
+    // restored battle starts with project from the field's camera.
+    if (name == "effect_camera")
+        return implement.call([] {
+            auto& effects = core::effect_port();
+            effects.setup_camera();
+            effects.bind_lights();
+        });
     return nullptr;
 }
 
@@ -397,6 +407,12 @@ node_ptr implement_facade_t::pop_exclamation(stratum::grid_point_t cell)
     return played(interface_t::pop_exclamation(cell), on_implement([cell](implement_t& at) {
                       if (at.cockpit) at.cockpit->pop_exclamation(cell);
                   }));
+}
+
+node_ptr implement_facade_t::the_world(std::function<void(std::shared_ptr<void> holder)> keep)
+{
+    auto n = named("stop_the_world", {});
+    return implement ? with_work(n, Interface::the_world(*implement, std::move(keep))) : n;
 }
 
 void implement_facade_t::play()

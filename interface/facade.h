@@ -55,6 +55,7 @@ public:
     node_ptr wait_watch_odd(std::weak_ptr<void> token) override;
     node_ptr motion_reset(std::int32_t unit_id) override;
     bool is_fading(std::int32_t unit_id) const override;
+    node_ptr the_world(std::function<void(std::shared_ptr<void> holder)> keep) override;
     // The camera fills this; until then every cell is in view.
     bool cell_in_view(std::int32_t, std::int32_t) const override { return true; }
 

@@ -126,6 +126,8 @@ public:
     // The world stop fills this: an actor made with its effect option during a world stop
     // stands still with inverted colours like the others.
     std::function<void(actor_t&)> world_stop_hook;
+    // The holder of the latest world stop (hud/world_stop.h); the stop lasts while it lives.
+    std::weak_ptr<void> world_stop;
     // The cockpit fills this: drops the unit's companion HP drawer (called with the id and 0).
     std::function<void(std::int32_t unit_id, std::int32_t)> drop_companion_drawer;
     // The cockpit fills this: the darkness its screen effects put on the field (none without).

@@ -320,9 +320,9 @@ void restore_presentation(system_t& s)
     if (fx.stop_the_world) {
         field_effects_t* effects = &fx;
         std::weak_ptr<core::core_t> alive = s.self();
-        c.push(facade.command("stop_the_world", {double(fx.stop_the_world->value)}, [effects, alive] {
-            if (alive.lock() && effects->stop_the_world)
-                effects->stop_the_world->effect = std::make_shared<std::int32_t>(effects->stop_the_world->value);
+        // The record keeps the world stop's holder: the stop ends when the record goes.
+        c.push(facade.the_world([effects, alive](std::shared_ptr<void> holder) {
+            if (holder && alive.lock() && effects->stop_the_world) effects->stop_the_world->effect = std::move(holder);
         }));
         c.push(facade.command("effect_camera"));
     }

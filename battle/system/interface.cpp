@@ -560,4 +560,9 @@ node_ptr interface_t::motion_reset(std::int32_t unit_id)
     return command("motion_reset", {double(unit_id)});
 }
 
+node_ptr interface_t::the_world(std::function<void(std::shared_ptr<void> holder)>)
+{
+    return command("stop_the_world");
+}
+
 } // namespace halvex::Interface

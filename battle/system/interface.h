@@ -333,6 +333,9 @@ public:
     virtual node_ptr wait_watch_odd(std::weak_ptr<void> token);
     // Restarts the unit's looping passive motion when it is one that restarts.
     virtual node_ptr motion_reset(std::int32_t unit_id);
+    // The world stop: the scene stands still in inverted colours for as long as the holder
+    // handed to `keep` lives. By default a command by name that hands nothing.
+    virtual node_ptr the_world(std::function<void(std::shared_ptr<void> holder)> keep);
 
     // Whether the unit's actor has a fade running; false when it has no actor.
     virtual bool is_fading(std::int32_t unit_id) const = 0;

@@ -83,10 +83,10 @@ void scene_hook_t::render(const render::pass_context_t& pass)
     const D3DXVECTOR3& eye = scene_camera.eye;
     core::refresh_current_camera(scene_camera.viewport, scene_camera.view_projection, {eye.x, eye.y, eye.z});
     prepare(nullptr);
-    render_container.render_all(pass);
+    render_pass(pass);
     set_puppet_states();
     for (const int p : puppet_passes)
-        render_container.render_all(render::pass_context_t{p});
+        render_pass(render::pass_context_t{p});
     draw_effects();
 }
 

@@ -1,5 +1,6 @@
 #include "battle/system/presentation.h"
 #include "core/core.h"
+#include "core/effect_port.h"
 #include "interface/actor/actor.h"
 #include "interface/facade.h"
 #include "interface/hud/caption_drawer.h"
@@ -225,6 +226,24 @@ TEST_F(facade_test, TheRecordedSwapAndSpeechCommandsPlayTheirOperations)
     facade->play();
     EXPECT_FALSE(at.secondary_container()->empty()) << "the two swaps run";
     at.actors.clear();
+}
+
+// A restored battle's world stop: its record keeps the holder, then the effect camera is set up.
+TEST_F(facade_test, TheRestoredWorldStopHandsItsHolderOnAndTheEffectCameraSetsUp)
+{
+    static std::vector<std::string> port_calls;
+    port_calls.clear();
+    core::effect_port().setup_camera = [] { port_calls.push_back("camera"); };
+    core::effect_port().bind_lights = [] { port_calls.push_back("lights"); };
+    std::shared_ptr<void> kept;
+    facade->primary_container.push(facade->the_world([&kept](std::shared_ptr<void> holder) { kept = holder; }));
+    facade->primary_container.push(facade->command("effect_camera"));
+    EXPECT_EQ(facade->primary_container.commands(), (std::vector<std::string>{"stop_the_world", "effect_camera"}));
+    facade->play();
+    core::reset_effect_port();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(facade->implement->world_stop.lock(), kept) << "the stop lasts while the record keeps the holder";
+    EXPECT_EQ(port_calls, (std::vector<std::string>{"camera", "lights"}));
 }
 
 TEST(implement_facade, WithoutAnImplementANodePlaysItsOwnCallback)

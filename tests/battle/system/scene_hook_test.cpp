@@ -29,4 +29,16 @@ TEST(SceneHook, TheCoresDrawPreparesOnceThenDrawsTheFieldPassAndThePuppetPasses)
     EXPECT_EQ(log, "pnpff0n0f1n1f3n3f5n5f6n6") << "puppets left unprepared or outside passes 1, 3, 5, 6 never show";
 }
 
+TEST(SceneHook, TheDrawHookWrapsEachPassOfTheScene)
+{
+    auto hook = std::make_shared<halvex::battle::scene_hook_t>();
+    auto core = std::make_shared<halvex::core::core_t>(std::weak_ptr<halvex::core::core_t>{}, hook);
+    std::string log;
+    auto node = std::make_shared<recorder_t>('n', 0.5f, log);
+    hook->render_container.add(node);
+    hook->draw_hook = [&log](bool begin, int pass) { log += (begin ? "<" : ">") + std::to_string(pass); };
+    core->draw();
+    EXPECT_EQ(log, "pn<0n0>0<1n1>1<3n3>3<5n5>5<6n6>6");
+}
+
 } // namespace
