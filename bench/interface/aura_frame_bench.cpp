@@ -6,8 +6,8 @@
 //   round starts from a fresh table.
 // - A sub-step of the core (one pass of 1/59 s, puppets included, nothing drawn) with 30 units
 //   carrying an aura (smoke, watery, coloured rings or a twinkle), an HP footer and condition
-//   icons, 10 of them running, beside the same 30 units bare and standing. Goal: within the
-//   4 ms frame, and no allocation once warm.
+//   icons, 10 of them running, beside the same 30 units bare and standing: the mean and the
+//   slowest sub-step. Goal: within the 4 ms frame, and no allocation once warm.
 // The auras dispatch through the effect module's dispatcher. The ring slots of the catalogue
 // have no bodies yet, so a ring is the dispatch and the recorded call alone; the twinkle's slot
 // makes a steady effect, which the aura places, scales and fades every sub-step.
@@ -182,7 +182,7 @@ void BM_DecoratedSubStepBesideBare(benchmark::State& state)
     const scene_t scene(unit_block);
     if (const char* fault = scene.fault()) return state.SkipWithError(fault);
     const effect_module_t effects;
-    double decorated_best = 1e9, bare_best = 1e9;
+    double decorated_best = 1e9, bare_best = 1e9, decorated_worst = 1e9;
     std::uint64_t decorated_allocations = 0, bare_allocations = 0;
     unsigned live = 0;
     {
@@ -194,13 +194,16 @@ void BM_DecoratedSubStepBesideBare(benchmark::State& state)
             bare.sub_step(ignored);
         }
         for (auto _ : state) {
-            double decorated_total = 0, bare_total = 0;
+            double decorated_total = 0, bare_total = 0, worst = 0;
             std::uint64_t decorated_counted = 0, bare_counted = 0;
             for (int k = 0; k < frames; ++k) {
-                decorated_total += decorated.sub_step(decorated_counted);
+                const double seconds = decorated.sub_step(decorated_counted);
+                decorated_total += seconds;
+                worst = std::max(worst, seconds);
                 bare_total += bare.sub_step(bare_counted);
             }
             decorated_best = std::min(decorated_best, decorated_total / frames);
+            decorated_worst = std::min(decorated_worst, worst);
             bare_best = std::min(bare_best, bare_total / frames);
             decorated_allocations = std::max(decorated_allocations, decorated_counted);
             bare_allocations = std::max(bare_allocations, bare_counted);
@@ -208,6 +211,9 @@ void BM_DecoratedSubStepBesideBare(benchmark::State& state)
         live = LiveEffectCount();
     }
     state.counters["decorated_us"] = decorated_best * 1e6;
+    // The slowest sub-step of a round, the least of them over the rounds.
+    state.counters["decorated_slowest_us"] = decorated_worst * 1e6;
+    state.counters["slowest_share_of_4ms_frame"] = decorated_worst / frame_budget_seconds;
     state.counters["bare_us"] = bare_best * 1e6;
     state.counters["decorated_share_of_4ms_frame"] = decorated_best / frame_budget_seconds;
     state.counters["decorated_allocations_per_sub_step"] = double(decorated_allocations) / frames;
