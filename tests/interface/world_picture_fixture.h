@@ -1,9 +1,9 @@
 #pragma once
 // Actors of the sample kinds in the 3-D scene, drawn on a headless 320 × 240 device: the sample
-// archive mounted (puppets, kind records, effect pictures), the effect table filled in the
-// effect port, a fixed camera over a 10 × 8 floor, the shared random engine at a fixed state
-// and effect sounds kept quiet. A frame is the puppets' scene passes, then the effect layers,
-// over a plain backdrop.
+// archive mounted (puppets, kind records, effect pictures), the effect module's table and
+// dispatcher in the effect port, a fixed camera over a 10 × 8 floor, the shared random engine
+// at a fixed state and effect sounds kept quiet. A frame is the puppets' scene passes, then the
+// effect layers, over a plain backdrop.
 #include "base/archive/archive.h"
 #include "base/path.h"
 #include "base/random.h"
