@@ -112,9 +112,9 @@ private:
 };
 
 // A unit of the sample's first sprite kind with its marker shown in the display class,
-// registered under its id.
+// registered under its id; with the effect option its auras join the pre-roll.
 inline iface::actor_ptr make_unit(iface::implement_t& implement, std::int32_t unit_id, std::int32_t display_class,
-                                  const D3DXVECTOR3& at)
+                                  const D3DXVECTOR3& at, bool effect_option = false)
 {
     static const iface::actorinf_t sample_kind = [] {
         iface::actorinf_t r{};
@@ -133,6 +133,7 @@ inline iface::actor_ptr make_unit(iface::implement_t& implement, std::int32_t un
     iface::actor_setup_t setup;
     setup.implement = &implement;
     setup.record = &sample_kind;
+    setup.effect_option = effect_option;
     auto actor = halvex::make_pre_shared<iface::actor_t>(init, setup);
     actor->set_position({at.x, at.y, at.z});
     actor->marker.shown = true;

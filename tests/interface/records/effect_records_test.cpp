@@ -56,7 +56,7 @@ TEST_F(effect_records, TheSampleTablesReadEveryFieldAtItsOffset)
     EXPECT_TRUE(silent->has_flag(singlyinf_t::silent_bit));
     EXPECT_FALSE(silent->has_flag(singlyinf_t::half_volume_bit));
     EXPECT_EQ(silent->height_offset, 2.0f);
-    EXPECT_EQ(find_singlyinf(38)->effect_id, flash_effect_id);
+    EXPECT_EQ(find_singlyinf(38)->effect_id, 696) << "the twinkle aura's resident effect";
     // One row of each height mode and flag, the item pop-up's row and the auras' sizes.
     EXPECT_FALSE(std::isnan(find_singlyinf(50)->height_factor));
     EXPECT_TRUE(std::isnan(find_singlyinf(51)->height_factor) && find_singlyinf(51)->height_offset == 3.0f);
