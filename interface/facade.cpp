@@ -237,12 +237,11 @@ node_ptr implement_facade_t::add_valet(std::int32_t unit_id, std::int32_t info_i
                   on_implement([=](implement_t& at) { add_valet_panel(at, unit_id, info_id, hp, max_hp); }));
 }
 
-// The auras come with the actors' auras; the icons show now.
 node_ptr implement_facade_t::set_conditions(std::int32_t unit_id, const std::vector<std::int32_t>& icons,
                                             const std::vector<std::pair<std::int32_t, float>>& auras)
 {
-    return moment("set_conditions", {double(unit_id), double(icons.size()), double(auras.size())},
-                  on_implement([unit_id, icons](implement_t& at) { show_conditions(at, unit_id, icons); }));
+    return typed("set_conditions", {double(unit_id), double(icons.size()), double(auras.size())},
+                 [&](implement_t& at) { return make_set_conditions_callback(at, unit_id, icons, auras); });
 }
 
 node_ptr implement_facade_t::hp_gauge(std::int32_t unit_id, bool flag, double hp, double max_hp)
@@ -251,9 +250,11 @@ node_ptr implement_facade_t::hp_gauge(std::int32_t unit_id, bool flag, double hp
                   on_implement([=](implement_t& at) { show_footer_hp(at, unit_id, flag, hp, max_hp); }));
 }
 
+// The actor fades in from where its fade stands.
 node_ptr implement_facade_t::fade_in(std::int32_t unit_id, bool from_hidden)
 {
-    return moment("fade_in", {double(unit_id), from_hidden ? 1.0 : 0.0});
+    return typed("fade_in", {double(unit_id), from_hidden ? 1.0 : 0.0},
+                 [&](implement_t& at) { return make_fadein_callback(at, unit_id, true, false); });
 }
 
 // The caller sets the node's text after making it: the work reads it when it runs.

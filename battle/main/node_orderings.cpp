@@ -63,7 +63,6 @@ int announcement_text(int kind)
     return 0;
 }
 
-
 void push_valet_hp(const valet_update_context_t& context, unit::valet_unit_t& valet, bool gauge_first)
 {
     if (!context.system.interface) return;
@@ -190,7 +189,8 @@ void message_list_t::add_object_lines(const unit::lower_t& object)
     }
 }
 
-Interface::container_t& message_list_t::flush_messages(Interface::container_t& node, double value)
+// The facade's log lines carry the serial and the text; the callers' value has no part in them.
+Interface::container_t& message_list_t::flush_messages(Interface::container_t& node, double)
 {
     if (lines.empty() || !system_.interface) return node;
     for (const message_line_t& line : lines) {

@@ -502,7 +502,8 @@ node_ptr interface_t::dynamic_log(std::uint64_t serial, const std::string& text)
 node_ptr interface_t::dynamic_log2(std::uint64_t serial, const std::string& text, std::shared_ptr<void> holder,
                                    bool cancel)
 {
-    auto n = command("dynamic_log2", {double(serial), flag(cancel)}, [view = &actors, text] { view->add_log_line(text); });
+    auto n =
+        command("dynamic_log2", {double(serial), flag(cancel)}, [view = &actors, text] { view->add_log_line(text); });
     n->text = text;
     n->token = std::move(holder);
     return n;

@@ -59,8 +59,16 @@ void patapata_images_t::next_image()
         const auto above = std::upper_bound(ids.begin(), ids.end(), current);
         current = above == ids.end() ? ids.front() : *above;
     }
-    image = widget::make_image_box(current);
-    add_child(image); // the previous box leaves with its last owner
+    if (image) image->set_alpha(0.0);
+    const auto kept = std::find_if(boxes.begin(), boxes.end(), [this](const auto& b) { return b.first == current; });
+    if (kept != boxes.end()) {
+        image = kept->second;
+    } else {
+        image = widget::make_image_box(current);
+        add_child(image);
+        boxes.emplace_back(current, image);
+    }
+    image->set_alpha(1.0);
     timer = ids.size() == 1 ? std::numeric_limits<double>::infinity() : step_seconds;
 }
 

@@ -49,6 +49,9 @@ public:
     // Seconds to the next image; +inf with one image, -1 switches at the next advance.
     double timer;
     std::shared_ptr<widget::image_box_t> image;
+    // One box per id shown so far, all children of this node; the shown one is opaque, the
+    // others clear, so flipping through the ids makes nothing new once each has been shown.
+    std::vector<std::pair<std::int32_t, std::shared_ptr<widget::image_box_t>>> boxes;
     std::vector<std::int32_t> ids; // ascending, no duplicates
     std::int32_t current = 0;
     core::core_t* core;

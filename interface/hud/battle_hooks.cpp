@@ -173,11 +173,6 @@ void add_valet_panel(implement_t& implement, std::int32_t unit_id, std::int32_t 
     cockpit->bind_valet_drawer(unit_id, order, kind_id, false);
 }
 
-void show_conditions(implement_t& implement, std::int32_t unit_id, const std::vector<std::int32_t>& icons)
-{
-    if (const auto actor = implement.find_actor(unit_id)) set_condition_icons(*actor, icons);
-}
-
 void show_footer_hp(implement_t& implement, std::int32_t unit_id, bool pinch, double hp, double max_hp)
 {
     if (const auto actor = implement.find_actor(unit_id)) hp_gauge(*actor, pinch, hp, max_hp);

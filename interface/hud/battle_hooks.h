@@ -24,7 +24,6 @@ std::function<void()> hud_command(implement_t& implement, std::string_view name,
 // The facade's own heads-up operations.
 void show_floor_caption(implement_t& implement, const std::string& name, const std::weak_ptr<void>& holder);
 void add_valet_panel(implement_t& implement, std::int32_t unit_id, std::int32_t kind_id, double hp, double max_hp);
-void show_conditions(implement_t& implement, std::int32_t unit_id, const std::vector<std::int32_t>& icons);
 void show_footer_hp(implement_t& implement, std::int32_t unit_id, bool pinch, double hp, double max_hp);
 void show_footer_text(implement_t& implement, std::int32_t unit_id, const std::string& text);
 void show_radar(implement_t& implement, std::int32_t mode);

@@ -143,8 +143,9 @@ TEST_F(message_list_test, FlushedLinesGoToTheLogWithOnePauseAfter)
     list.pause_after_messages(node);
     list.pause_after_messages(node);
     EXPECT_EQ(commands(node), (std::vector<std::string>{"dynamic_log2", "dynamic_log2", "wait_time"}));
-    EXPECT_EQ(node.nodes()[0]->values, (std::vector<double>{12, 1, 2}));
-    EXPECT_EQ(node.nodes()[1]->values, (std::vector<double>{12, 0, 2}));
+    // {serial of the list, not cancelled}
+    EXPECT_EQ(node.nodes()[0]->values, (std::vector<double>{12, 0}));
+    EXPECT_EQ(node.nodes()[1]->values, (std::vector<double>{12, 0}));
     hb::decision_serial = 0;
 }
 
