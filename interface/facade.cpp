@@ -17,6 +17,7 @@
 
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -114,6 +115,21 @@ driver::node_ptr named_work(implement_t& implement, std::string_view name, const
             effects.bind_lights();
         });
     return nullptr;
+}
+
+// A point light from the battle's values; its position is left unset.
+D3DLIGHT9 light_of(const std::vector<double>& values)
+{
+    const auto v = [&values](std::size_t i) { return i < values.size() ? float(values[i]) : 0.0f; };
+    D3DLIGHT9 record{};
+    record.Type = D3DLIGHTTYPE(std::int32_t(v(0)));
+    record.Diffuse = {v(1), v(2), v(3), v(4)};
+    record.Position = {NAN, NAN, NAN};
+    record.Range = v(5);
+    record.Attenuation0 = v(6);
+    record.Attenuation1 = v(7);
+    record.Attenuation2 = v(8);
+    return record;
 }
 
 screen_effects_t* screen_effects_of(implement_t& implement)
@@ -281,7 +297,7 @@ node_ptr implement_facade_t::command(const char* name, std::vector<double> value
 {
     if (!implement) return moment(name, std::move(values), std::move(callback));
     // The caller sets the node's token after making it: these read it when they play.
-    if (std::string_view(name) == "attach_token" || std::string_view(name) == "wait_token")
+    if (const std::string_view n = name; n == "attach_token" || n == "wait_token" || n == "light")
         return token_work(name, std::move(values), std::move(callback));
     if (auto work = named_work(*implement, name, values)) {
         if (callback) work->push(implement->call(std::move(callback)));
@@ -299,15 +315,20 @@ node_ptr implement_facade_t::command(const char* name, std::vector<double> value
 // "attach_token": the token lives until the node plays, after what was pushed before it.
 // "wait_token": a wait on the token joins the primary container's leaves, so what joins them
 // waits until the token has gone.
+// "light" {type, diffuse r, g, b, a, range, attenuations 0, 1, 2, mask}: a light of the scene
+// for as long as the token lives.
 node_ptr implement_facade_t::token_work(const char* name, std::vector<double> values, std::function<void()> callback)
 {
+    const std::string_view kind = name;
+    std::optional<D3DLIGHT9> added;
+    if (kind == "light") added = light_of(values);
     auto n = named(name, std::move(values));
-    const bool wait = std::string_view(name) == "wait_token";
-    return with_work(n, implement->call([at = implement, node = std::weak_ptr<driver_node_t>(n), wait,
+    return with_work(n, implement->call([at = implement, node = std::weak_ptr<driver_node_t>(n), kind, added,
                                          callback = std::move(callback)]() mutable {
         const auto held = node.lock();
         auto token = held ? std::move(held->token) : nullptr;
-        if (wait && token) at->primary_container()->push(at->wait_watch(token));
+        if (kind == "wait_token" && token) at->primary_container()->push(at->wait_watch(token));
+        if (added && token) at->primary_container()->push(light(*at, token, *added, 0.0, 0.0));
         if (callback) std::exchange(callback, {})();
     }));
 }

@@ -80,10 +80,14 @@ using switch_hook_t = std::function<void(Interface::container_t&)>;
 switch_hook_t dismiss_hook(Interface::interface_t& iface, std::int32_t unit_id)
 {
     return [&iface, unit_id](Interface::container_t& into) {
-        into.push(iface.command("fade_alpha", {double(unit_id), 0.6, 0.5}));
+        // Out over 0.6 s (back in over 0.5 s, were it kept), hidden until the actor has gone.
+        auto hiding = std::make_shared<std::int32_t>(0);
+        into.push(
+            iface.fade(unit_id, hiding, Interface::fade_spec_t::seconds(0.6), Interface::fade_spec_t::seconds(0.5), 0));
         into.push(iface.wait_time(0.5));
         into.push(iface.command("remove_actor", {double(unit_id)},
                                 [view = &iface.actors, unit_id] { view->remove(unit_id); }));
+        into.push(iface.release_later(std::move(hiding)));
     };
 }
 
@@ -296,8 +300,7 @@ void use_as_player(main_node_t& node, unit::unit_t& player, inputter::state_t& s
             const auto next = system.player_unit();
             if (next && follow && !(flags & return_bit) && switched.node) {
                 auto token = std::make_shared<std::int32_t>(0);
-                into.push(iface.command("set_motion", {double(next->id), double(motion_ready)},
-                                        [weak = std::weak_ptr<std::int32_t>(token)] {}));
+                into.push(iface.set_motion(next->id, motion_ready, token, nullptr));
                 into.push(iface.wait_time(0.2));
                 into.push(iface.release_later(std::move(token)));
             }

@@ -157,9 +157,7 @@ void leave_floor(const leave_request_t& request, Interface::container_t& node)
     auto& iface = *main->iface;
     if (request.pit && request.player_key != 0) {
         auto counter = std::make_shared<std::int32_t>(0);
-        auto fall = iface.command("set_motion", {double(request.player_key), double(fall_motion)});
-        fall->token = counter;
-        node.push(std::move(fall));
+        node.push(iface.set_motion(request.player_key, fall_motion, counter, nullptr));
         node.push(iface.release_later(counter));
     }
     data::battle_result_t& result = data::game_records().result.edit();
@@ -175,9 +173,7 @@ void pit_wait(system_t& system, std::int32_t player_key, Interface::container_t&
     if (player_key == 0) return;
     auto& iface = *system.interface;
     auto counter = std::make_shared<std::int32_t>(0);
-    auto fall = iface.command("set_motion", {double(player_key), double(fall_motion)});
-    fall->token = counter;
-    node.push(std::move(fall));
+    node.push(iface.set_motion(player_key, fall_motion, counter, nullptr));
     auto& c = iface.secondary_container;
     join_leaves(iface, c);
     if (const auto open = box.lock()) {

@@ -228,6 +228,47 @@ TEST_F(facade_test, TheRecordedSwapAndSpeechCommandsPlayTheirOperations)
     at.actors.clear();
 }
 
+// The battle's recorded fades, companion block, placements and tokens.
+TEST_F(facade_test, TheRecordedFadesBlocksPlacementsAndTokensPlayTheirOperations)
+{
+    implement_t& at = *facade->implement;
+    static const actorinf_t plain_kind{.key = 1, .puppet_kind = 'S'};
+    for (const std::int32_t id : {1, 2}) {
+        unit_actor_init_t init;
+        init.unit_id = id;
+        init.hideable = true;
+        actor_setup_t setup;
+        setup.implement = &at;
+        setup.record = &plain_kind;
+        at.actors[id] = make_pre_shared<actor_t>(init, setup);
+    }
+    auto& c = facade->primary_container;
+    c.push(facade->command("actor_block", {1.0, 2.0}));
+    c.push(facade->command("set_position", {1.0, 2.5}));
+    auto token = std::make_shared<int>(0);
+    std::weak_ptr<int> watched = token;
+    c.push(facade->command("attach_token", {1.0}))->token = std::move(token);
+    auto waited = std::make_shared<int>(0);
+    c.push(facade->command("wait_token"))->token = waited;
+    c.push(facade->command("fade", {2.0, 0.0}));
+    facade->play();
+    at.wait_drive(logging("drained"));
+    core::frame_context_t frame;
+    frame.elapsed = core::core_t::sub_step_seconds;
+    for (int i = 0; i < 3; ++i)
+        core.update(frame);
+
+    EXPECT_TRUE(at.actors[2]->bogey_link) << "the second unit follows the first";
+    EXPECT_FLOAT_EQ(at.actors[1]->position().y, 2.5f);
+    EXPECT_TRUE(watched.expired()) << "the token goes once its node has played";
+    EXPECT_TRUE(log.empty()) << "the wait holds the primary container while its token lives";
+    waited.reset();
+    for (int i = 0; i < 3; ++i)
+        core.update(frame);
+    EXPECT_EQ(log, std::vector<std::string>{"drained"});
+    at.actors.clear();
+}
+
 // A restored battle's world stop: its record keeps the holder, then the effect camera is set up.
 TEST_F(facade_test, TheRestoredWorldStopHandsItsHolderOnAndTheEffectCameraSetsUp)
 {

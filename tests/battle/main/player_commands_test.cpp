@@ -278,10 +278,9 @@ TEST_F(player_commands_test, AFailedSwitchFallsBackToThePlayerAndStillDismissesT
     EXPECT_EQ(battle->return_member, units::player_kind);
     EXPECT_EQ(node->last_command, 4) << "the given player carried the use out";
     const auto& nodes = battle->interface->secondary_container.nodes();
-    const auto fade =
-        std::find_if(nodes.begin(), nodes.end(), [](const auto& n) { return n->command == "fade_alpha"; });
+    const auto fade = std::find_if(nodes.begin(), nodes.end(), [](const auto& n) { return n->command == "fade"; });
     ASSERT_NE(fade, nodes.end());
-    EXPECT_EQ((*fade)->values, (std::vector<double>{double(bogey_id), 0.6, 0.5}));
+    EXPECT_EQ((*fade)->values, (std::vector<double>{double(bogey_id), 0.6, 0.5, 0}));
     ASSERT_LT(std::distance(nodes.begin(), fade) + 2, std::ptrdiff_t(nodes.size()));
     EXPECT_EQ((*(fade + 1))->command, "wait_time");
     EXPECT_EQ((*(fade + 2))->command, "remove_actor");
