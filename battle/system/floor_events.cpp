@@ -143,7 +143,7 @@ void system_t::on_initialized_floor()
                 !u->has_passive(unrevealed_passive))
                 ids.insert(u->id);
         }
-    if (!ids.empty()) interface->primary_container.push(Interface::mark_units(*interface, ids));
+    if (!ids.empty()) interface->primary_container.push(interface->mark_units(ids));
 }
 
 void system_t::added_summons()

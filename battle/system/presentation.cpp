@@ -17,11 +17,6 @@ std::vector<std::shared_ptr<guide_widget_t>>& shown_guides()
 
 } // namespace
 
-node_ptr mark_units(interface_t& facade, const std::set<std::int32_t>& ids)
-{
-    return facade.command("mark_units", std::vector<double>(ids.begin(), ids.end()));
-}
-
 node_ptr stop_follow(interface_t& facade)
 {
     return facade.command("stop_follow");

@@ -16,7 +16,6 @@
 
 namespace halvex::Interface {
 
-node_ptr mark_units(interface_t& facade, const std::set<std::int32_t>& ids);
 // Stops the camera following a unit.
 node_ptr stop_follow(interface_t& facade);
 // `hold` keeps the light alive until a release_later of it plays.
