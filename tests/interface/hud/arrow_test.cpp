@@ -194,6 +194,9 @@ protected:
         // The frame's stages: vertex colours modulated by the texture's, if any.
         device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
         device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        device->SetRenderState(D3DRS_ZENABLE, TRUE);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
         arrow.render(render::pass_context_t{pass});
         device->EndScene();
         return golden::back_buffer_pixels(device);
@@ -230,6 +233,14 @@ TEST_F(ArrowGolden, AnArrowShowsItsFillFaceAndAnOutlineAndLeavesTheWorldTransfor
     D3DXMATRIX after;
     ASSERT_EQ(device->GetTransform(D3DTS_WORLD, &after), S_OK);
     EXPECT_EQ(after, moved) << "the world transform is put back";
+    // So are the states the draw changes (the frame's: depth test on, no culling).
+    DWORD z = 0, cull = 0, fvf = 0;
+    device->GetRenderState(D3DRS_ZENABLE, &z);
+    device->GetRenderState(D3DRS_CULLMODE, &cull);
+    device->GetFVF(&fvf);
+    EXPECT_EQ(z, DWORD(TRUE));
+    EXPECT_EQ(cull, DWORD(D3DCULL_NONE));
+    EXPECT_EQ(fvf, DWORD(D3DFVF_XYZRHW | D3DFVF_DIFFUSE));
 
     // Other passes draw nothing.
     const auto other = draw(arrow, 1);
