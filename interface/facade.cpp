@@ -437,6 +437,14 @@ node_ptr implement_facade_t::the_world(std::function<void(std::shared_ptr<void> 
     return implement ? with_work(n, Interface::the_world(*implement, std::move(keep))) : n;
 }
 
+driver::predicate_t implement_facade_t::is_actors(std::vector<std::int32_t> unit_ids) const
+{
+    std::erase(unit_ids, 0);
+    return [own = interface_t::is_actors(unit_ids), commands = is_actors_t(unit_ids)](const driver::node_t& node) {
+        return commands(node) || own(node);
+    };
+}
+
 void implement_facade_t::play()
 {
     // The implement's maker gives the containers their stages; a facade put together by hand

@@ -30,6 +30,8 @@ public:
     node_ptr command(const char* name, std::vector<double> values = {}, std::function<void()> callback = {}) override;
     // Plays the containers' new nodes into the implement's driver containers, in push order.
     void play() override;
+    // The implement's commands of the units, the odd waits and the facade's own command nodes.
+    driver::predicate_t is_actors(std::vector<std::int32_t> unit_ids) const override;
     std::pair<float, float> actor_extent(std::int32_t unit_id, float extra_height) const override;
     double motion_length(std::int32_t unit_id, const std::string& motion) const override;
     puppet::timing_t motion_timing(std::int32_t unit_id, const std::string& motion) const override;
@@ -53,6 +55,29 @@ public:
     node_ptr keep_token_on_actor(std::int32_t unit_id, std::shared_ptr<int> token) override;
     node_ptr release_token_later(std::shared_ptr<int> token) override;
     node_ptr wait_watch_odd(std::weak_ptr<void> token) override;
+    node_ptr wait_watch(std::weak_ptr<void> watched) override;
+    node_ptr release_list_later(std::vector<std::shared_ptr<void>> objects) override;
+    node_ptr clear_held_object() override;
+    node_ptr camera_to_rect(std::int32_t unit_id, stratum::grid_rect_t rect, double height) override;
+    node_ptr follow_actor(std::int32_t unit_id) override;
+    node_ptr call_adv(const std::string& name, std::function<void()> prepare) override;
+    // The heads-up display and the screen (facade_hud.cpp).
+    node_ptr set_pc_hp(double hp, double maximum, bool immediate) override;
+    node_ptr set_pc_mp(std::int32_t value, std::int32_t maximum, bool immediate) override;
+    node_ptr set_pc_level(std::int32_t level) override;
+    node_ptr set_valet_hp(std::int32_t unit_id, double hp, double maximum) override;
+    node_ptr set_valet_level(std::int32_t unit_id, std::int32_t level) override;
+    node_ptr set_tp(std::int32_t unit_id, std::int32_t value, std::int32_t maximum, bool immediate) override;
+    node_ptr set_dp(std::int32_t value, bool immediate) override;
+    node_ptr pop_level(stratum::grid_rect_t rect, std::int32_t unit_id, bool with_sound) override;
+    node_ptr show_loss(bool on, std::int32_t mode) override;
+    node_ptr show_dark(float level, std::int32_t mode) override;
+    node_ptr music_control(std::int32_t mode) override;
+    node_ptr shake_screen(float strength, double seconds) override;
+    node_ptr play_effect_info(std::int32_t info_id, stratum::grid_rect_t source, std::int32_t unit_id,
+                              stratum::grid_rect_t target) override;
+    node_ptr effect_between(std::int32_t info_id, unit_rect_t source, std::vector<unit_rect_t> targets) override;
+    node_ptr wait_adv() override;
     node_ptr motion_reset(std::int32_t unit_id) override;
     bool is_fading(std::int32_t unit_id) const override;
     node_ptr the_world(std::function<void(std::shared_ptr<void> holder)> keep) override;

@@ -1,6 +1,7 @@
 // The facade's reactions, holds and branches of the act playback: each node's work is the
 // implement's command of the same name (command/branch_ops.h); without an implement the node
 // is the command by name.
+#include "interface/camera/camera.h"
 #include "interface/command/branch_ops.h"
 #include "interface/facade.h"
 #include "interface/implement.h"
@@ -67,6 +68,51 @@ node_ptr implement_facade_t::motion_reset(std::int32_t unit_id)
 {
     auto n = interface_t::motion_reset(unit_id);
     return implement ? with_work(n, make_motion_reset_callback(*implement, unit_id)) : n;
+}
+
+node_ptr implement_facade_t::wait_watch(std::weak_ptr<void> watched)
+{
+    auto n = interface_t::wait_watch(watched);
+    return implement ? with_work(n, implement->wait_watch(std::move(watched))) : n;
+}
+
+node_ptr implement_facade_t::release_list_later(std::vector<std::shared_ptr<void>> objects)
+{
+    if (!implement) return interface_t::release_list_later(std::move(objects));
+    return with_work(named("release_list_later", {double(objects.size())}),
+                     implement->release_list_later(std::move(objects)));
+}
+
+node_ptr implement_facade_t::clear_held_object()
+{
+    auto n = interface_t::clear_held_object();
+    return implement ? with_work(n, stop_follow(*implement)) : n;
+}
+
+node_ptr implement_facade_t::camera_to_rect(std::int32_t unit_id, stratum::grid_rect_t rect, double height)
+{
+    auto n = interface_t::camera_to_rect(unit_id, rect, height);
+    return implement ? with_work(n, Interface::camera_to_rect(*implement, rect, float(height))) : n;
+}
+
+node_ptr implement_facade_t::follow_actor(std::int32_t unit_id)
+{
+    auto n = interface_t::follow_actor(unit_id);
+    return implement ? with_work(n, follow_unit(*implement, unit_id)) : n;
+}
+
+node_ptr implement_facade_t::call_adv(const std::string& name, std::function<void()> prepare)
+{
+    if (!implement) return interface_t::call_adv(name, std::move(prepare));
+    auto n = named("call_adv", {});
+    n->text = name;
+    return with_work(n, implement->queue_script_event(name, std::move(prepare), {}));
+}
+
+node_ptr implement_facade_t::wait_adv()
+{
+    if (!implement) return interface_t::wait_adv();
+    return with_work(named("wait_adv", {}), implement->wait_adv());
 }
 
 } // namespace halvex::Interface

@@ -114,6 +114,13 @@ public:
     std::shared_ptr<subject_t> defeater;
     std::list<cell_point_t> use_cells;
     std::int32_t tail = 0;
+    // What the presentation builder sets for the units' displays: bits 5, 6 and 7 start the HP
+    // displays a whole, a half or a quarter of the span from point 1 to point 7 early.
+    std::uint32_t presentation_flags = 0;
+    bool place_at_user = false; // the numbers pop over the user
+    bool use_before = false;    // over the area before the action, not after it
+    std::int32_t number_flag = 0;
+    bool force_voice = false;
 };
 
 // Puts a suborder at the front of the action's list; a null one is ignored.

@@ -12,21 +12,6 @@
 namespace halvex::battle::act {
 
 namespace {
-using Interface::container_t;
-using Interface::interface_t;
-
-std::vector<double> as_values(const std::vector<unit_id_t>& ids)
-{
-    return std::vector<double>(ids.begin(), ids.end());
-}
-
-// A node after the running commands of the unit, or of every listed unit, in `lane`.
-node_ptr join_units(interface_t& iface, container_t& lane, unit_id_t unit, const std::vector<unit_id_t>& units)
-{
-    if (!units.empty()) return lane.push(iface.command("join_actors", as_values(units)));
-    return lane.push(iface.command("join_actor", {double(unit)}));
-}
-
 constexpr std::int32_t held_condition = 0x24000005;
 } // namespace
 
@@ -50,60 +35,6 @@ void toppable_t::bind(unit_id_t first, unit_id_t second)
     units = {first, second};
     chain = false;
     parallel = false;
-}
-
-void toppable_t::play(play_context_t& ctx)
-{
-    if (!should_play()) return;
-    interface_t& iface = *ctx.iface;
-    const bool has_units = unit != 0 || !units.empty();
-    node_ptr node;
-    if (has_units && chain) {
-        // A list alone asks for key 0, under which nothing is stored.
-        const auto stored = ctx.chained.find(unit);
-        if (stored != ctx.chained.end()) node = stored->second;
-    }
-    if (!node) {
-        if (unit != 0 && !units.empty()) {
-            units.push_back(unit);
-            unit = 0;
-        }
-        if (has_units && parallel) {
-            // Beside the main sequence: waits until the unit's running commands in the chosen
-            // container have ended and released the token.
-            auto token = std::make_shared<std::int32_t>(0);
-            auto wait = iface.command("wait_watch");
-            wait->values = {double(unit)};
-            node = iface.secondary_container.push(wait);
-            container_t& lane = wait_lane == 2 ? iface.primary_container : iface.secondary_container;
-            join_units(iface, lane, unit, units);
-            lane.push(iface.release_later(std::move(token)));
-        } else if (has_units) {
-            node = join_units(iface, iface.primary_container, unit, units);
-        } else if (parallel) {
-            node = iface.secondary_container.push(iface.command("node"));
-        } else {
-            node = iface.primary_container.push(iface.command("join_leaves"));
-        }
-    }
-    context = &ctx;
-    const node_ptr out = play_on(iface, node);
-    context = nullptr;
-    if (has_units && chain && out) {
-        if (unit != 0) ctx.chained[unit] = out;
-        for (const unit_id_t id : units)
-            ctx.chained[id] = out;
-    }
-    pending = false;
-}
-
-void turnend_t::play(play_context_t& ctx)
-{
-    if (enemy_turn_end) {
-        ctx.state->move_pacing = 0;
-        ctx.state->player_step_kind = 0;
-    }
-    ctx.record(std::string("turn_end") + (pc_turn_end ? " pc" : "") + (enemy_turn_end ? " enemy" : ""));
 }
 
 base_add_unit_actor_t::base_add_unit_actor_t(const std::shared_ptr<logic_unit_t>& u)
@@ -135,17 +66,6 @@ double timing_t::start_of_timing(std::int32_t t) const
     case 8: return at(9) + 0.033333333333333333;
     default: return 0.0; // 0, and any value outside 0..8: at once
     }
-}
-
-node_ptr push_wait_time(Interface::interface_t& iface, const node_ptr& node, double seconds)
-{
-    (void)node;
-    return iface.wait_time(seconds);
-}
-
-void timing_suborder_t<0>::play(Interface::interface_t& iface, const node_ptr& node, const timing_t& t)
-{
-    play_at(iface, push_wait_time(iface, node, t.start_of_timing(timing)), t);
 }
 
 std::int32_t hp_value_t::shown() const

@@ -38,10 +38,13 @@ inline constexpr std::int32_t unset_int = INT_MIN;
 inline constexpr area_t unset_area{unset_int, unset_int, unset_int, unset_int};
 inline constexpr double unset_real = std::numeric_limits<double>::quiet_NaN();
 using logic_unit_t = battle::unit::unit_t;
-using node_ptr = Interface::node_ptr;
+// A place in the driver tree that commands are pushed into: a command or a lane.
+using node_ptr = std::shared_ptr<driver::has_push_t>;
 
 struct play_context_t;
 struct timing_t;
+struct timeline_pair_t;
+class action_t;
 
 class order_t {
 public:
@@ -108,10 +111,20 @@ struct base_add_unit_actor_t {
     std::int32_t dir = 0;
 };
 
-// The points in time of one action, in seconds: entry k is `entry[k - 1]`.
+// The points in time of one action, in seconds from the start of its presentation: entry k is
+// `entry[k - 1]`. Point 5 is no time: the motion's flag word goes in `flags` instead.
 struct timing_t {
-    std::array<double, 9> entry{};
-    // The playback the action plays in (the stand-in records its transcript there).
+    // What a unit's move before the action delays it by.
+    struct delay_t {
+        double seconds = 0.0;
+        double ninth_before = 0.0; // point 9 before the delay was added
+        text_t motion;
+    };
+    std::array<double, 11> entry{};
+    std::uint32_t flags = 0;
+    bool step = false; // set by the step part's prepare
+    std::shared_ptr<delay_t> delay;
+    // The playback the action plays in; its record gets the suborders' lines.
     play_context_t* context = nullptr;
 
     double at(int k) const { return entry[std::size_t(k - 1)]; }
@@ -124,21 +137,26 @@ struct timing_t {
 class suborder_t {
 public:
     virtual ~suborder_t() = default;
-    // Schedules the suborder's commands after `node` at its start time.
-    virtual void play(Interface::interface_t& iface, const node_ptr& node, const timing_t& timing) = 0;
+    // Pushes the suborder's commands at its start time on the action's side timeline.
+    virtual void play(Interface::interface_t& iface, timeline_pair_t& timelines, const timing_t& timing) = 0;
 };
 using suborder_ptr = std::unique_ptr<suborder_t>;
 
-// Pushes a wait of `seconds` after `node`; returns the node that ends it.
-node_ptr push_wait_time(Interface::interface_t& iface, const node_ptr& node, double seconds);
+// Pushes the facade's command into the node; answers the node the push made (an empty one for
+// a null command), behind which the next command of a sequence goes.
+driver::node_ptr push_command(Interface::interface_t& iface, const node_ptr& node, const Interface::node_ptr& command);
+// Pushes a wait of `seconds` into `node`; returns the wait.
+driver::node_ptr push_wait_time(Interface::interface_t& iface, const node_ptr& node, double seconds);
+// The node itself when `seconds` is not above 0, else a wait of that long pushed into it.
+node_ptr after_delay(Interface::interface_t& iface, const node_ptr& node, double seconds);
 
 // A suborder that starts at one of its action's timing points.
 template <int N> class timing_suborder_t;
 template <> class timing_suborder_t<0> : public suborder_t {
 public:
     explicit timing_suborder_t(std::int32_t t = 0) : timing(t) {}
-    void play(Interface::interface_t& iface, const node_ptr& node, const timing_t& timing_record) override;
-    // `node` ends the wait; its wait length is the start time.
+    // Plays at the side timeline's node for the start of its timing.
+    void play(Interface::interface_t& iface, timeline_pair_t& timelines, const timing_t& timing_record) override;
     virtual void play_at(Interface::interface_t& iface, const node_ptr& node, const timing_t& timing_record) = 0;
 
     std::int32_t timing = 0;
@@ -199,6 +217,14 @@ struct unit_t : pre_unit_t {
     explicit unit_t(const logic_unit_t& u);
     unit_t(const unit_t&) = default;
     unit_t& operator=(const unit_t&) = default;
+
+    // Shows the unit's outcome on the action's side timeline at its display time; true counts
+    // as a hit.
+    virtual bool present_result(Interface::interface_t& iface, timeline_pair_t& timelines, const timing_t& timing,
+                                const action_t& action);
+    // Shows the HP change (and the extra amount) into `node`, which moves past the display;
+    // false when there is nothing to show. `lead` is how far ahead of point 7 it starts.
+    virtual bool show_hp(Interface::interface_t& iface, node_ptr& node, const action_t& action, double lead);
 
     std::int32_t defeat_mark = 0, defeat_kind = 0;
     double hp = unset_real;
@@ -261,6 +287,9 @@ struct subject_t : unit_t, pre_subject_t {
     subject_t(const subject_t& other) : unit_t(other), pre_subject_t(other) { owner = this; }
     subject_t& operator=(const subject_t& other);
     bool has_subject() const override { return detail != nullptr; }
+    // Also pops a reaction and says the hurt voice when nothing showed.
+    bool present_result(Interface::interface_t& iface, timeline_pair_t& timelines, const timing_t& timing,
+                        const action_t& action) override;
 
     const void* reserved = nullptr;
     std::uint8_t reserved_byte = 0;

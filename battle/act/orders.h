@@ -511,13 +511,16 @@ public:
 // A suborder whose start follows a fixed rule of its own (not a timing point).
 class scheduled_so : public suborder_t {
 public:
-    void play(iface_t& iface, const node_ptr& node, const timing_t& timing) override;
+    void play(iface_t& iface, timeline_pair_t& timelines, const timing_t& timing) override;
 
 protected:
     // When the suborder starts (at least 0 where the rule says so).
     virtual double start(const timing_t& timing) const = 0;
-    // The transcript line; and what it changes on the stand-in view.
+    // The line of the playback's record.
     virtual std::string describe() const = 0;
+    // Pushes what the suborder shows into `node`, the side timeline's node of its start. By
+    // default it shows nothing but what it changes on the plain view at once.
+    virtual void show(iface_t& iface, timeline_pair_t& timelines, const timing_t& timing, const node_ptr& node);
     virtual void apply(iface_t& iface) const { (void)iface; }
 };
 
@@ -528,6 +531,7 @@ public:
 protected:
     double start(const timing_t& t) const override { return t.at(2); }
     std::string describe() const override;
+    void show(iface_t& iface, timeline_pair_t& timelines, const timing_t& timing, const node_ptr& node) override;
 };
 
 class show_anacoustic_so : public scheduled_so {
@@ -537,6 +541,7 @@ public:
 protected:
     double start(const timing_t& t) const override { return t.at(2); }
     std::string describe() const override;
+    void show(iface_t& iface, timeline_pair_t& timelines, const timing_t& timing, const node_ptr& node) override;
 };
 
 class show_poison_rain_so : public scheduled_so {
@@ -546,6 +551,7 @@ public:
 protected:
     double start(const timing_t& t) const override { return t.at(2); }
     std::string describe() const override;
+    void show(iface_t& iface, timeline_pair_t& timelines, const timing_t& timing, const node_ptr& node) override;
 };
 
 class show_loss_so : public scheduled_so {
@@ -555,6 +561,7 @@ public:
 protected:
     double start(const timing_t& t) const override { return t.at(2); }
     std::string describe() const override;
+    void show(iface_t& iface, timeline_pair_t& timelines, const timing_t& timing, const node_ptr& node) override;
 };
 
 class show_dark_so : public scheduled_so {
@@ -565,6 +572,7 @@ public:
 protected:
     double start(const timing_t& t) const override { return t.at(2); }
     std::string describe() const override;
+    void show(iface_t& iface, timeline_pair_t& timelines, const timing_t& timing, const node_ptr& node) override;
 };
 
 class the_world_so : public scheduled_so {
@@ -574,6 +582,7 @@ public:
 protected:
     double start(const timing_t& t) const override { return t.at(4); }
     std::string describe() const override;
+    void show(iface_t& iface, timeline_pair_t& timelines, const timing_t& timing, const node_ptr& node) override;
 };
 
 class show_dp_t : public scheduled_so {
@@ -583,6 +592,7 @@ public:
 protected:
     double start(const timing_t& t) const override { return t.at(9); }
     std::string describe() const override;
+    void show(iface_t& iface, timeline_pair_t& timelines, const timing_t& timing, const node_ptr& node) override;
 };
 
 class show_tp_t : public scheduled_so {
@@ -594,6 +604,7 @@ public:
 protected:
     double start(const timing_t& t) const override { return t.at(9); }
     std::string describe() const override;
+    void show(iface_t& iface, timeline_pair_t& timelines, const timing_t& timing, const node_ptr& node) override;
 };
 
 class show_levelup_t : public scheduled_so {
@@ -610,6 +621,7 @@ public:
 protected:
     double start(const timing_t& t) const override { return t.at(9); }
     std::string describe() const override;
+    void show(iface_t& iface, timeline_pair_t& timelines, const timing_t& timing, const node_ptr& node) override;
     void apply(iface_t& iface) const override;
 };
 
@@ -625,6 +637,7 @@ public:
 protected:
     double start(const timing_t& t) const override { return at_once ? 0.0 : t.at(9); }
     std::string describe() const override;
+    void show(iface_t& iface, timeline_pair_t& timelines, const timing_t& timing, const node_ptr& node) override;
     void apply(iface_t& iface) const override;
 };
 
@@ -642,12 +655,13 @@ public:
 protected:
     double start(const timing_t& t) const override { return t.at(1); }
     std::string describe() const override;
+    void show(iface_t& iface, timeline_pair_t& timelines, const timing_t& timing, const node_ptr& node) override;
 };
 
 // Carries the valet-turn values; shows nothing.
 class show_valet_turn_t : public suborder_t {
 public:
-    void play(iface_t& iface, const node_ptr& node, const timing_t& timing) override;
+    void play(iface_t& iface, timeline_pair_t& timelines, const timing_t& timing) override;
     std::int32_t race_id = 0, zero = 0, turn_a = 0, turn_b = 0;
 };
 
@@ -662,6 +676,7 @@ public:
 protected:
     double start(const timing_t& t) const override { return t.at(7); }
     std::string describe() const override;
+    void show(iface_t& iface, timeline_pair_t& timelines, const timing_t& timing, const node_ptr& node) override;
 };
 
 // ---- Actors, markers and the map ----
@@ -716,6 +731,7 @@ public:
 protected:
     double start(const timing_t& t) const override { return t.at(9); }
     std::string describe() const override;
+    void show(iface_t& iface, timeline_pair_t& timelines, const timing_t& timing, const node_ptr& node) override;
 };
 
 class dead_to_hide_like_so : public scheduled_so {
@@ -728,6 +744,7 @@ public:
 protected:
     double start(const timing_t& t) const override { return t.at(9); }
     std::string describe() const override;
+    void show(iface_t& iface, timeline_pair_t& timelines, const timing_t& timing, const node_ptr& node) override;
 };
 
 class erase_actor_t : public scheduled_so {
@@ -878,7 +895,7 @@ protected:
 
 class hide_marker_t : public scheduled_so {
 public:
-    void play(iface_t& iface, const node_ptr& node, const timing_t& timing) override;
+    void play(iface_t& iface, timeline_pair_t& timelines, const timing_t& timing) override;
     unit_id_t unit_id = 0;
     std::weak_ptr<void> ref;
 
@@ -931,7 +948,7 @@ protected:
 // One dropped item and the node it lands on.
 struct drop_entry_t {
     unit_id_t unit_id = 0;
-    node_ptr node;
+    Interface::node_ptr node; // the command that shows the item
 };
 
 class drop_items_t : public scheduled_so {
@@ -980,6 +997,7 @@ public:
 protected:
     double start(const timing_t& t) const override { return (late ? t.at(9) : t.at(2)) + offset; }
     std::string describe() const override;
+    void show(iface_t& iface, timeline_pair_t& timelines, const timing_t& timing, const node_ptr& node) override;
 };
 
 class flash_unit_so : public singly_so {
@@ -1004,6 +1022,7 @@ public:
 protected:
     double start(const timing_t& t) const override { return (late ? t.at(9) : t.at(2)) + offset; }
     std::string describe() const override;
+    void show(iface_t& iface, timeline_pair_t& timelines, const timing_t& timing, const node_ptr& node) override;
 };
 
 class shake_so : public scheduled_so {
@@ -1017,6 +1036,7 @@ protected:
     // May fall below 0: the wait command decides what a negative wait does.
     double start(const timing_t& t) const override { return (late ? t.at(7) : t.at(2)) - lead * duration; }
     std::string describe() const override;
+    void show(iface_t& iface, timeline_pair_t& timelines, const timing_t& timing, const node_ptr& node) override;
 };
 
 class sound_so : public scheduled_so {
@@ -1028,6 +1048,38 @@ public:
 protected:
     double start(const timing_t& t) const override { return late ? t.at(7) : t.at(2); }
     std::string describe() const override;
+    void show(iface_t& iface, timeline_pair_t& timelines, const timing_t& timing, const node_ptr& node) override;
 };
+
+// ---- Deaths and removals ----
+
+// What a unit kind's record says of its removal (a kind without a record: both false).
+struct death_flags_t {
+    bool wait_for_motion = false;
+    bool no_extra_wait = false;
+};
+death_flags_t death_flags(std::int32_t kind_id);
+
+// The death: the dead pose held by the token, the scenario's "kill" or "seize" call, the wait for
+// the death motion, then the actor's removal. Fall mode 3 takes no pose; 4 and 5 show effect 31.
+// Answers the end of the chain.
+node_ptr present_fall(iface_t& iface, const node_ptr& node, unit_id_t unit, std::int32_t kind_id, const area_t& area,
+                      bool skip_call, bool kill_result, bool quiet, const std::shared_ptr<int>& pose,
+                      std::int32_t fall_mode, death_flags_t flags);
+// The removal without the pose: the wait for the death motion, then the actor goes.
+node_ptr present_removal(iface_t& iface, const node_ptr& node, unit_id_t unit, const std::shared_ptr<int>& pose,
+                         bool quiet, death_flags_t flags);
+
+// ---- Gauge changes ----
+
+// Pushes into `node` the HUD's and the footer's take of the change and pops its number over the
+// unit (the midpoint of the two rectangles); an extra amount pops 0.4 s later. Answers the node
+// after the number.
+node_ptr show_hp_change(iface_t& iface, const node_ptr& node, unit_id_t unit, std::int32_t party_flags,
+                        const area_t& first, const area_t& second, const hp_ex_t* change, std::int32_t number_flag,
+                        double extra);
+
+// The direction (0..7) of a grid offset; -1 for none.
+std::int32_t direction_of_offset(std::int32_t dx, std::int32_t dz);
 
 } // namespace halvex::battle::act

@@ -8,11 +8,9 @@ namespace halvex::battle::act {
 
 namespace {
 
-// Without a presentation behind the facade the wait is an empty node (what a push makes of
-// null), which finishes at its container's next drive.
 driver::node_ptr push_wait(Interface::interface_t& iface, const driver::node_ptr& node, double seconds)
 {
-    return node->push(iface.waits ? iface.waits->wait_time(seconds) : nullptr);
+    return node->push(iface.work(iface.wait_time(seconds)));
 }
 
 } // namespace

@@ -80,7 +80,10 @@ struct unitinf_t : info_record<76> {
     static constexpr std::uint8_t reacting_bit = 0x20; // speaks reaction lines
     static constexpr std::uint8_t no_turn_bit = 0x10;  // never an actor of the turn driver
     static constexpr std::uint8_t no_drop_bit = 0x80;
-    static constexpr std::uint8_t trap_shown_bit = 0x01;  // trap flags: fades in when placed
+    static constexpr std::uint8_t trap_shown_bit = 0x01; // trap flags: fades in when placed
+    // Trap flags of a unit kind: its removal waits for its death motion, with no extra half second.
+    static constexpr std::uint8_t death_wait_bit = 0x02;
+    static constexpr std::uint8_t death_no_extra_wait_bit = 0x04;
     static constexpr std::uint8_t edge_facing_bit = 0x01; // flags73: placed facing 3 or 5
     static constexpr std::uint8_t mutant_form_bit = 0x01; // flags74: a kind-49 passive names the form
     static constexpr std::uint8_t variant_bit = 0x02;     // flags74: ids ...0 and ...3 are variants

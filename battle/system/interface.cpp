@@ -10,6 +10,14 @@ namespace halvex::Interface {
 
 namespace {
 int guide = 0;
+
+// The command concerns the unit: joins on it wait for the command.
+node_ptr for_unit(std::int32_t unit_id, node_ptr command)
+{
+    if (command) command->units = {unit_id};
+    return command;
+}
+
 interface_maker_t* installed_maker = nullptr;
 implement_maker_t installed_implement_maker = nullptr;
 } // namespace
@@ -72,6 +80,11 @@ void set_implement_maker(implement_maker_t maker)
 void make_implement(core::core_t& core, battle::system_t* owner, script_event_queue_t* script_events,
                     stratum::floor_slot_t* floor_holder, interface_t& record)
 {
+    // The record knows its battle with or without a presentation behind it.
+    record.core = &core;
+    record.owner = owner;
+    record.floor_holder = floor_holder;
+    if (script_events) record.script_events = script_events;
     if (installed_implement_maker) installed_implement_maker(core, owner, script_events, floor_holder, record);
 }
 
@@ -214,17 +227,19 @@ puppet::timing_t interface_t::kind_motion_timing(std::int32_t, const std::string
 
 node_ptr interface_t::pop_number(stratum::grid_point_t cell, std::int32_t unit_id, double value, bool flag)
 {
-    return command("pop_number", {double(cell.x), double(cell.z), double(unit_id), value, flag ? 1.0 : 0.0});
+    return for_unit(unit_id,
+                    command("pop_number", {double(cell.x), double(cell.z), double(unit_id), value, flag ? 1.0 : 0.0}));
 }
 
 node_ptr interface_t::pop_number_at(stratum::float_point_t point, std::int32_t unit_id, double value, bool flag)
 {
-    return command("pop_number_at", {point.x, point.z, double(unit_id), value, flag ? 1.0 : 0.0});
+    return for_unit(unit_id, command("pop_number_at", {point.x, point.z, double(unit_id), value, flag ? 1.0 : 0.0}));
 }
 
 node_ptr interface_t::pop_level_mark(std::int32_t unit_id, stratum::grid_point_t cell, bool with_sound)
 {
-    return command("pop_level_mark", {double(unit_id), double(cell.x), double(cell.z), with_sound ? 1.0 : 0.0});
+    return for_unit(
+        unit_id, command("pop_level_mark", {double(unit_id), double(cell.x), double(cell.z), with_sound ? 1.0 : 0.0}));
 }
 
 node_ptr interface_t::show_miasma(std::int32_t level, bool immediate)
@@ -234,7 +249,7 @@ node_ptr interface_t::show_miasma(std::int32_t level, bool immediate)
 
 node_ptr interface_t::pop_mark(stratum::grid_point_t cell, std::int32_t unit_id, float extra_height)
 {
-    return command("pop_mark", {double(cell.x), double(cell.z), double(unit_id), extra_height});
+    return for_unit(unit_id, command("pop_mark", {double(cell.x), double(cell.z), double(unit_id), extra_height}));
 }
 
 node_ptr interface_t::pop_image(std::uint32_t id, stratum::grid_point_t cell)
@@ -249,7 +264,8 @@ node_ptr interface_t::pop_plain_image(stratum::grid_point_t cell)
 
 node_ptr interface_t::pop_item(std::int32_t kind_id, stratum::grid_point_t cell, bool burn, std::int32_t unit_id)
 {
-    return command("pop_item", {double(kind_id), double(cell.x), double(cell.z), burn ? 1.0 : 0.0, double(unit_id)});
+    return for_unit(unit_id, command("pop_item", {double(kind_id), double(cell.x), double(cell.z), burn ? 1.0 : 0.0,
+                                                  double(unit_id)}));
 }
 
 node_ptr interface_t::pop_unit(std::int32_t kind_id, stratum::grid_point_t cell)
@@ -274,7 +290,7 @@ double flag(bool on)
 
 node_ptr interface_t::remove_actor(std::int32_t unit_id)
 {
-    return command("remove_actor", {double(unit_id)});
+    return for_unit(unit_id, command("remove_actor", {double(unit_id)}));
 }
 
 node_ptr interface_t::speak_line(std::int32_t speaker, std::int32_t kind, reply_table_t)
@@ -295,6 +311,7 @@ node_ptr interface_t::speak(const std::vector<speech_voice_t>& voices, reply_tab
 node_ptr interface_t::attach_to_actor(std::int32_t unit_id, std::shared_ptr<void> object)
 {
     auto n = command("attach_to_actor", {double(unit_id)});
+    n->units = {unit_id};
     n->token = std::move(object);
     return n;
 }
@@ -303,28 +320,29 @@ node_ptr interface_t::set_footer(std::int32_t unit_id, std::string text, std::in
                                  double value)
 {
     auto n = command("set_footer", {double(unit_id), double(kind), maximum, value});
+    n->units = {unit_id};
     n->text = std::move(text);
     return n;
 }
 
 node_ptr interface_t::set_footer_hp(std::int32_t unit_id, std::int32_t kind, double maximum, double value)
 {
-    return command("set_footer_hp", {double(unit_id), double(kind), maximum, value});
+    return for_unit(unit_id, command("set_footer_hp", {double(unit_id), double(kind), maximum, value}));
 }
 
 node_ptr interface_t::time_alpha(std::int32_t unit_id, double level, double total, double fade_in, double fade_out)
 {
-    return command("time_alpha", {double(unit_id), level, total, fade_in, fade_out});
+    return for_unit(unit_id, command("time_alpha", {double(unit_id), level, total, fade_in, fade_out}));
 }
 
 node_ptr interface_t::suspend_bogeys(std::int32_t unit_id, std::weak_ptr<void>)
 {
-    return command("suspend_bogeys", {double(unit_id)});
+    return for_unit(unit_id, command("suspend_bogeys", {double(unit_id)}));
 }
 
 node_ptr interface_t::place_puppet(std::int32_t unit_id, bool as_companion, stratum::float_point_t point)
 {
-    return command("place_puppet", {double(unit_id), flag(as_companion), point.x, point.z});
+    return for_unit(unit_id, command("place_puppet", {double(unit_id), flag(as_companion), point.x, point.z}));
 }
 
 node_ptr interface_t::trade_places(std::int32_t a, std::int32_t b, stratum::float_point_t point, std::weak_ptr<void>,
@@ -336,7 +354,7 @@ node_ptr interface_t::trade_places(std::int32_t a, std::int32_t b, stratum::floa
 node_ptr interface_t::swap(std::int32_t unit_id, bool second, stratum::float_point_t point, std::weak_ptr<void>,
                            double duration)
 {
-    return command("swap", {double(unit_id), flag(second), point.x, point.z, duration});
+    return for_unit(unit_id, command("swap", {double(unit_id), flag(second), point.x, point.z, duration}));
 }
 
 node_ptr interface_t::mark_units(std::set<std::int32_t> unit_ids)
@@ -356,65 +374,68 @@ node_ptr interface_t::update_markers(bool force)
 
 node_ptr interface_t::hug(std::int32_t unit_id, std::int32_t other_id, bool immediate)
 {
-    return command("hug", {double(unit_id), double(other_id), flag(immediate)});
+    return for_unit(unit_id, command("hug", {double(unit_id), double(other_id), flag(immediate)}));
 }
 
 node_ptr interface_t::unhug(std::int32_t unit_id)
 {
-    return command("unhug", {double(unit_id)});
+    return for_unit(unit_id, command("unhug", {double(unit_id)}));
 }
 
 node_ptr interface_t::hide_on_radar(std::int32_t unit_id, std::weak_ptr<void>)
 {
-    return command("hide_on_radar", {double(unit_id)});
+    return for_unit(unit_id, command("hide_on_radar", {double(unit_id)}));
 }
 
 node_ptr interface_t::fade(std::int32_t unit_id, std::weak_ptr<void>, fade_spec_t fade_out, fade_spec_t fade_in,
                            std::int32_t priority)
 {
-    return command("fade", {double(unit_id), fade_out.value, fade_in.value, double(priority)});
+    return for_unit(unit_id, command("fade", {double(unit_id), fade_out.value, fade_in.value, double(priority)}));
 }
 
 node_ptr interface_t::fade_to(std::int32_t unit_id, std::weak_ptr<void>, fade_spec_t fade_out, fade_spec_t fade_in,
                               std::int32_t priority)
 {
-    return command("fade_to", {double(unit_id), fade_out.value, fade_in.value, double(priority)});
+    return for_unit(unit_id, command("fade_to", {double(unit_id), fade_out.value, fade_in.value, double(priority)}));
 }
 
 node_ptr interface_t::show_actor(std::int32_t unit_id, bool show, bool at_once)
 {
-    return command("show_actor", {double(unit_id), flag(show), flag(at_once)});
+    return for_unit(unit_id, command("show_actor", {double(unit_id), flag(show), flag(at_once)}));
 }
 
 node_ptr interface_t::set_facing(std::int32_t unit_id, std::uint32_t direction, bool automatic, bool refresh)
 {
-    return command("set_facing", {double(unit_id), double(direction), flag(automatic), flag(refresh)});
+    return for_unit(unit_id,
+                    command("set_facing", {double(unit_id), double(direction), flag(automatic), flag(refresh)}));
 }
 
 node_ptr interface_t::place_actor(std::int32_t unit_id, stratum::grid_point_t cell)
 {
-    return command("place_actor", {double(unit_id), double(cell.x), double(cell.z)});
+    return for_unit(unit_id, command("place_actor", {double(unit_id), double(cell.x), double(cell.z)}));
 }
 
 node_ptr interface_t::set_position(std::int32_t unit_id, float height)
 {
-    return command("set_position", {double(unit_id), height});
+    return for_unit(unit_id, command("set_position", {double(unit_id), height}));
 }
 
 node_ptr interface_t::reload_puppet(std::int32_t unit_id, std::int32_t race_id, float scale, std::int32_t display_class)
 {
-    return command("reload_puppet", {double(unit_id), double(race_id), scale, double(display_class)});
+    return for_unit(unit_id,
+                    command("reload_puppet", {double(unit_id), double(race_id), scale, double(display_class)}));
 }
 
 node_ptr interface_t::set_aura(std::int32_t unit_id, std::int32_t kind, float factor, bool on)
 {
-    return command("set_aura", {double(unit_id), double(kind), factor, flag(on)});
+    return for_unit(unit_id, command("set_aura", {double(unit_id), double(kind), factor, flag(on)}));
 }
 
 node_ptr interface_t::play_motion(std::int32_t unit_id, std::string motion, bool play_flag,
                                   std::shared_ptr<void> holder, double seconds)
 {
     auto n = command("play_motion", {double(unit_id), flag(play_flag), seconds});
+    n->units = {unit_id};
     n->text = std::move(motion);
     n->token = std::move(holder);
     return n;
@@ -429,18 +450,20 @@ node_ptr interface_t::set_motion(std::int32_t unit_id, std::int32_t state, std::
                                  std::shared_ptr<void> holder)
 {
     auto n = command("set_motion", {double(unit_id), double(state)});
+    n->units = {unit_id};
     n->token = std::move(holder);
     return n;
 }
 
 node_ptr interface_t::dead(std::int32_t unit_id, bool at_once)
 {
-    return command("dead", {double(unit_id), flag(at_once)});
+    return for_unit(unit_id, command("dead", {double(unit_id), flag(at_once)}));
 }
 
 node_ptr interface_t::warp(std::int32_t unit_id, std::shared_ptr<warp_t> record, std::shared_ptr<void> watched)
 {
     auto n = command("warp", {double(unit_id)});
+    n->units = {unit_id};
     n->token = std::move(watched);
     (void)record;
     return n;
@@ -448,46 +471,49 @@ node_ptr interface_t::warp(std::int32_t unit_id, std::shared_ptr<warp_t> record,
 
 node_ptr interface_t::launch(std::int32_t unit_id)
 {
-    return command("launch", {double(unit_id)});
+    return for_unit(unit_id, command("launch", {double(unit_id)}));
 }
 
 node_ptr interface_t::toss(std::int32_t unit_id, float height, double duration, double span)
 {
-    return command("toss", {double(unit_id), height, duration, span});
+    return for_unit(unit_id, command("toss", {double(unit_id), height, duration, span}));
 }
 
 node_ptr interface_t::subside(std::int32_t unit_id, double time_scale)
 {
-    return command("launch", {double(unit_id), time_scale});
+    return for_unit(unit_id, command("launch", {double(unit_id), time_scale}));
 }
 
 node_ptr interface_t::drop(std::int32_t unit_id, double time_scale)
 {
-    return command("drop", {double(unit_id), time_scale});
+    return for_unit(unit_id, command("drop", {double(unit_id), time_scale}));
 }
 
 node_ptr interface_t::move2(std::int32_t unit_id, stratum::grid_point_t cell, std::int32_t end_direction,
                             double duration, bool smoke)
 {
-    return command("move2",
-                   {double(unit_id), double(cell.x), double(cell.z), double(end_direction), duration, flag(smoke)});
+    return for_unit(unit_id, command("move2", {double(unit_id), double(cell.x), double(cell.z), double(end_direction),
+                                               duration, flag(smoke)}));
 }
 
 node_ptr interface_t::recipro(std::int32_t unit_id, stratum::grid_point_t final_cell, stratum::float_point_t via,
                               double t1, double t2, double t3)
 {
-    return command("recipro", {double(unit_id), double(final_cell.x), double(final_cell.z), via.x, via.z, t1, t2, t3});
+    return for_unit(unit_id, command("recipro", {double(unit_id), double(final_cell.x), double(final_cell.z), via.x,
+                                                 via.z, t1, t2, t3}));
 }
 
 node_ptr interface_t::dynamic(std::int32_t unit_id, std::int32_t target_unit_id, std::int32_t locater_index,
                               float height, double duration)
 {
-    return command("dynamic", {double(unit_id), double(target_unit_id), double(locater_index), height, duration});
+    return for_unit(unit_id, command("dynamic", {double(unit_id), double(target_unit_id), double(locater_index), height,
+                                                 duration}));
 }
 
 node_ptr interface_t::unit_wait(std::int32_t unit_id, std::shared_ptr<void> watched)
 {
     auto n = command("unit_wait", {double(unit_id)});
+    n->units = {unit_id};
     n->token = std::move(watched);
     return n;
 }
@@ -511,18 +537,18 @@ node_ptr interface_t::dynamic_log2(std::uint64_t serial, const std::string& text
 
 node_ptr interface_t::pop_reaction(std::int32_t unit_id, float strength, stratum::grid_rect_t rect)
 {
-    return command("pop_reaction",
-                   {double(unit_id), strength, double(rect.x0), double(rect.z0), double(rect.x1), double(rect.z1)});
+    return for_unit(unit_id, command("pop_reaction", {double(unit_id), strength, double(rect.x0), double(rect.z0),
+                                                      double(rect.x1), double(rect.z1)}));
 }
 
 node_ptr interface_t::flash_valet(std::int32_t kind, std::int32_t unit_id)
 {
-    return command("flash_valet", {double(kind), double(unit_id)});
+    return for_unit(unit_id, command("flash_valet", {double(kind), double(unit_id)}));
 }
 
 node_ptr interface_t::hold_actor(std::int32_t unit_id, std::weak_ptr<void>, std::int32_t value)
 {
-    return command("hold_actor", {double(unit_id), double(value)});
+    return for_unit(unit_id, command("hold_actor", {double(unit_id), double(value)}));
 }
 
 pairing_t interface_t::latest_pairing() const
@@ -543,7 +569,7 @@ std::shared_ptr<driver::node_t> interface_t::fork_node(const std::shared_ptr<dri
 
 node_ptr interface_t::keep_token_on_actor(std::int32_t unit_id, std::shared_ptr<int>)
 {
-    return command("keep_token_on_actor", {double(unit_id)});
+    return for_unit(unit_id, command("keep_token_on_actor", {double(unit_id)}));
 }
 
 node_ptr interface_t::release_token_later(std::shared_ptr<int> token)
@@ -558,12 +584,165 @@ node_ptr interface_t::wait_watch_odd(std::weak_ptr<void>)
 
 node_ptr interface_t::motion_reset(std::int32_t unit_id)
 {
-    return command("motion_reset", {double(unit_id)});
+    return for_unit(unit_id, command("motion_reset", {double(unit_id)}));
 }
 
 node_ptr interface_t::the_world(std::function<void(std::shared_ptr<void> holder)>)
 {
     return command("stop_the_world");
+}
+
+node_ptr interface_t::wait_watch(std::weak_ptr<void> watched)
+{
+    auto n = command("wait_watch");
+    n->done = [watched = std::move(watched)] { return watched.expired(); };
+    return n;
+}
+
+node_ptr interface_t::release_list_later(std::vector<std::shared_ptr<void>> objects)
+{
+    return command("release_list_later", {double(objects.size())},
+                   [held = std::move(objects)]() mutable { held.clear(); });
+}
+
+node_ptr interface_t::clear_held_object()
+{
+    return command("clear_held_object");
+}
+
+node_ptr interface_t::camera_to_rect(std::int32_t unit_id, stratum::grid_rect_t rect, double height)
+{
+    return command("camera_to_rect",
+                   {double(unit_id), double(rect.x0), double(rect.z0), double(rect.x1), double(rect.z1), height});
+}
+
+node_ptr interface_t::follow_actor(std::int32_t unit_id)
+{
+    return command("follow_actor", {double(unit_id)});
+}
+
+node_ptr interface_t::hold_for_actor(std::int32_t unit_id, actor_holder_t holder, std::shared_ptr<int> token)
+{
+    // The object's keeper waits in the secondary lane for the token, then lets go.
+    return command("hold_for_actor", {double(unit_id)},
+                   [this, unit_id, holder = std::move(holder), watched = std::weak_ptr<int>(token)] {
+                       std::shared_ptr<void> object = holder ? holder(unit_id) : nullptr;
+                       if (!object) return;
+                       secondary_lane().push(work(wait_watch(watched)))->push(work(release_later(std::move(object))));
+                   });
+}
+
+node_ptr interface_t::set_pc_hp(double hp, double maximum, bool immediate)
+{
+    return command("set_pc_hp", {hp, maximum, flag(immediate)});
+}
+
+node_ptr interface_t::set_pc_mp(std::int32_t value, std::int32_t maximum, bool immediate)
+{
+    return command("set_pc_mp", {double(value), double(maximum), flag(immediate)});
+}
+
+node_ptr interface_t::set_pc_level(std::int32_t level)
+{
+    return command("set_pc_level", {double(level)});
+}
+
+node_ptr interface_t::set_valet_hp(std::int32_t unit_id, double hp, double maximum)
+{
+    return for_unit(unit_id, command("set_valet_hp", {double(unit_id), hp, maximum}));
+}
+
+node_ptr interface_t::set_valet_level(std::int32_t unit_id, std::int32_t level)
+{
+    return for_unit(unit_id, command("set_valet_level", {double(unit_id), double(level)}));
+}
+
+node_ptr interface_t::set_tp(std::int32_t unit_id, std::int32_t value, std::int32_t maximum, bool immediate)
+{
+    return for_unit(unit_id, command("set_tp", {double(unit_id), double(value), double(maximum), flag(immediate)}));
+}
+
+node_ptr interface_t::set_dp(std::int32_t value, bool immediate)
+{
+    return command("set_dp", {double(value), flag(immediate)});
+}
+
+node_ptr interface_t::pop_level(stratum::grid_rect_t rect, std::int32_t unit_id, bool with_sound)
+{
+    return for_unit(unit_id, command("pop_level", {double(rect.x0), double(rect.z0), double(rect.x1), double(rect.z1),
+                                                   double(unit_id), flag(with_sound)}));
+}
+
+node_ptr interface_t::show_scope2(std::int32_t value, std::shared_ptr<void> source, bool on)
+{
+    auto n = command("show_scope2", {double(value), flag(on)});
+    n->token = std::move(source);
+    return n;
+}
+
+node_ptr interface_t::show_loss(bool on, std::int32_t mode)
+{
+    return command("show_loss", {flag(on), double(mode)});
+}
+
+node_ptr interface_t::show_dark(float level, std::int32_t mode)
+{
+    return command("show_dark", {level, double(mode)});
+}
+
+node_ptr interface_t::music_control(std::int32_t mode)
+{
+    return command("music_control", {double(mode)});
+}
+
+node_ptr interface_t::shake_screen(float strength, double seconds)
+{
+    return command("shake_screen", {strength, seconds});
+}
+
+node_ptr interface_t::play_effect_info(std::int32_t info_id, stratum::grid_rect_t source, std::int32_t unit_id,
+                                       stratum::grid_rect_t target)
+{
+    return for_unit(unit_id, command("play_effect_info", {double(info_id), double(unit_id), double(source.x0),
+                                                          double(source.z0), double(target.x0), double(target.z0)}));
+}
+
+node_ptr interface_t::effect_between(std::int32_t info_id, unit_rect_t source, std::vector<unit_rect_t> targets)
+{
+    return for_unit(source.unit_id,
+                    command("effect_between", {double(info_id), double(source.unit_id), double(targets.size())}));
+}
+
+node_ptr interface_t::play_effect_on_cells(std::int32_t effect_id, stratum::grid_rect_t rect, std::int32_t value,
+                                           std::vector<stratum::grid_point_t> cells)
+{
+    return command("play_effect_on_cells",
+                   {double(effect_id), double(rect.x0), double(rect.z0), double(value), double(cells.size())});
+}
+
+node_ptr interface_t::set_marker_state(std::int32_t state)
+{
+    return command("set_marker_state", {double(state)});
+}
+
+node_ptr interface_t::call_adv(const std::string& name, std::function<void()> prepare)
+{
+    // Without the battle's queue the event's preparation runs when played.
+    auto n = command("call_adv", {}, [queue = script_events, name, prepare = std::move(prepare)] {
+        if (queue)
+            queue->push_back({{}, name, prepare, {}});
+        else if (prepare)
+            prepare();
+    });
+    n->text = name;
+    return n;
+}
+
+node_ptr interface_t::wait_adv()
+{
+    auto n = command("wait_adv");
+    n->done = [queue = script_events] { return !queue || queue->empty(); };
+    return n;
 }
 
 } // namespace halvex::Interface

@@ -3,6 +3,7 @@
 // plays. The program installs the interface module's facade; the tests, the benches and the
 // fuzz targets a recording one (tests/testing/recording_interface.h).
 #include "battle/floor/geometry.h"
+#include "core/driver/node.h"
 #include "platform/d3d9/d3dx9math.h"
 #include "sprite/puppet/puppet_data.h"
 
@@ -19,10 +20,6 @@
 namespace halvex::core {
 class core_t;
 }
-namespace halvex::driver {
-class container_t;
-class node_t;
-} // namespace halvex::driver
 namespace halvex::battle {
 class system_t;
 }
@@ -43,6 +40,10 @@ struct driver_node_t {
     std::function<void()> callback;
     // The implement's command that does this node's work; played into the container's stage.
     std::shared_ptr<driver::node_t> work;
+    // The units the command concerns: a join on one of them waits for it.
+    std::vector<std::int32_t> units;
+    // A wait without work lasts until this answers true.
+    std::function<bool()> done;
     bool played = false;
 };
 using node_ptr = std::shared_ptr<driver_node_t>;
@@ -253,9 +254,32 @@ public:
     stratum::floor_slot_t* floor_holder = nullptr;
     driver::container_t* primary = nullptr;
     driver::container_t* secondary = nullptr;
+
+private:
+    std::unique_ptr<driver::container_t> own_primary_, own_secondary_;
+
+public:
     // The implement's waits and unit steps; null without one.
     waits_t* waits = nullptr;
     unit_steps_t* steps = nullptr;
+
+    // The driver containers the act playback builds its tree in: the implement's, else the
+    // facade's own, which only a test drives.
+    driver::container_t& primary_lane();
+    driver::container_t& secondary_lane();
+    // The command as a driver node: its work, else a node that plays the command's callback
+    // when it starts and finishes then (one without work named "wait_time" lasts its seconds of
+    // drive). Null stays null.
+    virtual driver::node_ptr work(const node_ptr& command);
+    // Accepts a running driver node that concerns one of the units (0 is left out).
+    virtual driver::predicate_t is_actors(std::vector<std::int32_t> unit_ids) const;
+    // Nodes after every running command of the unit(s): join_actor and join_actor_list in the
+    // primary lane, join_actor_secondary and join_actors in the secondary one.
+    driver::node_ptr join_actor(std::int32_t unit_id);
+    driver::node_ptr join_actor_list(const std::vector<std::int32_t>& unit_ids);
+    driver::node_ptr join_actor_secondary(std::int32_t unit_id);
+    driver::node_ptr join_actors(std::int32_t a, std::int32_t b);
+    driver::node_ptr join_actors_primary(std::int32_t a, std::int32_t b);
 
     // Non-zero while the view steers the player's walk: a confused player keeps its course and
     // its steps do not stop.
@@ -336,6 +360,56 @@ public:
     // The world stop: the scene stands still in inverted colours for as long as the holder
     // handed to `keep` lives. By default a command by name that hands nothing.
     virtual node_ptr the_world(std::function<void(std::shared_ptr<void> holder)> keep);
+
+    // The act playback's waits, releases and camera. By default commands by name.
+    // Finishes once the watched object has expired (at once when it never was set).
+    virtual node_ptr wait_watch(std::weak_ptr<void> watched);
+    // Holds the objects until played.
+    virtual node_ptr release_list_later(std::vector<std::shared_ptr<void>> objects);
+    // The camera stops following an actor.
+    virtual node_ptr clear_held_object();
+    // The camera moves onto the grid rectangle (NaN height: no offset).
+    virtual node_ptr camera_to_rect(std::int32_t unit_id, stratum::grid_rect_t rect, double height);
+    // The camera follows the unit's actor.
+    virtual node_ptr follow_actor(std::int32_t unit_id);
+    // The heads-up display and the screen, as the act playback's orders change them. By default
+    // commands by name.
+    // The player's gauges; `immediate` sets a gauge without its running change.
+    virtual node_ptr set_pc_hp(double hp, double maximum, bool immediate);
+    virtual node_ptr set_pc_mp(std::int32_t value, std::int32_t maximum, bool immediate);
+    virtual node_ptr set_pc_level(std::int32_t level);
+    virtual node_ptr set_valet_hp(std::int32_t unit_id, double hp, double maximum);
+    virtual node_ptr set_valet_level(std::int32_t unit_id, std::int32_t level);
+    virtual node_ptr set_tp(std::int32_t unit_id, std::int32_t value, std::int32_t maximum, bool immediate);
+    virtual node_ptr set_dp(std::int32_t value, bool immediate);
+    // The level-up mark over the unit's actor on the rectangle, with its sound when asked.
+    virtual node_ptr pop_level(stratum::grid_rect_t rect, std::int32_t unit_id, bool with_sound);
+    virtual node_ptr show_scope2(std::int32_t value, std::shared_ptr<void> source, bool flag);
+    virtual node_ptr show_loss(bool on, std::int32_t mode);
+    virtual node_ptr show_dark(float level, std::int32_t mode);
+    // Mode 2 plays the remembered music again.
+    virtual node_ptr music_control(std::int32_t mode);
+    virtual node_ptr shake_screen(float strength, double seconds);
+    // An effect of the effect-info table from the source rectangle onto the unit on the target one.
+    virtual node_ptr play_effect_info(std::int32_t info_id, stratum::grid_rect_t source, std::int32_t unit_id,
+                                      stratum::grid_rect_t target);
+    // The same effect from the source unit onto every target, each sized by its actor.
+    struct unit_rect_t {
+        std::int32_t unit_id = 0;
+        stratum::grid_rect_t rect;
+    };
+    virtual node_ptr effect_between(std::int32_t info_id, unit_rect_t source, std::vector<unit_rect_t> targets);
+    virtual node_ptr play_effect_on_cells(std::int32_t effect_id, stratum::grid_rect_t rect, std::int32_t value,
+                                          std::vector<stratum::grid_point_t> cells);
+    virtual node_ptr set_marker_state(std::int32_t state);
+    // Hands the named event to the battle's script (running `prepare` first) when played.
+    virtual node_ptr call_adv(const std::string& name, std::function<void()> prepare);
+    // Finishes once the battle's script-event queue is empty.
+    virtual node_ptr wait_adv();
+    // When played, asks the holder for an object on the unit's actor and keeps what it gets
+    // alive until the token has expired.
+    using actor_holder_t = std::function<std::shared_ptr<void>(std::int32_t unit_id)>;
+    virtual node_ptr hold_for_actor(std::int32_t unit_id, actor_holder_t holder, std::shared_ptr<int> token);
 
     // Whether the unit's actor has a fade running; false when it has no actor.
     virtual bool is_fading(std::int32_t unit_id) const = 0;
@@ -440,13 +514,6 @@ using implement_maker_t = void (*)(core::core_t& core, battle::system_t* owner, 
 void set_implement_maker(implement_maker_t maker);
 void make_implement(core::core_t& core, battle::system_t* owner, script_event_queue_t* script_events,
                     stratum::floor_slot_t* floor_holder, interface_t& record);
-
-// What the act playback hands the order it plays: the frame core it plays for and the
-// container it plays into (the playback fills it in once it comes).
-struct act_playback_t {
-    core::core_t* core = nullptr;
-    container_t* container = nullptr;
-};
 
 // The operation guide's reset (the battle's start and end).
 void set_operation_guide(int guide);

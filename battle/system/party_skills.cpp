@@ -97,14 +97,6 @@ void system_t::drop_departing_valets(data::id_set_t& active)
     });
 }
 
-Interface::node_ptr system_t::add_unit_actor_order(Interface::act_playback_t& playback,
-                                                   const std::shared_ptr<unit::unit_t>& unit)
-{
-    auto* battle = dynamic_cast<system_t*>(playback.core);
-    if (!battle || !playback.container) return nullptr;
-    return playback.container->push(battle->make_unit_actor(unit, 2));
-}
-
 void system_t::show_enemy_hp(const unit::unit_t& enemy, Interface::container_t& context)
 {
     context.push(interface->hp_gauge(enemy.id, enemy.is_in_pinch(), enemy.hp(), enemy.max_hp()));

@@ -215,9 +215,6 @@ public:
     const info::deviltry_skill_list_t& unlocked_skill_list();
     // Valets with passive 131 leave the active set when the battle ends.
     void drop_departing_valets(data::id_set_t& active);
-    // Null when the playback's core is not a battle.
-    static Interface::node_ptr add_unit_actor_order(Interface::act_playback_t& playback,
-                                                    const std::shared_ptr<unit::unit_t>& unit);
     void show_enemy_hp(const unit::unit_t& enemy, Interface::container_t& context);
 
     // Queries (queries.cpp).

@@ -1,6 +1,7 @@
 #include "interface/log/dynamic_log.h"
 
 #include "core/core.h"
+#include "graphics/font/d3dfont.h"
 #include "graphics/state/state_saver.h"
 #include "menu/widget/font_text.h"
 #include "menu/widget/shapes.h"
@@ -62,6 +63,8 @@ void dynamic_log_t::add_line(const basic_string_t<char>& text, const std::weak_p
     line_t line;
     line.keep = keep;
     line.text = std::make_shared<widget::font_text_t>(line_font_size, D3DXVECTOR2{0, 0}, 0xFFFFFFFFu, 1.0);
+    // The lines name units in colours: the text's default flags with its colour tags read.
+    line.text->set_flags(0x10C00 | font_colour_tags);
     line.text->set_text(text);
     line.text->set_align(-1, 2);
     set_row(line, bottom_row);

@@ -78,6 +78,7 @@ stable_log_t::stable_log_t(core::core_t* core, int at_top, std::function<void()>
     menu = widget::menu::menu_t::create(window_input_order, window_font_size, false, D3DXVECTOR2{centre, centre},
                                         window_width, window_rows, widget::menu::alignment{0, 0});
     menu->set_key(window_draw_order);
+    menu->set_markup(true); // the lines name units in colours
     menu->set_title(history_title(battle::bt_text_get(0, 33).view(), history.size()), title_colour);
     history_ = history;
     const int count = int(history_.size());

@@ -1,6 +1,7 @@
 #include "battle/act/orders.h"
 #include "battle/act/playback.h"
 #include "interface/actor/facing.h"
+#include "interface/facade.h"
 #include "interface/move/horizontal_move.h"
 #include "interface/presentation_fixture.h"
 #include "testing/recording_interface.h"
@@ -26,6 +27,8 @@ protected:
         facade.implement = implement.get();
         facade.waits = implement.get();
         facade.steps = implement.get();
+        facade.primary = implement->primary_container().get();
+        facade.secondary = implement->secondary_container().get();
     }
     ~unit_steps_test() override
     {
@@ -64,7 +67,7 @@ protected:
     }
 
     stratum::dimensions_t saved_dimensions;
-    recording_interface_t facade;
+    implement_facade_t facade;
     act::playback_state_t state;
 };
 
@@ -72,7 +75,10 @@ TEST_F(unit_steps_test, AStepTurnsTheActorAndRunsItToTheCellAtThePace)
 {
     const actor_ptr player = actor_at(7, 2, 2);
     play({step_of(7, 3, 2, 2, 7)});
-    step(); // the step starts once the actor has shown what it still shows
+    // The step starts once the actor has shown what it still shows: its watch notices that
+    // in the sub-step after the join.
+    step();
+    step();
     EXPECT_EQ(implement->camera_follow.followed.lock(), player) << "the player's step is followed";
     EXPECT_FLOAT_EQ(player->facing, facing_of_direction(2));
     EXPECT_TRUE(under_horizontal_move(*player));
@@ -89,7 +95,8 @@ TEST_F(unit_steps_test, AUnitsStepsRunInSequenceAndItsRemovalWaitsForThem)
 {
     const actor_ptr rat = actor_at(8, 5, 5);
     auto gone = std::make_shared<act::del_unit_actor_t>();
-    gone->target = 8;
+    gone->target = gone->unit = 8;
+    gone->wait_lane = 2; // behind the unit's commands in the primary lane
     play({step_of(8, 5, 4, 0, 0), step_of(8, 5, 3, 0, 0), gone});
     ASSERT_EQ(implement->find_actor(8), rat) << "the removal waits for the steps";
     EXPECT_EQ(implement->camera_follow.followed.lock(), nullptr) << "only the player's steps are followed";
@@ -110,7 +117,9 @@ TEST_F(unit_steps_test, ADefeatedUnitsActorVanishesOnceItHasShownItsStep)
 {
     const actor_ptr rat = actor_at(8, 5, 5);
     auto defeated = std::make_shared<act::dead_to_hide_t>();
-    defeated->target = 8;
+    defeated->target = defeated->unit = 8;
+    defeated->wait_lane = 2; // behind the unit's commands in the primary lane
+    defeated->flag = true;   // quiet: no pose, no call, no wait
     play({step_of(8, 5, 4, 0, 0), defeated});
     steps_for(0.1);
     EXPECT_EQ(implement->find_actor(8), rat) << "still walking";

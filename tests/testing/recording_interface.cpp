@@ -141,6 +141,13 @@ void recording_interface_t::play()
     primary_container.play();
     secondary_container.play();
     current_container.play();
+    // The driver tree runs to its end one frame at a time (a wait on a token that nothing lets
+    // go stops it after ten minutes of frames).
+    constexpr int frame_limit = 59 * 600;
+    for (int frame = 0; frame < frame_limit && !(primary_lane().empty() && secondary_lane().empty()); ++frame) {
+        primary_lane().drive(frame_seconds);
+        secondary_lane().drive(frame_seconds);
+    }
 }
 
 std::vector<std::uint8_t> recording_marks_t::save_marks(interface_t*)

@@ -39,8 +39,9 @@ public:
     // Recorded with the name as its text and the volume as its value.
     node_ptr play_se(const std::string& name, float volume) override;
     node_ptr command(const char* name, std::vector<double> values = {}, std::function<void()> callback = {}) override;
-    // Plays every container (the recording facade has nothing to wait for).
+    // Plays every container, then drives the driver tree frame by frame until it is empty.
     void play() override;
+    static constexpr double frame_seconds = 1.0 / 59.0;
     // The recording facade shows every actor at once and everywhere: no fades, all in view.
     bool is_fading(std::int32_t) const override { return false; }
     bool cell_in_view(std::int32_t, std::int32_t) const override { return true; }

@@ -1,5 +1,6 @@
 #include "battle/act/orders.h"
 #include "battle/act/playback.h"
+#include "battle/act/timeline.h"
 #include "testing/recording_interface.h"
 
 #include <algorithm>
@@ -14,34 +15,15 @@ using namespace halvex::battle::act;
 using halvex::Interface::recording_interface_t;
 
 namespace {
-// Notes the node it was given and answers with a node of its own.
-class probe_t : public toppable_t {
-public:
-    node_ptr play_on(iface_t& iface, const node_ptr& node) override
-    {
-        given = node;
-        had_context = context != nullptr;
-        answer = iface.command("probe_end");
-        return answer;
-    }
-    node_ptr given, answer;
-    bool had_context = false;
-};
-
 // A recording facade and a play context over it.
 struct stage_t {
     recording_interface_t iface;
     playback_state_t state;
     play_context_t context{iface, state};
+    timeline_pair_t timelines{{&iface, iface.primary_lane().push(nullptr)},
+                              {&iface, iface.secondary_lane().push(nullptr)}};
 };
 
-std::string joined(const std::vector<std::string>& commands)
-{
-    std::string out;
-    for (const auto& c : commands)
-        out += (out.empty() ? "" : " ") + c;
-    return out;
-}
 } // namespace
 
 TEST(OrderModel, EveryOrderClassBuildsWithItsDefaults)
@@ -162,7 +144,7 @@ TEST(OrderModel, EveryOrderClassBuildsWithItsDefaults)
     timing_t timing = standin_timing();
     timing.context = &stage.context;
     for (const auto& s : suborders)
-        s->play(stage.iface, nullptr, timing);
+        s->play(stage.iface, stage.timelines, timing);
     stage.context.flush_schedule();
     EXPECT_EQ(stage.context.transcript.size(), suborders.size()) << "each one shows one line";
     EXPECT_EQ(stage.iface.actors.units().size(), 1u) << "the add_actor suborder placed its unit";
@@ -187,139 +169,10 @@ TEST(OrderModel, EveryOrderClassBuildsWithItsDefaults)
     EXPECT_TRUE(std::isnan(unit_t().hp));
 }
 
-TEST(OrderModel, NodeSelectionFollowsUnitsChainParallelAndLane)
-{
-    constexpr unit_id_t a = 0x20000001, b = 0x20000002, third = 0x20000003;
-    struct {
-        const char* name;
-        unit_id_t unit;
-        std::vector<unit_id_t> units;
-        bool chain, parallel;
-        std::int32_t lane;
-        bool stored; // a node is stored for `a` before the order plays
-        const char* primary;
-        const char* secondary;
-        std::vector<unit_id_t> units_after;
-        bool reuses;
-    } const cases[] = {
-        {"one unit in sequence", a, {}, false, false, 0, false, "join_actor", "", {}, false},
-        {"a list in sequence", 0, {a, b}, false, false, 0, false, "join_actors", "", {a, b}, false},
-        {"both: the unit joins the list's end",
-         third,
-         {a, b},
-         false,
-         false,
-         0,
-         false,
-         "join_actors",
-         "",
-         {a, b, third},
-         false},
-        {"nobody, in sequence", 0, {}, false, false, 0, false, "join_leaves", "", {}, false},
-        {"nobody, parallel", 0, {}, false, true, 0, false, "", "node", {}, false},
-        {"parallel on the secondary lane",
-         a,
-         {},
-         false,
-         true,
-         0,
-         false,
-         "",
-         "wait_watch join_actor release_later",
-         {},
-         false},
-        {"parallel on the primary lane",
-         a,
-         {},
-         false,
-         true,
-         2,
-         false,
-         "join_actor release_later",
-         "wait_watch",
-         {},
-         false},
-        {"parallel list on lane 1",
-         0,
-         {a, b},
-         false,
-         true,
-         1,
-         false,
-         "",
-         "wait_watch join_actors release_later",
-         {a, b},
-         false},
-        {"chained with a stored node", a, {}, true, false, 0, true, "", "", {}, true},
-        {"chained without a stored node", a, {}, true, false, 0, false, "join_actor", "", {}, false},
-        {"a stored node is not the list's", 0, {a, b}, true, false, 0, true, "join_actors", "", {a, b}, false},
-        {"not chained ignores a stored node", a, {}, false, false, 0, true, "join_actor", "", {}, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        stage_t stage;
-        auto& [iface, state, context] = stage;
-        const node_ptr stored = iface.command("stored");
-        if (c.stored) context.chained[a] = stored;
-        probe_t order;
-        order.unit = c.unit;
-        order.units = c.units;
-        order.chain = c.chain;
-        order.parallel = c.parallel;
-        order.wait_lane = c.lane;
-        order.play(context);
-        EXPECT_EQ(joined(iface.primary_container.commands()), c.primary);
-        EXPECT_EQ(joined(iface.secondary_container.commands()), c.secondary);
-        EXPECT_EQ(order.units, c.units_after);
-        EXPECT_EQ(order.given == stored, c.reuses);
-        ASSERT_TRUE(order.given);
-        EXPECT_TRUE(order.had_context) << "the context is set while the order plays";
-        EXPECT_EQ(order.context, nullptr);
-        EXPECT_FALSE(order.pending);
-        if (c.parallel && (c.unit || !c.units.empty())) {
-            // The order runs in the secondary container, behind a watch on the token that
-            // the release in the chosen lane lets go.
-            EXPECT_EQ(order.given, iface.secondary_container.nodes().front());
-            auto& lane = c.lane == 2 ? iface.primary_container : iface.secondary_container;
-            ASSERT_TRUE(lane.nodes().back()->token);
-            lane.play();
-            EXPECT_FALSE(lane.nodes().back()->token) << "the token goes once the unit's commands ran";
-        }
-        // Only a chained order with units stores its end node, under each of them.
-        for (const unit_id_t id : {a, b, c.unit}) {
-            const bool bound = id == c.unit ? c.unit != 0 : std::count(c.units.begin(), c.units.end(), id) > 0;
-            const auto found = context.chained.find(id);
-            const node_ptr expected = c.chain && bound ? order.answer : (c.stored && id == a ? stored : nullptr);
-            EXPECT_EQ(found == context.chained.end() ? nullptr : found->second, expected) << std::hex << id;
-        }
-    }
-}
-
-TEST(OrderModel, AChainedOrderGoesOnWhereTheUnitsLastChainedOrderEnded)
-{
-    stage_t stage;
-    auto& [iface, state, context] = stage;
-    probe_t first, second, other;
-    for (probe_t* o : {&first, &second}) {
-        o->unit = 0x20000001;
-        o->chain = true;
-        o->parallel = false;
-    }
-    other.unit = 0x20000002;
-    other.chain = true;
-    other.parallel = false;
-    first.play(context);
-    other.play(context);
-    second.play(context);
-    EXPECT_EQ(second.given, first.answer);
-    EXPECT_NE(other.given, first.answer);
-    EXPECT_EQ(context.chained.at(0x20000001), second.answer);
-}
-
 TEST(OrderModel, AnOrderThatShouldNotPlayStaysPending)
 {
     stage_t stage;
-    auto& [iface, state, context] = stage;
+    auto& [iface, state, context, timelines] = stage;
     discard_t empty;
     empty.unit = 0x20000001;
     empty.play(context);
@@ -379,10 +232,10 @@ TEST(OrderModel, SuborderStartsFollowTheirRules)
     // Lines of the stand-in's transcript give each suborder's start.
     const auto start_of = [](std::vector<suborder_ptr> list, timing_t timing) {
         stage_t stage;
-        auto& [iface, state, context] = stage;
+        auto& [iface, state, context, timelines] = stage;
         timing.context = &context;
         for (auto& s : list)
-            s->play(iface, nullptr, timing);
+            s->play(iface, timelines, timing);
         context.flush_schedule();
         return context.transcript;
     };

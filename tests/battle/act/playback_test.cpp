@@ -24,7 +24,7 @@ std::string hex(std::int32_t id)
 }
 } // namespace
 
-class StandInPlaybackTest : public act_fixture {
+class PlaybackTest : public act_fixture {
 protected:
     // The unit's HP goes from `from` (its maximum) to `to`.
     static std::shared_ptr<change_hp_t> hp_change(unit_id_t id, double from, double to)
@@ -77,7 +77,7 @@ protected:
     }
 };
 
-TEST_F(StandInPlaybackTest, AHandMadeTurnPlaysIntoTheTranscriptAndTheView)
+TEST_F(PlaybackTest, AHandMadeTurnPlaysIntoTheTranscriptAndTheView)
 {
     enter(true);
     const auto vs = valets(1);
@@ -89,6 +89,7 @@ TEST_F(StandInPlaybackTest, AHandMadeTurnPlaysIntoTheTranscriptAndTheView)
     halvex::Interface::recording_interface_t iface;
     playback_state_t state;
     const auto transcript = play_orders(orders, iface, state);
+    iface.play();
 
     const auto p = player->area(), v = valet->area();
     const std::vector<std::string> expected = {
@@ -121,7 +122,7 @@ TEST_F(StandInPlaybackTest, AHandMadeTurnPlaysIntoTheTranscriptAndTheView)
     EXPECT_EQ(state.move_pacing, 0) << "the enemy turn's end reset the pacing";
 }
 
-TEST_F(StandInPlaybackTest, AnActorWhoseUnitIsGoneIsNotMade)
+TEST_F(PlaybackTest, AnActorWhoseUnitIsGoneIsNotMade)
 {
     enter(true);
     auto vs = valets(1);
@@ -138,7 +139,7 @@ TEST_F(StandInPlaybackTest, AnActorWhoseUnitIsGoneIsNotMade)
 
 // A unit's condition marks reach the view from the turn's order and from an action's suborder,
 // whichever plays last.
-TEST_F(StandInPlaybackTest, ConditionMarksReachTheViewFromAnOrderOrASuborder)
+TEST_F(PlaybackTest, ConditionMarksReachTheViewFromAnOrderOrASuborder)
 {
     enter(true);
     const auto pid = unit_id_t(player->id);
@@ -160,75 +161,11 @@ TEST_F(StandInPlaybackTest, ConditionMarksReachTheViewFromAnOrderOrASuborder)
         << "the sleep's mark went with the action";
 }
 
-// The unit steps the implement serves, as a list of "unit: command" lines.
-struct recorded_steps_t final : halvex::Interface::unit_steps_t {
-    void chain(std::int32_t unit_id, std::shared_ptr<halvex::driver::node_t> command) override
-    {
-        if (command) lines.push_back(hex(unit_id) + ": " + named.at(command.get()));
-    }
-    std::shared_ptr<halvex::driver::node_t> make(std::string name)
-    {
-        auto n = std::make_shared<halvex::driver::dummy_t>();
-        named[n.get()] = std::move(name);
-        made.push_back(n);
-        return n;
-    }
-    std::shared_ptr<halvex::driver::node_t> set_facing(std::int32_t, std::uint32_t d) override
-    {
-        return make("facing " + std::to_string(d));
-    }
-    std::shared_ptr<halvex::driver::node_t> follow_unit(std::int32_t id) override { return make("follow " + hex(id)); }
-    std::shared_ptr<halvex::driver::node_t> remove_unit(std::int32_t) override { return make("remove"); }
-
-    std::vector<std::string> lines;
-    std::map<const void*, std::string> named;
-    std::vector<std::shared_ptr<halvex::driver::node_t>> made;
-};
-
-// Without a presentation the moves have no runs to make; the order of the rest shows.
-TEST_F(StandInPlaybackTest, EachUnitsStepsTurnsPlacingsAndFallsAreChainedOnItsActor)
-{
-    enter(true);
-    const auto vs = valets(1);
-    const auto pid = unit_id_t(player->id), vid = unit_id_t(vs[0]->id);
-    order_list_t orders = hand_made_turn(pid, vid, vs[0]);
-    auto walk = std::make_shared<move_t>();
-    walk->unit = pid;
-    walk->x = 7;
-    walk->y = 5;
-    walk->dir = 2;
-    walk->player = true;
-    walk->value = std::int32_t(pid);
-    orders.insert(orders.begin() + 3, walk);
-    const auto action = make(user_of(player), row(0x22000010));
-    subject_t felled(*vs[0]), captured(*player);
-    felled.defeat_mark = 1;
-    captured.unit_id = 0x20000099;
-    captured.removal_kind = 1;
-    action->subjects.push_back(felled);
-    action->subjects.push_back(captured);
-    action->user.area2 = {9, 5, 10, 6};
-    orders.push_back(action);
-
-    halvex::Interface::recording_interface_t iface;
-    recorded_steps_t steps;
-    iface.steps = &steps;
-    playback_state_t state;
-    play_orders(orders, iface, state);
-    const std::string p = hex(pid) + ": ", v = hex(vid) + ": ";
-    EXPECT_EQ(steps.lines, (std::vector<std::string>{
-                               p + "facing " + std::to_string(player->dir), v + "facing " + std::to_string(vs[0]->dir),
-                               p + "facing 2", p + "follow " + hex(pid), p + "facing 2", v + "facing 6", v + "remove",
-                               p + "facing 4294967295", v + "remove", "0x20000099: remove"}))
-        << "an added actor stands on its cell, a step turns, the player's is followed, a still turns, a removal "
-           "removes, a moved user is placed keeping its facing, and a fall or a capture removes";
-}
-
-class StandInPlaybackPicture : public field_picture_t<StandInPlaybackTest> {};
+class PlaybackPicture : public field_picture_t<PlaybackTest> {};
 
 // The hand-made turn played into the battle's own facade and drawn over the sample floor: the
 // player where it walked, a second valet hurt, the removed one gone and the log lines.
-TEST_F(StandInPlaybackPicture, AHandMadeTurnShowsOnTheSampleFloor)
+TEST_F(PlaybackPicture, AHandMadeTurnShowsOnTheSampleFloor)
 {
     enter(true);
     const auto vs = valets(2);

@@ -11,10 +11,21 @@ namespace {
 using battle::act::timeline_pair_t;
 using battle::act::timeline_t;
 
+// A recording facade whose waits are a headless presentation's.
+struct waits_facade_t : recording_interface_t {
+    node_ptr wait_time(double seconds) override
+    {
+        auto n = recording_interface_t::wait_time(seconds);
+        if (at) n->work = at->wait_time(seconds);
+        return n;
+    }
+    implement_t* at = nullptr;
+};
+
 // Timelines over a facade whose waits are a headless presentation's.
 class timelines : public presentation_fixture {
 protected:
-    timelines() { facade.waits = implement.get(); }
+    timelines() { facade.at = implement.get(); }
 
     // A base that has already run: what is pushed behind it starts at once.
     driver::node_ptr started_base() { return implement->primary_container()->push(implement->call({})); }
@@ -29,7 +40,7 @@ protected:
         return 0;
     }
 
-    recording_interface_t facade;
+    waits_facade_t facade;
 };
 
 TEST_F(timelines, OneWaitPerExactTime)
@@ -86,14 +97,17 @@ TEST_F(timelines, AdvancingAPairMovesBothBasesBehindNewWaitsSideFirst)
     EXPECT_EQ(steps_until_finished(later_main), 11) << "twelve ticks, the first in the same sub-step";
 }
 
-TEST_F(timelines, WithoutAPresentationTheWaitsAreEmptyNodes)
+TEST_F(timelines, WithoutAPresentationTheWaitsLastTheirSecondsOfDrive)
 {
     recording_interface_t bare;
-    timeline_t line(&bare, started_base());
-    const auto node = line.node_at(5.0);
-    node->push(logging("at the next drive"));
-    step();
-    EXPECT_EQ(joined(), "at the next drive");
+    timeline_t line(&bare, bare.primary_lane().push(nullptr));
+    line.node_at(0.5)->push(logging("at 0.5"));
+    int frames = 0;
+    while (joined().empty() && frames < 100) {
+        bare.primary_lane().drive(1.0 / 59.0);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 31) << "the base ends at the first drive, then 30 frames make half a second";
 }
 
 } // namespace

@@ -86,6 +86,7 @@ protected:
         halvex::Interface::recording_interface_t iface;
         act::playback_state_t state;
         act::play_orders(list, iface, state);
+        iface.play();
         std::string out;
         for (const std::string& line : iface.actors.log_lines())
             out += "  " + line + "\n";

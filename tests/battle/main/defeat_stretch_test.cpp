@@ -126,7 +126,7 @@ protected:
     }
 
     act::order_list_t orders;
-    std::size_t lines_seen = 0;
+    std::vector<std::string> lines_seen;
     std::int32_t fallen = 0;
 };
 
@@ -177,6 +177,7 @@ TEST_F(defeat_lines_picture, TheDefeatLinesShowAndTheRatIsGone)
     facade.actors.clear();
     act::playback_state_t state;
     act::play_orders(orders, facade, state);
+    facade.play();
     EXPECT_EQ(facade.actors.find(fallen), nullptr) << "the fallen rat left the view";
     ASSERT_NE(facade.actors.find(player->id), nullptr);
     ASSERT_GE(facade.actors.log_lines().size(), 3u);

@@ -86,7 +86,7 @@ protected:
 
     std::shared_ptr<unit::enemy_unit_t> thief;
     act::order_list_t orders;
-    std::size_t lines_seen = 0;
+    std::vector<std::string> lines_seen;
     turn_services_t services;
 };
 

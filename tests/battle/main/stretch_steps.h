@@ -8,6 +8,7 @@
 #include "battle/system/interface.h"
 #include "testing/recording_interface.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -29,18 +30,27 @@ inline halvex::battle::act::order_list_t waiting_turn(halvex::battle::system_t& 
     return list;
 }
 
-// The log lines `orders` adds to the view past the first `seen`, each on a line of its own:
-// the whole list plays, so that every unit's actor is there. `seen` moves to the end.
-inline std::string new_log_lines(const halvex::battle::act::order_list_t& orders, std::size_t& seen)
+// The log lines `orders` adds to the view that `seen` does not hold yet, each on a line of its
+// own: the whole list plays, so that every unit's actor is there, and the lines come in the
+// order the presentation shows them, which need not be the order of the list. `seen` takes
+// them.
+inline std::string new_log_lines(const halvex::battle::act::order_list_t& orders, std::vector<std::string>& seen)
 {
     halvex::Interface::recording_interface_t iface;
     halvex::battle::act::playback_state_t state;
     halvex::battle::act::play_orders(orders, iface, state);
-    const std::vector<std::string> lines = iface.actors.log_lines();
+    iface.play();
+    std::vector<std::string> known = seen;
     std::string out;
-    for (std::size_t i = seen; i < lines.size(); ++i)
-        out += "  " + lines[i] + "\n";
-    seen = lines.size();
+    for (const std::string& line : iface.actors.log_lines()) {
+        const auto it = std::find(known.begin(), known.end(), line);
+        if (it != known.end()) {
+            known.erase(it);
+            continue;
+        }
+        out += "  " + line + "\n";
+        seen.push_back(line);
+    }
     return out;
 }
 

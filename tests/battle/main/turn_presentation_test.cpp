@@ -80,11 +80,6 @@ protected:
         const auto all = secondary().commands();
         return std::size_t(std::count(all.begin(), all.end(), command));
     }
-    bool presentation_played()
-    {
-        const auto& nodes = primary().nodes();
-        return std::all_of(nodes.begin(), nodes.end(), [](const auto& n) { return n->played; });
-    }
     // A fresh step with the input free.
     void step()
     {
@@ -115,12 +110,13 @@ TEST_F(turn_presentation_test, TheFloorStartShowsThePlayersArrivalOnceAndToTheEn
         << "the camera follows the player and snaps onto it";
     EXPECT_EQ(secondary().nodes().front()->values[3], double(player->id));
     EXPECT_EQ(decision_serial, serial + 1);
-    EXPECT_FALSE(primary().nodes().empty()) << "the arrival";
-    EXPECT_TRUE(presentation_played()) << "the arrival is over when the call returns";
+    EXPECT_FALSE(battle->interface->primary_lane().empty()) << "the arrival";
+    battle->interface->play();
 
     // The script and the run both call it; only the first finds the marker.
     const std::size_t shown = secondary().nodes().size() + primary().nodes().size();
     main_t::on_initialized(*battle);
+    EXPECT_TRUE(battle->interface->primary_lane().empty());
     EXPECT_EQ(secondary().nodes().size() + primary().nodes().size(), shown);
     EXPECT_EQ(decision_serial, serial + 1);
 
@@ -310,12 +306,13 @@ TEST_F(turn_presentation_test, ThePriorityQueueServesTheHighestFirstOnceTheNodeI
     ASSERT_EQ(queues.by_priority.size(), 1u) << "the empty request went, the next was used";
     EXPECT_EQ(queues.by_priority[0].record->id(), first_skill);
     EXPECT_EQ(node->last_command, 4);
-    EXPECT_TRUE(node->is_busy()) << "the use plays";
+    EXPECT_FALSE(battle->interface->primary_lane().empty()) << "the use plays";
+    primary().push(battle->interface->wait_time(1.0));
     step();
     EXPECT_EQ(queues.by_priority.size(), 1u);
 
     // Without a player every request is dropped.
-    primary().play();
+    battle->interface->play();
     battle->units.erase(player->id);
     battle->player_cache.reset();
     node->last_command = 0;
@@ -335,7 +332,7 @@ TEST_F(turn_presentation_test, TheOrderedQueueServesTheOldestAndTheGatedOneWaits
     EXPECT_EQ(node->last_command, 4);
     queues.in_order.clear();
 
-    primary().play();
+    battle->interface->play();
     queues.gated = {{nullptr}, request(first_skill)};
     state.foreground = false;
     node->last_command = 0;

@@ -1,6 +1,9 @@
+#include "battle/act/orders.h"
+#include "battle/act/playback.h"
 #include "battle/data/levels.h"
 #include "battle/unit/logic.h"
 #include "system_fixture.h"
+#include "testing/recording_interface.h"
 
 using namespace halvex::battle;
 using halvex::info::unitinf_t;
@@ -127,22 +130,28 @@ TEST_F(UnitActorsTest, ThePlayerHasItsControllerAtOnce)
     EXPECT_EQ(next->pc, p->pc) << "a replacement keeps the controller";
 }
 
-TEST_F(UnitActorsTest, ThePlaybackMakesActorsInItsOwnContainer)
+TEST_F(UnitActorsTest, ThePlaybackMakesActorsWhereTheUnitsStoodWhenRecorded)
 {
     const unitinf_t pet = race(30);
     const auto v = unit::make_valet(args<unit::valet_spawn_args_t>(&pet, unit::valet_flag));
-    halvex::Interface::container_t played;
-    halvex::Interface::act_playback_t playback{b.get(), &played};
-    const auto node = system_t::add_unit_actor_order(playback, v);
-    ASSERT_NE(node, nullptr);
-    EXPECT_EQ(played.commands(), (std::vector<std::string>{"create_actor"}));
-    EXPECT_EQ(b->interface->current_container.commands(), (std::vector<std::string>{"hp_gauge"}))
+    v->area_ = {3, 4, 4, 5};
+    auto order = std::make_shared<act::add_unit_actor_t>(v);
+    order->word = 0;
+    v->area_ = {7, 7, 8, 8};
+    v->dir = 2;
+    act::playback_state_t state;
+    b->interface->current_container.clear();
+    act::play_orders({order}, *b->interface, state);
+    EXPECT_EQ(v->area_, (unit::rect_t{7, 7, 8, 8})) << "the unit is put back";
+    EXPECT_EQ(v->dir, 2);
+    b->interface->play();
+    auto& made = static_cast<halvex::Interface::recording_interface_t&>(*b->interface).made_actors;
+    ASSERT_FALSE(made.empty());
+    EXPECT_EQ(made.back()->unit_id, v->id);
+    EXPECT_EQ(made.back()->cell[0], 3);
+    EXPECT_EQ(made.back()->cell[1], 4);
+    EXPECT_EQ(b->interface->current_container.commands(), std::vector<std::string>{"hp_gauge"})
         << "made as during playback: no HUD entry";
-
-    halvex::core::core_t other;
-    halvex::Interface::act_playback_t foreign{&other, &played};
-    EXPECT_EQ(system_t::add_unit_actor_order(foreign, v), nullptr) << "the core of another process";
-    EXPECT_EQ(played.commands().size(), 1u);
 }
 
 TEST_F(UnitActorsTest, AnEnemysHpGaugeShowsItsPinch)

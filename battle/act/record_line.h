@@ -1,0 +1,85 @@
+#pragma once
+// The lines of the playback's record (an order's name, then "key=value" pairs) and the small
+// conversions the order bodies share.
+#include "battle/act/order.h"
+#include "battle/unit/unit.h"
+
+#include <iomanip>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace halvex::battle::act {
+
+class line_t {
+public:
+    explicit line_t(const char* name) { out_ << name; }
+    line_t& id(const char* key, unit_id_t v)
+    {
+        out_ << ' ' << key << "=0x" << std::hex << std::uppercase << v << std::dec << std::nouppercase;
+        return *this;
+    }
+    template <class V> line_t& val(const char* key, const V& v)
+    {
+        out_ << ' ' << key << '=' << v;
+        return *this;
+    }
+    line_t& flag(const char* key, bool v)
+    {
+        if (v) out_ << ' ' << key;
+        return *this;
+    }
+    line_t& cell(std::int32_t x, std::int32_t y)
+    {
+        out_ << " at=" << x << ',' << y;
+        return *this;
+    }
+    line_t& area(const char* key, const area_t& a)
+    {
+        out_ << ' ' << key << '=' << a[0] << ',' << a[1] << ',' << a[2] << ',' << a[3];
+        return *this;
+    }
+    line_t& text(const text_t& t)
+    {
+        out_ << " \"" << t.view() << '"';
+        return *this;
+    }
+    std::string str() const { return out_.str(); }
+
+private:
+    std::ostringstream out_;
+};
+
+struct play_context_t;
+// Appends the line to the playback's record (none without a context).
+void record(play_context_t* context, const line_t& line);
+
+inline std::int32_t view_id(unit_id_t id)
+{
+    return std::int32_t(id);
+}
+
+inline stratum::grid_rect_t rect_of(const area_t& a)
+{
+    return {a[0], a[1], a[2], a[3]};
+}
+
+// The voices of a reaction list as the speech queue takes them.
+inline std::shared_ptr<const std::vector<Interface::speech_voice_t>>
+voices_of(const std::vector<battle::unit::reaction_t>& reactions)
+{
+    auto voices = std::make_shared<std::vector<Interface::speech_voice_t>>();
+    for (const auto& r : reactions)
+        voices->push_back({r.race_id, r.zero, r.kind});
+    return voices;
+}
+
+inline std::string seconds_text(double t)
+{
+    std::ostringstream out;
+    out << std::fixed << std::setprecision(3) << t;
+    return out.str();
+}
+
+} // namespace halvex::battle::act

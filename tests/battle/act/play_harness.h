@@ -1,0 +1,135 @@
+#pragma once
+// A headless stage for the act playback: a recording facade whose commands are driver nodes
+// that note when they start and end, its two lanes driven at 1/59 s a frame, and orders that
+// push named commands. A command named "busy" lasts its first value in seconds, a wait its
+// seconds, a watch until its object has gone; every other command ends as it starts.
+#include "battle/act/orders.h"
+#include "battle/act/playback.h"
+#include "testing/recording_interface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace play_harness {
+
+using namespace halvex::battle::act;
+namespace Interface = halvex::Interface;
+namespace driver = halvex::driver;
+
+struct span_t {
+    std::string name;
+    double start = -1.0, end = -1.0;
+};
+
+class stage_interface_t : public Interface::recording_interface_t {
+public:
+    class probe_t : public driver::node_t, public driver::has_on_drive_t {
+    public:
+        probe_t(stage_interface_t& stage, Interface::node_ptr record) : stage_(stage), record_(std::move(record)) {}
+        void begin() override
+        {
+            index_ = stage_.spans.size();
+            stage_.spans.push_back({record_->text.empty() ? record_->command : record_->text, stage_.now});
+            if (record_->callback) std::exchange(record_->callback, {})();
+            if (record_->command == "release_later") record_->token.reset();
+            const bool timed = record_->command == "wait_time" || record_->command == "busy";
+            remaining_ = timed && !record_->values.empty() ? record_->values[0] : 0.0;
+            if (remaining_ > 0.0 || (record_->done && !record_->done())) return;
+            finish();
+        }
+        void end() override { stage_.spans[index_].end = stage_.now; }
+        void on_drive(double seconds) override
+        {
+            if (record_->done) {
+                if (record_->done()) finish();
+                return;
+            }
+            remaining_ -= seconds;
+            if (remaining_ <= 1e-9) finish();
+        }
+        const Interface::driver_node_t& record() const { return *record_; }
+
+    private:
+        stage_interface_t& stage_;
+        Interface::node_ptr record_;
+        std::size_t index_ = 0;
+        double remaining_ = 0.0;
+    };
+
+    driver::node_ptr work(const Interface::node_ptr& command) override
+    {
+        if (!command) return nullptr;
+        return std::make_shared<probe_t>(*this, command);
+    }
+    driver::predicate_t is_actors(std::vector<std::int32_t> unit_ids) const override
+    {
+        return [ids = std::move(unit_ids)](const driver::node_t& node) {
+            const auto* probe = dynamic_cast<const probe_t*>(&node);
+            if (!probe || node.finished()) return false;
+            for (const std::int32_t id : probe->record().units)
+                if (id != 0 && std::find(ids.begin(), ids.end(), id) != ids.end()) return true;
+            return false;
+        };
+    }
+
+    // Drives both lanes for that many seconds of frames.
+    void run(double seconds)
+    {
+        for (double t = 0.0; t < seconds - 1e-9; t += frame_seconds) {
+            primary_lane().drive(frame_seconds);
+            secondary_lane().drive(frame_seconds);
+            now += frame_seconds;
+        }
+    }
+    // When the first command of that name started; -1 when none did.
+    double start_of(const std::string& name) const
+    {
+        for (const span_t& s : spans)
+            if (s.name == name) return s.start;
+        return -1.0;
+    }
+    // The start in whole frames, for exact comparisons.
+    int frame_of(const std::string& name) const
+    {
+        const double s = start_of(name);
+        return s < 0.0 ? -1 : int(std::lround(s / frame_seconds));
+    }
+
+    std::vector<span_t> spans;
+    double now = 0.0;
+};
+
+// A command that concerns the unit and lasts that long.
+inline Interface::node_ptr busy(stage_interface_t& stage, std::int32_t unit, double seconds, const std::string& label)
+{
+    auto n = stage.command("busy", {seconds});
+    n->units = {unit};
+    n->text = label;
+    return n;
+}
+
+// An order that pushes one named command into its node (and a wait of `seconds` behind it,
+// which it answers as its end).
+class named_order_t : public toppable_t {
+public:
+    named_order_t(std::string label, double seconds = 0.0) : label(std::move(label)), seconds(seconds) {}
+    node_ptr play_on(iface_t& iface, const node_ptr& node) override
+    {
+        given = node;
+        had_context = context != nullptr;
+        auto& stage = static_cast<stage_interface_t&>(iface);
+        const auto shown = push_command(iface, node, busy(stage, std::int32_t(unit), seconds, label));
+        return shown;
+    }
+    std::string label;
+    double seconds;
+    node_ptr given;
+    bool had_context = false;
+};
+
+} // namespace play_harness
