@@ -238,6 +238,9 @@ public:
     // The interface module fills these.
     static void set_move_makers(move_maker_t fly, move_maker_t run);
 
+    // Hides every operation guide panel at once (a dungeon run's start and end, a new game).
+    static void set_operation_guide();
+
     container_t primary_container, secondary_container, current_container;
     // The battle's script-event queue, which named events join when they play; null outside a
     // battle, where a named event runs its functions at once.
@@ -447,9 +450,5 @@ struct act_playback_t {
     core::core_t* core = nullptr;
     container_t* container = nullptr;
 };
-
-// The operation guide's reset (the battle's start and end).
-void set_operation_guide(int guide);
-int operation_guide();
 
 } // namespace halvex::Interface
