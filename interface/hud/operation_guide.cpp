@@ -40,10 +40,11 @@ float line_width(double scale, double pixels)
     return float(2 * std::floor(scale * pixels * 125 / 100 * 0.5) + 1);
 }
 
+// Glyphs at the font's full size: the kind's own default scale (0.35) would leave the table
+// unreadable.
 std::shared_ptr<D3DFont> guide_font(double scale, BYTE bold)
 {
-    auto font =
-        get_shared_font(std::int32_t(scale * 16 * 125 / 100), 2, bold, 0, std::numeric_limits<float>::quiet_NaN());
+    auto font = get_shared_font(std::int32_t(scale * 16 * 125 / 100), 2, bold, 0, 1.0f);
     if (font) {
         font->flags = guide_font_flags;
         font->colour = 0xFFFFFFFF;
