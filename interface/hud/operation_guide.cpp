@@ -1,5 +1,6 @@
 #include "interface/hud/operation_guide.h"
 
+#include "app/hooks.h"
 #include "app/settings.h"
 #include "base/clock.h"
 #include "base/numeric.h"
@@ -305,6 +306,11 @@ std::shared_ptr<manual_t> make_manual(core::core_t& core, std::function<void()> 
 
 void install_operation_guide()
 {
+    // Panels left in the list hold fonts and lines: they go at the first exit step, while the
+    // graphics still stand.
+    static const int exit_hook =
+        app::add_exit_hook(app::exit_step::safety_quit_clear, [] { operation_guides().clear(); });
+    (void)exit_hook;
     static guide_panels_t panels;
     set_operation_guide_panels(&panels);
     script::set_scene_guide_panels(&panels);
