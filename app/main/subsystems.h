@@ -7,6 +7,7 @@
 #include "effect/shell_hooks.h"
 #include "graphics/shell_hooks.h"
 #include "interface/facade.h"
+#include "interface/hud/operation_guide.h"
 #include "menu/shell_hooks.h"
 #include "script/shell_hooks.h"
 #include "sound/shell_hooks.h"
@@ -25,6 +26,7 @@ inline void register_subsystems()
     halvex::data::register_with_script_engine();
     halvex::battle::register_with_script_engine();
     halvex::Interface::install_implement_facade();
+    halvex::Interface::install_operation_guide();
     halvex::effect::register_with_shell();
 }
 

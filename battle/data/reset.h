@@ -14,9 +14,8 @@ namespace halvex::data {
 // it registers it.
 enum class reset_hook {
     dungeon_process,        // release the dungeon's battle process body: battle/script (not yet)
-    operation_guide_off,    // turn the operation guide off: the interface module
-    operation_guide_drawer, // release the operation guide's drawer: the interface module (until
-                            // then battle/script, for the stand-in's guides)
+    operation_guide_off,    // hide the operation guide at once: battle/script
+    operation_guide_drawer, // drop the operation guide's panels: battle/script
     camp_difficulty,        // the camp viewers' cached difficulty record: the camp module
     deviltry_cache,         // the dungeon's cached deviltry skill list: battle/script
     picture_tables,         // the picture and character code tables: battle/script

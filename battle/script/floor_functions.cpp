@@ -231,7 +231,8 @@ void register_with_script_engine()
     // graphics' registries that its field uses still stand.
     app::add_exit_hook(app::exit_step::safety_quit_clear, [] { battle_process().release(); });
     data::set_reset_hook(data::reset_hook::deviltry_cache, forget_unlocked_skills);
-    // Until the interface installs the real drawer, its stand-in's guides go with a new game.
+    // A new game hides the operation guide at once and then drops its panels.
+    data::set_reset_hook(data::reset_hook::operation_guide_off, [] { Interface::interface_t::set_operation_guide(); });
     data::set_reset_hook(data::reset_hook::operation_guide_drawer, Interface::close_operation_guides);
 }
 

@@ -161,18 +161,7 @@ int preload(lua_State* L)
 int is_operation_guide(lua_State* L)
 {
     check_arguments(L, "BTL_IsOperationGuide", {});
-    // Gone widgets are dropped up to the first shown one; the walk stops there.
-    auto& guides = Interface::operation_guides();
-    for (auto it = guides.begin(); it != guides.end();) {
-        const auto widget = it->lock();
-        if (!widget) {
-            it = guides.erase(it);
-            continue;
-        }
-        if (widget->shown) return push_bool(L, true);
-        ++it;
-    }
-    return push_bool(L, false);
+    return push_bool(L, Interface::is_operation_guide());
 }
 
 int set_operation_guide(lua_State* L)
@@ -186,13 +175,14 @@ int get_input_key_text(lua_State* L)
 {
     check_arguments(L, "_BTL_GetInputKeyText", {I, I, B, B});
     const std::int32_t key = arg_int(L, 1), device = arg_int(L, 2);
-    bool first = arg_boolean(L, 3), single = arg_boolean(L, 4);
+    const bool keys_only = arg_boolean(L, 3), first_only = arg_boolean(L, 4);
     std::string text;
     if (key >= 1000) {
-        // Inputs of the operation guide; from 2000 on always every key.
-        const std::int32_t input_id = key < 2000 ? key - 603 : key - 1603;
-        if (key >= 2000) first = single = false;
-        text = Interface::input_guide_text(input_id, device, first ? 0 : 2, single);
+        // Commands of the operation guide: the keys-only flag picks mode 0 over 2; from 2000
+        // on always mode 2 with every binding.
+        const std::int32_t command = key < 2000 ? key - 603 : key - 1603;
+        const std::int32_t mode = key < 2000 && keys_only ? 0 : 2;
+        text = Interface::input_guide_text(command, device, mode, key < 2000 && first_only);
     } else {
         // Commands of the key configuration: its keyboard is device 1, its pad device 2.
         const int config_device = device == 2 ? 1 : device == 3 ? 2 : -1;

@@ -1,16 +1,16 @@
 #include "battle/system/interface.h"
 
 #include "base/log.h"
+#include "battle/system/presentation.h"
 #include "core/driver/node.h"
 
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 namespace halvex::Interface {
 
 namespace {
-int guide = 0;
-
 // The command concerns the unit: joins on it wait for the command.
 node_ptr for_unit(std::int32_t unit_id, node_ptr command)
 {
@@ -88,14 +88,9 @@ void make_implement(core::core_t& core, battle::system_t* owner, script_event_qu
     if (installed_implement_maker) installed_implement_maker(core, owner, script_events, floor_holder, record);
 }
 
-void set_operation_guide(int g)
+void interface_t::set_operation_guide()
 {
-    guide = g;
-}
-
-int operation_guide()
-{
-    return guide;
+    Interface::set_operation_guide(false, std::numeric_limits<float>::quiet_NaN(), 0.0);
 }
 
 actor_view_unit_t* actor_view_t::find_mutable(std::int32_t unit_id)

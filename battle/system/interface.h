@@ -239,6 +239,9 @@ public:
     // The interface module fills these.
     static void set_move_makers(move_maker_t fly, move_maker_t run);
 
+    // Hides every operation guide panel at once (a dungeon run's start and end, a new game).
+    static void set_operation_guide();
+
     container_t primary_container, secondary_container, current_container;
     // The battle's script-event queue, which named events join when they play; null outside a
     // battle, where a named event runs its functions at once.
@@ -514,9 +517,5 @@ using implement_maker_t = void (*)(core::core_t& core, battle::system_t* owner, 
 void set_implement_maker(implement_maker_t maker);
 void make_implement(core::core_t& core, battle::system_t* owner, script_event_queue_t* script_events,
                     stratum::floor_slot_t* floor_holder, interface_t& record);
-
-// The operation guide's reset (the battle's start and end).
-void set_operation_guide(int guide);
-int operation_guide();
 
 } // namespace halvex::Interface

@@ -1,21 +1,8 @@
 #include "battle/system/presentation.h"
 
-#include <cmath>
 #include <utility>
-#include <vector>
 
 namespace halvex::Interface {
-
-namespace {
-
-// The stand-in's hold of the guides that are shown; a hidden guide has faded at once.
-std::vector<std::shared_ptr<guide_widget_t>>& shown_guides()
-{
-    static std::vector<std::shared_ptr<guide_widget_t>> guides;
-    return guides;
-}
-
-} // namespace
 
 node_ptr stop_follow(interface_t& facade)
 {
@@ -72,30 +59,36 @@ namespace {
 input_guide_text_t* installed_input_guide_text = nullptr;
 } // namespace
 
-std::list<std::weak_ptr<guide_widget_t>>& operation_guides()
+namespace {
+operation_guide_panels_t* installed_panels = nullptr;
+bool guide_shown = false; // the panels without the interface module
+} // namespace
+
+void set_operation_guide_panels(operation_guide_panels_t* panels)
 {
-    static std::list<std::weak_ptr<guide_widget_t>> guides;
-    return guides;
+    installed_panels = panels;
+    guide_shown = false;
 }
 
-void set_operation_guide(bool show, float position, double fade)
+void set_operation_guide(bool show, float placement, double fade_seconds)
 {
-    (void)fade; // the stand-in has no fade to play
-    auto& held = shown_guides();
-    for (const auto& guide : held)
-        guide->shown = false;
-    held.clear();
-    if (!show) return;
-    auto guide = std::make_shared<guide_widget_t>();
-    guide->position = std::isnan(position) ? 0.55f : position;
-    held.push_back(guide);
-    operation_guides().push_back(guide);
+    if (installed_panels)
+        installed_panels->set(show, placement, fade_seconds);
+    else
+        guide_shown = show;
+}
+
+bool is_operation_guide()
+{
+    return installed_panels ? installed_panels->any_shown() : guide_shown;
 }
 
 void close_operation_guides()
 {
-    shown_guides().clear();
-    operation_guides().clear();
+    if (installed_panels)
+        installed_panels->close();
+    else
+        guide_shown = false;
 }
 
 void set_input_guide_text(input_guide_text_t* reader)
@@ -103,9 +96,9 @@ void set_input_guide_text(input_guide_text_t* reader)
     installed_input_guide_text = reader;
 }
 
-std::string input_guide_text(std::int32_t input_id, std::int32_t device, std::int32_t selector, bool single)
+std::string input_guide_text(std::int32_t command, std::int32_t device, std::int32_t mode, bool first_only)
 {
-    return installed_input_guide_text ? installed_input_guide_text->text(input_id, device, selector, single)
+    return installed_input_guide_text ? installed_input_guide_text->text(command, device, mode, first_only)
                                       : std::string();
 }
 

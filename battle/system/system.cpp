@@ -275,7 +275,7 @@ bool btl_initialize(bool fresh, bool start_of_run)
 {
     auto& process = battle_process();
     process.release();
-    Interface::set_operation_guide(0);
+    Interface::interface_t::set_operation_guide();
     data::kept_battle_snapshot().clear();
     bool mp_restored = false;
     if (start_of_run) {
@@ -312,7 +312,7 @@ void btl_release()
     battle_process().release();
     capture_enabled = true;
     no_valet_mode = false;
-    Interface::set_operation_guide(0);
+    Interface::interface_t::set_operation_guide();
     if (lua_State* L = host_state()) {
         lua_pushnil(L);
         lua_setglobal(L, "btl_backuped_resource");

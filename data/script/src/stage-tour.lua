@@ -1,7 +1,20 @@
 -- Called from "start" before "system-tour": the scene is captured into a half-size layer, the
 -- message font changes to a bold warm face for one page and back, the stage is cleared, the
 -- curtain closes over the letterbox bars (a canvas without bars leaves it open) and `_branch`
--- picks the closing page from a random draw.
+-- picks the closing page from a random draw. The operation guide shows over the closing page's
+-- message window and fades out when the page is read.
+
+-- Without the dungeon's functions (the scenario alone) the page shows without the guide.
+local function closing_page(text, number)
+  local guide = _BTL_SetOperationGuide
+  _text(text)
+  if guide then guide(true, 0/0, 0.2) end
+  _page(number, 0, true)
+  wait()
+  if guide then guide(false, 0/0, 0.2) end
+  _curtain(false, 0.5)
+end
+
 Script("stage_tour", {
   top = function()
     print("stage-tour: top, canvas " .. _VisualWidth() .. "x" .. _VisualHeight())
@@ -21,16 +34,10 @@ Script("stage_tour", {
   end,
   calm = function()
     print("stage-tour: calm")
-    _text("今夜の海は静かです。")
-    _page(31, 0, true)
-    wait()
-    _curtain(false, 0.5)
+    closing_page("今夜の海は静かです。", 31)
   end,
   storm = function()
     print("stage-tour: storm")
-    _text("遠くで雷が鳴っています。")
-    _page(32, 0, true)
-    wait()
-    _curtain(false, 0.5)
+    closing_page("遠くで雷が鳴っています。", 32)
   end,
 })

@@ -23,6 +23,7 @@ protected:
     void TearDown() override
     {
         Interface::set_input_guide_text(nullptr);
+        Interface::close_operation_guides();
         system_fixture::TearDown();
     }
     // A battle on the sample dungeon's first floor with the player placed.
@@ -159,16 +160,16 @@ TEST_F(RunPlayFunctionsTest, PopupsLooksAndPreloadsReachTheFacade)
         << "the record's third integer, the kind's puppet id; an unknown race preloads nothing";
 }
 
-TEST_F(RunPlayFunctionsTest, InputKeyTextsPickTheGuideInputOrTheKeyConfiguration)
+TEST_F(RunPlayFunctionsTest, InputKeyTextsPickTheGuideCommandOrTheKeyConfiguration)
 {
     struct asked_t {
-        std::int32_t input = 0, device = 0, selector = -1;
-        bool single = true;
+        std::int32_t command = 0, device = 0, mode = -1;
+        bool first_only = true;
     };
     struct : Interface::input_guide_text_t {
-        std::string text(std::int32_t input, std::int32_t device, std::int32_t selector, bool single) override
+        std::string text(std::int32_t command, std::int32_t device, std::int32_t mode, bool first_only) override
         {
-            asked = {input, device, selector, single};
+            asked = {command, device, mode, first_only};
             return "Z";
         }
         asked_t asked;
@@ -177,21 +178,22 @@ TEST_F(RunPlayFunctionsTest, InputKeyTextsPickTheGuideInputOrTheKeyConfiguration
     asked_t& asked = reader.asked;
     struct {
         const char* call;
-        std::int32_t input, selector;
-        bool single;
+        std::int32_t command, mode;
+        bool first_only;
     } const guide_cases[] = {
         {"_BTL_GetInputKeyText(1003, 2, true, false)", 400, 0, false},
         {"_BTL_GetInputKeyText(1003, 2, false, true)", 400, 2, true},
+        {"_BTL_GetInputKeyText(1999, 2, true, true)", 1396, 0, true},
         {"_BTL_GetInputKeyText(2003, 2, true, true)", 400, 2, false},
     };
     for (const auto& c : guide_cases) {
         SCOPED_TRACE(c.call);
         asked = {};
         EXPECT_EQ(eval(c.call), "Z");
-        EXPECT_EQ(asked.input, c.input);
+        EXPECT_EQ(asked.command, c.command);
         EXPECT_EQ(asked.device, 2);
-        EXPECT_EQ(asked.selector, c.selector);
-        EXPECT_EQ(asked.single, c.single);
+        EXPECT_EQ(asked.mode, c.mode);
+        EXPECT_EQ(asked.first_only, c.first_only);
     }
     const auto& config = halvex::data::key_config();
     EXPECT_EQ(eval("_BTL_GetInputKeyText(5, 2, false, false)"), halvex::data::key_name_text_all(config, 1, 5).str());
@@ -199,32 +201,20 @@ TEST_F(RunPlayFunctionsTest, InputKeyTextsPickTheGuideInputOrTheKeyConfiguration
     EXPECT_EQ(eval("_BTL_GetInputKeyText(5, 4, false, false)"), halvex::data::key_name_text_all(config, -1, 5).str());
 }
 
-TEST_F(RunPlayFunctionsTest, TheOperationGuideQueryDropsGoneWidgetsUpToTheFirstShown)
+TEST_F(RunPlayFunctionsTest, WithoutTheInterfaceTheOperationGuideIsAFlag)
 {
     EXPECT_EQ(eval("BTL_IsOperationGuide()"), "false");
-    auto& guides = Interface::operation_guides();
-    auto hidden = std::make_shared<Interface::guide_widget_t>();
-    hidden->shown = false;
-    auto shown = std::make_shared<Interface::guide_widget_t>();
-    guides.push_back(std::make_shared<Interface::guide_widget_t>()); // gone at once
-    guides.push_back(hidden);
-    guides.push_back(shown);
-    guides.push_back(std::make_shared<Interface::guide_widget_t>()); // gone, behind the shown one
-    EXPECT_EQ(eval("BTL_IsOperationGuide()"), "true");
-    ASSERT_EQ(guides.size(), 3u);
-    EXPECT_EQ(guides.front().lock(), hidden);
-    EXPECT_TRUE(guides.back().expired()) << "kept behind the shown widget";
-
-    shown->shown = false;
-    EXPECT_EQ(eval("BTL_IsOperationGuide()"), "false");
-    EXPECT_EQ(guides.size(), 2u) << "the whole list was walked";
-
-    guides.clear();
     eval("(_BTL_SetOperationGuide(true, 0/0, 0.2))");
     EXPECT_EQ(eval("BTL_IsOperationGuide()"), "true");
-    EXPECT_FLOAT_EQ(guides.back().lock()->position, 0.55f) << "NaN places the guide at 0.55";
     eval("(_BTL_SetOperationGuide(false, 0.5, 0.2))");
     EXPECT_EQ(eval("BTL_IsOperationGuide()"), "false");
+    // A dungeon run's start hides the guide.
+    eval("(_BTL_SetOperationGuide(true, 0.5, 0))");
+    enter();
+    EXPECT_EQ(eval("BTL_IsOperationGuide()"), "false");
+    eval("(_BTL_SetOperationGuide(true, 0.5, 0))");
+    halvex::data::reset_game_globals();
+    EXPECT_EQ(eval("BTL_IsOperationGuide()"), "false") << "a new game hides it too";
 }
 
 TEST_F(RunPlayFunctionsTest, CollectRescueEmptiesTheDeliveryBox)
