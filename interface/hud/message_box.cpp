@@ -166,7 +166,7 @@ query_msgbox_t::query_msgbox_t(core::core_t* core, const std::string& question, 
     menu->grid()->on_advance = [](menu2::CMenu2& grid, double) {
         const bool yes = is_key_triggered(DIK_Y);
         if (!yes && !is_key_triggered(DIK_N)) return;
-        if (!grid.IsActive() || !grid.IsInFrontGroup() || !grid.final_filter) return;
+        if (!grid.IsActive() || !grid.IsFront() || !grid.final_filter) return;
         auto queue = grid.final_filter;
         queue(grid, yes ? menu2::INPUT_DECIDE : menu2::INPUT_CANCEL, false, false, false);
         DI_PollInput();
