@@ -83,18 +83,13 @@ void click_wait_t::input(inputter::state_t& state)
         return;
     }
     if (!state.accepts_input) return;
-    if (is_confirm()) {
-        if (core) block_input_after_answer(*core, state);
-        state.accepts_input = 0;
-        play_box_sound("se001");
-        keep_to_frame_end();
-        kill();
-    } else if (is_cancel()) {
-        if (core) block_input_after_answer(*core, state);
-        state.accepts_input = 0;
-        play_box_sound("se002");
-        kill();
-    }
+    const bool confirmed = is_confirm();
+    if (!confirmed && !is_cancel()) return;
+    state.accepts_input = 0;
+    if (core) block_input_after_answer(*core, state);
+    play_box_sound(confirmed ? "se001" : "se002");
+    keep_to_frame_end();
+    kill();
 }
 
 void click_wait_t::advance(const advancer::input_gate_t& gate)
