@@ -1,4 +1,4 @@
-// A question box on a headless device over the sample frame pictures and tables, against a
+// A question box on a headless device over the sample frame pictures, layout and tables, against a
 // golden picture: the question in its header colour over the yes and no rows, the cursor on
 // yes. The canvas is drawn at half size, so the picture is 640 × 360.
 #include "base/path.h"
@@ -35,8 +35,9 @@ protected:
         const std::string built = testing_env::binary_dir() + "/data/";
         fs::create_directories(dir_ + "/data");
         fs::create_directories(dir_ + "/bmp");
-        for (const char* name : {"widget/btImage.dat", "widget/btChCode.dat"})
+        for (const char* name : {"widget/btImage.dat", "widget/btChCode.dat", "bmp/mainFrame.dat"})
             fs::copy_file(built + name, dir_ + "/data/" + fs::path(name).filename().string());
+        fs::copy(testing_env::source_dir() + "/data/bmp/battle", dir_ + "/bmp/battle", fs::copy_options::recursive);
         for (int i = 0; i < 6; ++i) {
             const std::string frame = "/bmp/frame" + std::to_string(i) + ".png";
             fs::copy_file(testing_env::source_dir() + "/data" + frame, dir_ + frame);
