@@ -9,6 +9,7 @@
 #include "interface/actor/stand_alone_sprite.h"
 #include "interface/camera/camera.h"
 #include "interface/command/wait.h"
+#include "interface/hud/battle_boxes.h"
 #include "interface/hud/cockpit.h"
 #include "interface/move/horizontal_move.h"
 #include "sound/buffer_cache.h"
@@ -43,6 +44,7 @@ void make(core::core_t& core, battle::system_t* owner, script_event_queue_t* scr
     }
     record.waits = record.implement;
     record.steps = record.implement;
+    record.boxes = record.implement->boxes.get();
 }
 
 } // namespace
@@ -58,6 +60,7 @@ implement_t::implement_t(core::core_t& core, battle::system_t* owner, script_eve
     // A new battle's map is not blind.
     marker_blind() = false;
     cockpit = make_cockpit(*this);
+    boxes = std::make_unique<battle_boxes_t>(*this);
     camera_follow.under_horizontal_move = [](actor_t& actor) { return Interface::under_horizontal_move(actor); };
 }
 

@@ -36,6 +36,7 @@ class floor_slot_t;
 namespace halvex::Interface {
 
 class cockpit_t;
+class battle_boxes_t;
 
 class implement_t : public advancer::node_t,
                     public noncopyable,
@@ -183,6 +184,8 @@ public:
 
     // The heads-up display; it fills drop_companion_drawer.
     std::shared_ptr<cockpit_t> cockpit;
+    // The message boxes and the log window the battle opens (the facade's `boxes`).
+    std::unique_ptr<battle_boxes_t> boxes;
 
 private:
     // The last command chained for each unit, while it may still have followers to wait for.

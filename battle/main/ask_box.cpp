@@ -46,6 +46,7 @@ std::weak_ptr<void> open_box(system_t& system, const char* kind, const std::stri
 
 std::weak_ptr<void> notice_box(system_t& system, const std::string& text)
 {
+    if (auto* boxes = system.interface->boxes) return boxes->notice(text, {});
     return open_box(system, "notice_msgbox", text, {}, {});
 }
 
@@ -54,9 +55,16 @@ std::weak_ptr<void> window_box(system_t& system, const char* kind, std::vector<d
     return open_box(system, kind, {}, {}, {}, std::move(values));
 }
 
+std::weak_ptr<void> log_window_box(system_t& system, std::int32_t offset)
+{
+    if (auto* boxes = system.interface->boxes) return boxes->log_window(offset, {});
+    return window_box(system, "log_click_wait", {double(offset)});
+}
+
 std::weak_ptr<void> query_box(system_t& system, const std::string& question, const std::string& caption,
                               std::function<void(bool)> answer)
 {
+    if (auto* boxes = system.interface->boxes) return boxes->query(question, caption, std::move(answer));
     return open_box(system, "query_msgbox", question, caption, std::move(answer));
 }
 
@@ -75,8 +83,12 @@ std::weak_ptr<void> ask_with_hooks(system_t& system, const Interface::node_ptr& 
         auto& s = static_cast<system_t&>(*core);
         auto& iface = *s.interface;
         if (yes) {
-            // The battle log shows until a click; what the box opened goes on while it shows.
-            const auto wait = iface.secondary_container.push(iface.command("log_click_wait"));
+            // The battle log shows until it is closed; what the box opened goes on while it shows.
+            std::weak_ptr<void> wait;
+            if (iface.boxes)
+                wait = iface.boxes->log_window(0, {});
+            else
+                wait = iface.secondary_container.push(iface.command("log_click_wait"));
             const auto joined = join_leaves(iface, iface.secondary_container);
             if (while_open) while_open(joined, wait);
             if (on_answer) on_answer(joined);

@@ -1,10 +1,13 @@
 #pragma once
-// Notice and question boxes until the interface's message boxes replace them: a recorded
-// command shows the box, and a blocking input node answers it, the confirm key (Return) with
-// yes and the menu key (Escape) with no. The battle core's suicider container owns a box
-// until it is answered, and its input stack serves the box first; callers hold it weakly.
+// The notice and question boxes and the battle log's window that the battle opens. The facade's
+// boxes show them when the interface module serves it; a battle without a presentation (the
+// tests, the benches) gets stand-ins: a recorded command shows the box, and a blocking input
+// node answers it, the confirm key (Return) or a left click with yes, the menu key (Escape) or a
+// right click with no. The battle core's suicider container owns a stand-in until it is
+// answered, and its input stack serves it first. Callers hold every box weakly.
 #include "battle/system/interface.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,10 +19,14 @@ class system_t;
 
 // A notice; either key closes it.
 std::weak_ptr<void> notice_box(system_t& system, const std::string& text);
-// A window the input opens (the log, the guide), recorded as `kind` with its values and held
-// open until either key closes it.
+// A window the input opens (the guide), recorded as `kind` with its values and held open until
+// either key closes it.
 std::weak_ptr<void> window_box(system_t& system, const char* kind, std::vector<double> values);
-// A yes/no box; `answer` gets true for yes.
+// The battle log's window, at its first line for a positive offset, else at the newest (the
+// stand-in records "log_click_wait" with the offset).
+std::weak_ptr<void> log_window_box(system_t& system, std::int32_t offset);
+// A yes/no box, the cursor on yes; `caption` names the yes answer (empty: the default words);
+// `answer` gets true for yes.
 std::weak_ptr<void> query_box(system_t& system, const std::string& question, const std::string& caption,
                               std::function<void(bool)> answer);
 

@@ -395,7 +395,7 @@ void main_node_t::open_log_window(inputter::state_t& state)
     if (offset == 0) return;
     right_click_armed = false;
     open_log_request = false;
-    open_blocking_node(state, window_box(*system, "log_click_wait", {double(offset)}));
+    open_blocking_node(state, log_window_box(*system, offset));
 }
 
 void main_node_t::step_radar_mode(inputter::state_t& state)

@@ -201,6 +201,24 @@ protected:
     ~unit_steps_t() = default;
 };
 
+// The boxes the player answers over the battle: the message boxes and the battle log's window.
+// Each answers a weak reference to what it opened, empty when nothing opened (its callback then
+// never runs). The interface module serves them; the facade reaches them through its `boxes`.
+class boxes_t {
+public:
+    // A notice of one or more lines that closes on confirm or cancel.
+    virtual std::weak_ptr<void> notice(const std::string& text, std::function<void()> on_close) = 0;
+    // A yes/no question with the cursor on yes; an empty `yes_label` says yes in the default words.
+    virtual std::weak_ptr<void> query(const std::string& question, const std::string& yes_label,
+                                      std::function<void(bool)> on_answer) = 0;
+    // The log history, opened at its first line when `at_top` > 0, else at the newest; it closes on
+    // cancel. Nothing opens while the history is empty.
+    virtual std::weak_ptr<void> log_window(int at_top, std::function<void()> on_close) = 0;
+
+protected:
+    ~boxes_t() = default;
+};
+
 // A small sprite of a unit kind for screens outside the dungeon.
 class puppet_t {
 public:
@@ -265,6 +283,8 @@ public:
     // The implement's waits and unit steps; null without one.
     waits_t* waits = nullptr;
     unit_steps_t* steps = nullptr;
+    // The implement's boxes; null without one (the battle's stand-ins answer instead).
+    boxes_t* boxes = nullptr;
 
     // The driver containers the act playback builds its tree in: the implement's, else the
     // facade's own, which only a test drives.

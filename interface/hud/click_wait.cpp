@@ -1,59 +1,78 @@
 #include "interface/hud/click_wait.h"
 
+#include "app/main_window.h"
 #include "app/settings.h"
 #include "core/core.h"
 #include "graphics/input/di_application.h"
+#include "platform/window/window.h"
 #include "sound/buffer_cache.h"
 
-#include <initializer_list>
 #include <utility>
 
 namespace halvex::Interface {
+
 namespace {
 
-void play_with_sound_layer(const char* name, float volume)
+box_sound_t& box_sound()
 {
-    ::play_se(name, volume);
+    static box_sound_t play = nullptr;
+    return play;
 }
 
-click_wait_t::sound_player_t sound_player = &play_with_sound_layer;
-
-bool any_key(std::initializer_list<int> keys)
+bool box_pad_counts()
 {
-    for (const int key : keys)
-        if (is_key_triggered(key)) return true;
-    return false;
-}
-
-// Pad buttons count only while no special input device is current.
-bool any_pad_button(std::initializer_list<int> buttons)
-{
-    if (app::input_device_kind() != 0) return false;
-    for (const int button : buttons)
-        if (pad_button_pressed(button)) return true;
-    return false;
+    return app::input_device_kind() == 0;
 }
 
 } // namespace
 
-click_wait_t::click_wait_t(const std::shared_ptr<click_wait_t>& self, core::core_t& core, std::function<void()> on_end,
-                           filter_t filter, double time_limit)
-    : inputter::node_t(input_order), core(&core), on_end(std::move(on_end)), filter(std::move(filter)),
-      time_left(time_limit), self_(self)
+void set_box_sound(box_sound_t play)
 {
-    core.advancers.add(self);
-    core.inputters.add(self);
-    core.suiciders.add(self);
+    box_sound() = play;
+}
+
+void play_box_sound(const char* name)
+{
+    if (box_sound())
+        box_sound()(name);
+    else
+        ::play_se(name, 1.0f, 0.0f);
+}
+
+void block_input_after_answer(core::core_t& core, inputter::state_t& state)
+{
+    core.block_input(GetForegroundWindow() == app::main_window);
+    state.accepts_input = 0;
+}
+
+click_wait_t::click_wait_t(std::shared_ptr<click_wait_t> self, core::core_t* core, std::function<void()> on_end,
+                           filter_t filter, double time_limit)
+    : inputter::node_t(input_order), core(core), on_end(std::move(on_end)), filter(std::move(filter)),
+      time_left(time_limit)
+{
+    if (!self) self = shared_from_this();
+    self_ = self;
+    if (!core || !self) return;
+    core->advancers.add(self);
+    core->inputters.add(self);
+    core->suiciders.add(self);
 }
 
 bool click_wait_t::is_confirm() const
 {
-    return any_key({DIK_RETURN, DIK_NUMPADENTER}) || is_button_triggered(0) || any_pad_button({0, 3});
+    return is_key_triggered(DIK_RETURN) || is_key_triggered(DIK_NUMPADENTER) || is_button_triggered(0) ||
+           (box_pad_counts() && (pad_button_pressed(0) || pad_button_pressed(3)));
 }
 
 bool click_wait_t::is_cancel() const
 {
-    return any_key({DIK_ESCAPE, DIK_BACK, DIK_SPACE}) || is_button_triggered(1) || any_pad_button({1, 2});
+    return is_key_triggered(DIK_ESCAPE) || is_key_triggered(DIK_BACK) || is_key_triggered(DIK_SPACE) ||
+           is_button_triggered(1) || (box_pad_counts() && (pad_button_pressed(1) || pad_button_pressed(2)));
+}
+
+void click_wait_t::keep_to_frame_end()
+{
+    if (const auto self = self_.lock(); self && core) core->keep_until_frame_end(self);
 }
 
 void click_wait_t::input(inputter::state_t& state)
@@ -64,11 +83,12 @@ void click_wait_t::input(inputter::state_t& state)
         return;
     }
     if (!state.accepts_input) return;
-    const bool confirm = is_confirm();
-    if (!confirm && !is_cancel()) return;
-    core->block_input(state.foreground);
+    const bool confirmed = is_confirm();
+    if (!confirmed && !is_cancel()) return;
     state.accepts_input = 0;
-    sound_player(confirm ? "se001" : "se002", 1.0f);
+    if (core) block_input_after_answer(*core, state);
+    play_box_sound(confirmed ? "se001" : "se002");
+    keep_to_frame_end();
     kill();
 }
 
@@ -81,14 +101,14 @@ void click_wait_t::advance(const advancer::input_gate_t& gate)
 void click_wait_t::on_suicide(bool forced)
 {
     if (forced || !on_end) return;
-    // Lives to the end of the frame while the callback runs.
-    if (const auto self = self_.lock()) core->keep_until_frame_end(self);
+    keep_to_frame_end();
     on_end();
 }
 
-void click_wait_t::set_sound_player(sound_player_t player)
+std::shared_ptr<click_wait_t> make_click_wait(core::core_t* core, std::function<void()> on_end,
+                                              click_wait_t::filter_t filter, double time_limit)
 {
-    sound_player = player ? player : &play_with_sound_layer;
+    return make_pre_shared<click_wait_t>(nullptr, core, std::move(on_end), std::move(filter), time_limit);
 }
 
 } // namespace halvex::Interface

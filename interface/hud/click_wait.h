@@ -1,14 +1,15 @@
 #pragma once
-// A node that waits for one confirm or cancel input (or for a time limit), plays the matching
-// sound, runs its end callback and removes itself. It draws nothing: what the player sees while
-// it waits belongs to the class built on it.
+// A wait for one confirm or cancel input, or for a time limit: it plays the answer's sound,
+// runs its callback and removes itself. It draws nothing; what the player sees meanwhile is up
+// to the class built on it. Also the pieces the message boxes share with it: their sound and
+// the short input block after an answer.
 #include "base/object.h"
 #include "core/advancer/node.h"
 #include "core/inputter/node.h"
 #include "core/suicider/node.h"
 
-#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace halvex::core {
@@ -17,41 +18,58 @@ class core_t;
 
 namespace halvex::Interface {
 
+// Plays a sound effect at full volume; tests replace it (null puts play_se back).
+using box_sound_t = void (*)(const char* name);
+void set_box_sound(box_sound_t play);
+void play_box_sound(const char* name);
+
+// After an answer: while the game window is in front, no input node of the core hears anything
+// for a quarter second, and the input being handled is taken.
+void block_input_after_answer(core::core_t& core, inputter::state_t& state);
+
 class click_wait_t : public suicider::node_t,
                      public noncopyable,
                      public suicider::has_on_suicide,
                      public inputter::node_t,
-                     public advancer::node_t {
+                     public advancer::node_t,
+                     public pre_shared::enable_pre_shared_from_this<click_wait_t> {
 public:
     static constexpr std::int32_t input_order = std::int32_t(0x80000003u);
-    // Sees every input first; a false answer ends the wait without `on_end` and without a sound.
+
+    // Sees every input first; false ends the wait without `on_end` and without a sound.
     using filter_t = std::function<bool(inputter::state_t&)>;
-    using sound_player_t = void (*)(const char* name, float volume);
 
-    // Registers with the core's advancers, inputters and suiciders. `self` is the shared
-    // pointer the maker made, so that a derived class registers the same object.
-    click_wait_t(const std::shared_ptr<click_wait_t>& self, core::core_t& core, std::function<void()> on_end,
-                 filter_t filter, double time_limit);
+    // Registers with the core's advancer, inputter and suicider registries. `self` is the shared
+    // pointer the object is made under: a class built on this one, made by make_pre_shared of its
+    // own type, hands its own; null takes this class's pre-shared self (make_click_wait).
+    click_wait_t(std::shared_ptr<click_wait_t> self, core::core_t* core, std::function<void()> on_end, filter_t filter,
+                 double time_limit);
 
-    // Enter, numpad Enter, the left button and pad buttons 0 and 3, on the frame they go down.
+    // The button went down this frame: Return, keypad Enter, the left button, pad buttons 0
+    // and 3 (confirm); Escape, Backspace, Space, the right button, pad buttons 1 and 2 (cancel).
+    // Pad buttons count only while no special input device is current.
     virtual bool is_confirm() const;
-    // Escape, Backspace, Space, the right button and pad buttons 1 and 2.
     virtual bool is_cancel() const;
 
     void on_suicide(bool forced) override;
     void input(inputter::state_t& state) override;
     void advance(const advancer::input_gate_t& gate) override;
 
-    // Where the confirm and cancel sounds go; null puts the sound layer back.
-    static void set_sound_player(sound_player_t player);
-
     core::core_t* core;
     std::function<void()> on_end;
     filter_t filter;
-    double time_left; // seconds of game time
+    double time_left; // seconds
 
 private:
+    // The core keeps the wait to the end of its frame, so it outlives the call that ended it.
+    void keep_to_frame_end();
+
     std::weak_ptr<click_wait_t> self_;
 };
+
+// A click wait with no time limit unless one is given.
+std::shared_ptr<click_wait_t> make_click_wait(core::core_t* core, std::function<void()> on_end,
+                                              click_wait_t::filter_t filter = {},
+                                              double time_limit = std::numeric_limits<double>::max());
 
 } // namespace halvex::Interface

@@ -283,7 +283,8 @@ void manual_t::drawer_t::draw(draw::state_t&)
 }
 
 manual_t::manual_t(core::core_t& core, std::function<void()> on_end)
-    : click_wait_t(weak_from_this().lock(), core, std::move(on_end), nullptr, std::numeric_limits<double>::max()),
+    : click_wait_t(pre_shared::enable_pre_shared_from_this<manual_t>::weak_from_this().lock(), &core, std::move(on_end),
+                   nullptr, std::numeric_limits<double>::max()),
       drawer(std::make_shared<drawer_t>())
 {
     core.draws.add(drawer);

@@ -297,16 +297,13 @@ protected:
     {
         OperationGuide::SetUp();
         sounds.clear();
-        click_wait_t::set_sound_player([](const char* name, float volume) {
-            sounds.push_back(name);
-            EXPECT_EQ(volume, 1.0f);
-        });
+        set_box_sound([](const char* name) { sounds.push_back(name); });
         release_keys();
     }
     void TearDown() override
     {
         release_keys();
-        click_wait_t::set_sound_player(nullptr);
+        set_box_sound(nullptr);
         OperationGuide::TearDown();
     }
     static void release_keys()

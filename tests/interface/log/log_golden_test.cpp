@@ -5,6 +5,7 @@
 #include "golden/back_buffer.h"
 #include "golden/golden.h"
 #include "graphics/device/application.h"
+#include "interface/half_canvas.h"
 #include "interface/log/cockpit_log.h"
 #include "interface/log/dynamic_log.h"
 #include "menu/layer/scopes.h"
@@ -66,11 +67,7 @@ TEST_F(log_picture, lines_mid_rise_over_the_band)
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF203048, 1.0f, 0);
     const RECT stripe{320, 0, 400, LONG(picture_height)};
     device->Clear(1, &stripe, D3DCLEAR_TARGET, 0xFF90A0B0, 1.0f, 0);
-    D3DXMATRIX half;
-    D3DXMatrixScaling(&half, 0.5f, 0.5f, 1.0f);
-    draw::state_t state;
-    state.transform = std::make_shared<const D3DXMATRIX>(half);
-    state.snap = 0;
+    const draw::state_t state = testing::half_canvas_state();
     {
         menu2::draw_scope_t scope;
         core.draws.draw_all(state);
