@@ -97,6 +97,16 @@ function capture()
   print("dungeon-run: capture", GetVar("BtlArg0"))
 end
 
+-- A unit fell to the party: "kill" names its kind (BtlParam) and whether the kill counts
+-- (BtlResult); "seize" whether it was taken. The lines keep out of the walk's narration.
+function kill()
+  print("dungeon-run kill:", GetVar("BtlParam"), GetVar("BtlResult"))
+end
+
+function seize()
+  print("dungeon-run seize:", GetVar("BtlParam"), GetVar("BtlResult"))
+end
+
 -- Skipping the party scene leaves no player: the hero and one valet come along.
 local function enter_party()
   if BTL_GetActivePlayer() == 0 then

@@ -1,3 +1,5 @@
+#include "battle/act/orders.h"
+#include "battle/act/playback.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
 #include "battle/data/reset.h"
@@ -5,6 +7,7 @@
 #include "battle/script/script_families.h"
 #include "battle/system/presentation.h"
 #include "battle/system/system_fixture.h"
+#include "script/bindings/function_index.h"
 
 #include <climits>
 
@@ -227,4 +230,59 @@ TEST_F(RunPlayFunctionsTest, CollectRescueEmptiesTheDeliveryBox)
     EXPECT_TRUE(halvex::data::game_records().delivery.ensure_decoded().items.empty());
     EXPECT_EQ(halvex::data::game_records().delivery.ensure_decoded().limit, -1);
     EXPECT_FALSE(halvex::data::game_records().delivery.stored_valid());
+}
+
+// A fallen unit's order hands the scenario its kind and the outcome: "kill" for a fall, "seize"
+// for a capture, which counts for modes 1 and 4 only.
+class FallScriptTest : public RunPlayFunctionsTest {
+protected:
+    void SetUp() override
+    {
+        // The script reads the values with the scenario's variable functions.
+        halvex::script::install_script_functions();
+        RunPlayFunctionsTest::SetUp();
+    }
+};
+
+TEST_F(FallScriptTest, AFallHandsTheKindAndTheOutcomeToTheScript)
+{
+    const auto b = enter();
+    ASSERT_EQ(eval("(function() kill = function() got = 'kill ' .. GetVar('BtlParam') .. ' ' .. "
+                   "GetVar('BtlResult') end; seize = function() got = 'seize ' .. GetVar('BtlParam') .. ' ' .. "
+                   "GetVar('BtlResult') end; return 0 end)()"),
+              "0");
+    struct {
+        std::int32_t mode;
+        bool kill_result;
+        const char* said;
+    } const cases[] = {
+        {0, true, "kill 191 1"},   {0, false, "kill 191 0"}, {1, false, "seize 191 1"},
+        {4, false, "seize 191 1"}, {2, true, "seize 191 0"}, {5, true, "seize 191 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        eval("(function() got = nil; return 0 end)()");
+        auto fall = std::make_shared<act::dead_to_hide_t>();
+        fall->target = fall->unit = 0x20000050;
+        fall->kind_id = 191;
+        fall->hostile = c.kill_result;
+        fall->value = c.mode;
+        act::playback_state_t state;
+        act::play_orders({fall}, *b->interface, state);
+        // The battle's step: drive the presentation, then hand the queued events to the script.
+        auto& lanes = *b->interface;
+        for (int frame = 0; frame < 120; ++frame) {
+            lanes.primary_lane().drive(1.0 / 60.0);
+            lanes.secondary_lane().drive(1.0 / 60.0);
+            while (!b->script_events.empty()) {
+                const Interface::script_event_t event = b->script_events.front();
+                b->script_events.pop_front();
+                if (event.first) event.first();
+                const std::string said = eval("(function() " + event.name + "(); return 0 end)()");
+                EXPECT_EQ(said, "0") << event.name;
+            }
+        }
+        EXPECT_EQ(eval("got"), c.said);
+        EXPECT_TRUE(lanes.primary_lane().empty() && lanes.secondary_lane().empty()) << "the actor went after the call";
+    }
 }
