@@ -145,9 +145,13 @@ protected:
         effects.bind_lights();
         for (int layer : {1, 0, 4, 5, 6, 7, 8})
             effects.draw_layer(layer, 0xFFFFFFFFu);
+        draw_overlay();
         device->EndScene();
         return golden::back_buffer_pixels(device);
     }
+
+    // What a scene draws over the puppets and the effects (its heads-up display, say).
+    virtual void draw_overlay() {}
 
     ::testing::AssertionResult matches(const std::string& name)
     {

@@ -1,0 +1,193 @@
+// A short turn played through the battle's own facade into a headless presentation, drawn at
+// fixed times: the player loses HP under a rising number, the enemy falls and fades, the
+// player reaches a new level under its mark, and the log lines come in. The pop-ups' catalogue
+// slot gets a plain body of the test's own (a row of glints per digit, rising for a second),
+// so that the pictures show where and when the numbers and the level mark play.
+#include "battle/act/log_makers.h"
+#include "battle/act/orders.h"
+#include "battle/act/playback.h"
+#include "battle/btConfig/bt_config.h"
+#include "effect/burst/bursts.h"
+#include "effect/dispatch/catalogue.h"
+#include "interface/facade.h"
+#include "interface/hud/cockpit.h"
+#include "interface/hud/hp_drawers.h"
+#include "interface/world_picture_fixture.h"
+#include "menu/layer/scopes.h"
+#include "menu/widget/image_table.h"
+#include "testing/recording_interface.h"
+
+#include <string>
+
+namespace halvex::Interface::testing {
+namespace {
+
+namespace act = battle::act;
+namespace catalogue = efEffect::catalogue;
+
+constexpr std::int32_t player_id = 1, enemy_id = 2;
+constexpr std::int32_t level_mark_style = 11; // the pop-up's style value of the level-up word
+
+// Glints in a row, one per digit of the number (three for the level mark), rising a cell's
+// height over the second they live.
+class rising_popup_t final : public CEffect {
+public:
+    explicit rising_popup_t(const catalogue::call_t& call)
+        : CEffect(5, 0xFFFFFFFFu, 0xFFFFFFFFu, 0.0, 1), origin(call.position)
+    {
+        const bool level_mark = int(call.values[0]) == level_mark_style;
+        marks = level_mark ? 3 : int(std::to_string(call.request.number).size());
+        colour = level_mark ? 0xFFFFE040u : 0xFFFF5040u;
+    }
+    bool Update(double dt) override
+    {
+        elapsed += dt;
+        if (elapsed > lifetime) return false;
+        countdown -= dt;
+        if (countdown > 0.0) return true;
+        countdown += 0.1;
+        for (int i = 0; i < marks; ++i) {
+            const D3DXVECTOR3 at{origin.x + (float(i) - float(marks - 1) / 2.0f) * 0.3f,
+                                 origin.y + float(elapsed / lifetime), origin.z};
+            SpawnGrowingBillboardSqrt("circle_04", at, 0.12, 0.35f, colour, 5);
+        }
+        return true;
+    }
+
+private:
+    static constexpr double lifetime = 1.0;
+    D3DXVECTOR3 origin;
+    int marks = 1;
+    D3DCOLOR colour = 0;
+    double elapsed = 0.0, countdown = 0.0;
+};
+
+CEffect* popup_body(const catalogue::call_t& call)
+{
+    return new rising_popup_t(call);
+}
+
+class turn_golden : public world_picture_fixture {
+protected:
+    void SetUp() override
+    {
+        saved_scale_ = display_scale;
+        world_picture_fixture::SetUp();
+        if (HasFatalFailure()) return;
+        unload_picture_tables();
+        bt_config_unload();
+        catalogue::slot(catalogue::slot_t::CPopup) = popup_body;
+        // The battle's facade with its implement on the scene's core, as the program makes them.
+        implement.reset();
+        install_implement_facade();
+        facade = make_interface();
+        make_implement(*world, nullptr, &script_events, nullptr, *facade);
+        install_recording_interface();
+        set_implement_maker(nullptr);
+        implement = facade->implement_owner;
+        implement->sound_player = [](const char*, float) {};
+        implement->cockpit->set_player(0, 2, {40.0, 3, 42}, {40.0, 5, 99}, 1);
+        look_from({0.0f, 6.0f, -9.0f}, {0.0f, 0.5f, 0.0f});
+        ASSERT_TRUE(unit(player_id, 10, 4, 3) && unit(enemy_id, 20, 6, 3)) << "units of kinds 10 and 20";
+        run(3.0); // the panels' first layout and slides
+    }
+    void TearDown() override
+    {
+        // The log's texts and the panels let go of their pictures while the device lives.
+        facade.reset();
+        world_picture_fixture::TearDown();
+        catalogue::clear_slots();
+        unload_picture_tables();
+        bt_config_unload();
+        display_scale = saved_scale_; // the device sets the canvas scale from its size
+    }
+
+    // The heads-up display over the scene: the 1280 × 720 canvas letterboxed into the picture.
+    void draw_overlay() override
+    {
+        D3DXMATRIX scale, shift, canvas;
+        D3DXMatrixScaling(&scale, float(display_scale), float(display_scale), 1.0f);
+        D3DXMatrixTranslation(&shift, float(visible_screen_rect.left), float(visible_screen_rect.top), 0.0f);
+        D3DXMatrixMultiply(&canvas, &scale, &shift);
+        draw::state_t state;
+        state.transform = std::make_shared<const D3DXMATRIX>(canvas);
+        state.snap = 0;
+        menu2::draw_scope_t scope;
+        world->draws.draw_all(state);
+    }
+
+    ::testing::AssertionResult turn_matches(const std::string& name)
+    {
+        return golden::matches("turn/" + name, draw(), int(width), int(height), 8);
+    }
+
+    // The turn as the battle records it: the player loses 15 HP under its number, the enemy
+    // falls, the player reaches level 3 once the enemy has gone, and a log line for each.
+    static act::order_list_t turn()
+    {
+        act::order_list_t orders;
+        auto hurt = std::make_shared<act::change_hp_t>();
+        hurt->unit = hurt->target = player_id;
+        hurt->value.value_first = hurt->value.value_ref = 40;
+        hurt->value.value_last = 25;
+        hurt->value.total = -15;
+        hurt->area = {4, 3, 5, 4};
+        hurt->player = hurt->popup = true;
+        orders.push_back(hurt);
+        orders.push_back(act::make_log(act::text_t("The slime hits Mina for 15.")));
+
+        auto fall = std::make_shared<act::dead_to_hide_t>();
+        fall->unit = fall->target = enemy_id;
+        fall->parallel = false;
+        fall->area = {6, 3, 7, 4};
+        fall->player_side = true; // no scenario to call in this scene
+        orders.push_back(fall);
+        orders.push_back(act::make_log(act::text_t("The slime is defeated.")));
+
+        // Bound to nobody, in sequence: after everything shown so far, the fade included.
+        auto level = std::make_shared<act::change_lv_t>();
+        level->parallel = false;
+        level->target = player_id;
+        level->level = 3;
+        level->hp = 25;
+        level->hp_max = 48;
+        level->result = 1;
+        level->area = {4, 3, 5, 4};
+        level->player = level->popup = true;
+        orders.push_back(level);
+        orders.push_back(act::make_log(act::text_t("Mina reaches level 3.")));
+        return orders;
+    }
+
+    std::unique_ptr<interface_t> facade;
+    script_event_queue_t script_events;
+
+private:
+    double saved_scale_ = 1.0;
+};
+
+TEST_F(turn_golden, ATurnAtFixedTimes)
+{
+    act::playback_state_t state;
+    act::play_orders(turn(), *facade, state);
+
+    // A quarter of a second in: the number rises over the player, the enemy is half faded and
+    // the first line has come in.
+    run(0.25);
+    ASSERT_TRUE(implement->find_actor(enemy_id)) << "the enemy is still fading";
+    EXPECT_TRUE(turn_matches("number_rising"));
+
+    // Three quarters in: the enemy has gone, the level mark rises and the later lines come in.
+    run(0.5);
+    EXPECT_FALSE(implement->find_actor(enemy_id)) << "the enemy faded away in half a second";
+    ASSERT_TRUE(implement->cockpit->pc_drawer);
+    EXPECT_TRUE(turn_matches("level_mark"));
+
+    // Two seconds in: the pop-ups are over and the log shows its three lines.
+    run(1.25);
+    EXPECT_EQ(implement->cockpit->log.log_history.size(), 3u);
+    EXPECT_TRUE(turn_matches("log_lines"));
+}
+
+} // namespace
+} // namespace halvex::Interface::testing
