@@ -3,6 +3,7 @@
 #include "battle/system/interface.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <utility>
 
 namespace halvex::Interface {
@@ -14,7 +15,7 @@ constexpr std::int32_t own_secondary_order = std::int32_t(0x80000003u);
 
 // A command without work of its own: plays the record's callback when it starts; a wait lasts
 // its seconds of drive.
-class record_node_t : public driver::node_t, public driver::has_on_drive_t {
+class record_node_t final : public driver::node_t, public driver::has_on_drive_t {
 public:
     explicit record_node_t(node_ptr record) : record_(std::move(record)) {}
     const driver_node_t& record() const { return *record_; }
@@ -83,9 +84,11 @@ driver::node_ptr interface_t::work(const node_ptr& command)
 
 driver::predicate_t interface_t::is_actors(std::vector<std::int32_t> unit_ids) const
 {
+    // The type's record rather than a cast (the class is final): a join calls this for every
+    // running node of its lane.
     return [ids = without_zero(std::move(unit_ids))](const driver::node_t& node) {
-        const auto* recorded = dynamic_cast<const record_node_t*>(&node);
-        return recorded && concerns(recorded->record().units, ids);
+        return typeid(node) == typeid(record_node_t) &&
+               concerns(static_cast<const record_node_t&>(node).record().units, ids);
     };
 }
 

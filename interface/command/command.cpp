@@ -9,6 +9,9 @@
 #include "interface/implement.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <typeinfo>
 
 namespace halvex::Interface {
 
@@ -20,9 +23,31 @@ std::vector<std::int32_t> sorted(std::vector<std::int32_t> ids)
     return ids;
 }
 
-bool is_odd(const driver::node_t& node)
+// What a join on units makes of a node, which its type decides.
+enum class join_kind_t : std::uint8_t { other, odd, one_unit, many_units };
+
+// The casts cost most of a join over hundreds of running commands, and a lane holds nodes of a
+// handful of types: each type is cast once per thread and its kind kept in a small table by
+// the address of its type record (a collision or a second record of one type only casts again).
+join_kind_t join_kind(const driver::node_t& node)
 {
-    return dynamic_cast<const odd_mark_t*>(&node) != nullptr;
+    struct entry_t {
+        const std::type_info* type = nullptr;
+        join_kind_t kind = join_kind_t::other;
+    };
+    thread_local std::array<entry_t, 64> kinds;
+    const std::type_info& type = typeid(node);
+    entry_t& entry = kinds[(reinterpret_cast<std::uintptr_t>(&type) >> 4) % kinds.size()];
+    if (entry.type == &type) return entry.kind;
+    join_kind_t kind = join_kind_t::other;
+    if (dynamic_cast<const odd_mark_t*>(&node))
+        kind = join_kind_t::odd;
+    else if (dynamic_cast<const has_actor_t*>(&node))
+        kind = join_kind_t::one_unit;
+    else if (dynamic_cast<const has_actors_t*>(&node))
+        kind = join_kind_t::many_units;
+    entry = {&type, kind};
+    return kind;
 }
 
 } // namespace
@@ -114,9 +139,12 @@ void sustained_actor_command_t::end()
 bool is_actor_t::operator()(const driver::node_t& node) const
 {
     if (node.finished()) return false;
-    if (is_odd(node)) return true;
-    if (const auto* one = dynamic_cast<const has_actor_t*>(&node)) return one->unit_id == unit_id;
-    if (const auto* many = dynamic_cast<const has_actors_t*>(&node)) return many->concerns(unit_id);
+    switch (join_kind(node)) {
+    case join_kind_t::odd: return true;
+    case join_kind_t::one_unit: return dynamic_cast<const has_actor_t&>(node).unit_id == unit_id;
+    case join_kind_t::many_units: return dynamic_cast<const has_actors_t&>(node).concerns(unit_id);
+    case join_kind_t::other: break;
+    }
     return false;
 }
 
@@ -132,11 +160,16 @@ is_actors_t::is_actors_t(std::int32_t a, std::int32_t b)
 bool is_actors_t::operator()(const driver::node_t& node) const
 {
     if (node.finished()) return false;
-    if (is_odd(node)) return true;
     const auto has = [this](std::int32_t id) { return std::binary_search(unit_ids.begin(), unit_ids.end(), id); };
-    if (const auto* one = dynamic_cast<const has_actor_t*>(&node)) return has(one->unit_id);
-    if (const auto* many = dynamic_cast<const has_actors_t*>(&node))
-        return std::any_of(many->unit_ids.begin(), many->unit_ids.end(), has);
+    switch (join_kind(node)) {
+    case join_kind_t::odd: return true;
+    case join_kind_t::one_unit: return has(dynamic_cast<const has_actor_t&>(node).unit_id);
+    case join_kind_t::many_units: {
+        const auto& ids = dynamic_cast<const has_actors_t&>(node).unit_ids;
+        return std::any_of(ids.begin(), ids.end(), has);
+    }
+    case join_kind_t::other: break;
+    }
     return false;
 }
 
