@@ -35,7 +35,7 @@ unit_id_t unit_at(int i)
 // A facade with its implement on a headless core, as the program makes them, whose lanes hold
 // the running waits: five per unit, alternating between the lanes.
 struct playback_stage_t {
-    playback_stage_t(bool busy)
+    explicit playback_stage_t(bool busy)
     {
         Interface::install_implement_facade();
         facade = Interface::make_interface();
