@@ -291,9 +291,9 @@ node_ptr implement_facade_t::play_se(const std::string& name, float volume)
     return implement ? with_work(n, implement->play_se(name, volume)) : n;
 }
 
-// The commands by name with an operation here run it, then their callback; the heads-up ones
-// do their work at once when played. Any other runs its callback and finishes.
-node_ptr implement_facade_t::command(const char* name, std::vector<double> values, std::function<void()> callback)
+// The steps by name with an operation here run it, then their callback; the heads-up ones do
+// their work at once when played. Any other runs its callback and finishes.
+node_ptr implement_facade_t::recorded(const char* name, std::vector<double> values, std::function<void()> callback)
 {
     if (!implement) return moment(name, std::move(values), std::move(callback));
     // The caller sets the node's token after making it: these read it when they play.
@@ -328,7 +328,7 @@ node_ptr implement_facade_t::token_work(const char* name, std::vector<double> va
         const auto held = node.lock();
         auto token = held ? std::move(held->token) : nullptr;
         if (kind == "wait_token" && token) at->primary_container()->push(at->wait_watch(token));
-        if (added && token) at->primary_container()->push(light(*at, token, *added, 0.0, 0.0));
+        if (added && token) at->primary_container()->push(Interface::light(*at, token, *added, 0.0, 0.0));
         if (callback) std::exchange(callback, {})();
     }));
 }

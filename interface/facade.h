@@ -27,7 +27,6 @@ public:
     node_ptr fade_in(std::int32_t unit_id, bool from_hidden) override;
     node_ptr set_footer_text(std::int32_t unit_id) override;
     node_ptr play_se(const std::string& name, float volume) override;
-    node_ptr command(const char* name, std::vector<double> values = {}, std::function<void()> callback = {}) override;
     // Plays the containers' new nodes into the implement's driver containers, in push order.
     void play() override;
     // The implement's commands of the units, the odd waits and the facade's own command nodes.
@@ -140,8 +139,7 @@ public:
 
 private:
     node_ptr named(const char* name, std::vector<double> values);
-    // A node named `name` whose work calls `function`: a moment command until the Part that
-    // owns the command gives it its operation.
+    // A node named `name` whose work calls `function`: a command done in the moment it plays.
     node_ptr moment(const char* name, std::vector<double> values, std::function<void()> function = {});
     // The node's work calls `function` (its callback without an implement).
     node_ptr played(node_ptr node, std::function<void()> function);
@@ -163,6 +161,10 @@ private:
 
     // The serial of the last line the log was given.
     std::uint64_t log_serial_ = 0;
+
+protected:
+    // The battle's steps by name: those with an operation here run it, then their callback.
+    node_ptr recorded(const char* name, std::vector<double> values, std::function<void()> callback) override;
 };
 
 // Makes every battle's facade an implement facade, and has make_implement give it its implement.

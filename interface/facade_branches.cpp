@@ -86,7 +86,7 @@ node_ptr implement_facade_t::release_list_later(std::vector<std::shared_ptr<void
 node_ptr implement_facade_t::clear_held_object()
 {
     auto n = interface_t::clear_held_object();
-    return implement ? with_work(n, stop_follow(*implement)) : n;
+    return implement ? with_work(n, Interface::stop_follow(*implement)) : n;
 }
 
 node_ptr implement_facade_t::camera_to_rect(std::int32_t unit_id, stratum::grid_rect_t rect, double height)

@@ -142,7 +142,7 @@ void fade_out_actor(system_t& system, const unit::unit_t& unit, const std::share
     if (!system.interface) return;
     Interface::interface_t& facade = *system.interface;
     // The facade's stand-in records the fade; the token stays with the erase suborder.
-    facade.current_container.push(facade.command("fade", {double(unit.id), -2.0}));
+    facade.current_container.push(facade.fade_out_actor(unit.id));
 }
 
 void run_transform_hook(act::action_t& order, act::subject_t& subject, fighter_t& target)

@@ -9,6 +9,8 @@ namespace halvex::battle {
 
 namespace {
 
+using stand_in_box_t = Interface::interface_t::stand_in_box_t;
+
 class box_t : public inputter::node_t, public suicider::node_t {
 public:
     explicit box_t(std::function<void(bool)> answer) : answer_(std::move(answer)) {}
@@ -29,12 +31,12 @@ private:
     std::function<void(bool)> answer_;
 };
 
-std::weak_ptr<void> open_box(system_t& system, const char* kind, const std::string& text, const std::string& caption,
-                             std::function<void(bool)> answer, std::vector<double> values = {})
+// `shown` is the facade's recorded stand-in of the box.
+std::weak_ptr<void> open_box(system_t& system, Interface::node_ptr shown, const std::string& text,
+                             const std::string& caption, std::function<void(bool)> answer)
 {
     auto box = std::make_shared<box_t>(std::move(answer));
     system.suiciders.add(box);
-    auto shown = system.interface->command(kind, std::move(values));
     shown->text = caption.empty() ? text : caption + "\n" + text;
     system.interface->secondary_container.push(shown);
     // Served before the main node, so the box takes the keys while it is open.
@@ -47,30 +49,31 @@ std::weak_ptr<void> open_box(system_t& system, const char* kind, const std::stri
 std::weak_ptr<void> notice_box(system_t& system, const std::string& text)
 {
     if (auto* boxes = system.interface->boxes) return boxes->notice(text, {});
-    return open_box(system, "notice_msgbox", text, {}, {});
+    return open_box(system, system.interface->stand_in_box(stand_in_box_t::notice), text, {}, {});
 }
 
-std::weak_ptr<void> window_box(system_t& system, const char* kind, std::vector<double> values)
+std::weak_ptr<void> guide_box(system_t& system)
 {
-    return open_box(system, kind, {}, {}, {}, std::move(values));
+    return open_box(system, system.interface->stand_in_box(stand_in_box_t::guide), {}, {}, {});
 }
 
 std::weak_ptr<void> log_window_box(system_t& system, std::int32_t offset)
 {
     if (auto* boxes = system.interface->boxes) return boxes->log_window(offset, {});
-    return window_box(system, "log_click_wait", {double(offset)});
+    return open_box(system, system.interface->stand_in_log(offset), {}, {}, {});
 }
 
 std::weak_ptr<void> query_box(system_t& system, const std::string& question, const std::string& caption,
                               std::function<void(bool)> answer)
 {
     if (auto* boxes = system.interface->boxes) return boxes->query(question, caption, std::move(answer));
-    return open_box(system, "query_msgbox", question, caption, std::move(answer));
+    return open_box(system, system.interface->stand_in_box(stand_in_box_t::query), question, caption,
+                    std::move(answer));
 }
 
 Interface::node_ptr join_leaves(Interface::interface_t& iface, Interface::container_t& container)
 {
-    return container.push(iface.command("join_leaves"));
+    return container.push(iface.join_leaves());
 }
 
 std::weak_ptr<void> ask_with_hooks(system_t& system, const Interface::node_ptr& node, const std::string& question,
@@ -88,7 +91,7 @@ std::weak_ptr<void> ask_with_hooks(system_t& system, const Interface::node_ptr& 
             if (iface.boxes)
                 wait = iface.boxes->log_window(0, {});
             else
-                wait = iface.secondary_container.push(iface.command("log_click_wait"));
+                wait = iface.secondary_container.push(iface.stand_in_log_newest());
             const auto joined = join_leaves(iface, iface.secondary_container);
             if (while_open) while_open(joined, wait);
             if (on_answer) on_answer(joined);

@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace halvex::battle {
 
@@ -19,9 +18,8 @@ class system_t;
 
 // A notice; either key closes it.
 std::weak_ptr<void> notice_box(system_t& system, const std::string& text);
-// A window the input opens (the guide), recorded as `kind` with its values and held open until
-// either key closes it.
-std::weak_ptr<void> window_box(system_t& system, const char* kind, std::vector<double> values);
+// The guide window the input opens, held open until either key closes it.
+std::weak_ptr<void> guide_box(system_t& system);
 // The battle log's window, at its first line for a positive offset, else at the newest (the
 // stand-in records "log_click_wait" with the offset).
 std::weak_ptr<void> log_window_box(system_t& system, std::int32_t offset);

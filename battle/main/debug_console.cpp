@@ -79,10 +79,9 @@ void end_node(main_node_t& node)
     if (node.attached()) node.kill();
 }
 
-void show(system_t& system, const char* what, std::vector<double> values)
+void show(system_t& system, Interface::node_ptr shown)
 {
-    auto& iface = *system.interface;
-    iface.secondary_container.push(iface.command(what, std::move(values)));
+    system.interface->secondary_container.push(std::move(shown));
 }
 
 bool fixed_level(system_t& system)
@@ -119,7 +118,7 @@ void heal_party_members(system_t& system)
     for (const std::int32_t id : healed) {
         if (!valet_on_floor(system, id)) data::set_unit_stored_hp(id, DBL_MAX);
         const double max_hp = data::valet_max_hp(id);
-        show(system, "show_member_hp", {double(id), std::min(data::unit_stored_hp(id), max_hp), max_hp});
+        show(system, system.interface->show_member_hp(id, std::min(data::unit_stored_hp(id), max_hp), max_hp));
     }
 }
 
@@ -135,7 +134,7 @@ void level_up_valet_table(system_t& system)
         if (!record) continue;
         if (data::valet_record_set_level(*record, console_valet_level, 0).kind == 0) continue;
         data::valet_record_raise(*record);
-        show(system, "show_valet_level", {double(id), double(record->level.level)});
+        show(system, system.interface->show_valet_level(id, record->level.level));
     }
 }
 
@@ -146,13 +145,13 @@ void full_heal(main_node_t& node, inputter::state_t& state)
     system_t& system = *node.system;
     if (const auto player = player_of(system)) {
         player->set_hp(player->max_hp(), false, 0.0);
-        show(system, "show_hp", {double(player->id), player->hp(), player->max_hp()});
+        show(system, system.interface->show_hp(player->id, player->hp(), player->max_hp()));
         player->set_mp(player->get_max_mp());
-        show(system, "show_mp", {double(player->get_mp()), double(player->get_max_mp())});
+        show(system, system.interface->show_mp(player->get_mp(), player->get_max_mp()));
         player->set_tp(player->tp_cap());
-        show(system, "show_tp", {double(player->get_tp()), double(player->tp_cap())});
+        show(system, system.interface->show_tp(player->get_tp(), player->tp_cap()));
         player->set_gauge(player->gauge_max());
-        show(system, "show_dp", {double(int(player->clamp_to_gauge(player->raw_gauge())))});
+        show(system, system.interface->show_dp(int(player->clamp_to_gauge(player->raw_gauge()))));
     }
     const valet_update_context_t context{system, system.interface->secondary_container};
     for_each_valet(system, [&](unit::valet_unit_t& valet) {
@@ -171,7 +170,7 @@ void change_level(main_node_t& node, inputter::state_t& state, std::int32_t delt
     if (const auto player = player_of(system)) {
         const int before = player->level();
         player->console_set_level(before + delta);
-        if (player->level() != before) show(system, "show_level", {double(player->id), double(player->level())});
+        if (player->level() != before) show(system, system.interface->show_level(player->id, player->level()));
     }
     full_heal(node, state);
 }
@@ -315,8 +314,8 @@ bool radar_command(main_node_t& node, inputter::state_t& state)
         play_se(system, on ? "se001" : "se002");
         state.accepts_input = 0;
         system.refresh_view_settings();
-        show(system, "set_radar_display", {double(system.view_settings.radar_display)});
-        show(system, "update_markers", {});
+        show(system, system.interface->set_radar_display(system.view_settings.radar_display));
+        show(system, system.interface->refresh_markers());
         system.on_initialized_floor();
         return true;
     }
@@ -344,7 +343,7 @@ bool place_sweetfruit(system_t& system, const unit::unit_t* player)
     if (!info) return false;
     const auto r = player->area();
     if (!system.add_floor_item(info, {r[0], r[1]}, 0, new_floor_item(*info, 0), nullptr).object) return false;
-    show(system, "update_markers", {});
+    show(system, system.interface->refresh_markers());
     return true;
 }
 
@@ -381,7 +380,7 @@ bool player_command(main_node_t& node, inputter::state_t& state)
         return true;
     };
     const auto show_mp = [&] {
-        if (player) show(system, "show_mp", {double(player->get_mp()), double(player->get_max_mp())});
+        if (player) show(system, system.interface->show_mp(player->get_mp(), player->get_max_mp()));
     };
     if (labelled("cure", "@CURE")) {
         full_heal(node, state);
@@ -392,8 +391,7 @@ bool player_command(main_node_t& node, inputter::state_t& state)
             if (player) {
                 const int before = player->level();
                 player->console_set_level(data::max_level(0));
-                if (player->level() != before)
-                    show(system, "show_level", {double(player->id), double(player->level())});
+                if (player->level() != before) show(system, system.interface->show_level(player->id, player->level()));
             }
             const valet_update_context_t context{system, system.interface->secondary_container};
             for_each_valet(system, [&](unit::valet_unit_t& valet) { level_up_valet(context, valet); });
@@ -405,7 +403,7 @@ bool player_command(main_node_t& node, inputter::state_t& state)
     if (labelled("dying", "@DYING")) {
         if (player) {
             player->console_set_hp(1.0);
-            show(system, "show_hp", {double(player->id), player->hp(), player->max_hp()});
+            show(system, system.interface->show_hp(player->id, player->hp(), player->max_hp()));
         }
         return done();
     }
@@ -422,14 +420,14 @@ bool player_command(main_node_t& node, inputter::state_t& state)
     if (labelled("denied", "@DENIED")) {
         if (player && player->raw_gauge() > 0.0f) {
             player->set_gauge(0.0f);
-            show(system, "show_dp", {0.0});
+            show(system, system.interface->show_dp(0));
         }
         return done();
     }
     if (labelled("hungry", "@HUNGRY")) {
         if (player) {
             player->set_tp(0);
-            show(system, "show_tp", {double(player->get_tp()), double(player->tp_cap())});
+            show(system, system.interface->show_tp(player->get_tp(), player->tp_cap()));
         }
         return done();
     }
@@ -448,12 +446,12 @@ bool player_command(main_node_t& node, inputter::state_t& state)
     }
     if (labelled("itm", "@ITM")) {
         system.add_initial_item(true);
-        show(system, "update_markers", {});
+        show(system, system.interface->refresh_markers());
         return done();
     }
     if (labelled("trp", "@TRP")) {
         system.add_initial_traps(true, false);
-        show(system, "update_markers", {});
+        show(system, system.interface->refresh_markers());
         return done();
     }
     if (data::typed_word_matches("route")) {

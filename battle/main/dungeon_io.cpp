@@ -120,9 +120,8 @@ bool dungeon_io_t::open_node(const hvdl_string_t& title, const std::shared_ptr<d
     const hvdl_string_t& shown = titles.empty() ? title : titles.back().title;
     auto& iface = *system->interface;
     // The scope lasts as long as the menu; it must not keep the menu open itself.
-    auto hole = iface.command("show_hole", {}, [weak = std::weak_ptr<driver::node_t>(menu)] {});
-    hole->text = std::string(shown.c_str()) + "\n" + floor_name(data::signed_variable_at(7));
-    iface.primary_container.push(hole);
+    iface.primary_container.push(
+        iface.show_hole(std::string(shown.c_str()) + "\n" + floor_name(data::signed_variable_at(7)), menu));
     return true;
 }
 

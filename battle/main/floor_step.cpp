@@ -75,7 +75,7 @@ float distance_from(const unit::lower_t& object, stratum::float_point_t centre)
 
 void refresh_markers(Interface::interface_t& iface)
 {
-    iface.secondary_container.push(iface.command("update_markers"));
+    iface.secondary_container.push(iface.refresh_markers());
 }
 
 // Into the bag, as a pick-up takes it: an owned worn piece or an item the bag refuses stays
@@ -273,7 +273,7 @@ lower_result_t pick_up_item(main_node_t& main, unit::litem_t& item, unit::unit_t
     if (!at) return {};
     auto& iface = *main.iface;
     auto& node = iface.secondary_container;
-    node.push(iface.command("remove_actor", {double(item.id)}));
+    node.push(iface.remove_actor(item.id));
     const auto keep = item.shared_from_this();
     main.system->lowers.remove(item.id);
     node.push(iface.play_se("sb050", 1.0f));

@@ -4,8 +4,8 @@
 #include "battle/floor/geometry.h"
 #include "battle/main/main_node.h"
 #include "battle/main/turn_driver.h"
+#include "battle/system/interface.h"
 #include "battle/system/population.h"
-#include "battle/system/presentation.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_text_table.h"
 #include "script/variables/script_variables.h"
@@ -45,7 +45,7 @@ public:
             body();
             hold->reset();
         };
-        current_ = c.push(Interface::queue_script_event(iface_, name, std::move(first), {}));
+        current_ = c.push(iface_.queue_script_event(name, std::move(first), {}));
     }
 
     // The main node waits for the batch.

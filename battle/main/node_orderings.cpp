@@ -68,8 +68,8 @@ void push_valet_hp(const valet_update_context_t& context, unit::valet_unit_t& va
     if (!context.system.interface) return;
     auto& iface = *context.system.interface;
     const double hp = valet.hp(), max_hp = valet.max_hp();
-    auto footer = iface.command("set_footer_hp", {double(valet.id), hp, max_hp, valet.is_in_pinch() ? 1.0 : 0.0});
-    auto gauge = iface.command("set_valet_hp", {double(valet.id), hp});
+    auto footer = iface.valet_footer_hp(valet.id, hp, max_hp, valet.is_in_pinch());
+    auto gauge = iface.valet_hp(valet.id, hp);
     context.container.push(gauge_first ? gauge : footer);
     context.container.push(gauge_first ? footer : gauge);
 }
@@ -128,8 +128,7 @@ void level_up_valet(const valet_update_context_t& context, unit::valet_unit_t& v
     if (change.kind == 0) return;
     data::valet_build_up_raise(valet.valet_id);
     if (context.system.interface)
-        context.container.push(
-            context.system.interface->command("set_valet_level", {double(valet.id), double(record->level.level)}));
+        context.container.push(context.system.interface->set_valet_level(valet.id, record->level.level));
 }
 
 void valet_hp_to_one(const valet_update_context_t& context, unit::valet_unit_t& valet)

@@ -85,8 +85,7 @@ switch_hook_t dismiss_hook(Interface::interface_t& iface, std::int32_t unit_id)
         into.push(
             iface.fade(unit_id, hiding, Interface::fade_spec_t::seconds(0.6), Interface::fade_spec_t::seconds(0.5), 0));
         into.push(iface.wait_time(0.5));
-        into.push(iface.command("remove_actor", {double(unit_id)},
-                                [view = &iface.actors, unit_id] { view->remove(unit_id); }));
+        into.push(iface.dismiss_actor(unit_id));
         into.push(iface.release_later(std::move(hiding)));
     };
 }
@@ -99,7 +98,7 @@ switch_hook_t companion_hook(system_t& system, std::int32_t member)
     std::weak_ptr<core::core_t> weak = system.self();
     auto& iface = *system.interface;
     return [&iface, weak, partner](Interface::container_t& into) {
-        into.push(iface.command("call", {double(partner)}, [weak, partner] {
+        into.push(iface.call(partner, [weak, partner] {
             if (const auto core = weak.lock()) static_cast<system_t&>(*core).add_bogey_unit(partner, 0, nullptr, 2);
         }));
     };
@@ -188,9 +187,8 @@ void turn_player(main_node_t& node, inputter::state_t&, const turn_request_t& re
         auto& iface = *node.iface;
         const std::int32_t id = player->id, dir = request.direction;
         // After everything already queued for the player's actor.
-        iface.secondary_container.push(iface.command("join_actor", {double(id)}));
-        iface.secondary_container.push(iface.command("set_facing", {double(id), double(dir), 0.0},
-                                                     [view = &iface.actors, id, dir] { view->turn(id, dir); }));
+        iface.secondary_container.push(iface.after_actor(id));
+        iface.secondary_container.push(iface.face_in_view(id, dir));
         if (request.clear_direction) node.last_pointer_direction[0] = INT_MIN;
     }
     node.last_pointer_screen = {node.pointer->screen.x, node.pointer->screen.y};
@@ -216,8 +214,7 @@ bool move_command(main_node_t& node, inputter::state_t& state, const move_reques
         node.pending_pointer_target.reset();
         if (!system.walk_token) system.walk_token = std::make_shared<std::int32_t>(0);
         auto& iface = *system.interface;
-        iface.secondary_container.push(
-            iface.command("token_callback", {}, [token = std::weak_ptr<std::int32_t>(system.walk_token)] {}));
+        iface.secondary_container.push(iface.token_callback(system.walk_token));
         node.commit_walk(orders, *player, dash_flag(*player), state, &request.direction, nullptr);
         break;
     }

@@ -86,11 +86,6 @@ bool diagonal_ok(bool diagonal_mode, std::int32_t dir)
     return !diagonal_mode || (dir & 1);
 }
 
-std::array<double, 4> rect_values(const unit::rect_t& r)
-{
-    return {double(r[0]), double(r[1]), double(r[2]), double(r[3])};
-}
-
 // The direction from one rectangle's centre to another's; -1 when they share it.
 std::int32_t direction_between(const unit::rect_t& from, const unit::rect_t& to)
 {
@@ -106,13 +101,16 @@ bool contains(const unit::rect_t& r, std::int32_t x, std::int32_t z)
     return x >= r[0] && x < r[2] && z >= r[1] && z < r[3];
 }
 
-Interface::node_ptr drawn(Interface::interface_t& iface, const char* kind, const unit::rect_t& rect,
-                          std::vector<double> extra = {})
+stratum::grid_rect_t grid_rect_of(const unit::rect_t& r)
 {
-    const auto r = rect_values(rect);
-    std::vector<double> values(r.begin(), r.end());
-    values.insert(values.end(), extra.begin(), extra.end());
-    return iface.command(kind, std::move(values));
+    return {r[0], r[1], r[2], r[3]};
+}
+
+using grid_overlay_t = Interface::interface_t::grid_overlay_t;
+
+Interface::node_ptr drawn(Interface::interface_t& iface, grid_overlay_t kind, const unit::rect_t& rect)
+{
+    return iface.grid_overlay(kind, grid_rect_of(rect));
 }
 
 } // namespace
@@ -291,8 +289,8 @@ bool main_node_t::run_multi_step(inputter::state_t& state)
         // A unit placed where it stands keeps its facing.
         if (dx != 0 || dz != 0) u.dir = stratum::angle_to_dir(stratum::point_angle(dx, dz));
         u.area_ = {cell[0], cell[1], cell[0] + (r[2] - r[0]), cell[1] + (r[3] - r[1])};
-        secondary.push(iface->command("set_facing", {double(id), double(u.dir)}));
-        secondary.push(iface->command("place_actor", {double(id), double(cell[0]), double(cell[1])}));
+        secondary.push(iface->face(id, u.dir));
+        secondary.push(iface->place_actor(id, {cell[0], cell[1]}));
     }
     multi_step->placements.clear();
     const auto player = system->player_unit();
@@ -355,7 +353,7 @@ bool main_node_t::read_commands(inputter::state_t& state)
     if (checkpoint_pending && player_turn && !acted) {
         auto_checkpoint(true, true, false);
         system->input_stack_changed = 1;
-        iface->secondary_container.push(iface->command("clear_actor_flags"));
+        iface->secondary_container.push(iface->clear_actor_flags());
     }
     if (read_menu_command(state, false).value != 0) hooks.open_menu(*this, state);
     if (const auto shortcut = read_shortcut_command(state, false); shortcut.value != 0) {
@@ -367,7 +365,7 @@ bool main_node_t::read_commands(inputter::state_t& state)
     open_log_window(state);
     if (player_turn && no_result && state.accepts_input && is_key_triggered(DIK_F2)) {
         right_click_armed = false;
-        open_blocking_node(state, window_box(*system, "manual", {}));
+        open_blocking_node(state, guide_box(*system));
     }
     step_radar_mode(state);
     face_requested(state);
@@ -711,8 +709,7 @@ void main_node_t::update_pointer_highlight()
     // Made again only when the highlight or its mark changes.
     if (pointer_overlays.size() == 2 && highlight_ == std::pair{pointer_target_rect, mark}) return;
     highlight_ = {pointer_target_rect, mark};
-    pointer_overlays = {drawn(*iface, "grid_enclosed", pointer_target_rect),
-                        iface->command("pointer_mark", {double(mark)})};
+    pointer_overlays = {drawn(*iface, grid_overlay_t::enclosed, pointer_target_rect), iface->pointer_mark(mark)};
 }
 
 void main_node_t::update_diagonal_overlay()
@@ -722,7 +719,7 @@ void main_node_t::update_diagonal_overlay()
         diagonal_overlay.reset();
         return;
     }
-    if (!diagonal_overlay) diagonal_overlay = drawn(*iface, "grid_oblique", player->area());
+    if (!diagonal_overlay) diagonal_overlay = drawn(*iface, grid_overlay_t::oblique, player->area());
 }
 
 void main_node_t::update_turn_overlay()
@@ -738,7 +735,7 @@ void main_node_t::rebuild_turn_overlay()
 {
     const auto player = system->player_unit();
     if (!player) return;
-    turn_overlay = drawn(*iface, "grid_dir", player->area(), {double(player->dir)});
+    turn_overlay = iface->grid_dir(grid_rect_of(player->area()), player->dir);
 }
 
 void main_node_t::update_target_marker(bool hide)
@@ -760,7 +757,7 @@ void main_node_t::update_target_marker(bool hide)
     if (!target)
         m.marker.reset();
     else
-        m.marker = drawn(*iface, "target_marker", target->area());
+        m.marker = drawn(*iface, grid_overlay_t::target_marker, target->area());
 }
 
 } // namespace halvex::battle

@@ -12,7 +12,7 @@
 #include "battle/main/floor_callbacks.h"
 #include "battle/main/main_node.h"
 #include "battle/main/node_orderings.h"
-#include "battle/system/presentation.h"
+#include "battle/system/interface.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_text.h"
 #include "battle/text/bt_text_table.h"
@@ -177,9 +177,7 @@ void pit_wait(system_t& system, std::int32_t player_key, Interface::container_t&
     auto& c = iface.secondary_container;
     join_leaves(iface, c);
     if (const auto open = box.lock()) {
-        auto wait = iface.command("wait_watch");
-        wait->token = open;
-        c.push(std::move(wait));
+        c.push(iface.watch_token(open));
     } else {
         c.push(iface.wait_time(pit_hang_seconds));
     }
@@ -290,19 +288,17 @@ lower_result_t trigger_trap(main_node_t& main, unit::ltrap_t& trap, unit::unit_t
 
     Interface::container_t& node = iface.secondary_container;
     // The hit's presentation plays on the player ahead of what follows it in the container.
-    if (hit != 0) node.push(iface.command("trap_hit", {double(hit), double(player.id)}));
+    if (hit != 0) node.push(iface.trap_hit(hit, player.id));
     if (voice != 0 && trap_hooks->speak) trap_hooks->speak(node, player, voice);
     if (place != 0) {
         auto counter = std::make_shared<std::int32_t>(0);
-        auto hold = iface.command("wait_watch");
-        hold->token = counter;
-        iface.primary_container.push(std::move(hold));
-        node.push(iface.command("play_single_effect", {double(place), double(player.id)}));
+        iface.primary_container.push(iface.watch_token(counter));
+        node.push(iface.play_single_effect(place, player.id));
         node.push(iface.wait_time(delay));
         node.push(iface.release_later(counter));
     }
     if (t.flags & trap_vanishes) {
-        node.push(iface.command("remove_actor", {double(trap.id)}));
+        node.push(iface.remove_actor(trap.id));
         const auto keep = trap.shared_from_this();
         system.lowers.remove(trap.id);
         system.lowers.touch();
@@ -316,9 +312,9 @@ lower_result_t trigger_trap(main_node_t& main, unit::ltrap_t& trap, unit::unit_t
     if (effect == trap_pit_skill) run_trap_skill(main, trap, player, messages, triggered);
     if (effect == trap_exit || effect == trap_pit || effect == trap_pit_skill) {
         if (effect != trap_exit) {
-            node.push(Interface::stop_follow(iface));
+            node.push(iface.stop_follow());
             play_sound(iface, node, "sc183");
-            node.push(iface.command("drop", {double(player.id), drop_seconds}));
+            node.push(iface.drop(player.id, drop_seconds));
         }
         result.question = ask_leave(main, node, trap, player, messages);
     }

@@ -10,7 +10,7 @@
 #include "battle/logic/movement.h"
 #include "battle/main/ask_box.h"
 #include "battle/main/main_node.h"
-#include "battle/system/presentation.h"
+#include "battle/system/interface.h"
 #include "battle/system/reaction_voice.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_text.h"
@@ -62,12 +62,11 @@ void present_floor_start(system_t& system)
     auto& iface = *system.interface;
     // The camera follows the player from the floor's first frame.
     const float nan_f = std::nanf("");
-    iface.secondary_container.push(
-        Interface::set_camera_target(iface, D3DXVECTOR3(nan_f, nan_f, nan_f), player->id, nan_f));
-    iface.secondary_container.push(iface.command("camera_follow"));
-    iface.secondary_container.push(iface.command("smooth_camera", {0.0}));
+    iface.secondary_container.push(iface.set_camera_target(D3DXVECTOR3(nan_f, nan_f, nan_f), player->id, nan_f));
+    iface.secondary_container.push(iface.camera_follow());
+    iface.secondary_container.push(iface.snap_camera());
     // The game records always hold the active valets, whose markers follow.
-    iface.secondary_container.push(iface.command("update_markers"));
+    iface.secondary_container.push(iface.refresh_markers());
     ++decision_serial;
     act::order_list_t orders;
     logic::present_player_move(orders, *player, logic::unit_cell_index(*player), -1, true, false);
@@ -184,7 +183,7 @@ void main_node_t::check_floor_end(inputter::state_t& state)
         auto& c = iface.primary_container;
         join_leaves(iface, c);
         c.push(iface.wait_time(wait));
-        c.push(Interface::queue_script_event(iface, "win_event", {}, std::move(finish)));
+        c.push(iface.queue_script_event("win_event", {}, std::move(finish)));
         update_turn_flags(state);
     }
 }

@@ -49,7 +49,7 @@ void main_node_t::present_turn(const inputter::state_t& state)
     const std::int32_t turn = system->turn_pc;
     if (view.shown_turn != turn) {
         view.shown_turn = turn;
-        iface->secondary_container.push(iface->command("show_turn", {double(turn)}));
+        iface->secondary_container.push(iface->show_turn(turn));
     }
     if (view.visibility_due) {
         view.visibility_due = false;

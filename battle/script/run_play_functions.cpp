@@ -154,7 +154,7 @@ int preload(lua_State* L)
     const auto battle = current_battle();
     if (!battle) return 0;
     if (const info::unitinf_t* info = info_table_find(race))
-        Interface::preload_puppet(*battle->interface, puppet_of(info));
+        battle->interface->current_container.push(battle->interface->preload_puppet(puppet_of(info)));
     return 0;
 }
 

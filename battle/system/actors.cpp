@@ -173,9 +173,9 @@ void system_t::refresh_sight(const Interface::node_ptr&, int mode)
     if (changed.empty()) return;
     auto& c = interface->current_container;
     for (const std::int32_t id : changed)
-        c.push(interface->command("fade", {double(id), double(seen.count(id))}));
-    c.push(interface->command("release_list_later", {double(changed.size())}));
-    c.push(interface->command("mark_units", {double(seen.size())}));
+        c.push(interface->fade_by_sight(id, seen.count(id) != 0));
+    c.push(interface->seen_released(changed.size()));
+    c.push(interface->mark_seen(seen.size()));
 }
 
 static Interface::container_t& system_target(system_t& s, bool to_second)

@@ -291,15 +291,13 @@ void make_actors(system_t& s)
         if (u->hug) hugs.emplace_back(u, u->hug->carried_unit());
         if (u->flags & unit::player_flag) {
             const auto area = u->area();
-            const double nan = std::nan("");
-            c.push(facade.command("camera", {area[0] == INT32_MIN ? nan : double(area[0]),
-                                             area[1] == INT32_MIN ? nan : double(area[1])}));
-            c.push(facade.command("show_actor", {double(u->id)}));
+            c.push(facade.camera_on_cell({area[0], area[1]}));
+            c.push(facade.show_restored_actor(u->id));
         }
         if (u->flags & unit::boss_flag) s.marked_enemies.push_back(u);
     }
     for (const auto& [holder, held] : hugs)
-        if (holder && held) c.push(facade.command("hug", {double(holder->id), double(held->id)}));
+        if (holder && held) c.push(facade.restore_hug(holder->id, held->id));
 }
 
 void restore_presentation(system_t& s)
@@ -324,17 +322,16 @@ void restore_presentation(system_t& s)
         c.push(facade.the_world([effects, alive](std::shared_ptr<void> holder) {
             if (holder && alive.lock() && effects->stop_the_world) effects->stop_the_world->effect = std::move(holder);
         }));
-        c.push(facade.command("effect_camera"));
+        c.push(facade.effect_camera());
     }
-    if (player)
-        c.push(facade.command("tp_gauge", {double(player->id), double(player->get_tp()), double(player->tp_cap())}));
+    if (player) c.push(facade.tp_gauge(player->id, player->get_tp(), player->tp_cap()));
     if (s.first_placement) {
         s.first_placement = false;
         s.mp_restored = false;
         s.preload_valet_puppets();
         s.show_player_entry(player);
-        if (fx.loss) c.push(facade.command("show_loss", {1, 1}));
-        if (fx.darkness) c.push(facade.command("darkness", {double(*fx.darkness), 1}));
+        if (fx.loss) c.push(facade.show_loss(true, 1));
+        if (fx.darkness) c.push(facade.darkness(*fx.darkness, 1));
     }
 }
 

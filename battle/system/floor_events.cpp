@@ -11,8 +11,8 @@
 #include "battle/data/passives.h"
 #include "battle/info/record_lookups.h"
 #include "battle/info/tables.h"
+#include "battle/system/interface.h"
 #include "battle/system/population.h"
-#include "battle/system/presentation.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_text_table.h"
 #include "battle/unit/lower.h"
@@ -165,7 +165,7 @@ void system_t::notify_mp_change()
     if (!get_player_unit()) return;
     const std::int32_t cap = std::max(data::signed_variable_at(14), 0);
     const std::int32_t mp = std::clamp(data::party_mp(), 0, cap);
-    interface->primary_container.push(interface->command("mp_gauge", {double(mp)}));
+    interface->primary_container.push(interface->mp_gauge(mp));
 }
 
 void floor_set_up_by_scripts(system_t& battle)

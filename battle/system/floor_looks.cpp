@@ -1,7 +1,7 @@
 // The camera looks of the scripts: back to the player, and at the bosses or a point.
 #include "app/settings.h"
 #include "battle/floor/geometry.h"
-#include "battle/system/presentation.h"
+#include "battle/system/interface.h"
 #include "battle/system/system.h"
 
 #include <algorithm>
@@ -33,18 +33,17 @@ bool system_t::look_player(float duration)
 {
     const float d = app::skip_key_held() ? 0.0f : duration;
     auto& c = interface->primary_container;
-    c.push(Interface::stop_follow(*interface));
+    c.push(interface->stop_follow());
     if (look_hold) c.push(interface->release_later(std::exchange(look_hold, nullptr)));
-    c.push(Interface::set_camera_perspective(*interface, nan_f, nan_f, d));
+    c.push(interface->set_camera_perspective(nan_f, nan_f, d));
     const float lag = std::isnan(d) ? 1.5f * standard_move_time(*hook_3d()) : d;
-    c.push(Interface::set_camera_view(*interface, nan_f, nan_f, nan_f, lag));
+    c.push(interface->set_camera_view(nan_f, nan_f, nan_f, lag));
     if (const auto player = get_player_unit()) {
-        c.push(Interface::set_camera_target(*interface, stratum::rect_center_world(grid_rect(player->area())),
-                                            player->id, d));
+        c.push(interface->set_camera_target(stratum::rect_center_world(grid_rect(player->area())), player->id, d));
         return true;
     }
     // Keeps the camera's target.
-    c.push(Interface::set_camera_target(*interface, D3DXVECTOR3(nan_f, nan_f, nan_f), 0, d));
+    c.push(interface->set_camera_target(D3DXVECTOR3(nan_f, nan_f, nan_f), 0, d));
     return false;
 }
 
@@ -87,13 +86,13 @@ bool system_t::look_boss(std::int32_t mode, float x, float y, float z, float fir
         if (!std::isnan(z)) target.z = z;
     }
     auto& c = interface->primary_container;
-    c.push(Interface::stop_follow(*interface));
-    c.push(Interface::set_camera_target(*interface, target, follow, d));
+    c.push(interface->stop_follow());
+    c.push(interface->set_camera_target(target, follow, d));
     if (!std::isnan(first_angle) || !std::isnan(second_angle) || !std::isnan(distance))
-        c.push(Interface::set_camera_view(*interface, first_angle, second_angle, distance, d));
+        c.push(interface->set_camera_view(first_angle, second_angle, distance, d));
     if (!std::isnan(fov)) {
         if (std::isnan(d)) d = 2.0f * standard_move_time(*hook_3d());
-        c.push(Interface::set_camera_perspective(*interface, fov, nan_f, d));
+        c.push(interface->set_camera_perspective(fov, nan_f, d));
     }
     if (!std::isnan(light)) {
         D3DLIGHT9 record;
@@ -107,7 +106,7 @@ bool system_t::look_boss(std::int32_t mode, float x, float y, float z, float fir
         record.Range = std::min(r * r, std::sqrt(FLT_MAX));
         record.Attenuation1 = 1.0f;
         if (!look_hold) look_hold = std::make_shared<std::int32_t>(0);
-        c.push(Interface::light(*interface, look_hold, record, 0xFFFFFFFFu));
+        c.push(interface->light(look_hold, record, 0xFFFFFFFFu));
     }
     return true;
 }

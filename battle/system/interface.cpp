@@ -223,54 +223,54 @@ puppet::timing_t interface_t::kind_motion_timing(std::int32_t, const std::string
 node_ptr interface_t::pop_number(stratum::grid_point_t cell, std::int32_t unit_id, double value, bool flag)
 {
     return for_unit(unit_id,
-                    command("pop_number", {double(cell.x), double(cell.z), double(unit_id), value, flag ? 1.0 : 0.0}));
+                    recorded("pop_number", {double(cell.x), double(cell.z), double(unit_id), value, flag ? 1.0 : 0.0}));
 }
 
 node_ptr interface_t::pop_number_at(stratum::float_point_t point, std::int32_t unit_id, double value, bool flag)
 {
-    return for_unit(unit_id, command("pop_number_at", {point.x, point.z, double(unit_id), value, flag ? 1.0 : 0.0}));
+    return for_unit(unit_id, recorded("pop_number_at", {point.x, point.z, double(unit_id), value, flag ? 1.0 : 0.0}));
 }
 
 node_ptr interface_t::pop_level_mark(std::int32_t unit_id, stratum::grid_point_t cell, bool with_sound)
 {
     return for_unit(
-        unit_id, command("pop_level_mark", {double(unit_id), double(cell.x), double(cell.z), with_sound ? 1.0 : 0.0}));
+        unit_id, recorded("pop_level_mark", {double(unit_id), double(cell.x), double(cell.z), with_sound ? 1.0 : 0.0}));
 }
 
 node_ptr interface_t::show_miasma(std::int32_t level, bool immediate)
 {
-    return command("show_miasma", {double(level), immediate ? 1.0 : 0.0});
+    return recorded("show_miasma", {double(level), immediate ? 1.0 : 0.0});
 }
 
 node_ptr interface_t::pop_mark(stratum::grid_point_t cell, std::int32_t unit_id, float extra_height)
 {
-    return for_unit(unit_id, command("pop_mark", {double(cell.x), double(cell.z), double(unit_id), extra_height}));
+    return for_unit(unit_id, recorded("pop_mark", {double(cell.x), double(cell.z), double(unit_id), extra_height}));
 }
 
 node_ptr interface_t::pop_image(std::uint32_t id, stratum::grid_point_t cell)
 {
-    return command("pop_image", {double(id), double(cell.x), double(cell.z)});
+    return recorded("pop_image", {double(id), double(cell.x), double(cell.z)});
 }
 
 node_ptr interface_t::pop_plain_image(stratum::grid_point_t cell)
 {
-    return command("pop_plain_image", {double(cell.x), double(cell.z)});
+    return recorded("pop_plain_image", {double(cell.x), double(cell.z)});
 }
 
 node_ptr interface_t::pop_item(std::int32_t kind_id, stratum::grid_point_t cell, bool burn, std::int32_t unit_id)
 {
-    return for_unit(unit_id, command("pop_item", {double(kind_id), double(cell.x), double(cell.z), burn ? 1.0 : 0.0,
-                                                  double(unit_id)}));
+    return for_unit(unit_id, recorded("pop_item", {double(kind_id), double(cell.x), double(cell.z), burn ? 1.0 : 0.0,
+                                                   double(unit_id)}));
 }
 
 node_ptr interface_t::pop_unit(std::int32_t kind_id, stratum::grid_point_t cell)
 {
-    return command("pop_unit", {double(kind_id), double(cell.x), double(cell.z)});
+    return recorded("pop_unit", {double(kind_id), double(cell.x), double(cell.z)});
 }
 
 node_ptr interface_t::pop_exclamation(stratum::grid_point_t cell)
 {
-    return command("pop_exclamation", {double(cell.x), double(cell.z)});
+    return recorded("pop_exclamation", {double(cell.x), double(cell.z)});
 }
 
 // The operations on actors, recorded by name with their plain values.
@@ -285,17 +285,17 @@ double flag(bool on)
 
 node_ptr interface_t::remove_actor(std::int32_t unit_id)
 {
-    return for_unit(unit_id, command("remove_actor", {double(unit_id)}));
+    return for_unit(unit_id, recorded("remove_actor", {double(unit_id)}));
 }
 
 node_ptr interface_t::speak_line(std::int32_t speaker, std::int32_t kind, reply_table_t)
 {
-    return command("speak_line", {double(speaker), double(kind)});
+    return recorded("speak_line", {double(speaker), double(kind)});
 }
 
 node_ptr interface_t::speak_voice(std::shared_ptr<const std::vector<speech_voice_t>> voices, reply_table_t)
 {
-    return command("speak_voice", {double(voices ? voices->size() : 0)});
+    return recorded("speak_voice", {double(voices ? voices->size() : 0)});
 }
 
 node_ptr interface_t::speak(const std::vector<speech_voice_t>& voices, reply_table_t replies)
@@ -305,7 +305,7 @@ node_ptr interface_t::speak(const std::vector<speech_voice_t>& voices, reply_tab
 
 node_ptr interface_t::attach_to_actor(std::int32_t unit_id, std::shared_ptr<void> object)
 {
-    auto n = command("attach_to_actor", {double(unit_id)});
+    auto n = recorded("attach_to_actor", {double(unit_id)});
     n->units = {unit_id};
     n->token = std::move(object);
     return n;
@@ -314,7 +314,7 @@ node_ptr interface_t::attach_to_actor(std::int32_t unit_id, std::shared_ptr<void
 node_ptr interface_t::set_footer(std::int32_t unit_id, std::string text, std::int32_t kind, double maximum,
                                  double value)
 {
-    auto n = command("set_footer", {double(unit_id), double(kind), maximum, value});
+    auto n = recorded("set_footer", {double(unit_id), double(kind), maximum, value});
     n->units = {unit_id};
     n->text = std::move(text);
     return n;
@@ -322,114 +322,114 @@ node_ptr interface_t::set_footer(std::int32_t unit_id, std::string text, std::in
 
 node_ptr interface_t::set_footer_hp(std::int32_t unit_id, std::int32_t kind, double maximum, double value)
 {
-    return for_unit(unit_id, command("set_footer_hp", {double(unit_id), double(kind), maximum, value}));
+    return for_unit(unit_id, recorded("set_footer_hp", {double(unit_id), double(kind), maximum, value}));
 }
 
 node_ptr interface_t::time_alpha(std::int32_t unit_id, double level, double total, double fade_in, double fade_out)
 {
-    return for_unit(unit_id, command("time_alpha", {double(unit_id), level, total, fade_in, fade_out}));
+    return for_unit(unit_id, recorded("time_alpha", {double(unit_id), level, total, fade_in, fade_out}));
 }
 
 node_ptr interface_t::suspend_bogeys(std::int32_t unit_id, std::weak_ptr<void>)
 {
-    return for_unit(unit_id, command("suspend_bogeys", {double(unit_id)}));
+    return for_unit(unit_id, recorded("suspend_bogeys", {double(unit_id)}));
 }
 
 node_ptr interface_t::place_puppet(std::int32_t unit_id, bool as_companion, stratum::float_point_t point)
 {
-    return for_unit(unit_id, command("place_puppet", {double(unit_id), flag(as_companion), point.x, point.z}));
+    return for_unit(unit_id, recorded("place_puppet", {double(unit_id), flag(as_companion), point.x, point.z}));
 }
 
 node_ptr interface_t::trade_places(std::int32_t a, std::int32_t b, stratum::float_point_t point, std::weak_ptr<void>,
                                    double duration)
 {
-    return command("trade_places", {double(a), double(b), point.x, point.z, duration});
+    return recorded("trade_places", {double(a), double(b), point.x, point.z, duration});
 }
 
 node_ptr interface_t::swap(std::int32_t unit_id, bool second, stratum::float_point_t point, std::weak_ptr<void>,
                            double duration)
 {
-    return for_unit(unit_id, command("swap", {double(unit_id), flag(second), point.x, point.z, duration}));
+    return for_unit(unit_id, recorded("swap", {double(unit_id), flag(second), point.x, point.z, duration}));
 }
 
 node_ptr interface_t::mark_units(std::set<std::int32_t> unit_ids)
 {
-    return command("mark_units", std::vector<double>(unit_ids.begin(), unit_ids.end()));
+    return recorded("mark_units", std::vector<double>(unit_ids.begin(), unit_ids.end()));
 }
 
 node_ptr interface_t::forget_units(std::set<std::int32_t> unit_ids)
 {
-    return command("forget_units", std::vector<double>(unit_ids.begin(), unit_ids.end()));
+    return recorded("forget_units", std::vector<double>(unit_ids.begin(), unit_ids.end()));
 }
 
 node_ptr interface_t::update_markers(bool force)
 {
-    return command("update_markers", {flag(force)});
+    return recorded("update_markers", {flag(force)});
 }
 
 node_ptr interface_t::hug(std::int32_t unit_id, std::int32_t other_id, bool immediate)
 {
-    return for_unit(unit_id, command("hug", {double(unit_id), double(other_id), flag(immediate)}));
+    return for_unit(unit_id, recorded("hug", {double(unit_id), double(other_id), flag(immediate)}));
 }
 
 node_ptr interface_t::unhug(std::int32_t unit_id)
 {
-    return for_unit(unit_id, command("unhug", {double(unit_id)}));
+    return for_unit(unit_id, recorded("unhug", {double(unit_id)}));
 }
 
 node_ptr interface_t::hide_on_radar(std::int32_t unit_id, std::weak_ptr<void>)
 {
-    return for_unit(unit_id, command("hide_on_radar", {double(unit_id)}));
+    return for_unit(unit_id, recorded("hide_on_radar", {double(unit_id)}));
 }
 
 node_ptr interface_t::fade(std::int32_t unit_id, std::weak_ptr<void>, fade_spec_t fade_out, fade_spec_t fade_in,
                            std::int32_t priority)
 {
-    return for_unit(unit_id, command("fade", {double(unit_id), fade_out.value, fade_in.value, double(priority)}));
+    return for_unit(unit_id, recorded("fade", {double(unit_id), fade_out.value, fade_in.value, double(priority)}));
 }
 
 node_ptr interface_t::fade_to(std::int32_t unit_id, std::weak_ptr<void>, fade_spec_t fade_out, fade_spec_t fade_in,
                               std::int32_t priority)
 {
-    return for_unit(unit_id, command("fade_to", {double(unit_id), fade_out.value, fade_in.value, double(priority)}));
+    return for_unit(unit_id, recorded("fade_to", {double(unit_id), fade_out.value, fade_in.value, double(priority)}));
 }
 
 node_ptr interface_t::show_actor(std::int32_t unit_id, bool show, bool at_once)
 {
-    return for_unit(unit_id, command("show_actor", {double(unit_id), flag(show), flag(at_once)}));
+    return for_unit(unit_id, recorded("show_actor", {double(unit_id), flag(show), flag(at_once)}));
 }
 
 node_ptr interface_t::set_facing(std::int32_t unit_id, std::uint32_t direction, bool automatic, bool refresh)
 {
     return for_unit(unit_id,
-                    command("set_facing", {double(unit_id), double(direction), flag(automatic), flag(refresh)}));
+                    recorded("set_facing", {double(unit_id), double(direction), flag(automatic), flag(refresh)}));
 }
 
 node_ptr interface_t::place_actor(std::int32_t unit_id, stratum::grid_point_t cell)
 {
-    return for_unit(unit_id, command("place_actor", {double(unit_id), double(cell.x), double(cell.z)}));
+    return for_unit(unit_id, recorded("place_actor", {double(unit_id), double(cell.x), double(cell.z)}));
 }
 
 node_ptr interface_t::set_position(std::int32_t unit_id, float height)
 {
-    return for_unit(unit_id, command("set_position", {double(unit_id), height}));
+    return for_unit(unit_id, recorded("set_position", {double(unit_id), height}));
 }
 
 node_ptr interface_t::reload_puppet(std::int32_t unit_id, std::int32_t race_id, float scale, std::int32_t display_class)
 {
     return for_unit(unit_id,
-                    command("reload_puppet", {double(unit_id), double(race_id), scale, double(display_class)}));
+                    recorded("reload_puppet", {double(unit_id), double(race_id), scale, double(display_class)}));
 }
 
 node_ptr interface_t::set_aura(std::int32_t unit_id, std::int32_t kind, float factor, bool on)
 {
-    return for_unit(unit_id, command("set_aura", {double(unit_id), double(kind), factor, flag(on)}));
+    return for_unit(unit_id, recorded("set_aura", {double(unit_id), double(kind), factor, flag(on)}));
 }
 
 node_ptr interface_t::play_motion(std::int32_t unit_id, std::string motion, bool play_flag,
                                   std::shared_ptr<void> holder, double seconds)
 {
-    auto n = command("play_motion", {double(unit_id), flag(play_flag), seconds});
+    auto n = recorded("play_motion", {double(unit_id), flag(play_flag), seconds});
     n->units = {unit_id};
     n->text = std::move(motion);
     n->token = std::move(holder);
@@ -444,7 +444,7 @@ node_ptr interface_t::play_state_motion(std::int32_t unit_id, double seconds, st
 node_ptr interface_t::set_motion(std::int32_t unit_id, std::int32_t state, std::weak_ptr<void>,
                                  std::shared_ptr<void> holder)
 {
-    auto n = command("set_motion", {double(unit_id), double(state)});
+    auto n = recorded("set_motion", {double(unit_id), double(state)});
     n->units = {unit_id};
     n->token = std::move(holder);
     return n;
@@ -452,12 +452,12 @@ node_ptr interface_t::set_motion(std::int32_t unit_id, std::int32_t state, std::
 
 node_ptr interface_t::dead(std::int32_t unit_id, bool at_once)
 {
-    return for_unit(unit_id, command("dead", {double(unit_id), flag(at_once)}));
+    return for_unit(unit_id, recorded("dead", {double(unit_id), flag(at_once)}));
 }
 
 node_ptr interface_t::warp(std::int32_t unit_id, std::shared_ptr<warp_t> record, std::shared_ptr<void> watched)
 {
-    auto n = command("warp", {double(unit_id)});
+    auto n = recorded("warp", {double(unit_id)});
     n->units = {unit_id};
     n->token = std::move(watched);
     (void)record;
@@ -466,48 +466,48 @@ node_ptr interface_t::warp(std::int32_t unit_id, std::shared_ptr<warp_t> record,
 
 node_ptr interface_t::launch(std::int32_t unit_id)
 {
-    return for_unit(unit_id, command("launch", {double(unit_id)}));
+    return for_unit(unit_id, recorded("launch", {double(unit_id)}));
 }
 
 node_ptr interface_t::toss(std::int32_t unit_id, float height, double duration, double span)
 {
-    return for_unit(unit_id, command("toss", {double(unit_id), height, duration, span}));
+    return for_unit(unit_id, recorded("toss", {double(unit_id), height, duration, span}));
 }
 
 node_ptr interface_t::subside(std::int32_t unit_id, double time_scale)
 {
-    return for_unit(unit_id, command("launch", {double(unit_id), time_scale}));
+    return for_unit(unit_id, recorded("launch", {double(unit_id), time_scale}));
 }
 
 node_ptr interface_t::drop(std::int32_t unit_id, double time_scale)
 {
-    return for_unit(unit_id, command("drop", {double(unit_id), time_scale}));
+    return for_unit(unit_id, recorded("drop", {double(unit_id), time_scale}));
 }
 
 node_ptr interface_t::move2(std::int32_t unit_id, stratum::grid_point_t cell, std::int32_t end_direction,
                             double duration, bool smoke)
 {
-    return for_unit(unit_id, command("move2", {double(unit_id), double(cell.x), double(cell.z), double(end_direction),
-                                               duration, flag(smoke)}));
+    return for_unit(unit_id, recorded("move2", {double(unit_id), double(cell.x), double(cell.z), double(end_direction),
+                                                duration, flag(smoke)}));
 }
 
 node_ptr interface_t::recipro(std::int32_t unit_id, stratum::grid_point_t final_cell, stratum::float_point_t via,
                               double t1, double t2, double t3)
 {
-    return for_unit(unit_id, command("recipro", {double(unit_id), double(final_cell.x), double(final_cell.z), via.x,
-                                                 via.z, t1, t2, t3}));
+    return for_unit(unit_id, recorded("recipro", {double(unit_id), double(final_cell.x), double(final_cell.z), via.x,
+                                                  via.z, t1, t2, t3}));
 }
 
 node_ptr interface_t::dynamic(std::int32_t unit_id, std::int32_t target_unit_id, std::int32_t locater_index,
                               float height, double duration)
 {
-    return for_unit(unit_id, command("dynamic", {double(unit_id), double(target_unit_id), double(locater_index), height,
-                                                 duration}));
+    return for_unit(unit_id, recorded("dynamic", {double(unit_id), double(target_unit_id), double(locater_index),
+                                                  height, duration}));
 }
 
 node_ptr interface_t::unit_wait(std::int32_t unit_id, std::shared_ptr<void> watched)
 {
-    auto n = command("unit_wait", {double(unit_id)});
+    auto n = recorded("unit_wait", {double(unit_id)});
     n->units = {unit_id};
     n->token = std::move(watched);
     return n;
@@ -515,7 +515,7 @@ node_ptr interface_t::unit_wait(std::int32_t unit_id, std::shared_ptr<void> watc
 
 node_ptr interface_t::dynamic_log(std::uint64_t serial, const std::string& text)
 {
-    auto n = command("dynamic_log", {double(serial)}, [view = &actors, text] { view->add_log_line(text); });
+    auto n = recorded("dynamic_log", {double(serial)}, [view = &actors, text] { view->add_log_line(text); });
     n->text = text;
     return n;
 }
@@ -524,7 +524,7 @@ node_ptr interface_t::dynamic_log2(std::uint64_t serial, const std::string& text
                                    bool cancel)
 {
     auto n =
-        command("dynamic_log2", {double(serial), flag(cancel)}, [view = &actors, text] { view->add_log_line(text); });
+        recorded("dynamic_log2", {double(serial), flag(cancel)}, [view = &actors, text] { view->add_log_line(text); });
     n->text = text;
     n->token = std::move(holder);
     return n;
@@ -532,18 +532,18 @@ node_ptr interface_t::dynamic_log2(std::uint64_t serial, const std::string& text
 
 node_ptr interface_t::pop_reaction(std::int32_t unit_id, float strength, stratum::grid_rect_t rect)
 {
-    return for_unit(unit_id, command("pop_reaction", {double(unit_id), strength, double(rect.x0), double(rect.z0),
-                                                      double(rect.x1), double(rect.z1)}));
+    return for_unit(unit_id, recorded("pop_reaction", {double(unit_id), strength, double(rect.x0), double(rect.z0),
+                                                       double(rect.x1), double(rect.z1)}));
 }
 
 node_ptr interface_t::flash_valet(std::int32_t kind, std::int32_t unit_id)
 {
-    return for_unit(unit_id, command("flash_valet", {double(kind), double(unit_id)}));
+    return for_unit(unit_id, recorded("flash_valet", {double(kind), double(unit_id)}));
 }
 
 node_ptr interface_t::hold_actor(std::int32_t unit_id, std::weak_ptr<void>, std::int32_t value)
 {
-    return for_unit(unit_id, command("hold_actor", {double(unit_id), double(value)}));
+    return for_unit(unit_id, recorded("hold_actor", {double(unit_id), double(value)}));
 }
 
 pairing_t interface_t::latest_pairing() const
@@ -553,7 +553,7 @@ pairing_t interface_t::latest_pairing() const
 
 node_ptr interface_t::set_marker_blind(bool blind)
 {
-    return command("set_marker_blind", {blind ? 1.0 : 0.0});
+    return recorded("set_marker_blind", {blind ? 1.0 : 0.0});
 }
 
 // Without a presentation the branch is an empty node behind the given one.
@@ -564,166 +564,166 @@ std::shared_ptr<driver::node_t> interface_t::fork_node(const std::shared_ptr<dri
 
 node_ptr interface_t::keep_token_on_actor(std::int32_t unit_id, std::shared_ptr<int>)
 {
-    return for_unit(unit_id, command("keep_token_on_actor", {double(unit_id)}));
+    return for_unit(unit_id, recorded("keep_token_on_actor", {double(unit_id)}));
 }
 
 node_ptr interface_t::release_token_later(std::shared_ptr<int> token)
 {
-    return command("release_token_later", {}, [token = std::move(token)]() mutable { token.reset(); });
+    return recorded("release_token_later", {}, [token = std::move(token)]() mutable { token.reset(); });
 }
 
 node_ptr interface_t::wait_watch_odd(std::weak_ptr<void>)
 {
-    return command("wait_watch_odd");
+    return recorded("wait_watch_odd");
 }
 
 node_ptr interface_t::motion_reset(std::int32_t unit_id)
 {
-    return for_unit(unit_id, command("motion_reset", {double(unit_id)}));
+    return for_unit(unit_id, recorded("motion_reset", {double(unit_id)}));
 }
 
 node_ptr interface_t::the_world(std::function<void(std::shared_ptr<void> holder)>)
 {
-    return command("stop_the_world");
+    return recorded("stop_the_world");
 }
 
 node_ptr interface_t::wait_watch(std::weak_ptr<void> watched)
 {
-    auto n = command("wait_watch");
+    auto n = recorded("wait_watch");
     n->done = [watched = std::move(watched)] { return watched.expired(); };
     return n;
 }
 
 node_ptr interface_t::release_list_later(std::vector<std::shared_ptr<void>> objects)
 {
-    return command("release_list_later", {double(objects.size())},
-                   [held = std::move(objects)]() mutable { held.clear(); });
+    return recorded("release_list_later", {double(objects.size())},
+                    [held = std::move(objects)]() mutable { held.clear(); });
 }
 
 node_ptr interface_t::clear_held_object()
 {
-    return command("clear_held_object");
+    return recorded("clear_held_object");
 }
 
 node_ptr interface_t::camera_to_rect(std::int32_t unit_id, stratum::grid_rect_t rect, double height)
 {
-    return command("camera_to_rect",
-                   {double(unit_id), double(rect.x0), double(rect.z0), double(rect.x1), double(rect.z1), height});
+    return recorded("camera_to_rect",
+                    {double(unit_id), double(rect.x0), double(rect.z0), double(rect.x1), double(rect.z1), height});
 }
 
 node_ptr interface_t::follow_actor(std::int32_t unit_id)
 {
-    return command("follow_actor", {double(unit_id)});
+    return recorded("follow_actor", {double(unit_id)});
 }
 
 node_ptr interface_t::hold_for_actor(std::int32_t unit_id, actor_holder_t holder, std::shared_ptr<int> token)
 {
     // The object's keeper waits in the secondary lane for the token, then lets go.
-    return command("hold_for_actor", {double(unit_id)},
-                   [this, unit_id, holder = std::move(holder), watched = std::weak_ptr<int>(token)] {
-                       std::shared_ptr<void> object = holder ? holder(unit_id) : nullptr;
-                       if (!object) return;
-                       secondary_lane().push(work(wait_watch(watched)))->push(work(release_later(std::move(object))));
-                   });
+    return recorded("hold_for_actor", {double(unit_id)},
+                    [this, unit_id, holder = std::move(holder), watched = std::weak_ptr<int>(token)] {
+                        std::shared_ptr<void> object = holder ? holder(unit_id) : nullptr;
+                        if (!object) return;
+                        secondary_lane().push(work(wait_watch(watched)))->push(work(release_later(std::move(object))));
+                    });
 }
 
 node_ptr interface_t::set_pc_hp(double hp, double maximum, bool immediate)
 {
-    return command("set_pc_hp", {hp, maximum, flag(immediate)});
+    return recorded("set_pc_hp", {hp, maximum, flag(immediate)});
 }
 
 node_ptr interface_t::set_pc_mp(std::int32_t value, std::int32_t maximum, bool immediate)
 {
-    return command("set_pc_mp", {double(value), double(maximum), flag(immediate)});
+    return recorded("set_pc_mp", {double(value), double(maximum), flag(immediate)});
 }
 
 node_ptr interface_t::set_pc_level(std::int32_t level)
 {
-    return command("set_pc_level", {double(level)});
+    return recorded("set_pc_level", {double(level)});
 }
 
 node_ptr interface_t::set_valet_hp(std::int32_t unit_id, double hp, double maximum)
 {
-    return for_unit(unit_id, command("set_valet_hp", {double(unit_id), hp, maximum}));
+    return for_unit(unit_id, recorded("set_valet_hp", {double(unit_id), hp, maximum}));
 }
 
 node_ptr interface_t::set_valet_level(std::int32_t unit_id, std::int32_t level)
 {
-    return for_unit(unit_id, command("set_valet_level", {double(unit_id), double(level)}));
+    return for_unit(unit_id, recorded("set_valet_level", {double(unit_id), double(level)}));
 }
 
 node_ptr interface_t::set_tp(std::int32_t unit_id, std::int32_t value, std::int32_t maximum, bool immediate)
 {
-    return for_unit(unit_id, command("set_tp", {double(unit_id), double(value), double(maximum), flag(immediate)}));
+    return for_unit(unit_id, recorded("set_tp", {double(unit_id), double(value), double(maximum), flag(immediate)}));
 }
 
 node_ptr interface_t::set_dp(std::int32_t value, bool immediate)
 {
-    return command("set_dp", {double(value), flag(immediate)});
+    return recorded("set_dp", {double(value), flag(immediate)});
 }
 
 node_ptr interface_t::pop_level(stratum::grid_rect_t rect, std::int32_t unit_id, bool with_sound)
 {
-    return for_unit(unit_id, command("pop_level", {double(rect.x0), double(rect.z0), double(rect.x1), double(rect.z1),
-                                                   double(unit_id), flag(with_sound)}));
+    return for_unit(unit_id, recorded("pop_level", {double(rect.x0), double(rect.z0), double(rect.x1), double(rect.z1),
+                                                    double(unit_id), flag(with_sound)}));
 }
 
 node_ptr interface_t::show_scope2(std::int32_t value, std::shared_ptr<void> source, bool on)
 {
-    auto n = command("show_scope2", {double(value), flag(on)});
+    auto n = recorded("show_scope2", {double(value), flag(on)});
     n->token = std::move(source);
     return n;
 }
 
 node_ptr interface_t::show_loss(bool on, std::int32_t mode)
 {
-    return command("show_loss", {flag(on), double(mode)});
+    return recorded("show_loss", {flag(on), double(mode)});
 }
 
 node_ptr interface_t::show_dark(float level, std::int32_t mode)
 {
-    return command("show_dark", {level, double(mode)});
+    return recorded("show_dark", {level, double(mode)});
 }
 
 node_ptr interface_t::music_control(std::int32_t mode)
 {
-    return command("music_control", {double(mode)});
+    return recorded("music_control", {double(mode)});
 }
 
 node_ptr interface_t::shake_screen(float strength, double seconds)
 {
-    return command("shake_screen", {strength, seconds});
+    return recorded("shake_screen", {strength, seconds});
 }
 
 node_ptr interface_t::play_effect_info(std::int32_t info_id, stratum::grid_rect_t source, std::int32_t unit_id,
                                        stratum::grid_rect_t target)
 {
-    return for_unit(unit_id, command("play_effect_info", {double(info_id), double(unit_id), double(source.x0),
-                                                          double(source.z0), double(target.x0), double(target.z0)}));
+    return for_unit(unit_id, recorded("play_effect_info", {double(info_id), double(unit_id), double(source.x0),
+                                                           double(source.z0), double(target.x0), double(target.z0)}));
 }
 
 node_ptr interface_t::effect_between(std::int32_t info_id, unit_rect_t source, std::vector<unit_rect_t> targets)
 {
     return for_unit(source.unit_id,
-                    command("effect_between", {double(info_id), double(source.unit_id), double(targets.size())}));
+                    recorded("effect_between", {double(info_id), double(source.unit_id), double(targets.size())}));
 }
 
 node_ptr interface_t::play_effect_on_cells(std::int32_t effect_id, stratum::grid_rect_t rect, std::int32_t value,
                                            std::vector<stratum::grid_point_t> cells)
 {
-    return command("play_effect_on_cells",
-                   {double(effect_id), double(rect.x0), double(rect.z0), double(value), double(cells.size())});
+    return recorded("play_effect_on_cells",
+                    {double(effect_id), double(rect.x0), double(rect.z0), double(value), double(cells.size())});
 }
 
 node_ptr interface_t::set_marker_state(std::int32_t state)
 {
-    return command("set_marker_state", {double(state)});
+    return recorded("set_marker_state", {double(state)});
 }
 
 node_ptr interface_t::call_adv(const std::string& name, std::function<void()> prepare)
 {
     // Without the battle's queue the event's preparation runs when played.
-    auto n = command("call_adv", {}, [queue = script_events, name, prepare = std::move(prepare)] {
+    auto n = recorded("call_adv", {}, [queue = script_events, name, prepare = std::move(prepare)] {
         if (queue)
             queue->push_back({{}, name, prepare, {}});
         else if (prepare)
@@ -735,7 +735,7 @@ node_ptr interface_t::call_adv(const std::string& name, std::function<void()> pr
 
 node_ptr interface_t::wait_adv()
 {
-    auto n = command("wait_adv");
+    auto n = recorded("wait_adv");
     n->done = [queue = script_events] { return !queue || queue->empty(); };
     return n;
 }

@@ -4,6 +4,7 @@
 // fuzz targets a recording one (tests/testing/recording_interface.h).
 #include "battle/floor/geometry.h"
 #include "core/driver/node.h"
+#include "platform/d3d9/d3d9types.h"
 #include "platform/d3d9/d3dx9math.h"
 #include "sprite/puppet/puppet_data.h"
 
@@ -329,10 +330,6 @@ public:
     virtual node_ptr set_footer_text(std::int32_t unit_id) = 0;
     // Plays a sound effect by name when played.
     virtual node_ptr play_se(const std::string& name, float volume) = 0;
-    // The facade's other commands (speech, fades, swaps, gauges, markers) by name, with their
-    // values and the callback they run when played.
-    virtual node_ptr command(const char* name, std::vector<double> values = {},
-                             std::function<void()> callback = {}) = 0;
     // Plays what the containers hold.
     virtual void play() = 0;
 
@@ -515,6 +512,135 @@ public:
     virtual node_ptr dynamic_log(std::uint64_t serial, const std::string& text);
     virtual node_ptr dynamic_log2(std::uint64_t serial, const std::string& text, std::shared_ptr<void> holder,
                                   bool cancel);
+
+    // The battle's own steps of floors, placements, turns and input. By default each is recorded
+    // by its name with its values; the interface module serves the ones it shows.
+    // Tokens and calls. watch_token and watch_unit keep the token with the node and wait for
+    // nothing; wait_token has what joins the primary lane's leaves wait until the token has gone;
+    // attach_token keeps the token until the node plays, after what was pushed before it.
+    virtual node_ptr watch_token(std::shared_ptr<void> token);
+    virtual node_ptr watch_unit(std::int32_t unit_id, std::shared_ptr<void> token);
+    virtual node_ptr wait_token(std::shared_ptr<void> token);
+    virtual node_ptr attach_token(std::int32_t unit_id, std::shared_ptr<void> token);
+    // Runs the function when played; the unit is only recorded.
+    virtual node_ptr call(std::int32_t unit_id, std::function<void()> function);
+    // Holds the token weakly until played.
+    virtual node_ptr token_callback(std::weak_ptr<void> token);
+    // Hands a named event to the battle's script-event queue when played (without a queue it runs
+    // `first` then `second` at once).
+    virtual node_ptr queue_script_event(const std::string& name, std::function<void()> first,
+                                        std::function<void()> second);
+    // Marks of order that play nothing: after what the container holds, after the unit's actor.
+    virtual node_ptr join_leaves();
+    virtual node_ptr after_actor(std::int32_t unit_id);
+
+    // The battle's steps on actors.
+    // The actor goes and the view forgets the unit.
+    virtual node_ptr dismiss_actor(std::int32_t unit_id);
+    // Turns the actor to the direction (eighths of a turn), without tilt or refresh; the second
+    // form turns the view's unit too.
+    virtual node_ptr face(std::int32_t unit_id, std::int32_t direction);
+    virtual node_ptr face_in_view(std::int32_t unit_id, std::int32_t direction);
+    // A restored player shows at once.
+    virtual node_ptr show_restored_actor(std::int32_t unit_id);
+    // The holder holds the other at once: a restored hug (restore_hug), a new player keeping
+    // what the one before held (keep_hug).
+    virtual node_ptr restore_hug(std::int32_t holder, std::int32_t held);
+    virtual node_ptr keep_hug(std::int32_t holder, std::int32_t held);
+    // The player and the bogey trade places, each ending where the other stood.
+    virtual node_ptr swap_actors(std::int32_t player, std::int32_t bogey);
+    // The companion's actor keeps to the leader's.
+    virtual node_ptr actor_block(std::int32_t leader, std::int32_t companion);
+    // Fades of the actor: in; in when seen and out when not; out.
+    virtual node_ptr fade_in_actor(std::int32_t unit_id);
+    virtual node_ptr fade_by_sight(std::int32_t unit_id, bool seen);
+    virtual node_ptr fade_out_actor(std::int32_t unit_id);
+    // A new bogey's fade in: selector 0 on its own, 1 with the player, else as a unit's fade.
+    virtual node_ptr bogey_fade(std::int32_t unit_id, std::int32_t selector);
+    // An enemy made under a token fades in; the fade selector is only recorded.
+    virtual node_ptr fade_callback(std::int32_t unit_id, std::int32_t fade);
+    // The actor takes another kind's puppet at that scale.
+    virtual node_ptr reload_form(std::int32_t unit_id, std::int32_t puppet_id, float scale);
+    // Starts loading a puppet before its first actor needs it.
+    virtual node_ptr preload_puppet(std::int32_t puppet_id);
+    // A trap's hit and its effect at the player's place.
+    virtual node_ptr trap_hit(std::int32_t hit, std::int32_t unit_id);
+    virtual node_ptr play_single_effect(std::int32_t effect, std::int32_t unit_id);
+    // The fade of the units whose sight changed is done (only their count is recorded), and the
+    // count of the units seen.
+    virtual node_ptr seen_released(std::size_t changed);
+    virtual node_ptr mark_seen(std::size_t seen);
+
+    // The battle's camera and scene. Camera moves take `lag` seconds; NaN values keep (target)
+    // or restore (view, perspective) the field's own; `follow` is the unit id the camera keeps
+    // following, 0 for none.
+    virtual node_ptr stop_follow();
+    virtual node_ptr set_camera_target(const D3DXVECTOR3& target, std::int32_t follow, float lag);
+    virtual node_ptr set_camera_view(float first_angle, float second_angle, float distance, float lag);
+    virtual node_ptr set_camera_perspective(float fov, float second, float lag);
+    // Onto the cell; an unset coordinate (INT_MIN) is recorded as NaN.
+    virtual node_ptr camera_on_cell(stratum::grid_point_t cell);
+    // Onto the followed actor, then without easing.
+    virtual node_ptr camera_follow();
+    virtual node_ptr snap_camera();
+    // The effect camera and lights set up before the first frame draws.
+    virtual node_ptr effect_camera();
+    // `hold` keeps the light alive until a release_later of it plays.
+    virtual node_ptr light(std::shared_ptr<void> hold, const D3DLIGHT9& record, std::uint32_t mask);
+
+    // The battle's heads-up display.
+    // The player's panels made anew, showing that MP and floor number.
+    virtual node_ptr show_player_panels(std::int32_t shown_mp, std::int32_t floor);
+    virtual node_ptr show_player_hp(double hp, double max_hp);
+    virtual node_ptr show_player_tp(std::int32_t tp, std::int32_t cap);
+    virtual node_ptr tp_gauge(std::int32_t unit_id, std::int32_t tp, std::int32_t cap);
+    virtual node_ptr set_player_mp(std::int32_t mp);
+    virtual node_ptr mp_gauge(std::int32_t mp);
+    // Flashes the MP pip that was restored.
+    virtual node_ptr mp_flash(std::int32_t pip);
+    virtual node_ptr set_valet_gauge(std::int32_t value, bool immediate);
+    // Lays the valet panels out at once.
+    virtual node_ptr relocate_valets();
+    virtual node_ptr valet_footer_hp(std::int32_t unit_id, double hp, double max_hp, bool pinch);
+    virtual node_ptr valet_hp(std::int32_t unit_id, double hp);
+    // The floor's marker bits, and the markers drawn again.
+    virtual node_ptr set_marker_word(std::int32_t word);
+    virtual node_ptr refresh_markers();
+    // The screen darkened to that level under the key.
+    virtual node_ptr darkness(float level, std::int32_t key);
+    virtual node_ptr show_turn(std::int32_t turn);
+    // The caption of an open menu, shown while the menu lives.
+    virtual node_ptr show_hole(const std::string& text, std::weak_ptr<void> menu);
+
+    // The main node's overlays on the grid: the pointer's rectangle and its mark, the diagonal
+    // walk's, the turn's with the player's direction, and the first target's marker.
+    enum class grid_overlay_t { enclosed, oblique, target_marker };
+    virtual node_ptr grid_overlay(grid_overlay_t kind, stratum::grid_rect_t rect);
+    virtual node_ptr grid_dir(stratum::grid_rect_t rect, std::int32_t direction);
+    virtual node_ptr pointer_mark(std::int32_t mark);
+    virtual node_ptr clear_actor_flags();
+    // The recorded stand-ins of the boxes a battle without the interface module opens: a notice,
+    // a question, the guide window, and the battle log at an offset or at the newest line.
+    enum class stand_in_box_t { notice, query, guide };
+    virtual node_ptr stand_in_box(stand_in_box_t kind);
+    virtual node_ptr stand_in_log(std::int32_t offset);
+    virtual node_ptr stand_in_log_newest();
+
+    // What the debug console shows of the party after changing it.
+    virtual node_ptr show_member_hp(std::int32_t unit_id, double hp, double max_hp);
+    virtual node_ptr show_valet_level(std::int32_t unit_id, std::int32_t level);
+    virtual node_ptr show_hp(std::int32_t unit_id, double hp, double max_hp);
+    virtual node_ptr show_mp(std::int32_t mp, std::int32_t max_mp);
+    virtual node_ptr show_tp(std::int32_t tp, std::int32_t cap);
+    virtual node_ptr show_dp(std::int32_t dp);
+    virtual node_ptr show_level(std::int32_t unit_id, std::int32_t level);
+    virtual node_ptr set_radar_display(std::int32_t layers);
+
+protected:
+    // Every default above makes its node here: the name, the values and the callback it runs
+    // when played. A facade with a presentation gives the names it serves their work.
+    virtual node_ptr recorded(const char* name, std::vector<double> values = {},
+                              std::function<void()> callback = {}) = 0;
 };
 
 // Makes the battle's facade. Installed by the interface module.

@@ -162,39 +162,38 @@ system_t::installed_t system_t::install_player_unit(std::int32_t id, unit::cell_
     std::shared_ptr<void> token;
     if (mode == 0 || mode == 1) {
         token = std::make_shared<std::int32_t>(0);
-        c.push(interface->command("wait_token"))->token = token;
+        c.push(interface->wait_token(token));
     }
     const Interface::node_ptr node = c.push(make_unit_actor(player, mode));
-    if (token) c.push(interface->command("fade", {double(player->id)}));
+    if (token) c.push(interface->fade_in_actor(player->id));
 
     if ((mode == 0 || mode == 2) && (info->behaviour_flags() & info::unitinf_t::reacting_bit)) {
         const double now = now_seconds();
         const double gap = last_line.info_id == id ? 5.0 : 3.0;
         if (now > last_line.time + gap) {
             last_line = {now, id};
-            c.push(interface->command("speak_line", {double(id), 1}));
+            c.push(interface->speak_line(id, 1, {}));
         }
     }
 
     if (player->hug && previous) {
         player->relink(unit::id_maps_t{{{previous->id, player->id}}, {{player->id, previous->id}}});
         const auto carried = player->hug->carried_unit();
-        c.push(interface->command("hug_actor", {double(player->id), double(carried ? carried->id : 0)}));
-        c.push(interface->command("unhug", {double(player->id)}));
+        c.push(interface->keep_hug(player->id, carried ? carried->id : 0));
+        c.push(interface->unhug(player->id));
     }
 
     std::vector<std::int32_t> entries;
     if (player->holds_condition(entry_condition_a)) entries.push_back(0x24800001);
     if (player->holds_condition(entry_condition_b)) entries.push_back(0x24800002);
     if (const unit::entry_orders_t maker = unit::entry_orders(); !entries.empty() && maker)
-        if (std::function<void()> play = maker(*player, entries))
-            c.push(interface->command("call", {double(player->id)}, std::move(play)));
+        if (std::function<void()> play = maker(*player, entries)) c.push(interface->call(player->id, std::move(play)));
 
     // The bogey walks on as the other character; every other player leaves.
     const auto old = std::exchange(bogey, nullptr);
     const std::int32_t swapped = old ? other_character(unit::race_view_t::id(old->race)) : 0;
     if (old) {
-        c.push(interface->command("remove_actor", {double(old->id)}));
+        c.push(interface->remove_actor(old->id));
         interface->actors.remove(old->id);
     }
     bogey_result_t added;
@@ -202,15 +201,15 @@ system_t::installed_t system_t::install_player_unit(std::int32_t id, unit::cell_
     remove_other_players(player);
     if (token && added.unit) {
         c.push(interface->wait_time(1.0 / 6.0));
-        c.push(interface->command("swap_actors", {double(player->id), double(added.unit->id)}));
+        c.push(interface->swap_actors(player->id, added.unit->id));
     }
 
     data::set_signed_variable(data::active_player, id);
-    c.push(interface->command("set_pc_hp", {player->max_hp(), player->hp_clamped()}));
-    c.push(interface->command("set_tp", {double(data::party_record()->ensure_decoded().tp), double(player->tp_cap())}));
+    c.push(interface->show_player_hp(player->hp_clamped(), player->max_hp()));
+    c.push(interface->show_player_tp(data::party_record()->ensure_decoded().tp, player->tp_cap()));
     if (token) c.push(interface->release_later(token));
     std::weak_ptr<unit::unit_t> weak = player;
-    c.push(interface->command("call", {double(player->id)}, [weak] {
+    c.push(interface->call(player->id, [weak] {
         const auto u = weak.lock();
         if (const unit::marker_refresh_t refresh = unit::marker_refresh(); u && refresh) refresh(*u);
     }));
@@ -228,11 +227,8 @@ system_t::bogey_result_t system_t::add_bogey_unit(std::int32_t id, int fade_sele
     bogey_result_t result;
     auto& c = interface->primary_container;
     result.actor = c.push(make_unit_actor(made, mode));
-    c.push(interface->command("actor_block", {double(player->id), double(made->id)}));
-    if (mode != 1) {
-        const char* fade = fade_selector == 0 ? "fade_in" : fade_selector == 1 ? "fade_with" : "fade";
-        result.fade = c.push(interface->command(fade, {double(made->id)}));
-    }
+    c.push(interface->actor_block(player->id, made->id));
+    if (mode != 1) result.fade = c.push(interface->bogey_fade(made->id, fade_selector));
     result.token = std::move(token);
     bogey = made;
     result.unit = made;
@@ -244,7 +240,7 @@ void system_t::remove_other_players(const std::shared_ptr<unit::unit_t>& kept)
     for (auto it = units.begin(); it != units.end();) {
         const auto& u = it->second;
         if (u && u != kept && (u->flags & unit::player_flag)) {
-            interface->primary_container.push(interface->command("remove_actor", {double(u->id)}));
+            interface->primary_container.push(interface->remove_actor(u->id));
             interface->actors.remove(u->id);
             it = units.erase(it);
         } else {
@@ -315,21 +311,21 @@ unit::reactions_t system_t::player_reactions(std::int32_t kind)
 void system_t::show_player_entry(const std::shared_ptr<unit::player_unit_t>& player)
 {
     if (player) {
-        double mp = data::party_mp();
+        std::int32_t mp = data::party_mp();
         const bool flash = mp_restored;
         if (mp_restored) {
             mp_restored = false;
             mp -= 1;
         }
         auto& c = interface->primary_container;
-        c.push(interface->command("pc_drawer", {mp, double(floor_state.word & 0xFFFFu)}));
-        c.push(interface->command("marker_word", {double(field_effects.bits[0])}));
-        c.push(interface->command("update_markers"));
+        c.push(interface->show_player_panels(mp, std::int32_t(floor_state.word & 0xFFFFu)));
+        c.push(interface->set_marker_word(field_effects.bits[0]));
+        c.push(interface->refresh_markers());
         if (flash) {
             auto& s = interface->secondary_container;
             s.push(interface->wait_time(0.25));
-            s.push(interface->command("set_mp", {double(data::party_mp())}));
-            s.push(interface->command("mp_flash", {mp}));
+            s.push(interface->set_player_mp(data::party_mp()));
+            s.push(interface->mp_flash(mp));
             s.push(interface->play_se("", 1.0f));
         }
     }
@@ -340,9 +336,8 @@ void system_t::refresh_valet_panel()
 {
     if (data::game_mode().mode_flag || !get_player_unit()) return;
     auto& c = interface->primary_container;
-    c.push(
-        interface->command("set_valet_gauge", {double(std::int32_t(data::party_record()->ensure_decoded().gauge)), 1}));
-    c.push(interface->command("relocate_valets"));
+    c.push(interface->set_valet_gauge(std::int32_t(data::party_record()->ensure_decoded().gauge), true));
+    c.push(interface->relocate_valets());
 }
 
 void system_t::preload_valet_puppets()

@@ -156,7 +156,7 @@ void system_t::start_disguised(const spawned_t& made)
     // The actor shows the form: its puppet and the name under it.
     auto& facade = *interface;
     Interface::container_t& c = container_holding(facade, made.node);
-    c.push(facade.command("reload_puppet", {double(enemy->id), double(puppet_of(form)), 1.0}));
+    c.push(facade.reload_form(enemy->id, puppet_of(form), 1.0f));
     Interface::node_ptr footer = c.push(facade.set_footer_text(enemy->id));
     footer->text = bt_text_get(1, form->key()).str();
 }

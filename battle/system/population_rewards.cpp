@@ -142,11 +142,11 @@ std::int32_t system_t::add_reward_item(unit::cell_t cell, std::int32_t dir, std:
         const lower_spawned_t made = add_floor_item(&info, found.cell, 0, item, nullptr);
         if (!made.object) return false;
         auto& c = interface->current_container;
-        const double id = made.object->id;
-        c.push(interface->command("set_position", {id, 2.0}));
-        c.push(interface->command("wait_watch", {id}));
+        const std::int32_t id = made.object->id;
+        c.push(interface->set_position(id, 2.0f));
+        c.push(interface->watch_unit(id, nullptr));
         c.push(interface->wait_time(0.0));
-        c.push(interface->command("launch", {id, 1.0}));
+        c.push(interface->subside(id, 1.0));
         c.push(interface->set_footer_text(made.object->id))->text = data::item_long_name(item, true).str();
         return true;
     };

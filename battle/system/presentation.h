@@ -1,35 +1,10 @@
 #pragma once
-// The presentation commands of floor events and camera looks, the operation guide and the
-// names of input keys. Each command is a node of the facade with its values; the interface
-// module gives it its work. The input guide's texts come from a later module through the hook
-// below.
-#include "battle/system/interface.h"
-#include "platform/d3d9/d3d9types.h"
-#include "platform/d3d9/d3dx9math.h"
-
+// The operation guide and the names of input keys. The interface module draws the guide's
+// panels and gives the input guide its texts through the hooks below.
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <string>
 
 namespace halvex::Interface {
-
-// Stops the camera following a unit.
-node_ptr stop_follow(interface_t& facade);
-// `hold` keeps the light alive until a release_later of it plays.
-node_ptr light(interface_t& facade, std::shared_ptr<void> hold, const D3DLIGHT9& light, std::uint32_t mask);
-// Hands a named event to the battle's script-event queue when played (without a queue it runs
-// `first` then `second` at once).
-node_ptr queue_script_event(interface_t& facade, const std::string& name, std::function<void()> first,
-                            std::function<void()> second);
-// Starts loading a puppet before its first actor needs it.
-void preload_puppet(interface_t& facade, std::int32_t puppet_id);
-
-// Camera moves over `lag` seconds. NaN values keep (target) or restore (view, perspective)
-// the field's own; `follow` is the unit id the camera keeps following, 0 for none.
-node_ptr set_camera_target(interface_t& facade, const D3DXVECTOR3& target, std::int32_t follow, float lag);
-node_ptr set_camera_view(interface_t& facade, float first_angle, float second_angle, float distance, float lag);
-node_ptr set_camera_perspective(interface_t& facade, float fov, float second, float lag);
 
 // The operation guide's panels. The interface module draws them and installs itself here;
 // without it a plain flag stands for the panels, so that the script functions still answer.

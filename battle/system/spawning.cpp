@@ -36,10 +36,8 @@ std::int32_t level_bonus(const info::difficultyinf_t* difficulty, std::int32_t f
 Interface::node_ptr push_token_fade(Interface::interface_t& facade, std::int32_t id, std::shared_ptr<void> token)
 {
     auto& c = facade.current_container;
-    c.push(facade.command("fade", {double(id)}));
-    Interface::node_ptr node = c.push(facade.command("attach_token", {double(id)}));
-    node->token = std::move(token);
-    return node;
+    c.push(facade.fade_in_actor(id));
+    return c.push(facade.attach_token(id, std::move(token)));
 }
 
 } // namespace
@@ -95,9 +93,8 @@ system_t::spawned_t system_t::add_enemy_unit(const info::unitinf_t* info, unit::
         result.node = make_enemy_actor(enemy, token != nullptr);
         if (token) {
             auto& c = interface->current_container;
-            c.push(interface->command("fade_callback", {double(enemy->id), double(fade)}));
-            result.node = c.push(interface->command("attach_token", {double(enemy->id)}));
-            result.node->token = token;
+            c.push(interface->fade_callback(enemy->id, fade));
+            result.node = c.push(interface->attach_token(enemy->id, token));
         }
     }
     if (enemy->flags & unit::boss_flag) marked_enemies.push_back(enemy);
@@ -151,13 +148,12 @@ system_t::spawned_t system_t::add_valet_unit(std::int32_t valet_id, std::int32_t
     spawned_t result{valet, make_party_actor(valet)};
     auto& c = interface->current_container;
     if (watch_token) {
-        c.push(interface->command("wait_watch", {double(valet->id)}))->token = watch_token;
+        c.push(interface->watch_unit(valet->id, watch_token));
         c.push(interface->add_valet(valet->id, valet_id, valet->hp(), valet->max_hp()));
     }
     if (fade_token) {
-        c.push(interface->command("fade", {double(valet->id)}));
-        result.node = c.push(interface->command("attach_token", {double(valet->id)}));
-        result.node->token = fade_token;
+        c.push(interface->fade_in_actor(valet->id));
+        result.node = c.push(interface->attach_token(valet->id, fade_token));
     }
     return result;
 }

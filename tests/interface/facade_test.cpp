@@ -1,8 +1,7 @@
-#include "battle/system/presentation.h"
+#include "battle/system/interface.h"
 #include "core/core.h"
 #include "core/effect_port.h"
 #include "interface/actor/actor.h"
-#include "interface/facade.h"
 #include "interface/hud/caption_drawer.h"
 #include "interface/hud/cockpit.h"
 #include "interface/hud/hp_drawers.h"
@@ -12,6 +11,7 @@
 #include "interface/move/speech.h"
 #include "interface/radar/radar.h"
 #include "interface/screen/screen_effects.h"
+#include "testing/named_facade.h"
 #include "testing/recording_interface.h"
 
 #include <gtest/gtest.h>
@@ -61,8 +61,7 @@ TEST_F(facade_test, TheInstalledFacadeIsTheImplementsAndPlaysItsWorkInPushOrder)
     primary.push(facade->wait_time(3.0));
     auto captured = std::make_shared<int>(0);
     std::weak_ptr<int> captured_watch = captured;
-    primary.push(
-        facade->command("mp_flash", {1.0}, [this, captured = std::move(captured)] { log.push_back("mp_flash"); }));
+    primary.push(facade->call(0, [this, captured = std::move(captured)] { log.push_back("call"); }));
     primary.push(facade->release_later(std::move(token)));
     facade->secondary_container.push(facade->play_se("se001", 1.0f));
     facade->current_container.push(facade->wait_drive(logging("drive")));
@@ -71,7 +70,7 @@ TEST_F(facade_test, TheInstalledFacadeIsTheImplementsAndPlaysItsWorkInPushOrder)
     EXPECT_FALSE(watched.expired());
 
     facade->play();
-    EXPECT_EQ(log, (std::vector<std::string>{"mp_flash", "se ", "se se001", "drive"}))
+    EXPECT_EQ(log, (std::vector<std::string>{"call", "se ", "se se001", "drive"}))
         << "the primary, then the secondary, then the current container, each in push order";
     EXPECT_TRUE(watched.expired()) << "release_later lets go when it plays";
     EXPECT_TRUE(captured_watch.expired()) << "a played command does not keep what its callback held";
@@ -106,7 +105,7 @@ TEST_F(facade_test, PopUpsAndTheExclamationStartWhenPlayed)
 
 TEST_F(facade_test, QueuedScriptEventsJoinTheBattlesQueueWhenPlayed)
 {
-    facade->primary_container.push(queue_script_event(*facade, "win_event", {}, logging("after win")));
+    facade->primary_container.push(facade->queue_script_event("win_event", {}, logging("after win")));
     EXPECT_TRUE(script_events.empty());
     facade->play();
     ASSERT_EQ(script_events.size(), 1u);
@@ -120,18 +119,14 @@ TEST_F(facade_test, TheBattlesHeadsUpCommandsReachTheCockpitWhenPlayed)
     cockpit_t& cockpit = *facade->implement->cockpit;
     cockpit.set_player(0, 3, {10.0, 1, 5}, {20.0, 4, 100}, 2);
     auto& c = facade->primary_container;
-    c.push(facade->command("set_pc_hp", {200.0, 50.0})); // maximum first, as the battle gives them
-    c.push(facade->command("set_mp", {3.0}));
-    c.push(facade->command("set_tp", {120.0, 100.0}, logging("tp")));
-    c.push(facade->command("set_valet_gauge", {7.0, 1.0}));
-    c.push(facade->command("marker_word", {6.0}));
+    c.push(facade->show_player_hp(50.0, 200.0));
+    c.push(facade->set_player_mp(3));
+    c.push(facade->show_player_tp(120, 100));
+    c.push(facade->set_valet_gauge(7, true));
+    c.push(facade->set_marker_word(6));
     c.push(facade->make_radar(0));
     auto holder = std::make_shared<int>(0);
     c.push(facade->show_scope("B2F", holder));
-    // The battle gives a log line its text after making the node; numbered lines keep their serial.
-    c.push(facade->command("dynamic_log"))->text = "first";
-    c.push(facade->command("dynamic_log2", {9.0, 1.0, 0.0}))->text = "numbered";
-    c.push(facade->command("dynamic_log"))->text = "after";
     EXPECT_EQ(cockpit.pc_drawer->max_hp, 20) << "nothing before it plays";
 
     facade->play();
@@ -139,7 +134,6 @@ TEST_F(facade_test, TheBattlesHeadsUpCommandsReachTheCockpitWhenPlayed)
     EXPECT_EQ(cockpit.pc_drawer->hp.target, 50);
     EXPECT_EQ(cockpit.mp_drawer->current_mp, 3);
     EXPECT_EQ(cockpit.tp_drawer->shown_tp.target, 100) << "TP above its cap shows the cap";
-    EXPECT_EQ(log, std::vector<std::string>{"tp"}) << "the battle's own callback still runs";
     EXPECT_EQ(cockpit.dp_value, 7);
     EXPECT_EQ(facade->implement->display_flags, 6);
     ASSERT_TRUE(cockpit.radar);
@@ -148,14 +142,11 @@ TEST_F(facade_test, TheBattlesHeadsUpCommandsReachTheCockpitWhenPlayed)
     holder.reset();
     EXPECT_TRUE(cockpit.caption_drawers[0]->entries[0].holder.expired()) << "the caption ends with its token";
     EXPECT_EQ(cockpit.caption_drawers[0]->entries[0].text1.view(), "B2F");
-    std::ostringstream out;
-    cockpit.dump_log(out);
-    EXPECT_EQ(out.str(), "1: first\r\n9: numbered\r\n10: after\r\n");
 
-    c.push(facade->command("tp_gauge", {1.0, -5.0, 100.0}));
+    c.push(facade->tp_gauge(1, -5, 100));
     c.push(facade->add_valet(41, 40, 8.0, 16.0));
     c.push(facade->add_valet(42, 91, 4.0, 16.0));
-    c.push(facade->command("relocate_valets"));
+    c.push(facade->relocate_valets());
     facade->play();
     EXPECT_EQ(cockpit.tp_drawer->shown_tp.target, 0) << "negative TP shows 0";
     ASSERT_TRUE(cockpit.find_valet_drawer(41) && cockpit.find_valet_drawer(42));
@@ -164,12 +155,34 @@ TEST_F(facade_test, TheBattlesHeadsUpCommandsReachTheCockpitWhenPlayed)
     EXPECT_FALSE(cockpit.dp_drawer.expired());
 
     // A restored battle puts its HUD loss and darkness back.
-    c.push(facade->command("show_loss", {1.0, 1.0}));
-    c.push(facade->command("darkness", {0.5, 1.0}));
+    c.push(facade->show_loss(true, 1));
+    c.push(facade->darkness(0.5f, 1));
     facade->play();
     EXPECT_EQ(cockpit.hud_visibility(), std::numeric_limits<double>::denorm_min()) << "the loss at once";
     ASSERT_TRUE(cockpit.screen_effects->dark_requests());
     EXPECT_EQ(cockpit.screen_effects->dark_requests()->at(1), 0.5f);
+}
+
+// The dispatch by name that every typed step reaches: the heads-up work, then the battle's
+// callback; log lines by name number themselves after the last serial given.
+TEST_F(facade_test, ANamedStepDoesItsHeadsUpWorkThenTheBattlesCallback)
+{
+    named_facade_t named;
+    named.implement = facade->implement;
+    named.primary = facade->primary;
+    cockpit_t& cockpit = *facade->implement->cockpit;
+    cockpit.set_player(0, 3, {10.0, 1, 5}, {20.0, 4, 100}, 2);
+    auto& c = named.primary_container;
+    c.push(named.recorded("set_tp", {120.0, 100.0}, logging("tp")));
+    c.push(named.recorded("dynamic_log", {}, {}))->text = "first";
+    c.push(named.recorded("dynamic_log2", {9.0, 1.0, 0.0}, {}))->text = "numbered";
+    c.push(named.recorded("dynamic_log", {}, {}))->text = "after";
+    named.play();
+    EXPECT_EQ(cockpit.tp_drawer->shown_tp.target, 100) << "TP above its cap shows the cap";
+    EXPECT_EQ(log, std::vector<std::string>{"tp"}) << "the battle's own callback still runs";
+    std::ostringstream out;
+    cockpit.dump_log(out);
+    EXPECT_EQ(out.str(), "1: first\r\n9: numbered\r\n10: after\r\n");
 }
 
 TEST_F(facade_test, TheOverlaysSwitchOnWithOneAndOffWithAnythingElse)
@@ -205,7 +218,7 @@ TEST_F(facade_test, TheRecordedSwapAndSpeechCommandsPlayTheirOperations)
     } voices;
     reset_speech();
     set_voice_service(&voices);
-    facade->primary_container.push(facade->command("speak_line", {7.0, 1.0}));
+    facade->primary_container.push(facade->speak_line(7, 1, {}));
     facade->play();
     EXPECT_EQ(voices.heard, std::vector<int>{701}) << "speaker 7's line of kind 1";
     set_voice_service(nullptr);
@@ -222,7 +235,7 @@ TEST_F(facade_test, TheRecordedSwapAndSpeechCommandsPlayTheirOperations)
         setup.record = &plain_kind;
         at.actors[id] = make_pre_shared<actor_t>(init, setup);
     }
-    facade->primary_container.push(facade->command("swap_actors", {1.0, 2.0}));
+    facade->primary_container.push(facade->swap_actors(1, 2));
     facade->play();
     EXPECT_FALSE(at.secondary_container()->empty()) << "the two swaps run";
     at.actors.clear();
@@ -243,14 +256,14 @@ TEST_F(facade_test, TheRecordedFadesBlocksPlacementsAndTokensPlayTheirOperations
         at.actors[id] = make_pre_shared<actor_t>(init, setup);
     }
     auto& c = facade->primary_container;
-    c.push(facade->command("actor_block", {1.0, 2.0}));
-    c.push(facade->command("set_position", {1.0, 2.5}));
+    c.push(facade->actor_block(1, 2));
+    c.push(facade->set_position(1, 2.5f));
     auto token = std::make_shared<int>(0);
     std::weak_ptr<int> watched = token;
-    c.push(facade->command("attach_token", {1.0}))->token = std::move(token);
+    c.push(facade->attach_token(1, std::move(token)));
     auto waited = std::make_shared<int>(0);
-    c.push(facade->command("wait_token"))->token = waited;
-    c.push(facade->command("fade", {2.0, 0.0}));
+    c.push(facade->wait_token(waited));
+    c.push(facade->fade_by_sight(2, false));
     facade->play();
     at.wait_drive(logging("drained"));
     core::frame_context_t frame;
@@ -278,7 +291,7 @@ TEST_F(facade_test, TheRestoredWorldStopHandsItsHolderOnAndTheEffectCameraSetsUp
     core::effect_port().bind_lights = [] { port_calls.push_back("lights"); };
     std::shared_ptr<void> kept;
     facade->primary_container.push(facade->the_world([&kept](std::shared_ptr<void> holder) { kept = holder; }));
-    facade->primary_container.push(facade->command("effect_camera"));
+    facade->primary_container.push(facade->effect_camera());
     EXPECT_EQ(facade->primary_container.commands(), (std::vector<std::string>{"stop_the_world", "effect_camera"}));
     facade->play();
     core::reset_effect_port();
@@ -293,7 +306,7 @@ TEST(implement_facade, WithoutAnImplementANodePlaysItsOwnCallback)
     std::vector<std::string> log;
     auto token = std::make_shared<int>(0);
     std::weak_ptr<int> watched = token;
-    facade.primary_container.push(facade.command("speak", {}, [&log] { log.push_back("speak"); }));
+    facade.primary_container.push(facade.call(0, [&log] { log.push_back("speak"); }));
     facade.primary_container.push(facade.release_later(std::move(token)));
     EXPECT_EQ(facade.create_actor(nullptr), nullptr);
     facade.play();

@@ -254,11 +254,11 @@ TEST_F(registry, TheFacadesActorCommandsCreateAndRemoveWhenPlayed)
     ASSERT_NE(implement->find_actor(8), nullptr);
     EXPECT_EQ(facade.actor_extent(8, 0.0f), std::make_pair(5.0f, 1.0f));
 
-    bool called = false;
-    facade.primary_container.push(facade.command("remove_actor", {8.0}, [&called] { called = true; }));
+    facade.actors.place({.unit_id = 8});
+    facade.primary_container.push(facade.dismiss_actor(8));
     facade.play();
     EXPECT_EQ(implement->find_actor(8), nullptr);
-    EXPECT_TRUE(called);
+    EXPECT_EQ(facade.actors.find(8), nullptr) << "the view forgets the unit after its actor has gone";
 }
 
 } // namespace

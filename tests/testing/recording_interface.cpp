@@ -117,7 +117,7 @@ node_ptr recording_interface_t::fade_in(std::int32_t unit_id, bool from_hidden)
     return node("fade_in", {double(unit_id), from_hidden ? 1.0 : 0.0});
 }
 
-node_ptr recording_interface_t::command(const char* name, std::vector<double> values, std::function<void()> callback)
+node_ptr recording_interface_t::recorded(const char* name, std::vector<double> values, std::function<void()> callback)
 {
     auto n = node(name, std::move(values));
     n->callback = std::move(callback);

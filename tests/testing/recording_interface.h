@@ -38,7 +38,6 @@ public:
     node_ptr set_footer_text(std::int32_t unit_id) override;
     // Recorded with the name as its text and the volume as its value.
     node_ptr play_se(const std::string& name, float volume) override;
-    node_ptr command(const char* name, std::vector<double> values = {}, std::function<void()> callback = {}) override;
     // Plays every container, then drives the driver tree frame by frame until it is empty.
     void play() override;
     static constexpr double frame_seconds = 1.0 / 59.0;
@@ -48,6 +47,9 @@ public:
 
     // The actors made so far, in order.
     std::vector<std::shared_ptr<unit_actor_init_t>> made_actors;
+
+protected:
+    node_ptr recorded(const char* name, std::vector<double> values, std::function<void()> callback) override;
 };
 
 // The marked ids of a battle without a presentation: the set the test gives is saved, and a

@@ -77,6 +77,11 @@ public:
         };
     }
 
+    // A command by that name that ends as it starts, unless it is a "busy" one.
+    Interface::node_ptr named(const char* name, std::vector<double> values = {})
+    {
+        return recorded(name, std::move(values), {});
+    }
     // Drives both lanes for that many seconds of frames.
     void run(double seconds)
     {
@@ -107,7 +112,7 @@ public:
 // A command that concerns the unit and lasts that long.
 inline Interface::node_ptr busy(stage_interface_t& stage, std::int32_t unit, double seconds, const std::string& label)
 {
-    auto n = stage.command("busy", {seconds});
+    auto n = stage.named("busy", {seconds});
     n->units = {unit};
     n->text = label;
     return n;

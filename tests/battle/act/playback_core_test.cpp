@@ -139,7 +139,7 @@ TEST(PlaybackCore, AnActionPausesAfterAWalkAndSharesANodeWithItsRepeats)
     EXPECT_EQ(ctx.action_node(a, {}, 7, false), first) << "the same action value reuses the node";
     const driver::node_ptr plain = ctx.action_node(a, {}, 0, false);
     EXPECT_NE(ctx.action_node(a, {}, 0, false), plain) << "value 0 never shares";
-    push_command(stage.iface, plain, stage.iface.command("plain"));
+    push_command(stage.iface, plain, stage.iface.named("plain"));
     stage.iface.run(3.0);
     // An action waits for the units' secondary commands, not for the walk itself.
     EXPECT_NEAR(stage.iface.start_of("blow"), 0.25, slack) << "0.25 s after its node would start";
@@ -151,10 +151,10 @@ TEST(PlaybackCore, StepsWaitForTheLastPresentedAction)
     playback_stage_t stage;
     play_context_t& ctx = stage.context;
     // Before any action was presented nothing waits for a sync node.
-    push_command(stage.iface, ctx.move_node(b), stage.iface.command("early step"));
+    push_command(stage.iface, ctx.move_node(b), stage.iface.named("early step"));
     ctx.sync_node =
         make_stopper(stage.iface.primary_lane().push(stage.iface.work(busy(stage.iface, c, 1.0, "action"))));
-    push_command(stage.iface, ctx.move_node(a), stage.iface.command("step after"));
+    push_command(stage.iface, ctx.move_node(a), stage.iface.named("step after"));
     stage.iface.run(2.0);
     EXPECT_NEAR(stage.iface.start_of("early step"), 0.0, slack);
     EXPECT_NEAR(stage.iface.start_of("step after"), 1.0, slack);
@@ -218,7 +218,7 @@ TEST(PlaybackCore, AMirrorImageResetsTheSteps)
     EXPECT_NE(ctx.action_node(a, {}, 9, false), before) << "no reuse across the mirror";
     // The step after it joins the unit's primary commands.
     mirror.play(ctx);
-    push_command(stage.iface, ctx.move_node(a), stage.iface.command("step"));
+    push_command(stage.iface, ctx.move_node(a), stage.iface.named("step"));
     stage.iface.run(3.0);
     EXPECT_GE(stage.iface.start_of("step"), 1.0 - slack);
 }

@@ -6,7 +6,7 @@
 #include "battle/data/passives.h"
 #include "battle/floor/geometry.h"
 #include "battle/system/floor_load.h"
-#include "battle/system/presentation.h"
+#include "battle/system/interface.h"
 #include "system_fixture.h"
 #include "testing/game_text.h"
 

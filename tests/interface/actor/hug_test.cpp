@@ -141,16 +141,16 @@ TEST_F(hugs, TheFacadesHugsFindTheirActorsWhenTheyRun)
     EXPECT_TRUE(target->is_held());
 }
 
-TEST_F(hugs, TheBattlesHugsByNameRunThroughTheFacade)
+TEST_F(hugs, TheBattlesRestoredHugAndUnhugRunThroughTheFacade)
 {
     implement_facade_t facade;
     facade.implement = implement.get();
     facade.primary = implement->primary_container().get();
-    facade.primary_container.push(facade.command("hug", {2.0, 1.0}));
+    facade.primary_container.push(facade.restore_hug(2, 1));
     facade.play();
     EXPECT_TRUE(hugger->is_held()) << "a restored hug is in place at once";
     EXPECT_NE(running()->state, actor_t::hug_t::putting_down);
-    facade.primary_container.push(facade.command("unhug", {2.0}));
+    facade.primary_container.push(facade.unhug(2));
     facade.play();
     EXPECT_EQ(running()->state, actor_t::hug_t::putting_down);
 }

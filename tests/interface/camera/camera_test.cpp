@@ -1,7 +1,7 @@
 #include "battle/system/camera_holder.h"
 #include "interface/camera/camera.h"
-#include "interface/facade.h"
 #include "interface/presentation_fixture.h"
+#include "testing/named_facade.h"
 
 #include <climits>
 #include <cmath>
@@ -394,24 +394,24 @@ TEST_F(camera_test, TheShownCameraEasesTowardsItsValuesByTheirLags)
 
 TEST_F(camera_test, TheFacadeRunsTheBattlesCameraCommandsByName)
 {
-    implement_facade_t facade;
+    named_facade_t facade;
     facade.implement = implement.get();
     facade.primary = implement->primary_container().get();
     facade.secondary = implement->secondary_container().get();
     actor_at(7, {10.0f, 0.0f, 5.0f});
 
-    facade.primary_container.push(facade.command("set_camera_target", {1.0, 2.0, 3.0, 7.0, 0.0}));
+    facade.primary_container.push(facade.set_camera_target({1.0f, 2.0f, 3.0f}, 7, 0.0f));
     facade.play();
     EXPECT_EQ(implement->camera_follow.followed.lock(), implement->find_actor(7)) << "the named unit is followed";
-    facade.primary_container.push(facade.command("camera_follow"));
-    facade.primary_container.push(facade.command("smooth_camera", {0.0}));
+    facade.primary_container.push(facade.camera_follow());
+    facade.primary_container.push(facade.snap_camera());
     facade.play();
     expect_near(target(), {10, 0, 5}, "the snap puts the target on the followed actor");
     expect_near(holder.look_at, {10, 0, 5}, "and the camera there at once");
 
     std::vector<std::string> calls;
-    facade.primary_container.push(facade.command("stop_follow", {}, [&calls] { calls.push_back("stopped"); }));
-    facade.primary_container.push(facade.command("camera", {2.0, 1.0}));
+    facade.primary_container.push(facade.recorded("stop_follow", {}, [&calls] { calls.push_back("stopped"); }));
+    facade.primary_container.push(facade.camera_on_cell({2, 1}));
     facade.play();
     EXPECT_FALSE(follow_active(*implement));
     EXPECT_EQ(calls, std::vector<std::string>{"stopped"}) << "a named camera command still runs its callback";

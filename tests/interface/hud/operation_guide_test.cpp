@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "battle/keycfg/keycfg.h"
 #include "battle/main/released_input.h"
+#include "battle/system/interface.h"
 #include "battle/system/presentation.h"
 #include "battle/text/bt_text.h"
 #include "battle/text/bt_text_table.h"

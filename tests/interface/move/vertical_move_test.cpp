@@ -205,7 +205,7 @@ TEST_F(vertical_moves, MovesOfAMissingActorFinishAndHiscaleLeavesTheScale)
     EXPECT_EQ(puppet->impl().horizontal_factor, scale) << "the scale is left as it was";
 }
 
-TEST_F(vertical_moves, TheBattlesLaunchAndDropByNameRunThroughTheFacade)
+TEST_F(vertical_moves, TheBattlesLaunchAndDropRunThroughTheFacade)
 {
     actor_t& rising = actor_at_height(6, 0.0f);
     actor_t& landing = actor_at_height(7, 2.0f);
@@ -213,9 +213,9 @@ TEST_F(vertical_moves, TheBattlesLaunchAndDropByNameRunThroughTheFacade)
     implement_facade_t facade;
     facade.implement = implement.get();
     facade.primary = implement->primary_container().get();
-    facade.primary_container.push(facade.command("launch", {6.0}));
-    facade.primary_container.push(facade.command("launch", {7.0, 1.0}));
-    facade.primary_container.push(facade.command("drop", {8.0, 0.5}));
+    facade.primary_container.push(facade.launch(6));
+    facade.primary_container.push(facade.subside(7, 1.0));
+    facade.primary_container.push(facade.drop(8, 0.5));
     facade.play();
     for (int i = 0; i < 10; ++i)
         tick();

@@ -1,0 +1,401 @@
+// The battle's own steps of floors, placements, turns and input as recorded commands: each
+// node carries the step's name and plain values, which the tests read and the interface module
+// serves by name.
+#include "battle/system/interface.h"
+
+#include <climits>
+#include <cmath>
+#include <utility>
+
+namespace halvex::Interface {
+
+namespace {
+
+double ops_flag(bool on)
+{
+    return on ? 1.0 : 0.0;
+}
+
+double ops_axis(std::int32_t at)
+{
+    return at == INT_MIN ? std::nan("") : double(at);
+}
+
+node_ptr ops_with_token(node_ptr node, std::shared_ptr<void> token)
+{
+    node->token = std::move(token);
+    return node;
+}
+
+node_ptr ops_with_text(node_ptr node, std::string text)
+{
+    node->text = std::move(text);
+    return node;
+}
+
+} // namespace
+
+node_ptr interface_t::watch_token(std::shared_ptr<void> token)
+{
+    return ops_with_token(recorded("wait_watch"), std::move(token));
+}
+
+node_ptr interface_t::watch_unit(std::int32_t unit_id, std::shared_ptr<void> token)
+{
+    return ops_with_token(recorded("wait_watch", {double(unit_id)}), std::move(token));
+}
+
+node_ptr interface_t::wait_token(std::shared_ptr<void> token)
+{
+    return ops_with_token(recorded("wait_token"), std::move(token));
+}
+
+node_ptr interface_t::attach_token(std::int32_t unit_id, std::shared_ptr<void> token)
+{
+    return ops_with_token(recorded("attach_token", {double(unit_id)}), std::move(token));
+}
+
+node_ptr interface_t::call(std::int32_t unit_id, std::function<void()> function)
+{
+    return recorded("call", {double(unit_id)}, std::move(function));
+}
+
+node_ptr interface_t::token_callback(std::weak_ptr<void> token)
+{
+    return recorded("token_callback", {}, [token = std::move(token)] {});
+}
+
+node_ptr interface_t::queue_script_event(const std::string& name, std::function<void()> first,
+                                         std::function<void()> second)
+{
+    auto n = recorded("queue_script_event", {},
+                      [queue = script_events, name, first = std::move(first), second = std::move(second)] {
+                          if (queue) {
+                              queue->push_back({{}, name, first, second});
+                              return;
+                          }
+                          if (first) first();
+                          if (second) second();
+                      });
+    return ops_with_text(std::move(n), name);
+}
+
+node_ptr interface_t::join_leaves()
+{
+    return recorded("join_leaves");
+}
+
+node_ptr interface_t::after_actor(std::int32_t unit_id)
+{
+    return recorded("join_actor", {double(unit_id)});
+}
+
+node_ptr interface_t::dismiss_actor(std::int32_t unit_id)
+{
+    return recorded("remove_actor", {double(unit_id)}, [view = &actors, unit_id] { view->remove(unit_id); });
+}
+
+node_ptr interface_t::face(std::int32_t unit_id, std::int32_t direction)
+{
+    return recorded("set_facing", {double(unit_id), double(direction)});
+}
+
+node_ptr interface_t::face_in_view(std::int32_t unit_id, std::int32_t direction)
+{
+    return recorded("set_facing", {double(unit_id), double(direction), 0.0},
+                    [view = &actors, unit_id, direction] { view->turn(unit_id, direction); });
+}
+
+node_ptr interface_t::show_restored_actor(std::int32_t unit_id)
+{
+    return recorded("show_actor", {double(unit_id)});
+}
+
+node_ptr interface_t::restore_hug(std::int32_t holder, std::int32_t held)
+{
+    return recorded("hug", {double(holder), double(held)});
+}
+
+node_ptr interface_t::keep_hug(std::int32_t holder, std::int32_t held)
+{
+    return recorded("hug_actor", {double(holder), double(held)});
+}
+
+node_ptr interface_t::swap_actors(std::int32_t player, std::int32_t bogey)
+{
+    return recorded("swap_actors", {double(player), double(bogey)});
+}
+
+node_ptr interface_t::actor_block(std::int32_t leader, std::int32_t companion)
+{
+    return recorded("actor_block", {double(leader), double(companion)});
+}
+
+node_ptr interface_t::fade_in_actor(std::int32_t unit_id)
+{
+    return recorded("fade", {double(unit_id)});
+}
+
+node_ptr interface_t::fade_by_sight(std::int32_t unit_id, bool seen)
+{
+    return recorded("fade", {double(unit_id), ops_flag(seen)});
+}
+
+node_ptr interface_t::fade_out_actor(std::int32_t unit_id)
+{
+    // −2: out, where a fade's second value otherwise says whether the unit is seen.
+    return recorded("fade", {double(unit_id), -2.0});
+}
+
+node_ptr interface_t::bogey_fade(std::int32_t unit_id, std::int32_t selector)
+{
+    return recorded(selector == 0 ? "fade_in" : selector == 1 ? "fade_with" : "fade", {double(unit_id)});
+}
+
+node_ptr interface_t::fade_callback(std::int32_t unit_id, std::int32_t fade)
+{
+    return recorded("fade_callback", {double(unit_id), double(fade)});
+}
+
+node_ptr interface_t::reload_form(std::int32_t unit_id, std::int32_t puppet_id, float scale)
+{
+    return recorded("reload_puppet", {double(unit_id), double(puppet_id), scale});
+}
+
+node_ptr interface_t::preload_puppet(std::int32_t puppet_id)
+{
+    return recorded("preload_puppet", {double(puppet_id)});
+}
+
+node_ptr interface_t::trap_hit(std::int32_t hit, std::int32_t unit_id)
+{
+    return recorded("trap_hit", {double(hit), double(unit_id)});
+}
+
+node_ptr interface_t::play_single_effect(std::int32_t effect, std::int32_t unit_id)
+{
+    return recorded("play_single_effect", {double(effect), double(unit_id)});
+}
+
+node_ptr interface_t::seen_released(std::size_t changed)
+{
+    return recorded("release_list_later", {double(changed)});
+}
+
+node_ptr interface_t::mark_seen(std::size_t seen)
+{
+    return recorded("mark_units", {double(seen)});
+}
+
+node_ptr interface_t::stop_follow()
+{
+    return recorded("stop_follow");
+}
+
+node_ptr interface_t::set_camera_target(const D3DXVECTOR3& target, std::int32_t follow, float lag)
+{
+    return recorded("set_camera_target", {target.x, target.y, target.z, double(follow), lag});
+}
+
+node_ptr interface_t::set_camera_view(float first_angle, float second_angle, float distance, float lag)
+{
+    return recorded("set_camera_view", {first_angle, second_angle, distance, lag});
+}
+
+node_ptr interface_t::set_camera_perspective(float fov, float second, float lag)
+{
+    return recorded("set_camera_perspective", {fov, second, lag});
+}
+
+node_ptr interface_t::camera_on_cell(stratum::grid_point_t cell)
+{
+    return recorded("camera", {ops_axis(cell.x), ops_axis(cell.z)});
+}
+
+node_ptr interface_t::camera_follow()
+{
+    return recorded("camera_follow");
+}
+
+node_ptr interface_t::snap_camera()
+{
+    return recorded("smooth_camera", {0.0});
+}
+
+node_ptr interface_t::effect_camera()
+{
+    return recorded("effect_camera");
+}
+
+node_ptr interface_t::light(std::shared_ptr<void> hold, const D3DLIGHT9& record, std::uint32_t mask)
+{
+    return ops_with_token(
+        recorded("light", {double(record.Type), record.Diffuse.r, record.Diffuse.g, record.Diffuse.b, record.Diffuse.a,
+                           record.Range, record.Attenuation0, record.Attenuation1, record.Attenuation2, double(mask)}),
+        std::move(hold));
+}
+
+node_ptr interface_t::show_player_panels(std::int32_t shown_mp, std::int32_t floor)
+{
+    return recorded("pc_drawer", {double(shown_mp), double(floor)});
+}
+
+node_ptr interface_t::show_player_hp(double hp, double max_hp)
+{
+    // The maximum first, as the heads-up display reads them.
+    return recorded("set_pc_hp", {max_hp, hp});
+}
+
+node_ptr interface_t::show_player_tp(std::int32_t tp, std::int32_t cap)
+{
+    return recorded("set_tp", {double(tp), double(cap)});
+}
+
+node_ptr interface_t::tp_gauge(std::int32_t unit_id, std::int32_t tp, std::int32_t cap)
+{
+    return recorded("tp_gauge", {double(unit_id), double(tp), double(cap)});
+}
+
+node_ptr interface_t::set_player_mp(std::int32_t mp)
+{
+    return recorded("set_mp", {double(mp)});
+}
+
+node_ptr interface_t::mp_gauge(std::int32_t mp)
+{
+    return recorded("mp_gauge", {double(mp)});
+}
+
+node_ptr interface_t::mp_flash(std::int32_t pip)
+{
+    return recorded("mp_flash", {double(pip)});
+}
+
+node_ptr interface_t::set_valet_gauge(std::int32_t value, bool immediate)
+{
+    return recorded("set_valet_gauge", {double(value), ops_flag(immediate)});
+}
+
+node_ptr interface_t::relocate_valets()
+{
+    return recorded("relocate_valets");
+}
+
+node_ptr interface_t::valet_footer_hp(std::int32_t unit_id, double hp, double max_hp, bool pinch)
+{
+    return recorded("set_footer_hp", {double(unit_id), hp, max_hp, ops_flag(pinch)});
+}
+
+node_ptr interface_t::valet_hp(std::int32_t unit_id, double hp)
+{
+    return recorded("set_valet_hp", {double(unit_id), hp});
+}
+
+node_ptr interface_t::set_marker_word(std::int32_t word)
+{
+    return recorded("marker_word", {double(word)});
+}
+
+node_ptr interface_t::refresh_markers()
+{
+    return recorded("update_markers");
+}
+
+node_ptr interface_t::darkness(float level, std::int32_t key)
+{
+    return recorded("darkness", {level, double(key)});
+}
+
+node_ptr interface_t::show_turn(std::int32_t turn)
+{
+    return recorded("show_turn", {double(turn)});
+}
+
+node_ptr interface_t::show_hole(const std::string& text, std::weak_ptr<void> menu)
+{
+    // The node holds the menu weakly: the caption must not keep the menu open.
+    return ops_with_text(recorded("show_hole", {}, [menu = std::move(menu)] {}), text);
+}
+
+node_ptr interface_t::grid_overlay(grid_overlay_t kind, stratum::grid_rect_t rect)
+{
+    const char* name = kind == grid_overlay_t::enclosed  ? "grid_enclosed"
+                       : kind == grid_overlay_t::oblique ? "grid_oblique"
+                                                         : "target_marker";
+    return recorded(name, {double(rect.x0), double(rect.z0), double(rect.x1), double(rect.z1)});
+}
+
+node_ptr interface_t::grid_dir(stratum::grid_rect_t rect, std::int32_t direction)
+{
+    return recorded("grid_dir",
+                    {double(rect.x0), double(rect.z0), double(rect.x1), double(rect.z1), double(direction)});
+}
+
+node_ptr interface_t::pointer_mark(std::int32_t mark)
+{
+    return recorded("pointer_mark", {double(mark)});
+}
+
+node_ptr interface_t::clear_actor_flags()
+{
+    return recorded("clear_actor_flags");
+}
+
+node_ptr interface_t::stand_in_box(stand_in_box_t kind)
+{
+    return recorded(kind == stand_in_box_t::notice  ? "notice_msgbox"
+                    : kind == stand_in_box_t::query ? "query_msgbox"
+                                                    : "manual");
+}
+
+node_ptr interface_t::stand_in_log(std::int32_t offset)
+{
+    return recorded("log_click_wait", {double(offset)});
+}
+
+node_ptr interface_t::stand_in_log_newest()
+{
+    return recorded("log_click_wait");
+}
+
+node_ptr interface_t::show_member_hp(std::int32_t unit_id, double hp, double max_hp)
+{
+    return recorded("show_member_hp", {double(unit_id), hp, max_hp});
+}
+
+node_ptr interface_t::show_valet_level(std::int32_t unit_id, std::int32_t level)
+{
+    return recorded("show_valet_level", {double(unit_id), double(level)});
+}
+
+node_ptr interface_t::show_hp(std::int32_t unit_id, double hp, double max_hp)
+{
+    return recorded("show_hp", {double(unit_id), hp, max_hp});
+}
+
+node_ptr interface_t::show_mp(std::int32_t mp, std::int32_t max_mp)
+{
+    return recorded("show_mp", {double(mp), double(max_mp)});
+}
+
+node_ptr interface_t::show_tp(std::int32_t tp, std::int32_t cap)
+{
+    return recorded("show_tp", {double(tp), double(cap)});
+}
+
+node_ptr interface_t::show_dp(std::int32_t dp)
+{
+    return recorded("show_dp", {double(dp)});
+}
+
+node_ptr interface_t::show_level(std::int32_t unit_id, std::int32_t level)
+{
+    return recorded("show_level", {double(unit_id), double(level)});
+}
+
+node_ptr interface_t::set_radar_display(std::int32_t layers)
+{
+    return recorded("set_radar_display", {double(layers)});
+}
+
+} // namespace halvex::Interface
