@@ -3,6 +3,7 @@
 #include "battle/keycfg/keycfg.h"
 #include "battle/system/presentation.h"
 #include "battle/text/bt_text.h"
+#include "battle/text/bt_text_table.h"
 #include "core/core.h"
 #include "interface/hud/operation_guide.h"
 #include "script/scenario_fixture.h"
@@ -21,6 +22,9 @@ protected:
     void SetUp() override
     {
         scenario_window_fixture::SetUp();
+        // The battle texts come from the archive just mounted, not from a table an earlier test
+        // loaded (or failed to load) without it.
+        battle::bt_text_reset();
         saved_keys_ = data::key_config();
         data::key_config() = data::KEYCFG::make_defaults();
         install_operation_guide();
@@ -32,6 +36,8 @@ protected:
         script::set_scene_guide_panels(nullptr);
         set_input_guide_text(nullptr);
         battle::set_bt_text_source(nullptr);
+        // The sample's texts go with the archive the fixture unmounts.
+        battle::bt_text_reset();
         data::key_config() = saved_keys_;
         scenario_window_fixture::TearDown();
     }

@@ -23,6 +23,9 @@ protected:
     log_fixture() : log(&core)
     {
         log.sound_player = [this](const char* name, float) { sounds.push_back(name); };
+        // The log's battle texts come from here: a test that read the program's table, with no
+        // data beside it, would leave that table loaded empty for later tests.
+        battle::set_bt_text_source(&texts);
     }
     ~log_fixture() override { battle::set_bt_text_source(nullptr); }
 
@@ -53,6 +56,7 @@ protected:
         return s;
     }
 
+    battle::bt_text_table_t texts;
     core::core_t core;
     cockpit_log_t log;
     std::vector<std::string> sounds;
@@ -205,9 +209,7 @@ TEST_F(log_fixture, the_window_lists_the_sorted_history_and_closes_on_cancel)
     EXPECT_TRUE(log.open_stable_log(1, [&] { closed = true; }).expired()) << "no history, no window";
     EXPECT_EQ(core.suiciders.size(), 0u);
 
-    battle::bt_text_table_t texts;
     texts.set(0, 33, {"History (%d)"});
-    battle::set_bt_text_source(&texts);
     add("late", 9);
     add("early", 4);
     auto window = log.open_stable_log(0, [&] { closed = true; }).lock();
@@ -305,9 +307,7 @@ TEST(history_title, uses_the_text_as_a_format_only_when_safe)
 
 TEST_F(log_fixture, an_unsafe_title_text_is_shown_with_the_count_appended)
 {
-    battle::bt_text_table_t texts;
     texts.set(0, 33, {"%s%s%n"});
-    battle::set_bt_text_source(&texts);
     add("one", 1);
     auto window = log.open_stable_log(1, {}).lock();
     ASSERT_TRUE(window);
