@@ -52,8 +52,9 @@ std::weak_ptr<void> notice_box(system_t& system, const std::string& text)
     return open_box(system, system.interface->stand_in_box(stand_in_box_t::notice), text, {}, {});
 }
 
-std::weak_ptr<void> guide_box(system_t& system)
+std::weak_ptr<void> manual_box(system_t& system)
 {
+    if (auto* boxes = system.interface->boxes) return boxes->manual({});
     return open_box(system, system.interface->stand_in_box(stand_in_box_t::guide), {}, {}, {});
 }
 

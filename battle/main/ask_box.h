@@ -18,8 +18,8 @@ class system_t;
 
 // A notice; either key closes it.
 std::weak_ptr<void> notice_box(system_t& system, const std::string& text);
-// The guide window the input opens, held open until either key closes it.
-std::weak_ptr<void> guide_box(system_t& system);
+// The key manual, held open until a key closes it.
+std::weak_ptr<void> manual_box(system_t& system);
 // The battle log's window, at its first line for a positive offset, else at the newest (the
 // stand-in records "log_click_wait" with the offset).
 std::weak_ptr<void> log_window_box(system_t& system, std::int32_t offset);

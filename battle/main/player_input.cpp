@@ -365,7 +365,7 @@ bool main_node_t::read_commands(inputter::state_t& state)
     open_log_window(state);
     if (player_turn && no_result && state.accepts_input && is_key_triggered(DIK_F2)) {
         right_click_armed = false;
-        open_blocking_node(state, guide_box(*system));
+        open_blocking_node(state, manual_box(*system));
     }
     step_radar_mode(state);
     face_requested(state);

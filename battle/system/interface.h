@@ -215,6 +215,8 @@ public:
     // The log history, opened at its first line when `at_top` > 0, else at the newest; it closes on
     // cancel. Nothing opens while the history is empty.
     virtual std::weak_ptr<void> log_window(int at_top, std::function<void()> on_close) = 0;
+    // The key manual over the field; it closes on confirm, cancel or F2.
+    virtual std::weak_ptr<void> manual(std::function<void()> on_close) = 0;
 
 protected:
     ~boxes_t() = default;

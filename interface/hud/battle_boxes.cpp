@@ -2,6 +2,7 @@
 
 #include "interface/hud/cockpit.h"
 #include "interface/hud/message_box.h"
+#include "interface/hud/operation_guide.h"
 #include "interface/implement.h"
 
 #include <utility>
@@ -23,6 +24,11 @@ std::weak_ptr<void> battle_boxes_t::log_window(int at_top, std::function<void()>
 {
     if (!implement_.cockpit) return {};
     return implement_.cockpit->open_stable_log(at_top, std::move(on_close));
+}
+
+std::weak_ptr<void> battle_boxes_t::manual(std::function<void()> on_close)
+{
+    return manual_t::create(implement_.core(), std::move(on_close));
 }
 
 } // namespace halvex::Interface

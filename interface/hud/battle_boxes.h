@@ -15,6 +15,7 @@ public:
     std::weak_ptr<void> query(const std::string& question, const std::string& yes_label,
                               std::function<void(bool)> on_answer) override;
     std::weak_ptr<void> log_window(int at_top, std::function<void()> on_close) override;
+    std::weak_ptr<void> manual(std::function<void()> on_close) override;
 
 private:
     implement_t& implement_;

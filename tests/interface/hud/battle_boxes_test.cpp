@@ -1,11 +1,12 @@
 // The boxes a battle's facade opens, as the program makes the facade with its implement: the
 // question names its yes answer and starts on yes, an empty notice opens nothing, and the log
-// window opens once the history has a line.
+// window opens once the history has a line; the key manual opens as the guide's window.
 #include "battle/text/bt_text.h"
 #include "core/core.h"
 #include "interface/facade.h"
 #include "interface/hud/cockpit.h"
 #include "interface/hud/message_box.h"
+#include "interface/hud/operation_guide.h"
 #include "interface/implement.h"
 #include "interface/log/stable_log.h"
 #include "menu/layer/grid_menu.h"
@@ -63,6 +64,10 @@ TEST_F(battle_boxes_fixture, the_facade_opens_the_interfaces_boxes_and_log_windo
     const auto window = std::static_pointer_cast<stable_log_t>(boxes.log_window(1, {}).lock());
     ASSERT_TRUE(window);
     EXPECT_EQ(window->menu->current_index, 0) << "a positive offset opens at the first line";
+
+    const auto manual = std::static_pointer_cast<manual_t>(boxes.manual({}).lock());
+    ASSERT_TRUE(manual) << "the key manual opens as the guide's manual window";
+    EXPECT_TRUE(manual->drawer) << "and draws itself";
 }
 
 } // namespace
