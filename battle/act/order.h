@@ -257,9 +257,25 @@ struct user_t : unit_t {
 };
 
 struct pileup_t;
-// Collision record of a knocked-back unit.
+struct pileup_t;
+
+// The crash of a knocked-back unit into another unit or a wall: the damage it took and where,
+// kept by the knocked unit's record for the presentation.
 struct collision_t {
     virtual ~collision_t() = default;
+    double hp_before = 0.0; // clamped to the maximum
+    double hp_after = 0.0, max_hp = 0.0;
+    double change = 0.0; // the damage, negated
+    std::int32_t pinch = 0;
+    // The pile-up link the damage was booked on (its timing holds the crash's delay); empty
+    // for the final collision.
+    std::weak_ptr<pileup_t> holder;
+    std::uint32_t unit_id = 0;
+    std::uint32_t party_flags = 0;
+    area_t area = unset_area;     // the reference area handed in
+    area_t area_now = unset_area; // the unit's area after the push
+    std::int32_t dir = 0;         // the way the knocked units face
+    std::int32_t dead = 0;
 };
 
 struct pre_subject_t {
@@ -293,6 +309,9 @@ struct subject_t : unit_t, pre_subject_t {
 
     const void* reserved = nullptr;
     std::uint8_t reserved_byte = 0;
+    // The crashes this target's knock caused, then its own HP change.
+    bool show_hp(Interface::interface_t& iface, node_ptr& node, const action_t& action, double lead) override;
+
     bool pass_over = false;
     bool settled = false;
     // 0 no effect applies, 1 missed, 2 hit, 3 hit and marked by an action.
@@ -313,6 +332,7 @@ struct crash_timing_t {
 
 // One unit of a knockback pile-up chain.
 struct pileup_t : pre_unit_t, pre_subject_t, crash_timing_t {
+    pileup_t() = default;
     pileup_t(const logic_unit_t& u, std::int32_t dir, const area_t& first, const area_t& second, std::int32_t id);
     bool has_subject() const override { return detail != nullptr; }
 };

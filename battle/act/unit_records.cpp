@@ -4,6 +4,7 @@
 #include "battle/act/orders.h"
 #include "battle/act/record_line.h"
 #include "battle/act/timeline.h"
+#include "battle/floor/geometry.h"
 
 #include <cmath>
 #include <numbers>
@@ -85,11 +86,58 @@ node_ptr show_hp_change(iface_t& iface, const node_ptr& node, unit_id_t unit, st
     return n;
 }
 
+namespace {
+
+// Where a unit's number rises: the acting unit's rectangle when the action places it there,
+// else the unit's own; before or after the action as the action says.
+const area_t& placement_area(const unit_t& unit, const action_t& action)
+{
+    const unit_t& placed = action.place_at_user ? static_cast<const unit_t&>(action.user) : unit;
+    return action.use_before ? placed.area : placed.area2;
+}
+
+// One crash of a knock: its damage number between where the crashed unit ended and the
+// subject, after the crash's own delay. It does not hold up what follows on the node.
+void show_crash(iface_t& iface, const node_ptr& node, const subject_t& subject, const collision_t& crash,
+                const area_t& rect, const action_t& action, double delay)
+{
+    const auto timing = crash.holder.lock();
+    double t = (timing ? timing->start : 0.0) + delay;
+    area_t at = crash.area_now;
+    // A unit that did not move shows its number one cell back, where the push came from.
+    if (rect == crash.area_now) {
+        const stratum::grid_offset_t back = stratum::dir_offset(std::uint32_t(crash.dir));
+        at = {at[0] - back.dx, at[1] - back.dz, at[2] - back.dx, at[3] - back.dz};
+    }
+    if (unit_id_t(crash.unit_id) == subject.unit_id) t = std::max(1.0 / 60.0, t + 0.05);
+    hp_ex_t change;
+    change.value_first = crash.hp_before;
+    change.value_last = crash.hp_after;
+    change.value_ref = crash.max_hp;
+    change.total = crash.change;
+    change.pinch = crash.pinch;
+    const node_ptr from = t > 0.0 ? push_wait_time(iface, node, t) : node;
+    show_hp_change(iface, from, unit_id_t(crash.unit_id), std::int32_t(crash.party_flags), at,
+                   placement_area(subject, action), &change, 1, 0.0);
+}
+
+} // namespace
+
+bool subject_t::show_hp(iface_t& iface, node_ptr& node, const action_t& action, double lead)
+{
+    if (detail) show_crash(iface, node, *this, *detail, detail->area, action, lead);
+    for (const pileup_t* link = next.get(); link; link = link->next.get()) {
+        if (link->detail) show_crash(iface, node, *this, *link->detail, link->detail->area, action, lead);
+        // The link's own crash stands where the link was before the push.
+        if (link->own) show_crash(iface, node, *this, *link->own, link->area, action, lead);
+    }
+    return unit_t::show_hp(iface, node, action, lead);
+}
+
 bool unit_t::show_hp(iface_t& iface, node_ptr& node, const action_t& action, double)
 {
     if (!hp_ex && !(amount > 0.0)) return false;
-    const unit_t& placed = action.place_at_user ? static_cast<const unit_t&>(action.user) : *this;
-    const area_t& rect = action.use_before ? placed.area : placed.area2;
+    const area_t& rect = placement_area(*this, action);
     const node_ptr shown =
         show_hp_change(iface, node, unit_id, party_flags, rect, rect, hp_ex.get(), action.number_flag, amount);
     node = push_wait_time(iface, shown, 0.4);

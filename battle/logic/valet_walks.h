@@ -89,21 +89,10 @@ void place_trap_with_token(act::action_t& action, const unit::unit_t& user, std:
 
 // The damage one collision of a knockback did, kept by the knocked unit's snapshot.
 struct collision_record_t : act::collision_t {
-    double hp_before = 0.0; // clamped to the maximum
-    double hp_after = 0.0, max_hp = 0.0;
-    double change = 0.0; // the damage, negated
     double unused = 0.0;
-    std::int32_t pinch = 0;
-    // The pile-up link the damage was booked on; empty for the final collision.
-    std::weak_ptr<act::pileup_t> holder;
-    std::uint32_t unit_id = 0;
     std::int32_t kind_id = 0;
     const info::unitinf_t* info = nullptr;
-    std::uint32_t party_flags = 0;
-    act::area_t area = act::unset_area;     // the reference area handed in
-    act::area_t area_now = act::unset_area; // the unit's area after the push
-    std::int32_t dir = 0;                   // the way the knocked units face
-    std::int32_t dead = 0, defeat_kind = 0;
+    std::int32_t defeat_kind = 0;
     bool first_switch = false, not_first_switch = true, second_switch = false;
 };
 struct collision_values_t {

@@ -24,6 +24,7 @@ namespace driver = halvex::driver;
 struct span_t {
     std::string name;
     double start = -1.0, end = -1.0;
+    std::vector<double> values;
 };
 
 class stage_interface_t : public Interface::recording_interface_t {
@@ -34,7 +35,8 @@ public:
         void begin() override
         {
             index_ = stage_.spans.size();
-            stage_.spans.push_back({record_->text.empty() ? record_->command : record_->text, stage_.now});
+            stage_.spans.push_back(
+                {record_->text.empty() ? record_->command : record_->text, stage_.now, -1.0, record_->values});
             if (record_->callback) std::exchange(record_->callback, {})();
             if (record_->command == "release_later") record_->token.reset();
             const bool timed = record_->command == "wait_time" || record_->command == "busy";
