@@ -107,6 +107,14 @@ POINT client_from_canvas(POINT canvas, int client_width, int client_height)
     return POINT{LONG(std::lround(box.left + canvas.x * box.scale)), LONG(std::lround(box.top + canvas.y * box.scale))};
 }
 
+bool input_player_t::has_event_between(unsigned first, unsigned last) const
+{
+    const auto& entries = log_.entries;
+    const auto at = std::lower_bound(entries.begin(), entries.end(), first,
+                                     [](const input_log_t::entry_t& e, unsigned frame) { return e.frame < frame; });
+    return at != entries.end() && at->frame <= last;
+}
+
 void input_player_t::play(unsigned frame, int client_width, int client_height)
 {
     for (; next_ < log_.entries.size() && log_.entries[next_].frame <= frame; ++next_) {

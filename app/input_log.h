@@ -53,6 +53,8 @@ public:
     void play(unsigned frame, int client_width, int client_height);
     bool finished() const { return next_ >= log_.entries.size(); }
     const input_log_t& log() const { return log_; }
+    // True when the log has an event at a frame from `first` to `last`.
+    bool has_event_between(unsigned first, unsigned last) const;
 
 private:
     input_log_t log_;

@@ -7,10 +7,28 @@
 #include "platform/win32/file.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace halvex::app {
 
 std::function<bool(back_buffer_t&)> read_back_buffer;
+std::function<void(bool)> drop_frame_drawing;
+std::function<unsigned()> stale_frame_reads;
+
+namespace {
+bool frame_kept = false;
+}
+
+void keep_frame_drawn()
+{
+    frame_kept = true;
+    if (drop_frame_drawing) drop_frame_drawing(false);
+}
+
+bool take_kept_frame()
+{
+    return std::exchange(frame_kept, false);
+}
 
 namespace {
 std::wstring next_screenshot_path()

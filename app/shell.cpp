@@ -156,6 +156,19 @@ private:
     input_recorder_t recorder_;
 };
 
+// Which frames --skip-drawing draws: each kept picture's frame with a few before it (what
+// blends with the frames before settles), the last few of a run, and those around each input
+// event, as what a press opens may take a picture of the screen (the backlog, a save's
+// picture). Any other picture taken of an undrawn frame is counted by the device.
+bool frame_drawn(const options_t& options, const input_player_t& player, unsigned frame, unsigned frames)
+{
+    constexpr unsigned lead = 6, after_event = 12, before_event = 2;
+    if (frames && frame + lead >= frames) return true;
+    for (const auto& shot : options.screenshots_at)
+        if (shot.frame >= frame && shot.frame <= frame + lead) return true;
+    return player.has_event_between(frame > after_event ? frame - after_event : 0, frame + before_event);
+}
+
 } // namespace
 
 const char* usage_text()
@@ -170,6 +183,8 @@ const char* usage_text()
            "  --screenshot-at FRAME:PATH  save the picture of that frame as PNG (repeatable)\n"
            "  --turn-digests FILE  write the digest of every battle turn into FILE, one line a turn\n"
            "  --turn-times FILE  write the logic time of every battle turn into FILE (microseconds)\n"
+           "  --skip-drawing     with no display, draw only the frames around kept pictures and input\n"
+           "                     events (the pictures come out the same, sooner)\n"
            "  --help             show this text\n"
            "  key=value          a start parameter the game reads by its key (any number)\n";
 }
@@ -189,6 +204,8 @@ bool parse_command_line(int argc, const char* const* argv, options_t& out, std::
             out.help = true;
         } else if (arg == "--hidden") {
             out.hidden = true;
+        } else if (arg == "--skip-drawing") {
+            out.skip_drawing = true;
         } else if (arg == "--frames") {
             const char* v = value("--frames");
             if (!v) return false;
@@ -425,7 +442,9 @@ int run_program(int argc, const char* const* argv)
         }
         input_player_t player(std::move(input_log));
         frame_hooks_t hooks;
-        hooks.before = [&player](unsigned frame) {
+        const bool skip_drawing = options.skip_drawing && platform::window::offscreen() && drop_frame_drawing;
+        hooks.before = [&player, &options, frames, skip_drawing](unsigned frame) {
+            if (skip_drawing) drop_frame_drawing(!take_kept_frame() && !frame_drawn(options, player, frame, frames));
             RECT client{0, 0, screen_size.cx, screen_size.cy};
             if (main_window) GetClientRect(main_window, &client);
             player.play(frame, client.right, client.bottom);
@@ -436,6 +455,14 @@ int run_program(int argc, const char* const* argv)
         };
         const int loop_code = main_loop(frames, hooks);
         if (!code) code = loop_code;
+        if (skip_drawing) {
+            drop_frame_drawing(false);
+            if (const unsigned stale = stale_frame_reads ? stale_frame_reads() : 0) {
+                log_line("vellory: error: " + std::to_string(stale) +
+                         " pictures were taken of frames that --skip-drawing left undrawn");
+                code = code ? code : 3;
+            }
+        }
         recording.stop();
         digests.close();
         if (!options.screenshot.empty()) {

@@ -18,6 +18,7 @@ struct options_t {
     std::vector<screenshot_at_t> screenshots_at; // keep the picture of these frames
     std::string turn_digests;                    // write each battle turn's digest here
     std::string turn_times;                      // write each battle turn's logic time here
+    bool skip_drawing = false;                   // with no display, draw only the frames needed
 };
 
 // False with a message for an unknown option or a bad value. "key=value" arguments are

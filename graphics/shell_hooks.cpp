@@ -141,6 +141,13 @@ void register_with_shell()
         return d && SUCCEEDED(d->Present(nullptr, nullptr, nullptr, nullptr));
     });
     app::read_back_buffer = read_back_buffer;
+    app::drop_frame_drawing = [](bool drop) {
+        if (IDirect3DDevice9* d = device()) d->drop_back_buffer_draws(drop);
+    };
+    app::stale_frame_reads = [] {
+        IDirect3DDevice9* d = device();
+        return d ? d->stale_back_buffer_reads() : 0u;
+    };
     auto& window = window_hooks();
     window.reset_device = [] {
         if (D3DApplication* app = d3d_application()) app->Reset();

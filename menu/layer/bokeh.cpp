@@ -93,6 +93,8 @@ bool bokeh_t::Draw(const RECT* rect, float opacity)
 {
     IDirect3DDevice9* device = scope_device();
     if (!device || !rect) return false;
+    // A frame no one sees is not drawn: there is nothing to blur.
+    if (device->back_buffer_draws_dropped()) return true;
     IDirect3DSurface9* back = nullptr;
     if (FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) || !back) return false;
     D3DSURFACE_DESC bd;

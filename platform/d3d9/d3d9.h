@@ -367,6 +367,13 @@ public:
     // Draws the fixed-function stages with the one general program instead of programs made for
     // the state at hand (which draw the same pixels), for tests that compare the two.
     void use_general_fixed_function(bool general);
+    // For runs with no one watching: while set, draws and clears into the back buffer are
+    // dropped (drawing into textures goes on, so what is kept there stays right). The back
+    // buffer is stale from the first dropped draw until it is cleared whole again; each read
+    // of it meanwhile (a copy, a capture) is counted, as its picture is not the frame's.
+    void drop_back_buffer_draws(bool drop) { drop_back_buffer_draws_ = drop; }
+    bool back_buffer_draws_dropped() const { return drop_back_buffer_draws_; }
+    unsigned stale_back_buffer_reads() const { return stale_back_buffer_reads_; }
 
     // Internal.
     IDirect3DDevice9(IDirect3D9* d3d, std::unique_ptr<platform::gl::context_t> context,
@@ -395,6 +402,12 @@ public:
 
 private:
     void reset_states();
+    // True when a draw or clear into the current target is dropped (see drop_back_buffer_draws).
+    bool dropping_draw();
+    void note_read(const IDirect3DSurface9* surface)
+    {
+        if (surface == back_buffer_ && back_buffer_stale_) ++stale_back_buffer_reads_;
+    }
     platform::d3d9::ff_key_t fixed_function_key(const bool has_texture[]) const;
     ff_program_t* fixed_function_program(const bool has_texture[]);
     void set_fixed_function_uniforms(ff_program_t& program, const bool has_texture[]);
@@ -413,6 +426,9 @@ private:
     bool in_scene_ = false;
     int dialog_box_mode_ = 0;
     int cursor_shown_ = 1;
+    bool drop_back_buffer_draws_ = false;
+    bool back_buffer_stale_ = false; // a draw into it was dropped since it was last cleared whole
+    unsigned stale_back_buffer_reads_ = 0;
 
     // State tracking: Get returns what Set stored.
     std::array<DWORD, D3DRS_COUNT> render_states_{};

@@ -267,9 +267,16 @@ bool IDirect3DDevice9::impl_t::bind_target(IDirect3DSurface9* surface, UINT& wid
     return target_complete;
 }
 
+bool IDirect3DDevice9::dropping_draw()
+{
+    if (!drop_back_buffer_draws_ || render_target_ != back_buffer_) return false;
+    back_buffer_stale_ = true;
+    return true;
+}
+
 HRESULT IDirect3DDevice9::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil)
 {
-    if (lost_state_) return S_OK;
+    if (lost_state_ || dropping_draw()) return S_OK;
     make_current();
     UINT w, h;
     if (!impl_->bind_target(render_target_, w, h)) return D3DERR_INVALIDCALL;
@@ -310,6 +317,10 @@ HRESULT IDirect3DDevice9::Clear(DWORD count, const RECT* rects, DWORD flags, D3D
             clear_rect(rects[i]);
     } else {
         clear_rect(area);
+        // A clear of the whole back buffer starts a frame afresh.
+        if ((flags & D3DCLEAR_TARGET) && render_target_ == back_buffer_ && area.left <= 0 && area.top <= 0 &&
+            area.right >= LONG(w) && area.bottom >= LONG(h))
+            back_buffer_stale_ = false;
     }
     return S_OK;
 }
@@ -459,6 +470,7 @@ bool IDirect3DDevice9::read_pixels(IDirect3DSurface9* surface, const RECT* area,
     argb.clear();
     width = height = 0;
     if (!surface) return false;
+    note_read(surface);
     UINT full_w = 0, full_h = 0;
     GLuint texture = 0;
     GLint level = 0;
@@ -516,6 +528,7 @@ HRESULT IDirect3DDevice9::StretchRect(IDirect3DSurface9* source, const RECT* sou
 {
     if (!source || !dest || source == dest) return D3DERR_INVALIDCALL;
     if (lost_state_) return S_OK;
+    note_read(source);
     make_current();
     clear_gl_errors();
     GLuint src_tex = 0, dst_tex = 0;

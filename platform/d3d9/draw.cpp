@@ -325,6 +325,7 @@ HRESULT IDirect3DDevice9::draw(D3DPRIMITIVETYPE type, UINT count, const void* ve
     if (count == 0) return S_OK;
     if (!(fvf_ & D3DFVF_POSITION_MASK)) return D3DERR_INVALIDCALL;
     if (lost_state_) return S_OK; // a lost device drops draws silently, as Direct3D does
+    if (dropping_draw()) return S_OK;
     if (vb && vb_offset >= vb->bytes().size()) return D3DERR_INVALIDCALL;
     const GLenum index_type = index_format == D3DFMT_INDEX32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
     const UINT index_size = index_format == D3DFMT_INDEX32 ? 4 : 2;

@@ -1,6 +1,7 @@
 // Save snapshots and the motion test that decides when they may be taken.
 #include "script/stage/snapshot.h"
 
+#include "app/screenshot.h"
 #include "base/log.h"
 #include "graphics/device/application.h"
 #include "graphics/texture/texture.h"
@@ -17,6 +18,13 @@ namespace {
 
 snapshot_state_t snap;
 snapshot_hooks_t* snap_hooks = nullptr;
+
+// The snapshot is taken once this frame is shown, so the frame must be drawn.
+void ask_snapshot()
+{
+    snap.pending = true;
+    app::keep_frame_drawn();
+}
 
 void release(D3DTexture*& texture)
 {
@@ -131,7 +139,7 @@ void QueueSlotSnapshot(int slot)
 void MarkSavePoint()
 {
     const bool save_points = scenario().flags[DisableSavePoint] == 0;
-    if (snap.request || save_points) snap.pending = true;
+    if (snap.request || save_points) ask_snapshot();
     snap.request = save_points;
 }
 
@@ -150,7 +158,7 @@ void UpdateLayers()
     // Coming to rest asks for a snapshot (once, not every still frame); so does a queued save
     // that still waits for one.
     if (snap.still && (!was_still || !snap.queue.empty()) && (snap.request || scenario().flags[DisableSavePoint] == 0))
-        snap.pending = true;
+        ask_snapshot();
 }
 
 void ScriptCmdSnapshotForSave(bool force)

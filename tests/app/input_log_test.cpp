@@ -7,6 +7,7 @@
 #include "testing/temp_env.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -46,6 +47,13 @@ TEST(InputLog, CommentsBlankLinesAndOrderAreKept)
     EXPECT_EQ(log.entries[1].event.kind, kind_t::key_up);
     EXPECT_EQ(log.entries[2].event.value, 1);
     EXPECT_EQ(log.last_frame(), 12u);
+
+    // What --skip-drawing asks of the log: is there an event from one frame to another?
+    const halvex::app::input_player_t player(log);
+    for (auto [first, last, found] :
+         {std::tuple{0u, 9u, false}, std::tuple{0u, 10u, true}, std::tuple{11u, 11u, false}, std::tuple{11u, 12u, true},
+          std::tuple{12u, 12u, true}, std::tuple{13u, 99u, false}})
+        EXPECT_EQ(player.has_event_between(first, last), found) << first << ".." << last;
 }
 
 TEST(InputLog, ABadLineIsRefusedWithItsNumber)
@@ -177,10 +185,12 @@ TEST(InputLogOptions, TheCommandLineTakesLogsAndScreenshotFrames)
     ASSERT_EQ(o.screenshots_at.size(), 2u);
     EXPECT_EQ(o.screenshots_at[0].frame, 120u);
     EXPECT_EQ(o.screenshots_at[1].path, "b/c.png");
+    EXPECT_FALSE(o.skip_drawing) << "every frame is drawn unless asked";
 
-    const char* digests[] = {"vellory", "--turn-digests", "turns.txt"};
-    ASSERT_TRUE(halvex::app::parse_command_line(3, digests, o, error)) << error;
+    const char* digests[] = {"vellory", "--turn-digests", "turns.txt", "--skip-drawing"};
+    ASSERT_TRUE(halvex::app::parse_command_line(4, digests, o, error)) << error;
     EXPECT_EQ(o.turn_digests, "turns.txt");
+    EXPECT_TRUE(o.skip_drawing);
     EXPECT_FALSE(halvex::app::parse_command_line(2, digests, o, error));
     EXPECT_EQ(error, "--turn-digests needs a value");
 

@@ -30,6 +30,9 @@ inline int run_program(const std::string& root, const std::vector<std::string>& 
         std::vector<char*> argv{const_cast<char*>(VELLORY_PROGRAM)};
         for (const auto& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
+        // Only the kept pictures are looked at; the device counts (and the log then shows as an
+        // error) any picture taken of a frame left undrawn.
+        argv.push_back(const_cast<char*>("--skip-drawing"));
         argv.push_back(nullptr);
         execv(VELLORY_PROGRAM, argv.data());
         _exit(127);

@@ -545,3 +545,51 @@ TEST_F(DeviceDraw, ResourcesOutlivingTheDeviceStayHarmless)
 }
 
 } // namespace
+
+TEST_F(DeviceDraw, DroppedBackBufferDrawsKeepTextureTargetsDrawnAndCountReadsOfTheStaleFrame)
+{
+    IDirect3DTexture9* target = nullptr;
+    ASSERT_EQ(device->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target, nullptr),
+              S_OK);
+    IDirect3DSurface9 *surface = nullptr, *back = nullptr;
+    target->GetSurfaceLevel(0, &surface);
+    device->GetRenderTarget(0, &back);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030, 1.0f, 0);
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+
+    device->drop_back_buffer_draws(true);
+    EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0), S_OK);
+    draw_quad(0, 0, 16, 16, 0xFF00FF00);
+    device->SetRenderTarget(0, surface);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    device->SetRenderTarget(0, back);
+    EXPECT_EQ(device->stale_back_buffer_reads(), 0u) << "nothing has read the back buffer yet";
+    std::vector<std::uint32_t> argb;
+    UINT w = 0, h = 0;
+    ASSERT_TRUE(device->read_pixels(surface, argb, w, h));
+    EXPECT_TRUE(near_colour(argb[0], 0xFF0000FF, 0)) << "drawing into a texture goes on";
+    EXPECT_EQ(device->stale_back_buffer_reads(), 0u) << "a texture is no stale frame";
+    EXPECT_TRUE(near_colour(pixel(2, 2), 0xFF102030, 0)) << "the back buffer keeps the last drawn frame";
+    EXPECT_EQ(device->StretchRect(back, nullptr, surface, nullptr, D3DTEXF_POINT), S_OK);
+    EXPECT_EQ(device->stale_back_buffer_reads(), 2u) << "the read and the copy both took the undrawn frame";
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(device->back_buffer_draws_dropped());
+
+    // Drawing again: the picture is stale until the back buffer is cleared whole.
+    device->drop_back_buffer_draws(false);
+    D3DVIEWPORT9 part{0, 0, 16, 16, 0, 1};
+    device->SetViewport(&part);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FFFF, 1.0f, 0);
+    EXPECT_TRUE(near_colour(pixel(2, 2), 0xFF00FFFF, 0));
+    EXPECT_EQ(device->stale_back_buffer_reads(), 3u) << "a part was cleared, the rest is stale";
+    D3DVIEWPORT9 whole{0, 0, 64, 64, 0, 1};
+    device->SetViewport(&whole);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFF00, 1.0f, 0);
+    EXPECT_TRUE(near_colour(pixel(2, 2), 0xFFFFFF00, 0));
+    EXPECT_EQ(device->stale_back_buffer_reads(), 3u) << "the whole back buffer was cleared";
+
+    surface->Release();
+    back->Release();
+    target->Release();
+}
