@@ -117,8 +117,32 @@ bool input_player_t::has_event_between(unsigned first, unsigned last) const
 
 void input_player_t::play(unsigned frame, int client_width, int client_height)
 {
-    for (; next_ < log_.entries.size() && log_.entries[next_].frame <= frame; ++next_) {
+    // While a key or button is held the log's clock stands still as long as the game is busy,
+    // so the hold lasts as many quiet frames as it did. A press waits until the game has been
+    // quiet and ready for the player a few frames, so that it reaches the player as it did.
+    constexpr unsigned settled_frames = 3;
+    const bool busy = busy_ && busy_();
+    const bool ready = !ready_ || ready_();
+    quiet_frames_ = busy || !ready ? 0 : quiet_frames_ + 1;
+    if (busy && held_ > 0) {
+        ++shift_;
+        return;
+    }
+    for (; next_ < log_.entries.size() && log_.entries[next_].frame + shift_ <= frame; ++next_) {
         input_event_t event = log_.entries[next_].event;
+        const bool press =
+            event.kind == kind_t::key_down || event.kind == kind_t::mouse_down || event.kind == kind_t::pad_down;
+        const bool release =
+            event.kind == kind_t::key_up || event.kind == kind_t::mouse_up || event.kind == kind_t::pad_up;
+        if (busy_ && press && held_ == 0 && quiet_frames_ < settled_frames) {
+            shift_ = frame + 1 - log_.entries[next_].frame;
+            return;
+        }
+        if (busy_) {
+            if (press) ++held_;
+            if (release && held_ > 0) --held_;
+        }
+        played_at_.push_back(frame);
         if (is_mouse(event.kind)) {
             if (event.kind == kind_t::mouse_move || event.has_position) {
                 last_mouse_ = POINT{event.x, event.y};
@@ -181,6 +205,18 @@ std::function<void(std::uint64_t)>& turn_digest_sink()
 {
     static std::function<void(std::uint64_t)> sink;
     return sink;
+}
+
+std::function<bool()>& presentation_busy_probe()
+{
+    static std::function<bool()> probe;
+    return probe;
+}
+
+std::function<bool()>& player_ready_probe()
+{
+    static std::function<bool()> probe;
+    return probe;
 }
 
 std::function<void(std::uint64_t)>& turn_time_sink()

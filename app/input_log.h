@@ -56,11 +56,36 @@ public:
     // True when the log has an event at a frame from `first` to `last`.
     bool has_event_between(unsigned first, unsigned last) const;
 
+    // Retiming a log to a game whose timing changed: on a frame at which `busy` answers true
+    // while a key or button is held the log's clock stands still, so every later event moves a
+    // frame on; a press waits until the game has been neither busy nor unready (`ready` false)
+    // a few frames. `played_at` then holds the frame each event was played at, in log order.
+    void stand_still_while(std::function<bool()> busy, std::function<bool()> ready)
+    {
+        busy_ = std::move(busy);
+        ready_ = std::move(ready);
+    }
+    const std::vector<unsigned>& played_at() const { return played_at_; }
+
 private:
     input_log_t log_;
     std::size_t next_ = 0;
     POINT last_mouse_{0, 0};
+    std::function<bool()> busy_;
+    std::function<bool()> ready_;
+    unsigned shift_ = 0;
+    unsigned quiet_frames_ = 0;
+    int held_ = 0;
+    std::vector<unsigned> played_at_;
 };
+
+// Whether a retimed run's log clock stands still this frame; the battle answers true while the
+// presentation of a turn (or of a floor's opening) alone keeps the player waiting. Empty
+// outside a battle.
+std::function<bool()>& presentation_busy_probe();
+// Whether the game is ready for the player's next press: the battle answers false while its
+// floor's main loop is not idle. Empty outside a battle.
+std::function<bool()>& player_ready_probe();
 
 // Writes the events a person makes into a log file as they happen.
 class input_recorder_t {

@@ -125,6 +125,20 @@ bool read_input_log(const std::string& path, input_log_t& out)
     return true;
 }
 
+// "<logged frame> <played frame>" for each event a retimed run played, in log order.
+bool write_retimed(const std::wstring& path, const input_player_t& player)
+{
+    std::string text;
+    const auto& entries = player.log().entries;
+    const auto& played = player.played_at();
+    for (std::size_t i = 0; i < played.size() && i < entries.size(); ++i)
+        text += std::to_string(entries[i].frame) + " " + std::to_string(played[i]) + "\n";
+    if (played.size() < entries.size()) log_line("vellory: warning: the retimed run ended before its last events");
+    if (SaveBuffer(path.c_str(), text.data(), DWORD(text.size()))) return true;
+    log_line("vellory: error: cannot write the retimed frames into \"" + halvex::paths::display_path(path) + "\"");
+    return false;
+}
+
 // Records every input event the window gets, stamped with the frame it reaches.
 class recorded_input_t {
 public:
@@ -180,6 +194,8 @@ const char* usage_text()
            "  --hidden           keep the window hidden\n"
            "  --input-log FILE   play back the input recorded in FILE\n"
            "  --record-input FILE  record the input into FILE (the same format)\n"
+           "  --retime-input FILE  play --input-log, its clock standing still while a battle turn\n"
+           "                     is shown; write \"<logged frame> <played frame>\" per event into FILE\n"
            "  --screenshot-at FRAME:PATH  save the picture of that frame as PNG (repeatable)\n"
            "  --turn-digests FILE  write the digest of every battle turn into FILE, one line a turn\n"
            "  --turn-times FILE  write the logic time of every battle turn into FILE (microseconds)\n"
@@ -222,10 +238,10 @@ bool parse_command_line(int argc, const char* const* argv, options_t& out, std::
             const char* v = value("--screenshot");
             if (!v) return false;
             out.screenshot = v;
-        } else if (arg == "--input-log" || arg == "--record-input") {
+        } else if (arg == "--input-log" || arg == "--record-input" || arg == "--retime-input") {
             const char* v = value(arg.c_str());
             if (!v) return false;
-            (arg == "--input-log" ? out.input_log : out.record_input) = v;
+            (arg == "--input-log" ? out.input_log : arg == "--record-input" ? out.record_input : out.retime_input) = v;
         } else if (arg == "--turn-digests" || arg == "--turn-times") {
             const char* v = value(arg.c_str());
             if (!v) return false;
@@ -247,6 +263,10 @@ bool parse_command_line(int argc, const char* const* argv, options_t& out, std::
             error = "unexpected argument \"" + arg + "\"";
             return false;
         }
+    }
+    if (!out.retime_input.empty() && out.input_log.empty()) {
+        error = "--retime-input retimes the log given by --input-log";
+        return false;
     }
     return true;
 }
@@ -423,6 +443,8 @@ int run_program(int argc, const char* const* argv)
         unsigned frames = options.frames;
         if (!frames && platform::window::offscreen())
             frames = input_log.entries.empty() ? 300u : input_log.last_frame() + 300u;
+        // A retimed log runs longer than it was written for.
+        if (!options.retime_input.empty() && !options.frames) frames = 3 * frames + 600u;
         recorded_input_t recording;
         if (!options.record_input.empty()) recording.start(command_line_path(options.record_input), seed);
         // The digests are what a run is checked by, and the times what it is measured by:
@@ -441,6 +463,9 @@ int run_program(int argc, const char* const* argv)
             }
         }
         input_player_t player(std::move(input_log));
+        if (!options.retime_input.empty())
+            player.stand_still_while([] { return presentation_busy_probe() && presentation_busy_probe()(); },
+                                     [] { return !player_ready_probe() || player_ready_probe()(); });
         frame_hooks_t hooks;
         const bool skip_drawing = options.skip_drawing && platform::window::offscreen() && drop_frame_drawing;
         hooks.before = [&player, &options, frames, skip_drawing](unsigned frame) {
@@ -457,7 +482,9 @@ int run_program(int argc, const char* const* argv)
         if (!code) code = loop_code;
         if (skip_drawing) {
             drop_frame_drawing(false);
-            if (const unsigned stale = stale_frame_reads ? stale_frame_reads() : 0) {
+            // A retimed run keeps no pictures: its events move, and the frames drawn with them.
+            const unsigned stale = stale_frame_reads && options.retime_input.empty() ? stale_frame_reads() : 0;
+            if (stale) {
                 log_line("vellory: error: " + std::to_string(stale) +
                          " pictures were taken of frames that --skip-drawing left undrawn");
                 code = code ? code : 3;
@@ -465,6 +492,8 @@ int run_program(int argc, const char* const* argv)
         }
         recording.stop();
         digests.close();
+        if (!options.retime_input.empty() && !write_retimed(command_line_path(options.retime_input), player))
+            code = code ? code : 2;
         if (!options.screenshot.empty()) {
             if (!save_screenshot(command_line_path(options.screenshot))) code = code ? code : 3;
         }

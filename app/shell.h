@@ -15,6 +15,7 @@ struct options_t {
     bool hidden = false;                         // never show the window
     std::string input_log;                       // play this recorded input back
     std::string record_input;                    // record the input into this file
+    std::string retime_input;                    // retime --input-log, the played frames go here
     std::vector<screenshot_at_t> screenshots_at; // keep the picture of these frames
     std::string turn_digests;                    // write each battle turn's digest here
     std::string turn_times;                      // write each battle turn's logic time here

@@ -187,6 +187,13 @@ TEST(InputLogOptions, TheCommandLineTakesLogsAndScreenshotFrames)
     EXPECT_EQ(o.screenshots_at[1].path, "b/c.png");
     EXPECT_FALSE(o.skip_drawing) << "every frame is drawn unless asked";
 
+    const char* retime[] = {"vellory", "--retime-input", "frames.txt", "--input-log", "play.log"};
+    ASSERT_TRUE(halvex::app::parse_command_line(5, retime, o, error)) << error;
+    EXPECT_EQ(o.retime_input, "frames.txt");
+    halvex::app::options_t alone;
+    EXPECT_FALSE(halvex::app::parse_command_line(3, retime, alone, error)) << "there is no log to retime";
+    EXPECT_EQ(error, "--retime-input retimes the log given by --input-log");
+
     const char* digests[] = {"vellory", "--turn-digests", "turns.txt", "--skip-drawing"};
     ASSERT_TRUE(halvex::app::parse_command_line(4, digests, o, error)) << error;
     EXPECT_EQ(o.turn_digests, "turns.txt");
@@ -250,3 +257,22 @@ TEST(TurnTimeFile, EachTurnsTimeIsInMicrosecondsWithOneDecimalAndLeavesTheDigest
 }
 
 } // namespace
+
+TEST_F(InputPlayback, ARetimedRunHoldsItsClockWhileBusyAndPressesWaitUntilTheGameIsReady)
+{
+    // A key held from 1 to 7, then a tap at 9. The game is busy on frames 6 to 8 (a turn shown)
+    // and not ready for the player on frames 12 and 13.
+    input_log_t log;
+    std::string error;
+    ASSERT_TRUE(parse_input_log("1 key down Right\n7 key up Right\n9 key down Return\n9 key up Return\n", log, error));
+    halvex::app::input_player_t player(log);
+    unsigned frame = 0;
+    player.stand_still_while([&] { return frame >= 6 && frame <= 8; }, [&] { return frame != 12 && frame != 13; });
+    for (frame = 1; frame <= 20; ++frame)
+        player.play(frame, 1280, 720);
+    EXPECT_TRUE(player.finished());
+    // The press waits for three quiet frames (3); the clock stands still on the three busy
+    // frames of the hold, so the release comes at 12 (releases never wait); the tap waits until
+    // the game has been ready three frames again (14, 15, 16).
+    EXPECT_EQ(player.played_at(), (std::vector<unsigned>{3, 12, 16, 16}));
+}
