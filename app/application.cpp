@@ -214,6 +214,7 @@ int main_loop(unsigned max_frames, const frame_hooks_t& hooks)
             ++loop_frames;
             if (hooks.after) hooks.after(loop_frames);
             if (max_frames && loop_frames >= max_frames) break;
+            if (hooks.done && hooks.done()) break;
             if (hooks.before) hooks.before(loop_frames + 1);
             continue;
         }

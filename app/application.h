@@ -81,6 +81,7 @@ constexpr double fixed_frame_step = 1.0 / 60.0;
 struct frame_hooks_t {
     std::function<void(unsigned frame)> before; // before the window messages that precede the frame
     std::function<void(unsigned frame)> after;  // once the frame has been presented
+    std::function<bool()> done;                 // after `after`: true ends the loop
 };
 
 // Pumps window messages and runs frames until the window is gone or `max_frames` frames

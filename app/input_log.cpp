@@ -38,6 +38,34 @@ letterbox_t letterbox(int client_width, int client_height)
 
 } // namespace
 
+bool parse_log_time(std::string_view text, log_time_t& out)
+{
+    const std::size_t plus = text.find('+');
+    const auto number = [](std::string_view digits, unsigned& value) {
+        const auto [end, failure] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        return failure == std::errc() && !digits.empty() && end == digits.data() + digits.size();
+    };
+    log_time_t at;
+    if (!number(text.substr(0, plus), at.frame) || at.frame == 0) return false;
+    if (plus != std::string_view::npos && !number(text.substr(plus + 1), at.held)) return false;
+    out = at;
+    return true;
+}
+
+std::string log_time_text(log_time_t at)
+{
+    return std::to_string(at.frame) + (at.held ? "+" + std::to_string(at.held) : std::string());
+}
+
+log_time_t log_clock_t::tick(bool presenting)
+{
+    if (presenting && now_.frame > 0)
+        ++now_.held;
+    else
+        now_ = log_time_t{now_.frame + 1};
+    return now_;
+}
+
 bool parse_input_log(std::string_view text, input_log_t& out, std::string& error)
 {
     input_log_t log;
@@ -70,28 +98,26 @@ bool parse_input_log(std::string_view text, input_log_t& out, std::string& error
             log.seed = seed;
             continue;
         }
-        unsigned frame = 0;
-        const auto [stop, failure] = std::from_chars(line.data(), line.data() + line.size(), frame);
-        if (failure != std::errc() || stop == line.data() || frame == 0 ||
-            (stop != line.data() + line.size() && *stop != ' ' && *stop != '\t'))
-            return say("expected a frame number from 1 on, then an event");
-        if (!log.entries.empty() && frame < log.entries.back().frame)
-            return say("frame " + std::to_string(frame) + " comes after frame " +
-                       std::to_string(log.entries.back().frame));
+        const std::size_t stop = std::min(line.find_first_of(" \t"), line.size());
+        log_time_t at;
+        if (!parse_log_time(line.substr(0, stop), at))
+            return say("expected a frame number from 1 on (or \"frame+n\"), then an event");
+        if (!log.entries.empty() && at < log.entries.back().time())
+            return say("frame " + log_time_text(at) + " comes after frame " + log_time_text(log.entries.back().time()));
         input_log_t::entry_t entry;
-        entry.frame = frame;
+        entry.frame = at.frame;
+        entry.held = at.held;
         std::string reason;
-        if (!platform::input::parse_input_event(line.substr(std::size_t(stop - line.data())), entry.event, reason))
-            return say(reason);
+        if (!platform::input::parse_input_event(line.substr(stop), entry.event, reason)) return say(reason);
         log.entries.push_back(entry);
     }
     out = std::move(log);
     return true;
 }
 
-std::string input_log_line(unsigned frame, const input_event_t& event)
+std::string input_log_line(log_time_t at, const input_event_t& event)
 {
-    return std::to_string(frame) + " " + platform::input::format_input_event(event);
+    return log_time_text(at) + " " + platform::input::format_input_event(event);
 }
 
 POINT canvas_from_client(POINT client, int client_width, int client_height)
@@ -107,42 +133,18 @@ POINT client_from_canvas(POINT canvas, int client_width, int client_height)
     return POINT{LONG(std::lround(box.left + canvas.x * box.scale)), LONG(std::lround(box.top + canvas.y * box.scale))};
 }
 
-bool input_player_t::has_event_between(unsigned first, unsigned last) const
+bool input_player_t::event_near(log_time_t now, unsigned ahead, unsigned since) const
 {
-    const auto& entries = log_.entries;
-    const auto at = std::lower_bound(entries.begin(), entries.end(), first,
-                                     [](const input_log_t::entry_t& e, unsigned frame) { return e.frame < frame; });
-    return at != entries.end() && at->frame <= last;
+    if (since_event_ < since) return true;
+    return next_ < log_.entries.size() && log_.entries[next_].frame <= now.frame + ahead;
 }
 
-void input_player_t::play(unsigned frame, int client_width, int client_height)
+void input_player_t::play(log_time_t now, int client_width, int client_height)
 {
-    // While a key or button is held the log's clock stands still as long as the game is busy,
-    // so the hold lasts as many quiet frames as it did. A press waits until the game has been
-    // quiet and ready for the player a few frames, so that it reaches the player as it did.
-    constexpr unsigned settled_frames = 3;
-    const bool busy = busy_ && busy_();
-    const bool ready = !ready_ || ready_();
-    quiet_frames_ = busy || !ready ? 0 : quiet_frames_ + 1;
-    if (busy && held_ > 0) {
-        ++shift_;
-        return;
-    }
-    for (; next_ < log_.entries.size() && log_.entries[next_].frame + shift_ <= frame; ++next_) {
+    if (since_event_ != ~0u) ++since_event_;
+    for (; next_ < log_.entries.size() && log_.entries[next_].time() <= now; ++next_) {
+        since_event_ = 0;
         input_event_t event = log_.entries[next_].event;
-        const bool press =
-            event.kind == kind_t::key_down || event.kind == kind_t::mouse_down || event.kind == kind_t::pad_down;
-        const bool release =
-            event.kind == kind_t::key_up || event.kind == kind_t::mouse_up || event.kind == kind_t::pad_up;
-        if (busy_ && press && held_ == 0 && quiet_frames_ < settled_frames) {
-            shift_ = frame + 1 - log_.entries[next_].frame;
-            return;
-        }
-        if (busy_) {
-            if (press) ++held_;
-            if (release && held_ > 0) --held_;
-        }
-        played_at_.push_back(frame);
         if (is_mouse(event.kind)) {
             if (event.kind == kind_t::mouse_move || event.has_position) {
                 last_mouse_ = POINT{event.x, event.y};
@@ -183,7 +185,7 @@ bool input_recorder_t::open(const std::wstring& path, std::uint32_t seed, std::s
     return true;
 }
 
-void input_recorder_t::record(unsigned frame, input_event_t event, int client_width, int client_height)
+void input_recorder_t::record(log_time_t at, input_event_t event, int client_width, int client_height)
 {
     if (!file_) return;
     if (is_mouse(event.kind)) {
@@ -191,7 +193,7 @@ void input_recorder_t::record(unsigned frame, input_event_t event, int client_wi
         event.x = canvas.x;
         event.y = canvas.y;
     }
-    const std::string line = input_log_line(frame, event) + "\n";
+    const std::string line = input_log_line(at, event) + "\n";
     // Written as it happens, so a run that ends badly still leaves what led there.
     file_->file.write(line.data(), DWORD(line.size()));
 }
@@ -208,12 +210,6 @@ std::function<void(std::uint64_t)>& turn_digest_sink()
 }
 
 std::function<bool()>& presentation_busy_probe()
-{
-    static std::function<bool()> probe;
-    return probe;
-}
-
-std::function<bool()>& player_ready_probe()
 {
     static std::function<bool()> probe;
     return probe;
@@ -286,15 +282,13 @@ void turn_digest_writer_t::close()
 bool parse_screenshot_at(std::string_view text, screenshot_at_t& out, std::string& error)
 {
     const std::size_t colon = text.find(':');
-    unsigned frame = 0;
-    const char* end = text.data() + (colon == std::string_view::npos ? text.size() : colon);
-    const auto [stop, failure] = std::from_chars(text.data(), end, frame);
-    if (colon == std::string_view::npos || stop != end || failure != std::errc() || frame == 0 ||
-        colon + 1 >= text.size()) {
-        error = "--screenshot-at needs FRAME:PATH with a frame from 1 on, not \"" + std::string(text) + "\"";
+    log_time_t at;
+    if (colon == std::string_view::npos || !parse_log_time(text.substr(0, colon), at) || colon + 1 >= text.size()) {
+        error = "--screenshot-at needs FRAME:PATH with a frame from 1 on (or \"frame+n\"), not \"" + std::string(text) +
+                "\"";
         return false;
     }
-    out.frame = frame;
+    out.at = at;
     out.path = std::string(text.substr(colon + 1));
     return true;
 }

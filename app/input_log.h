@@ -6,13 +6,16 @@
 //   # comments and empty lines are skipped
 //   seed <number>            the seed of the run's random draws (at most once)
 //   <frame> <event>          e.g. "120 key down Return", "121 mouse move 640 400"
+//   <frame>+<n> <event>      the n-th frame after <frame> while a dungeon turn is shown
 //
-// Frames count from 1, as --frames does: events stamped F enter before the F-th frame runs, so
-// a press and a release stamped with the same frame make one short press. The events are
-// those of platform/input/input_events.h; mouse positions are canvas pixels.
+// Frames are counted on the log's clock (log_clock_t), from 1, as --frames and --screenshot-at
+// count them: events stamped F enter before the F-th frame runs, so a press and a release
+// stamped with the same frame make one short press. The events are those of
+// platform/input/input_events.h; mouse positions are canvas pixels.
 #include "platform/input/input_events.h"
 #include "platform/win32/types.h"
 
+#include <compare>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,10 +26,37 @@
 
 namespace halvex::app {
 
+// A moment of a run on its log's clock. The clock counts the frames a run plays, except those
+// at which a dungeon turn is being shown: there it stands still and `held` counts them. So a
+// log plays the same however long the game takes to show a turn, as a player who waits for it
+// would, and where a turn is shown for the same time, "F+n" stamps the n-th frame of it.
+struct log_time_t {
+    unsigned frame = 0;
+    unsigned held = 0;
+    log_time_t(unsigned f = 0, unsigned h = 0) : frame(f), held(h) {}
+    auto operator<=>(const log_time_t&) const = default;
+};
+// "F" or "F+n" with F from 1 on; false for anything else.
+bool parse_log_time(std::string_view text, log_time_t& out);
+std::string log_time_text(log_time_t at);
+
+class log_clock_t {
+public:
+    // Moves on to the next frame: a frame on, or while `presenting` (never before the first
+    // frame) one more frame held.
+    log_time_t tick(bool presenting);
+    log_time_t now() const { return now_; }
+
+private:
+    log_time_t now_;
+};
+
 struct input_log_t {
     struct entry_t {
         unsigned frame = 0;
+        unsigned held = 0;
         platform::input::input_event_t event;
+        log_time_t time() const { return {frame, held}; }
     };
     std::vector<entry_t> entries; // in frame order
     std::optional<std::uint32_t> seed;
@@ -37,7 +67,7 @@ struct input_log_t {
 
 // Reads a log's text; false with "line N: reason" in `error`. Frames must not go backwards.
 bool parse_input_log(std::string_view text, input_log_t& out, std::string& error);
-std::string input_log_line(unsigned frame, const platform::input::input_event_t& event);
+std::string input_log_line(log_time_t at, const platform::input::input_event_t& event);
 
 // Canvas pixels and the window's client pixels, through the letterbox of a client area of
 // the given size: the canvas is scaled to fit and centred.
@@ -48,44 +78,25 @@ POINT client_from_canvas(POINT canvas, int client_width, int client_height);
 class input_player_t {
 public:
     explicit input_player_t(input_log_t log) : log_(std::move(log)) {}
-    // Pushes the events of `frame` (and any earlier ones not yet pushed) into the input queue,
-    // mouse positions mapped into a client area of the given size.
-    void play(unsigned frame, int client_width, int client_height);
+    // Called once a frame: pushes the events stamped up to `now` not yet pushed into the input
+    // queue, mouse positions mapped into a client area of the given size.
+    void play(log_time_t now, int client_width, int client_height);
     bool finished() const { return next_ >= log_.entries.size(); }
     const input_log_t& log() const { return log_; }
-    // True when the log has an event at a frame from `first` to `last`.
-    bool has_event_between(unsigned first, unsigned last) const;
-
-    // Retiming a log to a game whose timing changed: on a frame at which `busy` answers true
-    // while a key or button is held the log's clock stands still, so every later event moves a
-    // frame on; a press waits until the game has been neither busy nor unready (`ready` false)
-    // a few frames. `played_at` then holds the frame each event was played at, in log order.
-    void stand_still_while(std::function<bool()> busy, std::function<bool()> ready)
-    {
-        busy_ = std::move(busy);
-        ready_ = std::move(ready);
-    }
-    const std::vector<unsigned>& played_at() const { return played_at_; }
+    // True when the next event comes at most `ahead` frames of the clock after `now`, or when
+    // one was pushed within the last `since` calls of `play`.
+    bool event_near(log_time_t now, unsigned ahead, unsigned since) const;
 
 private:
     input_log_t log_;
     std::size_t next_ = 0;
     POINT last_mouse_{0, 0};
-    std::function<bool()> busy_;
-    std::function<bool()> ready_;
-    unsigned shift_ = 0;
-    unsigned quiet_frames_ = 0;
-    int held_ = 0;
-    std::vector<unsigned> played_at_;
+    unsigned since_event_ = ~0u;
 };
 
-// Whether a retimed run's log clock stands still this frame; the battle answers true while the
-// presentation of a turn (or of a floor's opening) alone keeps the player waiting. Empty
-// outside a battle.
+// Whether the log's clock stands still this frame: the battle answers true while a turn (or a
+// floor's opening) is being shown. Empty outside a battle.
 std::function<bool()>& presentation_busy_probe();
-// Whether the game is ready for the player's next press: the battle answers false while its
-// floor's main loop is not idle. Empty outside a battle.
-std::function<bool()>& player_ready_probe();
 
 // Writes the events a person makes into a log file as they happen.
 class input_recorder_t {
@@ -93,8 +104,8 @@ public:
     ~input_recorder_t();
     // Creates (or empties) the file and writes the run's seed; false with the reason in `error`.
     bool open(const std::wstring& path, std::uint32_t seed, std::string& error);
-    // One event reaching frame `frame`, mouse positions given in a client area of that size.
-    void record(unsigned frame, platform::input::input_event_t event, int client_width, int client_height);
+    // One event reaching the frame `at`, mouse positions given in a client area of that size.
+    void record(log_time_t at, platform::input::input_event_t event, int client_width, int client_height);
     void close();
 
 private:
@@ -135,9 +146,10 @@ private:
     unsigned turns_ = 0;
 };
 
-// "--screenshot-at FRAME:PATH": the picture of the FRAME-th frame is kept at PATH.
+// "--screenshot-at FRAME:PATH": the picture of the FRAME-th frame of the log's clock ("F" or
+// "F+n") is kept at PATH.
 struct screenshot_at_t {
-    unsigned frame = 0;
+    log_time_t at;
     std::string path;
 };
 bool parse_screenshot_at(std::string_view text, screenshot_at_t& out, std::string& error);

@@ -125,24 +125,10 @@ bool read_input_log(const std::string& path, input_log_t& out)
     return true;
 }
 
-// "<logged frame> <played frame>" for each event a retimed run played, in log order.
-bool write_retimed(const std::wstring& path, const input_player_t& player)
-{
-    std::string text;
-    const auto& entries = player.log().entries;
-    const auto& played = player.played_at();
-    for (std::size_t i = 0; i < played.size() && i < entries.size(); ++i)
-        text += std::to_string(entries[i].frame) + " " + std::to_string(played[i]) + "\n";
-    if (played.size() < entries.size()) log_line("vellory: warning: the retimed run ended before its last events");
-    if (SaveBuffer(path.c_str(), text.data(), DWORD(text.size()))) return true;
-    log_line("vellory: error: cannot write the retimed frames into \"" + halvex::paths::display_path(path) + "\"");
-    return false;
-}
-
 // Records every input event the window gets, stamped with the frame it reaches.
 class recorded_input_t {
 public:
-    void start(const std::wstring& path, std::uint32_t seed)
+    void start(const std::wstring& path, std::uint32_t seed, const log_clock_t& clock)
     {
         std::string error;
         if (!recorder_.open(path, seed, error)) {
@@ -150,12 +136,12 @@ public:
                      "\": " + error);
             return;
         }
-        platform::input::set_event_recorder([this](const void* sdl_event) {
+        platform::input::set_event_recorder([this, &clock](const void* sdl_event) {
             platform::input::input_event_t event;
             if (!platform::input::input_event_from_sdl(sdl_event, event)) return;
             RECT client{0, 0, screen_size.cx, screen_size.cy};
             if (main_window) GetClientRect(main_window, &client);
-            recorder_.record(main_loop_frames() + 1, event, client.right, client.bottom);
+            recorder_.record(clock.now(), event, client.right, client.bottom);
         });
         log_line("input: recording into \"" + halvex::paths::display_path(path) + "\"");
     }
@@ -174,13 +160,13 @@ private:
 // blends with the frames before settles), the last few of a run, and those around each input
 // event, as what a press opens may take a picture of the screen (the backlog, a save's
 // picture). Any other picture taken of an undrawn frame is counted by the device.
-bool frame_drawn(const options_t& options, const input_player_t& player, unsigned frame, unsigned frames)
+bool frame_drawn(const options_t& options, const input_player_t& player, log_time_t now, unsigned frames)
 {
     constexpr unsigned lead = 6, after_event = 12, before_event = 2;
-    if (frames && frame + lead >= frames) return true;
+    if (frames && now.frame + lead >= frames) return true;
     for (const auto& shot : options.screenshots_at)
-        if (shot.frame >= frame && shot.frame <= frame + lead) return true;
-    return player.has_event_between(frame > after_event ? frame - after_event : 0, frame + before_event);
+        if (now <= shot.at && shot.at.frame <= now.frame + lead) return true;
+    return player.event_near(now, before_event, after_event);
 }
 
 } // namespace
@@ -188,14 +174,13 @@ bool frame_drawn(const options_t& options, const input_player_t& player, unsigne
 const char* usage_text()
 {
     return "usage: vellory [options] [key=value...]\n"
-           "  --frames N         run N frames (1 to 4294967295), then exit\n"
+           "  --frames N         run N frames (1 to 4294967295), then exit; frames are counted as\n"
+           "                     input logs count them, without those a dungeon turn is shown\n"
            "  --screenshot PATH  save the last frame as PNG\n"
            "  --data DIR         use DIR as the program/data folder (it holds data.pak)\n"
            "  --hidden           keep the window hidden\n"
            "  --input-log FILE   play back the input recorded in FILE\n"
            "  --record-input FILE  record the input into FILE (the same format)\n"
-           "  --retime-input FILE  play --input-log, its clock standing still while a battle turn\n"
-           "                     is shown; write \"<logged frame> <played frame>\" per event into FILE\n"
            "  --screenshot-at FRAME:PATH  save the picture of that frame as PNG (repeatable)\n"
            "  --turn-digests FILE  write the digest of every battle turn into FILE, one line a turn\n"
            "  --turn-times FILE  write the logic time of every battle turn into FILE (microseconds)\n"
@@ -238,10 +223,10 @@ bool parse_command_line(int argc, const char* const* argv, options_t& out, std::
             const char* v = value("--screenshot");
             if (!v) return false;
             out.screenshot = v;
-        } else if (arg == "--input-log" || arg == "--record-input" || arg == "--retime-input") {
+        } else if (arg == "--input-log" || arg == "--record-input") {
             const char* v = value(arg.c_str());
             if (!v) return false;
-            (arg == "--input-log" ? out.input_log : arg == "--record-input" ? out.record_input : out.retime_input) = v;
+            (arg == "--input-log" ? out.input_log : out.record_input) = v;
         } else if (arg == "--turn-digests" || arg == "--turn-times") {
             const char* v = value(arg.c_str());
             if (!v) return false;
@@ -263,10 +248,6 @@ bool parse_command_line(int argc, const char* const* argv, options_t& out, std::
             error = "unexpected argument \"" + arg + "\"";
             return false;
         }
-    }
-    if (!out.retime_input.empty() && out.input_log.empty()) {
-        error = "--retime-input retimes the log given by --input-log";
-        return false;
     }
     return true;
 }
@@ -443,10 +424,9 @@ int run_program(int argc, const char* const* argv)
         unsigned frames = options.frames;
         if (!frames && platform::window::offscreen())
             frames = input_log.entries.empty() ? 300u : input_log.last_frame() + 300u;
-        // A retimed log runs longer than it was written for.
-        if (!options.retime_input.empty() && !options.frames) frames = 3 * frames + 600u;
+        log_clock_t clock;
         recorded_input_t recording;
-        if (!options.record_input.empty()) recording.start(command_line_path(options.record_input), seed);
+        if (!options.record_input.empty()) recording.start(command_line_path(options.record_input), seed, clock);
         // The digests are what a run is checked by, and the times what it is measured by:
         // without the file asked for, the run is no use.
         turn_digest_writer_t digests, times(turn_digest_writer_t::kind_t::times);
@@ -463,28 +443,41 @@ int run_program(int argc, const char* const* argv)
             }
         }
         input_player_t player(std::move(input_log));
-        if (!options.retime_input.empty())
-            player.stand_still_while([] { return presentation_busy_probe() && presentation_busy_probe()(); },
-                                     [] { return !player_ready_probe() || player_ready_probe()(); });
         frame_hooks_t hooks;
         const bool skip_drawing = options.skip_drawing && platform::window::offscreen() && drop_frame_drawing;
-        hooks.before = [&player, &options, frames, skip_drawing](unsigned frame) {
-            if (skip_drawing) drop_frame_drawing(!take_kept_frame() && !frame_drawn(options, player, frame, frames));
+        hooks.before = [&](unsigned) {
+            const log_time_t now = clock.tick(presentation_busy_probe() && presentation_busy_probe()());
+            if (skip_drawing) drop_frame_drawing(!take_kept_frame() && !frame_drawn(options, player, now, frames));
             RECT client{0, 0, screen_size.cx, screen_size.cy};
             if (main_window) GetClientRect(main_window, &client);
-            player.play(frame, client.right, client.bottom);
+            player.play(now, client.right, client.bottom);
         };
-        hooks.after = [&options, &code](unsigned frame) {
-            for (const auto& shot : options.screenshots_at)
-                if (shot.frame == frame && !save_screenshot(command_line_path(shot.path))) code = 3;
+        std::vector<bool> shot_taken(options.screenshots_at.size());
+        hooks.after = [&](unsigned) {
+            for (std::size_t i = 0; i < options.screenshots_at.size(); ++i) {
+                const auto& shot = options.screenshots_at[i];
+                if (shot_taken[i] || clock.now() < shot.at) continue;
+                shot_taken[i] = true;
+                if (!save_screenshot(command_line_path(shot.path))) code = 3;
+            }
         };
-        const int loop_code = main_loop(frames, hooks);
+        // A turn shown for minutes on end is a game that will not give the player back the
+        // floor: a run with an end stops there rather than never.
+        constexpr unsigned held_limit = 60u * 60u * 5u;
+        hooks.done = [&] {
+            if (frames && clock.now().held >= held_limit) {
+                log_line("vellory: error: a dungeon turn has been shown for " + std::to_string(held_limit) +
+                         " frames; the run stops at frame " + log_time_text(clock.now()));
+                code = 3;
+                return true;
+            }
+            return frames && clock.now().frame >= frames;
+        };
+        const int loop_code = main_loop(0, hooks);
         if (!code) code = loop_code;
         if (skip_drawing) {
             drop_frame_drawing(false);
-            // A retimed run keeps no pictures: its events move, and the frames drawn with them.
-            const unsigned stale = stale_frame_reads && options.retime_input.empty() ? stale_frame_reads() : 0;
-            if (stale) {
+            if (const unsigned stale = stale_frame_reads ? stale_frame_reads() : 0) {
                 log_line("vellory: error: " + std::to_string(stale) +
                          " pictures were taken of frames that --skip-drawing left undrawn");
                 code = code ? code : 3;
@@ -492,12 +485,11 @@ int run_program(int argc, const char* const* argv)
         }
         recording.stop();
         digests.close();
-        if (!options.retime_input.empty() && !write_retimed(command_line_path(options.retime_input), player))
-            code = code ? code : 2;
         if (!options.screenshot.empty()) {
             if (!save_screenshot(command_line_path(options.screenshot))) code = code ? code : 3;
         }
-        log_line("frames: " + std::to_string(application().frames()));
+        log_line("frames: " + std::to_string(clock.now().frame) + " on the log's clock, " +
+                 std::to_string(application().frames()) + " run");
     }
     run_exit();
     return code;

@@ -8,14 +8,13 @@
 namespace halvex::app {
 
 struct options_t {
-    unsigned frames = 0;    // run this many frames, then exit (0 = until the window closes)
+    unsigned frames = 0;    // run this many frames of the log's clock, then exit (0 = until the window closes)
     std::string screenshot; // save the last frame here
     std::string data;       // the program/data folder
     bool help = false;
     bool hidden = false;                         // never show the window
     std::string input_log;                       // play this recorded input back
     std::string record_input;                    // record the input into this file
-    std::string retime_input;                    // retime --input-log, the played frames go here
     std::vector<screenshot_at_t> screenshots_at; // keep the picture of these frames
     std::string turn_digests;                    // write each battle turn's digest here
     std::string turn_times;                      // write each battle turn's logic time here

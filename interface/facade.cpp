@@ -184,10 +184,12 @@ node_ptr implement_facade_t::show_scope(const std::string& name, std::shared_ptr
     return n;
 }
 
-// The waits fill wait_time and wait_drive; until then they finish at once, as they always did.
+// Without an implement a wait finishes when it plays; with one it lasts its seconds of the
+// advancing game.
 node_ptr implement_facade_t::wait_time(double seconds)
 {
-    return moment("wait_time", {seconds});
+    auto n = named("wait_time", {seconds});
+    return implement ? with_work(n, implement->wait_time(seconds)) : n;
 }
 
 node_ptr implement_facade_t::release_later(std::shared_ptr<void> token)
@@ -234,9 +236,14 @@ node_ptr implement_facade_t::make_radar(std::int32_t value)
     return moment("radar", {double(value)}, on_implement([value](implement_t& at) { show_radar(at, value); }));
 }
 
+// The drive is made when the node plays, behind what was pushed before it, and calls back
+// once the primary container has no live command left.
 node_ptr implement_facade_t::wait_drive(std::function<void()> callback)
 {
-    return moment("wait_drive", {}, std::move(callback));
+    if (!implement) return moment("wait_drive", {}, std::move(callback));
+    return moment("wait_drive", {}, [at = std::weak_ptr<implement_t>(implement_owner), callback = std::move(callback)] {
+        if (const auto i = at.lock()) i->wait_drive(callback);
+    });
 }
 
 node_ptr implement_facade_t::create_actor(const std::shared_ptr<unit_actor_init_t>& init)

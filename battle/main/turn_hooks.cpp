@@ -30,15 +30,10 @@ namespace halvex::battle {
 void install_battle_hooks()
 {
     install_main_maker();
-    // A retimed input log (--retime-input) stands still while a turn or a floor's opening is
-    // shown, and its presses wait until the floor's main loop is ready for the player.
+    // An input log's clock stands still while a turn or a floor's opening is shown.
     app::presentation_busy_probe() = [] {
         const auto battle = current_battle();
         return battle && battle->interface && !battle->interface->primary_lane().empty();
-    };
-    app::player_ready_probe() = [] {
-        const auto battle = current_battle();
-        return !battle || battle->main.expired() || battle->main_is_idle();
     };
     install_dungeon_io();
     logic::install_marker_refresh();

@@ -89,7 +89,8 @@ bool main_t::is_busy()
     while (!blocking_nodes.empty() && blocking_nodes.back().expired())
         blocking_nodes.pop_back();
     if (had_blocking && blocking_nodes.empty()) system->input_stack_changed = 1;
-    return has_unplayed(iface->primary_container) || !blocking_nodes.empty();
+    // The turn's presentation plays in the primary lane: the player waits until it has run out.
+    return has_unplayed(iface->primary_container) || !iface->primary_lane().empty() || !blocking_nodes.empty();
 }
 
 bool main_t::is_idle()

@@ -20,7 +20,7 @@ TEST(InputLog, EveryKindOfEventReadsBackAsItWasWritten)
     const char* lines[] = {
         "1 key down Return", "1 key up Return",           "2 key down Left Ctrl", "3 mouse move 640 360",
         "4 mouse down left", "4 mouse up right 10 20",    "5 wheel -2",           "6 pad 0 down a",
-        "6 pad 1 up dpdown", "7 pad 0 axis lefty -32768",
+        "6 pad 1 up dpdown", "7 pad 0 axis lefty -32768", "7+3 key down Space",
     };
     for (const char* line : lines) {
         SCOPED_TRACE(line);
@@ -28,7 +28,7 @@ TEST(InputLog, EveryKindOfEventReadsBackAsItWasWritten)
         std::string error;
         ASSERT_TRUE(parse_input_log(line, log, error)) << error;
         ASSERT_EQ(log.entries.size(), 1u);
-        EXPECT_EQ(halvex::app::input_log_line(log.entries[0].frame, log.entries[0].event), line);
+        EXPECT_EQ(halvex::app::input_log_line(log.entries[0].time(), log.entries[0].event), line);
     }
 }
 
@@ -48,12 +48,15 @@ TEST(InputLog, CommentsBlankLinesAndOrderAreKept)
     EXPECT_EQ(log.entries[2].event.value, 1);
     EXPECT_EQ(log.last_frame(), 12u);
 
-    // What --skip-drawing asks of the log: is there an event from one frame to another?
-    const halvex::app::input_player_t player(log);
-    for (auto [first, last, found] :
-         {std::tuple{0u, 9u, false}, std::tuple{0u, 10u, true}, std::tuple{11u, 11u, false}, std::tuple{11u, 12u, true},
-          std::tuple{12u, 12u, true}, std::tuple{13u, 99u, false}})
-        EXPECT_EQ(player.has_event_between(first, last), found) << first << ".." << last;
+    // What --skip-drawing asks of the log: does an event come within two frames, or did one
+    // come within the last three (frames 13 to 15 after the last at 12)?
+    halvex::app::input_player_t player(log);
+    for (auto [frame, near] :
+         {std::pair{7u, false}, std::pair{8u, true}, std::pair{10u, true}, std::pair{11u, true}, std::pair{12u, true},
+          std::pair{13u, true}, std::pair{14u, true}, std::pair{15u, true}, std::pair{16u, false}}) {
+        EXPECT_EQ(player.event_near(frame, 2, 3), near) << "before frame " << frame;
+        player.play(frame, 1280, 720);
+    }
 }
 
 TEST(InputLog, ABadLineIsRefusedWithItsNumber)
@@ -183,16 +186,13 @@ TEST(InputLogOptions, TheCommandLineTakesLogsAndScreenshotFrames)
     EXPECT_EQ(o.turn_digests, "") << "no digest file unless asked";
     EXPECT_EQ(o.record_input, "out.log");
     ASSERT_EQ(o.screenshots_at.size(), 2u);
-    EXPECT_EQ(o.screenshots_at[0].frame, 120u);
+    EXPECT_EQ(o.screenshots_at[0].at, halvex::app::log_time_t(120));
     EXPECT_EQ(o.screenshots_at[1].path, "b/c.png");
     EXPECT_FALSE(o.skip_drawing) << "every frame is drawn unless asked";
 
-    const char* retime[] = {"vellory", "--retime-input", "frames.txt", "--input-log", "play.log"};
-    ASSERT_TRUE(halvex::app::parse_command_line(5, retime, o, error)) << error;
-    EXPECT_EQ(o.retime_input, "frames.txt");
-    halvex::app::options_t alone;
-    EXPECT_FALSE(halvex::app::parse_command_line(3, retime, alone, error)) << "there is no log to retime";
-    EXPECT_EQ(error, "--retime-input retimes the log given by --input-log");
+    const char* held[] = {"vellory", "--screenshot-at", "120+30:held.png"};
+    ASSERT_TRUE(halvex::app::parse_command_line(3, held, o, error)) << error;
+    EXPECT_EQ(o.screenshots_at.back().at, halvex::app::log_time_t(120, 30)) << "30 frames into a turn shown at 120";
 
     const char* digests[] = {"vellory", "--turn-digests", "turns.txt", "--skip-drawing"};
     ASSERT_TRUE(halvex::app::parse_command_line(4, digests, o, error)) << error;
@@ -201,7 +201,7 @@ TEST(InputLogOptions, TheCommandLineTakesLogsAndScreenshotFrames)
     EXPECT_FALSE(halvex::app::parse_command_line(2, digests, o, error));
     EXPECT_EQ(error, "--turn-digests needs a value");
 
-    for (const char* bad : {"120", "0:a.png", "x:a.png", "120:"}) {
+    for (const char* bad : {"120", "0:a.png", "x:a.png", "120:", "120+:a.png", "+3:a.png", "1+x:a.png"}) {
         SCOPED_TRACE(bad);
         const char* args[] = {"vellory", "--screenshot-at", bad};
         halvex::app::options_t out;
@@ -258,21 +258,26 @@ TEST(TurnTimeFile, EachTurnsTimeIsInMicrosecondsWithOneDecimalAndLeavesTheDigest
 
 } // namespace
 
-TEST_F(InputPlayback, ARetimedRunHoldsItsClockWhileBusyAndPressesWaitUntilTheGameIsReady)
+TEST_F(InputPlayback, TheLogsClockStandsStillWhileATurnIsShown)
 {
-    // A key held from 1 to 7, then a tap at 9. The game is busy on frames 6 to 8 (a turn shown)
-    // and not ready for the player on frames 12 and 13.
+    // The game shows a turn on frames 4 to 6 of the run: the clock stands at 3 meanwhile, with
+    // those frames held. A key pressed at 2 stays down through them until 5; an event stamped
+    // 3+2 comes on the second held frame, and one stamped 3+9 (a turn that ended sooner than
+    // when it was logged) with the next frame that comes after it.
     input_log_t log;
     std::string error;
-    ASSERT_TRUE(parse_input_log("1 key down Right\n7 key up Right\n9 key down Return\n9 key up Return\n", log, error));
+    ASSERT_TRUE(parse_input_log("2 key down Right\n3+2 key down Space\n3+9 key up Space\n5 key up Right\n", log, error))
+        << error;
     halvex::app::input_player_t player(log);
-    unsigned frame = 0;
-    player.stand_still_while([&] { return frame >= 6 && frame <= 8; }, [&] { return frame != 12 && frame != 13; });
-    for (frame = 1; frame <= 20; ++frame)
-        player.play(frame, 1280, 720);
+    halvex::app::log_clock_t clock;
+    EXPECT_EQ(clock.tick(true), halvex::app::log_time_t(1)) << "the first frame counts, shown or not";
+    std::vector<std::string> seen;
+    for (unsigned run_frame = 2; run_frame <= 9; ++run_frame) {
+        const halvex::app::log_time_t now = clock.tick(run_frame >= 4 && run_frame <= 6);
+        player.play(now, 1280, 720);
+        seen.push_back(halvex::app::log_time_text(now) + (key_down(DIK_RIGHT) ? " R" : "") +
+                       (key_down(DIK_SPACE) ? " S" : ""));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"2 R", "3 R", "3+1 R", "3+2 R S", "3+3 R S", "4 R", "5", "6"}));
     EXPECT_TRUE(player.finished());
-    // The press waits for three quiet frames (3); the clock stands still on the three busy
-    // frames of the hold, so the release comes at 12 (releases never wait); the tap waits until
-    // the game has been ready three frames again (14, 15, 16).
-    EXPECT_EQ(player.played_at(), (std::vector<unsigned>{3, 12, 16, 16}));
 }

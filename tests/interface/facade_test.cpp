@@ -70,11 +70,21 @@ TEST_F(facade_test, TheInstalledFacadeIsTheImplementsAndPlaysItsWorkInPushOrder)
     EXPECT_FALSE(watched.expired());
 
     facade->play();
-    EXPECT_EQ(log, (std::vector<std::string>{"call", "se ", "se se001", "drive"}))
+    EXPECT_EQ(log, (std::vector<std::string>{"call", "se ", "se se001"}))
         << "the primary, then the secondary, then the current container, each in push order";
     EXPECT_TRUE(watched.expired()) << "release_later lets go when it plays";
     EXPECT_TRUE(captured_watch.expired()) << "a played command does not keep what its callback held";
     EXPECT_EQ(primary.nodes()[0]->values, std::vector<double>{3.0}) << "a node keeps its values for the battle";
+
+    // The drive calls back once the primary container's three seconds of waiting have run out.
+    core::frame_context_t frame;
+    frame.elapsed = 0.5;
+    for (int i = 0; i < 5; ++i)
+        core.update(frame);
+    EXPECT_EQ(log.size(), 3u) << "two and a half seconds into the wait";
+    for (int i = 0; i < 3; ++i)
+        core.update(frame);
+    EXPECT_EQ(log.back(), "drive");
 
     facade->play();
     EXPECT_EQ(log.size(), 4u) << "a played node does not play again";

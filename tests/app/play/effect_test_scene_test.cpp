@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr shot_t shots[] = {{250, "walking"}, {380, "captured"}};
+constexpr shot_t shots[] = {{"250", "walking"}, {"380", "captured"}};
 
 TEST(EffectTestScene, TheLogWalksTheHeroTurnsTheCameraLeavesAndTheCapturedStageIsShown)
 {

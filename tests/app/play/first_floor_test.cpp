@@ -21,8 +21,8 @@ namespace {
 // The player halfway along its first step, with the camera after it; after the potion's
 // pick-up, the rat struck and the herb stolen, the herb used, the ring named, the party
 // warped, the stairs found.
-constexpr shot_t shots[] = {{108, "walking"},   {138, "potion"}, {218, "rat-down"}, {328, "herb"},
-                            {498, "appraised"}, {560, "warped"}, {898, "stairs"}};
+constexpr shot_t shots[] = {{"5+6", "walking"},    {"41", "potion"},   {"3030", "rat-down"}, {"3258", "herb"},
+                            {"3500", "appraised"}, {"3555", "warped"}, {"3853", "stairs"}};
 
 // Runs the log `name`.log, keeping the pictures, and checks the floors it walks and its digests
 // against `name`.digests.
@@ -43,7 +43,7 @@ void play_practice_floor(const std::string& root, const std::string& name, unsig
 TEST(FirstFloor, TheKeyLogPlaysThePracticeFloorToTheStairsAndTheNextFloor)
 {
     const std::string root = testing_env::make_temp_dir("first_floor");
-    play_practice_floor(root, "first-floor", 1060, {std::begin(shots), std::end(shots)});
+    play_practice_floor(root, "first-floor", 4780, {std::begin(shots), std::end(shots)});
     expect_pictures(root, "first-floor", {std::begin(shots), std::end(shots)});
 }
 

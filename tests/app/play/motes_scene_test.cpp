@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr shot_t shots[] = {{120, "falling"}};
+constexpr shot_t shots[] = {{"120", "falling"}};
 
 TEST(MotesScene, PrewarmedMotesFallWhileTheViewTurnsAndAreReleased)
 {

@@ -16,7 +16,7 @@
 namespace {
 
 struct shot_t {
-    unsigned frame = 0;
+    std::string at;
     std::string name;
 };
 
@@ -29,7 +29,7 @@ std::vector<shot_t> read_shots()
         if (line.empty() || line[0] == '#') continue;
         std::istringstream words(line);
         shot_t shot;
-        if (words >> shot.frame >> shot.name) shots.push_back(shot);
+        if (words >> shot.at >> shot.name) shots.push_back(shot);
     }
     return shots;
 }
@@ -89,7 +89,7 @@ TEST(PlayThrough, TheSamplePlaysFromItsFirstPageToItsEnd)
                                   "--frames", std::to_string(frame_cap)};
     for (const auto& shot : shots) {
         args.push_back("--screenshot-at");
-        args.push_back(std::to_string(shot.frame) + ":" + root + "/" + shot.name + ".png");
+        args.push_back(shot.at + ":" + root + "/" + shot.name + ".png");
     }
     ASSERT_EQ(run_program(root, args), 0) << "the program's exit status";
 
@@ -115,7 +115,7 @@ TEST(PlayThrough, TheSamplePlaysFromItsFirstPageToItsEnd)
     }
 
     for (const auto& shot : shots) {
-        SCOPED_TRACE(shot.name + " at frame " + std::to_string(shot.frame));
+        SCOPED_TRACE(shot.name + " at frame " + shot.at);
         std::vector<std::uint32_t> argb;
         int w = 0, h = 0;
         ASSERT_TRUE(read_picture(root + "/" + shot.name + ".png", argb, w, h)) << "no picture was kept";

@@ -20,7 +20,7 @@
 namespace {
 
 // After the push's pile-up, the level raised, the boss's traps laid.
-constexpr shot_t shots[] = {{1150, "pile-up"}, {1990, "level-up"}, {2990, "traps"}};
+constexpr shot_t shots[] = {{"4870", "pile-up"}, {"5710", "level-up"}, {"6710", "traps"}};
 
 // The dungeon run's lines from its start to "dungeon-run: top"; the sealing charm's capture
 // shows on the monster floor when `captured`.
@@ -55,7 +55,7 @@ void play_first_dungeon(const std::string& root, const std::string& name, unsign
 TEST(PlayedDungeon, TheKeyLogPlaysTheFirstDungeonToItsWinAndBackIntoTheScript)
 {
     const std::string root = testing_env::make_temp_dir("played_dungeon");
-    play_first_dungeon(root, "first-dungeon", 4300, {std::begin(shots), std::end(shots)}, expected_walk(true));
+    play_first_dungeon(root, "first-dungeon", 8400, {std::begin(shots), std::end(shots)}, expected_walk(true));
     expect_pictures(root, "first-dungeon", {std::begin(shots), std::end(shots)});
 }
 
@@ -64,7 +64,7 @@ TEST(PlayedDungeon, TheKeyLogPlaysTheFirstDungeonToItsWinAndBackIntoTheScript)
 // staff and the sealing charm.
 TEST(PlayedDungeon, TheMouseAloneStrikesItsWayThroughTheMonsterAndBossFloorsToTheWin)
 {
-    play_first_dungeon(testing_env::make_temp_dir("played_dungeon_mouse"), "first-dungeon-mouse", 4400, {},
+    play_first_dungeon(testing_env::make_temp_dir("played_dungeon_mouse"), "first-dungeon-mouse", 5100, {},
                        expected_walk(false));
 }
 

@@ -64,9 +64,10 @@ inline bool read_picture(const std::string& path, std::vector<std::uint32_t>& ar
     return true;
 }
 
-// A picture kept at `frame` under `name`.
+// A picture kept at the log's frame `at` ("F", or "F+n" n frames into a dungeon turn shown
+// at F) under `name`.
 struct shot_t {
-    unsigned frame;
+    const char* at;
     const char* name;
 };
 
@@ -77,7 +78,7 @@ inline void run_and_read_log(const std::string& root, std::vector<std::string> a
 {
     for (const auto& shot : shots) {
         args.push_back("--screenshot-at");
-        args.push_back(std::to_string(shot.frame) + ":" + root + "/" + shot.name + ".png");
+        args.push_back(std::string(shot.at) + ":" + root + "/" + shot.name + ".png");
     }
     ASSERT_EQ(run_program(root, args), 0);
     lines.clear();

@@ -253,7 +253,7 @@ TEST_F(ProgramInAWindow, RunsFramesAndExitsCleanlyWhenClosedAndOnSigterm)
         EXPECT_EQ(wait_for_exit(pid), 0) << "exit status (-1: still running after a minute)";
         const std::string log = log_of(root);
         EXPECT_NE(log.find("D3DApplication::Create: 1280x720 window"), std::string::npos) << log;
-        EXPECT_EQ(log.find("frames: 0\r"), std::string::npos) << "no frame ran:\n" << log;
+        EXPECT_EQ(log.find("frames: 0 "), std::string::npos) << "no frame ran:\n" << log;
         expect_clean_end(root);
         EXPECT_EQ(png_size(testing_env::read_file_bytes(screenshot)), std::make_pair(1280u, 720u))
             << "the screenshot of the last frame";

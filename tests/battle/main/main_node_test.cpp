@@ -142,6 +142,13 @@ TEST_F(main_node_test, ATurnBeginsOnlyWhenTheNodeIsIdleAndResetsTheTurnsInput)
     EXPECT_EQ(node->last_command, 3);
 
     primary().play();
+    // What the turn pushed into the primary lane is shown first: a second of it.
+    auto& iface = *battle->interface;
+    iface.primary_lane().push(iface.work(iface.wait_time(1.0)));
+    node->input(state);
+    EXPECT_TRUE(node->is_busy()) << "the turn is still being shown";
+    EXPECT_FALSE(node->player_turn);
+    iface.primary_lane().drive(1.5);
     node->input(state);
     EXPECT_TRUE(node->player_turn);
     EXPECT_EQ(node->last_step_time, 0.0);
