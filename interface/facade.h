@@ -54,6 +54,7 @@ public:
     node_ptr keep_token_on_actor(std::int32_t unit_id, std::shared_ptr<int> token) override;
     node_ptr release_token_later(std::shared_ptr<int> token) override;
     node_ptr wait_watch_odd(std::weak_ptr<void> token) override;
+    node_ptr hold_fast_forward(std::weak_ptr<void> token) override;
     node_ptr wait_watch(std::weak_ptr<void> watched) override;
     node_ptr release_list_later(std::vector<std::shared_ptr<void>> objects) override;
     node_ptr clear_held_object() override;

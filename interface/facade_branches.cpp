@@ -64,6 +64,12 @@ node_ptr implement_facade_t::wait_watch_odd(std::weak_ptr<void> token)
     return with_work(named("wait_watch_odd", {}), implement->odd(std::move(token)));
 }
 
+node_ptr implement_facade_t::hold_fast_forward(std::weak_ptr<void> token)
+{
+    if (!implement) return interface_t::hold_fast_forward(std::move(token));
+    return with_work(named("hold_fast_forward", {}), implement->hold_fast_forward(std::move(token)));
+}
+
 node_ptr implement_facade_t::motion_reset(std::int32_t unit_id)
 {
     auto n = interface_t::motion_reset(unit_id);

@@ -147,9 +147,9 @@ std::shared_ptr<callback_t> implement_t::queue_script_event(std::string name, st
     });
 }
 
-std::shared_ptr<callback_t> implement_t::hold_fast_forward(std::shared_ptr<void> object)
+std::shared_ptr<callback_t> implement_t::hold_fast_forward(std::weak_ptr<void> object)
 {
-    return call([this, held = std::weak_ptr<void>(object)] {
+    return call([this, held = std::move(object)] {
         if (app::shell_settings().BtlSkipEnable == 0) core_.add_fast_forward_hold(held);
     });
 }

@@ -78,7 +78,7 @@ public:
                                                    std::function<void()> second);
     // While the object lives, the fast-forward key does not speed the battle up (unless the
     // skip option is on, which lets every presentation be fast-forwarded).
-    std::shared_ptr<callback_t> hold_fast_forward(std::shared_ptr<void> object);
+    std::shared_ptr<callback_t> hold_fast_forward(std::weak_ptr<void> object);
     std::shared_ptr<callback_t> clear_overrun_carry();
 
     // The waits (facade gate set: they count down on every advancing sub-step).

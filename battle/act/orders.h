@@ -377,6 +377,7 @@ public:
     std::int32_t x = 0, y = 0, dir = 0;
     double step_time = unset_real; // the unit info's speed / 30
     bool player = false;
+    // A valet's step; while it runs the fast-forward key does not speed the battle up.
     bool valet = false;
     bool flag = false; // the player's walk stops here
     std::int32_t mode = 0;

@@ -381,6 +381,8 @@ double step_seconds(const move_t& step, playback_state_t& state)
     return s;
 }
 
+// A step: the unit turns and runs to its cell, behind what it still shows. The player's camera
+// follows; a step that holds fast-forward holds it until the run has finished.
 void move_t::play(play_context_t& ctx)
 {
     interface_t& iface = *ctx.iface;
@@ -388,21 +390,39 @@ void move_t::play(play_context_t& ctx)
     ctx.record(line_t("move").id("unit", unit).cell(x, y).val("dir", dir).val("pace", ctx.state->move_pacing).str());
     iface.actors.move(view_id(unit), x, y);
     iface.actors.turn(view_id(unit), dir);
-    const double s = step_seconds(*this, *ctx.state);
     driver::node_ptr node = ctx.move_node(unit);
-    // The player's camera follows the walk.
-    if (value != 0 && iface.steps) node->push(iface.steps->follow_unit(value));
+    const double s = step_seconds(*this, *ctx.state);
+    std::shared_ptr<int> hold;
+    if (valet) {
+        hold = std::make_shared<int>(0);
+        node = push_command(iface, node, iface.hold_fast_forward(hold));
+    }
+    if (value != 0 && iface.steps) node = node->push(iface.steps->follow_unit(value));
     node = node->push(iface.steps ? iface.steps->set_facing(view_id(unit), std::uint32_t(dir)) : nullptr);
-    node->push(iface.run(view_id(unit), x, y, s));
+    node = node->push(iface.run(view_id(unit), x, y, s));
+    if (hold) push_command(iface, node, iface.release_later(std::move(hold)));
 }
 
+// Marking time: the unit runs on the spot. Its own sequence is held a moment; the run motion
+// lasts half the "RUN2" motion, at least 0.375 s and at most the whole of it.
 void still_t::play(play_context_t& ctx)
 {
     ctx.record(line_t("still").id("unit", unit).val("dir", value).str());
-    if (value == -1) return;
     interface_t& iface = *ctx.iface;
-    iface.actors.turn(view_id(unit), value);
-    ctx.move_node(unit)->push(iface.steps ? iface.steps->set_facing(view_id(unit), std::uint32_t(value)) : nullptr);
+    constexpr std::int32_t run_state = 10;
+    auto motion = std::make_shared<int>(0), start = std::make_shared<int>(0);
+    const double length = iface.motion_length(view_id(unit), "RUN2");
+    driver::node_ptr node = ctx.move_node(unit);
+    if (value != -1) {
+        iface.actors.turn(view_id(unit), value);
+        node = node->push(iface.steps ? iface.steps->set_facing(view_id(unit), std::uint32_t(value)) : nullptr);
+    }
+    push_command(iface, node, iface.release_later(start));
+    push_command(iface, node, iface.set_motion(view_id(unit), run_state, motion, nullptr));
+    push_wait_time(iface, node, 0.275);
+    const driver::node_ptr started = iface.secondary_lane().push(iface.work(iface.wait_watch(start)));
+    const driver::node_ptr held = push_wait_time(iface, started, std::min(length, std::max(length * 0.5, 0.375)));
+    push_command(iface, held, iface.release_later(std::move(motion)));
 }
 
 } // namespace halvex::battle::act

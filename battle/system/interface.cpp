@@ -577,6 +577,11 @@ node_ptr interface_t::wait_watch_odd(std::weak_ptr<void>)
     return recorded("wait_watch_odd");
 }
 
+node_ptr interface_t::hold_fast_forward(std::weak_ptr<void>)
+{
+    return recorded("hold_fast_forward");
+}
+
 node_ptr interface_t::motion_reset(std::int32_t unit_id)
 {
     return for_unit(unit_id, recorded("motion_reset", {double(unit_id)}));

@@ -377,6 +377,9 @@ public:
     virtual node_ptr release_token_later(std::shared_ptr<int> token);
     // Finishes once the token has expired; every join on a unit waits for it too.
     virtual node_ptr wait_watch_odd(std::weak_ptr<void> token);
+    // From when it plays until the token has expired the fast-forward key does not speed the
+    // battle up, unless the skip option is on.
+    virtual node_ptr hold_fast_forward(std::weak_ptr<void> token);
     // Restarts the unit's looping passive motion when it is one that restarts.
     virtual node_ptr motion_reset(std::int32_t unit_id);
     // The world stop: the scene stands still in inverted colours for as long as the holder
