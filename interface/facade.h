@@ -138,6 +138,17 @@ public:
     node_ptr dynamic_log2(std::uint64_t serial, const std::string& text, std::shared_ptr<void> holder,
                           bool cancel) override;
 
+    // What the presentation parts of an action ask for (facade_parts.cpp).
+    effect_times_t effect_info_timing(std::int32_t effect_id, stratum::grid_rect_t source,
+                                      stratum::float_point_t target) const override;
+    node_ptr play_effect_on_points(std::int32_t effect_id, stratum::grid_rect_t rect, std::int32_t facing,
+                                   std::vector<stratum::float_point_t> aims, std::vector<stratum::float_point_t> struck,
+                                   effect_callback_t on_effect, std::int32_t attach_unit) override;
+    node_ptr scale_actor(std::int32_t unit_id, float scale, double seconds) override;
+    node_ptr face_angle(std::int32_t unit_id, float angle) override;
+    node_ptr show_satellite(std::int32_t kind_id, const D3DXVECTOR3& point, float angle, const std::string& motion,
+                            double first, double second, double third) override;
+
 private:
     node_ptr named(const char* name, std::vector<double> values);
     // A node named `name` whose work calls `function`: a command done in the moment it plays.

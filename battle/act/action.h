@@ -121,6 +121,13 @@ public:
     bool use_before = false;    // over the area before the action, not after it
     std::int32_t number_flag = 0;
     bool force_voice = false;
+
+    // What the presentation builder fills and the motion's parts read.
+    std::vector<subject_t*> struck, answering; // entries of `subjects`
+    std::int32_t result_level = 0;             // 2 or more: the use struck
+    std::uint8_t many_hit_marks = 0;           // hit marks per group even for one struck unit
+    std::int32_t partner_kind_id = 0;          // the kind voice code 2 names; 0 none
+    Interface::interface_t::effect_callback_t effect_callback;
 };
 
 // Puts a suborder at the front of the action's list; a null one is ignored.

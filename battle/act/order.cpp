@@ -149,13 +149,22 @@ subject_t& subject_t::operator=(const subject_t& o)
         unit_t::operator=(o);
         pre_subject_t::operator=(o);
         owner = this;
-        pass_over = o.pass_over;
-        settled = o.settled;
-        hit_state = o.hit_state;
-        substitute_race = o.substitute_race;
-        substitute_value = o.substitute_value;
+        copy_own(o);
     }
     return *this;
+}
+
+// A copy keeps the outcome of the use; the links and the status record stay with the original.
+void subject_t::copy_own(const subject_t& o)
+{
+    pass_over = o.pass_over;
+    settled = o.settled;
+    hit_state = o.hit_state;
+    substitute_race = o.substitute_race;
+    substitute_value = o.substitute_value;
+    special = o.special;
+    evaded = o.evaded;
+    effect_mark = o.effect_mark;
 }
 
 pileup_t::pileup_t(const logic_unit_t& u, std::int32_t dir, const area_t& first, const area_t& second, std::int32_t id)

@@ -300,7 +300,11 @@ struct gauge_change_t {
 struct subject_t : unit_t, pre_subject_t {
     subject_t() { owner = this; }
     explicit subject_t(const logic_unit_t& u) : unit_t(u) { owner = this; }
-    subject_t(const subject_t& other) : unit_t(other), pre_subject_t(other) { owner = this; }
+    subject_t(const subject_t& other) : unit_t(other), pre_subject_t(other)
+    {
+        owner = this;
+        copy_own(other);
+    }
     subject_t& operator=(const subject_t& other);
     bool has_subject() const override { return detail != nullptr; }
     // Also pops a reaction and says the hurt voice when nothing showed.
@@ -323,6 +327,12 @@ struct subject_t : unit_t, pre_subject_t {
     std::optional<std::array<gauge_change_t, 3>> gauges;
     // Units moved with this target that no subject shows: unit id -> {old area, new area}.
     std::map<unit_id_t, std::pair<area_t, area_t>> moved_units;
+    // Read by the motion's parts: the hit was special, the strike did not land, and the mark the
+    // effect part clears before it shows its effect.
+    std::uint8_t special = 0, evaded = 0, effect_mark = 0;
+
+private:
+    void copy_own(const subject_t& other);
 };
 
 struct crash_timing_t {

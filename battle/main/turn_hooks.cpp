@@ -9,6 +9,7 @@
 #include "battle/logic/condition_sinks.h"
 #include "battle/logic/condition_step.h"
 #include "battle/logic/conditions.h"
+#include "battle/logic/effect_part.h"
 #include "battle/logic/knowledge_actions.h"
 #include "battle/logic/movement.h"
 #include "battle/logic/repositioning.h"
@@ -41,6 +42,7 @@ void install_battle_hooks()
     logic::install_entry_orders();
     logic::install_withdrawals();
     logic::install_condition_giver();
+    logic::install_effect_part();
     logic::install_warp_restore();
     // A player warped onto its own cell has that cell's floor objects checked again.
     logic::player_recheck_hook() = [](system_t& system) {

@@ -641,6 +641,30 @@ public:
     virtual node_ptr show_level(std::int32_t unit_id, std::int32_t level);
     virtual node_ptr set_radar_display(std::int32_t layers);
 
+    // What the presentation parts of an action ask for.
+    // An effect's hit, middle and end in seconds from its start (zeros without a record).
+    struct effect_times_t {
+        double hit = 0.0, middle = 0.0, end = 0.0;
+    };
+    virtual effect_times_t effect_info_timing(std::int32_t effect_id, stratum::grid_rect_t source,
+                                              stratum::float_point_t target) const;
+    // Runs when an effect shown for an action lands.
+    using effect_callback_t = std::function<void()>;
+    // The effect from the user's rectangle, aimed at the aim point nearest the rectangle's centre
+    // (the centre itself without one); `attach_unit` (0: none) binds it to the first locator of
+    // that unit's puppet when the actor exists.
+    virtual node_ptr play_effect_on_points(std::int32_t effect_id, stratum::grid_rect_t rect, std::int32_t facing,
+                                           std::vector<stratum::float_point_t> aims,
+                                           std::vector<stratum::float_point_t> struck, effect_callback_t on_effect,
+                                           std::int32_t attach_unit);
+    virtual node_ptr scale_actor(std::int32_t unit_id, float scale, double seconds);
+    // Turns the actor to an angle in radians.
+    virtual node_ptr face_angle(std::int32_t unit_id, float angle);
+    // A puppet of the kind at the world point, turned to the angle, playing the motion over
+    // the three times.
+    virtual node_ptr show_satellite(std::int32_t kind_id, const D3DXVECTOR3& point, float angle,
+                                    const std::string& motion, double first, double second, double third);
+
 protected:
     // Every default above makes its node here: the name, the values and the callback it runs
     // when played. A facade with a presentation gives the names it serves their work.

@@ -398,4 +398,44 @@ node_ptr interface_t::set_radar_display(std::int32_t layers)
     return recorded("set_radar_display", {double(layers)});
 }
 
+// ---- The presentation parts' operations ----
+
+interface_t::effect_times_t interface_t::effect_info_timing(std::int32_t, stratum::grid_rect_t,
+                                                            stratum::float_point_t) const
+{
+    return {};
+}
+
+node_ptr interface_t::play_effect_on_points(std::int32_t effect_id, stratum::grid_rect_t rect, std::int32_t facing,
+                                            std::vector<stratum::float_point_t> aims,
+                                            std::vector<stratum::float_point_t> struck, effect_callback_t on_effect,
+                                            std::int32_t attach_unit)
+{
+    return recorded("play_effect_on_points",
+                    {double(effect_id), ops_axis(rect.x0), ops_axis(rect.z0), double(facing), double(aims.size()),
+                     double(struck.size()), double(attach_unit)},
+                    std::move(on_effect));
+}
+
+node_ptr interface_t::scale_actor(std::int32_t unit_id, float scale, double seconds)
+{
+    auto n = recorded("scale_actor", {double(unit_id), scale, seconds});
+    n->units = {unit_id};
+    return n;
+}
+
+node_ptr interface_t::face_angle(std::int32_t unit_id, float angle)
+{
+    auto n = recorded("face_angle", {double(unit_id), angle});
+    n->units = {unit_id};
+    return n;
+}
+
+node_ptr interface_t::show_satellite(std::int32_t kind_id, const D3DXVECTOR3& point, float angle,
+                                     const std::string& motion, double first, double second, double third)
+{
+    return ops_with_text(
+        recorded("show_satellite", {double(kind_id), point.x, point.y, point.z, angle, first, second, third}), motion);
+}
+
 } // namespace halvex::Interface

@@ -1,54 +1,13 @@
 #include "puppet_fixture.h"
 
-#include "hvlib/hvdl/writer.h"
+#include "testing/hvdl_json.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 namespace puppet_test {
-namespace {
-
-using json = nlohmann::ordered_json;
-using scope_t = hvdl_writer_t::scope_t;
-
-void encode(const json& j, scope_t& s)
-{
-    switch (j.type()) {
-    case json::value_t::null: s.write_null(); break;
-    case json::value_t::boolean: s.put_bool(j.get<bool>()); break;
-    case json::value_t::number_integer: s.put_int64(j.get<std::int64_t>()); break;
-    case json::value_t::number_unsigned: s.put_uint64(j.get<std::uint64_t>()); break;
-    case json::value_t::number_float: s.put_real(j.get<double>()); break;
-    case json::value_t::string: s.put_string(j.get<std::string>()); break;
-    case json::value_t::array: {
-        auto a = s.open_array();
-        for (const json& e : j)
-            encode(e, a);
-        break;
-    }
-    case json::value_t::object: {
-        auto o = s.open_object();
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            o.key(it.key());
-            encode(it.value(), o);
-        }
-        break;
-    }
-    default: break;
-    }
-}
-
-} // namespace
-
 std::vector<std::uint8_t> hvdl_from_json(const std::string& text)
 {
-    const json j = json::parse(text);
-    auto root = hvdl_writer_t::open_root_object();
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        root.key(it.key());
-        encode(it.value(), root);
-    }
-    return root.finish();
+    return hvdl_json::from_json(text);
 }
 
 data_scope::data_scope(const std::string& json_text) : table(halvex::puppet::shared_t::acquire())
