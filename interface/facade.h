@@ -133,6 +133,10 @@ public:
                      double t2, double t3) override;
     node_ptr dynamic(std::int32_t unit_id, std::int32_t target_unit_id, std::int32_t locater_index, float height,
                      double duration) override;
+    node_ptr fly_to(std::int32_t unit_id, stratum::grid_point_t cell, double seconds) override;
+    node_ptr hiscale(std::int32_t unit_id, std::weak_ptr<void> token, float peak_height, float peak_scale) override;
+    node_ptr blur(std::int32_t unit_id, std::weak_ptr<void> token) override;
+    node_ptr snap_to_cell(std::int32_t unit_id, stratum::float_point_t point, float height) override;
     node_ptr unit_wait(std::int32_t unit_id, std::shared_ptr<void> watched) override;
     node_ptr dynamic_log(std::uint64_t serial, const std::string& text) override;
     node_ptr dynamic_log2(std::uint64_t serial, const std::string& text, std::shared_ptr<void> holder,

@@ -5,6 +5,7 @@
 #include "interface/facade.h"
 #include "interface/implement.h"
 #include "interface/move/death_warp.h"
+#include "interface/move/horizontal_move.h"
 #include "interface/move/path_move.h"
 #include "interface/move/swap.h"
 #include "interface/move/vertical_move.h"
@@ -248,6 +249,31 @@ node_ptr implement_facade_t::subside(std::int32_t unit_id, double time_scale)
 {
     return typed("launch", {double(unit_id), time_scale},
                  [&](implement_t& at) { return make_subside(at, unit_id, time_scale); });
+}
+
+node_ptr implement_facade_t::fly_to(std::int32_t unit_id, stratum::grid_point_t cell, double seconds)
+{
+    return typed("fly", {double(unit_id), double(cell.x), double(cell.z), seconds},
+                 [&](implement_t& at) { return make_fly(at, unit_id, cell, seconds); });
+}
+
+// The moves hold the token weakly; one already gone makes a move that ends at its first tick.
+node_ptr implement_facade_t::hiscale(std::int32_t unit_id, std::weak_ptr<void> token, float peak_height,
+                                     float peak_scale)
+{
+    return typed("hiscale", {double(unit_id), peak_height, peak_scale},
+                 [&](implement_t& at) { return make_hiscale(at, unit_id, token.lock(), peak_height, peak_scale); });
+}
+
+node_ptr implement_facade_t::blur(std::int32_t unit_id, std::weak_ptr<void> token)
+{
+    return typed("blur", {double(unit_id)}, [&](implement_t& at) { return make_blur(at, unit_id, token.lock()); });
+}
+
+node_ptr implement_facade_t::snap_to_cell(std::int32_t unit_id, stratum::float_point_t point, float height)
+{
+    return typed("snap_to_cell", {double(unit_id), point.x, point.z, height},
+                 [&](implement_t& at) { return make_snap_to_cell_callback(at, unit_id, point, height); });
 }
 
 node_ptr implement_facade_t::drop(std::int32_t unit_id, double time_scale)

@@ -40,6 +40,8 @@ struct flight_t {
     std::int32_t word = 0;
     bool pierce = false;
     text_t text; // the break line
+    // The actor that flies.
+    unit_id_t object_id = 0;
 };
 // Where a drop scatters its items.
 struct item_landing_t {

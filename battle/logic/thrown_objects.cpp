@@ -166,11 +166,13 @@ void land_object(system_t* system, act::action_t& order, const unit::unit_t& use
     if (outcome == act::flight_landed) {
         order.flights->push_back(
             make_result_record(dir, start, aim, end, outcome, std::move(taken), skill, factor, pierce));
+        order.flights->back().object_id = act::unit_id_t(item.id);
         item.cell = {end.x, end.y};
         if (system) system->lowers.touch();
         return;
     }
     act::flight_t f = make_result_record_same_cell(dir, start, aim, outcome, std::move(taken), skill, factor, pierce);
+    f.object_id = act::unit_id_t(item.id);
     if (outcome == act::flight_broke) {
         log_line_t line(bt_text_plain(text_broke));
         line.add_text(log_line_t::item, data::format_stack_count(item.item), L"[ffff40]");

@@ -509,6 +509,13 @@ public:
                              double t1, double t2, double t3);
     virtual node_ptr dynamic(std::int32_t unit_id, std::int32_t target_unit_id, std::int32_t locater_index,
                              float height, double duration);
+    // The moves of flown and scattered objects: straight to the cell in `seconds`; the scale
+    // following the actor's height (the peak scale at the peak height) and a blur trail, both
+    // while the token lives; onto the cell nearest a map point (in cells) at that height.
+    virtual node_ptr fly_to(std::int32_t unit_id, stratum::grid_point_t cell, double seconds);
+    virtual node_ptr hiscale(std::int32_t unit_id, std::weak_ptr<void> token, float peak_height, float peak_scale);
+    virtual node_ptr blur(std::int32_t unit_id, std::weak_ptr<void> token);
+    virtual node_ptr snap_to_cell(std::int32_t unit_id, stratum::float_point_t point, float height);
     // Commands wait for the unit while the watched object lives.
     virtual node_ptr unit_wait(std::int32_t unit_id, std::shared_ptr<void> watched);
     // A line of the battle log under the battle's event serial; the view takes it too when it

@@ -438,4 +438,32 @@ node_ptr interface_t::show_satellite(std::int32_t kind_id, const D3DXVECTOR3& po
         recorded("show_satellite", {double(kind_id), point.x, point.y, point.z, angle, first, second, third}), motion);
 }
 
+node_ptr interface_t::fly_to(std::int32_t unit_id, stratum::grid_point_t cell, double seconds)
+{
+    auto n = recorded("fly", {double(unit_id), ops_axis(cell.x), ops_axis(cell.z), seconds});
+    n->units = {unit_id};
+    return n;
+}
+
+node_ptr interface_t::hiscale(std::int32_t unit_id, std::weak_ptr<void>, float peak_height, float peak_scale)
+{
+    auto n = recorded("hiscale", {double(unit_id), peak_height, peak_scale});
+    n->units = {unit_id};
+    return n;
+}
+
+node_ptr interface_t::blur(std::int32_t unit_id, std::weak_ptr<void>)
+{
+    auto n = recorded("blur", {double(unit_id)});
+    n->units = {unit_id};
+    return n;
+}
+
+node_ptr interface_t::snap_to_cell(std::int32_t unit_id, stratum::float_point_t point, float height)
+{
+    auto n = recorded("snap_to_cell", {double(unit_id), point.x, point.z, height});
+    n->units = {unit_id};
+    return n;
+}
+
 } // namespace halvex::Interface

@@ -8,7 +8,9 @@
 #include "interface/hud/player_drawers.h"
 #include "interface/hud/popups.h"
 #include "interface/implement.h"
+#include "interface/move/horizontal_move.h"
 #include "interface/move/speech.h"
+#include "interface/move/vertical_move.h"
 #include "interface/radar/radar.h"
 #include "interface/screen/screen_effects.h"
 #include "testing/named_facade.h"
@@ -289,6 +291,46 @@ TEST_F(facade_test, TheRecordedFadesBlocksPlacementsAndTokensPlayTheirOperations
     for (int i = 0; i < 3; ++i)
         core.update(frame);
     EXPECT_EQ(log, std::vector<std::string>{"drained"});
+    at.actors.clear();
+}
+
+// The moves of flown and scattered objects are the implement's; the snap sets the actor down
+// on the nearest cell at once.
+TEST_F(facade_test, TheFlightMovesAndTheSnapPlayTheirOperations)
+{
+    implement_t& at = *facade->implement;
+    static const actorinf_t plain_kind{.key = 1, .puppet_kind = 'S'};
+    unit_actor_init_t init;
+    init.unit_id = 1;
+    actor_setup_t setup;
+    setup.implement = &at;
+    setup.record = &plain_kind;
+    at.actors[1] = make_pre_shared<actor_t>(init, setup);
+    auto token = std::make_shared<int>(0);
+
+    auto& c = facade->primary_container;
+    c.push(facade->snap_to_cell(1, {2.4f, 3.6f}, 5.0f));
+    const auto scale = facade->hiscale(1, token, 2.0f, 1.5f);
+    const auto trail = facade->blur(1, token);
+    const auto fly = facade->fly_to(1, {6, 4}, 0.1);
+    EXPECT_NE(std::dynamic_pointer_cast<hiscale_t>(scale->work), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<blur_t>(trail->work), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<fly_t>(fly->work), nullptr);
+    EXPECT_EQ(fly->values, (std::vector<double>{1, 6, 4, 0.1}));
+    facade->play();
+    EXPECT_EQ(at.actors[1]->marker.last_cell[0], 2);
+    EXPECT_EQ(at.actors[1]->marker.last_cell[1], 4);
+    EXPECT_FLOAT_EQ(at.actors[1]->position().y, 5.0f);
+
+    c.push(fly);
+    facade->play();
+    core::frame_context_t frame;
+    frame.elapsed = core::core_t::sub_step_seconds;
+    for (int i = 0; i < 20; ++i)
+        core.update(frame);
+    const D3DXVECTOR3 landed = stratum::grid_to_world(stratum::point_to_float({6, 4}));
+    EXPECT_FLOAT_EQ(at.actors[1]->position().x, landed.x) << "the fly ends on its cell";
+    EXPECT_FLOAT_EQ(at.actors[1]->position().z, landed.z);
     at.actors.clear();
 }
 

@@ -154,6 +154,7 @@ TEST_F(use_closing_test, AThrownObjectLandsBreaksOrFallsShort)
         EXPECT_EQ(f.outcome, k.outcome);
         EXPECT_EQ(f.end, (act::cell_point_t{7, 5})) << "the landing cell, or the aimed one";
         EXPECT_EQ(f.dir, 2) << "thrown east";
+        EXPECT_EQ(f.object_id, act::unit_id_t(item->id)) << "the thrown item's actor flies";
         EXPECT_EQ(item->cell, k.cell);
         EXPECT_EQ(in_index(*item, item->cell), k.kept);
         EXPECT_EQ(f.text.empty(), k.outcome != act::flight_broke) << "only a break has its line";
