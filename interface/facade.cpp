@@ -86,6 +86,9 @@ driver::node_ptr named_work(implement_t& implement, std::string_view name, const
     // {unit, kind, scale}
     if (name == "reload_puppet" && values.size() > 2)
         return make_reload_puppet_callback(implement, id(0), id(1), v(2), 0);
+    // {unit, x, z, height}: set down at that height; {unit, x, z}: at the height it has.
+    if (name == "place_actor" && values.size() > 3)
+        return make_place_actor_callback2(implement, id(0), {id(1), id(2)}, v(3));
     if (name == "place_actor" && values.size() > 2) return make_place_actor_callback(implement, id(0), {id(1), id(2)});
     if (name == "set_facing" && values.size() > 1)
         return make_set_facing_callback(implement, id(0), std::uint32_t(id(1)), false, false);

@@ -348,7 +348,7 @@ shake_so* add_shake_so(action_t& action, const shake_t& shake)
 }
 
 std::unique_ptr<combine_t> make_combine_so(const combine_values_t& v, std::shared_ptr<void>&& handle,
-                                           std::shared_ptr<void>&& record)
+                                           std::unique_ptr<combine_placement_t>&& record)
 {
     auto out = std::make_unique<combine_t>();
     out->partner_id = v.partner_id;

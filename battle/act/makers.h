@@ -100,7 +100,7 @@ struct combine_values_t {
     std::int32_t target_kind = 0, effect_param = 0;
 };
 std::unique_ptr<combine_t> make_combine_so(const combine_values_t& values, std::shared_ptr<void>&& handle,
-                                           std::shared_ptr<void>&& record);
+                                           std::unique_ptr<combine_placement_t>&& record);
 // A new unit's actor: what the presenting action shows of it. `unit` gives the cell and
 // direction (zeros without one); `partner`, when not 0, is the unit holding it in a hug.
 add_actor_t* emit_add_actor(action_t& action, const std::shared_ptr<logic_unit_t>& unit, std::int32_t unit_id,

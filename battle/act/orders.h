@@ -3,6 +3,7 @@
 // maker (the fields are public and start at the values the makers leave untouched) and only
 // `context` and `pending` of a toppable order change afterwards. What each one shows is its
 // `play_on`, `play` or `play_at` body (the playback's).
+#include "battle/act/combine.h"
 #include "battle/act/order.h"
 #include "battle/unit/unit.h"
 
@@ -959,27 +960,6 @@ public:
 
 protected:
     double start(const timing_t& t) const override { return t.at(7); }
-    std::string describe() const override;
-};
-
-// A partner drawn to the target of a combine.
-class combine_t : public scheduled_so {
-public:
-    unit_id_t partner_id = 0;
-    std::int32_t partner_kind = 0;
-    std::int32_t toward_dir = 0, target_dir = 0;
-    unit_id_t target_id = 0;
-    std::int32_t target_kind = 0;
-    std::int32_t effect_param = 0;
-    std::shared_ptr<void> handle;
-    std::shared_ptr<void> record; // the gather cell record, or empty
-
-protected:
-    double start(const timing_t& t) const override
-    {
-        (void)t;
-        return 0.0;
-    }
     std::string describe() const override;
 };
 

@@ -369,10 +369,6 @@ std::string drop_items_t::describe() const
         line.id("item", drop.unit_id);
     return line.str();
 }
-std::string combine_t::describe() const
-{
-    return line_t("combine").id("partner", partner_id).id("target", target_id).str();
-}
 std::string singly_so::describe() const
 {
     return line_t("singly").val("id", singly_id).id("to", to_unit).str();

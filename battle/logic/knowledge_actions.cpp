@@ -116,7 +116,11 @@ void gather(system_t& system, const members_t& members, combine_cell_t& cell)
         const search_result_t found =
             best_neighbour_cell({home[0] + 2 * step.dx, home[1] + 2 * step.dz}, d, args, 0, std::nullopt);
         if (!found.found) {
+            // The partner stays; the presentation sets it back down where it stood.
             member->area_ = own;
+            cell.x = own[0];
+            cell.y = own[1];
+            cell.dir = member->dir;
             continue;
         }
         member->area_ = {found.cell.x, found.cell.z, found.cell.x + member->size, found.cell.z + member->size};
@@ -260,17 +264,17 @@ bool combine_t::apply(act::subject_t& subject, fighter_t& target)
     members.insert(members.end(), partners.units.begin(), partners.units.end());
 
     const bool merging = effect->param(0) != 0;
-    auto cell = std::make_shared<combine_cell_t>();
+    combine_cell_t cell;
     const unit::rect_t home = t.area();
-    cell->target_x = home[0];
-    cell->target_y = home[1];
-    cell->target_dir = t.dir;
+    cell.target_x = home[0];
+    cell.target_y = home[1];
+    cell.target_dir = t.dir;
     std::shared_ptr<unit::unit_t> made;
     if (merging) {
         made = merge(*system, *act, members, *merged_kind);
         if (!made) return false;
     } else {
-        gather(*system, members, *cell);
+        gather(*system, members, cell);
     }
 
     int param_at = 3;
@@ -283,8 +287,9 @@ bool combine_t::apply(act::subject_t& subject, fighter_t& target)
         v.target_id = act::unit_id_t(t.id);
         v.target_kind = kind_id(t);
         v.effect_param = effect->param(param_at++);
-        std::shared_ptr<void> handle = made, record;
-        if (!merging) record = cell;
+        std::shared_ptr<void> handle = made;
+        std::unique_ptr<combine_cell_t> record;
+        if (!merging) record = std::make_unique<combine_cell_t>(cell);
         act->add_suborder(act::make_combine_so(v, std::move(handle), std::move(record)));
     }
     auto marker = std::make_unique<act::update_marker_t>();

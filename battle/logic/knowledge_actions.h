@@ -3,6 +3,7 @@
 // together or merges them into a third kind, `rev_log_t` (kind 25) turns an enemy's memory of visited cells
 // inside out, `forget_map_t` (kind 27) makes the player forget the floor map, `forget_item_t` (kind 29) makes the
 // player forget what carried items are, and `hit_t` (kind 30) only counts as a hit.
+#include "battle/act/combine.h"
 #include "battle/logic/action.h"
 
 #include <cstdint>
@@ -28,11 +29,8 @@ struct combine_partners_t {
 // is not left out. Only an npc unit counts as a partner.
 combine_partners_t combine_partners(const unit::unit_t& target, const info::skillinf_t& effect);
 
-// The cell a gathered partner was drawn to, and the target's place.
-struct combine_cell_t {
-    std::int32_t x = INT32_MIN, y = INT32_MIN, dir = -1;
-    std::int32_t target_x = 0, target_y = 0, target_dir = 0;
-};
+// The cell a gathered partner was drawn to (or kept, when none was free), and the target's place.
+using combine_cell_t = act::combine_placement_t;
 
 // param(0): 0 gathers the partner beside the target, otherwise both merge into a unit of kind
 // param(2); param(1) is the partner's kind.

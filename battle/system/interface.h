@@ -516,6 +516,14 @@ public:
     virtual node_ptr hiscale(std::int32_t unit_id, std::weak_ptr<void> token, float peak_height, float peak_scale);
     virtual node_ptr blur(std::int32_t unit_id, std::weak_ptr<void> token);
     virtual node_ptr snap_to_cell(std::int32_t unit_id, stratum::float_point_t point, float height);
+    // A combine's leap of the unit's actor onto the target's, with both units' values and the
+    // mover's facings as the combine records them; the facade takes what its move uses. By
+    // default the `dynamic` move, landing on the target's locater that its value names.
+    virtual node_ptr dynamic_move(std::int32_t unit_id, std::int32_t value, std::int32_t start_direction,
+                                  std::int32_t end_direction, std::int32_t target_unit_id, std::int32_t target_value,
+                                  double duration, float height);
+    // Sets the actor down on the cell at that height (NaN: on the ground).
+    virtual node_ptr place_actor_at(std::int32_t unit_id, stratum::grid_point_t cell, float height);
     // Commands wait for the unit while the watched object lives.
     virtual node_ptr unit_wait(std::int32_t unit_id, std::shared_ptr<void> watched);
     // A line of the battle log under the battle's event serial; the view takes it too when it

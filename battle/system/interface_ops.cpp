@@ -95,6 +95,21 @@ node_ptr interface_t::dismiss_actor(std::int32_t unit_id)
     return recorded("remove_actor", {double(unit_id)}, [view = &actors, unit_id] { view->remove(unit_id); });
 }
 
+node_ptr interface_t::dynamic_move(std::int32_t unit_id, std::int32_t, std::int32_t, std::int32_t,
+                                   std::int32_t target_unit_id, std::int32_t target_value, double duration,
+                                   float height)
+{
+    // The mover's value and facings are not the move's: the caller turns the actor around it.
+    return dynamic(unit_id, target_unit_id, target_value, height, duration);
+}
+
+node_ptr interface_t::place_actor_at(std::int32_t unit_id, stratum::grid_point_t cell, float height)
+{
+    auto n = recorded("place_actor", {double(unit_id), double(cell.x), double(cell.z), height});
+    n->units = {unit_id};
+    return n;
+}
+
 node_ptr interface_t::face(std::int32_t unit_id, std::int32_t direction)
 {
     return recorded("set_facing", {double(unit_id), double(direction)});

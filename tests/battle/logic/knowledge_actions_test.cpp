@@ -142,12 +142,26 @@ TEST_F(combine_test, AGatherDrawsThePartnerTwoStepsFromTheTarget)
     EXPECT_TRUE(battle->units.contains(partner->id));
     const auto combines = suborders<act::combine_t>();
     ASSERT_EQ(combines.size(), 1u);
-    const auto* cell = static_cast<const logic::combine_cell_t*>(combines[0]->record.get());
+    const logic::combine_cell_t* cell = combines[0]->record.get();
     ASSERT_TRUE(cell);
     EXPECT_EQ(std::tuple(cell->x, cell->y, cell->dir, cell->target_x, cell->target_y), std::tuple(7, 6, 2, 5, 6));
     const auto shown = lines();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1], "L218");
+}
+
+TEST_F(combine_test, AGatherWithNoFreeCellKeepsThePartnerAndRecordsWhereItStands)
+{
+    floor.open = false;
+    const std::int32_t dir = partner->dir;
+    EXPECT_TRUE(combine(combine_row(0, partner_kind)));
+    EXPECT_EQ(partner->area(), (units::rect_t{9, 6, 10, 7}));
+    const auto combines = suborders<act::combine_t>();
+    ASSERT_EQ(combines.size(), 1u);
+    const logic::combine_cell_t* cell = combines[0]->record.get();
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(std::tuple(cell->x, cell->y, cell->dir), std::tuple(9, 6, dir))
+        << "the presentation sets the partner back down where it stands, not off the map";
 }
 
 TEST_F(combine_test, TheAiWantsAGatherMoreTheLongerItWaited)
