@@ -58,18 +58,19 @@ void read_entries(const hvdl_node_t& list, motion_t& motion)
             motion.hit_flags = flags;
             continue;
         }
-        std::vector<part_list_t*> lists;
-        if (word & motion_bits::when_struck) lists.push_back(&motion.struck);
-        if (word & motion_bits::when_answered) lists.push_back(&motion.answered);
-        if (word & motion_bits::when_missed) lists.push_back(&motion.missed);
-        if (lists.empty())
-            lists.push_back(word & motion_bits::when_moved    ? &motion.moved
-                            : word & motion_bits::when_stayed ? &motion.stayed
-                                                              : &motion.common);
+        std::array<part_list_t*, 3> lists{};
+        std::size_t count = 0;
+        if (word & motion_bits::when_struck) lists[count++] = &motion.struck;
+        if (word & motion_bits::when_answered) lists[count++] = &motion.answered;
+        if (word & motion_bits::when_missed) lists[count++] = &motion.missed;
+        if (count == 0)
+            lists[count++] = word & motion_bits::when_moved    ? &motion.moved
+                             : word & motion_bits::when_stayed ? &motion.stayed
+                                                               : &motion.common;
         // An entry in several lists makes one part for each.
-        for (part_list_t* target : lists) {
+        for (std::size_t k = 0; k < count; ++k) {
             part_args_t args(entry, 1, flags);
-            make_part(*target, word & motion_bits::kind, mask, args, motion.flags, time);
+            make_part(*lists[k], word & motion_bits::kind, mask, args, motion.flags, time);
         }
     }
 }

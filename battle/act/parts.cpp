@@ -15,8 +15,8 @@ void part_t::prepare(play_context_t&, action_t&, double, timing_t&) const {}
 
 hvdl_node_t part_args_t::take()
 {
-    if (next_ >= entry_.size()) return {};
-    return entry_[next_++];
+    if (next_ >= entry_->size()) return {};
+    return (*entry_)[next_++];
 }
 
 std::int32_t part_args_t::integer(std::int32_t def)

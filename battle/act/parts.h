@@ -52,10 +52,12 @@ struct motion_flags_t {
 // unreadable one gives the default.
 class part_args_t {
 public:
-    part_args_t(hvdl_node_t entry, std::size_t first, std::int32_t flags)
-        : entry_(std::move(entry)), next_(first), flags_(flags)
+    // The entry must outlive the cursor.
+    part_args_t(const hvdl_node_t& entry, std::size_t first, std::int32_t flags)
+        : entry_(&entry), next_(first), flags_(flags)
     {
     }
+    part_args_t(hvdl_node_t&&, std::size_t, std::int32_t) = delete;
     bool flag(int bit) const { return (flags_ >> bit) & 1; }
     std::int32_t flags() const { return flags_; }
     std::int32_t integer(std::int32_t def);
@@ -67,7 +69,7 @@ public:
 
 private:
     hvdl_node_t take();
-    hvdl_node_t entry_;
+    const hvdl_node_t* entry_;
     std::size_t next_;
     std::int32_t flags_;
 };

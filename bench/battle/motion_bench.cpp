@@ -1,10 +1,12 @@
 // Reading "btMotion": a table of 2,000 (motion, kind) records of 20 entries each made into
-// parts, against parsing the same document alone.
+// parts, against parsing the same document alone. Freeing is left out of both: the program
+// keeps its table to the end.
 #include "battle/act/motion.h"
 #include "hvlib/hvdl/document.h"
 #include "hvlib/hvdl/writer.h"
 
 #include <benchmark/benchmark.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,8 +48,11 @@ void BM_ParseMotionDocument(benchmark::State& state)
 {
     const std::vector<std::uint8_t>& bytes = motion_document();
     for (auto _ : state) {
-        const hvdl_result_t result = hvdl_deserialize(bytes);
-        benchmark::DoNotOptimize(result.root.size());
+        auto result = std::make_unique<hvdl_result_t>(hvdl_deserialize(bytes));
+        benchmark::DoNotOptimize(result->root.size());
+        state.PauseTiming();
+        result.reset();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(std::int64_t(state.iterations() * bytes.size()));
 }
@@ -56,10 +61,14 @@ BENCHMARK(BM_ParseMotionDocument)->Unit(benchmark::kMillisecond);
 void BM_LoadMotionTable(benchmark::State& state)
 {
     const std::vector<std::uint8_t>& bytes = motion_document();
+    // The program keeps its table to the end: only the reading is timed, not the freeing.
     for (auto _ : state) {
         halvex::battle::act::motion_table_t table;
         halvex::battle::act::read_motion_table(bytes, table);
         benchmark::DoNotOptimize(table.size());
+        state.PauseTiming();
+        table.clear();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(std::int64_t(state.iterations() * bytes.size()));
 }

@@ -121,7 +121,8 @@ TEST(part_factory, TargetGroupsComeFromTheEntryFlags)
     };
     for (const group_case_t& c : cases) {
         SCOPED_TRACE(c.name);
-        const act::part_args_t args({}, 0, c.flags);
+        const hvdl_node_t no_entry;
+        const act::part_args_t args(no_entry, 0, c.flags);
         const act::target_group_t g = act::target_group_t::from_flags(args);
         EXPECT_EQ(g.on_user, c.user);
         EXPECT_EQ(g.on_targets, c.targets);
@@ -335,6 +336,32 @@ TEST_F(parts_fixture, PartsLeaveThemselvesUnchangedAndShowTheSameTwice)
     stage.spans.clear();
     stage.now = 0.0;
     EXPECT_EQ(shown(*part), first);
+}
+
+// The parts read a subject's outcome from copies the makers take (a deque of subjects grows by
+// copies): a copy made by construction keeps it as an assignment does.
+TEST(subject_copies, KeepTheOutcomeThePartsRead)
+{
+    act::subject_t s;
+    s.hit_state = 3;
+    s.substitute_race = 30;
+    s.special = 1;
+    s.evaded = 1;
+    s.effect_mark = 1;
+    s.pass_over = true;
+    const act::subject_t built(s);
+    act::subject_t assigned_to;
+    assigned_to = s;
+    const act::subject_t& assigned = assigned_to;
+    for (const act::subject_t* c : {&built, &assigned}) {
+        EXPECT_EQ(c->hit_state, 3);
+        EXPECT_EQ(c->substitute_race, 30);
+        EXPECT_EQ(c->special, 1);
+        EXPECT_EQ(c->evaded, 1);
+        EXPECT_EQ(c->effect_mark, 1);
+        EXPECT_TRUE(c->pass_over);
+        EXPECT_EQ(c->owner, c) << "a copy owns itself";
+    }
 }
 
 } // namespace
