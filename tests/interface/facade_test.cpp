@@ -291,6 +291,15 @@ TEST_F(facade_test, TheRecordedFadesBlocksPlacementsAndTokensPlayTheirOperations
     for (int i = 0; i < 3; ++i)
         core.update(frame);
     EXPECT_EQ(log, std::vector<std::string>{"drained"});
+
+    // A combine sets its units down on their cells, on the ground.
+    c.push(facade->place_actor_at(1, {3, 4}, 0.0f));
+    facade->play();
+    core.update(frame);
+    const D3DXVECTOR3 at_3_4 = stratum::grid_to_world({3, 4});
+    EXPECT_FLOAT_EQ(at.actors[1]->position().x, at_3_4.x);
+    EXPECT_FLOAT_EQ(at.actors[1]->position().z, at_3_4.z);
+    EXPECT_FLOAT_EQ(at.actors[1]->position().y, 0.0f) << "the height it had is not kept";
     at.actors.clear();
 }
 
