@@ -105,6 +105,9 @@ public:
     node_ptr hug(std::int32_t unit_id, std::int32_t other_id, bool immediate) override;
     node_ptr unhug(std::int32_t unit_id) override;
     node_ptr hide_on_radar(std::int32_t unit_id, std::weak_ptr<void> token) override;
+    node_ptr smoke_puff(std::int32_t unit_id, std::int32_t size) override;
+    node_ptr hide_marker(std::int32_t unit_id, std::weak_ptr<void> token) override;
+    node_ptr mark_radar_cells(std::vector<std::int32_t> cells) override;
     node_ptr fade(std::int32_t unit_id, std::weak_ptr<void> owner, fade_spec_t fade_out, fade_spec_t fade_in,
                   std::int32_t priority) override;
     node_ptr fade_to(std::int32_t unit_id, std::weak_ptr<void> owner, fade_spec_t fade_out, fade_spec_t fade_in,

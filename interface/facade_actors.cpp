@@ -1,5 +1,6 @@
 // The facade's operations on the actors of units: each node's work is the implement's command
 // made by the actor callback or move maker.
+#include "battle/floor/floor.h"
 #include "interface/actor/callbacks.h"
 #include "interface/actor/hug.h"
 #include "interface/facade.h"
@@ -141,6 +142,30 @@ node_ptr implement_facade_t::hide_on_radar(std::int32_t unit_id, std::weak_ptr<v
 {
     return typed("hide_on_radar", {double(unit_id)},
                  [&](implement_t& at) { return make_radar_hide_callback(at, unit_id, std::move(token)); });
+}
+
+node_ptr implement_facade_t::smoke_puff(std::int32_t unit_id, std::int32_t size)
+{
+    return typed("smoke_puff", {double(unit_id), double(size)},
+                 [&](implement_t& at) { return make_smoke_puff_callback(at, unit_id, size); });
+}
+
+node_ptr implement_facade_t::hide_marker(std::int32_t unit_id, std::weak_ptr<void> token)
+{
+    return typed("hide_marker", {double(unit_id)},
+                 [&](implement_t& at) { return make_hide_marker_callback(at, unit_id, std::move(token)); });
+}
+
+node_ptr implement_facade_t::mark_radar_cells(std::vector<std::int32_t> cells)
+{
+    std::vector<double> values(cells.begin(), cells.end());
+    return typed("mark_radar_cells", std::move(values), [&](implement_t& at) {
+        // The floor keeps the radar's marks; one that is gone by then has nothing to mark.
+        return at.call([&at, cells = std::move(cells)] {
+            stratum::floor_t* floor = at.floor_holder ? at.floor_holder->floor : nullptr;
+            if (floor) floor->mark_cells(cells);
+        });
+    });
 }
 
 node_ptr implement_facade_t::fade(std::int32_t unit_id, std::weak_ptr<void> owner, fade_spec_t fade_out,

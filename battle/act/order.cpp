@@ -42,6 +42,20 @@ base_add_unit_actor_t::base_add_unit_actor_t(const std::shared_ptr<logic_unit_t>
 {
 }
 
+base_add_unit_actor_t::standing_t::standing_t(logic_unit_t& unit, const base_add_unit_actor_t& recorded)
+    : unit_(unit), area_(unit.area_), dir_(unit.dir)
+{
+    const std::int32_t size = unit.area_[2] - unit.area_[0];
+    unit.area_ = {recorded.x, recorded.y, recorded.x + size, recorded.y + size};
+    unit.dir = recorded.dir;
+}
+
+base_add_unit_actor_t::standing_t::~standing_t()
+{
+    unit_.area_ = area_;
+    unit_.dir = dir_;
+}
+
 add_unit_actor_t::add_unit_actor_t(const std::shared_ptr<logic_unit_t>& u) : base_add_unit_actor_t(u)
 {
     if (u) unit = unit_id_t(u->id);

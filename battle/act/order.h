@@ -106,6 +106,21 @@ struct has_target_t {
 struct base_add_unit_actor_t {
     base_add_unit_actor_t() = default;
     explicit base_add_unit_actor_t(const std::shared_ptr<logic_unit_t>& u);
+    // While it lives the unit stands on the recorded cell (its size kept), facing the recorded
+    // direction, so that its actor is made as it was then; the unit's own place comes back
+    // when it goes, whatever happened meanwhile.
+    class standing_t {
+    public:
+        standing_t(logic_unit_t& unit, const base_add_unit_actor_t& recorded);
+        ~standing_t();
+        standing_t(const standing_t&) = delete;
+        standing_t& operator=(const standing_t&) = delete;
+
+    private:
+        logic_unit_t& unit_;
+        std::array<std::int32_t, 4> area_;
+        std::int32_t dir_;
+    };
     std::weak_ptr<logic_unit_t> unit_ref;
     std::int32_t x = 0, y = 0; // the left and top of the unit's area
     std::int32_t dir = 0;

@@ -3,7 +3,9 @@
 // maker (the fields are public and start at the values the makers leave untouched) and only
 // `context` and `pending` of a toppable order change afterwards. What each one shows is its
 // `play_on`, `play` or `play_at` body (the playback's).
+#include "battle/act/actor_suborders.h"
 #include "battle/act/combine.h"
+#include "battle/act/marker_suborders.h"
 #include "battle/act/order.h"
 #include "battle/unit/unit.h"
 
@@ -18,15 +20,6 @@ namespace halvex::battle::act {
 
 using iface_t = Interface::interface_t;
 using reaction_t = battle::unit::reaction_t;
-using condition_marks_t = std::vector<std::pair<std::int32_t, float>>;
-
-// A unit's footer: name, HP, maximum HP and the pinch mark.
-struct footer_value_t {
-    text_t name;
-    double hp = unset_real;
-    double hp_max = 0.0;
-    std::int32_t pinch = 0;
-};
 
 // One actor to hide or show, and the token that keeps it hidden.
 struct hide_entry_t {
@@ -683,48 +676,6 @@ protected:
 
 // ---- Actors, markers and the map ----
 
-class actor_condition_so : public scheduled_so {
-public:
-    unit_id_t unit_id = 0;
-    bool flag = false;
-    bool flag2 = false;
-    std::vector<std::int32_t> ids;
-    condition_marks_t marks;
-
-protected:
-    double start(const timing_t& t) const override { return flag2 ? t.at(9) : flag ? t.at(4) : t.at(7); }
-    std::string describe() const override;
-    void apply(iface_t& iface) const override;
-};
-
-class change_aura_so : public scheduled_so {
-public:
-    unit_id_t unit_id = 0;
-    std::int32_t kind = 0;
-    float value = 0.0f;
-    bool state = false;
-
-protected:
-    double start(const timing_t& t) const override { return t.at(7); }
-    std::string describe() const override;
-};
-
-class modify_actor_s : public scheduled_so {
-public:
-    unit_id_t unit_id = 0;
-    area_t area = unset_area;
-    std::int32_t kind_id = 0;
-    float scale = 1.0f;
-    bool ally_look = false;
-    bool quiet = false;
-    std::int32_t marker = 0;
-    footer_value_t footer;
-
-protected:
-    double start(const timing_t& t) const override { return t.at(2); }
-    std::string describe() const override;
-};
-
 class footer_so : public scheduled_so {
 public:
     unit_id_t unit_id = 0;
@@ -747,220 +698,6 @@ protected:
     double start(const timing_t& t) const override { return t.at(9); }
     std::string describe() const override;
     void show(iface_t& iface, timeline_pair_t& timelines, const timing_t& timing, const node_ptr& node) override;
-};
-
-class erase_actor_t : public scheduled_so {
-public:
-    unit_id_t unit_id = 0;
-    double fade_time = 0.0;
-    bool late = false;
-
-protected:
-    double start(const timing_t& t) const override { return late ? t.at(7) : t.at(2); }
-    std::string describe() const override;
-    void apply(iface_t& iface) const override;
-};
-
-class erase_actors_t : public scheduled_so {
-public:
-    std::vector<unit_id_t> ids;
-    std::shared_ptr<void> handle;
-    bool late = false;
-    std::int32_t puffs = 0;
-
-protected:
-    double start(const timing_t& t) const override { return late ? t.at(7) : t.at(2); }
-    std::string describe() const override;
-    void apply(iface_t& iface) const override;
-};
-
-class hide_actor_t : public scheduled_so {
-public:
-    unit_id_t unit_id = 0;
-    std::shared_ptr<void> token; // the playback keeps the actor's fade token here
-    bool flag = true;
-    bool flag2 = false;
-    bool flag3 = true;
-
-protected:
-    double start(const timing_t& t) const override { return t.at(2); }
-    std::string describe() const override;
-};
-
-class ignite_actor_t : public scheduled_so {
-public:
-    unit_id_t unit_id = 0;
-    bool flag = false;
-    bool first = false;
-
-protected:
-    double start(const timing_t& t) const override { return t.at(2); }
-    std::string describe() const override;
-};
-
-// The base of the two actor moves; never made by itself.
-class turn_actor_t : public scheduled_so {
-public:
-    unit_id_t unit_id = 0;
-    std::int32_t dir = 0;
-
-protected:
-    double start(const timing_t& t) const override { return t.at(4); }
-};
-
-class move_actor_t : public turn_actor_t {
-public:
-    std::int32_t x = 0, y = 0;
-    bool player = false;
-    unit_id_t actor_unit = 0;
-
-protected:
-    std::string describe() const override;
-    void apply(iface_t& iface) const override;
-};
-
-class dash_actor_t : public move_actor_t {
-protected:
-    std::string describe() const override;
-};
-
-class add_actor_t : public scheduled_so, public base_add_unit_actor_t {
-public:
-    add_actor_t() = default;
-    explicit add_actor_t(const std::shared_ptr<logic_unit_t>& u) : base_add_unit_actor_t(u) {}
-    std::int32_t unit_id = 0;
-    double hp = 0.0, hp_max = 0.0;
-    std::vector<std::int32_t> ids;
-    condition_marks_t marks;
-    std::int32_t style = 0;
-    bool flag = false;
-    std::shared_ptr<void> handle;
-    std::vector<unit_id_t> partners;
-    std::int32_t words[2] = {0, 0};
-
-protected:
-    double start(const timing_t& t) const override { return t.at(2); }
-    std::string describe() const override;
-    void apply(iface_t& iface) const override;
-};
-
-class begin_hug_so : public scheduled_so {
-public:
-    unit_id_t unit_id = 0, partner = 0;
-    bool flag = false;
-
-protected:
-    double start(const timing_t& t) const override { return std::max(t.at(2), 0.0); }
-    std::string describe() const override;
-};
-
-class end_hug_so : public scheduled_so {
-public:
-    unit_id_t unit_id = 0;
-    std::int32_t x = 0, y = 0, dir = 0;
-
-protected:
-    double start(const timing_t& t) const override { return t.at(2); }
-    std::string describe() const override;
-    void apply(iface_t& iface) const override;
-};
-
-class scope_so : public scheduled_so {
-public:
-    std::int32_t value = 0;
-    std::weak_ptr<std::int32_t> source;
-    bool flag = false;
-
-protected:
-    double start(const timing_t& t) const override { return t.at(7); }
-    std::string describe() const override;
-};
-
-class marker_so : public scheduled_so {
-public:
-    std::set<std::int32_t> ids;
-    bool early = false;
-
-protected:
-    double start(const timing_t& t) const override { return early ? t.at(2) : t.at(7); }
-    std::string describe() const override;
-};
-
-class marker_blind_so : public scheduled_so {
-public:
-    bool single = false;
-
-protected:
-    double start(const timing_t& t) const override { return t.at(7); }
-    std::string describe() const override;
-};
-
-class hide_marker_t : public scheduled_so {
-public:
-    void play(iface_t& iface, timeline_pair_t& timelines, const timing_t& timing) override;
-    unit_id_t unit_id = 0;
-    std::weak_ptr<void> ref;
-
-protected:
-    double start(const timing_t& t) const override { return std::max(t.at(2) - 0.1, 0.0); }
-    std::string describe() const override;
-};
-
-class update_marker_t : public scheduled_so {
-public:
-    bool has_value = false;
-    std::int32_t value = 0;
-    bool show_flag = false;
-    double delay = unset_real; // NaN: none
-
-protected:
-    double start(const timing_t& t) const override;
-    std::string describe() const override;
-};
-
-class update_detect_so : public scheduled_so {
-public:
-    std::int32_t value = 0;
-
-protected:
-    double start(const timing_t& t) const override { return t.just_before(2); }
-    std::string describe() const override;
-};
-
-class reset_marker_t : public scheduled_so {
-public:
-    bool has_value = true;
-    std::int32_t value = 0;
-    std::set<std::int32_t> ids;
-
-protected:
-    double start(const timing_t& t) const override { return t.at(2); }
-    std::string describe() const override;
-};
-
-class touch_ladar_so : public scheduled_so {
-public:
-    std::vector<std::int32_t> cells;
-
-protected:
-    double start(const timing_t& t) const override { return t.just_before(3); }
-    std::string describe() const override;
-};
-
-// One dropped item and the node it lands on.
-struct drop_entry_t {
-    unit_id_t unit_id = 0;
-    Interface::node_ptr node; // the command that shows the item
-};
-
-class drop_items_t : public scheduled_so {
-public:
-    std::vector<drop_entry_t> drops;
-    std::shared_ptr<void> counter;
-
-protected:
-    double start(const timing_t& t) const override { return t.at(7); }
-    std::string describe() const override;
 };
 
 // ---- Effects and sounds ----

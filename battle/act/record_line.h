@@ -54,6 +54,11 @@ private:
 struct play_context_t;
 // Appends the line to the playback's record (none without a context).
 void record(play_context_t* context, const line_t& line);
+// A suborder's line, kept in the record at its start time (none without a playback).
+void note_suborder(const timing_t& timing, double start, const line_t& line);
+// Notes the line and pushes the command into the side timeline's node for `start`.
+void show_on_side(Interface::interface_t& iface, timeline_pair_t& timelines, const timing_t& timing, double start,
+                  const line_t& line, const Interface::node_ptr& command);
 
 inline std::int32_t view_id(unit_id_t id)
 {

@@ -98,16 +98,6 @@ void scheduled_so::show(iface_t& iface, timeline_pair_t&, const timing_t&, const
 
 void show_valet_turn_t::play(iface_t&, timeline_pair_t&, const timing_t&) {}
 
-void hide_marker_t::play(iface_t& iface, timeline_pair_t& timelines, const timing_t& timing)
-{
-    if (!ref.expired()) scheduled_so::play(iface, timelines, timing);
-}
-
-double update_marker_t::start(const timing_t& t) const
-{
-    return t.at(2) + (std::isnan(delay) ? 0.0 : delay);
-}
-
 // Screen-wide states.
 
 void show_alert_so::show(iface_t& iface, timeline_pair_t&, const timing_t&, const node_ptr& node)
@@ -227,32 +217,6 @@ void sound_so::show(iface_t& iface, timeline_pair_t&, const timing_t&, const nod
 
 // ---- Records and the plain view ----
 
-namespace {
-// Until the actor suborders get their own commands: the unit's actor stands on the cell (turned
-// to the direction; any other value keeps its facing) once it has shown what it still shows,
-// or leaves the map; the view follows at once.
-void place_actor(iface_t& iface, unit_id_t id, std::int32_t x, std::int32_t y, std::int32_t dir)
-{
-    Interface::unit_steps_t* steps = iface.steps;
-    if (!steps) return;
-    steps->chain(view_id(id), steps->set_facing(view_id(id), std::uint32_t(dir)));
-    steps->chain(view_id(id), iface.fly(view_id(id), x, y, 0.0));
-}
-
-void place_unit(iface_t& iface, unit_id_t id, std::int32_t x, std::int32_t y, std::int32_t dir)
-{
-    iface.actors.move(view_id(id), x, y);
-    if (dir >= 0 && dir < 8) iface.actors.turn(view_id(id), dir);
-    place_actor(iface, id, x, y, dir);
-}
-
-void remove_unit(iface_t& iface, unit_id_t id)
-{
-    iface.actors.remove(view_id(id));
-    if (Interface::unit_steps_t* steps = iface.steps) steps->chain(view_id(id), steps->remove_unit(view_id(id)));
-}
-} // namespace
-
 std::string show_alert_so::describe() const
 {
     return line_t("show_alert").val("on", on).str();
@@ -293,22 +257,6 @@ std::string add_valet_cockpit_so::describe() const
 {
     return line_t("add_valet_cockpit").id("unit", unit_id).str();
 }
-std::string actor_condition_so::describe() const
-{
-    return line_t("actor_condition").id("unit", unit_id).val("ids", ids.size()).str();
-}
-void actor_condition_so::apply(iface_t& iface) const
-{
-    iface.actors.set_conditions(view_id(unit_id), ids);
-}
-std::string change_aura_so::describe() const
-{
-    return line_t("change_aura").id("unit", unit_id).val("kind", kind).val("value", value).str();
-}
-std::string modify_actor_s::describe() const
-{
-    return line_t("modify_actor").id("unit", unit_id).val("kind", kind_id).str();
-}
 std::string footer_so::describe() const
 {
     return line_t("footer").id("unit", unit_id).text(text).str();
@@ -316,58 +264,6 @@ std::string footer_so::describe() const
 std::string dead_to_hide_like_so::describe() const
 {
     return line_t("dead_to_hide_like").id("unit", unit_id).str();
-}
-std::string hide_actor_t::describe() const
-{
-    return line_t("hide_actor").id("unit", unit_id).str();
-}
-std::string ignite_actor_t::describe() const
-{
-    return line_t("ignite_actor").id("unit", unit_id).str();
-}
-std::string begin_hug_so::describe() const
-{
-    return line_t("begin_hug").id("unit", unit_id).id("partner", partner).str();
-}
-std::string scope_so::describe() const
-{
-    return line_t("scope").val("value", value).str();
-}
-std::string marker_so::describe() const
-{
-    return line_t("marker").val("ids", ids.size()).str();
-}
-std::string marker_blind_so::describe() const
-{
-    return line_t("marker_blind").flag("single", single).str();
-}
-std::string hide_marker_t::describe() const
-{
-    return line_t("hide_marker").id("unit", unit_id).str();
-}
-std::string update_marker_t::describe() const
-{
-    return line_t("update_marker").val("value", value).str();
-}
-std::string update_detect_so::describe() const
-{
-    return line_t("update_detect").val("value", value).str();
-}
-std::string reset_marker_t::describe() const
-{
-    return line_t("reset_marker").val("value", value).str();
-}
-std::string touch_ladar_so::describe() const
-{
-    return line_t("touch_ladar").val("cells", cells.size()).str();
-}
-std::string drop_items_t::describe() const
-{
-    line_t line("drop_items");
-    line.val("drops", drops.size());
-    for (const drop_entry_t& drop : drops)
-        line.id("item", drop.unit_id);
-    return line.str();
 }
 std::string singly_so::describe() const
 {
@@ -402,65 +298,6 @@ std::string show_hp_t::describe() const
 void show_hp_t::apply(iface_t& iface) const
 {
     iface.actors.set_hp(view_id(unit_id), hp, hp_max);
-}
-
-std::string erase_actor_t::describe() const
-{
-    return line_t("erase_actor").id("unit", unit_id).val("fade", fade_time).str();
-}
-void erase_actor_t::apply(iface_t& iface) const
-{
-    remove_unit(iface, unit_id);
-}
-
-std::string erase_actors_t::describe() const
-{
-    return line_t("erase_actors").val("actors", ids.size()).str();
-}
-void erase_actors_t::apply(iface_t& iface) const
-{
-    for (const unit_id_t id : ids)
-        remove_unit(iface, id);
-}
-
-std::string move_actor_t::describe() const
-{
-    return line_t("move_actor").id("unit", actor_unit).cell(x, y).val("dir", dir).str();
-}
-std::string dash_actor_t::describe() const
-{
-    return line_t("dash_actor").id("unit", actor_unit).cell(x, y).val("dir", dir).str();
-}
-void move_actor_t::apply(iface_t& iface) const
-{
-    place_unit(iface, actor_unit, x, y, dir);
-}
-
-std::string add_actor_t::describe() const
-{
-    return line_t("add_actor").id("unit", unit_id_t(unit_id)).cell(x, y).val("dir", dir).val("style", style).str();
-}
-void add_actor_t::apply(iface_t& iface) const
-{
-    Interface::actor_view_unit_t shown;
-    shown.unit_id = unit_id;
-    shown.x = x;
-    shown.z = y;
-    shown.dir = dir;
-    shown.hp = hp;
-    shown.max_hp = hp_max;
-    if (const auto u = unit_ref.lock()) shown.is_player = (u->flags & 1) != 0;
-    iface.actors.place(shown);
-    place_actor(iface, unit_id_t(unit_id), x, y, dir);
-}
-
-std::string end_hug_so::describe() const
-{
-    return line_t("end_hug").id("unit", unit_id).cell(x, y).val("dir", dir).str();
-}
-void end_hug_so::apply(iface_t& iface) const
-{
-    place_unit(iface, unit_id, x, y, dir);
 }
 
 } // namespace halvex::battle::act

@@ -159,19 +159,7 @@ node_ptr add_unit_actor_t::play_on(iface_t& iface, const node_ptr& node)
     iface.actors.place(shown);
     if (!iface.owner) return node;
     // The actor is made where and as the unit stood when the order was recorded.
-    struct restore_t {
-        logic_unit_t& unit;
-        battle::unit::rect_t area;
-        std::int32_t dir;
-        ~restore_t()
-        {
-            unit.area_ = area;
-            unit.dir = dir;
-        }
-    } restore{*u, u->area_, u->dir};
-    const std::int32_t size = u->area_[2] - u->area_[0];
-    u->area_ = {x, y, x + size, y + size};
-    u->dir = dir;
+    const standing_t standing(*u, *this);
     push_command(iface, node, iface.owner->make_unit_actor(u, 2));
     if (word == 1) {
         // It comes down from above the floor.

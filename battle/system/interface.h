@@ -680,6 +680,14 @@ public:
     virtual node_ptr show_satellite(std::int32_t kind_id, const D3DXVECTOR3& point, float angle,
                                     const std::string& motion, double first, double second, double third);
 
+    // The act playback's actor and map commands. By default commands by name.
+    // Smoke puffs of that size around the unit's actor, with their sound.
+    virtual node_ptr smoke_puff(std::int32_t unit_id, std::int32_t size);
+    // The unit's map marker stays hidden while the token lives.
+    virtual node_ptr hide_marker(std::int32_t unit_id, std::weak_ptr<void> token);
+    // The cells (indices x + width * z) become known on the radar map.
+    virtual node_ptr mark_radar_cells(std::vector<std::int32_t> cells);
+
 protected:
     // Every default above makes its node here: the name, the values and the callback it runs
     // when played. A facade with a presentation gives the names it serves their work.

@@ -481,4 +481,23 @@ node_ptr interface_t::snap_to_cell(std::int32_t unit_id, stratum::float_point_t 
     return n;
 }
 
+node_ptr interface_t::smoke_puff(std::int32_t unit_id, std::int32_t size)
+{
+    auto n = recorded("smoke_puff", {double(unit_id), double(size)});
+    n->units = {unit_id};
+    return n;
+}
+
+node_ptr interface_t::hide_marker(std::int32_t unit_id, std::weak_ptr<void>)
+{
+    auto n = recorded("hide_marker", {double(unit_id)});
+    n->units = {unit_id};
+    return n;
+}
+
+node_ptr interface_t::mark_radar_cells(std::vector<std::int32_t> cells)
+{
+    return recorded("mark_radar_cells", std::vector<double>(cells.begin(), cells.end()));
+}
+
 } // namespace halvex::Interface

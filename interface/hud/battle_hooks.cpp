@@ -134,7 +134,7 @@ std::function<void()> hud_command(implement_t& implement, std::string_view name,
         return [at, darkness = float(real_at(values, 0)), key = i(1)] {
             if (cockpit_t* cockpit = cockpit_of(*at)) cockpit->set_dark(key, darkness);
         };
-    if (name == "marker_word") return [at, word = i(0)] { at->display_flags = word; };
+    if (name == "marker_word" || name == "set_marker_state") return [at, word = i(0)] { at->display_flags = word; };
     if (name == "update_markers") return [at] { at->update_markers(false); };
     if (name == "mark_units") {
         std::set<std::int32_t> ids;

@@ -147,7 +147,7 @@ TEST(OrderModel, EveryOrderClassBuildsWithItsDefaults)
         s->play(stage.iface, stage.timelines, timing);
     stage.context.flush_schedule();
     EXPECT_EQ(stage.context.transcript.size(), suborders.size()) << "each one shows one line";
-    EXPECT_EQ(stage.iface.actors.units().size(), 1u) << "the add_actor suborder placed its unit";
+    EXPECT_TRUE(stage.iface.actors.units().empty()) << "an add_actor without its unit shows nothing";
 
     // The timing forms carry their point; the hide and show forms their mode.
     text_t line("x");
