@@ -99,7 +99,9 @@ public:
     area_t use_area = unset_area;
     std::unique_ptr<std::vector<flight_t>> flights;
     std::unique_ptr<item_drops_t> item_drops;
-    std::int32_t before_state = 0; // 0 to 3
+    // The use's outcome over all its targets: 1 a global use that struck nobody, 2 a hit, 3 a
+    // critical hit (0 none yet). 2 or more picks the motion's struck parts.
+    std::int32_t result_level = 0;
     bool flag_a = false;
     std::vector<suborder_ptr> suborders;
     // The motion the executor picks for the use (set right after the action is made).
@@ -126,7 +128,6 @@ public:
 
     // What the presentation builder fills and the motion's parts read.
     std::vector<subject_t*> struck, answering; // entries of `subjects`
-    std::int32_t result_level = 0;             // 2 or more: the use struck
     std::uint8_t many_hit_marks = 0;           // hit marks per group even for one struck unit
     std::int32_t partner_kind_id = 0;          // the kind voice code 2 names; 0 none
     Interface::interface_t::effect_callback_t effect_callback;

@@ -352,12 +352,12 @@ std::int32_t execute_action(act::order_list_t& order_list, std::shared_ptr<act::
     }
 
     // Phases.
-    order->before_state = 0;
+    order->result_level = 0;
     for (const auto& a : effects)
         if (auto* before = dynamic_cast<has_global_before_compute_t*>(a.get())) {
             if (before->is_global()) {
-                if (order->before_state == 0) order->before_state = 1;
-                if (before->before_compute_all(targets)) order->before_state = 2;
+                if (order->result_level == 0) order->result_level = 1;
+                if (before->before_compute_all(targets)) order->result_level = 2;
             } else {
                 before->before_compute_all(targets);
             }
@@ -407,7 +407,7 @@ std::int32_t execute_action(act::order_list_t& order_list, std::shared_ptr<act::
                 }
             }
         }
-        if (order->before_state == 0 && r.hit_state >= 2) order->before_state = 2;
+        if (order->result_level == 0 && r.hit_state >= 2) order->result_level = 2;
         if (target->blocked)
             note_line(*order, 260, [&](log_line_t& l) { unit_log_name(l, tu); });
         else if (target->dodged)
@@ -424,7 +424,7 @@ std::int32_t execute_action(act::order_list_t& order_list, std::shared_ptr<act::
                 r.turn_dir = dir;
             }
         }
-        if (r.hit_state >= 3) order->before_state = 3;
+        if (r.hit_state >= 3) order->result_level = 3;
         if (user_record.step_requested) result = executed::step_requested;
         settle_target(outcomes, *target, r);
     }

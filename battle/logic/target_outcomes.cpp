@@ -284,7 +284,7 @@ void settle_target(outcome_context_t& c, fighter_t& target, act::subject_t& r)
     // 3. A trap's use that affected nothing settles the target.
     if (c.use.flag_a && !target.affected && !c.effects.empty() &&
         std::all_of(c.effects.begin(), c.effects.end(), [](const auto& a) { return (a->effect->param(0) >> 2) & 1; })) {
-        c.order.before_state = 1;
+        c.order.result_level = 1;
         r.hit_state = 1;
         r.settled = true;
     }

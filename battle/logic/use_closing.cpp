@@ -53,7 +53,7 @@ bool acts_as_player(const outcome_context_t& c)
 // a use announced free of cost (use flags 0 and 2).
 bool costs_waived(const act::action_t& order, const skillinf_t& in_effect, std::uint8_t use_flags)
 {
-    return (order.before_state < 2 && in_effect.flag(flag_free_unless_hit)) || (use_flags & 0x05) == 0x05;
+    return (order.result_level < 2 && in_effect.flag(flag_free_unless_hit)) || (use_flags & 0x05) == 0x05;
 }
 
 std::shared_ptr<const std::vector<unit::reaction_t>> tp_reactions(const unit::unit_t& u, std::int32_t before,

@@ -240,7 +240,7 @@ TEST_F(executor_test, HitScanAndTheOrdersOutcome)
         std::int32_t kind;
         std::uint32_t flags, filter;
         bool flag_a;
-        std::int32_t hit_state, before_state;
+        std::int32_t hit_state, result_level;
         bool settled;
     };
     const std::vector<case_t> cases = {
@@ -266,7 +266,7 @@ TEST_F(executor_test, HitScanAndTheOrdersOutcome)
         ASSERT_EQ(r.order->subjects.size(), 1u);
         EXPECT_EQ(r.order->subjects[0].hit_state, c.hit_state);
         EXPECT_EQ(r.order->subjects[0].settled, c.flag_a);
-        EXPECT_EQ(r.order->before_state, c.before_state);
+        EXPECT_EQ(r.order->result_level, c.result_level);
     }
 }
 
