@@ -1,4 +1,5 @@
 // The presentation parts: what the factory makes of an entry, and what each part shows.
+#include "battle/act/damage_part.h"
 #include "parts_fixture.h"
 
 #include <cmath>
@@ -138,7 +139,7 @@ TEST(part_factory, AnInstalledMakerReplacesAKindsStandIn)
     const act::part_ptr part = part_of("[2]");
     act::set_part_maker(2, before);
     EXPECT_TRUE(std::dynamic_pointer_cast<const act::parts::dark_t>(part));
-    EXPECT_TRUE(std::dynamic_pointer_cast<const act::parts::pending_part_t>(part_of("[2]")));
+    EXPECT_TRUE(std::dynamic_pointer_cast<const act::parts::damage_t>(part_of("[2]")));
 }
 
 // ---- What the parts show ----
