@@ -350,6 +350,10 @@ TEST(subject_copies, KeepTheOutcomeThePartsRead)
     s.evaded = 1;
     s.effect_mark = 1;
     s.pass_over = true;
+    s.substitute_value = 40;
+    s.calm = 1;
+    s.hit_time = 0.5;
+    s.moved_units.emplace(20, std::pair{act::area_t{0, 0, 1, 1}, act::area_t{2, 2, 3, 3}});
     const act::subject_t built(s);
     act::subject_t assigned_to;
     assigned_to = s;
@@ -361,6 +365,10 @@ TEST(subject_copies, KeepTheOutcomeThePartsRead)
         EXPECT_EQ(c->evaded, 1);
         EXPECT_EQ(c->effect_mark, 1);
         EXPECT_TRUE(c->pass_over);
+        EXPECT_EQ(c->substitute_value, 40);
+        EXPECT_EQ(c->calm, 1);
+        EXPECT_EQ(c->hit_time, 0.5);
+        EXPECT_EQ(c->moved_units, s.moved_units) << "the units a warp places with it";
         EXPECT_EQ(c->owner, c) << "a copy owns itself";
     }
 }
