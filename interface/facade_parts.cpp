@@ -3,6 +3,7 @@
 #include "interface/facade.h"
 #include "interface/hud/hud_operations.h"
 #include "interface/implement.h"
+#include "interface/move/path_move.h"
 #include "interface/scene/effect_operation.h"
 
 #include <utility>
@@ -58,6 +59,20 @@ node_ptr implement_facade_t::show_satellite(std::int32_t kind_id, const D3DXVECT
                    });
     n->text = motion;
     return n;
+}
+
+// The step keeps its holder on the node; the act's warp state is not the move's warp record,
+// so the step crosses no warp of its own.
+node_ptr implement_facade_t::step(std::int32_t unit_id, std::int32_t direction, stratum::grid_rect_t from,
+                                  const step_spec_t& spec, std::shared_ptr<void> holder,
+                                  std::optional<stratum::float_point_t> target)
+{
+    auto n = interface_t::step(unit_id, direction, from, spec, std::move(holder), target);
+    if (!implement) return n;
+    const stratum::float_point_t* onto = target ? &*target : nullptr;
+    return with_work(n, make_step_dir_plain(*implement, unit_id, {from.x0, from.z0}, direction,
+                                            {spec.height, spec.back_height}, {spec.out_time, spec.back_time},
+                                            spec.distance, nullptr, onto, spec.back_at));
 }
 
 } // namespace halvex::Interface

@@ -179,6 +179,7 @@ void subject_t::copy_own(const subject_t& o)
     special = o.special;
     evaded = o.evaded;
     effect_mark = o.effect_mark;
+    moved_units = o.moved_units;
 }
 
 pileup_t::pileup_t(const logic_unit_t& u, std::int32_t dir, const area_t& first, const area_t& second, std::int32_t id)

@@ -202,6 +202,7 @@ struct pre_unit_t {
     const info::unitinf_t* info = nullptr;
     std::int32_t party_flags = 0;
     bool held = false;
+    // A hidden unit: the damage part fades it in while an action concerns it.
     bool hidden = false;
 };
 } // namespace detail
@@ -241,13 +242,16 @@ struct unit_t : pre_unit_t {
     // false when there is nothing to show. `lead` is how far ahead of point 7 it starts.
     virtual bool show_hp(Interface::interface_t& iface, node_ptr& node, const action_t& action, double lead);
 
+    // defeat_mark 1: the unit went down; INT_MIN: it vanished.
     std::int32_t defeat_mark = 0, defeat_kind = 0;
-    double hp = unset_real;
+    // The unit's own hit, in seconds after point 9: its damage pose lasts until then. NaN: none.
+    double hit_time = unset_real;
     std::int32_t removal_kind = 0;
     std::shared_ptr<hp_ex_t> hp_ex;
     double amount = 0.0;
     std::map<std::int32_t, std::int32_t> values;
-    std::int32_t word = 0;
+    // Low byte set: the unit takes the hit without a damage pose unless it fell or crashed.
+    std::int32_t calm = 0;
     // The highest value of a passive that held a target of this use at 1 HP; NaN none.
     double survival = unset_real;
 };
@@ -290,7 +294,9 @@ struct collision_t {
     area_t area = unset_area;     // the reference area handed in
     area_t area_now = unset_area; // the unit's area after the push
     std::int32_t dir = 0;         // the way the knocked units face
-    std::int32_t dead = 0;
+    std::int32_t dead = 0;        // 1: the crash felled the unit
+    // The knocked unit was stopped at once: the blow shows it bumping, not sliding.
+    std::uint8_t stuck = 0;
 };
 
 struct pre_subject_t {
@@ -335,6 +341,7 @@ struct subject_t : unit_t, pre_subject_t {
     bool settled = false;
     // 0 no effect applies, 1 missed, 2 hit, 3 hit and marked by an action.
     std::int32_t hit_state = 0;
+    // The kind that answers for this target (0 none) and the unit that steps in for it (0 none).
     std::int32_t substitute_race = 0, substitute_value = 0;
     std::uint8_t instant_death = 0;
     bool reflected = false; // the attack was turned back onto its user
@@ -350,8 +357,11 @@ private:
     void copy_own(const subject_t& other);
 };
 
+// When a pile-up link is hit, in seconds from the blow's start, as the blow part works it out:
+// its flight, the share of the flight before the crash, the crash itself (the delay of the
+// crash's number) and the end of its own move.
 struct crash_timing_t {
-    double start = 0.0, rate = 1.0, extra[2] = {0.0, 0.0};
+    double flight_time = 0.0, crash_ratio = 1.0, crash_time = 0.0, end_time = 0.0;
     std::unique_ptr<collision_t> own;
 };
 

@@ -1,6 +1,8 @@
 #include "battle/act/parts.h"
 
 #include "base/log.h"
+#include "battle/act/damage_part.h"
+#include "battle/act/movement_parts.h"
 #include "hvlib/hvdl/format.h"
 #include "hvlib/hvdl/read.h"
 
@@ -69,11 +71,6 @@ target_group_t target_group_t::from_flags(const part_args_t& args)
 namespace {
 
 // ---- Makers ----
-
-part_ptr make_pending(std::int32_t kind)
-{
-    return std::make_shared<parts::pending_part_t>(kind, kind == 1 || kind == 14);
-}
 
 part_ptr make_se(part_args_t& a)
 {
@@ -187,38 +184,33 @@ part_ptr make_pause_bogey(part_args_t& a)
     return p;
 }
 
-template <std::int32_t Kind> part_ptr make_pending_kind(part_args_t&)
-{
-    return make_pending(Kind);
-}
-
 // The effect part until the battle logic installs its own: it answers that it takes the
 // timing points unless its third argument says no, and shows nothing.
 part_ptr make_pending_effect(part_args_t& a)
 {
     a.unsigned_integer(0);
     a.integer(0x220000F1);
-    return std::make_shared<parts::pending_part_t>(5, a.boolean(true));
+    return std::make_shared<parts::pending_part_t>(a.boolean(true));
 }
 
 std::array<part_maker_t, 28>& part_makers()
 {
     static std::array<part_maker_t, 28> makers = [] {
         std::array<part_maker_t, 28> m{};
-        m[1] = &make_pending_kind<1>; // step: a movement part
-        m[2] = &make_pending_kind<2>; // damage
+        m[1] = &parts::make_step;
+        m[2] = &parts::make_damage;
         m[3] = &make_se;
         m[4] = &make_hitmark;
         m[5] = &make_pending_effect;
         m[9] = &make_shake;
-        m[12] = &make_pending_kind<12>; // warp: a movement part
-        m[14] = &make_pending_kind<14>; // user move: a movement part
+        m[12] = &parts::make_warp;
+        m[14] = &parts::make_user_move;
         m[15] = &make_voice;
-        m[16] = &make_pending_kind<16>; // blow: a movement part
+        m[16] = &parts::make_blow;
         m[17] = &make_singly;
         m[18] = &make_alpha;
         m[19] = &make_valets_flash;
-        m[20] = &make_pending_kind<20>; // recipro: a movement part
+        m[20] = &parts::make_recipro;
         m[21] = &make_scale;
         m[22] = &make_end_regard;
         m[23] = &make_resume_music;

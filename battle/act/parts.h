@@ -18,6 +18,7 @@ namespace halvex::battle::act {
 
 struct play_context_t;
 struct timing_t;
+struct subject_t;
 class action_t;
 
 // The nodes at the part's time on the action's main and side timelines.
@@ -76,8 +77,7 @@ private:
 
 // Makes the part of one kind from its arguments; null for a kind without a part.
 using part_maker_t = part_ptr (*)(part_args_t& args);
-// Replaces the maker of a kind (1..27): the effect part's comes from the battle logic, and the
-// movement and damage parts replace their stand-ins.
+// Replaces the maker of a kind (1..27): the effect part's comes from the battle logic.
 void set_part_maker(std::int32_t kind, part_maker_t maker);
 part_maker_t part_maker(std::int32_t kind);
 
@@ -91,21 +91,21 @@ struct target_group_t {
     bool on_user = false, on_targets = false, on_answered = false, on_struck = false;
     // All four when the flags name none.
     static target_group_t from_flags(const part_args_t& args);
+    // The byte that decides for the subject: struck when it took a real hit that landed, else
+    // answered when a kind answers for it, else targeted.
+    bool selects(const subject_t& s) const;
 };
 
 // One class per part kind, apart from the records the logic's makers share names with.
 namespace parts {
 
-// The kinds of the movement parts and the damage part, whose bodies come later, and the effect
-// part until the battle logic installs it: a stand-in that shows nothing answers the kind's
-// queries until the kind's maker is installed.
+// The effect part until the battle logic installs it: a stand-in that shows nothing answers
+// whether the effect would take the timing points.
 class pending_part_t : public part_t {
 public:
-    pending_part_t(std::int32_t kind, bool takes) : kind(kind), takes(takes) {}
-    bool has_damage() const override { return kind == 2; }
+    explicit pending_part_t(bool takes) : takes(takes) {}
     bool takes_timing() const override { return takes; }
     void run(const node_pair_t&, play_context_t&, action_t&, double, const timing_t&, bool) const override {}
-    std::int32_t kind;
     bool takes;
 };
 

@@ -39,16 +39,8 @@ float facing_angle(std::int32_t facing)
 template <class F> void for_each_selected(const target_group_t& g, action_t& action, F f)
 {
     if (g.on_user) f(action.user.unit_id);
-    for (const subject_t& s : action.subjects) {
-        bool chosen;
-        if (s.hit_state >= 2 && s.evaded == 0)
-            chosen = g.on_struck;
-        else if (s.substitute_race != 0)
-            chosen = g.on_answered;
-        else
-            chosen = g.on_targets;
-        if (chosen) f(s.unit_id);
-    }
+    for (const subject_t& s : action.subjects)
+        if (g.selects(s)) f(s.unit_id);
 }
 
 // A time below 0 is that fraction of the whole.
@@ -58,6 +50,12 @@ double fraction_of(double t, double whole)
 }
 
 } // namespace
+
+bool target_group_t::selects(const subject_t& s) const
+{
+    if (s.hit_state >= 2 && s.evaded == 0) return on_struck;
+    return s.substitute_race != 0 ? on_answered : on_targets;
+}
 
 namespace parts {
 

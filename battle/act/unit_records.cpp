@@ -102,7 +102,7 @@ void show_crash(iface_t& iface, const node_ptr& node, const subject_t& subject, 
                 const area_t& rect, const action_t& action, double delay)
 {
     const auto timing = crash.holder.lock();
-    double t = (timing ? timing->start : 0.0) + delay;
+    double t = (timing ? timing->crash_time : 0.0) + delay;
     area_t at = crash.area_now;
     // A unit that did not move shows its number one cell back, where the push came from.
     if (rect == crash.area_now) {

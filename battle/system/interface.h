@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -679,6 +681,19 @@ public:
     // the three times.
     virtual node_ptr show_satellite(std::int32_t kind_id, const D3DXVECTOR3& point, float angle,
                                     const std::string& motion, double first, double second, double third);
+    // A lunge of the unit's actor: out `distance` cells along the direction (eighths of a turn)
+    // from the cell of `from`, or onto `target` (a map point in cells) when given, over
+    // `out_time` with a hop of `height`; back to the cell over `back_time` with a hop of
+    // `back_height` once `back_at` seconds have passed. NaN heights and times take the move's
+    // defaults. The holder lives as long as the command.
+    struct step_spec_t {
+        float height = 0.0f, back_height = stratum::nan_f;
+        double out_time = 0.1, back_at = 0.0, back_time = std::numeric_limits<double>::quiet_NaN();
+        float distance = 0.0f;
+    };
+    virtual node_ptr step(std::int32_t unit_id, std::int32_t direction, stratum::grid_rect_t from,
+                          const step_spec_t& spec, std::shared_ptr<void> holder,
+                          std::optional<stratum::float_point_t> target);
 
     // The act playback's actor and map commands. By default commands by name.
     // Smoke puffs of that size around the unit's actor, with their sound.

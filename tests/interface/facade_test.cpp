@@ -9,6 +9,7 @@
 #include "interface/hud/popups.h"
 #include "interface/implement.h"
 #include "interface/move/horizontal_move.h"
+#include "interface/move/path_move.h"
 #include "interface/move/speech.h"
 #include "interface/move/vertical_move.h"
 #include "interface/radar/radar.h"
@@ -341,6 +342,37 @@ TEST_F(facade_test, TheFlightMovesAndTheSnapPlayTheirOperations)
     EXPECT_FLOAT_EQ(at.actors[1]->position().x, landed.x) << "the fly ends on its cell";
     EXPECT_FLOAT_EQ(at.actors[1]->position().z, landed.z);
     at.actors.clear();
+}
+
+// The act parts' lunge is the implement's step from the cell of the rectangle; its node keeps
+// the holder for as long as it lives.
+TEST_F(facade_test, TheStepIsTheImplementsLungeAndItsNodeKeepsTheHolder)
+{
+    auto holder = std::make_shared<int>(0);
+    // Hops of 2 and NaN, out in 0.2 s, back at 0.5 s over 0.3 s, 0.9 cells.
+    const interface_t::step_spec_t spec{2.0f, stratum::nan_f, 0.2, 0.5, 0.3, 0.9f};
+    const auto along = facade->step(1, 3, {4, 5, 5, 6}, spec, holder, std::nullopt);
+    EXPECT_EQ(along->token, holder);
+    const auto lunge = std::dynamic_pointer_cast<step_t>(along->work);
+    ASSERT_NE(lunge, nullptr);
+    EXPECT_FLOAT_EQ(lunge->out_height, 2.0f);
+    EXPECT_FLOAT_EQ(lunge->back_height, 1.5f) << "NaN takes three quarters of the first hop";
+    EXPECT_DOUBLE_EQ(lunge->out_duration, 0.2);
+    EXPECT_DOUBLE_EQ(lunge->back_at, 0.5);
+    EXPECT_DOUBLE_EQ(lunge->back_duration, 0.3);
+    // South-east, a diagonal: 0.9 cells on both axes.
+    const D3DXVECTOR3 reached = stratum::grid_to_world({4.9f, 5.9f}), home = stratum::grid_to_world({4.0f, 5.0f});
+    EXPECT_NEAR(lunge->target.x, reached.x, 1e-4);
+    EXPECT_NEAR(lunge->target.z, reached.z, 1e-4);
+    EXPECT_FLOAT_EQ(lunge->home.x, home.x);
+    EXPECT_FLOAT_EQ(lunge->home.z, home.z);
+
+    const auto onto = std::dynamic_pointer_cast<step_t>(
+        facade->step(1, -1, {4, 5, 5, 6}, spec, nullptr, stratum::float_point_t{7.0f, 8.0f})->work);
+    ASSERT_NE(onto, nullptr);
+    const D3DXVECTOR3 point = stratum::grid_to_world({7.0f, 8.0f});
+    EXPECT_FLOAT_EQ(onto->target.x, point.x) << "onto the point, whatever the direction";
+    EXPECT_FLOAT_EQ(onto->target.z, point.z);
 }
 
 // A restored battle's world stop: its record keeps the holder, then the effect camera is set up.

@@ -49,7 +49,7 @@ TEST(CrashDisplay, EachCrashShowsItsNumberWhereItHappenedAndTheSubjectsOwnFollow
     link->area = {5, 4, 6, 5};
     link->area2 = {6, 4, 7, 5};
     link->detail = crash(4, {5, 4, 6, 5}, {6, 4, 7, 5}, 7.0);
-    link->start = 0.25;
+    link->crash_time = 0.25;
     link->own = crash(4, {5, 4, 6, 5}, {6, 4, 7, 5}, 5.0);
     link->own->holder = link;
     subject.next = link;

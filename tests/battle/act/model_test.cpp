@@ -166,7 +166,7 @@ TEST(OrderModel, EveryOrderClassBuildsWithItsDefaults)
     EXPECT_TRUE(hide_actor_t().flag && hide_actor_t().flag3 && !hide_actor_t().flag2);
     EXPECT_EQ(subject_t().turn_dir, -1);
     EXPECT_EQ(subject_t().hit_state, 0);
-    EXPECT_TRUE(std::isnan(unit_t().hp));
+    EXPECT_TRUE(std::isnan(unit_t().hit_time));
 }
 
 TEST(OrderModel, AnOrderThatShouldNotPlayStaysPending)

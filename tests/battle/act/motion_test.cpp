@@ -1,6 +1,8 @@
 // The motion data: reading "btMotion", finding a motion, the times of its entries, and the
 // prepare and run passes over probe parts.
 #include "base/path.h"
+#include "battle/act/damage_part.h"
+#include "battle/act/movement_parts.h"
 #include "parts_fixture.h"
 #include "platform/win32/file.h"
 #include "testing/temp_env.h"
@@ -31,8 +33,8 @@ std::string kind_name(const act::part_ptr& p)
     if (dynamic_cast<const act::parts::voice_t*>(p.get())) return "voice";
     if (dynamic_cast<const act::parts::alpha_t*>(p.get())) return "alpha";
     if (dynamic_cast<const act::parts::end_regard_t*>(p.get())) return "end_regard";
-    if (const auto* q = dynamic_cast<const act::parts::pending_part_t*>(p.get()))
-        return "pending" + std::to_string(q->kind);
+    if (dynamic_cast<const act::parts::damage_t*>(p.get())) return "damage";
+    if (dynamic_cast<const act::parts::step_t*>(p.get())) return "step";
     return "other";
 }
 
@@ -115,7 +117,7 @@ TEST(motion_table, KindsWithoutAPartAddNothingAndSetNoFlag)
     const act::motion_table_t table = table_of(R"({"7": {"0": ["", [65542], [200], [0], [2], [19]]}})");
     const act::motion_t& m = table.at(act::motion_key(7, 0));
     EXPECT_TRUE(m.struck.empty());
-    EXPECT_EQ(kinds(m.common), (std::vector<std::string>{"0x100@0 pending2", "0x100@0 other"}));
+    EXPECT_EQ(kinds(m.common), (std::vector<std::string>{"0x100@0 damage", "0x100@0 other"}));
     EXPECT_EQ(m.flags.has_damage, 1);
     EXPECT_EQ(m.flags.has_valets_flash, 1);
     EXPECT_EQ(m.flags.takes_timing, 0);
@@ -179,13 +181,12 @@ TEST_F(motion_file, TheSampleLoadsOnceAndFindFallsBackToAnyKind)
     EXPECT_DOUBLE_EQ(any->hit_time, 0.1);
     EXPECT_EQ(any->flags.takes_timing, 1) << "the step takes the timing";
     EXPECT_EQ(any->flags.has_damage, 1);
-    EXPECT_EQ(kinds(any->struck),
-              (std::vector<std::string>{"0x200@0.1 pending2", "0x200@0.1 hitmark", "0x200@0.1 se"}));
+    EXPECT_EQ(kinds(any->struck), (std::vector<std::string>{"0x200@0.1 damage", "0x200@0.1 hitmark", "0x200@0.1 se"}));
     EXPECT_EQ(kinds(any->missed), (std::vector<std::string>{"0x200@0.1 se"}));
     EXPECT_EQ(kinds(any->common),
-              (std::vector<std::string>{"0x100@0 se", "0x100@0 pending1", "0x100@0 voice", "0x400@0 end_regard"}));
+              (std::vector<std::string>{"0x100@0 se", "0x100@0 step", "0x100@0 voice", "0x400@0 end_regard"}));
     EXPECT_EQ(kinds(own->struck),
-              (std::vector<std::string>{"0x200@0.1 pending2", "0x200@0.1 hitmark", "0x200@0.1 shake"}));
+              (std::vector<std::string>{"0x200@0.1 damage", "0x200@0.1 hitmark", "0x200@0.1 shake"}));
     const act::motion_t* blur = act::find_motion(blur_throw, 0);
     EXPECT_EQ(blur->hit_mask, 0x300) << "a mask of two points";
     EXPECT_EQ(kinds(blur->common).front(), "0x100@0 alpha");

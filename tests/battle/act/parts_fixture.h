@@ -14,6 +14,8 @@
 
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,8 +43,28 @@ public:
         return stage_interface_t::play_effect_on_points(effect_id, rect, facing, std::move(aims), std::move(struck),
                                                         std::move(on_effect), attach_unit);
     }
+    Interface::node_ptr step(std::int32_t unit_id, std::int32_t direction, halvex::stratum::grid_rect_t from,
+                             const step_spec_t& spec, std::shared_ptr<void> holder,
+                             std::optional<halvex::stratum::float_point_t> target) override
+    {
+        step_holders.push_back(holder);
+        return stage_interface_t::step(unit_id, direction, from, spec, std::move(holder), target);
+    }
+    Interface::node_ptr set_motion(std::int32_t unit_id, std::int32_t state, std::weak_ptr<void> watched,
+                                   std::shared_ptr<void> holder) override
+    {
+        poses.push_back({unit_id, state, watched});
+        return stage_interface_t::set_motion(unit_id, state, std::move(watched), std::move(holder));
+    }
     Interface::pairing_t pairing;
     effect_times_t times;
+    // The holder of every step, and every pose with what it lasts for, in order.
+    std::vector<std::shared_ptr<void>> step_holders;
+    struct pose_t {
+        std::int32_t unit_id, state;
+        std::weak_ptr<void> watched;
+    };
+    std::vector<pose_t> poses;
     // The aim and struck points of every effect shown, in order.
     std::vector<std::vector<halvex::stratum::float_point_t>> aimed, struck_points;
 };
@@ -112,6 +134,13 @@ protected:
             out.push_back(line);
         }
         return out;
+    }
+
+    // Forgets what was shown, so that the next part is shown from time 0.
+    void clear_shown()
+    {
+        stage.spans.clear();
+        stage.now = 0.0;
     }
 
     parts_stage_t stage;

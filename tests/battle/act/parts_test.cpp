@@ -1,4 +1,5 @@
 // The presentation parts: what the factory makes of an entry, and what each part shows.
+#include "battle/act/damage_part.h"
 #include "parts_fixture.h"
 
 #include <cmath>
@@ -138,7 +139,7 @@ TEST(part_factory, AnInstalledMakerReplacesAKindsStandIn)
     const act::part_ptr part = part_of("[2]");
     act::set_part_maker(2, before);
     EXPECT_TRUE(std::dynamic_pointer_cast<const act::parts::dark_t>(part));
-    EXPECT_TRUE(std::dynamic_pointer_cast<const act::parts::pending_part_t>(part_of("[2]")));
+    EXPECT_TRUE(std::dynamic_pointer_cast<const act::parts::damage_t>(part_of("[2]")));
 }
 
 // ---- What the parts show ----
@@ -349,6 +350,10 @@ TEST(subject_copies, KeepTheOutcomeThePartsRead)
     s.evaded = 1;
     s.effect_mark = 1;
     s.pass_over = true;
+    s.substitute_value = 40;
+    s.calm = 1;
+    s.hit_time = 0.5;
+    s.moved_units.emplace(20, std::pair{act::area_t{0, 0, 1, 1}, act::area_t{2, 2, 3, 3}});
     const act::subject_t built(s);
     act::subject_t assigned_to;
     assigned_to = s;
@@ -360,6 +365,10 @@ TEST(subject_copies, KeepTheOutcomeThePartsRead)
         EXPECT_EQ(c->evaded, 1);
         EXPECT_EQ(c->effect_mark, 1);
         EXPECT_TRUE(c->pass_over);
+        EXPECT_EQ(c->substitute_value, 40);
+        EXPECT_EQ(c->calm, 1);
+        EXPECT_EQ(c->hit_time, 0.5);
+        EXPECT_EQ(c->moved_units, s.moved_units) << "the units a warp places with it";
         EXPECT_EQ(c->owner, c) << "a copy owns itself";
     }
 }
