@@ -260,7 +260,9 @@ driver::node_ptr action_t::build_presentation(play_context_t& ctx)
     // 17. and 18.
     if (m1 || m2) {
         std::int32_t& serial = presentation_serial_counter();
-        if (++serial == 0) serial = 1;
+        // Wraps past the largest int without overflowing; 0 is never handed out.
+        serial = std::int32_t(std::uint32_t(serial) + 1u);
+        if (serial == 0) serial = 1;
         presentation_serial = serial;
     }
     if (m2) {

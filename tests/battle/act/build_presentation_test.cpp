@@ -224,11 +224,17 @@ TEST_F(build_presentation, OnlyActionsWithAMotionGetAPresentationSerialAndZeroIs
     const auto none = make();
     none->build_presentation(context);
     EXPECT_EQ(none->presentation_serial, 0) << "no motion record";
-    act::presentation_serial_counter() = -1;
-    const auto first = make();
-    first->motion_id = plain_attack;
-    first->build_presentation(context);
-    EXPECT_EQ(first->presentation_serial, 1) << "the wrap to 0 hands out 1";
+    struct serial_case_t {
+        std::int32_t before, handed;
+    };
+    for (const serial_case_t c : {serial_case_t{5, 6}, serial_case_t{-1, 1}, serial_case_t{INT_MAX, INT_MIN}}) {
+        SCOPED_TRACE(c.before);
+        act::presentation_serial_counter() = c.before;
+        const auto a = make();
+        a->motion_id = plain_attack;
+        a->build_presentation(context);
+        EXPECT_EQ(a->presentation_serial, c.handed) << "the wrap to 0 hands out 1";
+    }
 }
 
 // ---- The opening camera ----
