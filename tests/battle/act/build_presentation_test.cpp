@@ -4,6 +4,7 @@
 #include "app/settings.h"
 #include "battle/act/action.h"
 #include "battle/act/motion.h"
+#include "battle/btConfig/bt_config.h"
 #include "battle/data/reset.h"
 #include "battle/text/bt_text.h"
 #include "play_harness.h"
@@ -469,6 +470,29 @@ TEST_F(build_presentation, AFallShowsItsLogLineAndItsFall)
             EXPECT_EQ(poses.empty(), c.quiet) << "a vanished unit takes no pose";
         }
     }
+}
+
+TEST_F(build_presentation, TheSoundingKindFallsWithItsSoundAndAnEffectOnItsPlace)
+{
+    constexpr std::int32_t sounding_kind = 1011;
+    texts.set(0, 396, {"sc777"});
+    texts.set(1, sounding_kind, {"Bell"});
+    const auto a = make();
+    act::subject_t& s = add_subject(*a, foe_id, sounding_kind);
+    s.defeat_mark = 1;
+    a->build_presentation(context);
+    stage.run(3.0);
+    EXPECT_EQ(stage.lines, std::vector<std::string>{"[ff8000]Bell[] fell"});
+    const span_t* sound = find("sc777");
+    ASSERT_TRUE(sound);
+    ASSERT_EQ(sound->values.size(), 1u);
+    EXPECT_EQ(sound->values[0], double(bt_config_get_float(154, 1.0f))) << "the configured volume";
+    EXPECT_NEAR(sound->start - origin(), 0.6, slack) << "with the fall at point 7";
+    const auto effects = values_of("play_effect_info");
+    ASSERT_EQ(effects.size(), 1u);
+    EXPECT_EQ(effects[0][0], 45.0);
+    EXPECT_EQ(effects[0][1], double(foe_id));
+    EXPECT_NEAR(start_of("play_effect_info"), 0.7, slack);
 }
 
 // ---- The timing points ----
