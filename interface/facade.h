@@ -59,6 +59,7 @@ public:
     node_ptr release_list_later(std::vector<std::shared_ptr<void>> objects) override;
     node_ptr clear_held_object() override;
     node_ptr camera_to_rect(std::int32_t unit_id, stratum::grid_rect_t rect, double height) override;
+    node_ptr camera_to(std::int32_t unit_id, float x, float z, float height) override;
     node_ptr follow_actor(std::int32_t unit_id) override;
     node_ptr call_adv(const std::string& name, std::function<void()> prepare) override;
     // The heads-up display and the screen (facade_hud.cpp).
@@ -108,6 +109,7 @@ public:
     node_ptr smoke_puff(std::int32_t unit_id, std::int32_t size) override;
     node_ptr hide_marker(std::int32_t unit_id, std::weak_ptr<void> token) override;
     node_ptr mark_radar_cells(std::vector<std::int32_t> cells) override;
+    node_ptr radar_clear(std::int32_t display_class) override;
     node_ptr fade(std::int32_t unit_id, std::weak_ptr<void> owner, fade_spec_t fade_out, fade_spec_t fade_in,
                   std::int32_t priority) override;
     node_ptr fade_to(std::int32_t unit_id, std::weak_ptr<void> owner, fade_spec_t fade_out, fade_spec_t fade_in,

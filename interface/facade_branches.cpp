@@ -101,6 +101,12 @@ node_ptr implement_facade_t::camera_to_rect(std::int32_t unit_id, stratum::grid_
     return implement ? with_work(n, Interface::camera_to_rect(*implement, rect, float(height))) : n;
 }
 
+node_ptr implement_facade_t::camera_to(std::int32_t unit_id, float x, float z, float height)
+{
+    auto n = interface_t::camera_to(unit_id, x, z, height);
+    return implement ? with_work(n, Interface::camera_to(*implement, {x, z}, height)) : n;
+}
+
 node_ptr implement_facade_t::follow_actor(std::int32_t unit_id)
 {
     auto n = interface_t::follow_actor(unit_id);

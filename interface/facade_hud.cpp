@@ -75,6 +75,12 @@ node_ptr implement_facade_t::show_loss(bool on, std::int32_t mode)
     }));
 }
 
+node_ptr implement_facade_t::radar_clear(std::int32_t display_class)
+{
+    auto n = interface_t::radar_clear(display_class);
+    return implement ? with_work(n, reset_radar_pings(*implement, display_class)) : n;
+}
+
 node_ptr implement_facade_t::show_dark(float level, std::int32_t mode)
 {
     auto n = interface_t::show_dark(level, mode);

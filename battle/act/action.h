@@ -19,6 +19,8 @@ struct warp_state_t {
     unit_id_t player_id = 0;
     std::shared_ptr<void> record;
     std::int32_t flag = 1;
+    // Consecutive warping actions number their warps from 0; the presentation writes it.
+    std::int32_t serial = 0;
 };
 
 struct cell_point_t {
@@ -64,12 +66,30 @@ struct item_drops_t {
 };
 class action_t : public busiable_t {
 public:
+    // One unit the action felled, as its presentation shows the fall.
+    struct fallen_t {
+        const unit_t* source = nullptr; // null for a unit known only from a crash record
+        unit_id_t unit_id = 0;
+        std::int32_t kind_id = 0;
+        const info::unitinf_t* info = nullptr;
+        area_t area2 = unset_area;
+        std::int32_t party_flags = 0;
+        std::int32_t down = 0, dead_reason = 0, late_fall = 0;
+        // The unit took part in a pile-up or was crashed into.
+        bool involved = false;
+        // Who felled the unit; set only for the user.
+        std::shared_ptr<const unit_t> killer;
+    };
+
     // `alt_skill`, when set, replaces `skill` in the announcement test (never in the
     // registration test).
     action_t(const user_t& user, std::int32_t source_id, bool flag_a, std::shared_ptr<void> warp_record,
              std::uint8_t use_flags, const info::skillinf_t& skill, const info::skillinf_t* alt_skill);
     // Builds the animation, then plays every suborder in list order.
     void play(play_context_t& context) override;
+    // Schedules everything the action shows into the driver tree and answers the node at which
+    // the user's own sequence ends. Fills `struck`, `answering` and `fallen`; run it once.
+    driver::node_ptr build_presentation(play_context_t& context);
 
     // An empty pointer is ignored.
     void add_suborder(suborder_ptr suborder);
@@ -84,7 +104,9 @@ public:
     info::skillinf_t skill{};
     // A record of the skill table, held by address (never narrowed to a 32-bit word).
     const info::skillinf_t* alt_skill = nullptr;
-    std::uint8_t use_flags = 0; // bit 0: the use is announced
+    // Bit 0: the use is announced, and its voice codes 12 and 13 are said early; bit 1: codes 33
+    // and 34 are said late and point 3 may pass point 4; bit 2: the use costs nothing.
+    std::uint8_t use_flags = 0;
     user_t user;
     // A deque: a subject appended during a use leaves the others where they are.
     std::deque<subject_t> subjects;
@@ -107,10 +129,12 @@ public:
     // The motion the executor picks for the use (set right after the action is made).
     std::int32_t motion_id = 0;
     std::int32_t word = 0;
+    // The targets reported unaffected, once each; the presentation bursts over them.
     std::map<unit_id_t, area_t> target_areas;
     std::uint8_t block_mark = 0; // a target evaded the use
     // Units a repelled attack was turned back onto, announced once each.
     std::map<unit_id_t, area_t> repel_map;
+    // 0: a skill's own camera moves are not shown (a blinded player does not see them).
     std::uint8_t announce = 1;
     std::uint8_t preset = 0;
     std::unique_ptr<std::vector<std::int32_t>> carried; // the ids of the items the use consumed
@@ -131,7 +155,28 @@ public:
     std::uint8_t many_hit_marks = 0;           // hit marks per group even for one struck unit
     std::int32_t partner_kind_id = 0;          // the kind voice code 2 names; 0 none
     Interface::interface_t::effect_callback_t effect_callback;
+
+    // What the presentation builder reads besides the records above.
+    std::vector<fallen_t> fallen;         // filled by the builder
+    std::int32_t action_value = 0;        // joins actions of one value on one node
+    std::uint8_t facing_pause = 0;        // a pause after the facing turn, for kinds that want one
+    double extra_hold = 0.0;              // seconds the user stays busy after point 9
+    std::int32_t presentation_serial = 0; // written by the builder; 0 never
 };
+
+// The presentation's two program-wide counters: the serial the next warping action's warp
+// gets, and the last serial handed to an action with a motion.
+std::int32_t& warp_serial();
+std::int32_t& presentation_serial_counter();
+// Both back to 0 (a new game, the tests).
+void reset_presentation_counters();
+// Has a new game reset both.
+void register_presentation_reset();
+
+// Shows the motion of the unit acting on itself, outside a turn's orders; answers the node at
+// which its sequence ends.
+driver::node_ptr play_standalone_action(Interface::interface_t& iface, std::int32_t motion_id,
+                                        const logic_unit_t& unit);
 
 // Puts a suborder at the front of the action's list; a null one is ignored.
 void prepend_suborder(action_t& action, suborder_ptr suborder);

@@ -221,8 +221,10 @@ struct pre_unit_t : detail::pre_unit_t {
 
     area_t area = unset_area, area2 = unset_area;
     std::unique_ptr<playback_scratch_t> scratch; // left out of copies
-    std::vector<std::int32_t> ids;               // reaction ids for the playback (12: a pile-up unit)
-    std::map<std::int32_t, std::int32_t> marks;
+    // The unit's voice codes: `ids` always said (12: a pile-up unit), one of `more` picked, and
+    // `marks` handed to the voice commands as their replies.
+    std::vector<std::int32_t> ids;
+    Interface::reply_table_t marks;
     std::vector<std::int32_t> more;
     std::int32_t play_a = 0, play_b = 0; // the playback's, left out of copies
     std::uint8_t play_c = 0;

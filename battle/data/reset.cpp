@@ -85,6 +85,7 @@ void reset_game_globals()
     run(reset_hook::range_table);
     run(reset_hook::act_parts);
     run(reset_hook::motion_table);
+    run(reset_hook::act_counters);
     run(reset_hook::message_fragments);
     bt_config_unload();
     forget_build_up_prices();

@@ -24,6 +24,7 @@ enum class reset_hook {
     range_table,            // "btRange": battle/logic
     act_parts,              // the act parts' shared map: battle/act
     motion_table,           // "btMotion": battle/act
+    act_counters,           // the act presentation's warp and presentation serials: battle/act
     message_fragments,      // the remembered message fragments: battle/logic
     count
 };

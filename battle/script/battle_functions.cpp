@@ -2,6 +2,7 @@
 // script host runs once per state. They read their arguments leniently (defaults, no
 // argument errors), clear the stack before their results and may answer several or a table.
 #include "base/lua/lua_helpers.h"
+#include "battle/act/action.h"
 #include "battle/data/game_records.h"
 #include "battle/data/levels.h"
 #include "battle/data/reset.h"
@@ -244,6 +245,7 @@ void register_with_script_engine()
     register_picture_table_reset();
     stratum::register_table_reset();
     battle::logic::register_fragment_reset();
+    battle::act::register_presentation_reset();
     static game_data_globals_t globals;
     script::set_game_globals(&globals);
     install_data_script_functions();

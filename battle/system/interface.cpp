@@ -616,6 +616,11 @@ node_ptr interface_t::camera_to_rect(std::int32_t unit_id, stratum::grid_rect_t 
                     {double(unit_id), double(rect.x0), double(rect.z0), double(rect.x1), double(rect.z1), height});
 }
 
+node_ptr interface_t::camera_to(std::int32_t unit_id, float x, float z, float height)
+{
+    return recorded("camera_to", {double(unit_id), double(x), double(z), double(height)});
+}
+
 node_ptr interface_t::follow_actor(std::int32_t unit_id)
 {
     return recorded("follow_actor", {double(unit_id)});

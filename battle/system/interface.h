@@ -397,6 +397,8 @@ public:
     virtual node_ptr clear_held_object();
     // The camera moves onto the grid rectangle (NaN height: no offset).
     virtual node_ptr camera_to_rect(std::int32_t unit_id, stratum::grid_rect_t rect, double height);
+    // The camera moves onto the map point (in cells) at that height (NaN: on the ground).
+    virtual node_ptr camera_to(std::int32_t unit_id, float x, float z, float height);
     // The camera follows the unit's actor.
     virtual node_ptr follow_actor(std::int32_t unit_id);
     // The heads-up display and the screen, as the act playback's orders change them. By default
@@ -702,6 +704,8 @@ public:
     virtual node_ptr hide_marker(std::int32_t unit_id, std::weak_ptr<void> token);
     // The cells (indices x + width * z) become known on the radar map.
     virtual node_ptr mark_radar_cells(std::vector<std::int32_t> cells);
+    // The radar's pings of the display class start counting again.
+    virtual node_ptr radar_clear(std::int32_t display_class);
 
 protected:
     // Every default above makes its node here: the name, the values and the callback it runs

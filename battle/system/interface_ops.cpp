@@ -513,4 +513,9 @@ node_ptr interface_t::mark_radar_cells(std::vector<std::int32_t> cells)
     return recorded("mark_radar_cells", std::vector<double>(cells.begin(), cells.end()));
 }
 
+node_ptr interface_t::radar_clear(std::int32_t display_class)
+{
+    return recorded("radar_clear", {double(display_class)});
+}
+
 } // namespace halvex::Interface

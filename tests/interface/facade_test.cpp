@@ -176,6 +176,25 @@ TEST_F(facade_test, TheBattlesHeadsUpCommandsReachTheCockpitWhenPlayed)
     EXPECT_EQ(cockpit.screen_effects->dark_requests()->at(1), 0.5f);
 }
 
+// An action's camera onto a map point and its radar reset have work of their own; without a
+// camera or a radar yet they play and do nothing.
+TEST_F(facade_test, TheActionsCameraPointAndRadarResetAreServed)
+{
+    const node_ptr camera = facade->camera_to(0, 2.0f, 1.0f, std::numeric_limits<float>::quiet_NaN());
+    const node_ptr radar = facade->radar_clear(13);
+    EXPECT_TRUE(camera->work);
+    EXPECT_TRUE(radar->work);
+    facade->primary_container.push(camera);
+    facade->primary_container.push(radar);
+    EXPECT_EQ(facade->primary_container.commands(), (std::vector<std::string>{"camera_to", "radar_clear"}));
+    facade->play();
+    cockpit_t& cockpit = *facade->implement->cockpit;
+    cockpit.set_radar_mode(0);
+    facade->primary_container.push(facade->radar_clear(13));
+    facade->play();
+    EXPECT_EQ(cockpit.radar->ping_count(13), 0);
+}
+
 // The dispatch by name that every typed step reaches: the heads-up work, then the battle's
 // callback; log lines by name number themselves after the last serial given.
 TEST_F(facade_test, ANamedStepDoesItsHeadsUpWorkThenTheBattlesCallback)

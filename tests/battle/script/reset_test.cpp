@@ -45,8 +45,9 @@ protected:
 TEST_F(ResetTest, EveryHookRunsInItsPlaceAndNothingSurvives)
 {
     std::vector<std::string> order;
-    const char* names[] = {"dungeon process", "guide off", "guide drawer", "camp difficulty", "deviltry", "pictures",
-                           "floor tables",    "interface", "range",        "act parts",       "motion",   "fragments"};
+    const char* names[] = {"dungeon process", "guide off",    "guide drawer", "camp difficulty", "deviltry",
+                           "pictures",        "floor tables", "interface",    "range",           "act parts",
+                           "motion",          "act counters", "fragments"};
     for (std::size_t h = 0; h < std::size_t(reset_hook::count); ++h)
         set_reset_hook(reset_hook(h), [&order, name = names[h]] {
             std::string entry = name;
@@ -63,7 +64,7 @@ TEST_F(ResetTest, EveryHookRunsInItsPlaceAndNothingSurvives)
     reset_game_globals();
     EXPECT_EQ(order, (std::vector<std::string>{"dungeon process", "guide off", "guide drawer (snapshot gone)",
                                                "camp difficulty", "deviltry", "pictures", "floor tables", "interface",
-                                               "range", "act parts", "motion", "fragments"}));
+                                               "range", "act parts", "motion", "act counters", "fragments"}));
     EXPECT_NE(equipment_passive_cache(), cache) << "the passive cache was released";
     EXPECT_EQ(signed_variable_at(32), 0);
     EXPECT_EQ(signed_variable_at(active_player), 0);
