@@ -266,7 +266,7 @@ void present_unit_voices(Interface::interface_t& iface, timeline_pair_t& timelin
     for (subject_t& s : action.subjects) {
         unit_voices(iface, timelines, timing, action, s, 0.0);
         for (pileup_t* link = s.next.get(); link; link = link->next.get())
-            unit_voices(iface, timelines, timing, action, *link, link->start);
+            unit_voices(iface, timelines, timing, action, *link, link->crash_time);
     }
     unit_voices(iface, timelines, timing, action, action.user, 0.0);
 }
