@@ -190,8 +190,9 @@ void present_fallen(Interface::interface_t& iface, timeline_pair_t& timelines, c
             vanish = true;
         } else if (!info_bit(f.info, 69, 0x40)) {
             node_ptr& log_node = f.involved ? l9 : l7;
+            // A text missing from the table (already reported by the table) gives no empty line.
             const std::string text = low_byte(f.party_flags) ? companion_text(f.kind_id) : fall_text(action, f);
-            log_node = push_command(iface, log_node, iface.dynamic_log(action.sequence, text));
+            if (!text.empty()) log_node = push_command(iface, log_node, iface.dynamic_log(action.sequence, text));
             if (f.kind_id == sounding_kind) {
                 push_command(
                     iface, node,

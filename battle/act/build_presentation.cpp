@@ -160,7 +160,11 @@ driver::node_ptr action_t::build_presentation(play_context_t& ctx)
     timeline_pair_t timelines{{&iface, node}, {&iface, iface.fork_node(node)}};
     auto token = std::make_shared<int>(0);
 
-    // 5. and 6.
+    // 5. and 6. Built afresh, so that an action shown again (a replayed order list) does not
+    // list its struck and fallen units twice.
+    struck.clear();
+    answering.clear();
+    fallen.clear();
     struck.reserve(subjects.size());
     for (subject_t& s : subjects) {
         if (!s.evaded && s.hit_state >= 2)

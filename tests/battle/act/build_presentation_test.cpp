@@ -406,6 +406,12 @@ TEST_F(build_presentation, EveryFallenUnitIsListedOnceSubjectsFirstThenCrashedUn
     EXPECT_EQ(crashed.area2, (act::area_t{20, 20, 21, 21}));
     EXPECT_EQ(a->fallen[4].killer, a->defeater);
     EXPECT_FALSE(a->fallen[0].killer);
+
+    // Shown again (an order list played once more), the action lists each unit once still.
+    const std::size_t struck = a->struck.size();
+    a->build_presentation(context);
+    EXPECT_EQ(a->fallen.size(), 5u);
+    EXPECT_EQ(a->struck.size(), struck);
 }
 
 struct fall_case_t {
