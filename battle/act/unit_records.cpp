@@ -104,6 +104,8 @@ void show_crash(iface_t& iface, const node_ptr& node, const subject_t& subject, 
     const auto timing = crash.holder.lock();
     double t = (timing ? timing->crash_time : 0.0) + delay;
     area_t at = crash.area_now;
+    // A crash recorded without the unit's place has nowhere to show its number.
+    if (at[0] == INT_MIN) return;
     // A unit that did not move shows its number one cell back, where the push came from.
     if (rect == crash.area_now) {
         const stratum::grid_offset_t back = stratum::dir_offset(std::uint32_t(crash.dir));

@@ -26,17 +26,29 @@ std::unique_ptr<collision_t> crash(std::uint32_t unit, const area_t& before, con
     return c;
 }
 
-TEST(CrashDisplay, EachCrashShowsItsNumberWhereItHappenedAndTheSubjectsOwnFollowsAtOnce)
-{
-    stage_interface_t iface;
-    static const halvex::info::skillinf_t no_skill{};
-    user_t user;
-    user.unit_id = 1;
-    action_t action(user, 0, false, nullptr, 0, no_skill, nullptr);
+// The stage, an action of unit 1 and its subject, unit 3 on (4, 4).
+class CrashDisplay : public ::testing::Test {
+protected:
+    CrashDisplay()
+    {
+        subject.unit_id = 3;
+        subject.area = subject.area2 = {4, 4, 5, 5};
+    }
+    static user_t first_user()
+    {
+        user_t user;
+        user.unit_id = 1;
+        return user;
+    }
 
+    stage_interface_t iface;
+    const halvex::info::skillinf_t no_skill{};
+    action_t action{first_user(), 0, false, nullptr, 0, no_skill, nullptr};
     subject_t subject;
-    subject.unit_id = 3;
-    subject.area = subject.area2 = {4, 4, 5, 5};
+};
+
+TEST_F(CrashDisplay, EachCrashShowsItsNumberWhereItHappenedAndTheSubjectsOwnFollowsAtOnce)
+{
     subject.hp_ex = std::make_shared<hp_ex_t>();
     subject.hp_ex->value_first = subject.hp_ex->value_ref = 10.0;
     subject.hp_ex->value_last = 8.0;
@@ -82,6 +94,18 @@ TEST(CrashDisplay, EachCrashShowsItsNumberWhereItHappenedAndTheSubjectsOwnFollow
         EXPECT_FLOAT_EQ((*it)->values[1], 4.5);
         EXPECT_NEAR((*it)->start, e.start, 2 * frame);
     }
+}
+
+TEST_F(CrashDisplay, ACrashRecordedWithoutItsPlaceShowsNoNumber)
+{
+    subject.detail = crash(5, unset_area, unset_area, 6.0);
+    subject.detail->dir = 2; // pushed east: one cell back would step below the unset corner
+
+    node_ptr node = iface.primary_lane().push(nullptr);
+    EXPECT_FALSE(subject.show_hp(iface, node, action, 0.0)) << "the subject's own HP did not change";
+    iface.run(0.5);
+    for (const span_t& s : iface.spans)
+        EXPECT_NE(s.name, "pop_number_at") << "a number rose for a crash with no place";
 }
 
 } // namespace
