@@ -157,7 +157,7 @@ public:
     node_ptr face_angle(std::int32_t unit_id, float angle) override;
     node_ptr show_satellite(std::int32_t kind_id, const D3DXVECTOR3& point, float angle, const std::string& motion,
                             double first, double second, double third) override;
-    node_ptr step(std::int32_t unit_id, std::int32_t direction, stratum::grid_rect_t from, const step_spec_t& spec,
+    node_ptr step(std::int32_t unit_id, std::int32_t direction, stratum::grid_rect_t from, const step_shape_t& shape,
                   std::shared_ptr<void> holder, std::optional<stratum::float_point_t> target) override;
 
 private:

@@ -64,15 +64,15 @@ node_ptr implement_facade_t::show_satellite(std::int32_t kind_id, const D3DXVECT
 // The step keeps its holder on the node; the act's warp state is not the move's warp record,
 // so the step crosses no warp of its own.
 node_ptr implement_facade_t::step(std::int32_t unit_id, std::int32_t direction, stratum::grid_rect_t from,
-                                  const step_spec_t& spec, std::shared_ptr<void> holder,
+                                  const step_shape_t& shape, std::shared_ptr<void> holder,
                                   std::optional<stratum::float_point_t> target)
 {
-    auto n = interface_t::step(unit_id, direction, from, spec, std::move(holder), target);
+    auto n = interface_t::step(unit_id, direction, from, shape, std::move(holder), target);
     if (!implement) return n;
     const stratum::float_point_t* onto = target ? &*target : nullptr;
     return with_work(n, make_step_dir_plain(*implement, unit_id, {from.x0, from.z0}, direction,
-                                            {spec.height, spec.back_height}, {spec.out_time, spec.back_time},
-                                            spec.distance, nullptr, onto, spec.back_at));
+                                            {shape.height, shape.back_height}, {shape.out_time, shape.back_time},
+                                            shape.distance, nullptr, onto, shape.back_at));
 }
 
 } // namespace halvex::Interface

@@ -21,7 +21,7 @@ namespace {
 
 using damage_iface_t = Interface::interface_t;
 using token_t = std::shared_ptr<int>;
-using lunge_spec_t = Interface::interface_t::step_spec_t;
+using lunge_shape_t = Interface::interface_t::step_shape_t;
 
 constexpr float no_height = std::numeric_limits<float>::quiet_NaN();
 
@@ -171,7 +171,7 @@ private:
         world.z -= 0.25f;
         push_command(iface_, side, iface_.show_satellite(s.substitute_race, world, phi, "SUPPORT", hold, 0.2, 0.3));
         // A short step back, out in 0.1 s and back over 0.2 s once the answer is done.
-        const lunge_spec_t step_back{no_height, no_height, 0.1, back, 0.2, 0.3f};
+        const lunge_shape_t step_back{no_height, no_height, 0.1, back, 0.2, 0.3f};
         push_command(
             iface_, side,
             iface_.step(id, stratum::dir_add(s.turn_dir, 4), rect_of(s.area2), step_back, nullptr, std::nullopt));
@@ -188,7 +188,7 @@ private:
         const stratum::float_point_t start = stratum::point_to_float({from[0], from[1]});
         const float dx = q.x - start.x, dz = q.z - start.z;
         const std::int32_t heading = stratum::angle_to_dir(std::atan2(dz, dx) + std::numbers::pi_v<float> / 2.0f);
-        const lunge_spec_t out{no_height, no_height, 0.1, hold, 0.2, std::hypot(dx, dz)};
+        const lunge_shape_t out{no_height, no_height, 0.1, hold, 0.2, std::hypot(dx, dz)};
 
         const auto held = std::make_shared<int>(0);
         node_ptr n = push_command(iface_, side, iface_.hold_actor(view_id(s.unit_id), held, 1));

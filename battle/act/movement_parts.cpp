@@ -16,7 +16,7 @@ namespace halvex::battle::act::parts {
 namespace {
 
 using move_iface_t = Interface::interface_t;
-using step_spec_t = Interface::interface_t::step_spec_t;
+using step_shape_t = Interface::interface_t::step_shape_t;
 using stratum::float_point_t;
 using stratum::grid_point_t;
 
@@ -84,13 +84,13 @@ driver::node_ptr step_unit(const step_t& part, move_iface_t& iface, const node_p
         a *= std::sqrt(2.0f);
         b *= std::sqrt(2.0f);
     }
-    step_spec_t spec{a, b, part.step_time, back_at, part.length, 0.0f};
+    step_shape_t shape{a, b, part.step_time, back_at, part.length, 0.0f};
     const stratum::grid_rect_t from = rect_of(u.area2);
     if (target) {
         // Part of the way from the unit's centre toward the point.
         const float_point_t c = centre_of(u.area2);
         const float_point_t p{c.x + (target->x - c.x) * part.reach, c.z + (target->z - c.z) * part.reach};
-        return push_command(iface, node, iface.step(view_id(u.unit_id), direction, from, spec, std::move(holder), p));
+        return push_command(iface, node, iface.step(view_id(u.unit_id), direction, from, shape, std::move(holder), p));
     }
     float r = part.reach;
     if (n > 1) {
@@ -98,9 +98,9 @@ driver::node_ptr step_unit(const step_t& part, move_iface_t& iface, const node_p
         r = std::copysign(std::fabs(float(n) + std::fabs(part.reach) - 1.5f), part.reach);
         if (is_diagonal(user_dir)) r = std::copysign(std::cbrt(2.0f) * std::fabs(r), r);
     }
-    spec.distance = r;
+    shape.distance = r;
     return push_command(iface, node,
-                        iface.step(view_id(u.unit_id), direction, from, spec, std::move(holder), std::nullopt));
+                        iface.step(view_id(u.unit_id), direction, from, shape, std::move(holder), std::nullopt));
 }
 
 } // namespace
@@ -224,7 +224,7 @@ void blow_unit(const blow_t& part, move_iface_t& iface, const node_ptr& node, co
         node_ptr n = node;
         if (part.turn_to_facing)
             n = push_command(iface, n, iface.set_facing(id, std::uint32_t(links.turn_dir), false, false));
-        const step_spec_t bump{2.0f, nan_float, f, f + part.settle, 0.1, part.bump_scale};
+        const step_shape_t bump{2.0f, nan_float, f, f + part.settle, 0.1, part.bump_scale};
         push_command(iface, n, iface.step(id, dir, rect_of(u.area2), bump, nullptr, std::nullopt));
         return;
     }

@@ -688,13 +688,13 @@ public:
     // `out_time` with a hop of `height`; back to the cell over `back_time` with a hop of
     // `back_height` once `back_at` seconds have passed. NaN heights and times take the move's
     // defaults. The holder lives as long as the command.
-    struct step_spec_t {
+    struct step_shape_t {
         float height = 0.0f, back_height = stratum::nan_f;
         double out_time = 0.1, back_at = 0.0, back_time = std::numeric_limits<double>::quiet_NaN();
         float distance = 0.0f;
     };
     virtual node_ptr step(std::int32_t unit_id, std::int32_t direction, stratum::grid_rect_t from,
-                          const step_spec_t& spec, std::shared_ptr<void> holder,
+                          const step_shape_t& shape, std::shared_ptr<void> holder,
                           std::optional<stratum::float_point_t> target);
 
     // The act playback's actor and map commands. By default commands by name.

@@ -454,13 +454,13 @@ node_ptr interface_t::show_satellite(std::int32_t kind_id, const D3DXVECTOR3& po
 }
 
 node_ptr interface_t::step(std::int32_t unit_id, std::int32_t direction, stratum::grid_rect_t from,
-                           const step_spec_t& spec, std::shared_ptr<void> holder,
+                           const step_shape_t& shape, std::shared_ptr<void> holder,
                            std::optional<stratum::float_point_t> target)
 {
     const stratum::float_point_t to = target.value_or(stratum::float_point_t{stratum::nan_f, stratum::nan_f});
-    auto n =
-        recorded("step", {double(unit_id), double(direction), ops_axis(from.x0), ops_axis(from.z0), spec.height,
-                          spec.back_height, spec.out_time, spec.back_at, spec.back_time, spec.distance, to.x, to.z});
+    auto n = recorded("step",
+                      {double(unit_id), double(direction), ops_axis(from.x0), ops_axis(from.z0), shape.height,
+                       shape.back_height, shape.out_time, shape.back_at, shape.back_time, shape.distance, to.x, to.z});
     n->units = {unit_id};
     n->token = std::move(holder);
     return n;

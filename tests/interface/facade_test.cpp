@@ -369,7 +369,7 @@ TEST_F(facade_test, TheStepIsTheImplementsLungeAndItsNodeKeepsTheHolder)
 {
     auto holder = std::make_shared<int>(0);
     // Hops of 2 and NaN, out in 0.2 s, back at 0.5 s over 0.3 s, 0.9 cells.
-    const interface_t::step_spec_t spec{2.0f, stratum::nan_f, 0.2, 0.5, 0.3, 0.9f};
+    const interface_t::step_shape_t spec{2.0f, stratum::nan_f, 0.2, 0.5, 0.3, 0.9f};
     const auto along = facade->step(1, 3, {4, 5, 5, 6}, spec, holder, std::nullopt);
     EXPECT_EQ(along->token, holder);
     const auto lunge = std::dynamic_pointer_cast<step_t>(along->work);

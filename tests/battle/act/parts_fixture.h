@@ -44,11 +44,11 @@ public:
                                                         std::move(on_effect), attach_unit);
     }
     Interface::node_ptr step(std::int32_t unit_id, std::int32_t direction, halvex::stratum::grid_rect_t from,
-                             const step_spec_t& spec, std::shared_ptr<void> holder,
+                             const step_shape_t& shape, std::shared_ptr<void> holder,
                              std::optional<halvex::stratum::float_point_t> target) override
     {
         step_holders.push_back(holder);
-        return stage_interface_t::step(unit_id, direction, from, spec, std::move(holder), target);
+        return stage_interface_t::step(unit_id, direction, from, shape, std::move(holder), target);
     }
     Interface::node_ptr set_motion(std::int32_t unit_id, std::int32_t state, std::weak_ptr<void> watched,
                                    std::shared_ptr<void> holder) override
