@@ -94,8 +94,9 @@ private:
     unsigned since_event_ = ~0u;
 };
 
-// Whether the log's clock stands still this frame: the battle answers true while a turn (or a
-// floor's opening) is being shown. Empty outside a battle.
+// Whether the log's clock stands still this frame: the battle answers true from the player's
+// action until the player may act again (a turn or a floor's opening being shown), boxes and
+// menus aside. Empty outside a battle.
 std::function<bool()>& presentation_busy_probe();
 
 // Writes the events a person makes into a log file as they happen.

@@ -297,16 +297,10 @@ node_ptr on_enemy_t::play_on(iface_t& iface, const node_ptr& node)
     return sync;
 }
 
-// ---- Steps and actions until their presentation is built ----
+// ---- Steps and actions ----
 
-timing_t standin_timing()
-{
-    timing_t t;
-    for (std::size_t k = 0; k < t.entry.size(); ++k)
-        t.entry[k] = double(k + 1) / 10.0;
-    return t;
-}
-
+// The action's presentation is built into the playback; the view of the units follows its
+// outcome at once, as the other orders leave it.
 void action_t::play(play_context_t& ctx)
 {
     interface_t& iface = *ctx.iface;
@@ -316,17 +310,7 @@ void action_t::play(play_context_t& ctx)
                    .val("subjects", subjects.size())
                    .val("suborders", suborders.size())
                    .str());
-    const driver::node_ptr node = ctx.action_node(user.unit_id, subjects, 0, false);
-    timing_t timing = standin_timing();
-    timing.context = &ctx;
-    timeline_pair_t timelines{{&iface, node}, {&iface, node->push(nullptr)}};
-    for (const auto& s : suborders)
-        if (s) s->play(iface, timelines, timing);
-    ctx.flush_schedule();
-    // What each unit ends the action with, the user's (a counter's blows) after its targets'.
-    for (subject_t& subject : subjects)
-        subject.present_result(iface, timelines, timing, *this);
-    user.present_result(iface, timelines, timing, *this);
+    build_presentation(ctx);
     const auto show_hp = [&](const unit_t& shown) {
         if (!shown.hp_ex || std::isnan(shown.hp_ex->value_first)) return;
         const hp_ex_t& hp = *shown.hp_ex;
@@ -342,22 +326,13 @@ void action_t::play(play_context_t& ctx)
     for (const subject_t& subject : subjects)
         show_hp(subject);
     show_hp(user);
-    // The units the action moved stand on their end cells; those it felled or took off the
-    // floor leave the map at its end.
-    const driver::node_ptr end = timelines.main.node_at(timing.at(9));
     const auto show_end = [&](const unit_t& shown) {
-        if (shown.area2 != unset_area && shown.area2 != shown.area && shown.area2[0] != INT_MIN) {
+        if (shown.area2 != unset_area && shown.area2 != shown.area && shown.area2[0] != INT_MIN)
             iface.actors.move(view_id(shown.unit_id), shown.area2[0], shown.area2[1]);
-            end->push(iface.fly(view_id(shown.unit_id), shown.area2[0], shown.area2[1], 0.0));
-        }
-        if (shown.defeat_mark != 0 || shown.removal_kind > 0)
-            push_command(iface, end, iface.dead(view_id(shown.unit_id), false));
     };
     for (const subject_t& subject : subjects)
         show_end(subject);
     show_end(user);
-    // Later steps wait until the action has been shown.
-    ctx.sync_node = make_stopper(end);
 }
 
 double step_seconds(const move_t& step, playback_state_t& state)

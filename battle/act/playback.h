@@ -107,7 +107,4 @@ std::shared_ptr<driver::stopper_t> make_stopper(const driver::node_ptr& node);
 // it was diagonal.
 double step_seconds(const move_t& step, playback_state_t& state);
 
-// The timing record an action gets until its presentation is built: entry k at k / 10 s.
-timing_t standin_timing();
-
 } // namespace halvex::battle::act

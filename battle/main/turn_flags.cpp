@@ -104,6 +104,7 @@ void main_node_t::update_turn_flags(inputter::state_t& state)
 {
     const bool ready = state.foreground && state.input_active && is_idle();
     bool turn = ready && system->has_player_unit();
+    if (turn) had_turn_last_frame = true;
     if (input_ready != ready) {
         input_ready = ready;
         if (ready && state.input) wheel_position = state.input->wheel;

@@ -31,10 +31,13 @@ namespace halvex::battle {
 void install_battle_hooks()
 {
     install_main_maker();
-    // An input log's clock stands still while a turn or a floor's opening is shown.
+    // An input log's clock stands still while a turn or a floor's opening is shown, until the
+    // player may act again.
     app::presentation_busy_probe() = [] {
         const auto battle = current_battle();
-        return battle && battle->interface && !battle->interface->primary_lane().empty();
+        if (!battle || !battle->interface) return false;
+        if (const auto main = battle->main.lock()) return main->showing_turn_frame();
+        return !battle->interface->primary_lane().empty();
     };
     install_dungeon_io();
     logic::install_marker_refresh();

@@ -99,6 +99,23 @@ bool main_t::is_idle()
            now_seconds() > input_blocked_until;
 }
 
+bool main_t::showing_turn_frame()
+{
+    // From the player's action until the player may act again, boxes and menus aside: those
+    // wait for the player, and the log must reach them.
+    const bool caught_up = turn_stamp && (*turn_stamp)[0] == system->turn_pc && (*turn_stamp)[1] == system->turn_en;
+    const bool shown =
+        blocking_nodes.empty() && (has_unplayed(iface->primary_container) || !iface->primary_lane().empty() ||
+                                   !caught_up || now_seconds() <= input_blocked_until);
+    // A turn the player took the moment the last one ended (a direction key held through it)
+    // still counts the frame the player had the floor in, so that the key can be let go between
+    // the two steps.
+    const bool showing = shown && !(had_turn_last_frame && last_frame_showing);
+    had_turn_last_frame = false;
+    last_frame_showing = showing;
+    return showing;
+}
+
 bool main_t::accepts_input(const inputter::state_t& state)
 {
     return state.foreground && state.input_active && is_idle();

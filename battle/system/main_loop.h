@@ -99,6 +99,9 @@ public:
     // The turn counters have been presented, nothing is busy and input is not held back.
     bool is_idle();
     bool accepts_input(const inputter::state_t& state);
+    // Whether the frame about to run is one of a turn being shown, for an input log's clock
+    // (app/input_log.h). Asked once a frame.
+    bool showing_turn_frame();
 
     data::KEYCFG* keycfg = nullptr;
     system_t* system = nullptr;
@@ -112,6 +115,9 @@ public:
     std::unique_ptr<pointer_direction_t> pending_pointer_target;
     bool input_ready = false;
     bool player_turn = false;
+    // The player had the turn during the last frame; the last frame was one of a turn shown.
+    bool had_turn_last_frame = false;
+    bool last_frame_showing = false;
     bool open_log_request = false;
     bool no_result = true;
     bool watch_defeat = true;

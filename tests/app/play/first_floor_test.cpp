@@ -18,11 +18,13 @@
 
 namespace {
 
-// The player halfway along its first step, with the camera after it; after the potion's
-// pick-up, the rat struck and the herb stolen, the herb used, the ring named, the party
-// warped, the stairs found.
-constexpr shot_t shots[] = {{"5+6", "walking"},    {"41", "potion"},   {"3030", "rat-down"}, {"3258", "herb"},
-                            {"3500", "appraised"}, {"3555", "warped"}, {"3853", "stairs"}};
+// The player halfway along its first step beside the valet, with the camera after it; after
+// the potion's pick-up; the first blow at its hit (the attack's motion, the hit mark, the rat's
+// damage pose); the rat fading as it falls, with its fall line; after the rat struck and the
+// herb stolen, the herb used, the ring named, the party warped, the stairs found.
+constexpr shot_t shots[] = {{"9+1", "walking"},      {"41", "potion"},     {"84+4", "attack-hit"},
+                            {"759+10", "rat-falls"}, {"3030", "rat-down"}, {"3258", "herb"},
+                            {"3500", "appraised"},   {"3555", "warped"},   {"3853", "stairs"}};
 
 // Runs the log `name`.log, keeping the pictures, and checks the floors it walks and its digests
 // against `name`.digests.
@@ -49,7 +51,7 @@ TEST(FirstFloor, TheKeyLogPlaysThePracticeFloorToTheStairsAndTheNextFloor)
 
 TEST(FirstFloor, TheMouseAloneTakesThePlayerToTheStairsAndTheNextFloor)
 {
-    play_practice_floor(testing_env::make_temp_dir("first_floor_mouse"), "first-floor-mouse", 1700, {});
+    play_practice_floor(testing_env::make_temp_dir("first_floor_mouse"), "first-floor-mouse", 1320, {});
 }
 
 } // namespace

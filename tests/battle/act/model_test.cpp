@@ -15,6 +15,15 @@ using namespace halvex::battle::act;
 using halvex::Interface::recording_interface_t;
 
 namespace {
+
+// A timing record with entry k at k / 10 s.
+timing_t tenths_timing()
+{
+    timing_t t;
+    for (std::size_t k = 0; k < t.entry.size(); ++k)
+        t.entry[k] = double(k + 1) / 10.0;
+    return t;
+}
 // A recording facade and a play context over it.
 struct stage_t {
     recording_interface_t iface;
@@ -141,7 +150,7 @@ TEST(OrderModel, EveryOrderClassBuildsWithItsDefaults)
                                                               [] { return std::make_unique<sound_so>(); }})
         suborders.push_back(make());
     stage_t stage;
-    timing_t timing = standin_timing();
+    timing_t timing = tenths_timing();
     timing.context = &stage.context;
     for (const auto& s : suborders)
         s->play(stage.iface, stage.timelines, timing);
@@ -239,7 +248,7 @@ TEST(OrderModel, SuborderStartsFollowTheirRules)
         context.flush_schedule();
         return context.transcript;
     };
-    timing_t t = standin_timing(); // entry k at k / 10 s
+    timing_t t = tenths_timing(); // entry k at k / 10 s
 
     auto shake = std::make_unique<shake_so>();
     shake->lead = 0.5;

@@ -100,8 +100,9 @@ TEST_F(PlaybackTest, AHandMadeTurnPlaysIntoTheTranscriptAndTheView)
         "move unit=" + hex(pid) + " at=6,5 dir=2 pace=1",
         "still unit=" + hex(vid) + " dir=6",
         "action user=" + hex(pid) + " skill=0x22000010 subjects=0 suborders=2",
-        "  t=0.100 log timing=1 seq=5 \"early line\"",
-        "  t=0.933 log timing=8 seq=5 \"late line\"",
+        // Without an actor the motion has no timing: every point is at 0, timing 8 a frame later.
+        "  t=0.000 log timing=1 seq=5 \"early line\"",
+        "  t=0.033 log timing=8 seq=5 \"late line\"",
         "change_hp target=" + hex(vid) + " hp=15 max=40 shows=-25 popup",
         "del_unit_actor target=" + hex(vid) + " fade=0.5",
         "log seq=5 \"closing line\"",

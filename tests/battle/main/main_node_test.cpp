@@ -163,6 +163,39 @@ TEST_F(main_node_test, ATurnBeginsOnlyWhenTheNodeIsIdleAndResetsTheTurnsInput)
     EXPECT_FALSE(node->player_turn) << "a window in the background ends the turn's input";
 }
 
+// An input log's clock: it stands still from the player's action until the player may act again;
+// a turn taken the moment the last one ended still counts one frame, and a box stops it not.
+TEST_F(main_node_test, TheLogClockStandsStillWhileATurnIsShownAndNotForABox)
+{
+    const auto node = start();
+    auto& iface = *battle->interface;
+    const auto show_a_turn = [&] { iface.primary_lane().push(iface.work(iface.wait_time(1.0))); };
+    node->input(state);
+    ASSERT_TRUE(node->player_turn);
+    EXPECT_FALSE(node->showing_turn_frame());
+
+    show_a_turn();
+    EXPECT_TRUE(node->showing_turn_frame()) << "the player has acted";
+    EXPECT_TRUE(node->showing_turn_frame());
+
+    // The turn ends and the player acts at once (a direction key held through it).
+    iface.primary_lane().drive(1.5);
+    node->input(state);
+    ASSERT_TRUE(node->player_turn);
+    show_a_turn();
+    EXPECT_FALSE(node->showing_turn_frame()) << "the frame the player had the floor in counts";
+    EXPECT_TRUE(node->showing_turn_frame());
+
+    const auto box = std::make_shared<int>(0);
+    node->blocking_nodes.push_back(box);
+    EXPECT_FALSE(node->showing_turn_frame()) << "a box waits for the player";
+    node->blocking_nodes.clear();
+    EXPECT_TRUE(node->showing_turn_frame());
+    iface.primary_lane().drive(1.5);
+    node->input(state);
+    EXPECT_FALSE(node->showing_turn_frame());
+}
+
 TEST_F(main_node_test, KeysHeldAcrossTheTurnsEndAreConsumedWhenItBegins)
 {
     KEYCFG config = KEYCFG::make_empty();
