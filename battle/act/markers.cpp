@@ -51,7 +51,7 @@ void set_marker_refresh_steps(marker_refresh_steps_t steps)
     refresh_steps() = std::move(steps);
 }
 
-std::vector<std::string> emit_upd_marker(system_t& system, unit::unit_t& player)
+void emit_upd_marker(system_t& system, unit::unit_t& player, act::play_trace_t* trace)
 {
     act::order_list_t orders;
     const marker_refresh_steps_t& steps = refresh_steps();
@@ -81,9 +81,9 @@ std::vector<std::string> emit_upd_marker(system_t& system, unit::unit_t& player)
             }
         }
     }
-    if (orders.empty() || !system.interface) return {};
+    if (orders.empty() || !system.interface) return;
     act::playback_state_t state;
-    return act::play_orders(orders, *system.interface, state);
+    act::play_orders(orders, *system.interface, state, trace);
 }
 
 void install_marker_refresh()

@@ -15,6 +15,9 @@ class system_t;
 namespace halvex::battle::unit {
 class litem_t;
 }
+namespace halvex::battle::act {
+class play_trace_t;
+}
 
 namespace halvex::battle::logic {
 
@@ -34,9 +37,9 @@ struct marker_refresh_steps_t {
 void set_marker_refresh_steps(marker_refresh_steps_t steps);
 
 // Re-evaluates the player's aura and place and, when the floor's combined detection mask
-// changes with the player's passive-16 bits, the map markers; plays the orders at once and
-// answers the playback's transcript (empty when there was nothing to play).
-std::vector<std::string> emit_upd_marker(system_t& system, unit::unit_t& player);
+// changes with the player's passive-16 bits, the map markers; plays the orders at once (the
+// trace, when given, hears them).
+void emit_upd_marker(system_t& system, unit::unit_t& player, act::play_trace_t* trace = nullptr);
 // Registers emit_upd_marker with the units' marker refresh, on the current battle.
 void install_marker_refresh();
 

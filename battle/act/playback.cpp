@@ -74,12 +74,12 @@ void record(play_context_t* context, const line_t& line)
 
 void play_context_t::record(std::string line)
 {
-    transcript.push_back(std::move(line));
+    if (trace) trace->line(std::move(line));
 }
 
 void play_context_t::schedule(double start, std::string line)
 {
-    scheduled_.push_back({start, std::move(line)});
+    if (trace) scheduled_.push_back({start, std::move(line)});
 }
 
 void play_context_t::flush_schedule()
@@ -217,13 +217,12 @@ void play_context_t::finish()
     hold_token.reset();
 }
 
-std::vector<std::string> play_orders(const order_list_t& orders, interface_t& iface, playback_state_t& state)
+void play_orders(const order_list_t& orders, interface_t& iface, playback_state_t& state, play_trace_t* trace)
 {
-    play_context_t context(iface, state);
+    play_context_t context(iface, state, trace);
     for (const auto& order : orders)
         if (order) order->play(context);
     context.finish();
-    return std::move(context.transcript);
 }
 
 // ---- Top-level orders ----

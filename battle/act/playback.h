@@ -21,6 +21,14 @@ namespace halvex::battle::act {
 class move_t;
 struct subject_t;
 
+// Hears what a playback shows, a line an order (and, by start time, a line a suborder of an
+// action). Nothing is written out without one: tests and debugging tools attach it.
+class play_trace_t {
+public:
+    virtual ~play_trace_t() = default;
+    virtual void line(std::string text) = 0;
+};
+
 // What the playback carries from one turn to the next.
 struct playback_state_t {
     // Steps walked since the last enemy turn ended.
@@ -31,7 +39,10 @@ struct playback_state_t {
 };
 
 struct play_context_t {
-    play_context_t(Interface::interface_t& i, playback_state_t& s) : iface(&i), state(&s) {}
+    play_context_t(Interface::interface_t& i, playback_state_t& s, play_trace_t* t = nullptr)
+        : iface(&i), state(&s), trace(t)
+    {
+    }
     play_context_t(const play_context_t&) = delete;
     play_context_t& operator=(const play_context_t&) = delete;
 
@@ -54,15 +65,18 @@ struct play_context_t {
     // A mirror image resets the step bookkeeping: the next step joins in the primary lane.
     void reset_steps(unit_id_t unit);
 
-    // Appends a line to the record of what the playback showed (tests, the debug console).
+    // Whether a trace listens; the lines are made only then.
+    bool traced() const { return trace != nullptr; }
+    // Hands a line of what the playback showed to the trace.
     void record(std::string line);
-    // Records a suborder's line at its start time into the current action; the lines go into
-    // the record by start time once the action is done.
+    // Keeps a suborder's line at its start time within the current action; the lines go to the
+    // trace by start time once the action is done.
     void schedule(double start, std::string line);
     void flush_schedule();
 
     Interface::interface_t* iface;
     playback_state_t* state;
+    play_trace_t* trace;
     std::map<unit_id_t, node_ptr> last_nodes;
     driver::node_ptr sync_node, secondary_sync_node;
     bool holding = false;
@@ -77,7 +91,6 @@ struct play_context_t {
     unit_id_t camera_unit = 0;
     bool camera_pending = false;
     std::shared_ptr<int> hold_token;
-    std::vector<std::string> transcript;
 
 private:
     struct step_t {
@@ -94,10 +107,10 @@ private:
     std::vector<scheduled_t> scheduled_;
 };
 
-// Plays every order of the list in list order, then finishes the context; returns the record
-// of what was shown.
-std::vector<std::string> play_orders(const order_list_t& orders, Interface::interface_t& iface,
-                                     playback_state_t& state);
+// Plays every order of the list in list order, then finishes the context; the trace, when
+// given, hears what was shown.
+void play_orders(const order_list_t& orders, Interface::interface_t& iface, playback_state_t& state,
+                 play_trace_t* trace = nullptr);
 
 // A node that finishes once the watched node has gone.
 std::shared_ptr<driver::stopper_t> make_stopper(const driver::node_ptr& node);

@@ -1,5 +1,6 @@
 #include "battle/act/aura_orders.h"
 #include "battle/act/markers.h"
+#include "battle/act/recording_trace.h"
 #include "battle/unit/neighbours.h"
 #include "presentation_fixture.h"
 
@@ -23,6 +24,13 @@ protected:
         return std::any_of(transcript.begin(), transcript.end(),
                            [&](const std::string& line) { return line.rfind(start, 0) == 0; });
     }
+    // The refresh of the player, with what its playback showed.
+    std::vector<std::string> refresh()
+    {
+        recording_trace_t trace;
+        logic::emit_upd_marker(*b, *player, &trace);
+        return std::move(trace.lines);
+    }
     std::shared_ptr<unit::litem_t> floor_item(std::int32_t id, unit::cell_t at)
     {
         halvex::data::item_t i;
@@ -41,10 +49,10 @@ TEST_F(MarkersTest, TheRefreshPlaysItsStepsAtOnceAndTellsTheMarkersOnlyWhenTheCo
     fx.bits[logic::player_detect_word] = 0;
     fx.bits[2] = 0x30;
     fx.refresh();
-    EXPECT_FALSE(has_line(logic::emit_upd_marker(*b, *player), "upd_marker"));
+    EXPECT_FALSE(has_line(refresh(), "upd_marker"));
     EXPECT_EQ(fx.bits[logic::player_detect_word], 0x30);
     // The bits unchanged and no steps installed: the player's own aura refresh still plays.
-    const auto own_refresh = logic::emit_upd_marker(*b, *player);
+    const auto own_refresh = refresh();
     EXPECT_TRUE(has_line(own_refresh, "actor_condition"));
     EXPECT_FALSE(has_line(own_refresh, "upd_marker"));
 
@@ -55,7 +63,7 @@ TEST_F(MarkersTest, TheRefreshPlaysItsStepsAtOnceAndTellsTheMarkersOnlyWhenTheCo
          [&](order_list_t&, unit::unit_t&, std::int32_t now, std::int32_t before, bool a, bool b) {
              cells = {now, before, a, b};
          }});
-    const auto steps_only = logic::emit_upd_marker(*b, *player);
+    const auto steps_only = refresh();
     EXPECT_FALSE(steps_only.empty()) << "the aura order played";
     EXPECT_FALSE(has_line(steps_only, "upd_marker"));
     const std::int32_t cell = std::int32_t(lower_index_t::cell_number(5, 5));
@@ -65,7 +73,7 @@ TEST_F(MarkersTest, TheRefreshPlaysItsStepsAtOnceAndTellsTheMarkersOnlyWhenTheCo
     fx.bits[2] = 0;
     fx.bits[logic::player_detect_word] = 0;
     fx.refresh();
-    EXPECT_TRUE(has_line(logic::emit_upd_marker(*b, *player), "upd_marker"));
+    EXPECT_TRUE(has_line(refresh(), "upd_marker"));
     EXPECT_EQ(fx.bits[0] & 0x30, 0x30);
 
     // The units' hook runs it on the current battle.

@@ -1,5 +1,6 @@
 #include "battle/act/orders.h"
 #include "battle/act/playback.h"
+#include "battle/act/recording_trace.h"
 #include "battle/act/timeline.h"
 #include "testing/recording_interface.h"
 
@@ -26,9 +27,10 @@ timing_t tenths_timing()
 }
 // A recording facade and a play context over it.
 struct stage_t {
+    recording_trace_t trace;
     recording_interface_t iface;
     playback_state_t state;
-    play_context_t context{iface, state};
+    play_context_t context{iface, state, &trace};
     timeline_pair_t timelines{{&iface, iface.primary_lane().push(nullptr)},
                               {&iface, iface.secondary_lane().push(nullptr)}};
 };
@@ -155,7 +157,7 @@ TEST(OrderModel, EveryOrderClassBuildsWithItsDefaults)
     for (const auto& s : suborders)
         s->play(stage.iface, stage.timelines, timing);
     stage.context.flush_schedule();
-    EXPECT_EQ(stage.context.transcript.size(), suborders.size()) << "each one shows one line";
+    EXPECT_EQ(stage.trace.lines.size(), suborders.size()) << "each one shows one line";
     EXPECT_TRUE(stage.iface.actors.units().empty()) << "an add_actor without its unit shows nothing";
 
     // The timing forms carry their point; the hide and show forms their mode.
@@ -181,13 +183,13 @@ TEST(OrderModel, EveryOrderClassBuildsWithItsDefaults)
 TEST(OrderModel, AnOrderThatShouldNotPlayStaysPending)
 {
     stage_t stage;
-    auto& [iface, state, context, timelines] = stage;
+    auto& [trace, iface, state, context, timelines] = stage;
     discard_t empty;
     empty.unit = 0x20000001;
     empty.play(context);
     EXPECT_TRUE(empty.pending);
     EXPECT_TRUE(iface.primary_container.nodes().empty() && iface.secondary_container.nodes().empty());
-    EXPECT_TRUE(context.transcript.empty());
+    EXPECT_TRUE(trace.lines.empty());
 
     waited_discard_t holding;
     holding.objects.push_back(std::make_shared<int>(1));
@@ -238,15 +240,15 @@ TEST(OrderModel, TimingPointsMapToTheirEntries)
 
 TEST(OrderModel, SuborderStartsFollowTheirRules)
 {
-    // Lines of the stand-in's transcript give each suborder's start.
+    // Lines of the playback's trace give each suborder's start.
     const auto start_of = [](std::vector<suborder_ptr> list, timing_t timing) {
         stage_t stage;
-        auto& [iface, state, context, timelines] = stage;
+        auto& [trace, iface, state, context, timelines] = stage;
         timing.context = &context;
         for (auto& s : list)
             s->play(iface, timelines, timing);
         context.flush_schedule();
-        return context.transcript;
+        return trace.lines;
     };
     timing_t t = tenths_timing(); // entry k at k / 10 s
 

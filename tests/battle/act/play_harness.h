@@ -5,6 +5,7 @@
 // seconds, a watch until its object has gone; every other command ends as it starts.
 #include "battle/act/orders.h"
 #include "battle/act/playback.h"
+#include "battle/act/recording_trace.h"
 #include "testing/recording_interface.h"
 
 #include <algorithm>

@@ -200,7 +200,7 @@ TEST(PlaybackCore, AnEmptyListPushesNothing)
 {
     stage_interface_t iface;
     playback_state_t state;
-    EXPECT_TRUE(play_orders({}, iface, state).empty());
+    EXPECT_TRUE(recorded_play({}, iface, state).empty());
     EXPECT_TRUE(iface.primary_lane().empty());
     EXPECT_TRUE(iface.secondary_lane().empty());
 }

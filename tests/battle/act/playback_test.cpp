@@ -3,6 +3,7 @@
 #include "battle/act/log_makers.h"
 #include "battle/act/orders.h"
 #include "battle/act/playback.h"
+#include "battle/act/recording_trace.h"
 #include "battle/system/field_picture.h"
 #include "core/driver/node.h"
 #include "testing/recording_interface.h"
@@ -88,7 +89,7 @@ TEST_F(PlaybackTest, AHandMadeTurnPlaysIntoTheTranscriptAndTheView)
     const order_list_t orders = hand_made_turn(pid, vid, valet);
     halvex::Interface::recording_interface_t iface;
     playback_state_t state;
-    const auto transcript = play_orders(orders, iface, state);
+    const auto transcript = recorded_play(orders, iface, state);
     iface.play();
 
     const auto p = player->area(), v = valet->area();
@@ -133,7 +134,7 @@ TEST_F(PlaybackTest, AnActorWhoseUnitIsGoneIsNotMade)
     ASSERT_TRUE(order->unit_ref.expired());
     halvex::Interface::recording_interface_t iface;
     playback_state_t state;
-    const auto transcript = play_orders({order}, iface, state);
+    const auto transcript = recorded_play({order}, iface, state);
     EXPECT_TRUE(iface.actors.units().empty());
     EXPECT_EQ(transcript, std::vector<std::string>{"add_unit_actor unit=" + hex(vid) + " gone=1"});
 }

@@ -5,6 +5,7 @@
 #include "battle/act/act_fixture.h"
 #include "battle/act/orders.h"
 #include "battle/act/playback.h"
+#include "battle/act/recording_trace.h"
 #include "battle/golden_text.h"
 #include "battle/info/tables.h"
 #include "battle/logic/entries.h"
@@ -67,7 +68,7 @@ TEST_F(sample_use_test, TheValetStrikesForThePlayerThenTheEnemyCounters)
     halvex::Interface::recording_interface_t iface;
     act::playback_state_t state;
     std::string made;
-    for (const std::string& line : act::play_orders(orders, iface, state))
+    for (const std::string& line : act::recorded_play(orders, iface, state))
         made += line + "\n";
     expect_golden_text("sample_use_transcript.txt", made, "the sample use");
 }
