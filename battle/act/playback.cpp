@@ -298,11 +298,9 @@ node_ptr on_enemy_t::play_on(iface_t& iface, const node_ptr& node)
 
 // ---- Steps and actions ----
 
-// The action's presentation is built into the playback; the view of the units follows its
-// outcome at once, as the other orders leave it.
+// The action's presentation is built into the playback.
 void action_t::play(play_context_t& ctx)
 {
-    interface_t& iface = *ctx.iface;
     ctx.record(line_t("action")
                    .id("user", user.unit_id)
                    .id("skill", unit_id_t(skill.key()))
@@ -310,28 +308,6 @@ void action_t::play(play_context_t& ctx)
                    .val("suborders", suborders.size())
                    .str());
     build_presentation(ctx);
-    const auto show_hp = [&](const unit_t& shown) {
-        if (!shown.hp_ex || std::isnan(shown.hp_ex->value_first)) return;
-        const hp_ex_t& hp = *shown.hp_ex;
-        ctx.record(line_t("  hp")
-                       .id("target", shown.unit_id)
-                       .val("hp", hp.value_last)
-                       .val("max", hp.value_ref)
-                       .val("shows", hp.shown())
-                       .flag("down", shown.defeat_mark != 0)
-                       .str());
-        iface.actors.set_hp(view_id(shown.unit_id), hp.value_last, hp.value_ref);
-    };
-    for (const subject_t& subject : subjects)
-        show_hp(subject);
-    show_hp(user);
-    const auto show_end = [&](const unit_t& shown) {
-        if (shown.area2 != unset_area && shown.area2 != shown.area && shown.area2[0] != INT_MIN)
-            iface.actors.move(view_id(shown.unit_id), shown.area2[0], shown.area2[1]);
-    };
-    for (const subject_t& subject : subjects)
-        show_end(subject);
-    show_end(user);
 }
 
 double step_seconds(const move_t& step, playback_state_t& state)
