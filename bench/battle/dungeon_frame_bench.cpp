@@ -17,13 +17,15 @@
 // main-thread CPU per frame (mean and worst; goal: at most 4 ms for the busy frame), wall
 // time per frame (the driver's own threads draw too), "allocs_per_frame" (heap allocations
 // through operator new per frame, every thread; goal: none once warm) with the share of frames
-// that allocated, the live effects, and the turns and attacks per frame. What the bench does
+// that allocated, the live effects, the turns and attacks per frame, the orders per turn (the
+// turn's list at the last enemy's decision) and the enemies' actions' suborders per turn. What the bench does
 // between frames (keys, healing, topping up the effects) is not counted.
 #include "app/application.h"
 #include "app/hooks.h"
 #include "app/main/subsystems.h"
 #include "app/main_window.h"
 #include "app/shell.h"
+#include "battle/act/action.h"
 #include "battle/act/orders.h"
 #include "battle/act/playback.h"
 #include "battle/info/tables.h"
@@ -81,6 +83,7 @@ struct figures_t {
     double effects = 0;
     int worst_effects = 0;
     int units = 0, turns = 0, attacks = 0;
+    long orders = 0, suborders = 0;
     char error[160] = {};
 };
 
@@ -175,12 +178,16 @@ private:
             measuring_ = measured_frames;
             turns_at_start_ = turns_;
             attacks_at_start_ = attacks_;
+            orders_at_start_ = orders_;
+            suborders_at_start_ = suborders_;
             return;
         }
         if (measuring_ > 0 && --measuring_ == 0) {
             figures.units = int(battle_->units.size());
             figures.turns = turns_ - turns_at_start_;
             figures.attacks = attacks_ - attacks_at_start_;
+            figures.orders = orders_ - orders_at_start_;
+            figures.suborders = suborders_ - suborders_at_start_;
             halvex::app::quit_flag = true;
         }
     }
@@ -229,7 +236,13 @@ private:
             if (const std::int32_t dir = direction_toward(unit, *player); dir >= 0) unit.dir = dir;
             logic::use_t use(attack_);
             ++attacks_;
-            return logic::run_unit_action(*context.orders, unit, use, nullptr, nullptr, false) != 0 ? 1 : -1;
+            const std::size_t before = context.orders->size();
+            const bool acted = logic::run_unit_action(*context.orders, unit, use, nullptr, nullptr, false) != 0;
+            for (std::size_t i = before; i < context.orders->size(); ++i)
+                if (const auto* action = dynamic_cast<const act::action_t*>((*context.orders)[i].get()))
+                    suborders_ += long(action->suborders.size());
+            turn_orders_ = std::max(turn_orders_, long(context.orders->size()));
+            return acted ? 1 : -1;
         };
         return true;
     }
@@ -281,6 +294,8 @@ private:
         for (const auto& [id, u] : battle_->units)
             u->set_hp(u->max_hp(), false, u->max_hp());
         press("Return");
+        orders_ += turn_orders_;
+        turn_orders_ = 0;
         pressed_ = true;
         waited_ = 0;
         ++turns_;
@@ -293,6 +308,8 @@ private:
     int next_effect_ = 0;
     int frame_ = 0, idle_frames_ = 0, warming_ = 0, measuring_ = 0, waited_ = 0;
     int turns_ = 0, turns_at_start_ = 0, attacks_ = 0, attacks_at_start_ = 0;
+    // The turn's order list as the last enemy's decision left it.
+    long turn_orders_ = 0, orders_ = 0, orders_at_start_ = 0, suborders_ = 0, suborders_at_start_ = 0;
     bool pressed_ = false;
     double cpu_mark_ = 0, wall_mark_ = 0;
     std::uint64_t allocation_mark_ = 0;
@@ -367,6 +384,8 @@ void BM_DungeonFrame(benchmark::State& state)
     state.counters["units"] = f.units;
     state.counters["turns_per_frame"] = f.turns / n;
     state.counters["attacks_per_frame"] = f.attacks / n;
+    state.counters["orders_per_turn"] = f.turns ? double(f.orders) / f.turns : 0.0;
+    state.counters["suborders_per_turn"] = f.turns ? double(f.suborders) / f.turns : 0.0;
     state.counters["goal_cpu_ms"] = 4.0;
 }
 BENCHMARK(BM_DungeonFrame)
