@@ -3,12 +3,12 @@
 // motion of the common parts (a sound, the user's step, a voice, the hit point, damage poses, a
 // hit mark, a shake). Building only computes times and pushes commands, so a whole turn must
 // fit in one frame: the goal is well under 16.7 ms for the 40 actions.
+#include "attack_motion.h"
 #include "battle/act/action.h"
 #include "battle/act/motion.h"
 #include "battle/act/playback.h"
 #include "battle/system/interface.h"
 #include "core/core.h"
-#include "hvlib/hvdl/writer.h"
 #include "interface/facade.h"
 #include "interface/implement.h"
 
@@ -22,32 +22,8 @@ using namespace halvex::battle::act;
 namespace Interface = halvex::Interface;
 
 constexpr int action_count = 40, targets_per_action = 4;
-constexpr std::int32_t first_unit = 0x20000001, plain_attack = 0x23000001;
-
-// The plain attack's motion for any kind, as the sample's motion table writes it.
-motion_table_t attack_motion()
-{
-    auto root = hvdl_writer_t::open_root_object();
-    {
-        root.key(std::to_string(plain_attack));
-        auto kinds = root.open_object();
-        kinds.key("0");
-        auto list = kinds.open_array();
-        list.put_string("ATTACK0");
-        list.open_array().put_int(3).put_string("ef228").put_real(0.8);
-        list.open_array().put_int(0x200001).put_real(0.0).write_null().put_real(0.1);
-        list.open_array().put_int(15).put_int(1);
-        list.open_array().put_int(0x200).put_real(0.1);
-        list.open_array().put_int(0x80);
-        list.open_array().put_int(0x10002).put_int(3);
-        list.open_array().put_int(0x10004).put_int(52);
-        list.open_array().put_int(0x10009).put_real(0.3).put_real(0.2);
-    }
-    const std::vector<std::uint8_t> bytes = root.finish();
-    motion_table_t table;
-    read_motion_table(bytes, table);
-    return table;
-}
+constexpr std::int32_t first_unit = 0x20000001;
+using bench_battle::plain_attack_motion;
 
 std::shared_ptr<action_t> busy_action(int i)
 {
@@ -57,7 +33,7 @@ std::shared_ptr<action_t> busy_action(int i)
     user.area = user.area2 = {i % 20, i / 20, i % 20 + 1, i / 20 + 1};
     user.dir = i % 8;
     const auto action = make_action(user, 0, false, nullptr, 0, {}, nullptr);
-    action->motion_id = plain_attack;
+    action->motion_id = plain_attack_motion;
     action->result_level = 2;
     for (int t = 0; t < targets_per_action; ++t) {
         subject_t& s = action->subjects.emplace_back();
@@ -72,7 +48,7 @@ std::shared_ptr<action_t> busy_action(int i)
 
 void BM_BuildABusyTurn(benchmark::State& state)
 {
-    set_motion_table(attack_motion());
+    set_motion_table(bench_battle::attack_motion());
     for (auto _ : state) {
         halvex::core::core_t core;
         Interface::script_event_queue_t script_events;

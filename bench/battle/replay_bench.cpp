@@ -3,6 +3,8 @@
 // logic time of every battle turn (--turn-times). The benchmark reports the mean and the worst
 // turn beside the goal of 1 ms a turn; the frames in between (drawing, waiting for the
 // presentation) are not counted.
+#include "headless_program.h"
+
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -27,13 +29,7 @@ std::vector<double> replay_turn_times()
     const std::string times = (root / "times.txt").string();
     const pid_t pid = fork();
     if (pid == 0) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-        setenv("HALVEX_DOCUMENTS_DIR", (root / "documents").c_str(), 1);
-        setenv("HALVEX_TEMP_DIR", (root / "tmp").c_str(), 1);
-        std::freopen("/dev/null", "w", stdout);
+        bench_battle::enter_headless_program(root);
         std::freopen("/dev/null", "w", stderr);
         const std::string log = BENCH_SOURCE_DIR "/tests/fixtures/battle/input/first-dungeon.log";
         execl(VELLORY_PROGRAM, VELLORY_PROGRAM, "scene=dungeon", "--input-log", log.c_str(), "--turn-times",

@@ -100,7 +100,9 @@ public:
             },
             this);
         std::ifstream file("/proc/self/exe", std::ios::binary);
-        const std::string image{std::istreambuf_iterator<char>(file), {}};
+        // The names point into the image, which the table keeps.
+        image_.assign(std::istreambuf_iterator<char>(file), {});
+        const std::string& image = image_;
         if (image.size() < sizeof(Elf64_Ehdr)) return;
         Elf64_Ehdr header;
         std::memcpy(&header, image.data(), sizeof header);
@@ -119,7 +121,6 @@ public:
         }
         std::sort(functions_.begin(), functions_.end(),
                   [](const function_t& a, const function_t& b) { return a.start < b.start; });
-        image_ = std::move(image); // the names point into it
     }
 
     // The demangled name of the function holding a return address; empty when none does.
