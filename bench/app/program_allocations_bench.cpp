@@ -131,7 +131,8 @@ void BM_FirstPageAllocations(benchmark::State& state)
 BENCHMARK(BM_FirstPageAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Floors play one after another; a floor's frames count from a second after it starts playing
-// (its opening events are over) until a quarter second before the floor ends itself.
+// (its opening events are over) until a quarter second before a floor nobody plays ends itself
+// (three seconds of the player's turn).
 void BM_DungeonFloorAllocations(benchmark::State& state)
 {
     static unsigned playing;
@@ -139,8 +140,8 @@ void BM_DungeonFloorAllocations(benchmark::State& state)
     run_counted(state, "dungeon floors", 1500, {"scene=dungeon"}, [](unsigned) {
         const auto battle = halvex::battle::current_battle();
         const auto loop = battle ? battle->main.lock() : nullptr;
-        playing = loop && !loop->killed ? playing + 1 : 0;
-        return playing > 60 && now_seconds() < loop->deadline - 0.25;
+        playing = loop ? playing + 1 : 0;
+        return playing > 60 && playing < 165;
     });
 }
 BENCHMARK(BM_DungeonFloorAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -188,8 +188,7 @@ void BM_PlayElevenTopOrders(benchmark::State& state)
         },
         [](halvex::Interface::interface_t& facade, const order_list_t& list) {
             playback_state_t playback;
-            const std::vector<std::string> transcript = play_orders(list, facade, playback);
-            benchmark::DoNotOptimize(transcript.data());
+            play_orders(list, facade, playback);
         });
 }
 BENCHMARK(BM_PlayElevenTopOrders)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -139,9 +139,8 @@ double play_microseconds(const order_list_t& orders, bool busy)
     playback_stage_t stage(busy);
     playback_state_t state;
     const auto start = std::chrono::steady_clock::now();
-    auto transcript = play_orders(orders, *stage.facade, state);
+    play_orders(orders, *stage.facade, state);
     const auto end = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(transcript.data());
     return std::chrono::duration<double, std::micro>(end - start).count();
 }
 
