@@ -72,7 +72,8 @@ struct shot_t {
 };
 
 // Runs the program with `args` and `shots` kept under `root`; `lines` gets the lines of the
-// program log that begin with `prefix`, every line checked for "error".
+// program log that begin with `prefix`, every line checked for "error" and for a file "not
+// found" (a sound or picture an action names that the sample lacks).
 inline void run_and_read_log(const std::string& root, std::vector<std::string> args, const std::vector<shot_t>& shots,
                              const std::string& prefix, std::vector<std::string>& lines)
 {
@@ -86,13 +87,14 @@ inline void run_and_read_log(const std::string& root, std::vector<std::string> a
     for (std::string line; std::getline(log, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         EXPECT_EQ(line.find("error"), std::string::npos) << line;
+        EXPECT_EQ(line.find("not found"), std::string::npos) << line;
         if (line.rfind(prefix, 0) == 0) lines.push_back(line);
     }
 }
 
 // Runs `vellory scene=dungeon` by tests/fixtures/battle/input/`name`.log for `frames` frames,
 // its turn digests in `root`/turns.txt and `shots` kept under `root`; `walk` gets the dungeon
-// run's lines of the program log, every line checked for "error".
+// run's lines of the program log, every line checked as `run_and_read_log` does.
 inline void run_dungeon_log(const std::string& root, const std::string& name, unsigned frames,
                             const std::vector<shot_t>& shots, std::vector<std::string>& walk)
 {
