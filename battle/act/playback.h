@@ -65,8 +65,6 @@ struct play_context_t {
     // A mirror image resets the step bookkeeping: the next step joins in the primary lane.
     void reset_steps(unit_id_t unit);
 
-    // Whether a trace listens; the lines are made only then.
-    bool traced() const { return trace != nullptr; }
     // Hands a line of what the playback showed to the trace.
     void record(std::string line);
     // Keeps a suborder's line at its start time within the current action; the lines go to the

@@ -89,24 +89,31 @@ bool main_t::is_busy()
     while (!blocking_nodes.empty() && blocking_nodes.back().expired())
         blocking_nodes.pop_back();
     if (had_blocking && blocking_nodes.empty()) system->input_stack_changed = 1;
+    return presenting() || !blocking_nodes.empty();
+}
+
+bool main_t::presenting() const
+{
     // The turn's presentation plays in the primary lane: the player waits until it has run out.
-    return has_unplayed(iface->primary_container) || !iface->primary_lane().empty() || !blocking_nodes.empty();
+    return has_unplayed(iface->primary_container) || !iface->primary_lane().empty();
+}
+
+bool main_t::turn_caught_up() const
+{
+    return turn_stamp && (*turn_stamp)[0] == system->turn_pc && (*turn_stamp)[1] == system->turn_en;
 }
 
 bool main_t::is_idle()
 {
-    return turn_stamp && (*turn_stamp)[0] == system->turn_pc && (*turn_stamp)[1] == system->turn_en && !is_busy() &&
-           now_seconds() > input_blocked_until;
+    return turn_caught_up() && !is_busy() && now_seconds() > input_blocked_until;
 }
 
 bool main_t::showing_turn_frame()
 {
     // From the player's action until the player may act again, boxes and menus aside: those
     // wait for the player, and the log must reach them.
-    const bool caught_up = turn_stamp && (*turn_stamp)[0] == system->turn_pc && (*turn_stamp)[1] == system->turn_en;
     const bool shown =
-        blocking_nodes.empty() && (has_unplayed(iface->primary_container) || !iface->primary_lane().empty() ||
-                                   !caught_up || now_seconds() <= input_blocked_until);
+        blocking_nodes.empty() && (presenting() || !turn_caught_up() || now_seconds() <= input_blocked_until);
     // A turn the player took the moment the last one ended (a direction key held through it)
     // still counts the frame the player had the floor in, so that the key can be let go between
     // the two steps.

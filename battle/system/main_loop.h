@@ -96,6 +96,10 @@ public:
 
     // Busy while a presentation plays, a blocking node lives or the system waits.
     bool is_busy();
+    // The turn's presentation has not run out yet.
+    bool presenting() const;
+    // The turn counters the node last presented are the system's.
+    bool turn_caught_up() const;
     // The turn counters have been presented, nothing is busy and input is not held back.
     bool is_idle();
     bool accepts_input(const inputter::state_t& state);

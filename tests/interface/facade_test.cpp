@@ -369,8 +369,8 @@ TEST_F(facade_test, TheStepIsTheImplementsLungeAndItsNodeKeepsTheHolder)
 {
     auto holder = std::make_shared<int>(0);
     // Hops of 2 and NaN, out in 0.2 s, back at 0.5 s over 0.3 s, 0.9 cells.
-    const interface_t::step_shape_t spec{2.0f, stratum::nan_f, 0.2, 0.5, 0.3, 0.9f};
-    const auto along = facade->step(1, 3, {4, 5, 5, 6}, spec, holder, std::nullopt);
+    const interface_t::step_shape_t shape{2.0f, stratum::nan_f, 0.2, 0.5, 0.3, 0.9f};
+    const auto along = facade->step(1, 3, {4, 5, 5, 6}, shape, holder, std::nullopt);
     EXPECT_EQ(along->token, holder);
     const auto lunge = std::dynamic_pointer_cast<step_t>(along->work);
     ASSERT_NE(lunge, nullptr);
@@ -387,7 +387,7 @@ TEST_F(facade_test, TheStepIsTheImplementsLungeAndItsNodeKeepsTheHolder)
     EXPECT_FLOAT_EQ(lunge->home.z, home.z);
 
     const auto onto = std::dynamic_pointer_cast<step_t>(
-        facade->step(1, -1, {4, 5, 5, 6}, spec, nullptr, stratum::float_point_t{7.0f, 8.0f})->work);
+        facade->step(1, -1, {4, 5, 5, 6}, shape, nullptr, stratum::float_point_t{7.0f, 8.0f})->work);
     ASSERT_NE(onto, nullptr);
     const D3DXVECTOR3 point = stratum::grid_to_world({7.0f, 8.0f});
     EXPECT_FLOAT_EQ(onto->target.x, point.x) << "onto the point, whatever the direction";
