@@ -358,9 +358,8 @@ node_ptr implement_facade_t::dynamic_log2(std::uint64_t serial, const std::strin
     auto n = named("dynamic_log2", {double(serial), cancel ? 1.0 : 0.0});
     n->text = text;
     const std::weak_ptr<void> kept = holder;
-    return played(n, [at = implement, view = &actors, serial, text, holder = std::move(holder), kept, cancel] {
+    return played(n, [at = implement, serial, text, holder = std::move(holder), kept, cancel] {
         if (cancel && kept.expired()) return;
-        view->add_log_line(text);
         if (at && at->cockpit) at->cockpit->add_dynamic_log(serial, basic_string_t<char>(text), holder);
     });
 }
@@ -369,6 +368,11 @@ std::pair<float, float> implement_facade_t::actor_extent(std::int32_t unit_id, f
 {
     return implement ? implement->actor_extent(unit_id, extra_height)
                      : interface_t::actor_extent(unit_id, extra_height);
+}
+
+std::optional<stratum::grid_point_t> implement_facade_t::actor_cell(std::int32_t unit_id) const
+{
+    return implement ? implement->actor_cell(unit_id) : std::nullopt;
 }
 
 double implement_facade_t::motion_length(std::int32_t unit_id, const std::string& motion) const

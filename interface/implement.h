@@ -106,6 +106,8 @@ public:
     void remove_actor(std::int32_t unit_id);
     // {footprint width, scaled height + extra}; {0, 0} without an actor.
     std::pair<float, float> actor_extent(std::int32_t unit_id, float extra_height) const;
+    // The top-left cell of where the actor stands now; none without an actor.
+    std::optional<stratum::grid_point_t> actor_cell(std::int32_t unit_id) const;
     // Seconds of the actor's motion (its default one when it has no such motion); 0 without an actor.
     double motion_length(std::int32_t unit_id, const std::string& motion) const;
     // The motion's timing from the actor's puppet, or the kind's preloaded one; default without.

@@ -99,6 +99,16 @@ std::pair<float, float> implement_t::actor_extent(std::int32_t unit_id, float ex
     return {actor_t::footprint(actor.get()), actor->scaled_height() + extra_height};
 }
 
+std::optional<stratum::grid_point_t> implement_t::actor_cell(std::int32_t unit_id) const
+{
+    const actor_ptr actor = find_actor(unit_id);
+    if (!actor) return std::nullopt;
+    // An actor stands at its top-left cell's point.
+    const core::vec3_t world = actor->position();
+    return stratum::float_to_point({stratum::world_to_grid_axis(world.x, stratum::dimensions.width, false),
+                                    stratum::world_to_grid_axis(world.z, stratum::dimensions.height, true)});
+}
+
 double implement_t::motion_length(std::int32_t unit_id, const std::string& motion) const
 {
     const actor_ptr actor = find_actor(unit_id);

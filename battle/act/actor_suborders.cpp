@@ -43,16 +43,7 @@ void add_actor_t::play(iface_t& iface, timeline_pair_t& timelines, const timing_
 
     const auto create = [&](const node_ptr& node) -> node_ptr {
         if (iface.owner) return push_command(iface, node, iface.owner->make_unit_actor(u, 2));
-        // Without a battle only the plain view learns of the unit.
-        Interface::actor_view_unit_t shown;
-        shown.unit_id = id;
-        shown.x = x;
-        shown.z = y;
-        shown.dir = dir;
-        shown.hp = hp;
-        shown.max_hp = hp_max;
-        shown.is_player = (u->flags & 1) != 0;
-        iface.actors.place(shown);
+        // Without a battle there is no actor to make.
         return push_command(iface, node, iface.wait_time(0.0));
     };
     const auto release = [&] {
@@ -105,7 +96,6 @@ void erase_actor_t::play(iface_t& iface, timeline_pair_t& timelines, const timin
 {
     const double start = late ? timing.at(7) : timing.at(2);
     note_suborder(timing, start, line_t("erase_actor").id("unit", unit_id).val("fade", fade_time));
-    iface.actors.remove(view_id(unit_id));
     const node_ptr n = timelines.side.node_at(start);
     const std::int32_t id = view_id(unit_id);
     if (!(fade_time > 0.0)) {
@@ -126,7 +116,6 @@ void erase_actors_t::play(iface_t& iface, timeline_pair_t& timelines, const timi
     node_ptr n = timelines.side.node_at(start);
     if (handle) n = push_command(iface, n, iface.release_later(std::exchange(handle, {})));
     for (const unit_id_t unit : ids) {
-        iface.actors.remove(view_id(unit));
         const node_ptr before = puffs != 0 ? push_command(iface, n, iface.smoke_puff(view_id(unit), puffs)) : n;
         push_command(iface, before, iface.remove_actor(view_id(unit)));
     }
@@ -178,8 +167,6 @@ void move_actor_t::play(iface_t& iface, timeline_pair_t& timelines, const timing
                       .cell(x, y)
                       .val("dir", dir));
     const std::int32_t id = view_id(actor_unit);
-    iface.actors.move(id, x, y);
-    if (dir >= 0 && dir < 8) iface.actors.turn(id, dir);
     node_ptr n = timelines.side.node_at(start);
     if (player) {
         n = push_command(iface, n, iface.clear_held_object());
@@ -193,7 +180,6 @@ void actor_condition_so::play(iface_t& iface, timeline_pair_t& timelines, const 
 {
     const double start = flag2 ? timing.at(9) : flag ? timing.at(4) : timing.at(7);
     note_suborder(timing, start, line_t("actor_condition").id("unit", unit_id).val("ids", ids.size()));
-    iface.actors.set_conditions(view_id(unit_id), ids);
     push_command(iface, timelines.side.node_at(start), iface.set_conditions(view_id(unit_id), ids, marks));
 }
 
@@ -216,8 +202,6 @@ void end_hug_so::play(iface_t& iface, timeline_pair_t& timelines, const timing_t
     const double start = timing.at(2);
     note_suborder(timing, start, line_t("end_hug").id("unit", unit_id).cell(x, y).val("dir", dir));
     const std::int32_t id = view_id(unit_id);
-    iface.actors.move(id, x, y);
-    if (dir >= 0 && dir < 8) iface.actors.turn(id, dir);
     node_ptr chain = push_command(iface, timelines.side.node_at(start), iface.place_actor(id, {x, y}));
     chain = push_command(iface, chain, iface.set_facing(id, std::uint32_t(dir), false, false));
     push_command(iface, chain, iface.unhug(id));

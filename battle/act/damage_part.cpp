@@ -182,8 +182,8 @@ private:
     void supporter_steps_in(const node_ptr& side, const subject_t& s, stratum::float_point_t q, double hold)
     {
         const std::int32_t supporter = s.substitute_value;
-        // Where the view has the supporter, else where the answered unit ended.
-        const Interface::actor_view_unit_t* seen = iface_.actors.find(supporter);
+        // Where the supporter's actor stands, else where the answered unit ended.
+        const std::optional<stratum::grid_point_t> seen = iface_.actor_cell(supporter);
         const area_t from = seen ? area_t{seen->x, seen->z, seen->x + 1, seen->z + 1} : s.area2;
         const stratum::float_point_t start = stratum::point_to_float({from[0], from[1]});
         const float dx = q.x - start.x, dz = q.z - start.z;

@@ -80,7 +80,6 @@ node_ptr present_removal(iface_t& iface, const node_ptr& node, unit_id_t unit, c
 node_ptr dead_to_hide_t::play_on(iface_t& iface, const node_ptr& node)
 {
     record(context, line_t("dead_to_hide").id("target", target).val("kind", kind_id).val("fall", value));
-    iface.actors.remove(view_id(target));
     return present_fall(iface, node, target, kind_id, area, player_side, hostile, flag, std::make_shared<int>(0), value,
                         death_flags(kind_id));
 }
@@ -88,14 +87,12 @@ node_ptr dead_to_hide_t::play_on(iface_t& iface, const node_ptr& node)
 node_ptr dead_to_hide_like_t::play_on(iface_t& iface, const node_ptr& node)
 {
     record(context, line_t("dead_to_hide_like").id("target", target).val("kind", kind_id));
-    iface.actors.remove(view_id(target));
     return present_removal(iface, after_delay(iface, node, delay), target, std::make_shared<int>(0), flag2,
                            death_flags(kind_id));
 }
 
 void dead_to_hide_like_so::show(iface_t& iface, timeline_pair_t&, const timing_t&, const node_ptr& node)
 {
-    iface.actors.remove(view_id(unit_id));
     if (!flag) {
         push_command(iface, node, iface.dead(view_id(unit_id), flag2));
         return;
@@ -121,7 +118,6 @@ node_ptr del_unit_actor_t::play_on(iface_t& iface, const node_ptr& node)
 {
     const unit_id_t who = target ? target : unit;
     record(context, line_t("del_unit_actor").id("target", who).val("fade", fade_time));
-    iface.actors.remove(view_id(who));
     if (!(fade_time > 0.0)) {
         push_command(iface, node, iface.remove_actor(view_id(who)));
         return node;

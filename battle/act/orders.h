@@ -514,9 +514,8 @@ protected:
     // The line of the playback's record.
     virtual std::string describe() const = 0;
     // Pushes what the suborder shows into `node`, the side timeline's node of its start. By
-    // default it shows nothing but what it changes on the plain view at once.
+    // default it shows nothing.
     virtual void show(iface_t& iface, timeline_pair_t& timelines, const timing_t& timing, const node_ptr& node);
-    virtual void apply(iface_t& iface) const { (void)iface; }
 };
 
 class show_alert_so : public scheduled_so {
@@ -617,7 +616,6 @@ protected:
     double start(const timing_t& t) const override { return t.at(9); }
     std::string describe() const override;
     void show(iface_t& iface, timeline_pair_t& timelines, const timing_t& timing, const node_ptr& node) override;
-    void apply(iface_t& iface) const override;
 };
 
 // Also a unit snapshot, whose part stays empty.
@@ -633,7 +631,6 @@ protected:
     double start(const timing_t& t) const override { return at_once ? 0.0 : t.at(9); }
     std::string describe() const override;
     void show(iface_t& iface, timeline_pair_t& timelines, const timing_t& timing, const node_ptr& node) override;
-    void apply(iface_t& iface) const override;
 };
 
 class show_consumed_t : public scheduled_so {

@@ -338,8 +338,6 @@ void move_t::play(play_context_t& ctx)
     interface_t& iface = *ctx.iface;
     ++ctx.state->move_pacing;
     ctx.record(line_t("move").id("unit", unit).cell(x, y).val("dir", dir).val("pace", ctx.state->move_pacing).str());
-    iface.actors.move(view_id(unit), x, y);
-    iface.actors.turn(view_id(unit), dir);
     driver::node_ptr node = ctx.move_node(unit);
     const double s = step_seconds(*this, *ctx.state);
     std::shared_ptr<int> hold;
@@ -364,7 +362,6 @@ void still_t::play(play_context_t& ctx)
     const double length = iface.motion_length(view_id(unit), "RUN2");
     driver::node_ptr node = ctx.move_node(unit);
     if (value != -1) {
-        iface.actors.turn(view_id(unit), value);
         node = node->push(iface.steps ? iface.steps->set_facing(view_id(unit), std::uint32_t(value)) : nullptr);
     }
     push_command(iface, node, iface.release_later(start));

@@ -91,10 +91,7 @@ void scheduled_so::play(iface_t& iface, timeline_pair_t& timelines, const timing
     show(iface, timelines, timing, timelines.side.node_at(at));
 }
 
-void scheduled_so::show(iface_t& iface, timeline_pair_t&, const timing_t&, const node_ptr&)
-{
-    apply(iface);
-}
+void scheduled_so::show(iface_t&, timeline_pair_t&, const timing_t&, const node_ptr&) {}
 
 void show_valet_turn_t::play(iface_t&, timeline_pair_t&, const timing_t&) {}
 
@@ -148,7 +145,6 @@ void show_tp_t::show(iface_t& iface, timeline_pair_t&, const timing_t&, const no
 
 void show_hp_t::show(iface_t& iface, timeline_pair_t&, const timing_t&, const node_ptr& node)
 {
-    apply(iface);
     if (party_flags & 1)
         push_command(iface, node, iface.set_pc_hp(hp, hp_max, false));
     else if (party_flags & 2)
@@ -158,7 +154,6 @@ void show_hp_t::show(iface_t& iface, timeline_pair_t&, const timing_t&, const no
 
 void show_levelup_t::show(iface_t& iface, timeline_pair_t&, const timing_t&, const node_ptr& node)
 {
-    apply(iface);
     const std::int32_t id = view_id(unit_id);
     node_ptr chain = node;
     if (party_flags & 3) {
@@ -286,18 +281,10 @@ std::string show_levelup_t::describe() const
 {
     return line_t("show_levelup").id("unit", unit_id).val("level", level).val("hp", hp).str();
 }
-void show_levelup_t::apply(iface_t& iface) const
-{
-    iface.actors.set_hp(view_id(unit_id), hp, hp_max);
-}
 
 std::string show_hp_t::describe() const
 {
     return line_t("show_hp").id("unit", unit_id).val("hp", hp).val("max", hp_max).str();
-}
-void show_hp_t::apply(iface_t& iface) const
-{
-    iface.actors.set_hp(view_id(unit_id), hp, hp_max);
 }
 
 } // namespace halvex::battle::act

@@ -84,8 +84,6 @@ node_ptr end_hug_t::play_on(iface_t& iface, const node_ptr& node)
 {
     record(context, line_t("end_hug").id("target", target).cell(x, y).val("dir", dir));
     const std::int32_t id = view_id(target);
-    iface.actors.move(id, x, y);
-    if (dir >= 0 && dir < 8) iface.actors.turn(id, dir);
     node_ptr chain = push_command(iface, node, iface.place_actor(id, {x, y}));
     chain = push_command(iface, chain, iface.set_facing(id, std::uint32_t(dir), false, false));
     return push_command(iface, chain, iface.unhug(id));
@@ -148,15 +146,6 @@ node_ptr add_unit_actor_t::play_on(iface_t& iface, const node_ptr& node)
         return node;
     }
     record(context, line_t("add_unit_actor").id("unit", unit_id_t(u->id)).cell(x, y).val("dir", dir));
-    Interface::actor_view_unit_t shown;
-    shown.unit_id = u->id;
-    shown.x = x;
-    shown.z = y;
-    shown.dir = dir;
-    shown.hp = u->hp_clamped();
-    shown.max_hp = u->max_hp();
-    shown.is_player = (u->flags & 1) != 0;
-    iface.actors.place(shown);
     if (!iface.owner) return node;
     // The actor is made where and as the unit stood when the order was recorded.
     const standing_t standing(*u, *this);
@@ -188,7 +177,6 @@ node_ptr change_hp_t::play_on(iface_t& iface, const node_ptr& node)
                         .val("max", value.value_ref)
                         .val("shows", shown)
                         .flag("popup", popup && shown != 0));
-    iface.actors.set_hp(view_id(target), value.value_last, value.value_ref);
     const node_ptr n = after_delay(iface, node, delay);
     const std::int32_t id = view_id(target);
     if (player)
@@ -231,7 +219,6 @@ node_ptr add_valet_cockpit_t::play_on(iface_t& iface, const node_ptr& node)
 node_ptr change_lv_t::play_on(iface_t& iface, const node_ptr& node)
 {
     record(context, line_t("change_lv").id("target", target).val("level", level).val("hp", hp));
-    iface.actors.set_hp(view_id(target), hp, hp_max);
     const std::int32_t id = view_id(target);
     node_ptr chain = node;
     bool camera_moved = false;
@@ -293,7 +280,6 @@ node_ptr modify_actor_t::play_on(iface_t& iface, const node_ptr& node)
 node_ptr actor_condition_t::play_on(iface_t& iface, const node_ptr& node)
 {
     record(context, line_t("actor_condition").id("target", target).val("ids", ids.size()));
-    iface.actors.set_conditions(view_id(target), ids);
     push_command(iface, node, iface.set_conditions(view_id(target), ids, marks));
     return node;
 }

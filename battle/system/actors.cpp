@@ -44,23 +44,6 @@ float passive_119_factor(const unit::unit_t&)
     return 1.0f;
 }
 
-// The unit as the view keeps it.
-Interface::actor_view_unit_t view_unit(const unit::unit_t& unit)
-{
-    Interface::actor_view_unit_t view;
-    view.unit_id = unit.id;
-    const auto area = unit.area();
-    view.x = area[0];
-    view.z = area[1];
-    view.dir = unit.dir;
-    view.hp = unit.hp();
-    view.max_hp = unit.max_hp();
-    view.is_player = (unit.flags & unit::player_flag) != 0;
-    view.ally = !view.is_player && (unit.flags & unit::valet_flag) != 0;
-    view.size = unit::race_view_t::footprint(unit.current_race);
-    return view;
-}
-
 } // namespace
 
 std::int32_t puppet_of(const info::unitinf_t* info)
@@ -116,7 +99,6 @@ Interface::node_ptr system_t::make_unit_actor(const std::shared_ptr<unit::unit_t
     if (!unit) return interface->wait_time(0.0);
     auto node = interface->create_actor(unit_actor_init(*unit));
     if (!node) return interface->wait_time(0.0);
-    interface->actors.place(view_unit(*unit));
     setup_unit_actor(node, unit, mode);
     return node;
 }

@@ -93,82 +93,6 @@ void interface_t::set_operation_guide()
     Interface::set_operation_guide(false, std::numeric_limits<float>::quiet_NaN(), 0.0);
 }
 
-actor_view_unit_t* actor_view_t::find_mutable(std::int32_t unit_id)
-{
-    for (auto& u : units_)
-        if (u.unit_id == unit_id) return &u;
-    return nullptr;
-}
-
-const actor_view_unit_t* actor_view_t::find(std::int32_t unit_id) const
-{
-    return const_cast<actor_view_t*>(this)->find_mutable(unit_id);
-}
-
-void actor_view_t::place(const actor_view_unit_t& unit)
-{
-    if (auto* u = find_mutable(unit.unit_id))
-        *u = unit;
-    else
-        units_.push_back(unit);
-    ++revision_;
-}
-
-void actor_view_t::move(std::int32_t unit_id, std::int32_t x, std::int32_t z)
-{
-    if (auto* u = find_mutable(unit_id)) {
-        u->x = x;
-        u->z = z;
-        ++revision_;
-    }
-}
-
-void actor_view_t::turn(std::int32_t unit_id, std::int32_t dir)
-{
-    if (auto* u = find_mutable(unit_id)) {
-        u->dir = dir;
-        ++revision_;
-    }
-}
-
-void actor_view_t::set_hp(std::int32_t unit_id, double hp, double max_hp)
-{
-    if (auto* u = find_mutable(unit_id)) {
-        u->hp = hp;
-        u->max_hp = max_hp;
-        ++revision_;
-    }
-}
-
-void actor_view_t::set_conditions(std::int32_t unit_id, std::vector<std::int32_t> ids)
-{
-    auto* u = find_mutable(unit_id);
-    if (!u || u->conditions == ids) return;
-    u->conditions = std::move(ids);
-    ++revision_;
-}
-
-void actor_view_t::remove(std::int32_t unit_id)
-{
-    if (std::erase_if(units_, [unit_id](const actor_view_unit_t& u) { return u.unit_id == unit_id; })) ++revision_;
-}
-
-void actor_view_t::add_log_line(std::string line)
-{
-    // A long battle would otherwise keep every line it ever showed.
-    constexpr std::size_t kept_lines = 64;
-    if (log_lines_.size() == kept_lines) log_lines_.erase(log_lines_.begin());
-    log_lines_.push_back(std::move(line));
-    ++revision_;
-}
-
-void actor_view_t::clear()
-{
-    units_.clear();
-    log_lines_.clear();
-    ++revision_;
-}
-
 node_ptr container_t::push(node_ptr n)
 {
     if (n) nodes_.push_back(n);
@@ -218,6 +142,11 @@ puppet::timing_t interface_t::motion_timing(std::int32_t, const std::string&) co
 puppet::timing_t interface_t::kind_motion_timing(std::int32_t, const std::string&) const
 {
     return {};
+}
+
+std::optional<stratum::grid_point_t> interface_t::actor_cell(std::int32_t) const
+{
+    return std::nullopt;
 }
 
 node_ptr interface_t::pop_number(stratum::grid_point_t cell, std::int32_t unit_id, double value, bool flag)
@@ -515,7 +444,7 @@ node_ptr interface_t::unit_wait(std::int32_t unit_id, std::shared_ptr<void> watc
 
 node_ptr interface_t::dynamic_log(std::uint64_t serial, const std::string& text)
 {
-    auto n = recorded("dynamic_log", {double(serial)}, [view = &actors, text] { view->add_log_line(text); });
+    auto n = recorded("dynamic_log", {double(serial)});
     n->text = text;
     return n;
 }
@@ -523,8 +452,7 @@ node_ptr interface_t::dynamic_log(std::uint64_t serial, const std::string& text)
 node_ptr interface_t::dynamic_log2(std::uint64_t serial, const std::string& text, std::shared_ptr<void> holder,
                                    bool cancel)
 {
-    auto n =
-        recorded("dynamic_log2", {double(serial), flag(cancel)}, [view = &actors, text] { view->add_log_line(text); });
+    auto n = recorded("dynamic_log2", {double(serial), flag(cancel)});
     n->text = text;
     n->token = std::move(holder);
     return n;

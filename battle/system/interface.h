@@ -119,51 +119,6 @@ struct script_event_t {
 };
 using script_event_queue_t = std::deque<script_event_t>;
 
-// One unit as the view keeps it.
-struct actor_view_unit_t {
-    std::int32_t unit_id = 0;
-    std::int32_t x = 0, z = 0;
-    std::int32_t dir = 4;
-    double hp = 0, max_hp = 0;
-    bool is_player = false;
-    // On the player's side without being the player (a valet).
-    bool ally = false;
-    // Cells on a side; the unit stands on the square from (x, z).
-    std::int32_t size = 1;
-    // The condition marks it shows (the icon ids of its conditions), sorted.
-    std::vector<std::int32_t> conditions;
-};
-
-// The units on the map and the log lines as the battle and the playback of its orders leave
-// them, kept as plain state for the tests and the debug console.
-class actor_view_t {
-public:
-    // Adds the unit, or replaces the state of the one with its id.
-    void place(const actor_view_unit_t& unit);
-    // These ignore an id that is not on the view.
-    void move(std::int32_t unit_id, std::int32_t x, std::int32_t z);
-    void turn(std::int32_t unit_id, std::int32_t dir);
-    void set_hp(std::int32_t unit_id, double hp, double max_hp);
-    void set_conditions(std::int32_t unit_id, std::vector<std::int32_t> ids);
-    void remove(std::int32_t unit_id);
-    void add_log_line(std::string line);
-
-    const actor_view_unit_t* find(std::int32_t unit_id) const;
-    const std::vector<actor_view_unit_t>& units() const { return units_; }
-    // The newest 64 lines, oldest first.
-    const std::vector<std::string>& log_lines() const { return log_lines_; }
-    void clear();
-    // Rises with every change of what the view shows, so that a drawer knows when to redo.
-    std::uint32_t revision() const { return revision_; }
-
-private:
-    actor_view_unit_t* find_mutable(std::int32_t unit_id);
-
-    std::vector<actor_view_unit_t> units_;
-    std::vector<std::string> log_lines_;
-    std::uint32_t revision_ = 0;
-};
-
 // The presentation's waits as driver nodes, which the act playback's timelines push their work
 // behind. The implement serves them; the facade reaches them through its `waits`.
 class waits_t {
@@ -256,7 +211,8 @@ public:
     // Moves of the unit's actor to the cell (INT_MIN: unset coordinate), in `seconds` (fly) or
     // at seconds per cell (run); the caller pushes the node. Null without an implement.
     std::shared_ptr<driver::node_t> fly(std::int32_t unit_id, std::int32_t x, std::int32_t y, double seconds);
-    std::shared_ptr<driver::node_t> run(std::int32_t unit_id, std::int32_t x, std::int32_t y, double seconds_per_cell);
+    virtual std::shared_ptr<driver::node_t> run(std::int32_t unit_id, std::int32_t x, std::int32_t y,
+                                                double seconds_per_cell);
     using move_maker_t = std::shared_ptr<driver::node_t> (*)(implement_t&, std::int32_t unit_id, std::int32_t x,
                                                              std::int32_t y, double seconds);
     // The interface module fills these.
@@ -269,8 +225,6 @@ public:
     // The battle's script-event queue, which named events join when they play; null outside a
     // battle, where a named event runs its functions at once.
     script_event_queue_t* script_events = nullptr;
-    // What the view shows of the units and the log.
-    actor_view_t actors;
     // The presentation behind the facade, filled by make_implement once the interface module is
     // installed; null otherwise.
     std::shared_ptr<implement_t> implement_owner;
@@ -343,6 +297,8 @@ public:
     virtual double motion_length(std::int32_t unit_id, const std::string& motion) const;
     virtual puppet::timing_t motion_timing(std::int32_t unit_id, const std::string& motion) const;
     virtual puppet::timing_t kind_motion_timing(std::int32_t kind_id, const std::string& motion) const;
+    // The cell where the unit's actor stands; none for a unit without an actor.
+    virtual std::optional<stratum::grid_point_t> actor_cell(std::int32_t unit_id) const;
     // Pop-ups over a cell (or a map point in cells), raised by the unit's height; the caller
     // pushes the command. By default they are commands by name.
     virtual node_ptr pop_number(stratum::grid_point_t cell, std::int32_t unit_id, double value, bool flag);

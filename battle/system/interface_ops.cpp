@@ -92,7 +92,7 @@ node_ptr interface_t::after_actor(std::int32_t unit_id)
 
 node_ptr interface_t::dismiss_actor(std::int32_t unit_id)
 {
-    return recorded("remove_actor", {double(unit_id)}, [view = &actors, unit_id] { view->remove(unit_id); });
+    return recorded("remove_actor", {double(unit_id)});
 }
 
 node_ptr interface_t::dynamic_move(std::int32_t unit_id, std::int32_t, std::int32_t, std::int32_t,
@@ -117,8 +117,7 @@ node_ptr interface_t::face(std::int32_t unit_id, std::int32_t direction)
 
 node_ptr interface_t::face_in_view(std::int32_t unit_id, std::int32_t direction)
 {
-    return recorded("set_facing", {double(unit_id), double(direction), 0.0},
-                    [view = &actors, unit_id, direction] { view->turn(unit_id, direction); });
+    return recorded("set_facing", {double(unit_id), double(direction), 0.0});
 }
 
 node_ptr interface_t::show_restored_actor(std::int32_t unit_id)

@@ -192,10 +192,7 @@ system_t::installed_t system_t::install_player_unit(std::int32_t id, unit::cell_
     // The bogey walks on as the other character; every other player leaves.
     const auto old = std::exchange(bogey, nullptr);
     const std::int32_t swapped = old ? other_character(unit::race_view_t::id(old->race)) : 0;
-    if (old) {
-        c.push(interface->remove_actor(old->id));
-        interface->actors.remove(old->id);
-    }
+    if (old) c.push(interface->remove_actor(old->id));
     bogey_result_t added;
     if (old && swapped) added = add_bogey_unit(swapped, 0, token, 2);
     remove_other_players(player);
@@ -241,7 +238,6 @@ void system_t::remove_other_players(const std::shared_ptr<unit::unit_t>& kept)
         const auto& u = it->second;
         if (u && u != kept && (u->flags & unit::player_flag)) {
             interface->primary_container.push(interface->remove_actor(u->id));
-            interface->actors.remove(u->id);
             it = units.erase(it);
         } else {
             ++it;

@@ -248,17 +248,19 @@ TEST_F(registry, TheFacadesActorCommandsCreateAndRemoveWhenPlayed)
     facade.implement = implement.get();
     facade.primary = implement->primary_container().get();
     auto init = std::make_shared<unit_actor_init_t>(init_of(8, plain));
+    init->cell[0] = 3;
+    init->cell[1] = 4;
     facade.primary_container.push(facade.create_actor(init));
     EXPECT_EQ(implement->find_actor(8), nullptr) << "nothing happens before the facade plays";
     facade.play();
     ASSERT_NE(implement->find_actor(8), nullptr);
     EXPECT_EQ(facade.actor_extent(8, 0.0f), std::make_pair(5.0f, 1.0f));
+    EXPECT_EQ(facade.actor_cell(8), (stratum::grid_point_t{init->cell[0], init->cell[1]}));
 
-    facade.actors.place({.unit_id = 8});
     facade.primary_container.push(facade.dismiss_actor(8));
     facade.play();
     EXPECT_EQ(implement->find_actor(8), nullptr);
-    EXPECT_EQ(facade.actors.find(8), nullptr) << "the view forgets the unit after its actor has gone";
+    EXPECT_EQ(facade.actor_cell(8), std::nullopt) << "a unit without an actor stands nowhere";
 }
 
 } // namespace

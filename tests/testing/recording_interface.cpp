@@ -5,6 +5,7 @@
 #include "hvlib/hvdl/read.h"
 #include "hvlib/hvdl/writer.h"
 
+#include <string_view>
 #include <utility>
 
 namespace halvex::Interface {
@@ -27,6 +28,11 @@ recording_maker_t recording_maker;
 const bool installed = (set_interface_maker(&recording_maker), true);
 
 } // namespace
+
+actor_view_t& shown_view(interface_t& facade)
+{
+    return dynamic_cast<recording_interface_t&>(facade).actors;
+}
 
 void install_recording_interface()
 {
@@ -86,17 +92,30 @@ node_ptr recording_interface_t::create_actor(const std::shared_ptr<unit_actor_in
 {
     if (!init) return nullptr;
     made_actors.push_back(init);
+    if (init->is_unit && init->unit_id != 0) {
+        actor_view_unit_t shown;
+        shown.unit_id = init->unit_id;
+        shown.x = init->cell[0];
+        shown.z = init->cell[1];
+        if (init->direction < 8) shown.dir = std::int32_t(init->direction);
+        shown.is_player = init->front_flag;
+        shown.size = init->cell_size;
+        actors.place(shown);
+    }
     return node("create_actor", {double(init->unit_id), double(init->display_class)});
 }
 
 node_ptr recording_interface_t::add_valet(std::int32_t unit_id, std::int32_t info_id, double hp, double max_hp)
 {
+    actors.set_ally(unit_id);
+    actors.set_hp(unit_id, hp, max_hp);
     return node("add_valet", {double(unit_id), double(info_id), hp, max_hp});
 }
 
 node_ptr recording_interface_t::set_conditions(std::int32_t unit_id, const std::vector<std::int32_t>& icons,
                                                const std::vector<std::pair<std::int32_t, float>>& auras)
 {
+    actors.set_conditions(unit_id, icons);
     std::vector<double> values{double(unit_id), double(icons.size()), double(auras.size())};
     for (const std::int32_t id : icons)
         values.push_back(id);
@@ -109,6 +128,7 @@ node_ptr recording_interface_t::set_conditions(std::int32_t unit_id, const std::
 
 node_ptr recording_interface_t::hp_gauge(std::int32_t unit_id, bool flag, double hp, double max_hp)
 {
+    actors.set_hp(unit_id, hp, max_hp);
     return node("hp_gauge", {double(unit_id), flag ? 1.0 : 0.0, hp, max_hp});
 }
 
@@ -119,9 +139,38 @@ node_ptr recording_interface_t::fade_in(std::int32_t unit_id, bool from_hidden)
 
 node_ptr recording_interface_t::recorded(const char* name, std::vector<double> values, std::function<void()> callback)
 {
+    const std::string_view command = name;
+    const auto v = [&values](std::size_t i) { return i < values.size() ? std::int32_t(values[i]) : 0; };
+    if (command == "place_actor") actors.move(v(0), v(1), v(2));
+    if (command == "set_facing" && v(1) >= 0 && v(1) < 8) actors.turn(v(0), v(1));
+    if (command == "set_footer_hp" && values.size() == 4) actors.set_hp(v(0), values[3], values[2]);
+    if (command == "set_valet_hp" && values.size() == 3) actors.set_hp(v(0), values[1], values[2]);
+    if (command == "remove_actor" || command == "dead") actors.remove(v(0));
+
     auto n = node(name, std::move(values));
+    if (command == "dynamic_log" || command == "dynamic_log2") {
+        // The text is set on the node after it is made.
+        callback = [view = &actors, line = n.get(), played = std::move(callback)] {
+            view->add_log_line(line->text);
+            if (played) played();
+        };
+    }
     n->callback = std::move(callback);
     return n;
+}
+
+std::shared_ptr<driver::node_t> recording_interface_t::run(std::int32_t unit_id, std::int32_t x, std::int32_t y,
+                                                           double seconds_per_cell)
+{
+    actors.move(unit_id, x, y);
+    return interface_t::run(unit_id, x, y, seconds_per_cell);
+}
+
+std::optional<stratum::grid_point_t> recording_interface_t::actor_cell(std::int32_t unit_id) const
+{
+    const actor_view_unit_t* shown = actors.find(unit_id);
+    if (!shown) return std::nullopt;
+    return stratum::grid_point_t{shown->x, shown->z};
 }
 
 node_ptr recording_interface_t::set_footer_text(std::int32_t unit_id)

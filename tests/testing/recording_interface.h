@@ -3,10 +3,12 @@
 // without the presentation. Linking this file installs it as the facade maker before main.
 #include "battle/system/interface.h"
 #include "battle/system/marked_ids.h"
+#include "testing/shown_view.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -16,7 +18,8 @@ namespace halvex::Interface {
 
 // The facade of a battle without a presentation: it keeps every pushed command in order, in
 // the container it was pushed to, draws nothing, and plays a container at once when asked (the
-// callbacks of its waits run in order).
+// callbacks of its waits run in order). Its view follows the commands: the units as the
+// commands show them when they are made, the log lines once their commands have played.
 class recording_interface_t : public interface_t {
 public:
     node_ptr show_scope(const std::string& name, std::shared_ptr<void> token) override;
@@ -44,9 +47,15 @@ public:
     // The recording facade shows every actor at once and everywhere: no fades, all in view.
     bool is_fading(std::int32_t) const override { return false; }
     bool cell_in_view(std::int32_t, std::int32_t) const override { return true; }
+    // The view has the unit on the cell at once; the run itself is the implement's, if any.
+    std::shared_ptr<driver::node_t> run(std::int32_t unit_id, std::int32_t x, std::int32_t y,
+                                        double seconds_per_cell) override;
+    // Where the view has the unit.
+    std::optional<stratum::grid_point_t> actor_cell(std::int32_t unit_id) const override;
 
     // The actors made so far, in order.
     std::vector<std::shared_ptr<unit_actor_init_t>> made_actors;
+    actor_view_t actors;
 
 protected:
     node_ptr recorded(const char* name, std::vector<double> values, std::function<void()> callback) override;
@@ -61,6 +70,9 @@ public:
 
     std::set<std::int32_t> ids;
 };
+
+// The view of a battle's facade, which must be a recording one.
+actor_view_t& shown_view(interface_t& facade);
 
 // Makes every battle's facade a recording one again (after a test installed another maker),
 // with no marked ids.

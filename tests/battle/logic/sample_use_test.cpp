@@ -79,10 +79,11 @@ TEST_F(sample_use_picture, TheStrikeShowsOnTheSampleFloor)
 {
     const act::order_list_t orders = strike();
     auto& facade = *b->interface;
-    facade.actors.clear();
+    auto& shown_units = halvex::Interface::shown_view(facade);
+    shown_units.clear();
     act::playback_state_t state;
     act::play_orders(orders, facade, state);
-    ASSERT_EQ(facade.actors.units().size(), 3u);
+    ASSERT_EQ(shown_units.units().size(), 3u);
 }
 
 } // namespace

@@ -162,10 +162,11 @@ TEST_F(condition_marks_picture, TheMarksShowUnderThePlayersBox)
     EXPECT_EQ(logic::run_skill_use(orders, *player, 0, nullptr, *find_skillinf_by_key(balloon), false), 1);
 
     auto& facade = *b->interface;
-    facade.actors.clear();
+    auto& shown_units = halvex::Interface::shown_view(facade);
+    shown_units.clear();
     act::playback_state_t state;
     act::play_orders(orders, facade, state);
-    const halvex::Interface::actor_view_unit_t* shown = facade.actors.find(player->id);
+    const halvex::Interface::actor_view_unit_t* shown = shown_units.find(player->id);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->conditions, (std::vector<std::int32_t>{poison, sleep})) << "both marks, as the view shows them";
 }

@@ -174,14 +174,15 @@ TEST_F(defeat_lines_picture, TheDefeatLinesShowAndTheRatIsGone)
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(potions().size(), 1u);
     auto& facade = *b->interface;
-    facade.actors.clear();
+    auto& shown_units = halvex::Interface::shown_view(facade);
+    shown_units.clear();
     act::playback_state_t state;
     act::play_orders(orders, facade, state);
     facade.play();
-    EXPECT_EQ(facade.actors.find(fallen), nullptr) << "the fallen rat left the view";
-    ASSERT_NE(facade.actors.find(player->id), nullptr);
-    ASSERT_GE(facade.actors.log_lines().size(), 3u);
-    EXPECT_EQ(facade.actors.log_lines().back(), engine_text(L"[ff8000]トゲネズミ[]はお金を120円持っていた。"))
+    EXPECT_EQ(shown_units.find(fallen), nullptr) << "the fallen rat left the view";
+    ASSERT_NE(shown_units.find(player->id), nullptr);
+    ASSERT_GE(shown_units.log_lines().size(), 3u);
+    EXPECT_EQ(shown_units.log_lines().back(), engine_text(L"[ff8000]トゲネズミ[]はお金を120円持っていた。"))
         << "the last line the view shows";
 }
 

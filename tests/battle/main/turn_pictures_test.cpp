@@ -17,6 +17,7 @@
 #include "battle/main/turn_driver.h"
 #include "battle/system/field_picture.h"
 #include "battle/system/interface.h"
+#include "testing/recording_interface.h"
 
 #include <algorithm>
 #include <deque>
@@ -150,14 +151,15 @@ TEST_F(turn_pictures_test, EnemiesCloseInOnTheWaitingPlayerInFiveTurns)
     }
 
     auto& facade = *b->interface;
-    facade.actors.clear();
+    auto& shown_units = halvex::Interface::shown_view(facade);
+    shown_units.clear();
     act::playback_state_t state;
     act::play_orders(orders, facade, state);
-    ASSERT_EQ(facade.actors.units().size(), enemies.size() + 1) << "the player and the enemies";
+    ASSERT_EQ(shown_units.units().size(), enemies.size() + 1) << "the player and the enemies";
     for (const auto& e : enemies) {
-        const auto shown = std::find_if(facade.actors.units().begin(), facade.actors.units().end(),
+        const auto shown = std::find_if(shown_units.units().begin(), shown_units.units().end(),
                                         [&](const auto& u) { return u.unit_id == e->id; });
-        ASSERT_NE(shown, facade.actors.units().end());
+        ASSERT_NE(shown, shown_units.units().end());
         EXPECT_EQ(shown->x, e->area_[0]) << "the view shows where the enemy stands";
         EXPECT_EQ(shown->z, e->area_[1]);
     }

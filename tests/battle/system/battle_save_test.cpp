@@ -165,10 +165,10 @@ TEST_F(BattleSaveTest, ARestoredBattleWritesTheSameRecordUnderNewIds)
     EXPECT_EQ(static_cast<halvex::Interface::recording_interface_t&>(*r->interface).made_actors.size(),
               r->units.size() + r->lowers.entries.size());
     // The view shows every restored unit on its cell with its HP.
-    EXPECT_EQ(r->interface->actors.units().size(), r->units.size());
+    EXPECT_EQ(halvex::Interface::shown_view(*r->interface).units().size(), r->units.size());
     for (const auto& [id, u] : r->units) {
         SCOPED_TRACE("unit " + std::to_string(id));
-        const auto* shown = r->interface->actors.find(id);
+        const auto* shown = halvex::Interface::shown_view(*r->interface).find(id);
         ASSERT_TRUE(shown);
         EXPECT_EQ(shown->x, u->area()[0]);
         EXPECT_EQ(shown->z, u->area()[1]);

@@ -5,6 +5,7 @@
 #include "battle/system/queries.h"
 #include "battle/unit/neighbours.h"
 #include "system_fixture.h"
+#include "testing/recording_interface.h"
 
 #include <climits>
 #include <utility>
@@ -241,7 +242,7 @@ TEST_F(PlacementTest, TheActivePlayerSwitchSwapsTheBogey)
                                         "set_pc_hp", "set_tp", "release_later", "call"}));
     EXPECT_EQ(b->interface->primary_container.nodes()[before + 3]->values[0], old_bogey->id);
     // The view follows: the new player on its cell and the new bogey come, the old pair goes.
-    const auto& view = b->interface->actors;
+    const auto& view = halvex::Interface::shown_view(*b->interface);
     const auto* shown = view.find(b->get_player_unit()->id);
     ASSERT_TRUE(shown);
     EXPECT_TRUE(shown->is_player);

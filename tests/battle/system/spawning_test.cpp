@@ -80,8 +80,8 @@ TEST_F(SpawningTest, EnemiesTakeTheFloorsLevelTheirCellsSeedsAndBossMarks)
     ASSERT_TRUE(shown.node);
     EXPECT_EQ(static_cast<halvex::Interface::recording_interface_t&>(*b->interface).made_actors.size(), actors + 1);
     // Only the enemy with an actor is on the view, on its cell, facing its way, an enemy.
-    EXPECT_EQ(b->interface->actors.units().size(), 1u);
-    const auto* view = b->interface->actors.find(shown.unit->id);
+    EXPECT_EQ(halvex::Interface::shown_view(*b->interface).units().size(), 1u);
+    const auto* view = halvex::Interface::shown_view(*b->interface).find(shown.unit->id);
     ASSERT_TRUE(view);
     EXPECT_EQ(view->x, 4);
     EXPECT_EQ(view->z, 4);
