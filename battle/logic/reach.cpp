@@ -627,11 +627,9 @@ bool units_in_reach(const unit::unit_t& unit, const unit::unit_t& other, std::in
     return overlaps(other.area(), grown(unit.area(), std::max(0, reach.margin)));
 }
 
-bool any_unit_has_passive_131(const unit::unit_t& any_unit_of_battle, bool restrict)
+bool any_unit_has_passive_131(const battle::system_t& battle, bool restrict)
 {
-    const battle::system_t* battle = battle_of(any_unit_of_battle);
-    if (!battle) return false;
-    return std::any_of(battle->units.begin(), battle->units.end(), [&](const auto& entry) {
+    return std::any_of(battle.units.begin(), battle.units.end(), [&](const auto& entry) {
         const auto& u = entry.second;
         return u && u->has_passive(131) && (!restrict || (ally_byte(*u) & 0x02));
     });

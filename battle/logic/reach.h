@@ -17,6 +17,9 @@ class floor_t;
 namespace halvex::info {
 struct skillinf_t;
 }
+namespace halvex::battle {
+class system_t;
+}
 namespace halvex::battle::unit {
 class object_t;
 class unit_t;
@@ -119,6 +122,6 @@ bool unit_within_reach(const unit::unit_t& unit, const unit::unit_t& other, std:
 bool units_in_reach(const unit::unit_t& unit, const unit::unit_t& other, std::int32_t area_number,
                     const reach_record_t& reach);
 // Whether a unit of the battle has passive 131 (with `restrict`, only valets count).
-bool any_unit_has_passive_131(const unit::unit_t& any_unit_of_battle, bool restrict);
+bool any_unit_has_passive_131(const battle::system_t& battle, bool restrict);
 
 } // namespace halvex::battle::logic

@@ -203,6 +203,24 @@ TEST_F(reach, TargetSearchesWalkTheUnitMap)
     EXPECT_TRUE(object_within_reach(*player, *far, 3));
 }
 
+TEST_F(reach, ASpearRecordStopsAtTheClosedCell)
+{
+    auto player = hero({5, 3}, 2);
+    auto near = foe(enemy_kind, {6, 3});
+    auto far = foe(enemy_kind, {8, 3});
+    rangeinf_t spear = record(rangeinf_t::open_bit | rangeinf_t::line_block_bit);
+    spear.offsets = std::make_shared<rangeinf_t::offsets_t>();
+    spear.offsets->directions = std::array<offset_list_t, 2>{offset_list_t{{0, -1}, {0, -2}, {0, -3}},
+                                                             offset_list_t{{1, -1}, {2, -2}, {3, -3}}};
+    EXPECT_TRUE(can_target_with_record(*player, *far, 2, true, false, &spear));
+    EXPECT_EQ(find_target_at_cell_with_record(*player, {8, 3}, true, &spear, nullptr, 0), far);
+    close(7, 3);
+    EXPECT_FALSE(can_target_with_record(*player, *far, 2, true, false, &spear));
+    EXPECT_TRUE(can_target_with_record(*player, *near, 2, true, false, &spear));
+    EXPECT_EQ(find_target_at_cell_with_record(*player, {8, 3}, true, &spear, nullptr, 0), nullptr);
+    EXPECT_FALSE(any_unit_has_passive_131(*battle, false));
+}
+
 TEST_F(reach, LineFlagAndCellNumbers)
 {
     auto player = hero({1, 1});
