@@ -3,7 +3,7 @@
 #include "battle/act/action.h"
 #include "battle/act/playback.h"
 #include "battle/act/record_line.h"
-#include "battle/logic/range_reach.h"
+#include "battle/logic/reach.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,17 +17,19 @@ stratum::float_point_t effect_centre(const act::area_t& area)
     return stratum::rect_center(act::rect_of(area));
 }
 
+// The cells of a range id around the area, as the range table gives them; the presentation has
+// no floor, so ranges that test floor cells show none.
 std::vector<stratum::float_point_t> range_points(std::int32_t range, std::int32_t facing, const act::area_t& from)
 {
-    std::vector<stratum::grid_offset_t> offsets;
-    if (facing >= 0 && facing < 8) offsets = range_offsets_by_direction(range)[std::size_t(facing)];
-    const auto before = [](const stratum::grid_offset_t& a, const stratum::grid_offset_t& b) {
-        return a.dz != b.dz ? a.dz < b.dz : a.dx < b.dx;
-    };
-    std::sort(offsets.begin(), offsets.end(), before);
-    offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
     std::vector<stratum::float_point_t> out;
-    for (const stratum::grid_point_t& cell : reach_search(act::rect_of(from), offsets))
+    if (facing < 0 || facing > 7) return out;
+    const stratum::grid_rect_t r = act::rect_of(from);
+    const area_t rect{r.x0, r.z0, r.x1, r.z1};
+    range_request_t request;
+    request.id = range;
+    const rangeinf_t* record = range_offsets(request, rect[2] - rect[0]);
+    for (const stratum::grid_point_t& cell :
+         reach_search(sorted_range_offsets(record, false, facing), record, nullptr, nullptr, rect, false, false))
         out.push_back(stratum::point_to_float(cell));
     return out;
 }

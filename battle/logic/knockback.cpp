@@ -188,7 +188,7 @@ std::int32_t knock_verdict(system_t& system, const push_sets_t& sets)
     const info::skillinf_t* attack = player->attack_skill().skill;
     if (!watched || !attack) return 0;
     for (const auto& [u, origin] : sets.origins)
-        if (u->area_ != origin && !can_target_with_skill(*player, *u, *attack, player->dir)) return 1;
+        if (u->area_ != origin && !skill_reaches_target(*player, *u, *attack, player->dir)) return 1;
     return 0;
 }
 

@@ -277,11 +277,11 @@ facing_t choose_facing(const unit::unit_t& unit, const unit::unit_t& target, con
     // Sealed skills and the use checks are the decision logic's; until then every skill may be used.
     (void)forced;
     if (!unit.has_hp() || !target.has_hp() || !skill) return {nullptr, d};
-    if ((skill->flag(4) && &unit == &target) || can_target_with_skill(unit, target, *skill, d)) return {skill, d};
+    if ((skill->flag(4) && &unit == &target) || skill_reaches_target(unit, target, *skill, d)) return {skill, d};
     if (unit.sight().blind) return {nullptr, d};
     for (std::int32_t i = 1; i <= 3; ++i)
         for (const std::int32_t dir : {(d + i) & 7, (d - i + 8) & 7})
-            if (can_target_with_skill(unit, target, *skill, dir)) return {skill, dir};
+            if (skill_reaches_target(unit, target, *skill, dir)) return {skill, dir};
     return {nullptr, d};
 }
 

@@ -3,6 +3,7 @@
 #include "battle/floor/floor.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
+#include "battle/logic/reach.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/system/system.h"
 #include "battle/unit/spawn_args.h"
@@ -11,11 +12,6 @@
 namespace halvex::battle::logic {
 
 namespace {
-
-bool players_side(const unit::unit_t& u)
-{
-    return ally_byte(u) != 0;
-}
 
 // The room's rectangle around the user's cell, or null outside rooms (or without a floor).
 bool room_area(const unit::unit_t& user, area_t& out)
@@ -51,12 +47,14 @@ area_t range_area(std::int32_t range, const unit::unit_t& user, std::int32_t dir
 
 } // namespace
 
-bool target_side_ok(const unit::unit_t& unit, const unit::unit_t& other, std::int32_t side_mode)
+bool sample_side_ok(const unit::unit_t& unit, const unit::unit_t& other, std::int32_t side_mode)
 {
+    // Units with neither side byte count with the enemies here.
+    const bool same = (ally_byte(unit) != 0) == (ally_byte(other) != 0);
     switch (side_mode) {
-    case 0: return players_side(unit) != players_side(other);
-    case 1: return players_side(unit) == players_side(other);
-    case 2: return true;
+    case 0: return !same;
+    case 1: return same;
+    case 2: return side_test(unit, other, 3, false);
     default: return &unit != &other;
     }
 }
@@ -71,7 +69,7 @@ std::vector<target_group_t> passive_query(const info::skillinf_t& skill, const u
             group.cells.push_back({x, y});
     const std::int32_t mode = skill_side_mode(skill);
     for (const auto& [id, u] : units)
-        if (u && u->has_hp() && rect_overlaps(u->area(), group.area) && target_side_ok(user, *u, mode))
+        if (u && u->has_hp() && rect_overlaps(u->area(), group.area) && sample_side_ok(user, *u, mode))
             group.units.push_back(u);
     std::vector<target_group_t> out;
     out.push_back(std::move(group));
@@ -92,11 +90,11 @@ bool any_passive_matches(const unit::unit_t& unit, std::int32_t passive_id, cons
     return false;
 }
 
-bool can_target_with_skill(const unit::unit_t& unit, const unit::unit_t& target, const info::skillinf_t& skill,
-                           std::int32_t dir)
+bool skill_reaches_target(const unit::unit_t& unit, const unit::unit_t& target, const info::skillinf_t& skill,
+                          std::int32_t dir)
 {
     return target.has_hp() && rect_overlaps(target.area(), range_area(skill.range_id(), unit, dir)) &&
-           target_side_ok(unit, target, skill_side_mode(skill));
+           sample_side_ok(unit, target, skill_side_mode(skill));
 }
 
 bool unit_reaches_cell(const unit::unit_t& unit, const area_t& area)
@@ -110,7 +108,7 @@ std::shared_ptr<unit::unit_t> first_target_in_reach(const unit::unit_t& unit, st
     if (!system) return nullptr;
     const area_t reach = range_area(range_id::cell_ahead, unit, dir);
     for (const auto& [id, u] : system->units)
-        if (u && u.get() != &unit && u->has_hp() && rect_overlaps(u->area(), reach) && target_side_ok(unit, *u, 0))
+        if (u && u.get() != &unit && u->has_hp() && rect_overlaps(u->area(), reach) && sample_side_ok(unit, *u, 0))
             return u;
     return nullptr;
 }

@@ -42,9 +42,9 @@ inline constexpr std::int32_t room = 0x22100003;   // the user's room; 3 × 3 ou
 inline constexpr std::int32_t around = 0x22100004; // the user's area grown by one cell
 } // namespace range_id
 
-// Whether `other` is a target of `unit` under a row's side mode: 0 units of the other side,
-// 1 units of the unit's own side (itself included), 2 every unit, 3 every unit but itself.
-bool target_side_ok(const unit::unit_t& unit, const unit::unit_t& other, std::int32_t side_mode);
+// The sample rows' side modes (`flags` bits 4 and 5): 0 units of the other side, 1 units of the
+// unit's own side (itself included), 2 every unit, 3 every unit but itself.
+bool sample_side_ok(const unit::unit_t& unit, const unit::unit_t& other, std::int32_t side_mode);
 
 // The candidates of a use of `skill` by `user` facing `dir`: one group of the range's cells
 // with the battle's units on them that the skill's side mode accepts, nearest first in
@@ -61,8 +61,8 @@ bool any_passive_matches(const unit::unit_t& unit, std::int32_t passive_id, cons
 
 // Whether `target`, alive, lies in the range of `skill` used by `unit` facing `dir` and is a
 // target under the skill's side mode.
-bool can_target_with_skill(const unit::unit_t& unit, const unit::unit_t& target, const info::skillinf_t& skill,
-                           std::int32_t dir);
+bool skill_reaches_target(const unit::unit_t& unit, const unit::unit_t& target, const info::skillinf_t& skill,
+                          std::int32_t dir);
 // Whether the area lies in the unit's attack reach as it faces now.
 bool unit_reaches_cell(const unit::unit_t& unit, const area_t& area);
 

@@ -12,6 +12,7 @@
 #include "battle/logic/condition_sinks.h"
 #include "battle/logic/geometry.h"
 #include "battle/logic/range_stand_in.h"
+#include "battle/logic/reach.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_text_table.h"
@@ -137,7 +138,7 @@ bool any_valet_with_conditions_12_21(system_t& system)
 bool unit_reaches_a_valet(system_t& system, const unit::unit_t& unit)
 {
     return any_valet(system, [&](const unit::unit_t& v) {
-        return &v != &unit && target_side_ok(unit, v, 2) && unit_reaches_cell(unit, v.area());
+        return &v != &unit && side_test(unit, v, 3, false) && unit_reaches_cell(unit, v.area());
     });
 }
 

@@ -48,13 +48,6 @@ std::set<std::int32_t> seen_units(system_t& system, const unit::unit_t& viewer, 
 
 } // namespace
 
-bool object_within_reach(const unit::unit_t& viewer, const unit::object_t& object, std::int32_t margin)
-{
-    const std::int32_t m = std::max(0, margin);
-    const unit::rect_t v = viewer.area(), o = object.area();
-    return o[0] < v[2] + m && v[0] - m < o[2] && o[1] < v[3] + m && v[1] - m < o[3];
-}
-
 void update_visibility(scoped_t& scoped, system_t& system, const unit::unit_t& viewer, std::int32_t range,
                        const std::set<std::int32_t>* ids, std::int32_t room)
 {

@@ -4,6 +4,7 @@
 // logic brings its own sight, a unit is seen when it stands in the viewer's room, within the
 // viewer's area grown by the sight range, or among the given ids, and is not hidden.
 #include "battle/act/hiding.h"
+#include "battle/logic/reach.h"
 
 #include <cstdint>
 #include <set>
@@ -18,8 +19,7 @@ class unit_t;
 
 namespace halvex::battle::logic {
 
-// The object overlaps the viewer's area grown by `margin` cells (a negative margin counts as 0).
-bool object_within_reach(const unit::unit_t& viewer, const unit::object_t& object, std::int32_t margin);
+// object_within_reach (the viewer's area grown by a margin) is in battle/logic/reach.h.
 
 // Every unit by room (−1: none), range and the id set (may be null); the markers shown follow.
 void update_visibility(scoped_t& scoped, system_t& system, const unit::unit_t& viewer, std::int32_t range,

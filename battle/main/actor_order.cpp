@@ -1,7 +1,7 @@
 #include "battle/main/actor_order.h"
 
 #include "battle/info/records.h"
-#include "battle/logic/range_stand_in.h"
+#include "battle/logic/reach.h"
 #include "battle/main/bounded_sort.h"
 #include "battle/unit/unit.h"
 
@@ -56,7 +56,7 @@ order_key_t order_key_of(const unit::unit_t& unit, const order_keys_t& keys)
 bool can_target_in_reach(const unit::unit_t& unit, const unit::unit_t& other, std::int32_t side_mode)
 {
     (void)side_mode;
-    if (&unit == &other || !other.has_hp() || !logic::target_side_ok(unit, other, 0)) return false;
+    if (&unit == &other || !other.has_hp() || !logic::side_test(unit, other, 2, false)) return false;
     return areas_touch(unit.area_, other.area_);
 }
 

@@ -122,6 +122,9 @@ public:
     bool robbed = false;
     // The decision's steps since the unit last acted or failed; the turn driver zeroes it.
     std::int32_t step_count = 0;
+    // Not saved: the valet decision meddles with this unit; the targeting tests then follow the
+    // newest meddling treatment.
+    bool meddling = false;
 
     // The reader's starting point; only from_saved makes it.
     struct blank_t {

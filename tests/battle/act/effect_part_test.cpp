@@ -1,9 +1,14 @@
 // The effect part: how its prepare pass moves the action's timing points, and which points it
 // aims its effect at.
+#include "base/path.h"
 #include "battle/logic/effect_part.h"
+#include "battle/logic/range_table.h"
 #include "parts_fixture.h"
+#include "platform/win32/file.h"
+#include "testing/temp_env.h"
 
 #include <cmath>
+#include <filesystem>
 
 namespace parts_test {
 namespace {
@@ -88,6 +93,17 @@ TEST_F(effect_part, PrepareTakesTheEffectsTimes)
 
 TEST_F(effect_part, TargetModesChooseTheAimPoints)
 {
+    // The range ids the cases name come from a range table of the test's own.
+    const std::string dir = testing_env::make_temp_dir("effect_ranges");
+    std::filesystem::create_directories(dir + "/data");
+    const auto table = hvdl_json::from_json(R"({"571473921": {"1": [0, [0, -1], [1, -1]]},
+        "571473924": {"1": [0, [-1, -1, 0, -1, 1, -1, -1, 0, 0, 0, 1, 0, -1, 1, 0, 1, 1, 1]]}})");
+    testing_env::write_file_bytes(dir + "/data/btRange.dat", std::string(table.begin(), table.end()));
+    halvex::paths::set_program_folder(platform::wide_from_utf8(dir));
+    halvex::battle::logic::unload_range_table();
+    struct unload_t {
+        ~unload_t() { halvex::battle::logic::unload_range_table(); }
+    } unload;
     struct aim_case_t {
         const char* name;
         std::string entry;
