@@ -1,6 +1,7 @@
 #include "battle/data/generators.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/info/tables.h"
+#include "battle/logic/passive_predicates_conditions.h"
 #include "battle/logic/passive_predicates_support.h"
 #include "battle/logic/passive_walks.h"
 #include "battle/logic/use.h"
@@ -213,6 +214,30 @@ TEST_F(PassiveWalksTest, TheSituationalWeight)
         for (const auto& o : others)
             battle->units.erase(o->id);
     }
+}
+
+TEST_F(PassiveWalksTest, ConditionPassivesGiveWhatTheUnitsLack)
+{
+    const auto u = foe(holder, {3, 3});
+    halvex::info::passiveinf_t give_self{}, give_missing{};
+    give_self.set(16, helper_148);
+    give_missing.set(16, 0x24000999);
+    EXPECT_FALSE(logic::passive::self_condition_t{*u}(give_self));
+    EXPECT_TRUE(u->holds_condition(helper_148));
+    EXPECT_FALSE(logic::passive::self_condition_t{*u}(give_missing)) << "a missing condition gives nothing";
+
+    // Kind 125: every unit of the type, once; the holder already had it.
+    const auto a = foe(plain, {6, 6}), b = foe(plain, {8, 8});
+    EXPECT_TRUE(b->add_condition(condition(other_148), 5).changed);
+    halvex::info::passiveinf_t spread{};
+    spread.set(16, plain);
+    spread.set(20, other_148);
+    std::map<std::int32_t, std::shared_ptr<units::unit_t>> received;
+    EXPECT_FALSE((logic::passive::type_condition_t{*battle, *u, received}(spread)));
+    EXPECT_TRUE(a->holds_condition(other_148));
+    EXPECT_FALSE(u->holds_condition(other_148)) << "another unit type";
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received.begin()->second, a);
 }
 
 } // namespace
