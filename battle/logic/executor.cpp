@@ -10,6 +10,7 @@
 #include "battle/logic/effect_factory.h"
 #include "battle/logic/entries.h"
 #include "battle/logic/fighter.h"
+#include "battle/logic/passive_predicates.h"
 #include "battle/logic/random_source.h"
 #include "battle/logic/streams.h"
 #include "battle/logic/target_outcomes.h"
@@ -387,10 +388,8 @@ std::int32_t execute_action(act::order_list_t& order_list, std::shared_ptr<act::
             r.hit_state = 1;
         } else {
             after_flag = 2;
-            const auto shut_out = [&](std::int32_t, const info::passiveinf_t&, const skillinf_t& entry_skill,
-                                      std::int32_t) { return entry_skill.id() == skill.id(); };
-            if (effects.empty() ||
-                (tu.has_passive(passive_immune) && any_passive_matches(tu, passive_immune, shut_out))) {
+            const std::int32_t skill_id = skill.id();
+            if (effects.empty() || tu.has_passive_if(passive_immune, passive::names_id_t{skill_id})) {
                 r.hit_state = 0;
             } else {
                 bool seen = false, tested = false;

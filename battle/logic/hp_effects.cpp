@@ -10,7 +10,7 @@
 #include "battle/info/tables.h"
 #include "battle/logic/boss_cleanup.h"
 #include "battle/logic/fighter.h"
-#include "battle/logic/range_stand_in.h"
+#include "battle/logic/passive_predicates_support.h"
 #include "battle/logic/turn_attack.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/system/system.h"
@@ -37,7 +37,6 @@ constexpr std::int32_t hazard_info = 1015, attack_kind = 2;
 constexpr std::uint8_t no_hazard_bit = 0x40; // of the second info flag byte
 constexpr std::size_t first_info_byte = 69, second_info_byte = 70;
 constexpr double pop_step_seconds = 0.25;
-constexpr std::int32_t passive_reaction_text = 318; // the announcement of a passive's use
 
 using effect_map_t = std::map<std::int32_t, double>;
 
@@ -304,19 +303,8 @@ hp_effect_hooks_t default_hp_effect_hooks()
 
 void queue_passive_reactions(unit::unit_t& unit, std::int32_t passive_id)
 {
-    system_t* system = battle_of(unit);
-    if (!system) return;
-    const std::shared_ptr<unit::unit_t> self = unit.self();
-    any_passive_matches(unit, passive_id,
-                        [&](std::int32_t, const info::passiveinf_t&, const info::skillinf_t& skill, std::int32_t) {
-                            auto reaction = std::make_unique<reaction_t>();
-                            reaction->actor = self;
-                            reaction->target = self;
-                            reaction->skill = &skill;
-                            reaction->extra = passive_reaction_text;
-                            system->started_reaction_queue.push_back(std::move(reaction));
-                            return false;
-                        });
+    if (system_t* system = battle_of(unit))
+        any_passive_matches(unit, passive_id, passive::zone_entry_t{system->started_reaction_queue, unit});
 }
 
 void set_hp_effect_hooks(hp_effect_hooks_t h)

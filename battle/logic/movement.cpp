@@ -9,6 +9,7 @@
 #include "battle/logic/alert.h"
 #include "battle/logic/distances.h"
 #include "battle/logic/entries.h"
+#include "battle/logic/passive_predicates_support.h"
 #include "battle/logic/range_stand_in.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/logic/use.h"
@@ -462,16 +463,7 @@ std::int32_t present_unit_moves(const unit_moves_t& moves, move_presenter_t& pre
 
 void run_passive_use(act::order_list_t& list, unit::unit_t& player, std::int32_t passive_id)
 {
-    any_passive_matches(
-        player, passive_id,
-        [&](std::int32_t side_value, const info::passiveinf_t&, const info::skillinf_t& skill, std::int32_t) {
-            use_t use(&skill, 0);
-            use.source_id = side_value;
-            use.text_id = encounter_text;
-            reset_action_record(&player);
-            run_unit_action(list, player, use, nullptr, nullptr, false);
-            return true;
-        });
+    any_passive_matches(player, passive_id, passive::move_use_t{list, player});
 }
 
 namespace {

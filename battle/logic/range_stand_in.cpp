@@ -76,20 +76,6 @@ std::vector<target_group_t> passive_query(const info::skillinf_t& skill, const u
     return out;
 }
 
-bool any_passive_matches(const unit::unit_t& unit, std::int32_t passive_id, const passive_pred_t& pred)
-{
-    const std::int32_t kind = unit::race_view_t::id(unit.current_race);
-    const std::int32_t side_value = kind == 10 ? 20 : kind == 20 ? 10 : 0;
-    std::int32_t position = 0;
-    for (const auto& [entry, count] : unit.collect_passives(passive_id)) {
-        (void)count;
-        const info::skillinf_t* skill = find_skillinf_by_key(entry->arg(0));
-        if (skill && pred(side_value, *entry, *skill, position)) return true;
-        ++position;
-    }
-    return false;
-}
-
 bool skill_reaches_target(const unit::unit_t& unit, const unit::unit_t& target, const info::skillinf_t& skill,
                           std::int32_t dir)
 {

@@ -12,7 +12,6 @@
 
 namespace halvex::info {
 struct skillinf_t;
-struct passiveinf_t;
 } // namespace halvex::info
 namespace halvex::battle::unit {
 class unit_t;
@@ -51,13 +50,6 @@ bool sample_side_ok(const unit::unit_t& unit, const unit::unit_t& other, std::in
 // unit-id order. `units` are the battle's units (unit id order).
 std::vector<target_group_t> passive_query(const info::skillinf_t& skill, const unit::unit_t& user, std::int32_t dir,
                                           const std::map<std::int32_t, std::shared_ptr<unit::unit_t>>& units);
-
-// For each of the unit's entries of the passive whose skill (the entry's first value) is in
-// the skill table: `pred` (side value, entry, skill, position); true at the first accepted.
-// The side value is 20 for unit kind 10, 10 for kind 20, else 0.
-using passive_pred_t = std::function<bool(std::int32_t side_value, const info::passiveinf_t& entry,
-                                          const info::skillinf_t& skill, std::int32_t position)>;
-bool any_passive_matches(const unit::unit_t& unit, std::int32_t passive_id, const passive_pred_t& pred);
 
 // Whether `target`, alive, lies in the range of `skill` used by `unit` facing `dir` and is a
 // target under the skill's side mode.

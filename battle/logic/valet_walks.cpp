@@ -11,6 +11,7 @@
 #include "battle/logic/action.h"
 #include "battle/logic/condition_sinks.h"
 #include "battle/logic/geometry.h"
+#include "battle/logic/passive_predicates_usability.h"
 #include "battle/logic/range_stand_in.h"
 #include "battle/logic/reach.h"
 #include "battle/logic/unit_sides.h"
@@ -74,22 +75,6 @@ template <class Remove> void remove_if_kept_order(passive_list_t& list, Remove&&
 {
     list.erase(std::remove_if(list.begin(), list.end(), [&](const info::passiveinf_t* p) { return remove(*p); }),
                list.end());
-}
-
-// Passive 122 of a boss: at once by its attack state, else by a chance decided once per id.
-bool boss_passive_applies(const unit::unit_t& unit, ai_t& ai, const info::passiveinf_t& p)
-{
-    const std::uint32_t bits = ai.attack_bits;
-    if (ally_byte(unit) != 0) {
-        if ((bits & 0xFF00u) == 0) return true;
-    } else if (p.arg(2) != 0 ? (bits & 0x01u) == 0 : (bits & 0xFFu) == 0) {
-        return true;
-    }
-    const double c = p.real(0);
-    if (c <= 0.0) return false;
-    const auto [it, fresh] = ai.chance_decisions.try_emplace(p.arg(0), false);
-    if (fresh) it->second = c >= 1.0 || c > ai.random_c.canonical();
-    return it->second;
 }
 
 } // namespace
@@ -183,7 +168,7 @@ void apply_passive_suppression(unit::unit_t& unit, passive_list_t& list)
     ai_t* ai = ai_of(unit);
     if (ai && (unit.flags & 0x0200) && unit.has_passive(122))
         for (const auto& [p, count] : unit.collect_passives(122))
-            if (boss_passive_applies(unit, *ai, *p)) (p->arg(1) != 0 ? removed : counted).insert(p->arg(0));
+            if (passive::gated_record_applies(unit, *ai, *p)) (p->arg(1) != 0 ? removed : counted).insert(p->arg(0));
 
     remove_if_kept_order(list, [&](const info::passiveinf_t& p) { return removed.contains(referenced_id(p)); });
     if (ai) {

@@ -33,8 +33,6 @@
 
 namespace halvex::battle {
 
-std::uint64_t decision_serial = 0;
-
 namespace {
 
 constexpr std::int32_t attack_category = 0x13;

@@ -28,8 +28,7 @@ namespace unit {
 class unit_t;
 }
 
-// The global decision serial: advanced before each player command, announcement and trap,
-// and by every decision.
+// The global decision serial (kept by the battle logic, whose passive rolls read it).
 extern std::uint64_t decision_serial;
 
 // The flick value of the player's action: 1 turns the player about after it.

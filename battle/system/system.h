@@ -506,6 +506,10 @@ public:
     reaction_queue_t reaction_queue;
     // The support reactions of started uses; the main loop empties it.
     reaction_queue_t started_reaction_queue;
+    // The passive rolls: whether passives roll at all, and per skill id the decision serial of
+    // its last roll (a skill rolls at most once per decision).
+    bool passive_rolls_on = true;
+    std::map<std::int32_t, std::uint64_t> passive_roll_serials;
     // The latest attack onlookers react to: {turn, attacking unit id}.
     std::pair<std::int32_t, std::int32_t> attack_mark{0, 0};
     // The unit whose use ended last, when that use counts as its own action.

@@ -25,6 +25,8 @@ namespace {
 constexpr std::int32_t drained = 570, healed = 571, immune = 572, aura = 573, scaled = 574, squeezed = 575,
                        regenerating = 576, silent = 577, shielded = 578, companion = 579, pincher = 580, hazard = 1015;
 constexpr std::int32_t cond_y = 0x24000048, squeeze_skill = 0x22000030;
+// Gives passive 148 with a skill (sure to roll) and one naming a missing skill.
+constexpr std::int32_t pinch_helper = 0x24000049;
 constexpr std::int32_t safe_floor = 21, one_hp_floor = 22;
 
 class HpEffectsTest : public condition_fixture {
@@ -50,9 +52,11 @@ protected:
                      passive(squeezed, 74, squeeze_skill), passive(regenerating, 92, 0, 0.5f),
                      passive(regenerating, 92, 0, -2.0f), drain(companion, poison, -0.5f),
                      passive(companion, 22, cond_y, -7.0f), passive(companion, 44, 0).i32(20, poison).f32(32, 3.0f),
-                     passive(pincher, 148, squeeze_skill), passive(pincher, 148, 0x22000999), passive(poison, 7),
-                     passive(cond_y, 7)});
-        write_table("btCondition", 54, {record_builder(54).i32(0, poison), record_builder(54).i32(0, cond_y)});
+                     passive(poison, 7), passive(cond_y, 7), passive(pinch_helper, 148, 0, 1.0f).i32(8, squeeze_skill),
+                     passive(pinch_helper, 148, 0, 1.0f).i32(8, 0x22000999)});
+        write_table("btCondition", 54,
+                    {record_builder(54).i32(0, poison), record_builder(54).i32(0, cond_y),
+                     record_builder(54).i32(0, pinch_helper)});
         // Attacks of a fixed amount, defence ignored: the hazard's 6 and the squeeze's 4.
         const auto fixed_attack = [](std::int32_t id, float amount) {
             return record_builder(88)
@@ -408,11 +412,12 @@ TEST_F(HpEffectsTest, PoisonAndHugDamageNameTheirGiversFromTheRunRecord)
     EXPECT_EQ(tally.killer.second, 0x0100u);
 }
 
-// Falling into a pinch queues a use of each passive-148 entry whose skill exists, once, on the
-// queue of the support reactions of started uses.
+// Falling into a pinch queues a use of the first passive-148 entry whose skill exists, once, on
+// the queue of the support reactions of started uses.
 TEST_F(HpEffectsTest, EnteringAPinchQueuesThePassive148Reactions)
 {
     const auto u = foe_of(pincher);
+    give(*u, pinch_helper);
     logic::hp_tally_t tally;
     tally.delta = -std::int32_t(u->max_hp() * 0.95);
     EXPECT_FALSE(logic::apply_turn_hp(list, *u, tally, nullptr));

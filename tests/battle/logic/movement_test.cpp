@@ -513,9 +513,10 @@ TEST_F(MovementTest, TheActionFormPresentsTrackedMovesAsSuborders)
 TEST_F(MovementTest, AnEncounterRunsThePlayersPassiveUsesAnnouncedWithTheirLine)
 {
     draw_two_rooms();
-    // The fixture's confusion condition carries both encounter passives here.
+    // The fixture's confusion condition carries both encounter passives here, sure to roll.
     write_table("btPassive", 48,
-                {passive(disguise, 999), passive(confused, 152, strike), passive(confused, 153, self_buff)});
+                {passive(disguise, 999), passive(confused, 152, 0, 1.0f).i32(8, strike),
+                 passive(confused, 153, 0, 1.0f).i32(8, self_buff)});
     halvex::info::passive_table().unload();
     halvex::battle::bt_text_table_t texts;
     texts.set(2, logic::encounter_text, {"318 <unit> <skill>"});

@@ -260,7 +260,8 @@ protected:
     void more_tables() override
     {
         write_table("btPassive", 48,
-                    {units::passive(hungry_helper, 147, helper_skill), units::passive(hungry_helper, 147, 0x22000999)});
+                    {units::passive(hungry_helper, 147, 0, 1.0f).i32(8, helper_skill),
+                     units::passive(hungry_helper, 147, 0, 1.0f).i32(8, 0x22000999)});
         write_table("btCondition", 54, {record_builder(54).i32(0, hungry_helper)});
         write_table("btSkill", 88, {record_builder(88).i32(0, helper_skill).i32(28, 2)});
     }
