@@ -75,7 +75,8 @@ struct unitinf_t : info_record<76> {
     static constexpr std::uint8_t fixed_hp_bit = 0x40;     // stat flags: always 1 maximum HP
     // Behaviour flags.
     static constexpr std::uint8_t marker_object_bit = 0x01; // a floor object drawn as a marker
-    static constexpr std::uint8_t inert_bit = 0x02;
+    static constexpr std::uint8_t inert_bit = 0x02;         // the any-side flag
+    static constexpr std::uint8_t pass_through_bit = 0x40;  // the kind ignores any-side units
     static constexpr std::uint8_t trailing_bit = 0x08;
     static constexpr std::uint8_t reacting_bit = 0x20; // speaks reaction lines
     static constexpr std::uint8_t no_turn_bit = 0x10;  // never an actor of the turn driver

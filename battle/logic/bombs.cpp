@@ -160,8 +160,7 @@ bool take_bomb_t::before_compute(const targets_t&)
             place_args_t args;
             args.system = system;
             args.size = std::max(bomb->size(), 1);
-            args.kind = 1;
-            args.id = bomb->key();
+            args.kind_id = bomb->key();
             found = best_neighbour_cell(drawn, 4, args, 0, std::nullopt);
             cells.erase(cells.begin() + std::ptrdiff_t(at));
             if (cells.empty()) group = first_group();

@@ -381,9 +381,7 @@ bool drop_item_near(system_t& system, unit::unit_t& unit, const data::item_t& it
 {
     place_args_t args;
     args.system = &system;
-    args.id = unit.id;
-    args.kind = 6;
-    args.strict = true;
+    args.mode = place_mode::object;
     const unit::rect_t area = unit.area();
     const cell_t position{area[0], area[1]};
     const search_result_t found = best_neighbour_cell(position, unit.dir, args, 1, std::nullopt);

@@ -214,7 +214,7 @@ bool drop_items_t::apply(act::subject_t& subject, fighter_t& target)
         if (!droppable(item)) continue;
         place_args_t args;
         args.system = system;
-        args.kind = item.info->type();
+        args.mode = item.info->type();
         const search_result_t found = best_neighbour_cell(cell_of(u), u.dir, args, 1, std::nullopt);
         // An item with nowhere to land is lost all the same.
         bag.erase(at, true);
@@ -272,7 +272,7 @@ bool drop_equip_t::before_compute(const targets_t& targets)
         }
         place_args_t args;
         args.system = system;
-        args.kind = type;
+        args.mode = type;
         const auto free = std::find_if(cells.begin(), cells.end(),
                                        [&](const candidate_cell_t& c) { return can_place_rect(c.cell, args); });
         if (free == cells.end()) continue;

@@ -211,7 +211,7 @@ std::int32_t push_units(unit::unit_t& unit, const unit::unit_t& user, const info
         for (std::size_t i = 0; i < queue.size();) {
             const unit_ref_t cur = queue[i];
             const grid_cell_t next{cur->area_[0] + step.x, cur->area_[1] + step.y};
-            if (can_stand_at(*cur, stand_mode::all, next)) {
+            if (unit_can_stand_at(*cur, stand_mode::all, {next.x, next.y})) {
                 sets.origins.try_emplace(cur, cur->area_);
                 move_unit_to(*cur, next);
                 sets.moved.insert(cur);

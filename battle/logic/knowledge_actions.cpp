@@ -111,7 +111,7 @@ void gather(system_t& system, const members_t& members, combine_cell_t& cell)
         const stratum::grid_offset_t step = stratum::dir_offset(std::uint32_t(d));
         place_args_t args;
         args.system = &system;
-        args.id = member->id;
+        args.kind_id = unit::race_view_t::id(member->current_race);
         args.size = member->size;
         const search_result_t found =
             best_neighbour_cell({home[0] + 2 * step.dx, home[1] + 2 * step.dz}, d, args, 0, std::nullopt);

@@ -91,7 +91,7 @@ void push_back_valets(action_t& action, const unit::unit_t& player, grid_cell_t 
         grid_cell_t c = end;
         for (std::int32_t i = 0; i < steps; ++i) {
             c = {c.x - step.x, c.y - step.y};
-            if (!can_stand_at(*valet, stand_mode::floor, c)) continue;
+            if (!unit_can_stand_at(*valet, stand_mode::floor, {c.x, c.y})) continue;
             const area_t before = shown_area(*action.act, *valet);
             move_unit_to(*valet, c);
             record_pushed(*action.act, *valet, before);
@@ -131,11 +131,6 @@ grid_cell_t spiral_cell(std::int32_t n, grid_cell_t centre, std::int32_t dir)
 {
     const unit::cell_t o = spiral_offset(n, dir);
     return {centre.x + o.x, centre.y + o.z};
-}
-
-bool can_stand_at(const unit::unit_t& u, std::int32_t mode, grid_cell_t cell)
-{
-    return unit_can_stand(u, mode, {cell.x, cell.y, cell.x + u.size, cell.y + u.size});
 }
 
 bool holds_hug(const unit::unit_t& u)
@@ -189,7 +184,7 @@ bool walk_t::before_compute(const targets_t&)
     grid_cell_t end = start;
     for (std::int32_t i = 0; i < n; ++i) {
         const grid_cell_t next{end.x + step.x, end.y + step.y};
-        if (!can_stand_at(u, mode, next)) break;
+        if (!unit_can_stand_at(u, mode, {next.x, next.y})) break;
         end = next;
     }
     while (end != start && any_valet_at(*system, end))
@@ -202,7 +197,7 @@ bool walk_t::before_compute(const targets_t&)
         if (other && ally_byte(*other) != 0) remembered.emplace_back(other, other->area_);
     for (std::int32_t i = 0; i < n; ++i) {
         const grid_cell_t here = cell_of(u), next{here.x + step.x, here.y + step.y};
-        if (can_stand_at(u, stand_mode::all, next)) {
+        if (unit_can_stand_at(u, stand_mode::all, {next.x, next.y})) {
             move_unit_to(u, next);
             continue;
         }
@@ -210,7 +205,7 @@ bool walk_t::before_compute(const targets_t&)
         if (!valet) break;
         const area_t valet_area = valet->area_;
         move_unit_to(*valet, here);
-        if (!can_stand_at(u, stand_mode::all, next)) {
+        if (!unit_can_stand_at(u, stand_mode::all, {next.x, next.y})) {
             valet->area_ = valet_area;
             break;
         }
@@ -250,7 +245,7 @@ bool dash_t::before_compute(const targets_t& targets)
         const grid_cell_t next{end.x + step.x, end.y + step.y};
         const bool in_use_area =
             next.x >= use_area[0] && next.x < use_area[2] && next.y >= use_area[1] && next.y < use_area[3];
-        if (in_use_area || !can_stand_at(u, mode, next)) break;
+        if (in_use_area || !unit_can_stand_at(u, mode, {next.x, next.y})) break;
         if (main) main->walk_trail.push_back({{next.x, next.y, next.x + w, next.y + h}, false});
         end = next;
     }
@@ -295,7 +290,7 @@ swap_plan_t swap_cells(unit::unit_t& user, unit::unit_t& target)
     const auto fits = [&](const unit::unit_t& u, std::int32_t x, std::int32_t y) {
         place_args_t args;
         args.system = dynamic_cast<system_t*>(u.world);
-        args.id = u.id;
+        args.kind_id = unit::race_view_t::id(u.current_race);
         args.size = u.size;
         return can_place_rect({x, y}, args);
     };

@@ -33,8 +33,6 @@ void move_unit_to(unit::unit_t& u, grid_cell_t cell);
 std::int32_t centre_direction(const area_t& from, const area_t& to);
 // The n-th cell of the free-cell spiral around `centre` for a direction 0-8.
 grid_cell_t spiral_cell(std::int32_t n, grid_cell_t centre, std::int32_t dir);
-// Whether the unit, placed with its top-left cell at `cell`, may stand there (`stand_mode`).
-bool can_stand_at(const unit::unit_t& u, std::int32_t mode, grid_cell_t cell);
 // The first party of a hug: it has a hug record and no live link to a holder.
 bool holds_hug(const unit::unit_t& u);
 // Bit 1 of the unit info's flag byte.

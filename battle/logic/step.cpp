@@ -24,12 +24,6 @@ const blocked_areas_t* blocked = nullptr;
 constexpr std::int32_t confusion_passive = 26;
 constexpr std::int32_t stagger_passive = 43;
 
-area_t moved(const area_t& a, std::int32_t dir)
-{
-    const unit::cell_t d = unit::direction_step(dir);
-    return {a[0] + d.x, a[1] + d.z, a[2] + d.x, a[3] + d.z};
-}
-
 area_t grown(const area_t& a, std::int32_t by)
 {
     return {a[0] - by, a[1] - by, a[2] + by, a[3] + by};

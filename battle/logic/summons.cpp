@@ -60,7 +60,7 @@ place_args_t place_args(system_t& system, const info::unitinf_t& info)
 {
     place_args_t args;
     args.system = &system;
-    args.id = info.key();
+    args.kind_id = info.key();
     args.size = unit::race_view_t::footprint(&info);
     return args;
 }

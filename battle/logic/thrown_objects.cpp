@@ -143,8 +143,9 @@ void land_object(system_t* system, act::action_t& order, const unit::unit_t& use
     if (reached) {
         place_args_t args;
         args.system = system;
-        args.id = item.id;
-        args.kind = 6;
+        args.mode = place_mode::object;
+        // The object does not keep itself from landing where it lies.
+        args.objects = [id = item.id](const unit::lower_t& o) { return o.id != id; };
         bool found = true;
         if (aim != act::cell_point_t{item.cell.x, item.cell.z}) {
             const unit::cell_t at{aim.x, aim.y}, back{start.x, start.y};

@@ -58,6 +58,7 @@ public:
     {
         place_args_t a;
         a.system = system;
+        a.kind_id = kind.key();
         a.size = side_of(kind);
         return a;
     }

@@ -7,6 +7,7 @@
 #include "battle/info/bt_param.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
+#include "battle/logic/count_providers.h"
 #include "battle/logic/distances.h"
 #include "battle/logic/fighter.h"
 #include "battle/logic/unit_sides.h"
@@ -17,6 +18,7 @@
 
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace halvex::battle::logic {
@@ -25,7 +27,6 @@ namespace {
 
 constexpr int first_trap_kind_entry = 198;
 constexpr std::int32_t sub_effect_bit = 0x800000;
-constexpr std::int32_t counted_trap_type = 4;
 constexpr std::uint8_t trap_tested_by_rings = 0x04; // flag byte 71
 
 bool walkable(const stratum::floor_t& floor, std::int32_t x, std::int32_t z)
@@ -254,31 +255,18 @@ std::int32_t evaluate_usage_rate(unit::unit_t& self, unit::unit_t&, const info::
         xorshift64_t g = snapshot;
         return chance64(g, p);
     };
-    const auto at = [&](const char* key, double def, std::uint32_t index) {
-        return info::bt_param_real_at(table, key, def, [index] { return unsigned(index); });
+    const auto at = [&](const char* key, double def, const std::function<unsigned()>& count) {
+        return info::bt_param_real_at(table, key, def, count);
     };
 
     const double life = info::bt_param_real(table, "life", 0.0);
     if (life > 0.0 && self.hp_clamped() / std::max(1.0, self.max_hp()) >= life) return hold_back;
 
     auto* system = dynamic_cast<battle::system_t*>(self.world);
-    const std::shared_ptr<unit::unit_t> player = system ? system->get_player_unit() : nullptr;
-    const std::uint32_t distance = player ? std::uint32_t(area_chebyshev_distance(self.area(), player->area())) : 0;
-    const double f = at("distance", 1.0, distance);
-
-    std::uint32_t friends = 0, traps = 0, shown_traps = 0;
-    if (system) {
-        const bool player_side = ally_byte(self) != 0, enemy_side = !player_side && hostile_byte(self) != 0;
-        for (const auto& [id, u] : system->units)
-            if (u && u->hp() >= 1.0 && ((player_side && ally_byte(*u) != 0) || (enemy_side && hostile_byte(*u) != 0)))
-                ++friends;
-        for (const lower_entry_t& entry : system->lowers.entries)
-            if (const unit::ltrap_t* trap = as_trap(entry);
-                trap && trap->current_race && trap->current_race->type() == counted_trap_type) {
-                ++traps;
-                if (!trap->ext) ++shown_traps;
-            }
-    }
+    const double f = at("distance", 1.0, distance_count_t{system, self});
+    const friendly_unit_count_t friends{system, self};
+    const trap_count_t traps{system};
+    const ignited_trap_count_t shown_traps{system};
     if (const double v = at("friendly-unit", 0.0, friends); v > 0.0 && chance(v * f)) return use;
     if (const double v = at("trap", 0.0, traps); v > 0.0 && !chance(v * f)) return use;
     if (const double v = at("ignited-trap", 0.0, shown_traps); v > 0.0 && chance(v * f)) return use;

@@ -57,7 +57,7 @@ place_args_t args_for(battle::system_t* system, const unit::unit_t& u)
 {
     place_args_t args;
     args.system = system;
-    args.id = u.id;
+    args.kind_id = unit::race_view_t::id(u.current_race);
     args.size = u.size;
     return args;
 }

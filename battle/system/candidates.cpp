@@ -48,10 +48,10 @@ logic::place_args_t place_args_for(system_t* s, const info::unitinf_t& info)
 {
     logic::place_args_t args;
     args.system = s;
-    args.id = info.key();
+    args.kind_id = info.key();
     args.size = unit::race_view_t::footprint(&info);
-    args.kind = info.type();
-    args.strict = (info.behaviour_flags() & info::unitinf_t::inert_bit) || (args.kind >= 3 && args.kind <= 5);
+    // A unit kind of the sample leaves its type 0: it is placed as a unit all the same.
+    args.mode = unit_kind(info.type()) ? logic::place_mode::unit : info.type();
     return args;
 }
 
@@ -157,10 +157,10 @@ bool system_t::pick_candidate_cell(const info::unitinf_t& info, unit::cell_t& ce
             const std::int32_t room = f->area_at_index(stratum::cell_index({x, z}));
             if (room >= 0) ++counts[std::size_t(room)];
         };
-        if (unit_kind(args.kind)) {
+        if (unit_kind(info.type())) {
             for (const auto& [id, u] : units)
                 if (u) count_at(u->area()[0], u->area()[1]);
-        } else if (object_kind(args.kind)) {
+        } else if (object_kind(info.type())) {
             for (const lower_entry_t& e : lowers.entries)
                 count_at(e.object->cell.x, e.object->cell.z);
         }

@@ -1,7 +1,5 @@
 #pragma once
 // Free-cell searches along the spiral around a cell, and the placement test they ask.
-// The placement test is a hook: the floor-and-units test here stands until the AI's own
-// test is installed.
 #include "battle/unit/spawn_args.h"
 
 #include <cstdint>
@@ -11,7 +9,7 @@
 namespace halvex::battle {
 class system_t;
 namespace unit {
-class object_t;
+class lower_t;
 }
 } // namespace halvex::battle
 
@@ -19,34 +17,34 @@ namespace halvex::battle::logic {
 
 using unit::cell_t;
 
+// The modes of the placement test.
+namespace place_mode {
+inline constexpr std::int32_t floor = 0; // the floor only (so is every mode outside 1 and 3-11)
+inline constexpr std::int32_t unit = 1;  // no unit may overlap
+// Floor objects, modes 3 to 11: no floor object and no any-side unit may overlap.
+inline constexpr std::int32_t object = 6;
+} // namespace place_mode
+
 // What the placement test is asked for each candidate cell.
 struct place_args_t {
     system_t* system = nullptr;
-    std::int32_t id = 0;                               // the object being placed (it never blocks itself)
-    std::int32_t size = 1;                             // footprint cells per side
-    std::int32_t kind = 1;                             // 1 a unit, 3-11 floor objects
-    bool strict = false;                               // floor objects block units too
-    std::function<bool(const unit::object_t&)> filter; // answers true for what may share the cells
+    std::int32_t kind_id = 0; // the unit kind placed: its pass-through flag lets any-side units be
+    std::int32_t size = 1;    // footprint cells per side
+    std::int32_t mode = place_mode::unit;
+    // Keeps placements off room entrances and the cells beside them.
+    bool entrance_rule = false;
+    // Of the object modes: the floor objects that count; empty: every one.
+    std::function<bool(const unit::lower_t&)> objects;
 };
 
-// Whether the footprint can stand at the cell, in place of the built-in test below. Installed
-// by tests only; the program keeps the built-in test.
-class place_test_t {
-public:
-    virtual bool can_place(cell_t cell, const place_args_t& args) = 0;
-
-protected:
-    ~place_test_t() = default;
-};
-// The caller keeps it alive; null puts the built-in test back.
-void set_place_test(place_test_t* test);
-// Whether the footprint can stand at the cell: inside the grid on carved floor, and no other
-// unit overlapping; floor objects block floor objects, and units too in strict mode.
+// Whether the footprint can stand with its top-left at the cell: the floor under it is open,
+// then by mode (see place_mode) and the entrance rule.
 bool can_place_rect(cell_t cell, const place_args_t& args);
 
-// The n-th spiral cell's offset for a direction 0-8: index 0 the centre, 1-8 the neighbours
-// (orthogonal first for even directions, diagonal first for odd ones, turned with the
-// direction), then ring after ring outwards. A direction above 8 gives INT_MIN twice.
+// The n-th spiral cell's offset for a unit facing `dir` (8 faces as 0): index 0 the centre;
+// 1-8 the neighbours, ahead, right, left and back first; then ring after ring outwards, each
+// from the cell ahead (the front-right corner for odd directions) clockwise. A direction
+// above 8 gives INT_MIN twice.
 cell_t spiral_offset(std::int32_t n, std::int32_t dir);
 
 struct search_result_t {

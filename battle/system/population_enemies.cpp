@@ -111,7 +111,7 @@ system_t::spawned_t system_t::place_initial_enemy(unit::cell_t cell, initial_ene
     if (unit::cell_given(cell)) {
         logic::place_args_t args;
         args.system = this;
-        args.id = race.info->key();
+        args.kind_id = race.info->key();
         args.size = unit::race_view_t::footprint(race.info);
         const auto found = logic::best_neighbour_cell(cell, 4, args, 0, std::nullopt);
         if (found.found) {

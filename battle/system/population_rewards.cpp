@@ -130,10 +130,10 @@ std::int32_t system_t::add_reward_item(unit::cell_t cell, std::int32_t dir, std:
 
     logic::place_args_t args;
     args.system = this;
-    args.kind = 6;
+    args.mode = logic::place_mode::object;
     const info::floorinf_t* current = floor_state.record;
     const auto lay = [&](const info::unitinf_t& info, int naming_mode) {
-        args.kind = info.type();
+        args.mode = info.type();
         const auto found = logic::first_free_cell(origin, dir, args);
         if (!found.found) return false;
         data::item_t item = new_floor_item(info, naming_mode);

@@ -133,7 +133,7 @@ std::vector<std::shared_ptr<unit::unit_t>> system_t::spawn_wandering_enemies(uni
         if (unit::cell_given(cell)) {
             logic::place_args_t args;
             args.system = this;
-            args.id = race.info->key();
+            args.kind_id = race.info->key();
             args.size = unit::race_view_t::footprint(race.info);
             const auto found = logic::best_neighbour_cell(cell, std::clamp(dir, 0, 8), args, 0, std::nullopt);
             if (found.found) {

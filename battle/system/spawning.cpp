@@ -126,6 +126,7 @@ system_t::spawned_t system_t::add_valet_unit(std::int32_t valet_id, std::int32_t
         const unit::cell_t from = origin ? *origin : unit::cell_t{player->area()[0], player->area()[1]};
         logic::place_args_t args;
         args.system = this;
+        args.kind_id = valet_id;
         args.size = unit::race_view_t::footprint(info);
         const auto found = logic::nearest_free_neighbour(from, std::max(dir, 0), args,
                                                          unit::cell_t{player->area()[0], player->area()[1]});

@@ -41,6 +41,7 @@ public:
     virtual void reset_turn();
 
     bool moved = false;
+    bool busy = false;      // the unit's own action is under way (not saved)
     bool turn_flag = false; // the unit has had its first upkeep
     std::int32_t state = 0; // the slow-turn value
     std::int32_t stamp_turn = -1;

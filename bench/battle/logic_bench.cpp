@@ -1,13 +1,11 @@
-// The controller records and the cell searches: saving and loading 100 AI records and the
-// player's record beside as many plain hvdl arrays of the same length; the free-cell
-// searches at their worst (all 200 spiral cells refused, each test scanning 60 units)
-// beside one placement test per cell.
-#include "battle/system/cell_search.h"
+// The controller records: saving and loading 100 AI records and the player's record beside
+// as many plain hvdl arrays of the same length.
 #include "battle/unit/logic.h"
 #include "hvlib/hvdl/document.h"
 #include "hvlib/hvdl/read.h"
 
 #include <benchmark/benchmark.h>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -82,50 +80,5 @@ void BM_SaveAndLoadPlainArrays(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SaveAndLoadPlainArrays)->Unit(benchmark::kMicrosecond);
-
-// 60 units in a line far from the searched cells: every test scans them all and fails.
-class sixty_units_t : public logic::place_test_t {
-public:
-    sixty_units_t()
-    {
-        for (int i = 0; i < 60; ++i)
-            units.push_back({100 + i, 100, 101 + i, 101});
-    }
-    bool can_place(logic::cell_t cell, const logic::place_args_t&) override
-    {
-        bool free = true;
-        for (const auto& u : units)
-            free &= !(u[0] < cell.x + 1 && cell.x < u[2] && u[1] < cell.z + 1 && cell.z < u[3]);
-        return !free; // refuse every free cell, so the search runs to its end
-    }
-    std::vector<std::array<std::int32_t, 4>> units;
-};
-
-void BM_FreeCellSearchesAtWorst(benchmark::State& state)
-{
-    sixty_units_t test;
-    logic::set_place_test(&test);
-    const logic::place_args_t args;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(logic::first_free_cell({10, 10}, 3, args));
-        benchmark::DoNotOptimize(logic::best_neighbour_cell({10, 10}, 3, args, 1, logic::cell_t{12, 9}));
-    }
-    logic::set_place_test(nullptr);
-}
-BENCHMARK(BM_FreeCellSearchesAtWorst)->Unit(benchmark::kMicrosecond);
-
-// The placement tests alone: two searches' worth, 200 cells each.
-void BM_PlacementTestPerCell(benchmark::State& state)
-{
-    sixty_units_t test;
-    logic::set_place_test(&test);
-    const logic::place_args_t args;
-    for (auto _ : state)
-        for (int pass = 0; pass < 2; ++pass)
-            for (std::int32_t i = 0; i < 200; ++i)
-                benchmark::DoNotOptimize(logic::can_place_rect({10 + i % 15 - 7, 10 + i / 15 - 7}, args));
-    logic::set_place_test(nullptr);
-}
-BENCHMARK(BM_PlacementTestPerCell)->Unit(benchmark::kMicrosecond);
 
 } // namespace

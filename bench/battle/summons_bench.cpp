@@ -91,7 +91,7 @@ void BM_ThreeNeighbourSearches(benchmark::State& state)
     const auto at = battle->get_player_unit()->area();
     logic::place_args_t args;
     args.system = battle.get();
-    args.id = enemy_kind;
+    args.kind_id = enemy_kind;
     for (auto _ : state)
         for (const std::int32_t dx : {2, -2, 3})
             benchmark::DoNotOptimize(logic::best_neighbour_cell({at[0] + dx, at[1]}, 4, args, 0, std::nullopt));

@@ -108,7 +108,7 @@ void BM_FiveFreeCellSearches(benchmark::State& state)
         for (const auto& m : p.members) {
             logic::place_args_t args;
             args.system = p.battle.get();
-            args.id = m->id;
+            args.kind_id = unit::race_view_t::id(m->current_race);
             benchmark::DoNotOptimize(logic::first_free_cell({m->area_[0], m->area_[1]}, 4, args));
         }
     btl_release();

@@ -1,5 +1,5 @@
 // Items taken from the player: dropped around it, knocked off its body, taken off, and
-// forgotten; placement decided by a test stand-in so that a full floor can be shown.
+// forgotten; a floor of rock shows where nothing can land.
 #include "battle/logic/drops.h"
 #include "battle/logic/knowledge_actions.h"
 #include "item_effects_fixture.h"
@@ -17,16 +17,11 @@ protected:
     void SetUp() override
     {
         item_effects_fixture::SetUp();
-        logic::set_place_test(&floor);
+        ASSERT_TRUE(draw_open_floor(*battle));
         for (int id : {136, 138})
             texts.set(2, id, {"L" + std::to_string(id)});
         for (int id : {277, 284})
             texts.set(2, id, {"L" + std::to_string(id) + " <item>"});
-    }
-    void TearDown() override
-    {
-        logic::set_place_test(nullptr);
-        item_effects_fixture::TearDown();
     }
     std::size_t floor_items() const
     {
@@ -47,7 +42,6 @@ protected:
         return std::size_t(std::count_if(items().begin(), items().end(),
                                          [](const data::item_t& i) { return logic::item_identified(i); }));
     }
-    open_floor_t floor;
 };
 
 TEST_F(drops_test, DroppedItemsLandAroundThePlayerAndWornOnesStay)
@@ -68,7 +62,7 @@ TEST_F(drops_test, DroppedItemsLandAroundThePlayerAndWornOnesStay)
 
 TEST_F(drops_test, OnAFullFloorTheChosenItemsAreLost)
 {
-    floor.open = false;
+    ASSERT_TRUE(draw_open_floor(*battle, {}, true));
     bag().items = {plain(herb, known), plain(herb, known), worn(weapon, player_kind)};
     auto& drop = action<logic::drop_items_t>(row3(32, 0, INT32_MIN, 0), enemy_unit);
     EXPECT_TRUE(apply(drop, hero));

@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         item_effects_fixture::SetUp();
-        logic::set_place_test(&floor);
+        ASSERT_TRUE(draw_open_floor(*battle));
         texts.set(2, 181, {"L181 <unit> <str>"});
         texts.set(2, 182, {"L182 <unit>"});
         texts.set(2, 218, {"L218"});
@@ -41,11 +41,6 @@ protected:
     {
         item_effects_fixture::write_tables();
         write_table("btPassive", 48, {passive(guard_kind, 107), passive(cond_x, 7)});
-    }
-    void TearDown() override
-    {
-        logic::set_place_test(nullptr);
-        item_effects_fixture::TearDown();
     }
     halvex::info::skillinf_t& combine_row(std::int32_t mode, std::int32_t with, std::int32_t into = merged_kind)
     {
@@ -73,7 +68,6 @@ protected:
         return out;
     }
 
-    open_floor_t floor;
     std::shared_ptr<units::unit_t> partner;
 };
 
@@ -152,7 +146,7 @@ TEST_F(combine_test, AGatherDrawsThePartnerTwoStepsFromTheTarget)
 
 TEST_F(combine_test, AGatherWithNoFreeCellKeepsThePartnerAndRecordsWhereItStands)
 {
-    floor.open = false;
+    ASSERT_TRUE(draw_open_floor(*battle, {}, true));
     const std::int32_t dir = partner->dir;
     EXPECT_TRUE(combine(combine_row(0, partner_kind)));
     EXPECT_EQ(partner->area(), (units::rect_t{9, 6, 10, 7}));

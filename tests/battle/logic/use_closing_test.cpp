@@ -19,6 +19,7 @@
 #include "battle/text/bt_text.h"
 #include "battle/unit/npc.h"
 #include "logic_battle_fixture.h"
+#include "open_floor.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -36,16 +37,6 @@ constexpr std::int32_t stone = 0x21000030, pot = 0x21000031, trap_kind = 931;
 constexpr std::int32_t throw_skill = 0x2200006A, touch_skill = 0x2200006C, far_shot = 0x2200006D;
 constexpr std::int32_t placing_skill = 0x2200006E;
 constexpr std::uint32_t flag_touch = 1u << 20, flag_own = 1u << 5, flag2_noted = 1u << 11;
-
-// Answers no for the listed cells, yes elsewhere.
-struct blocked_cells_t final : logic::place_test_t {
-    std::set<std::pair<int, int>> blocked;
-    bool all = false;
-    bool can_place(units::cell_t cell, const logic::place_args_t&) override
-    {
-        return !all && !blocked.count({cell.x, cell.z});
-    }
-};
 
 class use_closing_test : public logic_battle_fixture {
 protected:
@@ -68,12 +59,11 @@ protected:
         texts.set(2, 304, {"<unit> threw <item>"});
         halvex::battle::set_bt_text_source(&texts);
         make_battle();
-        logic::set_place_test(&place_test);
+        ASSERT_TRUE(draw_open_floor(*battle));
         player = hero({5, 5});
     }
     void TearDown() override
     {
-        logic::set_place_test(nullptr);
         halvex::battle::set_bt_text_source(nullptr);
         logic::warp_restore_hook() = nullptr;
         logic::defeat_runners() = logic::default_defeat_runners();
@@ -122,7 +112,6 @@ protected:
         return logic::close_use(c, closing, 1);
     }
 
-    blocked_cells_t place_test;
     halvex::battle::bt_text_table_t texts;
     std::shared_ptr<unit_t> player;
 };
@@ -143,7 +132,7 @@ TEST_F(use_closing_test, AThrownObjectLandsBreaksOrFallsShort)
              {"no cell to land on", stone, true, true, act::flight_no_cell, {5, 5}, true},
              {"nothing reached: it stays put", pot, false, false, act::flight_no_target, {5, 5}, true}}) {
         SCOPED_TRACE(k.name);
-        place_test.all = k.all_blocked;
+        ASSERT_TRUE(draw_open_floor(*battle, {}, k.all_blocked));
         const auto item = lay(k.item, {5, 5});
         const auto order = make_order(*player, skill(throw_skill));
         order->use_area = {7, 5, 8, 6};
@@ -167,7 +156,7 @@ TEST_F(use_closing_test, AThrownObjectLandsBreaksOrFallsShort)
 
 TEST_F(use_closing_test, ALandingNearTheAimTakesTheFirstFreeCell)
 {
-    place_test.blocked = {{7, 5}};
+    ASSERT_TRUE(draw_open_floor(*battle, {{7, 5}}));
     const auto item = lay(stone, {5, 5});
     const auto order = make_order(*player, skill(throw_skill));
     order->use_area = {7, 5, 8, 6};

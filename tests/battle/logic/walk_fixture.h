@@ -8,6 +8,7 @@
 #include "battle/unit/npc.h"
 #include "battle/unit/player.h"
 #include "logic_battle_fixture.h"
+#include "open_floor.h"
 
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ constexpr std::int32_t confused_kind = 510, staggering_kind = 511, staggering_va
 constexpr std::int32_t confused = 0x24000050; // a condition that gives passive 26
 constexpr std::int32_t disguise = 0x24000019;
 constexpr std::int32_t trap_kind = 0x21000300, object_kind = 0x21000301;
+// Placement kinds: any-side (byte 70 bit 1), pass-through (byte 70 bit 6), a counted trap (type 4).
+constexpr std::int32_t any_side_kind = 512, pass_through_kind = 513, counted_trap_kind = 0x21000302;
 constexpr std::int32_t confusion = 26, stagger = 43;
 // One room of 16 × 7 cells inside a rock border.
 inline const std::vector<std::string> hall = {
@@ -42,7 +45,9 @@ protected:
         write_table("btUnit", 76,
                     {kind_row(player_kind, 0, 30, 1), kind_row(enemy_kind, 1, 100), kind_row(valet_kind, 0, 40),
                      kind_row(confused_kind, 1, 100), kind_row(staggering_kind, 1, 100),
-                     kind_row(staggering_valet_kind, 0, 40), kind_row(trap_kind, 3, 0), kind_row(object_kind, 2, 0)});
+                     kind_row(staggering_valet_kind, 0, 40), kind_row(trap_kind, 3, 0), kind_row(object_kind, 2, 0),
+                     kind_row(any_side_kind, 1, 100).u8(70, 0x02), kind_row(pass_through_kind, 1, 100).u8(70, 0x40),
+                     kind_row(counted_trap_kind, 4, 0)});
         write_table("btPassive", 48,
                     {passive(confused_kind, confusion), passive(staggering_kind, stagger),
                      passive(staggering_valet_kind, stagger), passive(disguise, 999), passive(confused, confusion)});
@@ -55,27 +60,7 @@ protected:
         logic_battle_fixture::TearDown();
     }
 
-    void draw_floor(const std::vector<std::string>& rows)
-    {
-        battle->floor_holder.release();
-        const xorshift128_state_t state{};
-        ASSERT_TRUE(battle->floor_holder.create(&state, nullptr, nullptr, [&](ROGUE::CRogueMap& map) {
-            map.tile_width = std::int32_t(rows[0].size());
-            map.tile_height = std::int32_t(rows.size());
-            int rooms = 0;
-            for (const std::string& row : rows)
-                for (const char c : row) {
-                    ROGUE::TileInfo t{-1, ROGUE::tile_rock, 0, 0, 0, 0, 0};
-                    if (c == '.') t = {-1, ROGUE::tile_passage, -1, 1, 0, 0, 0};
-                    if (c >= '1' && c <= '9') {
-                        t = {-1, ROGUE::tile_room, c - '0', 1, 0, 0, 0};
-                        rooms = std::max(rooms, c - '0');
-                    }
-                    map.tiles.push_back(t);
-                }
-            map.tile_rooms.resize(std::size_t(rooms));
-        }));
-    }
+    void draw_floor(const std::vector<std::string>& rows) { ASSERT_TRUE(::draw_floor(*battle, rows)); }
 
     std::shared_ptr<units::unit_t> walker(std::int32_t kind_id, units::cell_t cell, int dir = 2)
     {
@@ -100,7 +85,7 @@ protected:
     std::shared_ptr<units::lower_t> lay(std::int32_t kind_id, units::cell_t cell, bool hidden = false)
     {
         std::shared_ptr<units::lower_t> object;
-        if (kind_id == walks::trap_kind) {
+        if (kind_id == walks::trap_kind || kind_id == walks::counted_trap_kind) {
             units::ltrap_spawn_args_t args(battle.get(), counter, kind(kind_id), cell);
             args.ext = hidden;
             object = units::make_ltrap(args);

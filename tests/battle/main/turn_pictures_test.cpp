@@ -70,7 +70,7 @@ bool passable(const stratum::floor_t& floor, stratum::grid_point_t p)
 }
 
 // Cells from which a unit stepping straight toward `target` (as the decision stand-in does)
-// reaches it over floor cells in three to seven steps; up to `count` of them, the farthest
+// reaches it over floor cells, cutting no corner, in three to seven steps; up to `count` of them, the farthest
 // first, none beside another.
 std::vector<stratum::grid_point_t> approach_cells(const stratum::floor_t& floor, stratum::grid_point_t target,
                                                   std::size_t count)
@@ -84,8 +84,11 @@ std::vector<stratum::grid_point_t> approach_cells(const stratum::floor_t& floor,
             if (d < 3 || d > 7 || !passable(floor, p)) continue;
             bool clear = true;
             while (clear && std::max(std::abs(p.x - target.x), std::abs(p.z - target.z)) > 1) {
-                p = {p.x + sign(target.x - p.x), p.z + sign(target.z - p.z)};
-                clear = passable(floor, p);
+                const int dx = sign(target.x - p.x), dz = sign(target.z - p.z);
+                // A diagonal step also needs both cells beside it: no unit cuts a corner.
+                clear = passable(floor, {p.x + dx, p.z + dz}) &&
+                        (!dx || !dz || (passable(floor, {p.x + dx, p.z}) && passable(floor, {p.x, p.z + dz})));
+                p = {p.x + dx, p.z + dz};
             }
             if (clear) found.push_back({d, {x, z}});
         }

@@ -6,36 +6,10 @@
 
 using namespace halvex::battle::logic;
 
-namespace {
-
-// Cells the stand-in placement test refuses.
-std::set<std::pair<int, int>> blocked;
-struct open_unless_blocked_t final : place_test_t {
-    bool can_place(cell_t c, const place_args_t&) override { return !blocked.count({c.x, c.z}); }
-};
-open_unless_blocked_t open_unless_blocked;
-
-} // namespace
-
-class CellSearchTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        blocked.clear();
-        set_place_test(&open_unless_blocked);
-    }
-    void TearDown() override { set_place_test(nullptr); }
-    static void block_ring(cell_t c, bool centre)
-    {
-        for (int dz = -1; dz <= 1; ++dz)
-            for (int dx = -1; dx <= 1; ++dx)
-                if (centre || dx || dz) blocked.insert({c.x + dx, c.z + dz});
-    }
-    place_args_t args;
-};
-
-TEST_F(CellSearchTest, TheSpiralCoversItsRingsOnce)
+TEST(CellSearchTest, TheSpiralCoversItsRingsOnce)
 {
+    for (int dir = 0; dir <= 8; ++dir)
+        EXPECT_EQ(spiral_offset(0, dir), (cell_t{0, 0})) << dir;
     EXPECT_EQ(spiral_offset(0, 4), (cell_t{0, 0}));
     EXPECT_EQ(spiral_offset(1, 9), (cell_t{INT_MIN, INT_MIN}));
     EXPECT_EQ(spiral_offset(1, 4), (cell_t{0, 1})) << "facing south, straight ahead first";
@@ -55,44 +29,38 @@ TEST_F(CellSearchTest, TheSpiralCoversItsRingsOnce)
     }
 }
 
-TEST_F(CellSearchTest, SearchesFindTheNearestFreeCell)
+TEST(CellSearchTest, TheSpiralTurnsWithTheFacing)
 {
-    const cell_t at{10, 10};
-    EXPECT_TRUE(first_free_cell(at, 4, args).found);
-    EXPECT_EQ(first_free_cell(at, 4, args).cell, at) << "a free position is its own answer";
-
-    // From index 1 towards (13, 10): (11, 10) is the nearest neighbour.
-    EXPECT_EQ(best_neighbour_cell(at, 4, args, 1, cell_t{13, 10}).cell, (cell_t{11, 10}));
-    // Two at the same distance from (10, 13): (9, 11) and (11, 11); the lower spiral index wins.
-    blocked.insert({10, 11});
-    const auto tie = best_neighbour_cell(at, 4, args, 1, cell_t{10, 13});
-    EXPECT_EQ(tie.cell, (cell_t{9, 11})) << "facing south, west of ahead comes before east";
-
-    block_ring(at, true);
-    const auto beyond = best_neighbour_cell(at, 4, args, 0, cell_t{13, 10});
-    EXPECT_TRUE(beyond.found);
-    EXPECT_EQ(std::max(std::abs(beyond.cell.x - 10), std::abs(beyond.cell.z - 10)), 2) << "the plain search from 9";
-    EXPECT_EQ(best_neighbour_cell(at, 4, args, 9, cell_t{10, 10}).cell, beyond.cell) << "the target is ignored";
-
-    for (int dz = -7; dz <= 7; ++dz)
-        for (int dx = -7; dx <= 7; ++dx)
-            blocked.insert({10 + dx, 10 + dz});
-    const auto none = first_free_cell(at, 4, args);
-    EXPECT_FALSE(none.found);
-    EXPECT_EQ(none.cell, at);
-    EXPECT_FALSE(best_neighbour_cell(at, 4, args, 0, std::nullopt).found);
+    struct {
+        const char* name;
+        int n, dir;
+        cell_t offset;
+    } const cases[] = {
+        {"facing north: right after ahead", 2, 0, {1, 0}},
+        {"facing north: left, then back", 3, 0, {-1, 0}},
+        {"facing north: front-right before back-left", 5, 0, {1, -1}},
+        {"facing north-east: right is south-east", 2, 1, {1, 1}},
+        {"facing north-east: left is north-west", 3, 1, {-1, -1}},
+        {"facing north-east: back is south-west", 4, 1, {-1, 1}},
+        {"facing north-east: then the sides", 5, 1, {1, 0}},
+        {"the second ring starts ahead", 9, 0, {0, -2}},
+        {"and turns with the facing", 9, 2, {2, 0}},
+        {"facing south", 9, 4, {0, 2}},
+        {"direction 8 faces north", 9, 8, {0, -2}},
+        {"clockwise along the front row", 11, 0, {2, -2}},
+        {"down the right side", 12, 0, {2, -1}},
+        {"the ring ends left of ahead", 24, 0, {-1, -2}},
+        {"odd rings start at the front corner", 9, 1, {2, -2}},
+        {"and end beside it", 24, 1, {1, -2}},
+        {"odd rings turn too", 9, 3, {2, 2}},
+        {"the third ring", 25, 0, {0, -3}},
+        {"no direction above 8", 9, 9, {INT_MIN, INT_MIN}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(spiral_offset(c.n, c.dir), c.offset) << c.name;
 }
 
-TEST_F(CellSearchTest, TheValetSearchMeasuresTheLargerAxis)
-{
-    // Towards (12, 13) from (10, 10) facing south: (10, 11), (9, 11), (11, 11) and the centre
-    // are open; (10, 11) and (11, 11) are both 2 away by the larger axis: the first found wins.
-    blocked = {{11, 10}, {9, 10}, {10, 9}, {9, 9}, {11, 9}};
-    EXPECT_EQ(nearest_free_neighbour({10, 10}, 4, args, cell_t{12, 13}).cell, (cell_t{10, 11}));
-    EXPECT_EQ(nearest_free_neighbour({10, 10}, 4, args, std::nullopt).cell, (cell_t{10, 10}));
-}
-
-TEST_F(CellSearchTest, DirectionsOfVectors)
+TEST(CellSearchTest, DirectionsOfVectors)
 {
     struct {
         int dx, dz, dir;
