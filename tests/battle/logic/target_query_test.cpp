@@ -360,3 +360,60 @@ TEST_F(target_query, CellsBeyondTheFloorAreNeverMovedOrMeasured)
 }
 
 } // namespace
+
+// Passives 104, 106 and 26 come from conditions the player is given.
+class target_query_passives : public target_query {
+protected:
+    static constexpr std::int32_t range_swap = 0x24000050, area_swap = 0x24000051, facing = 0x24000052;
+    static constexpr std::int32_t skill_id = 0x22000500;
+    void SetUp() override
+    {
+        target_query::SetUp();
+        using units::passive;
+        write_table("btPassive", 48,
+                    {passive(range_swap, 106, skill_id).i32(20, ahead).i32(24, 1),
+                     passive(area_swap, 104, skill_id).i32(20, burst), passive(facing, 26)});
+        write_table("btCondition", 54,
+                    {record_builder(54).i32(0, range_swap), record_builder(54).i32(0, area_swap),
+                     record_builder(54).i32(0, facing)});
+        populate();
+    }
+    void give(std::int32_t id) { player->add_condition(condition(id), 5); }
+};
+
+TEST_F(target_query_passives, RangeAndAreaOverrides)
+{
+    give(range_swap);
+    EXPECT_EQ(run(skill(around, ids::each_unit), player, false).reach, (cell_list_t{{4, 3}}))
+        << "passive 106 swaps the range";
+    range_request_t given;
+    given.id = around;
+    EXPECT_EQ(skill_targets(skill(around, ids::each_unit), given, false, *player, 2, false, false, false,
+                            random_source_t(ids::each_unit))
+                  .reach.size(),
+              8u)
+        << "a request passed in is used as it is";
+    EXPECT_EQ(run(skill(ids::own_attack, ids::each_unit), player, false).reach,
+              reach_cells_for(attack_range_request(*player), *player, false, 2, true))
+        << "the own attack range does not ask passive 106";
+
+    give(area_swap);
+    const skill_targets_t spread = run(skill(around, ids::each_unit), player, false);
+    ASSERT_EQ(spread.groups.size(), 1u) << "passive 104 makes the area a burst around the reached cell";
+    EXPECT_EQ(spread.groups[0].cells.size(), 9u);
+    EXPECT_EQ(spread.groups[0].units, (units_t{east_foe}));
+}
+
+TEST_F(target_query_passives, Passive26KeepsTheCellsAhead)
+{
+    const auto indiscriminate = [&] {
+        return skill_targets(skill(around, ids::each_unit), {}, false, *player, 2, true, true, false,
+                             random_source_t(ids::each_unit));
+    };
+    EXPECT_EQ(indiscriminate().groups.size(), 3u) << "every unit but the user, the valet included";
+    give(facing);
+    const skill_targets_t ahead_only = indiscriminate();
+    ASSERT_EQ(ahead_only.groups.size(), 1u);
+    EXPECT_EQ(ahead_only.groups[0].units, (units_t{east_foe}));
+    EXPECT_EQ(ahead_only.groups[0].aim, east_foe->area());
+}
