@@ -154,7 +154,7 @@ const target_group_t* choose_group(const std::vector<target_group_t>& candidates
     if (origin) {
         const target_group_t* best = nullptr;
         for (const target_group_t& g : candidates)
-            if (!g.units.empty() && rect_overlaps(g.area, origin->area()) &&
+            if (!g.units.empty() && rect_overlaps(g.aim, origin->area()) &&
                 (!best || g.units.size() > best->units.size()))
                 best = &g;
         if (best) return best;
@@ -171,7 +171,7 @@ const target_group_t* choose_group(const std::vector<target_group_t>& candidates
     const target_group_t* best = nullptr;
     float best_distance = 0.0f;
     for (const target_group_t* g : kept) {
-        const float d = squared_centre_distance(g->area, user.area());
+        const float d = squared_centre_distance(g->aim, user.area());
         if (!best || d < best_distance) best = g, best_distance = d;
     }
     return best;
@@ -256,24 +256,24 @@ std::int32_t execute_action(act::order_list_t& order_list, std::shared_ptr<act::
     std::vector<target_group_t> candidates;
     if (preset_group && *preset_group) {
         candidates.push_back(**preset_group);
-        candidates.back().area = user.area();
+        candidates.back().aim = user.area();
         order->preset = 1;
     } else if (system) {
         candidates = passive_query(skill, user, user.dir, system->units);
     }
     if (skill.kind() == effect_kind::object)
         for (target_group_t& g : candidates)
-            if (first_overlapping_unit(g.units.begin(), g.units.end(), g.area) == g.units.end()) g.units.clear();
+            if (first_overlapping_unit(g.units.begin(), g.units.end(), g.aim) == g.units.end()) g.units.clear();
     const std::vector<const skillinf_t*> records = collect_effect_records(skill);
 
     std::vector<std::shared_ptr<unit::unit_t>> target_units;
     bool took_cells = false;
     const auto take_area = [&](const target_group_t& g) {
         took_cells = true;
-        order->use_area = g.area;
+        order->use_area = g.aim;
         order->use_cells.clear();
-        for (const cell_t& c : g.cells)
-            order->use_cells.push_back({c.x, c.y});
+        for (const stratum::grid_point_t& c : g.cells)
+            order->use_cells.push_back({c.x, c.z});
     };
     if (candidates.empty()) {
         order->use_area = user.area();

@@ -63,13 +63,11 @@ std::vector<target_group_t> passive_query(const info::skillinf_t& skill, const u
                                           const std::map<std::int32_t, std::shared_ptr<unit::unit_t>>& units)
 {
     target_group_t group;
-    group.area = range_area(skill.range_id(), user, dir);
-    for (std::int32_t y = group.area[1]; y < group.area[3]; ++y)
-        for (std::int32_t x = group.area[0]; x < group.area[2]; ++x)
-            group.cells.push_back({x, y});
+    group.aim = range_area(skill.range_id(), user, dir);
+    group.cells = rect_cells(group.aim);
     const std::int32_t mode = skill_side_mode(skill);
     for (const auto& [id, u] : units)
-        if (u && u->has_hp() && rect_overlaps(u->area(), group.area) && sample_side_ok(user, *u, mode))
+        if (u && u->has_hp() && rect_overlaps(u->area(), group.aim) && sample_side_ok(user, *u, mode))
             group.units.push_back(u);
     std::vector<target_group_t> out;
     out.push_back(std::move(group));

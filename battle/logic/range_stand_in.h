@@ -3,6 +3,7 @@
 // range queries exist: a skill row's range id names one of four sample shapes around the
 // user (data/README.md lists them), and a row's side mode says which units are its targets.
 #include "battle/logic/geometry.h"
+#include "battle/logic/target_query.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,19 +19,6 @@ class unit_t;
 }
 
 namespace halvex::battle::logic {
-
-struct cell_t {
-    std::int32_t x = 0, y = 0;
-    friend bool operator==(const cell_t&, const cell_t&) = default;
-};
-
-// One candidate of a use: the cells it covers and the units on them.
-struct target_group_t {
-    area_t area{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
-    std::int32_t reserved = 0;
-    std::vector<cell_t> cells;
-    std::vector<std::shared_ptr<unit::unit_t>> units;
-};
 
 // The sample range ids; 0 and the unit's own attack range reach the cell ahead.
 namespace range_id {

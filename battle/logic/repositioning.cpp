@@ -311,8 +311,8 @@ bool plan_valets(system_t& system, const info::skillinf_t& effect, unit::unit_t&
     query.set(12, effect.param(0));
     query.set(16, repos_area_id);
     for (const target_group_t& group : passive_query(query, player, player.dir, system.units))
-        for (const cell_t& c : group.cells)
-            planner.candidates.push_back({c.x, c.y});
+        for (const stratum::grid_point_t& c : group.cells)
+            planner.candidates.push_back({c.x, c.z});
     if (planner.candidates.empty()) return false;
 
     const data::dungeon_run_value_t& run = data::dungeon_run_record()->ensure_decoded();

@@ -70,7 +70,7 @@ struct scene_t {
             enemies.push_back(e);
         }
         group = std::make_shared<logic::target_group_t>();
-        group->area = {8, 10, 13, 15};
+        group->aim = {8, 10, 13, 15};
         group->units.assign(enemies.begin(), enemies.end());
     }
     ~scene_t()
