@@ -259,7 +259,9 @@ std::int32_t execute_action(act::order_list_t& order_list, std::shared_ptr<act::
         candidates.back().aim = user.area();
         order->preset = 1;
     } else if (system) {
-        candidates = passive_query(skill, user, user.dir, system->units);
+        candidates = skill_targets(skill, {}, skill_line_check(skill), user, user.dir, committed,
+                                   rolls->has_passive_132, false, source)
+                         .groups;
     }
     if (skill.kind() == effect_kind::object)
         for (target_group_t& g : candidates)

@@ -5,7 +5,7 @@
 // hands the order to the turn's order list.
 #include "battle/act/action.h"
 #include "battle/logic/evaluation.h"
-#include "battle/logic/range_stand_in.h"
+#include "battle/logic/target_query.h"
 
 #include <cstdint>
 #include <memory>

@@ -10,7 +10,7 @@
 #include "battle/logic/damage_apply.h"
 #include "battle/logic/floor_states.h"
 #include "battle/logic/movement_actions.h"
-#include "battle/logic/range_stand_in.h"
+#include "battle/logic/reach.h"
 #include "battle/logic/standing.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/logic/warp.h"
@@ -184,11 +184,11 @@ std::int32_t knock_verdict(system_t& system, const push_sets_t& sets)
     const bool watched =
         std::any_of(held.begin(), held.end(),
                     [](const auto& e) { return e.second.info && (e.second.info->flags51() & dangerous_push_bit); }) ||
-        any_unit_has_passive_131(system) || any_dp_valet(system);
+        any_unit_has_passive_131(system, true) || any_dp_valet(system);
     const info::skillinf_t* attack = player->attack_skill().skill;
     if (!watched || !attack) return 0;
     for (const auto& [u, origin] : sets.origins)
-        if (u->area_ != origin && !skill_reaches_target(*player, *u, *attack, player->dir)) return 1;
+        if (u->area_ != origin && !can_target_with_skill_reach(*player, *u, *attack)) return 1;
     return 0;
 }
 

@@ -10,8 +10,9 @@
 #include "battle/logic/distances.h"
 #include "battle/logic/entries.h"
 #include "battle/logic/passive_predicates_support.h"
-#include "battle/logic/range_stand_in.h"
+#include "battle/logic/reach.h"
 #include "battle/logic/unit_sides.h"
+#include "battle/logic/usability.h"
 #include "battle/logic/use.h"
 #include "battle/logic/visibility.h"
 #include "battle/system/system.h"
@@ -275,14 +276,13 @@ unit_moves_t collect_unit_moves(move_tracker_t& tracker)
 facing_t choose_facing(const unit::unit_t& unit, const unit::unit_t& target, const info::skillinf_t* skill, bool forced)
 {
     const std::int32_t d = unit.dir;
-    // Sealed skills and the use checks are the decision logic's; until then every skill may be used.
-    (void)forced;
     if (!unit.has_hp() || !target.has_hp() || !skill) return {nullptr, d};
-    if ((skill->flag(4) && &unit == &target) || skill_reaches_target(unit, target, *skill, d)) return {skill, d};
+    if (!forced && (!skills_usable(unit) || !can_use_skill(unit, *skill))) return {nullptr, d};
+    if ((skill->flag(4) && &unit == &target) || can_target_with_skill(unit, target, *skill, d)) return {skill, d};
     if (unit.sight().blind) return {nullptr, d};
     for (std::int32_t i = 1; i <= 3; ++i)
         for (const std::int32_t dir : {(d + i) & 7, (d - i + 8) & 7})
-            if (skill_reaches_target(unit, target, *skill, dir)) return {skill, dir};
+            if (can_target_with_skill(unit, target, *skill, dir)) return {skill, dir};
     return {nullptr, d};
 }
 

@@ -526,6 +526,11 @@ bool can_target_in_reach(const unit::unit_t& actor, const unit::unit_t& target)
     return can_target_in_cells(actor, target, 2, true, unit_reach_cells(actor));
 }
 
+bool unit_reaches_cell(const unit::unit_t& unit, const area_t& area)
+{
+    return target_in_cells(area, unit, true, skill_reach_cells(unit, unit.dir));
+}
+
 bool can_target_with_skill_reach(const unit::unit_t& actor, const unit::unit_t& target, const info::skillinf_t& skill)
 {
     return can_target_in_cells(actor, target, (side_byte(skill) >> 4) & 3, side_byte(skill) & side_line_check_bit,

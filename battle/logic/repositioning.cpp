@@ -4,7 +4,7 @@
 #include "battle/data/dungeon_run.h"
 #include "battle/floor/floor.h"
 #include "battle/info/records.h"
-#include "battle/logic/range_stand_in.h"
+#include "battle/logic/target_query.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/system/system.h"
 #include "battle/unit/valet.h"
@@ -310,7 +310,7 @@ bool plan_valets(system_t& system, const info::skillinf_t& effect, unit::unit_t&
     info::skillinf_t query = effect;
     query.set(12, effect.param(0));
     query.set(16, repos_area_id);
-    for (const target_group_t& group : passive_query(query, player, player.dir, system.units))
+    for (const target_group_t& group : skill_targets_preview(query, player, player.dir).groups)
         for (const stratum::grid_point_t& c : group.cells)
             planner.candidates.push_back({c.x, c.z});
     if (planner.candidates.empty()) return false;

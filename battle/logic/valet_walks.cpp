@@ -12,7 +12,6 @@
 #include "battle/logic/condition_sinks.h"
 #include "battle/logic/geometry.h"
 #include "battle/logic/passive_predicates_usability.h"
-#include "battle/logic/range_stand_in.h"
 #include "battle/logic/reach.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/system/system.h"

@@ -1,7 +1,7 @@
 // The player input's hooks filled with the main node's own parts: the in-battle commands, the
 // shortcut facility, the floor-object step and the player's step and target searches.
 #include "battle/data/game_records.h"
-#include "battle/logic/range_stand_in.h"
+#include "battle/logic/reach.h"
 #include "battle/logic/standing.h"
 #include "battle/main/debug_console.h"
 #include "battle/main/dungeon_io.h"
@@ -15,6 +15,17 @@
 #include "core/inputter/node.h"
 
 namespace halvex::battle {
+
+namespace {
+
+// In the dark the player finds targets only within its sight.
+logic::reach_record_t sight_reach(const unit::unit_t& player)
+{
+    const unit::sight_t sight = player.sight();
+    return {sight.range, sight.blind};
+}
+
+} // namespace
 
 input_hooks_t input_hooks_t::wired()
 {
@@ -47,11 +58,13 @@ input_hooks_t input_hooks_t::wired()
     h.step_direction = [](unit::unit_t& player, std::int32_t dir, float) {
         return logic::rect_step(player, dir, logic::stand_mode::player) ? dir : -1;
     };
-    h.first_target = [](unit::unit_t& player, std::int32_t range, std::int32_t dir) {
-        return logic::first_target_in_reach(player, range, dir);
+    h.first_target = [](unit::unit_t& player, std::int32_t side_mode, std::int32_t dir) {
+        const logic::reach_record_t sight = sight_reach(player);
+        return logic::first_target_for_range(player, side_mode, dir, &sight);
     };
     h.attack_target_at = [](unit::unit_t& player, std::int32_t x, std::int32_t z) {
-        return logic::attack_target_at(player, x, z);
+        const logic::reach_record_t sight = sight_reach(player);
+        return logic::find_target_at_cell(player, {x, z}, logic::unit_reach_cells(player), &sight, 0);
     };
     return h;
 }

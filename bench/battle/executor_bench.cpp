@@ -22,7 +22,7 @@
 #include "battle/logic/evaluation.h"
 #include "battle/logic/executor.h"
 #include "battle/logic/fighter.h"
-#include "battle/logic/range_stand_in.h"
+#include "battle/logic/target_query.h"
 #include "battle/logic/use.h"
 #include "battle/system/system.h"
 #include "battle/unit/classes.h"
@@ -190,7 +190,8 @@ void BM_AreaSkillTargetQueryAlone(benchmark::State& state)
 {
     scene_t scene;
     for (auto _ : state)
-        benchmark::DoNotOptimize(logic::passive_query(row(area_skill), *scene.player, 2, scene.battle->units));
+        benchmark::DoNotOptimize(logic::skill_targets(row(area_skill), {}, false, *scene.player, 2, false, false, false,
+                                                      logic::random_source_t(row(area_skill).random_source_id())));
 }
 BENCHMARK(BM_AreaSkillTargetQueryAlone)->Unit(benchmark::kMicrosecond);
 

@@ -62,6 +62,10 @@ protected:
         halvex::info::raceno_table().unload();
         halvex::data::set_storage_settings({}); // they outlive resets too
         halvex::data::reask_storage_settings();
+        // Every battle reaches and aims through the sample range table; a test may write its own.
+        testing_env::write_file_bytes(
+            dir_ + "/data/btRange.dat",
+            testing_env::read_file_bytes(testing_env::binary_dir() + "/data/config/btRange.dat"));
     }
     // "btConfig" with these settings as reals, the rest 0, and the checker markers.
     void write_config(const std::vector<std::pair<int, double>>& values)

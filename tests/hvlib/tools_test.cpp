@@ -90,6 +90,20 @@ TEST(Tools, FldmakeRefusesTablesItCannotWriteExactly)
         {"not JSON", "{", "parse error"},
         {"real too large for f32", head + R"({"name": "b", "type": "f32", "offset": 4}], "records": [[1, 1e40]]})",
          "1e+40 is out of range for f32"},
+        {"a named bit set by number", head + R"({"name": "b", "type": "u8", "offset": 4, "bits": {"mode": [4, 2]}}],
+            "records": [[1, 48]]})",
+         "set the bits \"mode\" by name"},
+        {"a value wider than its bits", head + R"({"name": "b", "type": "u8", "offset": 4, "bits": {"mode": [4, 2]}}],
+            "records": [[1, {"mode": 4}]]})",
+         "does not fit the bits \"mode\""},
+        {"bits the field does not name", head + R"({"name": "b", "type": "u8", "offset": 4, "bits": {"mode": 4}}],
+            "records": [[1, {"side": 1}]]})",
+         "no bits \"side\""},
+        {"bits past the field", head + R"({"name": "b", "type": "u8", "offset": 4, "bits": {"mode": [7, 2]}}],
+            "records": []})",
+         "lie outside the field"},
+        {"bits on a real", head + R"({"name": "b", "type": "f32", "offset": 4, "bits": {"mode": 1}}], "records": []})",
+         "only integer fields name bits"},
     };
     for (const row_t& row : rows) {
         SCOPED_TRACE(row.what);
@@ -245,4 +259,28 @@ TEST(Tools, FldmakeWritesAndDumpsOpenFloatsAsNan)
     const tool_run_t dumped = run_tool("fldmake", "dump " + dir + "/t.json " + dir + "/t.dat");
     ASSERT_EQ(dumped.status, 0) << dumped.err;
     EXPECT_NE(dumped.out.find("\"nan\""), std::string::npos) << dumped.out;
+}
+
+TEST(Tools, FldmakeSetsAndDumpsNamedBits)
+{
+    const std::string dir = testing_env::make_temp_dir("fldmake_bits");
+    testing_env::write_file_bytes(dir + "/t.json", R"({"format": "none", "record_size": 4, "fields": [
+        {"name": "flags", "type": "u32", "offset": 0, "bits": {"mode": [4, 2], "line": 6}}],
+        "records": [[{"value": 4097, "mode": 3}], [1], [{"line": 1}]]})");
+    const tool_run_t made = run_tool("fldmake", dir + "/t.json " + dir + "/t.dat");
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string bytes = testing_env::read_file_bytes(dir + "/t.dat");
+    ASSERT_EQ(bytes.size(), 12u);
+    std::uint32_t v[3] = {};
+    std::memcpy(v, bytes.data(), 12);
+    EXPECT_EQ(v[0], 0x1031u);
+    EXPECT_EQ(v[1], 1u);
+    EXPECT_EQ(v[2], 0x40u);
+    const tool_run_t dumped = run_tool("fldmake", "dump " + dir + "/t.json " + dir + "/t.dat");
+    ASSERT_EQ(dumped.status, 0) << dumped.err;
+    testing_env::write_file_bytes(dir + "/again.json", dumped.out);
+    ASSERT_EQ(run_tool("fldmake", dir + "/again.json " + dir + "/again.dat").status, 0);
+    EXPECT_EQ(testing_env::read_file_bytes(dir + "/again.dat"), bytes) << "the dump names the bits it set:\n"
+                                                                       << dumped.out;
+    EXPECT_NE(dumped.out.find(R"("mode": 3)"), std::string::npos) << dumped.out;
 }

@@ -12,6 +12,10 @@
 // CP932, NUL-padded, at most N - 1 bytes), text[N] (the same, but a text of N bytes fills the field with
 // no NUL) and bytes[N] (hex). A record is an array of
 // values in field order or an object by field name; bytes no field covers are zero.
+// An integer field may name bit ranges that carry more than one meaning, so that they are never set
+// by number by mistake: "bits": {"side_mode": [4, 2], "line_check": 6} (first bit, width; width 1
+// when only the bit is given). Such a field takes a number whose named bits are clear, or an object
+// {"value": number, "side_mode": 2, ...}; the dump writes the object form when a named bit is set.
 #include "tools/hvdl/tool_io.h"
 
 #include <algorithm>
@@ -33,12 +37,50 @@ struct tool_error {
     std::string file; // the file at fault when it is not the table
 };
 
+struct bit_range_t {
+    std::string name;
+    unsigned first = 0, width = 1;
+    std::uint64_t mask() const { return ((width >= 64 ? ~0ull : (1ull << width) - 1)) << first; }
+};
+
 struct field_t {
     std::string name;
     std::string type; // base type: i8 … f64, char, text, bytes
     std::size_t offset = 0;
     std::size_t size = 0;
+    std::vector<bit_range_t> bits;
+
+    bool is_integer() const { return type[0] == 'i' || type[0] == 'u'; }
+    std::uint64_t named_mask() const
+    {
+        std::uint64_t m = 0;
+        for (const bit_range_t& b : bits)
+            m |= b.mask();
+        return m;
+    }
 };
+
+std::vector<bit_range_t> parse_bits(const json& j, const field_t& f)
+{
+    std::vector<bit_range_t> out;
+    if (!f.is_integer()) throw tool_error{"field \"" + f.name + "\": only integer fields name bits"};
+    std::uint64_t taken = 0;
+    for (const auto& item : j.items()) {
+        bit_range_t b{item.key()};
+        if (b.name == "value") throw tool_error{"field \"" + f.name + "\": \"value\" is no bit name"};
+        const json& v = item.value();
+        if (v.is_array() && v.size() == 2)
+            b.first = v[0].get<unsigned>(), b.width = v[1].get<unsigned>();
+        else
+            b.first = v.get<unsigned>();
+        if (b.width == 0 || b.first + b.width > f.size * 8)
+            throw tool_error{"field \"" + f.name + "\": the bits \"" + b.name + "\" lie outside the field"};
+        if (taken & b.mask()) throw tool_error{"field \"" + f.name + "\": the bits \"" + b.name + "\" overlap"};
+        taken |= b.mask();
+        out.push_back(b);
+    }
+    return out;
+}
 
 field_t parse_field(const json& j, std::size_t record_size)
 {
@@ -63,6 +105,7 @@ field_t parse_field(const json& j, std::size_t record_size)
     if (f.type.empty() || f.size == 0) throw tool_error{"field \"" + f.name + "\": unknown type " + type};
     if (f.offset + f.size > record_size)
         throw tool_error{"field \"" + f.name + "\" ends past the record size " + std::to_string(record_size)};
+    if (j.contains("bits")) f.bits = parse_bits(j.at("bits"), f);
     return f;
 }
 
@@ -98,9 +141,35 @@ void put_integer(std::uint8_t* at, const field_t& f, const json& v, const std::s
     }
 }
 
+// A field with named bits: the plain number (its named bits clear) with the named values put in.
+json merge_bits(const field_t& f, const json& v, const std::string& where)
+{
+    const json plain = v.is_object() ? v.value("value", json(0)) : v;
+    if (!plain.is_number_integer()) throw tool_error{where + ": an integer is expected"};
+    std::uint64_t n =
+        plain.is_number_unsigned() ? plain.get<std::uint64_t>() : std::uint64_t(plain.get<std::int64_t>());
+    for (const bit_range_t& b : f.bits)
+        if (n & b.mask()) throw tool_error{where + ": set the bits \"" + b.name + "\" by name, not by number"};
+    if (v.is_object())
+        for (const auto& item : v.items()) {
+            if (item.key() == "value") continue;
+            const auto b =
+                std::find_if(f.bits.begin(), f.bits.end(), [&](const auto& x) { return x.name == item.key(); });
+            if (b == f.bits.end()) throw tool_error{where + ": no bits \"" + item.key() + "\""};
+            if (!item.value().is_number_unsigned() || (b->width < 64 && item.value().get<std::uint64_t>() >> b->width))
+                throw tool_error{where + ": " + item.value().dump() + " does not fit the bits \"" + b->name + "\""};
+            n |= item.value().get<std::uint64_t>() << b->first;
+        }
+    const bool is_signed = f.type[0] == 'i';
+    if (!is_signed) return n;
+    const unsigned shift = static_cast<unsigned>(64 - 8 * f.size);
+    return static_cast<std::int64_t>(n << shift) >> shift;
+}
+
 void put_value(std::uint8_t* record, const field_t& f, const json& v, const std::string& where)
 {
     std::uint8_t* at = record + f.offset;
+    if (!f.bits.empty()) return put_integer(at, f, merge_bits(f, v, where), where);
     if ((f.type == "f32" || f.type == "f64") && v == "nan") {
         if (f.type == "f32")
             store(at, std::numeric_limits<float>::quiet_NaN());
@@ -241,9 +310,17 @@ json get_value(const std::uint8_t* record, const field_t& f, const std::string& 
         if (!std::isfinite(d)) throw tool_error{where + ": not a finite number"};
         return d;
     }
-    if (f.type[0] == 'u') return bits;
-    const unsigned shift = static_cast<unsigned>(64 - 8 * f.size);
-    return static_cast<std::int64_t>(bits << shift) >> shift;
+    const auto as_field = [&](std::uint64_t n) -> json {
+        if (f.type[0] == 'u') return n;
+        const unsigned shift = static_cast<unsigned>(64 - 8 * f.size);
+        return static_cast<std::int64_t>(n << shift) >> shift;
+    };
+    if (!(bits & f.named_mask())) return as_field(bits);
+    json out = json::object();
+    if (bits & ~f.named_mask()) out["value"] = as_field(bits & ~f.named_mask());
+    for (const bit_range_t& b : f.bits)
+        if (bits & b.mask()) out[b.name] = (bits & b.mask()) >> b.first;
+    return out;
 }
 
 // The records of an FLD file in the table's layout: the table with its records replaced.

@@ -31,7 +31,7 @@ constexpr std::int32_t strike = 0x22000060, area_strike = 0x22000061, far_first 
                        warp_use = 0x22000064, filtered = 0x22000065, unnamed = 0x22000066, object = 0x22000067,
                        shut_out = 0x22000068;
 constexpr std::int32_t held = 0x24000040, other = 0x24000041;
-constexpr std::uint32_t hit_test = 1u << 12, side_any = 0x20;
+constexpr std::uint32_t hit_test = 1u << 12, side_any = 0x30;
 
 record_builder use_row(std::int32_t id, std::int32_t kind, std::int32_t range, std::uint32_t flags = side_any,
                        std::uint32_t flags2 = 0, std::int32_t param0 = 0)
@@ -40,6 +40,7 @@ record_builder use_row(std::int32_t id, std::int32_t kind, std::int32_t range, s
         .i32(0, id)
         .i32(8, skillinf_t::shows_own_id)
         .i32(12, range)
+        .i32(16, range == around ? logic::target_id::whole_floor : 0) // the whole reach is one hit
         .i32(28, kind)
         .i32(32, param0)
         .u32(80, flags2)

@@ -6,8 +6,8 @@
 #include "battle/info/records.h"
 #include "battle/logic/knockback.h"
 #include "battle/logic/movement_actions.h"
-#include "battle/logic/range_stand_in.h"
 #include "battle/logic/repositioning.h"
+#include "battle/logic/target_query.h"
 #include "battle/logic/use.h"
 #include "battle/text/bt_text.h"
 #include "battle/unit/logic.h"
@@ -20,6 +20,11 @@
 
 using namespace halvex::battle;
 using namespace walks;
+
+namespace {
+// The sample range table's one cell ahead and 3 × 3 around the user.
+constexpr std::int32_t cell_ahead_range = 0x22100001, around_range = 0x22100004;
+} // namespace
 
 class movement_actions_test : public walk_fixture {
 protected:
@@ -298,7 +303,7 @@ TEST_F(repositioning_test, OnlyAsManyValetsAsCellsMoveAndOnlyApplyMovesThem)
 
     auto r = std::make_unique<run_t>();
     r->row.set(28, 55);
-    r->row.set(32, logic::range_id::cell_ahead);
+    r->row.set(32, cell_ahead_range);
     r->act = act::make_action(act::user_t(*battle->player_unit(), false, false), 0, false, nullptr, 0, r->row, nullptr);
     r->user = std::make_unique<logic::fighter_t>(battle->player_unit());
     logic::repos_valet_t planner(r->act.get(), r->user.get(), &r->known, &r->use, &r->row, nullptr);
@@ -308,7 +313,7 @@ TEST_F(repositioning_test, OnlyAsManyValetsAsCellsMoveAndOnlyApplyMovesThem)
     EXPECT_EQ(planner.plan.begin()->first, a->id) << "the first in turn order";
     EXPECT_EQ(planner.plan.begin()->second, (logic::valet_place_t{2, 6, 4}));
 
-    const auto done = repos({a, b}, logic::range_id::cell_ahead, 0);
+    const auto done = repos({a, b}, cell_ahead_range, 0);
     EXPECT_EQ(cell_of(*a), (units::cell_t{6, 4}));
     EXPECT_EQ(cell_of(*b), (units::cell_t{2, 6})) << "left where it was";
     EXPECT_EQ(done->act->subjects.front().hit_state, 2);
@@ -327,7 +332,7 @@ TEST_F(repositioning_test, AValetInAHugKeepsItsPlace)
     const auto held_foe = walker(enemy_kind, {3, 2});
     units::make_hug(held_foe, holding);
 
-    repos({holding, free_valet}, logic::range_id::around, 0);
+    repos({holding, free_valet}, around_range, 0);
     EXPECT_EQ(cell_of(*holding), (units::cell_t{2, 2}));
     EXPECT_LE(std::max(std::abs(cell_of(*free_valet).x - 5), std::abs(cell_of(*free_valet).z - 4)), 1)
         << "the free valet comes next to the player";
@@ -337,7 +342,7 @@ TEST_F(repositioning_test, AFileTakesTheCellStraightAheadFirst)
 {
     player_at({5, 4}, 2);
     const auto a = valet_at({2, 2}), b = valet_at({2, 6});
-    repos({a, b}, logic::range_id::around, 1);
+    repos({a, b}, around_range, 1);
     EXPECT_EQ(cell_of(*a), (units::cell_t{6, 4})) << "in front of the player";
     EXPECT_EQ(cell_of(*b), (units::cell_t{7, 4})) << "in front of the first valet";
     EXPECT_EQ(a->dir, 2);

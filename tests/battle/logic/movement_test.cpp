@@ -38,7 +38,7 @@ protected:
     {
         walk_fixture::SetUp();
         write_table("btSkill", 88,
-                    {record_builder(88).i32(0, strike).i32(12, 0x22100001),
+                    {record_builder(88).i32(0, strike).i32(12, 0x22100001).u32(84, 0x20),
                      record_builder(88).i32(0, self_buff).i32(12, 0x22100001).u32(84, 0x10)});
     }
     void TearDown() override
