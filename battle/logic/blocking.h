@@ -25,7 +25,6 @@ struct blocking_context_t {
     area_t rect{}; // left, top, right, bottom; right and bottom excluded
 };
 
-using unit_map_t = std::map<std::int32_t, std::shared_ptr<unit::unit_t>>;
 // The first unit of [first, last) that overlaps the rectangle and is not passed over; `last`
 // when none is. Empty entries and the mover itself never block.
 unit_map_t::const_iterator find_blocking_unit(unit_map_t::const_iterator first, unit_map_t::const_iterator last,

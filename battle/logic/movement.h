@@ -24,8 +24,6 @@ namespace halvex::battle::logic {
 
 class log_t;
 
-using unit_map_t = std::map<std::int32_t, std::shared_ptr<unit::unit_t>>;
-
 // Which units stood where when it was taken.
 struct move_tracker_t {
     struct entry_t {
