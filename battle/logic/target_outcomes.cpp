@@ -18,6 +18,7 @@
 #include "battle/logic/streams.h"
 #include "battle/logic/transformation.h"
 #include "battle/logic/unit_sides.h"
+#include "battle/logic/usability.h"
 #include "battle/logic/use.h"
 #include "battle/logic/valet_walks.h"
 #include "battle/system/system.h"
@@ -134,7 +135,6 @@ void onlookers(outcome_context_t& c, unit::unit_t& tu)
         system.attack_mark = {turn, c.user.id};
     const auto player = system.get_player_unit();
     const std::int32_t kind = tu.current_race ? tu.current_race->key() : 0;
-    const auto& usable = support_hooks().can_use_skill;
     for (const auto& [id, u] : system.units) {
         if (!u || u.get() == player.get()) continue;
         ai_t* ai = ai_of(*u);
@@ -152,7 +152,7 @@ void onlookers(outcome_context_t& c, unit::unit_t& tu)
             (void)count;
             if (entry->arg(0) != 0 && entry->arg(0) != kind) continue;
             const skillinf_t* skill = find_skillinf_by_key(entry->arg(1));
-            if (!skill || (usable && !usable(*u, *skill))) continue;
+            if (!skill || !can_use_skill(*u, *skill)) continue;
             if (std::int16_t(entry->arg(2) & 0xFFFF) >= reach) candidates.push_back(skill);
         }
         if (candidates.empty()) continue;

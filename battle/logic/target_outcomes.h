@@ -48,8 +48,8 @@ struct counter_skill_t {
     // Gives the entry's conditions to the target's unit (called when `extra` is non-zero).
     std::function<void(act::action_t&, fighter_t&)> give;
 };
-// The passive support of the AI; its own module fills these. Empty: no support reaction,
-// no counter skill, and every skill usable.
+// The passive support of the AI; its own module fills these. Empty: no support reaction and
+// no counter skill.
 struct support_hooks_t {
     // Queues the support reaction of the unit's first matching entry of the passive into
     // `queue`; true when it queued one.
@@ -60,7 +60,6 @@ struct support_hooks_t {
     std::function<std::vector<counter_skill_t>(unit::unit_t& unit, std::int32_t user_kind, std::uint32_t draw,
                                                unit::unit_t& target)>
         counter_skills;
-    std::function<bool(unit::unit_t& unit, const info::skillinf_t& skill)> can_use_skill;
 };
 support_hooks_t& support_hooks();
 

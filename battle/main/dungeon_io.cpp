@@ -5,7 +5,7 @@
 #include "battle/data/indexed_variables.h"
 #include "battle/data/item_selection.h"
 #include "battle/info/tables.h"
-#include "battle/logic/target_outcomes.h"
+#include "battle/logic/usability.h"
 #include "battle/logic/use.h"
 #include "battle/main/ask_box.h"
 #include "battle/main/floor_callbacks.h"
@@ -39,12 +39,6 @@ bool valets_in_place()
     const data::id_set_t& active = data::game_records().avalet.ensure_decoded();
     if (active.size() != run->run_map.size()) return false;
     return std::all_of(active.begin(), active.end(), [run](std::int32_t id) { return run->run_map.count(id) != 0; });
-}
-
-bool can_use_skill_now(unit::unit_t& unit, const info::skillinf_t& skill)
-{
-    const auto& hook = logic::support_hooks().can_use_skill;
-    return !hook || hook(unit, skill);
 }
 
 const data::item_t* bag_entry(std::int32_t index)
@@ -145,7 +139,7 @@ std::int32_t dungeon_io_t::use_skill(const camp::skill_t* skill, const camp::inp
 bool dungeon_io_t::can_use_skill(const camp::skill_t* skill)
 {
     const auto player = system->player_unit();
-    if (!skill || !player || !can_use_skill_now(*player, *skill)) return false;
+    if (!skill || !player || !logic::can_use_skill_now(*player, *skill)) return false;
     if (skill->id() == unit_chain_skill && !has_player_unit()) return false;
     if (skill->kind() == reposition_kind && skill->param(0) == reposition_target && !valets_in_place()) return false;
     return true;
@@ -164,16 +158,17 @@ std::int32_t dungeon_io_t::usable_state(std::int32_t index)
     const info::skillinf_t* skill = find_skillinf_by_key(entry->id);
     const auto player = system->player_unit();
     if (!skill || !player) return 0;
-    return can_use_skill_now(*player, *skill) ? 1 : -1;
+    return logic::can_use_skill_now(*player, *skill) ? 1 : -1;
 }
 
 bool dungeon_io_t::can_throw(std::int32_t index, bool strict)
 {
     const data::item_t* entry = bag_entry(index);
-    if (!entry || entry->is_worn_fixed() || !entry->info || !system->player_unit()) return false;
+    const auto player = system->player_unit();
+    if (!entry || entry->is_worn_fixed() || !entry->info || !player) return false;
     if (!(entry->info->item_flags() & throwable_bit)) return false;
-    // The player's kind-25 passives may forbid throwing; the passive support checks them later.
-    return !strict || (entry->info->trap_flags() & no_target_bit);
+    if (strict && !(entry->info->trap_flags() & no_target_bit)) return false;
+    return logic::kind25_passives_allow(*player);
 }
 
 std::int32_t dungeon_io_t::use_item(std::int32_t index, const camp::input_t* input, std::int32_t, std::int32_t)

@@ -5,6 +5,7 @@
 #include "battle/act/playback.h"
 #include "battle/data/inventory_limits.h"
 #include "battle/data/item_selection.h"
+#include "battle/logic/usability.h"
 #include "battle/main/bounded_sort.h"
 #include "battle/main/floor_callbacks.h"
 #include "battle/main/main_node.h"
@@ -254,15 +255,16 @@ void end_player_step(main_node_t& main, inputter::state_t& state)
         if (!orders.empty()) act::play_orders(orders, *main.iface, main.playback);
     }
     if (!player) return;
-    const std::int32_t reason = step_hooks->act_block_reason ? step_hooks->act_block_reason(*player) : 0;
+    namespace why = logic::block_reason;
+    const std::int32_t reason = logic::act_block_reason(*player);
     const std::int32_t repeat = player->slow_turn();
     bool pass = false;
     if (repeat == 0 && player->passive_28_state() != 0) {
-        pass = reason != 0;
+        pass = reason != why::none;
     } else {
-        if (reason == 3 || reason == 5) push_block_line(main, *player, bound_text);
-        if (reason == 4 || reason == 5) push_block_line(main, *player, slowed_text);
-        pass = reason != 0 || (repeat != 0 && !dash);
+        if (reason == why::sealed_bound || reason == why::sealed_both) push_block_line(main, *player, bound_text);
+        if (reason == why::sealed_slowed || reason == why::sealed_both) push_block_line(main, *player, slowed_text);
+        pass = reason != why::none || (repeat != 0 && !dash);
     }
     if (pass) main.commit_pass_discard(*player, dash, state, false);
 }

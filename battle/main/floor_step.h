@@ -29,10 +29,8 @@ class lower_t;
 class unit_t;
 } // namespace unit
 
-// What the step's neighbours do; each default does nothing (or answers 0).
+// What the step's neighbours do; each default does nothing.
 struct floor_step_hooks_t {
-    // Why the unit cannot act now, 0 when it can (the AI's act checks fill this).
-    std::function<std::int32_t(unit::unit_t&)> act_block_reason;
     // The units' per-turn controller step, its presentation orders appended (the unit
     // presentation makers fill this).
     std::function<void(act::order_list_t&)> controller_step;

@@ -7,6 +7,7 @@
 #include "battle/info/tables.h"
 #include "battle/logic/entries.h"
 #include "battle/logic/pending_records.h"
+#include "battle/logic/usability.h"
 #include "battle/logic/use.h"
 #include "battle/main/ask_box.h"
 #include "battle/main/dungeon_io.h"
@@ -200,11 +201,10 @@ bool move_command(main_node_t& node, inputter::state_t& state, const move_reques
     auto& system = *node.system;
     const auto player = system.player_unit();
     if (!player) return false;
-    const auto& hooks = command_hooks();
     main_node_t::orders_t orders;
     switch (request.kind) {
     case move_request_t::walk: {
-        if (hooks.may_act && !hooks.may_act(*player)) {
+        if (!logic::may_act(*player)) {
             const int text = player->holds_condition(bound_condition) ? bound_walk_text : blocked_walk_text;
             node.blocking_nodes.push_back(notice_box(system, bt_text_get(0, text).c_str()));
             play_interface_sound(system, "se001");
@@ -222,7 +222,7 @@ bool move_command(main_node_t& node, inputter::state_t& state, const move_reques
         node.commit_stay(orders, *player, dash_flag(*player), state, &request.direction, nullptr);
         break;
     case move_request_t::attack: {
-        if (hooks.skills_usable && !hooks.skills_usable(*player)) return false;
+        if (!logic::skills_usable(*player)) return false;
         const std::uint8_t none = 0;
         node.commit_attack(orders, *player, dash_flag(*player), state, &none, nullptr);
         break;
@@ -342,7 +342,7 @@ void carry_out_use(main_node_t& node, unit::unit_t& player, inputter::state_t& s
         node.multi_step->steps_left = follow_up->steps;
         for (const auto& [id, cell] : follow_up->displaced)
             node.multi_step->placements[std::int32_t(id)] = {cell.x, cell.y};
-    } else if (command_hooks().act_block_reason && command_hooks().act_block_reason(player) != 0) {
+    } else if (logic::act_block_reason(player) != logic::block_reason::none) {
         ++node.system->turn_pc;
     }
 }

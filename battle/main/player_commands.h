@@ -39,14 +39,8 @@ struct move_request_t {
     std::int32_t direction = -1; // handed to the walk and the stay
 };
 
-// What the commands need of neighbours that come later; each default is neutral, so that
-// without them every player may act and use skills.
+// What the commands need of neighbours that come later.
 struct command_hooks_t {
-    // The AI's passive support fills these.
-    std::function<bool(unit::unit_t&)> may_act;
-    std::function<bool(unit::unit_t&)> skills_usable;
-    // 0 while the unit may act on.
-    std::function<std::int32_t(unit::unit_t&)> act_block_reason;
     // The player input fills this: the turn overlay follows the player's new facing.
     std::function<void(main_node_t&)> rebuild_turn_overlay;
     // The battle system's switch of the active member (`set_active_player` by default).

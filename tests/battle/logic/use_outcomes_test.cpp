@@ -151,4 +151,34 @@ TEST_F(use_outcomes_test, AUseThatReachedNothingIsNotListedAndCostsNothing)
     EXPECT_EQ(p.get_mp(), before);
 }
 
+TEST_F(use_outcomes_test, AnOnlookerReactsOnlyWithASkillItMayUse)
+{
+    // Passive 126 names the skill an onlooker answers any use with, within 10 cells; passive 54
+    // seals its skills.
+    constexpr std::int32_t onlooking = 0x24000070, sealed = 0x24000071;
+    write_table("btCondition", 54, {record_builder(54).i32(0, onlooking), record_builder(54).i32(0, sealed)});
+    write_table("btPassive", 48, {passive(onlooking, 126, 0).i32(20, all_mp_skill).i32(24, 10), passive(sealed, 54)});
+    halvex::info::condition_table().unload();
+    halvex::info::passive_table().unload();
+    skillinf_t watched = skill();
+    watched.raw[84] |= 0x02; // onlookers react to it
+    const auto target = foe(enemy_kind, {7, 5});
+    for (const bool seal : {false, true}) {
+        SCOPED_TRACE(seal ? "sealed" : "free");
+        const auto onlooker = foe(enemy_kind, {6, 6});
+        ASSERT_TRUE(onlooker->add_condition(condition(onlooking), 5).changed);
+        if (seal) ASSERT_TRUE(onlooker->add_condition(condition(sealed), 5).changed);
+        battle->reaction_queue.clear();
+        logic::use_t use(&watched);
+        logic::fighter_t user_record(player), target_record(target);
+        const auto order = make_order(*player);
+        const std::vector<std::unique_ptr<logic::action_t>> no_effects;
+        logic::outcome_context_t c{*order, *player, use, watched, user_record, no_effects, battle.get(), {}};
+        act::subject_t& r = order->subjects.emplace_back(*target);
+        logic::settle_target(c, target_record, r);
+        EXPECT_EQ(battle->reaction_queue.size(), seal ? 0u : 1u);
+        battle->units.erase(onlooker->id);
+    }
+}
+
 } // namespace

@@ -141,22 +141,35 @@ TEST_F(floor_step_fixture, ClosingTheStepPassesTheTurnByTheBlockReason)
 {
     texts.set(2, 159, {"<unit> is slowed."});
     texts.set(2, 160, {"<unit> is bound."});
-    std::int32_t reason = 0;
-    floor_step_hooks_t hooks;
-    hooks.act_block_reason = [&reason](units::unit_t&) { return reason; };
-    set_floor_step_hooks(&hooks);
+    // Passive 54 seals the player; the two conditions say why, and kind 25 over the whole act
+    // mask stops it without a line.
+    constexpr std::int32_t slowed = 0x24000002, bound = 0x24000004, sealed = 0x24000070, stopped = 0x24000071;
+    write_table("btCondition", 54,
+                {record_builder(54).i32(0, slowed), record_builder(54).i32(0, bound), record_builder(54).i32(0, sealed),
+                 record_builder(54).i32(0, stopped)});
+    // A condition is held through its passive records: 99 does nothing.
+    write_table("btPassive", 48,
+                {passive(slowed, 99), passive(bound, 99), passive(sealed, 54), passive(stopped, 25, 0x0F3A)});
+    halvex::info::condition_table().unload();
+    halvex::info::passive_table().unload();
     struct case_t {
         const char* name;
-        std::int32_t reason;
+        std::vector<std::int32_t> conditions;
         bool ahead;
         std::size_t lines;
         bool passed;
     };
-    for (const case_t& c : {case_t{"free", 0, false, 0, false}, case_t{"bound", 3, false, 1, true},
-                            case_t{"slowed", 4, false, 1, true}, case_t{"both", 5, false, 2, true},
-                            case_t{"other", 7, false, 0, true}, case_t{"counts ahead", 5, true, 0, true}}) {
+    for (const case_t& c :
+         {case_t{"free", {}, false, 0, false}, case_t{"sealed", {sealed}, false, 0, true},
+          case_t{"bound", {sealed, bound}, false, 1, true}, case_t{"slowed", {sealed, slowed}, false, 1, true},
+          case_t{"both", {sealed, bound, slowed}, false, 2, true},
+          case_t{"the conditions without the seal", {bound, slowed}, false, 0, false},
+          case_t{"every way of acting forbidden", {stopped}, false, 0, true},
+          case_t{"counts ahead", {sealed, bound, slowed}, true, 0, true}}) {
         SCOPED_TRACE(c.name);
-        reason = c.reason;
+        player->clear_conditions();
+        for (const std::int32_t id : c.conditions)
+            ASSERT_TRUE(player->add_condition(condition(id), 5).changed) << std::hex << id;
         secondary().clear();
         node->last_command = 0;
         (*node->turn_stamp) = {-1, -1};
@@ -171,7 +184,7 @@ TEST_F(floor_step_fixture, ClosingTheStepPassesTheTurnByTheBlockReason)
         }
         battle->turn_pc = battle->turn_en;
     }
-    set_floor_step_hooks(nullptr);
+    player->clear_conditions();
 }
 
 TEST_F(floor_step_fixture, ARefusedItemStaysOnTheFloorAndIsNotLost)

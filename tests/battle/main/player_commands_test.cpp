@@ -6,7 +6,6 @@
 #include "battle/data/indexed_variables.h"
 #include "battle/data/item_selection.h"
 #include "battle/info/tables.h"
-#include "battle/logic/target_outcomes.h"
 #include "battle/logic/use.h"
 #include "battle/main/dungeon_io.h"
 #include "battle/main/main_node.h"
@@ -28,6 +27,9 @@ constexpr std::int32_t switch_next = 0x10000050, instant_skill = 0x10000051, pla
                        unknown_skill = 0x1000007F;
 constexpr std::int32_t herb = 0x21000060; // an item whose use is the skill of its own id
 constexpr std::int32_t bound = 0x24000007;
+// Passive 54 seals the player's acting and skills, 0x24000004 names the seal "bound", and a
+// kind-25 record with bit 8 forbids throwing.
+constexpr std::int32_t bound_seal = 0x24000004, sealed = 0x24000070, no_throwing = 0x24000071;
 
 // A repair of 5 HP to the cell ahead with the given switch bytes (76, 77) and last byte (87).
 record_builder command_row(std::int32_t id, std::uint8_t flags, std::uint8_t targets, std::uint8_t last = 0)
@@ -71,7 +73,6 @@ protected:
     void TearDown() override
     {
         reset_command_hooks();
-        halvex::battle::logic::support_hooks().can_use_skill = {};
         set_io_maker(nullptr);
         halvex::data::bag_items().items.clear();
         node.reset();
@@ -102,6 +103,26 @@ protected:
         return out;
     }
     std::vector<std::string> secondary() const { return battle->interface->secondary_container.commands(); }
+    // The conditions above, each held through its passive (99 does nothing), in place of the
+    // kinds' own tables.
+    void write_usability_tables()
+    {
+        std::vector<record_builder> conditions;
+        for (const std::int32_t id : {bound_seal, bound, sealed, no_throwing})
+            conditions.push_back(record_builder(54).i32(0, id));
+        write_table("btCondition", 54, conditions);
+        write_table("btPassive", 48,
+                    {units::passive(bound_seal, 99), units::passive(bound, 7), units::passive(sealed, 54),
+                     units::passive(no_throwing, 25, 0x100)});
+        halvex::info::condition_table().unload();
+        halvex::info::passive_table().unload();
+    }
+    void hold(const std::vector<std::int32_t>& ids)
+    {
+        player->clear_conditions();
+        for (const std::int32_t id : ids)
+            ASSERT_TRUE(player->add_condition(condition(id), 3).changed) << std::hex << id;
+    }
     void use(std::int32_t skill_id)
     {
         halvex::battle::logic::use_t u(find_skillinf_by_key(skill_id));
@@ -152,10 +173,9 @@ TEST_F(player_commands_test, EachMoveKindCommitsItsCommandAndGuardsTheRepeat)
 
 TEST_F(player_commands_test, ABlockedWalkOrAttackIsRefusedWithoutUsingTheInput)
 {
-    command_hooks().may_act = [](units::unit_t&) { return false; };
-    command_hooks().skills_usable = [](units::unit_t&) { return false; };
+    write_usability_tables();
+    hold({sealed});
     EXPECT_FALSE(move_command(*node, state, {move_request_t::walk, 2}));
-    player->add_condition(condition(units::cond_x), 3);
     EXPECT_FALSE(move_command(*node, state, {move_request_t::attack, -1}));
     EXPECT_EQ(node->last_command, 0);
     EXPECT_EQ(state.accepts_input, 1);
@@ -163,13 +183,14 @@ TEST_F(player_commands_test, ABlockedWalkOrAttackIsRefusedWithoutUsingTheInput)
     EXPECT_EQ(battle->interface->secondary_container.nodes()[0]->text, "not now");
     EXPECT_EQ(sounds(), std::vector<std::string>{"se001"});
 
-    write_table("btCondition", 54, {record_builder(54).i32(0, bound)});
-    write_table("btPassive", 48, {units::passive(bound, 7)});
-    halvex::info::condition_table().unload();
-    halvex::info::passive_table().unload();
-    player->add_condition(condition(bound), 3);
+    // A player in a hug may not walk, but may still strike.
+    hold({bound});
+    player->hug = std::make_shared<units::hug_t>();
     EXPECT_FALSE(move_command(*node, state, {move_request_t::walk, 2}));
     EXPECT_EQ(battle->interface->secondary_container.nodes()[2]->text, "bound") << "the bound player says so";
+    EXPECT_TRUE(move_command(*node, state, {move_request_t::attack, -1}));
+    EXPECT_EQ(node->last_command, 3);
+    player->hug.reset();
 
     lose_player();
     EXPECT_FALSE(move_command(*node, state, {move_request_t::stay, 2}));
@@ -313,9 +334,8 @@ TEST_F(player_commands_test, AJointSkillTakesTheOtherFirstMemberAsPartner)
 
 TEST_F(player_commands_test, AnInstantSkillPlaysAtOnceAndCountsABlockedPlayersAction)
 {
+    write_usability_tables();
     const std::int32_t turn_before = battle->turn_pc;
-    std::int32_t reason = 0;
-    command_hooks().act_block_reason = [&](units::unit_t&) { return reason; };
     use(instant_skill);
     EXPECT_EQ(node->last_command, 4);
     EXPECT_EQ(node->after_step, 0);
@@ -324,7 +344,7 @@ TEST_F(player_commands_test, AnInstantSkillPlaysAtOnceAndCountsABlockedPlayersAc
     EXPECT_EQ(battle->turn_pc, turn_before) << "no turn of the others, and the player may act on";
     EXPECT_FALSE(node->multi_step);
 
-    reason = 3;
+    hold({sealed, bound_seal});
     state.accepts_input = 1;
     use(instant_skill);
     EXPECT_EQ(battle->turn_pc, turn_before + 1) << "a player that cannot act any more spent its action";
@@ -346,7 +366,8 @@ TEST_F(player_commands_test, AFixedSkillIsRefusedWhenUnknownOrNotUsableNow)
         std::function<void()> prepare;
         bool used;
     };
-    auto refuse_all = [] { halvex::battle::logic::support_hooks().can_use_skill = [](auto&, auto&) { return false; }; };
+    write_usability_tables();
+    auto seal = [this] { hold({sealed}); };
     auto valets = [](bool flag, halvex::data::id_set_t active, std::vector<std::int32_t> mapped) {
         return [=] {
             auto& run = halvex::data::dungeon_run_record()->edit();
@@ -359,7 +380,7 @@ TEST_F(player_commands_test, AFixedSkillIsRefusedWhenUnknownOrNotUsableNow)
     };
     for (const case_t& c : {
              case_t{"unknown", unknown_skill, [] {}, false},
-             case_t{"not usable now", plain_skill, refuse_all, false},
+             case_t{"a sealed player", plain_skill, seal, false},
              case_t{"usable", plain_skill, [] {}, true},
              case_t{"the unit chain with a player", chain_skill, [] {}, true},
              case_t{"repositioning without the run's flag", reposition_skill, valets(false, {1}, {1}), false},
@@ -367,6 +388,7 @@ TEST_F(player_commands_test, AFixedSkillIsRefusedWhenUnknownOrNotUsableNow)
              case_t{"repositioning with the valets in place", reposition_skill, valets(true, {1, 2}, {1, 2}), true},
          }) {
         SCOPED_TRACE(c.name);
+        hold({});
         c.prepare();
         battle->interface->secondary_container.clear();
         node->last_command = 0;
@@ -377,7 +399,6 @@ TEST_F(player_commands_test, AFixedSkillIsRefusedWhenUnknownOrNotUsableNow)
         EXPECT_EQ(node->repeat_guard, c.used);
         EXPECT_EQ(state.accepts_input, c.used ? 0 : 1);
         EXPECT_EQ(sounds(), c.used ? std::vector<std::string>{} : std::vector<std::string>{"se003"});
-        halvex::battle::logic::support_hooks().can_use_skill = {};
     }
     lose_player();
     EXPECT_FALSE(use_fixed_skill(*node, state, chain_skill)) << "no player unit to use it";
@@ -492,6 +513,10 @@ TEST_F(player_commands_test, TheStrictItemTestWantsAThrowableItemThatNeedsNoTarg
     EXPECT_TRUE(battle->item_usable_now(1));
     EXPECT_FALSE(battle->item_usable_now(2)) << "not throwable";
     EXPECT_FALSE(battle->item_usable_now(3)) << "outside the bag";
+    write_usability_tables();
+    hold({no_throwing});
+    EXPECT_FALSE(battle->item_usable_now(1)) << "the player's kind-25 record forbids throwing";
+    hold({});
     node->kill();
     node.reset();
     EXPECT_FALSE(battle->item_usable_now(1)) << "no main node";
