@@ -211,12 +211,6 @@ bool any_side_flag(const unit::unit_t& t)
     return info_byte(t, 70) & info::unitinf_t::inert_bit;
 }
 
-bool marked_by_ai(const unit::unit_t& t)
-{
-    const auto* ai = dynamic_cast<const unit::npc_unit_t*>(&t) ? dynamic_cast<const ai_t*>(t.logic_if_made()) : nullptr;
-    return ai && ai->meddling;
-}
-
 std::vector<std::weak_ptr<meddling_treatment_t>>& treatment_stack()
 {
     static std::vector<std::weak_ptr<meddling_treatment_t>> stack;
@@ -425,6 +419,12 @@ cell_list_t rect_cells(const area_t& rect)
         for (std::int64_t x = rect[0]; x < rect[2]; ++x)
             out.push_back({std::int32_t(x), std::int32_t(z)});
     return out;
+}
+
+bool marked_by_ai(const unit::unit_t& t)
+{
+    const auto* ai = dynamic_cast<const unit::npc_unit_t*>(&t) ? dynamic_cast<const ai_t*>(t.logic_if_made()) : nullptr;
+    return ai && ai->meddling;
 }
 
 bool counts_as_any_side(const unit::unit_t& unit)
