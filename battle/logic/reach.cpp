@@ -409,6 +409,7 @@ std::int32_t skill_reach_extent(const std::vector<unit::skill_entry_t>& entries,
             value = std::max<std::int64_t>({value, std::llabs(o.dx), std::llabs(o.dz)});
         }
     }
+    if (info_byte(unit, 70) & info::unitinf_t::far_reach_bit) value += bt_config_get_int(177, 2);
     return std::int32_t(std::min<std::int64_t>(value, INT_MAX));
 }
 
