@@ -78,8 +78,9 @@ struct unitinf_t : info_record<76> {
     static constexpr std::uint8_t inert_bit = 0x02;         // the any-side flag
     static constexpr std::uint8_t pass_through_bit = 0x40;  // the kind ignores any-side units
     static constexpr std::uint8_t trailing_bit = 0x08;
-    static constexpr std::uint8_t reacting_bit = 0x20; // speaks reaction lines
-    static constexpr std::uint8_t no_turn_bit = 0x10;  // never an actor of the turn driver
+    static constexpr std::uint8_t far_reach_bit = 0x08; // the same bit: the kind's skills reach further
+    static constexpr std::uint8_t reacting_bit = 0x20;  // speaks reaction lines
+    static constexpr std::uint8_t no_turn_bit = 0x10;   // never an actor of the turn driver
     static constexpr std::uint8_t no_drop_bit = 0x80;
     static constexpr std::uint8_t trap_shown_bit = 0x01; // trap flags: fades in when placed
     // Trap flags of a unit kind: its removal waits for its death motion, with no extra half second.

@@ -28,4 +28,27 @@ bool type_condition_t::operator()(const info::passiveinf_t& p) const
     return false;
 }
 
+bool condition_answer_t::operator()(const info::passiveinf_t& p) const
+{
+    const info::conditioninf_t* condition = info::find_conditioninf(p.arg(0));
+    if (condition &&
+        add_condition_with_orders(action, shown, target, *condition, p.arg(1), record_duration, 0, true, {}, line)
+            .applied) {
+        given = true;
+        line = {};
+    }
+    return false;
+}
+
+bool hug_answer_t::operator()(const info::passiveinf_t& p) const
+{
+    act::text_t own_line;
+    bool took = false;
+    condition_answer_t{action, shown, target, own_line, took}(p);
+    if (!took) return false;
+    if (hit_state == 0) hit_state = 2;
+    given = true;
+    return false;
+}
+
 } // namespace halvex::battle::logic::passive

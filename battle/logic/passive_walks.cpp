@@ -4,6 +4,7 @@
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
 #include "battle/logic/passive_predicates_support.h"
+#include "battle/logic/reach.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/logic/use.h"
 #include "battle/unit/spawn_args.h"
@@ -29,12 +30,6 @@ constexpr std::int32_t unlockable_category = 0x13;
 constexpr std::uint32_t roll_salt = 0;
 
 enum : std::uint8_t { factor_undecided = 0, factor_off = 1, factor_on = 2 };
-
-crowd_test_t& walk_crowd_test()
-{
-    static crowd_test_t test;
-    return test;
-}
 
 battle::system_t* walking_system(const unit::unit_t& unit)
 {
@@ -73,16 +68,22 @@ std::uint8_t decide_bogey(situational_weight_t& w)
     return w.decided[2];
 }
 
+// Enemy-side units that any side may target, the AI's meddling marks and disguised enemies
+// make no crowd.
+bool counts_in_crowd(const unit::unit_t& other)
+{
+    return hostile_byte(other) != 0 && !counts_as_any_side(other) && !marked_by_ai(other);
+}
+
 // Nearby units of the enemy side: a special one switches the factor on at once, else three do.
 bool crowded(const situational_weight_t& w)
 {
     if (!w.system || !w.unit) return false;
-    const crowd_test_t& test = walk_crowd_test();
     const unit::rect_t here = w.unit->area();
     int count = 0;
     for (const auto& [id, other] : w.system->units) {
         // The unit is not its own crowd.
-        if (!other || other.get() == w.unit || !(test ? test(*other) : default_crowd_test(*other))) continue;
+        if (!other || other.get() == w.unit || !counts_in_crowd(*other)) continue;
         if (walk_rect_gap(here, other->area()) > crowd_reach) continue;
         if ((hostile_byte(*other) & 0x04) || (ally_byte(*other) & 0x0C)) return true;
         if (++count >= crowd_size) return true;
@@ -159,16 +160,6 @@ void shuffle_passive_entries(std::vector<SUPPORT::hit_support_passive_t>& entrie
 {
     if (entries.size() < 2) return;
     shuffle_from_second(entries.begin(), entries.end(), passive_order_generator());
-}
-
-void set_crowd_test(crowd_test_t test)
-{
-    walk_crowd_test() = std::move(test);
-}
-
-bool default_crowd_test(const unit::unit_t& other)
-{
-    return hostile_byte(other) != 0 && !other.is_inert() && !other.holds_special_condition();
 }
 
 double situational_weight(situational_weight_t& w)

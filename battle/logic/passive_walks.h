@@ -47,13 +47,6 @@ xorshift64_t& passive_order_generator();
 // Puts the entries in the passive order; fewer than two draw nothing.
 void shuffle_passive_entries(std::vector<SUPPORT::hit_support_passive_t>& entries);
 
-// The crowd factor's test of a unit near the walking unit. The default counts units with a
-// non-zero enemy-side byte that are not inert and hold no disguise condition; the side tests
-// of the reach services refine it (any-side units, the AI's meddling mark, exemption claims).
-using crowd_test_t = std::function<bool(const unit::unit_t& other)>;
-void set_crowd_test(crowd_test_t test);
-bool default_crowd_test(const unit::unit_t& other);
-
 // The weight of a record in its situation: three percentages (100: no change) applied when the
 // unit is in a pinch, when it is crowded (or the stage asks for it) and when a bogey exists.
 struct situational_weight_t {

@@ -211,12 +211,6 @@ bool any_side_flag(const unit::unit_t& t)
     return info_byte(t, 70) & info::unitinf_t::inert_bit;
 }
 
-bool marked_by_ai(const unit::unit_t& t)
-{
-    const auto* ai = dynamic_cast<const unit::npc_unit_t*>(&t) ? dynamic_cast<const ai_t*>(t.logic_if_made()) : nullptr;
-    return ai && ai->meddling;
-}
-
 std::vector<std::weak_ptr<meddling_treatment_t>>& treatment_stack()
 {
     static std::vector<std::weak_ptr<meddling_treatment_t>> stack;
@@ -415,6 +409,7 @@ std::int32_t skill_reach_extent(const std::vector<unit::skill_entry_t>& entries,
             value = std::max<std::int64_t>({value, std::llabs(o.dx), std::llabs(o.dz)});
         }
     }
+    if (info_byte(unit, 70) & info::unitinf_t::far_reach_bit) value += bt_config_get_int(177, 2);
     return std::int32_t(std::min<std::int64_t>(value, INT_MAX));
 }
 
@@ -425,6 +420,12 @@ cell_list_t rect_cells(const area_t& rect)
         for (std::int64_t x = rect[0]; x < rect[2]; ++x)
             out.push_back({std::int32_t(x), std::int32_t(z)});
     return out;
+}
+
+bool marked_by_ai(const unit::unit_t& t)
+{
+    const auto* ai = dynamic_cast<const unit::npc_unit_t*>(&t) ? dynamic_cast<const ai_t*>(t.logic_if_made()) : nullptr;
+    return ai && ai->meddling;
 }
 
 bool counts_as_any_side(const unit::unit_t& unit)

@@ -74,6 +74,8 @@ bool side_test(const unit::unit_t& actor, const unit::unit_t& target, std::int32
 bool target_side_ok(const unit::unit_t& actor, const unit::unit_t& target, std::int32_t mode);
 // Whether the target counts as any side: its info's flag, or for enemies the disguise.
 bool counts_as_any_side(const unit::unit_t& unit);
+// Whether the valet decision meddles with the unit (an npc whose AI carries the mark).
+bool marked_by_ai(const unit::unit_t& unit);
 
 // How the valet decision treats the units the AI marks: 0 none may be targeted, 1 only on the
 // path, 2 as any-side units, 3 blocking. Held by its makers; the stack only watches.

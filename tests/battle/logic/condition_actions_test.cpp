@@ -5,6 +5,7 @@
 #include "battle/logic/effect_factory.h"
 #include "battle/logic/giving_fixture.h"
 #include "battle/logic/passive_conditions.h"
+#include "battle/logic/passive_predicates_conditions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -179,6 +180,50 @@ TEST_F(condition_actions_test, NoHugNoHugConditions)
     hug.after_compute({user.get()}, 2);
     EXPECT_TRUE(changes.empty());
     EXPECT_TRUE(use_act->suborders.empty());
+}
+
+// The records of kinds 114 and 120 one by one: a missing condition gives nothing, the first
+// that takes uses up the held line, and a hug's gift marks an unmarked hit state only.
+TEST_F(condition_actions_test, AnswerAndHugRecordsGiveTheirConditions)
+{
+    logic::bad_condition_t bad(use_act.get(), user.get(), nullptr, nullptr, logic::synthetic_effect_record(60),
+                               nullptr);
+    act::subject_t& s = logic::subject_of(*use_act, *foe);
+    logic::fighter_t target(foe);
+    info::passiveinf_t missing{}, present{};
+    missing.set(16, 0x24000999);
+    present.set(16, rival_a);
+
+    act::text_t line("answer");
+    bool given = false;
+    const logic::passive::condition_answer_t answer{bad, s, target, line, given};
+    EXPECT_FALSE(answer(missing));
+    EXPECT_FALSE(given);
+    EXPECT_EQ(line.str(), "answer") << "the line waits for a condition that takes";
+    EXPECT_FALSE(answer(present)) << "a visitor: the walk goes on";
+    EXPECT_TRUE(given);
+    EXPECT_TRUE(line.str().empty());
+    EXPECT_TRUE(foe->holds_condition(rival_a));
+
+    const struct {
+        const char* name;
+        std::int32_t condition, hit_state_before, hit_state_after;
+        bool given;
+    } cases[] = {
+        {"a missing condition", 0x24000999, 0, 0, false},
+        {"an unmarked hit state becomes a hit", fixed, 0, 2, true},
+        {"a marked one stays", fixed, 3, 3, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        info::passiveinf_t record{};
+        record.set(16, c.condition);
+        std::int32_t hit_state = c.hit_state_before;
+        bool gave = false;
+        EXPECT_FALSE((logic::passive::hug_answer_t{bad, s, target, hit_state, gave}(record)));
+        EXPECT_EQ(hit_state, c.hit_state_after);
+        EXPECT_EQ(gave, c.given);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "attack_fixture.h"
 #include "battle/act/orders.h"
 #include "battle/logic/level_results.h"
+#include "battle/logic/passive_predicates_log.h"
 #include "battle/text/bt_text.h"
 #include "battle/text/bt_text_table.h"
 
@@ -154,6 +155,44 @@ TEST_F(combined_skill_test, ASkillBothCharactersLearnGivesThePlayersCombinedLine
         "learns [80ffff]Aki[] [ff80ff]Lone[]",
     };
     EXPECT_EQ(lines, expected);
+}
+
+// The passive walk of kind 145 by itself: a record of the skill walks the kind-146 records of
+// its key, and the first of them that logs ends that walk.
+TEST_F(combined_skill_test, Kind145WalksTheKind146RecordsOfItsKey)
+{
+    const std::int32_t smaller = 10, larger = 20;
+    const struct {
+        const char* name;
+        std::int32_t skill;
+        bool answer;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"the shared skill", shared_skill, true, {"together [80ffff]Ren[] Aki [ff80ff]Twin Blade[]"}},
+        {"a skill no record names", lone_skill, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<halvex::battle::act::text_t> out;
+        EXPECT_EQ(hero->has_passive_if(145, logic::passive::combined_skill_t{*hero, c.skill, smaller, larger, out}),
+                  c.answer);
+        std::vector<std::string> lines;
+        for (const auto& l : out)
+            lines.push_back(l.str());
+        EXPECT_EQ(lines, c.lines);
+    }
+
+    halvex::info::passiveinf_t first{}, other{};
+    first.set(16, combined_skill);
+    first.set(20, 0x30007);
+    other.set(20, 8);
+    std::vector<halvex::battle::act::text_t> out;
+    const std::int32_t key = 0x7;
+    const logic::passive::combined_line_t line{key, smaller, larger, out};
+    EXPECT_FALSE(line(other)) << "another key";
+    EXPECT_TRUE(line(first)) << "the high half of the key is not compared";
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].str(), "together [80ffff]Ren[] Aki [ff80ff]Twin Blade[]");
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "battle/logic/passive_predicates_conditions.h"
 #include "battle/logic/passive_predicates_support.h"
 #include "battle/logic/passive_walks.h"
+#include "battle/logic/unit_sides.h"
 #include "battle/logic/use.h"
+#include "battle/unit/appearance.h"
 #include "logic_battle_fixture.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +17,8 @@ using logic::SUPPORT::hit_support_passive_t;
 
 namespace {
 
-constexpr std::int32_t holder = 590, plain = 591, sure_skill = 0x22000050, other_skill = 0x22000051;
+constexpr std::int32_t holder = 590, plain = 591, any_side_kind = 592, sure_skill = 0x22000050,
+                       other_skill = 0x22000051;
 // Conditions that carry the passives, one record of a kind each (a unit kind's records would
 // need their skill learnt).
 constexpr std::int32_t no_skill_147 = 0x24000060, missing_147 = 0x24000061, helper_147 = 0x24000062,
@@ -52,19 +55,20 @@ protected:
         decision_serial = 1;
         write_table("btUnit", 76,
                     {units::kind_row(units::player_kind, 0, 30, 1).i32(4, 11), units::kind_row(holder, 1, 100),
-                     units::kind_row(plain, 1, 100)});
+                     units::kind_row(plain, 1, 100), units::kind_row(any_side_kind, 1, 100).u8(70, 0x02)});
         // Weight 1.0 always wins its roll; flag bit 2 says a record names no skill.
         write_table("btPassive", 48,
-                    {units::passive(no_skill_147, 147, 0, 1.0f).i32(8, sure_skill).u8(44, 0x04),
+                    {units::passive(logic::disguise_condition, 7),
+                     units::passive(no_skill_147, 147, 0, 1.0f).i32(8, sure_skill).u8(44, 0x04),
                      units::passive(missing_147, 147, 0, 1.0f).i32(8, 0x22000999),
                      units::passive(helper_147, 147, 0, 1.0f).i32(8, other_skill),
                      units::passive(helper_148, 148, 0, 1.0f).i32(8, sure_skill),
                      units::passive(helper_148, 149, 0, 0.0f).i32(8, sure_skill),
                      units::passive(other_148, 148, 0, 1.0f).i32(8, other_skill)});
         write_table("btCondition", 54,
-                    {record_builder(54).i32(0, no_skill_147), record_builder(54).i32(0, missing_147),
-                     record_builder(54).i32(0, helper_147), record_builder(54).i32(0, helper_148),
-                     record_builder(54).i32(0, other_148)});
+                    {record_builder(54).i32(0, logic::disguise_condition), record_builder(54).i32(0, no_skill_147),
+                     record_builder(54).i32(0, missing_147), record_builder(54).i32(0, helper_147),
+                     record_builder(54).i32(0, helper_148), record_builder(54).i32(0, other_148)});
         write_table("btSkill", 88, {record_builder(88).i32(0, sure_skill), record_builder(88).i32(0, other_skill)});
         make_battle();
     }
@@ -211,6 +215,37 @@ TEST_F(PassiveWalksTest, TheSituationalWeight)
         EXPECT_DOUBLE_EQ(logic::situational_weight(w), c.weight);
         u->set_hp(u->max_hp(), false, u->max_hp());
         EXPECT_DOUBLE_EQ(logic::situational_weight(w), c.weight) << "decided once";
+        for (const auto& o : others)
+            battle->units.erase(o->id);
+    }
+}
+
+// Three enemy-side units within distance 3 crowd the unit, unless one of them is a unit no
+// side test counts as an enemy: an any-side kind, one the AI meddles with, a disguised enemy.
+TEST_F(PassiveWalksTest, TheCrowdCountsOnlyUnitsTheSideTestsTakeAsEnemies)
+{
+    const auto u = foe(holder, {5, 5});
+    enum class third_t { plain, any_side, marked, disguised };
+    const struct {
+        const char* name;
+        third_t third;
+        double weight;
+    } cases[] = {
+        {"three plain enemies", third_t::plain, 6.0},
+        {"an any-side kind", third_t::any_side, 2.0},
+        {"marked by its AI", third_t::marked, 2.0},
+        {"disguised", third_t::disguised, 2.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::shared_ptr<units::unit_t>> others{foe(plain, {8, 5}), foe(plain, {2, 2})};
+        const auto third = foe(c.third == third_t::any_side ? any_side_kind : plain, {5, 8});
+        others.push_back(third);
+        if (c.third == third_t::marked) logic::ai_of(*third)->meddling = true;
+        if (c.third == third_t::disguised)
+            EXPECT_TRUE(third->add_condition(condition(logic::disguise_condition), 5).changed);
+        logic::situational_weight_t w{battle.get(), u.get(), 100, 300, 100, 2.0};
+        EXPECT_DOUBLE_EQ(logic::situational_weight(w), c.weight);
         for (const auto& o : others)
             battle->units.erase(o->id);
     }

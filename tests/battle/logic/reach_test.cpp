@@ -1,10 +1,14 @@
 // Reach cells, side modes, the meddling treatments and the target searches on a small floor: a
 // room, a passage that bends between corner-touching walls, and a closed cell in the line of a
 // spear thrust east out of the room.
+#include "battle/btConfig/bt_config.h"
 #include "battle/floor/floor_fixture.h"
 #include "battle/logic/reach.h"
 #include "battle/logic/unit_sides.h"
 #include "logic_battle_fixture.h"
+#include "testing/hvdl_json.h"
+
+#include <string>
 
 namespace {
 
@@ -247,6 +251,58 @@ TEST_F(reach, LineFlagAndCellNumbers)
     EXPECT_EQ(cells_to_indices({{1, 1}, {0, 0}, {13, 0}, {INT_MIN, INT_MIN}}),
               (std::vector<halvex::stratum::grid_no>{-1, -1, 0, 14}));
     EXPECT_EQ(rect_cells({1, 1, 3, 3}), (cell_list_t{{1, 1}, {2, 1}, {1, 2}, {2, 2}}));
+}
+
+// How far a skill list reaches: the reach extent's base (btConfig 175), the farthest offset of
+// its ranges, the whole-floor value (176) for a reserved id, and the far-reach bonus (177).
+TEST_F(reach, TheReachExtentOfASkillList)
+{
+    constexpr std::int32_t far_range = 0x22100020, near_range = 0x22100021;
+    constexpr std::int32_t far = 0x22000601, near = 0x22000602, whole = 0x22000603, own = 0x22000604,
+                           far_ally_only = 0x22000605;
+    write_data("btRange", hvdl_json::from_json("{\"" + std::to_string(far_range) + "\": {\"1\": [0, [0, -5]]}, \"" +
+                                               std::to_string(near_range) + "\": {\"1\": [0, [0, -1]]}}"));
+    unload_range_table();
+    const auto row = [](std::int32_t id, std::int32_t range, std::uint8_t side) {
+        return record_builder(88).i32(0, id).i32(12, range).u8(84, side);
+    };
+    write_table("btSkill", 88,
+                {row(far, far_range, 0x20), row(near, near_range, 0x20), row(whole, 0x220000F0, 0x20),
+                 row(own, 0x22FFFFFF, 0x20), row(far_ally_only, far_range, 0)});
+    write_base_config({{175, 3}, {176, 10}, {177, 2}});
+    bt_config_unload();
+    const auto player = hero({1, 1});
+    const auto enemy = foe(enemy_kind, {3, 1});
+    halvex::info::unitinf_t far_kind = *enemy->current_race;
+    far_kind.set<std::uint8_t>(70, far_kind.u8(70) | halvex::info::unitinf_t::far_reach_bit);
+    const auto far_reaching = foe(enemy_kind, {3, 3});
+    far_reaching->current_race = &far_kind;
+
+    using entries_t = std::vector<halvex::battle::unit::skill_entry_t>;
+    struct case_t {
+        const char* name;
+        entries_t entries;
+        halvex::battle::unit::unit_t* unit;
+        std::int32_t extent;
+    };
+    const case_t cases[] = {
+        {"no skills: the base", {}, enemy.get(), 3},
+        {"a near range stays at the base", {{near}, {0x22000999}}, enemy.get(), 3},
+        {"the farthest offset", {{near}, {far}}, enemy.get(), 5},
+        {"the own attack is passed over", {{own}}, enemy.get(), 3},
+        {"an enemy passes over skills without side bit 5", {{far_ally_only}}, enemy.get(), 3},
+        {"the player does not", {{far_ally_only}}, player.get(), 5},
+        {"a reserved id ends it", {{far}, {whole}}, enemy.get(), 10},
+        {"far reach adds its bonus", {{far}}, far_reaching.get(), 7},
+        {"to the base too", {}, far_reaching.get(), 5},
+        {"but not to the whole floor", {{whole}}, far_reaching.get(), 10},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(skill_reach_extent(c.entries, *c.unit), c.extent);
+    }
+    far_reaching->current_race = enemy->current_race;
+    unload_range_table();
 }
 
 } // namespace

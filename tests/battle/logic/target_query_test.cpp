@@ -364,7 +364,8 @@ TEST_F(target_query, CellsBeyondTheFloorAreNeverMovedOrMeasured)
 // Passives 104, 106 and 26 come from conditions the player is given.
 class target_query_passives : public target_query {
 protected:
-    static constexpr std::int32_t range_swap = 0x24000050, area_swap = 0x24000051, facing = 0x24000052;
+    static constexpr std::int32_t range_swap = 0x24000050, area_swap = 0x24000051, facing = 0x24000052,
+                                  extra_reach = 0x24000053;
     static constexpr std::int32_t skill_id = 0x22000500;
     void SetUp() override
     {
@@ -372,10 +373,11 @@ protected:
         using units::passive;
         write_table("btPassive", 48,
                     {passive(range_swap, 106, skill_id).i32(20, ahead).i32(24, 1),
-                     passive(area_swap, 104, skill_id).i32(20, burst), passive(facing, 26)});
+                     passive(area_swap, 104, skill_id).i32(20, burst), passive(facing, 26),
+                     passive(extra_reach, 59, 0).i32(28, ahead)});
         write_table("btCondition", 54,
                     {record_builder(54).i32(0, range_swap), record_builder(54).i32(0, area_swap),
-                     record_builder(54).i32(0, facing)});
+                     record_builder(54).i32(0, facing), record_builder(54).i32(0, extra_reach)});
         populate();
     }
     void give(std::int32_t id) { player->add_condition(condition(id), 5); }
@@ -416,4 +418,25 @@ TEST_F(target_query_passives, Passive26KeepsTheCellsAhead)
     ASSERT_EQ(ahead_only.groups.size(), 1u);
     EXPECT_EQ(ahead_only.groups[0].units, (units_t{east_foe}));
     EXPECT_EQ(ahead_only.groups[0].aim, east_foe->area());
+}
+
+// Passive 59 on a marked skill of the player: the offsets of its range id, from the range
+// table in the query's facing, join the spread around the player's cell.
+TEST_F(target_query_passives, Passive59AddsTheRangeTablesOffsetsToASpread)
+{
+    const auto groups = [&] { return run(skill(around, burst, 0xA0), player, false).groups; };
+    const auto before = groups();
+    give(extra_reach);
+    const auto after = groups();
+    ASSERT_EQ(after.size(), before.size());
+    ASSERT_FALSE(after.empty());
+    cell_list_t expected = before[0].cells;
+    const offset_list_t extra = range_id_offsets(ahead, false, player->dir);
+    ASSERT_FALSE(extra.empty());
+    for (const auto& o : extra)
+        expected.push_back({player->area()[0] + o.dx, player->area()[1] + o.dz});
+    sort_cells(expected);
+    EXPECT_EQ(after[0].cells, expected);
+    EXPECT_EQ(run(skill(around, burst, 0x20), player, false).groups[0].cells, before[0].cells)
+        << "an unmarked skill takes no extra offsets";
 }
