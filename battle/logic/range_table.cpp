@@ -41,31 +41,65 @@ offset_list_t offset_list(const hvdl_node_t& node)
         const std::optional<std::int32_t> v = hvdl_read_i32(e);
         return v ? *v : unset_coordinate;
     };
-    for (std::size_t i = 0; i + 1 < node.size(); i += 2)
+    const std::size_t n = node.size();
+    out.reserve(n / 2);
+    for (std::size_t i = 0; i + 1 < n; i += 2)
         out.push_back({coordinate(node[i]), coordinate(node[i + 1])});
     return out;
 }
 
-rangeinf_t definition(range_key_t key, const hvdl_node_t& array)
+// The lists of a definition array: one list for every facing, or the even and odd base lists.
+void fill_set(rangeinf_t::offsets_t& set, const hvdl_node_t& array)
 {
-    rangeinf_t r;
-    r.id = key.id;
-    r.volume = key.volume;
-    r.offsets = std::make_shared<rangeinf_t::offsets_t>();
-    if (array.size() >= 1) r.option = hvdl_node_to_uint_or(array[0], 0);
-    if (array.size() == 2) {
-        r.offsets->a = offset_list(array[1]);
-        r.offsets->b = r.offsets->a;
-    } else if (array.size() >= 3) {
-        r.offsets->directions = std::array<offset_list_t, 2>{offset_list(array[1]), offset_list(array[2])};
+    const std::size_t n = array.size();
+    if (n == 2) {
+        set.a = offset_list(array[1]);
+        set.b = set.a;
+    } else if (n >= 3) {
+        set.directions.emplace();
+        (*set.directions)[0] = offset_list(array[1]);
+        (*set.directions)[1] = offset_list(array[2]);
     }
-    return r;
 }
 
-struct alias_t {
-    range_key_t target;
-    std::uint32_t option = 0;
+// A key as one number of the same order (volume, then id), cheap to sort and search.
+std::uint64_t packed(range_key_t key)
+{
+    return std::uint64_t(std::uint32_t(key.volume) ^ 0x80000000u) << 32 | (std::uint32_t(key.id) ^ 0x80000000u);
+}
+
+range_key_t unpacked(std::uint64_t key)
+{
+    return {std::int32_t(std::uint32_t(key) ^ 0x80000000u), std::int32_t(std::uint32_t(key >> 32) ^ 0x80000000u)};
+}
+
+// A definition or alias of the file: its packed key, its place in the file and its index in the
+// list of its kind.
+struct member_t {
+    std::uint64_t key = 0;
+    std::uint32_t order = 0;
+    std::uint32_t index = 0;
 };
+
+// Sorted by key, the last member of equal keys kept, as assignment in file order would leave it.
+void keep_last_of_each_key(std::vector<member_t>& list)
+{
+    std::sort(list.begin(), list.end(), [](const member_t& a, const member_t& b) {
+        return a.key < b.key || (a.key == b.key && a.order > b.order);
+    });
+    list.erase(
+        std::unique(list.begin(), list.end(), [](const member_t& a, const member_t& b) { return a.key == b.key; }),
+        list.end());
+}
+
+constexpr std::size_t none = SIZE_MAX;
+
+std::size_t position_of(const std::vector<member_t>& list, std::uint64_t key)
+{
+    const auto it =
+        std::lower_bound(list.begin(), list.end(), key, [](const member_t& m, std::uint64_t k) { return m.key < k; });
+    return it != list.end() && it->key == key ? std::size_t(it - list.begin()) : none;
+}
 
 void drop_square(offset_list_t& list, std::int32_t v)
 {
@@ -93,42 +127,149 @@ std::shared_ptr<rangeinf_t::offsets_t> alias_set(const rangeinf_t& target, std::
     return copy;
 }
 
-void resolve_aliases(range_table_t& table, std::map<range_key_t, alias_t>& pending)
+struct alias_t {
+    range_key_t target;
+    std::uint32_t option = 0;
+};
+
+// The definitions and aliases of a document, each list sorted by key without repeats.
+struct members_t {
+    // The definitions' sets in blocks of `block_size`, held by the records through aliasing
+    // pointers: one allocation per block rather than one per record. Blocks stay small so that
+    // they come from the heap like the rest, not as large mappings of fresh pages.
+    static constexpr std::size_t block_size = 32;
+    using block_t = std::vector<rangeinf_t::offsets_t>;
+    std::vector<std::shared_ptr<block_t>> blocks;
+    std::vector<std::uint32_t> options;
+    std::vector<alias_t> aliases;
+    std::vector<member_t> defined, pending;
+
+    rangeinf_t definition(const member_t& d) const
+    {
+        rangeinf_t r;
+        const range_key_t key = unpacked(d.key);
+        r.id = key.id;
+        r.volume = key.volume;
+        r.option = options[d.index];
+        const std::shared_ptr<block_t>& block = blocks[d.index / block_size];
+        r.offsets = std::shared_ptr<rangeinf_t::offsets_t>(block, &(*block)[d.index % block_size]);
+        return r;
+    }
+
+    rangeinf_t::offsets_t& new_set()
+    {
+        if (blocks.empty() || blocks.back()->size() == block_size) {
+            blocks.push_back(std::make_shared<block_t>());
+            blocks.back()->reserve(block_size);
+        }
+        return blocks.back()->emplace_back();
+    }
+};
+
+members_t gather_members(const hvdl_node_t& root)
 {
+    members_t m;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < root.size(); ++i)
+        if (const hvdl_node_t inner = root[i]; inner.is_object()) count += inner.size();
+    m.blocks.reserve(count / members_t::block_size + 1);
+    m.options.reserve(count);
+    m.defined.reserve(count);
+    std::uint32_t order = 0;
+    for (std::size_t i = 0; i < root.size(); ++i) {
+        const hvdl_node_t inner = root[i];
+        if (!inner.is_object()) continue;
+        const std::int32_t id = key_number(root.key(i).view());
+        for (std::size_t j = 0; j < inner.size(); ++j) {
+            const range_key_t key{id, key_number(inner.key(j).view())};
+            const hvdl_node_t value = inner[j];
+            if (value.is_array()) {
+                m.defined.push_back({packed(key), order++, std::uint32_t(m.options.size())});
+                m.options.push_back(value.size() >= 1 ? hvdl_node_to_uint_or(value[0], 0) : 0);
+                fill_set(m.new_set(), value);
+            } else if (value.is_object()) {
+                m.pending.push_back({packed(key), order++, std::uint32_t(m.aliases.size())});
+                m.aliases.push_back({{hvdl_node_to_int_or(value["id"], 0), hvdl_node_to_int_or(value["volume"], 1)},
+                                     hvdl_node_to_uint_or(value["option"], 0)});
+            }
+        }
+    }
+    keep_last_of_each_key(m.defined);
+    keep_last_of_each_key(m.pending);
+    return m;
+}
+
+// The records of the aliases (by place in `pending`; null offsets for those that never
+// resolve), resolved in passes in key order until a pass resolves nothing. A target is the
+// resolved alias of its key, else its definition.
+std::vector<rangeinf_t> resolve_aliases(const members_t& m)
+{
+    const std::size_t n = m.pending.size();
+    std::vector<rangeinf_t> resolved(n);
+    // Where each alias's target stands among the definitions and the aliases.
+    std::vector<std::pair<std::size_t, std::size_t>> target(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::uint64_t t = packed(m.aliases[m.pending[k].index].target);
+        target[k] = {position_of(m.defined, t), position_of(m.pending, t)};
+    }
+    // Aliases of one target and one option low byte share one set: a cache entry per pair,
+    // chained per target (most targets are asked with one low byte). An alias whose target key
+    // the file lacks never resolves and takes none.
     struct cached_t {
         std::shared_ptr<rangeinf_t::offsets_t> set;
         std::uint32_t option = 0;
+        std::uint32_t low = 0;
+        std::size_t next = none;
     };
-    // Keyed by the target and the alias option's low byte.
-    std::map<std::pair<range_key_t, std::uint32_t>, cached_t> cache;
-    for (bool resolved = true; resolved && !pending.empty();) {
-        resolved = false;
-        for (auto it = pending.begin(); it != pending.end();) {
-            const alias_t& alias = it->second;
-            cached_t& entry = cache[{alias.target, alias.option & 0xFF}];
+    std::vector<cached_t> cache;
+    cache.reserve(n);
+    std::vector<std::size_t> first(m.defined.size() + n, none), slot_of(n, none);
+    for (std::size_t k = 0; k < n; ++k) {
+        const auto [d, a] = target[k];
+        if (d == none && a == none) continue;
+        const std::uint32_t low = m.aliases[m.pending[k].index].option & 0xFF;
+        std::size_t& head = first[d != none ? d : m.defined.size() + a];
+        std::size_t s = head;
+        while (s != none && cache[s].low != low)
+            s = cache[s].next;
+        if (s == none) {
+            cache.push_back({nullptr, 0, low, head});
+            s = head = cache.size() - 1;
+        }
+        slot_of[k] = s;
+    }
+
+    std::size_t left = n;
+    for (bool progress = true; progress && left > 0;) {
+        progress = false;
+        for (std::size_t k = 0; k < n; ++k) {
+            if (resolved[k].offsets || slot_of[k] == none) continue;
+            const alias_t& alias = m.aliases[m.pending[k].index];
+            cached_t& entry = cache[slot_of[k]];
             if (!entry.set) {
-                const auto target = table.find(alias.target);
-                if (target != table.end()) {
-                    entry.set = alias_set(target->second, alias.option);
-                    entry.option = target->second.option | (alias.option & rangeinf_t::aimed_passes_bit);
+                const auto [d, a] = target[k];
+                const rangeinf_t* of = a != none && resolved[a].offsets ? &resolved[a] : nullptr;
+                rangeinf_t defined;
+                if (!of && d != none) of = &(defined = m.definition(m.defined[d]));
+                if (of) {
+                    entry.set = alias_set(*of, alias.option);
+                    entry.option = of->option | (alias.option & rangeinf_t::aimed_passes_bit);
                 }
             }
-            if (!entry.set) {
-                ++it;
-                continue;
-            }
-            rangeinf_t r;
-            r.id = it->first.id;
-            r.volume = it->first.volume;
-            r.offsets = entry.set;
-            r.option = entry.option & ~0xFDu;
+            if (!entry.set) continue;
             // An alias at another volume than its target's turns the shared lists its own way;
             // the turned lists are kept per volume and mirror bit, so sharing stays sound.
-            table[it->first] = std::move(r);
-            it = pending.erase(it);
-            resolved = true;
+            rangeinf_t& r = resolved[k];
+            const range_key_t key = unpacked(m.pending[k].key);
+            r.id = key.id;
+            r.volume = key.volume;
+            r.offsets = entry.set;
+            r.option = entry.option & ~0xFDu;
+            --left;
+            progress = true;
         }
     }
+    return resolved;
 }
 
 std::unique_ptr<range_table_t>& table_slot()
@@ -222,23 +363,24 @@ range_table_t build_range_table(const hvdl_node_t& root)
 {
     range_table_t table;
     if (!root.is_object()) return table;
-    std::map<range_key_t, alias_t> pending;
-    for (std::size_t i = 0; i < root.size(); ++i) {
-        const hvdl_node_t inner = root[i];
-        if (!inner.is_object()) continue;
-        const std::int32_t id = key_number(root.key(i).view());
-        for (std::size_t j = 0; j < inner.size(); ++j) {
-            const range_key_t key{id, key_number(inner.key(j).view())};
-            const hvdl_node_t value = inner[j];
-            if (value.is_array()) {
-                table[key] = definition(key, value);
-            } else if (value.is_object()) {
-                pending[key] = {{hvdl_node_to_int_or(value["id"], 0), hvdl_node_to_int_or(value["volume"], 1)},
-                                hvdl_node_to_uint_or(value["option"], 0)};
-            }
+    // Gathered in lists and put in the map in key order at the end: far cheaper than a tree
+    // insertion per member; a later member of a key still replaces an earlier one.
+    const members_t m = gather_members(root);
+    std::vector<rangeinf_t> resolved = resolve_aliases(m);
+    // A resolved alias replaces the definition of its key.
+    std::size_t d = 0, p = 0;
+    while (d < m.defined.size() || p < m.pending.size()) {
+        if (p < m.pending.size() && !resolved[p].offsets) {
+            ++p;
+        } else if (p == m.pending.size() || (d < m.defined.size() && m.defined[d].key < m.pending[p].key)) {
+            table.emplace_hint(table.end(), unpacked(m.defined[d].key), m.definition(m.defined[d]));
+            ++d;
+        } else {
+            if (d < m.defined.size() && m.defined[d].key == m.pending[p].key) ++d;
+            table.emplace_hint(table.end(), unpacked(m.pending[p].key), std::move(resolved[p]));
+            ++p;
         }
     }
-    resolve_aliases(table, pending);
     return table;
 }
 

@@ -1,7 +1,7 @@
 // The range table and the reach: building a "btRange" of 1,000 ids at volumes 1 to 3 (every
 // volume 2 an alias, every tenth id a trimmed alias of its neighbour) beside parsing the same
-// document alone; reach searches of a room-wide and a line-blocked range in a 20 × 20 room beside
-// a plain flood fill over the room's cells.
+// document alone (goal: at most twice the parse, under 20 ms); reach searches of a room-wide and
+// a line-blocked range in a 20 × 20 room beside a plain flood fill over the room's cells.
 #include "battle/floor/floor.h"
 #include "battle/logic/reach.h"
 #include "hvlib/hvdl/writer.h"
