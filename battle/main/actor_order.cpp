@@ -53,13 +53,6 @@ order_key_t order_key_of(const unit::unit_t& unit, const order_keys_t& keys)
     return it == keys.end() ? order_key_t{INT_MAX, false} : it->second;
 }
 
-bool can_target_in_reach(const unit::unit_t& unit, const unit::unit_t& other, std::int32_t side_mode)
-{
-    (void)side_mode;
-    if (&unit == &other || !other.has_hp() || !logic::side_test(unit, other, 2, false)) return false;
-    return areas_touch(unit.area_, other.area_);
-}
-
 std::int32_t order_class_of(const unit::unit_t& unit)
 {
     return unit.current_race ? unit.current_race->order_class() : 0;
@@ -100,7 +93,7 @@ enemy_order_t::enemy_order_t(const order_floor_t& floor) : floor_(&floor)
 bool enemy_order_t::can_engage(const unit::unit_t& u)
 {
     const auto reach = [&](const unit::unit_t& other, std::int32_t mode) {
-        return floor_->reach ? floor_->reach(u, other, mode) : can_target_in_reach(u, other, mode);
+        return floor_->reach ? floor_->reach(u, other, mode) : other.has_hp() && logic::can_target_in_reach(u, other);
     };
     if (floor_->player && reach(*floor_->player, 0)) return true;
     for (const auto& ref : floor_->ordered_units) {

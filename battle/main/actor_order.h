@@ -30,11 +30,6 @@ using order_keys_t = std::map<std::int32_t, order_key_t>; // by unit key
 // entry in `keys`.
 order_key_t order_key_of(const unit::unit_t& unit, const order_keys_t& keys);
 
-// Whether `unit` can target `other` within its own reach under a side mode (0 for the
-// player, 2 for any other unit it fights). The stand-in until the decision logic's reach
-// exists: `other` is of the other side and stands on a cell touching the unit's area, in
-// both modes (two enemies side by side do not engage each other).
-bool can_target_in_reach(const unit::unit_t& unit, const unit::unit_t& other, std::int32_t side_mode);
 using reach_test_t = std::function<bool(const unit::unit_t&, const unit::unit_t&, std::int32_t)>;
 // The room index of a cell, -1 outside every room and off the grid.
 using room_of_t = std::function<std::int32_t(std::int32_t x, std::int32_t z)>;
@@ -46,7 +41,7 @@ struct order_floor_t {
     order_keys_t order_keys;
     std::shared_ptr<unit::unit_t> player;
     room_of_t room_of;  // empty: every cell is outside the rooms
-    reach_test_t reach; // empty: can_target_in_reach
+    reach_test_t reach; // empty: the battle logic's can_target_in_reach
 };
 
 // Companions: a unit standing on another unit's cell first (it clears the cell), then by

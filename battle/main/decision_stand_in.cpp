@@ -3,6 +3,7 @@
 #include "battle/act/action.h"
 #include "battle/info/tables.h"
 #include "battle/logic/entries.h"
+#include "battle/logic/reach.h"
 #include "battle/logic/standing.h"
 #include "battle/logic/step.h"
 #include "battle/logic/use.h"
@@ -89,7 +90,7 @@ std::int32_t decide_unit_action(turn_context_t& context, unit::unit_t& unit, std
         return play(context, unit, action);
     }
     for (const auto& [key, other] : context.system->units) {
-        if (!other || !can_target_in_reach(unit, *other, 0)) continue;
+        if (!other || !other->has_hp() || !logic::can_target_in_reach(unit, *other)) continue;
         const std::int32_t dir = direction_toward(unit, *other);
         if (dir >= 0) unit.dir = dir;
         return use_skill(context, unit, unit.attack_skill().skill);

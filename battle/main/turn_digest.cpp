@@ -9,6 +9,7 @@
 #include "battle/info/tables.h"
 #include "battle/logic/entries.h"
 #include "battle/logic/player_upkeep.h"
+#include "battle/logic/reach.h"
 #include "battle/logic/standing.h"
 #include "battle/logic/step.h"
 #include "battle/logic/use.h"
@@ -52,7 +53,7 @@ public:
     {
         for (const auto& [key, other] : system_.units) {
             if (!other || other.get() == &player_ || !(other->flags & 0xFF00) || !other->has_hp()) continue;
-            if (!can_target_in_reach(player_, *other, 0)) continue;
+            if (!logic::can_target_in_reach(player_, *other)) continue;
             if (const std::int32_t dir = direction_toward(player_, *other); dir >= 0) player_.dir = dir;
             if (const info::skillinf_t* skill = player_.attack_skill().skill) {
                 logic::use_t use(skill);
