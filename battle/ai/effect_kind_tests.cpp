@@ -14,7 +14,7 @@ namespace {
 constexpr std::int32_t alert = 31, dealert = 52, loss = 56, anacoustic = 81, deanacoustic = 82, poison_rain = 85;
 
 template <std::int32_t Mode>
-std::int32_t steal_test(unit::unit_t& self, unit::unit_t& target, const info::skillinf_t& row, std::int32_t)
+std::int32_t steal_with_mode(unit::unit_t& self, unit::unit_t& target, const info::skillinf_t& row, std::int32_t)
 {
     return steal_ai_verdict(self, target, row, Mode);
 }
@@ -41,7 +41,7 @@ evaluator_t effect_kind_test(std::int32_t kind, bool steal_flag)
     case anacoustic: return anacoustic_evaluate;
     case deanacoustic: return deanacoustic_evaluate;
     case poison_rain: return poison_rain_evaluate;
-    case effect_kind::steal: return steal_flag ? steal_test<1> : steal_test<0>;
+    case effect_kind::steal: return steal_flag ? steal_with_mode<1> : steal_with_mode<0>;
     default: return evaluator_for_kind(kind);
     }
 }

@@ -8,7 +8,7 @@ namespace halvex::battle::logic {
 
 namespace {
 
-double total_weight(const std::vector<outcome_weight_t>& pairs)
+double pair_weight_sum(const std::vector<outcome_weight_t>& pairs)
 {
     double total = 0.0;
     for (const outcome_weight_t& p : pairs)
@@ -17,7 +17,8 @@ double total_weight(const std::vector<outcome_weight_t>& pairs)
 }
 
 // The bound is one step below the total so that x always lands inside some pair's weight.
-const outcome_weight_t& draw(xorshift64_t& local, const std::vector<outcome_weight_t>& pairs, double total)
+const outcome_weight_t& draw_weighted_pair(xorshift64_t& local, const std::vector<outcome_weight_t>& pairs,
+                                           double total)
 {
     double u = local.canonical();
     if (u >= 1.0) u = next_toward_zero(1.0); // two full draws can round up to 1
@@ -62,14 +63,14 @@ std::uint8_t weighted_pick(streak_memory_t& memory, xorshift64_t& generator, std
     std::sort(pairs.begin(), pairs.end(), [](const outcome_weight_t& a, const outcome_weight_t& b) {
         return a.weight != b.weight ? a.weight > b.weight : a.outcome > b.outcome;
     });
-    const double total = total_weight(pairs);
-    const outcome_weight_t chosen = draw(local, pairs, total);
+    const double total = pair_weight_sum(pairs);
+    const outcome_weight_t chosen = draw_weighted_pair(local, pairs, total);
     if (memory.streak_length == 0) return memory.record(chosen.outcome);
 
     if (chosen.outcome == memory.last_outcome && streak_refuses(chosen.weight / total, memory.streak_length)) {
         std::erase_if(pairs, [&](const outcome_weight_t& p) { return p.outcome == chosen.outcome; });
         if (pairs.empty()) return default_outcome;
-        return memory.record(draw(local, pairs, total_weight(pairs)).outcome);
+        return memory.record(draw_weighted_pair(local, pairs, pair_weight_sum(pairs)).outcome);
     }
     return memory.record(chosen.outcome);
 }
