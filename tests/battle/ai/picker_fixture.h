@@ -2,7 +2,7 @@
 // The hall of the walking tests with the unit kinds the aiming of a candidate skill tells
 // apart: three families, a kind whose passives strike units out of one skill's aim, a kind
 // that completely resists conditions, and the skills that chain to others.
-#include "battle/ai/target_filter.h"
+#include "battle/ai/target_pickers.h"
 #include "battle/info/records.h"
 #include "battle/logic/range_table.h"
 #include "battle/logic/walk_fixture.h"
