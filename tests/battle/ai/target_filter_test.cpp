@@ -4,6 +4,7 @@
 #include "battle/info/tables.h"
 #include "battle/logic/passive_walks.h"
 #include "battle/logic/unit_sides.h"
+#include "battle/logic/warpable.h"
 #include "battle/unit/npc.h"
 #include "picker_fixture.h"
 
@@ -56,6 +57,14 @@ TEST_F(picker_fixture, TargetFilterRefusesByFlagsSidesAndPassive121)
         cand.passive_121 = c.passive_121;
         EXPECT_EQ(target_filter_t(cand).target_acceptable(*c.target), c.accepted);
     }
+    // A trial warp that moved nobody: dropping it puts nothing back.
+    auto s = skill();
+    auto& warping = candidate(valet_actor, s);
+    warping.warping = std::make_shared<halvex::battle::logic::warping_t>(
+        halvex::battle::logic::warp_locate_t{}, std::weak_ptr<units::unit_t>{}, std::weak_ptr<units::unit_t>{});
+    EXPECT_FALSE(target_filter_t(warping).target_acceptable(*any_side)) << "a warping valet skips any-side units";
+    warping.any_side = true;
+    EXPECT_TRUE(target_filter_t(warping).target_acceptable(*any_side)) << "unless its uses hit any side";
 }
 
 TEST_F(picker_fixture, ReachTestKeepsToTheSightUnlessItIgnoresAreas)
