@@ -1,8 +1,10 @@
 #pragma once
 // The direction plans of a candidate skill: one per direction the unit could face, with the
-// units the skill would hit there and a score the effect tests raise.
+// units the skill would hit there and a score the effect tests raise; the target chosen per
+// direction and the units not to be chosen.
 #include "battle/logic/evaluation.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -24,3 +26,30 @@ struct target_record_t {
 using effect_caches_t = std::map<const info::skillinf_t*, memo_t>;
 
 } // namespace halvex::battle::logic
+
+namespace halvex::battle::ai {
+
+using unit_ptr = std::shared_ptr<unit::unit_t>;
+
+struct direction_plan_t {
+    std::int32_t direction = 0;
+    std::int32_t score = 0;
+    std::vector<unit_ptr> targets;
+};
+using plan_list_t = std::vector<direction_plan_t>;
+
+// Direction → the unit chosen as the target there.
+using choice_map_t = std::map<std::int32_t, std::weak_ptr<unit::unit_t>>;
+
+// Units compared by identity, kept sorted by address so that membership is a binary search.
+class exclusion_list_t {
+public:
+    void add(const unit_ptr& unit);
+    bool contains(const unit::unit_t* unit) const;
+    bool empty() const { return units_.empty(); }
+
+private:
+    std::vector<unit_ptr> units_;
+};
+
+} // namespace halvex::battle::ai
