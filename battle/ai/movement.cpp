@@ -5,6 +5,7 @@
 #include "battle/floor/floor.h"
 #include "battle/logic/distances.h"
 #include "battle/logic/reach.h"
+#include "battle/logic/standing.h"
 #include "battle/system/system.h"
 
 #include <algorithm>

@@ -49,9 +49,13 @@ TEST_F(PathStep, TheStepNearestTheGoalIsTakenAndAStayTiesFirst)
         orders.clear();
         EXPECT_EQ(logic::path_step(orders, *u, 0, c.stay_rule, 0, cell_rect(c.goal)), c.result);
         EXPECT_EQ(ai(*u).target_index, -1) << "the goal cell is the caller's to restore";
-        if (c.after.x >= 0) EXPECT_EQ(u->area(), cell_rect(c.after));
+        if (c.after.x >= 0) {
+            EXPECT_EQ(u->area(), cell_rect(c.after));
+        }
         EXPECT_EQ(orders.empty(), c.result == -1) << "a standstill makes no move order";
-        if (c.result == 1) EXPECT_NE(u->area(), cell_rect({3, 3}));
+        if (c.result == 1) {
+            EXPECT_NE(u->area(), cell_rect({3, 3}));
+        }
     }
     EXPECT_TRUE(logic::step_to_cell(orders, *u, 0, 0, 0, {3, 3})) << "a chosen standstill counts";
 }
