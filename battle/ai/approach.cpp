@@ -24,17 +24,12 @@ struct approach_candidate_t {
     std::int32_t direction;
 };
 
-bool contains(const area_t& r, unit::cell_t p)
-{
-    return p.x >= r[0] && p.x < r[2] && p.z >= r[1] && p.z < r[3];
-}
-
 // Whether a unit the mover can hit with its attack stands on the cell ahead in `dir`.
 bool target_ahead(const system_t& battle, const unit::unit_t& mover, const info::skillinf_t& attack, unit::cell_t p,
                   std::int32_t dir)
 {
     for (const auto& [id, u] : battle.units)
-        if (u && u.get() != &mover && contains(u->area(), p) && can_target_with_skill(mover, *u, attack, dir))
+        if (u && u.get() != &mover && rect_holds_point(u->area(), p) && can_target_with_skill(mover, *u, attack, dir))
             return true;
     return false;
 }
@@ -45,7 +40,7 @@ void count_threats(const system_t& battle, const unit::unit_t& mover, std::vecto
     constexpr std::uint8_t line_check_bit = 0x40; // of the skill's side byte
     const area_t here = mover.area();
     for (const auto& [id, u] : battle.units) {
-        if (!u || u.get() == &mover || ai::is_obstacle(*u)) continue;
+        if (!u || u.get() == &mover || is_obstacle(*u)) continue;
         const info::skillinf_t* attack = u->attack_skill().skill;
         if (!attack || !target_side_ok(*u, mover, skill_side_mode(*attack))) continue;
         const cell_list_t reach = unit_reach_cells(*u);
@@ -130,7 +125,7 @@ std::int32_t approach(act::order_list_t& list, unit::unit_t& unit, std::int32_t 
     const stratum::floor_t* floor = floor_of(unit);
     if (floor && battle && t >= 0) {
         const stratum::grid_no from = cell_number(top_left(unit));
-        const std::vector<stratum::grid_no> blocking = ai::blocking_cells(*battle);
+        const std::vector<stratum::grid_no> blocking = blocking_cells(*battle);
         if (area != -1 && floor->area_at_index(t) != area) {
             // Leave the room by the exit the route takes.
             for (const stratum::grid_no cell : floor->find_path(from, t, blocking)) {
@@ -141,7 +136,7 @@ std::int32_t approach(act::order_list_t& list, unit::unit_t& unit, std::int32_t 
                 break;
             }
         }
-        const stratum::grid_no next = ai::route_step(*floor, from, t, blocking);
+        const stratum::grid_no next = route_step(*floor, from, t, blocking);
         if (next != -1) {
             const stratum::grid_point_t p = stratum::cell_point(std::uint32_t(next));
             if (const std::int32_t r = path_step(list, unit, pass, stay_rule, 0, cell_rect({p.x, p.z}))) return r;

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace halvex::battle::ai {
+namespace halvex::battle::logic {
 
 std::vector<stratum::grid_no> marked_cells(system_t& battle)
 {
@@ -48,4 +48,4 @@ std::vector<stratum::grid_no> blocking_cells(const system_t& battle)
     return cells;
 }
 
-} // namespace halvex::battle::ai
+} // namespace halvex::battle::logic

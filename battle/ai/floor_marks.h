@@ -13,7 +13,7 @@ class unit_t;
 }
 } // namespace halvex::battle
 
-namespace halvex::battle::ai {
+namespace halvex::battle::logic {
 
 // The floor object kind that hurts whoever stands on it.
 inline constexpr std::int32_t harmful_object_kind = 1015;
@@ -28,4 +28,4 @@ bool is_obstacle(const unit::unit_t& unit);
 // Ascending top-left cell numbers of the obstacles.
 std::vector<stratum::grid_no> blocking_cells(const system_t& battle);
 
-} // namespace halvex::battle::ai
+} // namespace halvex::battle::logic

@@ -1,19 +1,15 @@
 // Group edits of the aiming stage. The cell lists stay in grid order: erasing keeps order.
 #include "battle/ai/group_edits.h"
 
+#include "battle/ai/movement_support.h"
 #include "battle/logic/passive_predicates_usability.h"
 #include "battle/unit/unit.h"
 
 #include <algorithm>
 
-namespace halvex::battle::ai {
+namespace halvex::battle::logic {
 
 namespace {
-bool inside(const logic::area_t& r, const stratum::grid_point_t& p)
-{
-    return p.x >= r[0] && p.x < r[2] && p.z >= r[1] && p.z < r[3];
-}
-
 template <class List, class Pred> void erase_if_keeping_order(List& list, Pred&& pred)
 {
     list.erase(std::remove_if(list.begin(), list.end(), pred), list.end());
@@ -23,7 +19,8 @@ template <class List, class Pred> void erase_if_keeping_order(List& list, Pred&&
 void forget_unit_in_groups(group_list_t& groups, std::int32_t unit_id, const logic::area_t& rect)
 {
     for (logic::target_group_t& g : groups) {
-        erase_if_keeping_order(g.cells, [&](const stratum::grid_point_t& p) { return inside(rect, p); });
+        erase_if_keeping_order(g.cells,
+                               [&](const stratum::grid_point_t& p) { return movement::rect_holds_point(rect, p); });
         erase_if_keeping_order(g.units, [&](const auto& u) { return u && u->id == unit_id; });
     }
 }
@@ -57,4 +54,4 @@ void drop_units_by_passive(group_list_t& groups, const unit::unit_t& actor, std:
         erase_if_keeping_order(g.cells, [&](const auto& p) { return logic::has_cell(gathered, p); });
 }
 
-} // namespace halvex::battle::ai
+} // namespace halvex::battle::logic

@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-namespace halvex::battle::ai {
+namespace halvex::battle::logic {
 
 using group_list_t = std::vector<logic::target_group_t>;
 // Unit id → the rectangle whose cells go with it.
@@ -21,4 +21,4 @@ void forget_units_in_groups(group_list_t& groups, const unit_rects_t& units);
 void drop_units_by_passive(group_list_t& groups, const unit::unit_t& actor, std::int32_t passive, std::int32_t skill_id,
                            bool invert);
 
-} // namespace halvex::battle::ai
+} // namespace halvex::battle::logic

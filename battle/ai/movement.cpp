@@ -16,7 +16,7 @@
 namespace halvex::battle::logic {
 namespace movement {
 
-system_t* battle_of(unit::unit_t& u)
+system_t* battle_of(const unit::unit_t& u)
 {
     return dynamic_cast<system_t*>(u.world);
 }
@@ -82,11 +82,11 @@ std::int32_t path_step(act::order_list_t& list, unit::unit_t& unit, std::int32_t
     } else {
         std::vector<stratum::grid_no> marked;
         if (avoid == 1)
-            if (system_t* battle = battle_of(unit)) marked = ai::marked_cells(*battle);
+            if (system_t* battle = battle_of(unit)) marked = marked_cells(*battle);
         for (std::int32_t d = 0; d < 8; ++d) {
             const area_t r = moved(here, d);
             candidates.push_back({distance_between(centre(r), g), area_distance(goal, r),
-                                  area_chebyshev_distance(goal, r), ai::touches_cells(marked, r) ? 1 : 0, d});
+                                  area_chebyshev_distance(goal, r), touches_cells(marked, r) ? 1 : 0, d});
         }
     }
     shuffle_for(unit, candidates.begin() + std::ptrdiff_t(first_step), candidates.end());

@@ -1,5 +1,5 @@
 #pragma once
-// Small pieces the movement steps share.
+// Small pieces the movement steps and the aiming share.
 #include "battle/floor/geometry.h"
 #include "battle/logic/geometry.h"
 #include "battle/logic/step.h"
@@ -36,11 +36,16 @@ inline area_t rect_at(const area_t& r, unit::cell_t c)
 {
     return {c.x, c.z, c.x + r[2] - r[0], c.z + r[3] - r[1]};
 }
+// Whether the point (a cell's x and z) lies inside the rectangle.
+template <class Point> bool rect_holds_point(const area_t& r, const Point& p)
+{
+    return p.x >= r[0] && p.x < r[2] && p.z >= r[1] && p.z < r[3];
+}
 inline stratum::float_point_t centre(const area_t& r)
 {
     return stratum::rect_center({r[0], r[1], r[2], r[3]});
 }
-system_t* battle_of(unit::unit_t& u);
+system_t* battle_of(const unit::unit_t& u);
 // The area of the unit's top-left cell, -1 in a passage or without a floor.
 std::int32_t area_of(const stratum::floor_t* floor, const unit::unit_t& u);
 std::int32_t cell_number(unit::cell_t c);

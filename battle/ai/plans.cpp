@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace halvex::battle::ai {
+namespace halvex::battle::logic {
 
 namespace {
 bool before(const unit_ptr& a, const unit::unit_t* b)
@@ -24,4 +24,4 @@ bool exclusion_list_t::contains(const unit::unit_t* unit) const
     return at != units_.end() && at->get() == unit;
 }
 
-} // namespace halvex::battle::ai
+} // namespace halvex::battle::logic

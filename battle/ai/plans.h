@@ -1,7 +1,7 @@
 #pragma once
 // The direction plans of a candidate skill: one per direction the unit could face, with the
-// units the skill would hit there and a score the effect tests raise; the target chosen per
-// direction and the units not to be chosen.
+// units the skill would hit there and a score the effect tests raise; the target the aiming
+// chooses per direction and the units it is not to choose.
 #include "battle/logic/evaluation.h"
 
 #include <cstdint>
@@ -11,32 +11,22 @@
 
 namespace halvex::battle::logic {
 
-// {direction, score, targets}: the effect runners' direction group, whose `count` is the score.
+using unit_ptr = std::shared_ptr<unit::unit_t>;
+
+// {direction, score, targets}: the effect runners' direction group, whose `count` is the score,
+// so that plans go straight into the runners.
 using direction_plan_t = direction_group_t;
 using direction_plans_t = std::vector<direction_plan_t>;
 
 // One target of the pickers: the unit and whether an effect row would change something on it.
 struct target_record_t {
-    std::shared_ptr<unit::unit_t> unit;
+    unit_ptr unit;
     bool hit = false;
 };
 
 // The effect tests' answers per skill row, kept for one whole evaluation (the executor reads
 // them too): a unit already answered for a row is not tested again.
 using effect_caches_t = std::map<const info::skillinf_t*, memo_t>;
-
-} // namespace halvex::battle::logic
-
-namespace halvex::battle::ai {
-
-using unit_ptr = std::shared_ptr<unit::unit_t>;
-
-struct direction_plan_t {
-    std::int32_t direction = 0;
-    std::int32_t score = 0;
-    std::vector<unit_ptr> targets;
-};
-using plan_list_t = std::vector<direction_plan_t>;
 
 // Direction → the unit chosen as the target there.
 using choice_map_t = std::map<std::int32_t, std::weak_ptr<unit::unit_t>>;
@@ -52,4 +42,4 @@ private:
     std::vector<unit_ptr> units_;
 };
 
-} // namespace halvex::battle::ai
+} // namespace halvex::battle::logic

@@ -2,7 +2,7 @@
 
 #include "battle/floor/floor.h"
 
-namespace halvex::battle::ai {
+namespace halvex::battle::logic {
 
 stratum::grid_no route_step(const stratum::floor_t& floor, stratum::grid_no from, stratum::grid_no to,
                             const std::vector<stratum::grid_no>& blocking)
@@ -18,4 +18,4 @@ stratum::grid_no route_step(const stratum::floor_t& floor, stratum::grid_no from
     return waypoint;
 }
 
-} // namespace halvex::battle::ai
+} // namespace halvex::battle::logic

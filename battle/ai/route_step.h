@@ -8,7 +8,7 @@ namespace halvex::stratum {
 class floor_t;
 }
 
-namespace halvex::battle::ai {
+namespace halvex::battle::logic {
 
 // The first cell after `from` on the planned path to `to` that avoids the sorted `blocking`
 // cells: inside a passage the next cell along it toward the path's next waypoint, else that
@@ -16,4 +16,4 @@ namespace halvex::battle::ai {
 stratum::grid_no route_step(const stratum::floor_t& floor, stratum::grid_no from, stratum::grid_no to,
                             const std::vector<stratum::grid_no>& blocking);
 
-} // namespace halvex::battle::ai
+} // namespace halvex::battle::logic

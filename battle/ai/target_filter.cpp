@@ -1,6 +1,7 @@
 // Target filter and skill tests of the aiming stage.
 #include "battle/ai/target_filter.h"
 
+#include "battle/ai/movement_support.h"
 #include "battle/floor/floor.h"
 #include "battle/info/tables.h"
 #include "battle/logic/effect_factory.h"
@@ -11,10 +12,9 @@
 #include "battle/system/cell_search.h"
 #include "battle/unit/npc.h"
 
-namespace halvex::battle::ai {
+namespace halvex::battle::logic {
 
 namespace {
-using logic::ally_byte;
 
 constexpr std::uint8_t no_valet_bit = 0x01;       // byte 80: valets are never targets
 constexpr std::uint8_t no_player_bit = 0x40;      // byte 81: a valet's use spares the player
@@ -25,13 +25,6 @@ constexpr std::uint8_t ai_row_bit = 0x10;         // byte 85: the row takes part
 constexpr std::int32_t repair_kind = 3, follow_up_kind = 50;
 constexpr std::int32_t excluding_passive = 121;
 constexpr std::int32_t repair_23 = 23;
-
-std::int32_t area_at_top_left(const unit::unit_t& unit)
-{
-    const stratum::floor_t* floor = logic::floor_of(unit);
-    const auto& a = unit.area();
-    return floor ? floor->area_at_index(stratum::cell_index({a[0], a[1]})) : -1;
-}
 
 // An id a row names: 0 and the unset parameter name nothing.
 bool names_skill(std::int32_t id)
@@ -81,7 +74,8 @@ bool target_filter_t::target_acceptable(const unit::unit_t& unit) const
 bool target_filter_t::target_acceptable_in_reach(const unit::unit_t& unit) const
 {
     if (!target_acceptable(unit)) return false;
-    return c_.sight.flag || logic::units_in_reach(c_.actor, unit, area_at_top_left(c_.actor), c_.sight);
+    return c_.sight.flag ||
+           logic::units_in_reach(c_.actor, unit, movement::area_of(logic::floor_of(c_.actor), c_.actor), c_.sight);
 }
 
 bool target_filter_t::add_cells_of_excluded(const unit::unit_t* unit, logic::cell_list_t& cells) const
@@ -146,4 +140,4 @@ const info::skillinf_t* follow_up_skill(const info::skillinf_t& skill, logic::ai
     return nullptr;
 }
 
-} // namespace halvex::battle::ai
+} // namespace halvex::battle::logic

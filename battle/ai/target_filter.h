@@ -19,7 +19,7 @@ namespace halvex::battle::unit {
 class complete_resist_passives_t;
 }
 
-namespace halvex::battle::ai {
+namespace halvex::battle::logic {
 
 // One candidate skill of one actor, as the aiming sees it. The evaluator fills it per candidate.
 struct aim_candidate_t {
@@ -74,4 +74,4 @@ bool range_needs_connection(const info::skillinf_t& skill, const unit::unit_t& a
 // chooses between a main skill and its alternative.
 const info::skillinf_t* follow_up_skill(const info::skillinf_t& skill, logic::ai_t& ai);
 
-} // namespace halvex::battle::ai
+} // namespace halvex::battle::logic

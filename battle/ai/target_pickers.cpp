@@ -2,6 +2,7 @@
 #include "battle/ai/target_pickers.h"
 
 #include "base/log.h"
+#include "battle/ai/movement_support.h"
 #include "battle/logic/distances.h"
 #include "battle/logic/effect_factory.h"
 #include "battle/logic/unit_sides.h"
@@ -9,18 +10,16 @@
 
 #include <algorithm>
 
-namespace halvex::battle::ai {
+namespace halvex::battle::logic {
 
 namespace {
-using logic::ally_byte;
-using logic::hostile_byte;
 
 constexpr std::uint8_t valet_bit = 0x02;      // of the ally-side byte
 constexpr std::uint8_t befriended_bit = 0x02; // of the enemy-side byte
 
 bool party_alive(const unit::unit_t& actor)
 {
-    auto* system = dynamic_cast<battle::system_t*>(actor.world);
+    system_t* system = movement::battle_of(actor);
     return system && system->has_member_in_chain(true);
 }
 
@@ -60,7 +59,7 @@ bool target_picker_t::effect_check_passes(const unit_ptr& target) const
 
 bool target_picker_t::range_needs_connection() const
 {
-    if (!needs_connection_) needs_connection_ = ai::range_needs_connection(c_.skill, c_.actor);
+    if (!needs_connection_) needs_connection_ = logic::range_needs_connection(c_.skill, c_.actor);
     return *needs_connection_;
 }
 
@@ -100,10 +99,11 @@ unit_ptr target_picker_t::pick_target_except(std::vector<unit_ptr> candidates, c
     return pick_target(candidates);
 }
 
-plan_list_t target_picker_t::plans_hitting(const plan_list_t& plans, const unit_ptr& unit, choice_map_t& choices) const
+direction_plans_t target_picker_t::plans_hitting(const direction_plans_t& plans, const unit_ptr& unit,
+                                                 choice_map_t& choices) const
 {
     choices.clear();
-    plan_list_t kept;
+    direction_plans_t kept;
     if (!unit || !effect_check_passes(unit)) return kept;
     for (const direction_plan_t& plan : plans) {
         if (!holds(plan, unit.get())) continue;
@@ -113,7 +113,7 @@ plan_list_t target_picker_t::plans_hitting(const plan_list_t& plans, const unit_
     return kept;
 }
 
-plan_list_t target_picker_t::plans_hitting_player(const plan_list_t& plans, choice_map_t& choices) const
+direction_plans_t target_picker_t::plans_hitting_player(const direction_plans_t& plans, choice_map_t& choices) const
 {
     const unit_ptr player = c_.actor.world ? c_.actor.world->player_unit() : nullptr;
     if (!player) {
@@ -131,14 +131,14 @@ std::vector<unit_ptr> target_picker_t::acceptable_targets(const direction_plan_t
     return found;
 }
 
-plan_list_t target_picker_t::plans_hitting_befriended(const plan_list_t& plans, choice_map_t& choices) const
+direction_plans_t target_picker_t::plans_hitting_befriended(const direction_plans_t& plans, choice_map_t& choices) const
 {
     return plans_with_choice(
         plans, choices, [](const unit::unit_t& u) { return (hostile_byte(u) & befriended_bit) != 0; },
         [](std::vector<unit_ptr>& found) { return found.front(); });
 }
 
-plan_list_t target_picker_t::plans_hitting_allies(const plan_list_t& plans, choice_map_t& choices) const
+direction_plans_t target_picker_t::plans_hitting_allies(const direction_plans_t& plans, choice_map_t& choices) const
 {
     if (!party_alive(c_.actor)) {
         choices.clear();
@@ -159,10 +159,10 @@ plan_list_t target_picker_t::plans_hitting_allies(const plan_list_t& plans, choi
         });
 }
 
-plan_list_t target_picker_t::plans_hitting_linked(const plan_list_t& plans, choice_map_t& choices) const
+direction_plans_t target_picker_t::plans_hitting_linked(const direction_plans_t& plans, choice_map_t& choices) const
 {
     choices.clear();
-    plan_list_t kept;
+    direction_plans_t kept;
     for (const auto& link : {c_.actor.hug, c_.actor.hugged_in_link()}) {
         const unit_ptr partner = unless_excluded(other_end(link, c_.actor));
         if (!partner) continue;
@@ -172,11 +172,11 @@ plan_list_t target_picker_t::plans_hitting_linked(const plan_list_t& plans, choi
     return kept;
 }
 
-plan_list_t target_picker_t::plans_with_choice(const plan_list_t& plans, choice_map_t& choices, const side_test_t& side,
-                                               const chooser_t& choose) const
+direction_plans_t target_picker_t::plans_with_choice(const direction_plans_t& plans, choice_map_t& choices,
+                                                     const side_test_t& side, const chooser_t& choose) const
 {
     choices.clear();
-    plan_list_t kept;
+    direction_plans_t kept;
     for (const direction_plan_t& plan : plans) {
         auto found = acceptable_targets(plan, side);
         if (found.empty()) continue;
@@ -186,18 +186,18 @@ plan_list_t target_picker_t::plans_with_choice(const plan_list_t& plans, choice_
     return kept;
 }
 
-plan_list_t target_picker_t::plans_hitting_enemies(const plan_list_t& plans, choice_map_t& choices) const
+direction_plans_t target_picker_t::plans_hitting_enemies(const direction_plans_t& plans, choice_map_t& choices) const
 {
     return plans_with_choice(
         plans, choices, [](const unit::unit_t& u) { return hostile_byte(u) != 0; },
         [this](std::vector<unit_ptr>& found) { return pick_target(found); });
 }
 
-plan_list_t target_picker_t::plans_hitting_others(const plan_list_t& plans, choice_map_t& choices) const
+direction_plans_t target_picker_t::plans_hitting_others(const direction_plans_t& plans, choice_map_t& choices) const
 {
     return plans_with_choice(
         plans, choices, [this](const unit::unit_t& u) { return &u != &c_.actor; },
         [this](std::vector<unit_ptr>& found) { return pick_target(found); });
 }
 
-} // namespace halvex::battle::ai
+} // namespace halvex::battle::logic

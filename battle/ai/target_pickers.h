@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-namespace halvex::battle::ai {
+namespace halvex::battle::logic {
 
 // Whether the effect test of `row` finds that the row would change something on `target`; the
 // evaluator answers it from its per-row caches.
@@ -35,13 +35,13 @@ public:
 
     // Each finder clears `choices`, then answers copies of the kept plans and records the
     // target chosen in each kept plan's direction.
-    plan_list_t plans_hitting(const plan_list_t& plans, const unit_ptr& unit, choice_map_t& choices) const;
-    plan_list_t plans_hitting_player(const plan_list_t& plans, choice_map_t& choices) const;
-    plan_list_t plans_hitting_befriended(const plan_list_t& plans, choice_map_t& choices) const;
-    plan_list_t plans_hitting_allies(const plan_list_t& plans, choice_map_t& choices) const;
-    plan_list_t plans_hitting_linked(const plan_list_t& plans, choice_map_t& choices) const;
-    plan_list_t plans_hitting_enemies(const plan_list_t& plans, choice_map_t& choices) const;
-    plan_list_t plans_hitting_others(const plan_list_t& plans, choice_map_t& choices) const;
+    direction_plans_t plans_hitting(const direction_plans_t& plans, const unit_ptr& unit, choice_map_t& choices) const;
+    direction_plans_t plans_hitting_player(const direction_plans_t& plans, choice_map_t& choices) const;
+    direction_plans_t plans_hitting_befriended(const direction_plans_t& plans, choice_map_t& choices) const;
+    direction_plans_t plans_hitting_allies(const direction_plans_t& plans, choice_map_t& choices) const;
+    direction_plans_t plans_hitting_linked(const direction_plans_t& plans, choice_map_t& choices) const;
+    direction_plans_t plans_hitting_enemies(const direction_plans_t& plans, choice_map_t& choices) const;
+    direction_plans_t plans_hitting_others(const direction_plans_t& plans, choice_map_t& choices) const;
 
     // Switched on when the scoring found an effect.
     bool effect_check = false;
@@ -53,8 +53,8 @@ private:
     // The plan's targets of that side that are not excluded and pass the effect check.
     std::vector<unit_ptr> acceptable_targets(const direction_plan_t& plan, const side_test_t& side) const;
     // The plans with such a target; `choose` names the target of each from them.
-    plan_list_t plans_with_choice(const plan_list_t& plans, choice_map_t& choices, const side_test_t& side,
-                                  const chooser_t& choose) const;
+    direction_plans_t plans_with_choice(const direction_plans_t& plans, choice_map_t& choices, const side_test_t& side,
+                                        const chooser_t& choose) const;
 
     const aim_candidate_t& c_;
     row_effective_t row_effective_;
@@ -63,4 +63,4 @@ private:
     mutable std::optional<bool> needs_connection_;
 };
 
-} // namespace halvex::battle::ai
+} // namespace halvex::battle::logic

@@ -13,7 +13,7 @@
 
 namespace pickers {
 using namespace units;
-using halvex::battle::ai::unit_ptr;
+using halvex::battle::logic::unit_ptr;
 // Kinds 301, 105 and 107 are one family; 210 is another.
 constexpr std::int32_t kind_301 = 301, kind_105 = 105, kind_107 = 107, kind_210 = 210;
 constexpr std::int32_t picky_kind = 302; // passives 121 and 116 on `strike`
@@ -72,11 +72,12 @@ protected:
         return v;
     }
     // The candidate of `skill` for `actor`; the record lives as long as the fixture.
-    halvex::battle::ai::aim_candidate_t& candidate(const pickers::unit_ptr& actor,
-                                                   const halvex::info::skillinf_t& skill)
+    halvex::battle::logic::aim_candidate_t& candidate(const pickers::unit_ptr& actor,
+                                                      const halvex::info::skillinf_t& skill)
     {
         candidate_.reset();
-        candidate_.emplace(halvex::battle::ai::aim_candidate_t{*actor, skill, {}, false, false, false, false, nullptr});
+        candidate_.emplace(
+            halvex::battle::logic::aim_candidate_t{*actor, skill, {}, false, false, false, false, nullptr});
         return *candidate_;
     }
     static halvex::info::skillinf_t skill(std::int32_t id = pickers::strike)
@@ -87,5 +88,5 @@ protected:
         return s;
     }
 
-    std::optional<halvex::battle::ai::aim_candidate_t> candidate_;
+    std::optional<halvex::battle::logic::aim_candidate_t> candidate_;
 };

@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace halvex::battle::ai;
+using namespace halvex::battle::logic;
 using namespace pickers;
 using halvex::battle::logic::target_group_t;
 using halvex::stratum::grid_point_t;

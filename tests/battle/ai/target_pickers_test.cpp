@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace halvex::battle::ai;
+using namespace halvex::battle::logic;
 using namespace pickers;
 using units_t = std::vector<unit_ptr>;
 
@@ -24,7 +24,7 @@ protected:
     }
     // The member a fresh draw of the generator picks, and the generator one step on.
     static unit_ptr drawn(xorshift64_t copy, const units_t& list) { return list[copy() % list.size()]; }
-    static std::vector<std::int32_t> directions(const plan_list_t& plans)
+    static std::vector<std::int32_t> directions(const direction_plans_t& plans)
     {
         std::vector<std::int32_t> out;
         for (const auto& p : plans)
@@ -147,7 +147,7 @@ protected:
 
     halvex::info::skillinf_t skill_ = skill();
     unit_ptr player, actor, enemy_a, enemy_b, near_a, far, near_b, friend_a, friend_b;
-    plan_list_t plans;
+    direction_plans_t plans;
     choice_map_t choices;
 };
 

@@ -125,8 +125,8 @@ TEST_F(Wander, RouteStepFollowsABentPassage)
     };
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ai::route_step(floor, cell_number(c.from), c.to, {}), cell_number(c.next));
+        EXPECT_EQ(logic::route_step(floor, cell_number(c.from), c.to, {}), cell_number(c.next));
     }
-    EXPECT_EQ(ai::route_step(floor, east, east, {}), -1) << "already there";
-    EXPECT_EQ(ai::route_step(floor, west, east, {cell_number({5, 5})}), -1) << "the only passage is blocked";
+    EXPECT_EQ(logic::route_step(floor, east, east, {}), -1) << "already there";
+    EXPECT_EQ(logic::route_step(floor, west, east, {cell_number({5, 5})}), -1) << "the only passage is blocked";
 }
