@@ -175,7 +175,7 @@ bool theft_sides_allow(const unit::unit_t& thief, const unit::unit_t& victim)
 
 void start_fleeing(unit::unit_t& thief)
 {
-    if (ai_t* ai = ai_of(thief)) ai->flee_countdown = std::max(ai->flee_countdown, flee_turns);
+    if (ai_t* ai = ai_of(thief)) ai->retreat_turns = std::max(ai->retreat_turns, flee_turns);
 }
 
 void log_thief_line(action_t& action, std::int32_t text_id)

@@ -283,10 +283,10 @@ std::shared_ptr<ai_t> ai_t::from_saved(const hvdl_node_t& saved, double seconds)
     r.read(a->held);
     r.read(a->stalled_keep);
     r.read(a->turn_flag);
-    r.read(a->value_b);
-    r.read(a->value_c);
-    r.read(a->value_a);
-    r.read(a->value_d);
+    r.read(a->patrol_turns);
+    r.read(a->pursuit_turns);
+    r.read(a->alert_turns);
+    r.read(a->circling);
     r.read(a->value_e);
     r.read(a->alerted);
     r.read(a->merge_count);
@@ -344,7 +344,7 @@ void save_ai_logic(const ai_t& r, hvdl_writer_t::scope_t& a)
     a.put_uint64(state_of(r.random_c));
     put_optional_state(a, r.extra_random.get());
     a.put_bool(r.held).put_bool(r.stalled_keep).put_bool(r.turn_flag);
-    a.put_int(r.value_b).put_int(r.value_c).put_int(r.value_a).put_int(r.value_d).put_int(r.value_e);
+    a.put_int(r.patrol_turns).put_int(r.pursuit_turns).put_int(r.alert_turns).put_int(r.circling).put_int(r.value_e);
     a.put_bool(r.alerted).put_int(r.merge_count).put_int(r.count_a).put_bool(r.flag_f).put_bool(r.interrupted);
     a.put_int(r.mark);
     if (r.appearance) {

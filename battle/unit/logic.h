@@ -7,6 +7,7 @@
 #include "battle/unit/appearance.h"
 #include "hvlib/hvdl/writer.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -26,6 +27,8 @@ struct grid_rect_t;
 } // namespace halvex::stratum
 
 namespace halvex::battle::logic {
+
+struct streak_memory_t;
 
 // The fixed state a saved generator takes when its element is missing or broken.
 constexpr std::uint64_t fixed_random_state = 0x0139408DCBBF7A44ull;
@@ -92,7 +95,10 @@ public:
     bool flag_f = false;
     bool interrupted = false;
     bool placed = false;
-    std::int32_t value_a = 0, value_b = 0, value_c = 0, value_d = 0, value_e = 0;
+    // The enemy decision's counters: decisions left of alertness, of room patrol, of pursuit and
+    // of circling (its sign the sense, negative counter-clockwise).
+    std::int32_t alert_turns = 0, patrol_turns = 0, pursuit_turns = 0, circling = 0;
+    std::int32_t value_e = 0;
     std::int32_t count_a = 0;
     std::int32_t merge_count = 0;
     std::int32_t rank = 0;
@@ -113,12 +119,21 @@ public:
     // Not saved: the passive-122 decisions and three words of decision state.
     std::map<std::int32_t, bool> chance_decisions;
     std::int32_t decision_a = 0, decision_b = 0, decision_c = 0;
+    // Not saved: the battle state's two placement serials as a successful bogey decision saw them.
+    std::array<std::int32_t, 2> decision_stamp{0, 0};
+    // Not saved: the skill the unit used last (0 none), which its next decision avoids; the
+    // skills that passive 141 bars, and whether the barring is in force.
+    std::int32_t last_skill = 0;
+    std::set<std::int32_t> barred_skills;
+    bool barring_active = false;
+    // Not saved: the memory of the unit's weighted use rolls, made on its first such roll.
+    std::shared_ptr<streak_memory_t> streak_memory;
     // Not saved: the latest attack mark the unit reacted to, and the cells where its
     // attackers stood (newest first, at most four).
     std::pair<std::int32_t, std::int32_t> attack_mark{0, 0};
     std::deque<std::int32_t> cell_memory;
-    // Turns the unit keeps running off after it took money or an item.
-    std::int32_t flee_countdown = 0;
+    // Decisions the unit keeps away from the party: raised by a theft and by the blows it takes.
+    std::int32_t retreat_turns = 0;
     // Set once an item was stolen from the unit.
     bool robbed = false;
     // The decision's steps since the unit last acted or failed; the turn driver zeroes it.

@@ -165,7 +165,7 @@ TEST_F(item_theft_test, AnEnemyTakesOneFromAStackAndRunsOff)
     ASSERT_FALSE(lines().empty());
     EXPECT_EQ(lines()[0].substr(0, 5), "L111 ");
     ASSERT_NE(logic::ai_of(*robber), nullptr);
-    EXPECT_EQ(logic::ai_of(*robber)->flee_countdown, 10);
+    EXPECT_EQ(logic::ai_of(*robber)->retreat_turns, 10);
 
     EXPECT_FALSE(steal(robber, hero)) << "it carries its loot now";
     EXPECT_EQ(bag().items[0].count, 4);

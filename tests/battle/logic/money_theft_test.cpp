@@ -94,7 +94,7 @@ TEST_F(money_theft_test, AnEnemyTakesWhatThePartyHasAndRunsOff)
     EXPECT_TRUE(target->money_taken);
     EXPECT_EQ(lines(), std::vector<std::string>{"L273 300"});
     ASSERT_NE(logic::ai_of(*thief), nullptr);
-    EXPECT_EQ(logic::ai_of(*thief)->flee_countdown, 10);
+    EXPECT_EQ(logic::ai_of(*thief)->retreat_turns, 10);
 }
 
 TEST_F(money_theft_test, OnlyAnEnemyWithAnEmptyPurseMayTake)

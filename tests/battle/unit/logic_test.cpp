@@ -74,7 +74,7 @@ std::shared_ptr<ai_t> busy_ai()
     a->history = {12, -1, 13};
     a->extra_random = std::make_unique<xorshift64_t>(generator(77));
     a->turn_flag = true;
-    a->value_a = 1, a->value_b = -2, a->value_c = 300, a->value_d = 70000, a->value_e = -80000;
+    a->alert_turns = 1, a->patrol_turns = -2, a->pursuit_turns = 300, a->circling = 70000, a->value_e = -80000;
     a->alerted = a->flag_f = a->placed = a->hidden = a->mark_flag = true;
     a->merge_count = 2, a->count_a = 5, a->mark = -1;
     a->appearance = appearance_t{generator(99), 0x66};
