@@ -76,7 +76,7 @@ std::int32_t approach_margin(const unit::unit_t& unit, const unit::skill_list_t&
     return skill_reach_extent(list.entries, unit);
 }
 
-// Step 8: an enemy needs the party near; a valet needs a standing enemy near.
+// The approach gate: an enemy needs the party near; a valet needs a standing enemy near.
 bool approach_allows(evaluation_context_t& c, std::int32_t margin)
 {
     unit::unit_t& u = c.unit;
@@ -91,7 +91,7 @@ bool approach_allows(evaluation_context_t& c, std::int32_t margin)
     return false;
 }
 
-// Step 9: an enemy with a skill beyond the plain reach needs the party within sight.
+// The reach gate: an enemy with a skill beyond the plain reach needs the party within sight.
 bool reach_allows(evaluation_context_t& c, const candidates_t& candidates)
 {
     unit::unit_t& u = c.unit;
@@ -104,7 +104,7 @@ bool reach_allows(evaluation_context_t& c, const candidates_t& candidates)
     return seen(c.player) || any_live_member(movement::battle_of(u), seen);
 }
 
-// Step 4: passive 98 forces one of the unit's skills on the battle's first turn.
+// Passive 98 forces one of the unit's skills on the battle's first turn.
 std::int32_t forced_skill(unit::unit_t& unit, const ai_t& ai, const candidates_t& candidates)
 {
     if (battle_turn(unit) > 1 || !unit.has_passive(98)) return 0;
@@ -119,7 +119,7 @@ std::int32_t forced_skill(unit::unit_t& unit, const ai_t& ai, const candidates_t
     return 0;
 }
 
-// Step 15.
+// The directions the aiming tries, in order.
 std::vector<std::int32_t> direction_list(evaluation_context_t& c)
 {
     if (c.warp_active) return {c.warp_direction};
@@ -163,7 +163,7 @@ std::uint32_t use_count(const unit::unit_t& unit, const info::skillinf_t& skill)
     return n;
 }
 
-// Step 18: the chance that the candidate's roll wins.
+// The chance that the candidate's use roll wins.
 double use_chance(evaluation_context_t& c, const ai_t& ai, const candidate_t& k)
 {
     unit::unit_t& u = c.unit;
@@ -187,7 +187,7 @@ bool roll_use(evaluation_context_t& c, ai_t& ai, double chance)
     return chance64(c.use_random, chance);
 }
 
-// Step 17: the next candidate to roll, or the end of the list when none may be chosen.
+// The next candidate to roll, or the end of the list when none may be chosen.
 candidates_t::iterator next_candidate(candidates_t& list, bool blind)
 {
     const auto usable = [](const candidate_t& k, bool group) { return k.skill && group && !is_hug_skill(*k.skill); };
@@ -205,7 +205,7 @@ candidates_t::iterator next_candidate(candidates_t& list, bool blind)
     });
 }
 
-// Step 20: a hug skill of the ordinary group stands in without a roll.
+// The fallback: a hug skill of the ordinary group stands in without a roll.
 candidates_t::iterator fallback_candidate(candidates_t& list)
 {
     return std::find_if(list.begin(), list.end(), [](const candidate_t& k) {
@@ -213,7 +213,7 @@ candidates_t::iterator fallback_candidate(candidates_t& list)
     });
 }
 
-// Step 21.
+// The placement record's skill test and the usability check, which a special unit skips.
 bool passes_checks(evaluation_context_t& c, const candidate_t& k)
 {
     if (!k.skill) return false;
@@ -271,10 +271,9 @@ std::int32_t evaluate_candidates_with(const aim_stage_t& aim, act::order_list_t&
         log_printf("candidate evaluation: unit %d has no AI record\n", unit.id);
         return 0;
     }
-    // Step 1.
+    // A unit weighing from a warp must be able to warp now.
     if (!placement.pass && !placement.can_warp(unit)) return 0;
 
-    // Step 2.
     evaluation_context_t c{unit,
                            player,
                            orders,
@@ -303,7 +302,7 @@ std::int32_t evaluate_candidates_with(const aim_stage_t& aim, act::order_list_t&
     const std::int32_t margin = approach_margin(unit, skills);
     if (c.warp_active) keep_warp_usable(list);
 
-    // Step 3.
+    // Passive 123 swaps skills of the list for others.
     if (unit.has_passive(123)) {
         std::vector<substituted_entry_t> added;
         unit.has_passive_if(123, substitute_skills{std::nullopt, movement::battle_of(unit), list, added});
@@ -311,7 +310,7 @@ std::int32_t evaluate_candidates_with(const aim_stage_t& aim, act::order_list_t&
             list.push_back(make_candidate(e.entry, e.flag));
     }
 
-    // Steps 4 to 7.
+    // The forced skill, then the bars of passives 141, 117, 87 and 122 and the valets' rule.
     c.forced_skill = forced_skill(unit, *ai, list);
     if (befriended && unit.has_passive(141)) {
         std::set<std::int32_t> bars;
@@ -325,24 +324,23 @@ std::int32_t evaluate_candidates_with(const aim_stage_t& aim, act::order_list_t&
         erase_candidates_if(
             list, [](const candidate_t& k) { return k.skill && has_row_of_kind(*k.skill, skill_bits::attack_kind); });
 
-    // Steps 8 and 9.
     if (!c.special && margin < INT_MAX && c.forced_skill == 0 && !approach_allows(c, margin)) return 0;
     if (hostile_byte(unit) != 0 && !befriended && !c.special && c.forced_skill == 0 && !reach_allows(c, list)) return 0;
 
-    // Step 10.
+    // The first selector skill becomes its alternatives.
     if (has_selector_flag(unit) && expand_first_selector(list)) {
         erase_candidates_if(list, [](const candidate_t& k) { return !k.skill; });
         if (c.warp_active) keep_warp_usable(list);
     }
 
-    // Step 11.
+    // The order: kept, reversed or shuffled, by the order generator's second word.
     switch (c.order_random.words[1] % 4) {
     case 0: break;
     case 2: std::reverse(list.begin(), list.end()); break;
     default: shuffle_from_second(list.begin(), list.end(), c.order_random); break;
     }
 
-    // Steps 12 to 14.
+    // Sure skills first for befriended units, zero rates out, and no repeat of the last skill.
     if (befriended)
         swap_partition(list.begin(), list.end(), [](const candidate_t& k) {
             return k.entry.rate >= 100.0f && k.skill && !has_bit(*k.skill, skill_bits::hug_fallback);
@@ -357,7 +355,6 @@ std::int32_t evaluate_candidates_with(const aim_stage_t& aim, act::order_list_t&
         if (!befriended && chance64(c.order_random, 0.2)) ai->last_skill = 0;
     }
 
-    // Steps 15 to 22.
     c.directions = direction_list(c);
     return candidate_loop(aim, c, *ai, list);
 }
