@@ -8,6 +8,7 @@
 #include "battle/logic/walk_fixture.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 namespace moves {
@@ -45,12 +46,12 @@ protected:
     {
         return record_builder(128).i32(0, kind).i32(8, moves::strike).i16(12, 1).i16(14, 99);
     }
-    // The eight cells around a one-cell unit, for every facing.
-    void write_burst_range()
+    // The eight cells around a one-cell unit, for every facing, under each range id.
+    void write_burst_range(std::initializer_list<std::int32_t> ids = {moves::strike_range})
     {
         auto root = hvdl_writer_t::open_root_object();
-        root.key(std::to_string(moves::strike_range));
-        {
+        for (const std::int32_t id : ids) {
+            root.key(std::to_string(id));
             auto volumes = root.open_object();
             volumes.key("1");
             auto definition = volumes.open_array();

@@ -1,0 +1,151 @@
+#include "battle/ai/decide.h"
+
+#include "battle/act/action.h"
+#include "battle/ai/enemy_decider.h"
+#include "battle/ai/evaluation.h"
+#include "battle/ai/movement_support.h"
+#include "battle/data/dungeon_run.h"
+#include "battle/logic/entries.h"
+#include "battle/logic/usability.h"
+#include "battle/logic/use.h"
+#include "battle/logic/warpable.h"
+#include "battle/system/cell_search.h"
+#include "battle/system/system.h"
+#include "battle/unit/classes.h"
+
+namespace halvex::battle::logic {
+
+using namespace movement;
+
+namespace {
+
+constexpr std::int32_t blind_passive = 29;
+// Game ids of this category are joint skills, which the bogey does not copy.
+constexpr std::uint32_t joint_skill_category = 0x14;
+
+bool is_joint_skill(const std::shared_ptr<act::action_t>& action)
+{
+    return action && std::uint32_t(action->skill.id()) >> 24 == joint_skill_category;
+}
+
+std::int32_t direction_toward(const unit::unit_t& from, const unit::unit_t& to)
+{
+    const std::int32_t dx = (to.area_[0] > from.area_[0]) - (to.area_[0] < from.area_[0]);
+    const std::int32_t dz = (to.area_[1] > from.area_[1]) - (to.area_[1] < from.area_[1]);
+    return direction_from_vector(float(dx), float(dz));
+}
+
+} // namespace
+
+decision_hooks_t& decision_hooks()
+{
+    static decision_hooks_t hooks;
+    return hooks;
+}
+
+void reset_decision_hooks()
+{
+    decision_hooks() = {};
+}
+
+bool boost_active(const unit::unit_t& unit)
+{
+    const system_t* battle = battle_of(unit);
+    return battle && decision_hooks().boost_test && decision_hooks().boost_test(*battle);
+}
+
+std::int32_t hunt_word(const unit::unit_t& unit)
+{
+    const system_t* battle = battle_of(unit);
+    return battle && decision_hooks().hunt ? decision_hooks().hunt(*battle) : 0;
+}
+
+reach_record_t sight_record(const unit::unit_t& unit)
+{
+    if (unit.has_passive(blind_passive)) return {0, true};
+    // The npc classes cache btConfig 89 as their sight on first use.
+    return {unit.sight().range, false};
+}
+
+bool is_befriended(const unit::unit_t& unit)
+{
+    return hostile_byte(unit) & 0x02;
+}
+
+std::int32_t evaluation_minimum(const unit::unit_t& unit, std::int32_t step_kind)
+{
+    return is_befriended(unit) && step_kind == 2 ? 3 : 2;
+}
+
+std::int32_t run_evaluation(act::order_list_t& orders, std::shared_ptr<act::action_t>& player_action,
+                            unit::unit_t& unit, unit::unit_t& player, std::int32_t pass, bool blind,
+                            std::int32_t minimum)
+{
+    warpable_t placement;
+    if (const auto& evaluate = decision_hooks().evaluate)
+        return evaluate(orders, player_action, unit, player, pass, placement, blind, minimum);
+    return evaluate_action_candidates(orders, player_action, unit, player, pass, placement, blind, minimum);
+}
+
+std::int32_t decide_unit_action(act::order_list_t& orders, std::shared_ptr<act::action_t>& player_action,
+                                unit::unit_t& unit, std::int32_t pass, unit::unit_t& player, std::int32_t step_kind,
+                                bool allow_skill, bool allow_move, bool valet_flag)
+{
+    ++battle_event_serial;
+    if (dynamic_cast<unit::enemy_unit_t*>(&unit))
+        return decide_enemy_action(orders, player_action, unit, pass, player, step_kind, allow_skill, allow_move);
+    if (dynamic_cast<unit::valet_unit_t*>(&unit))
+        return decide_valet_action(orders, player_action, unit, pass, player, step_kind, allow_skill, allow_move,
+                                   valet_flag);
+    if (dynamic_cast<unit::bogey_unit_t*>(&unit))
+        return decide_bogey_action(orders, player_action, unit, pass, player, step_kind, allow_skill);
+    return 0;
+}
+
+std::int32_t decide_bogey_action(act::order_list_t& orders, std::shared_ptr<act::action_t>& player_action,
+                                 unit::unit_t& unit, std::int32_t pass, unit::unit_t& player, std::int32_t step_kind,
+                                 bool allow_skill)
+{
+    ai_t* ai = ai_of(unit);
+    if (!allow_skill || !ai) return 0;
+    if (unit.slow_turn() < 0) return 0;
+    const system_t* battle = battle_of(unit);
+    if (!battle || !battle->last_actor || battle->last_actor.get() != &player) return 0;
+    if (is_joint_skill(player_action)) return 0;
+    // The sight is worked out (and cached) as for any unit; only blindness matters here.
+    const bool blind = sight_record(unit).flag;
+    if (pass == 2 && ai->moved) return 0;
+    if (step_kind == 3 || battle->field_effects.mirrored != 0 || step_kind < 1) return 0;
+    if (!skills_usable(unit)) return 0;
+
+    const std::shared_ptr<meddling_treatment_t> treatment =
+        make_path_treatment(std::deque<stratum::grid_no>(ai->cell_list.begin(), ai->cell_list.end()));
+    const std::int32_t r = run_evaluation(orders, player_action, unit, player, pass, blind, 2);
+    if (r == 0) return 0;
+    if (const data::battle_state_record_t* record = data::battle_state_record())
+        ai->decision_stamp = {record->player_serial, record->kind_serial};
+    return r;
+}
+
+std::int32_t decide_valet_action(act::order_list_t& orders, std::shared_ptr<act::action_t>&, unit::unit_t& unit,
+                                 std::int32_t pass, unit::unit_t& player, std::int32_t step_kind, bool allow_skill,
+                                 bool allow_move, bool)
+{
+    system_t* battle = battle_of(unit);
+    if (!battle) return 0;
+    if (allow_skill && step_kind >= 1 && skills_usable(unit))
+        if (const info::skillinf_t* attack = unit.attack_skill().skill)
+            for (const auto& [key, other] : battle->units) {
+                if (!other || !other->has_hp() || !can_target_in_reach(unit, *other)) continue;
+                if (const std::int32_t d = direction_toward(unit, *other); d >= 0) unit.dir = d;
+                use_t use(attack);
+                if (run_unit_action(orders, unit, use, nullptr, nullptr, false) != 0) return 1;
+                break;
+            }
+    if (!allow_move || step_kind < 2 || &player == &unit || unit.slow_turn() != 0 || !may_act(unit)) return 0;
+    const std::int32_t d = direction_toward(unit, player);
+    if (d < 0) return 0;
+    return try_steps(orders, unit, pass, 0, {cell_step_t(top_left(unit), d)}, mode_request(pass)) == 1 ? -1 : 0;
+}
+
+} // namespace halvex::battle::logic

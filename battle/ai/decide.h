@@ -1,0 +1,77 @@
+#pragma once
+// The decision of a non-player unit for one step of its turn: the entry picks the decider of
+// the unit's class, and the decider has the candidate evaluation run a skill, moves the unit
+// one step, or does nothing. Every decision raises the battle's log sequence first, so that
+// all its orders carry one new number.
+//
+// Results: 0 nothing happened; -1 the step went to movement (a chosen standstill included);
+// a positive value is the evaluation's result for the action that ran.
+#include "battle/act/order.h"
+#include "battle/logic/reach.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace halvex::battle {
+class system_t;
+}
+namespace halvex::battle::act {
+class action_t;
+}
+namespace halvex::battle::unit {
+class unit_t;
+}
+namespace halvex::battle::logic {
+class warpable_t;
+}
+
+namespace halvex::battle::logic {
+
+// `pass` 0 ordinary, 1 ordinary for a unit with a passive-27 state, 2 the extra pass. The
+// evaluation is tried only from `step_kind` 1, movement only from 2. `valet_flag` is the turn
+// driver's first-decision flag, given to valets only.
+std::int32_t decide_unit_action(act::order_list_t& orders, std::shared_ptr<act::action_t>& player_action,
+                                unit::unit_t& unit, std::int32_t pass, unit::unit_t& player, std::int32_t step_kind,
+                                bool allow_skill, bool allow_move, bool valet_flag);
+
+// The bogey copies the player: it acts only right after an action of the player's own.
+std::int32_t decide_bogey_action(act::order_list_t& orders, std::shared_ptr<act::action_t>& player_action,
+                                 unit::unit_t& unit, std::int32_t pass, unit::unit_t& player, std::int32_t step_kind,
+                                 bool allow_skill);
+
+// A valet strikes a unit of the other side within its reach, turning to it, or else steps
+// toward the player.
+std::int32_t decide_valet_action(act::order_list_t& orders, std::shared_ptr<act::action_t>& player_action,
+                                 unit::unit_t& unit, std::int32_t pass, unit::unit_t& player, std::int32_t step_kind,
+                                 bool allow_skill, bool allow_move, bool valet_flag);
+
+// The unit's sight as the deciders and the targeting tests read it: a blind unit (passive 29)
+// has margin 0 and leaves its area out; any other its sight range.
+reach_record_t sight_record(const unit::unit_t& unit);
+
+// What the deciders ask of pieces that are not theirs. The battle system keeps no boost stack
+// and no hunt word yet: until it does, whoever provides them installs them here.
+struct decision_hooks_t {
+    using evaluate_t = std::function<std::int32_t(act::order_list_t&, std::shared_ptr<act::action_t>&,
+                                                  unit::unit_t& unit, unit::unit_t& player, std::int32_t pass,
+                                                  warpable_t&, bool blind, std::int32_t minimum)>;
+    evaluate_t evaluate;                               // empty: `evaluate_action_candidates`
+    std::function<bool(const system_t&)> boost_test;   // empty: no boost
+    std::function<std::int32_t(const system_t&)> hunt; // empty: 0
+};
+decision_hooks_t& decision_hooks();
+void reset_decision_hooks();
+
+// The candidate evaluation with a fresh placement record.
+std::int32_t run_evaluation(act::order_list_t& orders, std::shared_ptr<act::action_t>& player_action,
+                            unit::unit_t& unit, unit::unit_t& player, std::int32_t pass, bool blind,
+                            std::int32_t minimum);
+// Bit 1 of the enemy-side byte.
+bool is_befriended(const unit::unit_t& unit);
+// 3 for a befriended unit on step kind 2, else 2.
+std::int32_t evaluation_minimum(const unit::unit_t& unit, std::int32_t step_kind);
+bool boost_active(const unit::unit_t& unit);
+std::int32_t hunt_word(const unit::unit_t& unit);
+
+} // namespace halvex::battle::logic
