@@ -23,8 +23,6 @@ namespace {
 
 constexpr std::uint8_t befriended_side_bit = 0x02; // of the enemy-side byte
 constexpr std::uint8_t valet_side_bit = 0x02;      // of the ally-side byte
-// Of the unit info's byte 75: the kind's selector skills stand for one of their alternatives.
-constexpr std::uint8_t selector_info_bit = 0x02;
 
 bool none_or_zero(std::int32_t id)
 {
@@ -82,7 +80,7 @@ bool has_special_unit_flag(const unit::unit_t& unit)
 
 bool has_selector_flag(const unit::unit_t& unit)
 {
-    return info_byte(unit, 75) & selector_info_bit;
+    return info_byte(unit, 75) & info::unitinf_t::selector_bit;
 }
 
 bool has_active_hug_record(const unit::unit_t& unit)

@@ -1,6 +1,7 @@
 #include "battle/ai/decide.h"
 
 #include "battle/act/action.h"
+#include "battle/ai/candidates.h"
 #include "battle/ai/enemy_decider.h"
 #include "battle/ai/evaluation.h"
 #include "battle/ai/movement_support.h"
@@ -65,11 +66,6 @@ reach_record_t sight_record(const unit::unit_t& unit)
     if (unit.has_passive(blind_passive)) return {0, true};
     // The npc classes cache btConfig 89 as their sight on first use.
     return {unit.sight().range, false};
-}
-
-bool is_befriended(const unit::unit_t& unit)
-{
-    return hostile_byte(unit) & 0x02;
 }
 
 std::int32_t evaluation_minimum(const unit::unit_t& unit, std::int32_t step_kind)

@@ -67,8 +67,6 @@ void reset_decision_hooks();
 std::int32_t run_evaluation(act::order_list_t& orders, std::shared_ptr<act::action_t>& player_action,
                             unit::unit_t& unit, unit::unit_t& player, std::int32_t pass, bool blind,
                             std::int32_t minimum);
-// Bit 1 of the enemy-side byte.
-bool is_befriended(const unit::unit_t& unit);
 // 3 for a befriended unit on step kind 2, else 2.
 std::int32_t evaluation_minimum(const unit::unit_t& unit, std::int32_t step_kind);
 bool boost_active(const unit::unit_t& unit);

@@ -1,5 +1,6 @@
 #include "battle/ai/enemy_decider.h"
 
+#include "battle/ai/candidates.h"
 #include "battle/ai/decide.h"
 #include "battle/ai/movement.h"
 #include "battle/ai/movement_support.h"

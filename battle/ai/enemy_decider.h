@@ -7,6 +7,7 @@
 #include "base/random.h"
 #include "battle/act/order.h"
 #include "battle/floor/geometry.h"
+#include "battle/info/records.h"
 #include "battle/logic/reach.h"
 
 #include <cstdint>
@@ -22,12 +23,10 @@ class unit_t;
 
 namespace halvex::battle::logic {
 
-// Flags of the unit kind's byte 75 that only the enemy decision reads: a cautious enemy keeps
-// away from a party unit that could strike it with a plain attack before it acts; a short
-// circler goes round its room for one decision only.
+// The unit kind's byte of the cautious and short-circling flags (`info::unitinf_t`).
 inline constexpr std::size_t enemy_flags_byte = 75;
-inline constexpr std::uint8_t cautious_bit = 0x02;
-inline constexpr std::uint8_t short_circling_bit = 0x04;
+inline constexpr std::uint8_t cautious_bit = info::unitinf_t::cautious_bit;
+inline constexpr std::uint8_t short_circling_bit = info::unitinf_t::short_circling_bit;
 
 std::int32_t decide_enemy_action(act::order_list_t& orders, std::shared_ptr<act::action_t>& player_action,
                                  unit::unit_t& unit, std::int32_t pass, unit::unit_t& player, std::int32_t step_kind,

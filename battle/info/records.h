@@ -92,6 +92,13 @@ struct unitinf_t : info_record<76> {
     static constexpr std::uint8_t marked_race_bit = 0x10; // flags74: makes the wet stop likelier
     // flags75: a boss is the last of its kind only once the whole kind (id / 10) is down.
     static constexpr std::uint8_t per_kind_bit = 0x01;
+    // flags75, read by the decisions of non-player units: a cautious enemy keeps away from a party
+    // unit that could strike it with a plain attack before it acts; a short circler goes round its
+    // room for one decision only; a selecting kind's selector skills stand for one of their
+    // alternatives.
+    static constexpr std::uint8_t cautious_bit = 0x02;
+    static constexpr std::uint8_t short_circling_bit = 0x04;
+    static constexpr std::uint8_t selector_bit = 0x08;
 };
 
 // Skills ("btSkill"): one 88-byte record per effect; a skill is its own row plus the rows of

@@ -110,9 +110,10 @@ protected:
         const auto kind = [](std::int32_t id) { return kind_row(id, 1, 100); };
         write_table("btUnit", 76,
                     {kind_row(player_kind, 0, 30, 1), kind(three_sure), kind(plain_and_far), kind(two_sure),
-                     kind(strike_and_curse), kind(selecting).u8(75, 0x02), kind(forced), kind(counted_by_none),
-                     kind(counted_thrice), kind(befriended_40), kind(befriended_130), kind(befriended_0),
-                     kind(two_sure_one_never), kind(three_halves), kind(filtered)});
+                     kind(strike_and_curse), kind(selecting).u8(75, halvex::info::unitinf_t::selector_bit),
+                     kind(forced), kind(counted_by_none), kind(counted_thrice), kind(befriended_40),
+                     kind(befriended_130), kind(befriended_0), kind(two_sure_one_never), kind(three_halves),
+                     kind(filtered)});
         write_table("btMaster", 128,
                     {master(three_sure, {{strike_a, 100}, {strike_b, 100}, {strike_c, 100}}),
                      master(plain_and_far, {{strike_a, 100}, {far_strike, 100}}),
