@@ -14,9 +14,7 @@
 #include "battle/logic/step.h"
 #include "battle/logic/use.h"
 #include "battle/main/actor_order.h"
-#include "battle/main/decision_stand_in.h"
 #include "battle/main/turn_driver.h"
-#include "battle/main/unit_script_table.h"
 #include "battle/system/battle_state.h"
 #include "battle/system/floor_load.h"
 #include "battle/system/population_catalogue.h"
@@ -54,7 +52,7 @@ public:
         for (const auto& [key, other] : system_.units) {
             if (!other || other.get() == &player_ || !(other->flags & 0xFF00) || !other->has_hp()) continue;
             if (!logic::can_target_in_reach(player_, *other)) continue;
-            if (const std::int32_t dir = direction_toward(player_, *other); dir >= 0) player_.dir = dir;
+            if (const std::int32_t dir = unit::direction_toward(player_, *other); dir >= 0) player_.dir = dir;
             if (const info::skillinf_t* skill = player_.attack_skill().skill) {
                 logic::use_t use(skill);
                 logic::run_unit_action(orders, player_, use, nullptr, nullptr, false);
@@ -181,7 +179,6 @@ std::string sample_turn_digests()
     b->add_initial_traps(false, false);
     b->add_initial_item(false);
     b->reserve_zako = 1;
-    load_unit_scripts(*b);
     const auto player = b->get_player_unit();
     room_walker_t walker(*b, *player);
     const choose_t choose = [&](act::order_list_t& orders, std::shared_ptr<act::action_t>&, flick_weapon_t&) {
@@ -199,7 +196,6 @@ std::string sample_turn_digests()
     }
     for (std::size_t i = 0; i < digests.size(); ++i)
         text += halvex::format("%zu %016llx\n", i + 1, static_cast<unsigned long long>(digests[i]));
-    unit_scripts().clear();
     btl_release();
     return text;
 }

@@ -4,6 +4,7 @@
 #include "base/random.h"
 #include "battle/act/aura_orders.h"
 #include "battle/act/orders.h"
+#include "battle/ai/decide.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
 #include "battle/floor/geometry.h"
@@ -17,7 +18,6 @@
 #include "battle/logic/use.h"
 #include "battle/logic/valet_calls.h"
 #include "battle/main/actor_order.h"
-#include "battle/main/decision_stand_in.h"
 #include "battle/main/turn_digest.h"
 #include "battle/main/turn_hooks.h"
 #include "battle/main/zones.h"
@@ -339,6 +339,16 @@ struct actor_result_t {
     bool grew = false;
 };
 
+// The units' own decision: the driver's mode is the decision pass, its pass the step kind,
+// the step flag allows a skill and `last` a move; the first-decision flag goes to valets.
+std::int32_t decide_by_unit(turn_context_t& context, unit::unit_t& unit, std::int32_t mode, std::int32_t pass,
+                            bool step_flag, bool last, bool reacted_side)
+{
+    if (!context.player) return 0;
+    return logic::decide_unit_action(*context.orders, context.player_action, unit, mode, *context.player, pass,
+                                     step_flag, last, reacted_side);
+}
+
 actor_result_t run_actor(turn_context_t& context, unit::unit_t& unit, const turn_phase_t& phase, std::int32_t pass,
                          bool step_flag, std::size_t noted_orders)
 {
@@ -441,6 +451,14 @@ bool spawn_due(std::uint32_t clock, std::int32_t spawn_period, double period_add
     return clock % std::uint64_t(period) == 0;
 }
 
+bool passive127_accepts(const act::action_t& player_action, const unit::unit_t& unit)
+{
+    const std::int32_t used = player_action.skill.id();
+    return unit.has_passive_if(follow_up_passive, [used](const info::passiveinf_t& entry) {
+        return entry.arg(0) == 0 || entry.arg(0) == used;
+    });
+}
+
 bool may_act_now(std::vector<std::shared_ptr<unit::unit_t>>& slow_list, unit::unit_t& unit)
 {
     const int s = unit.passive_27_state();
@@ -488,7 +506,7 @@ std::int32_t run_unit_turn(turn_context_t& context, unit::unit_t& unit, std::int
     logic::refresh_move_tracker(context.tracker, context.system->units);
     const bool reacted_side = context.enemy_reacted && (unit.flags & 0x02);
     const std::int32_t result = s.decide ? s.decide(context, unit, mode, pass, step_flag, last, reacted_side)
-                                         : decide_unit_action(context, unit, mode, pass, step_flag, last, reacted_side);
+                                         : decide_by_unit(context, unit, mode, pass, step_flag, last, reacted_side);
     if (result != 0) {
         context.enemy_reacted = false;
         logic::ai_t* ai = ai_record(unit);

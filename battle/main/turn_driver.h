@@ -68,8 +68,8 @@ struct turn_context_t {
 // What the driver asks of the pieces around it. Each member left empty takes the stand-in
 // named beside it, so a test replaces only what it drives.
 struct turn_services_t {
-    // The decision of a non-player unit: >0 acted, <0 tried and failed, 0 nothing, 2 asks
-    // for a second step. Empty: `decide_unit_action`.
+    // The decision of a non-player unit: >0 acted, <0 it spent the step on movement, 0
+    // nothing, 2 asks for a second step. Empty: `logic::decide_unit_action`, the units' own.
     std::function<std::int32_t(turn_context_t&, unit::unit_t& unit, std::int32_t mode, std::int32_t pass,
                                bool step_flag, bool last, bool reacted_side)>
         decide;
@@ -104,6 +104,11 @@ act::order_list_t run_turns(unit::unit_t& player, const choose_t& choose, bool c
 // One step of a non-player unit through its decision, with the moves it caused presented.
 std::int32_t run_unit_turn(turn_context_t& context, unit::unit_t& unit, std::int32_t mode, std::int32_t pass,
                            bool step_flag, bool last);
+
+// Whether one of the unit's passive-127 entries takes up the player's action: an entry whose
+// first value is 0 follows any action, otherwise only the skill it names.
+inline constexpr std::int32_t follow_up_passive = 127;
+bool passive127_accepts(const act::action_t& player_action, const unit::unit_t& unit);
 
 // The speed test of an extra turn: a slow unit (negative state) goes to `slow_list`.
 bool may_act_now(std::vector<std::shared_ptr<unit::unit_t>>& slow_list, unit::unit_t& unit);

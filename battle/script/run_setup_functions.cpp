@@ -5,7 +5,6 @@
 #include "battle/data/indexed_variables.h"
 #include "battle/data/item_selection.h"
 #include "battle/main/turn_hooks.h"
-#include "battle/main/unit_script_table.h"
 #include "battle/script/run_functions.h"
 #include "battle/script/script_results.h"
 #include "battle/system/battle_state.h"
@@ -42,8 +41,6 @@ int initialized(lua_State* L)
     check_arguments(L, "BTL_Initialized", {});
     if (const auto b = current_battle()) {
         main_t::on_initialized(*b);
-        // The floor's units are all there now, made or restored: their scripts can be bound.
-        load_unit_scripts(*b);
     }
     if (LuaScriptHost* host = script_host(); host && host->state()) {
         lua_State* S = host->state();

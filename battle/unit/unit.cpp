@@ -59,6 +59,17 @@ cell_t direction_step(int dir)
     return dir >= 0 && dir < 8 ? steps[dir] : cell_t{0, 0};
 }
 
+std::int32_t direction_toward(const unit_t& from, const unit_t& to)
+{
+    const std::int32_t dx = (to.area_[0] > from.area_[0]) - (to.area_[0] < from.area_[0]);
+    const std::int32_t dz = (to.area_[1] > from.area_[1]) - (to.area_[1] < from.area_[1]);
+    for (std::int32_t d = 0; d < 8; ++d) {
+        const cell_t step = direction_step(d);
+        if (step.x == dx && step.z == dz) return d;
+    }
+    return -1;
+}
+
 bt_text_t object_t::name() const
 {
     return bt_text_get(1, race_view_t::id(current_race));

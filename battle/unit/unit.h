@@ -298,6 +298,10 @@ private:
     mutable base_stats_cache_t base_stats_cache_;
 };
 
+// The direction (0-7 clockwise from north) from one unit's area origin toward another's, by
+// the signs of the offsets; -1 when both have one origin.
+std::int32_t direction_toward(const unit_t& from, const unit_t& to);
+
 // The passive records of one owner, in table order.
 std::pair<const info::passiveinf_t*, const info::passiveinf_t*> passive_records_of(std::int32_t owner);
 

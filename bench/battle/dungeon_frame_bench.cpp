@@ -31,7 +31,6 @@
 #include "battle/info/tables.h"
 #include "battle/logic/entries.h"
 #include "battle/logic/use.h"
-#include "battle/main/decision_stand_in.h"
 #include "battle/main/main_node.h"
 #include "battle/system/system.h"
 #include "bench/common/alloc_counter.h"
@@ -233,7 +232,7 @@ private:
         const auto n = node();
         n->services.decide = [this, player](turn_context_t& context, unit::unit_t& unit, std::int32_t, std::int32_t,
                                             bool, bool, bool) {
-            if (const std::int32_t dir = direction_toward(unit, *player); dir >= 0) unit.dir = dir;
+            if (const std::int32_t dir = unit::direction_toward(unit, *player); dir >= 0) unit.dir = dir;
             logic::use_t use(attack_);
             ++attacks_;
             const std::size_t before = context.orders->size();

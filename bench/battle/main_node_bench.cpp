@@ -17,7 +17,7 @@
 #include "battle/logic/entries.h"
 #include "battle/logic/step.h"
 #include "battle/logic/use.h"
-#include "battle/main/decision_stand_in.h"
+#include "battle/ai/decide.h"
 #include "battle/main/main_node.h"
 #include "bench/common/alloc_counter.h"
 #include "core/frame_input.h"
@@ -236,8 +236,10 @@ struct frame_scene_t : node_scene_t {
         };
         node->services.decide = [this](turn_context_t& context, unit::unit_t& unit, std::int32_t mode,
                                        std::int32_t pass, bool step_flag, bool last, bool reacted_side) {
-            if (!attacking) return decide_unit_action(context, unit, mode, pass, step_flag, last, reacted_side);
-            if (const std::int32_t dir = direction_toward(unit, *player); dir >= 0) unit.dir = dir;
+            if (!attacking)
+                return logic::decide_unit_action(*context.orders, context.player_action, unit, mode, *player, pass,
+                                                 step_flag, last, reacted_side);
+            if (const std::int32_t dir = unit::direction_toward(unit, *player); dir >= 0) unit.dir = dir;
             logic::use_t use(attack);
             return logic::run_unit_action(*context.orders, unit, use, nullptr, nullptr, false) != 0 ? 1 : -1;
         };

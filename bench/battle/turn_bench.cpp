@@ -17,7 +17,7 @@
 #include "battle/logic/action.h"
 #include "battle/logic/movement.h"
 #include "battle/main/actor_order.h"
-#include "battle/main/decision_stand_in.h"
+#include "battle/ai/decide.h"
 #include "battle/main/turn_driver.h"
 #include "battle/system/system.h"
 #include "battle/unit/npc.h"
@@ -61,7 +61,9 @@ void run_rounds(benchmark::State& state, bool acting)
     services.decide = [&](turn_context_t& context, unit::unit_t& unit, std::int32_t mode, std::int32_t pass,
                           bool step_flag, bool last, bool reacted_side) {
         ++decisions;
-        return acting ? decide_unit_action(context, unit, mode, pass, step_flag, last, reacted_side) : 0;
+        return acting ? logic::decide_unit_action(*context.orders, context.player_action, unit, mode, *context.player,
+                                                  pass, step_flag, last, reacted_side)
+                      : 0;
     };
     for (auto _ : state) {
         if (turn++ % turns_per_round == 0) {
@@ -79,11 +81,11 @@ void run_rounds(benchmark::State& state, bool acting)
     state.counters["orders"] = benchmark::Counter(double(orders), benchmark::Counter::kAvgIterations);
 }
 
-void BM_RunTurnsStandInActing(benchmark::State& state)
+void BM_RunTurnsUnitsDeciding(benchmark::State& state)
 {
     run_rounds(state, true);
 }
-BENCHMARK(BM_RunTurnsStandInActing)->Arg(30)->Arg(60)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RunTurnsUnitsDeciding)->Arg(30)->Arg(60)->Unit(benchmark::kMicrosecond);
 
 void BM_RunTurnsDecidingNothing(benchmark::State& state)
 {

@@ -14,13 +14,13 @@
 #include "battle/logic/condition_step.h"
 #include "battle/logic/entries.h"
 #include "battle/logic/player_upkeep.h"
-#include "battle/main/decision_stand_in.h"
 #include "battle/main/turn_digest.h"
 #include "battle/main/turn_driver.h"
-#include "battle/main/unit_script_table.h"
 #include "battle/system/field_picture.h"
 #include "battle/system/interface.h"
 #include "testing/recording_interface.h"
+#include "testing/scripted_decisions.h"
+#include "testing/unit_script_table.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -61,10 +61,10 @@ protected:
         enter(true);
         biter = enemy(tortoise, {5, 6}, 0);
         breather = enemy(rat, {6, 5}, 6);
-        const unit_script_table_t table = parse_unit_script_table(
-            testing_env::read_file_bytes(testing_env::source_dir() + "/data/info/unitScript.txt"));
+        const unit_script_table_t table = read_unit_script_fixture();
         ASSERT_TRUE(table.ok()) << table.error;
         install_unit_scripts(*b, table.scripts);
+        services.decide = decide_by_script;
         for (const auto& u : {biter, breather, player})
             orders.push_back(std::make_shared<act::add_unit_actor_t>(u));
     }

@@ -25,7 +25,6 @@
 #include "battle/logic/use.h"
 #include "battle/main/turn_digest.h"
 #include "battle/main/turn_driver.h"
-#include "battle/main/unit_script_table.h"
 #include "battle/system/field_picture.h"
 #include "battle/system/floor_load.h"
 #include "battle/system/interface.h"
@@ -33,6 +32,8 @@
 #include "battle/unit/npc.h"
 #include "battle/unit/player.h"
 #include "stretch_steps.h"
+#include "testing/scripted_decisions.h"
+#include "testing/unit_script_table.h"
 
 #include <algorithm>
 #include <functional>
@@ -213,6 +214,7 @@ protected:
                                     "102 stay stay stay stay stay stay stay stay stay stay stay stay\n");
         ASSERT_TRUE(table.ok()) << table.error;
         install_unit_scripts(*b, table.scripts);
+        services.decide = decide_by_script;
     }
     void turn()
     {

@@ -14,12 +14,13 @@
 #include "battle/logic/entries.h"
 #include "battle/main/turn_digest.h"
 #include "battle/main/turn_driver.h"
-#include "battle/main/unit_script_table.h"
 #include "battle/system/field_picture.h"
 #include "battle/system/system.h"
 #include "battle/unit/lower.h"
 #include "battle/unit/npc.h"
 #include "stretch_steps.h"
+#include "testing/scripted_decisions.h"
+#include "testing/unit_script_table.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -61,10 +62,10 @@ protected:
         halvex::data::invalidate_inventory();
         ASSERT_TRUE(logic::item_needs_appraisal(bag().items[1])) << "the ring comes unappraised";
         thief = place_enemy(pickpocket, {9, 5}, 6);
-        const unit_script_table_t table = parse_unit_script_table(
-            testing_env::read_file_bytes(testing_env::source_dir() + "/data/info/unitScript.txt"));
+        const unit_script_table_t table = read_unit_script_fixture();
         ASSERT_TRUE(table.ok()) << table.error;
         install_unit_scripts(*b, table.scripts);
+        services.decide = decide_by_script;
         for (const auto& u : {std::shared_ptr<unit::unit_t>(thief), player})
             orders.push_back(std::make_shared<act::add_unit_actor_t>(u));
     }

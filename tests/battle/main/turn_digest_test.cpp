@@ -3,7 +3,6 @@
 // build's fuzz step checks too).
 #include "battle/data/dungeon_run.h"
 #include "battle/golden_text.h"
-#include "battle/main/decision_stand_in.h"
 #include "battle/main/turn_digest.h"
 #include "battle/main/turn_driver.h"
 #include "battle/system/system_fixture.h"
@@ -81,9 +80,6 @@ protected:
     void SetUp() override
     {
         system_fixture::SetUp();
-        std::filesystem::create_directories(dir_ + "/info");
-        std::filesystem::copy_file(testing_env::source_dir() + "/data/info/unitScript.txt",
-                                   dir_ + "/info/unitScript.txt");
         std::filesystem::create_directories(testing_env::source_dir() + "/tests/fixtures/battle/turns");
     }
 };

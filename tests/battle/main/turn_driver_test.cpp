@@ -5,7 +5,6 @@
 #include "battle/data/game_records.h"
 #include "battle/info/tables.h"
 #include "battle/logic/player_upkeep.h"
-#include "battle/main/decision_stand_in.h"
 #include "battle/main/turn_driver.h"
 #include "battle/unit/logic.h"
 #include "main_fixture.h"
@@ -48,11 +47,6 @@ protected:
             if (result > 0) context.orders->push_back(act::make_log("acts"));
             return result;
         };
-    }
-    void TearDown() override
-    {
-        unit_scripts().clear();
-        main_fixture::TearDown();
     }
     act::order_list_t turn(const choose_t& choose = {}, bool companions_only = false, bool no_player_turn = false)
     {

@@ -13,11 +13,11 @@
 #include "battle/logic/player_upkeep.h"
 #include "battle/logic/standing.h"
 #include "battle/logic/step.h"
-#include "battle/main/decision_stand_in.h"
 #include "battle/main/turn_driver.h"
 #include "battle/system/field_picture.h"
 #include "battle/system/interface.h"
 #include "testing/recording_interface.h"
+#include "testing/scripted_decisions.h"
 
 #include <algorithm>
 #include <deque>
@@ -31,6 +31,7 @@ namespace stratum = halvex::stratum;
 
 class turn_pictures_test : public field_picture_t<act_fixture> {
 protected:
+    turn_pictures_test() { services.decide = decide_by_script; }
     void TearDown() override
     {
         unit_scripts().clear();

@@ -1,11 +1,11 @@
-// The unit script table of the sample data: what a line reads as, which lines break the table,
-// how the table binds to a floor's units, and a script played toward the player.
+// The unit script table of the scripted decisions: what a line reads as, which lines break the
+// table, how the table binds to a floor's units, and a script played toward the player.
 #include "base/format.h"
 #include "battle/act/orders.h"
-#include "battle/main/decision_stand_in.h"
 #include "battle/main/turn_driver.h"
-#include "battle/main/unit_script_table.h"
 #include "main_fixture.h"
+#include "testing/scripted_decisions.h"
+#include "testing/unit_script_table.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -81,11 +81,6 @@ protected:
         unit_scripts().clear();
         main_fixture::TearDown();
     }
-    void write_scripts(const std::string& text)
-    {
-        std::filesystem::create_directories(dir_ + "/info");
-        testing_env::write_file_bytes(dir_ + "/info/unitScript.txt", text);
-    }
 };
 
 TEST_F(unit_script_load_test, TheTableBindsToEveryUnitOfItsRacesOnly)
@@ -93,33 +88,18 @@ TEST_F(unit_script_load_test, TheTableBindsToEveryUnitOfItsRacesOnly)
     using namespace mains;
     const auto a = foe(class1_kind, {3, 3}), b = foe(class1_kind, {8, 8}), c = foe(class2_kind, {12, 12});
     unit_scripts()[9999].push_back({}); // a unit of the last floor
-    write_scripts(halvex::format("%d stay step:2\n", class1_kind));
-    ASSERT_TRUE(load_unit_scripts(*battle));
+    install_unit_scripts(*battle, parse_unit_script_table(halvex::format("%d stay step:2\n", class1_kind)).scripts);
     EXPECT_EQ(unit_scripts().size(), 2u) << "the last floor's scripts are gone, the two class-1 units have theirs";
     EXPECT_EQ(unit_scripts().at(a->id).size(), 2u);
     EXPECT_EQ(unit_scripts().at(b->id).size(), 2u);
     EXPECT_FALSE(unit_scripts().count(c->id));
-    EXPECT_NE(log_text().find("unit scripts: 2 of the floor's units play a script (1 races in info\\unitScript.txt)"),
-              std::string::npos)
-        << log_text();
 }
 
-TEST_F(unit_script_load_test, AMissingOrBrokenTableLeavesNoScriptAndSaysWhy)
+TEST(unit_script_fixture, TheFixtureTableIsSound)
 {
-    using namespace mains;
-    foe(class1_kind, {3, 3});
-    unit_scripts()[9999].push_back({});
-    EXPECT_FALSE(load_unit_scripts(*battle));
-    EXPECT_TRUE(unit_scripts().empty());
-    EXPECT_NE(log_text().find("unit scripts: error: info\\unitScript.txt cannot be read"), std::string::npos)
-        << log_text();
-
-    write_scripts(halvex::format("%d stay\n%d fly:2\n", class1_kind, class2_kind));
-    EXPECT_FALSE(load_unit_scripts(*battle));
-    EXPECT_TRUE(unit_scripts().empty()) << "the good first line is not kept either";
-    EXPECT_NE(log_text().find("unit scripts: error: info\\unitScript.txt line 2: \"fly:2\" is no action"),
-              std::string::npos)
-        << log_text();
+    const unit_script_table_t table = read_unit_script_fixture();
+    EXPECT_TRUE(table.ok()) << table.error;
+    EXPECT_FALSE(table.scripts.empty());
 }
 
 // "Toward the player" is worked out at each decision, from where the player stands then.
@@ -140,12 +120,12 @@ TEST_F(unit_script_load_test, ScriptedActionsTurnTowardThePlayerWhereItStands)
     context.orders = &orders;
     context.services = &services;
     context.player = player;
-    decide_unit_action(context, *thief, 0, 1, true, true, false);
+    decide_by_script(context, *thief, 0, 1, true, true, false);
     EXPECT_EQ(thief->dir, 6) << "the player stands west of it";
     player->area_ = {8, 4, 9, 5};
-    decide_unit_action(context, *thief, 0, 1, true, true, false);
+    decide_by_script(context, *thief, 0, 1, true, true, false);
     EXPECT_EQ(thief->dir, 7) << "the player moved north-west of it";
-    decide_unit_action(context, *thief, 0, 1, true, true, false);
+    decide_by_script(context, *thief, 0, 1, true, true, false);
     EXPECT_EQ(thief->dir, 3) << "a given direction stays as it is";
     EXPECT_TRUE(unit_scripts().at(thief->id).empty());
 }

@@ -1,11 +1,12 @@
 #pragma once
-// The scripts the decision stand-in plays for the units of a floor, read from the sample data
-// ("info\unitScript.txt"). Each line gives a race and its actions, played one a decision:
+// The scripts the scripted decisions play for the units of a floor, read from the fixture
+// tests/fixtures/battle/unit_scripts.txt. Each line gives a race and its actions, played one a
+// decision:
 //   <race id> <action>...
 // with the actions "skill:<skill id>:<dir>", "step:<dir>", "stay" and "nothing"; a direction
 // is 0-7 (clockwise from north) or "p", toward the player at the time of the decision. Ids
 // are decimal or "0x" hexadecimal; "#" starts a comment and blank lines are skipped.
-#include "battle/main/decision_stand_in.h"
+#include "testing/scripted_decisions.h"
 
 #include <cstdint>
 #include <deque>
@@ -27,13 +28,10 @@ struct unit_script_table_t {
 // A broken line fails the whole table: no script of it is kept.
 unit_script_table_t parse_unit_script_table(std::string_view text);
 
-// The table's name in the data.
-inline constexpr const char* unit_script_file = "info\\unitScript.txt";
-
+// The fixture table, parsed.
+unit_script_table_t read_unit_script_fixture();
 // Replaces `unit_scripts()` with the table's script for every unit of the battle whose race
-// has one. A missing or broken table leaves no script (logged); false then.
-bool load_unit_scripts(const system_t& system);
-// The same from a parsed table (a test's own).
+// has one.
 void install_unit_scripts(const system_t& system, const race_scripts_t& scripts);
 
 } // namespace halvex::battle

@@ -1,11 +1,8 @@
-#include "battle/main/unit_script_table.h"
+#include "testing/unit_script_table.h"
 
-#include "base/file.h"
 #include "base/format.h"
-#include "base/log.h"
-#include "base/path.h"
 #include "battle/system/system.h"
-#include "platform/win32/memory.h"
+#include "testing/temp_env.h"
 
 #include <charconv>
 #include <memory>
@@ -136,27 +133,10 @@ void install_unit_scripts(const system_t& system, const race_scripts_t& scripts)
     }
 }
 
-bool load_unit_scripts(const system_t& system)
+unit_script_table_t read_unit_script_fixture()
 {
-    // Keys of the last floor's units may come back on this one: their scripts go first.
-    unit_scripts().clear();
-    const char* path = ResourcePath(resource_path_table, resource_kind::file, unit_script_file);
-    DWORD size = 0;
-    void* bytes = path ? LoadFileA(path, &size) : nullptr;
-    if (!bytes) {
-        log_printf("unit scripts: error: %s cannot be read; no unit plays a script", unit_script_file);
-        return false;
-    }
-    const std::unique_ptr<void, decltype(&LocalFree)> image(bytes, &LocalFree);
-    const unit_script_table_t table = parse_unit_script_table({static_cast<const char*>(bytes), size});
-    if (!table.ok()) {
-        log_printf("unit scripts: error: %s %s; no unit plays a script", unit_script_file, table.error.c_str());
-        return false;
-    }
-    install_unit_scripts(system, table.scripts);
-    log_printf("unit scripts: %zu of the floor's units play a script (%zu races in %s)", unit_scripts().size(),
-               table.scripts.size(), unit_script_file);
-    return true;
+    return parse_unit_script_table(
+        testing_env::read_file_bytes(testing_env::source_dir() + "/tests/fixtures/battle/unit_scripts.txt"));
 }
 
 } // namespace halvex::battle

@@ -1,6 +1,5 @@
-#include "battle/main/decision_stand_in.h"
+#include "testing/scripted_decisions.h"
 
-#include "battle/act/action.h"
 #include "battle/info/tables.h"
 #include "battle/logic/entries.h"
 #include "battle/logic/reach.h"
@@ -34,7 +33,7 @@ std::int32_t step(turn_context_t& context, unit::unit_t& unit, std::int32_t dir)
 std::int32_t resolve_dir(const turn_context_t& context, const unit::unit_t& unit, std::int32_t dir)
 {
     if (dir != scripted_action_t::toward_player) return dir;
-    return context.player && context.player.get() != &unit ? direction_toward(unit, *context.player) : -1;
+    return context.player && context.player.get() != &unit ? unit::direction_toward(unit, *context.player) : -1;
 }
 
 std::int32_t play(turn_context_t& context, unit::unit_t& unit, const scripted_action_t& action)
@@ -53,33 +52,14 @@ std::int32_t play(turn_context_t& context, unit::unit_t& unit, const scripted_ac
 
 } // namespace
 
-std::int32_t direction_toward(const unit::unit_t& from, const unit::unit_t& to)
-{
-    const std::int32_t dx = (to.area_[0] > from.area_[0]) - (to.area_[0] < from.area_[0]);
-    const std::int32_t dz = (to.area_[1] > from.area_[1]) - (to.area_[1] < from.area_[1]);
-    for (std::int32_t d = 0; d < 8; ++d) {
-        const unit::cell_t step = unit::direction_step(d);
-        if (step.x == dx && step.z == dz) return d;
-    }
-    return -1;
-}
-
 unit_scripts_t& unit_scripts()
 {
     static unit_scripts_t scripts;
     return scripts;
 }
 
-bool passive127_accepts(const act::action_t& player_action, const unit::unit_t& unit)
-{
-    const std::int32_t used = player_action.skill.id();
-    return unit.has_passive_if(follow_up_passive, [used](const info::passiveinf_t& entry) {
-        return entry.arg(0) == 0 || entry.arg(0) == used;
-    });
-}
-
-std::int32_t decide_unit_action(turn_context_t& context, unit::unit_t& unit, std::int32_t mode, std::int32_t pass,
-                                bool step_flag, bool last, bool reacted_side)
+std::int32_t decide_by_script(turn_context_t& context, unit::unit_t& unit, std::int32_t mode, std::int32_t pass,
+                              bool step_flag, bool last, bool reacted_side)
 {
     (void)mode, (void)pass, (void)step_flag, (void)last, (void)reacted_side;
     ++decision_serial;
@@ -91,12 +71,12 @@ std::int32_t decide_unit_action(turn_context_t& context, unit::unit_t& unit, std
     }
     for (const auto& [key, other] : context.system->units) {
         if (!other || !other->has_hp() || !logic::can_target_in_reach(unit, *other)) continue;
-        const std::int32_t dir = direction_toward(unit, *other);
+        const std::int32_t dir = unit::direction_toward(unit, *other);
         if (dir >= 0) unit.dir = dir;
         return use_skill(context, unit, unit.attack_skill().skill);
     }
     if (!context.player || context.player.get() == &unit) return 0;
-    const std::int32_t toward = direction_toward(unit, *context.player);
+    const std::int32_t toward = unit::direction_toward(unit, *context.player);
     return step(context, unit, toward) > 0 ? 1 : 0;
 }
 
