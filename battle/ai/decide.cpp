@@ -29,13 +29,6 @@ bool is_joint_skill(const std::shared_ptr<act::action_t>& action)
     return action && std::uint32_t(action->skill.id()) >> 24 == joint_skill_category;
 }
 
-std::int32_t direction_toward(const unit::unit_t& from, const unit::unit_t& to)
-{
-    const std::int32_t dx = (to.area_[0] > from.area_[0]) - (to.area_[0] < from.area_[0]);
-    const std::int32_t dz = (to.area_[1] > from.area_[1]) - (to.area_[1] < from.area_[1]);
-    return direction_from_vector(float(dx), float(dz));
-}
-
 } // namespace
 
 decision_hooks_t& decision_hooks()
@@ -133,13 +126,13 @@ std::int32_t decide_valet_action(act::order_list_t& orders, std::shared_ptr<act:
         if (const info::skillinf_t* attack = unit.attack_skill().skill)
             for (const auto& [key, other] : battle->units) {
                 if (!other || !other->has_hp() || !can_target_in_reach(unit, *other)) continue;
-                if (const std::int32_t d = direction_toward(unit, *other); d >= 0) unit.dir = d;
+                if (const std::int32_t d = unit::direction_toward(unit, *other); d >= 0) unit.dir = d;
                 use_t use(attack);
                 if (run_unit_action(orders, unit, use, nullptr, nullptr, false) != 0) return 1;
                 break;
             }
     if (!allow_move || step_kind < 2 || &player == &unit || unit.slow_turn() != 0 || !may_act(unit)) return 0;
-    const std::int32_t d = direction_toward(unit, player);
+    const std::int32_t d = unit::direction_toward(unit, player);
     if (d < 0) return 0;
     return try_steps(orders, unit, pass, 0, {cell_step_t(top_left(unit), d)}, mode_request(pass)) == 1 ? -1 : 0;
 }
