@@ -32,7 +32,7 @@ constexpr std::int32_t one_hit = 0x22000701, area_hit = 0x22000702, wide = 0x220
                        not_kept_empty = 0x22000708, kin_hit = 0x22000709, kin_unremembered = 0x2200070A,
                        kin_hug = 0x2200070B, far_seen = 0x2200070C;
 constexpr std::int32_t chain_a = 0x22000710, chain_b = 0x22000711, chain_c = 0x22000712, loop_d = 0x22000713,
-                       loop_e = 0x22000714, self_blast = 0x22000715;
+                       loop_e = 0x22000714, self_blast = 0x22000715, self_only = 0x22000716;
 constexpr std::int32_t sub_row = 0x800000, repair = 3, follow_up = 50;
 
 record_builder aim_row(std::int32_t id, std::int32_t range, std::int32_t area, std::uint8_t side,
@@ -68,10 +68,12 @@ protected:
         picker_fixture::SetUp();
         write_data("btRange", hvdl_json::from_json(range_document()));
         unload_range_table();
+        // In id order, as the table is kept.
         write_table(
             "btSkill", 88,
-            {aim_row(one_hit, line2, no_area, other_side), aim_row(area_hit, line2, whole, other_side),
-             aim_row(wide, ring, no_area, other_side), aim_row(hug_skill, ahead, no_area, other_side).u8(80, 0x40),
+            {aim_row(strike, square, whole, any_side), aim_row(one_hit, line2, no_area, other_side),
+             aim_row(area_hit, line2, whole, other_side), aim_row(wide, ring, no_area, other_side),
+             aim_row(hug_skill, ahead, no_area, other_side).u8(80, 0x40),
              aim_row(spare_user, square, whole, any_side).u8(81, 0x80), aim_row(user_too, square, whole, any_side),
              aim_row(kept_empty, ahead, no_area, own_side).u8(87, 0x40),
              aim_row(not_kept_empty, ahead, no_area, own_side), aim_row(kin_hit, ahead, no_area, own_side),
@@ -88,8 +90,15 @@ protected:
                  .f32(0x3c, 1.0f)
                  .i32(0x44, -1)
                  .u8(80, 0x02),
-             chain_row(chain_a, chain_b), chain_row(chain_b, chain_c), chain_row(loop_d, loop_e),
-             chain_row(loop_e, loop_d), chain_row(self_blast, chain_b)});
+             aim_row(self_only, square, whole, any_side).u8(82, 0x10), chain_row(chain_a, chain_b),
+             chain_row(chain_b, chain_c), chain_row(loop_d, loop_e), chain_row(loop_e, loop_d),
+             chain_row(self_blast, chain_b)});
+        // Passive 99: kind 105 keeps to itself for sure, kind 107 never; kind 302 strikes units
+        // of kind 105 (121) and units holding the mark (116) out of `strike`.
+        write_table("btPassive", 48,
+                    {passive(kind_105, 99, self_only, 1.0f), passive(kind_107, 99, self_only, 0.0f),
+                     passive(picky_kind, 116, marked).i32(20, strike).i32(24, 1),
+                     passive(picky_kind, 121, strike).i32(20, kind_105), passive(marked, 999)});
         player = player_at({1, 7});
     }
 
@@ -289,6 +298,33 @@ TEST_F(aiming, TheUserLeavesTheGroupsWhenAnotherUnitIsHit)
     auto other = npc(enemy_kind, {9, 4});
     EXPECT_EQ(targets_of(user_too), (std::vector<unit_ptr>{actor, other}));
     EXPECT_EQ(targets_of(spare_user), (std::vector<unit_ptr>{other}));
+}
+
+TEST_F(aiming, Passive99MayKeepTheUserAlone)
+{
+    for (const auto& [kind, alone] : {std::pair{kind_105, true}, std::pair{kind_107, false}}) {
+        SCOPED_TRACE(kind);
+        auto actor = npc(kind, {4 + 6 * (kind == kind_107), 4});
+        auto other = npc(enemy_kind, {5 + 6 * (kind == kind_107), 4});
+        candidate_aim_t aim(context(actor, {2}), row(self_only));
+        ASSERT_TRUE(aim.make_plans());
+        const std::vector<unit_ptr> expected =
+            alone ? std::vector<unit_ptr>{actor} : std::vector<unit_ptr>{actor, other};
+        EXPECT_EQ(aim.plans.front().targets, expected);
+    }
+}
+
+TEST_F(aiming, PassivesOfTheUserStrikeUnitsOutOfItsGroups)
+{
+    auto actor = npc(picky_kind, {8, 4});
+    auto listed_kind = npc(kind_105, {8, 3});
+    auto marked_unit = npc(kind_210, {9, 3});
+    auto plain = npc(kind_210, {7, 3});
+    marked_unit->add_condition(condition(marked), 5);
+    candidate_aim_t aim(context(actor, {0}), row(strike));
+    ASSERT_TRUE(aim.make_plans());
+    EXPECT_EQ(aim.plans.front().targets, (std::vector<unit_ptr>{actor, plain}))
+        << "passive 121 takes kind 105 out, passive 116 the marked unit";
 }
 
 TEST_F(aiming, KeepEmptySkillsKeepPlansWithoutUnitsAndCommitTheUse)
