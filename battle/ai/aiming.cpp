@@ -1,11 +1,310 @@
-#include "battle/ai/evaluation.h"
+// The aiming of one accepted candidate skill: its plans filtered, scored and narrowed to the
+// kind of target that suits the unit, then the action and its follow-up chain.
+#include "battle/ai/aiming.h"
+
+#include "base/log.h"
+#include "battle/ai/effect_kind_tests.h"
+#include "battle/info/records.h"
+#include "battle/logic/distances.h"
+#include "battle/logic/effect_factory.h"
+#include "battle/logic/executor.h"
+#include "battle/logic/passive_predicates.h"
+#include "battle/logic/unit_sides.h"
+#include "battle/logic/use.h"
+#include "battle/system/cell_search.h"
+#include "battle/system/system.h"
+
+#include <algorithm>
+#include <set>
+#include <tuple>
 
 namespace halvex::battle::logic {
 
-// Until the aiming stage is built every candidate is dropped.
-std::int32_t aim_and_run_candidate(evaluation_context_t&, const info::skillinf_t&)
+namespace {
+
+constexpr std::uint8_t no_valet_flag = 0x01;       // byte 80: valets are never targets
+constexpr std::uint8_t chains_flag = 0x02;         // byte 80: the skill has follow-up skills
+constexpr std::uint8_t hug_flag_80 = 0x40;         // byte 80
+constexpr std::uint8_t no_player_flag = 0x40;      // byte 81
+constexpr std::uint8_t not_remembered_flag = 0x01; // byte 76
+constexpr std::uint8_t priority_flag = 0x10;       // byte 84
+constexpr std::uint8_t ordinary_flag = 0x20;       // byte 84
+constexpr std::uint8_t hug_flag_84 = 0x80;         // byte 84
+constexpr std::uint8_t keep_empty_flag = 0x40;     // byte 87
+constexpr std::uint8_t first_of_chain = 0x01, last_of_chain = 0x02;
+constexpr std::uint8_t valet_side = 0x02, befriended_side = 0x02;
+constexpr std::int32_t passive_excluding_kinds = 121, passive_lacking = 116, passive_holding = 130;
+// The floor type whose valets go for befriended units first.
+constexpr std::uint32_t befriending_floor_type = 3;
+
+bool keeps_empty(const info::skillinf_t& skill)
 {
-    return 0;
+    return (skill.u8(87) & keep_empty_flag) != 0;
+}
+
+bool names_skill_in(const unit::unit_t& unit, std::int32_t passive_id, std::int32_t skill_id)
+{
+    return unit.has_passive_if(passive_id, passive::names_id_t{skill_id, 1});
+}
+
+bool plan_holds(const direction_plan_t& plan, const unit::unit_t* unit)
+{
+    return std::any_of(plan.targets.begin(), plan.targets.end(), [&](const unit_ptr& t) { return t.get() == unit; });
+}
+
+bool valets_befriend_first(const unit::unit_t& unit)
+{
+    const auto* system = dynamic_cast<const battle::system_t*>(unit.world);
+    return system && floor_type_of(system->floor_state.word) == befriending_floor_type;
+}
+
+// The first unit of the list that is least under this order: passing `test` first, then lying
+// in `direction` from `point`, then nearer to `from` (rectangle to rectangle); equal units
+// keep list order.
+unit_ptr preferred_nearest_unit(const std::vector<unit_ptr>& units,
+                                const std::function<bool(const unit::unit_t&)>& test, std::array<float, 2> point,
+                                std::int32_t direction, const area_t& from)
+{
+    unit_ptr best;
+    std::tuple<bool, bool, std::int32_t> best_key{};
+    for (const unit_ptr& u : units) {
+        if (!u) continue;
+        const auto c = u->center();
+        const std::int32_t d = direction_from_vector(c[0] - point[0], c[1] - point[1]);
+        const std::tuple<bool, bool, std::int32_t> key{!test(*u), d == -1 || d != direction,
+                                                       area_chebyshev_distance(from, u->area())};
+        if (!best || key < best_key) best = u, best_key = key;
+    }
+    return best;
+}
+
+// The one place where the aiming's arguments become the executor's: the keep-empty flag
+// commits the use (`commit` 1); the last decision pass asks for the detailed user snapshot
+// (`details` 1); the chain byte (bit 0 first of the chain, which announces the use; bit 1 the
+// last) is `use_flags`; the per-row effect caches ride in the reserved pointer, which the
+// executor does not read; the hug partner becomes the use's only target group (`preset_group`,
+// the partner's own cells); the warping record is `warping` (empty: none); the passive-116 and
+// 130 signs are the filter modes as they stand: +1 applies the filter always, −1 never, 0 (the
+// follow-ups) leaves it to the user's passive.
+std::int32_t run_action(evaluation_context_t& context, use_t& use, bool turned, const pre_rolls_t* rolls,
+                        bool keep_empty, bool last_pass, std::uint8_t chain, const unit_ptr& partner,
+                        std::shared_ptr<warping_t> warping, std::int32_t sign_116, std::int32_t sign_130)
+{
+    std::shared_ptr<target_group_t> preset;
+    if (partner)
+        preset =
+            std::make_shared<target_group_t>(target_group_t{partner->area(), rect_cells(partner->area()), {partner}});
+    return execute_action(context.orders, context.player_action, context.unit, turned, use, rolls, keep_empty ? 1 : 0,
+                          last_pass ? 1 : 0, nullptr, &chain, &context.caches, nullptr, &preset, &warping, sign_116,
+                          sign_130);
+}
+
+} // namespace
+
+bool single_target_skill(const info::skillinf_t& skill)
+{
+    const std::int32_t area = skill.random_source_id();
+    return area == 0 || area == target_id::each_unit || area == target_id::unit_on_aim;
+}
+
+candidate_aim_t::candidate_aim_t(evaluation_context_t& context, const info::skillinf_t& skill)
+    : context_(context), skill_(skill), rows_(collect_effect_records(skill)),
+      no_valet_((skill.u8(80) & no_valet_flag) != 0), no_player_((skill.u8(81) & no_player_flag) != 0),
+      keep_empty_(keeps_empty(skill)), flag_116_(names_skill_in(context.unit, passive_lacking, skill.id())),
+      flag_130_(names_skill_in(context.unit, passive_holding, skill.id())),
+      candidate_{context.unit,
+                 skill,
+                 reach_record_t{context.unit.sight().range, context.unit.sight().blind},
+                 context.any_side,
+                 context.special,
+                 context.blind,
+                 !context.any_side && !context.blind && context.unit.has_passive(passive_excluding_kinds),
+                 context.warping},
+      filter_(candidate_),
+      picker_(
+          candidate_,
+          [this](const unit_ptr& target, const info::skillinf_t& row) {
+              target_record_t record{target};
+              return effect_target_check(context_.unit, record, row, context_.caches[&row], nullptr) && record.hit;
+          },
+          [this](const std::vector<unit_ptr>& units) { return nearest(units); })
+{
+}
+
+unit_ptr candidate_aim_t::nearest(const std::vector<unit_ptr>& units) const
+{
+    const unit::unit_t& unit = context_.unit;
+    const std::int32_t direction = nearest_direction_ == -1 ? unit.dir : nearest_direction_;
+    return preferred_nearest_unit(
+        units, [this](const unit::unit_t& u) { return filter_.target_acceptable_in_reach(u); }, unit.center(),
+        direction, unit.area());
+}
+
+unit_ptr candidate_aim_t::chosen(std::int32_t direction) const
+{
+    const auto it = choices.find(direction);
+    return it == choices.end() ? nullptr : it->second.lock();
+}
+
+bool candidate_aim_t::filter_plans()
+{
+    const std::int32_t facing = context_.unit.dir;
+    if (context_.warp_active)
+        std::erase_if(plans, [&](const direction_plan_t& p) { return p.direction != context_.warp_direction; });
+    if (context_.blind) std::erase_if(plans, [&](const direction_plan_t& p) { return p.direction != facing; });
+    if (plans.empty()) return false;
+    effect_ = score_plans_by_effects(context_.unit, plans, rows_, context_.caches);
+    if (effect_ && !keep_empty_) std::erase_if(plans, [](const direction_plan_t& p) { return p.count <= 0; });
+    return !plans.empty();
+}
+
+bool candidate_aim_t::pick_plans()
+{
+    picker_.effect_check = effect_;
+    choices.clear();
+    const unit::unit_t& unit = context_.unit;
+    const std::uint8_t side = skill_.u8(84);
+    const bool valet = (ally_byte(unit) & valet_side) != 0;
+    direction_plans_t found;
+    const auto unless_found = [&](bool when, auto&& finder) {
+        if (found.empty() && when) found = finder();
+    };
+    const auto linked = [&] { return picker_.plans_hitting_linked(plans, choices); };
+    const auto player = [&] { return picker_.plans_hitting_player(plans, choices); };
+    const auto allies = [&] { return picker_.plans_hitting_allies(plans, choices); };
+    const auto enemies = [&] { return picker_.plans_hitting_enemies(plans, choices); };
+    if (valet && (side & ordinary_flag)) {
+        unless_found(valets_befriend_first(unit), [&] { return picker_.plans_hitting_befriended(plans, choices); });
+        unless_found(true, enemies);
+        unless_found(context_.warp_active && (side & hug_flag_84), [&] { return plans; });
+        unless_found((side & priority_flag) != 0, player);
+        unless_found((side & priority_flag) && !no_valet_, allies);
+        plans = std::move(found);
+    } else if (valet) {
+        unless_found(true, linked);
+        unless_found(!no_player_, player);
+        unless_found(!no_valet_, allies);
+        unless_found(true, enemies);
+        if (!found.empty()) plans = std::move(found);
+    } else if (side & ordinary_flag) {
+        unless_found(true, linked);
+        unless_found(true, player);
+        unless_found(!no_valet_, allies);
+        unless_found(true, enemies);
+        if (!found.empty())
+            plans = std::move(found);
+        else if (!context_.special)
+            plans.clear();
+    } else {
+        found = picker_.plans_hitting_others(plans, choices);
+        if (!found.empty()) plans = std::move(found);
+    }
+
+    if (plans.size() > 1) {
+        const auto hits = [](const direction_plan_t& p) { return p.targets.size(); };
+        if (single_target_skill(skill_)) {
+            if (std::any_of(plans.begin(), plans.end(), hits))
+                std::erase_if(plans, [&](const direction_plan_t& p) { return hits(p) == 0; });
+        } else {
+            std::stable_sort(plans.begin(), plans.end(),
+                             [&](const direction_plan_t& a, const direction_plan_t& b) { return hits(a) > hits(b); });
+            const std::size_t most = hits(plans.front());
+            std::erase_if(plans, [&](const direction_plan_t& p) { return hits(p) != most; });
+        }
+    }
+    return !plans.empty();
+}
+
+void candidate_aim_t::choose_target(direction_plan_t& plan)
+{
+    const unit::unit_t& unit = context_.unit;
+    if (hostile_byte(unit) && plan_holds(plan, &context_.player)) {
+        // An enemy only singles the player out where its range must connect to him.
+        if (!picker_.range_needs_connection()) return;
+        choices[plan.direction] = context_.player.self();
+    }
+    const unit_ptr current = chosen(plan.direction);
+    if (current && plan_holds(plan, current.get())) return;
+    nearest_direction_ = plan.direction;
+    const unit_ptr picked = picker_.exclusions.empty() ? picker_.pick_target(plan.targets)
+                                                       : picker_.pick_target_except(plan.targets, picker_.exclusions);
+    nearest_direction_ = -1;
+    if (picked) choices[plan.direction] = picked;
+}
+
+std::int32_t candidate_aim_t::run()
+{
+    if (plans.empty()) return 0;
+    unit::unit_t& unit = context_.unit;
+    direction_plan_t& plan = plans.front();
+    if (reaim) {
+        if (const unit_ptr target = chosen(plan.direction)) {
+            const auto from = unit.center(), to = target->center();
+            plan.direction = direction_from_vector(to[0] - from[0], to[1] - from[1]);
+            choices[plan.direction] = target;
+        }
+    }
+    if (!context_.any_side && !no_valet_ && plan.targets.size() > 1) choose_target(plan);
+    bool turned = false;
+    if (plan.direction != -1 && plan.direction != unit.dir) {
+        unit.dir = plan.direction;
+        turned = true;
+    }
+
+    ai_t* ai = ai_of(unit);
+    const info::skillinf_t* next = nullptr;
+    if (skill_.u8(80) & chains_flag) {
+        if (ai)
+            next = follow_up_skill(skill_, *ai);
+        else
+            log_printf("aiming: unit %d has no AI record to choose the follow-up of skill %d\n", unit.id, skill_.id());
+    }
+    std::int32_t result = 0;
+    {
+        use_t use(&skill_, 0, std::weak_ptr<void>(chosen(plan.direction)));
+        const std::uint8_t chain = first_of_chain | (next ? 0 : last_of_chain);
+        result = run_action(context_, use, turned, nullptr, keep_empty_, context_.extra_pass, chain, hug_partner,
+                            context_.warping, flag_116_ ? 1 : -1, flag_130_ ? 1 : -1);
+    }
+    if (result == 0) return 0;
+
+    if (ai) {
+        const bool befriended = (hostile_byte(unit) & befriended_side) != 0;
+        const std::uint8_t side = skill_.u8(84);
+        const bool forget = (side & hug_flag_84) || (skill_.u8(80) & hug_flag_80) ||
+                            (skill_.u8(76) & not_remembered_flag) || (!befriended && (side & ordinary_flag));
+        ai->last_skill = forget ? 0 : skill_.id();
+    }
+    run_follow_ups(next);
+    return result;
+}
+
+void candidate_aim_t::run_follow_ups(const info::skillinf_t* next)
+{
+    unit::unit_t& unit = context_.unit;
+    ai_t* ai = ai_of(unit);
+    // Two skills naming each other would chain for ever: a skill runs once per chain.
+    std::set<std::int32_t> ran{skill_.id()};
+    while (next && ai && unit.hp() >= 1.0) {
+        const info::skillinf_t& current = *next;
+        if (!ran.insert(current.id()).second) {
+            log_printf("aiming: the follow-up chain of skill %d comes back to skill %d; it ends there\n", skill_.id(),
+                       current.id());
+            break;
+        }
+        next = follow_up_skill(current, *ai);
+        use_t use(&current);
+        const pre_rolls_t rolls = pre_action_rolls(unit, use);
+        run_action(context_, use, false, &rolls, keeps_empty(current), false, next ? 0 : last_of_chain, hug_partner,
+                   nullptr, 0, 0);
+    }
+}
+
+std::int32_t aim_and_run_candidate(evaluation_context_t& context, const info::skillinf_t& skill)
+{
+    candidate_aim_t aim(context, skill);
+    if (!aim.make_plans() || !aim.filter_plans() || !aim.pick_plans()) return 0;
+    return aim.run();
 }
 
 } // namespace halvex::battle::logic
