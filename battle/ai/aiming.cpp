@@ -78,8 +78,10 @@ unit_ptr preferred_nearest_unit(const std::vector<unit_ptr>& units,
     return best;
 }
 
-// The one place where the aiming's arguments become the executor's: the keep-empty flag
-// commits the use (`commit` 1); the last decision pass asks for the detailed user snapshot
+// The one place where the aiming's arguments become the executor's: the evaluation's player
+// action is the slot the order is written to (`order_out`); the turn is `user_flag`; the rolls
+// (null: the executor makes them) are `rolls`; the keep-empty flag commits the use (`commit` 1); the last decision pass
+// asks for the detailed user snapshot
 // (`details` 1); the chain byte (bit 0 first of the chain, which announces the use; bit 1 the
 // last) is `use_flags`; the per-row effect caches ride in the reserved pointer, which the
 // executor does not read; the hug partner becomes the use's only target group (`preset_group`,

@@ -29,8 +29,6 @@ public:
     // first execution's result, or 0 when the executor refused it (no other plan is tried).
     std::int32_t run();
 
-    const aim_candidate_t& candidate() const { return candidate_; }
-
     direction_plans_t plans;
     // The reach did not depend on the facing: the plan takes its direction from its target.
     bool reaim = false;
