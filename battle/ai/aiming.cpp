@@ -78,16 +78,15 @@ unit_ptr preferred_nearest_unit(const std::vector<unit_ptr>& units,
     return best;
 }
 
-// The one place where the aiming's arguments become the executor's: the evaluation's player
-// action is the slot the order is written to (`order_out`); the turn is `user_flag`; the rolls
-// (null: the executor makes them) are `rolls`; the keep-empty flag commits the use (`commit` 1); the last decision pass
-// asks for the detailed user snapshot
-// (`details` 1); the chain byte (bit 0 first of the chain, which announces the use; bit 1 the
-// last) is `use_flags`; the per-row effect caches ride in the reserved pointer, which the
-// executor does not read; the hug partner becomes the use's only target group (`preset_group`,
-// the partner's own cells); the warping record is `warping` (empty: none); the passive-116 and
-// 130 signs are the filter modes as they stand: +1 applies the filter always, −1 never, 0 (the
-// follow-ups) leaves it to the user's passive.
+// The one place where the aiming's arguments become the executor's: the turn is `user_flag`;
+// the rolls (null: the executor makes them) are `rolls`; the keep-empty flag commits the use
+// (`commit` 1); the last decision pass asks for the detailed user snapshot (`details` 1); the
+// chain byte (bit 0 first of the chain, which announces the use; bit 1 the last) is `use_flags`;
+// the per-row effect caches ride in the reserved pointer, which the executor does not read; the
+// hug partner becomes the use's only target group (`preset_group`, the partner's own cells); the
+// warping record is `warping` (empty: none); the passive-116 and 130 signs are the filter modes
+// as they stand: +1 applies the filter always, -1 never, 0 (the follow-ups) leaves it to the
+// user's passive.
 std::int32_t run_action(evaluation_context_t& context, use_t& use, bool turned, const pre_rolls_t* rolls,
                         bool keep_empty, bool last_pass, std::uint8_t chain, const unit_ptr& partner,
                         std::shared_ptr<warping_t> warping, std::int32_t sign_116, std::int32_t sign_130)
@@ -96,7 +95,10 @@ std::int32_t run_action(evaluation_context_t& context, use_t& use, bool turned, 
     if (partner)
         preset =
             std::make_shared<target_group_t>(target_group_t{partner->area(), rect_cells(partner->area()), {partner}});
-    return execute_action(context.orders, context.player_action, context.unit, turned, use, rolls, keep_empty ? 1 : 0,
+    // The action gets an order slot of its own: the turn's record of the player's action stays
+    // the player's, for the bogey and the follow-up passives that read it later in the turn.
+    std::shared_ptr<act::action_t> order;
+    return execute_action(context.orders, order, context.unit, turned, use, rolls, keep_empty ? 1 : 0,
                           last_pass ? 1 : 0, nullptr, &chain, &context.caches, nullptr, &preset, &warping, sign_116,
                           sign_130);
 }

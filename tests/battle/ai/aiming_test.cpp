@@ -195,7 +195,11 @@ TEST_F(aiming_around, SingleTargetsKeepEveryPlanWithUnitsAreasOnlyTheFullest)
 TEST_F(aiming_around, TheFirstPlanRunsTurnedTowardItsTarget)
 {
     ai_of(*actor)->last_skill = 77;
+    player_action =
+        std::make_shared<act::action_t>(act::user_t{}, 0, false, nullptr, 0, halvex::info::skillinf_t{}, nullptr);
+    const auto players = player_action;
     EXPECT_NE(aim_and_run_candidate(context(actor, {0, 2, 4, 6}), row(one_hit)), 0);
+    EXPECT_EQ(player_action, players) << "the turn's record of the player's action is still the player's";
     EXPECT_EQ(actor->dir, 0) << "the unit turned north, to its first plan";
     EXPECT_EQ(units_hit(), (std::vector<std::int32_t>{north_near->id}))
         << "the allies' finder took the nearest valet north";
