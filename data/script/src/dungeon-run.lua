@@ -71,7 +71,7 @@ local first_floors = {
     place_object(484, 5, 1, 6, unset, 0)
     place_object(480, 1, 3, 0, unset, 0)
     place_object(480, 1, 4, 0, unset, 0)
-    place_object(492, 2, 2, 6, unset, 0)
+    place_object(492, 1, 2, 0, unset, 0)
     place_object(2046, 3, 6, 0, next_floor_exit, 0)
   end,
   -- The boss (flag 1) faces the player across the room; it speaks when the floor begins, calls

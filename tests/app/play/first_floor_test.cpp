@@ -51,7 +51,7 @@ TEST(FirstFloor, TheKeyLogPlaysThePracticeFloorToTheStairsAndTheNextFloor)
 
 TEST(FirstFloor, TheMouseAloneTakesThePlayerToTheStairsAndTheNextFloor)
 {
-    play_practice_floor(testing_env::make_temp_dir("first_floor_mouse"), "first-floor-mouse", 1320, {});
+    play_practice_floor(testing_env::make_temp_dir("first_floor_mouse"), "first-floor-mouse", 1400, {});
 }
 
 } // namespace

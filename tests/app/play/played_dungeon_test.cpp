@@ -64,7 +64,7 @@ TEST(PlayedDungeon, TheKeyLogPlaysTheFirstDungeonToItsWinAndBackIntoTheScript)
 // staff and the sealing charm.
 TEST(PlayedDungeon, TheMouseAloneStrikesItsWayThroughTheMonsterAndBossFloorsToTheWin)
 {
-    play_first_dungeon(testing_env::make_temp_dir("played_dungeon_mouse"), "first-dungeon-mouse", 4300, {},
+    play_first_dungeon(testing_env::make_temp_dir("played_dungeon_mouse"), "first-dungeon-mouse", 4380, {},
                        expected_walk(false));
 }
 

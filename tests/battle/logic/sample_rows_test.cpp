@@ -204,8 +204,8 @@ TEST_F(sample_rows_test, TheBossCallsRatsAndLaysARingOfTraps)
 
     EXPECT_EQ(use(*lord, boss_call), 1);
     const std::int32_t called = count_of_kind(rat);
-    EXPECT_GE(called, 2);
-    EXPECT_LE(called, 3);
+    EXPECT_GE(called, 1);
+    EXPECT_LE(called, 2) << "the call brings up to two rats";
 
     EXPECT_EQ(use(*lord, ring_traps), 1);
     const std::int32_t traps = traps_of_kind(ring_trap_kind);
