@@ -1,6 +1,7 @@
 // The direction plans of one candidate skill: the target groups of each direction with the
 // units the skill must not or need not hit struck out, one plan per direction.
 #include "battle/ai/aiming.h"
+#include "battle/ai/candidates.h"
 #include "battle/ai/group_edits.h"
 #include "battle/info/records.h"
 #include "battle/logic/action.h"
@@ -18,18 +19,10 @@ namespace halvex::battle::logic {
 
 namespace {
 
-constexpr std::uint8_t hug_bit_80 = 0x40;      // byte 80
-constexpr std::uint8_t hug_bit_84 = 0x80;      // byte 84
 constexpr std::uint8_t spare_user_bit = 0x80;  // byte 81: the user leaves when another unit is hit
 constexpr std::uint8_t self_chance_bit = 0x10; // byte 82: passive 99 may keep the user alone
 constexpr std::uint8_t free_only_bit = 0x04;   // byte 87: a group counts only with a free unit
-constexpr std::uint8_t valet_side_bit = 0x02;  // of the ally-side byte
 constexpr std::int32_t self_chance_passive = 99;
-
-bool is_hug_skill(const info::skillinf_t& skill)
-{
-    return (skill.u8(84) & hug_bit_84) || (skill.u8(80) & hug_bit_80);
-}
 
 bool on_other_sides(const unit::unit_t& a, const unit::unit_t& b)
 {
@@ -193,8 +186,7 @@ void candidate_aim_t::add_direction_plan(std::int32_t d, bool& stop)
     group_list_t groups = found.groups;
 
     if (context_.blind) cut_to_direction(groups, unit, d);
-    if (no_player_ && (ally_byte(unit) & valet_side_bit))
-        forget_unit_in_groups(groups, context_.player.id, context_.player.area());
+    if (no_player_ && is_valet(unit)) forget_unit_in_groups(groups, context_.player.id, context_.player.area());
     if (candidate_.passive_121) strike_out_passive_121(groups, filter_);
     if (skill_.u8(81) & spare_user_bit) {
         if (any_unit(groups, [&](const unit::unit_t& u) { return &u != &unit; }))

@@ -3,6 +3,7 @@
 #include "battle/ai/aiming.h"
 
 #include "base/log.h"
+#include "battle/ai/candidates.h"
 #include "battle/ai/effect_kind_tests.h"
 #include "battle/info/records.h"
 #include "battle/logic/distances.h"
@@ -24,15 +25,10 @@ namespace {
 
 constexpr std::uint8_t no_valet_flag = 0x01;       // byte 80: valets are never targets
 constexpr std::uint8_t chains_flag = 0x02;         // byte 80: the skill has follow-up skills
-constexpr std::uint8_t hug_flag_80 = 0x40;         // byte 80
 constexpr std::uint8_t no_player_flag = 0x40;      // byte 81
 constexpr std::uint8_t not_remembered_flag = 0x01; // byte 76
-constexpr std::uint8_t priority_flag = 0x10;       // byte 84
-constexpr std::uint8_t ordinary_flag = 0x20;       // byte 84
-constexpr std::uint8_t hug_flag_84 = 0x80;         // byte 84
 constexpr std::uint8_t keep_empty_flag = 0x40;     // byte 87
 constexpr std::uint8_t first_of_chain = 0x01, last_of_chain = 0x02;
-constexpr std::uint8_t valet_side = 0x02, befriended_side = 0x02;
 constexpr std::int32_t passive_excluding_kinds = 121, passive_lacking = 116, passive_holding = 130;
 // The floor type whose valets go for befriended units first.
 constexpr std::uint32_t befriending_floor_type = 3;
@@ -167,8 +163,7 @@ bool candidate_aim_t::pick_plans()
     picker_.effect_check = effect_;
     choices.clear();
     const unit::unit_t& unit = context_.unit;
-    const std::uint8_t side = skill_.u8(84);
-    const bool valet = (ally_byte(unit) & valet_side) != 0;
+    const bool valet = is_valet(unit);
     direction_plans_t found;
     const auto unless_found = [&](bool when, auto&& finder) {
         if (found.empty() && when) found = finder();
@@ -177,12 +172,12 @@ bool candidate_aim_t::pick_plans()
     const auto player = [&] { return picker_.plans_hitting_player(plans, choices); };
     const auto allies = [&] { return picker_.plans_hitting_allies(plans, choices); };
     const auto enemies = [&] { return picker_.plans_hitting_enemies(plans, choices); };
-    if (valet && (side & ordinary_flag)) {
+    if (valet && has_bit(skill_, skill_bits::ordinary_group)) {
         unless_found(valets_befriend_first(unit), [&] { return picker_.plans_hitting_befriended(plans, choices); });
         unless_found(true, enemies);
-        unless_found(context_.warp_active && (side & hug_flag_84), [&] { return plans; });
-        unless_found((side & priority_flag) != 0, player);
-        unless_found((side & priority_flag) && !no_valet_, allies);
+        unless_found(context_.warp_active && has_bit(skill_, skill_bits::hug_fallback), [&] { return plans; });
+        unless_found(has_bit(skill_, skill_bits::priority_group), player);
+        unless_found(has_bit(skill_, skill_bits::priority_group) && !no_valet_, allies);
         plans = std::move(found);
     } else if (valet) {
         unless_found(true, linked);
@@ -190,7 +185,7 @@ bool candidate_aim_t::pick_plans()
         unless_found(!no_valet_, allies);
         unless_found(true, enemies);
         if (!found.empty()) plans = std::move(found);
-    } else if (side & ordinary_flag) {
+    } else if (has_bit(skill_, skill_bits::ordinary_group)) {
         unless_found(true, linked);
         unless_found(true, player);
         unless_found(!no_valet_, allies);
@@ -273,10 +268,9 @@ std::int32_t candidate_aim_t::run()
     if (result == 0) return 0;
 
     if (ai) {
-        const bool befriended = (hostile_byte(unit) & befriended_side) != 0;
-        const std::uint8_t side = skill_.u8(84);
-        const bool forget = (side & hug_flag_84) || (skill_.u8(80) & hug_flag_80) ||
-                            (skill_.u8(76) & not_remembered_flag) || (!befriended && (side & ordinary_flag));
+        const bool befriended = is_befriended(unit);
+        const bool forget = is_hug_skill(skill_) || (skill_.u8(76) & not_remembered_flag) ||
+                            (!befriended && has_bit(skill_, skill_bits::ordinary_group));
         ai->last_skill = forget ? 0 : skill_.id();
     }
     run_follow_ups(next);

@@ -12,12 +12,12 @@
 //   is emptied between turns, so that a frame does not pay for the nodes of earlier ones.
 // The units stand where they started again every eight turns and are healed after each one.
 #include "battle/act/action.h"
+#include "battle/ai/decide.h"
 #include "battle/keycfg/binding_queries.h"
 #include "battle/keycfg/keycfg.h"
 #include "battle/logic/entries.h"
 #include "battle/logic/step.h"
 #include "battle/logic/use.h"
-#include "battle/ai/decide.h"
 #include "battle/main/main_node.h"
 #include "bench/common/alloc_counter.h"
 #include "core/frame_input.h"

@@ -1,8 +1,8 @@
 // The turn driver over the sample tables on the 64 x 64 floor of ten rooms joined by passages:
-// - `run_turns` with 30 and 60 units (the player and its enemies), the decision stand-in
-//   acting (striking a unit in reach, else stepping toward the player), beside the same turns
-//   with every decision answering "nothing"; goal: 30 units at most 1 ms a turn. The enemies
-//   close in for eight turns, then stand where they started again (untimed).
+// - `run_turns` with 30 and 60 units (the player and its enemies), the units deciding for
+//   themselves (rolling their skills, aiming and striking, else pursuing the player), beside
+//   the same turns with every decision answering "nothing"; goal: 30 units at most 1 ms a
+//   turn. The enemies close in for eight turns, then stand where they started again (untimed).
 // - The enemies' actor list sorted again after every actor, as the driver does (a fresh
 //   ordering and so fresh memos each time, the floor's view of the units rebuilt), beside one
 //   sort per pass; over the sample enemies and over the same enemies all of order class 1,
@@ -10,6 +10,7 @@
 // - The moves after one unit's step: `collect_unit_moves` and `present_unit_moves` (the
 //   turn's presentation, orders dropped) with 60 units and 150 floor objects, beside making the move tracker
 //   again.
+#include "battle/ai/decide.h"
 #include "battle/data/reset.h"
 #include "battle/floor/floor.h"
 #include "battle/info/records.h"
@@ -17,7 +18,6 @@
 #include "battle/logic/action.h"
 #include "battle/logic/movement.h"
 #include "battle/main/actor_order.h"
-#include "battle/ai/decide.h"
 #include "battle/main/turn_driver.h"
 #include "battle/system/system.h"
 #include "battle/unit/npc.h"
