@@ -45,13 +45,16 @@ void reset_decision_hooks()
 bool boost_active(const unit::unit_t& unit)
 {
     const system_t* battle = battle_of(unit);
-    return battle && decision_hooks().boost_test && decision_hooks().boost_test(*battle);
+    if (!battle) return false;
+    for (auto it = battle->boost_stack.rbegin(); it != battle->boost_stack.rend(); ++it)
+        if (const auto entry = it->lock()) return *entry >= 1;
+    return false;
 }
 
 std::int32_t hunt_word(const unit::unit_t& unit)
 {
     const system_t* battle = battle_of(unit);
-    return battle && decision_hooks().hunt ? decision_hooks().hunt(*battle) : 0;
+    return battle ? battle->field_effects.hunt : 0;
 }
 
 reach_record_t sight_record(const unit::unit_t& unit)

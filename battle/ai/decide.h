@@ -50,15 +50,12 @@ std::int32_t decide_valet_action(act::order_list_t& orders, std::shared_ptr<act:
 // has margin 0 and leaves its area out; any other its sight range.
 reach_record_t sight_record(const unit::unit_t& unit);
 
-// What the deciders ask of pieces that are not theirs. The battle system keeps no boost stack
-// and no hunt word yet: until it does, whoever provides them installs them here.
+// The evaluation the deciders run; tests replace it to decide without running skills.
 struct decision_hooks_t {
     using evaluate_t = std::function<std::int32_t(act::order_list_t&, std::shared_ptr<act::action_t>&,
                                                   unit::unit_t& unit, unit::unit_t& player, std::int32_t pass,
                                                   warpable_t&, bool blind, std::int32_t minimum)>;
-    evaluate_t evaluate;                               // empty: `evaluate_action_candidates`
-    std::function<bool(const system_t&)> boost_test;   // empty: no boost
-    std::function<std::int32_t(const system_t&)> hunt; // empty: 0
+    evaluate_t evaluate; // empty: `evaluate_action_candidates`
 };
 decision_hooks_t& decision_hooks();
 void reset_decision_hooks();
@@ -69,6 +66,7 @@ std::int32_t run_evaluation(act::order_list_t& orders, std::shared_ptr<act::acti
                             std::int32_t minimum);
 // 3 for a befriended unit on step kind 2, else 2.
 std::int32_t evaluation_minimum(const unit::unit_t& unit, std::int32_t step_kind);
+// The battle's boost test and hunt word.
 bool boost_active(const unit::unit_t& unit);
 std::int32_t hunt_word(const unit::unit_t& unit);
 

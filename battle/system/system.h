@@ -86,6 +86,7 @@ struct field_effects_t {
     std::unique_ptr<std::int32_t> poison_rain;
     std::int32_t mirrored = 0; // signed variable 25 mirrors whether it is set
     std::int32_t sight = 0;
+    std::int32_t hunt = 0; // while non-zero every enemy heads for the player
 };
 
 // The floor word: number in bits 0-15, type in 16-23, flags in 24-31.
@@ -453,6 +454,9 @@ public:
     // Set by the battle set-up: a dungeon kind other than 2 with the boost byte set trades the
     // natural regeneration for a stronger one.
     std::uint8_t dungeon_kind = 0, regen_boost = 0;
+    // While the newest live entry holds 1 or more, every enemy acts before it moves; whoever
+    // pushes an entry keeps it alive for as long as it counts.
+    std::vector<std::weak_ptr<std::int32_t>> boost_stack;
     std::array<std::uint8_t, 2> run_state{0, 0};
     std::array<pick_t, 4> picks{};
     std::map<std::int32_t, std::shared_ptr<unit::unit_t>> units;

@@ -68,7 +68,8 @@ TEST_F(EnemyDecider, AnEnemyThatMovesFirstEvaluatesOnlyWhenNoStepIsTaken)
     const auto plain = walker(enemy_kind, {1, 3});
     EXPECT_EQ(decide(*boxed, 2, true, false), 5);
     EXPECT_EQ(decide(*plain), 5);
-    logic::decision_hooks().boost_test = [](const system_t&) { return true; };
+    const auto boost = std::make_shared<std::int32_t>(1);
+    battle->boost_stack.push_back(boost);
     battle->units[open->id] = open;
     EXPECT_EQ(decide(*open), 5);
     EXPECT_EQ(evaluations.size(), 3u);
@@ -253,6 +254,21 @@ TEST_F(EnemyDecider, ACautiousEnemyKeepsAwayFromAPlainAttackThatReachesIt)
     EXPECT_EQ(chebyshev(*bold, *the_player), 1) << "an enemy that is not cautious stays at the player";
 }
 
+// The newest entry still alive decides; an expired one is passed over.
+TEST_F(EnemyDecider, TheNewestLiveBoostEntryDecides)
+{
+    draw_floor(hall);
+    const auto u = walker(enemy_kind, {2, 2});
+    EXPECT_FALSE(logic::boost_active(*u)) << "an empty stack";
+    const auto strong = std::make_shared<std::int32_t>(1);
+    battle->boost_stack.push_back(strong);
+    battle->boost_stack.push_back(std::make_shared<std::int32_t>(5)); // expired at once
+    EXPECT_TRUE(logic::boost_active(*u)) << "the expired entry is passed over";
+    const auto weak = std::make_shared<std::int32_t>(0);
+    battle->boost_stack.push_back(weak);
+    EXPECT_FALSE(logic::boost_active(*u)) << "the newest live entry holds 0";
+}
+
 TEST_F(EnemyDecider, UnderTheHuntWordAnEnemyHeadsForAPlayerItDoesNotSee)
 {
     draw_floor(two_rooms);
@@ -260,7 +276,7 @@ TEST_F(EnemyDecider, UnderTheHuntWordAnEnemyHeadsForAPlayerItDoesNotSee)
     const auto u = walker(enemy_kind, {2, 2});
     ai(*u).circling = 6;
     ai(*u).pursuit_turns = 4;
-    logic::decision_hooks().hunt = [](const system_t&) { return 1; };
+    battle->field_effects.hunt = 1;
     EXPECT_EQ(decide(*u), -1);
     EXPECT_EQ(ai(*u).circling, 0) << "no circling while hunting";
     EXPECT_EQ(ai(*u).pursuit_turns, 0) << "unseen, the hunt is no pursuit";
