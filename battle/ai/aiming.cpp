@@ -54,26 +54,6 @@ bool valets_befriend_first(const unit::unit_t& unit)
     return system && floor_type_of(system->floor_state.word) == befriending_floor_type;
 }
 
-// The first unit of the list that is least under this order: passing `test` first, then lying
-// in `direction` from `point`, then nearer to `from` (rectangle to rectangle); equal units
-// keep list order.
-unit_ptr preferred_nearest_unit(const std::vector<unit_ptr>& units,
-                                const std::function<bool(const unit::unit_t&)>& test, std::array<float, 2> point,
-                                std::int32_t direction, const area_t& from)
-{
-    unit_ptr best;
-    std::tuple<bool, bool, std::int32_t> best_key{};
-    for (const unit_ptr& u : units) {
-        if (!u) continue;
-        const auto c = u->center();
-        const std::int32_t d = direction_from_vector(c[0] - point[0], c[1] - point[1]);
-        const std::tuple<bool, bool, std::int32_t> key{!test(*u), d == -1 || d != direction,
-                                                       area_chebyshev_distance(from, u->area())};
-        if (!best || key < best_key) best = u, best_key = key;
-    }
-    return best;
-}
-
 // The one place where the aiming's arguments become the executor's: the turn is `user_flag`;
 // the rolls (null: the executor makes them) are `rolls`; the keep-empty flag commits the use
 // (`commit` 1); the last decision pass asks for the detailed user snapshot (`details` 1); the
@@ -135,7 +115,7 @@ unit_ptr candidate_aim_t::nearest(const std::vector<unit_ptr>& units) const
 {
     const unit::unit_t& unit = context_.unit;
     const std::int32_t direction = nearest_direction_ == -1 ? unit.dir : nearest_direction_;
-    return preferred_nearest_unit(
+    return nearest_preferred_target(
         units, [this](const unit::unit_t& u) { return filter_.target_acceptable_in_reach(u); }, unit.center(),
         direction, unit.area());
 }

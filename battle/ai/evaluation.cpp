@@ -222,7 +222,7 @@ bool passes_checks(evaluation_context_t& c, const candidate_t& k)
            (!c.blind || k.skill->kind() == skill_bits::attack_kind);
 }
 
-// Steps 16 to 22.
+// The candidate loop: choose, roll, veto, fall back, check and aim until an action runs.
 std::int32_t candidate_loop(const aim_stage_t& aim, evaluation_context_t& c, ai_t& ai, candidates_t& list)
 {
     while (!list.empty()) {
