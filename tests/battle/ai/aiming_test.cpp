@@ -30,7 +30,7 @@ constexpr std::uint8_t other_side = 0x20, own_side = 0x10, any_side = 0x30;
 constexpr std::int32_t one_hit = 0x22000701, area_hit = 0x22000702, wide = 0x22000703, hug_skill = 0x22000704,
                        spare_user = 0x22000705, user_too = 0x22000706, kept_empty = 0x22000707,
                        not_kept_empty = 0x22000708, kin_hit = 0x22000709, kin_unremembered = 0x2200070A,
-                       kin_hug = 0x2200070B, far_seen = 0x2200070C;
+                       kin_hug = 0x2200070B, far_seen = 0x2200070C, kin_not_player = 0x2200070D;
 constexpr std::int32_t chain_a = 0x22000710, chain_b = 0x22000711, chain_c = 0x22000712, loop_d = 0x22000713,
                        loop_e = 0x22000714, self_blast = 0x22000715, self_only = 0x22000716;
 constexpr std::int32_t sub_row = 0x800000, repair = 3, follow_up = 50;
@@ -79,6 +79,7 @@ protected:
              aim_row(not_kept_empty, ahead, no_area, own_side), aim_row(kin_hit, ahead, no_area, own_side),
              aim_row(kin_unremembered, ahead, no_area, own_side).u8(76, 0x01),
              aim_row(kin_hug, ahead, no_area, own_side).u8(80, 0x40), aim_row(far_seen, whole, whole, other_side),
+             aim_row(kin_not_player, ahead, no_area, own_side).u8(81, 0x40),
              aim_row(chain_a, ahead, no_area, other_side).u8(80, 0x02), aim_row(chain_b, ahead, no_area, other_side),
              aim_row(chain_c, ahead, no_area, other_side), aim_row(loop_d, ahead, no_area, other_side).u8(80, 0x02),
              aim_row(loop_e, ahead, no_area, other_side),
@@ -404,6 +405,49 @@ TEST_F(aiming, TheFollowUpChainRunsWhileTheUserStands)
         orders.clear();
         ASSERT_NE(aim_and_run_candidate(context(actor, {0}), row(c.skill)), 0);
         EXPECT_EQ(shown(), c.ran);
+    }
+}
+
+// A valet at (8, 4) trying east, then north.
+TEST_F(aiming, AValetsOrdinarySkillGoesForEnemiesAndOnABefriendingFloorForBefriendedOnesFirst)
+{
+    auto actor = party_valet({8, 4});
+    auto befriended = npc(enemy_kind, {8, 3}, true);
+    auto plain = npc(enemy_kind, {9, 4});
+    for (const std::uint32_t type : {0u, 3u}) {
+        SCOPED_TRACE(testing::Message() << "floor type " << type);
+        battle->floor_state.word = halvex::battle::with_floor_type(battle->floor_state.word, type);
+        candidate_aim_t aim(context(actor, {2, 0}), row(one_hit));
+        ASSERT_TRUE(aim.make_plans() && aim.filter_plans());
+        ASSERT_EQ(directions_of(aim.plans), (std::vector<std::int32_t>{2, 0}));
+        ASSERT_TRUE(aim.pick_plans());
+        const std::vector<std::int32_t> kept =
+            type == 3 ? std::vector<std::int32_t>{0} : std::vector<std::int32_t>{2, 0};
+        EXPECT_EQ(directions_of(aim.plans), kept);
+        EXPECT_EQ(aim.choices[0].lock(), befriended);
+    }
+}
+
+TEST_F(aiming, AValetsOwnSideSkillTriesThePlayerThenTheParty)
+{
+    auto actor = party_valet({8, 4});
+    player->area_ = {8, 3, 9, 4};
+    auto member = party_valet({9, 4});
+    const struct {
+        const char* name;
+        std::int32_t skill;
+        std::vector<std::int32_t> made, kept;
+    } cases[] = {
+        {"the player first", kin_hit, {2, 0}, {0}},
+        {"byte 81 bit 6: the player is out of the plans, so the party member", kin_not_player, {2}, {2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        candidate_aim_t aim(context(actor, {2, 0}), row(c.skill));
+        ASSERT_TRUE(aim.make_plans() && aim.filter_plans());
+        ASSERT_EQ(directions_of(aim.plans), c.made);
+        ASSERT_TRUE(aim.pick_plans());
+        EXPECT_EQ(directions_of(aim.plans), c.kept);
     }
 }
 

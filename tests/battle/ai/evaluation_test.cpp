@@ -7,6 +7,7 @@
 #include "battle/logic/unit_sides.h"
 #include "battle/logic/walk_fixture.h"
 #include "battle/logic/warpable.h"
+#include "movement_fixture.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -35,6 +36,13 @@ constexpr std::int32_t three_sure = 600, plain_and_far = 601, two_sure = 602, st
                        befriended_130 = 610, befriended_0 = 611, two_sure_one_never = 612, three_halves = 613,
                        filtered = 614;
 constexpr std::int32_t held_condition = 0x24000060;
+// The reach veto: an attack dropped while an opponent stands in the unit's reach (its first
+// skill, so its range is the reach), the hug skills that stand in for it (byte 84 bit 7, or
+// byte 80 bit 6) and one outside the ordinary group.
+constexpr std::int32_t near_range = 0x22100700;
+constexpr std::int32_t wary_strike = 0x22000708, hug_strike = 0x22000709, reaching_hug = 0x2200070A,
+                       loose_hug = 0x2200070B;
+constexpr std::int32_t wary_hugging = 615, wary_reaching = 616, wary_alone = 617;
 
 struct skill_rate_t {
     std::int32_t id;
@@ -113,7 +121,7 @@ protected:
                      kind(strike_and_curse), kind(selecting).u8(75, halvex::info::unitinf_t::selector_bit),
                      kind(forced), kind(counted_by_none), kind(counted_thrice), kind(befriended_40),
                      kind(befriended_130), kind(befriended_0), kind(two_sure_one_never), kind(three_halves),
-                     kind(filtered)});
+                     kind(filtered), kind(wary_hugging), kind(wary_reaching), kind(wary_alone)});
         write_table("btMaster", 128,
                     {master(three_sure, {{strike_a, 100}, {strike_b, 100}, {strike_c, 100}}),
                      master(plain_and_far, {{strike_a, 100}, {far_strike, 100}}),
@@ -125,7 +133,11 @@ protected:
                      master(befriended_130, {{strike_a, 130}}), master(befriended_0, {{strike_a, 0}}),
                      master(two_sure_one_never, {{strike_a, 100}, {strike_b, 100}, {strike_c, 0}}),
                      master(three_halves, {{strike_a, 50}, {strike_b, 50}, {strike_c, 50}}),
-                     master(filtered, {{strike_a, 100}, {strike_b, 100}, {strike_c, 100}})});
+                     master(filtered, {{strike_a, 100}, {strike_b, 100}, {strike_c, 100}}),
+                     // Rate 0: a fallback that were rolled would never win.
+                     master(wary_hugging, {{wary_strike, 100}, {hug_strike, 0}}),
+                     master(wary_reaching, {{wary_strike, 100}, {reaching_hug, 0}}),
+                     master(wary_alone, {{wary_strike, 100}, {loose_hug, 0}})});
         write_table("btPassive", 48,
                     {passive(forced, 98, strike_a, 1.0f), passive(counted_by_none, 93, 0).i32(20, none).i32(24, none),
                      passive(counted_thrice, 93, 0).i32(20, 3).i32(24, none),
@@ -143,11 +155,20 @@ protected:
                          .i32(44, none)
                          .f32(52, 1.0f)
                          .f32(60, std::nanf("")),
-                     skill_row(second_selector, 40).i32(32, curse)});
+                     skill_row(second_selector, 40).i32(32, curse), skill_row(wary_strike, 2, near_range).u8(80, 0x10),
+                     skill_row(hug_strike, 2).u8(84, 0xA0), skill_row(reaching_hug, 2).u8(80, 0x40),
+                     skill_row(loose_hug, 2).u8(84, 0x80)});
+        write_data("btRange", moves::burst_range({near_range}));
+        unload_range_table();
         // The least margin within which a unit's skills count as reaching (btConfig 175).
         write_base_config({{175, 3}});
         bt_config_unload();
         draw_floor(two_rooms);
+    }
+    void TearDown() override
+    {
+        unload_range_table();
+        walk_fixture::TearDown();
     }
 
     std::shared_ptr<units::unit_t> actor(std::int32_t kind_id, bool befriended = false)
@@ -491,6 +512,35 @@ TEST_F(evaluation, TheNearestPreferredTargetOrdersByTestThenDirectionThenDistanc
     const auto only_far = [&](const units::unit_t& u) { return &u == far_east.get(); };
     EXPECT_EQ(nearest_preferred_target(all, only_far, centre, 6, from), far_east) << "the test comes first";
     EXPECT_EQ(nearest_preferred_target({}, anyone, centre, 2, from), nullptr);
+}
+
+TEST_F(evaluation, AnAttackDroppedNearAnOpponentGivesWayToTheHugFallbackWithoutARoll)
+{
+    const struct {
+        const char* name;
+        std::int32_t kind;
+        units::cell_t player;
+        bool blind;
+        ids_t aimed;
+    } cases[] = {
+        {"the player beside: the hug skill of byte 84 bit 7 stands in", wary_hugging, beside, false, {hug_strike}},
+        {"the one of byte 80 bit 6 as well", wary_reaching, beside, false, {reaching_hug}},
+        {"the player in sight, out of reach: the attack is aimed", wary_hugging, {1, 2}, false, {wary_strike}},
+        {"a blind unit is not held back", wary_hugging, beside, true, {wary_strike}},
+        {"no hug skill of the ordinary group: nothing is aimed", wary_alone, beside, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto player = player_at(c.player);
+        auto u = actor(c.kind);
+        fake_aim_t aim;
+        aim.answers = {{wary_strike, 4}, {hug_strike, 5}, {reaching_hug, 6}, {loose_hug, 7}};
+        const std::int32_t result = evaluate(aim, *u, *player, c.blind);
+        EXPECT_EQ(aim.aimed, c.aimed);
+        EXPECT_EQ(result, c.aimed.empty() ? 0 : aim.answers.at(c.aimed.front()));
+        battle->units.erase(u->id);
+        battle->units.erase(player->id);
+    }
 }
 
 } // namespace

@@ -20,6 +20,22 @@ inline halvex::info::unitinf_t harmful_kind()
     r.set<std::int32_t>(0, 1015);
     return r;
 }
+// The eight cells around a one-cell unit, for every facing, under each range id.
+inline std::vector<std::uint8_t> burst_range(std::initializer_list<std::int32_t> ids)
+{
+    auto root = hvdl_writer_t::open_root_object();
+    for (const std::int32_t id : ids) {
+        root.key(std::to_string(id));
+        auto volumes = root.open_object();
+        volumes.key("1");
+        auto definition = volumes.open_array();
+        definition.put_int(0);
+        auto offsets = definition.open_array();
+        for (const int v : {0, -1, 1, -1, 1, 0, 1, 1, 0, 1, -1, 1, -1, 0, -1, -1})
+            offsets.put_int(v);
+    }
+    return root.finish();
+}
 } // namespace moves
 
 class movement_fixture : public walk_fixture {
@@ -46,21 +62,9 @@ protected:
     {
         return record_builder(128).i32(0, kind).i32(8, moves::strike).i16(12, 1).i16(14, 99);
     }
-    // The eight cells around a one-cell unit, for every facing, under each range id.
     void write_burst_range(std::initializer_list<std::int32_t> ids = {moves::strike_range})
     {
-        auto root = hvdl_writer_t::open_root_object();
-        for (const std::int32_t id : ids) {
-            root.key(std::to_string(id));
-            auto volumes = root.open_object();
-            volumes.key("1");
-            auto definition = volumes.open_array();
-            definition.put_int(0);
-            auto offsets = definition.open_array();
-            for (const int v : {0, -1, 1, -1, 1, 0, 1, 1, 0, 1, -1, 1, -1, 0, -1, -1})
-                offsets.put_int(v);
-        }
-        write_data("btRange", root.finish());
+        write_data("btRange", moves::burst_range(ids));
     }
     // A floor whose rooms have their exits at the middle of a side, with routes between them.
     void draw_routed(const std::vector<std::string>& rows)
