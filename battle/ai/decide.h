@@ -40,8 +40,8 @@ std::int32_t decide_bogey_action(act::order_list_t& orders, std::shared_ptr<act:
                                  unit::unit_t& unit, std::int32_t pass, unit::unit_t& player, std::int32_t step_kind,
                                  bool allow_skill);
 
-// A valet strikes a unit of the other side within its reach, turning to it, or else steps
-// toward the player.
+// A valet's plain rule until the valet decider replaces it: it strikes a unit of the other side
+// within its reach, turning to it, or else steps toward the player.
 std::int32_t decide_valet_action(act::order_list_t& orders, std::shared_ptr<act::action_t>& player_action,
                                  unit::unit_t& unit, std::int32_t pass, unit::unit_t& player, std::int32_t step_kind,
                                  bool allow_skill, bool allow_move, bool valet_flag);
