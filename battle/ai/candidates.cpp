@@ -75,7 +75,7 @@ bool is_valet(const unit::unit_t& unit)
 
 bool has_special_unit_flag(const unit::unit_t& unit)
 {
-    return special_unit(unit);
+    return info_byte(unit, 75) & info::unitinf_t::special_bit;
 }
 
 bool has_selector_flag(const unit::unit_t& unit)

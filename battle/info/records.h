@@ -95,10 +95,12 @@ struct unitinf_t : info_record<76> {
     // flags75, read by the decisions of non-player units: a cautious enemy keeps away from a party
     // unit that could strike it with a plain attack before it acts; a short circler goes round its
     // room for one decision only; a selecting kind's selector skills stand for one of their
-    // alternatives.
+    // alternatives; a special kind uses its skills without the approach and reach gates or the
+    // usability checks, and aims them at whatever its plans find.
     static constexpr std::uint8_t cautious_bit = 0x02;
     static constexpr std::uint8_t short_circling_bit = 0x04;
     static constexpr std::uint8_t selector_bit = 0x08;
+    static constexpr std::uint8_t special_bit = 0x10;
 };
 
 // Skills ("btSkill"): one 88-byte record per effect; a skill is its own row plus the rows of

@@ -43,6 +43,8 @@ constexpr std::int32_t near_range = 0x22100700;
 constexpr std::int32_t wary_strike = 0x22000708, hug_strike = 0x22000709, reaching_hug = 0x2200070A,
                        loose_hug = 0x2200070B;
 constexpr std::int32_t wary_hugging = 615, wary_reaching = 616, wary_alone = 617;
+// The special kind has the far list too, and its kind record's special flag.
+constexpr std::int32_t special_far = 618;
 
 struct skill_rate_t {
     std::int32_t id;
@@ -121,10 +123,12 @@ protected:
                      kind(strike_and_curse), kind(selecting).u8(75, halvex::info::unitinf_t::selector_bit),
                      kind(forced), kind(counted_by_none), kind(counted_thrice), kind(befriended_40),
                      kind(befriended_130), kind(befriended_0), kind(two_sure_one_never), kind(three_halves),
-                     kind(filtered), kind(wary_hugging), kind(wary_reaching), kind(wary_alone)});
+                     kind(filtered), kind(wary_hugging), kind(wary_reaching), kind(wary_alone),
+                     kind(special_far).u8(75, halvex::info::unitinf_t::special_bit)});
         write_table("btMaster", 128,
                     {master(three_sure, {{strike_a, 100}, {strike_b, 100}, {strike_c, 100}}),
                      master(plain_and_far, {{strike_a, 100}, {far_strike, 100}}),
+                     master(special_far, {{strike_a, 100}, {far_strike, 100}}),
                      master(two_sure, {{strike_a, 100}, {strike_b, 100}}),
                      master(strike_and_curse, {{strike_a, 100}, {curse, 100}}),
                      master(selecting, {{selector, 100}, {second_selector, 100}, {strike_a, 100}}),
@@ -211,6 +215,13 @@ TEST_F(evaluation, TheReachGateHoldsBackOnlyUnitsWithSkillsBeyondThePlainRange)
         fake_aim_t aim;
         EXPECT_EQ(evaluate(aim, *u, *player), 0);
         EXPECT_TRUE(aim.aimed.empty()) << "nothing in sight: no skill is tried";
+    }
+    {
+        SCOPED_TRACE("a special kind");
+        auto u = actor(special_far);
+        fake_aim_t aim;
+        evaluate(aim, *u, *player);
+        EXPECT_EQ(aim.aimed_set(), (id_set_t{strike_a, far_strike})) << "its kind's flag lifts the gate";
     }
     {
         SCOPED_TRACE("the player in sight");
