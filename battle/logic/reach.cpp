@@ -424,7 +424,7 @@ cell_list_t rect_cells(const area_t& rect)
 
 bool marked_by_ai(const unit::unit_t& t)
 {
-    const auto* ai = dynamic_cast<const unit::npc_unit_t*>(&t) ? dynamic_cast<const ai_t*>(t.logic_if_made()) : nullptr;
+    const ai_t* ai = t.npc_ai_if_made();
     return ai && ai->meddling;
 }
 

@@ -29,7 +29,7 @@ inline std::uint8_t info_byte(const unit::unit_t& u, std::size_t at)
 // The AI record of a non-player unit, made on first use; null for any other unit.
 inline ai_t* ai_of(unit::unit_t& u)
 {
-    return dynamic_cast<unit::npc_unit_t*>(&u) ? dynamic_cast<ai_t*>(u.logic()) : nullptr;
+    return u.npc_ai();
 }
 
 } // namespace halvex::battle::logic

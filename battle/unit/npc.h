@@ -39,6 +39,8 @@ public:
     // The AI record, made on first use.
     logic::ai_t& logic_ai();
     logic::log_t* logic() override;
+    logic::ai_t* npc_ai() override { return &logic_ai(); }
+    const logic::ai_t* npc_ai_if_made() const override { return ai.get(); }
     std::vector<stratum::grid_point_t> planned_path() override;
 
     std::uint8_t hide_request = 0; // hide at the next decision whatever the turn

@@ -259,6 +259,10 @@ public:
     virtual logic::log_t* logic();
     // The controller when one was made, without making it.
     const logic::log_t* logic_if_made() const;
+    // A non-player unit's AI record (made on first use, or null while not made); null for
+    // every other unit. The decisions ask for it in their inner loops, without a type test.
+    virtual logic::ai_t* npc_ai() { return nullptr; }
+    virtual const logic::ai_t* npc_ai_if_made() const { return nullptr; }
     std::shared_ptr<logic::log_t> log;
     std::shared_ptr<logic::ai_t> ai;
     std::shared_ptr<logic::pc_t> pc;
