@@ -63,10 +63,12 @@ std::uint32_t battle_turn(const unit::unit_t& unit)
     return battle ? std::uint32_t(battle->turn_en) : 0;
 }
 
+// The player's chain counts as empty while no party member stands joined to the player: the
+// chain always holds the living player itself.
 bool player_chain_empty(unit::unit_t& player)
 {
     const auto* chained = dynamic_cast<const unit::has_unit_chain_t*>(&player);
-    return !chained || chained->chain().units.empty();
+    return !chained || chained->chain().units.size() <= 1;
 }
 
 // The margin around the unit within which something must stand before it uses skills: how

@@ -45,6 +45,8 @@ constexpr std::int32_t wary_strike = 0x22000708, hug_strike = 0x22000709, reachi
 constexpr std::int32_t wary_hugging = 615, wary_reaching = 616, wary_alone = 617;
 // The special kind has the far list too, and its kind record's special flag.
 constexpr std::int32_t special_far = 618;
+// A valet with an attack and a condition skill.
+constexpr std::int32_t valet_striker = 0x20000110;
 
 struct skill_rate_t {
     std::int32_t id;
@@ -119,16 +121,31 @@ protected:
         walk_fixture::SetUp();
         const auto kind = [](std::int32_t id) { return kind_row(id, 1, 100); };
         write_table("btUnit", 76,
-                    {kind_row(player_kind, 0, 30, 1), kind(three_sure), kind(plain_and_far), kind(two_sure),
-                     kind(strike_and_curse), kind(selecting).u8(75, halvex::info::unitinf_t::selector_bit),
-                     kind(forced), kind(counted_by_none), kind(counted_thrice), kind(befriended_40),
-                     kind(befriended_130), kind(befriended_0), kind(two_sure_one_never), kind(three_halves),
-                     kind(filtered), kind(wary_hugging), kind(wary_reaching), kind(wary_alone),
-                     kind(special_far).u8(75, halvex::info::unitinf_t::special_bit)});
+                    {kind_row(player_kind, 0, 30, 1),
+                     kind(three_sure),
+                     kind(plain_and_far),
+                     kind(two_sure),
+                     kind(strike_and_curse),
+                     kind(selecting).u8(75, halvex::info::unitinf_t::selector_bit),
+                     kind(forced),
+                     kind(counted_by_none),
+                     kind(counted_thrice),
+                     kind(befriended_40),
+                     kind(befriended_130),
+                     kind(befriended_0),
+                     kind(two_sure_one_never),
+                     kind(three_halves),
+                     kind(filtered),
+                     kind(wary_hugging),
+                     kind(wary_reaching),
+                     kind(wary_alone),
+                     kind(special_far).u8(75, halvex::info::unitinf_t::special_bit),
+                     kind_row(valet_striker, 0, 40)});
         write_table("btMaster", 128,
                     {master(three_sure, {{strike_a, 100}, {strike_b, 100}, {strike_c, 100}}),
                      master(plain_and_far, {{strike_a, 100}, {far_strike, 100}}),
                      master(special_far, {{strike_a, 100}, {far_strike, 100}}),
+                     master(valet_striker, {{strike_a, 100}, {curse, 100}}),
                      master(two_sure, {{strike_a, 100}, {strike_b, 100}}),
                      master(strike_and_curse, {{strike_a, 100}, {curse, 100}}),
                      master(selecting, {{selector, 100}, {second_selector, 100}, {strike_a, 100}}),
@@ -555,3 +572,26 @@ TEST_F(evaluation, AnAttackDroppedNearAnOpponentGivesWayToTheHugFallbackWithoutA
 }
 
 } // namespace
+
+TEST_F(evaluation, AValetJoinedToThePlayerLeavesItsAttacksToThePlayer)
+{
+    auto player = player_at(other_room);
+    auto v = valet_at(unit_cell, 2, valet_striker);
+    v->set_hp(40.0, false, 40.0);
+    battle->add_to_chain(v);
+    seed_generators(*v, 1);
+    foe(units::enemy_kind, beside); // the foe beside it opens the gate
+    {
+        SCOPED_TRACE("the player alone");
+        fake_aim_t aim;
+        evaluate(aim, *v, *player);
+        EXPECT_EQ(aim.aimed_set(), (id_set_t{strike_a, curse}));
+    }
+    {
+        SCOPED_TRACE("the valet joined to the player");
+        player->area_ = {4, 2, 5, 3};
+        fake_aim_t aim;
+        evaluate(aim, *v, *player);
+        EXPECT_EQ(aim.aimed_set(), id_set_t{curse});
+    }
+}
