@@ -8,6 +8,7 @@
 #include "battle/logic/action.h"
 #include "battle/logic/fighter.h"
 #include "battle/logic/movement.h"
+#include "battle/logic/result_callbacks.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/system/system.h"
 #include "battle/unit/classes.h"
@@ -335,21 +336,7 @@ private:
         if (presentation) action_.add_suborder(act::make_discard_object_3(std::move(presentation)));
     }
 
-    void level(std::int32_t result, const act::text_t& line) override
-    {
-        auto up = std::make_unique<act::show_levelup_t>();
-        up->party_flags = unit_.flags;
-        up->unit_id = id_of(unit_);
-        up->area = area_of(unit_);
-        up->level = unit_.level();
-        up->hp = unit_.hp_clamped();
-        up->hp_max = unit_.max_hp();
-        up->pinch = pinch_of(unit_);
-        up->result = result;
-        up->popup = true;
-        action_.add_suborder(std::move(up));
-        if (!line.empty()) act::add_show_log_8_copy(action_, line);
-    }
+    void level(std::int32_t result, const act::text_t& line) override { level_up_cb_t{action_, unit_}(result, line); }
 
     act::action_t& action_;
     unit::unit_t& unit_;
