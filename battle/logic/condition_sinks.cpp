@@ -8,6 +8,7 @@
 #include "battle/logic/action.h"
 #include "battle/logic/fighter.h"
 #include "battle/logic/movement.h"
+#include "battle/logic/object_filters.h"
 #include "battle/logic/result_callbacks.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/system/system.h"
@@ -232,11 +233,9 @@ private:
     bool withdraw() override
     {
         const condition_neighbours_t& n = installed();
-        if (dynamic_cast<unit::valet_unit_t*>(&unit_))
-            return n.withdraw_valet && n.withdraw_valet(list_, unit_, other_);
-        if (dynamic_cast<unit::enemy_unit_t*>(&unit_))
-            return n.withdraw_enemy && n.withdraw_enemy(list_, unit_, other_);
-        return false;
+        const std::function<bool()> valet = [&] { return n.withdraw_valet && n.withdraw_valet(list_, unit_, other_); };
+        const std::function<bool()> enemy = [&] { return n.withdraw_enemy && n.withdraw_enemy(list_, unit_, other_); };
+        return unit_after_step_t{unit_, valet, enemy}();
     }
 
     void bogey(std::shared_ptr<void> presentation, const std::shared_ptr<unit::bogey_unit_t>& old) override
@@ -285,7 +284,7 @@ private:
     {
         act::add_change_aura_so(action_, id_of(unit_), {state_aura_kind, unit_.passive_factor()}, state);
     }
-    bool withdraw() override { return false; }
+    bool withdraw() override { return no_after_step_t{}(); }
 
     void form(std::int32_t kind_id, float scale, bool ally_look, bool markers_held, std::int32_t marker,
               const act::footer_value_t& footer) override
