@@ -10,6 +10,7 @@
 #include "battle/logic/movement.h"
 #include "battle/logic/object_filters.h"
 #include "battle/logic/result_callbacks.h"
+#include "battle/logic/turn_callbacks.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/system/system.h"
 #include "battle/unit/classes.h"
@@ -280,10 +281,7 @@ private:
         add_show_log_by_timing(action_, line, timing, default_timing_);
     }
     void view() override { queue_order(unit_.self()); }
-    void aura(bool state) override
-    {
-        act::add_change_aura_so(action_, id_of(unit_), {state_aura_kind, unit_.passive_factor()}, state);
-    }
+    void aura(bool state) override { aura_so_cb_t{action_, unit_}(state); }
     bool withdraw() override { return no_after_step_t{}(); }
 
     void form(std::int32_t kind_id, float scale, bool ally_look, bool markers_held, std::int32_t marker,

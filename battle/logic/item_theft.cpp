@@ -14,6 +14,7 @@
 #include "battle/info/tables.h"
 #include "battle/logic/appraisal.h"
 #include "battle/logic/object_filters.h"
+#include "battle/logic/turn_callbacks.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/logic/valet_walks.h"
 #include "battle/system/population.h"
@@ -158,9 +159,7 @@ void refresh_player_marks(steal_t& action, unit::unit_t& player)
     log_t* controller = player.logic();
     if (!action.act || !action.system || !controller) return;
     act::action_t& shown = *action.act;
-    const auto add_aura = [&](bool on) {
-        act::add_change_aura_so(shown, act::unit_id_t(player.id), {2, player.passive_factor()}, on);
-    };
+    const aura_so_cb_t add_aura{shown, player};
     check_aura_change(*action.system, player, *controller, add_aura);
     add_unit_actor_condition_so(player, shown);
     const aura_state_t aura = aura_state_of(*action.system, player, *controller, player.has_passive(aura_passive));

@@ -5,7 +5,6 @@
 // outlive the call it was made for. A visitor has an effect and answers false, so that the walk
 // goes on.
 #include "base/random.h"
-#include "base/random.h"
 #include "battle/act/action.h"
 #include "battle/logic/hp_effects.h"
 
