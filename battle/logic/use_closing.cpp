@@ -157,8 +157,7 @@ void make_known(outcome_context_t& c, const closing_t& k, bool reached_target)
         (reached_target || (k.committed && c.skill.kind() != effect_kind::object)) && mark_item_known(c.use.item_id))
         ids.insert(c.use.item_id);
     if (ids.empty() || !c.system) return;
-    add_item_footer_by_value(*c.system, c.order,
-                             [&ids](const data::item_t& item) { return item_id_in_set_t{ids}(item.id); });
+    add_item_footer_by_value(*c.system, c.order, item_id_in_set_t{ids});
 }
 
 void hand_back(outcome_context_t& c, closing_t& k, std::unique_ptr<move_plan_t> result_record)

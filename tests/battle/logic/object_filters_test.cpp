@@ -8,6 +8,7 @@
 #include "battle/data/item.h"
 #include "battle/info/tables.h"
 #include "battle/logic/fighter.h"
+#include "battle/logic/item_footers.h"
 #include "battle/logic/object_filters.h"
 #include "battle/text/bt_text.h"
 #include "battle/text/bt_text_table.h"
@@ -262,6 +263,42 @@ TEST_F(object_filters_test, TheFooterIdentificationAsksByStateAndIdentifiesOnAYe
     EXPECT_FALSE(logic::footer_identify_visitor_t{test}(other));
     EXPECT_EQ(other.flags, 0u) << "a no leaves the entry as it was";
     EXPECT_TRUE(in_set(herb));
+}
+
+TEST_F(object_filters_test, FootersNameTheFloorItemsTheIdentificationChanged)
+{
+    constexpr std::uint32_t hidden = data::item_t::name_hidden, known = data::item_t::name_known;
+    const auto lay_item = [&](std::int32_t id, std::uint32_t flags, units::cell_t cell) {
+        auto item = units::make_litem(units::litem_spawn_args_t(battle.get(), counter, item_of(id, flags), cell));
+        battle->lowers.add(item);
+        return item;
+    };
+    const auto unknown = lay_item(herb, hidden, {2, 2}), seen = lay_item(herb, known, {3, 2});
+    const auto other = lay_item(coin, hidden, {4, 2});
+    auto carrier = enemy(enemy_kind, 1, enemy_flag, battle.get());
+    battle->units[carrier->id] = carrier;
+    carrier->carry_item(item_of(herb, hidden));
+    carrier->carry_item(item_of(coin, hidden));
+
+    logic::emit_item_footer(*battle, action(), [](std::int32_t id) { return id == herb; });
+    ASSERT_EQ(action().suborders.size(), 1u) << "one footer, for the unknown herb on the floor";
+    const auto* footer = dynamic_cast<const act::footer_so*>(action().suborders[0].get());
+    ASSERT_NE(footer, nullptr);
+    EXPECT_EQ(footer->unit_id, act::unit_id_t(unknown->id));
+    EXPECT_EQ(footer->text, data::format_item_name(unknown->item, {0, 3, 8, 3, 8, false, false, false}));
+    EXPECT_EQ(unknown->item.flags, known);
+    EXPECT_EQ(seen->item.flags, known);
+    EXPECT_EQ(other->item.flags, hidden) << "the id test refused it";
+    for (const data::item_t& carried : carrier->status().carried) {
+        SCOPED_TRACE(carried.id);
+        EXPECT_EQ(carried.flags, carried.id == herb ? known : hidden) << "carried items are identified, not footed";
+    }
+
+    std::vector<std::int32_t> found;
+    logic::identify_items_cb(
+        *battle, [](std::int32_t) { return true; },
+        [&](const std::shared_ptr<units::litem_t>& item) { found.push_back(item->id); });
+    EXPECT_EQ(found, std::vector<std::int32_t>{other->id}) << "only what was still unknown";
 }
 
 } // namespace
