@@ -6,6 +6,7 @@
 #include "battle/act/orders.h"
 #include "battle/logic/dp_gauge.h"
 #include "battle/logic/floor_states.h"
+#include "battle/logic/removal.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_text_table.h"
@@ -265,6 +266,11 @@ void level_up_cb_t::operator()(std::int32_t result, const act::text_t& text) con
     up->popup = true;
     action.add_suborder(std::move(up));
     if (!text.empty()) act::add_show_log_8_copy(action, text);
+}
+
+void bogey_removal_cb_t::operator()(const std::shared_ptr<unit::unit_t>& bogey) const
+{
+    if (bogey) emit_del_unit_actor(list, *bogey, other);
 }
 
 } // namespace halvex::battle::logic

@@ -111,4 +111,12 @@ struct level_up_cb_t {
     void operator()(std::int32_t result, const act::text_t& text) const;
 };
 
+// The bogey callback of the player's upkeep orders: the bogey's actor goes, bound as those
+// orders are.
+struct bogey_removal_cb_t {
+    act::order_list_t& list;
+    const unit::unit_t* other = nullptr;
+    void operator()(const std::shared_ptr<unit::unit_t>& bogey) const;
+};
+
 } // namespace halvex::battle::logic
