@@ -1,9 +1,6 @@
 #include "battle/act/makers.h"
 
-#include "battle/data/item.h"
 #include "battle/system/system.h"
-#include "battle/unit/lower.h"
-#include "battle/unit/npc.h"
 
 #include <utility>
 
@@ -385,48 +382,6 @@ add_actor_t* emit_add_actor(action_t& action, const std::shared_ptr<logic_unit_t
 
 namespace halvex::battle::logic {
 
-namespace {
-
-// Id 0, or not identified yet: neither state bit with a name not known from the start, or
-// marked hidden and not known.
-bool unidentified(const data::item_t& item)
-{
-    if (item.id == 0) return true;
-    const bool hidden = item.flags & data::item_t::name_hidden;
-    const bool known = item.flags & data::item_t::name_known;
-    if (!hidden && !known) return !item.info || !(item.info->item_flags() & 1);
-    return hidden && !known;
-}
-
-// Marks a counted item identified; answers whether it counted.
-bool identify(data::item_t& item, const item_filter_t& filter)
-{
-    if (!unidentified(item) || !filter(item)) return false;
-    if (item.id != 0) item.flags = (item.flags & ~std::uint32_t(data::item_t::name_hidden)) | data::item_t::name_known;
-    return true;
-}
-
-void identify_all(system_t& system, const item_filter_t& filter,
-                  const std::function<void(const std::shared_ptr<unit::litem_t>&)>& found)
-{
-    // A copy: the callback may change the index.
-    const std::vector<lower_entry_t> entries = system.lowers.entries;
-    for (const lower_entry_t& e : entries) {
-        auto item = std::dynamic_pointer_cast<unit::litem_t>(e.object);
-        if (item && identify(item->item, filter)) found(item);
-    }
-    for (const auto& [id, u] : system.units) {
-        auto* enemy = dynamic_cast<unit::enemy_unit_t*>(u.get());
-        if (!enemy) continue;
-        enemy->any_carried_match([&](data::item_t& item) {
-            identify(item, filter);
-            return false;
-        });
-    }
-}
-
-} // namespace
-
 void emit_flash_units(system_t& system, act::order_list_t& list)
 {
     system.walk_valets([&](const std::shared_ptr<unit::unit_t>& valet) {
@@ -441,27 +396,6 @@ void emit_flash_unit_sos(system_t& system, act::action_t& action)
         if (valet) action.suborders.push_back(act::make_flash_unit_so(*valet));
         return false;
     });
-}
-
-void emit_item_footer(system_t& system, act::action_t& action, const item_filter_t& filter)
-{
-    identify_all(system, filter, [&](const std::shared_ptr<unit::litem_t>& item) {
-        auto made = std::make_unique<act::footer_so>();
-        made->unit_id = act::unit_id_t(item->id);
-        made->text = data::format_item_name(item->item, {0, 3, 8, 3, 8, false, false, false});
-        action.suborders.push_back(std::move(made));
-    });
-}
-
-void emit_item_footer_b(system_t& system, act::action_t& action, const item_filter_t& filter)
-{
-    emit_item_footer(system, action, filter);
-}
-
-void identify_items_cb(system_t& system, const item_filter_t& filter,
-                       const std::function<void(const std::shared_ptr<unit::litem_t>&)>& found)
-{
-    identify_all(system, filter, found);
 }
 
 } // namespace halvex::battle::logic

@@ -2,23 +2,16 @@
 // The small makers of orders and suborders: each copies its arguments into a new object (it
 // checks nothing). A `_for` maker follows the two-form rule: with a second unit the order is
 // bound to both, in sequence; without one, to the unit, beside its sequence. Besides them the
-// passes that flash every valet, the scope orders and the identification footers.
+// passes that flash every valet and the scope orders.
 #include "battle/act/action.h"
 #include "battle/act/orders.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
 namespace halvex::battle {
 class system_t;
-}
-namespace halvex::data {
-struct item_t;
-}
-namespace halvex::battle::unit {
-class litem_t;
 }
 
 namespace halvex::battle::act {
@@ -114,14 +107,5 @@ namespace halvex::battle::logic {
 // One flash per valet still on the floor, in the valet registry's order.
 void emit_flash_units(system_t& system, act::order_list_t& list);
 void emit_flash_unit_sos(system_t& system, act::action_t& action);
-
-using item_filter_t = std::function<bool(const data::item_t&)>;
-// Every floor item and every item an enemy carries that is still unidentified (or has id 0)
-// and passes `filter` becomes identified; each floor one also gets its name as a footer.
-void emit_item_footer(system_t& system, act::action_t& action, const item_filter_t& filter);
-void emit_item_footer_b(system_t& system, act::action_t& action, const item_filter_t& filter);
-// As emit_item_footer, calling `found` with each floor item in place of the footer.
-void identify_items_cb(system_t& system, const item_filter_t& filter,
-                       const std::function<void(const std::shared_ptr<unit::litem_t>&)>& found);
 
 } // namespace halvex::battle::logic

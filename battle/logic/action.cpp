@@ -3,6 +3,7 @@
 #include "battle/act/action.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
+#include "battle/logic/object_filters.h"
 #include "battle/logic/streams.h"
 #include "battle/logic/use.h"
 #include "battle/system/system.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr std::int32_t nullify_passive = 101;
 constexpr std::int32_t repel_passive = 137;
-constexpr std::int32_t kind5_trap = 5;
 
 bool row_flag(const info::skillinf_t& row, std::size_t at, std::uint8_t bit)
 {
@@ -70,10 +70,7 @@ bool on_kind5_trap(battle::system_t* system, const unit::rect_t& area)
 {
     if (!system || area[2] - area[0] >= 2 || area[3] - area[1] >= 2) return false;
     const std::uint32_t cell = lower_index_t::cell_number(area[0], area[1]);
-    return system->lowers.any_at_if(cell, [](const unit::lower_t& object) {
-        const auto* trap = dynamic_cast<const unit::ltrap_t*>(&object);
-        return trap && trap->race && trap->race->type() == kind5_trap;
-    });
+    return system->lowers.any_at_if(cell, kind5_trap_filter_t{});
 }
 
 bool on_kind5_trap(fighter_t& target)

@@ -8,6 +8,9 @@
 #include "battle/logic/action.h"
 #include "battle/logic/fighter.h"
 #include "battle/logic/movement.h"
+#include "battle/logic/object_filters.h"
+#include "battle/logic/result_callbacks.h"
+#include "battle/logic/turn_callbacks.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/system/system.h"
 #include "battle/unit/classes.h"
@@ -231,11 +234,9 @@ private:
     bool withdraw() override
     {
         const condition_neighbours_t& n = installed();
-        if (dynamic_cast<unit::valet_unit_t*>(&unit_))
-            return n.withdraw_valet && n.withdraw_valet(list_, unit_, other_);
-        if (dynamic_cast<unit::enemy_unit_t*>(&unit_))
-            return n.withdraw_enemy && n.withdraw_enemy(list_, unit_, other_);
-        return false;
+        const std::function<bool()> valet = [&] { return n.withdraw_valet && n.withdraw_valet(list_, unit_, other_); };
+        const std::function<bool()> enemy = [&] { return n.withdraw_enemy && n.withdraw_enemy(list_, unit_, other_); };
+        return unit_after_step_t{unit_, valet, enemy}();
     }
 
     void bogey(std::shared_ptr<void> presentation, const std::shared_ptr<unit::bogey_unit_t>& old) override
@@ -280,11 +281,8 @@ private:
         add_show_log_by_timing(action_, line, timing, default_timing_);
     }
     void view() override { queue_order(unit_.self()); }
-    void aura(bool state) override
-    {
-        act::add_change_aura_so(action_, id_of(unit_), {state_aura_kind, unit_.passive_factor()}, state);
-    }
-    bool withdraw() override { return false; }
+    void aura(bool state) override { aura_so_cb_t{action_, unit_}(state); }
+    bool withdraw() override { return no_after_step_t{}(); }
 
     void form(std::int32_t kind_id, float scale, bool ally_look, bool markers_held, std::int32_t marker,
               const act::footer_value_t& footer) override
@@ -335,21 +333,7 @@ private:
         if (presentation) action_.add_suborder(act::make_discard_object_3(std::move(presentation)));
     }
 
-    void level(std::int32_t result, const act::text_t& line) override
-    {
-        auto up = std::make_unique<act::show_levelup_t>();
-        up->party_flags = unit_.flags;
-        up->unit_id = id_of(unit_);
-        up->area = area_of(unit_);
-        up->level = unit_.level();
-        up->hp = unit_.hp_clamped();
-        up->hp_max = unit_.max_hp();
-        up->pinch = pinch_of(unit_);
-        up->result = result;
-        up->popup = true;
-        action_.add_suborder(std::move(up));
-        if (!line.empty()) act::add_show_log_8_copy(action_, line);
-    }
+    void level(std::int32_t result, const act::text_t& line) override { level_up_cb_t{action_, unit_}(result, line); }
 
     act::action_t& action_;
     unit::unit_t& unit_;

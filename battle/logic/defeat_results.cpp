@@ -19,6 +19,7 @@
 #include "battle/logic/conditions.h"
 #include "battle/logic/dp_gauge.h"
 #include "battle/logic/floor_states.h"
+#include "battle/logic/result_callbacks.h"
 #include "battle/logic/streams.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/system/cell_search.h"
@@ -39,8 +40,7 @@ namespace halvex::battle::logic {
 namespace {
 
 constexpr std::int32_t dark_passive = 131, curse_passive = 125, experience_passive = 15;
-constexpr std::int32_t money_text = 275, youriki_text = 253, experience_text = 33, player_experience_text = 231,
-                       curse_text = 285;
+constexpr std::int32_t curse_text = 285;
 constexpr std::int32_t default_money_cap = 99999999;
 constexpr std::uint8_t no_reward_bit = info::unitinf_t::fixed_hp_bit;  // byte 69 bit 6
 constexpr std::uint8_t special_drop_bit = info::unitinf_t::inert_bit;  // byte 70 bit 1
@@ -211,32 +211,6 @@ void curse(system_t& system, unit::unit_t& defeated, const defeat_callbacks_t& c
             callbacks.on_conditions(defeated, *cursed, conditions, ids, *entry);
         }
     }
-}
-
-// The action shows the dropped item's actor landing, waiting on the drop's counter.
-void show_dropped_item(act::action_t& action, const unit::lower_t& item, const Interface::node_ptr& node,
-                       const std::shared_ptr<std::int32_t>& counter)
-{
-    auto shown = std::make_unique<act::drop_items_t>();
-    shown->drops.push_back({act::unit_id_t(item.id), node});
-    shown->counter = counter;
-    action.add_suborder(std::move(shown));
-}
-
-act::text_t unit_value_line(std::int32_t text, const unit::unit_t& unit, std::int32_t amount)
-{
-    log_line_t line(bt_text_plain(text));
-    unit_log_name(line, unit);
-    line.add_number(amount);
-    return line.to_string();
-}
-
-act::text_t race_value_line(std::int32_t text, std::int32_t race, std::int32_t amount)
-{
-    log_line_t line(bt_text_plain(text));
-    line.add_race_name(race);
-    line.add_number(amount);
-    return line.to_string();
 }
 
 act::text_t curse_line(const unit::unit_t& cursed)
@@ -494,39 +468,8 @@ void run_with_result_callbacks(act::order_list_t& orders, unit::unit_t* killer, 
                                std::int32_t kind, const unit::unit_t* second, std::int32_t hide_value,
                                bool target_defeated)
 {
-    system_t* system = system_of(defeated);
-    defeat_callbacks_t callbacks;
-    callbacks.on_dark = [&] {
-        if (system) emit_show_dark(*system, orders, second, false);
-    };
-    callbacks.on_conditions = [&](unit::unit_t& curser, unit::unit_t& cursed,
-                                  const std::vector<const info::conditioninf_t*>& taken,
-                                  const std::vector<std::int32_t>& ids, const info::passiveinf_t& entry) {
-        emit_log_and_conditions(orders, curser, cursed, taken, ids, entry);
-    };
-    callbacks.on_item_dropped = [&](unit::unit_t&, const std::shared_ptr<unit::lower_t>& item,
-                                    const Interface::node_ptr&, const std::shared_ptr<std::int32_t>& counter) {
-        orders.push_back(act::make_discard(counter));
-        (void)item;
-    };
-    callbacks.on_level_result = [&](unit::unit_t& gainer, unit::unit_t&, const level_result_t& result,
-                                    std::int32_t before,
-                                    bool) { emit_level_orders(orders, gainer, result, second, before, 0); };
-    callbacks.on_dp = [&](std::int32_t amount) {
-        if (const std::shared_ptr<unit::unit_t> player = system ? system->player_unit() : nullptr)
-            gain_dp_orders(*player, orders, amount, second);
-    };
-    callbacks.on_money = [&](unit::unit_t& unit, std::int32_t amount) {
-        orders.push_back(act::make_log_for(second, unit, unit_value_line(money_text, unit, amount)));
-    };
-    callbacks.on_youriki = [&](std::int32_t race, unit::unit_t& unit, std::int32_t amount) {
-        orders.push_back(act::make_log_for(second, unit, race_value_line(youriki_text, race, amount)));
-    };
-    callbacks.on_experience = [&](unit::unit_t& gainer, unit::unit_t&, std::int32_t& amount) {
-        orders.push_back(act::make_log_for(second, gainer, unit_value_line(experience_text, gainer, amount)));
-    };
-    callbacks.on_valet_turn = [](std::int32_t, std::int32_t, std::int32_t) {};
-    defeat_results(killer, defeated, nullptr, kind, callbacks);
+    const order_result_set_t results(orders, system_of(defeated), defeated, second);
+    defeat_results(killer, defeated, nullptr, kind, results.callbacks());
 
     auto order = std::make_shared<act::dead_to_hide_t>();
     if (target_defeated || kind == defeat_without_rewards) {
@@ -547,37 +490,8 @@ void run_with_result_callbacks(act::order_list_t& orders, unit::unit_t* killer, 
 void run_defeat_results_so(act::action_t& action, unit::unit_t* killer, unit::unit_t& defeated,
                            const info::skillinf_t* skill, std::int32_t kind, std::optional<act::area_t> level_up_at)
 {
-    system_t* system = system_of(defeated);
-    defeat_callbacks_t callbacks;
-    callbacks.on_dark = [&] {
-        if (system) emit_show_dark_so(*system, action);
-    };
-    callbacks.on_conditions = [&](unit::unit_t& curser, unit::unit_t& cursed,
-                                  const std::vector<const info::conditioninf_t*>& taken,
-                                  const std::vector<std::int32_t>& ids, const info::passiveinf_t& entry) {
-        emit_log_lines(action, curser, cursed, taken, ids, entry);
-    };
-    callbacks.on_item_dropped = [&](unit::unit_t&, const std::shared_ptr<unit::lower_t>& item,
-                                    const Interface::node_ptr& node, const std::shared_ptr<std::int32_t>& counter) {
-        show_dropped_item(action, *item, node, counter);
-    };
-    callbacks.on_level_result = [&](unit::unit_t& gainer, unit::unit_t&, const level_result_t& result,
-                                    std::int32_t before,
-                                    bool) { emit_level_up(action, gainer, result, before, 0, level_up_at); };
-    callbacks.on_dp = [&](std::int32_t amount) {
-        if (system) emit_show_dp(action, *system, amount);
-    };
-    callbacks.on_money = [&](unit::unit_t& unit, std::int32_t amount) {
-        act::add_show_log_8_copy(action, unit_value_line(money_text, unit, amount));
-    };
-    callbacks.on_youriki = [&](std::int32_t race, unit::unit_t&, std::int32_t amount) {
-        act::add_show_log_8_copy(action, race_value_line(youriki_text, race, amount));
-    };
-    callbacks.on_experience = [&](unit::unit_t& gainer, unit::unit_t&, std::int32_t& amount) {
-        act::add_show_log_8_copy(action, unit_value_line(experience_text, gainer, amount));
-    };
-    callbacks.on_valet_turn = [](std::int32_t, std::int32_t, std::int32_t) {};
-    defeat_results(killer, defeated, skill, kind, callbacks);
+    const action_result_set_t results(action, system_of(defeated), level_up_at);
+    defeat_results(killer, defeated, skill, kind, results.callbacks());
 }
 
 void settle_defeated_units(act::action_t& action, unit::unit_t* killer, unit::unit_t& defeated, std::int32_t kind)
@@ -585,23 +499,12 @@ void settle_defeated_units(act::action_t& action, unit::unit_t* killer, unit::un
     system_t* system = system_of(defeated);
     if (!system || special_drop(defeated)) return;
     system->defeat_seen = true;
-    defeat_callbacks_t callbacks;
-    callbacks.on_experience = [&](unit::unit_t& gainer, unit::unit_t& dead, std::int32_t& amount) {
-        act::add_show_log_8_copy(action, (ally_byte(gainer) & 0x01)
-                                             ? unit_value_line(player_experience_text, dead, amount)
-                                             : unit_value_line(experience_text, gainer, amount));
-    };
-    callbacks.on_level_result = [&](unit::unit_t& gainer, unit::unit_t&, const level_result_t& result,
-                                    std::int32_t before, bool) { emit_level_up(action, gainer, result, before, 0); };
-    callbacks.on_money = [&](unit::unit_t& unit, std::int32_t amount) {
-        act::add_show_log_8_copy(action, unit_value_line(money_text, unit, amount));
-    };
-    callbacks.on_youriki = [&](std::int32_t race, unit::unit_t&, std::int32_t amount) {
-        act::add_show_log_8_copy(action, race_value_line(youriki_text, race, amount));
-    };
+    const settle_result_set_t results(action);
+    defeat_callbacks_t callbacks = results.callbacks();
+    // The settling presents its drops itself.
     callbacks.on_item_dropped = [&](unit::unit_t&, const std::shared_ptr<unit::lower_t>& item,
-                                    const Interface::node_ptr& node, const std::shared_ptr<std::int32_t>& counter) {
-        show_dropped_item(action, *item, node, counter);
+                                    const Interface::node_ptr& node, const std::shared_ptr<std::int32_t>& holder) {
+        show_dropped_item(action, *item, node, holder);
     };
 
     if (kind >= 2) {

@@ -10,6 +10,7 @@
 #include "battle/info/tables.h"
 #include "battle/logic/boss_cleanup.h"
 #include "battle/logic/fighter.h"
+#include "battle/logic/object_filters.h"
 #include "battle/logic/passive_predicates_support.h"
 #include "battle/logic/turn_attack.h"
 #include "battle/logic/unit_sides.h"
@@ -33,7 +34,7 @@ constexpr std::int32_t absolute_passive = 22, fraction_passive = 23, hug_drain_p
 constexpr std::int32_t poison = 0x24000001, sleep = 0x24000004, hug = 0x24000007;
 // Effect keys that are no condition.
 constexpr std::int32_t mirror_key = -2, aura_key = -3, hazard_key = -4;
-constexpr std::int32_t hazard_info = 1015, attack_kind = 2;
+constexpr std::int32_t attack_kind = 2;
 constexpr std::uint8_t no_hazard_bit = 0x40; // of the second info flag byte
 constexpr std::size_t first_info_byte = 69, second_info_byte = 70;
 constexpr double pop_step_seconds = 0.25;
@@ -85,12 +86,11 @@ killer_t source_of(const std::function<killer_t()>& hook)
     return hook ? hook() : killer_t{};
 }
 
-attack_outcome_t run_attack(fighter_t& user, fighter_t& target, std::int32_t skill_id,
-                            const info::unitinf_t* object = nullptr)
+attack_outcome_t run_attack(fighter_t& user, fighter_t& target, std::int32_t skill_id)
 {
     const info::skillinf_t* skill = find_skillinf_by_key(skill_id);
     if (!skill || skill->kind() != attack_kind || !hooks().attack) return {};
-    return hooks().attack(user, target, *skill, object);
+    return hooks().attack(user, target, *skill, nullptr);
 }
 
 killer_t killer_of(const data::condition_source_t& source)
@@ -168,18 +168,16 @@ void collect_floor_effects(unit::unit_t& unit, effect_map_t& damage)
 {
     system_t* system = battle_of(unit);
     if (!system || (info_byte(unit, second_info_byte) & no_hazard_bit)) return;
+    // A copy: the attack computation may change the index.
     lower_index_t::objects_t objects;
     system->lowers.collect_in_rect(unit.area(), objects);
-    std::unique_ptr<fighter_t> target;
-    for (const std::shared_ptr<unit::lower_t>& object : objects) {
-        if (!object || !object->race || object->race->key() != hazard_info) continue;
-        if (!target) target = std::make_unique<fighter_t>(unit.self());
-        const attack_outcome_t outcome = run_attack(*target, *target, hazard_info, object->race);
-        if (outcome.hit) {
-            damage[hazard_key] -= outcome.dealt;
+    double hp = 0.0;
+    const trap_damage_filter_t strikes{unit, hp, hooks().attack};
+    for (const std::shared_ptr<unit::lower_t>& object : objects)
+        if (object && strikes(*object)) {
+            damage[hazard_key] += hp;
             return;
         }
-    }
 }
 
 // Passive 44 scales a key's damage; a negative factor turns it into a heal.

@@ -13,6 +13,7 @@
 #include "battle/info/tables.h"
 #include "battle/logic/curses.h"
 #include "battle/logic/item_marks.h"
+#include "battle/logic/object_filters.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/logic/use.h"
 #include "battle/text/bt_text.h"
@@ -33,7 +34,6 @@ constexpr std::int32_t fixed_line = 104, extra_line = 133, appended_line = 134, 
 // The appends that set a flag of the item rather than fill a slot.
 constexpr std::int32_t fixing_append = 41, extra_append = 19;
 constexpr std::int32_t weapon_type = 7;
-constexpr std::int32_t burnable_group = 0x21000062;
 constexpr std::uint8_t known_on_sight = 0x01; // info byte 68
 constexpr std::uint8_t sweets_kind = 0x02;    // info byte 74
 
@@ -75,19 +75,12 @@ bool holds(std::uint32_t& state, float chance)
     return chance >= 1.0f || (chance > 0.0f && double(chance) > xorshift32_canonical(state));
 }
 
-// Burnable, unequipped pieces in carrying order, with their counts as weights.
-using candidates_t = std::map<std::int32_t, std::vector<weighted_t<const data::item_t*>>>;
-void add_candidate(candidates_t& map, const data::item_t& item)
-{
-    if (item.info && item.info->generic_id() == burnable_group && !item.is_equipment() && item.count >= 1)
-        map[item.id].push_back({double(item.count), &item});
-}
-
-const data::item_t* pick_candidate(std::uint32_t& state, const candidates_t& map)
+// The entries of every id, joined in ascending id order.
+const data::item_t* pick_candidate(std::uint32_t& state, const burn_candidates_t& map)
 {
     std::vector<weighted_t<const data::item_t*>> joined;
-    for (const auto& [id, list] : map)
-        joined.insert(joined.end(), list.begin(), list.end());
+    for (const auto& [id, candidate] : map)
+        joined.insert(joined.end(), candidate.entries.begin(), candidate.entries.end());
     xorshift32_t g{state};
     const auto* picked = pick_weighted_sum(g, joined);
     state = g.state;
@@ -223,18 +216,13 @@ bool cremation_t::before_compute(const targets_t& targets)
         std::vector<data::item_t>& items = n > 0 ? carried() : data::game_records().items.ensure_decoded().items;
         const bool protect = user_is_player && use && use->item_id != 0 && use->bag_index != use_t::not_carried;
         for (std::int32_t k = 0; k < n; ++k) {
-            candidates_t map;
+            burn_candidates_t map;
+            const burnable_visitor_t gather{map};
             for (const data::item_t& item : items)
-                add_candidate(map, item);
+                gather(item);
             // The item being used is not burnt while it is its own last piece.
-            if (protect) {
-                const auto at = map.find(use->item_id);
-                std::int32_t pieces = 0;
-                if (at != map.end())
-                    for (const auto& e : at->second)
-                        pieces += std::int32_t(e.weight);
-                if (at != map.end() && pieces <= 1) map.erase(at);
-            }
+            if (protect)
+                if (const auto at = map.find(use->item_id); at != map.end() && at->second.pieces <= 1) map.erase(at);
             const data::item_t* picked = pick_candidate(state, map);
             if (!picked) break;
             ++burns[picked->id];
@@ -250,15 +238,12 @@ bool cremation_t::before_compute(const targets_t& targets)
     for (const std::shared_ptr<unit::enemy_unit_t>& enemy : enemies) {
         const std::int32_t n = cremation_count(state, *effect);
         for (std::int32_t k = 0; k < n; ++k) {
-            candidates_t map;
-            enemy->any_carried_if([&](const data::item_t& item) {
-                add_candidate(map, item);
-                return false;
-            });
+            burn_candidates_t map;
+            enemy->any_carried_if(burnable_visitor_t{map});
             const data::item_t* picked = pick_candidate(state, map);
             if (!picked) break;
             const std::int32_t id = picked->id;
-            const data::item_t removed = enemy->find_carried_item([&](const data::item_t& i) { return &i == picked; });
+            const data::item_t removed = enemy->find_carried_item(same_entry_filter_t{*picked});
             if (removed.id == id) ++burns[id];
         }
         if (n > 0) log_burns(burns, *enemy);

@@ -23,9 +23,9 @@ bool mark_item_known(std::int32_t item_id)
     return data::mark_item_state(item_id);
 }
 
-void add_item_footer_by_value(system_t& system, act::action_t& action, const item_filter_t& filter)
+void add_item_footer_by_value(system_t& system, act::action_t& action, const item_id_test_t& test)
 {
-    emit_item_footer_b(system, action, filter);
+    emit_item_footer_b(system, action, test);
 }
 
 } // namespace halvex::battle::logic

@@ -13,6 +13,8 @@
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
 #include "battle/logic/appraisal.h"
+#include "battle/logic/object_filters.h"
+#include "battle/logic/turn_callbacks.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/logic/valet_walks.h"
 #include "battle/system/population.h"
@@ -63,6 +65,12 @@ bool stealable(const data::item_t& item, bool money_only)
 {
     if (item.is_worn_fixed()) return false;
     return !money_only || (item.info && group_of(item) == money_group);
+}
+
+// What a thief takes from a victim: worn fixed pieces stay.
+bool is_loot(const data::item_t& item, const info::unitinf_t* thief)
+{
+    return !item.is_worn_fixed() && loot_filter_t{thief}(item);
 }
 
 // The add test of the bag for loot of the player's side.
@@ -151,9 +159,7 @@ void refresh_player_marks(steal_t& action, unit::unit_t& player)
     log_t* controller = player.logic();
     if (!action.act || !action.system || !controller) return;
     act::action_t& shown = *action.act;
-    const auto add_aura = [&](bool on) {
-        act::add_change_aura_so(shown, act::unit_id_t(player.id), {2, player.passive_factor()}, on);
-    };
+    const aura_so_cb_t add_aura{shown, player};
     check_aura_change(*action.system, player, *controller, add_aura);
     add_unit_actor_condition_so(player, shown);
     const aura_state_t aura = aura_state_of(*action.system, player, *controller, player.has_passive(aura_passive));
@@ -244,7 +250,7 @@ bool steal_thief_ok(const unit::unit_t& thief, const unit::unit_t& victim)
 bool steal_victim_has_loot(const unit::unit_t& victim, const info::skillinf_t&, const info::unitinf_t* thief_info)
 {
     const bool money_only = is_money_only(thief_info);
-    const auto loot = [&](const data::item_t& item) { return item.info && stealable(item, money_only); };
+    const auto loot = [thief_info](const data::item_t& item) { return is_loot(item, thief_info); };
     if (ally_byte(victim) != 0) {
         const auto& items = data::game_records().items.ensure_decoded().items;
         return std::any_of(items.begin(), items.end(), loot);
@@ -256,7 +262,7 @@ bool steal_victim_has_loot(const unit::unit_t& victim, const info::skillinf_t&, 
         if (!ai || !ai->robbed) return true;
     }
     // An enemy's items are never worn, so only the money-only test is left.
-    return enemy->any_carried_if([&](const data::item_t& item) { return item.info && stealable(item, money_only); });
+    return enemy->any_carried_if(loot);
 }
 
 std::int32_t steal_ai_verdict(const unit::unit_t& thief, const unit::unit_t& victim, const info::skillinf_t& row,
@@ -317,11 +323,11 @@ bool steal_from_enemy(steal_t& action, fighter_t& target, unit::enemy_unit_t& en
     if (!action.user || !action.user->unit) return false;
     unit::unit_t& thief = *action.user->unit;
     const bool money_only = is_money_only(thief.current_race);
-    const auto is_loot = [&](const data::item_t& item) { return item.info && stealable(item, money_only); };
+    const auto takes = [&thief](const data::item_t& item) { return is_loot(item, thief.current_race); };
 
     data::item_t loot;
     const bool carried = enemy.any_carried_if([&](const data::item_t& item) {
-        if (!is_loot(item)) return false;
+        if (!takes(item)) return false;
         loot = item;
         return true;
     });
@@ -335,7 +341,7 @@ bool steal_from_enemy(steal_t& action, fighter_t& target, unit::enemy_unit_t& en
     const bool party_thief = ally_byte(thief) != 0;
     // The enemy keeps its item when the bag cannot take it.
     if (party_thief && !bag_accepts(data::game_records().items.ensure_decoded(), loot)) return false;
-    if (carried) enemy.find_carried_item(is_loot);
+    if (carried) enemy.find_carried_item(takes);
     if (!party_thief && loot.is_equipment()) loot.count = 0;
     return steal_give_item(action, target, loot, stolen_line);
 }

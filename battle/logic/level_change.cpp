@@ -1,11 +1,10 @@
 #include "battle/logic/level_change.h"
 
 #include "battle/act/action.h"
-#include "battle/act/log_makers.h"
-#include "battle/act/orders.h"
 #include "battle/info/records.h"
 #include "battle/logic/conditions.h"
 #include "battle/logic/params.h"
+#include "battle/logic/result_callbacks.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/text/bt_text_table.h"
 #include "battle/unit/lower.h"
@@ -66,21 +65,8 @@ bool level_t::apply(act::subject_t& subject, fighter_t& target)
     if (subject.hit_state < 2 || !target.unit || target.unit->hp() < 1.0 || never_levelled(*target.unit)) return false;
     unit::unit_t& u = *target.unit;
     const unit_level_change_t result = change_unit_level(u, change_for(effect, u));
-    if (result.done && act) {
-        auto shown = std::make_unique<act::show_levelup_t>();
-        shown->party_flags = u.flags;
-        shown->unit_id = act::unit_id_t(u.id);
-        const unit::rect_t area = u.area();
-        shown->area = {area[0], area[1], area[2], area[3]};
-        shown->level = u.level();
-        shown->hp = u.hp();
-        shown->hp_max = u.max_hp();
-        shown->pinch = u.is_in_pinch() ? 1 : 0;
-        shown->result = -1;
-        shown->popup = true;
-        act->add_suborder(std::move(shown));
-        if (!result.line.empty()) act::add_show_log_8_copy(*act, result.line);
-    }
+    // The effect names no level result of its own.
+    if (result.done && act) level_up_cb_t{*act, u}(-1, result.line);
     return true;
 }
 

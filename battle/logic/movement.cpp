@@ -11,6 +11,7 @@
 #include "battle/logic/entries.h"
 #include "battle/logic/passive_predicates_support.h"
 #include "battle/logic/reach.h"
+#include "battle/logic/turn_callbacks.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/logic/usability.h"
 #include "battle/logic/use.h"
@@ -129,7 +130,7 @@ void npc_visibility(unit::unit_t& unit, unit::unit_t& player, const stratum::flo
 class scoped_view_t : public view_step_t {
 public:
     scoped_view_t(unit::unit_t& player, const unit::sight_t& sight, bool flag_a, bool flag_b)
-        : player_(player), blind_(sight.blind ? 1 : 2), flag_a_(flag_a), flag_b_(flag_b)
+        : player_(player), blind_(view_mode(sight)), flag_a_(flag_a), flag_b_(flag_b)
     {
         scoped_.marker_state = dynamic_cast<pc_t*>(player.logic());
     }
@@ -162,9 +163,9 @@ public:
     void scope(unit::unit_t& player, std::int32_t range, const std::shared_ptr<std::int32_t>& holder,
                bool flag) override
     {
-        emit_scope(list_, player, range, holder, flag);
+        view_scope_cb_t{list_}(player, range, holder, flag);
     }
-    void flush() override { emit_hide_and_mark(list_, scoped_, player_, flag_a_, blind_, flag_b_); }
+    void flush() override { step_scope_cb_t{list_, player_, flag_a_, blind_, flag_b_}(std::move(scoped_)); }
 
 private:
     act::order_list_t& list_;
@@ -177,11 +178,12 @@ public:
         : scoped_view_t(player, sight, flag_a, flag_b), action_(action)
     {
     }
-    void scope(unit::unit_t&, std::int32_t range, const std::shared_ptr<std::int32_t>& holder, bool flag) override
+    void scope(unit::unit_t& player, std::int32_t range, const std::shared_ptr<std::int32_t>& holder,
+               bool flag) override
     {
-        action_.suborders.push_back(act::make_scope_so(range, holder, flag));
+        view_scope_so_cb_t{action_}(player, range, holder, flag);
     }
-    void flush() override { emit_hide_suborders(action_, std::move(scoped_), flag_a_, blind_, flag_b_); }
+    void flush() override { step_scope_so_cb_t{action_, flag_a_, blind_, flag_b_}(std::move(scoped_)); }
 
 private:
     act::action_t& action_;
@@ -206,11 +208,6 @@ void follow_player(battle::system_t& system, const unit::unit_t& player)
     const area_t p = player.area();
     const std::int32_t size = system.bogey->size;
     system.bogey->area_ = {p[0], p[1], p[0] + size, p[1] + size};
-}
-
-act::aura_value_t aura_value(const unit::unit_t& unit)
-{
-    return {2, unit.passive_factor()};
 }
 
 } // namespace
@@ -467,25 +464,12 @@ void run_passive_use(act::order_list_t& list, unit::unit_t& player, std::int32_t
     any_passive_matches(player, passive_id, passive::move_use_t{list, player});
 }
 
-namespace {
-
-// The uses of an encounter: the enemy reaching the player runs passive 152, the player reaching
-// the enemy passive 153, in that order.
-void run_encounter_uses(act::order_list_t& list, unit::unit_t& player, bool first, bool second)
-{
-    if (first) run_passive_use(list, player, 152);
-    if (second) run_passive_use(list, player, 153);
-}
-
-} // namespace
-
 void present_player_move(act::order_list_t& list, unit::unit_t& player, std::int32_t new_cell, std::int32_t old_cell,
                          bool flag_a, bool flag_b)
 {
     const unit::sight_t sight = player.sight();
-    const auto aura = [&](bool on) { emit_change_aura(list, player, on, flag_a); };
-    const auto encounter = [&](bool first, bool second) { run_encounter_uses(list, player, first, second); };
-    player_move_core(player, new_cell, old_cell, sight, aura, encounter);
+    player_move_core(player, new_cell, old_cell, sight, aura_order_cb_t{list, player, flag_a},
+                     encounter_cb_t{list, player});
     battle::system_t* system = system_of(player);
     if (system) {
         refresh_hiders([&](unit::npc_unit_t& npc) { update_unit_visibility(*system, npc, list, true, &player); });
@@ -496,12 +480,8 @@ void present_player_move(act::order_list_t& list, unit::unit_t& player, std::int
 
 void present_npc_move(act::order_list_t& list, unit::unit_t& unit, std::int32_t old_cell, bool visibility)
 {
-    const auto flush = [&](scoped_t&& scoped) { emit_hide_and_mark_b(list, scoped, unit, false); };
-    const auto aura = [&](bool on) { emit_change_aura(list, unit, on, false); };
-    const auto encounter = [&](unit::unit_t& player, bool first, bool second) {
-        run_encounter_uses(list, player, first, second);
-    };
-    npc_move_core(unit, unit_cell_index(unit), old_cell, visibility, flush, aura, encounter);
+    npc_move_core(unit, unit_cell_index(unit), old_cell, visibility, npc_move_scope_cb_t{list, unit},
+                  aura_order_cb_t{list, unit, false}, npc_encounter_cb_t{list});
 }
 
 void player_step(act::order_list_t& list, unit::unit_t& player, std::int32_t cell, const unit::sight_t& sight,
@@ -534,10 +514,7 @@ void present_player_move_b(act::action_t& action, unit::unit_t& player, std::int
     battle::system_t* system = system_of(player);
     if (system && new_cell != old_cell) alert_enemies(*system);
     const unit::sight_t sight = player.sight();
-    const auto aura = [&](bool on) {
-        act::add_change_aura_so(action, act::unit_id_t(player.id), aura_value(player), on);
-    };
-    player_move_core(player, new_cell, old_cell, sight, aura, {});
+    player_move_core(player, new_cell, old_cell, sight, aura_so_cb_t{action, player}, {});
     if (system) {
         refresh_hiders([&](unit::npc_unit_t& npc) { update_unit_visibility_so(*system, npc, action); });
         follow_player(*system, player);
@@ -564,13 +541,7 @@ std::int32_t present_unit_moves_b(const unit_moves_t& moves, act::action_t& acti
         {
             battle::system_t* system = system_of(u);
             if (system && n != o && ally_byte(u)) alert_enemies(*system);
-            const auto flush = [&](scoped_t&& scoped) {
-                emit_hide_suborders(action, std::move(scoped), false, 0, false);
-            };
-            const auto aura = [&](bool on) {
-                act::add_change_aura_so(action, act::unit_id_t(u.id), aura_value(u), on);
-            };
-            npc_move_core(u, n, o, false, flush, aura, {});
+            npc_move_core(u, n, o, false, npc_move_scope_so_cb_t{action}, aura_so_cb_t{action, u}, {});
         }
         void player_step(unit::unit_t& p, std::int32_t c) override
         {

@@ -12,6 +12,7 @@
 #include "battle/logic/condition_step.h"
 #include "battle/logic/dp_gauge.h"
 #include "battle/logic/removal.h"
+#include "battle/logic/result_callbacks.h"
 #include "battle/logic/upkeep_hooks.h"
 #include "battle/system/queries.h"
 #include "battle/system/system.h"
@@ -225,10 +226,7 @@ void player_turn_upkeep(unit::unit_t& unit, act::order_list_t& list, const unit:
     if (!hp.apply || !hp.apply(list, *player, tally, other)) return;
     end_hug_orders(list, *player);
     if (hooks.record_player_defeat)
-        hooks.record_player_defeat(*player, tally.defeat_kind, tally.killer,
-                                   [&list, other](const std::shared_ptr<unit::unit_t>& bogey) {
-                                       if (bogey) emit_del_unit_actor(list, *bogey, other);
-                                   });
+        hooks.record_player_defeat(*player, tally.defeat_kind, tally.killer, bogey_removal_cb_t{list, other});
 }
 
 void step_trap_generation(unit::unit_t& player, act::order_list_t& list, const unit::unit_t* other)

@@ -6,6 +6,7 @@
 #include "battle/btConfig/bt_config.h"
 #include "battle/floor/geometry.h"
 #include "battle/logic/executor_streams.h"
+#include "battle/logic/object_filters.h"
 #include "battle/logic/standing.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/system/system.h"
@@ -103,12 +104,6 @@ area_t look_ahead(const area_t& a, std::int32_t dir)
     }
 }
 
-bool hidden_trap(const unit::lower_t& object)
-{
-    const auto* trap = dynamic_cast<const unit::ltrap_t*>(&object);
-    return trap && trap->ext;
-}
-
 bool hostile_near(const unit::unit_t& u, const area_t& near, const area_t& before)
 {
     return hostile_byte(u) != 0 && u.hp() >= 1.0 && (rect_overlaps(u.area(), near) || rect_overlaps(u.area(), before));
@@ -118,8 +113,7 @@ bool hostile_near(const unit::unit_t& u, const area_t& near, const area_t& befor
 bool player_stops(battle::system_t& system, const area_t& area, std::int32_t dir)
 {
     if (system.lowers.any_in_rect(area)) return true;
-    if (system.lowers.any_in_rect_if(look_ahead(area, dir), [](const unit::lower_t& o) { return !hidden_trap(o); }))
-        return true;
+    if (system.lowers.any_in_rect_if(look_ahead(area, dir), step_blocker_t{})) return true;
     const area_t near = grown(area, 1);
     const unit::cell_t d = unit::direction_step(dir);
     const area_t before{near[0] - d.x, near[1] - d.z, near[2] - d.x, near[3] - d.z};

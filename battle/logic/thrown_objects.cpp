@@ -7,6 +7,7 @@
 #include "battle/floor/geometry.h"
 #include "battle/info/records.h"
 #include "battle/logic/entries.h"
+#include "battle/logic/object_filters.h"
 #include "battle/logic/target_outcomes.h"
 #include "battle/system/cell_search.h"
 #include "battle/system/system.h"
@@ -145,7 +146,7 @@ void land_object(system_t* system, act::action_t& order, const unit::unit_t& use
         args.system = system;
         args.mode = place_mode::object;
         // The object does not keep itself from landing where it lies.
-        args.objects = [id = item.id](const unit::lower_t& o) { return o.id != id; };
+        args.objects = landing_blocker_t{item.id};
         bool found = true;
         if (aim != act::cell_point_t{item.cell.x, item.cell.z}) {
             const unit::cell_t at{aim.x, aim.y}, back{start.x, start.y};

@@ -15,6 +15,7 @@
 #include "battle/logic/entries.h"
 #include "battle/logic/fighter.h"
 #include "battle/logic/item_marks.h"
+#include "battle/logic/object_filters.h"
 #include "battle/logic/thrown_objects.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/logic/use.h"
@@ -156,7 +157,7 @@ void make_known(outcome_context_t& c, const closing_t& k, bool reached_target)
         (reached_target || (k.committed && c.skill.kind() != effect_kind::object)) && mark_item_known(c.use.item_id))
         ids.insert(c.use.item_id);
     if (ids.empty() || !c.system) return;
-    add_item_footer_by_value(*c.system, c.order, [ids](const data::item_t& item) { return ids.count(item.id) != 0; });
+    add_item_footer_by_value(*c.system, c.order, item_id_in_set_t{ids});
 }
 
 void hand_back(outcome_context_t& c, closing_t& k, std::unique_ptr<move_plan_t> result_record)

@@ -5,6 +5,7 @@
 #include "battle/act/makers.h"
 #include "battle/info/records.h"
 #include "battle/logic/condition_sinks.h"
+#include "battle/logic/object_filters.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/logic/use.h"
 #include "battle/system/cell_search.h"
@@ -266,11 +267,12 @@ bool warp_t::apply(act::subject_t& subject, fighter_t& target)
     auto* player = dynamic_cast<unit::player_unit_t*>(&u);
     if (player) {
         // The traps under the player are passed, not stepped on, when it leaves them by warp.
-        auto* pc = dynamic_cast<pc_t*>(u.logic());
-        system->lowers.refresh();
-        for (const auto& object : system->lowers.objects_in_rect(u.area_))
-            if (const auto* trap = dynamic_cast<const unit::ltrap_t*>(object.get()); trap && !trap->ext && pc)
-                pc->passed_traps.insert(trap->id);
+        if (auto* pc = dynamic_cast<pc_t*>(u.logic())) {
+            system->lowers.refresh();
+            const known_trap_visitor_t passed{*pc};
+            for (const auto& object : system->lowers.objects_in_rect(u.area_))
+                passed(*object);
+        }
     }
     if (ally_byte(u) && land_beside_party(*this, subject, target)) return true;
 

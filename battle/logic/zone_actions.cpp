@@ -9,6 +9,7 @@
 #include "battle/data/reset.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
+#include "battle/logic/object_filters.h"
 #include "battle/logic/params.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/logic/use.h"
@@ -31,7 +32,7 @@ namespace {
 constexpr double sacrifice_hp = 1.0000000000000002;
 constexpr double least_loss = std::numeric_limits<double>::min();
 constexpr std::int32_t sacrifice_line = 28, player_sacrificed_line = 129, absorbed_line = 26;
-constexpr std::int32_t zone_placed_line = 128, zone_blocked_line = 127;
+constexpr std::int32_t zone_placed_line = 128;
 constexpr std::uint32_t sacrificed_variable = 25;
 constexpr std::int32_t pile_up_cue = 12;
 constexpr int no_cue_bit = 13; // of the row's flags2
@@ -141,16 +142,7 @@ bool add_zone_t::apply(act::subject_t& subject, fighter_t& target)
             }
         }
     }
-    lower_index_t::objects_t blocking;
-    system->lowers.collect_in_rect(area, blocking);
-    for (const auto& object : blocking) {
-        log_line_t line(bt_text_plain(zone_blocked_line));
-        lower_log_name(line, *object);
-        // The text holds a tag for each kind of object; the ones this object did not fill go.
-        for (const int tag : {log_line_t::unit, log_line_t::item, log_line_t::trap})
-            line.fill(tag, L"");
-        act::add_show_log_4_copy(*act, line.add_colour(L"[]").to_string());
-    }
+    system->lowers.any_in_rect_if(area, zone_blocker_line_t{*act});
     return false;
 }
 

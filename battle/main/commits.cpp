@@ -1,7 +1,7 @@
 #include "battle/act/orders.h"
 #include "battle/act/playback.h"
 #include "battle/logic/entries.h"
-#include "battle/logic/step.h"
+#include "battle/logic/order_steps.h"
 #include "battle/main/main_node.h"
 #include "battle/main/use_entries.h"
 #include "battle/system/system.h"
@@ -11,40 +11,6 @@
 #include <utility>
 
 namespace halvex::battle {
-
-namespace {
-
-// Walk and stay do not spend the turn as a player action: both choosers answer false.
-choose_t walk_chooser(unit::unit_t& unit, std::int32_t dir)
-{
-    return [&unit, dir](act::order_list_t& orders, std::shared_ptr<act::action_t>&, flick_weapon_t&) {
-        if (unit.pc) {
-            unit.pc->command_id = 0x10000081;
-            unit.pc->command_flag = false;
-            unit.pc->command_arg = nullptr;
-        }
-        if (dir <= 8) logic::step_unit(orders, unit, 0, 0, dir, false);
-        return false;
-    };
-}
-
-choose_t stay_chooser(unit::unit_t& unit, std::int32_t dir)
-{
-    return [&unit, dir](act::order_list_t& orders, std::shared_ptr<act::action_t>&, flick_weapon_t&) {
-        if (unit.pc) {
-            unit.pc->command_id = 0x10000082;
-            unit.pc->command_flag = false;
-            unit.pc->command_arg = nullptr;
-        }
-        auto still = std::make_shared<act::still_t>();
-        still->unit = unit.id;
-        still->value = dir;
-        orders.push_back(std::move(still));
-        return false;
-    };
-}
-
-} // namespace
 
 void main_node_t::begin_commit()
 {
@@ -76,8 +42,8 @@ void main_node_t::commit_walk(orders_t& orders, unit::unit_t& player, bool compa
     begin_commit();
     ++decision_serial;
     const std::int32_t dir = *static_cast<const std::int32_t*>(parameter);
-    finish_commit(orders, run_turns(player, walk_chooser(player, dir), companions_only, false, services), 1, state,
-                  true);
+    finish_commit(orders, run_turns(player, logic::move_step_t{player, dir}, companions_only, false, services), 1,
+                  state, true);
 }
 
 void main_node_t::commit_stay(orders_t& orders, unit::unit_t& player, bool companions_only, inputter::state_t& state,
@@ -86,8 +52,8 @@ void main_node_t::commit_stay(orders_t& orders, unit::unit_t& player, bool compa
     begin_commit();
     ++decision_serial;
     const std::int32_t dir = *static_cast<const std::int32_t*>(parameter);
-    finish_commit(orders, run_turns(player, stay_chooser(player, dir), companions_only, false, services), 2, state,
-                  true);
+    finish_commit(orders, run_turns(player, logic::stay_step_t{player, dir}, companions_only, false, services), 2,
+                  state, true);
 }
 
 void main_node_t::commit_attack(orders_t& orders, unit::unit_t& player, bool companions_only, inputter::state_t& state,

@@ -15,6 +15,7 @@
 #include "battle/logic/evaluation.h"
 #include "battle/logic/movement.h"
 #include "battle/logic/npc_upkeep.h"
+#include "battle/logic/object_filters.h"
 #include "battle/logic/use.h"
 #include "battle/logic/valet_calls.h"
 #include "battle/main/actor_order.h"
@@ -365,10 +366,7 @@ bool trap_under_player(turn_context_t& context)
     if (cell == context.services->player_check_cell) return false;
     const std::uint32_t number = lower_index_t::cell_number(p.area_[0], p.area_[1]);
     if (number == 0xFFFFFFFFu) return false;
-    const auto [first, last] = context.system->lowers.equal_range(number);
-    for (auto it = first; it != last; ++it)
-        if (dynamic_cast<const unit::ltrap_t*>(it->object.get())) return true;
-    return false;
+    return context.system->lowers.any_at_if(number, logic::trap_filter_t{});
 }
 
 void spawn_enemy(turn_context_t& context)

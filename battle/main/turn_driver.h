@@ -8,6 +8,7 @@
 #include "battle/act/action.h"
 #include "battle/act/order.h"
 #include "battle/logic/movement.h"
+#include "battle/logic/order_steps.h"
 #include "battle/system/system.h"
 
 #include <array>
@@ -31,12 +32,10 @@ class unit_t;
 // The global decision serial (kept by the battle logic, whose passive rolls read it).
 extern std::uint64_t decision_serial;
 
-// The flick value of the player's action: 1 turns the player about after it.
-enum class flick_weapon_t : std::int32_t { none = 0, turn_about = 1 };
-
-// The player's action: appends its orders, may set the presentation action of the player's
-// use and the flick value; true when the player spent the turn.
-using choose_t = std::function<bool(act::order_list_t&, std::shared_ptr<act::action_t>&, flick_weapon_t&)>;
+// The player's action: one of the order-list steps, chosen by the command (see use_entries.h
+// and commits.cpp); true when the player spent the turn.
+using flick_weapon_t = logic::FLICK_WEAPON;
+using choose_t = logic::order_step_t;
 
 // Groups: 0 the bogey, 1 the companions, 2 their fast extra turn, 3 the enemies, 4 theirs.
 // Pass 4 is a speed check; passes 0-3 go to the decision.

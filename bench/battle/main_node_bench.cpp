@@ -16,7 +16,7 @@
 #include "battle/keycfg/binding_queries.h"
 #include "battle/keycfg/keycfg.h"
 #include "battle/logic/entries.h"
-#include "battle/logic/step.h"
+#include "battle/logic/order_steps.h"
 #include "battle/logic/use.h"
 #include "battle/main/main_node.h"
 #include "bench/common/alloc_counter.h"
@@ -173,10 +173,7 @@ BENCHMARK(BM_ReadKeyBytesDirectly);
 // The player's walk as the commit chooses it, for the driver alone.
 choose_t walk(unit::unit_t& player, std::int32_t dir)
 {
-    return [&player, dir](act::order_list_t& orders, std::shared_ptr<act::action_t>&, flick_weapon_t&) {
-        logic::step_unit(orders, player, 0, 0, dir, false);
-        return false;
-    };
+    return logic::move_step_t{player, dir};
 }
 
 void BM_CommittedWalk(benchmark::State& s)

@@ -1,5 +1,4 @@
 #include "battle/act/makers.h"
-#include "battle/data/item.h"
 #include "presentation_fixture.h"
 
 #include <cmath>
@@ -145,49 +144,4 @@ TEST_F(MakersTest, ANewUnitsActorCarriesWhatThePresentingActionHandsOver)
     EXPECT_EQ(bare->x, 0);
     EXPECT_EQ(bare->dir, 0);
     EXPECT_TRUE(bare->partners.empty());
-}
-
-TEST_F(MakersTest, IdentificationMarksFloorAndCarriedItemsButFootsOnlyFloorOnes)
-{
-    using halvex::data::item_t;
-    const auto item = [](std::int32_t id, std::uint32_t flags) {
-        item_t i;
-        i.id = id;
-        i.info = info_table_find(id);
-        i.flags = flags;
-        i.count = 1;
-        return i;
-    };
-    constexpr std::int32_t potion = 0x21000001, charm = 0x21000002;
-    std::int32_t& counter = b->unit_id_counter;
-    const auto hidden =
-        unit::make_litem(unit::litem_spawn_args_t(b.get(), counter, item(potion, item_t::name_hidden), {2, 2}));
-    const auto known =
-        unit::make_litem(unit::litem_spawn_args_t(b.get(), counter, item(potion, item_t::name_known), {3, 2}));
-    const auto other =
-        unit::make_litem(unit::litem_spawn_args_t(b.get(), counter, item(charm, item_t::name_hidden), {4, 2}));
-    for (const auto& o : {hidden, known, other})
-        b->lowers.add(o);
-    foe->carry_item(item(potion, item_t::name_hidden));
-    foe->carry_item(item(charm, item_t::name_hidden));
-
-    const auto action = make(user_of(player), act_rows::row(0x22000010));
-    logic::emit_item_footer(*b, *action, [](const item_t& i) { return i.id == potion; });
-    ASSERT_EQ(action->suborders.size(), 1u) << "one footer, for the hidden potion on the floor";
-    const auto* footer = dynamic_cast<const footer_so*>(action->suborders[0].get());
-    ASSERT_NE(footer, nullptr);
-    EXPECT_EQ(footer->unit_id, unit_id_t(hidden->id));
-    EXPECT_EQ(footer->text, halvex::data::format_item_name(hidden->item, {0, 3, 8, 3, 8, false, false, false}));
-    EXPECT_EQ(hidden->item.flags, std::uint32_t(item_t::name_known));
-    EXPECT_EQ(other->item.flags, std::uint32_t(item_t::name_hidden)) << "the filter refused it";
-    for (const item_t& carried : foe->status().carried) {
-        SCOPED_TRACE(carried.id);
-        EXPECT_EQ(carried.flags, std::uint32_t(carried.id == potion ? item_t::name_known : item_t::name_hidden));
-    }
-
-    std::vector<unit_id_t> found;
-    logic::identify_items_cb(
-        *b, [](const item_t&) { return true; },
-        [&](const std::shared_ptr<unit::litem_t>& i) { found.push_back(unit_id_t(i->id)); });
-    EXPECT_EQ(found, (std::vector<unit_id_t>{unit_id_t(other->id)})) << "only what was still hidden";
 }

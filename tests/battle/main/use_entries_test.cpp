@@ -113,7 +113,8 @@ TEST_F(use_entries_test, ADoubleUseStopsAfterTheFirstRunWhenTheFloorEnded)
     halvex::data::game_records().result.edit().result = 1;
     act::order_list_t orders;
     std::shared_ptr<act::action_t> action;
-    EXPECT_TRUE(use_twice(*player, use, orders, action));
+    logic::FLICK_WEAPON flick = logic::FLICK_WEAPON::none;
+    EXPECT_TRUE((logic::double_use_step_t{*player, use})(orders, action, flick));
     EXPECT_EQ(motions(orders), std::vector<std::int32_t>{motion::first_of_two});
     // The use stays noted on the controller until the turn closes.
     const auto* pc = dynamic_cast<const logic::pc_t*>(player->logic());
