@@ -60,33 +60,53 @@ std::int32_t room_of_object(const stratum::floor_t* floor, const unit::object_t&
 
 // An enemy shown again: one that was lost from sight since the sets were last emptied is not
 // spotted anew, nor is a disguised or hiding one.
-void note_shown(visibility_batch& batch, unit::enemy_unit_t& enemy)
+void note_shown(visibility_batch& batch, system_t& system, unit::enemy_unit_t& enemy)
 {
-    auto* system = dynamic_cast<system_t*>(enemy.world);
-    if (!system || !counts_for_sightings(enemy)) return;
-    const bool was_lost = system->lost_sight_ids.erase(enemy.id) != 0;
+    if (!counts_for_sightings(enemy)) return;
+    const bool was_lost = system.lost_sight_ids.erase(enemy.id) != 0;
     if (was_lost || enemy.holds_condition(sighting_disguise) || enemy.is_hidden()) return;
-    system->spotted_ids.insert(enemy.id);
-    std::shared_ptr<int> alert = system->alert_token.lock();
+    system.spotted_ids.insert(enemy.id);
+    std::shared_ptr<int> alert = system.alert_token.lock();
     if (!alert) {
         alert = std::make_shared<int>(0);
-        system->alert_token = alert;
+        system.alert_token = alert;
     }
     batch.shown_tokens.push_back(std::move(alert));
 }
 
-void note_hidden(unit::unit_t& u)
+void note_hidden(system_t& system, const unit::unit_t& u)
 {
-    auto* system = dynamic_cast<system_t*>(u.world);
-    if (!system || !counts_for_sightings(u)) return;
-    system->lost_sight_ids.insert(u.id);
-    system->spotted_ids.erase(u.id);
+    if (!counts_for_sightings(u)) return;
+    system.lost_sight_ids.insert(u.id);
+    system.spotted_ids.erase(u.id);
+}
+
+// apply_visibility for an object that is the unit `u` (null for a floor object) of `system`
+// (null: looked up when needed).
+void apply_to(visibility_batch& batch, unit::object_t& object, unit::unit_t* u, system_t* system, bool shown, bool seen)
+{
+    if (seen) batch.seen_ids.insert(object.id);
+    batch.changed = true;
+    if (shown == !object.sight_token) return;
+    if (shown) {
+        batch.shown_tokens.push_back(std::exchange(object.sight_token, {}));
+    } else {
+        object.sight_token = std::make_shared<int>(0);
+        batch.newly_hidden.push_back({object.id, object.sight_token});
+    }
+    if (!u || !exclamation_on()) return;
+    if (!system) system = dynamic_cast<system_t*>(u->world);
+    if (!system) return;
+    if (!shown)
+        note_hidden(*system, *u);
+    else if (auto* enemy = dynamic_cast<unit::enemy_unit_t*>(u))
+        note_shown(batch, *system, *enemy);
 }
 
 // Shown and seen when perceivable, or hidden and not seen.
-void show_or_hide(visibility_batch& batch, unit::object_t& object, bool shown)
+void show_or_hide(visibility_batch& batch, unit::unit_t& u, system_t* system, bool shown)
 {
-    apply_visibility(batch, object, shown, shown && is_perceivable(object));
+    apply_to(batch, u, &u, system, shown, shown && is_perceivable(u));
 }
 
 } // namespace
@@ -106,19 +126,7 @@ bool forced_visible(const unit::object_t& object, std::int32_t mode)
 
 void apply_visibility(visibility_batch& batch, unit::object_t& object, bool shown, bool seen)
 {
-    if (seen) batch.seen_ids.insert(object.id);
-    batch.changed = true;
-    if (shown) {
-        if (!object.sight_token) return;
-        batch.shown_tokens.push_back(std::exchange(object.sight_token, {}));
-        if (auto* enemy = dynamic_cast<unit::enemy_unit_t*>(&object); enemy && exclamation_on())
-            note_shown(batch, *enemy);
-        return;
-    }
-    if (object.sight_token) return;
-    object.sight_token = std::make_shared<int>(0);
-    batch.newly_hidden.push_back({object.id, object.sight_token});
-    if (auto* u = dynamic_cast<unit::unit_t*>(&object); u && exclamation_on()) note_hidden(*u);
+    apply_to(batch, object, dynamic_cast<unit::unit_t*>(&object), nullptr, shown, seen);
 }
 
 void update_visibility(visibility_batch& batch, system_t& system, const unit::unit_t& viewer, std::int32_t margin,
@@ -131,15 +139,18 @@ void update_visibility(visibility_batch& batch, system_t& system, const unit::un
     const bool shown = room != -1;
     const std::int32_t mode = reveal_flag_set() ? 2 : 1;
     const stratum::floor_t* floor = system.floor_holder.floor;
-    const auto seen = [&](const unit::object_t& object, bool forcible) {
-        return shown && is_perceivable(object) &&
-               ((pending && pending->count(object.id)) || room_of_object(floor, object) == room ||
-                object_within_reach(viewer, object, margin) || (forcible && forced_visible(object, mode)));
+    const auto in_view = [&](const unit::object_t& object) {
+        return shown && ((pending && pending->count(object.id)) || room_of_object(floor, object) == room ||
+                         object_within_reach(viewer, object, margin));
     };
+    // The perceivable test comes last, being the dearest; floor objects are always perceivable
+    // and never forced.
     for (const auto& [id, u] : system.units)
-        if (u && !(ally_byte(*u) & 0x01)) apply_visibility(batch, *u, shown, seen(*u, true));
+        if (u && !(ally_byte(*u) & 0x01))
+            apply_to(batch, *u, u.get(), &system, shown,
+                     (in_view(*u) || (shown && forced_visible(*u, mode))) && is_perceivable(*u));
     for (const lower_entry_t& entry : system.lowers.entries)
-        if (entry.object) apply_visibility(batch, *entry.object, shown, seen(*entry.object, false));
+        if (entry.object) apply_to(batch, *entry.object, nullptr, &system, shown, in_view(*entry.object));
 }
 
 void update_visibility_units(visibility_batch& batch, system_t& system, const unit::unit_t& viewer, std::int32_t margin)
@@ -147,17 +158,21 @@ void update_visibility_units(visibility_batch& batch, system_t& system, const un
     const std::int32_t mode = reveal_flag_set() ? 2 : 1;
     for (const auto& [id, u] : system.units)
         if (u && !(ally_byte(*u) & 0x01))
-            show_or_hide(batch, *u, unit_within_reach(viewer, *u, margin, true) || forced_visible(*u, mode));
+            show_or_hide(batch, *u, &system, unit_within_reach(viewer, *u, margin, true) || forced_visible(*u, mode));
     for (const lower_entry_t& entry : system.lowers.entries)
-        if (entry.object) show_or_hide(batch, *entry.object, object_within_reach(viewer, *entry.object, margin));
+        if (entry.object) {
+            const bool within = object_within_reach(viewer, *entry.object, margin);
+            apply_to(batch, *entry.object, nullptr, &system, within, within);
+        }
 }
 
 void update_visibility_one(visibility_batch& batch, const unit::unit_t& viewer, std::int32_t margin,
                            unit::object_t& object, std::int32_t mode)
 {
-    const auto* u = dynamic_cast<const unit::unit_t*>(&object);
+    auto* u = dynamic_cast<unit::unit_t*>(&object);
     const bool within = u ? unit_within_reach(viewer, *u, margin, true) : object_within_reach(viewer, object, margin);
-    show_or_hide(batch, object, within || forced_visible(object, mode));
+    const bool shown = within || forced_visible(object, mode);
+    apply_to(batch, object, u, nullptr, shown, shown && (!u || is_perceivable(*u)));
 }
 
 void install_visibility_hooks()

@@ -1,6 +1,7 @@
 // The player's view after a step among 60 units and 100 floor objects on the ten-room floor:
-// the update by room and the update by reach (steady, and alternating so that every step hides
-// or shows most objects), beside one plain walk over the same units and objects.
+// the update by room and the update by reach (standing, alternating so that every step hides or
+// shows most objects, and walking a row of rooms), beside one plain walk over the same units
+// and objects.
 #include "battle/info/tables.h"
 #include "battle/logic/reach.h"
 #include "battle/logic/visibility.h"
@@ -9,12 +10,14 @@
 #include "battle/unit/lower.h"
 #include "ten_room_battle.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <climits>
 #include <memory>
 
 namespace {
 using namespace halvex::battle;
+namespace stratum = halvex::stratum;
 
 constexpr std::int32_t player_id = 10, enemy_kind = 101, trap_kind = 2001, unit_count = 60, object_count = 100;
 constexpr std::int32_t margin = 2;
@@ -39,11 +42,12 @@ scene_t scene(benchmark::State& state)
             s.battle->add_enemy_unit(enemy, {INT_MIN, INT_MIN}, 4, 1, 1, false, false, true);
         const stratum::floor_t& floor = *s.battle->floor_holder.floor;
         for (std::int32_t n = 0; n < object_count; ++n) {
-            const auto& cells = floor.room_cells(std::uint32_t(n % 10));
-            const stratum::grid_point_t p =
-                stratum::cell_point(std::uint32_t(cells[std::size_t(n * 7) % cells.size()]));
-            s.battle->lowers.add(unit::make_ltrap(
-                unit::ltrap_spawn_args_t(s.battle.get(), s.battle->unit_id_counter, trap, {p.x, p.z})));
+            // Ten to a room, along its rows.
+            const stratum::grid_rect_t r = floor.room_rect(std::uint32_t(n % 10));
+            const std::int32_t k = n / 10, w = std::max(1, r.x1 - r.x0);
+            const unit::cell_t cell{r.x0 + (k * 3) % w, r.z0 + (k * 3) / w};
+            s.battle->lowers.add(
+                unit::make_ltrap(unit::ltrap_spawn_args_t(s.battle.get(), s.battle->unit_id_counter, trap, cell)));
         }
         const auto a = s.player->area();
         s.room = floor.area_at_index(stratum::cell_index({a[0], a[1]}));
@@ -100,8 +104,9 @@ void BM_VisibilityByReachPerStep(benchmark::State& state)
 }
 BENCHMARK(BM_VisibilityByReachPerStep)->Unit(benchmark::kMicrosecond);
 
-// A step into the room and a step into a passage in turn: each shows or hides most objects,
-// making and dropping their tokens (and the alerts of the enemies shown again).
+// At worst: a step into the room and a step into a passage in turn, so that every step shows or
+// hides most objects, making and dropping their tokens (and the alerts of the enemies shown
+// again).
 void BM_VisibilityRoomAndReachInTurnPerStep(benchmark::State& state)
 {
     const scene_t s = scene(state);
@@ -120,6 +125,33 @@ void BM_VisibilityRoomAndReachInTurnPerStep(benchmark::State& state)
     btl_release();
 }
 BENCHMARK(BM_VisibilityRoomAndReachInTurnPerStep)->Unit(benchmark::kMicrosecond);
+
+// The player walking the passage of the first row of rooms, through the rooms and between
+// them, one cell a step there and back: by room inside a room, by reach in the passage, as the
+// player's step chooses.
+void BM_VisibilityWalkingTheRowPerStep(benchmark::State& state)
+{
+    const scene_t s = scene(state);
+    if (!s.battle) return;
+    const stratum::floor_t& floor = *s.battle->floor_holder.floor;
+    const unit::rect_t start = s.player->area_;
+    std::int32_t x = 2, dx = 1;
+    for (auto _ : state) {
+        s.player->area_ = {x, 12, x + 1, 13};
+        const std::int32_t room = floor.area_at_index(stratum::cell_index({x, 12}));
+        if (room >= 0)
+            by_room(s, room);
+        else
+            by_reach(s);
+        s.battle->lost_sight_ids.clear(); // as the input handling does every frame
+        if (x + dx < 2 || x + dx > 61) dx = -dx;
+        x += dx;
+    }
+    s.player->area_ = start;
+    state.SetItemsProcessed(state.iterations() * (unit_count + object_count));
+    btl_release();
+}
+BENCHMARK(BM_VisibilityWalkingTheRowPerStep)->Unit(benchmark::kMicrosecond);
 
 // The floor of what an update can cost: one walk over the units and floor objects with the
 // reach test of each, into a set of the ids within.
