@@ -145,12 +145,17 @@ TEST_F(VisibilityTest, ByReachObjectsOutsideTheMarginHide)
     const auto trap_within = lay(trap_kind, {1, 2});
     const auto trap_beyond = lay(trap_kind, {8, 1});
     const std::shared_ptr<int> within_token = hide(*within), hider_token = hide(*hider);
+    // The hider's own hide is its own token: the player's view never takes it.
+    auto& own_hide = dynamic_cast<units::npc_unit_t&>(*hider).hide_token;
+    own_hide = std::make_shared<std::int32_t>(0);
+    const std::shared_ptr<std::int32_t> kept = own_hide;
 
     auto b = batch();
     logic::update_visibility_units(b, *battle, *hero, 2);
     EXPECT_EQ(b.seen_ids, (ids_t{within->id, trap_within->id}));
     EXPECT_EQ(b.shown_tokens, (std::vector<std::shared_ptr<int>>{within_token, hider_token}))
         << "the hiding unit within reach shows, unseen";
+    EXPECT_EQ(own_hide, kept) << "and stays hidden by its own hide";
     EXPECT_EQ(hidden_ids(b), (std::vector<std::int32_t>{beyond->id, trap_beyond->id}));
 }
 
