@@ -44,6 +44,23 @@ std::shared_ptr<act::discard_t> discard_bound_to(const unit::unit_t& unit, std::
     return out;
 }
 
+// The hide entries of the batch's newly hidden objects; the batch's list is left empty.
+std::vector<act::hide_entry_t> take_hides(scoped_t& s)
+{
+    std::vector<act::hide_entry_t> out;
+    out.reserve(s.newly_hidden.size());
+    for (const visibility_batch::hidden_t& h : std::exchange(s.newly_hidden, {}))
+        out.push_back({act::unit_id_t(h.id), h.token});
+    return out;
+}
+
+// The batch's shown tokens as the discard orders hold them; the batch's list is left empty.
+std::vector<std::shared_ptr<void>> take_tokens(scoped_t& s)
+{
+    const std::vector<std::shared_ptr<int>> tokens = std::exchange(s.shown_tokens, {});
+    return {tokens.begin(), tokens.end()};
+}
+
 // How the orders of one flush are bound.
 struct flush_binding_t {
     act::unit_id_t subject = 0;
@@ -76,18 +93,18 @@ bool blind_due(scoped_t& s, std::int32_t blind)
 void note_marker_ids(scoped_t& s, bool force)
 {
     pc_t& state = *s.marker_state;
-    if (s.marker_ids.empty())
+    if (s.seen_ids.empty())
         state.pair_ids.clear();
-    else if (force || s.marker_ids != state.pair_ids)
-        s.markers_dirty = true;
+    else if (force || s.seen_ids != state.pair_ids)
+        s.changed = true;
 }
 
 void flush(act::order_list_t& list, scoped_t& s, const flush_binding_t& to, bool chain, std::int32_t blind, bool force,
            flush_kind kind)
 {
-    if (!s.hides.empty()) {
+    if (!s.newly_hidden.empty()) {
         auto order = std::make_shared<act::hides_t>();
-        order->hides = std::exchange(s.hides, {});
+        order->hides = take_hides(s);
         order->flag = chain;
         if (kind == flush_kind::blind)
             to.apply(*order, chain, !chain);
@@ -95,10 +112,9 @@ void flush(act::order_list_t& list, scoped_t& s, const flush_binding_t& to, bool
             to.apply(*order, false, !chain);
         list.push_back(std::move(order));
     }
-    if (!s.objects.empty()) {
+    if (!s.shown_tokens.empty()) {
         auto order = std::make_shared<act::discard_t>();
-        for (auto& o : std::exchange(s.objects, {}))
-            order->objects.push_back(std::move(o));
+        order->objects = take_tokens(s);
         if (kind == flush_kind::blind)
             to.apply(*order, true, false);
         else
@@ -116,14 +132,14 @@ void flush(act::order_list_t& list, scoped_t& s, const flush_binding_t& to, bool
         s.marker_state->pair_count = 0;
     }
     note_marker_ids(s, force);
-    if (s.markers_dirty) {
-        s.markers_dirty = false;
+    if (s.changed) {
+        s.changed = false;
         auto order = std::make_shared<act::marker_t>();
-        order->ids = std::exchange(s.marker_ids, {});
+        order->ids = std::exchange(s.seen_ids, {});
         to.apply(*order, chain, !chain);
         list.push_back(std::move(order));
     }
-    s.marker_ids.clear();
+    s.seen_ids.clear();
 }
 
 } // namespace
@@ -236,32 +252,28 @@ void update_unit_visibility_so(system_t& system, unit::npc_unit_t& unit, act::ac
 
 void emit_hide_suborders(act::action_t& action, scoped_t&& s, bool hides_flag, std::int32_t blind, bool force)
 {
-    if (!s.hides.empty()) {
+    if (!s.newly_hidden.empty()) {
         auto made = std::make_unique<act::hides_so<5>>();
-        made->hides = std::exchange(s.hides, {});
+        made->hides = take_hides(s);
         made->flag = hides_flag;
         action.suborders.push_back(std::move(made));
     }
-    if (!s.objects.empty()) {
-        std::vector<std::shared_ptr<void>> objects;
-        for (auto& o : std::exchange(s.objects, {}))
-            objects.push_back(std::move(o));
-        action.suborders.push_back(std::make_unique<act::discard_objects_t<4>>(std::move(objects)));
-    }
+    if (!s.shown_tokens.empty())
+        action.suborders.push_back(std::make_unique<act::discard_objects_t<4>>(take_tokens(s)));
     if (blind_due(s, blind)) {
         auto made = std::make_unique<act::marker_blind_so>();
         made->single = blind == 1;
         action.suborders.push_back(std::move(made));
     }
     note_marker_ids(s, force);
-    if (s.markers_dirty) {
-        s.markers_dirty = false;
+    if (s.changed) {
+        s.changed = false;
         auto made = std::make_unique<act::marker_so>();
-        made->ids = std::exchange(s.marker_ids, {});
+        made->ids = std::exchange(s.seen_ids, {});
         made->early = s.marker_flag;
         action.suborders.push_back(std::move(made));
     }
-    s.marker_ids.clear();
+    s.seen_ids.clear();
 }
 
 void emit_hide_and_mark(act::order_list_t& list, scoped_t& scoped, const unit::unit_t& subject, bool chain,

@@ -4,6 +4,7 @@
 // visibility update's hides, discards and markers into the presentation.
 #include "battle/act/action.h"
 #include "battle/act/orders.h"
+#include "battle/unit/visibility_batch.h"
 
 #include <cstdint>
 #include <functional>
@@ -42,17 +43,8 @@ void update_unit_visibility(system_t& system, unit::npc_unit_t& unit, act::order
                             const unit::unit_t* other);
 void update_unit_visibility_so(system_t& system, unit::npc_unit_t& unit, act::action_t& action);
 
-// One visibility update's result. The flushes move its contents out.
-struct scoped_t {
-    // Presentation to discard: objects, and the scope holder the player's view dropped.
-    std::vector<std::shared_ptr<void>> objects;
-    std::set<std::int32_t> marker_ids; // markers to show
-    bool markers_dirty = false;
-    // The persistent marker state: its blind count and the ids last shown. Never null.
-    pc_t* marker_state = nullptr;
-    bool marker_flag = false;
-    std::vector<act::hide_entry_t> hides;
-};
+// The order makers' name for one visibility update's batch. The flushes move its contents out.
+using scoped_t = visibility_batch;
 
 // Action level: the hides, the discards, the blind count (1 or 2; 0 none) and the markers.
 void emit_hide_suborders(act::action_t& action, scoped_t&& scoped, bool hides_flag, std::int32_t blind, bool force);

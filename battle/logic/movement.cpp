@@ -107,22 +107,22 @@ void npc_visibility(unit::unit_t& unit, unit::unit_t& player, const stratum::flo
 {
     auto* pc = dynamic_cast<pc_t*>(player.logic());
     if (!pc) return;
-    scoped_t scoped;
-    scoped.marker_state = pc;
+    visibility_batch batch;
+    batch.marker_state = pc;
     if (pc->cockpit) {
-        update_visibility_one(scoped, player, *pc->cockpit, unit);
-        flush(std::move(scoped));
+        update_visibility_one(batch, player, *pc->cockpit, unit, 0);
+        flush(std::move(batch));
         return;
     }
     const std::int32_t player_room = room_of(floor, unit_cell_index(player));
     if (player_room == -1 || !(stayed || (room == player_room) != (old_room == player_room))) return;
-    // Single-cell enemies seen by the run's marker option have to wait for the run record to
-    // keep that option; until then room and sight decide.
-    const bool visible =
-        unit.is_active() && (room == player_room || object_within_reach(player, unit, player.sight().range));
-    apply_visibility(scoped, unit, visible);
-    scoped.markers_dirty = true;
-    flush(std::move(scoped));
+    // A room view shows every unit; the mover is seen in the room, near the player or when the
+    // run's reveal forces it.
+    const bool seen =
+        is_perceivable(unit) &&
+        (room == player_room || object_within_reach(player, unit, player.sight().range) || forced_visible(unit, 0));
+    apply_visibility(batch, unit, true, seen);
+    flush(std::move(batch));
 }
 
 // The visibility part of a view step, shared by both forms: one update of the player's
@@ -134,10 +134,11 @@ public:
     {
         scoped_.marker_state = dynamic_cast<pc_t*>(player.logic());
     }
-    void discard(std::shared_ptr<std::int32_t> holder) override { scoped_.objects.push_back(std::move(holder)); }
+    void discard(std::shared_ptr<std::int32_t> holder) override { scoped_.shown_tokens.push_back(std::move(holder)); }
     void by_room(unit::unit_t& player, std::int32_t range, std::int32_t room) override
     {
-        if (battle::system_t* system = system_of(player))
+        battle::system_t* system = system_of(player);
+        if (system && scoped_.marker_state)
             update_visibility(scoped_, *system, player, range, scoped_.marker_state->extra, room);
     }
     void by_range(unit::unit_t& player, std::int32_t range) override

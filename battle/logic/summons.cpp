@@ -185,7 +185,7 @@ bool present_new_units(act::action_t& action, const unit_list_t& units, bool kee
         scoped_t scoped;
         scoped.marker_state = pc;
         for (const auto& u : units)
-            if (u) update_visibility_one(scoped, *player, *pc->cockpit, *u);
+            if (u) update_visibility_one(scoped, *player, *pc->cockpit, *u, 0);
         emit_hide_suborders(action, std::move(scoped), true, 0, false);
     }
     for (const auto& u : units) {

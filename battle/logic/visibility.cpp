@@ -1,87 +1,183 @@
 #include "battle/logic/visibility.h"
 
+#include "app/settings.h"
+#include "battle/data/dungeon_run.h"
 #include "battle/floor/floor.h"
-#include "battle/logic/movement.h"
+#include "battle/logic/reach.h"
+#include "battle/logic/unit_sides.h"
 #include "battle/system/system.h"
-#include "battle/unit/logic.h"
 #include "battle/unit/neighbours.h"
 #include "battle/unit/npc.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace halvex::battle::logic {
 namespace {
 
-bool hidden(const unit::unit_t& u)
+// An enemy in this condition does not count as spotted when it shows again.
+constexpr std::int32_t sighting_disguise = 0x24000019;
+constexpr std::int32_t unrevealed_by_force = 85;
+// Bit 1 of the run's floor-state byte (the second byte of its floor event flags): the floor's
+// enemies are revealed.
+constexpr std::uint32_t reveal_flag = 0x200;
+
+bool reveal_flag_set()
 {
-    const auto* npc = dynamic_cast<const unit::npc_unit_t*>(&u);
-    return npc && npc->is_hidden();
+    return data::dungeon_run_record_exists() &&
+           (data::dungeon_run_record()->ensure_decoded().floor_event_flags & reveal_flag) != 0;
 }
 
-std::int32_t room_of_unit(const system_t& system, const unit::unit_t& u)
+// Read at each use: the settings dialog may change it between two updates.
+bool exclamation_on()
 {
-    const stratum::floor_t* floor = system.floor_holder.floor;
-    return floor ? floor->area_at_index(unit_cell_index(u)) : -1;
+    return app::shell_settings().BtlExclamation != 0;
 }
 
-// The shown set becomes `seen`; a change asks the flush for a marker order. The marker state
-// keeps what was shown last, so the next update compares against it.
-void record_seen(scoped_t& s, std::set<std::int32_t>&& seen)
+bool obstacle_kind(const unit::unit_t& u)
 {
-    if (seen != s.marker_state->pair_ids) s.markers_dirty = true;
-    s.marker_state->pair_ids = seen;
-    s.marker_ids = std::move(seen);
+    return u.current_race && (u.current_race->behaviour_flags() & info::unitinf_t::no_turn_bit);
 }
 
-std::set<std::int32_t> seen_units(system_t& system, const unit::unit_t& viewer, std::int32_t range,
-                                  const std::set<std::int32_t>* ids, std::int32_t room)
+// An enemy whose sightings count: hostile and no obstacle.
+bool counts_for_sightings(const unit::unit_t& u)
 {
-    std::set<std::int32_t> seen;
-    for (const auto& [id, u] : system.units) {
-        if (!u || u.get() == &viewer || !u->is_active() || hidden(*u)) continue;
-        if ((ids && ids->count(id)) || (room != -1 && room_of_unit(system, *u) == room) ||
-            object_within_reach(viewer, *u, range))
-            seen.insert(id);
+    return hostile_byte(u) != 0 && !obstacle_kind(u);
+}
+
+// An enemy unit that the reveal may force into view.
+bool revealable(const unit::object_t& object)
+{
+    const auto* enemy = dynamic_cast<const unit::enemy_unit_t*>(&object);
+    return enemy && !enemy->has_passive(unrevealed_by_force);
+}
+
+std::int32_t room_of_object(const stratum::floor_t* floor, const unit::object_t& object)
+{
+    if (!floor) return -1;
+    const unit::rect_t a = object.area();
+    return floor->area_at_index(stratum::cell_index({a[0], a[1]}));
+}
+
+// An enemy shown again: one that was lost from sight since the sets were last emptied is not
+// spotted anew, nor is a disguised or hiding one.
+void note_shown(visibility_batch& batch, system_t& system, unit::enemy_unit_t& enemy)
+{
+    if (!counts_for_sightings(enemy)) return;
+    const bool was_lost = system.lost_sight_ids.erase(enemy.id) != 0;
+    if (was_lost || enemy.holds_condition(sighting_disguise) || enemy.is_hidden()) return;
+    system.spotted_ids.insert(enemy.id);
+    std::shared_ptr<int> alert = system.alert_token.lock();
+    if (!alert) {
+        alert = std::make_shared<int>(0);
+        system.alert_token = alert;
     }
-    return seen;
+    batch.shown_tokens.push_back(std::move(alert));
+}
+
+void note_hidden(system_t& system, const unit::unit_t& u)
+{
+    if (!counts_for_sightings(u)) return;
+    system.lost_sight_ids.insert(u.id);
+    system.spotted_ids.erase(u.id);
+}
+
+// apply_visibility for an object that is the unit `u` (null for a floor object) of `system`
+// (null: looked up when needed).
+void apply_to(visibility_batch& batch, unit::object_t& object, unit::unit_t* u, system_t* system, bool shown, bool seen)
+{
+    if (seen) batch.seen_ids.insert(object.id);
+    batch.changed = true;
+    if (shown == !object.sight_token) return;
+    if (shown) {
+        batch.shown_tokens.push_back(std::exchange(object.sight_token, {}));
+    } else {
+        object.sight_token = std::make_shared<int>(0);
+        batch.newly_hidden.push_back({object.id, object.sight_token});
+    }
+    if (!u || !exclamation_on()) return;
+    if (!system) system = dynamic_cast<system_t*>(u->world);
+    if (!system) return;
+    if (!shown)
+        note_hidden(*system, *u);
+    else if (auto* enemy = dynamic_cast<unit::enemy_unit_t*>(u))
+        note_shown(batch, *system, *enemy);
+}
+
+// Shown and seen when perceivable, or hidden and not seen.
+void show_or_hide(visibility_batch& batch, unit::unit_t& u, system_t* system, bool shown)
+{
+    apply_to(batch, u, &u, system, shown, shown && is_perceivable(u));
 }
 
 } // namespace
 
-void update_visibility(scoped_t& scoped, system_t& system, const unit::unit_t& viewer, std::int32_t range,
-                       const std::set<std::int32_t>* ids, std::int32_t room)
+bool is_perceivable(const unit::object_t& object)
 {
-    std::set<std::int32_t> seen = scoped.marker_state->pair_ids;
-    if (unit::neighbours_t* later = unit::neighbours())
-        later->update_visibility(viewer, seen, range);
-    else
-        seen = seen_units(system, viewer, range, ids, room);
-    record_seen(scoped, std::move(seen));
+    const auto* npc = dynamic_cast<const unit::npc_unit_t*>(&object);
+    return !npc || !npc->is_hidden();
 }
 
-void update_visibility_units(scoped_t& scoped, system_t& system, const unit::unit_t& viewer, std::int32_t range)
+bool forced_visible(const unit::object_t& object, std::int32_t mode)
 {
-    std::set<std::int32_t> seen = scoped.marker_state->pair_ids;
-    if (unit::neighbours_t* later = unit::neighbours())
-        later->update_visibility_units(viewer, seen, range);
-    else
-        seen = seen_units(system, viewer, range, nullptr, -1);
-    record_seen(scoped, std::move(seen));
+    if (mode == 1) return false;
+    if (mode == 2) return revealable(object);
+    return object.current_race && object.current_race->type() == 1 && reveal_flag_set() && revealable(object);
 }
 
-void update_visibility_one(scoped_t& scoped, const unit::unit_t& viewer, std::int32_t range, const unit::unit_t& unit)
+void apply_visibility(visibility_batch& batch, unit::object_t& object, bool shown, bool seen)
 {
-    apply_visibility(scoped, unit, unit.is_active() && !hidden(unit) && object_within_reach(viewer, unit, range));
+    apply_to(batch, object, dynamic_cast<unit::unit_t*>(&object), nullptr, shown, seen);
 }
 
-void apply_visibility(scoped_t& scoped, const unit::unit_t& unit, bool visible)
+void update_visibility(visibility_batch& batch, system_t& system, const unit::unit_t& viewer, std::int32_t margin,
+                       pending_ids_t& pending, std::int32_t room)
 {
-    std::set<std::int32_t> seen = scoped.marker_state->pair_ids;
-    if (visible)
-        seen.insert(unit.id);
-    else
-        seen.erase(unit.id);
-    record_seen(scoped, std::move(seen));
+    struct empties_t {
+        pending_ids_t& pending;
+        ~empties_t() { pending.reset(); }
+    } const empties{pending};
+    const bool shown = room != -1;
+    const std::int32_t mode = reveal_flag_set() ? 2 : 1;
+    const stratum::floor_t* floor = system.floor_holder.floor;
+    const auto in_view = [&](const unit::object_t& object) {
+        return shown && ((pending && pending->count(object.id)) || room_of_object(floor, object) == room ||
+                         object_within_reach(viewer, object, margin));
+    };
+    // The perceivable test comes last, being the dearest; floor objects are always perceivable
+    // and never forced.
+    for (const auto& [id, u] : system.units)
+        if (u && !(ally_byte(*u) & 0x01))
+            apply_to(batch, *u, u.get(), &system, shown,
+                     (in_view(*u) || (shown && forced_visible(*u, mode))) && is_perceivable(*u));
+    for (const lower_entry_t& entry : system.lowers.entries)
+        if (entry.object) apply_to(batch, *entry.object, nullptr, &system, shown, in_view(*entry.object));
+}
+
+void update_visibility_units(visibility_batch& batch, system_t& system, const unit::unit_t& viewer, std::int32_t margin)
+{
+    const std::int32_t mode = reveal_flag_set() ? 2 : 1;
+    for (const auto& [id, u] : system.units)
+        if (u && !(ally_byte(*u) & 0x01))
+            show_or_hide(batch, *u, &system, unit_within_reach(viewer, *u, margin, true) || forced_visible(*u, mode));
+    for (const lower_entry_t& entry : system.lowers.entries)
+        if (entry.object) {
+            const bool within = object_within_reach(viewer, *entry.object, margin);
+            apply_to(batch, *entry.object, nullptr, &system, within, within);
+        }
+}
+
+void update_visibility_one(visibility_batch& batch, const unit::unit_t& viewer, std::int32_t margin,
+                           unit::object_t& object, std::int32_t mode)
+{
+    auto* u = dynamic_cast<unit::unit_t*>(&object);
+    const bool within = u ? unit_within_reach(viewer, *u, margin, true) : object_within_reach(viewer, object, margin);
+    const bool shown = within || forced_visible(object, mode);
+    apply_to(batch, object, u, nullptr, shown, shown && (!u || is_perceivable(*u)));
+}
+
+void install_visibility_hooks()
+{
+    unit::set_visibility_hooks({&update_visibility, &update_visibility_units});
 }
 
 } // namespace halvex::battle::logic

@@ -16,6 +16,7 @@
 #include "battle/logic/summons.h"
 #include "battle/logic/transformation.h"
 #include "battle/logic/valet_calls.h"
+#include "battle/logic/visibility.h"
 #include "battle/logic/warp.h"
 #include "battle/logic/warpable.h"
 #include "battle/main/dungeon_io.h"
@@ -45,6 +46,7 @@ void install_battle_hooks()
     logic::install_entry_orders();
     logic::install_withdrawals();
     logic::install_condition_giver();
+    logic::install_visibility_hooks();
     logic::install_effect_part();
     logic::install_warp_restore();
     // A player warped onto its own cell has that cell's floor objects checked again.

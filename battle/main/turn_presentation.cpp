@@ -1,5 +1,5 @@
-// The main node's presentation around the player's turn: the exclamation over a noticed
-// player and what an open turn shows (the turn number, the hiding units, the condition icons).
+// The main node's presentation around the player's turn: the exclamation over a player who
+// spotted enemies and what an open turn shows (the turn number, the hiding units, the condition icons).
 #include "base/clock.h"
 #include "battle/act/hiding.h"
 #include "battle/logic/movement.h"
@@ -31,9 +31,13 @@ bool is_hidden_unit(const unit::unit_t& u)
 
 void main_node_t::show_exclamation()
 {
-    auto& view = system->turn_view;
-    if (view.notices.empty() || !view.notice_node.expired()) return;
-    view.notices.clear();
+    // An enemy lost from sight counts as lost only until this step: one that comes back later
+    // is spotted anew.
+    system->lost_sight_ids.clear();
+    // The spottings wait until the presentation has shown the enemies spotted (it holds the
+    // alert token until then).
+    if (system->spotted_ids.empty() || !system->alert_token.expired()) return;
+    system->spotted_ids.clear();
     const auto player = system->player_unit();
     if (!player || !cell_is_open(*player)) return;
     const auto r = player->area();

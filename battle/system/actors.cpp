@@ -142,22 +142,28 @@ void system_t::refresh_sight(const Interface::node_ptr&, int mode)
     if (mode != 2) return;
     const auto player = get_player_unit();
     if (!player || !player->pc) return;
+    const unit::visibility_hooks_t& decide = unit::visibility_hooks();
+    if (!decide.update_visibility || !decide.update_visibility_units) return;
     const unit::sight_t sight = player->sight();
     const auto area = player->area();
-    const bool in_room =
-        floor_holder.floor && floor_holder.floor->area_at_index(stratum::cell_index({area[0], area[1]})) >= 0;
-    unit::neighbours_t* later = unit::neighbours();
-    if (!later) return;
-    auto& seen = player->pc->pair_ids;
-    const std::vector<std::int32_t> changed = !sight.blind && in_room
-                                                  ? later->update_visibility(*player, seen, sight.range)
-                                                  : later->update_visibility_units(*player, seen, sight.range);
-    if (changed.empty()) return;
+    const std::int32_t room =
+        floor_holder.floor ? floor_holder.floor->area_at_index(stratum::cell_index({area[0], area[1]})) : -1;
+    logic::visibility_batch batch;
+    batch.marker_state = player->pc.get();
+    if (!sight.blind && room >= 0) {
+        logic::pending_ids_t none;
+        decide.update_visibility(batch, *this, *player, sight.range, none, room);
+    } else {
+        decide.update_visibility_units(batch, *this, *player, sight.range);
+    }
+    // The hidden actors fade out at once while their tokens live; the shown ones come back
+    // when the presentation lets go of theirs.
     auto& c = interface->current_container;
-    for (const std::int32_t id : changed)
-        c.push(interface->fade_by_sight(id, seen.count(id) != 0));
-    c.push(interface->seen_released(changed.size()));
-    c.push(interface->mark_seen(seen.size()));
+    for (const logic::visibility_batch::hidden_t& hidden : batch.newly_hidden)
+        c.push(interface->fade(hidden.id, hidden.token, Interface::fade_spec_t::at_once(true), {}, -1));
+    if (!batch.shown_tokens.empty())
+        c.push(interface->release_list_later({batch.shown_tokens.begin(), batch.shown_tokens.end()}));
+    if (batch.changed) c.push(interface->mark_units(std::move(batch.seen_ids)));
 }
 
 static Interface::container_t& system_target(system_t& s, bool to_second)

@@ -546,10 +546,6 @@ public:
     // A trap's hit and its effect at the player's place.
     virtual node_ptr trap_hit(std::int32_t hit, std::int32_t unit_id);
     virtual node_ptr play_single_effect(std::int32_t effect, std::int32_t unit_id);
-    // The fade of the units whose sight changed is done (only their count is recorded), and the
-    // count of the units seen.
-    virtual node_ptr seen_released(std::size_t changed);
-    virtual node_ptr mark_seen(std::size_t seen);
 
     // The battle's camera and scene. Camera moves take `lag` seconds; NaN values keep (target)
     // or restore (view, perspective) the field's own; `follow` is the unit id the camera keeps

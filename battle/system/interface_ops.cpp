@@ -191,16 +191,6 @@ node_ptr interface_t::play_single_effect(std::int32_t effect, std::int32_t unit_
     return recorded("play_single_effect", {double(effect), double(unit_id)});
 }
 
-node_ptr interface_t::seen_released(std::size_t changed)
-{
-    return recorded("release_list_later", {double(changed)});
-}
-
-node_ptr interface_t::mark_seen(std::size_t seen)
-{
-    return recorded("mark_units", {double(seen)});
-}
-
 node_ptr interface_t::stop_follow()
 {
     return recorded("stop_follow");

@@ -496,6 +496,10 @@ public:
     std::unique_ptr<race_distributer_t> races;
     std::shared_ptr<void> enemy_cache, lower_cache;
     std::vector<std::weak_ptr<unit::unit_t>> marked_enemies;
+    // Enemies the player's view lost and spotted since the input handling last emptied the
+    // sets, and the alert token every spotting shares while anything still holds it.
+    std::set<std::int32_t> lost_sight_ids, spotted_ids;
+    std::weak_ptr<int> alert_token;
     // Unit keys held at 1 HP that the turn driver runs at its next phase boundary; made on
     // first need.
     std::unique_ptr<std::deque<std::int32_t>> immediate_queue;

@@ -1,20 +1,15 @@
 #pragma once
-// What an open player turn shows: the units that noticed the player (an exclamation over the
-// player), a node held until the player's turn, the turn number last shown, the pending
-// refresh of the hiding units and the timer of the condition icons.
+// What an open player turn shows: a node held until the player's turn, the turn number last
+// shown, the pending refresh of the hiding units and the timer of the condition icons. (The
+// enemies the player spotted, which an exclamation over the player answers, are the battle
+// system's spotted ids.)
 #include <climits>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 namespace halvex::battle {
 
 struct turn_view_t {
-    // Ids of the units that noticed the player since the last exclamation (the AI's alerts
-    // fill this).
-    std::vector<std::int32_t> notices;
-    // The exclamation waits while this node lives.
-    std::weak_ptr<void> notice_node;
     // Let go once the player's turn is open.
     std::shared_ptr<void> held_node;
     // The turn number the display shows.

@@ -5,6 +5,7 @@
 #include "base/object.h"
 #include "base/random.h"
 #include "battle/unit/appearance.h"
+#include "battle/unit/visibility_batch.h"
 #include "hvlib/hvdl/writer.h"
 
 #include <array>
@@ -69,8 +70,8 @@ public:
     bool command_flag = false;
     const info::skillinf_t* command_arg = nullptr;
     std::int32_t command_id = 0;
-    std::set<std::int32_t>* extra = nullptr; // the ids handed to the visibility update
-    std::set<std::int32_t> passed_traps;     // object ids of traps a warp took the player off
+    pending_ids_t extra;                 // the ids the next view by room sees; it empties them
+    std::set<std::int32_t> passed_traps; // object ids of traps a warp took the player off
 };
 
 class ai_t : public log_t {

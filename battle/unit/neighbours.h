@@ -1,6 +1,8 @@
 #pragma once
 // What the units and the battle system ask of the parts that come later: the battle actions'
-// giving of a condition, the AI's sight, the marker refresh and the entry orders.
+// giving of a condition, the player's view, the marker refresh and the entry orders.
+#include "battle/unit/visibility_batch.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,27 +13,24 @@ namespace halvex::info {
 struct conditioninf_t;
 }
 
+namespace halvex::battle {
+class system_t;
+}
+
 namespace halvex::battle::unit {
 class unit_t;
 
-// The later parts' answers to the unit rules. Installed by battle/main, which holds the
-// actions, the AI and the order makers together.
-class neighbours_t {
-public:
-    // What the viewer sees: `seen` holds the ids seen so far and is brought up to date; the
-    // answer lists the ids whose visibility changed. The first also looks at floor objects.
-    virtual std::vector<std::int32_t> update_visibility(const unit_t& viewer, std::set<std::int32_t>& seen,
-                                                        std::int32_t sight) = 0;
-    virtual std::vector<std::int32_t> update_visibility_units(const unit_t& viewer, std::set<std::int32_t>& seen,
-                                                              std::int32_t sight) = 0;
-
-protected:
-    ~neighbours_t() = default;
+// The player's view as the battle logic decides it (battle/logic registers both), for the
+// battle system's refresh: by room (the pending ids, which it empties, seen whatever else
+// holds; room −1 hides everything) or by reach. None registered: the view is left as it is.
+struct visibility_hooks_t {
+    void (*update_visibility)(logic::visibility_batch& batch, system_t& system, const unit_t& viewer,
+                              std::int32_t margin, logic::pending_ids_t& pending, std::int32_t room) = nullptr;
+    void (*update_visibility_units)(logic::visibility_batch& batch, system_t& system, const unit_t& viewer,
+                                    std::int32_t margin) = nullptr;
 };
-// The caller keeps it alive; null removes it, and then sight changes nothing.
-void set_neighbours(neighbours_t* neighbours);
-// The installed neighbours, or null.
-neighbours_t* neighbours();
+void set_visibility_hooks(const visibility_hooks_t& hooks);
+const visibility_hooks_t& visibility_hooks();
 
 // The player's marker refresh (battle/act registers it): its aura, its place and the map
 // markers brought up to date at once. None registered: nothing is refreshed.

@@ -24,17 +24,17 @@
 namespace halvex::battle::unit {
 
 namespace {
-neighbours_t* installed_neighbours = nullptr;
+visibility_hooks_t installed_visibility_hooks;
 } // namespace
 
-void set_neighbours(neighbours_t* neighbours)
+void set_visibility_hooks(const visibility_hooks_t& hooks)
 {
-    installed_neighbours = neighbours;
+    installed_visibility_hooks = hooks;
 }
 
-neighbours_t* neighbours()
+const visibility_hooks_t& visibility_hooks()
 {
-    return installed_neighbours;
+    return installed_visibility_hooks;
 }
 
 namespace {

@@ -66,7 +66,7 @@ enum spawn_flags : std::int32_t {
 
 struct spawn_args_t {
     // Takes an id from `counter` and derives the unit's seed from `seed` (four words) and the id;
-    // with a source unit, its holder, logic records, TP remainder and carry link come along.
+    // with a source unit, its hide token, logic records, TP remainder and carry link come along.
     spawn_args_t(world_t* world, std::int32_t& counter, const info::unitinf_t* info, cell_t cell, int dir,
                  std::int32_t flags, const std::uint32_t seed[4], const unit_t* source = nullptr);
     // The bogey's record: cell (0, 0), facing north, flags 0x0010.
@@ -76,7 +76,7 @@ struct spawn_args_t {
     world_t* world = nullptr;
     std::int32_t id = 0;
     const info::unitinf_t* info = nullptr;
-    std::shared_ptr<void> holder;
+    std::shared_ptr<int> sight_token;
     cell_t cell;
     std::int32_t dir = 0;
     std::uint32_t seed_lo = 0, seed_hi = 0;
@@ -112,7 +112,7 @@ struct lower_spawn_args_t {
     world_t* world = nullptr;
     std::int32_t id = 0;
     const info::unitinf_t* info = nullptr;
-    std::shared_ptr<void> holder;
+    std::shared_ptr<int> sight_token;
     cell_t cell;
 };
 

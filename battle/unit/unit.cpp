@@ -38,7 +38,7 @@ spawn_args_t::spawn_args_t(world_t* world, std::int32_t& counter, const info::un
         seed_lo = 0xCBBF7A44u;
     }
     if (source) {
-        holder = source->holder;
+        sight_token = source->sight_token;
         log = source->log;
         ai = source->ai;
         pc = source->pc;

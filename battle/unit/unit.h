@@ -69,14 +69,16 @@ public:
 
     world_t* world = nullptr;
     std::int32_t id = 0;
-    std::shared_ptr<void> holder;
+    // The hide token of the player's view: held while the view hides the object, and by the
+    // presentation until it has played the hide. (A hiding unit's own hide is npc_unit_t's.)
+    std::shared_ptr<int> sight_token;
     const info::unitinf_t* race = nullptr;
     const info::unitinf_t* current_race = nullptr;
 
 protected:
     template <class Args>
     explicit object_t(const Args& args)
-        : world(args.world), id(args.id), holder(args.holder), race(args.info), current_race(args.info)
+        : world(args.world), id(args.id), sight_token(args.sight_token), race(args.info), current_race(args.info)
     {
     }
 };

@@ -198,19 +198,19 @@ TEST_F(HidingTest, TheActionFlushRecordsMarkersOnlyWhenTheyChange)
     pc_state.pair_count = 1;
     pc_state.pair_ids = {4, 5};
     logic::scoped_t s = scoped();
-    s.hides = {{unit_id_t(e->id), {}}};
-    s.objects = {e};
-    s.marker_ids = {4, 5};
+    s.newly_hidden = {{e->id, {}}};
+    s.shown_tokens = {std::make_shared<int>(0)};
+    s.seen_ids = {4, 5};
     logic::emit_hide_suborders(*action, std::move(s), true, 1, false);
     ASSERT_EQ(action->suborders.size(), 2u) << "only the hide and the discard";
     EXPECT_TRUE(sub<hides_so<5>>(*action, 0)->flag);
     EXPECT_EQ(sub<hides_so<5>>(*action, 0)->mode, -1);
     EXPECT_NE(sub<discard_objects_t<4>>(*action, 1), nullptr);
-    EXPECT_TRUE(s.hides.empty());
-    EXPECT_TRUE(s.objects.empty());
-    EXPECT_TRUE(s.marker_ids.empty());
+    EXPECT_TRUE(s.newly_hidden.empty());
+    EXPECT_TRUE(s.shown_tokens.empty());
+    EXPECT_TRUE(s.seen_ids.empty());
 
-    s.marker_ids = {4, 6};
+    s.seen_ids = {4, 6};
     s.marker_flag = true;
     logic::emit_hide_suborders(*action, std::move(s), false, 2, false);
     ASSERT_EQ(action->suborders.size(), 4u);
@@ -229,14 +229,14 @@ TEST_F(HidingTest, TheTurnFlushesBindTheirOrdersByTheChainFlag)
     EXPECT_TRUE(list.empty()) << "nothing to flush";
 
     pc_state.pair_ids = {3};
-    s.marker_ids = {3};
+    s.seen_ids = {3};
     logic::emit_hide_and_mark(list, s, *player, false, 0, false);
     EXPECT_TRUE(list.empty()) << "the markers shown already";
-    s.marker_ids = {3};
+    s.seen_ids = {3};
     logic::emit_hide_and_mark(list, s, *player, false, 0, true);
     ASSERT_EQ(list.size(), 1u) << "a forced flush shows them again";
     EXPECT_EQ(as<marker_t>(list, 0).ids, (std::set<std::int32_t>{3}));
-    EXPECT_TRUE(s.marker_ids.empty());
+    EXPECT_TRUE(s.seen_ids.empty());
 
     struct {
         const char* name;
@@ -249,9 +249,9 @@ TEST_F(HidingTest, TheTurnFlushesBindTheirOrdersByTheChainFlag)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         order_list_t one;
-        s.hides = {{unit_id_t(e->id), {}}};
-        s.objects = {e};
-        s.marker_ids = {7};
+        s.newly_hidden = {{e->id, {}}};
+        s.shown_tokens = {std::make_shared<int>(0)};
+        s.seen_ids = {7};
         logic::emit_hide_and_mark(one, s, *player, c.chain, 1, false);
         ASSERT_EQ(one.size(), 4u);
         EXPECT_EQ(as<hides_t>(one, 0).flag, c.chain);
@@ -271,8 +271,8 @@ TEST_F(HidingTest, TheTurnFlushesBindTheirOrdersByTheChainFlag)
     // chained nor parallel, a discard that follows the flag.
     order_list_t two;
     pc_state.pair_count = 2;
-    s.hides = {{unit_id_t(e->id), {}}};
-    s.objects = {e};
+    s.newly_hidden = {{e->id, {}}};
+    s.shown_tokens = {std::make_shared<int>(0)};
     logic::emit_hide_and_mark_b(two, s, *player, true);
     ASSERT_EQ(two.size(), 2u);
     EXPECT_FALSE(as<hides_t>(two, 0).chain);
@@ -284,7 +284,7 @@ TEST_F(HidingTest, TheTurnFlushesBindTheirOrdersByTheChainFlag)
     // The third form binds every order to the list of subjects.
     order_list_t three;
     const std::vector<unit_id_t> subjects{unit_id_t(player->id), unit_id_t(e->id)};
-    s.objects = {e};
+    s.shown_tokens = {std::make_shared<int>(0)};
     logic::emit_hide_and_mark_c(three, s, subjects, false, 2, false);
     ASSERT_EQ(three.size(), 2u);
     for (const auto& o : three) {

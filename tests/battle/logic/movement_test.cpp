@@ -14,14 +14,7 @@ using namespace walks;
 
 namespace {
 
-// Two rooms joined by a passage; the passage cell beside each room is listed with it, and
-// room 0 also lists one of its own cells.
-const std::vector<std::string> two_rooms = {
-    "##########", //
-    "#111..222#", //
-    "#111..222#", //
-    "##########", //
-};
+// The width of `passage_between_rooms`.
 constexpr std::int32_t width = 10;
 constexpr std::int32_t at(std::int32_t x, std::int32_t y)
 {
@@ -48,9 +41,11 @@ protected:
         logic::changed_units.clear();
         walk_fixture::TearDown();
     }
+    // The passage cell beside each room is listed with it, and room 0 also lists one of its
+    // own cells.
     void draw_two_rooms()
     {
-        draw_floor(two_rooms);
+        draw_floor(passage_between_rooms);
         battle->floor_holder.floor->room_entrances = {{at(4, 1), at(1, 2)}, {at(5, 1)}};
     }
     void move_to(units::unit_t& u, units::cell_t cell)
@@ -442,6 +437,9 @@ TEST_F(MovementTest, TheTurnFormShowsOneScopeInTheCorridorAndTheRoomAgainAfterIt
 
     const auto into_corridor = walk({4, 1});
     EXPECT_EQ(battle->bogey->area(), (units::rect_t{4, 1, 6, 3})) << "the bogey stands on the player";
+    ASSERT_EQ(orders_of<act::hides_t>(into_corridor).size(), 1u) << "the enemy is out of the corridor's view";
+    ASSERT_NE(enemy->sight_token, nullptr);
+    const std::shared_ptr<int> hidden = enemy->sight_token;
     ASSERT_EQ(orders_of<act::scope_t>(into_corridor).size(), 1u);
     EXPECT_EQ(orders_of<act::scope_t>(into_corridor)[0]->source.lock(), pc->cockpit);
     EXPECT_EQ(pc->history, (std::deque<std::int32_t>{at(4, 1), at(3, 1)}));
@@ -452,12 +450,13 @@ TEST_F(MovementTest, TheTurnFormShowsOneScopeInTheCorridorAndTheRoomAgainAfterIt
     EXPECT_EQ(pc->cockpit, nullptr);
     const auto discards = orders_of<act::discard_t>(into_room);
     ASSERT_EQ(discards.size(), 1u) << "the scope's holder goes with the view by range";
-    EXPECT_EQ(discards[0]->objects, std::vector<std::shared_ptr<void>>{holder.lock()});
+    EXPECT_EQ(discards[0]->objects, (std::vector<std::shared_ptr<void>>{holder.lock(), hidden}))
+        << "and the room shows the enemy again";
+    EXPECT_EQ(enemy->sight_token, nullptr);
     const auto markers = orders_of<act::marker_t>(into_room);
     ASSERT_EQ(markers.size(), 1u);
     EXPECT_EQ(markers[0]->ids, std::set<std::int32_t>{enemy->id}) << "the room shows its enemy";
     EXPECT_EQ(markers[0]->unit, act::unit_id_t(hero->id));
-    EXPECT_EQ(pc->pair_ids, std::set<std::int32_t>{enemy->id});
     EXPECT_EQ(orders_of<act::marker_t>(walk({7, 1})).size(), 1u) << "flag_b shows the same markers again";
 }
 

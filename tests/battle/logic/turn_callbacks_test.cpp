@@ -23,10 +23,10 @@ protected:
     {
         logic::scoped_t scoped;
         scoped.marker_state = hero->pc.get();
-        scoped.hides.push_back({act::unit_id_t(7), {}});
-        scoped.objects.push_back(std::make_shared<std::int32_t>(3));
-        scoped.marker_ids = {7};
-        scoped.markers_dirty = true;
+        scoped.newly_hidden.push_back({act::unit_id_t(7), {}});
+        scoped.shown_tokens.push_back(std::make_shared<int>(3));
+        scoped.seen_ids = {7};
+        scoped.changed = true;
         return scoped;
     }
     std::vector<std::string> suborders()

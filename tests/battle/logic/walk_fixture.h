@@ -34,6 +34,14 @@ inline const std::vector<std::string> hall = {
     "#1111111111111111#", //
     "##################", //
 };
+// Two rooms joined by a passage: room 0 at x 1 to 3, the passage at x 4 and 5, room 1 at x 6
+// to 8.
+inline const std::vector<std::string> passage_between_rooms = {
+    "##########", //
+    "#111..222#", //
+    "#111..222#", //
+    "##########", //
+};
 } // namespace walks
 
 class walk_fixture : public logic_battle_fixture {

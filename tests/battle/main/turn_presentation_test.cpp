@@ -202,27 +202,28 @@ TEST_F(turn_presentation_test, EveryCommitStartsThePlayersActionRecordAfresh)
     }
 }
 
-TEST_F(turn_presentation_test, TheExclamationWaitsForItsNodeAndShowsOnlyOnAnOpenCell)
+TEST_F(turn_presentation_test, TheExclamationWaitsForTheAlertTokenAndShowsOnlyOnAnOpenCell)
 {
     begin_turn();
-    auto& view = battle->turn_view;
-    auto notice = std::make_shared<int>(0);
-    view.notices = {42};
-    view.notice_node = notice;
+    auto alert = std::make_shared<int>(0);
+    battle->spotted_ids = {42};
+    battle->lost_sight_ids = {43};
+    battle->alert_token = alert;
     secondary().clear();
     step();
-    EXPECT_EQ(view.notices.size(), 1u) << "the notice node still plays";
+    EXPECT_EQ(battle->spotted_ids.size(), 1u) << "the presentation still holds the alert token";
+    EXPECT_TRUE(battle->lost_sight_ids.empty()) << "every step forgets the enemies lost from sight";
 
-    notice.reset();
+    alert.reset();
     step();
-    EXPECT_TRUE(view.notices.empty());
+    EXPECT_TRUE(battle->spotted_ids.empty());
     EXPECT_EQ(count("pop_exclamation"), 0u) << "a closed cell shows nothing";
     EXPECT_TRUE(node->is_idle());
 
     node_ordering_hooks_t open;
     open.cell_is_open = [](const units::unit_t&) { return true; };
     set_node_ordering_hooks(&open);
-    view.notices = {42};
+    battle->spotted_ids = {42};
     const double before = now_seconds();
     step();
     ASSERT_EQ(count("pop_exclamation"), 1u);
