@@ -5,10 +5,9 @@
 #include "battle/ai/enemy_decider.h"
 #include "battle/ai/evaluation.h"
 #include "battle/ai/movement_support.h"
+#include "battle/ai/valet_decider.h"
 #include "battle/data/dungeon_run.h"
-#include "battle/logic/entries.h"
 #include "battle/logic/usability.h"
-#include "battle/logic/use.h"
 #include "battle/logic/warpable.h"
 #include "battle/system/cell_search.h"
 #include "battle/system/system.h"
@@ -74,6 +73,13 @@ std::int32_t run_evaluation(act::order_list_t& orders, std::shared_ptr<act::acti
                             std::int32_t minimum)
 {
     warpable_t placement;
+    return run_evaluation_with(orders, player_action, unit, player, pass, placement, blind, minimum);
+}
+
+std::int32_t run_evaluation_with(act::order_list_t& orders, std::shared_ptr<act::action_t>& player_action,
+                                 unit::unit_t& unit, unit::unit_t& player, std::int32_t pass, warpable_t& placement,
+                                 bool blind, std::int32_t minimum)
+{
     if (const auto& evaluate = decision_hooks().evaluate)
         return evaluate(orders, player_action, unit, player, pass, placement, blind, minimum);
     return evaluate_action_candidates(orders, player_action, unit, player, pass, placement, blind, minimum);
@@ -117,27 +123,6 @@ std::int32_t decide_bogey_action(act::order_list_t& orders, std::shared_ptr<act:
     if (const data::battle_state_record_t* record = data::battle_state_record())
         ai->decision_stamp = {record->player_serial, record->kind_serial};
     return r;
-}
-
-std::int32_t decide_valet_action(act::order_list_t& orders, std::shared_ptr<act::action_t>&, unit::unit_t& unit,
-                                 std::int32_t pass, unit::unit_t& player, std::int32_t step_kind, bool allow_skill,
-                                 bool allow_move, bool)
-{
-    system_t* battle = battle_of(unit);
-    if (!battle) return 0;
-    if (allow_skill && step_kind >= 1 && skills_usable(unit))
-        if (const info::skillinf_t* attack = unit.attack_skill().skill)
-            for (const auto& [key, other] : battle->units) {
-                if (!other || !other->has_hp() || !can_target_in_reach(unit, *other)) continue;
-                if (const std::int32_t d = unit::direction_toward(unit, *other); d >= 0) unit.dir = d;
-                use_t use(attack);
-                if (run_unit_action(orders, unit, use, nullptr, nullptr, false) != 0) return 1;
-                break;
-            }
-    if (!allow_move || step_kind < 2 || &player == &unit || unit.slow_turn() != 0 || !may_act(unit)) return 0;
-    const std::int32_t d = unit::direction_toward(unit, player);
-    if (d < 0) return 0;
-    return try_steps(orders, unit, pass, 0, {cell_step_t(top_left(unit), d)}, mode_request(pass)) == 1 ? -1 : 0;
 }
 
 } // namespace halvex::battle::logic

@@ -40,12 +40,6 @@ std::int32_t decide_bogey_action(act::order_list_t& orders, std::shared_ptr<act:
                                  unit::unit_t& unit, std::int32_t pass, unit::unit_t& player, std::int32_t step_kind,
                                  bool allow_skill);
 
-// A valet's plain rule until the valet decider replaces it: it strikes a unit of the other side
-// within its reach, turning to it, or else steps toward the player.
-std::int32_t decide_valet_action(act::order_list_t& orders, std::shared_ptr<act::action_t>& player_action,
-                                 unit::unit_t& unit, std::int32_t pass, unit::unit_t& player, std::int32_t step_kind,
-                                 bool allow_skill, bool allow_move, bool valet_flag);
-
 // The unit's sight as the deciders and the targeting tests read it: a blind unit (passive 29)
 // has margin 0 and leaves its area out; any other its sight range.
 reach_record_t sight_record(const unit::unit_t& unit);
@@ -60,7 +54,10 @@ struct decision_hooks_t {
 decision_hooks_t& decision_hooks();
 void reset_decision_hooks();
 
-// The candidate evaluation with a fresh placement record.
+// The candidate evaluation with the given placement record, and with a fresh one.
+std::int32_t run_evaluation_with(act::order_list_t& orders, std::shared_ptr<act::action_t>& player_action,
+                                 unit::unit_t& unit, unit::unit_t& player, std::int32_t pass, warpable_t& placement,
+                                 bool blind, std::int32_t minimum);
 std::int32_t run_evaluation(act::order_list_t& orders, std::shared_ptr<act::action_t>& player_action,
                             unit::unit_t& unit, unit::unit_t& player, std::int32_t pass, bool blind,
                             std::int32_t minimum);

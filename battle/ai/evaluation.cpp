@@ -106,6 +106,12 @@ bool reach_allows(evaluation_context_t& c, const candidates_t& candidates)
     return seen(c.player) || any_live_member(movement::battle_of(u), seen);
 }
 
+std::optional<std::uint8_t> rule_mode_of(const unit::unit_t& unit)
+{
+    const system_t* battle = movement::battle_of(unit);
+    return battle ? battle->rule_mode : std::nullopt;
+}
+
 // Passive 98 forces one of the unit's skills on the battle's first turn.
 std::int32_t forced_skill(unit::unit_t& unit, const ai_t& ai, const candidates_t& candidates)
 {
@@ -307,7 +313,7 @@ std::int32_t evaluate_candidates_with(const aim_stage_t& aim, act::order_list_t&
     // Passive 123 swaps skills of the list for others.
     if (unit.has_passive(123)) {
         std::vector<substituted_entry_t> added;
-        unit.has_passive_if(123, substitute_skills{std::nullopt, movement::battle_of(unit), list, added});
+        unit.has_passive_if(123, substitute_skills{rule_mode_of(unit), movement::battle_of(unit), list, added});
         for (const substituted_entry_t& e : added)
             list.push_back(make_candidate(e.entry, e.flag));
     }

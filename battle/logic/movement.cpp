@@ -373,7 +373,8 @@ void npc_move_core(unit::unit_t& unit, std::int32_t new_cell, std::int32_t old_c
 
     if ((ally_byte(unit) & 0x02))
         if (const auto* chained = dynamic_cast<const unit::has_unit_chain_t*>(&unit))
-            if (const auto followed = chained->leader(false, false, false)) ai->value_f = unit_cell_index(*followed);
+            if (const auto followed = chained->leader(false, false, false))
+                ai->leader_cell = unit_cell_index(*followed);
 
     if (old_cell != -1 && room != -1 && room != old_room && in_room_cells(floor, room, old_cell))
         remember_cell(ai->room_memory, old_cell, room_memory_limit);

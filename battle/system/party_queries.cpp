@@ -143,6 +143,10 @@ std::shared_ptr<unit::unit_t> system_t::next_in_chain(const unit::unit_t& unit, 
 std::shared_ptr<unit::unit_t> system_t::previous_in_chain(const unit::unit_t& unit, bool player_alive_only,
                                                           bool member_alive_only, bool use_override)
 {
+    // The trigger unit leads first when it is a party unit other than the one asking.
+    if (use_override && last_actor && last_actor.get() != &unit && (!member_alive_only || living(*last_actor)) &&
+        (last_actor == player_unit() || chain_keys.contains(last_actor->id)))
+        return last_actor;
     {
         chain_walk_t walk(*this);
         auto it = walk.position_of(unit);
@@ -156,8 +160,6 @@ std::shared_ptr<unit::unit_t> system_t::previous_in_chain(const unit::unit_t& un
     auto player = player_unit();
     if (!player) return nullptr;
     if (player_alive_only && !living(*player)) return nullptr;
-    if (use_override)
-        if (auto held = leader_override.lock()) return held;
     return player;
 }
 

@@ -484,7 +484,8 @@ public:
     bool finish_asap = false, save_disabled = false;
     std::int32_t turn_ex_snapshot = 0;
     bool first_turn = true;
-    std::weak_ptr<unit::unit_t> leader_override;
+    // The mode byte of the battle's rule record, when a battle has one (none does yet).
+    std::optional<std::uint8_t> rule_mode;
     // The party chain: the valets behind the player, by chain key.
     std::map<chain_key_t, std::weak_ptr<unit::unit_t>> party_chain;
     std::int32_t chain_depth = 0;

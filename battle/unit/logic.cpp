@@ -308,7 +308,7 @@ std::shared_ptr<ai_t> ai_t::from_saved(const hvdl_node_t& saved, double seconds)
     r.read(a->party_mark_b);
     r.read(a->stamp_turn);
     r.read_bits(a->history_turn);
-    r.read_bits(a->value_f);
+    r.read_bits(a->leader_cell);
     r.read(a->value_g);
     r.read(a->summon_count);
     r.read(a->mark_flag);
@@ -361,7 +361,7 @@ void save_ai_logic(const ai_t& r, hvdl_writer_t::scope_t& a)
     else
         put_list(a, r.cell_list);
     a.put_int(r.party_mark_b).put_int(r.stamp_turn).put_uint(std::uint32_t(r.history_turn));
-    a.put_uint(std::uint32_t(r.value_f)).put_uint(r.value_g).put_uint(r.summon_count).put_bool(r.mark_flag);
+    a.put_uint(std::uint32_t(r.leader_cell)).put_uint(r.value_g).put_uint(r.summon_count).put_bool(r.mark_flag);
     if (!r.mark_flag || r.mark_ids.empty()) {
         a.write_null();
     } else {

@@ -105,7 +105,7 @@ public:
     std::int32_t rank = 0;
     std::optional<appearance_t> appearance;
     std::int32_t enemy_mark = 0;
-    std::int32_t value_f = 0;
+    std::int32_t leader_cell = -1; // the cell a valet's leader stood on after the valet's last move
     std::int32_t combine_count = 0;
     std::uint32_t combine_turn = 0;
     std::int32_t party_mark_a = 0, party_mark_b = 0;

@@ -8,11 +8,16 @@
 // stops before its candidates) or gathered in the player's room (the ones beside it rolling and
 // aiming their skills every turn); the player is kept alive at 1 HP. They close in for eight
 // turns, then stand where they started again (untimed).
+//
+// Beside them, a turn of 40 units with four valets following the player: the valets' decisions
+// against the enemies' of the same turns, per decision and per turn, and both against the 4 ms
+// frame.
 #include "battle/ai/decide.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
 #include "battle/main/turn_driver.h"
 #include "battle/unit/npc.h"
+#include "battle/unit/valet.h"
 #include "bench/common/alloc_counter.h"
 #include "fld_records.h"
 #include "platform/win32/file.h"
@@ -200,3 +205,55 @@ void BM_RunTurnsTenSkillsStandingStill(benchmark::State& state)
 BENCHMARK(BM_RunTurnsTenSkillsStandingStill)->ArgName("gathered")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+constexpr int valet_scene_units = 40, scene_valets = 4;
+constexpr double frame_us = 4000.0;
+
+void BM_ValetsBesideEnemiesInATurn(benchmark::State& state)
+{
+    bench_battle::scene_t scene(prepare_folder, valet_scene_units, 0, scene_valets);
+    if (!scene.ready(state, valet_scene_units)) return;
+    if (state.range(0) != 0) gather_in_player_room(scene);
+    struct tally_t {
+        std::int64_t decisions = 0;
+        clock_type::duration time{};
+    } valets, enemies;
+    std::int64_t turn = 0;
+    turn_services_t services;
+    services.decide = [&](turn_context_t& context, unit::unit_t& unit, std::int32_t mode, std::int32_t pass,
+                          bool step_flag, bool last, bool reacted_side) {
+        const auto start = clock_type::now();
+        const std::int32_t result = logic::decide_unit_action(*context.orders, context.player_action, unit, mode,
+                                                              *context.player, pass, step_flag, last, reacted_side);
+        tally_t& t = dynamic_cast<unit::valet_unit_t*>(&unit) ? valets : enemies;
+        t.time += clock_type::now() - start;
+        ++t.decisions;
+        return result;
+    };
+    halvex::info::difficultyinf_t difficulty{};
+    if (scene.b->difficulty) difficulty = *scene.b->difficulty;
+    difficulty.set(0xD0, std::uint8_t(difficulty.flags() | halvex::info::difficultyinf_t::keep_alive_bit));
+    scene.b->difficulty = &difficulty;
+    for (auto _ : state) {
+        if (turn++ % turns_per_round == 0) {
+            state.PauseTiming();
+            scene.restore();
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(scene.turn(services));
+        state.PauseTiming();
+        scene.heal();
+        state.ResumeTiming();
+    }
+    const auto per_decision = [](const tally_t& t) {
+        return t.decisions > 0 ? seconds(t.time) * 1e6 / double(t.decisions) : 0.0;
+    };
+    const double turns = double(std::max<std::int64_t>(turn, 1));
+    state.counters["valet_decision_us"] = per_decision(valets);
+    state.counters["enemy_decision_us"] = per_decision(enemies);
+    state.counters["valet_us_per_turn"] = seconds(valets.time) * 1e6 / turns;
+    state.counters["enemy_us_per_turn"] = seconds(enemies.time) * 1e6 / turns;
+    state.counters["valet_decisions"] = double(valets.decisions) / turns;
+    state.counters["frame_share"] = (seconds(valets.time) + seconds(enemies.time)) * 1e6 / turns / frame_us;
+}
+BENCHMARK(BM_ValetsBesideEnemiesInATurn)->ArgName("gathered")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

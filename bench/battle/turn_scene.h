@@ -1,6 +1,7 @@
 #pragma once
 // A battle on the sample tables on the 64 x 64 floor of ten rooms joined by passages, with the
 // player and its enemies: what the turn and condition benchmarks share.
+#include "battle/data/game_records.h"
 #include "battle/data/reset.h"
 #include "battle/floor/floor.h"
 #include "battle/info/records.h"
@@ -22,6 +23,8 @@ namespace bench_battle {
 using namespace halvex::battle;
 
 inline constexpr std::int32_t player_kind = 10, sample_floor = 11;
+// The sample's valet and its family of three.
+inline constexpr std::int32_t sample_valets[] = {0x20000100, 536871181, 536871182, 536871183};
 // A stop and a trap of the sample tables, alternately, for the floor objects.
 inline constexpr std::int32_t object_kinds[] = {1014, 2001};
 
@@ -29,10 +32,14 @@ inline constexpr std::int32_t object_kinds[] = {1014, 2001};
 // `objects` floor objects; restores where every unit stood, its facing and its HP.
 // `prepare` makes the program folder first.
 struct scene_t {
-    scene_t(void (*prepare)(), int units, int objects)
+    // `units` counts the player and `valets` of the sample's valets, which follow it in.
+    scene_t(void (*prepare)(), int units, int objects, int valets = 0)
     {
         prepare();
         halvex::data::reset_game_globals();
+        auto& active = halvex::data::game_records().avalet.edit();
+        for (int i = 0; i < valets && std::size_t(i) < std::size(sample_valets); ++i)
+            active.insert(sample_valets[i]);
         btl_initialize(true, false);
         b = current_battle();
         const xorshift128_state_t seed{};
@@ -43,7 +50,7 @@ struct scene_t {
         b->reserve_zako = false; // the number of units stays as made
         if (!b->floor_state.record || !b->set_player(player_kind, {INT_MIN, INT_MIN}, 4).ok) return;
         player = b->get_player_unit();
-        b->spawn_wandering_enemies({INT_MIN, INT_MIN}, 4, units - 1, true, 0.0);
+        b->spawn_wandering_enemies({INT_MIN, INT_MIN}, 4, units - int(b->units.size()), true, 0.0);
         const std::vector<std::int32_t> cells = b->collect_candidate_cells(0, false, true, false, nullptr);
         for (int i = 0; i < objects && std::size_t(i) < cells.size(); ++i) {
             const auto p = halvex::stratum::cell_point(std::uint32_t(cells[cells.size() - 1 - std::size_t(i)]));

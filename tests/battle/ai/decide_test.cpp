@@ -151,21 +151,3 @@ TEST_F(Decide, TheBogeyEvaluatesUnderItsPathAndNotesTheBattleStateCounters)
     EXPECT_EQ(bogey_decides(*b), 4);
     EXPECT_EQ(ai(*b).decision_stamp, (std::array<std::int32_t, 2>{7, 9}));
 }
-
-TEST_F(Decide, TheValetStrikesAFoeInReachElseStepsTowardThePlayer)
-{
-    const auto v = valet_at({8, 4}, 0);
-    v->set_hp(40.0, false, 40.0);
-    const auto foe = walker(enemy_kind, {9, 5});
-    EXPECT_GT(decide(*v), 0);
-    EXPECT_EQ(v->dir, 3) << "turned south-east to the foe";
-    EXPECT_EQ(v->area(), cell_rect({8, 4}));
-
-    battle->units.erase(foe->id);
-    orders.clear();
-    EXPECT_EQ(decide(*v), -1);
-    EXPECT_EQ(v->area(), cell_rect({7, 3})) << "one step toward the player at (2, 2)";
-    EXPECT_EQ(decide(*v, 1), 0) << "step kind 1 allows no move";
-    EXPECT_EQ(decide(*v, 2, true, false), 0);
-    EXPECT_TRUE(evaluations.empty()) << "the valet keeps its plain rule for now";
-}

@@ -81,7 +81,7 @@ std::shared_ptr<ai_t> busy_ai()
     a->enemy_mark = 3, a->combine_count = -1, a->combine_turn = 0xFFFFFFFFu;
     a->own_random = std::make_shared<xorshift64_t>(generator(55));
     a->hidden_turn = 12, a->cell_list = {7, 8, 9};
-    a->stamp_turn = 21, a->history_turn = -32768, a->value_f = -1, a->value_g = 4, a->summon_count = 6;
+    a->stamp_turn = 21, a->history_turn = -32768, a->leader_cell = -1, a->value_g = 4, a->summon_count = 6;
     a->mark_ids = {3, 0x20000001};
     a->attack_bits = 0x80000001u;
     return a;

@@ -88,9 +88,13 @@ TEST_F(PartyTest, ChainsFollowAdjacency)
     EXPECT_EQ(second->follower(false), nullptr) << "no wrap-around";
     EXPECT_EQ(first->leader(false, false, false), p);
     EXPECT_EQ(second->leader(false, false, false), first);
-    auto stand_in = place_valet(9, {0, 0});
-    b->leader_override = stand_in;
-    EXPECT_EQ(first->leader(false, false, true), stand_in);
+    // The trigger unit leads first when it is another party unit.
+    auto trigger = place_valet(9, {0, 0});
+    b->last_actor = trigger;
+    EXPECT_EQ(second->leader(false, false, true), trigger);
+    EXPECT_EQ(second->leader(false, false, false), first);
+    EXPECT_EQ(trigger->leader(false, false, true), second) << "not itself";
+    b->last_actor = nullptr;
     halvex::data::party_record()->edit().hp = 0;
     EXPECT_EQ(first->leader(true, false, true), nullptr) << "the player flag with a dead player";
     EXPECT_EQ(b->chain_order(*p), (battle::chain_key_t{-1, 0}));
