@@ -1,18 +1,24 @@
-// The enemies' own decisions over turns of the driver, drawn headless on a small floor: an
-// enemy closing in on the waiting player and striking it, an enemy circling its room, and an
-// enemy patrolling toward one of its room's entrances. The player is outlined in cyan, the
-// enemy in red, its goal cell (where it has one) in yellow, and the cells the enemy stood on
-// are boxed; each test states the same cells.
+// The units' own decisions over turns of the driver, drawn headless on a small floor: an
+// enemy closing in on the waiting player and striking it, an enemy circling its room, an
+// enemy patrolling toward one of its room's entrances, and the valet following the walking
+// player into a passage. The player is outlined in cyan, the enemy (or the valet) in red, its
+// goal cell (where it has one) in yellow, and the cells it stood on are boxed; each test states
+// the same cells.
 #include "battle/act/act_fixture.h"
 #include "battle/ai/decide.h"
+#include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
+#include "battle/data/levels.h"
 #include "battle/floor/floor.h"
 #include "battle/floor/floor_fixture.h"
 #include "battle/logic/player_upkeep.h"
+#include "battle/logic/standing.h"
+#include "battle/logic/step.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/main/turn_driver.h"
 #include "battle/system/field_picture.h"
 #include "battle/unit/logic.h"
+#include "battle/unit/valet.h"
 #include "graphics/camera/camera.h"
 
 #include <algorithm>
@@ -138,6 +144,18 @@ protected:
         return frame_matches(*b, name);
     }
 
+    // A turn in which the player steps in `dir`, the units deciding for themselves.
+    void step_a_turn(std::int32_t dir)
+    {
+        logic::begin_player_turn(*b);
+        ++decision_serial;
+        const choose_t step = [&](act::order_list_t& orders, std::shared_ptr<act::action_t>&, flick_weapon_t&) {
+            if (logic::rect_step(*player, dir, 0)) logic::step_unit(orders, *player, 0, 0, dir, true);
+            return true;
+        };
+        run_turns(*player, step, false, false, services);
+    }
+
     turn_services_t services; // the units' own decisions
     xorshift128_state_t saved_random_{};
 };
@@ -235,6 +253,32 @@ TEST_F(decision_pictures, AnEnemyAloneInItsRoomPatrolsTowardAnEntrance)
     EXPECT_EQ(goal, halvex::stratum::cell_index({17, 8})) << "the south entrance";
     EXPECT_EQ(walked, (std::vector<grid_point_t>{{19, 2}, {18, 3}, {17, 4}, {17, 5}, {17, 6}}));
     EXPECT_TRUE(shows("decision_patrol", {17, 4}, *enemy, walked, 1.5f, goal));
+}
+
+TEST_F(decision_pictures, TheValetFollowsThePlayerIntoThePassageInItsFootsteps)
+{
+    ASSERT_TRUE(halvex::data::add_valet(0x20000100, INT32_MAX).record);
+    halvex::data::game_records().avalet.edit().insert(0x20000100);
+    halvex::data::party_record()->edit().gauge = 100.0f; // the valet stays while the gauge lasts
+    enter({5, 3});
+    std::shared_ptr<unit::unit_t> valet;
+    for (const auto& [id, u] : b->units)
+        if (dynamic_cast<unit::valet_unit_t*>(u.get())) valet = u;
+    ASSERT_TRUE(valet) << "the active valet came in behind the player";
+    valet->set_hp(valet->max_hp(), false, valet->max_hp());
+    std::vector<grid_point_t> walked{cell_of(*valet)};
+    for (int turn = 1; turn <= 5; ++turn) {
+        SCOPED_TRACE(testing::Message() << "turn " << turn);
+        const grid_point_t left = cell_of(*player);
+        step_a_turn(2);
+        ASSERT_EQ(cell_of(*player), (grid_point_t{left.x + 1, left.z}));
+        EXPECT_EQ(cell_of(*valet), left) << "onto the cell the player left";
+        walked.push_back(cell_of(*valet));
+    }
+    EXPECT_EQ(walked, (std::vector<grid_point_t>{{5, 4}, {5, 3}, {6, 3}, {7, 3}, {8, 3}, {9, 3}}));
+    EXPECT_EQ(b->floor_holder.floor->area_at_index(halvex::stratum::cell_index(cell_of(*valet))), -1)
+        << "the valet is in the passage";
+    EXPECT_TRUE(shows("decision_valet_follows", {8, 3}, *valet, walked, 1.0f));
 }
 
 } // namespace
