@@ -133,6 +133,15 @@ void gather_in_player_room(bench_battle::scene_t& scene)
         s.area = s.unit->area_;
 }
 
+// The player is kept alive (at 1 HP at least), as a difficulty may, so that the enemies in
+// reach keep striking turn after turn; `difficulty` lives as long as the scene's turns.
+void keep_player_alive(bench_battle::scene_t& scene, halvex::info::difficultyinf_t& difficulty)
+{
+    if (scene.b->difficulty) difficulty = *scene.b->difficulty;
+    difficulty.set(0xD0, std::uint8_t(difficulty.flags() | halvex::info::difficultyinf_t::keep_alive_bit));
+    scene.b->difficulty = &difficulty;
+}
+
 // Rounds of eight turns from the same start; the restore and the healing are not timed. With
 // `gathered`, the enemies start in the player's room.
 void run_rounds(benchmark::State& state, bool deciding)
@@ -162,12 +171,8 @@ void run_rounds(benchmark::State& state, bool deciding)
         if (result > 0) ++acting;
         return result;
     };
-    // The player is kept alive (at 1 HP at least), as a difficulty may, so that the enemies in
-    // reach keep striking turn after turn.
     halvex::info::difficultyinf_t difficulty{};
-    if (scene.b->difficulty) difficulty = *scene.b->difficulty;
-    difficulty.set(0xD0, std::uint8_t(difficulty.flags() | halvex::info::difficultyinf_t::keep_alive_bit));
-    scene.b->difficulty = &difficulty;
+    keep_player_alive(scene, difficulty);
     for (auto _ : state) {
         if (turn++ % turns_per_round == 0) {
             state.PauseTiming();
@@ -231,9 +236,7 @@ void BM_ValetsBesideEnemiesInATurn(benchmark::State& state)
         return result;
     };
     halvex::info::difficultyinf_t difficulty{};
-    if (scene.b->difficulty) difficulty = *scene.b->difficulty;
-    difficulty.set(0xD0, std::uint8_t(difficulty.flags() | halvex::info::difficultyinf_t::keep_alive_bit));
-    scene.b->difficulty = &difficulty;
+    keep_player_alive(scene, difficulty);
     for (auto _ : state) {
         if (turn++ % turns_per_round == 0) {
             state.PauseTiming();
