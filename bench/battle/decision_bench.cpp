@@ -142,6 +142,35 @@ void keep_player_alive(bench_battle::scene_t& scene, halvex::info::difficultyinf
     scene.b->difficulty = &difficulty;
 }
 
+// The rounds: eight turns from the same start, the player kept alive; the restore and the
+// healing are not timed. Answers the turns played and the worst turn.
+struct rounds_t {
+    std::int64_t turns = 0;
+    clock_type::duration worst{};
+};
+rounds_t play_rounds(benchmark::State& state, bench_battle::scene_t& scene, turn_services_t& services)
+{
+    const auto* kept = scene.b->difficulty;
+    halvex::info::difficultyinf_t difficulty{};
+    keep_player_alive(scene, difficulty);
+    rounds_t rounds;
+    for (auto _ : state) {
+        if (rounds.turns++ % turns_per_round == 0) {
+            state.PauseTiming();
+            scene.restore();
+            state.ResumeTiming();
+        }
+        const auto start = clock_type::now();
+        benchmark::DoNotOptimize(scene.turn(services));
+        rounds.worst = std::max(rounds.worst, clock_type::now() - start);
+        state.PauseTiming();
+        scene.heal();
+        state.ResumeTiming();
+    }
+    scene.b->difficulty = kept; // the copy lived here
+    return rounds;
+}
+
 // Rounds of eight turns from the same start; the restore and the healing are not timed. With
 // `gathered`, the enemies start in the player's room.
 void run_rounds(benchmark::State& state, bool deciding)
@@ -153,9 +182,9 @@ void run_rounds(benchmark::State& state, bool deciding)
     const auto enemies = scene.enemies();
     for (const auto& e : enemies)
         skills += e->skill_list().entries.size();
-    std::int64_t decisions = 0, acting = 0, turn = 0;
+    std::int64_t decisions = 0, acting = 0;
     std::uint64_t allocations = 0;
-    clock_type::duration deciding_time{}, worst_turn{};
+    clock_type::duration deciding_time{};
     turn_services_t services;
     services.decide = [&](turn_context_t& context, unit::unit_t& unit, std::int32_t mode, std::int32_t pass,
                           bool step_flag, bool last, bool reacted_side) {
@@ -171,21 +200,8 @@ void run_rounds(benchmark::State& state, bool deciding)
         if (result > 0) ++acting;
         return result;
     };
-    halvex::info::difficultyinf_t difficulty{};
-    keep_player_alive(scene, difficulty);
-    for (auto _ : state) {
-        if (turn++ % turns_per_round == 0) {
-            state.PauseTiming();
-            scene.restore();
-            state.ResumeTiming();
-        }
-        const auto start = clock_type::now();
-        benchmark::DoNotOptimize(scene.turn(services));
-        worst_turn = std::max(worst_turn, clock_type::now() - start);
-        state.PauseTiming();
-        scene.heal();
-        state.ResumeTiming();
-    }
+    const rounds_t rounds = play_rounds(state, scene, services);
+    const clock_type::duration worst_turn = rounds.worst;
     const double per = decisions > 0 ? 1.0 / double(decisions) : 0.0;
     state.counters["decisions"] = benchmark::Counter(double(decisions), benchmark::Counter::kAvgIterations);
     state.counters["skills_acting"] = benchmark::Counter(double(acting), benchmark::Counter::kAvgIterations);
@@ -223,7 +239,6 @@ void BM_ValetsBesideEnemiesInATurn(benchmark::State& state)
         std::int64_t decisions = 0;
         clock_type::duration time{};
     } valets, enemies;
-    std::int64_t turn = 0;
     turn_services_t services;
     services.decide = [&](turn_context_t& context, unit::unit_t& unit, std::int32_t mode, std::int32_t pass,
                           bool step_flag, bool last, bool reacted_side) {
@@ -235,19 +250,7 @@ void BM_ValetsBesideEnemiesInATurn(benchmark::State& state)
         ++t.decisions;
         return result;
     };
-    halvex::info::difficultyinf_t difficulty{};
-    keep_player_alive(scene, difficulty);
-    for (auto _ : state) {
-        if (turn++ % turns_per_round == 0) {
-            state.PauseTiming();
-            scene.restore();
-            state.ResumeTiming();
-        }
-        benchmark::DoNotOptimize(scene.turn(services));
-        state.PauseTiming();
-        scene.heal();
-        state.ResumeTiming();
-    }
+    const std::int64_t turn = play_rounds(state, scene, services).turns;
     const auto per_decision = [](const tally_t& t) {
         return t.decisions > 0 ? seconds(t.time) * 1e6 / double(t.decisions) : 0.0;
     };
