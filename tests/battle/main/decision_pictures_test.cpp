@@ -1,11 +1,13 @@
 // The units' own decisions over turns of the driver, drawn headless on a small floor: an
 // enemy closing in on the waiting player and striking it, an enemy circling its room, an
-// enemy patrolling toward one of its room's entrances, and the valet following the walking
-// player into a passage. The player is outlined in cyan, the enemy (or the valet) in red, its
-// goal cell (where it has one) in yellow, and the cells it stood on are boxed; each test states
-// the same cells.
+// enemy patrolling toward one of its room's entrances, the valet following the walking
+// player into a passage, and two valets in file closing up beside the enemy the player meets.
+// The player is outlined in cyan, the enemy (or the valet) in red, its goal cell (where it has
+// one, or the enemy met) in yellow, and the cells it stood on are boxed; each test states the
+// same cells.
 #include "battle/act/act_fixture.h"
 #include "battle/ai/decide.h"
+#include "battle/ai/valet_decider.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/levels.h"
@@ -279,6 +281,47 @@ TEST_F(decision_pictures, TheValetFollowsThePlayerIntoThePassageInItsFootsteps)
     EXPECT_EQ(b->floor_holder.floor->area_at_index(halvex::stratum::cell_index(cell_of(*valet))), -1)
         << "the valet is in the passage";
     EXPECT_TRUE(shows("decision_valet_follows", {8, 3}, *valet, walked, 1.0f));
+}
+
+TEST_F(decision_pictures, TwoValetsFollowThePlayerInFileAndCloseUpBesideTheEnemyItMeets)
+{
+    for (const std::int32_t id : {0x20000100, 536871182}) {
+        ASSERT_TRUE(halvex::data::add_valet(id, INT32_MAX).record);
+        halvex::data::game_records().avalet.edit().insert(id);
+    }
+    halvex::data::party_record()->edit().gauge = 100.0f;
+    enter({2, 3});
+    std::vector<std::shared_ptr<unit::unit_t>> valets;
+    for (const auto& [id, u] : b->units)
+        if (dynamic_cast<unit::valet_unit_t*>(u.get())) {
+            u->set_hp(u->max_hp(), false, u->max_hp());
+            valets.push_back(u);
+        }
+    ASSERT_EQ(valets.size(), 2u);
+    const auto enemy = enemy_at({6, 2}, 6);
+    enemy->set_hp(enemy->max_hp() * 50, false, enemy->max_hp() * 50); // it outlives the blows
+    const auto first = logic::find_leader(*valets[0], false, false, false) == player ? valets[0] : valets[1];
+    const auto second = first == valets[0] ? valets[1] : valets[0];
+    ASSERT_EQ(logic::find_leader(*second, false, false, false), first) << "the second valet follows the first";
+
+    std::vector<grid_point_t> walked{cell_of(*first)};
+    // Two steps east bring the player face to face with the enemy; a step north opens the cell
+    // beside it for the first valet.
+    for (const std::int32_t dir : {2, 2, 0}) {
+        SCOPED_TRACE(testing::Message() << "step " << dir);
+        const grid_point_t left = cell_of(*player), ahead = cell_of(*first);
+        step_a_turn(dir);
+        EXPECT_EQ(cell_of(*first), left) << "the first valet takes the cell the player left";
+        EXPECT_EQ(cell_of(*second), ahead) << "the second takes the cell the first left";
+        walked.push_back(cell_of(*first));
+    }
+    EXPECT_EQ(cell_of(*player), (grid_point_t{4, 2}));
+    EXPECT_EQ(cell_of(*enemy), (grid_point_t{5, 3})) << "the enemy met the player halfway";
+    EXPECT_EQ(chebyshev(cell_of(*first), cell_of(*enemy)), 1) << "the first valet stands beside the enemy";
+    EXPECT_EQ(chebyshev(cell_of(*player), cell_of(*enemy)), 1);
+    EXPECT_EQ(walked, (std::vector<grid_point_t>{{2, 4}, {2, 3}, {3, 3}, {4, 3}}));
+    EXPECT_TRUE(shows("decision_valets_close_up", {4, 3}, *first, walked, 1.0f,
+                      halvex::stratum::cell_index(cell_of(*enemy))));
 }
 
 } // namespace
