@@ -320,8 +320,8 @@ TEST_F(decision_pictures, TwoValetsFollowThePlayerInFileAndCloseUpBesideTheEnemy
     EXPECT_EQ(chebyshev(cell_of(*first), cell_of(*enemy)), 1) << "the first valet stands beside the enemy";
     EXPECT_EQ(chebyshev(cell_of(*player), cell_of(*enemy)), 1);
     EXPECT_EQ(walked, (std::vector<grid_point_t>{{2, 4}, {2, 3}, {3, 3}, {4, 3}}));
-    EXPECT_TRUE(shows("decision_valets_close_up", {4, 3}, *first, walked, 1.0f,
-                      halvex::stratum::cell_index(cell_of(*enemy))));
+    EXPECT_TRUE(
+        shows("decision_valets_close_up", {4, 3}, *first, walked, 1.0f, halvex::stratum::cell_index(cell_of(*enemy))));
 }
 
 } // namespace
