@@ -2,7 +2,9 @@
 // fixed times: the player loses HP under a rising number, the enemy falls and fades, the
 // player reaches a new level under its mark, and the log lines come in. The pop-ups' catalogue
 // slot gets a plain body of the test's own (a row of glints per digit, rising for a second),
-// so that the pictures show where and when the numbers and the level mark play.
+// so that the pictures show where and when the numbers and the level mark play. Then an enemy
+// lost from sight: hidden at once while the battle holds its token, back in view with the
+// exclamation over the player once the token is let go.
 #include "battle/act/log_makers.h"
 #include "battle/act/orders.h"
 #include "battle/act/playback.h"
@@ -18,6 +20,7 @@
 #include "testing/recording_interface.h"
 
 #include <string>
+#include <utility>
 
 namespace halvex::Interface::testing {
 namespace {
@@ -187,6 +190,27 @@ TEST_F(turn_golden, ATurnAtFixedTimes)
     run(1.25);
     EXPECT_EQ(implement->cockpit->log.log_history.size(), 3u);
     EXPECT_TRUE(turn_matches("log_lines"));
+}
+
+TEST_F(turn_golden, AnEnemyOutOfSightIsHiddenThenSpottedUnderTheExclamation)
+{
+    // What the battle sends when the player's sight loses the enemy: a fade at once, held by
+    // the hide token.
+    auto hide_token = std::make_shared<int>(0);
+    container_t& c = facade->current_container;
+    c.push(facade->fade(enemy_id, hide_token, fade_spec_t::at_once(true), {}, -1));
+    c.play();
+    run(0.5);
+    EXPECT_TRUE(turn_matches("enemy_hidden"));
+
+    // Seen again: the token goes to the presentation, which lets go of it once played; the
+    // enemy is marked as seen and the exclamation springs over the player.
+    c.push(facade->release_list_later({std::exchange(hide_token, {})}));
+    c.push(facade->mark_units({enemy_id}));
+    c.push(facade->pop_exclamation({4, 3}));
+    c.play();
+    run(0.3);
+    EXPECT_TRUE(turn_matches("enemy_spotted"));
 }
 
 } // namespace
