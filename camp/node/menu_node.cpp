@@ -40,9 +40,14 @@ float coordinate(std::int32_t c)
     return c == unset_coordinate ? std::numeric_limits<float>::quiet_NaN() : float(c);
 }
 
+// Half to even; a widget whose width or place is still its own default (NaN) gives an unset
+// coordinate rather than a wild one.
 std::int32_t round_to_int(double v)
 {
-    return std::int32_t(std::nearbyint(v));
+    const double r = std::nearbyint(v);
+    if (!(r > double(unset_coordinate)) || r > double(std::numeric_limits<std::int32_t>::max()))
+        return unset_coordinate;
+    return std::int32_t(r);
 }
 
 menu2::CMenu2Item* row_at(widget::menu::menu_t& widget, int row)

@@ -2,6 +2,7 @@
 // A headless camp: processes on the real process stack, a facility that records what the
 // system asks of it, and small menus over real widget menus.
 #include "app/core_process.h"
+#include "app/main_window.h"
 #include "app/process.h"
 #include "app/settings.h"
 #include "battle/camp_io/camp_io.h"
