@@ -332,6 +332,8 @@ widget_ptr menu_node_t::add_widget(int size, position_t position, int rows, floa
     if (!widget) return nullptr;
     if (widget->key() != widget_draw_key) widget->set_key(widget_draw_key);
     widget->set_icon_image(icon_image);
+    // The newest menu is in front: the widget root hands the keys to it.
+    widget->attach();
 
     menu_nodes_with_widget().push_back(menu_self());
     install_callbacks();

@@ -267,3 +267,35 @@ TEST_F(CampMenuNode, TheInputGateFollowsTheProcessTheWindowAndTheLock)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CampMenuNode, TheNewestMenuIsInFrontAndTheTopMenuIsRefocused)
+{
+    auto parent = command.lock();
+    auto child = open_under(parent);
+    EXPECT_TRUE(child->widget->grid()->IsFront());
+    EXPECT_FALSE(parent->widget->grid()->IsFront());
+
+    const int parent_focuses = parent->focuses, child_focuses = child->focuses;
+    refocus_top_menu();
+    EXPECT_EQ(child->focuses, child_focuses + 1);
+    child->kill();
+    child.reset();
+    refocus_top_menu();
+    EXPECT_EQ(parent->focuses, parent_focuses + 1) << "a closed menu is passed over";
+}
+
+TEST_F(CampMenuNode, ACommandTreeOpenedThroughTheInterfaceRunsInTheCamp)
+{
+    struct counting_node_t : driver::node_t, driver::has_on_drive_t {
+        void on_drive(double) override { ++drives; }
+        int drives = 0;
+    };
+    auto node = std::make_shared<counting_node_t>();
+    EXPECT_TRUE(system->io->open_node(hvdl_string_t(), node, true));
+    camp_body()->Update(2 * step);
+    EXPECT_EQ(node->drives, 2);
+}
+
+} // namespace
