@@ -141,7 +141,7 @@ menu_node_t::~menu_node_t()
         auto& grid = *widget->grid();
         grid.on_advance = nullptr;
         grid.on_cursor_moved = nullptr;
-        grid.on_front = nullptr;
+        grid.on_focus = nullptr;
     }
     widget.reset();
 }
@@ -377,8 +377,10 @@ void menu_node_t::install_callbacks()
     grid.on_cursor_moved = [weak](menu2::CMenu2&, const menu2::cell_t& cell) {
         if (const auto node = weak.lock()) node->widget_cursor_moved(cell);
     };
-    grid.on_front = [weak](menu2::CMenu2&, bool front) {
-        if (const auto node = weak.lock()) node->widget_shown(front);
+    // The front widget of the root is the one shown to the player: a menu opened over this one
+    // hides it, and closing that menu shows it again.
+    grid.on_focus = [weak](menu2::CMenu2&, bool focused) {
+        if (const auto node = weak.lock()) node->widget_shown(focused);
     };
 }
 

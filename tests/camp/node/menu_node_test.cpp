@@ -299,3 +299,33 @@ TEST_F(CampMenuNode, ACommandTreeOpenedThroughTheInterfaceRunsInTheCamp)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CampMenuNode, AMenuHiddenUnderAnotherReturnsToItsSavedRow)
+{
+    fake_menu_t::options_t rows{6, {}, -1.0f, 0};
+    auto parent = make_self_owned<fake_menu_t>(system, command.lock()->path, rows);
+    struct part_t : draw::node_t {
+        void draw(draw::state_t&) override {}
+    };
+    auto part = std::make_shared<part_t>();
+    parent->description_widgets.push_back(part);
+    system->draws.add(part);
+
+    // What an opener does once its submenu exists: it keeps its own row for its return.
+    auto child = open_under(parent);
+    parent->saved_cursor = 3;
+    parent->saved_scroll = 0.0f;
+    EXPECT_TRUE(child->widget->grid()->IsFront()); // the root settles its order when asked
+    EXPECT_TRUE(parent->description_widgets.empty()) << "hidden: its descriptions go";
+    EXPECT_EQ(system->draws.live_count(), 3u) << "the three menus' widgets, not the part";
+    const int builds = parent->builds;
+    child->kill();
+    child.reset();
+    EXPECT_TRUE(parent->widget->grid()->IsFront());
+    EXPECT_EQ(parent->builds, builds + 1) << "shown again: rebuilt";
+    EXPECT_EQ(parent->widget->current_index, 3);
+}
+
+} // namespace
