@@ -8,6 +8,7 @@
 #include "camp/facility/facility.h"
 #include "camp/facility/viewers.h"
 #include "camp/node/menu_node.h"
+#include "camp/node/node.h"
 #include "camp/node/self_owned.h"
 #include "effect/core/effect.h"
 #include "graphics/input/di_application.h"
@@ -117,9 +118,16 @@ system_t::~system_t()
     status_viewer.reset();
     facility.reset();
     io.reset();
-    // The nodes go while the core is whole: the last one settles the core's input.
+    // The nodes go while the core is whole: the last one settles the core's input. One that
+    // someone still holds forgets the system, so that its own end touches nothing gone.
     std::vector<std::shared_ptr<suicider::node_t>> nodes;
     suiciders.for_each([&nodes](const std::shared_ptr<suicider::node_t>& node) { nodes.push_back(node->detach()); });
+    for (const auto& node : nodes)
+        if (auto* camp_node = dynamic_cast<node_t*>(node.get())) {
+            camp_node->system = nullptr;
+            camp_node->io = nullptr;
+            camp_node->facility = nullptr;
+        }
     nodes.clear();
     opened_nodes_.reset();
 }

@@ -150,6 +150,16 @@ TEST_F(CampSystem, TheEndDeletesTheEffectsOnlyWhenMenusUsedThem)
     ResetEffects();
 }
 
+TEST_F(CampSystem, AMenuHeldPastTheCampsEndForgetsTheSystem)
+{
+    system_t* system = start_camp(0, 1);
+    auto held = make_self_owned<fake_menu_t>(system, command.lock()->path);
+    release_immediate_process();
+    EXPECT_EQ(held->system, nullptr);
+    EXPECT_EQ(held->io, nullptr);
+    held.reset(); // its end reaches no system
+}
+
 TEST_F(CampSystem, TheEndUnregistersTheSystemMenuListener)
 {
     make_process("Script");
