@@ -24,25 +24,25 @@ namespace {
 
 constexpr float submenu_overlap = -7.0f;
 constexpr std::int32_t submenu_top = 133;
-constexpr const char* icon_image = "battle\\bt_icons16";
+constexpr const char* camp_menu_icon_image = "battle\\bt_icons16";
 // The input ids of the two fixed buttons (the first is the switch-player button).
 constexpr std::int32_t first_fixed_input = 9, second_fixed_input = 10;
 // The next active player's switch as the camp asks it.
 constexpr std::int32_t camp_switch_mode = 3;
 
-bool held(BYTE b)
+bool fixed_button_held(BYTE b)
 {
     return (b & 0x80) != 0;
 }
 
-float coordinate(std::int32_t c)
+float widget_coordinate(std::int32_t c)
 {
     return c == unset_coordinate ? std::numeric_limits<float>::quiet_NaN() : float(c);
 }
 
 // Half to even; a widget whose width or place is still its own default (NaN) gives an unset
 // coordinate rather than a wild one.
-std::int32_t round_to_int(double v)
+std::int32_t rounded_coordinate(double v)
 {
     const double r = std::nearbyint(v);
     if (!(r > double(unset_coordinate)) || r > double(std::numeric_limits<std::int32_t>::max()))
@@ -50,13 +50,13 @@ std::int32_t round_to_int(double v)
     return std::int32_t(r);
 }
 
-menu2::CMenu2Item* row_at(widget::menu::menu_t& widget, int row)
+menu2::CMenu2Item* widget_row_at(widget::menu::menu_t& widget, int row)
 {
     return widget.grid()->FindItemAt({0, row});
 }
 
 // The cursor the widget will show: a requested index not applied yet counts.
-menu2::cell_t cursor_cell(widget::menu::menu_t& widget)
+menu2::cell_t widget_cursor_cell(widget::menu::menu_t& widget)
 {
     menu2::cell_t cell = widget.grid()->GetCursor();
     if (widget.current_index != widget::menu::menu_t::no_index && widget.current_index >= 0)
@@ -81,7 +81,7 @@ layout_pair_t widget_layout_value(const widget::menu::menu_t* widget)
     if (w.item_count() == 0)
         pair.cursor = menu_node_t::no_cursor;
     else
-        pair.cursor = cursor_cell(w).row;
+        pair.cursor = widget_cursor_cell(w).row;
     return pair;
 }
 
@@ -173,14 +173,14 @@ void menu_node_t::refresh_layout()
 
 void menu_node_t::refresh_focus()
 {
-    if (widget) widget_cursor_moved(cursor_cell(*widget));
+    if (widget) widget_cursor_moved(widget_cursor_cell(*widget));
 }
 
 std::int32_t menu_node_t::filter_input(std::int32_t id, bool, bool)
 {
     const DIApplication& di = di_application();
-    if (id == first_fixed_input && held(di.fixed_buttons[0])) return -1;
-    if (id == second_fixed_input && held(di.fixed_buttons[1])) return -1;
+    if (id == first_fixed_input && fixed_button_held(di.fixed_buttons[0])) return -1;
+    if (id == second_fixed_input && fixed_button_held(di.fixed_buttons[1])) return -1;
     return 0;
 }
 
@@ -190,7 +190,7 @@ void menu_node_t::tick(const tick_state_t& state)
     auto* pair = data::key_config().pair_of(data::KEYCFG::switch_player_command);
     const bool key = pair && data::test_pair(*pair, {}, false).fired;
     const DIApplication& di = di_application();
-    const bool button = held(di.fixed_buttons[0]) && !held(di.fixed_buttons_prev[0]);
+    const bool button = fixed_button_held(di.fixed_buttons[0]) && !fixed_button_held(di.fixed_buttons_prev[0]);
     if (!key && !button) return;
     if (battle::next_active_player(camp_switch_mode).ok) play_sound("se001");
 }
@@ -242,7 +242,7 @@ bool menu_node_t::apply_result(std::int32_t code, inputter::state_t& state)
 
 namespace {
 
-bool is_command_menu(const std::shared_ptr<node_t>& node)
+bool is_command_menu_node(const std::shared_ptr<node_t>& node)
 {
     return dynamic_cast<const command_menu_mark_t*>(node.get()) != nullptr;
 }
@@ -258,8 +258,8 @@ void close_towards_command(node_t& node, bool keep_child)
         const auto entry = path.back().lock();
         path.pop_back();
         if (!entry || entry.get() == &node) continue;
-        if (is_command_menu(entry)) break;
-        if (keep_child && !path.empty() && is_command_menu(path.back().lock())) break;
+        if (is_command_menu_node(entry)) break;
+        if (keep_child && !path.empty() && is_command_menu_node(path.back().lock())) break;
         entry->kill();
     }
 }
@@ -299,7 +299,7 @@ position_t menu_node_t::default_position()
     const widget_ptr w = find_top_menu_node(*this);
     if (!w) return {};
     const float x = layout_hook(w->position().x, w->applied_width(), submenu_overlap);
-    return {round_to_int(x), submenu_top};
+    return {rounded_coordinate(x), submenu_top};
 }
 
 position_t menu_node_t::row_position(float dx, float drow)
@@ -310,7 +310,7 @@ position_t menu_node_t::row_position(float dx, float drow)
     w->grid()->Update();
     const double pitch = w->grid()->Geometry().cell.y;
     const double y = (double(w->cursor_row_in_view()) + drow) * pitch + w->position().y;
-    return {round_to_int(x), round_to_int(y)};
+    return {rounded_coordinate(x), rounded_coordinate(y)};
 }
 
 widget_ptr menu_node_t::add_widget(int size, position_t position, int rows, float width, int flag, const fill_t& fill)
@@ -323,7 +323,7 @@ widget_ptr menu_node_t::add_widget(int size, position_t position, int rows, floa
     saved_scroll = std::numeric_limits<float>::quiet_NaN();
     saved_cursor = no_cursor;
 
-    const D3DXVECTOR2 at{coordinate(position.x), coordinate(position.y)};
+    const D3DXVECTOR2 at{widget_coordinate(position.x), widget_coordinate(position.y)};
     // A given coordinate is the widget's left or top edge; an unset one centres it.
     const widget::menu::alignment align{std::isnan(at.x) ? 0 : -1, std::isnan(at.y) ? 0 : -1};
     const float w = width < 0 ? std::numeric_limits<float>::quiet_NaN() : width;
@@ -331,7 +331,7 @@ widget_ptr menu_node_t::add_widget(int size, position_t position, int rows, floa
     widget = widget::menu::menu_t::create(0, size, flag != 0, at, w, rows, align);
     if (!widget) return nullptr;
     if (widget->key() != widget_draw_key) widget->set_key(widget_draw_key);
-    widget->set_icon_image(icon_image);
+    widget->set_icon_image(camp_menu_icon_image);
     // The newest menu is in front: the widget root hands the keys to it.
     widget->attach();
 
@@ -347,7 +347,7 @@ widget_ptr menu_node_t::add_widget(int size, position_t position, int rows, floa
     activate(first);
     const widget_ptr made = widget;
     on_widget_made(made);
-    if (widget) widget_cursor_moved(cursor_cell(*widget));
+    if (widget) widget_cursor_moved(widget_cursor_cell(*widget));
     return made;
 }
 
@@ -447,7 +447,7 @@ void menu_node_t::widget_cursor_moved(const menu2::cell_t& cell)
         }
     }
     release_description_widgets();
-    menu2::CMenu2Item* row = widget ? row_at(*widget, cell.row) : nullptr;
+    menu2::CMenu2Item* row = widget ? widget_row_at(*widget, cell.row) : nullptr;
     on_focus(row, description_widgets);
     if (system)
         for (const auto& w : description_widgets)

@@ -23,7 +23,7 @@ namespace {
 
 constexpr std::uint32_t camp_menu_text_colour = 0xFF000000;
 
-bool on_process_stack(const CProcess* process)
+bool still_on_process_stack(const CProcess* process)
 {
     const auto& stack = process_stack();
     return std::find(stack.rbegin(), stack.rend(), process) != stack.rend();
@@ -151,7 +151,7 @@ void system_t::notify_switch_listeners()
 
 void process_advancer_t::advance(const advancer::input_gate_t& gate)
 {
-    if (!process || !on_process_stack(process)) {
+    if (!process || !still_on_process_stack(process)) {
         kill();
         return;
     }
@@ -172,7 +172,7 @@ void process_advancer_t::advance(const advancer::input_gate_t& gate)
     camp->active = 0;
     process->Update(gate.dt);
     camp->active = active;
-    if (top && on_process_stack(top)) bring_process_to_top(top);
+    if (top && still_on_process_stack(top)) bring_process_to_top(top);
     --script::foreign_update_nesting;
     camp->Release();
 }
