@@ -161,6 +161,7 @@ protected:
             release_immediate_process();
         for (CProcess* p : made)
             if (std::find(process_stack().begin(), process_stack().end(), p) != process_stack().end()) p->Release();
+        made.clear();
         menu_nodes_with_widget().clear();
         current_system().reset();
         sound_player() = [](const char* name) { play_se(name); };
