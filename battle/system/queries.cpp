@@ -138,7 +138,9 @@ player_switch_t set_active_player(std::int32_t id, std::int32_t mode, bool force
     if (id == 0) return {};
     const auto battle = current_battle();
     if (!battle) {
+        // Outside a battle (a camp over the scenario) the listeners still hear the switch.
         data::set_signed_variable(data::active_player, id);
+        data::notify_active_player_switch(id);
         return {nullptr, true};
     }
     if (!force) {

@@ -36,6 +36,8 @@
 
 namespace halvex::script {
 
+int foreign_update_nesting = 0;
+
 namespace {
 
 POINT (*mouse_source)() = nullptr;

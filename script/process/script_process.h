@@ -34,6 +34,9 @@ void UpdateModeIndicator();
 void DrawScenarioBackdrop();
 // The glyph drawn in place of a missing "dibo" sprite.
 extern const char* const continue_glyph;
+// Above 0 while the camp updates "Script" from inside its own frame (the camp is then on the
+// stack but not on top).
+extern int foreign_update_nesting;
 
 // The entry hook of the script host: event 4 pushes a scenario process, event 5 releases the
 // top one, event 3 answers 1 only while "Script" is on top.
