@@ -99,4 +99,26 @@ TEST_F(BlurredBackground, TheCampBackdropBlursTheWholeCanvasAndKeepsItsBokeh)
     EXPECT_EQ(slot.get(), kept) << "one bokeh per slot";
 }
 
+TEST_F(BlurredBackground, InALetterboxTheBlurStaysInsideTheCanvas)
+{
+    // 400 x 300: the canvas is 400 x 225 at y 37.5, with bars above and below.
+    open(400, 300);
+    clear_to_pattern();
+    const auto scene = pixels();
+    std::shared_ptr<CVirtual> slot;
+    ASSERT_TRUE(halvex::menu::draw_blurred_background(slot));
+    const auto p = pixels();
+    const auto changed_in_row = [&](UINT y) {
+        int n = 0;
+        for (UINT x = 100; x < 164; ++x)
+            n += p[y * width + x] != scene[y * width + x] ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(changed_in_row(20), 0) << "the bar above the canvas";
+    EXPECT_EQ(changed_in_row(280), 0) << "the bar below the canvas";
+    EXPECT_GT(changed_in_row(45), 32) << "the canvas's top rows";
+    EXPECT_GT(changed_in_row(255), 32) << "the canvas's bottom rows";
+    EXPECT_TRUE(golden::matches("../menu/camp_backdrop_letterbox", p, int(width), int(height)));
+}
+
 } // namespace

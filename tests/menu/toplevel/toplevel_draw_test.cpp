@@ -4,6 +4,7 @@
 #include "menu/shell_hooks.h"
 #include "menu/toplevel/toplevel_draw.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -34,6 +35,7 @@ TEST_F(TopLevelDraw, EntriesDrawByPriorityAndEqualsInTheOrderEntered)
         {"equals keep their order", {0, 0, 0}, "abc"},
         {"a new 0 goes after every 0 and before the 1s", {1, 0, 1, 0, -1}, "ebdac"},
         {"negative priorities first", {5, -3, 0, -3}, "bdca"},
+        {"the highest priority goes last, equals in order", {INT_MAX, 0, INT_MAX}, "bac"},
     };
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.name);
