@@ -6,8 +6,9 @@ namespace halvex::menu {
 
 toplevel_draw_list& toplevel_draw_list::instance()
 {
-    static toplevel_draw_list list;
-    return list;
+    // Never destroyed: an object whose entry goes in a static destructor still finds the list.
+    static toplevel_draw_list* list = new toplevel_draw_list;
+    return *list;
 }
 
 void toplevel_draw_list::place(entry_t entry)
