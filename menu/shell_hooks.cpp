@@ -5,6 +5,7 @@
 #include "menu/classic/menu.h"
 #include "menu/layer/appearance.h"
 #include "menu/layer/widgets.h"
+#include "menu/toplevel/toplevel_draw.h"
 
 namespace halvex::menu {
 
@@ -43,6 +44,14 @@ void register_with_shell()
         DrawBalloons();
         return true;
     });
+    // After the balloons: the top-level entries (a screen flash) cover everything drawn before.
+    add_frame_hook(
+        frame_slot::balloons_draw,
+        [](const frame_args_t&) {
+            toplevel_draw_list::instance().draw_all();
+            return true;
+        },
+        100);
     // The item balloon holds a picture and a font, the frame table its pictures: they go before
     // the graphics layer does.
     add_exit_hook(exit_step::sound, [] {

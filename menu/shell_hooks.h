@@ -1,6 +1,6 @@
 #pragma once
-// Puts the classic menus, the menu2 widget layer and the text balloons into the shell's
-// frame slots and window hooks.
+// Puts the classic menus, the menu2 widget layer, the text balloons and the top-level draw list
+// into the shell's frame slots and window hooks.
 
 namespace halvex::menu {
 void register_with_shell();

@@ -93,22 +93,22 @@ void state_saver_t::scissor_rect(const RECT& rect)
     device_->SetScissorRect(&rect);
 }
 
-void state_saver_t::clear_stream_source()
+void state_saver_t::stream_source(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride)
 {
     if (!device_) return;
-    IDirect3DVertexBuffer9* buffer = nullptr;
-    UINT offset = 0, stride = 0;
-    if (SUCCEEDED(device_->GetStreamSource(0, &buffer, &offset, &stride)))
-        push({kind_t::stream, offset, stride, 0, buffer});
-    device_->SetStreamSource(0, nullptr, 0, 0);
+    IDirect3DVertexBuffer9* old = nullptr;
+    UINT old_offset = 0, old_stride = 0;
+    if (SUCCEEDED(device_->GetStreamSource(stream, &old, &old_offset, &old_stride)))
+        push({kind_t::stream, stream, old_offset, old_stride, old});
+    device_->SetStreamSource(stream, buffer, offset, stride);
 }
 
-void state_saver_t::clear_indices()
+void state_saver_t::indices(IDirect3DIndexBuffer9* buffer)
 {
     if (!device_) return;
-    IDirect3DIndexBuffer9* buffer = nullptr;
-    if (SUCCEEDED(device_->GetIndices(&buffer))) push({kind_t::indices, 0, 0, 0, buffer});
-    device_->SetIndices(nullptr);
+    IDirect3DIndexBuffer9* old = nullptr;
+    if (SUCCEEDED(device_->GetIndices(&old))) push({kind_t::indices, 0, 0, 0, old});
+    device_->SetIndices(buffer);
 }
 
 void state_saver_t::save_render(DWORD state)
@@ -147,7 +147,7 @@ void state_saver_t::restore()
             case kind_t::material: device_->SetMaterial(&material_); break;
             case kind_t::scissor: device_->SetScissorRect(&scissor_); break;
             case kind_t::stream:
-                device_->SetStreamSource(0, static_cast<IDirect3DVertexBuffer9*>(e.object), e.index, e.state);
+                device_->SetStreamSource(e.index, static_cast<IDirect3DVertexBuffer9*>(e.object), e.state, e.value);
                 break;
             case kind_t::indices: device_->SetIndices(static_cast<IDirect3DIndexBuffer9*>(e.object)); break;
             }

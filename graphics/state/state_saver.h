@@ -35,9 +35,13 @@ public:
     void material(const D3DMATERIAL9& material);
     void scissor_rect(const RECT& rect);
     // Saves stream source 0 and sets none.
-    void clear_stream_source();
+    void clear_stream_source() { stream_source(0, nullptr, 0, 0); }
+    // Saves the stream's source and sets `buffer` (null: none).
+    void stream_source(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride);
     // Saves the index buffer and sets none.
-    void clear_indices();
+    void clear_indices() { indices(nullptr); }
+    // Saves the index buffer and sets `buffer` (null: none).
+    void indices(IDirect3DIndexBuffer9* buffer);
     // Save without changing: the value is put back at the end.
     void save_render(DWORD state);
     void save_fvf();
@@ -51,7 +55,7 @@ private:
     enum class kind_t : std::uint8_t { render, stage, sampler, fvf, texture, material, scissor, stream, indices };
     struct entry_t {
         kind_t kind;
-        DWORD index = 0, state = 0, value = 0; // for the stream source: offset and stride in index and state
+        DWORD index = 0, state = 0, value = 0; // for a stream source: stream, offset and stride
         void* object = nullptr;                // a held texture or vertex buffer
     };
     // Enough for the largest state change of a draw here; more spill into `overflow_`.
