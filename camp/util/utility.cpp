@@ -1,10 +1,14 @@
 #include "camp/util/utility.h"
 
+#include "base/format.h"
 #include "battle/info/records.h"
 #include "camp/util/weak_list.h"
 #include "core/draw/node.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstring>
 
 namespace halvex::camp {
 
@@ -40,6 +44,18 @@ graphic::shared_matrix make_translation_matrix(float x, float y)
     block->m._41 = x;
     block->m._42 = y;
     return graphic::shared_matrix(block, &block->m);
+}
+
+int sprintf_256(char (&buffer)[256], const char* pattern, ...)
+{
+    va_list args;
+    va_start(args, pattern);
+    const std::string text = halvex::vformat(pattern ? pattern : "", args);
+    va_end(args);
+    const std::size_t n = std::min(text.size(), sizeof buffer - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+    return int(n);
 }
 
 bool set_value_pair_if_changed(value_pair_t& held, std::int32_t order, float scale)

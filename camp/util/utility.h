@@ -21,6 +21,10 @@ bool item_entry_plain(const data::item_t& entry);
 // A translation by (x, y, 0); (0, 0) answers the shared identity, which draws as "no transform".
 graphic::shared_matrix make_translation_matrix(float x, float y);
 
+// printf into a 256-byte buffer of the caller, cut to fit with its zero; answers the length
+// written.
+int sprintf_256(char (&buffer)[256], const char* pattern, ...);
+
 // A widget's draw order and scale as one value.
 struct value_pair_t {
     std::int32_t order = 0;

@@ -129,6 +129,16 @@ TEST(CampUtilities, TheRevisionSkipsZero)
     EXPECT_FALSE(camp::range_is_newline(""));
 }
 
+TEST(CampUtilities, FormattingIntoTheFixedBufferCutsToFit)
+{
+    char buffer[256];
+    EXPECT_EQ(camp::sprintf_256(buffer, "%s %u/%u", "Bag", 3u, 40u), 8);
+    EXPECT_STREQ(buffer, "Bag 3/40");
+    const std::string long_text(400, 'x');
+    EXPECT_EQ(camp::sprintf_256(buffer, "%s", long_text.c_str()), 255);
+    EXPECT_EQ(std::strlen(buffer), 255u);
+}
+
 TEST(CampUtilities, ASignedVariablePastTheEndReadsZero)
 {
     data::set_signed_variable(2, 41);
