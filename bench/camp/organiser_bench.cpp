@@ -1,10 +1,12 @@
 // The item organiser on a bag of 500 entries (40 kinds of items and equipment, known and
 // unknown, worn and not, coloured names) in modes 124 (automatic), 127 (by name) and 131 (by
 // strength), beside std::stable_sort of the same entries by their display order key.
-// Reported: microseconds per sort (the fastest round counts) and the ratio to the plain sort.
+// Reported: microseconds per sort (the fastest round counts), the ratio to the plain sort, and
+// the part of it that merges partial stacks before any mode sorts.
 #include "base/archive/archive.h"
 #include "base/path.h"
 #include "base/text.h"
+#include "battle/data/inventory.h"
 #include "battle/info/records.h"
 #include "battle/text/bt_text.h"
 #include "bench/common/growth.h"
@@ -107,6 +109,16 @@ void BM_OrganisingABag(benchmark::State& state)
         benchmark::DoNotOptimize(copy.data());
     }
     const double plain = plain_sort_seconds(scene.bag());
+    double merge = 1e9;
+    for (int round = 0; round < 50; ++round) {
+        halvex::data::inventory_t copy;
+        copy.items = scene.bag();
+        const auto start = clock_type::now();
+        copy.organize();
+        merge = std::min(merge, seconds_since(start));
+        benchmark::DoNotOptimize(copy.items.data());
+    }
+    state.counters["merge_us"] = merge * 1e6;
     state.counters["organise_us"] = best * 1e6;
     state.counters["stable_sort_us"] = plain * 1e6;
     state.counters["ratio"] = plain > 0 ? best / plain : 0;
