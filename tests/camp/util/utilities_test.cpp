@@ -4,6 +4,7 @@
 #include "battle/camp_io/camp_io.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/info/records.h"
+#include "camp/util/row_values.h"
 #include "camp/util/utility.h"
 #include "camp/util/weak_list.h"
 #include "core/draw/node.h"
@@ -301,4 +302,24 @@ TEST(CampUtilities, TheInterfaceDefaults)
     EXPECT_EQ(base.usable_state(0), 0);
     io.usable = true;
     EXPECT_EQ(base.usable_state(0), 1);
+}
+
+TEST(CampUtilities, RowValuesReadOnlyTheirOwnHeldType)
+{
+    const data_value_t command = data_value_t::hold(camp::text_row_t{58, true});
+    const data_value_t priced = data_value_t::hold(camp::text_number_row_t{60, 250u});
+    const data_value_t other_pair = data_value_t::hold(std::pair<std::int32_t, std::int64_t>{58, 1});
+    const data_value_t plain_integer(58);
+    const data_value_t boolean(true);
+
+    EXPECT_TRUE(camp::is_text_row(command));
+    EXPECT_EQ(camp::text_row(command), (camp::text_row_t{58, true}));
+    EXPECT_EQ(camp::text_row_number(priced), 250u);
+    for (const data_value_t* v : {&priced, &other_pair, &plain_integer, &boolean}) {
+        SCOPED_TRACE(v->tag());
+        EXPECT_FALSE(camp::is_text_row(*v));
+        EXPECT_FALSE(camp::text_row(*v));
+    }
+    for (const data_value_t* v : {&command, &other_pair, &plain_integer, &boolean})
+        EXPECT_FALSE(camp::text_row_number(*v));
 }
