@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers of the camp menus over item entries, matrices and widget values.
+#include "battle/data/inventory.h"
 #include "battle/data/item.h"
 #include "core/graphic/matrix.h"
 
@@ -17,6 +18,17 @@ item_entry_key_t item_entry_key(const data::item_t& entry);
 
 // An entry whose name the player does not know (or an empty one).
 bool item_entry_plain(const data::item_t& entry);
+
+// One step of the equip-target list: for kinds 0 to 2 (weapon, armour, accessory) hands
+// (key, the entry that unit `key` wears of that kind, or null) to `collect`; other kinds hand
+// nothing.
+template <class Collect>
+void equipment_lookup_step(const data::inventory_t& inventory, std::int32_t key, int kind, Collect&& collect)
+{
+    if (kind < 0 || kind > 2) return;
+    const std::size_t at = inventory.find_equipped(key, kind);
+    collect(key, at < inventory.items.size() ? &inventory.items[at] : nullptr);
+}
 
 // A translation by (x, y, 0); (0, 0) answers the shared identity, which draws as "no transform".
 graphic::shared_matrix make_translation_matrix(float x, float y);

@@ -323,3 +323,30 @@ TEST(CampUtilities, RowValuesReadOnlyTheirOwnHeldType)
     for (const data_value_t* v : {&command, &other_pair, &plain_integer, &boolean})
         EXPECT_FALSE(camp::text_row_number(*v));
 }
+
+TEST(CampUtilities, TheEquipmentStepHandsTheWornPieceOfAKind)
+{
+    info::unitinf_t weapon{}, armour{};
+    weapon.set<std::int32_t>(12, 7);
+    armour.set<std::int32_t>(12, 8);
+    data::inventory_t bag;
+    const auto piece = [](std::int32_t id, const info::unitinf_t* info, std::int32_t owner) {
+        data::item_t e;
+        e.id = id;
+        e.info = info;
+        e.flags = data::item_t::equipment;
+        e.count = owner;
+        return e;
+    };
+    bag.items = {piece(1, &weapon, 0), piece(2, &weapon, 10), piece(3, &armour, 20)};
+    std::vector<std::pair<std::int32_t, const data::item_t*>> handed;
+    const auto collect = [&](std::int32_t key, const data::item_t* entry) { handed.emplace_back(key, entry); };
+    camp::equipment_lookup_step(bag, 10, 0, collect);
+    camp::equipment_lookup_step(bag, 10, 1, collect);
+    camp::equipment_lookup_step(bag, 10, 3, collect);
+    camp::equipment_lookup_step(bag, 10, -1, collect);
+    ASSERT_EQ(handed.size(), 2u) << "a kind outside 0 to 2 handed something";
+    EXPECT_EQ(handed[0].first, 10);
+    EXPECT_EQ(handed[0].second, &bag.items[1]);
+    EXPECT_EQ(handed[1].second, nullptr) << "unit 10 wears no armour";
+}
