@@ -176,12 +176,17 @@ system_t::~system_t()
     // someone still holds forgets the system, so that its own end touches nothing gone.
     std::vector<std::shared_ptr<suicider::node_t>> nodes;
     suiciders.for_each([&nodes](const std::shared_ptr<suicider::node_t>& node) { nodes.push_back(node->detach()); });
+    const auto forget = [](node_t* camp_node) {
+        camp_node->system = nullptr;
+        camp_node->io = nullptr;
+        camp_node->facility = nullptr;
+    };
     for (const auto& node : nodes)
-        if (auto* camp_node = dynamic_cast<node_t*>(node.get())) {
-            camp_node->system = nullptr;
-            camp_node->io = nullptr;
-            camp_node->facility = nullptr;
-        }
+        if (auto* camp_node = dynamic_cast<node_t*>(node.get())) forget(camp_node);
+    // A node closed earlier but still held (a callback, a caller) has left the container.
+    for (const auto& ref : core_node_refs)
+        if (const auto held = ref.lock())
+            if (auto* camp_node = static_cast<node_t*>(held.get())) forget(camp_node);
     nodes.clear();
     opened_nodes_.reset();
 }
