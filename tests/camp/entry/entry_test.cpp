@@ -12,8 +12,6 @@ using namespace camp_test;
 
 namespace {
 
-constexpr double step = core::core_t::sub_step_seconds;
-
 class CampEntry : public camp_fixture {
 protected:
     void SetUp() override
@@ -28,16 +26,6 @@ protected:
         EraseScriptVariable("Result");
         script::ScriptCmdSetSystemFlag(1, 0);
         camp_fixture::TearDown();
-    }
-    // One frame of the camp as the frame driver runs it, holding the body meanwhile: a node
-    // closed in the first sub-step is gone in the second.
-    void run_frame()
-    {
-        CProcess* body = camp_body();
-        ASSERT_NE(body, nullptr);
-        body->AddRef();
-        body->Update(2 * step);
-        body->Release();
     }
     std::shared_ptr<command_menu_t> command_menu()
     {
@@ -66,7 +54,7 @@ TEST_F(CampEntry, AScriptsCampListsItsCommandsAndEndsWithResultOnceItsMenusHaveG
     menu.reset();
     EXPECT_EQ(sounds, std::vector<std::string>{"se001"});
     EXPECT_EQ(result(), 99u) << "nothing is written while the camp runs";
-    run_frame();
+    run_camp_frame();
     EXPECT_EQ(camp_body(), nullptr) << "the camp ended with its last menu";
     EXPECT_EQ(result(), 1u) << "the save choice ends the camp with Result 1";
 }
@@ -89,7 +77,7 @@ TEST_F(CampEntry, TheScriptsStarterOpensTheFacilityItNames)
     menu->on_decide(state, nullptr, any::CAny(std::int64_t(58)), false);
     EXPECT_EQ(sounds.back(), "se002");
     menu.reset();
-    run_frame();
+    run_camp_frame();
     EXPECT_EQ(camp_body(), nullptr);
     EXPECT_EQ(result(), 0u) << "a shop visit without trade";
 
@@ -149,7 +137,7 @@ TEST_F(CampEntry, TheDungeonsRequestsOpenTheCampOrTheShortcutFacility)
     ASSERT_NE(facility, nullptr);
     EXPECT_EQ(facility->value, 7);
     EXPECT_EQ(opened, std::vector<std::int32_t>{7});
-    run_frame();
+    run_camp_frame();
     EXPECT_EQ(camp_body(), nullptr) << "a camp that opened no menu ends at once";
 
     shortcut_list_opener() = [](system_t&, std::int32_t) { return false; };
@@ -166,7 +154,7 @@ TEST_F(CampEntry, TheDungeonsRequestsOpenTheCampOrTheShortcutFacility)
     camp_facility->result = 1;
     command_menu()->close_all();
     camp.reset();
-    run_frame();
+    run_camp_frame();
     EXPECT_EQ(camp_body(), nullptr);
     EXPECT_EQ(result(), 99u) << "the dungeon's camp never writes Result";
 }
