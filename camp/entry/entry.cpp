@@ -1,7 +1,9 @@
 #include "camp/entry/entry.h"
 
 #include "app/core_process.h"
+#include "battle/camp_io/battle_io.h"
 #include "battle/camp_io/camp_io.h"
+#include "battle/main/shortcut_facility.h"
 #include "camp/facility/facilities.h"
 #include "camp/node/sound.h"
 #include "camp/system/system.h"
@@ -84,6 +86,10 @@ void register_camp()
 {
     static script_camp_starter_t starter;
     data::set_camp_starter(&starter);
+    battle::camp_request_hook() = [](const std::shared_ptr<battle::io_t>& io, std::int32_t mode,
+                                     std::int32_t value) -> std::shared_ptr<void> {
+        return shortcut_facility_create(io, {mode, value});
+    };
 }
 
 } // namespace halvex::camp

@@ -62,7 +62,7 @@ public:
     bool start(data::camp_facility facility, const std::vector<std::int32_t>& goods) override;
 };
 
-// Installs the camp into the scripts and the dungeon.
+// Installs the camp into the scripts (`_DAT_Camp`) and the dungeon (its menu and shortcut keys).
 void register_camp();
 
 } // namespace halvex::camp

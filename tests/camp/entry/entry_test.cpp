@@ -1,6 +1,7 @@
 // The camp's starts: from the scripts with a facility, from the dungeon with a request, a
 // start while a camp still runs, and the camp's end once its last menu has gone.
 #include "../system/camp_fixture.h"
+#include "battle/main/shortcut_facility.h"
 #include "battle/script/camp_link.h"
 #include "camp/command/command_menu.h"
 #include "camp/entry/entry.h"
@@ -22,6 +23,7 @@ protected:
     void TearDown() override
     {
         data::set_camp_starter(nullptr);
+        battle::camp_request_hook() = nullptr;
         shortcut_list_opener() = nullptr;
         EraseScriptVariable("Result");
         script::ScriptCmdSetSystemFlag(1, 0);
@@ -80,6 +82,12 @@ TEST_F(CampEntry, TheScriptsStarterOpensTheFacilityItNames)
     run_camp_frame();
     EXPECT_EQ(camp_body(), nullptr);
     EXPECT_EQ(result(), 0u) << "a shop visit without trade";
+
+    ASSERT_TRUE(battle::camp_request_hook()) << "the dungeon's requests reach the camp";
+    const auto dungeon_camp = battle::camp_request_hook()(nullptr, camp_request_camp, 0);
+    ASSERT_NE(dungeon_camp, nullptr);
+    EXPECT_EQ(dungeon_camp.get(), static_cast<void*>(running_system()));
+    release_immediate_process();
 
     for (const auto kind : {data::camp_facility::camp, data::camp_facility::refinery, data::camp_facility::storage,
                             data::camp_facility::delivery, data::camp_facility::barn, data::camp_facility::shop}) {
