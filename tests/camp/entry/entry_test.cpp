@@ -168,3 +168,28 @@ TEST_F(CampEntry, TheDungeonsRequestsOpenTheCampOrTheShortcutFacility)
 }
 
 } // namespace
+
+namespace {
+
+struct dungeon_view_t : camp_io_t {
+    bool in_dungeon() override { return true; }
+};
+
+TEST_F(CampEntry, TheCampFacilityDrawsItsBackdropOnlyOutsideTheDungeon)
+{
+    const auto outside = camp_create(0);
+    ASSERT_EQ(camp::start_camp(io, outside), 1);
+    EXPECT_EQ(outside->started, 1);
+    const std::size_t draws = running_system()->draws.live_count();
+    outside->open_command_menu(*running_system());
+    EXPECT_EQ(running_system()->draws.live_count(), draws + 1) << "the new menu's widget; the backdrop once";
+    draw::state_t state{};
+    outside->draw(state); // no device: nothing to blur
+    release_immediate_process();
+
+    const auto inside = camp_create(1);
+    ASSERT_EQ(camp::start_camp(std::make_shared<dungeon_view_t>(), inside), 1);
+    EXPECT_EQ(inside->started, 0) << "the dungeon's scene stays as it is";
+}
+
+} // namespace
