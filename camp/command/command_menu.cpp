@@ -13,6 +13,7 @@
 #include "interface/hud/message_box.h"
 #include "menu/widget/menu.h"
 #include "script/LuaScript/lua_script_host.h"
+#include "script/LuaScript/scenario_services.h"
 #include "script/LuaScript/script_flow.h"
 
 namespace halvex::camp {
@@ -157,6 +158,8 @@ void leave_callback_t::operator()()
     state_.accepts_input = 0;
     node->close_all();
     EnsureScriptHost();
+    // As every jump into the scripts from native code does.
+    script::scenario_services().reset_wheel();
     const std::string target = leave_target();
     if (!target.empty() && script_host() && script_host()->Jump(target.c_str(), leave_label, ": CallScript:")) return;
     PostMessageA(app::main_window, WM_COMMAND, app::command_restart_script, 0);

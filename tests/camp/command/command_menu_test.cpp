@@ -2,13 +2,16 @@
 // question before leaving and the way back to the scripts.
 #include "../system/camp_fixture.h"
 #include "app/main_window.h"
+#include "base/path.h"
 #include "battle/text/bt_text.h"
 #include "camp/command/command_menu.h"
 #include "camp/entry/entry.h"
 #include "camp/facility/facilities.h"
+#include "platform/win32/file.h"
 #include "platform/window/window.h"
 #include "script/LuaScript/lua_script_host.h"
 #include "script/variables/script_variables.h"
+#include "testing/temp_env.h"
 
 using namespace camp_test;
 
@@ -34,9 +37,12 @@ protected:
             close_notice = std::move(on_close);
         };
         platform::window::reset_queue();
+        // A program folder without scripts: leaving finds no "battle" script.
+        paths::set_program_folder(platform::wide_from_utf8(testing_env::make_temp_dir("camp_command")));
     }
     void TearDown() override
     {
+        DestroyScriptHost(); // the leave callback made it
         answer = nullptr;
         close_notice = nullptr;
         command_boxes() = saved_boxes;
