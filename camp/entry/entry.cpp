@@ -50,8 +50,15 @@ std::shared_ptr<system_t> shortcut_facility_create(const std::shared_ptr<io_t>& 
     std::shared_ptr<facilitator_t> facility;
     if (request.kind == camp_request_camp)
         facility = camp_create(dungeon_camp);
-    else if (request.kind == camp_request_shortcut)
+    else if (request.kind == camp_request_shortcut) {
+        // Without the shortcut list (the party menus bring it) there is nothing to open: the
+        // shortcut acts at once, and the dungeon goes on without a camp frame in between.
+        if (!shortcut_list_opener()) {
+            if (!io || !use_shortcut_item(*io, request.value)) play_sound("se003");
+            return nullptr;
+        }
         facility = std::make_shared<shortcut_t>(request.value);
+    }
     if (!facility) {
         play_sound("se003");
         return nullptr;

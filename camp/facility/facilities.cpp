@@ -38,20 +38,6 @@ void list_common(bool party, const command_row_t& row)
     row(58, true, common);
 }
 
-// The shortcut's item, used at once as the player's turn.
-bool use_shortcut_item(system_t& system, std::int32_t value)
-{
-    if (!system.io || value < 0 || std::size_t(value) >= shortcut_slots) return false;
-    const std::int32_t owner = data::signed_variable_at(data::active_player);
-    const std::size_t bank = owner == second_member ? 1 : 0;
-    const std::int64_t entry = data::game_records().shortcut.ensure_decoded()[bank][std::size_t(value)];
-    const auto id = std::int32_t(std::uint32_t(std::uint64_t(entry)));
-    const std::size_t at = data::bag_items().find_for_shortcut(id, 0, owner);
-    if (at >= data::bag_items().items.size()) return false;
-    system.io->use_item(std::int32_t(at), nullptr, 0, 0);
-    return true;
-}
-
 } // namespace
 
 void open_facility_command_menu(system_t& system)
@@ -243,9 +229,20 @@ shortcut_list_opener_t& shortcut_list_opener()
 
 void shortcut_t::open_command_menu(system_t& system)
 {
-    const bool opened =
-        shortcut_list_opener() ? shortcut_list_opener()(system, value) : use_shortcut_item(system, value);
-    if (!opened) play_sound("se003");
+    if (!shortcut_list_opener() || !shortcut_list_opener()(system, value)) play_sound("se003");
+}
+
+bool use_shortcut_item(io_t& io, std::int32_t value)
+{
+    if (value < 0 || std::size_t(value) >= shortcut_slots) return false;
+    const std::int32_t owner = data::signed_variable_at(data::active_player);
+    const std::size_t bank = owner == second_member ? 1 : 0;
+    const std::int64_t entry = data::game_records().shortcut.ensure_decoded()[bank][std::size_t(value)];
+    const auto id = std::int32_t(std::uint32_t(std::uint64_t(entry)));
+    const std::size_t at = data::bag_items().find_for_shortcut(id, 0, owner);
+    if (at >= data::bag_items().items.size()) return false;
+    io.use_item(std::int32_t(at), nullptr, 0, 0);
+    return true;
 }
 
 std::shared_ptr<status_viewer_t::remarkable_t> status_remark(system_t& system)

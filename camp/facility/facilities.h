@@ -110,8 +110,7 @@ public:
     void fill_guide(io_t& io, bool party, const command_row_t& row) override;
 };
 
-// The dungeon's shortcut: opens the shortcut list for its value. Until the party menus bring
-// that list, it uses the shortcut's item at once through the dungeon's game-state view.
+// The dungeon's shortcut: opens the shortcut list for its value ("se003" when none is made).
 class shortcut_t : public facilitator_t {
 public:
     explicit shortcut_t(std::int32_t value) : value(value) {}
@@ -123,6 +122,9 @@ public:
 // The shortcut list's opener; until the party menus install theirs, empty (no list to make).
 using shortcut_list_opener_t = std::function<bool(system_t& system, std::int32_t value)>;
 shortcut_list_opener_t& shortcut_list_opener();
+// Uses the item on shortcut `value` (0 to 9) of the active member's bank as the player's turn;
+// false when the bag holds none.
+bool use_shortcut_item(io_t& io, std::int32_t value);
 
 // The status remark of the active member for the command menu: empty without a status viewer
 // or without the member's unit info.

@@ -132,6 +132,11 @@ TEST_F(CampEntry, TheDungeonsRequestsOpenTheCampOrTheShortcutFacility)
     EXPECT_EQ(shortcut_facility_create(io, {4, 0}), nullptr);
     EXPECT_EQ(sounds, std::vector<std::string>{"se003"}) << "an unknown kind is refused";
     EXPECT_EQ(camp_body(), nullptr);
+    EXPECT_EQ(shortcut_facility_create(io, {camp_request_shortcut, 2}), nullptr);
+    EXPECT_EQ(sounds, (std::vector<std::string>{"se003", "se003"}))
+        << "without the shortcut list the shortcut acts at once: here on an empty bag";
+    EXPECT_EQ(camp_body(), nullptr) << "and no camp opens for it";
+    sounds.clear();
 
     std::vector<std::int32_t> opened;
     shortcut_list_opener() = [&opened](system_t&, std::int32_t value) {
