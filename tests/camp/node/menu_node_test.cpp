@@ -329,3 +329,28 @@ TEST_F(CampMenuNode, AMenuHiddenUnderAnotherReturnsToItsSavedRow)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CampMenuNode, ASubmenuWithAWidgetTakesTheDecideAndTheOpenerKeepsItsRow)
+{
+    fake_menu_t::options_t rows{5, {}, -1.0f, 0};
+    auto opener = make_self_owned<fake_menu_t>(system, command.lock()->path, rows);
+    opener->widget->current_index = 3;
+    inputter::state_t state;
+    EXPECT_FALSE(opener->open_submenu(state, [] { return std::shared_ptr<menu_node_t>(); }));
+    EXPECT_EQ(state.accepts_input, 1) << "nothing opened: the decide stays";
+    EXPECT_EQ(opener->saved_cursor, menu_node_t::no_cursor);
+
+    std::weak_ptr<menu_node_t> child;
+    EXPECT_TRUE(opener->open_submenu(state, [&] {
+        auto made = open_under(opener);
+        child = made;
+        return std::static_pointer_cast<menu_node_t>(made);
+    }));
+    EXPECT_EQ(state.accepts_input, 0);
+    EXPECT_EQ(opener->saved_cursor, 3) << "rebuilt with its row once the child closes";
+    EXPECT_FALSE(child.expired()) << "the node tree holds the child";
+}
+
+} // namespace

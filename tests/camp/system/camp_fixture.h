@@ -201,6 +201,16 @@ protected:
         return running_system();
     }
     CProcess* camp_body() { return process::immediate::registered_body(); }
+    // One frame of the camp as the frame driver runs it, holding the body meanwhile: two
+    // sub-steps, so that what closed in the first is gone in the second.
+    void run_camp_frame()
+    {
+        CProcess* body = camp_body();
+        ASSERT_NE(body, nullptr);
+        body->AddRef();
+        body->Update(2 * core::core_t::sub_step_seconds);
+        body->Release();
+    }
 
     template <class M = fake_menu_t> std::shared_ptr<M> open_under(const std::shared_ptr<node_t>& opener)
     {
