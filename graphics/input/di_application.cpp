@@ -109,6 +109,13 @@ bool is_key_triggered(int code)
     return (di.keyboard_state[code] & 0x80) && !(di.keyboard_prev[code] & 0x80);
 }
 
+bool input_key_released(int code)
+{
+    if (code < 0 || code >= 128) return false;
+    const DIApplication& di = di_application();
+    return (di.keyboard_prev[code] & 0x80) && !(di.keyboard_state[code] & 0x80);
+}
+
 bool is_button_triggered(int button)
 {
     if (button < 0 || button >= 8) return false;

@@ -80,6 +80,8 @@ inline const BYTE* keyboard_state()
 
 // Down now and up at the previous poll.
 bool is_key_triggered(int code);
+// Down at the previous poll and up now; only the codes below 128 are asked.
+bool input_key_released(int code);
 // The same for a mouse button (0 left, 1 right, 2 middle, ...).
 bool is_button_triggered(int button);
 // The other key of a left/right modifier pair; 0 for other keys.
