@@ -5,9 +5,9 @@
 #include "battle/data/item_selection.h"
 #include "battle/info/tables.h"
 #include "camp/command/command_menu.h"
-#include "camp/node/self_owned.h"
 #include "camp/node/sound.h"
 #include "camp/system/system.h"
+#include "camp/util/pre_shared_creator.h"
 #include "menu/toplevel/blurred_background.h"
 #include "script/scenario/scenario_state.h"
 #include "script/variables/script_variables.h"
@@ -42,7 +42,7 @@ void list_common(bool party, const command_row_t& row)
 
 void open_facility_command_menu(system_t& system)
 {
-    const auto menu = make_self_owned<command_menu_t>(&system, path_t{});
+    const auto menu = make_pre_shared_object<command_menu_t>(&system, path_t{});
     if (!menu || !menu->widget) play_sound("se003");
 }
 

@@ -9,7 +9,7 @@
 #include "camp/facility/viewers.h"
 #include "camp/node/menu_node.h"
 #include "camp/node/node.h"
-#include "camp/node/self_owned.h"
+#include "camp/util/pre_shared_creator.h"
 #include "effect/core/effect.h"
 #include "graphics/input/di_application.h"
 #include "menu/widget/menu.h"
@@ -111,7 +111,7 @@ system_t* running_system()
 
 std::shared_ptr<system_t> system_t::create(args_t args)
 {
-    return make_self_owned<system_t>(std::move(args));
+    return make_pre_shared_object<system_t>(std::move(args));
 }
 
 system_t::system_t(const std::shared_ptr<system_t>& self, args_t args) : core::core_t(self, nullptr, 0)

@@ -1,6 +1,7 @@
 // The facilities: their command lists in and out of the dungeon, a shop's stock from the
 // shop tables, and the "Result" that the shop, the refinery and a script's camp leave behind.
 #include "../../battle/info_fixture.h"
+#include "../system/camp_fixture.h"
 #include "battle/camp_io/camp_io.h"
 #include "camp/facility/facilities.h"
 #include "script/scenario/scenario_state.h"
@@ -234,6 +235,77 @@ TEST(CampFacilities, TheLastReferenceWritesResultForTheShopTheRefineryAndAScript
     EraseScriptVariable("Result");
     EXPECT_EQ(camp_create(1)->halts_battle, 0);
     EXPECT_EQ(camp_create(0)->runs_script, 1);
+}
+
+} // namespace
+
+namespace {
+
+using camp_fixture = camp_test::camp_fixture;
+
+// A status viewer that records where remarks go.
+struct remark_viewer_t : status_viewer_t {
+    using status_viewer_t::status_viewer_t;
+    std::int32_t shown_member() override { return shown; }
+    void attach_remark(const std::shared_ptr<remarkable_t>&, std::int32_t character) override
+    {
+        panels.push_back(character);
+    }
+    void refresh() override { ++refreshes; }
+    std::int32_t shown = 0;
+    std::vector<std::int32_t> panels;
+    int refreshes = 0;
+};
+
+class StatusRemark : public camp_fixture {
+protected:
+    void SetUp() override
+    {
+        camp_fixture::SetUp();
+        dir_ = testing_env::make_temp_dir("status_remark");
+        std::filesystem::create_directories(dir_ + "/data");
+        paths::set_program_folder(platform::wide_from_utf8(dir_));
+        data::reset_game_globals();
+        const std::vector<std::uint8_t> table =
+            fld1_file(76, {record_builder(76).i32(0, 10).u8(69, 0x40), record_builder(76).i32(0, 20)});
+        testing_env::write_file_bytes(dir_ + "/data/btUnit.dat", std::string(table.begin(), table.end()));
+        facility->open = [](system_t&) {};
+    }
+    void TearDown() override
+    {
+        camp_fixture::TearDown();
+        data::reset_game_globals();
+    }
+    std::string dir_;
+};
+
+TEST_F(StatusRemark, GoesOnTheShownMembersPanelsOrOnThePanelsWithoutACharacter)
+{
+    system_t* system = start_camp(0, 1);
+    ASSERT_NE(system, nullptr);
+    system->status_viewer.reset();
+    EXPECT_EQ(status_remark(*system), nullptr) << "no status viewer";
+
+    auto viewer = std::make_shared<remark_viewer_t>(system);
+    system->status_viewer = viewer;
+    viewer->shown = 10;
+    data::set_signed_variable(data::active_player, 10);
+    auto remark = status_remark(*system);
+    ASSERT_NE(remark, nullptr);
+    EXPECT_EQ(remark->mode, 3) << "the member's info marks it";
+    EXPECT_EQ(viewer->panels, (std::vector<std::int32_t>{10, 20}));
+    EXPECT_EQ(viewer->refreshes, 0);
+
+    viewer->panels.clear();
+    data::set_signed_variable(data::active_player, 20);
+    remark = status_remark(*system);
+    ASSERT_NE(remark, nullptr);
+    EXPECT_EQ(remark->mode, 1);
+    EXPECT_EQ(viewer->panels, (std::vector<std::int32_t>{0, 0})) << "the viewer shows someone else";
+    EXPECT_EQ(viewer->refreshes, 1);
+
+    data::set_signed_variable(data::active_player, 30);
+    EXPECT_EQ(status_remark(*system), nullptr) << "no unit info: nothing is made";
 }
 
 } // namespace
