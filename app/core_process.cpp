@@ -56,7 +56,27 @@ bool common::process_t::body_t::Update(double elapsed)
 
 bool common::process_t::body_t::Draw()
 {
-    if (core_ && core_->running) core_->draw();
+    if (!core_ || !core_->running) return true;
+    // A core in draw mode shows over the process beneath it (the camp over the scenario):
+    // that one draws first, onto the same frame. The scenario draws the process above it as
+    // its own backdrop, which would be this one again: that nested call draws nothing.
+    static bool drawing_beneath = false;
+    if (drawing_beneath) return true;
+    if (core_->draw_mode) {
+        auto& stack = process_stack();
+        const auto self = std::find(stack.begin(), stack.end(), static_cast<CProcess*>(this));
+        if (self != stack.end() && self != stack.begin()) {
+            CProcess* beneath = *(self - 1);
+            if (beneath->visible) {
+                drawing_beneath = true;
+                beneath->AddRef();
+                beneath->Draw();
+                beneath->Release();
+                drawing_beneath = false;
+            }
+        }
+    }
+    core_->draw();
     return true;
 }
 

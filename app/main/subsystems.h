@@ -4,6 +4,7 @@
 #include "battle/data/reset.h"
 #include "battle/script/floor_functions.h"
 #include "battle/script/script_families.h"
+#include "camp/entry/entry.h"
 #include "effect/shell_hooks.h"
 #include "graphics/shell_hooks.h"
 #include "interface/facade.h"
@@ -28,6 +29,7 @@ inline void register_subsystems()
     halvex::Interface::install_implement_facade();
     halvex::Interface::install_operation_guide();
     halvex::effect::register_with_shell();
+    halvex::camp::register_camp();
 }
 
 } // namespace halvex::app

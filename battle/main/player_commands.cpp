@@ -153,6 +153,13 @@ void open_menu(main_node_t& node, inputter::state_t& state)
     node.right_click_armed = false;
     auto& system = *node.system;
     const auto io = make_battle_io(system);
+    if (camp_request_hook()) {
+        const std::shared_ptr<void> camp = camp_request_hook()(io, facility_menu_mode, 0);
+        if (!camp) return;
+        node.blocking_nodes.push_back(camp);
+        consume_step(node, state, true);
+        return;
+    }
     const std::weak_ptr<facility_menu_t> weak = shortcut_facility_create(io, facility_menu_mode, 0);
     if (const auto menu = weak.lock()) {
         if (io) {

@@ -36,6 +36,12 @@ void use_shortcut(io_t& io, std::int32_t index)
 
 } // namespace
 
+camp_request_hook_t& camp_request_hook()
+{
+    static camp_request_hook_t hook;
+    return hook;
+}
+
 void facility_menu_t::input(inputter::state_t& state)
 {
     if (!state.accepts_input) return;

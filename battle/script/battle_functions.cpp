@@ -1,6 +1,7 @@
 // The battle's hand-written script functions: set on the globals by one callback that the
 // script host runs once per state. They read their arguments leniently (defaults, no
 // argument errors), clear the stack before their results and may answer several or a table.
+#include "base/log.h"
 #include "base/lua/lua_helpers.h"
 #include "battle/act/action.h"
 #include "battle/data/game_records.h"
@@ -25,11 +26,6 @@
 namespace halvex::data {
 namespace battle_script {
 
-class camp_stand_in_t final : public camp_starter_t {
-public:
-    bool start(camp_facility, const std::vector<std::int32_t>&) override { return false; }
-};
-camp_stand_in_t camp_stand_in;
 camp_starter_t* installed_camp = nullptr;
 
 std::int32_t opt_int(lua_State* L, int index, lua_Integer fallback)
@@ -68,7 +64,10 @@ int camp(lua_State* L)
     if (kind >= 1 && kind <= 7) {
         const std::vector<std::int32_t> goods =
             kind == 2 || kind == 6 ? goods_argument(L) : std::vector<std::int32_t>{};
-        started = camp_starter().start(static_cast<camp_facility>(kind), goods);
+        if (camp_starter_t* starter = camp_starter())
+            started = starter->start(static_cast<camp_facility>(kind), goods);
+        else
+            log_printf("_DAT_Camp: error: no camp is installed; facility %d does not open\r\n", kind);
     }
     lua_settop(L, 0);
     lua_pushboolean(L, started);
@@ -200,9 +199,9 @@ void set_camp_starter(camp_starter_t* starter)
     installed_camp = starter;
 }
 
-camp_starter_t& camp_starter()
+camp_starter_t* camp_starter()
 {
-    return installed_camp ? *installed_camp : camp_stand_in;
+    return installed_camp;
 }
 
 void register_battle_script_functions(lua_State* L)

@@ -24,9 +24,9 @@ public:
 protected:
     ~camp_starter_t() = default;
 };
-// The caller keeps the starter alive; null puts the stand-in back, which opens nothing and
-// answers false.
+// The caller keeps the starter alive; null withdraws it. Without a starter `_DAT_Camp` logs
+// and answers false.
 void set_camp_starter(camp_starter_t* starter);
-camp_starter_t& camp_starter();
+camp_starter_t* camp_starter();
 
 } // namespace halvex::data

@@ -4,6 +4,7 @@
 // them; a camp works without any of them.
 #include "camp/node/switch_listener.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace halvex::draw {
@@ -16,10 +17,21 @@ class system_t;
 
 class status_viewer_t : public on_switch_player_t {
 public:
+    // A remark about a party member shown on the viewer's panels; mode 3 for members whose
+    // info marks them, else 1.
+    struct remarkable_t {
+        std::int32_t member = 0;
+        std::int32_t mode = 1;
+    };
+
     explicit status_viewer_t(system_t* system) : system(system) {}
     // Reads the game state again.
     virtual void refresh() {}
     void refresh_after_switch() override { refresh(); }
+    // The member whose status the viewer shows (0: none).
+    virtual std::int32_t shown_member() { return 0; }
+    // Puts the remark on the panel of `character` (0: the panels without a character).
+    virtual void attach_remark(const std::shared_ptr<remarkable_t>&, std::int32_t /*character*/) {}
 
     system_t* system;
 };

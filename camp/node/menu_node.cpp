@@ -294,6 +294,17 @@ void menu_node_t::close_all()
     --close_guard;
 }
 
+bool menu_node_t::open_submenu(inputter::state_t& state, const std::function<std::shared_ptr<menu_node_t>()>& create)
+{
+    const layout_pair_t pair = widget_layout_value(widget.get());
+    const std::shared_ptr<menu_node_t> child = create ? create() : nullptr;
+    if (!child || !child->widget) return false;
+    saved_scroll = pair.scroll;
+    saved_cursor = pair.cursor;
+    state.accepts_input = 0;
+    return true;
+}
+
 position_t menu_node_t::default_position()
 {
     const widget_ptr w = find_top_menu_node(*this);

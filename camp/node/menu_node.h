@@ -107,6 +107,12 @@ public:
     // Closes this node and every node of its path, the command menu included.
     void close_all();
 
+    // ---- submenus ----
+    // Opens the child `create` makes. A child with a widget takes the decide, and this node
+    // keeps its cursor and scroll to rebuild with them once it shows again (true); otherwise
+    // nothing is kept (false). The node tree holds the child, not the caller.
+    bool open_submenu(inputter::state_t& state, const std::function<std::shared_ptr<menu_node_t>()>& create);
+
     // ---- placement ----
     // Where a submenu opens: right of the nearest widget of the path, at y 133.
     position_t default_position();

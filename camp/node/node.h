@@ -32,7 +32,7 @@ public:
 
 class node_t : public detail::node_t, public suicider::node_t {
 public:
-    // `self` owns the node (make_self_owned); the path is the opener's.
+    // `self` owns the node (make_pre_shared_object); the path is the opener's.
     node_t(const std::shared_ptr<node_t>& self, system_t* system, const path_t& parent_path);
     // The last camp node to go settles the core's input, so that the key that closed it does
     // not act again beneath the camp.

@@ -9,7 +9,7 @@
 #include "camp/facility/viewers.h"
 #include "camp/node/menu_node.h"
 #include "camp/node/node.h"
-#include "camp/node/self_owned.h"
+#include "camp/util/pre_shared_creator.h"
 #include "effect/core/effect.h"
 #include "graphics/input/di_application.h"
 #include "menu/widget/menu.h"
@@ -38,6 +38,26 @@ public:
     }
 };
 
+// Ends the camp once its last node has gone: the start's hold on the body is dropped, and the
+// body goes when the frame that runs it lets it go.
+class end_watch_t final : public suicider::node_t, public advancer::node_t, public noncopyable {
+public:
+    explicit end_watch_t(system_t* system) : system_(system) {}
+    void advance(const advancer::input_gate_t&) override
+    {
+        for (const auto& ref : system_->core_node_refs)
+            if (!ref.expired()) return;
+        std::erase_if(system_->core_node_refs, [](const std::weak_ptr<void>& w) { return w.expired(); });
+        auto* body = process::immediate::registered_body();
+        if (!body || body != start_hold().body() || body->system().get() != system_) return;
+        kill();
+        start_hold().release();
+    }
+
+private:
+    system_t* system_;
+};
+
 void install_switch_hook()
 {
     static switch_hook_t hook;
@@ -45,6 +65,37 @@ void install_switch_hook()
 }
 
 } // namespace
+
+void start_hold_t::take()
+{
+    release();
+    auto* body = process::immediate::registered_body();
+    if (!body) return;
+    body_ = body;
+    const unsigned generation = ++generation_;
+    // The body may go by other hands (the data model's reset): the hold then forgets it.
+    auto earlier = std::move(body->on_destroy);
+    body->on_destroy = [this, generation, earlier = std::move(earlier)] {
+        if (earlier) earlier();
+        if (generation_ == generation) body_ = nullptr;
+    };
+}
+
+bool start_hold_t::release()
+{
+    CProcess* body = body_;
+    if (!body) return false;
+    body_ = nullptr;
+    ++generation_;
+    body->Release();
+    return true;
+}
+
+start_hold_t& start_hold()
+{
+    static start_hold_t hold;
+    return hold;
+}
 
 std::weak_ptr<system_t>& current_system()
 {
@@ -60,7 +111,7 @@ system_t* running_system()
 
 std::shared_ptr<system_t> system_t::create(args_t args)
 {
-    return make_self_owned<system_t>(std::move(args));
+    return make_pre_shared_object<system_t>(std::move(args));
 }
 
 system_t::system_t(const std::shared_ptr<system_t>& self, args_t args) : core::core_t(self, nullptr, 0)
@@ -103,6 +154,9 @@ system_t::system_t(const std::shared_ptr<system_t>& self, args_t args) : core::c
 
     if (status_viewer) status_viewer->refresh();
     if (facility) facility->open_command_menu(*this);
+    auto watch = std::make_shared<end_watch_t>(this);
+    advancers.add(watch);
+    suiciders.add(watch);
     if (hook_3d()) hook_3d()->bind(this);
     DI_PollInput();
 }
@@ -122,12 +176,17 @@ system_t::~system_t()
     // someone still holds forgets the system, so that its own end touches nothing gone.
     std::vector<std::shared_ptr<suicider::node_t>> nodes;
     suiciders.for_each([&nodes](const std::shared_ptr<suicider::node_t>& node) { nodes.push_back(node->detach()); });
+    const auto forget = [](node_t* camp_node) {
+        camp_node->system = nullptr;
+        camp_node->io = nullptr;
+        camp_node->facility = nullptr;
+    };
     for (const auto& node : nodes)
-        if (auto* camp_node = dynamic_cast<node_t*>(node.get())) {
-            camp_node->system = nullptr;
-            camp_node->io = nullptr;
-            camp_node->facility = nullptr;
-        }
+        if (auto* camp_node = dynamic_cast<node_t*>(node.get())) forget(camp_node);
+    // A node closed earlier but still held (a callback, a caller) has left the container.
+    for (const auto& ref : core_node_refs)
+        if (const auto held = ref.lock())
+            if (auto* camp_node = static_cast<node_t*>(held.get())) forget(camp_node);
     nodes.clear();
     opened_nodes_.reset();
 }

@@ -15,6 +15,10 @@
 
 class CProcess;
 
+namespace halvex::process::common {
+class process_t;
+}
+
 namespace halvex::camp {
 
 struct io_t;
@@ -59,6 +63,24 @@ public:
 private:
     std::shared_ptr<driver::container_t> opened_nodes_;
 };
+
+// The start's own reference to the camp's process body. It is dropped once: when the camp's
+// last node has gone, or when a later start finds the body still there. Dropping it twice
+// would take a reference someone else holds (a frame still running the body).
+class start_hold_t {
+public:
+    // Holds the registered body (the start's reference is the body's first).
+    void take();
+    // Drops the hold when it is still held; true when it was.
+    bool release();
+    // The held body, or null.
+    CProcess* body() const { return body_; }
+
+private:
+    CProcess* body_ = nullptr;
+    unsigned generation_ = 0;
+};
+start_hold_t& start_hold();
 
 // The camp system made last (weak).
 std::weak_ptr<system_t>& current_system();

@@ -81,3 +81,49 @@ TEST(CoreProcess, TheFrameRecordSuspendsAHaltedProcessAndMarksTheTop)
     top.activity_state = -1;
     EXPECT_TRUE(process::common::make_frame_context(&top, 0.1).halted);
 }
+
+namespace {
+// Counts its draws.
+struct draw_counter : draw::node_t {
+    int draws = 0;
+    void draw(draw::state_t&) override { ++draws; }
+};
+// Draws the process on top as its backdrop before itself, as the scenario does.
+struct scenario_like : CProcess {
+    scenario_like() : CProcess("Script") {}
+    bool Draw() override
+    {
+        ++draws;
+        if (CProcess* top = top_process(); top && top != this) top->Draw();
+        return true;
+    }
+    int draws = 0;
+};
+} // namespace
+
+TEST(CoreProcess, ACoreInDrawModeDrawsOverTheProcessBeneathOnceAndWithoutLooping)
+{
+    auto* script = new scenario_like;
+    auto core = std::make_shared<core::core_t>();
+    auto counter = std::make_shared<draw_counter>();
+    core->draws.add(counter);
+    ASSERT_EQ(start_immediate_process([&] { return core; }), 1);
+    auto* body = process::immediate::registered_body();
+    ASSERT_NE(body, nullptr);
+
+    body->Draw();
+    EXPECT_EQ(script->draws, 0) << "without draw mode only the top process draws";
+    EXPECT_EQ(counter->draws, 1);
+
+    core->draw_mode = 1;
+    body->Draw();
+    EXPECT_EQ(script->draws, 1) << "the process beneath draws first";
+    EXPECT_EQ(counter->draws, 2) << "its backdrop call into the top process draws nothing more";
+
+    script->visible = 0;
+    body->Draw();
+    EXPECT_EQ(script->draws, 1) << "a hidden process beneath is left out";
+    EXPECT_EQ(counter->draws, 3);
+    release_immediate_process();
+    script->Release();
+}

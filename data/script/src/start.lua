@@ -10,6 +10,7 @@ Script("start", {
     if _GetLoginParam and _GetLoginParam("scene") == "efftest" then call("effect-test", "top") end
     -- The start parameter scene=motes shows the falling motes first.
     if _GetLoginParam and _GetLoginParam("scene") == "motes" then call("motes", "top") end
+    if _GetLoginParam and _GetLoginParam("scene") == "camp" then call("camp-scene", "top") end
     call("side-trip", "top")
     print("start: back at top")
     -- The harbour wipes in over the background colour with the rule picture, the music

@@ -37,7 +37,9 @@ Script("system_tour", {
     print("system-tour: loaded, mark " .. GetVar("TourMark"))
     _ReleaseUserIcon()
     call("dungeon-walk", "top")
-    -- Back from the dungeon: the closing page, and the program ends after it.
+    -- Back from the dungeon: the camp over the harbour, then the closing page, and the
+    -- program ends after it.
+    call("camp-scene", "top")
     print("system-tour: the end")
     _name("ミナ")
     _text("おかえりなさい。港の一日は、これでおしまいです。")

@@ -74,6 +74,8 @@ const char* const scenes[] = {
     "dungeon-run: win_event\t8",
     "dungeon-run: top",
     "dungeon-run: done after floor\t14",
+    "camp-scene: top",
+    "camp-scene: Result\t0", // the camp closed by the cancel key
     "system-tour: the end",
 };
 

@@ -59,9 +59,9 @@ TEST(PlayedDungeon, TheKeyLogPlaysTheFirstDungeonToItsWinAndBackIntoTheScript)
     expect_pictures(root, "first-dungeon", {std::begin(shots), std::end(shots)});
 }
 
-// The shortcut items have no mouse path yet (no shortcut bar is drawn, and the right click's
-// menu is the camp's empty stand-in), so the mouse plays the monster floor without the push
-// staff and the sealing charm.
+// The shortcut items have no mouse path yet (no shortcut bar is drawn, and the camp's command
+// list that the right click opens has no item menus yet), so the mouse plays the monster floor
+// without the push staff and the sealing charm.
 TEST(PlayedDungeon, TheMouseAloneStrikesItsWayThroughTheMonsterAndBossFloorsToTheWin)
 {
     play_first_dungeon(testing_env::make_temp_dir("played_dungeon_mouse"), "first-dungeon-mouse", 4380, {},

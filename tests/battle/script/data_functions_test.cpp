@@ -147,7 +147,7 @@ TEST_F(DataFunctionsTest, HandWrittenFunctionsTakeDefaultsAndAnswerSeveralResult
         expect("four more", select('#', BTL_TryAddValetYourikiRank(20)), 4)
         expect("no camp kind 0", _DAT_Camp(0), false)
         expect("no camp kind 8", _DAT_Camp(8), false)
-        expect("the stand-in opens nothing", _DAT_Camp(4), false)
+        expect("without a camp nothing opens", _DAT_Camp(4), false)
     )"),
               "");
 

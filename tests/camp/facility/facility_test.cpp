@@ -23,7 +23,7 @@ TEST_F(CampFacility, TheBaseMakesOnlyTheBalloonViewer)
     ASSERT_TRUE(system->balloon_viewer);
     EXPECT_EQ(system->balloon_viewer->system, system);
     EXPECT_EQ(system->balloon_viewer->make_backdrop(1), nullptr) << "the least balloon has no backdrop";
-    EXPECT_EQ(system->suiciders.size(), 0u) << "no command menu of its own";
+    EXPECT_TRUE(system->core_node_refs.empty()) << "no command menu of its own";
 }
 
 TEST_F(CampFacility, WithoutABalloonViewerADescriptionGetsNoBackdrop)

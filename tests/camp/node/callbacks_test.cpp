@@ -51,7 +51,7 @@ TEST_F(CampCallbacks, TheBlinkPhaseStepsThirtyTimesASecondInNines)
 TEST_F(CampCallbacks, TheDistributeMenuHearsItsWidget)
 {
     system_t* system = start_camp(0, 1);
-    auto menu = make_self_owned<fake_distribute_menu_t>(system, command.lock()->path);
+    auto menu = make_pre_shared_object<fake_distribute_menu_t>(system, command.lock()->path);
     menu2::CMenu2& grid = *menu->widget->grid();
 
     grid.dirty_flags = 0;
@@ -102,7 +102,7 @@ TEST_F(CampCallbacks, TheKeyReceptionNodeSwallowsKeysButNotThePointer)
 TEST_F(CampCallbacks, AValetMenuGetsTheFramesElapsedTime)
 {
     system_t* system = start_camp(0, 1);
-    auto menu = make_self_owned<fake_menu_t>(system, command.lock()->path);
+    auto menu = make_pre_shared_object<fake_menu_t>(system, command.lock()->path);
     std::vector<double> steps;
     install_valet_frame(*menu->widget, [&](double elapsed) { steps.push_back(elapsed); });
     menu->widget->grid()->Advance(0.25);

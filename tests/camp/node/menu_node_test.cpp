@@ -97,7 +97,7 @@ TEST_F(CampMenuNode, CloseAllOnANodeAlreadyClosingDoesNothing)
 TEST_F(CampMenuNode, ASubmenuOpensRightOfTheNearestWidget)
 {
     fake_menu_t::options_t at{3, {100, 50}, 300.0f, 0};
-    auto menu = make_self_owned<fake_menu_t>(system, command.lock()->path, at);
+    auto menu = make_pre_shared_object<fake_menu_t>(system, command.lock()->path, at);
     EXPECT_EQ(menu->default_position(), (position_t{393, 133}));
     EXPECT_EQ(menu->row_position(10.0f, 0.0f), (position_t{403, 50})) << "the cursor's row is the first in view";
 
@@ -105,7 +105,7 @@ TEST_F(CampMenuNode, ASubmenuOpensRightOfTheNearestWidget)
     EXPECT_EQ(menu->default_position(), command.lock()->default_position()) << "the next widget of the path";
     EXPECT_EQ(command.lock()->default_position(), (position_t{unset_coordinate, 133}))
         << "a widget of its own default width gives no x";
-    auto lone = make_self_owned<fake_menu_t>(system, path_t{});
+    auto lone = make_pre_shared_object<fake_menu_t>(system, path_t{});
     lone->widget.reset();
     EXPECT_EQ(lone->default_position(), position_t{}) << "no widget on the path: both unset";
     EXPECT_EQ(lone->row_position(0.0f, 1.0f), position_t{});
@@ -114,7 +114,7 @@ TEST_F(CampMenuNode, ASubmenuOpensRightOfTheNearestWidget)
 TEST_F(CampMenuNode, ARebuildKeepsTheCursorAndTheScroll)
 {
     fake_menu_t::options_t rows{6, {}, -1.0f, 0};
-    auto menu = make_self_owned<fake_menu_t>(system, command.lock()->path, rows);
+    auto menu = make_pre_shared_object<fake_menu_t>(system, command.lock()->path, rows);
     const auto before = menu->widget;
     before->current_index = 4;
     before->pending_scroll = 24.0f;
@@ -212,7 +212,7 @@ TEST_F(CampMenuNode, DecideAndCancelReachTheNode)
 TEST_F(CampMenuNode, ATwoColumnMenuKeepsItsCursorOnTheValueColumn)
 {
     fake_menu_t::options_t two{3, {}, -1.0f, 1};
-    auto menu = make_self_owned<fake_menu_t>(system, command.lock()->path, two);
+    auto menu = make_pre_shared_object<fake_menu_t>(system, command.lock()->path, two);
     auto& grid = *menu->widget->grid();
     EXPECT_EQ(grid.GetCursor().column, 1) << "opened on the value column";
     const int focuses = menu->focuses;
@@ -305,7 +305,7 @@ namespace {
 TEST_F(CampMenuNode, AMenuHiddenUnderAnotherReturnsToItsSavedRow)
 {
     fake_menu_t::options_t rows{6, {}, -1.0f, 0};
-    auto parent = make_self_owned<fake_menu_t>(system, command.lock()->path, rows);
+    auto parent = make_pre_shared_object<fake_menu_t>(system, command.lock()->path, rows);
     struct part_t : draw::node_t {
         void draw(draw::state_t&) override {}
     };
@@ -326,6 +326,31 @@ TEST_F(CampMenuNode, AMenuHiddenUnderAnotherReturnsToItsSavedRow)
     EXPECT_TRUE(parent->widget->grid()->IsFront());
     EXPECT_EQ(parent->builds, builds + 1) << "shown again: rebuilt";
     EXPECT_EQ(parent->widget->current_index, 3);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CampMenuNode, ASubmenuWithAWidgetTakesTheDecideAndTheOpenerKeepsItsRow)
+{
+    fake_menu_t::options_t rows{5, {}, -1.0f, 0};
+    auto opener = make_pre_shared_object<fake_menu_t>(system, command.lock()->path, rows);
+    opener->widget->current_index = 3;
+    inputter::state_t state;
+    EXPECT_FALSE(opener->open_submenu(state, [] { return std::shared_ptr<menu_node_t>(); }));
+    EXPECT_EQ(state.accepts_input, 1) << "nothing opened: the decide stays";
+    EXPECT_EQ(opener->saved_cursor, menu_node_t::no_cursor);
+
+    std::weak_ptr<menu_node_t> child;
+    EXPECT_TRUE(opener->open_submenu(state, [&] {
+        auto made = open_under(opener);
+        child = made;
+        return std::static_pointer_cast<menu_node_t>(made);
+    }));
+    EXPECT_EQ(state.accepts_input, 0);
+    EXPECT_EQ(opener->saved_cursor, 3) << "rebuilt with its row once the child closes";
+    EXPECT_FALSE(child.expired()) << "the node tree holds the child";
 }
 
 } // namespace

@@ -11,9 +11,9 @@
 #include "camp/facility/facility.h"
 #include "camp/facility/viewers.h"
 #include "camp/node/menu_node.h"
-#include "camp/node/self_owned.h"
 #include "camp/node/sound.h"
 #include "camp/system/system.h"
+#include "camp/util/pre_shared_creator.h"
 #include "graphics/input/di_application.h"
 #include "menu/layer/grid_menu.h"
 #include "menu/widget/menu.h"
@@ -192,7 +192,7 @@ protected:
         facility->halts_battle = halts_battle;
         if (!facility->open)
             facility->open = [this](system_t& system) {
-                command = make_self_owned<fake_command_menu_t>(&system, path_t{});
+                command = make_pre_shared_object<fake_command_menu_t>(&system, path_t{});
             };
         const int started = start_immediate_process([this] {
             return system_t::create({facility, std::make_shared<camp_io_t>()});
@@ -201,10 +201,20 @@ protected:
         return running_system();
     }
     CProcess* camp_body() { return process::immediate::registered_body(); }
+    // One frame of the camp as the frame driver runs it, holding the body meanwhile: two
+    // sub-steps, so that what closed in the first is gone in the second.
+    void run_camp_frame()
+    {
+        CProcess* body = camp_body();
+        ASSERT_NE(body, nullptr);
+        body->AddRef();
+        body->Update(2 * core::core_t::sub_step_seconds);
+        body->Release();
+    }
 
     template <class M = fake_menu_t> std::shared_ptr<M> open_under(const std::shared_ptr<node_t>& opener)
     {
-        return make_self_owned<M>(opener->system, opener->path);
+        return make_pre_shared_object<M>(opener->system, opener->path);
     }
 
     std::vector<std::string> sounds;

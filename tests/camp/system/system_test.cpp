@@ -153,7 +153,7 @@ TEST_F(CampSystem, TheEndDeletesTheEffectsOnlyWhenMenusUsedThem)
 TEST_F(CampSystem, AMenuHeldPastTheCampsEndForgetsTheSystem)
 {
     system_t* system = start_camp(0, 1);
-    auto held = make_self_owned<fake_menu_t>(system, command.lock()->path);
+    auto held = make_pre_shared_object<fake_menu_t>(system, command.lock()->path);
     release_immediate_process();
     EXPECT_EQ(held->system, nullptr);
     EXPECT_EQ(held->io, nullptr);

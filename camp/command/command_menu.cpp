@@ -1,0 +1,174 @@
+#include "camp/command/command_menu.h"
+
+#include "app/main_window.h"
+#include "base/file.h"
+#include "base/path.h"
+#include "battle/data/game_records.h"
+#include "battle/system/queries.h"
+#include "battle/text/bt_text.h"
+#include "camp/facility/facilities.h"
+#include "camp/node/sound.h"
+#include "camp/system/system.h"
+#include "hvlib/any.h"
+#include "interface/hud/message_box.h"
+#include "menu/widget/menu.h"
+#include "script/LuaScript/lua_script_host.h"
+#include "script/LuaScript/scenario_services.h"
+#include "script/LuaScript/script_flow.h"
+
+namespace halvex::camp {
+
+namespace {
+
+// The next active player, as the camp's switch asks it.
+constexpr std::int32_t command_switch_mode = 3;
+constexpr const char* leave_script = "battle";
+constexpr const char* leave_label = "return_title";
+constexpr int script_resource_kind = 7;
+
+std::string text_of(std::int32_t id)
+{
+    return std::string(battle::bt_text_get(0, id).c_str());
+}
+
+bool party_of_two()
+{
+    return data::game_records().exist.ensure_decoded().size() >= 2;
+}
+
+// The script that takes control after the camp: "battle" when it exists, else the top entry's.
+std::string leave_target()
+{
+    const char* battle = ResourcePath(resource_path_table, script_resource_kind, leave_script);
+    if (battle && FileExists(battle)) return battle;
+    LuaScriptHost* host = script_host();
+    if (host && !host->entries.empty()) return host->entries.back().path;
+    return {};
+}
+
+} // namespace
+
+command_boxes_t& command_boxes()
+{
+    static command_boxes_t boxes = interface_command_boxes();
+    return boxes;
+}
+
+command_boxes_t interface_command_boxes()
+{
+    command_boxes_t boxes;
+    boxes.ask = [](system_t& system, const std::string& question, const std::string& caption,
+                   std::function<void(bool)> answer) {
+        Interface::query_msgbox_t::create(&system, question, caption, std::move(answer), true);
+    };
+    boxes.notice = [](system_t& system, const std::string& text, std::function<void()> on_close) {
+        Interface::notice_msgbox_t::create(&system, text, std::move(on_close));
+    };
+    return boxes;
+}
+
+command_row_t command_row_callback(widget::menu::menu_t& widget, io_t& io)
+{
+    return [&widget, &io](std::int32_t id, bool enabled, std::uint32_t colour) {
+        const std::int64_t value = enabled ? std::int64_t(id) : -std::int64_t(id);
+        if (id == command_id::cancel && io.in_dungeon()) {
+            if (enabled) widget.make_button(any::CAny(value));
+            return;
+        }
+        widget.add_text_row(text_of(id), any::CAny(value), enabled ? colour : command_colour::disabled, 0);
+    };
+}
+
+void fill_command_rows(widget::menu::menu_t& widget, io_t& io, facilitator_t& facility)
+{
+    facility.fill_guide(io, party_of_two(), command_row_callback(widget, io));
+}
+
+command_menu_t::command_menu_t(const std::shared_ptr<node_t>& self, system_t* system, const path_t& parent_path)
+    : menu_node_t(self, system, parent_path)
+{
+    build();
+}
+
+void command_menu_t::build()
+{
+    add_default_widget([this](widget::menu::menu_t& w, layout_pair_t&) {
+        if (io && facility) fill_command_rows(w, *io, *facility);
+    });
+}
+
+void command_menu_t::on_decide(inputter::state_t& state, menu2::CMenu2Item*, const any::CAny& value, bool)
+{
+    const std::int64_t id = value.int64_value();
+    if (id <= 0) {
+        play_sound("se003");
+        return;
+    }
+    switch (id) {
+    case command_id::switch_player:
+        play_sound(battle::next_active_player(command_switch_mode).ok ? "se001" : "se003");
+        state.accepts_input = 0;
+        return;
+    case command_id::load:
+    case command_id::save: {
+        auto* camp = dynamic_cast<camp_t*>(facility);
+        if (!camp || !camp->halts_battle) {
+            // The system menus' save and load menus are not reachable from here yet.
+            play_sound("se003");
+            return;
+        }
+        camp->result = id == command_id::save ? 1 : 2;
+        play_sound("se001");
+        apply_result(io_t::close_all, state);
+        return;
+    }
+    case command_id::leave: {
+        if (!system) return;
+        play_sound("se001");
+        const auto me = std::static_pointer_cast<command_menu_t>(self());
+        state.accepts_input = 0;
+        command_boxes().ask(*system, text_of(command_id::leave_question), text_of(command_id::leave_caption),
+                            answer_callback_t(me, state));
+        return;
+    }
+    case command_id::cancel: on_cancel(state); return;
+    default:
+        // The lists behind these commands come with the party and item menus.
+        play_sound("se003");
+        return;
+    }
+}
+
+void command_menu_t::on_leave_answer(bool yes, const inputter::state_t& state)
+{
+    if (!yes || !system) return;
+    const auto me = std::static_pointer_cast<menu_node_t>(self());
+    command_boxes().notice(*system, text_of(command_id::leave_notice), leave_callback_t(me, state));
+}
+
+void answer_callback_t::operator()(bool yes) const
+{
+    if (const auto menu = menu_.lock()) menu->on_leave_answer(yes, state_);
+}
+
+void leave_callback_t::operator()()
+{
+    const auto node = std::move(node_);
+    if (!node) return;
+    state_.accepts_input = 0;
+    node->close_all();
+    EnsureScriptHost();
+    // As every jump into the scripts from native code does.
+    script::scenario_services().reset_wheel();
+    const std::string target = leave_target();
+    if (!target.empty() && script_host() && script_host()->Jump(target.c_str(), leave_label, ": CallScript:")) return;
+    PostMessageA(app::main_window, WM_COMMAND, app::command_restart_script, 0);
+}
+
+void release_then_continue_t::operator()()
+{
+    held_.clear();
+    if (next_) next_();
+}
+
+} // namespace halvex::camp

@@ -1,0 +1,102 @@
+#include "camp/entry/entry.h"
+
+#include "app/core_process.h"
+#include "battle/camp_io/battle_io.h"
+#include "battle/camp_io/camp_io.h"
+#include "battle/main/shortcut_facility.h"
+#include "camp/facility/facilities.h"
+#include "camp/node/sound.h"
+#include "camp/system/system.h"
+
+namespace halvex::camp {
+
+namespace {
+
+// The shop kinds `_DAT_Camp` opens: a plain shop and the second exchange shop.
+constexpr std::int32_t plain_shop = 0, special_shop = 2;
+// A camp facility made for a script reports "Result"; one made for the dungeon does not.
+constexpr std::int32_t script_camp = 0, dungeon_camp = 1;
+
+} // namespace
+
+std::shared_ptr<system_t> make_camp_system(const std::shared_ptr<facilitator_t>& facility,
+                                           const std::shared_ptr<io_t>& io)
+{
+    auto system = system_t::create({facility, io});
+    current_system() = system;
+    return system;
+}
+
+std::shared_ptr<core::core_t> camp_factory_t::operator()() const
+{
+    return make_camp_system(facility_, io_);
+}
+
+int start_camp(const std::shared_ptr<io_t>& io, const std::shared_ptr<facilitator_t>& facility)
+{
+    start_hold().release();
+    const int started = start_immediate_process(camp_factory_t(facility, io));
+    if (started == 1) start_hold().take();
+    return started;
+}
+
+bool camp_io_create(const std::shared_ptr<facilitator_t>& facility)
+{
+    return start_camp(camp::camp_io_create(), facility) != 0;
+}
+
+std::shared_ptr<system_t> shortcut_facility_create(const std::shared_ptr<io_t>& io, camp_request_t request)
+{
+    std::shared_ptr<facilitator_t> facility;
+    if (request.kind == camp_request_camp)
+        facility = camp_create(dungeon_camp);
+    else if (request.kind == camp_request_shortcut) {
+        // Without the shortcut list (the party menus bring it) there is nothing to open: the
+        // shortcut acts at once, and the dungeon goes on without a camp frame in between.
+        if (!shortcut_list_opener()) {
+            if (!io || !use_shortcut_item(*io, request.value)) play_sound("se003");
+            return nullptr;
+        }
+        facility = std::make_shared<shortcut_t>(request.value);
+    }
+    if (!facility) {
+        play_sound("se003");
+        return nullptr;
+    }
+    start_camp(io, facility);
+    process::immediate::process_t<system_t> running;
+    return running.system();
+}
+
+std::shared_ptr<facilitator_t> make_script_facility(data::camp_facility kind, const std::vector<std::int32_t>& goods)
+{
+    using data::camp_facility;
+    switch (kind) {
+    case camp_facility::camp: return camp_create(script_camp);
+    case camp_facility::shop: return shop_create(plain_shop, goods);
+    case camp_facility::refinery: return std::make_shared<refinery_t>();
+    case camp_facility::storage: return std::make_shared<storage_t>();
+    case camp_facility::delivery: return std::make_shared<delivery_t>();
+    case camp_facility::shop_special: return shop_create(special_shop, goods);
+    case camp_facility::barn: return std::make_shared<barn_t>();
+    }
+    return nullptr;
+}
+
+bool script_camp_starter_t::start(data::camp_facility kind, const std::vector<std::int32_t>& goods)
+{
+    const auto facility = make_script_facility(kind, goods);
+    return facility && camp_io_create(facility);
+}
+
+void register_camp()
+{
+    static script_camp_starter_t starter;
+    data::set_camp_starter(&starter);
+    battle::camp_request_hook() = [](const std::shared_ptr<battle::io_t>& io, std::int32_t mode,
+                                     std::int32_t value) -> std::shared_ptr<void> {
+        return shortcut_facility_create(io, {mode, value});
+    };
+}
+
+} // namespace halvex::camp

@@ -1,0 +1,270 @@
+#include "camp/facility/facilities.h"
+
+#include "battle/data/game_records.h"
+#include "battle/data/indexed_variables.h"
+#include "battle/data/item_selection.h"
+#include "battle/info/tables.h"
+#include "camp/command/command_menu.h"
+#include "camp/node/sound.h"
+#include "camp/system/system.h"
+#include "camp/util/pre_shared_creator.h"
+#include "menu/toplevel/blurred_background.h"
+#include "script/scenario/scenario_state.h"
+#include "script/variables/script_variables.h"
+
+#include <algorithm>
+
+namespace halvex::camp {
+
+namespace {
+
+using namespace command_colour;
+
+constexpr const char* result_variable = "Result";
+// The second party member's shortcuts are the second bank.
+constexpr std::int32_t second_member = 20;
+constexpr std::size_t shortcut_slots = 10;
+
+std::uint32_t camp_colour(bool grey)
+{
+    return grey ? disabled : common;
+}
+
+// The common tail of the trade and storage facilities.
+void list_common(bool party, const command_row_t& row)
+{
+    row(49, true, common);
+    row(54, party, common);
+    row(58, true, common);
+}
+
+} // namespace
+
+void open_facility_command_menu(system_t& system)
+{
+    const auto menu = make_pre_shared_object<command_menu_t>(&system, path_t{});
+    if (!menu || !menu->widget) play_sound("se003");
+}
+
+camp_t::camp_t(std::int32_t argument)
+{
+    halts_battle = runs_script = argument == 0 ? 1 : 0;
+}
+
+camp_t::~camp_t()
+{
+    if (halts_battle) set_script_variable(result_variable, std::uint32_t(result));
+}
+
+std::shared_ptr<camp_t> camp_create(std::int32_t argument)
+{
+    return std::make_shared<camp_t>(argument);
+}
+
+void camp_t::open_command_menu(system_t& system)
+{
+    if (!started && !(system.io && system.io->in_dungeon())) {
+        started = 1;
+        system.draws.add(shared_from_this());
+    }
+    open_facility_command_menu(system);
+}
+
+void camp_t::fill_guide(io_t& io, bool party, const command_row_t& row)
+{
+    if (io.in_dungeon()) {
+        underfoot_t taken;
+        io.objects_underfoot(taken);
+        pending = std::move(taken);
+        const bool d5 = io.game_mode_flag();
+        const bool d6 = io.save_allowed();
+        row(48, true, common);
+        row(50, !pending.items.empty() || !pending.objects.empty(), common);
+        row(51, true, common);
+        row(54, party, common);
+        row(52, !d5, camp_colour(d5));
+        row(80, !d5, camp_colour(d5));
+        row(89, true, common);
+        row(script::ScriptCmdGetSystemFlag(1) ? 56 : 57, d6, camp_colour(!d6));
+        row(58, true, common);
+        return;
+    }
+    row(48, true, common);
+    row(54, party, common);
+    row(89, true, common);
+    row(56, script::ScriptCmdGetSystemFlag(1), common);
+    row(55, script::ScriptCmdGetSystemFlag(0), common);
+    row(58, true, common);
+}
+
+const underfoot_t* camp_t::pending_records()
+{
+    return pending.items.empty() && pending.objects.empty() ? nullptr : &pending;
+}
+
+void camp_t::clear_pending_records()
+{
+    pending = {};
+}
+
+void camp_t::draw(draw::state_t&)
+{
+    if (started) menu::draw_blurred_background(backdrop_);
+}
+
+shop_stock_t build_shop_stock(std::int32_t kind, const std::vector<std::int32_t>& ids)
+{
+    shop_stock_t out;
+    const auto add = [&out](std::int32_t id) {
+        if (const info::unitinf_t* item = info_table_find(id)) out.stock.push_back(item);
+    };
+    const auto add_rows = [&add](auto& table, std::int32_t key) {
+        for (const auto& row : table)
+            if (row.key() == key)
+                for (std::size_t k = 0; k < 4; ++k)
+                    if (const std::int32_t id = row.i32(4 + 4 * k)) add(id);
+    };
+    for (const std::int32_t id : ids) {
+        const auto top = std::uint32_t(id) >> 24;
+        if (id >= 0 && id < 0x1000000) {
+            if (kind == 0)
+                add_rows(info::shop_table(), id);
+            else if (kind == 1 || kind == 2)
+                add_rows(info::exchange_table(), id);
+        } else if (top != 0xFF) {
+            add(id);
+        } else if (kind == 0) {
+            out.expansion_cap = std::max(out.expansion_cap, std::uint32_t(-std::int64_t(id)));
+            if (!out.expansion)
+                if (const info::unitinf_t* info = info_table_find(shop_t::expansion_item)) {
+                    out.expansion = std::make_shared<info::unitinf_t>(*info);
+                    out.stock.push_back(out.expansion.get());
+                }
+        }
+    }
+    std::sort(out.stock.begin(), out.stock.end());
+    out.stock.erase(std::unique(out.stock.begin(), out.stock.end()), out.stock.end());
+    std::sort(out.stock.begin(), out.stock.end(), [](const info::unitinf_t* a, const info::unitinf_t* b) {
+        return a->file_position() < b->file_position();
+    });
+    return out;
+}
+
+shop_t::shop_t(std::int32_t value, const std::vector<std::int32_t>& items) : money_kind(value), kind(value)
+{
+    halts_battle = 1;
+    runs_script = 0;
+    shop_stock_t made = build_shop_stock(kind, items);
+    stock = std::move(made.stock);
+    expansion_cap = made.expansion_cap;
+    expansion = std::move(made.expansion);
+}
+
+shop_t::~shop_t()
+{
+    set_script_variable(result_variable, (sold ? 2u : 0u) | (bought ? 1u : 0u));
+}
+
+std::shared_ptr<shop_t> shop_create(std::int32_t value, const std::vector<std::int32_t>& items)
+{
+    return std::make_shared<shop_t>(value, items);
+}
+
+void shop_t::fill_guide(io_t&, bool party, const command_row_t& row)
+{
+    if (kind == 0) {
+        row(60, true, own);
+        row(61, true, own);
+    } else {
+        row(68, true, own);
+    }
+    list_common(party, row);
+}
+
+refinery_t::refinery_t()
+{
+    halts_battle = 1;
+    runs_script = 0;
+}
+
+refinery_t::~refinery_t()
+{
+    set_script_variable(result_variable, refined ? 1u : 0u);
+}
+
+void refinery_t::fill_guide(io_t&, bool party, const command_row_t& row)
+{
+    row(59, true, own);
+    row(61, true, own);
+    list_common(party, row);
+}
+
+void storage_t::fill_guide(io_t&, bool party, const command_row_t& row)
+{
+    row(62, true, own);
+    row(63, true, own);
+    list_common(party, row);
+}
+
+void delivery_t::fill_guide(io_t&, bool party, const command_row_t& row)
+{
+    row(64, true, own);
+    list_common(party, row);
+}
+
+void barn_t::fill_guide(io_t&, bool, const command_row_t& row)
+{
+    row(69, true, own);
+    row(74, true, own);
+    row(81, true, own);
+    row(100, true, common);
+    row(58, true, common);
+}
+
+shortcut_list_opener_t& shortcut_list_opener()
+{
+    static shortcut_list_opener_t opener;
+    return opener;
+}
+
+void shortcut_t::open_command_menu(system_t& system)
+{
+    if (!shortcut_list_opener() || !shortcut_list_opener()(system, value)) play_sound("se003");
+}
+
+bool use_shortcut_item(io_t& io, std::int32_t value)
+{
+    if (value < 0 || std::size_t(value) >= shortcut_slots) return false;
+    const std::int32_t owner = data::signed_variable_at(data::active_player);
+    const std::size_t bank = owner == second_member ? 1 : 0;
+    const std::int64_t entry = data::game_records().shortcut.ensure_decoded()[bank][std::size_t(value)];
+    const auto id = std::int32_t(std::uint32_t(std::uint64_t(entry)));
+    const std::size_t at = data::bag_items().find_for_shortcut(id, 0, owner);
+    if (at >= data::bag_items().items.size()) return false;
+    io.use_item(std::int32_t(at), nullptr, 0, 0);
+    return true;
+}
+
+std::shared_ptr<status_viewer_t::remarkable_t> status_remark(system_t& system)
+{
+    if (!system.status_viewer || !system.io) return nullptr;
+    const std::int32_t member = system.io->active_player_id();
+    const info::unitinf_t* info = info_table_find(member);
+    if (!info) return nullptr;
+    auto remark = std::make_shared<status_viewer_t::remarkable_t>();
+    remark->member = member;
+    // Byte 69's bit 0x40 marks the members whose remark takes the second form.
+    remark->mode = info->stat_flags() & 0x40 ? 3 : 1;
+    status_viewer_t& viewer = *system.status_viewer;
+    if (viewer.shown_member() == member) {
+        viewer.attach_remark(remark, 10);
+        viewer.attach_remark(remark, 20);
+    } else {
+        viewer.attach_remark(remark, 0);
+        viewer.attach_remark(remark, 0);
+        viewer.refresh();
+    }
+    return remark;
+}
+
+} // namespace halvex::camp
