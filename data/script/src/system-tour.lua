@@ -37,9 +37,10 @@ Script("system_tour", {
     print("system-tour: loaded, mark " .. GetVar("TourMark"))
     _ReleaseUserIcon()
     call("dungeon-walk", "top")
-    -- Back from the dungeon: the camp over the harbour, then the closing page, and the
-    -- program ends after it.
+    -- Back from the dungeon: the camp over the harbour and the harbour's shop, then the
+    -- closing page, and the program ends after it.
     call("camp-scene", "top")
+    call("shop-scene", "top")
     print("system-tour: the end")
     _name("ミナ")
     _text("おかえりなさい。港の一日は、これでおしまいです。")

@@ -76,6 +76,8 @@ const char* const scenes[] = {
     "dungeon-run: done after floor\t14",
     "camp-scene: top",
     "camp-scene: Result\t0", // the camp closed by the cancel key
+    "shop-scene: top",
+    "shop-scene: Result\t0", // nothing bought or sold
     "system-tour: the end",
 };
 
