@@ -151,29 +151,10 @@ void play_interface_sound(system_t& system, const char* name)
 void open_menu(main_node_t& node, inputter::state_t& state)
 {
     node.right_click_armed = false;
-    auto& system = *node.system;
-    const auto io = make_battle_io(system);
-    if (camp_request_hook()) {
-        const std::shared_ptr<void> camp = camp_request_hook()(io, facility_menu_mode, 0);
-        if (!camp) return;
-        node.blocking_nodes.push_back(camp);
-        consume_step(node, state, true);
-        return;
-    }
-    const std::weak_ptr<facility_menu_t> weak = shortcut_facility_create(io, facility_menu_mode, 0);
-    if (const auto menu = weak.lock()) {
-        if (io) {
-            io->open_node({}, menu, false);
-        } else {
-            // Without a token: the scope must not keep the menu open once it closes.
-            auto& iface = *system.interface;
-            iface.secondary_container.push(iface.show_scope(floor_name(data::signed_variable_at(7)), nullptr));
-        }
-    }
-    const auto menu = weak.lock();
-    if (!menu) return;
-    system.input_stack_push(std::static_pointer_cast<inputter::node_t>(menu));
-    node.blocking_nodes.push_back(std::static_pointer_cast<inputter::node_t>(menu));
+    if (!camp_request_hook()) return;
+    const std::shared_ptr<void> camp = camp_request_hook()(make_battle_io(*node.system), facility_menu_mode, 0);
+    if (!camp) return;
+    node.blocking_nodes.push_back(camp);
     consume_step(node, state, true);
 }
 

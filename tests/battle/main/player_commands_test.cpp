@@ -72,6 +72,7 @@ protected:
     }
     void TearDown() override
     {
+        camp_request_hook() = nullptr;
         reset_command_hooks();
         set_io_maker(nullptr);
         halvex::data::bag_items().items.clear();
@@ -404,68 +405,39 @@ TEST_F(player_commands_test, AFixedSkillIsRefusedWhenUnknownOrNotUsableNow)
     EXPECT_FALSE(use_fixed_skill(*node, state, chain_skill)) << "no player unit to use it";
 }
 
-TEST_F(player_commands_test, TheMenuBlocksTheInputUntilItCloses)
+TEST_F(player_commands_test, TheMenuAndShortcutKeysAskTheCampAndWaitWhileItRuns)
 {
+    std::vector<std::pair<std::int32_t, std::int32_t>> requests;
+    auto camp = std::make_shared<int>(0);
+    camp_request_hook() = [&](const std::shared_ptr<io_t>& io, std::int32_t mode,
+                              std::int32_t value) -> std::shared_ptr<void> {
+        EXPECT_TRUE(io) << "the camp gets the dungeon's view";
+        requests.push_back({mode, value});
+        return camp;
+    };
     open_menu(*node, state);
-    ASSERT_EQ(node->blocking_nodes.size(), 1u);
-    EXPECT_TRUE(node->is_busy());
+    EXPECT_EQ(requests, (std::vector<std::pair<std::int32_t, std::int32_t>>{{facility_menu_mode, 0}}));
+    EXPECT_TRUE(node->is_busy()) << "the dungeon waits while the camp runs";
     EXPECT_EQ(state.accepts_input, 0);
     EXPECT_TRUE(node->repeat_guard);
-    EXPECT_EQ(sounds(), std::vector<std::string>{"se001"});
-    const auto& shown = battle->interface->primary_container.nodes().back();
-    EXPECT_EQ(shown->command, "show_hole") << "the interface shows the menu's scope";
-    EXPECT_EQ(shown->text, "\n") << "no title, and the sample's floor has no name";
+    camp.reset();
+    EXPECT_FALSE(node->is_busy()) << "the camp's end gives the input back";
 
-    // Escape closes it; the input stack serves it before the main node.
-    halvex::core::frame_context_t frame;
-    frame.elapsed = halvex::core::core_t::sub_step_seconds;
-    di_application().keyboard_state[DIK_ESCAPE] = 0x80;
-    battle->update(frame);
-    di_application().keyboard_state[DIK_ESCAPE] = 0;
-    std::fill(std::begin(di_application().keyboard_prev), std::end(di_application().keyboard_prev), BYTE(0));
-    EXPECT_FALSE(node->is_busy()) << "the closed menu gave the input back";
-}
+    EXPECT_TRUE(node->hooks.open_shortcut(*node, 7).expired()) << "the camp answered nothing this time";
+    EXPECT_EQ(requests.back(), (std::pair<std::int32_t, std::int32_t>{facility_shortcut_mode, 7}));
 
-TEST_F(player_commands_test, AClickClosesTheMenuForAPlayerOnTheMouseAlone)
-{
-    for (const int button : {0, 1}) {
-        SCOPED_TRACE(button);
-        open_menu(*node, state);
-        ASSERT_TRUE(node->is_busy());
-        halvex::core::frame_context_t frame;
-        frame.elapsed = halvex::core::core_t::sub_step_seconds;
-        auto& mouse = di_application().mouse_state;
-        mouse.buttons[button] = 0x80;
-        battle->update(frame);
-        mouse.buttons[button] = 0;
-        mouse.buttons_prev[button] = 0;
-        EXPECT_FALSE(node->is_busy()) << "the click closed the menu";
-    }
-}
-
-TEST_F(player_commands_test, TheShortcutFacilityOpensAMenuOrUsesTheShortcutAtOnce)
-{
-    const auto io = make_battle_io(*battle);
-    ASSERT_TRUE(io);
-    EXPECT_TRUE(shortcut_facility_create(io, facility_menu_mode, 0).lock());
-    EXPECT_FALSE(shortcut_facility_create(io, 4, 0).lock());
-    EXPECT_EQ(sounds(), std::vector<std::string>{"se003"}) << "an unknown mode is refused";
-    EXPECT_FALSE(shortcut_facility_create(io, facility_shortcut_mode, 2).lock());
-    EXPECT_EQ(sounds(), (std::vector<std::string>{"se003", "se003"})) << "an empty shortcut is refused";
-    EXPECT_EQ(node->last_command, 0);
-
-    halvex::info::unitinf_t herb_kind{};
-    herb_kind.set<std::int32_t>(0, herb);
-    herb_kind.set<std::int32_t>(12, 6);
-    halvex::data::item_t item;
-    item.id = herb;
-    item.info = &herb_kind;
-    item.flags = halvex::data::item_t::name_known;
-    item.count = 2;
-    halvex::data::bag_items().items = {item};
-    halvex::data::game_records().shortcut.edit()[0][2] = herb;
-    EXPECT_FALSE(shortcut_facility_create(io, facility_shortcut_mode, 2).lock());
-    EXPECT_EQ(node->last_command, 4) << "the shortcut's herb was used as the player's turn";
+    // No camp asked: nothing opens and the input stays.
+    camp_request_hook() = [&](const std::shared_ptr<io_t>&, std::int32_t, std::int32_t) {
+        return std::shared_ptr<void>();
+    };
+    state.accepts_input = 1;
+    open_menu(*node, state);
+    EXPECT_FALSE(node->is_busy());
+    EXPECT_EQ(state.accepts_input, 1);
+    camp_request_hook() = nullptr;
+    open_menu(*node, state);
+    EXPECT_FALSE(node->is_busy()) << "without the camp the menu key opens nothing";
+    EXPECT_TRUE(node->hooks.open_shortcut(*node, 2).expired());
 }
 
 TEST_F(player_commands_test, FastForwardStopsOnlyWhileTheGameWaitsForThePlayer)
