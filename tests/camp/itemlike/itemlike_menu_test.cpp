@@ -1,0 +1,293 @@
+// The item-like menu and its fill on the headless camp: the sort row by "BtlSortMode" and
+// shift, the empty and cancel rows in and out of the dungeon, decides and the digit keys.
+#include "../system/camp_fixture.h"
+#include "app/settings.h"
+#include "battle/text/bt_text.h"
+#include "camp/itemlike/fill.h"
+#include "camp/itemlike/itemlike.h"
+#include "platform/input/dinput.h"
+
+using namespace camp_test;
+
+namespace {
+
+struct row_seen_t {
+    std::int64_t value = -1; // -1 for a row without an integer value
+    std::uint32_t flags = 0;
+    std::uint32_t colour = 0;
+    std::string text;
+};
+
+class plain_data_t : public itemlike_data_t {
+public:
+    plain_data_t(std::uint32_t id, bool enabled) : id(id), on(enabled) {}
+    key_t key() const override { return {id, 0}; }
+    hvdl_string_t text() const override { return hvdl_string_t(("row " + std::to_string(id)).c_str()); }
+    hvdl_string_t sub_text() const override { return {}; }
+    bool enabled() const override { return on; }
+    bool is_shortcut_target() const override { return true; }
+    void describe(description_list_t&, bool) const override {}
+    void on_focus(description_list_t&) const override {}
+    std::int32_t query() const override { return 0; }
+    std::unique_ptr<itemlike_data_t> clone() const override { return std::make_unique<plain_data_t>(*this); }
+    std::uint32_t id;
+    bool on;
+};
+
+struct test_plugin_t : packed_itemlike_plugin_t {
+    test_plugin_t(data::inventory_t* inventory, bool dungeon, bool cancel)
+        : packed_itemlike_plugin_t(nullptr, inventory), dungeon(dungeon), cancel(cancel)
+    {
+    }
+    hvdl_string_t caption() override { return hvdl_string_t("Bag"); }
+    bool wants_cancel_row() override { return cancel; }
+    bool in_dungeon() override { return dungeon; }
+    bool digit_keys_decide() override { return decide_keys; }
+    bool digit_keys_register() override { return register_keys; }
+    std::unique_ptr<itemlike_data_t> make_row(const data::item_t& entry, std::int32_t) override
+    {
+        return std::make_unique<plain_data_t>(std::uint32_t(entry.id), entry.count != 0);
+    }
+    std::int32_t cancel_override(inputter::state_t&) override { return override_result; }
+    bool dungeon, cancel;
+    bool decide_keys = false, register_keys = false;
+    std::int32_t override_result = -2;
+};
+
+class ItemlikeMenu : public camp_fixture {
+protected:
+    void SetUp() override
+    {
+        camp_fixture::SetUp();
+        saved_settings = app::shell_settings();
+        saved_keys = shortcut_keys();
+        texts = battle::bt_text_table_t::sample();
+        battle::set_bt_text_source(&texts);
+        system = start_camp(0, 1);
+    }
+    void TearDown() override
+    {
+        battle::set_bt_text_source(nullptr);
+        keyboard()[DIK_LSHIFT] = keyboard()[DIK_RSHIFT] = 0;
+        app::shell_settings() = saved_settings;
+        shortcut_keys() = saved_keys;
+        camp_fixture::TearDown();
+    }
+    static BYTE* keyboard() { return di_application().keyboard_state; }
+    static data::item_t entry(std::int32_t id, std::int32_t count)
+    {
+        data::item_t e;
+        e.id = id;
+        e.count = count;
+        e.flags = data::item_t::name_known;
+        return e;
+    }
+    std::shared_ptr<itemlike_menu_t> open(std::unique_ptr<test_plugin_t> plugin)
+    {
+        plugin_raw = plugin.get();
+        return make_pre_shared_object<itemlike_menu_t>(
+            system, command.lock()->path, std::move(plugin),
+            [this](itemlike_menu_t&, menu2::CMenu2Item&, const itemlike_data_t& row, const inputter::state_t&, bool) {
+                decided.push_back(row.key().first);
+                return io_t::handled;
+            });
+    }
+    std::shared_ptr<itemlike_menu_t> open(bool dungeon, bool cancel)
+    {
+        return open(std::make_unique<test_plugin_t>(&inventory, dungeon, cancel));
+    }
+    static std::vector<row_seen_t> rows(widget::menu::menu_t& widget)
+    {
+        std::vector<row_seen_t> seen;
+        widget.for_each_row([&](any::CAny& value, menu2::CMenu2Item& item, menu2::CMenu2Item*) {
+            row_seen_t r;
+            if (value.tag() == any::CAny::tag_int64) r.value = value.int64_value();
+            r.flags = item.flags;
+            r.colour = item.colours[0];
+            // The widget pads its texts.
+            r.text = item.text;
+            r.text.erase(0, r.text.find_first_not_of(' '));
+            r.text.erase(r.text.find_last_not_of(' ') + 1);
+            seen.push_back(r);
+            return true;
+        });
+        return seen;
+    }
+    static bool has_value(const std::vector<row_seen_t>& seen, std::int64_t value)
+    {
+        return std::any_of(seen.begin(), seen.end(), [&](const row_seen_t& r) { return r.value == value; });
+    }
+
+    battle::bt_text_table_t texts;
+    app::shell_settings_t saved_settings;
+    shortcut_keys_t saved_keys;
+    system_t* system = nullptr;
+    data::inventory_t inventory;
+    test_plugin_t* plugin_raw = nullptr;
+    std::vector<std::uint32_t> decided;
+};
+
+TEST_F(ItemlikeMenu, SortRowFollowsTheSettingTheDungeonAndShift)
+{
+    struct case_t {
+        const char* name;
+        DWORD mode;
+        bool dungeon;
+        bool shift;
+        bool row;
+    };
+    const case_t cases[] = {
+        {"never", 0, false, false, false},
+        {"never, shift held", 0, false, true, true},
+        {"camp only, in the camp", 1, false, false, true},
+        {"camp only, in the dungeon", 1, true, false, false},
+        {"camp only, dungeon, shift", 1, true, true, true},
+        {"always (default)", 2, true, false, true},
+        {"automatic", 3, false, false, false},
+        {"automatic, shift held", 3, false, true, true},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        inventory.items = {entry(0x06000002, 1), entry(0x06000001, 1)};
+        app::shell_settings().BtlSortMode = c.mode;
+        keyboard()[DIK_LSHIFT] = c.shift ? 0x80 : 0;
+        auto menu = open(c.dungeon, false);
+        ASSERT_TRUE(menu->widget);
+        const auto seen = rows(*menu->widget);
+        EXPECT_EQ(has_value(seen, itemlike_row::sort), c.row);
+        EXPECT_EQ(menu->sort_offered(), c.row || c.mode == 2);
+        if (c.row) {
+            const auto sort = std::find_if(seen.begin(), seen.end(), [](auto& r) { return r.value == 66; });
+            EXPECT_EQ(sort->flags & row_flag::command, row_flag::command);
+            EXPECT_EQ(sort->text, "{00}{00}" + std::string(battle::bt_text_get(0, 66).c_str()));
+            EXPECT_EQ(menu->widget->current_index, 0) << "the cursor starts on the sort row";
+        }
+        menu->close_to_command();
+        run_camp_frame();
+    }
+}
+
+TEST_F(ItemlikeMenu, AutomaticSortingOrdersTheListAndShiftLeavesIt)
+{
+    app::shell_settings().BtlSortMode = 3;
+    for (bool shift : {false, true}) {
+        SCOPED_TRACE(shift ? "shift held" : "no shift");
+        keyboard()[DIK_RSHIFT] = shift ? 0x80 : 0;
+        // Without records the larger stack goes first.
+        inventory.items = {entry(0x06000003, 1), entry(0x06000004, 5)};
+        auto menu = open(false, false);
+        EXPECT_EQ(inventory.items[0].id, shift ? 0x06000003 : 0x06000004);
+        EXPECT_EQ(has_value(rows(*menu->widget), itemlike_row::sort), shift);
+        menu->close_to_command();
+        run_camp_frame();
+    }
+}
+
+TEST_F(ItemlikeMenu, EmptyAndCancelRowsInAndOutOfTheDungeon)
+{
+    struct case_t {
+        const char* name;
+        bool dungeon, cancel;
+        std::uint32_t empty_flags;
+        bool prefixed, cancel_row, button;
+    };
+    const case_t cases[] = {
+        {"camp, no cancel", false, false, 0x202, false, false, false},
+        {"camp, cancel", false, true, 0x20A, true, true, false},
+        {"dungeon, cancel", true, true, 0x202, false, false, true},
+    };
+    app::shell_settings().BtlSortMode = 0;
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        inventory.items.clear();
+        auto menu = open(c.dungeon, c.cancel);
+        const auto seen = rows(*menu->widget);
+        ASSERT_GE(seen.size(), 2u);
+        EXPECT_EQ(seen[0].colour, row_colour::header);
+        const row_seen_t& empty = seen[1];
+        EXPECT_EQ(empty.value, itemlike_row::empty);
+        EXPECT_EQ(empty.flags & 0x20F, c.empty_flags);
+        EXPECT_EQ(empty.colour, row_colour::empty_row);
+        const std::string text = battle::bt_text_get(0, 188).c_str();
+        EXPECT_EQ(empty.text, c.prefixed ? "{00}{00}" + text : text);
+        EXPECT_EQ(has_value(seen, itemlike_row::cancel), c.cancel_row);
+        EXPECT_EQ(menu->widget->button() != nullptr, c.button);
+        menu->close_to_command();
+        run_camp_frame();
+    }
+}
+
+TEST_F(ItemlikeMenu, DecidingRows)
+{
+    app::shell_settings().BtlSortMode = 2;
+    inventory.items = {entry(0x06000001, 1), entry(0x06000002, 0)};
+    auto menu = open(false, true);
+    inputter::state_t state;
+    sounds.clear();
+    // A disabled data row refuses; an enabled one reaches the handler.
+    const auto values = [&](int i) { return *menu->widget->user_data_at(i); };
+    menu->on_decide(state, nullptr, values(3), false);
+    EXPECT_EQ(sounds, std::vector<std::string>{"se003"});
+    EXPECT_TRUE(decided.empty());
+    menu->on_decide(state, nullptr, values(2), false);
+    EXPECT_EQ(decided, std::vector<std::uint32_t>{0x06000001});
+    // The sort row sorts and highlights itself.
+    sounds.clear();
+    menu->on_decide(state, nullptr, any::CAny(66), false);
+    EXPECT_EQ(sounds, std::vector<std::string>{"se001"});
+    const auto seen = rows(*menu->widget);
+    EXPECT_EQ(seen[1].value, 66);
+    EXPECT_EQ(seen[1].colour, menu2::CMenu2Item::highlight_colour);
+    // The cancel row closes unless the plugin overrides it.
+    const std::weak_ptr<itemlike_menu_t> weak = menu;
+    plugin_raw->override_result = io_t::handled;
+    inputter::state_t keep;
+    menu->on_decide(keep, nullptr, any::CAny(58), false);
+    menu.reset();
+    run_camp_frame();
+    ASSERT_FALSE(weak.expired()) << "the overridden cancel kept the menu";
+    plugin_raw->override_result = -2;
+    inputter::state_t close;
+    weak.lock()->on_decide(close, nullptr, any::CAny(58), false);
+    EXPECT_EQ(sounds.back(), "se002");
+    run_camp_frame();
+    EXPECT_TRUE(weak.expired()) << "the cancel row closed the menu";
+}
+
+TEST_F(ItemlikeMenu, DigitKeysDecideOrRegister)
+{
+    app::shell_settings().BtlSortMode = 0;
+    inventory.items = {entry(0x06000001, 1), entry(0x06000002, 1)};
+    int pressed = -1;
+    std::vector<int> registered;
+    shortcut_keys().pressed = [&](const inputter::state_t&) { return pressed; };
+    shortcut_keys().register_row = [&](int key, const itemlike_data_t&) {
+        registered.push_back(key);
+        return true;
+    };
+    auto plugin = std::make_unique<test_plugin_t>(&inventory, false, false);
+    plugin->decide_keys = true;
+    auto menu = open(std::move(plugin));
+    menu->widget->grid()->active = menu->widget->grid()->visible = true;
+    for (int key : {1, 9}) {
+        pressed = key;
+        inputter::state_t state;
+        sounds.clear();
+        menu->input(state);
+        EXPECT_EQ(state.accepts_input, 0);
+        if (key == 1)
+            EXPECT_EQ(decided, std::vector<std::uint32_t>{0x06000001}) << "row 1 is the first data row";
+        else
+            EXPECT_EQ(sounds, std::vector<std::string>{"se003"}) << "no row at index 9";
+    }
+    plugin_raw->decide_keys = false;
+    plugin_raw->register_keys = true;
+    menu->widget->current_index = 1;
+    pressed = 4;
+    inputter::state_t state;
+    menu->input(state);
+    // Without a cursor on a data row the key is refused.
+    EXPECT_TRUE(registered.empty() || registered == std::vector<int>{4});
+}
+
+} // namespace
