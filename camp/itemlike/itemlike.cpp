@@ -44,8 +44,12 @@ itemlike_data_t::key_t item_data_t::key() const
 
 hvdl_string_t item_data_t::text() const
 {
-    // The glyph names the equipper; units carry no icon in this build's records.
-    const int glyph = 0;
+    // A worn piece shows its wearer's glyph before the name.
+    int glyph = 0;
+    if (item.is_equipment() && item.owner() != 0) {
+        glyph = battle::glyph_code_of((std::uint32_t(item.owner()) & 0xFFFFFu) | 0x21100000u);
+        if (glyph < 0) glyph = 0;
+    }
     const hvdl_string_t name = format_item_name(item, {0, 3, 8, 3, 8, true, true, false});
     char head[8];
     std::snprintf(head, sizeof head, "{%02x}", glyph);
