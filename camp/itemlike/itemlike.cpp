@@ -293,7 +293,9 @@ void itemlike_menu_t::input(inputter::state_t& state)
     if (k < 0 || k > 9) return;
     state.accepts_input = 0;
     if (registers) {
-        const any::CAny* value = widget->user_data_at(widget->cursor_row_in_view());
+        const int focused = widget->current_index != widget::menu::menu_t::no_index ? widget->current_index
+                                                                                    : widget->grid()->GetCursor().row;
+        const any::CAny* value = widget->user_data_at(focused);
         const item_row_t* data_row = value ? item_row(*value) : nullptr;
         if (data_row && data_row->first && data_row->first->key().first != 0 && data_row->first->is_shortcut_target()) {
             play_sound(shortcut_keys().register_row(k, *data_row->first) ? "se001" : "se003");

@@ -282,12 +282,33 @@ TEST_F(ItemlikeMenu, DigitKeysDecideOrRegister)
     }
     plugin_raw->decide_keys = false;
     plugin_raw->register_keys = true;
-    menu->widget->current_index = 1;
-    pressed = 4;
-    inputter::state_t state;
-    menu->input(state);
-    // Without a cursor on a data row the key is refused.
-    EXPECT_TRUE(registered.empty() || registered == std::vector<int>{4});
+    struct focus_case_t {
+        const char* name;
+        int row;
+        const char* sound;
+        std::vector<int> registered;
+    };
+    const focus_case_t focus_cases[] = {
+        {"the header", 0, "se003", {}},
+        {"a data row", 1, "se001", {4}},
+    };
+    for (const focus_case_t& c : focus_cases) {
+        SCOPED_TRACE(c.name);
+        registered.clear();
+        sounds.clear();
+        menu->widget->current_index = c.row;
+        pressed = 4;
+        inputter::state_t state;
+        menu->input(state);
+        EXPECT_EQ(registered, c.registered);
+        EXPECT_EQ(sounds, std::vector<std::string>{c.sound});
+    }
+    // Input that another node took is left alone.
+    inputter::state_t taken;
+    taken.accepts_input = 0;
+    sounds.clear();
+    menu->input(taken);
+    EXPECT_TRUE(sounds.empty());
 }
 
 } // namespace
