@@ -2,6 +2,7 @@
 
 #include "battle/text/bt_text.h"
 #include "camp/itemlike/itemlike.h"
+#include "camp/util/row_values.h"
 #include "hvlib/any.h"
 #include "menu/layer/grid_menu.h"
 #include "menu/widget/menu.h"
@@ -86,6 +87,33 @@ bool sort_highlighter_t::operator()(any::CAny& value, menu2::CMenu2Item& item, m
         if (second) second->SetHighlightColor();
     }
     return true;
+}
+
+std::int32_t equipment_slot_of(const data::item_t& entry)
+{
+    if (!entry.is_equipment()) return 3;
+    switch (entry.type()) {
+    case 7: return 0;
+    case 8: return 1;
+    case 9: return 2;
+    default: return 3;
+    }
+}
+
+bool row_finder_t::operator()(any::CAny& value, menu2::CMenu2Item&, menu2::CMenu2Item*)
+{
+    const std::int32_t index = count++;
+    const item_row_t* row = item_row(value);
+    if (!row || !row->first || !record) return true;
+    const data::item_t* entry = row_to_entry(*row->first);
+    if (!entry) return true;
+    const bool same = by_slot ? equipment_slot_of(*entry) == record->slot : entry->id == record->id;
+    // The count word names a wearer only for equipment; a plain stack has none.
+    const std::int32_t wearer = entry->is_equipment() ? entry->owner() : 0;
+    if (!same || wearer != record->active) return true;
+    // The widget's index of the row, so that it serves as the cursor.
+    if (result) *result = index;
+    return false;
 }
 
 } // namespace halvex::camp

@@ -3,7 +3,9 @@
 #include "battle/info/tables.h"
 #include "battle/info_fixture.h"
 #include "battle/text/bt_text.h"
+#include "camp/itemlike/fill.h"
 #include "camp/itemlike/itemlike.h"
+#include "menu/layer/grid_menu.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -96,6 +98,47 @@ TEST_F(ItemData, KeyAndShortcutTargets)
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(copied->owner, 7u);
     EXPECT_EQ(copied->item.count, 4);
+}
+
+TEST_F(ItemData, RowFinderMatchesByIdOrSlotAndWearer)
+{
+    item_t worn = entry(sword, 10, item_t::name_known | item_t::equipment);
+    const std::vector<item_t> list{entry(herb, 3), worn, entry(scroll, 1)};
+    // The rows of a widget walk: a header value, then one item row per entry.
+    std::vector<any::CAny> values{any::CAny()};
+    for (const item_t& e : list)
+        values.push_back(any::CAny::hold(camp::item_row_t(std::make_shared<row_t>(0, e), true)));
+    const auto find = [&](camp::cursor_memory_t record, bool by_slot) {
+        std::int32_t found = -1;
+        camp::row_finder_t finder{
+            &record, [](const camp::itemlike_data_t& row) { return &dynamic_cast<const row_t&>(row).item; }, by_slot,
+            &found};
+        menu2::CMenu2Item item;
+        for (auto& v : values)
+            if (!finder(v, item, nullptr)) break;
+        return found;
+    };
+    struct case_t {
+        const char* name;
+        camp::cursor_memory_t record;
+        bool by_slot;
+        std::int32_t found;
+    };
+    const case_t cases[] = {
+        {"by id", {scroll, 0, 0}, false, 3},
+        {"by id, another wearer", {sword, 0, 20}, false, -1},
+        {"by id, the wearer", {sword, 0, 10}, false, 2},
+        {"by slot: the worn weapon", {0, 0, 10}, true, 2},
+        {"by slot: anything else", {0, 3, 0}, true, 1},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(find(c.record, c.by_slot), c.found);
+    }
+    camp::cursor_memory_t record{herb, 0, 0};
+    camp::row_finder_t without{&record, {}, false, nullptr};
+    menu2::CMenu2Item item;
+    EXPECT_THROW(without(values[1], item, nullptr), std::bad_function_call);
 }
 
 } // namespace

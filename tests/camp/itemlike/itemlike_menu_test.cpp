@@ -311,4 +311,25 @@ TEST_F(ItemlikeMenu, DigitKeysDecideOrRegister)
     EXPECT_TRUE(sounds.empty());
 }
 
+TEST_F(ItemlikeMenu, OpeningASubmenuKeepsTheOpenersRow)
+{
+    auto opener = command.lock();
+    ASSERT_TRUE(opener && opener->widget);
+    opener->widget->current_index = 2;
+    inputter::state_t state;
+    sounds.clear();
+    ASSERT_TRUE(open_itemlike_submenu(*opener, std::make_unique<test_plugin_t>(&inventory, false, false), state));
+    EXPECT_EQ(sounds, std::vector<std::string>{"se001"});
+    EXPECT_EQ(state.accepts_input, 0);
+    EXPECT_EQ(opener->saved_cursor, 2);
+    EXPECT_TRUE(std::dynamic_pointer_cast<itemlike_menu_t>(menu_nodes_with_widget().back().lock()));
+
+    // Without a plugin nothing opens, and the refusal sounds.
+    inputter::state_t refused;
+    sounds.clear();
+    EXPECT_FALSE(open_itemlike_submenu(*opener, nullptr, refused));
+    EXPECT_EQ(sounds, std::vector<std::string>{"se003"});
+    EXPECT_EQ(refused.accepts_input, 1);
+}
+
 } // namespace
