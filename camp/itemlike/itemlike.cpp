@@ -327,6 +327,18 @@ void itemlike_menu_t::make_menu_item(widget::menu::menu_t& widget, std::unique_p
         widget.add_two_column_row(text, sub, value, colour, 0);
 }
 
+io_t::result_id query_decide_handler(itemlike_menu_t& menu, menu2::CMenu2Item& item, const itemlike_data_t& row,
+                                     const inputter::state_t& state, bool flag)
+{
+    return io_t::result_id(row.query(menu, item, state, flag));
+}
+
+io_t::result_id shortcut_decide_handler(itemlike_menu_t& menu, menu2::CMenu2Item& item, const itemlike_data_t& row,
+                                        const inputter::state_t& state, bool flag)
+{
+    return row.query(menu, item, state, flag) == io_t::refused ? io_t::refused : io_t::close_all;
+}
+
 bool open_itemlike_submenu(menu_node_t& opener, std::unique_ptr<itemlike_plugin_t> plugin, inputter::state_t& state,
                            itemlike_menu_t::decide_handler_t decide_handler)
 {

@@ -44,8 +44,9 @@ public:
     virtual void on_focus(description_list_t& list) const = 0;
     // Lets the row change the equip state its description computes for a party character.
     virtual void equip_state(std::int32_t& state) const { (void)state; }
-    // Each menu's own question about its rows.
-    virtual std::int32_t query() const = 0;
+    // Each menu's own answer to a decide of the row: a result code (-1 refused).
+    virtual std::int32_t query(itemlike_menu_t& menu, menu2::CMenu2Item& item, const inputter::state_t& state,
+                               bool flag) const = 0;
     virtual ~itemlike_data_t() = default;
     virtual std::unique_ptr<itemlike_data_t> clone() const = 0;
 };
@@ -95,7 +96,10 @@ public:
     bool is_header() const override { return true; }
     void describe(description_list_t&, bool) const override {}
     void on_focus(description_list_t&) const override {}
-    std::int32_t query() const override { return 0; }
+    std::int32_t query(itemlike_menu_t&, menu2::CMenu2Item&, const inputter::state_t&, bool) const override
+    {
+        return 0;
+    }
     std::unique_ptr<itemlike_data_t> clone() const override { return std::make_unique<itemlike_example_data_t>(*this); }
 
     std::int32_t number;
@@ -241,6 +245,13 @@ private:
     std::vector<std::int32_t> sort_modes_;
     bool sort_offered_ = true;
 };
+
+// Decide handlers that leave the answer to the row: the row's own result, or (for the shortcut
+// menu) -1 when the row refuses and otherwise close-all.
+io_t::result_id query_decide_handler(itemlike_menu_t& menu, menu2::CMenu2Item& item, const itemlike_data_t& row,
+                                     const inputter::state_t& state, bool flag);
+io_t::result_id shortcut_decide_handler(itemlike_menu_t& menu, menu2::CMenu2Item& item, const itemlike_data_t& row,
+                                        const inputter::state_t& state, bool flag);
 
 // Opens an item-like menu with the plugin under `opener`; "se003" when it got no widget.
 // Answers whether it opened.

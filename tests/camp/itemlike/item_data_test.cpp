@@ -20,7 +20,12 @@ constexpr std::int32_t herb = 0x06000001, scroll = 0x0A000002, sword = 0x0700001
 struct row_t : camp::item_data_t {
     using item_data_t::item_data_t;
     bool enabled() const override { return true; }
-    std::int32_t query() const override { return 0; }
+    std::int32_t query(camp::itemlike_menu_t&, menu2::CMenu2Item&, const halvex::inputter::state_t&,
+                       bool) const override
+    {
+        return answer;
+    }
+    std::int32_t answer = 0;
     std::unique_ptr<camp::itemlike_data_t> clone() const override { return std::make_unique<row_t>(*this); }
 };
 

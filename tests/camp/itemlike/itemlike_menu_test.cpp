@@ -28,7 +28,11 @@ public:
     bool is_shortcut_target() const override { return true; }
     void describe(description_list_t&, bool) const override {}
     void on_focus(description_list_t&) const override {}
-    std::int32_t query() const override { return 0; }
+    std::int32_t query(camp::itemlike_menu_t&, menu2::CMenu2Item&, const inputter::state_t&, bool) const override
+    {
+        return answer;
+    }
+    std::int32_t answer = 0;
     std::unique_ptr<itemlike_data_t> clone() const override { return std::make_unique<plain_data_t>(*this); }
     std::uint32_t id;
     bool on;
@@ -330,6 +334,23 @@ TEST_F(ItemlikeMenu, OpeningASubmenuKeepsTheOpenersRow)
     EXPECT_FALSE(open_itemlike_submenu(*opener, nullptr, refused));
     EXPECT_EQ(sounds, std::vector<std::string>{"se003"});
     EXPECT_EQ(refused.accepts_input, 1);
+}
+
+TEST_F(ItemlikeMenu, QueryHandlersAnswerForTheRow)
+{
+    auto menu = open(false, false);
+    menu2::CMenu2Item item;
+    inputter::state_t state;
+    struct case_t {
+        std::int32_t row, query, shortcut;
+    };
+    for (const case_t& c : {case_t{-1, -1, -1}, case_t{0, 0, 6}, case_t{3, 3, 6}}) {
+        SCOPED_TRACE(c.row);
+        plain_data_t row(1, true);
+        row.answer = c.row;
+        EXPECT_EQ(query_decide_handler(*menu, item, row, state, false), c.query);
+        EXPECT_EQ(shortcut_decide_handler(*menu, item, row, state, false), c.shortcut);
+    }
 }
 
 } // namespace
