@@ -74,6 +74,7 @@ void itemlike_fill_t::operator()(widget::menu::menu_t& widget, layout_pair_t& la
                             row_colour::normal, row_flag::command);
     }
 
+    menu.limit_value = plugin.extended_limit() ? itemlike_menu_t::limit_extended : itemlike_menu_t::limit_normal;
     std::int32_t cursor = plugin.initial_cursor();
     if (cursor == -1 && sort_row) cursor = 0;
     if (cursor != -1) widget.current_index = cursor;

@@ -3,6 +3,7 @@
 #include "app/settings.h"
 #include "base/log.h"
 #include "battle/text/bt_text.h"
+#include "camp/command/command_menu.h"
 #include "camp/itemlike/fill.h"
 #include "camp/node/sound.h"
 #include "camp/organise/organiser.h"
@@ -11,7 +12,6 @@
 #include "camp/util/utility.h"
 #include "graphics/input/di_application.h"
 #include "hvlib/any.h"
-#include "interface/hud/message_box.h"
 #include "menu/layer/grid_menu.h"
 #include "menu/widget/menu.h"
 #include "platform/input/dinput.h"
@@ -367,7 +367,7 @@ void itemlike_submenu_ex::on_decide(inputter::state_t& state, menu2::CMenu2Item*
     const std::int32_t id = integer ? std::int32_t(value.int64_value()) : 0;
     const std::int32_t r = on_command(id, state, flag);
     if (apply_result(r, state) || !system) return;
-    Interface::notice_msgbox_t::create(system, battle::bt_text_get_sub(0, id, 2).c_str(), {});
+    command_boxes().notice(*system, battle::bt_text_get_sub(0, id, 2).c_str(), {});
 }
 
 void itemlike_submenu_ex::on_focus(menu2::CMenu2Item* row, description_list_t& list)

@@ -3,6 +3,7 @@
 #include "../system/camp_fixture.h"
 #include "app/settings.h"
 #include "battle/text/bt_text.h"
+#include "camp/command/command_menu.h"
 #include "camp/itemlike/fill.h"
 #include "camp/itemlike/itemlike.h"
 #include "platform/input/dinput.h"
@@ -351,6 +352,57 @@ TEST_F(ItemlikeMenu, QueryHandlersAnswerForTheRow)
         EXPECT_EQ(query_decide_handler(*menu, item, row, state, false), c.query);
         EXPECT_EQ(shortcut_decide_handler(*menu, item, row, state, false), c.shortcut);
     }
+}
+
+// A row submenu of two commands: 500 is refused, 501 closes.
+class command_submenu_t : public itemlike_submenu_ex {
+public:
+    command_submenu_t(const std::shared_ptr<camp::node_t>& self, system_t* system, const path_t& path,
+                      const itemlike_data_t& row)
+        : itemlike_submenu_ex(self, system, path, row)
+    {
+        build();
+    }
+    void build() override
+    {
+        add_default_widget([](widget::menu::menu_t& w, layout_pair_t&) {
+            w.add_text_row("refused", any::CAny(500), 0xFFFFFFFF, 0);
+            w.add_text_row("close", any::CAny(501), 0xFFFFFFFF, 0);
+        });
+    }
+    std::int32_t on_command(std::int32_t id, inputter::state_t&, bool) override
+    {
+        commands.push_back(id);
+        return id == 500 ? io_t::refused : io_t::close;
+    }
+    void on_command_focus(std::int32_t id, description_list_t&) override { focused.push_back(id); }
+    std::vector<std::int32_t> commands, focused;
+};
+
+TEST_F(ItemlikeMenu, RowSubmenuRunsCommandsAndNoticesRefusals)
+{
+    const auto saved = command_boxes();
+    std::vector<std::string> notices;
+    command_boxes().notice = [&](system_t&, const std::string& text, std::function<void()>) {
+        notices.push_back(text);
+    };
+    const plain_data_t row(7, true);
+    auto menu = make_pre_shared_object<command_submenu_t>(system, command.lock()->path, row);
+    EXPECT_EQ(menu->row->key().first, 7u) << "the submenu keeps a copy of the row";
+    inputter::state_t state;
+    menu->on_decide(state, nullptr, any::CAny(500), false);
+    EXPECT_EQ(notices, std::vector<std::string>{battle::bt_text_get_sub(0, 500, 2).c_str()});
+    description_list_t list;
+    menu->on_focus(nullptr, list);
+    ASSERT_FALSE(menu->focused.empty());
+    EXPECT_EQ(menu->focused.back(), 0) << "no row: command 0";
+    const std::weak_ptr<command_submenu_t> weak = menu;
+    menu->on_decide(state, nullptr, any::CAny(501), false);
+    menu.reset();
+    run_camp_frame();
+    EXPECT_TRUE(weak.expired());
+    EXPECT_EQ(notices.size(), 1u);
+    command_boxes() = saved;
 }
 
 } // namespace
