@@ -405,4 +405,46 @@ TEST_F(ItemlikeMenu, RowSubmenuRunsCommandsAndNoticesRefusals)
     command_boxes() = saved;
 }
 
+// A list of command rows without an item list: nothing to sort.
+struct command_plugin_t : itemlike_plugin_t {
+    hvdl_string_t caption() override { return hvdl_string_t("Commands"); }
+    hvdl_string_t sub_caption() override { return hvdl_string_t("right"); }
+    bool extended_limit() override { return true; }
+    void add_rows(widget::menu::menu_t& widget, itemlike_menu_t&) override
+    {
+        widget.add_text_row("on", any::CAny::hold(text_row_t{300, true}), 0xFFFFFFFF, 0);
+        widget.add_text_row("off", any::CAny::hold(text_row_t{301, false}), 0xFF808080, 0);
+        itemlike_menu_t::make_menu_item(widget, std::make_unique<plain_data_t>(5, true));
+    }
+};
+
+TEST_F(ItemlikeMenu, CommandRowsAndAListWithoutItems)
+{
+    app::shell_settings().BtlSortMode = 2;
+    std::int32_t answer = io_t::handled;
+    auto menu = make_pre_shared_object<itemlike_menu_t>(
+        system, command.lock()->path, std::make_unique<command_plugin_t>(),
+        [&](itemlike_menu_t&, menu2::CMenu2Item&, const itemlike_data_t&, const inputter::state_t&, bool) {
+            return io_t::result_id(answer);
+        });
+    const auto seen = rows(*menu->widget);
+    EXPECT_FALSE(has_value(seen, itemlike_row::sort)) << "no sort modes, no sort row";
+    EXPECT_EQ(menu->widget->current_index, widget::menu::menu_t::no_index) << "the cursor is left alone";
+    inputter::state_t state;
+    sounds.clear();
+    menu->on_decide(state, nullptr, any::CAny(66), false);
+    EXPECT_EQ(sounds, std::vector<std::string>{"se003"}) << "sorting without an item list";
+    sounds.clear();
+    menu->on_decide(state, nullptr, *menu->widget->user_data_at(2), false);
+    EXPECT_EQ(sounds, std::vector<std::string>{"se003"}) << "a disabled command row";
+    menu->limit_value = 0;
+    answer = io_t::relayout;
+    menu->on_decide(state, nullptr, *menu->widget->user_data_at(3), false);
+    EXPECT_EQ(menu->limit_value, itemlike_menu_t::limit_extended);
+    answer = 17; // not a result code: refused
+    inputter::state_t refused;
+    menu->on_decide(refused, nullptr, *menu->widget->user_data_at(3), false);
+    EXPECT_EQ(menu->limit_value, itemlike_menu_t::limit_normal);
+}
+
 } // namespace
