@@ -54,7 +54,9 @@ struct test_plugin_t : packed_itemlike_plugin_t {
         return std::make_unique<plain_data_t>(std::uint32_t(entry.id), entry.count != 0);
     }
     std::int32_t cancel_override(inputter::state_t&) override { return override_result; }
+    std::int32_t sort_policy() override { return policy; }
     bool dungeon, cancel;
+    std::int32_t policy = 0;
     bool decide_keys = false, register_keys = false;
     std::int32_t override_result = -2;
 };
@@ -172,17 +174,31 @@ TEST_F(ItemlikeMenu, SortRowFollowsTheSettingTheDungeonAndShift)
     }
 }
 
-TEST_F(ItemlikeMenu, AutomaticSortingOrdersTheListAndShiftLeavesIt)
+TEST_F(ItemlikeMenu, AutomaticSortingByPolicyAndShift)
 {
     app::shell_settings().BtlSortMode = 3;
-    for (bool shift : {false, true}) {
-        SCOPED_TRACE(shift ? "shift held" : "no shift");
-        keyboard()[DIK_RSHIFT] = shift ? 0x80 : 0;
+    struct case_t {
+        const char* name;
+        bool shift;
+        std::int32_t policy;
+        bool sorted;
+    };
+    const case_t cases[] = {
+        {"sorted", false, 0, true},
+        {"shift held", true, 0, false},
+        {"a plugin that never sorts", false, 1, false},
+        {"a plugin that always sorts", false, 2, true},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        keyboard()[DIK_RSHIFT] = c.shift ? 0x80 : 0;
         // Without records the larger stack goes first.
         inventory.items = {entry(0x06000003, 1), entry(0x06000004, 5)};
-        auto menu = open(false, false);
-        EXPECT_EQ(inventory.items[0].id, shift ? 0x06000003 : 0x06000004);
-        EXPECT_EQ(has_value(rows(*menu->widget), itemlike_row::sort), shift);
+        auto plugin = std::make_unique<test_plugin_t>(&inventory, false, false);
+        plugin->policy = c.policy;
+        auto menu = open(std::move(plugin));
+        EXPECT_EQ(inventory.items[0].id, c.sorted ? 0x06000004 : 0x06000003);
+        EXPECT_EQ(has_value(rows(*menu->widget), itemlike_row::sort), !c.sorted);
         menu->close_to_command();
         run_camp_frame();
     }
