@@ -463,4 +463,21 @@ TEST_F(ItemlikeMenu, CommandRowsAndAListWithoutItems)
     EXPECT_EQ(menu->limit_value, itemlike_menu_t::limit_normal);
 }
 
+TEST_F(ItemlikeMenu, PackedPluginCaptionAndSortModes)
+{
+    inventory.items = {entry(0x06000001, 1), entry(0x06000002, 3)};
+    inventory.limit = 100;
+    test_plugin_t plugin(&inventory, false, false);
+    EXPECT_EQ(std::string(plugin.packed_caption(60).c_str()),
+              std::string(battle::bt_text_get(0, 60).c_str()) + " 2/100");
+    std::vector<std::int32_t> expected{124, 127};
+    for (std::int32_t m = 132; m <= 148; ++m)
+        expected.push_back(m);
+    EXPECT_EQ(plugin.sort_modes(), expected);
+    test_plugin_t without(nullptr, false, false);
+    EXPECT_EQ(without.item_list(), nullptr);
+    EXPECT_EQ(std::string(without.packed_caption(60).c_str()),
+              std::string(battle::bt_text_get(0, 60).c_str()) + " 0/0");
+}
+
 } // namespace
