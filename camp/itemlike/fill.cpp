@@ -61,6 +61,10 @@ void itemlike_fill_t::operator()(widget::menu::menu_t& widget, layout_pair_t& la
     const bool cancel_follows = cancel && !dungeon;
 
     if (widget.item_count() == before) {
+        // A list that emptied keeps no cursor beyond its rows: it goes to the first row after
+        // the header, or to the empty row.
+        const int count = widget.item_count();
+        if (layout.cursor < -1 || layout.cursor >= count) layout.cursor = count > 1 ? 1 : count;
         const std::string text = itemlike_text(plugin.empty_row_text());
         add_flagged_row(widget, cancel_follows ? prefix + text : text, any::CAny(itemlike_row::empty),
                         row_colour::empty_row,

@@ -480,4 +480,31 @@ TEST_F(ItemlikeMenu, PackedPluginCaptionAndSortModes)
               std::string(battle::bt_text_get(0, 60).c_str()) + " 0/0");
 }
 
+TEST_F(ItemlikeMenu, AListThatEmptiedKeepsItsCursorOnItsRows)
+{
+    struct case_t {
+        const char* name;
+        DWORD mode;
+        std::int32_t saved, cursor;
+    };
+    const case_t cases[] = {
+        {"no sort row: the empty row", 0, 4, 1},
+        {"with the sort row: the sort row", 2, 4, 1},
+        {"a cursor still in range stays", 0, 0, 0},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        app::shell_settings().BtlSortMode = c.mode;
+        inventory.items = {entry(0x06000001, 1), entry(0x06000002, 1), entry(0x06000003, 1)};
+        auto menu = open(false, false);
+        inventory.items.clear();
+        menu->saved_scroll = 0.0f;
+        menu->saved_cursor = c.saved;
+        menu->build();
+        EXPECT_EQ(menu->widget->current_index, c.cursor);
+        menu->close_to_command();
+        run_camp_frame();
+    }
+}
+
 } // namespace
