@@ -5,10 +5,13 @@
 #include "hvlib/any.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 
 namespace halvex::camp {
+
+class itemlike_data_t;
 
 // (battle text id, enabled): the rows of command lists.
 using text_row_t = std::pair<std::int32_t, bool>;
@@ -34,6 +37,18 @@ inline std::optional<std::uint32_t> text_row_number(const data_value_t& value)
 {
     if (const auto* row = row_value_as<text_number_row_t>(value)) return row->second;
     return std::nullopt;
+}
+
+// (data row, enabled): the rows of item-like lists.
+using item_row_t = std::pair<std::shared_ptr<const itemlike_data_t>, bool>;
+
+inline bool is_item_row(const data_value_t& value)
+{
+    return row_value_as<item_row_t>(value) != nullptr;
+}
+inline const item_row_t* item_row(const data_value_t& value)
+{
+    return row_value_as<item_row_t>(value);
 }
 
 } // namespace halvex::camp

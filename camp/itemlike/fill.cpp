@@ -1,0 +1,124 @@
+#include "camp/itemlike/fill.h"
+
+#include "battle/text/bt_text.h"
+#include "camp/itemlike/itemlike.h"
+#include "camp/util/row_values.h"
+#include "hvlib/any.h"
+#include "menu/layer/grid_menu.h"
+#include "menu/widget/menu.h"
+
+namespace halvex::camp {
+
+namespace {
+
+std::string itemlike_text(std::int32_t id)
+{
+    return std::string(battle::bt_text_get(0, id).c_str());
+}
+
+bool integer_row_value(const any::CAny& value)
+{
+    return value.tag() == any::CAny::tag_int64 || value.tag() == any::CAny::tag_uint64;
+}
+
+} // namespace
+
+void add_flagged_row(widget::menu::menu_t& widget, const std::string& text, const any::CAny& value,
+                     std::uint32_t colour, std::uint32_t flags)
+{
+    widget.add_text_row(text, value, colour, flags);
+}
+
+void itemlike_organize_list(itemlike_menu_t& menu, std::int32_t mode)
+{
+    // Only an organizable plugin has an item list to sort.
+    if (auto* organizable = dynamic_cast<organizable_t*>(menu.plugin.get())) organizable->organize(mode);
+}
+
+void itemlike_fill_t::operator()(widget::menu::menu_t& widget, layout_pair_t& layout) const
+{
+    itemlike_menu_t& menu = *menu_;
+    itemlike_plugin_t& plugin = *menu.plugin;
+    widget.set_icon_image("battle\\bt_icons16");
+
+    const std::string caption = plugin.caption().c_str();
+    const std::string sub_caption = plugin.sub_caption().c_str();
+    if (sub_caption.empty())
+        widget.add_aligned_text_row(item_kind_header, caption, any::CAny(), row_colour::header, 0);
+    else
+        widget.add_two_column_row(caption, sub_caption, any::CAny(), row_colour::header, 0);
+
+    const std::string prefix = plugin.row_prefix().c_str();
+    const bool sort_row = *sort_offered_ && !menu.sort_modes().empty();
+    if (sort_row)
+        add_flagged_row(widget, prefix + itemlike_text(itemlike_row::sort), any::CAny(itemlike_row::sort),
+                        row_colour::normal, row_flag::command);
+
+    const int before = widget.item_count();
+    plugin.add_rows(widget, menu);
+    const bool cancel = plugin.wants_cancel_row();
+    const bool dungeon = plugin.in_dungeon();
+    const bool cancel_follows = cancel && !dungeon;
+
+    if (widget.item_count() == before) {
+        // A list that emptied keeps no cursor beyond its rows: it goes to the first row after
+        // the header, or to the empty row.
+        const int count = widget.item_count();
+        if (layout.cursor < -1 || layout.cursor >= count) layout.cursor = count > 1 ? 1 : count;
+        const std::string text = itemlike_text(plugin.empty_row_text());
+        add_flagged_row(widget, cancel_follows ? prefix + text : text, any::CAny(itemlike_row::empty),
+                        row_colour::empty_row,
+                        row_flag::empty_row | (cancel_follows ? row_flag::followed_by_cancel : 0u));
+    }
+    if (cancel) {
+        if (dungeon)
+            widget.make_button(any::CAny(itemlike_row::cancel));
+        else
+            add_flagged_row(widget, prefix + itemlike_text(itemlike_row::cancel), any::CAny(itemlike_row::cancel),
+                            row_colour::normal, row_flag::command);
+    }
+
+    menu.limit_value = plugin.extended_limit() ? itemlike_menu_t::limit_extended : itemlike_menu_t::limit_normal;
+    std::int32_t cursor = plugin.initial_cursor();
+    if (cursor == -1 && sort_row) cursor = 0;
+    if (cursor != -1) widget.current_index = cursor;
+    plugin.after_fill(widget, layout);
+}
+
+bool sort_highlighter_t::operator()(any::CAny& value, menu2::CMenu2Item& item, menu2::CMenu2Item* second) const
+{
+    if (integer_row_value(value) && value.int64_value() == itemlike_row::sort) {
+        item.SetHighlightColor();
+        if (second) second->SetHighlightColor();
+    }
+    return true;
+}
+
+std::int32_t equipment_slot_of(const data::item_t& entry)
+{
+    if (!entry.is_equipment()) return 3;
+    switch (entry.type()) {
+    case 7: return 0;
+    case 8: return 1;
+    case 9: return 2;
+    default: return 3;
+    }
+}
+
+bool row_finder_t::operator()(any::CAny& value, menu2::CMenu2Item&, menu2::CMenu2Item*)
+{
+    const std::int32_t index = count++;
+    const item_row_t* row = item_row(value);
+    if (!row || !row->first || !record) return true;
+    const data::item_t* entry = row_to_entry(*row->first);
+    if (!entry) return true;
+    const bool same = by_slot ? equipment_slot_of(*entry) == record->slot : entry->id == record->id;
+    // The count word names a wearer only for equipment; a plain stack has none.
+    const std::int32_t wearer = entry->is_equipment() ? entry->owner() : 0;
+    if (!same || wearer != record->active) return true;
+    // The widget's index of the row, so that it serves as the cursor.
+    if (result) *result = index;
+    return false;
+}
+
+} // namespace halvex::camp

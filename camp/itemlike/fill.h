@@ -1,0 +1,78 @@
+#pragma once
+// The callbacks of the item-like menus: the fill that writes their rows, and the walkers over
+// a widget's rows.
+#include "battle/data/item.h"
+#include "camp/node/menu_node.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace halvex::camp {
+
+class itemlike_menu_t;
+class itemlike_data_t;
+
+// The widget's item kind of a header row.
+inline constexpr int item_kind_header = 26;
+
+namespace row_flag {
+inline constexpr std::uint32_t command = 0x200;
+inline constexpr std::uint32_t empty_row = 0x202;
+inline constexpr std::uint32_t followed_by_cancel = 0x8;
+inline constexpr std::uint32_t message = 0x2;
+} // namespace row_flag
+
+namespace row_colour {
+inline constexpr std::uint32_t normal = 0xFFFFFFFF;
+inline constexpr std::uint32_t header = 0xFF00FFFF;
+inline constexpr std::uint32_t empty_row = 0xFFA0A0A0;
+} // namespace row_colour
+
+// A text row with its flags, as the item-like lists add their command rows.
+void add_flagged_row(widget::menu::menu_t& widget, const std::string& text, const any::CAny& value,
+                     std::uint32_t colour, std::uint32_t flags);
+
+// Sorts the menu's item list with the mode, with the active player's id and stats.
+void itemlike_organize_list(itemlike_menu_t& menu, std::int32_t mode);
+
+// Writes the rows of an item-like menu: header, sort row, the plugin's rows or the empty row,
+// the cancel row, the cursor.
+class itemlike_fill_t {
+public:
+    itemlike_fill_t(itemlike_menu_t& menu, const bool& sort_offered) : menu_(&menu), sort_offered_(&sort_offered) {}
+    void operator()(widget::menu::menu_t& widget, layout_pair_t& layout) const;
+
+private:
+    itemlike_menu_t* menu_;
+    const bool* sort_offered_;
+};
+
+// Draws the sort row (value 66) in the highlight colour; visits every row.
+struct sort_highlighter_t {
+    bool operator()(any::CAny& value, menu2::CMenu2Item& item, menu2::CMenu2Item* second) const;
+};
+
+// The row a list remembers its cursor by: the item id or the equipment slot, and the wearer.
+struct cursor_memory_t {
+    std::int32_t id = 0;
+    std::int32_t slot = 0;   // 0 weapon, 1 armour, 2 accessory, 3 anything else
+    std::int32_t active = 0; // the remembered entry's wearer (0 for none)
+};
+// 0 for type 7, 1 for 8, 2 for 9, 3 for other types and entries that are not equipment.
+std::int32_t equipment_slot_of(const data::item_t& entry);
+
+// Finds the index of the remembered row; stops the walk there. An empty row-to-entry function
+// throws std::bad_function_call.
+struct row_finder_t {
+    using row_to_entry_t = std::function<const data::item_t*(const itemlike_data_t&)>;
+    const cursor_memory_t* record = nullptr;
+    row_to_entry_t row_to_entry;
+    bool by_slot = false;
+    std::int32_t* result = nullptr;
+    std::int32_t count = 0;
+
+    bool operator()(any::CAny& value, menu2::CMenu2Item& item, menu2::CMenu2Item* second);
+};
+
+} // namespace halvex::camp
