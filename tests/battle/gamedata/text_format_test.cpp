@@ -1,5 +1,8 @@
 #include "battle/battle_fixture.h"
+#include "battle/text/bt_text.h"
+#include "battle/text/bt_text_table.h"
 #include "battle/text/text_format.h"
+#include "testing/temp_env.h"
 
 #include <vector>
 
@@ -47,4 +50,30 @@ TEST_F(TextFormatTest, FillsUnsignedCountsAndRefusesWhatDoesNotFit)
         EXPECT_EQ(format_floor_text(c.format, c.args), c.expected);
         EXPECT_EQ(log_text().substr(mark).find("warning: battle text format not used.") != std::string::npos, c.warns);
     }
+}
+
+// The sample's camp texts that take numbers fill with what the camp hands them.
+TEST_F(TextFormatTest, TheSampleCampTextsFillWithoutAWarning)
+{
+    testing_env::write_file_bytes(dir_ + "/data/btText.dat",
+                                  testing_env::read_file_bytes(testing_env::binary_dir() + "/data/text/btText.dat"));
+    bt_text_reset();
+    const std::vector<format_arg_t> count = {number(12)};
+    const std::vector<format_arg_t> caption = {text("預ける"), number(3), number(100)};
+    struct {
+        int id;
+        const std::vector<format_arg_t>& args;
+    } const cases[] = {{174, count}, {175, count},   {176, count},  {177, count},
+                       {258, count}, {202, caption}, {203, caption}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "text 0/" << c.id);
+        const std::size_t mark = log_text().size();
+        const std::string raw = bt_text_get(0, c.id).str();
+        ASSERT_FALSE(raw.empty());
+        const std::string filled = format_floor_text(raw, c.args);
+        EXPECT_NE(filled, raw);
+        EXPECT_NE(filled.find(c.args.size() == 1 ? "12" : "3/100"), std::string::npos) << filled;
+        EXPECT_EQ(log_text().substr(mark).find("format not used"), std::string::npos);
+    }
+    bt_text_reset();
 }
