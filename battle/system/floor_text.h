@@ -1,23 +1,12 @@
 #pragma once
 // Floor display names and the direction queries of the battle's script operations.
+#include "battle/text/text_format.h"
+
 #include <array>
 #include <cstdint>
-#include <span>
 #include <string>
-#include <string_view>
 
 namespace halvex::battle {
-
-struct format_arg_t {
-    bool is_text = false;
-    std::string text;
-    std::int32_t number = 0;
-};
-
-// Fills a format from the battle texts: only "%s" and "%d" (with flags and a width, as in "%2d")
-// taking `args` in order, and "%%". Any other conversion, or one whose argument does not fit,
-// leaves the text unformatted and logs a warning; data never reaches printf.
-std::string format_floor_text(std::string_view format, std::span<const format_arg_t> args);
 
 // The display name of a floor: `last_format` (battle text 0/183) around the dungeon's name on
 // a last floor; `floor_name_ex`: battle text 0/(179 + type) with the name and the floor number.

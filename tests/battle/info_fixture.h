@@ -2,12 +2,14 @@
 // Info record tables built in the test: records written field by field and packed into FLD
 // files in the fixture's data folder.
 #include "battle/data/inventory_limits.h"
+#include "battle/data/reset.h"
 #include "battle/info/tables.h"
 #include "battle_fixture.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
 #include <vector>
 
@@ -66,6 +68,15 @@ protected:
         testing_env::write_file_bytes(
             dir_ + "/data/btRange.dat",
             testing_env::read_file_bytes(testing_env::binary_dir() + "/data/config/btRange.dat"));
+    }
+    // The sample info tables as the build makes them from data/info/src, over any written ones.
+    void use_sample_info_tables()
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(testing_env::binary_dir() + "/data/info"))
+            if (entry.path().extension() == ".dat")
+                std::filesystem::copy_file(entry.path(), dir_ + "/data/" + entry.path().filename().string(),
+                                           std::filesystem::copy_options::overwrite_existing);
+        halvex::data::reset_game_globals();
     }
     // "btConfig" with these settings as reals, the rest 0, and the checker markers.
     void write_config(const std::vector<std::pair<int, double>>& values)

@@ -15,10 +15,7 @@ protected:
     void SetUp() override
     {
         info_fixture::SetUp();
-        for (const auto& entry : std::filesystem::directory_iterator(testing_env::binary_dir() + "/data/info"))
-            if (entry.path().extension() == ".dat")
-                std::filesystem::copy_file(entry.path(), dir_ + "/data/" + entry.path().filename().string());
-        halvex::data::reset_game_globals();
+        use_sample_info_tables();
     }
 };
 

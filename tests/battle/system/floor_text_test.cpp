@@ -24,7 +24,7 @@ TEST_F(FloorTextTest, FormatsTakeOnlyTheExpectedConversions)
         SCOPED_TRACE(c.format);
         const std::size_t mark = log_text().size();
         EXPECT_EQ(floor_name_ex_of("Cave", c.format, 3), c.expected);
-        EXPECT_EQ(log_text().substr(mark).find("warning: floor name format not used.") != std::string::npos, c.warns);
+        EXPECT_EQ(log_text().substr(mark).find("warning: battle text format not used.") != std::string::npos, c.warns);
     }
     EXPECT_EQ(floor_name_of("Cave", true, "%s - last"), "Cave - last");
     EXPECT_EQ(floor_name_of("Cave", false, "%s - last"), "Cave");

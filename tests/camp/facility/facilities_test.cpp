@@ -180,6 +180,40 @@ TEST_F(ShopStock, GroupsItemsAndTheExpansionSortedByTheirKeysOnceEach)
     EXPECT_EQ(shop->expansion_cap, 1u);
 }
 
+// The sample's shop tables as the build makes them: the shop scene's groups 1 and 2 and the
+// exchange groups, read in the key-plus-four-ids layout.
+class SampleShopStock : public ShopStock {
+protected:
+    void SetUp() override
+    {
+        info_fixture::SetUp();
+        use_sample_info_tables();
+    }
+};
+
+TEST_F(SampleShopStock, TheSampleGroupsStockTheirItemsInFileOrder)
+{
+    const shop_stock_t shop = build_shop_stock(0, {1, 2, std::int32_t(0xFFFFFFFE)});
+    EXPECT_EQ(ids_of(shop),
+              (std::vector<std::int32_t>{0x21000001, 0x21000002, 0x21000003, 0x21000004, 0x21000005, 0x21000030,
+                                         0x21000080, 0x02000001, 0x8000001, shop_t::expansion_item}));
+    EXPECT_EQ(shop.expansion_cap, 2u);
+    ASSERT_TRUE(shop.expansion);
+    EXPECT_EQ(shop.expansion->sub_kind(), 7);
+    EXPECT_EQ(info_table_find(0x21000080)->sub_kind(), 5) << "the one-time purchase";
+    const std::int32_t mask = info_table_find(0x21000080)->unlock_bits();
+    EXPECT_NE(mask, 0);
+    EXPECT_EQ(mask & 0x7FFFF000, 0) << "its mask stays clear of the storage expansion's bits";
+
+    const shop_stock_t exchange = build_shop_stock(2, {1, 2});
+    EXPECT_EQ(ids_of(exchange),
+              (std::vector<std::int32_t>{0x21000081, 0x21000082, 0x21000083, 0x21000084, 0x21000085}));
+    std::vector<std::int32_t> prices;
+    for (const info::unitinf_t* item : exchange.stock)
+        prices.push_back(item->value_field() >> 21);
+    EXPECT_EQ(prices, (std::vector<std::int32_t>{2, 5, 4, 3, 1})) << "exchange prices in the top 11 bits";
+}
+
 TEST(CampFacilities, TheLastReferenceWritesResultForTheShopTheRefineryAndAScriptsCamp)
 {
     struct case_t {
