@@ -3,24 +3,18 @@
 // one frame of the same scenario page alone. Goal: the camp adds at most 0.5 ms a frame. Both
 // frames are presented, so on a software renderer the fill of the frame weighs most.
 #include "app/process.h"
-#include "base/archive/archive.h"
-#include "base/log.h"
-#include "base/path.h"
+#include "bench/script/bench_timing.h"
+#include "bench/script/headless_scenario.h"
 #include "camp/entry/entry.h"
 #include "camp/facility/facilities.h"
 #include "camp/node/menu_node.h"
 #include "camp/util/pre_shared_creator.h"
-#include "graphics/device/application.h"
 #include "menu/widget/menu.h"
-#include "platform/win32/file.h"
 #include "script/LuaScript/script_flow.h"
-#include "script/message/message_text.h"
-#include "script/process/page_commands.h"
 #include "script/scenario/scenario_state.h"
 #include "script/scenario/text_timeline.h"
 
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -46,33 +40,9 @@ public:
     void on_decide(inputter::state_t&, menu2::CMenu2Item*, const any::CAny&, bool) override {}
 };
 
-// A headless device, the sample data beside the program and the scenario installed.
-bool set_up_scenario()
-{
-    static const bool ready = [] {
-        log_enabled = false;
-        if (!D3DApplication::Create(nullptr, 1280, 720)) return false;
-        const std::string bin = BENCH_SAMPLE_FOLDER;
-        paths::set_program_folder(platform::wide_from_utf8(bin));
-        if (archive::mount_folder(platform::wide_from_utf8(bin)) == 0) return false;
-        script::install_scenario();
-        script::ResetScenario(true);
-        return script::EnsureMessageTextPlanes();
-    }();
-    return ready;
-}
-
-template <class F> double seconds_for(int n, F&& frame)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < n; ++i)
-        frame();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void camp_frame_against_scenario_frame(benchmark::State& state)
 {
-    if (!set_up_scenario()) {
+    if (!script_bench::set_up_scenario(BENCH_SAMPLE_FOLDER)) {
         state.SkipWithError("no headless device or sample data");
         return;
     }
@@ -120,13 +90,13 @@ void camp_frame_against_scenario_frame(benchmark::State& state)
     double camp_frame = 0, scenario_frame = 0;
     IDirect3DDevice9* device = d3d_application()->device;
     for (auto _ : state) {
-        camp_frame += seconds_for(n, [&] {
+        camp_frame += script_bench::seconds_for(n, [&] {
             camp->Update(1.0 / 60.0);
             camp->Draw();
             device->Present(nullptr, nullptr, nullptr, nullptr);
         });
         // The scenario alone: its own update and draw, as when no camp is open.
-        scenario_frame += seconds_for(n, [&] {
+        scenario_frame += script_bench::seconds_for(n, [&] {
             scenario->Update(1.0 / 60.0);
             scenario->Draw();
             device->Present(nullptr, nullptr, nullptr, nullptr);

@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "bench/common/growth.h"
 #include "bench/script/bench_timing.h"
+#include "bench/script/headless_scenario.h"
 #include "graphics/device/application.h"
 #include "graphics/texture/texture.h"
 #include "platform/win32/file.h"
@@ -39,20 +40,9 @@ std::string sj(const char* utf8)
     return to_multibyte(to_wide(utf8, -1, 65001));
 }
 
-// A headless device and the sample data beside the program.
 bool set_up_scenario()
 {
-    static const bool ready = [] {
-        log_enabled = false;
-        if (!D3DApplication::Create(nullptr, 1280, 720)) return false;
-        const std::string bin = HALVEX_BENCH_BIN_DIR;
-        halvex::paths::set_program_folder(platform::wide_from_utf8(bin));
-        if (halvex::archive::mount_folder(platform::wide_from_utf8(bin)) == 0) return false;
-        install_scenario();
-        ResetScenario(true);
-        return EnsureMessageTextPlanes();
-    }();
-    return ready;
+    return script_bench::set_up_scenario(HALVEX_BENCH_BIN_DIR);
 }
 
 // 28 full-width characters per line, three lines.
