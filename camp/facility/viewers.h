@@ -36,12 +36,27 @@ public:
     system_t* system;
 };
 
+// The party's amount of the facility's currency: kind 0 money, 1 the exchange currency item,
+// 2 the youkon. The trade and refine menus read it, show a new amount and commit it.
 class money_viewer_t {
 public:
-    explicit money_viewer_t(system_t* system) : system(system) {}
+    money_viewer_t(system_t* system, std::int32_t kind) : system(system), kind(kind) {}
     virtual ~money_viewer_t() = default;
 
+    // What the game state holds now.
+    virtual std::int64_t current_amount() const { return 0; }
+    // Shows `amount` as the party's amount; `commit` writes the shown amount to the game state.
+    virtual void set_amount(std::int64_t amount) { (void)amount; }
+    virtual void commit() {}
+    // A widget showing a price, for a row's description; null when the viewer shows none.
+    virtual std::shared_ptr<draw::node_t> make_price_widget(std::int64_t amount)
+    {
+        (void)amount;
+        return nullptr;
+    }
+
     system_t* system;
+    std::int32_t kind;
 };
 
 class balloon_viewer_t {

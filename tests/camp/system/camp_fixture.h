@@ -65,7 +65,7 @@ struct fake_facility_t : facilitator_t {
     std::shared_ptr<money_viewer_t> make_money_viewer(system_t& system) override
     {
         calls.push_back("money");
-        return empty_viewers ? nullptr : std::make_shared<money_viewer_t>(&system);
+        return empty_viewers ? nullptr : std::make_shared<money_viewer_t>(&system, 0);
     }
     std::shared_ptr<balloon_viewer_t> make_balloon_viewer(system_t& system) override
     {
