@@ -1,6 +1,7 @@
 -- Called from "start" before the dungeon: the party gets ready. Players 10, 20 and 30 are
--- registered, two valets join and are made active, items are made, given, equipped and
--- stored, and youkon is set; the pages list the party, then the bag and the storage.
+-- registered, two valets join and are made active, items are made, given, equipped, stored
+-- and sent to the delivery counter, money and youkon are set; the pages list the party, then
+-- the bag and the storage.
 Script("party_scene", {
   top = function()
     print("party-scene: top")
@@ -30,6 +31,12 @@ Script("party_scene", {
     end
     _DAT_MakeItem(0x21000005, 1, 0, 16)
     DAT_AddStorage()
+    -- Money for the harbour's shop, and two parcels waiting at its delivery counter.
+    DAT_SetSigned(3, 800)
+    _DAT_MakeItem(0x21000081, 3, 0, 16)
+    DAT_AddDelivery()
+    _DAT_MakeItem(0x21000084, 1, 0, 16)
+    DAT_AddDelivery()
 
     -- The window holds three lines: the lists go out three lines to a page.
     local function pages(first, lines)

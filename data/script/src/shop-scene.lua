@@ -1,15 +1,36 @@
--- The harbour's shop: a shop of the two "btShop" groups opens its own command list (buying,
--- selling, the bag, switching and leaving) over the harbour. This script waits until the shop
--- has closed and written "Result" (-1 stays when no shop opened).
+-- The harbour's counters, one after the other: the shop of the two "btShop" groups (buying
+-- and selling, and the storage expansion while it is below its second level), the exchange
+-- shop of the two "btExchange" groups (paid in youkon, "TMP_KOTODAMA"), the refinery, the
+-- storage and the delivery counter. Each opens its own command list over the harbour. The
+-- shops and the refinery write "Result" when they close, so the script waits for it (-1 stays
+-- when none opened); the storage and the delivery counter report nothing, and their page
+-- waits beneath them until they have closed. A page after each counter shows its "Result".
 Script("shop_scene", {
   top = function()
     print("shop-scene: top")
-    SetVar("Result", -1)
-    if _DAT_Camp(2, { 1, 2 }) then
-      while GetVar("Result") == -1 do wait() end
-    else
-      print("shop-scene: no shop opened")
+    SetVar("TMP_KOTODAMA", 12)
+    local counters = {
+      { "shop", "お店", 2, { 1, 2, -2 }, true },
+      { "exchange", "交換所", 6, { 1, 2 }, true },
+      { "refinery", "鍛冶屋", 3, nil, true },
+      { "storage", "倉庫", 4, nil, false },
+      { "delivery", "配達所", 5, nil, false },
+    }
+    for n, counter in ipairs(counters) do
+      local name, label, kind, goods, reports = counter[1], counter[2], counter[3], counter[4], counter[5]
+      SetVar("Result", -1)
+      if _DAT_Camp(kind, goods) then
+        if reports then
+          while GetVar("Result") == -1 do wait() end
+        end
+      else
+        print("shop-scene: no " .. name .. " opened")
+      end
+      _name("")
+      _text(label .. "を後にしました。（Result " .. GetVar("Result") .. "）")
+      _page(50 + n, 0, true)
+      wait()
+      print("shop-scene: " .. name .. " Result", GetVar("Result"))
     end
-    print("shop-scene: Result", GetVar("Result"))
   end,
 })
