@@ -5,6 +5,7 @@
 #include "camp/flash/solid_flash.h"
 #include "camp/refine/refine.h"
 #include "menu/toplevel/toplevel_draw.h"
+#include "script/variables/script_variables.h"
 
 using namespace store_test;
 
@@ -72,6 +73,7 @@ protected:
     }
     void TearDown() override
     {
+        EraseScriptVariable("Result");
         menu::toplevel_draw_list::instance().clear();
         store_fixture::TearDown();
     }
@@ -192,7 +194,10 @@ TEST_F(Refinery, OnlyTheLevelsGainedArePaidFor)
         EXPECT_EQ(sounds, c.sounds);
         menu.reset();
         list.reset();
+        set_script_variable("Result", 99);
         end_camp();
+        refinery.reset();
+        EXPECT_EQ(get_script_variable("Result"), c.flag ? 1u : 0u) << "the refinery's outcome for the scripts";
         refinery = std::make_shared<with_money_t<refinery_t>>();
     }
 }
@@ -279,6 +284,17 @@ TEST_F(Refinery, AnEntryThatIsGoneAndTheCancelRow)
     gone->on_decide(state, nullptr, any::CAny(1), false);
     EXPECT_EQ(sounds, std::vector<std::string>{"se003"});
     EXPECT_EQ(refinery->viewer->amount, 1000);
+}
+
+TEST_F(Refinery, ThePageKeysStepTheRowsAsInTheQuantityMenus)
+{
+    auto list = open_list({piece(sword, 0)}, 1000);
+    ASSERT_TRUE(list);
+    auto menu = open_refine(*list, 0);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->filter_input(3, false, false), 10);
+    EXPECT_EQ(menu->filter_input(4, false, false), 9);
+    EXPECT_EQ(menu->filter_input(1, false, false), 0) << "the widget's own mapping";
 }
 
 TEST_F(Refinery, WithoutAMoneyViewerNothingIsRefined)
