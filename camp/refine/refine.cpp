@@ -16,8 +16,6 @@
 #include "menu/layer/grid_menu.h"
 #include "menu/widget/menu.h"
 
-#include <cmath>
-
 namespace halvex::camp {
 
 namespace {
@@ -25,7 +23,6 @@ namespace {
 constexpr std::int32_t plus_level_cap_id = 10;
 constexpr std::int32_t default_plus_level_cap = 99;
 constexpr std::uint32_t refine_sort_automatic = 3;
-constexpr std::int32_t refine_list_top = 133;
 // The quantity menus open beside the row below the cursor.
 constexpr float beside_dx = 0.0f, beside_drow = 1.0f;
 // The page inputs and the widget actions they take.
@@ -158,7 +155,7 @@ refine_menu_t::plugin_t::plugin_t(io_t* io) : packed_itemlike_plugin_t(io, &data
 
 void refine_menu_t::plugin_t::adjust_position(position_t& position)
 {
-    position = {std::int32_t(std::nearbyint((1280.0 - double(width())) / 2.0 - 50.0)), refine_list_top};
+    position = item_list_position(width());
 }
 
 void refine_menu_t::plugin_t::add_rows(widget::menu::menu_t& widget, itemlike_menu_t& menu)

@@ -14,13 +14,10 @@
 #include "menu/widget/menu.h"
 #include "platform/input/dinput.h"
 
-#include <cmath>
-
 namespace halvex::camp {
 
 namespace {
 
-constexpr std::int32_t storage_list_top = 133;
 constexpr std::int32_t describe_entrust = 3, describe_other = 1;
 
 std::string storage_text_of(std::int32_t id)
@@ -72,7 +69,7 @@ hvdl_string_t transfer_plugin_t::caption()
 
 void transfer_plugin_t::adjust_position(position_t& position)
 {
-    position = {std::int32_t(std::nearbyint((1280.0 - double(width())) / 2.0 - 50.0)), storage_list_top};
+    position = item_list_position(width());
 }
 
 std::unique_ptr<itemlike_data_t> transfer_plugin_t::make_row(const data::item_t& entry, std::int32_t index)

@@ -109,6 +109,9 @@ TEST_F(Storage, DeliveryRowsGoToTheBagAndReceiveAllEmptiesTheBox)
     auto list =
         open_list(std::make_shared<delivery_t>(), storage_text::delivery, {}, {}, {stack(herb, 2), stack(stone, 3)});
     ASSERT_TRUE(list && list->widget);
+    auto* plugin = dynamic_cast<delivery_menu_t::plugin_t*>(list->plugin.get());
+    ASSERT_TRUE(plugin);
+    EXPECT_EQ(plugin->held, 2u) << "made with the box's entries at the time";
     auto seen = rows(*list->widget);
     EXPECT_EQ(seen[0].text, "Receive  Bag 0/3");
     ASSERT_EQ(seen[first_entry].value, storage_text::receive_all) << "the first row receives everything";
