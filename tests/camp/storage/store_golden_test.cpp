@@ -57,23 +57,27 @@ protected:
     // Opens the facility's list and draws the camp's menus.
     std::vector<std::uint32_t> picture(std::shared_ptr<facilitator_t> facility, std::int64_t command)
     {
-        system_t* system = start(std::move(facility));
+        system = start(std::move(facility));
         EXPECT_TRUE(system);
         if (!system) return {};
         decide_command(command);
         EXPECT_TRUE(top_menu<itemlike_menu_t>());
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF304050, 1.0f, 0);
-        const draw::state_t state = Interface::testing::half_canvas_state();
         // The first pass lays the menus out; the second is the picture.
-        for (int pass = 0; pass < 2; ++pass) {
-            menu2::draw_scope_t scope;
-            system->draws.draw_all(state);
-            widget_root().DrawWidgets();
-            widget_root().AdvanceDrawFrame();
-        }
+        draw_camp();
+        draw_camp();
         return golden::back_buffer_pixels(device);
     }
+    void draw_camp()
+    {
+        const draw::state_t state = Interface::testing::half_canvas_state();
+        menu2::draw_scope_t scope;
+        system->draws.draw_all(state);
+        widget_root().DrawWidgets();
+        widget_root().AdvanceDrawFrame();
+    }
 
+    system_t* system = nullptr;
     double saved_scale_ = 1.0;
     D3DApplication* app = nullptr;
     IDirect3DDevice9* device = nullptr;
@@ -101,6 +105,41 @@ TEST_F(StorePictures, TheDeliveryListWithItsReceiveAllRow)
     data::delivery_items() = inventory({stack(stone, 2), piece(shield, 0)}, -1);
     const auto pixels = picture(std::make_shared<delivery_t>(), storage_text::delivery);
     EXPECT_TRUE(golden::matches("../camp/delivery_list", pixels, int(picture_width), int(picture_height)));
+}
+
+TEST_F(StorePictures, TheEnterKeyEntrustsTheFocusedEntry)
+{
+    data::bag_items() = inventory({stack(herb, 5), stack(stone, 1)}, 20);
+    data::storage_items() = inventory({}, 100);
+    picture(std::make_shared<storage_t>(), storage_text::entrust);
+    auto list = top_menu<itemlike_menu_t>();
+    ASSERT_TRUE(list && list->widget);
+    // The keys as the player presses them: the widget root turns them into events for the
+    // menu drawn in front, and the widget replays them in the camp's input pass.
+    const auto press = [&](int key) {
+        for (const BYTE state : {BYTE(0x80), BYTE(0)}) {
+            keyboard()[key] = state;
+            widget_root().UpdateWidgets(core::core_t::sub_step_seconds);
+            inputter::pointer_t pointer;
+            inputter::capture_t capture;
+            inputter::state_t input;
+            input.pointer = &pointer;
+            input.capture = &capture;
+            system->inputters.input_all(input);
+            draw_camp();
+        }
+    };
+    // Header, sort row, herbs, stones: down to the stones (the first key after the menu shows
+    // settles its cursor).
+    for (int tries = 0; tries < 5 && list->widget->grid()->GetCursor().row != 3; ++tries)
+        press(DIK_DOWN);
+    ASSERT_EQ(list->widget->grid()->GetCursor().row, 3) << "the cursor reached the stones";
+    sounds.clear();
+    press(DIK_RETURN);
+    EXPECT_EQ(sounds, std::vector<std::string>{"se001"});
+    EXPECT_EQ(data::bag_items().items.size(), 1u) << "the only stone left the bag";
+    ASSERT_EQ(data::storage_items().items.size(), 1u);
+    EXPECT_EQ(data::storage_items().items[0].id, stone);
 }
 
 } // namespace
