@@ -16,6 +16,8 @@
 #include "menu/layer/grid_menu.h"
 #include "menu/widget/menu.h"
 
+#include <limits>
+
 namespace halvex::camp {
 
 namespace {
@@ -71,6 +73,8 @@ bool build_refine_options(refine_options_t& options, const data::item_t& entry, 
     const auto offer = [&](std::int64_t cost) {
         sum += cost;
         if (!all_levels && sum > money) return false;
+        // The map keeps 32-bit costs: a sum past them is not offered rather than wrapped.
+        if (sum > std::numeric_limits<std::int32_t>::max()) return false;
         options[key++] = std::int32_t(-sum);
         return true;
     };

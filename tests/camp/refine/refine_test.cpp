@@ -55,6 +55,7 @@ TEST(RefineOptions, CumulativeCostsFromTheCurrentLevel)
         {"past the top", piece(7), 1000, true, table, false, {}},
         {"no item info", no_info, 1000, false, table, false, {}},
         {"no table", piece(0), 1000, false, {}, false, {}},
+        {"sums past 32 bits are not offered", piece(0), 0, true, {0, 2000000000, 2000000000}, true, {{1, -2000000000}}},
     };
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.name);
