@@ -4,10 +4,14 @@
 #include "base/file.h"
 #include "base/path.h"
 #include "battle/data/game_records.h"
+#include "battle/data/item_selection.h"
 #include "battle/system/queries.h"
 #include "battle/text/bt_text.h"
 #include "camp/facility/facilities.h"
+#include "camp/itemlike/itemlike.h"
 #include "camp/node/sound.h"
+#include "camp/refine/refine.h"
+#include "camp/storage/storage.h"
 #include "camp/system/system.h"
 #include "hvlib/any.h"
 #include "interface/hud/message_box.h"
@@ -25,6 +29,12 @@ constexpr std::int32_t command_switch_mode = 3;
 constexpr const char* leave_script = "battle";
 constexpr const char* leave_label = "return_title";
 constexpr int script_resource_kind = 7;
+
+// The refinery's and the storage's lists.
+namespace store_command {
+constexpr std::int64_t refine = 59;
+constexpr std::int64_t entrust = 62, withdraw = 63, delivery = 64;
+} // namespace store_command
 
 std::string text_of(std::int32_t id)
 {
@@ -132,6 +142,21 @@ void command_menu_t::on_decide(inputter::state_t& state, menu2::CMenu2Item*, con
         return;
     }
     case command_id::cancel: on_cancel(state); return;
+    case store_command::refine:
+        open_itemlike_submenu(*this, std::make_unique<refine_menu_t::plugin_t>(io), state, query_decide_handler);
+        return;
+    case store_command::entrust:
+        open_itemlike_submenu(*this, std::make_unique<entrust_menu_t::plugin_t>(io), state, query_decide_handler);
+        return;
+    case store_command::withdraw:
+        open_itemlike_submenu(*this, std::make_unique<withdraw_menu_t::plugin_t>(io), state, query_decide_handler);
+        return;
+    case store_command::delivery: {
+        data::inventory_t& box = data::delivery_items();
+        open_itemlike_submenu(*this, std::make_unique<delivery_menu_t::plugin_t>(io, &box, box.items.size()), state,
+                              query_decide_handler);
+        return;
+    }
     default:
         // The lists behind these commands come with the party and item menus.
         play_sound("se003");

@@ -1,0 +1,145 @@
+// Pictures of the refinery list, the entrust list and the delivery list with its receive-all
+// row, drawn headless over the sample frame pictures and tables at half the canvas size.
+#include "camp/refine/refine.h"
+#include "camp/storage/storage.h"
+#include "golden/back_buffer.h"
+#include "golden/golden.h"
+#include "graphics/device/application.h"
+#include "interface/half_canvas.h"
+#include "menu/layer/appearance.h"
+#include "menu/layer/scopes.h"
+#include "menu/layer/widgets.h"
+#include "menu/widget/image_table.h"
+#include "store_fixture.h"
+
+#include <filesystem>
+
+using namespace store_test;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr UINT picture_width = 640, picture_height = 360;
+
+class StorePictures : public store_fixture {
+protected:
+    void SetUp() override
+    {
+        store_fixture::SetUp();
+        const std::string built = testing_env::binary_dir() + "/data/";
+        fs::create_directories(dir_ + "/bmp");
+        for (const char* name : {"widget/btImage.dat", "widget/btChCode.dat", "bmp/mainFrame.dat"})
+            fs::copy_file(built + name, dir_ + "/data/" + fs::path(name).filename().string());
+        fs::copy(testing_env::source_dir() + "/data/bmp/battle", dir_ + "/bmp/battle", fs::copy_options::recursive);
+        for (int i = 0; i < 6; ++i) {
+            const std::string frame = "/bmp/frame" + std::to_string(i) + ".png";
+            fs::copy_file(testing_env::source_dir() + "/data" + frame, dir_ + frame);
+        }
+        unload_picture_tables();
+        saved_scale_ = display_scale;
+        app = D3DApplication::Create(nullptr, picture_width, picture_height);
+        ASSERT_TRUE(app) << "no headless device: " << d3d9_last_error();
+        device = app->device;
+        device->BeginScene();
+    }
+    void TearDown() override
+    {
+        end_camp();
+        widget::menu::set_default_edge_colour(0);
+        menu2::ReleaseFramePictures();
+        if (device) device->EndScene();
+        D3DApplication::Release();
+        display_scale = saved_scale_;
+        unload_picture_tables();
+        store_fixture::TearDown();
+    }
+    // Opens the facility's list and draws the camp's menus.
+    std::vector<std::uint32_t> picture(std::shared_ptr<facilitator_t> facility, std::int64_t command)
+    {
+        system = start(std::move(facility));
+        EXPECT_TRUE(system);
+        if (!system) return {};
+        decide_command(command);
+        EXPECT_TRUE(top_menu<itemlike_menu_t>());
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF304050, 1.0f, 0);
+        // The first pass lays the menus out; the second is the picture.
+        draw_camp();
+        draw_camp();
+        return golden::back_buffer_pixels(device);
+    }
+    void draw_camp()
+    {
+        const draw::state_t state = Interface::testing::half_canvas_state();
+        menu2::draw_scope_t scope;
+        system->draws.draw_all(state);
+        widget_root().DrawWidgets();
+        widget_root().AdvanceDrawFrame();
+    }
+
+    system_t* system = nullptr;
+    double saved_scale_ = 1.0;
+    D3DApplication* app = nullptr;
+    IDirect3DDevice9* device = nullptr;
+};
+
+TEST_F(StorePictures, TheRefineryList)
+{
+    data::bag_items() = inventory({piece(sword, 1), piece(shield, 0), stack(herb, 3), piece(sword, 4, 10)}, 20);
+    const auto pixels = picture(std::make_shared<refinery_t>(), refine_text::caption);
+    EXPECT_TRUE(golden::matches("../camp/refinery_list", pixels, int(picture_width), int(picture_height)));
+}
+
+TEST_F(StorePictures, TheEntrustList)
+{
+    data::bag_items() = inventory({stack(herb, 5), stack(stone, 1), piece(sword, 2)}, 20);
+    data::storage_items() = inventory({stack(stone, 4)}, 100);
+    const auto pixels = picture(std::make_shared<storage_t>(), storage_text::entrust);
+    EXPECT_TRUE(golden::matches("../camp/entrust_list", pixels, int(picture_width), int(picture_height)));
+}
+
+TEST_F(StorePictures, TheDeliveryListWithItsReceiveAllRow)
+{
+    data::bag_items() = inventory({stack(herb, 1)}, 20);
+    data::storage_items() = inventory({}, 100);
+    data::delivery_items() = inventory({stack(stone, 2), piece(shield, 0)}, -1);
+    const auto pixels = picture(std::make_shared<delivery_t>(), storage_text::delivery);
+    EXPECT_TRUE(golden::matches("../camp/delivery_list", pixels, int(picture_width), int(picture_height)));
+}
+
+TEST_F(StorePictures, TheEnterKeyEntrustsTheFocusedEntry)
+{
+    data::bag_items() = inventory({stack(herb, 5), stack(stone, 1)}, 20);
+    data::storage_items() = inventory({}, 100);
+    picture(std::make_shared<storage_t>(), storage_text::entrust);
+    auto list = top_menu<itemlike_menu_t>();
+    ASSERT_TRUE(list && list->widget);
+    // The keys as the player presses them: the widget root turns them into events for the
+    // menu drawn in front, and the widget replays them in the camp's input pass.
+    const auto press = [&](int key) {
+        for (const BYTE state : {BYTE(0x80), BYTE(0)}) {
+            keyboard()[key] = state;
+            widget_root().UpdateWidgets(core::core_t::sub_step_seconds);
+            inputter::pointer_t pointer;
+            inputter::capture_t capture;
+            inputter::state_t input;
+            input.pointer = &pointer;
+            input.capture = &capture;
+            system->inputters.input_all(input);
+            draw_camp();
+        }
+    };
+    // Header, sort row, herbs, stones: down to the stones (the first key after the menu shows
+    // settles its cursor).
+    for (int tries = 0; tries < 5 && list->widget->grid()->GetCursor().row != 3; ++tries)
+        press(DIK_DOWN);
+    ASSERT_EQ(list->widget->grid()->GetCursor().row, 3) << "the cursor reached the stones";
+    sounds.clear();
+    press(DIK_RETURN);
+    EXPECT_EQ(sounds, std::vector<std::string>{"se001"});
+    EXPECT_EQ(data::bag_items().items.size(), 1u) << "the only stone left the bag";
+    ASSERT_EQ(data::storage_items().items.size(), 1u);
+    EXPECT_EQ(data::storage_items().items[0].id, stone);
+}
+
+} // namespace
