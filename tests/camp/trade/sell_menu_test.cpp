@@ -282,9 +282,7 @@ TEST_F(ShopSells, ExchangeShopsTradeInTheirOwnCurrency)
         camp_frame();
         auto poor = decide_row<sell_menu_t>(*list, row_of(*list->widget, steel_sword));
         EXPECT_EQ(texts_of(*poor->widget), std::vector<std::string>{"Short of tokens"});
-        camp_fixture::TearDown();
-        shop.reset();
-        camp_fixture::SetUp();
+        end_camp();
     }
 }
 

@@ -235,6 +235,14 @@ protected:
         s.erase(s.find_last_not_of(' ') + 1);
         return s;
     }
+    // Ends the camp and drops the shop, for a case that opens another.
+    void end_camp()
+    {
+        camp_fixture::TearDown();
+        shop.reset();
+        system = nullptr;
+        camp_fixture::SetUp();
+    }
     // Closes the menus above the command menu and lets the camp drop them.
     void back_to_commands()
     {
