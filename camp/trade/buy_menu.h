@@ -50,6 +50,8 @@ public:
         hvdl_string_t caption() override { return packed_caption(trade_text::buys_caption); }
         hvdl_string_t sub_caption() override;
         bool wants_cancel_row() override { return true; }
+        // The row after the header (the widget's first row is the header).
+        std::int32_t initial_cursor() override { return 1; }
         bool digit_keys_register() override { return true; }
         bool quantity_cursor() override { return true; }
         // The bag's modes with the two price orders after the first.

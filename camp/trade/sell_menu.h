@@ -56,6 +56,8 @@ public:
         hvdl_string_t sub_caption() override;
         hvdl_string_t row_prefix() override { return hvdl_string_t("{00}{00}"); }
         bool wants_cancel_row() override { return true; }
+        // The row after the header (the widget's first row is the header).
+        std::int32_t initial_cursor() override { return 1; }
         void add_rows(widget::menu::menu_t& widget, itemlike_menu_t& menu) override;
         bool quantity_cursor() override { return true; }
 

@@ -22,6 +22,8 @@ namespace {
 
 constexpr float trade_canvas_width = 1280.0f, trade_list_shift = 50.0f;
 constexpr std::int32_t trade_list_top = 133;
+// A long list of quantities scrolls rather than running off the canvas.
+constexpr int quantity_rows_shown = 10;
 
 std::string trade_text_of(std::int32_t id)
 {
@@ -147,15 +149,16 @@ void trade_menu_t::add_quantity_widget(int size, std::int32_t message, std::int3
                                        std::int32_t single_id)
 {
     const position_t at = message != 0 ? position_t{} : default_at;
-    add_widget(size, at, -1, -1.0f, 0, [message, count, format_id, single_id](widget::menu::menu_t& w, layout_pair_t&) {
-        if (message != 0) {
-            // The message alone: nothing to choose.
-            w.add_text_row(trade_text_of(message), any::CAny(), row_colour::normal, row_flag::message);
-            return;
-        }
-        add_quantity_rows(w, count, format_id, single_id);
-        quantity_state().has_rows = true;
-    });
+    add_widget(size, at, message != 0 ? -1 : quantity_rows_shown, -1.0f, 0,
+               [message, count, format_id, single_id](widget::menu::menu_t& w, layout_pair_t&) {
+                   if (message != 0) {
+                       // The message alone: nothing to choose.
+                       w.add_text_row(trade_text_of(message), any::CAny(), row_colour::normal, row_flag::message);
+                       return;
+                   }
+                   add_quantity_rows(w, count, format_id, single_id);
+                   quantity_state().has_rows = true;
+               });
 }
 
 std::int32_t finish_quantity_open(itemlike_menu_t& list, menu2::CMenu2Item& item,

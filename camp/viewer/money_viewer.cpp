@@ -16,6 +16,8 @@ namespace halvex::camp {
 namespace {
 
 constexpr std::uint32_t price_text_size = 20;
+// Above the lists' right end, where the caption strip of the party menus shows the purse.
+constexpr float price_x = 1240.0f, price_y = 96.0f;
 // The labels of the currencies: money, and the exchange currency and the youkon.
 constexpr std::int32_t money_label = 161, other_label = 164;
 
@@ -64,7 +66,9 @@ std::shared_ptr<draw::node_t> static_money_viewer_t::make_price_widget(std::int6
 {
     const std::string label = battle::bt_text_get(0, kind == currency::money ? money_label : other_label).c_str();
     const std::string number = std::to_string(amount);
-    auto text = std::make_shared<widget::font_text_t>(price_text_size, D3DXVECTOR2{0, 0}, 0xFFFFFFFFu);
+    auto text = std::make_shared<widget::font_text_t>(price_text_size, D3DXVECTOR2{price_x, price_y}, 0xFFFFFFFFu);
+    text->set_align(1, -1);
+    text->set_edge_mode(widget::font_text_t::drop_shadow);
     text->set_text(basic_string_t<char>((label.empty() ? number : label + " " + number).c_str()));
     return text;
 }
