@@ -1,7 +1,7 @@
 // The shop's lists on a headless device over the sample data (its texts, items, widget pictures
 // and frames): the shop-sells list of the sample shop with its header,
-// held counts, prices and cancel row; the quantity menu beside its row; and the shop-buys list
-// with its sort row.
+// held counts, prices and cancel row; the quantity menu beside its row; the shop-buys list
+// with its sort row; and the exchange shop's list priced in its currency.
 #include "golden/back_buffer.h"
 #include "golden/golden.h"
 #include "graphics/device/application.h"
@@ -99,6 +99,21 @@ TEST_F(TradePictures, TheShopBuysListWithItsSortRow)
     settle_widgets();
     picture();
     EXPECT_TRUE(golden::matches("../camp/shop_buys_list", picture(), int(picture_width), int(picture_height)));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TradePictures, TheExchangeShopsListInItsCurrency)
+{
+    bag().items = {entry(currency_item, 12), entry(fruit, 3)};
+    auto command = open_sample_shop(1);
+    auto list = open_list(*command, trade_command::exchange);
+    ASSERT_TRUE(list);
+    settle_widgets();
+    picture();
+    EXPECT_TRUE(golden::matches("../camp/exchange_list", picture(), int(picture_width), int(picture_height)));
 }
 
 } // namespace
