@@ -181,3 +181,28 @@ TEST(CampShopsOfTheScripts, NoScriptOpensAShopOfTheExchangeCurrency)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TradeMenus, TheRefinerySellsThroughTheShopBuysList)
+{
+    set_money(0);
+    bag().items = {entry(currency_item, 4)};
+    const auto refinery = std::make_shared<refinery_t>();
+    ASSERT_EQ(camp::start_camp(std::make_shared<camp_io_t>(), refinery), 1);
+    system = running_system();
+    std::shared_ptr<command_menu_t> command;
+    for (auto it = menu_nodes_with_widget().rbegin(); !command && it != menu_nodes_with_widget().rend(); ++it)
+        command = std::dynamic_pointer_cast<command_menu_t>(it->lock());
+    ASSERT_TRUE(command);
+    auto list = open_list(*command, trade_command::shop_buys);
+    ASSERT_TRUE(list);
+    auto menu = decide_row<buy_menu_t>(*list, row_of(*list->widget, currency_item));
+    ASSERT_TRUE(menu);
+    decide_value(*menu, any::CAny(3));
+    EXPECT_EQ(money(), 30);
+    EXPECT_EQ(held_units(currency_item), 1);
+    EXPECT_EQ(refinery->refined, 0) << "selling is no refine";
+}
+
+} // namespace
