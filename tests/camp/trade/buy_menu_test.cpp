@@ -204,3 +204,24 @@ TEST_F(ShopBuys, TheShopLeavesWhatThePlayerDidInResult)
 }
 
 } // namespace
+
+namespace {
+
+// The quantities were offered for the purse of the build; a purse that grew since never passes
+// the cap: only what still fits is sold.
+TEST_F(ShopBuys, ASaleNeverPassesTheCapEvenWhenThePurseGrewSinceTheMenuOpened)
+{
+    set_money(0);
+    bag().items = {entry(currency_item, 7)};
+    auto command = open_sample_shop();
+    auto list = open_list(*command, trade_command::shop_buys);
+    auto menu = decide_row<buy_menu_t>(*list, row_of(*list->widget, currency_item));
+    ASSERT_EQ(texts_of(*menu->widget).front(), "Sell 7");
+    set_money(5000 - 25);
+    decide_value(*menu, any::CAny(7));
+    EXPECT_EQ(money(), 4995) << "two of seven fit under 5000";
+    EXPECT_EQ(held_units(currency_item), 5);
+    EXPECT_EQ(shop->sold, 1);
+}
+
+} // namespace

@@ -299,3 +299,20 @@ TEST_F(ShopSells, TheShopsKindDecidesTheList)
 }
 
 } // namespace
+
+namespace {
+
+// A row copied out of the list (the quantity menu keeps one) still tells its held count after
+// the fill that counted the bag has gone.
+TEST_F(ShopSells, ACopiedRowKeepsItsHeldCountAfterTheFill)
+{
+    bag().items = {entry(currency_item, 12)};
+    auto command = open_sample_shop();
+    auto list = open_list(*command, trade_command::shop_sells);
+    const auto& row = *item_row(*list->widget->user_data_at(row_of(*list->widget, currency_item)))->first;
+    const std::unique_ptr<itemlike_data_t> copy = row.clone();
+    list->refresh_layout();
+    EXPECT_EQ(std::string(copy->sub_text().c_str()), "    12     10");
+}
+
+} // namespace
