@@ -13,6 +13,8 @@
 #include "camp/refine/refine.h"
 #include "camp/storage/storage.h"
 #include "camp/system/system.h"
+#include "camp/trade/buy_menu.h"
+#include "camp/trade/sell_menu.h"
 #include "hvlib/any.h"
 #include "interface/hud/message_box.h"
 #include "menu/widget/menu.h"
@@ -115,6 +117,17 @@ void command_menu_t::on_decide(inputter::state_t& state, menu2::CMenu2Item*, con
         return;
     }
     switch (id) {
+    case trade_command::shop_sells:
+        open_itemlike_submenu(*this, make_sell_plugin(*this, trade_command::shop_sells_kind), state,
+                              query_decide_handler);
+        return;
+    case trade_command::shop_buys:
+        open_itemlike_submenu(*this, make_buy_plugin(*this), state, query_decide_handler);
+        return;
+    case trade_command::exchange:
+        open_itemlike_submenu(*this, make_sell_plugin(*this, trade_command::exchange_kind), state,
+                              query_decide_handler);
+        return;
     case command_id::switch_player:
         play_sound(battle::next_active_player(command_switch_mode).ok ? "se001" : "se003");
         state.accepts_input = 0;

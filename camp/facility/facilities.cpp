@@ -8,6 +8,7 @@
 #include "camp/node/sound.h"
 #include "camp/system/system.h"
 #include "camp/util/pre_shared_creator.h"
+#include "camp/viewer/money_viewer.h"
 #include "menu/toplevel/blurred_background.h"
 #include "script/scenario/scenario_state.h"
 #include "script/variables/script_variables.h"
@@ -97,6 +98,11 @@ void camp_t::fill_guide(io_t& io, bool party, const command_row_t& row)
     row(58, true, common);
 }
 
+std::shared_ptr<money_viewer_t> camp_t::make_money_viewer(system_t& system)
+{
+    return std::make_shared<static_money_viewer_t>(&system, currency::youkon);
+}
+
 const underfoot_t* camp_t::pending_records()
 {
     return pending.items.empty() && pending.objects.empty() ? nullptr : &pending;
@@ -170,6 +176,11 @@ std::shared_ptr<shop_t> shop_create(std::int32_t value, const std::vector<std::i
     return std::make_shared<shop_t>(value, items);
 }
 
+std::shared_ptr<money_viewer_t> shop_t::make_money_viewer(system_t& system)
+{
+    return std::make_shared<dynamic_money_viewer_t>(&system, money_kind);
+}
+
 void shop_t::fill_guide(io_t&, bool party, const command_row_t& row)
 {
     if (kind == 0) {
@@ -199,6 +210,11 @@ void refinery_t::fill_guide(io_t&, bool party, const command_row_t& row)
     list_common(party, row);
 }
 
+std::shared_ptr<money_viewer_t> refinery_t::make_money_viewer(system_t& system)
+{
+    return std::make_shared<dynamic_money_viewer_t>(&system, currency::money);
+}
+
 void storage_t::fill_guide(io_t&, bool party, const command_row_t& row)
 {
     row(62, true, own);
@@ -210,6 +226,16 @@ void delivery_t::fill_guide(io_t&, bool party, const command_row_t& row)
 {
     row(64, true, own);
     list_common(party, row);
+}
+
+std::shared_ptr<money_viewer_t> storage_t::make_money_viewer(system_t& system)
+{
+    return std::make_shared<static_money_viewer_t>(&system, currency::money);
+}
+
+std::shared_ptr<money_viewer_t> delivery_t::make_money_viewer(system_t& system)
+{
+    return std::make_shared<static_money_viewer_t>(&system, currency::money);
 }
 
 void barn_t::fill_guide(io_t&, bool, const command_row_t& row)

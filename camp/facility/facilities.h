@@ -34,6 +34,8 @@ public:
     void open_command_menu(system_t& system) override;
     bool uses_balloon() override { return false; }
     void fill_guide(io_t& io, bool party, const command_row_t& row) override;
+    // The youkon, shown and never changed here.
+    std::shared_ptr<money_viewer_t> make_money_viewer(system_t& system) override;
     const underfoot_t* pending_records() override;
     void clear_pending_records() override;
     void draw(draw::state_t& state) override;
@@ -68,6 +70,8 @@ public:
     ~shop_t() override;
     void open_command_menu(system_t& system) override { open_facility_command_menu(system); }
     void fill_guide(io_t& io, bool party, const command_row_t& row) override;
+    // The shop's currency, which its trades change.
+    std::shared_ptr<money_viewer_t> make_money_viewer(system_t& system) override;
 
     // The kind of money viewer and the shop's kind: 0 a shop, 1 and 2 exchange shops.
     std::int32_t money_kind;
@@ -87,6 +91,8 @@ public:
     ~refinery_t() override;
     void open_command_menu(system_t& system) override { open_facility_command_menu(system); }
     void fill_guide(io_t& io, bool party, const command_row_t& row) override;
+    // Money, which refining and selling change.
+    std::shared_ptr<money_viewer_t> make_money_viewer(system_t& system) override;
 
     std::int32_t word = 0;
     std::uint8_t refined = 0;
@@ -96,12 +102,16 @@ class storage_t : public facilitator_t {
 public:
     void open_command_menu(system_t& system) override { open_facility_command_menu(system); }
     void fill_guide(io_t& io, bool party, const command_row_t& row) override;
+    // Money, shown only.
+    std::shared_ptr<money_viewer_t> make_money_viewer(system_t& system) override;
 };
 
 class delivery_t : public facilitator_t {
 public:
     void open_command_menu(system_t& system) override { open_facility_command_menu(system); }
     void fill_guide(io_t& io, bool party, const command_row_t& row) override;
+    // Money, shown only.
+    std::shared_ptr<money_viewer_t> make_money_viewer(system_t& system) override;
 };
 
 class barn_t : public facilitator_t {

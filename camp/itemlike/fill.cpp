@@ -40,6 +40,8 @@ void itemlike_fill_t::operator()(widget::menu::menu_t& widget, layout_pair_t& la
     itemlike_menu_t& menu = *menu_;
     itemlike_plugin_t& plugin = *menu.plugin;
     widget.set_icon_image("battle\\bt_icons16");
+    auto* query = dynamic_cast<quantity_cursor_query_t*>(&plugin);
+    menu.cursor_appearance = query && query->quantity_cursor() ? cursor_appearance::quantity : cursor_appearance::plain;
 
     const std::string caption = plugin.caption().c_str();
     const std::string sub_caption = plugin.sub_caption().c_str();

@@ -29,6 +29,20 @@ inline constexpr std::uint32_t header = 0xFF00FFFF;
 inline constexpr std::uint32_t empty_row = 0xFFA0A0A0;
 } // namespace row_colour
 
+// The cursor the fill gives a list: the trade lists, whose rows open quantity menus, take the
+// quantity cursor.
+namespace cursor_appearance {
+inline constexpr std::int32_t plain = 0x12;
+inline constexpr std::int32_t quantity = 0x13;
+} // namespace cursor_appearance
+
+// Asked of the plugins of the trade lists only; every other plugin has the plain cursor.
+class quantity_cursor_query_t {
+public:
+    virtual ~quantity_cursor_query_t() = default;
+    virtual bool quantity_cursor() = 0;
+};
+
 // A text row with its flags, as the item-like lists add their command rows.
 void add_flagged_row(widget::menu::menu_t& widget, const std::string& text, const any::CAny& value,
                      std::uint32_t colour, std::uint32_t flags);

@@ -233,6 +233,8 @@ public:
     bool sort_offered() const { return sort_offered_; }
     // The widget menu's limit value as the last decide left it.
     std::int32_t limit_value = limit_normal;
+    // The cursor the last fill chose (cursor_appearance); the toolkit draws one kind of cursor.
+    std::int32_t cursor_appearance = 0x12;
 
     std::unique_ptr<itemlike_plugin_t> plugin;
     decide_handler_t decide_handler;

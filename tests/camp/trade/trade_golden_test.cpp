@@ -1,0 +1,119 @@
+// The shop's lists on a headless device over the sample data (its texts, items, widget pictures
+// and frames): the shop-sells list of the sample shop with its header,
+// held counts, prices and cancel row; the quantity menu beside its row; the shop-buys list
+// with its sort row; and the exchange shop's list priced in its currency.
+#include "golden/back_buffer.h"
+#include "golden/golden.h"
+#include "graphics/device/application.h"
+#include "menu/layer/appearance.h"
+#include "menu/layer/scopes.h"
+#include "menu/widget/image_table.h"
+#include "trade_fixture.h"
+
+namespace {
+
+using namespace trade_test;
+namespace fs = std::filesystem;
+
+// The whole canvas at its own size: the menus place their submenus by the widgets' row pitch.
+constexpr UINT picture_width = 1280, picture_height = 720;
+
+class TradePictures : public trade_fixture {
+protected:
+    void SetUp() override
+    {
+        trade_fixture::SetUp();
+        const std::string built = testing_env::binary_dir() + "/data/";
+        const std::string source = testing_env::source_dir() + "/data";
+        for (const char* name : {"widget/btImage.dat", "widget/btChCode.dat", "bmp/mainFrame.dat", "text/btText.dat"})
+            fs::copy_file(built + name, dir_ + "/data/" + fs::path(name).filename().string());
+        fs::create_directories(dir_ + "/bmp");
+        fs::copy(source + "/bmp/battle", dir_ + "/bmp/battle", fs::copy_options::recursive);
+        for (int i = 0; i < 6; ++i) {
+            const std::string frame = "/bmp/frame" + std::to_string(i) + ".png";
+            fs::copy_file(source + frame, dir_ + frame);
+        }
+        // The sample texts, as the game reads them.
+        battle::set_bt_text_source(nullptr);
+        unload_picture_tables();
+        saved_scale_ = display_scale;
+        app = D3DApplication::Create(nullptr, picture_width, picture_height);
+        ASSERT_TRUE(app) << "no headless device: " << d3d9_last_error();
+        device = app->device;
+        device->BeginScene();
+    }
+    void TearDown() override
+    {
+        trade_fixture::TearDown();
+        widget::menu::set_default_edge_colour(0);
+        menu2::ReleaseFramePictures();
+        if (device) device->EndScene();
+        D3DApplication::Release();
+        display_scale = saved_scale_;
+        unload_picture_tables();
+    }
+    // The camp's draw list and the widget root, as a frame draws them.
+    std::vector<std::uint32_t> picture()
+    {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF304048, 1.0f, 0);
+        draw::state_t state;
+        state.snap = 0;
+        menu2::draw_scope_t scope;
+        system->draws.draw_all(state);
+        widget_root().DrawWidgets();
+        widget_root().AdvanceDrawFrame();
+        return golden::back_buffer_pixels(device);
+    }
+
+    double saved_scale_ = 1.0;
+    D3DApplication* app = nullptr;
+    IDirect3DDevice9* device = nullptr;
+};
+
+TEST_F(TradePictures, TheShopSellsListAndAQuantityMenu)
+{
+    set_money(1000);
+    bag().items = {entry(currency_item, 12), entry(steel_sword, 0), entry(cave_map, 1)};
+    auto command = open_sample_shop();
+    auto list = open_list(*command, trade_command::shop_sells);
+    ASSERT_TRUE(list);
+    settle_widgets();
+    picture(); // the first frame lays the widgets out
+    EXPECT_TRUE(golden::matches("../camp/shop_sells_list", picture(), int(picture_width), int(picture_height)));
+
+    // The player moved the cursor to the row.
+    list->widget->current_index = row_of(*list->widget, currency_item);
+    picture();
+    auto menu = decide_row<sell_menu_t>(*list, row_of(*list->widget, currency_item));
+    ASSERT_TRUE(menu);
+    picture();
+    EXPECT_TRUE(golden::matches("../camp/shop_quantity_menu", picture(), int(picture_width), int(picture_height)));
+}
+
+TEST_F(TradePictures, TheShopBuysListWithItsSortRow)
+{
+    bag().items = {entry(currency_item, 12), entry(steel_sword, 0), entry(fruit, 3), entry(flint, 20)};
+    auto command = open_sample_shop();
+    auto list = open_list(*command, trade_command::shop_buys);
+    ASSERT_TRUE(list);
+    settle_widgets();
+    picture();
+    EXPECT_TRUE(golden::matches("../camp/shop_buys_list", picture(), int(picture_width), int(picture_height)));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TradePictures, TheExchangeShopsListInItsCurrency)
+{
+    bag().items = {entry(currency_item, 12), entry(fruit, 3)};
+    auto command = open_sample_shop(1);
+    auto list = open_list(*command, trade_command::exchange);
+    ASSERT_TRUE(list);
+    settle_widgets();
+    picture();
+    EXPECT_TRUE(golden::matches("../camp/exchange_list", picture(), int(picture_width), int(picture_height)));
+}
+
+} // namespace
