@@ -11,6 +11,7 @@
 #include "camp/node/sound.h"
 #include "camp/storage/holding.h"
 #include "camp/system/system.h"
+#include "camp/trade/trade_menu.h"
 #include "camp/util/pre_shared_creator.h"
 #include "hvlib/any.h"
 #include "menu/layer/grid_menu.h"
@@ -27,9 +28,6 @@ constexpr std::int32_t default_plus_level_cap = 99;
 constexpr std::uint32_t refine_sort_automatic = 3;
 // The quantity menus open beside the row below the cursor.
 constexpr float beside_dx = 0.0f, beside_drow = 1.0f;
-// The page inputs and the widget actions they take.
-constexpr std::int32_t input_page_up = 3, input_page_down = 4;
-constexpr std::int32_t action_page_up = 10, action_page_down = 9;
 
 std::string refine_text_of(std::int32_t id)
 {
@@ -329,9 +327,7 @@ void refine_menu_t::on_focus(menu2::CMenu2Item* row, description_list_t& list)
 
 std::int32_t refine_menu_t::filter_input(std::int32_t id, bool b, bool c)
 {
-    if (id == input_page_up) return action_page_up;
-    if (id == input_page_down) return action_page_down;
-    return menu_node_t::filter_input(id, b, c);
+    return trade_filter_input(*this, id, b, c);
 }
 
 } // namespace halvex::camp

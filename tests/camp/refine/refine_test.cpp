@@ -298,10 +298,15 @@ TEST_F(Refinery, ThePageKeysStepTheRowsAsInTheQuantityMenus)
     EXPECT_EQ(menu->filter_input(1, false, false), 0) << "the widget's own mapping";
 }
 
+// A refinery that makes no money viewer.
+struct viewerless_refinery_t : refinery_t {
+    std::shared_ptr<money_viewer_t> make_money_viewer(system_t&) override { return nullptr; }
+};
+
 TEST_F(Refinery, WithoutAMoneyViewerNothingIsRefined)
 {
     data::bag_items() = inventory({piece(sword, 0)}, 20);
-    auto plain = std::make_shared<refinery_t>();
+    auto plain = std::make_shared<viewerless_refinery_t>();
     system = start(plain);
     ASSERT_TRUE(system);
     EXPECT_FALSE(system->money_viewer);
