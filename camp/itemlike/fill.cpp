@@ -46,9 +46,9 @@ void itemlike_fill_t::operator()(widget::menu::menu_t& widget, layout_pair_t& la
     const std::string caption = plugin.caption().c_str();
     const std::string sub_caption = plugin.sub_caption().c_str();
     if (sub_caption.empty())
-        widget.add_aligned_text_row(item_kind_header, caption, any::CAny(), row_colour::header, 0);
+        widget.add_aligned_text_row(item_kind_header, caption, any::CAny(), row_colour::header, header_row_flags);
     else
-        widget.add_two_column_row(caption, sub_caption, any::CAny(), row_colour::header, 0);
+        widget.add_two_column_row(caption, sub_caption, any::CAny(), row_colour::header, header_row_flags);
 
     const std::string prefix = plugin.row_prefix().c_str();
     const bool sort_row = *sort_offered_ && !menu.sort_modes().empty();

@@ -3,6 +3,7 @@
 // a widget's rows.
 #include "battle/data/item.h"
 #include "camp/node/menu_node.h"
+#include "menu/layer/grid_menu.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,8 +14,10 @@ namespace halvex::camp {
 class itemlike_menu_t;
 class itemlike_data_t;
 
-// The widget's item kind of a header row.
+// The widget's item kind of a header row, and its flags: the cursor never rests on it.
 inline constexpr int item_kind_header = 26;
+inline constexpr std::uint32_t header_row_flags =
+    menu2::CMenu2Item::flag_cursor_inactive | menu2::CMenu2Item::flag_unselectable;
 
 namespace row_flag {
 inline constexpr std::uint32_t command = 0x200;

@@ -322,7 +322,7 @@ void itemlike_menu_t::make_menu_item(widget::menu::menu_t& widget, std::unique_p
     const any::CAny value =
         any::CAny::hold(item_row_t(std::shared_ptr<const itemlike_data_t>(std::move(row)), enabled));
     if (header)
-        widget.add_aligned_text_row(item_kind_header, text, value, colour, 0);
+        widget.add_aligned_text_row(item_kind_header, text, value, colour, header_row_flags);
     else
         widget.add_two_column_row(text, sub, value, colour, 0);
 }

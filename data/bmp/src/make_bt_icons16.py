@@ -3,7 +3,7 @@
 
 bt_icons16.png 320x16: twenty 16x16 glyph cells, the count the widget menus cut an icon image
 into (the message boxes and the camp's menus show it through icon markup in their texts):
-  0  a white ring (confirm);          10  a golden ring with a gem (an accessory);
+  0  blank (no glyph, a spacer);      10  a golden ring with a gem (an accessory);
   1  a white cross (cancel);          11  a red flask (a potion);
   2  a yellow triangle (a key);       12  a scroll;
   3  a red dot (a warning);           13  a blue stone;
@@ -25,8 +25,8 @@ CELL = 16
 SAMPLES = 4
 
 
-def ring(x, y):
-    return 4.5 <= math.hypot(x - 8, y - 8) <= 6.5
+def blank(x, y):
+    return False
 
 
 def cross(x, y):
@@ -144,7 +144,7 @@ def badge(x, y):
 
 WHITE = (255, 255, 255)
 SHAPES = [
-    (ring, WHITE),
+    (blank, WHITE),
     (cross, WHITE),
     (triangle, (255, 220, 64)),
     (dot, (230, 48, 48)),
