@@ -235,7 +235,7 @@ void refine_menu_t::build()
     else
         message = 0;
     const position_t at = message == 0 ? default_at : position_t{};
-    add_widget(20, at, -1, -1.0f, 1, [this](widget::menu::menu_t& widget, layout_pair_t&) { fill(widget); });
+    add_widget(20, at, -1, -1.0f, 0, [this](widget::menu::menu_t& widget, layout_pair_t&) { fill(widget); });
 }
 
 void refine_menu_t::fill(widget::menu::menu_t& widget)
