@@ -44,7 +44,9 @@ local first_floors = {
   -- A row of four items just ahead of the player (the last a ring whose name is hidden), a weak
   -- rat two cells off and another behind the player (the floor is won once no enemy is left), a
   -- pickpocket coming for the bag, a warp trap at the end of the row, the stairs beyond it and
-  -- a pit in the far corner.
+  -- a pit in the far corner. Past the stairs the row goes on: an old sword whose name is hidden,
+  -- then a harmless trap to stand on with a half-buried copper coin on it, which no list of
+  -- what lies underfoot names.
   [practice_floor] = function()
     _BTL_SetPlayer(1, 2, 2)
     place_item(0x21000001, 2, 2)
@@ -57,6 +59,9 @@ local first_floors = {
     place_object(2048, 6, 2, 0, unset, 0)
     place_object(2046, 7, 2, 0, next_floor_exit, 0)
     place_object(2047, 8, 4, 0, next_floor_exit, 0)
+    place_item(0x21000008, 8, 2, false)
+    place_object(2001, 9, 2, 0, unset, 0)
+    place_item(0x21000096, 9, 2)
   end,
   -- The monster floor, laid out by hand: three horned ones standing in a row east of the
   -- player for the push staff (the key 3) to pile up, a splitter south of it for the sealing
