@@ -15,6 +15,7 @@ local practice_floor, monster_floor, boss_floor, win_floor = 5, 6, 7, 8
 local next_floor_exit = -2147483647 -- 0x80000001
 local herb = 0x02000001
 local appraisal_scroll = 0x02000047
+local appraisal_tool = 0x21000090
 local push_staff, sealing_charm = 0x020000A0, 0x020000A1
 
 local function placed(ok, id, x, z)
@@ -132,6 +133,9 @@ Script("dungeon_run", {
     _DAT_MakeItem(herb, 2, 0, 16)
     DAT_AddItem()
     _DAT_MakeItem(appraisal_scroll, 1, 0, 16)
+    DAT_AddItem()
+    -- The appraisal tool names one item of the bag's choosing (the old sword past the stairs).
+    _DAT_MakeItem(appraisal_tool, 1, 0, 16)
     DAT_AddItem()
     if not _BTL_SetShortcut(10, 0, herb, 0) then print("dungeon-run: error: no shortcut for the herb") end
     if not _BTL_SetShortcut(10, 1, appraisal_scroll, 0) then
