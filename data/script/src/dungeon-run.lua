@@ -15,6 +15,7 @@ local practice_floor, monster_floor, boss_floor, win_floor = 5, 6, 7, 8
 local next_floor_exit = -2147483647 -- 0x80000001
 local herb = 0x02000001
 local appraisal_scroll = 0x02000047
+local appraisal_tool = 0x21000090
 local push_staff, sealing_charm = 0x020000A0, 0x020000A1
 
 local function placed(ok, id, x, z)
@@ -44,7 +45,9 @@ local first_floors = {
   -- A row of four items just ahead of the player (the last a ring whose name is hidden), a weak
   -- rat two cells off and another behind the player (the floor is won once no enemy is left), a
   -- pickpocket coming for the bag, a warp trap at the end of the row, the stairs beyond it and
-  -- a pit in the far corner.
+  -- a pit in the far corner. Past the stairs the row goes on: an old sword whose name is hidden,
+  -- then a harmless trap to stand on with a half-buried copper coin on it, which no list of
+  -- what lies underfoot names.
   [practice_floor] = function()
     _BTL_SetPlayer(1, 2, 2)
     place_item(0x21000001, 2, 2)
@@ -57,6 +60,9 @@ local first_floors = {
     place_object(2048, 6, 2, 0, unset, 0)
     place_object(2046, 7, 2, 0, next_floor_exit, 0)
     place_object(2047, 8, 4, 0, next_floor_exit, 0)
+    place_item(0x21000008, 8, 2, false)
+    place_object(2001, 9, 2, 0, unset, 0)
+    place_item(0x21000096, 9, 2)
   end,
   -- The monster floor, laid out by hand: three horned ones standing in a row east of the
   -- player for the push staff (the key 3) to pile up, a splitter south of it for the sealing
@@ -127,6 +133,9 @@ Script("dungeon_run", {
     _DAT_MakeItem(herb, 2, 0, 16)
     DAT_AddItem()
     _DAT_MakeItem(appraisal_scroll, 1, 0, 16)
+    DAT_AddItem()
+    -- The appraisal tool names one item of the bag's choosing (the old sword past the stairs).
+    _DAT_MakeItem(appraisal_tool, 1, 0, 16)
     DAT_AddItem()
     if not _BTL_SetShortcut(10, 0, herb, 0) then print("dungeon-run: error: no shortcut for the herb") end
     if not _BTL_SetShortcut(10, 1, appraisal_scroll, 0) then

@@ -76,5 +76,9 @@ Script("party_scene", {
     table.insert(items, string.format("倉庫には%s（全%d点）。", long_name(), DAT_GetStorageCount()))
     DAT_UnselectItem()
     pages(22, items)
+
+    -- Packed last, after the pages: an appraisal tool for the old sword of the first dungeon.
+    _DAT_MakeItem(0x21000090, 1, 0, 16)
+    DAT_AddItem()
   end,
 })
