@@ -18,8 +18,8 @@ namespace {
 constexpr std::uint32_t price_text_size = 20;
 // Above the lists' right end, where the caption strip of the party menus shows the purse.
 constexpr float price_x = 1240.0f, price_y = 96.0f;
-// The labels of the currencies: money, and the exchange currency and the youkon.
-constexpr std::int32_t money_label = 161, other_label = 164;
+// The labels of a price: a cost in money, or in the exchange currency or the youkon.
+constexpr std::int32_t money_price_label = 162, other_label = 164;
 
 std::int32_t clamped(std::int64_t v)
 {
@@ -64,7 +64,7 @@ bool write_currency_amount(std::int32_t kind, std::int64_t amount)
 
 std::shared_ptr<draw::node_t> static_money_viewer_t::make_price_widget(std::int64_t amount)
 {
-    const std::string label = battle::bt_text_get(0, kind == currency::money ? money_label : other_label).c_str();
+    const std::string label = battle::bt_text_get(0, kind == currency::money ? money_price_label : other_label).c_str();
     const std::string number = std::to_string(amount);
     auto text = std::make_shared<widget::font_text_t>(price_text_size, D3DXVECTOR2{price_x, price_y}, 0xFFFFFFFFu);
     text->set_align(1, -1);
