@@ -4,6 +4,7 @@
 // plain text rows to it; and sorting the list from its sort row (the organiser, the rebuild and
 // the sort row's highlight), from the same unsorted storage each time. Goal: the rebuild under
 // 2 ms. Reported: microseconds per call, and the rebuild as a multiple of the plain rows.
+#include "app/process.h"
 #include "battle/data/item_selection.h"
 #include "battle/info/records.h"
 #include "battle/text/bt_text.h"
@@ -138,6 +139,9 @@ void storage_list_rebuild_against_plain_rows(benchmark::State& state)
     state.counters["rebuild_per_plain"] = plain > 0 ? rebuild / plain : 0.0;
     state.counters["sort_row_us"] = sorts ? sort / sorts * 1e6 : 0.0;
     state.counters["rows"] = rows;
+    // The camp ends, so that the next benchmark can open its own.
+    command->close_all();
+    if (CProcess* camp = top_process()) camp->Update(1.0 / 60.0);
 }
 BENCHMARK(storage_list_rebuild_against_plain_rows)->Unit(benchmark::kMillisecond);
 

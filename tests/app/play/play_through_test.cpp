@@ -77,9 +77,9 @@ const char* const scenes[] = {
     "camp-scene: top",
     "camp-scene: Result\t0", // the camp closed by the cancel key
     "shop-scene: top",
-    "shop-scene: shop Result\t0", // nothing bought or sold
-    "shop-scene: exchange Result\t0",
-    "shop-scene: refinery Result\t0", // nothing refined
+    "shop-scene: shop Result\t3", // bought and sold
+    "shop-scene: exchange Result\t1",
+    "shop-scene: refinery Result\t1", // the sword refined
     "shop-scene: storage Result\t-1", // the storage and the delivery counter report nothing
     "shop-scene: delivery Result\t-1",
     "system-tour: the end",
