@@ -192,6 +192,11 @@ void dungeon_io_t::log_line(const hvdl_string_t& text)
     iface.secondary_container.push(iface.dynamic_log(battle_event_serial, text.c_str()));
 }
 
+bool dungeon_io_t::game_mode_flag()
+{
+    return data::game_mode().mode_flag;
+}
+
 bool dungeon_io_t::save_allowed()
 {
     return script::scenario().flags[script::SaveEnable] != 0 || !system->save_disabled;

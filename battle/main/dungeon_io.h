@@ -28,6 +28,7 @@ public:
     void objects_underfoot(camp::underfoot_t& out) override;
     bool no_floor_countdown() override { return true; }
     bool player_has_passive37() override;
+    bool game_mode_flag() override;
     bool save_allowed() override;
     void hp(camp::hp_pair_t& out) override;
     void mp(camp::mp_pair_t& out) override;

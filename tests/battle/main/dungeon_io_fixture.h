@@ -2,6 +2,7 @@
 // A 20 × 20 room with the battle's main node and the dungeon's game-state interface over it:
 // the player stands at (7, 5) facing east, the bag and the floor hold what a test lays, and
 // every action the interface starts as the player's turn is recorded instead of played.
+#include "battle/btConfig/bt_config.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/inventory_limits.h"
 #include "battle/data/item.h"
@@ -19,6 +20,7 @@
 #include "battle/unit/lower.h"
 #include "quiet_node.h"
 
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
@@ -46,6 +48,9 @@ protected:
     struct started_t {
         std::int32_t skill = 0, override_skill = 0, bag_index = 0, value = 0;
         std::weak_ptr<units::litem_t> floor_item;
+        std::int32_t target_id = 0, target_index = 0; // a use on a bag entry
+        std::size_t attached = 0;                     // items the use carries along
+        std::function<void(const halvex::battle::logic::use_t::suborders_t&)> on_result;
     };
 
     void SetUp() override
@@ -71,6 +76,7 @@ protected:
                      record_builder(88).i32(0, herb).i32(12, burst).u8(80, 0x04).u8(84, 0x20),
                      record_builder(88).i32(0, scroll)});
         write_config({});
+        bt_config_unload();
         make_battle();
         ASSERT_TRUE(draw_open_floor(*battle));
         halvex::data::bag_items() = {};
@@ -101,7 +107,8 @@ protected:
         node->hooks.start_player_action = [this](halvex::battle::main_node_t&, units::unit_t&,
                                                  halvex::inputter::state_t&, halvex::battle::logic::use_t& use) {
             started.push_back({use.skill ? use.skill->id() : 0, use.override_skill ? use.override_skill->id() : 0,
-                               use.bag_index, use.value, use.floor_item});
+                               use.bag_index, use.value, use.floor_item, use.value_d, use.value_e,
+                               use.owned_blocks.size(), use.on_result});
         };
         io = std::static_pointer_cast<halvex::battle::dungeon_io_t>(halvex::battle::make_battle_io(*battle));
         ASSERT_TRUE(io);

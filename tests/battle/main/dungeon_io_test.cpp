@@ -170,3 +170,40 @@ TEST_F(dungeon_io_test, ABlindPlayerNeitherFillsNorAimsAtWhatItCannotSee)
     EXPECT_EQ(lists.fill, (cells_t{{7, 2}, {8, 5}})) << "the unseen unit itself is not filled";
     EXPECT_EQ(lists.orange, (cells_t{{7, 2}})) << "(8, 5) is yellow";
 }
+
+TEST_F(dungeon_io_test, PlayerValuesComeFromTheUnitAndTheStoredRecordsWithoutIt)
+{
+    halvex::data::set_signed_variable(halvex::data::max_mp, 8);
+    data_party().mp = 12;
+    data_party().hp = 17.0;
+    halvex::camp::mp_pair_t mp;
+    io->mp(mp);
+    EXPECT_EQ(mp.current, 8) << "limited to the maximum";
+    EXPECT_EQ(mp.maximum, 8);
+    halvex::camp::stat_block_t base;
+    io->player_base_stats(base);
+    EXPECT_EQ(base.stats[0], player->base_stats()[0]);
+
+    bag() = {item(herb), item(stone)};
+    EXPECT_EQ(io->use_skill_on_item(&skill(herb), 1, nullptr), 6);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].target_id, stone);
+    EXPECT_EQ(started[0].target_index, 1);
+    EXPECT_EQ(started[0].bag_index, halvex::battle::logic::use_t::not_carried) << "the target is not used up";
+    EXPECT_EQ(io->use_skill_on_item(&skill(herb), 2, nullptr), -1) << "outside the bag";
+
+    lose_player();
+    halvex::camp::hp_pair_t hp;
+    io->hp(hp);
+    EXPECT_EQ(hp.current, 0.0);
+    EXPECT_EQ(hp.maximum, 17.0) << "the stored HP";
+    io->mp(mp);
+    EXPECT_EQ(mp.current, 0);
+    EXPECT_EQ(mp.maximum, 8);
+    EXPECT_FALSE(io->player_has_passive37());
+    EXPECT_FALSE(io->valet_available(units::valet_kind)) << "no player";
+    halvex::camp::skill_list_t skills{{}};
+    io->skill_list(skills);
+    EXPECT_TRUE(skills.empty());
+    EXPECT_FALSE(io->cell_drawer());
+}

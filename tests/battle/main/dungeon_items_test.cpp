@@ -249,3 +249,75 @@ TEST_F(dungeon_items_test, TheUseSkillOfAnItemFollowsItsTypeAndPassive128)
     EXPECT_EQ(dungeon_io_t::item_action_skill(2)->id(), throw_wide);
     EXPECT_EQ(dungeon_io_t::item_action_skill(4), nullptr);
 }
+
+TEST_F(dungeon_items_test, AnAppraisalNamesItsTargetAndLogsItWhenTheUsePlays)
+{
+    struct case_t {
+        const char* why;
+        double bag_wide_chance; // btConfig 76
+        std::vector<std::string> lines;
+        bool stone_named;
+    };
+    const case_t cases[] = {
+        {"the target alone", 0.0, {"It was Ring."}, false},
+        {"then the whole bag", 1.0, {"It was Ring.", "It was Stone.", "All named."}, true},
+    };
+    texts.set(0, 313, {"All named."});
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.why);
+        write_config({{76, c.bag_wide_chance}});
+        bt_config_unload();
+        bag() = {item(scroll), hidden(plain_ring), hidden(stone)};
+        started.clear();
+        secondary().clear();
+        EXPECT_EQ(io->use_item(0, nullptr, 1, 0), 6);
+        EXPECT_TRUE(bag()[1].is_name_known());
+        EXPECT_EQ(bag()[2].is_name_known(), c.stone_named);
+        ASSERT_EQ(started.size(), 1u);
+        EXPECT_TRUE(log_lines().empty()) << "nothing is logged before the use plays";
+        ASSERT_TRUE(started[0].on_result);
+        started[0].on_result({});
+        EXPECT_EQ(log_lines(), c.lines);
+    }
+}
+
+TEST_F(dungeon_items_test, AStrengtheningOrTransferCarriesCopiesOfItsTargets)
+{
+    bag() = {item(scroll), item(seer_armour), item(plain_ring)};
+    for (const auto& [kind, attached] : {std::pair{3, 2u}, {6, 1u}, {5, 0u}}) {
+        SCOPED_TRACE(kind);
+        halvex::info::unitinf_t tool = *bag()[0].info;
+        tool.set<std::int32_t>(32, kind);
+        bag()[0].info = &tool;
+        started.clear();
+        EXPECT_EQ(io->use_item(0, nullptr, 1, 2), 6);
+        ASSERT_EQ(started.size(), 1u);
+        EXPECT_EQ(started[0].attached, attached);
+        bag()[0].info = info_table_find(scroll);
+    }
+}
+
+TEST_F(dungeon_items_test, ATrapUnderfootIsHandedToTheMainNode)
+{
+    units::ltrap_spawn_args_t args(battle.get(), counter, kind(trap_kind), {7, 5});
+    battle->lowers.add(units::make_ltrap(args));
+    EXPECT_TRUE(io->trap_underfoot(kind(trap_kind)));
+    EXPECT_FALSE(io->trap_underfoot(kind(herb)));
+    EXPECT_EQ(io->trap_command(kind(herb)), -1) << "no such trap";
+    EXPECT_EQ(io->trap_command(kind(trap_kind)), 6);
+}
+
+TEST_F(dungeon_items_test, PickingUpAndWearingSpendsTheTurn)
+{
+    const auto lying = drop(item(seer_armour), {7, 5});
+    ASSERT_TRUE(io->can_equip_from_floor(&lying->item));
+    node->last_command = 0;
+    EXPECT_EQ(io->pick_up_and_equip(&lying->item, 0, nullptr), 6);
+    ASSERT_EQ(bag().size(), 1u);
+    EXPECT_EQ(bag()[0].owner(), player_kind);
+    EXPECT_TRUE(floor_items().empty());
+    EXPECT_EQ(log_lines().back(), "Wearing Seer mail.");
+    EXPECT_EQ(node->last_command, 5);
+    const halvex::data::item_t gone = item(seer_armour);
+    EXPECT_EQ(io->pick_up_and_equip(&gone, 0, nullptr), -1) << "nothing lies there any more";
+}
