@@ -207,3 +207,39 @@ TEST_F(dungeon_io_test, PlayerValuesComeFromTheUnitAndTheStoredRecordsWithoutIt)
     EXPECT_TRUE(skills.empty());
     EXPECT_FALSE(io->cell_drawer());
 }
+
+TEST_F(dungeon_io_test, TheValetsOnTheFloorAreTheValetUnitsTakingPart)
+{
+    auto v = valet(battle.get(), {6, 5});
+    place(v, {6, 5});
+    battle->add_all_to_chain({v});
+    std::vector<std::int32_t> ids;
+    io->valet_units(ids);
+    EXPECT_EQ(ids, (std::vector<std::int32_t>{units::valet_kind}));
+    EXPECT_EQ(io->valet_unit_count(), 1);
+    EXPECT_TRUE(io->valet_on_floor(units::valet_kind));
+    EXPECT_FALSE(io->valet_on_floor(0));
+    EXPECT_FALSE(io->valet_available(units::valet_kind)) << "already on the floor";
+    v->set_hp(0.5, false, v->max_hp());
+    EXPECT_FALSE(io->valet_on_floor(units::valet_kind)) << "below 1 HP it does not count";
+}
+
+TEST_F(dungeon_io_test, TheInterfaceIsMadeOnlyOnABattleWhoseMainNodeLives)
+{
+    EXPECT_FALSE(make_battle_io()) << "no dungeon runs";
+    EXPECT_TRUE(make_battle_io(*battle));
+    node->kill();
+    node.reset();
+    EXPECT_FALSE(make_battle_io(*battle)) << "the main node has ended";
+}
+
+TEST_F(dungeon_io_test, TheSkillTextFallsBackToItsPlainDescription)
+{
+    texts.set(1, herb, {"", "Heals.", "", "Heals a friend."});
+    EXPECT_EQ(std::string(io->skill_description(herb, &skill(herb)).c_str()), "Heals.")
+        << "no valet is linked to the skill, so the third text is left";
+    texts.set(1, herb, {"", "Heals."});
+    EXPECT_EQ(std::string(io->skill_description(herb, nullptr).c_str()), "Heals.");
+    EXPECT_FALSE(io->skill_enabled(nullptr));
+    EXPECT_FALSE(io->skill_enabled(&skill(herb))) << "the herb's skill is no unlocked skill";
+}
