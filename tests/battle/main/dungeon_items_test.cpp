@@ -321,3 +321,15 @@ TEST_F(dungeon_items_test, PickingUpAndWearingSpendsTheTurn)
     const halvex::data::item_t gone = item(seer_armour);
     EXPECT_EQ(io->pick_up_and_equip(&gone, 0, nullptr), -1) << "nothing lies there any more";
 }
+
+TEST_F(dungeon_items_test, AThrowReachesTheOtherMarkerOnASeenEnemy)
+{
+    bag() = {item(herb, 2)};
+    EXPECT_FALSE(io->item_action_reaches(0, 0));
+    EXPECT_FALSE(io->item_action_reaches_other(0, 0)) << "nobody in reach";
+    foe(units::enemy_kind, {8, 5});
+    EXPECT_FALSE(io->item_action_reaches(0, 0)) << "an enemy has no state byte";
+    EXPECT_TRUE(io->item_action_reaches_other(0, 0)) << "its hostile byte is set and it is seen";
+    wear(blindfold);
+    EXPECT_FALSE(io->item_action_reaches_other(0, 0)) << "a blind player does not see it";
+}
