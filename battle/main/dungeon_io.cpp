@@ -101,6 +101,11 @@ main_node_t& dungeon_io_t::node()
     return static_cast<main_node_t&>(*main);
 }
 
+bool dungeon_io_t::main_alive() const
+{
+    return system->main.lock().get() == main;
+}
+
 void dungeon_io_t::objects_underfoot(camp::underfoot_t& out)
 {
     out = {};
@@ -150,7 +155,7 @@ bool dungeon_io_t::open_node(const hvdl_string_t& title, const std::shared_ptr<d
 std::int32_t dungeon_io_t::start_player_action(const camp::input_t* input, logic::use_t& use)
 {
     const auto player = system->player_unit();
-    if (!player) return -1;
+    if (!player || !main_alive()) return -1;
     // The menu that asked has used its own input already.
     inputter::state_t state = input ? *input : inputter::state_t{};
     if (node().hooks.start_player_action)

@@ -113,6 +113,8 @@ public:
 
 private:
     main_node_t& node();
+    // The main node this interface was made for still runs the floor.
+    bool main_alive() const;
     // The player uses `use` as its turn, with the menu's input or a fresh one.
     std::int32_t start_player_action(const camp::input_t* input, logic::use_t& use);
     // The shared body of the two reach tests; `other` asks for the other target marker.

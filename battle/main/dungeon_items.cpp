@@ -392,7 +392,7 @@ std::int32_t dungeon_io_t::present_equip(std::int32_t equip_result, const camp::
         iface.secondary_container.push(iface.wait_time(0.5));
     }
     // Wearing spends the player's turn.
-    if (player && !system->main.expired()) {
+    if (player && main_alive()) {
         inputter::state_t state = input ? *input : inputter::state_t{};
         node().commit_pass_discard(*player, false, state, false);
     }
@@ -473,7 +473,7 @@ bool dungeon_io_t::prepare_throw(std::int32_t index, std::int32_t action, const 
 {
     action_skill = item_action_skill(action);
     const auto player = system->player_unit();
-    if (!action_skill || !player) return false;
+    if (!action_skill || !player || !main_alive()) return false;
     data::inventory_t& bag = data::bag_items();
     const data::item_t* entry = bag_entry(index);
     if (!entry || bag.can_erase(std::size_t(index)) != 0 || !entry->info || !throwable(*entry)) return false;
@@ -535,7 +535,7 @@ std::int32_t dungeon_io_t::throw_floor_item(const camp::item_t* item, std::int32
 {
     const info::skillinf_t* action_skill = item_action_skill(action);
     const auto player = system->player_unit();
-    if (!item || !action_skill || !player) return -1;
+    if (!item || !action_skill || !player || !main_alive()) return -1;
     std::shared_ptr<unit::litem_t> lying;
     const info::skillinf_t* use_skill = nullptr;
     for (const auto& object :
@@ -566,7 +566,7 @@ std::int32_t dungeon_io_t::throw_floor_item(const camp::item_t* item, std::int32
 
 std::int32_t dungeon_io_t::equip(std::int32_t index, const camp::input_t* input)
 {
-    if (!bag_entry(index) || !system->player_unit()) return -1;
+    if (!bag_entry(index) || !system->player_unit() || !main_alive()) return -1;
     const std::int32_t before = equipment_passive_text();
     data::inventory_t& bag = bag_for_change();
     const data::item_t item = bag.items[std::size_t(index)];
@@ -630,7 +630,7 @@ std::int32_t dungeon_io_t::pick_up_floor_item(const data::item_t& item, std::int
                                               stratum::grid_point_t* position)
 {
     const auto player = system->player_unit();
-    if (!player) return -1;
+    if (!player || !main_alive()) return -1;
     const auto found = find_item_underfoot(*system, item);
     if (!found) return -1;
     if (position) *position = {found->area()[0], found->area()[1]};
@@ -705,7 +705,7 @@ std::int32_t dungeon_io_t::trap_command(const info::unitinf_t* object)
     const auto player = system->player_unit();
     if (!object || !player) return -1;
     const auto trap = find_trap_underfoot(*system, object);
-    if (!trap) return -1;
+    if (!trap || !main_alive()) return -1;
     message_list_t messages = make_message_list(*system);
     messages.add_object_lines(*trap);
     const lower_result_t result = trigger_trap(node(), *trap, *player, messages, false);

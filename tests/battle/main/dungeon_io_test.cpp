@@ -231,6 +231,18 @@ TEST_F(dungeon_io_test, TheInterfaceIsMadeOnlyOnABattleWhoseMainNodeLives)
     node->kill();
     node.reset();
     EXPECT_FALSE(make_battle_io(*battle)) << "the main node has ended";
+
+    // An interface that outlived its main node starts nothing and changes nothing.
+    bag() = {item(herb, 2), item(seer_armour)};
+    const auto lying = drop(item(herb, 3), {7, 5});
+    EXPECT_EQ(io->use_item(0, nullptr, 0, 0), -1);
+    EXPECT_EQ(io->throw_item(0, nullptr, 0), -1);
+    EXPECT_EQ(io->throw_floor_item(&lying->item, 0, nullptr, 0), -1);
+    EXPECT_EQ(io->equip(1, nullptr), -1);
+    EXPECT_TRUE(started.empty());
+    EXPECT_EQ(bag()[0].count, 2);
+    EXPECT_EQ(bag()[1].owner(), 0);
+    EXPECT_EQ(lying->item.count, 3);
 }
 
 TEST_F(dungeon_io_test, TheSkillTextFallsBackToItsPlainDescription)
