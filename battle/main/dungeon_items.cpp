@@ -102,6 +102,14 @@ std::int32_t unit_info_id(const unit::unit_t& u)
     return u.race ? u.race->key() : 0;
 }
 
+// A thrown unit's actor is hidden at once and shown again, so that it starts from the hand.
+void queue_thrown_fades(system_t& system, const std::shared_ptr<unit::litem_t>& thrown)
+{
+    auto& iface = *system.interface;
+    iface.primary_container.push(iface.fade(thrown->id, thrown, Interface::fade_spec_t::at_once(true), {}, 0));
+    iface.primary_container.push(iface.fade_to(thrown->id, thrown, {}, Interface::fade_spec_t::at_once(true), 0));
+}
+
 } // namespace
 
 const info::skillinf_t* dungeon_io_t::item_action_skill(std::int32_t action)
@@ -491,9 +499,7 @@ bool dungeon_io_t::prepare_throw(std::int32_t index, std::int32_t action, const 
     if (!thrown) return false;
     bag.erase(std::size_t(index), bag.items[std::size_t(index)].count < 2);
     data::invalidate_inventory();
-    auto& iface = *system->interface;
-    iface.primary_container.push(iface.fade(thrown->id, thrown, Interface::fade_spec_t::at_once(true), {}, 0));
-    iface.primary_container.push(iface.fade_to(thrown->id, thrown, {}, Interface::fade_spec_t::at_once(true), 0));
+    queue_thrown_fades(*system, thrown);
     return true;
 }
 
@@ -556,9 +562,7 @@ std::int32_t dungeon_io_t::throw_floor_item(const camp::item_t* item, std::int32
         --lying->item.count;
         thrown = lay_floor_item(one, {lying->area()[0], lying->area()[1]});
         if (!thrown) return -1;
-        auto& iface = *system->interface;
-        iface.primary_container.push(iface.fade(thrown->id, thrown, Interface::fade_spec_t::at_once(true), {}, 0));
-        iface.primary_container.push(iface.fade_to(thrown->id, thrown, {}, Interface::fade_spec_t::at_once(true), 0));
+        queue_thrown_fades(*system, thrown);
     }
     logic::use_t use(thrown, action_skill, use_skill, nullptr);
     return start_player_action(input, use);
