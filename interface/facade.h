@@ -79,6 +79,9 @@ public:
     node_ptr play_effect_info(std::int32_t info_id, stratum::grid_rect_t source, std::int32_t unit_id,
                               stratum::grid_rect_t target) override;
     node_ptr effect_between(std::int32_t info_id, unit_rect_t source, std::vector<unit_rect_t> targets) override;
+    node_ptr scene_effect_at_rect(std::int32_t effect_id, stratum::grid_rect_t rect, std::int32_t unit_id) override;
+    node_ptr arrow(stratum::float_point_t from, stratum::float_point_t to, float width, float height,
+                   float speed) override;
     node_ptr wait_adv() override;
     node_ptr motion_reset(std::int32_t unit_id) override;
     bool is_fading(std::int32_t unit_id) const override;

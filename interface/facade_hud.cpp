@@ -3,6 +3,7 @@
 // same meaning. Without an implement they are the recorded commands by name.
 #include "interface/camera/camera.h"
 #include "interface/facade.h"
+#include "interface/hud/arrow.h"
 #include "interface/hud/cockpit.h"
 #include "interface/hud/hp_drawers.h"
 #include "interface/hud/hud_operations.h"
@@ -104,6 +105,22 @@ node_ptr implement_facade_t::play_effect_info(std::int32_t info_id, stratum::gri
 {
     auto n = interface_t::play_effect_info(info_id, source, unit_id, target);
     return implement ? with_work(n, play_singly(*implement, info_id, source, unit_id, target)) : n;
+}
+
+node_ptr implement_facade_t::scene_effect_at_rect(std::int32_t effect_id, stratum::grid_rect_t rect,
+                                                  std::int32_t unit_id)
+{
+    auto n = interface_t::scene_effect_at_rect(effect_id, rect, unit_id);
+    return implement ? with_work(n, play_singly(*implement, effect_id, rect, unit_id, rect)) : n;
+}
+
+node_ptr implement_facade_t::arrow(stratum::float_point_t from, stratum::float_point_t to, float width, float height,
+                                   float speed)
+{
+    auto n = interface_t::arrow(from, to, width, height, speed);
+    // The arrow is drawn for as long as its holder keeps the node, not when the node plays.
+    if (implement) n->token = make_arrow(*implement, stratum::grid_to_world(from), stratum::grid_to_world(to), height);
+    return n;
 }
 
 node_ptr implement_facade_t::effect_between(std::int32_t info_id, unit_rect_t source, std::vector<unit_rect_t> targets)

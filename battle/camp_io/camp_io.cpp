@@ -18,7 +18,6 @@ namespace halvex::camp {
 namespace {
 
 constexpr std::int32_t common_party_passive = 0x2C000001;
-constexpr std::int32_t party_skill_kind = 145, party_list_skill_kind = 146;
 constexpr std::int32_t use_kind_plain = 2, use_kind_skill = 3, use_kind_skill_or_other = 4;
 constexpr std::int32_t skill_kind_use = 15, skill_kind_other = 14;
 constexpr std::uint8_t counts_while_carried = 0x40; // item info byte 68
@@ -56,14 +55,14 @@ template <class Visit> void each_party_skill(std::int32_t kind, std::int32_t lev
         if (r->kind() == kind && r->target() != 0 && r->level_from() <= level && level < r->level_to()) visit(*r);
 }
 
-void add_party_skills(skill_list_t& out, std::int32_t kind, std::uint8_t flag)
+} // namespace
+
+void append_party_skills(skill_list_t& out, std::int32_t kind, std::uint8_t flag)
 {
     each_party_skill(kind, best_level(), [&](const info::passiveinf_t& r) {
         out.push_back({r.skill_slot(), r.arg(3), flag});
     });
 }
-
-} // namespace
 
 std::shared_ptr<camp_io_t> camp_io_create()
 {
@@ -101,13 +100,13 @@ void camp_io_t::skill_list(skill_list_t& out)
     out.clear();
     for (const info::master_skill_entry_t& e : info::masterinf_records_for_level(active_player_id(), best_level(), 0))
         out.push_back({e.entry, e.value, std::uint8_t(e.enabled ? 1 : 0)});
-    add_party_skills(out, party_list_skill_kind, 1);
+    append_party_skills(out, party_list_skill_kind, 1);
 }
 
 void camp_io_t::party_skill_list(skill_list_t& out)
 {
     out.clear();
-    add_party_skills(out, party_skill_kind, 0);
+    append_party_skills(out, party_skill_kind, 0);
 }
 
 void camp_io_t::party_skill_map(party_skill_map_t& out)

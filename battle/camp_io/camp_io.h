@@ -80,4 +80,11 @@ public:
 
 std::shared_ptr<camp_io_t> camp_io_create();
 
+// The passive kinds of the party skills: the ones listed by the skill menus, the ones the
+// party skill list and map hold.
+inline constexpr std::int32_t party_list_skill_kind = 146, party_skill_kind = 145;
+// Appends the common party passives of the kind that grant a skill at the best level, each
+// with the flag; nothing for a party of one.
+void append_party_skills(skill_list_t& out, std::int32_t kind, std::uint8_t flag);
+
 } // namespace halvex::camp

@@ -7,6 +7,7 @@
 #include "battle/data/item_selection.h"
 #include "battle/logic/usability.h"
 #include "battle/main/bounded_sort.h"
+#include "battle/main/dungeon_io.h"
 #include "battle/main/floor_callbacks.h"
 #include "battle/main/main_node.h"
 #include "battle/main/node_orderings.h"
@@ -81,7 +82,7 @@ void refresh_markers(Interface::interface_t& iface)
 
 // Into the bag, as a pick-up takes it: an owned worn piece or an item the bag refuses stays
 // out. The position where it went, none when it was not taken.
-std::optional<std::size_t> take_into_bag(const data::item_t& item)
+std::optional<std::size_t> take_into_bag(system_t& system, const data::item_t& item)
 {
     if (item.is_equipment() && item.owner() != 0) return std::nullopt;
     data::inventory_t& bag = data::bag_items();
@@ -89,7 +90,10 @@ std::optional<std::size_t> take_into_bag(const data::item_t& item)
     const std::size_t at = bag.add(item);
     if (at >= bag.items.size()) return std::nullopt;
     data::mark_inventory_stale(&bag);
-    if (step_hooks->passive144) step_hooks->passive144(bag.items[at]);
+    if (step_hooks->passive144)
+        step_hooks->passive144(bag.items[at]);
+    else
+        name_by_passive144(system, bag.items[at]);
     if (item.info && (item.info->item_flags() & item_changes_bag)) data::invalidate_inventory();
     return at;
 }
@@ -271,7 +275,7 @@ void end_player_step(main_node_t& main, inputter::state_t& state)
 
 lower_result_t pick_up_item(main_node_t& main, unit::litem_t& item, unit::unit_t&, message_list_t& messages)
 {
-    const std::optional<std::size_t> at = take_into_bag(item.item);
+    const std::optional<std::size_t> at = take_into_bag(*main.system, item.item);
     if (!at) return {};
     auto& iface = *main.iface;
     auto& node = iface.secondary_container;
@@ -309,7 +313,7 @@ pick_up_items_t pick_up_items_at(system_t& system, unit::unit_t& unit)
         return out;
     }
     for (auto& item : items) {
-        if (take_into_bag(item->item)) {
+        if (take_into_bag(system, item->item)) {
             system.lowers.remove(item->id);
             out.taken.push_back(std::move(item));
         } else {

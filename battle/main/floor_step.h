@@ -34,7 +34,7 @@ struct floor_step_hooks_t {
     // The units' per-turn controller step, its presentation orders appended (the unit
     // presentation makers fill this).
     std::function<void(act::order_list_t&)> controller_step;
-    // Passive 144's treatment of a picked-up item (the game data's passive items fill this).
+    // Passive 144's treatment of a picked-up item; empty: the player's passive 144 names it.
     std::function<void(data::item_t&)> passive144;
     // The interface's recent entries grow one step older (the interface actors fill this).
     std::function<void()> age_recent_entries;

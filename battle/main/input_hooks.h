@@ -17,6 +17,9 @@ class main_node_t;
 namespace unit {
 class unit_t;
 }
+namespace logic {
+class use_t;
+}
 
 struct input_hooks_t {
     using state_t = inputter::state_t;
@@ -32,6 +35,9 @@ struct input_hooks_t {
     // The shortcut facility over the battle's game-state interface (the camp's shortcut menus
     // fill this); the node it opens, empty when none.
     std::function<std::weak_ptr<void>(main_node_t&, std::int32_t index)> open_shortcut;
+    // A menu's action started as the player's turn (the game-state interface calls it). Empty:
+    // the use is carried out as a command of the player's (`use_as_player`).
+    std::function<void(main_node_t&, unit::unit_t& player, state_t&, logic::use_t&)> start_player_action;
     // The party members' ids in party order (the party records fill this).
     std::function<std::vector<std::int32_t>()> party_members;
 

@@ -587,6 +587,12 @@ public:
     virtual node_ptr show_turn(std::int32_t turn);
     // The caption of an open menu, shown while the menu lives.
     virtual node_ptr show_hole(const std::string& text, std::weak_ptr<void> menu);
+    // An item action's trajectory between two map points (in cells): its width, the height of
+    // its arc and its speed. The node's token draws it for as long as somebody holds the node.
+    virtual node_ptr arrow(stratum::float_point_t from, stratum::float_point_t to, float width, float height,
+                           float speed);
+    // A scene effect over the rectangle, on the unit's side of the scene.
+    virtual node_ptr scene_effect_at_rect(std::int32_t effect_id, stratum::grid_rect_t rect, std::int32_t unit_id);
 
     // The main node's overlays on the grid: the pointer's rectangle and its mark, the diagonal
     // walk's, the turn's with the player's direction, and the first target's marker.

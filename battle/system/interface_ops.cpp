@@ -321,6 +321,18 @@ node_ptr interface_t::show_hole(const std::string& text, std::weak_ptr<void> men
     return ops_with_text(recorded("show_hole", {}, [menu = std::move(menu)] {}), text);
 }
 
+node_ptr interface_t::arrow(stratum::float_point_t from, stratum::float_point_t to, float width, float height,
+                            float speed)
+{
+    return recorded("arrow", {from.x, from.z, to.x, to.z, width, height, speed});
+}
+
+node_ptr interface_t::scene_effect_at_rect(std::int32_t effect_id, stratum::grid_rect_t rect, std::int32_t unit_id)
+{
+    return recorded("scene_effect_at_rect", {double(effect_id), double(rect.x0), double(rect.z0), double(rect.x1),
+                                             double(rect.z1), double(unit_id)});
+}
+
 node_ptr interface_t::grid_overlay(grid_overlay_t kind, stratum::grid_rect_t rect)
 {
     const char* name = kind == grid_overlay_t::enclosed  ? "grid_enclosed"

@@ -42,7 +42,10 @@ int start_camp(const std::shared_ptr<io_t>& io, const std::shared_ptr<facilitato
 
 bool camp_io_create(const std::shared_ptr<facilitator_t>& facility)
 {
-    return start_camp(camp::camp_io_create(), facility) != 0;
+    // Inside a running dungeon the menus work on the live floor; the stored state otherwise.
+    std::shared_ptr<io_t> io = battle::make_battle_io();
+    if (!io) io = camp::camp_io_create();
+    return start_camp(io, facility) != 0;
 }
 
 std::shared_ptr<system_t> shortcut_facility_create(const std::shared_ptr<io_t>& io, camp_request_t request)

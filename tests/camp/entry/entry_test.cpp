@@ -1,8 +1,12 @@
 // The camp's starts: from the scripts with a facility, from the dungeon with a request, a
 // start while a camp still runs, and the camp's end once its last menu has gone.
 #include "../system/camp_fixture.h"
+#include "battle/camp_io/battle_io.h"
+#include "battle/main/dungeon_io.h"
+#include "battle/main/main_node.h"
 #include "battle/main/shortcut_facility.h"
 #include "battle/script/camp_link.h"
+#include "battle/system/system.h"
 #include "camp/command/command_menu.h"
 #include "camp/entry/entry.h"
 #include "camp/facility/facilities.h"
@@ -96,6 +100,29 @@ TEST_F(CampEntry, TheScriptsStarterOpensTheFacilityItNames)
         EXPECT_NE(command_menu(), nullptr);
         release_immediate_process();
     }
+}
+
+// While a dungeon's main node lives the scripts' camp works on the dungeon's interface.
+TEST_F(CampEntry, TheScriptsCampTakesTheDungeonsInterfaceWhileOneIsMade)
+{
+    struct maker_t final : battle::io_maker_t {
+        std::shared_ptr<battle::io_t> made;
+        std::shared_ptr<battle::io_t> make() override { return made; }
+        std::shared_ptr<battle::io_t> make(battle::system_t&) override { return made; }
+    } maker;
+    auto b = battle::make_battle_system(true, false);
+    auto main = std::make_shared<battle::main_node_t>(*b, &b->loop_turn);
+    maker.made = std::make_shared<battle::dungeon_io_t>(*b, *main);
+    battle::set_io_maker(&maker);
+    ASSERT_TRUE(camp_io_create(camp_create(0)));
+    EXPECT_EQ(running_system()->io, std::static_pointer_cast<io_t>(maker.made));
+    release_immediate_process();
+
+    maker.made.reset(); // no dungeon runs
+    ASSERT_TRUE(camp_io_create(camp_create(0)));
+    EXPECT_NE(std::dynamic_pointer_cast<camp_io_t>(running_system()->io), nullptr);
+    release_immediate_process();
+    battle::set_io_maker(nullptr);
 }
 
 TEST_F(CampEntry, ASecondStartReleasesTheFirstBodyWhenNothingElseHoldsIt)

@@ -7,6 +7,7 @@
 #include "golden/golden.h"
 #include "graphics/camera/camera.h"
 #include "graphics/device/application.h"
+#include "interface/facade.h"
 #include "interface/hud/arrow.h"
 #include "interface/implement.h"
 
@@ -168,6 +169,30 @@ TEST_F(ArrowTest, MakeArrowShowsItInTheSceneWhileItIsHeld)
     arrow.reset();
     EXPECT_TRUE(weak.expired());
     scene->render_container.render_all(render::pass_context_t{arrow_t::pass_kind});
+    implement.reset();
+}
+
+TEST_F(ArrowTest, TheFacadesArrowCommandHoldsTheArrowForAsLongAsItsNodeLives)
+{
+    auto scene = std::make_shared<battle::scene_hook_t>();
+    core::core_t core{{}, scene};
+    auto implement = make_pre_shared<implement_t>(core, nullptr, nullptr, nullptr, nullptr);
+    implement_facade_t facade;
+    const std::size_t before = scene->render_container.size();
+    auto node = facade.arrow({7.5f, 5.5f}, {10.35f, 5.5f}, 7.5f, 3.75f, 1.0f);
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->command, "arrow");
+    EXPECT_FALSE(node->token) << "without an implement the command is only recorded";
+    facade.implement = implement.get();
+    node = facade.arrow({7.5f, 5.5f}, {10.35f, 5.5f}, 7.5f, 3.75f, 1.0f);
+    const auto* arrow = static_cast<const arrow_t*>(node->token.get());
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_FALSE(arrow->fill_vertices.empty());
+    EXPECT_EQ(scene->render_container.size(), before + 1);
+    const std::weak_ptr<void> weak = node->token;
+    node.reset();
+    EXPECT_TRUE(weak.expired()) << "the node was the arrow's only holder";
+    facade.implement = nullptr;
     implement.reset();
 }
 

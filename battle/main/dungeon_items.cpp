@@ -1,0 +1,721 @@
+// The dungeon's item operations: using, throwing, putting down and wearing what the bag holds,
+// picking up and exchanging what lies under the player, traps underfoot, and the passives that
+// reveal item names. Every action is played as the player's turn (6) or ends the menu (2, 5).
+#include "battle/btConfig/bt_config.h"
+#include "battle/data/inventory_limits.h"
+#include "battle/data/item_selection.h"
+#include "battle/info/tables.h"
+#include "battle/logic/item_marks.h"
+#include "battle/logic/reach.h"
+#include "battle/logic/streams.h"
+#include "battle/logic/target_query.h"
+#include "battle/logic/unit_sides.h"
+#include "battle/logic/usability.h"
+#include "battle/logic/use.h"
+#include "battle/main/dungeon_io.h"
+#include "battle/main/floor_callbacks.h"
+#include "battle/main/floor_step.h"
+#include "battle/main/main_node.h"
+#include "battle/main/node_orderings.h"
+#include "battle/main/traps.h"
+#include "battle/system/cell_search.h"
+#include "battle/system/system.h"
+#include "battle/text/bt_text.h"
+#include "battle/text/text_format.h"
+#include "battle/unit/lower.h"
+#include "battle/unit/unit.h"
+#include "core/inputter/node.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace halvex::battle {
+
+namespace {
+
+constexpr std::uint8_t throwable_bit = 0x80;  // item flags (byte 68)
+constexpr std::uint8_t no_target_bit = 0x04;  // trap flags (byte 71)
+constexpr std::uint8_t any_target_bit = 0x04; // byte 85 of a use skill
+constexpr std::int32_t player_acted = 6, menu_closed = 2, commands_closed = 5;
+constexpr std::int32_t put_down_text = 14, identified_text = 130, equip_text = 156, unequip_text = 157,
+                       fixed_text = 161, exchange_text = 166, bag_identified_text = 313;
+constexpr std::int32_t identify_passive = 143, pick_up_identify_passive = 144, stronger_throw_passive = 128;
+constexpr std::int32_t nearest_only_action = 0;
+constexpr std::int32_t use_kind_identify = 1, use_kind_strengthen = 3, use_kind_transfer = 6;
+constexpr std::int32_t fixed_effect = 34, fixed_motion = 9;
+constexpr std::int32_t floor_put_down = 1; // a floor item from the bag keeps its name state
+constexpr int identify_chance_id = 76;
+
+const data::item_t* bag_entry(std::int32_t index)
+{
+    const data::inventory_t& bag = data::bag_items();
+    return index >= 0 && std::size_t(index) < bag.items.size() ? &bag.items[std::size_t(index)] : nullptr;
+}
+
+data::inventory_t& bag_for_change()
+{
+    data::inventory_t& bag = data::bag_items();
+    data::mark_inventory_stale(&bag);
+    return bag;
+}
+
+bool throwable(const data::item_t& item)
+{
+    return item.info && (item.info->item_flags() & throwable_bit);
+}
+
+bool needs_no_target(const data::item_t& item)
+{
+    return item.info && (item.info->trap_flags() & no_target_bit);
+}
+
+std::string filled(std::int32_t text_id, std::initializer_list<std::string> names)
+{
+    std::vector<format_arg_t> args;
+    for (const std::string& n : names)
+        args.push_back({true, n, 0});
+    const bt_text_t format = bt_text_get(0, text_id);
+    if (format.empty()) return {};
+    return format_floor_text(format.c_str(), args);
+}
+
+std::string stack_name(const data::item_t& item)
+{
+    return data::format_stack_count(item).c_str();
+}
+
+// Marks the kind known in the bag and in the run's item states.
+void identify_kind(std::int32_t item_id)
+{
+    logic::mark_item_known(item_id);
+}
+
+void name_known(data::item_t& item)
+{
+    item.flags = (item.flags & ~std::uint32_t(data::item_t::name_hidden)) | data::item_t::name_known;
+}
+
+std::int32_t unit_info_id(const unit::unit_t& u)
+{
+    return u.race ? u.race->key() : 0;
+}
+
+// A thrown unit's actor is hidden at once and shown again, so that it starts from the hand.
+void queue_thrown_fades(system_t& system, const std::shared_ptr<unit::litem_t>& thrown)
+{
+    auto& iface = *system.interface;
+    iface.primary_container.push(iface.fade(thrown->id, thrown, Interface::fade_spec_t::at_once(true), {}, 0));
+    iface.primary_container.push(iface.fade_to(thrown->id, thrown, {}, Interface::fade_spec_t::at_once(true), 0));
+}
+
+} // namespace
+
+const info::skillinf_t* dungeon_io_t::item_action_skill(std::int32_t action)
+{
+    static constexpr std::int32_t skills[4] = {0x1000002B, 0x10000020, 0x10000029, 0x1000002A};
+    return action >= -1 && action <= 2 ? find_skillinf_by_key(skills[action + 1]) : nullptr;
+}
+
+const info::skillinf_t* dungeon_io_t::item_use_skill(const data::item_t& item, const unit::unit_t& player)
+{
+    constexpr std::int32_t fallback = 0x10000030;
+    std::int32_t key = fallback;
+    if (item.info) {
+        switch (item.info->type()) {
+        case 6: key = 0x10000034; break;
+        case 7: key = 0x10000031; break;
+        case 8: key = 0x10000032; break;
+        case 9: key = 0x10000033; break;
+        case 10:
+            switch (item.info->generic_id()) {
+            case 0x21000060:
+            case 0x21000061:
+                if (const info::skillinf_t* own = find_skillinf_by_key(item.id)) return own;
+                break;
+            case 0x21000062: key = 0x10000035; break;
+            case 0x21000063: key = 0x10000040 | (item.id & 0xFFBF); break;
+            default: break;
+            }
+            break;
+        default: break;
+        }
+    }
+    if (player.has_passive(stronger_throw_passive))
+        if (const info::skillinf_t* stronger = find_skillinf_by_key(key + 0x30)) return stronger;
+    if (const info::skillinf_t* skill = find_skillinf_by_key(key)) return skill;
+    return find_skillinf_by_key(fallback);
+}
+
+// ---- Tests ----
+
+bool dungeon_io_t::can_use_item(const camp::item_t* item)
+{
+    const auto player = system->player_unit();
+    if (!item || !player) return false;
+    if (item->info && (item->info->type() < 6 || item->info->type() > 10)) return false;
+    const info::skillinf_t* skill = find_skillinf_by_key(item->id);
+    return skill && logic::can_use_skill_now(*player, *skill);
+}
+
+bool dungeon_io_t::can_throw_item(const camp::item_t* item)
+{
+    const auto player = system->player_unit();
+    return item && player && throwable(*item) && logic::kind25_passives_allow(*player);
+}
+
+bool dungeon_io_t::can_throw(std::int32_t index, bool strict)
+{
+    const data::item_t* entry = bag_entry(index);
+    const auto player = system->player_unit();
+    if (!entry || entry->is_worn_fixed() || !entry->info || !player || !throwable(*entry)) return false;
+    if (strict && !needs_no_target(*entry)) return false;
+    return logic::kind25_passives_allow(*player);
+}
+
+bool dungeon_io_t::can_put_down(std::int32_t index)
+{
+    const data::item_t* entry = bag_entry(index);
+    const auto player = system->player_unit();
+    if (!entry || entry->is_worn_fixed() || !entry->info || !player) return false;
+    logic::place_args_t args;
+    args.system = system;
+    args.mode = entry->info->type();
+    return logic::first_free_cell({player->area_[0], player->area_[1]}, player->dir, args).found;
+}
+
+bool dungeon_io_t::can_give_up(std::int32_t index)
+{
+    const data::item_t* entry = bag_entry(index);
+    return entry && !entry->is_worn_fixed() && entry->info;
+}
+
+std::int32_t dungeon_io_t::usable_state(std::int32_t index)
+{
+    const data::item_t* entry = bag_entry(index);
+    if (!entry) return 0;
+    if (entry->info && (entry->info->type() < 6 || entry->info->type() > 10)) return 0;
+    const info::skillinf_t* skill = find_skillinf_by_key(entry->id);
+    const auto player = system->player_unit();
+    if (!skill || !player) return 0;
+    return logic::can_use_skill_now(*player, *skill) ? 1 : -1;
+}
+
+bool dungeon_io_t::item_action_test(std::int32_t index, std::int32_t action, bool other)
+{
+    const info::skillinf_t* action_skill = item_action_skill(action);
+    const auto player = system->player_unit();
+    const data::item_t* entry = bag_entry(index);
+    if (!action_skill || !player || !entry || data::bag_items().can_erase(std::size_t(index)) != 0) return false;
+    const info::skillinf_t* use = item_use_skill(*entry, *player);
+    if (!use) return false;
+    const bool any_target = (use->u8(85) & any_target_bit) && !needs_no_target(*entry);
+    if (!other && any_target) return true;
+
+    auto groups = logic::skill_targets_preview(*action_skill, *player, player->dir).groups;
+    const unit::sight_t sight = player->sight();
+    const stratum::floor_t* floor = system->floor_holder.floor;
+    const std::int32_t room = floor && player->area_[0] >= 0 && player->area_[1] >= 0 &&
+                                      player->area_[0] < floor->width && player->area_[1] < floor->height
+                                  ? floor->area_at_index(stratum::cell_index({player->area_[0], player->area_[1]}))
+                                  : -1;
+    const auto in_sight = [&](const unit::unit_t& u) {
+        return logic::units_in_reach(*player, u, room, {sight.range, sight.blind});
+    };
+    const bool needs_sight = player->has_passive(29);
+    const auto state_set = [&](const unit::unit_t& u) {
+        return logic::ally_byte(u) != 0 && (!needs_sight || in_sight(u));
+    };
+    const auto hostile_seen = [&](const unit::unit_t& u) { return (u.flags & 0xFF00) && in_sight(u); };
+
+    const auto any_unit = [&](const std::vector<logic::target_group_t>& looked, auto&& test) {
+        for (const auto& g : looked)
+            for (const auto& u : g.units)
+                if (u && test(*u)) return true;
+        return false;
+    };
+    if (!other) {
+        if (action == nearest_only_action && groups.size() > 1) {
+            // Only the candidate nearest the player counts (the first of equals).
+            std::size_t best = 0;
+            std::uint64_t best_d = UINT64_MAX;
+            for (std::size_t i = 0; i < groups.size(); ++i)
+                for (const auto& u : groups[i].units) {
+                    if (!u) continue;
+                    const std::uint64_t d =
+                        squared_distance({u->area_[0], u->area_[1]}, {player->area_[0], player->area_[1]});
+                    if (d < best_d) {
+                        best_d = d;
+                        best = i;
+                    }
+                }
+            groups = {groups[best]};
+        }
+        return any_unit(groups, state_set);
+    }
+    if (!(use->u8(85) & any_target_bit) || needs_no_target(*entry)) return any_unit(groups, hostile_seen);
+    return any_unit(groups, state_set);
+}
+
+bool dungeon_io_t::item_action_reaches(std::int32_t index, std::int32_t action)
+{
+    return item_action_test(index, action, false);
+}
+
+bool dungeon_io_t::item_action_reaches_other(std::int32_t index, std::int32_t action)
+{
+    return item_action_test(index, action, true);
+}
+
+bool dungeon_io_t::can_equip_from_floor(const camp::item_t* item)
+{
+    if (!item || !system->player_unit()) return false;
+    const auto found = find_item_underfoot(*system, *item);
+    if (!found || (found->item.is_equipment() && found->item.owner() != 0)) return false;
+    const data::inventory_t& bag = data::bag_items();
+    return bag.can_add(found->item) == data::check_ok &&
+           bag.equip_check(found->item, bag.items.size(), active_player_id()) == data::check_ok;
+}
+
+bool dungeon_io_t::can_pick_up(const camp::item_t* item)
+{
+    if (!item || !system->player_unit()) return false;
+    const auto found = find_item_underfoot(*system, *item);
+    return found && !(found->item.is_equipment() && found->item.owner() != 0) &&
+           data::bag_items().can_add(found->item) == data::check_ok;
+}
+
+bool dungeon_io_t::can_exchange(const camp::item_t* item)
+{
+    if (!item || item->id == 0 || !system->player_unit() || data::bag_items().items.empty()) return false;
+    if (!item->info) return true;
+    if (item->info->key() != item->id) return false;
+    const std::int32_t type = item->info->type();
+    return item->is_equipment() ? type >= 7 && type <= 9 : type == 6 || type == 10 || type == 11;
+}
+
+bool dungeon_io_t::trap_underfoot(const info::unitinf_t* object)
+{
+    return object && system->player_unit() && find_trap_underfoot(*system, object) != nullptr;
+}
+
+// ---- Identification ----
+
+void dungeon_io_t::mark_identified(camp::item_t* item)
+{
+    if (!item || item->id == 0) return;
+    name_known(*item);
+    identify_kind(item->id);
+}
+
+void dungeon_io_t::auto_identify_bag()
+{
+    const auto player = system->player_unit();
+    if (!player || !player->has_passive(identify_passive)) return;
+    const auto& items = data::bag_items().items;
+    if (std::all_of(items.begin(), items.end(), [](const data::item_t& i) { return i.is_name_known(); })) return;
+    data::inventory_t& bag = bag_for_change();
+    std::vector<std::int32_t> hidden;
+    for (const data::item_t& i : bag.items)
+        if (!i.is_name_known()) hidden.push_back(i.id);
+    for (const std::int32_t id : hidden)
+        identify_kind(id);
+}
+
+void name_by_passive144(system_t& system, data::item_t& item)
+{
+    const auto player = system.player_unit();
+    if (!player || item.is_name_known() || !player->has_passive(pick_up_identify_passive)) return;
+    identify_kind(item.id);
+    name_known(item);
+}
+
+void dungeon_io_t::apply_passive144_to_items(std::vector<data::item_t*>& items)
+{
+    for (data::item_t* item : items)
+        if (item) name_by_passive144(*system, *item);
+}
+
+// ---- Presentation helpers ----
+
+void dungeon_io_t::push_log(const std::string& text)
+{
+    auto& iface = *system->interface;
+    iface.secondary_container.push(iface.dynamic_log(battle_event_serial, text));
+}
+
+void dungeon_io_t::refresh_player_hp()
+{
+    const auto player = system->player_unit();
+    if (!player) return;
+    auto& iface = *system->interface;
+    iface.secondary_container.push(iface.set_pc_hp(player->hp(), player->max_hp(), false));
+}
+
+std::int32_t dungeon_io_t::equipment_passive_text()
+{
+    const auto player = system->player_unit();
+    if (!player) return 0;
+    const auto worn = data::bag_items().equipped_ids(unit_info_id(*player));
+    const auto met = [&](std::int32_t condition) {
+        return condition == 0 || std::find(worn.begin(), worn.end(), condition) != worn.end();
+    };
+    for (const std::int32_t kind : {58, 59})
+        for (const auto& [record, n] : player->collect_passives(kind)) {
+            const std::int32_t value = std::int32_t(record->f32(40));
+            if (value != 0 && met(record->i32(16)) && met(record->i32(20)) && met(record->i32(24))) return value;
+        }
+    return 0;
+}
+
+void dungeon_io_t::equip_lines(const data::item_t& item, std::int32_t passive_text_before)
+{
+    push_log(filled(equip_text, {stack_name(item)}));
+    const std::int32_t after = equipment_passive_text();
+    if (after != 0 && after != passive_text_before) push_log(bt_text_get(0, after).c_str());
+}
+
+std::int32_t dungeon_io_t::present_equip(std::int32_t equip_result, const camp::input_t* input, std::int32_t item_id)
+{
+    refresh_player_hp();
+    const auto player = system->player_unit();
+    auto& iface = *system->interface;
+    if (equip_result > 0) {
+        const auto [first, last] = unit::passive_records_of(item_id);
+        if (std::any_of(first, last, [](const info::passiveinf_t& r) { return r.kind() == identify_passive; }))
+            auto_identify_bag();
+        identify_kind(item_id);
+        if (player) player->reset_caches();
+    }
+    if (equip_result == 2 && player) {
+        data::item_t shown;
+        shown.id = item_id;
+        shown.info = info_table_find(item_id);
+        shown.flags = data::item_t::name_known;
+        push_log(filled(fixed_text, {data::item_short_name(shown, false).c_str()}));
+        const stratum::grid_rect_t rect{player->area_[0], player->area_[1], player->area_[2], player->area_[3]};
+        iface.secondary_container.push(iface.scene_effect_at_rect(fixed_effect, rect, player->id));
+        iface.secondary_container.push(iface.set_motion(player->id, fixed_motion, {}, nullptr));
+        iface.secondary_container.push(iface.wait_time(0.5));
+    }
+    // Wearing spends the player's turn.
+    if (player && main_alive()) {
+        inputter::state_t state = input ? *input : inputter::state_t{};
+        node().commit_pass_discard(*player, false, state, false);
+    }
+    return player_acted;
+}
+
+std::shared_ptr<unit::litem_t> dungeon_io_t::lay_floor_item(const data::item_t& item, stratum::grid_point_t cell)
+{
+    const system_t::lower_spawned_t made =
+        system->add_floor_item(item.info, {cell.x, cell.z}, floor_put_down, item, nullptr);
+    return std::dynamic_pointer_cast<unit::litem_t>(made.object);
+}
+
+// ---- Actions ----
+
+std::int32_t dungeon_io_t::use_item(std::int32_t index, const camp::input_t* input, std::int32_t first_target,
+                                    std::int32_t second_target)
+{
+    const data::item_t* entry = bag_entry(index);
+    const info::skillinf_t* skill = entry ? find_skillinf_by_key(entry->id) : nullptr;
+    if (!skill || !system->player_unit()) return -1;
+    logic::use_t use(index, skill, 0);
+    const data::item_t copy = *entry;
+    if (copy.info && !copy.is_equipment()) {
+        const std::int32_t kind = copy.info->sub_kind();
+        const data::item_t* first = bag_entry(first_target);
+        const data::item_t* second = bag_entry(second_target);
+        if (kind == use_kind_identify && first) {
+            // The identified names are logged when the use plays.
+            auto names = std::make_shared<std::vector<std::string>>();
+            data::item_t target = *first;
+            name_known(target);
+            identify_kind(target.id);
+            names->push_back(stack_name(target));
+            bool bag_wide = false;
+            if (logic::stream_chance(logic::stream_t::item_change, bt_config_get_real(identify_chance_id, 0.0))) {
+                bag_wide = true;
+                data::inventory_t& bag = bag_for_change();
+                std::vector<data::item_t> hidden;
+                for (const data::item_t& i : bag.items)
+                    if (!i.is_name_known()) hidden.push_back(i);
+                for (data::item_t& i : hidden) {
+                    identify_kind(i.id);
+                    name_known(i);
+                    names->push_back(stack_name(i));
+                }
+            }
+            auto* iface = system->interface.get();
+            use.on_result = [iface, names, bag_wide](const logic::use_t::suborders_t&) {
+                for (const std::string& n : *names)
+                    if (std::string line = filled(identified_text, {n}); !line.empty())
+                        iface->secondary_container.push(iface->dynamic_log(battle_event_serial, line));
+                if (bag_wide)
+                    if (const bt_text_t line = bt_text_get(0, bag_identified_text); !line.empty())
+                        iface->secondary_container.push(iface->dynamic_log(battle_event_serial, line.c_str()));
+            };
+        } else if (kind == use_kind_strengthen && first && second) {
+            use.owned_blocks.push_back(std::make_shared<data::item_t>(*first));
+            use.owned_blocks.push_back(std::make_shared<data::item_t>(*second));
+        } else if (kind == use_kind_transfer && second) {
+            use.owned_blocks.push_back(std::make_shared<data::item_t>(*second));
+        }
+    }
+    return start_player_action(input, use);
+}
+
+std::int32_t dungeon_io_t::use_item_aimed(std::int32_t index, std::int32_t value, const camp::input_t* input)
+{
+    const data::item_t* entry = bag_entry(index);
+    const info::skillinf_t* skill = entry ? find_skillinf_by_key(entry->id) : nullptr;
+    if (!skill || !system->player_unit()) return -1;
+    logic::use_t use(index, skill, value);
+    return start_player_action(input, use);
+}
+
+bool dungeon_io_t::prepare_throw(std::int32_t index, std::int32_t action, const info::skillinf_t*& action_skill,
+                                 const info::skillinf_t*& use_skill, std::shared_ptr<unit::litem_t>& thrown)
+{
+    action_skill = item_action_skill(action);
+    const auto player = system->player_unit();
+    if (!action_skill || !player || !main_alive()) return false;
+    data::inventory_t& bag = data::bag_items();
+    const data::item_t* entry = bag_entry(index);
+    if (!entry || bag.can_erase(std::size_t(index)) != 0 || !entry->info || !throwable(*entry)) return false;
+    use_skill = item_use_skill(*entry, *player);
+    if (!use_skill) return false;
+    data::mark_inventory_stale(&bag);
+    if (entry->is_equipment() && entry->owner() != 0) {
+        bag.unequip(std::size_t(index));
+        data::invalidate_inventory();
+        refresh_player_hp();
+    }
+    data::item_t one = bag.items[std::size_t(index)];
+    if (!one.is_equipment()) one.count = 1;
+    thrown = lay_floor_item(one, {player->area_[0], player->area_[1]});
+    if (!thrown) return false;
+    bag.erase(std::size_t(index), bag.items[std::size_t(index)].count < 2);
+    data::invalidate_inventory();
+    queue_thrown_fades(*system, thrown);
+    return true;
+}
+
+std::int32_t dungeon_io_t::throw_item(std::int32_t index, const camp::input_t* input, std::int32_t action)
+{
+    const info::skillinf_t *action_skill = nullptr, *use_skill = nullptr;
+    std::shared_ptr<unit::litem_t> thrown;
+    if (!prepare_throw(index, action, action_skill, use_skill, thrown)) return -1;
+    logic::use_t use(thrown, action_skill, use_skill, nullptr);
+    return start_player_action(input, use);
+}
+
+std::int32_t dungeon_io_t::use_floor_item(const camp::item_t* item, const camp::input_t* input, std::int32_t,
+                                          std::int32_t)
+{
+    const auto player = system->player_unit();
+    if (!item || !player) return -1;
+    const auto found = find_item_underfoot(*system, *item);
+    const info::skillinf_t* skill = found ? find_skillinf_by_key(found->item.id) : nullptr;
+    if (!skill || !logic::can_use_skill_now(*player, *skill)) return -1;
+    logic::use_t use(found, skill, 0);
+    return start_player_action(input, use);
+}
+
+std::int32_t dungeon_io_t::use_floor_item_aimed(const camp::item_t* item, std::int32_t value,
+                                                const camp::input_t* input)
+{
+    const auto player = system->player_unit();
+    if (!item || !player) return -1;
+    const auto found = find_item_underfoot(*system, *item);
+    const info::skillinf_t* skill = found ? find_skillinf_by_key(found->item.id) : nullptr;
+    if (!skill || !logic::can_use_skill_now(*player, *skill)) return -1;
+    logic::use_t use(found, skill, value);
+    return start_player_action(input, use);
+}
+
+std::int32_t dungeon_io_t::throw_floor_item(const camp::item_t* item, std::int32_t, const camp::input_t* input,
+                                            std::int32_t action)
+{
+    const info::skillinf_t* action_skill = item_action_skill(action);
+    const auto player = system->player_unit();
+    if (!item || !action_skill || !player || !main_alive()) return -1;
+    std::shared_ptr<unit::litem_t> lying;
+    const info::skillinf_t* use_skill = nullptr;
+    for (const auto& object :
+         system->lowers.objects_in_rect_if(player->area(), [](const unit::lower_t&) { return true; })) {
+        auto floor_item = std::dynamic_pointer_cast<unit::litem_t>(object);
+        if (!floor_item || floor_item->item.id != item->id || !throwable(floor_item->item)) continue;
+        if ((use_skill = item_use_skill(floor_item->item, *player))) {
+            lying = std::move(floor_item);
+            break;
+        }
+    }
+    if (!lying) return -1;
+    std::shared_ptr<unit::litem_t> thrown = lying;
+    if (!lying->item.is_equipment() && lying->item.count >= 2) {
+        // One unit leaves the lying stack as an item of its own.
+        data::item_t one = lying->item;
+        one.count = 1;
+        --lying->item.count;
+        thrown = lay_floor_item(one, {lying->area()[0], lying->area()[1]});
+        if (!thrown) return -1;
+        queue_thrown_fades(*system, thrown);
+    }
+    logic::use_t use(thrown, action_skill, use_skill, nullptr);
+    return start_player_action(input, use);
+}
+
+std::int32_t dungeon_io_t::equip(std::int32_t index, const camp::input_t* input)
+{
+    if (!bag_entry(index) || !system->player_unit() || !main_alive()) return -1;
+    const std::int32_t before = equipment_passive_text();
+    data::inventory_t& bag = bag_for_change();
+    const data::item_t item = bag.items[std::size_t(index)];
+    const int result =
+        bag.equip(std::size_t(index), active_player_id(), true, [this] { return player_has_passive107(); });
+    data::invalidate_inventory();
+    equip_lines(item, before);
+    return present_equip(result, input, item.id);
+}
+
+std::int32_t dungeon_io_t::unequip(std::int32_t index)
+{
+    const data::item_t* entry = bag_entry(index);
+    if (!entry || !system->player_unit()) return -1;
+    data::inventory_t& bag = bag_for_change();
+    const data::item_t item = *entry;
+    if (item.is_equipment() && item.owner() != 0) {
+        bag.unequip(std::size_t(index));
+        data::invalidate_inventory();
+    }
+    refresh_player_hp();
+    push_log(filled(unequip_text, {stack_name(item)}));
+    return menu_closed;
+}
+
+std::int32_t dungeon_io_t::put_down(std::int32_t index, bool* keep_open)
+{
+    const data::item_t* entry = bag_entry(index);
+    const auto player = system->player_unit();
+    if (!entry || entry->is_worn_fixed() || !entry->info || !player) return -1;
+    data::inventory_t& bag = bag_for_change();
+    logic::place_args_t args;
+    args.system = system;
+    args.mode = entry->info->type();
+    const logic::search_result_t free = logic::first_free_cell({player->area_[0], player->area_[1]}, player->dir, args);
+    if (!free.found) return -1;
+    if (entry->is_equipment() && entry->owner() != 0 && bag.can_unequip(std::size_t(index)) == data::check_ok) {
+        bag.unequip(std::size_t(index));
+        data::invalidate_inventory();
+        refresh_player_hp();
+    }
+    const data::item_t item = bag.items[std::size_t(index)];
+    const auto laid = lay_floor_item(item, {free.cell.x, free.cell.z});
+    if (!laid) return -1;
+    auto& iface = *system->interface;
+    auto& node = iface.secondary_container;
+    node.push(iface.place_actor(laid->id, {player->area_[0], player->area_[1]}));
+    node.push(iface.launch(laid->id));
+    node.push(iface.wait_watch(laid));
+    node.push(iface.place_actor(laid->id, {free.cell.x, free.cell.z}));
+    push_log(filled(put_down_text, {stack_name(item)}));
+    node.push(iface.play_se("sb050", 1.0f));
+    if (keep_open) *keep_open = false;
+    // The whole stack lies on the floor as one item.
+    bag.erase(std::size_t(index), true);
+    data::invalidate_inventory();
+    return menu_closed;
+}
+
+std::int32_t dungeon_io_t::pick_up_floor_item(const data::item_t& item, std::int32_t* equip_result,
+                                              stratum::grid_point_t* position)
+{
+    const auto player = system->player_unit();
+    if (!player || !main_alive()) return -1;
+    const auto found = find_item_underfoot(*system, item);
+    if (!found) return -1;
+    if (position) *position = {found->area()[0], found->area()[1]};
+    message_list_t messages = make_message_list(*system);
+    const lower_result_t picked = pick_up_item(node(), *found, *player, messages);
+    Interface::container_t& shown = messages.flush_messages_into(picked.node, 0.0);
+    messages.pause_after_messages(shown);
+    if (picked.inventory_index < 0) return -1;
+    if (equip_result) {
+        data::inventory_t& bag = bag_for_change();
+        *equip_result = bag.equip(std::size_t(picked.inventory_index), unit_info_id(*player), true,
+                                  [this] { return player_has_passive107(); });
+        data::invalidate_inventory();
+    }
+    return picked.inventory_index;
+}
+
+std::int32_t dungeon_io_t::pick_up(const camp::item_t* item, bool* keep_open)
+{
+    if (!item) return -1;
+    if (pick_up_floor_item(*item, nullptr, nullptr) < 0) return -1;
+    if (keep_open) *keep_open = false;
+    return menu_closed;
+}
+
+std::int32_t dungeon_io_t::pick_up_and_equip(const camp::item_t* item, std::int32_t, const camp::input_t* input)
+{
+    if (!item) return -1;
+    const data::item_t copy = *item;
+    const std::int32_t before = equipment_passive_text();
+    std::int32_t equipped = 0;
+    if (pick_up_floor_item(copy, &equipped, nullptr) < 0) return -1;
+    equip_lines(copy, before);
+    return present_equip(equipped, input, copy.id);
+}
+
+std::int32_t dungeon_io_t::exchange(const camp::item_t* item, bool* keep_open, std::int32_t index)
+{
+    const auto player = system->player_unit();
+    if (!item || !player || !bag_entry(index)) return -1;
+    const data::item_t wanted = *item;
+    data::inventory_t& bag = bag_for_change();
+    const data::inventory_t undo = bag;
+    data::item_t given = bag.items[std::size_t(index)];
+    if (given.is_equipment() && given.owner() != 0) {
+        bag.unequip(std::size_t(index));
+        data::invalidate_inventory();
+        refresh_player_hp();
+        given = bag.items[std::size_t(index)];
+    }
+    bag.items.erase(bag.items.begin() + index);
+    stratum::grid_point_t cell{player->area_[0], player->area_[1]};
+    const std::int32_t at = pick_up_floor_item(wanted, nullptr, &cell);
+    if (at < 0) {
+        bag_for_change() = undo;
+        // What was taken off is worn again: the cached passives and the gauge follow.
+        data::invalidate_inventory();
+        refresh_player_hp();
+        return -1;
+    }
+    data::item_t& taken = data::bag_items().items[std::size_t(at)];
+    name_by_passive144(*system, taken);
+    const data::item_t picked = taken;
+    lay_floor_item(given, cell);
+    push_log(filled(exchange_text, {stack_name(given), stack_name(picked)}));
+    if (keep_open) *keep_open = false;
+    return commands_closed;
+}
+
+std::int32_t dungeon_io_t::trap_command(const info::unitinf_t* object)
+{
+    const auto player = system->player_unit();
+    if (!object || !player) return -1;
+    const auto trap = find_trap_underfoot(*system, object);
+    if (!trap || !main_alive()) return -1;
+    message_list_t messages = make_message_list(*system);
+    messages.add_object_lines(*trap);
+    const lower_result_t result = trigger_trap(node(), *trap, *player, messages, false);
+    Interface::container_t& shown = messages.flush_messages_into(result.node, result.question.expired() ? 0.0 : 1.0);
+    messages.pause_after_messages(shown);
+    return player_acted;
+}
+
+} // namespace halvex::battle
