@@ -6,7 +6,9 @@
 #include "battle/data/game_records.h"
 #include "battle/system/queries.h"
 #include "battle/text/bt_text.h"
+#include "camp/bag/belongings_menu.h"
 #include "camp/facility/facilities.h"
+#include "camp/lower/lower_menu.h"
 #include "camp/node/sound.h"
 #include "camp/system/system.h"
 #include "hvlib/any.h"
@@ -105,6 +107,10 @@ void command_menu_t::on_decide(inputter::state_t& state, menu2::CMenu2Item*, con
         return;
     }
     switch (id) {
+    // The bag and what lies underfoot.
+    case bag_caption::items:
+    case bag_caption::belongings: open_bag_list(*this, std::int32_t(id), state); return;
+    case command_id::lower: open_lower_lists(state); return;
     case command_id::switch_player:
         play_sound(battle::next_active_player(command_switch_mode).ok ? "se001" : "se003");
         state.accepts_input = 0;
@@ -137,6 +143,25 @@ void command_menu_t::on_decide(inputter::state_t& state, menu2::CMenu2Item*, con
         play_sound("se003");
         return;
     }
+}
+
+void command_menu_t::open_lower_lists(inputter::state_t& state)
+{
+    const underfoot_t* lists = facility ? facility->pending_records() : nullptr;
+    if (!lists) {
+        play_sound("se003");
+        return;
+    }
+    const layout_pair_t pair = widget_layout_value(widget.get());
+    const auto lower = make_lower_menu(*this, *lists);
+    if (!lower || !lower->widget) {
+        play_sound("se003");
+        return;
+    }
+    saved_scroll = pair.scroll;
+    saved_cursor = pair.cursor;
+    state.accepts_input = 0;
+    play_sound("se001");
 }
 
 void command_menu_t::on_leave_answer(bool yes, const inputter::state_t& state)
