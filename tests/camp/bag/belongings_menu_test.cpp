@@ -82,3 +82,134 @@ TEST_F(BelongingsMenu, CommandsInTheCampAndInTheDungeon)
         io->calls.clear();
     }
 }
+
+TEST_F(BelongingsMenu, APieceOfAnotherMemberIsWornAndItsMenuFollowsTheSwitch)
+{
+    io->yes = {"can_equip", "can_unequip"};
+    start(false);
+    data::item_t piece = entry(sword.key(), 20, &sword);
+    piece.flags |= data::item_t::equipment;
+    data::bag_items().items = {piece, entry(potion.key(), 1, &potion)};
+    const auto menu = open_commands(0);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(values(*menu->widget), (std::vector<std::int64_t>{110, 58})) << "worn by member 20, not the active 10";
+    EXPECT_EQ(menu->command_state, 1);
+    EXPECT_EQ(menu->refresh_only, 0);
+
+    data::set_signed_variable(data::active_player, 20);
+    system->notify_switch_listeners();
+    EXPECT_EQ(values(*menu->widget), (std::vector<std::int64_t>{111, 58})) << "rebuilt for the holder";
+    EXPECT_EQ(menu->command_state, 2);
+
+    io->answers["unequip"] = io_t::close;
+    ASSERT_TRUE(decide(*menu->widget, 111));
+    EXPECT_TRUE(io->called("unequip"));
+    EXPECT_EQ(sounds.back(), "se001");
+}
+
+TEST_F(BelongingsMenu, APotionsMenuOnlyRefreshesOnASwitch)
+{
+    io->yes = {"is_usable"};
+    start(false);
+    data::bag_items().items = {entry(potion.key(), 1, &potion)};
+    const auto menu = open_commands(0);
+    ASSERT_TRUE(menu);
+    const auto widget = menu->widget;
+    system->notify_switch_listeners();
+    EXPECT_EQ(menu->widget, widget) << "not rebuilt";
+}
+
+TEST_F(BelongingsMenu, ARefusedUseSoundsAndTellsWhy)
+{
+    io->yes = {"is_usable"};
+    start(false);
+    data::bag_items().items = {entry(potion.key(), 1, &potion)};
+    const auto menu = open_commands(0);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(sounds, std::vector<std::string>{"se001"}) << "the row opened the menu";
+    sounds.clear();
+    ASSERT_TRUE(decide(*menu->widget, 109));
+    EXPECT_TRUE(io->called("use_item 0 0 0")) << "used at once, without targets";
+    EXPECT_EQ(sounds, std::vector<std::string>{"se003"});
+    EXPECT_EQ(notices, std::vector<std::string>{battle::bt_text_get_sub(0, 109, 2).c_str()});
+    ASSERT_TRUE(decide(*menu->widget, 58));
+    EXPECT_EQ(sounds.back(), "se002");
+}
+
+TEST_F(BelongingsMenu, ToolsOpenTheirListsOrAreUsedAtOnce)
+{
+    struct case_t {
+        const char* name;
+        bool dungeon;
+        const info::unitinf_t* info;
+        bool list;
+    };
+    const case_t cases[] = {
+        {"an appraisal tool in the camp", false, &appraiser, true},
+        {"an appraisal tool in the dungeon", true, &appraiser, true},
+        {"a strengthening tool of kind 4 in the camp", false, &booster, true},
+        {"a strengthening tool of kind 4 in the dungeon", true, &booster, false},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        io->yes = {"is_usable"};
+        io->answers = {{"use_item 0 0 0", io_t::close_all}};
+        start(c.dungeon);
+        data::bag_items().items = {entry(c.info->key(), 2, c.info)};
+        const auto menu = open_commands(0);
+        ASSERT_TRUE(menu);
+        ASSERT_TRUE(decide(*menu->widget, 109));
+        EXPECT_EQ(io->called("use_item 0 0 0"), !c.list);
+        if (c.list) {
+            const auto list = top<itemlike_menu_t>();
+            ASSERT_TRUE(list);
+            EXPECT_EQ(list->path.size(), menu->path.size() + 1) << "the list opens above the command menu";
+            EXPECT_EQ(data::bag_items().items.size(), 1u);
+            EXPECT_EQ(data::bag_items().items[0].count, 2) << "the tool is not used by opening its list";
+            list->close_all();
+        }
+        run_camp_frame();
+        release_immediate_process();
+        io->calls.clear();
+    }
+}
+
+TEST_F(BelongingsMenu, PuttingDownMayKeepItsOwnSound)
+{
+    io->yes = {"can_put_down"};
+    io->answers["put_down"] = io_t::close_all;
+    io->clears_sound = true;
+    start(true);
+    data::bag_items().items = {entry(potion.key(), 1, &potion)};
+    const auto menu = open_commands(0);
+    ASSERT_TRUE(menu);
+    sounds.clear();
+    ASSERT_TRUE(decide(*menu->widget, 115));
+    EXPECT_TRUE(io->called("put_down"));
+    EXPECT_TRUE(sounds.empty()) << "the dungeon played its own";
+}
+
+TEST_F(BelongingsMenu, TheMenuMovesUpAsTheCursorNearsThePagesBottom)
+{
+    io->yes = {"is_usable"};
+    start(true);
+    data::bag_items().items = {entry(potion.key(), 1, &potion)};
+    const data::item_t& potion_entry = data::bag_items().items[0];
+    auto holding = std::make_shared<inventory_holding_t>(&data::bag_items());
+    cursor_memory_t record;
+    const belongings_menu_t::data_t row(potion_entry, holding, 0, &record);
+    struct case_t {
+        std::int32_t row_in_view;
+        std::int32_t shift;
+    };
+    for (const case_t c : {case_t{0, 0}, case_t{14, -96}, case_t{7, -48}, case_t{1, -6}}) {
+        SCOPED_TRACE(c.row_in_view);
+        const auto menu = make_pre_shared_object<belongings_menu_t>(system, opener()->path, row, 0, c.row_in_view);
+        ASSERT_EQ(menu->commands.size(), 5u);
+        ASSERT_NE(menu->default_at.y, unset_coordinate);
+        EXPECT_EQ(menu->placed.y - menu->default_at.y, c.shift);
+        EXPECT_EQ(menu->placed.x, menu->default_at.x);
+        menu->close_to_command();
+        run_camp_frame();
+    }
+}
