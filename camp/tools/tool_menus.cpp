@@ -193,8 +193,10 @@ bool transfer_menu_t::data_t::enabled() const
         if ((item.info->item_flags() & no_transfer_bit) || unappraised(item)) return false;
         data::inventory_t* bag = inventory();
         if (!index_inside(bag, index)) return false;
-        // The tool may send itself only while another of it stays to be used up.
-        if (!tool.effect && index == tool.index && (item.is_equipment() || item.count < 2)) return false;
+        // The tool may send itself only while another of it stays to be used up. The list's own
+        // sort may have moved entries since the tool's place was taken: the id tells the tool.
+        const bool is_tool = !tool.effect && index == tool.index && item.id == tool.id;
+        if (is_tool && (item.is_equipment() || item.count < 2)) return false;
         const std::int32_t code = data::storage_items().can_move_from(*bag, std::size_t(index));
         return code == data::check_ok || code == data::check_full;
     };

@@ -9,15 +9,6 @@ using namespace camp_test;
 
 namespace {
 
-info::unitinf_t item_info(std::int32_t id, std::int32_t type, std::int32_t sub_kind = 0)
-{
-    info::unitinf_t info{};
-    info.set(0, id);
-    info.set(12, type);
-    info.set(32, sub_kind);
-    return info;
-}
-
 class BelongingsMenu : public item_menu_fixture {
 protected:
     // The bag list under the command menu, its row `index` decided by the player.
@@ -38,11 +29,11 @@ protected:
     }
 
     std::shared_ptr<itemlike_menu_t> list;
-    info::unitinf_t potion = item_info(0x21000020, 10);
-    info::unitinf_t special = item_info(0x21000021, 6);
-    info::unitinf_t sword = item_info(0x21000022, 7);
-    info::unitinf_t appraiser = item_info(0x21000023, 10, tool_kind::appraise);
-    info::unitinf_t booster = item_info(0x21000024, 10, tool_kind::extra_direct);
+    info::unitinf_t potion = make_item_info(0x21000020, 10);
+    info::unitinf_t special = make_item_info(0x21000021, 6);
+    info::unitinf_t sword = make_item_info(0x21000022, 7);
+    info::unitinf_t appraiser = make_item_info(0x21000023, 10, tool_kind::appraise);
+    info::unitinf_t booster = make_item_info(0x21000024, 10, tool_kind::extra_direct);
 };
 
 } // namespace

@@ -107,6 +107,18 @@ struct fake_io_t : camp_io_t {
     underfoot_t underfoot;
 };
 
+// An item kind built in the test: its id, type, sub kind and flag byte 68.
+inline info::unitinf_t make_item_info(std::int32_t id, std::int32_t type, std::int32_t sub_kind = 0,
+                                      std::uint8_t flags = 0)
+{
+    info::unitinf_t info{};
+    info.set(0, id);
+    info.set(12, type);
+    info.set(32, sub_kind);
+    info.set(68, flags);
+    return info;
+}
+
 struct seen_row_t {
     std::int64_t value = 0; // 0 for a row without an integer value
     std::uint32_t colour = 0;

@@ -8,15 +8,6 @@ using namespace camp_test;
 
 namespace {
 
-info::unitinf_t floor_info(std::int32_t id, std::int32_t type, std::int32_t sub_kind = 0)
-{
-    info::unitinf_t info{};
-    info.set(0, id);
-    info.set(12, type);
-    info.set(32, sub_kind);
-    return info;
-}
-
 class LowerMenu : public item_menu_fixture {
 protected:
     void TearDown() override
@@ -31,11 +22,11 @@ protected:
         return make_lower_menu(*opener(), lists);
     }
 
-    info::unitinf_t herb = floor_info(0x21000030, 10);
-    info::unitinf_t blade = floor_info(0x21000031, 7);
-    info::unitinf_t special = floor_info(0x21000032, 6);
-    info::unitinf_t lens = floor_info(0x21000033, 10, tool_kind::appraise);
-    info::unitinf_t trap = floor_info(0x24000001, 4);
+    info::unitinf_t herb = make_item_info(0x21000030, 10);
+    info::unitinf_t blade = make_item_info(0x21000031, 7);
+    info::unitinf_t special = make_item_info(0x21000032, 6);
+    info::unitinf_t lens = make_item_info(0x21000033, 10, tool_kind::appraise);
+    info::unitinf_t trap = make_item_info(0x24000001, 4);
 };
 
 } // namespace
