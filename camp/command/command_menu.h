@@ -1,8 +1,9 @@
 #pragma once
-// The facility's command menu in its least form: it lists the facility's commands, switches
-// the player, ends a script's camp with a save or load choice, asks before leaving the camp
-// and cancels. The party and configuration menus issue replaces it with the full menu, whose
-// commands open the bag, trade, refinery and storage lists; here those play "se003".
+// The facility's command menu in its least form: it lists the facility's commands, opens the
+// bag and the lower menu of what lies underfoot, switches the player, ends a script's camp
+// with a save or load choice, asks before leaving the camp and cancels. The party and
+// configuration menus issue replaces it with the full menu, whose commands open the trade,
+// refinery and storage lists; here those play "se003".
 #include "camp/facility/facility.h"
 #include "camp/node/menu_node.h"
 #include "core/inputter/node.h"
