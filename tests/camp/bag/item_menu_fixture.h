@@ -136,11 +136,13 @@ protected:
         command_boxes().notice = [this](system_t&, const std::string& text, std::function<void()>) {
             notices.push_back(text);
         };
+        saved_settings = app::shell_settings();
         saved_bag = data::bag_items();
         saved_storage = data::storage_items();
     }
     void TearDown() override
     {
+        app::shell_settings() = saved_settings;
         data::bag_items() = saved_bag;
         data::storage_items() = saved_storage;
         command_boxes() = saved_boxes;
@@ -230,6 +232,7 @@ protected:
 
     battle::bt_text_table_t texts;
     command_boxes_t saved_boxes;
+    app::shell_settings_t saved_settings;
     data::inventory_t saved_bag, saved_storage;
     std::shared_ptr<fake_io_t> io = std::make_shared<fake_io_t>();
     system_t* system = nullptr;

@@ -254,3 +254,75 @@ TEST_F(ToolMenus, SummoningRowsShowTheLevelThroughTheCheckingFormatter)
     EXPECT_TRUE(io->called("use_skill_aimed 554696720"));
     data::game_records().dvalet.edit() = saved;
 }
+
+TEST_F(ToolMenus, TransferMovesOneItemAndUsesTheToolWhereItNowLies)
+{
+    for (const bool dungeon : {true, false}) {
+        SCOPED_TRACE(dungeon ? "in the dungeon" : "in the camp");
+        start(dungeon);
+        data::storage_items().items.clear();
+        data::storage_items().limit = 10;
+        data::bag_items().items = {entry(herb.key(), 1, &herb), entry(sender.key(), 2, &sender)};
+        std::vector<std::int32_t> transfers;
+        transfer_action() = [&](std::int32_t tool, std::int32_t, const data::item_t& item) {
+            transfers.push_back(tool);
+            EXPECT_EQ(item.id, herb.key());
+        };
+        io->answers = {{"use_item 0 0 1", io_t::relayout}};
+        auto holding = std::make_shared<inventory_holding_t>(&data::bag_items());
+        const transfer_menu_t::data_t row(io.get(), data::bag_items().items[0], holding, 0, {sender.key(), 1, nullptr});
+        inputter::state_t state;
+        menu2::CMenu2Item item;
+        auto list = open(std::make_unique<transfer_menu_t::plugin_t>(io.get(), tool_ref_t{sender.key(), 1, nullptr}));
+        ASSERT_TRUE(list);
+        sounds.clear();
+        EXPECT_EQ(row.query(*list, item, state, false), io_t::relayout);
+        EXPECT_TRUE(io->called("use_item 0 0 1")) << "the herb's slot emptied: the tool moved up one";
+        ASSERT_EQ(data::storage_items().items.size(), 1u);
+        EXPECT_EQ(data::storage_items().items[0].id, herb.key());
+        EXPECT_EQ(transfers.size(), dungeon ? 1u : 0u);
+        EXPECT_EQ(io->log_lines.size(), dungeon ? 0u : 1u) << "outside the dungeon the move is logged";
+        EXPECT_EQ(sounds, std::vector<std::string>{"se001"});
+        transfer_action() = {};
+        list->close_all();
+        list.reset();
+        run_camp_frame();
+        release_immediate_process();
+        io->calls.clear();
+        io->log_lines.clear();
+    }
+}
+
+TEST_F(ToolMenus, StrengtheningChangesThePieceThenUsesTheTool)
+{
+    start(false);
+    bt_config_ensure_loaded();
+    const std::int32_t limit = bt_config_get_int(10, 99);
+    info::unitinf_t booster = make_item_info(0x21000047, 10, tool_kind::extra);
+    info::skillinf_t effect{};
+    effect.set(0, booster.key());
+    effect.set(28, 14);
+    effect.set(32, 3);
+    effect.set(36, 7);
+    data::item_t sword = entry(blade.key(), 0, &blade);
+    sword.flags |= data::item_t::equipment;
+    sword.value = std::uint32_t(limit - 1);
+    data::bag_items().items = {entry(booster.key(), 1, &booster), sword};
+    auto holding = std::make_shared<inventory_holding_t>(&data::bag_items());
+    extra_menu_t::data_t row(io.get(), sword, holding, 1, {booster.key(), 0, nullptr});
+    row.effect = &effect;
+    auto list = open(std::make_unique<extra_menu_t::plugin_t>(io.get(), tool_ref_t{booster.key(), 0, nullptr}));
+    ASSERT_TRUE(list);
+    inputter::state_t state;
+    menu2::CMenu2Item item;
+    io->answers = {{"use_item 0 2 2", io_t::close_commands}};
+    EXPECT_EQ(row.query(*list, item, state, false), io_t::close_commands);
+    EXPECT_EQ(data::bag_items().items[1].level(), limit) << "raised by one, to the limit";
+
+    io->answers.clear();
+    io->calls.clear();
+    sounds.clear();
+    EXPECT_EQ(row.query(*list, item, state, false), io_t::refused) << "at the limit the plus cannot move";
+    EXPECT_EQ(sounds, std::vector<std::string>{"se003"});
+    EXPECT_FALSE(io->called("use_item 0 2 2")) << "and the tool is not used";
+}
