@@ -319,10 +319,7 @@ TEST_F(ToolMenus, StrengtheningChangesThePieceThenUsesTheTool)
     EXPECT_EQ(row.query(*list, item, state, false), io_t::close_commands);
     EXPECT_EQ(data::bag_items().items[1].level(), limit) << "raised by one, to the limit";
 
-    io->answers.clear();
-    io->calls.clear();
-    sounds.clear();
-    EXPECT_EQ(row.query(*list, item, state, false), io_t::refused) << "at the limit the plus cannot move";
-    EXPECT_EQ(sounds, std::vector<std::string>{"se003"});
-    EXPECT_FALSE(io->called("use_item 0 2 2")) << "and the tool is not used";
+    extra_menu_t::data_t at_limit(io.get(), data::bag_items().items[1], holding, 1, {booster.key(), 0, nullptr});
+    at_limit.effect = &effect;
+    EXPECT_FALSE(at_limit.enabled()) << "at the limit the row is grey";
 }
