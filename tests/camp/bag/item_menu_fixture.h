@@ -155,7 +155,9 @@ protected:
     {
         io->dungeon = dungeon;
         facility->open = [this](system_t& system) {
-            command = make_pre_shared_object<fake_command_menu_t>(&system, path_t{});
+            fake_menu_t::options_t options;
+            options.position = {20, 133};
+            command = make_pre_shared_object<fake_command_menu_t>(&system, path_t{}, options);
         };
         const int started = start_immediate_process([this] { return system_t::create({facility, io}); });
         EXPECT_EQ(started, 1);
