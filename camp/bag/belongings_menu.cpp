@@ -48,7 +48,7 @@ std::unique_ptr<itemlike_data_t> belongings_menu_t::plugin_t::make_row(const dat
     return std::make_unique<belongings_menu_t::data_t>(entry, holding, index, &cursor);
 }
 
-void belongings_menu_t::plugin_t::after_fill(widget::menu::menu_t& widget, layout_pair_t&)
+void belongings_menu_t::plugin_t::after_fill(widget::menu::menu_t& widget, layout_pair_t& layout)
 {
     if (app::shell_settings().BtlSortMode != bag_sort_automatic) return;
     if (cursor.active == 0 || (cursor.id == 0 && cursor.slot == 3)) return;
@@ -61,7 +61,8 @@ void belongings_menu_t::plugin_t::after_fill(widget::menu::menu_t& widget, layou
     };
     finder.result = &found;
     widget.for_each_row(std::ref(finder));
-    if (found >= 0) widget.current_index = found;
+    // The kept layout is applied after the fill: the found row goes there too.
+    if (found >= 0) widget.current_index = layout.cursor = found;
     cursor = {0, 3, 0};
 }
 

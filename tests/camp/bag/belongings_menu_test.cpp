@@ -12,7 +12,9 @@ namespace {
 class BelongingsMenu : public item_menu_fixture {
 protected:
     // The bag list under the command menu, its row `index` decided by the player.
-    std::shared_ptr<belongings_menu_t> open_commands(std::size_t index)
+    // The row of bag entry `index`, or with `id` the row of that item wherever the list's sort
+    // put it.
+    std::shared_ptr<belongings_menu_t> open_commands(std::size_t index, std::int32_t id = 0)
     {
         inputter::state_t state;
         EXPECT_TRUE(open_bag_list(*opener(), bag_caption::items, state));
@@ -20,10 +22,10 @@ protected:
         EXPECT_TRUE(list) << "the bag list opened";
         if (!list) return nullptr;
         sounds.clear();
-        EXPECT_TRUE(decide_row(*list->widget, [index](const any::CAny& v) {
+        EXPECT_TRUE(decide_row(*list->widget, [index, id](const any::CAny& v) {
             const item_row_t* r = item_row(v);
             const auto* d = r ? dynamic_cast<const inventory_row_t*>(r->first.get()) : nullptr;
-            return d && std::size_t(d->index) == index;
+            return d && (id ? d->item.id == id : std::size_t(d->index) == index);
         }));
         return top<belongings_menu_t>();
     }
@@ -202,5 +204,46 @@ TEST_F(BelongingsMenu, TheMenuMovesUpAsTheCursorNearsThePagesBottom)
         EXPECT_EQ(menu->placed.x, menu->default_at.x);
         menu->close_to_command();
         run_camp_frame();
+    }
+}
+
+TEST_F(BelongingsMenu, AfterAnAutomaticSortTheCursorFindsTheWornPieceAgain)
+{
+    for (const DWORD mode : {3u, 2u}) {
+        SCOPED_TRACE(mode);
+        app::shell_settings().BtlSortMode = mode;
+        io->yes = {"can_unequip"};
+        start(false);
+        data::item_t piece = entry(sword.key(), 10, &sword);
+        piece.flags |= data::item_t::equipment;
+        data::bag_items().items = {entry(potion.key(), 1, &potion), piece, entry(special.key(), 1, &special)};
+        const auto menu = open_commands(0, sword.key());
+        ASSERT_TRUE(menu);
+        auto* plugin = dynamic_cast<belongings_menu_t::plugin_t*>(list->plugin.get());
+        ASSERT_TRUE(plugin);
+        EXPECT_EQ(plugin->cursor.id, sword.key()) << "the decide remembered the worn piece";
+        EXPECT_EQ(plugin->cursor.active, 10);
+        list->widget->current_index = 0;
+        list->refresh_layout();
+        int sword_row = -1, i = 0;
+        list->widget->for_each_row([&](any::CAny& v, menu2::CMenu2Item&, menu2::CMenu2Item*) {
+            if (const item_row_t* r = item_row(v))
+                if (const auto* d = dynamic_cast<const inventory_row_t*>(r->first.get());
+                    d && d->item.id == sword.key())
+                    sword_row = i;
+            ++i;
+            return true;
+        });
+        if (mode == 3) {
+            EXPECT_EQ(list->widget->current_index, sword_row);
+            EXPECT_EQ(plugin->cursor.id, 0) << "used once";
+        } else {
+            EXPECT_NE(list->widget->current_index, sword_row) << "only the automatic sort moves the cursor";
+            EXPECT_EQ(plugin->cursor.id, sword.key());
+        }
+        menu->close_all();
+        list.reset();
+        run_camp_frame();
+        release_immediate_process();
     }
 }

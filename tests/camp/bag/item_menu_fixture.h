@@ -150,8 +150,9 @@ protected:
         camp_fixture::TearDown();
     }
 
-    // The camp on the stack with the fake interface and a command menu to open lists from.
-    system_t* start(bool dungeon)
+    // The camp on the stack with the fake interface (or `real`) and a command menu to open
+    // lists from.
+    system_t* start(bool dungeon, std::shared_ptr<camp::io_t> real = nullptr)
     {
         io->dungeon = dungeon;
         facility->open = [this](system_t& system) {
@@ -159,7 +160,8 @@ protected:
             options.position = {20, 133};
             command = make_pre_shared_object<fake_command_menu_t>(&system, path_t{}, options);
         };
-        const int started = start_immediate_process([this] { return system_t::create({facility, io}); });
+        std::shared_ptr<camp::io_t> used = real ? real : std::shared_ptr<camp::io_t>(io);
+        const int started = start_immediate_process([this, used] { return system_t::create({facility, used}); });
         EXPECT_EQ(started, 1);
         system = running_system();
         return system;

@@ -175,3 +175,20 @@ TEST_F(LowerMenu, AnAppraisalToolUnderfootOpensItsListForTheFloorItem)
     EXPECT_TRUE(io->called("mark_identified"));
     EXPECT_TRUE(io->called("use_floor_item 0 1")) << "the floor item is used, not a carried one";
 }
+
+TEST_F(LowerMenu, TheCampsOwnInterfaceGreysEveryCommand)
+{
+    start(false, std::make_shared<camp_io_t>());
+    data::item_t piece = entry(blade.key(), 0, &blade);
+    piece.flags |= data::item_t::equipment;
+    for (const data::item_t& item : {entry(herb.key(), 1, &herb), piece}) {
+        const auto menu = open_for(item);
+        ASSERT_TRUE(menu && menu->widget);
+        for (const std::int64_t value : values(*menu->widget))
+            EXPECT_TRUE(value < 0 || value == item_command::cancel) << value;
+        ASSERT_TRUE(decide(*menu->widget, -item_command::pick_up));
+        EXPECT_EQ(sounds.back(), "se003");
+        menu->close_to_command();
+        run_camp_frame();
+    }
+}

@@ -323,3 +323,18 @@ TEST_F(ToolMenus, StrengtheningChangesThePieceThenUsesTheTool)
     at_limit.effect = &effect;
     EXPECT_FALSE(at_limit.enabled()) << "at the limit the row is grey";
 }
+
+TEST_F(ToolMenus, TheCampsOwnInterfaceRefusesAnAppraisalAndKnowsNothingMore)
+{
+    start(false, std::make_shared<camp_io_t>());
+    data::item_t hidden = entry(herb.key(), 1, &herb);
+    hidden.flags = data::item_t::name_hidden;
+    data::bag_items().items = {entry(lens.key(), 1, &lens), hidden};
+    app::shell_settings().BtlSortMode = 0;
+    auto list = open(make_tool_plugin(system->io.get(), tool_kind::appraise, {lens.key(), 0, nullptr}));
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(decide_entry(*list->widget, 1));
+    EXPECT_EQ(sounds, std::vector<std::string>{"se003"});
+    EXPECT_FALSE(data::bag_items().items[1].is_name_known()) << "the camp marks nothing";
+    ASSERT_EQ(data::bag_items().items.size(), 2u) << "and uses no tool";
+}
