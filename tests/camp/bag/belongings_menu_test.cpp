@@ -247,3 +247,18 @@ TEST_F(BelongingsMenu, AfterAnAutomaticSortTheCursorFindsTheWornPieceAgain)
         release_immediate_process();
     }
 }
+
+TEST_F(BelongingsMenu, AGreyCommandTellsItsOwnRefusal)
+{
+    texts.set(0, item_command::use, {"Use", "Use the item", "This cannot be used now"});
+    start(false);
+    data::bag_items().items = {entry(potion.key(), 1, &potion)};
+    const auto menu = open_commands(0);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(values(*menu->widget), (std::vector<std::int64_t>{-109, 58}));
+    sounds.clear();
+    ASSERT_TRUE(decide(*menu->widget, -109));
+    EXPECT_FALSE(io->called("use_item 0 0 0")) << "a grey command does nothing";
+    EXPECT_EQ(sounds, std::vector<std::string>{"se003"});
+    EXPECT_EQ(notices, std::vector<std::string>{"This cannot be used now"});
+}
