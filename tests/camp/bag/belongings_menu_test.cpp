@@ -262,3 +262,21 @@ TEST_F(BelongingsMenu, AGreyCommandTellsItsOwnRefusal)
     EXPECT_EQ(sounds, std::vector<std::string>{"se003"});
     EXPECT_EQ(notices, std::vector<std::string>{"This cannot be used now"});
 }
+
+TEST_F(BelongingsMenu, AThrowRowPreviewsItsReachWhileFocused)
+{
+    const info::skillinf_t* throw_skill = find_skillinf_by_key(0x10000020);
+    if (!throw_skill) GTEST_SKIP() << "the sample skills have no throw action";
+    io->yes = {"is_usable", "can_throw"};
+    start(true);
+    data::bag_items().items = {entry(potion.key(), 1, &potion)};
+    const auto menu = open_commands(0);
+    ASSERT_TRUE(menu);
+    description_list_t list;
+    menu->on_command_focus(item_command::throw_0, list);
+    EXPECT_TRUE(io->called("item_action_preview"));
+    ASSERT_TRUE(menu->preview);
+    EXPECT_EQ(*std::static_pointer_cast<int>(menu->preview), 0x10000020);
+    menu->on_command_focus(item_command::use, list);
+    EXPECT_FALSE(menu->preview) << "the floor shows it only while the row is focused";
+}

@@ -103,6 +103,11 @@ struct fake_io_t : camp_io_t {
     {
         return act("use_skill_on_item " + std::to_string(index));
     }
+    preview_t item_action_preview(const skill_t* action, const item_t*) override
+    {
+        calls.push_back("item_action_preview");
+        return {action ? std::make_shared<int>(action->id()) : nullptr, false};
+    }
     void objects_underfoot(underfoot_t& out) override { out = underfoot; }
     underfoot_t underfoot;
 };
