@@ -1,6 +1,7 @@
 #include "camp/bag/belongings_menu.h"
 
 #include "app/settings.h"
+#include "base/log.h"
 #include "battle/data/item.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
@@ -78,7 +79,8 @@ std::int32_t belongings_menu_t::data_t::query(itemlike_menu_t& menu, menu2::CMen
     std::shared_ptr<belongings_menu_t> commands;
     try {
         commands = make_pre_shared_object<belongings_menu_t>(menu.system, menu.path, *this, first, in_view);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        log_printf("camp: item command menu not opened: %s\n", e.what());
     }
     if (!commands || !commands->widget) {
         play_sound("se003");
