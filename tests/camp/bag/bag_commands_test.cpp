@@ -85,3 +85,30 @@ TEST_F(BagCommands, NothingUnderfootGreysAndRefusesTheLowerMenu)
     EXPECT_EQ(sounds, std::vector<std::string>{"se003"}) << "a stale row finds no lists";
     EXPECT_FALSE(top<lower_menu_t>());
 }
+
+TEST_F(BagCommands, AThrowInTheDungeonTakesTheTurnAndClosesEveryMenu)
+{
+    herb = make_item_info(0x21000050, 10);
+    data::bag_items().items = {entry(herb.key(), 2, &herb)};
+    io->yes = {"can_throw"};
+    io->answers["throw_item 0"] = io_t::close_all;
+    auto menu = open_camp(true);
+    ASSERT_TRUE(menu);
+    const std::weak_ptr<command_menu_t> weak = menu;
+    choose(*menu, 48);
+    menu.reset();
+    auto list = top<itemlike_menu_t>();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(decide_row(*list->widget, [](const any::CAny& v) { return item_row(v) != nullptr; }));
+    auto commands = top<belongings_menu_t>();
+    ASSERT_TRUE(commands);
+    sounds.clear();
+    ASSERT_TRUE(decide(*commands->widget, item_command::throw_0));
+    EXPECT_TRUE(io->called("throw_item 0"));
+    EXPECT_EQ(sounds, std::vector<std::string>{"se001"});
+    commands.reset();
+    list.reset();
+    run_camp_frame();
+    EXPECT_TRUE(weak.expired()) << "the command menu closed with the others";
+    EXPECT_FALSE(top<menu_node_t>()) << "no camp menu is left";
+}
