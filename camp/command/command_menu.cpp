@@ -7,8 +7,10 @@
 #include "battle/data/item_selection.h"
 #include "battle/system/queries.h"
 #include "battle/text/bt_text.h"
+#include "camp/bag/belongings_menu.h"
 #include "camp/facility/facilities.h"
 #include "camp/itemlike/itemlike.h"
+#include "camp/lower/lower_menu.h"
 #include "camp/node/sound.h"
 #include "camp/refine/refine.h"
 #include "camp/storage/storage.h"
@@ -117,6 +119,10 @@ void command_menu_t::on_decide(inputter::state_t& state, menu2::CMenu2Item*, con
         return;
     }
     switch (id) {
+    // The bag and what lies underfoot.
+    case bag_caption::items:
+    case bag_caption::belongings: open_bag_list(*this, std::int32_t(id), state); return;
+    case command_id::lower: open_lower_lists(state); return;
     case trade_command::shop_sells:
         open_itemlike_submenu(*this, make_sell_plugin(*this, trade_command::shop_sells_kind), state,
                               query_decide_handler);
@@ -175,6 +181,25 @@ void command_menu_t::on_decide(inputter::state_t& state, menu2::CMenu2Item*, con
         play_sound("se003");
         return;
     }
+}
+
+void command_menu_t::open_lower_lists(inputter::state_t& state)
+{
+    const underfoot_t* lists = facility ? facility->pending_records() : nullptr;
+    if (!lists) {
+        play_sound("se003");
+        return;
+    }
+    const layout_pair_t pair = widget_layout_value(widget.get());
+    const auto lower = make_lower_menu(*this, *lists);
+    if (!lower || !lower->widget) {
+        play_sound("se003");
+        return;
+    }
+    saved_scroll = pair.scroll;
+    saved_cursor = pair.cursor;
+    state.accepts_input = 0;
+    play_sound("se001");
 }
 
 void command_menu_t::on_leave_answer(bool yes, const inputter::state_t& state)

@@ -1,8 +1,9 @@
 #pragma once
 // The facility's command menu in its least form: it lists the facility's commands, opens the
-// trade, refinery, storage and delivery lists, switches the player, ends a script's camp with
-// a save or load choice, asks before leaving the camp and cancels. The party and configuration
-// menus issue replaces it with the full menu; the commands of lists not built yet play "se003".
+// bag, the lower menu of what lies underfoot, the trade, refinery, storage and delivery lists,
+// switches the player, ends a script's camp with a save or load choice, asks before leaving
+// the camp and cancels. The party and configuration menus issue replaces it with the full
+// menu; the commands of lists not built yet play "se003".
 #include "camp/facility/facility.h"
 #include "camp/node/menu_node.h"
 #include "core/inputter/node.h"
@@ -16,6 +17,7 @@
 namespace halvex::camp {
 
 namespace command_id {
+inline constexpr std::int32_t lower = 50;
 inline constexpr std::int32_t switch_player = 54;
 inline constexpr std::int32_t load = 55;
 inline constexpr std::int32_t save = 56;
@@ -31,6 +33,9 @@ public:
 
     void build() override;
     void on_decide(inputter::state_t& state, menu2::CMenu2Item* row, const any::CAny& value, bool flag) override;
+    // The lower menu of what the facility took over from the floor; "se003" when nothing lies
+    // there or no menu could be made.
+    void open_lower_lists(inputter::state_t& state);
     // After the leave question's yes: the notice, whose closing leaves the camp.
     void on_leave_answer(bool yes, const inputter::state_t& state);
 };

@@ -17,6 +17,7 @@
 #include "platform/input/dinput.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace halvex::camp {
@@ -367,7 +368,8 @@ void itemlike_submenu_ex::on_decide(inputter::state_t& state, menu2::CMenu2Item*
     const std::int32_t id = integer ? std::int32_t(value.int64_value()) : 0;
     const std::int32_t r = on_command(id, state, flag);
     if (apply_result(r, state) || !system) return;
-    command_boxes().notice(*system, battle::bt_text_get_sub(0, id, 2).c_str(), {});
+    // A grey row's value is its id negated: the notice tells that command's refusal.
+    command_boxes().notice(*system, battle::bt_text_get_sub(0, std::abs(id), 2).c_str(), {});
 }
 
 void itemlike_submenu_ex::on_focus(menu2::CMenu2Item* row, description_list_t& list)
