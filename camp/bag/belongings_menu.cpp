@@ -32,16 +32,6 @@ bool tool_item_type(std::int32_t type)
 
 } // namespace
 
-void remember_cursor(cursor_memory_t& record, const data::item_t& entry)
-{
-    const std::int32_t slot = equipment_slot_of(entry);
-    if (entry.is_equipment() && slot != 3 && entry.owner() != 0) {
-        record = {entry.id, slot, entry.owner()};
-        return;
-    }
-    record = {0, 3, 0};
-}
-
 // ---- the list ----
 
 std::unique_ptr<itemlike_data_t> belongings_menu_t::plugin_t::make_row(const data::item_t& entry, std::int32_t index)

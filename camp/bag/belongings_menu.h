@@ -84,9 +84,6 @@ public:
     cursor_memory_t* cursor;
 };
 
-// Remembers a worn piece (slot, id, wearer); clears the record for anything else.
-void remember_cursor(cursor_memory_t& record, const data::item_t& entry);
-
 // The bag list under `opener` with the caption 48 or 49; false (and "se003") when it has no
 // widget.
 bool open_bag_list(menu_node_t& opener, std::int32_t caption_id, inputter::state_t& state);

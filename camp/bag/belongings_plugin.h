@@ -1,18 +1,13 @@
 #pragma once
 // The bag as an item-like list: the packed plugin over the carried items that the bag list and
 // the tool lists share, and the row of one carried entry, which remembers where it came from.
+#include "camp/itemlike/holding.h"
 #include "camp/itemlike/itemlike.h"
 
 #include <cstdint>
 #include <memory>
 
 namespace halvex::camp {
-
-// Who holds a row's entry: the inventory it lies in.
-struct inventory_holding_t : item_data_t::holding_t {
-    explicit inventory_holding_t(data::inventory_t* inventory) : inventory(inventory) {}
-    data::inventory_t* inventory;
-};
 
 // A row of one entry of an inventory, at its index when the list was made.
 class inventory_row_t : public belongings_item_data_t {

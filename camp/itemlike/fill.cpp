@@ -107,6 +107,15 @@ std::int32_t equipment_slot_of(const data::item_t& entry)
     }
 }
 
+void remember_cursor(cursor_memory_t& record, const data::item_t& entry)
+{
+    const std::int32_t slot = equipment_slot_of(entry);
+    if (slot != 3 && entry.owner() != 0)
+        record = {entry.id, slot, entry.owner()};
+    else
+        record = {0, 3, 0};
+}
+
 bool row_finder_t::operator()(any::CAny& value, menu2::CMenu2Item&, menu2::CMenu2Item*)
 {
     const std::int32_t index = count++;

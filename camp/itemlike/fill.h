@@ -78,6 +78,8 @@ struct cursor_memory_t {
 };
 // 0 for type 7, 1 for 8, 2 for 9, 3 for other types and entries that are not equipment.
 std::int32_t equipment_slot_of(const data::item_t& entry);
+// Remembers a worn weapon, armour or accessory; anything else clears the record.
+void remember_cursor(cursor_memory_t& record, const data::item_t& entry);
 
 // Finds the index of the remembered row; stops the walk there. An empty row-to-entry function
 // throws std::bad_function_call.

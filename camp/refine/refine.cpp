@@ -3,13 +3,14 @@
 #include "app/settings.h"
 #include "base/log.h"
 #include "battle/btConfig/bt_config.h"
+#include "battle/data/item_selection.h"
 #include "battle/text/bt_text.h"
 #include "battle/text/text_format.h"
 #include "camp/facility/facilities.h"
 #include "camp/facility/viewers.h"
 #include "camp/flash/solid_flash.h"
+#include "camp/itemlike/holding.h"
 #include "camp/node/sound.h"
-#include "camp/storage/holding.h"
 #include "camp/system/system.h"
 #include "camp/trade/trade_menu.h"
 #include "camp/util/pre_shared_creator.h"
@@ -138,14 +139,7 @@ std::int32_t refine_menu_t::data_t::query(itemlike_menu_t& menu, menu2::CMenu2It
     const layout_pair_t pair = widget_layout_value(menu.widget.get());
     menu.saved_scroll = pair.scroll;
     menu.saved_cursor = pair.cursor;
-    if (cursor) {
-        // Only a worn weapon, armour or accessory is remembered.
-        const std::int32_t slot = equipment_slot_of(item);
-        if (slot != 3 && item.owner() != 0)
-            *cursor = {item.id, slot, item.owner()};
-        else
-            *cursor = {0, 3, 0};
-    }
+    if (cursor) remember_cursor(*cursor, item);
     row.SetHighlightColor();
     play_sound(has_rows() ? "se001" : "se003");
     return io_t::handled;

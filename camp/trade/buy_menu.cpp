@@ -62,16 +62,6 @@ std::int64_t sellable_count(const data::inventory_t& bag, std::size_t index)
     return total;
 }
 
-void remember_cursor(cursor_memory_t& record, const data::item_t& entry)
-{
-    const std::int32_t slot = equipment_slot_of(entry);
-    if (slot != 3 && entry.owner() != 0) {
-        record = {entry.id, slot, entry.owner()};
-        return;
-    }
-    record = {0, 3, 0};
-}
-
 // ---- rows ----
 
 hvdl_string_t buy_menu_t::data_t::sub_text() const

@@ -14,9 +14,6 @@ std::int64_t money_cap();
 // What the player may sell of the entry at `index`: 1 for an equipment entry, else every unit of
 // that item in the bag (an equipment entry of the same id counts 1).
 std::int64_t sellable_count(const data::inventory_t& bag, std::size_t index);
-// Fills the record from a decided entry: a worn weapon, armour or accessory is remembered by its
-// slot, id and wearer; anything else clears it.
-void remember_cursor(cursor_memory_t& record, const data::item_t& entry);
 
 class buy_menu_t : public trade_menu_t {
 public:

@@ -7,7 +7,9 @@
 #include "golden/golden.h"
 #include "graphics/device/application.h"
 #include "item_menu_fixture.h"
+#include "menu/layer/appearance.h"
 #include "menu/layer/widgets.h"
+#include "menu/widget/image_table.h"
 
 using namespace camp_test;
 
@@ -41,6 +43,10 @@ protected:
         if (auto top_menu = top<menu_node_t>()) top_menu->close_all();
         run_camp_frame();
         item_menu_fixture::TearDown();
+        // The frames and picture tables this device loaded go with it.
+        menu2::ReleaseFramePictures();
+        menu2::ResetFrameLayout();
+        unload_picture_tables();
         if (app) D3DApplication::Release();
     }
     // Every camp widget drawn over a dark backdrop.

@@ -95,8 +95,8 @@ TEST_F(CampCommandMenu, RowsCarryTheirIdsAndDisabledOnesTheirNegation)
     EXPECT_EQ(menu->widget->button(), nullptr) << "outside the dungeon cancel is a row";
 
     decide(*menu, -54);
-    decide(*menu, 49);
-    EXPECT_EQ(sounds, (std::vector<std::string>{"se003", "se003"})) << "refused; the bag list comes later";
+    decide(*menu, 65);
+    EXPECT_EQ(sounds, (std::vector<std::string>{"se003", "se003"})) << "refused; the shortcut list comes later";
     decide(*menu, 56);
     EXPECT_EQ(sounds.back(), "se003") << "save ends only a script's camp";
     EXPECT_TRUE(menu->attached());

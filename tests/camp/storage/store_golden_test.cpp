@@ -48,6 +48,7 @@ protected:
         end_camp();
         widget::menu::set_default_edge_colour(0);
         menu2::ReleaseFramePictures();
+        menu2::ResetFrameLayout();
         if (device) device->EndScene();
         D3DApplication::Release();
         display_scale = saved_scale_;

@@ -47,6 +47,7 @@ protected:
         trade_fixture::TearDown();
         widget::menu::set_default_edge_colour(0);
         menu2::ReleaseFramePictures();
+        menu2::ResetFrameLayout();
         if (device) device->EndScene();
         D3DApplication::Release();
         display_scale = saved_scale_;

@@ -1,7 +1,7 @@
 #pragma once
-// The inventory an item-like row came from: the rows of the refine and storage lists keep it
-// beside the entry's index, so that their decide acts on the entry the row shows; and where
-// those lists open.
+// The inventory an item-like row came from: the rows of the bag, refine and storage lists keep
+// it beside the entry's index, so that their decide acts on the entry the row shows; and where
+// the refine and storage lists open.
 #include "battle/data/inventory.h"
 #include "camp/itemlike/itemlike.h"
 
