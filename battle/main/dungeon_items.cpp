@@ -21,7 +21,7 @@
 #include "battle/system/cell_search.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_text.h"
-#include "battle/text/text_format.h"
+#include "battle/text/bt_text_table.h"
 #include "battle/unit/lower.h"
 #include "battle/unit/unit.h"
 #include "core/inputter/node.h"
@@ -39,8 +39,15 @@ constexpr std::uint8_t throwable_bit = 0x80;  // item flags (byte 68)
 constexpr std::uint8_t no_target_bit = 0x04;  // trap flags (byte 71)
 constexpr std::uint8_t any_target_bit = 0x04; // byte 85 of a use skill
 constexpr std::int32_t player_acted = 6, menu_closed = 2, commands_closed = 5;
-constexpr std::int32_t put_down_text = 14, identified_text = 130, equip_text = 156, unequip_text = 157,
-                       fixed_text = 161, exchange_text = 166, bag_identified_text = 313;
+// The log lines of the item operations: the group and id of their texts, whose "<item>" and
+// "<item2>" tags take the item names. Three ids of group 0 hold other texts, so those lines
+// are group 2's.
+struct item_line_t {
+    int group, id;
+};
+constexpr item_line_t put_down_text{0, 14}, identified_text{2, 130}, equip_text{0, 156}, unequip_text{2, 157},
+    fixed_text{2, 161}, exchange_text{0, 166};
+constexpr std::int32_t bag_identified_text = 313;
 constexpr std::int32_t identify_passive = 143, pick_up_identify_passive = 144, stronger_throw_passive = 128;
 constexpr std::int32_t nearest_only_action = 0;
 constexpr std::int32_t use_kind_identify = 1, use_kind_strengthen = 3, use_kind_transfer = 6;
@@ -71,14 +78,14 @@ bool needs_no_target(const data::item_t& item)
     return item.info && (item.info->trap_flags() & no_target_bit);
 }
 
-std::string filled(std::int32_t text_id, std::initializer_list<std::string> names)
+std::string filled(item_line_t line, std::initializer_list<std::string> names)
 {
-    std::vector<format_arg_t> args;
+    const bt_text_t text = bt_text_get(line.group, line.id);
+    if (text.empty()) return {};
+    log_line_t out(text.to_wstring());
     for (const std::string& n : names)
-        args.push_back({true, n, 0});
-    const bt_text_t format = bt_text_get(0, text_id);
-    if (format.empty()) return {};
-    return format_floor_text(format.c_str(), args);
+        out.add_text(log_line_t::item, bt_text_t(n.c_str()));
+    return out.to_string().c_str();
 }
 
 std::string stack_name(const data::item_t& item)

@@ -90,11 +90,11 @@ protected:
                                 {scroll, "Scroll"},
                                 {blindfold, "Blindfold"}})
             texts.set(1, id, {name});
-        texts.set(0, 14, {"Put down %s."});
-        texts.set(0, 130, {"It was %s."});
-        texts.set(0, 156, {"Wearing %s."});
-        texts.set(0, 157, {"Took off %s."});
-        texts.set(0, 166, {"Left %s, took %s."});
+        texts.set(0, 14, {"Put down <item>."});
+        texts.set(2, 130, {"It was <item>."});
+        texts.set(0, 156, {"Wearing <item>."});
+        texts.set(2, 157, {"Took off <item>."});
+        texts.set(0, 166, {"Left <item>, took <item2>."});
         halvex::battle::set_bt_text_source(&texts);
         halvex::battle::install_main_maker();
         halvex::battle::install_dungeon_io();
