@@ -169,6 +169,7 @@ struct io_t {
     /* 54 */ virtual bool_pair_t can_equip_pair(std::int32_t index, bool allow_fixed) = 0;
     /* 55 */ virtual bool can_unequip(std::int32_t index, bool allow_fixed) = 0;
     /* 56 */ virtual bool can_put_down(std::int32_t index) = 0;
+    // A use's targets are bag indices plus one; 0 names none.
     /* 57 */ virtual std::int32_t use_item(std::int32_t index, const input_t* input, std::int32_t first_target,
                                            std::int32_t second_target) = 0;
     /* 58 */ virtual std::int32_t throw_item(std::int32_t index, const input_t* input, std::int32_t action) = 0;

@@ -61,6 +61,12 @@ const data::item_t* bag_entry(std::int32_t index)
     return index >= 0 && std::size_t(index) < bag.items.size() ? &bag.items[std::size_t(index)] : nullptr;
 }
 
+// A use's target as the camp's tool menus name it: the bag index plus one, 0 for none.
+const data::item_t* bag_target(std::int32_t token)
+{
+    return token > 0 ? bag_entry(token - 1) : nullptr;
+}
+
 data::inventory_t& bag_for_change()
 {
     data::inventory_t& bag = data::bag_items();
@@ -433,12 +439,14 @@ std::int32_t dungeon_io_t::use_item(std::int32_t index, const camp::input_t* inp
     const data::item_t copy = *entry;
     if (copy.info && !copy.is_equipment()) {
         const std::int32_t kind = copy.info->sub_kind();
-        const data::item_t* first = bag_entry(first_target);
-        const data::item_t* second = bag_entry(second_target);
-        if (kind == use_kind_identify && first) {
+        const data::item_t* first = bag_target(first_target);
+        const data::item_t* second = bag_target(second_target);
+        // The appraisal menu names its one target second.
+        const data::item_t* appraised = first ? first : second;
+        if (kind == use_kind_identify && appraised) {
             // The identified names are logged when the use plays.
             auto names = std::make_shared<std::vector<std::string>>();
-            data::item_t target = *first;
+            data::item_t target = *appraised;
             name_known(target);
             identify_kind(target.id);
             names->push_back(stack_name(target));

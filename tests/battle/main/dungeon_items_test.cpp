@@ -270,7 +270,8 @@ TEST_F(dungeon_items_test, AnAppraisalNamesItsTargetAndLogsItWhenTheUsePlays)
         bag() = {item(scroll), hidden(plain_ring), hidden(stone)};
         started.clear();
         secondary().clear();
-        EXPECT_EQ(io->use_item(0, nullptr, 1, 0), 6);
+        // The target is the ring at bag index 1, named second as the appraisal menu names it.
+        EXPECT_EQ(io->use_item(0, nullptr, 0, 2), 6);
         EXPECT_TRUE(bag()[1].is_name_known());
         EXPECT_EQ(bag()[2].is_name_known(), c.stone_named);
         ASSERT_EQ(started.size(), 1u);
@@ -290,7 +291,7 @@ TEST_F(dungeon_items_test, AStrengtheningOrTransferCarriesCopiesOfItsTargets)
         tool.set<std::int32_t>(32, kind);
         bag()[0].info = &tool;
         started.clear();
-        EXPECT_EQ(io->use_item(0, nullptr, 1, 2), 6);
+        EXPECT_EQ(io->use_item(0, nullptr, 2, 3), 6) << "the bag indices 1 and 2, each plus one";
         ASSERT_EQ(started.size(), 1u);
         EXPECT_EQ(started[0].attached, attached);
         bag()[0].info = info_table_find(scroll);
