@@ -1,6 +1,7 @@
 #include "camp/lower/lower_menu.h"
 
 #include "base/log.h"
+#include "battle/data/item_selection.h"
 #include "battle/info/records.h"
 #include "battle/text/bt_text.h"
 #include "camp/bag/command_rows.h"
@@ -8,6 +9,7 @@
 #include "camp/facility/viewers.h"
 #include "camp/itemlike/fill.h"
 #include "camp/node/sound.h"
+#include "camp/storage/storage.h"
 #include "camp/system/system.h"
 #include "camp/tools/tool_menus.h"
 #include "camp/util/pre_shared_creator.h"
@@ -30,12 +32,6 @@ std::function<void()>& after_item_command()
 {
     static std::function<void()> hook;
     return hook;
-}
-
-swap_plugin_maker_t& swap_plugin_maker()
-{
-    static swap_plugin_maker_t maker;
-    return maker;
 }
 
 lower_menu_t::lower_menu_t(const std::shared_ptr<node_t>& self, system_t* system, const path_t& path,
@@ -106,13 +102,10 @@ std::int32_t lower_menu_t::carry_out(std::int32_t id, inputter::state_t& state, 
         case item_command::throw_2: return io->throw_floor_item(item.get(), 0, &state, 2);
         case item_command::pick_up: return io->pick_up(item.get(), &sound);
         case item_command::exchange: {
-            std::unique_ptr<itemlike_plugin_t> plugin;
-            if (swap_plugin_maker())
-                plugin = swap_plugin_maker()(io, *item, format_item_name(*item, {0, 3, 8, 3, 8, true, true, false}));
-            if (!plugin) {
-                log_printf("camp: no exchange list to open\n");
-                return io_t::refused;
-            }
+            // The bag's list of what to leave for the item underfoot, captioned with its name.
+            auto plugin = std::make_unique<swap_menu_t::plugin_t>(
+                io, &data::bag_items(), format_item_name(*item, {0, 3, 8, 3, 8, true, true, false}),
+                std::make_shared<data::item_t>(*item));
             opened = open_itemlike_submenu(*this, std::move(plugin), state, query_decide_handler);
             return opened ? io_t::handled : io_t::refused;
         }

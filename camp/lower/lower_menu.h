@@ -45,11 +45,6 @@ private:
 // The battle's update after an item command that did not fail; the dungeon installs it.
 std::function<void()>& after_item_command();
 
-// The exchange list for a floor item (captioned with its name); the storage menus install it.
-using swap_plugin_maker_t =
-    std::function<std::unique_ptr<itemlike_plugin_t>(io_t* io, const data::item_t& item, const hvdl_string_t& caption)>;
-swap_plugin_maker_t& swap_plugin_maker();
-
 // The lower menu of the lists under `opener`; null when it could not be made.
 std::shared_ptr<lower_menu_t> make_lower_menu(menu_node_t& opener, const underfoot_t& lists);
 

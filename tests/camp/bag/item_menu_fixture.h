@@ -66,6 +66,11 @@ struct fake_io_t : camp_io_t {
     bool can_equip_from_floor(const item_t*) override { return ask("can_equip_from_floor"); }
     bool can_pick_up(const item_t*) override { return ask("can_pick_up"); }
     bool can_exchange(const item_t*) override { return ask("can_exchange"); }
+    bool can_give_up(std::int32_t) override { return ask("can_give_up"); }
+    std::int32_t exchange(const item_t*, bool*, std::int32_t index) override
+    {
+        return act("exchange " + std::to_string(index));
+    }
     bool trap_underfoot(const info::unitinf_t*) override { return ask("trap_underfoot"); }
     std::int32_t use_floor_item(const item_t*, const input_t*, std::int32_t first, std::int32_t second) override
     {

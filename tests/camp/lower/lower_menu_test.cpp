@@ -192,3 +192,17 @@ TEST_F(LowerMenu, TheCampsOwnInterfaceGreysEveryCommand)
         run_camp_frame();
     }
 }
+
+TEST_F(LowerMenu, TheExchangeOpensTheBagsListOfWhatToLeaveForTheItemUnderfoot)
+{
+    start(true);
+    io->yes = {"can_exchange", "can_give_up"};
+    data::bag_items().items = {entry(herb.key(), 2, &herb)};
+    const auto menu = open_for(entry(blade.key(), 1, &blade));
+    ASSERT_TRUE(decide(*menu->widget, item_command::exchange));
+    const auto list = top<itemlike_menu_t>();
+    ASSERT_TRUE(list && list != std::shared_ptr<menu_node_t>(menu)) << "the bag's list opened";
+    io->answers["exchange 0"] = io_t::close_all;
+    ASSERT_TRUE(decide_row(*list->widget, [](const any::CAny& v) { return item_row(v) != nullptr; }));
+    EXPECT_TRUE(io->called("exchange 0")) << "the bag entry is left for the floor item";
+}
