@@ -22,7 +22,6 @@ namespace halvex::camp {
 
 namespace {
 
-constexpr std::uint32_t bag_sort_automatic = 3;
 constexpr int command_text_size = 20;
 // Item types whose sub kind names a tool.
 bool tool_item_type(std::int32_t type)
@@ -41,20 +40,10 @@ std::unique_ptr<itemlike_data_t> belongings_menu_t::plugin_t::make_row(const dat
 
 void belongings_menu_t::plugin_t::after_fill(widget::menu::menu_t& widget, layout_pair_t& layout)
 {
-    if (app::shell_settings().BtlSortMode != bag_sort_automatic) return;
-    if (cursor.active == 0 || (cursor.id == 0 && cursor.slot == 3)) return;
-    std::int32_t found = -1;
-    row_finder_t finder;
-    finder.record = &cursor;
-    finder.row_to_entry = [](const itemlike_data_t& row) -> const data::item_t* {
+    restore_remembered_cursor(widget, layout, cursor, [](const itemlike_data_t& row) -> const data::item_t* {
         const auto* item_row = dynamic_cast<const item_data_t*>(&row);
         return item_row ? &item_row->item : nullptr;
-    };
-    finder.result = &found;
-    widget.for_each_row(std::ref(finder));
-    // The kept layout is applied after the fill: the found row goes there too.
-    if (found >= 0) widget.current_index = layout.cursor = found;
-    cursor = {0, 3, 0};
+    });
 }
 
 std::int32_t belongings_menu_t::data_t::query(itemlike_menu_t& menu, menu2::CMenu2Item& item, const inputter::state_t&,

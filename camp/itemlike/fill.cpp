@@ -1,5 +1,6 @@
 #include "camp/itemlike/fill.h"
 
+#include "app/settings.h"
 #include "battle/text/bt_text.h"
 #include "camp/itemlike/itemlike.h"
 #include "camp/util/row_values.h"
@@ -114,6 +115,22 @@ void remember_cursor(cursor_memory_t& record, const data::item_t& entry)
         record = {entry.id, slot, entry.owner()};
     else
         record = {0, 3, 0};
+}
+
+void restore_remembered_cursor(widget::menu::menu_t& widget, layout_pair_t& layout, cursor_memory_t& cursor,
+                               row_finder_t::row_to_entry_t row_to_entry)
+{
+    constexpr std::uint32_t sort_automatic = 3;
+    if (app::shell_settings().BtlSortMode != sort_automatic) return;
+    if (cursor.active == 0 || (cursor.id == 0 && cursor.slot == 3)) return;
+    std::int32_t found = -1;
+    row_finder_t finder;
+    finder.record = &cursor;
+    finder.result = &found;
+    finder.row_to_entry = std::move(row_to_entry);
+    widget.for_each_row(std::ref(finder));
+    if (found >= 0) widget.current_index = layout.cursor = found;
+    cursor = {0, 3, 0};
 }
 
 bool row_finder_t::operator()(any::CAny& value, menu2::CMenu2Item&, menu2::CMenu2Item*)

@@ -94,4 +94,10 @@ struct row_finder_t {
     bool operator()(any::CAny& value, menu2::CMenu2Item& item, menu2::CMenu2Item* second);
 };
 
+// After a rebuild under the automatic sort ("BtlSortMode" 3): moves the cursor, and the layout
+// kept for the widget (applied after the fill), to the row of the remembered worn piece, then
+// clears the record.
+void restore_remembered_cursor(widget::menu::menu_t& widget, layout_pair_t& layout, cursor_memory_t& cursor,
+                               row_finder_t::row_to_entry_t row_to_entry);
+
 } // namespace halvex::camp

@@ -26,7 +26,6 @@ namespace {
 
 constexpr std::int32_t plus_level_cap_id = 10;
 constexpr std::int32_t default_plus_level_cap = 99;
-constexpr std::uint32_t refine_sort_automatic = 3;
 // The quantity menus open beside the row below the cursor.
 constexpr float beside_dx = 0.0f, beside_drow = 1.0f;
 
@@ -167,20 +166,10 @@ std::unique_ptr<itemlike_data_t> refine_menu_t::plugin_t::make_row(const data::i
 
 void refine_menu_t::plugin_t::after_fill(widget::menu::menu_t& widget, layout_pair_t& layout)
 {
-    if (app::shell_settings().BtlSortMode != refine_sort_automatic) return;
-    if (cursor.active == 0 || (cursor.id == 0 && cursor.slot == 3)) return;
-    std::int32_t found = -1;
-    row_finder_t finder;
-    finder.record = &cursor;
-    finder.result = &found;
-    finder.row_to_entry = [](const itemlike_data_t& row) -> const data::item_t* {
+    restore_remembered_cursor(widget, layout, cursor, [](const itemlike_data_t& row) -> const data::item_t* {
         const auto* data = dynamic_cast<const data_t*>(&row);
         return data ? held_entry(*data) : nullptr;
-    };
-    widget.for_each_row(std::ref(finder));
-    // The kept layout is applied after the fill: the found row goes in its place.
-    if (found >= 0) widget.current_index = layout.cursor = found;
-    cursor = {0, 3, 0};
+    });
 }
 
 // ---- the refine menu ----

@@ -23,7 +23,6 @@ namespace {
 
 constexpr int money_cap_config = 9;
 constexpr std::int32_t default_money_cap = 99999999;
-constexpr std::uint32_t sort_setting_automatic = 3;
 constexpr int selling_text_size = 25;
 
 const buy_menu_t::data_t& as_bag_row(const trade_menu_t::data_t* row)
@@ -109,26 +108,13 @@ std::unique_ptr<itemlike_data_t> buy_menu_t::plugin_t::make_row(const data::item
 
 void buy_menu_t::plugin_t::after_fill(widget::menu::menu_t& widget, layout_pair_t& layout)
 {
-    if (app::shell_settings().BtlSortMode != sort_setting_automatic) return;
-    if (cursor.active == 0 || (cursor.id == 0 && cursor.slot == 3)) return;
-    std::int32_t found = -1;
-    row_finder_t finder;
-    finder.record = &cursor;
-    finder.result = &found;
-    finder.row_to_entry = [](const itemlike_data_t& row) -> const data::item_t* {
+    restore_remembered_cursor(widget, layout, cursor, [](const itemlike_data_t& row) -> const data::item_t* {
         const auto* bag_row = dynamic_cast<const data_t*>(&row);
         if (!bag_row || !bag_row->inventory || bag_row->index < 0 ||
             std::size_t(bag_row->index) >= bag_row->inventory->items.size())
             return nullptr;
         return &bag_row->inventory->items[std::size_t(bag_row->index)];
-    };
-    widget.for_each_row(std::ref(finder));
-    if (found >= 0) {
-        // The saved layout would put the cursor back where it was before the sort.
-        widget.current_index = found;
-        layout.cursor = found;
-    }
-    cursor = {0, 3, 0};
+    });
 }
 
 std::unique_ptr<itemlike_plugin_t> make_buy_plugin(menu_node_t& owner)
