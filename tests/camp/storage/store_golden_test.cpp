@@ -1,5 +1,6 @@
 // Pictures of the refinery list, the entrust list and the delivery list with its receive-all
 // row, drawn headless over the sample frame pictures and tables at half the canvas size.
+#include "../system/sample_pictures.h"
 #include "camp/refine/refine.h"
 #include "camp/storage/storage.h"
 #include "golden/back_buffer.h"
@@ -27,15 +28,7 @@ protected:
     void SetUp() override
     {
         store_fixture::SetUp();
-        const std::string built = testing_env::binary_dir() + "/data/";
-        fs::create_directories(dir_ + "/bmp");
-        for (const char* name : {"widget/btImage.dat", "widget/btChCode.dat", "bmp/mainFrame.dat"})
-            fs::copy_file(built + name, dir_ + "/data/" + fs::path(name).filename().string());
-        fs::copy(testing_env::source_dir() + "/data/bmp/battle", dir_ + "/bmp/battle", fs::copy_options::recursive);
-        for (int i = 0; i < 6; ++i) {
-            const std::string frame = "/bmp/frame" + std::to_string(i) + ".png";
-            fs::copy_file(testing_env::source_dir() + "/data" + frame, dir_ + frame);
-        }
+        camp_test::copy_sample_pictures(dir_);
         unload_picture_tables();
         saved_scale_ = display_scale;
         app = D3DApplication::Create(nullptr, picture_width, picture_height);

@@ -2,6 +2,7 @@
 // and frames): the shop-sells list of the sample shop with its header,
 // held counts, prices and cancel row; the quantity menu beside its row; the shop-buys list
 // with its sort row; and the exchange shop's list priced in its currency.
+#include "../system/sample_pictures.h"
 #include "golden/back_buffer.h"
 #include "golden/golden.h"
 #include "graphics/device/application.h"
@@ -23,16 +24,8 @@ protected:
     void SetUp() override
     {
         trade_fixture::SetUp();
-        const std::string built = testing_env::binary_dir() + "/data/";
-        const std::string source = testing_env::source_dir() + "/data";
-        for (const char* name : {"widget/btImage.dat", "widget/btChCode.dat", "bmp/mainFrame.dat", "text/btText.dat"})
-            fs::copy_file(built + name, dir_ + "/data/" + fs::path(name).filename().string());
-        fs::create_directories(dir_ + "/bmp");
-        fs::copy(source + "/bmp/battle", dir_ + "/bmp/battle", fs::copy_options::recursive);
-        for (int i = 0; i < 6; ++i) {
-            const std::string frame = "/bmp/frame" + std::to_string(i) + ".png";
-            fs::copy_file(source + frame, dir_ + frame);
-        }
+        camp_test::copy_sample_pictures(dir_);
+        fs::copy_file(testing_env::binary_dir() + "/data/text/btText.dat", dir_ + "/data/btText.dat");
         // The sample texts, as the game reads them.
         battle::set_bt_text_source(nullptr);
         unload_picture_tables();

@@ -1,0 +1,26 @@
+#pragma once
+// The sample files the camp's menus draw with, copied into a test's data folder: the widget
+// image and glyph tables, the frame layout, the battle pictures and the six frame pictures.
+#include "testing/temp_env.h"
+
+#include <filesystem>
+#include <string>
+
+namespace camp_test {
+
+inline void copy_sample_pictures(const std::string& dir)
+{
+    namespace fs = std::filesystem;
+    const std::string built = testing_env::binary_dir() + "/data/";
+    const std::string source = testing_env::source_dir() + "/data";
+    fs::create_directories(dir + "/bmp");
+    for (const char* name : {"widget/btImage.dat", "widget/btChCode.dat", "bmp/mainFrame.dat"})
+        fs::copy_file(built + name, dir + "/data/" + fs::path(name).filename().string());
+    fs::copy(source + "/bmp/battle", dir + "/bmp/battle", fs::copy_options::recursive);
+    for (int i = 0; i < 6; ++i) {
+        const std::string frame = "/bmp/frame" + std::to_string(i) + ".png";
+        fs::copy_file(source + frame, dir + frame);
+    }
+}
+
+} // namespace camp_test
