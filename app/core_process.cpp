@@ -57,22 +57,22 @@ bool common::process_t::body_t::Update(double elapsed)
 bool common::process_t::body_t::Draw()
 {
     if (!core_ || !core_->running) return true;
-    // A core in draw mode shows over the process beneath it (the camp over the scenario):
-    // that one draws first, onto the same frame. The scenario draws the process above it as
-    // its own backdrop, which would be this one again: that nested call draws nothing.
-    static bool drawing_beneath = false;
-    if (drawing_beneath) return true;
+    // A core in draw mode shows over the process beneath it (the camp over the scenario or the
+    // dungeon): that one draws first, onto the same frame. The scenario draws the process above
+    // it as its own backdrop, which would be this one again: that nested call draws nothing.
+    // Only this body's own re-entry is cut short; a body beneath (the dungeon) still draws.
+    if (drawing_beneath_) return true;
     if (core_->draw_mode) {
         auto& stack = process_stack();
         const auto self = std::find(stack.begin(), stack.end(), static_cast<CProcess*>(this));
         if (self != stack.end() && self != stack.begin()) {
             CProcess* beneath = *(self - 1);
             if (beneath->visible) {
-                drawing_beneath = true;
+                drawing_beneath_ = true;
                 beneath->AddRef();
                 beneath->Draw();
                 beneath->Release();
-                drawing_beneath = false;
+                drawing_beneath_ = false;
             }
         }
     }

@@ -37,6 +37,7 @@ public:
 
     private:
         std::shared_ptr<core::core_t> core_;
+        bool drawing_beneath_ = false;
     };
 };
 

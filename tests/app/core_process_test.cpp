@@ -127,3 +127,24 @@ TEST(CoreProcess, ACoreInDrawModeDrawsOverTheProcessBeneathOnceAndWithoutLooping
     release_immediate_process();
     script->Release();
 }
+
+TEST(CoreProcess, ACoreInDrawModeOverAnotherCoreDrawsThatCoreBeneathIt)
+{
+    // The dungeon's body lies under the camp: both are cores, and the camp's frame shows the
+    // floor beneath its menus.
+    auto floor = std::make_shared<core::core_t>();
+    auto floor_draws = std::make_shared<draw_counter>();
+    floor->draws.add(floor_draws);
+    auto* dungeon = new process::common::process_t::body_t("Battle", floor);
+
+    auto camp = std::make_shared<core::core_t>();
+    auto camp_draws = std::make_shared<draw_counter>();
+    camp->draws.add(camp_draws);
+    camp->draw_mode = 1;
+    ASSERT_EQ(start_immediate_process([&] { return camp; }), 1);
+    process::immediate::registered_body()->Draw();
+    EXPECT_EQ(floor_draws->draws, 1) << "the core beneath draws first";
+    EXPECT_EQ(camp_draws->draws, 1);
+    release_immediate_process();
+    dungeon->Release();
+}
