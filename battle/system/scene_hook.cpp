@@ -87,6 +87,7 @@ void scene_hook_t::render(const render::pass_context_t& pass)
     set_puppet_states();
     for (const int p : puppet_passes)
         render_pass(render::pass_context_t{p});
+    render_pass(render::pass_context_t{overlay_pass});
     draw_effects();
 }
 

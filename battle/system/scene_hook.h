@@ -12,6 +12,8 @@ class scene_hook_t : public core::has_3d_t {
 public:
     // The passes after the field's: 1 the puppets' main draw, 3, 5 and 6 their extra draws.
     static constexpr int puppet_passes[] = {1, 3, 5, 6};
+    // The last pass, over everything of the scene: the item action's arrow (it clears depth).
+    static constexpr int overlay_pass = 7;
 
     // The core draws one pass (0); the hook runs the whole frame from it.
     void render(const render::pass_context_t& pass) override;

@@ -10,7 +10,7 @@ namespace halvex::camp {
 
 void add_item_command_header(widget::menu::menu_t& widget, const std::string& text)
 {
-    widget.add_aligned_text_row(item_kind_header, text, any::CAny(), row_colour::header, 0);
+    widget.add_aligned_text_row(item_kind_header, text, any::CAny(), row_colour::header, header_row_flags);
 }
 
 void add_item_command_row(widget::menu::menu_t& widget, std::int32_t id, bool enabled)

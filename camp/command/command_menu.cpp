@@ -106,7 +106,8 @@ command_menu_t::command_menu_t(const std::shared_ptr<node_t>& self, system_t* sy
 
 void command_menu_t::build()
 {
-    add_default_widget([this](widget::menu::menu_t& w, layout_pair_t&) {
+    // Top left, so that the lists and menus it opens cascade to its right on the screen.
+    add_widget(25, {70, 133}, -1, -1.0f, 0, [this](widget::menu::menu_t& w, layout_pair_t&) {
         if (io && facility) fill_command_rows(w, *io, *facility);
     });
 }

@@ -1,5 +1,6 @@
 // The battle's 3-D hook runs a whole frame from the core's one draw: every scene node prepares
-// once, then draws in the field's pass and in each of the puppets' passes.
+// once, then draws in the field's pass, in each of the puppets' passes and last in the overlay
+// pass, where the item action's arrow draws.
 #include "battle/system/scene_hook.h"
 #include "core/core.h"
 
@@ -16,7 +17,7 @@ struct recorder_t : halvex::render::node_t {
     std::string& log;
 };
 
-TEST(SceneHook, TheCoresDrawPreparesOnceThenDrawsTheFieldPassAndThePuppetPasses)
+TEST(SceneHook, TheCoresDrawPreparesOnceThenDrawsTheFieldThePuppetAndTheOverlayPasses)
 {
     auto core = std::make_shared<halvex::core::core_t>(std::weak_ptr<halvex::core::core_t>{},
                                                        std::make_shared<halvex::battle::scene_hook_t>());
@@ -26,7 +27,8 @@ TEST(SceneHook, TheCoresDrawPreparesOnceThenDrawsTheFieldPassAndThePuppetPasses)
     core->hook_3d()->render_container.add(near);
     core->hook_3d()->render_container.add(far);
     core->draw();
-    EXPECT_EQ(log, "pnpff0n0f1n1f3n3f5n5f6n6") << "puppets left unprepared or outside passes 1, 3, 5, 6 never show";
+    EXPECT_EQ(log, "pnpff0n0f1n1f3n3f5n5f6n6f7n7")
+        << "puppets left unprepared or outside passes 1, 3, 5, 6 never show, nor an arrow outside pass 7";
 }
 
 TEST(SceneHook, TheDrawHookWrapsEachPassOfTheScene)
@@ -38,7 +40,7 @@ TEST(SceneHook, TheDrawHookWrapsEachPassOfTheScene)
     hook->render_container.add(node);
     hook->draw_hook = [&log](bool begin, int pass) { log += (begin ? "<" : ">") + std::to_string(pass); };
     core->draw();
-    EXPECT_EQ(log, "pn<0n0>0<1n1>1<3n3>3<5n5>5<6n6>6");
+    EXPECT_EQ(log, "pn<0n0>0<1n1>1<3n3>3<5n5>5<6n6>6<7n7>7");
 }
 
 } // namespace
