@@ -5,8 +5,9 @@
 
 namespace halvex::camp {
 
-// The text with the pad button names rewritten as the operation guide writes them for an
-// attached pad; a text naming no button comes back as it was.
+// Each name of a key text (names joined by " / ") that is a pad button's name (battle texts
+// group 6, by button) becomes that button's name for the chosen pad (group 7, same id); other
+// names stay. Whole names are replaced, so "LB" never turns into "L" and B's own form.
 std::string pad_key_text(std::string_view text);
 
 } // namespace halvex::camp

@@ -1,5 +1,6 @@
 // The key target list as its fill writes it in each mode, the reading and clearing of one
 // keyboard binding, and the small callbacks of the key-configuration menus.
+#include "camp/keycfg/pad_key_text.h"
 #include "key_target_fixture.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,23 @@ TEST(KeyTargetTable, HoldsThirtyTwoCommandsOfWhichFourteenAreThePads)
 }
 
 class KeyTargetList : public key_target_fixture {};
+
+TEST_F(KeyTargetList, APadKeyTextRewritesWholeButtonNamesOnly)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"A", "(A)"},
+        {"LB / Back", "(LB) / (Back)"}, // not "L(B)": the B inside another name stays
+        {"Y / Start / RB", "(Y) / (Start) / (RB)"},
+        {"Ctrl", "Ctrl"},
+        {"A /B", "A /B"},
+        {"", ""},
+        {"A / ", "(A) / "},
+    };
+    for (const auto& [text, shown] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(pad_key_text(text), shown);
+    }
+}
 
 TEST_F(KeyTargetList, TheKeyboardListsEveryCommandInTableOrderWithItsKeys)
 {

@@ -5,7 +5,6 @@
 #include "../system/camp_fixture.h"
 #include "battle/text/bt_text.h"
 #include "camp/keycfg/key_callbacks.h"
-#include "interface/hud/key_text.h"
 
 #include <string>
 #include <vector>
@@ -101,7 +100,6 @@ protected:
             texts.set(7, i, {wide[i]});
         }
         battle::set_bt_text_source(&texts);
-        Interface::forget_pad_name_rewrites();
     }
     void TearDown() override
     {
@@ -110,7 +108,6 @@ protected:
         app::shell_settings() = saved_settings;
         camp_fixture::TearDown();
         battle::set_bt_text_source(nullptr);
-        Interface::forget_pad_name_rewrites();
     }
 
     static std::vector<std::pair<std::int32_t, std::string>> command_names()
@@ -126,14 +123,17 @@ protected:
         return names;
     }
 
-    // Opens the stand-in over the camp's command menu.
+    // Opens the stand-in as the camp's only menu.
     std::shared_ptr<fake_kc_targets_menu_t> open_targets(std::int32_t mode)
     {
-        if (!running_system()) start_camp(0, 0);
-        const auto opener = command.lock();
-        EXPECT_TRUE(opener);
-        if (!opener) return nullptr;
-        menu = make_pre_shared_object<fake_kc_targets_menu_t>(opener->system, opener->path, mode, &config);
+        if (!running_system()) {
+            facility->open = [](system_t&) {};
+            start_camp(0, 0);
+        }
+        system_t* system = running_system();
+        EXPECT_TRUE(system);
+        if (!system) return nullptr;
+        menu = make_pre_shared_object<fake_kc_targets_menu_t>(system, path_t{}, mode, &config);
         return menu;
     }
 
