@@ -1,8 +1,13 @@
 // The key target list as its fill writes it in each mode, the reading and clearing of one
 // keyboard binding, and the small callbacks of the key-configuration menus.
+#include "base/path.h"
+#include "battle/text/bt_text_table.h"
 #include "camp/keycfg/pad_key_text.h"
 #include "key_target_fixture.h"
+#include "platform/win32/file.h"
+#include "testing/temp_env.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -249,6 +254,31 @@ TEST(KeyBindings, AClearedBindingLeavesEveryOtherKeyNormalised)
             EXPECT_EQ(config.fixed_keys[std::size_t(k)], k == c.fixed_cleared ? 0 : before.fixed_keys[std::size_t(k)])
                 << "fixed key " << k;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The sample texts, as the game reads them from the program folder.
+TEST(KeyTargetSampleTexts, NameEveryCommandAndEveryRowOfTheList)
+{
+    const std::string dir = testing_env::make_temp_dir("camp_keycfg_texts");
+    std::filesystem::create_directories(dir + "/data");
+    std::filesystem::copy_file(testing_env::binary_dir() + "/data/text/btText.dat", dir + "/data/btText.dat");
+    paths::set_program_folder(platform::wide_from_utf8(dir));
+    battle::bt_text_reset();
+    for (const key_target_t& t : key_target_table()) {
+        SCOPED_TRACE("command " + std::to_string(t.input));
+        EXPECT_FALSE(battle::bt_text_get(key_target_text::command_group, t.input).empty());
+        EXPECT_FALSE(battle::bt_text_get_sub(key_target_text::command_group, t.input, 1).empty())
+            << "the command's description";
+    }
+    for (const std::int32_t id : {key_target_text::unbound, key_target_text::cancel, key_target_text::keyboard,
+                                  key_target_text::pad, key_target_text::reset})
+        EXPECT_FALSE(battle::bt_text_get(0, id).empty()) << "text 0/" << id;
+    battle::bt_text_reset();
+    paths::set_program_folder(L"");
 }
 
 } // namespace
