@@ -2,6 +2,8 @@
 
 #include "graphics/input/di_application.h"
 
+#include <utility>
+
 namespace halvex::camp {
 
 namespace {
@@ -23,15 +25,15 @@ void store_pad_value(KEYCFG::binding_t& entry, std::uint8_t value)
     entry.pad = std::int8_t(std::uint8_t(value + 1));
 }
 
-// Calls f(member) for the entries of one block in record order until f answers true.
 template <class Config, class F> bool visit_block(Config& config, key_block_t block, F&& f)
 {
-    return visit_key_members(config, [&](const key_member_t<Config>& m) { return m.block == block && f(m); });
+    return visit_key_block(config, block, std::forward<F>(f));
 }
 
 // The first entry of the block whose id matches, or null.
 const KEYCFG::binding_t* find_entry(const KEYCFG& config, key_block_t block, key_member_id_t id)
 {
+    if (!key_block_holds(block, id.input)) return nullptr;
     const KEYCFG::binding_t* found = nullptr;
     visit_block(config, block, [&](const key_member_t<const KEYCFG>& m) {
         if (m.id != id) return false;
@@ -63,6 +65,7 @@ namespace keyboard_members {
 
 bool look_up_option(const KEYCFG& config, key_member_id_t id, std::uint8_t& out)
 {
+    if (!key_block_holds(key_block_t::option, id.input)) return false;
     return visit_block(config, key_block_t::option, [&](const key_member_t<const KEYCFG>& m) {
         if (m.id != id) return false;
         out = *m.option;
@@ -196,6 +199,7 @@ void load_block(KEYCFG& config, const KEYCFG& source, key_block_t block)
 
 bool is_assigned_in(const KEYCFG& config, key_block_t block, key_member_id_t id)
 {
+    if (!key_block_holds(block, id.input)) return false;
     return visit_block(config, block,
                        [&](const key_member_t<const KEYCFG>& m) { return m.id == id && m.entry->pad != 0; });
 }

@@ -60,6 +60,51 @@ template <class Config, class F> bool visit_key_members(Config& config, F&& f)
     return false;
 }
 
+// Calls f(member) for the members of one block in record order until a call answers true;
+// the same members, in the same order, as the whole walk meets of that block.
+template <class Config, class F> bool visit_key_block(Config& config, key_block_t block, F&& f)
+{
+    using member_t = key_member_t<Config>;
+    const auto entry = [&](std::int32_t input, std::int32_t slot, auto& binding) {
+        return bool(f(member_t{{input, slot}, block, &binding, nullptr}));
+    };
+    const auto pairs = [&](int from, int to, std::int32_t first_input) {
+        for (int p = from; p < to; ++p)
+            for (int s = 0; s < 2; ++s)
+                if (entry(first_input + (p - from), s, config.pairs[std::size_t(p)][s])) return true;
+        return false;
+    };
+    switch (block) {
+    case key_block_t::first:
+        if (entry(1, 0, config.command1)) return true;
+        for (int s = 0; s < 2; ++s)
+            if (entry(2, s, config.command2[s])) return true;
+        return pairs(0, 3, 3);
+    case key_block_t::option:
+        for (int k = 0; k < int(config.fixed_keys.size()); ++k)
+            if (f(member_t{{50 + k, 0}, block, nullptr, &config.fixed_keys[std::size_t(k)]})) return true;
+        return false;
+    case key_block_t::second: return pairs(3, int(config.pairs.size()), 5);
+    case key_block_t::numbered:
+        for (int k = 0; k < int(config.numbered.size()); ++k)
+            if (entry(100 + k, 0, config.numbered[std::size_t(k)])) return true;
+        return false;
+    }
+    return false;
+}
+
+// Whether an input id has members in the block: look-ups skip the blocks that cannot match.
+constexpr bool key_block_holds(key_block_t block, std::int32_t input)
+{
+    switch (block) {
+    case key_block_t::first: return input >= 1 && input <= 5;
+    case key_block_t::option: return input >= 50 && input <= 57;
+    case key_block_t::second: return input >= 5 && input <= 14;
+    case key_block_t::numbered: return input >= 100 && input <= 109;
+    }
+    return false;
+}
+
 // Slot → whether the member holds a key, as the menus gather it for one input id.
 using key_slot_flags_t = std::map<std::uint32_t, bool>;
 

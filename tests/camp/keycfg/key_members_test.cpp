@@ -60,6 +60,27 @@ TEST(KeyMembers, TheWalkFollowsTheStoredRecordWithoutGapsToItsEnd)
     EXPECT_EQ(members, 1 + 2 + 8 + 6 + 20 + 10);
 }
 
+TEST(KeyMembers, EachBlocksWalkMeetsItsMembersAsTheWholeWalkDoes)
+{
+    KEYCFG config;
+    for (const key_block_t block :
+         {key_block_t::first, key_block_t::option, key_block_t::second, key_block_t::numbered}) {
+        SCOPED_TRACE(name_of(block));
+        std::vector<std::pair<key_member_id_t, const void*>> whole, own;
+        visit_key_members(config, [&](const key_member_t<KEYCFG>& m) {
+            if (m.block == block) whole.push_back({m.id, m.option ? (const void*)m.option : m.entry});
+            return false;
+        });
+        visit_key_block(config, block, [&](const key_member_t<KEYCFG>& m) {
+            EXPECT_EQ(m.block, block);
+            EXPECT_TRUE(key_block_holds(block, m.id.input));
+            own.push_back({m.id, m.option ? (const void*)m.option : m.entry});
+            return false;
+        });
+        EXPECT_EQ(own, whole);
+    }
+}
+
 TEST(KeyMembers, AWalkStopsAtTheFirstMemberItsVisitorAnswersTrueFor)
 {
     const KEYCFG config = KEYCFG::make_defaults();
