@@ -1,6 +1,7 @@
 #include "camp/keycfg/key_callbacks.h"
 
 #include "app/settings.h"
+#include "base/log.h"
 #include "battle/camp_io/io.h"
 #include "battle/text/bt_text.h"
 #include "camp/keycfg/pad_key_text.h"
@@ -51,6 +52,10 @@ std::string key_target_keys(const KEYCFG& config, std::int32_t mode, std::int32_
 void kc_targets_fill_t::operator()(widget::menu::menu_t& widget, layout_pair_t&) const
 {
     const KEYCFG& config = config_ ? *config_ : data::key_config();
+    if (mode_ != key_mode_keyboard && mode_ != key_mode_pad)
+        log_printf("kc_targets_fill_t: warning: mode %d is neither the keyboard's (1) nor the pad's (2); its commands "
+                   "show no keys\r\n",
+                   int(mode_));
     widget.set_icon_image("battle\\bt_icons16");
     // Key names may carry glyph and colour tags.
     widget.set_markup(true);
