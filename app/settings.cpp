@@ -96,6 +96,21 @@ int input_device_kind()
     return 0;
 }
 
+namespace {
+int selected_pad = -1;
+}
+
+int pad_selection()
+{
+    return selected_pad;
+}
+
+void set_pad_selection(int pad)
+{
+    // Every negative number is the same "no pad".
+    selected_pad = pad < 0 ? -1 : pad;
+}
+
 bool skip_key_held()
 {
     return skip_key_source && skip_key_source();

@@ -77,6 +77,10 @@ extern app_state_t app_state;
 
 // No special input-device record exists here: always 0.
 int input_device_kind();
+// The game pad chosen for play, by its number; −1 while none is (the pad's key texts then keep
+// their plain names). Whoever picks the pad sets it; nothing here reads a device.
+int pad_selection();
+void set_pad_selection(int pad);
 // The fast-forward / skip binding, as the input layer reports it (false until it registers).
 extern std::function<bool()> skip_key_source;
 bool skip_key_held();
