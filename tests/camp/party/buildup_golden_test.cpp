@@ -1,0 +1,81 @@
+// The build-up notice on a headless device over the sample data: the sample build-up valet at
+// level 5 with rank 3 and youkon values in every category, and a plan that lowers its rank,
+// its youkon and its level and drops a skill, so that every warning and every kind of line shows.
+#include "../system/sample_pictures.h"
+#include "golden/back_buffer.h"
+#include "golden/golden.h"
+#include "graphics/device/application.h"
+#include "menu/layer/appearance.h"
+#include "menu/layer/scopes.h"
+#include "menu/widget/image_table.h"
+#include "party_fixture.h"
+
+namespace {
+
+using namespace party_test;
+namespace fs = std::filesystem;
+
+constexpr UINT picture_width = 1280, picture_height = 720;
+
+class BuildUpPictures : public party_fixture {
+protected:
+    void SetUp() override
+    {
+        party_fixture::SetUp();
+        camp_test::copy_sample_pictures(dir_);
+        fs::copy_file(testing_env::binary_dir() + "/data/text/btText.dat", dir_ + "/data/btText.dat");
+        // The sample texts, as the game reads them.
+        battle::set_bt_text_source(nullptr);
+        unload_picture_tables();
+        saved_scale_ = display_scale;
+        app = D3DApplication::Create(nullptr, picture_width, picture_height);
+        ASSERT_TRUE(app) << "no headless device: " << d3d9_last_error();
+        device = app->device;
+        device->BeginScene();
+    }
+    void TearDown() override
+    {
+        party_fixture::TearDown();
+        widget::menu::set_default_edge_colour(0);
+        menu2::ReleaseFramePictures();
+        menu2::ResetFrameLayout();
+        if (device) device->EndScene();
+        D3DApplication::Release();
+        display_scale = saved_scale_;
+        unload_picture_tables();
+    }
+    std::vector<std::uint32_t> picture()
+    {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF304048, 1.0f, 0);
+        draw::state_t state;
+        state.snap = 0;
+        menu2::draw_scope_t scope;
+        running_system()->draws.draw_all(state);
+        widget_root().DrawWidgets();
+        widget_root().AdvanceDrawFrame();
+        return golden::back_buffer_pixels(device);
+    }
+
+    double saved_scale_ = 1.0;
+    D3DApplication* app = nullptr;
+    IDirect3DDevice9* device = nullptr;
+};
+
+TEST_F(BuildUpPictures, TheNoticeWithItsWarningsAndLines)
+{
+    system_t* system = start_camp(0, 1);
+    set_valet(buildup_valet, 5, {0, 2, 5, 1}, 3);
+    buildup_plan_t plan = valet_growth_snapshot(buildup_valet);
+    plan.level = 3;
+    plan.points = 1;
+    plan.categories = {0, 0, 3, 0};
+    std::erase_if(plan.skills,
+                  [](const info::master_skill_entry_t& e) { return std::memcmp(e.entry, &double_cut, 4) == 0; });
+    const auto notice = confirm_buildup(system, std::move(plan), {}, growth_summary_shift);
+    ASSERT_TRUE(notice);
+    ASSERT_EQ(notice_rows(*notice).size(), 10u) << "three warnings, the gap, the level and five lines";
+    picture(); // the first frame lays the widgets out
+    EXPECT_TRUE(golden::matches("../camp/buildup_notice", picture(), int(picture_width), int(picture_height)));
+}
+
+} // namespace
