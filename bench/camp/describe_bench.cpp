@@ -16,6 +16,7 @@
 #include "camp/util/row_values.h"
 #include "graphics/device/application.h"
 #include "hvlib/any.h"
+#include "menu/layer/grid_menu.h"
 #include "menu/widget/menu.h"
 
 #include <benchmark/benchmark.h>
@@ -155,8 +156,11 @@ void shop_list_frame_with_and_without_balloon(benchmark::State& state)
         camp->Draw();
         device->Present(nullptr, nullptr, nullptr, nullptr);
     };
+    std::size_t shown = 0;
     for (auto _ : state) {
-        list->widget_cursor_moved({0, row});
+        // The value column is the one a list's cursor stays on.
+        list->widget_cursor_moved({int(list->widget->grid()->GetColumnCount()) - 1, row});
+        shown = list->description_widgets.size();
         with_seconds += script_bench::seconds_for(n, frame);
         list->release_description_widgets();
         without_seconds += script_bench::seconds_for(n, frame);
@@ -164,6 +168,7 @@ void shop_list_frame_with_and_without_balloon(benchmark::State& state)
     const double frames = double(state.iterations()) * n;
     state.counters["with_balloon_us"] = with_seconds / frames * 1e6;
     state.counters["without_us"] = without_seconds / frames * 1e6;
+    state.counters["balloons_shown"] = double(shown);
     state.counters["balloon_extra_us"] = (with_seconds - without_seconds) / frames * 1e6;
     command->close_all();
     camp->Update(1.0 / 60.0);
