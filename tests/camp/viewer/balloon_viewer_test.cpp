@@ -81,6 +81,22 @@ TEST_F(BalloonViewer, ACommandShowsItsHelpAndOneWithoutHelpNothing)
     EXPECT_TRUE(command->description_widgets.empty()) << "the sell command has no help text here";
 }
 
+TEST_F(BalloonViewer, TheCampFacilitysCommandsShowNoHelp)
+{
+    texts.set(0, 48, {"Items", "Look at and use the bag."});
+    ASSERT_EQ(camp::start_camp(std::make_shared<camp_io_t>(), camp_create(0)), 1);
+    system = running_system();
+    std::shared_ptr<command_menu_t> command = top_menu<command_menu_t>();
+    ASSERT_TRUE(command && command->widget);
+    ASSERT_TRUE(system->balloon_viewer);
+    for (int i = 0; i < command->widget->item_count(); ++i) {
+        focus(*command, i);
+        EXPECT_TRUE(command->description_widgets.empty()) << "row " << i;
+    }
+    // The viewer has help for the bag command: the camp facility does not ask for it.
+    EXPECT_TRUE(system->balloon_viewer->describe_command(48, nullptr));
+}
+
 TEST_F(BalloonViewer, TheBackingPartOutlivesItsViewer)
 {
     auto viewer = std::make_shared<text_balloon_viewer_t>(nullptr);
