@@ -79,6 +79,12 @@ TEST_F(BalloonViewer, ACommandShowsItsHelpAndOneWithoutHelpNothing)
     EXPECT_EQ(balloon_texts(*command), (std::vector<std::string>{"Buy", "Buys the shop's goods."}));
     focus(*command, sell);
     EXPECT_TRUE(command->description_widgets.empty()) << "the sell command has no help text here";
+
+    // A menu text shows its title even without help.
+    const auto shown = std::dynamic_pointer_cast<balloon_panel_t>(system->balloon_viewer->show_ui_text(61));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->texts.size(), 1u);
+    EXPECT_EQ(system->balloon_viewer->show_ui_text(9999), nullptr) << "no text, no balloon";
 }
 
 TEST_F(BalloonViewer, TheCampFacilitysCommandsShowNoHelp)
