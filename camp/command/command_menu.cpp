@@ -9,6 +9,7 @@
 #include "battle/text/bt_text.h"
 #include "camp/bag/belongings_menu.h"
 #include "camp/facility/facilities.h"
+#include "camp/facility/viewers.h"
 #include "camp/itemlike/itemlike.h"
 #include "camp/lower/lower_menu.h"
 #include "camp/node/sound.h"
@@ -110,6 +111,16 @@ void command_menu_t::build()
     add_widget(25, {70, 133}, -1, -1.0f, 0, [this](widget::menu::menu_t& w, layout_pair_t&) {
         if (io && facility) fill_command_rows(w, *io, *facility);
     });
+}
+
+void command_menu_t::on_focus(menu2::CMenu2Item* row, description_list_t& list)
+{
+    if (!row || !widget || !facility || !facility->uses_balloon() || !system || !system->balloon_viewer) return;
+    const any::CAny* value = widget->user_data_of(row);
+    if (!value || value->tag() != any::CAny::tag_int64 || value->int64_value() == 0) return;
+    // A grey command's value is its id negated; its help is the same.
+    const std::int32_t id = std::int32_t(std::abs(value->int64_value()));
+    if (auto help = system->balloon_viewer->describe_command(id, nullptr)) list.push_back(std::move(help));
 }
 
 void command_menu_t::on_decide(inputter::state_t& state, menu2::CMenu2Item*, const any::CAny& value, bool)

@@ -33,6 +33,8 @@ public:
 
     void build() override;
     void on_decide(inputter::state_t& state, menu2::CMenu2Item* row, const any::CAny& value, bool flag) override;
+    // The focused command's help in the balloon, when the facility shows help.
+    void on_focus(menu2::CMenu2Item* row, description_list_t& list) override;
     // The lower menu of what the facility took over from the floor; "se003" when nothing lies
     // there or no menu could be made.
     void open_lower_lists(inputter::state_t& state);

@@ -71,9 +71,18 @@ bool item_data_t::is_shortcut_target() const
     return named_entry(item) && type >= 6 && type <= 10;
 }
 
-void item_data_t::describe(description_list_t&, bool) const
+void item_data_t::describe(description_list_t& list, bool flag) const
 {
-    // The item views and comparisons come with the status and balloon viewers.
+    // The item views and comparisons come with the status viewer.
+    const auto system = current_system().lock();
+    if (!system || !system->balloon_viewer) return;
+    if (auto balloon = system->balloon_viewer->describe_item_in_balloon(item, flag)) list.push_back(std::move(balloon));
+}
+
+void item_data_t::on_focus(description_list_t& list) const
+{
+    // Only the item's own description: a trade row's price is its quantity menu's.
+    item_data_t::describe(list, false);
 }
 
 // ---- plugins ----
@@ -380,6 +389,10 @@ void itemlike_submenu_ex::on_focus(menu2::CMenu2Item* row, description_list_t& l
             if (value->tag() == any::CAny::tag_int64 || value->tag() == any::CAny::tag_uint64)
                 id = std::int32_t(value->int64_value());
     on_command_focus(id, list);
+    // A command that shows nothing of its own shows its help (a grey row's id is negated).
+    if (list.empty() && id != 0 && system && system->balloon_viewer)
+        if (auto help = system->balloon_viewer->describe_command(std::abs(id), nullptr))
+            list.push_back(std::move(help));
 }
 
 } // namespace halvex::camp

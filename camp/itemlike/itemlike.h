@@ -67,8 +67,9 @@ public:
     // "x%d" for a stack of 2 or more or a kind that stacks; empty for equipment.
     hvdl_string_t sub_text() const override;
     bool is_shortcut_target() const override;
+    // The balloon viewer's description of the item.
     void describe(description_list_t& list, bool flag) const override;
-    void on_focus(description_list_t& list) const override { (void)list; }
+    void on_focus(description_list_t& list) const override;
 
     std::uint32_t owner;
     data::item_t item;

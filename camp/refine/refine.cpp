@@ -116,10 +116,11 @@ void refine_menu_t::data_t::describe(description_list_t& list, bool flag) const
         item_data_t::describe(list, flag);
         return;
     }
-    // The raised weapon's status preview and the balloon's description come with those viewers.
+    // The raised weapon's status preview comes with the status viewer.
     refine_options_t first;
     build_refine_options(first, item, 0, true);
     if (!first.empty()) push_price(list, system, -std::int64_t(first.begin()->second));
+    item_data_t::describe(list, flag);
 }
 
 std::int32_t refine_menu_t::data_t::query(itemlike_menu_t& menu, menu2::CMenu2Item& row, const inputter::state_t&,

@@ -1,6 +1,7 @@
 #pragma once
 // The sample files the camp's menus draw with, copied into a test's data folder: the widget
-// image and glyph tables, the frame layout, the battle pictures and the six frame pictures.
+// image and glyph tables, the frame layout, the battle pictures, the balloon and the six frame
+// pictures.
 #include "testing/temp_env.h"
 
 #include <filesystem>
@@ -17,6 +18,7 @@ inline void copy_sample_pictures(const std::string& dir)
     for (const char* name : {"widget/btImage.dat", "widget/btChCode.dat", "bmp/mainFrame.dat"})
         fs::copy_file(built + name, dir + "/data/" + fs::path(name).filename().string());
     fs::copy(source + "/bmp/battle", dir + "/bmp/battle", fs::copy_options::recursive);
+    fs::copy_file(source + "/bmp/balloon.png", dir + "/bmp/balloon.png");
     for (int i = 0; i < 6; ++i) {
         const std::string frame = "/bmp/frame" + std::to_string(i) + ".png";
         fs::copy_file(source + frame, dir + frame);

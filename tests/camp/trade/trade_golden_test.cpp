@@ -1,7 +1,7 @@
 // The shop's lists on a headless device over the sample data (its texts, items, widget pictures
-// and frames): the shop-sells list of the sample shop with its header,
-// held counts, prices and cancel row; the quantity menu beside its row; the shop-buys list
-// with its sort row; and the exchange shop's list priced in its currency.
+// and frames): the shop-sells list of the sample shop with its header, held counts, prices and
+// cancel row, and the balloon describing its focused item; the quantity menu beside its row;
+// the shop-buys list with its sort row; and the exchange shop's list priced in its currency.
 #include "../system/sample_pictures.h"
 #include "golden/back_buffer.h"
 #include "golden/golden.h"
@@ -82,6 +82,20 @@ TEST_F(TradePictures, TheShopSellsListAndAQuantityMenu)
     ASSERT_TRUE(menu);
     picture();
     EXPECT_TRUE(golden::matches("../camp/shop_quantity_menu", picture(), int(picture_width), int(picture_height)));
+}
+
+TEST_F(TradePictures, TheShopListWithTheBalloonOfAnItemWithSeveralPassiveLines)
+{
+    set_money(1000);
+    auto command = open_sample_shop();
+    auto list = open_list(*command, trade_command::shop_sells);
+    ASSERT_TRUE(list);
+    settle_widgets();
+    picture();
+    // The player moved the cursor to the cave map, whose passives give four lines.
+    list->widget->current_index = row_of(*list->widget, cave_map);
+    picture();
+    EXPECT_TRUE(golden::matches("../camp/shop_list_balloon", picture(), int(picture_width), int(picture_height)));
 }
 
 TEST_F(TradePictures, TheShopBuysListWithItsSortRow)

@@ -5,6 +5,8 @@
 #include "menu/widget/frame_box.h"
 #include "widget_fixture.h"
 
+#include <cstring>
+
 namespace {
 
 using namespace halvex::widget;
@@ -97,6 +99,25 @@ TEST_F(FrameBoxes, TheBackdropSurroundsTheBalloonAndGoesWhenSwitchedOff)
     box.prepare(state);
     box.draw(state);
     EXPECT_TRUE(box.has_backdrop_object());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrameBoxes, ABalloonBoxStartsOpaqueWithoutBackdropAndKeepsAnEmptyRectangle)
+{
+    balloon_box_t box({40, 30, 40, 90});
+    EXPECT_EQ(box.rect().left, 40);
+    EXPECT_EQ(box.rect().right, 40) << "a zero width is not corrected";
+    EXPECT_EQ(box.rect().bottom, 90);
+    EXPECT_EQ(box.alpha(), 1.0);
+    EXPECT_FALSE(box.backdrop());
+    EXPECT_FALSE(box.has_backdrop_object()) << "made at the first draw with the backdrop on";
+    const RECT none{};
+    EXPECT_EQ(std::memcmp(&box.backdrop_rect(), &none, sizeof none), 0);
+    ASSERT_TRUE(box.balloon());
+    EXPECT_EQ(box.balloon()->flags, 0x04010004) << "centred, kept where placed, drawn by the box only";
 }
 
 } // namespace
