@@ -59,9 +59,9 @@ TEST(PlayedDungeon, TheKeyLogPlaysTheFirstDungeonToItsWinAndBackIntoTheScript)
     expect_pictures(root, "first-dungeon", {std::begin(shots), std::end(shots)});
 }
 
-// The shortcut items have no mouse path yet (no shortcut bar is drawn, and the camp's command
-// list that the right click opens has no item menus yet), so the mouse plays the monster floor
-// without the push staff and the sealing charm.
+// The keys use the push staff and the sealing charm through their shortcuts, for which no bar
+// is drawn; this log leaves them in the bag and plays the monster floor without them (the
+// sample's play-through opens the camp by a right click and works its menus by the mouse).
 TEST(PlayedDungeon, TheMouseAloneStrikesItsWayThroughTheMonsterAndBossFloorsToTheWin)
 {
     play_first_dungeon(testing_env::make_temp_dir("played_dungeon_mouse"), "first-dungeon-mouse", 4380, {},
