@@ -1,9 +1,14 @@
 // The bag list and the command menu of a carried item, in the camp and in the dungeon: which
 // commands show, what deciding them asks of the game state, where the menu sits, and how a
 // change of the active member rebuilds a piece's menu.
+#include "base/path.h"
 #include "camp/bag/belongings_menu.h"
 #include "camp/tools/tool_menus.h"
 #include "item_menu_fixture.h"
+#include "platform/win32/file.h"
+#include "testing/temp_env.h"
+
+#include <filesystem>
 
 using namespace camp_test;
 
@@ -265,8 +270,20 @@ TEST_F(BelongingsMenu, AGreyCommandTellsItsOwnRefusal)
 
 TEST_F(BelongingsMenu, AThrowRowPreviewsItsReachWhileFocused)
 {
-    const info::skillinf_t* throw_skill = find_skillinf_by_key(0x10000020);
-    if (!throw_skill) GTEST_SKIP() << "the sample skills have no throw action";
+    // The sample skill table, which holds the item actions.
+    const std::string dir = testing_env::make_temp_dir("belongings_throw");
+    std::filesystem::create_directories(dir + "/data");
+    std::filesystem::copy_file(testing_env::binary_dir() + "/data/info/btSkill.dat", dir + "/data/btSkill.dat");
+    paths::set_program_folder(platform::wide_from_utf8(dir));
+    info::skill_table().unload();
+    struct restore_t {
+        ~restore_t()
+        {
+            info::skill_table().unload();
+            paths::set_program_folder(L"");
+        }
+    } restore;
+    ASSERT_TRUE(find_skillinf_by_key(0x10000020)) << "the sample skills have no throw action";
     io->yes = {"is_usable", "can_throw"};
     start(true);
     data::bag_items().items = {entry(potion.key(), 1, &potion)};
