@@ -144,4 +144,12 @@ void name_by_passive144(system_t& system, data::item_t& item);
 // Installs the maker of `make_battle_io`: an interface on a battle whose main node lives.
 void install_dungeon_io();
 
+// What the running dungeon does after an item command of the camp's menus that did not fail:
+// the bag's derived state is read afresh and the player's HP panel follows it. Nothing once
+// the main node has ended.
+void after_item_command_update(system_t& system);
+// The dungeon's side of a transfer tool: the floor's log tells which item went to the
+// storage (the camp moves it). Nothing once the main node has ended.
+void transfer_in_dungeon(system_t& system, std::int32_t tool_id, std::int32_t member, const data::item_t& item);
+
 } // namespace halvex::battle

@@ -358,6 +358,36 @@ void dungeon_io_t::push_log(const std::string& text)
     iface.secondary_container.push(iface.dynamic_log(battle_event_serial, text));
 }
 
+namespace {
+
+constexpr item_line_t transfer_line{0, 278};
+
+bool plays_floor(const system_t& system)
+{
+    return system.main.lock() && system.interface;
+}
+
+} // namespace
+
+void after_item_command_update(system_t& system)
+{
+    if (!plays_floor(system)) return;
+    data::invalidate_inventory();
+    if (const auto player = system.player_unit()) {
+        auto& iface = *system.interface;
+        iface.secondary_container.push(iface.set_pc_hp(player->hp(), player->max_hp(), false));
+    }
+}
+
+void transfer_in_dungeon(system_t& system, std::int32_t, std::int32_t, const data::item_t& item)
+{
+    if (!plays_floor(system)) return;
+    const std::string text = filled(transfer_line, {stack_name(item)});
+    if (text.empty()) return;
+    auto& iface = *system.interface;
+    iface.secondary_container.push(iface.dynamic_log(battle_event_serial, text));
+}
+
 void dungeon_io_t::refresh_player_hp()
 {
     const auto player = system->player_unit();

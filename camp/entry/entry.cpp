@@ -3,10 +3,14 @@
 #include "app/core_process.h"
 #include "battle/camp_io/battle_io.h"
 #include "battle/camp_io/camp_io.h"
+#include "battle/main/dungeon_io.h"
 #include "battle/main/shortcut_facility.h"
+#include "battle/system/system.h"
 #include "camp/facility/facilities.h"
+#include "camp/itemlike/itemlike.h"
 #include "camp/node/sound.h"
 #include "camp/system/system.h"
+#include "camp/tools/tool_menus.h"
 
 namespace halvex::camp {
 
@@ -99,6 +103,12 @@ void register_camp()
     battle::camp_request_hook() = [](const std::shared_ptr<battle::io_t>& io, std::int32_t mode,
                                      std::int32_t value) -> std::shared_ptr<void> {
         return shortcut_facility_create(io, {mode, value});
+    };
+    after_item_command() = [] {
+        if (const auto battle = battle::current_battle()) battle::after_item_command_update(*battle);
+    };
+    transfer_action() = [](std::int32_t tool, std::int32_t member, const data::item_t& item) {
+        if (const auto battle = battle::current_battle()) battle::transfer_in_dungeon(*battle, tool, member, item);
     };
 }
 

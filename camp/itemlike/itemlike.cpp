@@ -349,6 +349,12 @@ io_t::result_id shortcut_decide_handler(itemlike_menu_t& menu, menu2::CMenu2Item
     return row.query(menu, item, state, flag) == io_t::refused ? io_t::refused : io_t::close_all;
 }
 
+std::function<void()>& after_item_command()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 bool open_itemlike_submenu(menu_node_t& opener, std::unique_ptr<itemlike_plugin_t> plugin, inputter::state_t& state,
                            itemlike_menu_t::decide_handler_t decide_handler)
 {
@@ -376,6 +382,7 @@ void itemlike_submenu_ex::on_decide(inputter::state_t& state, menu2::CMenu2Item*
     const bool integer = value.tag() == any::CAny::tag_int64 || value.tag() == any::CAny::tag_uint64;
     const std::int32_t id = integer ? std::int32_t(value.int64_value()) : 0;
     const std::int32_t r = on_command(id, state, flag);
+    if (r >= 0 && after_item_command()) after_item_command()();
     if (apply_result(r, state) || !system) return;
     // A grey row's value is its id negated: the notice tells that command's refusal.
     command_boxes().notice(*system, battle::bt_text_get_sub(0, std::abs(id), 2).c_str(), {});

@@ -256,6 +256,10 @@ io_t::result_id query_decide_handler(itemlike_menu_t& menu, menu2::CMenu2Item& i
 io_t::result_id shortcut_decide_handler(itemlike_menu_t& menu, menu2::CMenu2Item& item, const itemlike_data_t& row,
                                         const inputter::state_t& state, bool flag);
 
+// The battle's update after an item command that did not fail (the camp's entry installs the
+// dungeon's); empty, nothing runs.
+std::function<void()>& after_item_command();
+
 // Opens an item-like menu with the plugin under `opener`; "se003" when it got no widget.
 // Answers whether it opened.
 bool open_itemlike_submenu(menu_node_t& opener, std::unique_ptr<itemlike_plugin_t> plugin, inputter::state_t& state,

@@ -28,12 +28,6 @@ constexpr int refusal_text = 2;
 
 } // namespace
 
-std::function<void()>& after_item_command()
-{
-    static std::function<void()> hook;
-    return hook;
-}
-
 lower_menu_t::lower_menu_t(const std::shared_ptr<node_t>& self, system_t* system, const path_t& path,
                            const underfoot_t& lists)
     : menu_node_t(self, system, path)

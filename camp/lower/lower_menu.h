@@ -42,9 +42,6 @@ private:
     std::int32_t carry_out(std::int32_t id, inputter::state_t& state, bool& sound, bool& opened);
 };
 
-// The battle's update after an item command that did not fail; the dungeon installs it.
-std::function<void()>& after_item_command();
-
 // The lower menu of the lists under `opener`; null when it could not be made.
 std::shared_ptr<lower_menu_t> make_lower_menu(menu_node_t& opener, const underfoot_t& lists);
 

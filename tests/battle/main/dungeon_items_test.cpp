@@ -334,3 +334,26 @@ TEST_F(dungeon_items_test, AThrowReachesTheOtherMarkerOnASeenEnemy)
     wear(blindfold);
     EXPECT_FALSE(io->item_action_reaches_other(0, 0)) << "a blind player does not see it";
 }
+
+TEST_F(dungeon_items_test, TheCampsAfterCommandUpdateAndTransferTellTheFloorUntilItsMainNodeEnds)
+{
+    texts.set(0, 278, {"Sent <item> to the storage."});
+    bag() = {item(herb, 2)};
+    secondary().clear();
+    halvex::battle::after_item_command_update(*battle);
+    const auto gauge = last_values("set_pc_hp");
+    ASSERT_GE(gauge.size(), 2u);
+    EXPECT_EQ(gauge[1], player->max_hp()) << "the HP panel follows the bag";
+
+    halvex::battle::transfer_in_dungeon(*battle, 0x21000090, 10, item(herb, 2));
+    ASSERT_EQ(log_lines().size(), 1u);
+    EXPECT_NE(log_lines()[0].find("Sent"), std::string::npos);
+    EXPECT_NE(log_lines()[0].find("to the storage."), std::string::npos);
+
+    node->kill();
+    node.reset();
+    secondary().clear();
+    halvex::battle::after_item_command_update(*battle);
+    halvex::battle::transfer_in_dungeon(*battle, 0x21000090, 10, item(herb, 2));
+    EXPECT_TRUE(secondary().nodes().empty()) << "a floor no longer played is left alone";
+}

@@ -126,9 +126,12 @@ TEST_F(BelongingsMenu, ARefusedUseSoundsAndTellsWhy)
     ASSERT_TRUE(menu);
     EXPECT_EQ(sounds, std::vector<std::string>{"se001"}) << "the row opened the menu";
     sounds.clear();
+    int updates = 0;
+    after_item_command() = [&updates] { ++updates; };
     ASSERT_TRUE(decide(*menu->widget, 109));
     EXPECT_TRUE(io->called("use_item 0 0 0")) << "used at once, without targets";
     EXPECT_EQ(sounds, std::vector<std::string>{"se003"});
+    EXPECT_EQ(updates, 0) << "a refused command leaves the battle alone";
     EXPECT_EQ(notices, std::vector<std::string>{battle::bt_text_get_sub(0, 109, 2).c_str()});
     ASSERT_TRUE(decide(*menu->widget, 58));
     EXPECT_EQ(sounds.back(), "se002");
@@ -182,9 +185,12 @@ TEST_F(BelongingsMenu, PuttingDownMayKeepItsOwnSound)
     const auto menu = open_commands(0);
     ASSERT_TRUE(menu);
     sounds.clear();
+    int updates = 0;
+    after_item_command() = [&updates] { ++updates; };
     ASSERT_TRUE(decide(*menu->widget, 115));
     EXPECT_TRUE(io->called("put_down"));
     EXPECT_TRUE(sounds.empty()) << "the dungeon played its own";
+    EXPECT_EQ(updates, 1) << "the battle updates after a command that went through";
 }
 
 TEST_F(BelongingsMenu, TheMenuMovesUpAsTheCursorNearsThePagesBottom)
