@@ -1,13 +1,8 @@
 // The build-up notice on a headless device over the sample data: the sample build-up valet at
 // level 5 with rank 3 and youkon values in every category, and a plan that lowers its rank,
 // its youkon and its level and drops a skill, so that every warning and every kind of line shows.
-#include "../system/sample_pictures.h"
-#include "golden/back_buffer.h"
+#include "../system/picture_device.h"
 #include "golden/golden.h"
-#include "graphics/device/application.h"
-#include "menu/layer/appearance.h"
-#include "menu/layer/scopes.h"
-#include "menu/widget/image_table.h"
 #include "party_fixture.h"
 
 namespace {
@@ -22,43 +17,24 @@ protected:
     void SetUp() override
     {
         party_fixture::SetUp();
-        camp_test::copy_sample_pictures(dir_);
+        ASSERT_TRUE(device.open(dir_, picture_width, picture_height));
         fs::copy_file(testing_env::binary_dir() + "/data/text/btText.dat", dir_ + "/data/btText.dat");
         // The sample texts, as the game reads them.
         battle::set_bt_text_source(nullptr);
-        unload_picture_tables();
-        saved_scale_ = display_scale;
-        app = D3DApplication::Create(nullptr, picture_width, picture_height);
-        ASSERT_TRUE(app) << "no headless device: " << d3d9_last_error();
-        device = app->device;
-        device->BeginScene();
     }
     void TearDown() override
     {
         party_fixture::TearDown();
-        widget::menu::set_default_edge_colour(0);
-        menu2::ReleaseFramePictures();
-        menu2::ResetFrameLayout();
-        if (device) device->EndScene();
-        D3DApplication::Release();
-        display_scale = saved_scale_;
-        unload_picture_tables();
+        device.close();
     }
     std::vector<std::uint32_t> picture()
     {
-        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF304048, 1.0f, 0);
         draw::state_t state;
         state.snap = 0;
-        menu2::draw_scope_t scope;
-        running_system()->draws.draw_all(state);
-        widget_root().DrawWidgets();
-        widget_root().AdvanceDrawFrame();
-        return golden::back_buffer_pixels(device);
+        return device.picture(*running_system(), state, 0xFF304048);
     }
 
-    double saved_scale_ = 1.0;
-    D3DApplication* app = nullptr;
-    IDirect3DDevice9* device = nullptr;
+    camp_test::picture_device_t device;
 };
 
 TEST_F(BuildUpPictures, TheNoticeWithItsWarningsAndLines)

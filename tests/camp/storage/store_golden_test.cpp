@@ -1,16 +1,11 @@
 // Pictures of the refinery list, the entrust list and the delivery list with its receive-all
 // row, drawn headless over the sample frame pictures and tables at half the canvas size.
-#include "../system/sample_pictures.h"
+#include "../system/picture_device.h"
 #include "camp/refine/refine.h"
 #include "camp/storage/storage.h"
-#include "golden/back_buffer.h"
 #include "golden/golden.h"
-#include "graphics/device/application.h"
 #include "interface/half_canvas.h"
-#include "menu/layer/appearance.h"
-#include "menu/layer/scopes.h"
 #include "menu/layer/widgets.h"
-#include "menu/widget/image_table.h"
 #include "store_fixture.h"
 
 #include <filesystem>
@@ -28,24 +23,12 @@ protected:
     void SetUp() override
     {
         store_fixture::SetUp();
-        camp_test::copy_sample_pictures(dir_);
-        unload_picture_tables();
-        saved_scale_ = display_scale;
-        app = D3DApplication::Create(nullptr, picture_width, picture_height);
-        ASSERT_TRUE(app) << "no headless device: " << d3d9_last_error();
-        device = app->device;
-        device->BeginScene();
+        ASSERT_TRUE(device.open(dir_, picture_width, picture_height));
     }
     void TearDown() override
     {
         end_camp();
-        widget::menu::set_default_edge_colour(0);
-        menu2::ReleaseFramePictures();
-        menu2::ResetFrameLayout();
-        if (device) device->EndScene();
-        D3DApplication::Release();
-        display_scale = saved_scale_;
-        unload_picture_tables();
+        device.close();
         store_fixture::TearDown();
     }
     // Opens the facility's list and draws the camp's menus.
@@ -56,25 +39,12 @@ protected:
         if (!system) return {};
         decide_command(command);
         EXPECT_TRUE(top_menu<itemlike_menu_t>());
-        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF304050, 1.0f, 0);
         // The first pass lays the menus out; the second is the picture.
-        draw_camp();
-        draw_camp();
-        return golden::back_buffer_pixels(device);
-    }
-    void draw_camp()
-    {
-        const draw::state_t state = Interface::testing::half_canvas_state();
-        menu2::draw_scope_t scope;
-        system->draws.draw_all(state);
-        widget_root().DrawWidgets();
-        widget_root().AdvanceDrawFrame();
+        return device.picture(*system, Interface::testing::half_canvas_state(), 0xFF304050, 2);
     }
 
     system_t* system = nullptr;
-    double saved_scale_ = 1.0;
-    D3DApplication* app = nullptr;
-    IDirect3DDevice9* device = nullptr;
+    camp_test::picture_device_t device;
 };
 
 TEST_F(StorePictures, TheRefineryList)
@@ -120,7 +90,7 @@ TEST_F(StorePictures, TheEnterKeyEntrustsTheFocusedEntry)
             input.pointer = &pointer;
             input.capture = &capture;
             system->inputters.input_all(input);
-            draw_camp();
+            device.picture(*system, Interface::testing::half_canvas_state(), 0xFF304050);
         }
     };
     // Header, sort row, herbs, stones: down to the stones (the first key after the menu shows

@@ -2,13 +2,8 @@
 // and frames): the shop-sells list of the sample shop with its header, held counts, prices and
 // cancel row, and the balloon describing its focused item; the quantity menu beside its row;
 // the shop-buys list with its sort row; and the exchange shop's list priced in its currency.
-#include "../system/sample_pictures.h"
-#include "golden/back_buffer.h"
+#include "../system/picture_device.h"
 #include "golden/golden.h"
-#include "graphics/device/application.h"
-#include "menu/layer/appearance.h"
-#include "menu/layer/scopes.h"
-#include "menu/widget/image_table.h"
 #include "trade_fixture.h"
 
 namespace {
@@ -24,44 +19,25 @@ protected:
     void SetUp() override
     {
         trade_fixture::SetUp();
-        camp_test::copy_sample_pictures(dir_);
+        ASSERT_TRUE(device.open(dir_, picture_width, picture_height));
         fs::copy_file(testing_env::binary_dir() + "/data/text/btText.dat", dir_ + "/data/btText.dat");
         // The sample texts, as the game reads them.
         battle::set_bt_text_source(nullptr);
-        unload_picture_tables();
-        saved_scale_ = display_scale;
-        app = D3DApplication::Create(nullptr, picture_width, picture_height);
-        ASSERT_TRUE(app) << "no headless device: " << d3d9_last_error();
-        device = app->device;
-        device->BeginScene();
     }
     void TearDown() override
     {
         trade_fixture::TearDown();
-        widget::menu::set_default_edge_colour(0);
-        menu2::ReleaseFramePictures();
-        menu2::ResetFrameLayout();
-        if (device) device->EndScene();
-        D3DApplication::Release();
-        display_scale = saved_scale_;
-        unload_picture_tables();
+        device.close();
     }
     // The camp's draw list and the widget root, as a frame draws them.
     std::vector<std::uint32_t> picture()
     {
-        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF304048, 1.0f, 0);
         draw::state_t state;
         state.snap = 0;
-        menu2::draw_scope_t scope;
-        system->draws.draw_all(state);
-        widget_root().DrawWidgets();
-        widget_root().AdvanceDrawFrame();
-        return golden::back_buffer_pixels(device);
+        return device.picture(*system, state, 0xFF304048);
     }
 
-    double saved_scale_ = 1.0;
-    D3DApplication* app = nullptr;
-    IDirect3DDevice9* device = nullptr;
+    camp_test::picture_device_t device;
 };
 
 TEST_F(TradePictures, TheShopSellsListAndAQuantityMenu)
