@@ -3,6 +3,7 @@
 // the test's own, English texts for the party's questions and the build-up notice, valets the
 // test registers, and a recorder in place of the rising light and the valets' pop-ups.
 #include "../system/camp_fixture.h"
+#include "../system/sample_pictures.h"
 #include "base/path.h"
 #include "battle/btConfig/bt_config.h"
 #include "battle/data/game_records.h"
@@ -46,14 +47,7 @@ class party_fixture : public camp_fixture {
 protected:
     void SetUp() override
     {
-        dir_ = testing_env::make_temp_dir("camp_party");
-        namespace fs = std::filesystem;
-        fs::create_directories(dir_ + "/data");
-        const std::string built = testing_env::binary_dir() + "/data/";
-        for (const auto& entry : fs::directory_iterator(built + "info"))
-            if (entry.path().extension() == ".dat")
-                fs::copy_file(entry.path(), dir_ + "/data/" + entry.path().filename().string());
-        fs::copy_file(built + "config/btConfig.dat", dir_ + "/data/btConfig.dat");
+        dir_ = camp_test::make_sample_table_folder("camp_party");
         paths::set_program_folder(platform::wide_from_utf8(dir_));
         data::reset_game_globals();
         bt_config_unload();

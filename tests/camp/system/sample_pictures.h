@@ -1,13 +1,27 @@
 #pragma once
-// The sample files the camp's menus draw with, copied into a test's data folder: the widget
-// image and glyph tables, the frame layout, the battle pictures, the balloon and the six frame
-// pictures.
+// The sample files the camp's menus read, copied into a test's program folder: the record
+// tables and the battle configuration; and what they draw with: the widget image and glyph
+// tables, the frame layout, the battle pictures, the balloon and the six frame pictures.
 #include "testing/temp_env.h"
 
 #include <filesystem>
 #include <string>
 
 namespace camp_test {
+
+// A fresh program folder named after `name` holding the sample record tables and btConfig.
+inline std::string make_sample_table_folder(const char* name)
+{
+    namespace fs = std::filesystem;
+    const std::string dir = testing_env::make_temp_dir(name);
+    fs::create_directories(dir + "/data");
+    const std::string built = testing_env::binary_dir() + "/data/";
+    for (const auto& entry : fs::directory_iterator(built + "info"))
+        if (entry.path().extension() == ".dat")
+            fs::copy_file(entry.path(), dir + "/data/" + entry.path().filename().string());
+    fs::copy_file(built + "config/btConfig.dat", dir + "/data/btConfig.dat");
+    return dir;
+}
 
 inline void copy_sample_pictures(const std::string& dir)
 {

@@ -4,6 +4,7 @@
 // texts, a bag and a purse set by the test, and the camp started for a real shop facility with
 // its command menu.
 #include "../system/camp_fixture.h"
+#include "../system/sample_pictures.h"
 #include "app/settings.h"
 #include "base/path.h"
 #include "battle/btConfig/bt_config.h"
@@ -48,14 +49,7 @@ class trade_fixture : public camp_fixture {
 protected:
     void SetUp() override
     {
-        dir_ = testing_env::make_temp_dir("camp_trade");
-        namespace fs = std::filesystem;
-        fs::create_directories(dir_ + "/data");
-        const std::string built = testing_env::binary_dir() + "/data/";
-        for (const auto& entry : fs::directory_iterator(built + "info"))
-            if (entry.path().extension() == ".dat")
-                fs::copy_file(entry.path(), dir_ + "/data/" + entry.path().filename().string());
-        fs::copy_file(built + "config/btConfig.dat", dir_ + "/data/btConfig.dat");
+        dir_ = camp_test::make_sample_table_folder("camp_trade");
         paths::set_program_folder(platform::wide_from_utf8(dir_));
         data::reset_game_globals();
         bt_config_unload();
