@@ -18,6 +18,7 @@
 #include "hvlib/any.h"
 #include "menu/layer/grid_menu.h"
 #include "menu/widget/menu.h"
+#include "shop_camp.h"
 
 #include <benchmark/benchmark.h>
 #include <limits>
@@ -122,19 +123,11 @@ void shop_list_frame_with_and_without_balloon(benchmark::State& state)
         state.SkipWithError("no headless device or sample data");
         return;
     }
-    CProcess* before = top_process();
-    if (!camp::camp_io_create(camp::shop_create(0, {1, 2})) || top_process() == before) {
-        state.SkipWithError("the shop's camp did not start");
-        return;
-    }
-    CProcess* camp = top_process();
-    camp->Update(1.0 / 60.0);
+    const camp_bench::shop_camp_t started = camp_bench::start_shop_camp(state, camp::shop_create(0, {1, 2}));
+    if (!started) return;
+    CProcess* camp = started.process;
+    const std::shared_ptr<camp::menu_node_t>& command = started.command;
     const auto& menus = camp::menu_nodes_with_widget();
-    const std::shared_ptr<camp::menu_node_t> command = menus.empty() ? nullptr : menus.back().lock();
-    if (!command) {
-        state.SkipWithError("the shop opened no command list");
-        return;
-    }
     inputter::state_t input;
     command->on_decide(input, nullptr, any::CAny(std::int64_t(60)), false);
     const std::shared_ptr<camp::menu_node_t> list = menus.back().lock();

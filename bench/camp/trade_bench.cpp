@@ -13,6 +13,7 @@
 #include "camp/trade/sell_menu.h"
 #include "camp/util/pre_shared_creator.h"
 #include "menu/widget/menu.h"
+#include "shop_camp.h"
 
 #include <benchmark/benchmark.h>
 #include <vector>
@@ -52,19 +53,10 @@ void open_shop_sells_list_of_100_items(benchmark::State& state)
         shop->stock.push_back(&info);
     data::bag_items().limit = 40;
     data::bag_items().items = {data::item_t::make(&infos[0], 2), data::item_t::make(&infos[4], 2)};
-    CProcess* before = top_process();
-    if (!camp::camp_io_create(shop) || top_process() == before) {
-        state.SkipWithError("the shop's camp did not start");
-        return;
-    }
-    CProcess* camp = top_process();
-    camp->Update(1.0 / 60.0);
-    const auto& menus = camp::menu_nodes_with_widget();
-    const std::shared_ptr<camp::menu_node_t> command = menus.empty() ? nullptr : menus.back().lock();
-    if (!command) {
-        state.SkipWithError("the shop opened no command list");
-        return;
-    }
+    const camp_bench::shop_camp_t started = camp_bench::start_shop_camp(state, shop);
+    if (!started) return;
+    CProcess* camp = started.process;
+    const std::shared_ptr<camp::menu_node_t>& command = started.command;
 
     constexpr int n = 50;
     double seconds = 0;
