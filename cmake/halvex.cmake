@@ -46,14 +46,16 @@ function(halvex_platform_guard target)
 endfunction()
 
 # halvex_test(<name> [LIBS <targets>...] [SLOW <gtest patterns>...] [SLOW_TIMEOUT <seconds>])
-# One GoogleTest executable from every source in the calling tests folder, each test case
-# registered with CTest and labelled <name>. Cases matching a SLOW pattern ("Suite.Case",
-# wildcards allowed) are labelled "slow" instead and run only with HALVEX_SLOW_TESTS=1 (and in CI);
-# each may take SLOW_TIMEOUT seconds (300 unless given).
+# One GoogleTest executable from every source in the calling tests folder, registered with
+# CTest as one test, labelled <name>, that runs its cases as one process in a shuffled order
+# (scripts/test_program.sh). Cases matching a SLOW pattern ("Suite.Case", wildcards allowed)
+# are left out of it: each pattern is a test of its own, <name>.<pattern>, labelled "slow",
+# run only with HALVEX_SLOW_TESTS=1 (and in CI); each may take SLOW_TIMEOUT seconds (1500
+# unless given). The slow tests are started first, being the longest.
 function(halvex_test name)
   cmake_parse_arguments(ARG "" "SLOW_TIMEOUT" "LIBS;SLOW" ${ARGN})
   if(NOT ARG_SLOW_TIMEOUT)
-    set(ARG_SLOW_TIMEOUT 300)
+    set(ARG_SLOW_TIMEOUT 1500)
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   # A subfolder with its own CMakeLists.txt is a test program of its own.
@@ -75,27 +77,21 @@ function(halvex_test name)
   target_compile_definitions(test_${name} PRIVATE
       HALVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       HALVEX_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  # One label per test: gtest_discover_tests would split a list of labels into property names.
+  set(run bash ${PROJECT_SOURCE_DIR}/scripts/test_program.sh $<TARGET_FILE:test_${name}>)
+  set(fast "*")
   if(ARG_SLOW)
-    string(JOIN ":" slow ${ARG_SLOW})
-    gtest_discover_tests(test_${name}
-        DISCOVERY_MODE PRE_TEST
-        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        TEST_FILTER "${slow}"
-        PROPERTIES LABELS slow TIMEOUT ${ARG_SLOW_TIMEOUT})
-    set(slow "-${slow}")
-  else()
-    set(slow "*")
+    string(JOIN ":" fast ${ARG_SLOW})
+    set(fast "-${fast}")
   endif()
-  gtest_discover_tests(test_${name}
-      DISCOVERY_MODE PRE_TEST
-      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      TEST_FILTER "${slow}"
-      PROPERTIES LABELS ${name} TIMEOUT 300)
-  # For the whole-program runs (scripts/whole_programs.sh): folder, program, the filter
-  # without its slow cases.
-  set_property(GLOBAL APPEND PROPERTY HALVEX_TEST_PROGRAMS
-      "${CMAKE_CURRENT_BINARY_DIR}\t$<TARGET_FILE:test_${name}>\t${slow}")
+  add_test(NAME ${name} COMMAND ${run} ${fast} 1200 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${name} PROPERTIES LABELS ${name} TIMEOUT 1260)
+  foreach(pattern IN LISTS ARG_SLOW)
+    string(REGEX REPLACE "[.]?[*]$" "" slow_name "${pattern}")
+    add_test(NAME ${name}.${slow_name} COMMAND ${run} ${pattern} ${ARG_SLOW_TIMEOUT}
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    math(EXPR limit "${ARG_SLOW_TIMEOUT} + 60")
+    set_tests_properties(${name}.${slow_name} PROPERTIES LABELS slow TIMEOUT ${limit} COST 1000)
+  endforeach()
 endfunction()
 
 # halvex_tool(<name> [LIBS <targets>...]): a command-line tool from the calling folder.

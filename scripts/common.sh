@@ -62,14 +62,14 @@ clang_fuzzer_available() {
 
 # configure_checked_build <build dir>
 # The one build the checks use: AddressSanitizer and UBSan, the tests, and with clang also the
-# fuzz targets, whose coverage instrumentation the libraries then carry. One compiler build
+# fuzz targets, whose coverage instrumentation the libraries they link then carry. One compiler build
 # serves both; without clang's fuzzer runtime it is g++'s, without fuzz targets. Line tables
 # are enough for the sanitizers' stack traces and keep the tree small.
 configure_checked_build() {
     local dir=$1 cc=gcc cxx=g++ extra=()
     if clang_fuzzer_available; then
         cc=clang cxx=clang++
-        extra=(-DHALVEX_FUZZ=ON -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link)
+        extra=(-DHALVEX_FUZZ=ON)
     fi
     mkdir -p "$dir"
     # A tree configured with the other compiler starts afresh (CMake keeps a tree's compiler).

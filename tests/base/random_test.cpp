@@ -154,13 +154,22 @@ TEST(Random, SeedSourceIsRepeatableForTests)
         EXPECT_NE(w, 0u);
 }
 
+namespace {
+// The global state as the program started, taken before the first case runs: the cases share
+// one process, and some of them reset it.
+xorshift128_state_t state_at_start;
+struct start_state_capture_t : testing::Environment {
+    void SetUp() override { state_at_start = global_xorshift_state; }
+};
+[[maybe_unused]] testing::Environment* const start_state_capture =
+    testing::AddGlobalTestEnvironment(new start_state_capture_t);
+} // namespace
+
 TEST(Random, TheGlobalStateStartsSeeded)
 {
-    // ctest runs each test in its own process, so the state here is the one drawn from the
-    // seed source at start-up, not the generator's textbook words.
+    // Drawn from the seed source at start-up, not the generator's textbook words.
     const xorshift128_state_t fixed;
-    const xorshift128_state_t now = global_xorshift_state;
-    const bool textbook = now.x == fixed.x && now.y == fixed.y && now.z == fixed.z;
-    if (textbook) GTEST_SKIP() << "an earlier test reset the state";
-    EXPECT_TRUE(now.x | now.y | now.z | now.w);
+    const xorshift128_state_t& start = state_at_start;
+    EXPECT_FALSE(start.x == fixed.x && start.y == fixed.y && start.z == fixed.z && start.w == fixed.w);
+    EXPECT_TRUE(start.x | start.y | start.z | start.w);
 }
