@@ -45,15 +45,17 @@ function(halvex_platform_guard target)
       $<$<COMPILE_LANGUAGE:CXX>:-Werror=deprecated-declarations>)
 endfunction()
 
-# halvex_test(<name> [LIBS <targets>...] [SLOW <gtest patterns>...] [SLOW_TIMEOUT <seconds>])
-# One GoogleTest executable from every source in the calling tests folder, registered with
+# halvex_test(<name> [LIBS <targets>...] [SLOW <gtest patterns>...] [SLOW_TIMEOUT <seconds>]
+#             [SEPARATE <sources>...])
+# One GoogleTest executable from every source in the calling tests folder, compiled in batches
+# as the libraries are (SEPARATE sources, relative to the folder, on their own), registered with
 # CTest as one test, labelled <name>, that runs its cases as one process in a shuffled order
 # (scripts/test_program.sh). Cases matching a SLOW pattern ("Suite.Case", wildcards allowed)
 # are left out of it: each pattern is a test of its own, <name>.<pattern>, labelled "slow",
 # run only with HALVEX_SLOW_TESTS=1 (and in CI); each may take SLOW_TIMEOUT seconds (1500
 # unless given). The slow tests are started first, being the longest.
 function(halvex_test name)
-  cmake_parse_arguments(ARG "" "SLOW_TIMEOUT" "LIBS;SLOW" ${ARGN})
+  cmake_parse_arguments(ARG "" "SLOW_TIMEOUT" "LIBS;SLOW;SEPARATE" ${ARGN})
   if(NOT ARG_SLOW_TIMEOUT)
     set(ARG_SLOW_TIMEOUT 1500)
   endif()
@@ -68,9 +70,8 @@ function(halvex_test name)
   add_executable(test_${name} ${sources})
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} halvex_testing GTest::gtest_main GTest::gmock)
-  # Test files keep their helpers file-local under the same names, so they are not batched;
-  # the shared precompiled header saves most of what batching would.
-  set_target_properties(test_${name} PROPERTIES UNITY_BUILD OFF)
+  list(TRANSFORM ARG_SEPARATE PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  set_source_files_properties(${ARG_SEPARATE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   if(HALVEX_PCH)
     target_precompile_headers(test_${name} REUSE_FROM halvex_testing)
   endif()

@@ -6,7 +6,7 @@
 using namespace halvex;
 
 namespace {
-struct step_counter : advancer::node_t {
+struct advancing_step_counter : advancer::node_t {
     int steps = 0;
     void advance(const advancer::input_gate_t& gate) override
     {
@@ -20,7 +20,7 @@ TEST(CoreProcess, TheSteppingBodyIsBuiltHiddenOnTopAndRunsOnlyOnceStarted)
     auto script = new CProcess("Script");
     process::stepping::process_t<core::core_t> battle("Battle");
     auto core = std::make_shared<core::core_t>();
-    auto counter = std::make_shared<step_counter>();
+    auto counter = std::make_shared<advancing_step_counter>();
     core->advancers.add(counter);
 
     EXPECT_EQ(start_stepping_process(battle, [&] { return core; }), 1);

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::wstring wide(const std::string& s)
+std::wstring wide_path(const std::string& s)
 {
     return platform::wide_from_utf8(s);
 }
@@ -32,7 +32,7 @@ struct program_folder_scope {
     std::string dir;
     explicit program_folder_scope(const std::string& name) : dir(testing_env::make_temp_dir(name))
     {
-        halvex::paths::set_program_folder(wide(dir));
+        halvex::paths::set_program_folder(wide_path(dir));
     }
     ~program_folder_scope() { halvex::paths::set_program_folder(L""); }
 };
@@ -46,7 +46,7 @@ TEST(File, LoadReadsRelativePathsFromTheProgramFolderAndHonoursTheLimit)
     EXPECT_EQ(load_text(L"data\\btText.dat"), "0123456789");
     EXPECT_EQ(load_text(L"DATA\\BTTEXT.DAT"), "0123456789") << "components resolve without case";
     EXPECT_EQ(load_text(L"data\\btText.dat", 4), "0123");
-    EXPECT_EQ(load_text(wide(program.dir) + L"\\data\\btText.dat"), "0123456789");
+    EXPECT_EQ(load_text(wide_path(program.dir) + L"\\data\\btText.dat"), "0123456789");
     EXPECT_EQ(load_text(L"data\\missing.dat"), "<null>");
     EXPECT_EQ(load_text(L"data"), "<null>") << "a folder is not a file";
 
@@ -60,7 +60,7 @@ TEST(File, LoadReadsRelativePathsFromTheProgramFolderAndHonoursTheLimit)
 TEST(File, MissingFileLogsFileNotFoundWithThePath)
 {
     const std::string dir = testing_env::make_temp_dir("logmiss");
-    set_log_file_path(wide(dir + "/t.log"));
+    set_log_file_path(wide_path(dir + "/t.log"));
     DWORD size = 0;
     EXPECT_EQ(LoadFile(L"nowhere\\x.dat", &size), nullptr);
     set_log_file_path(L"");
@@ -85,7 +85,7 @@ TEST(File, ExistenceReportsDiskFilesWithTheirRecord)
 TEST(File, SaveReplacesTheFileAndAFailedWriteLeavesTheOldOne)
 {
     const std::string dir = testing_env::make_temp_dir("save");
-    const std::wstring path = wide(dir) + L"\\save\\save001.dat";
+    const std::wstring path = wide_path(dir) + L"\\save\\save001.dat";
     ASSERT_EQ(SaveBuffer(path.c_str(), "first", 5), 1) << "missing folders are created";
     EXPECT_EQ(testing_env::read_file_bytes(dir + "/save/save001.dat"), "first");
 
@@ -109,8 +109,8 @@ TEST(File, SaveIntoAnUnwritablePlaceFailsCleanly)
     const std::string dir = testing_env::make_temp_dir("blocked");
     testing_env::write_file_bytes(dir + "/plain", "x");
     // A file stands where the folder should be.
-    set_log_file_path(wide(dir + "/t.log"));
-    EXPECT_EQ(SaveBuffer((wide(dir) + L"\\plain\\save.dat").c_str(), "data", 4), 0);
+    set_log_file_path(wide_path(dir + "/t.log"));
+    EXPECT_EQ(SaveBuffer((wide_path(dir) + L"\\plain\\save.dat").c_str(), "data", 4), 0);
     set_log_file_path(L"");
     EXPECT_EQ(testing_env::read_file_bytes(dir + "/plain"), "x");
     const std::string log = testing_env::read_file_bytes(dir + "/t.log");
@@ -122,10 +122,10 @@ TEST(File, LeftoverSaveTempsAreFoundAndRemovedButNothingElse)
 {
     const std::string dir = testing_env::make_temp_dir("leftovers");
     // What a write killed before its rename leaves, made the way SaveFile makes it.
-    const std::wstring top = platform::create_temp_file(wide(dir), save_temp_prefix);
+    const std::wstring top = platform::create_temp_file(wide_path(dir), save_temp_prefix);
     std::filesystem::create_directories(dir + "/save/deeper");
-    const std::wstring below = platform::create_temp_file(wide(dir + "/save"), save_temp_prefix);
-    const std::wstring deeper = platform::create_temp_file(wide(dir + "/save/deeper"), save_temp_prefix);
+    const std::wstring below = platform::create_temp_file(wide_path(dir + "/save"), save_temp_prefix);
+    const std::wstring deeper = platform::create_temp_file(wide_path(dir + "/save/deeper"), save_temp_prefix);
     ASSERT_FALSE(top.empty() || below.empty() || deeper.empty());
     const char* kept[] = {"/~hvx12345.tmp",  "/~hvx1234567.tmp", "/~hvxABCDEF.dat",
                           "/xhvxABCDEF.tmp", "/save001.dat",     "/save/~other.tmp"};
@@ -133,13 +133,14 @@ TEST(File, LeftoverSaveTempsAreFoundAndRemovedButNothingElse)
         testing_env::write_file_bytes(dir + name, "x");
     std::filesystem::create_directories(dir + "/~hvxFOLDER.tmp");
 
-    EXPECT_EQ(leftover_save_temps(wide(dir)), std::vector<std::wstring>{top}) << "only this folder, only that form";
-    EXPECT_EQ(remove_leftover_save_temps(wide(dir), true), 2) << "the folder and its direct subfolders";
+    EXPECT_EQ(leftover_save_temps(wide_path(dir)), std::vector<std::wstring>{top})
+        << "only this folder, only that form";
+    EXPECT_EQ(remove_leftover_save_temps(wide_path(dir), true), 2) << "the folder and its direct subfolders";
     EXPECT_EQ(GetFileAttributesW(top.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetFileAttributesW(below.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_NE(GetFileAttributesW(deeper.c_str()), INVALID_FILE_ATTRIBUTES) << "two levels down is not looked at";
     for (const char* name : kept)
         EXPECT_EQ(testing_env::read_file_bytes(dir + name), "x") << name;
     EXPECT_TRUE(std::filesystem::is_directory(dir + "/~hvxFOLDER.tmp"));
-    EXPECT_EQ(remove_leftover_save_temps(wide(dir + "/missing"), true), 0);
+    EXPECT_EQ(remove_leftover_save_temps(wide_path(dir + "/missing"), true), 0);
 }

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-std::wstring wide(const std::string& s)
+std::wstring wide_folder(const std::string& s)
 {
     return platform::wide_from_utf8(s);
 }
@@ -14,7 +14,7 @@ std::wstring wide(const std::string& s)
 TEST(Path, ResourceKindsAddTheirFolderAndDefaultExtension)
 {
     const std::string dir = testing_env::make_temp_dir("res");
-    halvex::paths::set_program_folder(wide(dir));
+    halvex::paths::set_program_folder(wide_folder(dir));
     struct row {
         int kind;
         const char* name;
@@ -47,7 +47,7 @@ TEST(Path, ResourceKindsAddTheirFolderAndDefaultExtension)
 TEST(Path, FallbackKindIsUsedWhenTheFirstFileExistsNowhere)
 {
     const std::string dir = testing_env::make_temp_dir("fallback");
-    halvex::paths::set_program_folder(wide(dir));
+    halvex::paths::set_program_folder(wide_folder(dir));
     testing_env::write_file_bytes(dir + "/sound/hit.ogg", "o");
     EXPECT_EQ(std::string(ResourcePath(resource_path_table, 9, "hit")), dir + "\\sound\\hit.ogg");
     EXPECT_EQ(std::string(ResourcePath(resource_path_table, 9, "miss")), dir + "\\sound\\miss.wav");
@@ -75,21 +75,21 @@ TEST(Path, UserPathsFollowTheXdgFolders)
 {
     const std::string root = testing_env::temp_root();
     EXPECT_EQ(std::wstring(ResourcePathW(user_path_table, 0, L"memo.txt")),
-              wide(root) + L"/data\\QuillmossWorks\\vellory_1\\memo.txt");
+              wide_folder(root) + L"/data\\QuillmossWorks\\vellory_1\\memo.txt");
     EXPECT_EQ(std::wstring(ResourcePathW(user_path_table, 1, 910)),
-              wide(root) + L"/data\\QuillmossWorks\\vellory_1\\save\\save910.dat");
+              wide_folder(root) + L"/data\\QuillmossWorks\\vellory_1\\save\\save910.dat");
     EXPECT_EQ(std::wstring(ResourcePathW(user_path_table, 4, L"a.txt")),
-              wide(root) + L"/data\\QuillmossWorks\\vellory_1\\edit\\a.txt");
+              wide_folder(root) + L"/data\\QuillmossWorks\\vellory_1\\edit\\a.txt");
     wchar_t buffer[1024];
     ASSERT_NE(GetSaveFolderPath(buffer, 1024, "slot"), nullptr);
-    EXPECT_EQ(std::wstring(buffer), wide(root) + L"/tmp\\vellory_1\\slot.tmp");
+    EXPECT_EQ(std::wstring(buffer), wide_folder(root) + L"/tmp\\vellory_1\\slot.tmp");
     ASSERT_NE(GetSaveFolderPath(buffer, 1024, "slot.bmp"), nullptr);
-    EXPECT_EQ(std::wstring(buffer), wide(root) + L"/tmp\\vellory_1\\slot.bmp");
+    EXPECT_EQ(std::wstring(buffer), wide_folder(root) + L"/tmp\\vellory_1\\slot.bmp");
     EXPECT_EQ(GetSaveFolderPath(buffer, 8, "slot"), nullptr) << "a path that does not fit gives null";
     halvex::paths::set_import_folder(L"QuillmossWorks\\other");
     EXPECT_EQ(std::wstring(ResourcePathW(user_path_table, 2, 3)),
-              wide(root) + L"/data\\QuillmossWorks\\other\\save\\save003.dat");
-    EXPECT_EQ(halvex::paths::config_folder(), wide(root) + L"/config\\QuillmossWorks");
+              wide_folder(root) + L"/data\\QuillmossWorks\\other\\save\\save003.dat");
+    EXPECT_EQ(halvex::paths::config_folder(), wide_folder(root) + L"/config\\QuillmossWorks");
 }
 
 TEST(Path, BuildPathWithUnderscoreNamesTheKindFolder)

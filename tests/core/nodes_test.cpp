@@ -8,8 +8,8 @@
 
 namespace {
 
-struct recorder_t : halvex::advancer::node_t {
-    recorder_t(int order, std::string& log, halvex::advancer::container_t* c = nullptr)
+struct advance_recorder_t : halvex::advancer::node_t {
+    advance_recorder_t(int order, std::string& log, halvex::advancer::container_t* c = nullptr)
         : node_t(order), log(log), container(c)
     {
     }
@@ -17,13 +17,13 @@ struct recorder_t : halvex::advancer::node_t {
     {
         log += std::to_string(order()) + " ";
         if (container && !spawned) {
-            spawned = std::make_shared<recorder_t>(99, log);
+            spawned = std::make_shared<advance_recorder_t>(99, log);
             container->add(spawned);
         }
     }
     std::string& log;
     halvex::advancer::container_t* container;
-    std::shared_ptr<recorder_t> spawned;
+    std::shared_ptr<advance_recorder_t> spawned;
 };
 
 } // namespace
@@ -32,9 +32,9 @@ TEST(Advancer, NodesRunInKeyOrderAndNodesAddedDuringAPassRunInIt)
 {
     std::string log;
     halvex::advancer::container_t c;
-    auto b = std::make_shared<recorder_t>(5, log, &c);
-    auto a = std::make_shared<recorder_t>(-1, log);
-    auto gone = std::make_shared<recorder_t>(0, log);
+    auto b = std::make_shared<advance_recorder_t>(5, log, &c);
+    auto a = std::make_shared<advance_recorder_t>(-1, log);
+    auto gone = std::make_shared<advance_recorder_t>(0, log);
     c.add(b);
     c.add(a);
     c.add(gone);
@@ -65,7 +65,7 @@ TEST(Advancer, ANodeThrowingEndsThePassAndTheNextPassStillSorts)
     c.add(thrower);
     EXPECT_THROW(c.advance_all({}), std::runtime_error);
     thrower->armed = false;
-    auto first = std::make_shared<recorder_t>(-1, log);
+    auto first = std::make_shared<advance_recorder_t>(-1, log);
     c.add(first);
     c.advance_all({});
     EXPECT_EQ(log, "-1 0 ") << "the failed pass no longer counts as running, so the new node was sorted in";

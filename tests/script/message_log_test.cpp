@@ -12,7 +12,7 @@ namespace {
 using halvex::script::scenario;
 
 // CP932 of a UTF-8 literal.
-std::string sj(const char* utf8)
+std::string cp932_line(const char* utf8)
 {
     return to_multibyte(to_wide(utf8, -1, 65001));
 }
@@ -50,11 +50,13 @@ TEST_F(MessageLogTest, RecordLogSplitsCleansAndKeepsRuby)
         {"empty text", "", {""}},
         {"CR LF pairs make lines, empty lines vanish", "a\r\n\r\nb", {"a", "b"}},
         {"a lone CR breaks too", "a\rb\nc", {"a", "b", "c"}},
-        {"glyph codes go, ruby stays", sj("{1f}word {港町/みなとまち}"), {sj("word {港町/みなとまち}")}},
+        {"glyph codes go, ruby stays",
+         cp932_line("{1f}word {港町/みなとまち}"),
+         {cp932_line("word {港町/みなとまち}")}},
         {"an empty glyph code goes", "{}x", {"x"}},
         {"marks and a leading &-x go", "&-a@word!*", {"word"}},
         {"a leading & with a letter, repeatedly", "&a&bword", {"word"}},
-        {"full-width marks stay", sj("！＊"), {sj("！＊")}},
+        {"full-width marks stay", cp932_line("！＊"), {cp932_line("！＊")}},
         {"CR CR LF", "a\r\r\nb", {"a", "b"}},
         {"each line is cleaned from its start", "x\n&ay+", {"x", "y"}},
         {"a mark before & lets the & go next round", "!*&aword", {"word"}},
@@ -64,7 +66,7 @@ TEST_F(MessageLogTest, RecordLogSplitsCleansAndKeepsRuby)
         {"a removed mark lets & dash digit go", "!&-1", {""}},
         {"& alone", "&", {"&"}},
         {"& inside the line stays", "a&bc", {"a&bc"}},
-        {"& before a full-width digit stays", sj("&１x"), {sj("&１x")}},
+        {"& before a full-width digit stays", cp932_line("&１x"), {cp932_line("&１x")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,7 +92,7 @@ TEST_F(MessageLogTest, MoreThanThreeLinesFoldAroundTheWidest)
     EXPECT_EQ(logged("a\nbb\ncc\nddddd"), (std::vector<std::string>{"a []bb []cc", "ddddd"}));
     EXPECT_EQ(logged("aaaaa\nbb\ncc\nd"), (std::vector<std::string>{"aaaaa", "bb []cc []d"}));
     // Blank lines go first when more than three lines remain.
-    EXPECT_EQ(logged(sj("a\n　\nb\n[ff0000][]\nc")), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(logged(cp932_line("a\n　\nb\n[ff0000][]\nc")), (std::vector<std::string>{"a", "b", "c"}));
 }
 
 TEST_F(MessageLogTest, JoinTrimsBlanksAndTagsKeepingTheOpeningColour)
@@ -124,10 +126,10 @@ TEST_F(MessageLogTest, NothingIsRecordedWhileTheBacklogIsOpenOrRecordingIsOff)
 
 TEST_F(MessageLogTest, CommitKeepsOnlyPagesWithTextOrVoice)
 {
-    log().current.msg = {sj("　 \t")};
+    log().current.msg = {cp932_line("　 \t")};
     log().Commit();
     EXPECT_TRUE(log().entries.empty()) << "blanks alone are not kept";
-    log().current.msg = {sj("　x")};
+    log().current.msg = {cp932_line("　x")};
     log().current.name = "Mina";
     log().Commit();
     ASSERT_EQ(log().entries.size(), 1u);

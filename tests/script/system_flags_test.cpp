@@ -14,7 +14,7 @@ namespace {
 
 using namespace halvex::script;
 
-std::string sj(const char* utf8)
+std::string cp932_text(const char* utf8)
 {
     return to_multibyte(to_wide(utf8, -1, 65001));
 }
@@ -126,9 +126,9 @@ TEST(MessageText, GlobalWordsAndExpansion)
 TEST(MessageText, PlainAndMeasuredFormsReadCp932Characters)
 {
     // "ー" is 81 5B: its trail byte is no bracket.
-    EXPECT_EQ(PlainMessageText(sj("[ff0000]ラーメン[]{港/みなと}{01}").c_str()), sj("ラーメン港"));
+    EXPECT_EQ(PlainMessageText(cp932_text("[ff0000]ラーメン[]{港/みなと}{01}").c_str()), cp932_text("ラーメン港"));
     EXPECT_EQ(PlainMessageText("ab[cd"), "ab") << "an unclosed bracket ends the text";
-    EXPECT_EQ(MeasureMessageText(sj("[ff0000]赤{港/みなと}")), sj("赤港"));
+    EXPECT_EQ(MeasureMessageText(cp932_text("[ff0000]赤{港/みなと}")), cp932_text("赤港"));
     EXPECT_EQ(MeasureMessageText("ab"), "ab    ");
     // The measuring form's odd corners, which the line layout measures as they stand.
     const struct {
@@ -148,16 +148,16 @@ TEST(MessageText, PlainAndMeasuredFormsReadCp932Characters)
 
 TEST(MessageText, CharacterSets)
 {
-    const std::string closing =
-        sj("’”′″、。々〉》」』】〕ぁぃぅぇぉっゃゅょゎ゛゜ゝゞァィゥェォッャュョヮヵヶ・ーヽヾ！％），．：；？］｝‥♪");
-    const std::string opening = sj("　‘“〈《「『【〔（［｛");
+    const std::string closing = cp932_text(
+        "’”′″、。々〉》」』】〕ぁぃぅぇぉっゃゅょゎ゛゜ゝゞァィゥェォッャュョヮヵヶ・ーヽヾ！％），．：；？］｝‥♪");
+    const std::string opening = cp932_text("　‘“〈《「『【〔（［｛");
     EXPECT_EQ(closing.size(), 110u);
     for (std::size_t i = 0; i < closing.size(); i += 2)
         EXPECT_TRUE(IsNoBeginChar(closing, i)) << i;
     for (std::size_t i = 0; i < opening.size(); i += 2)
         EXPECT_TRUE(IsOpeningChar(opening, i)) << i;
-    EXPECT_FALSE(IsNoBeginChar(sj("あ"), 0));
-    EXPECT_FALSE(IsOpeningChar(sj("」"), 0));
+    EXPECT_FALSE(IsNoBeginChar(cp932_text("あ"), 0));
+    EXPECT_FALSE(IsOpeningChar(cp932_text("」"), 0));
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr shot_t shots[] = {{"120", "falling"}};
+constexpr shot_t motes_shots[] = {{"120", "falling"}};
 
 TEST(MotesScene, PrewarmedMotesFallWhileTheViewTurnsAndAreReleased)
 {
@@ -18,10 +18,10 @@ TEST(MotesScene, PrewarmedMotesFallWhileTheViewTurnsAndAreReleased)
     const std::string log = testing_env::source_dir() + "/tests/fixtures/effect/input/motes.log";
     // The scene releases its motes about 200 frames in.
     std::vector<std::string> scene;
-    run_and_read_log(root, {"scene=motes", "--input-log", log, "--frames", "220"}, {std::begin(shots), std::end(shots)},
-                     "motes: ", scene);
+    run_and_read_log(root, {"scene=motes", "--input-log", log, "--frames", "220"},
+                     {std::begin(motes_shots), std::end(motes_shots)}, "motes: ", scene);
     EXPECT_EQ(scene, (std::vector<std::string>{"motes: entered at top", "motes: top", "motes: released"}));
-    expect_pictures(root, "../../effect/motes", {std::begin(shots), std::end(shots)});
+    expect_pictures(root, "../../effect/motes", {std::begin(motes_shots), std::end(motes_shots)});
 }
 
 } // namespace

@@ -15,20 +15,20 @@
 
 namespace {
 
-struct shot_t {
+struct listed_shot_t {
     std::string at;
     std::string name;
 };
 
 // "<frame> <name>" lines of tests/fixtures/play/shots.txt.
-std::vector<shot_t> read_shots()
+std::vector<listed_shot_t> read_shots()
 {
     std::istringstream in(testing_env::read_file_bytes(testing_env::source_dir() + "/tests/fixtures/play/shots.txt"));
-    std::vector<shot_t> shots;
+    std::vector<listed_shot_t> shots;
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || line[0] == '#') continue;
         std::istringstream words(line);
-        shot_t shot;
+        listed_shot_t shot;
         if (words >> shot.at >> shot.name) shots.push_back(shot);
     }
     return shots;

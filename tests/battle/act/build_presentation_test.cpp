@@ -29,11 +29,10 @@ namespace act = halvex::battle::act;
 namespace info = halvex::info;
 namespace puppet = halvex::puppet;
 
-constexpr double frame = Interface::recording_interface_t::frame_seconds;
 // A wait ends on the first frame past its time and what follows it starts on the next; the side
 // branch starts a frame after the node, and a watch sees its token gone a frame later: a piece
 // lands up to four frames after its time.
-constexpr double slack = 4.0 * frame;
+constexpr double landing_slack = 4.0 * frame;
 constexpr act::unit_id_t user_id = 1, foe_id = 2, other_id = 3;
 constexpr std::int32_t user_kind = 10, foe_kind = 101, other_kind = 102;
 constexpr std::int32_t throw_motion = 0x23000003, plain_attack = 0x23000001;
@@ -314,7 +313,7 @@ TEST_F(build_presentation, TheOpeningCameraMovesPausesOrRecordsTheFocus)
                     EXPECT_NEAR(s->values[k], c.values[k], 1e-5) << k;
         }
         ASSERT_TRUE(was("ATTACK0")) << "the user's motion";
-        EXPECT_NEAR(was("ATTACK0")->start - origin(), c.motion_start, slack);
+        EXPECT_NEAR(was("ATTACK0")->start - origin(), c.motion_start, landing_slack);
         EXPECT_EQ(ctx.camera_pending, c.pending_after);
         if (c.pending_after) {
             EXPECT_EQ(ctx.camera_unit, foe_id) << "the player's subject is the focus";
@@ -493,12 +492,12 @@ TEST_F(build_presentation, TheSoundingKindFallsWithItsSoundAndAnEffectOnItsPlace
     ASSERT_TRUE(sound);
     ASSERT_EQ(sound->values.size(), 1u);
     EXPECT_EQ(sound->values[0], double(bt_config_get_float(154, 1.0f))) << "the configured volume";
-    EXPECT_NEAR(sound->start - origin(), 0.6, slack) << "with the fall at point 7";
+    EXPECT_NEAR(sound->start - origin(), 0.6, landing_slack) << "with the fall at point 7";
     const auto effects = values_of("play_effect_info");
     ASSERT_EQ(effects.size(), 1u);
     EXPECT_EQ(effects[0][0], 45.0);
     EXPECT_EQ(effects[0][1], double(foe_id));
-    EXPECT_NEAR(start_of("play_effect_info"), 0.7, slack);
+    EXPECT_NEAR(start_of("play_effect_info"), 0.7, landing_slack);
 }
 
 // ---- The timing points ----
@@ -531,8 +530,8 @@ TEST_F(build_presentation, FastForwardIsHeldUntilTheHitsAndTheEndHaveShown)
         stage.run(3.0);
         const span_t* hold = find("hold");
         ASSERT_TRUE(hold);
-        EXPECT_NEAR(hold->start - t0, origin() - t0, slack) << "from the start of the side timeline";
-        EXPECT_NEAR(hold->end - origin(), c.hold_end, slack);
+        EXPECT_NEAR(hold->start - t0, origin() - t0, landing_slack) << "from the start of the side timeline";
+        EXPECT_NEAR(hold->end - origin(), c.hold_end, landing_slack);
     }
 }
 
@@ -551,7 +550,7 @@ TEST_F(build_presentation, AnExtraHoldKeepsTheSequenceBusyPastPointNine)
             continue;
         }
         ASSERT_TRUE(odd);
-        EXPECT_NEAR(odd->end - origin(), 0.8 + extra, slack);
+        EXPECT_NEAR(odd->end - origin(), 0.8 + extra, landing_slack);
     }
 }
 
@@ -589,7 +588,7 @@ TEST_F(build_presentation, AStruckPlayerClearsItsRadarPingsAtPointNine)
         }
         ASSERT_TRUE(find("radar_clear"));
         EXPECT_EQ(find("radar_clear")->values, (std::vector<double>{13}));
-        EXPECT_NEAR(start_of("radar_clear"), 0.8, slack);
+        EXPECT_NEAR(start_of("radar_clear"), 0.8, landing_slack);
     }
 }
 
@@ -606,11 +605,11 @@ TEST_F(build_presentation, ADirectActionTurnsNotAndSoundsAtOnceAndTheReportedTar
         EXPECT_EQ(find("set_facing") != nullptr, !direct);
         const span_t* sound = find("ef014");
         EXPECT_EQ(sound != nullptr, direct);
-        if (direct) EXPECT_NEAR(sound->start - origin(), 0.0, slack) << "a direct action has no motion timing";
+        if (direct) EXPECT_NEAR(sound->start - origin(), 0.0, landing_slack) << "a direct action has no motion timing";
         const auto bursts = values_of("effect_between");
         ASSERT_EQ(bursts.size(), 1u);
         EXPECT_EQ(bursts[0], (std::vector<double>{80, double(user_id), 2}));
-        EXPECT_NEAR(start_of("effect_between"), direct ? 0.0 : 0.4, slack);
+        EXPECT_NEAR(start_of("effect_between"), direct ? 0.0 : 0.4, landing_slack);
         EXPECT_TRUE(find("ef228"));
     }
 }
@@ -652,7 +651,7 @@ TEST_F(build_presentation, AThrownObjectFliesForItsDistanceDelay)
         const auto flies = values_of("fly");
         ASSERT_EQ(flies.size(), 1u);
         EXPECT_NEAR(flies[0][3], c.delay, 1e-12);
-        EXPECT_NEAR(start_of("fly"), 0.2, slack) << "the object leaves at the motion's first point";
+        EXPECT_NEAR(start_of("fly"), 0.2, landing_slack) << "the object leaves at the motion's first point";
         EXPECT_TRUE(find("THROW")) << "the user's motion";
     }
 }
@@ -687,7 +686,7 @@ TEST_F(build_presentation, AUseThatMissedEveryoneHasTheUserSayItsMissVoiceAtPoin
         const auto voices = values_of("speak_voice");
         const bool said = std::count(voices.begin(), voices.end(), std::vector<double>{user_kind, 3}) == 1;
         EXPECT_EQ(said, c.voice);
-        if (c.voice) EXPECT_NEAR(start_of("speak_voice"), 0.8, slack);
+        if (c.voice) EXPECT_NEAR(start_of("speak_voice"), 0.8, landing_slack);
     }
 }
 
@@ -720,7 +719,7 @@ TEST_F(build_presentation, VoiceCodesAreSaidOnceAtTheirPoints)
         ASSERT_EQ(said.size(), c.said.size());
         for (const auto& [code, at] : c.said) {
             ASSERT_TRUE(said.count(code)) << code;
-            EXPECT_NEAR(said[code], at, slack) << code;
+            EXPECT_NEAR(said[code], at, landing_slack) << code;
         }
         EXPECT_TRUE(a->user.ids.empty()) << "the lists are consumed";
     }

@@ -13,9 +13,8 @@ using namespace play_harness;
 namespace {
 
 constexpr std::int32_t mover = 0x20000005, onto = 0x20000006;
-constexpr double frame = Interface::recording_interface_t::frame_seconds;
 // The stage ticks in frames of 1/59 s: a start lands within a frame of its time.
-constexpr double slack = frame;
+constexpr double start_slack = frame;
 constexpr double p1 = 0.4, p2 = 1.2, p7 = 2.0;
 
 // The stage, with the units' "DAMAGE" lengths, the leap's values in full and the tokens the
@@ -85,7 +84,7 @@ struct combine_run_t {
     bool started_at(const std::string& name, std::int32_t unit, double at) const
     {
         const auto found = spans_of(name, unit);
-        return found.size() == 1 && std::abs(found[0].start - at) <= slack;
+        return found.size() == 1 && std::abs(found[0].start - at) <= start_slack;
     }
 };
 
@@ -98,13 +97,13 @@ TEST(Combine, TheMoverPlaysItsMotionTurnsAndLeapsFromPoint1ToPoint2)
     EXPECT_TRUE(run.started_at("COMBINE", mover, 0.0));
     const auto turns = run.spans_of("set_facing", mover);
     ASSERT_EQ(turns.size(), 2u);
-    EXPECT_NEAR(turns[0].start, 0.0, slack);
+    EXPECT_NEAR(turns[0].start, 0.0, start_slack);
     EXPECT_EQ(turns[0].values, (std::vector<double>{mover, 2, 0, 0})) << "towards the target, no refresh";
-    EXPECT_NEAR(turns[1].start, p2 - 16.0 / 30.0, slack) << "the second turn comes 16 frames before landing";
+    EXPECT_NEAR(turns[1].start, p2 - 16.0 / 30.0, start_slack) << "the second turn comes 16 frames before landing";
     EXPECT_EQ(turns[1].values, (std::vector<double>{mover, 5, 0, 0})) << "as the target faces";
     const auto leap = run.spans_of("leap", mover);
     ASSERT_EQ(leap.size(), 1u);
-    EXPECT_NEAR(leap[0].start, p1, slack);
+    EXPECT_NEAR(leap[0].start, p1, start_slack);
     EXPECT_EQ(leap[0].values, (std::vector<double>{mover, 0x21000003, 2, 5, onto, 7, p2 - p1, 0.0}))
         << "both values and facings go to the leap unchanged, and it lasts until point 2";
 }
@@ -128,7 +127,7 @@ TEST(Combine, WithoutAPlacementBothLeaveWhenTheLeapEndsAndAKeptHandleGoesFirst)
         EXPECT_TRUE(run.started_at("remove_actor", mover, gone));
         EXPECT_TRUE(run.started_at("remove_actor", onto, gone));
         if (kept) {
-            EXPECT_NEAR(run.iface.start_of("release_later"), p2, slack);
+            EXPECT_NEAR(run.iface.start_of("release_later"), p2, start_slack);
             EXPECT_GT(run.iface.frame_of("remove_actor"), run.iface.frame_of("release_later"))
                 << "the units leave a tick after the handle goes";
         }
@@ -153,11 +152,11 @@ TEST(Combine, WithAPlacementBothAreTurnedAndSetDownAtPoint7AndStay)
         for (const auto& [unit, x, z, dir] : {set_down_t{onto, 6, 7, 6}, set_down_t{mover, 3, 4, 1}}) {
             const auto placed = run.spans_of("place_actor", unit);
             ASSERT_EQ(placed.size(), 1u);
-            EXPECT_NEAR(placed[0].start, p7, slack);
+            EXPECT_NEAR(placed[0].start, p7, start_slack);
             EXPECT_EQ(placed[0].values, (std::vector<double>{double(unit), x, z, 0.0})) << "on the ground";
             const auto turns = run.spans_of("set_facing", unit);
             ASSERT_FALSE(turns.empty());
-            EXPECT_NEAR(turns.back().start, p7, slack);
+            EXPECT_NEAR(turns.back().start, p7, start_slack);
             EXPECT_EQ(turns.back().values, (std::vector<double>{double(unit), dir, 0, 1})) << "turned at once";
         }
     }
@@ -182,7 +181,7 @@ TEST(Combine, EachUnitHoldsTheHurtPoseForItsOwnLengthOrHalfASecondOnOneSharedTok
             if (length > 0.0 && length < 10.0) {
                 const auto poses = run.spans_of("DAMAGE", unit);
                 ASSERT_EQ(poses.size(), 1u);
-                EXPECT_NEAR(poses[0].start, p7, slack);
+                EXPECT_NEAR(poses[0].start, p7, start_slack);
                 EXPECT_EQ(poses[0].values[2], length) << "left after the motion's own length";
                 EXPECT_FALSE(run.iface.poses.contains(unit));
                 continue;

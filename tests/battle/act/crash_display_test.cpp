@@ -11,8 +11,6 @@ using namespace play_harness;
 
 namespace {
 
-constexpr double frame = Interface::recording_interface_t::frame_seconds;
-
 std::unique_ptr<collision_t> crash(std::uint32_t unit, const area_t& before, const area_t& after, double hp_after)
 {
     auto c = std::make_unique<collision_t>();

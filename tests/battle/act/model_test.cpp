@@ -26,7 +26,7 @@ timing_t tenths_timing()
     return t;
 }
 // A recording facade and a play context over it.
-struct stage_t {
+struct play_stage_t {
     recording_trace_t trace;
     recording_interface_t iface;
     playback_state_t state;
@@ -151,7 +151,7 @@ TEST(OrderModel, EveryOrderClassBuildsWithItsDefaults)
                                                               [] { return std::make_unique<effect_so>(); },
                                                               [] { return std::make_unique<sound_so>(); }})
         suborders.push_back(make());
-    stage_t stage;
+    play_stage_t stage;
     timing_t timing = tenths_timing();
     timing.context = &stage.context;
     for (const auto& s : suborders)
@@ -182,7 +182,7 @@ TEST(OrderModel, EveryOrderClassBuildsWithItsDefaults)
 
 TEST(OrderModel, AnOrderThatShouldNotPlayStaysPending)
 {
-    stage_t stage;
+    play_stage_t stage;
     auto& [trace, iface, state, context, timelines] = stage;
     discard_t empty;
     empty.unit = 0x20000001;
@@ -242,7 +242,7 @@ TEST(OrderModel, SuborderStartsFollowTheirRules)
 {
     // Lines of the playback's trace give each suborder's start.
     const auto start_of = [](std::vector<suborder_ptr> list, timing_t timing) {
-        stage_t stage;
+        play_stage_t stage;
         auto& [trace, iface, state, context, timelines] = stage;
         timing.context = &context;
         for (auto& s : list)

@@ -22,6 +22,9 @@ using namespace halvex::battle::act;
 namespace Interface = halvex::Interface;
 namespace driver = halvex::driver;
 
+// One frame of the stage's lanes, in seconds.
+inline constexpr double frame = Interface::recording_interface_t::frame_seconds;
+
 struct span_t {
     std::string name;
     double start = -1.0, end = -1.0;

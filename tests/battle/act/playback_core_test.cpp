@@ -7,9 +7,8 @@ using namespace play_harness;
 namespace {
 
 constexpr std::int32_t a = 0x20000001, b = 0x20000002, c = 0x20000003;
-constexpr double frame = Interface::recording_interface_t::frame_seconds;
 // Joins and watches may each take a frame to pass on.
-constexpr double slack = 3 * frame;
+constexpr double join_slack = 3 * frame;
 
 struct playback_stage_t {
     stage_interface_t iface;
@@ -60,7 +59,7 @@ TEST(PlaybackCore, TheNodeOfATopLevelOrderFollowsItsUnitsChainAndLane)
         EXPECT_EQ(order.context, nullptr);
         EXPECT_FALSE(order.pending);
         stage.iface.run(3.0);
-        EXPECT_NEAR(stage.iface.start_of("order"), t.start, slack);
+        EXPECT_NEAR(stage.iface.start_of("order"), t.start, join_slack);
     }
 }
 
@@ -76,7 +75,7 @@ TEST(PlaybackCore, AnOrderWithAUnitAndAListWaitsForAllOfThem)
     EXPECT_EQ(order.unit, 0u);
     EXPECT_EQ(order.units, (std::vector<unit_id_t>{a, c}));
     stage.iface.run(3.0);
-    EXPECT_NEAR(stage.iface.start_of("order"), 2.0, slack);
+    EXPECT_NEAR(stage.iface.start_of("order"), 2.0, join_slack);
 }
 
 TEST(PlaybackCore, ChainedOrdersGoOnWhereTheUnitsLastOneEnded)
@@ -99,9 +98,9 @@ TEST(PlaybackCore, ChainedOrdersGoOnWhereTheUnitsLastOneEnded)
     listed.play(stage.context);
     after_list.play(stage.context);
     stage.iface.run(3.0);
-    EXPECT_NEAR(stage.iface.start_of("first"), 0.0, slack);
-    EXPECT_NEAR(stage.iface.start_of("second"), 1.0, slack) << "behind the first, not the other unit's order";
-    EXPECT_NEAR(stage.iface.start_of("after list"), stage.iface.start_of("listed") + 0.25, slack)
+    EXPECT_NEAR(stage.iface.start_of("first"), 0.0, join_slack);
+    EXPECT_NEAR(stage.iface.start_of("second"), 1.0, join_slack) << "behind the first, not the other unit's order";
+    EXPECT_NEAR(stage.iface.start_of("after list"), stage.iface.start_of("listed") + 0.25, join_slack)
         << "a list records its end for each of its units";
 
     // A new playback starts the chain afresh.
@@ -112,7 +111,7 @@ TEST(PlaybackCore, ChainedOrdersGoOnWhereTheUnitsLastOneEnded)
     again.parallel = false;
     again.play(fresh.context);
     fresh.iface.run(0.5);
-    EXPECT_NEAR(fresh.iface.start_of("again"), 0.0, slack);
+    EXPECT_NEAR(fresh.iface.start_of("again"), 0.0, join_slack);
 }
 
 TEST(PlaybackCore, MoveStepsRunSideBySideAndAStepAfterItsOwnWaitsInThePrimaryLane)
@@ -124,9 +123,10 @@ TEST(PlaybackCore, MoveStepsRunSideBySideAndAStepAfterItsOwnWaitsInThePrimaryLan
     push_command(stage.iface, ctx.move_node(b), busy(stage.iface, b, 0.3, "b step 1"));
     push_command(stage.iface, ctx.move_node(a), busy(stage.iface, a, 0.3, "a step 2"));
     stage.iface.run(3.0);
-    EXPECT_NEAR(stage.iface.start_of("a step 1"), 0.5, slack) << "only the secondary commands hold a first step";
-    EXPECT_NEAR(stage.iface.start_of("b step 1"), 0.0, slack) << "another unit's step does not wait for it";
-    EXPECT_NEAR(stage.iface.start_of("a step 2"), 1.0, slack) << "a second step waits for the unit's primary commands";
+    EXPECT_NEAR(stage.iface.start_of("a step 1"), 0.5, join_slack) << "only the secondary commands hold a first step";
+    EXPECT_NEAR(stage.iface.start_of("b step 1"), 0.0, join_slack) << "another unit's step does not wait for it";
+    EXPECT_NEAR(stage.iface.start_of("a step 2"), 1.0, join_slack)
+        << "a second step waits for the unit's primary commands";
 }
 
 TEST(PlaybackCore, AnActionPausesAfterAWalkAndSharesANodeWithItsRepeats)
@@ -142,8 +142,8 @@ TEST(PlaybackCore, AnActionPausesAfterAWalkAndSharesANodeWithItsRepeats)
     push_command(stage.iface, plain, stage.iface.named("plain"));
     stage.iface.run(3.0);
     // An action waits for the units' secondary commands, not for the walk itself.
-    EXPECT_NEAR(stage.iface.start_of("blow"), 0.25, slack) << "0.25 s after its node would start";
-    EXPECT_NEAR(stage.iface.start_of("plain"), 0.0, slack) << "no pause after an action";
+    EXPECT_NEAR(stage.iface.start_of("blow"), 0.25, join_slack) << "0.25 s after its node would start";
+    EXPECT_NEAR(stage.iface.start_of("plain"), 0.0, join_slack) << "no pause after an action";
 }
 
 TEST(PlaybackCore, StepsWaitForTheLastPresentedAction)
@@ -156,8 +156,8 @@ TEST(PlaybackCore, StepsWaitForTheLastPresentedAction)
         make_stopper(stage.iface.primary_lane().push(stage.iface.work(busy(stage.iface, c, 1.0, "action"))));
     push_command(stage.iface, ctx.move_node(a), stage.iface.named("step after"));
     stage.iface.run(2.0);
-    EXPECT_NEAR(stage.iface.start_of("early step"), 0.0, slack);
-    EXPECT_NEAR(stage.iface.start_of("step after"), 1.0, slack);
+    EXPECT_NEAR(stage.iface.start_of("early step"), 0.0, join_slack);
+    EXPECT_NEAR(stage.iface.start_of("step after"), 1.0, join_slack);
 }
 
 TEST(PlaybackCore, TheEnemyTurnSynchronisesOnlyUnderAHold)
@@ -191,8 +191,8 @@ TEST(PlaybackCore, FinishPushesAPendingCameraTargetAfterEverythingAndEndsTheHold
     ctx.finish();
     EXPECT_FALSE(ctx.hold_token);
     stage.iface.run(3.0);
-    EXPECT_NEAR(stage.iface.start_of("camera_to_rect"), 2.0, slack);
-    EXPECT_NEAR(stage.iface.start_of("clear_held_object"), 2.0, slack);
+    EXPECT_NEAR(stage.iface.start_of("camera_to_rect"), 2.0, join_slack);
+    EXPECT_NEAR(stage.iface.start_of("clear_held_object"), 2.0, join_slack);
     EXPECT_TRUE(token.expired()) << "the hold ends once the primary lane has run";
 }
 
@@ -220,5 +220,5 @@ TEST(PlaybackCore, AMirrorImageResetsTheSteps)
     mirror.play(ctx);
     push_command(stage.iface, ctx.move_node(a), stage.iface.named("step"));
     stage.iface.run(3.0);
-    EXPECT_GE(stage.iface.start_of("step"), 1.0 - slack);
+    EXPECT_GE(stage.iface.start_of("step"), 1.0 - join_slack);
 }

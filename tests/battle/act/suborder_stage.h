@@ -16,7 +16,6 @@ namespace suborder_stage {
 
 using namespace play_harness;
 
-inline constexpr double frame = Interface::recording_interface_t::frame_seconds;
 // Points 1 to 11 in frames; point 5 is no time.
 inline constexpr int point_frames[11] = {2, 6, 10, 14, 0, 18, 22, 26, 30, 34, 38};
 

@@ -12,7 +12,6 @@ using namespace play_harness;
 namespace {
 
 constexpr std::int32_t hero = 0x20000001, valet = 0x20000002;
-constexpr double frame = Interface::recording_interface_t::frame_seconds;
 
 std::shared_ptr<move_t> step_of(std::int32_t unit, std::int32_t dir, bool player)
 {

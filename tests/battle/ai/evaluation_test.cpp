@@ -65,13 +65,13 @@ record_builder master(std::int32_t kind, std::initializer_list<skill_rate_t> ski
     return r;
 }
 
-record_builder skill_row(std::int32_t id, std::int32_t kind, std::int32_t range = plain_range)
+record_builder ranged_skill_row(std::int32_t id, std::int32_t kind, std::int32_t range = plain_range)
 {
     return record_builder(88).i32(0, id).i32(12, range).i32(28, kind).u8(84, 0x20);
 }
 
 // Two rooms: the unit stands in room 1, the player three cells away in room 2 or beside it.
-const std::vector<std::string> two_rooms = {
+const std::vector<std::string> unit_and_player_rooms = {
     "##########", //
     "#1111#222#", //
     "#1111#222#", //
@@ -167,24 +167,25 @@ protected:
                      passive(filtered, 87, held_condition).i32(20, strike_c).i32(24, 0).i32(28, 0)});
         write_table("btCondition", 54, {record_builder(54).i32(0, held_condition)});
         write_table("btSkill", 88,
-                    {skill_row(strike_a, 2), skill_row(strike_b, 2), skill_row(strike_c, 2),
-                     skill_row(far_strike, 2, other_range), skill_row(curse, 4),
-                     skill_row(selector, 40)
+                    {ranged_skill_row(strike_a, 2), ranged_skill_row(strike_b, 2), ranged_skill_row(strike_c, 2),
+                     ranged_skill_row(far_strike, 2, other_range), ranged_skill_row(curse, 4),
+                     ranged_skill_row(selector, 40)
                          .i32(32, strike_b)
                          .i32(36, 0)
                          .i32(40, strike_c)
                          .i32(44, none)
                          .f32(52, 1.0f)
                          .f32(60, std::nanf("")),
-                     skill_row(second_selector, 40).i32(32, curse), skill_row(wary_strike, 2, near_range).u8(80, 0x10),
-                     skill_row(hug_strike, 2).u8(84, 0xA0), skill_row(reaching_hug, 2).u8(80, 0x40),
-                     skill_row(loose_hug, 2).u8(84, 0x80)});
+                     ranged_skill_row(second_selector, 40).i32(32, curse),
+                     ranged_skill_row(wary_strike, 2, near_range).u8(80, 0x10),
+                     ranged_skill_row(hug_strike, 2).u8(84, 0xA0), ranged_skill_row(reaching_hug, 2).u8(80, 0x40),
+                     ranged_skill_row(loose_hug, 2).u8(84, 0x80)});
         write_data("btRange", moves::burst_range({near_range}));
         unload_range_table();
         // The least margin within which a unit's skills count as reaching (btConfig 175).
         write_base_config({{175, 3}});
         bt_config_unload();
-        draw_floor(two_rooms);
+        draw_floor(unit_and_player_rooms);
     }
     void TearDown() override
     {

@@ -6,7 +6,7 @@ using namespace walks;
 namespace {
 
 // Two rooms joined by a passage of three cells.
-const std::vector<std::string> two_rooms = {
+const std::vector<std::string> three_cell_passage = {
     "###########", //
     "#111###222#", //
     "#111...222#", //
@@ -105,7 +105,7 @@ TEST_F(PathStep, AStepOntoAHarmfulObjectComesLastWhenAvoiding)
 
 TEST_F(PathStep, ApproachLeavesTheRoomByTheRoutesExit)
 {
-    draw_routed(two_rooms);
+    draw_routed(three_cell_passage);
     const auto u = walker(enemy_kind, {1, 3});
     // Straight at the target would go east along the wall; the route's exit is north-east.
     EXPECT_EQ(logic::approach(orders, *u, 0, 0, 0, 0, false, 0, cell_rect({9, 3}), nullptr), 1);
@@ -139,7 +139,7 @@ TEST_F(PathStep, ApproachPrefersTheStepNoHostileReaches)
 TEST_F(PathStep, InAPassageATargetInTheWayHoldsTheUnit)
 {
     write_table("btMaster", 128, {master(units::player_kind), master(enemy_kind)});
-    draw_routed(two_rooms);
+    draw_routed(three_cell_passage);
     const auto u = walker(enemy_kind, {5, 2});
     const auto hero = player_at({6, 2});
     bool blocked = false;

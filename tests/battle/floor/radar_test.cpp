@@ -7,7 +7,7 @@
 using namespace halvex::stratum;
 
 namespace {
-const std::vector<std::string> two_rooms = {
+const std::vector<std::string> radar_rooms = {
     "###############", "#111#######222#", "#111.......222#", "#111#######222#", "###############",
 };
 } // namespace
@@ -34,7 +34,7 @@ protected:
 
 TEST_F(RadarMap, PlanAndMaskFollowMarksRoomsRevealsAndForgetting)
 {
-    ASSERT_TRUE(build(ascii_map(two_rooms)));
+    ASSERT_TRUE(build(ascii_map(radar_rooms)));
     ROGUE::CRogueMap& m = map();
     ASSERT_EQ(m.CreateRadarMap(4, true), S_OK);
     EXPECT_EQ(m.radar_texture->name, "RadarMap");

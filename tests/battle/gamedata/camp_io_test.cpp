@@ -35,7 +35,7 @@ template <class F> std::ptrdiff_t position_of(F f)
 TEST(CampIoOrder, TheOperationsStandInTheirFixedPositions)
 {
     using S = status_view_t;
-    using C = io_t;
+    using C = halvex::camp::io_t;
     using D = halvex::data::io_t;
     const std::ptrdiff_t positions[] = {
         position_of(&C::in_dungeon),
@@ -127,7 +127,7 @@ TEST(CampIoOrder, TheOperationsStandInTheirFixedPositions)
         EXPECT_EQ(positions[i], std::ptrdiff_t(i + 1)) << "the operation listed at position " << i + 1;
 }
 
-constexpr std::int32_t valet_kind = 0x20000100;
+constexpr std::int32_t growing_valet = 0x20000100;
 constexpr std::int32_t tonic = 0x21000030; // used in the camp through its skill (use kind 3)
 constexpr std::int32_t snack = 0x21000031; // use kind 2: usable, but not in the camp
 constexpr std::int32_t growth = 3;
@@ -160,7 +160,7 @@ protected:
         write_table("btUnit", 76,
                     {record_builder(76).i32(0, player).i32(20, 1).f32(44, 20.0f).f32(48, 5.0f),
                      record_builder(76).i32(0, valet).i32(20, 2),
-                     record_builder(76).i32(0, valet_kind).i32(40, growth).f32(44, 10.0f), kind(potion, 6, 1),
+                     record_builder(76).i32(0, growing_valet).i32(40, growth).f32(44, 10.0f), kind(potion, 6, 1),
                      kind(charm, 10, 1 | 0x40).i32(32, 3), kind(sword, 7, 1).i32(24, 1).f32(44, 4.0f),
                      kind(armour, 8, 1 | 0x08), kind(ring, 9, 1), kind(cursed_sword, 7, 1 | 0x04).i32(24, 1),
                      kind(tonic, 6, 1).i32(32, 3), kind(snack, 6, 1).i32(32, 2)});
@@ -388,7 +388,7 @@ TEST_F(CampIoTest, EveryUnitIsMeasuredAtThePlayersLevel)
 {
     game_records().pc.edit() = {3, 3, 0};
     stat_block_t stats;
-    io->unit_view(stats, valet_kind);
+    io->unit_view(stats, growing_valet);
     EXPECT_EQ(stats.stats[0], 15.0) << "10 grown by 2 + 3";
     io->unit_view(stats, 0x20000999);
     EXPECT_EQ(stats.stats[0], 0.0);

@@ -21,7 +21,7 @@ binding_t& slot(KEYCFG& c, int code, int index = 0, bool second = false)
     return c.pair_of(code, second)->at(std::size_t(index));
 }
 
-std::size_t records(const KEYCFG& c)
+std::size_t overlap_record_count(const KEYCFG& c)
 {
     std::size_t n = 0;
     c.for_each_slot(
@@ -115,10 +115,10 @@ TEST(KeyOverlapsTest, RecordsLinkOnlyFirstGroupBindingsWithSecondGroupBindingsOf
         test.bind(c);
         c.reset_bindings();
         test.expect(c);
-        EXPECT_EQ(records(c), test.total);
+        EXPECT_EQ(overlap_record_count(c), test.total);
         // Rebuilding starts over rather than adding to what was there.
         c.reset_bindings();
-        EXPECT_EQ(records(c), test.total);
+        EXPECT_EQ(overlap_record_count(c), test.total);
     }
 }
 

@@ -17,7 +17,8 @@ constexpr std::int32_t member_a = 10, member_b = 20;
 constexpr std::int32_t valet_kind = 0x20000100;
 constexpr std::int32_t skill = 77;
 
-record_builder passive(std::int32_t id, std::int32_t kind, std::int32_t target = 0, float add = 0.0f, float rate = 0.0f)
+record_builder passive_record(std::int32_t id, std::int32_t kind, std::int32_t target = 0, float add = 0.0f,
+                              float rate = 0.0f)
 {
     return record_builder(48).i32(0, id).i32(12, kind).i32(16, target).f32(32, add).f32(36, rate);
 }
@@ -34,28 +35,28 @@ protected:
                      item_kind(sword, 7, 1).f32(44, 5.0f), item_kind(armour, 8, 0x09).f32(44, 3.0f),
                      item_kind(ring, 9, 1), item_kind(shared_sword, 7, 0x21), item_kind(party_sword, 7, 1, 0x04)});
         write_table("btPassive", 48,
-                    {passive(member_a, 1, 0, 1.0f),
-                     passive(member_b, 1, 0, 2.0f),
-                     passive(charm, 1, 0, 3.0f),
-                     passive(sword, 66, 0, 2.0f, 7.0f),
-                     passive(sword, 3, 0x24000001),
-                     passive(sword, 60, sword, 10.0f, 0.5f).i32(20, 0).i32(24, -ring),
-                     passive(armour, 66, 0, 7.0f, 4.0f),
-                     passive(shared_sword, 2, 0x24000002),
-                     passive(shared_sword, 3, 0x24000003).u32(44, 2),
-                     passive(party_sword, 61, 0, 5.0f),
-                     passive(party_sword, 3, 0x24000004),
-                     passive(valet_kind, 1, 0, 10.0f),
-                     passive(valet_kind, 1, 0, 20.0f).i32(8, skill),
-                     passive(valet_kind, 1, 0, 40.0f).i32(8, skill).u8(44, 4),
-                     passive(0x24000003 | 0x800000, 3, 0x24000003),
-                     passive(0x24000014, 3, 0x24000014),
-                     passive(0x24010003, 2, 1),
-                     passive(0x2C010101, 1, 0, 1.0f),
-                     passive(0x2C010102, 1, 0, 2.0f),
-                     passive(0x2C000001, 145, 1).i16(20, 1).i16(22, 10),
-                     passive(0x2C000001, 145, 0).i16(22, 10),
-                     passive(0x2C000001, 145, 2).i16(20, 10).i16(22, 20)});
+                    {passive_record(member_a, 1, 0, 1.0f),
+                     passive_record(member_b, 1, 0, 2.0f),
+                     passive_record(charm, 1, 0, 3.0f),
+                     passive_record(sword, 66, 0, 2.0f, 7.0f),
+                     passive_record(sword, 3, 0x24000001),
+                     passive_record(sword, 60, sword, 10.0f, 0.5f).i32(20, 0).i32(24, -ring),
+                     passive_record(armour, 66, 0, 7.0f, 4.0f),
+                     passive_record(shared_sword, 2, 0x24000002),
+                     passive_record(shared_sword, 3, 0x24000003).u32(44, 2),
+                     passive_record(party_sword, 61, 0, 5.0f),
+                     passive_record(party_sword, 3, 0x24000004),
+                     passive_record(valet_kind, 1, 0, 10.0f),
+                     passive_record(valet_kind, 1, 0, 20.0f).i32(8, skill),
+                     passive_record(valet_kind, 1, 0, 40.0f).i32(8, skill).u8(44, 4),
+                     passive_record(0x24000003 | 0x800000, 3, 0x24000003),
+                     passive_record(0x24000014, 3, 0x24000014),
+                     passive_record(0x24010003, 2, 1),
+                     passive_record(0x2C010101, 1, 0, 1.0f),
+                     passive_record(0x2C010102, 1, 0, 2.0f),
+                     passive_record(0x2C000001, 145, 1).i16(20, 1).i16(22, 10),
+                     passive_record(0x2C000001, 145, 0).i16(22, 10),
+                     passive_record(0x2C000001, 145, 2).i16(20, 10).i16(22, 20)});
     }
     static item_t piece(std::int32_t id, std::int32_t owner, std::int32_t a = 0, std::int32_t b = 0)
     {
@@ -104,14 +105,14 @@ TEST_F(PassivesTest, ItemsGrantTheirPassivesToTheRightMembers)
         << "a one-slot sword counts only its first slot";
 
     EXPECT_FALSE(piece(sword, 0).has_innate_extra_append());
-    write_table("btPassive", 48, {passive(sword, 3, 0x24000014)});
+    write_table("btPassive", 48, {passive_record(sword, 3, 0x24000014)});
     halvex::info::passive_table().unload();
     EXPECT_TRUE(piece(sword, 0).has_innate_extra_append());
 }
 
 TEST_F(PassivesTest, TwoSlotAppendsCountPerSlot)
 {
-    write_table("btPassive", 48, {passive(0x24000003 | 0x400000, 3, 0x24000003)});
+    write_table("btPassive", 48, {passive_record(0x24000003 | 0x400000, 3, 0x24000003)});
     const item_t armour_55 = piece(armour, 0, 5, 5);
     EXPECT_EQ(count_of(armour_55.passive_map(0, true), 0x24000003 | 0x400000), 2u);
     EXPECT_EQ(count_of(armour_55.passive_map(member_a, false), 0x24000003 | 0x400000), 0u) << "not worn by A";

@@ -17,7 +17,7 @@ using namespace units;
 namespace logic = halvex::battle::logic;
 namespace act = halvex::battle::act;
 
-constexpr std::int32_t zone_kind = 930, trap_kind = 931;
+constexpr std::int32_t cleanup_zone_kind = 930, cleanup_trap_kind = 931;
 constexpr std::int32_t boss_flags = 0x0200;
 
 class boss_cleanup_test : public logic_battle_fixture {
@@ -27,14 +27,14 @@ protected:
         logic_battle_fixture::SetUp();
         write_table("btUnit", 76,
                     {kind_row(player_kind, 0, 30, 1), kind_row(enemy_kind, 1, 100), kind_row(valet_kind, 0, 40),
-                     kind_row(zone_kind, 4, 0), kind_row(trap_kind, 3, 0), kind_row(weapon, 7, 0)});
+                     kind_row(cleanup_zone_kind, 4, 0), kind_row(cleanup_trap_kind, 3, 0), kind_row(weapon, 7, 0)});
         make_battle();
         player = hero({5, 5});
         boss = place(enemy(enemy_kind, 1, boss_flags, battle.get()), {8, 8});
         minion = foe(enemy_kind, {9, 9});
         companion = place(valet(battle.get(), {8, 7}), {8, 7});
-        zone = battle->add_floor_object(kind(zone_kind), {3, 3}, 0, 0, nullptr, false).object;
-        trap = battle->add_floor_object(kind(trap_kind), {4, 4}, 0, 0, nullptr, false).object;
+        zone = battle->add_floor_object(kind(cleanup_zone_kind), {3, 3}, 0, 0, nullptr, false).object;
+        trap = battle->add_floor_object(kind(cleanup_trap_kind), {4, 4}, 0, 0, nullptr, false).object;
         battle->field_effects.poison_rain = std::make_unique<std::int32_t>(5);
     }
     void TearDown() override { logic_battle_fixture::TearDown(); }

@@ -19,11 +19,11 @@ namespace {
 using namespace attacks;
 
 // Kinds met on the floor and the kinds they join as.
-constexpr std::int32_t sure_kind = 600, slow_kind = 601, rare_kind = 602, boss_kind = 603, twin_kind = 604;
+constexpr std::int32_t sure_kind = 600, slow_kind = 601, rare_kind = 602, capture_boss_kind = 603, twin_kind = 604;
 constexpr std::int32_t sure_valet = 0x20000600, slow_valet = 0x20000601, rare_valet = 0x20000602,
                        twin_valet = 0x20000604;
 
-constexpr std::int32_t hug = 0x24000007, dark = 0x24000028;
+constexpr std::int32_t capture_hug = 0x24000007, dark = 0x24000028;
 constexpr std::int32_t first_skill = 0x22000411, second_skill = 0x22000412, later_skill = 0x22000413;
 
 record_builder capture_row(std::int32_t kind, std::int32_t joins, std::int32_t attempts, float first, float last,
@@ -47,18 +47,19 @@ protected:
         attack_fixture::write_tables();
         write_table("btUnit", 76,
                     {kind_row(player_kind, 0, 30, 1), kind_row(valet_kind, 0, 40), kind_row(sure_kind, 1, 100),
-                     kind_row(slow_kind, 1, 100), kind_row(rare_kind, 1, 100), kind_row(boss_kind, 1, 100),
+                     kind_row(slow_kind, 1, 100), kind_row(rare_kind, 1, 100), kind_row(capture_boss_kind, 1, 100),
                      kind_row(twin_kind, 1, 100), kind_row(twin_valet, 0, 40), kind_row(sure_valet, 0, 40),
                      kind_row(slow_valet, 0, 40), kind_row(rare_valet, 0, 40)});
-        write_table(
-            "btCapture", 32,
-            {capture_row(sure_kind, sure_valet, 1, 0.0f, 0.0f, 1.0f), capture_row(slow_kind, slow_valet, 3, 0.0f, 0.0f),
-             capture_row(rare_kind, rare_valet, 9, 0.0f, 0.0f), capture_row(boss_kind, sure_valet, 1, 1.0f, 1.0f),
-             capture_row(twin_kind, twin_valet, 1, 0.0f, 0.0f)});
-        write_table("btPassive", 48, {passive(hug, 7), passive(dark, 7), passive(cond_x, 7)});
-        write_table(
-            "btCondition", 54,
-            {record_builder(54).i32(0, hug), record_builder(54).i32(0, dark), record_builder(54).i32(0, cond_x)});
+        write_table("btCapture", 32,
+                    {capture_row(sure_kind, sure_valet, 1, 0.0f, 0.0f, 1.0f),
+                     capture_row(slow_kind, slow_valet, 3, 0.0f, 0.0f),
+                     capture_row(rare_kind, rare_valet, 9, 0.0f, 0.0f),
+                     capture_row(capture_boss_kind, sure_valet, 1, 1.0f, 1.0f),
+                     capture_row(twin_kind, twin_valet, 1, 0.0f, 0.0f)});
+        write_table("btPassive", 48, {passive(capture_hug, 7), passive(dark, 7), passive(cond_x, 7)});
+        write_table("btCondition", 54,
+                    {record_builder(54).i32(0, capture_hug), record_builder(54).i32(0, dark),
+                     record_builder(54).i32(0, cond_x)});
         // Owning one kind unlocks two skills, owning two a third.
         write_table("btSkill", 88,
                     {record_builder(88).i32(0, first_skill).i16(6, 1),
@@ -170,14 +171,14 @@ TEST_F(capture_test, ACaptureEndsTheHugAndLiftsTheDark)
 {
     const auto target = met(sure_kind);
     units::make_hug(target, hero);
-    hero->add_condition(condition(hug), 5);
+    hero->add_condition(condition(capture_hug), 5);
     target->add_condition(condition(dark), 5);
     battle->field_effects.darkness = std::make_unique<float>(0.5f);
     ASSERT_TRUE(target->holds_condition(dark));
-    ASSERT_TRUE(hero->holds_condition(hug));
+    ASSERT_TRUE(hero->holds_condition(capture_hug));
     logic::capture_t& a = capture_use(hero);
     EXPECT_TRUE(try_capture(a, target));
-    EXPECT_FALSE(hero->holds_condition(hug)) << "the partner lets go";
+    EXPECT_FALSE(hero->holds_condition(capture_hug)) << "the partner lets go";
     EXPECT_FALSE(target->holds_condition(dark));
     EXPECT_FALSE(battle->field_effects.darkness) << "no unit keeps the darkness";
     const auto lifted = std::count_if(use_act->suborders.begin(), use_act->suborders.end(), [](const auto& so) {
@@ -226,7 +227,7 @@ TEST_F(capture_test, SomeTargetsAreNeverCaptured)
     } cases[] = {
         {"the player", player_kind, units::player_flag, false, false, logic::capture_t::never, "L116"},
         {"the user itself", sure_kind, units::enemy_flag, true, false, logic::capture_t::never, "L116"},
-        {"a boss", boss_kind, units::enemy_flag | 0x0200, false, false, logic::capture_t::never, "L116"},
+        {"a boss", capture_boss_kind, units::enemy_flag | 0x0200, false, false, logic::capture_t::never, "L116"},
         {"a kind without a record", valet_kind, units::enemy_flag, false, false, logic::capture_t::never, "L116"},
         {"capturing switched off", sure_kind, units::enemy_flag, false, true, logic::capture_t::switched_off, "L308"},
     };
@@ -309,7 +310,7 @@ TEST_F(capture_test, ADefeatedUnitJoinsByChanceOrBySureBlow)
 TEST_F(capture_test, OnlyTheDefeatedJoinOnTheirOwn)
 {
     const auto alive = met(sure_kind);
-    const auto boss = met(boss_kind, units::enemy_flag | 0x0200);
+    const auto boss = met(capture_boss_kind, units::enemy_flag | 0x0200);
     const auto owned = met(sure_kind);
     act_for(*hero, row);
     logic::auto_capture_t a(use_act.get(), &record(hero), nullptr, nullptr, nullptr, true);

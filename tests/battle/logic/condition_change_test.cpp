@@ -139,14 +139,14 @@ TEST_F(ConditionChangeTest, ADisguisedEnemyShowsItsChosenKindWithMarkerThree)
     ASSERT_NE(ai, nullptr);
     ai->appearance = halvex::battle::logic::appearance_t{};
     ai->appearance->kind_id = form_1;
-    const auto calls = change(*imp, {}, {disguise});
+    const auto calls = change(*imp, {}, {disguise_cond});
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.front(), "footer 4387 x1.000000 held m3 Shade");
     EXPECT_EQ(halvex::battle::unit::race_view_t::id(imp->current_race), form_1);
     // A kind without a record leaves the enemy as it is.
     const auto plain = foe_of(enemy_kind);
     dynamic_cast<halvex::battle::logic::ai_t*>(plain->logic())->appearance = halvex::battle::logic::appearance_t{};
-    EXPECT_THAT(change(*plain, {}, {disguise}), ElementsAre());
+    EXPECT_THAT(change(*plain, {}, {disguise_cond}), ElementsAre());
 }
 
 TEST_F(ConditionChangeTest, TheGrowthMarkRaisesALevelExceptOnThePlayer)

@@ -19,7 +19,7 @@ namespace act = halvex::battle::act;
 constexpr std::int32_t partner_kind = 20, grade2_kind = 520, grade3_kind = 530;
 constexpr std::int32_t form_plain = 0x122, form_1 = 0x123, form_2 = 0x124, form_3 = 0x125;
 constexpr std::int32_t poison = 0x24000001, sleeping = 0x24000004, view = 0x24000006, hug = 0x24000007,
-                       counted = 0x24000015, form = 0x24000011, charm = 0x24000012, disguise = 0x24000019,
+                       counted = 0x24000015, form = 0x24000011, charm = 0x24000012, disguise_cond = 0x24000019,
                        withdraw = 0x24000028, growth = 0x2400002D, partner = 0x24000032;
 constexpr std::int32_t form_marks = 0x24800001, charm_marks = 0x24800002;
 

@@ -17,27 +17,27 @@ using ::testing::ElementsAre;
 
 namespace {
 
-constexpr std::int32_t slow_kind = 540, keeper_kind = 550, stepper_kind = 560, trap_kind = 0x01000001;
-constexpr std::int32_t halving = 0x24000009, dashing = 0x24000046, fixed = 0x24000047, unknown = 0x24000070;
+constexpr std::int32_t slowed_kind = 540, keeper_kind = 550, stepper_kind = 560, snare_kind = 0x01000001;
+constexpr std::int32_t halving = 0x24000009, dashing = 0x24000046, fixed_condition = 0x24000047, unknown = 0x24000070;
 
 class ConditionStepTest : public condition_fixture {
 protected:
     void more_tables() override
     {
         write_table("btUnit", 76,
-                    {kind_row(trap_kind, 2, 1), kind_row(player_kind, 0, 30, 1), kind_row(partner_kind, 0, 30, 1),
-                     kind_row(enemy_kind, 1, 100), kind_row(slow_kind, 1, 100), kind_row(keeper_kind, 1, 100),
+                    {kind_row(snare_kind, 2, 1), kind_row(player_kind, 0, 30, 1), kind_row(partner_kind, 0, 30, 1),
+                     kind_row(enemy_kind, 1, 100), kind_row(slowed_kind, 1, 100), kind_row(keeper_kind, 1, 100),
                      kind_row(stepper_kind, 1, 100)});
         // Sorted by owner, as the table is.
         write_table("btPassive", 48,
-                    {passive(slow_kind, 28), passive(keeper_kind, 135, poison), passive(keeper_kind, 135, unknown),
+                    {passive(slowed_kind, 28), passive(keeper_kind, 135, poison), passive(keeper_kind, 135, unknown),
                      passive(stepper_kind, 56, poison, 1.0f), passive(poison, 7), passive(sleeping, 8),
-                     passive(halving, 10), passive(dashing, 27), passive(fixed, 11)});
+                     passive(halving, 10), passive(dashing, 27), passive(fixed_condition, 11)});
         write_table("btCondition", 54,
                     {record_builder(54).i32(0, poison), record_builder(54).i32(0, sleeping),
                      record_builder(54).i32(0, halving), record_builder(54).i32(0, dashing),
-                     record_builder(54).i32(0, fixed).u8(50, 0x20)});
-        texts.set(1, trap_kind, {"Snare"});
+                     record_builder(54).i32(0, fixed_condition).u8(50, 0x20)});
+        texts.set(1, snare_kind, {"Snare"});
     }
     void TearDown() override
     {
@@ -46,7 +46,7 @@ protected:
     }
     std::shared_ptr<units::ltrap_t> trap(std::int32_t rem, units::cell_t cell)
     {
-        units::ltrap_spawn_args_t args(battle.get(), counter, kind(trap_kind), cell);
+        units::ltrap_spawn_args_t args(battle.get(), counter, kind(snare_kind), cell);
         args.rem = rem;
         auto t = units::make_ltrap(args);
         battle->lowers.add(t);
@@ -135,17 +135,17 @@ TEST_F(ConditionStepTest, TheStepOfAConditionFollowsPassive56TheHalvingCondition
         EXPECT_EQ(u->holds_condition(poison), !row.ends);
     }
     const auto u = foe_of(enemy_kind);
-    give(*u, fixed, 0);
+    give(*u, fixed_condition, 0);
     for (int i = 0; i < 3; ++i) {
         act::order_list_t list;
         logic::step_unit_conditions(*u, list, nullptr, false);
     }
-    EXPECT_TRUE(u->holds_condition(fixed));
+    EXPECT_TRUE(u->holds_condition(fixed_condition));
 }
 
 TEST_F(ConditionStepTest, ASlowUnitsStateAlternatesAndOthersAreReset)
 {
-    const auto slow = foe_of(slow_kind);
+    const auto slow = foe_of(slowed_kind);
     const auto imp = foe_of(enemy_kind);
     const std::int32_t state = slow->passive_28_state();
     ASSERT_NE(state, 0);

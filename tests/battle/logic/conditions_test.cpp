@@ -141,9 +141,10 @@ TEST_F(conditions_test, AHugTurnsTheGiverToItsPartnerAndRecordsItsStart)
     hero->dir = 0;
     logic::fighter_t target(foe);
     act::subject_t& s = logic::subject_of(*use_act, *foe);
-    ASSERT_TRUE(logic::can_receive_condition(*giver, target, &cond(hug)));
-    EXPECT_TRUE(logic::add_condition_with_orders(*giver, s, target, cond(hug), 0, INT_MIN, 0, true, {}, {}).applied);
-    EXPECT_TRUE(foe->holds_condition(hug));
+    ASSERT_TRUE(logic::can_receive_condition(*giver, target, &cond(hug_cond)));
+    EXPECT_TRUE(
+        logic::add_condition_with_orders(*giver, s, target, cond(hug_cond), 0, INT_MIN, 0, true, {}, {}).applied);
+    EXPECT_TRUE(foe->holds_condition(hug_cond));
     EXPECT_TRUE(user->hug_begun);
     const act::begin_hug_so* begun = nullptr;
     for (const auto& so : use_act->suborders)
@@ -153,7 +154,7 @@ TEST_F(conditions_test, AHugTurnsTheGiverToItsPartnerAndRecordsItsStart)
     EXPECT_EQ(begun->partner, act::unit_id_t(foe->id));
     EXPECT_NE(hero->dir, 0) << "the giver faces its partner";
     EXPECT_EQ(use_act->user.dir, hero->dir);
-    EXPECT_FALSE(logic::can_receive_condition(*giver, target, &cond(hug))) << "one hug at a time";
+    EXPECT_FALSE(logic::can_receive_condition(*giver, target, &cond(hug_cond))) << "one hug at a time";
 }
 
 } // namespace

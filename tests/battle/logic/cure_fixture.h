@@ -26,7 +26,7 @@ namespace act = halvex::battle::act;
 namespace info = halvex::info;
 
 constexpr std::int32_t droppable = 0x24000050, droppable_b = 0x24000051, kept = 0x24000052, bare = 0x24000053,
-                       marked_target = 0x24000002, disguise = 0x24000019;
+                       marked_target = 0x24000002, disguised_target = 0x24000019;
 constexpr std::int32_t greedy_kind = 600, resisting_greedy_kind = 601, exempt_kind = 602, healless_kind = 603;
 
 inline record_builder condition_row(std::int32_t id)
@@ -70,10 +70,10 @@ protected:
         write_table("btPassive", 48,
                     {passive(greedy_kind, 78), passive(resisting_greedy_kind, 3, droppable, 0.0f, 1.0f),
                      passive(resisting_greedy_kind, 78), passive(exempt_kind, 78), passive(healless_kind, 45),
-                     passive(marked_target, 7), passive(disguise, 7), passive(droppable, 7).u8(44, 0x01),
+                     passive(marked_target, 7), passive(disguised_target, 7), passive(droppable, 7).u8(44, 0x01),
                      passive(droppable_b, 7).u8(44, 0x01), passive(kept, 7)});
         write_table("btCondition", 54,
-                    {condition_row(marked_target), condition_row(disguise), condition_row(droppable),
+                    {condition_row(marked_target), condition_row(disguised_target), condition_row(droppable),
                      condition_row(droppable_b), condition_row(kept), condition_row(bare)});
         battle = halvex::battle::make_battle_system(true, false);
         hero = make_player(spawn_args_t(battle.get(), counter, kind(player_kind), {5, 5}, 0, player_flag, seed));

@@ -28,7 +28,7 @@ constexpr std::int32_t race_a = 0x28000007;
 constexpr std::int32_t raced_kind = 800;
 
 // An attack row: category A, with the given scale, base value and power.
-info::skillinf_t attack_row(float scale = 1.0f, float base = 0.0f, float power = 1.0f)
+info::skillinf_t damage_row(float scale = 1.0f, float base = 0.0f, float power = 1.0f)
 {
     info::skillinf_t row{};
     row.set(0, 0x22000060);
@@ -80,22 +80,22 @@ TEST_F(damage_test, LinesWorkedByHand)
         info::skillinf_t row;
         double expected;
     };
-    info::skillinf_t ignoring = attack_row(1.5f, 2.0f);
+    info::skillinf_t ignoring = damage_row(1.5f, 2.0f);
     ignoring.set<std::uint8_t>(0x20, 0x81);
-    info::skillinf_t fixed = attack_row(9.0f, 17.5f, 1.0f);
+    info::skillinf_t fixed = damage_row(9.0f, 17.5f, 1.0f);
     fixed.set<std::uint8_t>(0x20, 0x11);
-    info::skillinf_t halved = attack_row(1.5f, 2.0f);
+    info::skillinf_t halved = damage_row(1.5f, 2.0f);
     halved.set<std::uint8_t>(0x21, 0x04);
-    info::skillinf_t one = attack_row(1.5f, 2.0f);
+    info::skillinf_t one = damage_row(1.5f, 2.0f);
     one.set<std::uint8_t>(0x21, 0x40);
-    info::skillinf_t none = attack_row(1.5f, 2.0f);
+    info::skillinf_t none = damage_row(1.5f, 2.0f);
     none.set<std::uint8_t>(0x20, 0x21);
     const case_t cases[] = {
         // 1.5 × 20 + 2 = 32, less half the defence 8: 28; power 1.2 gives 33.6, truncated.
-        {"scale, base, defence and power", attack_row(1.5f, 2.0f, 1.2f), 33.0},
-        {"power below 1 multiplies", attack_row(1.5f, 2.0f, 0.5f), 14.0},
+        {"scale, base, defence and power", damage_row(1.5f, 2.0f, 1.2f), 33.0},
+        {"power below 1 multiplies", damage_row(1.5f, 2.0f, 0.5f), 14.0},
         {"ignore defence", ignoring, 32.0},
-        {"defence floors at 1", attack_row(0.1f, 0.0f), 1.0},
+        {"defence floors at 1", damage_row(0.1f, 0.0f), 1.0},
         {"fixed damage skips scale, keeps defence", fixed, 13.0},
         {"halved", halved, 14.0},
         {"damage fixed to 1", one, 1.0},
@@ -109,7 +109,7 @@ TEST_F(damage_test, LinesWorkedByHand)
 
 TEST_F(damage_test, CertainKillAndInstantDeathRoundUpTheHp)
 {
-    info::skillinf_t certain = attack_row();
+    info::skillinf_t certain = damage_row();
     certain.set<std::uint8_t>(0x21, 0x08);
     EXPECT_EQ(damage(certain, 120.0), 350.99999999999994);
 
@@ -117,7 +117,7 @@ TEST_F(damage_test, CertainKillAndInstantDeathRoundUpTheHp)
     defender = std::make_unique<logic::fighter_t>(raced);
     defender->max_hp = 350.0;
     defender->stats[2] = {8.0, 0.0};
-    info::skillinf_t by_race = attack_row(1.0f, 28.0f);
+    info::skillinf_t by_race = damage_row(1.0f, 28.0f);
     by_race.set<std::uint8_t>(0x21, 0x01);
     by_race.set(0x24, race_a);
     act::subject_t subject(*raced);
@@ -134,7 +134,7 @@ TEST_F(damage_test, CertainKillAndInstantDeathRoundUpTheHp)
 
 TEST_F(damage_test, GatedAttackIgnoresScaleAndNeverKills)
 {
-    info::skillinf_t gated = attack_row(100.0f, 100.0f, 3.0f);
+    info::skillinf_t gated = damage_row(100.0f, 100.0f, 3.0f);
     gated.set<std::uint8_t>(0x20, 0x41);
     EXPECT_EQ(damage(gated, 10.0), 10.0 - 1.0000000000000002);
     EXPECT_EQ(damage(gated, 500.0), 16.0) << "the attack stat less half the defence, unscaled";
@@ -145,7 +145,7 @@ TEST_F(damage_test, CriticalChanceSharesTheOddsAndIgnoresDefence)
     const auto p = player();
     logic::fighter_t user(attacker_unit);
     user.stats = attacker->stats;
-    info::skillinf_t row = attack_row(1.5f, 2.0f);
+    info::skillinf_t row = damage_row(1.5f, 2.0f);
     row.set<std::int8_t>(0x28, 30);
     row.set<std::int8_t>(0x29, 50);
     row.set<std::int8_t>(0x2a, 40);
@@ -169,7 +169,7 @@ TEST_F(damage_test, CriticalChanceSharesTheOddsAndIgnoresDefence)
     critical_state() = above;
     EXPECT_FALSE(logic::critical_test(attack, *defender, 0));
 
-    info::skillinf_t sure = attack_row(1.5f, 2.0f);
+    info::skillinf_t sure = damage_row(1.5f, 2.0f);
     sure.set<std::int8_t>(0x28, 100);
     const logic::action_t sure_attack(a.get(), &user, nullptr, &use, &sure, nullptr);
     act::subject_t subject(*defender_unit);
@@ -177,7 +177,7 @@ TEST_F(damage_test, CriticalChanceSharesTheOddsAndIgnoresDefence)
     EXPECT_EQ(subject.hit_state, 3);
 
     SCOPED_TRACE("a category-A attack with no chance still steps the stream once");
-    const info::skillinf_t no_chance = attack_row();
+    const info::skillinf_t no_chance = damage_row();
     const logic::action_t plain(a.get(), &user, nullptr, &use, &no_chance, nullptr);
     critical_state() = 1234u;
     EXPECT_FALSE(logic::critical_test(plain, *defender, 0));
@@ -203,7 +203,7 @@ TEST_F(damage_test, DifficultyScalesDamageAgainstEachSide)
     for (const auto& [unit, expected] : {std::pair{hostile, 56.0}, std::pair{friendly, 14.0}}) {
         defender = std::make_unique<logic::fighter_t>(unit);
         defender->stats[2] = {8.0, 0.0};
-        EXPECT_EQ(damage(attack_row(1.5f, 2.0f)), expected);
+        EXPECT_EQ(damage(damage_row(1.5f, 2.0f)), expected);
     }
 }
 
@@ -222,8 +222,8 @@ TEST_F(damage_test, TrapUseStrikesWithTheTrapsOwnStats)
         return logic::compute_damage(
             {*attacker, view, *defender, row, 120.0, nullptr, nullptr, &trap, nullptr, nullptr, false, false}, shot);
     };
-    EXPECT_EQ(strike(attack_row(2.0f, 1.0f)), 2.0 * 12 + 1 - 4);
-    info::skillinf_t by_fourth = attack_row(4.0f, 0.0f);
+    EXPECT_EQ(strike(damage_row(2.0f, 1.0f)), 2.0 * 12 + 1 - 4);
+    info::skillinf_t by_fourth = damage_row(4.0f, 0.0f);
     by_fourth.set<std::uint8_t>(0x20, 0x83); // category B reads stat 4; defence ignored
     EXPECT_EQ(strike(by_fourth), 4.0) << "a stat below 1 counts as 1";
 }
@@ -244,7 +244,7 @@ TEST_F(damage_test, RaceImmunityOfThePlayersWeaponLeavesALogLine)
     // The weapon's passives as the attacker's view.
     logic::passive_view_t view{std::make_unique<halvex::data::passive_set_t>(sword.own_passive_map()), p.get()};
     std::uint8_t shot = 0;
-    const info::skillinf_t row = attack_row(1.0f, 30.0f);
+    const info::skillinf_t row = damage_row(1.0f, 30.0f);
     EXPECT_EQ(
         logic::compute_damage(
             {*attacker, view, *defender, row, 100.0, nullptr, nullptr, nullptr, nullptr, nullptr, false, false}, shot),

@@ -19,8 +19,9 @@ namespace {
 
 using namespace attacks;
 
-constexpr std::int32_t plain_kind = 920, boss_kind = 921, dropper_kind = 922, dark_kind = 923, curse_kind = 924;
-constexpr std::int32_t money_cap = 2000000000;
+constexpr std::int32_t plain_kind = 920, defeat_boss_kind = 921, dropper_kind = 922, defeat_dark_kind = 923,
+                       curse_kind = 924;
+constexpr std::int32_t defeat_money_cap = 2000000000;
 
 class defeat_results_test : public attack_fixture {
 protected:
@@ -28,7 +29,7 @@ protected:
     {
         attack_fixture::write_tables();
         write_config({{3, 3},
-                      {9, money_cap},
+                      {9, defeat_money_cap},
                       {21, 1.0},
                       {22, 0.5},
                       {23, 0.25},
@@ -45,8 +46,8 @@ protected:
         // Base experience 9 at byte 36: worth 10 at or below the floor's reference level.
         write_table("btUnit", 76,
                     {kind_row(player_kind, 0, 30, 1), kind_row(plain_kind, 1, 10).f32(36, 9.0f),
-                     kind_row(boss_kind, 1, 10).f32(36, 9.0f), kind_row(dropper_kind, 1, 10).u8(70, 0x02),
-                     kind_row(dark_kind, 1, 10).f32(36, 9.0f), kind_row(curse_kind, 1, 10),
+                     kind_row(defeat_boss_kind, 1, 10).f32(36, 9.0f), kind_row(dropper_kind, 1, 10).u8(70, 0x02),
+                     kind_row(defeat_dark_kind, 1, 10).f32(36, 9.0f), kind_row(curse_kind, 1, 10),
                      kind_row(valet_kind, 0, 40)});
         // The curse gives cond_x (three turns on every column; held through an entry of its own)
         // to every unit of the plain kind.
@@ -55,9 +56,9 @@ protected:
         for (std::size_t at = 24; at < 48; at += 2)
             lasting.i16(at, 3);
         write_table("btCondition", 54, {lasting});
-        write_table(
-            "btPassive", 48,
-            {passive(dark_kind, 131), passive(curse_kind, 125, cond_x).i32(20, plain_kind), passive(cond_x, 999)});
+        write_table("btPassive", 48,
+                    {passive(defeat_dark_kind, 131), passive(curse_kind, 125, cond_x).i32(20, plain_kind),
+                     passive(cond_x, 999)});
         write_table("btFloor", 180, {record_builder(180).i32(0, 1)});
     }
     std::shared_ptr<enemy_unit_t> placed(std::int32_t kind_id, std::int32_t flags = enemy_flag)
@@ -123,8 +124,8 @@ TEST_F(defeat_results_test, CarriedMoneyIsAddedIn64BitsAndStopsAtTheCap)
         std::vector<std::string> expected;
     } cases[] = {
         {"a small purse", 100, 50, 150, {"money 50"}},
-        {"a purse that would wrap a 32-bit sum", 1500000000, 2000000000, money_cap, {"money 500000000"}},
-        {"money already at the cap", money_cap, 10, money_cap, {}},
+        {"a purse that would wrap a 32-bit sum", 1500000000, 2000000000, defeat_money_cap, {"money 500000000"}},
+        {"money already at the cap", defeat_money_cap, 10, defeat_money_cap, {}},
         {"negative money counts as 0", -40, 30, 30, {"money 30"}},
     };
     for (const case_t& c : cases) {
@@ -186,7 +187,7 @@ TEST_F(defeat_results_test, AnOrdinaryDefeatGivesExperienceMoneyAndDpInOrder)
 
 TEST_F(defeat_results_test, KindSixGivesOnlyTheDarkCall)
 {
-    auto foe = placed(dark_kind);
+    auto foe = placed(defeat_dark_kind);
     foe->edit_status().money = 25;
     foe->edit_status().has_money = true;
     logic::defeat_results(hero.get(), *foe, nullptr, logic::defeat_without_rewards, recording());
@@ -237,7 +238,7 @@ TEST_F(defeat_results_test, YourikiAwardsAddTheDifficultysBonusForTheirResult)
         difficulty.set(0xAC, c.minor);
         difficulty.set(0xAD, c.boss);
         battle->difficulty = c.record ? &difficulty : nullptr;
-        logic::grant_youriki(*battle, *placed(boss_kind, enemy_flag | boss_flag), recording());
+        logic::grant_youriki(*battle, *placed(defeat_boss_kind, enemy_flag | boss_flag), recording());
         EXPECT_EQ(events, c.expected);
         EXPECT_EQ(halvex::data::valet_youriki_value(valet_kind), c.expected.empty() ? 0 : c.boss ? 6 : 2);
     }
@@ -259,7 +260,7 @@ TEST_F(defeat_results_test, AFloorWithTheNoExperienceFlagGivesNone)
 
 TEST_F(defeat_results_test, DefeatsAreSeenAndASpecialDropReleasesThePendingList)
 {
-    logic::defeat_results(hero.get(), *placed(boss_kind, enemy_flag | boss_flag), nullptr, 0, recording());
+    logic::defeat_results(hero.get(), *placed(defeat_boss_kind, enemy_flag | boss_flag), nullptr, 0, recording());
     EXPECT_FALSE(battle->defeat_seen) << "a boss's defeat results leave the flag alone";
     logic::defeat_results(hero.get(), *placed(plain_kind), nullptr, logic::defeat_without_rewards, recording());
     EXPECT_FALSE(battle->defeat_seen) << "kind 6 skips it";
@@ -274,7 +275,7 @@ TEST_F(defeat_results_test, DefeatsAreSeenAndASpecialDropReleasesThePendingList)
     EXPECT_TRUE(battle->defeat_seen);
 
     battle->defeat_seen = false;
-    auto boss = placed(boss_kind, enemy_flag | boss_flag);
+    auto boss = placed(defeat_boss_kind, enemy_flag | boss_flag);
     logic::settle_defeated_units(use_action(), hero.get(), *boss, 0);
     EXPECT_TRUE(battle->defeat_seen) << "the executor's settling marks a boss's defeat too";
 }
@@ -309,7 +310,7 @@ TEST_F(defeat_results_test, TheActionRunnerShowsEachDroppedItemLanding)
 
 TEST_F(defeat_results_test, ACurseOutlivesKindSixAndTheTurnRunnerLogsIt)
 {
-    auto first = placed(plain_kind), second = placed(plain_kind), other = placed(dark_kind);
+    auto first = placed(plain_kind), second = placed(plain_kind), other = placed(defeat_dark_kind);
     auto curser = placed(curse_kind);
     logic::defeat_results(hero.get(), *curser, nullptr, logic::defeat_without_rewards, recording());
     EXPECT_EQ(events, (std::vector<std::string>{"conditions", "conditions"})) << "one call per cursed unit";

@@ -30,7 +30,7 @@ info::skillinf_t with_byte(info::skillinf_t row, std::size_t at, std::uint8_t bi
     return row;
 }
 
-info::skillinf_t repair_row(std::int32_t stat)
+info::skillinf_t repair_check_row(std::int32_t stat)
 {
     return row_of(3, 0, stat);
 }
@@ -113,10 +113,10 @@ TEST_F(effect_checks_test, TheFillRatioReadsTheRowsStat)
     };
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_DOUBLE_EQ(logic::repair_fill_ratio(repair_row(c.stat), *c.self, *c.other), c.expected);
+        EXPECT_DOUBLE_EQ(logic::repair_fill_ratio(repair_check_row(c.stat), *c.self, *c.other), c.expected);
     }
     auto loner = enemy(enemy_kind);
-    EXPECT_EQ(logic::repair_fill_ratio(repair_row(11), *loner, *loner), unread) << "a unit outside a battle";
+    EXPECT_EQ(logic::repair_fill_ratio(repair_check_row(11), *loner, *loner), unread) << "a unit outside a battle";
 }
 
 TEST_F(effect_checks_test, TheChanceGrowsAsTheStatFalls)
@@ -138,7 +138,7 @@ TEST_F(effect_checks_test, TheVerdictDrawsOnTheControllersOwnGenerator)
 {
     auto self = foe(enemy_kind);
     set_share(*self, 0.5);
-    const info::skillinf_t row = repair_row(10);
+    const info::skillinf_t row = repair_check_row(10);
     const double p = logic::repair_chance(0.5);
     ASSERT_FALSE(has_generator(*self));
 
@@ -171,7 +171,7 @@ TEST_F(effect_checks_test, NoRecoveryForAHighStatAnExemptTargetOrPassive45)
 {
     auto low = foe(enemy_kind), high = foe(enemy_kind), exempt = foe(exempt_kind), disguised = foe(enemy_kind);
     auto healless = foe(healless_kind);
-    hold(*disguised, {disguise});
+    hold(*disguised, {disguised_target});
     for (unit_t* u : {low.get(), exempt.get(), disguised.get(), healless.get()})
         set_share(*u, 0.0);
     set_share(*high, 0.95);
@@ -194,7 +194,7 @@ TEST_F(effect_checks_test, NoRecoveryForAHighStatAnExemptTargetOrPassive45)
     };
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(logic::repair_worth_verdict(repair_row(c.stat), *c.self, *c.other), c.expected);
+        EXPECT_EQ(logic::repair_worth_verdict(repair_check_row(c.stat), *c.self, *c.other), c.expected);
     }
     EXPECT_FALSE(has_generator(*high)) << "a refusal before the draw makes no generator";
 }
@@ -216,7 +216,7 @@ TEST_F(effect_checks_test, EachKindFindsItsTest)
     };
     const case_t cases[] = {
         {2, row_of(2), 1},              // a marked target for a companion
-        {3, repair_row(10), 0},         // an empty HP is always worth recovering
+        {3, repair_check_row(10), 0},   // an empty HP is always worth recovering
         {4, row_of(4, droppable), 2},   // already held
         {5, row_of(5, droppable), 0},   // held, so curable
         {61, row_of(61), 2},            // nothing copyable

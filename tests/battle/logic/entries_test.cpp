@@ -25,18 +25,22 @@ namespace logic = halvex::battle::logic;
 namespace act = halvex::battle::act;
 using halvex::info::skillinf_t;
 
-constexpr std::int32_t strike = 0x22000070, thrown_row = 0x22000071, blocker_kind = 503, tough_kind = 504;
-constexpr std::uint32_t side_any = 0x20, block_check = 1u << 25;
+constexpr std::int32_t entry_strike = 0x22000070, thrown_row = 0x22000071, blocker_kind = 503, tough_kind = 504;
+constexpr std::uint32_t entry_side_any = 0x20, block_check = 1u << 25;
 
 class entries_test : public logic_battle_fixture {
 protected:
     void SetUp() override
     {
         logic_battle_fixture::SetUp();
-        write_table(
-            "btSkill", 88,
-            {record_builder(88).i32(0, strike).i32(12, 0x22100001).i32(28, 3).u32(80, block_check).u32(84, side_any),
-             record_builder(88).i32(0, thrown_row).i32(12, 0x22100001).i32(28, 3).u32(84, side_any)});
+        write_table("btSkill", 88,
+                    {record_builder(88)
+                         .i32(0, entry_strike)
+                         .i32(12, 0x22100001)
+                         .i32(28, 3)
+                         .u32(80, block_check)
+                         .u32(84, entry_side_any),
+                     record_builder(88).i32(0, thrown_row).i32(12, 0x22100001).i32(28, 3).u32(84, entry_side_any)});
         write_table("btUnit", 76,
                     {kind_row(player_kind, 0, 30, 1), kind_row(enemy_kind, 1, 100, 2), kind_row(blocker_kind, 1, 10),
                      kind_row(tough_kind, 1, 10), kind_row(valet_kind, 0, 40), kind_row(weapon, 7, 0)});
@@ -91,7 +95,7 @@ TEST_F(entries_test, UnitActionIsAnnouncedCommittedAndCounted)
     const auto p = hero();
     foe(enemy_kind, {6, 5});
     act::order_list_t list;
-    logic::use_t use(&row(strike));
+    logic::use_t use(&row(entry_strike));
     const std::uint64_t serial = halvex::battle::battle_event_serial;
     EXPECT_EQ(logic::run_unit_action(list, *p, use, nullptr, nullptr, false), 1);
     EXPECT_TRUE(use.started);
@@ -103,7 +107,7 @@ TEST_F(entries_test, UnitActionIsAnnouncedCommittedAndCounted)
 
     // A trap's use without flag_b settles every target unhit.
     act::order_list_t trap_list;
-    EXPECT_EQ(logic::run_skill_use(trap_list, *p, 0, kind(enemy_kind), row(strike), false), 1);
+    EXPECT_EQ(logic::run_skill_use(trap_list, *p, 0, kind(enemy_kind), row(entry_strike), false), 1);
     const auto* trap_order = dynamic_cast<const act::action_t*>(trap_list.at(0).get());
     ASSERT_EQ(trap_order->subjects.size(), 1u);
     EXPECT_EQ(trap_order->subjects[0].hit_state, 1);
@@ -189,7 +193,7 @@ TEST_F(entries_test, WeaponBlockRollNeedsEveryConditionAndDrawsOnlyForRealChance
     };
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.name);
-        skillinf_t skill = row(strike);
+        skillinf_t skill = row(entry_strike);
         skill.set(80, c.with_check_bit ? block_check : 0u);
         logic::use_t use(&skill);
         use.value_a = c.value_a;
@@ -198,7 +202,7 @@ TEST_F(entries_test, WeaponBlockRollNeedsEveryConditionAndDrawsOnlyForRealChance
         EXPECT_EQ(stream(logic::block_stream) != before, c.draws);
     }
     // A half chance draws once per try (the zero entry draws nothing); a state fixes the outcome.
-    logic::use_t use(&row(strike));
+    logic::use_t use(&row(entry_strike));
     stream(logic::block_stream) = 12345u;
     std::uint32_t copy = 12345u;
     const bool expected = xorshift32_canonical(copy) < 0.5;

@@ -19,20 +19,20 @@ using namespace units;
 namespace logic = halvex::battle::logic;
 using halvex::info::skillinf_t;
 
-constexpr std::int32_t confused_kind = 505, steady_kind = 506;
+constexpr std::int32_t confused_decider_kind = 505, steady_decider_kind = 506;
 
 // The evaluator answers by the target's unit id and records whom it was asked about, with
 // the deciding unit's direction at the time.
-struct calls_t {
+struct evaluator_calls_t {
     std::map<std::int32_t, std::int32_t> answers;
     std::vector<std::pair<std::int32_t, std::int32_t>> asked; // {unit id, facing}
 };
-calls_t* calls = nullptr;
+evaluator_calls_t* evaluator_calls = nullptr;
 std::int32_t recording_evaluator(unit_t& self, unit_t& target, const skillinf_t&, std::int32_t)
 {
-    calls->asked.push_back({target.id, self.dir});
-    const auto it = calls->answers.find(target.id);
-    return it == calls->answers.end() ? logic::verdict::neither : it->second;
+    evaluator_calls->asked.push_back({target.id, self.dir});
+    const auto it = evaluator_calls->answers.find(target.id);
+    return it == evaluator_calls->answers.end() ? logic::verdict::neither : it->second;
 }
 
 class evaluation_test : public unit_fixture {
@@ -40,16 +40,17 @@ protected:
     void SetUp() override
     {
         unit_fixture::SetUp();
-        calls = &record;
+        evaluator_calls = &record;
         write_table("btUnit", 76,
                     {kind_row(player_kind, 0, 30, 1), kind_row(enemy_kind, 1, 100, 2), kind_row(valet_kind, 0, 40),
-                     kind_row(confused_kind, 1, 10), kind_row(steady_kind, 1, 10)});
+                     kind_row(confused_decider_kind, 1, 10), kind_row(steady_decider_kind, 1, 10)});
         write_table("btPassive", 48,
-                    {passive(confused_kind, 26), passive(confused_kind, 132), passive(steady_kind, 132)});
+                    {passive(confused_decider_kind, 26), passive(confused_decider_kind, 132),
+                     passive(steady_decider_kind, 132)});
     }
     void TearDown() override
     {
-        calls = nullptr;
+        evaluator_calls = nullptr;
         unit_fixture::TearDown();
     }
     skillinf_t effect(std::uint32_t filter = 0)
@@ -58,7 +59,7 @@ protected:
         r.set(72, filter);
         return r;
     }
-    calls_t record;
+    evaluator_calls_t record;
 };
 
 TEST_F(evaluation_test, GroupsCountMarkAndRememberEachUnitOnce)
@@ -151,13 +152,13 @@ TEST_F(evaluation_test, PreActionRolls)
         bool has_132, confused, draws;
     };
     const std::vector<case_t> cases = {
-        {"a sure chance needs no draw", 1.0, false, false, &other, confused_kind, true, true, false},
-        {"a zero chance never succeeds", 0.0, false, false, &other, confused_kind, true, false, false},
-        {"a real chance draws", 0.5, false, false, &other, confused_kind, true, false, true},
-        {"without passive 26 nothing is drawn", 0.5, false, false, &other, steady_kind, true, false, false},
-        {"the player's plain use rolls", 1.0, true, false, &plain, confused_kind, true, true, false},
-        {"the player's other use does not", 1.0, true, false, &other, confused_kind, false, false, false},
-        {"nor one with an override row", 1.0, true, true, &plain, confused_kind, false, false, false},
+        {"a sure chance needs no draw", 1.0, false, false, &other, confused_decider_kind, true, true, false},
+        {"a zero chance never succeeds", 0.0, false, false, &other, confused_decider_kind, true, false, false},
+        {"a real chance draws", 0.5, false, false, &other, confused_decider_kind, true, false, true},
+        {"without passive 26 nothing is drawn", 0.5, false, false, &other, steady_decider_kind, true, false, false},
+        {"the player's plain use rolls", 1.0, true, false, &plain, confused_decider_kind, true, true, false},
+        {"the player's other use does not", 1.0, true, false, &other, confused_decider_kind, false, false, false},
+        {"nor one with an override row", 1.0, true, true, &plain, confused_decider_kind, false, false, false},
     };
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.name);

@@ -26,7 +26,7 @@ namespace logic = halvex::battle::logic;
 namespace act = halvex::battle::act;
 using halvex::info::skillinf_t;
 
-constexpr std::int32_t around = 0x22100004, ahead = 0x22100001;
+constexpr std::int32_t surrounding_range = 0x22100004, ahead_range = 0x22100001;
 constexpr std::int32_t strike = 0x22000060, area_strike = 0x22000061, far_first = 0x22000062, joint = 0x22000063,
                        warp_use = 0x22000064, filtered = 0x22000065, unnamed = 0x22000066, object = 0x22000067,
                        shut_out = 0x22000068;
@@ -40,7 +40,7 @@ record_builder use_row(std::int32_t id, std::int32_t kind, std::int32_t range, s
         .i32(0, id)
         .i32(8, skillinf_t::shows_own_id)
         .i32(12, range)
-        .i32(16, range == around ? logic::target_id::whole_floor : 0) // the whole reach is one hit
+        .i32(16, range == surrounding_range ? logic::target_id::whole_floor : 0) // the whole reach is one hit
         .i32(28, kind)
         .i32(32, param0)
         .u32(80, flags2)
@@ -53,10 +53,12 @@ protected:
     {
         logic_battle_fixture::SetUp();
         write_table("btSkill", 88,
-                    {use_row(strike, 3, ahead), use_row(area_strike, 3, around),
-                     use_row(far_first, 3, around, side_any, 1u << 28), use_row(joint, 2, around, side_any, 0, 1 << 12),
-                     use_row(warp_use, 7, around), use_row(filtered, 3, around), use_row(unnamed, 3, ahead),
-                     use_row(object, 1, ahead), use_row(shut_out, 3, ahead)});
+                    {use_row(strike, 3, ahead_range), use_row(area_strike, 3, surrounding_range),
+                     use_row(far_first, 3, surrounding_range, side_any, 1u << 28),
+                     use_row(joint, 2, surrounding_range, side_any, 0, 1 << 12),
+                     use_row(warp_use, 7, surrounding_range), use_row(filtered, 3, surrounding_range),
+                     use_row(unnamed, 3, ahead_range), use_row(object, 1, ahead_range),
+                     use_row(shut_out, 3, ahead_range)});
         // Written before the battle exists, which loads the passives; enemies hold them by kind, and
         // a condition is given only when it has passive rows. enemies hold them by
         // kind.

@@ -20,7 +20,7 @@ namespace {
 
 using namespace attacks;
 
-constexpr std::int32_t dark_kind = 940, inert_kind = 941;
+constexpr std::int32_t dark_kind = 940, inert_state_kind = 941;
 constexpr std::int32_t loss = 56, poison_rain = 85, the_world = 76, alert = 31, dealert = 52, anacoustic = 81,
                        deanacoustic = 82, darkness = 72;
 constexpr std::int32_t custom_text = 400;
@@ -64,7 +64,7 @@ protected:
     {
         write_table("btUnit", 76,
                     {kind_row(player_kind, 0, 30, 1), kind_row(enemy_kind, 1, 100), kind_row(dark_kind, 1, 100),
-                     kind_row(inert_kind, 1, 100).u8(0x46, 0x02)});
+                     kind_row(inert_state_kind, 1, 100).u8(0x46, 0x02)});
         write_table("btPassive", 48, {passive(dark_kind, 131)});
     }
     std::shared_ptr<units::unit_t> unit_at(std::int32_t kind_id, units::cell_t cell, std::int32_t flags = 0x0100)
@@ -270,7 +270,7 @@ TEST_F(floor_states_test, ZoneTargetTest)
     const auto plain = unit_at(enemy_kind, {9, 9});
     const auto touching = unit_at(enemy_kind, {10, 10}, 0);
     const auto far = unit_at(enemy_kind, {12, 9}, 0);
-    const auto inert = unit_at(inert_kind, {8, 8}, 0);
+    const auto inert = unit_at(inert_state_kind, {8, 8}, 0);
     const auto hostile = unit_at(enemy_kind, {9, 10});
     const auto valet = unit_at(enemy_kind, {9, 8}, 0x0002);
     struct case_t {
@@ -297,7 +297,7 @@ TEST_F(floor_states_test, EvaluatorsSkipARunningStateAndPlayerSideUsers)
     using logic::verdict::neither;
     const auto plain = unit_at(enemy_kind, {9, 9});
     const auto neighbour = unit_at(enemy_kind, {10, 9}, 0);
-    const auto inert = unit_at(inert_kind, {8, 9}, 0);
+    const auto inert = unit_at(inert_state_kind, {8, 9}, 0);
     const info::skillinf_t row = state_row(alert, 1);
     const auto judge = [&](logic::evaluator_t f, units::unit_t& self, units::unit_t& target) {
         return f(self, target, row, 0);

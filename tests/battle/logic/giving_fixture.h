@@ -23,7 +23,7 @@ namespace info = halvex::info;
 
 constexpr std::int32_t first_cond = 0x24000001, rival_a = 0x24000003, rival_b = 0x24000004, fixed = 0x24000005,
                        doubled = 0x24000008, ranged = 0x2400000a, endless = 0x2400000b, wear = 0x24000014,
-                       resisted = 0x2400000c, copyable = 0x2400000d, retested = 0x2400000e, hug = 0x24000007;
+                       resisted = 0x2400000c, copyable = 0x2400000d, retested = 0x2400000e, hug_cond = 0x24000007;
 constexpr std::int32_t resisting_kind = 700, answering_kind = 701;
 
 inline record_builder condition_row(std::int32_t id, std::int16_t lo, std::int16_t hi)
@@ -42,7 +42,7 @@ struct giver_t final : logic::base_add_condition_t {
     std::int32_t verdict = 0;
 };
 
-struct change_t {
+struct giving_change_t {
     std::vector<std::int32_t> before, now;
     std::vector<std::int32_t> touched;
 };
@@ -59,12 +59,12 @@ protected:
                     {passive(resisting_kind, 3, resisted, 0.0f, 1.0f), passive(answering_kind, 114, rival_a),
                      passive(answering_kind, 114, fixed), passive(answering_kind, 114, first_cond),
                      passive(first_cond, 7), passive(rival_a, 7), passive(rival_b, 7), passive(fixed, 7),
-                     passive(hug, 7), passive(doubled, 7), passive(ranged, 7), passive(endless, 7),
+                     passive(hug_cond, 7), passive(doubled, 7), passive(ranged, 7), passive(endless, 7),
                      passive(resisted, 7), passive(copyable, 7), passive(retested, 7)});
         write_table("btCondition", 54,
                     {condition_row(first_cond, 3, 3).u8(48, 1).u8(49, 2), condition_row(rival_a, 4, 4).i32(4, rival_b),
                      condition_row(rival_b, 4, 4).i32(4, rival_a), condition_row(fixed, 3, 3).u8(49, 2).u8(50, 0x20),
-                     condition_row(hug, 3, 3), condition_row(doubled, 3, 3), condition_row(ranged, 2, 5),
+                     condition_row(hug_cond, 3, 3), condition_row(doubled, 3, 3), condition_row(ranged, 2, 5),
                      condition_row(endless, 0x7FFF, 0x7FFF).u8(49, 5), condition_row(wear, 1, 1),
                      condition_row(resisted, 3, 3), condition_row(copyable, 3, 3).u8(51, 0x40),
                      condition_row(retested, 3, 3).u8(51, 0x01)});
@@ -109,7 +109,7 @@ protected:
     std::unique_ptr<logic::fighter_t> user;
     std::shared_ptr<act::action_t> use_act;
     std::unique_ptr<giver_t> giver;
-    std::vector<change_t> changes;
+    std::vector<giving_change_t> changes;
 };
 
 } // namespace giving

@@ -14,7 +14,7 @@ namespace {
 using namespace halvex::battle;
 namespace logic = halvex::battle::logic;
 
-constexpr std::int32_t mistletoe = 140, poison = 0x24000001;
+constexpr std::int32_t mistletoe = 140, sample_poison = 0x24000001;
 
 class hp_effects_sample_test : public act_fixture {};
 
@@ -28,7 +28,7 @@ TEST_F(hp_effects_sample_test, TheMistletoeDrinksPoisonAndRegeneratesTwiceAsFast
     foe->area_ = {5, 6, 6, 7};
     b->units[foe->id] = foe;
     foe->set_hp(5.0, false, foe->max_hp());
-    foe->add_condition(*halvex::info::find_conditioninf(poison), 3);
+    foe->add_condition(*halvex::info::find_conditioninf(sample_poison), 3);
 
     act::order_list_t list;
     logic::hp_tally_t tally;

@@ -11,7 +11,7 @@ namespace {
 
 using namespace item_effects;
 
-constexpr std::int32_t charm = 0x21000050, coal = 0x21000051, candy = 0x21000052, toffee = 0x21000053;
+constexpr std::int32_t charm_item = 0x21000050, coal = 0x21000051, candy = 0x21000052, toffee = 0x21000053;
 constexpr std::int32_t burnable = 0x21000062;
 constexpr std::int32_t refine_kind = 14, append_kind = 15, cremation_kind = 18, sweets_kind = 78;
 
@@ -25,7 +25,7 @@ protected:
         write_table("btUnit", 76,
                     {kind_row(player_kind, 0, 30, 1), kind_row(enemy_kind, 1, 100), kind_row(valet_kind, 0, 40),
                      kind_row(weapon, 7, 0), kind_row(armour, 8, 0), kind_row(herb, 6, 0),
-                     kind_row(charm, 6, 0).i32(8, burnable), kind_row(coal, 6, 0).i32(8, burnable),
+                     kind_row(charm_item, 6, 0).i32(8, burnable), kind_row(coal, 6, 0).i32(8, burnable),
                      kind_row(candy, 6, 0).u8(74, 0x02), kind_row(toffee, 6, 0).u8(74, 0x02)});
         for (int id : {104, 133, 305})
             texts.set(2, id, {"L" + std::to_string(id) + " <item>"});
@@ -33,7 +33,7 @@ protected:
             texts.set(2, id, {"L" + std::to_string(id) + " <item> <item2>"});
         texts.set(2, 132, {"L132 <item> +<num>"});
         texts.set(2, 110, {"L110 <unit> <item> <num>"});
-        texts.set(1, charm, {"Charm"});
+        texts.set(1, charm_item, {"Charm"});
         texts.set(1, coal, {"Coal"});
         texts.set(1, candy, {"Candy"});
         texts.set(1, toffee, {"Toffee"});
@@ -197,13 +197,13 @@ TEST_F(item_actions_test, EveryOwnerLosesOnePieceAndTheLinesGroupByKind)
     ASSERT_TRUE(burner);
     burner->carry_item(stack(coal, 1));
     burner->carry_item(stack(herb, 1));
-    bag().items = {stack(charm, 3), worn(weapon, player_kind), stack(herb, 2)};
+    bag().items = {stack(charm_item, 3), worn(weapon, player_kind), stack(herb, 2)};
     const std::uint32_t state = seed(int(logic::stream_t::burn));
     auto& burn = action<logic::cremation_t>(burn_row(0, 1.0f), enemy_unit);
     EXPECT_TRUE(before(burn, {&record(hero), &record(enemy_unit)}));
     EXPECT_EQ(seed(int(logic::stream_t::burn)), xorshift32_t::step(state)) << "the stored stream steps once";
     EXPECT_EQ(bag_counts(),
-              (std::vector<std::pair<std::int32_t, std::int32_t>>{{charm, 2}, {weapon, player_kind}, {herb, 2}}));
+              (std::vector<std::pair<std::int32_t, std::int32_t>>{{charm_item, 2}, {weapon, player_kind}, {herb, 2}}));
     ASSERT_EQ(burner->status().carried.size(), 1u) << "an enemy's item goes whole";
     EXPECT_EQ(burner->status().carried[0].id, herb);
     EXPECT_EQ(lines(), (std::vector<std::string>{"L110 [80ffff]Mina[] [ffff40]Charm[] 1",
@@ -213,39 +213,39 @@ TEST_F(item_actions_test, EveryOwnerLosesOnePieceAndTheLinesGroupByKind)
 
 TEST_F(item_actions_test, TwoBurningsOfOneKindMakeOneLine)
 {
-    bag().items = {stack(charm, 5)};
+    bag().items = {stack(charm_item, 5)};
     auto& burn = action<logic::cremation_t>(burn_row(0, 1.0f, 1.0f, 0.0f), enemy_unit);
     EXPECT_TRUE(before(burn, {&record(hero)}));
-    EXPECT_EQ(bag_counts(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{charm, 3}}));
+    EXPECT_EQ(bag_counts(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{charm_item, 3}}));
     EXPECT_EQ(lines(), std::vector<std::string>{"L110 [80ffff]Mina[] [ffff40]Charm[] 2"});
     EXPECT_EQ(count_of<act::burn_item_t<6>>(), 1u);
 }
 
 TEST_F(item_actions_test, TheUsedItemIsSparedWhileItIsTheLastPiece)
 {
-    use.item_id = charm;
+    use.item_id = charm_item;
     use.bag_index = 0;
-    bag().items = {stack(charm, 1)};
+    bag().items = {stack(charm_item, 1)};
     auto& burn = action<logic::cremation_t>(burn_row(1, 1.0f), hero);
     EXPECT_TRUE(before(burn));
-    EXPECT_EQ(bag_counts(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{charm, 1}}));
+    EXPECT_EQ(bag_counts(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{charm_item, 1}}));
     EXPECT_TRUE(lines().empty()) << "nothing burnable: no line";
 
-    bag().items = {stack(charm, 2)};
+    bag().items = {stack(charm_item, 2)};
     EXPECT_TRUE(before(burn));
-    EXPECT_EQ(bag_counts(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{charm, 1}}))
+    EXPECT_EQ(bag_counts(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{charm_item, 1}}))
         << "two pieces both count";
     EXPECT_EQ(count_of<act::burn_item_t<3>>(), 1u) << "the own form's timing";
 }
 
 TEST_F(item_actions_test, OwnBurningByAnotherUserOrWithoutOwnersDrawsOnlyWhenDue)
 {
-    bag().items = {stack(charm, 2)};
+    bag().items = {stack(charm_item, 2)};
     save_run_record();
     auto& own = action<logic::cremation_t>(burn_row(1, 1.0f), enemy_unit);
     EXPECT_TRUE(before(own, {&record(hero)}));
     EXPECT_FALSE(run_record_stale()) << "a user that is not the player burns nothing";
-    EXPECT_EQ(bag_counts(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{charm, 2}}));
+    EXPECT_EQ(bag_counts(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{charm_item, 2}}));
 
     const std::uint32_t state = seed(int(logic::stream_t::burn));
     auto& nobody = action<logic::cremation_t>(burn_row(0, 1.0f), hero);

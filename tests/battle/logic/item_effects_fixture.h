@@ -20,7 +20,7 @@ namespace item_effects {
 using namespace attacks;
 namespace data = halvex::data;
 
-constexpr std::int32_t guard_kind = 920, exempt_kind = 921;
+constexpr std::int32_t guard_kind = 920, item_exempt_kind = 921;
 constexpr std::int32_t herb = 0x21000042, scroll = 0x21000043; // scroll: known on sight
 constexpr std::uint32_t worn_fixed = data::item_t::equipment | data::item_t::fixed;
 constexpr std::uint32_t hidden = data::item_t::name_hidden, known = data::item_t::name_known;
@@ -49,8 +49,8 @@ protected:
         attack_fixture::write_tables();
         write_table("btUnit", 76,
                     {kind_row(player_kind, 0, 30, 1), kind_row(enemy_kind, 1, 100), kind_row(guard_kind, 1, 100),
-                     kind_row(exempt_kind, 1, 100).u8(0x46, 0x02), kind_row(valet_kind, 0, 40), kind_row(weapon, 7, 0),
-                     kind_row(armour, 8, 0), kind_row(ring, 9, 0), kind_row(herb, 6, 0),
+                     kind_row(item_exempt_kind, 1, 100).u8(0x46, 0x02), kind_row(valet_kind, 0, 40),
+                     kind_row(weapon, 7, 0), kind_row(armour, 8, 0), kind_row(ring, 9, 0), kind_row(herb, 6, 0),
                      kind_row(scroll, 6, 0).u8(68, 0x01)});
         write_table("btPassive", 48, {passive(guard_kind, 107)});
         for (int id : {105, 107})

@@ -13,7 +13,7 @@ namespace {
 namespace data = halvex::data;
 namespace logic = halvex::battle::logic;
 
-constexpr std::int32_t herb = 0x21000042, stone = 0x21000043;
+constexpr std::int32_t marked_herb = 0x21000042, marked_stone = 0x21000043;
 
 class item_marks_test : public unit_fixture {
 protected:
@@ -31,9 +31,9 @@ protected:
 
 TEST_F(item_marks_test, EveryCarriedItemOfTheKindBecomesKnown)
 {
-    bag().items = {carried(herb, data::item_t::name_hidden | data::item_t::equipment), carried(stone, 0x08),
-                   carried(herb, 0x08 | 0x40)};
-    logic::mark_item_entries(herb);
+    bag().items = {carried(marked_herb, data::item_t::name_hidden | data::item_t::equipment),
+                   carried(marked_stone, 0x08), carried(marked_herb, 0x08 | 0x40)};
+    logic::mark_item_entries(marked_herb);
     EXPECT_EQ(items()[0].flags, data::item_t::name_known | data::item_t::equipment) << "the equipped bit stays";
     EXPECT_EQ(items()[1].flags, 0x08u) << "another kind";
     EXPECT_EQ(items()[2].flags, 0x10u | 0x40u);
@@ -48,12 +48,12 @@ TEST_F(item_marks_test, EveryCarriedItemOfTheKindBecomesKnown)
 
 TEST_F(item_marks_test, RunStateReportsOnlyNews)
 {
-    bag().items = {carried(herb, 0x08)};
+    bag().items = {carried(marked_herb, 0x08)};
     EXPECT_FALSE(logic::mark_item_known(0));
-    EXPECT_TRUE(logic::mark_item_known(herb));
-    EXPECT_EQ(data::item_state_of(herb), (data::item_state_t{2, 1}));
+    EXPECT_TRUE(logic::mark_item_known(marked_herb));
+    EXPECT_EQ(data::item_state_of(marked_herb), (data::item_state_t{2, 1}));
     bag().items[0].flags = 0x08;
-    EXPECT_FALSE(logic::mark_item_known(herb)) << "already known to the run";
+    EXPECT_FALSE(logic::mark_item_known(marked_herb)) << "already known to the run";
     EXPECT_EQ(items()[0].flags, 0x10u) << "the items are marked again";
 }
 

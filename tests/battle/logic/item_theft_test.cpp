@@ -22,8 +22,8 @@ using halvex::data::item_t;
 
 constexpr std::int32_t money_thief_kind = 520;
 // Item kinds: the group (+8) decides the weight a thief gives them.
-constexpr std::int32_t herb = 0x21100001, potion = 0x21100002, sword = 0x21100003, coin = 0x21100004,
-                       pebble = 0x21100005, odd_thing = 0x21100006;
+constexpr std::int32_t stolen_herb = 0x21100001, potion = 0x21100002, stolen_sword = 0x21100003,
+                       stolen_coin = 0x21100004, pebble = 0x21100005, odd_thing = 0x21100006;
 constexpr std::int32_t steal_skill = 0x22000310;
 
 record_builder item_kind(std::int32_t id, std::int32_t type, std::int32_t group)
@@ -43,7 +43,7 @@ item_t stack_of(std::int32_t id, std::int32_t count)
 
 item_t worn_sword(std::uint32_t extra_flags = 0)
 {
-    item_t item = stack_of(sword, units::player_kind);
+    item_t item = stack_of(stolen_sword, units::player_kind);
     item.flags = item_t::equipment | extra_flags;
     return item;
 }
@@ -58,7 +58,7 @@ protected:
                       {26, 0.2},
                       {90, 0.0},
                       {108, 10000},
-                      {121, herb},
+                      {121, stolen_herb},
                       {122, 1.0},
                       {123, enemy_kind},
                       {124, 1.0}});
@@ -66,9 +66,10 @@ protected:
         write_table("btUnit", 76,
                     {kind_row(player_kind, 0, 30, 1), kind_row(enemy_kind, 1, 100),
                      kind_row(money_thief_kind, 1, 100).u8(0x48, 0x02), kind_row(valet_kind, 0, 40),
-                     kind_row(inert_kind, 1, 50).u8(0x46, 0x02), item_kind(herb, 6, 0x21000030),
-                     item_kind(potion, 6, 0x21000040), item_kind(sword, 7, 0x21000020), item_kind(coin, 6, 0x21000060),
-                     item_kind(pebble, 6, 0x21000099), item_kind(odd_thing, 3, 0x21000030)});
+                     kind_row(inert_kind, 1, 50).u8(0x46, 0x02), item_kind(stolen_herb, 6, 0x21000030),
+                     item_kind(potion, 6, 0x21000040), item_kind(stolen_sword, 7, 0x21000020),
+                     item_kind(stolen_coin, 6, 0x21000060), item_kind(pebble, 6, 0x21000099),
+                     item_kind(odd_thing, 3, 0x21000030)});
         texts.set(2, 111, {"L111 <item>"});
         texts.set(2, 195, {"L195 <item>"});
         texts.set(2, 225, {"L225 <unit>"});
@@ -153,13 +154,13 @@ TEST(steal_pick_test, RoundingThatLeavesTAtTheTotalStillPicksAnEntry)
 
 TEST_F(item_theft_test, AnEnemyTakesOneFromAStackAndRunsOff)
 {
-    fill_bag({stack_of(herb, 5)});
+    fill_bag({stack_of(stolen_herb, 5)});
     const auto robber = thief();
     EXPECT_TRUE(steal(robber, hero));
     ASSERT_EQ(bag().items.size(), 1u);
     EXPECT_EQ(bag().items[0].count, 4);
     ASSERT_EQ(robber->status().carried.size(), 1u);
-    EXPECT_EQ(robber->status().carried[0].id, herb);
+    EXPECT_EQ(robber->status().carried[0].id, stolen_herb);
     EXPECT_EQ(robber->status().carried[0].count, 1);
     EXPECT_TRUE(target->item_taken);
     ASSERT_FALSE(lines().empty());
@@ -184,7 +185,7 @@ TEST_F(item_theft_test, AWornSwordIsTakenOffAndTheCopyHasNoOwner)
     EXPECT_TRUE(bag().items.empty());
     EXPECT_NE(halvex::data::inventory_change_count(), changes) << "the party's cached views were dropped";
     ASSERT_EQ(robber->status().carried.size(), 1u);
-    EXPECT_EQ(robber->status().carried[0].id, sword);
+    EXPECT_EQ(robber->status().carried[0].id, stolen_sword);
     EXPECT_EQ(robber->status().carried[0].owner(), 0);
     const auto marks = std::count_if(use_act->suborders.begin(), use_act->suborders.end(), [&](const auto& so) {
         return dynamic_cast<const act::actor_condition_so*>(so.get()) != nullptr;
@@ -213,8 +214,8 @@ TEST_F(item_theft_test, WhatNoThiefTakesLeavesTheLineOfNothingStolen)
 
 TEST_F(item_theft_test, TheSameStreamStateRobsTheSameItem)
 {
-    const std::vector<item_t> items = {stack_of(herb, 1), stack_of(potion, 1), worn_sword(), stack_of(coin, 1),
-                                       stack_of(pebble, 1)};
+    const std::vector<item_t> items = {stack_of(stolen_herb, 1), stack_of(potion, 1), worn_sword(),
+                                       stack_of(stolen_coin, 1), stack_of(pebble, 1)};
     std::vector<std::int32_t> taken;
     for (std::uint32_t seed : {7u, 7u, 99u, 99u}) {
         use_act.reset();
@@ -234,11 +235,11 @@ TEST_F(item_theft_test, AMoneyOnlyThiefTakesOnlyMoney)
 {
     for (std::uint32_t seed : {1u, 2u, 3u, 4u}) {
         use_act.reset();
-        fill_bag({stack_of(herb, 1), worn_sword(), stack_of(coin, 1), stack_of(potion, 1)});
+        fill_bag({stack_of(stolen_herb, 1), worn_sword(), stack_of(stolen_coin, 1), stack_of(potion, 1)});
         theft_seed() = seed;
         const auto robber = thief(money_thief_kind);
         ASSERT_TRUE(steal(robber, hero));
-        EXPECT_EQ(robber->status().carried.at(0).id, coin);
+        EXPECT_EQ(robber->status().carried.at(0).id, stolen_coin);
     }
     const auto victim = thief();
     EXPECT_TRUE(logic::steal_victim_has_loot(*victim, row, kind(money_thief_kind))) << "never robbed yet";
@@ -248,8 +249,8 @@ TEST_F(item_theft_test, AMoneyOnlyThiefTakesOnlyMoney)
 TEST_F(item_theft_test, ACompanionPutsAnEnemysItemIntoTheBag)
 {
     fill_bag({});
-    halvex::data::mark_item_state(herb);
-    item_t hidden = stack_of(herb, 1);
+    halvex::data::mark_item_state(stolen_herb);
+    item_t hidden = stack_of(stolen_herb, 1);
     hidden.flags = item_t::name_hidden;
     const auto victim = thief();
     victim->carry_item(hidden);
@@ -270,7 +271,7 @@ TEST_F(item_theft_test, ACompanionIsNotHitWithAFullBag)
 {
     fill_bag({stack_of(potion, 1)}, 1);
     const auto victim = thief();
-    victim->carry_item(stack_of(herb, 1));
+    victim->carry_item(stack_of(stolen_herb, 1));
     const auto companion = valet(battle.get());
     EXPECT_FALSE(logic::steal_thief_ok(*companion, *victim));
     EXPECT_FALSE(steal(companion, victim));
@@ -305,7 +306,7 @@ TEST_F(item_theft_test, AnEnemyWithNothingMayGiveAConfiguredItem)
         // Called directly: an enemy that carries nothing is never hit by this thief.
         const bool stolen = logic::steal_from_enemy(action(companion, victim), *target, *victim);
         EXPECT_EQ(stolen, !bag().items.empty());
-        if (stolen) EXPECT_EQ(bag().items[0].id, herb);
+        if (stolen) EXPECT_EQ(bag().items[0].id, stolen_herb);
         (stolen ? herb_given : nothing_given) = true;
         if (!stolen) EXPECT_TRUE(lines().empty()) << "nothing to steal writes no line";
     }
@@ -315,7 +316,7 @@ TEST_F(item_theft_test, AnEnemyWithNothingMayGiveAConfiguredItem)
 
 TEST_F(item_theft_test, TheAisVerdict)
 {
-    fill_bag({stack_of(herb, 2)});
+    fill_bag({stack_of(stolen_herb, 2)});
     const auto plain = thief();
     const auto boss = thief(enemy_kind, units::enemy_flag | 0x0200);
     const auto exempt = thief(inert_kind);
@@ -338,7 +339,7 @@ protected:
 
 TEST_F(guarded_items_test, PassiveTwelveKeepsTheBag)
 {
-    fill_bag({stack_of(herb, 5)});
+    fill_bag({stack_of(stolen_herb, 5)});
     const auto robber = thief();
     EXPECT_FALSE(steal(robber, hero));
     EXPECT_EQ(bag().items[0].count, 5);

@@ -78,7 +78,7 @@ TEST_F(item_verdicts_test, RatesThatNeedNoDraw)
 TEST_F(item_verdicts_test, TargetsThatCannotBeChangedAnswerOneWithoutCaching)
 {
     bag().items = {worn(weapon, player_kind, true), plain(herb, hidden)};
-    const auto guard = foe(guard_kind), exempt = foe(exempt_kind);
+    const auto guard = foe(guard_kind), exempt = foe(item_exempt_kind);
     auto& fixing = action<logic::curse_t>(row(9, 1, no_rate), hero);
     auto& freeing = action<logic::curse_t>(row(9, 0, no_rate), hero);
     auto& appraise = action<logic::appraise_t>(row(36, 0, no_rate), hero);

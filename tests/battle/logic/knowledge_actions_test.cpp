@@ -18,7 +18,7 @@ using namespace item_effects;
 namespace logic = halvex::battle::logic;
 
 // The guard plays the partner; the exempt kind is what two merge into.
-constexpr std::int32_t partner_kind = guard_kind, merged_kind = exempt_kind;
+constexpr std::int32_t guard_partner_kind = guard_kind, merged_kind = item_exempt_kind;
 
 class combine_test : public item_effects_fixture {
 protected:
@@ -29,10 +29,10 @@ protected:
         texts.set(2, 181, {"L181 <unit> <str>"});
         texts.set(2, 182, {"L182 <unit>"});
         texts.set(2, 218, {"L218"});
-        texts.set(1, partner_kind, {"Guard"});
+        texts.set(1, guard_partner_kind, {"Guard"});
         texts.set(1, merged_kind, {"Rock"});
         battle->units[enemy_unit->id] = enemy_unit;
-        partner = foe(partner_kind, {9, 6});
+        partner = foe(guard_partner_kind, {9, 6});
         battle->units[partner->id] = partner;
         enemy_unit->set_hp(30.7, false, 100.0);
         partner->set_hp(20.2, false, 100.0);
@@ -74,7 +74,7 @@ protected:
 TEST_F(combine_test, AMergeReplacesBothMembersByTheNewKind)
 {
     partner->add_condition(condition(cond_x), 3);
-    EXPECT_TRUE(combine(combine_row(1, partner_kind)));
+    EXPECT_TRUE(combine(combine_row(1, guard_partner_kind)));
     const auto made = unit_of_kind(merged_kind);
     ASSERT_TRUE(made);
     EXPECT_EQ(made->hp(), 50.0) << "the members' whole HP, 30 and 20";
@@ -117,7 +117,7 @@ TEST_F(combine_test, NothingHappensWithoutAPartnerOrAKindToMergeInto)
     const std::size_t units_before = battle->units.size();
     for (const case_t& c : {case_t{"no unit of the partner's kind", ring, merged_kind},
                             case_t{"the player is no partner", player_kind, merged_kind},
-                            case_t{"no kind to merge into", partner_kind, 0x21000999}}) {
+                            case_t{"no kind to merge into", guard_partner_kind, 0x21000999}}) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(combine(combine_row(1, c.with, c.into)));
         EXPECT_EQ(battle->units.size(), units_before);
@@ -125,12 +125,12 @@ TEST_F(combine_test, NothingHappensWithoutAPartnerOrAKindToMergeInto)
         use_act.reset();
     }
     partner->set_hp(0.0, false, 100.0);
-    EXPECT_FALSE(combine(combine_row(0, partner_kind))) << "a fallen partner";
+    EXPECT_FALSE(combine(combine_row(0, guard_partner_kind))) << "a fallen partner";
 }
 
 TEST_F(combine_test, AGatherDrawsThePartnerTwoStepsFromTheTarget)
 {
-    EXPECT_TRUE(combine(combine_row(0, partner_kind)));
+    EXPECT_TRUE(combine(combine_row(0, guard_partner_kind)));
     EXPECT_EQ(partner->area(), (units::rect_t{7, 6, 8, 7}));
     EXPECT_EQ(partner->dir, 2) << "facing away from the target, east";
     EXPECT_TRUE(battle->units.contains(partner->id));
@@ -148,7 +148,7 @@ TEST_F(combine_test, AGatherWithNoFreeCellKeepsThePartnerAndRecordsWhereItStands
 {
     ASSERT_TRUE(draw_open_floor(*battle, {}, true));
     const std::int32_t dir = partner->dir;
-    EXPECT_TRUE(combine(combine_row(0, partner_kind)));
+    EXPECT_TRUE(combine(combine_row(0, guard_partner_kind)));
     EXPECT_EQ(partner->area(), (units::rect_t{9, 6, 10, 7}));
     const auto combines = suborders<act::combine_t>();
     ASSERT_EQ(combines.size(), 1u);
@@ -160,7 +160,7 @@ TEST_F(combine_test, AGatherWithNoFreeCellKeepsThePartnerAndRecordsWhereItStands
 
 TEST_F(combine_test, TheAiWantsAGatherMoreTheLongerItWaited)
 {
-    auto& r = combine_row(0, partner_kind);
+    auto& r = combine_row(0, guard_partner_kind);
     r.set(52, 1.0f); // the chance rises from 0 at one turn waited to 1 at two
     r.set(56, 2.0f);
     r.set(60, 0.0f);
@@ -238,7 +238,7 @@ TEST_F(forget_map_test, ForgettingClearsTheMapBitsAndHidesTrapsAgain)
 {
     const auto seen = trap(hidden_trap, {2, 2}, false);
     const auto plain = trap(shown_trap, {3, 3}, false);
-    const auto fixed = foe(exempt_kind);
+    const auto fixed = foe(item_exempt_kind);
     battle->units[fixed->id] = fixed;
     EXPECT_TRUE(forget());
 

@@ -15,7 +15,7 @@ namespace {
 using namespace conditions;
 
 constexpr std::int32_t steady_kind = 540; // no growth: its HP does not follow its level
-constexpr std::int32_t boss_flags = 0x0300;
+constexpr std::int32_t boss_enemy_flags = 0x0300;
 
 halvex::info::skillinf_t level_row(std::int32_t own_side, std::int32_t enemies, std::int32_t bosses)
 {
@@ -64,7 +64,7 @@ TEST_F(level_change_test, EachSideMovesByItsOwnAmountWithinItsLimits)
         std::int32_t level_after;
     } cases[] = {
         {"an enemy rises by the enemies' amount", enemy_kind, 1, units::enemy_flag, level_row(5, 3, -1), true, 4},
-        {"a boss falls by the bosses' amount", steady_kind, 3, boss_flags, level_row(5, 3, -1), true, 2},
+        {"a boss falls by the bosses' amount", steady_kind, 3, boss_enemy_flags, level_row(5, 3, -1), true, 2},
         {"a loss stops at level 1", steady_kind, 3, units::enemy_flag, level_row(0, -9, 0), true, 1},
         {"a level-1 unit is not hit by a loss", steady_kind, 1, units::enemy_flag, level_row(0, -1, 0), false, 1},
         {"a unit at its maximum is not hit by a rise", steady_kind, 32767, units::enemy_flag, level_row(0, 1, 0), false,

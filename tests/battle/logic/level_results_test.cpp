@@ -15,7 +15,7 @@ namespace {
 
 using namespace attacks;
 
-constexpr std::int32_t own_skill = 0x22000501, older_skill = 0x22000502, other_skill = 0x22000503,
+constexpr std::int32_t own_skill = 0x22000501, older_skill = 0x22000502, other_master_skill = 0x22000503,
                        third_skill = 0x22000504;
 
 // A master row of playable race `id`: {skill, from level, bound} entries.
@@ -38,12 +38,12 @@ protected:
         write_table("btUnit", 76, {kind_row(player_kind, 0, 30, 1), kind_row(enemy_kind, 1, 100)});
         write_table("btSkill", 88,
                     {record_builder(88).i32(0, own_skill), record_builder(88).i32(0, older_skill),
-                     record_builder(88).i32(0, other_skill), record_builder(88).i32(0, third_skill)});
+                     record_builder(88).i32(0, other_master_skill), record_builder(88).i32(0, third_skill)});
         // Race 10 learns its skill at 3 and knew the older one from 1; race 20 learns at 2; race
         // 30 at 2.
         write_table("btMaster", 128,
-                    {master_row(10, {{own_skill, 3, 99}, {older_skill, 1, 99}}), master_row(20, {{other_skill, 2, 99}}),
-                     master_row(30, {{third_skill, 2, 99}})});
+                    {master_row(10, {{own_skill, 3, 99}, {older_skill, 1, 99}}),
+                     master_row(20, {{other_master_skill, 2, 99}}), master_row(30, {{third_skill, 2, 99}})});
     }
 };
 

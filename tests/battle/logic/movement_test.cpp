@@ -21,7 +21,7 @@ constexpr std::int32_t at(std::int32_t x, std::int32_t y)
     return x + y * width;
 }
 
-constexpr std::int32_t strike = 0x22000300, self_buff = 0x22000301;
+constexpr std::int32_t move_strike = 0x22000300, self_buff = 0x22000301;
 
 } // namespace
 
@@ -31,7 +31,7 @@ protected:
     {
         walk_fixture::SetUp();
         write_table("btSkill", 88,
-                    {record_builder(88).i32(0, strike).i32(12, 0x22100001).u32(84, 0x20),
+                    {record_builder(88).i32(0, move_strike).i32(12, 0x22100001).u32(84, 0x20),
                      record_builder(88).i32(0, self_buff).i32(12, 0x22100001).u32(84, 0x10)});
     }
     void TearDown() override
@@ -123,10 +123,10 @@ TEST_F(MovementTest, ChoosingAFacingTurnsAtMostThreeEighths)
         bool chosen;
         std::int32_t dir;
     } const cases[] = {
-        {"ahead", {5, 4}, 1, strike, true, 0},
-        {"one eighth right before two", {6, 3}, 2, strike, true, 1},
-        {"three eighths left", {4, 6}, 1, strike, true, 5},
-        {"behind", {5, 6}, 1, strike, false, 0},
+        {"ahead", {5, 4}, 1, move_strike, true, 0},
+        {"one eighth right before two", {6, 3}, 2, move_strike, true, 1},
+        {"three eighths left", {4, 6}, 1, move_strike, true, 5},
+        {"behind", {5, 6}, 1, move_strike, false, 0},
         {"no skill", {5, 4}, 1, 0, false, 0},
     };
     for (const case_t& c : cases) {
@@ -147,7 +147,7 @@ TEST_F(MovementTest, ChoosingAFacingTurnsAtMostThreeEighths)
     EXPECT_EQ(f.skill, skill(self_buff)) << "a skill for oneself needs no turn";
     const auto dead = walker(enemy_kind, {5, 4});
     dead->set_hp(0.0, false, 1000.0);
-    EXPECT_EQ(logic::choose_facing(*u, *dead, skill(strike), true).skill, nullptr);
+    EXPECT_EQ(logic::choose_facing(*u, *dead, skill(move_strike), true).skill, nullptr);
 }
 
 TEST_F(MovementTest, ThePlayersMoveKeepsItsHistoryAndTheRoomItLeft)
@@ -488,7 +488,8 @@ TEST_F(MovementTest, TheActionFormPresentsTrackedMovesAsSuborders)
     const auto hero = player_at({3, 1});
     const auto enemy = walker(enemy_kind, {7, 1});
     auto* pc = dynamic_cast<logic::pc_t*>(hero->logic());
-    const auto action = act::make_action(act::user_t(*hero, false, true), 0, false, {}, 1, *skill(strike), nullptr);
+    const auto action =
+        act::make_action(act::user_t(*hero, false, true), 0, false, {}, 1, *skill(move_strike), nullptr);
 
     auto tracker = logic::make_move_tracker(battle->units);
     move_to(*hero, {4, 1});
@@ -514,12 +515,12 @@ TEST_F(MovementTest, AnEncounterRunsThePlayersPassiveUsesAnnouncedWithTheirLine)
     draw_two_rooms();
     // The fixture's confusion condition carries both encounter passives here, sure to roll.
     write_table("btPassive", 48,
-                {passive(disguise, 999), passive(confused, 152, 0, 1.0f).i32(8, strike),
+                {passive(disguise, 999), passive(confused, 152, 0, 1.0f).i32(8, move_strike),
                  passive(confused, 153, 0, 1.0f).i32(8, self_buff)});
     halvex::info::passive_table().unload();
     halvex::battle::bt_text_table_t texts;
     texts.set(2, logic::encounter_text, {"318 <unit> <skill>"});
-    texts.set(1, strike, {"Strike"});
+    texts.set(1, move_strike, {"Strike"});
     texts.set(1, self_buff, {"Guard"});
     halvex::battle::set_bt_text_source(&texts);
     struct text_reset_t {

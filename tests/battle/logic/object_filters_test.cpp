@@ -25,8 +25,8 @@ namespace {
 using namespace attacks;
 namespace data = halvex::data;
 
-constexpr std::int32_t pit = 0x01000005, hole = 0x01000006, stone = 0x01000004, hazard = 1015;
-constexpr std::int32_t herb = 0x21000042, coin = 0x21000044, log_piece = 0x21000045, known_herb = 0x21000046;
+constexpr std::int32_t pit_trap = 0x01000005, hole = 0x01000006, stone_block = 0x01000004, hazard_kind = 1015;
+constexpr std::int32_t plain_herb = 0x21000042, coin_item = 0x21000044, log_piece = 0x21000045, known_herb = 0x21000046;
 constexpr std::int32_t money_kind = 0x21000060, burnable_kind = 0x21000062;
 
 class object_filters_test : public attack_fixture {
@@ -37,8 +37,8 @@ protected:
         halvex::stratum::set_dimensions(20, 20);
         texts.set(2, 158, {"158 <trap>"});
         texts.set(2, 127, {"127 <unit><item><trap><col>"});
-        texts.set(1, pit, {"Pit"});
-        texts.set(1, stone, {"Stone"});
+        texts.set(1, pit_trap, {"Pit"});
+        texts.set(1, stone_block, {"Stone"});
         halvex::battle::set_bt_text_source(&texts);
     }
     void TearDown() override
@@ -51,17 +51,19 @@ protected:
     {
         attack_fixture::write_tables();
         write_table("btUnit", 76,
-                    {kind_row(player_kind, 0, 30, 1), kind_row(enemy_kind, 1, 100), kind_row(hazard, 1, 0),
-                     kind_row(pit, 5, 0), kind_row(hole, 3, 0), kind_row(stone, 2, 0), kind_row(herb, 6, 0),
-                     kind_row(coin, 6, 0).i32(8, money_kind), kind_row(log_piece, 6, 0).i32(8, burnable_kind),
-                     kind_row(known_herb, 6, 0).u8(68, 0x01), kind_row(enemy_kind + 1, 1, 100).u8(72, 0x02)});
-        write_table("btSkill", 88,
-                    {record_builder(88).i32(0, hazard).i32(28, 2), record_builder(88).i32(0, attack_id).i32(28, 2)});
+                    {kind_row(player_kind, 0, 30, 1), kind_row(enemy_kind, 1, 100), kind_row(hazard_kind, 1, 0),
+                     kind_row(pit_trap, 5, 0), kind_row(hole, 3, 0), kind_row(stone_block, 2, 0),
+                     kind_row(plain_herb, 6, 0), kind_row(coin_item, 6, 0).i32(8, money_kind),
+                     kind_row(log_piece, 6, 0).i32(8, burnable_kind), kind_row(known_herb, 6, 0).u8(68, 0x01),
+                     kind_row(enemy_kind + 1, 1, 100).u8(72, 0x02)});
+        write_table(
+            "btSkill", 88,
+            {record_builder(88).i32(0, hazard_kind).i32(28, 2), record_builder(88).i32(0, attack_id).i32(28, 2)});
     }
     std::shared_ptr<units::lower_t> lay(std::int32_t kind_id, units::cell_t cell, bool hidden = false)
     {
         std::shared_ptr<units::lower_t> object;
-        if (kind_id == pit || kind_id == hole) {
+        if (kind_id == pit_trap || kind_id == hole) {
             auto trap = units::make_ltrap(units::ltrap_spawn_args_t(battle.get(), counter, kind(kind_id), cell));
             trap->ext = hidden;
             object = trap;
@@ -105,8 +107,8 @@ protected:
 
 TEST_F(object_filters_test, EachFloorFilterAcceptsItsObjects)
 {
-    const auto hidden_pit = lay(pit, {2, 2}, true), open_hole = lay(hole, {3, 2}), rock = lay(stone, {4, 2});
-    const auto landing = lay(herb, {5, 2}), other_item = lay(herb, {6, 2});
+    const auto hidden_pit = lay(pit_trap, {2, 2}, true), open_hole = lay(hole, {3, 2}), rock = lay(stone_block, {4, 2});
+    const auto landing = lay(plain_herb, {5, 2}), other_item = lay(plain_herb, {6, 2});
     struct case_t {
         const char* name;
         const units::lower_t& object;
@@ -129,7 +131,7 @@ TEST_F(object_filters_test, EachFloorFilterAcceptsItsObjects)
 
 TEST_F(object_filters_test, ARevealedTrapIsLoggedAndAWarpThenCountsItPassed)
 {
-    const auto hidden = lay(pit, {2, 2}, true), shown = lay(pit, {3, 2});
+    const auto hidden = lay(pit_trap, {2, 2}, true), shown = lay(pit_trap, {3, 2});
     logic::pc_t& pc = *hero->pc;
     pc.passed_traps.clear();
     const logic::known_trap_visitor_t passed{pc};
@@ -149,15 +151,15 @@ TEST_F(object_filters_test, ARevealedTrapIsLoggedAndAWarpThenCountsItPassed)
 
 TEST_F(object_filters_test, TheHazardStrikesOnlyWhileItsSkillIsAnAttack)
 {
-    const auto object = lay(hazard, {5, 5}), rock = lay(stone, {5, 5});
+    const auto object = lay(hazard_kind, {5, 5}), rock = lay(stone_block, {5, 5});
     std::int32_t calls = 0;
     const logic::attack_computation_t attack = [&](logic::fighter_t& user, logic::fighter_t& target,
                                                    const halvex::info::skillinf_t& skill,
                                                    const halvex::info::unitinf_t* from) {
         ++calls;
         EXPECT_EQ(user.unit, target.unit) << "the unit strikes itself";
-        EXPECT_EQ(skill.key(), hazard);
-        EXPECT_EQ(from, kind(hazard));
+        EXPECT_EQ(skill.key(), hazard_kind);
+        EXPECT_EQ(from, kind(hazard_kind));
         return logic::attack_outcome_t{true, 4.0};
     };
     double hp = 10.0;
@@ -173,7 +175,7 @@ TEST_F(object_filters_test, TheHazardStrikesOnlyWhileItsSkillIsAnAttack)
     EXPECT_FALSE((logic::trap_damage_filter_t{*hero, hp, missing})(*object)) << "a miss";
     EXPECT_EQ(hp, 6.0);
 
-    const_cast<halvex::info::skillinf_t*>(find_skillinf_by_key(hazard))->set(28, 3);
+    const_cast<halvex::info::skillinf_t*>(find_skillinf_by_key(hazard_kind))->set(28, 3);
     calls = 0;
     EXPECT_FALSE((logic::trap_damage_filter_t{*hero, hp, attack})(*object));
     EXPECT_EQ(hp, 6.0) << "skill 1015 is no attack: the running HP stays";
@@ -182,7 +184,7 @@ TEST_F(object_filters_test, TheHazardStrikesOnlyWhileItsSkillIsAnAttack)
 
 TEST_F(object_filters_test, AZoneBlockedByAnObjectLogsItsNameWithoutTheOtherTags)
 {
-    const auto rock = lay(stone, {5, 5});
+    const auto rock = lay(stone_block, {5, 5});
     EXPECT_TRUE(logic::zone_blocker_line_t{action()}(*rock));
     EXPECT_EQ(suborders(), std::vector<std::string>{"line 127 Stone[]"});
 }
@@ -191,15 +193,15 @@ TEST_F(object_filters_test, AThiefMarkedForMoneyTakesOnlyMoney)
 {
     const halvex::info::unitinf_t* plain_thief = kind(enemy_kind);
     const halvex::info::unitinf_t* money_thief = kind(enemy_kind + 1);
-    data::item_t no_record = item_of(herb);
+    data::item_t no_record = item_of(plain_herb);
     no_record.info = nullptr;
     struct case_t {
         const char* name;
         data::item_t item;
         bool plain, money;
     } const cases[] = {
-        {"money", item_of(coin), true, true},
-        {"a herb", item_of(herb), true, false},
+        {"money", item_of(coin_item), true, true},
+        {"a herb", item_of(plain_herb), true, false},
         {"an entry without its record", no_record, false, false},
     };
     for (const case_t& c : cases) {
@@ -212,7 +214,8 @@ TEST_F(object_filters_test, AThiefMarkedForMoneyTakesOnlyMoney)
 TEST_F(object_filters_test, OnlyUnequippedBurnablePiecesAreGathered)
 {
     const std::vector<data::item_t> carried{item_of(log_piece, 0, 3), item_of(log_piece, data::item_t::equipment, 2),
-                                            item_of(log_piece, 0, 0), item_of(herb, 0, 5), item_of(log_piece, 0, 1)};
+                                            item_of(log_piece, 0, 0), item_of(plain_herb, 0, 5),
+                                            item_of(log_piece, 0, 1)};
     logic::burn_candidates_t candidates;
     const logic::burnable_visitor_t gather{candidates};
     for (const data::item_t& item : carried)
@@ -238,10 +241,10 @@ TEST_F(object_filters_test, TheFooterIdentificationAsksByStateAndIdentifiesOnAYe
         std::uint32_t after; // the flags after a yes
     } const cases[] = {
         {"an empty entry is asked and keeps its flags", item_of(0, hidden), true, hidden},
-        {"an identified entry is skipped", item_of(herb, known), false, known},
+        {"an identified entry is skipped", item_of(plain_herb, known), false, known},
         {"a provisionally named entry", item_of(known_herb, hidden), true, known},
         {"neither, known on sight", item_of(known_herb), false, 0},
-        {"neither, not known on sight", item_of(herb), true, known},
+        {"neither, not known on sight", item_of(plain_herb), true, known},
     };
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.name);
@@ -256,13 +259,13 @@ TEST_F(object_filters_test, TheFooterIdentificationAsksByStateAndIdentifiesOnAYe
         EXPECT_EQ(item.flags, c.after);
     }
 
-    const std::set<std::int32_t> ids{herb};
+    const std::set<std::int32_t> ids{plain_herb};
     const logic::item_id_in_set_t in_set{ids};
     const logic::item_id_test_t test = in_set;
-    data::item_t other = item_of(coin);
+    data::item_t other = item_of(coin_item);
     EXPECT_FALSE(logic::footer_identify_visitor_t{test}(other));
     EXPECT_EQ(other.flags, 0u) << "a no leaves the entry as it was";
-    EXPECT_TRUE(in_set(herb));
+    EXPECT_TRUE(in_set(plain_herb));
 }
 
 TEST_F(object_filters_test, FootersNameTheFloorItemsTheIdentificationChanged)
@@ -273,14 +276,14 @@ TEST_F(object_filters_test, FootersNameTheFloorItemsTheIdentificationChanged)
         battle->lowers.add(item);
         return item;
     };
-    const auto unknown = lay_item(herb, hidden, {2, 2}), seen = lay_item(herb, known, {3, 2});
-    const auto other = lay_item(coin, hidden, {4, 2});
+    const auto unknown = lay_item(plain_herb, hidden, {2, 2}), seen = lay_item(plain_herb, known, {3, 2});
+    const auto other = lay_item(coin_item, hidden, {4, 2});
     auto carrier = enemy(enemy_kind, 1, enemy_flag, battle.get());
     battle->units[carrier->id] = carrier;
-    carrier->carry_item(item_of(herb, hidden));
-    carrier->carry_item(item_of(coin, hidden));
+    carrier->carry_item(item_of(plain_herb, hidden));
+    carrier->carry_item(item_of(coin_item, hidden));
 
-    logic::emit_item_footer(*battle, action(), [](std::int32_t id) { return id == herb; });
+    logic::emit_item_footer(*battle, action(), [](std::int32_t id) { return id == plain_herb; });
     ASSERT_EQ(action().suborders.size(), 1u) << "one footer, for the unknown herb on the floor";
     const auto* footer = dynamic_cast<const act::footer_so*>(action().suborders[0].get());
     ASSERT_NE(footer, nullptr);
@@ -291,7 +294,8 @@ TEST_F(object_filters_test, FootersNameTheFloorItemsTheIdentificationChanged)
     EXPECT_EQ(other->item.flags, hidden) << "the id test refused it";
     for (const data::item_t& carried : carrier->status().carried) {
         SCOPED_TRACE(carried.id);
-        EXPECT_EQ(carried.flags, carried.id == herb ? known : hidden) << "carried items are identified, not footed";
+        EXPECT_EQ(carried.flags, carried.id == plain_herb ? known : hidden)
+            << "carried items are identified, not footed";
     }
 
     std::vector<std::int32_t> found;

@@ -24,13 +24,13 @@ namespace act = halvex::battle::act;
 using halvex::info::skillinf_t;
 using logic::FLICK_WEAPON;
 
-constexpr std::int32_t ahead = 0x22100001;
+constexpr std::int32_t step_range = 0x22100001;
 constexpr std::int32_t plain_use = 0x22000070, own_motion_use = 0x22000074;
 constexpr std::uint32_t other_motion_bits = (1u << 8) | (1u << 19);
 
-record_builder use_row(std::int32_t id, std::uint32_t flags = 0x20, std::int32_t display = logic::motion::plain)
+record_builder step_row(std::int32_t id, std::uint32_t flags = 0x20, std::int32_t display = logic::motion::plain)
 {
-    return record_builder(88).i32(0, id).i32(8, display).i32(12, ahead).i32(28, 3).u32(84, flags);
+    return record_builder(88).i32(0, id).i32(8, display).i32(12, step_range).i32(28, 3).u32(84, flags);
 }
 
 class order_steps_test : public logic_battle_fixture {
@@ -40,8 +40,8 @@ protected:
         logic_battle_fixture::SetUp();
         write_table("btUnit", 76, {kind_row(player_kind, 0, 30, 1), kind_row(enemy_kind, 1, 100)});
         write_table("btSkill", 88,
-                    {use_row(plain_use), use_row(plain_use + 1, 0x20 | other_motion_bits),
-                     use_row(own_motion_use, 0x20, skillinf_t::shows_own_id)});
+                    {step_row(plain_use), step_row(plain_use + 1, 0x20 | other_motion_bits),
+                     step_row(own_motion_use, 0x20, skillinf_t::shows_own_id)});
         make_battle();
         player = hero({5, 5}, 2);
         battle->player_cache = player;

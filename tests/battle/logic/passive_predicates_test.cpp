@@ -11,7 +11,7 @@
 #include <set>
 #include <vector>
 
-namespace passive = halvex::battle::logic::passive;
+namespace passive_logic = halvex::battle::logic::passive;
 using halvex::battle::logic::param_none;
 using halvex::info::passiveinf_t;
 
@@ -47,8 +47,8 @@ TEST(PassivePredicates, AWalkOverNoRecordsKeepsEveryStartValue)
 {
     double negative = 0, positive = 0, sum = 0;
     std::set<std::int32_t> first, second;
-    EXPECT_FALSE(walk({}, passive::extremes_t{negative, positive}));
-    EXPECT_FALSE(walk({}, passive::rate_sum_t{sum}));
+    EXPECT_FALSE(walk({}, passive_logic::extremes_t{negative, positive}));
+    EXPECT_FALSE(walk({}, passive_logic::rate_sum_t{sum}));
     EXPECT_EQ(negative, 0.0);
     EXPECT_EQ(positive, 0.0);
     EXPECT_EQ(sum, 0.0);
@@ -78,13 +78,14 @@ TEST(PassivePredicates, CompleteResistanceEndsTheWalkAndPartialResistanceAdds)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         double sum = 0;
-        EXPECT_EQ(walk(c.records, passive::resistance_t{poison, c.index, sum}), c.ends);
+        EXPECT_EQ(walk(c.records, passive_logic::resistance_t{poison, c.index, sum}), c.ends);
         EXPECT_DOUBLE_EQ(sum, c.sum);
     }
     poison.set(50, std::uint8_t(0x80));
     double sum = 0;
     const std::int32_t index = 0;
-    EXPECT_TRUE(walk({record({}, {1.0f})}, passive::resistance_t{poison, index, sum})) << "any condition with bit 7";
+    EXPECT_TRUE(walk({record({}, {1.0f})}, passive_logic::resistance_t{poison, index, sum}))
+        << "any condition with bit 7";
 }
 
 TEST(PassivePredicates, TheExtremesKeepTheMostNegativeAndTheMostPositiveRate)
@@ -103,7 +104,7 @@ TEST(PassivePredicates, TheExtremesKeepTheMostNegativeAndTheMostPositiveRate)
         for (float r : c.rates)
             records.push_back(record({}, {0.0f, r}));
         double negative = 0, positive = 0;
-        EXPECT_FALSE(walk(records, passive::extremes_t{negative, positive}));
+        EXPECT_FALSE(walk(records, passive_logic::extremes_t{negative, positive}));
         EXPECT_EQ(negative, c.negative);
         EXPECT_EQ(positive, c.positive);
     }
@@ -113,7 +114,7 @@ TEST(PassivePredicates, TheExtremesKeepTheMostNegativeAndTheMostPositiveRate)
     const std::uint32_t mode = 2;
     walk({record({1, 7}, {0, 0.9f}), record({3, 8}, {0, 0.8f}), record({3, param_none}, {0, 0.4f}),
           record({3, 7}, {0, -0.3f})},
-         passive::mode_extremes_t{id, mode, negative, positive});
+         passive_logic::mode_extremes_t{id, mode, negative, positive});
     EXPECT_EQ(positive, double(0.4f)) << "mode bit 1 takes param[0] 3 only";
     EXPECT_EQ(negative, double(-0.3f));
 }
@@ -135,18 +136,18 @@ TEST(PassivePredicates, ThePermissionMaskOfKind25)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::uint8_t mask[2];
-        passive::skill_permission_t::start(mask, c.with_bit_1);
+        passive_logic::skill_permission_t::start(mask, c.with_bit_1);
         std::vector<passiveinf_t> records;
         for (std::int32_t v : c.params)
             records.push_back(record({v}));
-        EXPECT_FALSE(walk(records, passive::skill_permission_t{mask, c.with_bit_1}));
-        EXPECT_EQ(passive::skill_permission_t::allows(mask), c.allows);
+        EXPECT_FALSE(walk(records, passive_logic::skill_permission_t{mask, c.with_bit_1}));
+        EXPECT_EQ(passive_logic::skill_permission_t::allows(mask), c.allows);
     }
-    EXPECT_TRUE(walk({record({0x01}), record({0x02})}, passive::forbids_acting_t{}));
-    EXPECT_FALSE(walk({record({0x01}), record({0xFD})}, passive::forbids_acting_t{}));
-    EXPECT_TRUE(walk({record({0x100})}, passive::forbids_all_t{}));
+    EXPECT_TRUE(walk({record({0x01}), record({0x02})}, passive_logic::forbids_acting_t{}));
+    EXPECT_FALSE(walk({record({0x01}), record({0xFD})}, passive_logic::forbids_acting_t{}));
+    EXPECT_TRUE(walk({record({0x100})}, passive_logic::forbids_all_t{}));
     std::uint32_t word = 0;
-    walk({record({0x01}), record({0x10})}, passive::restriction_word_t{word});
+    walk({record({0x01}), record({0x10})}, passive_logic::restriction_word_t{word});
     EXPECT_EQ(word, 0x11u);
 }
 
@@ -154,7 +155,7 @@ TEST(PassivePredicates, TheLevelsOfKind126StopAtTheFirstNone)
 {
     // Without a skill table no skill exists: nothing is remembered, whatever the params.
     std::map<std::int32_t, std::map<std::int32_t, std::int32_t>> levels;
-    walk({record({0x00020003, param_none, 0x22000001})}, passive::skill_levels_t{levels});
+    walk({record({0x00020003, param_none, 0x22000001})}, passive_logic::skill_levels_t{levels});
     EXPECT_TRUE(levels.empty());
 }
 
@@ -176,7 +177,7 @@ TEST(PassivePredicates, Kind121ComparesNoneAndNanAsZero)
         SCOPED_TRACE(c.name);
         bool flag = false;
         const std::int32_t id = 5;
-        EXPECT_EQ((passive::target_value_t{id, c.target, flag}(c.p)), c.matches);
+        EXPECT_EQ((passive_logic::target_value_t{id, c.target, flag}(c.p)), c.matches);
         EXPECT_EQ(flag, c.matches);
     }
 }
@@ -196,7 +197,7 @@ TEST(PassivePredicates, Kind14GainsTowardsItsCapAndAlwaysLowersTheMinimum)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::int32_t value = 10, gained = 0, minimum = 10;
-        EXPECT_FALSE((passive::tp_gain_t{value, gained, minimum}(c.p)));
+        EXPECT_FALSE((passive_logic::tp_gain_t{value, gained, minimum}(c.p)));
         EXPECT_EQ(value, c.value);
         EXPECT_EQ(gained, c.gained);
         EXPECT_EQ(minimum, c.minimum);
@@ -207,7 +208,7 @@ TEST(PassivePredicates, Kind59TakesTheFirstRecordWhoseItemsMatch)
 {
     using halvex::stratum::grid_offset_t;
     const std::array<std::int32_t, 3> equipped{0x21000003, 0x21000004, 0};
-    const passive::range_offsets_t offsets = [](std::int32_t range) {
+    const passive_logic::range_offsets_t offsets = [](std::int32_t range) {
         if (range == 1) return std::vector<grid_offset_t>{{0, -2}};
         if (range == 2) return std::vector<grid_offset_t>{{1, -1}, {-1, -1}};
         return std::vector<grid_offset_t>{};
@@ -229,7 +230,7 @@ TEST(PassivePredicates, Kind59TakesTheFirstRecordWhoseItemsMatch)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<grid_offset_t> out = c.start;
-        walk(c.records, passive::extra_offsets_t{equipped, offsets, out});
+        walk(c.records, passive_logic::extra_offsets_t{equipped, offsets, out});
         ASSERT_EQ(out.size(), c.expected.size());
         for (std::size_t i = 0; i < out.size(); ++i) {
             EXPECT_EQ(out[i].dx, c.expected[i].dx);
@@ -245,16 +246,16 @@ TEST(PassivePredicates, TheOverridesOfAreaAndRangeReadTheirFlagOppositely)
     bool flag = false;
     const std::vector<passiveinf_t> records{record({0x22000011, 1, 0}), record({id, 0x220000F1, 0}),
                                             record({id, 0x220000F2, 1})};
-    EXPECT_TRUE(walk(records, passive::area_override(id, value, flag)));
+    EXPECT_TRUE(walk(records, passive_logic::area_override(id, value, flag)));
     EXPECT_EQ(value, 0x220000F1) << "the first record of the id ends the walk";
     EXPECT_TRUE(flag) << "an area override's flag: param[2] is 0";
-    EXPECT_TRUE(walk(records, passive::range_override(id, value, flag)));
+    EXPECT_TRUE(walk(records, passive_logic::range_override(id, value, flag)));
     EXPECT_FALSE(flag) << "a range override's flag: param[2] is not 0";
 }
 
 TEST(PassivePredicates, Kind127AnswersTheAreaNumberForTheOccupantsItWatches)
 {
-    const passive::area_record_t area{{{3, 1}, {4, 0}}, 12};
+    const passive_logic::area_record_t area{{{3, 1}, {4, 0}}, 12};
     const std::int32_t self = 4;
     const std::uint8_t player_side = 1;
     const struct {
@@ -270,7 +271,7 @@ TEST(PassivePredicates, Kind127AnswersTheAreaNumberForTheOccupantsItWatches)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ((passive::area_number_t{area, self, player_side}(c.p)), c.answer);
+        EXPECT_EQ((passive_logic::area_number_t{area, self, player_side}(c.p)), c.answer);
     }
 }
 
@@ -291,12 +292,12 @@ TEST(PassivePredicates, TheWeightsOfTheHitTest)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const passiveinf_t p = record({}, {c.r0, c.r1});
-        EXPECT_EQ((passive::hit_weight_t{c.mode}(p)), c.weight);
+        EXPECT_EQ((passive_logic::hit_weight_t{c.mode}(p)), c.weight);
         double sum = 1.0;
-        passive::hit_sum_t{c.mode, sum}(p);
+        passive_logic::hit_sum_t{c.mode, sum}(p);
         EXPECT_DOUBLE_EQ(sum, 1.0 + double(c.weight));
     }
-    EXPECT_EQ(passive::default_weight(record({}, {0.25f})), 0.25f);
+    EXPECT_EQ(passive_logic::default_weight(record({}, {0.25f})), 0.25f);
 }
 
 TEST(PassivePredicates, FollowUpsAddTheirShareOfTheDamageWhenTheirChancePasses)
@@ -319,7 +320,7 @@ TEST(PassivePredicates, FollowUpsAddTheirShareOfTheDamageWhenTheirChancePasses)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         double sum = 0.0;
-        passive::follow_up_t{c.first, c.second, index, damage, draw, sum}(c.p);
+        passive_logic::follow_up_t{c.first, c.second, index, damage, draw, sum}(c.p);
         EXPECT_DOUBLE_EQ(sum, c.sum);
     }
 }
@@ -327,22 +328,22 @@ TEST(PassivePredicates, FollowUpsAddTheirShareOfTheDamageWhenTheirChancePasses)
 TEST(PassivePredicates, IdListsAndSets)
 {
     std::set<std::int32_t> ids;
-    walk({record({0, 5, 0, 7}), record({9, 0, 0, 0})}, passive::hidden_ids_t{ids});
+    walk({record({0, 5, 0, 7}), record({9, 0, 0, 0})}, passive_logic::hidden_ids_t{ids});
     EXPECT_EQ(ids, (std::set<std::int32_t>{5, 7, 9}));
     std::set<std::int32_t> hiding;
-    passive::hiding_condition_t{hiding}(record({}));
+    passive_logic::hiding_condition_t{hiding}(record({}));
     EXPECT_EQ(hiding, std::set<std::int32_t>{0x2400002B});
 
     const std::int32_t id = 0x22000020;
     std::vector<std::int32_t> linked;
-    walk({record({1, id}), record({2, 0x22000021}), record({3, id})}, passive::linked_ids_t{id, linked});
+    walk({record({1, id}), record({2, 0x22000021}), record({3, id})}, passive_logic::linked_ids_t{id, linked});
     EXPECT_EQ(linked, (std::vector<std::int32_t>{1, 3}));
-    EXPECT_TRUE(walk({record({2}), record({id})}, passive::names_id_t{id}));
+    EXPECT_TRUE(walk({record({2}), record({id})}, passive_logic::names_id_t{id}));
 
     std::set<std::int32_t> outside;
     const double ratio = 0.5;
     walk({record({1}, {0.4f, 0.6f}), record({2}, {0.5f, 1.0f}), record({3}, {0.0f, 0.5f})},
-         passive::hp_band_t{ratio, outside});
+         passive_logic::hp_band_t{ratio, outside});
     EXPECT_EQ(outside, std::set<std::int32_t>{2}) << "rate[0] < ratio ≤ rate[1] keeps the id out";
 }
 

@@ -17,7 +17,7 @@ using logic::SUPPORT::hit_support_passive_t;
 
 namespace {
 
-constexpr std::int32_t holder = 590, plain = 591, any_side_kind = 592, sure_skill = 0x22000050,
+constexpr std::int32_t holder = 590, plain = 591, any_side_foe_kind = 592, sure_skill = 0x22000050,
                        other_skill = 0x22000051;
 // Conditions that carry the passives, one record of a kind each (a unit kind's records would
 // need their skill learnt).
@@ -55,7 +55,7 @@ protected:
         decision_serial = 1;
         write_table("btUnit", 76,
                     {units::kind_row(units::player_kind, 0, 30, 1).i32(4, 11), units::kind_row(holder, 1, 100),
-                     units::kind_row(plain, 1, 100), units::kind_row(any_side_kind, 1, 100).u8(70, 0x02)});
+                     units::kind_row(plain, 1, 100), units::kind_row(any_side_foe_kind, 1, 100).u8(70, 0x02)});
         // Weight 1.0 always wins its roll; flag bit 2 says a record names no skill.
         write_table("btPassive", 48,
                     {units::passive(logic::disguise_condition, 7),
@@ -171,7 +171,7 @@ TEST_F(PassiveWalksTest, ZoneEntriesGoToTheListTheRecordSelects)
     EXPECT_TRUE(logic::passive_applies_to_zone(*u, 148, started));
     EXPECT_TRUE(battle->reaction_queue.empty());
     ASSERT_EQ(battle->started_reaction_queue.size(), 1u) << "the first matching record only";
-    const reaction_t& entry = *battle->started_reaction_queue.front();
+    const halvex::battle::reaction_t& entry = *battle->started_reaction_queue.front();
     EXPECT_EQ(entry.actor.lock(), u);
     EXPECT_EQ(entry.target.lock(), u);
     ASSERT_NE(entry.skill, nullptr);
@@ -239,7 +239,7 @@ TEST_F(PassiveWalksTest, TheCrowdCountsOnlyUnitsTheSideTestsTakeAsEnemies)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::shared_ptr<units::unit_t>> others{foe(plain, {8, 5}), foe(plain, {2, 2})};
-        const auto third = foe(c.third == third_t::any_side ? any_side_kind : plain, {5, 8});
+        const auto third = foe(c.third == third_t::any_side ? any_side_foe_kind : plain, {5, 8});
         others.push_back(third);
         if (c.third == third_t::marked) logic::ai_of(*third)->meddling = true;
         if (c.third == third_t::disguised)

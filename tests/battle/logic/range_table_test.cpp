@@ -10,7 +10,14 @@
 
 namespace {
 
-using namespace halvex::battle::logic;
+using halvex::battle::logic::cell_list_t;
+using halvex::battle::logic::load_range_table;
+using halvex::battle::logic::no_offset_marker;
+using halvex::battle::logic::offset_list_t;
+using halvex::battle::logic::range_request_t;
+using halvex::battle::logic::rangeinf_t;
+using halvex::battle::logic::unload_range_table;
+using halvex::battle::logic::unset_coordinate;
 using halvex::stratum::grid_offset_t;
 
 class range_table : public battle_fixture {

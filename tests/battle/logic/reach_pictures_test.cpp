@@ -20,11 +20,12 @@ using namespace halvex::battle;
 using halvex::stratum::grid_point_t;
 using logic::cell_list_t;
 
-constexpr std::int32_t spear = 0x22100010, burst = 0x22100011, room_wide = 0x22100012, ray = 0x22100013;
+constexpr std::int32_t spear_range = 0x22100010, burst_range = 0x22100011, room_wide_range = 0x22100012,
+                       ray_range = 0x22100013;
 constexpr std::int32_t east = 2, west = 6;
 constexpr grid_point_t stand{5, 3}, closed_cell{7, 3};
 
-struct map_source : floor_fixture {
+struct picture_map : floor_fixture {
     using floor_fixture::ascii_map;
 };
 
@@ -41,10 +42,10 @@ protected:
         const xorshift128_state_t state{};
         ASSERT_TRUE(b->floor_holder.create(
             &state, &b->advancers, &b->draws,
-            map_source::ascii_map({"#############", // x 0 to 12
-                                   "#11111#######", "#11111#######",
-                                   "#11111...####", // the spear's line
-                                   "#11111##....#", "#11111#####.#", "###########.#", "#############"})));
+            picture_map::ascii_map({"#############", // x 0 to 12
+                                    "#11111#######", "#11111#######",
+                                    "#11111...####", // the spear's line
+                                    "#11111##....#", "#11111#####.#", "###########.#", "#############"})));
         halvex::stratum::set_dimensions(13, 8);
         // Closed before the field is built, so that it stands as rock in the picture too.
         b->floor_holder.floor->map->tile(closed_cell.x, closed_cell.z).carved = 0;
@@ -98,11 +99,11 @@ TEST_F(reach_pictures, TheSpearTheBurstAndTheRoomWideRangeShowTheirCells)
         const char* golden;
     };
     const case_t cases[] = {
-        {"the spear's thrust ends on the closed cell; the third cell behind it is gone", spear,
+        {"the spear's thrust ends on the closed cell; the third cell behind it is gone", spear_range,
          cell_list_t{{6, 3}, closed_cell}, false, "reach_spear"},
-        {"the burst is 3 x 3, walls and the passage's mouth included: it has no open bit", burst,
+        {"the burst is 3 x 3, walls and the passage's mouth included: it has no open bit", burst_range,
          rect_cells(4, 2, 7, 5), true, "reach_burst"},
-        {"the room-wide range reaches every cell of the room and none of the passage", room_wide,
+        {"the room-wide range reaches every cell of the room and none of the passage", room_wide_range,
          rect_cells(1, 1, 6, 6), true, "reach_room_wide"},
     };
     for (const case_t& c : cases) {
@@ -117,14 +118,14 @@ TEST_F(reach_pictures, TheSpearTheBurstAndTheRoomWideRangeShowTheirCells)
 TEST_F(reach_pictures, TheRayLandsOnTheLastOpenCellBeforeTheWall)
 {
     enter();
-    const logic::skill_targets_t t = preview(ray, west);
+    const logic::skill_targets_t t = preview(ray_range, west);
     EXPECT_TRUE(t.ray);
     EXPECT_EQ(t.reach, (cell_list_t{{1, 3}})) << "the room's west wall stops the flight";
     ASSERT_EQ(t.groups.size(), 1u);
     EXPECT_EQ(t.groups[0].aim, (logic::area_t{1, 3, 2, 4}));
     // Its ten cells run west from the unit; the picture shows those it flies over to the landing.
     logic::range_request_t request;
-    request.id = ray;
+    request.id = ray_range;
     const cell_list_t line = logic::reach_cells_for(request, *player, false, west, false);
     ASSERT_EQ(line.size(), 10u);
     cell_list_t flown;

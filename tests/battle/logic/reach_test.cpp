@@ -12,7 +12,31 @@
 
 namespace {
 
-using namespace halvex::battle::logic;
+using halvex::battle::logic::ai_of;
+using halvex::battle::logic::any_unit_has_passive_131;
+using halvex::battle::logic::area_t;
+using halvex::battle::logic::blocking_treatment;
+using halvex::battle::logic::cell_list_t;
+using halvex::battle::logic::cells_to_indices;
+using halvex::battle::logic::current_treatment;
+using halvex::battle::logic::find_target_at_cell;
+using halvex::battle::logic::first_target_in_reach;
+using halvex::battle::logic::is_carried;
+using halvex::battle::logic::line_flag_of;
+using halvex::battle::logic::make_path_treatment;
+using halvex::battle::logic::object_within_reach;
+using halvex::battle::logic::offset_list_t;
+using halvex::battle::logic::rangeinf_t;
+using halvex::battle::logic::reach_record_t;
+using halvex::battle::logic::reach_search;
+using halvex::battle::logic::rect_cells;
+using halvex::battle::logic::side_test;
+using halvex::battle::logic::skill_reach_extent;
+using halvex::battle::logic::target_in_cells;
+using halvex::battle::logic::target_side_ok;
+using halvex::battle::logic::unit_within_reach;
+using halvex::battle::logic::units_in_reach;
+using halvex::battle::logic::unload_range_table;
 using halvex::stratum::grid_point_t;
 using units::enemy_kind;
 using units::inert_kind;

@@ -20,10 +20,10 @@ namespace {
 
 using namespace attacks;
 
-constexpr std::int32_t cue_kind = 911, boosted_kind = 912, doubled_kind = 913, balanced_kind = 914, guarded_kind = 915;
+constexpr std::int32_t boosted_kind = 912, doubled_kind = 913, balanced_kind = 914, recovery_guarded_kind = 915;
 constexpr std::int32_t hp_id = 23, tp_id = 25, user_tp_id = 12, maximum = 27;
 
-info::skillinf_t row_of(std::int32_t kind)
+info::skillinf_t recovery_row_of(std::int32_t kind)
 {
     info::skillinf_t row{};
     row.set(0, 0x22000300);
@@ -33,7 +33,7 @@ info::skillinf_t row_of(std::int32_t kind)
 // Kind 3: (a × source + b) × c into `stat`.
 info::skillinf_t repair_row(std::int32_t stat, std::int32_t source, float a, float b, float c = 1.0f)
 {
-    info::skillinf_t row = row_of(3);
+    info::skillinf_t row = recovery_row_of(3);
     row.set(36, stat);
     row.set(40, source);
     row.set(52, a);
@@ -43,14 +43,14 @@ info::skillinf_t repair_row(std::int32_t stat, std::int32_t source, float a, flo
 }
 info::skillinf_t down_row(std::int32_t source, float v)
 {
-    info::skillinf_t row = row_of(26);
+    info::skillinf_t row = recovery_row_of(26);
     row.set(32, source);
     row.set(52, v);
     return row;
 }
 info::skillinf_t add_tp_row(std::int32_t amount)
 {
-    info::skillinf_t row = row_of(58);
+    info::skillinf_t row = recovery_row_of(58);
     row.set(32, amount);
     return row;
 }
@@ -63,15 +63,15 @@ protected:
         write_table("btUnit", 76,
                     {kind_row(player_kind, 0, 30, 1).u8(0x46, 0x20), kind_row(enemy_kind, 1, 100),
                      kind_row(cue_kind, 1, 100).u8(0x46, 0x20), kind_row(boosted_kind, 1, 100),
-                     kind_row(doubled_kind, 1, 100), kind_row(balanced_kind, 1, 100), kind_row(guarded_kind, 1, 100),
-                     kind_row(inert_kind, 1, 50).u8(0x46, 0x02)});
+                     kind_row(doubled_kind, 1, 100), kind_row(balanced_kind, 1, 100),
+                     kind_row(recovery_guarded_kind, 1, 100), kind_row(inert_kind, 1, 50).u8(0x46, 0x02)});
         // Passive 115 of the boosted user: its last entry naming source 2 counts; passive 45
         // doubles HP recovery, or sums to 0.
         write_table("btPassive", 48,
                     {passive(boosted_kind, 115, 1, 100.0f, 0.5f), passive(boosted_kind, 115, 1, 2.0f, 1.0f),
                      passive(boosted_kind, 115, 2, 50.0f, 9.0f), passive(doubled_kind, 45, 0, 2.0f),
                      passive(balanced_kind, 45, 0, 1.0f), passive(balanced_kind, 45, 0, -1.0f),
-                     passive(guarded_kind, 142)});
+                     passive(recovery_guarded_kind, 142)});
     }
     void TearDown() override
     {
@@ -250,7 +250,7 @@ TEST_F(recovery_test, UserTpSourceLogsButChangesNothingAndGuardsHold)
     EXPECT_EQ(hero->get_tp(), 50);
     EXPECT_EQ(lines(), 1u) << "text 19 still written";
 
-    const auto guarded = foe(guarded_kind);
+    const auto guarded = foe(recovery_guarded_kind);
     EXPECT_FALSE(run<logic::down_mtg_t>(h, record(guarded), down_row(tp_id, 10.0f))) << "passive 142 on the target";
     EXPECT_FALSE(run<logic::down_mtg_t>(record(guarded), h, down_row(user_tp_id, 10.0f))) << "passive 142 on the user";
     EXPECT_EQ(lines(), 1u);

@@ -182,7 +182,7 @@ TEST_F(refresh_test, TheAiCountsOnlyTargetsAPlainRowWouldCure)
     auto holder = foe(enemy_kind), exempt = foe(exempt_kind), disguised = foe(enemy_kind), bare_only = foe(enemy_kind);
     hold(*holder, {droppable, kept});
     hold(*exempt, {droppable});
-    hold(*disguised, {droppable, disguise});
+    hold(*disguised, {droppable, disguised_target});
     hold(*bare_only, {bare});
     struct case_t {
         const char* name;

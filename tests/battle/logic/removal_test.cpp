@@ -13,7 +13,7 @@ namespace {
 
 using namespace attacks;
 
-constexpr std::int32_t dp_kind = 930, other_dp_kind = 931, dark_kind = 932;
+constexpr std::int32_t dp_kind = 930, other_dp_kind = 931, removal_dark_kind = 932;
 
 class removal_test : public attack_fixture {
 protected:
@@ -21,11 +21,11 @@ protected:
     {
         write_table("btUnit", 76,
                     {kind_row(player_kind, 0, 30, 1), kind_row(enemy_kind, 1, 100), kind_row(dp_kind, 1, 100),
-                     kind_row(other_dp_kind, 1, 100), kind_row(dark_kind, 1, 100)});
+                     kind_row(other_dp_kind, 1, 100), kind_row(removal_dark_kind, 1, 100)});
         write_table("btPassive", 48,
                     {passive(dp_kind, 134, 0x20000101).i32(20, 0x20000102).i32(28, 0x20000101),
                      passive(dp_kind, 134, 0x20000103), passive(other_dp_kind, 134, 0x20000104),
-                     passive(dark_kind, 131)});
+                     passive(removal_dark_kind, 131)});
     }
     static const std::optional<halvex::data::dungeon_sub_record_t>& pending_call()
     {
@@ -58,20 +58,20 @@ TEST_F(removal_test, OnlyDpBoundUnitsLeaveAValetCallAndTheLastOneWins)
 
 TEST_F(removal_test, DeadUnitHidesAndLiftsTheDarknessOnlyWithPassive131)
 {
-    for (const std::int32_t kind_id : {enemy_kind, dark_kind}) {
+    for (const std::int32_t kind_id : {enemy_kind, removal_dark_kind}) {
         SCOPED_TRACE(kind_id);
         battle->field_effects.darkness = std::make_unique<float>(0.5f);
         const auto u = foe(kind_id);
         u->set_hp(0.0, false, u->max_hp());
         act::order_list_t orders;
         logic::emit_dead_to_hide(orders, *u, 7);
-        ASSERT_EQ(orders.size(), kind_id == dark_kind ? 2u : 1u);
+        ASSERT_EQ(orders.size(), kind_id == removal_dark_kind ? 2u : 1u);
         const auto* hide = dynamic_cast<const act::dead_to_hide_t*>(orders[0].get());
         ASSERT_NE(hide, nullptr);
         EXPECT_EQ(hide->target, act::unit_id_t(u->id));
         EXPECT_EQ(hide->kind_id, kind_id);
         EXPECT_EQ(hide->value, 7);
-        if (kind_id == dark_kind) {
+        if (kind_id == removal_dark_kind) {
             EXPECT_NE(dynamic_cast<const act::show_dark_t*>(orders[1].get()), nullptr);
             EXPECT_FALSE(battle->field_effects.darkness) << "no living unit keeps it";
         }

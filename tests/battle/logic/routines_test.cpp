@@ -14,7 +14,23 @@
 #include <memory>
 #include <vector>
 
-using namespace halvex::battle::logic;
+using halvex::battle::logic::area_distance;
+using halvex::battle::logic::area_t;
+using halvex::battle::logic::chebyshev_distance;
+using halvex::battle::logic::corner_distance;
+using halvex::battle::logic::direction_from_vector;
+using halvex::battle::logic::first_overlapping_unit;
+using halvex::battle::logic::fold_item_variant;
+using halvex::battle::logic::is_adjacent;
+using halvex::battle::logic::polar_form;
+using halvex::battle::logic::polar_t;
+using halvex::battle::logic::random_between;
+using halvex::battle::logic::random_source_t;
+using halvex::battle::logic::rect_overlaps;
+using halvex::battle::logic::skill_is_plain_use;
+using halvex::battle::logic::skill_side_mode;
+using halvex::battle::logic::vector_length;
+using halvex::battle::logic::wrap_into;
 
 TEST(LogicRoutines, DirectionsOfVectorsGoToTheEvenNeighbourOnTies)
 {

@@ -15,8 +15,8 @@ namespace {
 using namespace conditions;
 using ::testing::ElementsAre;
 
-constexpr std::int32_t handed_skill = 0x22000420, other_skill = 0x22000421;
-constexpr float none = std::numeric_limits<float>::quiet_NaN();
+constexpr std::int32_t handed_skill = 0x22000420, other_handed_skill = 0x22000421;
+constexpr float none_value = std::numeric_limits<float>::quiet_NaN();
 
 halvex::info::skillinf_t vital_row(std::int32_t whole, float real)
 {
@@ -41,7 +41,8 @@ class run_values_test : public effect_row_fixture {
 protected:
     void more_tables() override
     {
-        write_table("btSkill", 88, {record_builder(88).i32(0, handed_skill), record_builder(88).i32(0, other_skill)});
+        write_table("btSkill", 88,
+                    {record_builder(88).i32(0, handed_skill), record_builder(88).i32(0, other_handed_skill)});
         texts.set(1, player_kind, {"Hero"});
         for (int id : {309, 310, 311, 312})
             texts.set(2, id, {"L" + std::to_string(id) + " <unit> <num>"});
@@ -67,7 +68,7 @@ TEST_F(run_values_test, ARealChangeNeedsAWholePart)
     } cases[] = {
         {"a half counts as none", 0.5f, 10.0, {}},
         {"so does -0.7", -0.7f, 10.0, {}},
-        {"NaN is none", none, 10.0, {}},
+        {"NaN is none", none_value, 10.0, {}},
         {"a rise logs its whole part", 3.5f, 13.5, {"L309 [80ffff]Hero[] 3"}},
         {"a fall logs its size", -2.5f, 7.5, {"L310 [80ffff]Hero[] 2"}},
     };
@@ -112,7 +113,7 @@ TEST_F(run_values_test, ARowWithoutChangesOnlyMarksTheRunRecordChanged)
     ASSERT_TRUE(halvex::data::dungeon_run_record()->stored_valid());
     for (std::int32_t whole : {0, INT32_MIN}) {
         SCOPED_TRACE(whole);
-        const outcome_t out = vital(player, whole, none);
+        const outcome_t out = vital(player, whole, none_value);
         EXPECT_TRUE(out.applied);
         EXPECT_FALSE(halvex::data::dungeon_run_record()->stored_valid());
         EXPECT_EQ(halvex::data::dungeon_run_record()->ensure_decoded().second_vitality_bonus, 4);
@@ -153,7 +154,7 @@ TEST_F(run_values_test, ALoweredBonusLeavesNoHpAboveTheNewMaximum)
 TEST_F(run_values_test, TheHungerCounterStartsOver)
 {
     battle->hunger_counter = 150;
-    auto& reset = action_of<logic::reset_hunger_t>(player_here(), vital_row(0, none));
+    auto& reset = action_of<logic::reset_hunger_t>(player_here(), vital_row(0, none_value));
     EXPECT_TRUE(reset.before_compute({}));
     EXPECT_EQ(battle->hunger_counter, 0);
 }
@@ -165,11 +166,11 @@ TEST_F(run_values_test, HandedOverSkillsQueueByTheirValueAndUnknownOnesNot)
     EXPECT_TRUE(battle->pending_skills.entries.empty()) << "a skill the table lacks";
 
     hand_over(handed_skill, 5);
-    hand_over(other_skill, 9);
+    hand_over(other_handed_skill, 9);
     hand_over(handed_skill, 1);
     ASSERT_EQ(battle->pending_skills.entries.size(), 3u);
     const halvex::battle::pending_skill_t* top = battle->pending_skills.top();
-    EXPECT_EQ(top->skill->id(), other_skill);
+    EXPECT_EQ(top->skill->id(), other_handed_skill);
     EXPECT_EQ(top->value, 9);
     EXPECT_EQ(top->a, 0);
     EXPECT_EQ(top->b, -1);

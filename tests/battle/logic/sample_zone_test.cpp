@@ -17,7 +17,7 @@ namespace {
 using namespace halvex::battle;
 namespace logic = halvex::battle::logic;
 
-constexpr std::int32_t zone_skill = 0x22000041, drain_bite = 0x22000043, hazard = 1015;
+constexpr std::int32_t zone_skill = 0x22000041, drain_bite = 0x22000043, sample_hazard = 1015;
 
 class sample_zone_test : public act_fixture {
 protected:
@@ -44,7 +44,7 @@ protected:
         std::size_t n = 0;
         const auto cell = lower_index_t::cell_number(player->area()[0], player->area()[1]);
         for (const auto& object : b->lowers.objects_at(cell))
-            n += object->current_race && object->current_race->key() == hazard;
+            n += object->current_race && object->current_race->key() == sample_hazard;
         return n;
     }
 };

@@ -14,17 +14,30 @@
 
 namespace {
 
-using namespace halvex::battle::logic;
+using halvex::battle::logic::area_t;
+using halvex::battle::logic::attack_range_request;
+using halvex::battle::logic::cell_list_t;
+using halvex::battle::logic::grid_before;
+using halvex::battle::logic::marked_cell_map_t;
+using halvex::battle::logic::offset_list_t;
+using halvex::battle::logic::random_source_t;
+using halvex::battle::logic::range_id_offsets;
+using halvex::battle::logic::range_request_t;
+using halvex::battle::logic::skill_line_check;
+using halvex::battle::logic::skill_targets_preview;
+using halvex::battle::logic::skill_targets_t;
+using halvex::battle::logic::sort_cells;
+using halvex::battle::logic::unload_range_table;
 using halvex::stratum::grid_point_t;
 using units::enemy_kind;
 using unit_ptr = std::shared_ptr<halvex::battle::unit::unit_t>;
 
-namespace ids = target_id;
+namespace ids = halvex::battle::logic::target_id;
 
 constexpr std::int32_t around = 0x22100010, ahead = 0x22100011, ray = 0x22100012, nearest = 0x22100013,
                        burst = 0x22100014, damaged_burst = 0x22100015;
 
-struct map_source : floor_fixture {
+struct query_map : floor_fixture {
     using floor_fixture::ascii_map;
 };
 
@@ -61,9 +74,9 @@ protected:
         const xorshift128_state_t state{};
         ASSERT_TRUE(battle->floor_holder.create(
             &state, nullptr, nullptr,
-            map_source::ascii_map({"#############", // x 0 to 12
-                                   "#11111#######", "#11111#######", "#11111...####", "#11111##....#", "#11111#####.#",
-                                   "###########.#", "#############"})));
+            query_map::ascii_map({"#############", // x 0 to 12
+                                  "#11111#######", "#11111#######", "#11111...####", "#11111##....#", "#11111#####.#",
+                                  "###########.#", "#############"})));
         halvex::stratum::set_dimensions(13, 8);
         saved_random_ = global_xorshift_state;
     }

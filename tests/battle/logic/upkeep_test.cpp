@@ -286,7 +286,7 @@ TEST_F(hungry_reaction_test, FallingTo20TpQueuesThePlayersPassive147Reactions)
 
 // An enemy kind with the disguise passive (showing the plain enemy kind, chance 1), and a
 // condition that gives passive 14 {every 5 turns, 2 traps, at most 3}.
-constexpr std::int32_t masker_kind = 503, trap_kind = 0x01000002, breaker = 0x24000050, trapper = 0x24000051;
+constexpr std::int32_t masker_kind = 503, upkeep_trap_kind = 0x01000002, breaker = 0x24000050, trapper = 0x24000051;
 
 class disguise_upkeep_test : public upkeep_test {
 protected:
@@ -295,7 +295,7 @@ protected:
         using namespace units;
         write_table("btUnit", 76,
                     {kind_row(player_kind, 0, 30, 1).i32(4, 11), kind_row(enemy_kind, 1, 100, 2).i32(4, 7),
-                     kind_row(masker_kind, 1, 100), kind_row(trap_kind, 4, 1)});
+                     kind_row(masker_kind, 1, 100), kind_row(upkeep_trap_kind, 4, 1)});
         // Sorted by owner, as the table is; a condition is held through its passive entries.
         write_table("btPassive", 48,
                     {passive(masker_kind, 84, enemy_kind, 0.0f, 1.0f).i32(20, enemy_kind),
@@ -307,7 +307,7 @@ protected:
     }
     void lay_trap(units::cell_t cell)
     {
-        units::ltrap_spawn_args_t args(battle.get(), counter, kind(trap_kind), cell);
+        units::ltrap_spawn_args_t args(battle.get(), counter, kind(upkeep_trap_kind), cell);
         battle->lowers.add(units::make_ltrap(args));
     }
     static std::int32_t next_generation()

@@ -17,13 +17,13 @@ namespace {
 constexpr std::int32_t sealed = 0x24000070, swap = 0x24000071, r_acting = 0x24000072, r_skills = 0x24000073,
                        r_items = 0x24000074, r_side = 0x24000075, r_first = 0x24000076, r_third = 0x24000077,
                        r_hostile = 0x24000078, r_kind1 = 0x24000079, r_item60 = 0x2400007A;
-constexpr std::int32_t bound = 0x24000004, slowed = 0x24000002, disguise = 0x24000019, valet_down = 0x24000028;
+constexpr std::int32_t bound = 0x24000004, slowed = 0x24000002, in_disguise = 0x24000019, valet_down = 0x24000028;
 constexpr std::int32_t harmful = 0x2400007B; // byte 51 bit 0: giving it is hostile
 constexpr std::int32_t locked_kind = 503, item_60 = 0x21000100, item_11 = 0x21000101;
 constexpr std::int32_t family_a = 0x20000110, family_b = 0x20000111, loner = 0x20000120;
-constexpr std::int32_t skill = 0x22000600, summon_skill = 0x22000601, unlock_skill = 0x22000602;
+constexpr std::int32_t plain_skill = 0x22000600, summon_skill = 0x22000601, unlock_skill = 0x22000602;
 
-record_builder row(std::int32_t id = skill, std::int32_t kind = 3)
+record_builder row(std::int32_t id = plain_skill, std::int32_t kind = 3)
 {
     return record_builder(88).i32(0, id).i32(28, kind).i32(32, 1).i32(36, 1).i32(40, 1);
 }
@@ -48,20 +48,20 @@ protected:
                      kind_row(item_11, 11, 0).i32(8, 0x21000060), kind_row(family_a, 0, 40).u8(74, 0x08),
                      kind_row(family_b, 0, 40).u8(74, 0x08), kind_row(loner, 0, 40)});
         write_table("btPassive", 48,
-                    {passive(slowed, 99), passive(bound, 99), passive(disguise, 99), passive(valet_down, 99),
+                    {passive(slowed, 99), passive(bound, 99), passive(in_disguise, 99), passive(valet_down, 99),
                      passive(r_acting, 25, 0x02), passive(r_skills, 25, 0x38), passive(r_items, 25, 0xF00),
                      passive(r_side, 25, 0x08), passive(r_first, 25, 0x10), passive(r_third, 25, 0x20),
                      passive(r_hostile, 25, 0x80), passive(r_kind1, 25, 0x100), passive(r_item60, 25, 0x200),
                      passive(sealed, 54), passive(swap, 40)});
         std::vector<record_builder> conditions;
-        for (std::int32_t id : {slowed, bound, disguise, valet_down, sealed, swap, r_acting, r_skills, r_items, r_side,
-                                r_first, r_third, r_hostile, r_kind1, r_item60})
+        for (std::int32_t id : {slowed, bound, in_disguise, valet_down, sealed, swap, r_acting, r_skills, r_items,
+                                r_side, r_first, r_third, r_hostile, r_kind1, r_item60})
             conditions.push_back(record_builder(54).i32(0, id));
         conditions.push_back(record_builder(54).i32(0, harmful).u8(51, 0x01));
         write_table("btCondition", 54, conditions);
         // The unlocked skill of gauge group 4 at level 0 makes the party's gauge cap 4.
         write_table("btSkill", 88,
-                    {row(skill), row(summon_skill, 75), row(summon_skill | 0x800000, 71).i32(32, 2),
+                    {row(plain_skill), row(summon_skill, 75), row(summon_skill | 0x800000, 71).i32(32, 2),
                      row(unlock_skill).i16(6, 4)});
         write_table("btDeviltry", 28, {record_builder(28).i32(0, unlock_skill).u16(10, 4).i32(12, 1)});
         make_battle();
@@ -113,7 +113,7 @@ TEST_F(UsabilityTest, TheLadderOfActingAndUsingSkills)
              case_t{"the conditions alone block nothing", player, {bound, slowed}, false, false, 0, 0, true, true},
              case_t{"an enemy under time stop", hostile, {}, true, false, 6, 6, false, false},
              case_t{"a player under time stop", player, {}, true, false, 0, 0, true, true},
-             case_t{"an enemy in disguise", hostile, {disguise}, false, false, 1, 1, false, false},
+             case_t{"an enemy in disguise", hostile, {in_disguise}, false, false, 1, 1, false, false},
              case_t{"an any-side kind", locked_kind, {}, false, false, 1, 1, false, false},
              case_t{"an any-side kind whose lock is lifted is still inert",
                     units::inert_kind,
@@ -170,12 +170,17 @@ TEST_F(UsabilityTest, ASkillRecordIsRefusedByTheUnitsRestrictionsFlagsAndHealth)
              case_t{"kind-25 bit 4 and restriction bit 0", {r_first}, row().u8(85, 0x01), 0.0, false},
              case_t{"kind-25 bit 5 and restriction bit 3", {r_third}, row().u8(85, 0x08), 0.0, false},
              case_t{"kind-25 bit 5 and restriction bit 0", {r_third}, row().u8(85, 0x01), 0.0, true},
-             case_t{"kind-25 bit 7 and an attack", {r_hostile}, row(skill, 2), 0.0, false},
-             case_t{"kind-25 bit 7 and a harmful condition", {r_hostile}, row(skill, 4).i32(32, harmful), 0.0, false},
-             case_t{"kind-25 bit 7 and a helpful condition", {r_hostile}, row(skill, 4).i32(32, bound), 0.0, true},
-             case_t{"kind-25 bit 7 and a negative change", {r_hostile}, row(skill, 8).i32(40, -1), 0.0, false},
-             case_t{"kind-25 bit 7 and a healing", {r_hostile}, row(skill, 8), 0.0, true},
-             case_t{"kind-25 bit 8 and effect kind 1", {r_kind1}, row(skill, 1), 0.0, false},
+             case_t{"kind-25 bit 7 and an attack", {r_hostile}, row(plain_skill, 2), 0.0, false},
+             case_t{"kind-25 bit 7 and a harmful condition",
+                    {r_hostile},
+                    row(plain_skill, 4).i32(32, harmful),
+                    0.0,
+                    false},
+             case_t{
+                 "kind-25 bit 7 and a helpful condition", {r_hostile}, row(plain_skill, 4).i32(32, bound), 0.0, true},
+             case_t{"kind-25 bit 7 and a negative change", {r_hostile}, row(plain_skill, 8).i32(40, -1), 0.0, false},
+             case_t{"kind-25 bit 7 and a healing", {r_hostile}, row(plain_skill, 8), 0.0, true},
+             case_t{"kind-25 bit 8 and effect kind 1", {r_kind1}, row(plain_skill, 1), 0.0, false},
              case_t{"kind-25 bit 9 and its item", {r_item60}, row(item_60).u8(85, 0x04), 0.0, false},
              case_t{"kind-25 bit 9 and an item without the item bit", {r_item60}, row(item_60), 0.0, true},
              case_t{"kind-25 bit 9 and an item of type 11", {r_item60}, row(item_11).u8(85, 0x04), 0.0, true},

@@ -33,7 +33,7 @@ namespace logic = halvex::battle::logic;
 namespace act = halvex::battle::act;
 using halvex::info::skillinf_t;
 
-constexpr std::int32_t stone = 0x21000030, pot = 0x21000031, trap_kind = 931;
+constexpr std::int32_t thrown_stone = 0x21000030, pot = 0x21000031, closing_trap_kind = 931;
 constexpr std::int32_t throw_skill = 0x2200006A, touch_skill = 0x2200006C, far_shot = 0x2200006D;
 constexpr std::int32_t placing_skill = 0x2200006E;
 constexpr std::uint32_t flag_touch = 1u << 20, flag_own = 1u << 5, flag2_noted = 1u << 11;
@@ -47,8 +47,8 @@ protected:
         write_config({{3, 3}, {4, 5}, {6, 100}, {8, 100}, {26, 0.2}, {220, 1.0}});
         write_table("btUnit", 76,
                     {kind_row(player_kind, 0, 30, 1), kind_row(enemy_kind, 1, 100), kind_row(hider_kind, 1, 20),
-                     kind_row(valet_kind, 0, 40), kind_row(trap_kind, 3, 0), kind_row(stone, 6, 0).i32(24, 9),
-                     kind_row(pot, 6, 0).i32(8, 0x21000061)});
+                     kind_row(valet_kind, 0, 40), kind_row(closing_trap_kind, 3, 0),
+                     kind_row(thrown_stone, 6, 0).i32(24, 9), kind_row(pot, 6, 0).i32(8, 0x21000061)});
         write_table("btPassive", 48, {passive(hider_kind, 91)});
         write_table("btSkill", 88,
                     {record_builder(88).i32(0, throw_skill).i32(28, 1).i32(32, 4).i32(36, 304).f32(52, 0.5f),
@@ -127,9 +127,9 @@ TEST_F(use_closing_test, AThrownObjectLandsBreaksOrFallsShort)
         bool kept;
     };
     for (const case_t& k : std::vector<case_t>{
-             {"a stone lands where it was aimed", stone, true, false, act::flight_landed, {7, 5}, true},
+             {"a stone lands where it was aimed", thrown_stone, true, false, act::flight_landed, {7, 5}, true},
              {"a fragile pot breaks", pot, true, false, act::flight_broke, {5, 5}, false},
-             {"no cell to land on", stone, true, true, act::flight_no_cell, {5, 5}, true},
+             {"no cell to land on", thrown_stone, true, true, act::flight_no_cell, {5, 5}, true},
              {"nothing reached: it stays put", pot, false, false, act::flight_no_target, {5, 5}, true}}) {
         SCOPED_TRACE(k.name);
         ASSERT_TRUE(draw_open_floor(*battle, {}, k.all_blocked));
@@ -157,7 +157,7 @@ TEST_F(use_closing_test, AThrownObjectLandsBreaksOrFallsShort)
 TEST_F(use_closing_test, ALandingNearTheAimTakesTheFirstFreeCell)
 {
     ASSERT_TRUE(draw_open_floor(*battle, {{7, 5}}));
-    const auto item = lay(stone, {5, 5});
+    const auto item = lay(thrown_stone, {5, 5});
     const auto order = make_order(*player, skill(throw_skill));
     order->use_area = {7, 5, 8, 6};
     logic::land_object(battle.get(), *order, *player, *item, skill(throw_skill), nullptr, true);
@@ -195,9 +195,9 @@ TEST_F(use_closing_test, TouchedCellsReachAlongAFarShot)
 TEST_F(use_closing_test, ThePlayersUseBringsHiddenTrapsToLight)
 {
     const auto hidden = std::dynamic_pointer_cast<ltrap_t>(
-        battle->add_floor_object(kind(trap_kind), {6, 5}, 0, 0, nullptr, false).object);
+        battle->add_floor_object(kind(closing_trap_kind), {6, 5}, 0, 0, nullptr, false).object);
     const auto shown = std::dynamic_pointer_cast<ltrap_t>(
-        battle->add_floor_object(kind(trap_kind), {6, 6}, 0, 0, nullptr, false).object);
+        battle->add_floor_object(kind(closing_trap_kind), {6, 6}, 0, 0, nullptr, false).object);
     ASSERT_TRUE(hidden && shown);
     hidden->ext = true;
     shown->ext = false;
@@ -226,7 +226,7 @@ TEST_F(use_closing_test, ThePlayersUseBringsHiddenTrapsToLight)
 
 TEST_F(use_closing_test, AnObjectUsesDeferredLineAndLandingComeWithTheClosing)
 {
-    const auto item = lay(stone, {5, 5}, 3);
+    const auto item = lay(thrown_stone, {5, 5}, 3);
     logic::use_t use(item, &skill(throw_skill), nullptr, std::make_shared<int>(1));
     const auto order = make_order(*player, skill(throw_skill));
     order->use_area = {7, 5, 8, 6};
@@ -247,17 +247,17 @@ TEST_F(use_closing_test, AnObjectUsesDeferredLineAndLandingComeWithTheClosing)
 TEST_F(use_closing_test, ConsumedItemsAreRecordedOnTheOrder)
 {
     halvex::data::item_t carried;
-    carried.id = stone;
-    carried.info = kind(stone);
+    carried.id = thrown_stone;
+    carried.info = kind(thrown_stone);
     carried.count = 1;
     halvex::data::bag_items().items.push_back(carried);
     logic::use_t bag_use(0, &skill(touch_skill), 0);
-    bag_use.item_id = stone;
+    bag_use.item_id = thrown_stone;
     const auto from_bag = make_order(*player, skill(touch_skill));
     act::order_list_t list;
     close(*player, bag_use, from_bag, list);
     ASSERT_TRUE(from_bag->carried);
-    EXPECT_EQ(*from_bag->carried, std::vector<std::int32_t>{stone});
+    EXPECT_EQ(*from_bag->carried, std::vector<std::int32_t>{thrown_stone});
     EXPECT_TRUE(halvex::data::bag_items().items.empty());
 
     const auto lying = lay(pot, {5, 5}, 2);
@@ -270,7 +270,7 @@ TEST_F(use_closing_test, ConsumedItemsAreRecordedOnTheOrder)
     EXPECT_EQ(lying->item.count, 1);
 
     logic::use_t missing(0, &skill(touch_skill), 0);
-    missing.item_id = stone;
+    missing.item_id = thrown_stone;
     const auto none = make_order(*player, skill(touch_skill));
     close(*player, missing, none, list);
     ASSERT_TRUE(none->carried) << "made for any use of an item";

@@ -21,7 +21,7 @@ using halvex::battle::logic::use_t;
 namespace info = halvex::info;
 namespace unit = halvex::battle::unit;
 
-info::skillinf_t skill_row(std::int32_t id)
+info::skillinf_t use_skill_row(std::int32_t id)
 {
     info::skillinf_t row{};
     row.set(0, id);
@@ -38,9 +38,9 @@ protected:
         return unit::make_litem(unit::litem_spawn_args_t(nullptr, counter, item, {2, 3}));
     }
 
-    const info::skillinf_t attack = skill_row(0x22000001);
-    const info::skillinf_t potion = skill_row(0x21000042);
-    const info::skillinf_t thrown = skill_row(0x22000077);
+    const info::skillinf_t attack = use_skill_row(0x22000001);
+    const info::skillinf_t potion = use_skill_row(0x21000042);
+    const info::skillinf_t thrown = use_skill_row(0x22000077);
 };
 
 TEST_F(use_test, EachFormSetsItsOwnFieldsAndLeavesTheRestEmpty)

@@ -30,10 +30,10 @@ namespace act = halvex::battle::act;
 // owns the caller, an ordinary kind and a DP-bound kind.
 constexpr std::int32_t caller_kind = 0x20000110, offered_kind = 0x20000111, offered_bound_kind = 0x20000112,
                        owned_kind = 0x20000113, owned_bound_kind = 0x20000114;
-constexpr std::int32_t called_mark = 0x2400002B, hug = 0x24000007;
+constexpr std::int32_t called_mark = 0x2400002B, valet_hug = 0x24000007;
 constexpr std::uint8_t dp_bound_bit = 0x04;
 
-template <class T> std::vector<const T*> orders_of(const act::order_list_t& orders)
+template <class T> std::vector<const T*> typed_orders(const act::order_list_t& orders)
 {
     std::vector<const T*> found;
     for (const auto& o : orders)
@@ -43,7 +43,7 @@ template <class T> std::vector<const T*> orders_of(const act::order_list_t& orde
 std::vector<std::string> log_lines(const act::order_list_t& orders)
 {
     std::vector<std::string> lines;
-    for (const auto* log : orders_of<act::log_t>(orders))
+    for (const auto* log : typed_orders<act::log_t>(orders))
         lines.push_back(log->text.str());
     return lines;
 }
@@ -67,8 +67,8 @@ protected:
                      kind_row(owned_bound_kind, 0, 40).u8(73, dp_bound_bit)});
         write_table("btPassive", 48,
                     {passive(caller_kind, 134, caller_kind).i32(20, offered_kind).i32(24, offered_bound_kind),
-                     passive(called_mark, 999), passive(hug, 999)});
-        write_table("btCondition", 54, {record_builder(54).i32(0, called_mark), record_builder(54).i32(0, hug)});
+                     passive(called_mark, 999), passive(valet_hug, 999)});
+        write_table("btCondition", 54, {record_builder(54).i32(0, called_mark), record_builder(54).i32(0, valet_hug)});
         make_battle();
         draw_floor({"#########", "#1111111#", "#1111111#", "#1111111#", "#1111111#", "#1111111#", "#########"});
         player = player_at({4, 3});
@@ -270,10 +270,10 @@ TEST_F(valet_calls_test, AWithdrawnValetLosesItsMarkAndLeavesTheBattle)
     EXPECT_FALSE(u->has_hp());
     EXPECT_FALSE(battle->units.contains(u->id));
     EXPECT_THAT(log_lines(list), testing::ElementsAre(testing::HasSubstr("Rook[] goes back")));
-    ASSERT_EQ(orders_of<act::singly_od>(list).size(), 1u);
-    EXPECT_EQ(orders_of<act::singly_od>(list)[0]->singly_id, 31);
-    EXPECT_EQ(orders_of<act::dead_to_hide_t>(list).size(), 1u);
-    EXPECT_EQ(orders_of<act::show_dark_t>(list).size(), 1u) << "no living unit keeps the darkness";
+    ASSERT_EQ(typed_orders<act::singly_od>(list).size(), 1u);
+    EXPECT_EQ(typed_orders<act::singly_od>(list)[0]->singly_id, 31);
+    EXPECT_EQ(typed_orders<act::dead_to_hide_t>(list).size(), 1u);
+    EXPECT_EQ(typed_orders<act::show_dark_t>(list).size(), 1u) << "no living unit keeps the darkness";
     EXPECT_FALSE(battle->field_effects.darkness);
 
     // A called DP-bound valet loses its mark, and leaves a call of its own.
@@ -330,10 +330,10 @@ TEST_F(valet_calls_test, ValetsLetGoOfTheirHugBeforeLeaving)
     const auto carried = valet_at({2, 2}, 2, owned_kind);
     const auto carrier = walker(enemy_kind, {3, 2});
     ASSERT_TRUE(units::make_hug(carried, carrier));
-    carried->add_condition(*halvex::info::find_conditioninf(hug), 32767);
+    carried->add_condition(*halvex::info::find_conditioninf(valet_hug), 32767);
     act::order_list_t list;
     logic::withdraw_valets(list, {carried, nullptr}, *battle, nullptr);
-    EXPECT_FALSE(carried->holds_condition(hug));
+    EXPECT_FALSE(carried->holds_condition(valet_hug));
     EXPECT_FALSE(battle->units.contains(carried->id));
     EXPECT_THAT(log_lines(list), testing::Contains(testing::HasSubstr("goes back")));
 }

@@ -330,7 +330,7 @@ TEST_F(PassiveSuppressionTest, ABossDecidesEachChanceOnceAndKeepsIt)
 }
 
 namespace {
-constexpr std::int32_t sword = 0x21000101, spear = 0x21000102, herb = 0x21000103, shield = 0x21000104;
+constexpr std::int32_t sword = 0x21000101, spear = 0x21000102, off_type_herb = 0x21000103, shield = 0x21000104;
 // Weighing `weight` on floors 1 to 9.
 record_builder dropped_row(std::uint32_t id, std::uint8_t mode_flags, std::int16_t weight)
 {
@@ -346,9 +346,9 @@ TEST_F(ValetWalksTest, ItemCandidatesOfASubTypeComeFromBothDroppedTables)
     // is not an item's.
     write_table("btUnit", 76,
                 {kind_row(player_kind, 0, 30, 1), kind_row(sword, 7, 0).i32(8, 3), kind_row(spear, 7, 0).i32(8, 3),
-                 kind_row(herb, 6, 0).i32(8, 4), kind_row(shield, 12, 0).i32(8, 3)});
+                 kind_row(off_type_herb, 6, 0).i32(8, 4), kind_row(shield, 12, 0).i32(8, 3)});
     // The spear weighs nothing here in the difficulty table and still hides the mode table's.
-    write_table("btDroppednormal", 36, {dropped_row(spear, 0x01, 0), dropped_row(herb, 0x01, 5)});
+    write_table("btDroppednormal", 36, {dropped_row(spear, 0x01, 0), dropped_row(off_type_herb, 0x01, 5)});
     write_table(
         "btDropped", 36,
         {dropped_row(sword, 0, 10), dropped_row(spear, 0, 20), dropped_row(shield, 0, 30), dropped_row(sword, 0, 40)});

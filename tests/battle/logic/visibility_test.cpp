@@ -17,7 +17,7 @@ namespace {
 // obstacle.
 constexpr std::int32_t unrevealed_kind = 520, other_type_kind = 521, obstacle_kind = 522;
 
-using ids_t = std::set<std::int32_t>;
+using id_set_t = std::set<std::int32_t>;
 
 } // namespace
 
@@ -92,8 +92,8 @@ TEST_F(VisibilityTest, ARoomViewShowsEveryObjectAndSeesWhatThePlayerPerceives)
     const std::shared_ptr<int> far_token = hide(*hidden_far), trap_token = hide(*trap_far);
 
     auto b = batch();
-    update_by_room(b, 0, 2, std::make_unique<ids_t>(ids_t{listed->id}));
-    EXPECT_EQ(b.seen_ids, (ids_t{near->id, listed->id, in_passage->id, trap_near->id}))
+    update_by_room(b, 0, 2, std::make_unique<id_set_t>(id_set_t{listed->id}));
+    EXPECT_EQ(b.seen_ids, (id_set_t{near->id, listed->id, in_passage->id, trap_near->id}))
         << "the room, the pending ids and the margin; never the hiding unit, the player or the far trap";
     EXPECT_EQ(b.shown_tokens, (std::vector<std::shared_ptr<int>>{far_token, trap_token}))
         << "hidden objects show again whether seen or not";
@@ -125,7 +125,7 @@ TEST_F(VisibilityTest, WithoutARoomEveryObjectHidesOnceAndNothingIsSeen)
     const std::shared_ptr<int> old_token = hide(*already);
 
     auto b = batch();
-    update_by_room(b, -1, 1, std::make_unique<ids_t>(ids_t{near->id}));
+    update_by_room(b, -1, 1, std::make_unique<id_set_t>(id_set_t{near->id}));
     EXPECT_TRUE(b.seen_ids.empty()) << "not even the pending ids";
     EXPECT_EQ(hidden_ids(b), (std::vector<std::int32_t>{near->id, trap->id})) << "units first, then floor objects";
     EXPECT_EQ(b.newly_hidden[0].token, near->sight_token) << "the batch holds the token the unit keeps";
@@ -152,7 +152,7 @@ TEST_F(VisibilityTest, ByReachObjectsOutsideTheMarginHide)
 
     auto b = batch();
     logic::update_visibility_units(b, *battle, *hero, 2);
-    EXPECT_EQ(b.seen_ids, (ids_t{within->id, trap_within->id}));
+    EXPECT_EQ(b.seen_ids, (id_set_t{within->id, trap_within->id}));
     EXPECT_EQ(b.shown_tokens, (std::vector<std::shared_ptr<int>>{within_token, hider_token}))
         << "the hiding unit within reach shows, unseen";
     EXPECT_EQ(own_hide, kept) << "and stays hidden by its own hide";
@@ -192,11 +192,11 @@ TEST_F(VisibilityTest, TheRevealForcesEnemiesWithoutPassive85AndNeverFloorObject
     set_reveal(true);
     auto by_room = batch();
     update_by_room(by_room, 0);
-    EXPECT_EQ(by_room.seen_ids, (ids_t{far->id, other_type->id})) << "forced anywhere on the floor";
+    EXPECT_EQ(by_room.seen_ids, (id_set_t{far->id, other_type->id})) << "forced anywhere on the floor";
 
     auto by_reach = batch();
     logic::update_visibility_units(by_reach, *battle, *hero, 1);
-    EXPECT_EQ(by_reach.seen_ids, (ids_t{far->id, other_type->id}));
+    EXPECT_EQ(by_reach.seen_ids, (id_set_t{far->id, other_type->id}));
     EXPECT_EQ(hidden_ids(by_reach), (std::vector<std::int32_t>{unrevealed->id, valet->id, trap->id}));
 
     // One object by reach: mode 0 forces only a kind-1 enemy under the reveal.
@@ -205,7 +205,7 @@ TEST_F(VisibilityTest, TheRevealForcesEnemiesWithoutPassive85AndNeverFloorObject
     logic::update_visibility_one(one, *hero, 1, *other_type, 0);
     set_reveal(false);
     logic::update_visibility_one(one, *hero, 1, *far, 0);
-    EXPECT_EQ(one.seen_ids, ids_t{far->id});
+    EXPECT_EQ(one.seen_ids, id_set_t{far->id});
     EXPECT_EQ(hidden_ids(one), (std::vector<std::int32_t>{other_type->id, far->id}));
 }
 
@@ -224,22 +224,22 @@ TEST_F(VisibilityTest, AnEnemyThatLeftSightAndCameBackBeforeTheSetsWereEmptiedIs
         battle->lost_sight_ids.clear();
         battle->spotted_ids.clear();
         enemy->sight_token.reset();
-        const ids_t just_enemy{enemy->id};
+        const id_set_t just_enemy{enemy->id};
 
         const auto left = step({8, 1});
         ASSERT_EQ(left.newly_hidden.size(), 1u);
-        EXPECT_EQ(battle->lost_sight_ids, on ? just_enemy : ids_t{});
+        EXPECT_EQ(battle->lost_sight_ids, on ? just_enemy : id_set_t{});
         battle->lost_sight_ids.clear(); // the input handling
 
         const std::shared_ptr<int> hide_token = enemy->sight_token;
         const auto spotted = step({4, 1});
-        EXPECT_EQ(battle->spotted_ids, on ? just_enemy : ids_t{});
+        EXPECT_EQ(battle->spotted_ids, on ? just_enemy : id_set_t{});
         ASSERT_EQ(spotted.shown_tokens.size(), on ? 2u : 1u) << "the hide token and the alert token";
         EXPECT_EQ(spotted.shown_tokens[0], hide_token);
         if (on) EXPECT_EQ(spotted.shown_tokens[1], battle->alert_token.lock());
 
         step({8, 1});
-        EXPECT_EQ(battle->lost_sight_ids, on ? just_enemy : ids_t{});
+        EXPECT_EQ(battle->lost_sight_ids, on ? just_enemy : id_set_t{});
         EXPECT_TRUE(battle->spotted_ids.empty()) << "lost again";
 
         const auto back = step({4, 1});
@@ -266,7 +266,7 @@ TEST_F(VisibilityTest, SpottingsShareOneAlertTokenWhileAnythingHoldsIt)
 
     auto first = batch();
     update_by_room(first, 0, 2);
-    EXPECT_EQ(battle->spotted_ids, (ids_t{a->id, b->id}))
+    EXPECT_EQ(battle->spotted_ids, (id_set_t{a->id, b->id}))
         << "not the disguised, the hiding or the obstacle enemy, nor the valet";
     EXPECT_TRUE(battle->lost_sight_ids.empty()) << "the disguised and the hiding enemy are no longer lost";
     const std::weak_ptr<int> alert = battle->alert_token;
@@ -305,8 +305,8 @@ TEST_F(VisibilityTest, HidingWithTheExclamationOnMovesEnemiesFromSpottedToLost)
             u->sight_token.reset();
         auto b = batch();
         update_by_room(b, -1);
-        EXPECT_EQ(battle->lost_sight_ids, on ? ids_t{enemy->id} : ids_t{});
-        EXPECT_EQ(battle->spotted_ids, on ? ids_t{obstacle->id} : (ids_t{enemy->id, obstacle->id}));
+        EXPECT_EQ(battle->lost_sight_ids, on ? id_set_t{enemy->id} : id_set_t{});
+        EXPECT_EQ(battle->spotted_ids, on ? id_set_t{obstacle->id} : (id_set_t{enemy->id, obstacle->id}));
     }
 }
 

@@ -31,7 +31,7 @@ using namespace walks;
 namespace {
 
 constexpr std::int32_t warp_trap_kind = 0x21000310, still_trap_kind = 0x21000311, holder_kind = 520;
-constexpr std::int32_t hug = 0x24000007, marked = 0x24000060, asleep = 0x24000006;
+constexpr std::int32_t warp_hug = 0x24000007, marked = 0x24000060, asleep = 0x24000006;
 
 std::int32_t chebyshev(units::cell_t a, units::cell_t b)
 {
@@ -49,9 +49,9 @@ protected:
                     {kind_row(player_kind, 0, 30, 1), kind_row(enemy_kind, 1, 100), kind_row(valet_kind, 0, 40),
                      kind_row(holder_kind, 1, 100), kind_row(warp_trap_kind, 4, 0), kind_row(still_trap_kind, 5, 0),
                      kind_row(inert_kind, 1, 50).u8(70, 0x02)});
-        write_table("btPassive", 48, {passive(hug, 999), passive(marked, 998), passive(asleep, 997)});
+        write_table("btPassive", 48, {passive(warp_hug, 999), passive(marked, 998), passive(asleep, 997)});
         write_table("btCondition", 54,
-                    {record_builder(54).i32(0, hug), record_builder(54).i32(0, marked).u8(0x33, 0x80),
+                    {record_builder(54).i32(0, warp_hug), record_builder(54).i32(0, marked).u8(0x33, 0x80),
                      record_builder(54).i32(0, asleep)});
         make_battle();
         draw_floor(hall);
@@ -228,12 +228,12 @@ TEST_F(warp_test, AWarpEndsTheHugOnTheHeldUnit)
         const auto held = walker(enemy_kind, {4, 4});
         const auto holding = walker(holder_kind, {5, 4});
         units::start_hug(holding, held);
-        held->add_condition(condition(hug), 10);
-        ASSERT_TRUE(held->holds_condition(hug));
+        held->add_condition(condition(warp_hug), 10);
+        ASSERT_TRUE(held->holds_condition(warp_hug));
         trap(warp_trap_kind, {14, 4});
         const auto warped = c.holder_warps ? holding : held;
         const auto r = warp_run(*warped, {warped}, logic::warp_t::trap_mode);
-        EXPECT_FALSE(held->holds_condition(hug));
+        EXPECT_FALSE(held->holds_condition(warp_hug));
         EXPECT_FALSE(r->act->suborders.empty()) << "the condition change is shown";
     }
     battle->units.clear();

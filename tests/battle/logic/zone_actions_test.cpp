@@ -28,7 +28,7 @@ using namespace attacks;
 constexpr std::int32_t zone_kind = 930, message_text = 400;
 constexpr double just_above_one = 1.0000000000000002;
 
-info::skillinf_t row_of(std::int32_t kind, std::int32_t param0 = 0)
+info::skillinf_t zone_row_of(std::int32_t kind, std::int32_t param0 = 0)
 {
     info::skillinf_t row{};
     row.set(0, 0x10000007);
@@ -38,7 +38,7 @@ info::skillinf_t row_of(std::int32_t kind, std::int32_t param0 = 0)
 }
 info::skillinf_t absorb_row(std::int32_t counts, std::int32_t stat, float factor, float addend = 0.0f)
 {
-    info::skillinf_t row = row_of(42, counts);
+    info::skillinf_t row = zone_row_of(42, counts);
     row.set(36, stat);
     row.set(52, factor);
     row.set(56, addend);
@@ -131,7 +131,7 @@ TEST_F(zone_actions_test, SacrificeLeavesTheSmallestHpAboveOne)
         logic::fighter_t& u = record(hero);
         logic::fighter_t& t = record(target);
         t.set_hp(c.hp);
-        row = row_of(34);
+        row = zone_row_of(34);
         auto& sacrifice = make<logic::sacrifice_t>(u, row);
         act::subject_t& s = subject(*target);
         EXPECT_TRUE(sacrifice.apply(s, t));
@@ -148,7 +148,7 @@ TEST_F(zone_actions_test, SacrificeOfThePlayerMarksTheRun)
     halvex::data::set_signed_variable(25, 0);
     logic::fighter_t& u = record(foe(enemy_kind));
     logic::fighter_t& t = record(hero);
-    row = row_of(34);
+    row = zone_row_of(34);
     auto& sacrifice = make<logic::sacrifice_t>(u, row);
     EXPECT_TRUE(sacrifice.apply(subject(*hero), t));
     EXPECT_EQ(hero->hp(), just_above_one);
@@ -176,7 +176,7 @@ TEST_F(zone_actions_test, SacrificeChangesNothingForAMissAnExemptOrADeadTarget)
         logic::fighter_t& u = record(hero);
         logic::fighter_t& t = record(target);
         t.set_hp(c.hp);
-        row = row_of(34);
+        row = zone_row_of(34);
         auto& sacrifice = make<logic::sacrifice_t>(u, row);
         EXPECT_FALSE(sacrifice.apply(subject(*target, c.hit), t));
         EXPECT_EQ(target->hp(), c.hp);
@@ -192,7 +192,7 @@ TEST_F(zone_actions_test, SacrificeGivesThePileUpCueUnlessTheRowSilencesIt)
         const auto target = foe(cue_kind);
         logic::fighter_t& u = record(hero);
         logic::fighter_t& t = record(target);
-        row = row_of(34);
+        row = zone_row_of(34);
         if (silenced) row.set(80, 1u << 13);
         auto& sacrifice = make<logic::sacrifice_t>(u, row);
         use_act->use_flags = 0x01;
@@ -205,7 +205,7 @@ TEST_F(zone_actions_test, SacrificeGivesThePileUpCueUnlessTheRowSilencesIt)
 TEST_F(zone_actions_test, AZoneIsPlacedOnTheUsersCellAndShownAtPointThree)
 {
     logic::fighter_t& u = record(hero);
-    row = row_of(35, zone_kind);
+    row = zone_row_of(35, zone_kind);
     auto& zone = make<logic::add_zone_t>(u, row);
     EXPECT_TRUE(zone.apply(subject(*hero), u));
     ASSERT_EQ(battle->lowers.objects_at(halvex::battle::lower_index_t::cell_number(5, 5)).size(), 1u);
@@ -223,7 +223,7 @@ TEST_F(zone_actions_test, AZoneOnAnOccupiedCellNamesWhatBlocksIt)
     sword.flags = halvex::data::item_t::name_known;
     ASSERT_TRUE(battle->add_floor_item(kind(weapon), {5, 5}, 0, sword, nullptr).object);
     logic::fighter_t& u = record(hero);
-    row = row_of(35, zone_kind);
+    row = zone_row_of(35, zone_kind);
     auto& zone = make<logic::add_zone_t>(u, row);
     EXPECT_FALSE(zone.is_hit(u));
     EXPECT_FALSE(zone.apply(subject(*hero), u));
@@ -238,7 +238,7 @@ TEST_F(zone_actions_test, AZoneOnAnOccupiedCellNamesWhatBlocksIt)
 TEST_F(zone_actions_test, AZoneOfAnUnknownKindOnAFreeCellFailsQuietly)
 {
     logic::fighter_t& u = record(hero);
-    row = row_of(35, 0x7777);
+    row = zone_row_of(35, 0x7777);
     auto& zone = make<logic::add_zone_t>(u, row);
     EXPECT_FALSE(zone.apply(subject(*hero), u));
     EXPECT_TRUE(battle->lowers.entries.empty());
@@ -266,7 +266,7 @@ TEST_F(zone_actions_test, AStepIsRequestedAfterATakenItemWhileNoBossLives)
         logic::fighter_t& u = record(hero);
         logic::fighter_t& t = record(foe(enemy_kind));
         t.result_g = c.taken;
-        row = row_of(38);
+        row = zone_row_of(38);
         auto& step = make<logic::req_step_t>(u, row);
         EXPECT_TRUE(step.apply(subject(*t.unit), t));
         EXPECT_EQ(u.step_requested, c.requested);
@@ -356,7 +356,7 @@ TEST_F(zone_actions_test, AMessageTakesItsFragmentsInTimeOrderAndDropsStaleOnes)
 
     clock = 1031.5; // the first fragment is 31.5 s old, the third 29.5 s
     logic::fighter_t& u = record(hero);
-    row = row_of(69, message_text);
+    row = zone_row_of(69, message_text);
     logic::use_t& use = uses.emplace_back(&row);
     use.item_id = std::int32_t(item_a);
     act_for(*hero, row);
@@ -375,7 +375,7 @@ TEST_F(zone_actions_test, AMessageWithoutATextLogsNothing)
     logic::remember_fragment(
         {std::uint32_t(player_kind), 0x10000007, 2, L"[ffff40]", halvex::battle::bt_text_t("Herb")});
     logic::fighter_t& u = record(hero);
-    row = row_of(69, 0);
+    row = zone_row_of(69, 0);
     auto& message = make<logic::message_t>(u, row);
     EXPECT_TRUE(message.before_compute({}));
     EXPECT_TRUE(lines().empty());

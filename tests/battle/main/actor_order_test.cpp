@@ -6,7 +6,6 @@
 #include <numeric>
 
 using namespace halvex::battle;
-using namespace mains;
 
 // Comparisons that are no strict weak order: the sort must stay inside the range, keep
 // every element once and answer the same on every run.
@@ -61,7 +60,7 @@ TEST_F(actor_order_test, DeadEntriesSortLast)
 {
     const auto p = hero({1, 1});
     auto a = companion({5, 5}), b = companion({7, 7});
-    auto e1 = foe(class1_kind, {10, 10}), e2 = foe(class1_kind, {12, 12});
+    auto e1 = foe(mains::class1_kind, {10, 10}), e2 = foe(mains::class1_kind, {12, 12});
     std::vector<unit_ref_t> companions = refs({a, b}), enemies = refs({e1, e2});
     const std::int32_t kept_companion = b->id, kept_enemy = e2->id;
     battle->units.erase(a->id);
@@ -106,7 +105,7 @@ TEST_F(actor_order_test, EnemiesInThePlayersRoom)
         return ids(list);
     };
     // Adjacent to each other; only `near` touches the player.
-    const auto far = foe(class2_kind, {7, 5}), near = foe(class2_kind, {6, 5});
+    const auto far = foe(mains::class2_kind, {7, 5}), near = foe(mains::class2_kind, {6, 5});
     EXPECT_EQ(sorted(room_floor(true), refs({far, near})), (std::vector<std::int32_t>{near->id, far->id}))
         << "the one that can strike acts first";
     {
@@ -120,15 +119,15 @@ TEST_F(actor_order_test, EnemiesInThePlayersRoom)
     }
     // Neither can engage: class 2 keeps them as they are, class 1 goes by distance.
     EXPECT_EQ(sorted(room_floor(false), refs({far, near})), (std::vector<std::int32_t>{far->id, near->id}));
-    const auto far1 = foe(class1_kind, {9, 5}), near1 = foe(class1_kind, {8, 5});
+    const auto far1 = foe(mains::class1_kind, {9, 5}), near1 = foe(mains::class1_kind, {8, 5});
     EXPECT_EQ(sorted(room_floor(false), refs({far1, near1})), (std::vector<std::int32_t>{near1->id, far1->id}));
 }
 
 TEST_F(actor_order_test, BitEightAndOrderClassComeFirst)
 {
     const auto p = hero({1, 1});
-    const auto class2 = foe(class2_kind, {10, 10}), class1 = foe(class1_kind, {15, 15});
-    auto bossy = foe(class2_kind, {18, 18});
+    const auto class2 = foe(mains::class2_kind, {10, 10}), class1 = foe(mains::class1_kind, {15, 15});
+    auto bossy = foe(mains::class2_kind, {18, 18});
     bossy->flags = 0x0200; // hostile without bit 8
     const auto floor = order_floor(p);
     std::vector<unit_ref_t> list = refs({bossy, class2, class1});
@@ -148,7 +147,8 @@ TEST_F(actor_order_test, CorridorFrontToBackAlongTheCommonFacing)
         SCOPED_TRACE("facing " + std::to_string(c.dir));
         battle->units.clear();
         battle->units[p->id] = p;
-        const auto back = facing(foe(class2_kind, c.back), c.dir), front = facing(foe(class2_kind, c.front), c.dir);
+        const auto back = facing(foe(mains::class2_kind, c.back), c.dir),
+                   front = facing(foe(mains::class2_kind, c.front), c.dir);
         const auto floor = order_floor(p); // no rooms: both in a corridor
         std::vector<unit_ref_t> list = refs({back, front});
         sort_enemies(list, floor);
@@ -159,8 +159,8 @@ TEST_F(actor_order_test, CorridorFrontToBackAlongTheCommonFacing)
 TEST_F(actor_order_test, ClassOneAtEqualDistanceCloserToAnotherUnitFirst)
 {
     const auto p = hero({10, 10});
-    const auto lonely = foe(class1_kind, {10, 14}), crowded = foe(class1_kind, {14, 10});
-    foe(class2_kind, {16, 10}); // a neighbour of `crowded` only
+    const auto lonely = foe(mains::class1_kind, {10, 14}), crowded = foe(mains::class1_kind, {14, 10});
+    foe(mains::class2_kind, {16, 10}); // a neighbour of `crowded` only
     const auto floor = order_floor(p);
     std::vector<unit_ref_t> list = refs({lonely, crowded});
     sort_enemies(list, floor);
@@ -177,7 +177,7 @@ TEST_F(actor_order_test, ACycleOfEnemiesSortsWithinTheList)
     std::vector<std::shared_ptr<units::unit_t>> enemies;
     for (int row = 0; row < 6; ++row)
         for (int x : {3, 2, 1})
-            enemies.push_back(facing(foe(class1_kind, {x + 4 * (row % 2), 4 + 3 * row}), 2));
+            enemies.push_back(facing(foe(mains::class1_kind, {x + 4 * (row % 2), 4 + 3 * row}), 2));
     const auto floor = order_floor(p);
     enemy_order_t less(floor);
     const auto &a = enemies[0], &b = enemies[1], &c = enemies[2];

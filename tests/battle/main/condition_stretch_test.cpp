@@ -18,6 +18,7 @@
 #include "battle/main/turn_driver.h"
 #include "battle/system/field_picture.h"
 #include "battle/system/interface.h"
+#include "stretch_steps.h"
 #include "testing/recording_interface.h"
 #include "testing/scripted_decisions.h"
 #include "testing/unit_script_table.h"
@@ -33,15 +34,11 @@ using namespace halvex::battle;
 namespace stratum = halvex::stratum;
 
 constexpr std::int32_t poison = 0x24000001, sleep = 0x24000002;
-constexpr std::int32_t herb = 0x22000018, balloon = 0x2200001F;
+constexpr std::int32_t healing_herb = 0x22000018, balloon = 0x2200001F;
 constexpr std::int32_t tortoise = 106, rat = 105;
 constexpr int most_turns = 8;
 
-// The log's text as the engine keeps it (CP932).
-std::string engine_text(const wchar_t* text)
-{
-    return halvex::string_cast_t<char, wchar_t>{}(text).str();
-}
+using stretch::engine_text;
 
 class condition_stretch_test : public field_picture_t<act_fixture> {
 protected:
@@ -139,7 +136,7 @@ TEST_F(condition_stretch_test, SleepAndPoisonComeThroughTheExecutorAndGoAgain)
     // The healing herb, through the executor's skill use.
     act::order_list_t healing;
     logic::reset_action_record(player.get());
-    EXPECT_EQ(logic::run_skill_use(healing, *player, 0, nullptr, *find_skillinf_by_key(herb), false), 1)
+    EXPECT_EQ(logic::run_skill_use(healing, *player, 0, nullptr, *find_skillinf_by_key(healing_herb), false), 1)
         << "the herb's use reached the player";
     transcript += "the herb:\n" + log_lines(healing) + "  hp " + std::to_string(int(player->hp())) + " of " +
                   std::to_string(int(player->max_hp())) + "\n";

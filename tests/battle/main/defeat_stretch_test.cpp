@@ -46,20 +46,15 @@ namespace {
 using namespace halvex::battle;
 namespace stratum = halvex::stratum;
 using stretch::digest_line;
+using stretch::engine_text;
 
 constexpr std::int32_t plain_attack = 0x22000010, capture_charm = 0x22000048, sacrifice = 0x22000040;
 constexpr std::int32_t spiny_rat = 160, nue = 130, nue_valet = 131, mistletoe = 140, bat = 102;
 constexpr std::int32_t potion = 0x21000001, trap_seed = 0x21000040;
-constexpr std::int32_t poison = 0x24000001, disguise = 0x24000019;
+constexpr std::int32_t poison_condition = 0x24000001, disguise = 0x24000019;
 constexpr std::int32_t hungry_dungeon = 0x25000008, hungry_floor = 31;
 constexpr std::int32_t purse = 120;
 constexpr int stretch_turns = 10;
-
-// The log's text as the engine keeps it (CP932).
-std::string engine_text(const wchar_t* text)
-{
-    return halvex::string_cast_t<char, wchar_t>{}(text).str();
-}
 
 class defeat_stretch_test : public field_picture_t<act_fixture> {
 protected:
@@ -238,8 +233,8 @@ TEST_F(upkeep_stretch_test, TenTurnsOfPoisonHungerTrapsASacrificeAndADisguise)
         halvex::data::item_t::make(info_table_find(trap_seed), 0));
     halvex::data::invalidate_inventory();
     player->set_hp(20.0, false, player->max_hp());
-    ASSERT_TRUE(player->add_condition(*halvex::info::find_conditioninf(poison), 5).changed);
-    ASSERT_TRUE(drinker->add_condition(*halvex::info::find_conditioninf(poison), 100).changed);
+    ASSERT_TRUE(player->add_condition(*halvex::info::find_conditioninf(poison_condition), 5).changed);
+    ASSERT_TRUE(drinker->add_condition(*halvex::info::find_conditioninf(poison_condition), 100).changed);
     auto& hungry = dynamic_cast<unit::player_unit_t&>(*player);
     hungry.set_tp(hungry.tp_cap());
     ASSERT_EQ(hungry.get_tp(), 3);

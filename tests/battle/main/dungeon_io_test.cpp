@@ -9,7 +9,6 @@
 #include <limits>
 
 using namespace halvex::battle;
-using namespace dungeon;
 using halvex::stratum::grid_point_t;
 
 class dungeon_io_test : public dungeon_io_fixture {
@@ -60,7 +59,7 @@ TEST_F(dungeon_io_test, TheArrowsLengthFollowsTheFacingAndTheSpeed)
     };
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.why);
-        halvex::info::skillinf_t action = skill(throw_plain);
+        halvex::info::skillinf_t action = skill(dungeon::throw_plain);
         action.set<float>(52, c.speed);
         const arrow_shape_t a = item_action_arrow({7, 5}, c.direction, action);
         EXPECT_NEAR(a.to.x, c.to_x, 1e-5);
@@ -73,10 +72,11 @@ TEST_F(dungeon_io_test, TheArrowsLengthFollowsTheFacingAndTheSpeed)
 
 TEST_F(dungeon_io_test, TheItemNoteIsFilledByTheCheckingFormatter)
 {
-    write_table("btDeviltry", 28,
-                {record_builder(28).i32(0, herb).put<std::int16_t>(8, 3), record_builder(28).i32(0, stone)});
+    write_table(
+        "btDeviltry", 28,
+        {record_builder(28).i32(0, dungeon::herb).put<std::int16_t>(8, 3), record_builder(28).i32(0, dungeon::stone)});
     halvex::info::deviltry_table().unload();
-    const halvex::data::item_t h = item(herb), s = item(stone), r = item(plain_ring);
+    const halvex::data::item_t h = item(dungeon::herb), s = item(dungeon::stone), r = item(dungeon::plain_ring);
     texts.set(0, 194, {"%d souls"});
     EXPECT_EQ(std::string(io->item_note(&h).c_str()), "3 souls");
     EXPECT_TRUE(io->item_note(&s).empty()) << "a count of 0 has no note";
@@ -110,10 +110,10 @@ TEST_F(dungeon_io_test, ThePlayersHpShowsBelowOneAsNoneAndTheMenuFrameKeepsItsTi
 TEST_F(dungeon_io_test, ASkillPreviewShowsItsReachInYellowAndFillsTheUnitsItReaches)
 {
     auto enemy = foe(units::enemy_kind, {8, 5});
-    const auto p = io->skill_preview(&skill(herb));
+    const auto p = io->skill_preview(&skill(dungeon::herb));
     ASSERT_TRUE(p.handle);
     EXPECT_FALSE(p.flag);
-    const reach_lists_t lists = reach_lists(*battle, *player, skill(herb), nullptr, false);
+    const reach_lists_t lists = reach_lists(*battle, *player, skill(dungeon::herb), nullptr, false);
     EXPECT_EQ(lists.yellow, around_player());
     EXPECT_TRUE(lists.orange.empty()) << "a skill shows no orange cells";
     EXPECT_EQ(lists.fill, (cells_t{{8, 5}}));
@@ -121,15 +121,15 @@ TEST_F(dungeon_io_test, ASkillPreviewShowsItsReachInYellowAndFillsTheUnitsItReac
     EXPECT_EQ(handles(p)[2], battle->floor_holder.floor->find_drawer(yellow_colour, lists.yellow))
         << "the live drawer of those cells is shared";
     lose_player();
-    EXPECT_FALSE(io->skill_preview(&skill(herb)).handle);
+    EXPECT_FALSE(io->skill_preview(&skill(dungeon::herb)).handle);
 }
 
 TEST_F(dungeon_io_test, AnItemActionPreviewAimsInYellowNeverAlsoInOrangeAndAddsItsArrow)
 {
     foe(units::enemy_kind, {8, 5});
-    const halvex::data::item_t h = item(herb);
-    const auto p = io->item_action_preview(&skill(throw_plain), &h);
-    const reach_lists_t lists = reach_lists(*battle, *player, skill(throw_plain), &h, true);
+    const halvex::data::item_t h = item(dungeon::herb);
+    const auto p = io->item_action_preview(&skill(dungeon::throw_plain), &h);
+    const reach_lists_t lists = reach_lists(*battle, *player, skill(dungeon::throw_plain), &h, true);
     EXPECT_EQ(lists.yellow, (cells_t{{8, 5}})) << "the aim cell";
     cells_t orange = around_player();
     std::erase(orange, grid_point_t{8, 5});
@@ -139,23 +139,23 @@ TEST_F(dungeon_io_test, AnItemActionPreviewAimsInYellowNeverAlsoInOrangeAndAddsI
     EXPECT_EQ(arrow->command, "arrow");
     EXPECT_FALSE(p.flag) << "facing east, nothing lies below the player";
     player->dir = 4;
-    EXPECT_TRUE(io->item_action_preview(&skill(throw_plain), &h).flag) << "facing south the arrow runs down";
+    EXPECT_TRUE(io->item_action_preview(&skill(dungeon::throw_plain), &h).flag) << "facing south the arrow runs down";
 }
 
 TEST_F(dungeon_io_test, ABlindPlayerNeitherFillsNorAimsAtWhatItCannotSee)
 {
-    wear(blindfold);
+    wear(dungeon::blindfold);
     ASSERT_TRUE(player->sight().blind);
     auto enemy = foe(units::enemy_kind, {8, 5});
-    const halvex::data::item_t h = item(herb);
-    const reach_lists_t aimed = reach_lists(*battle, *player, skill(throw_plain), &h, true);
+    const halvex::data::item_t h = item(dungeon::herb);
+    const reach_lists_t aimed = reach_lists(*battle, *player, skill(dungeon::throw_plain), &h, true);
     EXPECT_TRUE(aimed.yellow.empty()) << "no aim cell on an unseen unit";
     EXPECT_EQ(aimed.orange, around_player());
     EXPECT_TRUE(aimed.fill.empty());
 
     // A quiet skill (byte 82 bit 5) takes unseen units off the floor while the query runs; a
     // kind-55 skill's cells join the fill and, where not yellow, the orange list.
-    halvex::info::skillinf_t quiet = skill(herb);
+    halvex::info::skillinf_t quiet = skill(dungeon::herb);
     quiet.set<std::uint8_t>(82, 0x20);
     quiet.set<std::int32_t>(28, 55);
     units::rect_t seen_during{};
@@ -184,13 +184,13 @@ TEST_F(dungeon_io_test, PlayerValuesComeFromTheUnitAndTheStoredRecordsWithoutIt)
     io->player_base_stats(base);
     EXPECT_EQ(base.stats[0], player->base_stats()[0]);
 
-    bag() = {item(herb), item(stone)};
-    EXPECT_EQ(io->use_skill_on_item(&skill(herb), 1, nullptr), 6);
+    bag() = {item(dungeon::herb), item(dungeon::stone)};
+    EXPECT_EQ(io->use_skill_on_item(&skill(dungeon::herb), 1, nullptr), 6);
     ASSERT_EQ(started.size(), 1u);
-    EXPECT_EQ(started[0].target_id, stone);
+    EXPECT_EQ(started[0].target_id, dungeon::stone);
     EXPECT_EQ(started[0].target_index, 1);
     EXPECT_EQ(started[0].bag_index, halvex::battle::logic::use_t::not_carried) << "the target is not used up";
-    EXPECT_EQ(io->use_skill_on_item(&skill(herb), 2, nullptr), -1) << "outside the bag";
+    EXPECT_EQ(io->use_skill_on_item(&skill(dungeon::herb), 2, nullptr), -1) << "outside the bag";
 
     lose_player();
     halvex::camp::hp_pair_t hp;
@@ -233,8 +233,8 @@ TEST_F(dungeon_io_test, TheInterfaceIsMadeOnlyOnABattleWhoseMainNodeLives)
     EXPECT_FALSE(make_battle_io(*battle)) << "the main node has ended";
 
     // An interface that outlived its main node starts nothing and changes nothing.
-    bag() = {item(herb, 2), item(seer_armour)};
-    const auto lying = drop(item(herb, 3), {7, 5});
+    bag() = {item(dungeon::herb, 2), item(dungeon::seer_armour)};
+    const auto lying = drop(item(dungeon::herb, 3), {7, 5});
     EXPECT_EQ(io->use_item(0, nullptr, 0, 0), -1);
     EXPECT_EQ(io->throw_item(0, nullptr, 0), -1);
     EXPECT_EQ(io->throw_floor_item(&lying->item, 0, nullptr, 0), -1);
@@ -247,11 +247,11 @@ TEST_F(dungeon_io_test, TheInterfaceIsMadeOnlyOnABattleWhoseMainNodeLives)
 
 TEST_F(dungeon_io_test, TheSkillTextFallsBackToItsPlainDescription)
 {
-    texts.set(1, herb, {"", "Heals.", "", "Heals a friend."});
-    EXPECT_EQ(std::string(io->skill_description(herb, &skill(herb)).c_str()), "Heals.")
+    texts.set(1, dungeon::herb, {"", "Heals.", "", "Heals a friend."});
+    EXPECT_EQ(std::string(io->skill_description(dungeon::herb, &skill(dungeon::herb)).c_str()), "Heals.")
         << "no valet is linked to the skill, so the third text is left";
-    texts.set(1, herb, {"", "Heals."});
-    EXPECT_EQ(std::string(io->skill_description(herb, nullptr).c_str()), "Heals.");
+    texts.set(1, dungeon::herb, {"", "Heals."});
+    EXPECT_EQ(std::string(io->skill_description(dungeon::herb, nullptr).c_str()), "Heals.");
     EXPECT_FALSE(io->skill_enabled(nullptr));
-    EXPECT_FALSE(io->skill_enabled(&skill(herb))) << "the herb's skill is no unlocked skill";
+    EXPECT_FALSE(io->skill_enabled(&skill(dungeon::herb))) << "the herb's skill is no unlocked skill";
 }

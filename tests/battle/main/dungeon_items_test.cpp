@@ -10,16 +10,15 @@
 #include <gtest/gtest.h>
 
 using namespace halvex::battle;
-using namespace dungeon;
 
 class dungeon_items_test : public dungeon_io_fixture {};
 
 TEST_F(dungeon_items_test, WithoutAPlayerTestsAreFalseAndActionsRefused)
 {
-    bag() = {item(herb, 2), item(seer_armour)};
-    const auto lying = drop(item(herb), {7, 5});
+    bag() = {item(dungeon::herb, 2), item(dungeon::seer_armour)};
+    const auto lying = drop(item(dungeon::herb), {7, 5});
     const halvex::data::item_t floor_herb = lying->item;
-    const halvex::info::unitinf_t* trap = kind(trap_kind);
+    const halvex::info::unitinf_t* trap = kind(dungeon::trap_kind);
     lose_player();
     const std::pair<const char*, bool> tests[] = {
         {"can_use_item", io->can_use_item(&floor_herb)},
@@ -52,7 +51,7 @@ TEST_F(dungeon_items_test, WithoutAPlayerTestsAreFalseAndActionsRefused)
         {"exchange", io->exchange(&floor_herb, &keep, 0)},
         {"trap_command", io->trap_command(trap)},
         {"use_skill",
-         io->use_skill(find_skillinf_by_key(herb), static_cast<const halvex::inputter::state_t*>(nullptr))},
+         io->use_skill(find_skillinf_by_key(dungeon::herb), static_cast<const halvex::inputter::state_t*>(nullptr))},
     };
     for (const auto& [name, result] : actions)
         EXPECT_EQ(result, -1) << name;
@@ -64,7 +63,7 @@ TEST_F(dungeon_items_test, WithoutAPlayerTestsAreFalseAndActionsRefused)
 
 TEST_F(dungeon_items_test, UsesAreStartedAsThePlayersTurnAndAnswerSix)
 {
-    bag() = {item(herb, 2), item(stone), item(seer_armour)};
+    bag() = {item(dungeon::herb, 2), item(dungeon::stone), item(dungeon::seer_armour)};
     EXPECT_EQ(io->usable_state(0), 1);
     EXPECT_EQ(io->usable_state(1), 0) << "no skill record for the stone";
     EXPECT_EQ(io->usable_state(2), 0) << "an equipment piece without a skill record";
@@ -73,10 +72,10 @@ TEST_F(dungeon_items_test, UsesAreStartedAsThePlayersTurnAndAnswerSix)
     EXPECT_EQ(io->use_item(0, nullptr, 0, 0), 6);
     EXPECT_EQ(io->use_item(1, nullptr, 0, 0), -1) << "the stone has no use";
     EXPECT_EQ(io->use_item_aimed(0, 9, nullptr), 6);
-    const auto lying = drop(item(herb), {7, 5});
+    const auto lying = drop(item(dungeon::herb), {7, 5});
     EXPECT_EQ(io->use_floor_item(&lying->item, nullptr, 0, 0), 6);
     ASSERT_EQ(started.size(), 3u);
-    EXPECT_EQ(started[0].skill, herb);
+    EXPECT_EQ(started[0].skill, dungeon::herb);
     EXPECT_EQ(started[0].bag_index, 0);
     EXPECT_EQ(started[1].value, 9) << "the aimed use carries its value";
     EXPECT_EQ(started[2].floor_item.lock(), lying);
@@ -85,7 +84,7 @@ TEST_F(dungeon_items_test, UsesAreStartedAsThePlayersTurnAndAnswerSix)
 
 TEST_F(dungeon_items_test, AnItemActionOutsideTheFourIsRefused)
 {
-    bag() = {item(herb, 2)};
+    bag() = {item(dungeon::herb, 2)};
     for (const std::int32_t action : {-2, 3}) {
         SCOPED_TRACE(action);
         EXPECT_FALSE(io->item_action_reaches(0, action));
@@ -98,7 +97,7 @@ TEST_F(dungeon_items_test, AnItemActionOutsideTheFourIsRefused)
 
 TEST_F(dungeon_items_test, ThrowingFromTheBagSetsOneUnitOnThePlayersCell)
 {
-    bag() = {item(herb, 3), item(stone)};
+    bag() = {item(dungeon::herb, 3), item(dungeon::stone)};
     EXPECT_TRUE(io->can_throw(0, false));
     EXPECT_FALSE(io->can_throw(0, true)) << "the herb needs a target";
     EXPECT_FALSE(io->can_throw(1, false)) << "the stone is not throwable";
@@ -109,33 +108,33 @@ TEST_F(dungeon_items_test, ThrowingFromTheBagSetsOneUnitOnThePlayersCell)
     EXPECT_EQ(thrown->area()[0], 7);
     EXPECT_EQ(bag()[0].count, 2);
     ASSERT_EQ(started.size(), 1u);
-    EXPECT_EQ(started[0].skill, throw_plain);
-    EXPECT_EQ(started[0].override_skill, use_herb) << "a plain item is thrown with the type's use skill";
+    EXPECT_EQ(started[0].skill, dungeon::throw_plain);
+    EXPECT_EQ(started[0].override_skill, dungeon::use_herb) << "a plain item is thrown with the type's use skill";
     EXPECT_EQ(started[0].floor_item.lock(), thrown);
 }
 
 TEST_F(dungeon_items_test, AThrowFromALyingStackOfFiveLeavesFour)
 {
-    const auto lying = drop(item(herb, 5), {7, 5});
+    const auto lying = drop(item(dungeon::herb, 5), {7, 5});
     EXPECT_EQ(io->throw_floor_item(&lying->item, 0, nullptr, 1), 6);
     ASSERT_EQ(floor_items().size(), 2u);
     EXPECT_EQ(lying->item.count, 4);
     const auto thrown = floor_items()[1];
     EXPECT_EQ(thrown->item.count, 1);
     ASSERT_EQ(started.size(), 1u);
-    EXPECT_EQ(started[0].skill, throw_far);
+    EXPECT_EQ(started[0].skill, dungeon::throw_far);
     EXPECT_EQ(started[0].floor_item.lock(), thrown) << "the split unit flies, the stack stays";
 
     for (const auto& i : floor_items())
-        i->item.id = stone; // only the single herb below is left to throw
-    const auto single = drop(item(herb), {7, 5});
+        i->item.id = dungeon::stone; // only the single herb below is left to throw
+    const auto single = drop(item(dungeon::herb), {7, 5});
     EXPECT_EQ(io->throw_floor_item(&single->item, 0, nullptr, 0), 6);
     EXPECT_EQ(started.back().floor_item.lock(), single) << "a single item is thrown as it lies";
 }
 
 TEST_F(dungeon_items_test, PutDownLaysAWholeStackAsOneFloorItem)
 {
-    bag() = {item(herb, 3)};
+    bag() = {item(dungeon::herb, 3)};
     ASSERT_TRUE(io->can_put_down(0));
     bool keep = true;
     EXPECT_EQ(io->put_down(0, &keep), 2);
@@ -151,36 +150,36 @@ TEST_F(dungeon_items_test, PutDownLaysAWholeStackAsOneFloorItem)
 TEST_F(dungeon_items_test, ExchangeWorksWithAFullBagAndLaysTheGivenPieceWhereThePickedOneLay)
 {
     halvex::data::bag_items().limit = 1;
-    bag() = {item(seer_armour)};
-    bag()[0].count = player_kind; // worn
+    bag() = {item(dungeon::seer_armour)};
+    bag()[0].count = units::player_kind; // worn
     halvex::data::invalidate_inventory();
-    const auto lying = drop(item(herb, 2), {7, 5});
+    const auto lying = drop(item(dungeon::herb, 2), {7, 5});
     ASSERT_TRUE(io->can_exchange(&lying->item));
     bool keep = true;
     EXPECT_EQ(io->exchange(&lying->item, &keep, 0), 5);
     EXPECT_FALSE(keep);
     ASSERT_EQ(bag().size(), 1u);
-    EXPECT_EQ(bag()[0].id, herb);
+    EXPECT_EQ(bag()[0].id, dungeon::herb);
     ASSERT_EQ(floor_items().size(), 1u);
-    EXPECT_EQ(floor_items()[0]->item.id, seer_armour);
+    EXPECT_EQ(floor_items()[0]->item.id, dungeon::seer_armour);
     EXPECT_EQ(floor_items()[0]->item.owner(), 0) << "the piece was taken off";
     EXPECT_EQ(log_lines().back(), "Left Seer mail, took Herb x2.");
 }
 
 TEST_F(dungeon_items_test, ARefusedExchangeRestoresTheBagAndWhatItCaches)
 {
-    bag() = {item(seer_armour), item(stone)};
-    bag()[0].count = player_kind;
+    bag() = {item(dungeon::seer_armour), item(dungeon::stone)};
+    bag()[0].count = units::player_kind;
     halvex::data::invalidate_inventory();
     player->reset_caches();
     const double worn_max = player->max_hp();
     ASSERT_TRUE(player->has_passive(143)) << "the worn piece's passives count";
-    const halvex::data::item_t absent = item(plain_ring);
+    const halvex::data::item_t absent = item(dungeon::plain_ring);
     bool keep = true;
     EXPECT_EQ(io->exchange(&absent, &keep, 0), -1);
     EXPECT_TRUE(keep);
     ASSERT_EQ(bag().size(), 2u);
-    EXPECT_EQ(bag()[0].owner(), player_kind) << "worn again";
+    EXPECT_EQ(bag()[0].owner(), units::player_kind) << "worn again";
     EXPECT_TRUE(floor_items().empty());
     // The piece was off while the pick-up was tried: the passives and the gauge must follow it
     // back on.
@@ -193,11 +192,11 @@ TEST_F(dungeon_items_test, ARefusedExchangeRestoresTheBagAndWhatItCaches)
 
 TEST_F(dungeon_items_test, WearingAPieceWithPassive143NamesTheBagAndSpendsTheTurn)
 {
-    bag() = {item(seer_armour), hidden(plain_ring), hidden(stone)};
+    bag() = {item(dungeon::seer_armour), hidden(dungeon::plain_ring), hidden(dungeon::stone)};
     ASSERT_FALSE(bag()[1].is_name_known());
     node->last_command = 0;
     EXPECT_EQ(io->equip(0, nullptr), 6);
-    EXPECT_EQ(bag()[0].owner(), player_kind);
+    EXPECT_EQ(bag()[0].owner(), units::player_kind);
     EXPECT_TRUE(bag()[1].is_name_known());
     EXPECT_TRUE(bag()[2].is_name_known());
     EXPECT_EQ(log_lines().front(), "Wearing Seer mail.");
@@ -210,8 +209,8 @@ TEST_F(dungeon_items_test, WearingAPieceWithPassive143NamesTheBagAndSpendsTheTur
 
 TEST_F(dungeon_items_test, PickingUpTakesTheFloorItemAndPassive144NamesAnExchangedOne)
 {
-    const auto lying = drop(item(herb, 2), {7, 5});
-    drop(item(stone), {8, 5}); // not under the player
+    const auto lying = drop(item(dungeon::herb, 2), {7, 5});
+    drop(item(dungeon::stone), {8, 5}); // not under the player
     ASSERT_TRUE(io->can_pick_up(&lying->item));
     bool keep = true;
     EXPECT_EQ(io->pick_up(&lying->item, &keep), 2);
@@ -219,34 +218,34 @@ TEST_F(dungeon_items_test, PickingUpTakesTheFloorItemAndPassive144NamesAnExchang
     ASSERT_EQ(bag().size(), 1u);
     EXPECT_EQ(bag()[0].count, 2);
     EXPECT_EQ(floor_items().size(), 1u);
-    const halvex::data::item_t stone_item = item(stone);
+    const halvex::data::item_t stone_item = item(dungeon::stone);
     EXPECT_FALSE(io->can_pick_up(&stone_item)) << "the stone lies beside the player";
 
     bag() = {};
-    wear(cloak);
-    const auto picked = drop(hidden(scroll), {7, 5});
+    wear(dungeon::cloak);
+    const auto picked = drop(hidden(dungeon::scroll), {7, 5});
     EXPECT_EQ(io->pick_up(&picked->item, &keep), 2);
     ASSERT_EQ(bag().size(), 2u);
     EXPECT_TRUE(bag()[1].is_name_known()) << "passive 144 names what is picked up";
 
     bag().pop_back();
-    bag().push_back(item(stone));
-    const auto unknown = drop(hidden(plain_ring), {7, 5});
+    bag().push_back(item(dungeon::stone));
+    const auto unknown = drop(hidden(dungeon::plain_ring), {7, 5});
     EXPECT_EQ(io->exchange(&unknown->item, &keep, 1), 5);
     ASSERT_EQ(bag().size(), 2u);
-    EXPECT_EQ(bag()[1].id, plain_ring);
+    EXPECT_EQ(bag()[1].id, dungeon::plain_ring);
     EXPECT_TRUE(bag()[1].is_name_known()) << "and what an exchange takes";
 }
 
 TEST_F(dungeon_items_test, TheUseSkillOfAnItemFollowsItsTypeAndPassive128)
 {
-    bag() = {item(herb), item(stone)};
-    EXPECT_EQ(dungeon_io_t::item_use_skill(bag()[0], *player)->id(), use_herb);
-    halvex::data::item_t odd = item(stone);
+    bag() = {item(dungeon::herb), item(dungeon::stone)};
+    EXPECT_EQ(dungeon_io_t::item_use_skill(bag()[0], *player)->id(), dungeon::use_herb);
+    halvex::data::item_t odd = item(dungeon::stone);
     odd.info = nullptr;
-    EXPECT_EQ(dungeon_io_t::item_use_skill(odd, *player)->id(), use_plain) << "no info: the plain use";
-    EXPECT_EQ(dungeon_io_t::item_action_skill(-1)->id(), throw_short);
-    EXPECT_EQ(dungeon_io_t::item_action_skill(2)->id(), throw_wide);
+    EXPECT_EQ(dungeon_io_t::item_use_skill(odd, *player)->id(), dungeon::use_plain) << "no info: the plain use";
+    EXPECT_EQ(dungeon_io_t::item_action_skill(-1)->id(), dungeon::throw_short);
+    EXPECT_EQ(dungeon_io_t::item_action_skill(2)->id(), dungeon::throw_wide);
     EXPECT_EQ(dungeon_io_t::item_action_skill(4), nullptr);
 }
 
@@ -267,7 +266,7 @@ TEST_F(dungeon_items_test, AnAppraisalNamesItsTargetAndLogsItWhenTheUsePlays)
         SCOPED_TRACE(c.why);
         write_config({{76, c.bag_wide_chance}});
         bt_config_unload();
-        bag() = {item(scroll), hidden(plain_ring), hidden(stone)};
+        bag() = {item(dungeon::scroll), hidden(dungeon::plain_ring), hidden(dungeon::stone)};
         started.clear();
         secondary().clear();
         // The target is the ring at bag index 1, named second as the appraisal menu names it.
@@ -284,7 +283,7 @@ TEST_F(dungeon_items_test, AnAppraisalNamesItsTargetAndLogsItWhenTheUsePlays)
 
 TEST_F(dungeon_items_test, AStrengtheningOrTransferCarriesCopiesOfItsTargets)
 {
-    bag() = {item(scroll), item(seer_armour), item(plain_ring)};
+    bag() = {item(dungeon::scroll), item(dungeon::seer_armour), item(dungeon::plain_ring)};
     for (const auto& [kind, attached] : {std::pair{3, 2u}, {6, 1u}, {5, 0u}}) {
         SCOPED_TRACE(kind);
         halvex::info::unitinf_t tool = *bag()[0].info;
@@ -294,58 +293,58 @@ TEST_F(dungeon_items_test, AStrengtheningOrTransferCarriesCopiesOfItsTargets)
         EXPECT_EQ(io->use_item(0, nullptr, 2, 3), 6) << "the bag indices 1 and 2, each plus one";
         ASSERT_EQ(started.size(), 1u);
         EXPECT_EQ(started[0].attached, attached);
-        bag()[0].info = info_table_find(scroll);
+        bag()[0].info = info_table_find(dungeon::scroll);
     }
 }
 
 TEST_F(dungeon_items_test, ATrapUnderfootIsHandedToTheMainNode)
 {
-    units::ltrap_spawn_args_t args(battle.get(), counter, kind(trap_kind), {7, 5});
+    units::ltrap_spawn_args_t args(battle.get(), counter, kind(dungeon::trap_kind), {7, 5});
     battle->lowers.add(units::make_ltrap(args));
-    EXPECT_TRUE(io->trap_underfoot(kind(trap_kind)));
-    EXPECT_FALSE(io->trap_underfoot(kind(herb)));
-    EXPECT_EQ(io->trap_command(kind(herb)), -1) << "no such trap";
-    EXPECT_EQ(io->trap_command(kind(trap_kind)), 6);
+    EXPECT_TRUE(io->trap_underfoot(kind(dungeon::trap_kind)));
+    EXPECT_FALSE(io->trap_underfoot(kind(dungeon::herb)));
+    EXPECT_EQ(io->trap_command(kind(dungeon::herb)), -1) << "no such trap";
+    EXPECT_EQ(io->trap_command(kind(dungeon::trap_kind)), 6);
 }
 
 TEST_F(dungeon_items_test, PickingUpAndWearingSpendsTheTurn)
 {
-    const auto lying = drop(item(seer_armour), {7, 5});
+    const auto lying = drop(item(dungeon::seer_armour), {7, 5});
     ASSERT_TRUE(io->can_equip_from_floor(&lying->item));
     node->last_command = 0;
     EXPECT_EQ(io->pick_up_and_equip(&lying->item, 0, nullptr), 6);
     ASSERT_EQ(bag().size(), 1u);
-    EXPECT_EQ(bag()[0].owner(), player_kind);
+    EXPECT_EQ(bag()[0].owner(), units::player_kind);
     EXPECT_TRUE(floor_items().empty());
     EXPECT_EQ(log_lines().back(), "Wearing Seer mail.");
     EXPECT_EQ(node->last_command, 5);
-    const halvex::data::item_t gone = item(seer_armour);
+    const halvex::data::item_t gone = item(dungeon::seer_armour);
     EXPECT_EQ(io->pick_up_and_equip(&gone, 0, nullptr), -1) << "nothing lies there any more";
 }
 
 TEST_F(dungeon_items_test, AThrowReachesTheOtherMarkerOnASeenEnemy)
 {
-    bag() = {item(herb, 2)};
+    bag() = {item(dungeon::herb, 2)};
     EXPECT_FALSE(io->item_action_reaches(0, 0));
     EXPECT_FALSE(io->item_action_reaches_other(0, 0)) << "nobody in reach";
     foe(units::enemy_kind, {8, 5});
     EXPECT_FALSE(io->item_action_reaches(0, 0)) << "an enemy has no state byte";
     EXPECT_TRUE(io->item_action_reaches_other(0, 0)) << "its hostile byte is set and it is seen";
-    wear(blindfold);
+    wear(dungeon::blindfold);
     EXPECT_FALSE(io->item_action_reaches_other(0, 0)) << "a blind player does not see it";
 }
 
 TEST_F(dungeon_items_test, TheCampsAfterCommandUpdateAndTransferTellTheFloorUntilItsMainNodeEnds)
 {
     texts.set(0, 278, {"Sent <item> to the storage."});
-    bag() = {item(herb, 2)};
+    bag() = {item(dungeon::herb, 2)};
     secondary().clear();
     halvex::battle::after_item_command_update(*battle);
     const auto gauge = last_values("set_pc_hp");
     ASSERT_GE(gauge.size(), 2u);
     EXPECT_EQ(gauge[1], player->max_hp()) << "the HP panel follows the bag";
 
-    halvex::battle::transfer_in_dungeon(*battle, 0x21000090, 10, item(herb, 2));
+    halvex::battle::transfer_in_dungeon(*battle, 0x21000090, 10, item(dungeon::herb, 2));
     ASSERT_EQ(log_lines().size(), 1u);
     EXPECT_NE(log_lines()[0].find("Sent"), std::string::npos);
     EXPECT_NE(log_lines()[0].find("to the storage."), std::string::npos);
@@ -354,6 +353,6 @@ TEST_F(dungeon_items_test, TheCampsAfterCommandUpdateAndTransferTellTheFloorUnti
     node.reset();
     secondary().clear();
     halvex::battle::after_item_command_update(*battle);
-    halvex::battle::transfer_in_dungeon(*battle, 0x21000090, 10, item(herb, 2));
+    halvex::battle::transfer_in_dungeon(*battle, 0x21000090, 10, item(dungeon::herb, 2));
     EXPECT_TRUE(secondary().nodes().empty()) << "a floor no longer played is left alone";
 }

@@ -11,7 +11,6 @@
 
 namespace {
 
-using namespace objects;
 namespace hb = halvex::battle;
 using halvex::stratum::grid_point_t;
 
@@ -30,37 +29,37 @@ protected:
 TEST_F(floor_callbacks_test, UnderfootListingShowsItemsAndVisibleObjects)
 {
     hero({5, 5});
-    drop(item(herb), {5, 5});
-    lay(vanishing_kind, {5, 5});
-    const auto trap = lay_trap(trap_kind, {5, 5}, true);
-    drop(item(marked_herb), {5, 5});
-    lay(marked_stop_kind, {5, 5});
-    lay_trap(marked_trap_kind, {5, 5}, false);
-    drop(item(charm), {6, 5});
+    drop(item(objects::herb), {5, 5});
+    lay(objects::vanishing_kind, {5, 5});
+    const auto trap = lay_trap(objects::trap_kind, {5, 5}, true);
+    drop(item(objects::marked_herb), {5, 5});
+    lay(objects::marked_stop_kind, {5, 5});
+    lay_trap(objects::marked_trap_kind, {5, 5}, false);
+    drop(item(objects::charm), {6, 5});
 
     auto listed = underfoot();
     ASSERT_EQ(listed.items.size(), 1u);
-    EXPECT_EQ(listed.items[0].id, herb);
+    EXPECT_EQ(listed.items[0].id, objects::herb);
     EXPECT_TRUE(listed.objects.empty()) << "a concealed trap and a kind-4 object stay unlisted";
 
     trap->ext = false;
-    lay(stop_kind, {5, 5});
-    lay(cover_kind, {5, 5});
-    lay(plain_kind, {5, 5});
+    lay(objects::stop_kind, {5, 5});
+    lay(objects::cover_kind, {5, 5});
+    lay(objects::plain_kind, {5, 5});
     listed = underfoot();
     EXPECT_EQ(listed.items.size(), 1u);
     ASSERT_EQ(listed.objects.size(), 3u);
-    EXPECT_EQ(listed.objects[0], kind(trap_kind));
-    EXPECT_EQ(listed.objects[1], kind(stop_kind));
-    EXPECT_EQ(listed.objects[2], kind(cover_kind));
+    EXPECT_EQ(listed.objects[0], kind(objects::trap_kind));
+    EXPECT_EQ(listed.objects[1], kind(objects::stop_kind));
+    EXPECT_EQ(listed.objects[2], kind(objects::cover_kind));
 }
 
 TEST_F(floor_callbacks_test, WithoutAPlayerNothingLiesUnderfoot)
 {
-    drop(item(herb), {5, 5});
+    drop(item(objects::herb), {5, 5});
     EXPECT_TRUE(underfoot().items.empty());
-    EXPECT_EQ(hb::find_item_underfoot(*battle, item(herb)), nullptr);
-    EXPECT_EQ(hb::find_trap_underfoot(*battle, kind(trap_kind)), nullptr);
+    EXPECT_EQ(hb::find_item_underfoot(*battle, item(objects::herb)), nullptr);
+    EXPECT_EQ(hb::find_trap_underfoot(*battle, kind(objects::trap_kind)), nullptr);
 }
 
 // Two stacks of herbs are the same item but not equal: the exact one is found before the first
@@ -68,35 +67,35 @@ TEST_F(floor_callbacks_test, WithoutAPlayerNothingLiesUnderfoot)
 TEST_F(floor_callbacks_test, ItemSearchPrefersTheExactItem)
 {
     hero({5, 5});
-    const auto two = drop(item(herb, 2), {5, 5});
-    const auto three = drop(item(herb, 3), {5, 5});
-    drop(item(charm), {5, 5});
+    const auto two = drop(item(objects::herb, 2), {5, 5});
+    const auto three = drop(item(objects::herb, 3), {5, 5});
+    drop(item(objects::charm), {5, 5});
 
-    EXPECT_EQ(hb::find_item_underfoot(*battle, item(herb, 3)), three);
-    EXPECT_EQ(hb::find_item_underfoot(*battle, item(herb, 2)), two);
-    EXPECT_EQ(hb::find_item_underfoot(*battle, item(herb, 7)), two);
-    EXPECT_EQ(hb::find_item_underfoot(*battle, item(marked_herb)), nullptr);
+    EXPECT_EQ(hb::find_item_underfoot(*battle, item(objects::herb, 3)), three);
+    EXPECT_EQ(hb::find_item_underfoot(*battle, item(objects::herb, 2)), two);
+    EXPECT_EQ(hb::find_item_underfoot(*battle, item(objects::herb, 7)), two);
+    EXPECT_EQ(hb::find_item_underfoot(*battle, item(objects::marked_herb)), nullptr);
 }
 
 TEST_F(floor_callbacks_test, TrapSearchMatchesTheTrapsInfo)
 {
     hero({5, 5});
-    lay(stop_kind, {5, 5});
-    const auto trap = lay_trap(trap_kind, {5, 5}, true);
-    lay_trap(trap_kind, {6, 5}, false);
-    EXPECT_EQ(hb::find_trap_underfoot(*battle, kind(trap_kind)), trap);
-    EXPECT_EQ(hb::find_trap_underfoot(*battle, kind(stop_kind)), nullptr) << "a plain object is no trap";
+    lay(objects::stop_kind, {5, 5});
+    const auto trap = lay_trap(objects::trap_kind, {5, 5}, true);
+    lay_trap(objects::trap_kind, {6, 5}, false);
+    EXPECT_EQ(hb::find_trap_underfoot(*battle, kind(objects::trap_kind)), trap);
+    EXPECT_EQ(hb::find_trap_underfoot(*battle, kind(objects::stop_kind)), nullptr) << "a plain object is no trap";
 }
 
 // The items of a cell are gathered up to the first object that blocks the pick-up; a marked
 // object does not block.
 TEST_F(floor_callbacks_test, PickUpFilterStopsAtABlockingObject)
 {
-    const auto first = drop(item(herb), {5, 5});
-    lay(marked_stop_kind, {5, 5});
-    const auto second = drop(item(charm), {5, 5});
-    lay(stop_kind, {5, 5});
-    drop(item(herb, 3), {5, 5});
+    const auto first = drop(item(objects::herb), {5, 5});
+    lay(objects::marked_stop_kind, {5, 5});
+    const auto second = drop(item(objects::charm), {5, 5});
+    lay(objects::stop_kind, {5, 5});
+    drop(item(objects::herb, 3), {5, 5});
     std::vector<std::shared_ptr<units::litem_t>> items;
     bool blocked = false;
     EXPECT_TRUE(battle->lowers.any_in_rect_if({5, 5, 6, 6}, hb::pick_up_filter(items, blocked)));
@@ -136,18 +135,18 @@ TEST_F(floor_callbacks_test, NameListerSeparatesWithCommas)
 {
     std::ostringstream out;
     const auto lister = hb::name_lister(out);
-    for (std::int32_t id : {herb, charm, herb})
+    for (std::int32_t id : {objects::herb, objects::charm, objects::herb})
         EXPECT_FALSE(lister(item(id)));
     EXPECT_EQ(out.str(), "Herb,Charm,Herb");
 }
 
 TEST_F(floor_callbacks_test, LabelsGoToEveryFloorItemOfTheKind)
 {
-    const auto first = drop(item(herb), {2, 2});
-    drop(item(charm), {3, 2});
-    const auto second = drop(item(herb, 4), {9, 9});
+    const auto first = drop(item(objects::herb), {2, 2});
+    drop(item(objects::charm), {3, 2});
+    const auto second = drop(item(objects::herb, 4), {9, 9});
     halvex::Interface::container_t node;
-    hb::label_floor_items(*battle, node, herb);
+    hb::label_floor_items(*battle, node, objects::herb);
     ASSERT_EQ(node.nodes().size(), 2u);
     EXPECT_EQ(node.nodes()[0]->values, std::vector<double>{double(first->id)});
     EXPECT_EQ(node.nodes()[1]->values, std::vector<double>{double(second->id)});
@@ -156,11 +155,11 @@ TEST_F(floor_callbacks_test, LabelsGoToEveryFloorItemOfTheKind)
 
 TEST_F(floor_callbacks_test, FiltersKeepTheirValue)
 {
-    EXPECT_TRUE(hb::item_id_equals(herb)(herb));
-    EXPECT_FALSE(hb::item_id_equals(herb)(charm));
-    const auto in_set = hb::item_id_in_set({herb, marked_herb});
-    EXPECT_TRUE(in_set(marked_herb));
-    EXPECT_FALSE(in_set(charm));
+    EXPECT_TRUE(hb::item_id_equals(objects::herb)(objects::herb));
+    EXPECT_FALSE(hb::item_id_equals(objects::herb)(objects::charm));
+    const auto in_set = hb::item_id_in_set({objects::herb, objects::marked_herb});
+    EXPECT_TRUE(in_set(objects::marked_herb));
+    EXPECT_FALSE(in_set(objects::charm));
     EXPECT_TRUE(hb::binding_index_equals(3)(3));
     EXPECT_FALSE(hb::binding_index_equals(3)(2));
 }

@@ -8,7 +8,6 @@
 
 namespace {
 
-using namespace objects;
 namespace hb = halvex::battle;
 
 class floor_clearing_test : public objects_fixture {
@@ -39,8 +38,8 @@ protected:
 
 TEST_F(floor_clearing_test, NothingVanishingLeavesTheIndexAlone)
 {
-    lay(stop_kind, {2, 2});
-    drop(item(herb), {3, 3});
+    lay(objects::stop_kind, {2, 2});
+    drop(item(objects::herb), {3, 3});
     const auto before = index_ids();
     const std::int32_t generation = battle->lowers.generation;
     hb::act::order_list_t orders;
@@ -53,11 +52,11 @@ TEST_F(floor_clearing_test, NothingVanishingLeavesTheIndexAlone)
 // Both vanishing objects go, the others keep their order, and the generation rises once.
 TEST_F(floor_clearing_test, VanishingObjectsGoWithTheirActors)
 {
-    const auto a = lay(stop_kind, {2, 2});
-    const auto gone1 = lay(vanishing_kind, {3, 2});
-    const auto b = drop(item(herb), {4, 2});
-    const auto gone2 = lay(vanishing_kind, {5, 2});
-    const auto c = lay_trap(trap_kind, {6, 2}, false);
+    const auto a = lay(objects::stop_kind, {2, 2});
+    const auto gone1 = lay(objects::vanishing_kind, {3, 2});
+    const auto b = drop(item(objects::herb), {4, 2});
+    const auto gone2 = lay(objects::vanishing_kind, {5, 2});
+    const auto c = lay_trap(objects::trap_kind, {6, 2}, false);
     battle->lowers.refresh();
     const std::int32_t generation = battle->lowers.generation;
 
@@ -74,10 +73,10 @@ TEST_F(floor_clearing_test, VanishingObjectsGoWithTheirActors)
 TEST_F(floor_clearing_test, ClearingTakesOrdinaryEnemiesThenBosses)
 {
     const auto player = hero({5, 5});
-    const auto boss = place(enemy(enemy_kind, 1, 0x0300, battle.get()), {9, 9});
-    const auto first = foe(enemy_kind, {10, 10});
-    const auto second = foe(enemy_kind, {11, 11});
-    const auto gone = lay(vanishing_kind, {2, 2});
+    const auto boss = place(enemy(units::enemy_kind, 1, 0x0300, battle.get()), {9, 9});
+    const auto first = foe(units::enemy_kind, {10, 10});
+    const auto second = foe(units::enemy_kind, {11, 11});
+    const auto gone = lay(objects::vanishing_kind, {2, 2});
 
     const hb::act::order_list_t orders = hb::clear_enemies(*battle);
     ASSERT_FALSE(orders.empty());
@@ -99,7 +98,7 @@ TEST_F(floor_clearing_test, ClearingTakesOrdinaryEnemiesThenBosses)
 TEST_F(floor_clearing_test, AFloorWithoutEnemiesOnlyLosesItsVanishingObjects)
 {
     hero({5, 5});
-    const auto gone = lay(vanishing_kind, {2, 2});
+    const auto gone = lay(objects::vanishing_kind, {2, 2});
     const hb::act::order_list_t orders = hb::clear_enemies(*battle);
     ASSERT_EQ(orders.size(), 1u);
     EXPECT_EQ(targets<hb::act::del_unit_actor_t>(orders), std::vector<std::uint32_t>{std::uint32_t(gone->id)});

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 using namespace halvex::battle;
-using namespace floors;
 
 TEST_F(floor_step_fixture, AWalkOverThreeItemsPicksUpOnlyTheStoppingCellsItem)
 {
@@ -17,7 +16,8 @@ TEST_F(floor_step_fixture, AWalkOverThreeItemsPicksUpOnlyTheStoppingCellsItem)
         halvex::data::bag_items().items.clear();
         battle->lowers.clear();
         secondary().clear();
-        const auto first = drop(herb, {5, 5}), second = drop(stone, {6, 5}), last = drop(herb, {7, 5});
+        const auto first = drop(floors::herb, {5, 5}), second = drop(floors::stone, {6, 5}),
+                   last = drop(floors::herb, {7, 5});
         node->walk_trail = {{{5, 5, 6, 6}, false}, {{6, 5, 7, 6}, false}};
         node->services.player_check_cell = -1;
         node->after_step = 0;
@@ -65,9 +65,9 @@ TEST_F(floor_step_fixture, TrapsOnPassedCellsActByTheirKindAndTimeStopSkipsAllBu
         skill_runs = 0;
         if (c.time_stop) battle->field_effects.stop_the_world = std::make_unique<field_effects_t::stop_the_world_t>();
         texts.set(2, 158, {"Passed <trap>."});
-        lay_trap(stop_trap, {5, 5});
-        const auto passed = lay_trap(sly, {6, 5});
-        lay_trap(snare, {5, 5});
+        lay_trap(floors::stop_trap, {5, 5});
+        const auto passed = lay_trap(floors::sly, {6, 5});
+        lay_trap(floors::snare, {5, 5});
         node->walk_trail = {{{5, 5, 6, 6}, false}, {{6, 5, 7, 6}, false}};
         node->services.player_check_cell = -1;
         node->after_step = 0;
@@ -83,7 +83,7 @@ TEST_F(floor_step_fixture, TrapsOnPassedCellsActByTheirKindAndTimeStopSkipsAllBu
 
 TEST_F(floor_step_fixture, AnObjectReachedTwiceIsHandledOncePerFlag)
 {
-    lay_trap(stop_trap, {7, 5});
+    lay_trap(floors::stop_trap, {7, 5});
     struct case_t {
         const char* name;
         std::vector<main_t::trail_step_t> trail;
@@ -106,8 +106,8 @@ TEST_F(floor_step_fixture, AnObjectReachedTwiceIsHandledOncePerFlag)
 
 TEST_F(floor_step_fixture, TheStepAdvancesOncePerCallAndHoldsWhileObjectsWait)
 {
-    drop(herb, {7, 5});
-    lay_trap(stop_trap, {7, 5});
+    drop(floors::herb, {7, 5});
+    lay_trap(floors::stop_trap, {7, 5});
     node->services.player_check_cell = -1;
     halvex::battle::checkpoint_pending = false;
     std::vector<std::int32_t> steps;
@@ -122,7 +122,7 @@ TEST_F(floor_step_fixture, TheStepAdvancesOncePerCallAndHoldsWhileObjectsWait)
 
 TEST_F(floor_step_fixture, WithoutAPlayerTheTrailAndTheObjectsAreDropped)
 {
-    drop(herb, {7, 5});
+    drop(floors::herb, {7, 5});
     node->walk_trail = {{{5, 5, 6, 6}, false}};
     node->services.player_check_cell = -1;
     floor_object_step(*node, state);
@@ -149,7 +149,8 @@ TEST_F(floor_step_fixture, ClosingTheStepPassesTheTurnByTheBlockReason)
                  record_builder(54).i32(0, stopped)});
     // A condition is held through its passive records: 99 does nothing.
     write_table("btPassive", 48,
-                {passive(slowed, 99), passive(bound, 99), passive(sealed, 54), passive(stopped, 25, 0x0F3A)});
+                {units::passive(slowed, 99), units::passive(bound, 99), units::passive(sealed, 54),
+                 units::passive(stopped, 25, 0x0F3A)});
     halvex::info::condition_table().unload();
     halvex::info::passive_table().unload();
     struct case_t {
@@ -189,9 +190,9 @@ TEST_F(floor_step_fixture, ClosingTheStepPassesTheTurnByTheBlockReason)
 
 TEST_F(floor_step_fixture, ARefusedItemStaysOnTheFloorAndIsNotLost)
 {
-    const auto herb_object = drop(herb, {7, 5});
+    const auto herb_object = drop(floors::herb, {7, 5});
     auto& bag = halvex::data::bag_items();
-    bag.items = {item(stone, 9)};
+    bag.items = {item(floors::stone, 9)};
     bag.limit = 1; // full, and the stone stack cannot take a herb
 
     message_list_t messages = make_message_list(*battle);
@@ -213,9 +214,9 @@ TEST_F(floor_step_fixture, ARefusedItemStaysOnTheFloorAndIsNotLost)
 
 TEST_F(floor_step_fixture, TheAutomaticPickUpTakesWhatTheBagAcceptsOncePerCell)
 {
-    const auto a = drop(herb, {7, 5}), b = drop(stone, {7, 5});
+    const auto a = drop(floors::herb, {7, 5}), b = drop(floors::stone, {7, 5});
     auto& bag = halvex::data::bag_items();
-    bag.items = {item(herb, 8)};
+    bag.items = {item(floors::herb, 8)};
     bag.limit = 1;
     node->services.player_check_cell = -1;
 
@@ -237,7 +238,7 @@ TEST_F(floor_step_fixture, TheAutomaticPickUpTakesWhatTheBagAcceptsOncePerCell)
     EXPECT_EQ(held.left.size(), 1u) << "fast-forward leaves every item";
     EXPECT_TRUE(held.taken.empty());
 
-    lay_trap(stop_trap, {7, 5});
+    lay_trap(floors::stop_trap, {7, 5});
     node->services.player_check_cell = -1;
     EXPECT_TRUE(pick_up_items_at(*battle, *player).not_handled) << "a trap blocks the pick-up";
 }
@@ -245,8 +246,9 @@ TEST_F(floor_step_fixture, TheAutomaticPickUpTakesWhatTheBagAcceptsOncePerCell)
 TEST_F(floor_step_fixture, UnsetPositionsSortAfterEveryDistance)
 {
     std::vector<std::pair<std::shared_ptr<units::lower_t>, bool>> list;
-    const auto lost = drop(herb, {INT_MIN, INT_MIN}), near = drop(herb, {8, 5}), far = drop(herb, {12, 5}),
-               lost2 = drop(stone, {INT_MIN, 3}), mid = drop(herb, {7, 9});
+    const auto lost = drop(floors::herb, {INT_MIN, INT_MIN}), near = drop(floors::herb, {8, 5}),
+               far = drop(floors::herb, {12, 5}), lost2 = drop(floors::stone, {INT_MIN, 3}),
+               mid = drop(floors::herb, {7, 9});
     for (const auto& o : {lost, near, lost2, far, mid})
         list.emplace_back(o, false);
     sort_by_distance(list, {7.5f, 5.5f});
@@ -263,7 +265,7 @@ TEST_F(floor_step_fixture, UnsetPositionsSortAfterEveryDistance)
 
 TEST_F(floor_step_fixture, TheTurnDriverPopsTheItemsUnderThePlayerAndLeavesATrapToTheStep)
 {
-    const auto herb_there = drop(herb, {7, 5});
+    const auto herb_there = drop(floors::herb, {7, 5});
     node->services.player_check_cell = -1;
     halvex::battle::act::order_list_t orders;
     EXPECT_FALSE(node->services.pop_item(*player, orders)) << "an item alone lets the turn run on";
@@ -274,7 +276,7 @@ TEST_F(floor_step_fixture, TheTurnDriverPopsTheItemsUnderThePlayerAndLeavesATrap
     });
     EXPECT_EQ(pops, 1);
 
-    lay_trap(stop_trap, {8, 5});
+    lay_trap(floors::stop_trap, {8, 5});
     player->area_ = {8, 5, 9, 6};
     orders.clear();
     EXPECT_FALSE(node->services.pop_item(*player, orders)) << "the turn moves on, so that the step meets the trap";

@@ -34,9 +34,9 @@ using halvex::data::item_t;
 namespace stratum = halvex::stratum;
 using stretch::digest_line;
 
-constexpr std::int32_t pickpocket = 470, herb = 0x02000001, ring = 0x21000005;
+constexpr std::int32_t pickpocket = 470, stolen_herb = 0x02000001, ring = 0x21000005;
 constexpr std::int32_t appraisal_scroll = 0x02000047, warp_trap = 2048;
-constexpr int most_turns = 6;
+constexpr int steal_turns = 6;
 
 std::string cell_text(const unit::unit_t& u)
 {
@@ -56,7 +56,7 @@ protected:
     void place()
     {
         enter(true);
-        item_t herbs = item_t::make(info_table_find(herb), 0);
+        item_t herbs = item_t::make(info_table_find(stolen_herb), 0);
         herbs.count = 2;
         bag().items = {herbs, item_t::make(info_table_find(ring), 0)};
         halvex::data::invalidate_inventory();
@@ -81,7 +81,7 @@ protected:
     {
         std::int32_t n = 0;
         for (const item_t& i : halvex::data::game_records().items.ensure_decoded().items)
-            if (i.id == herb) n += i.count;
+            if (i.id == stolen_herb) n += i.count;
         return n;
     }
 
@@ -99,17 +99,17 @@ TEST_F(item_stretch_test, APickpocketStealsAHerbTheScrollNamesTheRingAndTheTrapW
     const turn_digest_recorder_t recorder(digests);
     std::string transcript;
     int stolen = 0;
-    for (int turn = 1; turn <= most_turns && !stolen; ++turn) {
+    for (int turn = 1; turn <= steal_turns && !stolen; ++turn) {
         wait_a_turn();
         transcript += "turn " + std::to_string(turn) + ": the pickpocket at " + cell_text(*thief) + ", herbs " +
                       std::to_string(herbs_in_bag()) + "\n" + new_lines() +
                       digest_line(digests.empty() ? 0 : digests.back());
         if (!thief->status().carried.empty()) stolen = turn;
     }
-    ASSERT_NE(stolen, 0) << "the pickpocket stole within " << most_turns << " turns";
+    ASSERT_NE(stolen, 0) << "the pickpocket stole within " << steal_turns << " turns";
     EXPECT_EQ(herbs_in_bag(), 1) << "one herb left the bag";
     ASSERT_EQ(thief->status().carried.size(), 1u);
-    EXPECT_EQ(thief->status().carried.front().id, herb) << "the pickpocket carries the herb";
+    EXPECT_EQ(thief->status().carried.front().id, stolen_herb) << "the pickpocket carries the herb";
     EXPECT_EQ(thief->status().carried.front().count, 1);
 
     // The appraisal scroll, through the executor's skill use.

@@ -13,7 +13,6 @@
 
 namespace {
 
-using namespace objects;
 namespace hb = halvex::battle;
 
 class node_orderings_test : public objects_fixture {
@@ -28,7 +27,7 @@ protected:
     }
     std::shared_ptr<units::litem_t> rotten(float rot, std::int32_t id)
     {
-        auto i = item(herb);
+        auto i = item(objects::herb);
         i.set_rot(rot);
         auto object = drop(i, {1, 1});
         object->id = id;
@@ -41,10 +40,10 @@ TEST_F(node_orderings_test, UnitsSortPlayerValetsOthersThenDevils)
 {
     const auto second = companion(2, false, {1, 1});
     const auto devil = companion(0, true, {2, 1});
-    const auto enemy_b = foe(enemy_kind, {3, 1});
+    const auto enemy_b = foe(units::enemy_kind, {3, 1});
     const auto first = companion(1, false, {4, 1});
     const auto player = hero({5, 5});
-    const auto enemy_a = foe(enemy_kind, {6, 1});
+    const auto enemy_a = foe(units::enemy_kind, {6, 1});
 
     std::vector<std::shared_ptr<units::unit_t>> list{enemy_a, devil, second, player, enemy_b, first};
     hb::sort_units(list);
@@ -78,10 +77,10 @@ TEST_F(node_orderings_test, FloorItemsWithUnsetRotsStillFormAStrictWeakOrder)
 
 TEST_F(node_orderings_test, FloorObjectsByKeyThenItem)
 {
-    const auto stop = lay(stop_kind, {1, 1});
-    const auto charm_object = drop(item(charm), {1, 1});
-    const auto herb_object = drop(item(herb, 5), {1, 1});
-    const auto fewer = drop(item(herb, 2), {1, 1});
+    const auto stop = lay(objects::stop_kind, {1, 1});
+    const auto charm_object = drop(item(objects::charm), {1, 1});
+    const auto herb_object = drop(item(objects::herb, 5), {1, 1});
+    const auto fewer = drop(item(objects::herb, 2), {1, 1});
     EXPECT_TRUE(hb::floor_object_order_less(*stop, *charm_object)) << "the smaller key first";
     herb_object->id = fewer->id = charm_object->id;
     EXPECT_TRUE(hb::floor_object_order_less(*herb_object, *charm_object)) << "then the smaller item id";
@@ -110,14 +109,14 @@ protected:
 // vanishing objects 146; other kinds nothing.
 TEST_F(message_list_test, ObjectLinesFollowTheKind)
 {
-    const auto item_lines = lines_of(*drop(item(charm), {1, 1}));
+    const auto item_lines = lines_of(*drop(item(objects::charm), {1, 1}));
     ASSERT_EQ(item_lines.size(), 2u);
     EXPECT_NE(item_lines[0].text.str().find("Charm"), std::string::npos) << item_lines[0].text.str();
     EXPECT_TRUE(item_lines[0].first);
     EXPECT_FALSE(item_lines[1].first);
-    EXPECT_EQ(lines_of(*lay(stop_kind, {1, 1})).size(), 1u);
-    EXPECT_EQ(lines_of(*lay(vanishing_kind, {1, 1})).size(), 1u);
-    EXPECT_TRUE(lines_of(*lay(plain_kind, {1, 1})).empty());
+    EXPECT_EQ(lines_of(*lay(objects::stop_kind, {1, 1})).size(), 1u);
+    EXPECT_EQ(lines_of(*lay(objects::vanishing_kind, {1, 1})).size(), 1u);
+    EXPECT_TRUE(lines_of(*lay(objects::plain_kind, {1, 1})).empty());
 }
 
 TEST_F(message_list_test, AnEmptyFlushShowsNothingAndNeedsNoPause)
@@ -135,7 +134,7 @@ TEST_F(message_list_test, FlushedLinesGoToTheLogWithOnePauseAfter)
     hb::decision_serial = 12;
     auto list = hb::make_message_list(*battle);
     hb::decision_serial = 13;
-    list.add_object_lines(*drop(item(herb), {1, 1}));
+    list.add_object_lines(*drop(item(objects::herb), {1, 1}));
     auto& node = list.flush_messages_into(nullptr, 2.0);
     EXPECT_EQ(&node, &battle->interface->secondary_container);
     EXPECT_TRUE(list.lines.empty());
@@ -152,7 +151,7 @@ TEST_F(message_list_test, FlushedLinesGoToTheLogWithOnePauseAfter)
 TEST_F(message_list_test, MovedLinesComeBeforeTheTurnsOrders)
 {
     auto list = hb::make_message_list(*battle);
-    list.add_object_lines(*lay(stop_kind, {1, 1}));
+    list.add_object_lines(*lay(objects::stop_kind, {1, 1}));
     hb::act::order_list_t orders{std::make_shared<hb::act::dead_anime_t>()};
     list.move_messages_to(orders);
     ASSERT_EQ(orders.size(), 2u);

@@ -25,7 +25,7 @@ namespace {
 constexpr std::int32_t switch_next = 0x10000050, instant_skill = 0x10000051, plain_skill = 0x10000052,
                        joint_skill = 0x14000001, chain_skill = 0x1000002C, reposition_skill = 0x10000060,
                        unknown_skill = 0x1000007F;
-constexpr std::int32_t herb = 0x21000060; // an item whose use is the skill of its own id
+constexpr std::int32_t skill_herb = 0x21000060; // an item whose use is the skill of its own id
 constexpr std::int32_t bound = 0x24000007;
 // Passive 54 seals the player's acting and skills, 0x24000004 names the seal "bound", and a
 // kind-25 record with bit 8 forbids throwing.
@@ -53,7 +53,8 @@ protected:
         write_table("btSkill", 88,
                     {command_row(switch_next, 0, 0x01), command_row(instant_skill, 0, 0, 0x02),
                      command_row(plain_skill, 0, 0), command_row(joint_skill, 0, 0), command_row(chain_skill, 0, 0),
-                     command_row(reposition_skill, 0, 0).i32(28, 55).i32(32, 0x220000FB), command_row(herb, 0, 0)});
+                     command_row(reposition_skill, 0, 0).i32(28, 55).i32(32, 0x220000FB),
+                     command_row(skill_herb, 0, 0)});
         player = player_at_turn();
         set_bt_text_source(&texts);
         texts.set(0, 199, {"not now"});

@@ -1,6 +1,7 @@
 #pragma once
 // The steps of the stretch tests: a turn in which the player waits, and the pieces of their
 // transcripts, the log lines the latest orders add and the digest of a step.
+#include "base/string.h"
 #include "battle/act/orders.h"
 #include "battle/act/playback.h"
 #include "battle/logic/player_upkeep.h"
@@ -52,6 +53,12 @@ inline std::string new_log_lines(const halvex::battle::act::order_list_t& orders
         seen.push_back(line);
     }
     return out;
+}
+
+// The log's text as the engine keeps it (CP932).
+inline std::string engine_text(const wchar_t* text)
+{
+    return halvex::string_cast_t<char, wchar_t>{}(text).str();
 }
 
 inline std::string digest_line(std::uint64_t digest)

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 using namespace halvex::battle;
-using namespace floors;
 
 class traps_test : public floor_step_fixture {
 protected:
@@ -65,11 +64,11 @@ TEST_F(traps_test, TheAvoidanceChanceAndThePassive13SumsDecideWhetherAKindFourTr
         std::int32_t member;
         int low, high; // goes off this often in 400 tries
     };
-    for (const case_t& c :
-         {case_t{"always avoided", 1.0, plain_member, 0, 0}, case_t{"never avoided", 0.0, plain_member, 400, 400},
-          case_t{"lucky: a second chance of one half", 1.0, lucky_member, 150, 250},
-          case_t{"unlucky and avoided", 1.0, unlucky_member, 0, 0},
-          case_t{"unlucky and not avoided: one half", 0.0, unlucky_member, 150, 250}}) {
+    for (const case_t& c : {case_t{"always avoided", 1.0, floors::plain_member, 0, 0},
+                            case_t{"never avoided", 0.0, floors::plain_member, 400, 400},
+                            case_t{"lucky: a second chance of one half", 1.0, floors::lucky_member, 150, 250},
+                            case_t{"unlucky and avoided", 1.0, floors::unlucky_member, 0, 0},
+                            case_t{"unlucky and not avoided: one half", 0.0, floors::unlucky_member, 150, 250}}) {
         SCOPED_TRACE(c.name);
         avoid_chance(c.p);
         be_member(c.member);
@@ -85,7 +84,7 @@ TEST_F(traps_test, AnAvoidedTrapWritesItsTextAndSpeaksWithoutEffect)
 {
     texts.set(2, 150, {"Dodged!"});
     avoid_chance(1.0);
-    const auto trap = lay_trap(sly, {7, 5});
+    const auto trap = lay_trap(floors::sly, {7, 5});
     const lower_result_t r = trigger(trap);
     EXPECT_FALSE(r.stop);
     EXPECT_EQ(lines_of(*messages), (std::vector<std::string>{"Sly lurks.", "Dodged!"}));
@@ -103,7 +102,7 @@ TEST_F(traps_test, AnAvoidedTrapWritesItsTextAndSpeaksWithoutEffect)
 TEST_F(traps_test, APassedKindFourTrapTakesBackItsAnnouncementAndDoesNothing)
 {
     texts.set(2, 158, {"Stepped over <trap>."});
-    const auto trap = lay_trap(sly, {6, 5});
+    const auto trap = lay_trap(floors::sly, {6, 5});
     messages->lines = {{"earlier", true}};
     messages->add_object_lines(*trap);
     trigger_trap(*node, *trap, *player, *messages, true);
@@ -115,10 +114,10 @@ TEST_F(traps_test, APassedKindFourTrapTakesBackItsAnnouncementAndDoesNothing)
 TEST_F(traps_test, ACarriedItemNamedByPassive70AbsorbsTheTrap)
 {
     texts.set(2, 149, {"<item> took it."});
-    be_member(absorbing_member);
+    be_member(floors::absorbing_member);
     auto& bag = halvex::data::bag_items();
-    bag.items = {item(herb, 3)};
-    const auto trap = lay_trap(sly, {7, 5});
+    bag.items = {item(floors::herb, 3)};
+    const auto trap = lay_trap(floors::sly, {7, 5});
     trigger(trap);
     ASSERT_EQ(bag.items.size(), 1u);
     EXPECT_EQ(bag.items[0].count, 2);
@@ -128,7 +127,7 @@ TEST_F(traps_test, ACarriedItemNamedByPassive70AbsorbsTheTrap)
     EXPECT_EQ(count_of("trap_hit"), 1u) << "the hit and place effects still show";
     EXPECT_EQ(count_of("play_single_effect"), 1u);
 
-    bag.items = {item(herb, 1)};
+    bag.items = {item(floors::herb, 1)};
     trigger(trap);
     EXPECT_TRUE(bag.items.empty()) << "the last one goes";
     trigger(trap);
@@ -143,8 +142,8 @@ TEST_F(traps_test, VanishingWinsOverRevealing)
         bool stays;
         std::vector<std::string> commands;
     };
-    for (const case_t& c :
-         {case_t{"vanish and reveal", flash, false, {"remove_actor"}}, case_t{"reveal", glow, true, {"fade_in"}}}) {
+    for (const case_t& c : {case_t{"vanish and reveal", floors::flash, false, {"remove_actor"}},
+                            case_t{"reveal", floors::glow, true, {"fade_in"}}}) {
         SCOPED_TRACE(c.name);
         secondary().clear();
         const auto trap = lay_trap(c.kind, {7, 5});
@@ -162,13 +161,13 @@ TEST_F(traps_test, UnderTheTimeStopOnlyKindThreeTriggers)
 {
     texts.set(2, 299, {"<trap> is frozen."});
     battle->field_effects.stop_the_world = std::make_unique<field_effects_t::stop_the_world_t>();
-    trigger(lay_trap(sly, {7, 5}));
+    trigger(lay_trap(floors::sly, {7, 5}));
     EXPECT_NE(lines_of(*messages).back().find("frozen"), std::string::npos);
     EXPECT_EQ(secondary().commands(), (std::vector<std::string>{"play_se"}));
     EXPECT_EQ(secondary().nodes()[0]->text, "se001");
     EXPECT_TRUE(skill_runs.empty());
 
-    trigger(lay_trap(spike, {7, 5}));
+    trigger(lay_trap(floors::spike, {7, 5}));
     EXPECT_EQ(skill_runs, (std::vector<bool>{true}));
     battle->field_effects.stop_the_world.reset();
 }
@@ -176,14 +175,14 @@ TEST_F(traps_test, UnderTheTimeStopOnlyKindThreeTriggers)
 TEST_F(traps_test, SkillResultsAndInertTraps)
 {
     skill_result = -1;
-    EXPECT_TRUE(trigger(lay_trap(spike, {7, 5})).stop) << "a negative skill result stops the step";
+    EXPECT_TRUE(trigger(lay_trap(floors::spike, {7, 5})).stop) << "a negative skill result stops the step";
     skill_result = 3;
-    EXPECT_FALSE(trigger(lay_trap(spike, {7, 5})).stop);
-    EXPECT_EQ(run_trap_skill(*node, *lay_trap(stop_trap, {7, 5}), *player, *messages, true), 0)
+    EXPECT_FALSE(trigger(lay_trap(floors::spike, {7, 5})).stop);
+    EXPECT_EQ(run_trap_skill(*node, *lay_trap(floors::stop_trap, {7, 5}), *player, *messages, true), 0)
         << "no skill record: nothing runs";
     skill_runs.clear();
     secondary().clear();
-    const lower_result_t inert_result = trigger(lay_trap(inert, {7, 5}));
+    const lower_result_t inert_result = trigger(lay_trap(floors::inert, {7, 5}));
     EXPECT_TRUE(skill_runs.empty());
     EXPECT_TRUE(secondary().nodes().empty());
     EXPECT_EQ(inert_result.node, nullptr);
@@ -210,7 +209,7 @@ TEST_F(traps_test, AnExitAsksByItsLeaveValueAndOnlyAYesEndsTheFloor)
           case_t{"next floor, empty caption", 0x80000001u, "Leave?\nQ35", "An exit."}}) {
         SCOPED_TRACE(c.name);
         secondary().clear();
-        const auto trap = lay_trap(exit_trap, {7, 5}, std::int32_t(c.leave));
+        const auto trap = lay_trap(floors::exit_trap, {7, 5}, std::int32_t(c.leave));
         const lower_result_t r = trigger(trap);
         EXPECT_FALSE(r.question.expired());
         EXPECT_EQ(box_text(), c.box);
@@ -225,7 +224,7 @@ TEST_F(traps_test, AnExitAsksByItsLeaveValueAndOnlyAYesEndsTheFloor)
         node->blocking_nodes.clear();
     }
 
-    const auto trap = lay_trap(exit_trap, {7, 5}, std::int32_t(0x80000008u));
+    const auto trap = lay_trap(floors::exit_trap, {7, 5}, std::int32_t(0x80000008u));
     trigger(trap);
     const std::weak_ptr<main_t> weak = node;
     node.reset();
@@ -248,7 +247,7 @@ TEST_F(traps_test, APitRunsItsSkillDropsThePlayerAndEitherAnswerEndsTheFloor)
         halvex::data::game_records().result.edit() = {};
         skill_runs.clear();
         secondary().clear();
-        const lower_result_t r = trigger(lay_trap(pit, {7, 5}, 0x80000001));
+        const lower_result_t r = trigger(lay_trap(floors::pit, {7, 5}, 0x80000001));
         EXPECT_EQ(skill_runs, (std::vector<bool>{true}));
         EXPECT_EQ(box_text(), "Pit\nPit swallows you %d%") << "only the first %s takes the name";
         EXPECT_EQ(halvex::data::signed_variable_at(22), 1);

@@ -33,7 +33,7 @@ protected:
     {
         // The data and battle functions join the script host when it is made, during the set-up.
         halvex::data::register_with_script_engine();
-        register_with_script_engine();
+        halvex::battle::register_with_script_engine();
         scenario_window_fixture::SetUp();
         // The battle's input waits for the program's window in the foreground.
         halvex::app::main_window = platform::window::create_main_window(

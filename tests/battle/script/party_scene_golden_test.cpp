@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         // The data functions join the script host when it is made, during the set-up.
-        register_with_script_engine();
+        halvex::data::register_with_script_engine();
         scenario_window_fixture::SetUp();
         std::filesystem::create_directories(dir_ + "/data");
         for (const auto& entry : std::filesystem::directory_iterator(testing_env::binary_dir() + "/data/info"))

@@ -5,7 +5,9 @@
 #include "testing/recording_interface.h"
 
 using namespace halvex::battle;
-using namespace saved_battle;
+
+// The tests sit in the helpers' namespace so that the helpers stay out of other files' lookup.
+namespace saved_battle {
 
 namespace {
 halvex::Interface::recording_marks_t& marks()
@@ -703,3 +705,5 @@ TEST_F(BattleRestoreSeeds, SeedsRestoreOrAreRefusedAsNamed)
     }
     EXPECT_EQ(seen, 8u);
 }
+
+} // namespace saved_battle

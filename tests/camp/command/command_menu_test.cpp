@@ -17,7 +17,7 @@ using namespace camp_test;
 
 namespace {
 
-struct dungeon_io_t : camp_io_t {
+struct in_dungeon_io_t : camp_io_t {
     bool in_dungeon() override { return true; }
 };
 
@@ -104,14 +104,14 @@ TEST_F(CampCommandMenu, RowsCarryTheirIdsAndDisabledOnesTheirNegation)
 
 TEST_F(CampCommandMenu, InTheDungeonCancelIsTheCornerButtonAndLeftOutWhenDisabled)
 {
-    auto menu = open(camp_create(1), std::make_shared<dungeon_io_t>());
+    auto menu = open(camp_create(1), std::make_shared<in_dungeon_io_t>());
     ASSERT_TRUE(menu && menu->widget);
     const std::vector<std::int64_t> values = row_values(*menu->widget);
     EXPECT_EQ(values.size(), 8u);
     EXPECT_EQ(std::count(values.begin(), values.end(), 58), 0);
     EXPECT_NE(menu->widget->button(), nullptr);
 
-    dungeon_io_t io;
+    in_dungeon_io_t io;
     auto widget = widget::menu::menu_t::create(0, 25, false, {}, 100.0f, -1, {});
     const command_row_t row = command_row_callback(*widget, io);
     row(58, false, command_colour::common);

@@ -16,12 +16,12 @@ namespace {
 using namespace halvex;
 using namespace halvex::camp;
 
-using row_t = std::tuple<std::int32_t, bool, std::uint32_t>;
-using rows_t = std::vector<row_t>;
+using guide_row_t = std::tuple<std::int32_t, bool, std::uint32_t>;
+using rows_t = std::vector<guide_row_t>;
 constexpr std::uint32_t Y = command_colour::own, W = command_colour::common, G = command_colour::disabled;
 
 // The dungeon's view as far as the camp facility reads it.
-struct dungeon_io_t : camp_io_t {
+struct dungeon_view_io_t : camp_io_t {
     bool in_dungeon() override { return true; }
     void objects_underfoot(underfoot_t& out) override { out = underfoot; }
     bool game_mode_flag() override { return d5; }
@@ -72,7 +72,7 @@ TEST(CampFacilities, TheTradeAndStorageFacilitiesListTheirOwnCommandsThenTheComm
         SCOPED_TRACE(c.name);
         EXPECT_EQ(rows_of(*c.facility, io, true), c.rows);
         rows_t alone = c.rows;
-        for (row_t& row : alone)
+        for (guide_row_t& row : alone)
             if (std::get<0>(row) == 54) std::get<1>(row) = false;
         EXPECT_EQ(rows_of(*c.facility, io, false), alone) << "switching needs a second member";
     }
@@ -92,7 +92,7 @@ TEST(CampFacilities, TheCampListsByPlaceSystemFlagsAndTheDungeonsAnswers)
     EXPECT_EQ(rows_of(*camp, outside, false),
               (rows_t{{48, true, W}, {54, false, W}, {89, true, W}, {56, true, W}, {55, true, W}, {58, true, W}}));
 
-    dungeon_io_t dungeon;
+    dungeon_view_io_t dungeon;
     set_system_flags(false, false);
     EXPECT_EQ(rows_of(*camp, dungeon, true), (rows_t{{48, true, W},
                                                      {50, false, W},
@@ -113,10 +113,10 @@ TEST(CampFacilities, TheCampListsByPlaceSystemFlagsAndTheDungeonsAnswers)
     dungeon.d6 = false;
     set_system_flags(false, true);
     const rows_t rows = rows_of(*camp, dungeon, true);
-    EXPECT_EQ(rows[1], row_t(50, true, W)) << "the floor's items are pending";
-    EXPECT_EQ(rows[4], row_t(52, false, G));
-    EXPECT_EQ(rows[5], row_t(80, false, G));
-    EXPECT_EQ(rows[7], row_t(56, false, G)) << "save, greyed while the dungeon forbids it";
+    EXPECT_EQ(rows[1], guide_row_t(50, true, W)) << "the floor's items are pending";
+    EXPECT_EQ(rows[4], guide_row_t(52, false, G));
+    EXPECT_EQ(rows[5], guide_row_t(80, false, G));
+    EXPECT_EQ(rows[7], guide_row_t(56, false, G)) << "save, greyed while the dungeon forbids it";
     ASSERT_NE(camp->pending_records(), nullptr);
     EXPECT_EQ(camp->pending_records()->items.size(), 1u);
     camp->clear_pending_records();

@@ -17,7 +17,7 @@ namespace {
 constexpr std::int32_t herb = 0x06000001, scroll = 0x0A000002, sword = 0x07000010, gem = 0x0B000003;
 
 // The menus decide when a row is enabled; here every row is.
-struct row_t : camp::item_data_t {
+struct enabled_row_t : camp::item_data_t {
     using item_data_t::item_data_t;
     bool enabled() const override { return true; }
     std::int32_t query(camp::itemlike_menu_t&, menu2::CMenu2Item&, const halvex::inputter::state_t&,
@@ -26,7 +26,7 @@ struct row_t : camp::item_data_t {
         return answer;
     }
     std::int32_t answer = 0;
-    std::unique_ptr<camp::itemlike_data_t> clone() const override { return std::make_unique<row_t>(*this); }
+    std::unique_ptr<camp::itemlike_data_t> clone() const override { return std::make_unique<enabled_row_t>(*this); }
 };
 
 class ItemData : public info_fixture {
@@ -79,7 +79,7 @@ TEST_F(ItemData, CountTextShowsStacksAndKindsThatStack)
     };
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.name);
-        const row_t row(0, c.item);
+        const enabled_row_t row(0, c.item);
         EXPECT_EQ(std::string(row.sub_text().c_str()), c.count);
     }
 }
@@ -88,18 +88,18 @@ TEST_F(ItemData, KeyAndShortcutTargets)
 {
     item_t worn = entry(sword, 10, item_t::name_known | item_t::equipment);
     worn.value = 3;
-    EXPECT_EQ(row_t(0, worn).key().first, std::uint32_t(sword));
-    EXPECT_TRUE(row_t(0, entry(herb, 1)).is_shortcut_target());
-    EXPECT_FALSE(row_t(0, entry(herb, 1, item_t::name_hidden)).is_shortcut_target())
+    EXPECT_EQ(enabled_row_t(0, worn).key().first, std::uint32_t(sword));
+    EXPECT_TRUE(enabled_row_t(0, entry(herb, 1)).is_shortcut_target());
+    EXPECT_FALSE(enabled_row_t(0, entry(herb, 1, item_t::name_hidden)).is_shortcut_target())
         << "an item whose name is not known";
-    EXPECT_FALSE(row_t(0, entry(gem, 1)).is_shortcut_target()) << "type 11";
-    EXPECT_FALSE(row_t(0, item_t{}).is_shortcut_target()) << "an empty entry";
+    EXPECT_FALSE(enabled_row_t(0, entry(gem, 1)).is_shortcut_target()) << "type 11";
+    EXPECT_FALSE(enabled_row_t(0, item_t{}).is_shortcut_target()) << "an empty entry";
     // The text starts with the wearer's glyph (none for an unworn item) and carries the name.
-    const std::string text = row_t(0, entry(herb, 1)).text().c_str();
+    const std::string text = enabled_row_t(0, entry(herb, 1)).text().c_str();
     EXPECT_EQ(text.substr(0, 4), "{00}");
-    const row_t original(7, entry(herb, 4));
+    const enabled_row_t original(7, entry(herb, 4));
     const auto copy = original.clone();
-    const auto* copied = dynamic_cast<const row_t*>(copy.get());
+    const auto* copied = dynamic_cast<const enabled_row_t*>(copy.get());
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(copied->owner, 7u);
     EXPECT_EQ(copied->item.count, 4);
@@ -112,12 +112,12 @@ TEST_F(ItemData, RowFinderMatchesByIdOrSlotAndWearer)
     // The rows of a widget walk: a header value, then one item row per entry.
     std::vector<any::CAny> values{any::CAny()};
     for (const item_t& e : list)
-        values.push_back(any::CAny::hold(camp::item_row_t(std::make_shared<row_t>(0, e), true)));
+        values.push_back(any::CAny::hold(camp::item_row_t(std::make_shared<enabled_row_t>(0, e), true)));
     const auto find = [&](camp::cursor_memory_t record, bool by_slot) {
         std::int32_t found = -1;
         camp::row_finder_t finder{
-            &record, [](const camp::itemlike_data_t& row) { return &dynamic_cast<const row_t&>(row).item; }, by_slot,
-            &found};
+            &record, [](const camp::itemlike_data_t& row) { return &dynamic_cast<const enabled_row_t&>(row).item; },
+            by_slot, &found};
         menu2::CMenu2Item item;
         for (auto& v : values)
             if (!finder(v, item, nullptr)) break;

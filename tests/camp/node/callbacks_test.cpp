@@ -8,9 +8,9 @@ using namespace camp_test;
 namespace {
 
 // Stands in for the distribute menu: it records what its widget hands it.
-class fake_distribute_menu_t : public fake_menu_t, public distribute_target_t {
+class recording_distribute_menu_t : public fake_menu_t, public distribute_target_t {
 public:
-    fake_distribute_menu_t(const std::shared_ptr<node_t>& self, system_t* system, const path_t& path)
+    recording_distribute_menu_t(const std::shared_ptr<node_t>& self, system_t* system, const path_t& path)
         : fake_menu_t(self, system, path)
     {
         // The base built the widget before this part existed; rebuilds reach this directly.
@@ -51,7 +51,7 @@ TEST_F(CampCallbacks, TheBlinkPhaseStepsThirtyTimesASecondInNines)
 TEST_F(CampCallbacks, TheDistributeMenuHearsItsWidget)
 {
     system_t* system = start_camp(0, 1);
-    auto menu = make_pre_shared_object<fake_distribute_menu_t>(system, command.lock()->path);
+    auto menu = make_pre_shared_object<recording_distribute_menu_t>(system, command.lock()->path);
     menu2::CMenu2& grid = *menu->widget->grid();
 
     grid.dirty_flags = 0;

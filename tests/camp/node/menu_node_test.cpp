@@ -6,7 +6,7 @@ using namespace camp_test;
 
 namespace {
 
-constexpr double step = core::core_t::sub_step_seconds;
+constexpr double sub_step = core::core_t::sub_step_seconds;
 
 class CampMenuNode : public camp_fixture {
 protected:
@@ -161,19 +161,19 @@ TEST_F(CampMenuNode, TheSwitchPlayerButtonSwitchesPlaysAndRefreshesTheListeners)
     DIApplication& di = di_application();
     menu->switchable = false;
     di.fixed_buttons[0] = 0x80;
-    menu->widget_frame(step);
+    menu->widget_frame(sub_step);
     EXPECT_TRUE(sounds.empty()) << "a menu that refuses the switch";
     EXPECT_EQ(data::signed_variable_at(data::active_player), 10);
 
     menu->switchable = true;
-    menu->widget_frame(step);
+    menu->widget_frame(sub_step);
     EXPECT_EQ(sounds, (std::vector<std::string>{"se001"}));
     EXPECT_EQ(data::signed_variable_at(data::active_player), 20);
     EXPECT_EQ(menu->switches, 1);
     EXPECT_EQ(system->switch_listeners.size(), listeners - 1) << "the closed menu left the listeners";
 
     di.fixed_buttons_prev[0] = 0x80;
-    menu->widget_frame(step);
+    menu->widget_frame(sub_step);
     EXPECT_EQ(sounds.size(), 1u) << "a held button does not switch again";
 }
 
@@ -294,7 +294,7 @@ TEST_F(CampMenuNode, ACommandTreeOpenedThroughTheInterfaceRunsInTheCamp)
     };
     auto node = std::make_shared<counting_node_t>();
     EXPECT_TRUE(system->io->open_node(hvdl_string_t(), node, true));
-    camp_body()->Update(2 * step);
+    camp_body()->Update(2 * sub_step);
     EXPECT_EQ(node->drives, 2);
 }
 

@@ -10,14 +10,14 @@ namespace {
 using namespace party_test;
 namespace fs = std::filesystem;
 
-constexpr UINT picture_width = 1280, picture_height = 720;
+constexpr UINT buildup_picture_width = 1280, buildup_picture_height = 720;
 
 class BuildUpPictures : public party_fixture {
 protected:
     void SetUp() override
     {
         party_fixture::SetUp();
-        ASSERT_TRUE(device.open(dir_, picture_width, picture_height));
+        ASSERT_TRUE(device.open(dir_, buildup_picture_width, buildup_picture_height));
         fs::copy_file(testing_env::binary_dir() + "/data/text/btText.dat", dir_ + "/data/btText.dat");
         // The sample texts, as the game reads them.
         battle::set_bt_text_source(nullptr);
@@ -51,7 +51,8 @@ TEST_F(BuildUpPictures, TheNoticeWithItsWarningsAndLines)
     ASSERT_TRUE(notice);
     ASSERT_EQ(notice_rows(*notice).size(), 10u) << "three warnings, the gap, the level and five lines";
     picture(); // the first frame lays the widgets out
-    EXPECT_TRUE(golden::matches("../camp/buildup_notice", picture(), int(picture_width), int(picture_height)));
+    EXPECT_TRUE(
+        golden::matches("../camp/buildup_notice", picture(), int(buildup_picture_width), int(buildup_picture_height)));
 }
 
 } // namespace

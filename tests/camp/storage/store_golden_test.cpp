@@ -16,14 +16,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr UINT picture_width = 640, picture_height = 360;
+constexpr UINT store_picture_width = 640, store_picture_height = 360;
 
 class StorePictures : public store_fixture {
 protected:
     void SetUp() override
     {
         store_fixture::SetUp();
-        ASSERT_TRUE(device.open(dir_, picture_width, picture_height));
+        ASSERT_TRUE(device.open(dir_, store_picture_width, store_picture_height));
     }
     void TearDown() override
     {
@@ -51,7 +51,7 @@ TEST_F(StorePictures, TheRefineryList)
 {
     data::bag_items() = inventory({piece(sword, 1), piece(shield, 0), stack(herb, 3), piece(sword, 4, 10)}, 20);
     const auto pixels = picture(std::make_shared<refinery_t>(), refine_text::caption);
-    EXPECT_TRUE(golden::matches("../camp/refinery_list", pixels, int(picture_width), int(picture_height)));
+    EXPECT_TRUE(golden::matches("../camp/refinery_list", pixels, int(store_picture_width), int(store_picture_height)));
 }
 
 TEST_F(StorePictures, TheEntrustList)
@@ -59,7 +59,7 @@ TEST_F(StorePictures, TheEntrustList)
     data::bag_items() = inventory({stack(herb, 5), stack(stone, 1), piece(sword, 2)}, 20);
     data::storage_items() = inventory({stack(stone, 4)}, 100);
     const auto pixels = picture(std::make_shared<storage_t>(), storage_text::entrust);
-    EXPECT_TRUE(golden::matches("../camp/entrust_list", pixels, int(picture_width), int(picture_height)));
+    EXPECT_TRUE(golden::matches("../camp/entrust_list", pixels, int(store_picture_width), int(store_picture_height)));
 }
 
 TEST_F(StorePictures, TheDeliveryListWithItsReceiveAllRow)
@@ -68,7 +68,7 @@ TEST_F(StorePictures, TheDeliveryListWithItsReceiveAllRow)
     data::storage_items() = inventory({}, 100);
     data::delivery_items() = inventory({stack(stone, 2), piece(shield, 0)}, -1);
     const auto pixels = picture(std::make_shared<delivery_t>(), storage_text::delivery);
-    EXPECT_TRUE(golden::matches("../camp/delivery_list", pixels, int(picture_width), int(picture_height)));
+    EXPECT_TRUE(golden::matches("../camp/delivery_list", pixels, int(store_picture_width), int(store_picture_height)));
 }
 
 TEST_F(StorePictures, TheEnterKeyEntrustsTheFocusedEntry)

@@ -49,17 +49,17 @@ struct self_first_t : enable_pre_shared_from_this<self_first_t> {
 };
 
 // Makes an object of the same family before its own base is built.
-struct node_t;
+struct family_node_t;
 struct maker_t {
-    std::shared_ptr<node_t> other;
+    std::shared_ptr<family_node_t> other;
     explicit maker_t(bool make);
 };
-struct node_t : maker_t, enable_pre_shared_from_this<node_t> {
-    explicit node_t(bool make) : maker_t(make) {}
+struct family_node_t : maker_t, enable_pre_shared_from_this<family_node_t> {
+    explicit family_node_t(bool make) : maker_t(make) {}
 };
 maker_t::maker_t(bool make)
 {
-    if (make) other = halvex::make_pre_shared<node_t>(false);
+    if (make) other = halvex::make_pre_shared<family_node_t>(false);
 }
 
 } // namespace
@@ -106,7 +106,7 @@ TEST(PreShared, TheCampCreatorHandsTheConstructorItsOwner)
 
 TEST(PreShared, AnObjectMadeBeforeTheBaseDoesNotTakeTheOuterSelf)
 {
-    auto outer = halvex::make_pre_shared<node_t>(true);
+    auto outer = halvex::make_pre_shared<family_node_t>(true);
     ASSERT_TRUE(outer->other);
     EXPECT_EQ(outer->shared_from_this(), outer);
     EXPECT_EQ(outer->other->shared_from_this(), outer->other);

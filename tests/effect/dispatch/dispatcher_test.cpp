@@ -37,7 +37,7 @@ struct seen_call_t {
     call_t call;
     int group_flag;
 };
-float distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
+float spawn_distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
 {
     const D3DXVECTOR3 d = a - b;
     return D3DXVec3Length(&d);
@@ -294,7 +294,7 @@ TEST_F(Dispatcher, RepeatedAndPlacedPieces)
     const auto skills = calls_of(S::CVorlaSkill7);
     ASSERT_EQ(skills.size(), 6u);
     for (int n = 0; n < 5; ++n)
-        EXPECT_NEAR(distance(skills[std::size_t(n)].position, D3DXVECTOR3(1, 2, 3)), 6.0f, 1e-4f);
+        EXPECT_NEAR(spawn_distance(skills[std::size_t(n)].position, D3DXVECTOR3(1, 2, 3)), 6.0f, 1e-4f);
 
     // 154: one hit per count, each a copy with param 90 and param2 3, 0.05 s apart and moved
     // within the scale.
@@ -333,7 +333,7 @@ TEST_F(Dispatcher, ThunderPatternIsFixedAndLeavesTheGeneratorAlone)
         EXPECT_EQ(first[n].delay, second[n].delay);
         EXPECT_LE(first[n].delay, 1.2);
         EXPECT_FLOAT_EQ(first[n].size, 2.0f);
-        EXPECT_LE(distance(first[n].position, D3DXVECTOR3(1, 2, 3)), 15.0f);
+        EXPECT_LE(spawn_distance(first[n].position, D3DXVECTOR3(1, 2, 3)), 15.0f);
     }
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 using MeshModel = EffectMeshTest;
 
-std::uint32_t alpha_of(D3DCOLOR c)
+std::uint32_t vertex_alpha(D3DCOLOR c)
 {
     return c >> 24;
 }
@@ -164,11 +164,11 @@ TEST_F(MeshModel, AlphaGradientKeepsTheRgbAndClampsEachRing)
     const std::uint32_t expected[] = {255, 8, 0};
     const auto v = vertices_of(m);
     for (std::size_t k = 0; k < v.size(); ++k) {
-        EXPECT_EQ(alpha_of(v[k].color), expected[k / 4]) << "vertex " << k;
+        EXPECT_EQ(vertex_alpha(v[k].color), expected[k / 4]) << "vertex " << k;
         EXPECT_EQ(v[k].color & 0xFFFFFF, 0x223344u) << "vertex " << k;
     }
     ASSERT_TRUE(m.FillAlpha(300));
-    EXPECT_EQ(alpha_of(vertices_of(m)[11].color), 255u);
+    EXPECT_EQ(vertex_alpha(vertices_of(m)[11].color), 255u);
     EXPECT_EQ(m.color, 0xFF223344u);
 }
 

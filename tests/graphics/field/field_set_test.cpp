@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr UINT kWidth = 320, kHeight = 180;
-using FieldSet = HeadlessDevice<kWidth, kHeight>;
+constexpr UINT set_width = 320, set_height = 180;
+using FieldSet = HeadlessDevice<set_width, set_height>;
 using piece_ptr = std::shared_ptr<CFieldMap>;
 
 piece_ptr hold(CFieldMap* map)
@@ -101,7 +101,7 @@ int differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, 
 
 class FieldSetPicture : public FieldSet {
 protected:
-    const D3DVIEWPORT9 viewport{0, 0, kWidth, kHeight, 0, 1};
+    const D3DVIEWPORT9 viewport{0, 0, set_width, set_height, 0, 1};
 
     void begin()
     {
@@ -178,7 +178,7 @@ TEST_F(FieldSetPicture, TheBuffersAreMadeAgainAfterAResetAndOnANewDevice)
     EXPECT_EQ(differences(first, draw(field), 0), 0) << "the same picture after the reset";
 
     D3DApplication::Release();
-    D3DApplication* app = D3DApplication::Create(nullptr, kWidth, kHeight);
+    D3DApplication* app = D3DApplication::Create(nullptr, set_width, set_height);
     ASSERT_NE(app, nullptr);
     device = app->device;
     EXPECT_EQ(differences(first, draw(field), 0), 0) << "the same picture on a new device";
@@ -191,9 +191,9 @@ TEST_F(FieldSetPicture, ATranslucentPieceStaysOverAnOpaquePieceListedAfterIt)
     const piece_ptr glass = square_piece("glass.x", 2, "0.0;0.0;1.0", 0.5f);
     const piece_ptr stone = square_piece("stone.x", 0, "1.0;0.0;0.0", 1.0f);
     field.maps = {stone};
-    const uint32_t stone_alone = draw(field)[kHeight / 2 * kWidth + kWidth / 2];
+    const uint32_t stone_alone = draw(field)[set_height / 2 * set_width + set_width / 2];
     field.maps = {glass, stone};
-    const uint32_t both = draw(field)[kHeight / 2 * kWidth + kWidth / 2];
+    const uint32_t both = draw(field)[set_height / 2 * set_width + set_width / 2];
     EXPECT_NE(both & 0xFF, 0u) << "the glass's blue is over the stone";
     EXPECT_NE(both & 0xFF0000, 0u) << "and the stone shows through it";
     EXPECT_NE(both, stone_alone);
@@ -206,6 +206,6 @@ TEST_F(FieldSetPicture, OfPiecesLyingExactlyOverEachOtherTheLastListedShows)
     field.settings.camera = {0, 0, 0, 0, 60, 40};
     field.maps = {square_piece("first.x", 0, "1.0;0.0;0.0", 1.0f), square_piece("second.x", 0, "0.0;0.0;1.0", 1.0f),
                   square_piece("third.x", 0, "1.0;0.0;0.0", 1.0f)};
-    const uint32_t centre = draw(field)[kHeight / 2 * kWidth + kWidth / 2];
+    const uint32_t centre = draw(field)[set_height / 2 * set_width + set_width / 2];
     EXPECT_EQ(centre & 0xFFFFFF, 0xFF0000u) << "the third, red piece covers the second, blue one";
 }

@@ -17,7 +17,7 @@ hierarchy load_text(const std::string& text)
     return h;
 }
 
-hierarchy load_sample(const char* name)
+hierarchy load_sample_hierarchy(const char* name)
 {
     return load_text(testing_env::read_file_bytes(testing_env::source_dir() + "/data/mesh/" + name));
 }
@@ -88,7 +88,7 @@ TEST(XFile, KeepsLeftHandedRowVectorData)
 
 TEST(XFile, FindsFramesBySuffixWithoutCase)
 {
-    hierarchy h = load_sample("box.x");
+    hierarchy h = load_sample_hierarchy("box.x");
     ASSERT_TRUE(h.root);
     struct Case {
         const char* suffix;
@@ -111,7 +111,7 @@ TEST(XFile, FindsFramesBySuffixWithoutCase)
 
 TEST(XFile, ReadsAnimationSetsWithPeriodsInSeconds)
 {
-    hierarchy h = load_sample("box.x");
+    hierarchy h = load_sample_hierarchy("box.x");
     ASSERT_TRUE(h.controller);
     ASSERT_EQ(h.controller->set_count(), 2);
     EXPECT_EQ(h.controller->find_set("Wait"), 0);
@@ -123,7 +123,7 @@ TEST(XFile, ReadsAnimationSetsWithPeriodsInSeconds)
 
 TEST(XFile, ControllerBlendsTwoTracksByWeight)
 {
-    hierarchy h = load_sample("box.x");
+    hierarchy h = load_sample_hierarchy("box.x");
     animation_controller& c = *h.controller;
     frame* body = find_frame(h.root.get(), "Box_Body");
     c.set_track_set(0, 1); // Jump
@@ -147,7 +147,7 @@ TEST(XFile, ControllerBlendsTwoTracksByWeight)
 
 TEST(XFile, PlayOnceStopsAtTheEndAndReportsItOnce)
 {
-    hierarchy h = load_sample("box.x");
+    hierarchy h = load_sample_hierarchy("box.x");
     animation_controller& c = *h.controller;
     c.set_track_set(0, 1);
     c.set_track_once(0, true);
@@ -161,7 +161,7 @@ TEST(XFile, PlayOnceStopsAtTheEndAndReportsItOnce)
 
 TEST(XFile, LoopingTrackReportsEventKeysEveryPeriod)
 {
-    hierarchy h = load_sample("box.x");
+    hierarchy h = load_sample_hierarchy("box.x");
     animation_controller& c = *h.controller;
     int marker = 0;
     c.set(0)->callbacks.push_back({0.25, &marker});
@@ -173,7 +173,7 @@ TEST(XFile, LoopingTrackReportsEventKeysEveryPeriod)
 
 TEST(XFile, SkinnedFigureFollowsItsBones)
 {
-    hierarchy h = load_sample("figure.x");
+    hierarchy h = load_sample_hierarchy("figure.x");
     ASSERT_TRUE(h.root);
     mesh_container* mesh = h.root->mesh.get();
     ASSERT_NE(mesh, nullptr);

@@ -14,14 +14,14 @@
 namespace halvex::Interface::testing {
 namespace {
 
-constexpr std::int32_t plain = 10;
+constexpr std::int32_t wearer_kind = 10;
 
 class auras : public scene_fixture {
 protected:
     void SetUp() override
     {
         scene_fixture::SetUp();
-        write_kinds({kind(plain)});
+        write_kinds({kind(wearer_kind)});
         aura_preroll_list().clear();
         saved_eye_ = core::current_camera().eye;
         core::current_camera().eye = {0, 0, 0};
@@ -36,7 +36,7 @@ protected:
     // An actor at `world` whose auras sit exactly there (no pull toward the camera).
     std::shared_ptr<actor_t> actor_at(const core::vec3_t& world, bool effect_option = false)
     {
-        auto init = init_of(1, plain);
+        auto init = init_of(1, wearer_kind);
         init.effect_option = effect_option;
         auto a = make_actor(init);
         auto& p = a->puppet->impl();

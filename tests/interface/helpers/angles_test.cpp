@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 #include <limits>
 
-using namespace halvex::Interface;
-
+namespace halvex::Interface {
 namespace {
+
 constexpr float inf = std::numeric_limits<float>::infinity();
 constexpr float nan_f = std::numeric_limits<float>::quiet_NaN();
 constexpr float half_pi = 1.5707964f;
-} // namespace
 
 TEST(WrapToPeriod, EdgeRulesAndOrdinaryValues)
 {
@@ -90,7 +89,7 @@ TEST(Spherical, FromSphericalInvertsToSpherical)
 {
     const D3DXVECTOR3 vectors[] = {{1, 2, 3}, {-4, 0.5f, -2}, {0.25f, -7, 1}, {-3, -3, 0.1f}, {5, 0, -5}};
     for (const D3DXVECTOR3& v : vectors) {
-        SCOPED_TRACE(testing::Message() << v.x << ", " << v.y << ", " << v.z);
+        SCOPED_TRACE(::testing::Message() << v.x << ", " << v.y << ", " << v.z);
         const D3DXVECTOR3 back = from_spherical(to_spherical(v));
         EXPECT_NEAR(back.x, v.x, 1e-5f);
         EXPECT_NEAR(back.y, v.y, 1e-5f);
@@ -101,3 +100,6 @@ TEST(Spherical, FromSphericalInvertsToSpherical)
     EXPECT_NEAR(down.y, -1.0f, 1e-6f);
     EXPECT_NEAR(down.z, std::sqrt(3.0f), 1e-6f);
 }
+
+} // namespace
+} // namespace halvex::Interface

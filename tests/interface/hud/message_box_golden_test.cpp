@@ -25,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr UINT picture_width = 640, picture_height = 360;
+constexpr UINT box_picture_width = 640, box_picture_height = 360;
 
 class message_box_picture : public ::testing::Test {
 protected:
@@ -45,7 +45,7 @@ protected:
         halvex::paths::set_program_folder(platform::wide_from_utf8(dir_));
         unload_picture_tables();
         saved_scale_ = display_scale;
-        app = D3DApplication::Create(nullptr, picture_width, picture_height);
+        app = D3DApplication::Create(nullptr, box_picture_width, box_picture_height);
         ASSERT_TRUE(app) << "no headless device: " << d3d9_last_error();
         device = app->device;
         device->BeginScene();
@@ -89,8 +89,8 @@ TEST_F(message_box_picture, a_question_with_the_cursor_on_yes)
         widget_root().AdvanceDrawFrame();
     }
     EXPECT_EQ(box->menu->grid()->GetCursor().row, 0) << "the cursor is on yes";
-    EXPECT_TRUE(golden::matches("../interface/query_box", golden::back_buffer_pixels(device), int(picture_width),
-                                int(picture_height)));
+    EXPECT_TRUE(golden::matches("../interface/query_box", golden::back_buffer_pixels(device), int(box_picture_width),
+                                int(box_picture_height)));
 }
 
 } // namespace

@@ -15,7 +15,8 @@
 namespace halvex::Interface {
 namespace {
 
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+// A NaN placement leaves the table at its default place.
+constexpr float unset_placement = std::numeric_limits<float>::quiet_NaN();
 
 class OperationGuideGolden : public scenario_window_fixture {
 protected:
@@ -57,10 +58,10 @@ protected:
 TEST_F(OperationGuideGolden, TheGuideOverAPageOfTheScenario)
 {
     show_page();
-    set_operation_guide(true, nan, 0.0);
+    set_operation_guide(true, unset_placement, 0.0);
     frame();
     EXPECT_TRUE(golden::matches("../interface/operation_guide_over_page", picture(), 1280, 720, 8));
-    set_operation_guide(false, nan, 0.0);
+    set_operation_guide(false, unset_placement, 0.0);
     frame();
     EXPECT_TRUE(operation_guides().empty()) << "hidden without a fade, it goes at the next draw";
 }
@@ -89,7 +90,7 @@ TEST_F(OperationGuideGolden, CellTextsWiderThanTheirCellAreSqueezedAndTheCacheKe
             wide += "Button ";
         texts.set(0, 409, {"Guide", "Open", "F2", wide});
         battle::set_bt_text_source(&texts);
-        manual_draw_t panel(nan, 0.0);
+        manual_draw_t panel(unset_placement, 0.0);
         panel.draw();
         D3DFont* font = panel.body_font.get();
         ASSERT_TRUE(font);

@@ -13,7 +13,8 @@ namespace halvex::Interface::testing {
 namespace {
 
 constexpr double nan_d = std::numeric_limits<double>::quiet_NaN();
-constexpr float nan_f = std::numeric_limits<float>::quiet_NaN();
+// A NaN height leaves the step its default height.
+constexpr float unset_height = std::numeric_limits<float>::quiet_NaN();
 
 // On a 10 by 8 floor grid point (x, y) lies at world ((x - 5) * 5, 0, (3 - y) * 5).
 class path_moves : public move_fixture {
@@ -41,7 +42,7 @@ TEST_F(path_moves, AStepsFirstLegEndsAlongItsDirectionAndItsDefaultsFillNaN)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto step = make_step_dir_plain(*implement, 7, {4, 4}, c.direction, {1.0f, nan_f}, {nan_d, nan_d},
+        const auto step = make_step_dir_plain(*implement, 7, {4, 4}, c.direction, {1.0f, unset_height}, {nan_d, nan_d},
                                               c.distance, nullptr, nullptr, nan_d);
         EXPECT_NEAR(step->target.x, world(c.x, c.y).x, 1e-4);
         EXPECT_NEAR(step->target.z, world(c.x, c.y).z, 1e-4);
@@ -65,8 +66,8 @@ TEST_F(path_moves, AStepGoesOutWaitsAndComesBackOnItsTimes)
     // Sub-steps of 1/32 s: out in 4, back from the 10th, home after 4 more.
     constexpr double dt = 1.0 / 32;
     actor_t& actor = actor_at(7, 4, 4);
-    const auto step = push(make_step_dir_plain(*implement, 7, {4, 4}, 2, {2.0f, nan_f}, {4 * dt, 4 * dt}, 1.0f, nullptr,
-                                               nullptr, 10 * dt));
+    const auto step = push(make_step_dir_plain(*implement, 7, {4, 4}, 2, {2.0f, unset_height}, {4 * dt, 4 * dt}, 1.0f,
+                                               nullptr, nullptr, 10 * dt));
     for (int i = 0; i < 2; ++i)
         tick(dt);
     EXPECT_GT(actor.position().y, 1.0f) << "hopping";

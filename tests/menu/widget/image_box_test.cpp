@@ -10,7 +10,8 @@ namespace {
 
 using namespace halvex::widget;
 using widget_test::image;
-const float nan = std::numeric_limits<float>::quiet_NaN();
+// NaN leaves an image record's value open.
+const float open_nan = std::numeric_limits<float>::quiet_NaN();
 
 class ImageBoxes : public widget_test::WidgetTest {
 protected:
@@ -20,10 +21,10 @@ protected:
         open_device(64, 64);
         widget_test::write_picture(dir_ + "/bmp/widget/sheet.png", 256, 256, 0xFF808080);
         write_images({
-            image(1, "widget\\portrait", 0, 0, 32, 32, nan, nan), // 32 x 32, centred
-            image(2, "widget\\sheet", 32, 0, 64, 32, 0, 0),       // a cell of a 256 x 256 sheet
-            image(3, "widget\\missing", 0, 0, 16, 16, 0, 0),      // no such file
-            image(4, "widget\\gauge", 0, 0, nan, nan, nan, nan),  // everything open: 128 x 16
+            image(1, "widget\\portrait", 0, 0, 32, 32, open_nan, open_nan),          // 32 x 32, centred
+            image(2, "widget\\sheet", 32, 0, 64, 32, 0, 0),                          // a cell of a 256 x 256 sheet
+            image(3, "widget\\missing", 0, 0, 16, 16, 0, 0),                         // no such file
+            image(4, "widget\\gauge", 0, 0, open_nan, open_nan, open_nan, open_nan), // everything open: 128 x 16
         });
     }
     static void expect_rect(const rect_t& r, float l, float t, float rr, float b)

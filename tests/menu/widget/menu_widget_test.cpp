@@ -14,7 +14,8 @@ using halvex::widget::menu::alignment;
 using halvex::widget::menu::menu_t;
 using menu2::CMenu2Item;
 
-const float nan = std::numeric_limits<float>::quiet_NaN();
+// NaN leaves a menu's width, or its place, to the widget.
+const float unset_value = std::numeric_limits<float>::quiet_NaN();
 
 halvex::draw::state_t scaled(float sx, float sy)
 {
@@ -53,7 +54,7 @@ protected:
     {
         menu2::text_measurer() = [](D3DFont*, const std::string& text) { return SIZE{LONG(text.size() * 10), 20}; };
     }
-    static std::shared_ptr<menu_t> make(bool two_columns = false, float width = nan, int rows = -1,
+    static std::shared_ptr<menu_t> make(bool two_columns = false, float width = unset_value, int rows = -1,
                                         D3DXVECTOR2 at = {640, 360}, alignment align = {0, 0})
     {
         return menu_t::create(0, 20, two_columns, at, width, rows, align);
@@ -84,7 +85,7 @@ protected:
 
 TEST_F(MenuWidget, RowsCarryTheirUserDataAndTheWidgetsMarks)
 {
-    auto m = make(true, nan, -1, {nan, nan});
+    auto m = make(true, unset_value, -1, {unset_value, unset_value});
     EXPECT_EQ(m->position().x, 640);
     EXPECT_EQ(m->position().y, 360);
     halvex::widget::menu::set_default_edge_colour(0xFF000000);
@@ -148,7 +149,7 @@ TEST_F(MenuWidget, LayoutFollowsFontSizeWidthScaleAndAlignment)
     EXPECT_EQ(untitled->grid()->GetSize().y, 120);
 
     // Automatic width: the widest row is 180 + 90 measured, plus half the pixel size between.
-    auto measured = make(true, nan, -1);
+    auto measured = make(true, unset_value, -1);
     measured->add_two_column_row(std::string(16, 'x'), std::string(7, 'y'), {}, 0xFFFFFFFF, 0);
     measured->add_two_column_row("short", "1", {}, 0xFFFFFFFF, 0);
     prepare(*measured);

@@ -2,7 +2,16 @@
 // A headless device with a small back buffer and depth-stencil, for drawing tests.
 #include "platform/d3d9/d3d9.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
+
+// A float render state (fog start, end, density) is passed as its bits.
+inline DWORD float_bits(float f)
+{
+    DWORD d;
+    std::memcpy(&d, &f, 4);
+    return d;
+}
 
 struct vertex_tl {
     float x, y, z, rhw;

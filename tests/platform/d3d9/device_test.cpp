@@ -8,13 +8,6 @@
 
 namespace {
 
-DWORD float_bits(float f)
-{
-    DWORD d;
-    std::memcpy(&d, &f, 4);
-    return d;
-}
-
 ::testing::AssertionResult near_colour(std::uint32_t actual, std::uint32_t expected, int tolerance = 2)
 {
     for (int shift = 0; shift < 32; shift += 8) {

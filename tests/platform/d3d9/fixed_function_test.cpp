@@ -6,18 +6,10 @@
 #include "platform/d3d9/device_fixture.h"
 
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <string>
 
 namespace {
-
-DWORD float_bits(float f)
-{
-    DWORD d;
-    std::memcpy(&d, &f, 4);
-    return d;
-}
 
 struct vertex_3d {
     float x, y, z, nx, ny, nz;
