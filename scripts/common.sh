@@ -78,6 +78,10 @@ configure_checked_build() {
         echo "The build in $dir was made with another compiler; configuring it afresh with $cxx."
         rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
     fi
+    # lld links the sanitized test programs in a quarter of the default linker's time.
+    if command -v ld.lld > /dev/null 2>&1; then
+        extra+=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
+    fi
     CC=$cc CXX=$cxx configure "$dir" -DCMAKE_BUILD_TYPE=Debug -DHALVEX_SANITIZE=ON \
         -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" "${extra[@]}"
 }

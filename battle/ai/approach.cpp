@@ -14,8 +14,6 @@
 
 namespace halvex::battle::logic {
 
-using namespace movement;
-
 namespace {
 
 struct approach_candidate_t {
@@ -29,7 +27,8 @@ bool target_ahead(const system_t& battle, const unit::unit_t& mover, const info:
                   std::int32_t dir)
 {
     for (const auto& [id, u] : battle.units)
-        if (u && u.get() != &mover && rect_holds_point(u->area(), p) && can_target_with_skill(mover, *u, attack, dir))
+        if (u && u.get() != &mover && movement::rect_holds_point(u->area(), p) &&
+            can_target_with_skill(mover, *u, attack, dir))
             return true;
     return false;
 }
@@ -46,7 +45,7 @@ void count_threats(const system_t& battle, const unit::unit_t& mover, std::vecto
         const cell_list_t reach = unit_reach_cells(*u);
         const bool line_check = attack->u8(84) & line_check_bit;
         for (approach_candidate_t& c : candidates)
-            if (target_in_cells(rect_at(here, c.at), *u, line_check, reach)) ++c.threats;
+            if (target_in_cells(movement::rect_at(here, c.at), *u, line_check, reach)) ++c.threats;
     }
 }
 
@@ -56,12 +55,13 @@ std::vector<approach_candidate_t> direct_candidates(system_t* battle, const unit
                                                     std::int32_t area, const area_t& target, bool* blocked)
 {
     const area_t here = u.area();
-    const std::int32_t request = mode_request(pass);
+    const std::int32_t request = movement::mode_request(pass);
     const std::int32_t present = area_distance(target, here);
     std::vector<approach_candidate_t> c;
     c.reserve(9);
     if (stay_rule == 0)
-        c.push_back({0, present, area != -1 ? area_chebyshev_distance(target, here) : present, top_left(u), -1});
+        c.push_back(
+            {0, present, area != -1 ? area_chebyshev_distance(target, here) : present, movement::top_left(u), -1});
     const auto at = [&](std::int32_t d) {
         const unit::cell_t s = unit::direction_step(d);
         return unit::cell_t{here[0] + s.x, here[1] + s.z};
@@ -102,29 +102,29 @@ std::int32_t approach(act::order_list_t& list, unit::unit_t& unit, std::int32_t 
                       std::int32_t area, const area_t& target, bool* blocked_by_target)
 {
     if (blocked_by_target) *blocked_by_target = false;
-    system_t* battle = battle_of(unit);
-    const stratum::grid_no t = cell_number({target[0], target[1]});
+    system_t* battle = movement::battle_of(unit);
+    const stratum::grid_no t = movement::cell_number({target[0], target[1]});
 
     if (direct) {
         std::vector<approach_candidate_t> c =
             direct_candidates(battle, unit, pass, stay_rule, corridor_rule, area, target, blocked_by_target);
         if (c.size() > 1 && battle) count_threats(*battle, unit, c);
         const auto first_step = std::find_if(c.begin(), c.end(), [](const auto& k) { return k.direction != -1; });
-        shuffle_for(unit, first_step, c.end());
+        movement::shuffle_for(unit, first_step, c.end());
         const bool party_side = ally_byte(unit) != 0;
         std::stable_sort(c.begin(), c.end(), [&](const approach_candidate_t& a, const approach_candidate_t& b) {
             return party_side
                        ? std::tie(a.chebyshev, a.threats, a.manhattan) < std::tie(b.chebyshev, b.threats, b.manhattan)
                        : std::tie(a.chebyshev, a.manhattan, a.threats) < std::tie(b.chebyshev, b.manhattan, b.threats);
         });
-        clear_goal(unit);
-        const std::int32_t r = try_candidates(list, unit, pass, 0, c);
+        movement::clear_goal(unit);
+        const std::int32_t r = movement::try_candidates(list, unit, pass, 0, c);
         if (r != 0) return r;
     }
 
     const stratum::floor_t* floor = floor_of(unit);
     if (floor && battle && t >= 0) {
-        const stratum::grid_no from = cell_number(top_left(unit));
+        const stratum::grid_no from = movement::cell_number(movement::top_left(unit));
         const std::vector<stratum::grid_no> blocking = blocking_cells(*battle);
         if (area != -1 && floor->area_at_index(t) != area) {
             // Leave the room by the exit the route takes.
@@ -132,14 +132,16 @@ std::int32_t approach(act::order_list_t& list, unit::unit_t& unit, std::int32_t 
                 const stratum::grid_point_t p = stratum::cell_point(std::uint32_t(cell));
                 if (cell == from || floor->tile_at(p).kind == ROGUE::tile_rock || floor->area_at_index(cell) != -1)
                     continue;
-                if (const std::int32_t r = path_step(list, unit, pass, stay_rule, 0, cell_rect({p.x, p.z}))) return r;
+                if (const std::int32_t r = path_step(list, unit, pass, stay_rule, 0, movement::cell_rect({p.x, p.z})))
+                    return r;
                 break;
             }
         }
         const stratum::grid_no next = route_step(*floor, from, t, blocking);
         if (next != -1) {
             const stratum::grid_point_t p = stratum::cell_point(std::uint32_t(next));
-            if (const std::int32_t r = path_step(list, unit, pass, stay_rule, 0, cell_rect({p.x, p.z}))) return r;
+            if (const std::int32_t r = path_step(list, unit, pass, stay_rule, 0, movement::cell_rect({p.x, p.z})))
+                return r;
         }
     }
     return corridor_rule == 0 ? path_step(list, unit, pass, stay_rule, 0, target) : 0;

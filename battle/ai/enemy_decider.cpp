@@ -17,8 +17,6 @@
 
 namespace halvex::battle::logic {
 
-using namespace movement;
-
 namespace {
 
 constexpr std::int32_t extra_turn_passive = 27, moves_first_passive = 52;
@@ -150,14 +148,14 @@ private:
     void perceive()
     {
         hunt_ = hunt_word(unit_);
-        area_ = area_of(floor_, unit_);
-        const std::int32_t player_area = area_of(floor_, player_);
+        area_ = movement::area_of(floor_, unit_);
+        const std::int32_t player_area = movement::area_of(floor_, player_);
         visible_ = (!sight_.flag && area_ != -1 && player_area == area_) ||
                    rect_overlaps(player_.area(), grown_by(unit_.area(), std::max(sight_.margin, 0)));
-        if (system_t* battle = battle_of(unit_))
+        if (system_t* battle = movement::battle_of(unit_))
             battle->walk_valets([&](const std::shared_ptr<unit::unit_t>& member) {
                 if (member->has_hp() && units_in_reach(unit_, *member, area_, sight_))
-                    known_.emplace(area_of(floor_, *member), member);
+                    known_.emplace(movement::area_of(floor_, *member), member);
                 return false;
             });
         sees_party_ = !known_.empty();
@@ -173,9 +171,9 @@ private:
             steps = random_neighbour_steps(unit_);
             std::stable_partition(steps.begin(), steps.end(), [&](const cell_step_t& s) { return s.dir == unit_.dir; });
         } else {
-            steps.emplace_back(top_left(unit_), unit_.dir);
+            steps.emplace_back(movement::top_left(unit_), unit_.dir);
         }
-        return try_steps(orders_, unit_, pass_, 0, steps, mode_request(pass_)) == 1;
+        return try_steps(orders_, unit_, pass_, 0, steps, movement::mode_request(pass_)) == 1;
     }
 
     // A cautious enemy keeps away first from a party unit whose plain attack reaches it.
@@ -189,7 +187,7 @@ private:
         };
         for (const auto& [area, target] : known_)
             if (act_first_ && threatens(*target)) act_first_ = false;
-        if (system_t* battle = battle_of(unit_))
+        if (system_t* battle = movement::battle_of(unit_))
             battle->walk_valets([&](const std::shared_ptr<unit::unit_t>& member) {
                 if (act_first_ && member->has_hp() && threatens(*member)) act_first_ = false;
                 return !act_first_;
@@ -248,7 +246,7 @@ private:
         std::int32_t& goal = ai_.target_index;
         if (goal != -1) {
             const stratum::grid_point_t c = stratum::cell_point(std::uint32_t(goal));
-            if (area_at(floor_, goal) != area_ || rect_holds_point(grown_by(unit_.area(), 1), c)) goal = -1;
+            if (area_at(floor_, goal) != area_ || movement::rect_holds_point(grown_by(unit_.area(), 1), c)) goal = -1;
         }
         if (goal == -1 && floor_)
             goal = circling_goal(floor_->room_rect(std::uint32_t(area_)), {unit_.area()[0], unit_.area()[1]},

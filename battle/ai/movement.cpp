@@ -33,8 +33,6 @@ std::int32_t cell_number(unit::cell_t c)
 
 } // namespace movement
 
-using namespace movement;
-
 namespace {
 
 struct path_candidate_t {
@@ -62,61 +60,61 @@ std::int32_t path_step(act::order_list_t& list, unit::unit_t& unit, std::int32_t
 {
     const stratum::floor_t* floor = floor_of(unit);
     const area_t here = unit.area();
-    const stratum::float_point_t g = centre(goal);
-    const std::int32_t area = area_of(floor, unit);
+    const stratum::float_point_t g = movement::centre(goal);
+    const std::int32_t area = movement::area_of(floor, unit);
 
     std::vector<path_candidate_t> candidates;
     candidates.reserve(9);
     if (stay_rule == 0) {
         const std::int32_t m = area_distance(goal, here);
-        candidates.push_back(
-            {distance_between(centre(here), g), m, area != -1 ? area_chebyshev_distance(goal, here) : m, 0, -1});
+        candidates.push_back({distance_between(movement::centre(here), g), m,
+                              area != -1 ? area_chebyshev_distance(goal, here) : m, 0, -1});
     }
     const std::size_t first_step = candidates.size();
     if (area == -1) {
         for (const std::int32_t d : {0, 2, 4, 6}) {
             const area_t r = moved(here, d);
             const std::int32_t m = area_distance(goal, r);
-            candidates.push_back({distance_between(centre(r), g), m, m, 0, d});
+            candidates.push_back({distance_between(movement::centre(r), g), m, m, 0, d});
         }
     } else {
         std::vector<stratum::grid_no> marked;
         if (avoid == 1)
-            if (system_t* battle = battle_of(unit)) marked = marked_cells(*battle);
+            if (system_t* battle = movement::battle_of(unit)) marked = marked_cells(*battle);
         for (std::int32_t d = 0; d < 8; ++d) {
             const area_t r = moved(here, d);
-            candidates.push_back({distance_between(centre(r), g), area_distance(goal, r),
+            candidates.push_back({distance_between(movement::centre(r), g), area_distance(goal, r),
                                   area_chebyshev_distance(goal, r), touches_cells(marked, r) ? 1 : 0, d});
         }
     }
-    shuffle_for(unit, candidates.begin() + std::ptrdiff_t(first_step), candidates.end());
+    movement::shuffle_for(unit, candidates.begin() + std::ptrdiff_t(first_step), candidates.end());
     std::stable_sort(candidates.begin(), candidates.end(), [](const path_candidate_t& a, const path_candidate_t& b) {
         return std::tie(a.touches_marked, a.chebyshev, a.manhattan, a.euclid) <
                std::tie(b.touches_marked, b.chebyshev, b.manhattan, b.euclid);
     });
-    clear_goal(unit);
-    return try_candidates(list, unit, pass, avoid, candidates);
+    movement::clear_goal(unit);
+    return movement::try_candidates(list, unit, pass, avoid, candidates);
 }
 
 bool step_to_cell(act::order_list_t& list, unit::unit_t& unit, std::int32_t pass, std::int32_t stay_rule,
                   std::int32_t avoid, unit::cell_t cell)
 {
-    return path_step(list, unit, pass, stay_rule, avoid, cell_rect(cell)) != 0;
+    return path_step(list, unit, pass, stay_rule, avoid, movement::cell_rect(cell)) != 0;
 }
 
 bool flee(act::order_list_t& list, unit::unit_t& unit, std::int32_t pass, const unit::unit_t* player)
 {
     std::vector<stratum::float_point_t> points;
-    if (player) points.push_back(centre(player->area()));
-    if (system_t* battle = battle_of(unit))
+    if (player) points.push_back(movement::centre(player->area()));
+    if (system_t* battle = movement::battle_of(unit))
         battle->walk_valets([&](const std::shared_ptr<unit::unit_t>& member) {
-            if (member->hp() >= 1.0) points.push_back(centre(member->area()));
+            if (member->hp() >= 1.0) points.push_back(movement::centre(member->area()));
             return false;
         });
     if (points.empty()) return false;
 
-    const bool in_area = area_of(floor_of(unit), unit) != -1;
-    const stratum::float_point_t u = centre(unit.area());
+    const bool in_area = movement::area_of(floor_of(unit), unit) != -1;
+    const stratum::float_point_t u = movement::centre(unit.area());
     struct scored_t {
         std::int32_t direction;
         float score;
@@ -133,11 +131,11 @@ bool flee(act::order_list_t& list, unit::unit_t& unit, std::int32_t pass, const 
         }
         scored.push_back({d, best});
     }
-    shuffle_for(unit, scored.begin(), scored.end());
+    movement::shuffle_for(unit, scored.begin(), scored.end());
     std::stable_sort(scored.begin(), scored.end(),
                      [](const scored_t& a, const scored_t& b) { return a.score > b.score; });
-    clear_goal(unit);
-    return try_candidates(list, unit, pass, 0, scored) != 0;
+    movement::clear_goal(unit);
+    return movement::try_candidates(list, unit, pass, 0, scored) != 0;
 }
 
 bool retreat_step(act::order_list_t& list, unit::unit_t& unit, std::int32_t pass, std::int32_t area,
@@ -145,7 +143,7 @@ bool retreat_step(act::order_list_t& list, unit::unit_t& unit, std::int32_t pass
 {
     const stratum::floor_t* floor = floor_of(unit);
     if (!floor || !player || area < 0) return false;
-    const stratum::float_point_t u = centre(unit.area()), p = centre(player->area());
+    const stratum::float_point_t u = movement::centre(unit.area()), p = movement::centre(player->area());
     const auto squared = [](float x, float z, stratum::float_point_t q) {
         return (x - q.x) * (x - q.x) + (z - q.z) * (z - q.z);
     };
@@ -161,7 +159,7 @@ bool retreat_step(act::order_list_t& list, unit::unit_t& unit, std::int32_t pass
     }
     if (best == -1) return false;
     const stratum::grid_point_t c = stratum::cell_point(std::uint32_t(best));
-    const std::int32_t r = path_step(list, unit, pass, 0, 0, cell_rect({c.x, c.z}));
+    const std::int32_t r = path_step(list, unit, pass, 0, 0, movement::cell_rect({c.x, c.z}));
     if (ai_t* ai = ai_of(unit)) ai->target_index = best;
     return r != 0;
 }
@@ -180,7 +178,7 @@ bool room_patrol(act::order_list_t& list, unit::unit_t& unit, std::int32_t pass,
         if (ai->room_memory.empty()) {
             ai->target_index = cells[uniform_below(ai->random_a, cells.size())];
         } else {
-            shuffle_for(unit, cells.begin(), cells.end());
+            movement::shuffle_for(unit, cells.begin(), cells.end());
             ai->target_index = *std::max_element(cells.begin(), cells.end(), [&](std::int32_t a, std::int32_t b) {
                 return age_in(ai->room_memory, a) < age_in(ai->room_memory, b);
             });
@@ -188,7 +186,7 @@ bool room_patrol(act::order_list_t& list, unit::unit_t& unit, std::int32_t pass,
     }
     const std::int32_t goal = ai->target_index;
     const stratum::grid_point_t c = stratum::cell_point(std::uint32_t(goal));
-    const std::int32_t r = path_step(list, unit, pass, 0, 1, cell_rect({c.x, c.z}));
+    const std::int32_t r = path_step(list, unit, pass, 0, 1, movement::cell_rect({c.x, c.z}));
     ai->target_index = goal;
     return r != 0;
 }
@@ -197,12 +195,12 @@ std::int32_t corridor_walk(act::order_list_t& list, unit::unit_t& unit, std::int
 {
     ai_t* ai = ai_of(unit);
     if (!ai || ai->history.empty()) return 0;
-    clear_goal(unit);
+    movement::clear_goal(unit);
     std::vector<cell_step_t> steps = random_neighbour_steps(unit);
     std::stable_sort(steps.begin(), steps.end(), [&](const cell_step_t& a, const cell_step_t& b) {
         return age_in(ai->history, a.cell) > age_in(ai->history, b.cell);
     });
-    return try_steps(list, unit, pass, 0, steps, mode_request(pass)) != 0 ? 1 : -1;
+    return try_steps(list, unit, pass, 0, steps, movement::mode_request(pass)) != 0 ? 1 : -1;
 }
 
 } // namespace halvex::battle::logic

@@ -26,8 +26,6 @@
 
 namespace halvex::battle::logic {
 
-using namespace movement;
-
 namespace {
 
 constexpr std::int32_t moves_first_passive_kind = 52;
@@ -111,7 +109,7 @@ public:
                      bool allow_move, bool valet_flag)
         : orders_(orders), player_action_(player_action), unit_(unit), ai_(ai), pass_(pass), player_(player),
           step_kind_(step_kind), allow_skill_(allow_skill), allow_move_(allow_move), valet_flag_(valet_flag),
-          battle_(battle_of(unit)), floor_(floor_of(unit)), sight_(sight_record(unit))
+          battle_(movement::battle_of(unit)), floor_(floor_of(unit)), sight_(sight_record(unit))
     {
     }
 
@@ -134,15 +132,15 @@ public:
                 holding_in_extra_pass_ = pass_ == 2;
                 walk = false;
             }
-        area_ = area_of(floor_, unit_);
+        area_ = movement::area_of(floor_, unit_);
         if (walk && ((skip_ < 0 && leader_distance() > 2) || sight_.flag)) {
             far_ = true;
             walk = false;
         }
         if (walk) {
             ready_ = area_ != -1 && has_target_in_reach(unit_, sight_);
-            if ((ready_ || leader_holds_cell()) && !same_point(top_left(unit_), top_left(*leader_)) &&
-                leader_distance() <= 1)
+            if ((ready_ || leader_holds_cell()) &&
+                !same_point(movement::top_left(unit_), movement::top_left(*leader_)) && leader_distance() <= 1)
                 walk = false;
         }
         if (walk && walk_in_footsteps()) return -1;
@@ -160,7 +158,8 @@ private:
         joint_ = !hugging_ && joint_turn();
         leader_ = find_leader(unit_, false, true, false);
         if (!leader_) leader_ = player_.self();
-        if (ai_.leader_cell != -1 && cell_number(top_left(*leader_)) != ai_.leader_cell) ai_.leader_cell = -1;
+        if (ai_.leader_cell != -1 && movement::cell_number(movement::top_left(*leader_)) != ai_.leader_cell)
+            ai_.leader_cell = -1;
     }
 
     bool joint_turn()
@@ -180,7 +179,7 @@ private:
 
     void look_around()
     {
-        const cell_point_t here = top_left(unit_);
+        const cell_point_t here = movement::top_left(unit_);
         open_ = battle_ && cell_is_open(*battle_, here);
         next_to_leader_ = beside(*leader_);
         if (!battle_) return;
@@ -188,11 +187,11 @@ private:
         std::vector<std::shared_ptr<unit::unit_t>> ahead;
         battle_->walk_valets([&](const std::shared_ptr<unit::unit_t>& member) {
             if (member.get() == &unit_) return true;
-            if (same_point(top_left(*member), here)) ahead.push_back(member);
+            if (same_point(movement::top_left(*member), here)) ahead.push_back(member);
             return false;
         });
         sharing_.assign(ahead.rbegin(), ahead.rend());
-        if (&player_ != &unit_ && same_point(top_left(player_), here)) sharing_.push_back(player_.self());
+        if (&player_ != &unit_ && same_point(movement::top_left(player_), here)) sharing_.push_back(player_.self());
     }
 
     // Adjacent or overlapping; two single-cell units on an open cell only in a row or a column.
@@ -213,7 +212,7 @@ private:
         if (free_of_hugs(unit_)) {
             for (const auto& w : sharing_)
                 if (const std::int32_t r = follow_step(*w, true); r != 0) return r;
-            if (!same_point(top_left(*leader_), top_left(unit_)))
+            if (!same_point(movement::top_left(*leader_), movement::top_left(unit_)))
                 if (const std::int32_t r = follow_step(*leader_, false); r != 0) return r;
         }
         if (sharing_.empty()) return 0;
@@ -231,9 +230,9 @@ private:
             const area_t to = moved(unit_.area(), d);
             const cell_point_t p{to[0], to[1]};
             std::int32_t score = 0;
-            if (cell_distance(p, top_left(player_)) <= 1) ++score;
-            if (first && rect_holds_point(grown(first->area(), 1), p)) ++score;
-            if (second && rect_holds_point(grown(second->area(), 1), p)) ++score;
+            if (cell_distance(p, movement::top_left(player_)) <= 1) ++score;
+            if (first && movement::rect_holds_point(grown(first->area(), 1), p)) ++score;
+            if (second && movement::rect_holds_point(grown(second->area(), 1), p)) ++score;
             by_score[score].push_back(d);
         }
         const bool player_orthogonal = player_.dir % 2 == 0;
@@ -251,15 +250,15 @@ private:
 
     std::int32_t follow_step(unit::unit_t& w, bool chain)
     {
-        const cell_point_t here = top_left(unit_);
-        if (leader_holds_cell() && !same_point(top_left(w), here) &&
+        const cell_point_t here = movement::top_left(unit_);
+        if (leader_holds_cell() && !same_point(movement::top_left(w), here) &&
             area_chebyshev_distance(w.area(), unit_.area()) <= 1)
             return 0;
         const log_t* record = controller_of(w);
         if (!record || !record->moved || record->history.empty()) return 0;
-        const std::int32_t w_cell = cell_number(top_left(w));
+        const std::int32_t w_cell = movement::cell_number(movement::top_left(w));
         std::int32_t skip = w_cell;
-        if (same_point(top_left(w), here) && record->history.front() != w_cell) skip = INT32_MIN;
+        if (same_point(movement::top_left(w), here) && record->history.front() != w_cell) skip = INT32_MIN;
         std::int32_t c = -1;
         for (const std::int32_t cell : record->history)
             if (cell != skip) {
@@ -268,14 +267,14 @@ private:
             }
         if (c < 0) return 0;
         const cell_point_t target = point_of_cell(c);
-        if (!rect_holds_point(grown(unit_.area(), 1), target)) return 0;
+        if (!movement::rect_holds_point(grown(unit_.area(), 1), target)) return 0;
         if (same_point(target, here)) {
             if (pass_ == 2 && ai_.moved && area_chebyshev_distance(w.area(), unit_.area()) <= 1) free_to_move_ = false;
             return 0;
         }
         const std::int32_t d = direction_of_offset(target.x - here.x, target.z - here.z);
         if (!rect_step(unit_, d, request())) return 0;
-        const std::int32_t step_pass = pass_ == 1 && rect_holds_point(grown(w.area(), 1), target) ? 0 : pass_;
+        const std::int32_t step_pass = pass_ == 1 && movement::rect_holds_point(grown(w.area(), 1), target) ? 0 : pass_;
         if (chain && !open_ && push_chain(target, d)) return -1;
         step_unit(orders_, unit_, step_pass, 0, d, true);
         return -1;
@@ -296,13 +295,13 @@ private:
         for (std::size_t i = chain.size() - 1; i >= 1; --i) {
             unit::unit_t& v = *chain[i];
             const unit::unit_t& previous = *chain[i - 1];
-            if (!may_act(v) || cell_distance(top_left(v), target) > 1) continue;
-            if (manhattan(top_left(v), target) <= manhattan(top_left(previous), target)) continue;
+            if (!may_act(v) || cell_distance(movement::top_left(v), target) > 1) continue;
+            if (manhattan(movement::top_left(v), target) <= manhattan(movement::top_left(previous), target)) continue;
             for (std::int32_t turn = 1; turn <= 3; ++turn) {
                 std::int32_t sides[2] = {stratum::dir_add(direction, turn), stratum::dir_add(direction, -turn)};
                 const auto reach = [&](std::int32_t d) {
                     const area_t to = moved(v.area(), d);
-                    return manhattan({to[0], to[1]}, top_left(v));
+                    return manhattan({to[0], to[1]}, movement::top_left(v));
                 };
                 if (reach(sides[1]) < reach(sides[0])) std::swap(sides[0], sides[1]);
                 for (const std::int32_t d : sides)
@@ -332,7 +331,8 @@ private:
                     ++used;
                     if (cell == -1 || !taken.insert(cell).second) continue;
                     const cell_point_t p = point_of_cell(cell);
-                    const std::int32_t score = cell_distance(top_left(unit_), p) + cell_distance(top_left(*w), p);
+                    const std::int32_t score =
+                        cell_distance(movement::top_left(unit_), p) + cell_distance(movement::top_left(*w), p);
                     (w.get() == &player_ ? players : leaders)[score].push_back(p);
                 }
             }
@@ -345,7 +345,7 @@ private:
                 bool satisfied = false;
                 for (const cell_point_t& p : points) {
                     if (area_ != -1 && ready_ && !placeable(p)) continue;
-                    const std::int32_t r = path_step(orders_, unit_, pass_, 0, 0, cell_rect(p));
+                    const std::int32_t r = path_step(orders_, unit_, pass_, 0, 0, movement::cell_rect(p));
                     if (area_ == -1) {
                         if (r != 0) return true;
                         continue;
@@ -487,7 +487,7 @@ private:
             if (first_target_any(unit_)) kept.push_back({to[0], to[1]});
         }
         if (kept.empty()) return false;
-        const cell_point_t here = top_left(unit_);
+        const cell_point_t here = movement::top_left(unit_);
         if (cautious()) {
             std::vector<safe_entry_t> entries;
             for (const cell_point_t& p : kept) {
@@ -500,7 +500,7 @@ private:
         std::stable_partition(kept.begin(), kept.end(),
                               [&](const cell_point_t& p) { return cell_distance(p, here) <= 1; });
         for (const cell_point_t& p : kept)
-            if (path_step(orders_, unit_, pass_, 0, 0, cell_rect(p)) != 0) return true;
+            if (path_step(orders_, unit_, pass_, 0, 0, movement::cell_rect(p)) != 0) return true;
         return false;
     }
 
@@ -518,7 +518,7 @@ private:
             if (!marks.empty() && touches_cells(marks, to)) continue;
             entries.push_back({d, FLT_MAX, {to[0], to[1]}});
         }
-        entries.push_back({-1, FLT_MAX, top_left(unit_)});
+        entries.push_back({-1, FLT_MAX, movement::top_left(unit_)});
         return safest_step(entries);
     }
 
@@ -556,7 +556,7 @@ private:
 
     std::int32_t go_to_leader(bool evaluate_when_blocked)
     {
-        const std::int32_t area = area_of(floor_, unit_);
+        const std::int32_t area = movement::area_of(floor_, unit_);
         const bool direct = units_in_reach(unit_, *leader_, area, sight_);
         const area_t target = leader_->area();
         if (area != -1) return approach(orders_, unit_, pass_, 1, 0, 0, direct, area, target, nullptr) != 0 ? -1 : 0;
@@ -602,7 +602,7 @@ std::int32_t decide_valet_action(act::order_list_t& orders, std::shared_ptr<act:
                                  bool allow_skill, bool allow_move, bool valet_flag)
 {
     ai_t* ai = ai_of(unit);
-    if (!ai || !battle_of(unit)) return 0;
+    if (!ai || !movement::battle_of(unit)) return 0;
     return valet_decision_t(orders, player_action, unit, *ai, pass, player, step_kind, allow_skill, allow_move,
                             valet_flag)
         .decide();
@@ -611,7 +611,7 @@ std::int32_t decide_valet_action(act::order_list_t& orders, std::shared_ptr<act:
 std::shared_ptr<unit::unit_t> find_leader(const unit::unit_t& unit, bool player_alive_only, bool member_alive_only,
                                           bool prefer_trigger)
 {
-    system_t* battle = battle_of(unit);
+    system_t* battle = movement::battle_of(unit);
     if (!battle) return nullptr;
     return battle->previous_in_chain(unit, player_alive_only, member_alive_only, prefer_trigger);
 }
@@ -619,17 +619,17 @@ std::shared_ptr<unit::unit_t> find_leader(const unit::unit_t& unit, bool player_
 std::shared_ptr<unit::unit_t> second_leader(const unit::unit_t& valet)
 {
     const ai_t* ai = valet.npc_ai_if_made();
-    system_t* battle = battle_of(valet);
+    system_t* battle = movement::battle_of(valet);
     if (!ai || !battle || ai->leader_cell < 0) return nullptr;
     const cell_point_t p = point_of_cell(ai->leader_cell);
     for (const auto& [id, u] : battle->units)
-        if (u && u.get() != &valet && ally_byte(*u) != 0 && same_point(top_left(*u), p)) return u;
+        if (u && u.get() != &valet && ally_byte(*u) != 0 && same_point(movement::top_left(*u), p)) return u;
     return nullptr;
 }
 
 bool has_target_in_reach(const unit::unit_t& unit, const reach_record_t& reach)
 {
-    const system_t* battle = battle_of(unit);
+    const system_t* battle = movement::battle_of(unit);
     if (!battle || !battle->rule_mode || *battle->rule_mode != rule_mode_with_reach) return false;
     const info::skillinf_t* attack = unit.attack_skill().skill;
     if (!attack) return false;

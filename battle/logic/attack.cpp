@@ -42,8 +42,8 @@ double entry_weight(const info::passiveinf_t& entry, const attack_params_t& p)
 
 // Stand-in for the passive-support rules (the AI and passive support replace it): an entry
 // takes effect when a draw against its weight succeeds, in table order.
-std::vector<const info::passiveinf_t*> collect_passive_entries(const unit::unit_t& u, std::int32_t kind,
-                                                               const attack_params_t& p)
+std::vector<const info::passiveinf_t*> drawn_passive_entries(const unit::unit_t& u, std::int32_t kind,
+                                                             const attack_params_t& p)
 {
     std::vector<const info::passiveinf_t*> out;
     for (const auto& [entry, count] : u.collect_passives(kind))
@@ -100,7 +100,7 @@ std::int32_t attack_t::evades(fighter_t& t)
             return 1;
         }
     }
-    const std::vector<const info::passiveinf_t*> covers = collect_passive_entries(u, cover_passive, p);
+    const std::vector<const info::passiveinf_t*> covers = drawn_passive_entries(u, cover_passive, p);
     if (!covers.empty()) {
         const std::int32_t kind_id = u.current_race ? u.current_race->key() : 0;
         const std::int32_t partner_kind = kind_id == 10 ? 20 : kind_id == 20 ? 10 : 0;

@@ -44,12 +44,12 @@ void sort_unique(cells_t& cells)
     cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
 }
 
-bool alive(const unit::unit_t& u)
+bool has_hp_left(const unit::unit_t& u)
 {
     return u.hp() >= 1.0;
 }
 
-bool exempt(const unit::unit_t& u)
+bool exempt_marked(const unit::unit_t& u)
 {
     return info_byte(u, 70) & exempt_bit;
 }
@@ -62,7 +62,7 @@ void add_area(cells_t& out, const unit::rect_t& a)
             out.push_back({x, y});
 }
 
-unit::rect_t grown(const unit::rect_t& a)
+unit::rect_t grown_by_one(const unit::rect_t& a)
 {
     return {a[0] - 1, a[1] - 1, a[2] + 1, a[3] + 1};
 }
@@ -73,7 +73,7 @@ bool inside(const unit::rect_t& a, const unit::cell_t& c)
 }
 
 // The smallest Chebyshev distance from the cell to a corner cell of the area.
-std::int32_t corner_distance(const unit::cell_t& c, const unit::rect_t& a)
+std::int32_t corner_cell_distance(const unit::cell_t& c, const unit::rect_t& a)
 {
     std::int32_t best = INT32_MAX;
     for (std::int32_t x : {a[0], a[2] - 1})
@@ -94,7 +94,7 @@ std::int32_t& permanent_word(field_effects_t& fx)
     return fx.bits[2];
 }
 
-system_t* battle_of(const unit::unit_t& u)
+system_t* battle_system(const unit::unit_t& u)
 {
     return dynamic_cast<system_t*>(u.world);
 }
@@ -123,18 +123,18 @@ bool take_bomb_t::before_compute(const targets_t&)
         // An index off the grid has no cell to measure from: it is no candidate.
         if (index < 0 || index >= count || width <= 0) continue;
         const unit::cell_t c{index % width, index / width};
-        groups[std::max(corner_distance(c, own), effect->param(4))].push_back(c);
+        groups[std::max(corner_cell_distance(c, own), effect->param(4))].push_back(c);
     }
     for (auto& [key, cells] : groups)
         std::ranges::sort(cells, by_row);
 
     cells_t occupied;
     for (const auto& [id, u] : system->units) {
-        if (!u || !alive(*u)) continue;
+        if (!u || !has_hp_left(*u)) continue;
         const unit::rect_t area = u->area();
         for (auto& [key, cells] : groups)
             std::erase_if(cells, [&](const unit::cell_t& c) { return inside(area, c); });
-        add_area(occupied, exempt(*u) ? grown(area) : area);
+        add_area(occupied, exempt_marked(*u) ? grown_by_one(area) : area);
     }
     sort_unique(occupied);
 
@@ -183,7 +183,7 @@ bool take_bomb_t::before_compute(const targets_t&)
         const unit::rect_t area = spawned.unit->area();
         for (auto& [key, cells] : groups)
             std::erase_if(cells, [&](const unit::cell_t& c) { return inside(area, c); });
-        add_area(occupied, grown(area));
+        add_area(occupied, grown_by_one(area));
         sort_unique(occupied);
         made.push_back(spawned.unit);
     }
@@ -201,11 +201,11 @@ bool take_bomb_t::before_compute(const targets_t&)
 
 std::int32_t take_bomb_check(unit::unit_t& self, unit::unit_t&, const info::skillinf_t& row, std::int32_t)
 {
-    const system_t* system = battle_of(self);
+    const system_t* system = battle_system(self);
     if (!system) return 0;
     const auto counted = std::ranges::count_if(system->units, [](const auto& entry) {
         const auto& u = entry.second;
-        return u && hostile_byte(*u) != 0 && exempt(*u) && alive(*u);
+        return u && hostile_byte(*u) != 0 && exempt_marked(*u) && has_hp_left(*u);
     });
     return row.param(3) < counted ? 2 : 0;
 }
@@ -249,7 +249,7 @@ bool detector_t::before_compute(const targets_t&)
 
 std::int32_t detector_check(unit::unit_t& self, unit::unit_t&, const info::skillinf_t& row, std::int32_t)
 {
-    system_t* system = battle_of(self);
+    system_t* system = battle_system(self);
     if (!system) return 0;
     const std::uint32_t word = std::uint32_t(permanent_word(system->field_effects));
     return (word | std::uint32_t(row.param(0))) == word ? 2 : 0;
@@ -324,7 +324,7 @@ bool remove_t::apply(act::subject_t& subject, fighter_t& target)
 {
     if (!effect || subject.hit_state < 2 || !(effect->param(0) & 0x02) || !target.unit) return false;
     const unit::unit_t& u = *target.unit;
-    if (!alive(u) || ally_byte(u) != 0 || (u.flags & 0x200)) return false;
+    if (!has_hp_left(u) || ally_byte(u) != 0 || (u.flags & 0x200)) return false;
     subject.defeat_mark = INT32_MIN;
     if (act) {
         auto so = std::make_unique<act::hide_actor_t>();

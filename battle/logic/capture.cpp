@@ -60,7 +60,7 @@ void log_joined(act::action_t& order, std::int32_t text_id, const unit::unit_t& 
     act::add_show_log_7(order, line);
 }
 
-std::int32_t skill_id_of(const info::deviltry_skill_list_t::element_t& entry)
+std::int32_t slot_skill_id(const info::deviltry_skill_list_t::element_t& entry)
 {
     std::int32_t id = 0;
     if (entry.slot) std::memcpy(&id, entry.slot, sizeof id);
@@ -71,7 +71,7 @@ std::set<std::int32_t> unlocked_skill_ids(battle::system_t& system)
 {
     std::set<std::int32_t> ids;
     for (const auto& entry : system.unlocked_skill_list().skills)
-        if (const std::int32_t id = skill_id_of(entry)) ids.insert(id);
+        if (const std::int32_t id = slot_skill_id(entry)) ids.insert(id);
     return ids;
 }
 
@@ -79,7 +79,7 @@ std::set<std::int32_t> unlocked_skill_ids(battle::system_t& system)
 void log_unlocked_skills(act::action_t& order, battle::system_t& system, const std::set<std::int32_t>& before)
 {
     for (const auto& entry : system.unlocked_skill_list().skills) {
-        const std::int32_t id = skill_id_of(entry);
+        const std::int32_t id = slot_skill_id(entry);
         if (id == 0 || before.count(id)) continue;
         act::add_show_log_8_copy(order, log_line_t(bt_text_plain(summons_line)).add_skill(id).to_string());
     }

@@ -5,6 +5,7 @@
 #include "battle/btConfig/bt_config.h"
 #include "battle/data/item.h"
 #include "battle/info/records.h"
+#include "battle/info/tables.h"
 #include "battle/logic/conditions.h"
 #include "battle/logic/streams.h"
 #include "battle/logic/unit_sides.h"
@@ -27,13 +28,13 @@ constexpr std::int32_t inflict_passive = 2, self_inflict_passive = 62, adjust_pa
 constexpr std::int32_t any_condition = INT_MIN;
 constexpr std::int32_t no_effect_code = 12;
 
-bool exempt(const unit::unit_t& u)
+bool down_or_exempt(const unit::unit_t& u)
 {
     return u.hp() < 1.0 || (info_byte(u, unit_info_bits::at) & unit_info_bits::exempt);
 }
 
 // Within one cell of the user's area (exclusive ends), on both axes.
-bool within_one_cell(const unit::rect_t& user, const unit::rect_t& target)
+bool overlaps_or_touches(const unit::rect_t& user, const unit::rect_t& target)
 {
     const auto axis = [](std::int32_t lo, std::int32_t hi, std::int32_t t0, std::int32_t t1) {
         return (lo - 1 <= t0 && t0 <= hi) || (lo - 1 <= t1 - 1 && t1 - 1 <= hi);
@@ -84,7 +85,7 @@ std::int32_t condition_t::fixed_chance(fighter_t& target, const info::conditioni
 {
     if (!target.unit || !user || !user->unit) return 0;
     double p0 = params.near_chance;
-    if (!std::isnan(params.far_chance) && !within_one_cell(user->unit->area(), target.unit->area()))
+    if (!std::isnan(params.far_chance) && !overlaps_or_touches(user->unit->area(), target.unit->area()))
         p0 = params.far_chance;
     if (std::isnan(p0)) return 0;
     double p = p0;
@@ -106,7 +107,7 @@ bool condition_t::condition_hits(fighter_t& target, const info::conditioninf_t& 
 bool condition_t::deliver(act::unit_t& subject, std::int32_t& outcome, fighter_t& target, bool hit,
                           const std::function<void()>& callback)
 {
-    if (!hit || !target.unit || exempt(*target.unit) || !user || !act) return false;
+    if (!hit || !target.unit || down_or_exempt(*target.unit) || !user || !act) return false;
     const info::conditioninf_t* condition = info::find_conditioninf(params.condition_id);
     if (condition && condition->i32(16) != 0 && repel(target) != not_repelled) {
         std::vector<const info::conditioninf_t*> kept;
@@ -190,7 +191,8 @@ std::int32_t inflict_t::fixed_chance(fighter_t& target, const info::conditioninf
 
 bool inflict_t::apply(act::subject_t& subject, fighter_t& target)
 {
-    if (subject.hit_state < 2 || !target.unit || exempt(*target.unit) || (use && use->flag_a) || !user || !user->unit)
+    if (subject.hit_state < 2 || !target.unit || down_or_exempt(*target.unit) || (use && use->flag_a) || !user ||
+        !user->unit)
         return false;
     unit::passive_counts_t entries;
     if (carrier && use && use->item && use->item->info &&

@@ -22,7 +22,7 @@ bool may_copy(const data::condition_entry_t& e, bool same_side)
     return (e.info->flags51() & (same_side ? condition_bits::copy_same_side : condition_bits::copy_other_side)) != 0;
 }
 
-bool same_side(const unit::unit_t& a, const unit::unit_t& b)
+bool same_ally_side(const unit::unit_t& a, const unit::unit_t& b)
 {
     return (ally_byte(a) == 0) == (ally_byte(b) == 0);
 }
@@ -54,7 +54,7 @@ bool copy_conditions_t::apply(act::subject_t& subject, fighter_t& target)
     unit::unit_t& to = *target.unit;
     const unit::unit_t& from = *user->unit;
     if (to.hp() < 1.0 || (info_byte(to, 70) & 0x02) || (use && use->flag_a) || &to == &from) return false;
-    const bool same = same_side(from, to);
+    const bool same = same_ally_side(from, to);
     const std::vector<std::int32_t> before = to.held_conditions();
     std::vector<const info::conditioninf_t*> copied;
     data::conditions_t& table = to.conditions_mut();
@@ -71,7 +71,7 @@ bool copy_conditions_t::apply(act::subject_t& subject, fighter_t& target)
 
 std::int32_t copy_ai_check(const unit::unit_t& giver, const unit::unit_t& target, const info::skillinf_t&, std::int32_t)
 {
-    const bool same = same_side(giver, target);
+    const bool same = same_ally_side(giver, target);
     for (const auto& [kind, entry] : giver.conditions())
         if (may_copy(entry, same) && !target.holds_condition(entry.info->key())) return 0;
     return 2;

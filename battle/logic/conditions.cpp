@@ -10,6 +10,7 @@
 #include "battle/data/inventory.h"
 #include "battle/data/item.h"
 #include "battle/info/records.h"
+#include "battle/info/tables.h"
 #include "battle/logic/condition_sinks.h"
 #include "battle/logic/streams.h"
 #include "battle/logic/unit_sides.h"
@@ -55,14 +56,14 @@ condition_sink_t& sink()
     return installed;
 }
 
-bool is_player(const unit::unit_t& u)
+bool is_player_class(const unit::unit_t& u)
 {
     return dynamic_cast<const unit::player_unit_t*>(&u) != nullptr;
 }
 
 bool of_givers_kind(const unit::unit_t& giver, const unit::unit_t& target)
 {
-    if (is_player(giver)) return is_player(target);
+    if (is_player_class(giver)) return is_player_class(target);
     if (ally_byte(giver) & 0x02) return (ally_byte(target) & 0x02) != 0;
     return hostile_byte(target) != 0;
 }
@@ -82,7 +83,7 @@ bool contains(const std::vector<std::int32_t>& ids, std::int32_t id)
 std::vector<std::size_t> worn_weapons(const unit::unit_t& target)
 {
     std::vector<std::size_t> out;
-    if (!is_player(target)) return out;
+    if (!is_player_class(target)) return out;
     const std::int32_t owner = target.current_race ? target.current_race->key() : 0;
     const std::int32_t floor = -bt_config_get_int(10, 99);
     const auto& items = data::game_records().items.ensure_decoded().items;
@@ -169,7 +170,7 @@ std::int32_t condition_duration(const unit::unit_t& giver, const unit::unit_t& t
             if (adjustment != 0) duration = std::max(saturated_add(duration, adjustment), 1);
             duration = saturated_add(duration, condition.i8(of_givers_kind(giver, target) ? 48 : 49));
         }
-        if (condition.key() == condition_id::doubled && !is_player(target) && duration != unlimited)
+        if (condition.key() == condition_id::doubled && !is_player_class(target) && duration != unlimited)
             duration = saturated_add(duration, duration);
     }
     if (duration > 0 && duration != unlimited && dynamic_cast<const unit::valet_unit_t*>(&target)) {
@@ -188,7 +189,7 @@ applied_condition_t apply_condition(unit::unit_t& giver, unit::unit_t& target, c
     out.ids_before = held_ids(target);
     out.applied = target.add_condition(condition, turns).changed;
     if (out.applied) {
-        if ((id == condition_id::first || id == condition_id::hug) && is_player(target)) {
+        if ((id == condition_id::first || id == condition_id::hug) && is_player_class(target)) {
             data::dungeon_run_value_t& run = data::dungeon_run_record()->edit();
             // The last givers of these two conditions: kind id and side flags.
             const data::condition_source_t source{giver.current_race ? giver.current_race->key() : 0,
@@ -309,7 +310,9 @@ given_condition_t add_condition_with_orders(action_t& action, act::unit_t& shown
     }
     const bool newly = !contains(given.ids_before, id) && u.holds_condition(id);
     if (ai_t* ai = newly ? ai_of(u) : nullptr) {
-        const auto side_class = [](const unit::unit_t& x) { return is_player(x) ? 0 : (ally_byte(x) & 0x02) ? 1 : 2; };
+        const auto side_class = [](const unit::unit_t& x) {
+            return is_player_class(x) ? 0 : (ally_byte(x) & 0x02) ? 1 : 2;
+        };
         if (id == condition_id::doubled) ai->state = 0;
         if (id == condition_id::interrupts && side_class(giver) == side_class(u)) ai->interrupted = true;
     }
@@ -369,7 +372,7 @@ bool condition_takes_hold(base_add_condition_t& action, fighter_t& target, const
     double r = *r0;
     const stream_t stream = condition_stream(u);
     const std::uint8_t retest = condition_bits::retest_player;
-    if (is_player(u) &&
+    if (is_player_class(u) &&
         ((condition.flags51() & retest) ||
          (condition.flags50() & (condition_bits::retest_player_a | condition_bits::any_condition))) &&
         condition.key() != condition_id::wear_down && u.holds_condition(condition.key()) &&

@@ -31,7 +31,7 @@ std::int32_t race_key(const unit::unit_t& u)
 
 // A counter's announcement line that the counter can hide later: the line keeps the shown flag
 // alive and refers to it, so the flag the counter clears is the one the log reads.
-std::shared_ptr<bool> announce(act::action_t& act, std::int32_t text_id, const unit::unit_t& named)
+std::shared_ptr<bool> announce_counter(act::action_t& act, std::int32_t text_id, const unit::unit_t& named)
 {
     auto shown = std::make_shared<bool>(true);
     const act::text_t line = log_line_t(bt_text_plain(text_id)).add_race_name(race_key(named)).to_string();
@@ -68,8 +68,8 @@ void counter_attack(action_t& attack, act::subject_t& subject, fighter_t& receiv
         const std::int32_t text_id = entry->arg(2);
         std::shared_ptr<bool> line_u, line_r;
         if (text_id != 0) {
-            line_u = announce(act, text_id, user_unit);
-            line_r = announce(act, text_id, *receiver.unit);
+            line_u = announce_counter(act, text_id, user_unit);
+            line_r = announce_counter(act, text_id, *receiver.unit);
         }
         const std::int32_t display = row->display_id();
         const bool named = display != 0 && (std::uint32_t(display) >> 24) != 0x23;
@@ -122,7 +122,7 @@ void counter_attack(action_t& attack, act::subject_t& subject, fighter_t& receiv
             const auto swap_lines = [&] {
                 if (!line_u || !line_r || !*line_u || !*line_r) return;
                 line_u.reset();
-                line_r = announce(act, text_id, *receiver.unit);
+                line_r = announce_counter(act, text_id, *receiver.unit);
                 fired = true;
             };
             if (give.deliver(act.user, outcome, user, struck || !any_attack_row, swap_lines)) applied = true;

@@ -35,7 +35,7 @@ bool acts_at_once(const unit::unit_t& u)
 {
     return info_byte(u, 0x45) & 0x40;
 }
-bool exempt(const unit::unit_t* u)
+bool exempt_unit(const unit::unit_t* u)
 {
     return u && (info_byte(*u, 0x46) & 0x02);
 }
@@ -151,7 +151,7 @@ void drain_hp_on_hit(action_t& attack, act::subject_t* subject, fighter_t& recei
     const attack_params_t p(*attack.effect);
     unit::unit_t& user = *attack.user->unit;
     if (!p.category_a(&user) || (attack.use && attack.use->flag_a) || user.hp() < 1.0) return;
-    if (exempt(receiver.unit.get()) || !(damage > 0.0) || &user == receiver.unit.get() || !view.has(19)) return;
+    if (exempt_unit(receiver.unit.get()) || !(damage > 0.0) || &user == receiver.unit.get() || !view.has(19)) return;
     std::uint32_t& state = stream_state(stream_t::drain); // marks the run record changed
     if (!p.shot()) state = xorshift32_t::step(state);
     const std::int32_t column = (((receiver.unit->flags >> 8) & 0x04) != 0) ? 2 : receiver.side;
@@ -276,7 +276,7 @@ bool apply_damage(action_t& attack, act::unit_t& shown, fighter_t& receiver, fig
     }
 
     // 6. The damage lines.
-    if (shown.hp_ex && !(exempt(&c) && exempt(&rv))) {
+    if (shown.hp_ex && !(exempt_unit(&c) && exempt_unit(&rv))) {
         if (hit.death)
             act::add_show_log_4_copy(act, log_line_t(bt_text_plain(21)).to_string());
         else if (hit.critical)

@@ -41,7 +41,7 @@ namespace {
 
 constexpr std::int32_t dark_passive = 131, curse_passive = 125, experience_passive = 15;
 constexpr std::int32_t curse_text = 285;
-constexpr std::int32_t default_money_cap = 99999999;
+constexpr std::int32_t fallback_money_cap = 99999999;
 constexpr std::uint8_t no_reward_bit = info::unitinf_t::fixed_hp_bit;  // byte 69 bit 6
 constexpr std::uint8_t special_drop_bit = info::unitinf_t::inert_bit;  // byte 70 bit 1
 constexpr std::uint8_t no_bonus_bit = 0x40;                            // byte 73 bit 6
@@ -53,7 +53,7 @@ constexpr std::int32_t special_ally_bits = 0x0C;                       // player
 const defeat_hooks_t no_hooks{};
 const defeat_hooks_t* installed_hooks = nullptr;
 
-const defeat_hooks_t& hooks()
+const defeat_hooks_t& defeat_hooks()
 {
     return installed_hooks ? *installed_hooks : no_hooks;
 }
@@ -343,7 +343,7 @@ void collect_carried_money(unit::unit_t& defeated, const defeat_callbacks_t& cal
     status.has_money = false;
     const std::int64_t current = std::max(0, data::party_money());
     // In 64 bits: a large purse must not wrap the sum below the cap.
-    const std::int64_t cap = bt_config_get_int(9, default_money_cap);
+    const std::int64_t cap = bt_config_get_int(9, fallback_money_cap);
     const std::int64_t now = std::min(current + amount, cap);
     if (now <= current) return;
     data::set_signed_variable(data::money, std::int32_t(now));
@@ -423,9 +423,9 @@ void defeat_results(unit::unit_t* killer, unit::unit_t& defeated, const info::sk
         const ai_t* ai = ai_of(defeated);
         if (!(ai && ai->placed)) {
             if (defeated.flags & (hostile_first_bit | bonus_bit | special_ally_bits))
-                if (hooks().record_floor_event) {
+                if (defeat_hooks().record_floor_event) {
                     const std::shared_ptr<unit::unit_t> player = system->player_unit();
-                    hooks().record_floor_event(*system, defeated, cell_index_of(player ? *player : defeated));
+                    defeat_hooks().record_floor_event(*system, defeated, cell_index_of(player ? *player : defeated));
                 }
             if (!(info_byte(defeated, 73) & no_bonus_bit)) {
                 drop_carried(*system, defeated, callbacks);
@@ -514,9 +514,9 @@ void settle_defeated_units(act::action_t& action, unit::unit_t* killer, unit::un
     if (hostile_byte(defeated) && !data::game_records().avalet.ensure_decoded().empty())
         if (const std::int32_t amount = system->tp_for_event(51); amount > 0) emit_show_dp(action, *system, amount);
     if (friendly(killer)) {
-        if (hooks().record_floor_event) {
+        if (defeat_hooks().record_floor_event) {
             const std::shared_ptr<unit::unit_t> player = system->player_unit();
-            hooks().record_floor_event(*system, defeated, cell_index_of(player ? *player : defeated));
+            defeat_hooks().record_floor_event(*system, defeated, cell_index_of(player ? *player : defeated));
         }
         grant_youriki(*system, defeated, callbacks);
         collect_carried_money(defeated, callbacks);

@@ -33,11 +33,11 @@ namespace {
 
 constexpr std::int32_t dropped_line = 138, broke_line = 303, pieces_line = 304;
 constexpr std::int32_t scattered_line = 277, at_feet_line = 284;
-constexpr std::int32_t suppressed_code = 13;
+constexpr std::int32_t item_effect_code = 13;
 // Items put down from the bag keep their name state.
 constexpr int from_bag = 1;
 
-bool is_player(const unit::unit_t& u)
+bool player_bit_set(const unit::unit_t& u)
 {
     return ally_byte(u) & 0x01;
 }
@@ -57,7 +57,7 @@ std::int32_t member_key(const unit::unit_t& u)
     return unit::race_view_t::id(u.current_race);
 }
 
-cell_t cell_of(const unit::unit_t& u)
+cell_t area_corner(const unit::unit_t& u)
 {
     const unit::rect_t area = u.area();
     return {area[0], area[1]};
@@ -145,7 +145,7 @@ std::vector<candidate_cell_t> scatter_cells(system_t& system, unit::unit_t& user
 {
     std::vector<candidate_cell_t> cells;
     const stratum::floor_t* floor = system.floor_holder.floor;
-    const cell_t centre = cell_of(player);
+    const cell_t centre = area_corner(player);
     const std::int32_t width = floor ? floor->width : 0, height = floor ? floor->height : 0;
     for (std::int32_t y = 1; y < height; ++y)
         for (std::int32_t x = 1; x < width; ++x) {
@@ -181,14 +181,14 @@ void mark_item_code(const action_t& action, act::subject_t& subject)
 {
     if (subject.info && (subject.info->u8(unit_info_bits::at) & unit_info_bits::shows_codes) && action.act &&
         (action.act->use_flags & 0x01))
-        subject.ids.push_back(suppressed_code);
+        subject.ids.push_back(item_effect_code);
 }
 
 bool drop_items_t::apply(act::subject_t& subject, fighter_t& target)
 {
     if (!effect || !system || subject.hit_state < 2 || !target.unit) return false;
     unit::unit_t& u = *target.unit;
-    if (u.hp() < 1.0 || immovable(u) || !is_player(u)) return false;
+    if (u.hp() < 1.0 || immovable(u) || !player_bit_set(u)) return false;
     if (u.has_passive(keeps_items_passive)) {
         if (effect->param(2) == 0) subject.hit_state = 1;
         return false;
@@ -215,7 +215,7 @@ bool drop_items_t::apply(act::subject_t& subject, fighter_t& target)
         place_args_t args;
         args.system = system;
         args.mode = item.info->type();
-        const search_result_t found = best_neighbour_cell(cell_of(u), u.dir, args, 1, std::nullopt);
+        const search_result_t found = best_neighbour_cell(area_corner(u), u.dir, args, 1, std::nullopt);
         // An item with nowhere to land is lost all the same.
         bag.erase(at, true);
         gone[original] = true;
@@ -238,7 +238,7 @@ bool drop_items_t::apply(act::subject_t& subject, fighter_t& target)
 
 std::int32_t drop_items_evaluate(const unit::unit_t& target)
 {
-    if (target.hp() < 1.0 || immovable(target) || !is_player(target)) return 2;
+    if (target.hp() < 1.0 || immovable(target) || !player_bit_set(target)) return 2;
     const auto& items = data::game_records().items.ensure_decoded().items;
     return std::any_of(items.begin(), items.end(), droppable) ? 0 : 2;
 }
@@ -247,7 +247,7 @@ bool drop_equip_t::before_compute(const targets_t& targets)
 {
     if (!effect || !system || !user || !user->unit) return true;
     const auto found = std::find_if(targets.begin(), targets.end(),
-                                    [](const fighter_t* t) { return t && t->unit && is_player(*t->unit); });
+                                    [](const fighter_t* t) { return t && t->unit && player_bit_set(*t->unit); });
     if (found == targets.end()) return true;
     unit::unit_t& player = *(*found)->unit;
     const std::int32_t key = member_key(player);
@@ -267,7 +267,7 @@ bool drop_equip_t::before_compute(const targets_t& targets)
         if (type < 7 || type > 9 || !(effect->param(0) >> (type - 7) & 1)) continue;
         if (!cells_made) {
             cells_made = true;
-            cells = at_feet ? std::vector<candidate_cell_t>{{cell_of(player), 1}}
+            cells = at_feet ? std::vector<candidate_cell_t>{{area_corner(player), 1}}
                             : scatter_cells(*system, *user->unit, player);
         }
         place_args_t args;
@@ -311,7 +311,8 @@ bool unequip_t::is_hit(fighter_t& target)
 
 bool unequip_t::apply(act::subject_t& subject, fighter_t& target)
 {
-    if (!effect || subject.hit_state < 2 || !target.unit || !is_hit(target) || !is_player(*target.unit)) return false;
+    if (!effect || subject.hit_state < 2 || !target.unit || !is_hit(target) || !player_bit_set(*target.unit))
+        return false;
     const std::int32_t key = member_key(*target.unit);
     std::vector<act::text_t> lines;
     for (int slot = 0; slot < 3; ++slot) {

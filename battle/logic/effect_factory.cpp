@@ -134,7 +134,7 @@ constexpr std::array<effect_class_t, effect_kind::last + 1> kinds{{
 }};
 
 constexpr std::uint32_t side_mode_2 = 0x20;
-constexpr std::int32_t unset = INT32_MIN;
+constexpr std::int32_t unset_param = INT32_MIN;
 
 // The phases of a pending class: no hit, no global outcome, nothing after.
 struct hit_base : has_is_hit_t {
@@ -311,7 +311,7 @@ void make_default_effect_record(info::skillinf_t& record, std::int32_t kind)
     record = info::skillinf_t{};
     record.set(28, kind);
     for (int k = 1; k <= 4; ++k)
-        record.set(32 + 4 * std::size_t(k), unset);
+        record.set(32 + 4 * std::size_t(k), unset_param);
     for (int k = 0; k < 4; ++k)
         record.set(52 + 4 * std::size_t(k), std::bit_cast<float>(0x7FC00000u));
     record.set(84, side_mode_2);

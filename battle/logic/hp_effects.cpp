@@ -210,7 +210,7 @@ double sum_except(const effect_map_t& map, std::initializer_list<std::int32_t> k
     return total;
 }
 
-void announce(hp_line_maker_t& maker, const effect_map_t& heal, const effect_map_t& damage)
+void announce_hp_changes(hp_line_maker_t& maker, const effect_map_t& heal, const effect_map_t& damage)
 {
     const killer_t none;
     const killer_t hug_source = source_of(hooks().hug_source);
@@ -337,7 +337,7 @@ void collect_turn_hp_effects(unit::unit_t& unit, act::order_list_t& list, const 
             amount = std::max(amount, -1.0);
 
     hp_line_maker_t maker{unit, list, tally, other};
-    announce(maker, heal, damage);
+    announce_hp_changes(maker, heal, damage);
 }
 
 void emit_heal_lines(hp_line_maker_t& maker, std::int32_t text_id, double amount)

@@ -34,8 +34,8 @@ constexpr std::int32_t fixed_line = 104, extra_line = 133, appended_line = 134, 
 // The appends that set a flag of the item rather than fill a slot.
 constexpr std::int32_t fixing_append = 41, extra_append = 19;
 constexpr std::int32_t weapon_type = 7;
-constexpr std::uint8_t known_on_sight = 0x01; // info byte 68
-constexpr std::uint8_t sweets_kind = 0x02;    // info byte 74
+constexpr std::uint8_t item_known_on_sight = 0x01; // info byte 68
+constexpr std::uint8_t sweets_kind = 0x02;         // info byte 74
 
 std::vector<data::item_t>& carried()
 {
@@ -45,7 +45,7 @@ std::vector<data::item_t>& carried()
 bool name_known(const data::item_t& item)
 {
     const std::uint32_t state = item.flags >> 3 & 3u;
-    return state >= 2 || (state == 0 && item.info && (item.info->item_flags() & known_on_sight));
+    return state >= 2 || (state == 0 && item.info && (item.info->item_flags() & item_known_on_sight));
 }
 
 bool worn_by_user(const data::item_t& item, const action_t& action)
@@ -70,7 +70,7 @@ void add_kind_name(log_line_t& line, std::int32_t id)
     line.add_text(log_line_t::item, bt_text_get(1, id), L"[ffff40]");
 }
 
-bool holds(std::uint32_t& state, float chance)
+bool chance_holds(std::uint32_t& state, float chance)
 {
     return chance >= 1.0f || (chance > 0.0f && double(chance) > xorshift32_canonical(state));
 }
@@ -182,12 +182,12 @@ bool append_t::before_compute(const targets_t&)
 
 std::int32_t cremation_count(std::uint32_t& state, const info::skillinf_t& row)
 {
-    if (!holds(state, row.fparam(0))) return 0;
+    if (!chance_holds(state, row.fparam(0))) return 0;
     if (row.param(0) != 0) return 1;
     const float two = row.fparam(1), three = row.fparam(2);
     const float both = two + three;
-    if (!(both > 0.0f) || !holds(state, both)) return 1;
-    return holds(state, three / both) ? 3 : 2;
+    if (!(both > 0.0f) || !chance_holds(state, both)) return 1;
+    return chance_holds(state, three / both) ? 3 : 2;
 }
 
 bool cremation_t::before_compute(const targets_t& targets)

@@ -18,7 +18,7 @@ namespace {
 constexpr std::int32_t hit = 0, missed = 1;
 constexpr std::int32_t curse_guard_passive = 107;
 
-const std::vector<data::item_t>& carried()
+const std::vector<data::item_t>& carried_items()
 {
     return data::game_records().items.ensure_decoded().items;
 }
@@ -48,7 +48,8 @@ std::int32_t curse_verdict(has_is_hit_t& action, const info::skillinf_t& effect,
     const unit::unit_t* u = target.raw_unit;
     if (!u || !living_and_changeable(*u)) return missed;
     if (effect.param(0) != 0 && u->has_passive(curse_guard_passive)) return missed;
-    if (!std::isnan(effect.fparam(0)) && std::ranges::none_of(carried(), &data::item_t::is_worn_fixed)) return missed;
+    if (!std::isnan(effect.fparam(0)) && std::ranges::none_of(carried_items(), &data::item_t::is_worn_fixed))
+        return missed;
     return draw_verdict(action, effect, target);
 }
 
@@ -56,7 +57,7 @@ std::int32_t appraise_verdict(has_is_hit_t& action, const info::skillinf_t& effe
 {
     const unit::unit_t* u = target.raw_unit;
     if (!u || !living_and_changeable(*u)) return missed;
-    if (!std::isnan(effect.fparam(0)) && std::ranges::none_of(carried(), item_needs_appraisal)) return missed;
+    if (!std::isnan(effect.fparam(0)) && std::ranges::none_of(carried_items(), item_needs_appraisal)) return missed;
     return draw_verdict(action, effect, target);
 }
 

@@ -35,7 +35,7 @@ namespace halvex::battle::logic {
 
 namespace {
 
-constexpr std::int32_t forgot_line = 136, suppressed_code = 13;
+constexpr std::int32_t forgot_line = 136, trap_effect_code = 13;
 constexpr std::int32_t map_forgotten_line = 147, whole_map_lost_line = 148;
 // What the playback shows on the player caught by a map trap: forgotten (13) or kept (14).
 constexpr std::int32_t map_kept_code = 14;
@@ -45,8 +45,8 @@ constexpr std::uint8_t map_state_bits = 0x0F;
 constexpr std::uint8_t trap_hidden_kind = 0x01;
 
 constexpr std::int32_t drawn_line = 181, merged_line = 182, gathered_line = 218;
-constexpr std::int32_t hug_condition = 0x24000007;
-constexpr std::uint8_t boss_bit = 0x02, mutant_bit = 0x04;
+constexpr std::int32_t hugging_condition = 0x24000007;
+constexpr std::uint8_t boss_bit = 0x02, hostile_mutant_bit = 0x04;
 
 std::int32_t kind_id(const unit::unit_t& u)
 {
@@ -96,10 +96,10 @@ act::text_t drawn_text(const unit::unit_t& named, const unit::unit_t& other)
     return line.add_text(log_line_t::text_kind, other.name()).to_string();
 }
 
-using members_t = std::vector<std::shared_ptr<unit::unit_t>>;
+using party_units_t = std::vector<std::shared_ptr<unit::unit_t>>;
 
 // Each partner leaves the floor and comes back two steps from the target on its own side.
-void gather(system_t& system, const members_t& members, combine_cell_t& cell)
+void gather(system_t& system, const party_units_t& members, combine_cell_t& cell)
 {
     unit::unit_t& target = *members.front();
     const unit::rect_t home = target.area();
@@ -133,7 +133,7 @@ void gather(system_t& system, const members_t& members, combine_cell_t& cell)
 }
 
 // The new unit on the target's cell with the members' HP and conditions; null when none is made.
-std::shared_ptr<unit::unit_t> merge(system_t& system, act::action_t& order, const members_t& members,
+std::shared_ptr<unit::unit_t> merge(system_t& system, act::action_t& order, const party_units_t& members,
                                     const info::unitinf_t& kind)
 {
     unit::unit_t& target = *members.front();
@@ -141,13 +141,13 @@ std::shared_ptr<unit::unit_t> merge(system_t& system, act::action_t& order, cons
     const std::uint8_t side = hostile_byte(target);
     const std::shared_ptr<unit::unit_t> made = system
                                                    .add_enemy_unit(&kind, {at[0], at[1]}, target.dir, 0, target.level(),
-                                                                   side & boss_bit, side & mutant_bit, false)
+                                                                   side & boss_bit, side & hostile_mutant_bit, false)
                                                    .unit;
     if (!made) return nullptr;
     double hp = 0.0;
     for (const auto& member : members) {
         const condition_ids_t before = member->held_conditions();
-        if (member->remove_condition(hug_condition).changed)
+        if (member->remove_condition(hugging_condition).changed)
             make_unit_action_suborders_cb(order, *member, before, member->held_conditions(), {});
         hp += std::floor(member->hp_clamped());
     }
@@ -161,7 +161,7 @@ std::shared_ptr<unit::unit_t> merge(system_t& system, act::action_t& order, cons
             bool found = false;
             const auto entry = member->find_entry(id, found);
             const info::conditioninf_t* info = info::find_conditioninf(id);
-            if (id == hug_condition || !found || !info) continue;
+            if (id == hugging_condition || !found || !info) continue;
             const int turns = int(std::clamp(entry->second.remaining, 0.0, double(INT_MAX)));
             added |= made->add_condition(*info, turns).changed;
         }
@@ -186,14 +186,14 @@ void clear_map_state()
     if (h.map_state && h.set_map_state) h.set_map_state(std::uint8_t(h.map_state() & ~map_state_bits));
 }
 
-bool inside(const unit::rect_t& inner, const unit::rect_t& outer)
+bool rect_within(const unit::rect_t& inner, const unit::rect_t& outer)
 {
     return inner[0] >= outer[0] && inner[1] >= outer[1] && inner[2] <= outer[2] && inner[3] <= outer[3];
 }
 constexpr std::size_t kind_flags_at = 68;
-constexpr std::uint8_t known_on_sight = 0x01;
+constexpr std::uint8_t kind_known_on_sight = 0x01;
 
-bool immovable(const unit::unit_t& u)
+bool immovable_unit(const unit::unit_t& u)
 {
     return info_byte(u, unit_info_bits::at) & unit_info_bits::exempt;
 }
@@ -221,14 +221,14 @@ void shuffle_on(std::vector<data::item_t>& items)
 
 bool item_identified(const data::item_t& item, bool ignore_name)
 {
-    if (!item.info || (item.info->u8(kind_flags_at) & known_on_sight)) return false;
+    if (!item.info || (item.info->u8(kind_flags_at) & kind_known_on_sight)) return false;
     if ((item.is_equipment() && item.count != 0) || item.id == 0) return false;
     return ignore_name || (item.flags & data::item_t::name_known);
 }
 
 bool rev_log_t::apply(act::subject_t& subject, fighter_t& target)
 {
-    if (subject.hit_state < 2 || !target.unit || !target.unit->has_hp() || immovable(*target.unit)) return false;
+    if (subject.hit_state < 2 || !target.unit || !target.unit->has_hp() || immovable_unit(*target.unit)) return false;
     const stratum::floor_t* floor = system ? system->floor_holder.floor : nullptr;
     if (dynamic_cast<unit::npc_unit_t*>(target.unit.get()) && floor)
         if (ai_t* ai = ai_of(*target.unit)) {
@@ -257,10 +257,10 @@ bool combine_t::apply(act::subject_t& subject, fighter_t& target)
     if (!effect || !system || !act || subject.hit_state < 2 || !target.unit) return false;
     unit::unit_t& t = *target.unit;
     const info::unitinf_t* merged_kind = info_table_find(effect->param(2));
-    if (!t.has_hp() || immovable(t) || !hostile_byte(t) || !merged_kind) return false;
+    if (!t.has_hp() || immovable_unit(t) || !hostile_byte(t) || !merged_kind) return false;
     const combine_partners_t partners = combine_partners(t, *effect);
     if (!partners.ok) return false;
-    members_t members{target.unit};
+    party_units_t members{target.unit};
     members.insert(members.end(), partners.units.begin(), partners.units.end());
 
     const bool merging = effect->param(0) != 0;
@@ -302,7 +302,7 @@ bool combine_t::apply(act::subject_t& subject, fighter_t& target)
             ai->combine_count = -1;
 
     if (!merging) {
-        members_t sorted = members;
+        party_units_t sorted = members;
         std::stable_sort(sorted.begin(), sorted.end(),
                          [](const auto& a, const auto& b) { return kind_id(*a) < kind_id(*b); });
         add_line(*act, 0, drawn_text(*sorted[1], *sorted[0]));
@@ -395,13 +395,13 @@ bool forget_map_t::before_compute(const targets_t&)
         auto* t = dynamic_cast<unit::ltrap_t*>(e.object.get());
         if (!t || !t->race || !(t->race->item_flags() & trap_hidden_kind)) continue;
         const bool causing =
-            trap_id != 0 ? t->id == trap_id : trap && t->race == trap && u && inside(t->area(), u->area());
+            trap_id != 0 ? t->id == trap_id : trap && t->race == trap && u && rect_within(t->area(), u->area());
         if (causing) continue;
         t->ext = true;
         hidden.push_back(t->id);
     }
     for (const auto& [id, unit] : system->units)
-        if (unit && immovable(*unit)) ids.insert(unit->id);
+        if (unit && immovable_unit(*unit)) ids.insert(unit->id);
 
     if (ids.empty()) {
         auto detect = std::make_unique<act::update_detect_so>();
@@ -423,7 +423,7 @@ bool forget_map_t::before_compute(const targets_t&)
     if (whole_before && !whole_after)
         act::add_show_log_4_copy(*act, log_line_t(bt_text_plain(whole_map_lost_line)).to_string());
     if (user && user->unit) queue_order(user->unit);
-    if (trap && player_user) act->user.ids.push_back(suppressed_code);
+    if (trap && player_user) act->user.ids.push_back(trap_effect_code);
     return true;
 }
 
@@ -431,7 +431,7 @@ bool forget_item_t::apply(act::subject_t& subject, fighter_t& target)
 {
     if (!effect || subject.hit_state < 2 || !target.unit) return false;
     unit::unit_t& u = *target.unit;
-    if (!(ally_byte(u) & 0x01) || !u.has_hp() || immovable(u)) return false;
+    if (!(ally_byte(u) & 0x01) || !u.has_hp() || immovable_unit(u)) return false;
     std::vector<data::item_t>& items = data::game_records().items.edit().items;
     stream_state(shuffle_stream); // the run record is written back with the bag
     if (effect->param(2) != 0) shuffle_on(items);
@@ -459,13 +459,13 @@ bool forget_item_t::apply(act::subject_t& subject, fighter_t& target)
     if (effect->param(2) == 0) mark_item_code(*this, subject);
     u.reset_caches();
     if (act) act::add_show_log_4_copy(*act, log_line_t(bt_text_plain(forgot_line)).to_string());
-    if (use && use->flag_a) subject.ids.push_back(suppressed_code);
+    if (use && use->flag_a) subject.ids.push_back(trap_effect_code);
     return true;
 }
 
 std::int32_t forget_item_evaluate(const unit::unit_t& target)
 {
-    if (immovable(target) || !(ally_byte(target) & 0x01)) return 2;
+    if (immovable_unit(target) || !(ally_byte(target) & 0x01)) return 2;
     return identified_count(data::game_records().items.ensure_decoded().items) > 0 ? 0 : 2;
 }
 

@@ -30,11 +30,11 @@ std::int32_t category_of(std::int32_t skill_id)
 {
     return (std::uint32_t(skill_id) >> 24) & 0xFF;
 }
-std::int32_t race_of(const unit::unit_t& unit)
+std::int32_t race_key_of(const unit::unit_t& unit)
 {
     return unit.race ? unit.race->key() : 0;
 }
-act::area_t area_of(const unit::unit_t& unit)
+act::area_t act_area_of(const unit::unit_t& unit)
 {
     const unit::rect_t a = unit.area();
     return {a[0], a[1], a[2], a[3]};
@@ -144,7 +144,7 @@ void log_category_skills(level_lines_t& out, const category_skills_t& category, 
 
 void record_learner(level_lines_t& out, const unit::unit_t& unit, std::optional<act::area_t> at)
 {
-    act::area_t area = area_of(unit);
+    act::area_t area = act_area_of(unit);
     if ((ally_byte(unit) & 0x02) && at) {
         const std::int32_t w = area[2] - area[0], h = area[3] - area[1];
         area = {(*at)[0], (*at)[1], (*at)[0] + w, (*at)[1] + h};
@@ -161,7 +161,7 @@ level_lines_t level_result_lines(const unit::unit_t& unit, const level_result_t&
     out.lines.push_back(unit_log_name(head, unit).to_string());
     if (result.kind < 0) return out;
     category_skills_t category;
-    const std::int32_t race = race_of(unit);
+    const std::int32_t race = race_key_of(unit);
     if (ally_byte(unit) & 0x01) {
         if (result.kind == 2 && result.a < result.b) {
             if (learn_skills_between(out, unit, race, result.a, result.b, category)) record_learner(out, unit, at);
@@ -186,7 +186,7 @@ void emit_level_up(act::action_t& action, const unit::unit_t& unit, const level_
     auto shown = std::make_unique<act::show_levelup_t>();
     shown->party_flags = unit.flags;
     shown->unit_id = act::unit_id_t(unit.id);
-    shown->area = area_of(unit);
+    shown->area = act_area_of(unit);
     shown->level = unit.level();
     shown->hp = unit.hp();
     shown->hp_max = unit.max_hp();

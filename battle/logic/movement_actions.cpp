@@ -27,7 +27,7 @@ namespace {
 constexpr std::int32_t hug_refusal_line = 279;
 constexpr std::uint8_t immovable_bit = 0x02; // unit info byte 70
 
-bool is_player(const unit::unit_t& u)
+bool moves_as_player(const unit::unit_t& u)
 {
     return (ally_byte(u) & 0x01) != 0;
 }
@@ -162,7 +162,8 @@ std::optional<line_t> line_ahead(action_t& action, const unit::unit_t& u, const 
         log_hug_refusal(action);
         return std::nullopt;
     }
-    return line_t{cell_of(u), dir_step(u.dir), effect.param(0), is_player(u) ? stand_mode::player : stand_mode::walk};
+    return line_t{cell_of(u), dir_step(u.dir), effect.param(0),
+                  moves_as_player(u) ? stand_mode::player : stand_mode::walk};
 }
 
 } // namespace
@@ -216,7 +217,7 @@ bool walk_t::before_compute(const targets_t&)
     const bool farther = chebyshev(reached, start) > chebyshev(end, start);
     if (farther) end = reached;
     for (auto& [other, area] : remembered) {
-        if (farther && other->area_ != area && !is_player(*other))
+        if (farther && other->area_ != area && !moves_as_player(*other))
             displaced[std::uint32_t(other->id)] = {other->area_[0], other->area_[1]};
         other->area_ = area;
     }
@@ -252,12 +253,12 @@ bool dash_t::before_compute(const targets_t& targets)
     if (end != start) {
         move_unit_to(u, end);
         act->user.area2 = u.area_;
-        if (effect->param(1) != 0) add_dash_actor(*act, u, u.dir, is_player(u));
+        if (effect->param(1) != 0) add_dash_actor(*act, u, u.dir, moves_as_player(u));
         follow_hug(u, [&](unit::unit_t& partner, const unit::rect_t& old) {
             record_pushed(*act, partner, old);
             queue_order(partner.self());
         });
-        if (is_player(u)) push_back_valets(*this, u, step, n);
+        if (moves_as_player(u)) push_back_valets(*this, u, step, n);
     }
     return !targets.empty();
 }
@@ -319,7 +320,7 @@ bool swap_t::apply(act::subject_t& subject, fighter_t& target)
         act->user.dir = d;
         act->user.area2 = u.area_;
         act->user.flag = true;
-        if (effect->param(1) != 0) add_dash_actor(*act, u, d, is_player(u));
+        if (effect->param(1) != 0) add_dash_actor(*act, u, d, moves_as_player(u));
         follow_hug(*act, subject, u);
     }
     if (cell_of(t) != grid_cell_t{plan.target_x, plan.target_y}) {

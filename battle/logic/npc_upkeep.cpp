@@ -13,6 +13,7 @@
 #include "battle/logic/condition_sinks.h"
 #include "battle/logic/condition_step.h"
 #include "battle/logic/movement.h"
+#include "battle/logic/reach.h"
 #include "battle/logic/removal.h"
 #include "battle/logic/upkeep_hooks.h"
 #include "battle/logic/visibility.h"
@@ -30,8 +31,6 @@ namespace halvex::battle::logic {
 namespace {
 
 constexpr std::int32_t npc_no_upkeep_passive = 24;
-// The disguise condition (appearance.h); the movement file keeps a private copy of that name.
-constexpr std::int32_t disguise_id = 0x24000019;
 // Of a condition record's byte 51: the condition takes a disguise off, so none is put on.
 constexpr std::uint8_t ends_disguise_bit = 0x04;
 
@@ -133,7 +132,7 @@ bool put_disguise_on(system_t& system, unit::npc_unit_t& enemy, act::order_list_
     ai_t& ai = enemy.logic_ai();
     if (!ai.appearance) ai.appearance = make_appearance(enemy);
     if (!xorshift64_chance(ai.appearance->random, chance)) return false;
-    const info::conditioninf_t* disguise = info::find_conditioninf(disguise_id);
+    const info::conditioninf_t* disguise = info::find_conditioninf(disguise_condition);
     if (!disguise) return false;
     const unit::condition_change_t added = enemy.add_condition(*disguise, INT_MAX);
     if (!added.changed) return false;
@@ -198,7 +197,7 @@ void emit_on_enemy(unit::unit_t& enemy, act::order_list_t& list, const unit::uni
     if (!stopped) {
         // A disguised enemy shows its form's passives, which may lack the disguise passive: it
         // still takes the disguise off.
-        const bool disguising = enemy.holds_condition(disguise_id) || enemy.has_passive(disguise_passive);
+        const bool disguising = enemy.holds_condition(disguise_condition) || enemy.has_passive(disguise_passive);
         if (disguising && step_disguise(enemy, list, other)) return;
         if (ai.enemy_mark > 0) --ai.enemy_mark;
         update_hider(system, enemy, list, other);
@@ -216,7 +215,7 @@ bool step_disguise(unit::unit_t& enemy, act::order_list_t& list, const unit::uni
     system_t* system = npc_battle_of(enemy);
     auto* npc = dynamic_cast<unit::npc_unit_t*>(&enemy);
     if (!system || !npc) return false;
-    if (!enemy.holds_condition(disguise_id)) return put_disguise_on(*system, *npc, list, other);
+    if (!enemy.holds_condition(disguise_condition)) return put_disguise_on(*system, *npc, list, other);
     const disguise_context_t context{enemy, list, other};
     const auto player = system->get_player_unit();
     if (player && grown_areas_meet(player->area(), enemy.area()) && end_disguise(context)) return false;
@@ -229,7 +228,7 @@ bool step_disguise(unit::unit_t& enemy, act::order_list_t& list, const unit::uni
 bool end_disguise(const disguise_context_t& context)
 {
     const data::removed_conditions_t removed =
-        data::passive_remove_by_source(context.unit.conditions_mut(), disguise_id);
+        data::passive_remove_by_source(context.unit.conditions_mut(), disguise_condition);
     if (!removed.removed) return false;
     context.unit.reset_caches();
     make_unit_action_orders_cb(context.list, context.unit, removed.before, context.unit.held_conditions(), {},

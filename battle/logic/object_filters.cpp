@@ -21,10 +21,10 @@ constexpr std::int32_t hazard_object = 1015, hazard_skill = 1015, attack_effect_
 constexpr std::int32_t kind5 = 5;
 constexpr std::int32_t first_item_kind = 6, last_item_kind = 11;
 constexpr std::int32_t money_kind = 0x21000060, burnable_kind = 0x21000062;
-constexpr std::uint8_t money_only_bit = 0x02; // thief's byte 72
-constexpr std::uint8_t known_on_sight = 0x01; // item kind's byte 68
+constexpr std::uint8_t thief_money_only_bit = 0x02; // thief's byte 72
+constexpr std::uint8_t known_on_sight_bit = 0x01;   // item kind's byte 68
 
-std::int32_t kind_of(const unit::lower_t& object)
+std::int32_t object_kind_id(const unit::lower_t& object)
 {
     return object.race ? object.race->type() : 0;
 }
@@ -38,13 +38,13 @@ const unit::ltrap_t* trap_of(const unit::lower_t& object)
 
 bool landing_blocker_t::operator()(const unit::lower_t& object) const
 {
-    const std::int32_t kind = kind_of(object);
+    const std::int32_t kind = object_kind_id(object);
     return !(kind >= first_item_kind && kind <= last_item_kind && object.id == own_id);
 }
 
 bool kind5_trap_filter_t::operator()(const unit::lower_t& object) const
 {
-    return trap_of(object) && kind_of(object) == kind5;
+    return trap_of(object) && object_kind_id(object) == kind5;
 }
 
 bool known_trap_visitor_t::operator()(const unit::lower_t& object) const
@@ -106,7 +106,7 @@ bool trap_reveal_visitor_t::operator()(unit::lower_t& object) const
 bool loot_filter_t::operator()(const data::item_t& item) const
 {
     if (!item.info) return false;
-    const bool money_only = thief && (thief->flags72() & money_only_bit);
+    const bool money_only = thief && (thief->flags72() & thief_money_only_bit);
     return !money_only || item.info->generic_id() == money_kind;
 }
 
@@ -124,7 +124,7 @@ bool footer_identify_visitor_t::operator()(data::item_t& item) const
     const bool known = item.flags & data::item_t::name_known;
     const bool provisional = item.flags & data::item_t::name_hidden;
     const bool asked =
-        item.id == 0 || (!known && (provisional || !item.info || !(item.info->item_flags() & known_on_sight)));
+        item.id == 0 || (!known && (provisional || !item.info || !(item.info->item_flags() & known_on_sight_bit)));
     if (asked && test && test(item.id) && item.id != 0)
         item.flags = (item.flags & ~std::uint32_t(data::item_t::name_hidden)) | data::item_t::name_known;
     return false;

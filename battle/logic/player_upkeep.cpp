@@ -31,23 +31,23 @@ namespace {
 constexpr std::int32_t hunger_passive = 10, trap_passive = 14, no_upkeep_passive = 24, no_heal_passive = 82;
 constexpr std::int32_t speak_hungry = 33, speak_starving = 34;
 
-bool floor_has_result()
+bool floor_result_set()
 {
     return data::game_records().result.ensure_decoded().result != -1;
 }
 
-system_t* battle_of(const unit::unit_t& unit)
+system_t* upkeep_battle(const unit::unit_t& unit)
 {
     return dynamic_cast<system_t*>(unit.world);
 }
 
-std::uint32_t floor_flags(const system_t& system)
+std::uint32_t system_floor_flags(const system_t& system)
 {
     return system.floor_state.record ? system.floor_state.record->flags() : 0;
 }
 
 // Table values can be anything: sums are taken in 64 bits and kept within the counter's range.
-std::int32_t clamp_i32(std::int64_t v)
+std::int32_t clamped_to_i32(std::int64_t v)
 {
     return std::int32_t(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
 }
@@ -56,7 +56,7 @@ std::int32_t clamp_i32(std::int64_t v)
 std::int32_t add_hunger_passives(const unit::unit_t& unit, std::int32_t rate)
 {
     for (const auto& [record, count] : unit.collect_passives(hunger_passive))
-        rate = std::max(record->arg(0), clamp_i32(std::int64_t(rate) + std::int64_t(record->arg(1)) * count));
+        rate = std::max(record->arg(0), clamped_to_i32(std::int64_t(rate) + std::int64_t(record->arg(1)) * count));
     return rate;
 }
 
@@ -77,7 +77,7 @@ std::int32_t hunger_rate(system_t& system, const unit::unit_t& player)
         rate = add_hunger_passives(*valet, rate);
         return false;
     });
-    if (found) rate = clamp_i32(std::int64_t(rate) + bt_config_get_int(102, 10));
+    if (found) rate = clamped_to_i32(std::int64_t(rate) + bt_config_get_int(102, 10));
     rate = add_hunger_passives(player, rate);
     if (system.accelerated_hunger()) rate = scaled_rate(system, rate, 1.0 + bt_config_get_real(103, 0.0));
     const float f = system.floor_state.record ? system.floor_state.record->hunger_factor() : 0.0f;
@@ -139,8 +139,8 @@ void hunger_and_regeneration(system_t& system, unit::player_unit_t& player, act:
     } else if (tp_before < tp_now) {
         // The TP rose since the last upkeep: hunger starts over.
         system.hunger_counter = 0;
-    } else if (!(floor_flags(system) & info::floorinf_t::no_hunger_bit)) {
-        system.hunger_counter = clamp_i32(std::int64_t(system.hunger_counter) + hunger_rate(system, player));
+    } else if (!(system_floor_flags(system) & info::floorinf_t::no_hunger_bit)) {
+        system.hunger_counter = clamped_to_i32(std::int64_t(system.hunger_counter) + hunger_rate(system, player));
         if (system.hunger_counter >= bt_config_get_int(104, 200)) {
             system.hunger_counter = 0;
             lose_tp(list, player);
@@ -150,7 +150,7 @@ void hunger_and_regeneration(system_t& system, unit::player_unit_t& player, act:
     if (factor > 0.0 && hp.factor_regen) hp.factor_regen(player, tally.hp_ref, factor);
     std::int32_t n = hp.take_regen_steps ? hp.take_regen_steps(player) : 0;
     if (n == 0) return;
-    if ((floor_flags(system) & info::floorinf_t::safety_bit) && n < -1) n = -1;
+    if ((system_floor_flags(system) & info::floorinf_t::safety_bit) && n < -1) n = -1;
     tally.delta += n;
     if (n < 0) {
         if (tally.defeat_kind == -1) tally.defeat_kind = 4;
@@ -181,9 +181,9 @@ act::order_list_t begin_player_turn(system_t& system)
 
 void player_turn_upkeep(unit::unit_t& unit, act::order_list_t& list, const unit::unit_t* other)
 {
-    if (floor_has_result()) return;
+    if (floor_result_set()) return;
     auto* player = dynamic_cast<unit::player_unit_t*>(&unit);
-    system_t* system = battle_of(unit);
+    system_t* system = upkeep_battle(unit);
     if (!player || !system) return;
     log_t& controller = *player->logic();
     const bool seen = controller.turn_flag;
@@ -231,7 +231,7 @@ void player_turn_upkeep(unit::unit_t& unit, act::order_list_t& list, const unit:
 
 void step_trap_generation(unit::unit_t& player, act::order_list_t& list, const unit::unit_t* other)
 {
-    system_t* system = battle_of(player);
+    system_t* system = upkeep_battle(player);
     data::dungeon_run_record_t* run = data::dungeon_run_record();
     if (!system || !run) return;
     const std::int32_t next = data::passive_14_counter(run->ensure_decoded());
@@ -246,7 +246,8 @@ void step_trap_generation(unit::unit_t& player, act::order_list_t& list, const u
     std::int32_t total = 0, interval = INT_MAX;
     for (const auto& [record, n] : player.collect_passives(trap_passive)) {
         // A negative amount with room left adds nothing.
-        const std::int32_t k = clamp_i32(std::min<std::int64_t>(std::int64_t(record->arg(2)) - count, record->arg(1)));
+        const std::int32_t k =
+            clamped_to_i32(std::min<std::int64_t>(std::int64_t(record->arg(2)) - count, record->arg(1)));
         if (k > 0) {
             count += k;
             total += k;
@@ -263,7 +264,7 @@ void step_trap_generation(unit::unit_t& player, act::order_list_t& list, const u
         list.push_back(std::move(discard));
     }
     const std::int64_t due = std::int64_t(system->turn_pc) + std::max(1, interval);
-    data::passive_14_counter(run->edit()) = std::max(1, clamp_i32(due));
+    data::passive_14_counter(run->edit()) = std::max(1, clamped_to_i32(due));
 }
 
 } // namespace halvex::battle::logic

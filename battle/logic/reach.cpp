@@ -19,15 +19,15 @@ namespace halvex::battle::logic {
 
 namespace {
 
-using point_t = stratum::grid_point_t;
+using floor_point_t = stratum::grid_point_t;
 
 constexpr std::int32_t own_attack_range = 0x22FFFFFF;
-constexpr std::uint8_t side_line_check_bit = 0x40;
+constexpr std::uint8_t reach_line_check_bit = 0x40;
 constexpr std::uint8_t side_no_line_bit = 0x80;
 constexpr std::uint8_t reach_never_line = 0x04;
 constexpr std::uint8_t reach_always_line = 0x08;
 
-bool unset(const point_t& p)
+bool unset_point(const floor_point_t& p)
 {
     return p.x == INT_MIN || p.z == INT_MIN;
 }
@@ -36,26 +36,26 @@ bool unset(const point_t& p)
 // cell is closed, no wall and in no area.
 struct floor_view_t {
     const stratum::floor_t* floor;
-    bool inside(const point_t& p) const
+    bool inside(const floor_point_t& p) const
     {
         return floor && floor->map && p.x >= 0 && p.z >= 0 && p.x < floor->width && p.z < floor->height;
     }
-    bool wall(const point_t& p) const { return inside(p) && floor->tile_at(p).kind == ROGUE::tile_rock; }
-    bool open(const point_t& p) const
+    bool wall(const floor_point_t& p) const { return inside(p) && floor->tile_at(p).kind == ROGUE::tile_rock; }
+    bool open(const floor_point_t& p) const
     {
         if (!inside(p)) return false;
         const ROGUE::TileInfo t = floor->tile_at(p);
         return t.kind != ROGUE::tile_rock && t.carved;
     }
-    std::int32_t area(const point_t& p) const
+    std::int32_t area(const floor_point_t& p) const
     {
         return inside(p) ? floor->area_at_index(p.x + floor->width * p.z) : -1;
     }
-    bool passage(const point_t& p) const { return inside(p) && !wall(p) && area(p) < 0; }
+    bool passage(const floor_point_t& p) const { return inside(p) && !wall(p) && area(p) < 0; }
 };
 
 // Points moved by an offset; false when the result leaves the coordinate range.
-bool moved(const point_t& p, std::int64_t dx, std::int64_t dz, point_t& out)
+bool shifted_point(const floor_point_t& p, std::int64_t dx, std::int64_t dz, floor_point_t& out)
 {
     const std::int64_t x = p.x + dx, z = p.z + dz;
     if (x <= INT_MIN || x > INT_MAX || z <= INT_MIN || z > INT_MAX) return false;
@@ -63,7 +63,7 @@ bool moved(const point_t& p, std::int64_t dx, std::int64_t dz, point_t& out)
     return true;
 }
 
-bool in_rect(const area_t& r, const point_t& p)
+bool in_rect(const area_t& r, const floor_point_t& p)
 {
     return p.x >= r[0] && p.x < r[2] && p.z >= r[1] && p.z < r[3];
 }
@@ -72,7 +72,7 @@ bool in_rect(const area_t& r, const point_t& p)
 struct wide_rect_t {
     std::int64_t l, t, r, b;
 };
-wide_rect_t grown(const area_t& a, std::int64_t m)
+wide_rect_t grown_wide(const area_t& a, std::int64_t m)
 {
     return {a[0] - m, a[1] - m, a[2] + m, a[3] + m};
 }
@@ -86,14 +86,14 @@ std::int64_t axis_gap(std::int64_t l0, std::int64_t r0, std::int64_t l1, std::in
     return std::max<std::int64_t>({0, l1 - (r0 - 1), l0 - (r1 - 1)});
 }
 
-std::uint64_t cell_key(const point_t& p)
+std::uint64_t cell_key(const floor_point_t& p)
 {
     return (std::uint64_t(std::uint32_t(p.z)) << 32) | std::uint32_t(p.x);
 }
 
 // Cells of `list` joined to the rectangle through their eight neighbours, pass by pass; `first`
 // (a carried unit's cell) is taken before the passes. Sorted in grid order.
-cell_list_t flood(const cell_list_t& list, const area_t& rect, const point_t* first)
+cell_list_t flood(const cell_list_t& list, const area_t& rect, const floor_point_t* first)
 {
     std::unordered_set<std::uint64_t> taken;
     std::vector<bool> done(list.size(), false);
@@ -113,8 +113,8 @@ cell_list_t flood(const cell_list_t& list, const area_t& rect, const point_t* fi
             bool joined = false;
             for (std::uint32_t d = 0; d < 8 && !joined; ++d) {
                 const stratum::grid_offset_t s = stratum::dir_offset(d);
-                point_t n;
-                if (!moved(list[i], s.dx, s.dz, n)) continue;
+                floor_point_t n;
+                if (!shifted_point(list[i], s.dx, s.dz, n)) continue;
                 joined = in_rect(rect, n) || taken.contains(cell_key(n));
             }
             if (joined) {
@@ -127,7 +127,7 @@ cell_list_t flood(const cell_list_t& list, const area_t& rect, const point_t* fi
     return out;
 }
 
-double squared_distance(const point_t& c, double px, double pz)
+double squared_distance_to(const floor_point_t& c, double px, double pz)
 {
     const double dx = c.x - px, dz = c.z - pz;
     return dx * dx + dz * dz;
@@ -135,8 +135,8 @@ double squared_distance(const point_t& c, double px, double pz)
 
 void sort_by_distance(cell_list_t& cells, double px, double pz)
 {
-    std::stable_sort(cells.begin(), cells.end(), [&](const point_t& a, const point_t& b) {
-        return squared_distance(a, px, pz) < squared_distance(b, px, pz);
+    std::stable_sort(cells.begin(), cells.end(), [&](const floor_point_t& a, const floor_point_t& b) {
+        return squared_distance_to(a, px, pz) < squared_distance_to(b, px, pz);
     });
 }
 
@@ -147,15 +147,15 @@ cell_list_t line_walk(const cell_list_t& sorted, const floor_view_t& fv, const a
 {
     cell_list_t kept;
     std::unordered_set<std::uint64_t> kept_keys;
-    for (const point_t& c : sorted) {
+    for (const floor_point_t& c : sorted) {
         bool ok = false;
         for (std::uint32_t d = 0; d < 8 && !ok; ++d) {
             const stratum::grid_offset_t s = stratum::dir_offset(d);
-            point_t n, far;
-            if (!moved(c, s.dx, s.dz, n) || !fv.open(n)) continue;
+            floor_point_t n, far;
+            if (!shifted_point(c, s.dx, s.dz, n) || !fv.open(n)) continue;
             if (in_rect(rect, n)) {
                 ok = true;
-            } else if (moved(c, 2 * s.dx, 2 * s.dz, far) && fv.open(far)) {
+            } else if (shifted_point(c, 2 * s.dx, 2 * s.dz, far) && fv.open(far)) {
                 ok = !connected || kept_keys.contains(cell_key(n));
             }
         }
@@ -169,12 +169,12 @@ cell_list_t line_walk(const cell_list_t& sorted, const floor_view_t& fv, const a
     return kept;
 }
 
-std::int32_t side_byte(const info::skillinf_t& skill)
+std::int32_t skill_side_byte(const info::skillinf_t& skill)
 {
     return skill.u8(84);
 }
 
-const battle::system_t* battle_of(const unit::unit_t& unit)
+const battle::system_t* battle_for_reach(const unit::unit_t& unit)
 {
     return dynamic_cast<const battle::system_t*>(unit.world);
 }
@@ -191,7 +191,7 @@ std::shared_ptr<unit::unit_t> partner_of(const unit::unit_t& unit)
     return unit.hug ? unit.hug->carried_unit() : nullptr;
 }
 
-bool same_side(const unit::unit_t& a, const unit::unit_t& t)
+bool shares_side(const unit::unit_t& a, const unit::unit_t& t)
 {
     return (ally_byte(a) && ally_byte(t)) || (hostile_byte(a) && hostile_byte(t));
 }
@@ -231,9 +231,9 @@ bool passage_line_open(const area_t& near, const area_t& far, const floor_view_t
     const std::int64_t cz = (std::int64_t(far[1]) + far[3]) - (std::int64_t(near[1]) + near[3]);
     const int dir = stratum::angle_to_dir(std::atan2(float(cz), float(cx)) + float(M_PI / 2));
     const stratum::grid_offset_t s = stratum::dir_offset(dir < 0 ? 8u : std::uint32_t(dir));
-    point_t c{near[0], near[1]};
+    floor_point_t c{near[0], near[1]};
     for (std::int64_t i = 0; i + 1 < std::llabs(dx); ++i) {
-        if (!moved(c, s.dx, s.dz, c) || !fv.open(c)) return false;
+        if (!shifted_point(c, s.dx, s.dz, c) || !fv.open(c)) return false;
     }
     return true;
 }
@@ -263,7 +263,7 @@ bool has_cell(const cell_list_t& sorted, const stratum::grid_point_t& cell)
 
 const stratum::floor_t* floor_of(const unit::unit_t& unit)
 {
-    const battle::system_t* battle = battle_of(unit);
+    const battle::system_t* battle = battle_for_reach(unit);
     return battle ? battle->floor_holder.floor : nullptr;
 }
 
@@ -277,7 +277,7 @@ void add_carrier_cell(cell_list_t& cells, const unit::unit_t& unit)
     const std::shared_ptr<unit::unit_t> carrier = carrier_of(unit);
     if (!carrier || !carrier->hug) return;
     sort_cells(cells);
-    const point_t cell{carrier->area()[0], carrier->area()[1]};
+    const floor_point_t cell{carrier->area()[0], carrier->area()[1]};
     const auto at = std::lower_bound(cells.begin(), cells.end(), cell, grid_before);
     if (at == cells.end() || !(*at == cell)) cells.insert(at, cell);
 }
@@ -286,11 +286,11 @@ cell_list_t reach_search(const offset_list_t& offsets, const rangeinf_t* record,
                          const unit::unit_t* unit, const area_t& rect, bool carried, bool add_carrier)
 {
     cell_list_t cells;
-    const point_t origin{rect[0], rect[1]};
-    if (!unset(origin))
+    const floor_point_t origin{rect[0], rect[1]};
+    if (!unset_point(origin))
         for (const stratum::grid_offset_t& o : offsets) {
-            point_t c;
-            if (o.dx == unset_coordinate || o.dz == unset_coordinate || !moved(origin, o.dx, o.dz, c)) continue;
+            floor_point_t c;
+            if (o.dx == unset_coordinate || o.dz == unset_coordinate || !shifted_point(origin, o.dx, o.dz, c)) continue;
             cells.push_back(c);
         }
     if (carried && unit && add_carrier) add_carrier_cell(cells, *unit);
@@ -303,13 +303,13 @@ cell_list_t reach_search(const offset_list_t& offsets, const rangeinf_t* record,
     const double px = (double(rect[0]) + rect[2] - 1) / 2, pz = (double(rect[1]) + rect[3] - 1) / 2;
     cell_list_t walls;
     if (option & rangeinf_t::wall_keep_bit)
-        for (const point_t& c : cells)
+        for (const floor_point_t& c : cells)
             if (std::max(axis_gap(rect[0], rect[2], c.x, c.x + 1), axis_gap(rect[1], rect[3], c.z, c.z + 1)) < 2 &&
                 fv.wall(c))
                 walls.push_back(c);
     const bool connected = option & rangeinf_t::connected_bit;
     if (!(option & rangeinf_t::line_block_bit)) {
-        std::erase_if(cells, [&](const point_t& c) { return !fv.open(c); });
+        std::erase_if(cells, [&](const floor_point_t& c) { return !fv.open(c); });
     } else {
         sort_by_distance(cells, px, pz);
         cells = line_walk(cells, fv, rect, connected, carried);
@@ -321,7 +321,7 @@ cell_list_t reach_search(const offset_list_t& offsets, const rangeinf_t* record,
     }
     // A carried unit's nearest cell inside its own rectangle starts the flood of bit 8.
     const bool carried_first = carried && !cells.empty() && in_rect(rect, cells.front());
-    const point_t first = carried_first ? cells.front() : point_t{};
+    const floor_point_t first = carried_first ? cells.front() : floor_point_t{};
     if (option & rangeinf_t::area_bit) {
         std::int32_t area = -1;
         for (std::int32_t z = rect[1]; z < rect[3]; ++z) {
@@ -330,7 +330,7 @@ cell_list_t reach_search(const offset_list_t& offsets, const rangeinf_t* record,
                 area = fv.area({x, z});
         }
         if (area >= 0)
-            std::erase_if(cells, [&](const point_t& c) { return fv.area(c) != area; });
+            std::erase_if(cells, [&](const floor_point_t& c) { return fv.area(c) != area; });
         else
             cells = flood(cells, rect, nullptr);
     }
@@ -369,7 +369,7 @@ bool line_flag_of(const unit::unit_t& unit, const info::skillinf_t* attack)
     const std::uint8_t reach = attack->u8(80);
     if (reach & reach_never_line) return false;
     if (reach & reach_always_line) return true;
-    return !((side_byte(*attack) & side_no_line_bit) || (ally_byte(unit) & 0x01) || (hostile_byte(unit) & 0x02));
+    return !((skill_side_byte(*attack) & side_no_line_bit) || (ally_byte(unit) & 0x01) || (hostile_byte(unit) & 0x02));
 }
 
 std::vector<stratum::grid_no> cells_to_indices(const cell_list_t& cells)
@@ -377,7 +377,7 @@ std::vector<stratum::grid_no> cells_to_indices(const cell_list_t& cells)
     std::vector<stratum::grid_no> out;
     out.reserve(cells.size());
     const std::int64_t w = stratum::dimensions.width, h = stratum::dimensions.height;
-    for (const point_t& c : cells)
+    for (const floor_point_t& c : cells)
         out.push_back(c.x >= 0 && c.z >= 0 && c.x < w && c.z < h ? stratum::grid_no(c.x + w * c.z) : -1);
     std::sort(out.begin(), out.end());
     return out;
@@ -389,7 +389,7 @@ std::int32_t skill_reach_extent(const std::vector<unit::skill_entry_t>& entries,
     for (const unit::skill_entry_t& e : entries) {
         const info::skillinf_t* skill = find_skillinf_by_key(e.skill_id);
         if (!skill) continue;
-        const bool own_side_bit = side_byte(*skill) & 0x20;
+        const bool own_side_bit = skill_side_byte(*skill) & 0x20;
         if (hostile_byte(unit) && !own_side_bit) continue;
         const std::int32_t id = skill->range_id();
         if (id != 0x220000F1 && id != 0x220000F2 && id != 0x220000F3 && id != 0x220000F4 && id != 0x220000FB &&
@@ -436,10 +436,10 @@ bool counts_as_any_side(const unit::unit_t& unit)
 bool side_test(const unit::unit_t& actor, const unit::unit_t& target, std::int32_t mode, bool f)
 {
     switch (mode) {
-    case 1: return same_side(actor, target) && !f && !claims_exemption(target);
+    case 1: return shares_side(actor, target) && !f && !claims_exemption(target);
     case 2: return opposite_sides(actor, target) || f;
     case 3: return true;
-    case 4: return same_side(actor, target) || f;
+    case 4: return shares_side(actor, target) || f;
     case 5: return opposite_sides(actor, target) && !f;
     case 6: return !f;
     case 7: return f;
@@ -489,7 +489,7 @@ std::shared_ptr<meddling_treatment_t> blocking_treatment()
 
 bool target_in_cells(const area_t& target, const unit::unit_t& actor, bool line_check, const cell_list_t& cells)
 {
-    for (const point_t& c : rect_cells(target)) {
+    for (const floor_point_t& c : rect_cells(target)) {
         if (!has_cell(cells, c)) continue;
         if (!line_check) return true;
         const floor_view_t fv{floor_of(actor)};
@@ -518,8 +518,8 @@ bool can_target_with_record(const unit::unit_t& actor, const unit::unit_t& targe
 bool can_target_with_skill(const unit::unit_t& actor, const unit::unit_t& target, const info::skillinf_t& skill,
                            std::int32_t direction)
 {
-    return can_target_in_cells(actor, target, (side_byte(skill) >> 4) & 3, side_byte(skill) & side_line_check_bit,
-                               skill_reach_cells(actor, direction));
+    return can_target_in_cells(actor, target, (skill_side_byte(skill) >> 4) & 3,
+                               skill_side_byte(skill) & reach_line_check_bit, skill_reach_cells(actor, direction));
 }
 
 bool can_target_in_reach(const unit::unit_t& actor, const unit::unit_t& target)
@@ -534,15 +534,15 @@ bool unit_reaches_cell(const unit::unit_t& unit, const area_t& area)
 
 bool can_target_with_skill_reach(const unit::unit_t& actor, const unit::unit_t& target, const info::skillinf_t& skill)
 {
-    return can_target_in_cells(actor, target, (side_byte(skill) >> 4) & 3, side_byte(skill) & side_line_check_bit,
-                               unit_reach_cells(actor));
+    return can_target_in_cells(actor, target, (skill_side_byte(skill) >> 4) & 3,
+                               skill_side_byte(skill) & reach_line_check_bit, unit_reach_cells(actor));
 }
 
 std::shared_ptr<unit::unit_t> first_target_in_reach(const unit::unit_t& actor, std::int32_t mode, bool line_check,
                                                     const cell_list_t& cells, const reach_record_t* reach,
                                                     bool use_carrier)
 {
-    const battle::system_t* battle = battle_of(actor);
+    const battle::system_t* battle = battle_for_reach(actor);
     if (!battle) return nullptr;
     for (const auto& [id, u] : battle->units) {
         if (!u || !target_side_ok(actor, *u, mode) || !target_in_cells(u->area(), actor, line_check, cells)) continue;
@@ -572,12 +572,12 @@ std::shared_ptr<unit::unit_t> first_target_for_range(const unit::unit_t& actor, 
 namespace {
 
 template <class Test>
-std::shared_ptr<unit::unit_t> target_at_cell(const unit::unit_t& actor, const point_t& cell,
+std::shared_ptr<unit::unit_t> target_at_cell(const unit::unit_t& actor, const floor_point_t& cell,
                                              const reach_record_t* reach, std::int32_t carrier_mode, Test&& test)
 {
-    const battle::system_t* battle = battle_of(actor);
-    if (!battle || unset(cell)) return nullptr;
-    const wide_rect_t around = grown(actor.area(), reach ? std::max(0, reach->margin) : 0);
+    const battle::system_t* battle = battle_for_reach(actor);
+    if (!battle || unset_point(cell)) return nullptr;
+    const wide_rect_t around = grown_wide(actor.area(), reach ? std::max(0, reach->margin) : 0);
     for (const auto& [id, u] : battle->units) {
         if (!u) continue;
         const std::shared_ptr<unit::unit_t> partner = carrier_mode == 1 ? partner_of(*u) : nullptr;
@@ -610,7 +610,7 @@ std::shared_ptr<unit::unit_t> find_target_at_cell_with_record(const unit::unit_t
 
 bool object_within_reach(const unit::unit_t& unit, const unit::object_t& object, std::int32_t margin)
 {
-    const wide_rect_t around = grown(unit.area(), std::max(0, margin));
+    const wide_rect_t around = grown_wide(unit.area(), std::max(0, margin));
     const area_t o = object.area();
     if (o[0] < o[2] && o[1] < o[3]) return overlaps(o, around);
     return o[0] != INT_MIN && o[1] != INT_MIN && o[0] >= around.l && o[0] < around.r && o[1] >= around.t &&
@@ -620,7 +620,7 @@ bool object_within_reach(const unit::unit_t& unit, const unit::object_t& object,
 bool unit_within_reach(const unit::unit_t& unit, const unit::unit_t& other, std::int32_t margin, bool use_carrier)
 {
     std::shared_ptr<unit::unit_t> carrier = use_carrier ? carrier_of(other) : nullptr;
-    return overlaps(carrier ? carrier->area() : other.area(), grown(unit.area(), margin));
+    return overlaps(carrier ? carrier->area() : other.area(), grown_wide(unit.area(), margin));
 }
 
 bool units_in_reach(const unit::unit_t& unit, const unit::unit_t& other, std::int32_t area_number,
@@ -630,7 +630,7 @@ bool units_in_reach(const unit::unit_t& unit, const unit::unit_t& other, std::in
         const area_t o = other.area();
         if (floor_view_t{floor_of(unit)}.area({o[0], o[1]}) == area_number) return true;
     }
-    return overlaps(other.area(), grown(unit.area(), std::max(0, reach.margin)));
+    return overlaps(other.area(), grown_wide(unit.area(), std::max(0, reach.margin)));
 }
 
 bool any_unit_has_passive_131(const battle::system_t& battle, bool restrict)

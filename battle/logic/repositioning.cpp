@@ -41,7 +41,7 @@ std::int32_t mod8(std::int32_t v)
     return ((v % 8) + 8) % 8;
 }
 
-struct member_t {
+struct placed_member_t {
     std::shared_ptr<unit::unit_t> unit;
     std::int32_t dir = 0;
     grid_cell_t cell;
@@ -60,7 +60,7 @@ public:
     }
     ~planner_t()
     {
-        for (const member_t& m : members) {
+        for (const placed_member_t& m : members) {
             move_unit_to(*m.unit, m.cell);
             m.unit->dir = m.dir;
         }
@@ -77,7 +77,7 @@ public:
     void place_leftovers();
 
     bool free(grid_cell_t c) const { return cell_passable_free(system_, c); }
-    void place(member_t& m, grid_cell_t c, std::int32_t dir)
+    void place(placed_member_t& m, grid_cell_t c, std::int32_t dir)
     {
         move_unit_to(*m.unit, c);
         m.unit->dir = dir;
@@ -85,10 +85,10 @@ public:
         plan_[m.unit->id] = {dir, c.x, c.y};
     }
     // The first free cell of the spiral around `centre`, past the centre itself.
-    bool place_on_spiral(member_t& m, grid_cell_t centre, std::int32_t dir);
-    bool ring_place(member_t& m, grid_cell_t reference, grid_cell_t centre);
+    bool place_on_spiral(placed_member_t& m, grid_cell_t centre, std::int32_t dir);
+    bool ring_place(placed_member_t& m, grid_cell_t reference, grid_cell_t centre);
 
-    std::vector<member_t> members;
+    std::vector<placed_member_t> members;
     std::vector<grid_cell_t> candidates;
 
 private:
@@ -106,21 +106,21 @@ void planner_t::collect()
         const bool held = holds_hug(*u) || (u->hugged_in_link() && hug_partner(*u));
         members.push_back({u, u->dir, cell_of(*u), held});
     }
-    std::stable_sort(members.begin(), members.end(), [](const member_t& a, const member_t& b) {
+    std::stable_sort(members.begin(), members.end(), [](const placed_member_t& a, const placed_member_t& b) {
         return valet_order_key(*a.unit) < valet_order_key(*b.unit);
     });
 }
 
 void planner_t::restore_saved()
 {
-    for (member_t& m : members)
+    for (placed_member_t& m : members)
         if (!m.held) {
             move_unit_to(*m.unit, off_floor);
             m.pending = true;
         }
     const data::pair_map_t& saved = data::dungeon_run_record()->ensure_decoded().run_map;
     const std::int32_t width = system_.floor_holder.floor ? system_.floor_holder.floor->width : 0;
-    for (member_t& m : members) {
+    for (placed_member_t& m : members) {
         const auto it = saved.find(formation_key(*m.unit));
         if (!m.pending || it == saved.end() || width <= 0) continue;
         const auto index = std::int32_t(it->second.first);
@@ -130,7 +130,7 @@ void planner_t::restore_saved()
         else
             place_on_spiral(m, cell, it->second.second);
     }
-    for (member_t& m : members)
+    for (placed_member_t& m : members)
         if (m.pending) place_on_spiral(m, centre_, facing_);
 }
 
@@ -181,20 +181,20 @@ void planner_t::cut_and_lift()
 
 void planner_t::place_formation()
 {
-    std::vector<member_t*> order;
-    for (member_t& m : members)
+    std::vector<placed_member_t*> order;
+    for (placed_member_t& m : members)
         order.push_back(&m);
-    const auto side = [&](const member_t* m) {
+    const auto side = [&](const placed_member_t* m) {
         const area_t here{m->cell.x, m->cell.y, m->cell.x + m->unit->size, m->cell.y + m->unit->size};
         return mod8(centre_direction(player_.area(), here) - facing_ - 4);
     };
     std::stable_sort(order.begin(), order.end(),
-                     [&](const member_t* a, const member_t* b) { return side(a) < side(b); });
+                     [&](const placed_member_t* a, const placed_member_t* b) { return side(a) < side(b); });
     static constexpr std::int32_t retry_turns[8] = {0, 6, 2, 5, 3, 7, 1, 4};
     std::int32_t sign = 1;
     grid_cell_t previous = centre_;
     for (std::size_t i = 0; i < order.size(); ++i) {
-        member_t& m = *order[i];
+        placed_member_t& m = *order[i];
         const grid_cell_t target = candidates[i];
         if (m.pending && free(target)) place(m, target, facing_);
         if (m.pending) {
@@ -229,7 +229,7 @@ void planner_t::place_file()
         return std::abs(double(c.x - centre_.x) * ahead.y - double(c.y - centre_.y) * ahead.x) / ahead_length;
     };
     grid_cell_t anchor = centre_;
-    for (member_t& m : members) {
+    for (placed_member_t& m : members) {
         if (!m.pending) {
             if (chebyshev(m.cell, anchor) <= 1) anchor = m.cell;
             continue;
@@ -257,11 +257,11 @@ void planner_t::place_file()
 
 void planner_t::place_leftovers()
 {
-    for (member_t& m : members)
+    for (placed_member_t& m : members)
         if (m.pending) place_on_spiral(m, m.candidate, facing_);
 }
 
-bool planner_t::place_on_spiral(member_t& m, grid_cell_t centre, std::int32_t dir)
+bool planner_t::place_on_spiral(placed_member_t& m, grid_cell_t centre, std::int32_t dir)
 {
     for (std::int32_t i = 1; i <= spiral_limit; ++i) {
         const grid_cell_t c = spiral_cell(i, centre, facing_);
@@ -273,7 +273,7 @@ bool planner_t::place_on_spiral(member_t& m, grid_cell_t centre, std::int32_t di
     return false;
 }
 
-bool planner_t::ring_place(member_t& m, grid_cell_t reference, grid_cell_t centre)
+bool planner_t::ring_place(placed_member_t& m, grid_cell_t reference, grid_cell_t centre)
 {
     for (std::int32_t r = 1; r <= ring_limit; ++r) {
         bool found = false;
@@ -319,7 +319,7 @@ bool plan_valets(system_t& system, const info::skillinf_t& effect, unit::unit_t&
     data::pair_map_t collected;
     const std::int32_t width = system.floor_holder.floor ? system.floor_holder.floor->width : 0;
     if (run.run_map.empty())
-        for (const member_t& m : planner.members)
+        for (const placed_member_t& m : planner.members)
             collected[formation_key(*m.unit)] = {std::uint32_t(m.cell.x + m.cell.y * width), m.dir};
 
     const bool file = effect.param(1) != 0;

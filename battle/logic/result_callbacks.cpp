@@ -18,7 +18,7 @@ namespace halvex::battle::logic {
 namespace {
 
 constexpr std::int32_t experience_text = 33, player_experience_text = 231, youriki_text = 253, money_text = 275;
-constexpr std::uint8_t player_bit = 0x01;
+constexpr std::uint8_t player_side_bit = 0x01;
 
 // The level and value members of a set as the result routine's callbacks, bound to the set.
 template <class Set> defeat_callbacks_t bind_values(const Set& set)
@@ -227,7 +227,7 @@ void settle_result_set_t::level_result(unit::unit_t& unit, unit::unit_t&, const 
 
 void settle_result_set_t::value(unit::unit_t& unit, unit::unit_t& other, std::int32_t value) const
 {
-    act::add_show_log_8_copy(action_, (ally_byte(unit) & player_bit)
+    act::add_show_log_8_copy(action_, (ally_byte(unit) & player_side_bit)
                                           ? unit_value_line(player_experience_text, other, value)
                                           : unit_value_line(experience_text, unit, value));
 }

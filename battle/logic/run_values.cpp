@@ -27,7 +27,7 @@ constexpr std::int32_t first_up_line = 309, first_down_line = 310, second_up_lin
 constexpr std::int64_t second_limit = std::int64_t(vitality_limit);
 
 // |r| as a whole number for the log, held within the int range for any row value.
-std::int32_t whole_part(float r)
+std::int32_t whole_magnitude(float r)
 {
     return std::int32_t(std::min(double(std::fabs(r)), double(INT32_MAX)));
 }
@@ -84,7 +84,7 @@ bool append_vital_t::apply(act::subject_t& subject, fighter_t& target)
         // Stored again under the new maximum, so a lowered bonus leaves no HP above it.
         u.set_hp_limited(u.hp_clamped(), true);
         if (act) {
-            log_change(*act, real >= 0.0f ? first_up_line : first_down_line, u, whole_part(real));
+            log_change(*act, real >= 0.0f ? first_up_line : first_down_line, u, whole_magnitude(real));
             act::add_show_hp_so(*act, u, u.hp(), u.max_hp(), u.is_in_pinch() ? 1 : 0, true);
         }
     }

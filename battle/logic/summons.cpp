@@ -40,7 +40,7 @@ constexpr std::uint32_t summoned_flag = 0x100, boss_flag = 0x200;
 constexpr std::int32_t called_reaction = 13;
 constexpr std::int32_t no_limit = 2147483647;
 
-summon_hooks_t& hooks()
+summon_hooks_t& summon_hooks()
 {
     static summon_hooks_t installed;
     return installed;
@@ -51,7 +51,7 @@ bool exempt(const unit::unit_t& u)
     return info_byte(u, unit_info_bits::at) & unit_info_bits::exempt;
 }
 
-bool alive(const unit::unit_t& u)
+bool is_alive(const unit::unit_t& u)
 {
     return u.hp() >= 1.0;
 }
@@ -79,8 +79,8 @@ float centre_y(const unit::rect_t& a)
 
 // The ring cells at `distance` and one further around each anchor, facing it, that the
 // first candidate can stand on.
-std::vector<placed_cell_t> ring_cells(system_t& system, const unit_list_t& anchors, std::int32_t distance,
-                                      const info::unitinf_t& first)
+std::vector<placed_cell_t> anchor_ring_cells(system_t& system, const unit_list_t& anchors, std::int32_t distance,
+                                             const info::unitinf_t& first)
 {
     std::vector<placed_cell_t> cells;
     for (const auto& anchor : anchors)
@@ -137,10 +137,10 @@ void mark_use_area(act::action_t& action, const unit::unit_t& u)
     action.use_area = {at[0], at[1], at[2], at[3]};
 }
 
-constexpr std::int32_t calling_passive = 134;
+constexpr std::int32_t summon_calling_passive = 134;
 constexpr std::uint8_t variant_bit = 0x08; // unit info byte 74: one of a group of variant kinds
 
-bool dp_bound(const unit::unit_t& u)
+bool dp_bound_unit(const unit::unit_t& u)
 {
     return u.current_race && u.current_race->valet_info_flag();
 }
@@ -164,7 +164,7 @@ std::int32_t roll_verdict(unit::unit_t& self, double p)
 
 void set_summon_hooks(summon_hooks_t installed)
 {
-    hooks() = std::move(installed);
+    summon_hooks() = std::move(installed);
 }
 
 unit_list_t spawn_near_area(system_t& system, std::int32_t count, const unit::rect_t& area, std::int32_t dir,
@@ -200,7 +200,7 @@ bool present_new_units(act::action_t& action, const unit_list_t& units, bool kee
         act::emit_add_actor(action, u, std::int32_t(u->id), hp, u->max_hp(), u->passive_32_ids_sorted(),
                             u->passive_95_list(), held ? 4 : style, flag, extra,
                             partner ? act::unit_id_t(partner->id) : 0);
-        if (hooks().unit_added) hooks().unit_added(u);
+        if (summon_hooks().unit_added) summon_hooks().unit_added(u);
     }
     return true;
 }
@@ -223,7 +223,7 @@ std::vector<placed_cell_t> shuffled_cells_for(std::vector<placed_cell_t> cells, 
 
 bool base_call_t::may_summon(const act::subject_t& subject, const fighter_t& target) const
 {
-    return system && act && user && user->unit && subject.hit_state >= 2 && target.unit && alive(*target.unit) &&
+    return system && act && user && user->unit && subject.hit_state >= 2 && target.unit && is_alive(*target.unit) &&
            !exempt(*target.unit);
 }
 
@@ -301,7 +301,7 @@ bool e_summon_t::apply(act::subject_t& subject, fighter_t& target)
     if (auto player = system->get_player_unit()) anchors.push_back(player);
     for (auto& valet : system->party_members(false))
         anchors.push_back(valet);
-    std::vector<placed_cell_t> cells = ring_cells(*system, anchors, effect->param(4), *list.front());
+    std::vector<placed_cell_t> cells = anchor_ring_cells(*system, anchors, effect->param(4), *list.front());
     if (cells.empty()) cells = fallback_cells(*user->unit, anchors);
     if (cells.empty()) return false;
     cells = shuffled_cells_for(std::move(cells), list.size(), stream_state(placement_stream));
@@ -453,7 +453,7 @@ std::int32_t count_living_summoned(system_t& system)
 {
     std::int32_t count = 0;
     for (const auto& [id, u] : system.units)
-        if (u && (std::uint32_t(u->flags) & summoned_flag) && alive(*u) && !exempt(*u)) ++count;
+        if (u && (std::uint32_t(u->flags) & summoned_flag) && is_alive(*u) && !exempt(*u)) ++count;
     return count;
 }
 
@@ -468,7 +468,7 @@ bool z_summon_t::apply(act::subject_t& subject, fighter_t& target)
     // Cells within 3 of the party (a) and of the bosses (b); b keeps only cells away from a.
     std::set<placed_cell_t> near_party, near_bosses;
     for (const auto& [id, u] : system->units) {
-        if (!u || !alive(*u) || exempt(*u)) continue;
+        if (!u || !is_alive(*u) || exempt(*u)) continue;
         const bool party = ally_byte(*u) != 0, boss = std::uint32_t(u->flags) & boss_flag;
         const unit::rect_t a = u->area();
         for (std::int32_t y = a[1] - 3; y < a[3] + 3; ++y)
@@ -523,7 +523,7 @@ std::int32_t e_summon_check(unit::unit_t& self, unit::unit_t&, const info::skill
     std::int32_t count = 0;
     if (auto* system = dynamic_cast<system_t*>(self.world))
         for (const auto& [id, u] : system->units)
-            if (u && (std::uint32_t(u->flags) & 0xFF00u) && alive(*u) && !exempt(*u)) ++count;
+            if (u && (std::uint32_t(u->flags) & 0xFF00u) && is_alive(*u) && !exempt(*u)) ++count;
     return limit < count ? 2 : 0;
 }
 
@@ -575,7 +575,9 @@ bool s_summon_t::before_compute(const targets_t&)
 {
     if (!system || !act || !user || !user->unit) return false;
     unit_list_t valets = system->party_members(false);
-    const auto dismissed = [](const auto& v) { return alive(*v) && (dp_bound(*v) || v->has_passive(calling_passive)); };
+    const auto dismissed = [](const auto& v) {
+        return is_alive(*v) && (dp_bound_unit(*v) || v->has_passive(summon_calling_passive));
+    };
     if (std::any_of(valets.begin(), valets.end(), dismissed)) {
         std::erase_if(valets, [&](const auto& v) { return !dismissed(v); });
         withdraw_in_action(*system, *act, valets, false);
@@ -587,7 +589,7 @@ bool s_summon_t::before_compute(const targets_t&)
         auto& table = info::passive_table();
         const auto [first, last] = passive_records_equal_range(table.begin(), table.end(), effect->param(1));
         for (auto* p = first; p != last; ++p)
-            if (p->kind() == calling_passive) collect_passive_params(offered, *p);
+            if (p->kind() == summon_calling_passive) collect_passive_params(offered, *p);
         std::vector<valet_pool_entry_t> pool = valet_pool(offered, 0, stream_state(summon_stream));
         for (const auto& entry : system->units) {
             const unit::unit_t* u = entry.second.get();

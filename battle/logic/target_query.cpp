@@ -20,7 +20,7 @@ namespace halvex::battle::logic {
 
 namespace {
 
-using point_t = stratum::grid_point_t;
+using query_point_t = stratum::grid_point_t;
 using unit_ptr = std::shared_ptr<unit::unit_t>;
 using unit_list_t = std::vector<unit_ptr>;
 
@@ -30,14 +30,14 @@ constexpr std::uint8_t side_line_check_bit = 0x40, side_extra_offsets_bit = 0x80
 
 // A marked cell beyond the floor and a range element that was no integer come as INT_MIN:
 // such a point lies outside the floor and is never moved or measured.
-bool unset(const point_t& p)
+bool unset(const query_point_t& p)
 {
     return p.x == INT_MIN || p.z == INT_MIN;
 }
 
 // The point moved by the offset; false for unset points or offsets and for results that leave
 // the coordinate range.
-bool moved(const point_t& p, const stratum::grid_offset_t& o, point_t& out)
+bool offset_point(const query_point_t& p, const stratum::grid_offset_t& o, query_point_t& out)
 {
     if (unset(p) || o.dx == unset_coordinate || o.dz == unset_coordinate) return false;
     const std::int64_t x = std::int64_t(p.x) + o.dx, z = std::int64_t(p.z) + o.dz;
@@ -46,12 +46,12 @@ bool moved(const point_t& p, const stratum::grid_offset_t& o, point_t& out)
     return true;
 }
 
-area_t cell_rect(const point_t& p)
+area_t cell_rect(const query_point_t& p)
 {
     return {p.x, p.z, p.x + (p.x == INT_MAX ? 0 : 1), p.z + (p.z == INT_MAX ? 0 : 1)};
 }
 
-bool rect_holds(const area_t& r, const point_t& p)
+bool rect_holds(const area_t& r, const query_point_t& p)
 {
     return !unset(p) && p.x >= r[0] && p.x < r[2] && p.z >= r[1] && p.z < r[3];
 }
@@ -61,7 +61,7 @@ stratum::float_point_t centre_of(const area_t& r)
     return stratum::rect_center({r[0], r[1], r[2], r[3]});
 }
 
-float squared_distance(const point_t& p, const stratum::float_point_t& c)
+float squared_distance(const query_point_t& p, const stratum::float_point_t& c)
 {
     const float dx = float(p.x) - c.x, dz = float(p.z) - c.z;
     return dx * dx + dz * dz;
@@ -159,7 +159,7 @@ private:
         case target_id::whole_floor: reach_ = open_floor_cells(); return nullptr;
         case target_id::floor_but_self:
             reach_ = open_floor_cells();
-            std::erase_if(reach_, [&](const point_t& c) { return rect_holds(unit_.area(), c); });
+            std::erase_if(reach_, [&](const query_point_t& c) { return rect_holds(unit_.area(), c); });
             return nullptr;
         case target_id::valets: reach_ = valet_cells(system_, false); return nullptr;
         case target_id::player_and_valets: {
@@ -186,11 +186,11 @@ private:
 
     // The reach cell nearest to (or farthest from) the user's centre; the first of equals in
     // reach order, or null when no cell can be measured.
-    const point_t* extreme_cell(bool farthest) const
+    const query_point_t* extreme_cell(bool farthest) const
     {
-        const point_t* best = nullptr;
+        const query_point_t* best = nullptr;
         float best_d = 0;
-        for (const point_t& c : reach_) {
+        for (const query_point_t& c : reach_) {
             if (unset(c)) continue;
             const float d = squared_distance(c, centre_);
             if (!best || (farthest ? d > best_d : d < best_d)) best = &c, best_d = d;
@@ -207,13 +207,14 @@ private:
         } else if (record.has(rangeinf_t::ray_bit) && !reach_.empty()) {
             out_.ray = true;
             cell_list_t line;
-            for (const point_t& c : reach_)
+            for (const query_point_t& c : reach_)
                 if (!unset(c)) line.push_back(c);
-            std::stable_sort(line.begin(), line.end(), [&](const point_t& a, const point_t& b) {
+            std::stable_sort(line.begin(), line.end(), [&](const query_point_t& a, const query_point_t& b) {
                 return squared_distance(a, centre_) < squared_distance(b, centre_);
             });
-            const auto closed = std::find_if(
-                line.begin(), line.end(), [&](const point_t& c) { return !floor_ || !cell_open(*floor_, c.x, c.z); });
+            const auto closed = std::find_if(line.begin(), line.end(), [&](const query_point_t& c) {
+                return !floor_ || !cell_open(*floor_, c.x, c.z);
+            });
             line.erase(closed, line.end());
             reach_.clear();
             if (!line.empty()) {
@@ -222,7 +223,7 @@ private:
                 aimed_ = true;
             }
         } else if (record.has(rangeinf_t::nearest_cell_bit) && !reach_.empty()) {
-            if (const point_t* c = extreme_cell(false)) {
+            if (const query_point_t* c = extreme_cell(false)) {
                 aim_ = cell_rect(*c);
                 aimed_ = true;
             }
@@ -234,7 +235,7 @@ private:
         aimed_ = keep_empty_;
         const unit_list_t units = units_in_cells(reach_, record.has(rangeinf_t::aimed_passes_bit));
         if (units.empty()) {
-            if (const point_t* c = extreme_cell(true)) aim_ = cell_rect(*c);
+            if (const query_point_t* c = extreme_cell(true)) aim_ = cell_rect(*c);
             return;
         }
         unit_ptr target;
@@ -251,7 +252,7 @@ private:
         }
         const bool on_aim = area_id == target_id::unit_on_aim;
         if (unit_.current_race && unit_.current_race->i32(16) == 1) {
-            point_t p{unit_.area()[0], unit_.area()[1]};
+            query_point_t p{unit_.area()[0], unit_.area()[1]};
             const stratum::grid_offset_t step = stratum::dir_offset(std::uint32_t(direction_));
             for (int i = 0; i < 20; ++i) {
                 if (rect_holds(aim_, p)) {
@@ -259,13 +260,13 @@ private:
                     aimed_ = aimed_ || on_aim;
                     return;
                 }
-                if (!moved(p, step, p)) break;
+                if (!offset_point(p, step, p)) break;
             }
         }
-        const point_t* nearest = nullptr;
+        const query_point_t* nearest = nullptr;
         float best_d = 0;
         const cell_list_t cells = rect_cells(aim_);
-        for (const point_t& c : cells) {
+        for (const query_point_t& c : cells) {
             const float d = squared_distance(c, centre_);
             if (!nearest || d < best_d) nearest = &c, best_d = d;
         }
@@ -295,11 +296,11 @@ private:
     {
         if (aimed_ || reach_.empty()) return aim_;
         if (reach_.size() == 1) return unset(reach_[0]) ? aim_ : cell_rect(reach_[0]);
-        const point_t* pick = extreme_cell(out_.unit_aimed || out_.ray);
+        const query_point_t* pick = extreme_cell(out_.unit_aimed || out_.ray);
         if (!pick) return aim_;
         const float want = squared_distance(*pick, centre_);
-        std::vector<const point_t*> equal;
-        for (const point_t& c : reach_)
+        std::vector<const query_point_t*> equal;
+        for (const query_point_t& c : reach_)
             if (!unset(c) && squared_distance(c, centre_) == want) equal.push_back(&c);
         if (equal.size() > 1) pick = equal[global_xorshift_next() % equal.size()];
         return cell_rect(*pick);
@@ -312,8 +313,9 @@ private:
         case target_id::whole_floor:
             if (preview_ && line_check_) {
                 const cell_list_t attack = skill_reach_cells(unit_, direction_);
-                std::erase_if(reach_,
-                              [&](const point_t& c) { return !target_in_cells(cell_rect(c), unit_, true, attack); });
+                std::erase_if(reach_, [&](const query_point_t& c) {
+                    return !target_in_cells(cell_rect(c), unit_, true, attack);
+                });
             }
             out_.groups.push_back({aim_, reach_, units_in_cells(reach_, false)});
             return true;
@@ -328,12 +330,12 @@ private:
     {
         const cell_list_t valets = valet_cells(system_, false);
         cell_list_t blocks;
-        for (const point_t& c : reach_) {
+        for (const query_point_t& c : reach_) {
             if (has_cell(valets, c)) continue;
             for (std::int32_t dy = -1; dy <= 1; ++dy)
                 for (std::int32_t dx = -1; dx <= 1; ++dx) {
-                    point_t p;
-                    if (moved(c, {dx, dy}, p)) blocks.push_back(p);
+                    query_point_t p;
+                    if (offset_point(c, {dx, dy}, p)) blocks.push_back(p);
                 }
         }
         sort_cells(blocks);
@@ -353,7 +355,7 @@ private:
                 cell_list_t cells;
                 for (const unit_ptr& u : units) {
                     if (!all && (info_byte(*u, 70) & info::unitinf_t::inert_bit)) continue;
-                    for (const point_t& c : rect_cells(u->area()))
+                    for (const query_point_t& c : rect_cells(u->area()))
                         if (has_cell(reach_, c)) cells.push_back(c);
                 }
                 return cells;
@@ -370,7 +372,7 @@ private:
             g.words[0] = std::uint32_t(source.state);
             g.words[1] = std::uint32_t(source.state >> 32);
             g.discard(4);
-            const point_t kept = reach_[uniform_below(g, reach_.size())];
+            const query_point_t kept = reach_[uniform_below(g, reach_.size())];
             reach_ = {kept};
         }
         if (!reach_.empty()) aim_ = cell_rect(reach_.front());
@@ -393,15 +395,15 @@ private:
         return extra;
     }
 
-    cell_list_t spread(const point_t& c, const offset_list_t& area, const offset_list_t& extra) const
+    cell_list_t spread(const query_point_t& c, const offset_list_t& area, const offset_list_t& extra) const
     {
         cell_list_t cells;
-        point_t p;
+        query_point_t p;
         for (const stratum::grid_offset_t& o : area)
-            if (moved(c, o, p)) cells.push_back(p);
-        const point_t origin{unit_.area()[0], unit_.area()[1]};
+            if (offset_point(c, o, p)) cells.push_back(p);
+        const query_point_t origin{unit_.area()[0], unit_.area()[1]};
         for (const stratum::grid_offset_t& o : extra)
-            if (moved(origin, o, p)) cells.push_back(p);
+            if (offset_point(origin, o, p)) cells.push_back(p);
         if (is_carried(unit_)) add_carrier_cell(cells, unit_);
         sort_cells(cells);
         return cells;
@@ -419,7 +421,7 @@ private:
             const cell_list_t used = facing_cells();
             if (single) {
                 const unit_list_t units = units_in_cells(reach_, false);
-                for (const point_t& c : used) {
+                for (const query_point_t& c : used) {
                     const auto u = std::find_if(units.begin(), units.end(),
                                                 [&](const unit_ptr& u) { return rect_holds(u->area(), c); });
                     if (u != units.end()) out_.groups.push_back({(*u)->area(), rect_cells((*u)->area()), {*u}});
@@ -428,7 +430,7 @@ private:
             }
             const offset_list_t area = area_offsets();
             if (area.empty()) return;
-            for (const point_t& c : used) {
+            for (const query_point_t& c : used) {
                 if (unset(c)) continue;
                 cell_list_t cells = spread(c, area, extra);
                 unit_list_t units = units_in_cells(cells, false);
@@ -457,7 +459,7 @@ private:
         }
         const cell_list_t candidates = aimed_ ? rect_cells(aim_) : reach_;
         bool added = false;
-        for (const point_t& c : candidates) {
+        for (const query_point_t& c : candidates) {
             if (unset(c)) continue;
             cell_list_t cells = spread(c, area, extra);
             unit_list_t units = units_in_cells(cells, false);
@@ -472,13 +474,13 @@ private:
         if (added || !keep_empty_) return;
         const area_t r = choose_aim_rect();
         cell_list_t cells;
-        point_t p;
-        for (const point_t& c : rect_cells(r))
+        query_point_t p;
+        for (const query_point_t& c : rect_cells(r))
             for (const stratum::grid_offset_t& o : area)
-                if (moved(c, o, p)) cells.push_back(p);
-        const point_t origin{unit_.area()[0], unit_.area()[1]};
+                if (offset_point(c, o, p)) cells.push_back(p);
+        const query_point_t origin{unit_.area()[0], unit_.area()[1]};
         for (const stratum::grid_offset_t& o : extra)
-            if (moved(origin, o, p)) cells.push_back(p);
+            if (offset_point(origin, o, p)) cells.push_back(p);
         sort_cells(cells);
         out_.groups.push_back({r, std::move(cells), {}});
     }
@@ -497,7 +499,7 @@ private:
         default: break;
         }
         cell_list_t ahead;
-        for (const point_t& c : reach_) {
+        for (const query_point_t& c : reach_) {
             if (unset(c)) continue;
             const stratum::float_point_t p{float(c.x), float(c.z)};
             if (direction_from_vector(p.x - centre_.x, p.z - centre_.z) == unit_.dir) ahead.push_back(c);
@@ -524,7 +526,7 @@ private:
             bool paired = false;
             for (auto a = units.begin(); a != units.end() && !paired; ++a) {
                 if (!(*a)->hug) continue;
-                const point_t corner{(*a)->area()[0], (*a)->area()[1]};
+                const query_point_t corner{(*a)->area()[0], (*a)->area()[1]};
                 const auto b = std::find_if(units.begin(), units.end(), [&](const unit_ptr& b) {
                     return b != *a && is_carried(*b) && rect_holds(b->area(), corner);
                 });

@@ -6,6 +6,7 @@
 #include "battle/data/item.h"
 #include "battle/floor/geometry.h"
 #include "battle/info/records.h"
+#include "battle/logic/drops.h"
 #include "battle/logic/entries.h"
 #include "battle/logic/object_filters.h"
 #include "battle/logic/target_outcomes.h"
@@ -22,11 +23,10 @@ namespace halvex::battle::logic {
 
 namespace {
 
-constexpr std::int32_t fragile_group = 0x21000061;
 constexpr std::int32_t passive_pierce = 128;
 constexpr std::int32_t text_broke = 303;
 constexpr int far_shot_bit = 22;
-constexpr std::uint32_t off_floor = 0xFFFFFFFFu;
+constexpr std::uint32_t off_floor_number = 0xFFFFFFFFu;
 
 act::cell_point_t centre_cell(const unit::rect_t& a)
 {
@@ -56,7 +56,7 @@ void cells_on_segment(const unit::rect_t& user, act::cell_point_t to, std::vecto
         out.push_back({std::int32_t(std::floor(x0 + dx * d / length)), std::int32_t(std::floor(y0 + dy * d / length))});
 }
 
-bool inside(const unit::rect_t& a, act::cell_point_t c)
+bool cell_inside(const unit::rect_t& a, act::cell_point_t c)
 {
     return c.x >= a[0] && c.x < a[2] && c.y >= a[1] && c.y < a[3];
 }
@@ -78,16 +78,16 @@ std::vector<std::int32_t> touched_cells(const act::action_t& order, const unit::
         std::vector<act::cell_point_t> way;
         const bool one_cell = from[2] - from[0] == 1 && from[3] - from[1] == 1;
         const bool single_target = order.use_cells.size() == 1 && use[2] - use[0] == 1 && use[3] - use[1] == 1 &&
-                                   inside(use, order.use_cells.front());
+                                   cell_inside(use, order.use_cells.front());
         if (!(one_cell && single_target && cells_on_line({from[0], from[1]}, order.use_cells.front(), way)))
             for (const act::cell_point_t& c : order.use_cells)
                 cells_on_segment(from, c, way);
         for (const act::cell_point_t& c : way)
-            if (!inside(use, c)) cells.push_back(c);
+            if (!cell_inside(use, c)) cells.push_back(c);
     }
     std::vector<std::int32_t> out;
     for (const act::cell_point_t& c : cells)
-        if (lower_index_t::cell_number(c.x, c.y) != off_floor) out.push_back(stratum::cell_index({c.x, c.y}));
+        if (lower_index_t::cell_number(c.x, c.y) != off_floor_number) out.push_back(stratum::cell_index({c.x, c.y}));
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;

@@ -29,7 +29,7 @@ constexpr std::int32_t defeat_without_results = std::int32_t(0x80000000u);
 constexpr std::uint8_t one_hp_kind = 0x40; // flag byte 69: the kind always has 1 HP at most
 constexpr std::uint8_t mutant_bit = 0x04;  // of the hostile-side byte
 
-transformation_hooks_t& hooks()
+transformation_hooks_t& transformation_hooks()
 {
     static transformation_hooks_t installed;
     return installed;
@@ -42,17 +42,17 @@ std::int32_t side_of(const info::unitinf_t& kind)
 
 // The old unit while the new ones are placed: its area moved to the corner so that its own
 // cells count as free, and put back when the placement ends.
-class placement_t {
+class old_unit_placement_t {
 public:
-    placement_t(act::action_t& order, unit::unit_t& old)
+    old_unit_placement_t(act::action_t& order, unit::unit_t& old)
         : order(order), old(old), saved(old.area()), n(saved[2] - saved[0]), start_dir((old.dir + 4) % 8),
           system(dynamic_cast<system_t*>(old.world)), token(std::make_shared<std::int32_t>(0))
     {
         old.area_ = {0, 0, n, saved[3] - saved[1]};
     }
-    ~placement_t() { old.area_ = saved; }
-    placement_t(const placement_t&) = delete;
-    placement_t& operator=(const placement_t&) = delete;
+    ~old_unit_placement_t() { old.area_ = saved; }
+    old_unit_placement_t(const old_unit_placement_t&) = delete;
+    old_unit_placement_t& operator=(const old_unit_placement_t&) = delete;
 
     place_args_t args(const info::unitinf_t& kind) const
     {
@@ -86,7 +86,7 @@ public:
         if (!made.conditions().empty())
             act::add_actor_condition_so(order, act::unit_id_t(made.id), made.held_conditions(), made.passive_95_list(),
                                         0);
-        if (hooks().unit_added) hooks().unit_added(made.self());
+        if (transformation_hooks().unit_added) transformation_hooks().unit_added(made.self());
     }
     void add_line(std::int32_t id, const unit::unit_t& named)
     {
@@ -129,7 +129,7 @@ void set_part_hp(unit::unit_t& made, double v)
 
 void set_transformation_hooks(transformation_hooks_t installed)
 {
-    hooks() = std::move(installed);
+    transformation_hooks() = std::move(installed);
 }
 
 void push_actor_hp(system_t& system, const system_t::spawned_t& spawned)
@@ -151,7 +151,7 @@ void run_transform_hook(act::action_t& order, act::subject_t& subject, fighter_t
     if (!target.transform_into || !target.unit) return;
     unit::unit_t& old = *target.unit;
     const double h = std::max(1.0, old.hp_clamped());
-    placement_t p(order, old);
+    old_unit_placement_t p(order, old);
     const std::shared_ptr<unit::unit_t> made = p.place({p.saved[0], p.saved[1]}, *target.transform_into).unit;
     if (!made) return;
     set_part_hp(*made, h);
@@ -167,7 +167,7 @@ void run_split_hook(act::action_t& order, act::subject_t& subject, fighter_t& ta
     unit::unit_t& old = *target.unit;
     const double h = std::max(1.0, old.hp_clamped());
     const double v = std::max(1.0, std::floor((h + 1.0) * 0.5));
-    placement_t p(order, old);
+    old_unit_placement_t p(order, old);
     std::int32_t made_count = 0, largest = 0;
     for (const info::unitinf_t* kind : target.split_record->kinds) {
         if (!kind) continue;
@@ -195,7 +195,7 @@ void run_division_hook(act::action_t& order, act::subject_t& subject, fighter_t&
     unit::unit_t& old = *target.unit;
     auto* battle = dynamic_cast<system_t*>(old.world);
     const bool fading = battle && battle->interface && battle->interface->is_fading(old.id);
-    placement_t p(order, old);
+    old_unit_placement_t p(order, old);
     unit::cell_t anchor{p.saved[0], p.saved[1]};
     if (!record.kinds.empty() && record.kinds.front()) {
         const info::unitinf_t& first = *record.kinds.front();

@@ -26,7 +26,7 @@ namespace halvex::battle::logic {
 namespace {
 
 constexpr int first_trap_kind_entry = 198;
-constexpr std::int32_t sub_effect_bit = 0x800000;
+constexpr std::int32_t sub_effect_id_bit = 0x800000;
 constexpr std::uint8_t trap_tested_by_rings = 0x04; // flag byte 71
 
 bool walkable(const stratum::floor_t& floor, std::int32_t x, std::int32_t z)
@@ -58,7 +58,7 @@ const unit::ltrap_t* as_trap(const lower_entry_t& entry)
 // The id of the effect's btParam record: its own id without the sub-effect mark.
 hvdl_node_t param_record_of(const info::skillinf_t& effect)
 {
-    return info::bt_param_record(effect.id() & ~sub_effect_bit);
+    return info::bt_param_record(effect.id() & ~sub_effect_id_bit);
 }
 
 unit::cell_t cell_at(std::uint32_t index, std::int32_t width)

@@ -9,7 +9,7 @@ namespace halvex::battle::logic {
 
 namespace {
 
-constexpr std::int32_t state_aura_kind = 2;
+constexpr std::int32_t state_aura = 2;
 constexpr std::int32_t enemy_reaches_passive = 152, player_reaches_passive = 153;
 
 void run_encounters(act::order_list_t& list, unit::unit_t& player, bool first, bool second)
@@ -47,7 +47,7 @@ void npc_move_scope_so_cb_t::operator()(scoped_t&& scoped) const
 
 void aura_so_cb_t::operator()(bool on) const
 {
-    act::add_change_aura_so(action, act::unit_id_t(unit.id), {state_aura_kind, unit.passive_factor()}, on);
+    act::add_change_aura_so(action, act::unit_id_t(unit.id), {state_aura, unit.passive_factor()}, on);
 }
 
 void aura_order_cb_t::operator()(bool on) const

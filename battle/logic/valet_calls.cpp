@@ -34,7 +34,7 @@ constexpr int unlimited_turns = 32767;
 // The subject of a unit taken back by its party.
 constexpr std::int32_t removal_taken_back = 3;
 
-valet_call_hooks_t& hooks()
+valet_call_hooks_t& valet_call_hooks()
 {
     static valet_call_hooks_t installed;
     return installed;
@@ -100,7 +100,7 @@ template <class Cockpit> std::unique_ptr<Cockpit> make_cockpit(const unit::unit_
 
 void set_valet_call_hooks(valet_call_hooks_t installed)
 {
-    hooks() = std::move(installed);
+    valet_call_hooks() = std::move(installed);
 }
 
 placed_valet_t place_valet(system_t& system, std::int32_t kind_id, std::int32_t effect_id, const unit::cell_t* position,
@@ -124,7 +124,7 @@ placed_valet_t place_valet(system_t& system, std::int32_t kind_id, std::int32_t 
         ai.acted = ai.stalled = ai.stalled_keep = ai.held = true;
         ai.placed = true;
     }
-    if (hooks().unit_added) hooks().unit_added(placed.unit);
+    if (valet_call_hooks().unit_added) valet_call_hooks().unit_added(placed.unit);
     return placed;
 }
 

@@ -48,7 +48,7 @@ void each_valet(system_t& system, const std::function<void(const unit_ref_t&)>& 
     });
 }
 
-std::int32_t squared_distance(const unit::unit_t& a, const unit::unit_t& b)
+std::int32_t squared_cell_distance(const unit::unit_t& a, const unit::unit_t& b)
 {
     const std::int32_t dx = a.area()[0] - b.area()[0], dy = a.area()[1] - b.area()[1];
     return dx * dx + dy * dy;
@@ -137,8 +137,8 @@ void nearest_valet_distances(system_t& system, const unit::unit_t& a, const unit
                              std::int32_t& to_b)
 {
     each_valet(system, [&](const unit_ref_t& v) {
-        if (v.get() != &a) to_a = std::min(to_a, squared_distance(a, *v));
-        if (v.get() != &b) to_b = std::min(to_b, squared_distance(b, *v));
+        if (v.get() != &a) to_a = std::min(to_a, squared_cell_distance(a, *v));
+        if (v.get() != &b) to_b = std::min(to_b, squared_cell_distance(b, *v));
     });
 }
 

@@ -24,7 +24,7 @@ namespace halvex::battle::logic {
 
 namespace {
 
-constexpr std::int32_t hug_condition = 0x24000007;
+constexpr std::int32_t hug_condition_id = 0x24000007;
 constexpr std::int32_t trap_object_type = 4;
 constexpr std::int32_t far_limits[] = {6, 3};
 constexpr std::int32_t square_radius = 3;
@@ -33,7 +33,7 @@ constexpr std::uint32_t own_line_plain = 1u << 9; // of `flags`: byte 85 bit 1
 // Log texts of battle text group 2.
 constexpr std::int32_t text_enemy_warped = 169, text_warped = 170, text_self_variant_2 = 196, text_self_variant_3 = 270;
 
-bool alive(const unit::unit_t& u)
+bool still_alive(const unit::unit_t& u)
 {
     return u.has_hp();
 }
@@ -44,7 +44,7 @@ bool is_exempt(const unit::unit_t& u)
     return (info_byte(u, 0x46) & 0x02) || u.holds_special_condition();
 }
 
-unit::cell_t cell_of(const unit::unit_t& u)
+unit::cell_t top_left_cell(const unit::unit_t& u)
 {
     return {u.area_[0], u.area_[1]};
 }
@@ -97,7 +97,7 @@ template <class Pred> std::size_t partition_front(std::vector<unit::cell_t>& cel
 }
 
 // The smallest Chebyshev distance from the cell to a corner cell of the area.
-std::int32_t corner_distance(unit::cell_t c, const unit::rect_t& a)
+std::int32_t nearest_corner_distance(unit::cell_t c, const unit::rect_t& a)
 {
     std::int32_t best = INT_MAX;
     for (const std::int32_t x : {a[0], a[2] - 1})
@@ -144,15 +144,16 @@ bool land_beside_party(warp_t& action, act::subject_t& subject, fighter_t& targe
                           [&](const act::subject_t& s) { return s.unit_id == act::unit_id_t(u.id); });
     const std::int32_t start_dir = u.dir >= 0 && u.dir < 8 ? (u.dir + 4) % 8 : 8;
     std::optional<unit::cell_t> near_player;
-    if (const auto player = system->get_player_unit(); player && !cell_is_open(*system, cell_of(*player)))
-        near_player = cell_of(*player);
+    if (const auto player = system->get_player_unit(); player && !cell_is_open(*system, top_left_cell(*player)))
+        near_player = top_left_cell(*player);
     const place_args_t args = args_for(system, u);
     while (at != subjects.begin()) {
         --at;
         if (!(at->party_flags & 0xFF)) continue;
         const auto found = system->units.find(std::int32_t(at->unit_id));
         if (found == system->units.end() || !found->second) continue;
-        const search_result_t cell = best_neighbour_cell(cell_of(*found->second), start_dir, args, 1, near_player);
+        const search_result_t cell =
+            best_neighbour_cell(top_left_cell(*found->second), start_dir, args, 1, near_player);
         if (!cell.found) continue;
         warp_move_unit(action, subject, target, cell.cell);
         return true;
@@ -181,7 +182,7 @@ void keep_far(std::vector<unit::cell_t>& cells, const unit::rect_t& area)
     if (cells.size() <= 1) return;
     for (const std::int32_t limit : far_limits) {
         const std::size_t kept =
-            partition_front(cells, [&](unit::cell_t c) { return corner_distance(c, area) > limit; });
+            partition_front(cells, [&](unit::cell_t c) { return nearest_corner_distance(c, area) > limit; });
         if (kept == 0) continue;
         cells.resize(kept);
         return;
@@ -201,7 +202,7 @@ unit::cell_t choose_cell(battle::system_t& system, const std::vector<unit::cell_
     const place_args_t args = args_for(&system, u);
     if (const auto c = system.free_cell_search({a[0] - 3, a[1] - 3, a[2] + 3, a[3] + 3}, args)) return *c;
     if (const auto c = system.free_cell_search(a, args)) return *c;
-    return cell_of(u);
+    return top_left_cell(u);
 }
 
 void log_warp(warp_t& action, const fighter_t& target)
@@ -228,7 +229,8 @@ void log_warp(warp_t& action, const fighter_t& target)
 
 bool warp_t::before_compute(const targets_t& targets)
 {
-    return std::any_of(targets.begin(), targets.end(), [](const fighter_t* t) { return t->unit && alive(*t->unit); });
+    return std::any_of(targets.begin(), targets.end(),
+                       [](const fighter_t* t) { return t->unit && still_alive(*t->unit); });
 }
 
 bool warp_t::before_compute_all(targets_t& targets)
@@ -262,7 +264,7 @@ bool warp_t::before_compute_all(targets_t& targets)
 
 bool warp_t::apply(act::subject_t& subject, fighter_t& target)
 {
-    if (!target.unit || !alive(*target.unit) || target.flag_c || !system || !act || !effect) return false;
+    if (!target.unit || !still_alive(*target.unit) || target.flag_c || !system || !act || !effect) return false;
     unit::unit_t& u = *target.unit;
     auto* player = dynamic_cast<unit::player_unit_t*>(&u);
     if (player) {
@@ -283,7 +285,7 @@ bool warp_t::apply(act::subject_t& subject, fighter_t& target)
         party_chain_lift(*system, lifted);
         if (const auto h = holder(u)) warp_lift_unit(lifted, h);
     }
-    const unit::cell_t own = cell_of(u);
+    const unit::cell_t own = top_left_cell(u);
     const place_args_t args = args_for(system, u);
     const std::size_t kept =
         partition_front(cells, [&](unit::cell_t c) { return c == own || can_place_rect(c, args); });
@@ -309,7 +311,7 @@ void warp_move_unit(warp_t& action, act::subject_t& subject, fighter_t& target, 
         else
             release_hug(*action.act, self_if_held(u).get());
     }
-    if (cell == cell_of(u)) {
+    if (cell == top_left_cell(u)) {
         const player_recheck_t& recheck = player_recheck_hook();
         if (dynamic_cast<unit::player_unit_t*>(&u) && action.system && recheck) recheck(*action.system);
     } else {
@@ -327,21 +329,21 @@ bool release_hug(act::action_t& act, unit::unit_t* unit)
 {
     if (!unit) return false;
     const condition_ids_t before = unit->held_conditions();
-    if (unit->remove_condition(hug_condition).changed)
+    if (unit->remove_condition(hug_condition_id).changed)
         make_unit_action_suborders_cb(act, *unit, before, unit->held_conditions(), {});
     return true;
 }
 
 void warp_lift_unit(lift_map_t& lifted, const std::shared_ptr<unit::unit_t>& unit)
 {
-    if (!unit || !lifted.emplace(unit, cell_of(*unit)).second) return;
+    if (!unit || !lifted.emplace(unit, top_left_cell(*unit)).second) return;
     // Off the grid: the area blocks nothing until it is given back.
     unit->area_ = {-1, -1, unit->size - 1, unit->size - 1};
 }
 
 void warp_add_if_alive(std::set<std::shared_ptr<unit::unit_t>>& set, const std::shared_ptr<unit::unit_t>& unit)
 {
-    if (unit && alive(*unit)) set.insert(unit);
+    if (unit && still_alive(*unit)) set.insert(unit);
 }
 
 void warp_rank_next(rank_map_t& ranks, std::int32_t& counter, const unit::unit_t& unit)

@@ -45,7 +45,7 @@ bool exempt_target(const unit::unit_t& u)
     return info_byte(u, 0x46) & 0x02;
 }
 
-void log_unit_line(act::action_t& act, std::int32_t text_id, const unit::unit_t& u)
+void log_named_line(act::action_t& act, std::int32_t text_id, const unit::unit_t& u)
 {
     log_line_t line(bt_text_plain(text_id));
     unit_log_name(line, u);
@@ -137,7 +137,7 @@ bool add_zone_t::apply(act::subject_t& subject, fighter_t& target)
             auto token = std::make_shared<std::int32_t>(0);
             if (system->add_floor_object(info, {area[0], area[1]}, 0, 0, token, false).object) {
                 act->add_suborder(act::make_discard_object_3(std::move(token)));
-                log_unit_line(*act, zone_placed_line, by);
+                log_named_line(*act, zone_placed_line, by);
                 return true;
             }
         }

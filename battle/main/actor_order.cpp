@@ -24,7 +24,7 @@ bool dead_first_check(const std::shared_ptr<unit::unit_t>& a, const std::shared_
     return a && !b;
 }
 
-std::int64_t squared_distance(const unit::unit_t& a, const unit::unit_t& b)
+std::int64_t unit_squared_distance(const unit::unit_t& a, const unit::unit_t& b)
 {
     const std::int64_t dx = std::int64_t(a.area_[0]) - b.area_[0];
     const std::int64_t dz = std::int64_t(a.area_[1]) - b.area_[1];
@@ -116,7 +116,7 @@ std::int32_t enemy_order_t::nearest_other(const unit::unit_t& u) const
     std::int64_t best = INT_MAX;
     for (const auto& ref : floor_->ordered_units) {
         const auto other = ref.lock();
-        if (other && other.get() != &u && other->has_hp()) best = std::min(best, squared_distance(u, *other));
+        if (other && other.get() != &u && other->has_hp()) best = std::min(best, unit_squared_distance(u, *other));
     }
     return static_cast<std::int32_t>(best);
 }
@@ -147,7 +147,8 @@ bool enemy_order_t::operator()(const unit_ref_t& a_ref, const unit_ref_t& b_ref)
     }
     if (ca != 1) return false;
     if (floor_->player) {
-        const std::int64_t da = squared_distance(*a, *floor_->player), db = squared_distance(*b, *floor_->player);
+        const std::int64_t da = unit_squared_distance(*a, *floor_->player),
+                           db = unit_squared_distance(*b, *floor_->player);
         if (da != db) return da < db;
     }
     const std::int32_t ma = nearest_other(*a), mb = nearest_other(*b);

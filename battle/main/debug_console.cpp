@@ -58,7 +58,7 @@ std::uint16_t type_word_of(std::uint32_t floor_word)
     return std::uint16_t(floor_word >> 16);
 }
 
-void play_se(system_t& system, const char* name)
+void play_console_se(system_t& system, const char* name)
 {
     auto& iface = *system.interface;
     iface.secondary_container.push(iface.play_se(name, 1.0f));
@@ -159,7 +159,7 @@ void full_heal(main_node_t& node, inputter::state_t& state)
     });
     heal_party_members(system);
     state.accepts_input = 0;
-    play_se(system, "se001");
+    play_console_se(system, "se001");
 }
 
 void change_level(main_node_t& node, inputter::state_t& state, std::int32_t delta, const char* label)
@@ -207,12 +207,12 @@ std::int32_t floor_jump(main_node_t& node, inputter::state_t& state)
     if ((type_word & 0x8000) == 0 && (type_word & 0xFF) == 0 && floor.serial >= 0 && n > 0 && wanted < INT32_MAX)
         target = floorinf_upper_bound(std::int32_t(wanted));
     if (!target || target->key() / 1000 != floor.serial / 1000) {
-        play_se(system, "se003");
+        play_console_se(system, "se003");
         return 0;
     }
     data::battle_result_t& result = edit_result();
     if (result.value == skip_exit) {
-        play_se(system, "se003");
+        play_console_se(system, "se003");
         return 0;
     }
     auto& log = logstream_instance();
@@ -228,7 +228,7 @@ std::int32_t floor_jump(main_node_t& node, inputter::state_t& state)
     result.value = next_exit;
     data::set_signed_variable(target_floor_variable, target->key());
     state.accepts_input = 0;
-    play_se(system, "se001");
+    play_console_se(system, "se001");
     end_node(node);
     return 1;
 }
@@ -239,7 +239,7 @@ bool end_floor_command(main_node_t& node, inputter::state_t& state, const char* 
     if (!data::typed_word_matches(word)) return false;
     system_t& system = *node.system;
     state.accepts_input = 0;
-    play_se(system, "se001");
+    play_console_se(system, "se001");
     data::battle_result_t& result = edit_result();
     if (result_kind == 3) {
         result.flag = std::any_of(system.units.begin(), system.units.end(), [](const auto& entry) {
@@ -276,18 +276,18 @@ std::int32_t win(main_node_t& node, inputter::state_t& state)
     if (data::game_records().result.ensure_decoded().result != -1) {
         log_state_line(system, "@WIN");
         state.accepts_input = 0;
-        play_se(system, "se001");
+        play_console_se(system, "se001");
         end_node(node);
         return 1;
     }
     const act::order_list_t orders = clear_enemies(system);
     if (orders.empty()) {
-        play_se(system, "se003");
+        play_console_se(system, "se003");
         return -1;
     }
     log_state_line(system, "@WIN massacre");
     act::play_orders(orders, *system.interface, node.playback);
-    play_se(system, "se001");
+    play_console_se(system, "se001");
     return 0;
 }
 
@@ -311,7 +311,7 @@ bool radar_command(main_node_t& node, inputter::state_t& state)
         char label[32];
         std::snprintf(label, sizeof label, "@%s %s", words[i], on ? "on " : "off");
         log_state_line(system, label);
-        play_se(system, on ? "se001" : "se002");
+        play_console_se(system, on ? "se001" : "se002");
         state.accepts_input = 0;
         system.refresh_view_settings();
         show(system, system.interface->set_radar_display(system.view_settings.radar_display));
@@ -376,7 +376,7 @@ bool player_command(main_node_t& node, inputter::state_t& state)
     };
     const auto done = [&] {
         state.accepts_input = 0;
-        play_se(system, "se001");
+        play_console_se(system, "se001");
         return true;
     };
     const auto show_mp = [&] {
@@ -441,7 +441,7 @@ bool player_command(main_node_t& node, inputter::state_t& state)
     }
     if (labelled("sweetfruit", "@SWEETFRUIT")) {
         state.accepts_input = 0;
-        play_se(system, place_sweetfruit(system, player.get()) ? "se001" : "se003");
+        play_console_se(system, place_sweetfruit(system, player.get()) ? "se001" : "se003");
         return true;
     }
     if (labelled("itm", "@ITM")) {
@@ -473,13 +473,13 @@ bool save_command(system_t& system)
 {
     if (!data::typed_word_matches("save")) return false;
     if (system.save_disabled) {
-        play_se(system, "se003");
+        play_console_se(system, "se003");
         return true;
     }
     auto& hooks = console_hooks();
     static bool fallback_on = true; // stands in until the scenario engine's switch is hooked
     const bool on = hooks.toggle_save ? hooks.toggle_save() : (fallback_on = !fallback_on);
-    play_se(system, on ? "se001" : "se002");
+    play_console_se(system, on ? "se001" : "se002");
     log_state_line(system, on ? "@SAVE on " : "@SAVE off");
     return true;
 }
@@ -495,7 +495,7 @@ bool escape_exit(main_node_t& node, inputter::state_t& state)
                      app::input_device_kind() == 0;
     if (!escape && !right && !pad) return false;
     state.accepts_input = 0;
-    play_se(system, "se002");
+    play_console_se(system, "se002");
     edit_result().result = 1;
     end_node(node);
     return true;
@@ -670,7 +670,7 @@ void state_dump(system_t& system)
     if (const auto& listing = console_hooks().interface_listing) w.out << listing();
     separator_line();
     flush_dump(w);
-    play_se(system, "se001");
+    play_console_se(system, "se001");
 }
 
 } // namespace

@@ -38,7 +38,7 @@ namespace {
 constexpr std::uint8_t throwable_bit = 0x80;  // item flags (byte 68)
 constexpr std::uint8_t no_target_bit = 0x04;  // trap flags (byte 71)
 constexpr std::uint8_t any_target_bit = 0x04; // byte 85 of a use skill
-constexpr std::int32_t player_acted = 6, menu_closed = 2, commands_closed = 5;
+constexpr std::int32_t player_acted_result = 6, menu_closed = 2, commands_closed = 5;
 // The log lines of the item operations: the group and id of their texts, whose "<item>" and
 // "<item2>" tags take the item names. Three ids of group 0 hold other texts, so those lines
 // are group 2's.
@@ -110,7 +110,7 @@ void name_known(data::item_t& item)
     item.flags = (item.flags & ~std::uint32_t(data::item_t::name_hidden)) | data::item_t::name_known;
 }
 
-std::int32_t unit_info_id(const unit::unit_t& u)
+std::int32_t wearer_info_id(const unit::unit_t& u)
 {
     return u.race ? u.race->key() : 0;
 }
@@ -400,7 +400,7 @@ std::int32_t dungeon_io_t::equipment_passive_text()
 {
     const auto player = system->player_unit();
     if (!player) return 0;
-    const auto worn = data::bag_items().equipped_ids(unit_info_id(*player));
+    const auto worn = data::bag_items().equipped_ids(wearer_info_id(*player));
     const auto met = [&](std::int32_t condition) {
         return condition == 0 || std::find(worn.begin(), worn.end(), condition) != worn.end();
     };
@@ -447,7 +447,7 @@ std::int32_t dungeon_io_t::present_equip(std::int32_t equip_result, const camp::
         inputter::state_t state = input ? *input : inputter::state_t{};
         node().commit_pass_discard(*player, false, state, false);
     }
-    return player_acted;
+    return player_acted_result;
 }
 
 std::shared_ptr<unit::litem_t> dungeon_io_t::lay_floor_item(const data::item_t& item, stratum::grid_point_t cell)
@@ -690,7 +690,7 @@ std::int32_t dungeon_io_t::pick_up_floor_item(const data::item_t& item, std::int
     if (picked.inventory_index < 0) return -1;
     if (equip_result) {
         data::inventory_t& bag = bag_for_change();
-        *equip_result = bag.equip(std::size_t(picked.inventory_index), unit_info_id(*player), true,
+        *equip_result = bag.equip(std::size_t(picked.inventory_index), wearer_info_id(*player), true,
                                   [this] { return player_has_passive107(); });
         data::invalidate_inventory();
     }
@@ -760,7 +760,7 @@ std::int32_t dungeon_io_t::trap_command(const info::unitinf_t* object)
     const lower_result_t result = trigger_trap(node(), *trap, *player, messages, false);
     Interface::container_t& shown = messages.flush_messages_into(result.node, result.question.expired() ? 0.0 : 1.0);
     messages.pause_after_messages(shown);
-    return player_acted;
+    return player_acted_result;
 }
 
 } // namespace halvex::battle

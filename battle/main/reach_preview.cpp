@@ -43,7 +43,7 @@ void sort_unique(cells_t& cells)
     cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
 }
 
-bool contains(const cells_t& sorted, const stratum::grid_point_t& c)
+bool holds_cell(const cells_t& sorted, const stratum::grid_point_t& c)
 {
     return std::binary_search(sorted.begin(), sorted.end(), c, row_order);
 }
@@ -218,7 +218,7 @@ reach_lists_t reach_lists(system_t& system, unit::unit_t& player, const info::sk
                     cells_t cells;
                     add_rect_cells(cells, u->area_);
                     for (const auto& c : cells)
-                        if (contains(covered, c) && distance2(c, at) < nearest) {
+                        if (holds_cell(covered, c) && distance2(c, at) < nearest) {
                             nearest = distance2(c, at);
                             aim = c;
                         }
@@ -258,14 +258,14 @@ reach_lists_t reach_lists(system_t& system, unit::unit_t& player, const info::sk
     if (aim_cell) {
         sort_unique(range);
         for (const auto& c : range)
-            if (!contains(out.yellow, c)) out.orange.push_back(c);
+            if (!holds_cell(out.yellow, c)) out.orange.push_back(c);
     }
 
     cells_t kind55;
     if (skill.kind() == 55 && kind55_source() && kind55_source()(player, skill, kind55)) {
         for (const auto& c : kind55) {
             out.fill.push_back(c);
-            if (!contains(out.yellow, c)) out.orange.push_back(c);
+            if (!holds_cell(out.yellow, c)) out.orange.push_back(c);
         }
         sort_unique(out.fill);
         sort_unique(out.orange);
