@@ -104,6 +104,9 @@ struct button_bar_t {
 };
 button_bar_t& button_bar();
 void DestroyMessageButtons();
+// The bar as the program starts it: no sprites, every button enabled, none hovered or latched.
+// A new scenario starts from it; a new frame keeps the buttons' states.
+void ResetMessageButtons();
 bool IsMessageWindowActive();
 bool IsMessageButtonAvailable(int index);
 void UpdateMessageButtonEnables();

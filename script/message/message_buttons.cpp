@@ -97,6 +97,12 @@ void DestroyMessageButtons()
     bar.pressed = message_button_count;
 }
 
+void ResetMessageButtons()
+{
+    DestroyMessageButtons();
+    button_bar() = button_bar_t{};
+}
+
 RECT MessageButtonRect(int index)
 {
     RECT r{0, 0, 0, 0};

@@ -381,6 +381,7 @@ void ResetMessageWindows(bool release_layers)
     link_state() = {};
     s.flags[MsgUpper] = s.flags[FaceRight] = s.flags[MultiMsg] = 0;
     ResetMessageBanks();
+    ResetMessageButtons();
 }
 
 namespace {
@@ -413,6 +414,7 @@ void ShutdownScenario()
     ResetSelectState();
     CloseVariableViewer();
     ResetMessageBanks();
+    ResetMessageButtons();
     GetMessageLog().Clear();
 }
 
