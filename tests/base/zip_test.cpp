@@ -20,7 +20,7 @@ std::string unzip(const std::string& container)
     void* out = ZipToByte(container.data(), static_cast<DWORD>(container.size()), &size);
     return out ? bytes_of(out, size) : "<null>";
 }
-void put32(std::string& s, std::size_t at, std::uint32_t v)
+void put_u32(std::string& s, std::size_t at, std::uint32_t v)
 {
     std::memcpy(&s[at], &v, 4);
 }
@@ -55,13 +55,13 @@ TEST(Zip, HeadersWhoseLengthsLieFailWithALogLine)
     std::vector<lie> lies;
     lies.push_back({"shorter than the header", good.substr(0, 8)});
     std::string packed_long = good;
-    put32(packed_long, 8, static_cast<std::uint32_t>(good.size()));
+    put_u32(packed_long, 8, static_cast<std::uint32_t>(good.size()));
     lies.push_back({"packed length beyond the input", packed_long});
     std::string unpacked_huge = good;
-    put32(unpacked_huge, 4, 0xFFFFFFF0u);
+    put_u32(unpacked_huge, 4, 0xFFFFFFF0u);
     lies.push_back({"unpacked length no stream can reach", unpacked_huge});
     std::string unpacked_long = good;
-    put32(unpacked_long, 4, 6000);
+    put_u32(unpacked_long, 4, 6000);
     lies.push_back({"unpacked length longer than the stream", unpacked_long});
     lies.push_back({"stream cut short", good.substr(0, good.size() - 3)});
     std::string corrupt = good;
@@ -79,7 +79,7 @@ TEST(Zip, HeadersWhoseLengthsLieFailWithALogLine)
         testing_env::write_file_bytes(dir + "/z.log", "");
     }
     std::string shorter = good;
-    put32(shorter, 4, 100);
+    put_u32(shorter, 4, 100);
     EXPECT_EQ(unzip(shorter), std::string(100, 'k')) << "a shorter claim reads the first bytes";
 }
 

@@ -41,7 +41,7 @@ void fill_records()
     set_game_mode(1, 2, 7, true);
 }
 
-bytes_t save()
+bytes_t saved_records()
 {
     bytes_t out;
     EXPECT_TRUE(save_game_records(out));
@@ -71,16 +71,16 @@ using GameRecordsTest = battle_fixture;
 TEST_F(GameRecordsTest, ASaveLoadedAndSavedUntouchedIsByteIdentical)
 {
     fill_records();
-    const bytes_t first = save();
+    const bytes_t first = saved_records();
     ASSERT_TRUE(load_game_records(first));
     EXPECT_FALSE(game_records().pc.decoded()) << "loading decodes nothing";
-    const bytes_t second = save();
+    const bytes_t second = saved_records();
     EXPECT_EQ(first, second);
 
     // Reading and changing one record re-encodes that record only.
     EXPECT_EQ(game_records().pc.ensure_decoded().level, 7);
     game_records().pc.edit().level = 8;
-    const bytes_t third = save();
+    const bytes_t third = saved_records();
     EXPECT_NE(member(third, "pc"), member(first, "pc"));
     for (const char* key : record_keys) {
         SCOPED_TRACE(key);
@@ -89,9 +89,9 @@ TEST_F(GameRecordsTest, ASaveLoadedAndSavedUntouchedIsByteIdentical)
         }
     }
     EXPECT_FALSE(game_records().items.decoded());
-    EXPECT_EQ(save(), third) << "saving again with nothing changed gives the same bytes";
+    EXPECT_EQ(saved_records(), third) << "saving again with nothing changed gives the same bytes";
     set_game_mode(0, 0, 0, false);
-    EXPECT_NE(save(), third) << "a new game mode is saved";
+    EXPECT_NE(saved_records(), third) << "a new game mode is saved";
     ASSERT_TRUE(load_game_records(third));
     EXPECT_EQ(game_mode().maze_rank, 2);
     EXPECT_EQ(game_mode().mode_value, 7);
@@ -100,30 +100,31 @@ TEST_F(GameRecordsTest, ASaveLoadedAndSavedUntouchedIsByteIdentical)
 TEST_F(GameRecordsTest, TheSaveRightAfterALoadIsMadeFromWhatWasLoaded)
 {
     fill_records();
-    const bytes_t first = save();
+    const bytes_t first = saved_records();
 
     // The loaded object with a battle snapshot and an unknown member after the last one: the
-    // save writes the records, not the loaded bytes.
+    // saved_records writes the records, not the loaded bytes.
     bytes_t extended(first.begin(), first.end() - 1);
     const bytes_t more = {0x17, 6, 'b', 'a', 't', 't', 'l', 'e', 0x1A, 1, 9, 0x17, 3, 'z', 'z', 'z', 3, 0x80};
     extended.insert(extended.end(), more.begin(), more.end());
     ASSERT_TRUE(load_game_records(extended));
     EXPECT_EQ(kept_battle_snapshot(), bytes_t{9});
-    EXPECT_EQ(save(), first);
+    EXPECT_EQ(saved_records(), first);
 
     ASSERT_TRUE(load_game_records(first));
     set_game_mode(0, 0, 0, false);
-    EXPECT_NE(save(), first) << "a new game mode right after a load is saved";
+    EXPECT_NE(saved_records(), first) << "a new game mode right after a load is saved";
 
     ASSERT_TRUE(load_game_records(first));
     EXPECT_FALSE(load_game_records(bytes_t{8, 128}));
-    EXPECT_EQ(member(save(), "pc"), (bytes_t{8, 0x14, 1, 0x14, 1, 4, 4, 128})) << "a failed load saves the reset";
+    EXPECT_EQ(member(saved_records(), "pc"), (bytes_t{8, 0x14, 1, 0x14, 1, 4, 4, 128}))
+        << "a failed load saves the reset";
 }
 
 TEST_F(GameRecordsTest, DecodedRecordsHoldWhatWasSaved)
 {
     fill_records();
-    const bytes_t saved = save();
+    const bytes_t saved = saved_records();
     ASSERT_TRUE(load_game_records(saved));
     auto& r = game_records();
     EXPECT_EQ(signed_variable_at(3), 12345);

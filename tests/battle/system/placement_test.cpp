@@ -40,7 +40,7 @@ record_builder condition(std::int32_t id, bool lasting = false)
 {
     return record_builder(54).i32(0, id).u8(50, lasting ? 0x02 : 0);
 }
-record_builder passive(std::int32_t owner, std::int32_t kind)
+record_builder placement_passive(std::int32_t owner, std::int32_t kind)
 {
     return record_builder(48).i32(0, owner).i32(4, 1).i32(12, kind);
 }
@@ -288,8 +288,8 @@ TEST_F(PlacementTest, SwitchingWithoutAPlayerPlacesOneAndNextGoesRound)
 TEST_F(PlacementTest, TheFloorGivesBackTheStartConditionsItAsksForOnce)
 {
     append_records("btCondition", {condition(icon_condition), condition(other_condition), condition(unheld_condition)});
-    append_records("btPassive", {passive(icon_condition, 32).i32(16, 0x77), passive(other_condition, 200),
-                                 passive(unheld_condition, 200)});
+    append_records("btPassive", {placement_passive(icon_condition, 32).i32(16, 0x77),
+                                 placement_passive(other_condition, 200), placement_passive(unheld_condition, 200)});
     append_records("btSkill", {effect(floor_start_skill, 4, icon_condition),
                                effect(floor_start_skill | 0x800000, 4, unheld_condition),
                                effect(floor_start_skill | 0x800000, 2, other_condition)});
@@ -348,7 +348,8 @@ TEST_F(PlacementTest, TheFloorGivesBackTheStartConditionsItAsksForOnce)
 TEST_F(PlacementTest, ThePlayersEncounterFlagsFollowItsLevelRecord)
 {
     append_records("btCondition", {condition(encounter_condition, true), condition(second_encounter_condition, true)});
-    append_records("btPassive", {passive(encounter_condition, 152), passive(second_encounter_condition, 153)});
+    append_records("btPassive",
+                   {placement_passive(encounter_condition, 152), placement_passive(second_encounter_condition, 153)});
     enter();
     using flags_t = std::array<bool, 2>;
     EXPECT_EQ(b->player_flags_152_153(), (flags_t{false, false})) << "no player";
@@ -369,7 +370,7 @@ TEST_F(PlacementTest, ThePlayerReactsWhenItsKindSpeaks)
 {
     edit_records("btUnit", 10, [](std::uint8_t* r) { r[0x46] |= 0x20; });
     append_records("btCondition", {condition(no_reactions_condition)});
-    append_records("btPassive", {passive(no_reactions_condition, 200)});
+    append_records("btPassive", {placement_passive(no_reactions_condition, 200)});
     enter();
     using list_t = unit::reactions_t;
     EXPECT_EQ(b->player_reactions(5), list_t{}) << "no player";

@@ -36,7 +36,7 @@ struct log_capture_t {
     std::string text() const { return testing_env::read_file_bytes(path); }
 };
 
-std::uint64_t state_of(const xorshift64_t& g)
+std::uint64_t generator_state(const xorshift64_t& g)
 {
     return std::uint64_t(g.words[0]) | (std::uint64_t(g.words[1]) << 32);
 }
@@ -142,10 +142,10 @@ TEST(LogicRecords, AFreshAiRecordSeedsItsFourGeneratorsFromTheUnit)
 {
     const std::uint64_t seed = 0x0000000100000002ull;
     const ai_t a(seed, -1, 4);
-    EXPECT_EQ(state_of(a.random_a), seed);
-    EXPECT_EQ(state_of(a.random_b), state_of(generator(seed, 1)));
-    EXPECT_EQ(state_of(a.random_c), state_of(generator(seed, 2)));
-    EXPECT_EQ(state_of(a.random_d), state_of(generator(seed, 3)));
+    EXPECT_EQ(generator_state(a.random_a), seed);
+    EXPECT_EQ(generator_state(a.random_b), generator_state(generator(seed, 1)));
+    EXPECT_EQ(generator_state(a.random_c), generator_state(generator(seed, 2)));
+    EXPECT_EQ(generator_state(a.random_d), generator_state(generator(seed, 3)));
     EXPECT_EQ(a.target_index, -1);
     EXPECT_EQ(a.history_turn, -32768);
     EXPECT_EQ(a.stamp_turn, -1);
@@ -191,7 +191,7 @@ TEST(LogicRecords, APlayerRecordComesBackFromItsArray)
     EXPECT_EQ(back.history, p.history);
     EXPECT_EQ(back.move_value, -1);
     ASSERT_TRUE(back.own_random);
-    EXPECT_EQ(state_of(*back.own_random), 5u);
+    EXPECT_EQ(generator_state(*back.own_random), 5u);
     EXPECT_EQ(back.stamp_turn, 2);
     EXPECT_EQ(back.history_turn, -32768);
     EXPECT_EQ(back.mark, 1) << "the aura state is kept";
@@ -217,12 +217,12 @@ TEST(LogicRecords, AnAiRecordComesBackFromItsArrayWithItsGeneratorsMovedByTheClo
     // 1.7 s: 17 tenths move a, b, c, d and the extra generator by 4, 17, 17, 17 and 6 steps.
     const auto later = load_ai(saved, 1.7);
     ASSERT_TRUE(later);
-    EXPECT_EQ(state_of(later->random_a), state_of(generator(state_of(a->random_a), 4)));
-    EXPECT_EQ(state_of(later->random_b), state_of(generator(state_of(a->random_b), 17)));
-    EXPECT_EQ(state_of(later->random_c), state_of(generator(state_of(a->random_c), 17)));
-    EXPECT_EQ(state_of(later->random_d), state_of(generator(state_of(a->random_d), 17)));
-    EXPECT_EQ(state_of(*later->extra_random), state_of(generator(77, 6)));
-    EXPECT_EQ(state_of(*later->own_random), 55u) << "the unit's own stream is not moved";
+    EXPECT_EQ(generator_state(later->random_a), generator_state(generator(generator_state(a->random_a), 4)));
+    EXPECT_EQ(generator_state(later->random_b), generator_state(generator(generator_state(a->random_b), 17)));
+    EXPECT_EQ(generator_state(later->random_c), generator_state(generator(generator_state(a->random_c), 17)));
+    EXPECT_EQ(generator_state(later->random_d), generator_state(generator(generator_state(a->random_d), 17)));
+    EXPECT_EQ(generator_state(*later->extra_random), generator_state(generator(77, 6)));
+    EXPECT_EQ(generator_state(*later->own_random), 55u) << "the unit's own stream is not moved";
     EXPECT_EQ(later->mark_ids, a->mark_ids);
 }
 
@@ -256,10 +256,10 @@ TEST(LogicRecords, SavedArraysOfAnotherVersionOrShortOnesKeepFreshValues)
     ASSERT_TRUE(back);
     EXPECT_TRUE(back->acted);
     EXPECT_EQ(back->target_index, 4);
-    EXPECT_EQ(state_of(back->random_a), state_of(a->random_a));
-    EXPECT_EQ(state_of(back->random_b), fixed_random_state);
-    EXPECT_EQ(state_of(back->random_c), fixed_random_state);
-    EXPECT_EQ(state_of(back->random_d), fixed_random_state);
+    EXPECT_EQ(generator_state(back->random_a), generator_state(a->random_a));
+    EXPECT_EQ(generator_state(back->random_b), fixed_random_state);
+    EXPECT_EQ(generator_state(back->random_c), fixed_random_state);
+    EXPECT_EQ(generator_state(back->random_d), fixed_random_state);
     EXPECT_FALSE(back->extra_random || back->own_random || back->appearance) << "missing optionals stay absent";
     EXPECT_TRUE(back->room_memory.empty());
     EXPECT_EQ(back->history_turn, -32768);
@@ -297,13 +297,13 @@ TEST(LogicRecords, DamagedElementsAreCheckedAndLogged)
     EXPECT_FALSE(a->moved) << "a text is no bool";
     EXPECT_EQ(a->state, 4);
     EXPECT_EQ(a->target_index, 2);
-    EXPECT_EQ(state_of(a->random_a), fixed_random_state);
-    EXPECT_EQ(state_of(a->random_b), fixed_random_state);
+    EXPECT_EQ(generator_state(a->random_a), fixed_random_state);
+    EXPECT_EQ(generator_state(a->random_b), fixed_random_state);
     EXPECT_EQ(a->room_memory.size(), 7u) << "within the floor's 100 cells a room memory may be long";
     EXPECT_EQ(a->history, (cells_t{1, 2, 3, 4, 5, 6, 7, 8})) << "-5, 100 and the text left out, cut to 8";
-    EXPECT_EQ(state_of(a->random_c), 3u);
+    EXPECT_EQ(generator_state(a->random_c), 3u);
     ASSERT_TRUE(a->extra_random);
-    EXPECT_EQ(state_of(*a->extra_random), fixed_random_state);
+    EXPECT_EQ(generator_state(*a->extra_random), fixed_random_state);
     EXPECT_FALSE(a->held);
     const std::string text = log.text();
     EXPECT_NE(text.find("history holds 3 entries that are no cells"), std::string::npos) << text;

@@ -6,7 +6,7 @@ using namespace halvex::battle::unit;
 using halvex::info::unitinf_t;
 
 namespace {
-unitinf_t race(std::int32_t id, std::int32_t footprint = 1, std::uint8_t behaviour = 0, float hp = 50)
+unitinf_t unit_race(std::int32_t id, std::int32_t footprint = 1, std::uint8_t behaviour = 0, float hp = 50)
 {
     unitinf_t r{};
     r.set(0, id);
@@ -25,7 +25,7 @@ protected:
 
 TEST_F(UnitModelTest, RecordsTakeIdsAndSeedsFromTheBattle)
 {
-    const auto r = race(10, 2);
+    const auto r = unit_race(10, 2);
     spawn_args_t first(nullptr, counter, &r, {5, 7}, 2, player_flag, seed);
     EXPECT_EQ(first.id, 0x20000001);
     // q = 0x20000001 / 7 = 0x04924924: word 0 turned by 4; id mod 4 = 1, id mod 31 = 17: word 1 by 17.
@@ -50,7 +50,7 @@ TEST_F(UnitModelTest, RecordsTakeIdsAndSeedsFromTheBattle)
 
 TEST_F(UnitModelTest, FactoriesMakeSharedObjectsWithTheirArea)
 {
-    const auto r = race(10, 2);
+    const auto r = unit_race(10, 2);
     auto player = make_player(spawn_args_t(nullptr, counter, &r, {5, 7}, 2, player_flag, seed));
     EXPECT_EQ(player->area(), (rect_t{5, 7, 7, 9}));
     EXPECT_EQ(player->shared_from_this().get(), player.get()) << "the weak self is set by the factory";
@@ -62,11 +62,11 @@ TEST_F(UnitModelTest, FactoriesMakeSharedObjectsWithTheirArea)
     EXPECT_EQ(replacement->hug, player->hug) << "a replacement shares its source's carry link";
     EXPECT_EQ(replacement->general, 123);
 
-    const auto nameless = race(4242);
+    const auto nameless = unit_race(4242);
     auto enemy = make_enemy(enemy_spawn_args_t(nullptr, counter, &nameless, {0, 0}, 0, enemy_flag, seed));
     EXPECT_EQ(enemy->label().str(), "R(4242)");
 
-    auto trap_record = race(0x01000001);
+    auto trap_record = unit_race(0x01000001);
     trap_record.set(12, 3);
     trap_record.set(28, 7);
     auto trap = std::dynamic_pointer_cast<ltrap_t>(add_floor_object_spawn(nullptr, counter, &trap_record, {3, 4}, 0));
@@ -75,7 +75,7 @@ TEST_F(UnitModelTest, FactoriesMakeSharedObjectsWithTheirArea)
     EXPECT_EQ(trap->rem, INT_MAX);
     EXPECT_EQ(trap->area(), (rect_t{3, 4, 4, 5}));
 
-    auto item_record = race(0x21000001);
+    auto item_record = unit_race(0x21000001);
     item_record.set(12, 7);
     const std::int32_t before = counter;
     EXPECT_FALSE(add_floor_object_spawn(nullptr, counter, &item_record, {3, 4}, 0));
@@ -84,7 +84,7 @@ TEST_F(UnitModelTest, FactoriesMakeSharedObjectsWithTheirArea)
 
 TEST_F(UnitModelTest, AcceptsAndPinchFollowHp)
 {
-    const auto r = race(10, 1, 0x20, 50);
+    const auto r = unit_race(10, 1, 0x20, 50);
     // A boss: ordinary enemies scale their pinch threshold with their level.
     auto unit = make_enemy(enemy_spawn_args_t(nullptr, counter, &r, {0, 0}, 0, boss_flag, seed));
     unit->set_hp(0, false, 1e9);
@@ -102,7 +102,7 @@ TEST_F(UnitModelTest, AcceptsAndPinchFollowHp)
 
 TEST_F(UnitModelTest, CarryLinksFollowTheirUnits)
 {
-    const auto r = race(10);
+    const auto r = unit_race(10);
     auto a = make_player(spawn_args_t(nullptr, counter, &r, {5, 5}, 0, player_flag, seed));
     auto b = make_enemy(enemy_spawn_args_t(nullptr, counter, &r, {4, 5}, 0, enemy_flag, seed));
     auto c = make_enemy(enemy_spawn_args_t(nullptr, counter, &r, {5, 4}, 0, enemy_flag, seed));

@@ -12,7 +12,7 @@ using namespace camp_test;
 
 namespace {
 
-struct row_seen_t {
+struct menu_row_seen_t {
     std::int64_t value = -1; // -1 for a row without an integer value
     std::uint32_t flags = 0;
     std::uint32_t colour = 0;
@@ -103,11 +103,11 @@ protected:
     {
         return open(std::make_unique<test_plugin_t>(&inventory, dungeon, cancel));
     }
-    static std::vector<row_seen_t> rows(widget::menu::menu_t& widget)
+    static std::vector<menu_row_seen_t> rows(widget::menu::menu_t& widget)
     {
-        std::vector<row_seen_t> seen;
+        std::vector<menu_row_seen_t> seen;
         widget.for_each_row([&](any::CAny& value, menu2::CMenu2Item& item, menu2::CMenu2Item*) {
-            row_seen_t r;
+            menu_row_seen_t r;
             if (value.tag() == any::CAny::tag_int64) r.value = value.int64_value();
             r.flags = item.flags;
             r.colour = item.colours[0];
@@ -120,9 +120,9 @@ protected:
         });
         return seen;
     }
-    static bool has_value(const std::vector<row_seen_t>& seen, std::int64_t value)
+    static bool has_value(const std::vector<menu_row_seen_t>& seen, std::int64_t value)
     {
-        return std::any_of(seen.begin(), seen.end(), [&](const row_seen_t& r) { return r.value == value; });
+        return std::any_of(seen.begin(), seen.end(), [&](const menu_row_seen_t& r) { return r.value == value; });
     }
 
     battle::bt_text_table_t texts;
@@ -225,7 +225,7 @@ TEST_F(ItemlikeMenu, EmptyAndCancelRowsInAndOutOfTheDungeon)
         const auto seen = rows(*menu->widget);
         ASSERT_GE(seen.size(), 2u);
         EXPECT_EQ(seen[0].colour, row_colour::header);
-        const row_seen_t& empty = seen[1];
+        const menu_row_seen_t& empty = seen[1];
         EXPECT_EQ(empty.value, itemlike_row::empty);
         EXPECT_EQ(empty.flags & 0x20F, c.empty_flags);
         EXPECT_EQ(empty.colour, row_colour::empty_row);

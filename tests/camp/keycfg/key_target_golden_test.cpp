@@ -15,7 +15,7 @@ namespace {
 
 using namespace keycfg_test;
 
-constexpr UINT picture_width = 640, picture_height = 360;
+constexpr UINT key_picture_width = 640, key_picture_height = 360;
 
 class KeyTargetPictures : public key_target_fixture {
 protected:
@@ -25,7 +25,7 @@ protected:
         dir_ = testing_env::make_temp_dir("camp_keycfg");
         std::filesystem::create_directories(dir_ + "/data");
         paths::set_program_folder(platform::wide_from_utf8(dir_));
-        ASSERT_TRUE(device.open(dir_, picture_width, picture_height));
+        ASSERT_TRUE(device.open(dir_, key_picture_width, key_picture_height));
     }
     void TearDown() override
     {
@@ -47,14 +47,15 @@ protected:
 TEST_F(KeyTargetPictures, TheKeyboardsList)
 {
     const auto pixels = picture(key_mode_keyboard);
-    EXPECT_TRUE(golden::matches("../camp/key_targets_keyboard", pixels, int(picture_width), int(picture_height)));
+    EXPECT_TRUE(
+        golden::matches("../camp/key_targets_keyboard", pixels, int(key_picture_width), int(key_picture_height)));
 }
 
 TEST_F(KeyTargetPictures, ThePadsListForAChosenPad)
 {
     app::set_pad_selection(0);
     const auto pixels = picture(key_mode_pad);
-    EXPECT_TRUE(golden::matches("../camp/key_targets_pad", pixels, int(picture_width), int(picture_height)));
+    EXPECT_TRUE(golden::matches("../camp/key_targets_pad", pixels, int(key_picture_width), int(key_picture_height)));
 }
 
 } // namespace

@@ -17,8 +17,8 @@ namespace camp = halvex::camp;
 
 namespace {
 constexpr std::int32_t player = 10, valet = 20;
-constexpr std::int32_t herb = 0x06000001, tonic = 0x06100002, salve = 0x06200003, bomb = 0x08000004;
-constexpr std::int32_t sword = 0x07000010, axe = 0x07000011, shield = 0x08000012, ring = 0x09000013;
+constexpr std::int32_t healing_herb = 0x06000001, tonic = 0x06100002, salve = 0x06200003, bomb = 0x08000004;
+constexpr std::int32_t iron_sword = 0x07000010, axe = 0x07000011, shield = 0x08000012, ring = 0x09000013;
 constexpr std::int32_t staff = 0x0A000014, herb_copy = 0x06000005;
 
 class OrganiserTest : public info_fixture {
@@ -31,9 +31,10 @@ protected:
             return record_builder(76).i32(0, id).i32(12, type).i32(20, value).i32(24, limit).u8(68, 1);
         };
         write_table("btUnit", 76,
-                    {kind(salve, 6, 2), kind(tonic, 6, 9), kind(herb, 6, 5, 5), kind(herb_copy, 6, 5),
-                     kind(bomb, 10, 7), kind(sword, 7, 50, 0x01).f32(44, 10.0f), kind(axe, 7, 60, 0x02).f32(44, 20.0f),
-                     kind(shield, 8, 40, 0).f32(44, 5.0f), kind(ring, 9, 30, 0), kind(staff, 6, 1)});
+                    {kind(salve, 6, 2), kind(tonic, 6, 9), kind(healing_herb, 6, 5, 5), kind(herb_copy, 6, 5),
+                     kind(bomb, 10, 7), kind(iron_sword, 7, 50, 0x01).f32(44, 10.0f),
+                     kind(axe, 7, 60, 0x02).f32(44, 20.0f), kind(shield, 8, 40, 0).f32(44, 5.0f), kind(ring, 9, 30, 0),
+                     kind(staff, 6, 1)});
         write_table("btSkill", 88, {});
         write_table("btPassive", 48, {});
         write_config({{12, 1.0}, {14, 1.0}, {15, 1.0}, {16, 1.0}});
@@ -75,8 +76,9 @@ protected:
         const struct {
             std::int32_t id;
             const char* name;
-        } names[] = {{herb, "herb"},   {herb_copy, "herb2"}, {tonic, "tonic"},   {salve, "salve"}, {bomb, "bomb"},
-                     {sword, "sword"}, {axe, "axe"},         {shield, "shield"}, {ring, "ring"},   {staff, "staff"}};
+        } names[] = {{healing_herb, "herb"}, {herb_copy, "herb2"},  {tonic, "tonic"}, {salve, "salve"},
+                     {bomb, "bomb"},         {iron_sword, "sword"}, {axe, "axe"},     {shield, "shield"},
+                     {ring, "ring"},         {staff, "staff"}};
         std::string n = "?";
         for (const auto& x : names)
             if (x.id == e.id) n = x.name;
@@ -107,9 +109,10 @@ TEST_F(OrganiserTest, EmptyAndSingleListsStayAsTheyAreInEveryMode)
 
 TEST_F(OrganiserTest, TheAutomaticOrderPutsThePlayersEquipmentFirst)
 {
-    const std::vector<item_t> list{stack(tonic, 3),         piece(shield, 0),       stack(herb, 2),
-                                   piece(axe, valet),       stack(salve, 1, false), stack(herb, 5),
-                                   piece(sword, player, 2), piece(ring, valet + 1), stack(herb_copy, 7)};
+    const std::vector<item_t> list{
+        stack(tonic, 3),        piece(shield, 0),       stack(healing_herb, 2),       piece(axe, valet),
+        stack(salve, 1, false), stack(healing_herb, 5), piece(iron_sword, player, 2), piece(ring, valet + 1),
+        stack(herb_copy, 7)};
     EXPECT_EQ(order(sorted(list, camp::sort_automatic)),
               (names{"sword@10+2", "axe@20+0", "ring@21+0", "tonicx3", "herbx5", "herbx2", "herb2x7", "salve?x1",
                      "shield@0+0"}))
@@ -119,8 +122,8 @@ TEST_F(OrganiserTest, TheAutomaticOrderPutsThePlayersEquipmentFirst)
 
 TEST_F(OrganiserTest, UnknownItemsGoLastInTheKeyedModesAndKeepTheirOrder)
 {
-    const std::vector<item_t> list{stack(bomb, 1, false), stack(tonic, 1), stack(salve, 1, false), stack(herb, 1),
-                                   stack(salve, 2)};
+    const std::vector<item_t> list{stack(bomb, 1, false), stack(tonic, 1), stack(salve, 1, false),
+                                   stack(healing_herb, 1), stack(salve, 2)};
     EXPECT_EQ(order(sorted(list, camp::sort_display_up)),
               (names{"salvex2", "tonicx1", "herbx1", "bomb?x1", "salve?x1"}));
     EXPECT_EQ(order(sorted(list, camp::sort_display_down)),
@@ -136,10 +139,10 @@ TEST_F(OrganiserTest, NamesCompareWithoutTheirColourTags)
     EXPECT_EQ(camp::strip_colour_tags(L"[ff4040]Herb[]"), u"Herb");
     EXPECT_EQ(camp::strip_colour_tags(L"[x]Herb[12"), u"[x]Herb[12") << "only hex digits make a tag";
     const auto name = [&](std::int32_t id, const std::string& text) { texts_.set(1, id, {text, text, text, text}); };
-    name(herb, "[ff4040]Herb");
+    name(healing_herb, "[ff4040]Herb");
     name(herb_copy, "Herb");
     name(salve, "[00ff00]Apple");
-    const std::vector<item_t> list{stack(herb, 1), stack(herb_copy, 1), stack(salve, 1)};
+    const std::vector<item_t> list{stack(healing_herb, 1), stack(herb_copy, 1), stack(salve, 1)};
     ASSERT_EQ(camp::name_without_colour_tags(list[0]), camp::name_without_colour_tags(list[1]));
     EXPECT_EQ(order(sorted(list, camp::sort_name_up)), (names{"salvex1", "herbx1", "herb2x1"}));
     EXPECT_EQ(order(sorted(list, camp::sort_name_down)), (names{"herbx1", "herb2x1", "salvex1"}))
@@ -148,7 +151,7 @@ TEST_F(OrganiserTest, NamesCompareWithoutTheirColourTags)
 
 TEST_F(OrganiserTest, StrengthOrdersPiecesByWhatTheyGive)
 {
-    const std::vector<item_t> list{piece(sword, 0), piece(shield, 0), piece(axe, 0), stack(herb, 1)};
+    const std::vector<item_t> list{piece(iron_sword, 0), piece(shield, 0), piece(axe, 0), stack(healing_herb, 1)};
     const auto down = order(sorted(list, camp::sort_strength_down));
     const auto up = order(sorted(list, camp::sort_strength_up));
     EXPECT_EQ(down.front(), "axe@0+0") << testing::PrintToString(down);
@@ -158,8 +161,8 @@ TEST_F(OrganiserTest, StrengthOrdersPiecesByWhatTheyGive)
 
 TEST_F(OrganiserTest, ThePartitionModesMoveTheirEntriesToTheFront)
 {
-    const std::vector<item_t> list{stack(herb, 1),  piece(shield, valet), stack(bomb, 1),  piece(axe, 0),
-                                   stack(tonic, 1), piece(sword, player), stack(salve, 1), piece(ring, 0)};
+    const std::vector<item_t> list{stack(healing_herb, 1), piece(shield, valet),      stack(bomb, 1),  piece(axe, 0),
+                                   stack(tonic, 1),        piece(iron_sword, player), stack(salve, 1), piece(ring, 0)};
     const struct {
         std::int32_t mode;
         names expected;
@@ -184,7 +187,7 @@ TEST_F(OrganiserTest, ThePartitionModesMoveTheirEntriesToTheFront)
 
 TEST_F(OrganiserTest, WithoutEquipmentTheEquippedModeOnlyMergesStacks)
 {
-    const std::vector<item_t> list{stack(tonic, 3), stack(herb, 2), stack(tonic, 4), stack(salve, 1)};
+    const std::vector<item_t> list{stack(tonic, 3), stack(healing_herb, 2), stack(tonic, 4), stack(salve, 1)};
     EXPECT_EQ(order(sorted(list, camp::sort_equipped_first)), (names{"tonicx7", "herbx2", "salvex1"}));
     EXPECT_EQ(order(sorted(list, 500)), (names{"tonicx7", "herbx2", "salvex1"})) << "an unknown mode only merges";
 }
@@ -193,7 +196,7 @@ TEST_F(OrganiserTest, TheRandomModeGivesDifferentOrdersOfTheSameEntries)
 {
     std::vector<item_t> list;
     for (std::int32_t i = 1; i <= 20; ++i)
-        list.push_back(piece(sword, 0, std::uint32_t(i)));
+        list.push_back(piece(iron_sword, 0, std::uint32_t(i)));
     const auto first = order(sorted(list, camp::sort_random));
     const auto second = order(sorted(list, camp::sort_random));
     EXPECT_NE(first, second);
@@ -206,21 +209,23 @@ TEST_F(OrganiserTest, TheRandomModeGivesDifferentOrdersOfTheSameEntries)
 TEST_F(OrganiserTest, TheTieBreakWeighsTypesOwnersLevelsAndStacks)
 {
     const camp::organise_context_t context{player, {10, 10, 10, 10}};
-    EXPECT_LT(camp::tie_break(stack(herb, 1), piece(sword, 0), context), 0) << "type 6 before type 7";
-    EXPECT_LT(camp::tie_break(piece(sword, 0), piece(axe, 0), context), 0) << "weapon kind 1 before kind 2";
-    EXPECT_LT(camp::tie_break(stack(herb, 1), stack(herb, 1, false), context), 0);
-    EXPECT_GT(camp::tie_break(stack(herb, 1, false), stack(herb, 1), context), 0);
-    EXPECT_EQ(camp::tie_break(stack(herb, 1, false), stack(herb, 9, false), context), 0);
-    EXPECT_LT(camp::tie_break(piece(sword, player), piece(sword, valet), context), 0);
-    EXPECT_LT(camp::tie_break(piece(sword, valet, 3), piece(sword, valet, 1), context), 0) << "the higher plus first";
-    EXPECT_LT(camp::tie_break(stack(herb, 5), stack(herb, 2), context), 0) << "the larger stack first";
-    EXPECT_EQ(camp::tie_break(stack(herb, 2), stack(herb, 2), context), 0);
+    EXPECT_LT(camp::tie_break(stack(healing_herb, 1), piece(iron_sword, 0), context), 0) << "type 6 before type 7";
+    EXPECT_LT(camp::tie_break(piece(iron_sword, 0), piece(axe, 0), context), 0) << "weapon kind 1 before kind 2";
+    EXPECT_LT(camp::tie_break(stack(healing_herb, 1), stack(healing_herb, 1, false), context), 0);
+    EXPECT_GT(camp::tie_break(stack(healing_herb, 1, false), stack(healing_herb, 1), context), 0);
+    EXPECT_EQ(camp::tie_break(stack(healing_herb, 1, false), stack(healing_herb, 9, false), context), 0);
+    EXPECT_LT(camp::tie_break(piece(iron_sword, player), piece(iron_sword, valet), context), 0);
+    EXPECT_LT(camp::tie_break(piece(iron_sword, valet, 3), piece(iron_sword, valet, 1), context), 0)
+        << "the higher plus first";
+    EXPECT_LT(camp::tie_break(stack(healing_herb, 5), stack(healing_herb, 2), context), 0) << "the larger stack first";
+    EXPECT_EQ(camp::tie_break(stack(healing_herb, 2), stack(healing_herb, 2), context), 0);
 }
 
 TEST_F(OrganiserTest, EveryComparatorPutsIdentifiedItemsFirstAndKeepsUnidentifiedOnesInOrder)
 {
     const camp::organise_context_t context{player, {10, 10, 10, 10}};
-    const std::vector<item_t> list{stack(tonic, 1, false), stack(herb, 1), stack(salve, 1, false), stack(tonic, 1)};
+    const std::vector<item_t> list{stack(tonic, 1, false), stack(healing_herb, 1), stack(salve, 1, false),
+                                   stack(tonic, 1)};
     for (const auto key :
          {camp::item_key::group_order, camp::item_key::buy_price, camp::item_key::name, camp::item_key::sort_value})
         for (const bool descending : {false, true}) {

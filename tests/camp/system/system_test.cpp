@@ -9,7 +9,7 @@ using namespace camp_test;
 
 namespace {
 
-constexpr double step = core::core_t::sub_step_seconds;
+constexpr double system_step = core::core_t::sub_step_seconds;
 
 struct probe_effect_t : CEffect {
     probe_effect_t() : CEffect(0, 1, 1, 0.0, 0) {}
@@ -64,7 +64,7 @@ TEST_F(CampSystem, TheFacilitysFlagsChooseTheProcessAdvancedBeneath)
         start_camp(c.runs_script, c.halts_battle);
         CProcess* camp = camp_body();
         ASSERT_EQ(top_process(), camp);
-        camp->Update(2 * step);
+        camp->Update(2 * system_step);
         EXPECT_EQ(int(script->updates.size()), c.script_updates);
         EXPECT_EQ(int(battle->updates.size()), c.battle_updates);
         for (const auto& seen : script->updates) {
@@ -92,9 +92,9 @@ TEST_F(CampSystem, TheAdvancerRemovesItselfOnceItsProcessLeftTheStack)
     system_t* system = start_camp(0, 0);
     const std::size_t advancers = system->advancers.live_count();
     battle->Release();
-    camp_body()->Update(step);
+    camp_body()->Update(system_step);
     EXPECT_EQ(system->advancers.live_count(), advancers - 1);
-    camp_body()->Update(step); // nothing left to reach the released process
+    camp_body()->Update(system_step); // nothing left to reach the released process
 }
 
 TEST_F(CampSystem, WithoutACampProcessTheScriptIsUpdatedWhereItIs)
@@ -102,7 +102,7 @@ TEST_F(CampSystem, WithoutACampProcessTheScriptIsUpdatedWhereItIs)
     auto* script = make_process("Script");
     auto* other = make_process("Other");
     auto advancer = std::make_shared<process_advancer_t>(script, true);
-    advancer->advance(advancer::input_gate_t{step});
+    advancer->advance(advancer::input_gate_t{system_step});
     ASSERT_EQ(script->updates.size(), 1u);
     EXPECT_FALSE(script->updates[0].on_top);
     EXPECT_EQ(script->updates[0].nesting, 0);
