@@ -214,4 +214,29 @@ TEST(SavePoints, TheBattleStartMarksASavePointAsPagesDo)
     snapshot_state().pending = snapshot_state().request = false;
 }
 
+TEST_F(ScenarioBarKeys, ANewScenarioStartsTheBarAsTheProgramDid)
+{
+    page_up();
+    auto& bar = button_bar();
+    // What an earlier scene can leave: buttons disabled, one hovered, SKIP latched, a press
+    // under way, the bar half hidden.
+    bar.enabled[3] = bar.enabled[7] = false;
+    bar.enabled[6] = true;
+    bar.states[0] = 3;
+    bar.states[5] = 1;
+    bar.pressed = 2;
+    bar.show = 0.5;
+    ResetScenario(true);
+    const button_bar_t fresh;
+    for (int i = 0; i < message_button_count; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(bar.sprites[i], nullptr) << "the buttons are made again with the next window";
+        EXPECT_EQ(bar.enabled[i], fresh.enabled[i]);
+        EXPECT_EQ(bar.states[i], 0) << "neither hovered nor latched";
+    }
+    EXPECT_EQ(bar.pressed, message_button_count) << "no press carries over";
+    EXPECT_EQ(bar.show, fresh.show);
+    EXPECT_EQ(bar.cursor_move, 0);
+}
+
 } // namespace
