@@ -14,6 +14,8 @@
 #include "battle/logic/executor_streams.h"
 #include "battle/logic/fighter.h"
 #include "battle/logic/floor_states.h"
+#include "battle/logic/passive_predicates.h"
+#include "battle/logic/passive_walks.h"
 #include "battle/logic/removal.h"
 #include "battle/logic/streams.h"
 #include "battle/logic/transformation.h"
@@ -39,6 +41,7 @@ using info::skillinf_t;
 constexpr std::int32_t passive_counter = 90, passive_onlooker = 126, passive_dark = 131, passive_counter_skill = 140,
                        passive_pinch = 148, passive_bad = 149, passive_damage = 151;
 constexpr std::int32_t condition_mark = 0x24000015;
+constexpr std::int32_t passive_none = std::int32_t(0x80000000);
 constexpr std::int32_t no_reward_skill = 0x1000002B;
 constexpr std::int32_t special_defeat = std::int32_t(0x80000000);
 constexpr int flag_onlookers = 1, flag_remembered = 5;
@@ -77,8 +80,7 @@ reaction_queue_t& support_queue(outcome_context_t& c)
 
 bool support(outcome_context_t& c, unit::unit_t& unit, std::int32_t passive_id)
 {
-    const auto& hook = support_hooks().passive_applies;
-    return hook && hook(unit, passive_id, support_queue(c));
+    return passive_applies_to_zone(unit, passive_id, c.use);
 }
 
 // Step 6; true when a reaction was queued (steps 7 and 8 are then skipped).
@@ -97,6 +99,16 @@ bool player_support(outcome_context_t& c, fighter_t& target)
     return target.afflicted && support(c, tu, passive_bad);
 }
 
+// A counter-skill entry's condition, given by the countering unit to itself and shown.
+void give_counter_condition(act::action_t& order, fighter_t& target, const counter_skill_t& entry)
+{
+    const info::conditioninf_t* info = info::find_conditioninf(entry.extra);
+    if (!info) return;
+    unit::unit_t& unit = *target.unit;
+    const applied_condition_t given = apply_condition(unit, unit, *info, 0, entry.turns, 0);
+    if (given.applied) present_fighter_condition_change(order, target, given.ids_before, unit.held_conditions(), {});
+}
+
 // Step 7; true when a counter skill was queued.
 bool counter_skills(outcome_context_t& c, fighter_t& target)
 {
@@ -106,10 +118,8 @@ bool counter_skills(outcome_context_t& c, fighter_t& target)
     const std::int32_t user_kind = is_the_player(c.system, c.user)             ? 0
                                    : (hostile_byte(c.user) & hostile_boss_bit) ? 2
                                                                                : 1;
-    const auto& hook = support_hooks().counter_skills;
-    if (!hook) return false;
     const bool different_sides = (ally_byte(c.user) == 0) != (ally_byte(tu) == 0);
-    for (const counter_skill_t& entry : hook(tu, user_kind, draw, c.user)) {
+    for (const counter_skill_t& entry : counter_skill_entries(tu, user_kind, draw)) {
         const skillinf_t* skill = find_skillinf_by_key(entry.skill_id);
         if (!skill) continue;
         const std::uint32_t side_mode = skill->target_filter();
@@ -119,7 +129,7 @@ bool counter_skills(outcome_context_t& c, fighter_t& target)
             queue_reaction(c.system->reaction_queue, tu, nullptr, skill, text_counter_skill);
         else
             continue;
-        if (entry.extra != 0 && entry.give) entry.give(c.order, target);
+        if (entry.extra != 0) give_counter_condition(c.order, target, entry);
         return true;
     }
     return false;
@@ -242,10 +252,20 @@ defeat_runners_t& defeat_runners()
     return runners;
 }
 
-support_hooks_t& support_hooks()
+std::vector<counter_skill_t> counter_skill_entries(unit::unit_t& unit, std::int32_t user_kind, std::uint32_t draw)
 {
-    static support_hooks_t hooks;
-    return hooks;
+    // The draw seeds the low word; the high word keeps the generator's own, so no state is 0.
+    xorshift64_t rng;
+    rng.words[0] = draw;
+    passive_list_t passed;
+    unit.has_passive_if(passive_counter_skill, passive::chance_records_t{user_kind, rng, passed});
+    apply_passive_suppression(unit, passed);
+    std::vector<counter_skill_t> out;
+    for (const info::passiveinf_t* p : passed) {
+        const std::int32_t extra = p->arg(1), turns = p->arg(2);
+        out.push_back({p->arg(0), extra == passive_none ? 0 : extra, turns == passive_none ? record_duration : turns});
+    }
+    return out;
 }
 
 std::set<std::int32_t>& player_hit_units()

@@ -44,24 +44,14 @@ defeat_runners_t& defeat_runners();
 // One passive-140 entry that answered yes for this attack.
 struct counter_skill_t {
     std::int32_t skill_id = 0;
+    // The condition the entry gives the countering unit (0: none).
     std::int32_t extra = 0;
-    // Gives the entry's conditions to the target's unit (called when `extra` is non-zero).
-    std::function<void(act::action_t&, fighter_t&)> give;
+    std::int32_t turns = 0;
 };
-// The passive support of the AI; its own module fills these. Empty: no support reaction and
-// no counter skill.
-struct support_hooks_t {
-    // Queues the support reaction of the unit's first matching entry of the passive into
-    // `queue`; true when it queued one.
-    std::function<bool(unit::unit_t& unit, std::int32_t passive_id, std::deque<std::unique_ptr<reaction_t>>& queue)>
-        passive_applies;
-    // The unit's passive-140 entries that accept (user kind, draw state, target) and pass
-    // the unit's own check, in entry order.
-    std::function<std::vector<counter_skill_t>(unit::unit_t& unit, std::int32_t user_kind, std::uint32_t draw,
-                                               unit::unit_t& target)>
-        counter_skills;
-};
-support_hooks_t& support_hooks();
+// The unit's passive-140 entries that pass their chance for the attacker's kind (0 the
+// player, 1 another unit, 2 a boss; each draws from a generator seeded with `draw`) and that
+// the unit's own passives do not suppress, in entry order.
+std::vector<counter_skill_t> counter_skill_entries(unit::unit_t& unit, std::int32_t user_kind, std::uint32_t draw);
 
 // The units the player hit during its current action; `reset_action_record` clears it.
 std::set<std::int32_t>& player_hit_units();

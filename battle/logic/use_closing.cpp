@@ -16,6 +16,7 @@
 #include "battle/logic/fighter.h"
 #include "battle/logic/item_marks.h"
 #include "battle/logic/object_filters.h"
+#include "battle/logic/passive_walks.h"
 #include "battle/logic/thrown_objects.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/logic/use.h"
@@ -43,7 +44,7 @@ constexpr int flag_touches_traps = 20;
 constexpr int flag2_free_gauge = 5, flag2_noted_placement = 11, flag2_not_own_action = 26;
 constexpr std::uint32_t flags1_settle_unhit = 1u << 1;
 constexpr std::uint8_t noted_unit_bit = 0x10;
-constexpr std::int32_t hungry_tp = 20, passive_consumed_hungry = 147;
+constexpr std::int32_t hungry_tp = 20;
 
 bool acts_as_player(const outcome_context_t& c)
 {
@@ -107,10 +108,7 @@ void pay_player(outcome_context_t& c, unit::player_unit_t& player, std::uint32_t
         const std::int32_t cap = player.tp_cap();
         const std::int32_t old = std::min(player.get_tp(), cap);
         const std::int32_t now = old - skill.tp_cost();
-        if (now <= hungry_tp && old > hungry_tp) {
-            const auto& hook = support_hooks().passive_applies;
-            if (hook && c.system) hook(player, passive_consumed_hungry, c.system->reaction_queue);
-        }
+        if (now <= hungry_tp && old > hungry_tp) passive_147_applies(player);
         player.set_tp(now);
         shown->tp = now;
         shown->tp_max = cap;

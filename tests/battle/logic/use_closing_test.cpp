@@ -367,8 +367,6 @@ TEST_F(use_closing_test, ANonPlayerUserHasItsVisibilityUpdated)
 TEST_F(use_closing_test, AHurtPlayersZoneCallbackQueuesItsEntryFirst)
 {
     const auto e = foe(enemy_kind, {6, 5});
-    int support_asked = 0;
-    logic::support_hooks().passive_applies = [&](unit_t&, std::int32_t, auto&) { return ++support_asked, true; };
     for (const bool started : {false, true}) {
         SCOPED_TRACE(started ? "started use" : "planned use");
         battle->reaction_queue.clear();
@@ -390,8 +388,6 @@ TEST_F(use_closing_test, AHurtPlayersZoneCallbackQueuesItsEntryFirst)
         EXPECT_EQ(queue[0]->forced, 7);
         EXPECT_EQ(queue[0]->extra, 318);
     }
-    EXPECT_EQ(support_asked, 0) << "the pinch and damage triggers wait";
-    logic::support_hooks() = {};
 }
 
 TEST_F(use_closing_test, KnockedUnitsThatFellAreSettledAfterTheAfterComputePhase)
