@@ -18,6 +18,7 @@
 #include <climits>
 #include <cmath>
 #include <optional>
+#include <sstream>
 #include <string_view>
 #include <utility>
 
@@ -373,6 +374,19 @@ std::pair<float, float> implement_facade_t::actor_extent(std::int32_t unit_id, f
 std::optional<stratum::grid_point_t> implement_facade_t::actor_cell(std::int32_t unit_id) const
 {
     return implement ? implement->actor_cell(unit_id) : std::nullopt;
+}
+
+std::string implement_facade_t::debug_listing() const
+{
+    if (!implement) return {};
+    std::ostringstream out;
+    out << "Interface: " << implement->actors.size() << " actors\r\n";
+    for (const auto& [unit_id, actor] : implement->actors) {
+        out << " actor " << unit_id;
+        if (const auto cell = implement->actor_cell(unit_id)) out << " cell (" << cell->x << ", " << cell->z << ")";
+        out << "\r\n";
+    }
+    return out.str();
 }
 
 double implement_facade_t::motion_length(std::int32_t unit_id, const std::string& motion) const

@@ -31,6 +31,7 @@
 #include "battle/unit/valet.h"
 #include "core/inputter/node.h"
 #include "graphics/input/di_application.h"
+#include "script/scenario/scenario_state.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -476,9 +477,9 @@ bool save_command(system_t& system)
         play_console_se(system, "se003");
         return true;
     }
-    auto& hooks = console_hooks();
-    static bool fallback_on = true; // stands in until the scenario engine's switch is hooked
-    const bool on = hooks.toggle_save ? hooks.toggle_save() : (fallback_on = !fallback_on);
+    std::int32_t& save_enabled = script::scenario().flags[script::SaveEnable];
+    save_enabled = save_enabled ? 0 : 1;
+    const bool on = save_enabled != 0;
     play_console_se(system, on ? "se001" : "se002");
     log_state_line(system, on ? "@SAVE on " : "@SAVE off");
     return true;
@@ -667,7 +668,7 @@ void state_dump(system_t& system)
     if (const stratum::floor_t* floor = system.floor_holder.floor) floor->dump_grid();
     separator_line();
     dump_draw_tables(w, system);
-    if (const auto& listing = console_hooks().interface_listing) w.out << listing();
+    if (system.interface) w.out << system.interface->debug_listing();
     separator_line();
     flush_dump(w);
     play_console_se(system, "se001");
@@ -753,12 +754,6 @@ void log_state_line(system_t& system, const char* prefix)
     line << " turn:pc" << system.turn_pc << ":ex" << system.turn_ex << ":en" << system.turn_en;
     if (system.turn_tw != 0) line << ":tw" << system.turn_tw;
     logstream_instance() << line.str() << log_endl;
-}
-
-console_hooks_t& console_hooks()
-{
-    static console_hooks_t hooks;
-    return hooks;
 }
 
 bool run_debug_console(main_node_t& node, inputter::state_t& state)

@@ -41,15 +41,6 @@ void write_wrapped_name(dump_writer_t& writer, const std::string& name);
 // The floor's result, value, flags and flag byte.
 void copy_result_values(data::battle_result_t& to, const data::battle_result_t& from);
 
-// What the console reaches outside the battle.
-struct console_hooks_t {
-    // The scenario engine's save switch fills this: toggles it and answers the new state.
-    std::function<bool()> toggle_save;
-    // The Interface's own listing for the state dump fills this: lines ending with "\r\n".
-    std::function<std::string()> interface_listing;
-};
-console_hooks_t& console_hooks();
-
 // The console of one input step; true when the main node ended itself.
 bool run_debug_console(main_node_t& node, inputter::state_t& state);
 

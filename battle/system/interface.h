@@ -255,6 +255,9 @@ public:
     virtual driver::node_ptr work(const node_ptr& command);
     // Accepts a running driver node that concerns one of the units (0 is left out).
     virtual driver::predicate_t is_actors(std::vector<std::int32_t> unit_ids) const;
+    // The Interface's own lines for the debug state dump, each ending with "\r\n"; none by
+    // default.
+    virtual std::string debug_listing() const { return {}; }
     // Nodes after every running command of the unit(s): join_actor and join_actor_list in the
     // primary lane, join_actor_secondary and join_actors in the secondary one.
     driver::node_ptr join_actor(std::int32_t unit_id);

@@ -20,6 +20,7 @@
 #include "graphics/input/di_application.h"
 #include "main_fixture.h"
 #include "released_input.h"
+#include "script/scenario/scenario_state.h"
 #include "testing/temp_env.h"
 
 #include <cfloat>
@@ -247,6 +248,26 @@ TEST_F(debug_console_test, RadarWordsToggleTheirLayers)
     type("opm");
     EXPECT_EQ(layers, ~0u);
     EXPECT_EQ(battle->view_settings.radar_display, std::int32_t(~0u));
+}
+
+TEST_F(debug_console_test, SaveFlipsTheScenariosSaveSwitchUnlessTheBattleForbidsSaving)
+{
+    std::int32_t& save = halvex::script::scenario().flags[halvex::script::SaveEnable];
+    const std::int32_t was = save;
+    save = 1;
+    log_capture_t log;
+    type("save");
+    EXPECT_EQ(save, 0);
+    type("save");
+    EXPECT_EQ(save, 1);
+    battle->save_disabled = true;
+    type("save");
+    EXPECT_EQ(save, 1) << "a battle without saving keeps the switch";
+    EXPECT_EQ(sounds(), (strings{"se002", "se001", "se003"}));
+    const std::string text = log.text();
+    EXPECT_NE(text.find("@SAVE off"), std::string::npos) << text;
+    EXPECT_NE(text.find("@SAVE on "), std::string::npos) << text;
+    save = was;
 }
 
 TEST_F(debug_console_test, MaximumMpShrinksToTwoAtLeast)
