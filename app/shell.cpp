@@ -12,6 +12,7 @@
 #include "base/path.h"
 #include "base/random.h"
 #include "base/registry.h"
+#include "base/seams.h"
 #include "base/system_info.h"
 #include "platform/input/input_events.h"
 #include "platform/win32/file.h"
@@ -169,6 +170,17 @@ bool frame_drawn(const options_t& options, const input_player_t& player, log_tim
     return player.event_near(now, before_event, after_event);
 }
 
+// One seam name a line, sorted.
+bool write_seam_report(const std::wstring& path)
+{
+    std::string text;
+    for (const std::string& name : seams::installed())
+        text += name + "\n";
+    if (SaveBuffer(path.c_str(), text.data(), DWORD(text.size()), false)) return true;
+    log_line("vellory: error: cannot write the seam report into \"" + halvex::paths::display_path(path) + "\"");
+    return false;
+}
+
 } // namespace
 
 const char* usage_text()
@@ -184,6 +196,7 @@ const char* usage_text()
            "  --screenshot-at FRAME:PATH  save the picture of that frame as PNG (repeatable)\n"
            "  --turn-digests FILE  write the digest of every battle turn into FILE, one line a turn\n"
            "  --turn-times FILE  write the logic time of every battle turn into FILE (microseconds)\n"
+           "  --seam-report FILE  at the end, write the names of the seams the run filled into FILE\n"
            "  --skip-drawing     with no display, draw only the frames around kept pictures and input\n"
            "                     events (the pictures come out the same, sooner)\n"
            "  --help             show this text\n"
@@ -231,6 +244,10 @@ bool parse_command_line(int argc, const char* const* argv, options_t& out, std::
             const char* v = value(arg.c_str());
             if (!v) return false;
             (arg == "--turn-digests" ? out.turn_digests : out.turn_times) = v;
+        } else if (arg == "--seam-report") {
+            const char* v = value("--seam-report");
+            if (!v) return false;
+            out.seam_report = v;
         } else if (arg == "--screenshot-at") {
             const char* v = value("--screenshot-at");
             if (!v) return false;
@@ -492,6 +509,8 @@ int run_program(int argc, const char* const* argv)
                  std::to_string(application().frames()) + " run");
     }
     run_exit();
+    if (!options.seam_report.empty() && !write_seam_report(command_line_path(options.seam_report)))
+        code = code ? code : 2;
     return code;
 }
 

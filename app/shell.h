@@ -16,6 +16,7 @@ struct options_t {
     std::string input_log;                       // play this recorded input back
     std::string record_input;                    // record the input into this file
     std::vector<screenshot_at_t> screenshots_at; // keep the picture of these frames
+    std::string seam_report;                     // the seams the run filled, one name a line
     std::string turn_digests;                    // write each battle turn's digest here
     std::string turn_times;                      // write each battle turn's logic time here
     bool skip_drawing = false;                   // with no display, draw only the frames needed

@@ -2,6 +2,7 @@
 
 #include "base/format.h"
 #include "base/path.h"
+#include "base/seams.h"
 #include "base/text.h"
 #include "base/text_buffers.h"
 #include "platform/win32/file.h"
@@ -123,6 +124,7 @@ dpi_scale_t window_dpi_scale(HWND window)
 
 void set_window_dpi_source(std::function<dpi_scale_t(HWND)> source)
 {
+    halvex::seams::note("set_window_dpi_source", source);
     std::lock_guard lock(dpi_mutex);
     dpi_source = std::move(source);
 }

@@ -1,5 +1,6 @@
 #include "core/has_3d.h"
 
+#include "base/seams.h"
 #include "core/effect_port.h"
 
 #include <algorithm>
@@ -40,6 +41,7 @@ field_maker_t field_maker = nullptr;
 
 void set_field_maker(field_maker_t maker)
 {
+    seams::note("set_field_maker", maker);
     field_maker = maker;
 }
 

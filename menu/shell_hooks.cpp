@@ -1,6 +1,7 @@
 #include "menu/shell_hooks.h"
 
 #include "app/hooks.h"
+#include "base/seams.h"
 #include "menu/balloon/balloon.h"
 #include "menu/classic/menu.h"
 #include "menu/layer/appearance.h"
@@ -24,6 +25,7 @@ void register_with_shell()
         LoadMenuFrames("frame.png");
         return true;
     });
+    seams::note_installed("window_hooks");
     window_hooks().classic_menus = MenuWindowHook;
     add_frame_hook(frame_slot::widgets_update, [](const frame_args_t& args) {
         menu2::UpdateWidgets(args.elapsed);

@@ -2,6 +2,7 @@
 
 #include "app/hooks.h"
 #include "base/log.h"
+#include "base/seams.h"
 #include "script/LuaScript/lua_script_host.h"
 #include "script/LuaScript/script_flow.h"
 #include "script/bindings/function_index.h"
@@ -30,6 +31,7 @@ void register_with_shell()
     // The window's command 41036, which the camp's leave posts when no script takes the camp's
     // end: the posted message arrives once the posting callback and its frame are done, so the
     // scripts restart with nothing of the camp's call still on the stack. It does not ask.
+    seams::note_installed("window_hooks");
     app::window_hooks().restart_script = [] {
         if (RestartScript()) return;
         log_write_line(("vellory: error: the scripts could not restart: the start script \"" + ScriptPath("start") +

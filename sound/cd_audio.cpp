@@ -1,6 +1,7 @@
 #include "sound/cd_audio.h"
 
 #include "base/log.h"
+#include "base/seams.h"
 #include "platform/win32/time.h"
 #include "platform/win32/timer.h"
 
@@ -186,6 +187,7 @@ LRESULT cd_player_t::send(UINT message, WPARAM wparam, LPARAM lparam)
 
 void set_cd_backend(std::unique_ptr<cd_backend_t> backend)
 {
+    seams::note("set_cd_backend", backend);
     pending_backend() = std::move(backend);
 }
 

@@ -1,5 +1,6 @@
 #include "battle/act/hiding.h"
 
+#include "base/seams.h"
 #include "battle/act/aura_orders.h"
 #include "battle/act/makers.h"
 #include "battle/system/system.h"
@@ -146,6 +147,7 @@ void flush(act::order_list_t& list, scoped_t& s, const flush_binding_t& to, bool
 
 void set_main_idle_test(std::function<bool()> test)
 {
+    seams::note("set_main_idle_test", test);
     main_idle_test() = std::move(test);
 }
 

@@ -1,5 +1,6 @@
 #include "battle/act/markers.h"
 
+#include "base/seams.h"
 #include "battle/act/aura_orders.h"
 #include "battle/act/log_makers.h"
 #include "battle/act/playback.h"
@@ -48,6 +49,7 @@ void refresh_from_current(unit::unit_t& player)
 
 void set_marker_refresh_steps(marker_refresh_steps_t steps)
 {
+    seams::note("set_marker_refresh_steps", steps);
     refresh_steps() = std::move(steps);
 }
 

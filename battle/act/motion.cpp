@@ -3,6 +3,7 @@
 #include "base/file.h"
 #include "base/log.h"
 #include "base/path.h"
+#include "base/seams.h"
 #include "battle/act/action.h"
 #include "battle/act/timeline.h"
 #include "hvlib/hvdl/format.h"
@@ -118,6 +119,7 @@ const motion_table_t& load_motion_table()
 
 void set_motion_table(motion_table_t table)
 {
+    seams::note("set_motion_table", table);
     program_table() = std::move(table);
 }
 

@@ -1,5 +1,7 @@
 #include "battle/camp_io/battle_io.h"
 
+#include "base/seams.h"
+
 namespace halvex::battle {
 namespace {
 io_maker_t* installed_maker = nullptr;
@@ -7,6 +9,7 @@ io_maker_t* installed_maker = nullptr;
 
 void set_io_maker(io_maker_t* maker)
 {
+    seams::note("set_io_maker", maker);
     installed_maker = maker;
 }
 

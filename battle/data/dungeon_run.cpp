@@ -2,6 +2,7 @@
 
 #include "base/clock.h"
 #include "base/random.h"
+#include "base/seams.h"
 #include "battle/data/indexed_variables.h"
 #include "hvlib/hvdl/read.h"
 
@@ -212,6 +213,7 @@ void dungeon_run_record_replace(std::unique_ptr<dungeon_run_record_t> record)
 
 void set_run_clock(run_clock_t* clock)
 {
+    seams::note("set_run_clock", clock);
     run_clock = clock;
 }
 

@@ -1,5 +1,6 @@
 #include "battle/data/game_records.h"
 
+#include "base/seams.h"
 #include "battle/btConfig/bt_config.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/indexed_variables.h"
@@ -102,6 +103,7 @@ std::vector<std::uint8_t>& kept_battle_snapshot()
 
 void set_battle_snapshot_writer(battle_snapshot_writer_t* writer)
 {
+    seams::note("set_battle_snapshot_writer", writer);
     snapshot_writer = writer;
 }
 

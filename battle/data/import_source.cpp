@@ -1,6 +1,7 @@
 #include "battle/data/import_source.h"
 
 #include "base/log.h"
+#include "base/seams.h"
 
 namespace halvex::data {
 namespace {
@@ -9,6 +10,7 @@ import_source_t* installed = nullptr;
 
 void set_import_source(import_source_t* source)
 {
+    seams::note("set_import_source", source);
     installed = source;
 }
 

@@ -1,5 +1,6 @@
 #include "battle/data/item_generation.h"
 
+#include "base/seams.h"
 #include "battle/btConfig/bt_config.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
@@ -104,6 +105,7 @@ std::int32_t passive_records_of_kinds(std::int32_t id, std::int32_t k1, std::int
 
 void set_item_generation_host(item_generation_host_t* h)
 {
+    seams::note("set_item_generation_host", h);
     host() = h;
 }
 

@@ -1,5 +1,6 @@
 #include "battle/data/party_record.h"
 
+#include "base/seams.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/passives.h"
 #include "battle/info/tables.h"
@@ -220,6 +221,7 @@ active_player_listener_t* active_player_listener = nullptr;
 
 void set_active_player_listener(active_player_listener_t* listener)
 {
+    seams::note("set_active_player_listener", listener);
     active_player_listener = listener;
 }
 

@@ -1,5 +1,6 @@
 #include "battle/logic/condition_sinks.h"
 
+#include "base/seams.h"
 #include "battle/act/aura_orders.h"
 #include "battle/act/log_makers.h"
 #include "battle/act/makers.h"
@@ -367,6 +368,7 @@ std::function<void()> make_entry_orders(unit::unit_t& unit, const std::vector<st
 
 void set_condition_neighbours(condition_neighbours_t neighbours)
 {
+    seams::note("set_condition_neighbours", neighbours);
     installed() = std::move(neighbours);
 }
 

@@ -1,5 +1,6 @@
 #include "battle/logic/condition_step.h"
 
+#include "base/seams.h"
 #include "battle/act/aura_orders.h"
 #include "battle/act/log_makers.h"
 #include "battle/act/makers.h"
@@ -55,6 +56,7 @@ data::passive_set_t condition_step_passives(const unit::unit_t& unit)
 
 void set_kept_condition_giver(kept_condition_giver_t g)
 {
+    seams::note("set_kept_condition_giver", g);
     giver() = std::move(g);
 }
 

@@ -1,6 +1,7 @@
 #include "battle/logic/conditions.h"
 
 #include "base/random.h"
+#include "base/seams.h"
 #include "battle/act/action.h"
 #include "battle/act/log_makers.h"
 #include "battle/act/orders.h"
@@ -243,6 +244,7 @@ condition_line_t condition_log_line(const info::conditioninf_t& condition, bool 
 
 void set_condition_sink(condition_sink_t s)
 {
+    seams::note("set_condition_sink", s);
     sink() = std::move(s);
 }
 

@@ -1,6 +1,7 @@
 #include "battle/logic/defeat_results.h"
 
 #include "base/random.h"
+#include "base/seams.h"
 #include "battle/act/action.h"
 #include "battle/act/aura_orders.h"
 #include "battle/act/log_makers.h"
@@ -237,6 +238,7 @@ std::vector<act::text_t> condition_lines(const unit::unit_t& cursed,
 
 void set_defeat_hooks(const defeat_hooks_t* hooks)
 {
+    seams::note("set_defeat_hooks", hooks);
     installed_hooks = hooks;
 }
 

@@ -1,6 +1,7 @@
 #include "battle/logic/entries.h"
 
 #include "base/random.h"
+#include "base/seams.h"
 #include "battle/btConfig/bt_config.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/item_selection.h"
@@ -66,6 +67,7 @@ std::int32_t run_executor(act::order_list_t& order_list, unit::unit_t& unit, use
 
 void set_item_io_maker(item_io_maker_t maker)
 {
+    seams::note("set_item_io_maker", maker);
     item_io_maker() = std::move(maker);
 }
 

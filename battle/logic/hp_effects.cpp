@@ -1,6 +1,7 @@
 #include "battle/logic/hp_effects.h"
 
 #include "base/ascii.h"
+#include "base/seams.h"
 #include "battle/act/log_makers.h"
 #include "battle/act/makers.h"
 #include "battle/act/orders.h"
@@ -307,6 +308,7 @@ void queue_passive_reactions(unit::unit_t& unit, std::int32_t passive_id)
 
 void set_hp_effect_hooks(hp_effect_hooks_t h)
 {
+    seams::note("set_hp_effect_hooks", h);
     hooks() = std::move(h);
 }
 

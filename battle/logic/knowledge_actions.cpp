@@ -1,6 +1,7 @@
 #include "battle/logic/knowledge_actions.h"
 
 #include "base/random.h"
+#include "base/seams.h"
 #include "battle/act/action.h"
 #include "battle/act/log_makers.h"
 #include "battle/act/makers.h"
@@ -353,6 +354,7 @@ std::int32_t combine_evaluate(unit::unit_t& user, unit::unit_t& target, const in
 
 void set_map_memory_hooks(map_memory_hooks_t hooks)
 {
+    seams::note("set_map_memory_hooks", hooks);
     map_hooks() = std::move(hooks);
 }
 

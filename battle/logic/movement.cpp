@@ -1,5 +1,6 @@
 #include "battle/logic/movement.h"
 
+#include "base/seams.h"
 #include "battle/act/aura_orders.h"
 #include "battle/act/makers.h"
 #include "battle/act/orders.h"
@@ -287,11 +288,13 @@ facing_t choose_facing(const unit::unit_t& unit, const unit::unit_t& target, con
 
 void set_aura_check(aura_check_t check)
 {
+    seams::note("set_aura_check", check);
     aura_check_hook = std::move(check);
 }
 
 void set_stepped_over_sink(std::function<void(std::int32_t)> sink)
 {
+    seams::note("set_stepped_over_sink", sink);
     stepped_over_sink = std::move(sink);
 }
 

@@ -1,5 +1,6 @@
 #include "battle/logic/repositioning.h"
 
+#include "base/seams.h"
 #include "battle/act/action.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/floor/floor.h"
@@ -343,6 +344,7 @@ std::pair<bool, std::int32_t> valet_order_key(const unit::unit_t& u)
 
 void set_valet_order_key(valet_order_key_t key)
 {
+    seams::note("set_valet_order_key", key);
     order_key_hook() = std::move(key);
 }
 

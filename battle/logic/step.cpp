@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "base/random.h"
+#include "base/seams.h"
 #include "battle/act/orders.h"
 #include "battle/btConfig/bt_config.h"
 #include "battle/floor/geometry.h"
@@ -218,6 +219,7 @@ bool try_steps_for_mode(act::order_list_t& list, unit::unit_t& unit, std::int32_
 
 void set_blocked_areas(const blocked_areas_t* areas)
 {
+    seams::note("set_blocked_areas", areas);
     blocked = areas;
 }
 

@@ -1,5 +1,6 @@
 #include "battle/logic/summons.h"
 
+#include "base/seams.h"
 #include "battle/act/action.h"
 #include "battle/act/hiding.h"
 #include "battle/act/log_makers.h"
@@ -164,6 +165,7 @@ std::int32_t roll_verdict(unit::unit_t& self, double p)
 
 void set_summon_hooks(summon_hooks_t installed)
 {
+    seams::note("set_summon_hooks", installed);
     summon_hooks() = std::move(installed);
 }
 

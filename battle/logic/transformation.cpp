@@ -1,5 +1,6 @@
 #include "battle/logic/transformation.h"
 
+#include "base/seams.h"
 #include "battle/act/action.h"
 #include "battle/act/aura_orders.h"
 #include "battle/act/log_makers.h"
@@ -129,6 +130,7 @@ void set_part_hp(unit::unit_t& made, double v)
 
 void set_transformation_hooks(transformation_hooks_t installed)
 {
+    seams::note("set_transformation_hooks", installed);
     transformation_hooks() = std::move(installed);
 }
 

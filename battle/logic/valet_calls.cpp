@@ -1,5 +1,6 @@
 #include "battle/logic/valet_calls.h"
 
+#include "base/seams.h"
 #include "battle/act/log_makers.h"
 #include "battle/act/makers.h"
 #include "battle/act/orders.h"
@@ -100,6 +101,7 @@ template <class Cockpit> std::unique_ptr<Cockpit> make_cockpit(const unit::unit_
 
 void set_valet_call_hooks(valet_call_hooks_t installed)
 {
+    seams::note("set_valet_call_hooks", installed);
     valet_call_hooks() = std::move(installed);
 }
 

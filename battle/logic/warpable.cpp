@@ -1,5 +1,6 @@
 #include "battle/logic/warpable.h"
 
+#include "base/seams.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/floor/geometry.h"
 #include "battle/info/records.h"
@@ -162,6 +163,7 @@ void warpable_t::filter_skills(const unit::unit_t&, std::vector<skill_candidate_
 
 void install_warp_restore()
 {
+    seams::note_installed("warp_restore_hook");
     warp_restore_hook() = [](warping_t& warp, unit::unit_t&) {
         std::shared_ptr<unit::unit_t> followed = warp.target.lock();
         warp.restore();

@@ -1,6 +1,7 @@
 #include "battle/logic/zone_actions.h"
 
 #include "base/clock.h"
+#include "base/seams.h"
 #include "battle/act/action.h"
 #include "battle/act/log_makers.h"
 #include "battle/act/makers.h"
@@ -246,6 +247,7 @@ void forget_message_fragments()
 
 void set_fragment_clock(std::function<double()> clock)
 {
+    seams::note("set_fragment_clock", clock);
     fragment_store().clock = std::move(clock);
 }
 

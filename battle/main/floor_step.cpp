@@ -1,6 +1,7 @@
 #include "battle/main/floor_step.h"
 
 #include "app/settings.h"
+#include "base/seams.h"
 #include "battle/act/markers.h"
 #include "battle/act/playback.h"
 #include "battle/data/inventory_limits.h"
@@ -199,6 +200,7 @@ void push_block_line(main_node_t& main, unit::unit_t& player, int text_id)
 
 void set_floor_step_hooks(const floor_step_hooks_t* h)
 {
+    seams::note("set_floor_step_hooks", h);
     step_hooks = h ? h : &default_step_hooks;
 }
 

@@ -1,5 +1,6 @@
 #include "battle/main/node_orderings.h"
 
+#include "base/seams.h"
 #include "battle/act/markers.h"
 #include "battle/data/item.h"
 #include "battle/data/levels.h"
@@ -145,6 +146,7 @@ void valet_full_hp(const valet_update_context_t& context, unit::valet_unit_t& va
 
 void set_node_ordering_hooks(const node_ordering_hooks_t* hooks)
 {
+    seams::note("set_node_ordering_hooks", hooks);
     installed_hooks() = hooks;
 }
 

@@ -1,6 +1,7 @@
 #include "battle/main/traps.h"
 
 #include "base/random.h"
+#include "base/seams.h"
 #include "battle/btConfig/bt_config.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
@@ -136,6 +137,7 @@ bool time_stop_active(const system_t& system)
 
 void set_trap_hooks(const trap_hooks_t* h)
 {
+    seams::note("set_trap_hooks", h);
     trap_hooks = h ? h : &default_trap_hooks;
 }
 

@@ -1,6 +1,7 @@
 #include "battle/main/turn_hooks.h"
 
 #include "app/input_log.h"
+#include "base/seams.h"
 #include "battle/act/markers.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/party_record.h"
@@ -50,6 +51,7 @@ void install_battle_hooks()
     logic::install_effect_part();
     logic::install_warp_restore();
     // A player warped onto its own cell has that cell's floor objects checked again.
+    seams::note_installed("player_recheck_hook");
     logic::player_recheck_hook() = [](system_t& system) {
         if (const auto node = std::dynamic_pointer_cast<main_node_t>(system.main.lock()))
             node->services.player_check_cell = -1;
@@ -59,6 +61,7 @@ void install_battle_hooks()
         logic::apply_condition(unit, unit, condition, 0, logic::record_duration, -1);
     });
     // Bombs appear as summoned units do, keeping the turn bytes they were made with.
+    seams::note_installed("floor_action_hooks");
     logic::floor_action_hooks().present_new_units = [](act::action_t& action, const logic::unit_list_t& units,
                                                        const std::shared_ptr<std::int32_t>& token) {
         return logic::present_new_units(action, units, true, 0, false, token);

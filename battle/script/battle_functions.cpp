@@ -3,6 +3,7 @@
 // argument errors), clear the stack before their results and may answer several or a table.
 #include "base/log.h"
 #include "base/lua/lua_helpers.h"
+#include "base/seams.h"
 #include "battle/act/action.h"
 #include "battle/data/game_records.h"
 #include "battle/data/levels.h"
@@ -196,6 +197,7 @@ public:
 
 void set_camp_starter(camp_starter_t* starter)
 {
+    seams::note("set_camp_starter", starter);
     installed_camp = starter;
 }
 

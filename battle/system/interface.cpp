@@ -1,6 +1,7 @@
 #include "battle/system/interface.h"
 
 #include "base/log.h"
+#include "base/seams.h"
 #include "battle/system/presentation.h"
 #include "core/driver/node.h"
 
@@ -24,6 +25,7 @@ implement_maker_t installed_implement_maker = nullptr;
 
 void set_interface_maker(interface_maker_t* maker)
 {
+    seams::note("set_interface_maker", maker);
     installed_maker = maker;
 }
 
@@ -74,6 +76,7 @@ std::shared_ptr<driver::node_t> interface_t::run(std::int32_t unit_id, std::int3
 
 void set_implement_maker(implement_maker_t maker)
 {
+    seams::note("set_implement_maker", maker);
     installed_implement_maker = maker;
 }
 

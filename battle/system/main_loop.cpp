@@ -2,6 +2,7 @@
 
 #include "app/process.h"
 #include "base/clock.h"
+#include "base/seams.h"
 #include "battle/keycfg/keycfg.h"
 #include "battle/system/system.h"
 #include "graphics/input/di_application.h"
@@ -33,6 +34,7 @@ std::uint16_t main_t::latch_t::take(double now)
 
 void set_main_maker(main_maker_t* maker)
 {
+    seams::note("set_main_maker", maker);
     installed_maker = maker;
 }
 

@@ -1,6 +1,7 @@
 // The floors a population is drawn from: records some floors away from the current one, by
 // the difficulty's offsets, each kept in its per-floor pick; and the small shared pieces of the
 // population calls.
+#include "base/seams.h"
 #include "battle/info/tables.h"
 #include "battle/system/floor_load.h"
 #include "battle/system/system.h"
@@ -67,6 +68,7 @@ award_hooks_t* installed_award_hooks = nullptr;
 
 void set_award_hooks(award_hooks_t* hooks)
 {
+    seams::note("set_award_hooks", hooks);
     installed_award_hooks = hooks;
 }
 

@@ -1,5 +1,7 @@
 #include "battle/system/presentation.h"
 
+#include "base/seams.h"
+
 #include <utility>
 
 namespace halvex::Interface {
@@ -15,6 +17,7 @@ bool guide_shown = false; // the panels without the interface module
 
 void set_operation_guide_panels(operation_guide_panels_t* panels)
 {
+    seams::note("set_operation_guide_panels", panels);
     installed_panels = panels;
     guide_shown = false;
 }
@@ -42,6 +45,7 @@ void close_operation_guides()
 
 void set_input_guide_text(input_guide_text_t* reader)
 {
+    seams::note("set_input_guide_text", reader);
     installed_input_guide_text = reader;
 }
 

@@ -1,5 +1,6 @@
 #include "battle/system/reaction_voice.h"
 
+#include "base/seams.h"
 #include "sound/voice.h"
 
 #include <utility>
@@ -33,6 +34,7 @@ void play_reaction_voice(const unit::reactions_t& entries, float volume)
 
 void set_reaction_voice_player(reaction_voice_player_t player)
 {
+    seams::note("set_reaction_voice_player", player);
     installed_player() = std::move(player);
 }
 

@@ -4,6 +4,7 @@
 #include "base/clock.h"
 #include "base/log.h"
 #include "base/lua/lua_helpers.h"
+#include "base/seams.h"
 #include "battle/camp_io/battle_io.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
@@ -230,6 +231,7 @@ checkpoint_hooks_t* installed_checkpoint_hooks = nullptr;
 
 void set_checkpoint_hooks(checkpoint_hooks_t* hooks)
 {
+    seams::note("set_checkpoint_hooks", hooks);
     installed_checkpoint_hooks = hooks;
 }
 

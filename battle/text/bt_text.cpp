@@ -1,5 +1,6 @@
 #include "battle/text/bt_text.h"
 
+#include "base/seams.h"
 #include "battle/text/bt_text_table.h"
 #include "menu/widget/image_table.h"
 
@@ -37,6 +38,7 @@ void add_sample_key_names(bt_text_table_t& t)
 
 void set_bt_text_source(const bt_text_source_t* s)
 {
+    seams::note("set_bt_text_source", s);
     source = s;
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/clock.h"
 #include "base/log.h"
+#include "base/seams.h"
 #include "battle/floor/floor.h"
 #include "battle/floor/geometry.h"
 #include "hvlib/hvdl/document.h"
@@ -422,6 +423,7 @@ void invert_cell_memory(ai_t& record, std::int32_t px, std::int32_t pz, std::int
 
 void set_load_clock(load_clock_t* clock)
 {
+    seams::note("set_load_clock", clock);
     load_clock = clock;
 }
 

@@ -3,6 +3,7 @@
 
 #include "base/clock.h"
 #include "base/log.h"
+#include "base/seams.h"
 #include "battle/btConfig/bt_config.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
@@ -43,6 +44,7 @@ marker_refresh_t installed_marker_refresh = nullptr;
 
 void set_marker_refresh(marker_refresh_t refresh)
 {
+    seams::note("set_marker_refresh", refresh);
     installed_marker_refresh = refresh;
 }
 
@@ -58,6 +60,7 @@ condition_giver_t installed_condition_giver = nullptr;
 
 void set_condition_giver(condition_giver_t giver)
 {
+    seams::note("set_condition_giver", giver);
     installed_condition_giver = giver;
 }
 
@@ -68,6 +71,7 @@ condition_giver_t condition_giver()
 
 void set_entry_orders(entry_orders_t maker)
 {
+    seams::note("set_entry_orders", maker);
     installed_entry_orders = maker;
 }
 
@@ -476,6 +480,7 @@ stir_clock_t* stir_clock = nullptr;
 
 void set_stir_clock(stir_clock_t* clock)
 {
+    seams::note("set_stir_clock", clock);
     stir_clock = clock;
 }
 

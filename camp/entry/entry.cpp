@@ -1,6 +1,7 @@
 #include "camp/entry/entry.h"
 
 #include "app/core_process.h"
+#include "base/seams.h"
 #include "battle/camp_io/battle_io.h"
 #include "battle/camp_io/camp_io.h"
 #include "battle/main/dungeon_io.h"
@@ -100,6 +101,7 @@ void register_camp()
 {
     static script_camp_starter_t starter;
     data::set_camp_starter(&starter);
+    seams::note_installed("camp_request_hook");
     battle::camp_request_hook() = [](const std::shared_ptr<battle::io_t>& io, std::int32_t mode,
                                      std::int32_t value) -> std::shared_ptr<void> {
         return shortcut_facility_create(io, {mode, value});
@@ -107,6 +109,7 @@ void register_camp()
     after_item_command() = [] {
         if (const auto battle = battle::current_battle()) battle::after_item_command_update(*battle);
     };
+    seams::note_installed("transfer_action");
     transfer_action() = [](std::int32_t tool, std::int32_t member, const data::item_t& item) {
         if (const auto battle = battle::current_battle()) battle::transfer_in_dungeon(*battle, tool, member, item);
     };

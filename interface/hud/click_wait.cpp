@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "app/settings.h"
+#include "base/seams.h"
 #include "core/core.h"
 #include "graphics/input/di_application.h"
 #include "platform/window/window.h"
@@ -28,6 +29,7 @@ bool box_pad_counts()
 
 void set_box_sound(box_sound_t play)
 {
+    seams::note("set_box_sound", play);
     box_sound() = play;
 }
 

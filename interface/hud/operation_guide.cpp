@@ -4,6 +4,7 @@
 #include "app/settings.h"
 #include "base/clock.h"
 #include "base/numeric.h"
+#include "base/seams.h"
 #include "battle/system/presentation.h"
 #include "core/core.h"
 #include "graphics/device/application.h"
@@ -272,6 +273,7 @@ void erase_operation_guides()
 
 void set_operation_guide_clock(double (*clock)())
 {
+    seams::note("set_operation_guide_clock", clock);
     guide_clock = clock ? clock : &now_seconds;
 }
 

@@ -1,6 +1,7 @@
 #include "interface/move/speech.h"
 
 #include "base/clock.h"
+#include "base/seams.h"
 #include "core/core.h"
 #include "sound/buffer_cache.h"
 #include "sound/sound_settings.h"
@@ -121,11 +122,13 @@ void play_voice_of(const std::vector<speech_voice_t>& voices, core::core_t& core
 
 void set_voice_service(voice_service_t* service)
 {
+    seams::note("set_voice_service", service);
     speech_state().service = service;
 }
 
 void set_speech_clock(double (*clock)())
 {
+    seams::note("set_speech_clock", clock);
     speech_state().clock = clock;
 }
 

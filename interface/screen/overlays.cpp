@@ -1,6 +1,7 @@
 #include "interface/screen/overlays.h"
 
 #include "app/main_window.h"
+#include "base/seams.h"
 #include "battle/btConfig/bt_config.h"
 #include "core/core.h"
 #include "core/effect_port.h"
@@ -304,6 +305,7 @@ std::shared_ptr<poison_rain_t> current_poison_rain()
 
 void set_overlay_sound(overlay_sound_t play)
 {
+    seams::note("set_overlay_sound", play);
     overlay_sound() = play;
 }
 

@@ -4,6 +4,7 @@
 #include "base/format.h"
 #include "base/log.h"
 #include "base/path.h"
+#include "base/seams.h"
 #include "base/text.h"
 #include "platform/win32/memory.h"
 #include "script/LuaScript/bit_library.h"
@@ -72,16 +73,19 @@ global_game_data_t* global_data = nullptr;
 
 void set_global_game_data(global_game_data_t* data)
 {
+    seams::note("set_global_game_data", data);
     global_data = data;
 }
 
 void set_engine_hooks(engine_hooks_t* hooks)
 {
+    seams::note("set_engine_hooks", hooks);
     engine = hooks;
 }
 
 void set_game_globals(game_globals_t* game_globals)
 {
+    seams::note("set_game_globals", game_globals);
     globals = game_globals;
 }
 

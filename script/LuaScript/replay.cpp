@@ -1,6 +1,7 @@
 #include "script/LuaScript/replay.h"
 
 #include "base/log.h"
+#include "base/seams.h"
 #include "script/LuaScript/lua_script_host.h"
 #include "script/LuaScript/scenario_services.h"
 #include "script/LuaScript/script_flow.h"
@@ -63,6 +64,7 @@ scenario_services_t& scenario_services()
 
 void set_scenario_services(scenario_services_t* services)
 {
+    seams::note("set_scenario_services", services);
     installed = services;
 }
 

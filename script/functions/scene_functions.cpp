@@ -1,5 +1,6 @@
 #include "script/functions/scene_functions.h"
 
+#include "base/seams.h"
 #include "script/bindings/function_index.h"
 #include "script/bindings/tolua_bindings.h"
 #include "script/stage/scene.h"
@@ -243,16 +244,19 @@ staff_roll_t& staff_roll()
 
 void set_ambient_scene(ambient_scene_t* scene)
 {
+    seams::note("set_ambient_scene", scene);
     installed_scene = scene;
 }
 
 void set_effect_test(effect_test_t* test)
 {
+    seams::note("set_effect_test", test);
     installed_effect_test = test;
 }
 
 void set_staff_roll(staff_roll_t* roll)
 {
+    seams::note("set_staff_roll", roll);
     installed_staff_roll = roll;
 }
 

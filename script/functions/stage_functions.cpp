@@ -6,6 +6,7 @@
 #include "base/log.h"
 #include "base/path.h"
 #include "base/registry.h"
+#include "base/seams.h"
 #include "graphics/device/application.h"
 #include "graphics/texture/texture.h"
 #include "script/LuaScript/replay.h"
@@ -269,6 +270,7 @@ movie_player_t& movie_player()
 
 void set_movie_player(std::unique_ptr<movie_player_t> player)
 {
+    seams::note("set_movie_player", player);
     movie_slot() = player ? std::move(player) : std::make_unique<movie_stand_in>();
 }
 

@@ -1,6 +1,7 @@
 #include "script/functions/system_menus.h"
 
 #include "base/registry.h"
+#include "base/seams.h"
 #include "script/LuaScript/lua_script_host.h"
 #include "script/bindings/function_index.h"
 #include "script/bindings/tolua_bindings.h"
@@ -122,6 +123,7 @@ system_menus_t& system_menus()
 
 void set_system_menus(std::unique_ptr<system_menus_t> menus)
 {
+    seams::note("set_system_menus", menus);
     menus_slot() = menus ? std::move(menus) : std::make_unique<menus_stand_in>();
 }
 
@@ -133,6 +135,7 @@ import_state_t& import_state()
 
 void set_import_source(const char* key, const char* name, std::int32_t slot, std::uint32_t what)
 {
+    seams::note("set_import_source", what);
     auto& state = import_state();
     state.key = optional_menu_text(key);
     state.name = optional_menu_text(name);

@@ -2,6 +2,7 @@
 
 #include "base/file.h"
 #include "base/path.h"
+#include "base/seams.h"
 #include "graphics/texture/texture.h"
 #include "menu/classic/menu.h"
 #include "platform/window/window.h"
@@ -119,6 +120,7 @@ void capture_screen()
 
 void set_title_services(title_services_t* services)
 {
+    seams::note("set_title_services", services);
     title_items = services;
 }
 

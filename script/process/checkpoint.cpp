@@ -6,6 +6,7 @@
 #include "base/file.h"
 #include "base/log.h"
 #include "base/path.h"
+#include "base/seams.h"
 #include "platform/window/window.h"
 #include "script/LuaScript/lua_script_host.h"
 #include "script/LuaScript/replay.h"
@@ -118,6 +119,7 @@ game_records_io_t* records_io = nullptr;
 
 void set_game_records_io(game_records_io_t* io)
 {
+    seams::note("set_game_records_io", io);
     records_io = io;
 }
 

@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "base/name.h"
 #include "base/registry.h"
+#include "base/seams.h"
 #include "graphics/device/application.h"
 #include "graphics/input/di_application.h"
 #include "graphics/plane/plane.h"
@@ -196,6 +197,7 @@ bool another_window_active()
 
 void set_scenario_active_window(HWND (*active)())
 {
+    seams::note("set_scenario_active_window", active);
     active_window_source = active;
 }
 
@@ -209,6 +211,7 @@ POINT scenario_mouse()
 
 void set_scenario_mouse(POINT (*mouse)())
 {
+    seams::note("set_scenario_mouse", mouse);
     mouse_source = mouse;
 }
 

@@ -4,6 +4,7 @@
 #include "app/settings.h"
 #include "base/clock.h"
 #include "base/log.h"
+#include "base/seams.h"
 #include "script/message/message_bank.h"
 #include "script/message/message_log.h"
 
@@ -65,6 +66,7 @@ double scenario_now()
 
 void set_scenario_clock(scenario_clock_t* clock)
 {
+    seams::note("set_scenario_clock", clock);
     clock_source = clock;
 }
 
@@ -76,6 +78,7 @@ scenario_state_t& scenario()
 
 void set_scenario_hooks(scenario_hooks_t* hooks)
 {
+    seams::note("set_scenario_hooks", hooks);
     neighbours = hooks;
 }
 

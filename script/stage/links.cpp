@@ -8,6 +8,7 @@
 #include "app/settings.h"
 #include "base/log.h"
 #include "base/name.h"
+#include "base/seams.h"
 #include "graphics/input/di_application.h"
 #include "platform/window/window.h"
 #include "script/LuaScript/replay.h"
@@ -207,6 +208,7 @@ link_state_t& link_state()
 
 void set_link_cursor_mover(void (*mover)(POINT))
 {
+    seams::note("set_link_cursor_mover", mover);
     cursor_mover = mover ? mover : move_cursor_on_screen;
 }
 

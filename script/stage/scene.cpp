@@ -3,6 +3,7 @@
 
 #include "base/log.h"
 #include "base/path.h"
+#include "base/seams.h"
 #include "core/effect_port.h"
 #include "graphics/device/application.h"
 #include "graphics/model/effect.h"
@@ -316,6 +317,7 @@ void AdvanceScenarioEffects(double seconds)
 
 void set_scene_guide_panels(scene_guide_panels_t* panels)
 {
+    seams::note("set_scene_guide_panels", panels);
     guide_panels = panels;
 }
 

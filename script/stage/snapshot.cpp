@@ -3,6 +3,7 @@
 
 #include "app/screenshot.h"
 #include "base/log.h"
+#include "base/seams.h"
 #include "graphics/device/application.h"
 #include "graphics/texture/texture.h"
 #include "script/message/message_bank.h"
@@ -92,6 +93,7 @@ snapshot_state_t& snapshot_state()
 
 void set_snapshot_hooks(snapshot_hooks_t* hooks)
 {
+    seams::note("set_snapshot_hooks", hooks);
     snap_hooks = hooks;
 }
 

@@ -9,6 +9,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,6 +89,103 @@ const char* const scenes[] = {
     "system-tour: the end",
 };
 
+// Seams whose default is what the game does: the program leaves them alone, and only tests
+// fill them.
+const std::map<std::string, const char*> seams_left_at_their_defaults = {
+    {"command_boxes", "the interface's own message boxes"},
+    {"command_hooks", "the battle system's own switch of the active member"},
+    {"decision_hooks", "the candidate evaluation itself"},
+    {"defeat_runners", "the defeat results' own runners"},
+    {"set_aura_check", "the marker part's own aura check"},
+    {"set_box_sound", "play_se"},
+    {"set_bt_text_source", "the \"btText\" table"},
+    {"set_cd_backend", "a machine without a CD drive"},
+    {"set_condition_sink", "the use's own action sink"},
+    {"set_defeat_hooks", "no floor keeps records of where its units fell"},
+    {"set_fragment_clock", "now_seconds"},
+    {"set_hp_effect_hooks", "the battle's own attack computation and clean-up"},
+    {"set_link_cursor_mover", "the platform's cursor"},
+    {"set_load_clock", "the real clock"},
+    {"set_motion_table", "the table the program loads from its data"},
+    {"set_operation_guide_clock", "now_seconds"},
+    {"set_overlay_sound", "play_se"},
+    {"set_reaction_voice_player", "the sound module's voices"},
+    {"set_run_clock", "now_seconds"},
+    {"set_scenario_active_window", "the platform's answer"},
+    {"set_scenario_clock", "the system clock"},
+    {"set_scenario_mouse", "the platform's cursor"},
+    {"set_speech_clock", "now_seconds"},
+    {"set_stir_clock", "the real clock"},
+    {"set_voice_service", "the sound module's voices"},
+    {"set_window_dpi_source", "the platform's answer"},
+    {"turn_hp_hooks", "the battle's own turn HP steps"},
+    {"upkeep_hooks", "the battle's own upkeep steps"},
+};
+// Seams whose implementation is not built yet: each stand-in says what it lacks.
+const std::map<std::string, const char*> seams_not_built_yet = {
+    {"rising_light_maker", "the party menus' effects"},
+    {"set_blocked_areas", "the floor's blocked areas"},
+    {"set_floor_step_hooks", "the units' per-turn controller step"},
+    {"set_global_game_data", "the memory variables of the save data"},
+    {"set_import_source", "the import of another game's save"},
+    {"set_item_io_maker", "the dungeon's item interface"},
+    {"set_main_idle_test", "the main node's idle threshold"},
+    {"set_movie_player", "the movie player"},
+    {"set_node_ordering_hooks", "the floor's cell queries"},
+    {"set_snapshot_hooks", "the save data's snapshots"},
+    {"set_staff_roll", "the staff roll"},
+    {"set_system_menus", "the system menus"},
+    {"set_title_services", "the title screen"},
+    {"set_trap_hooks", "the voice records"},
+    {"shortcut_list_opener", "the party menus' shortcut list"},
+    {"valet_popup_maker", "the party menus' balloon viewer"},
+};
+
+// The seams the modules declare: setters of a maker, hooks, sink, clock or service, and the
+// accessors of hook sets, read from the headers of every module.
+std::set<std::string> declared_seams()
+{
+    static const std::regex setter(
+        R"(^(?:inline )?(?:void|bool) (set_[a-z0-9_]+)\((?:[a-zA-Z_:<>]+\*|std::function|std::unique_ptr|[a-zA-Z_:]+ \(\*|[a-z_:]+_t [a-z_]+\)|const [a-z_:]+_t\* ))");
+    static const std::regex accessor(
+        R"(^[a-zA-Z_:<>]+& ([a-z_]+(?:_hooks|_runners|_boxes|_hook|_maker|_opener|_action))\(\);)");
+    std::set<std::string> names;
+    for (const char* module : {"base", "hvlib", "app", "core", "graphics", "sound", "menu", "sprite", "script",
+                               "battle", "interface", "effect", "camp", "system"}) {
+        const std::filesystem::path folder = std::filesystem::path(testing_env::source_dir()) / module;
+        if (!std::filesystem::exists(folder)) continue;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            if (entry.path().extension() != ".h") continue;
+            std::istringstream in(testing_env::read_file_bytes(entry.path().string()));
+            for (std::string line; std::getline(in, line);) {
+                std::smatch m;
+                if (std::regex_search(line, m, setter) || std::regex_search(line, m, accessor)) names.insert(m[1]);
+            }
+        }
+    }
+    return names;
+}
+
+// Every seam a module declares is filled by the program during the sample, or named above.
+void expect_every_seam_filled(const std::string& report)
+{
+    const auto filled_lines = lines_of(report);
+    const std::set<std::string> filled(filled_lines.begin(), filled_lines.end());
+    const std::set<std::string> declared = declared_seams();
+    ASSERT_GT(declared.size(), 50u) << "the headers' seams were not found";
+    for (const std::string& name : declared) {
+        const bool left = seams_left_at_their_defaults.count(name) || seams_not_built_yet.count(name);
+        if (filled.count(name))
+            EXPECT_FALSE(left) << name << " is filled by the program now: take it off the lists";
+        else
+            EXPECT_TRUE(left) << "the program never fills the seam " << name
+                              << ": install its implementation at start-up, or name why its default is right";
+    }
+    for (const auto* list : {&seams_left_at_their_defaults, &seams_not_built_yet})
+        for (const auto& [name, why] : *list)
+            EXPECT_TRUE(declared.count(name)) << name << " is no seam any more: take it off the lists";
+}
+
 // More frames than the sample needs: it must end by itself before them.
 constexpr unsigned frame_cap = 20000;
 
@@ -93,8 +194,9 @@ TEST(PlayThrough, TheSamplePlaysFromItsFirstPageToItsEnd)
     const std::string root = testing_env::make_temp_dir("play");
     const auto shots = read_shots();
     ASSERT_FALSE(shots.empty()) << "tests/fixtures/play/shots.txt names no picture";
-    std::vector<std::string> args{"--input-log", testing_env::source_dir() + "/tests/fixtures/play/sample.log",
-                                  "--frames", std::to_string(frame_cap)};
+    std::vector<std::string> args{"--input-log",   testing_env::source_dir() + "/tests/fixtures/play/sample.log",
+                                  "--frames",      std::to_string(frame_cap),
+                                  "--seam-report", root + "/seams.txt"};
     for (const auto& shot : shots) {
         args.push_back("--screenshot-at");
         args.push_back(shot.at + ":" + root + "/" + shot.name + ".png");
@@ -121,6 +223,8 @@ TEST(PlayThrough, TheSamplePlaysFromItsFirstPageToItsEnd)
                     l.find("error") == std::string::npos)
             << "the log says: " << line;
     }
+
+    expect_every_seam_filled(testing_env::read_file_bytes(root + "/seams.txt"));
 
     for (const auto& shot : shots) {
         SCOPED_TRACE(shot.name + " at frame " + shot.at);
