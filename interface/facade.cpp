@@ -2,6 +2,7 @@
 
 #include "battle/system/camera_holder.h"
 #include "core/effect_port.h"
+#include "core/has_3d.h"
 #include "interface/actor/callbacks.h"
 #include "interface/actor/hug.h"
 #include "interface/camera/camera.h"
@@ -374,6 +375,18 @@ std::pair<float, float> implement_facade_t::actor_extent(std::int32_t unit_id, f
 std::optional<stratum::grid_point_t> implement_facade_t::actor_cell(std::int32_t unit_id) const
 {
     return implement ? implement->actor_cell(unit_id) : std::nullopt;
+}
+
+bool implement_facade_t::on_screen(const D3DXVECTOR3& point) const
+{
+    const auto& camera = core::current_camera();
+    const D3DVIEWPORT9& view = camera.viewport;
+    if (view.Width == 0 || view.Height == 0) return false;
+    const graphic::matrix_t identity = graphic::identity_matrix();
+    D3DXVECTOR3 screen;
+    D3DXVec3Project(&screen, &point, &view, &camera.view_projection, &identity, &identity);
+    return screen.x >= float(view.X) && screen.x < float(view.X + view.Width) && screen.y >= float(view.Y) &&
+           screen.y < float(view.Y + view.Height);
 }
 
 std::string implement_facade_t::debug_listing() const

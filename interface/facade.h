@@ -33,6 +33,7 @@ public:
     driver::predicate_t is_actors(std::vector<std::int32_t> unit_ids) const override;
     std::pair<float, float> actor_extent(std::int32_t unit_id, float extra_height) const override;
     std::optional<stratum::grid_point_t> actor_cell(std::int32_t unit_id) const override;
+    bool on_screen(const D3DXVECTOR3& point) const override;
     // One line per actor: its unit id and cell.
     std::string debug_listing() const override;
     double motion_length(std::int32_t unit_id, const std::string& motion) const override;

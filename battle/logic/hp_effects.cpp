@@ -293,6 +293,12 @@ hp_effect_hooks_t default_hp_effect_hooks()
     h.attack = compute_turn_attack;
     h.poison_source = [] { return killer_of(data::dungeon_run_record()->ensure_decoded().poison_source); };
     h.hug_source = [] { return killer_of(data::dungeon_run_record()->ensure_decoded().hug_source); };
+    h.on_screen = [](const unit::unit_t& unit) {
+        const system_t* system = battle_of(unit);
+        if (!system || !system->interface) return false;
+        const unit::rect_t a = unit.area();
+        return system->interface->on_screen(stratum::rect_center_world({a[0], a[1], a[2], a[3]}));
+    };
     h.clear_floor_after_boss = [](act::order_list_t& list, unit::unit_t& boss, const unit::unit_t* other,
                                   double delay) {
         if (system_t* system = battle_of(boss)) clear_floor_after_boss(*system, list, boss, other, delay);

@@ -255,6 +255,13 @@ public:
     virtual driver::node_ptr work(const node_ptr& command);
     // Accepts a running driver node that concerns one of the units (0 is left out).
     virtual driver::predicate_t is_actors(std::vector<std::int32_t> unit_ids) const;
+    // Whether a world point, projected through the current camera, lies inside the viewport
+    // (left and top inclusive); never without a view.
+    virtual bool on_screen(const D3DXVECTOR3& point) const
+    {
+        (void)point;
+        return false;
+    }
     // The Interface's own lines for the debug state dump, each ending with "\r\n"; none by
     // default.
     virtual std::string debug_listing() const { return {}; }

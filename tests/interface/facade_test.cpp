@@ -1,6 +1,7 @@
 #include "battle/system/interface.h"
 #include "core/core.h"
 #include "core/effect_port.h"
+#include "core/has_3d.h"
 #include "interface/actor/actor.h"
 #include "interface/hud/caption_drawer.h"
 #include "interface/hud/cockpit.h"
@@ -424,6 +425,41 @@ TEST(implement_facade, WithoutAnImplementANodePlaysItsOwnCallback)
     facade.play();
     EXPECT_EQ(log, std::vector<std::string>{"speak"});
     EXPECT_TRUE(watched.expired());
+}
+
+TEST_F(facade_test, APointIsOnScreenWhenTheCameraProjectsItInsideTheViewport)
+{
+    const core::current_camera_t saved = core::current_camera();
+    auto& camera = core::current_camera();
+    camera.viewport = {0, 0, 1280, 720, 0.0f, 1.0f};
+    // The floor's x and z straight onto the canvas: x 0..1280, z 0..720.
+    camera.view_projection = graphic::identity_matrix();
+    camera.view_projection._11 = 1.0f / 640.0f;
+    camera.view_projection._41 = -1.0f;
+    camera.view_projection._22 = 0.0f;
+    camera.view_projection._32 = -1.0f / 360.0f;
+    camera.view_projection._42 = 1.0f;
+    camera.view_projection._33 = 0.0f;
+    camera.view_projection._43 = 0.5f;
+    const struct {
+        D3DXVECTOR3 point;
+        bool on;
+    } cases[] = {
+        {{640.0f, 0.0f, 360.0f}, true}, {{0.0f, 0.0f, 0.0f}, true},     {{1280.0f, 0.0f, 10.0f}, false},
+        {{10.0f, 0.0f, 720.0f}, false}, {{-1.0f, 0.0f, 100.0f}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.point.x) + ", " + std::to_string(c.point.z));
+        EXPECT_EQ(facade->on_screen(c.point), c.on);
+    }
+    camera.viewport = {};
+    EXPECT_FALSE(facade->on_screen({640.0f, 0.0f, 360.0f})) << "no view, nothing on screen";
+    core::current_camera() = saved;
+}
+
+TEST_F(facade_test, TheDumpsListingCountsTheActors)
+{
+    EXPECT_EQ(facade->debug_listing(), "Interface: 0 actors\r\n");
 }
 
 } // namespace
