@@ -1,10 +1,10 @@
 #include "battle/main/node_orderings.h"
 
-#include "base/seams.h"
 #include "battle/act/markers.h"
 #include "battle/data/item.h"
 #include "battle/data/levels.h"
 #include "battle/info/records.h"
+#include "battle/logic/warp.h"
 #include "battle/main/bounded_sort.h"
 #include "battle/main/floor_callbacks.h"
 #include "battle/main/turn_driver.h"
@@ -28,12 +28,6 @@ constexpr std::int32_t dump_valet_level = 99;
 constexpr double pause_seconds = 0.5;
 // Group-2 announcement texts by object kind.
 constexpr int stop_text = 145, vanishing_text = 146, item_text = 143;
-
-const node_ordering_hooks_t*& installed_hooks()
-{
-    static const node_ordering_hooks_t* hooks = nullptr;
-    return hooks;
-}
 
 // -1 when a comes first, 1 when b does, 0 when the items do not decide.
 int compare_items(const data::item_t& a, const data::item_t& b)
@@ -144,16 +138,11 @@ void valet_full_hp(const valet_update_context_t& context, unit::valet_unit_t& va
     push_valet_hp(context, valet, true);
 }
 
-void set_node_ordering_hooks(const node_ordering_hooks_t* hooks)
-{
-    seams::note("set_node_ordering_hooks", hooks);
-    installed_hooks() = hooks;
-}
-
 bool cell_is_open(const unit::unit_t& unit)
 {
-    const node_ordering_hooks_t* hooks = installed_hooks();
-    return hooks && hooks->cell_is_open && hooks->cell_is_open(unit);
+    const auto* system = dynamic_cast<const system_t*>(unit.world);
+    const unit::rect_t area = unit.area();
+    return system && logic::cell_is_open(*system, {area[0], area[1]});
 }
 
 unit::sight_t effective_sight(const unit::unit_t& unit)

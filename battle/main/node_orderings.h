@@ -52,15 +52,7 @@ void level_up_valet(const valet_update_context_t& context, unit::valet_unit_t& v
 void valet_hp_to_one(const valet_update_context_t& context, unit::valet_unit_t& valet);
 void valet_full_hp(const valet_update_context_t& context, unit::valet_unit_t& valet);
 
-// What the floor's neighbours fill in later; each default leaves things as they are.
-struct node_ordering_hooks_t {
-    // Whether the unit's cell is open (the floor's cell queries fill this).
-    std::function<bool(const unit::unit_t&)> cell_is_open;
-};
-// The caller keeps the hooks alive; null puts the defaults back.
-void set_node_ordering_hooks(const node_ordering_hooks_t* hooks);
-
-// Whether the unit stands on an open cell (false until the hook is filled).
+// Whether the unit stands on an open cell: a passage of the floor, outside every room.
 bool cell_is_open(const unit::unit_t& unit);
 // The unit's sight, blind also on an open cell.
 unit::sight_t effective_sight(const unit::unit_t& unit);

@@ -1,6 +1,7 @@
 #include "battle/act/orders.h"
 #include "battle/btConfig/bt_config.h"
 #include "battle/data/levels.h"
+#include "battle/logic/open_floor.h"
 #include "battle/main/node_orderings.h"
 #include "battle/main/turn_driver.h"
 #include "battle/system/system.h"
@@ -206,18 +207,18 @@ TEST_F(valet_update_test, HpUpdatesStoreAndShowInTheirOrder)
     EXPECT_EQ(commands(container), (std::vector<std::string>{"set_valet_hp", "set_footer_hp"}));
 }
 
-// An open cell blinds the unit's sight; until the floor's cell queries are there, nothing does.
+// A passage blinds the unit's sight; a room does not.
 TEST_F(node_orderings_test, SightIsBlindOnAnOpenCell)
 {
-    const auto player = hero({5, 5});
-    const units::sight_t own = player->sight();
-    EXPECT_EQ(hb::effective_sight(*player), own);
+    ASSERT_TRUE(draw_floor(*battle, {"#####", "#11.#", "#11.#", "#####"}));
+    const auto in_room = hero({1, 1});
+    const units::sight_t own = in_room->sight();
+    EXPECT_EQ(hb::effective_sight(*in_room), own);
+    EXPECT_FALSE(hb::cell_is_open(*in_room));
 
-    hb::node_ordering_hooks_t hooks;
-    hooks.cell_is_open = [&](const units::unit_t& u) { return u.id == player->id; };
-    hb::set_node_ordering_hooks(&hooks);
-    const units::sight_t seen = hb::effective_sight(*player);
-    hb::set_node_ordering_hooks(nullptr);
+    in_room->area_ = {3, 1, 4, 2};
+    EXPECT_TRUE(hb::cell_is_open(*in_room));
+    const units::sight_t seen = hb::effective_sight(*in_room);
     EXPECT_EQ(seen.range, own.range);
     EXPECT_TRUE(seen.blind);
 }

@@ -4,6 +4,7 @@
 #include "base/clock.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/info/tables.h"
+#include "battle/logic/open_floor.h"
 #include "battle/logic/target_outcomes.h"
 #include "battle/main/main_node.h"
 #include "battle/main/node_orderings.h"
@@ -55,7 +56,6 @@ protected:
     void TearDown() override
     {
         set_reaction_voice_player({});
-        set_node_ordering_hooks(nullptr);
         node.reset();
         main_fixture::TearDown();
     }
@@ -220,9 +220,8 @@ TEST_F(turn_presentation_test, TheExclamationWaitsForTheAlertTokenAndShowsOnlyOn
     EXPECT_EQ(count("pop_exclamation"), 0u) << "a closed cell shows nothing";
     EXPECT_TRUE(node->is_idle());
 
-    node_ordering_hooks_t open;
-    open.cell_is_open = [](const units::unit_t&) { return true; };
-    set_node_ordering_hooks(&open);
+    ASSERT_TRUE(draw_floor(*battle, {"##########", "#........#", "#........#", "#........#", "#........#", "#........#",
+                                     "#........#", "#........#", "#........#", "##########"}));
     battle->spotted_ids = {42};
     const double before = now_seconds();
     step();
