@@ -2,6 +2,7 @@
 
 #include "base/random.h"
 #include "base/seams.h"
+#include "battle/act/record_line.h"
 #include "battle/btConfig/bt_config.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
@@ -44,7 +45,15 @@ std::int32_t run_trap_action(act::order_list_t& orders, unit::ltrap_t& trap, con
     return logic::run_skill_use(orders, player, trap.id, trap.race, skill, triggered);
 }
 
-const trap_hooks_t default_trap_hooks{run_trap_action, {}};
+// The player's voices for the event, spoken with no replies.
+void speak_event(Interface::container_t& node, unit::unit_t& player, std::int32_t event)
+{
+    const auto* system = dynamic_cast<system_t*>(player.world);
+    if (!system || !system->interface) return;
+    node.push(system->interface->speak(*act::voices_of(player.reactions(event, 0)), {}));
+}
+
+const trap_hooks_t default_trap_hooks{run_trap_action, speak_event};
 const trap_hooks_t* trap_hooks = &default_trap_hooks;
 
 struct trap_fields_t {

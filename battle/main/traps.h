@@ -43,13 +43,13 @@ inline constexpr std::uint8_t trap_reveals = 0x01, trap_vanishes = 0x02, trap_sl
 inline constexpr std::uint32_t leave_retreat = 0x80000008u, leave_exit = 0x80000003u, leave_exit2 = 0x80000007u;
 
 // What a trap's neighbours do: by default the trap's skill runs through the executor, and the
-// player says nothing.
+// player speaks its voices for the event.
 struct trap_hooks_t {
     // The trap's skill on the player, its orders appended; negative stops the floor-object step.
     std::function<std::int32_t(act::order_list_t&, unit::ltrap_t&, const info::skillinf_t&, bool triggered,
                                unit::unit_t& player)>
         run_trap_action;
-    // The player's voice for an event (13 avoided, 14 absorbed; the voice records fill this).
+    // The player's voice for an event (13 avoided, 14 absorbed).
     std::function<void(Interface::container_t&, unit::unit_t& player, std::int32_t event)> speak;
 };
 // The caller keeps the hooks alive; null puts the defaults back.

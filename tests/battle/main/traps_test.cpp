@@ -99,6 +99,15 @@ TEST_F(traps_test, AnAvoidedTrapWritesItsTextAndSpeaksWithoutEffect)
     EXPECT_TRUE(voices.empty());
 }
 
+TEST_F(traps_test, ThePlayerSpeaksItsOwnVoicesForTheEventByDefault)
+{
+    set_trap_hooks(nullptr);
+    avoid_chance(1.0);
+    secondary().clear();
+    trigger(lay_trap(floors::sly, {7, 5}));
+    EXPECT_EQ(count_of("speak_voice"), 1u) << "an avoided trap has the player speak";
+}
+
 TEST_F(traps_test, APassedKindFourTrapTakesBackItsAnnouncementAndDoesNothing)
 {
     texts.set(2, 158, {"Stepped over <trap>."});
