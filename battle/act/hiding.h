@@ -21,8 +21,7 @@ class npc_unit_t;
 namespace halvex::battle::logic {
 class pc_t;
 
-// battle/main's idle test: it has waited on the player's input this turn for longer than its
-// threshold. Empty (the default): never idle.
+// battle/main's idle test: the main node waits on the player's input. Empty: never idle.
 void set_main_idle_test(std::function<bool()> test);
 
 enum hide_decision : int { hide_nothing = 0, hide_now = 1, show_again = 2 };

@@ -2,6 +2,7 @@
 
 #include "app/input_log.h"
 #include "base/seams.h"
+#include "battle/act/hiding.h"
 #include "battle/act/markers.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/party_record.h"
@@ -42,6 +43,11 @@ void install_battle_hooks()
         return !battle->interface->primary_lane().empty();
     };
     install_dungeon_io();
+    // Hiding units may hide while the main node waits on the player.
+    logic::set_main_idle_test([] {
+        const auto battle = current_battle();
+        return battle && battle->main_is_idle();
+    });
     logic::install_marker_refresh();
     logic::set_marker_refresh_steps({{}, &logic::present_player_move});
     logic::install_entry_orders();
