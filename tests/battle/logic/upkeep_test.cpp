@@ -377,6 +377,21 @@ TEST_F(disguise_upkeep_test, NoDisguiseInSightOfThePartyUnderAnObjectOrWithACond
     EXPECT_FALSE(disguised(*e));
 }
 
+TEST_F(disguise_upkeep_test, OnlyAValetNextToTheEnemyTakesItsDisguiseOff)
+{
+    const auto e = foe(masker_kind, {10, 10});
+    e->add_condition(condition(logic::disguise_condition), 5);
+    act::order_list_t list;
+    const logic::disguise_context_t context{*e, list, nullptr};
+    const auto far = place(valet(battle.get(), {12, 10}), {12, 10});
+    EXPECT_FALSE(logic::end_disguise_if_adjacent(context, *far)) << "two cells off";
+    EXPECT_TRUE(disguised(*e));
+    const auto near = place(valet(battle.get(), {11, 11}), {11, 11});
+    EXPECT_TRUE(logic::end_disguise_if_adjacent(context, *near)) << "diagonally next to it";
+    EXPECT_FALSE(disguised(*e));
+    EXPECT_FALSE(logic::end_disguise_if_adjacent(context, *near)) << "no disguise left to end";
+}
+
 // The first call only schedules; a due generation lays traps up to the maximum behind a token
 // that the discard order lets go; a full floor lays none; each is followed 5 turns later.
 TEST_F(disguise_upkeep_test, Passive14LaysTrapsUpToItsMaximumEveryFewTurns)
