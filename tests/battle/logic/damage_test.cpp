@@ -74,8 +74,14 @@ protected:
             shot, death);
     }
     static std::uint32_t& critical_state() { return halvex::data::dungeon_run_record()->edit().seed[14]; }
+    void TearDown() override
+    {
+        halvex::battle::set_bt_text_source(nullptr);
+        unit_fixture::TearDown();
+    }
     // Rows a suite adds to the unit kinds and the passives before any unit is made.
     virtual void more_tables(std::vector<record_builder>&, std::vector<record_builder>&) {}
+    halvex::battle::bt_text_table_t texts; // installed by the tests that read log lines
 
     std::shared_ptr<enemy_unit_t> attacker_unit, defender_unit;
     std::unique_ptr<logic::fighter_t> attacker, defender;
@@ -238,7 +244,6 @@ TEST_F(damage_test, TrapUseStrikesWithTheTrapsOwnStats)
 
 TEST_F(damage_test, RaceImmunityOfThePlayersWeaponLogsTheDefenderByItsUnitName)
 {
-    halvex::battle::bt_text_table_t texts;
     texts.set(1, raced_kind, {"Wisp"});
     texts.set(2, 223, {"<unit> is untouched"});
     halvex::battle::set_bt_text_source(&texts);
@@ -268,7 +273,6 @@ TEST_F(damage_test, RaceImmunityOfThePlayersWeaponLogsTheDefenderByItsUnitName)
         ASSERT_EQ(defender->pending_logs.size(), 1u);
         EXPECT_EQ(std::string(defender->pending_logs[0].c_str()), line);
     }
-    halvex::battle::set_bt_text_source(nullptr);
 }
 
 // One case a rule of the formula: the passives of the attacker's view and of the defender's
