@@ -57,21 +57,6 @@ void reset_effect_port()
     effect_port() = defaults();
 }
 
-CEffect* dispatch_effect_scaled(int id, const float position[3], const float* direction, float scale)
-{
-    EffectRequest request;
-    request.id = id;
-    request.position = {position[0], position[1], position[2]};
-    if (direction) request.direction = {direction[0], direction[1], direction[2]};
-    request.scale = scale;
-    return effect_port().dispatch(request);
-}
-
-CEffect* dispatch_effect_at(int id, const float position[3])
-{
-    return dispatch_effect_scaled(id, position, nullptr, 1.0f);
-}
-
 void remove_effect(CEffect* effect)
 {
     if (!effect) return;
@@ -85,3 +70,18 @@ void remove_effect(CEffect* effect)
 }
 
 } // namespace halvex::core
+
+CEffect* DispatchEffectScaled(int id, const float position[3], const float* direction, float scale)
+{
+    halvex::core::EffectRequest request;
+    request.id = id;
+    request.position = {position[0], position[1], position[2]};
+    if (direction) request.direction = {direction[0], direction[1], direction[2]};
+    request.scale = scale;
+    return halvex::core::effect_port().dispatch(request);
+}
+
+CEffect* DispatchEffectAt(int id, const float position[3])
+{
+    return DispatchEffectScaled(id, position, nullptr, 1.0f);
+}

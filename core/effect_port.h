@@ -23,6 +23,11 @@ extern std::uint8_t EffectCreationGroupFlag;
 // Puts the masks, the layer, the volume, the dt and the creation flag back to their starts.
 void ResetEffectGlobals();
 
+// Dispatch through the port with a position and a scale (the direction zero when null; all
+// else 0), and at a position with scale 1.
+CEffect* DispatchEffectScaled(int id, const float position[3], const float* direction, float scale);
+CEffect* DispatchEffectAt(int id, const float position[3]);
+
 namespace halvex::core {
 
 // Group bits: the ordinary group, the group of actors' and puppets' effects, the scenario's.
@@ -100,11 +105,6 @@ public:
 private:
     std::uint8_t saved_;
 };
-
-// Dispatch with a position and a scale (the direction zero when null; all else 0), and at a
-// position with scale 1.
-CEffect* dispatch_effect_scaled(int id, const float position[3], const float* direction, float scale);
-CEffect* dispatch_effect_at(int id, const float position[3]);
 
 // Removes a live effect: unregisters it when registered (deleting it only when its owner
 // keeps it), else deletes it.

@@ -74,7 +74,7 @@ public:
                 if (s) answer(side, *s);
         } else {
             for (const subject_t& s : action_.subjects)
-                fade(side, reacting_of(s, s));
+                fade_struck_unit(side, reacting_of(s, s));
         }
         endings(side);
     }
@@ -134,10 +134,12 @@ private:
             const node_ptr n = push_command(iface_, node, iface_.set_motion(id, down_pose, kept, nullptr));
             push_command(iface_, n, iface_.attach_to_actor(id, kept));
         }
-        fade(node, u);
+        fade_struck_unit(node, u);
     }
 
-    void fade(const node_ptr& node, const reacting_t& u)
+    // A unit that fades when struck fades out a quarter second before point 2; every fade of
+    // the run holds on one token.
+    void fade_struck_unit(const node_ptr& node, const reacting_t& u)
     {
         if (!u.fades) return;
         if (!fade_token_) fade_token_ = std::make_shared<int>(0);

@@ -144,8 +144,10 @@ struct count_range_t {
     std::int8_t low = 0, high = 0;
 };
 
-// Floors ("btFloor"): a second key at 8, sixteen weights and the cap selector.
-struct floorinf_t : info_record<180> {
+// Floors ("btFloor"): a second key at 8, sixteen weights and the flag byte at 164. Every byte
+// of the 168 has its field, so the upkeep flags share the flag byte with the cap selector, and
+// the hunger fields and the youriki chances share bytes 70 to 77 in narrow forms.
+struct floorinf_t : info_record<168> {
     static constexpr std::size_t weights_at = 100;
     // The population counts (count_range_t each).
     static constexpr std::size_t item_ranges_at = 0x2C; // 13 ranges: the total, then categories 1 to 12
@@ -154,6 +156,10 @@ struct floorinf_t : info_record<180> {
     static constexpr std::size_t passage_stops_at = 0x52;
     static constexpr std::size_t reward_bytes_at = 0x5C;
     static constexpr std::size_t enemy_range_at = 0x5E;
+    static constexpr std::size_t youriki_chances_at = 70; // two bytes
+    static constexpr std::size_t hunger_factor_at = 72;
+    static constexpr std::size_t min_hunger_rate_at = 76;
+    static constexpr std::size_t flag_byte_at = 164;
 
     std::int32_t level() const { return i32(4); }
     std::int32_t second_key() const { return i32(8); }
@@ -164,10 +170,10 @@ struct floorinf_t : info_record<180> {
     std::int32_t layout_id() const { return i32(16); }
     std::int16_t layout_first() const { return i16(16); }
     std::int16_t layout_second() const { return i16(18); }
-    // 32 bytes; a name without its NUL ends there.
+    // 16 bytes, as the field table's names; a name without its NUL ends there.
     std::string field_name() const
     {
-        constexpr std::size_t at = 20, room = 32;
+        constexpr std::size_t at = 20, room = 16;
         const char* text = reinterpret_cast<const char*>(raw + at);
         std::size_t n = 0;
         while (n < room && text[n] != '\0')
@@ -184,29 +190,34 @@ struct floorinf_t : info_record<180> {
     count_range_t passage_stops() const { return count_range(passage_stops_at); }
     count_range_t reward_bytes() const { return count_range(reward_bytes_at); }
     count_range_t enemy_range() const { return count_range(enemy_range_at); }
-    // A minor enemy's first and second award chances, in percent.
-    float youriki_chance(bool second) const { return f32(second ? 0x4A : 0x46); }
+    // A minor enemy's first and second award chances, in percent; the youriki ones are whole
+    // percents (a byte each).
+    float youriki_chance(bool second) const { return float(u8(youriki_chances_at + (second ? 1 : 0))); }
     float youkon_chance(bool second) const { return f32(second ? 0x58 : 0x54); }
     std::int8_t youkon_amount(bool boss) const { return i8(boss ? 0x61 : 0x60); }
     std::uint8_t flags99() const { return u8(99); }
     float weight(int k) const { return f32(weights_at + 4 * std::size_t(k)); }
     void set_weight(int k, float w) { set(weights_at + 4 * std::size_t(k), w); }
-    std::uint8_t cap_flags() const { return u8(164); }
+    // Bit 0 caps the weight with setting 92, bit 1 with setting 93.
+    std::uint8_t cap_flags() const { return u8(flag_byte_at) & 0x03; }
     // The spawn rule: one enemy every `spawn_period` turns (0: none) while the hostile units
     // number at most a cap drawn from [spawn_cap_min, spawn_cap_max].
     std::int16_t spawn_period() const { return i16(0xA6); }
     std::int8_t spawn_cap_min() const { return i8(0x62); }
     std::int8_t spawn_cap_max() const { return i8(0xA5); }
 
-    // The flag word: bit 2 friendly units survive per-turn damage at 1 HP, bit 4 a single
-    // per-turn loss of a friendly unit is at most 1 HP, bit 5 no hunger, bit 6 defeats give no
-    // experience.
-    std::uint32_t flags() const { return u32(168); }
+    // The upkeep flags of the flag byte: bit 2 friendly units survive per-turn damage at 1 HP,
+    // bit 4 a single per-turn loss of a friendly unit is at most 1 HP, bit 5 no hunger, bit 6
+    // defeats give no experience (and the debug console changes no level).
     static constexpr std::uint32_t keep_one_hp_bit = 0x04, safety_bit = 0x10, no_hunger_bit = 0x20,
                                    no_experience_bit = 0x40;
+    std::uint32_t flags() const
+    {
+        return u8(flag_byte_at) & (keep_one_hp_bit | safety_bit | no_hunger_bit | no_experience_bit);
+    }
     // The least hunger rate a raised rate keeps, and the factor (1 + f) that raises it.
-    std::int32_t min_hunger_rate() const { return i32(172); }
-    float hunger_factor() const { return f32(176); }
+    std::int32_t min_hunger_rate() const { return i16(min_hunger_rate_at); }
+    float hunger_factor() const { return f32(hunger_factor_at); }
 
     static constexpr std::uint8_t no_weather_bit = 0x01; // of flags99
 };

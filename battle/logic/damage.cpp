@@ -15,6 +15,7 @@
 #include "battle/system/system.h"
 #include "battle/text/bt_text_table.h"
 #include "battle/unit/logic.h"
+#include "battle/unit/lower.h"
 #include "battle/unit/player.h"
 
 #include <algorithm>
@@ -121,11 +122,11 @@ void note_weapon_immunity(const unit::unit_t& player, fighter_t& defender)
         if (!item.is_equipment() || item.owner() != kind_id || !item.info || item.info->type() != 7) continue;
         const data::passive_set_t set = item.own_passive_map();
         for (const auto& [entry, count] : data::passive_counts_of_kind(set, 67))
-            if (entry->arg(0) == race)
-                defender.pending_logs.push_back(log_line_t(bt_text_plain(223))
-                                                    .add_game_id(std::uint32_t(item.id))
-                                                    .add_race_name(defender.unit->current_race->key())
-                                                    .to_string());
+            if (entry->arg(0) == race) {
+                log_line_t line(bt_text_plain(223));
+                line.add_game_id(std::uint32_t(item.id));
+                defender.pending_logs.push_back(unit_log_name(line, *defender.unit).to_string());
+            }
         return;
     }
 }

@@ -219,10 +219,14 @@ bool step_disguise(unit::unit_t& enemy, act::order_list_t& list, const unit::uni
     const disguise_context_t context{enemy, list, other};
     const auto player = system->get_player_unit();
     if (player && grown_areas_meet(player->area(), enemy.area()) && end_disguise(context)) return false;
-    const auto ended = system->walk_valets([&](const std::shared_ptr<unit::unit_t>& valet) {
-        return valet && grown_areas_meet(valet->area(), enemy.area()) && end_disguise(context);
-    });
+    const auto ended = system->walk_valets(
+        [&](const std::shared_ptr<unit::unit_t>& valet) { return valet && end_disguise_if_adjacent(context, *valet); });
     return ended == nullptr;
+}
+
+bool end_disguise_if_adjacent(const disguise_context_t& context, const unit::unit_t& valet)
+{
+    return grown_areas_meet(valet.area(), context.unit.area()) && end_disguise(context);
 }
 
 bool end_disguise(const disguise_context_t& context)

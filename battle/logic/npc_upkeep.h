@@ -33,5 +33,8 @@ struct disguise_context_t {
 };
 // Takes the disguise off and shows the unit as it is; false when it wore none.
 bool end_disguise(const disguise_context_t& context);
+// The valet walk of a disguised enemy's turn start: a valet next to the enemy takes its
+// disguise off; true when it did, which ends the walk.
+bool end_disguise_if_adjacent(const disguise_context_t& context, const unit::unit_t& valet);
 
 } // namespace halvex::battle::logic

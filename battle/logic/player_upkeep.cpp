@@ -70,14 +70,10 @@ std::int32_t scaled_rate(const system_t& system, std::int32_t rate, double facto
 
 std::int32_t hunger_rate(system_t& system, const unit::unit_t& player)
 {
-    std::int32_t rate = bt_config_get_int(101, 20);
-    bool found = false;
-    system.walk_valets([&](const std::shared_ptr<unit::unit_t>& valet) {
-        found = true;
-        rate = add_hunger_passives(*valet, rate);
-        return false;
-    });
-    if (found) rate = clamped_to_i32(std::int64_t(rate) + bt_config_get_int(102, 10));
+    hunger_rate_walk_t walk{bt_config_get_int(101, 20)};
+    system.walk_valets([&](const std::shared_ptr<unit::unit_t>& valet) { return add_valet_hunger_rate(walk, *valet); });
+    std::int32_t rate = walk.rate;
+    if (walk.found) rate = clamped_to_i32(std::int64_t(rate) + bt_config_get_int(102, 10));
     rate = add_hunger_passives(player, rate);
     if (system.accelerated_hunger()) rate = scaled_rate(system, rate, 1.0 + bt_config_get_real(103, 0.0));
     const float f = system.floor_state.record ? system.floor_state.record->hunger_factor() : 0.0f;
@@ -159,6 +155,13 @@ void hunger_and_regeneration(system_t& system, unit::player_unit_t& player, act:
 }
 
 } // namespace
+
+bool add_valet_hunger_rate(hunger_rate_walk_t& walk, const unit::unit_t& valet)
+{
+    walk.found = true;
+    walk.rate = add_hunger_passives(valet, walk.rate);
+    return false;
+}
 
 act::order_list_t begin_player_turn(system_t& system)
 {

@@ -80,12 +80,13 @@ bool append_vital_t::apply(act::subject_t& subject, fighter_t& target)
     // A real change counts only with a whole part: 0.5 and -0.7 change nothing.
     const float real = effect ? effect->fparam(0) : NAN;
     if (!std::isnan(real) && std::trunc(real) != 0.0f) {
-        run.vitality_bonus = std::clamp(run.vitality_bonus + double(real), -vitality_limit, vitality_limit);
-        // Stored again under the new maximum, so a lowered bonus leaves no HP above it.
+        // Stored again under the maximum it had before the bonus moves: HP left above it is cut
+        // there, so a raised bonus heals nothing. HP above a lowered maximum reads as that maximum.
         u.set_hp_limited(u.hp_clamped(), true);
+        run.vitality_bonus = std::clamp(run.vitality_bonus + double(real), -vitality_limit, vitality_limit);
         if (act) {
             log_change(*act, real >= 0.0f ? first_up_line : first_down_line, u, whole_magnitude(real));
-            act::add_show_hp_so(*act, u, u.hp(), u.max_hp(), u.is_in_pinch() ? 1 : 0, true);
+            act::add_show_hp_so(*act, u, u.hp_clamped(), u.max_hp(), u.is_in_pinch() ? 1 : 0, true);
         }
     }
     const std::int32_t whole = effect ? effect->param(0) : 0;

@@ -18,7 +18,7 @@ namespace halvex::battle::unit {
 class litem_t;
 }
 namespace halvex::battle::act {
-class suborder_t;
+class action_t;
 }
 
 namespace halvex::battle::logic {
@@ -28,8 +28,6 @@ public:
     static constexpr std::int32_t not_carried = INT32_MIN; // `bag_index` of a use not from the bag
     static constexpr std::int32_t no_line = -1;            // `text_id`: no announcement line
     static constexpr std::int32_t default_line = 0;        // `text_id`: the executor chooses
-
-    using suborders_t = std::vector<std::shared_ptr<act::suborder_t>>;
 
     // A skill use; `source` is kept as a weak reference.
     explicit use_t(const info::skillinf_t* skill, std::int32_t value = 0, std::weak_ptr<void> source = {},
@@ -80,8 +78,8 @@ public:
     std::int32_t value = 0;
     std::int32_t value_d = 0;
     std::int32_t value_e = 0;
-    // Called once at the end of the use with the presentation order's suborders.
-    std::function<void(const suborders_t&)> on_result;
+    // Called once at the end of the use with the presentation order, which it may add to.
+    std::function<void(act::action_t&)> on_result;
     std::int32_t text_id = default_line; // group-2 text announcing the use
     std::int32_t partner = 0;            // the party member joining a joint skill; 0 none
 };

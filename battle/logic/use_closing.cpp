@@ -272,13 +272,7 @@ std::int32_t close_use(outcome_context_t& c, closing_t& k, std::int32_t result)
     handle_defeat(c, order.user, c.user.self(), &c.user_record);
     note_defeater(order, c.user_record);
     // 2. to 5.
-    if (c.use.on_result) {
-        // Views of the order's suborders: the order keeps owning them.
-        use_t::suborders_t views;
-        for (const act::suborder_ptr& so : order.suborders)
-            views.emplace_back(std::shared_ptr<void>(), so.get());
-        c.use.on_result(views);
-    }
+    if (c.use.on_result) c.use.on_result(order);
     if (k.block_out) *k.block_out = order.block_mark ? weapon_block_roll(c.use, c.user_record, *k.targets) : 0;
     if (c.outcomes.boss_down && c.system)
         clear_floor_after_boss_so(

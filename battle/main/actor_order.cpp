@@ -58,7 +58,7 @@ std::int32_t order_class_of(const unit::unit_t& unit)
     return unit.current_race ? unit.current_race->order_class() : 0;
 }
 
-bool companion_order_t::shares_cell(const unit::unit_t& u)
+bool companion_order_less::shares_cell(const unit::unit_t& u)
 {
     if (const auto it = cache_.find(&u); it != cache_.end()) return it->second;
     bool shares = false;
@@ -73,7 +73,7 @@ bool companion_order_t::shares_cell(const unit::unit_t& u)
     return shares;
 }
 
-bool companion_order_t::operator()(const unit_ref_t& a_ref, const unit_ref_t& b_ref)
+bool companion_order_less::operator()(const unit_ref_t& a_ref, const unit_ref_t& b_ref)
 {
     const auto a = a_ref.lock(), b = b_ref.lock();
     bool decided = false;
@@ -85,12 +85,12 @@ bool companion_order_t::operator()(const unit_ref_t& a_ref, const unit_ref_t& b_
     return order_key_less(order_key_of(*a, floor_->order_keys), order_key_of(*b, floor_->order_keys));
 }
 
-enemy_order_t::enemy_order_t(const order_floor_t& floor) : floor_(&floor)
+enemy_order_less::enemy_order_less(const order_floor_t& floor) : floor_(&floor)
 {
     if (floor.player && floor.room_of) player_room_ = floor.room_of(floor.player->area_[0], floor.player->area_[1]);
 }
 
-bool enemy_order_t::can_engage(const unit::unit_t& u)
+bool enemy_order_less::can_engage(const unit::unit_t& u)
 {
     const auto reach = [&](const unit::unit_t& other, std::int32_t mode) {
         return floor_->reach ? floor_->reach(u, other, mode) : other.has_hp() && logic::can_target_in_reach(u, other);
@@ -103,7 +103,7 @@ bool enemy_order_t::can_engage(const unit::unit_t& u)
     return false;
 }
 
-std::int32_t enemy_order_t::engage_value(const unit::unit_t& u)
+std::int32_t enemy_order_less::engage_value(const unit::unit_t& u)
 {
     if (const auto it = cache_.find(&u); it != cache_.end()) return it->second;
     const std::int32_t value = can_engage(u) ? 1 : 0;
@@ -111,7 +111,7 @@ std::int32_t enemy_order_t::engage_value(const unit::unit_t& u)
     return value;
 }
 
-std::int32_t enemy_order_t::nearest_other(const unit::unit_t& u) const
+std::int32_t enemy_order_less::nearest_other(const unit::unit_t& u) const
 {
     std::int64_t best = INT_MAX;
     for (const auto& ref : floor_->ordered_units) {
@@ -121,7 +121,7 @@ std::int32_t enemy_order_t::nearest_other(const unit::unit_t& u) const
     return static_cast<std::int32_t>(best);
 }
 
-bool enemy_order_t::operator()(const unit_ref_t& a_ref, const unit_ref_t& b_ref)
+bool enemy_order_less::operator()(const unit_ref_t& a_ref, const unit_ref_t& b_ref)
 {
     const auto a = a_ref.lock(), b = b_ref.lock();
     bool decided = false;
@@ -157,13 +157,13 @@ bool enemy_order_t::operator()(const unit_ref_t& a_ref, const unit_ref_t& b_ref)
 
 void sort_companions(std::vector<unit_ref_t>& list, const order_floor_t& floor)
 {
-    companion_order_t less(floor);
+    companion_order_less less(floor);
     sort_in_range(list.begin(), list.end(), less);
 }
 
 void sort_enemies(std::vector<unit_ref_t>& list, const order_floor_t& floor)
 {
-    enemy_order_t less(floor);
+    enemy_order_less less(floor);
     sort_in_range(list.begin(), list.end(), less);
 }
 

@@ -46,9 +46,9 @@ struct order_floor_t {
 
 // Companions: a unit standing on another unit's cell first (it clears the cell), then by
 // registration. One per sort: it keeps the "shares a cell" answers of that sort.
-class companion_order_t {
+class companion_order_less {
 public:
-    explicit companion_order_t(const order_floor_t& floor) : floor_(&floor) {}
+    explicit companion_order_less(const order_floor_t& floor) : floor_(&floor) {}
     bool operator()(const unit_ref_t& a, const unit_ref_t& b);
     bool shares_cell(const unit::unit_t& u);
 
@@ -60,9 +60,9 @@ private:
 // Enemies: bit-8 enemies first, then the smaller order class; touching units in the
 // player's room by whether they can engage, in a corridor front to back along their common
 // facing; class 1 by distance to the player, then to the nearest other unit.
-class enemy_order_t {
+class enemy_order_less {
 public:
-    explicit enemy_order_t(const order_floor_t& floor);
+    explicit enemy_order_less(const order_floor_t& floor);
     bool operator()(const unit_ref_t& a, const unit_ref_t& b);
     bool can_engage(const unit::unit_t& u);
 

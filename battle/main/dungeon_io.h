@@ -117,6 +117,10 @@ private:
     bool main_alive() const;
     // The player uses `use` as its turn, with the menu's input or a fresh one.
     std::int32_t start_player_action(const camp::input_t* input, logic::use_t& use);
+    // Attaches what a tool's use kind needs of its targets (bag entries, each named by its
+    // index plus one) to the use of `item`, then starts it as the player's turn.
+    std::int32_t attach_use_targets(const data::item_t& item, logic::use_t& use, const camp::input_t* input,
+                                    std::int32_t first_target, std::int32_t second_target);
     // The shared body of the two reach tests; `other` asks for the other target marker.
     bool item_action_test(std::int32_t index, std::int32_t action, bool other);
     // Sets a thrown unit of the bag entry on the player's cell; false when it cannot be thrown.

@@ -1,6 +1,7 @@
 // The dungeon's item operations: using, throwing, putting down and wearing what the bag holds,
 // picking up and exchanging what lies under the player, traps underfoot, and the passives that
 // reveal item names. Every action is played as the player's turn (6) or ends the menu (2, 5).
+#include "battle/act/log_makers.h"
 #include "battle/btConfig/bt_config.h"
 #include "battle/data/inventory_limits.h"
 #include "battle/data/item_selection.h"
@@ -97,6 +98,35 @@ std::string filled(item_line_t line, std::initializer_list<std::string> names)
 std::string stack_name(const data::item_t& item)
 {
     return data::format_stack_count(item).c_str();
+}
+
+// What an identification hands its presentation: the items it named, in order, and whether
+// it named the whole bag too.
+struct identified_items_t {
+    std::vector<std::string> names; // with their stack counts
+    std::vector<std::int32_t> ids;
+    bool bag_wide = false;
+
+    void add(const data::item_t& item)
+    {
+        names.push_back(stack_name(item));
+        ids.push_back(item.id);
+    }
+};
+
+// The lines of an identification in the use's order: each item named, then the bag-wide
+// line; then the floor items of the named kinds show their names.
+void show_item_use_log(system_t& system, act::action_t& order, const identified_items_t& identified)
+{
+    for (const std::string& name : identified.names)
+        if (const std::string line = filled(identified_text, {name}); !line.empty())
+            act::add_show_log_4_copy(order, bt_text_t(line.c_str()));
+    if (identified.bag_wide)
+        if (const bt_text_t line = bt_text_get(0, bag_identified_text); !line.empty())
+            act::add_show_log_4_copy(order, line);
+    logic::emit_item_footer_b(system, order, [ids = identified.ids](std::int32_t id) {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    });
 }
 
 // Marks the kind known in the bag and in the run's item states.
@@ -467,22 +497,26 @@ std::int32_t dungeon_io_t::use_item(std::int32_t index, const camp::input_t* inp
     if (!skill || !system->player_unit()) return -1;
     logic::use_t use(index, skill, 0);
     const data::item_t copy = *entry;
-    if (copy.info && !copy.is_equipment()) {
-        const std::int32_t kind = copy.info->sub_kind();
+    return attach_use_targets(copy, use, input, first_target, second_target);
+}
+
+std::int32_t dungeon_io_t::attach_use_targets(const data::item_t& item, logic::use_t& use, const camp::input_t* input,
+                                              std::int32_t first_target, std::int32_t second_target)
+{
+    if (item.info && !item.is_equipment()) {
+        const std::int32_t kind = item.info->sub_kind();
         const data::item_t* first = bag_target(first_target);
         const data::item_t* second = bag_target(second_target);
         // The appraisal menu names its one target second.
         const data::item_t* appraised = first ? first : second;
         if (kind == use_kind_identify && appraised) {
-            // The identified names are logged when the use plays.
-            auto names = std::make_shared<std::vector<std::string>>();
+            auto identified = std::make_shared<identified_items_t>();
             data::item_t target = *appraised;
             name_known(target);
             identify_kind(target.id);
-            names->push_back(stack_name(target));
-            bool bag_wide = false;
+            identified->add(target);
             if (logic::stream_chance(logic::stream_t::item_change, bt_config_get_real(identify_chance_id, 0.0))) {
-                bag_wide = true;
+                identified->bag_wide = true;
                 data::inventory_t& bag = bag_for_change();
                 std::vector<data::item_t> hidden;
                 for (const data::item_t& i : bag.items)
@@ -490,17 +524,12 @@ std::int32_t dungeon_io_t::use_item(std::int32_t index, const camp::input_t* inp
                 for (data::item_t& i : hidden) {
                     identify_kind(i.id);
                     name_known(i);
-                    names->push_back(stack_name(i));
+                    identified->add(i);
                 }
             }
-            auto* iface = system->interface.get();
-            use.on_result = [iface, names, bag_wide](const logic::use_t::suborders_t&) {
-                for (const std::string& n : *names)
-                    if (std::string line = filled(identified_text, {n}); !line.empty())
-                        iface->secondary_container.push(iface->dynamic_log(battle_event_serial, line));
-                if (bag_wide)
-                    if (const bt_text_t line = bt_text_get(0, bag_identified_text); !line.empty())
-                        iface->secondary_container.push(iface->dynamic_log(battle_event_serial, line.c_str()));
+            // The identified names are logged when the use plays.
+            use.on_result = [battle = system, identified](act::action_t& order) {
+                show_item_use_log(*battle, order, *identified);
             };
         } else if (kind == use_kind_strengthen && first && second) {
             use.owned_blocks.push_back(std::make_shared<data::item_t>(*first));
@@ -557,8 +586,8 @@ std::int32_t dungeon_io_t::throw_item(std::int32_t index, const camp::input_t* i
     return start_player_action(input, use);
 }
 
-std::int32_t dungeon_io_t::use_floor_item(const camp::item_t* item, const camp::input_t* input, std::int32_t,
-                                          std::int32_t)
+std::int32_t dungeon_io_t::use_floor_item(const camp::item_t* item, const camp::input_t* input,
+                                          std::int32_t first_target, std::int32_t second_target)
 {
     const auto player = system->player_unit();
     if (!item || !player) return -1;
@@ -566,7 +595,8 @@ std::int32_t dungeon_io_t::use_floor_item(const camp::item_t* item, const camp::
     const info::skillinf_t* skill = found ? find_skillinf_by_key(found->item.id) : nullptr;
     if (!skill || !logic::can_use_skill_now(*player, *skill)) return -1;
     logic::use_t use(found, skill, 0);
-    return start_player_action(input, use);
+    const data::item_t copy = found->item;
+    return attach_use_targets(copy, use, input, first_target, second_target);
 }
 
 std::int32_t dungeon_io_t::use_floor_item_aimed(const camp::item_t* item, std::int32_t value,

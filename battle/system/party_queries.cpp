@@ -72,6 +72,13 @@ system_t::walk_valets(const std::function<bool(const std::shared_ptr<unit::unit_
     return chain_walk_t(*this).find(body);
 }
 
+std::shared_ptr<unit::unit_t>
+system_t::walk_party(const std::function<bool(const std::shared_ptr<unit::unit_t>&)>& body)
+{
+    if (auto player = player_unit(); player && body(player)) return player;
+    return walk_valets(body);
+}
+
 std::int32_t system_t::count_living_members()
 {
     std::int32_t n = 0;

@@ -288,6 +288,8 @@ public:
     // (null when the walk ran out). Only the outermost walk erases the entries of vanished
     // valets; a nested walk steps over them.
     std::shared_ptr<unit::unit_t> walk_valets(const std::function<bool(const std::shared_ptr<unit::unit_t>&)>& body);
+    // The same walk over the whole party: the player first, then the valets.
+    std::shared_ptr<unit::unit_t> walk_party(const std::function<bool(const std::shared_ptr<unit::unit_t>&)>& body);
     void link_into_chain(const std::shared_ptr<unit::unit_t>& unit);
     void add_to_chain(const std::shared_ptr<unit::unit_t>& unit);
     void add_all_to_chain(const std::vector<std::shared_ptr<unit::unit_t>>& list);

@@ -45,7 +45,7 @@ void dispatch_one()
 {
     static const float at[3] = {1.0f, 2.0f, 3.0f};
     const halvex::core::creation_group_scope_t interface_switch(true);
-    halvex::core::dispatch_effect_scaled(12, at, nullptr, 1.5f);
+    DispatchEffectScaled(12, at, nullptr, 1.5f);
 }
 
 template <class Frame> void measure(benchmark::State& state, Frame&& frame)

@@ -177,7 +177,7 @@ bool resident_aura_t::start()
     {
         const core::creation_group_scope_t group(!preroll);
         const float at[3] = {point.x, point.y, point.z};
-        effect = core::dispatch_effect_scaled(record->effect_id, at, nullptr, scale);
+        effect = DispatchEffectScaled(record->effect_id, at, nullptr, scale);
     }
     if (effect) {
         // Kept by the aura: the table only unlists it when it ends, and never deletes it.

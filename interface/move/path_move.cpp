@@ -188,7 +188,7 @@ void move2_t::advance(const advancer::input_gate_t& gate)
             const core::vec3_t at = actor->position();
             const float position[3] = {at.x, at.y, at.z};
             const core::creation_group_scope_t interface_switch(true);
-            core::dispatch_effect_scaled(smoke_puff, position, nullptr, float(6.0 - 5.0 * std::sqrt(r)));
+            DispatchEffectScaled(smoke_puff, position, nullptr, float(6.0 - 5.0 * std::sqrt(r)));
         }
     }
     if (elapsed < duration) return;

@@ -318,7 +318,7 @@ void smoke_burst(implement_t& implement, const core::vec3_t& at, std::int32_t si
                 }
                 const float puff[3] = {base.x + across, base.y + up, base.z};
                 // Effect 2 is the grey smoke puff.
-                core::dispatch_effect_scaled(2, puff, nullptr, 10.0f * n);
+                DispatchEffectScaled(2, puff, nullptr, 10.0f * n);
             }
     }
     if (implement.sound_player) implement.sound_player("sc113", 1.0f);

@@ -8,6 +8,7 @@
 #include "interface/scene/white_flash.h"
 #include "sound/sound_settings.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -60,9 +61,9 @@ void dispatch_one(core::core_t& core, std::int32_t effect_id, const singly_point
     const core::creation_group_scope_t interface_switch(true);
     const float at[3] = {point.x, point.y, point.z};
     if (scaled)
-        core::dispatch_effect_scaled(effect_id, at, nullptr, point.scale);
+        DispatchEffectScaled(effect_id, at, nullptr, point.scale);
     else
-        core::dispatch_effect_at(effect_id, at);
+        DispatchEffectAt(effect_id, at);
 }
 
 void dispatch_points(core::core_t& core, std::int32_t effect_id, const std::vector<singly_point_t>& points, bool scaled,
@@ -122,6 +123,13 @@ void dispatch_request(const core::EffectRequest& request)
 std::shared_ptr<callback_t> pop_effect_callback(implement_t& implement, core::EffectRequest request)
 {
     return implement.call([request] { dispatch_request(request); });
+}
+
+// A pop-up of an effect id at a point, at scale 1.
+void pop_effect_at(std::int32_t effect_id, const std::array<float, 3>& at)
+{
+    const core::creation_group_scope_t interface_switch(true);
+    DispatchEffectAt(effect_id, at.data());
 }
 
 core::EffectRequest request_at(std::int32_t effect_id, const core::vec3_t& at)
@@ -245,13 +253,13 @@ void playBombRemove(core::core_t& core, bool long_flash)
 
 std::shared_ptr<callback_t> make_mark_callback(implement_t& implement, const core::vec3_t& at)
 {
-    return pop_effect_callback(implement, request_at(687, at));
+    return implement.call([point = std::array<float, 3>{at.x, at.y, at.z}] { pop_effect_at(687, point); });
 }
 
 std::shared_ptr<callback_t> make_level_mark_callback(implement_t& implement, const core::vec3_t& at, bool with_sound)
 {
-    return implement.call([&implement, request = request_at(688, at), with_sound] {
-        dispatch_request(request);
+    return implement.call([&implement, point = std::array<float, 3>{at.x, at.y, at.z}, with_sound] {
+        pop_effect_at(688, point);
         if (with_sound && implement.sound_player) implement.sound_player("se076", 1.0f);
     });
 }

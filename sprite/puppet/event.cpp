@@ -37,7 +37,7 @@ void smoke_t::fire(puppet_t*, implement_t& puppet) const
     const D3DXVECTOR3 p = *locater->position();
     const float position[3] = {p.x, p.y, p.z};
     // Effect 3 is the smoke cloud, effect 2 the puff.
-    core::dispatch_effect_scaled(cloud ? 3 : 2, position, nullptr, s);
+    DispatchEffectScaled(cloud ? 3 : 2, position, nullptr, s);
 }
 
 event_map_t read_events(const hvdl_node_t& list)

@@ -254,6 +254,36 @@ TEST_F(EnemyDecider, ACautiousEnemyKeepsAwayFromAPlainAttackThatReachesIt)
     EXPECT_EQ(chebyshev(*bold, *the_player), 1) << "an enemy that is not cautious stays at the player";
 }
 
+TEST_F(EnemyDecider, AValetInSightLeavesThePlayerAmongTheSeenParty)
+{
+    const auto follower = [&](units::cell_t cell) {
+        auto v = valet_at(cell);
+        v->set_hp(40.0, false, 40.0);
+        battle->add_to_chain(v);
+        return v;
+    };
+    {
+        SCOPED_TRACE("the player in the enemy's room, a valet in the passage");
+        draw_floor(two_rooms);
+        hero_at({1, 1});
+        follower({5, 2});
+        const auto u = walker(enemy_kind, {3, 2});
+        EXPECT_EQ(decide(*u), -1);
+        EXPECT_EQ(ai(*u).pursuit_turns, 15) << "a seen party unit stands in its room: the long pursuit";
+    }
+    battle->units.clear();
+    battle->reorder_chain();
+    {
+        SCOPED_TRACE("a cautious enemy next to the player, a valet behind the player");
+        draw_floor(hall);
+        hero_at({6, 4});
+        follower({2, 4});
+        const auto cautious = walker(cautious_kind, {7, 4});
+        EXPECT_EQ(decide(*cautious), -1);
+        EXPECT_GT(chebyshev(*cautious, *the_player), 1) << "the player's plain attack reaches it: it keeps away";
+    }
+}
+
 // The newest entry still alive decides; an expired one is passed over.
 TEST_F(EnemyDecider, TheNewestLiveBoostEntryDecides)
 {

@@ -10,10 +10,10 @@ using InfoTablesTest = info_fixture;
 namespace {
 record_builder floor_record(std::int32_t id, std::uint8_t flags, std::array<float, 4> weights)
 {
-    record_builder r(180);
-    r.i32(0, id).u8(164, flags);
+    record_builder r(floorinf_t::size);
+    r.i32(0, id).u8(floorinf_t::flag_byte_at, flags);
     for (int k = 0; k < 4; ++k)
-        r.f32(100 + 4 * k, weights[k]);
+        r.f32(floorinf_t::weights_at + 4 * std::size_t(k), weights[k]);
     return r;
 }
 } // namespace
@@ -101,13 +101,38 @@ TEST_F(InfoTablesTest, FloorWeightsAreCappedAsConfigured)
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.name);
         write_config({{91, c.k}, {92, 1.0}, {93, 3.0}});
-        write_table("btFloor", 180, {floor_record(1, c.flags, c.weights)});
+        write_table("btFloor", floorinf_t::size, {floor_record(1, c.flags, c.weights)});
         halvex::data::reset_game_globals();
         const floorinf_t* f = find_floorinf(1);
         ASSERT_NE(f, nullptr);
         for (int i = 0; i < 4; ++i)
             EXPECT_FLOAT_EQ(f->weight(i), c.expected[i]) << "weight " << i;
     }
+}
+
+TEST_F(InfoTablesTest, FloorRecordsAre168BytesWithTheUpkeepFieldsInside)
+{
+    write_config({{91, 1}, {92, 1.0}, {93, 3.0}});
+    record_builder r = floor_record(5, floorinf_t::no_hunger_bit | floorinf_t::safety_bit | 0x01, {4, 2, 0, 0});
+    r.u8(floorinf_t::youriki_chances_at, 30).u8(floorinf_t::youriki_chances_at + 1, 100);
+    r.f32(floorinf_t::hunger_factor_at, 4.0f).i16(floorinf_t::min_hunger_rate_at, 50);
+    write_table("btFloor", 168, {r});
+    halvex::data::reset_game_globals();
+    const floorinf_t* f = find_floorinf(5);
+    ASSERT_NE(f, nullptr) << "a table of 168-byte records loads";
+    EXPECT_EQ(f->flags(), floorinf_t::no_hunger_bit | floorinf_t::safety_bit) << "the cap bits are no upkeep flags";
+    EXPECT_EQ(f->cap_flags(), 1) << "and the upkeep flags no cap bits";
+    EXPECT_FLOAT_EQ(f->weight(0), 1.0f) << "capped by setting 92";
+    EXPECT_FLOAT_EQ(f->weight(1), 5.0f);
+    EXPECT_FLOAT_EQ(f->youriki_chance(false), 30.0f);
+    EXPECT_FLOAT_EQ(f->youriki_chance(true), 100.0f);
+    EXPECT_FLOAT_EQ(f->hunger_factor(), 4.0f);
+    EXPECT_EQ(f->min_hunger_rate(), 50);
+
+    SCOPED_TRACE("records of another size are refused whole");
+    write_table("btFloor", 180, {record_builder(180).i32(0, 5)});
+    halvex::data::reset_game_globals();
+    EXPECT_EQ(find_floorinf(5), nullptr);
 }
 
 TEST_F(InfoTablesTest, ResetReloadsEveryTableOnItsNextAccess)

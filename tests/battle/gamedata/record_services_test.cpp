@@ -54,7 +54,7 @@ TEST_F(RecordServicesTest, DifficultyRecordsByLowerOrUpperBound)
 
 TEST_F(RecordServicesTest, FloorsByTheirSecondKey)
 {
-    write_table("btFloor", 180, {record_builder(180).i32(0, 7).i32(8, 0x25000010)});
+    write_table("btFloor", floorinf_t::size, {record_builder(floorinf_t::size).i32(0, 7).i32(8, 0x25000010)});
     EXPECT_EQ(find_floorinf_any(0x25000010)->key(), 7);
     EXPECT_EQ(find_floorinf_any(7)->key(), 7);
     EXPECT_EQ(find_floorinf_any(0x25000011), nullptr);

@@ -59,7 +59,8 @@ protected:
         write_table("btPassive", 48,
                     {passive(defeat_dark_kind, 131), passive(curse_kind, 125, cond_x).i32(20, plain_kind),
                      passive(cond_x, 999)});
-        write_table("btFloor", 180, {record_builder(180).i32(0, 1)});
+        write_table("btFloor", halvex::info::floorinf_t::size,
+                    {record_builder(halvex::info::floorinf_t::size).i32(0, 1)});
     }
     std::shared_ptr<enemy_unit_t> placed(std::int32_t kind_id, std::int32_t flags = enemy_flag)
     {
@@ -251,7 +252,7 @@ TEST_F(defeat_results_test, AFloorWithTheNoExperienceFlagGivesNone)
     battle->floor_state.record = &floor;
     auto foe = placed(plain_kind);
     EXPECT_EQ(logic::experience_value(*battle, *foe), 10.0);
-    floor.set(168, halvex::info::floorinf_t::no_experience_bit);
+    floor.set(halvex::info::floorinf_t::flag_byte_at, std::uint8_t(halvex::info::floorinf_t::no_experience_bit));
     EXPECT_EQ(logic::experience_value(*battle, *foe), 0.0);
     logic::defeat_results(hero.get(), *foe, nullptr, 0, recording());
     EXPECT_EQ(events, std::vector<std::string>{"dp 5"}) << "no experience line, the DP still";

@@ -68,9 +68,10 @@ protected:
                 .f32(0x3c, 1.0f);
         };
         write_table("btSkill", 88, {fixed_attack(hazard, 6.0f), fixed_attack(squeeze_skill, 4.0f)});
-        write_table("btFloor", 180,
-                    {record_builder(180).i32(0, safe_floor).u32(168, 0x10),
-                     record_builder(180).i32(0, one_hp_floor).u32(168, 0x04)});
+        using halvex::info::floorinf_t;
+        write_table("btFloor", floorinf_t::size,
+                    {record_builder(floorinf_t::size).i32(0, safe_floor).u8(floorinf_t::flag_byte_at, 0x10),
+                     record_builder(floorinf_t::size).i32(0, one_hp_floor).u8(floorinf_t::flag_byte_at, 0x04)});
         for (int id : {23, 24, 26, 171, 197, 207, 209, 211})
             texts.set(2, id, {"L" + std::to_string(id) + " <unit> <num><col>"});
         for (int id : {139, 140, 184})

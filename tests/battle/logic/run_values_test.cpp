@@ -132,14 +132,14 @@ TEST_F(run_values_test, OnlyThePlayerIsHit)
     EXPECT_DOUBLE_EQ(run().vitality_bonus, 0.0);
 }
 
-TEST_F(run_values_test, ALoweredBonusLeavesNoHpAboveTheNewMaximum)
+TEST_F(run_values_test, ALoweredBonusShowsNoHpAboveTheNewMaximum)
 {
     const auto player = player_here();
     const double max_before = player->max_hp();
     player->set_hp(max_before, false, max_before);
     vital(player, 0, -10.0f);
     EXPECT_DOUBLE_EQ(player->max_hp(), max_before - 10.0) << "the maximum follows the bonus";
-    EXPECT_DOUBLE_EQ(player->hp(), player->max_hp());
+    EXPECT_DOUBLE_EQ(player->hp_clamped(), player->max_hp());
     const auto shown = suborders_of<act::show_hp_t>();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_DOUBLE_EQ(shown[0]->hp, player->max_hp());
@@ -149,6 +149,16 @@ TEST_F(run_values_test, ALoweredBonusLeavesNoHpAboveTheNewMaximum)
     vital(player, 0, 10.0f);
     EXPECT_DOUBLE_EQ(player->max_hp(), max_before);
     EXPECT_DOUBLE_EQ(player->hp(), max_before - 10.0) << "a raised bonus heals nothing";
+}
+
+TEST_F(run_values_test, HpAboveTheMaximumIsCutBeforeTheBonusRises)
+{
+    const auto player = player_here();
+    const double max_before = player->max_hp();
+    player->set_hp(max_before + 5.0, false, max_before); // the player's HP is stored as given
+    vital(player, 0, 10.0f);
+    EXPECT_DOUBLE_EQ(player->max_hp(), max_before + 10.0);
+    EXPECT_DOUBLE_EQ(player->hp(), max_before) << "cut at the maximum it had, then the bonus rose";
 }
 
 TEST_F(run_values_test, TheHungerCounterStartsOver)

@@ -210,7 +210,11 @@ TEST_F(summons_test, AUserSummonsCyclesItsListedKindsOntoTheCellsInFrontGivingEa
     draw_floor({"#########", "#1111111#", "#1111111#", "#1111111#", "#1111111#", "#1111111#", "#########"});
     player = player_at({1, 1});
     // The floor summon list names one kind; two more entries name nothing.
-    write_table("btFloor", 180, {record_builder(180).i32(0, INT32_MIN).f32(100, float(enemy_kind)).f32(104, 9999.0f)});
+    write_table("btFloor", halvex::info::floorinf_t::size,
+                {record_builder(halvex::info::floorinf_t::size)
+                     .i32(0, INT32_MIN)
+                     .f32(100, float(enemy_kind))
+                     .f32(104, 9999.0f)});
     auto& run = halvex::data::dungeon_run_record()->edit();
     run.floor_summon_flag = 1;
     const auto summoner = walker(enemy_kind, {4, 3}, 0);

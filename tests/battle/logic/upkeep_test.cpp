@@ -252,6 +252,35 @@ TEST_F(upkeep_test, APlayerKilledByItsUpkeepGetsTheBattleResultOnceAndTheBogeyLe
     halvex::data::reset_result_cache();
 }
 
+// The valets' kind raises the hunger rate: to at least 30 plus 5, then 4 more.
+class valet_hunger_test : public upkeep_test {
+protected:
+    void more_tables() override
+    {
+        write_table("btPassive", 48,
+                    {units::passive(units::valet_kind, 10, 30).i32(20, 5),
+                     units::passive(units::valet_kind, 10, 0).i32(20, 4)});
+    }
+};
+
+TEST_F(valet_hunger_test, EachValetWalkedAddsItsHungerPassivesToTheRate)
+{
+    const auto v = place(valet(battle.get(), {2, 2}), {2, 2});
+    logic::hunger_rate_walk_t walk{20};
+    EXPECT_FALSE(logic::add_valet_hunger_rate(walk, *v)) << "the walk goes on";
+    EXPECT_TRUE(walk.found);
+    EXPECT_EQ(walk.rate, 34) << "max(30, 20 + 5), then 30 + 4";
+
+    SCOPED_TRACE("the upkeep walks the party's valets with it");
+    battle->add_to_chain(v);
+    player->logic()->turn_flag = true;
+    data_party().tp = 25;
+    halvex::data::battle_state_record()->last_tp = 25;
+    battle->hunger_counter = 0;
+    upkeep();
+    EXPECT_EQ(battle->hunger_counter, 34) << "setting 102 adds nothing here";
+}
+
 // A condition that gives the player passive 147 with an existing skill, and one naming none.
 constexpr std::int32_t hungry_helper = 0x24000052, helper_skill = 0x22000052;
 
@@ -375,6 +404,21 @@ TEST_F(disguise_upkeep_test, NoDisguiseInSightOfThePartyUnderAnObjectOrWithACond
     e->area_ = {3, 18, 4, 19};
     EXPECT_FALSE(logic::step_disguise(*e, list, nullptr)) << "the valet stands next to it";
     EXPECT_FALSE(disguised(*e));
+}
+
+TEST_F(disguise_upkeep_test, OnlyAValetNextToTheEnemyTakesItsDisguiseOff)
+{
+    const auto e = foe(masker_kind, {10, 10});
+    e->add_condition(condition(logic::disguise_condition), 5);
+    act::order_list_t list;
+    const logic::disguise_context_t context{*e, list, nullptr};
+    const auto far = place(valet(battle.get(), {12, 10}), {12, 10});
+    EXPECT_FALSE(logic::end_disguise_if_adjacent(context, *far)) << "two cells off";
+    EXPECT_TRUE(disguised(*e));
+    const auto near = place(valet(battle.get(), {11, 11}), {11, 11});
+    EXPECT_TRUE(logic::end_disguise_if_adjacent(context, *near)) << "diagonally next to it";
+    EXPECT_FALSE(disguised(*e));
+    EXPECT_FALSE(logic::end_disguise_if_adjacent(context, *near)) << "no disguise left to end";
 }
 
 // The first call only schedules; a due generation lays traps up to the maximum behind a token

@@ -177,7 +177,7 @@ TEST_F(use_test, ReleasesCallbackFirstAndOwnedBlocksLast)
         });
         use.held_a = tracked("held_a");
         use.taken = tracked("taken");
-        use.on_result = [keep = tracked("on_result")](const use_t::suborders_t&) {};
+        use.on_result = [keep = tracked("on_result")](halvex::battle::act::action_t&) {};
     }
     EXPECT_EQ(order, (std::vector<std::string>{"on_result", "taken", "held_a", "item", "owned block"}));
 }

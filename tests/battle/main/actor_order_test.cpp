@@ -82,6 +82,9 @@ TEST_F(actor_order_test, CompanionsOnAnotherUnitsCellFirstThenByRegistration)
     std::vector<unit_ref_t> list = refs({first, second, on_player});
     sort_companions(list, floor);
     EXPECT_EQ(ids(list), (std::vector<std::int32_t>{on_player->id, first->id, second->id}));
+    companion_order_less less(floor);
+    EXPECT_TRUE(less(on_player, first)) << "the unit on the player's cell clears it first";
+    EXPECT_FALSE(less(first, on_player));
 
     // One without a registration entry comes last among those on free cells.
     floor.order_keys.erase(first->id);
@@ -112,7 +115,7 @@ TEST_F(actor_order_test, EnemiesInThePlayersRoom)
         // A companion beside the far one lets it engage too: then neither goes first.
         const auto guard = companion({8, 5});
         const auto floor = room_floor(true);
-        enemy_order_t both(floor);
+        enemy_order_less both(floor);
         EXPECT_FALSE(both(far, near));
         EXPECT_FALSE(both(near, far));
         battle->units.erase(guard->id);
@@ -179,7 +182,7 @@ TEST_F(actor_order_test, ACycleOfEnemiesSortsWithinTheList)
         for (int x : {3, 2, 1})
             enemies.push_back(facing(foe(mains::class1_kind, {x + 4 * (row % 2), 4 + 3 * row}), 2));
     const auto floor = order_floor(p);
-    enemy_order_t less(floor);
+    enemy_order_less less(floor);
     const auto &a = enemies[0], &b = enemies[1], &c = enemies[2];
     ASSERT_TRUE(less(a, b));
     ASSERT_TRUE(less(b, c));

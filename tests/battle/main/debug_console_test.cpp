@@ -57,11 +57,14 @@ protected:
     void SetUp() override
     {
         main_fixture::SetUp();
-        write_table("btFloor", 180,
-                    {record_builder(180).i32(0, 3007).u32(12, 7),
-                     record_builder(180).i32(0, 3012).i32(4, 4).u32(12, 12),
-                     record_builder(180).i32(0, 4001).u32(12, 1),
-                     record_builder(180).i32(0, 5001).u32(168, halvex::info::floorinf_t::no_experience_bit)});
+        using halvex::info::floorinf_t;
+        write_table("btFloor", floorinf_t::size,
+                    {record_builder(floorinf_t::size).i32(0, 3007).u32(12, 7),
+                     record_builder(floorinf_t::size).i32(0, 3012).i32(4, 4).u32(12, 12),
+                     record_builder(floorinf_t::size).i32(0, 4001).u32(12, 1),
+                     record_builder(floorinf_t::size)
+                         .i32(0, 5001)
+                         .u8(floorinf_t::flag_byte_at, floorinf_t::no_experience_bit)});
         // The kinds the console's tests place, with the fruit it lays.
         write_table("btUnit", 76,
                     {units::kind_row(units::player_kind, 0, 30, 1), units::kind_row(mains::enemy_kind, 1, 100),

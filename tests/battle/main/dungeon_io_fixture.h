@@ -2,6 +2,8 @@
 // A 20 × 20 room with the battle's main node and the dungeon's game-state interface over it:
 // the player stands at (7, 5) facing east, the bag and the floor hold what a test lays, and
 // every action the interface starts as the player's turn is recorded instead of played.
+#include "battle/act/action.h"
+#include "battle/act/orders.h"
 #include "battle/btConfig/bt_config.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/inventory_limits.h"
@@ -50,7 +52,7 @@ protected:
         std::weak_ptr<units::litem_t> floor_item;
         std::int32_t target_id = 0, target_index = 0; // a use on a bag entry
         std::size_t attached = 0;                     // items the use carries along
-        std::function<void(const halvex::battle::logic::use_t::suborders_t&)> on_result;
+        std::function<void(halvex::battle::act::action_t&)> on_result;
     };
 
     void SetUp() override
@@ -153,6 +155,13 @@ protected:
         halvex::data::invalidate_inventory();
         player->reset_caches();
     }
+    // An order of the player's use, as the executor hands it to the use's result callback.
+    std::shared_ptr<halvex::battle::act::action_t> use_order() const
+    {
+        const halvex::info::skillinf_t row{};
+        return halvex::battle::act::make_action(halvex::battle::act::user_t(*player, false, false), 0, false, nullptr,
+                                                0, row, nullptr);
+    }
     std::shared_ptr<units::litem_t> drop(const halvex::data::item_t& i, units::cell_t cell)
     {
         auto object = units::make_litem(units::litem_spawn_args_t(battle.get(), counter, i, cell));
@@ -176,6 +185,15 @@ protected:
     {
         static const std::regex codes(R"(\[[0-9a-fA-F]{6}\]|\{[0-9a-fA-F]{2}\}|\[\])");
         return std::regex_replace(line, codes, "");
+    }
+    // The log lines a use's order holds, without their markup.
+    static std::vector<std::string> order_lines(const halvex::battle::act::action_t& order)
+    {
+        std::vector<std::string> lines;
+        for (const auto& so : order.suborders)
+            if (const auto* log = dynamic_cast<const halvex::battle::act::show_log_t<0>*>(so.get()))
+                lines.push_back(plain(log->text.c_str()));
+        return lines;
     }
     std::vector<std::string> log_lines()
     {

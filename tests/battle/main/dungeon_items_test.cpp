@@ -274,11 +274,32 @@ TEST_F(dungeon_items_test, AnAppraisalNamesItsTargetAndLogsItWhenTheUsePlays)
         EXPECT_TRUE(bag()[1].is_name_known());
         EXPECT_EQ(bag()[2].is_name_known(), c.stone_named);
         ASSERT_EQ(started.size(), 1u);
-        EXPECT_TRUE(log_lines().empty()) << "nothing is logged before the use plays";
         ASSERT_TRUE(started[0].on_result);
-        started[0].on_result({});
-        EXPECT_EQ(log_lines(), c.lines);
+        const auto order = use_order();
+        started[0].on_result(*order);
+        EXPECT_EQ(order_lines(*order), c.lines) << "logged in the use's order as it plays";
+        EXPECT_TRUE(log_lines().empty()) << "and nowhere else";
     }
+}
+
+// A ring of the named kind lying elsewhere shows its name as its footer when the use plays.
+TEST_F(dungeon_items_test, AnAppraisalScrollOnTheFloorNamesItsTargetToo)
+{
+    bag() = {hidden(dungeon::plain_ring)};
+    const auto scroll = drop(item(dungeon::scroll), {7, 5});
+    const auto lying_ring = drop(hidden(dungeon::plain_ring), {10, 6});
+    EXPECT_EQ(io->use_floor_item(&scroll->item, nullptr, 1, 0), 6);
+    EXPECT_TRUE(bag()[0].is_name_known());
+    ASSERT_EQ(started.size(), 1u);
+    ASSERT_TRUE(started[0].on_result);
+    const auto order = use_order();
+    started[0].on_result(*order);
+    EXPECT_EQ(order_lines(*order), std::vector<std::string>{"It was Ring."});
+    std::size_t footers = 0;
+    for (const auto& so : order->suborders)
+        if (const auto* footer = dynamic_cast<const halvex::battle::act::footer_so*>(so.get()))
+            footers += footer->unit_id == halvex::battle::act::unit_id_t(lying_ring->id);
+    EXPECT_EQ(footers, 1u);
 }
 
 TEST_F(dungeon_items_test, AStrengtheningOrTransferCarriesCopiesOfItsTargets)

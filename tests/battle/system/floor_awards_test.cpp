@@ -126,8 +126,8 @@ TEST_F(FloorAwardsTest, YourikiAwardsNeedAValetThatTakesItAndTheFloorsChance)
 {
     enter();
     auto& floor = const_cast<halvex::info::floorinf_t&>(*b->award_reference_floor());
-    floor.set(0x46, 100.0f);
-    floor.set(0x4A, 0.0f);
+    floor.set<std::uint8_t>(halvex::info::floorinf_t::youriki_chances_at, 100);
+    floor.set<std::uint8_t>(halvex::info::floorinf_t::youriki_chances_at + 1, 0);
     const auto minor = enemy(info_table_find(101), false);
     const auto boss = enemy(info_table_find(101), true);
     constexpr std::int32_t shade = 536871181, kuro = 536871168;

@@ -430,13 +430,19 @@ TEST_F(Dispatcher, ThePortDispatchesById)
     efEffect::InstallEffectDispatcher();
     efEffect::catalogue::slot(S::CTrap) = &record_and_make;
     const float p[3] = {4, 5, 6};
-    CEffect* e = halvex::core::dispatch_effect_scaled(470, p, nullptr, 2.0f);
+    CEffect* e = DispatchEffectScaled(470, p, nullptr, 2.0f);
     ASSERT_NE(e, nullptr);
     made_.push_back(e);
     ASSERT_EQ(seen().size(), 1u);
     EXPECT_EQ(seen()[0].call.position, D3DXVECTOR3(4, 5, 6));
     EXPECT_EQ(seen()[0].call.size, 2.0f);
     EXPECT_EQ(seen()[0].call.colours[0], 0x6400ff00u);
+    CEffect* at = DispatchEffectAt(470, p);
+    ASSERT_NE(at, nullptr);
+    made_.push_back(at);
+    ASSERT_EQ(seen().size(), 2u);
+    EXPECT_EQ(seen()[1].call.position, D3DXVECTOR3(4, 5, 6));
+    EXPECT_EQ(seen()[1].call.size, 1.0f) << "at a position: scale 1";
     halvex::core::reset_effect_port();
 }
 
