@@ -28,17 +28,6 @@ constexpr std::int32_t passive_no_knock_off = 12, passive_knock_off = 102;
 constexpr int flag2_block_check = 25;
 constexpr std::uint8_t announced_and_paid = 0x03;
 
-// Until the battle's game-state interface exists: every carried entry may be used, none can
-// be made a thrown object.
-class item_io_stand_in_t final : public item_io_t {
-public:
-    bool check_carried(std::int32_t index, bool) override
-    {
-        return index >= 0 && std::size_t(index) < data::bag_items().items.size();
-    }
-    bool prepare_thrown(std::int32_t, thrown_t&) override { return false; }
-};
-
 item_io_maker_t& item_io_maker()
 {
     static item_io_maker_t maker;
@@ -74,8 +63,7 @@ void set_item_io_maker(item_io_maker_t maker)
 std::unique_ptr<item_io_t> make_item_io(battle::system_t& system)
 {
     ++battle_event_serial;
-    if (item_io_maker()) return item_io_maker()(system);
-    return std::make_unique<item_io_stand_in_t>();
+    return item_io_maker() ? item_io_maker()(system) : nullptr;
 }
 
 std::int32_t run_unit_action(act::order_list_t& order_list, unit::unit_t& unit, use_t& use, const pre_rolls_t* rolls,
@@ -112,7 +100,8 @@ bool throw_weapon_behind(act::order_list_t& order_list, unit::unit_t& player)
     player.dir = (d + 4) % 8;
     ++battle_event_serial;
     item_io_t::thrown_t thrown;
-    if (!make_item_io(*system)->prepare_thrown(index, thrown) || !thrown.acting) {
+    const std::unique_ptr<item_io_t> io = make_item_io(*system);
+    if (!io || !io->prepare_thrown(index, thrown) || !thrown.acting) {
         player.dir = d;
         return false;
     }
@@ -154,7 +143,9 @@ std::int32_t weapon_block_roll(const use_t& use, const fighter_t& user, const st
         u->has_passive(passive_no_knock_off) || !skill || !skill->flag2(flag2_block_check))
         return 0;
     auto* system = dynamic_cast<battle::system_t*>(u->world);
-    if (!system || !make_item_io(*system)->check_carried(weapon_index(*u), true)) return 0;
+    if (!system) return 0;
+    const std::unique_ptr<item_io_t> io = make_item_io(*system);
+    if (!io || !io->check_carried(weapon_index(*u), true)) return 0;
     for (const fighter_t* t : targets) {
         if (!t->blocked || !t->unit) continue;
         for (const auto& [entry, count] : t->unit->collect_passives(passive_knock_off)) {

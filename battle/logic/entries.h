@@ -23,8 +23,8 @@ namespace halvex::battle::logic {
 class use_t;
 struct move_plan_t;
 
-// The battle's item interface, as far as the entries use it. The game-state interface of the
-// battle completes it; until then a stand-in answers (`set_item_io_maker` installs another).
+// The battle's item interface, as far as the entries use it: the dungeon's game-state
+// interface answers it (`install_dungeon_io` installs its maker at start-up).
 class item_io_t {
 public:
     virtual ~item_io_t() = default;
@@ -41,9 +41,11 @@ public:
     virtual bool prepare_thrown(std::int32_t index, thrown_t& out) = 0;
 };
 using item_io_maker_t = std::function<std::unique_ptr<item_io_t>(battle::system_t&)>;
-// Null puts the stand-in back: it accepts every carried entry and prepares none.
+// The maker answers null where the battle has no interface (no main node runs it); an empty
+// maker takes the installed one away.
 void set_item_io_maker(item_io_maker_t maker);
-// A new interface on the battle; making one raises the battle's event serial.
+// A new interface on the battle, null without one; asking raises the battle's event serial.
+// Without an interface no carried entry may be used and none can be thrown.
 std::unique_ptr<item_io_t> make_item_io(battle::system_t& system);
 
 // A unit's action: announced, paid for and committed. −1 when the unit ended on another cell,

@@ -88,6 +88,25 @@ public:
     }
 };
 
+// The battle logic's item interface, answered by the dungeon's: the carried-entry check is the
+// throw test, the thrown object the short throw's.
+class dungeon_item_io_t final : public logic::item_io_t {
+public:
+    dungeon_item_io_t(system_t& system, main_node_t& main) : io_(system, main) {}
+    bool check_carried(std::int32_t index, bool strict) override { return io_.can_throw(index, strict); }
+    bool prepare_thrown(std::int32_t index, thrown_t& out) override { return io_.prepare_thrown(index, out); }
+
+private:
+    dungeon_io_t io_;
+};
+
+std::unique_ptr<logic::item_io_t> make_dungeon_item_io(system_t& system)
+{
+    const auto main = std::dynamic_pointer_cast<main_node_t>(system.main.lock());
+    if (!main) return nullptr;
+    return std::make_unique<dungeon_item_io_t>(system, *main);
+}
+
 } // namespace
 
 dungeon_io_t::dungeon_io_t(system_t& system, main_node_t& main)
@@ -425,6 +444,7 @@ void install_dungeon_io()
 {
     static dungeon_io_maker_t maker;
     set_io_maker(&maker);
+    logic::set_item_io_maker(make_dungeon_item_io);
 }
 
 } // namespace halvex::battle

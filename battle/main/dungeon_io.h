@@ -7,6 +7,7 @@
 #include "battle/camp_io/battle_io.h"
 #include "battle/camp_io/camp_io.h"
 #include "battle/floor/geometry.h"
+#include "battle/logic/entries.h"
 
 namespace halvex::battle::logic {
 class use_t;
@@ -110,6 +111,9 @@ public:
     static const info::skillinf_t* item_use_skill(const data::item_t& item, const unit::unit_t& player);
     // Passive 144 names every listed item whose name was hidden.
     void apply_passive144_to_items(std::vector<data::item_t*>& items);
+    // The carried entry at `index` made a thrown object on the player's cell, as the short
+    // throw (item action -1) prepares it, the player its thrower; false when it cannot be thrown.
+    bool prepare_thrown(std::int32_t index, logic::item_io_t::thrown_t& out);
 
 private:
     main_node_t& node();
@@ -145,7 +149,8 @@ private:
 // so does its kind.
 void name_by_passive144(system_t& system, data::item_t& item);
 
-// Installs the maker of `make_battle_io`: an interface on a battle whose main node lives.
+// Installs the makers of `make_battle_io` and of the battle logic's item interface
+// (`logic::make_item_io`): an interface on a battle whose main node lives.
 void install_dungeon_io();
 
 // What the running dungeon does after an item command of the camp's menus that did not fail:

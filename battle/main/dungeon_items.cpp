@@ -577,6 +577,16 @@ bool dungeon_io_t::prepare_throw(std::int32_t index, std::int32_t action, const 
     return true;
 }
 
+bool dungeon_io_t::prepare_thrown(std::int32_t index, logic::item_io_t::thrown_t& out)
+{
+    constexpr std::int32_t short_throw = -1;
+    const info::skillinf_t *action_skill = nullptr, *use_skill = nullptr;
+    std::shared_ptr<unit::litem_t> thrown;
+    if (!prepare_throw(index, short_throw, action_skill, use_skill, thrown)) return false;
+    out = {system->player_unit(), std::move(thrown), action_skill, use_skill, nullptr};
+    return true;
+}
+
 std::int32_t dungeon_io_t::throw_item(std::int32_t index, const camp::input_t* input, std::int32_t action)
 {
     const info::skillinf_t *action_skill = nullptr, *use_skill = nullptr;

@@ -217,6 +217,25 @@ TEST_F(entries_test, WeaponBlockRollNeedsEveryConditionAndDrawsOnlyForRealChance
     EXPECT_EQ(logic::weapon_block_roll(use, enemy_user, {&t}), 0);
 }
 
+// Without an item interface (no dungeon runs the battle) no weapon passes the check, so none is
+// knocked away, and none can be thrown.
+TEST_F(entries_test, WithoutAnItemInterfaceNoWeaponIsKnockedAwayOrThrown)
+{
+    const auto p = hero({5, 5}, 2);
+    foe(enemy_kind, {4, 5});
+    equip_weapon();
+    logic::set_item_io_maker(nullptr);
+    const auto tough = foe(tough_kind, {6, 5});
+    logic::fighter_t user(p), t(tough);
+    t.blocked = true;
+    logic::use_t use(&row(entry_strike));
+    EXPECT_EQ(logic::weapon_block_roll(use, user, {&t}), 0) << "even a sure knock-off";
+    act::order_list_t list;
+    EXPECT_FALSE(logic::throw_weapon_behind(list, *p));
+    EXPECT_EQ(p->dir, 2);
+    EXPECT_TRUE(list.empty());
+}
+
 TEST_F(entries_test, BreakCountNeverExceedsThePieces)
 {
     struct case_t {

@@ -124,6 +124,7 @@ protected:
         if (node) node->kill();
         node.reset();
         halvex::battle::set_io_maker(nullptr);
+        halvex::battle::logic::set_item_io_maker(nullptr);
         halvex::data::bag_items() = {};
         halvex::data::invalidate_inventory();
         halvex::battle::set_bt_text_source(nullptr);

@@ -113,6 +113,37 @@ TEST_F(dungeon_items_test, ThrowingFromTheBagSetsOneUnitOnThePlayersCell)
     EXPECT_EQ(started[0].floor_item.lock(), thrown);
 }
 
+// The battle logic's item interface is the dungeon's once it is installed: its weapon check is
+// the throw test, and a weapon knocked away is laid on the player's cell as the short throw's
+// object, thrown by the player. Without a main node there is no interface.
+TEST_F(dungeon_items_test, TheBattleLogicsItemInterfaceIsTheDungeons)
+{
+    namespace logic = halvex::battle::logic;
+    bag() = {item(dungeon::herb, 3), item(dungeon::stone)};
+    auto logic_io = logic::make_item_io(*battle);
+    ASSERT_TRUE(logic_io);
+    EXPECT_TRUE(logic_io->check_carried(0, false));
+    EXPECT_FALSE(logic_io->check_carried(0, true)) << "the herb needs a target";
+    EXPECT_FALSE(logic_io->check_carried(1, false)) << "the stone is not throwable, though it is in the bag";
+    EXPECT_FALSE(logic_io->check_carried(2, false)) << "past the bag";
+
+    logic::item_io_t::thrown_t thrown;
+    ASSERT_TRUE(logic_io->prepare_thrown(0, thrown));
+    EXPECT_EQ(thrown.acting, player);
+    ASSERT_TRUE(thrown.skill && thrown.override_skill);
+    EXPECT_EQ(thrown.skill->id(), dungeon::throw_short) << "the short throw";
+    EXPECT_EQ(thrown.override_skill->id(), dungeon::use_herb);
+    ASSERT_EQ(floor_items().size(), 1u);
+    EXPECT_EQ(thrown.floor_item, floor_items()[0]);
+    EXPECT_EQ(thrown.floor_item->area()[0], 7) << "laid on the player's cell";
+    EXPECT_EQ(bag()[0].count, 2);
+    EXPECT_TRUE(started.empty()) << "nothing is started as the player's turn: the turn driver runs the throw";
+
+    node->kill();
+    node.reset();
+    EXPECT_FALSE(logic::make_item_io(*battle)) << "no main node, no interface";
+}
+
 TEST_F(dungeon_items_test, AThrowFromALyingStackOfFiveLeavesFour)
 {
     const auto lying = drop(item(dungeon::herb, 5), {7, 5});
