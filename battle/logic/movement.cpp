@@ -139,9 +139,12 @@ public:
     void by_room(unit::unit_t& player, std::int32_t range, std::int32_t room) override
     {
         battle::system_t* system = system_for(player);
-        if (system && scoped_.marker_state)
-            update_visibility(scoped_, *system, player, range, scoped_.marker_state->extra, room);
+        if (!system || !scoped_.marker_state) return;
+        update_visibility(scoped_, *system, player, range, announced_ ? *announced_ : scoped_.marker_state->extra,
+                          room);
     }
+    // The ids a view by room sees instead of the controller's; null: the controller's.
+    pending_ids_t* announced_ = nullptr;
     void by_range(unit::unit_t& player, std::int32_t range) override
     {
         if (battle::system_t* system = system_for(player)) update_visibility_units(scoped_, *system, player, range);
@@ -493,6 +496,14 @@ void player_step(act::order_list_t& list, unit::unit_t& player, std::int32_t cel
                  bool flag_a, bool flag_b)
 {
     recorded_turn_view_t view(list, player, sight, flag_a, flag_b);
+    player_step_body(player, cell, sight, flag_a, flag_b, view);
+}
+
+void player_step_announced(act::order_list_t& list, unit::unit_t& player, std::int32_t cell, const unit::sight_t& sight,
+                           bool flag_a, bool flag_b, pending_ids_t announced)
+{
+    recorded_turn_view_t view(list, player, sight, flag_a, flag_b);
+    view.announced_ = &announced;
     player_step_body(player, cell, sight, flag_a, flag_b, view);
 }
 

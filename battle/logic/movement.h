@@ -9,6 +9,7 @@
 #include "battle/act/order.h"
 #include "battle/logic/geometry.h"
 #include "battle/unit/unit.h"
+#include "battle/unit/visibility_batch.h"
 
 #include <cstdint>
 #include <functional>
@@ -151,6 +152,10 @@ void present_npc_move(act::order_list_t& list, unit::unit_t& unit, std::int32_t 
 // `flag_a` and forced with `flag_b`.
 void player_step(act::order_list_t& list, unit::unit_t& player, std::int32_t cell, const unit::sight_t& sight,
                  bool flag_a, bool flag_b);
+// `player_step` in which a view by room takes `announced` for the ids it sees whatever their
+// place, in the stead of the ids the player's controller holds for its next view (those stay).
+void player_step_announced(act::order_list_t& list, unit::unit_t& player, std::int32_t cell, const unit::sight_t& sight,
+                           bool flag_a, bool flag_b, pending_ids_t announced);
 // `present_unit_moves` with the turn form's presenter.
 std::int32_t present_unit_moves(const unit_moves_t& moves, act::order_list_t& list, bool step);
 

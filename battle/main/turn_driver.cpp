@@ -139,14 +139,15 @@ void default_view_step(turn_context_t& context, unit::unit_t& player)
         logic::player_step(*context.orders, player, cell, player.sight(), false, true);
 }
 
-void default_run_reaction(turn_context_t& context, unit::unit_t& actor, unit::unit_t& target,
-                          const info::skillinf_t& skill, const reaction_t& reaction, bool rolls)
+// The reaction's use announces itself with the record's line; `changed` goes to the executor's
+// user snapshot.
+void default_run_reaction(turn_context_t& context, const reaction_run_t& run)
 {
-    (void)reaction;
-    logic::use_t use(&skill, 1, target.shared_from_this());
+    logic::use_t use(&run.skill, 1, run.target.shared_from_this());
+    use.text_id = run.record.extra;
     std::unique_ptr<logic::pre_rolls_t> made;
-    if (rolls) made = std::make_unique<logic::pre_rolls_t>(logic::pre_action_rolls(actor, use));
-    logic::run_unit_action(*context.orders, actor, use, made.get(), nullptr, false);
+    if (run.rolls) made = std::make_unique<logic::pre_rolls_t>(logic::pre_action_rolls(run.actor, use));
+    logic::run_unit_action(*context.orders, run.actor, use, made.get(), nullptr, run.changed);
 }
 
 std::int32_t present_moves(turn_context_t& context, std::int32_t value)
@@ -167,8 +168,21 @@ void view_step(turn_context_t& context)
     context.view_refresh = 0;
 }
 
-// Where a reaction sends the actor: the record's skill (the actor's attack skill when none)
-// toward the target. Null when the actor has no such skill.
+// The view step after the spawns: into the turn's orders, with the last actor among the
+// units already announced, so that a view by room counts it as seen.
+void view_step_after_spawns(turn_context_t& context)
+{
+    if (!context.player) return;
+    unit::unit_t& player = *context.player;
+    auto announced = std::make_unique<std::set<std::int32_t>>();
+    if (const auto last = context.last_actor.lock()) announced->insert(last->id);
+    logic::player_step_announced(*context.orders, player, logic::unit_cell_index(player), player.sight(), false, true,
+                                 std::move(announced));
+    context.view_refresh = 0;
+}
+
+// The skill a reaction starts from: the record's, or the actor's attack skill when it names
+// none. Null when the actor has no such skill.
 const info::skillinf_t* reaction_skill(unit::unit_t& actor, const reaction_t& record)
 {
     return record.skill ? record.skill : actor.attack_skill().skill;
@@ -176,20 +190,24 @@ const info::skillinf_t* reaction_skill(unit::unit_t& actor, const reaction_t& re
 
 enum class reaction_stage { first, in_pass };
 
+// The reaction choice gives the skill and the direction the actor turns to; a reaction it
+// refuses (no usable skill, no direction that reaches) is dropped.
 void run_reaction(turn_context_t& context, const reaction_t& record, reaction_stage stage, std::int32_t group)
 {
     const auto actor = record.actor.lock(), target = record.target.lock();
     if (!actor || !target) return;
-    const info::skillinf_t* skill = reaction_skill(*actor, record);
-    if (!skill) return;
-    const std::int32_t toward = direction_toward(*actor, *target);
-    const std::int32_t dir = toward >= 0 ? toward : actor->dir;
+    const logic::facing_t choice =
+        logic::choose_facing(*actor, *target, reaction_skill(*actor, record), record.forced != 0);
+    if (!choice.skill) return;
+    const std::int32_t dir = choice.dir;
+    const bool changed = actor->dir != dir;
     turn_services_t& s = *context.services;
     const auto run = [&](bool rolls) {
+        const reaction_run_t r{*actor, *target, *choice.skill, record, rolls, changed};
         if (s.run_reaction)
-            s.run_reaction(context, *actor, *target, *skill, record, rolls);
+            s.run_reaction(context, r);
         else
-            default_run_reaction(context, *actor, *target, *skill, record, rolls);
+            default_run_reaction(context, r);
     };
     const bool enemy = dynamic_cast<unit::enemy_unit_t*>(actor.get()) != nullptr;
     if (stage == reaction_stage::first) {
@@ -568,7 +586,8 @@ act::order_list_t run_turns(unit::unit_t& player, const choose_t& choose, bool c
         flick_weapon_t flick = flick_weapon_t::none;
         if (choose(orders, context.player_action, flick)) {
             context.last_success = player.self();
-            if (flick == flick_weapon_t::turn_about) player.dir = (player.dir + 4) % 8;
+            // The weapon knocked away flies behind the player, who keeps its facing.
+            if (flick == flick_weapon_t::turn_about) logic::throw_weapon_behind(orders, player);
         }
         if (present_moves(context, 1) == 1 && services.pop_item) item_popped = services.pop_item(player, orders);
         run_first_reaction(context);
@@ -578,7 +597,7 @@ act::order_list_t run_turns(unit::unit_t& player, const choose_t& choose, bool c
     if (no_player_turn) scope.count_turn = false;
     if (item_popped) scope.advance_turn = false;
     bool single_pass = item_popped || companions_only;
-    const bool pending = services.pending_step && services.pending_step();
+    const bool pending = services.pending_step ? services.pending_step() : system->main_has_pending();
     if (pending) {
         single_pass = true;
         scope.count_turn = scope.advance_turn = false;
@@ -674,7 +693,7 @@ act::order_list_t run_turns(unit::unit_t& player, const choose_t& choose, bool c
         spawn_enemy(context);
         count_down_zones(context);
     }
-    if (context.view_refresh == -1) view_step(context);
+    if (context.view_refresh == -1) view_step_after_spawns(context);
     scope.close();
     return orders;
 }

@@ -48,6 +48,16 @@ inline constexpr turn_phase_t single_companion_pass{0, 1};
 
 struct turn_services_t;
 
+// One reaction about to run: its record, and what the reaction choice made of it.
+struct reaction_run_t {
+    unit::unit_t& actor;
+    unit::unit_t& target;
+    const info::skillinf_t& skill; // the chosen skill
+    const reaction_t& record;      // its `extra` is the use's announcement line
+    bool rolls = false;            // the actor's pre-action rolls go with the use
+    bool changed = false;          // the actor turned to react
+};
+
 // What one unit step shares with the others of the turn.
 struct turn_context_t {
     system_t* system = nullptr;
@@ -72,7 +82,8 @@ struct turn_services_t {
     std::function<std::int32_t(turn_context_t&, unit::unit_t& unit, std::int32_t mode, std::int32_t pass,
                                bool step_flag, bool last, bool reacted_side)>
         decide;
-    // Whether the battle main node holds a pending step (then no phase runs). Empty: none.
+    // Whether the battle main node holds a pending step (then no phase runs). Empty: the
+    // battle's own answer, a walk of several steps in progress (`system_t::main_has_pending`).
     std::function<bool()> pending_step;
     // The item-pop check after the player's own move; true when an item popped. Empty: none
     // pops until the floor-object step brings the pick-up.
@@ -86,11 +97,9 @@ struct turn_services_t {
     std::function<std::int32_t(turn_context_t&, const logic::unit_moves_t&, std::int32_t value)> present_moves;
     // The player's view step. Empty: the movement presentation's.
     std::function<void(turn_context_t&, unit::unit_t& player)> view_step;
-    // Runs a reaction's use: (context, actor, target, skill, reaction, with rolls). Empty:
+    // Runs a reaction's use once the actor has turned as the reaction choice says. Empty:
     // the executor's unit-action entry.
-    std::function<void(turn_context_t&, unit::unit_t& actor, unit::unit_t& target, const info::skillinf_t& skill,
-                       const reaction_t& reaction, bool rolls)>
-        run_reaction;
+    std::function<void(turn_context_t&, const reaction_run_t&)> run_reaction;
 
     // The cell at which the main node last ran the player's floor-object check.
     std::int32_t player_check_cell = -1;

@@ -460,6 +460,33 @@ TEST_F(MovementTest, TheTurnFormShowsOneScopeInTheCorridorAndTheRoomAgainAfterIt
     EXPECT_EQ(orders_of<act::marker_t>(walk({7, 1})).size(), 1u) << "flag_b shows the same markers again";
 }
 
+// The view step after the turn's spawns: the units already announced count as seen by a view
+// by room wherever they stand; the ids the controller keeps for its next view stay for it.
+TEST_F(MovementTest, TheViewAfterTheSpawnsSeesTheAnnouncedUnits)
+{
+    draw_two_rooms();
+    const auto hero = player_at({1, 1});
+    const auto enemy = walker(enemy_kind, {8, 2}); // in the other room
+    auto* pc = dynamic_cast<logic::pc_t*>(hero->logic());
+    const auto shown = [](const act::order_list_t& list) {
+        const auto markers = orders_of<act::marker_t>(list);
+        return markers.empty() ? std::set<std::int32_t>{} : markers.back()->ids;
+    };
+    const std::int32_t cell = logic::unit_cell_index(*hero);
+
+    act::order_list_t plain;
+    logic::player_step(plain, *hero, cell, hero->sight(), false, true);
+    EXPECT_FALSE(shown(plain).count(enemy->id)) << "the plain view does not see into the other room";
+
+    pc->extra = std::make_unique<std::set<std::int32_t>>(std::set<std::int32_t>{12345});
+    act::order_list_t after_spawns;
+    logic::player_step_announced(after_spawns, *hero, cell, hero->sight(), false, true,
+                                 std::make_unique<std::set<std::int32_t>>(std::set<std::int32_t>{enemy->id}));
+    EXPECT_TRUE(shown(after_spawns).count(enemy->id)) << "the announced unit is seen";
+    ASSERT_TRUE(pc->extra);
+    EXPECT_EQ(*pc->extra, std::set<std::int32_t>{12345}) << "the controller's ids wait for its own view";
+}
+
 TEST_F(MovementTest, AnotherUnitEnteringThePlayersRoomIsShownOnce)
 {
     draw_two_rooms();

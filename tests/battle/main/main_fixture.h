@@ -14,6 +14,7 @@ constexpr std::int32_t class1_kind = 600, class2_kind = 601, no_turn_kind = 602,
                        slow_kind = 605, follow_kind = 606, picky_follow_kind = 607, stomper_kind = 608,
                        trap_kind = 0x01000001;
 constexpr std::int32_t followed_skill = 0x22000055;
+constexpr std::uint8_t throwable = 0x80; // item flags (byte 68)
 } // namespace mains
 
 class main_fixture : public logic_battle_fixture {
@@ -28,7 +29,7 @@ protected:
                      kind_row(no_turn_kind, 1, 100).u8(70, 0x10), kind_row(at_once_kind, 1, 100).u8(69, 0x40),
                      kind_row(fast_kind, 1, 100), kind_row(slow_kind, 1, 100), kind_row(follow_kind, 1, 100),
                      kind_row(picky_follow_kind, 1, 100), kind_row(stomper_kind, 1, 100).u8(74, 0x01),
-                     kind_row(trap_kind, 2, 1)});
+                     kind_row(trap_kind, 2, 1), kind_row(weapon, 7, 0).u8(68, throwable)});
         write_table("btPassive", 48,
                     {passive(fast_kind, 27, 0, 1.0f), passive(slow_kind, 28, 0, 1.0f), passive(follow_kind, 127, 0),
                      passive(picky_follow_kind, 127, followed_skill)});

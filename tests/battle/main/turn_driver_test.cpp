@@ -3,9 +3,12 @@
 #include "battle/act/log_makers.h"
 #include "battle/act/orders.h"
 #include "battle/data/game_records.h"
+#include "battle/data/item_selection.h"
 #include "battle/info/tables.h"
 #include "battle/logic/player_upkeep.h"
+#include "battle/main/main_node.h"
 #include "battle/main/turn_driver.h"
+#include "battle/text/bt_text.h"
 #include "battle/unit/logic.h"
 #include "main_fixture.h"
 
@@ -72,7 +75,30 @@ protected:
         };
     }
 
+    // The battle's main node, so that the dungeon's item interface and the node's pending
+    // step answer.
+    std::shared_ptr<main_node_t> start_node()
+    {
+        install_main_maker();
+        battle->start_main_loop(player);
+        node = std::static_pointer_cast<main_node_t>(battle->main.lock());
+        return node;
+    }
+    void TearDown() override
+    {
+        if (node) node->kill();
+        node.reset();
+        halvex::data::bag_items() = {};
+        main_fixture::TearDown();
+    }
+
+    static constexpr std::int32_t reaction_skill = 0x22000050, ahead = 0x22100001;
+    // The short throw (item action -1) and the plain use: the action and the use skill of a
+    // thrown weapon.
+    static constexpr std::int32_t short_throw = 0x1000002B, plain_use = 0x10000030;
+
     std::shared_ptr<units::unit_t> player;
+    std::shared_ptr<main_node_t> node;
     turn_services_t services;
     std::vector<call_t> calls;
     std::map<std::int32_t, std::deque<std::int32_t>> results;
@@ -308,29 +334,108 @@ TEST_F(turn_driver_test, AnExceptionStillClosesTheTurn)
     EXPECT_EQ(battle->turn_pc, count + 1) << "the counters moved as the closing says";
 }
 
-TEST_F(turn_driver_test, TheFlickTurnsThePlayerAboutAndAReactionFollows)
+// The weapon knocked away after a blocked attack flies behind the player through the dungeon's
+// item interface: it leaves the bag as the short throw's object, and the player faces as before.
+TEST_F(turn_driver_test, AKnockedOffWeaponFliesBehindThePlayerWhoKeepsItsFacing)
 {
-    constexpr std::int32_t reaction_skill = 0x22000050;
-    write_table("btSkill", 88, {record_builder(88).i32(0, reaction_skill)});
-    const auto foe1 = foe(units::enemy_kind, {6, 5});
-    std::vector<std::int32_t> reactions;
-    services.run_reaction = [&](turn_context_t&, units::unit_t& actor, units::unit_t&, const auto&, const reaction_t&,
-                                bool) { reactions.push_back(actor.id); };
+    write_table("btSkill", 88,
+                {record_builder(88).i32(0, short_throw),
+                 record_builder(88).i32(0, plain_use).i32(12, ahead).i32(28, 3).u32(84, 0x20)});
+    start_node();
+    const auto behind = foe(units::enemy_kind, {4, 5});
+    halvex::data::item_t sword;
+    sword.id = units::weapon;
+    sword.info = kind(units::weapon);
+    sword.flags = halvex::data::item_t::equipment;
+    sword.count = units::player_kind; // worn by the player
+    halvex::data::bag_items().items.push_back(sword);
     player->dir = 2;
-    const choose_t flick = [&](act::order_list_t&, std::shared_ptr<act::action_t>&, flick_weapon_t& f) {
+    const choose_t knocked_off = [](act::order_list_t&, std::shared_ptr<act::action_t>&, flick_weapon_t& f) {
         f = flick_weapon_t::turn_about;
-        auto r = std::make_unique<reaction_t>();
-        r->actor = foe1;
-        r->target = player;
-        r->skill = find_skillinf_by_key(reaction_skill);
-        battle->reaction_queue.push_back(std::move(r));
         return true;
     };
-    ASSERT_TRUE(find_skillinf_by_key(reaction_skill));
-    turn(flick);
-    EXPECT_EQ(player->dir, 6);
-    EXPECT_EQ(reactions, std::vector<std::int32_t>{foe1->id});
-    EXPECT_EQ(foe1->dir, 6) << "the reacting enemy turned to the player";
+    const act::order_list_t orders = turn(knocked_off);
+    EXPECT_EQ(player->dir, 2) << "the player faces as before the throw";
+    EXPECT_TRUE(halvex::data::bag_items().items.empty()) << "the weapon left the bag";
+    const auto thrown = std::find_if(orders.begin(), orders.end(), [](const auto& o) {
+        const auto* action = dynamic_cast<const act::action_t*>(o.get());
+        return action && action->skill.id() == plain_use;
+    });
+    ASSERT_NE(thrown, orders.end()) << "the thrown weapon's use is among the turn's orders";
+    const auto& subjects = static_cast<const act::action_t&>(**thrown).subjects;
+    ASSERT_EQ(subjects.size(), 1u);
+    EXPECT_EQ(subjects[0].unit_id, std::uint32_t(behind->id)) << "thrown while the player faced backwards";
+}
+
+// A reaction turns the way the reaction choice says (never about-face), and its use announces
+// itself with the record's line; a reaction whose skill reaches from no allowed direction is
+// dropped.
+TEST_F(turn_driver_test, AReactionTurnsAsItsChoiceSaysAndAnnouncesItsLine)
+{
+    constexpr std::int32_t counter_line = 153;
+    write_table("btSkill", 88, {record_builder(88).i32(0, reaction_skill).i32(12, ahead).i32(28, 3).u32(84, 0x20)});
+    bt_text_table_t texts;
+    texts.set(2, counter_line, {"Counter:"});
+    set_bt_text_source(&texts);
+    const auto foe1 = foe(units::enemy_kind, {6, 5}); // east of the player
+    const auto queue_reaction = [&](std::int32_t extra) {
+        return [&, extra](act::order_list_t&, std::shared_ptr<act::action_t>&, flick_weapon_t&) {
+            auto r = std::make_unique<reaction_t>();
+            r->actor = foe1;
+            r->target = player;
+            r->skill = find_skillinf_by_key(reaction_skill);
+            r->extra = extra;
+            battle->reaction_queue.push_back(std::move(r));
+            return true;
+        };
+    };
+    const auto announced = [](const act::order_list_t& orders, const std::string& text) {
+        for (const auto& o : orders)
+            if (const auto* action = dynamic_cast<const act::action_t*>(o.get()))
+                for (const auto& so : action->suborders)
+                    if (const auto* line = dynamic_cast<const act::show_log_t<0>*>(so.get()))
+                        if (line->text.str().find(text) != std::string::npos) return true;
+        return false;
+    };
+
+    foe1->dir = 4; // facing south: the player, west of it, is two eighths away
+    act::order_list_t orders = turn(queue_reaction(counter_line));
+    EXPECT_EQ(foe1->dir, 6) << "turned west, to the player";
+    EXPECT_TRUE(announced(orders, "Counter:")) << "the use took the record's line";
+
+    std::vector<bool> changed;
+    services.run_reaction = [&](turn_context_t&, const reaction_run_t& run) { changed.push_back(run.changed); };
+    logic::begin_player_turn(*battle);
+    foe1->dir = 6;
+    turn(queue_reaction(0));
+    EXPECT_EQ(changed, std::vector<bool>{false}) << "already facing the player";
+
+    changed.clear();
+    logic::begin_player_turn(*battle);
+    foe1->dir = 2; // facing away: only an about-face would reach
+    turn(queue_reaction(0));
+    EXPECT_TRUE(changed.empty()) << "the reaction choice found no direction";
+    EXPECT_EQ(foe1->dir, 2);
+    set_bt_text_source(nullptr);
+}
+
+// While the main node walks several steps, its step turns run no phase and count nothing.
+TEST_F(turn_driver_test, AWalkOfSeveralStepsRunsNoPhase)
+{
+    const auto foe1 = foe(units::enemy_kind, {12, 12});
+    const auto node = start_node();
+    node->multi_step = std::make_unique<main_t::multi_step_t>();
+    const std::int32_t count = battle->turn_pc, clock = battle->turn_en;
+    const auto orders = turn(walk_east());
+    EXPECT_TRUE(passes_of(foe1->id).empty()) << "no phase ran";
+    EXPECT_FALSE(end_of(orders).pc_turn_end);
+    EXPECT_FALSE(end_of(orders).enemy_turn_end);
+    EXPECT_EQ(battle->turn_pc, count);
+    EXPECT_EQ(battle->turn_en, clock);
+
+    node->multi_step.reset();
+    turn(walk_east());
+    EXPECT_EQ(passes_of(foe1->id), std::vector<std::int32_t>{1}) << "the walk is over";
 }
 
 TEST_F(turn_driver_test, UnitsWithPassive127FollowThePlayersActionUp)
