@@ -308,8 +308,8 @@ hp_effect_hooks_t default_hp_effect_hooks()
 
 void queue_passive_reactions(unit::unit_t& unit, std::int32_t passive_id)
 {
-    if (system_t* system = battle_of(unit))
-        any_passive_matches(unit, passive_id, passive::zone_entry_t{system->started_reaction_queue, unit});
+    // The walk still draws for the entries; what it would queue is not kept.
+    if (battle_of(unit)) any_passive_matches(unit, passive_id, passive::zone_entry_t{nullptr, unit});
 }
 
 void set_hp_effect_hooks(hp_effect_hooks_t h)

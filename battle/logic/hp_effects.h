@@ -102,8 +102,8 @@ std::int32_t take_regen_steps(unit::unit_t& unit);
 // The accumulator survives between turns in the unit's saved general value.
 std::int32_t& regen_accumulator(unit::unit_t& unit);
 
-// Queues a use of each of the unit's entries of the passive whose skill exists, on the battle's
-// queue of the support reactions of started uses.
+// Matches the unit's entries of the passive as the support reactions of a started use: the
+// walk draws as it does for a kept reaction, but nothing is queued, since nothing would run it.
 void queue_passive_reactions(unit::unit_t& unit, std::int32_t passive_id);
 
 // Applies the tally and records its presentation; true when the unit died.

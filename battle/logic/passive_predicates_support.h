@@ -12,14 +12,15 @@ namespace halvex::battle::logic::passive {
 // The line a passive's support use is announced with.
 inline constexpr std::int32_t support_line = 318;
 
-// Kinds 147, 148, 149 and 151: a zone entry for the unit in the caller's zone list.
+// Kinds 147, 148, 149 and 151: a zone entry for the unit in the caller's zone list; a null list
+// keeps none, the record still matching.
 struct zone_entry_t {
-    reaction_queue_t& list;
+    reaction_queue_t* list;
     unit::unit_t& unit;
     bool operator()(std::int32_t side, const info::passiveinf_t&, const info::skillinf_t&,
                     const SUPPORT::hit_support_passive_t& support) const
     {
-        add_zone_entry(list, unit, support_line, side, support);
+        if (list) add_zone_entry(*list, unit, support_line, side, support);
         return true;
     }
 };

@@ -216,9 +216,9 @@ bool any_passive_matches(const unit::unit_t& unit, std::int32_t kind, const hit_
     return false;
 }
 
-reaction_queue_t& zone_list_of(battle::system_t& system, const use_t& record)
+reaction_queue_t* zone_list_of(battle::system_t& system, const use_t& record)
 {
-    return record.started ? system.started_reaction_queue : system.reaction_queue;
+    return record.started ? nullptr : &system.reaction_queue;
 }
 
 void add_zone_entry(reaction_queue_t& list, unit::unit_t& object, std::int32_t value, std::int32_t side,
@@ -240,13 +240,13 @@ void add_zone_entry_for(const use_t& record, unit::unit_t& object, std::int32_t 
                         const SUPPORT::hit_support_passive_t& support)
 {
     if (battle::system_t* system = walking_system(object))
-        add_zone_entry(zone_list_of(*system, record), object, value, side, support);
+        if (reaction_queue_t* list = zone_list_of(*system, record)) add_zone_entry(*list, object, value, side, support);
 }
 
 bool passive_147_applies(unit::unit_t& unit)
 {
     battle::system_t* system = walking_system(unit);
-    return system && any_passive_matches(unit, 147, passive::zone_entry_t{system->reaction_queue, unit});
+    return system && any_passive_matches(unit, 147, passive::zone_entry_t{&system->reaction_queue, unit});
 }
 
 bool passive_applies_to_zone(unit::unit_t& unit, std::int32_t kind, const use_t& record)

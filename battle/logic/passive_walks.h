@@ -77,8 +77,9 @@ using hit_support_pred_t =
 // Whether a collected record whose skill exists is accepted by the predicate, in the passive order.
 bool any_passive_matches(const unit::unit_t& unit, std::int32_t kind, const hit_support_pred_t& pred);
 
-// The zone list a use record selects: the second (uses already started) when its flag is set.
-reaction_queue_t& zone_list_of(battle::system_t& system, const use_t& record);
+// The zone list a use record selects; null for a use the executor's entry started, whose
+// entries are not kept.
+reaction_queue_t* zone_list_of(battle::system_t& system, const use_t& record);
 // A zone entry for the object: the object reacts on itself with the support record's skill;
 // `value` is the line it is announced with. A gone object or a record without a skill adds nothing.
 void add_zone_entry(reaction_queue_t& list, unit::unit_t& object, std::int32_t value, std::int32_t side,

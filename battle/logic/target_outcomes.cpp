@@ -72,10 +72,11 @@ void queue_reaction(reaction_queue_t& queue, unit::unit_t& actor, unit::unit_t* 
     queue.push_back(std::move(entry));
 }
 
-// The support triggers queue where the use's `started` flag says.
-reaction_queue_t& support_queue(outcome_context_t& c)
+// A zone callback queues on the turn's queue; one of a use the executor's entry started is not
+// kept (null), since nothing would run it.
+reaction_queue_t* support_queue(outcome_context_t& c)
 {
-    return c.use.started ? c.system->started_reaction_queue : c.system->reaction_queue;
+    return c.use.started ? nullptr : &c.system->reaction_queue;
 }
 
 bool support(outcome_context_t& c, unit::unit_t& unit, std::int32_t passive_id)
@@ -350,8 +351,10 @@ void settle_target(outcome_context_t& c, fighter_t& target, act::subject_t& r)
 void add_zone_entry_for(outcome_context_t& c, const std::shared_ptr<unit::unit_t>& object, std::int32_t value)
 {
     if (!object || !c.system) return;
-    queue_reaction(support_queue(c), *object, object.get(), nullptr, text_zone_entry);
-    support_queue(c).back()->forced = value;
+    reaction_queue_t* queue = support_queue(c);
+    if (!queue) return;
+    queue_reaction(*queue, *object, object.get(), nullptr, text_zone_entry);
+    queue->back()->forced = value;
 }
 
 bool handle_defeat(outcome_context_t& c, act::unit_t& s, const std::shared_ptr<unit::unit_t>& unit,

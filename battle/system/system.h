@@ -513,10 +513,9 @@ public:
     std::vector<std::shared_ptr<void>> take_along;
     // Set when a defeat is settled (the defeat results leave a boss's out).
     bool defeat_seen = false;
-    // The uses the actions queued; the turn driver empties it.
+    // The uses the actions queued; the turn driver empties it. The reactions that uses the
+    // executor's entry started would queue are not kept: nothing would ever run them.
     reaction_queue_t reaction_queue;
-    // The support reactions of started uses; the main loop empties it.
-    reaction_queue_t started_reaction_queue;
     // The passive rolls: whether passives roll at all, and per skill id the decision serial of
     // its last roll (a skill rolls at most once per decision).
     bool passive_rolls_on = true;

@@ -413,9 +413,9 @@ TEST_F(HpEffectsTest, PoisonAndHugDamageNameTheirGiversFromTheRunRecord)
     EXPECT_EQ(tally.killer.second, 0x0100u);
 }
 
-// Falling into a pinch queues a use of the first passive-148 entry whose skill exists, once, on
-// the queue of the support reactions of started uses.
-TEST_F(HpEffectsTest, EnteringAPinchQueuesThePassive148Reactions)
+// Falling into a pinch matches the passive-148 entries as a started use's support reactions:
+// nothing would run them, so the turn's queue gets none.
+TEST_F(HpEffectsTest, EnteringAPinchQueuesNoPassive148Reaction)
 {
     const auto u = foe_of(pincher);
     give(*u, pinch_helper);
@@ -423,19 +423,7 @@ TEST_F(HpEffectsTest, EnteringAPinchQueuesThePassive148Reactions)
     tally.delta = -std::int32_t(u->max_hp() * 0.95);
     EXPECT_FALSE(logic::apply_turn_hp(list, *u, tally, nullptr));
     ASSERT_TRUE(u->is_in_pinch());
-    EXPECT_TRUE(battle->reaction_queue.empty());
-    ASSERT_EQ(battle->started_reaction_queue.size(), 1u) << "the entry naming no skill queues nothing";
-    const auto& queued = *battle->started_reaction_queue.front();
-    EXPECT_EQ(queued.actor.lock(), u);
-    EXPECT_EQ(queued.target.lock(), u);
-    ASSERT_NE(queued.skill, nullptr);
-    EXPECT_EQ(queued.skill->id(), squeeze_skill);
-    EXPECT_EQ(queued.extra, 318);
-
-    logic::hp_tally_t more;
-    more.delta = -1;
-    logic::apply_turn_hp(list, *u, more, nullptr);
-    EXPECT_EQ(battle->started_reaction_queue.size(), 1u) << "already in a pinch: nothing more";
+    EXPECT_TRUE(battle->reaction_queue.empty()) << "no reaction for the turn driver";
 }
 
 } // namespace

@@ -163,19 +163,26 @@ TEST_F(PassiveWalksTest, ASkillRollsOncePerDecisionAndNotAtAllWithTheRollsOff)
     EXPECT_TRUE(logic::collect_passive_entries_default(*u, 148).empty());
 }
 
+// A use the executor's entry started keeps no zone entry (nothing would run it), though its
+// record matches; any other use queues its entry for the turn driver.
 TEST_F(PassiveWalksTest, ZoneEntriesGoToTheListTheRecordSelects)
 {
     const auto u = holding(foe(holder, {3, 3}), {helper_148, other_148});
     logic::use_t started(find_skillinf_by_key(sure_skill), 0);
     started.started = true;
-    EXPECT_TRUE(logic::passive_applies_to_zone(*u, 148, started));
-    EXPECT_TRUE(battle->reaction_queue.empty());
-    ASSERT_EQ(battle->started_reaction_queue.size(), 1u) << "the first matching record only";
-    const halvex::battle::reaction_t& entry = *battle->started_reaction_queue.front();
+    EXPECT_TRUE(logic::passive_applies_to_zone(*u, 148, started)) << "the record matches";
+    EXPECT_TRUE(battle->reaction_queue.empty()) << "a started use's entry is not kept";
+
+    ++decision_serial;
+    logic::use_t planned(find_skillinf_by_key(sure_skill), 0);
+    EXPECT_TRUE(logic::passive_applies_to_zone(*u, 148, planned));
+    ASSERT_EQ(battle->reaction_queue.size(), 1u) << "the first matching record only";
+    const halvex::battle::reaction_t& entry = *battle->reaction_queue.front();
     EXPECT_EQ(entry.actor.lock(), u);
     EXPECT_EQ(entry.target.lock(), u);
     ASSERT_NE(entry.skill, nullptr);
     EXPECT_EQ(entry.extra, logic::passive::support_line);
+    battle->reaction_queue.clear();
 
     ++decision_serial;
     const auto p = holding(hero({5, 5}), {no_skill_147, missing_147, helper_147});

@@ -91,7 +91,6 @@ protected:
     {
         ++decision_serial;
         battle->reaction_queue.clear();
-        battle->started_reaction_queue.clear();
         const auto& row = *::find_skillinf_by_key(blow);
         logic::use_t use(&row);
         use.started = started;
@@ -110,7 +109,7 @@ protected:
     std::shared_ptr<act::action_t> order;
 };
 
-TEST_F(ReactionTriggersTest, AHurtOrAfflictedPlayersSupportIsQueuedInTheListTheUseSelects)
+TEST_F(ReactionTriggersTest, AHurtOrAfflictedPlayersSupportIsQueuedUnlessTheUseWasStarted)
 {
     const auto foe = boss(sure_boss);
     hold(player, helped_when_hurt);
@@ -121,15 +120,13 @@ TEST_F(ReactionTriggersTest, AHurtOrAfflictedPlayersSupportIsQueuedInTheListTheU
         bool queued;
     } cases[] = {
         {"a planned use that hurt", false, 4.0, true},
-        {"a started use that hurt", true, 4.0, true},
+        {"a started use that hurt: nothing would run it", true, 4.0, false},
         {"a use that did no harm", false, 0.0, false},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         settle(*foe, player, k.started, k.dealt);
-        auto& queue = k.started ? battle->started_reaction_queue : battle->reaction_queue;
-        auto& other = k.started ? battle->reaction_queue : battle->started_reaction_queue;
-        EXPECT_TRUE(other.empty());
+        auto& queue = battle->reaction_queue;
         ASSERT_EQ(queue.size(), k.queued ? 1u : 0u);
         if (!k.queued) continue;
         EXPECT_EQ(queue[0]->actor.lock(), player);
@@ -185,7 +182,6 @@ TEST_F(ReactionTriggersTest, ABossCountersAStartedUseWithTheFirstSkillThatPasses
         EXPECT_EQ(reaction.target.lock(), k.at_player ? player : nullptr);
         EXPECT_EQ(reaction.skill->id(), k.skill);
         EXPECT_EQ(reaction.extra, counter_line);
-        EXPECT_TRUE(battle->started_reaction_queue.empty()) << "counters always wait in the first list";
     }
 }
 

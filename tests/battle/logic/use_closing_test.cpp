@@ -370,7 +370,6 @@ TEST_F(use_closing_test, AHurtPlayersZoneCallbackQueuesItsEntryFirst)
     for (const bool started : {false, true}) {
         SCOPED_TRACE(started ? "started use" : "planned use");
         battle->reaction_queue.clear();
-        battle->started_reaction_queue.clear();
         logic::use_t use(&skill(touch_skill));
         use.started = started;
         const auto order = make_order(*e, skill(touch_skill));
@@ -381,7 +380,11 @@ TEST_F(use_closing_test, AHurtPlayersZoneCallbackQueuesItsEntryFirst)
         logic::outcome_context_t c{*order, *e, use, skill(touch_skill), user_record, no_effects, battle.get(), {}};
         act::subject_t& r = order->subjects.emplace_back(*player);
         logic::settle_target(c, target, r);
-        auto& queue = started ? battle->started_reaction_queue : battle->reaction_queue;
+        auto& queue = battle->reaction_queue;
+        if (started) {
+            EXPECT_TRUE(queue.empty()) << "a started use's reaction is not kept";
+            continue;
+        }
         ASSERT_EQ(queue.size(), 1u);
         EXPECT_EQ(queue[0]->actor.lock(), e);
         EXPECT_EQ(queue[0]->target.lock(), e);
