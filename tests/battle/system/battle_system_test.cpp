@@ -4,6 +4,7 @@
 #include "battle/data/party_record.h"
 #include "battle/info/record_lookups.h"
 #include "battle/info/tables.h"
+#include "battle/logic/entries.h"
 #include "battle/main/main_node.h"
 #include "battle/system/queries.h"
 #include "script/scenario/scenario_state.h"
@@ -390,4 +391,23 @@ TEST_F(BattleSystemTest, AutomaticCheckpointsRespectTheSaveSwitches)
     EXPECT_EQ(saves, (std::vector<std::string>{"Echo Cave|*", "|"}));
     halvex::script::scenario().flags[halvex::script::SaveEnable] = 0;
     set_checkpoint_hooks(nullptr);
+}
+
+// The battle's start-up registration (the program's, through app::register_subsystems) gives
+// the battle logic the dungeon's item interface: it answers on a battle whose main node runs.
+TEST_F(BattleSystemTest, TheStartUpRegistrationInstallsTheDungeonsItemInterface)
+{
+    logic::set_item_io_maker(nullptr);
+    open_scripts();
+    btl_initialize(true, false);
+    const auto b = current_battle();
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(logic::make_item_io(*b)) << "no main node yet";
+    const auto player = add_player(*b);
+    b->player_cache = player;
+    b->start_main_loop(player);
+    ASSERT_FALSE(b->main.expired());
+    EXPECT_TRUE(logic::make_item_io(*b)) << "the dungeon's interface on the running floor";
+    btl_release();
+    logic::set_item_io_maker(nullptr);
 }
