@@ -103,6 +103,7 @@ const std::map<std::string, const char*> seams_left_at_their_defaults = {
     {"set_cd_backend", "a machine without a CD drive"},
     {"set_condition_sink", "the use's own action sink"},
     {"set_defeat_hooks", "no floor keeps records of where its units fell"},
+    {"set_floor_step_hooks", "the player's passive 144; no controller steps each turn, the Interface ages nothing"},
     {"set_fragment_clock", "now_seconds"},
     {"set_hp_effect_hooks", "the battle's own attack computation and clean-up"},
     {"set_link_cursor_mover", "the platform's cursor"},
@@ -126,10 +127,8 @@ const std::map<std::string, const char*> seams_left_at_their_defaults = {
 // Seams whose implementation is not built yet: each stand-in says what it lacks.
 const std::map<std::string, const char*> seams_not_built_yet = {
     {"rising_light_maker", "the party menus' effects"},
-    {"set_floor_step_hooks", "the units' per-turn controller step"},
     {"set_global_game_data", "the memory variables of the save data"},
     {"set_import_source", "the import of another game's save"},
-    {"set_item_io_maker", "the dungeon's item interface"},
     {"set_movie_player", "the movie player"},
     {"set_snapshot_hooks", "the save data's snapshots"},
     {"set_staff_roll", "the staff roll"},
