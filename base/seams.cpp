@@ -1,7 +1,9 @@
 #include "base/seams.h"
 
+#include <functional>
 #include <mutex>
 #include <set>
+#include <string_view>
 
 namespace halvex::seams {
 
@@ -9,9 +11,10 @@ namespace {
 
 std::mutex noted_lock;
 
-std::set<std::string>& noted()
+// Setters run again for every battle: a name noted before allocates nothing.
+std::set<std::string, std::less<>>& noted()
 {
-    static std::set<std::string> names;
+    static std::set<std::string, std::less<>> names;
     return names;
 }
 
@@ -20,7 +23,8 @@ std::set<std::string>& noted()
 void note_installed(const char* name)
 {
     const std::lock_guard lock(noted_lock);
-    noted().insert(name);
+    const std::string_view key(name);
+    if (noted().find(key) == noted().end()) noted().emplace(key);
 }
 
 std::vector<std::string> installed()
