@@ -72,13 +72,6 @@ void queue_reaction(reaction_queue_t& queue, unit::unit_t& actor, unit::unit_t* 
     queue.push_back(std::move(entry));
 }
 
-// A zone callback queues on the turn's queue; one of a use the executor's entry started is not
-// kept (null), since nothing would run it.
-reaction_queue_t* support_queue(outcome_context_t& c)
-{
-    return c.use.started ? nullptr : &c.system->reaction_queue;
-}
-
 bool support(outcome_context_t& c, unit::unit_t& unit, std::int32_t passive_id)
 {
     return passive_applies_to_zone(unit, passive_id, c.use);
@@ -351,7 +344,7 @@ void settle_target(outcome_context_t& c, fighter_t& target, act::subject_t& r)
 void add_zone_entry_for(outcome_context_t& c, const std::shared_ptr<unit::unit_t>& object, std::int32_t value)
 {
     if (!object || !c.system) return;
-    reaction_queue_t* queue = support_queue(c);
+    reaction_queue_t* queue = zone_list_of(*c.system, c.use);
     if (!queue) return;
     queue_reaction(*queue, *object, object.get(), nullptr, text_zone_entry);
     queue->back()->forced = value;
