@@ -329,13 +329,11 @@ bool pop_items_under(unit::unit_t& player, act::order_list_t& orders)
 {
     auto* system = dynamic_cast<system_t*>(player.world);
     if (!system) return false;
-    logic::emit_pop_item(orders, player, [system](unit::unit_t& unit) {
+    return logic::emit_pop_item(orders, player, [system](unit::unit_t& unit) {
         pick_up_items_t r = pick_up_items_at(*system, unit);
-        return logic::pick_up_result_t{std::move(r.left), std::move(r.taken), false};
+        const bool popped = !r.taken.empty();
+        return logic::pick_up_result_t{std::move(r.left), std::move(r.taken), popped};
     });
-    // The turn always moves on: the floor-object step, which meets what else lies under the
-    // player, runs only once the turn counters passed the node's stamp.
-    return false;
 }
 
 } // namespace halvex::battle

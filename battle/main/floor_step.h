@@ -58,8 +58,9 @@ struct pick_up_items_t {
 };
 pick_up_items_t pick_up_items_at(system_t& system, unit::unit_t& unit);
 // The turn driver's item-pop check after the player's move: the pick-up under the player with
-// its presentation. Always false: the turn runs on, and an object that is not an item is left
-// to the floor-object step, which runs once the turn has moved on.
+// its presentation. True when an item popped: the turn then runs only the companions' single
+// pass and does not advance, and the close of the player's step passes the rest of it. An
+// object that is not an item is left to the floor-object step.
 bool pop_items_under(unit::unit_t& player, act::order_list_t& orders);
 
 // Farthest from `centre` first; an object whose position is unset sorts last.

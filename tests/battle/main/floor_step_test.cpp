@@ -268,7 +268,7 @@ TEST_F(floor_step_fixture, TheTurnDriverPopsTheItemsUnderThePlayerAndLeavesATrap
     const auto herb_there = drop(floors::herb, {7, 5});
     node->services.player_check_cell = -1;
     halvex::battle::act::order_list_t orders;
-    EXPECT_FALSE(node->services.pop_item(*player, orders)) << "an item alone lets the turn run on";
+    EXPECT_TRUE(node->services.pop_item(*player, orders)) << "an item popped";
     EXPECT_FALSE(on_floor(herb_there));
     EXPECT_EQ(halvex::data::bag_items().items.size(), 1u);
     const auto pops = std::count_if(orders.begin(), orders.end(), [](const auto& o) {
@@ -281,4 +281,38 @@ TEST_F(floor_step_fixture, TheTurnDriverPopsTheItemsUnderThePlayerAndLeavesATrap
     orders.clear();
     EXPECT_FALSE(node->services.pop_item(*player, orders)) << "the turn moves on, so that the step meets the trap";
     EXPECT_TRUE(orders.empty());
+}
+
+// A step onto an item pops it: the turn runs the companions' single pass and does not advance;
+// the close of the player's step then passes the rest of the turn, in which the enemies act.
+TEST_F(floor_step_fixture, AnItemPoppedShortensTheTurnAndTheStepsClosePassesTheRest)
+{
+    const auto herb_there = drop(floors::herb, {8, 5});
+    const auto foe1 = foe(units::enemy_kind, {15, 15});
+    node->services.player_check_cell = -1;
+    std::vector<std::int32_t> asked;
+    node->services.decide = [&](halvex::battle::turn_context_t&, units::unit_t& unit, std::int32_t, std::int32_t, bool,
+                                bool, bool) {
+        asked.push_back(unit.id);
+        return 0;
+    };
+    const halvex::battle::choose_t step_east = [&](halvex::battle::act::order_list_t&,
+                                                   std::shared_ptr<halvex::battle::act::action_t>&,
+                                                   halvex::battle::flick_weapon_t&) {
+        player->area_ = {8, 5, 9, 6};
+        return false;
+    };
+    const std::int32_t count = battle->turn_pc, clock = battle->turn_en;
+    const auto orders = halvex::battle::run_turns(*player, step_east, false, false, node->services);
+    EXPECT_FALSE(on_floor(herb_there));
+    EXPECT_EQ(halvex::data::bag_items().items.size(), 1u);
+    EXPECT_TRUE(asked.empty()) << "only the companions' pass ran";
+    EXPECT_EQ(battle->turn_pc, count + 1) << "the turn is counted";
+    EXPECT_EQ(battle->turn_en, clock) << "and does not advance";
+
+    end_player_step(*node, state);
+    EXPECT_EQ(node->last_command, 5) << "the rest of the turn passes";
+    EXPECT_EQ(asked, (std::vector<std::int32_t>{foe1->id, foe1->id})) << "the enemy is asked in both of its passes";
+    EXPECT_EQ(battle->turn_pc, count + 1);
+    EXPECT_EQ(battle->turn_en, clock + 1);
 }
