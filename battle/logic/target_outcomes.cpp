@@ -14,6 +14,7 @@
 #include "battle/logic/executor_streams.h"
 #include "battle/logic/fighter.h"
 #include "battle/logic/floor_states.h"
+#include "battle/logic/geometry.h"
 #include "battle/logic/passive_predicates.h"
 #include "battle/logic/passive_walks.h"
 #include "battle/logic/removal.h"
@@ -49,7 +50,8 @@ constexpr int flag2_missed_object = 17, flag2_hit_memory = 26;
 constexpr std::int32_t text_missed_object = 241, text_counter_skill = 153, text_onlooker = 288, text_substitute = 317,
                        text_zone_entry = 318;
 constexpr std::int32_t valet_bit = 0x02, player_bit = 0x01;
-constexpr std::uint32_t side_mode_at_user = 1u << 5, side_mode_untargeted = 1u << 4;
+// The side mode's bits: its high bit aims a counter at the user, its low bit leaves it untargeted.
+constexpr std::int32_t side_mode_at_user = 2, side_mode_untargeted = 1;
 
 bool is_the_player(battle::system_t* system, const unit::unit_t& u)
 {
@@ -116,7 +118,7 @@ bool counter_skills(outcome_context_t& c, fighter_t& target)
     for (const counter_skill_t& entry : counter_skill_entries(tu, user_kind, draw)) {
         const skillinf_t* skill = find_skillinf_by_key(entry.skill_id);
         if (!skill) continue;
-        const std::uint32_t side_mode = skill->target_filter();
+        const std::int32_t side_mode = skill_side_mode(*skill);
         if ((side_mode & side_mode_at_user) && different_sides)
             queue_reaction(c.system->reaction_queue, tu, &c.user, skill, text_counter_skill);
         else if (side_mode & side_mode_untargeted)

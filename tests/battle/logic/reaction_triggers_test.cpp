@@ -30,6 +30,7 @@ constexpr std::int32_t sure_boss = 640, untargeted_boss = 641, player_proof_boss
 // skill learnt), and the condition a counter entry gives.
 constexpr std::int32_t helped_when_hurt = 0x24000070, helped_when_afflicted = 0x24000071, steeled = 0x24000072;
 constexpr std::int32_t counter_line = 153, zone_line = 318;
+// The skill records' side modes, in bits 4 and 5 of their flags.
 constexpr std::uint32_t at_user = 1u << 5, untargeted = 1u << 4;
 constexpr float never = 0.0f, always = 1.0f;
 constexpr std::int32_t none = std::int32_t(0x80000000);
@@ -66,8 +67,8 @@ protected:
                      record_builder(54).i32(0, steeled)});
         write_table("btSkill", 88,
                     {record_builder(88).i32(0, blow).i32(28, 3), record_builder(88).i32(0, helping_skill),
-                     record_builder(88).i32(0, at_user_skill).u32(72, at_user),
-                     record_builder(88).i32(0, untargeted_skill).u32(72, untargeted)});
+                     record_builder(88).i32(0, at_user_skill).u32(84, at_user),
+                     record_builder(88).i32(0, untargeted_skill).u32(84, untargeted)});
         make_battle();
         player = hero({5, 5});
         decision_serial = 1;
