@@ -221,6 +221,12 @@ std::function<void(std::uint64_t)>& turn_time_sink()
     return sink;
 }
 
+std::function<void(std::string_view)>& turn_units_sink()
+{
+    static std::function<void(std::string_view)> sink;
+    return sink;
+}
+
 struct turn_digest_writer_t::file_t {
     _CFile file;
 };
@@ -244,8 +250,10 @@ bool turn_digest_writer_t::open(const std::wstring& path, std::string& error)
     turns_ = 0;
     if (kind_ == kind_t::digests)
         turn_digest_sink() = [this](std::uint64_t digest) { write(digest); };
-    else
+    else if (kind_ == kind_t::times)
         turn_time_sink() = [this](std::uint64_t nanoseconds) { write_time(nanoseconds); };
+    else
+        turn_units_sink() = [this](std::string_view units) { write_units(units); };
     return true;
 }
 
@@ -264,6 +272,12 @@ void turn_digest_writer_t::write_time(std::uint64_t nanoseconds)
     write_line(line, std::snprintf(line, sizeof line, "%u %llu.%llu\n", turns_ + 1, tenths / 10, tenths % 10));
 }
 
+void turn_digest_writer_t::write_units(std::string_view units)
+{
+    const std::string line = std::to_string(turns_ + 1) + " @" + log_time_text(now_) + " " + std::string(units) + "\n";
+    write_line(line.data(), int(line.size()));
+}
+
 void turn_digest_writer_t::write_line(const char* line, int length)
 {
     if (!file_) return;
@@ -276,6 +290,7 @@ void turn_digest_writer_t::close()
 {
     if (file_ && kind_ == kind_t::digests) turn_digest_sink() = {};
     if (file_ && kind_ == kind_t::times) turn_time_sink() = {};
+    if (file_ && kind_ == kind_t::units) turn_units_sink() = {};
     file_.reset();
 }
 

@@ -121,14 +121,21 @@ std::function<void(std::uint64_t)>& turn_digest_sink();
 // no run asks for them.
 std::function<void(std::uint64_t)>& turn_time_sink();
 
+// Where the battle hands the units of every turn it ends, as text; empty while no run asks for
+// them.
+std::function<void(std::string_view)>& turn_units_sink();
+
 // "--turn-digests FILE": one line a turn as the run plays, "<turn> <digest>" with the turns
 // counted from 1 over the whole run and the digest as 16 hexadecimal digits. While it is open
 // it is the turn digest sink.
 // "--turn-times FILE": the same lines with the turn's logic time, "<turn> <microseconds>" with
 // one decimal; while it is open it is the turn time sink.
+// "--turn-units FILE": the units each turn leaves, "<turn> @<frame> <units>" with the frame of
+// the log's clock at which the turn ended; while it is open it is the turn units sink. A
+// log's turns are planned from these when a rule changes what the units do.
 class turn_digest_writer_t {
 public:
-    enum class kind_t { digests, times };
+    enum class kind_t { digests, times, units };
     explicit turn_digest_writer_t(kind_t kind = kind_t::digests);
     ~turn_digest_writer_t();
     turn_digest_writer_t(const turn_digest_writer_t&) = delete;
@@ -137,6 +144,9 @@ public:
     bool open(const std::wstring& path, std::string& error);
     void write(std::uint64_t digest);
     void write_time(std::uint64_t nanoseconds);
+    void write_units(std::string_view units);
+    // The frame of the log's clock that the next unit lines name.
+    void note_time(log_time_t now) { now_ = now; }
     void close();
 
 private:
@@ -145,6 +155,7 @@ private:
     std::unique_ptr<file_t> file_;
     kind_t kind_;
     unsigned turns_ = 0;
+    log_time_t now_;
 };
 
 // "--screenshot-at FRAME:PATH": the picture of the FRAME-th frame of the log's clock ("F" or

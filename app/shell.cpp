@@ -196,6 +196,7 @@ const char* usage_text()
            "  --screenshot-at FRAME:PATH  save the picture of that frame as PNG (repeatable)\n"
            "  --turn-digests FILE  write the digest of every battle turn into FILE, one line a turn\n"
            "  --turn-times FILE  write the logic time of every battle turn into FILE (microseconds)\n"
+           "  --turn-units FILE  write the units every battle turn leaves into FILE, one line a turn\n"
            "  --seam-report FILE  at the end, write the names of the seams the run filled into FILE\n"
            "  --skip-drawing     with no display, draw only the frames around kept pictures and input\n"
            "                     events (the pictures come out the same, sooner)\n"
@@ -240,10 +241,10 @@ bool parse_command_line(int argc, const char* const* argv, options_t& out, std::
             const char* v = value(arg.c_str());
             if (!v) return false;
             (arg == "--input-log" ? out.input_log : out.record_input) = v;
-        } else if (arg == "--turn-digests" || arg == "--turn-times") {
+        } else if (arg == "--turn-digests" || arg == "--turn-times" || arg == "--turn-units") {
             const char* v = value(arg.c_str());
             if (!v) return false;
-            (arg == "--turn-digests" ? out.turn_digests : out.turn_times) = v;
+            (arg == "--turn-digests" ? out.turn_digests : arg == "--turn-times" ? out.turn_times : out.turn_units) = v;
         } else if (arg == "--seam-report") {
             const char* v = value("--seam-report");
             if (!v) return false;
@@ -446,9 +447,11 @@ int run_program(int argc, const char* const* argv)
         if (!options.record_input.empty()) recording.start(command_line_path(options.record_input), seed, clock);
         // The digests are what a run is checked by, and the times what it is measured by:
         // without the file asked for, the run is no use.
-        turn_digest_writer_t digests, times(turn_digest_writer_t::kind_t::times);
+        turn_digest_writer_t digests, times(turn_digest_writer_t::kind_t::times),
+            units(turn_digest_writer_t::kind_t::units);
         for (auto [writer, file, what] : {std::tuple{&digests, &options.turn_digests, "turn digests"},
-                                          std::tuple{&times, &options.turn_times, "turn times"}}) {
+                                          std::tuple{&times, &options.turn_times, "turn times"},
+                                          std::tuple{&units, &options.turn_units, "turn units"}}) {
             if (file->empty()) continue;
             const std::wstring path = command_line_path(*file);
             std::string why;
@@ -464,6 +467,7 @@ int run_program(int argc, const char* const* argv)
         const bool skip_drawing = options.skip_drawing && platform::window::offscreen() && drop_frame_drawing;
         hooks.before = [&](unsigned) {
             const log_time_t now = clock.tick(presentation_busy_probe() && presentation_busy_probe()());
+            units.note_time(now);
             if (skip_drawing) drop_frame_drawing(!take_kept_frame() && !frame_drawn(options, player, now, frames));
             RECT client{0, 0, screen_size.cx, screen_size.cy};
             if (main_window) GetClientRect(main_window, &client);

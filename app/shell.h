@@ -19,6 +19,7 @@ struct options_t {
     std::string seam_report;                     // the seams the run filled, one name a line
     std::string turn_digests;                    // write each battle turn's digest here
     std::string turn_times;                      // write each battle turn's logic time here
+    std::string turn_units;                      // write the units each battle turn leaves here
     bool skip_drawing = false;                   // with no display, draw only the frames needed
 };
 

@@ -143,8 +143,22 @@ turn_digest_recorder_t::~turn_digest_recorder_t()
     recording = previous_;
 }
 
+std::string turn_units_text(const system_t& system)
+{
+    std::string text;
+    for (const auto& [key, unit] : system.units) {
+        if (!unit) continue;
+        const auto a = unit->area();
+        if (!text.empty()) text += ' ';
+        text += format("[%d f%x %d,%d d%d hp%.0f/%.0f]", key, unsigned(unit->flags), a[0], a[1], unit->dir,
+                       unit->hp_clamped(), unit->max_hp());
+    }
+    return text;
+}
+
 void note_turn_end(system_t& system)
 {
+    if (const auto& units = app::turn_units_sink()) units(turn_units_text(system));
     const auto& sink = app::turn_digest_sink();
     if (!recording && !sink) return;
     const std::uint64_t digest = turn_digest(system);

@@ -13,6 +13,10 @@ class system_t;
 // The digest of the battle's saved state, then the run record's stored bytes.
 std::uint64_t turn_digest(system_t& system);
 
+// The units in key order, as "[<key> f<flags> <x>,<z> d<direction> hp<hp>/<max>]" each with the
+// flags in hexadecimal, the HP clamped to the maximum and both rounded, separated by spaces.
+std::string turn_units_text(const system_t& system);
+
 // While one lives, every turn end appends the turn's digest to `digests`.
 class turn_digest_recorder_t {
 public:
@@ -26,7 +30,8 @@ private:
 };
 
 // Called by the driver once a turn's closing order is made; nothing without a recorder or
-// the program's digest sink (app::turn_digest_sink, filled by --turn-digests).
+// the program's digest sink (app::turn_digest_sink, filled by --turn-digests). The program's
+// units sink (app::turn_units_sink, filled by --turn-units) takes the turn's units.
 void note_turn_end(system_t& system);
 
 // Called by the driver with the time its logic spent on a turn, before the turn's digest;

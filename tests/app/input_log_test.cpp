@@ -233,6 +233,24 @@ TEST(TurnDigestFile, EachTurnIsALineNumberedFromOneAndClosingLetsTheSinkGo)
     EXPECT_FALSE(halvex::app::turn_digest_sink());
 }
 
+TEST(TurnUnitsFile, EachTurnsUnitsFollowItsNumberAndTheFrameItEndedAt)
+{
+    const std::string folder = testing_env::make_temp_dir("turn_units");
+    std::string error;
+    {
+        halvex::app::turn_digest_writer_t writer(halvex::app::turn_digest_writer_t::kind_t::units);
+        ASSERT_TRUE(writer.open(platform::wide_from_utf8(folder + "/units.txt"), error)) << error;
+        ASSERT_TRUE(halvex::app::turn_units_sink());
+        EXPECT_FALSE(halvex::app::turn_digest_sink()) << "the digests are a file of their own";
+        writer.note_time({9, 4});
+        halvex::app::turn_units_sink()("[1 f1 4,4 d2 hp30/30]");
+        writer.note_time({44});
+        halvex::app::turn_units_sink()("");
+        EXPECT_EQ(testing_env::read_file_bytes(folder + "/units.txt"), "1 @9+4 [1 f1 4,4 d2 hp30/30]\n2 @44 \n");
+    }
+    EXPECT_FALSE(halvex::app::turn_units_sink()) << "the closed file takes no more turns";
+}
+
 TEST(TurnTimeFile, EachTurnsTimeIsInMicrosecondsWithOneDecimalAndLeavesTheDigestsAlone)
 {
     const std::string folder = testing_env::make_temp_dir("turn_times");

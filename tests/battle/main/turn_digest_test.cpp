@@ -1,6 +1,8 @@
 // The per-turn digest: one digest for every turn end, also one an exception closes, moving with
 // the saved state; and the sample floor's 40 turns against the committed list (which the clang
 // build's fuzz step checks too).
+#include "app/input_log.h"
+#include "base/format.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/golden_text.h"
 #include "battle/main/turn_digest.h"
@@ -73,6 +75,21 @@ TEST_F(turn_digest_test, TheDigestFollowsTheSavedStateAndTheRunRecord)
     EXPECT_NE(moved, before) << "a unit's cell is saved";
     halvex::data::dungeon_run_record()->edit().seed[4] ^= 1u;
     EXPECT_NE(turn_digest(*battle), moved) << "the run record's seeds are part of it";
+}
+
+TEST_F(turn_digest_test, TheUnitsSinkTakesEachTurnsUnitsInKeyOrder)
+{
+    std::vector<std::string> lines;
+    halvex::app::turn_units_sink() = [&](std::string_view units) { lines.emplace_back(units); };
+    player->dir = 2;
+    turn();
+    halvex::app::turn_units_sink() = {};
+    turn();
+    ASSERT_EQ(lines.size(), 1u) << "a turn without a listener writes nothing";
+    EXPECT_EQ(lines[0], turn_units_text(*battle));
+    const std::string own = "[" + std::to_string(player->id) + " f" + halvex::format("%x", unsigned(player->flags)) +
+                            " 5,5 d2 hp" + halvex::format("%.0f/%.0f", player->hp_clamped(), player->max_hp()) + "]";
+    EXPECT_NE(lines[0].find(own), std::string::npos) << lines[0];
 }
 
 class sample_turns_test : public system_fixture {
