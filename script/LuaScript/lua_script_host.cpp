@@ -138,6 +138,12 @@ bool LuaScriptHost::LoadScript(const char* path)
         return false;
     }
     if (!L_) return false;
+    // Only source text is loaded: Lua does not check compiled chunks, so a crafted one could do
+    // as it likes inside the interpreter.
+    if (static_cast<const char*>(file.data)[0] == LUA_SIGNATURE[0]) {
+        log_printf("error: LoadScript: %s is a compiled chunk, not script text: not loaded", name.c_str());
+        return false;
+    }
     script_error_count = 0;
     const int top = lua_gettop(L_);
     lua_pushcfunction(L_, halvex::script::traceback_handler);

@@ -58,6 +58,18 @@ TEST_F(ScriptHostTest, AScriptLoadsOncePerStateAndAgainInANewState)
     EXPECT_FALSE(host.LoadScript(path_of("broken").c_str()));
     EXPECT_NE(log_text().find("script\\LuaScript : loading buffer : SCRIPT SYNTAX ERROR : "), std::string::npos);
     EXPECT_EQ(host.loaded_scripts.count(path_of("broken")), 0u);
+
+    // A compiled chunk is refused before Lua sees it, though it would run.
+    run("compiled = string.dump(function() ran = true end)");
+    lua_getglobal(L(), "compiled");
+    std::size_t size = 0;
+    const char* bytes = lua_tolstring(L(), -1, &size);
+    write_script("compiled", std::string(bytes, size));
+    lua_pop(L(), 1);
+    EXPECT_FALSE(host.LoadScript(path_of("compiled").c_str()));
+    EXPECT_EQ(global_text("ran"), "(none)");
+    EXPECT_NE(log_text().find("is a compiled chunk, not script text: not loaded"), std::string::npos);
+    EXPECT_EQ(host.loaded_scripts.count(path_of("compiled")), 0u);
 }
 
 TEST_F(ScriptHostTest, AFailingCallReportsTheLuaCallStackAndKeepsTheStack)
