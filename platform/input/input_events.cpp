@@ -53,6 +53,18 @@ std::string_view rest_after(std::string_view text, std::string_view word)
     return rest;
 }
 
+// A name from the log, quoted for a message: a long one is cut (at a character boundary) so
+// that a broken line cannot fill the log.
+std::string quoted(std::string_view name)
+{
+    constexpr std::size_t most = 40;
+    if (name.size() <= most) return "\"" + std::string(name) + "\"";
+    std::size_t cut = most;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+        --cut;
+    return "\"" + std::string(name.substr(0, cut)) + "...\" (" + std::to_string(name.size()) + " bytes)";
+}
+
 bool fail(std::string& error, std::string text)
 {
     error = std::move(text);
@@ -71,7 +83,7 @@ bool parse_input_event(std::string_view text, input_event_t& out, std::string& e
         e.kind = w[1] == "down" ? kind_t::key_down : kind_t::key_up;
         const std::string name(rest_after(text, w[1]));
         e.code = SDL_GetScancodeFromName(name.c_str());
-        if (e.code == SDL_SCANCODE_UNKNOWN) return fail(error, "unknown key \"" + name + "\"");
+        if (e.code == SDL_SCANCODE_UNKNOWN) return fail(error, "unknown key " + quoted(name));
     } else if (w[0] == "mouse") {
         if (w.size() == 4 && w[1] == "move") {
             e.kind = kind_t::mouse_move;
@@ -79,7 +91,7 @@ bool parse_input_event(std::string_view text, input_event_t& out, std::string& e
         } else if ((w.size() == 3 || w.size() == 5) && (w[1] == "down" || w[1] == "up")) {
             e.kind = w[1] == "down" ? kind_t::mouse_down : kind_t::mouse_up;
             e.code = mouse_button(w[2]);
-            if (!e.code) return fail(error, "unknown mouse button \"" + std::string(w[2]) + "\"");
+            if (!e.code) return fail(error, "unknown mouse button " + quoted(w[2]));
             if (w.size() == 5) {
                 e.has_position = true;
                 if (!number(w[3], e.x) || !number(w[4], e.y))
@@ -100,19 +112,19 @@ bool parse_input_event(std::string_view text, input_event_t& out, std::string& e
             const std::string name(w[3]);
             e.code = SDL_GameControllerGetButtonFromString(name.c_str());
             if (w.size() != 4 || e.code == SDL_CONTROLLER_BUTTON_INVALID)
-                return fail(error, "unknown pad button \"" + name + "\"");
+                return fail(error, "unknown pad button " + quoted(name));
         } else if (w[2] == "axis") {
             e.kind = kind_t::pad_axis;
             const std::string name(w[3]);
             e.code = SDL_GameControllerGetAxisFromString(name.c_str());
-            if (e.code == SDL_CONTROLLER_AXIS_INVALID) return fail(error, "unknown pad axis \"" + name + "\"");
+            if (e.code == SDL_CONTROLLER_AXIS_INVALID) return fail(error, "unknown pad axis " + quoted(name));
             if (w.size() != 5 || !number(w[4], e.value) || e.value < -32768 || e.value > 32767)
                 return fail(error, "expected \"pad <n> axis <axis> <value>\" with a value from -32768 to 32767");
         } else {
             return fail(error, "expected \"down\", \"up\" or \"axis\" after \"pad <n>\"");
         }
     } else {
-        return fail(error, "unknown event \"" + std::string(w[0]) + "\"");
+        return fail(error, "unknown event " + quoted(w[0]));
     }
     out = e;
     return true;

@@ -91,6 +91,20 @@ TEST(InputLog, ABadLineIsRefusedWithItsNumber)
     }
 }
 
+TEST(InputLog, ALongNameIsCutInItsMessage)
+{
+    input_log_t log;
+    std::string error;
+    EXPECT_FALSE(parse_input_log("1 key down " + std::string(1 << 20, 'K') + "\n", log, error));
+    EXPECT_EQ(error, "line 1: unknown key \"" + std::string(40, 'K') + "...\" (1048576 bytes)");
+    // Cut between characters: 13 three-byte characters fit in the 40 bytes, the 14th does not.
+    std::string name;
+    for (int i = 0; i < 20; ++i)
+        name += "\xE3\x81\x82";
+    EXPECT_FALSE(parse_input_log("1 jump" + name + "\n", log, error));
+    EXPECT_EQ(error, "line 1: unknown event \"jump" + name.substr(0, 36) + "...\" (64 bytes)");
+}
+
 TEST(InputLog, MousePositionsAreCanvasPixelsThroughTheLetterbox)
 {
     struct {
