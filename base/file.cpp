@@ -15,11 +15,18 @@ std::wstring parent_folder(const std::wstring& path)
     return path.substr(0, cut == 0 ? 1 : cut);
 }
 
-halvex::file_buffer_t load_from_disk(const std::wstring& path, DWORD limit)
+// `refused` is set when something other than a regular file stands at the path (said in the log).
+halvex::file_buffer_t load_from_disk(const std::wstring& path, DWORD limit, bool& refused)
 {
     HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                            nullptr);
-    if (f == INVALID_HANDLE_VALUE) return {};
+    if (f == INVALID_HANDLE_VALUE) {
+        if (GetLastError() == ERROR_BAD_FILE_TYPE) {
+            log_printf("LoadFile: error: not a regular file. \"%s\"", halvex::paths::display_path(path).c_str());
+            refused = true;
+        }
+        return {};
+    }
     LONGLONG length = 0;
     if (!GetFileSizeEx(f, &length) || length < 0 || length > 0xFFFFFFFFll) {
         if (length > 0xFFFFFFFFll)
@@ -72,8 +79,9 @@ file_buffer_t load_file(const wchar_t* path, DWORD limit)
     }
     const std::wstring full = paths::full_path(path);
     if (file_buffer_t bytes = read_entry(archive::find(full), limit)) return bytes;
-    if (file_buffer_t bytes = load_from_disk(full, limit)) return bytes;
-    log_not_found(path);
+    bool refused = false;
+    if (file_buffer_t bytes = load_from_disk(full, limit, refused)) return bytes;
+    if (!refused) log_not_found(path);
     return {};
 }
 
@@ -86,8 +94,9 @@ file_buffer_t load_file(const char* path, DWORD limit)
         if (file_buffer_t bytes = read_entry(archive::find_relative(relative), limit)) return bytes;
     }
     const std::wstring wide = to_wide(path);
-    if (file_buffer_t bytes = load_from_disk(paths::full_path(wide), limit)) return bytes;
-    log_not_found(wide);
+    bool refused = false;
+    if (file_buffer_t bytes = load_from_disk(paths::full_path(wide), limit, refused)) return bytes;
+    if (!refused) log_not_found(wide);
     return {};
 }
 

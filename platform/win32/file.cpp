@@ -98,6 +98,7 @@ std::string error_text(DWORD code)
         case ERROR_ALREADY_EXISTS: e = EEXIST; break;
         case ERROR_INVALID_PARAMETER: e = EINVAL; break;
         case ERROR_WRITE_FAULT: e = ENOSPC; break;
+        case ERROR_BAD_FILE_TYPE: return "not a regular file";
         default:
             if (code > 0x10000u)
                 e = static_cast<int>(code - 0x10000u);
@@ -234,11 +235,19 @@ HANDLE CreateFileW(const wchar_t* path, DWORD access, DWORD, void*, DWORD dispos
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
-    const int fd = ::open(native.c_str(), flags, 0644);
+    // Opened without waiting, so that a pipe or a device in a file's place cannot hang the
+    // caller, and refused unless it is a regular file.
+    const int fd = ::open(native.c_str(), flags | O_NONBLOCK, 0644);
     if (fd < 0) {
         fail_errno();
         return INVALID_HANDLE_VALUE;
     }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        SetLastError(ERROR_BAD_FILE_TYPE);
+        return INVALID_HANDLE_VALUE;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     SetLastError(ERROR_SUCCESS);
     return handle_of(fd);
 }

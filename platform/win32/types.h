@@ -72,6 +72,7 @@ constexpr DWORD ERROR_HANDLE_EOF = 38;
 constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
+constexpr DWORD ERROR_BAD_FILE_TYPE = 222; // not a regular file (a folder, a pipe, a device)
 constexpr DWORD ERROR_MORE_DATA = 234;
 
 // 100-nanosecond intervals since 1601-01-01 (UTC).

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -65,6 +66,24 @@ TEST(File, MissingFileLogsFileNotFoundWithThePath)
     EXPECT_EQ(LoadFile(L"nowhere\\x.dat", &size), nullptr);
     set_log_file_path(L"");
     EXPECT_EQ(testing_env::read_file_bytes(dir + "/t.log"), "File not found. \"nowhere\\x.dat\"\r\n");
+}
+
+// A pipe where a save or a table should be is refused at once (opening it for reading would
+// wait for a writer), with its own line in place of "File not found.".
+TEST(File, APipeInAFilesPlaceIsRefusedWithoutWaiting)
+{
+    const std::string dir = testing_env::make_temp_dir("fifo");
+    const std::string pipe = dir + "/slot.sav";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    set_log_file_path(wide_path(dir + "/t.log"));
+    EXPECT_EQ(load_text(wide_path(pipe)), "<null>");
+    set_log_file_path(L"");
+    EXPECT_EQ(testing_env::read_file_bytes(dir + "/t.log"),
+              "LoadFile: error: not a regular file. \"" + pipe + "\"\r\n");
+
+    HANDLE f = CreateFileW(wide_path(pipe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    EXPECT_EQ(f, INVALID_HANDLE_VALUE) << "writing into a pipe nobody reads does not wait either";
+    if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
 }
 
 TEST(File, ExistenceReportsDiskFilesWithTheirRecord)
