@@ -2,7 +2,8 @@
 # Installs what is missing, builds an optimised game and runs it on the sample data.
 # With a display the game opens its window for a person to play. Without one it plays the
 # sample from its first page to its end by the recorded input (tests/fixtures/play/sample.log)
-# and keeps a gallery of screenshots, build/screenshots/NN-name.png, one a scene.
+# and keeps a gallery of screenshots, build/screenshots/NN-name.png, one a scene; its settings,
+# log and saves stay in build/demo/.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_packages
 BUILD="$ROOT/build/release"
@@ -21,7 +22,13 @@ PLAY="$ROOT/tests/fixtures/play"
 SHOTS="$ROOT/build/screenshots"
 mkdir -p "$SHOTS"
 rm -f "$SHOTS"/[0-9][0-9]-*.png
-args=(--input-log "$PLAY/sample.log")
+# The demo keeps its settings, log and saves in folders of its own, made afresh each run, so a
+# player's own saves are never touched and an earlier demo's saves do not change this one.
+DEMO="$ROOT/build/demo"
+rm -rf "$DEMO"
+mkdir -p "$DEMO/data" "$DEMO/config"
+export XDG_DATA_HOME="$DEMO/data" XDG_CONFIG_HOME="$DEMO/config"
+args=(--input-log "$PLAY/sample.log" --skip-drawing)
 n=0
 while read -r frame name; do
     case "$frame" in "" | "#"*) continue ;; esac
@@ -29,5 +36,17 @@ while read -r frame name; do
     args+=(--screenshot-at "$frame:$SHOTS/$(printf %02d "$n")-$name.png")
 done < "$PLAY/shots.txt"
 echo "No display: playing the sample headless by tests/fixtures/play/sample.log; screenshots in build/screenshots/"
-"$BUILD/bin/vellory" "${args[@]}" "$@"
+echo "The program's output goes to build/demo/output.txt; its log and saves stay under build/demo/."
+# A line a scene as the sample reaches it ("<scene>: top" in the program's output).
+status=0
+: > "$DEMO/output.txt"
+"$BUILD/bin/vellory" "${args[@]}" "$@" > "$DEMO/output.txt" 2>&1 &
+pid=$!
+tail -n +1 -f --pid="$pid" "$DEMO/output.txt" | grep --line-buffered -E '^[A-Za-z-]+: top' | sed -u 's/: top.*//; s/^/scene: /' || true
+wait "$pid" || status=$?
+if [ "$status" != 0 ]; then
+    echo "vellory ended with status $status; the last lines of build/demo/output.txt:" >&2
+    tail -n 20 "$DEMO/output.txt" >&2
+    exit "$status"
+fi
 ls "$SHOTS"/[0-9][0-9]-*.png
