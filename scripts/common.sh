@@ -82,6 +82,7 @@ configure_checked_build() {
     if command -v ld.lld > /dev/null 2>&1; then
         extra+=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
     fi
-    CC=$cc CXX=$cxx configure "$dir" -DCMAKE_BUILD_TYPE=Debug -DHALVEX_SANITIZE=ON \
+    # Warnings are errors here, so that none can come back once mended.
+    CC=$cc CXX=$cxx configure "$dir" -DCMAKE_BUILD_TYPE=Debug -DHALVEX_SANITIZE=ON -DHALVEX_WERROR=ON \
         -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" "${extra[@]}"
 }

@@ -74,7 +74,9 @@ action_t::fallen_t from_unit(const unit_t& u)
             .party_flags = u.party_flags,
             .down = u.defeat_mark,
             .dead_reason = u.defeat_kind,
-            .late_fall = u.removal_kind};
+            .late_fall = u.removal_kind,
+            .involved = false,
+            .killer = nullptr};
 }
 
 std::wstring name_of(std::int32_t kind_id)

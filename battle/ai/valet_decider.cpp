@@ -61,11 +61,6 @@ bool free_of_hugs(const unit::unit_t& u)
     return !u.hug && !u.hugged_in_link();
 }
 
-bool has_companion_chain(const unit::unit_t& u)
-{
-    return dynamic_cast<const unit::has_unit_chain_t*>(&u) != nullptr;
-}
-
 const log_t* controller_of(const unit::unit_t& u)
 {
     return u.logic_if_made();

@@ -223,7 +223,10 @@ std::string equip_effect_labels(const item_t& piece, std::int32_t owner)
     const auto [first, last] = map.equal_range(info::passive(kind_named));
     for (auto it = first; it != last; ++it) {
         const info::passiveinf_t* record = it->second.first.record;
-        if (record && (record->factor() > 0.0f || record->second_factor() > 0.0f)) out += "," + named_label(*record);
+        if (record && (record->factor() > 0.0f || record->second_factor() > 0.0f)) {
+            out += ',';
+            out += named_label(*record);
+        }
     }
     if (map.count(info::passive(kind_label_b))) add_label(out, 305);
     if (piece.info && (piece.info->item_flags() & 0x04)) add_label(out, 302);

@@ -282,7 +282,7 @@ bool drop_equip_t::before_compute(const targets_t& targets)
         bag.items[i].count = 0;
         data::invalidate_inventory();
         const system_t::lower_spawned_t made = system->add_floor_item(item.info, free->cell, from_bag, item, counter);
-        if (made.object) shown.push_back({act::unit_id_t(made.object->id), made.node});
+        if (made.object) shown.push_back({act::unit_id_t(made.object->id), made.node, {}});
         lines.push_back(item_line(line_id, item));
         bag.erase(i, true);
         cells.erase(free);

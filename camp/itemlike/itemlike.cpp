@@ -52,16 +52,19 @@ hvdl_string_t item_data_t::text() const
         if (glyph < 0) glyph = 0;
     }
     const hvdl_string_t name = format_item_name(item, {0, 3, 8, 3, 8, true, true, false});
-    char head[8];
-    std::snprintf(head, sizeof head, "{%02x}", glyph);
+    char head[16];
+    std::snprintf(head, sizeof head, "{%02x}", unsigned(glyph));
     return hvdl_string_t((std::string(head) + name.c_str()).c_str());
 }
 
 hvdl_string_t item_data_t::sub_text() const
 {
     if (item.is_equipment()) return {};
-    if (item.count >= 2 || data::item_stack_limit(item.info) >= 2)
-        return hvdl_string_t(("x" + std::to_string(item.count)).c_str());
+    if (item.count >= 2 || data::item_stack_limit(item.info) >= 2) {
+        std::string text(1, 'x');
+        text += std::to_string(item.count);
+        return hvdl_string_t(text.c_str());
+    }
     return {};
 }
 

@@ -57,8 +57,8 @@ std::string history_title(std::string_view format, std::size_t count)
         return std::string(format) + std::to_string(n);
     }
     const std::string f(format);
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
     char buffer[512];
     const int written = std::snprintf(buffer, sizeof buffer, f.c_str(), n);
     if (written < 0) return std::string(format) + std::to_string(n);
@@ -66,7 +66,7 @@ std::string history_title(std::string_view format, std::size_t count)
     std::string out(std::size_t(written) + 1, '\0');
     std::snprintf(out.data(), out.size(), f.c_str(), n);
     out.pop_back();
-#pragma clang diagnostic pop
+#pragma GCC diagnostic pop
     return out;
 }
 

@@ -29,7 +29,8 @@ struct scanner_t {
     void skip_long_bracket(int level)
     {
         at += std::size_t(level) + 2;
-        const std::string close = "]" + std::string(std::size_t(level), '=') + "]";
+        std::string close(std::size_t(level) + 2, '=');
+        close.front() = close.back() = ']';
         while (!done() && s.substr(at, close.size()) != close)
             step();
         at = std::min(s.size(), at + close.size());

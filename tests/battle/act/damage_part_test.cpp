@@ -262,7 +262,11 @@ TEST_F(damage_part, ASupporterStepsInWhileTheAnsweredUnitHoldsStill)
     act::subject_t& s = answering(7, 30, 0.0);
     s.area2 = {5, 6, 6, 7};
     s.substitute_value = 40;
-    stage.actors.place({40, 2, 6});
+    halvex::Interface::actor_view_unit_t standing;
+    standing.unit_id = 40;
+    standing.x = 2;
+    standing.z = 6;
+    stage.actors.place(standing);
     EXPECT_EQ(shown(*damage(1)),
               (lines_t{"0.0 hold_actor 7 1", "0.0 set_facing 40 2 0 0", "0.0 FIRE 40 1 1.1",
                        "0.0 step 40 2 2 6 nan nan 0.1 1.1 0.2 4.5 6.5 6", "0.0 release_later", "1.0 release_later"}))

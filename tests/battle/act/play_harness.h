@@ -33,6 +33,7 @@ struct span_t {
 
 class stage_interface_t : public Interface::recording_interface_t {
 public:
+    using Interface::recording_interface_t::run;
     class probe_t : public driver::node_t, public driver::has_on_drive_t {
     public:
         probe_t(stage_interface_t& stage, Interface::node_ptr record) : stage_(stage), record_(std::move(record)) {}
