@@ -37,13 +37,14 @@ while read -r frame name; do
 done < "$PLAY/shots.txt"
 echo "No display: playing the sample headless by tests/fixtures/play/sample.log; screenshots in build/screenshots/"
 echo "The program's output goes to build/demo/output.txt; its log and saves stay under build/demo/."
-# A line a scene as the sample reaches it ("<scene>: top" in the program's output).
-status=0
+# A line a scene as the sample reaches it ("<scene>: top" in the program's output), read from
+# the output file while the program runs in the foreground, where Ctrl+C reaches it.
 : > "$DEMO/output.txt"
-"$BUILD/bin/vellory" "${args[@]}" "$@" > "$DEMO/output.txt" 2>&1 &
-pid=$!
-tail -n +1 -f --pid="$pid" "$DEMO/output.txt" | grep --line-buffered -E '^[A-Za-z-]+: top' | sed -u 's/: top.*//; s/^/scene: /' || true
-wait "$pid" || status=$?
+tail -n +1 -f --pid=$$ "$DEMO/output.txt" | grep --line-buffered -E '^[A-Za-z-]+: top' |
+    sed -u 's/: top.*//; s/^/scene: /' &
+status=0
+"$BUILD/bin/vellory" "${args[@]}" "$@" >> "$DEMO/output.txt" 2>&1 || status=$?
+sleep 1
 if [ "$status" != 0 ]; then
     echo "vellory ended with status $status; the last lines of build/demo/output.txt:" >&2
     tail -n 20 "$DEMO/output.txt" >&2
