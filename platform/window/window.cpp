@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -492,6 +493,11 @@ namespace platform::window {
 bool initialize(std::string* error)
 {
     if (sdl_started) return true;
+    // Ctrl+C ends the game as SIGTERM does, also when the program was started with SIGINT
+    // ignored (a background job of a script): SDL turns the two into a quit only where they are
+    // not ignored.
+    struct sigaction interrupt {};
+    if (sigaction(SIGINT, nullptr, &interrupt) == 0 && interrupt.sa_handler == SIG_IGN) std::signal(SIGINT, SIG_DFL);
     const auto requested = platform::environment("SDL_VIDEODRIVER");
     const bool has_display = platform::environment("DISPLAY") || platform::environment("WAYLAND_DISPLAY");
     const char* drivers[] = {nullptr, "offscreen", "dummy"};

@@ -1,7 +1,8 @@
 // The program in a real window on a virtual X server: it opens the window, runs frames, saves
-// the screenshot and exits cleanly, once when the window is closed, once on SIGTERM and once
-// when another client destroys its window; Alt+Enter fills the screen and comes back; the
-// input a person gives it is recorded, and played back headless it reaches the same scenes.
+// the screenshot and exits cleanly, once when the window is closed, once on SIGTERM, once on
+// SIGINT and once when another client destroys its window; Alt+Enter fills the screen and comes
+// back; the input a person gives it is recorded, and played back headless it reaches the same
+// scenes.
 // clang-format off
 // Before the X11 headers, whose macros (None, Bool) break it.
 #include <gtest/gtest.h>
@@ -234,19 +235,29 @@ recording_t read_recording(const std::string& text)
 
 } // namespace
 
-TEST_F(ProgramInAWindow, RunsFramesAndExitsCleanlyWhenClosedAndOnSigterm)
+// Ctrl+C (SIGINT) ends it as SIGTERM does, also when it was started with SIGINT ignored, as a
+// script's background job is.
+TEST_F(ProgramInAWindow, RunsFramesAndExitsCleanlyWhenClosedAndOnSigtermAndSigint)
 {
-    for (const bool by_signal : {false, true}) {
-        const std::string how = by_signal ? "sigterm" : "window_close";
+    for (const int by_signal : {0, SIGTERM, SIGINT}) {
+        const std::string how = by_signal == SIGTERM ? "sigterm" : by_signal == SIGINT ? "sigint" : "window_close";
         SCOPED_TRACE(how);
         const std::string root = testing_env::make_temp_dir(how);
         const std::string screenshot = root + "/last_frame.png";
+        // The child inherits the ignored SIGINT through fork and exec.
+        struct sigaction kept {};
+        if (by_signal == SIGINT) {
+            struct sigaction ignore {};
+            ignore.sa_handler = SIG_IGN;
+            sigaction(SIGINT, &ignore, &kept);
+        }
         const pid_t pid = start(root, {"--screenshot", screenshot});
+        if (by_signal == SIGINT) sigaction(SIGINT, &kept, nullptr);
         ASSERT_GT(pid, 0);
         const Window window = window_of(pid);
         ASSERT_NE(window, 0u) << "no window called \"vellory\" showed a frame within a minute";
         if (by_signal)
-            kill(pid, SIGTERM);
+            kill(pid, by_signal);
         else
             display->close_window(window);
 
