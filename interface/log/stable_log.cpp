@@ -18,7 +18,8 @@ constexpr int window_font_size = 17;
 constexpr float window_width = 850.0f;
 constexpr int window_rows = 20;
 constexpr std::uint32_t title_colour = 0xFFFFFFFF;
-constexpr std::uint32_t row_colour = 0xFF000000;
+// The rows are white as in the other lists: black ones vanish on the dark window all lists share.
+constexpr std::uint32_t row_colour = 0xFFFFFFFF;
 
 // Skips a width or precision; more than two digits is refused, so the title stays short.
 bool skip_small_number(std::string_view format, std::size_t& i)

@@ -1,5 +1,6 @@
 #include "menu/widget/menu.h"
 
+#include "base/name.h"
 #include "base/path.h"
 #include "graphics/device/application.h"
 #include "graphics/font/d3dfont.h"
@@ -165,7 +166,7 @@ menu_t& menu_t::add_item(CMenu2Item& item, CMenu2Item& column1_item, const any::
     const int n = int(user_data_.size());
     edge_item(item, edge_colour_);
     item.SetUserInt(n);
-    set_item_flag(item, flag_backquote, item.text.find('`') != std::string::npos);
+    set_item_flag(item, flag_backquote, find_row_tick(item.text, 0) != std::string::npos);
     menu_->AddItem(item);
     if (two_column_) {
         editing_column_t keep(*menu_);
@@ -357,6 +358,18 @@ void menu_t::place_cursor(int column, int row)
     } else {
         menu_->SetCursor(column, row, true);
     }
+}
+
+std::size_t find_row_tick(std::string_view text, std::size_t from)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (names::is_lead_byte(static_cast<unsigned char>(text[i]))) {
+            ++i;
+            continue;
+        }
+        if (text[i] == '`' && i >= from) return i;
+    }
+    return std::string_view::npos;
 }
 
 } // namespace halvex::widget::menu

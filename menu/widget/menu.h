@@ -19,6 +19,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct D3DFont;
@@ -211,5 +212,9 @@ struct menu_t::button_t {
     D3DXVECTOR2 anchor{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
     graphic::screen_vertex_t vertices[4];
 };
+
+// Where the next '`' of a row's text lies at or after `from` (npos when none): the byte after a
+// CP932 lead byte belongs to its character, so "チ" (83 60) holds none.
+std::size_t find_row_tick(std::string_view text, std::size_t from);
 
 } // namespace halvex::widget::menu

@@ -223,7 +223,7 @@ void menu_t::draw_item(const CMenu2Item::SDrawParam& p) const
     std::size_t start = 0;
     bool first = true;
     while (true) {
-        const std::size_t tick = item.text.find('`', start);
+        const std::size_t tick = find_row_tick(item.text, start);
         const std::string part = item.text.substr(start, tick == std::string::npos ? std::string::npos : tick - start);
         if (first)
             piece(part);

@@ -4,6 +4,7 @@
 #include "battle/info/record_lookups.h"
 #include "battle/info/tables.h"
 #include "battle/info_fixture.h"
+#include "battle/text/bt_text_table.h"
 
 #include <filesystem>
 
@@ -50,4 +51,17 @@ TEST_F(SampleDataTest, FloorCandidatesAndParameters)
     EXPECT_DOUBLE_EQ(delivered.total, 30.0);
     EXPECT_DOUBLE_EQ(bt_param_real(bt_param_record(3), "life", 0.0), 12.5);
     EXPECT_DOUBLE_EQ(bt_param_real_at(bt_param_record(1), "distance", 0.0, [] { return 2u; }), 3.0);
+}
+
+// Every unit, trap, stop and item kind of the sample has a name: the battle log names them
+// through their tags, which an empty name leaves empty ("足元にがある。").
+TEST_F(SampleDataTest, EveryUnitKindHasAName)
+{
+    std::filesystem::copy_file(testing_env::binary_dir() + "/data/text/btText.dat", dir_ + "/data/btText.dat",
+                               std::filesystem::copy_options::overwrite_existing);
+    halvex::battle::bt_text_reset();
+    for (const unitinf_t* it = unit_table().begin(); it != unit_table().begin() + unit_table().size(); ++it)
+        EXPECT_FALSE(halvex::battle::bt_text_get(1, it->key()).empty())
+            << "kind " << std::hex << it->key() << " (type " << std::dec << it->type() << ")";
+    halvex::battle::bt_text_reset();
 }

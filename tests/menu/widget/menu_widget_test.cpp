@@ -83,6 +83,29 @@ protected:
     int (*saved_kind_)() = nullptr;
 };
 
+// A row's '`' splits it into padded pieces; the byte after a CP932 lead byte is never one, or a
+// name such as "チ" (83 60) would lose its first character and the colour of its line.
+TEST(MenuRowTicks, FoundOutsideTwoByteCharacters)
+{
+    using halvex::widget::menu::find_row_tick;
+    const std::size_t none = std::string_view::npos;
+    struct {
+        const char* text;
+        std::size_t from, expected;
+    } const cases[] = {
+        {"a`b", 0, 1},
+        {"a`b`c", 2, 3},
+        {"\x83\x60\x83\x72", 0, none},   // "チビ"
+        {"[ff8000]\x83\x60[]`x", 0, 12}, // a coloured "チ", then a real tick
+        {"\x83", 0, none},               // a lead byte cut off at the end
+        {"`", 1, none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(find_row_tick(c.text, c.from), c.expected);
+    }
+}
+
 TEST_F(MenuWidget, RowsCarryTheirUserDataAndTheWidgetsMarks)
 {
     auto m = make(true, unset_value, -1, {unset_value, unset_value});
