@@ -35,6 +35,8 @@ std::string kind_name(const act::part_ptr& p)
     if (dynamic_cast<const act::parts::end_regard_t*>(p.get())) return "end_regard";
     if (dynamic_cast<const act::parts::damage_t*>(p.get())) return "damage";
     if (dynamic_cast<const act::parts::step_t*>(p.get())) return "step";
+    if (const auto* warp = dynamic_cast<const act::parts::warp_t*>(p.get()))
+        return "warp " + std::to_string(warp->mode);
     return "other";
 }
 
@@ -164,7 +166,7 @@ TEST_F(motion_file, TheSampleLoadsOnceAndFindFallsBackToAnyKind)
 {
     place_sample();
     const act::motion_table_t& table = act::load_motion_table();
-    EXPECT_EQ(table.size(), 7u);
+    EXPECT_EQ(table.size(), 8u);
     EXPECT_EQ(&act::load_motion_table(), &table) << "the table is read once";
 
     const act::motion_t* own = act::find_motion(plain_attack, 10);
@@ -190,6 +192,11 @@ TEST_F(motion_file, TheSampleLoadsOnceAndFindFallsBackToAnyKind)
     const act::motion_t* blur = act::find_motion(blur_throw, 0);
     EXPECT_EQ(blur->hit_mask, 0x300) << "a mask of two points";
     EXPECT_EQ(kinds(blur->common).front(), "0x100@0 alpha");
+    // The warp trap moves the party, and the camera with the player, once the opening camera
+    // on the trap has had its pause; without the part the puppets stayed on the trap.
+    const act::motion_t* warp_trap = act::find_motion(2048, 10);
+    ASSERT_TRUE(warp_trap);
+    EXPECT_EQ(kinds(warp_trap->common), (std::vector<std::string>{"0x100@0.3 warp 2"}));
 }
 
 TEST_F(motion_file, AMissingFileLeavesTheTableEmpty)
