@@ -24,6 +24,9 @@ namespace itemlike_row {
 inline constexpr std::int32_t cancel = 58;
 inline constexpr std::int32_t sort = 66;
 inline constexpr std::int32_t empty = 188;
+// A command's battle text: its name, its help (sub-text 1) and, as sub-text 3, what a refusal
+// tells.
+inline constexpr int refusal_text = 3;
 } // namespace itemlike_row
 
 // One row of an item-like list.

@@ -24,7 +24,6 @@ namespace {
 
 constexpr int lower_text_size = 25;
 constexpr std::int32_t special_item_type = 6;
-constexpr int refusal_text = 2;
 
 } // namespace
 
@@ -127,7 +126,7 @@ void lower_menu_t::on_decide(inputter::state_t& state, menu2::CMenu2Item*, const
     if (sound) play_sound(result == io_t::refused ? "se003" : "se001");
     if (apply_result(result, state) || !system) return;
     // A grey row's value is its id negated: the notice tells that command's refusal.
-    command_boxes().notice(*system, battle::bt_text_get_sub(0, std::abs(id), refusal_text).c_str(), {});
+    command_boxes().notice(*system, battle::bt_text_get_sub(0, std::abs(id), itemlike_row::refusal_text).c_str(), {});
 }
 
 void lower_menu_t::on_focus(menu2::CMenu2Item*, description_list_t&)

@@ -119,6 +119,7 @@ TEST_F(BelongingsMenu, APotionsMenuOnlyRefreshesOnASwitch)
 
 TEST_F(BelongingsMenu, ARefusedUseSoundsAndTellsWhy)
 {
+    texts.set(0, item_command::use, {"Use", "Use the item", "", "Not now"});
     io->yes = {"is_usable"};
     start(false);
     data::bag_items().items = {entry(potion.key(), 1, &potion)};
@@ -132,7 +133,7 @@ TEST_F(BelongingsMenu, ARefusedUseSoundsAndTellsWhy)
     EXPECT_TRUE(io->called("use_item 0 0 0")) << "used at once, without targets";
     EXPECT_EQ(sounds, std::vector<std::string>{"se003"});
     EXPECT_EQ(updates, 0) << "a refused command leaves the battle alone";
-    EXPECT_EQ(notices, std::vector<std::string>{battle::bt_text_get_sub(0, 109, 2).c_str()});
+    EXPECT_EQ(notices, std::vector<std::string>{"Not now"});
     ASSERT_TRUE(decide(*menu->widget, 58));
     EXPECT_EQ(sounds.back(), "se002");
 }
@@ -261,7 +262,7 @@ TEST_F(BelongingsMenu, AfterAnAutomaticSortTheCursorFindsTheWornPieceAgain)
 
 TEST_F(BelongingsMenu, AGreyCommandTellsItsOwnRefusal)
 {
-    texts.set(0, item_command::use, {"Use", "Use the item", "This cannot be used now"});
+    texts.set(0, item_command::use, {"Use", "Use the item", "", "This cannot be used now"});
     start(false);
     data::bag_items().items = {entry(potion.key(), 1, &potion)};
     const auto menu = open_commands(0);

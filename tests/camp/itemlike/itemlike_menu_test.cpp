@@ -402,12 +402,13 @@ TEST_F(ItemlikeMenu, RowSubmenuRunsCommandsAndNoticesRefusals)
     command_boxes().notice = [&](system_t&, const std::string& text, std::function<void()>) {
         notices.push_back(text);
     };
+    texts.set(0, 500, {"Refused", "A command", "", "Not now"});
     const plain_data_t row(7, true);
     auto menu = make_pre_shared_object<command_submenu_t>(system, command.lock()->path, row);
     EXPECT_EQ(menu->row->key().first, 7u) << "the submenu keeps a copy of the row";
     inputter::state_t state;
     menu->on_decide(state, nullptr, any::CAny(500), false);
-    EXPECT_EQ(notices, std::vector<std::string>{battle::bt_text_get_sub(0, 500, 2).c_str()});
+    EXPECT_EQ(notices, std::vector<std::string>{"Not now"}) << "the refusal is the command's fourth text";
     description_list_t list;
     menu->on_focus(nullptr, list);
     ASSERT_FALSE(menu->focused.empty());

@@ -118,6 +118,8 @@ TEST_F(LowerMenu, CommandsCarryOutTheirOperation)
 
 TEST_F(LowerMenu, ARefusalSoundsAndNoticesTheCommandsText)
 {
+    texts.set(0, 116, {"Pick up", "Pick it up", "", "The bag is full"});
+    texts.set(0, 109, {"Use", "Use it", "", "Not usable now"});
     start(true);
     io->yes = {"can_pick_up"};
     io->clears_sound = false;
@@ -126,13 +128,13 @@ TEST_F(LowerMenu, ARefusalSoundsAndNoticesTheCommandsText)
     after_item_command() = [&updates] { ++updates; };
     ASSERT_TRUE(decide(*menu->widget, 116));
     EXPECT_EQ(sounds, std::vector<std::string>{"se003"});
-    EXPECT_EQ(notices, std::vector<std::string>{battle::bt_text_get_sub(0, 116, 2).c_str()});
+    EXPECT_EQ(notices, std::vector<std::string>{"The bag is full"});
     EXPECT_EQ(updates, 0) << "no update after a refusal";
 
     sounds.clear();
     ASSERT_TRUE(decide(*menu->widget, -109)) << "a grey row";
     EXPECT_EQ(sounds, std::vector<std::string>{"se003"});
-    EXPECT_EQ(notices.back(), battle::bt_text_get_sub(0, 109, 2).c_str()) << "the grey command's own text";
+    EXPECT_EQ(notices.back(), "Not usable now") << "the grey command's own text";
 
     io->clears_sound = true;
     io->answers["pick_up"] = io_t::close_all;
