@@ -27,7 +27,7 @@ Script("shop_scene", {
         print("shop-scene: no " .. name .. " opened")
       end
       _name("")
-      _text(label .. "を後にしました。（Result " .. GetVar("Result") .. "）")
+      _text(label .. "を後にしました。")
       _page(50 + n, 0, true)
       wait()
       print("shop-scene: " .. name .. " Result", GetVar("Result"))

@@ -1,14 +1,14 @@
 -- Called from "start" before "system-tour": the scene is captured into a half-size layer, the
 -- message font changes to a bold warm face for one page and back, the stage is cleared, the
 -- curtain closes over the letterbox bars (a canvas without bars leaves it open) and `_branch`
--- picks the closing page from a random draw. The operation guide shows over the closing page's
--- message window and fades out when the page is read.
+-- picks the closing page from a random draw. The operation guide shows at the top of the screen,
+-- above the closing page's message window, and fades out when the page is read.
 
 -- Without the dungeon's functions (the scenario alone) the page shows without the guide.
 local function closing_page(text, number)
   local guide = _BTL_SetOperationGuide
   _text(text)
-  if guide then guide(true, 0/0, 0.2) end
+  if guide then guide(true, 0.0, 0.2) end
   _page(number, 0, true)
   wait()
   if guide then guide(false, 0/0, 0.2) end
