@@ -54,7 +54,19 @@ battle::bt_text_t item_balloon_title(const data::item_t& item)
 
 std::shared_ptr<draw::node_t> text_balloon_viewer_t::describe_item_in_balloon(const data::item_t& item, bool)
 {
-    return balloon_panel_t::make(item_balloon_title(item), item_passive_lines(item));
+    if (!item.is_name_known()) return balloon_panel_t::make(item_balloon_title(item), {});
+    return balloon_panel_t::make(item_balloon_title(item), item_balloon_body(item));
+}
+
+line_list_t item_balloon_body(const data::item_t& item)
+{
+    line_list_t body;
+    battle::bt_text_t text(data::item_t::description(item));
+    if (text.empty()) text = battle::bt_text_get_sub(1, item.id, 1);
+    if (!text.empty()) body.push_back(text);
+    for (battle::bt_text_t& line : item_passive_lines(item))
+        body.push_back(std::move(line));
+    return body;
 }
 
 std::shared_ptr<draw::node_t> text_balloon_viewer_t::describe_command(std::int32_t id, const data::item_t*)

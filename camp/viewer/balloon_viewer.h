@@ -1,8 +1,8 @@
 #pragma once
 // The least balloon viewer: a speech balloon along the bottom of the canvas, beside the camp's
-// lists, with a title line and body lines. It names the focused item and lists one line per
-// effect of its passive skills, or shows a command's help. The party menus replace it with the
-// viewer that keeps contents by token and eases its opacity.
+// lists, with a title line and body lines. It names the focused item and, once its name is known,
+// gives its description and one line per effect of its passive skills, or shows a command's help. The party menus
+// replace it with the viewer that keeps contents by token and eases its opacity.
 #include "battle/text/bt_text.h"
 #include "camp/describe/passive_lines.h"
 #include "camp/facility/viewers.h"
@@ -47,5 +47,7 @@ public:
 
 // The title of an item's description: its display name without the equipper's glyph.
 battle::bt_text_t item_balloon_title(const data::item_t& item);
+// Under a known item's title: its own description, or the help of its name, then its passives.
+line_list_t item_balloon_body(const data::item_t& item);
 
 } // namespace halvex::camp

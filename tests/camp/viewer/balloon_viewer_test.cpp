@@ -41,7 +41,7 @@ protected:
     static void focus(menu_node_t& menu, int row) { menu.widget_cursor_moved({0, row}); }
 };
 
-TEST_F(BalloonViewer, AFocusedShopRowNamesTheItemAndListsItsPassiveLines)
+TEST_F(BalloonViewer, AFocusedShopRowNamesTheItemAndGivesItsDescriptionAndPassiveLines)
 {
     auto command = open_sample_shop();
     auto list = open_list(*command, trade_command::shop_sells);
@@ -60,7 +60,8 @@ TEST_F(BalloonViewer, AFocusedShopRowNamesTheItemAndListsItsPassiveLines)
         << "its kind-5 bonus has no line";
 
     focus(*list, row_of(*list->widget, potion));
-    EXPECT_EQ(balloon_texts(*list), (std::vector<std::string>{"Potion"}));
+    EXPECT_EQ(balloon_texts(*list), (std::vector<std::string>{"Potion", "Restores some HP."}))
+        << "the help of its name describes it";
 }
 
 TEST_F(BalloonViewer, ACommandShowsItsHelpAndOneWithoutHelpNothing)
