@@ -36,6 +36,18 @@ letterbox_t letterbox(int client_width, int client_height)
     return box;
 }
 
+// The line up to its comment: from its first '#', unless only blanks follow that '#' on a line
+// with an event: then it ends the event, as in the keys "#" and "Keypad #" of the recorder.
+std::string_view without_comment(std::string_view line)
+{
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos || line[first] == '#') return {};
+    const std::size_t hash = line.find('#');
+    if (hash == std::string_view::npos || line.find_first_not_of(" \t\r", hash + 1) == std::string_view::npos)
+        return line;
+    return line.substr(0, hash);
+}
+
 } // namespace
 
 bool parse_log_time(std::string_view text, log_time_t& out)
@@ -79,7 +91,7 @@ bool parse_input_log(std::string_view text, input_log_t& out, std::string& error
             error = "line " + std::to_string(line_number) + ": " + reason;
             return false;
         };
-        if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        line = without_comment(line);
         while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
             line.remove_suffix(1);
         while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))

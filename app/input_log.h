@@ -3,7 +3,9 @@
 // a game played in a window (--record-input) and played back into a run (--input-log), and the
 // frames at which a run keeps screenshots (--screenshot-at).
 //
-//   # comments and empty lines are skipped
+//   # comments and empty lines are skipped; a comment also ends a line from its first '#'
+//     ("10 key down Return  # the first page"), except a '#' that ends a line with an event:
+//     that is the event's own, as in the keys "#" and "Keypad #" that the recorder writes
 //   seed <number>            the seed of the run's random draws (at most once)
 //   <frame> <event>          e.g. "120 key down Return", "121 mouse move 640 400"
 //   <frame>+<n> <event>      the n-th frame after <frame> while a dungeon turn is shown

@@ -10,6 +10,9 @@
 #include "hvlib/hvdl/read.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 
@@ -32,8 +35,13 @@ double point_time(int point, const timing_t& timing)
 
 std::int32_t key_number(const hvdl_string_t& key)
 {
-    // Keys are decimal texts; anything else reads as 0.
-    return std::atoi(key.c_str());
+    // Keys are decimal texts, read as atoi reads them (blanks before the digits and anything
+    // after them ignored); an id from 2^31 on may be written unsigned. Anything else reads as
+    // 0, and so does a number beyond 32 bits, for which atoi's result would be undefined.
+    errno = 0;
+    const long long value = std::strtoll(key.c_str(), nullptr, 10);
+    if (errno == ERANGE || value < INT32_MIN || value > std::int64_t(UINT32_MAX)) return 0;
+    return std::int32_t(std::uint32_t(value));
 }
 
 void read_entries(const hvdl_node_t& list, motion_t& motion)

@@ -109,16 +109,23 @@ bool TitleFlagDataScramble(std::uint32_t header[2], std::size_t length, std::uin
     return true;
 }
 
-bool TitleWriteFlagFile()
+std::vector<std::uint8_t> TitleFlagFileBytes(std::uint32_t start)
 {
     const auto& t = title_lists();
-    if (t.seen.empty() || t.key == 0 || t.flag_path.empty()) return false;
     std::vector<std::uint8_t> out(flag_header_size + t.seen.size());
-    std::uint32_t header[2] = {2, global_xorshift_next()};
+    std::uint32_t header[2] = {2, start};
     write_le32(out.data(), header[0]);
     write_le32(out.data() + 4, header[1]);
     std::copy(t.seen.begin(), t.seen.end(), out.begin() + flag_header_size);
     TitleFlagDataScramble(header, t.seen.size(), out.data() + flag_header_size, t.key);
+    return out;
+}
+
+bool TitleWriteFlagFile()
+{
+    const auto& t = title_lists();
+    if (t.seen.empty() || t.key == 0 || t.flag_path.empty()) return false;
+    const std::vector<std::uint8_t> out = TitleFlagFileBytes(global_xorshift_next());
     return SaveBuffer(t.flag_path.c_str(), out.data(), DWORD(out.size())) != 0;
 }
 
@@ -208,11 +215,9 @@ bool TitleCheckFullCompFlag()
     return true;
 }
 
-bool TitleLoadFlagData(int number)
+bool TitleReadFlagData(std::span<const std::uint8_t> file)
 {
     auto& t = title_lists();
-    const wchar_t* path = ResourcePathW(user_path_table, 1, number);
-    t.flag_path = path ? path : L"";
     t.seen.clear();
     if (t.names.empty() || t.key == 0) {
         t.flags.clear();
@@ -220,11 +225,9 @@ bool TitleLoadFlagData(int number)
         return false;
     }
     t.flags.assign(t.names.size(), 0);
-    if (t.flag_path.empty() || !FileExistsWide(t.flag_path.c_str())) return true;
-    const file_buffer_t file = load_file(t.flag_path.c_str());
     if (file.size() < flag_header_size + 2) return true;
     std::uint32_t header[2] = {read_le32(file.data()), read_le32(file.data() + 4)};
-    std::vector<std::uint8_t> body(file.data() + flag_header_size, file.data() + file.size());
+    std::vector<std::uint8_t> body(file.begin() + flag_header_size, file.end());
     if (!TitleFlagDataScramble(header, body.size(), body.data(), t.key)) {
         log_printf("Title: LoadFlag error.");
         return false;
@@ -238,7 +241,19 @@ bool TitleLoadFlagData(int number)
         if (end > at) TitleSetMeFlag(std::string(reinterpret_cast<const char*>(body.data() + at), end - at), false);
         at = end + 1;
     }
-    TitleWriteFlagFile();
+    return true;
+}
+
+bool TitleLoadFlagData(int number)
+{
+    auto& t = title_lists();
+    const wchar_t* path = ResourcePathW(user_path_table, 1, number);
+    t.flag_path = path ? path : L"";
+    const bool exists = !t.flag_path.empty() && FileExistsWide(t.flag_path.c_str());
+    const file_buffer_t file =
+        exists && !t.names.empty() && t.key != 0 ? load_file(t.flag_path.c_str()) : file_buffer_t();
+    if (!TitleReadFlagData({file.data(), file.size()})) return false;
+    if (file.size() >= flag_header_size + 2) TitleWriteFlagFile();
     return true;
 }
 

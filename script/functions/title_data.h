@@ -46,7 +46,15 @@ bool TitleFlagDataScramble(std::uint32_t header[2], std::size_t length, std::uin
 // An entry's variant names: its text split at "+", empty pieces skipped.
 std::vector<std::string> TitleVariants(const std::string& name);
 
+// Reads the flag file of user file `number` (a missing one: nothing seen) and writes it back.
 bool TitleLoadFlagData(int number);
+// The flags and seen names of a flag file's bytes, from none seen; false (and nothing seen)
+// without names or key, or for a header of an unknown mode. Bytes too short for a name mean
+// nothing seen; names no entry has are left out.
+bool TitleReadFlagData(std::span<const std::uint8_t> file);
+// The flag file's bytes for the seen names: the header (mode 2 and `start`), then the names
+// scrambled.
+std::vector<std::uint8_t> TitleFlagFileBytes(std::uint32_t start);
 bool TitleWriteFlagFile();
 bool TitleSetMeFlag(const std::string& file, bool write);
 bool TitleFindFlag(const std::string& file);

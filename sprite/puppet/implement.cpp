@@ -6,7 +6,6 @@
 #include "sprite/puppet/shadow.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -129,24 +128,7 @@ implement_t::anime_inf_t& implement_t::find_anime(const name_t& name, int mode)
 
 double implement_t::part_duration(const anime_part_t& part, int n)
 {
-    const double a = holder->variant_length(part.name.str());
-    if (!(part.flags & anime_part_t::has_offset)) return n * a;
-    double s = part.offset;
-    if (a > 0 && std::isfinite(a)) {
-        if (s < DBL_MAX) {
-            while (s >= a && n > 0) {
-                s -= a;
-                --n;
-            }
-        } else {
-            s = a; // unbounded or NaN: at the end
-            n = 0;
-        }
-    } else {
-        s = 0;
-    }
-    n = std::max(n, 0);
-    return n > 0 ? (n - 1) * a + (a - s) : 0.0;
+    return part_play_time(part, n, holder->variant_length(part.name.str()));
 }
 
 std::shared_ptr<void> implement_t::find_or_add_passive(const name_t& name, std::shared_ptr<void> attachment,

@@ -3,6 +3,7 @@
 #include "sprite/puppet/implement.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -66,6 +67,39 @@ void compile_motion(anime_inf_t& motion, const std::function<double(const anime_
     motion.timing.flag = raw->flag;
     motion.timing.D = std::isnan(raw->D) ? raw->H : std::max(raw->D, above(raw->H));
     motion.timing.end = schedule.empty() ? 0.0 : schedule.rbegin()->first;
+}
+
+double part_play_time(const anime_part_t& part, int n, double variant_length)
+{
+    const double a = variant_length;
+    if (!(part.flags & anime_part_t::has_offset)) return n * a;
+    double s = part.offset;
+    if (a > 0 && std::isfinite(a)) {
+        if (s < DBL_MAX) {
+            // An offset of many runs skips them at once: one at a time, a count of billions of
+            // runs of a short variant took seconds. A few are taken one by one as always.
+            if (const double runs = std::floor(s / a); runs > 64) {
+                if (runs >= double(n)) {
+                    s = a;
+                    n = 0;
+                } else {
+                    n -= int(runs);
+                    s = std::fmod(s, a);
+                }
+            }
+            while (s >= a && n > 0) {
+                s -= a;
+                --n;
+            }
+        } else {
+            s = a; // unbounded or NaN: at the end
+            n = 0;
+        }
+    } else {
+        s = 0;
+    }
+    n = std::max(n, 0);
+    return n > 0 ? (n - 1) * a + (a - s) : 0.0;
 }
 
 anime_clock_t::anime_clock_t(anime_inf_t& motion, bool one_shot_, bool random_phase_, bool restart_,

@@ -15,6 +15,10 @@ class puppet_t;
 // Compiles a raw motion in place (once); `part_duration` gives a named part's play time.
 void compile_motion(anime_inf_t& motion, const std::function<double(const anime_part_t&, int)>& part_duration);
 
+// The play time of a named part played `n` times over its variant of `variant_length` seconds,
+// started `part.offset` seconds in when it has an offset (an offset of whole plays skips them).
+double part_play_time(const anime_part_t& part, int n, double variant_length);
+
 class anime_clock_t {
 public:
     // Null part: the motion ended. Answers whether the holder accepted the part.

@@ -91,6 +91,26 @@ TEST(InputLog, ABadLineIsRefusedWithItsNumber)
     }
 }
 
+TEST(InputLog, AHashThatEndsAnEventIsTheKeysName)
+{
+    // The recorder writes SDL's key names, two of which end in '#': such a '#' is no comment.
+    for (const char* line : {"1 key down #", "1 key up Keypad #", "1 key down #\r", "1 key down Keypad # \t"}) {
+        SCOPED_TRACE(line);
+        input_log_t log;
+        std::string error;
+        ASSERT_TRUE(parse_input_log(line, log, error)) << error;
+        ASSERT_EQ(log.entries.size(), 1u);
+        const std::string_view text(line);
+        EXPECT_EQ(halvex::app::input_log_line(log.entries[0].time(), log.entries[0].event),
+                  text.substr(0, text.find('#') + 1));
+    }
+    // A '#' with more after it begins a comment, and a line's first '#' always does.
+    input_log_t log;
+    std::string error;
+    ASSERT_TRUE(parse_input_log("#\n  #\n1 key down Escape #close\n2 key up Escape # a # b\n", log, error)) << error;
+    EXPECT_EQ(log.entries.size(), 2u);
+}
+
 TEST(InputLog, ALongNameIsCutInItsMessage)
 {
     input_log_t log;

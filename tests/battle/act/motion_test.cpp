@@ -114,6 +114,25 @@ TEST(motion_table, KeysReadAsDecimalNumbersAndARepeatedKeyExtendsItsRecord)
     EXPECT_FALSE(table.count(act::motion_key(14, 1)));
 }
 
+TEST(motion_table, AKeyBeyondThirtyTwoBitsReadsAsZero)
+{
+    // 2^32 + 7 once read as motion 7 (what atoi gives for a number it cannot hold is
+    // undefined); an id from 2^31 on, written unsigned, is the id of its 32 bits.
+    const act::motion_table_t table = table_of(R"({
+        "4294967303": {"0": ["WRAPPED", [3]]},
+        "99999999999999999999": {"5": ["HUGE", [3]]},
+        "4026531841": {"-1": ["UNSIGNED", [3]]}
+    })");
+    EXPECT_FALSE(table.count(act::motion_key(7, 0)));
+    ASSERT_TRUE(table.count(act::motion_key(0, 0)));
+    EXPECT_EQ(table.at(act::motion_key(0, 0)).name.str(), "WRAPPED");
+    EXPECT_FALSE(table.count(act::motion_key(-1, 5)));
+    ASSERT_TRUE(table.count(act::motion_key(0, 5)));
+    EXPECT_EQ(table.at(act::motion_key(0, 5)).name.str(), "HUGE");
+    ASSERT_TRUE(table.count(act::motion_key(std::int32_t(0xF0000001u), -1)));
+    EXPECT_EQ(table.at(act::motion_key(std::int32_t(0xF0000001u), -1)).name.str(), "UNSIGNED");
+}
+
 TEST(motion_table, KindsWithoutAPartAddNothingAndSetNoFlag)
 {
     const act::motion_table_t table = table_of(R"({"7": {"0": ["", [65542], [200], [0], [2], [19]]}})");

@@ -4,6 +4,7 @@
 #include "sprite/puppet/puppet.h"
 
 #include <cfloat>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -72,6 +73,25 @@ TEST_F(PuppetMotion, SchedulesOfCompiledMotions)
     EXPECT_EQ(i.find_anime("LATE", 0).timing.D, std::nextafter(0.5, 1.0)) << "D is strictly after H";
     EXPECT_EQ(keys(i.find_anime("PLAIN", 0)), (std::vector<double>{0.0, 0.5, 1.0, 2.0}))
         << "a part without name or duration lasts 0.5 s, a name alone one run, a count that many";
+}
+
+TEST_F(PuppetMotion, AnOffsetOfManyRunsIsTakenOffAtOnce)
+{
+    // An offset of a billion runs of a short variant, in a part played two billion times: the
+    // runs it skips are counted at once, not one at a time (that took seconds a part).
+    make(R"({"S": {"P": {
+        "PAST": [[14, 2147483647, 1e9, "blink"], [14, 2147483647, 1e9, "blink"], [1, 1.0]],
+        "WITHIN": [[14, 2147483647, 2000.25, "blink"], [1, 1.0]]
+    }}})",
+         {{"BLINK", 1.0 / 1024}});
+    auto& i = impl();
+    const auto start = std::chrono::steady_clock::now();
+    const double tiny = std::nextafter(0.0, 1.0);
+    EXPECT_EQ(keys(i.find_anime("PAST", 0)), (std::vector<double>{0.0, tiny, std::nextafter(tiny, 1.0), 1.0}))
+        << "an offset past every run leaves the part no time";
+    // 2000.25 s is 2048256 runs of 1/1024 s: the rest of the two billion runs, from the start.
+    EXPECT_DOUBLE_EQ(i.find_anime("WITHIN", 0).schedule.rbegin()->first, 1.0 + (2147483647.0 - 2048256.0) / 1024);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.5);
 }
 
 TEST_F(PuppetMotion, LookupFallbacks)
