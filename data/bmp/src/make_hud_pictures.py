@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Draws the dungeon HUD's sample sheets in data/bmp/battle/ (run once; the PNGs are committed).
 
-hud.png         640x160: the panels' plates, the level label, MP pips, the caption icon, the
-                DP tier frame and gauges, the footer backgrounds and gauges, eight condition
-                icons, the emotion mark's two frames and the pop-ups' pictures, at the
-                rectangles of IMAGES below.
+hud.png         640x160: the panels' plates with their labels ("HP", "MP", "TP", the floor's
+                "F", "DP"), the level label, MP pips, the caption icon, the DP tier frame and
+                gauges, the footer backgrounds and gauges, eight condition icons, the emotion
+                mark's two frames and the pop-ups' pictures, at the rectangles of IMAGES below.
 exclamation.png 48x96: the exclamation mark that springs up over a noticed cell.
 hud_digits.png  168x140: seven picture fonts, one per row (sets 2-7 and 11): the digits 0-9,
                 then "/" (code 10, the separator before a maximum) and "%" (code 11).
@@ -35,7 +35,10 @@ IMAGES = {
     1105: (120, 36, 120, 36, -120, 0, "plate", (40, 80, 80)),
     1107: (240, 36, 160, 26, 0, 0, "plate", (80, 40, 90)),
     1109: (400, 36, 155, 24, 0, 0, "plate", (40, 60, 100)),
-    1202: (44, 72, 64, 10, 0, 0, "frame", (200, 200, 220)),
+    # The DP tier frame reaches 2 above its anchor and 3 below, so that every reach's stack of
+    # tiers (older ones shrunk towards the lower right) stays inside the 26-pixel DP plate and
+    # below the percentage.
+    1202: (44, 72, 64, 5, 0, -2, "frame", (200, 200, 220)),
     1212: (0, 100, 48, 8, NAN, 0, "back", (40, 40, 40)),
     1222: (0, 108, 46, 6, NAN, 1, "bar", (60, 200, 60)),
     1400: (0, 120, 16, 16, NAN, NAN, "icon", None),
@@ -43,8 +46,8 @@ IMAGES = {
 # Repeated pictures: the tier gauges, the footer backgrounds and gauges, the condition icons.
 TIER_COLOURS = [(80, 160, 255), (60, 120, 230), (40, 90, 200), (255, 200, 60), (240, 160, 40),
                 (220, 120, 20), (255, 90, 90), (230, 60, 60), (200, 30, 30)]
-for k, colour in enumerate(TIER_COLOURS):
-    IMAGES[1203 + k] = (108 + 62 * (k % 5), 72 + 8 * (k // 5), 62, 8, 1, 1, "bar", colour)
+for k, colour in enumerate(TIER_COLOURS):  # one pixel inside the frame
+    IMAGES[1203 + k] = (108 + 62 * (k % 5), 72 + 4 * (k // 5), 62, 3, 1, -1, "bar", colour)
 FOOTER_COLOURS = [(60, 200, 60), (230, 200, 40), (230, 80, 60), (80, 160, 255), (200, 120, 255)]
 for k in range(10):
     IMAGES[1212 + k] = (48 * k, 100, 48, 8, NAN, 0, "back", (30 + 10 * (k // 5), 30, 40))
@@ -64,6 +67,54 @@ for k, colour in enumerate([(240, 240, 240), (120, 255, 140), (255, 150, 220)]):
 # The even plates are the odd ones' pictures (no panel uses them).
 PLATE_ALIASES = {1102: 1101, 1104: 1103, 1106: 1105, 1108: 1107}
 CAPTION_ICON = 1013  # a one-cell icon strip for the long caption's text
+
+# The plates' labels, in the panel's own coordinates (the picture's top left is at its origin):
+# plate id: [(text, left, top, pixel size)], the letters from LETTERS below. The places keep clear
+# of the numbers, gauges, pips and tiers that the panels draw over their plates.
+LABEL_COLOUR = (255, 220, 120)  # the level label's
+PLATE_LABELS = {
+    1100: [("HP", 106, 8, 2)],    # left of the current HP, which ends at x 193
+    1101: [("MP", 42, 9, 2)],     # left of the MP number centred on x 82
+    1103: [("TP", -110, 10, 2)],  # left of the TP number, which ends at x -38
+    1105: [("F", -34, 10, 2)],    # after the floor number, which ends at x -38: "1F"
+    1107: [("DP", 8, 6, 2)],      # left of the tiers, which start at x 63
+    1109: [("HP", 61, 11, 1)],    # between the level number and the HP numbers
+}
+# A 5 x 7 pixel font for the labels.
+LETTERS = {
+    "D": ["XXXX.", "X...X", "X...X", "X...X", "X...X", "X...X", "XXXX."],
+    "F": ["XXXXX", "X....", "X....", "XXXX.", "X....", "X....", "X...."],
+    "H": ["X...X", "X...X", "X...X", "XXXXX", "X...X", "X...X", "X...X"],
+    "M": ["X...X", "XX.XX", "X.X.X", "X.X.X", "X...X", "X...X", "X...X"],
+    "P": ["XXXX.", "X...X", "X...X", "XXXX.", "X....", "X....", "X...."],
+    "T": ["XXXXX", "..X..", "..X..", "..X..", "..X..", "..X..", "..X.."],
+}
+
+
+def label_filled(text, left, top, size, x, y):
+    """Whether pixel (x, y) lies on a letter of the label; letters stand one font pixel apart."""
+    fx, fy = (x - left) // size, (y - top) // size
+    if x < left or y < top or fy >= 7:
+        return False
+    letter, column = fx // 6, fx % 6
+    return letter < len(text) and column < 5 and LETTERS[text[letter]][fy][column] == "X"
+
+
+def plate_label(plate_id, lx, ly):
+    """The label's colour, its outline or None at pixel (lx, ly) of a plate picture."""
+    labels = PLATE_LABELS.get(plate_id, [])
+    ox, oy = IMAGES[plate_id][4:6]
+    x, y = lx + ox, ly + oy
+
+    def filled(px, py):
+        return any(label_filled(text, left, top, size, px, py) for text, left, top, size in labels)
+
+    if filled(x, y):
+        return LABEL_COLOUR + (255,)
+    if any(filled(x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)):
+        return OUTLINE
+    return None
+
 
 # Glyph sets: (row top, cell width, cell height, advance, colour).
 GLYPH_SETS = {
@@ -115,11 +166,14 @@ def digits_sheet(x, y):
     return CLEAR
 
 
-def picture(kind, colour, lx, ly, w, h):
+def picture(image_id, kind, colour, lx, ly, w, h):
     edge = lx == 0 or ly == 0 or lx == w - 1 or ly == h - 1
     if kind == "plate":
         if edge:
             return (200, 210, 230, 255)
+        label = plate_label(image_id, lx, ly)
+        if label:
+            return label
         shade = 1.0 - 0.4 * ly / h
         return tuple(int(c * shade) for c in colour) + (210,)
     if kind == "label":  # "Lv"
@@ -193,9 +247,9 @@ def outlined(inside_at, colour, lx, ly):
 
 
 def hud_sheet(x, y):
-    for left, top, w, h, _, _, kind, colour in IMAGES.values():
+    for image_id, (left, top, w, h, _, _, kind, colour) in IMAGES.items():
         if left <= x < left + w and top <= y < top + h:
-            return picture(kind, colour, x - left, y - top, w, h)
+            return picture(image_id, kind, colour, x - left, y - top, w, h)
     return CLEAR
 
 

@@ -96,6 +96,38 @@ TEST_F(HudGolden, PlayerAndValetPanels)
     EXPECT_TRUE(golden::matches("../interface/hud_panels", draw(), int(width), int(height)));
 }
 
+// At every reach the tier frames and their gauges, placed and shrunk as the tiers stack, lie on
+// the DP plate of the sample pictures: none reaches into the valet row below it.
+TEST_F(HudGolden, TheDpTiersStayOnTheirPlate)
+{
+    dp_total_slot() = 300;
+    auto dp = make_dp_drawer(core, 1.0);
+    draw::state_t state;
+    dp->plate->prepare(state);
+    const widget::rect_t plate = dp->plate->rect();
+    ASSERT_GT(plate.bottom, plate.top) << "the plate picture is in the table";
+    auto expect_inside = [&](auto& box) {
+        box.prepare(state);
+        const widget::rect_t& r = box.rect();
+        EXPECT_GT(r.bottom, r.top);
+        EXPECT_TRUE(r.left >= plate.left && r.top >= plate.top && r.right <= plate.right && r.bottom <= plate.bottom)
+            << "(" << r.left << ", " << r.top << ")-(" << r.right << ", " << r.bottom << ") leaves the plate ("
+            << plate.left << ", " << plate.top << ")-(" << plate.right << ", " << plate.bottom << ")";
+    };
+    for (const std::int32_t value : {0, 100, 150, 300}) { // the first reach twice, the second, the third
+        SCOPED_TRACE(value);
+        dp->set_value(value, true);
+        step();
+        const std::int32_t reached = dp_drawer_t::reached_tier(value, dp->third);
+        for (std::int32_t tier = 0; tier <= reached; ++tier) {
+            SCOPED_TRACE(tier);
+            expect_inside(*dp->frames[tier]);
+            for (std::int32_t i = 0; i < 3; ++i)
+                expect_inside(*dp->gauges[tier * 3 + i]);
+        }
+    }
+}
+
 // The whole canvas: the cockpit of a level 12 player with three valets.
 class CockpitGolden : public HudGolden {
 protected:
