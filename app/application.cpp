@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace halvex::app {
 
@@ -192,7 +193,14 @@ void run_frame_now()
 
 namespace {
 unsigned loop_frames = 0;
+// What end_main_loop asked for; 0 while nothing did.
+int failure_exit_code = 0;
 } // namespace
+
+void end_main_loop(int exit_code)
+{
+    if (!failure_exit_code) failure_exit_code = exit_code ? exit_code : 1;
+}
 
 unsigned main_loop_frames()
 {
@@ -204,7 +212,7 @@ int main_loop(unsigned max_frames, const frame_hooks_t& hooks)
     MSG msg;
     loop_frames = 0;
     if (hooks.before) hooks.before(1);
-    while (!quit_flag) {
+    while (!quit_flag && !failure_exit_code) {
         platform::run_due_timers();
         if (pause_flag && !dialog_flag) {
             if (!GetMessageA(&msg, nullptr, 0, 0)) break;
@@ -221,7 +229,8 @@ int main_loop(unsigned max_frames, const frame_hooks_t& hooks)
         if (msg.message == WM_QUIT) break;
         if (!translate_accelerator(msg)) DispatchMessageA(&msg);
     }
-    return 0;
+    // Answered once: the next loop starts without it.
+    return std::exchange(failure_exit_code, 0);
 }
 
 } // namespace halvex::app

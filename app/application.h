@@ -88,6 +88,10 @@ struct frame_hooks_t {
 // ran (0 = no limit). With the stepped clock on, each frame moves it by 1/60 s. Answers the
 // exit code.
 int main_loop(unsigned max_frames = 0, const frame_hooks_t& hooks = {});
+// For a failure the game cannot go on from, once its message is in the log: the main loop
+// stops after the frame that is running and answers `exit_code` (1 for 0). The first code
+// asked for is kept until a main loop has answered it.
+void end_main_loop(int exit_code);
 // Frames the main loop has run so far.
 unsigned main_loop_frames();
 

@@ -171,6 +171,13 @@ void unload_expansion_table()
     expansion_table().unload();
 }
 
+const char* missing_dungeon_table()
+{
+    if (unit_table().empty()) return unit_table().name().c_str();
+    if (floor_table().empty()) return floor_table().name().c_str();
+    return nullptr;
+}
+
 const conditioninf_t* find_conditioninf(std::int32_t id)
 {
     return condition_table().find(id);

@@ -60,6 +60,10 @@ fld_t<droppedinf_t>& dropped_table(dropped_table_id which);
 void unload_info_tables(const std::function<void()>& after_difficulty = {});
 void unload_expansion_table();
 
+// The data file of the first table a dungeon cannot run without (the units, the floors) that
+// holds no records, its file missing or refused; null when each holds some.
+const char* missing_dungeon_table();
+
 const conditioninf_t* find_conditioninf(std::int32_t id);
 const growinf_t* find_growinf(std::int32_t id);
 const floorinf_t* find_floorinf(std::int32_t id);

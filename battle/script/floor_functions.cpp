@@ -160,6 +160,7 @@ int sacrifice(lua_State* L)
 int initialize(lua_State* L)
 {
     check_arguments(L, "_BTL_Initialize", {B});
+    refuse_dungeon_without_tables(L, "_BTL_Initialize");
     const bool fresh = script::arg_boolean(L, 1);
     data::normalize_spoofers();
     return script::push_boolean(L, btl_initialize(fresh, true));

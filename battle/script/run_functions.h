@@ -26,6 +26,10 @@ std::span<const script::indexed_function_t> population_functions();
 // The hand-written "BTL_AddInitialStopSp" ({percent, id, {id, weight}, ...}); no results.
 int add_initial_stop_sp(lua_State* L);
 
+// Raises the script error that stops a dungeon from starting without its units or its floors
+// (a run on such data would be an empty floor); 0 when the tables hold records.
+int refuse_dungeon_without_tables(lua_State* L, const char* function);
+
 // Puts both families into the script function index and the binding families, and gives the
 // battle's automatic saves the checkpoint ring and the game records.
 void install_run_functions();

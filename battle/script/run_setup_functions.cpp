@@ -4,6 +4,7 @@
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/item_selection.h"
+#include "battle/info/tables.h"
 #include "battle/main/turn_hooks.h"
 #include "battle/script/run_functions.h"
 #include "battle/script/script_results.h"
@@ -62,6 +63,7 @@ int has_restore_function(lua_State* L)
 int restore_data(lua_State* L)
 {
     check_arguments(L, "BTL_RestoreData", {});
+    refuse_dungeon_without_tables(L, "BTL_RestoreData");
     return push_bool(L, btl_restore_data());
 }
 
@@ -295,6 +297,14 @@ public:
 };
 
 } // namespace
+
+int refuse_dungeon_without_tables(lua_State* L, const char* function)
+{
+    const char* table = info::missing_dungeon_table();
+    if (!table) return 0;
+    return luaL_error(L, "%s: the dungeon cannot start: its table \"%s\" is missing or damaged (see the lines above)",
+                      function, table);
+}
 
 void install_run_functions()
 {

@@ -20,11 +20,20 @@ fld_elements_t fld_elements(void* image, std::size_t size, std::size_t element_s
     const bool fld1 = bytes && size >= 16 && std::memcmp(bytes, "FLD1", 4) == 0;
     const std::size_t header = fld1 ? 16 : 8;
     const std::uint32_t total = (fld0 || fld1) ? read_u32(bytes + 4) : 0;
-    if ((!fld0 && !fld1) || element_size == 0 || total < header || total > size) {
+    if ((!fld0 && !fld1) || element_size == 0 || total < header) {
         log_printf("FldLoadFile: error: bad header. \"%s\"", name);
         return {};
     }
-    if (fld0) return {bytes + header, (total - header) / element_size, true};
+    // A file cut short or grown by a byte is damaged: its records are not what the header says.
+    if (fld0) {
+        if (total != size) {
+            log_printf("FldLoadFile: error: size mismatch: the header says %u bytes, the file has %zu. \"%s\"", total,
+                       size, name);
+            return {};
+        }
+        // The header gives no count: a short tail after the last whole record is ignored.
+        return {bytes + header, (total - header) / element_size, true};
+    }
 
     const std::uint32_t stored_size = read_u32(bytes + 8);
     const std::uint32_t count = read_u32(bytes + 12);
@@ -33,8 +42,10 @@ fld_elements_t fld_elements(void* image, std::size_t size, std::size_t element_s
                    static_cast<unsigned>(element_size), name);
         return {};
     }
-    if (header + std::uint64_t(stored_size) * count > total) {
-        log_printf("FldLoadFile: error: bad header. \"%s\"", name);
+    if (header + std::uint64_t(stored_size) * count != total || total != size) {
+        log_printf("FldLoadFile: error: size mismatch: the header says %u records of %u bytes in %u bytes, the file "
+                   "has %zu. \"%s\"",
+                   count, stored_size, total, size, name);
         return {};
     }
     return {bytes + header, count, true};
@@ -50,6 +61,11 @@ fld_file_t FldLoadFile(const char* name, bool has_header, std::size_t record_siz
     if (!image || size == 0) return file;
     std::uint8_t* bytes = image.data();
     if (!has_header) {
+        if (size % record_size != 0) {
+            log_printf("FldLoadFile: error: size mismatch: %zu bytes are no whole number of %zu-byte records. \"%s\"",
+                       size, record_size, path);
+            return file;
+        }
         file.first = bytes;
         file.end = bytes + size;
     } else {

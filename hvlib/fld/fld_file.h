@@ -1,7 +1,8 @@
 #pragma once
 // FLD record files: "FLD0" {magic, u32 total size} or "FLD1" {magic, u32 total size,
 // u32 element size, u32 element count}, little-endian, records after the header. Total size
-// counts the header and the records and may be less than the file (the rest is ignored).
+// counts the header and the records and is the file's size; an FLD1 file holds exactly its
+// count of records, an FLD0 file as many whole records as fit (a short tail is ignored).
 #include "base/file.h"
 
 #include <cstddef>
@@ -21,11 +22,13 @@ struct fld_elements_t {
     bool ok = false;
 };
 
-// The records of an FLD0/FLD1 image. A bad header or an element size other than
-// `element_size` logs its line (naming `name`) and gives no records.
+// The records of an FLD0/FLD1 image. A bad header, an element size other than
+// `element_size`, or sizes that do not match the header log their line (naming `name` and
+// the sizes) and give no records.
 fld_elements_t fld_elements(void* image, std::size_t size, std::size_t element_size, const char* name = "");
 
 // Reads the data file of resource_kind::data ("data\<name>.dat") whole. With `has_header` the
-// FLD0/FLD1 header is checked; without it the whole file is records. A missing file or a
-// bad header gives no image and an empty range, after the log line.
+// FLD0/FLD1 header is checked; without it the whole file is records, and must be whole ones.
+// A missing file, a bad header or a size that does not match gives no image and an empty
+// range, after the log line.
 fld_file_t FldLoadFile(const char* name, bool has_header, std::size_t record_size);

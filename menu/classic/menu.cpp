@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "base/file.h"
+#include "base/log.h"
 #include "base/path.h"
 #include "base/text.h"
 #include "graphics/device/application.h"
@@ -77,8 +78,12 @@ void read_metrics()
     const char* path = ResourcePath(resource_path_table, resource_kind::data, "mainFrame");
     if (!path || !FileExistsWide(to_wide(path).c_str())) return;
     const halvex::file_buffer_t file = halvex::load_file(path);
-    // Another size is not this layout: the metrics stay 0.
-    if (file.size() != sizeof(s.metrics)) return;
+    // Another size is not this layout: the metrics stay 0, as the appearances' reader of the file
+    // says too.
+    if (file.size() != sizeof(s.metrics)) {
+        log_printf("error: mainFrame size error. %d != %d", int(sizeof(s.metrics)), int(file.size()));
+        return;
+    }
     for (int i = 0; i < 16; ++i) {
         const auto* b = static_cast<const std::uint8_t*>(file.data()) + i * 4;
         s.metrics[i] =

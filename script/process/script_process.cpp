@@ -1,8 +1,10 @@
 #include "script/process/script_process.h"
 
+#include "app/application.h"
 #include "app/cursor.h"
 #include "app/main_window.h"
 #include "app/settings.h"
+#include "base/log.h"
 #include "base/name.h"
 #include "base/registry.h"
 #include "base/seams.h"
@@ -108,6 +110,20 @@ void consume_page()
     if (!(mouse_buttons()[0] & 0x80)) app::set_cursor_kind(0);
 }
 
+// A step of the scripts that failed leaves the scene where it stood, and nothing would draw
+// or move it again: as a failed start does, the program says so and ends with a failure.
+void end_scene_after_failed_step()
+{
+    const char* name = ScriptEntryName(0);
+    const char* label = TopScriptLabel();
+    const std::string where =
+        name ? "the script \"" + ScriptPath(name) + "\" at label \"" + (label ? label : "") + "\"" : "the scripts";
+    log_write_line(("vellory: error: the scene stopped: " + where +
+                    " failed (see the lines above), so the program ends. Check the data folder's archives.\r\n")
+                       .c_str());
+    app::end_main_loop(1);
+}
+
 // The frame's steps that may run the script; answers whether the script step ran.
 void script_step(double dt, std::uint32_t frame_ms)
 {
@@ -160,7 +176,11 @@ void script_step(double dt, std::uint32_t frame_ms)
     s.auto_wait_in_use = 0;
     if (read_pages_modified()) SaveReadPages();
     RefreshVariableViewer();
-    if (script_host()) RunScript();
+    if (!script_host()) return;
+    // A count an earlier failure left makes the step skip without running anything; only a step
+    // that ran and failed ends the scene.
+    const bool step_runs = script_error_count == 0;
+    if (!RunScript() && step_runs) end_scene_after_failed_step();
 }
 
 // Step 20, what runs every frame, also while another window has the focus.

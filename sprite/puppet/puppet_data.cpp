@@ -1,6 +1,8 @@
 #include "sprite/puppet/puppet_data.h"
 
 #include "base/file.h"
+#include "base/format.h"
+#include "base/log.h"
 #include "base/path.h"
 #include "hvlib/hvdl/read.h"
 
@@ -218,10 +220,17 @@ puppet_inf_t* shared_t::find(int kind, const name_t& name)
     return p == k->second.end() ? nullptr : &p->second;
 }
 
-void shared_t::load(std::span<const std::uint8_t> bytes)
+std::string shared_t::load(std::span<const std::uint8_t> bytes)
 {
     const hvdl_result_t result = hvdl_deserialize(bytes);
-    if (result.ok() && result.root) load(result.root);
+    if (!result.ok() || !result.root)
+        return bytes.empty() ? std::string() : halvex::format("the %zu bytes do not decode", bytes.size());
+    // The document's own end: a file cut short does not decode, and one with more after it is
+    // damaged too.
+    const std::size_t used = static_cast<std::size_t>(result.end - bytes.data());
+    if (used != bytes.size()) return halvex::format("the document ends at byte %zu of %zu", used, bytes.size());
+    load(result.root);
+    return {};
 }
 
 void shared_t::load(const hvdl_node_t& root)
@@ -253,7 +262,11 @@ std::shared_ptr<shared_t> shared_t::acquire()
     auto table = std::make_shared<shared_t>();
     if (const char* path = ResourcePath(resource_path_table, resource_kind::data, "btPuppet")) {
         const file_buffer_t file = load_file(path);
-        if (file) table->load(std::span<const std::uint8_t>(file.data(), file.size()));
+        if (file) {
+            const std::string why = table->load(std::span<const std::uint8_t>(file.data(), file.size()));
+            if (!why.empty())
+                log_printf("btPuppet: error: %s: no puppet has motions of its own. \"%s\"", why.c_str(), path);
+        }
     }
     live = table;
     return table;

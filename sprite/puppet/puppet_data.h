@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -88,8 +89,9 @@ public:
     // The live table, or a new one loaded from "data\btPuppet.dat" and remembered weakly:
     // it is freed with the last puppet.
     static std::shared_ptr<shared_t> acquire();
-    // Fills the table from a document; a document that does not decode leaves it empty.
-    void load(std::span<const std::uint8_t> bytes);
+    // Fills the table from a document. Bytes that are not one whole document (they do not
+    // decode, or more follow it) leave it empty; answers what was wrong, or "" (for no bytes too).
+    std::string load(std::span<const std::uint8_t> bytes);
     void load(const hvdl_node_t& root);
 
     // The record of a puppet, or null.

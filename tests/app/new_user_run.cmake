@@ -38,6 +38,18 @@ function(expect_not_in text what)
   endif()
 endfunction()
 
+# patched_data(<folder> <name in archive> <file>): the sample data in WORK/<folder> with a patch
+# archive beside it (mounted after it, so that it wins) that holds <file> under that name.
+function(patched_data folder entry source)
+  file(COPY "${program_folder}/data.pak" DESTINATION "${WORK}/${folder}")
+  file(WRITE "${WORK}/${folder}.list" "${entry}\t${source}\n")
+  execute_process(COMMAND "${PAKMAKER}" pack "${WORK}/${folder}.list" "${WORK}/${folder}/patch.pak"
+                  RESULT_VARIABLE packed)
+  if(NOT packed EQUAL 0)
+    message(FATAL_ERROR "pakmaker could not build the patch archive")
+  endif()
+endfunction()
+
 if(CASE STREQUAL "missing_data_folder")
   run(--frames 2 --data "${WORK}/nowhere")
   expect_code(nonzero)
@@ -65,18 +77,42 @@ elseif(CASE STREQUAL "broken_archive")
   expect_in("${log}" "Archive mounted. \"${WORK}/broken/good.pak\"")
   expect_not_in("${log}" "Archive mounted. \"${WORK}/broken/patch.pak\"")
 elseif(CASE STREQUAL "damaged_start_script")
-  # The data with a patch archive (mounted after it, so it wins) whose start script is no Lua.
-  file(COPY "${program_folder}/data.pak" DESTINATION "${WORK}/damaged")
+  # The start script is no Lua.
   file(WRITE "${WORK}/start.scb" "this is no script (")
-  file(WRITE "${WORK}/patch.list" "script\\start.scb\t${WORK}/start.scb\n")
-  execute_process(COMMAND "${PAKMAKER}" pack "${WORK}/patch.list" "${WORK}/damaged/patch.pak" RESULT_VARIABLE packed)
-  if(NOT packed EQUAL 0)
-    message(FATAL_ERROR "pakmaker could not build the patch archive")
-  endif()
+  patched_data(damaged "script\\start.scb" "${WORK}/start.scb")
   run(--frames 2 --data "${WORK}/damaged")
   expect_code(nonzero)
   expect_in("${err}" "the start script")
   expect_in("${err}" "did not start: it is missing or damaged")
+elseif(CASE STREQUAL "script_error_mid_scene")
+  # A start script that starts, runs a few frames and then fails: the program says which script
+  # failed and ends with a failure, rather than running on over a black screen.
+  file(WRITE "${WORK}/start.scb" "Script(\"start\", { top = function()\n  print(\"start: top\")\n"
+                                 "  wait() wait()\n  local missing = nil\n  missing.field = 1\nend })\n")
+  patched_data(failing "script\\start.scb" "${WORK}/start.scb")
+  run(--frames 300 --data "${WORK}/failing")
+  expect_code(nonzero)
+  expect_in("${err}" "start: top")
+  expect_in("${err}" "SCRIPT RUNTIME ERROR")
+  expect_in("${err}" "vellory: error: the scene stopped: the script \"")
+  expect_in("${err}" "start.scb\" at label \"top\" failed (see the lines above), so the program ends.")
+  expect_not_in("${err}" "frames: 300 on the log's clock")
+elseif(CASE STREQUAL "broken_unit_table")
+  # The sample's unit table with a byte too many: refused with a line naming it and its sizes, and
+  # the dungeon does not start on an empty floor; the program ends with a failure.
+  execute_process(COMMAND "${PAKMAKER}" extract "${program_folder}/data.pak" "${WORK}/sample" RESULT_VARIABLE unpacked)
+  if(NOT unpacked EQUAL 0)
+    message(FATAL_ERROR "pakmaker could not unpack the sample data")
+  endif()
+  file(APPEND "${WORK}/sample/data/btUnit.dat" "z")
+  patched_data(broken_units "data\\btUnit.dat" "${WORK}/sample/data/btUnit.dat")
+  run(--frames 600 --data "${WORK}/broken_units" scene=dungeon)
+  expect_code(nonzero)
+  expect_in("${err}" "FldLoadFile: error: size mismatch: the header says ")
+  expect_in("${err}" "btUnit.dat\"")
+  expect_in("${err}" "the dungeon cannot start: its table \"btUnit\" is missing or damaged")
+  expect_in("${err}" "vellory: error: the scene stopped: the script \"")
+  expect_not_in("${err}" "dungeon-run: made floor")
 elseif(CASE STREQUAL "unwritable_data_folder")
   # A file where the folder should be: even root cannot write below it.
   file(WRITE "${WORK}/blocked" "")

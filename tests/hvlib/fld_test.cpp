@@ -125,19 +125,41 @@ TEST_F(FldFixture, UnloadThenAccessReadsTheFileAgain)
     EXPECT_EQ(table.size(), 2u);
 }
 
-TEST_F(FldFixture, BadFilesGiveTheLogLineAndAnEmptyTable)
+// A file whose size is not what its header says (cut short, grown, or a count that does not fill
+// it) is damaged: it is refused whole with one line naming it and the sizes, never read as the
+// records that happen to fit.
+TEST_F(FldFixture, BadFilesGiveOneLogLineAndAnEmptyTable)
 {
     const std::string three = records_bytes<record_t>({{1, 0, 0}, {2, 0, 0}, {3, 0, 0}});
+    const std::string whole = fld1(three, 12, 3); // 52 bytes
     struct row_t {
         const char* what;
         std::string bytes;
         const char* log;
+        bool has_header = true;
     };
     const row_t rows[] = {
         {"wrong element size", fld1(three, 16, 2), "FldLoadFile: error: element size 16 != 12."},
-        {"truncated file", fld1(three, 12, 3).substr(0, 30), "FldLoadFile: error: bad header."},
-        {"count past the total", fld1(three, 12, 4), "FldLoadFile: error: bad header."},
-        {"huge count", fld1(three, 12, 0x40000000u), "FldLoadFile: error: bad header."},
+        {"one record short", whole.substr(0, 40),
+         "FldLoadFile: error: size mismatch: the header says 3 records of 12 bytes in 52 bytes, the file has 40."},
+        {"one byte short", whole.substr(0, 51),
+         "FldLoadFile: error: size mismatch: the header says 3 records of 12 bytes in 52 bytes, the file has 51."},
+        {"one byte long", whole + "z",
+         "FldLoadFile: error: size mismatch: the header says 3 records of 12 bytes in 52 bytes, the file has 53."},
+        {"a count one short of the records", fld1(three, 12, 2),
+         "FldLoadFile: error: size mismatch: the header says 2 records of 12 bytes in 52 bytes, the file has 52."},
+        {"a count past the total", fld1(three, 12, 4),
+         "FldLoadFile: error: size mismatch: the header says 4 records of 12 bytes in 52 bytes, the file has 52."},
+        {"a huge count", fld1(three, 12, 0x40000000u),
+         "FldLoadFile: error: size mismatch: the header says 1073741824 records of 12 bytes in 52 bytes"},
+        {"FLD0 one byte short", fld0(three).substr(0, 43),
+         "FldLoadFile: error: size mismatch: the header says 44 bytes, the file has 43."},
+        {"FLD0 one byte long", fld0(three) + "z",
+         "FldLoadFile: error: size mismatch: the header says 44 bytes, the file has 45."},
+        {"no header, one byte short", three.substr(0, 35),
+         "FldLoadFile: error: size mismatch: 35 bytes are no whole number of 12-byte records.", false},
+        {"no header, one byte long", three + "z",
+         "FldLoadFile: error: size mismatch: 37 bytes are no whole number of 12-byte records.", false},
         {"unknown magic", "FLD2" + three, "FldLoadFile: error: bad header."},
         {"shorter than a header", "FLD", "FldLoadFile: error: bad header."},
         {"total below the header", fld0("").replace(4, 4, std::string("\x04\0\0\0", 4)),
@@ -146,29 +168,33 @@ TEST_F(FldFixture, BadFilesGiveTheLogLineAndAnEmptyTable)
     for (const row_t& row : rows) {
         SCOPED_TRACE(row.what);
         write_data("btBad", row.bytes);
-        unit_table_t table("btBad");
+        unit_table_t table("btBad", row.has_header);
         EXPECT_TRUE(table.empty());
         EXPECT_EQ(table.find(1), nullptr);
         const std::string log = log_text();
         EXPECT_NE(log.find(row.log), std::string::npos) << "log was: " << log;
-        EXPECT_NE(log.find("btBad.dat\""), std::string::npos) << "the line names the file";
+        EXPECT_NE(log.find("btBad.dat\"\r\n"), std::string::npos) << "the line names the file";
+        EXPECT_EQ(log.find("FldLoadFile", log.find("FldLoadFile") + 1), std::string::npos) << "one line: " << log;
         std::filesystem::remove(dir_ + "/test.log");
     }
     unit_table_t missing("btMissing");
     EXPECT_TRUE(missing.empty());
 }
 
-TEST_F(FldFixture, Fld0HeaderlessAndFileOrderTablesIgnoreTrailingBytes)
+// Where the header gives no count, the records are the whole records that fit: a short tail
+// inside an FLD0 file's total is ignored without a word.
+TEST_F(FldFixture, Fld0IgnoresAShortTailAndHeaderlessTablesKeepFileOrder)
 {
     const std::string recs = records_bytes<record_t>({{5, 0, 0}, {4, 0, 0}});
     write_data("btZero", fld0(recs + "xyz"));
     unit_table_t zero("btZero");
     EXPECT_EQ(ids(zero), (std::vector<std::int32_t>{4, 5}));
 
-    write_data("btRaw", recs + "zz");
+    write_data("btRaw", recs);
     halvex::fld_t<record_t, halvex::fld_detail::no_operate> raw("btRaw", false);
     ASSERT_EQ(raw.size(), 2u);
     EXPECT_EQ(raw.begin()[0].id, 5) << "file order is kept";
+    EXPECT_EQ(log_text(), "") << "nothing to report";
 }
 
 TEST_F(FldFixture, Key2OrdersByTheSecondWordThenTheFirstAndDirtyTablesResort)

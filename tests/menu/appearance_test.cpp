@@ -99,13 +99,17 @@ TEST_F(FrameLayout, SixtyFourBytesAreSixteenLittleEndianIntegers)
 
 TEST_F(FrameLayout, AWrongSizeIsLoggedAndGivesZeros)
 {
-    use_layout(std::string(60, '\x05'));
-    set_log_file_path(platform::wide_from_utf8(dir + "/layout.log"));
-    log_enabled = true;
-    const frame_layout_t& layout = GetFrameLayout();
-    EXPECT_EQ(std::count(layout.begin(), layout.end(), 0), 16);
-    EXPECT_NE(testing_env::read_file_bytes(dir + "/layout.log").find("error: mainFrame size error. 64 != 60"),
-              std::string::npos);
+    for (const std::size_t size : {std::size_t(60), std::size_t(63), std::size_t(65)}) {
+        SCOPED_TRACE(size);
+        use_layout(std::string(size, '\x05'));
+        set_log_file_path(platform::wide_from_utf8(dir + "/layout.log"));
+        log_enabled = true;
+        const frame_layout_t& layout = GetFrameLayout();
+        EXPECT_EQ(std::count(layout.begin(), layout.end(), 0), 16);
+        EXPECT_NE(testing_env::read_file_bytes(dir + "/layout.log")
+                      .find("error: mainFrame size error. 64 != " + std::to_string(size)),
+                  std::string::npos);
+    }
 }
 
 TEST_F(FrameLayout, AMissingFileGivesZerosAndTheFileIsReadOnce)

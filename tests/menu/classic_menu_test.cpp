@@ -1,6 +1,7 @@
 // The classic text menu: cursor moves over disabled rows, keys and their lock, focus
 // messages, wheel notches, the help balloon, layout, a derived menu, and a golden picture.
 #include "app/settings.h"
+#include "base/log.h"
 #include "base/path.h"
 #include "device_fixture.h"
 #include "menu/balloon/balloon.h"
@@ -274,16 +275,27 @@ TEST_F(ClassicMenu, ARefusedOpenDeletesTheMenu)
     EXPECT_EQ(numbers(m), (std::vector<int>{0, 20}));
 }
 
-TEST_F(ClassicMenu, AMainFrameOfTheWrongSizeLeavesTheMetricsAtZero)
+TEST_F(ClassicMenu, AMainFrameOfTheWrongSizeIsLoggedAndLeavesTheMetricsAtZero)
 {
     const std::string dir = testing_env::make_temp_dir("main_frame");
     testing_env::make_temp_dir("main_frame/data");
     const std::string folder = dir + "/data";
-    testing_env::write_file_bytes(folder + "/mainFrame.dat", std::string(60, '\x05'));
     halvex::paths::set_program_folder(platform::wide_from_utf8(dir));
-    reset_classic_frame_metrics();
-    const int* m = classic_frame_metrics();
-    EXPECT_EQ(std::count(m, m + 16, 0), 16);
+    const bool was_logging = log_enabled;
+    log_enabled = true;
+    for (const std::size_t size : {std::size_t(60), std::size_t(63), std::size_t(65)}) {
+        SCOPED_TRACE(size);
+        const std::string log = dir + "/frame" + std::to_string(size) + ".log";
+        set_log_file_path(platform::wide_from_utf8(log));
+        testing_env::write_file_bytes(folder + "/mainFrame.dat", std::string(size, '\x05'));
+        reset_classic_frame_metrics();
+        const int* m = classic_frame_metrics();
+        EXPECT_EQ(std::count(m, m + 16, 0), 16);
+        EXPECT_NE(testing_env::read_file_bytes(log).find("error: mainFrame size error. 64 != " + std::to_string(size)),
+                  std::string::npos);
+    }
+    set_log_file_path(L"");
+    log_enabled = was_logging;
     testing_env::write_file_bytes(folder + "/mainFrame.dat", std::string(64, '\x01'));
     reset_classic_frame_metrics();
     EXPECT_EQ(classic_frame_metrics()[15], 0x01010101);

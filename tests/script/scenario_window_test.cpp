@@ -1,3 +1,4 @@
+#include "app/application.h"
 #include "base/text.h"
 #include "platform/input/dinput.h"
 #include "scenario_fixture.h"
@@ -194,6 +195,35 @@ TEST_F(ScenarioWindow, WaitAndStrictWaitHoldTheScript)
     EXPECT_EQ(printed().find("waits: after strict"), std::string::npos);
     frames(60);
     EXPECT_NE(printed().find("waits: after strict"), std::string::npos);
+}
+
+// A runtime error in the middle of a scene, after its first page: the step fails, the log names
+// the script and its label, and the program's main loop ends with a failure instead of running
+// on over a scene that nothing draws any more. A failure outside the step (a call the count
+// still remembers) only holds the step, as before.
+TEST_F(ScenarioWindow, AScriptErrorMidSceneEndsTheProgramWithAMessage)
+{
+    const std::string ending = "vellory: error: the scene stopped: the script \"" + path_of("broken") +
+                               "\" at label \"top\" failed (see the lines above), so the program ends.";
+    enter("broken", "_text(\"x\") _page(1, 0, false) wait() "
+                    "print(\"broken: after the page\") wait() local t = nil; t.field = 1");
+    frame();
+    ASSERT_NE(script_host()->CallFunction("no_such_function", nullptr, 0, nullptr), true);
+    frames(3);
+    EXPECT_EQ(printed().find(ending), std::string::npos) << "a failed call outside the step holds it only";
+    ASSERT_TRUE(script_host()->CallFunction("collectgarbage", nullptr, 0, nullptr));
+    click(); // the rest of the page
+    click(); // on past it
+    frames(2);
+    const std::string log = printed();
+    ASSERT_NE(log.find("broken: after the page"), std::string::npos) << log;
+    EXPECT_NE(log.find("SCRIPT RUNTIME ERROR"), std::string::npos) << log;
+    const std::size_t at = log.find(ending);
+    ASSERT_NE(at, std::string::npos) << log;
+    frames(3);
+    EXPECT_EQ(printed().find(ending, at + 1), std::string::npos) << "said once";
+    EXPECT_EQ(halvex::app::main_loop(10), 1) << "the main loop ends with a failure";
+    EXPECT_EQ(halvex::app::main_loop_frames(), 0u) << "before another frame";
 }
 
 TEST_F(ScenarioWindow, RestartResetsAndEntersStartAtRestart)

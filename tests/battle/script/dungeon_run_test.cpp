@@ -2,10 +2,15 @@
 // valets behind the player, a save loaded on the floor bringing that floor back, and the run
 // moving on floor by floor once the main node lets each unplayed floor go. And the whole sample
 // from "start", as the program enters it, up to the system tour's save point and load.
+#include "app/application.h"
 #include "app/main_window.h"
+#include "base/archive/pak_directory.h"
+#include "base/file.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/reset.h"
+#include "battle/info/records.h"
+#include "battle/info/tables.h"
 #include "battle/script/floor_functions.h"
 #include "battle/script/script_families.h"
 #include "battle/system/system.h"
@@ -263,5 +268,57 @@ TEST_F(DungeonRun, TheSampleFromStartSavesInTheTourAndItsLoadComesBackAtTheLabel
     EXPECT_EQ(saved.label, "after_load");
     EXPECT_EQ(saved.caption, "\x8D\x60\x82\xCC\x8F\xE0") << "the caption in the script's code page";
 }
+
+// A table the dungeon cannot run without, one record short: the reader refuses it whole with one
+// line naming it and its sizes, and the dungeon does not start on an empty floor. Its start fails
+// as a script error, the scene stops with a message and the program's main loop ends with a
+// failure.
+struct broken_table_t {
+    const char* name;
+    std::size_t record_size;
+};
+
+class DungeonRunWithABrokenTable : public DungeonRun, public ::testing::WithParamInterface<broken_table_t> {};
+
+TEST_P(DungeonRunWithABrokenTable, TheStartFailsWithAMessageAndNoFloor)
+{
+    const broken_table_t table = GetParam();
+    // The sample's table, one record short, in an archive mounted after the sample's, which wins.
+    const halvex::file_buffer_t sample = halvex::load_file(ResourcePath(resource_path_table, 5, table.name));
+    ASSERT_GT(sample.size(), 16u + table.record_size);
+    const std::size_t whole = sample.size();
+    const std::string bytes(reinterpret_cast<const char*>(sample.data()), whole - table.record_size);
+    const std::string patch = dir_ + "/patch.pak";
+    testing_env::write_file_bytes(patch,
+                                  halvex::archive::build_pak({{std::string("data\\") + table.name + ".dat", bytes}}));
+    ASSERT_TRUE(halvex::archive::mount(platform::wide_from_utf8(patch)));
+    halvex::info::unload_info_tables();
+
+    ASSERT_EQ(ExecScriptLabel(path_of("dungeon-run").c_str(), "top"), 1) << "the sample script from the archive";
+    ASSERT_TRUE(run_until("vellory: error: the scene stopped", 0, 300)) << printed();
+    const std::string log = printed();
+    const std::string refused =
+        " in " + std::to_string(whole) + " bytes, the file has " + std::to_string(bytes.size()) + ". \"";
+    const std::size_t at = log.find(refused);
+    ASSERT_NE(at, std::string::npos) << log;
+    const std::size_t line_start = log.rfind('\n', at) + 1;
+    const std::string line = log.substr(line_start, log.find('\n', at) - line_start);
+    EXPECT_EQ(line.rfind("FldLoadFile: error: size mismatch: the header says ", 0), 0u) << line;
+    EXPECT_NE(line.find(std::string("\\data\\") + table.name + ".dat\""), std::string::npos) << line;
+    EXPECT_NE(log.find(std::string("_BTL_Initialize: the dungeon cannot start: its table \"") + table.name +
+                       "\" is missing or damaged"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("dungeon-run: made floor"), std::string::npos) << "no floor was made";
+    EXPECT_EQ(current_battle(), nullptr);
+    EXPECT_EQ(halvex::app::main_loop(10), 1) << "the program ends with a failure";
+}
+
+INSTANTIATE_TEST_SUITE_P(TablesADungeonNeeds, DungeonRunWithABrokenTable,
+                         ::testing::Values(broken_table_t{"btUnit", sizeof(halvex::info::unitinf_t)},
+                                           broken_table_t{"btFloor", sizeof(halvex::info::floorinf_t)}),
+                         [](const ::testing::TestParamInfo<broken_table_t>& row) {
+                             return std::string(row.param.name);
+                         });
 
 } // namespace

@@ -1,9 +1,14 @@
 // The puppet data file: kinds, points, shadow points, motions and their normalisation, and the
 // entries that are skipped.
+#include "base/log.h"
+#include "base/path.h"
+#include "platform/win32/file.h"
 #include "puppet_fixture.h"
 #include "sprite/puppet/puppet_data.h"
+#include "testing/temp_env.h"
 
 #include <cmath>
+#include <filesystem>
 
 namespace puppet_test {
 namespace {
@@ -179,6 +184,52 @@ TEST(PuppetData, BrokenDocumentsGiveAnEmptyTable)
         t.load(bytes);
         EXPECT_TRUE(t.kinds.empty());
     }
+}
+
+// A file that is not one whole document is damaged, however little is missing or left over: the
+// table stays empty and the load says what was wrong, with the sizes.
+TEST(PuppetData, ADocumentCutShortOrWithBytesAfterItIsRefused)
+{
+    const std::vector<std::uint8_t> whole = hvdl_from_json(R"({"S": {"hero": {".l": ["head"]}}})");
+    const auto cut = [&](std::size_t n) { return std::vector<std::uint8_t>(whole.begin(), whole.begin() + n); };
+    std::vector<std::uint8_t> longer = whole;
+    longer.push_back(0);
+    const std::string n = std::to_string(whole.size());
+    struct row_t {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        std::string why;
+    };
+    const row_t rows[] = {
+        {"whole", whole, ""},
+        {"one byte short", cut(whole.size() - 1), "the " + std::to_string(whole.size() - 1) + " bytes do not decode"},
+        {"half", cut(whole.size() / 2), "the " + std::to_string(whole.size() / 2) + " bytes do not decode"},
+        {"one byte long", longer, "the document ends at byte " + n + " of " + std::to_string(whole.size() + 1)},
+    };
+    for (const row_t& row : rows) {
+        SCOPED_TRACE(row.what);
+        shared_t t;
+        EXPECT_EQ(t.load(row.bytes), row.why);
+        EXPECT_EQ(t.kinds.empty(), !row.why.empty());
+    }
+}
+
+TEST(PuppetData, AHalfDataFileIsLoggedWithItsName)
+{
+    const std::string dir = testing_env::make_temp_dir("puppet");
+    std::filesystem::create_directories(dir + "/data");
+    halvex::paths::set_program_folder(platform::wide_from_utf8(dir));
+    set_log_file_path(platform::wide_from_utf8(dir + "/test.log"));
+    const std::vector<std::uint8_t> whole = hvdl_from_json(R"({"S": {"hero": {".l": ["head"]}}})");
+    testing_env::write_file_bytes(dir + "/data/btPuppet.dat", std::string(whole.begin(), whole.begin() + 5));
+    EXPECT_TRUE(shared_t::acquire()->kinds.empty());
+    set_log_file_path(L"");
+    halvex::paths::set_program_folder(L"");
+    const std::string log = testing_env::read_file_bytes(dir + "/test.log");
+    EXPECT_NE(log.find("btPuppet: error: the 5 bytes do not decode: no puppet has motions of its own. \""),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("btPuppet.dat\"\r\n"), std::string::npos) << log;
 }
 
 TEST(PuppetData, TheTableLivesWhileHeld)
