@@ -20,7 +20,7 @@
 namespace {
 
 // After the push's pile-up, the level raised, the boss's traps laid.
-constexpr shot_t dungeon_shots[] = {{"4870", "pile-up"}, {"5710", "level-up"}, {"6710", "traps"}};
+constexpr shot_t dungeon_shots[] = {{"4870", "pile-up"}, {"5710", "level-up"}, {"6900", "traps"}};
 
 // The dungeon run's lines from its start to "dungeon-run: top"; the sealing charm's capture
 // shows on the monster floor when `captured`.
