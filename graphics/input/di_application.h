@@ -73,14 +73,15 @@ struct DIApplication {
 
 DIApplication& di_application();
 
-// What the sub-steps of a frame core see of the keys and the pad's buttons. The layer is polled once a
-// frame, but a core runs as many sub-steps as the frame's time makes, none in some frames: a
-// press polled in such a frame would show to no step, whether it was let go before the next
-// poll (a tap) or held on (its first frame is its only press). A core that reads the layer in
-// its sub-steps keeps the presses of its frames without a step and shows them to its next
-// step, against what its last step saw: a key tapped meanwhile is down for that step and up
-// for the next, so it counts once; a key held on goes down then. Keys held or up throughout
-// read as they are, and a frame that follows a frame with steps shows its poll unchanged.
+// What the sub-steps of a frame core see of the keys and the pad's buttons. The layer is
+// polled once a frame, but a core runs as many sub-steps as the frame's time makes, none in
+// some frames: a press polled in such a frame would show to no step, whether it was let go
+// before the next poll (a tap) or held on (its first frame is its only press). A core that
+// reads the layer in its sub-steps keeps the presses of its frames without a step and shows
+// them to its next step, against what its last step saw: a key tapped meanwhile is down for
+// that step and up for the next, so it counts once; a key held on goes down then. Keys held
+// or up throughout read as they are, and a frame that follows a frame with steps shows its
+// poll unchanged.
 class step_input_t {
 public:
     // Each frame the core runs, after the frame's poll, with the sub-steps it is about to run;

@@ -114,13 +114,20 @@ POINT window_origin()
     return origin;
 }
 
-// A pointer event moves the virtual pointer offscreen; in a window only those the program
-// pushed itself (they name no window), so that the person's pointer cannot move a played log's.
-void follow_pointer(Uint32 window_id, int x, int y)
+// A pointer event moves the virtual pointer.
+void follow_pointer(int x, int y)
 {
-    if (!running_offscreen && !(played_input && window_id == 0)) return;
+    if (!running_offscreen && !played_input) return;
     const POINT origin = window_origin();
     virtual_cursor = POINT{origin.x + x, origin.y + y};
+}
+
+// While a log plays, the pointer events of the system (they name their window; those the log
+// pushes name none) are left out: the person's pointer, or the server's report of it as the
+// window appears under it, must not move or click the log's.
+bool system_pointer_event(Uint32 window_id)
+{
+    return played_input && !running_offscreen && window_id != 0;
 }
 
 UINT virtual_key(SDL_Keycode key)
@@ -220,15 +227,17 @@ void translate(const SDL_Event& e)
         }
         break;
     case SDL_MOUSEMOTION:
+        if (system_pointer_event(e.motion.windowID)) break;
         warp_unseen = false;
         // Offscreen there is no system pointer: the pointer is where the events put it.
-        follow_pointer(e.motion.windowID, e.motion.x, e.motion.y);
+        follow_pointer(e.motion.x, e.motion.y);
         post(WM_MOUSEMOVE, 0, pointer_lparam(e.motion.x, e.motion.y));
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
+        if (system_pointer_event(e.button.windowID)) break;
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-        follow_pointer(e.button.windowID, e.button.x, e.button.y);
+        follow_pointer(e.button.x, e.button.y);
         UINT m = 0;
         if (e.button.button == SDL_BUTTON_LEFT) m = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
         if (e.button.button == SDL_BUTTON_RIGHT) m = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
@@ -237,6 +246,7 @@ void translate(const SDL_Event& e)
         break;
     }
     case SDL_MOUSEWHEEL:
+        if (system_pointer_event(e.wheel.windowID)) break;
         post(WM_MOUSEWHEEL, static_cast<WPARAM>(MAKELONG(0, static_cast<WORD>(e.wheel.y * WHEEL_DELTA))), 0);
         break;
     case SDL_KEYDOWN:
