@@ -221,6 +221,20 @@ std::function<void(std::uint64_t)>& turn_digest_sink()
     return sink;
 }
 
+namespace {
+bool log_played = false;
+} // namespace
+
+bool input_log_played()
+{
+    return log_played;
+}
+
+void set_input_log_played(bool played)
+{
+    log_played = played;
+}
+
 std::function<bool()>& presentation_busy_probe()
 {
     static std::function<bool()> probe;

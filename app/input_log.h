@@ -101,6 +101,12 @@ private:
 // menus aside. Empty outside a battle.
 std::function<bool()>& presentation_busy_probe();
 
+// Whether the run's input is a played log (--input-log) rather than a person at the window:
+// what waits for a person there lets go as it does headless, so that the log plays the same
+// in a window.
+bool input_log_played();
+void set_input_log_played(bool played);
+
 // Writes the events a person makes into a log file as they happen.
 class input_recorder_t {
 public:

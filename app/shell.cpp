@@ -430,10 +430,18 @@ int run_program(int argc, const char* const* argv)
     // Without a display, runs repeat exactly: time moves one frame step a frame and stands
     // still meanwhile. It is on from the start, so nothing reads the real clock before it.
     // A recorded run keeps it in a window too: its log is played back with the stepped clock,
-    // and a page typed by the real clock on a slow frame would be ahead of the playback.
+    // and a page typed by the real clock on a slow frame would be ahead of the playback. So
+    // does a played one, which must step as the headless run of the same log does.
     platform::use_stepped_clock(true);
+    // A played log points where it pointed when it was recorded, wherever the person's
+    // pointer is, and plays on whichever window has the focus.
+    if (!options.input_log.empty()) {
+        set_input_log_played(true);
+        platform::window::set_played_input(true);
+    }
     const bool started = run_startup();
-    if (!platform::window::offscreen() && options.record_input.empty()) platform::use_stepped_clock(false);
+    if (!platform::window::offscreen() && options.record_input.empty() && options.input_log.empty())
+        platform::use_stepped_clock(false);
     int code = 1;
     if (started) {
         // With no display the program runs a few seconds of frames, or to the end of its input

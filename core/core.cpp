@@ -168,8 +168,10 @@ void core_t::update(const frame_context_t& frame)
     const int n = take_sub_steps(seconds);
     last_sub_steps_ = n;
     const double real_dt = n > 0 ? frame.elapsed / n : 0.0;
+    before_sub_steps(n);
     for (int i = 0; i < n && running; ++i)
         sub_step(frame, make_input_gate(frame, sub_step_seconds), real_dt);
+    if (n > 0) after_sub_steps();
     if (settle_pass_) {
         settle_pass_ = false;
         advancers.advance_all(make_input_gate(frame, 0.0));

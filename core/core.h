@@ -59,6 +59,11 @@ public:
     double step_rate() const { return speed_factor(); }
     // Told when the sped-up state changes.
     virtual void on_sped_up(bool) {}
+    // Told once a frame before its sub-steps, with how many it runs (none in some frames), and
+    // after them when there were any: a core whose steps read the input layer keeps there what
+    // its steps have not seen yet.
+    virtual void before_sub_steps(int) {}
+    virtual void after_sub_steps() {}
     // The frame's elapsed time after speed-up and boost.
     double frame_time_step(const frame_context_t& frame);
     // How many sub-steps `seconds` more make, carrying the remainder.

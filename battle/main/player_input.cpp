@@ -1,5 +1,6 @@
 // The main node's input step: key tables, latches, queued steps, the floor-end check, the mode
 // keys and the player's commands, in that order, once per sub-step.
+#include "app/input_log.h"
 #include "app/settings.h"
 #include "base/clock.h"
 #include "battle/data/indexed_variables.h"
@@ -432,8 +433,9 @@ void main_node_t::release_unplayed_floor(const inputter::state_t& state)
 {
     // Headless runs (finish at once) that nobody plays let the floor go, so that a run without
     // input still walks its floors; once the player acted the floor waits for the player. In a
-    // window the floor always waits.
-    if (played_ || !system->finish_asap || !platform::window::offscreen() || !player_turn || !attached()) {
+    // window the floor waits for the person at it, unless a log plays it as it plays headless.
+    const bool unattended = platform::window::offscreen() || app::input_log_played();
+    if (played_ || !system->finish_asap || !unattended || !player_turn || !attached()) {
         unplayed_seconds_ = 0.0;
         return;
     }

@@ -170,6 +170,16 @@ double system_t::speed_factor() const
     return 1.0;
 }
 
+void system_t::before_sub_steps(int steps)
+{
+    step_input_.begin(di_application(), steps);
+}
+
+void system_t::after_sub_steps()
+{
+    step_input_.end(di_application());
+}
+
 bool system_t::item_usable_now(std::int32_t index)
 {
     const auto io = make_battle_io(*this);

@@ -20,6 +20,7 @@
 #include "battle/unit/world.h"
 #include "core/core.h"
 #include "core/has_adv.h"
+#include "graphics/input/di_application.h"
 
 #include <array>
 #include <cmath>
@@ -173,6 +174,10 @@ public:
     // 1.0 while the main node waits for the player and "BtlSkipEnable" is 0, else 5.0;
     // waiting lets the pending turn end go.
     double speed_factor() const override;
+    // The dungeon reads its keys in its sub-steps: a press polled in a frame without one is
+    // kept for the next (step_input_t).
+    void before_sub_steps(int steps) override;
+    void after_sub_steps() override;
     // Whether the carried item at the bag index may be used now (the strict test of the
     // dungeon's game-state interface); false without a live main node.
     bool item_usable_now(std::int32_t index);
@@ -548,6 +553,9 @@ public:
     std::string checkpoint_caption;
     // Kept for the state record (battle_state.h).
     saved_state_t saved_state;
+
+private:
+    step_input_t step_input_;
 };
 
 // The process "Battle" and its current battle system (null when there is none).

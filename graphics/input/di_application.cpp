@@ -38,6 +38,7 @@ void DIApplication::Stop()
 
 void DIApplication::Poll()
 {
+    ++polls;
     std::memcpy(keyboard_prev, keyboard_state, sizeof keyboard_state);
     std::memcpy(mouse_state.buttons_prev, mouse_state.buttons, sizeof mouse_state.buttons);
     pad_state.prev = pad_state.state;
@@ -100,6 +101,79 @@ void DIApplication::Poll()
     } else {
         pad_state.stick_x = pad_state.stick_y = 0;
     }
+}
+
+namespace {
+// The byte arrays of one poll a step view is made of, current or previous. The mouse's
+// buttons read as polled: logs recorded with them rely on it, and a click kept for the next
+// step would act once more in them.
+template <class DI, class F> void for_each_button_array(DI& di, bool previous, F&& f)
+{
+    f(previous ? di.keyboard_prev : di.keyboard_state, 256);
+    f(previous ? di.pad_state.prev.rgbButtons : di.pad_state.state.rgbButtons, 128);
+}
+} // namespace
+
+void step_input_t::read(const DIApplication& di, buttons_t& now, buttons_t& before)
+{
+    for (auto [out, previous] : {std::pair{&now, false}, std::pair{&before, true}}) {
+        BYTE* to = out->data();
+        for_each_button_array(di, previous, [&to](const BYTE* from, int n) {
+            std::memcpy(to, from, std::size_t(n));
+            to += n;
+        });
+    }
+}
+
+void step_input_t::show(DIApplication& di, const buttons_t& now, const buttons_t& before)
+{
+    for (auto [in, previous] : {std::pair{&now, false}, std::pair{&before, true}}) {
+        const BYTE* from = in->data();
+        for_each_button_array(di, previous, [&from](BYTE* to, int n) {
+            std::memcpy(to, from, std::size_t(n));
+            from += n;
+        });
+    }
+}
+
+void step_input_t::begin(DIApplication& di, int steps)
+{
+    read(di, frame_now_, frame_before_);
+    // A core that starts, or was not run for some polls, takes the poll as it is.
+    if (!following_ || di.polls != last_poll_ + 1) {
+        seen_ = frame_before_;
+        pressed_.fill(0);
+    }
+    following_ = true;
+    last_poll_ = di.polls;
+    for (int i = 0; i < button_count; ++i)
+        if ((frame_now_[i] & 0x80) && !(frame_before_[i] & 0x80)) pressed_[i] = 0x80;
+    if (steps <= 0) return;
+    buttons_t now, before;
+    for (int i = 0; i < button_count; ++i) {
+        now[i] = BYTE(frame_now_[i] | pressed_[i]);
+        // A key let go and pressed again since the last step still shows its press.
+        before[i] = pressed_[i] ? BYTE(0) : seen_[i];
+    }
+    show(di, now, before);
+    seen_ = now;
+    pressed_.fill(0);
+    shown_at_ = di.polls;
+    showing_ = true;
+}
+
+void step_input_t::end(DIApplication& di)
+{
+    if (!showing_) return;
+    showing_ = false;
+    if (di.polls == shown_at_) {
+        show(di, frame_now_, frame_before_);
+    } else {
+        // A step polled again (to drop a key it used): the steps go on from what it read.
+        buttons_t before;
+        read(di, seen_, before);
+    }
+    last_poll_ = di.polls;
 }
 
 bool is_key_triggered(int code)

@@ -4,6 +4,7 @@
 // stacks of the frame input; the canvas cursor.
 #include "platform/input/dinput.h"
 
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -66,9 +67,45 @@ struct DIApplication {
     void Stop();
     // Copies current → previous, then samples the keyboard, the mouse and the pads once.
     void Poll();
+    // The polls so far: a reader tells from it whether a poll came between two of its reads.
+    unsigned polls = 0;
 };
 
 DIApplication& di_application();
+
+// What the sub-steps of a frame core see of the keys and the pad's buttons. The layer is
+// polled once a frame, but a core runs as many sub-steps as the frame's time makes, none in
+// some frames: a press polled in such a frame would show to no step, whether it was let go
+// before the next poll (a tap) or held on (its first frame is its only press). A core that
+// reads the layer in its sub-steps keeps the presses of its frames without a step and shows
+// them to its next step, against what its last step saw: a key tapped meanwhile is down for
+// that step and up for the next, so it counts once; a key held on goes down then. Keys held
+// or up throughout read as they are, and a frame that follows a frame with steps shows its
+// poll unchanged.
+class step_input_t {
+public:
+    // Each frame the core runs, after the frame's poll, with the sub-steps it is about to run;
+    // with any, the layer shows the steps' view until `end`.
+    void begin(DIApplication& di, int steps);
+    // After the sub-steps: the layer shows the frame's poll again (or, when a step polled
+    // again, what that poll read).
+    void end(DIApplication& di);
+
+private:
+    // The keyboard and the pad's buttons, one byte each.
+    static constexpr int button_count = 256 + 128;
+    using buttons_t = std::array<BYTE, button_count>;
+    static void read(const DIApplication& di, buttons_t& now, buttons_t& before);
+    static void show(DIApplication& di, const buttons_t& now, const buttons_t& before);
+
+    buttons_t seen_{};    // down at the last step
+    buttons_t pressed_{}; // went down in a frame since then
+    buttons_t frame_now_{}, frame_before_{};
+    bool following_ = false; // the last poll was read here, so seen_ stands
+    unsigned last_poll_ = 0;
+    unsigned shown_at_ = 0;
+    bool showing_ = false;
+};
 inline void DI_PollInput()
 {
     di_application().Poll();

@@ -46,6 +46,8 @@ window_record* main_record = nullptr;
 std::vector<SDL_Window*> retired_windows;
 bool window_focused = true;
 POINT virtual_cursor;
+// A recorded log plays into the window (set_played_input).
+bool played_input = false;
 // A warp onto the window that SDL has not reported yet: its pointer state follows a warp only
 // once the server's motion event has been read.
 bool warp_unseen = false;
@@ -93,6 +95,39 @@ LPARAM pointer_lparam(int x, int y)
 {
     const POINT p = main_record ? drawn_point(*main_record, POINT{x, y}, false) : POINT{x, y};
     return point_lparam(p.x, p.y);
+}
+
+bool virtual_pointer()
+{
+    return !sdl_started || running_offscreen || played_input;
+}
+
+// Where the main window's pixels start on the screen; offscreen it stands at the origin.
+POINT window_origin()
+{
+    POINT origin{0, 0};
+    if (sdl_started && !running_offscreen && main_record && main_record->sdl) {
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(main_record->sdl, &x, &y);
+        origin = POINT{x, y};
+    }
+    return origin;
+}
+
+// A pointer event moves the virtual pointer.
+void follow_pointer(int x, int y)
+{
+    if (!running_offscreen && !played_input) return;
+    const POINT origin = window_origin();
+    virtual_cursor = POINT{origin.x + x, origin.y + y};
+}
+
+// While a log plays, the pointer events of the system (they name their window; those the log
+// pushes name none) are left out: the person's pointer, or the server's report of it as the
+// window appears under it, must not move or click the log's.
+bool system_pointer_event(Uint32 window_id)
+{
+    return played_input && !running_offscreen && window_id != 0;
 }
 
 UINT virtual_key(SDL_Keycode key)
@@ -167,6 +202,7 @@ void translate(const SDL_Event& e)
             post(WM_USER + 0x12, 1, 0);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (played_input) break;
             window_focused = false;
             post(WM_ACTIVATEAPP, 0, 0);
             post(WM_USER + 0x12, 0, 0);
@@ -191,15 +227,17 @@ void translate(const SDL_Event& e)
         }
         break;
     case SDL_MOUSEMOTION:
+        if (system_pointer_event(e.motion.windowID)) break;
         warp_unseen = false;
         // Offscreen there is no system pointer: the pointer is where the events put it.
-        if (running_offscreen) virtual_cursor = POINT{e.motion.x, e.motion.y};
+        follow_pointer(e.motion.x, e.motion.y);
         post(WM_MOUSEMOVE, 0, pointer_lparam(e.motion.x, e.motion.y));
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
+        if (system_pointer_event(e.button.windowID)) break;
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-        if (running_offscreen) virtual_cursor = POINT{e.button.x, e.button.y};
+        follow_pointer(e.button.x, e.button.y);
         UINT m = 0;
         if (e.button.button == SDL_BUTTON_LEFT) m = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
         if (e.button.button == SDL_BUTTON_RIGHT) m = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
@@ -208,6 +246,7 @@ void translate(const SDL_Event& e)
         break;
     }
     case SDL_MOUSEWHEEL:
+        if (system_pointer_event(e.wheel.windowID)) break;
         post(WM_MOUSEWHEEL, static_cast<WPARAM>(MAKELONG(0, static_cast<WORD>(e.wheel.y * WHEEL_DELTA))), 0);
         break;
     case SDL_KEYDOWN:
@@ -388,7 +427,7 @@ BOOL GetClientRect(HWND window, RECT* rect)
 BOOL GetCursorPos(POINT* point)
 {
     if (!point) return FALSE;
-    if (!sdl_started || running_offscreen) {
+    if (virtual_pointer()) {
         *point = virtual_cursor;
         return TRUE;
     }
@@ -416,11 +455,13 @@ BOOL GetCursorPos(POINT* point)
 BOOL SetCursorPos(int x, int y)
 {
     virtual_cursor = POINT{x, y};
-    if (sdl_started && running_offscreen) {
-        // A server reports a warp as a pointer motion; offscreen the window stands at the
-        // screen's origin, so its pixels are the screen's.
-        if (main_record && x >= 0 && y >= 0 && x < main_record->width && y < main_record->height)
-            post(WM_MOUSEMOVE, 0, pointer_lparam(x, y));
+    if (sdl_started && virtual_pointer()) {
+        // A server reports a warp as a pointer motion: the virtual pointer's warp is one too,
+        // at once, and the system pointer stays where it is.
+        const POINT origin = window_origin();
+        const int wx = x - origin.x, wy = y - origin.y;
+        if (main_record && wx >= 0 && wy >= 0 && wx < main_record->width && wy < main_record->height)
+            post(WM_MOUSEMOVE, 0, pointer_lparam(wx, wy));
         return TRUE;
     }
     if (!sdl_started) return TRUE;
@@ -535,6 +576,11 @@ void shutdown()
 bool initialized()
 {
     return sdl_started;
+}
+
+void set_played_input(bool on)
+{
+    played_input = on;
 }
 
 bool offscreen()

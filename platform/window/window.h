@@ -147,6 +147,11 @@ void shutdown();
 bool initialized();
 // True when running without a display.
 bool offscreen();
+// On while a recorded log plays into the window, so that the run goes as it goes offscreen:
+// the pointer (GetCursorPos, SetCursorPos) is where the events the program pushes and its own
+// warps put it, the system pointer neither moving nor counting (its events give no messages),
+// and the window keeps the focus whatever other windows take.
+void set_played_input(bool on);
 // The SDL video driver in use ("x11", "wayland", "offscreen", "dummy"), or "".
 std::string driver_name();
 

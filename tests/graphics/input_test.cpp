@@ -252,3 +252,94 @@ TEST(InputKeyStacks, IdsFollowTheLastEntry)
 }
 
 } // namespace
+
+namespace {
+
+// One frame of a step reader's core: what happens to the watched key or button before the
+// frame's poll, and the sub-steps the core runs (-1: the core is not run that frame).
+struct step_frame_t {
+    enum class change_t { none, down, up, tap } change = change_t::none;
+    int steps = 1;
+    bool step_polls = false; // the first step polls the layer again
+};
+
+// What each sub-step sees of F2 (or the pad's A): P pressed, H held, R released, - up.
+std::string steps_seen(bool pad, std::initializer_list<step_frame_t> frames)
+{
+    using change_t = step_frame_t::change_t;
+    const auto set = [pad](bool down) {
+        if (pad)
+            pad_button(SDL_CONTROLLER_BUTTON_A, down);
+        else
+            key(SDL_SCANCODE_F2, down);
+    };
+    DIApplication& di = di_application();
+    const auto byte_of = [&di, pad](bool previous) {
+        if (pad) return previous ? di.pad_state.prev.rgbButtons[0] : di.pad_state.state.rgbButtons[0];
+        return previous ? di.keyboard_prev[DIK_F2] : di.keyboard_state[DIK_F2];
+    };
+    step_input_t steps;
+    std::string seen;
+    for (const step_frame_t& f : frames) {
+        if (f.change == change_t::down || f.change == change_t::tap) set(true);
+        if (f.change == change_t::up || f.change == change_t::tap) set(false);
+        DI_PollInput();
+        if (f.steps < 0) continue;
+        const BYTE frame_now = byte_of(false), frame_before = byte_of(true);
+        steps.begin(di, f.steps);
+        for (int i = 0; i < f.steps; ++i) {
+            const bool now = byte_of(false) & 0x80, before = byte_of(true) & 0x80;
+            seen += now ? (before ? 'H' : 'P') : (before ? 'R' : '-');
+            if (i == 0 && f.step_polls) DI_PollInput();
+        }
+        steps.end(di);
+        if (f.steps > 0 && !f.step_polls) {
+            EXPECT_EQ(byte_of(false), frame_now) << "after the steps the layer shows the frame's poll";
+            EXPECT_EQ(byte_of(true), frame_before);
+        }
+    }
+    return seen;
+}
+
+} // namespace
+
+TEST_F(Input, StepsSeeEveryPressOnceThoughAFrameRunsNoStep)
+{
+    using c = step_frame_t::change_t;
+    struct case_t {
+        const char* name;
+        bool pad;
+        std::initializer_list<step_frame_t> frames;
+        const char* seen;
+    };
+    const case_t cases[] = {
+        {"a tap in a frame without a step", false, {{c::tap, 0}, {c::none, 1}, {c::none, 1}, {c::none, 1}}, "PR-"},
+        {"a pad button tapped in a frame without a step",
+         true,
+         {{c::tap, 0}, {c::none, 0}, {c::none, 1}, {c::none, 1}},
+         "PR"},
+        {"a press held on from a frame without a step", false, {{c::down, 0}, {c::none, 1}, {c::up, 1}}, "PR"},
+        {"a release in a frame without a step", false, {{c::down, 1}, {c::none, 1}, {c::up, 0}, {c::none, 1}}, "PHR"},
+        {"a tap in a frame with a step", false, {{c::tap, 1}, {c::none, 1}, {c::none, 1}}, "PR-"},
+        {"a key held through frames without steps",
+         false,
+         {{c::down, 1}, {c::none, 0}, {c::none, 1}, {c::none, 0}, {c::none, 1}},
+         "PHH"},
+        {"let go and pressed again between two steps",
+         false,
+         {{c::down, 1}, {c::up, 0}, {c::down, 0}, {c::none, 1}},
+         "PP"},
+        {"two steps of one frame see the same poll", false, {{c::down, 2}, {c::up, 2}}, "PPRR"},
+        {"a press while the core is not run is not its", false, {{c::tap, -1}, {c::none, 1}, {c::none, 1}}, "R-"},
+        {"a step that polls again goes on from that poll",
+         false,
+         {{c::down, 2, true}, {c::up, 0}, {c::none, 1}},
+         "PHR"},
+    };
+    for (const case_t& t : cases) {
+        SCOPED_TRACE(t.name);
+        platform::input::reset();
+        di_application() = DIApplication{};
+        EXPECT_EQ(steps_seen(t.pad, t.frames), t.seen);
+    }
+}

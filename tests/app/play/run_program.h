@@ -1,5 +1,6 @@
 #pragma once
-// Runs the program headless as scripts/play.sh starts it, with its user files under `root`.
+// Runs the program headless as scripts/play.sh starts it (or in a window), with its user files
+// under `root`.
 #include "golden/golden.h"
 #include "platform/image/image.h"
 #include "testing/temp_env.h"
@@ -13,12 +14,24 @@
 #include <unistd.h>
 #include <vector>
 
-// Answers the program's exit status.
-inline int run_program(const std::string& root, const std::vector<std::string>& args)
+// Starts the program with its user files under `root`, headless, or in a window on the X
+// display `display` when one is named; answers its process id.
+inline pid_t start_program(const std::string& root, const std::vector<std::string>& args,
+                           const std::string& display = {})
 {
     const pid_t pid = fork();
     if (pid == 0) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (display.empty()) {
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        } else {
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+            setenv("DISPLAY", display.c_str(), 1);
+            // The X11 GL driver leaks small blocks in modules it unloads at exit, which the leak
+            // checker cannot name or suppress; the headless runs check the program's own leaks.
+            setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
+            // No session bus: without one, D-Bus would start one through the X server.
+            setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+        }
         setenv("ALSOFT_DRIVERS", "null", 1);
         setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
@@ -31,15 +44,39 @@ inline int run_program(const std::string& root, const std::vector<std::string>& 
         for (const auto& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
         // Only the kept pictures are looked at; the device counts (and the log then shows as an
-        // error) any picture taken of a frame left undrawn.
+        // error) any picture taken of a frame left undrawn. A window draws every frame.
         argv.push_back(const_cast<char*>("--skip-drawing"));
         argv.push_back(nullptr);
         execv(VELLORY_PROGRAM, argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+// Waits for a program `start_program` started; answers its exit status.
+inline int wait_for_program(pid_t pid)
+{
     int status = 0;
-    waitpid(pid, &status, 0);
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Runs the program headless; answers its exit status.
+inline int run_program(const std::string& root, const std::vector<std::string>& args)
+{
+    return wait_for_program(start_program(root, args));
+}
+
+// The lines of a text the program wrote, without their line ends.
+inline std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 // The log the program wrote under `root`.
