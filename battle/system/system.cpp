@@ -16,6 +16,7 @@
 #include "battle/system/floor_text.h"
 #include "battle/system/queries.h"
 #include "battle/system/scene_hook.h"
+#include "graphics/input/di_application.h"
 #include "script/LuaScript/lua_script_host.h"
 #include "script/scenario/scenario_state.h"
 #include "script/variables/script_variables.h"
@@ -31,6 +32,14 @@ bool no_valet_mode = false;
 bool checkpoint_pending = false;
 
 namespace {
+
+// The dungeon's view of the keys in its sub-steps (one battle runs at a time; each new battle
+// starts it afresh).
+step_input_t& dungeon_step_input()
+{
+    static step_input_t input;
+    return input;
+}
 
 lua_State* host_state()
 {
@@ -116,6 +125,7 @@ system_t::system_t(bool fresh, bool mp_restored)
     if (lua_State* L = lua_state()) lua_gc(L, LUA_GCCOLLECT, 0);
     battle_event_serial = 1;
     checkpoint_pending = false; // one left by a battle before this one is stale
+    dungeon_step_input() = {};
     floor_state.mode = dungeon_mode(data::signed_variable_at(12));
     skill_list_cache.key = party_change_counter - 1;
     keep(unit_token);
@@ -172,12 +182,12 @@ double system_t::speed_factor() const
 
 void system_t::before_sub_steps(int steps)
 {
-    step_input_.begin(di_application(), steps);
+    dungeon_step_input().begin(di_application(), steps);
 }
 
 void system_t::after_sub_steps()
 {
-    step_input_.end(di_application());
+    dungeon_step_input().end(di_application());
 }
 
 bool system_t::item_usable_now(std::int32_t index)

@@ -20,7 +20,6 @@
 #include "battle/unit/world.h"
 #include "core/core.h"
 #include "core/has_adv.h"
-#include "graphics/input/di_application.h"
 
 #include <array>
 #include <cmath>
@@ -553,9 +552,6 @@ public:
     std::string checkpoint_caption;
     // Kept for the state record (battle_state.h).
     saved_state_t saved_state;
-
-private:
-    step_input_t step_input_;
 };
 
 // The process "Battle" and its current battle system (null when there is none).
