@@ -3,6 +3,7 @@
 #include "app/settings.h"
 #include "base/log.h"
 #include "base/path.h"
+#include "scratch_folder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,24 +16,14 @@
 #include <unistd.h>
 
 namespace {
-namespace fs = std::filesystem;
 std::string folder;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     log_enabled = false;
-    // In memory where there is a tmpfs: every input is a file written afresh.
-    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string pattern = std::string(base) + "/halvex-fuzz-login-XXXXXX";
-    char* name = pattern.data();
-    if (!mkdtemp(name)) std::abort();
-    folder = name;
+    folder = make_scratch_folder("login");
     unsetenv(halvex::app::login_environment_variable);
-    std::atexit([] {
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-    });
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "base/path.h"
 #include "base/registry.h"
 #include "platform/win32/file.h"
+#include "scratch_folder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -95,20 +96,12 @@ std::vector<read_t> read_all(HKEY key)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     log_enabled = false;
-    // In memory where there is a tmpfs: the settings are saved as safely as the program saves
-    // them, and a flush to a disk would cost a hundred runs.
-    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string pattern = std::string(base) + "/halvex-fuzz-settings-XXXXXX";
-    char* folder = pattern.data();
-    if (!mkdtemp(folder)) std::abort();
-    root = folder;
+    // The settings are saved as safely as the program saves them; a flush to a disk would cost
+    // a hundred runs.
+    root = make_scratch_folder("settings");
     setenv("XDG_CONFIG_HOME", root.c_str(), 1);
     fs::create_directories(fs::path(native(HKEY_CURRENT_USER)).parent_path());
     fs::create_directories(fs::path(native(registry_common_root)).parent_path());
-    std::atexit([] {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    });
     return 0;
 }
 
