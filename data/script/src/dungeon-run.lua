@@ -12,6 +12,10 @@ local wait_frames = 90
 local first_dungeon = 620757001
 local unset = -2147483648
 local practice_floor, monster_floor, boss_floor, win_floor = 5, 6, 7, 8
+-- The training ground (0x2500000A), one floor that the harbour sends the player to after the
+-- shop.
+local training_ground, training_floor = 620757002, 40
+local wooden_sword = 0x210000A2
 local next_floor_exit = -2147483647 -- 0x80000001
 local herb = 0x02000001
 local appraisal_scroll = 0x02000047
@@ -91,6 +95,17 @@ local first_floors = {
   [win_floor] = function()
     _BTL_SetPlayer(1, 2, 2)
   end,
+  -- The training ground: the frog master (a boss) stands before the player and answers a
+  -- counter-attack of the wooden sword with its counter skill; an onlooker rat heals itself
+  -- whenever the sword strikes, and the shield turtle blocks every blow and knocks the sword away
+  -- behind the player. It cannot be beaten: the stairs end the floor.
+  [training_floor] = function()
+    _BTL_SetPlayer(1, 2, 2)
+    place_object(193, 2, 2, 6, unset, 1)
+    place_object(194, 4, 0, 6, unset, 0)
+    place_object(195, 6, 4, 6, unset, 0)
+    place_object(2046, 8, 2, 0, next_floor_exit, 0)
+  end,
 }
 
 -- The main node sends this once a reserved win finds no enemy left.
@@ -142,6 +157,16 @@ Script("dungeon_run", {
       print("dungeon-run: error: no shortcut for the appraisal scroll")
     end
     _BTL_InitFloor(first_dungeon, 0, 0, false)
+    jump("floor")
+  end,
+  -- The training ground, with the wooden sword worn.
+  training = function()
+    print("dungeon-run: training")
+    enter_party()
+    _DAT_MakeItem(wooden_sword, 1, 1, 16)
+    DAT_AddItem()
+    if DAT_CanEquip(10) == 0 then DAT_Equip(10) else print("dungeon-run: error: the wooden sword is not worn") end
+    _BTL_InitFloor(training_ground, 0, 0, false)
     jump("floor")
   end,
   top = function()

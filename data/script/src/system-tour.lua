@@ -37,10 +37,15 @@ Script("system_tour", {
     print("system-tour: loaded, mark " .. GetVar("TourMark"))
     _ReleaseUserIcon()
     call("dungeon-walk", "top")
-    -- Back from the dungeon: the camp over the harbour and the harbour's shop, then the
-    -- closing page, and the program ends after it.
+    -- Back from the dungeon: the camp over the harbour, the harbour's shop and its training
+    -- ground, then the closing page, and the program ends after it.
     call("camp-scene", "top")
     call("shop-scene", "top")
+    _name("ミナ")
+    _text("裏の稽古場で、木刀の使い方を見ていきませんか。")
+    _page(41, 0, true)
+    wait()
+    call("dungeon-run", "training")
     print("system-tour: the end")
     _name("ミナ")
     _text("おかえりなさい。港の一日は、これでおしまいです。")

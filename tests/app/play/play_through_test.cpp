@@ -75,6 +75,8 @@ const char* const scenes[] = {
     "shop-scene: refinery Result\t1", // the sword refined
     "shop-scene: storage Result\t-1", // the storage and the delivery counter report nothing
     "shop-scene: delivery Result\t-1",
+    "dungeon-run: training",
+    "dungeon-run: win_event\t40", // the training ground's master falls
     "system-tour: the end",
 };
 

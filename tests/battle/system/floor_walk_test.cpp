@@ -24,18 +24,19 @@ TEST_F(FloorWalkTest, TheSampleDungeonIsWalkedThroughItsPhases)
         std::uint32_t word;
     } const steps[] = {
         {false, false, false, true, 12, 2},
-        {false, false, true, true, 12, (4u << 16) | 2u}, // an inserted event
-        {false, false, false, true, 12, 2},              // the same floor as a normal one
-        {false, false, false, true, 13, rest_pre_boss},  // a boss record starts resting
-        {false, false, false, true, 13, boss},           // then its boss phase
-        {false, true, false, true, 13, boss},            // extra floors replay the boss
-        {false, false, false, true, 14, flag_last | 4u}, // the last floor
-        {false, false, false, true, 20, flag_open | 1u}, // the table goes on
-        {false, false, false, true, 21, 1u},             // the safe floor
-        {false, false, false, true, 30, 1u},             // without experience
-        {false, false, false, true, 31, 1u},             // the hungry floor
-        {false, false, false, true, 32, 2u},             // to its last record, safe without hunger
-        {false, false, false, false, 32, 2u},            // nothing follows
+        {false, false, true, true, 12, (4u << 16) | 2u},  // an inserted event
+        {false, false, false, true, 12, 2},               // the same floor as a normal one
+        {false, false, false, true, 13, rest_pre_boss},   // a boss record starts resting
+        {false, false, false, true, 13, boss},            // then its boss phase
+        {false, true, false, true, 13, boss},             // extra floors replay the boss
+        {false, false, false, true, 14, flag_last | 4u},  // the last floor
+        {false, false, false, true, 20, flag_open | 1u},  // the table goes on
+        {false, false, false, true, 21, 1u},              // the safe floor
+        {false, false, false, true, 30, 1u},              // without experience
+        {false, false, false, true, 31, 1u},              // the hungry floor
+        {false, false, false, true, 32, 2u},              // safe without hunger
+        {false, false, false, true, 40, flag_open | 1u},  // to its last record, the training ground
+        {false, false, false, false, 40, flag_open | 1u}, // nothing follows
     };
     EXPECT_EQ(var(7), 11);
     EXPECT_EQ(var(18), 1);
