@@ -10,6 +10,7 @@ local wait_frames = 90
 -- sample dungeon: open floors laid out by hand, in script cells (x from the west, z from the
 -- north, 0 the first inner cell).
 local first_dungeon = 620757001
+local sample_dungeon = 620756995
 local unset = -2147483648
 local practice_floor, monster_floor, boss_floor, win_floor = 5, 6, 7, 8
 -- The training ground (0x2500000A), one floor that the harbour sends the player to after the
@@ -175,7 +176,7 @@ Script("dungeon_run", {
     -- A green fig ripens in the bag floor by floor until it becomes a potion.
     _DAT_MakeItem(0x2100001C, 1, 0, 16)
     DAT_AddItem()
-    _BTL_InitFloor(620756995, 0, 0, false)
+    _BTL_InitFloor(sample_dungeon, 0, 0, false)
     jump("floor")
   end,
   floor = function()
@@ -209,6 +210,9 @@ Script("dungeon_run", {
     -- The script stands still while the floor plays; it goes on once the main node has ended
     -- the floor and lets the floor's last frames play. A floor nobody played (no player input
     -- yet) ends without a result of its own, and the run stores one itself.
+    -- The sample dungeon's floors end by their stairs; the hand-made floors are won by felling
+    -- their enemies.
+    reserve_win = _BTL_GetStageID(DAT_GetSigned(7)) ~= sample_dungeon
     call("floor-show", "top")
     for _ = 1, wait_frames do wait() end
     -- Only a player who took the stairs (result 4) meets the monster floor: its notice waits

@@ -44,7 +44,8 @@ TEST_F(SampleDataTest, FloorCandidatesAndParameters)
     const dropped_candidates_t items = collect_dropped_records(halvex::data::game_mode(), 5, 0);
     EXPECT_FALSE(items.candidates.empty());
     EXPECT_EQ(floor_item_ids(halvex::data::game_mode(), 0, 6), (std::vector<std::uint32_t>{0x21000006}));
-    EXPECT_EQ(floor_trap_ids(halvex::data::game_mode(), 0, 5), (std::vector<std::uint32_t>{}));
+    // The stairs of the sample dungeon: a fixed trap on every floor.
+    EXPECT_EQ(floor_trap_ids(halvex::data::game_mode(), 0, 5), (std::vector<std::uint32_t>{0x01000801}));
     EXPECT_FALSE(collect_dropped_records_for_traps(halvex::data::game_mode(), 5, 0).candidates.empty());
     const dropped_candidates_t delivered = bt_param_deliverables(bt_param_record(1), 0);
     EXPECT_EQ(delivered.candidates.size(), 3u);
