@@ -135,8 +135,7 @@ void make_hp_ex(unit_t& record, double delta, double first, double last, double 
     h.total += delta;
 }
 
-user_t::user_t(const logic_unit_t& u, bool f, bool d)
-    : unit_t(u), system(dynamic_cast<battle::system_t*>(u.world)), dir(u.dir), flag(f), details(d)
+user_t::user_t(const logic_unit_t& u, bool f, bool d) : unit_t(u), system(battle_of(u)), dir(u.dir), flag(f), details(d)
 {
     u.has_passive_if(86, [&](const info::passiveinf_t& p) {
         passive86.push_back(&p);

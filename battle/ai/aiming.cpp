@@ -13,7 +13,7 @@
 #include "battle/logic/unit_sides.h"
 #include "battle/logic/use.h"
 #include "battle/system/cell_search.h"
-#include "battle/system/system.h"
+#include "battle/unit/world.h"
 
 #include <algorithm>
 #include <set>
@@ -50,8 +50,7 @@ bool plan_holds(const direction_plan_t& plan, const unit::unit_t* unit)
 
 bool valets_befriend_first(const unit::unit_t& unit)
 {
-    const auto* system = dynamic_cast<const battle::system_t*>(unit.world);
-    return system && floor_type_of(system->floor_state.word) == befriending_floor_type;
+    return unit.world && unit.world->type_of_floor() == befriending_floor_type;
 }
 
 // The one place where the aiming's arguments become the executor's: the turn is `user_flag`;

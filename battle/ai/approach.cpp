@@ -102,7 +102,7 @@ std::int32_t approach(act::order_list_t& list, unit::unit_t& unit, std::int32_t 
                       std::int32_t area, const area_t& target, bool* blocked_by_target)
 {
     if (blocked_by_target) *blocked_by_target = false;
-    system_t* battle = movement::battle_of(unit);
+    system_t* battle = battle_of(unit);
     const stratum::grid_no t = movement::cell_number({target[0], target[1]});
 
     if (direct) {

@@ -41,7 +41,7 @@ void reset_decision_hooks()
 
 bool boost_active(const unit::unit_t& unit)
 {
-    const system_t* battle = movement::battle_of(unit);
+    const system_t* battle = battle_of(unit);
     if (!battle) return false;
     for (auto it = battle->boost_stack.rbegin(); it != battle->boost_stack.rend(); ++it)
         if (const auto entry = it->lock()) return *entry >= 1;
@@ -50,7 +50,7 @@ bool boost_active(const unit::unit_t& unit)
 
 std::int32_t hunt_word(const unit::unit_t& unit)
 {
-    const system_t* battle = movement::battle_of(unit);
+    const system_t* battle = battle_of(unit);
     return battle ? battle->field_effects.hunt : 0;
 }
 
@@ -105,7 +105,7 @@ std::int32_t decide_bogey_action(act::order_list_t& orders, std::shared_ptr<act:
     ai_t* ai = ai_of(unit);
     if (!allow_skill || !ai) return 0;
     if (unit.slow_turn() < 0) return 0;
-    const system_t* battle = movement::battle_of(unit);
+    const system_t* battle = battle_of(unit);
     if (!battle || !battle->last_actor || battle->last_actor.get() != &player) return 0;
     if (is_joint_skill(player_action)) return 0;
     // The sight is worked out (and cached) as for any unit; only blindness matters here.

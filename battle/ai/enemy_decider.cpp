@@ -152,7 +152,7 @@ private:
         const std::int32_t player_area = movement::area_of(floor_, player_);
         visible_ = (!sight_.flag && area_ != -1 && player_area == area_) ||
                    rect_overlaps(player_.area(), grown_by(unit_.area(), std::max(sight_.margin, 0)));
-        if (system_t* battle = movement::battle_of(unit_))
+        if (system_t* battle = battle_of(unit_))
             battle->walk_party([&](const std::shared_ptr<unit::unit_t>& member) {
                 if (member->has_hp() && units_in_reach(unit_, *member, area_, sight_))
                     known_.emplace(movement::area_of(floor_, *member), member);
@@ -187,7 +187,7 @@ private:
         };
         for (const auto& [area, target] : known_)
             if (act_first_ && threatens(*target)) act_first_ = false;
-        if (system_t* battle = movement::battle_of(unit_))
+        if (system_t* battle = battle_of(unit_))
             battle->walk_party([&](const std::shared_ptr<unit::unit_t>& member) {
                 if (act_first_ && member->has_hp() && threatens(*member)) act_first_ = false;
                 return !act_first_;

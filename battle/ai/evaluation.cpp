@@ -31,16 +31,11 @@ constexpr std::uint8_t accept = 1, reject = 0;              // outcomes of the w
 constexpr std::uint32_t second_count_bit = 0x02;            // of an attack row's first value
 constexpr std::int32_t first_repair = 2, second_repair = 4; // repair sub-kinds of passive 93
 
-bool alive(const unit::unit_t& u)
-{
-    return u.hp() >= 1.0;
-}
-
 // Whether some live unit of the party register passes `test`.
 template <class Test> bool any_live_member(system_t* battle, Test test)
 {
     if (!battle) return false;
-    return battle->walk_valets([&](const std::shared_ptr<unit::unit_t>& u) { return u && alive(*u) && test(*u); }) !=
+    return battle->walk_valets([&](const std::shared_ptr<unit::unit_t>& u) { return u && u->has_hp() && test(*u); }) !=
            nullptr;
 }
 
@@ -59,8 +54,7 @@ bool has_row_of_kind(const info::skillinf_t& skill, std::int32_t kind)
 
 std::uint32_t battle_turn(const unit::unit_t& unit)
 {
-    const system_t* battle = movement::battle_of(unit);
-    return battle ? std::uint32_t(battle->turn_en) : 0;
+    return unit.world ? std::uint32_t(unit.world->enemy_turns()) : 0;
 }
 
 // The player's chain counts as empty while no party member stands joined to the player: the
@@ -82,13 +76,13 @@ std::int32_t approach_margin(const unit::unit_t& unit, const unit::skill_list_t&
 bool approach_allows(evaluation_context_t& c, std::int32_t margin)
 {
     unit::unit_t& u = c.unit;
-    system_t* battle = movement::battle_of(u);
+    system_t* battle = battle_of(u);
     const auto near = [&](const unit::unit_t& other) { return unit_within_reach(u, other, margin, false); };
     if (hostile_byte(u) != 0) return near(c.player) || any_live_member(battle, near);
     if (c.warp_active || !is_valet(u)) return true;
     if (!battle) return false;
     for (const auto& [id, other] : battle->units)
-        if (other && hostile_byte(*other) != 0 && alive(*other) && !counts_as_any_side(*other) && near(*other))
+        if (other && hostile_byte(*other) != 0 && other->has_hp() && !counts_as_any_side(*other) && near(*other))
             return true;
     return false;
 }
@@ -103,12 +97,12 @@ bool reach_allows(evaluation_context_t& c, const candidates_t& candidates)
     if (!reaches_further) return true;
     const std::int32_t area = movement::area_of(floor_of(u), u);
     const auto seen = [&](const unit::unit_t& other) { return units_in_reach(u, other, area, c.sight); };
-    return seen(c.player) || any_live_member(movement::battle_of(u), seen);
+    return seen(c.player) || any_live_member(battle_of(u), seen);
 }
 
 std::optional<std::uint8_t> rule_mode_of(const unit::unit_t& unit)
 {
-    const system_t* battle = movement::battle_of(unit);
+    const system_t* battle = battle_of(unit);
     return battle ? battle->rule_mode : std::nullopt;
 }
 
@@ -313,7 +307,7 @@ std::int32_t evaluate_candidates_with(const aim_stage_t& aim, act::order_list_t&
     // Passive 123 swaps skills of the list for others.
     if (unit.has_passive(123)) {
         std::vector<substituted_entry_t> added;
-        unit.has_passive_if(123, substitute_skills{rule_mode_of(unit), movement::battle_of(unit), list, added});
+        unit.has_passive_if(123, substitute_skills{rule_mode_of(unit), battle_of(unit), list, added});
         for (const substituted_entry_t& e : added)
             list.push_back(make_candidate(e.entry, e.flag));
     }

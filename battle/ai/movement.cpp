@@ -16,11 +16,6 @@
 namespace halvex::battle::logic {
 namespace movement {
 
-system_t* battle_of(const unit::unit_t& u)
-{
-    return dynamic_cast<system_t*>(u.world);
-}
-
 std::int32_t area_of(const stratum::floor_t* floor, const unit::unit_t& u)
 {
     return floor ? floor->area_at_index(cell_number(top_left(u))) : -1;
@@ -80,7 +75,7 @@ std::int32_t path_step(act::order_list_t& list, unit::unit_t& unit, std::int32_t
     } else {
         std::vector<stratum::grid_no> marked;
         if (avoid == 1)
-            if (system_t* battle = movement::battle_of(unit)) marked = marked_cells(*battle);
+            if (system_t* battle = battle_of(unit)) marked = marked_cells(*battle);
         for (std::int32_t d = 0; d < 8; ++d) {
             const area_t r = moved(here, d);
             candidates.push_back({distance_between(movement::centre(r), g), area_distance(goal, r),
@@ -106,7 +101,7 @@ bool flee(act::order_list_t& list, unit::unit_t& unit, std::int32_t pass, const 
 {
     std::vector<stratum::float_point_t> points;
     if (player) points.push_back(movement::centre(player->area()));
-    if (system_t* battle = movement::battle_of(unit))
+    if (system_t* battle = battle_of(unit))
         battle->walk_valets([&](const std::shared_ptr<unit::unit_t>& member) {
             if (member->hp() >= 1.0) points.push_back(movement::centre(member->area()));
             return false;

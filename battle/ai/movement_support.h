@@ -12,9 +12,6 @@
 namespace halvex::stratum {
 class floor_t;
 }
-namespace halvex::battle {
-class system_t;
-}
 
 namespace halvex::battle::logic::movement {
 
@@ -45,7 +42,6 @@ inline stratum::float_point_t centre(const area_t& r)
 {
     return stratum::rect_center({r[0], r[1], r[2], r[3]});
 }
-system_t* battle_of(const unit::unit_t& u);
 // The area of the unit's top-left cell, -1 in a passage or without a floor.
 std::int32_t area_of(const stratum::floor_t* floor, const unit::unit_t& u);
 std::int32_t cell_number(unit::cell_t c);

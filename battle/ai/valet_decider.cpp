@@ -104,7 +104,7 @@ public:
                      bool allow_move, bool valet_flag)
         : orders_(orders), player_action_(player_action), unit_(unit), ai_(ai), pass_(pass), player_(player),
           step_kind_(step_kind), allow_skill_(allow_skill), allow_move_(allow_move), valet_flag_(valet_flag),
-          battle_(movement::battle_of(unit)), floor_(floor_of(unit)), sight_(sight_record(unit))
+          battle_(battle_of(unit)), floor_(floor_of(unit)), sight_(sight_record(unit))
     {
     }
 
@@ -597,7 +597,7 @@ std::int32_t decide_valet_action(act::order_list_t& orders, std::shared_ptr<act:
                                  bool allow_skill, bool allow_move, bool valet_flag)
 {
     ai_t* ai = ai_of(unit);
-    if (!ai || !movement::battle_of(unit)) return 0;
+    if (!ai || !battle_of(unit)) return 0;
     return valet_decision_t(orders, player_action, unit, *ai, pass, player, step_kind, allow_skill, allow_move,
                             valet_flag)
         .decide();
@@ -606,7 +606,7 @@ std::int32_t decide_valet_action(act::order_list_t& orders, std::shared_ptr<act:
 std::shared_ptr<unit::unit_t> find_leader(const unit::unit_t& unit, bool player_alive_only, bool member_alive_only,
                                           bool prefer_trigger)
 {
-    system_t* battle = movement::battle_of(unit);
+    system_t* battle = battle_of(unit);
     if (!battle) return nullptr;
     return battle->previous_in_chain(unit, player_alive_only, member_alive_only, prefer_trigger);
 }
@@ -614,7 +614,7 @@ std::shared_ptr<unit::unit_t> find_leader(const unit::unit_t& unit, bool player_
 std::shared_ptr<unit::unit_t> second_leader(const unit::unit_t& valet)
 {
     const ai_t* ai = valet.npc_ai_if_made();
-    system_t* battle = movement::battle_of(valet);
+    system_t* battle = battle_of(valet);
     if (!ai || !battle || ai->leader_cell < 0) return nullptr;
     const cell_point_t p = point_of_cell(ai->leader_cell);
     for (const auto& [id, u] : battle->units)
@@ -624,7 +624,7 @@ std::shared_ptr<unit::unit_t> second_leader(const unit::unit_t& valet)
 
 bool has_target_in_reach(const unit::unit_t& unit, const reach_record_t& reach)
 {
-    const system_t* battle = movement::battle_of(unit);
+    const system_t* battle = battle_of(unit);
     if (!battle || !battle->rule_mode || *battle->rule_mode != rule_mode_with_reach) return false;
     const info::skillinf_t* attack = unit.attack_skill().skill;
     if (!attack) return false;

@@ -76,7 +76,7 @@ bool on_kind5_trap(battle::system_t* system, const unit::rect_t& area)
 bool on_kind5_trap(fighter_t& target)
 {
     if (!target.unit) return false;
-    auto* system = dynamic_cast<battle::system_t*>(target.unit->world);
+    auto* system = battle_of(*target.unit);
     return target.on_trap_kind5([system](const unit::rect_t& area) { return on_kind5_trap(system, area); });
 }
 
@@ -155,7 +155,7 @@ action_t::action_t(act::action_t* act_in, fighter_t* user_in, use_set_t* use_set
     : act(act_in), user(user_in), use(use_in), effect(effect_in), carrier(carrier_in), use_set(use_set_in),
       serial(next_serial())
 {
-    if (user && user->unit) system = dynamic_cast<battle::system_t*>(user->unit->world);
+    if (user && user->unit) system = battle_of(*user->unit);
 }
 
 action_t::~action_t() = default;

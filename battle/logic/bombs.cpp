@@ -44,11 +44,6 @@ void sort_unique(cells_t& cells)
     cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
 }
 
-bool has_hp_left(const unit::unit_t& u)
-{
-    return u.hp() >= 1.0;
-}
-
 bool exempt_marked(const unit::unit_t& u)
 {
     return info_byte(u, 70) & exempt_bit;
@@ -94,11 +89,6 @@ std::int32_t& permanent_word(field_effects_t& fx)
     return fx.bits[2];
 }
 
-system_t* battle_system(const unit::unit_t& u)
-{
-    return dynamic_cast<system_t*>(u.world);
-}
-
 } // namespace
 
 floor_action_hooks_t& floor_action_hooks()
@@ -130,7 +120,7 @@ bool take_bomb_t::before_compute(const targets_t&)
 
     cells_t occupied;
     for (const auto& [id, u] : system->units) {
-        if (!u || !has_hp_left(*u)) continue;
+        if (!u || !u->has_hp()) continue;
         const unit::rect_t area = u->area();
         for (auto& [key, cells] : groups)
             std::erase_if(cells, [&](const unit::cell_t& c) { return inside(area, c); });
@@ -201,11 +191,11 @@ bool take_bomb_t::before_compute(const targets_t&)
 
 std::int32_t take_bomb_check(unit::unit_t& self, unit::unit_t&, const info::skillinf_t& row, std::int32_t)
 {
-    const system_t* system = battle_system(self);
+    const system_t* system = battle_of(self);
     if (!system) return 0;
     const auto counted = std::ranges::count_if(system->units, [](const auto& entry) {
         const auto& u = entry.second;
-        return u && hostile_byte(*u) != 0 && exempt_marked(*u) && has_hp_left(*u);
+        return u && hostile_byte(*u) != 0 && exempt_marked(*u) && u->has_hp();
     });
     return row.param(3) < counted ? 2 : 0;
 }
@@ -249,7 +239,7 @@ bool detector_t::before_compute(const targets_t&)
 
 std::int32_t detector_check(unit::unit_t& self, unit::unit_t&, const info::skillinf_t& row, std::int32_t)
 {
-    system_t* system = battle_system(self);
+    system_t* system = battle_of(self);
     if (!system) return 0;
     const std::uint32_t word = std::uint32_t(permanent_word(system->field_effects));
     return (word | std::uint32_t(row.param(0))) == word ? 2 : 0;
@@ -324,7 +314,7 @@ bool remove_t::apply(act::subject_t& subject, fighter_t& target)
 {
     if (!effect || subject.hit_state < 2 || !(effect->param(0) & 0x02) || !target.unit) return false;
     const unit::unit_t& u = *target.unit;
-    if (!has_hp_left(u) || ally_byte(u) != 0 || (u.flags & 0x200)) return false;
+    if (!u.has_hp() || ally_byte(u) != 0 || (u.flags & 0x200)) return false;
     subject.defeat_mark = INT32_MIN;
     if (act) {
         auto so = std::make_unique<act::hide_actor_t>();

@@ -92,8 +92,7 @@ std::unique_ptr<advance_conditions_result_t> advance_player(unit::player_unit_t&
 
 std::unique_ptr<advance_conditions_result_t> advance_conditions(unit::unit_t& unit)
 {
-    if (auto* player = dynamic_cast<unit::player_unit_t*>(&unit))
-        return advance_player(*player, dynamic_cast<system_t*>(unit.world));
+    if (auto* player = dynamic_cast<unit::player_unit_t*>(&unit)) return advance_player(*player, battle_of(unit));
     auto result = std::make_unique<advance_conditions_result_t>();
     advance_unit_conditions(unit, *result);
     return result;

@@ -27,13 +27,6 @@ constexpr std::int32_t form_plain = 0x122, form_grade_1 = 0x123, form_grade_2 = 
 constexpr std::int32_t level_suffix_line = 302;
 constexpr std::int32_t no_display_kind = 0x21FFFFFF;
 
-// The unit's battle, else the current one.
-system_t* battle_or_current(const unit::unit_t& unit)
-{
-    if (auto* system = dynamic_cast<system_t*>(unit.world)) return system;
-    return current_battle().get();
-}
-
 bool holds(const condition_ids_t& ids, std::int32_t id)
 {
     return std::binary_search(ids.begin(), ids.end(), id);
@@ -63,7 +56,7 @@ std::int32_t form_by_grade(const unit::unit_t& unit)
 
 void step_partner(unit::unit_t& unit, const condition_ids_t& after, const unit_change_sink_t& sink)
 {
-    system_t* const system = battle_or_current(unit);
+    system_t* const system = battle_of(unit);
     std::shared_ptr<unit::bogey_unit_t> old = system ? std::exchange(system->bogey, nullptr) : nullptr;
     std::shared_ptr<unit::bogey_unit_t> added;
     std::shared_ptr<void> presentation;
@@ -136,7 +129,7 @@ void step_form(unit::unit_t& unit, const condition_ids_t& before, const conditio
     }
     sink.on_footer(kind_id, scale, ally_look, markers_held, marker, footer);
 
-    if (system_t* const system = battle_or_current(unit))
+    if (system_t* const system = battle_of(unit))
         if (log_t* controller = unit.logic()) {
             const aura_state_t aura = aura_state_of(*system, unit, *controller, unit.has_passive(aura_passive));
             if (aura.changed) sink.on_aura(aura.on);

@@ -74,9 +74,8 @@ std::int32_t party_tp()
 
 std::int32_t player_id(const unit::unit_t& unit)
 {
-    if (auto* system = dynamic_cast<system_t*>(unit.world)) return system->player_unit_id();
-    const std::shared_ptr<system_t> system = current_battle();
-    return system ? system->player_unit_id() : 0;
+    const std::shared_ptr<unit::player_unit_t> player = unit.world ? unit.world->player_character() : nullptr;
+    return player ? player->id : 0;
 }
 
 // The two-form binding with chain and parallel both false when there is no other unit.

@@ -128,7 +128,7 @@ void step_unit_conditions(unit::unit_t& unit, act::order_list_t& list, const uni
     }
     const auto* player = dynamic_cast<const advance_conditions_result_ex*>(result.get());
     if (!player) return;
-    auto* system = dynamic_cast<system_t*>(unit.world);
+    auto* system = battle_of(unit);
     if (player->detect_ended && system) {
         std::uint32_t bits_after = 0;
         for (const field_effects_t::bit_entry_t& e : system->field_effects.bit_entries)

@@ -147,9 +147,8 @@ std::int32_t saturated_add(std::int32_t a, std::int64_t b)
 std::int32_t duration_column(const unit::unit_t& target, const info::conditioninf_t& condition)
 {
     std::int32_t column = side_column_of(target);
-    const auto* system = dynamic_cast<const battle::system_t*>(target.world);
-    if (column == 1 && (condition.flags51() & condition_bits::boss_column) && system &&
-        floor_type_of(system->floor_state.word) == type_boss)
+    if (column == 1 && (condition.flags51() & condition_bits::boss_column) && target.world &&
+        target.world->type_of_floor() == type_boss)
         column = 2;
     return column;
 }

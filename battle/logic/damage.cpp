@@ -93,7 +93,7 @@ double truncate_i32(double d)
 
 const info::difficultyinf_t* difficulty_of(const fighter_t& record)
 {
-    const auto* system = record.unit ? dynamic_cast<const battle::system_t*>(record.unit->world) : nullptr;
+    const system_t* system = record.unit ? battle_of(*record.unit) : nullptr;
     return system ? system->difficulty : nullptr;
 }
 
@@ -104,9 +104,9 @@ data::stat4_t suppress_stats(const info::unitinf_t& source, const fighter_t& att
     for (int k = 0; k < 4; ++k)
         base[std::size_t(k)] = source.base_stat(k);
     out = base;
-    const auto* system = attacker.unit ? dynamic_cast<const battle::system_t*>(attacker.unit->world) : nullptr;
-    if (const info::growinf_t* g = info::find_growinf(source.growth_id()); g && system)
-        out = data::grow_stats(system->floor_state.level, base, data::grow_rates(*g), data::grow_increments(*g));
+    const unit::world_t* world = attacker.unit ? attacker.unit->world : nullptr;
+    if (const info::growinf_t* g = info::find_growinf(source.growth_id()); g && world)
+        out = data::grow_stats(world->level_of_floor(), base, data::grow_rates(*g), data::grow_increments(*g));
     for (double& v : out)
         v = std::max(v, 1.0);
     return out;

@@ -244,7 +244,7 @@ bool apply_damage(action_t& attack, act::unit_t& shown, fighter_t& receiver, fig
         }
         hp_after = 1.0;
         survived = true;
-        if (auto* system = dynamic_cast<battle::system_t*>(rv.world)) {
+        if (auto* system = battle_of(rv)) {
             if (!system->immediate_queue) system->immediate_queue = std::make_unique<std::deque<std::int32_t>>();
             system->immediate_queue->push_back(rv.id);
         }

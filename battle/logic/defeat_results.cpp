@@ -59,11 +59,6 @@ const defeat_hooks_t& defeat_hooks()
     return installed_hooks ? *installed_hooks : no_hooks;
 }
 
-system_t* system_of(const unit::unit_t& unit)
-{
-    return dynamic_cast<system_t*>(unit.world);
-}
-
 bool no_reward(const unit::unit_t& unit)
 {
     return info_byte(unit, 69) & no_reward_bit;
@@ -372,7 +367,7 @@ bool drop_item_near(system_t& system, unit::unit_t& unit, const data::item_t& it
 void defeat_results(unit::unit_t* killer, unit::unit_t& defeated, const info::skillinf_t* skill, std::int32_t kind,
                     const defeat_callbacks_t& callbacks)
 {
-    system_t* system = system_of(defeated);
+    system_t* system = battle_of(defeated);
     if (defeated.has_passive(dark_passive)) callbacks.on_dark();
     if (!system) return;
 
@@ -470,7 +465,7 @@ void run_with_result_callbacks(act::order_list_t& orders, unit::unit_t* killer, 
                                std::int32_t kind, const unit::unit_t* second, std::int32_t hide_value,
                                bool target_defeated)
 {
-    const order_result_set_t results(orders, system_of(defeated), defeated, second);
+    const order_result_set_t results(orders, battle_of(defeated), defeated, second);
     defeat_results(killer, defeated, nullptr, kind, results.callbacks());
 
     auto order = std::make_shared<act::dead_to_hide_t>();
@@ -492,13 +487,13 @@ void run_with_result_callbacks(act::order_list_t& orders, unit::unit_t* killer, 
 void run_defeat_results_so(act::action_t& action, unit::unit_t* killer, unit::unit_t& defeated,
                            const info::skillinf_t* skill, std::int32_t kind, std::optional<act::area_t> level_up_at)
 {
-    const action_result_set_t results(action, system_of(defeated), level_up_at);
+    const action_result_set_t results(action, battle_of(defeated), level_up_at);
     defeat_results(killer, defeated, skill, kind, results.callbacks());
 }
 
 void settle_defeated_units(act::action_t& action, unit::unit_t* killer, unit::unit_t& defeated, std::int32_t kind)
 {
-    system_t* system = system_of(defeated);
+    system_t* system = battle_of(defeated);
     if (!system || special_drop(defeated)) return;
     system->defeat_seen = true;
     const settle_result_set_t results(action);

@@ -50,7 +50,7 @@ std::int64_t whole_dp(double v)
 }
 double dp_cap(const unit::unit_t& player)
 {
-    auto* system = dynamic_cast<system_t*>(player.world);
+    auto* system = battle_of(player);
     return system ? double(system->unlocked_skill_list().largest_group) : 0.0;
 }
 act::text_t new_skill_line(std::int32_t skill_id)
@@ -99,7 +99,7 @@ dp_result_t gain_dp(unit::unit_t& player, std::int32_t amount)
 
 dp_result_t drain_dp(unit::unit_t& unit)
 {
-    auto* system = dynamic_cast<system_t*>(unit.world);
+    auto* system = battle_of(unit);
     if (!system || !any_dp_valet(*system)) return {};
     const double decay = bt_config_get_real(decay_config, 0.0);
     const double max = double(full_deviltry_skill_list().largest_group), cur = current_dp();
@@ -132,7 +132,7 @@ void gain_dp_orders(unit::unit_t& player, act::order_list_t& orders, std::int32_
     for (std::int32_t id : r.ids)
         orders.push_back(act::make_log(new_skill_line(id)));
     if (!r.ids.empty())
-        if (auto* system = dynamic_cast<system_t*>(player.world)) emit_flash_units(*system, orders);
+        if (auto* system = battle_of(player)) emit_flash_units(*system, orders);
 }
 
 void emit_show_dp(act::action_t& action, system_t& system, std::int32_t amount)

@@ -37,11 +37,6 @@ constexpr std::int32_t item_effect_code = 13;
 // Items put down from the bag keep their name state.
 constexpr int from_bag = 1;
 
-bool player_bit_set(const unit::unit_t& u)
-{
-    return ally_byte(u) & 0x01;
-}
-
 bool immovable(const unit::unit_t& u)
 {
     return info_byte(u, unit_info_bits::at) & unit_info_bits::exempt;
@@ -188,7 +183,7 @@ bool drop_items_t::apply(act::subject_t& subject, fighter_t& target)
 {
     if (!effect || !system || subject.hit_state < 2 || !target.unit) return false;
     unit::unit_t& u = *target.unit;
-    if (u.hp() < 1.0 || immovable(u) || !player_bit_set(u)) return false;
+    if (u.hp() < 1.0 || immovable(u) || !u.is_player()) return false;
     if (u.has_passive(keeps_items_passive)) {
         if (effect->param(2) == 0) subject.hit_state = 1;
         return false;
@@ -238,7 +233,7 @@ bool drop_items_t::apply(act::subject_t& subject, fighter_t& target)
 
 std::int32_t drop_items_evaluate(const unit::unit_t& target)
 {
-    if (target.hp() < 1.0 || immovable(target) || !player_bit_set(target)) return 2;
+    if (target.hp() < 1.0 || immovable(target) || !target.is_player()) return 2;
     const auto& items = data::game_records().items.ensure_decoded().items;
     return std::any_of(items.begin(), items.end(), droppable) ? 0 : 2;
 }
@@ -247,7 +242,7 @@ bool drop_equip_t::before_compute(const targets_t& targets)
 {
     if (!effect || !system || !user || !user->unit) return true;
     const auto found = std::find_if(targets.begin(), targets.end(),
-                                    [](const fighter_t* t) { return t && t->unit && player_bit_set(*t->unit); });
+                                    [](const fighter_t* t) { return t && t->unit && t->unit->is_player(); });
     if (found == targets.end()) return true;
     unit::unit_t& player = *(*found)->unit;
     const std::int32_t key = member_key(player);
@@ -311,8 +306,7 @@ bool unequip_t::is_hit(fighter_t& target)
 
 bool unequip_t::apply(act::subject_t& subject, fighter_t& target)
 {
-    if (!effect || subject.hit_state < 2 || !target.unit || !is_hit(target) || !player_bit_set(*target.unit))
-        return false;
+    if (!effect || subject.hit_state < 2 || !target.unit || !is_hit(target) || !target.unit->is_player()) return false;
     const std::int32_t key = member_key(*target.unit);
     std::vector<act::text_t> lines;
     for (int slot = 0; slot < 3; ++slot) {

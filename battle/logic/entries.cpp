@@ -93,7 +93,7 @@ std::int32_t run_skill_use(act::order_list_t& order_list, unit::unit_t& unit, st
 
 bool throw_weapon_behind(act::order_list_t& order_list, unit::unit_t& player)
 {
-    auto* system = dynamic_cast<battle::system_t*>(player.world);
+    auto* system = battle_of(player);
     if (!system) return false;
     const std::int32_t index = weapon_index(player);
     const std::int32_t d = player.dir;
@@ -142,7 +142,7 @@ std::int32_t weapon_block_roll(const use_t& use, const fighter_t& user, const st
     if (!u || !(ally_byte(*u) & 0x01) || use.item || use.value_a != 0 || u->hp() < 1.0 ||
         u->has_passive(passive_no_knock_off) || !skill || !skill->flag2(flag2_block_check))
         return 0;
-    auto* system = dynamic_cast<battle::system_t*>(u->world);
+    auto* system = battle_of(*u);
     if (!system) return 0;
     const std::unique_ptr<item_io_t> io = make_item_io(*system);
     if (!io || !io->check_carried(weapon_index(*u), true)) return 0;

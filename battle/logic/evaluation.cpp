@@ -33,11 +33,6 @@ namespace {
 
 constexpr std::int32_t passive_confusion = 26, passive_132 = 132;
 
-bool is_player_unit(const unit::unit_t& u)
-{
-    return (ally_byte(u) & 0x01) != 0;
-}
-
 // The tests of the actions take the units read-only and the group result as their extra word.
 template <std::int32_t (*Test)(const unit::unit_t&, const unit::unit_t&, const info::skillinf_t&, std::int32_t)>
 std::int32_t plain_test(unit::unit_t& self, unit::unit_t& target, const info::skillinf_t& effect,
@@ -149,7 +144,7 @@ bool evaluate_effect_groups(unit::unit_t& self, std::vector<direction_group_t>& 
         if (player_first && group.targets.size() >= 2) {
             reordered = group.targets;
             std::stable_partition(reordered.begin(), reordered.end(),
-                                  [](const auto& u) { return u && is_player_unit(*u); });
+                                  [](const auto& u) { return u && u->is_player(); });
             targets = &reordered;
         }
         std::int32_t group_result = 0;
@@ -190,7 +185,7 @@ bool check_effect_target(unit::unit_t& self, const std::shared_ptr<unit::unit_t>
 pre_rolls_t pre_action_rolls(const unit::unit_t& unit, const use_t& use)
 {
     pre_rolls_t rolls;
-    if (is_player_unit(unit)) {
+    if (unit.is_player()) {
         const info::skillinf_t* skill = use.skill;
         if (!skill || use.override_skill || !(skill->flag(7) || skill->flag2(6))) return rolls;
     }

@@ -210,8 +210,8 @@ std::int32_t execute_action(act::order_list_t& order_list, std::shared_ptr<act::
     // Set-up.
     const std::shared_ptr<unit::unit_t> self = user.self();
     const unit::rect_t start_area = user.area();
-    auto* system = dynamic_cast<battle::system_t*>(user.world);
-    const bool is_player = system && system->get_player_unit().get() == &user;
+    auto* system = battle_of(user);
+    const bool is_player = is_the_player(system, user);
     begin_use_serial();
     pre_rolls_t own_rolls;
     if (!rolls) {

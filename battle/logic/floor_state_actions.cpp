@@ -53,11 +53,6 @@ const unit::unit_t* state_user_unit(const fighter_t* user)
     return user ? user->unit.get() : nullptr;
 }
 
-system_t* state_battle_of(const unit::unit_t& unit)
-{
-    return dynamic_cast<system_t*>(unit.world);
-}
-
 bool areas_adjacent(const unit::unit_t& a, const unit::unit_t& b)
 {
     const unit::rect_t r = a.area();
@@ -67,7 +62,7 @@ bool areas_adjacent(const unit::unit_t& a, const unit::unit_t& b)
 // Either unit, but not both, stands on a kind-5 trap.
 bool one_on_kind5_trap(unit::unit_t& self, unit::unit_t& target)
 {
-    system_t* system = state_battle_of(self);
+    system_t* system = battle_of(self);
     return on_kind5_trap(system, self.area()) != on_kind5_trap(system, target.area());
 }
 
@@ -78,7 +73,7 @@ std::int32_t state_verdict(bool use_it)
 
 std::int32_t evaluate_start(const alert_like_traits_t& traits, unit::unit_t& self, unit::unit_t& target)
 {
-    system_t* system = state_battle_of(self);
+    system_t* system = battle_of(self);
     if (!system || traits.state(*system)) return verdict::neither;
     if (one_on_kind5_trap(self, target)) return verdict::neither;
     return state_verdict(zone_target_test(self, target));
@@ -86,7 +81,7 @@ std::int32_t evaluate_start(const alert_like_traits_t& traits, unit::unit_t& sel
 
 std::int32_t evaluate_end(const alert_like_traits_t& traits, unit::unit_t& self)
 {
-    system_t* system = state_battle_of(self);
+    system_t* system = battle_of(self);
     if (!system || ally_byte(self) == 0) return verdict::neither;
     return state_verdict(traits.state(*system) != nullptr);
 }
@@ -305,14 +300,13 @@ std::int32_t deanacoustic_evaluate(unit::unit_t& self, unit::unit_t&, const info
 
 std::int32_t loss_evaluate(unit::unit_t& self, unit::unit_t& target, const info::skillinf_t&, std::int32_t)
 {
-    const system_t* system = state_battle_of(self);
+    const system_t* system = battle_of(self);
     return evaluate_counted(!system || system->field_effects.loss, self, target);
 }
 
 std::int32_t poison_rain_evaluate(unit::unit_t& self, unit::unit_t& target, const info::skillinf_t&, std::int32_t)
 {
-    const system_t* system = state_battle_of(self);
-    return evaluate_counted(!system || system->field_effects.poison_rain, self, target);
+    return evaluate_counted(!self.world || self.world->poison_rain_field(), self, target);
 }
 
 } // namespace halvex::battle::logic

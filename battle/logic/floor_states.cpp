@@ -44,11 +44,6 @@ template <class State> bool count_state_down(std::unique_ptr<State>& state, std:
     return true;
 }
 
-system_t* battle_of_unit(const unit::unit_t& unit)
-{
-    return dynamic_cast<system_t*>(unit.world);
-}
-
 // Removes the darkness when nothing keeps it; true when it was removed.
 bool lift_darkness(system_t& system)
 {
@@ -68,7 +63,7 @@ bool any_unit_has_passive_131(const system_t& system)
 
 void step_time_stop(const unit::unit_t& unit, act::order_list_t& orders, const unit::unit_t* other)
 {
-    system_t* system = battle_of_unit(unit);
+    system_t* system = battle_of(unit);
     if (!system || !time_stopped(*system)) return;
     auto& state = system->field_effects.stop_the_world;
     if (count_state_down(state, state->value))
@@ -77,7 +72,7 @@ void step_time_stop(const unit::unit_t& unit, act::order_list_t& orders, const u
 
 void step_loss(const unit::unit_t& unit, act::order_list_t& orders, const unit::unit_t* other)
 {
-    system_t* system = battle_of_unit(unit);
+    system_t* system = battle_of(unit);
     if (!system || !loss_on(*system)) return;
     auto& state = system->field_effects.loss;
     if (count_state_down(state, *state)) record_state_ending<act::show_loss_t>(orders, unit, other, loss_end_text);

@@ -48,11 +48,6 @@ hp_effect_hooks_t& hooks()
     return installed;
 }
 
-system_t* battle_of(const unit::unit_t& unit)
-{
-    return dynamic_cast<system_t*>(unit.world);
-}
-
 std::uint32_t floor_flags(const unit::unit_t& unit)
 {
     const system_t* system = battle_of(unit);
@@ -329,8 +324,7 @@ void collect_turn_hp_effects(unit::unit_t& unit, act::order_list_t& list, const 
     if (skip) return;
     const log_t* controller = unit.logic_if_made();
     const bool aura_on = controller && controller->mark > 0;
-    const system_t* system = battle_of(unit);
-    const bool rain_on = system && system->field_effects.poison_rain;
+    const bool rain_on = unit.world && unit.world->poison_rain_field();
 
     effect_map_t heal, damage;
     if ((flags & hp_from_passives) && (aura_on || rain_on || !unit.conditions().empty()))

@@ -198,7 +198,7 @@ std::int32_t push_units(unit::unit_t& unit, const unit::unit_t& user, const info
                         const unit_set_t& dead)
 {
     const std::int32_t d = effect.param(0) == 0 ? centre_direction(user.area(), unit.area()) : user.dir;
-    auto* system = dynamic_cast<system_t*>(unit.world);
+    auto* system = battle_of(unit);
     if (!system) return d;
     const std::int32_t k = std::max(effect.param(1), 1);
     const grid_cell_t step = dir_step(d);
@@ -397,7 +397,7 @@ std::unique_ptr<collision_record_t> knockback_t::collision_damage(unit::unit_t& 
 std::int32_t knockback_evaluate(unit::unit_t& user, unit::unit_t& target, const info::skillinf_t& effect, std::int32_t)
 {
     if (!(ally_byte(target) & 0x02)) return 0;
-    auto* system = dynamic_cast<system_t*>(target.world);
+    auto* system = battle_of(target);
     if (!system) return 0;
     push_sets_t sets;
     push_units(target, user, effect, sets, {});

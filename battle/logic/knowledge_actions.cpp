@@ -242,7 +242,7 @@ bool rev_log_t::apply(act::subject_t& subject, fighter_t& target)
 combine_partners_t combine_partners(const unit::unit_t& target, const info::skillinf_t& effect)
 {
     combine_partners_t out;
-    const auto* system = dynamic_cast<const system_t*>(target.world);
+    const auto* system = battle_of(target);
     if (!system) return out;
     for (const auto& [id, u] : system->units) {
         if (!u || kind_id(*u) != effect.param(1) || !hostile_byte(*u) || !u->has_hp()) continue;
@@ -337,8 +337,7 @@ bool combine_wanted(unit::unit_t& user, unit::unit_t& target, const info::skilli
     ai_t* ai = ai_of(user);
     // Only an npc keeps the count; a player's use never asks.
     if (!ai || ai->combine_count < 0) return false;
-    const auto* system = dynamic_cast<const system_t*>(user.world);
-    const std::uint32_t turn = system ? std::uint32_t(system->turn_pc) : 0;
+    const std::uint32_t turn = user.world ? std::uint32_t(user.world->player_turns()) : 0;
     if (turn != ai->combine_turn) {
         ++ai->combine_count;
         ai->combine_turn = turn;

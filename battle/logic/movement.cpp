@@ -32,11 +32,6 @@ std::function<void(std::int32_t)> stepped_over_sink;
 
 constexpr std::int32_t encounter_distance = 5;
 
-battle::system_t* system_for(const unit::unit_t& u)
-{
-    return dynamic_cast<battle::system_t*>(u.world);
-}
-
 std::int32_t room_of(const stratum::floor_t* floor, std::int32_t cell)
 {
     return floor ? floor->area_at_index(cell) : -1;
@@ -76,7 +71,7 @@ void check_aura(unit::unit_t& u, log_t& controller, const std::function<void(boo
     if (!aura) return;
     if (aura_check_hook)
         aura_check_hook(u, controller, aura);
-    else if (battle::system_t* system = system_for(u))
+    else if (battle::system_t* system = battle_of(u))
         check_aura_change(*system, u, controller, aura);
 }
 
@@ -138,7 +133,7 @@ public:
     void discard(std::shared_ptr<std::int32_t> holder) override { scoped_.shown_tokens.push_back(std::move(holder)); }
     void by_room(unit::unit_t& player, std::int32_t range, std::int32_t room) override
     {
-        battle::system_t* system = system_for(player);
+        battle::system_t* system = battle_of(player);
         if (!system || !scoped_.marker_state) return;
         update_visibility(scoped_, *system, player, range, announced_ ? *announced_ : scoped_.marker_state->extra,
                           room);
@@ -147,7 +142,7 @@ public:
     pending_ids_t* announced_ = nullptr;
     void by_range(unit::unit_t& player, std::int32_t range) override
     {
-        if (battle::system_t* system = system_for(player)) update_visibility_units(scoped_, *system, player, range);
+        if (battle::system_t* system = battle_of(player)) update_visibility_units(scoped_, *system, player, range);
     }
 
 protected:
@@ -304,7 +299,7 @@ void set_stepped_over_sink(std::function<void(std::int32_t)> sink)
 void player_move_core(unit::unit_t& player, std::int32_t new_cell, std::int32_t old_cell, const unit::sight_t& sight,
                       const std::function<void(bool)>& aura, const std::function<void(bool, bool)>& encounter)
 {
-    battle::system_t* system = system_for(player);
+    battle::system_t* system = battle_of(player);
     stratum::floor_t* floor = system ? system->floor_holder.floor : nullptr;
     const std::int32_t room = room_of(floor, new_cell);
     auto* ctl = dynamic_cast<pc_t*>(player.logic());
@@ -361,7 +356,7 @@ void npc_move_core(unit::unit_t& unit, std::int32_t new_cell, std::int32_t old_c
                    const std::function<void(scoped_t&&)>& flush, const std::function<void(bool)>& aura,
                    const std::function<void(unit::unit_t&, bool, bool)>& encounter)
 {
-    battle::system_t* system = system_for(unit);
+    battle::system_t* system = battle_of(unit);
     stratum::floor_t* floor = system ? system->floor_holder.floor : nullptr;
     const std::int32_t room = room_of(floor, new_cell), old_room = room_of(floor, old_cell);
     ai_t* ai = ai_of(unit);
@@ -403,8 +398,7 @@ void npc_move_core(unit::unit_t& unit, std::int32_t new_cell, std::int32_t old_c
 void player_step_body(unit::unit_t& player, std::int32_t cell, const unit::sight_t& sight, bool flag_a, bool flag_b,
                       view_step_t& view)
 {
-    battle::system_t* system = system_for(player);
-    const std::int32_t room = room_of(system ? system->floor_holder.floor : nullptr, cell);
+    const std::int32_t room = room_of(floor_of(player), cell);
     auto* ctl = dynamic_cast<pc_t*>(player.logic());
     if (!ctl) return;
     const auto drop_holder = [&] { view.discard(std::move(ctl->cockpit)); };
@@ -459,8 +453,8 @@ std::int32_t present_unit_moves(const unit_moves_t& moves, move_presenter_t& pre
         presenter.player_move(*player, unit_cell_index(*player), player_old);
         return 1;
     }
-    battle::system_t* system = system_for(*moves.cells.begin()->first);
-    player = system ? system->get_player_unit() : nullptr;
+    unit::world_t* world = moves.cells.begin()->first->world;
+    player = world ? world->player_character() : nullptr;
     if (!others || !player) return 0;
     if (!step) return -1;
     presenter.player_step(*player, unit_cell_index(*player));
@@ -478,7 +472,7 @@ void present_player_move(act::order_list_t& list, unit::unit_t& player, std::int
     const unit::sight_t sight = player.sight();
     player_move_core(player, new_cell, old_cell, sight, aura_order_cb_t{list, player, flag_a},
                      encounter_cb_t{list, player});
-    battle::system_t* system = system_for(player);
+    battle::system_t* system = battle_of(player);
     if (system) {
         refresh_hiders([&](unit::npc_unit_t& npc) { update_unit_visibility(*system, npc, list, true, &player); });
         follow_player(*system, player);
@@ -527,7 +521,7 @@ std::int32_t present_unit_moves(const unit_moves_t& moves, act::order_list_t& li
 
 void present_player_move_b(act::action_t& action, unit::unit_t& player, std::int32_t new_cell, std::int32_t old_cell)
 {
-    battle::system_t* system = system_for(player);
+    battle::system_t* system = battle_of(player);
     if (system && new_cell != old_cell) alert_enemies(*system);
     const unit::sight_t sight = player.sight();
     player_move_core(player, new_cell, old_cell, sight, aura_so_cb_t{action, player}, {});
@@ -555,7 +549,7 @@ std::int32_t present_unit_moves_b(const unit_moves_t& moves, act::action_t& acti
         }
         void npc_move(unit::unit_t& u, std::int32_t n, std::int32_t o) override
         {
-            battle::system_t* system = system_for(u);
+            battle::system_t* system = battle_of(u);
             if (system && n != o && ally_byte(u)) alert_enemies(*system);
             npc_move_core(u, n, o, false, npc_move_scope_so_cb_t{action}, aura_so_cb_t{action, u}, {});
         }

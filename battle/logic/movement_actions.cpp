@@ -27,11 +27,6 @@ namespace {
 constexpr std::int32_t hug_refusal_line = 279;
 constexpr std::uint8_t immovable_bit = 0x02; // unit info byte 70
 
-bool moves_as_player(const unit::unit_t& u)
-{
-    return (ally_byte(u) & 0x01) != 0;
-}
-
 bool covers(const unit::unit_t& u, grid_cell_t cell)
 {
     const unit::rect_t a = u.area();
@@ -162,8 +157,7 @@ std::optional<line_t> line_ahead(action_t& action, const unit::unit_t& u, const 
         log_hug_refusal(action);
         return std::nullopt;
     }
-    return line_t{cell_of(u), dir_step(u.dir), effect.param(0),
-                  moves_as_player(u) ? stand_mode::player : stand_mode::walk};
+    return line_t{cell_of(u), dir_step(u.dir), effect.param(0), u.is_player() ? stand_mode::player : stand_mode::walk};
 }
 
 } // namespace
@@ -217,7 +211,7 @@ bool walk_t::before_compute(const targets_t&)
     const bool farther = chebyshev(reached, start) > chebyshev(end, start);
     if (farther) end = reached;
     for (auto& [other, area] : remembered) {
-        if (farther && other->area_ != area && !moves_as_player(*other))
+        if (farther && other->area_ != area && !other->is_player())
             displaced[std::uint32_t(other->id)] = {other->area_[0], other->area_[1]};
         other->area_ = area;
     }
@@ -253,12 +247,12 @@ bool dash_t::before_compute(const targets_t& targets)
     if (end != start) {
         move_unit_to(u, end);
         act->user.area2 = u.area_;
-        if (effect->param(1) != 0) add_dash_actor(*act, u, u.dir, moves_as_player(u));
+        if (effect->param(1) != 0) add_dash_actor(*act, u, u.dir, u.is_player());
         follow_hug(u, [&](unit::unit_t& partner, const unit::rect_t& old) {
             record_pushed(*act, partner, old);
             queue_order(partner.self());
         });
-        if (moves_as_player(u)) push_back_valets(*this, u, step, n);
+        if (u.is_player()) push_back_valets(*this, u, step, n);
     }
     return !targets.empty();
 }
@@ -290,7 +284,7 @@ swap_plan_t swap_cells(unit::unit_t& user, unit::unit_t& target)
     move_unit_to(target, {-100, -100});
     const auto fits = [&](const unit::unit_t& u, std::int32_t x, std::int32_t y) {
         place_args_t args;
-        args.system = dynamic_cast<system_t*>(u.world);
+        args.system = battle_of(u);
         args.kind_id = unit::race_view_t::id(u.current_race);
         args.size = u.size;
         return can_place_rect({x, y}, args);
@@ -320,7 +314,7 @@ bool swap_t::apply(act::subject_t& subject, fighter_t& target)
         act->user.dir = d;
         act->user.area2 = u.area_;
         act->user.flag = true;
-        if (effect->param(1) != 0) add_dash_actor(*act, u, d, moves_as_player(u));
+        if (effect->param(1) != 0) add_dash_actor(*act, u, d, u.is_player());
         follow_hug(*act, subject, u);
     }
     if (cell_of(t) != grid_cell_t{plan.target_x, plan.target_y}) {

@@ -39,11 +39,6 @@ bool npc_floor_has_result()
     return data::game_records().result.ensure_decoded().result != -1;
 }
 
-system_t* npc_battle_of(const unit::unit_t& unit)
-{
-    return dynamic_cast<system_t*>(unit.world);
-}
-
 // A new turn of the decision: its map cleared, its two turn generators one step on.
 void start_decision_turn(ai_t& ai)
 {
@@ -74,8 +69,7 @@ bool apply_tally(unit::unit_t& unit, act::order_list_t& list, hp_tally_t& tally,
 bool in_reach(const unit::unit_t& unit, const unit::unit_t& other, std::int32_t cell, const unit::sight_t& sight)
 {
     if (sight.blind) return false;
-    const system_t* system = npc_battle_of(unit);
-    const stratum::floor_t* floor = system ? system->floor_holder.floor : nullptr;
+    const stratum::floor_t* floor = floor_of(unit);
     const std::int32_t room = floor ? floor->area_at_index(cell) : -1;
     if (room != -1 && room == floor->area_at_index(unit_cell_index(other))) return true;
     return object_within_reach(unit, other, sight.range);
@@ -158,7 +152,7 @@ void npc_turn_upkeep(unit::unit_t& unit, act::order_list_t& list, const unit::un
         const bool seen = ai.turn_flag;
         ai.turn_flag = true;
         start_decision_turn(ai);
-        system_t* system = npc_battle_of(unit);
+        system_t* system = battle_of(unit);
         update_hider(system, unit, list, other);
         step_unit_conditions(unit, list, other, false);
         if (hp.collect) hp.collect(unit, list, other, tally, false);
@@ -192,7 +186,7 @@ void emit_on_enemy(unit::unit_t& enemy, act::order_list_t& list, const unit::uni
     ai_t& ai = npc->logic_ai();
     ai.turn_flag = true;
     start_decision_turn(ai);
-    system_t* system = npc_battle_of(enemy);
+    system_t* system = battle_of(enemy);
     const bool stopped = system && system->field_effects.stop_the_world != nullptr;
     if (!stopped) {
         // A disguised enemy shows its form's passives, which may lack the disguise passive: it
@@ -212,7 +206,7 @@ void emit_on_enemy(unit::unit_t& enemy, act::order_list_t& list, const unit::uni
 
 bool step_disguise(unit::unit_t& enemy, act::order_list_t& list, const unit::unit_t* other)
 {
-    system_t* system = npc_battle_of(enemy);
+    system_t* system = battle_of(enemy);
     auto* npc = dynamic_cast<unit::npc_unit_t*>(&enemy);
     if (!system || !npc) return false;
     if (!enemy.holds_condition(disguise_condition)) return put_disguise_on(*system, *npc, list, other);

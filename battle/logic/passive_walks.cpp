@@ -31,11 +31,6 @@ constexpr std::uint32_t roll_salt = 0;
 
 enum : std::uint8_t { factor_undecided = 0, factor_off = 1, factor_on = 2 };
 
-battle::system_t* walking_system(const unit::unit_t& unit)
-{
-    return dynamic_cast<battle::system_t*>(unit.world);
-}
-
 // A none percentage changes nothing, as 100 does.
 std::int32_t walk_percentage(std::int32_t param)
 {
@@ -177,7 +172,7 @@ std::vector<SUPPORT::hit_support_passive_t> collect_passive_entries(const unit::
 {
     std::vector<SUPPORT::hit_support_passive_t> out;
     if (!unit.has_passive(kind)) return out;
-    battle::system_t* system = walking_system(unit);
+    battle::system_t* system = battle_of(unit);
     unit.has_passive_if(kind, [&](const info::passiveinf_t& record) {
         const std::int32_t skill_id = passive_skill_id(record);
         situational_weight_t w;
@@ -239,19 +234,19 @@ void add_zone_entry(reaction_queue_t& list, unit::unit_t& object, std::int32_t v
 void add_zone_entry_for(const use_t& record, unit::unit_t& object, std::int32_t value, std::int32_t side,
                         const SUPPORT::hit_support_passive_t& support)
 {
-    if (battle::system_t* system = walking_system(object))
+    if (battle::system_t* system = battle_of(object))
         if (reaction_queue_t* list = zone_list_of(*system, record)) add_zone_entry(*list, object, value, side, support);
 }
 
 bool passive_147_applies(unit::unit_t& unit)
 {
-    battle::system_t* system = walking_system(unit);
+    battle::system_t* system = battle_of(unit);
     return system && any_passive_matches(unit, 147, passive::zone_entry_t{&system->reaction_queue, unit});
 }
 
 bool passive_applies_to_zone(unit::unit_t& unit, std::int32_t kind, const use_t& record)
 {
-    battle::system_t* system = walking_system(unit);
+    battle::system_t* system = battle_of(unit);
     return system && any_passive_matches(unit, kind, passive::zone_entry_t{zone_list_of(*system, record), unit});
 }
 

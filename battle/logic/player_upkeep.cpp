@@ -36,11 +36,6 @@ bool floor_result_set()
     return data::game_records().result.ensure_decoded().result != -1;
 }
 
-system_t* upkeep_battle(const unit::unit_t& unit)
-{
-    return dynamic_cast<system_t*>(unit.world);
-}
-
 std::uint32_t system_floor_flags(const system_t& system)
 {
     return system.floor_state.record ? system.floor_state.record->flags() : 0;
@@ -186,7 +181,7 @@ void player_turn_upkeep(unit::unit_t& unit, act::order_list_t& list, const unit:
 {
     if (floor_result_set()) return;
     auto* player = dynamic_cast<unit::player_unit_t*>(&unit);
-    system_t* system = upkeep_battle(unit);
+    system_t* system = battle_of(unit);
     if (!player || !system) return;
     log_t& controller = *player->logic();
     const bool seen = controller.turn_flag;
@@ -234,7 +229,7 @@ void player_turn_upkeep(unit::unit_t& unit, act::order_list_t& list, const unit:
 
 void step_trap_generation(unit::unit_t& player, act::order_list_t& list, const unit::unit_t* other)
 {
-    system_t* system = upkeep_battle(player);
+    system_t* system = battle_of(player);
     data::dungeon_run_record_t* run = data::dungeon_run_record();
     if (!system || !run) return;
     const std::int32_t next = data::passive_14_counter(run->ensure_decoded());

@@ -174,11 +174,6 @@ std::int32_t skill_side_byte(const info::skillinf_t& skill)
     return skill.u8(84);
 }
 
-const battle::system_t* battle_for_reach(const unit::unit_t& unit)
-{
-    return dynamic_cast<const battle::system_t*>(unit.world);
-}
-
 std::shared_ptr<unit::unit_t> carrier_of(const unit::unit_t& unit)
 {
     const std::shared_ptr<unit::hug_t> link = unit.hugged_in_link();
@@ -263,8 +258,7 @@ bool has_cell(const cell_list_t& sorted, const stratum::grid_point_t& cell)
 
 const stratum::floor_t* floor_of(const unit::unit_t& unit)
 {
-    const battle::system_t* battle = battle_for_reach(unit);
-    return battle ? battle->floor_holder.floor : nullptr;
+    return unit.world ? unit.world->floor_grid() : nullptr;
 }
 
 bool is_carried(const unit::unit_t& unit)
@@ -542,7 +536,7 @@ std::shared_ptr<unit::unit_t> first_target_in_reach(const unit::unit_t& actor, s
                                                     const cell_list_t& cells, const reach_record_t* reach,
                                                     bool use_carrier)
 {
-    const battle::system_t* battle = battle_for_reach(actor);
+    const battle::system_t* battle = battle_of(actor);
     if (!battle) return nullptr;
     for (const auto& [id, u] : battle->units) {
         if (!u || !target_side_ok(actor, *u, mode) || !target_in_cells(u->area(), actor, line_check, cells)) continue;
@@ -575,7 +569,7 @@ template <class Test>
 std::shared_ptr<unit::unit_t> target_at_cell(const unit::unit_t& actor, const floor_point_t& cell,
                                              const reach_record_t* reach, std::int32_t carrier_mode, Test&& test)
 {
-    const battle::system_t* battle = battle_for_reach(actor);
+    const battle::system_t* battle = battle_of(actor);
     if (!battle || unset_point(cell)) return nullptr;
     const wide_rect_t around = grown_wide(actor.area(), reach ? std::max(0, reach->margin) : 0);
     for (const auto& [id, u] : battle->units) {

@@ -49,8 +49,7 @@ void emit_dead_to_hide(act::order_list_t& orders, unit::unit_t& unit, std::int32
     order->flag = false;
     order->value = value;
     orders.push_back(std::move(order));
-    if (auto* system = dynamic_cast<system_t*>(unit.world); darkens && system)
-        emit_show_dark(*system, orders, nullptr, true);
+    if (auto* system = battle_of(unit); darkens && system) emit_show_dark(*system, orders, nullptr, true);
 }
 
 void store_dp_valet_record(const unit::unit_t& unit)

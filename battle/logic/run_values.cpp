@@ -32,11 +32,6 @@ std::int32_t whole_magnitude(float r)
     return std::int32_t(std::min(double(std::fabs(r)), double(INT32_MAX)));
 }
 
-bool vital_target(const unit::unit_t& u)
-{
-    return ally_byte(u) & 0x01; // the player
-}
-
 void log_change(act::action_t& act, std::int32_t text_id, const unit::unit_t& u, std::int32_t amount)
 {
     log_line_t line(bt_text_plain(text_id));
@@ -65,7 +60,7 @@ void handover_t::after_compute(const targets_t&, std::int32_t)
 
 bool append_vital_t::is_hit(fighter_t& target)
 {
-    if (!target.unit || !vital_target(*target.unit)) return false;
+    if (!target.unit || !target.unit->is_player()) return false;
     const auto [it, added] = hit_cache.try_emplace(target.unit.get(), 0);
     return added || it->second == 0;
 }
@@ -74,7 +69,7 @@ bool append_vital_t::apply(act::subject_t& subject, fighter_t& target)
 {
     if (subject.hit_state < 2 || !target.unit) return false;
     unit::unit_t& u = *target.unit;
-    if (u.hp() < 1.0 || (info_byte(u, unit_info_bits::at) & unit_info_bits::exempt) || !vital_target(u)) return false;
+    if (u.hp() < 1.0 || (info_byte(u, unit_info_bits::at) & unit_info_bits::exempt) || !u.is_player()) return false;
     data::dungeon_run_value_t& run = data::dungeon_run_record()->edit();
 
     // A real change counts only with a whole part: 0.5 and -0.7 change nothing.

@@ -49,7 +49,7 @@ area_t moved(const area_t& a, std::int32_t dir)
 
 bool unit_can_stand(const unit::unit_t& unit, std::int32_t mode, const area_t& rect)
 {
-    const auto* system = dynamic_cast<const system_t*>(unit.world);
+    const auto* system = battle_of(unit);
     if (!system || !system->floor_holder.floor || !rect_all_open(*system->floor_holder.floor, rect)) return false;
     if (mode == stand_mode::floor) return true;
     if (mode == stand_mode::player)
@@ -70,8 +70,7 @@ bool step_rect_ok(const area_t& rect, const unit::unit_t& unit, std::int32_t dir
     if (!unit_can_stand(unit, mode, rect)) return false;
     if (dir < 0 || dir > 7 || dir % 2 == 0) return true;
     // No cutting corners: the floor beside the diagonal must be open on both sides.
-    const auto* system = dynamic_cast<const system_t*>(unit.world);
-    const stratum::floor_t& floor = *system->floor_holder.floor;
+    const stratum::floor_t& floor = *unit.world->floor_grid();
     const area_t own = unit.area();
     return rect_all_open(floor, moved(own, stratum::dir_add(dir, -1))) &&
            rect_all_open(floor, moved(own, stratum::dir_add(dir, 1)));

@@ -37,11 +37,6 @@ bool within_one_cell(const area_t& a, const area_t& b)
     return rect_overlaps(grown(a, 1), b);
 }
 
-bool is_player(const unit::unit_t& u)
-{
-    return ally_byte(u) & 0x01;
-}
-
 bool override_on(const battle::system_t* system)
 {
     return system && system->interface && system->interface->override_state != 0;
@@ -59,7 +54,7 @@ std::int32_t draw_direction()
 // step (−1).
 std::int32_t confused_direction(const unit::unit_t& u, std::int32_t dir, const battle::system_t* system)
 {
-    if (is_player(u) && override_on(system)) return dir;
+    if (u.is_player() && override_on(system)) return dir;
     if (!stream_chance(pre_action_stream, bt_config_get_real(32, 0.5))) return dir;
     if (stream_chance(stream_t::direction, bt_config_get_real(33, 0.5))) return -1;
     const std::int32_t r = draw_direction();
@@ -147,7 +142,7 @@ cell_step_t::cell_step_t(unit::cell_t from, std::int32_t direction) : dir(direct
 std::int32_t step_unit(act::order_list_t& list, unit::unit_t& unit, std::int32_t mode, std::int32_t area_check,
                        std::int32_t dir, bool steady)
 {
-    auto* system = dynamic_cast<battle::system_t*>(unit.world);
+    auto* system = battle_of(unit);
     std::int32_t d = dir;
     if (unit.has_passive(confusion_passive) && !steady) {
         d = confused_direction(unit, dir, system);
@@ -161,7 +156,7 @@ std::int32_t step_unit(act::order_list_t& list, unit::unit_t& unit, std::int32_t
 
     bool stopped = false;
     std::int32_t move_mode = mode != 0 ? 1 : 0;
-    const bool player = is_player(unit);
+    const bool player = unit.is_player();
     if (player) {
         if (system && app::shell_settings().BtlSkipEnable == 0) stopped = player_stops(*system, unit.area_, d);
         move_mode = 0;

@@ -52,11 +52,6 @@ bool exempt(const unit::unit_t& u)
     return info_byte(u, unit_info_bits::at) & unit_info_bits::exempt;
 }
 
-bool is_alive(const unit::unit_t& u)
-{
-    return u.hp() >= 1.0;
-}
-
 place_args_t place_args(system_t& system, const info::unitinf_t& info)
 {
     place_args_t args;
@@ -180,8 +175,8 @@ bool present_new_units(act::action_t& action, const unit_list_t& units, bool kee
                        bool flag, std::shared_ptr<void> extra)
 {
     if (units.empty()) return false;
-    system_t* system = units.front() ? dynamic_cast<system_t*>(units.front()->world) : nullptr;
-    const std::shared_ptr<unit::player_unit_t> player = system ? system->get_player_unit() : nullptr;
+    unit::world_t* world = units.front() ? units.front()->world : nullptr;
+    const std::shared_ptr<unit::player_unit_t> player = world ? world->player_character() : nullptr;
     auto* pc = player ? dynamic_cast<pc_t*>(player->logic()) : nullptr;
     if (pc && pc->cockpit) {
         scoped_t scoped;
@@ -225,7 +220,7 @@ std::vector<placed_cell_t> shuffled_cells_for(std::vector<placed_cell_t> cells, 
 
 bool base_call_t::may_summon(const act::subject_t& subject, const fighter_t& target) const
 {
-    return system && act && user && user->unit && subject.hit_state >= 2 && target.unit && is_alive(*target.unit) &&
+    return system && act && user && user->unit && subject.hit_state >= 2 && target.unit && target.unit->has_hp() &&
            !exempt(*target.unit);
 }
 
@@ -455,7 +450,7 @@ std::int32_t count_living_summoned(system_t& system)
 {
     std::int32_t count = 0;
     for (const auto& [id, u] : system.units)
-        if (u && (std::uint32_t(u->flags) & summoned_flag) && is_alive(*u) && !exempt(*u)) ++count;
+        if (u && (std::uint32_t(u->flags) & summoned_flag) && u->has_hp() && !exempt(*u)) ++count;
     return count;
 }
 
@@ -470,7 +465,7 @@ bool z_summon_t::apply(act::subject_t& subject, fighter_t& target)
     // Cells within 3 of the party (a) and of the bosses (b); b keeps only cells away from a.
     std::set<placed_cell_t> near_party, near_bosses;
     for (const auto& [id, u] : system->units) {
-        if (!u || !is_alive(*u) || exempt(*u)) continue;
+        if (!u || !u->has_hp() || exempt(*u)) continue;
         const bool party = ally_byte(*u) != 0, boss = std::uint32_t(u->flags) & boss_flag;
         const unit::rect_t a = u->area();
         for (std::int32_t y = a[1] - 3; y < a[3] + 3; ++y)
@@ -523,9 +518,9 @@ std::int32_t e_summon_check(unit::unit_t& self, unit::unit_t&, const info::skill
     const std::int32_t limit = effect.param(3);
     if (limit == no_limit) return 0;
     std::int32_t count = 0;
-    if (auto* system = dynamic_cast<system_t*>(self.world))
+    if (auto* system = battle_of(self))
         for (const auto& [id, u] : system->units)
-            if (u && (std::uint32_t(u->flags) & 0xFF00u) && is_alive(*u) && !exempt(*u)) ++count;
+            if (u && (std::uint32_t(u->flags) & 0xFF00u) && u->has_hp() && !exempt(*u)) ++count;
     return limit < count ? 2 : 0;
 }
 
@@ -543,7 +538,7 @@ std::int32_t y_summon_check(unit::unit_t& self, unit::unit_t&, const info::skill
 
 std::int32_t z_summon_check(unit::unit_t& self, unit::unit_t&, const info::skillinf_t& effect, std::int32_t)
 {
-    auto* system = dynamic_cast<system_t*>(self.world);
+    auto* system = battle_of(self);
     const std::int32_t a = system ? count_living_summoned(*system) : 0;
     const std::int32_t bound = effect.param(2);
     if (a <= 0) return 0;
@@ -578,7 +573,7 @@ bool s_summon_t::before_compute(const targets_t&)
     if (!system || !act || !user || !user->unit) return false;
     unit_list_t valets = system->party_members(false);
     const auto dismissed = [](const auto& v) {
-        return is_alive(*v) && (dp_bound_unit(*v) || v->has_passive(summon_calling_passive));
+        return v->has_hp() && (dp_bound_unit(*v) || v->has_passive(summon_calling_passive));
     };
     if (std::any_of(valets.begin(), valets.end(), dismissed)) {
         std::erase_if(valets, [&](const auto& v) { return !dismissed(v); });

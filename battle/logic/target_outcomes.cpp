@@ -53,16 +53,6 @@ constexpr std::int32_t valet_bit = 0x02, player_bit = 0x01;
 // The side mode's bits: its high bit aims a counter at the user, its low bit leaves it untargeted.
 constexpr std::int32_t side_mode_at_user = 2, side_mode_untargeted = 1;
 
-bool is_the_player(battle::system_t* system, const unit::unit_t& u)
-{
-    return system && system->get_player_unit().get() == &u;
-}
-
-bool alive(const unit::unit_t& u)
-{
-    return u.hp() >= 1.0;
-}
-
 void queue_reaction(reaction_queue_t& queue, unit::unit_t& actor, unit::unit_t* target, const skillinf_t* skill,
                     std::int32_t text_id)
 {
@@ -84,7 +74,7 @@ bool player_support(outcome_context_t& c, fighter_t& target)
 {
     unit::unit_t& tu = *target.unit;
     if (!is_the_player(c.system, tu)) return false;
-    if (target.dealt > 0.0 && alive(tu)) {
+    if (target.dealt > 0.0 && tu.has_hp()) {
         if (target.zone_callback) {
             add_zone_entry_for(c, target.zone_callback->unit.lock(), target.zone_callback->value);
             return true;
@@ -149,7 +139,7 @@ void onlookers(outcome_context_t& c, unit::unit_t& tu)
             ai->attack_mark = system.attack_mark;
             continue;
         }
-        if (!alive(*u) || !u->has_passive(passive_onlooker) || ai->attack_mark == system.attack_mark) continue;
+        if (!u->has_hp() || !u->has_passive(passive_onlooker) || ai->attack_mark == system.attack_mark) continue;
         if (player && u->area() != player->area() && area_gap(player->area(), u->area()) > player->sight().range)
             continue;
         const std::int32_t reach = area_gap(u->area(), c.user.area());

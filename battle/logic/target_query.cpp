@@ -91,8 +91,8 @@ public:
     query_t(const info::skillinf_t& skill, bool line_check, const unit::unit_t& unit, std::int32_t direction,
             bool keep_empty, bool indiscriminate, bool preview)
         : skill_(skill), line_check_(line_check), unit_(unit), direction_(direction), keep_empty_(keep_empty),
-          indiscriminate_(indiscriminate), preview_(preview), system_(dynamic_cast<battle::system_t*>(unit.world)),
-          floor_(floor_of(unit)), centre_(centre_of(unit.area()))
+          indiscriminate_(indiscriminate), preview_(preview), system_(battle_of(unit)), floor_(floor_of(unit)),
+          centre_(centre_of(unit.area()))
     {
         aim_ = unit.area();
     }

@@ -47,7 +47,7 @@ class old_unit_placement_t {
 public:
     old_unit_placement_t(act::action_t& order, unit::unit_t& old)
         : order(order), old(old), saved(old.area()), n(saved[2] - saved[0]), start_dir((old.dir + 4) % 8),
-          system(dynamic_cast<system_t*>(old.world)), token(std::make_shared<std::int32_t>(0))
+          system(battle_of(old)), token(std::make_shared<std::int32_t>(0))
     {
         old.area_ = {0, 0, n, saved[3] - saved[1]};
     }
@@ -195,7 +195,7 @@ void run_division_hook(act::action_t& order, act::subject_t& subject, fighter_t&
     if (!target.division_record || !target.unit) return;
     const split_units_t& record = *target.division_record;
     unit::unit_t& old = *target.unit;
-    auto* battle = dynamic_cast<system_t*>(old.world);
+    auto* battle = battle_of(old);
     const bool fading = battle && battle->interface && battle->interface->is_fading(old.id);
     old_unit_placement_t p(order, old);
     unit::cell_t anchor{p.saved[0], p.saved[1]};

@@ -220,7 +220,7 @@ bool add_trap_ex_t::before_compute(const targets_t&)
 
 std::int32_t evaluate_add_trap(unit::unit_t& self, unit::unit_t&, const info::skillinf_t& effect, std::int32_t)
 {
-    auto* system = dynamic_cast<battle::system_t*>(self.world);
+    auto* system = battle_of(self);
     bool any = false, all_hidden = true;
     if (system)
         for (const lower_entry_t& entry : system->lowers.entries) {
@@ -262,7 +262,7 @@ std::int32_t evaluate_usage_rate(unit::unit_t& self, unit::unit_t&, const info::
     const double life = info::bt_param_real(table, "life", 0.0);
     if (life > 0.0 && self.hp_clamped() / std::max(1.0, self.max_hp()) >= life) return hold_back;
 
-    auto* system = dynamic_cast<battle::system_t*>(self.world);
+    auto* system = battle_of(self);
     const double f = at("distance", 1.0, distance_count_t{system, self});
     const friendly_unit_count_t friends{system, self};
     const trap_count_t traps{system};

@@ -41,12 +41,12 @@ upkeep_hooks_t default_upkeep_hooks()
     hooks.step_loss = step_loss;
     hooks.withdraw_valets = [](unit::unit_t& player, const dp_result_t& drain, act::order_list_t& list,
                                const unit::unit_t* other) {
-        if (auto* system = dynamic_cast<system_t*>(player.world)) withdraw_valets(list, drain.units, *system, other);
+        if (auto* system = battle_of(player)) withdraw_valets(list, drain.units, *system, other);
     };
     hooks.queue_passive_147 = [](unit::unit_t& player) { queue_passive_reactions(player, hungry_reaction_passive); };
     hooks.record_player_defeat = [](unit::unit_t& player, std::int32_t defeat_kind, const killer_t& killer,
                                     const std::function<void(const std::shared_ptr<unit::unit_t>&)>& remove_bogey) {
-        auto* system = dynamic_cast<system_t*>(player.world);
+        auto* system = battle_of(player);
         if (!system) return;
         std::optional<killer_description_t> description;
         if (!killer.empty())

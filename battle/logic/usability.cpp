@@ -39,11 +39,6 @@ constexpr std::int32_t item_references[3] = {0x21000060, 0x21000061, 0x21000063}
 // The skill record's flag bytes.
 constexpr std::size_t use_byte = 82, side_byte = 84, restriction_byte = 85, swap_byte = 86, hug_byte = 87;
 
-system_t* battle_system_of(const unit::unit_t& unit)
-{
-    return dynamic_cast<system_t*>(unit.world);
-}
-
 bool joined_in_hug(const unit::unit_t& unit)
 {
     return unit.hug || unit.hugged_in_link();
@@ -150,7 +145,7 @@ bool is_skill_locked(const unit::unit_t& unit)
 std::int32_t skill_block_reason(const unit::unit_t& unit)
 {
     if (is_skill_locked(unit)) return block_reason::locked;
-    const system_t* system = battle_system_of(unit);
+    const system_t* system = battle_of(unit);
     if (hostile_byte(unit) != 0 && system && system->field_effects.stop_the_world) return block_reason::stopped;
     if (!unit.has_passive(sealing_passive)) return block_reason::none;
     const bool bound = unit.holds_condition(bound_condition), slowed = unit.holds_condition(slowed_condition);
@@ -207,7 +202,7 @@ bool can_use_skill(const unit::unit_t& unit, const info::skillinf_t& record)
 bool can_use_skill_now(const unit::unit_t& unit, const info::skillinf_t& record)
 {
     if (!can_use_skill(unit, record)) return false;
-    const system_t* system = battle_system_of(unit);
+    const system_t* system = battle_of(unit);
     if (system && (system->setting_flags & mp_waived_bit)) return true;
     const std::int32_t mp = data::party_mp();
     const std::int32_t need = record.mp_cost() == any_mp ? std::max(mp, 1) : record.mp_cost();
@@ -216,7 +211,7 @@ bool can_use_skill_now(const unit::unit_t& unit, const info::skillinf_t& record)
 
 bool can_use_skill_here(bool skip, const unit::unit_t& unit, const info::skillinf_t& record)
 {
-    system_t* system = battle_system_of(unit);
+    system_t* system = battle_of(unit);
     if (!skip) {
         if (!can_use_skill(unit, record)) return false;
         if (!system || !valets_allow(*system, record)) return false;

@@ -46,11 +46,6 @@ constexpr std::uint32_t flags1_settle_unhit = 1u << 1;
 constexpr std::uint8_t noted_unit_bit = 0x10;
 constexpr std::int32_t hungry_tp = 20;
 
-bool acts_as_player(const outcome_context_t& c)
-{
-    return c.system && c.system->get_player_unit().get() == &c.user;
-}
-
 // Costs are waived for a use whose effects did not take and the skill asks for it, and for
 // a use announced free of cost (use flags 0 and 2).
 bool costs_waived(const act::action_t& order, const skillinf_t& in_effect, std::uint8_t use_flags)
@@ -70,7 +65,7 @@ void pay_valet_tp(act::action_t& order, unit::unit_t& valet, const skillinf_t& s
 {
     auto shown = act::make_show_consumed(valet.id);
     const std::int32_t cap = unit::player_tp_cap();
-    const auto player = dynamic_cast<battle::system_t*>(valet.world)->get_player_unit();
+    const auto player = valet.world->player_character();
     const auto* p = dynamic_cast<unit::player_unit_t*>(player.get());
     const std::int32_t old = std::min(p ? p->get_tp() : 0, cap);
     const std::int32_t now = old - skill.tp_cost();
@@ -151,7 +146,7 @@ void make_known(outcome_context_t& c, const closing_t& k, bool reached_target)
     if (k.known_ids)
         for (const data::item_t* item : *k.known_ids)
             if (item) ids.insert(item->id);
-    if (acts_as_player(c) && c.use.item_id != 0 &&
+    if (is_the_player(c.system, c.user) && c.use.item_id != 0 &&
         (reached_target || (k.committed && c.skill.kind() != effect_kind::object)) && mark_item_known(c.use.item_id))
         ids.insert(c.use.item_id);
     if (ids.empty() || !c.system) return;
@@ -165,14 +160,15 @@ void hand_back(outcome_context_t& c, closing_t& k, std::unique_ptr<move_plan_t> 
     const unit::rect_t now = c.user.area();
     if (c.system && ally_byte(c.user) != 0 && (now[0] != k.start_area[0] || now[1] != k.start_area[1]))
         refresh_all_visibility(*c.system, k.order_list, &c.user);
-    else if (auto* npc = dynamic_cast<unit::npc_unit_t*>(&c.user); npc && c.system && !acts_as_player(c))
+    else if (auto* npc = dynamic_cast<unit::npc_unit_t*>(&c.user); npc && c.system && !is_the_player(c.system, c.user))
         update_unit_visibility(*c.system, *npc, k.order_list, true, nullptr);
-    if (ai_t* ai = acts_as_player(c) ? nullptr : ai_of(c.user))
+    if (ai_t* ai = is_the_player(c.system, c.user) ? nullptr : ai_of(c.user))
         if (ai->mark_flag && c.use.skill) ai->mark_ids.insert(c.use.skill->id());
     if (!c.system) return;
     const skillinf_t* own = c.use.skill;
-    const bool own_action = !c.use.flag_a && own && !own->flag2(flag2_not_own_action) &&
-                            ((acts_as_player(c) && own->flag(flag_own_action)) || (ally_byte(c.user) & noted_unit_bit));
+    const bool own_action =
+        !c.use.flag_a && own && !own->flag2(flag2_not_own_action) &&
+        ((is_the_player(c.system, c.user) && own->flag(flag_own_action)) || (ally_byte(c.user) & noted_unit_bit));
     c.system->last_actor = own_action ? c.user.self() : nullptr;
 }
 
@@ -191,7 +187,7 @@ void note_defeater(act::action_t& order, const fighter_t& user_record)
 // A player's use that took a group's cells brings the traps there to light.
 void reveal_traps(outcome_context_t& c, const closing_t& k, bool reached)
 {
-    if (!acts_as_player(c) || !reached || !c.skill.flag(flag_touches_traps) || !k.took_cells) return;
+    if (!is_the_player(c.system, c.user) || !reached || !c.skill.flag(flag_touches_traps) || !k.took_cells) return;
     if (c.skill.kind() == effect_kind::object && !c.use.floor_item.expired() &&
         (k.order->subjects.empty() || k.after_flag != 2))
         return;
@@ -223,7 +219,7 @@ void note_placement(outcome_context_t& c)
     const unit::rect_t a = c.user.area();
     const std::int32_t cell = stratum::cell_index({a[0], a[1]});
     data::battle_state_record_t& record = *data::battle_state_record();
-    if (acts_as_player(c) || (ally_byte(c.user) & noted_unit_bit)) {
+    if (is_the_player(c.system, c.user) || (ally_byte(c.user) & noted_unit_bit)) {
         record.player_cell = std::uint32_t(cell);
         record.player_dir = c.user.dir;
         record.player_set = true;
@@ -240,7 +236,7 @@ void restore_warp(outcome_context_t& c, const closing_t& k)
     const warp_restore_t& restore = warp_restore_hook();
     if (!k.warp || !restore) return;
     const std::shared_ptr<unit::unit_t> followed = restore(*k.warp, c.user);
-    ai_t* ai = acts_as_player(c) || !followed ? nullptr : ai_of(c.user);
+    ai_t* ai = is_the_player(c.system, c.user) || !followed ? nullptr : ai_of(c.user);
     if (!ai) return;
     const data::battle_state_record_t& record = *data::battle_state_record();
     if (ally_byte(*followed) & 0x01)

@@ -303,7 +303,7 @@ void install_withdrawals()
     condition_neighbours_t neighbours;
     const auto through = [](bool (*withdraw)(act::order_list_t&, unit::unit_t&, system_t&)) {
         return [withdraw](act::order_list_t& orders, unit::unit_t& unit, const unit::unit_t*) {
-            auto* system = dynamic_cast<system_t*>(unit.world);
+            auto* system = battle_of(unit);
             return system && withdraw(orders, unit, *system);
         };
     };

@@ -95,7 +95,7 @@ void apply_to(visibility_batch& batch, unit::object_t& object, unit::unit_t* u, 
         batch.newly_hidden.push_back({object.id, object.sight_token});
     }
     if (!u || !exclamation_on()) return;
-    if (!system) system = dynamic_cast<system_t*>(u->world);
+    if (!system) system = battle_of(*u);
     if (!system) return;
     if (!shown)
         note_hidden(*system, *u);

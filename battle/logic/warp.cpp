@@ -33,11 +33,6 @@ constexpr std::uint32_t own_line_plain = 1u << 9; // of `flags`: byte 85 bit 1
 // Log texts of battle text group 2.
 constexpr std::int32_t text_enemy_warped = 169, text_warped = 170, text_self_variant_2 = 196, text_self_variant_3 = 270;
 
-bool still_alive(const unit::unit_t& u)
-{
-    return u.has_hp();
-}
-
 // Exempt from changes: by its info record, or an enemy in disguise.
 bool is_exempt(const unit::unit_t& u)
 {
@@ -229,8 +224,7 @@ void log_warp(warp_t& action, const fighter_t& target)
 
 bool warp_t::before_compute(const targets_t& targets)
 {
-    return std::any_of(targets.begin(), targets.end(),
-                       [](const fighter_t* t) { return t->unit && still_alive(*t->unit); });
+    return std::any_of(targets.begin(), targets.end(), [](const fighter_t* t) { return t->unit && t->unit->has_hp(); });
 }
 
 bool warp_t::before_compute_all(targets_t& targets)
@@ -264,7 +258,7 @@ bool warp_t::before_compute_all(targets_t& targets)
 
 bool warp_t::apply(act::subject_t& subject, fighter_t& target)
 {
-    if (!target.unit || !still_alive(*target.unit) || target.flag_c || !system || !act || !effect) return false;
+    if (!target.unit || !target.unit->has_hp() || target.flag_c || !system || !act || !effect) return false;
     unit::unit_t& u = *target.unit;
     auto* player = dynamic_cast<unit::player_unit_t*>(&u);
     if (player) {
@@ -343,7 +337,7 @@ void warp_lift_unit(lift_map_t& lifted, const std::shared_ptr<unit::unit_t>& uni
 
 void warp_add_if_alive(std::set<std::shared_ptr<unit::unit_t>>& set, const std::shared_ptr<unit::unit_t>& unit)
 {
-    if (unit && still_alive(*unit)) set.insert(unit);
+    if (unit && unit->has_hp()) set.insert(unit);
 }
 
 void warp_rank_next(rank_map_t& ranks, std::int32_t& counter, const unit::unit_t& unit)
@@ -394,7 +388,7 @@ std::int32_t warp_ai_verdict(unit::unit_t& user, unit::unit_t& target)
 {
     constexpr std::int32_t worth = 0, not_worth = 2;
     if (is_exempt(target)) return not_worth;
-    auto* system = dynamic_cast<battle::system_t*>(user.world);
+    auto* system = battle_of(user);
     const std::shared_ptr<unit::unit_t> player = system ? system->get_player_unit() : nullptr;
     const bool user_ally = ally_byte(user) != 0, target_ally = ally_byte(target) != 0;
     if (user_ally == target_ally) {

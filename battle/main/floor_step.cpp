@@ -327,7 +327,7 @@ pick_up_items_t pick_up_items_at(system_t& system, unit::unit_t& unit)
 
 bool pop_items_under(unit::unit_t& player, act::order_list_t& orders)
 {
-    auto* system = dynamic_cast<system_t*>(player.world);
+    auto* system = battle_of(player);
     if (!system) return false;
     return logic::emit_pop_item(orders, player, [system](unit::unit_t& unit) {
         pick_up_items_t r = pick_up_items_at(*system, unit);

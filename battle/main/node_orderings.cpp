@@ -140,7 +140,7 @@ void valet_full_hp(const valet_update_context_t& context, unit::valet_unit_t& va
 
 bool cell_is_open(const unit::unit_t& unit)
 {
-    const auto* system = dynamic_cast<const system_t*>(unit.world);
+    const system_t* system = battle_of(unit);
     const unit::rect_t area = unit.area();
     return system && logic::cell_is_open(*system, {area[0], area[1]});
 }

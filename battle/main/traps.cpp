@@ -48,7 +48,7 @@ std::int32_t run_trap_action(act::order_list_t& orders, unit::ltrap_t& trap, con
 // The player's voices for the event, spoken with no replies.
 void speak_event(Interface::container_t& node, unit::unit_t& player, std::int32_t event)
 {
-    const auto* system = dynamic_cast<system_t*>(player.world);
+    const auto* system = battle_of(player);
     if (!system || !system->interface) return;
     node.push(system->interface->speak(*act::voices_of(player.reactions(event, 0)), {}));
 }

@@ -554,7 +554,7 @@ act::order_list_t run_turns(unit::unit_t& player, const choose_t& choose, bool c
                             turn_services_t& services)
 {
     act::order_list_t orders;
-    auto* system = dynamic_cast<system_t*>(player.world);
+    auto* system = battle_of(player);
     if (!system) {
         log_printf("run_turns: error: unit %08x belongs to no battle; the turn ends at once\n",
                    std::uint32_t(player.id));

@@ -7,11 +7,6 @@
 namespace halvex::battle {
 
 namespace {
-bool living(const unit::unit_t& u)
-{
-    return u.hp() >= 1.0;
-}
-
 // Raises the chain depth while a walk runs; only the outermost walk prunes.
 class chain_walk_t {
 public:
@@ -83,7 +78,7 @@ std::int32_t system_t::count_living_members()
 {
     std::int32_t n = 0;
     walk_valets([&](const auto& u) {
-        n += living(*u);
+        n += u->has_hp();
         return false;
     });
     return n;
@@ -91,7 +86,7 @@ std::int32_t system_t::count_living_members()
 
 bool system_t::has_member_in_chain(bool living_only)
 {
-    return walk_valets([&](const auto& u) { return !living_only || living(*u); }) != nullptr;
+    return walk_valets([&](const auto& u) { return !living_only || u->has_hp(); }) != nullptr;
 }
 
 std::shared_ptr<unit::unit_t> system_t::find_member(std::int32_t member_id, bool living_only)
@@ -100,7 +95,7 @@ std::shared_ptr<unit::unit_t> system_t::find_member(std::int32_t member_id, bool
     const auto it = party_by_id.find(member_id);
     if (it == party_by_id.end()) return nullptr;
     auto u = it->second.lock();
-    return u && (!living_only || living(*u)) ? u : nullptr;
+    return u && (!living_only || u->has_hp()) ? u : nullptr;
 }
 
 bool system_t::has_member(std::int32_t member_id, bool living_only)
@@ -112,7 +107,7 @@ std::vector<std::shared_ptr<unit::unit_t>> system_t::party_members(bool living_o
 {
     std::vector<std::shared_ptr<unit::unit_t>> list;
     walk_valets([&](const auto& u) {
-        if ((!living_only || living(*u)) && !u->has_passive(131)) list.push_back(u);
+        if ((!living_only || u->has_hp()) && !u->has_passive(131)) list.push_back(u);
         return false;
     });
     return list;
@@ -120,9 +115,9 @@ std::vector<std::shared_ptr<unit::unit_t>> system_t::party_members(bool living_o
 
 std::shared_ptr<unit::unit_t> system_t::first_living_member()
 {
-    if (auto u = walk_valets([](const auto& m) { return living(*m); })) return u;
+    if (auto u = walk_valets([](const auto& m) { return m->has_hp(); })) return u;
     auto player = player_unit();
-    return player && living(*player) ? player : nullptr;
+    return player && player->has_hp() ? player : nullptr;
 }
 
 chain_key_t system_t::chain_order(const unit::unit_t& unit) const
@@ -141,7 +136,7 @@ std::shared_ptr<unit::unit_t> system_t::next_in_chain(const unit::unit_t& unit, 
     for (++it; it != party_chain.end();) {
         auto u = walk.take(it);
         if (!u) continue;
-        if (!living_only || living(*u)) return u;
+        if (!living_only || u->has_hp()) return u;
         ++it;
     }
     return nullptr;
@@ -151,7 +146,7 @@ std::shared_ptr<unit::unit_t> system_t::previous_in_chain(const unit::unit_t& un
                                                           bool member_alive_only, bool use_override)
 {
     // The trigger unit leads first when it is a party unit other than the one asking.
-    if (use_override && last_actor && last_actor.get() != &unit && (!member_alive_only || living(*last_actor)) &&
+    if (use_override && last_actor && last_actor.get() != &unit && (!member_alive_only || last_actor->has_hp()) &&
         (last_actor == player_unit() || chain_keys.contains(last_actor->id)))
         return last_actor;
     {
@@ -161,26 +156,26 @@ std::shared_ptr<unit::unit_t> system_t::previous_in_chain(const unit::unit_t& un
             while (it != party_chain.begin()) {
                 --it;
                 auto u = walk.take(it); // an erased entry leaves `it` on the entry after it
-                if (u && (!member_alive_only || living(*u))) return u;
+                if (u && (!member_alive_only || u->has_hp())) return u;
             }
     }
     auto player = player_unit();
     if (!player) return nullptr;
-    if (player_alive_only && !living(*player)) return nullptr;
+    if (player_alive_only && !player->has_hp()) return nullptr;
     return player;
 }
 
 std::shared_ptr<unit::unit_t> system_t::first_in_chain(bool living_only)
 {
-    return walk_valets([&](const auto& u) { return !living_only || living(*u); });
+    return walk_valets([&](const auto& u) { return !living_only || u->has_hp(); });
 }
 
 unit::unit_chain_t system_t::connected_chain(const unit::unit_t& unit)
 {
     std::vector<std::shared_ptr<unit::unit_t>> list;
-    if (auto player = player_unit(); player && living(*player)) list.push_back(player);
+    if (auto player = player_unit(); player && player->has_hp()) list.push_back(player);
     walk_valets([&](const auto& u) {
-        if (living(*u)) list.push_back(u);
+        if (u->has_hp()) list.push_back(u);
         return false;
     });
     std::size_t at = 0;

@@ -80,6 +80,11 @@ std::shared_ptr<unit::player_unit_t> system_t::get_player_unit()
     return nullptr;
 }
 
+bool system_t::is_the_player(const unit::unit_t& unit)
+{
+    return get_player_unit().get() == &unit;
+}
+
 std::int32_t system_t::player_unit_id()
 {
     const auto player = get_player_unit();

@@ -286,6 +286,16 @@ std::shared_ptr<system_t> current_battle()
     return battle_process().system();
 }
 
+system_t* battle_of(const unit::object_t& object)
+{
+    return dynamic_cast<system_t*>(object.world);
+}
+
+bool is_the_player(system_t* battle, const unit::unit_t& unit)
+{
+    return battle && battle->is_the_player(unit);
+}
+
 std::shared_ptr<system_t> make_battle_system(bool fresh, bool mp_restored)
 {
     data::dungeon_run_record();

@@ -236,6 +236,13 @@ public:
     bool poison_rain_field() const override { return field_effects.poison_rain != nullptr; }
     std::int32_t rank_of_stage() const override { return stage_rank; }
     xorshift64_t& drop_random() override { return item_random; }
+    const stratum::floor_t* floor_grid() const override { return floor_holder.floor; }
+    std::uint32_t type_of_floor() const override { return floor_type_of(floor_state.word); }
+    std::int32_t level_of_floor() const override { return floor_state.level; }
+    std::int32_t player_turns() const override { return turn_pc; }
+    std::int32_t enemy_turns() const override { return turn_en; }
+    std::shared_ptr<unit::player_unit_t> player_character() override { return get_player_unit(); }
+    bool is_the_player(const unit::unit_t& unit) override;
     bool any_marked_enemy_alive();
     std::int32_t tp_amount(double base, bool marked) const;
     std::int32_t tp_for_event(std::int32_t kind);
@@ -557,6 +564,11 @@ public:
 // The process "Battle" and its current battle system (null when there is none).
 process::stepping::process_t<system_t>& battle_process();
 std::shared_ptr<system_t> current_battle();
+// The battle the unit or floor object stands in; null for one made outside a battle. For the
+// code that needs much of the battle; a small question goes to unit::world_t.
+system_t* battle_of(const unit::object_t& object);
+// Whether the unit is the battle's player (system_t::is_the_player); false without a battle.
+bool is_the_player(system_t* battle, const unit::unit_t& unit);
 
 std::shared_ptr<system_t> make_battle_system(bool fresh, bool mp_restored);
 // Always true; a body still held elsewhere keeps its battle current.

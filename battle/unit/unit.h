@@ -190,6 +190,8 @@ public:
     virtual bool is_inert() const { return race_view_t::behaviour(current_race) & race_view_t::inert_bit; }
     // Enemies, bosses and mutants: what a floor must be cleared of.
     bool counts_as_enemy() const { return (flags & 0xFF00) != 0; }
+    // Carries the player bit of the flags (the ally byte's bit 0), as the player unit does.
+    bool is_player() const { return (flags & player_flag) != 0; }
     // The unit's own passive entries (null: none).
     virtual const data::passive_set_t* passive_sources() const = 0;
     // For a change: marks the record that owns the table stale.

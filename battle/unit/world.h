@@ -1,14 +1,21 @@
 #pragma once
 // What a unit asks of the battle it stands in: the floor's conditions, the party chain and
-// the player. The battle system implements it; a unit made outside a battle has none.
+// the player. The battle system implements it; a unit made outside a battle has none. Code
+// that needs much more of the battle than these questions takes it from battle_of
+// (battle/system/system.h).
 #include "base/random.h"
 
 #include <cstdint>
 #include <memory>
 
+namespace halvex::stratum {
+class floor_t;
+}
+
 namespace halvex::battle::unit {
 
 class unit_t;
+class player_unit_t;
 struct unit_chain_t;
 
 class world_t {
@@ -26,7 +33,22 @@ public:
     virtual std::int32_t rank_of_stage() const = 0;
     // The generator of what defeated enemies drop.
     virtual xorshift64_t& drop_random() = 0;
+    // The floor's grid; null until a floor is loaded.
+    virtual const stratum::floor_t* floor_grid() const = 0;
+    // The type byte of the floor word (battle::floor_type) and the floor's level.
+    virtual std::uint32_t type_of_floor() const = 0;
+    virtual std::int32_t level_of_floor() const = 0;
+    // The turn counters of the player and of the enemies.
+    virtual std::int32_t player_turns() const = 0;
+    virtual std::int32_t enemy_turns() const = 0;
+
+    // The remembered player, else the first unit with the player bit; remembers nothing.
     virtual std::shared_ptr<unit_t> player_unit() const = 0;
+    // The remembered player when it is a player_unit_t, else the first unit with the player
+    // bit as one (null when it is another class), which it then remembers.
+    virtual std::shared_ptr<player_unit_t> player_character() = 0;
+    // Whether the unit is player_character() (and so remembers as that does).
+    virtual bool is_the_player(const unit_t& unit) = 0;
 
     // The party chain's walks.
     virtual std::shared_ptr<unit_t> next_in_chain(const unit_t& unit, bool living_only) = 0;

@@ -281,6 +281,40 @@ TEST_F(BattleSystemTest, ProcessSwitchesAndQueries)
     EXPECT_EQ(b->tp_for_event(0x31), b->tp_amount(bt_config_get_int(0x31, 1), false)) << "0x31 ignores marked enemies";
 }
 
+TEST_F(BattleSystemTest, AUnitReachesItsBattleThroughItsWorldOnly)
+{
+    btl_initialize(true, false);
+    const auto b = current_battle();
+    const auto player = add_player(*b);
+    auto foe = unit::make_enemy(unit::enemy_spawn_args_t(b.get(), b->unit_id_counter, info_table_find(10), {1, 1}, 0,
+                                                         unit::enemy_flag, b->seed.data()));
+    auto stray = unit::make_enemy(unit::enemy_spawn_args_t(nullptr, b->unit_id_counter, info_table_find(10), {2, 2}, 0,
+                                                           unit::enemy_flag, b->seed.data()));
+    EXPECT_EQ(battle_of(*player), b.get());
+    EXPECT_EQ(battle_of(*foe), b.get());
+    EXPECT_EQ(battle_of(*stray), nullptr) << "a unit made outside a battle has none, even while one is current";
+
+    b->floor_state.word = with_floor_type(7, type_boss);
+    b->floor_state.level = 12;
+    b->turn_pc = 5;
+    b->turn_en = 4;
+    const unit::world_t& world = *foe->world;
+    EXPECT_EQ(world.floor_grid(), b->floor_holder.floor);
+    EXPECT_EQ(world.type_of_floor(), std::uint32_t(type_boss));
+    EXPECT_EQ(world.level_of_floor(), 12);
+    EXPECT_EQ(world.player_turns(), 5);
+    EXPECT_EQ(world.enemy_turns(), 4);
+
+    EXPECT_TRUE(player->is_player());
+    EXPECT_FALSE(foe->is_player());
+    EXPECT_TRUE(b->player_cache.expired());
+    EXPECT_FALSE(foe->world->is_the_player(*foe));
+    EXPECT_EQ(b->player_cache.lock(), player) << "asking remembers the player, as get_player_unit does";
+    EXPECT_TRUE(is_the_player(b.get(), *player));
+    EXPECT_FALSE(is_the_player(nullptr, *player)) << "no battle, no player";
+    EXPECT_EQ(foe->world->player_character(), player);
+}
+
 namespace {
 record_builder field(std::int32_t id, const char* name, float snow, float rain, std::uint8_t flags = 0)
 {
