@@ -97,11 +97,6 @@ bool skill_bit(const info::skillinf_t& skill, int bit)
     return (word >> bit) & 1u;
 }
 
-bool info_bit(const info::unitinf_t* info, std::size_t byte, std::uint8_t mask)
-{
-    return info && (info->u8(byte) & mask) != 0;
-}
-
 void collect_fallen(action_t& action)
 {
     action.fallen.reserve(action.fallen.size() + action.subjects.size() + 1);
@@ -143,7 +138,7 @@ void collect_fallen(action_t& action)
 
 std::string fall_text(const action_t& action, const action_t::fallen_t& fallen)
 {
-    if (info_bit(fallen.info, 70, 0x02))
+    if (fallen.info && fallen.info->inert())
         return log_line_t(bt_text_plain(object_fall_text))
             .add_name(fallen.kind_id, other_side_colour)
             .to_string()
@@ -190,7 +185,7 @@ void present_fallen(Interface::interface_t& iface, timeline_pair_t& timelines, c
             node = timelines.main.node_at(timing.at(7));
         } else if (f.down == vanished) {
             vanish = true;
-        } else if (!info_bit(f.info, 69, 0x40)) {
+        } else if (!(f.info && f.info->fixed_hp())) {
             node_ptr& log_node = f.involved ? l9 : l7;
             // A text missing from the table (already reported by the table) gives no empty line.
             const std::string text = low_byte(f.party_flags) ? companion_text(f.kind_id) : fall_text(action, f);
@@ -207,17 +202,17 @@ void present_fallen(Interface::interface_t& iface, timeline_pair_t& timelines, c
             }
         }
         present_fall(iface, node, f.unit_id, f.kind_id, f.area2, low_byte(f.party_flags), (f.party_flags & 0x400) != 0,
-                     vanish, pose, f.late_fall, {info_bit(f.info, 70, 0x04), info_bit(f.info, 69, 0x20)});
+                     vanish, pose, f.late_fall,
+                     {f.info && (f.info->behaviour_flags() & info::unitinf_t::fall_wait_bit),
+                      f.info && (f.info->stat_flags() & info::unitinf_t::fall_no_extra_wait_bit)});
     }
     const user_t& user = action.user;
-    if (companion_down && (user.party_flags & 1) && info_bit(user.info, 70, 0x20) && !user.held)
+    if (companion_down && (user.party_flags & 1) && user.info && user.info->speaks_reactions() && !user.held)
         push_command(iface, timelines.side.node_at(timing.at(9)),
                      iface.speak({{user.kind_id, 0, voice_player_fell_companion}}, {}));
 }
 
 namespace {
-
-constexpr std::uint8_t speaks_bit = 0x20; // info byte 70
 
 // Says the code at `at` when the list holds it, and takes it out.
 void say_once(Interface::interface_t& iface, timeline_pair_t& timelines, const pre_unit_t& r,
@@ -232,7 +227,7 @@ void say_once(Interface::interface_t& iface, timeline_pair_t& timelines, const p
 void unit_voices(Interface::interface_t& iface, timeline_pair_t& timelines, const timing_t& timing,
                  const action_t& action, pre_unit_t& r, double offset)
 {
-    if (r.held || !info_bit(r.info, 70, speaks_bit)) return;
+    if (r.held || !(r.info && r.info->speaks_reactions())) return;
     std::vector<std::int32_t> voices = std::exchange(r.ids, {});
     std::vector<std::int32_t> choices = std::exchange(r.more, {});
     std::sort(choices.begin(), choices.end());

@@ -24,7 +24,6 @@ namespace halvex::battle::act {
 
 namespace {
 
-using presentation::info_bit;
 using presentation::skill_bit;
 
 constexpr std::int32_t plain_attack = 0x23000001, throw_motion = 0x23000003, direct_action = 0x23000005,
@@ -155,7 +154,7 @@ driver::node_ptr action_t::build_presentation(play_context_t& ctx)
         warp_serial() = 0;
 
     // 2. to 4. The node, the timelines and the action's token.
-    const std::int32_t value = info_bit(user.info, 69, 0x40) ? action_value : 0;
+    const std::int32_t value = user.info && user.info->fixed_hp() ? action_value : 0;
     const driver::node_ptr node = ctx.action_node(user.unit_id, subjects, value, warp != nullptr);
     timeline_pair_t timelines{{&iface, node}, {&iface, iface.fork_node(node)}};
     auto token = std::make_shared<int>(0);
@@ -215,7 +214,8 @@ driver::node_ptr action_t::build_presentation(play_context_t& ctx)
     } else if (ctx.flush_camera(timelines.side.base)) {
         timelines.advance(iface, camera_pause);
     } else if (const auto player = std::find_if(subjects.begin(), subjects.end(), is_player);
-               bit(10) && info_bit(user.info, 71, 0x10) && player != subjects.end()) {
+               bit(10) && user.info && (user.info->trap_flags() & info::unitinf_t::player_camera_bit) &&
+               player != subjects.end()) {
         camera_to_area(iface, timelines.side.base, player->unit_id, player->area, 0.0);
         pend_camera(ctx, focus);
         camera_open = false;
@@ -229,7 +229,8 @@ driver::node_ptr action_t::build_presentation(play_context_t& ctx)
     if (!direct) {
         push_command(iface, timelines.side.base,
                      iface.set_facing(user_id, std::uint32_t(user.dir), !user_is_player, false));
-        if (facing_pause && info_bit(user.info, 70, 0x08)) timelines.advance(iface, camera_pause);
+        if (facing_pause && user.info && (user.info->behaviour_flags() & info::unitinf_t::trailing_bit))
+            timelines.advance(iface, camera_pause);
     }
 
     // 14. The start effect.
@@ -355,7 +356,7 @@ driver::node_ptr action_t::build_presentation(play_context_t& ctx)
     user.present_result(iface, timelines, timing, *this);
     for (auto& [id, shown] : unit_snapshots)
         shown.present_result(iface, timelines, timing, *this);
-    if (misses > 0 && hits == 0 && info_bit(user.info, 70, 0x20) && !user.held) {
+    if (misses > 0 && hits == 0 && user.info && user.info->speaks_reactions() && !user.held) {
         const auto missed = std::find_if(subjects.begin(), subjects.end(),
                                          [](const subject_t& s) { return s.hit_state < 2 && !s.settled; });
         if (missed != subjects.end())

@@ -13,8 +13,6 @@ namespace presentation {
 
 // The skill flag bits the builder tests, numbered over the record's last 8 bytes.
 bool skill_bit(const info::skillinf_t& skill, int bit);
-// A bit of one of the unit kind's info bytes; false without a record.
-bool info_bit(const info::unitinf_t* info, std::size_t byte, std::uint8_t mask);
 
 // Fills `action.fallen`: the subjects that fell, then the units only crash records name, then
 // the user; every unit once.

@@ -19,9 +19,6 @@ namespace halvex::battle::logic {
 
 namespace {
 
-constexpr std::uint8_t spare_user_bit = 0x80;  // byte 81: the user leaves when another unit is hit
-constexpr std::uint8_t self_chance_bit = 0x10; // byte 82: passive 99 may keep the user alone
-constexpr std::uint8_t free_only_bit = 0x04;   // byte 87: a group counts only with a free unit
 constexpr std::int32_t self_chance_passive = 99;
 
 bool on_other_sides(const unit::unit_t& a, const unit::unit_t& b)
@@ -188,16 +185,16 @@ void candidate_aim_t::add_direction_plan(std::int32_t d, bool& stop)
     if (context_.blind) cut_to_direction(groups, unit, d);
     if (no_player_ && is_valet(unit)) forget_unit_in_groups(groups, context_.player.id, context_.player.area());
     if (candidate_.passive_121) strike_out_passive_121(groups, filter_);
-    if (skill_.u8(81) & spare_user_bit) {
+    if (skill_.flag2(info::skillinf_t::spares_user_bit)) {
         if (any_unit(groups, [&](const unit::unit_t& u) { return &u != &unit; }))
             forget_unit_in_groups(groups, unit.id, unit.area());
-    } else if (skill_.u8(82) & self_chance_bit) {
+    } else if (skill_.flag2(info::skillinf_t::self_chance_bit)) {
         const std::optional<float> chance = self_only_chance(unit, skill_.id());
         if (chance && xorshift64_chance(context_.order_random, *chance) &&
             any_unit(groups, [&](const unit::unit_t& u) { return &u == &unit; }))
             keep_only(groups, unit);
     }
-    if (skill_.u8(87) & free_only_bit)
+    if (skill_.flag(info::skillinf_t::needs_free_bit))
         for (target_group_t& g : groups)
             if (std::none_of(g.units.begin(), g.units.end(), [](const unit_ptr& u) { return u && is_free(*u); })) {
                 g.units.clear();

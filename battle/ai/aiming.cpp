@@ -23,11 +23,6 @@ namespace halvex::battle::logic {
 
 namespace {
 
-constexpr std::uint8_t no_valet_flag = 0x01;       // byte 80: valets are never targets
-constexpr std::uint8_t chains_flag = 0x02;         // byte 80: the skill has follow-up skills
-constexpr std::uint8_t no_player_flag = 0x40;      // byte 81
-constexpr std::uint8_t not_remembered_flag = 0x01; // byte 76
-constexpr std::uint8_t keep_empty_flag = 0x40;     // byte 87
 constexpr std::uint8_t first_of_chain = 0x01, last_of_chain = 0x02;
 constexpr std::int32_t passive_excluding_kinds = 121, passive_lacking = 116, passive_holding = 130;
 // The floor type whose valets go for befriended units first.
@@ -35,7 +30,7 @@ constexpr std::uint32_t befriending_floor_type = 3;
 
 bool keeps_empty(const info::skillinf_t& skill)
 {
-    return (skill.u8(87) & keep_empty_flag) != 0;
+    return skill.flag(info::skillinf_t::keeps_empty_bit);
 }
 
 bool names_skill_in(const unit::unit_t& unit, std::int32_t passive_id, std::int32_t skill_id)
@@ -88,8 +83,9 @@ bool single_target_skill(const info::skillinf_t& skill)
 
 candidate_aim_t::candidate_aim_t(evaluation_context_t& context, const info::skillinf_t& skill)
     : context_(context), skill_(skill), rows_(collect_effect_records(skill)),
-      no_valet_((skill.u8(80) & no_valet_flag) != 0), no_player_((skill.u8(81) & no_player_flag) != 0),
-      keep_empty_(keeps_empty(skill)), flag_116_(names_skill_in(context.unit, passive_lacking, skill.id())),
+      no_valet_(skill.flag2(info::skillinf_t::no_valet_bit)),
+      no_player_(skill.flag2(info::skillinf_t::valet_spares_player_bit)), keep_empty_(keeps_empty(skill)),
+      flag_116_(names_skill_in(context.unit, passive_lacking, skill.id())),
       flag_130_(names_skill_in(context.unit, passive_holding, skill.id())),
       candidate_{context.unit,
                  skill,
@@ -151,12 +147,12 @@ bool candidate_aim_t::pick_plans()
     const auto player = [&] { return picker_.plans_hitting_player(plans, choices); };
     const auto allies = [&] { return picker_.plans_hitting_allies(plans, choices); };
     const auto enemies = [&] { return picker_.plans_hitting_enemies(plans, choices); };
-    if (valet && has_bit(skill_, skill_bits::ordinary_group)) {
+    if (valet && skill_.flag(info::skillinf_t::other_side_bit)) {
         unless_found(valets_befriend_first(unit), [&] { return picker_.plans_hitting_befriended(plans, choices); });
         unless_found(true, enemies);
-        unless_found(context_.warp_active && has_bit(skill_, skill_bits::hug_fallback), [&] { return plans; });
-        unless_found(has_bit(skill_, skill_bits::priority_group), player);
-        unless_found(has_bit(skill_, skill_bits::priority_group) && !no_valet_, allies);
+        unless_found(context_.warp_active && skill_.flag(info::skillinf_t::plain_use_bit), [&] { return plans; });
+        unless_found(skill_.flag(info::skillinf_t::own_side_bit), player);
+        unless_found(skill_.flag(info::skillinf_t::own_side_bit) && !no_valet_, allies);
         plans = std::move(found);
     } else if (valet) {
         unless_found(true, linked);
@@ -164,7 +160,7 @@ bool candidate_aim_t::pick_plans()
         unless_found(!no_valet_, allies);
         unless_found(true, enemies);
         if (!found.empty()) plans = std::move(found);
-    } else if (has_bit(skill_, skill_bits::ordinary_group)) {
+    } else if (skill_.flag(info::skillinf_t::other_side_bit)) {
         unless_found(true, linked);
         unless_found(true, player);
         unless_found(!no_valet_, allies);
@@ -231,7 +227,7 @@ std::int32_t candidate_aim_t::run()
 
     ai_t* ai = ai_of(unit);
     const info::skillinf_t* next = nullptr;
-    if (skill_.u8(80) & chains_flag) {
+    if (skill_.flag2(info::skillinf_t::chains_bit)) {
         if (ai)
             next = follow_up_skill(skill_, *ai);
         else
@@ -248,8 +244,8 @@ std::int32_t candidate_aim_t::run()
 
     if (ai) {
         const bool befriended = is_befriended(unit);
-        const bool forget = is_hug_skill(skill_) || (skill_.u8(76) & not_remembered_flag) ||
-                            (!befriended && has_bit(skill_, skill_bits::ordinary_group));
+        const bool forget = is_hug_skill(skill_) || skill_.flag1(info::skillinf_t::not_remembered_bit) ||
+                            (!befriended && skill_.flag(info::skillinf_t::other_side_bit));
         ai->last_skill = forget ? 0 : skill_.id();
     }
     run_follow_ups(next);

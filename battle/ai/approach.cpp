@@ -36,14 +36,13 @@ bool target_ahead(const system_t& battle, const unit::unit_t& mover, const info:
 // For each candidate, how many hostile units could hit the mover standing there.
 void count_threats(const system_t& battle, const unit::unit_t& mover, std::vector<approach_candidate_t>& candidates)
 {
-    constexpr std::uint8_t line_check_bit = 0x40; // of the skill's side byte
     const area_t here = mover.area();
     for (const auto& [id, u] : battle.units) {
         if (!u || u.get() == &mover || is_obstacle(*u)) continue;
         const info::skillinf_t* attack = u->attack_skill().skill;
         if (!attack || !target_side_ok(*u, mover, skill_side_mode(*attack))) continue;
         const cell_list_t reach = unit_reach_cells(*u);
-        const bool line_check = attack->u8(84) & line_check_bit;
+        const bool line_check = attack->flag(info::skillinf_t::line_check_bit);
         for (approach_candidate_t& c : candidates)
             if (target_in_cells(movement::rect_at(here, c.at), *u, line_check, reach)) ++c.threats;
     }

@@ -75,12 +75,12 @@ bool is_valet(const unit::unit_t& unit)
 
 bool has_special_unit_flag(const unit::unit_t& unit)
 {
-    return info_byte(unit, 75) & info::unitinf_t::special_bit;
+    return current_info(unit).special();
 }
 
 bool has_selector_flag(const unit::unit_t& unit)
 {
-    return info_byte(unit, 75) & info::unitinf_t::selector_bit;
+    return current_info(unit).selecting();
 }
 
 bool has_active_hug_record(const unit::unit_t& unit)
@@ -115,7 +115,8 @@ void filter_candidates_by_passives(unit::unit_t& unit, candidates_t& candidates)
 void keep_warp_usable(candidates_t& candidates)
 {
     erase_candidates_if(candidates, [](const candidate_t& c) {
-        return !c.skill || !has_bit(*c.skill, skill_bits::ordinary_group) || has_bit(*c.skill, skill_bits::no_warp_use);
+        return !c.skill || !c.skill->flag(info::skillinf_t::other_side_bit) ||
+               c.skill->flag2(info::skillinf_t::no_warp_use_bit);
     });
 }
 

@@ -46,27 +46,14 @@ template <class Pred> void erase_candidates_if(candidates_t& candidates, Pred pr
 // Looks the skill up once.
 candidate_t make_candidate(const unit::skill_entry_t& entry, std::uint8_t flag);
 
-// The bits of a skill's first row that the evaluation reads.
+// The kinds of a skill's rows that the evaluation reads.
 namespace skill_bits {
 inline constexpr std::int32_t selector_kind = 40;
 inline constexpr std::int32_t attack_kind = 2, repair_kind = 3;
-struct bit_t {
-    std::size_t byte;
-    std::uint8_t mask;
-};
-inline constexpr bit_t priority_group{84, 0x10}, ordinary_group{84, 0x20}, hug_fallback{84, 0x80};
-inline constexpr bit_t hug_reach{80, 0x40};
-inline constexpr bit_t dropped_near_opponent{80, 0x10}; // when an opponent is in reach already
-inline constexpr bit_t no_warp_use{81, 0x02};
-inline constexpr bit_t doubles_in_hug{87, 0x10}; // the use rate doubles in an active hug
 } // namespace skill_bits
-inline bool has_bit(const info::skillinf_t& skill, skill_bits::bit_t bit)
-{
-    return skill.u8(bit.byte) & bit.mask;
-}
 inline bool is_hug_skill(const info::skillinf_t& skill)
 {
-    return has_bit(skill, skill_bits::hug_fallback) || has_bit(skill, skill_bits::hug_reach);
+    return skill.flag(info::skillinf_t::plain_use_bit) || skill.flag2(info::skillinf_t::hug_reach_bit);
 }
 
 // The unit bits the evaluation reads: enemy-side bit 1 (befriended), ally-side bit 1 (a valet),

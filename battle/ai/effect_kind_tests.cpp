@@ -28,7 +28,7 @@ bool steal_flag_of(const unit::unit_t& actor)
 
 bool ai_tested_row(const info::skillinf_t& row)
 {
-    return (row.u8(85) & 0x10) && !(row.u8(86) & 0x20);
+    return row.flag(info::skillinf_t::hit_test_bit) && !row.flag(info::skillinf_t::ai_untested_bit);
 }
 
 evaluator_t effect_kind_test(std::int32_t kind, bool steal_flag)

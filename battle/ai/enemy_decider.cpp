@@ -24,11 +24,6 @@ constexpr std::int32_t plain_attack_range = 0x22000001;
 constexpr std::int32_t alert_span = 2, sighted_pursuit = 15, patrol_reset = 100;
 constexpr std::int32_t circling_least = 10, circling_spread = 21;
 
-bool has_flag(const unit::unit_t& unit, std::uint8_t bit)
-{
-    return info_byte(unit, enemy_flags_byte) & bit;
-}
-
 std::int32_t area_at(const stratum::floor_t* floor, std::int32_t cell)
 {
     return floor && cell >= 0 ? floor->area_at_index(cell) : -1;
@@ -179,7 +174,7 @@ private:
     // A cautious enemy keeps away first from a party unit whose plain attack reaches it.
     void keep_away_when_cautious()
     {
-        if (!has_flag(unit_, cautious_bit)) return;
+        if (!current_info(unit_).cautious()) return;
         std::set<const unit::unit_t*> visited;
         const auto threatens = [&](const unit::unit_t& other) {
             if (!visited.insert(&other).second) return false;
@@ -236,7 +231,7 @@ private:
                                   (area_at(floor_, trail[0]) == area_ && area_at(floor_, trail[1]) == -1));
         if (from_passage || (ai_.circling == 0 && trail.empty())) {
             const std::int32_t turns =
-                has_flag(unit_, short_circling_bit)
+                current_info(unit_).short_circling()
                     ? 1
                     : circling_least + std::int32_t(uniform_below(ai_.random_a, circling_spread));
             ai_.circling = chance64(ai_.random_a, 0.5) ? -turns : turns;

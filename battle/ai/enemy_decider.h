@@ -23,11 +23,6 @@ class unit_t;
 
 namespace halvex::battle::logic {
 
-// The unit kind's byte of the cautious and short-circling flags (`info::unitinf_t`).
-inline constexpr std::size_t enemy_flags_byte = 75;
-inline constexpr std::uint8_t cautious_bit = info::unitinf_t::cautious_bit;
-inline constexpr std::uint8_t short_circling_bit = info::unitinf_t::short_circling_bit;
-
 std::int32_t decide_enemy_action(act::order_list_t& orders, std::shared_ptr<act::action_t>& player_action,
                                  unit::unit_t& unit, std::int32_t pass, unit::unit_t& player, std::int32_t step_kind,
                                  bool allow_skill, bool allow_move);

@@ -175,7 +175,7 @@ double use_chance(evaluation_context_t& c, const ai_t& ai, const candidate_t& k)
             if (record->arg(0) == k.id()) p += double(float(count) * record->real(0));
     if (is_befriended(u) && battle_turn(u) <= 2 && u.passive_28_state() != 0 && ai.state != 0)
         p = std::min(p + 0.25, std::max(p, 0.75));
-    if (has_active_hug_record(u) && has_bit(*k.skill, skill_bits::doubles_in_hug)) p *= 2.0;
+    if (has_active_hug_record(u) && k.skill->flag(info::skillinf_t::doubles_in_hug_bit)) p *= 2.0;
     return double(use_count(u, *k.skill)) * p;
 }
 
@@ -195,15 +195,15 @@ candidates_t::iterator next_candidate(candidates_t& list, bool blind)
     const auto usable = [](const candidate_t& k, bool group) { return k.skill && group && !is_hug_skill(*k.skill); };
     if (blind)
         return std::find_if(list.begin(), list.end(), [&](const candidate_t& k) {
-            return usable(k, k.skill && has_bit(*k.skill, skill_bits::ordinary_group)) &&
+            return usable(k, k.skill && k.skill->flag(info::skillinf_t::other_side_bit)) &&
                    k.skill->kind() == skill_bits::attack_kind;
         });
     const auto priority = std::find_if(list.begin(), list.end(), [&](const candidate_t& k) {
-        return usable(k, k.skill && has_bit(*k.skill, skill_bits::priority_group));
+        return usable(k, k.skill && k.skill->flag(info::skillinf_t::own_side_bit));
     });
     if (priority != list.end()) return priority;
     return std::find_if(list.begin(), list.end(), [&](const candidate_t& k) {
-        return usable(k, k.skill && has_bit(*k.skill, skill_bits::ordinary_group));
+        return usable(k, k.skill && k.skill->flag(info::skillinf_t::other_side_bit));
     });
 }
 
@@ -211,7 +211,7 @@ candidates_t::iterator next_candidate(candidates_t& list, bool blind)
 candidates_t::iterator fallback_candidate(candidates_t& list)
 {
     return std::find_if(list.begin(), list.end(), [](const candidate_t& k) {
-        return k.skill && has_bit(*k.skill, skill_bits::ordinary_group) && is_hug_skill(*k.skill);
+        return k.skill && k.skill->flag(info::skillinf_t::other_side_bit) && is_hug_skill(*k.skill);
     });
 }
 
@@ -235,7 +235,7 @@ std::int32_t candidate_loop(const aim_stage_t& aim, evaluation_context_t& c, ai_
                 list.erase(chosen);
                 continue;
             }
-            use_fallback = !c.blind && has_bit(*chosen->skill, skill_bits::dropped_near_opponent) &&
+            use_fallback = !c.blind && chosen->skill->flag2(info::skillinf_t::near_fallback_bit) &&
                            first_target_in_unit_reach(c.unit, 8, true, &c.sight, is_carried(c.unit)) != nullptr;
         }
         if (use_fallback) {
@@ -345,11 +345,11 @@ std::int32_t evaluate_candidates_with(const aim_stage_t& aim, act::order_list_t&
     // Sure skills first for befriended units, zero rates out, and no repeat of the last skill.
     if (befriended)
         swap_partition(list.begin(), list.end(), [](const candidate_t& k) {
-            return k.entry.rate >= 100.0f && k.skill && !has_bit(*k.skill, skill_bits::hug_fallback);
+            return k.entry.rate >= 100.0f && k.skill && !k.skill->flag(info::skillinf_t::plain_use_bit);
         });
     if (minimum != 2)
         erase_candidates_if(list, [](const candidate_t& k) {
-            return !(k.entry.rate > 0.0f) && !(k.skill && has_bit(*k.skill, skill_bits::hug_fallback));
+            return !(k.entry.rate > 0.0f) && !(k.skill && k.skill->flag(info::skillinf_t::plain_use_bit));
         });
     if (list.size() >= std::size_t(std::max(minimum, 0)) && ai->last_skill != 0) {
         const std::int32_t last = ai->last_skill;

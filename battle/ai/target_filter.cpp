@@ -16,12 +16,7 @@ namespace halvex::battle::logic {
 
 namespace {
 
-constexpr std::uint8_t no_valet_bit = 0x01;       // byte 80: valets are never targets
-constexpr std::uint8_t no_player_bit = 0x40;      // byte 81: a valet's use spares the player
-constexpr std::uint8_t priority_group_bit = 0x10; // byte 84
-constexpr std::uint8_t ordinary_group_bit = 0x20; // byte 84
-constexpr std::uint8_t side_bit_7 = 0x80;         // byte 84
-constexpr std::uint8_t ai_row_bit = 0x10;         // byte 85: the row takes part in the AI test
+using info::skillinf_t;
 constexpr std::int32_t repair_kind = 3, follow_up_kind = 50;
 constexpr std::int32_t excluding_passive = 121;
 constexpr std::int32_t repair_23 = 23;
@@ -59,12 +54,12 @@ bool target_filter_t::excluded_by_passive_121(const unit::unit_t& unit) const
 
 bool target_filter_t::target_acceptable(const unit::unit_t& unit) const
 {
-    if ((c_.skill.u8(80) & no_valet_bit) && (ally_byte(unit) & 0x02)) return false;
+    if (c_.skill.flag2(skillinf_t::no_valet_bit) && (ally_byte(unit) & 0x02)) return false;
     if (!c_.any_side) {
         if (!(ally_byte(c_.actor) & 0x02)) {
             if (logic::counts_as_any_side(unit)) return false;
         } else {
-            if ((c_.skill.u8(81) & no_player_bit) && (ally_byte(unit) & 0x01)) return false;
+            if (c_.skill.flag2(skillinf_t::valet_spares_player_bit) && (ally_byte(unit) & 0x01)) return false;
             if (c_.warping && logic::counts_as_any_side(unit)) return false;
         }
     }
@@ -95,23 +90,24 @@ bool not_in_direction(const unit_ptr& unit, std::array<float, 2> from, std::int3
 
 bool skill_has_ai_repair_23(const aim_candidate_t& c)
 {
-    if (!(c.skill.u8(84) & priority_group_bit) || c.skill.range_id() == logic::target_id::each_unit) return false;
+    if (!c.skill.flag(skillinf_t::own_side_bit) || c.skill.range_id() == logic::target_id::each_unit) return false;
     if (!group_tests_apply(c)) return false;
     for (const info::skillinf_t* row : logic::collect_effect_records(c.skill))
-        if (row->kind() == repair_kind && row->param(1) == repair_23 && (row->u8(85) & ai_row_bit)) return true;
+        if (row->kind() == repair_kind && row->param(1) == repair_23 && row->flag(skillinf_t::hit_test_bit))
+            return true;
     return false;
 }
 
 condition_set_t skill_condition_set(const aim_candidate_t& c)
 {
     condition_set_t out;
-    const std::uint8_t side = c.skill.u8(84);
-    if (!(side & ordinary_group_bit) || (side & side_bit_7) || !group_tests_apply(c)) return out;
+    if (!c.skill.flag(skillinf_t::other_side_bit) || c.skill.flag(skillinf_t::plain_use_bit) || !group_tests_apply(c))
+        return out;
     auto* npc = dynamic_cast<unit::npc_unit_t*>(&c.actor);
     out.resist = npc ? npc->resist_passives() : nullptr;
     if (!out.resist || c.skill.kind() != info::skillinf_t::condition_effect) return out;
     for (const info::skillinf_t* row : logic::collect_effect_records(c.skill))
-        if (row->u8(85) & ai_row_bit) out.conditions.insert(row->param(0));
+        if (row->flag(skillinf_t::hit_test_bit)) out.conditions.insert(row->param(0));
     return out;
 }
 

@@ -458,7 +458,7 @@ private:
         return pc && (pc->command_id == joint_wait_command || pc->busy);
     }
 
-    bool cautious() const { return info_byte(unit_, enemy_flags_byte) & cautious_bit; }
+    bool cautious() const { return current_info(unit_).cautious(); }
 
     std::int32_t sacrifice() const { return battle_ ? battle_->field_effects.mirrored : 0; }
 
@@ -628,8 +628,8 @@ bool has_target_in_reach(const unit::unit_t& unit, const reach_record_t& reach)
     if (!battle || !battle->rule_mode || *battle->rule_mode != rule_mode_with_reach) return false;
     const info::skillinf_t* attack = unit.attack_skill().skill;
     if (!attack) return false;
-    const std::int32_t side_mode = (attack->u8(84) >> 4) & 0x03;
-    const bool line_check = attack->u8(84) & 0x40;
+    const std::int32_t side_mode = attack->side_mode();
+    const bool line_check = attack->flag(info::skillinf_t::line_check_bit);
     return first_target_in_unit_reach(unit, side_mode, line_check, &reach, is_carried(unit)) != nullptr;
 }
 

@@ -140,7 +140,7 @@ int inventory_t::equip(std::size_t at, std::int32_t owner, bool fix_step, const 
         return 1;
     }
     if (piece.id != 0) piece.flags = (piece.flags & ~item_t::name_hidden) | item_t::name_known;
-    const bool always_fixed = piece.info && (piece.info->item_flags() & 0x04);
+    const bool always_fixed = piece.info && (piece.info->item_flags() & info::unitinf_t::always_fixed_bit);
     if (always_fixed || (piece.flags & item_t::fixed)) {
         piece.flags |= item_t::fixed;
         invalidate_inventory();

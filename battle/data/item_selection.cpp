@@ -199,8 +199,8 @@ std::uint32_t item_static_flags(const info::unitinf_t* info)
     std::uint32_t flags = 0;
     const std::int32_t type = info->type();
     if (is_equipment_type(type)) flags |= 1u;
-    if (info->item_flags() & 0x01) flags |= 1u << 4;
-    if (info->item_flags() & 0x04) flags |= 1u << 5;
+    if (info->known_on_sight()) flags |= 1u << 4;
+    if (info->item_flags() & info::unitinf_t::always_fixed_bit) flags |= 1u << 5;
     if (type == 7 || type == 8) {
         passive_set_t own;
         add_id_passives(own, info->key(), 1);

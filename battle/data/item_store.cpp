@@ -47,7 +47,7 @@ bool worn_unfixed(const item_t& item)
 // Whether the entry stays in the bag when storing everything in the mode.
 bool stays_in_bag(const item_t& item, std::int32_t mode)
 {
-    if (mode == 1) return !(item.info && (item.info->flags74() & 0x04));
+    if (mode == 1) return !(item.info && (item.info->flags74() & info::unitinf_t::kept_in_bag_bit));
     if (mode == 2) return worn_unfixed(item);
     return false;
 }
@@ -229,7 +229,7 @@ std::string equip_effect_labels(const item_t& piece, std::int32_t owner)
         }
     }
     if (map.count(info::passive(kind_label_b))) add_label(out, 305);
-    if (piece.info && (piece.info->item_flags() & 0x04)) add_label(out, 302);
+    if (piece.info && (piece.info->item_flags() & info::unitinf_t::always_fixed_bit)) add_label(out, 302);
     if ((piece.flags & 0x21) == 0x21) add_label(out, 308);
     return out;
 }

@@ -266,7 +266,7 @@ void share_youriki_by_id(std::int32_t id)
 
 bool is_spoofer(const info::unitinf_t& info)
 {
-    return (info.flags74() & 0x08) != 0;
+    return (info.flags74() & info::unitinf_t::spoofer_bit) != 0;
 }
 
 void share_build_up(std::int32_t source_id, std::vector<spoofer_entry_t>& entries)

@@ -34,18 +34,29 @@ template <std::size_t Size> struct info_record {
 // byte at a time.
 struct unitinf_t : info_record<76> {
     std::int32_t race_value() const { return i32(4); } // of a weapon: its attack value
+    // The same word as the damage reads it: the element of the kind's (an item's, a trap's)
+    // attacks; -2 none.
+    std::int32_t attack_element() const { return i32(4); }
     std::int32_t generic_id() const { return i32(8); } // unidentified name and glyph
     std::int32_t puppet_id() const { return i32(8); }  // of a unit kind
     std::int32_t type() const { return i32(12); }
-    // Of a unit kind: the turn driver's ordering class (class 1 closes in by distance).
+    // Of a unit kind: the turn driver's ordering class (class 1 closes in by distance; its
+    // target searches walk toward the aim).
     std::int32_t order_class() const { return i32(16); }
     std::int32_t weapon_class() const { return i32(20); } // of a unit kind
     std::int32_t value_field() const { return i32(20); }  // of an item kind
+    // Of a trap kind: what a unit stopping on it meets (1 skill, 2 exit, 3 pit, 4 pit with skill,
+    // 5 inert), its hit effect and its place effect (also the kind's default exit kind).
+    std::int32_t trap_effect() const { return i32(20); }
+    std::int32_t trap_hit_effect() const { return i32(24); }
+    std::int32_t trap_place_effect() const { return i32(28); }
     std::int32_t limit_or_class() const { return i32(24); }
     // Of a weapon: its kind bits (bit n is weapon kind n + 1).
     std::uint8_t weapon_kind_bits() const { return u8(24); }
     std::int32_t initial_stack() const { return i32(28); }
     std::int32_t default_trap_number() const { return i32(28); } // of a trap kind
+    // Of a unit kind: its race, which the damage's bonus and immunity rules read (0 none).
+    std::int32_t race() const { return i32(28); }
     std::int32_t sub_kind() const { return i32(32); }
     std::int8_t minimum_level() const { return i8(33); } // of a unit kind
     std::int32_t unlock_bits() const { return i32(36); }
@@ -67,29 +78,72 @@ struct unitinf_t : info_record<76> {
     std::uint8_t flags73() const { return u8(73); }
     // Bit 2 of byte 73, the flag a valet record of this kind carries (1 when set).
     std::uint8_t valet_info_flag() const { return (flags73() >> 2) & 1u; }
-    std::uint8_t flags74() const { return u8(74); } // bit 3 marks a spoofer
-    std::uint8_t flags75() const { return u8(75); }
+    std::uint8_t flags74() const { return u8(74); }
+    std::uint8_t flags75() const { return u8(decision_flags_at); }
 
+    bool fixed_hp() const { return stat_flags() & fixed_hp_bit; }
+    bool inert() const { return behaviour_flags() & inert_bit; }
+    bool speaks_reactions() const { return behaviour_flags() & reacting_bit; }
+    bool passes_through() const { return behaviour_flags() & pass_through_bit; }
+    bool reaches_further() const { return behaviour_flags() & far_reach_bit; }
+    bool steals_money_only() const { return flags72() & money_only_bit; }
+    bool plain_rule() const { return flags72() & plain_rule_bit; }
+    bool no_bonus_pass() const { return flags73() & no_bonus_pass_bit; }
+    // A unit of this kind that steps onto a fixed-HP unit makes it act at the next phase boundary.
+    bool wakes_stepped_over() const { return flags74() & wakes_stepped_over_bit; }
+    bool known_on_sight() const { return item_flags() & known_on_sight_bit; }
+    bool special() const { return flags75() & special_bit; }
+    bool selecting() const { return flags75() & selector_bit; }
+    bool cautious() const { return flags75() & cautious_bit; }
+    bool short_circling() const { return flags75() & short_circling_bit; }
+
+    static constexpr std::size_t decision_flags_at = 75;   // flags75
     static constexpr std::int32_t own_puppet = 0x21FFFFFF; // puppet_id: the record's own id
     static constexpr std::uint8_t weapon_kind_5 = 0x10;    // raises the third stat, not the first
-    static constexpr std::uint8_t fixed_hp_bit = 0x40;     // stat flags: always 1 maximum HP
+    // Item flags: the kind's items are known on sight (no appraisal), always fixed when worn,
+    // have two append slots, are key items.
+    static constexpr std::uint8_t known_on_sight_bit = 0x01, always_fixed_bit = 0x04, two_appends_bit = 0x08,
+                                  key_item_bit = 0x40;
+    // Stat flags: always 1 maximum HP; also no reward for a defeat, and such an enemy acts at the
+    // next phase boundary.
+    static constexpr std::uint8_t fixed_hp_bit = 0x40;
     // Behaviour flags.
     static constexpr std::uint8_t marker_object_bit = 0x01; // a floor object drawn as a marker
-    static constexpr std::uint8_t inert_bit = 0x02;         // the any-side flag
-    static constexpr std::uint8_t pass_through_bit = 0x40;  // the kind ignores any-side units
+    // The any-side flag: no valid target, exempt from conditions, changes and captures, a special drop.
+    static constexpr std::uint8_t inert_bit = 0x02;
+    // The kind ignores any-side units, and floor hazards leave it alone.
+    static constexpr std::uint8_t pass_through_bit = 0x40;
     static constexpr std::uint8_t trailing_bit = 0x08;
     static constexpr std::uint8_t far_reach_bit = 0x08; // the same bit: the kind's skills reach further
-    static constexpr std::uint8_t reacting_bit = 0x20;  // speaks reaction lines
-    static constexpr std::uint8_t no_turn_bit = 0x10;   // never an actor of the turn driver
+    // Speaks reaction lines: its shown unit takes the cue codes the lines answer (strikes,
+    // pile-ups, effect codes).
+    static constexpr std::uint8_t reacting_bit = 0x20;
+    static constexpr std::uint8_t no_turn_bit = 0x10; // never an actor of the turn driver
     static constexpr std::uint8_t no_drop_bit = 0x80;
     static constexpr std::uint8_t trap_shown_bit = 0x01; // trap flags: fades in when placed
+    // Trap flags: its uses of `flags2` bit 10 turn the opening camera to the player.
+    static constexpr std::uint8_t player_camera_bit = 0x10;
+    // How a fallen unit's record shows its fall: the removal waits for the death motion
+    // (behaviour flags), with no extra half second (stat flags). A fall found by its kind id
+    // reads the trap flags below instead.
+    static constexpr std::uint8_t fall_wait_bit = 0x04, fall_no_extra_wait_bit = 0x20;
     // Trap flags of a unit kind: its removal waits for its death motion, with no extra half second.
     static constexpr std::uint8_t death_wait_bit = 0x02;
     static constexpr std::uint8_t death_no_extra_wait_bit = 0x04;
-    static constexpr std::uint8_t edge_facing_bit = 0x01; // flags73: placed facing 3 or 5
-    static constexpr std::uint8_t mutant_form_bit = 0x01; // flags74: a kind-49 passive names the form
-    static constexpr std::uint8_t variant_bit = 0x02;     // flags74: ids ...0 and ...3 are variants
-    static constexpr std::uint8_t marked_race_bit = 0x10; // flags74: makes the wet stop likelier
+    static constexpr std::uint8_t money_only_bit = 0x02; // flags72: a thief of the kind takes money only
+    // flags72: its plain uses follow the plain-attack rule, and its attacks read the second category.
+    static constexpr std::uint8_t plain_rule_bit = 0x40;
+    static constexpr std::uint8_t edge_facing_bit = 0x01;        // flags73: placed facing 3 or 5
+    static constexpr std::uint8_t no_bonus_pass_bit = 0x40;      // flags73: a defeat leaves out the bonus pass
+    static constexpr std::uint8_t wakes_stepped_over_bit = 0x01; // flags74, the same bit as mutant_form_bit
+    static constexpr std::uint8_t mutant_form_bit = 0x01;        // flags74: a kind-49 passive names the form
+    static constexpr std::uint8_t variant_bit = 0x02;            // flags74: ids ...0 and ...3 are variants
+    static constexpr std::uint8_t marked_race_bit = 0x10;        // flags74: makes the wet stop likelier
+    // flags74: an item that item count mode 1 counts and that storing everything in mode 1 leaves
+    // in the bag.
+    static constexpr std::uint8_t kept_in_bag_bit = 0x04;
+    // flags74: a spoofer, one of a family of variant kinds that share their tens.
+    static constexpr std::uint8_t spoofer_bit = 0x08;
     // flags75: a boss is the last of its kind only once the whole kind (id / 10) is down.
     static constexpr std::uint8_t per_kind_bit = 0x01;
     // flags75, read by the decisions of non-player units: a cautious enemy keeps away from a party
@@ -120,23 +174,86 @@ struct skillinf_t : info_record<88> {
     std::int32_t kind() const { return i32(28); }
     std::int32_t param(int k) const { return i32(32 + 4 * std::size_t(k)); } // k 0 to 4
     float fparam(int k) const { return f32(52 + 4 * std::size_t(k)); }       // k 0 to 3
+    // The parameter fields (param and fparam) as one block of bytes.
+    const std::uint8_t* param_block() const { return raw + 32; }
+    // The parameter block of an attack row (kind 2) in its narrower forms: three flag bytes over
+    // param(0), the race an instant death by race strikes, the critical, miss and instant-death
+    // percentages over param(2), scale, base value and power, and the element (-2: the attacker's).
+    std::uint8_t attack_flags_a() const { return u8(32); }
+    std::uint8_t attack_flags_b() const { return u8(33); }
+    std::uint8_t attack_flags_c() const { return u8(34); }
+    std::int32_t attack_race() const { return i32(36); }
+    std::int8_t critical_percent() const { return i8(40); }
+    std::int8_t miss_percent() const { return i8(41); }
+    std::int8_t instant_death_percent() const { return i8(42); }
+    float attack_scale() const { return f32(52); }
+    float attack_base_value() const { return f32(56); }
+    float attack_power() const { return f32(60); }
+    std::int32_t attack_element() const { return i32(68); }
     std::uint32_t target_filter() const { return u32(72); }
     std::uint32_t flags1() const { return u32(76); }
     std::uint32_t flags2() const { return u32(80); }
     std::uint32_t flags() const { return u32(84); }
     bool flag(int bit) const { return (flags() >> bit) & 1u; }
+    bool flag1(int bit) const { return (flags1() >> bit) & 1u; }
     bool flag2(int bit) const { return (flags2() >> bit) & 1u; }
+    // Bits 4 and 5 of `flags`: 1 the user's side, 2 the other side, 3 every unit, 0 none.
+    std::int32_t side_mode() const { return std::int32_t((flags() >> own_side_bit) & 3u); }
+    // Of `target_filter`: an area's hits leave the player out.
+    bool area_spares_player() const { return (target_filter() >> 1) & 1u; }
 
     static constexpr std::int32_t sub_effect_bit = 0x800000; // of `id`
     static constexpr std::int32_t shows_own_id = 0x23FFFFFF; // `display_id`
     // kind: the effect gives condition param(0) for param(1 + column) turns.
     static constexpr std::int32_t condition_effect = 4;
-    // Bits of `flags`.
-    static constexpr int pre_bit = 13; // a sub-effect row that runs before the skill's own
+    // Bits of `flags`. The side mode's two bits, read one by one: aims at the user's side, aims at
+    // the other side (only such rows can be repelled).
+    static constexpr int own_side_bit = 4, other_side_bit = 5;
+    static constexpr int line_check_bit = 6; // the reach needs a clear line
+    // The plain use: the fallback a unit takes without a roll, the hug skills' first bit; of an
+    // attack row, the shot flag.
+    static constexpr int plain_use_bit = 7;
+    static constexpr int chant_bit = 8;     // announced as chanted (text 153); a restriction can forbid it
+    static constexpr int item_use_bit = 10; // an item's use or a thrown object, announced by text 154
+    // Forbidden by a restriction passive's bit 5; with item_use_bit, the power passives' entries
+    // of param 1 count.
+    static constexpr int restricted_bit = 11;
+    static constexpr int hit_test_bit = 12; // the row is hit-tested; the AI's tests read such rows
+    static constexpr int pre_bit = 13;      // a sub-effect row that runs before the skill's own
+    // Passive 40 swaps these: a needs_swap skill is usable only with it, a swapped-out one only
+    // without it.
+    static constexpr int needs_swap_bit = 15, swapped_out_bit = 16;
+    static constexpr int ai_untested_bit = 21; // a hit-tested row that the AI's tests leave out
+    // Not usable while the user is joined in a hug; the AI counts a group only with a free unit.
+    static constexpr int needs_free_bit = 26;
+    static constexpr int doubles_in_hug_bit = 28; // the use rate doubles in an active hug
+    static constexpr int keeps_empty_bit = 30;    // the AI keeps the groups that hold no unit
     // Bits of `flags2`.
-    static constexpr int extra_skill_bit = 5;   // also: the use costs no float gauge
+    static constexpr int no_valet_bit = 0; // valets are never targets
+    static constexpr int chains_bit = 1;   // a kind-50 row names a follow-up skill
+    // The reach of the skill as an attack: never or always along lines, whatever plain_use_bit says.
+    static constexpr int never_line_bit = 2, always_line_bit = 3;
+    // A ray the AI drops for the plain attack once an opponent stands within its reach.
+    static constexpr int near_fallback_bit = 4;
+    static constexpr int extra_skill_bit = 5; // also: the use costs no float gauge
+    static constexpr int hug_reach_bit = 6;   // the hug skills' second bit, beside plain_use_bit
+    static constexpr int no_warp_use_bit = 9;
+    static constexpr int no_cue_bit = 13;       // the targets' reaction cues stay quiet
     static constexpr int skill_attack_bit = 14; // the attack counts as a skill
+    // The same bit, as the AI reads it: a valet's use spares the player.
+    static constexpr int valet_spares_player_bit = 14;
     static constexpr int basic_attack_bit = 15;
+    // The same bit, as the AI reads it: the user leaves its groups when another unit is in them.
+    static constexpr int spares_user_bit = 15;
+    static constexpr int no_dp_bit = 16;       // a defeat by the skill earns no DP
+    static constexpr int self_chance_bit = 20; // passive 99 may keep the user alone in its groups
+    // Of the reach preview: a quiet skill marks none of the units it hits, a passive one shows no
+    // range; both set unseen units aside.
+    static constexpr int quiet_bit = 21, passive_bit = 27;
+    static constexpr int full_hp_bit = 22;        // usable only at full HP (whole points)
+    static constexpr int never_repelled_bit = 24; // of the head row
+    // Bits of `flags1`.
+    static constexpr int not_remembered_bit = 0; // the AI does not keep the skill as its last
 };
 
 // Two signed bytes of a floor record: a count drawn from [low, high].
@@ -239,20 +356,72 @@ struct passiveinf_t : info_record<48> {
     float second_factor() const { return real(1); } // a rate, or the cap of an item's growth
     std::uint8_t flags() const { return u8(44); }
     std::uint32_t flags_word() const { return u32(44); }
+    // The skill the passive names for its effect (a walk's, a cover's substitute): the gate
+    // skill, none when the gate is inverted.
+    std::int32_t named_skill() const { return (flags() & gate_inverted_bit) ? 0 : gate_skill(); }
+    // Of a counter passive (kind 46), the bytes of arg(3): the counter logs its damage line,
+    // a unit it fells counts as felled by the holder, and it answers blows that did no damage.
+    bool counter_logs() const { return u8(28) != 0; }
+    bool counter_claims_kill() const { return u8(29) != 0; }
+    bool counter_without_damage() const { return u8(30) != 0; }
 
     static constexpr std::uint8_t dropped_bit = 0x01; // removed by drop_flagged_conditions
     static constexpr std::uint8_t gate_inverted_bit = 0x04;
 };
 
+// Conditions ("btCondition"): 54 bytes.
 struct conditioninf_t : info_record<54> {
+    // Conditions whose entries giving this one removes (k 0 to 2; 0 none).
+    std::int32_t removed_condition(int k) const { return i32(4 + 4 * std::size_t(k)); }
+    // Alternatives turned back on a user whose target repels the giving (k 0 or 1; 0 none).
+    std::int32_t repelled_alternative(int k) const { return i32(16 + 4 * std::size_t(k)); }
+    // Durations in turns, 2 rows by 3 side columns (the player's side, another, a boss) of
+    // {least, most}; 0x7FFF or more is unlimited.
+    std::int16_t duration_least(int row, int column) const { return i16(duration_at(row, column)); }
+    std::int16_t duration_most(int row, int column) const { return i16(duration_at(row, column) + 2); }
+    // The bonus to a duration given to a target of the giver's own kind, or of another.
+    std::int8_t duration_bonus(bool givers_kind) const { return i8(givers_kind ? 48 : 49); }
     std::uint8_t flags50() const { return u8(50); }
     std::uint8_t flags51() const { return u8(51); }
+    std::uint8_t flags52() const { return u8(52); }
 
-    static constexpr std::uint8_t persistent_bit = 0x02;   // flags50: survives keep_persistent_conditions
-    static constexpr std::uint8_t turns_target_bit = 0x01; // flags51
+    // flags50.
+    static constexpr std::uint8_t persistent_bit = 0x02;         // survives keep_persistent_conditions
+    static constexpr std::uint8_t not_for_companions_bit = 0x04; // friendly-side bit 1 never gets it
+    // The player's re-application test; an any-condition entry of passives 63 and 72 matches it.
+    static constexpr std::uint8_t retest_player_a_bit = 0x08;
+    static constexpr std::uint8_t lost_with_38_bit = 0x10;   // with passive 38, source INT_MIN goes too
+    static constexpr std::uint8_t fixed_duration_bit = 0x20; // no bonus, adjustment or doubling
+    static constexpr std::uint8_t any_condition_bit = 0x80;  // matched by entries for any condition
+    // flags51.
+    static constexpr std::uint8_t turns_target_bit = 0x01; // also the player's re-application test, reaction code 12
+    static constexpr std::uint8_t retest_player_bit = turns_target_bit;
+    static constexpr std::uint8_t boss_column_bit = 0x02; // ordinary enemies use column 2 on a boss floor
+    static constexpr std::uint8_t ends_disguise_bit = 0x04;
+    // Counted in the target's marked condition; doubles the damage of an attack with
+    // double_by_condition while its attacker holds it.
+    static constexpr std::uint8_t marked_bit = 0x10;
+    static constexpr std::uint8_t copy_same_side_bit = 0x20;
+    static constexpr std::uint8_t copy_other_side_bit = 0x40;
+    // While the player holds it, moving units is not worth it: a push that carries one out of the
+    // player's reach, or an enemy's warp of a party member.
+    static constexpr std::uint8_t no_displacing_bit = 0x80;
+    // flags52.
+    static constexpr std::uint8_t blocked_by_38_bit = 0x02; // also sets `flagged_condition`
+
+private:
+    static std::size_t duration_at(int row, int column) { return 24 + 12 * std::size_t(row) + 4 * std::size_t(column); }
 };
+// Capture records: the kind that joins, then the attempt at which a capture is certain, the
+// first and last rates, the HP factors and the chance of a capture by defeat.
 struct captureinf_t : info_record<32> {
     std::int32_t sibling() const { return i32(4); }
+    std::int32_t attempts() const { return i32(8); }
+    float rate_first() const { return f32(12); }
+    float rate_last() const { return f32(16); }
+    float hp_factor_full() const { return f32(20); }
+    float hp_factor_low() const { return f32(24); }
+    float auto_rate() const { return f32(28); }
     void set_ids(std::int32_t id, std::int32_t sibling_id)
     {
         set(0, id);
@@ -296,14 +465,23 @@ struct difficultyinf_t : info_record<212> {
 
     static constexpr std::uint8_t reveal_bit = 0x01;     // floor-wide marker bits from the start
     static constexpr std::uint8_t keep_alive_bit = 0x04; // the player's and valets' HP stays at 1 or more
+    static constexpr std::uint8_t one_damage_bit = 0x10; // a blow takes at most 1 HP off the player's side
+    // A drain of the player's TP (or of the stat a source-12 drain takes from the player) fails.
+    static constexpr std::uint8_t drain_guard_bit = 0x20;
 };
-struct exchangeinf_t : info_record<20> {};
-struct shopinf_t : info_record<20> {};
+// Exchange and shop rows: a group key and four item ids (0 for none).
+struct exchangeinf_t : info_record<20> {
+    std::int32_t item_id(int k) const { return i32(4 + 4 * std::size_t(k)); } // k 0 to 3
+};
+struct shopinf_t : info_record<20> {
+    std::int32_t item_id(int k) const { return i32(4 + 4 * std::size_t(k)); } // k 0 to 3
+};
 // Deviltry rows: skill id, level requirement (u16 at 6), running value (u16 at 10) and the
 // 16-byte slot record at 12 that the skill lists point into.
 struct deviltryinf_t : info_record<28> {
     std::int32_t skill_id() const { return key(); }
     std::uint16_t level() const { return u16(6); }
+    std::int16_t note_number() const { return i16(8); } // the number an item's note shows, 0 no note
     std::uint16_t running_value() const { return u16(10); }
     // The skill list slot {skill id, i16 0, i16 32767, rate 1.0f}, set up on first use.
     const std::uint8_t* slot()

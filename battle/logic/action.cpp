@@ -3,6 +3,7 @@
 #include "battle/act/action.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
+#include "battle/logic/damage.h"
 #include "battle/logic/object_filters.h"
 #include "battle/logic/streams.h"
 #include "battle/logic/use.h"
@@ -19,11 +20,6 @@ namespace {
 
 constexpr std::int32_t nullify_passive = 101;
 constexpr std::int32_t repel_passive = 137;
-
-bool row_flag(const info::skillinf_t& row, std::size_t at, std::uint8_t bit)
-{
-    return (row.u8(at) & bit) != 0;
-}
 
 } // namespace
 
@@ -59,9 +55,8 @@ std::vector<const info::skillinf_t*> effect_list(const info::skillinf_t& head)
         if (r != &head) rows.push_back(r);
     std::sort(rows.begin(), rows.end(),
               [](const info::skillinf_t* a, const info::skillinf_t* b) { return a->row() < b->row(); });
-    const auto split = std::stable_partition(rows.begin(), rows.end(), [](const info::skillinf_t* r) {
-        return row_flag(*r, row_bits::hit_flags_at, row_bits::runs_first);
-    });
+    const auto split = std::stable_partition(
+        rows.begin(), rows.end(), [](const info::skillinf_t* r) { return r->flag(info::skillinf_t::pre_bit); });
     rows.insert(split, &head);
     return rows;
 }
@@ -175,15 +170,15 @@ bool action_t::invoke(act::subject_t& subject, fighter_t& target, const targets_
 
 const std::uint8_t* action_t::params() const
 {
-    return effect ? effect->raw + 32 : nullptr;
+    return effect ? effect->param_block() : nullptr;
 }
 
 std::int32_t action_t::repel(const fighter_t& target)
 {
     if (!effect || !target.unit) return not_repelled;
-    if (!row_flag(*effect, row_bits::aims_at_other_side_at, row_bits::aims_at_other_side)) return not_repelled;
+    if (!effect->flag(info::skillinf_t::other_side_bit)) return not_repelled;
     const info::skillinf_t* head = use ? use->skill_in_effect() : nullptr;
-    if (head && row_flag(*head, row_bits::never_repelled_at, row_bits::never_repelled)) return not_repelled;
+    if (head && head->flag2(info::skillinf_t::never_repelled_bit)) return not_repelled;
     if (user && target.unit == user->unit) return not_repelled;
     if (carrier || (use && use->flag_a)) return not_repelled;
 
@@ -194,7 +189,8 @@ std::int32_t action_t::repel(const fighter_t& target)
     } else if (target.unit->has_passive(repel_passive)) {
         const auto [first, last] = info::skill_table().equal_range(effect->key());
         const auto attack = std::find_if(first, last, [](const info::skillinf_t& r) {
-            return r.kind() == row_bits::attack_kind && (r.u8(32) & 0x01) && !(r.u8(33) & 0x02);
+            return r.kind() == row_bits::attack_kind && (r.attack_flags_a() & attack_params_t::cat_a) &&
+                   !(r.attack_flags_b() & attack_params_t::no_counter);
         });
         if (attack != last) {
             const double p = passive_value_sum(*target.unit, repel_passive);

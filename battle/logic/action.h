@@ -36,15 +36,8 @@ using targets_t = std::vector<fighter_t*>;
 // What the executor keeps for the whole use (the item records an appraisal handled).
 using use_set_t = std::set<const data::item_t*>;
 
-// The bits of a skill row the action base reads.
+// The row id bit and the kind the action base reads.
 namespace row_bits {
-inline constexpr std::size_t never_repelled_at = 83; // of the head row: bit 0
-inline constexpr std::uint8_t never_repelled = 0x01;
-inline constexpr std::size_t aims_at_other_side_at = 84; // bit 5: only such rows can be repelled
-inline constexpr std::uint8_t aims_at_other_side = 0x20;
-inline constexpr std::size_t hit_flags_at = 85;
-inline constexpr std::uint8_t needs_hit_test = 0x10; // byte 85 bit 4
-inline constexpr std::uint8_t runs_first = 0x20;     // byte 85 bit 5: runs before the head row
 inline constexpr std::int32_t effect_row_bit = 0x800000;
 inline constexpr std::int32_t attack_kind = 2;
 } // namespace row_bits

@@ -80,7 +80,7 @@ bool equipment_holds(const info::passiveinf_t& entry, std::int32_t kind_id)
 attack_t::attack_t(act::action_t* act_in, fighter_t* user_in, use_set_t* use_set_in, use_t* use_in,
                    const info::skillinf_t* effect_in, const info::skillinf_t* carrier_in)
     : action_t(act_in, user_in, use_set_in, use_in, effect_in, carrier_in),
-      params(effect_in ? effect_in->raw + 0x20 : nullptr)
+      params(effect_in ? effect_in->param_block() : nullptr)
 {
 }
 
@@ -110,7 +110,7 @@ std::int32_t attack_t::evades(fighter_t& t)
             const bool fits = remembered && remembered->hp() >= 1.0 && remembered->current_race &&
                               remembered->current_race->key() == partner_kind;
             t.substitute_value = fits ? remembered->id : 0;
-            t.substitute_skill = (covers.front()->flags() & 0x04) ? 0 : covers.front()->i32(8);
+            t.substitute_skill = covers.front()->named_skill();
             return 1;
         }
     }
@@ -144,7 +144,7 @@ bool attack_t::invoke(act::subject_t& r, fighter_t& t, const targets_t& targets)
         return false;
     }
     unit::unit_t& target_unit = *t.unit;
-    if (target_unit.current_race && (target_unit.current_race->u8(0x45) & 0x40) && &target_unit != user->unit.get())
+    if (target_unit.current_race && target_unit.current_race->fixed_hp() && &target_unit != user->unit.get())
         if (const ai_t* ai = ai_of(target_unit); ai && ai->rank != 0) return false;
 
     const attack_params_t p(*effect);

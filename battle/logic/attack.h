@@ -31,7 +31,7 @@ public:
     // 1 the target evades, 0 it is struck.
     std::int32_t evades(fighter_t& target);
 
-    const std::uint8_t* params = nullptr; // the row's attack block, from +0x20
+    const std::uint8_t* params = nullptr; // the row's parameter block (`skillinf_t::param_block`)
 };
 
 } // namespace halvex::battle::logic

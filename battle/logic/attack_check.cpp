@@ -1,6 +1,8 @@
 #include "battle/logic/attack_check.h"
 
 #include "battle/info/records.h"
+#include "battle/logic/damage.h"
+#include "battle/logic/geometry.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/unit/unit.h"
 
@@ -16,9 +18,11 @@ constexpr std::uint8_t companion_bit = 0x02;
 std::int32_t attack_ai_check(const unit::unit_t& giver, const unit::unit_t& target, const info::skillinf_t& row,
                              std::int32_t)
 {
-    if ((ally_byte(giver) & companion_bit) && !(row.u8(34) & 0x08) && target.holds_condition(marked_target)) return 1;
+    if ((ally_byte(giver) & companion_bit) && !(row.attack_flags_c() & attack_params_t::sleeping_target) &&
+        target.holds_condition(marked_target))
+        return 1;
     // The holding side of a hug keeps only a weak link: it answers only while the hug lasts.
-    if (((row.u8(84) & 0x80) || (row.u8(80) & 0x40)) && giver.hugged_in_link()) return 1;
+    if (skill_is_plain_use(row) && giver.hugged_in_link()) return 1;
     return 0;
 }
 

@@ -27,7 +27,6 @@ namespace {
 constexpr std::int32_t bombs_line = 205, wide_line = 7, traps_line = 88, near_line = 86;
 constexpr std::int32_t for_good = INT32_MAX, keep_level = INT32_MIN;
 constexpr std::uint32_t reveals_traps = 0x08;
-constexpr std::uint8_t exempt_bit = 0x02; // info byte 70
 constexpr std::int32_t kind5_trap = 5;
 constexpr std::int32_t most_draws = 8;
 
@@ -46,7 +45,7 @@ void sort_unique(cells_t& cells)
 
 bool exempt_marked(const unit::unit_t& u)
 {
-    return info_byte(u, 70) & exempt_bit;
+    return current_info(u).inert();
 }
 
 // Every cell of the area, rows top to bottom, each left to right.

@@ -39,7 +39,7 @@ constexpr std::int32_t cannot_line = 116, resisted_line = 120, joined_line = 232
 
 bool exempt_kind(const unit::unit_t& u)
 {
-    return info_byte(u, unit_info_bits::at) & unit_info_bits::exempt;
+    return current_info(u).inert();
 }
 
 act::text_t named_line(std::int32_t text_id, const unit::unit_t& u)
@@ -115,7 +115,8 @@ capture_subject_t capture_subject_of(const fighter_t& target)
 
 capture_params_t capture_params_of(const info::captureinf_t& record)
 {
-    return {record.i32(8), record.f32(12), record.f32(16), record.f32(20), record.f32(24), record.f32(28)};
+    return {record.attempts(),       record.rate_first(),    record.rate_last(),
+            record.hp_factor_full(), record.hp_factor_low(), record.auto_rate()};
 }
 
 std::int32_t capture_hit_entry(capture_t& action, fighter_t& target, const capture_subject_t& subject)

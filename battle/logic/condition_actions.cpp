@@ -30,7 +30,7 @@ constexpr std::int32_t no_effect_code = 12;
 
 bool down_or_exempt(const unit::unit_t& u)
 {
-    return u.hp() < 1.0 || (info_byte(u, unit_info_bits::at) & unit_info_bits::exempt);
+    return u.hp() < 1.0 || current_info(u).inert();
 }
 
 // Within one cell of the user's area (exclusive ends), on both axes.
@@ -58,14 +58,14 @@ condition_t::condition_t(act::action_t* act_in, fighter_t* user_in, use_set_t* u
     : base_add_condition_t(act_in, user_in, use_set_in, use_in, effect_in, carrier_in)
 {
     if (!effect) return;
-    params.condition_id = effect->i32(32);
-    for (std::size_t k = 0; k < 3; ++k)
-        params.durations[k] = effect->i32(36 + 4 * k);
-    params.row = effect->i32(48);
-    params.near_chance = effect->f32(52);
-    params.far_chance = effect->f32(56);
-    params.extra = effect->f32(60);
-    params.text_id = effect->f32(64);
+    params.condition_id = effect->param(0);
+    for (int k = 0; k < 3; ++k)
+        params.durations[k] = effect->param(1 + k);
+    params.row = effect->param(4);
+    params.near_chance = effect->fparam(0);
+    params.far_chance = effect->fparam(1);
+    params.extra = effect->fparam(2);
+    params.text_id = effect->fparam(3);
 }
 
 bool condition_t::apply(act::subject_t& subject, fighter_t& target)
@@ -76,7 +76,7 @@ bool condition_t::apply(act::subject_t& subject, fighter_t& target)
 bool condition_t::is_hit(fighter_t& target)
 {
     const info::conditioninf_t* condition = info::find_conditioninf(params.condition_id);
-    if (condition && condition->i32(16) != 0 && repel(target) != not_repelled)
+    if (condition && condition->repelled_alternative(0) != 0 && repel(target) != not_repelled)
         return can_receive_condition(*this, target, condition);
     return condition && condition_hits(target, *condition, false);
 }
@@ -109,10 +109,10 @@ bool condition_t::deliver(act::unit_t& subject, std::int32_t& outcome, fighter_t
 {
     if (!hit || !target.unit || down_or_exempt(*target.unit) || !user || !act) return false;
     const info::conditioninf_t* condition = info::find_conditioninf(params.condition_id);
-    if (condition && condition->i32(16) != 0 && repel(target) != not_repelled) {
+    if (condition && condition->repelled_alternative(0) != 0 && repel(target) != not_repelled) {
         std::vector<const info::conditioninf_t*> kept;
-        for (const std::size_t at : {16u, 20u}) {
-            const std::int32_t id = condition->i32(at);
+        for (int k = 0; k < 2; ++k) {
+            const std::int32_t id = condition->repelled_alternative(k);
             const info::conditioninf_t* alternative = id == condition->key() ? condition : info::find_conditioninf(id);
             if (id != 0 && alternative && condition_hits(*user, *alternative, true)) kept.push_back(alternative);
         }
@@ -132,9 +132,10 @@ bool condition_t::give_condition_list(act::unit_t& receiver_shown, fighter_t& re
                                       const std::vector<const info::conditioninf_t*>& list, act::unit_t* repeller)
 {
     if (list.empty() || !receiver.unit) return false;
-    const bool tested = (effect->u8(row_bits::hit_flags_at) & row_bits::needs_hit_test) || (use && use->flag_a);
-    if (tested && (list.front()->flags51() & condition_bits::retest_player) && !(effect->u8(81) & 0x20) &&
-        (info_byte(*receiver.unit, unit_info_bits::at) & unit_info_bits::shows_codes) && (act->use_flags & 0x01))
+    const bool tested = effect->flag(info::skillinf_t::hit_test_bit) || (use && use->flag_a);
+    if (tested && (list.front()->flags51() & info::conditioninf_t::retest_player_bit) &&
+        !effect->flag2(info::skillinf_t::no_cue_bit) && current_info(*receiver.unit).speaks_reactions() &&
+        (act->use_flags & 0x01))
         receiver_shown.ids.push_back(no_effect_code);
     std::int32_t adjustment = 0;
     if (source.unit)
@@ -209,7 +210,7 @@ bool inflict_t::apply(act::subject_t& subject, fighter_t& target)
             chances[k] = entry->real(k);
         const info::conditioninf_t* condition = info::find_conditioninf(entry->arg(0));
         if (!can_receive_condition(*this, target, condition)) continue;
-        if (condition->i32(16) != 0 && repel(target) != not_repelled) continue;
+        if (condition->repelled_alternative(0) != 0 && repel(target) != not_repelled) continue;
         for (unsigned i = 0; i < count; ++i)
             if (condition_takes_hold(*this, target, *condition, false)) {
                 give_condition(*this, subject, target, *condition, record_duration, entry->arg(1), true);
@@ -217,7 +218,7 @@ bool inflict_t::apply(act::subject_t& subject, fighter_t& target)
                 break;
             }
     }
-    if (given && effect && effect->i32(32) != 0) target.conditions_changed = true;
+    if (given && effect && effect->param(0) != 0) target.conditions_changed = true;
     return given;
 }
 

@@ -19,7 +19,8 @@ namespace {
 bool may_copy(const data::condition_entry_t& e, bool same_side)
 {
     if (!e.passive || !e.info) return false;
-    return (e.info->flags51() & (same_side ? condition_bits::copy_same_side : condition_bits::copy_other_side)) != 0;
+    return (e.info->flags51() &
+            (same_side ? info::conditioninf_t::copy_same_side_bit : info::conditioninf_t::copy_other_side_bit)) != 0;
 }
 
 bool same_ally_side(const unit::unit_t& a, const unit::unit_t& b)
@@ -44,7 +45,7 @@ bool balloon_t::apply(act::subject_t&, fighter_t& target)
 {
     if (!act) return true;
     show_condition_marks(*act, target);
-    if (effect && effect->i32(32) != 0 && user) show_condition_marks(*act, *user);
+    if (effect && effect->param(0) != 0 && user) show_condition_marks(*act, *user);
     return true;
 }
 
@@ -53,7 +54,7 @@ bool copy_conditions_t::apply(act::subject_t& subject, fighter_t& target)
     if (subject.hit_state < 2 || !target.unit || !user || !user->unit || !act) return false;
     unit::unit_t& to = *target.unit;
     const unit::unit_t& from = *user->unit;
-    if (to.hp() < 1.0 || (info_byte(to, 70) & 0x02) || (use && use->flag_a) || &to == &from) return false;
+    if (to.hp() < 1.0 || current_info(to).inert() || (use && use->flag_a) || &to == &from) return false;
     const bool same = same_ally_side(from, to);
     const std::vector<std::int32_t> before = to.held_conditions();
     std::vector<const info::conditioninf_t*> copied;

@@ -35,8 +35,6 @@ namespace {
 constexpr std::int32_t unlimited_half = 0x7FFF; // a table value this large is unlimited
 constexpr std::int32_t any_source = INT_MIN;
 constexpr std::int32_t resistance_passive = 3, guard_passive = 38;
-constexpr std::size_t info_flags_at = unit_info_bits::at;
-constexpr std::uint8_t info_exempt = unit_info_bits::exempt, info_shows_codes = unit_info_bits::shows_codes;
 
 struct line_entry_t {
     std::int32_t id, base, code;
@@ -114,7 +112,7 @@ bool wear_down(action_t& action, fighter_t& target)
 std::optional<double> resistance(const unit::unit_t& target, const info::conditioninf_t& condition)
 {
     const std::int32_t column = side_column_of(target);
-    const bool any = (condition.flags50() & condition_bits::any_condition) != 0;
+    const bool any = (condition.flags50() & info::conditioninf_t::any_condition_bit) != 0;
     double r = 0.0;
     const bool immune = target.has_passive_if(resistance_passive, [&](const info::passiveinf_t& e) {
         if (e.arg(0) != condition.key() && !(e.arg(0) == any_source && any)) return false;
@@ -147,7 +145,7 @@ std::int32_t saturated_add(std::int32_t a, std::int64_t b)
 std::int32_t duration_column(const unit::unit_t& target, const info::conditioninf_t& condition)
 {
     std::int32_t column = side_column_of(target);
-    if (column == 1 && (condition.flags51() & condition_bits::boss_column) && target.world &&
+    if (column == 1 && (condition.flags51() & info::conditioninf_t::boss_column_bit) && target.world &&
         target.world->type_of_floor() == type_boss)
         column = 2;
     return column;
@@ -158,17 +156,16 @@ std::int32_t condition_duration(const unit::unit_t& giver, const unit::unit_t& t
                                 std::int32_t adjustment)
 {
     if (duration == record_duration) {
-        const std::size_t at =
-            24 + std::size_t(std::clamp(row, 0, 1)) * 12 + std::size_t(duration_column(target, condition)) * 4;
-        std::int32_t lo = condition.i16(at), hi = condition.i16(at + 2);
+        const int r = std::clamp(row, 0, 1), column = duration_column(target, condition);
+        std::int32_t lo = condition.duration_least(r, column), hi = condition.duration_most(r, column);
         if (lo >= unlimited_half) lo = unlimited;
         if (hi >= unlimited_half) hi = unlimited;
         duration = lo != hi ? stream_between(stream_t::duration, std::min(lo, hi), std::max(lo, hi)) : lo;
     }
-    if (!(condition.flags50() & condition_bits::fixed_duration) && duration != unlimited) {
+    if (!(condition.flags50() & info::conditioninf_t::fixed_duration_bit) && duration != unlimited) {
         if (duration > 0) {
             if (adjustment != 0) duration = std::max(saturated_add(duration, adjustment), 1);
-            duration = saturated_add(duration, condition.i8(of_givers_kind(giver, target) ? 48 : 49));
+            duration = saturated_add(duration, condition.duration_bonus(of_givers_kind(giver, target)));
         }
         if (condition.key() == condition_id::doubled && !is_player_class(target) && duration != unlimited)
             duration = saturated_add(duration, duration);
@@ -197,11 +194,11 @@ applied_condition_t apply_condition(unit::unit_t& giver, unit::unit_t& target, c
             (id == condition_id::first ? run.poison_source : run.hug_source) = source;
         }
         data::conditions_t& table = target.conditions_mut();
-        for (const std::size_t at : {4u, 8u, 12u})
-            if (const std::int32_t rival = condition.i32(at)) data::passive_remove_by_source(table, rival);
-        if ((condition.flags50() & condition_bits::lost_with_38) && target.has_passive(guard_passive))
+        for (int k = 0; k < 3; ++k)
+            if (const std::int32_t rival = condition.removed_condition(k)) data::passive_remove_by_source(table, rival);
+        if ((condition.flags50() & info::conditioninf_t::lost_with_38_bit) && target.has_passive(guard_passive))
             data::passive_remove_by_source(table, any_source);
-        if (condition.flags51() & condition_bits::ends_disguise)
+        if (condition.flags51() & info::conditioninf_t::ends_disguise_bit)
             data::passive_remove_by_source(table, condition_id::disguise);
     }
     const bool held_now = target.holds_condition(id);
@@ -276,10 +273,10 @@ void show_condition_change(act::action_t& act, act::unit_t& shown, fighter_t& ta
         if (line.line.size() != 0) {
             act::add_show_log_4_copy(act, line.line);
             touched.insert(id);
-            for (const std::size_t at : {4u, 8u, 12u})
-                if (const std::int32_t rival = condition.i32(at)) touched.insert(rival);
+            for (int k = 0; k < 3; ++k)
+                if (const std::int32_t rival = condition.removed_condition(k)) touched.insert(rival);
         }
-        if (line.code != 0 && (info_byte(u, info_flags_at) & info_shows_codes)) shown.more.push_back(line.code);
+        if (line.code != 0 && current_info(u).speaks_reactions()) shown.more.push_back(line.code);
     }
     target.conditions_changed = true;
     record_condition_change(act, u, ids_before, now, condition_ids_t(touched.begin(), touched.end()));
@@ -303,11 +300,11 @@ given_condition_t add_condition_with_orders(action_t& action, act::unit_t& shown
     out.applied = given.applied;
     if (given.applied) {
         if (id == condition_id::hug) action.user->hug_begun = true;
-        if (condition.flags51() & condition_bits::marked) {
+        if (condition.flags51() & info::conditioninf_t::marked_bit) {
             if (target.marked_condition == 0 || target.marked_condition > id) target.marked_condition = id;
             ++target.marked_count;
         }
-        if (condition.u8(52) & condition_bits::blocked_by_38) target.flagged_condition = true;
+        if (condition.flags52() & info::conditioninf_t::blocked_by_38_bit) target.flagged_condition = true;
     }
     const bool newly = !contains(given.ids_before, id) && u.holds_condition(id);
     if (ai_t* ai = newly ? ai_of(u) : nullptr) {
@@ -353,9 +350,9 @@ bool can_receive_condition(const action_t& action, const fighter_t& target, cons
     if (!condition || !target.unit || target.unit->hp() < 1.0) return false;
     const unit::unit_t& u = *target.unit;
     if (condition->key() == condition_id::wear_down) return !worn_weapons(u).empty();
-    if (info_byte(u, info_flags_at) & info_exempt) return false;
-    if ((condition->flags50() & condition_bits::not_for_companions) && (ally_byte(u) & 0x02)) return false;
-    if ((condition->u8(52) & condition_bits::blocked_by_38) && u.has_passive(guard_passive)) return false;
+    if (current_info(u).inert()) return false;
+    if ((condition->flags50() & info::conditioninf_t::not_for_companions_bit) && (ally_byte(u) & 0x02)) return false;
+    if ((condition->flags52() & info::conditioninf_t::blocked_by_38_bit) && u.has_passive(guard_passive)) return false;
     if (condition->key() == condition_id::hug) {
         const auto in_hug = [](const unit::unit_t& x) { return x.hug || x.hugged_in_link(); };
         if (in_hug(u) || (action.user && action.user->unit && in_hug(*action.user->unit))) return false;
@@ -372,10 +369,10 @@ bool condition_takes_hold(base_add_condition_t& action, fighter_t& target, const
     if (!r0) return false;
     double r = *r0;
     const stream_t stream = condition_stream(u);
-    const std::uint8_t retest = condition_bits::retest_player;
+    const std::uint8_t retest = info::conditioninf_t::retest_player_bit;
     if (is_player_class(u) &&
-        ((condition.flags51() & retest) ||
-         (condition.flags50() & (condition_bits::retest_player_a | condition_bits::any_condition))) &&
+        ((condition.flags51() & retest) || (condition.flags50() & (info::conditioninf_t::retest_player_a_bit |
+                                                                   info::conditioninf_t::any_condition_bit))) &&
         condition.key() != condition_id::wear_down && u.holds_condition(condition.key()) &&
         stream_chance(stream, bt_config_get_real(40, 0.0)))
         return false;
@@ -396,7 +393,7 @@ bool condition_takes_hold(base_add_condition_t& action, fighter_t& target, const
 
 bool condition_worth_trying(const unit::unit_t& giver, const unit::unit_t& target, const info::skillinf_t& row)
 {
-    if ((info_byte(target, info_flags_at) & info_exempt) || target.holds_condition(row.param(0))) return false;
+    if (current_info(target).inert() || target.holds_condition(row.param(0))) return false;
     if ((ally_byte(giver) != 0) != (ally_byte(target) != 0)) return true;
     const info::conditioninf_t* condition = info::find_conditioninf(row.param(0));
     return !condition || resistance(target, *condition).has_value();

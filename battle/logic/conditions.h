@@ -37,33 +37,11 @@ inline constexpr std::int32_t disguise = 0x24000019;
 inline constexpr std::int32_t race_named = 0x24000032; // its line names the race
 } // namespace condition_id
 
-// The unit info byte the conditions read: bit 1 exempt from conditions, bit 5 shows effect codes.
-namespace unit_info_bits {
-inline constexpr std::size_t at = 70;
-inline constexpr std::uint8_t exempt = 0x02, shows_codes = 0x20;
-} // namespace unit_info_bits
 // Passive 100: the giver's chance factor for a condition (any condition with INT_MIN).
 inline constexpr std::int32_t chance_passive = 100;
 
 inline constexpr std::int32_t record_duration = INT_MIN;
 inline constexpr std::int32_t unlimited = INT_MAX;
-
-// The condition record's bytes 50 to 52 (data/README.md lists them).
-namespace condition_bits {
-inline constexpr std::uint8_t kept_across_floors = 0x02; // 50
-inline constexpr std::uint8_t not_for_companions = 0x04; // 50: friendly-side bit 1 never gets it
-inline constexpr std::uint8_t retest_player_a = 0x08;    // 50
-inline constexpr std::uint8_t lost_with_38 = 0x10;       // 50: with passive 38, source INT_MIN goes too
-inline constexpr std::uint8_t fixed_duration = 0x20;     // 50: no bonus, adjustment or doubling
-inline constexpr std::uint8_t any_condition = 0x80;      // 50: matched by entries for any condition
-inline constexpr std::uint8_t retest_player = 0x01;      // 51: also reaction code 12
-inline constexpr std::uint8_t boss_column = 0x02;        // 51: ordinary enemies use column 2 on a boss floor
-inline constexpr std::uint8_t ends_disguise = 0x04;      // 51
-inline constexpr std::uint8_t marked = 0x10;             // 51: counted in `marked_condition`
-inline constexpr std::uint8_t copy_same_side = 0x20;     // 51
-inline constexpr std::uint8_t copy_other_side = 0x40;    // 51
-inline constexpr std::uint8_t blocked_by_38 = 0x02;      // 52: also sets `flagged_condition`
-} // namespace condition_bits
 
 enum class stream_t : int;
 // 2 a boss, 1 another hostile unit, 0 the player's side: the column of per-side tables.

@@ -61,7 +61,7 @@ void counter_attack(action_t& attack, act::subject_t& subject, fighter_t& receiv
     for (const auto& [entry, count] : view.entries(counter_passive)) {
         const std::int32_t race_filter = entry->arg(1);
         if (race_filter != 0 && race_filter != race_of(user_unit)) continue;
-        if (entry->u8(0x1e) == 0 && !(damage > 0.0)) continue;
+        if (!entry->counter_without_damage() && !(damage > 0.0)) continue;
         const info::skillinf_t* row = find_skillinf_by_key(entry->arg(0));
         if (!row) continue;
 
@@ -88,8 +88,8 @@ void counter_attack(action_t& attack, act::subject_t& subject, fighter_t& receiv
             show_hp_change(act.user, user, hp, after, -d);
             if (d > 0.0)
                 if (ai_t* ai = ai_of(*receiver.unit)) ai->attack_bits |= std::uint32_t(user_unit.flags);
-            if (entry->u8(0x1d) && after < 1.0) user.killer_ref = receiver.unit;
-            if (entry->u8(0x1c) && act.user.hp_ex) {
+            if (entry->counter_claims_kill() && after < 1.0) user.killer_ref = receiver.unit;
+            if (entry->counter_logs() && act.user.hp_ex) {
                 const std::int32_t n = act.user.hp_ex->shown();
                 const std::int32_t shown_n = n == INT32_MIN ? INT32_MAX : std::abs(n);
                 log_line_t line;
@@ -105,7 +105,7 @@ void counter_attack(action_t& attack, act::subject_t& subject, fighter_t& receiv
                                .add_colour(L"[]");
                 act::add_show_log_4_copy(act, line.to_string());
             }
-            if (d > 0.0 && act.user.info && (act.user.info->u8(0x46) & 0x20) && user_unit.hp() < 1.0)
+            if (d > 0.0 && act.user.info && act.user.info->speaks_reactions() && user_unit.hp() < 1.0)
                 act.user.ids.push_back(16);
             struck = true;
         }

@@ -56,13 +56,13 @@ struct extremes_t {
 };
 
 // A passive-63 or -72 entry matches a holder of conditions: 0x80000000 any condition whose
-// record has byte +0x32 bit 3, else the held condition itself.
+// record has `retest_player_a_bit`, else the held condition itself.
 bool condition_entry_matches(const info::passiveinf_t& entry, const std::vector<std::int32_t>& held)
 {
     if (entry.arg(0) == any_key)
         return std::any_of(held.begin(), held.end(), [](std::int32_t id) {
             const info::conditioninf_t* c = info::find_conditioninf(id);
-            return c && (c->u8(0x32) & 0x08);
+            return c && (c->flags50() & info::conditioninf_t::retest_player_a_bit);
         });
     return std::find(held.begin(), held.end(), entry.arg(0)) != held.end();
 }
@@ -165,16 +165,18 @@ std::uint8_t instant_death_roll(const damage_args_t& a, const attack_params_t& p
 } // namespace
 
 attack_params_t::attack_params_t(const info::skillinf_t& row)
-    : skill_id(row.key()), flags_a(row.u8(0x20)), flags_b(row.u8(0x21)), flags_c(row.u8(0x22)), race_id(row.i32(0x24)),
-      crit_pct(row.i8(0x28)), miss_pct(row.i8(0x29)), death_pct(row.i8(0x2a)), scale(row.f32(0x34)),
-      base_value(row.f32(0x38)), power(row.f32(0x3c)), element(row.i32(0x44)), cue_byte(row.u8(0x51)),
-      side_byte(row.u8(0x54)), hit_byte(row.u8(0x55))
+    : skill_id(row.key()), flags_a(row.attack_flags_a()), flags_b(row.attack_flags_b()), flags_c(row.attack_flags_c()),
+      race_id(row.attack_race()), crit_pct(row.critical_percent()), miss_pct(row.miss_percent()),
+      death_pct(row.instant_death_percent()), scale(row.attack_scale()), base_value(row.attack_base_value()),
+      power(row.attack_power()), element(row.attack_element()), quiet_cues(row.flag2(info::skillinf_t::no_cue_bit)),
+      shot_flag(row.flag(info::skillinf_t::plain_use_bit)),
+      param1_entries(row.flag(info::skillinf_t::item_use_bit) && row.flag(info::skillinf_t::restricted_bit))
 {
 }
 
 bool attack_params_t::category_a(const unit::unit_t* attacker) const
 {
-    const bool swapped = attacker && attacker->current_race && (attacker->current_race->u8(0x48) & 0x40);
+    const bool swapped = attacker && attacker->current_race && attacker->current_race->plain_rule();
     return (flags_a & (swapped ? cat_b : cat_a)) != 0;
 }
 
@@ -197,7 +199,7 @@ bool special_unit(const unit::unit_t& u)
 
 std::int32_t race_of(const unit::unit_t& u)
 {
-    return u.current_race ? u.current_race->i32(0x1c) : 0;
+    return u.current_race ? u.current_race->race() : 0;
 }
 
 bool critical_test(const action_t& attack, const fighter_t& defender, std::uint8_t shot_flag)
@@ -246,7 +248,8 @@ double compute_damage(const damage_args_t& a, std::uint8_t& shot_flag, std::uint
     const bool plain_use = !a.carrier && !a.suppress;
 
     // 1. Setup.
-    std::int32_t element = p.element == -2 ? (attacker->current_race ? attacker->current_race->i32(4) : -1) : p.element;
+    std::int32_t element =
+        p.element == -2 ? (attacker->current_race ? attacker->current_race->attack_element() : -1) : p.element;
     const bool ignore_def = (p.flags_a & attack_params_t::ignore_defence) || a.carrier;
     const bool gated = (p.flags_a & attack_params_t::gated_without_37) && !a.view.has(37);
 
@@ -258,7 +261,7 @@ double compute_damage(const damage_args_t& a, std::uint8_t& shot_flag, std::uint
         a.item->stat_contribution_zeroed(stats, attacker->base_stats());
         const std::int32_t type = item_info->type();
         double stat = 0.0;
-        if (type == 7 && (item_info->u8(0x18) & 0x10))
+        if (type == 7 && (item_info->weapon_kind_bits() & info::unitinf_t::weapon_kind_5))
             stat = stats[3];
         else if (type == 6 || type == 7)
             stat = stats[1];
@@ -266,7 +269,7 @@ double compute_damage(const damage_args_t& a, std::uint8_t& shot_flag, std::uint
             stat = stats[2];
         damage = (double(p.base_value) + stat) * double(p.scale);
         shot_flag = 1;
-        element = item_info->i32(4) == -2 ? -1 : item_info->i32(4);
+        element = item_info->attack_element() == -2 ? -1 : item_info->attack_element();
         a.view.set = std::make_unique<data::passive_set_t>(a.item->own_passive_map());
     } else if (p.flags_b & attack_params_t::certain_kill) {
         damage = 3.4028234663852886e+38;
@@ -284,7 +287,7 @@ double compute_damage(const damage_args_t& a, std::uint8_t& shot_flag, std::uint
             id = 4;
         double base = 0.0;
         if (a.suppress) {
-            element = a.suppress->i32(4) == -2 ? -1 : a.suppress->i32(4);
+            element = a.suppress->attack_element() == -2 ? -1 : a.suppress->attack_element();
             if (id >= 1 && id <= 4) base = suppress_stats(*a.suppress, a.attacker)[std::size_t(id - 1)];
         } else {
             base = param_value(a.attacker, a.defender, id, 0.0);
@@ -420,7 +423,7 @@ double compute_damage(const damage_args_t& a, std::uint8_t& shot_flag, std::uint
                                                                             : 0;
     if (damage > 0.0 && by_category) {
         const std::int32_t kind = by_category == 1 ? 96 : 97;
-        if (a.view.has(kind)) power_modifier(damage, a.view.entries(kind), true, (p.hit_byte & 0x0C) == 0x0C);
+        if (a.view.has(kind)) power_modifier(damage, a.view.entries(kind), true, p.param1_entries);
     }
     if (damage > 0.0) {
         if (hug_partner(*defender)) power_modifier(damage, defender->collect_passives(75), false, true);
@@ -432,7 +435,8 @@ double compute_damage(const damage_args_t& a, std::uint8_t& shot_flag, std::uint
         double f = 1.0;
         if (p.flags_c & attack_params_t::double_by_condition)
             for (const std::int32_t id : attacker->held_conditions())
-                if (const info::conditioninf_t* c = info::find_conditioninf(id); c && (c->u8(0x33) & 0x10)) {
+                if (const info::conditioninf_t* c = info::find_conditioninf(id);
+                    c && (c->flags51() & info::conditioninf_t::marked_bit)) {
                     f = 2.0;
                     break;
                 }
@@ -472,9 +476,12 @@ double compute_damage(const damage_args_t& a, std::uint8_t& shot_flag, std::uint
 
     // 16. and 17. Limits that keep units alive.
     const std::uint8_t difficulty_flags = difficulty ? difficulty->flags_d0() : 0;
-    if (gated || (p.flags_c & attack_params_t::non_lethal) || ((difficulty_flags & 0x04) && ally_byte(*defender)))
+    if (gated || (p.flags_c & attack_params_t::non_lethal) ||
+        ((difficulty_flags & info::difficultyinf_t::keep_alive_bit) && ally_byte(*defender)))
         if (a.target_hp - damage < 1.0) damage = a.target_hp - 1.0000000000000002;
-    if ((difficulty_flags & 0x10) && damage > 1.0 && ally_byte(*defender) && !defender->has_passive(101)) damage = 1.0;
+    if ((difficulty_flags & info::difficultyinf_t::one_damage_bit) && damage > 1.0 && ally_byte(*defender) &&
+        !defender->has_passive(101))
+        damage = 1.0;
 
     // 18. No damage at all.
     if (p.flags_a & attack_params_t::no_damage) return 0.0;

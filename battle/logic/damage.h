@@ -33,11 +33,11 @@ struct attack_params_t {
     std::int8_t crit_pct = 0, miss_pct = 0, death_pct = 0;
     float scale = 0.0f, base_value = 0.0f, power = 0.0f;
     std::int32_t element = 0;
-    std::uint8_t cue_byte = 0;  // +0x51: bit 5 keeps the defender's damage cues quiet
-    std::uint8_t side_byte = 0; // +0x54: bit 7 the shot flag
-    std::uint8_t hit_byte = 0;  // +0x55: bits 2 and 3 enable entries with param1 1
+    bool quiet_cues = false;     // the defender's damage cues stay quiet
+    bool shot_flag = false;      // the row's shot flag
+    bool param1_entries = false; // the power passives' entries of param 1 count
 
-    bool shot() const { return (side_byte & 0x80) != 0; }
+    bool shot() const { return shot_flag; }
     // Category A as the attacker reads it: a kind with the category swap reads bit 1.
     bool category_a(const unit::unit_t* attacker) const;
     // flags_a
@@ -49,6 +49,8 @@ struct attack_params_t {
     // flags_c
     static constexpr std::uint8_t non_lethal = 0x01, double_by_condition = 0x02, times_mp = 0x04, keeps_sleep = 0x10,
                                   race_bonus = 0x20;
+    // flags_c: a companion may aim it at a sleeping target (0x24000002).
+    static constexpr std::uint8_t sleeping_target = 0x08;
 };
 
 // The attacker's passives for one damage computation: its unit's, or an item's set in their

@@ -33,15 +33,15 @@ constexpr std::int32_t hug_condition = 0x24000007;
 
 bool acts_at_once(const unit::unit_t& u)
 {
-    return info_byte(u, 0x45) & 0x40;
+    return current_info(u).fixed_hp();
 }
 bool exempt_unit(const unit::unit_t* u)
 {
-    return u && (info_byte(*u, 0x46) & 0x02);
+    return u && current_info(*u).inert();
 }
 bool shows_cues(const info::unitinf_t* info)
 {
-    return info && (info->u8(0x46) & 0x20);
+    return info && info->speaks_reactions();
 }
 std::int32_t side_column(const unit::unit_t& u)
 {
@@ -295,7 +295,7 @@ bool apply_damage(action_t& attack, act::unit_t& shown, fighter_t& receiver, fig
     receiver.pending_logs.clear();
 
     // 8. Cues.
-    if (damage > 0.0 && shows_cues(shown.info) && !(p.cue_byte & 0x20)) {
+    if (damage > 0.0 && shows_cues(shown.info) && !p.quiet_cues) {
         receiver.affected = true;
         if (act.use_flags & 0x01) shown.ids.push_back(cue::damaged);
         if (rv.hp() < 1.0)

@@ -43,9 +43,6 @@ namespace {
 constexpr std::int32_t dark_passive = 131, curse_passive = 125, experience_passive = 15;
 constexpr std::int32_t curse_text = 285;
 constexpr std::int32_t fallback_money_cap = 99999999;
-constexpr std::uint8_t no_reward_bit = info::unitinf_t::fixed_hp_bit;  // byte 69 bit 6
-constexpr std::uint8_t special_drop_bit = info::unitinf_t::inert_bit;  // byte 70 bit 1
-constexpr std::uint8_t no_bonus_bit = 0x40;                            // byte 73 bit 6
 constexpr std::uint8_t dp_bound_bit = 0x04;                            // byte 73 bit 2
 constexpr std::uint8_t droppable_bit = 0x08;                           // item byte 69 bit 3
 constexpr std::int32_t bonus_bit = 0x0400, hostile_first_bit = 0x0100; // of the side flags
@@ -61,11 +58,11 @@ const defeat_hooks_t& defeat_hooks()
 
 bool no_reward(const unit::unit_t& unit)
 {
-    return info_byte(unit, 69) & no_reward_bit;
+    return current_info(unit).fixed_hp();
 }
 bool special_drop(const unit::unit_t& unit)
 {
-    return info_byte(unit, 70) & special_drop_bit;
+    return current_info(unit).inert();
 }
 bool friendly(const unit::unit_t* unit)
 {
@@ -409,7 +406,7 @@ void defeat_results(unit::unit_t* killer, unit::unit_t& defeated, const info::sk
             collect_carried_money(defeated, callbacks);
         }
 
-        const bool counts_dp = !skill || !(skill->u8(0x52) & 0x01);
+        const bool counts_dp = !skill || !skill->flag2(info::skillinf_t::no_dp_bit);
         if (counts_dp && hostile_byte(defeated) && (!killer || friendly(killer)) && !no_reward(defeated)) {
             const std::int32_t event = (defeated.flags & (bonus_bit | special_ally_bits)) ? 49 : (first_kill ? 50 : 48);
             if (const std::int32_t amount = system->tp_for_event(event)) callbacks.on_dp(amount);
@@ -424,7 +421,7 @@ void defeat_results(unit::unit_t* killer, unit::unit_t& defeated, const info::sk
                     const std::shared_ptr<unit::unit_t> player = system->player_unit();
                     defeat_hooks().record_floor_event(*system, defeated, cell_index_of(player ? *player : defeated));
                 }
-            if (!(info_byte(defeated, 73) & no_bonus_bit)) {
+            if (!current_info(defeated).no_bonus_pass()) {
                 drop_carried(*system, defeated, callbacks);
                 const std::size_t column = dungeon_column(system->floor_state.record);
                 const double chance = system->difficulty ? system->difficulty->bonus_item_chance(column) : 0.0;

@@ -39,7 +39,7 @@ constexpr int from_bag = 1;
 
 bool immovable(const unit::unit_t& u)
 {
-    return info_byte(u, unit_info_bits::at) & unit_info_bits::exempt;
+    return current_info(u).inert();
 }
 
 bool droppable(const data::item_t& item)
@@ -174,8 +174,7 @@ std::int32_t effect_count(const info::skillinf_t& row)
 
 void mark_item_code(const action_t& action, act::subject_t& subject)
 {
-    if (subject.info && (subject.info->u8(unit_info_bits::at) & unit_info_bits::shows_codes) && action.act &&
-        (action.act->use_flags & 0x01))
+    if (subject.info && subject.info->speaks_reactions() && action.act && (action.act->use_flags & 0x01))
         subject.ids.push_back(item_effect_code);
 }
 

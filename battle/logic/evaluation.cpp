@@ -10,6 +10,7 @@
 #include "battle/logic/drops.h"
 #include "battle/logic/effect_factory.h"
 #include "battle/logic/executor_streams.h"
+#include "battle/logic/geometry.h"
 #include "battle/logic/item_theft.h"
 #include "battle/logic/knockback.h"
 #include "battle/logic/knowledge_actions.h"
@@ -187,7 +188,7 @@ pre_rolls_t pre_action_rolls(const unit::unit_t& unit, const use_t& use)
     pre_rolls_t rolls;
     if (unit.is_player()) {
         const info::skillinf_t* skill = use.skill;
-        if (!skill || use.override_skill || !(skill->flag(7) || skill->flag2(6))) return rolls;
+        if (!skill || use.override_skill || !skill_is_plain_use(*skill)) return rolls;
     }
     if (unit.has_passive(passive_confusion)) {
         std::uint32_t& stream = stream_state(pre_action_stream);

@@ -8,7 +8,6 @@
 namespace halvex::battle::logic {
 
 namespace {
-constexpr std::size_t random_source_at = 16, flags2_at = 80, flags_at = 84;
 constexpr std::int32_t own_stream_a = 0x220000F6, own_stream_b = 0x220000F7, own_stream = 0x220000F0;
 } // namespace
 
@@ -37,18 +36,17 @@ std::uint32_t random_between(std::uint32_t a, std::uint32_t b)
 
 bool skill_is_plain_use(const info::skillinf_t& skill)
 {
-    return (skill.u32(flags_at) >> 7 & 1u) || (skill.u32(flags2_at) >> 6 & 1u);
+    return skill.flag(info::skillinf_t::plain_use_bit) || skill.flag2(info::skillinf_t::hug_reach_bit);
 }
 
 std::int32_t skill_side_mode(const info::skillinf_t& skill)
 {
-    const std::uint32_t flags = skill.u32(flags_at);
-    return std::int32_t((flags >> 4 & 1u) + 2 * (flags >> 5 & 1u));
+    return skill.side_mode();
 }
 
 std::int32_t fold_item_variant(const info::skillinf_t& skill)
 {
-    const std::int32_t id = skill.i32(random_source_at);
+    const std::int32_t id = skill.random_source_id();
     return id == own_stream_a || id == own_stream_b ? own_stream : id;
 }
 

@@ -23,9 +23,7 @@ bool greed_t::apply(act::subject_t& subject, fighter_t& target)
 {
     if (!effect || subject.hit_state < 2 || !target.unit || target.unit->hp() < 1.0) return false;
     const unit::unit_t& u = *target.unit;
-    if ((info_byte(u, unit_info_bits::at) & unit_info_bits::exempt) || (use && use->flag_a) ||
-        !u.has_passive(greed_passive))
-        return false;
+    if (current_info(u).inert() || (use && use->flag_a) || !u.has_passive(greed_passive)) return false;
     std::vector<const info::conditioninf_t*> candidates;
     for (int k = 1; k <= 3; ++k)
         if (const std::int32_t id = effect->param(k); id != 0)

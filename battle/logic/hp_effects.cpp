@@ -36,8 +36,6 @@ constexpr std::int32_t poison = 0x24000001, sleep = 0x24000004, hug = 0x24000007
 // Effect keys that are no condition.
 constexpr std::int32_t mirror_key = -2, aura_key = -3, hazard_key = -4;
 constexpr std::int32_t attack_kind = 2;
-constexpr std::uint8_t no_hazard_bit = 0x40; // of the second info flag byte
-constexpr std::size_t first_info_byte = 69, second_info_byte = 70;
 constexpr double pop_step_seconds = 0.25;
 
 using effect_map_t = std::map<std::int32_t, double>;
@@ -163,7 +161,7 @@ void collect_passive_effects(unit::unit_t& unit, hp_tally_t& tally, bool aura_on
 void collect_floor_effects(unit::unit_t& unit, effect_map_t& damage)
 {
     system_t* system = battle_of(unit);
-    if (!system || (info_byte(unit, second_info_byte) & no_hazard_bit)) return;
+    if (!system || current_info(unit).passes_through()) return;
     // A copy: the attack computation may change the index.
     lower_index_t::objects_t objects;
     system->lowers.collect_in_rect(unit.area(), objects);
@@ -258,12 +256,12 @@ void record_death(act::order_list_t& list, unit::unit_t& unit, hp_tally_t& tally
 {
     if (system_t* system = battle_of(unit)) system->units.erase(unit.id);
     const act::unit_id_t id(unit.id);
-    if (!(info_byte(unit, first_info_byte) & 0x40)) {
-        const int text_id = ally_byte(unit) ? 139 : (info_byte(unit, second_info_byte) & 0x02) ? 184 : 140;
+    if (!current_info(unit).fixed_hp()) {
+        const int text_id = ally_byte(unit) ? 139 : current_info(unit).inert() ? 184 : 140;
         log_line_t line(bt_text_plain(text_id));
         list.push_back(act::make_log_for(other, unit, unit_log_name(line, unit).to_string()));
     }
-    if (info_byte(unit, second_info_byte) & 0x20) {
+    if (current_info(unit).speaks_reactions()) {
         auto speak = std::make_shared<act::speak_t>();
         speak->reactions = std::make_shared<const std::vector<act::reaction_t>>(unit.reactions(16, false));
         speak->bind(id, other);

@@ -33,7 +33,6 @@ namespace halvex::battle::logic {
 namespace {
 
 constexpr std::uint8_t thief_player_bit = 0x01, victim_companion_bit = 0x02;
-constexpr std::uint8_t money_only_bit = 0x02; // unit info byte 0x48
 constexpr std::int32_t money_group = 0x21000060;
 constexpr std::int32_t flee_turns = 10;
 constexpr double worn_weight = 20.0;
@@ -47,7 +46,7 @@ constexpr std::array<std::int32_t, 13> steal_categories = {0x21000020, 0x2100002
 
 bool is_money_only(const info::unitinf_t* info)
 {
-    return info && (info->u8(0x48) & money_only_bit);
+    return info && info->steals_money_only();
 }
 
 std::int32_t group_of(const data::item_t& item)
@@ -170,7 +169,7 @@ void refresh_player_marks(steal_t& action, unit::unit_t& player)
 
 bool exempt_from_theft(const unit::unit_t& u)
 {
-    return (info_byte(u, 0x46) & 0x02) || u.holds_special_condition();
+    return current_info(u).inert() || u.holds_special_condition();
 }
 
 bool theft_sides_allow(const unit::unit_t& thief, const unit::unit_t& victim)

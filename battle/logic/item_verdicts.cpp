@@ -25,7 +25,7 @@ const std::vector<data::item_t>& carried_items()
 
 bool living_and_changeable(const unit::unit_t& u)
 {
-    return u.has_hp() && !(info_byte(u, 0x46) & 0x02);
+    return u.has_hp() && !current_info(u).inert();
 }
 
 // The chance step shared by the verdicts, after their own tests passed.

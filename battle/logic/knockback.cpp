@@ -30,17 +30,15 @@ namespace {
 
 constexpr std::int32_t unmovable_passive = 136;
 constexpr std::int32_t collision_passive = 7;
-constexpr std::uint8_t pileup_ids_bit = 0x20; // unit info byte 70
 constexpr std::int32_t pileup_id = 12, same_side_defeat_id = 16, other_side_defeat_id = 17;
 constexpr std::int32_t knocked_ally_line = 254, knocked_foe_line = 255, pileup_line = 256, wall_line = 257,
                        pileup_end_line = 258, collision_line = 23;
-constexpr std::uint8_t dangerous_push_bit = 0x80; // condition byte 51
 
 using unit_ref_t = std::shared_ptr<unit::unit_t>;
 
 bool holds_pileup_ids(const unit::unit_t& u)
 {
-    return (info_byte(u, unit_info_bits::at) & pileup_ids_bit) != 0;
+    return current_info(u).speaks_reactions();
 }
 
 // A cell of the area off the grid or of rock stops a push as a wall.
@@ -183,7 +181,9 @@ std::int32_t knock_verdict(system_t& system, const push_sets_t& sets)
     const data::conditions_t& held = player->conditions();
     const bool watched =
         std::any_of(held.begin(), held.end(),
-                    [](const auto& e) { return e.second.info && (e.second.info->flags51() & dangerous_push_bit); }) ||
+                    [](const auto& e) {
+                        return e.second.info && (e.second.info->flags51() & info::conditioninf_t::no_displacing_bit);
+                    }) ||
         any_unit_has_passive_131(system, true) || any_dp_valet(system);
     const info::skillinf_t* attack = player->attack_skill().skill;
     if (!watched || !attack) return 0;

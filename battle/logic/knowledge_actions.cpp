@@ -191,12 +191,9 @@ bool rect_within(const unit::rect_t& inner, const unit::rect_t& outer)
 {
     return inner[0] >= outer[0] && inner[1] >= outer[1] && inner[2] <= outer[2] && inner[3] <= outer[3];
 }
-constexpr std::size_t kind_flags_at = 68;
-constexpr std::uint8_t kind_known_on_sight = 0x01;
-
 bool immovable_unit(const unit::unit_t& u)
 {
-    return info_byte(u, unit_info_bits::at) & unit_info_bits::exempt;
+    return current_info(u).inert();
 }
 
 void forget(data::item_t& item)
@@ -222,7 +219,7 @@ void shuffle_on(std::vector<data::item_t>& items)
 
 bool item_identified(const data::item_t& item, bool ignore_name)
 {
-    if (!item.info || (item.info->u8(kind_flags_at) & kind_known_on_sight)) return false;
+    if (!item.info || item.info->known_on_sight()) return false;
     if ((item.is_equipment() && item.count != 0) || item.id == 0) return false;
     return ignore_name || (item.flags & data::item_t::name_known);
 }

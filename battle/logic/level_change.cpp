@@ -22,7 +22,7 @@ constexpr std::uint8_t level_player_bit = 0x01;
 
 bool never_levelled(const unit::unit_t& u)
 {
-    return (info_byte(u, unit_info_bits::at) & unit_info_bits::exempt) || (ally_byte(u) & level_player_bit);
+    return current_info(u).inert() || (ally_byte(u) & level_player_bit);
 }
 
 std::int32_t change_for(const info::skillinf_t* effect, const unit::unit_t& u)

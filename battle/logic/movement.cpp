@@ -92,7 +92,7 @@ void record_history(log_t& ctl, std::int32_t turn, std::int32_t new_cell, std::i
 
 bool encounter_candidate(const unit::unit_t& u, const area_t& player_area)
 {
-    return hostile_byte(u) != 0 && !(info_byte(u, 70) & 0x02) && !is_hidden(u) && !is_disguised(u) &&
+    return hostile_byte(u) != 0 && !current_info(u).inert() && !is_hidden(u) && !is_disguised(u) &&
            area_distance(player_area, u.area()) <= encounter_distance;
 }
 
@@ -276,7 +276,9 @@ facing_t choose_facing(const unit::unit_t& unit, const unit::unit_t& target, con
     const std::int32_t d = unit.dir;
     if (!unit.has_hp() || !target.has_hp() || !skill) return {nullptr, d};
     if (!forced && (!skills_usable(unit) || !can_use_skill(unit, *skill))) return {nullptr, d};
-    if ((skill->flag(4) && &unit == &target) || can_target_with_skill(unit, target, *skill, d)) return {skill, d};
+    if ((skill->flag(info::skillinf_t::own_side_bit) && &unit == &target) ||
+        can_target_with_skill(unit, target, *skill, d))
+        return {skill, d};
     if (unit.sight().blind) return {nullptr, d};
     for (std::int32_t i = 1; i <= 3; ++i)
         for (const std::int32_t dir : {(d + i) & 7, (d - i + 8) & 7})
@@ -366,9 +368,9 @@ void npc_move_core(unit::unit_t& unit, std::int32_t new_cell, std::int32_t old_c
     if (ai) check_aura(unit, *ai, aura);
     if (!system) return;
 
-    if ((info_byte(unit, 74) & 0x01) && stepped_over_sink)
+    if (current_info(unit).wakes_stepped_over() && stepped_over_sink)
         for (const auto& [id, u] : system->units)
-            if (u && u.get() != &unit && (info_byte(*u, 69) & 0x40) && rect_overlaps(u->area(), unit.area()))
+            if (u && u.get() != &unit && current_info(*u).fixed_hp() && rect_overlaps(u->area(), unit.area()))
                 stepped_over_sink(u->id);
     if (!ai) return;
     record_history(*ai, system->turn_en, new_cell, old_cell);

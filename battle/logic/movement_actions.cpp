@@ -25,7 +25,6 @@ namespace halvex::battle::logic {
 namespace {
 
 constexpr std::int32_t hug_refusal_line = 279;
-constexpr std::uint8_t immovable_bit = 0x02; // unit info byte 70
 
 bool covers(const unit::unit_t& u, grid_cell_t cell)
 {
@@ -135,7 +134,7 @@ bool holds_hug(const unit::unit_t& u)
 
 bool is_immovable(const unit::unit_t& u)
 {
-    return (info_byte(u, unit_info_bits::at) & immovable_bit) != 0;
+    return current_info(u).inert();
 }
 
 bool any_valet_at(system_t& system, grid_cell_t cell)

@@ -21,8 +21,6 @@ constexpr std::int32_t hazard_object = 1015, hazard_skill = 1015, attack_effect_
 constexpr std::int32_t kind5 = 5;
 constexpr std::int32_t first_item_kind = 6, last_item_kind = 11;
 constexpr std::int32_t money_kind = 0x21000060, burnable_kind = 0x21000062;
-constexpr std::uint8_t thief_money_only_bit = 0x02; // thief's byte 72
-constexpr std::uint8_t known_on_sight_bit = 0x01;   // item kind's byte 68
 
 std::int32_t object_kind_id(const unit::lower_t& object)
 {
@@ -106,7 +104,7 @@ bool trap_reveal_visitor_t::operator()(unit::lower_t& object) const
 bool loot_filter_t::operator()(const data::item_t& item) const
 {
     if (!item.info) return false;
-    const bool money_only = thief && (thief->flags72() & thief_money_only_bit);
+    const bool money_only = thief && thief->steals_money_only();
     return !money_only || item.info->generic_id() == money_kind;
 }
 
@@ -123,8 +121,7 @@ bool footer_identify_visitor_t::operator()(data::item_t& item) const
 {
     const bool known = item.flags & data::item_t::name_known;
     const bool provisional = item.flags & data::item_t::name_hidden;
-    const bool asked =
-        item.id == 0 || (!known && (provisional || !item.info || !(item.info->item_flags() & known_on_sight_bit)));
+    const bool asked = item.id == 0 || (!known && (provisional || !item.info || !item.info->known_on_sight()));
     if (asked && test && test(item.id) && item.id != 0)
         item.flags = (item.flags & ~std::uint32_t(data::item_t::name_hidden)) | data::item_t::name_known;
     return false;

@@ -22,13 +22,14 @@ constexpr std::int32_t player_side_line = 178, other_side_line = 179;
 
 bool oust_exempt(const unit::unit_t& u)
 {
-    return info_byte(u, unit_info_bits::at) & unit_info_bits::exempt;
+    return current_info(u).inert();
 }
 
 bool may_oust(const unit::unit_t& user, const data::condition_entry_t& entry)
 {
     if (!entry.info || !(entry.info->flags50() & oustable)) return false;
-    return !((ally_byte(user) & oust_companion_bit) && (entry.info->flags50() & condition_bits::not_for_companions));
+    return !((ally_byte(user) & oust_companion_bit) &&
+             (entry.info->flags50() & info::conditioninf_t::not_for_companions_bit));
 }
 
 // A condition without a name is taken silently; whether a line was written.

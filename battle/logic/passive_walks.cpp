@@ -21,7 +21,6 @@ namespace halvex::battle::logic {
 
 namespace {
 
-constexpr std::uint8_t walk_no_skill_bit = 0x04;
 constexpr std::int32_t crowded_stage = 3;
 constexpr std::int32_t crowd_reach = 3, crowd_size = 3;
 // Skills of this category byte roll only once the party has unlocked them.
@@ -137,7 +136,7 @@ int quick_decision(situational_weight_t& w, std::int32_t skill_id, double& draw)
 
 std::int32_t passive_skill_id(const info::passiveinf_t& record)
 {
-    return (record.flags() & walk_no_skill_bit) ? 0 : record.i32(8);
+    return record.named_skill();
 }
 
 std::int32_t passive_side(const unit::unit_t& unit)

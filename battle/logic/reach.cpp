@@ -22,10 +22,7 @@ namespace {
 using floor_point_t = stratum::grid_point_t;
 
 constexpr std::int32_t own_attack_range = 0x22FFFFFF;
-constexpr std::uint8_t reach_line_check_bit = 0x40;
-constexpr std::uint8_t side_no_line_bit = 0x80;
-constexpr std::uint8_t reach_never_line = 0x04;
-constexpr std::uint8_t reach_always_line = 0x08;
+using info::skillinf_t;
 
 bool unset_point(const floor_point_t& p)
 {
@@ -169,11 +166,6 @@ cell_list_t line_walk(const cell_list_t& sorted, const floor_view_t& fv, const a
     return kept;
 }
 
-std::int32_t skill_side_byte(const info::skillinf_t& skill)
-{
-    return skill.u8(84);
-}
-
 std::shared_ptr<unit::unit_t> carrier_of(const unit::unit_t& unit)
 {
     const std::shared_ptr<unit::hug_t> link = unit.hugged_in_link();
@@ -203,7 +195,7 @@ bool claims_exemption(const unit::unit_t& t)
 
 bool any_side_flag(const unit::unit_t& t)
 {
-    return info_byte(t, 70) & info::unitinf_t::inert_bit;
+    return current_info(t).inert();
 }
 
 std::vector<std::weak_ptr<meddling_treatment_t>>& treatment_stack()
@@ -360,10 +352,9 @@ cell_list_t unit_reach_cells(const unit::unit_t& unit)
 bool line_flag_of(const unit::unit_t& unit, const info::skillinf_t* attack)
 {
     if (!attack) return false;
-    const std::uint8_t reach = attack->u8(80);
-    if (reach & reach_never_line) return false;
-    if (reach & reach_always_line) return true;
-    return !((skill_side_byte(*attack) & side_no_line_bit) || (ally_byte(unit) & 0x01) || (hostile_byte(unit) & 0x02));
+    if (attack->flag2(skillinf_t::never_line_bit)) return false;
+    if (attack->flag2(skillinf_t::always_line_bit)) return true;
+    return !(attack->flag(skillinf_t::plain_use_bit) || (ally_byte(unit) & 0x01) || (hostile_byte(unit) & 0x02));
 }
 
 std::vector<stratum::grid_no> cells_to_indices(const cell_list_t& cells)
@@ -383,14 +374,14 @@ std::int32_t skill_reach_extent(const std::vector<unit::skill_entry_t>& entries,
     for (const unit::skill_entry_t& e : entries) {
         const info::skillinf_t* skill = find_skillinf_by_key(e.skill_id);
         if (!skill) continue;
-        const bool own_side_bit = skill_side_byte(*skill) & 0x20;
-        if (hostile_byte(unit) && !own_side_bit) continue;
+        const bool other_side = skill->flag(skillinf_t::other_side_bit);
+        if (hostile_byte(unit) && !other_side) continue;
         const std::int32_t id = skill->range_id();
         if (id != 0x220000F1 && id != 0x220000F2 && id != 0x220000F3 && id != 0x220000F4 && id != 0x220000FB &&
             reserved_range(id))
             return bt_config_get_int(176, 10);
         if (id == own_attack_range) continue;
-        ranges.insert({id, line_flag_of(unit, skill), own_side_bit});
+        ranges.insert({id, line_flag_of(unit, skill), other_side});
     }
     std::int64_t value = bt_config_get_int(175, 3);
     const std::int32_t volume = unit.current_race ? std::max(1, unit.current_race->size()) : 1;
@@ -403,7 +394,7 @@ std::int32_t skill_reach_extent(const std::vector<unit::skill_entry_t>& entries,
             value = std::max<std::int64_t>({value, std::llabs(o.dx), std::llabs(o.dz)});
         }
     }
-    if (info_byte(unit, 70) & info::unitinf_t::far_reach_bit) value += bt_config_get_int(177, 2);
+    if (current_info(unit).reaches_further()) value += bt_config_get_int(177, 2);
     return std::int32_t(std::min<std::int64_t>(value, INT_MAX));
 }
 
@@ -512,8 +503,8 @@ bool can_target_with_record(const unit::unit_t& actor, const unit::unit_t& targe
 bool can_target_with_skill(const unit::unit_t& actor, const unit::unit_t& target, const info::skillinf_t& skill,
                            std::int32_t direction)
 {
-    return can_target_in_cells(actor, target, (skill_side_byte(skill) >> 4) & 3,
-                               skill_side_byte(skill) & reach_line_check_bit, skill_reach_cells(actor, direction));
+    return can_target_in_cells(actor, target, skill.side_mode(), skill.flag(skillinf_t::line_check_bit),
+                               skill_reach_cells(actor, direction));
 }
 
 bool can_target_in_reach(const unit::unit_t& actor, const unit::unit_t& target)
@@ -528,8 +519,8 @@ bool unit_reaches_cell(const unit::unit_t& unit, const area_t& area)
 
 bool can_target_with_skill_reach(const unit::unit_t& actor, const unit::unit_t& target, const info::skillinf_t& skill)
 {
-    return can_target_in_cells(actor, target, (skill_side_byte(skill) >> 4) & 3,
-                               skill_side_byte(skill) & reach_line_check_bit, unit_reach_cells(actor));
+    return can_target_in_cells(actor, target, skill.side_mode(), skill.flag(skillinf_t::line_check_bit),
+                               unit_reach_cells(actor));
 }
 
 std::shared_ptr<unit::unit_t> first_target_in_reach(const unit::unit_t& actor, std::int32_t mode, bool line_check,

@@ -26,7 +26,7 @@ constexpr std::int32_t recovery_to_ally = 37, suppressed = 13;
 
 bool never_changed(const unit::unit_t& u)
 {
-    return info_byte(u, 0x46) & 0x02;
+    return current_info(u).inert();
 }
 bool can_change(const act::subject_t& subject, const fighter_t& target)
 {
@@ -34,7 +34,7 @@ bool can_change(const act::subject_t& subject, const fighter_t& target)
 }
 bool asks_for_cues(const act::unit_t& shown)
 {
-    return shown.info && (shown.info->u8(0x46) & 0x20);
+    return shown.info && shown.info->speaks_reactions();
 }
 bool on_same_side(const unit::unit_t& a, const unit::unit_t& b)
 {
@@ -75,7 +75,7 @@ double repair_t::base_amount(const fighter_t& target) const
     const double value = action_param(target, source, 0.0);
     double amount = (double(effect->fparam(0)) * value + double(effect->fparam(1))) * double(effect->fparam(2));
     if (amount > 0.0 && user && user->unit && user->unit->has_passive(recovery_boost_passive)) {
-        const bool any_kind = effect->u8(85) & 0x04;
+        const bool any_kind = effect->flag(info::skillinf_t::item_use_bit);
         double add = 0.0, rate = 0.0;
         for (const auto& [entry, count] : user->unit->collect_passives(recovery_boost_passive)) {
             // Sources 2, 3 and 4 are named 1, 2 and 3 by the passive.
@@ -134,7 +134,7 @@ bool repair_t::apply(act::subject_t& subject, fighter_t& target)
         if (amount >= 0.0) {
             if (by && by != &u && on_same_side(*by, u) && by->current_race && by->current_race->type() == 1)
                 subject.ids.push_back(recovery_to_ally);
-        } else if (!(effect->u8(81) & 0x20)) {
+        } else if (!effect->flag2(info::skillinf_t::no_cue_bit)) {
             subject.ids.push_back(cue::damaged);
             if (!u.has_hp())
                 subject.ids.push_back(by && on_same_side(*by, u) ? cue::killed_by_own_side : cue::killed_by_other_side);
@@ -156,8 +156,8 @@ bool down_mtg_t::apply(act::subject_t& subject, fighter_t& target)
     const unit::unit_t* by = user ? user->unit.get() : nullptr;
     const unit::unit_t* guarded = source == 12 ? by : source == param::tp ? &u : nullptr;
     if (guarded && guarded->has_passive(guard)) return false;
-    if (system && system->difficulty && (system->difficulty->flags_d0() & 0x20) && guarded &&
-        (ally_byte(*guarded) & 0x01))
+    if (system && system->difficulty && (system->difficulty->flags_d0() & info::difficultyinf_t::drain_guard_bit) &&
+        guarded && (ally_byte(*guarded) & 0x01))
         return false;
 
     const double v = double(effect->fparam(0));

@@ -22,7 +22,7 @@ bool is_side_refresh(const info::skillinf_t& row)
 
 bool out_of_reach(const unit::unit_t& u)
 {
-    return u.hp() < 1.0 || (info_byte(u, unit_info_bits::at) & unit_info_bits::exempt);
+    return u.hp() < 1.0 || current_info(u).inert();
 }
 
 // Param(1) alone picks the user's side, param(2) alone the other; both pick everyone.
@@ -38,7 +38,7 @@ bool side_chosen(const info::skillinf_t& row, const unit::unit_t& user, const un
 
 bool exempt_from_conditions(const unit::unit_t& unit)
 {
-    return (info_byte(unit, unit_info_bits::at) & unit_info_bits::exempt) || unit.holds_special_condition();
+    return current_info(unit).inert() || unit.holds_special_condition();
 }
 
 bool refresh_applies(const unit::unit_t& unit, const info::skillinf_t& row)

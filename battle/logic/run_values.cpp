@@ -69,7 +69,7 @@ bool append_vital_t::apply(act::subject_t& subject, fighter_t& target)
 {
     if (subject.hit_state < 2 || !target.unit) return false;
     unit::unit_t& u = *target.unit;
-    if (u.hp() < 1.0 || (info_byte(u, unit_info_bits::at) & unit_info_bits::exempt) || !u.is_player()) return false;
+    if (u.hp() < 1.0 || current_info(u).inert() || !u.is_player()) return false;
     data::dungeon_run_value_t& run = data::dungeon_run_record()->edit();
 
     // A real change counts only with a whole part: 0.5 and -0.7 change nothing.

@@ -49,7 +49,7 @@ summon_hooks_t& summon_hooks()
 
 bool exempt(const unit::unit_t& u)
 {
-    return info_byte(u, unit_info_bits::at) & unit_info_bits::exempt;
+    return current_info(u).inert();
 }
 
 place_args_t place_args(system_t& system, const info::unitinf_t& info)
@@ -134,7 +134,6 @@ void mark_use_area(act::action_t& action, const unit::unit_t& u)
 }
 
 constexpr std::int32_t summon_calling_passive = 134;
-constexpr std::uint8_t variant_bit = 0x08; // unit info byte 74: one of a group of variant kinds
 
 bool dp_bound_unit(const unit::unit_t& u)
 {
@@ -649,7 +648,7 @@ std::vector<std::int32_t> r_summon_t::candidates(system_t& system, xorshift32_t&
     for (const auto& [kind, record] : data::game_records().dvalet.ensure_decoded()) {
         if (record.info_flag || kind == 0 || on_floor.count(kind)) continue;
         const info::unitinf_t* info = info_table_find(kind);
-        if (info && (info->flags74() & variant_bit))
+        if (info && (info->flags74() & info::unitinf_t::spoofer_bit))
             groups[kind / 10 * 10].push_back({1.0, kind});
         else
             list.push_back(kind);

@@ -26,7 +26,6 @@ using unit_list_t = std::vector<unit_ptr>;
 
 constexpr std::int32_t passive_extra_offsets = 59, passive_directional = 26, passive_bonus = 86,
                        passive_area_override = 104, passive_range_override = 106;
-constexpr std::uint8_t side_line_check_bit = 0x40, side_extra_offsets_bit = 0x80, area_spares_player_bit = 0x02;
 
 // A marked cell beyond the floor and a range element that was no integer come as INT_MIN:
 // such a point lies outside the floor and is never moved or measured.
@@ -251,7 +250,7 @@ private:
             return;
         }
         const bool on_aim = area_id == target_id::unit_on_aim;
-        if (unit_.current_race && unit_.current_race->i32(16) == 1) {
+        if (unit_.current_race && unit_.current_race->order_class() == 1) {
             query_point_t p{unit_.area()[0], unit_.area()[1]};
             const stratum::grid_offset_t step = stratum::dir_offset(std::uint32_t(direction_));
             for (int i = 0; i < 20; ++i) {
@@ -341,8 +340,7 @@ private:
         sort_cells(blocks);
         reach_ = std::move(blocks);
         unit_list_t units = units_in_cells(reach_, true);
-        if (skill_.u8(72) & area_spares_player_bit)
-            std::erase_if(units, [](const unit_ptr& u) { return ally_byte(*u) & 0x01; });
+        if (skill_.area_spares_player()) std::erase_if(units, [](const unit_ptr& u) { return ally_byte(*u) & 0x01; });
         out_.groups.push_back({aim_, reach_, std::move(units)});
     }
 
@@ -354,7 +352,7 @@ private:
             const auto cells_of = [&](bool all) {
                 cell_list_t cells;
                 for (const unit_ptr& u : units) {
-                    if (!all && (info_byte(*u, 70) & info::unitinf_t::inert_bit)) continue;
+                    if (!all && current_info(*u).inert()) continue;
                     for (const query_point_t& c : rect_cells(u->area()))
                         if (has_cell(reach_, c)) cells.push_back(c);
                 }
@@ -383,7 +381,7 @@ private:
     offset_list_t extra_offsets(std::int32_t area_id) const
     {
         offset_list_t extra;
-        if (!(ally_byte(unit_) & 0x01) || !(skill_.u8(84) & side_extra_offsets_bit) ||
+        if (!(ally_byte(unit_) & 0x01) || !skill_.flag(info::skillinf_t::plain_use_bit) ||
             area_id == target_id::unit_on_aim || !unit_.has_passive(passive_extra_offsets))
             return extra;
         const std::int32_t owner = unit_.current_race ? unit_.current_race->key() : 0;
@@ -561,7 +559,7 @@ private:
 
 bool skill_line_check(const info::skillinf_t& skill)
 {
-    return skill.u8(84) & side_line_check_bit;
+    return skill.flag(info::skillinf_t::line_check_bit);
 }
 
 skill_targets_t skill_targets(const info::skillinf_t& skill, const range_request_t& request, bool line_check,

@@ -27,8 +27,7 @@ namespace {
 
 constexpr std::int32_t text_transformed = 215, text_split = 206, text_divided = 142;
 constexpr std::int32_t defeat_without_results = std::int32_t(0x80000000u);
-constexpr std::uint8_t one_hp_kind = 0x40; // flag byte 69: the kind always has 1 HP at most
-constexpr std::uint8_t mutant_bit = 0x04;  // of the hostile-side byte
+constexpr std::uint8_t mutant_bit = 0x04; // of the hostile-side byte
 
 transformation_hooks_t& transformation_hooks()
 {
@@ -122,7 +121,7 @@ public:
 // The HP of a transformed or split part: `v`, within the part's own maximum.
 void set_part_hp(unit::unit_t& made, double v)
 {
-    const double limit = (info_byte(made, 69) & one_hp_kind) ? 1.0 : made.unit_t::max_hp();
+    const double limit = current_info(made).fixed_hp() ? 1.0 : made.unit_t::max_hp();
     made.set_hp_limited(v, limit <= v);
 }
 

@@ -1,10 +1,10 @@
 #pragma once
-// The side bytes of a unit's flag word and the AI record of a non-player unit, as the
-// actions read them.
+// The side bytes of a unit's flag word, its current info record and the AI record of a
+// non-player unit, as the actions read them.
+#include "battle/info/records.h"
 #include "battle/unit/logic.h"
 #include "battle/unit/npc.h"
 
-#include <cstddef>
 #include <cstdint>
 
 namespace halvex::battle::logic {
@@ -21,10 +21,12 @@ inline std::uint8_t hostile_byte(const unit::unit_t& u)
 {
     return std::uint8_t((u.flags >> 8) & 0xFF);
 }
-// A byte of the unit's current info record, 0 without one.
-inline std::uint8_t info_byte(const unit::unit_t& u, std::size_t at)
+// The unit's current info record; a unit without one reads as a record of zeros, so that none
+// of its flags is set.
+inline const info::unitinf_t& current_info(const unit::unit_t& u)
 {
-    return u.current_race ? u.current_race->u8(at) : 0;
+    static const info::unitinf_t none{};
+    return u.current_race ? *u.current_race : none;
 }
 // The AI record of a non-player unit, made on first use; null for any other unit.
 inline ai_t* ai_of(unit::unit_t& u)

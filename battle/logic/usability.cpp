@@ -30,14 +30,14 @@ constexpr std::int32_t needs_valets_kind = 71, summon_kind = 75;
 constexpr std::int32_t sub_effect_bit = info::skillinf_t::sub_effect_bit;
 constexpr std::uint32_t mp_waived_bit = 0x02; // of the battle's setting flags
 
-// Bits of the kind-25 restriction word.
-constexpr std::uint32_t side_bit7_forbidden = 0x08, restriction_bit0_forbidden = 0x10,
-                        restriction_bit3_forbidden = 0x20, hostile_forbidden = 0x80, kind1_forbidden = 0x100;
+// Bits of the kind-25 restriction word: plain uses, chanted uses, restricted uses, hostile rows
+// and kind-1 rows forbidden.
+constexpr std::uint32_t plain_forbidden = 0x08, chant_forbidden = 0x10, restricted_forbidden = 0x20,
+                        hostile_forbidden = 0x80, kind1_forbidden = 0x100;
 // Bits 9, 10 and 11 forbid items of these reference ids.
 constexpr std::int32_t item_references[3] = {0x21000060, 0x21000061, 0x21000063};
 
-// The skill record's flag bytes.
-constexpr std::size_t use_byte = 82, side_byte = 84, restriction_byte = 85, swap_byte = 86, hug_byte = 87;
+using info::skillinf_t;
 
 bool joined_in_hug(const unit::unit_t& unit)
 {
@@ -63,7 +63,7 @@ bool permission_left(const unit::unit_t& unit, bool with_acting)
 // An item the record names, of types 6 to 10, with a reference id the word forbids.
 bool forbidden_item(std::uint32_t word, const info::skillinf_t& record)
 {
-    if (!(record.u8(restriction_byte) & 0x04) || !(word & 0xE00)) return false;
+    if (!record.flag(skillinf_t::item_use_bit) || !(word & 0xE00)) return false;
     const info::unitinf_t* item = info_table_find(record.id());
     if (!item || item->type() < 6 || item->type() > 10) return false;
     for (int k = 0; k < 3; ++k)
@@ -73,9 +73,9 @@ bool forbidden_item(std::uint32_t word, const info::skillinf_t& record)
 
 bool restriction_forbids(std::uint32_t word, const info::skillinf_t& record)
 {
-    if ((word & side_bit7_forbidden) && (record.u8(side_byte) & 0x80)) return true;
-    if ((word & restriction_bit0_forbidden) && (record.u8(restriction_byte) & 0x01)) return true;
-    if ((word & restriction_bit3_forbidden) && (record.u8(restriction_byte) & 0x08)) return true;
+    if ((word & plain_forbidden) && record.flag(skillinf_t::plain_use_bit)) return true;
+    if ((word & chant_forbidden) && record.flag(skillinf_t::chant_bit)) return true;
+    if ((word & restricted_forbidden) && record.flag(skillinf_t::restricted_bit)) return true;
     if (forbidden_item(word, record)) return true;
     if ((word & hostile_forbidden) && info::effect_is_hostile(record.raw)) return true;
     return (word & kind1_forbidden) && record.kind() == 1;
@@ -101,7 +101,7 @@ std::int32_t available_valets(system_t& system)
     for (const auto& [id, record] : data::game_records().dvalet.ensure_decoded()) {
         if (record.info_flag != 0 || system.has_member(id, false)) continue;
         const info::unitinf_t* info = info_table_find(id);
-        const bool family = info && (info->flags74() & 0x08);
+        const bool family = info && (info->flags74() & info::unitinf_t::spoofer_bit);
         // Round down to a multiple of 10 for negative ids too.
         const std::int32_t key = family ? id - (id % 10 + 10) % 10 : id;
         counted.insert({family, key});
@@ -138,8 +138,8 @@ bool gauge_allows(bool skip, system_t& system, const info::skillinf_t& record)
 
 bool is_skill_locked(const unit::unit_t& unit)
 {
-    const bool lifted = unit.race && (unit.race->stat_flags() & 0x40);
-    return (info_byte(unit, 70) & info::unitinf_t::inert_bit && !lifted) || unit.holds_special_condition();
+    const bool lifted = unit.race && unit.race->fixed_hp();
+    return (current_info(unit).inert() && !lifted) || unit.holds_special_condition();
 }
 
 std::int32_t skill_block_reason(const unit::unit_t& unit)
@@ -187,12 +187,13 @@ bool can_use_skill(const unit::unit_t& unit, const info::skillinf_t& record)
         const std::uint32_t word = restriction_word(unit);
         if (word != 0 && restriction_forbids(word, record)) return false;
     }
-    const bool unusable = record.u8(restriction_byte) & 0x80, swapped_out = record.u8(swap_byte) & 0x01;
+    const bool unusable = record.flag(skillinf_t::needs_swap_bit),
+               swapped_out = record.flag(skillinf_t::swapped_out_bit);
     if (unusable || swapped_out) {
         if (unit.has_passive(swap_passive) ? swapped_out : unusable) return false;
     }
-    if ((record.u8(hug_byte) & 0x04) && joined_in_hug(unit)) return false;
-    if (record.u8(use_byte) & 0x40) {
+    if (record.flag(skillinf_t::needs_free_bit) && joined_in_hug(unit)) return false;
+    if (record.flag2(skillinf_t::full_hp_bit)) {
         // Whole HP against whole maximum HP: 99.6 of 100 is not full.
         if (std::trunc(unit.hp_clamped()) < std::trunc(unit.max_hp())) return false;
     }

@@ -36,7 +36,7 @@ constexpr std::int32_t text_enemy_warped = 169, text_warped = 170, text_self_var
 // Exempt from changes: by its info record, or an enemy in disguise.
 bool is_exempt(const unit::unit_t& u)
 {
-    return (info_byte(u, 0x46) & 0x02) || u.holds_special_condition();
+    return current_info(u).inert() || u.holds_special_condition();
 }
 
 unit::cell_t top_left_cell(const unit::unit_t& u)
@@ -400,8 +400,9 @@ std::int32_t warp_ai_verdict(unit::unit_t& user, unit::unit_t& target)
     if (system && system_unit_scan(*system, [&](const unit::unit_t&) { return !target_ally; })) return not_worth;
     if (!player || player->is_in_pinch()) return worth;
     const data::conditions_t& held = player->conditions();
-    const bool marked = std::any_of(held.begin(), held.end(),
-                                    [](const auto& e) { return e.second.info && (e.second.info->u8(0x33) & 0x80); });
+    const bool marked = std::any_of(held.begin(), held.end(), [](const auto& e) {
+        return e.second.info && (e.second.info->flags51() & info::conditioninf_t::no_displacing_bit);
+    });
     return marked ? not_worth : worth;
 }
 

@@ -36,14 +36,13 @@ constexpr std::int32_t sacrifice_line = 28, player_sacrificed_line = 129, absorb
 constexpr std::int32_t zone_placed_line = 128;
 constexpr std::uint32_t sacrificed_variable = 25;
 constexpr std::int32_t pile_up_cue = 12;
-constexpr int no_cue_bit = 13; // of the row's flags2
 constexpr std::int32_t damage_dealt = INT_MIN;
 constexpr double fragment_lifetime = 30.0; // seconds an unmatched fragment is kept
 constexpr const wchar_t* item_colour = L"[ffff40]";
 
 bool exempt_target(const unit::unit_t& u)
 {
-    return info_byte(u, 0x46) & 0x02;
+    return current_info(u).inert();
 }
 
 void log_named_line(act::action_t& act, std::int32_t text_id, const unit::unit_t& u)
@@ -106,8 +105,9 @@ bool sacrifice_t::apply(act::subject_t& subject, fighter_t& target)
     // Whatever the HP was, the line shows the 1 left.
     act::add_show_log_4_copy(*act, line.add_number(1).to_string());
 
-    const bool asks_for_cues = subject.info && (subject.info->u8(0x46) & 0x20);
-    if (asks_for_cues && (act->use_flags & 0x01) && !effect->flag2(no_cue_bit)) subject.ids.push_back(pile_up_cue);
+    const bool asks_for_cues = subject.info && subject.info->speaks_reactions();
+    if (asks_for_cues && (act->use_flags & 0x01) && !effect->flag2(info::skillinf_t::no_cue_bit))
+        subject.ids.push_back(pile_up_cue);
 
     if (ally_byte(u) & 0x01) {
         if (system) system->field_effects.mirrored = -1;

@@ -511,7 +511,7 @@ std::string item_name(const data::item_t& item)
 void dump_carried_items(dump_writer_t& w, const unit::unit_t* player)
 {
     for (const data::item_t& item : data::game_records().items.ensure_decoded().items) {
-        const bool key_item = item.info && (item.info->item_flags() & 0x40);
+        const bool key_item = item.info && (item.info->item_flags() & info::unitinf_t::key_item_bit);
         const std::int32_t owner = player && player->current_race ? player->current_race->key() : 0;
         const bool worn = item.is_equipment() && owner != 0 && item.owner() == owner;
         if (!key_item && !worn) continue;

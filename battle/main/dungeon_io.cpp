@@ -356,7 +356,7 @@ bool dungeon_io_t::skill_enabled(const camp::skill_t* skill)
 hvdl_string_t dungeon_io_t::skill_description(std::int32_t skill_id, const camp::skill_t* skill)
 {
     const auto player = system->player_unit();
-    if (skill && skill->flag(7) && player) {
+    if (skill && skill->flag(info::skillinf_t::plain_use_bit) && player) {
         const unit::normal_attack_t attack = player->normal_attack_record();
         if (attack.from_skill) {
             hvdl_string_t text = bt_text_get(8, attack.attack_id);
@@ -385,9 +385,9 @@ hvdl_string_t dungeon_io_t::item_note(const camp::item_t* item)
     auto& table = info::deviltry_table();
     const auto found =
         std::find_if(table.begin(), table.end(), [&](const info::deviltryinf_t& r) { return r.key() == item->id; });
-    if (found == table.end() || found->i16(8) == 0) return {};
+    if (found == table.end() || found->note_number() == 0) return {};
     // The text is data: it is filled by the checking formatter, never handed to printf.
-    const format_arg_t count{false, {}, found->i16(8)};
+    const format_arg_t count{false, {}, found->note_number()};
     return hvdl_string_t(format_floor_text(bt_text_get(0, note_text).c_str(), {&count, 1}));
 }
 

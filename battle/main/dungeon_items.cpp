@@ -36,9 +36,8 @@ namespace halvex::battle {
 
 namespace {
 
-constexpr std::uint8_t throwable_bit = 0x80;  // item flags (byte 68)
-constexpr std::uint8_t no_target_bit = 0x04;  // trap flags (byte 71)
-constexpr std::uint8_t any_target_bit = 0x04; // byte 85 of a use skill
+constexpr std::uint8_t throwable_bit = 0x80; // item flags (byte 68)
+constexpr std::uint8_t no_target_bit = 0x04; // trap flags (byte 71)
 constexpr std::int32_t player_acted_result = 6, menu_closed = 2, commands_closed = 5;
 // The log lines of the item operations: the group and id of their texts, whose "<item>" and
 // "<item2>" tags take the item names. Three ids of group 0 hold other texts, so those lines
@@ -253,7 +252,7 @@ bool dungeon_io_t::item_action_test(std::int32_t index, std::int32_t action, boo
     if (!action_skill || !player || !entry || data::bag_items().can_erase(std::size_t(index)) != 0) return false;
     const info::skillinf_t* use = item_use_skill(*entry, *player);
     if (!use) return false;
-    const bool any_target = (use->u8(85) & any_target_bit) && !needs_no_target(*entry);
+    const bool any_target = use->flag(info::skillinf_t::item_use_bit) && !needs_no_target(*entry);
     if (!other && any_target) return true;
 
     auto groups = logic::skill_targets_preview(*action_skill, *player, player->dir).groups;
@@ -297,7 +296,7 @@ bool dungeon_io_t::item_action_test(std::int32_t index, std::int32_t action, boo
         }
         return any_unit(groups, state_set);
     }
-    if (!(use->u8(85) & any_target_bit) || needs_no_target(*entry)) return any_unit(groups, hostile_seen);
+    if (!use->flag(info::skillinf_t::item_use_bit) || needs_no_target(*entry)) return any_unit(groups, hostile_seen);
     return any_unit(groups, state_set);
 }
 
@@ -436,8 +435,8 @@ std::int32_t dungeon_io_t::equipment_passive_text()
     };
     for (const std::int32_t kind : {58, 59})
         for (const auto& [record, n] : player->collect_passives(kind)) {
-            const std::int32_t value = std::int32_t(record->f32(40));
-            if (value != 0 && met(record->i32(16)) && met(record->i32(20)) && met(record->i32(24))) return value;
+            const std::int32_t value = std::int32_t(record->real(2));
+            if (value != 0 && met(record->arg(0)) && met(record->arg(1)) && met(record->arg(2))) return value;
         }
     return 0;
 }

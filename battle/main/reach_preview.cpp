@@ -115,10 +115,11 @@ std::int32_t folded(std::int32_t id)
 
 logic::skill_targets_t query(const info::skillinf_t& skill, unit::unit_t& player)
 {
-    if (skill.flag(7)) {
+    if (skill.flag(info::skillinf_t::plain_use_bit)) {
         // A normal attack reaches as the player's own attack does.
-        return logic::skill_targets(skill, logic::attack_range_request(player), skill.flag(6), player, player.dir, true,
-                                    false, true, logic::random_source_t(folded(skill.random_source_id())));
+        return logic::skill_targets(skill, logic::attack_range_request(player),
+                                    skill.flag(info::skillinf_t::line_check_bit), player, player.dir, true, false, true,
+                                    logic::random_source_t(folded(skill.random_source_id())));
     }
     return logic::skill_targets_preview(skill, player, player.dir);
 }
@@ -177,7 +178,8 @@ reach_lists_t reach_lists(system_t& system, unit::unit_t& player, const info::sk
 
     set_aside_t aside;
     if (rule.applies) {
-        const bool quiet = skill.u8(82) & 0x20, passive = skill.u8(83) & 0x08;
+        const bool quiet = skill.flag2(info::skillinf_t::quiet_bit),
+                   passive = skill.flag2(info::skillinf_t::passive_bit);
         for (const auto& [key, u] : system.units) {
             if (!u || u.get() == &player || rule.seen(player, *u)) continue;
             const std::uint8_t side = logic::ally_byte(*u);
@@ -205,7 +207,7 @@ reach_lists_t reach_lists(system_t& system, unit::unit_t& player, const info::sk
 
     cells_t range;
     cells_t& range_list = aim_cell ? range : out.yellow;
-    if (!(skill.u8(83) & 0x08)) {
+    if (!skill.flag2(info::skillinf_t::passive_bit)) {
         if (groups.size() == 1 && !groups[0].cells.empty()) {
             logic::target_group_t& g = groups[0];
             std::optional<stratum::grid_point_t> aim;
@@ -239,7 +241,7 @@ reach_lists_t reach_lists(system_t& system, unit::unit_t& player, const info::sk
                         }
                     }
                 }
-                if (!(skill.u8(82) & 0x20))
+                if (!skill.flag2(info::skillinf_t::quiet_bit))
                     for (const auto& u : g.units)
                         if (u && rule.seen(player, *u) && !system.interface->is_fading(u->id))
                             add_rect_cells(out.fill, u->area_);

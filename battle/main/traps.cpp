@@ -65,7 +65,7 @@ trap_fields_t fields_of(const unit::ltrap_t& trap)
 {
     const info::unitinf_t* r = trap.race;
     if (!r) return {};
-    return {lower_kind(trap), r->i32(20), r->i32(24), r->i32(28), r->trap_flags()};
+    return {lower_kind(trap), r->trap_effect(), r->trap_hit_effect(), r->trap_place_effect(), r->trap_flags()};
 }
 
 void play_sound(Interface::interface_t& iface, Interface::container_t& node, const char* name)

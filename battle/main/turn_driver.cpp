@@ -48,7 +48,7 @@ bool no_turn(const unit::unit_t& u)
 }
 bool acts_at_once(const unit::unit_t& u)
 {
-    return u.current_race && (u.current_race->stat_flags() & 0x40);
+    return u.current_race && u.current_race->fixed_hp();
 }
 logic::ai_t* ai_record(unit::unit_t& u)
 {

@@ -20,11 +20,9 @@ using script::check_arguments;
 
 // Result code of a check whose selection is a made item or another inventory's element.
 constexpr std::int32_t check_wrong_selection = 3;
-// Info flag bits: dungeon-only items and items lost on a defeat (first flag word), and items
-// that item count mode 1 counts (second flag word).
+// Info flag bits: dungeon-only items and items lost on a defeat (first flag word).
 constexpr std::uint8_t dungeon_only_bit = 0x02; // byte 68
 constexpr std::uint8_t lost_item_bit = 0x01;    // byte 69
-constexpr std::uint8_t counted_item_bit = 0x04; // byte 74
 constexpr std::uint32_t sacrifice_result_flag = 0x200;
 
 inventory_t& bag()
@@ -87,7 +85,7 @@ int get_item_count(lua_State* L)
     if (mode == 0) return push(L, 0);
     if (mode == 1)
         return push(L, static_cast<std::int32_t>(std::count_if(items.begin(), items.end(), [](const item_t& item) {
-                        return item.info && (item.info->flags74() & counted_item_bit);
+                        return item.info && (item.info->flags74() & info::unitinf_t::kept_in_bag_bit);
                     })));
     if (mode == 2)
         return push(L, static_cast<std::int32_t>(std::count_if(items.begin(), items.end(), [](const item_t& item) {

@@ -143,7 +143,7 @@ int get_appends_limit(lua_State* L)
     check_arguments(L, "_DAT_GetSelectItemAppendsLimit", {I});
     const info::unitinf_t* info = info_argument(L);
     if (!info || !is_equipment_type(info->type())) return push(L, 0);
-    return push(L, (info->item_flags() & 0x08) ? 2 : 1);
+    return push(L, (info->item_flags() & info::unitinf_t::two_appends_bit) ? 2 : 1);
 }
 
 int get_appends(lua_State* L)

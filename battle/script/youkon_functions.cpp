@@ -143,7 +143,7 @@ int is_active_youriki(lua_State* L)
     if (id == 0) return push_bool(L, true);
     const info::unitinf_t* info = info_table_find(id);
     // Bit 0x400 of the second flag word: the kind never gets youriki.
-    return push_bool(L, info && !(info->flags73() & 0x04));
+    return push_bool(L, info && !info->valet_info_flag());
 }
 
 int check_youriki(lua_State* L)

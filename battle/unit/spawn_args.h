@@ -49,7 +49,7 @@ struct race_view_t {
     static constexpr std::uint8_t inert_bit = info::unitinf_t::inert_bit, reacting_bit = info::unitinf_t::reacting_bit,
                                   no_drop_bit = info::unitinf_t::no_drop_bit;
     // The stat flags byte; a fixed-HP kind always has 1 maximum HP.
-    static bool fixed_hp(const info::unitinf_t* r) { return r && (r->stat_flags() & info::unitinf_t::fixed_hp_bit); }
+    static bool fixed_hp(const info::unitinf_t* r) { return r && r->fixed_hp(); }
 };
 
 enum spawn_flags : std::int32_t {

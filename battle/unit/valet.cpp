@@ -27,7 +27,7 @@ data::unit_status_t* party_entry(std::int32_t id)
 
 valet_unit_t::valet_unit_t(const valet_spawn_args_t& args)
     : npc_unit_t(args), valet_id(race_view_t::id(args.info)), member_value(args.member_value),
-      chain_key(args.chain_key), out(args.out), kind_flag(args.info ? (args.info->flags73() & 0x04) != 0 : 0)
+      chain_key(args.chain_key), out(args.out), kind_flag(args.info ? args.info->valet_info_flag() != 0 : 0)
 {
     ++valet_change_counter;
     data::party_value_t& party = data::party_record()->edit();

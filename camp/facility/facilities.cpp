@@ -127,8 +127,8 @@ shop_stock_t build_shop_stock(std::int32_t kind, const std::vector<std::int32_t>
     const auto add_rows = [&add](auto& table, std::int32_t key) {
         for (const auto& row : table)
             if (row.key() == key)
-                for (std::size_t k = 0; k < 4; ++k)
-                    if (const std::int32_t id = row.i32(4 + 4 * k)) add(id);
+                for (int k = 0; k < 4; ++k)
+                    if (const std::int32_t id = row.item_id(k)) add(id);
     };
     for (const std::int32_t id : ids) {
         const auto top = std::uint32_t(id) >> 24;
@@ -279,8 +279,8 @@ std::shared_ptr<status_viewer_t::remarkable_t> status_remark(system_t& system)
     if (!info) return nullptr;
     auto remark = std::make_shared<status_viewer_t::remarkable_t>();
     remark->member = member;
-    // Byte 69's bit 0x40 marks the members whose remark takes the second form.
-    remark->mode = info->stat_flags() & 0x40 ? 3 : 1;
+    // The fixed-HP bit marks the members whose remark takes the second form.
+    remark->mode = info->fixed_hp() ? 3 : 1;
     status_viewer_t& viewer = *system.status_viewer;
     if (viewer.shown_member() == member) {
         viewer.attach_remark(remark, 10);

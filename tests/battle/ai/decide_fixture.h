@@ -39,8 +39,10 @@ protected:
         write_table("btUnit", 76,
                     {kind_row(player_kind, 0, 30, 1), kind_row(enemy_kind, 1, 100), kind_row(valet_kind, 0, 40),
                      kind_row(blind_kind, 1, 100), kind_row(mover_kind, 1, 100),
-                     kind_row(cautious_kind, 1, 100).u8(logic::enemy_flags_byte, logic::cautious_bit),
-                     kind_row(short_circling_kind, 1, 100).u8(logic::enemy_flags_byte, logic::short_circling_bit),
+                     kind_row(cautious_kind, 1, 100)
+                         .u8(halvex::info::unitinf_t::decision_flags_at, halvex::info::unitinf_t::cautious_bit),
+                     kind_row(short_circling_kind, 1, 100)
+                         .u8(halvex::info::unitinf_t::decision_flags_at, halvex::info::unitinf_t::short_circling_bit),
                      kind_row(thief_kind, 1, 100)});
         write_table(
             "btPassive", 48,

@@ -21,7 +21,8 @@ protected:
         decide_fixture::SetUp();
         write_table("btUnit", 76,
                     {kind_row(player_kind, 0, 30, 1), kind_row(enemy_kind, 1, 100), kind_row(valet_kind, 0, 40),
-                     kind_row(cautious_valet_kind, 0, 40).u8(logic::enemy_flags_byte, logic::cautious_bit)});
+                     kind_row(cautious_valet_kind, 0, 40)
+                         .u8(halvex::info::unitinf_t::decision_flags_at, halvex::info::unitinf_t::cautious_bit)});
         write_table("btMaster", 128, {master(enemy_kind), master(valet_kind), master(cautious_valet_kind)});
         draw_floor(hall);
         hero_at({8, 4});
