@@ -235,6 +235,301 @@ bool critical_test(const action_t& attack, const fighter_t& defender, std::uint8
     return c > 0.0 && stream_canonical(stream_t::critical) < c;
 }
 
+namespace {
+
+// What the steps of one damage computation share: the arguments, the row's parameters, both
+// units, and the damage, element and flags as the steps change them.
+struct damage_run_t {
+    const damage_args_t& a;
+    const attack_params_t& p;
+    const unit::unit_t& attacker;
+    const unit::unit_t& defender;
+    std::uint8_t& shot_flag;
+    bool cat_a = false, plain_use = false, ignore_def = false, gated = false;
+    std::int32_t element = -1;
+    double damage = 0.0;
+    std::uint8_t death = 0;
+    bool critical = false;
+};
+
+// The base damage: of the thrown item, a certain kill, a fixed value, or the attacker's stat
+// (a trap's own stats for a trap's use).
+void base_damage(damage_run_t& r)
+{
+    const info::unitinf_t* item_info =
+        r.a.item ? (r.a.item->info ? r.a.item->info : info_table_find(r.a.item->id)) : nullptr;
+    if ((r.p.flags_b & attack_params_t::item_damage) && r.a.carrier && item_info) {
+        data::stat4_t stats{};
+        r.a.item->stat_contribution_zeroed(stats, r.attacker.base_stats());
+        const std::int32_t type = item_info->type();
+        double stat = 0.0;
+        if (type == 7 && (item_info->weapon_kind_bits() & info::unitinf_t::weapon_kind_5))
+            stat = stats[3];
+        else if (type == 6 || type == 7)
+            stat = stats[1];
+        else if (type == 8)
+            stat = stats[2];
+        r.damage = (double(r.p.base_value) + stat) * double(r.p.scale);
+        r.shot_flag = 1;
+        r.element = item_info->attack_element() == -2 ? -1 : item_info->attack_element();
+        r.a.view.set = std::make_unique<data::passive_set_t>(r.a.item->own_passive_map());
+    } else if (r.p.flags_b & attack_params_t::certain_kill) {
+        r.damage = 3.4028234663852886e+38;
+    } else if (r.p.flags_a & attack_params_t::fixed) {
+        r.damage = double(r.p.base_value);
+    } else {
+        std::int32_t id = 2;
+        if (r.p.flags_b & attack_params_t::joint_strike)
+            id = 28;
+        else if (r.p.flags_a & attack_params_t::base_max_hp)
+            id = 19;
+        else if (r.p.flags_a & attack_params_t::base_hp)
+            id = 23;
+        else if (r.p.flags_a & attack_params_t::cat_b)
+            id = 4;
+        double base = 0.0;
+        if (r.a.suppress) {
+            r.element = r.a.suppress->attack_element() == -2 ? -1 : r.a.suppress->attack_element();
+            if (id >= 1 && id <= 4) base = suppress_stats(*r.a.suppress, r.a.attacker)[std::size_t(id - 1)];
+        } else {
+            base = param_value(r.a.attacker, r.a.defender, id, 0.0);
+            if ((ally_byte(r.attacker) & 0x01) && id == 2) {
+                double m = 0.0, add = 0.0;
+                for (const auto& [entry, count] : r.a.view.entries(61)) {
+                    m += count * double(entry->real(1));
+                    add += count * double(entry->real(0));
+                }
+                if (m != 0.0) base *= 1.0 + (base < 0.0 ? -m : m);
+                if (add != 0.0) base += add;
+            }
+            if ((r.p.flags_c & attack_params_t::times_mp) && (ally_byte(r.attacker) & 0x01))
+                if (const auto* pl = dynamic_cast<const unit::player_unit_t*>(&r.attacker))
+                    base *= std::max(double(pl->get_mp()), 1.0);
+        }
+        r.damage = r.gated ? base : double(r.p.scale) * base + double(r.p.base_value);
+        r.shot_flag = r.p.shot() ? 1 : 0;
+    }
+}
+
+// The instant-death roll, then the critical hit, else the defence.
+void death_and_critical(damage_run_t& r)
+{
+    r.death = r.a.subject ? instant_death_roll(r.a, r.p, r.cat_a) : 0;
+    if (r.a.subject) r.a.subject->instant_death = r.death;
+
+    if (!r.death && r.a.subject && r.a.attack && critical_test(*r.a.attack, r.a.defender, r.shot_flag)) {
+        r.critical = true;
+        r.a.subject->hit_state = 3;
+        r.damage += bt_config_get_real(151, 0.0);
+    } else if (!r.ignore_def) {
+        r.damage -= param_value(r.a.attacker, r.a.defender, 16, 0.0) * 0.5;
+    }
+    r.damage = std::max(r.damage, 1.0);
+}
+
+// The attacker's multiplier: race bonuses, its conditions, the skill's own entries, the
+// defender's passive 7, the critical bonus and the row's power.
+void attack_multiplier(damage_run_t& r)
+{
+    double m = 1.0;
+    const std::int32_t race = bonus_race(r.defender);
+    if (r.cat_a && r.a.view.has(57) && race != 0)
+        for (const auto& [entry, count] : r.a.view.entries(57))
+            if (entry->arg(0) == race) m += count * double(entry->real(1));
+    if ((r.p.flags_c & attack_params_t::race_bonus) && r.p.race_id != 0 && race == r.p.race_id)
+        m += bt_config_get_real(69, 0.0);
+    if (r.plain_use) {
+        const std::vector<std::int32_t> held = r.attacker.held_conditions();
+        if (r.cat_a && !held.empty())
+            for (const auto& [entry, count] : r.a.view.entries(63))
+                if (condition_entry_matches(*entry, held)) m += double(by_class(*entry, r.a.defender.side));
+        extremes_t e;
+        for (const auto& [entry, count] : r.a.view.entries(6)) {
+            if (entry->arg(1) != r.p.skill_id && entry->arg(1) != any_key) continue;
+            if ((entry->arg(0) == 1 && (r.p.flags_a & attack_params_t::cat_a)) ||
+                (entry->arg(0) == 3 && (r.p.flags_a & attack_params_t::cat_b)))
+                e.add(double(entry->real(1)));
+        }
+        m += e.sum();
+    }
+    {
+        extremes_t e;
+        for (const auto& [entry, count] : r.defender.collect_passives(7))
+            e.add(double(entry->real(1)));
+        m += e.sum();
+    }
+    if (r.critical) m += bt_config_get_real(150, 0.0);
+    if (!r.gated) {
+        if (r.p.power < 1.0f)
+            m *= double(r.p.power);
+        else
+            m += double(r.p.power) - 1.0;
+    }
+    r.damage = std::max(m * r.damage, 1.0);
+}
+
+// The defender's guard against the attacker's kind.
+void race_guard(damage_run_t& r)
+{
+    if (!r.a.suppress) {
+        const std::int32_t kind_id = r.attacker.current_race ? r.attacker.current_race->key() : 0;
+        double m2 = 1.0;
+        for (const auto& [entry, count] : r.defender.collect_passives(31))
+            for (int k = 0; k < 4; ++k)
+                if (entry->arg(k) == kind_id) {
+                    m2 += count * double(entry->real(1));
+                    break;
+                }
+        r.damage = std::max(m2 * r.damage, 0.0);
+    }
+}
+
+// The defender's element resistance against the attacker's element boost.
+void element_resistance(damage_run_t& r)
+{
+    if (!r.a.reflected && element_valid(r.element)) {
+        double pos = 0.0, res = 0.0, neg = 0.0;
+        for (const auto& [entry, count] : r.defender.collect_passives(5)) {
+            if (entry->arg(0) != r.element && entry->arg(0) != any_key) continue;
+            const double v = count * double(by_class(*entry, r.a.defender.side));
+            if (entry->arg(1) > 0) pos += v;
+            if (entry->arg(1) <= 0) res += v;
+            if (entry->arg(1) < 0) neg += v;
+        }
+        if (pos != 0.0) res += (1.0 - neg) * pos;
+        double boost = 0.0;
+        if (r.plain_use)
+            for (const auto& [entry, count] : r.a.view.entries(4))
+                if (entry->arg(0) == r.element) boost += count * double(by_class(*entry, r.a.defender.side));
+        r.damage *= boost - res + 1.0;
+    }
+}
+
+// The third multiplier: shot and defence entries, the defender's conditions, the controller
+// counters.
+void third_multiplier(damage_run_t& r)
+{
+    double m3 = 1.0;
+    if (r.plain_use)
+        for (const auto& [entry, count] : r.a.view.entries(8))
+            if (entry->arg(0) != 1 || r.shot_flag) m3 += count * double(entry->real(1));
+    for (const auto& [entry, count] : r.defender.collect_passives(9))
+        m3 += count * double(entry->real(1));
+    if (const std::vector<std::int32_t> held = r.defender.held_conditions(); !held.empty())
+        for (const auto& [entry, count] : r.defender.collect_passives(72))
+            if (condition_entry_matches(*entry, held)) m3 += double(by_class(*entry, r.a.defender.side));
+    if (!r.a.suppress) {
+        if (r.a.view.has(79) && controller_counter(r.attacker) > 0) {
+            extremes_t e;
+            for (const auto& [entry, count] : r.a.view.entries(79))
+                e.add(count * double(entry->real(0)));
+            m3 += e.sum();
+        }
+        if (r.defender.has_passive(79) && controller_counter(r.defender) > 0) {
+            extremes_t e;
+            for (const auto& [entry, count] : r.defender.collect_passives(79))
+                e.add(count * double(entry->real(1)));
+            m3 += e.sum();
+        }
+    }
+    r.damage *= m3;
+}
+
+// The power modifiers of the attacker's category and of the defender.
+void power_modifiers(damage_run_t& r)
+{
+    const std::int32_t by_category = (r.p.flags_a & attack_params_t::cat_a)   ? 1
+                                     : (r.p.flags_a & attack_params_t::cat_b) ? 2
+                                                                              : 0;
+    if (r.damage > 0.0 && by_category) {
+        const std::int32_t kind = by_category == 1 ? 96 : 97;
+        if (r.a.view.has(kind)) power_modifier(r.damage, r.a.view.entries(kind), true, r.p.param1_entries);
+    }
+    if (r.damage > 0.0) {
+        if (hug_partner(r.defender)) power_modifier(r.damage, r.defender.collect_passives(75), false, true);
+        if (by_category) power_modifier(r.damage, r.defender.collect_passives(by_category == 1 ? 88 : 89), false, true);
+    }
+}
+
+void doubling_and_halving(damage_run_t& r)
+{
+    if (r.damage > 0.0) {
+        double f = 1.0;
+        if (r.p.flags_c & attack_params_t::double_by_condition)
+            for (const std::int32_t id : r.attacker.held_conditions())
+                if (const info::conditioninf_t* c = info::find_conditioninf(id);
+                    c && (c->flags51() & info::conditioninf_t::marked_bit)) {
+                    f = 2.0;
+                    break;
+                }
+        if (r.p.flags_b & attack_params_t::halve) f *= 0.5;
+        if (f != 1.0) r.damage *= f;
+    }
+}
+
+// The difficulty's damage factor; the record it came from, for the limits after.
+const info::difficultyinf_t* difficulty_factor(damage_run_t& r)
+{
+    const info::difficultyinf_t* difficulty = difficulty_of(r.a.defender);
+    if (!difficulty) difficulty = difficulty_of(r.a.attacker);
+    if (difficulty) {
+        const double f = double(difficulty->damage_factor(hostile_byte(r.defender) != 0));
+        if (f > 1.0 || (f < 1.0 && !r.defender.has_passive(101))) r.damage = std::max(f * r.damage, 1.0);
+    }
+    return difficulty;
+}
+
+void element_weakness(damage_run_t& r)
+{
+    if (r.damage > 0.0 && element_valid(r.element)) {
+        double s = 0.0;
+        for (const auto& [entry, count] : r.defender.collect_passives(44))
+            if (entry->arg(0) == r.element) s += count * double(entry->real(0));
+        if (s != 0.0) r.damage *= s;
+    }
+}
+
+// An instant death or a certain kill: more than the defender can have.
+void killing_outright(damage_run_t& r)
+{
+    if (r.death == 1) {
+        double top = std::max({r.a.defender.max_hp, r.a.target_hp, r.damage});
+        if (!(top > 0.0)) top = 1.0;
+        r.damage = std::nextafter(std::pow(10.0, std::floor(std::log10(top)) + 1.0), 0.0);
+    } else if (r.p.flags_b & attack_params_t::certain_kill) {
+        r.damage = std::max(r.a.defender.max_hp, std::nextafter(std::floor(r.a.defender.max_hp + 1.0), 0.0));
+    }
+}
+
+// The limits that keep units alive: gated and non-lethal rows, the difficulty's keep-alive and
+// one-damage bits.
+void keep_alive_limits(damage_run_t& r, const info::difficultyinf_t* difficulty)
+{
+    const std::uint8_t difficulty_flags = difficulty ? difficulty->flags_d0() : 0;
+    if (r.gated || (r.p.flags_c & attack_params_t::non_lethal) ||
+        ((difficulty_flags & info::difficultyinf_t::keep_alive_bit) && ally_byte(r.defender)))
+        if (r.a.target_hp - r.damage < 1.0) r.damage = r.a.target_hp - 1.0000000000000002;
+    if ((difficulty_flags & info::difficultyinf_t::one_damage_bit) && r.damage > 1.0 && ally_byte(r.defender) &&
+        !r.defender.has_passive(101))
+        r.damage = 1.0;
+}
+
+// The attacker's immunity entries by the defender's race.
+void race_immunity(damage_run_t& r)
+{
+    const std::int32_t defender_race = race_of(r.defender);
+    if (r.damage > 0.0 && r.cat_a && defender_race != 0) {
+        const data::passive_counts_t immunities = r.a.view.entries(67);
+        if (std::any_of(immunities.begin(), immunities.end(),
+                        [&](const auto& e) { return e.first->arg(0) == defender_race; })) {
+            r.damage = 0.0;
+            if (dynamic_cast<const unit::player_unit_t*>(&r.attacker)) note_weapon_immunity(r.attacker, r.a.defender);
+        }
+    }
+}
+
+} // namespace
+
 double compute_damage(const damage_args_t& a, std::uint8_t& shot_flag, std::uint8_t* instant_death)
 {
     const attack_params_t p(a.effect);
@@ -244,259 +539,32 @@ double compute_damage(const damage_args_t& a, std::uint8_t& shot_flag, std::uint
         if (instant_death) *instant_death = 0;
         return 0.0;
     }
-    const bool cat_a = p.category_a(attacker);
-    const bool plain_use = !a.carrier && !a.suppress;
+    damage_run_t r{a, p, *attacker, *defender, shot_flag};
+    r.cat_a = p.category_a(attacker);
+    r.plain_use = !a.carrier && !a.suppress;
+    r.element = p.element == -2 ? (attacker->current_race ? attacker->current_race->attack_element() : -1) : p.element;
+    r.ignore_def = (p.flags_a & attack_params_t::ignore_defence) || a.carrier;
+    r.gated = (p.flags_a & attack_params_t::gated_without_37) && !a.view.has(37);
 
-    // 1. Setup.
-    std::int32_t element =
-        p.element == -2 ? (attacker->current_race ? attacker->current_race->attack_element() : -1) : p.element;
-    const bool ignore_def = (p.flags_a & attack_params_t::ignore_defence) || a.carrier;
-    const bool gated = (p.flags_a & attack_params_t::gated_without_37) && !a.view.has(37);
-
-    // 2. Base damage.
-    double damage = 0.0;
-    const info::unitinf_t* item_info = a.item ? (a.item->info ? a.item->info : info_table_find(a.item->id)) : nullptr;
-    if ((p.flags_b & attack_params_t::item_damage) && a.carrier && item_info) {
-        data::stat4_t stats{};
-        a.item->stat_contribution_zeroed(stats, attacker->base_stats());
-        const std::int32_t type = item_info->type();
-        double stat = 0.0;
-        if (type == 7 && (item_info->weapon_kind_bits() & info::unitinf_t::weapon_kind_5))
-            stat = stats[3];
-        else if (type == 6 || type == 7)
-            stat = stats[1];
-        else if (type == 8)
-            stat = stats[2];
-        damage = (double(p.base_value) + stat) * double(p.scale);
-        shot_flag = 1;
-        element = item_info->attack_element() == -2 ? -1 : item_info->attack_element();
-        a.view.set = std::make_unique<data::passive_set_t>(a.item->own_passive_map());
-    } else if (p.flags_b & attack_params_t::certain_kill) {
-        damage = 3.4028234663852886e+38;
-    } else if (p.flags_a & attack_params_t::fixed) {
-        damage = double(p.base_value);
-    } else {
-        std::int32_t id = 2;
-        if (p.flags_b & attack_params_t::joint_strike)
-            id = 28;
-        else if (p.flags_a & attack_params_t::base_max_hp)
-            id = 19;
-        else if (p.flags_a & attack_params_t::base_hp)
-            id = 23;
-        else if (p.flags_a & attack_params_t::cat_b)
-            id = 4;
-        double base = 0.0;
-        if (a.suppress) {
-            element = a.suppress->attack_element() == -2 ? -1 : a.suppress->attack_element();
-            if (id >= 1 && id <= 4) base = suppress_stats(*a.suppress, a.attacker)[std::size_t(id - 1)];
-        } else {
-            base = param_value(a.attacker, a.defender, id, 0.0);
-            if ((ally_byte(*attacker) & 0x01) && id == 2) {
-                double m = 0.0, add = 0.0;
-                for (const auto& [entry, count] : a.view.entries(61)) {
-                    m += count * double(entry->real(1));
-                    add += count * double(entry->real(0));
-                }
-                if (m != 0.0) base *= 1.0 + (base < 0.0 ? -m : m);
-                if (add != 0.0) base += add;
-            }
-            if ((p.flags_c & attack_params_t::times_mp) && (ally_byte(*attacker) & 0x01))
-                if (const auto* pl = dynamic_cast<const unit::player_unit_t*>(attacker))
-                    base *= std::max(double(pl->get_mp()), 1.0);
-        }
-        damage = gated ? base : double(p.scale) * base + double(p.base_value);
-        shot_flag = p.shot() ? 1 : 0;
-    }
-
-    // 3. Instant death.
-    const std::uint8_t death = a.subject ? instant_death_roll(a, p, cat_a) : 0;
-    if (a.subject) a.subject->instant_death = death;
-
-    // 4. Critical, else defence.
-    bool critical = false;
-    if (!death && a.subject && a.attack && critical_test(*a.attack, a.defender, shot_flag)) {
-        critical = true;
-        a.subject->hit_state = 3;
-        damage += bt_config_get_real(151, 0.0);
-    } else if (!ignore_def) {
-        damage -= param_value(a.attacker, a.defender, 16, 0.0) * 0.5;
-    }
-    damage = std::max(damage, 1.0);
-
-    // 5. Attack multiplier.
-    double m = 1.0;
-    const std::int32_t race = bonus_race(*defender);
-    if (cat_a && a.view.has(57) && race != 0)
-        for (const auto& [entry, count] : a.view.entries(57))
-            if (entry->arg(0) == race) m += count * double(entry->real(1));
-    if ((p.flags_c & attack_params_t::race_bonus) && p.race_id != 0 && race == p.race_id)
-        m += bt_config_get_real(69, 0.0);
-    if (plain_use) {
-        const std::vector<std::int32_t> held = attacker->held_conditions();
-        if (cat_a && !held.empty())
-            for (const auto& [entry, count] : a.view.entries(63))
-                if (condition_entry_matches(*entry, held)) m += double(by_class(*entry, a.defender.side));
-        extremes_t e;
-        for (const auto& [entry, count] : a.view.entries(6)) {
-            if (entry->arg(1) != p.skill_id && entry->arg(1) != any_key) continue;
-            if ((entry->arg(0) == 1 && (p.flags_a & attack_params_t::cat_a)) ||
-                (entry->arg(0) == 3 && (p.flags_a & attack_params_t::cat_b)))
-                e.add(double(entry->real(1)));
-        }
-        m += e.sum();
-    }
-    {
-        extremes_t e;
-        for (const auto& [entry, count] : defender->collect_passives(7))
-            e.add(double(entry->real(1)));
-        m += e.sum();
-    }
-    if (critical) m += bt_config_get_real(150, 0.0);
-    if (!gated) {
-        if (p.power < 1.0f)
-            m *= double(p.power);
-        else
-            m += double(p.power) - 1.0;
-    }
-    damage = std::max(m * damage, 1.0);
-
-    // 6. Race guard.
-    if (!a.suppress) {
-        const std::int32_t kind_id = attacker->current_race ? attacker->current_race->key() : 0;
-        double m2 = 1.0;
-        for (const auto& [entry, count] : defender->collect_passives(31))
-            for (int k = 0; k < 4; ++k)
-                if (entry->arg(k) == kind_id) {
-                    m2 += count * double(entry->real(1));
-                    break;
-                }
-        damage = std::max(m2 * damage, 0.0);
-    }
-
-    // 7. Element resistance.
-    if (!a.reflected && element_valid(element)) {
-        double pos = 0.0, res = 0.0, neg = 0.0;
-        for (const auto& [entry, count] : defender->collect_passives(5)) {
-            if (entry->arg(0) != element && entry->arg(0) != any_key) continue;
-            const double v = count * double(by_class(*entry, a.defender.side));
-            if (entry->arg(1) > 0) pos += v;
-            if (entry->arg(1) <= 0) res += v;
-            if (entry->arg(1) < 0) neg += v;
-        }
-        if (pos != 0.0) res += (1.0 - neg) * pos;
-        double boost = 0.0;
-        if (plain_use)
-            for (const auto& [entry, count] : a.view.entries(4))
-                if (entry->arg(0) == element) boost += count * double(by_class(*entry, a.defender.side));
-        damage *= boost - res + 1.0;
-    }
-
-    // 8. Multiplier M3.
-    double m3 = 1.0;
-    if (plain_use)
-        for (const auto& [entry, count] : a.view.entries(8))
-            if (entry->arg(0) != 1 || shot_flag) m3 += count * double(entry->real(1));
-    for (const auto& [entry, count] : defender->collect_passives(9))
-        m3 += count * double(entry->real(1));
-    if (const std::vector<std::int32_t> held = defender->held_conditions(); !held.empty())
-        for (const auto& [entry, count] : defender->collect_passives(72))
-            if (condition_entry_matches(*entry, held)) m3 += double(by_class(*entry, a.defender.side));
-    if (!a.suppress) {
-        if (a.view.has(79) && controller_counter(*attacker) > 0) {
-            extremes_t e;
-            for (const auto& [entry, count] : a.view.entries(79))
-                e.add(count * double(entry->real(0)));
-            m3 += e.sum();
-        }
-        if (defender->has_passive(79) && controller_counter(*defender) > 0) {
-            extremes_t e;
-            for (const auto& [entry, count] : defender->collect_passives(79))
-                e.add(count * double(entry->real(1)));
-            m3 += e.sum();
-        }
-    }
-    damage *= m3;
-
-    // 9. and 10. Power modifiers.
-    const std::int32_t by_category = (p.flags_a & attack_params_t::cat_a)   ? 1
-                                     : (p.flags_a & attack_params_t::cat_b) ? 2
-                                                                            : 0;
-    if (damage > 0.0 && by_category) {
-        const std::int32_t kind = by_category == 1 ? 96 : 97;
-        if (a.view.has(kind)) power_modifier(damage, a.view.entries(kind), true, p.param1_entries);
-    }
-    if (damage > 0.0) {
-        if (hug_partner(*defender)) power_modifier(damage, defender->collect_passives(75), false, true);
-        if (by_category) power_modifier(damage, defender->collect_passives(by_category == 1 ? 88 : 89), false, true);
-    }
-
-    // 11. Doubling and halving.
-    if (damage > 0.0) {
-        double f = 1.0;
-        if (p.flags_c & attack_params_t::double_by_condition)
-            for (const std::int32_t id : attacker->held_conditions())
-                if (const info::conditioninf_t* c = info::find_conditioninf(id);
-                    c && (c->flags51() & info::conditioninf_t::marked_bit)) {
-                    f = 2.0;
-                    break;
-                }
-        if (p.flags_b & attack_params_t::halve) f *= 0.5;
-        if (f != 1.0) damage *= f;
-    }
-
-    // 12. Difficulty.
-    const info::difficultyinf_t* difficulty = difficulty_of(a.defender);
-    if (!difficulty) difficulty = difficulty_of(a.attacker);
-    if (difficulty) {
-        const double f = double(difficulty->damage_factor(hostile_byte(*defender) != 0));
-        if (f > 1.0 || (f < 1.0 && !defender->has_passive(101))) damage = std::max(f * damage, 1.0);
-    }
-
-    // 13. Element weakness.
-    if (damage > 0.0 && element_valid(element)) {
-        double s = 0.0;
-        for (const auto& [entry, count] : defender->collect_passives(44))
-            if (entry->arg(0) == element) s += count * double(entry->real(0));
-        if (s != 0.0) damage *= s;
-    }
-
-    // 14. Whole damage.
-    damage = truncate_i32(damage);
-    if (p.flags_b & attack_params_t::one_damage) damage = 1.0;
-    if (instant_death) *instant_death = death;
-
-    // 15. Killing outright.
-    if (death == 1) {
-        double top = std::max({a.defender.max_hp, a.target_hp, damage});
-        if (!(top > 0.0)) top = 1.0;
-        damage = std::nextafter(std::pow(10.0, std::floor(std::log10(top)) + 1.0), 0.0);
-    } else if (p.flags_b & attack_params_t::certain_kill) {
-        damage = std::max(a.defender.max_hp, std::nextafter(std::floor(a.defender.max_hp + 1.0), 0.0));
-    }
-
-    // 16. and 17. Limits that keep units alive.
-    const std::uint8_t difficulty_flags = difficulty ? difficulty->flags_d0() : 0;
-    if (gated || (p.flags_c & attack_params_t::non_lethal) ||
-        ((difficulty_flags & info::difficultyinf_t::keep_alive_bit) && ally_byte(*defender)))
-        if (a.target_hp - damage < 1.0) damage = a.target_hp - 1.0000000000000002;
-    if ((difficulty_flags & info::difficultyinf_t::one_damage_bit) && damage > 1.0 && ally_byte(*defender) &&
-        !defender->has_passive(101))
-        damage = 1.0;
-
-    // 18. No damage at all.
+    base_damage(r);
+    death_and_critical(r);
+    attack_multiplier(r);
+    race_guard(r);
+    element_resistance(r);
+    third_multiplier(r);
+    power_modifiers(r);
+    doubling_and_halving(r);
+    const info::difficultyinf_t* difficulty = difficulty_factor(r);
+    element_weakness(r);
+    // Whole damage.
+    r.damage = truncate_i32(r.damage);
+    if (p.flags_b & attack_params_t::one_damage) r.damage = 1.0;
+    if (instant_death) *instant_death = r.death;
+    killing_outright(r);
+    keep_alive_limits(r, difficulty);
     if (p.flags_a & attack_params_t::no_damage) return 0.0;
-
-    // 19. Immunity by race.
-    const std::int32_t defender_race = race_of(*defender);
-    if (damage > 0.0 && cat_a && defender_race != 0) {
-        const data::passive_counts_t immunities = a.view.entries(67);
-        if (std::any_of(immunities.begin(), immunities.end(),
-                        [&](const auto& e) { return e.first->arg(0) == defender_race; })) {
-            damage = 0.0;
-            if (dynamic_cast<const unit::player_unit_t*>(attacker)) note_weapon_immunity(*attacker, a.defender);
-        }
-    }
-    return damage;
+    race_immunity(r);
+    return r.damage;
 }
 
 } // namespace halvex::battle::logic
