@@ -68,9 +68,16 @@ std::int32_t run_action(evaluation_context_t& context, use_t& use, bool turned, 
     // The action gets an order slot of its own: the turn's record of the player's action stays
     // the player's, for the bogey and the follow-up passives that read it later in the turn.
     std::shared_ptr<act::action_t> order;
-    return execute_action(context.orders, order, context.unit, turned, use, rolls, keep_empty ? 1 : 0,
-                          last_pass ? 1 : 0, nullptr, &chain, &context.caches, nullptr, &preset, &warping, sign_116,
-                          sign_130);
+    return execute_action(context.orders, order, context.unit, use,
+                          {.user_flag = turned,
+                           .rolls = rolls,
+                           .commit = keep_empty ? 1 : 0,
+                           .details = last_pass ? 1 : 0,
+                           .use_flags = &chain,
+                           .preset_group = &preset,
+                           .warping = &warping,
+                           .filter116_mode = sign_116,
+                           .filter130_mode = sign_130});
 }
 
 } // namespace

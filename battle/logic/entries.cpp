@@ -46,10 +46,8 @@ std::int32_t run_executor(act::order_list_t& order_list, unit::unit_t& unit, use
                           std::shared_ptr<act::action_t>& order)
 {
     std::uint8_t use_flags = announced_and_paid;
-    std::shared_ptr<target_group_t> no_group;
-    std::shared_ptr<warping_t> no_warp;
-    return execute_action(order_list, order, unit, user_flag, use, rolls, 1, 0, nullptr, &use_flags, nullptr,
-                          result_out, &no_group, &no_warp, 0, 0);
+    return execute_action(order_list, order, unit, use,
+                          {.user_flag = user_flag, .rolls = rolls, .use_flags = &use_flags, .result_out = result_out});
 }
 
 } // namespace
@@ -109,10 +107,7 @@ bool throw_weapon_behind(act::order_list_t& order_list, unit::unit_t& player)
     use.shown_skill = use.skill;
     std::shared_ptr<act::action_t> order;
     std::uint8_t use_flags = announced_and_paid;
-    std::shared_ptr<target_group_t> no_group;
-    std::shared_ptr<warping_t> no_warp;
-    const std::int32_t r = execute_action(order_list, order, *thrown.acting, false, use, nullptr, 1, 0, nullptr,
-                                          &use_flags, nullptr, nullptr, &no_group, &no_warp, 0, 0);
+    const std::int32_t r = execute_action(order_list, order, *thrown.acting, use, {.use_flags = &use_flags});
     player.dir = d;
     return r != 0;
 }

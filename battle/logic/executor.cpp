@@ -192,13 +192,12 @@ std::vector<std::int32_t> condition_filter_list(const unit::unit_t& user, std::i
 }
 
 std::int32_t execute_action(act::order_list_t& order_list, std::shared_ptr<act::action_t>& order_out,
-                            unit::unit_t& user, bool user_flag, use_t& use, const pre_rolls_t* rolls,
-                            std::int32_t commit, std::int32_t details, std::int32_t* block_out, std::uint8_t* use_flags,
-                            const void* reserved, std::unique_ptr<move_plan_t>* result_out,
-                            std::shared_ptr<target_group_t>* preset_group, std::shared_ptr<warping_t>* warping,
-                            std::int32_t filter116_mode, std::int32_t filter130_mode)
+                            unit::unit_t& user, use_t& use, const execution_t& how)
 {
-    (void)reserved;
+    bool user_flag = how.user_flag;
+    const pre_rolls_t* rolls = how.rolls;
+    const auto warping = how.warping;
+    const auto preset_group = how.preset_group;
     const skillinf_t* skill_in_effect = use.skill_in_effect();
     if (!skill_in_effect) {
         log_write_line("execute_action: error: a use without a skill record is ignored");
@@ -218,7 +217,7 @@ std::int32_t execute_action(act::order_list_t& order_list, std::shared_ptr<act::
         own_rolls = pre_action_rolls(user, use);
         rolls = &own_rolls;
     }
-    bool committed = commit == 1;
+    bool committed = how.commit == 1;
     if (rolls->passive_26_roll) {
         confused_turn(user);
         user_flag = true;
@@ -226,9 +225,9 @@ std::int32_t execute_action(act::order_list_t& order_list, std::shared_ptr<act::
         use.origin.reset();
     }
     const bool warped = warping && *warping;
-    const std::uint8_t flags_byte = use_flags ? *use_flags : 0;
+    const std::uint8_t flags_byte = how.use_flags ? *how.use_flags : 0;
     const auto order =
-        act::make_action(act::user_t(user, user_flag, details == 1), use.source_id, use.flag_a != nullptr,
+        act::make_action(act::user_t(user, user_flag, how.details == 1), use.source_id, use.flag_a != nullptr,
                          warped ? std::shared_ptr<void>(*warping) : nullptr, flags_byte, skill, use.value_c);
     order_out = order;
     if (ally_byte(user) & 0x10) {
@@ -366,9 +365,9 @@ std::int32_t execute_action(act::order_list_t& order_list, std::shared_ptr<act::
             }
         }
     const std::vector<std::int32_t> lacks =
-        condition_filter_list(user, passive_filter_lacks, filter116_mode, skill.id());
+        condition_filter_list(user, passive_filter_lacks, how.filter116_mode, skill.id());
     const std::vector<std::int32_t> holds =
-        condition_filter_list(user, passive_filter_holds, filter130_mode, skill.id());
+        condition_filter_list(user, passive_filter_holds, how.filter130_mode, skill.id());
     // Asked once per action, not once per target.
     std::vector<has_is_hit_t*> hit_part;
     for (const auto& a : effects)
@@ -433,8 +432,8 @@ std::int32_t execute_action(act::order_list_t& order_list, std::shared_ptr<act::
         if (auto* after = dynamic_cast<has_global_after_compute_t*>(a.get())) after->after_compute(targets, after_flag);
     settle_defeats_after(outcomes, targets);
 
-    closing_t closing{order_list, order,      committed, flags_byte, &known_ids,
-                      block_out,  result_out, &targets,  start_area};
+    closing_t closing{order_list,    order,          committed, flags_byte, &known_ids,
+                      how.block_out, how.result_out, &targets,  start_area};
     closing.took_cells = took_cells;
     closing.after_flag = after_flag;
     if (warped) closing.warp = *warping;

@@ -28,15 +28,24 @@ inline constexpr std::int32_t done = 1;
 inline constexpr std::int32_t step_requested = 2; // the user's record asks for a further step
 } // namespace executed
 
-// `use_flags` bit 0: announce the use (bit 2 with it: free of cost); `rolls` null: rolled here;
-// `commit` 1: go ahead without a target; `filter*_mode` 0: the user's passive decides, 1:
-// always, other: never. The order reaches `order_out` as soon as it exists.
+// How one use is carried out; the defaults are a committed use, rolled here, announcing nothing.
+struct execution_t {
+    bool user_flag = false;                             // the order's user record keeps it (a user that turned to act)
+    const pre_rolls_t* rolls = nullptr;                 // null: rolled here
+    std::int32_t commit = 1;                            // 1: go ahead without a target
+    std::int32_t details = 0;                           // 1: the order's user record takes the user's passive details
+    std::int32_t* block_out = nullptr;                  // receives the weapon knock-off roll
+    std::uint8_t* use_flags = nullptr;                  // bit 0: announce the use (bit 2 with it: free of cost)
+    std::unique_ptr<move_plan_t>* result_out = nullptr; // receives the walk the use leaves
+    std::shared_ptr<target_group_t>* preset_group = nullptr; // a target group chosen beforehand
+    std::shared_ptr<warping_t>* warping = nullptr;           // the live warp a decision tries the use under
+    // The target filters of passives 116 and 130: 0 the user's passive decides, 1 always, other never.
+    std::int32_t filter116_mode = 0, filter130_mode = 0;
+};
+
+// The order reaches `order_out` as soon as it exists.
 std::int32_t execute_action(act::order_list_t& order_list, std::shared_ptr<act::action_t>& order_out,
-                            unit::unit_t& user, bool user_flag, use_t& use, const pre_rolls_t* rolls,
-                            std::int32_t commit, std::int32_t details, std::int32_t* block_out, std::uint8_t* use_flags,
-                            const void* reserved, std::unique_ptr<move_plan_t>* result_out,
-                            std::shared_ptr<target_group_t>* preset_group, std::shared_ptr<warping_t>* warping,
-                            std::int32_t filter116_mode, std::int32_t filter130_mode);
+                            unit::unit_t& user, use_t& use, const execution_t& how);
 
 // The condition ids of a target filter (passive 116 or 130): the first values of the user's
 // entries whose second value is the skill's id, when the mode lets the filter apply.

@@ -38,10 +38,7 @@ std::int32_t run_use(unit::unit_t& player, use_t& use, act::order_list_t& orders
                      std::shared_ptr<act::action_t>& action, const pre_rolls_t* rolls, std::int32_t* flick,
                      std::uint8_t flags)
 {
-    std::shared_ptr<target_group_t> no_group;
-    std::shared_ptr<warping_t> no_warp;
-    return execute_action(orders, action, player, false, use, rolls, 1, 0, flick, &flags, nullptr, nullptr, &no_group,
-                          &no_warp, 0, 0);
+    return execute_action(orders, action, player, use, {.rolls = rolls, .block_out = flick, .use_flags = &flags});
 }
 
 // The player's plain-motion action when it is the one order added since `mark`.

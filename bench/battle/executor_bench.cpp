@@ -104,12 +104,11 @@ std::int32_t use_over_group(scene_t& scene, const halvex::info::skillinf_t& skil
 {
     act::order_list_t list;
     std::shared_ptr<act::action_t> order;
-    std::shared_ptr<logic::warping_t> no_warp;
     std::uint8_t flags = 0x03;
     logic::use_t use(&skill);
     const logic::pre_rolls_t rolls;
-    return logic::execute_action(list, order, *scene.player, false, use, &rolls, 1, 0, nullptr, &flags, nullptr,
-                                 nullptr, &scene.group, &no_warp, 0, 0);
+    return logic::execute_action(list, order, *scene.player, use,
+                                 {.rolls = &rolls, .use_flags = &flags, .preset_group = &scene.group});
 }
 
 // The use of `skill` over the scene's twenty enemies, with the allocations per use.

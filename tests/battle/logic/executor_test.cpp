@@ -93,10 +93,12 @@ protected:
               std::uint8_t flags = 0x03, std::int32_t filter_mode = 0)
     {
         run_t r;
-        std::shared_ptr<logic::target_group_t> no_group;
-        std::shared_ptr<logic::warping_t> no_warp;
-        r.result = logic::execute_action(r.list, r.order, user, false, use, &rolls, commit, 0, nullptr, &flags, nullptr,
-                                         nullptr, &no_group, &no_warp, filter_mode, filter_mode);
+        r.result = logic::execute_action(r.list, r.order, user, use,
+                                         {.rolls = &rolls,
+                                          .commit = commit,
+                                          .use_flags = &flags,
+                                          .filter116_mode = filter_mode,
+                                          .filter130_mode = filter_mode});
         return r;
     }
     static const skillinf_t& row(std::int32_t id) { return *find_skillinf_by_key(id); }

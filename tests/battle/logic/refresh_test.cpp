@@ -239,12 +239,9 @@ TEST_F(refresh_use_test, AnAreaRefreshCuresTheFoesBeyondItsRangeAndTheUseCloses)
     logic::use_t use(::find_skillinf_by_key(side_refresh));
     act::order_list_t list;
     std::shared_ptr<act::action_t> order;
-    std::shared_ptr<logic::target_group_t> no_group;
-    std::shared_ptr<logic::warping_t> no_warp;
     logic::pre_rolls_t rolls;
     std::uint8_t flags = 0x03;
-    const std::int32_t result = logic::execute_action(list, order, *p, false, use, &rolls, 1, 0, nullptr, &flags,
-                                                      nullptr, nullptr, &no_group, &no_warp, 0, 0);
+    const std::int32_t result = logic::execute_action(list, order, *p, use, {.rolls = &rolls, .use_flags = &flags});
     EXPECT_EQ(result, logic::executed::done);
     EXPECT_FALSE(ahead_foe->holds_condition(cured));
     EXPECT_FALSE(far_foe->holds_condition(cured)) << "beyond the range, on the chosen side";
