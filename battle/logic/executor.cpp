@@ -24,6 +24,7 @@
 #include "battle/unit/lower.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace halvex::battle::logic {
 
@@ -191,215 +192,242 @@ std::vector<std::int32_t> condition_filter_list(const unit::unit_t& user, std::i
     return ids;
 }
 
-std::int32_t execute_action(act::order_list_t& order_list, std::shared_ptr<act::action_t>& order_out,
-                            unit::unit_t& user, use_t& use, const execution_t& how)
-{
-    bool user_flag = how.user_flag;
-    const pre_rolls_t* rolls = how.rolls;
-    const auto warping = how.warping;
-    const auto preset_group = how.preset_group;
-    const skillinf_t* skill_in_effect = use.skill_in_effect();
-    if (!skill_in_effect) {
-        log_write_line("execute_action: error: a use without a skill record is ignored");
-        return executed::nothing;
-    }
-    const skillinf_t& skill = *skill_in_effect;
-    const skillinf_t& shown = *use.skill_shown();
+namespace {
 
-    // Set-up.
-    const std::shared_ptr<unit::unit_t> self = user.self();
-    const unit::rect_t start_area = user.area();
-    auto* system = battle_of(user);
-    const bool is_player = is_the_player(system, user);
-    begin_use_serial();
+// What the steps of one use share: the request, the order it makes, its targets and its actions.
+struct use_run_t {
+    use_run_t(unit::unit_t& user_in, use_t& use_in, const execution_t& how_in, const skillinf_t& skill_in)
+        : user(user_in), use(use_in), how(how_in), skill(skill_in), shown(*use_in.skill_shown()), self(user_in.self()),
+          start_area(user_in.area()), system(battle_of(user_in)), is_player(is_the_player(system, user_in)),
+          user_flag(how_in.user_flag), rolls(how_in.rolls)
+    {
+    }
+    unit::unit_t& user;
+    use_t& use;
+    const execution_t& how;
+    const skillinf_t& skill;
+    const skillinf_t& shown;
+    const std::shared_ptr<unit::unit_t> self;
+    const unit::rect_t start_area;
+    battle::system_t* const system;
+    const bool is_player;
+    bool user_flag;
+    const pre_rolls_t* rolls;
     pre_rolls_t own_rolls;
-    if (!rolls) {
-        own_rolls = pre_action_rolls(user, use);
-        rolls = &own_rolls;
+    bool committed = false, warped = false, user_on_trap = false, took_cells = false;
+    std::uint8_t flags_byte = 0;
+    std::shared_ptr<act::action_t> order;
+    std::vector<const skillinf_t*> records;
+    std::vector<std::shared_ptr<unit::unit_t>> target_units;
+    std::vector<std::unique_ptr<fighter_t>> target_records;
+    targets_t targets;
+    std::optional<fighter_t> user_record; // made once the targets are known
+    const skillinf_t* base_skill = nullptr;
+    use_set_t known_ids;
+    effects_t effects;
+    std::int32_t after_flag = 1;
+};
+
+// The pre-action rolls, a confused user's turn, and the order with its display and announcement.
+void make_order(use_run_t& run, std::shared_ptr<act::action_t>& order_out)
+{
+    begin_use_serial();
+    if (!run.rolls) {
+        run.own_rolls = pre_action_rolls(run.user, run.use);
+        run.rolls = &run.own_rolls;
     }
-    bool committed = how.commit == 1;
-    if (rolls->passive_26_roll) {
-        confused_turn(user);
-        user_flag = true;
-        committed = true;
-        use.origin.reset();
+    run.committed = run.how.commit == 1;
+    if (run.rolls->passive_26_roll) {
+        confused_turn(run.user);
+        run.user_flag = true;
+        run.committed = true;
+        run.use.origin.reset();
     }
-    const bool warped = warping && *warping;
-    const std::uint8_t flags_byte = how.use_flags ? *how.use_flags : 0;
-    const auto order =
-        act::make_action(act::user_t(user, user_flag, how.details == 1), use.source_id, use.flag_a != nullptr,
-                         warped ? std::shared_ptr<void>(*warping) : nullptr, flags_byte, skill, use.value_c);
-    order_out = order;
-    if (ally_byte(user) & 0x10) {
-        const unit::rect_t a = order->user.area2 == act::unset_area ? user.area() : order->user.area2;
-        const unit::cell_t step = unit::direction_step(user.dir);
-        order->user.words[0] = stratum::cell_index({a[0] + step.x, a[1] + step.z});
-        order->user.words[1] = -1;
+    run.warped = run.how.warping && *run.how.warping;
+    run.flags_byte = run.how.use_flags ? *run.how.use_flags : 0;
+    run.order = act::make_action(
+        act::user_t(run.user, run.user_flag, run.how.details == 1), run.use.source_id, run.use.flag_a != nullptr,
+        run.warped ? std::shared_ptr<void>(*run.how.warping) : nullptr, run.flags_byte, run.skill, run.use.value_c);
+    order_out = run.order;
+    if (ally_byte(run.user) & 0x10) {
+        const unit::rect_t a = run.order->user.area2 == act::unset_area ? run.user.area() : run.order->user.area2;
+        const unit::cell_t step = unit::direction_step(run.user.dir);
+        run.order->user.words[0] = stratum::cell_index({a[0] + step.x, a[1] + step.z});
+        run.order->user.words[1] = -1;
     }
-    order->display_id = shown.display_id() == skillinf_t::shows_own_id ? shown.id() : shown.display_id();
-    order->motion_id = order->display_id; // a passive may show another skill, not play another motion
-    for (const auto& [entry, count] : user.collect_passives(passive_display)) {
+    run.order->display_id =
+        run.shown.display_id() == skillinf_t::shows_own_id ? run.shown.id() : run.shown.display_id();
+    run.order->motion_id = run.order->display_id; // a passive may show another skill, not play another motion
+    for (const auto& [entry, count] : run.user.collect_passives(passive_display)) {
         (void)count;
-        if (entry->arg(0) == shown.id()) {
-            order->display_id = entry->arg(1);
+        if (entry->arg(0) == run.shown.id()) {
+            run.order->display_id = entry->arg(1);
             break;
         }
     }
-    const bool user_on_trap = is_single_cell(user.area()) && on_kind5_trap(system, user.area());
-    if ((flags_byte & 1) && use.text_id != use_t::no_line) announce(*order, user, use, skill);
+    run.user_on_trap = is_single_cell(run.user.area()) && on_kind5_trap(run.system, run.user.area());
+    if ((run.flags_byte & 1) && run.use.text_id != use_t::no_line) announce(*run.order, run.user, run.use, run.skill);
+}
 
-    // Targets.
-    const random_source_t source = random_source_t::from_unit(skill.random_source_id(), user);
-    if (source.id == random_source_t::own_stream_a || source.id == random_source_t::own_stream_b || warped)
-        committed = true;
+// The target groups, the one chosen and its units nearest first; false when there is none and
+// the use is not committed.
+bool choose_targets(use_run_t& run)
+{
+    const random_source_t source = random_source_t::from_unit(run.skill.random_source_id(), run.user);
+    if (source.id == random_source_t::own_stream_a || source.id == random_source_t::own_stream_b || run.warped)
+        run.committed = true;
     std::vector<target_group_t> candidates;
-    if (preset_group && *preset_group) {
-        candidates.push_back(**preset_group);
-        candidates.back().aim = user.area();
-        order->preset = 1;
-    } else if (system) {
-        candidates = skill_targets(skill, {}, skill_line_check(skill), user, user.dir, committed,
-                                   rolls->has_passive_132, false, source)
+    if (run.how.preset_group && *run.how.preset_group) {
+        candidates.push_back(**run.how.preset_group);
+        candidates.back().aim = run.user.area();
+        run.order->preset = 1;
+    } else if (run.system) {
+        candidates = skill_targets(run.skill, {}, skill_line_check(run.skill), run.user, run.user.dir, run.committed,
+                                   run.rolls->has_passive_132, false, source)
                          .groups;
     }
-    if (skill.kind() == effect_kind::object)
+    if (run.skill.kind() == effect_kind::object)
         for (target_group_t& g : candidates)
             if (first_overlapping_unit(g.units.begin(), g.units.end(), g.aim) == g.units.end()) g.units.clear();
-    const std::vector<const skillinf_t*> records = collect_effect_records(skill);
+    run.records = collect_effect_records(run.skill);
 
-    std::vector<std::shared_ptr<unit::unit_t>> target_units;
-    bool took_cells = false;
     const auto take_area = [&](const target_group_t& g) {
-        took_cells = true;
-        order->use_area = g.aim;
-        order->use_cells.clear();
+        run.took_cells = true;
+        run.order->use_area = g.aim;
+        run.order->use_cells.clear();
         for (const stratum::grid_point_t& c : g.cells)
-            order->use_cells.push_back({c.x, c.z});
+            run.order->use_cells.push_back({c.x, c.z});
     };
     if (candidates.empty()) {
-        order->use_area = user.area();
+        run.order->use_area = run.user.area();
     } else if (candidates.size() == 1 && candidates[0].units.empty()) {
         take_area(candidates[0]);
     } else if (const target_group_t* chosen =
-                   choose_group(candidates, user, std::static_pointer_cast<unit::unit_t>(use.origin.lock()))) {
+                   choose_group(candidates, run.user, std::static_pointer_cast<unit::unit_t>(run.use.origin.lock()))) {
         take_area(*chosen);
-        target_units = chosen->units;
+        run.target_units = chosen->units;
     } else {
         take_area(candidates[0]);
     }
-    if (skill.kind() == effect_kind::object) {
+    if (run.skill.kind() == effect_kind::object) {
         std::vector<std::shared_ptr<unit::unit_t>> kept;
-        units_in_user_area(system, target_units, *order, user, user_on_trap, kept);
-        if (!kept.empty()) target_units = std::move(kept);
+        units_in_user_area(run.system, run.target_units, *run.order, run.user, run.user_on_trap, kept);
+        if (!kept.empty()) run.target_units = std::move(kept);
     }
-    if (skill.flag(flag_late) && use.text_id != use_t::no_line &&
-        std::any_of(target_units.begin(), target_units.end(), [](const auto& u) { return !untargetable(*u); })) {
+    if (run.skill.flag(flag_late) && run.use.text_id != use_t::no_line &&
+        std::any_of(run.target_units.begin(), run.target_units.end(),
+                    [](const auto& u) { return !untargetable(*u); })) {
         log_line_t line(bt_text_plain(203));
-        unit_log_name(line, user);
+        unit_log_name(line, run.user);
         act::text_t text = finish(line);
-        act::prepend_suborder(*order, act::make_show_log_0(text));
+        act::prepend_suborder(*run.order, act::make_show_log_0(text));
     }
-    if (target_units.empty() && !committed) return executed::nothing;
+    if (run.target_units.empty() && !run.committed) return false;
 
-    std::stable_sort(target_units.begin(), target_units.end(), [&](const auto& a, const auto& b) {
-        return squared_centre_distance(a->area(), user.area()) < squared_centre_distance(b->area(), user.area());
+    std::stable_sort(run.target_units.begin(), run.target_units.end(), [&](const auto& a, const auto& b) {
+        return squared_centre_distance(a->area(), run.user.area()) <
+               squared_centre_distance(b->area(), run.user.area());
     });
-    if (skill.flag2(flag2_reversed)) std::reverse(target_units.begin(), target_units.end());
-    std::vector<std::unique_ptr<fighter_t>> target_records;
-    targets_t targets;
-    for (const auto& u : target_units) {
-        target_records.push_back(std::make_unique<fighter_t>(u));
-        targets.push_back(target_records.back().get());
+    if (run.skill.flag2(flag2_reversed)) std::reverse(run.target_units.begin(), run.target_units.end());
+    for (const auto& u : run.target_units) {
+        run.target_records.push_back(std::make_unique<fighter_t>(u));
+        run.targets.push_back(run.target_records.back().get());
     }
+    return true;
+}
 
-    // The effect list.
-    fighter_t user_record(self);
-    const skillinf_t* base_skill = skill.kind() == effect_kind::object ? &skill : nullptr;
-    const bool plain = user.current_race && (user.current_race->flags72() & plain_user_flag) &&
-                       skill.flag(flag_plain) && !base_skill && !use.flag_a;
-    use_set_t known_ids;
-    effects_t effects;
+// One action per effect row, and the actions the use adds on its own.
+void make_effects(use_run_t& run)
+{
+    run.user_record.emplace(run.self);
+    run.base_skill = run.skill.kind() == effect_kind::object ? &run.skill : nullptr;
+    const bool plain = run.user.current_race && (run.user.current_race->flags72() & plain_user_flag) &&
+                       run.skill.flag(flag_plain) && !run.base_skill && !run.use.flag_a;
     bool attack_present = false, inflict = false, joint = false;
-    for (const skillinf_t* record : records) {
-        append_effect(effects, make_logic_effect(order.get(), &user_record, &known_ids, &use, record, base_skill));
+    for (const skillinf_t* record : run.records) {
+        append_effect(run.effects, make_logic_effect(run.order.get(), &*run.user_record, &run.known_ids, &run.use,
+                                                     record, run.base_skill));
         if (record->kind() != effect_kind::attack) continue;
         attack_present = true;
         if (!inflict) inflict = (record->param(0) >> (plain ? attack_follow_plain : attack_follow_other)) & 1;
         joint = joint || ((record->param(0) >> attack_joint) & 1);
     }
-    const auto added = [&](std::unique_ptr<action_t> a) { append_effect(effects, std::move(a)); };
+    const auto added = [&](std::unique_ptr<action_t> a) { append_effect(run.effects, std::move(a)); };
     if (inflict)
-        added(make_inflict(order.get(), &user_record, &known_ids, &use, synthetic_effect_record(effect_kind::inflict),
-                           base_skill));
-    if (user.has_passive(passive_bad_condition) ||
-        std::any_of(target_units.begin(), target_units.end(),
+        added(make_inflict(run.order.get(), &*run.user_record, &run.known_ids, &run.use,
+                           synthetic_effect_record(effect_kind::inflict), run.base_skill));
+    if (run.user.has_passive(passive_bad_condition) ||
+        std::any_of(run.target_units.begin(), run.target_units.end(),
                     [](const auto& u) { return u->has_passive(passive_bad_condition); }))
-        added(make_bad_condition(order.get(), &user_record, &known_ids, &use, nullptr, base_skill));
-    if (user.has_passive(passive_hug))
-        added(make_hug_condition(order.get(), &user_record, &known_ids, &use, nullptr, base_skill));
-    if (ally_byte(user) && !base_skill)
-        added(make_auto_capture(order.get(), &user_record, &known_ids, &use, nullptr, base_skill,
-                                attack_present && is_player));
+        added(
+            make_bad_condition(run.order.get(), &*run.user_record, &run.known_ids, &run.use, nullptr, run.base_skill));
+    if (run.user.has_passive(passive_hug))
+        added(
+            make_hug_condition(run.order.get(), &*run.user_record, &run.known_ids, &run.use, nullptr, run.base_skill));
+    if (ally_byte(run.user) && !run.base_skill)
+        added(make_auto_capture(run.order.get(), &*run.user_record, &run.known_ids, &run.use, nullptr, run.base_skill,
+                                attack_present && run.is_player));
     if (joint) {
         // Valets strike first; the distance order holds within each part.
-        std::vector<std::size_t> order_of(targets.size());
+        std::vector<std::size_t> order_of(run.targets.size());
         for (std::size_t i = 0; i < order_of.size(); ++i)
             order_of[i] = i;
         std::stable_partition(order_of.begin(), order_of.end(),
-                              [&](std::size_t i) { return (ally_byte(*targets[i]->unit) & 0x02) != 0; });
+                              [&](std::size_t i) { return (ally_byte(*run.targets[i]->unit) & 0x02) != 0; });
         targets_t sorted;
         for (std::size_t i : order_of)
-            sorted.push_back(targets[i]);
-        targets = std::move(sorted);
+            sorted.push_back(run.targets[i]);
+        run.targets = std::move(sorted);
     }
+}
 
-    // Phases.
-    order->result_level = 0;
-    for (const auto& a : effects)
+// The actions' phases over every target, each target settled as it is done.
+std::int32_t run_phases(use_run_t& run, outcome_context_t& outcomes)
+{
+    run.order->result_level = 0;
+    for (const auto& a : run.effects)
         if (auto* before = dynamic_cast<has_global_before_compute_t*>(a.get())) {
             if (before->is_global()) {
-                if (order->result_level == 0) order->result_level = 1;
-                if (before->before_compute_all(targets)) order->result_level = 2;
+                if (run.order->result_level == 0) run.order->result_level = 1;
+                if (before->before_compute_all(run.targets)) run.order->result_level = 2;
             } else {
-                before->before_compute_all(targets);
+                before->before_compute_all(run.targets);
             }
         }
     const std::vector<std::int32_t> lacks =
-        condition_filter_list(user, passive_filter_lacks, how.filter116_mode, skill.id());
+        condition_filter_list(run.user, passive_filter_lacks, run.how.filter116_mode, run.skill.id());
     const std::vector<std::int32_t> holds =
-        condition_filter_list(user, passive_filter_holds, how.filter130_mode, skill.id());
+        condition_filter_list(run.user, passive_filter_holds, run.how.filter130_mode, run.skill.id());
     // Asked once per action, not once per target.
     std::vector<has_is_hit_t*> hit_part;
-    for (const auto& a : effects)
+    for (const auto& a : run.effects)
         hit_part.push_back(dynamic_cast<has_is_hit_t*>(a.get()));
-    std::int32_t after_flag = 1;
     std::int32_t result = executed::done;
-    outcome_context_t outcomes{*order, user, use, skill, user_record, effects, system, {}};
-    outcomes.outcomes.user_cells = remembered_user_cells(user, skill);
-    for (fighter_t* target : targets) {
+    outcomes.outcomes.user_cells = remembered_user_cells(run.user, run.skill);
+    for (fighter_t* target : run.targets) {
         unit::unit_t& tu = *target->unit;
-        target->flag_c = user_on_trap ? tu.area() != user.area() : on_kind5_trap(*target);
+        target->flag_c = run.user_on_trap ? tu.area() != run.user.area() : on_kind5_trap(*target);
         // Subjects stay in place while actions append others.
-        act::subject_t& r = order->subjects.emplace_back(tu);
-        if (use.flag_a && !use.flag_b) {
+        act::subject_t& r = run.order->subjects.emplace_back(tu);
+        if (run.use.flag_a && !run.use.flag_b) {
             r.hit_state = 1;
             r.settled = true;
         } else if (target->flag_c || (!lacks.empty() && lacks_any(tu, lacks)) ||
                    (!holds.empty() && !holds_any(tu, holds))) {
             r.hit_state = 1;
         } else {
-            after_flag = 2;
-            const std::int32_t skill_id = skill.id();
-            if (effects.empty() || tu.has_passive_if(passive_immune, passive::names_id_t{skill_id})) {
+            run.after_flag = 2;
+            const std::int32_t skill_id = run.skill.id();
+            if (run.effects.empty() || tu.has_passive_if(passive_immune, passive::names_id_t{skill_id})) {
                 r.hit_state = 0;
             } else {
                 bool seen = false, tested = false;
-                for (const auto& a : effects) {
+                for (const auto& a : run.effects) {
                     if (!applies_to_unit(*a->effect, tu)) continue;
                     if (!seen) r.hit_state = 2, seen = true;
                     if (!a->effect->flag(flag_hit_test)) continue;
                     if (!tested) r.hit_state = 0, tested = true;
-                    has_is_hit_t* hit = hit_part[std::size_t(&a - effects.data())];
+                    has_is_hit_t* hit = hit_part[std::size_t(&a - run.effects.data())];
                     if (!hit || hit->is_hit(*target)) {
                         r.hit_state = 2;
                         break;
@@ -407,36 +435,55 @@ std::int32_t execute_action(act::order_list_t& order_list, std::shared_ptr<act::
                 }
             }
         }
-        if (order->result_level == 0 && r.hit_state >= 2) order->result_level = 2;
+        if (run.order->result_level == 0 && r.hit_state >= 2) run.order->result_level = 2;
         if (target->blocked)
-            note_line(*order, 260, [&](log_line_t& l) { unit_log_name(l, tu); });
+            note_line(*run.order, 260, [&](log_line_t& l) { unit_log_name(l, tu); });
         else if (target->dodged)
-            note_line(*order, 261, [&](log_line_t& l) { unit_log_name(l, tu); });
+            note_line(*run.order, 261, [&](log_line_t& l) { unit_log_name(l, tu); });
         else if (target->substitute_race != 0)
-            note_line(*order, 327, [&](log_line_t& l) { l.add_race_name(target->substitute_race); });
-        for (const auto& a : effects) {
+            note_line(*run.order, 327, [&](log_line_t& l) { l.add_race_name(target->substitute_race); });
+        for (const auto& a : run.effects) {
             if (!applies_to_unit(*a->effect, tu)) continue;
-            if (!a->invoke(r, *target, targets)) continue;
+            if (!a->invoke(r, *target, run.targets)) continue;
             if (r.turn_dir != -1 || !turns_target(*a->effect)) continue;
-            const std::int32_t dir = face_direction(*target, user);
+            const std::int32_t dir = face_direction(*target, run.user);
             if (dir != -1) {
                 tu.dir = dir;
                 r.turn_dir = dir;
             }
         }
-        if (r.hit_state >= 3) order->result_level = 3;
-        if (user_record.step_requested) result = executed::step_requested;
+        if (r.hit_state >= 3) run.order->result_level = 3;
+        if (run.user_record->step_requested) result = executed::step_requested;
         settle_target(outcomes, *target, r);
     }
-    for (const auto& a : effects)
-        if (auto* after = dynamic_cast<has_global_after_compute_t*>(a.get())) after->after_compute(targets, after_flag);
-    settle_defeats_after(outcomes, targets);
+    for (const auto& a : run.effects)
+        if (auto* after = dynamic_cast<has_global_after_compute_t*>(a.get()))
+            after->after_compute(run.targets, run.after_flag);
+    settle_defeats_after(outcomes, run.targets);
+    return result;
+}
 
-    closing_t closing{order_list,    order,          committed, flags_byte, &known_ids,
-                      how.block_out, how.result_out, &targets,  start_area};
-    closing.took_cells = took_cells;
-    closing.after_flag = after_flag;
-    if (warped) closing.warp = *warping;
+} // namespace
+
+std::int32_t execute_action(act::order_list_t& order_list, std::shared_ptr<act::action_t>& order_out,
+                            unit::unit_t& user, use_t& use, const execution_t& how)
+{
+    const skillinf_t* skill_in_effect = use.skill_in_effect();
+    if (!skill_in_effect) {
+        log_write_line("execute_action: error: a use without a skill record is ignored");
+        return executed::nothing;
+    }
+    use_run_t run(user, use, how, *skill_in_effect);
+    make_order(run, order_out);
+    if (!choose_targets(run)) return executed::nothing;
+    make_effects(run);
+    outcome_context_t outcomes{*run.order, user, use, run.skill, *run.user_record, run.effects, run.system, {}};
+    const std::int32_t result = run_phases(run, outcomes);
+    closing_t closing{order_list,    run.order,      run.committed, run.flags_byte, &run.known_ids,
+                      how.block_out, how.result_out, &run.targets,  run.start_area};
+    closing.took_cells = run.took_cells;
+    closing.after_flag = run.after_flag;
+    if (run.warped) closing.warp = *how.warping;
     return close_use(outcomes, closing, result);
 }
 
