@@ -47,7 +47,6 @@ void install_battle_hooks()
     logic::install_condition_giver();
     logic::install_visibility_hooks();
     logic::install_effect_part();
-    logic::install_warp_restore();
     // A player warped onto its own cell has that cell's floor objects checked again.
     seams::note_installed("player_recheck_hook");
     logic::player_recheck_hook() = [](system_t& system) {

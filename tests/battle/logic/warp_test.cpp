@@ -337,7 +337,6 @@ protected:
     void TearDown() override
     {
         halvex::data::battle_state_record_replace(nullptr);
-        logic::warp_restore_hook() = {};
         warp_test::TearDown();
     }
     logic::warpable_t toward_player()
@@ -509,9 +508,9 @@ TEST_F(warpable_test, OnlySkillsUsableAfterAWarpRemain)
 
 TEST_F(warpable_test, TheUseClosingPutsTheUnitBackAndNamesWhomItFollowed)
 {
-    logic::install_warp_restore();
     logic::warpable_t w = toward_player();
     const auto live = w.get_warping();
-    EXPECT_EQ(logic::warp_restore_hook()(*live, *follower), player);
+    EXPECT_EQ(live->target.lock(), player);
+    live->restore();
     EXPECT_EQ(cell_of(*follower), (units::cell_t{4, 4}));
 }
