@@ -22,6 +22,19 @@
 #include <memory>
 
 namespace halvex::battle {
+namespace {
+
+// A player warped onto its own cell has that cell's floor objects checked again.
+class main_recheck_t final : public logic::player_recheck_t {
+public:
+    void recheck_player_cell(system_t& system) override
+    {
+        if (const auto node = std::dynamic_pointer_cast<main_node_t>(system.main.lock()))
+            node->services.player_check_cell = -1;
+    }
+};
+
+} // namespace
 
 void install_battle_hooks()
 {
@@ -47,12 +60,8 @@ void install_battle_hooks()
     logic::install_condition_giver();
     logic::install_visibility_hooks();
     logic::install_effect_part();
-    // A player warped onto its own cell has that cell's floor objects checked again.
-    seams::note_installed("player_recheck_hook");
-    logic::player_recheck_hook() = [](system_t& system) {
-        if (const auto node = std::dynamic_pointer_cast<main_node_t>(system.main.lock()))
-            node->services.player_check_cell = -1;
-    };
+    static main_recheck_t recheck;
+    logic::set_player_recheck(&recheck);
     // A kept condition comes from the unit itself, one turn shorter than the record's own.
     logic::set_kept_condition_giver([](unit::unit_t& unit, const info::conditioninf_t& condition) {
         logic::apply_condition(unit, unit, condition, 0, logic::record_duration, -1);
