@@ -85,11 +85,11 @@ const char* const scenes[] = {
 const std::map<std::string, const char*> seams_left_at_their_defaults = {
     {"command_boxes", "the interface's own message boxes"},
     {"command_hooks", "the battle system's own switch of the active member"},
-    {"decision_hooks", "the candidate evaluation itself"},
     {"defeat_runners", "the defeat results' own runners"},
     {"set_aura_check", "the marker part's own aura check"},
     {"set_blocked_areas", "no floor keeps areas a staggering step must avoid"},
     {"set_box_sound", "play_se"},
+    {"set_candidate_evaluation", "the candidate evaluation itself"},
     {"set_bt_text_source", "the \"btText\" table"},
     {"set_cd_backend", "a machine without a CD drive"},
     {"set_condition_sink", "the use's own action sink"},
