@@ -66,15 +66,12 @@ protected:
         node->input(state);
         state.accepts_input = 1;
         switches.clear();
-        command_hooks().set_active_player = [this](std::int32_t member, std::int32_t mode, bool flag) {
-            switches.push_back({member, mode, flag});
-            return player_switch_t{switch_node, switch_ok};
-        };
+        set_member_switch(&recorder);
     }
     void TearDown() override
     {
         camp_request_hook() = nullptr;
-        reset_command_hooks();
+        set_member_switch(nullptr);
         set_io_maker(nullptr);
         halvex::data::bag_items().items.clear();
         node.reset();
@@ -139,6 +136,19 @@ protected:
     std::vector<switch_call_t> switches;
     halvex::Interface::node_ptr switch_node = std::make_shared<halvex::Interface::driver_node_t>();
     bool switch_ok = true;
+    // Notes each switch asked for and answers with the test's node and verdict.
+    class recorder_t final : public member_switch_t {
+    public:
+        explicit recorder_t(player_commands_test& test) : test_(test) {}
+        player_switch_t switch_to(std::int32_t member, std::int32_t mode, bool force) override
+        {
+            test_.switches.push_back({member, mode, force});
+            return player_switch_t{test_.switch_node, test_.switch_ok};
+        }
+
+    private:
+        player_commands_test& test_;
+    } recorder{*this};
     halvex::inputter::state_t state;
     bt_text_table_t texts;
     std::shared_ptr<units::unit_t> player;
@@ -204,8 +214,6 @@ TEST_F(player_commands_test, TurningPushesTheNewFacingAfterTheActorsQueue)
     player->dir = 2;
     node->pointer->screen = {10.0f, 20.0f};
     node->last_pointer_direction = {3, 4};
-    int rebuilt = 0;
-    command_hooks().rebuild_turn_overlay = [&](main_node_t&) { ++rebuilt; };
     turn_player(*node, state, {2, true});
     EXPECT_TRUE(secondary().empty()) << "the same facing turns nothing";
     EXPECT_EQ(node->last_pointer_direction[0], 3);
@@ -214,7 +222,6 @@ TEST_F(player_commands_test, TurningPushesTheNewFacingAfterTheActorsQueue)
     node->pending_pointer_target = std::make_unique<main_t::pointer_direction_t>();
     turn_player(*node, state, {5, true});
     EXPECT_EQ(player->dir, 5);
-    EXPECT_EQ(rebuilt, 1);
     EXPECT_EQ(secondary(), (std::vector<std::string>{"join_actor", "set_facing"}));
     EXPECT_EQ(battle->interface->secondary_container.nodes()[1]->values,
               (std::vector<double>{double(player->id), 5, 0}));
