@@ -151,8 +151,7 @@ void play_interface_sound(system_t& system, const char* name)
 void open_menu(main_node_t& node, inputter::state_t& state)
 {
     node.right_click_armed = false;
-    if (!camp_request_hook()) return;
-    const std::shared_ptr<void> camp = camp_request_hook()(make_battle_io(*node.system), facility_menu_mode, 0);
+    const std::shared_ptr<void> camp = camp_requests().request(node.system, facility_menu_mode, 0);
     if (!camp) return;
     node.blocking_nodes.push_back(camp);
     consume_step(node, state, true);

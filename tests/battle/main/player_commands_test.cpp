@@ -70,7 +70,7 @@ protected:
     }
     void TearDown() override
     {
-        camp_request_hook() = nullptr;
+        set_camp_requests(nullptr);
         set_member_switch(nullptr);
         set_io_maker(nullptr);
         halvex::data::bag_items().items.clear();
@@ -415,34 +415,36 @@ TEST_F(player_commands_test, AFixedSkillIsRefusedWhenUnknownOrNotUsableNow)
 
 TEST_F(player_commands_test, TheMenuAndShortcutKeysAskTheCampAndWaitWhileItRuns)
 {
-    std::vector<std::pair<std::int32_t, std::int32_t>> requests;
-    auto camp = std::make_shared<int>(0);
-    camp_request_hook() = [&](const std::shared_ptr<io_t>& io, std::int32_t mode,
-                              std::int32_t value) -> std::shared_ptr<void> {
-        EXPECT_TRUE(io) << "the camp gets the dungeon's view";
-        requests.push_back({mode, value});
-        return camp;
-    };
+    // Notes each request and answers the test's camp.
+    struct camp_t final : camp_requests_t {
+        std::shared_ptr<void> request(system_t* battle, std::int32_t mode, std::int32_t value) override
+        {
+            EXPECT_TRUE(battle) << "the camp gets the dungeon's battle";
+            requests.push_back({mode, value});
+            return answer;
+        }
+        std::vector<std::pair<std::int32_t, std::int32_t>> requests;
+        std::shared_ptr<void> answer = std::make_shared<int>(0);
+    } camp;
+    auto& requests = camp.requests;
+    set_camp_requests(&camp);
     open_menu(*node, state);
     EXPECT_EQ(requests, (std::vector<std::pair<std::int32_t, std::int32_t>>{{facility_menu_mode, 0}}));
     EXPECT_TRUE(node->is_busy()) << "the dungeon waits while the camp runs";
     EXPECT_EQ(state.accepts_input, 0);
     EXPECT_TRUE(node->repeat_guard);
-    camp.reset();
+    camp.answer.reset();
     EXPECT_FALSE(node->is_busy()) << "the camp's end gives the input back";
 
     EXPECT_TRUE(node->hooks.open_shortcut(*node, 7).expired()) << "the camp answered nothing this time";
     EXPECT_EQ(requests.back(), (std::pair<std::int32_t, std::int32_t>{facility_shortcut_mode, 7}));
 
     // No camp asked: nothing opens and the input stays.
-    camp_request_hook() = [&](const std::shared_ptr<io_t>&, std::int32_t, std::int32_t) {
-        return std::shared_ptr<void>();
-    };
     state.accepts_input = 1;
     open_menu(*node, state);
     EXPECT_FALSE(node->is_busy());
     EXPECT_EQ(state.accepts_input, 1);
-    camp_request_hook() = nullptr;
+    set_camp_requests(nullptr);
     open_menu(*node, state);
     EXPECT_FALSE(node->is_busy()) << "without the camp the menu key opens nothing";
     EXPECT_TRUE(node->hooks.open_shortcut(*node, 2).expired());
