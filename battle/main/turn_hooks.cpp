@@ -48,11 +48,6 @@ void install_battle_hooks()
         return !battle->interface->primary_lane().empty();
     };
     install_dungeon_io();
-    // Hiding units may hide while the main node waits on the player.
-    logic::set_main_idle_test([] {
-        const auto battle = current_battle();
-        return battle && battle->main_is_idle();
-    });
     logic::install_marker_refresh();
     logic::set_marker_refresh_steps({{}, &logic::present_player_move});
     logic::install_entry_orders();

@@ -98,6 +98,7 @@ const std::map<std::string, const char*> seams_left_at_their_defaults = {
     {"set_hp_effect_hooks", "the battle's own attack computation and clean-up"},
     {"set_link_cursor_mover", "the platform's cursor"},
     {"set_load_clock", "the real clock"},
+    {"set_main_idle", "the current battle's main node"},
     {"set_member_switch", "the battle system's own switch of the active member"},
     {"set_motion_table", "the table the program loads from its data"},
     {"set_operation_guide_clock", "now_seconds"},
