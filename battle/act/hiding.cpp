@@ -14,11 +14,15 @@ namespace halvex::battle::logic {
 
 namespace {
 
-std::function<bool()>& main_idle_test()
-{
-    static std::function<bool()> test;
-    return test;
-}
+class battle_idle_t final : public main_idle_t {
+public:
+    bool main_is_idle() override
+    {
+        const auto battle = current_battle();
+        return battle && battle->main_is_idle();
+    }
+} battle_idle;
+main_idle_t* installed_idle = &battle_idle;
 
 // Cells between two areas on the wider axis (0 when they overlap or touch corners inside).
 std::int32_t area_gap(const unit::rect_t& a, const unit::rect_t& b)
@@ -145,10 +149,10 @@ void flush(act::order_list_t& list, scoped_t& s, const flush_binding_t& to, bool
 
 } // namespace
 
-void set_main_idle_test(std::function<bool()> test)
+void set_main_idle(main_idle_t* idle)
 {
-    seams::note("set_main_idle_test", test);
-    main_idle_test() = std::move(test);
+    seams::note("set_main_idle", idle);
+    installed_idle = idle ? idle : &battle_idle;
 }
 
 int decide_hide_state(system_t& system, unit::npc_unit_t& unit, bool force)
@@ -156,8 +160,7 @@ int decide_hide_state(system_t& system, unit::npc_unit_t& unit, bool force)
     if (!unit.can_hide) return hide_nothing;
     ai_t& controller = unit.logic_ai();
     const std::uint32_t turn = std::uint32_t(system.turn_en);
-    const auto& idle = main_idle_test();
-    if (unit.hide_request || turn > 1 || (idle && idle())) {
+    if (unit.hide_request || turn > 1 || installed_idle->main_is_idle()) {
         unit.hide_request = 0;
         const auto player = system.get_player_unit();
         if (player && area_gap(unit.area(), player->area()) - 1 <= hide_reach) {

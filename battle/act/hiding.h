@@ -21,8 +21,17 @@ class npc_unit_t;
 namespace halvex::battle::logic {
 class pc_t;
 
-// battle/main's idle test: the main node waits on the player's input. Empty: never idle.
-void set_main_idle_test(std::function<bool()> test);
+// Whether the main node waits on the player's input; by default the current battle's main node
+// answers, and tests install their own.
+class main_idle_t {
+public:
+    virtual bool main_is_idle() = 0;
+
+protected:
+    ~main_idle_t() = default;
+};
+// The caller keeps it alive; null puts the battle's own answer back.
+void set_main_idle(main_idle_t* idle);
 
 enum hide_decision : int { hide_nothing = 0, hide_now = 1, show_again = 2 };
 // For a unit that can hide: hide while the player is within 4 cells once the battle is under

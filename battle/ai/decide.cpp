@@ -1,5 +1,6 @@
 #include "battle/ai/decide.h"
 
+#include "base/seams.h"
 #include "battle/act/action.h"
 #include "battle/ai/candidates.h"
 #include "battle/ai/enemy_decider.h"
@@ -26,17 +27,23 @@ bool is_joint_skill(const std::shared_ptr<act::action_t>& action)
     return action && std::uint32_t(action->skill.id()) >> 24 == joint_skill_category;
 }
 
+class own_evaluation_t final : public candidate_evaluation_t {
+public:
+    std::int32_t evaluate(act::order_list_t& orders, std::shared_ptr<act::action_t>& player_action, unit::unit_t& unit,
+                          unit::unit_t& player, std::int32_t pass, warpable_t& placement, bool blind,
+                          std::int32_t minimum) override
+    {
+        return evaluate_action_candidates(orders, player_action, unit, player, pass, placement, blind, minimum);
+    }
+} own_evaluation;
+candidate_evaluation_t* installed_evaluation = &own_evaluation;
+
 } // namespace
 
-decision_hooks_t& decision_hooks()
+void set_candidate_evaluation(candidate_evaluation_t* evaluation)
 {
-    static decision_hooks_t hooks;
-    return hooks;
-}
-
-void reset_decision_hooks()
-{
-    decision_hooks() = {};
+    seams::note("set_candidate_evaluation", evaluation);
+    installed_evaluation = evaluation ? evaluation : &own_evaluation;
 }
 
 bool boost_active(const unit::unit_t& unit)
@@ -78,9 +85,7 @@ std::int32_t run_evaluation_with(act::order_list_t& orders, std::shared_ptr<act:
                                  unit::unit_t& unit, unit::unit_t& player, std::int32_t pass, warpable_t& placement,
                                  bool blind, std::int32_t minimum)
 {
-    if (const auto& evaluate = decision_hooks().evaluate)
-        return evaluate(orders, player_action, unit, player, pass, placement, blind, minimum);
-    return evaluate_action_candidates(orders, player_action, unit, player, pass, placement, blind, minimum);
+    return installed_evaluation->evaluate(orders, player_action, unit, player, pass, placement, blind, minimum);
 }
 
 std::int32_t decide_unit_action(act::order_list_t& orders, std::shared_ptr<act::action_t>& player_action,

@@ -44,15 +44,18 @@ std::int32_t decide_bogey_action(act::order_list_t& orders, std::shared_ptr<act:
 // has margin 0 and leaves its area out; any other its sight range.
 reach_record_t sight_record(const unit::unit_t& unit);
 
-// The evaluation the deciders run; tests replace it to decide without running skills.
-struct decision_hooks_t {
-    using evaluate_t = std::function<std::int32_t(act::order_list_t&, std::shared_ptr<act::action_t>&,
-                                                  unit::unit_t& unit, unit::unit_t& player, std::int32_t pass,
-                                                  warpable_t&, bool blind, std::int32_t minimum)>;
-    evaluate_t evaluate; // empty: `evaluate_action_candidates`
+// The evaluation the deciders run; tests install their own to decide without running skills.
+class candidate_evaluation_t {
+public:
+    virtual std::int32_t evaluate(act::order_list_t& orders, std::shared_ptr<act::action_t>& player_action,
+                                  unit::unit_t& unit, unit::unit_t& player, std::int32_t pass, warpable_t& placement,
+                                  bool blind, std::int32_t minimum) = 0;
+
+protected:
+    ~candidate_evaluation_t() = default;
 };
-decision_hooks_t& decision_hooks();
-void reset_decision_hooks();
+// The caller keeps it alive; null puts `evaluate_action_candidates` back.
+void set_candidate_evaluation(candidate_evaluation_t* evaluation);
 
 // The candidate evaluation with the given placement record, and with a fresh one.
 std::int32_t run_evaluation_with(act::order_list_t& orders, std::shared_ptr<act::action_t>& player_action,

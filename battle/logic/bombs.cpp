@@ -6,9 +6,12 @@
 #include "battle/act/makers.h"
 #include "battle/act/orders.h"
 #include "battle/data/game_records.h"
+#include "battle/data/party_record.h"
 #include "battle/floor/geometry.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
+#include "battle/logic/running_turn.h"
+#include "battle/logic/summons.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/system/cell_search.h"
 #include "battle/system/system.h"
@@ -89,12 +92,6 @@ std::int32_t& permanent_word(field_effects_t& fx)
 }
 
 } // namespace
-
-floor_action_hooks_t& floor_action_hooks()
-{
-    static floor_action_hooks_t hooks;
-    return hooks;
-}
 
 bool take_bomb_t::before_compute(const targets_t&)
 {
@@ -182,9 +179,8 @@ bool take_bomb_t::before_compute(const targets_t&)
     unit_log_name(line, *user->unit);
     line.add_text(log_line_t::text_kind, bt_text_get(1, effect->param(0)));
     const act::text_t text = line.add_colour(L"[]").to_string();
-    const auto& present = floor_action_hooks().present_new_units;
-    const bool presented = present ? present(*act, made, token) : !made.empty();
-    if (presented && !text.empty()) act::add_show_log_4_copy(*act, text);
+    // Bombs appear as summoned units do, keeping the turn bytes they were made with.
+    if (present_new_units(*act, made, true, 0, false, token) && !text.empty()) act::add_show_log_4_copy(*act, text);
     return true;
 }
 
@@ -213,7 +209,7 @@ bool detector_t::before_compute(const targets_t&)
     const std::int32_t level = effect->param(2);
     if (level != keep_level && level != fx.sight) {
         fx.sight = level;
-        if (const auto& reset = floor_action_hooks().reset_party_map) reset();
+        data::party_record()->edit().sight_cache[0] = 0;
         if (user && user->unit) queue_order(user->unit);
     }
     if (bits & reveals_traps) {
@@ -264,7 +260,7 @@ bool retreat_t::before_compute(const targets_t&)
     auto& result = data::game_records().result;
     if (result.ensure_decoded().result == -1) result.edit().result = 1;
     auto kept = std::make_shared<std::int32_t>(0);
-    if (const auto& take_along = floor_action_hooks().take_along) take_along(kept);
+    take_along(kept);
     if (act) act::add_discard_object_7(*act, std::move(kept));
     return true;
 }

@@ -6,26 +6,10 @@
 #include "battle/logic/streams.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
 namespace halvex::battle::logic {
-
-// What other parts of the battle fill in later; the defaults answer neutrally.
-struct floor_action_hooks_t {
-    // The presentation of units an action made (the unit summons fill this); whether any was
-    // presented.
-    std::function<bool(act::action_t& act, const std::vector<std::shared_ptr<unit::unit_t>>& units,
-                       const std::shared_ptr<std::int32_t>& token)>
-        present_new_units;
-    // Keeps an object alive past the end of the battle (the battle's take-along list fills this).
-    std::function<void(std::shared_ptr<void> object)> take_along;
-    // The party record's map value back to 0 after the detector level changed (the party
-    // record fills this).
-    std::function<void()> reset_party_map;
-};
-floor_action_hooks_t& floor_action_hooks();
 
 // Parameter block: param(0) the bomb kind, param(1) and param(2) the least and most bombs,
 // param(3) the AI's bound on living exempt units, param(4) the nearest ring used.

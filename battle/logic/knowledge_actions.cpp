@@ -1,7 +1,6 @@
 #include "battle/logic/knowledge_actions.h"
 
 #include "base/random.h"
-#include "base/seams.h"
 #include "battle/act/action.h"
 #include "battle/act/log_makers.h"
 #include "battle/act/makers.h"
@@ -16,6 +15,7 @@
 #include "battle/logic/condition_sinks.h"
 #include "battle/logic/conditions.h"
 #include "battle/logic/drops.h"
+#include "battle/logic/running_turn.h"
 #include "battle/logic/streams.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/logic/use.h"
@@ -170,21 +170,9 @@ std::shared_ptr<unit::unit_t> merge(system_t& system, act::action_t& order, cons
     return made;
 }
 
-map_memory_hooks_t& map_hooks()
-{
-    static map_memory_hooks_t hooks;
-    return hooks;
-}
-
-bool floor_keeps_map()
-{
-    return map_hooks().floor_keeps_map && map_hooks().floor_keeps_map();
-}
-
 void clear_map_state()
 {
-    const map_memory_hooks_t& h = map_hooks();
-    if (h.map_state && h.set_map_state) h.set_map_state(std::uint8_t(h.map_state() & ~map_state_bits));
+    set_map_state(std::uint8_t(map_state() & ~map_state_bits));
 }
 
 bool rect_within(const unit::rect_t& inner, const unit::rect_t& outer)
@@ -292,7 +280,7 @@ bool combine_t::apply(act::subject_t& subject, fighter_t& target)
     }
     auto marker = std::make_unique<act::update_marker_t>();
     marker->has_value = false;
-    marker->show_flag = map_hooks().map_state && (map_hooks().map_state() & 1);
+    marker->show_flag = (map_state() & 1) != 0;
     act->add_suborder(std::move(marker));
 
     if (user && user->unit)
@@ -346,12 +334,6 @@ std::int32_t combine_evaluate(unit::unit_t& user, unit::unit_t& target, const in
                               std::int32_t mode)
 {
     return combine_wanted(user, target, effect, mode) ? 0 : 2;
-}
-
-void set_map_memory_hooks(map_memory_hooks_t hooks)
-{
-    seams::note("set_map_memory_hooks", hooks);
-    map_hooks() = std::move(hooks);
 }
 
 bool forget_map_t::before_compute(const targets_t&)

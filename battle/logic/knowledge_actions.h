@@ -57,17 +57,6 @@ public:
     bool apply(act::subject_t& subject, fighter_t& target) override;
 };
 
-// What forgetting the map reads and writes outside the battle system: the floor settings'
-// keep-map flag and the run record's map-state byte (bit 0: the whole map is known). A turn
-// fills these for its length. Empty: the map is not kept and the byte reads 0.
-struct map_memory_hooks_t {
-    std::function<bool()> floor_keeps_map;
-    std::function<std::uint8_t()> map_state;
-    std::function<void(std::uint8_t)> set_map_state;
-};
-// Empty hooks put the neutral answers back.
-void set_map_memory_hooks(map_memory_hooks_t hooks);
-
 // The detection source word that holds what is known of the map.
 inline constexpr std::size_t map_detect_word = 1;
 

@@ -12,6 +12,7 @@
 #include "battle/logic/entries.h"
 #include "battle/logic/passive_predicates_support.h"
 #include "battle/logic/reach.h"
+#include "battle/logic/running_turn.h"
 #include "battle/logic/turn_callbacks.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/logic/usability.h"
@@ -28,7 +29,6 @@ namespace halvex::battle::logic {
 namespace {
 
 aura_check_t aura_check_hook;
-std::function<void(std::int32_t)> stepped_over_sink;
 
 constexpr std::int32_t encounter_distance = 5;
 
@@ -292,12 +292,6 @@ void set_aura_check(aura_check_t check)
     aura_check_hook = std::move(check);
 }
 
-void set_stepped_over_sink(std::function<void(std::int32_t)> sink)
-{
-    seams::note("set_stepped_over_sink", sink);
-    stepped_over_sink = std::move(sink);
-}
-
 void player_move_core(unit::unit_t& player, std::int32_t new_cell, std::int32_t old_cell, const unit::sight_t& sight,
                       const std::function<void(bool)>& aura, const std::function<void(bool, bool)>& encounter)
 {
@@ -368,10 +362,10 @@ void npc_move_core(unit::unit_t& unit, std::int32_t new_cell, std::int32_t old_c
     if (ai) check_aura(unit, *ai, aura);
     if (!system) return;
 
-    if (current_info(unit).wakes_stepped_over() && stepped_over_sink)
+    if (current_info(unit).wakes_stepped_over() && running_turn())
         for (const auto& [id, u] : system->units)
             if (u && u.get() != &unit && current_info(*u).fixed_hp() && rect_overlaps(u->area(), unit.area()))
-                stepped_over_sink(u->id);
+                queue_stepped_over(u->id);
     if (!ai) return;
     record_history(*ai, system->turn_en, new_cell, old_cell);
 

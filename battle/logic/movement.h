@@ -94,10 +94,6 @@ void npc_move_core(unit::unit_t& unit, std::int32_t new_cell, std::int32_t old_c
                    const std::function<void(scoped_t&& scoped)>& flush, const std::function<void(bool on)>& aura,
                    const std::function<void(unit::unit_t& player, bool first, bool second)>& encounter);
 
-// Where the ids of units stepped over go (the turn driver's queue); dropped until one is
-// installed.
-void set_stepped_over_sink(std::function<void(std::int32_t unit_id)> sink);
-
 // One step of the player's view, as the presentation records it: the scope holders dropped,
 // the visibility decisions by room or by range, the scope shown when the view becomes limited,
 // and the flush that records what the update decided.

@@ -1,6 +1,5 @@
 #include "battle/logic/summons.h"
 
-#include "base/seams.h"
 #include "battle/act/action.h"
 #include "battle/act/hiding.h"
 #include "battle/act/log_makers.h"
@@ -15,6 +14,7 @@
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
 #include "battle/logic/conditions.h"
+#include "battle/logic/running_turn.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/logic/use.h"
 #include "battle/logic/valet_calls.h"
@@ -40,12 +40,6 @@ constexpr std::uint32_t summoned_flag = 0x100, boss_flag = 0x200;
 // The reaction id the playback shows for a call made by the use's flag.
 constexpr std::int32_t called_reaction = 13;
 constexpr std::int32_t no_limit = 2147483647;
-
-summon_hooks_t& summon_hooks()
-{
-    static summon_hooks_t installed;
-    return installed;
-}
 
 bool exempt(const unit::unit_t& u)
 {
@@ -157,12 +151,6 @@ std::int32_t roll_verdict(unit::unit_t& self, double p)
 
 } // namespace
 
-void set_summon_hooks(summon_hooks_t installed)
-{
-    seams::note("set_summon_hooks", installed);
-    summon_hooks() = std::move(installed);
-}
-
 unit_list_t spawn_near_area(system_t& system, std::int32_t count, const unit::rect_t& area, std::int32_t dir,
                             double mutant_chance)
 {
@@ -196,7 +184,7 @@ bool present_new_units(act::action_t& action, const unit_list_t& units, bool kee
         act::emit_add_actor(action, u, std::int32_t(u->id), hp, u->max_hp(), u->passive_32_ids_sorted(),
                             u->passive_95_list(), held ? 4 : style, flag, extra,
                             partner ? act::unit_id_t(partner->id) : 0);
-        if (summon_hooks().unit_added) summon_hooks().unit_added(u);
+        note_added_unit(u);
     }
     return true;
 }

@@ -19,14 +19,6 @@ namespace halvex::battle::logic {
 
 using unit_list_t = std::vector<std::shared_ptr<unit::unit_t>>;
 
-// What the summons need of neighbours built beside them; every empty member does nothing.
-struct summon_hooks_t {
-    // A unit added during the current step: the turn driver's added-unit list fills this.
-    std::function<void(const std::shared_ptr<unit::unit_t>& unit)> unit_added;
-};
-// Empty hooks put the neutral answers back.
-void set_summon_hooks(summon_hooks_t hooks);
-
 // `count` units drawn from the floor's monster table, each placed near the area's corner
 // facing the area; `mutant_chance` makes a drawn unit a mutant.
 unit_list_t spawn_near_area(system_t& system, std::int32_t count, const unit::rect_t& area, std::int32_t dir,

@@ -1,6 +1,5 @@
 #include "battle/logic/transformation.h"
 
-#include "base/seams.h"
 #include "battle/act/action.h"
 #include "battle/act/aura_orders.h"
 #include "battle/act/log_makers.h"
@@ -10,6 +9,7 @@
 #include "battle/logic/distances.h"
 #include "battle/logic/fighter.h"
 #include "battle/logic/pending_records.h"
+#include "battle/logic/running_turn.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/system/cell_search.h"
 #include "battle/text/bt_text_table.h"
@@ -28,12 +28,6 @@ namespace {
 constexpr std::int32_t text_transformed = 215, text_split = 206, text_divided = 142;
 constexpr std::int32_t defeat_without_results = std::int32_t(0x80000000u);
 constexpr std::uint8_t mutant_bit = 0x04; // of the hostile-side byte
-
-transformation_hooks_t& transformation_hooks()
-{
-    static transformation_hooks_t installed;
-    return installed;
-}
 
 std::int32_t side_of(const info::unitinf_t& kind)
 {
@@ -86,7 +80,7 @@ public:
         if (!made.conditions().empty())
             act::add_actor_condition_so(order, act::unit_id_t(made.id), made.held_conditions(), made.passive_95_list(),
                                         0);
-        if (transformation_hooks().unit_added) transformation_hooks().unit_added(made.self());
+        note_added_unit(made.self());
     }
     void add_line(std::int32_t id, const unit::unit_t& named)
     {
@@ -126,12 +120,6 @@ void set_part_hp(unit::unit_t& made, double v)
 }
 
 } // namespace
-
-void set_transformation_hooks(transformation_hooks_t installed)
-{
-    seams::note("set_transformation_hooks", installed);
-    transformation_hooks() = std::move(installed);
-}
 
 void push_actor_hp(system_t& system, const system_t::spawned_t& spawned)
 {

@@ -17,14 +17,6 @@ namespace halvex::battle::logic {
 
 class fighter_t;
 
-// What the changes need of neighbours built beside them; an empty member does nothing.
-struct transformation_hooks_t {
-    // A unit added during the current step: the unit summons fill this with the battle's list.
-    std::function<void(const std::shared_ptr<unit::unit_t>& unit)> unit_added;
-};
-// Empty hooks put the neutral answers back.
-void set_transformation_hooks(transformation_hooks_t hooks);
-
 // Each runs only when the target's record holds its request; none clears the request.
 void run_transform_hook(act::action_t& order, act::subject_t& subject, fighter_t& target);
 void run_split_hook(act::action_t& order, act::subject_t& subject, fighter_t& target);

@@ -21,6 +21,7 @@
 #include "battle/logic/unit_sides.h"
 #include "battle/logic/use.h"
 #include "battle/logic/valet_walks.h"
+#include "battle/logic/warpable.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_text_table.h"
 #include "battle/unit/lower.h"
@@ -233,9 +234,9 @@ void note_placement(outcome_context_t& c)
 // the placement it followed.
 void restore_warp(outcome_context_t& c, const closing_t& k)
 {
-    const warp_restore_t& restore = warp_restore_hook();
-    if (!k.warp || !restore) return;
-    const std::shared_ptr<unit::unit_t> followed = restore(*k.warp, c.user);
+    if (!k.warp) return;
+    const std::shared_ptr<unit::unit_t> followed = k.warp->target.lock();
+    k.warp->restore();
     ai_t* ai = is_the_player(c.system, c.user) || !followed ? nullptr : ai_of(c.user);
     if (!ai) return;
     const data::battle_state_record_t& record = *data::battle_state_record();
@@ -246,12 +247,6 @@ void restore_warp(outcome_context_t& c, const closing_t& k)
 }
 
 } // namespace
-
-warp_restore_t& warp_restore_hook()
-{
-    static warp_restore_t hook;
-    return hook;
-}
 
 std::int32_t tp_threshold_reaction(std::int32_t before, std::int32_t after)
 {

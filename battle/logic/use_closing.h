@@ -15,11 +15,6 @@ namespace halvex::battle::logic {
 struct move_plan_t;
 struct warping_t;
 
-// Puts a warped user back where it stood and answers the unit the warp followed (null for
-// none). Empty: nothing to restore; the warp support fills it.
-using warp_restore_t = std::function<std::shared_ptr<unit::unit_t>(warping_t&, unit::unit_t& user)>;
-warp_restore_t& warp_restore_hook();
-
 struct closing_t {
     act::order_list_t& order_list;
     std::shared_ptr<act::action_t> order;

@@ -1,6 +1,5 @@
 #include "battle/logic/valet_calls.h"
 
-#include "base/seams.h"
 #include "battle/act/log_makers.h"
 #include "battle/act/makers.h"
 #include "battle/act/orders.h"
@@ -12,6 +11,7 @@
 #include "battle/logic/defeat_results.h"
 #include "battle/logic/fighter.h"
 #include "battle/logic/floor_states.h"
+#include "battle/logic/running_turn.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_text.h"
 #include "battle/text/bt_text_table.h"
@@ -34,12 +34,6 @@ constexpr std::int32_t arrival_singly = 35, leaving_singly = 31;
 constexpr int unlimited_turns = 32767;
 // The subject of a unit taken back by its party.
 constexpr std::int32_t removal_taken_back = 3;
-
-valet_call_hooks_t& valet_call_hooks()
-{
-    static valet_call_hooks_t installed;
-    return installed;
-}
 
 act::area_t area_record(const unit::unit_t& unit)
 {
@@ -99,12 +93,6 @@ template <class Cockpit> std::unique_ptr<Cockpit> make_cockpit(const unit::unit_
 
 } // namespace
 
-void set_valet_call_hooks(valet_call_hooks_t installed)
-{
-    seams::note("set_valet_call_hooks", installed);
-    valet_call_hooks() = std::move(installed);
-}
-
 placed_valet_t place_valet(system_t& system, std::int32_t kind_id, std::int32_t effect_id, const unit::cell_t* position,
                            const unit::cell_t* preferred, std::int32_t marker)
 {
@@ -126,7 +114,7 @@ placed_valet_t place_valet(system_t& system, std::int32_t kind_id, std::int32_t 
         ai.acted = ai.stalled = ai.stalled_keep = ai.held = true;
         ai.placed = true;
     }
-    if (valet_call_hooks().unit_added) valet_call_hooks().unit_added(placed.unit);
+    note_added_unit(placed.unit);
     return placed;
 }
 

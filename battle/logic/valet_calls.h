@@ -30,14 +30,6 @@ class fighter_t;
 // Held by every valet a call placed, for as long as it stays.
 inline constexpr std::int32_t called_mark_condition = 0x2400002B;
 
-// What the valet calls need of neighbours built beside them; every empty member does nothing.
-struct valet_call_hooks_t {
-    // A unit added during the current step: the unit summons fill this with the battle's list.
-    std::function<void(const std::shared_ptr<unit::unit_t>& unit)> unit_added;
-};
-// Empty hooks put the neutral answers back.
-void set_valet_call_hooks(valet_call_hooks_t hooks);
-
 struct placed_valet_t {
     std::shared_ptr<std::int32_t> token; // keeps the valet hidden until its arrival plays
     std::shared_ptr<unit::unit_t> unit;

@@ -1,5 +1,6 @@
 #include "battle/logic/warp.h"
 
+#include "base/seams.h"
 #include "battle/act/action.h"
 #include "battle/act/log_makers.h"
 #include "battle/act/makers.h"
@@ -23,6 +24,13 @@
 namespace halvex::battle::logic {
 
 namespace {
+
+// A battle without a main node has nothing to check again.
+class no_recheck_t final : public player_recheck_t {
+public:
+    void recheck_player_cell(battle::system_t&) override {}
+} no_recheck;
+player_recheck_t* installed_recheck = &no_recheck;
 
 constexpr std::int32_t hug_condition_id = 0x24000007;
 constexpr std::int32_t trap_object_type = 4;
@@ -306,8 +314,8 @@ void warp_move_unit(warp_t& action, act::subject_t& subject, fighter_t& target, 
             release_hug(*action.act, self_if_held(u).get());
     }
     if (cell == top_left_cell(u)) {
-        const player_recheck_t& recheck = player_recheck_hook();
-        if (dynamic_cast<unit::player_unit_t*>(&u) && action.system && recheck) recheck(*action.system);
+        if (dynamic_cast<unit::player_unit_t*>(&u) && action.system)
+            installed_recheck->recheck_player_cell(*action.system);
     } else {
         place_at(u, cell);
     }
@@ -406,10 +414,10 @@ std::int32_t warp_ai_verdict(unit::unit_t& user, unit::unit_t& target)
     return marked ? not_worth : worth;
 }
 
-player_recheck_t& player_recheck_hook()
+void set_player_recheck(player_recheck_t* recheck)
 {
-    static player_recheck_t hook;
-    return hook;
+    seams::note("set_player_recheck", recheck);
+    installed_recheck = recheck ? recheck : &no_recheck;
 }
 
 } // namespace halvex::battle::logic

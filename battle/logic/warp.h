@@ -67,9 +67,16 @@ bool cell_is_open(const battle::system_t& system, unit::cell_t cell);
 // 0 the AI may warp the target, 2 not.
 std::int32_t warp_ai_verdict(unit::unit_t& user, unit::unit_t& target);
 
-// Asks the player's floor-object check to run again on the player's cell. Empty: nothing to
-// ask; the main node fills it.
-using player_recheck_t = std::function<void(battle::system_t&)>;
-player_recheck_t& player_recheck_hook();
+// What a player warped onto its own cell asks of the main node: its floor-object check runs
+// again on that cell. battle/main installs its own; the stand-in asks nothing.
+class player_recheck_t {
+public:
+    virtual void recheck_player_cell(battle::system_t& system) = 0;
+
+protected:
+    ~player_recheck_t() = default;
+};
+// The caller keeps it alive; null puts the stand-in back.
+void set_player_recheck(player_recheck_t* recheck);
 
 } // namespace halvex::battle::logic

@@ -1,12 +1,10 @@
 #include "battle/logic/warpable.h"
 
-#include "base/seams.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/floor/geometry.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
 #include "battle/logic/unit_sides.h"
-#include "battle/logic/use_closing.h"
 #include "battle/system/cell_search.h"
 #include "battle/system/system.h"
 
@@ -159,16 +157,6 @@ void warpable_t::filter_skills(const unit::unit_t&, std::vector<skill_candidate_
         const info::skillinf_t* record = find_skillinf_by_key(c.skill_id);
         return !record || !(record->flags() & side_mode_high) || (record->flags2() & no_warp_use);
     });
-}
-
-void install_warp_restore()
-{
-    seams::note_installed("warp_restore_hook");
-    warp_restore_hook() = [](warping_t& warp, unit::unit_t&) {
-        std::shared_ptr<unit::unit_t> followed = warp.target.lock();
-        warp.restore();
-        return followed;
-    };
 }
 
 } // namespace halvex::battle::logic

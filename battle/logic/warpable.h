@@ -81,8 +81,4 @@ public:
     bool enabled = false;
 };
 
-// Puts the unit the live warp moved back and answers the unit it followed (null for none);
-// what the closing of a use runs.
-void install_warp_restore();
-
 } // namespace halvex::battle::logic

@@ -45,8 +45,7 @@ input_hooks_t input_hooks_t::wired()
         battle::turn_player(node, unread, {dir, clear_direction});
     };
     h.open_shortcut = [](main_node_t& node, std::int32_t index) -> std::weak_ptr<void> {
-        if (!camp_request_hook()) return {};
-        return camp_request_hook()(make_battle_io(*node.system), facility_shortcut_mode, index);
+        return camp_requests().request(node.system, facility_shortcut_mode, index);
     };
     h.party_members = [] {
         const auto& members = data::game_records().exist.ensure_decoded();

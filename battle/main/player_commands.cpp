@@ -1,6 +1,7 @@
 #include "battle/main/player_commands.h"
 
 #include "base/clock.h"
+#include "base/seams.h"
 #include "battle/act/playback.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
@@ -125,22 +126,21 @@ std::int32_t chosen_member(const info::skillinf_t& skill, std::int32_t current)
     return chosen != current && members.count(chosen) ? chosen : 0;
 }
 
+class system_switch_t final : public member_switch_t {
+public:
+    player_switch_t switch_to(std::int32_t member, std::int32_t mode, bool force) override
+    {
+        return set_active_player(member, mode, force);
+    }
+} system_switch;
+member_switch_t* installed_switch = &system_switch;
+
 } // namespace
 
-command_hooks_t& command_hooks()
+void set_member_switch(member_switch_t* member_switch)
 {
-    static command_hooks_t hooks = [] {
-        command_hooks_t h;
-        h.set_active_player = set_active_player;
-        return h;
-    }();
-    return hooks;
-}
-
-void reset_command_hooks()
-{
-    command_hooks() = {};
-    command_hooks().set_active_player = set_active_player;
+    seams::note("set_member_switch", member_switch);
+    installed_switch = member_switch ? member_switch : &system_switch;
 }
 
 void play_interface_sound(system_t& system, const char* name)
@@ -151,8 +151,7 @@ void play_interface_sound(system_t& system, const char* name)
 void open_menu(main_node_t& node, inputter::state_t& state)
 {
     node.right_click_armed = false;
-    if (!camp_request_hook()) return;
-    const std::shared_ptr<void> camp = camp_request_hook()(make_battle_io(*node.system), facility_menu_mode, 0);
+    const std::shared_ptr<void> camp = camp_requests().request(node.system, facility_menu_mode, 0);
     if (!camp) return;
     node.blocking_nodes.push_back(camp);
     consume_step(node, state, true);
@@ -162,7 +161,7 @@ void switch_player(main_node_t& node, inputter::state_t& state, std::int32_t mem
 {
     node.right_click_armed = false;
     if (member == 0 || member == data::signed_variable_at(data::active_player)) return;
-    if (command_hooks().set_active_player(member, 0, false).ok) consume_step(node, state, true);
+    if (installed_switch->switch_to(member, 0, false).ok) consume_step(node, state, true);
 }
 
 void turn_player(main_node_t& node, inputter::state_t&, const turn_request_t& request)
@@ -172,7 +171,6 @@ void turn_player(main_node_t& node, inputter::state_t&, const turn_request_t& re
     const auto player = node.system->player_unit();
     if (player && player->dir != request.direction) {
         player->dir = request.direction;
-        if (command_hooks().rebuild_turn_overlay) command_hooks().rebuild_turn_overlay(node);
         auto& iface = *node.iface;
         const std::int32_t id = player->id, dir = request.direction;
         // After everything already queued for the player's actor.
@@ -276,7 +274,7 @@ void use_as_player(main_node_t& node, unit::unit_t& player, inputter::state_t& s
     }
 
     if (target != 0) {
-        const player_switch_t switched = command_hooks().set_active_player(target, one_way ? 1 : 4, true);
+        const player_switch_t switched = installed_switch->switch_to(target, one_way ? 1 : 4, true);
         if (switched.ok) {
             // The switch's presentation plays in the primary container; its followers join it.
             auto& into = iface.primary_container;

@@ -39,16 +39,16 @@ struct move_request_t {
     std::int32_t direction = -1; // handed to the walk and the stay
 };
 
-// What the commands need of neighbours that come later.
-struct command_hooks_t {
-    // The player input fills this: the turn overlay follows the player's new facing.
-    std::function<void(main_node_t&)> rebuild_turn_overlay;
-    // The battle system's switch of the active member (`set_active_player` by default).
-    std::function<player_switch_t(std::int32_t member, std::int32_t mode, bool flag)> set_active_player;
+// The switch of the active member the commands ask for; tests install their own.
+class member_switch_t {
+public:
+    virtual player_switch_t switch_to(std::int32_t member, std::int32_t mode, bool force) = 0;
+
+protected:
+    ~member_switch_t() = default;
 };
-command_hooks_t& command_hooks();
-// Back to the defaults.
-void reset_command_hooks();
+// The caller keeps it alive; null puts the battle system's `set_active_player` back.
+void set_member_switch(member_switch_t* member_switch);
 
 // Plays a battle interface sound ("se001" accepted, "se002" left, "se003" refused) at full
 // volume, as the facade's next secondary command.

@@ -1,11 +1,27 @@
 #include "battle/main/shortcut_facility.h"
 
-namespace halvex::battle {
+#include "base/seams.h"
 
-camp_request_hook_t& camp_request_hook()
+namespace halvex::battle {
+namespace {
+
+class no_camp_t final : public camp_requests_t {
+public:
+    std::shared_ptr<void> request(system_t*, std::int32_t, std::int32_t) override { return nullptr; }
+} no_camp;
+camp_requests_t* installed_requests = &no_camp;
+
+} // namespace
+
+void set_camp_requests(camp_requests_t* requests)
 {
-    static camp_request_hook_t hook;
-    return hook;
+    seams::note("set_camp_requests", requests);
+    installed_requests = requests ? requests : &no_camp;
+}
+
+camp_requests_t& camp_requests()
+{
+    return *installed_requests;
 }
 
 } // namespace halvex::battle

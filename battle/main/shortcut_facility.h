@@ -3,19 +3,26 @@
 // the shortcut list) goes to the camp, which installs itself; without it the dungeon opens
 // nothing.
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 namespace halvex::battle {
 
-struct io_t;
-
 inline constexpr std::int32_t facility_menu_mode = 1, facility_shortcut_mode = 10;
 
-// The camp's answer to a request: the camp system now running (the dungeon waits while it
-// lives), or empty. Installed by the camp; empty without it.
-using camp_request_hook_t =
-    std::function<std::shared_ptr<void>(const std::shared_ptr<io_t>& io, std::int32_t mode, std::int32_t value)>;
-camp_request_hook_t& camp_request_hook();
+class system_t;
+
+// The camp's answer to a request from the battle (null: none): the camp system now running
+// (the dungeon waits while it lives), or empty. The camp installs its own; the stand-in, a
+// program without the camp, answers empty.
+class camp_requests_t {
+public:
+    virtual std::shared_ptr<void> request(system_t* battle, std::int32_t mode, std::int32_t value) = 0;
+
+protected:
+    ~camp_requests_t() = default;
+};
+// The caller keeps it alive; null puts the stand-in back.
+void set_camp_requests(camp_requests_t* requests);
+camp_requests_t& camp_requests();
 
 } // namespace halvex::battle

@@ -4,19 +4,12 @@
 #include "base/seams.h"
 #include "battle/act/hiding.h"
 #include "battle/act/markers.h"
-#include "battle/data/dungeon_run.h"
-#include "battle/data/party_record.h"
-#include "battle/floor/floor.h"
-#include "battle/logic/bombs.h"
 #include "battle/logic/condition_sinks.h"
 #include "battle/logic/condition_step.h"
 #include "battle/logic/conditions.h"
 #include "battle/logic/effect_part.h"
-#include "battle/logic/knowledge_actions.h"
 #include "battle/logic/movement.h"
 #include "battle/logic/repositioning.h"
-#include "battle/logic/summons.h"
-#include "battle/logic/transformation.h"
 #include "battle/logic/valet_calls.h"
 #include "battle/logic/visibility.h"
 #include "battle/logic/warp.h"
@@ -26,10 +19,22 @@
 #include "battle/main/node_orderings.h"
 #include "battle/system/system.h"
 
-#include <deque>
 #include <memory>
 
 namespace halvex::battle {
+namespace {
+
+// A player warped onto its own cell has that cell's floor objects checked again.
+class main_recheck_t final : public logic::player_recheck_t {
+public:
+    void recheck_player_cell(system_t& system) override
+    {
+        if (const auto node = std::dynamic_pointer_cast<main_node_t>(system.main.lock()))
+            node->services.player_check_cell = -1;
+    }
+};
+
+} // namespace
 
 void install_battle_hooks()
 {
@@ -43,11 +48,6 @@ void install_battle_hooks()
         return !battle->interface->primary_lane().empty();
     };
     install_dungeon_io();
-    // Hiding units may hide while the main node waits on the player.
-    logic::set_main_idle_test([] {
-        const auto battle = current_battle();
-        return battle && battle->main_is_idle();
-    });
     logic::install_marker_refresh();
     logic::set_marker_refresh_steps({{}, &logic::present_player_move});
     logic::install_entry_orders();
@@ -55,24 +55,12 @@ void install_battle_hooks()
     logic::install_condition_giver();
     logic::install_visibility_hooks();
     logic::install_effect_part();
-    logic::install_warp_restore();
-    // A player warped onto its own cell has that cell's floor objects checked again.
-    seams::note_installed("player_recheck_hook");
-    logic::player_recheck_hook() = [](system_t& system) {
-        if (const auto node = std::dynamic_pointer_cast<main_node_t>(system.main.lock()))
-            node->services.player_check_cell = -1;
-    };
+    static main_recheck_t recheck;
+    logic::set_player_recheck(&recheck);
     // A kept condition comes from the unit itself, one turn shorter than the record's own.
     logic::set_kept_condition_giver([](unit::unit_t& unit, const info::conditioninf_t& condition) {
         logic::apply_condition(unit, unit, condition, 0, logic::record_duration, -1);
     });
-    // Bombs appear as summoned units do, keeping the turn bytes they were made with.
-    seams::note_installed("floor_action_hooks");
-    logic::floor_action_hooks().present_new_units = [](act::action_t& action, const logic::unit_list_t& units,
-                                                       const std::shared_ptr<std::int32_t>& token) {
-        return logic::present_new_units(action, units, true, 0, false, token);
-    };
-    logic::floor_action_hooks().reset_party_map = [] { data::party_record()->edit().sight_cache[0] = 0; };
     // Valets are repositioned in their chain order, those that are out last.
     logic::set_valet_order_key([](const unit::unit_t& unit) {
         const unit_order_key_t key = unit_order_key(unit);
@@ -80,43 +68,9 @@ void install_battle_hooks()
     });
 }
 
-turn_hooks_t::turn_hooks_t(system_t& system)
+turn_hooks_t::turn_hooks_t(system_t& system) : running_(system)
 {
     install_battle_hooks();
-    // A unit stepped over acts at the next phase boundary, through the immediate queue.
-    logic::set_stepped_over_sink([&system](std::int32_t unit_id) {
-        if (!system.immediate_queue) system.immediate_queue = std::make_unique<std::deque<std::int32_t>>();
-        system.immediate_queue->push_back(unit_id);
-    });
-    system.added_units.clear();
-    const auto note_added = [&system](const std::shared_ptr<unit::unit_t>& unit) {
-        system.added_units.push_back(unit);
-    };
-    logic::set_summon_hooks({.unit_added = note_added});
-    logic::set_transformation_hooks({.unit_added = note_added});
-    logic::set_valet_call_hooks({.unit_added = note_added});
-    logic::floor_action_hooks().take_along = [&system](std::shared_ptr<void> object) {
-        system.take_along.push_back(std::move(object));
-    };
-    logic::set_map_memory_hooks({
-        .floor_keeps_map =
-            [&system] {
-                const stratum::floor_t* floor = system.floor_holder.floor;
-                return floor && (floor->environment_flags & 1u) != 0;
-            },
-        .map_state = [] { return data::dungeon_run_record()->ensure_decoded().map_state; },
-        .set_map_state = [](std::uint8_t state) { data::dungeon_run_record()->edit().map_state = state; },
-    });
-}
-
-turn_hooks_t::~turn_hooks_t()
-{
-    logic::set_stepped_over_sink({});
-    logic::set_summon_hooks({});
-    logic::set_transformation_hooks({});
-    logic::set_valet_call_hooks({});
-    logic::floor_action_hooks().take_along = nullptr;
-    logic::set_map_memory_hooks({});
 }
 
 } // namespace halvex::battle

@@ -97,15 +97,25 @@ bool script_camp_starter_t::start(data::camp_facility kind, const std::vector<st
     return facility && camp_io_create(facility);
 }
 
+namespace {
+
+// The battle's menu and shortcut keys open the camp's facility over the dungeon's view.
+class facility_requests_t final : public battle::camp_requests_t {
+public:
+    std::shared_ptr<void> request(battle::system_t* battle, std::int32_t mode, std::int32_t value) override
+    {
+        return shortcut_facility_create(battle ? battle::make_battle_io(*battle) : nullptr, {mode, value});
+    }
+};
+
+} // namespace
+
 void register_camp()
 {
     static script_camp_starter_t starter;
     data::set_camp_starter(&starter);
-    seams::note_installed("camp_request_hook");
-    battle::camp_request_hook() = [](const std::shared_ptr<battle::io_t>& io, std::int32_t mode,
-                                     std::int32_t value) -> std::shared_ptr<void> {
-        return shortcut_facility_create(io, {mode, value});
-    };
+    static facility_requests_t requests;
+    battle::set_camp_requests(&requests);
     after_item_command() = [] {
         if (const auto battle = battle::current_battle()) battle::after_item_command_update(*battle);
     };

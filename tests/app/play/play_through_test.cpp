@@ -84,12 +84,11 @@ const char* const scenes[] = {
 // fill them.
 const std::map<std::string, const char*> seams_left_at_their_defaults = {
     {"command_boxes", "the interface's own message boxes"},
-    {"command_hooks", "the battle system's own switch of the active member"},
-    {"decision_hooks", "the candidate evaluation itself"},
     {"defeat_runners", "the defeat results' own runners"},
     {"set_aura_check", "the marker part's own aura check"},
     {"set_blocked_areas", "no floor keeps areas a staggering step must avoid"},
     {"set_box_sound", "play_se"},
+    {"set_candidate_evaluation", "the candidate evaluation itself"},
     {"set_bt_text_source", "the \"btText\" table"},
     {"set_cd_backend", "a machine without a CD drive"},
     {"set_condition_sink", "the use's own action sink"},
@@ -99,6 +98,8 @@ const std::map<std::string, const char*> seams_left_at_their_defaults = {
     {"set_hp_effect_hooks", "the battle's own attack computation and clean-up"},
     {"set_link_cursor_mover", "the platform's cursor"},
     {"set_load_clock", "the real clock"},
+    {"set_main_idle", "the current battle's main node"},
+    {"set_member_switch", "the battle system's own switch of the active member"},
     {"set_motion_table", "the table the program loads from its data"},
     {"set_operation_guide_clock", "now_seconds"},
     {"set_overlay_sound", "play_se"},

@@ -25,7 +25,7 @@ protected:
     }
     void TearDown() override
     {
-        logic::set_main_idle_test({});
+        logic::set_main_idle(nullptr);
         presentation_fixture::TearDown();
     }
     std::shared_ptr<unit::enemy_unit_t> hider(unit::cell_t at)
@@ -76,9 +76,14 @@ TEST_F(HidingTest, AHidingUnitHidesNearThePlayerOnceTheBattleIsUnderWayAndShowsT
         e->hide_request = c.request;
         e->logic_ai().hidden_turn = c.hidden_turn;
         b->turn_en = c.turn;
-        const bool idle = c.idle;
-        logic::set_main_idle_test([idle] { return idle; });
+        struct fixed_idle_t final : logic::main_idle_t {
+            explicit fixed_idle_t(bool idle) : idle(idle) {}
+            bool main_is_idle() override { return idle; }
+            bool idle;
+        } idle(c.idle);
+        logic::set_main_idle(&idle);
         EXPECT_EQ(logic::decide_hide_state(*b, *e, c.force), c.expected);
+        logic::set_main_idle(nullptr);
         EXPECT_EQ(e->hide_request, 0) << "a request is used up";
         if (c.expected == logic::hide_now) EXPECT_EQ(e->logic_ai().hidden_turn, std::uint32_t(c.turn));
         b->units.erase(e->id);

@@ -21,6 +21,24 @@ constexpr std::int32_t plain_strike = 0x22000610, plain_range = 0x22000001;
 
 class decide_fixture : public movement_fixture {
 protected:
+    // Notes each evaluation the deciders ask for and answers the test's result.
+    class recorder_t final : public halvex::battle::logic::candidate_evaluation_t {
+    public:
+        explicit recorder_t(decide_fixture& fixture) : fixture_(fixture) {}
+        std::int32_t evaluate(halvex::battle::act::order_list_t&, std::shared_ptr<halvex::battle::act::action_t>&,
+                              units::unit_t& u, units::unit_t&, std::int32_t, halvex::battle::logic::warpable_t&,
+                              bool blind, std::int32_t minimum) override
+        {
+            const auto treatment = halvex::battle::logic::current_treatment();
+            fixture_.evaluations.push_back(
+                {u.area(), halvex::battle::battle_event_serial, blind, minimum, treatment->treatment, treatment->path});
+            return fixture_.evaluation_result;
+        }
+
+    private:
+        decide_fixture& fixture_;
+    };
+
     // What the evaluation saw when it was called.
     struct evaluation_t {
         units::rect_t area;
@@ -56,19 +74,11 @@ protected:
                      master(enemy_kind), master(valet_kind), master(cautious_kind)});
         write_burst_range({moves::strike_range, plain_range});
         logic::unload_range_table();
-        logic::decision_hooks().evaluate = [this](halvex::battle::act::order_list_t&,
-                                                  std::shared_ptr<halvex::battle::act::action_t>&, units::unit_t& u,
-                                                  units::unit_t&, std::int32_t, logic::warpable_t&, bool blind,
-                                                  std::int32_t minimum) {
-            const auto treatment = logic::current_treatment();
-            evaluations.push_back(
-                {u.area(), halvex::battle::battle_event_serial, blind, minimum, treatment->treatment, treatment->path});
-            return evaluation_result;
-        };
+        logic::set_candidate_evaluation(&recorder);
     }
     void TearDown() override
     {
-        halvex::battle::logic::reset_decision_hooks();
+        halvex::battle::logic::set_candidate_evaluation(nullptr);
         movement_fixture::TearDown();
     }
     std::int32_t decide(units::unit_t& u, std::int32_t step_kind = 2, bool allow_skill = true, bool allow_move = true,
@@ -100,4 +110,5 @@ protected:
     std::shared_ptr<halvex::battle::act::action_t> player_action;
     std::vector<evaluation_t> evaluations;
     std::int32_t evaluation_result = 0;
+    recorder_t recorder{*this};
 };

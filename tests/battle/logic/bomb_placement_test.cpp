@@ -29,7 +29,6 @@ protected:
     void TearDown() override
     {
         set_bt_text_source(nullptr);
-        logic::floor_action_hooks() = {};
         act_fixture::TearDown();
     }
     // One use of a kind-45 row by the player; the bombs it made.
@@ -91,16 +90,12 @@ TEST_F(bomb_placement_test, TheCountComesFromTheRowAndBombsAvoidUnits)
     EXPECT_EQ(place(bomb_kind, 0, 0).size(), 1u) << "at least one";
 }
 
-TEST_F(bomb_placement_test, NoKindOrNothingPresentedRecordsNoLine)
+TEST_F(bomb_placement_test, NoKindRecordsNoLine)
 {
     enter(true);
     EXPECT_TRUE(place(0x7777, 2, 2).empty());
     EXPECT_FALSE(act->item_drops);
     EXPECT_EQ(line_count(), 0u);
-
-    logic::floor_action_hooks().present_new_units = [](act::action_t&, const auto&, const auto&) { return false; };
-    EXPECT_EQ(place(bomb_kind, 1, 1).size(), 1u);
-    EXPECT_EQ(line_count(), 0u) << "the line needs a presented bomb";
 }
 
 TEST_F(bomb_placement_test, TheNearestRingFillsFirst)

@@ -1,8 +1,10 @@
 // Floor-wide actions: detection switched on and off, the retreat, and the removal of floor
 // objects and of hit targets.
 #include "battle/act/orders.h"
+#include "battle/data/party_record.h"
 #include "battle/floor/geometry.h"
 #include "battle/logic/bombs.h"
+#include "battle/logic/running_turn.h"
 #include "battle/unit/classes.h"
 #include "item_effects_fixture.h"
 
@@ -25,7 +27,6 @@ protected:
     }
     void TearDown() override
     {
-        logic::floor_action_hooks() = {};
         halvex::stratum::set_dimensions(0, 0);
         item_effects_fixture::TearDown();
     }
@@ -108,13 +109,15 @@ TEST_F(bombs_test, DetectionForGoodOrForSomeTurnsKeepsTheCombinedMask)
 
 TEST_F(bombs_test, ADetectorLevelChangeQueuesTheUserAndResetsThePartyMap)
 {
-    int resets = 0;
-    logic::floor_action_hooks().reset_party_map = [&] { ++resets; };
+    auto& map_value = halvex::data::party_record()->edit().sight_cache[0];
+    map_value = 5;
     logic::changed_units.clear();
     auto& level = action<logic::detector_t>(row3(detector_kind, 0x02, 3, 4), hero);
     EXPECT_TRUE(before(level));
+    EXPECT_EQ(map_value, 0);
+    map_value = 5;
     EXPECT_TRUE(before(level)) << "the same level again changes nothing";
-    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(map_value, 5);
     ASSERT_EQ(logic::changed_units.size(), 1u);
     EXPECT_EQ(logic::changed_units[0].lock(), hero);
     EXPECT_EQ(lines(), (std::vector<std::string>{"L86", "L86"}));
@@ -142,8 +145,8 @@ TEST_F(bombs_test, ARetreatEndsTheBattleOnceAndKeepsItsToken)
     auto& result = data::game_records().result;
     result.edit().result = -1;
     result.ensure_encoded();
-    std::vector<std::shared_ptr<void>> kept;
-    logic::floor_action_hooks().take_along = [&](std::shared_ptr<void> o) { kept.push_back(std::move(o)); };
+    const logic::running_turn_t turn(*battle);
+    const auto& kept = battle->take_along;
     auto& retreat = action<logic::retreat_t>(row3(retreat_kind, 0, 0), hero);
     EXPECT_TRUE(before(retreat));
     EXPECT_EQ(result.ensure_decoded().result, 1);

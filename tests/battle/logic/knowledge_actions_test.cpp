@@ -4,6 +4,7 @@
 #include "battle/data/party_record.h"
 #include "battle/logic/evaluation.h"
 #include "battle/logic/knowledge_actions.h"
+#include "battle/logic/running_turn.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/unit/logic.h"
 #include "battle/unit/lower.h"
@@ -11,6 +12,7 @@
 #include "open_floor.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -190,15 +192,18 @@ protected:
         item_effects_fixture::SetUp();
         for (int id : {147, 148})
             texts.set(2, id, {"L" + std::to_string(id)});
-        logic::set_map_memory_hooks(
-            {[this] { return keeps_map; }, [this] { return map_state; }, [this](std::uint8_t v) { map_state = v; }});
+        ASSERT_TRUE(draw_open_floor(*battle));
+        halvex::data::dungeon_run_record()->edit().map_state = 0x31;
+        turn.emplace(*battle);
         known_map();
     }
     void TearDown() override
     {
-        logic::set_map_memory_hooks({});
+        turn.reset();
         item_effects_fixture::TearDown();
     }
+    void keep_map(bool keeps) { battle->floor_holder.floor->environment_flags = keeps ? 1u : 0u; }
+    static std::uint8_t map_state() { return halvex::data::dungeon_run_record()->ensure_decoded().map_state; }
     void known_map()
     {
         auto& fx = battle->field_effects;
@@ -230,8 +235,7 @@ protected:
         return out;
     }
 
-    bool keeps_map = false;
-    std::uint8_t map_state = 0x31;
+    std::optional<logic::running_turn_t> turn;
 };
 
 TEST_F(forget_map_test, ForgettingClearsTheMapBitsAndHidesTrapsAgain)
@@ -248,7 +252,7 @@ TEST_F(forget_map_test, ForgettingClearsTheMapBitsAndHidesTrapsAgain)
     EXPECT_EQ(fx.bits[0], 0x140) << "the combined word keeps the other sources";
     EXPECT_EQ(fx.sight, 0);
     EXPECT_EQ(halvex::data::party_record()->ensure_decoded().sight_cache[0], 0);
-    EXPECT_EQ(map_state, 0x30) << "the low four bits of the map-state byte are cleared";
+    EXPECT_EQ(map_state(), 0x30) << "the low four bits of the map-state byte are cleared";
 
     EXPECT_TRUE(seen->ext) << "a trap hidden by its kind hides again";
     EXPECT_FALSE(plain->ext);
@@ -289,7 +293,7 @@ TEST_F(forget_map_test, TrapUses)
                             case_t{"the trap under the player stays shown", false, true, false, true, {13}},
                             case_t{"the trap named by id stays shown", false, true, true, true, {13}}}) {
         SCOPED_TRACE(c.name);
-        keeps_map = c.keeps_map;
+        keep_map(c.keeps_map);
         const auto causing = trap(hidden_trap, {5, 5}, false);
         const auto other = trap(hidden_trap, {7, 7}, false);
         use.flag_a = kind(hidden_trap);

@@ -37,7 +37,6 @@ protected:
     void TearDown() override
     {
         logic::set_aura_check({});
-        logic::set_stepped_over_sink({});
         logic::changed_units.clear();
         walk_fixture::TearDown();
     }

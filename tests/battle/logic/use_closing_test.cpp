@@ -15,6 +15,7 @@
 #include "battle/logic/use.h"
 #include "battle/logic/use_closing.h"
 #include "battle/logic/valet_walks.h"
+#include "battle/logic/warpable.h"
 #include "battle/system/cell_search.h"
 #include "battle/text/bt_text.h"
 #include "battle/unit/npc.h"
@@ -65,7 +66,6 @@ protected:
     void TearDown() override
     {
         halvex::battle::set_bt_text_source(nullptr);
-        logic::warp_restore_hook() = nullptr;
         logic::defeat_runners() = logic::default_defeat_runners();
         halvex::data::bag_items().items.clear();
         halvex::data::battle_state_record_replace(nullptr);
@@ -326,12 +326,6 @@ TEST_F(use_closing_test, AWarpedUserGoesBackAndRemembersWhomItFollowed)
     record.kind_serial = 17;
     std::vector<std::shared_ptr<unit_t>> followed = {player, place(valet(battle.get(), {6, 5}), {6, 5})};
     for (std::size_t i = 0; i < followed.size(); ++i) {
-        int restored = 0;
-        logic::warp_restore_hook() = [&](logic::warping_t&, unit_t& user) {
-            EXPECT_EQ(&user, e.get());
-            ++restored;
-            return followed[i];
-        };
         logic::use_t use(&skill(touch_skill));
         const auto order = make_order(*e, skill(touch_skill));
         order->subjects.emplace_back(*player);
@@ -341,12 +335,13 @@ TEST_F(use_closing_test, AWarpedUserGoesBackAndRemembersWhomItFollowed)
         const std::vector<logic::fighter_t*> no_targets;
         act::order_list_t list;
         logic::closing_t closing{list, order, true, 0x01, nullptr, nullptr, nullptr, &no_targets, e->area()};
-        // The warp record is the warp support's own type; the closing only hands it to the hook.
-        int marker = 0;
-        closing.warp =
-            std::shared_ptr<logic::warping_t>(std::shared_ptr<void>(), reinterpret_cast<logic::warping_t*>(&marker));
+        // The trial warp moved the user from (8, 8) to (2, 2).
+        closing.warp = std::make_shared<logic::warping_t>(logic::warp_locate_t({8, 8, 6}, {2, 2, 6}), followed[i], e);
+        place(e, {2, 2});
         logic::close_use(c, closing, 1);
-        EXPECT_EQ(restored, 1);
+        EXPECT_EQ(e->area()[0], 8) << "the warped user stands where it stood again";
+        EXPECT_EQ(e->area()[1], 8);
+        EXPECT_EQ(e->dir, 6);
     }
     EXPECT_EQ(logic::ai_of(*e)->party_mark_a, 41);
     EXPECT_EQ(logic::ai_of(*e)->party_mark_b, 17);

@@ -8,6 +8,7 @@
 #include "battle/data/levels.h"
 #include "battle/logic/action.h"
 #include "battle/logic/fighter.h"
+#include "battle/logic/running_turn.h"
 #include "battle/logic/streams.h"
 #include "battle/logic/valet_calls.h"
 #include "battle/text/bt_text.h"
@@ -88,7 +89,6 @@ protected:
     }
     void TearDown() override
     {
-        logic::set_valet_call_hooks({});
         halvex::battle::set_bt_text_source(nullptr);
         walk_fixture::TearDown();
     }
@@ -240,15 +240,15 @@ TEST_F(valet_calls_test, ASummonInsideAUseAddsItsTargetCockpitAndLine)
 {
     std::vector<std::unique_ptr<logic::fighter_t>> targets;
     logic::fighter_t* out = nullptr;
-    std::vector<std::int32_t> added;
-    logic::set_valet_call_hooks({.unit_added = [&](const auto& u) { added.push_back(u->id); }});
+    const logic::running_turn_t turn(*battle);
     act::action_t& action = use_order();
     const auto u = logic::summon_valet(*battle, action, targets, owned_kind, 9, nullptr, nullptr, 1, caller_kind, &out);
     ASSERT_NE(u, nullptr);
     ASSERT_EQ(targets.size(), 1u);
     EXPECT_EQ(out, targets[0].get());
     EXPECT_EQ(out->unit, u);
-    EXPECT_EQ(added, std::vector<std::int32_t>{std::int32_t(u->id)});
+    ASSERT_EQ(battle->added_units.size(), 1u);
+    EXPECT_EQ(battle->added_units[0].lock(), u) << "the turn's list of added units";
     const auto cockpits = std::count_if(action.suborders.begin(), action.suborders.end(), [](const auto& s) {
         return dynamic_cast<const act::add_valet_cockpit_so*>(s.get()) != nullptr;
     });

@@ -59,7 +59,7 @@ protected:
     void TearDown() override
     {
         halvex::battle::set_bt_text_source(nullptr);
-        logic::player_recheck_hook() = {};
+        logic::set_player_recheck(nullptr);
         logic::changed_units.clear();
         walk_fixture::TearDown();
     }
@@ -179,15 +179,15 @@ TEST_F(warp_test, APlayerWithNowhereElseToGoStaysAndItsCellIsCheckedAgain)
     const auto player = player_at({1, 1});
     trap(warp_trap_kind, {3, 1});
     walker(enemy_kind, {3, 1});
-    int rechecks = 0;
-    logic::player_recheck_hook() = [&](system_t& s) {
-        EXPECT_EQ(&s, battle.get());
-        ++rechecks;
-    };
+    struct counting_recheck_t final : logic::player_recheck_t {
+        void recheck_player_cell(system_t& s) override { asked.push_back(&s); }
+        std::vector<system_t*> asked;
+    } recheck;
+    logic::set_player_recheck(&recheck);
     const auto r = warp_run(*player, {player}, logic::warp_t::trap_mode);
     EXPECT_TRUE(r->applied[0]) << "staying put still counts as a warp";
     EXPECT_EQ(cell_of(*player), (units::cell_t{1, 1}));
-    EXPECT_EQ(rechecks, 1);
+    EXPECT_EQ(recheck.asked, std::vector<system_t*>{battle.get()}) << "one recheck, of the warp's battle";
 }
 
 TEST_F(warp_test, AUnitOnAStillTrapIsNotWarped)
@@ -337,7 +337,6 @@ protected:
     void TearDown() override
     {
         halvex::data::battle_state_record_replace(nullptr);
-        logic::warp_restore_hook() = {};
         warp_test::TearDown();
     }
     logic::warpable_t toward_player()
@@ -509,9 +508,9 @@ TEST_F(warpable_test, OnlySkillsUsableAfterAWarpRemain)
 
 TEST_F(warpable_test, TheUseClosingPutsTheUnitBackAndNamesWhomItFollowed)
 {
-    logic::install_warp_restore();
     logic::warpable_t w = toward_player();
     const auto live = w.get_warping();
-    EXPECT_EQ(logic::warp_restore_hook()(*live, *follower), player);
+    EXPECT_EQ(live->target.lock(), player);
+    live->restore();
     EXPECT_EQ(cell_of(*follower), (units::cell_t{4, 4}));
 }

@@ -6,10 +6,10 @@
 #include "battle/data/dungeon_run.h"
 #include "battle/data/party_record.h"
 #include "battle/floor/floor.h"
-#include "battle/logic/bombs.h"
 #include "battle/logic/effect_factory.h"
 #include "battle/logic/fighter.h"
 #include "battle/logic/repositioning.h"
+#include "battle/logic/running_turn.h"
 #include "battle/logic/summons.h"
 #include "battle/logic/use.h"
 #include "battle/main/turn_hooks.h"
@@ -29,11 +29,6 @@ protected:
         main_fixture::SetUp();
         player = player_at_turn();
         halvex::battle::install_battle_hooks();
-    }
-    void TearDown() override
-    {
-        logic::floor_action_hooks() = {};
-        main_fixture::TearDown();
     }
     // One use of an effect row of `kind` by the player; its answer before the targets are computed.
     bool use(std::int32_t kind, std::int32_t param2 = 0)
@@ -68,8 +63,7 @@ TEST_F(battle_hooks_test, UnitsAUseAddsJoinTheTurnsListUntilTheTurnEnds)
         const turn_hooks_t hooks(*battle);
         use(logic::effect_kind::retreat);
         const auto token = std::make_shared<std::int32_t>(0);
-        EXPECT_TRUE(logic::floor_action_hooks().present_new_units(*order, {first}, token))
-            << "bombs appear through the summons' presentation";
+        EXPECT_TRUE(logic::present_new_units(*order, {first}, true, 0, false, token));
         EXPECT_EQ(added_actors(), 1u);
         ASSERT_EQ(battle->added_units.size(), 1u);
         EXPECT_EQ(battle->added_units[0].lock(), first);
@@ -88,7 +82,7 @@ TEST_F(battle_hooks_test, ARetreatsTokenLivesWithTheBattle)
         EXPECT_TRUE(use(logic::effect_kind::retreat));
         ASSERT_EQ(battle->take_along.size(), 1u);
     }
-    EXPECT_FALSE(logic::floor_action_hooks().take_along) << "the turn takes its hook along";
+    EXPECT_EQ(logic::running_turn(), nullptr) << "the turn no longer names its battle";
     order.reset();
     EXPECT_EQ(battle->take_along[0].use_count(), 1) << "only the battle holds it now";
 }

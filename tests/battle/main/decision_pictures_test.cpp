@@ -83,11 +83,11 @@ protected:
         field_picture_t<act_fixture>::SetUp();
         saved_random_ = global_xorshift_state;
         global_xorshift_state = xorshift128_state_t{};
-        logic::reset_decision_hooks();
+        logic::set_candidate_evaluation(nullptr);
     }
     void TearDown() override
     {
-        logic::reset_decision_hooks();
+        logic::set_candidate_evaluation(nullptr);
         global_xorshift_state = saved_random_;
         field_picture_t<act_fixture>::TearDown();
     }

@@ -66,15 +66,12 @@ protected:
         node->input(state);
         state.accepts_input = 1;
         switches.clear();
-        command_hooks().set_active_player = [this](std::int32_t member, std::int32_t mode, bool flag) {
-            switches.push_back({member, mode, flag});
-            return player_switch_t{switch_node, switch_ok};
-        };
+        set_member_switch(&recorder);
     }
     void TearDown() override
     {
-        camp_request_hook() = nullptr;
-        reset_command_hooks();
+        set_camp_requests(nullptr);
+        set_member_switch(nullptr);
         set_io_maker(nullptr);
         halvex::data::bag_items().items.clear();
         node.reset();
@@ -139,6 +136,19 @@ protected:
     std::vector<switch_call_t> switches;
     halvex::Interface::node_ptr switch_node = std::make_shared<halvex::Interface::driver_node_t>();
     bool switch_ok = true;
+    // Notes each switch asked for and answers with the test's node and verdict.
+    class recorder_t final : public member_switch_t {
+    public:
+        explicit recorder_t(player_commands_test& test) : test_(test) {}
+        player_switch_t switch_to(std::int32_t member, std::int32_t mode, bool force) override
+        {
+            test_.switches.push_back({member, mode, force});
+            return player_switch_t{test_.switch_node, test_.switch_ok};
+        }
+
+    private:
+        player_commands_test& test_;
+    } recorder{*this};
     halvex::inputter::state_t state;
     bt_text_table_t texts;
     std::shared_ptr<units::unit_t> player;
@@ -204,8 +214,6 @@ TEST_F(player_commands_test, TurningPushesTheNewFacingAfterTheActorsQueue)
     player->dir = 2;
     node->pointer->screen = {10.0f, 20.0f};
     node->last_pointer_direction = {3, 4};
-    int rebuilt = 0;
-    command_hooks().rebuild_turn_overlay = [&](main_node_t&) { ++rebuilt; };
     turn_player(*node, state, {2, true});
     EXPECT_TRUE(secondary().empty()) << "the same facing turns nothing";
     EXPECT_EQ(node->last_pointer_direction[0], 3);
@@ -214,7 +222,6 @@ TEST_F(player_commands_test, TurningPushesTheNewFacingAfterTheActorsQueue)
     node->pending_pointer_target = std::make_unique<main_t::pointer_direction_t>();
     turn_player(*node, state, {5, true});
     EXPECT_EQ(player->dir, 5);
-    EXPECT_EQ(rebuilt, 1);
     EXPECT_EQ(secondary(), (std::vector<std::string>{"join_actor", "set_facing"}));
     EXPECT_EQ(battle->interface->secondary_container.nodes()[1]->values,
               (std::vector<double>{double(player->id), 5, 0}));
@@ -408,34 +415,36 @@ TEST_F(player_commands_test, AFixedSkillIsRefusedWhenUnknownOrNotUsableNow)
 
 TEST_F(player_commands_test, TheMenuAndShortcutKeysAskTheCampAndWaitWhileItRuns)
 {
-    std::vector<std::pair<std::int32_t, std::int32_t>> requests;
-    auto camp = std::make_shared<int>(0);
-    camp_request_hook() = [&](const std::shared_ptr<io_t>& io, std::int32_t mode,
-                              std::int32_t value) -> std::shared_ptr<void> {
-        EXPECT_TRUE(io) << "the camp gets the dungeon's view";
-        requests.push_back({mode, value});
-        return camp;
-    };
+    // Notes each request and answers the test's camp.
+    struct camp_t final : camp_requests_t {
+        std::shared_ptr<void> request(system_t* battle, std::int32_t mode, std::int32_t value) override
+        {
+            EXPECT_TRUE(battle) << "the camp gets the dungeon's battle";
+            requests.push_back({mode, value});
+            return answer;
+        }
+        std::vector<std::pair<std::int32_t, std::int32_t>> requests;
+        std::shared_ptr<void> answer = std::make_shared<int>(0);
+    } camp;
+    auto& requests = camp.requests;
+    set_camp_requests(&camp);
     open_menu(*node, state);
     EXPECT_EQ(requests, (std::vector<std::pair<std::int32_t, std::int32_t>>{{facility_menu_mode, 0}}));
     EXPECT_TRUE(node->is_busy()) << "the dungeon waits while the camp runs";
     EXPECT_EQ(state.accepts_input, 0);
     EXPECT_TRUE(node->repeat_guard);
-    camp.reset();
+    camp.answer.reset();
     EXPECT_FALSE(node->is_busy()) << "the camp's end gives the input back";
 
     EXPECT_TRUE(node->hooks.open_shortcut(*node, 7).expired()) << "the camp answered nothing this time";
     EXPECT_EQ(requests.back(), (std::pair<std::int32_t, std::int32_t>{facility_shortcut_mode, 7}));
 
     // No camp asked: nothing opens and the input stays.
-    camp_request_hook() = [&](const std::shared_ptr<io_t>&, std::int32_t, std::int32_t) {
-        return std::shared_ptr<void>();
-    };
     state.accepts_input = 1;
     open_menu(*node, state);
     EXPECT_FALSE(node->is_busy());
     EXPECT_EQ(state.accepts_input, 1);
-    camp_request_hook() = nullptr;
+    set_camp_requests(nullptr);
     open_menu(*node, state);
     EXPECT_FALSE(node->is_busy()) << "without the camp the menu key opens nothing";
     EXPECT_TRUE(node->hooks.open_shortcut(*node, 2).expired());

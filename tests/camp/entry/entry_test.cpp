@@ -27,7 +27,7 @@ protected:
     void TearDown() override
     {
         data::set_camp_starter(nullptr);
-        battle::camp_request_hook() = nullptr;
+        battle::set_camp_requests(nullptr);
         shortcut_list_opener() = nullptr;
         EraseScriptVariable("Result");
         script::ScriptCmdSetSystemFlag(1, 0);
@@ -87,9 +87,8 @@ TEST_F(CampEntry, TheScriptsStarterOpensTheFacilityItNames)
     EXPECT_EQ(camp_body(), nullptr);
     EXPECT_EQ(result(), 0u) << "a shop visit without trade";
 
-    ASSERT_TRUE(battle::camp_request_hook()) << "the dungeon's requests reach the camp";
-    const auto dungeon_camp = battle::camp_request_hook()(nullptr, camp_request_camp, 0);
-    ASSERT_NE(dungeon_camp, nullptr);
+    const auto dungeon_camp = battle::camp_requests().request(nullptr, camp_request_camp, 0);
+    ASSERT_NE(dungeon_camp, nullptr) << "the dungeon's requests reach the camp";
     EXPECT_EQ(dungeon_camp.get(), static_cast<void*>(running_system()));
     release_immediate_process();
 

@@ -61,7 +61,7 @@ protected:
         close_notice_ = nullptr;
         command_boxes() = saved_boxes_;
         data::set_camp_starter(nullptr);
-        battle::camp_request_hook() = nullptr;
+        battle::set_camp_requests(nullptr);
         camp_fixture::TearDown();
         DestroyScriptHost();
         script::clear_binding_families();
