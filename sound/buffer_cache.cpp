@@ -8,6 +8,7 @@
 #include "sound/sound_settings.h"
 #include "sound/voice_volume.h"
 #include "sound/volume.h"
+#include "sound/wave.h"
 
 #include <algorithm>
 #include <cmath>
@@ -213,6 +214,7 @@ void clear_buffer_cache()
     critical_section_lock lock(c.lock);
     c.index.clear();
     c.entries.clear();
+    clear_wave_cache();
 }
 
 } // namespace halvex::sound

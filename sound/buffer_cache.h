@@ -46,7 +46,8 @@ void sound_voice_destroy(sound_ptr& sound);
 // The DirectSound pan of a pan in -1..1.
 int pan_to_ds_pan(float pan);
 
-// The cache's size, and a way to empty it (device re-creation, tests).
+// The cache's size, and a way to empty it with the sounds DS_PlayWave decoded (device
+// re-creation, tests).
 std::size_t buffer_cache_size();
 void clear_buffer_cache();
 constexpr std::size_t buffer_cache_limit = 128;

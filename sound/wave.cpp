@@ -8,7 +8,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
 #include <vorbis/vorbisfile.h>
 
 namespace halvex::sound {
@@ -323,12 +328,85 @@ void DS_SetPlayWaveHook(play_wave_hook_t hook)
     play_wave_hook = hook;
 }
 
+namespace {
+
+// Sounds played by DS_PlayWave, decoded once: every play makes a fresh buffer of the kept
+// samples, so a sound may overlap itself. A name that did not load is kept as such, so that it
+// is read and logged once.
+struct decoded_wave_t {
+    float gain = 1.0f;
+    bool loaded = false;
+    WAVEFORMATEX format{};
+    std::vector<BYTE> samples;
+};
+
+// Past this many names the cache starts afresh rather than hold every sound of a long run.
+constexpr std::size_t wave_cache_limit = 128;
+
+struct wave_cache_t {
+    std::mutex lock;
+    std::map<std::string, std::vector<decoded_wave_t>, std::less<>> names;
+};
+
+wave_cache_t& wave_cache()
+{
+    static wave_cache_t cache;
+    return cache;
+}
+
+// The name's samples at the gain, decoded on first use; the caller holds the cache's lock.
+const decoded_wave_t& decoded_wave(wave_cache_t& cache, const char* name, float gain)
+{
+    auto it = cache.names.find(std::string_view(name));
+    if (it == cache.names.end()) {
+        if (cache.names.size() >= wave_cache_limit) cache.names.clear();
+        it = cache.names.emplace(name, std::vector<decoded_wave_t>{}).first;
+    }
+    for (const decoded_wave_t& d : it->second)
+        if (d.gain == gain) return d;
+    decoded_wave_t d;
+    d.gain = gain;
+    void* data = nullptr;
+    const DWORD size = DirectSound::LoadWaveData(name, &d.format, &data, 0, gain);
+    if (data != nullptr) {
+        d.samples.assign(static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + size);
+        LocalFree(data);
+    }
+    d.loaded = size != 0;
+    if (!d.loaded) log_printf("%s: %s \"%s\"", "DirectSound::CreateWaveBuffer", hresult_text(E_FAIL), name);
+    it->second.push_back(std::move(d));
+    return it->second.back();
+}
+
+HRESULT create_cached_buffer(const char* name, DSSound** out, DWORD flags, float gain)
+{
+    // Names that do not fit a path are refused (and logged) as CreateWaveBuffer refuses them.
+    if (name == nullptr || std::strlen(name) >= MAX_PATH)
+        return DirectSound::CreateWaveBuffer(name, out, flags, 0, gain);
+    wave_cache_t& cache = wave_cache();
+    std::lock_guard lock(cache.lock);
+    const decoded_wave_t& d = decoded_wave(cache, name, gain);
+    if (!d.loaded) return E_FAIL;
+    const HRESULT hr = DirectSound::CreateBuffer(out, flags, d.format, d.samples.data(), DWORD(d.samples.size()));
+    if (FAILED(hr)) log_printf("%s: %s \"%s\"", "DirectSound::CreateWaveBuffer", hresult_text(hr), name);
+    return hr;
+}
+
+} // namespace
+
+void halvex::sound::clear_wave_cache()
+{
+    wave_cache_t& cache = wave_cache();
+    std::lock_guard lock(cache.lock);
+    cache.names.clear();
+}
+
 HRESULT DS_PlayWave(const char* name, int volume, DWORD flags, float gain)
 {
     if (play_wave_hook) return play_wave_hook(name, volume, flags, gain);
     if (direct_sound == nullptr) return E_FAIL;
     DSSound* s = nullptr;
-    HRESULT hr = DirectSound::CreateWaveBuffer(name, &s, flags, 0, gain);
+    HRESULT hr = create_cached_buffer(name, &s, flags, gain);
     if (FAILED(hr)) return hr;
     if (volume != s->volume) {
         s->volume = volume;

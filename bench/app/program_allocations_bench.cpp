@@ -1,7 +1,9 @@
 // The whole program headless, with every subsystem registered as its entry point does, counting
 // the heap allocations of a frame in steady state and who made them: on the sample's first page
-// (typed out, waiting for a click) and on a dungeon floor while it plays. Our code's figure is
-// the goal; a library's (the GL driver's) is listed apart. The field's drawing is marked.
+// (typed out, waiting for a click), on a dungeon floor while it plays and in the camp's menu.
+// Our code's figure is the goal; a library's (the GL driver's) is listed apart. The field's
+// drawing is marked. --frames counts the log's clock, which stands while a dungeon turn is
+// shown: a run shows at least that many frames, and the counted frames end well before.
 #include "app/hooks.h"
 #include "app/main/subsystems.h"
 #include "app/shell.h"
@@ -33,8 +35,9 @@ struct counts_t {
     std::uint64_t ours = 0, field = 0, libraries = 0;
 };
 
-// Runs the program for `frames` frames with `extra` arguments and prints who allocated;
-// `counted(frame)`, asked at the end of each frame, tells whether the next frame is counted.
+// Runs the program for `frames` frames of the log's clock with `extra` arguments and prints who
+// allocated; `counted(frame)`, asked at the end of each frame, tells whether the next frame is
+// counted.
 counts_t run_program_counted(const char* scene, unsigned frames, const std::vector<std::string>& extra,
                              std::function<bool(unsigned)> counted)
 {
@@ -50,8 +53,10 @@ counts_t run_program_counted(const char* scene, unsigned frames, const std::vect
         halvex::app::frame_slot::after_present,
         [](const halvex::app::frame_args_t&) {
             ++seen_frames;
-            // The program's exit after its last frame is no frame.
-            const bool next = seen_frames < total && count_next(seen_frames);
+            // The program's exit after its last frame is no frame. The log's clock never runs
+            // ahead of the frames shown, so the last frame is at least this far off.
+            constexpr unsigned end_margin = 30;
+            const bool next = seen_frames + end_margin < total && count_next(seen_frames);
             if (next) ++counted_frames;
             bench::callers::set_recording(next);
             return true;
@@ -108,7 +113,7 @@ void run_counted(benchmark::State& state, const char* scene, unsigned frames, co
     }
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);
-    if (counts.code != 0 || counts.seen != frames || counts.counted == 0) {
+    if (counts.code != 0 || counts.seen < frames || counts.counted == 0) {
         const std::string why = "the program did not run its frames: exit code " + std::to_string(counts.code) + ", " +
                                 std::to_string(counts.seen) + " of " + std::to_string(frames) + " frames, " +
                                 std::to_string(counts.counted) + " counted";
@@ -129,6 +134,13 @@ void BM_FirstPageAllocations(benchmark::State& state)
     run_counted(state, "first page", 900, {}, [](unsigned frame) { return frame >= 300; });
 }
 BENCHMARK(BM_FirstPageAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The camp's menu is open and idle well before frame 300.
+void BM_CampAllocations(benchmark::State& state)
+{
+    run_counted(state, "camp", 900, {"scene=camp"}, [](unsigned frame) { return frame >= 300; });
+}
+BENCHMARK(BM_CampAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Floors play one after another; a floor's frames count from a second after it starts playing
 // (its opening events are over) until a quarter second before a floor nobody plays ends itself

@@ -2,7 +2,8 @@
 // - ns each for one animation step (position, size and alpha channels) and for building its
 //   screen vertices;
 // - a frame of layer 5 with 1, 4 and 16 textures interleaved in slot order (every change of
-//   texture breaks a batch), beside plain GL drawing the same number of quads in one draw.
+//   texture breaks a batch; the layer's vertices go up in one upload whatever the batches),
+//   beside plain GL drawing the same number of quads in one draw.
 //   Goal: ≤ 2× plain GL with one texture.
 #include "bench/effect/headless_device.h"
 #include "bench/graphics/plain_gl.h"
@@ -97,15 +98,6 @@ void BM_BillboardVertices(benchmark::State& state)
 }
 BENCHMARK(BM_BillboardVertices);
 
-int draw_calls = 0;
-HRESULT count_draw(IDirect3DDevice9* device, UINT vertex_count, UINT triangle_count, const std::uint16_t* indices,
-                   const void* vertices, UINT stride)
-{
-    ++draw_calls;
-    return device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, vertex_count, triangle_count, indices, D3DFMT_INDEX16,
-                                          vertices, stride);
-}
-
 // A frame of layer 5: 2,000 long-lived billboards over `textures` textures in turn.
 void BM_BillboardFrame(benchmark::State& state)
 {
@@ -133,16 +125,12 @@ void BM_BillboardFrame(benchmark::State& state)
         b->zEnable = 0;
     }
     UpdateEffects(0.0);
-    SetBatchDrawFunc(count_draw);
-    draw_calls = 0;
     bench::run_frames(state, [&] {
         d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
         UpdateEffects(1.0 / 60.0);
         DrawEffectLayer(5, 0xFFFFFFFFu);
         bench::read_one_pixel(d);
     });
-    state.counters["draw_calls"] = double(draw_calls) / double(state.iterations() + 5);
-    SetBatchDrawFunc(nullptr);
     ResetEffects();
     for (D3DTexture* t : pictures)
         t->Release();

@@ -5,6 +5,11 @@
 #include "graphics/device/application.h"
 #include "graphics/texture/texture.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
 namespace {
 
 CVertexMgr* manager_table[billboard_layer_count] = {};
@@ -35,6 +40,7 @@ HRESULT device_batch_draw(IDirect3DDevice9* device, UINT vertex_count, UINT tria
 }
 
 BatchDrawFunc batch_draw = &device_batch_draw;
+bool batch_draw_hooked = false;
 
 bool any_manager()
 {
@@ -65,6 +71,7 @@ BillboardBatch& GetBillboardBatch()
 void SetBatchDrawFunc(BatchDrawFunc draw)
 {
     batch_draw = draw ? draw : &device_batch_draw;
+    batch_draw_hooked = draw != nullptr;
 }
 
 void DrawBillboardBatch(IDirect3DDevice9* device, UINT stride)
@@ -90,6 +97,8 @@ CVertexMgr::~CVertexMgr()
         else
             delete b;
     }
+    if (vertexBuffer) vertexBuffer->Release();
+    if (indexBuffer) indexBuffer->Release();
     if (manager_table[layer] == this) manager_table[layer] = nullptr;
     if (!any_manager()) GetBillboardBatch().count = 0;
 }
@@ -147,24 +156,119 @@ bool CVertexMgr::Update(double dt)
     return HeldCount() > 0;
 }
 
-void CVertexMgr::TakeBatchState(const CBillboard& b)
+namespace {
+
+// How many batches back a quad looks for one of its states to join.
+constexpr std::size_t batch_lookback = 8;
+constexpr float everywhere = std::numeric_limits<float>::max();
+
+// The screen pixels a quad may touch, a pixel wider on every side; everywhere for quads in
+// world space, whose screen place is the device's to find.
+CVertexMgr::bounds_t quad_bounds(DWORD fvf, UINT stride, const std::uint8_t* vertices, int count)
 {
-    texture = b.texture;
-    zEnable = b.zEnable;
-    fvf = b.GetFVF();
-    stride = b.GetStride();
+    const CVertexMgr::bounds_t all{-everywhere, -everywhere, everywhere, everywhere};
+    if ((fvf & D3DFVF_POSITION_MASK) != D3DFVF_XYZRHW) return all;
+    CVertexMgr::bounds_t out{everywhere, everywhere, -everywhere, -everywhere};
+    for (int i = 0; i < count; ++i) {
+        float xy[2];
+        std::memcpy(xy, vertices + std::size_t(i) * stride, sizeof xy);
+        if (!std::isfinite(xy[0]) || !std::isfinite(xy[1])) return all;
+        out.left = std::min(out.left, xy[0] - 1), out.top = std::min(out.top, xy[1] - 1);
+        out.right = std::max(out.right, xy[0] + 1), out.bottom = std::max(out.bottom, xy[1] + 1);
+    }
+    return out;
 }
 
-void CVertexMgr::FlushBatch()
+bool overlap(const CVertexMgr::bounds_t& a, const CVertexMgr::bounds_t& b)
 {
-    IDirect3DDevice9* device = EffectDevice();
-    if (device) {
-        device->SetFVF(fvf);
-        const HRESULT hr = device->SetTexture(0, texture ? texture->texture : nullptr);
-        if (FAILED(hr)) log_printf("%s: %s", "D3D_SetTexture", hresult_text(hr));
-        device->SetRenderState(D3DRS_ZENABLE, zEnable);
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+} // namespace
+
+std::size_t CVertexMgr::BatchFor(const CBillboard& b, const bounds_t& bounds)
+{
+    const std::size_t n = batches.size();
+    for (std::size_t j = n; j > 0 && n - j < batch_lookback; --j) {
+        const batch_t& batch = batches[j - 1];
+        if (batch.texture == b.texture && batch.zEnable == b.zEnable && batch.fvf == b.GetFVF() &&
+            batch.count + billboard_quad_vertices <= std::uint32_t(batch_vertices))
+            return j - 1;
+        // Drawn before a quad it touches, the quad would show differently.
+        if (overlap(batch.bounds, bounds)) break;
     }
-    DrawBillboardBatch(device, stride);
+    batch_t batch;
+    batch.texture = b.texture;
+    batch.zEnable = b.zEnable;
+    batch.fvf = b.GetFVF();
+    batch.stride = b.GetStride();
+    batch.bounds = bounds;
+    batches.push_back(batch);
+    return n;
+}
+
+void CVertexMgr::GroupByBatch()
+{
+    std::size_t end = 0;
+    for (batch_t& batch : batches) {
+        // The device finds a batch's first vertex by whole strides from the buffer's start.
+        batch.offset = std::uint32_t((end + batch.stride - 1) / batch.stride * batch.stride);
+        end = batch.offset + std::size_t(batch.count) * batch.stride;
+        batch.count = 0;
+    }
+    frameVertices.resize(end);
+    for (const quad_t& quad : quads) {
+        batch_t& batch = batches[quad.batch];
+        std::memcpy(frameVertices.data() + batch.offset + std::size_t(batch.count) * batch.stride,
+                    builtVertices.data() + quad.offset, std::size_t(quad.count) * batch.stride);
+        batch.count += quad.count;
+    }
+}
+
+bool CVertexMgr::Upload(IDirect3DDevice9* device)
+{
+    const auto bytes = UINT(frameVertices.size());
+    if (bytes > vertexBufferBytes) {
+        if (vertexBuffer) vertexBuffer->Release();
+        vertexBuffer = nullptr;
+        vertexBufferBytes = 0;
+        // Room for twice as many, so a layer that grows remakes its buffer seldom.
+        const UINT room = std::max<UINT>(2 * bytes, batch_vertices * batch_vertex_bytes);
+        if (FAILED(device->CreateVertexBuffer(room, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &vertexBuffer, nullptr)))
+            return false;
+        vertexBufferBytes = room;
+    }
+    if (!indexBuffer) {
+        constexpr UINT index_bytes = batch_quads * 6 * sizeof(std::uint16_t);
+        void* indices = nullptr;
+        if (FAILED(device->CreateIndexBuffer(index_bytes, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+                                             &indexBuffer, nullptr)))
+            return false;
+        if (FAILED(indexBuffer->Lock(0, index_bytes, &indices, 0))) return false;
+        std::memcpy(indices, QuadIndexTable(), index_bytes);
+        indexBuffer->Unlock();
+    }
+    void* into = nullptr;
+    if (FAILED(vertexBuffer->Lock(0, bytes, &into, 0))) return false;
+    std::memcpy(into, frameVertices.data(), bytes);
+    vertexBuffer->Unlock();
+    device->SetIndices(indexBuffer);
+    return true;
+}
+
+void CVertexMgr::DrawBatch(IDirect3DDevice9* device, const batch_t& batch, bool from_buffer)
+{
+    device->SetFVF(batch.fvf);
+    const HRESULT hr = device->SetTexture(0, batch.texture ? batch.texture->texture : nullptr);
+    if (FAILED(hr)) log_printf("%s: %s", "D3D_SetTexture", hresult_text(hr));
+    device->SetRenderState(D3DRS_ZENABLE, batch.zEnable);
+    const UINT triangles = batch.count / 2;
+    if (!from_buffer) {
+        batch_draw(device, batch.count, triangles, QuadIndexTable(), frameVertices.data() + batch.offset, batch.stride);
+        return;
+    }
+    device->SetStreamSource(0, vertexBuffer, 0, batch.stride);
+    device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, INT(batch.offset / batch.stride), 0, batch.count, 0, triangles);
 }
 
 bool CVertexMgr::Draw()
@@ -179,15 +283,12 @@ bool CVertexMgr::Draw()
     D3DXMatrixIdentity(&identity);
     if (device) device->SetTransform(D3DTS_WORLD, &identity);
     if (auto* app = d3d_application()) app->world = identity;
-    BillboardBatch& batch = GetBillboardBatch();
-    batch.count = 0;
+    builtVertices.clear();
+    quads.clear();
+    batches.clear();
 
     const std::uint32_t n = slotCount;
-    std::uint32_t first = 0;
-    while (first < n && !(slots[first] && (slots[first]->drawGroups & EffectDrawMask)))
-        ++first;
-    if (first < n) TakeBatchState(*slots[first]);
-    for (std::uint32_t i = first; i < n; ++i) {
+    for (std::uint32_t i = 0; i < n; ++i) {
         CBillboard* b = slots[i];
         if (!b || b->age < 0 || !(b->drawGroups & EffectDrawMask)) continue;
         if (!(b->flags & CBillboard::flag_animated)) {
@@ -197,14 +298,31 @@ bool CVertexMgr::Draw()
             }
             b->flags |= CBillboard::flag_animated;
         }
-        if (b->texture != texture || b->zEnable != zEnable || b->GetFVF() != fvf ||
-            batch.count + billboard_quad_vertices > std::uint32_t(batch_vertices)) {
-            if (batch.count) FlushBatch();
-            TakeBatchState(*b);
-        }
-        batch.count += std::uint32_t(b->BuildVertices(batch.vertices + std::size_t(batch.count) * stride));
+        const UINT stride = b->GetStride();
+        const std::size_t end = builtVertices.size();
+        builtVertices.resize(end + std::size_t(billboard_quad_vertices) * stride);
+        const int built = b->BuildVertices(builtVertices.data() + end);
+        builtVertices.resize(end + std::size_t(built) * stride);
+        if (built == 0) continue;
+        const bounds_t bounds = quad_bounds(b->GetFVF(), stride, builtVertices.data() + end, built);
+        const std::size_t k = BatchFor(*b, bounds);
+        batch_t& batch = batches[k];
+        batch.count += std::uint32_t(built);
+        batch.bounds = {std::min(batch.bounds.left, bounds.left), std::min(batch.bounds.top, bounds.top),
+                        std::max(batch.bounds.right, bounds.right), std::max(batch.bounds.bottom, bounds.bottom)};
+        quads.push_back(quad_t{std::uint32_t(end), std::uint32_t(built), std::uint32_t(k)});
     }
-    if (batch.count) FlushBatch();
+    GroupByBatch();
+    if (device && !frameVertices.empty()) {
+        const bool from_buffer = !batch_draw_hooked && Upload(device);
+        for (const batch_t& batch : batches)
+            if (batch.count) DrawBatch(device, batch, from_buffer);
+        // As after a draw from user memory: the next one finds no stream or indices of ours.
+        if (from_buffer) {
+            device->SetStreamSource(0, nullptr, 0, 0);
+            device->SetIndices(nullptr);
+        }
+    }
     return HeldCount() > 0;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The billboard manager of one layer: an effect that holds every billboard of its layer in a
-// slot array, ages and animates them, and draws them in batches of up to 256 quads from one
-// shared vertex buffer and one shared index table. A manager lives from the first billboard
+// slot array, ages and animates them, and draws them in batches of up to 256 quads. A frame's
+// vertices of the whole layer go into the manager's own vertex buffer in one upload, and each
+// batch is drawn from it with the quad index table. Batches keep slot order wherever quads
+// touch the same pixels. A manager lives from the first billboard
 // of its layer until its last one ends; deleting it (the effect table does, or the effect
 // reset) deletes the billboards it holds and clears its entry in the manager table.
 #include "effect/billboard/billboard.h"
@@ -26,24 +28,57 @@ public:
 
     // Holds the billboard in the most recently freed slot, else a new one at the end.
     void Hold(CBillboard* billboard);
-    // Draws what the batch holds and empties it.
-    void FlushBatch();
     // Slots holding a billboard.
     std::uint32_t HeldCount() const { return slotCount - std::uint32_t(freeSlots.size()); }
 
     std::vector<int> freeSlots;
     std::vector<CBillboard*> slots;
     std::uint32_t slotCount = 0;
-    // The batch state: what every billboard of the batch in progress shares.
-    DWORD fvf = 0;
-    UINT stride = 0;
-    std::uint8_t zEnable = 0;
-    D3DTexture* texture = nullptr;
+
+    // The screen pixels a quad or a batch may touch.
+    struct bounds_t {
+        float left, top, right, bottom;
+    };
 
 private:
+    // Quads of the same states that fit one batch, drawn together. A quad joins an earlier
+    // batch of its states only past batches none of whose pixels it touches, so every pixel
+    // sees its quads in slot order.
+    struct batch_t {
+        D3DTexture* texture = nullptr;
+        DWORD fvf = 0;
+        UINT stride = 0;
+        std::uint8_t zEnable = 0;
+        std::uint32_t offset = 0; // bytes into the frame's vertices, a whole number of strides
+        std::uint32_t count = 0;  // vertices
+        bounds_t bounds{};
+    };
+    // A quad's vertices as built, in slot order.
+    struct quad_t {
+        std::uint32_t offset = 0; // bytes into the built vertices
+        std::uint32_t count = 0;  // vertices
+        std::uint32_t batch = 0;
+    };
+
     // Lets go of the billboard in slot i after it ended: deleted unless its owner keeps it.
     void Release(std::uint32_t i);
-    void TakeBatchState(const CBillboard& billboard);
+    // The batch the billboard's quad joins, a new one at the end when none may take it.
+    std::size_t BatchFor(const CBillboard& billboard, const bounds_t& bounds);
+    // Lays the built quads out batch by batch in the frame's vertices.
+    void GroupByBatch();
+    // Uploads the frame's vertices into the vertex buffer; false when there is none to draw from.
+    bool Upload(IDirect3DDevice9* device);
+    void DrawBatch(IDirect3DDevice9* device, const batch_t& batch, bool from_buffer);
+
+    // The frame's vertices as built and by batch, its quads and batches; all keep their room
+    // from frame to frame.
+    std::vector<std::uint8_t> builtVertices;
+    std::vector<quad_t> quads;
+    std::vector<std::uint8_t> frameVertices;
+    std::vector<batch_t> batches;
+    IDirect3DVertexBuffer9* vertexBuffer = nullptr;
+    UINT vertexBufferBytes = 0;
+    IDirect3DIndexBuffer9* indexBuffer = nullptr;
 };
 
 // The manager of a layer 0..15, or null when it has none.
@@ -60,8 +95,9 @@ struct BillboardBatch {
 };
 BillboardBatch& GetBillboardBatch();
 
-// The call that draws a batch (the device's indexed draw from user memory by default); a test
-// puts a recorder in front of the device here. Null restores the default.
+// The call that draws a batch; while one is set, the managers draw their batches through it
+// (from user memory) instead of from their vertex buffers, so that a test can record them.
+// Null restores the default, the device's indexed draw from user memory.
 using BatchDrawFunc = HRESULT (*)(IDirect3DDevice9* device, UINT vertex_count, UINT triangle_count,
                                   const std::uint16_t* indices, const void* vertices, UINT stride);
 void SetBatchDrawFunc(BatchDrawFunc draw);

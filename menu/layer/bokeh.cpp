@@ -55,6 +55,10 @@ bokeh_t::shared_t::~shared_t()
 
 void bokeh_t::shared_t::release_texture()
 {
+    // The level holds its texture: it goes first.
+    if (level) level->Release();
+    level = nullptr;
+    levelOf = nullptr;
     if (texture) texture->Release();
     texture = nullptr;
 }
@@ -145,10 +149,15 @@ bool bokeh_t::Draw(const RECT* rect, float opacity)
         back->Release();
         return false;
     }
-    IDirect3DSurface9* level = nullptr;
+    if (s.levelOf != s.texture->texture) {
+        if (s.level) s.level->Release();
+        s.level = nullptr;
+        if (FAILED(s.texture->texture->GetSurfaceLevel(0, &s.level))) s.level = nullptr;
+        s.levelOf = s.level ? s.texture->texture : nullptr;
+    }
+    IDirect3DSurface9* level = s.level;
     D3DSURFACE_DESC td;
-    if (FAILED(s.texture->texture->GetSurfaceLevel(0, &level)) || !level || FAILED(level->GetDesc(&td))) {
-        if (level) level->Release();
+    if (!level || FAILED(level->GetDesc(&td))) {
         back->Release();
         return false;
     }
@@ -164,7 +173,6 @@ bool bokeh_t::Draw(const RECT* rect, float opacity)
     const HRESULT copied = src.right > src.left && src.bottom > src.top
                                ? device->StretchRect(back, &src, level, &dst, D3DTEXF_LINEAR)
                                : D3DERR_INVALIDCALL;
-    level->Release();
     back->Release();
     if (FAILED(copied)) return false;
 

@@ -28,6 +28,9 @@ public:
         void release_texture();
 
         D3DTexture* texture = nullptr;
+        // The texture's first level, taken once rather than made anew every draw.
+        IDirect3DSurface9* level = nullptr;
+        IDirect3DTexture9* levelOf = nullptr;
         bool rebuild = true;
         int width = 0, height = 0; // half the largest region asked for since the last rebuild
     };

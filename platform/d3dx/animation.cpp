@@ -246,12 +246,8 @@ void animation_controller::advance(double seconds, const event_handler& handler)
 
 void animation_controller::apply_pose()
 {
-    struct blend {
-        float weight = 0;
-        vec3 scale, translation;
-        quat rotation;
-    };
-    std::vector<blend> acc(targets_.size());
+    std::vector<blend>& acc = blends_;
+    acc.assign(targets_.size(), blend{});
     for (int t = 0; t < kTracks; ++t) {
         const track_desc& tr = tracks_[t];
         const animation_set* s = set(tr.set);

@@ -106,6 +106,12 @@ private:
         frame* f;
         matrix rest;
     };
+    // What the tracks so far make of one target's pose.
+    struct blend {
+        float weight = 0;
+        vec3 scale, translation;
+        quat rotation;
+    };
     void run_events();
 
     std::vector<std::unique_ptr<animation_set>> sets_;
@@ -115,6 +121,8 @@ private:
     track_desc tracks_[kTracks];
     std::vector<weight_event> weight_events_;
     std::vector<enable_event> enable_events_;
+    // apply_pose's blends, one a target, kept so that a pose allocates nothing.
+    std::vector<blend> blends_;
     double time_ = 0;
 };
 

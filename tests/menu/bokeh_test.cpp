@@ -1,5 +1,5 @@
 // The bokeh backdrop: a blurred copy of the back buffer drawn over a patterned scene, its
-// shared texture sized in powers of two and remade after a device reset.
+// shared texture sized in powers of two and remade after a device reset, its level kept.
 #include "device_fixture.h"
 #include "menu/layer/bokeh.h"
 
@@ -46,6 +46,23 @@ TEST_F(Bokeh, TheSharedTextureGrowsInPowersOfTwo)
     EXPECT_EQ(bokeh->texture_side(), 0u);
     EXPECT_TRUE(bokeh->Draw(&small, 1.0f));
     EXPECT_EQ(bokeh->texture_side(), 512u);
+}
+
+TEST_F(Bokeh, TheTexturesLevelIsTakenOnceAndLetGoByAReset)
+{
+    open(640, 360);
+    menu2::bokeh_t bokeh;
+    const RECT rect{0, 0, 320, 180};
+    ASSERT_TRUE(bokeh.Draw(&rect, 1.0f));
+    const auto shared = menu2::bokeh_t::shared_t::get();
+    IDirect3DSurface9* level = shared->level;
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(bokeh.Draw(&rect, 1.0f));
+    EXPECT_EQ(shared->level, level) << "the second draw took another level";
+    ASSERT_TRUE(SUCCEEDED(app->Reset())) << "the kept level holds the render target";
+    EXPECT_EQ(shared->level, nullptr);
+    EXPECT_TRUE(bokeh.Draw(&rect, 1.0f));
+    EXPECT_NE(shared->level, nullptr) << "the remade texture's level was not taken";
 }
 
 } // namespace

@@ -228,4 +228,26 @@ TEST_F(SoundData, PlayWaveDeletesItselfAfterPlaying)
     EXPECT_TRUE(direct_sound->buffers.empty());
 }
 
+TEST_F(SoundData, PlayWaveDecodesAFileOnceAndTriesAMissingOneOnceUntilTheCacheIsCleared)
+{
+    log_capture log(program_dir);
+    write("p.wav", constant_wave(2, 44100, 1000, 3000));
+    ASSERT_EQ(DS_PlayWave("p.wav", 0, 0, 1.0f), S_OK);
+    write("p.wav", "not a sound any more");
+    EXPECT_EQ(DS_PlayWave("p.wav", 0, 0, 1.0f), S_OK) << "the second play read the file again";
+    EXPECT_EQ(direct_sound->buffers.size(), 2u) << "each play has a buffer of its own";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(DS_PlayWave("none.wav", 0, 0, 1.0f), E_FAIL);
+    const std::string text = log.text();
+    const std::string line = "DirectSound::CreateWaveBuffer: E_FAIL \"none.wav\"";
+    const auto first = text.find(line);
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find(line, first + 1), std::string::npos) << "the missing name was logged again: " << text;
+
+    halvex::sound::clear_buffer_cache();
+    EXPECT_EQ(DS_PlayWave("p.wav", 0, 0, 1.0f), E_FAIL) << "the cleared cache still played the old samples";
+    write("none.wav", constant_wave(1, 22050, 100, 100));
+    EXPECT_EQ(DS_PlayWave("none.wav", 0, 0, 1.0f), S_OK) << "the cleared cache still held the missing name";
+}
+
 } // namespace

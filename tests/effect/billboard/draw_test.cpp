@@ -1,6 +1,8 @@
 #include "effect/billboard/billboard_fixture.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -46,6 +48,16 @@ protected:
         if (texture) texture->AddRef();
         b->texture = texture;
         return b;
+    }
+
+    // Gives the textures colours of their own and blends by alpha, so that drawing order shows.
+    void blend_coloured_textures()
+    {
+        textures[0]->ColorFill(nullptr, 0xC0E04020u);
+        textures[1]->ColorFill(nullptr, 0x8020C0E0u);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
     }
 
     D3DTexture* textures[2] = {};
@@ -98,6 +110,77 @@ TEST_F(billboard_batches, ATextureChangeBreaksTheBatchAndRunsShareOneDraw)
             EXPECT_EQ(std::memcmp(calls[i].indices.data(), QuadIndexTable(), calls[i].indices.size() * 2), 0);
         }
     }
+}
+
+TEST_F(billboard_batches, AQuadJoinsAnEarlierBatchOfItsTextureOnlyPastQuadsItDoesNotTouch)
+{
+    struct join_case {
+        const char* name;
+        const char* order; // the texture of each billboard in slot order
+        float spacing;     // world units between neighbours (a quad is one wide)
+        std::vector<const char*> batches;
+    };
+    const join_case cases[] = {
+        {"apart", "ABAB", 3.0f, {"AA", "BB"}},
+        {"touching", "ABAB", 1.0f, {"A", "B", "A", "B"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetEffects();
+        recorded_batches().clear();
+        std::vector<D3DTexture*> made;
+        for (const char* t = c.order; *t; ++t) {
+            const std::size_t i = std::size_t(*t - 'A');
+            if (made.size() <= i) made.resize(i + 1, nullptr);
+            if (!made[i]) ASSERT_EQ(D3D_CreateTexture(4, 4, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, &made[i]), S_OK);
+            add(made[i], (float(t - c.order) - 1.5f) * c.spacing);
+        }
+        frame(3);
+        const auto& calls = recorded_batches();
+        EXPECT_EQ(calls.size(), c.batches.size());
+        for (std::size_t i = 0; i < std::min(calls.size(), c.batches.size()); ++i) {
+            EXPECT_EQ(calls[i].texture, made[std::size_t(c.batches[i][0] - 'A')]->texture) << "batch " << i;
+            EXPECT_EQ(calls[i].vertex_count, 4 * std::strlen(c.batches[i])) << "batch " << i;
+        }
+        ResetEffects();
+        for (D3DTexture* t : made)
+            if (t) t->Release();
+    }
+}
+
+TEST_F(billboard_batches, BatchedQuadsShowWhatDrawingThemOneByOneInSlotOrderShows)
+{
+    blend_coloured_textures();
+    // Scattered quads, some overlapping, some apart, a world quad among them.
+    const auto place = [](int i) { return D3DXVECTOR3(float((i * 37) % 17) - 8, float((i * 11) % 13) - 6, 0); };
+    const int count = 60;
+    const auto add_one = [&](int i) {
+        if (i == count / 2) {
+            const D3DXVECTOR3 up(0, 1, 0);
+            AddBillboard(new CPrimitive(5.0, desc(place(i), 1.5f, 1.5f), 3, 0, &up));
+            return;
+        }
+        CBillboard* b = AddBillboard(new CBillboard(5.0, desc(place(i), 1.5f, 1.5f), 3));
+        b->texture = textures[(i / 2) % 2];
+        b->texture->AddRef();
+        b->zEnable = 0;
+    };
+    look(D3DXVECTOR3(0, 0, -12), D3DXVECTOR3(0, 0, 0), width, height);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    for (int i = 0; i < count; ++i) {
+        ResetEffects();
+        add_one(i);
+        frame(3);
+    }
+    const auto one_by_one = pixels();
+    ResetEffects();
+    recorded_batches().clear();
+    for (int i = 0; i < count; ++i)
+        add_one(i);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    frame(3);
+    EXPECT_LT(recorded_batches().size(), std::size_t(count) / 2) << "the quads were hardly batched";
+    EXPECT_TRUE(pixels() == one_by_one) << "the batched picture differs";
 }
 
 TEST_F(billboard_batches, The257thQuadStartsASecondBatch)
@@ -173,6 +256,41 @@ TEST_F(billboard_batches, WaitingHiddenAndEndedBillboardsAreNotDrawnButFrozenOne
     EXPECT_EQ(screen_vertex(calls[0], 0).diffuse, 0xFFFF0000u);
     EXPECT_NEAR(screen_vertex(calls[0], 4).x, 52.8f - 2.4f, 1e-3f);
     EXPECT_TRUE(late->flags & CBillboard::flag_animated);
+}
+
+TEST_F(billboard_batches, DrawingFromTheLayersBufferShowsWhatDrawingFromUserMemoryShows)
+{
+    blend_coloured_textures();
+    const auto picture = [&] {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        DrawEffectLayer(3, 0xFFFFFFFFu);
+        return pixels();
+    };
+    // A growing layer remakes its buffer; a shrinking one draws a part of it.
+    for (const int count : {3, 300, 5}) {
+        SCOPED_TRACE(std::to_string(count) + " billboards");
+        ResetEffects();
+        for (int i = 0; i < count; ++i) {
+            CBillboard* b = add(textures[(i / 3) % 2], float(i % 9) - 4 + float(i) * 0.01f);
+            b->zEnable = i % 4 == 0;
+        }
+        const D3DXVECTOR3 up(0, 1, 0);
+        AddBillboard(new CPrimitive(5.0, desc(D3DXVECTOR3(1, 1, 0), 0.5f, 0.5f), 3, 0, &up));
+        UpdateEffects(0);
+        SetBatchDrawFunc(&record_batch);
+        const auto from_user_memory = picture();
+        ASSERT_NE(std::count(from_user_memory.begin(), from_user_memory.end(), 0xFF000000u),
+                  std::ptrdiff_t(from_user_memory.size()))
+            << "nothing was drawn";
+        SetBatchDrawFunc(nullptr);
+        const auto from_buffer = picture();
+        EXPECT_TRUE(from_buffer == from_user_memory) << "the pictures differ";
+        IDirect3DVertexBuffer9* stream = nullptr;
+        UINT offset = 0, stride = 0;
+        device->GetStreamSource(0, &stream, &offset, &stride);
+        EXPECT_EQ(stream, nullptr) << "the layer's buffer is left as the stream source";
+        if (stream) stream->Release();
+    }
 }
 
 TEST_F(billboard_pictures, FoggedBillboardsFadeIntoTheFogColourWithDepth)
