@@ -4,6 +4,7 @@
 #include "app/hooks.h"
 #include "app/process.h"
 #include "app/settings.h"
+#include "app/window_menu.h"
 #include "base/log.h"
 #include "base/text.h"
 
@@ -260,6 +261,7 @@ menu_item_state_t menu_item_state(UINT command, bool message_box_open)
     if (disguise && command != command_exit && command != command_disguise && command != command_disguise_alt)
         s.enabled = false;
     if (message_box_open) s.enabled = false;
+    if (const menu_t::item_t* item = main_menu().find(command); item && item->grayed) s.enabled = false;
     return s;
 }
 

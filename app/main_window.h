@@ -58,7 +58,8 @@ extern bool dialog_flag;
 // 0 window, 1 full screen: switches and resets the device.
 void set_screen_mode(int mode);
 
-// The state an in-game menu shows for a command item (there is no native menu bar here).
+// The state an in-game menu shows for a command item (there is no native menu bar here); an
+// item the window menu model greys is not enabled.
 struct menu_item_state_t {
     bool enabled = true;
     bool checked = false;

@@ -67,7 +67,7 @@ void* ByteToZip(int level, const void* bytes, DWORD length, DWORD* out_length)
     return out;
 }
 
-void* ZipToByte(const void* container, DWORD length, DWORD* out_length)
+void* ZipToByte(const void* container, DWORD length, DWORD* out_length, bool whole)
 {
     if (out_length) *out_length = 0;
     const auto* in = static_cast<const unsigned char*>(container);
@@ -90,7 +90,15 @@ void* ZipToByte(const void* container, DWORD length, DWORD* out_length)
         return nullptr;
     }
     std::string error;
-    const long long made = halvex::archive::inflate_into(in + zf_header_size, packed, out, unpacked, error);
+    if (whole && (packed != length - zf_header_size ||
+                  !halvex::archive::inflate_whole(in + zf_header_size, packed, out, unpacked, error))) {
+        if (error.empty()) error = "bytes follow the stream";
+        log_printf("ZipToByte:_CZip::flush: error. %s(%d)", error.c_str(), Z_DATA_ERROR);
+        LocalFree(out);
+        return nullptr;
+    }
+    const long long made =
+        whole ? unpacked : halvex::archive::inflate_into(in + zf_header_size, packed, out, unpacked, error);
     if (made != static_cast<long long>(unpacked)) {
         if (made >= 0) error = "data ends early";
         log_printf("ZipToByte:_CZip::flush: error. %s(%d)", error.c_str(), made < 0 ? Z_DATA_ERROR : Z_BUF_ERROR);

@@ -9,6 +9,8 @@ inline constexpr DWORD zf_header_size = 12;
 void* ByteToZip(int level, const void* bytes, DWORD length, DWORD* out_length);
 // The unpacked bytes of a container held in `length` bytes, in a LocalAlloc'd block; null
 // (after a log line) when the header's lengths do not match the data or the stream is broken.
-void* ZipToByte(const void* container, DWORD length, DWORD* out_length);
+// A stream longer than the head's unpacked length gives its first bytes, unless `whole` is
+// set: then the stream must end exactly at the container's end with exactly that length.
+void* ZipToByte(const void* container, DWORD length, DWORD* out_length, bool whole = false);
 // ByteToZip at the default level, saved with SaveFile.
 int SaveZippedFile(const wchar_t* path, const void* bytes, DWORD length, bool write_through = true);

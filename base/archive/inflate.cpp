@@ -62,6 +62,44 @@ bool inflate_exact(const void* packed, std::size_t packed_size, std::size_t size
     return true;
 }
 
+bool inflate_whole(const void* packed, std::size_t packed_size, void* out, std::size_t size, std::string& error)
+{
+    error.clear();
+    if (packed_size > UINT_MAX || size > UINT_MAX) {
+        error = "too large";
+        return false;
+    }
+    z_stream z{};
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) {
+        error = "inflateInit2 failed";
+        return false;
+    }
+    z.next_in = const_cast<Bytef*>(static_cast<const Bytef*>(packed));
+    z.avail_in = static_cast<uInt>(packed_size);
+    z.next_out = static_cast<Bytef*>(out);
+    z.avail_out = static_cast<uInt>(size);
+    int rc = inflate(&z, Z_FINISH);
+    std::size_t made = size - z.avail_out;
+    if (rc == Z_BUF_ERROR && z.avail_out == 0) {
+        // The buffer is full before the end mark: one byte more shows whether the stream goes on.
+        Bytef probe = 0;
+        z.next_out = &probe;
+        z.avail_out = 1;
+        rc = inflate(&z, Z_FINISH);
+        if (z.avail_out == 0) ++made;
+    }
+    if (made > size)
+        error = "stream is longer than stated";
+    else if (rc != Z_STREAM_END && rc != Z_BUF_ERROR)
+        error = z.msg ? z.msg : "inflate failed (" + std::to_string(rc) + ")";
+    else if (rc != Z_STREAM_END || made < size)
+        error = "stream ends early";
+    else if (z.avail_in != 0)
+        error = "bytes follow the stream's end";
+    inflateEnd(&z);
+    return error.empty();
+}
+
 std::string deflate_raw(const void* bytes, std::size_t size, int level)
 {
     z_stream z{};

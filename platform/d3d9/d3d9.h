@@ -81,6 +81,7 @@ public:
         UINT height = 0;
         std::vector<std::uint8_t> bytes; // the lockable copy; empty for render targets
         bool locked = false;
+        bool stale = false; // the GPU made newer pixels (mipmaps): read back on the next lock
     };
     IDirect3DTexture9(IDirect3DDevice9* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                       D3DPOOL pool);

@@ -137,6 +137,7 @@ HRESULT IDirect3DTexture9::LockRect(UINT level, D3DLOCKED_RECT* locked, const RE
     level_t& l = levels_[level];
     // Render targets are not lockable, as in Direct3D.
     if (l.bytes.empty() || l.locked) return D3DERR_INVALIDCALL;
+    if (l.stale && read_level(level, l.bytes)) l.stale = false;
     const UINT bpp = d3d_format_bytes(format_);
     std::size_t offset = 0;
     if (rect) {
@@ -176,9 +177,10 @@ void IDirect3DTexture9::GenerateMipSubLevels()
     device_->make_current();
     device_->impl().gl.bind_texture_to_edit(gl_name_);
     glGenerateMipmap(GL_TEXTURE_2D);
-    // Keep the lockable copies in step with what the GPU made.
+    // The lockable copies follow what the GPU made when they are next locked: most textures
+    // never lock their smaller levels, and reading them back at once costs more than the mipmaps.
     for (UINT i = 1; i < levels_.size(); ++i)
-        if (!levels_[i].bytes.empty()) read_level(i, levels_[i].bytes);
+        if (!levels_[i].bytes.empty()) levels_[i].stale = true;
 }
 
 bool IDirect3DTexture9::read_level(UINT level, std::vector<std::uint8_t>& bytes)

@@ -47,6 +47,26 @@ bool fits_int(std::size_t length)
     return length > 0 && length <= 0x7FFFFFFF;
 }
 
+std::uint32_t le32(const std::uint8_t* p)
+{
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+
+// A bitmap may keep bytes of its own between its headers and its pixels, which its pixel offset
+// skips; stb refuses such a gap in an uncompressed bitmap of 16 bits or more, so it is cut out.
+std::vector<std::uint8_t> without_bitmap_gap(const std::uint8_t* p, std::size_t n)
+{
+    if (n < 54 || sniff(p, n) != file_kind::bmp) return {};
+    const std::uint64_t offset = le32(p + 10), headers = 14 + std::uint64_t(le32(p + 14));
+    const unsigned bits = p[28] | p[29] << 8;
+    if (bits < 16 || le32(p + 30) != 0 || offset <= headers || offset > n || headers < 54) return {};
+    std::vector<std::uint8_t> out(p, p + headers);
+    out.insert(out.end(), p + offset, p + n);
+    for (int i = 0; i < 4; ++i)
+        out[10 + std::size_t(i)] = std::uint8_t(headers >> (8 * i));
+    return out;
+}
+
 } // namespace
 
 bool decode(const void* bytes, std::size_t length, image_t& out, std::string* error)
@@ -55,6 +75,11 @@ bool decode(const void* bytes, std::size_t length, image_t& out, std::string* er
     if (!bytes || !fits_int(length)) {
         if (error) *error = "empty picture";
         return false;
+    }
+    const std::vector<std::uint8_t> closed = without_bitmap_gap(static_cast<const std::uint8_t*>(bytes), length);
+    if (!closed.empty()) {
+        bytes = closed.data();
+        length = closed.size();
     }
     int w = 0, h = 0, channels = 0;
     stbi_uc* pixels =

@@ -215,6 +215,7 @@ HANDLE CreateFileW(const wchar_t* path, DWORD access, DWORD, void*, DWORD dispos
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
+    if (platform::file_call_fails(platform::file_call_create, path)) return INVALID_HANDLE_VALUE;
     int flags = O_CLOEXEC;
     if ((access & GENERIC_READ) && (access & GENERIC_WRITE))
         flags |= O_RDWR;
@@ -320,11 +321,13 @@ BOOL SetFilePointerEx(HANDLE file, LONGLONG distance, LONGLONG* new_position, DW
 
 BOOL DeleteFileW(const wchar_t* path)
 {
+    if (platform::file_call_fails(platform::file_call_delete, path)) return FALSE;
     return ::unlink(platform::native_path(path).c_str()) == 0 ? TRUE : fail_errno();
 }
 
 BOOL MoveFileExW(const wchar_t* from, const wchar_t* to, DWORD flags)
 {
+    if (platform::file_call_fails(platform::file_call_move, from, to)) return FALSE;
     const std::string src = platform::native_path(from);
     const std::string dst = platform::native_path(to);
     struct stat st {};

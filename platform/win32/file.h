@@ -96,4 +96,28 @@ std::string error_text(DWORD code);
 bool file_private_to_owner(const std::wstring& path);
 // Sets the file's size (for a writer that rewrites a file in place).
 bool truncate_file(HANDLE file, LONGLONG size);
+
+// Tests: file calls that fail on purpose with a chosen code, as a file that another program
+// holds open or a full disk makes them fail here and there.
+enum file_call_t : unsigned {
+    file_call_copy = 1,   // CopyFileW
+    file_call_delete = 2, // DeleteFileW
+    file_call_move = 4,   // MoveFileExW
+    file_call_create = 8, // CreateFileW
+};
+struct file_call_failure_t {
+    unsigned calls = 0;                   // file_call_t bits
+    DWORD code = ERROR_SHARING_VIOLATION; // the last error a failed call leaves
+    int pass = 0;                         // matching calls that still succeed first
+    int fail = -1;                        // matching calls that fail then; -1 every one
+    std::wstring name_part;               // only calls on a path holding this (empty: any)
+    std::wstring skip_part;               // never calls on a path holding this (empty: none)
+};
+void fail_file_calls(const file_call_failure_t& failure);
+void stop_failing_file_calls();
+// Matching calls seen and failed since fail_file_calls.
+int seen_file_calls();
+int failed_file_calls();
+// Whether this call is to fail; for the file calls themselves.
+bool file_call_fails(file_call_t call, const wchar_t* path, const wchar_t* second_path = nullptr);
 } // namespace platform

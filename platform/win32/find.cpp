@@ -212,6 +212,7 @@ BOOL CopyFileW(const wchar_t* from, const wchar_t* to, BOOL fail_if_exists)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    if (platform::file_call_fails(platform::file_call_copy, from, to)) return FALSE;
     if (fail_if_exists && GetFileAttributesW(to) != INVALID_FILE_ATTRIBUTES) {
         SetLastError(80); // ERROR_FILE_EXISTS
         return FALSE;

@@ -68,12 +68,15 @@ constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
 constexpr DWORD ERROR_INVALID_DATA = 13;
 constexpr DWORD ERROR_WRITE_FAULT = 29;
 constexpr DWORD ERROR_READ_FAULT = 30;
+constexpr DWORD ERROR_SHARING_VIOLATION = 32; // another program holds the file open
+constexpr DWORD ERROR_LOCK_VIOLATION = 33;
 constexpr DWORD ERROR_HANDLE_EOF = 38;
 constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
 constexpr DWORD ERROR_BAD_FILE_TYPE = 222; // not a regular file (a folder, a pipe, a device)
 constexpr DWORD ERROR_MORE_DATA = 234;
+constexpr DWORD ERROR_USER_MAPPED_FILE = 1224; // a mapped section of the file is in use
 
 // 100-nanosecond intervals since 1601-01-01 (UTC).
 struct FILETIME {

@@ -81,6 +81,19 @@ TEST(Zip, HeadersWhoseLengthsLieFailWithALogLine)
     std::string shorter = good;
     put_u32(shorter, 4, 100);
     EXPECT_EQ(unzip(shorter), std::string(100, 'k')) << "a shorter claim reads the first bytes";
+
+    // Read whole, the stream must end exactly at the container's end with the claimed length.
+    auto unzip_whole = [](const std::string& container) {
+        DWORD n = 0;
+        void* out = ZipToByte(container.data(), static_cast<DWORD>(container.size()), &n, true);
+        return out ? bytes_of(out, n) : "<null>";
+    };
+    EXPECT_EQ(unzip_whole(good), text);
+    EXPECT_EQ(unzip_whole(shorter), "<null>") << "a shorter claim";
+    EXPECT_EQ(unzip_whole(good + "x"), "<null>") << "bytes after the stream";
+    std::string early = good;
+    put_u32(early, 8, static_cast<std::uint32_t>(good.size() - zf_header_size - 2));
+    EXPECT_EQ(unzip_whole(early.substr(0, early.size() - 2)), "<null>") << "a stream cut before its end mark";
 }
 
 TEST(Zip, ZippedSavesRoundTripThroughTheFile)

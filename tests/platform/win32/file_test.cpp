@@ -39,3 +39,32 @@ TEST(Win32File, Utf8RoundTripAndInvalidBytes)
     EXPECT_EQ(platform::wide_from_utf8(platform::utf8_from_wide(L"a\u3042\U0001F600")), L"a\u3042\U0001F600");
     EXPECT_EQ(platform::wide_from_utf8("\xE3\x81"), L"\xFFFD\xFFFD");
 }
+
+TEST(Win32File, ChosenCallsFailWithTheChosenCodeAndThenWorkAgain)
+{
+    const std::string dir = testing_env::make_temp_dir("failing");
+    const std::wstring a = platform::wide_from_utf8(dir) + L"\\a.dat";
+    const std::wstring b = platform::wide_from_utf8(dir) + L"\\b.dat";
+    testing_env::write_file_bytes(dir + "/a.dat", "a");
+    // The second copy naming b.dat fails twice; other paths and other calls are left alone.
+    platform::fail_file_calls({.calls = platform::file_call_copy, .pass = 1, .fail = 2, .name_part = L"b.dat"});
+    EXPECT_TRUE(CopyFileW(a.c_str(), b.c_str(), FALSE));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(CopyFileW(a.c_str(), b.c_str(), FALSE));
+        EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+    }
+    EXPECT_TRUE(CopyFileW(a.c_str(), b.c_str(), FALSE));
+    EXPECT_TRUE(DeleteFileW(b.c_str()));
+    EXPECT_EQ(platform::seen_file_calls(), 4);
+    EXPECT_EQ(platform::failed_file_calls(), 2);
+
+    platform::fail_file_calls(
+        {.calls = platform::file_call_delete | platform::file_call_move | platform::file_call_create,
+         .code = ERROR_ACCESS_DENIED});
+    EXPECT_FALSE(DeleteFileW(a.c_str()));
+    EXPECT_FALSE(MoveFileExW(a.c_str(), b.c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(CreateFileW(a.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    platform::stop_failing_file_calls();
+    EXPECT_TRUE(DeleteFileW(a.c_str()));
+}
