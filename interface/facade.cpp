@@ -144,109 +144,89 @@ screen_effects_t* screen_effects_of(implement_t& implement)
 
 } // namespace
 
-node_ptr implement_facade_t::with_work(node_ptr node, std::shared_ptr<driver::node_t> work)
-{
-    // Without an implement (a battle made before the module installed it) the node plays its
-    // callback as it stands.
-    if (implement) node->work = std::move(work);
-    return node;
-}
-
-node_ptr implement_facade_t::named(const char* name, std::vector<double> values)
-{
-    auto n = std::make_shared<driver_node_t>();
-    n->command = name;
-    n->values = std::move(values);
-    return n;
-}
-
-node_ptr implement_facade_t::moment(const char* name, std::vector<double> values, std::function<void()> function)
-{
-    return played(named(name, std::move(values)), std::move(function));
-}
-
-node_ptr implement_facade_t::played(node_ptr n, std::function<void()> function)
+node_ptr implement_facade_t::played(std::function<void()> function)
 {
     if (!implement) {
-        n->callback = std::move(function);
-        return n;
+        auto own = std::make_shared<facade_node_t>();
+        own->function = std::move(function);
+        return own;
     }
     // A finished command may stay a leaf of its container: let go of what the function holds.
-    return with_work(n, implement->call([function = std::move(function)]() mutable {
+    return implement->call([function = std::move(function)]() mutable {
         if (function) std::exchange(function, {})();
-    }));
+    });
 }
 
 // The floor's name shows as a caption while the token lives. The caption holds it weakly: a
 // node stays in its container, and holding the token there would keep the caption up for good.
 node_ptr implement_facade_t::show_scope(const std::string& name, std::shared_ptr<void> token)
 {
-    auto n = moment("show_scope", {}, on_implement([name, holder = std::weak_ptr<void>(token)](implement_t& at) {
-                        show_floor_caption(at, name, holder);
-                    }));
-    n->text = name;
-    if (!implement) n->token = std::move(token);
-    return n;
+    if (!implement) {
+        auto own = std::make_shared<facade_node_t>();
+        own->token = std::move(token);
+        return own;
+    }
+    return played(on_implement(
+        [name, holder = std::weak_ptr<void>(token)](implement_t& at) { show_floor_caption(at, name, holder); }));
 }
 
 // Without an implement a wait finishes when it plays; with one it lasts its seconds of the
 // advancing game.
 node_ptr implement_facade_t::wait_time(double seconds)
 {
-    auto n = named("wait_time", {seconds});
-    return implement ? with_work(n, implement->wait_time(seconds)) : n;
+    if (implement) return implement->wait_time(seconds);
+    auto own = std::make_shared<facade_node_t>();
+    own->seconds = seconds;
+    return own;
 }
 
 node_ptr implement_facade_t::release_later(std::shared_ptr<void> token)
 {
-    auto n = named("release_later", {});
-    if (!implement) {
-        n->token = std::move(token);
-        return n;
-    }
-    return with_work(n, implement->release_later(std::move(token)));
+    if (implement) return implement->release_later(std::move(token));
+    auto own = std::make_shared<facade_node_t>();
+    own->token = std::move(token);
+    own->releases = true;
+    return own;
 }
 
 // The overlays take 1 for on; any other value switches them off.
 node_ptr implement_facade_t::show_alert(int on)
 {
-    return moment("show_alert", {double(on)}, on_implement([on](implement_t& at) {
-                      if (auto* effects = screen_effects_of(at)) effects->show_alert(on == 1);
-                  }));
+    return played(on_implement([on](implement_t& at) {
+        if (auto* effects = screen_effects_of(at)) effects->show_alert(on == 1);
+    }));
 }
 
 node_ptr implement_facade_t::show_anacoustic(int on)
 {
-    return moment("show_anacoustic", {double(on)}, on_implement([on](implement_t& at) {
-                      if (auto* effects = screen_effects_of(at)) effects->show_anacoustic(on == 1);
-                  }));
+    return played(on_implement([on](implement_t& at) {
+        if (auto* effects = screen_effects_of(at)) effects->show_anacoustic(on == 1);
+    }));
 }
 
 node_ptr implement_facade_t::show_poison_rain(int on)
 {
-    return moment("show_poison_rain", {double(on)},
-                  on_implement([on](implement_t& at) { Interface::show_poison_rain(at.core(), on == 1); }));
+    return played(on_implement([on](implement_t& at) { Interface::show_poison_rain(at.core(), on == 1); }));
 }
 
 node_ptr implement_facade_t::show_miasma(std::int32_t level, bool immediate)
 {
-    return moment("show_miasma", {double(level), immediate ? 1.0 : 0.0},
-                  on_implement([level, immediate](implement_t& at) {
-                      if (auto* effects = screen_effects_of(at)) effects->show_miasma(level, immediate);
-                  }));
+    return played(on_implement([level, immediate](implement_t& at) {
+        if (auto* effects = screen_effects_of(at)) effects->show_miasma(level, immediate);
+    }));
 }
 
 node_ptr implement_facade_t::make_radar(std::int32_t value)
 {
-    return moment("radar", {double(value)}, on_implement([value](implement_t& at) { show_radar(at, value); }));
+    return played(on_implement([value](implement_t& at) { show_radar(at, value); }));
 }
 
 // The drive is made when the node plays, behind what was pushed before it, and calls back
 // once the primary container has no live command left.
 node_ptr implement_facade_t::wait_drive(std::function<void()> callback)
 {
-    if (!implement) return moment("wait_drive", {}, std::move(callback));
-    return moment("wait_drive", {}, [at = std::weak_ptr<implement_t>(implement_owner), callback = std::move(callback)] {
+    if (!implement) return played(std::move(callback));
+    return played([at = std::weak_ptr<implement_t>(implement_owner), callback = std::move(callback)] {
         if (const auto i = at.lock()) i->wait_drive(callback);
     });
 }
@@ -254,102 +234,88 @@ node_ptr implement_facade_t::wait_drive(std::function<void()> callback)
 node_ptr implement_facade_t::create_actor(const std::shared_ptr<unit_actor_init_t>& init)
 {
     if (!init) return nullptr;
-    return moment("create_actor", {double(init->unit_id), double(init->display_class)}, [implement = implement, init] {
+    return played([implement = implement, init] {
         if (implement) implement->create_actor(init.get());
     });
 }
 
 node_ptr implement_facade_t::add_valet(std::int32_t unit_id, std::int32_t info_id, double hp, double max_hp)
 {
-    return moment("add_valet", {double(unit_id), double(info_id), hp, max_hp},
-                  on_implement([=](implement_t& at) { add_valet_panel(at, unit_id, info_id, hp, max_hp); }));
+    return played(on_implement([=](implement_t& at) { add_valet_panel(at, unit_id, info_id, hp, max_hp); }));
 }
 
 node_ptr implement_facade_t::set_conditions(std::int32_t unit_id, const std::vector<std::int32_t>& icons,
                                             const std::vector<std::pair<std::int32_t, float>>& auras)
 {
-    return typed("set_conditions", {double(unit_id), double(icons.size()), double(auras.size())},
-                 [&](implement_t& at) { return make_set_conditions_callback(at, unit_id, icons, auras); });
+    return typed([&](implement_t& at) { return make_set_conditions_callback(at, unit_id, icons, auras); });
 }
 
 node_ptr implement_facade_t::hp_gauge(std::int32_t unit_id, bool flag, double hp, double max_hp)
 {
-    return moment("hp_gauge", {double(unit_id), flag ? 1.0 : 0.0, hp, max_hp},
-                  on_implement([=](implement_t& at) { show_footer_hp(at, unit_id, flag, hp, max_hp); }));
+    return played(on_implement([=](implement_t& at) { show_footer_hp(at, unit_id, flag, hp, max_hp); }));
 }
 
 // The actor fades in from where its fade stands.
-node_ptr implement_facade_t::fade_in(std::int32_t unit_id, bool from_hidden)
+node_ptr implement_facade_t::fade_in(std::int32_t unit_id, bool)
 {
-    return typed("fade_in", {double(unit_id), from_hidden ? 1.0 : 0.0},
-                 [&](implement_t& at) { return make_fadein_callback(at, unit_id, true, false); });
+    return typed([&](implement_t& at) { return make_fadein_callback(at, unit_id, true, false); });
 }
 
-// The caller sets the node's text after making it: the work reads it when it runs.
-node_ptr implement_facade_t::set_footer_text(std::int32_t unit_id)
+node_ptr implement_facade_t::set_footer_text(std::int32_t unit_id, const std::string& text)
 {
-    auto n = named("set_footer_text", {double(unit_id)});
-    if (!implement) return n;
-    return with_work(n, implement->call([at = implement, unit_id, node = std::weak_ptr<const driver_node_t>(n)] {
-        const auto held = node.lock();
-        if (held) show_footer_text(*at, unit_id, held->text);
-    }));
+    if (!implement) return std::make_shared<facade_node_t>();
+    return implement->call([at = implement, unit_id, text] { show_footer_text(*at, unit_id, text); });
 }
 
 node_ptr implement_facade_t::play_se(const std::string& name, float volume)
 {
-    auto n = named("play_se", {volume});
-    n->text = name;
-    return implement ? with_work(n, implement->play_se(name, volume)) : n;
+    return implement ? node_ptr(implement->play_se(name, volume)) : std::make_shared<facade_node_t>();
 }
 
 // The steps by name with an operation here run it, then their callback; the heads-up ones do
 // their work at once when played. Any other runs its callback and finishes.
-node_ptr implement_facade_t::recorded(const char* name, std::vector<double> values, std::function<void()> callback)
+node_ptr implement_facade_t::recorded(step_t step)
 {
-    if (!implement) return moment(name, std::move(values), std::move(callback));
-    // The caller sets the node's token after making it: these read it when they play.
-    if (const std::string_view n = name; n == "attach_token" || n == "wait_token" || n == "light")
-        return token_work(name, std::move(values), std::move(callback));
-    if (auto work = named_work(*implement, name, values)) {
-        if (callback) work->push(implement->call(std::move(callback)));
-        return with_work(named(name, std::move(values)), std::move(work));
+    const std::string_view name = step.name;
+    if (!implement) {
+        auto own = std::make_shared<facade_node_t>();
+        own->function = std::move(step.callback);
+        own->token = std::move(step.token);
+        return own;
     }
-    auto n = named(name, std::move(values));
-    auto hud = hud_command(*implement, name, n->values, n, log_serial_);
-    if (!hud) return played(n, std::move(callback));
-    return played(n, [hud = std::move(hud), callback = std::move(callback)] {
+    // "attach_token": the token lives until the node plays, after what was pushed before it.
+    // "wait_token": a wait on the token joins the primary container's leaves, so what joins them
+    // waits until the token has gone.
+    // "light" {type, diffuse r, g, b, a, range, attenuations 0, 1, 2, mask}: a light of the scene
+    // for as long as the token lives.
+    if (name == "attach_token" || name == "wait_token" || name == "light") {
+        std::optional<D3DLIGHT9> added;
+        if (name == "light") added = light_of(step.values);
+        return implement->call([at = implement, token = std::move(step.token), kind = name, added,
+                                callback = std::move(step.callback)]() mutable {
+            const auto held = std::move(token);
+            if (kind == "wait_token" && held) at->primary_container()->push(at->wait_watch(held));
+            if (added && held) at->primary_container()->push(Interface::light(*at, held, *added, 0.0, 0.0));
+            if (callback) std::exchange(callback, {})();
+        });
+    }
+    // Any other token stays with the facade, as the battle's watches hand it over for good.
+    if (step.token) kept_.push_back(std::move(step.token));
+    if (auto work = named_work(*implement, name, step.values)) {
+        if (step.callback) work->push(implement->call(std::move(step.callback)));
+        return work;
+    }
+    auto hud = hud_command(*implement, name, step.values, step.text, log_serial_);
+    if (!hud) return played(std::move(step.callback));
+    return played([hud = std::move(hud), callback = std::move(step.callback)] {
         hud();
         if (callback) callback();
     });
 }
 
-// "attach_token": the token lives until the node plays, after what was pushed before it.
-// "wait_token": a wait on the token joins the primary container's leaves, so what joins them
-// waits until the token has gone.
-// "light" {type, diffuse r, g, b, a, range, attenuations 0, 1, 2, mask}: a light of the scene
-// for as long as the token lives.
-node_ptr implement_facade_t::token_work(const char* name, std::vector<double> values, std::function<void()> callback)
-{
-    const std::string_view kind = name;
-    std::optional<D3DLIGHT9> added;
-    if (kind == "light") added = light_of(values);
-    auto n = named(name, std::move(values));
-    return with_work(n, implement->call([at = implement, node = std::weak_ptr<driver_node_t>(n), kind, added,
-                                         callback = std::move(callback)]() mutable {
-        const auto held = node.lock();
-        auto token = held ? std::move(held->token) : nullptr;
-        if (kind == "wait_token" && token) at->primary_container()->push(at->wait_watch(token));
-        if (added && token) at->primary_container()->push(Interface::light(*at, token, *added, 0.0, 0.0));
-        if (callback) std::exchange(callback, {})();
-    }));
-}
-
 node_ptr implement_facade_t::dynamic_log(std::uint64_t serial, const std::string& text)
 {
-    auto n = dynamic_log2(serial, text, nullptr, false);
-    n->command = "dynamic_log";
-    return n;
+    return dynamic_log2(serial, text, nullptr, false);
 }
 
 // The line keeps the holder while it shows; a cancelled line whose holder went before it
@@ -357,10 +323,8 @@ node_ptr implement_facade_t::dynamic_log(std::uint64_t serial, const std::string
 node_ptr implement_facade_t::dynamic_log2(std::uint64_t serial, const std::string& text, std::shared_ptr<void> holder,
                                           bool cancel)
 {
-    auto n = named("dynamic_log2", {double(serial), cancel ? 1.0 : 0.0});
-    n->text = text;
     const std::weak_ptr<void> kept = holder;
-    return played(n, [at = implement, serial, text, holder = std::move(holder), kept, cancel] {
+    return played([at = implement, serial, text, holder = std::move(holder), kept, cancel] {
         if (cancel && kept.expired()) return;
         if (at && at->cockpit) at->cockpit->add_dynamic_log(serial, basic_string_t<char>(text), holder);
     });
@@ -419,63 +383,59 @@ puppet::timing_t implement_facade_t::kind_motion_timing(std::int32_t kind_id, co
 
 node_ptr implement_facade_t::pop_number(stratum::grid_point_t cell, std::int32_t unit_id, double value, bool flag)
 {
-    auto n = interface_t::pop_number(cell, unit_id, value, flag);
-    return implement ? with_work(n, implement->pop_number(cell, unit_id, value, flag)) : n;
+    if (!implement) return interface_t::pop_number(cell, unit_id, value, flag);
+    return implement->pop_number(cell, unit_id, value, flag);
 }
 
 node_ptr implement_facade_t::pop_number_at(stratum::float_point_t point, std::int32_t unit_id, double value, bool flag)
 {
-    auto n = interface_t::pop_number_at(point, unit_id, value, flag);
-    return implement ? with_work(n, implement->pop_number_at(point, unit_id, value, flag)) : n;
+    if (!implement) return interface_t::pop_number_at(point, unit_id, value, flag);
+    return implement->pop_number_at(point, unit_id, value, flag);
 }
 
 node_ptr implement_facade_t::pop_level_mark(std::int32_t unit_id, stratum::grid_point_t cell, bool with_sound)
 {
-    auto n = interface_t::pop_level_mark(unit_id, cell, with_sound);
-    return implement ? with_work(n, implement->pop_level_mark(unit_id, cell, with_sound)) : n;
+    if (!implement) return interface_t::pop_level_mark(unit_id, cell, with_sound);
+    return implement->pop_level_mark(unit_id, cell, with_sound);
 }
 
 node_ptr implement_facade_t::pop_mark(stratum::grid_point_t cell, std::int32_t unit_id, float extra_height)
 {
-    auto n = interface_t::pop_mark(cell, unit_id, extra_height);
-    return implement ? with_work(n, implement->pop_mark(cell, unit_id, extra_height)) : n;
+    if (!implement) return interface_t::pop_mark(cell, unit_id, extra_height);
+    return implement->pop_mark(cell, unit_id, extra_height);
 }
 
 node_ptr implement_facade_t::pop_image(std::uint32_t id, stratum::grid_point_t cell)
 {
-    return played(interface_t::pop_image(id, cell),
-                  on_implement([id, cell](implement_t& at) { Interface::pop_image(at, id, cell); }));
+    return played(on_implement([id, cell](implement_t& at) { Interface::pop_image(at, id, cell); }));
 }
 
 node_ptr implement_facade_t::pop_plain_image(stratum::grid_point_t cell)
 {
-    return played(interface_t::pop_plain_image(cell),
-                  on_implement([cell](implement_t& at) { Interface::pop_plain_image(at, cell); }));
+    return played(on_implement([cell](implement_t& at) { Interface::pop_plain_image(at, cell); }));
 }
 
 node_ptr implement_facade_t::pop_item(std::int32_t kind_id, stratum::grid_point_t cell, bool burn, std::int32_t unit_id)
 {
-    return played(interface_t::pop_item(kind_id, cell, burn, unit_id),
-                  on_implement([=](implement_t& at) { Interface::pop_item(at, kind_id, cell, burn, unit_id); }));
+    return played(on_implement([=](implement_t& at) { Interface::pop_item(at, kind_id, cell, burn, unit_id); }));
 }
 
 node_ptr implement_facade_t::pop_unit(std::int32_t kind_id, stratum::grid_point_t cell)
 {
-    return played(interface_t::pop_unit(kind_id, cell),
-                  on_implement([kind_id, cell](implement_t& at) { Interface::pop_unit(at, kind_id, cell); }));
+    return played(on_implement([kind_id, cell](implement_t& at) { Interface::pop_unit(at, kind_id, cell); }));
 }
 
 node_ptr implement_facade_t::pop_exclamation(stratum::grid_point_t cell)
 {
-    return played(interface_t::pop_exclamation(cell), on_implement([cell](implement_t& at) {
-                      if (at.cockpit) at.cockpit->pop_exclamation(cell);
-                  }));
+    return played(on_implement([cell](implement_t& at) {
+        if (at.cockpit) at.cockpit->pop_exclamation(cell);
+    }));
 }
 
 node_ptr implement_facade_t::the_world(std::function<void(std::shared_ptr<void> holder)> keep)
 {
-    auto n = named("stop_the_world", {});
-    return implement ? with_work(n, Interface::the_world(*implement, std::move(keep))) : n;
+    if (!implement) return std::make_shared<facade_node_t>();
+    return Interface::the_world(*implement, std::move(keep));
 }
 
 driver::predicate_t implement_facade_t::is_actors(std::vector<std::int32_t> unit_ids) const

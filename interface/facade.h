@@ -25,7 +25,7 @@ public:
                             const std::vector<std::pair<std::int32_t, float>>& auras) override;
     node_ptr hp_gauge(std::int32_t unit_id, bool flag, double hp, double max_hp) override;
     node_ptr fade_in(std::int32_t unit_id, bool from_hidden) override;
-    node_ptr set_footer_text(std::int32_t unit_id) override;
+    node_ptr set_footer_text(std::int32_t unit_id, const std::string& text) override;
     node_ptr play_se(const std::string& name, float volume) override;
     // Plays the containers' new nodes into the implement's driver containers, in push order.
     void play() override;
@@ -83,8 +83,8 @@ public:
                               stratum::grid_rect_t target) override;
     node_ptr effect_between(std::int32_t info_id, unit_rect_t source, std::vector<unit_rect_t> targets) override;
     node_ptr scene_effect_at_rect(std::int32_t effect_id, stratum::grid_rect_t rect, std::int32_t unit_id) override;
-    node_ptr arrow(stratum::float_point_t from, stratum::float_point_t to, float width, float height,
-                   float speed) override;
+    std::shared_ptr<void> arrow(stratum::float_point_t from, stratum::float_point_t to, float width, float height,
+                                float speed) override;
     node_ptr wait_adv() override;
     node_ptr motion_reset(std::int32_t unit_id) override;
     bool is_fading(std::int32_t unit_id) const override;
@@ -168,18 +168,13 @@ public:
                   std::shared_ptr<void> holder, std::optional<stratum::float_point_t> target) override;
 
 private:
-    node_ptr named(const char* name, std::vector<double> values);
-    // A node named `name` whose work calls `function`: a command done in the moment it plays.
-    node_ptr moment(const char* name, std::vector<double> values, std::function<void()> function = {});
-    // The node's work calls `function` (its callback without an implement).
-    node_ptr played(node_ptr node, std::function<void()> function);
-    node_ptr with_work(node_ptr node, std::shared_ptr<driver::node_t> work);
-    node_ptr token_work(const char* name, std::vector<double> values, std::function<void()> callback);
-    // A node named `name` whose work `make` builds on the implement; without one it plays nothing.
-    template <class Make> node_ptr typed(const char* name, std::vector<double> values, Make make)
+    // A command done in the moment it plays: the implement's call of the function, or without
+    // an implement the facade's own node that runs it.
+    node_ptr played(std::function<void()> function);
+    // The command `make` builds on the implement; without one a node that plays nothing.
+    template <class Make> node_ptr typed(Make make)
     {
-        auto n = named(name, std::move(values));
-        return implement ? with_work(n, make(*implement)) : n;
+        return implement ? node_ptr(make(*implement)) : std::make_shared<facade_node_t>();
     }
     // A function on the implement, which does nothing without one.
     template <class F> std::function<void()> on_implement(F function) const
@@ -191,10 +186,13 @@ private:
 
     // The serial of the last line the log was given.
     std::uint64_t log_serial_ = 0;
+    // What the battle's own watches hand over: the facade keeps it for as long as it lasts.
+    std::vector<std::shared_ptr<void>> kept_;
 
 protected:
+    using interface_t::recorded;
     // The battle's steps by name: those with an operation here run it, then their callback.
-    node_ptr recorded(const char* name, std::vector<double> values, std::function<void()> callback) override;
+    node_ptr recorded(step_t step) override;
 };
 
 // Makes every battle's facade an implement facade, and has make_implement give it its implement.

@@ -3,6 +3,7 @@
 // plays. The program installs the interface module's facade; the tests, the benches and the
 // fuzz targets a recording one (tests/testing/recording_interface.h).
 #include "battle/floor/geometry.h"
+#include "core/advancer/node.h"
 #include "core/driver/node.h"
 #include "platform/d3d9/d3d9types.h"
 #include "platform/d3d9/d3dx9math.h"
@@ -34,36 +35,56 @@ namespace halvex::Interface {
 
 class implement_t;
 
-// One pushed command: its name and values, and the work or callback it plays.
-struct driver_node_t {
-    std::string command;
-    std::vector<double> values;
-    std::string text;
-    std::shared_ptr<void> token;
-    std::function<void()> callback;
-    // The implement's command that does this node's work; played into the container's stage.
-    std::shared_ptr<driver::node_t> work;
-    // The units the command concerns: a join on one of them waits for it.
-    std::vector<std::int32_t> units;
-    // A wait without work lasts until this answers true.
-    std::function<bool()> done;
-    bool played = false;
-};
-using node_ptr = std::shared_ptr<driver_node_t>;
+using node_ptr = driver::node_ptr;
 
-class container_t {
+// Where the battle hands the presentation its commands. What is pushed waits until the
+// presentation plays next (once every advancing sub-step, after the driver containers were
+// driven), then starts in the stage's driver container in push order; a command that pushes
+// more as it starts has them start in the same play. The battle reads the presentation (where
+// an actor stands, how long a motion lasts) as it stood before the play.
+class lane_t {
 public:
+    // Null is left out.
     node_ptr push(node_ptr node);
-    const std::vector<node_ptr>& nodes() const { return nodes_; }
-    std::vector<std::string> commands() const;
-    // Plays the nodes not played yet, in order; a callback may push more, which play too.
+    // Whether a command waits for the next play.
+    bool has_pending() const { return next_ < pending_.size(); }
     void play();
-    void clear() { nodes_.clear(); }
-    // The driver container that plays the nodes' work; null plays their callbacks instead.
+    // The driver container the commands start in. Without one (a battle without a
+    // presentation) they start in a container nobody drives: what they do as they start is
+    // all they do.
     driver::container_t* stage = nullptr;
+    // The recording facade of the tests keeps every command pushed, to read them back.
+    bool keeps_history = false;
+    const std::vector<node_ptr>& history() const { return history_; }
+    // Forgets every command it holds, started or not (a test starting afresh).
+    void clear();
 
 private:
-    std::vector<node_ptr> nodes_;
+    std::vector<node_ptr> pending_;
+    std::size_t next_ = 0;
+    std::vector<node_ptr> history_;
+    std::unique_ptr<driver::container_t> undriven_;
+};
+
+// A command of the facade's own, for a battle without a presentation and for the battle's
+// waits on its own objects: it runs its function as it starts and finishes then, unless it
+// waits (`seconds` of its lane's drive, or until `done` answers true, asked at every drive).
+class facade_node_t : public driver::node_t, public driver::has_on_drive_t {
+public:
+    void begin() override;
+    void on_drive(double seconds) override;
+
+    std::function<void()> function;
+    double seconds = 0.0;
+    std::function<bool()> done;
+    // The units the command concerns: a join on one of them waits for it.
+    std::vector<std::int32_t> units;
+    // Kept with the command; let go as it starts when `releases` is set.
+    std::shared_ptr<void> token;
+    bool releases = false;
+
+private:
+    double remaining_ = 0.0;
 };
 
 struct actor_init_t {
@@ -221,7 +242,10 @@ public:
     // Hides every operation guide panel at once (a dungeon run's start and end, a new game).
     static void set_operation_guide();
 
-    container_t primary_container, secondary_container, current_container;
+    // Where the battle pushes its commands: the primary and secondary lanes start them in the
+    // primary and secondary driver containers; the current lane in the primary one, after what
+    // the secondary lane started in the same play.
+    lane_t primary_container, secondary_container, current_container;
     // The battle's script-event queue, which named events join when they play; null outside a
     // battle, where a named event runs its functions at once.
     script_event_queue_t* script_events = nullptr;
@@ -237,6 +261,10 @@ public:
 
 private:
     std::unique_ptr<driver::container_t> own_primary_, own_secondary_;
+    // Plays the lanes on every advancing sub-step (make_implement registers it).
+    std::shared_ptr<advancer::node_t> player_;
+    friend void make_implement(core::core_t& core, battle::system_t* owner, script_event_queue_t* script_events,
+                               stratum::floor_slot_t* floor_holder, interface_t& record);
 
 public:
     // The implement's waits and unit steps; null without one.
@@ -249,10 +277,6 @@ public:
     // facade's own, which only a test drives.
     driver::container_t& primary_lane();
     driver::container_t& secondary_lane();
-    // The command as a driver node: its work, else a node that plays the command's callback
-    // when it starts and finishes then (one without work named "wait_time" lasts its seconds of
-    // drive). Null stays null.
-    virtual driver::node_ptr work(const node_ptr& command);
     // Accepts a running driver node that concerns one of the units (0 is left out).
     virtual driver::predicate_t is_actors(std::vector<std::int32_t> unit_ids) const;
     // Whether a world point, projected through the current camera, lies inside the viewport
@@ -295,10 +319,10 @@ public:
                                     const std::vector<std::pair<std::int32_t, float>>& auras) = 0;
     virtual node_ptr hp_gauge(std::int32_t unit_id, bool flag, double hp, double max_hp) = 0;
     virtual node_ptr fade_in(std::int32_t unit_id, bool from_hidden) = 0;
-    virtual node_ptr set_footer_text(std::int32_t unit_id) = 0;
+    virtual node_ptr set_footer_text(std::int32_t unit_id, const std::string& text) = 0;
     // Plays a sound effect by name when played.
     virtual node_ptr play_se(const std::string& name, float volume) = 0;
-    // Plays what the containers hold.
+    // Plays what the lanes hold.
     virtual void play() = 0;
 
     // What the actor registry answers of a unit's actor; by default, and for a unit with no
@@ -357,6 +381,9 @@ public:
     // The act playback's waits, releases and camera. By default commands by name.
     // Finishes once the watched object has expired (at once when it never was set).
     virtual node_ptr wait_watch(std::weak_ptr<void> watched);
+    // The same wait as a command of the facade's own that concerns the units, checked at every
+    // drive of its lane: joins on the units wait for it.
+    virtual node_ptr watch_units(std::weak_ptr<void> watched, std::vector<std::int32_t> units);
     // Holds the objects until played.
     virtual node_ptr release_list_later(std::vector<std::shared_ptr<void>> objects);
     // The camera stops following an actor.
@@ -598,9 +625,9 @@ public:
     // The caption of an open menu, shown while the menu lives.
     virtual node_ptr show_hole(const std::string& text, std::weak_ptr<void> menu);
     // An item action's trajectory between two map points (in cells): its width, the height of
-    // its arc and its speed. The node's token draws it for as long as somebody holds the node.
-    virtual node_ptr arrow(stratum::float_point_t from, stratum::float_point_t to, float width, float height,
-                           float speed);
+    // its arc and its speed. It is drawn for as long as somebody holds what this answers.
+    virtual std::shared_ptr<void> arrow(stratum::float_point_t from, stratum::float_point_t to, float width,
+                                        float height, float speed);
     // A scene effect over the rectangle, on the unit's side of the scene.
     virtual node_ptr scene_effect_at_rect(std::int32_t effect_id, stratum::grid_rect_t rect, std::int32_t unit_id);
 
@@ -614,7 +641,7 @@ public:
     // The recorded stand-ins of the boxes a battle without the interface module opens: a notice,
     // a question, the guide window, and the battle log at an offset or at the newest line.
     enum class stand_in_box_t { notice, query, guide };
-    virtual node_ptr stand_in_box(stand_in_box_t kind);
+    virtual node_ptr stand_in_box(stand_in_box_t kind, const std::string& text);
     virtual node_ptr stand_in_log(std::int32_t offset);
     virtual node_ptr stand_in_log_newest();
 
@@ -675,11 +702,34 @@ public:
     // The radar's pings of the display class start counting again.
     virtual node_ptr radar_clear(std::int32_t display_class);
 
+public:
+    // One of the battle's steps by name, as the defaults above make them.
+    struct step_t {
+        step_t(const char* name, std::vector<double> values = {}, std::function<void()> callback = {},
+               std::string text = {}, std::shared_ptr<void> token = {}, std::vector<std::int32_t> units = {},
+               std::function<bool()> done = {})
+            : name(name), values(std::move(values)), callback(std::move(callback)), text(std::move(text)),
+              token(std::move(token)), units(std::move(units)), done(std::move(done))
+        {
+        }
+        const char* name = "";
+        std::vector<double> values;
+        // Runs when the step plays.
+        std::function<void()> callback;
+        std::string text;
+        std::shared_ptr<void> token;
+        std::vector<std::int32_t> units;
+        std::function<bool()> done;
+    };
+
 protected:
-    // Every default above makes its node here: the name, the values and the callback it runs
-    // when played. A facade with a presentation gives the names it serves their work.
-    virtual node_ptr recorded(const char* name, std::vector<double> values = {},
-                              std::function<void()> callback = {}) = 0;
+    // Every default above makes its node here. A facade with a presentation gives the names it
+    // serves their work.
+    virtual node_ptr recorded(step_t step) = 0;
+    node_ptr recorded(const char* name, std::vector<double> values = {}, std::function<void()> callback = {})
+    {
+        return recorded(step_t{name, std::move(values), std::move(callback)});
+    }
 };
 
 // Makes the battle's facade. Installed by the interface module.

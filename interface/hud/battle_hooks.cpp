@@ -38,12 +38,6 @@ cockpit_t* cockpit_of(implement_t& implement)
     return implement.cockpit.get();
 }
 
-std::string text_of(const std::weak_ptr<const driver_node_t>& node)
-{
-    const auto held = node.lock();
-    return held ? held->text : std::string();
-}
-
 // The player's panels made anew: HP, level and kind from the player unit, the MP shown (one
 // less while the restored point is still to flash in), the TP and the floor number.
 void show_player_panels(implement_t& implement, std::int32_t shown_mp, std::int32_t floor)
@@ -104,7 +98,7 @@ void add_log_line(implement_t& implement, std::uint64_t serial, const std::strin
 } // namespace
 
 std::function<void()> hud_command(implement_t& implement, std::string_view name, const std::vector<double>& values,
-                                  std::weak_ptr<const driver_node_t> node, std::uint64_t& log_serial)
+                                  const std::string& text, std::uint64_t& log_serial)
 {
     implement_t* const at = &implement;
     const auto i = [&values](std::size_t k) { return int_at(values, k); };
@@ -142,11 +136,11 @@ std::function<void()> hud_command(implement_t& implement, std::string_view name,
             ids.insert(i(k));
         return [at, ids = std::move(ids)] { at->mark_units(ids); };
     }
-    if (name == "dynamic_log") return [at, node, serial = ++log_serial] { add_log_line(*at, serial, text_of(node)); };
+    if (name == "dynamic_log") return [at, text, serial = ++log_serial] { add_log_line(*at, serial, text); };
     if (name == "dynamic_log2") {
         const std::uint64_t serial = values.empty() || !(values[0] >= 0.0) ? ++log_serial : std::uint64_t(values[0]);
         log_serial = std::max(log_serial, serial);
-        return [at, node, serial] { add_log_line(*at, serial, text_of(node)); };
+        return [at, text, serial] { add_log_line(*at, serial, text); };
     }
     return {};
 }

@@ -15,11 +15,10 @@ namespace halvex::Interface {
 class implement_t;
 
 // The work of the battle's commands by name that reach the HUD and the screen effects, or an empty function for any
-// other name. The node's text (a log line, a footer text) is read when the work runs, as the
-// battle sets it after making the node. `log_serial` numbers the log lines in the order they
+// other name. `text` is the line a log step shows. `log_serial` numbers the log lines in the order they
 // come: a numbered line moves it up to its own serial, a plain one takes the next.
 std::function<void()> hud_command(implement_t& implement, std::string_view name, const std::vector<double>& values,
-                                  std::weak_ptr<const driver_node_t> node, std::uint64_t& log_serial);
+                                  const std::string& text, std::uint64_t& log_serial);
 
 // The facade's own heads-up operations.
 void show_floor_caption(implement_t& implement, const std::string& name, const std::weak_ptr<void>& holder);

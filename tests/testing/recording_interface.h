@@ -16,12 +16,22 @@
 
 namespace halvex::Interface {
 
+// One command the recording facade made: the operation's name and values, its text, and how it
+// plays as a node of its own (its function as it starts, its wait, its units and token).
+class call_node_t : public facade_node_t {
+public:
+    std::string command;
+    std::vector<double> values;
+    std::string text;
+};
+
 // The facade of a battle without a presentation: it keeps every pushed command in order, in
 // the container it was pushed to, draws nothing, and plays a container at once when asked (the
 // callbacks of its waits run in order). Its view follows the commands: the units as the
 // commands show them when they are made, the log lines once their commands have played.
 class recording_interface_t : public interface_t {
 public:
+    recording_interface_t();
     node_ptr show_scope(const std::string& name, std::shared_ptr<void> token) override;
     node_ptr wait_time(double seconds) override;
     node_ptr release_later(std::shared_ptr<void> token) override;
@@ -38,7 +48,7 @@ public:
                             const std::vector<std::pair<std::int32_t, float>>& auras) override;
     node_ptr hp_gauge(std::int32_t unit_id, bool flag, double hp, double max_hp) override;
     node_ptr fade_in(std::int32_t unit_id, bool from_hidden) override;
-    node_ptr set_footer_text(std::int32_t unit_id) override;
+    node_ptr set_footer_text(std::int32_t unit_id, const std::string& text) override;
     // Recorded with the name as its text and the volume as its value.
     node_ptr play_se(const std::string& name, float volume) override;
     // Plays every container, then drives the driver tree frame by frame until it is empty.
@@ -53,13 +63,43 @@ public:
     // Where the view has the unit.
     std::optional<stratum::grid_point_t> actor_cell(std::int32_t unit_id) const override;
 
+    // Recorded as a "wait_watch" of the units.
+    node_ptr watch_units(std::weak_ptr<void> watched, std::vector<std::int32_t> units) override;
+    // Accepts the recorded commands that concern one of the units, and the facade's own.
+    driver::predicate_t is_actors(std::vector<std::int32_t> unit_ids) const override;
+
     // The actors made so far, in order.
     std::vector<std::shared_ptr<unit_actor_init_t>> made_actors;
     actor_view_t actors;
 
+    // Another recording facade whose nodes this one's commands play as: a test's stage that the
+    // battle's own facade hands its commands to.
+    recording_interface_t* calls_from = nullptr;
+
+    // Makes a command by name, as every recorded step does.
+    std::shared_ptr<call_node_t> record(step_t step);
+
 protected:
-    node_ptr recorded(const char* name, std::vector<double> values, std::function<void()> callback) override;
+    using interface_t::recorded;
+    node_ptr recorded(step_t step) override;
+    // The node a command plays as; a test's stage makes its own.
+    virtual std::shared_ptr<call_node_t> make_call() { return std::make_shared<call_node_t>(); }
+    std::shared_ptr<call_node_t> make(const char* command, std::vector<double> values = {});
 };
+
+// A lane of the test's own that keeps what it is given, as the recording facade's do.
+inline lane_t recorded_lane()
+{
+    lane_t lane;
+    lane.keeps_history = true;
+    return lane;
+}
+
+// The commands the recording facade made that were pushed into the lane, in order, and their names.
+std::vector<const call_node_t*> calls(const lane_t& lane);
+std::vector<std::string> commands(const lane_t& lane);
+// The recorded command behind a node or a handle (null for anything else).
+const call_node_t* call_of(const std::shared_ptr<void>& node);
 
 // The marked ids of a battle without a presentation: the set the test gives is saved, and a
 // restore hands over the ids the record holds (only valid ones; nothing when damaged).

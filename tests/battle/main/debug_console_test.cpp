@@ -111,7 +111,7 @@ protected:
     std::vector<std::string> sounds()
     {
         std::vector<std::string> out;
-        for (const auto& n : battle->interface->secondary_container.nodes())
+        for (const auto& n : calls(battle->interface->secondary_container))
             if (n->command == "play_se") out.push_back(n->text);
         return out;
     }
@@ -483,7 +483,7 @@ TEST_F(debug_console_test, HealingAndFullReachThePartyOffTheFloor)
     // The values of every command of that name pushed so far.
     const auto commands = [&](const char* name) {
         values_t out;
-        for (const auto& n : battle->interface->secondary_container.nodes())
+        for (const auto& n : calls(battle->interface->secondary_container))
             if (n->command == name) out.push_back(n->values);
         return out;
     };

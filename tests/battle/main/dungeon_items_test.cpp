@@ -174,7 +174,7 @@ TEST_F(dungeon_items_test, PutDownLaysAWholeStackAsOneFloorItem)
     ASSERT_EQ(floor_items().size(), 1u);
     EXPECT_EQ(floor_items()[0]->item.count, 3);
     EXPECT_EQ(log_lines(), (std::vector<std::string>{"Put down Herb x3."}));
-    const auto commands = secondary().commands();
+    const auto commands = halvex::Interface::commands(secondary());
     EXPECT_NE(std::find(commands.begin(), commands.end(), "play_se"), commands.end()) << "sb050 plays";
 }
 
@@ -406,5 +406,5 @@ TEST_F(dungeon_items_test, TheCampsAfterCommandUpdateAndTransferTellTheFloorUnti
     secondary().clear();
     halvex::battle::after_item_command_update(*battle);
     halvex::battle::transfer_in_dungeon(*battle, 0x21000090, 10, item(dungeon::herb, 2));
-    EXPECT_TRUE(secondary().nodes().empty()) << "a floor no longer played is left alone";
+    EXPECT_TRUE(calls(secondary()).empty()) << "a floor no longer played is left alone";
 }

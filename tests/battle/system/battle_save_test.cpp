@@ -177,7 +177,7 @@ TEST_F(BattleSaveTest, ARestoredBattleWritesTheSameRecordUnderNewIds)
         EXPECT_EQ(shown->dir, u->dir);
         EXPECT_EQ(shown->hp, u->hp());
     }
-    const auto commands = r->interface->primary_container.commands();
+    const auto commands = halvex::Interface::commands(r->interface->primary_container);
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "hug"), 1);
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "tp_gauge"), 1);
     EXPECT_FALSE(r->bogey) << "the player holds no bogey passive";
@@ -436,7 +436,7 @@ TEST_F(BattleSaveTest, TheMiasmaComesBackAtItsStageWithoutWarnings)
     const auto r = current_battle();
     EXPECT_EQ(r->miasma[miasma_current_stage], 1);
     std::vector<std::vector<double>> shown;
-    for (const auto& node : r->interface->primary_container.nodes()) {
+    for (const auto& node : calls(r->interface->primary_container)) {
         EXPECT_NE(node->command, "dynamic_log") << "no warning line repeats";
         if (node->command == "show_miasma") shown.push_back(node->values);
     }
@@ -465,7 +465,7 @@ TEST_F(BattleSaveTest, APlayerWithTheBogeyPassiveGetsItsBogeyBack)
         ASSERT_TRUE(r->bogey);
         EXPECT_EQ(r->bogey->race->key(), c.bogey);
         EXPECT_EQ(r->units.count(r->bogey->id), 0u);
-        const auto commands = r->interface->primary_container.commands();
+        const auto commands = halvex::Interface::commands(r->interface->primary_container);
         EXPECT_EQ(std::count(commands.begin(), commands.end(), "actor_block"), 1);
         EXPECT_EQ(std::count(commands.begin(), commands.end(), "fade_with"), 0) << "mode 1 makes no fade";
         btl_release();
@@ -538,7 +538,7 @@ TEST_F(BattleSaveTest, TheArrivalShowsTheSavedLossAndDarkness)
         const auto r = current_battle();
         EXPECT_FALSE(r->first_placement);
         EXPECT_FALSE(r->mp_restored) << "no MP flash on the way back";
-        const auto& nodes = r->interface->primary_container.nodes();
+        const auto& nodes = calls(r->interface->primary_container);
         std::vector<std::pair<std::string, std::vector<double>>> after_entry;
         bool entered = false;
         for (const auto& n : nodes) {

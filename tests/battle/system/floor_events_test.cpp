@@ -59,18 +59,18 @@ protected:
         halvex::app::skip_key_source = nullptr;
         system_fixture::TearDown();
     }
-    halvex::Interface::container_t& pushed() { return b->interface->primary_container; }
+    halvex::Interface::lane_t& pushed() { return b->interface->primary_container; }
     std::shared_ptr<unit::unit_t> enemy(unit::cell_t cell, bool boss)
     {
         return b->add_enemy_unit(info_table_find(101), cell, 4, 0, INT_MIN, boss, false, true).unit;
     }
-    const halvex::Interface::driver_node_t& last(const char* command)
+    const halvex::Interface::call_node_t& last(const char* command)
     {
-        const auto& nodes = pushed().nodes();
+        const auto& nodes = calls(pushed());
         for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
             if ((*it)->command == command) return **it;
         ADD_FAILURE() << "no " << command << " was pushed";
-        static const halvex::Interface::driver_node_t none;
+        static const halvex::Interface::call_node_t none;
         return none;
     }
     std::shared_ptr<system_t> b;
@@ -101,11 +101,11 @@ TEST_F(FloorEventsTest, PopupsShowTheirLogLineAfterAWait)
         SCOPED_TRACE(c.name);
         pushed().clear();
         c.popup();
-        EXPECT_EQ(pushed().commands(), c.commands);
+        EXPECT_EQ(commands(pushed()), c.commands);
         if (c.commands.size() < 3) continue;
-        EXPECT_EQ(pushed().nodes()[1]->values, std::vector<double>{0.25});
-        EXPECT_NE(pushed().nodes()[2]->text.find(testing_env::cp932(c.line)), std::string::npos)
-            << pushed().nodes()[2]->text;
+        EXPECT_EQ(calls(pushed())[1]->values, std::vector<double>{0.25});
+        EXPECT_NE(calls(pushed())[2]->text.find(testing_env::cp932(c.line)), std::string::npos)
+            << calls(pushed())[2]->text;
     }
 }
 
@@ -135,11 +135,11 @@ TEST_F(FloorEventsTest, RevealsMarkOnlyTheFlaggedKinds)
         flags = c.flags;
         b->on_initialized_floor();
         if (c.marked.empty()) {
-            EXPECT_TRUE(pushed().nodes().empty());
+            EXPECT_TRUE(calls(pushed()).empty());
             continue;
         }
-        ASSERT_EQ(pushed().commands(), std::vector<std::string>{"mark_units"});
-        EXPECT_EQ(pushed().nodes()[0]->values, c.marked);
+        ASSERT_EQ(commands(pushed()), std::vector<std::string>{"mark_units"});
+        EXPECT_EQ(calls(pushed())[0]->values, c.marked);
     }
 }
 
@@ -149,13 +149,13 @@ TEST_F(FloorEventsTest, LookBossAimsAtTheMiddleOfTheLivingBosses)
     EXPECT_FALSE(b->look_boss(1, NAN, NAN, NAN, NAN, NAN, NAN, NAN, NAN, 1.0f));
     enemy({2, 2}, false);
     EXPECT_FALSE(b->look_boss(1, NAN, NAN, NAN, NAN, NAN, NAN, NAN, NAN, 1.0f)) << "not a boss";
-    EXPECT_TRUE(pushed().nodes().empty()) << "nothing is pushed without a living boss";
+    EXPECT_TRUE(calls(pushed()).empty()) << "nothing is pushed without a living boss";
 
     enemy({3, 3}, true);
     enemy({5, 7}, true);
     ASSERT_TRUE(b->look_boss(1, 1.0f, 2.0f, NAN, 0.5f, NAN, NAN, 0.8f, NAN, 1.5f));
-    EXPECT_EQ(pushed().commands(), (std::vector<std::string>{"stop_follow", "set_camera_target", "set_camera_view",
-                                                             "set_camera_perspective"}));
+    EXPECT_EQ(commands(pushed()), (std::vector<std::string>{"stop_follow", "set_camera_target", "set_camera_view",
+                                                            "set_camera_perspective"}));
     // The middle of the cells (4, 5), moved one cell on x, raised two cells.
     const D3DXVECTOR3 target = halvex::stratum::point_world({5.0f, 5.0f}, 10.0f);
     EXPECT_EQ(last("set_camera_target").values, (std::vector<double>{target.x, target.y, target.z, 0.0, 1.5}));
@@ -184,9 +184,9 @@ TEST_F(FloorEventsTest, LookBossAtThePlayerAndItsLightHold)
 
     pushed().clear();
     EXPECT_FALSE(b->look_player(2.0f)) << "no player";
-    EXPECT_EQ(pushed().commands(), (std::vector<std::string>{"stop_follow", "release_later", "set_camera_perspective",
-                                                             "set_camera_view", "set_camera_target"}));
-    EXPECT_EQ(pushed().nodes()[1]->token, hold);
+    EXPECT_EQ(commands(pushed()), (std::vector<std::string>{"stop_follow", "release_later", "set_camera_perspective",
+                                                            "set_camera_view", "set_camera_target"}));
+    EXPECT_EQ(calls(pushed())[1]->token, hold);
     EXPECT_FALSE(b->look_hold);
     const auto& camera = last("set_camera_target").values;
     EXPECT_TRUE(std::isnan(camera[0]) && std::isnan(camera[1]) && std::isnan(camera[2])) << "the target stays";
@@ -236,9 +236,9 @@ TEST_F(FloorEventsTest, TheMainNodeSendsTheWinEventAndFinishes)
     pushed().clear();
     b->inputters.input_all(state);
     EXPECT_EQ(b->win_event_state, 0);
-    ASSERT_EQ(pushed().commands(), (std::vector<std::string>{"join_leaves", "wait_time", "queue_script_event"}));
-    EXPECT_EQ(pushed().nodes()[1]->values, std::vector<double>{2.0});
-    EXPECT_EQ(pushed().nodes()[2]->text, "win_event");
+    ASSERT_EQ(commands(pushed()), (std::vector<std::string>{"join_leaves", "wait_time", "queue_script_event"}));
+    EXPECT_EQ(calls(pushed())[1]->values, std::vector<double>{2.0});
+    EXPECT_EQ(calls(pushed())[2]->text, "win_event");
     EXPECT_FALSE(loop.expired());
     b->advancers.advance_all({});
     EXPECT_TRUE(loop.expired()) << "the event played and finished the floor";
@@ -250,20 +250,20 @@ TEST_F(FloorEventsTest, AddedSummonsLogsOnlyTheSkillsJustUnlocked)
 {
     enter();
     b->added_summons();
-    EXPECT_TRUE(pushed().commands().empty()) << "no valets, nothing unlocked";
+    EXPECT_TRUE(commands(pushed()).empty()) << "no valets, nothing unlocked";
     halvex::data::valet_record_t record;
     record.unit_id = 0x20000100;
     halvex::data::game_records().dvalet.edit()[0x20000100] = record;
     const std::int32_t counter = party_change_counter;
     b->added_summons();
     EXPECT_EQ(party_change_counter, counter + 1);
-    ASSERT_EQ(pushed().commands(), std::vector<std::string>{"dynamic_log"});
-    EXPECT_NE(pushed().nodes()[0]->text.find(testing_env::cp932("新たな召喚がパーティーに応えた：[ff80ff]")),
+    ASSERT_EQ(commands(pushed()), std::vector<std::string>{"dynamic_log"});
+    EXPECT_NE(calls(pushed())[0]->text.find(testing_env::cp932("新たな召喚がパーティーに応えた：[ff80ff]")),
               std::string::npos)
-        << pushed().nodes()[0]->text;
+        << calls(pushed())[0]->text;
     pushed().clear();
     b->added_summons();
-    EXPECT_TRUE(pushed().commands().empty()) << "a skill already unlocked is not logged again";
+    EXPECT_TRUE(commands(pushed()).empty()) << "a skill already unlocked is not logged again";
 }
 
 TEST_F(FloorEventsTest, GrowingItemsTurnIntoTheirTargetOnANewFloor)
@@ -276,20 +276,20 @@ TEST_F(FloorEventsTest, GrowingItemsTurnIntoTheirTargetOnANewFloor)
 
     b->floor_weather.flags = 0x04;
     EXPECT_FALSE(b->apply_floor_item_passives());
-    EXPECT_TRUE(pushed().nodes().empty()) << "nothing grows on a floor of accelerated hunger";
+    EXPECT_TRUE(calls(pushed()).empty()) << "nothing grows on a floor of accelerated hunger";
     EXPECT_EQ(bag(), before);
 
     b->floor_weather.flags = 0;
     halvex::data::game_records().items.ensure_encoded();
     ASSERT_TRUE(b->apply_floor_item_passives());
     EXPECT_FALSE(halvex::data::game_records().items.stored_valid()) << "the bag's saved bytes went stale";
-    ASSERT_EQ(pushed().commands(), (std::vector<std::string>{"dynamic_log", "play_se", "dynamic_log"}))
+    ASSERT_EQ(commands(pushed()), (std::vector<std::string>{"dynamic_log", "play_se", "dynamic_log"}))
         << "one line per known stack, the effect after the first only";
-    EXPECT_NE(pushed().nodes()[0]->text.find(testing_env::cp932("青いイチジク[]（2）が熟した。")), std::string::npos)
-        << pushed().nodes()[0]->text;
-    EXPECT_EQ(pushed().nodes()[1]->text, "ef098");
-    EXPECT_NE(pushed().nodes()[2]->text.find(testing_env::cp932("青いイチジク[]（1）が熟した。")), std::string::npos)
-        << pushed().nodes()[2]->text;
+    EXPECT_NE(calls(pushed())[0]->text.find(testing_env::cp932("青いイチジク[]（2）が熟した。")), std::string::npos)
+        << calls(pushed())[0]->text;
+    EXPECT_EQ(calls(pushed())[1]->text, "ef098");
+    EXPECT_NE(calls(pushed())[2]->text.find(testing_env::cp932("青いイチジク[]（1）が熟した。")), std::string::npos)
+        << calls(pushed())[2]->text;
 
     const auto& items = bag();
     for (const std::size_t at : {0u, 1u, 3u}) {
@@ -309,7 +309,7 @@ TEST_F(FloorEventsTest, GrowingItemsTurnIntoTheirTargetOnANewFloor)
 
     pushed().clear();
     EXPECT_FALSE(b->apply_floor_item_passives());
-    EXPECT_TRUE(pushed().nodes().empty());
+    EXPECT_TRUE(calls(pushed()).empty());
     EXPECT_EQ(bag()[4].rot(), 50.0f) << "a worn piece starts from 0 on every floor";
 }
 
@@ -342,7 +342,7 @@ TEST_F(FloorEventsTest, RipeningAddsTheGrowthUpToTheCap)
         halvex::data::invalidate_inventory();
         pushed().clear();
         EXPECT_FALSE(b->apply_floor_item_passives());
-        EXPECT_TRUE(pushed().nodes().empty());
+        EXPECT_TRUE(calls(pushed()).empty());
         EXPECT_EQ(bag()[0].id, fig);
         EXPECT_FLOAT_EQ(bag()[0].rot(), c.growth);
     }
