@@ -1,12 +1,14 @@
 #include "interface/facade.h"
 
 #include "battle/system/camera_holder.h"
+#include "battle/system/system.h"
+#include "battle/unit/unit.h"
 #include "core/effect_port.h"
 #include "core/has_3d.h"
 #include "interface/actor/callbacks.h"
+#include "interface/actor/footer.h"
 #include "interface/actor/hug.h"
 #include "interface/camera/camera.h"
-#include "interface/hud/battle_hooks.h"
 #include "interface/hud/cockpit.h"
 #include "interface/hud/popups.h"
 #include "interface/hud/world_stop.h"
@@ -53,22 +55,6 @@ driver::node_ptr named_work(implement_t& implement, std::string_view name, const
 {
     const auto v = [&values](std::size_t i) { return value_at(values, i); };
     const auto id = [&values](std::size_t i) { return cell_at(values, i); };
-    if (name == "set_camera_target") {
-        // {x, y, z, unit to follow (0: none), lag}
-        auto aim = set_camera_target(implement, v(0), v(1), v(2), v(4));
-        if (const std::int32_t followed = id(3); followed != 0 && followed != INT_MIN)
-            aim->push(follow_unit(implement, followed));
-        return aim;
-    }
-    if (name == "set_camera_view") return set_camera_view(implement, v(0), v(1), v(2), v(3));
-    if (name == "set_camera_perspective") return set_camera_perspective(implement, v(0), v(1), v(2));
-    if (name == "camera") return camera_to_cell(implement, {id(0), id(1)}, 0.0f, 0.0f);
-    if (name == "stop_follow") return stop_follow(implement);
-    if (name == "camera_follow") return snap_to_focus(implement);
-    if (name == "smooth_camera")
-        return implement.call([&implement] {
-            if (implement.camera_holder) implement.camera_holder->snap();
-        });
     // {holder, held}: a hug put back as it was, from the first frame.
     if (name == "hug") return make_hug_now_callback(implement, id(0), id(1));
     if (name == "unhug") return make_unhug_callback(implement, id(0));
@@ -111,30 +97,7 @@ driver::node_ptr named_work(implement_t& implement, std::string_view name, const
     if (name == "speak_line")
         return implement.call(
             [at = &implement, voice = speech_voice_t{id(0), 0, id(1)}] { speak_one(voice, at->core(), {}); });
-    // The effect camera and lights set up before the first frame draws, so that the effects a
-    // restored battle starts with project from the field's camera.
-    if (name == "effect_camera")
-        return implement.call([] {
-            auto& effects = core::effect_port();
-            effects.setup_camera();
-            effects.bind_lights();
-        });
     return nullptr;
-}
-
-// A point light from the battle's values; its position is left unset.
-D3DLIGHT9 light_of(const std::vector<double>& values)
-{
-    const auto v = [&values](std::size_t i) { return i < values.size() ? float(values[i]) : 0.0f; };
-    D3DLIGHT9 record{};
-    record.Type = D3DLIGHTTYPE(std::int32_t(v(0)));
-    record.Diffuse = {v(1), v(2), v(3), v(4)};
-    record.Position = {NAN, NAN, NAN};
-    record.Range = v(5);
-    record.Attenuation0 = v(6);
-    record.Attenuation1 = v(7);
-    record.Attenuation2 = v(8);
-    return record;
 }
 
 screen_effects_t* screen_effects_of(implement_t& implement)
@@ -166,8 +129,9 @@ node_ptr implement_facade_t::show_scope(const std::string& name, std::shared_ptr
         own->token = std::move(token);
         return own;
     }
-    return played(on_implement(
-        [name, holder = std::weak_ptr<void>(token)](implement_t& at) { show_floor_caption(at, name, holder); }));
+    return played(on_implement([name, holder = std::weak_ptr<void>(token)](implement_t& at) {
+        if (at.cockpit) at.cockpit->push_caption(basic_string_t<char>(name), {}, holder, 0);
+    }));
 }
 
 // Without an implement a wait finishes when it plays; with one it lasts its seconds of the
@@ -218,7 +182,9 @@ node_ptr implement_facade_t::show_miasma(std::int32_t level, bool immediate)
 
 node_ptr implement_facade_t::make_radar(std::int32_t value)
 {
-    return played(on_implement([value](implement_t& at) { show_radar(at, value); }));
+    return played(on_implement([value](implement_t& at) {
+        if (at.cockpit) at.cockpit->set_radar_mode(value);
+    }));
 }
 
 // The drive is made when the node plays, behind what was pushed before it, and calls back
@@ -239,9 +205,25 @@ node_ptr implement_facade_t::create_actor(const std::shared_ptr<unit_actor_init_
     });
 }
 
+// The valet's panel at the unit's level and in its place in the party's chain.
 node_ptr implement_facade_t::add_valet(std::int32_t unit_id, std::int32_t info_id, double hp, double max_hp)
 {
-    return played(on_implement([=](implement_t& at) { add_valet_panel(at, unit_id, info_id, hp, max_hp); }));
+    return played(on_implement([=](implement_t& at) {
+        cockpit_t* cockpit = at.cockpit.get();
+        if (!cockpit) return;
+        std::int32_t level = 1;
+        cockpit_t::order_t order;
+        if (at.owner) {
+            auto& system = *at.owner;
+            if (const auto unit = system.units.find(unit_id); unit != system.units.end() && unit->second)
+                level = unit->second->level();
+            if (const auto key = system.chain_keys.find(unit_id); key != system.chain_keys.end())
+                order = {std::uint32_t(key->second.order), key->second.sub != 0};
+        }
+        std::int32_t kind_id = info_id;
+        cockpit->add_valet_drawer(kind_id, level, hp, max_hp, false);
+        cockpit->bind_valet_drawer(unit_id, order, kind_id, false);
+    }));
 }
 
 node_ptr implement_facade_t::set_conditions(std::int32_t unit_id, const std::vector<std::int32_t>& icons,
@@ -250,9 +232,11 @@ node_ptr implement_facade_t::set_conditions(std::int32_t unit_id, const std::vec
     return typed([&](implement_t& at) { return make_set_conditions_callback(at, unit_id, icons, auras); });
 }
 
-node_ptr implement_facade_t::hp_gauge(std::int32_t unit_id, bool flag, double hp, double max_hp)
+node_ptr implement_facade_t::hp_gauge(std::int32_t unit_id, bool pinch, double hp, double max_hp)
 {
-    return played(on_implement([=](implement_t& at) { show_footer_hp(at, unit_id, flag, hp, max_hp); }));
+    return played(on_implement([=](implement_t& at) {
+        if (const auto actor = at.find_actor(unit_id)) Interface::hp_gauge(*actor, pinch, hp, max_hp);
+    }));
 }
 
 // The actor fades in from where its fade stands.
@@ -264,7 +248,9 @@ node_ptr implement_facade_t::fade_in(std::int32_t unit_id, bool)
 node_ptr implement_facade_t::set_footer_text(std::int32_t unit_id, const std::string& text)
 {
     if (!implement) return std::make_shared<facade_node_t>();
-    return implement->call([at = implement, unit_id, text] { show_footer_text(*at, unit_id, text); });
+    return implement->call([at = implement, unit_id, text] {
+        if (const auto actor = at->find_actor(unit_id)) Interface::set_footer_text(*actor, basic_string_t<char>(text));
+    });
 }
 
 node_ptr implement_facade_t::play_se(const std::string& name, float volume)
@@ -286,16 +272,11 @@ node_ptr implement_facade_t::recorded(step_t step)
     // "attach_token": the token lives until the node plays, after what was pushed before it.
     // "wait_token": a wait on the token joins the primary container's leaves, so what joins them
     // waits until the token has gone.
-    // "light" {type, diffuse r, g, b, a, range, attenuations 0, 1, 2, mask}: a light of the scene
-    // for as long as the token lives.
-    if (name == "attach_token" || name == "wait_token" || name == "light") {
-        std::optional<D3DLIGHT9> added;
-        if (name == "light") added = light_of(step.values);
-        return implement->call([at = implement, token = std::move(step.token), kind = name, added,
+    if (name == "attach_token" || name == "wait_token") {
+        return implement->call([at = implement, token = std::move(step.token), kind = name,
                                 callback = std::move(step.callback)]() mutable {
             const auto held = std::move(token);
             if (kind == "wait_token" && held) at->primary_container()->push(at->wait_watch(held));
-            if (added && held) at->primary_container()->push(Interface::light(*at, held, *added, 0.0, 0.0));
             if (callback) std::exchange(callback, {})();
         });
     }
@@ -305,12 +286,7 @@ node_ptr implement_facade_t::recorded(step_t step)
         if (step.callback) work->push(implement->call(std::move(step.callback)));
         return work;
     }
-    auto hud = hud_command(*implement, name, step.values, step.text, log_serial_);
-    if (!hud) return played(std::move(step.callback));
-    return played([hud = std::move(hud), callback = std::move(step.callback)] {
-        hud();
-        if (callback) callback();
-    });
+    return played(std::move(step.callback));
 }
 
 node_ptr implement_facade_t::dynamic_log(std::uint64_t serial, const std::string& text)

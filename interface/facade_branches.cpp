@@ -1,12 +1,16 @@
 // The facade's reactions, holds and branches of the act playback: each node's work is the
 // implement's command of the same name (command/branch_ops.h); without an implement the node
 // is the command by name.
+#include "battle/system/camera_holder.h"
+#include "core/effect_port.h"
 #include "interface/camera/camera.h"
 #include "interface/command/branch_ops.h"
 #include "interface/facade.h"
 #include "interface/implement.h"
 #include "interface/scene/scene_operations.h"
 
+#include <climits>
+#include <cmath>
 #include <utility>
 
 namespace halvex::Interface {
@@ -89,25 +93,25 @@ node_ptr implement_facade_t::release_list_later(std::vector<std::shared_ptr<void
 
 node_ptr implement_facade_t::clear_held_object()
 {
-    if (!implement) return interface_t::clear_held_object();
+    if (!implement) return plain();
     return Interface::stop_follow(*implement);
 }
 
-node_ptr implement_facade_t::camera_to_rect(std::int32_t unit_id, stratum::grid_rect_t rect, double height)
+node_ptr implement_facade_t::camera_to_rect(std::int32_t, stratum::grid_rect_t rect, double height)
 {
-    if (!implement) return interface_t::camera_to_rect(unit_id, rect, height);
+    if (!implement) return plain();
     return Interface::camera_to_rect(*implement, rect, float(height));
 }
 
-node_ptr implement_facade_t::camera_to(std::int32_t unit_id, float x, float z, float height)
+node_ptr implement_facade_t::camera_to(std::int32_t, float x, float z, float height)
 {
-    if (!implement) return interface_t::camera_to(unit_id, x, z, height);
+    if (!implement) return plain();
     return Interface::camera_to(*implement, {x, z}, height);
 }
 
 node_ptr implement_facade_t::follow_actor(std::int32_t unit_id)
 {
-    if (!implement) return interface_t::follow_actor(unit_id);
+    if (!implement) return plain();
     return follow_unit(*implement, unit_id);
 }
 
@@ -121,6 +125,84 @@ node_ptr implement_facade_t::wait_adv()
 {
     if (!implement) return interface_t::wait_adv();
     return implement->wait_adv();
+}
+
+node_ptr implement_facade_t::stop_follow()
+{
+    return typed([](implement_t& at) { return Interface::stop_follow(at); });
+}
+
+// The camera eases onto the target; a unit to follow (not 0, not unset) takes over once it is there.
+node_ptr implement_facade_t::set_camera_target(const D3DXVECTOR3& target, std::int32_t follow, float lag)
+{
+    return typed([&](implement_t& at) {
+        driver::node_ptr aim = Interface::set_camera_target(at, target.x, target.y, target.z, lag);
+        if (follow != 0 && follow != INT_MIN) aim->push(follow_unit(at, follow));
+        return aim;
+    });
+}
+
+node_ptr implement_facade_t::set_camera_view(float first_angle, float second_angle, float distance, float lag)
+{
+    return typed(
+        [&](implement_t& at) { return Interface::set_camera_view(at, first_angle, second_angle, distance, lag); });
+}
+
+node_ptr implement_facade_t::set_camera_perspective(float fov, float second, float lag)
+{
+    return typed([&](implement_t& at) { return Interface::set_camera_perspective(at, fov, second, lag); });
+}
+
+node_ptr implement_facade_t::camera_on_cell(stratum::grid_point_t cell)
+{
+    return typed([&](implement_t& at) { return camera_to_cell(at, cell, 0.0f, 0.0f); });
+}
+
+node_ptr implement_facade_t::camera_follow()
+{
+    return typed([](implement_t& at) { return snap_to_focus(at); });
+}
+
+node_ptr implement_facade_t::snap_camera()
+{
+    return typed([](implement_t& at) {
+        return at.call([&at] {
+            if (at.camera_holder) at.camera_holder->snap();
+        });
+    });
+}
+
+// The effect camera and lights set up before the first frame draws, so that the effects a
+// restored battle starts with project from the field's camera.
+node_ptr implement_facade_t::effect_camera()
+{
+    return typed([](implement_t& at) {
+        return at.call([] {
+            auto& effects = core::effect_port();
+            effects.setup_camera();
+            effects.bind_lights();
+        });
+    });
+}
+
+// A point light of the record's type, colour, range and attenuation, its position unset, for as
+// long as the token lives once the node has played; the mask is the battle's own.
+node_ptr implement_facade_t::light(std::shared_ptr<void> hold, const D3DLIGHT9& record, std::uint32_t)
+{
+    D3DLIGHT9 shown{};
+    shown.Type = record.Type;
+    shown.Diffuse = record.Diffuse;
+    shown.Position = {NAN, NAN, NAN};
+    shown.Range = record.Range;
+    shown.Attenuation0 = record.Attenuation0;
+    shown.Attenuation1 = record.Attenuation1;
+    shown.Attenuation2 = record.Attenuation2;
+    return typed([&](implement_t& at) {
+        return at.call([at = &at, token = std::move(hold), shown]() mutable {
+            const auto held = std::move(token);
+            if (held) at->primary_container()->push(Interface::light(*at, held, shown, 0.0, 0.0));
+        });
+    });
 }
 
 } // namespace halvex::Interface

@@ -78,7 +78,7 @@ float distance_from(const unit::lower_t& object, stratum::float_point_t centre)
 
 void refresh_markers(Interface::interface_t& iface)
 {
-    iface.secondary_container.push(iface.refresh_markers());
+    iface.secondary_container.push(iface.update_markers(false));
 }
 
 // Into the bag, as a pick-up takes it: an owned worn piece or an item the bag refuses stays

@@ -63,7 +63,7 @@ void push_valet_hp(const valet_update_context_t& context, unit::valet_unit_t& va
     if (!context.system.interface) return;
     auto& iface = *context.system.interface;
     const double hp = valet.hp(), max_hp = valet.max_hp();
-    auto footer = iface.valet_footer_hp(valet.id, hp, max_hp, valet.is_in_pinch());
+    auto footer = iface.hp_gauge(valet.id, valet.is_in_pinch(), hp, max_hp);
     auto gauge = iface.valet_hp(valet.id, hp);
     context.container.push(gauge_first ? gauge : footer);
     context.container.push(gauge_first ? footer : gauge);

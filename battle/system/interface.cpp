@@ -182,11 +182,6 @@ node_ptr interface_t::pop_level_mark(std::int32_t unit_id, stratum::grid_point_t
         unit_id, {"pop_level_mark", {double(unit_id), double(cell.x), double(cell.z), with_sound ? 1.0 : 0.0}}));
 }
 
-node_ptr interface_t::show_miasma(std::int32_t level, bool immediate)
-{
-    return recorded("show_miasma", {double(level), immediate ? 1.0 : 0.0});
-}
-
 node_ptr interface_t::pop_mark(stratum::grid_point_t cell, std::int32_t unit_id, float extra_height)
 {
     return recorded(for_unit(unit_id, {"pop_mark", {double(cell.x), double(cell.z), double(unit_id), extra_height}}));
@@ -300,11 +295,6 @@ node_ptr interface_t::mark_units(std::set<std::int32_t> unit_ids)
 node_ptr interface_t::forget_units(std::set<std::int32_t> unit_ids)
 {
     return recorded("forget_units", std::vector<double>(unit_ids.begin(), unit_ids.end()));
-}
-
-node_ptr interface_t::update_markers(bool force)
-{
-    return recorded("update_markers", {flag(force)});
 }
 
 node_ptr interface_t::hug(std::int32_t unit_id, std::int32_t other_id, bool immediate)
@@ -531,27 +521,6 @@ node_ptr interface_t::release_list_later(std::vector<std::shared_ptr<void>> obje
                     [held = std::move(objects)]() mutable { held.clear(); });
 }
 
-node_ptr interface_t::clear_held_object()
-{
-    return recorded("clear_held_object");
-}
-
-node_ptr interface_t::camera_to_rect(std::int32_t unit_id, stratum::grid_rect_t rect, double height)
-{
-    return recorded("camera_to_rect",
-                    {double(unit_id), double(rect.x0), double(rect.z0), double(rect.x1), double(rect.z1), height});
-}
-
-node_ptr interface_t::camera_to(std::int32_t unit_id, float x, float z, float height)
-{
-    return recorded("camera_to", {double(unit_id), double(x), double(z), double(height)});
-}
-
-node_ptr interface_t::follow_actor(std::int32_t unit_id)
-{
-    return recorded("follow_actor", {double(unit_id)});
-}
-
 node_ptr interface_t::hold_for_actor(std::int32_t unit_id, actor_holder_t holder, std::shared_ptr<int> token)
 {
     // The object's keeper waits in the secondary lane for the token, then lets go.
@@ -563,71 +532,11 @@ node_ptr interface_t::hold_for_actor(std::int32_t unit_id, actor_holder_t holder
                     });
 }
 
-node_ptr interface_t::set_pc_hp(double hp, double maximum, bool immediate)
-{
-    return recorded("set_pc_hp", {hp, maximum, flag(immediate)});
-}
-
-node_ptr interface_t::set_pc_mp(std::int32_t value, std::int32_t maximum, bool immediate)
-{
-    return recorded("set_pc_mp", {double(value), double(maximum), flag(immediate)});
-}
-
-node_ptr interface_t::set_pc_level(std::int32_t level)
-{
-    return recorded("set_pc_level", {double(level)});
-}
-
-node_ptr interface_t::set_valet_hp(std::int32_t unit_id, double hp, double maximum)
-{
-    return recorded(for_unit(unit_id, {"set_valet_hp", {double(unit_id), hp, maximum}}));
-}
-
-node_ptr interface_t::set_valet_level(std::int32_t unit_id, std::int32_t level)
-{
-    return recorded(for_unit(unit_id, {"set_valet_level", {double(unit_id), double(level)}}));
-}
-
-node_ptr interface_t::set_tp(std::int32_t unit_id, std::int32_t value, std::int32_t maximum, bool immediate)
-{
-    return recorded(for_unit(unit_id, {"set_tp", {double(unit_id), double(value), double(maximum), flag(immediate)}}));
-}
-
-node_ptr interface_t::set_dp(std::int32_t value, bool immediate)
-{
-    return recorded("set_dp", {double(value), flag(immediate)});
-}
-
 node_ptr interface_t::pop_level(stratum::grid_rect_t rect, std::int32_t unit_id, bool with_sound)
 {
     return recorded(for_unit(unit_id, {"pop_level",
                                        {double(rect.x0), double(rect.z0), double(rect.x1), double(rect.z1),
                                         double(unit_id), flag(with_sound)}}));
-}
-
-node_ptr interface_t::show_scope2(std::int32_t value, std::shared_ptr<void> source, bool on)
-{
-    return recorded({"show_scope2", {double(value), flag(on)}, {}, {}, std::move(source)});
-}
-
-node_ptr interface_t::show_loss(bool on, std::int32_t mode)
-{
-    return recorded("show_loss", {flag(on), double(mode)});
-}
-
-node_ptr interface_t::show_dark(float level, std::int32_t mode)
-{
-    return recorded("show_dark", {level, double(mode)});
-}
-
-node_ptr interface_t::music_control(std::int32_t mode)
-{
-    return recorded("music_control", {double(mode)});
-}
-
-node_ptr interface_t::shake_screen(float strength, double seconds)
-{
-    return recorded("shake_screen", {strength, seconds});
 }
 
 node_ptr interface_t::play_effect_info(std::int32_t info_id, stratum::grid_rect_t source, std::int32_t unit_id,
@@ -649,11 +558,6 @@ node_ptr interface_t::play_effect_on_cells(std::int32_t effect_id, stratum::grid
 {
     return recorded("play_effect_on_cells",
                     {double(effect_id), double(rect.x0), double(rect.z0), double(value), double(cells.size())});
-}
-
-node_ptr interface_t::set_marker_state(std::int32_t state)
-{
-    return recorded("set_marker_state", {double(state)});
 }
 
 node_ptr interface_t::call_adv(const std::string& name, std::function<void()> prepare)

@@ -309,7 +309,7 @@ public:
     virtual node_ptr show_anacoustic(int on) = 0;
     virtual node_ptr show_poison_rain(int on) = 0;
     // The miasma at the turn limit's stage; immediate (a restore) shows it without a fade.
-    virtual node_ptr show_miasma(std::int32_t level, bool immediate);
+    virtual node_ptr show_miasma(std::int32_t level, bool immediate) = 0;
     virtual node_ptr make_radar(std::int32_t value) = 0;
     virtual node_ptr wait_drive(std::function<void()> callback) = 0;
     // Null when no actor can be made.
@@ -317,7 +317,8 @@ public:
     virtual node_ptr add_valet(std::int32_t unit_id, std::int32_t info_id, double hp, double max_hp) = 0;
     virtual node_ptr set_conditions(std::int32_t unit_id, const std::vector<std::int32_t>& icons,
                                     const std::vector<std::pair<std::int32_t, float>>& auras) = 0;
-    virtual node_ptr hp_gauge(std::int32_t unit_id, bool flag, double hp, double max_hp) = 0;
+    // A unit's HP gauge under its actor, in the pinch look when `pinch` is set.
+    virtual node_ptr hp_gauge(std::int32_t unit_id, bool pinch, double hp, double max_hp) = 0;
     virtual node_ptr fade_in(std::int32_t unit_id, bool from_hidden) = 0;
     virtual node_ptr set_footer_text(std::int32_t unit_id, const std::string& text) = 0;
     // Plays a sound effect by name when played.
@@ -387,31 +388,32 @@ public:
     // Holds the objects until played.
     virtual node_ptr release_list_later(std::vector<std::shared_ptr<void>> objects);
     // The camera stops following an actor.
-    virtual node_ptr clear_held_object();
+    virtual node_ptr clear_held_object() = 0;
     // The camera moves onto the grid rectangle (NaN height: no offset).
-    virtual node_ptr camera_to_rect(std::int32_t unit_id, stratum::grid_rect_t rect, double height);
+    virtual node_ptr camera_to_rect(std::int32_t unit_id, stratum::grid_rect_t rect, double height) = 0;
     // The camera moves onto the map point (in cells) at that height (NaN: on the ground).
-    virtual node_ptr camera_to(std::int32_t unit_id, float x, float z, float height);
+    virtual node_ptr camera_to(std::int32_t unit_id, float x, float z, float height) = 0;
     // The camera follows the unit's actor.
-    virtual node_ptr follow_actor(std::int32_t unit_id);
+    virtual node_ptr follow_actor(std::int32_t unit_id) = 0;
     // The heads-up display and the screen, as the act playback's orders change them. By default
     // commands by name.
     // The player's gauges; `immediate` sets a gauge without its running change.
-    virtual node_ptr set_pc_hp(double hp, double maximum, bool immediate);
-    virtual node_ptr set_pc_mp(std::int32_t value, std::int32_t maximum, bool immediate);
-    virtual node_ptr set_pc_level(std::int32_t level);
-    virtual node_ptr set_valet_hp(std::int32_t unit_id, double hp, double maximum);
-    virtual node_ptr set_valet_level(std::int32_t unit_id, std::int32_t level);
-    virtual node_ptr set_tp(std::int32_t unit_id, std::int32_t value, std::int32_t maximum, bool immediate);
-    virtual node_ptr set_dp(std::int32_t value, bool immediate);
+    // The player's HP gauge: the HP, then its maximum.
+    virtual node_ptr set_pc_hp(double hp, double maximum, bool immediate) = 0;
+    virtual node_ptr set_pc_mp(std::int32_t value, std::int32_t maximum, bool immediate) = 0;
+    virtual node_ptr set_pc_level(std::int32_t level) = 0;
+    virtual node_ptr set_valet_hp(std::int32_t unit_id, double hp, double maximum) = 0;
+    virtual node_ptr set_valet_level(std::int32_t unit_id, std::int32_t level) = 0;
+    virtual node_ptr set_tp(std::int32_t unit_id, std::int32_t value, std::int32_t maximum, bool immediate) = 0;
+    virtual node_ptr set_dp(std::int32_t value, bool immediate) = 0;
     // The level-up mark over the unit's actor on the rectangle, with its sound when asked.
     virtual node_ptr pop_level(stratum::grid_rect_t rect, std::int32_t unit_id, bool with_sound);
-    virtual node_ptr show_scope2(std::int32_t value, std::shared_ptr<void> source, bool flag);
-    virtual node_ptr show_loss(bool on, std::int32_t mode);
-    virtual node_ptr show_dark(float level, std::int32_t mode);
+    virtual node_ptr show_scope2(std::int32_t value, std::shared_ptr<void> source, bool flag) = 0;
+    virtual node_ptr show_loss(bool on, std::int32_t mode) = 0;
+    virtual node_ptr show_dark(float level, std::int32_t mode) = 0;
     // Mode 2 plays the remembered music again.
-    virtual node_ptr music_control(std::int32_t mode);
-    virtual node_ptr shake_screen(float strength, double seconds);
+    virtual node_ptr music_control(std::int32_t mode) = 0;
+    virtual node_ptr shake_screen(float strength, double seconds) = 0;
     // An effect of the effect-info table from the source rectangle onto the unit on the target one.
     virtual node_ptr play_effect_info(std::int32_t info_id, stratum::grid_rect_t source, std::int32_t unit_id,
                                       stratum::grid_rect_t target);
@@ -423,7 +425,8 @@ public:
     virtual node_ptr effect_between(std::int32_t info_id, unit_rect_t source, std::vector<unit_rect_t> targets);
     virtual node_ptr play_effect_on_cells(std::int32_t effect_id, stratum::grid_rect_t rect, std::int32_t value,
                                           std::vector<stratum::grid_point_t> cells);
-    virtual node_ptr set_marker_state(std::int32_t state);
+    // The marker categories the map reveals (the floor's marker bits).
+    virtual node_ptr set_marker_state(std::int32_t state) = 0;
     // Hands the named event to the battle's script (running `prepare` first) when played.
     virtual node_ptr call_adv(const std::string& name, std::function<void()> prepare);
     // Finishes once the battle's script-event queue is empty.
@@ -464,7 +467,8 @@ public:
                           double duration);
     virtual node_ptr mark_units(std::set<std::int32_t> unit_ids);
     virtual node_ptr forget_units(std::set<std::int32_t> unit_ids);
-    virtual node_ptr update_markers(bool force);
+    // Every marker drawn again; `force` reveals the whole floor on the radar.
+    virtual node_ptr update_markers(bool force) = 0;
     virtual node_ptr hug(std::int32_t unit_id, std::int32_t other_id, bool immediate);
     virtual node_ptr unhug(std::int32_t unit_id);
     // The radar does not draw the unit while the token lives.
@@ -587,40 +591,33 @@ public:
     // The battle's camera and scene. Camera moves take `lag` seconds; NaN values keep (target)
     // or restore (view, perspective) the field's own; `follow` is the unit id the camera keeps
     // following, 0 for none.
-    virtual node_ptr stop_follow();
-    virtual node_ptr set_camera_target(const D3DXVECTOR3& target, std::int32_t follow, float lag);
-    virtual node_ptr set_camera_view(float first_angle, float second_angle, float distance, float lag);
-    virtual node_ptr set_camera_perspective(float fov, float second, float lag);
+    virtual node_ptr stop_follow() = 0;
+    virtual node_ptr set_camera_target(const D3DXVECTOR3& target, std::int32_t follow, float lag) = 0;
+    virtual node_ptr set_camera_view(float first_angle, float second_angle, float distance, float lag) = 0;
+    virtual node_ptr set_camera_perspective(float fov, float second, float lag) = 0;
     // Onto the cell; an unset coordinate (INT_MIN) is recorded as NaN.
-    virtual node_ptr camera_on_cell(stratum::grid_point_t cell);
+    virtual node_ptr camera_on_cell(stratum::grid_point_t cell) = 0;
     // Onto the followed actor, then without easing.
-    virtual node_ptr camera_follow();
-    virtual node_ptr snap_camera();
+    virtual node_ptr camera_follow() = 0;
+    virtual node_ptr snap_camera() = 0;
     // The effect camera and lights set up before the first frame draws.
-    virtual node_ptr effect_camera();
+    virtual node_ptr effect_camera() = 0;
     // `hold` keeps the light alive until a release_later of it plays.
-    virtual node_ptr light(std::shared_ptr<void> hold, const D3DLIGHT9& record, std::uint32_t mask);
+    virtual node_ptr light(std::shared_ptr<void> hold, const D3DLIGHT9& record, std::uint32_t mask) = 0;
 
     // The battle's heads-up display.
     // The player's panels made anew, showing that MP and floor number.
-    virtual node_ptr show_player_panels(std::int32_t shown_mp, std::int32_t floor);
-    virtual node_ptr show_player_hp(double hp, double max_hp);
-    virtual node_ptr show_player_tp(std::int32_t tp, std::int32_t cap);
-    virtual node_ptr tp_gauge(std::int32_t unit_id, std::int32_t tp, std::int32_t cap);
-    virtual node_ptr set_player_mp(std::int32_t mp);
-    virtual node_ptr mp_gauge(std::int32_t mp);
+    virtual node_ptr show_player_panels(std::int32_t shown_mp, std::int32_t floor) = 0;
+    virtual node_ptr show_player_tp(std::int32_t tp, std::int32_t cap) = 0;
+    virtual node_ptr set_player_mp(std::int32_t mp) = 0;
     // Flashes the MP pip that was restored.
-    virtual node_ptr mp_flash(std::int32_t pip);
-    virtual node_ptr set_valet_gauge(std::int32_t value, bool immediate);
+    virtual node_ptr mp_flash(std::int32_t pip) = 0;
+    virtual node_ptr set_valet_gauge(std::int32_t value, bool immediate) = 0;
     // Lays the valet panels out at once.
-    virtual node_ptr relocate_valets();
-    virtual node_ptr valet_footer_hp(std::int32_t unit_id, double hp, double max_hp, bool pinch);
-    virtual node_ptr valet_hp(std::int32_t unit_id, double hp);
-    // The floor's marker bits, and the markers drawn again.
-    virtual node_ptr set_marker_word(std::int32_t word);
-    virtual node_ptr refresh_markers();
+    virtual node_ptr relocate_valets() = 0;
+    virtual node_ptr valet_hp(std::int32_t unit_id, double hp) = 0;
     // The screen darkened to that level under the key.
-    virtual node_ptr darkness(float level, std::int32_t key);
+    virtual node_ptr darkness(float level, std::int32_t key) = 0;
     virtual node_ptr show_turn(std::int32_t turn);
     // The caption of an open menu, shown while the menu lives.
     virtual node_ptr show_hole(const std::string& text, std::weak_ptr<void> menu);
@@ -646,14 +643,14 @@ public:
     virtual node_ptr stand_in_log_newest();
 
     // What the debug console shows of the party after changing it.
-    virtual node_ptr show_member_hp(std::int32_t unit_id, double hp, double max_hp);
-    virtual node_ptr show_valet_level(std::int32_t unit_id, std::int32_t level);
-    virtual node_ptr show_hp(std::int32_t unit_id, double hp, double max_hp);
-    virtual node_ptr show_mp(std::int32_t mp, std::int32_t max_mp);
-    virtual node_ptr show_tp(std::int32_t tp, std::int32_t cap);
-    virtual node_ptr show_dp(std::int32_t dp);
-    virtual node_ptr show_level(std::int32_t unit_id, std::int32_t level);
-    virtual node_ptr set_radar_display(std::int32_t layers);
+    virtual node_ptr show_member_hp(std::int32_t unit_id, double hp, double max_hp) = 0;
+    virtual node_ptr show_valet_level(std::int32_t unit_id, std::int32_t level) = 0;
+    virtual node_ptr show_hp(std::int32_t unit_id, double hp, double max_hp) = 0;
+    virtual node_ptr show_mp(std::int32_t mp, std::int32_t max_mp) = 0;
+    virtual node_ptr show_tp(std::int32_t tp, std::int32_t cap) = 0;
+    virtual node_ptr show_dp(std::int32_t dp) = 0;
+    virtual node_ptr show_level(std::int32_t unit_id, std::int32_t level) = 0;
+    virtual node_ptr set_radar_display(std::int32_t layers) = 0;
 
     // What the presentation parts of an action ask for.
     // An effect's hit, middle and end in seconds from its start (zeros without a record).

@@ -131,11 +131,11 @@ TEST_F(facade_test, TheBattlesHeadsUpCommandsReachTheCockpitWhenPlayed)
     cockpit_t& cockpit = *facade->implement->cockpit;
     cockpit.set_player(0, 3, {10.0, 1, 5}, {20.0, 4, 100}, 2);
     auto& c = facade->primary_container;
-    c.push(facade->show_player_hp(50.0, 200.0));
+    c.push(facade->set_pc_hp(50.0, 200.0, false));
     c.push(facade->set_player_mp(3));
     c.push(facade->show_player_tp(120, 100));
     c.push(facade->set_valet_gauge(7, true));
-    c.push(facade->set_marker_word(6));
+    c.push(facade->set_marker_state(6));
     c.push(facade->make_radar(0));
     auto holder = std::make_shared<int>(0);
     c.push(facade->show_scope("B2F", holder));
@@ -155,7 +155,7 @@ TEST_F(facade_test, TheBattlesHeadsUpCommandsReachTheCockpitWhenPlayed)
     EXPECT_TRUE(cockpit.caption_drawers[0]->entries[0].holder.expired()) << "the caption ends with its token";
     EXPECT_EQ(cockpit.caption_drawers[0]->entries[0].text1.view(), "B2F");
 
-    c.push(facade->tp_gauge(1, -5, 100));
+    c.push(facade->show_player_tp(-5, 100));
     c.push(facade->add_valet(41, 40, 8.0, 16.0));
     c.push(facade->add_valet(42, 91, 4.0, 16.0));
     c.push(facade->relocate_valets());
@@ -191,28 +191,6 @@ TEST_F(facade_test, TheActionsCameraPointAndRadarResetAreServed)
     facade->primary_container.push(facade->radar_clear(13));
     facade->play();
     EXPECT_EQ(cockpit.radar->ping_count(13), 0);
-}
-
-// The dispatch by name that every typed step reaches: the heads-up work, then the battle's
-// callback; log lines by name number themselves after the last serial given.
-TEST_F(facade_test, ANamedStepDoesItsHeadsUpWorkThenTheBattlesCallback)
-{
-    named_facade_t named;
-    named.implement = facade->implement;
-    named.primary = facade->primary;
-    cockpit_t& cockpit = *facade->implement->cockpit;
-    cockpit.set_player(0, 3, {10.0, 1, 5}, {20.0, 4, 100}, 2);
-    auto& c = named.primary_container;
-    c.push(named.recorded("set_tp", {120.0, 100.0}, logging("tp")));
-    c.push(named.recorded({"dynamic_log", {}, {}, "first"}));
-    c.push(named.recorded({"dynamic_log2", {9.0, 1.0, 0.0}, {}, "numbered"}));
-    c.push(named.recorded({"dynamic_log", {}, {}, "after"}));
-    named.play();
-    EXPECT_EQ(cockpit.tp_drawer->shown_tp.target, 100) << "TP above its cap shows the cap";
-    EXPECT_EQ(log, std::vector<std::string>{"tp"}) << "the battle's own callback still runs";
-    std::ostringstream out;
-    cockpit.dump_log(out);
-    EXPECT_EQ(out.str(), "1: first\r\n9: numbered\r\n10: after\r\n");
 }
 
 TEST_F(facade_test, TheOverlaysSwitchOnWithOneAndOffWithAnythingElse)

@@ -3,6 +3,7 @@
 // without the presentation. Linking this file installs it as the facade maker before main.
 #include "battle/system/interface.h"
 #include "battle/system/marked_ids.h"
+#include "testing/recorded_call.h"
 #include "testing/shown_view.h"
 
 #include <cstdint>
@@ -16,13 +17,12 @@
 
 namespace halvex::Interface {
 
-// One command the recording facade made: the operation's name and values, its text, and how it
-// plays as a node of its own (its function as it starts, its wait, its units and token).
-class call_node_t : public facade_node_t {
+// One command the recording facade made: the call, and how it plays as a node of its own (its
+// function as it starts, its wait, its units and token).
+class call_node_t : public facade_node_t, public call_t {
 public:
-    std::string command;
+    // The values of a step that still goes by its name.
     std::vector<double> values;
-    std::string text;
 };
 
 // The facade of a battle without a presentation: it keeps every pushed command in order, in
@@ -46,11 +46,57 @@ public:
     // Recorded as the unit id, the two lists' sizes, the icon ids, then each aura's kind and factor.
     node_ptr set_conditions(std::int32_t unit_id, const std::vector<std::int32_t>& icons,
                             const std::vector<std::pair<std::int32_t, float>>& auras) override;
-    node_ptr hp_gauge(std::int32_t unit_id, bool flag, double hp, double max_hp) override;
+    node_ptr hp_gauge(std::int32_t unit_id, bool pinch, double hp, double max_hp) override;
     node_ptr fade_in(std::int32_t unit_id, bool from_hidden) override;
     node_ptr set_footer_text(std::int32_t unit_id, const std::string& text) override;
     // Recorded with the name as its text and the volume as its value.
     node_ptr play_se(const std::string& name, float volume) override;
+    // The heads-up display and the screen.
+    node_ptr set_pc_hp(double hp, double maximum, bool immediate) override;
+    node_ptr set_pc_mp(std::int32_t value, std::int32_t maximum, bool immediate) override;
+    node_ptr set_pc_level(std::int32_t level) override;
+    node_ptr set_valet_hp(std::int32_t unit_id, double hp, double maximum) override;
+    node_ptr set_valet_level(std::int32_t unit_id, std::int32_t level) override;
+    node_ptr set_tp(std::int32_t unit_id, std::int32_t value, std::int32_t maximum, bool immediate) override;
+    node_ptr set_dp(std::int32_t value, bool immediate) override;
+    node_ptr show_player_panels(std::int32_t shown_mp, std::int32_t floor) override;
+    node_ptr show_player_tp(std::int32_t tp, std::int32_t cap) override;
+    node_ptr set_player_mp(std::int32_t mp) override;
+    node_ptr mp_flash(std::int32_t pip) override;
+    node_ptr set_valet_gauge(std::int32_t value, bool immediate) override;
+    node_ptr relocate_valets() override;
+    node_ptr valet_hp(std::int32_t unit_id, double hp) override;
+    node_ptr darkness(float level, std::int32_t key) override;
+    node_ptr set_marker_state(std::int32_t state) override;
+    node_ptr show_scope2(std::int32_t value, std::shared_ptr<void> source, bool flag) override;
+    node_ptr show_member_hp(std::int32_t unit_id, double hp, double max_hp) override;
+    node_ptr show_valet_level(std::int32_t unit_id, std::int32_t level) override;
+    node_ptr show_hp(std::int32_t unit_id, double hp, double max_hp) override;
+    node_ptr show_mp(std::int32_t mp, std::int32_t max_mp) override;
+    node_ptr show_tp(std::int32_t tp, std::int32_t cap) override;
+    node_ptr show_dp(std::int32_t dp) override;
+    node_ptr show_level(std::int32_t unit_id, std::int32_t level) override;
+    node_ptr set_radar_display(std::int32_t layers) override;
+    node_ptr show_loss(bool on, std::int32_t mode) override;
+    node_ptr show_dark(float level, std::int32_t mode) override;
+    node_ptr music_control(std::int32_t mode) override;
+    node_ptr shake_screen(float strength, double seconds) override;
+    node_ptr show_miasma(std::int32_t level, bool immediate) override;
+    node_ptr update_markers(bool force) override;
+    // The camera and the scene's lights.
+    node_ptr stop_follow() override;
+    node_ptr set_camera_target(const D3DXVECTOR3& target, std::int32_t follow, float lag) override;
+    node_ptr set_camera_view(float first_angle, float second_angle, float distance, float lag) override;
+    node_ptr set_camera_perspective(float fov, float second, float lag) override;
+    node_ptr camera_on_cell(stratum::grid_point_t cell) override;
+    node_ptr camera_follow() override;
+    node_ptr snap_camera() override;
+    node_ptr effect_camera() override;
+    node_ptr light(std::shared_ptr<void> hold, const D3DLIGHT9& record, std::uint32_t mask) override;
+    node_ptr clear_held_object() override;
+    node_ptr camera_to_rect(std::int32_t unit_id, stratum::grid_rect_t rect, double height) override;
+    node_ptr camera_to(std::int32_t unit_id, float x, float z, float height) override;
+    node_ptr follow_actor(std::int32_t unit_id) override;
     // Plays every container, then drives the driver tree frame by frame until it is empty.
     void play() override;
     static constexpr double frame_seconds = 1.0 / 59.0;
@@ -85,6 +131,13 @@ protected:
     // The node a command plays as; a test's stage makes its own.
     virtual std::shared_ptr<call_node_t> make_call() { return std::make_shared<call_node_t>(); }
     std::shared_ptr<call_node_t> make(const char* command, std::vector<double> values = {});
+    // The typed call of the operation with the arguments it was given.
+    template <auto Op, class... A> std::shared_ptr<call_node_t> typed(const char* command, const A&... args)
+    {
+        auto n = make(command);
+        n->template take<Op>(args...);
+        return n;
+    }
 };
 
 // A lane of the test's own that keeps what it is given, as the recording facade's do.
@@ -98,6 +151,21 @@ inline lane_t recorded_lane()
 // The commands the recording facade made that were pushed into the lane, in order, and their names.
 std::vector<const call_node_t*> calls(const lane_t& lane);
 std::vector<std::string> commands(const lane_t& lane);
+// The calls of the operation in the lane, and their arguments.
+template <auto Op> std::vector<const call_node_t*> calls_of(const lane_t& lane)
+{
+    std::vector<const call_node_t*> out;
+    for (const call_node_t* call : calls(lane))
+        if (call->is<Op>()) out.push_back(call);
+    return out;
+}
+template <auto Op> std::vector<call_args_t<Op>> args_of(const lane_t& lane)
+{
+    std::vector<call_args_t<Op>> out;
+    for (const call_node_t* call : calls_of<Op>(lane))
+        out.push_back(call->args<Op>());
+    return out;
+}
 // The recorded command behind a node or a handle (null for anything else).
 const call_node_t* call_of(const std::shared_ptr<void>& node);
 

@@ -29,6 +29,8 @@ struct span_t {
     std::string name;
     double start = -1.0, end = -1.0;
     std::vector<double> values;
+    // The call that started.
+    Interface::call_t call;
 };
 
 class stage_interface_t : public Interface::recording_interface_t {
@@ -40,7 +42,7 @@ public:
         void begin() override
         {
             index_ = stage_.spans.size();
-            stage_.spans.push_back({text.empty() ? command : text, stage_.now, -1.0, values});
+            stage_.spans.push_back({text.empty() ? command : text, stage_.now, -1.0, values, *this});
             if (function) std::exchange(function, {})();
             if (releases) token.reset();
             const bool timed = command == "wait_time" || command == "busy";

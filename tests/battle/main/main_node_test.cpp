@@ -266,7 +266,8 @@ TEST_F(main_node_test, TheDefeatAsksOnceWhenIdleAndEitherAnswerEndsTheNode)
         primary().play();
         node->input(state);
         EXPECT_FALSE(node->watch_defeat);
-        ASSERT_EQ(commands(secondary()), (std::vector<std::string>{"join_leaves", "query_msgbox", "play_se", "radar"}));
+        ASSERT_EQ(commands(secondary()),
+                  (std::vector<std::string>{"join_leaves", "query_msgbox", "play_se", "make_radar"}));
         EXPECT_EQ(calls(secondary())[1]->text, "Defeat\nHero is down %d%") << "the text's %d stays as written";
         EXPECT_EQ(node->blocking_nodes.size(), 1u);
         node->input(state);
@@ -298,7 +299,7 @@ TEST_F(main_node_test, WithFinishAsapTheDefeatEndsTheNodeAtOnce)
     secondary().clear();
     node.lock()->input(state);
     EXPECT_TRUE(node.expired());
-    EXPECT_EQ(commands(secondary()), (std::vector<std::string>{"join_leaves", "radar"}));
+    EXPECT_EQ(commands(secondary()), (std::vector<std::string>{"join_leaves", "make_radar"}));
 }
 
 TEST_F(main_node_test, WithoutFinishAsapTheWinEventFollowsAtOnceAndTheNodeStays)

@@ -190,7 +190,9 @@ TEST_F(valet_update_test, LevelUpShowsTheNewLevelOnlyWhenItMoved)
     ASSERT_EQ(commands(container), std::vector<std::string>{"set_valet_level"});
     const std::int32_t level = halvex::data::valet_raw_level(v->valet_id);
     EXPECT_EQ(level, 99);
-    EXPECT_EQ(calls(container)[0]->values, (std::vector<double>{double(v->id), double(level)}));
+    using valet_level_t = halvex::Interface::call_args_t<&halvex::Interface::interface_t::set_valet_level>;
+    EXPECT_EQ(calls(container)[0]->args<&halvex::Interface::interface_t::set_valet_level>(),
+              (valet_level_t{std::int32_t(v->id), level}));
 
     container.clear();
     hb::level_up_valet(context(), *v);
@@ -202,10 +204,10 @@ TEST_F(valet_update_test, HpUpdatesStoreAndShowInTheirOrder)
     const auto v = companion(1, false, {1, 1});
     hb::valet_hp_to_one(context(), *v);
     EXPECT_EQ(v->hp(), 1.0);
-    EXPECT_EQ(commands(container), (std::vector<std::string>{"set_footer_hp", "set_valet_hp"}));
+    EXPECT_EQ(commands(container), (std::vector<std::string>{"hp_gauge", "valet_hp"}));
     container.clear();
     hb::valet_full_hp(context(), *v);
-    EXPECT_EQ(commands(container), (std::vector<std::string>{"set_valet_hp", "set_footer_hp"}));
+    EXPECT_EQ(commands(container), (std::vector<std::string>{"valet_hp", "hp_gauge"}));
 }
 
 // A passage blinds the unit's sight; a room does not.

@@ -106,9 +106,10 @@ TEST_F(turn_presentation_test, TheFloorStartShowsThePlayersArrivalOnceAndToTheEn
     EXPECT_TRUE(battle->initialized);
     EXPECT_FALSE(battle->floor_start_pending);
     EXPECT_EQ(commands(secondary()),
-              (std::vector<std::string>{"set_camera_target", "camera_follow", "smooth_camera", "update_markers"}))
+              (std::vector<std::string>{"set_camera_target", "camera_follow", "snap_camera", "update_markers"}))
         << "the camera follows the player and snaps onto it";
-    EXPECT_EQ(calls(secondary()).front()->values[3], double(player->id));
+    EXPECT_EQ(std::get<1>(calls(secondary()).front()->args<&halvex::Interface::interface_t::set_camera_target>()),
+              player->id);
     EXPECT_EQ(decision_serial, serial + 1);
     EXPECT_FALSE(battle->interface->primary_lane().empty()) << "the arrival";
     battle->interface->play();

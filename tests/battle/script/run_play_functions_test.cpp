@@ -148,11 +148,14 @@ TEST_F(RunPlayFunctionsTest, PopupsLooksAndPreloadsReachTheFacade)
     EXPECT_EQ(commands(pushed), (std::vector<std::string>{"pop_image", "pop_plain_image"}));
 
     EXPECT_EQ(eval("_BTL_LookBoss(0, 0/0, 0/0, 0/0, 90, 0/0, 0/0, 45, 0/0, 1)"), "true");
-    const auto& view = calls(pushed)[calls(pushed).size() - 2]->values;
-    ASSERT_EQ(calls(pushed)[calls(pushed).size() - 2]->command, "set_camera_view");
-    EXPECT_FLOAT_EQ(float(view[0]), 1.5707964f);
-    EXPECT_TRUE(std::isnan(view[1])) << "NaN stays NaN";
-    EXPECT_FLOAT_EQ(float(calls(pushed).back()->values[0]), 0.7853982f);
+    using halvex::Interface::interface_t;
+    const auto* view = calls(pushed)[calls(pushed).size() - 2];
+    ASSERT_TRUE(view->is<&interface_t::set_camera_view>());
+    const auto& [first, second, distance, lag] = view->args<&interface_t::set_camera_view>();
+    EXPECT_FLOAT_EQ(first, 1.5707964f);
+    EXPECT_TRUE(std::isnan(second)) << "NaN stays NaN";
+    ASSERT_TRUE(calls(pushed).back()->is<&interface_t::set_camera_perspective>());
+    EXPECT_FLOAT_EQ(std::get<0>(calls(pushed).back()->args<&interface_t::set_camera_perspective>()), 0.7853982f);
     EXPECT_EQ(eval("_BTL_LookPlayer(0.5)"), "true");
 
     eval("(BTL_PreLoad(101))");

@@ -83,9 +83,12 @@ TEST_F(UnitActorsTest, AValetGetsItsHudEntryOutsidePlayback)
     b->make_unit_actor(v, 2);
     EXPECT_EQ(commands(b->interface->current_container), (std::vector<std::string>{"hp_gauge"}))
         << "no HUD entry during playback";
-    const auto& gauge = calls(b->interface->current_container)[0]->values;
-    EXPECT_EQ(gauge[2], 30.0);
-    EXPECT_EQ(gauge[3], 30.0);
+    const auto& [unit_id, pinch, hp, max_hp] =
+        calls(b->interface->current_container)[0]->args<&halvex::Interface::interface_t::hp_gauge>();
+    EXPECT_EQ(unit_id, v->id);
+    EXPECT_FALSE(pinch);
+    EXPECT_EQ(hp, 30.0);
+    EXPECT_EQ(max_hp, 30.0);
 }
 
 TEST_F(UnitActorsTest, FloorObjectsAndTrapFades)
@@ -170,10 +173,10 @@ TEST_F(UnitActorsTest, AnEnemysHpGaugeShowsItsPinch)
         context.clear();
         b->show_enemy_hp(*e, context);
         ASSERT_EQ(commands(context), (std::vector<std::string>{"hp_gauge"}));
-        const auto& values = calls(context)[0]->values;
-        EXPECT_EQ(values[0], double(e->id));
-        EXPECT_EQ(values[1], c.pinch ? 1.0 : 0.0);
-        EXPECT_EQ(values[2], c.hp);
-        EXPECT_EQ(values[3], e->max_hp());
+        const auto& [unit_id, pinch, hp, max_hp] = calls(context)[0]->args<&halvex::Interface::interface_t::hp_gauge>();
+        EXPECT_EQ(unit_id, e->id);
+        EXPECT_EQ(pinch, c.pinch);
+        EXPECT_EQ(hp, c.hp);
+        EXPECT_EQ(max_hp, e->max_hp());
     }
 }

@@ -96,7 +96,7 @@ TEST_F(BattleSystemTest, TheProcessRunsDrawsAndPops)
     EXPECT_EQ(b->run_state[0], 1);
     EXPECT_TRUE(checkpoint_pending);
     EXPECT_EQ(commands(b->interface->primary_container),
-              (std::vector<std::string>{"show_scope", "wait_time", "release_later", "radar", "wait_drive"}));
+              (std::vector<std::string>{"show_scope", "wait_time", "release_later", "make_radar", "wait_drive"}));
     EXPECT_TRUE(b->main.expired()) << "the main loop waits for the opening";
 
     body->Update(halvex::core::core_t::sub_step_seconds);

@@ -15,6 +15,7 @@
 
 using namespace halvex::battle;
 using halvex::data::item_t;
+using halvex::Interface::interface_t;
 
 namespace {
 // The sample green fig, whose growth passive turns it into a potion.
@@ -158,29 +159,41 @@ TEST_F(FloorEventsTest, LookBossAimsAtTheMiddleOfTheLivingBosses)
                                                             "set_camera_perspective"}));
     // The middle of the cells (4, 5), moved one cell on x, raised two cells.
     const D3DXVECTOR3 target = halvex::stratum::point_world({5.0f, 5.0f}, 10.0f);
-    EXPECT_EQ(last("set_camera_target").values, (std::vector<double>{target.x, target.y, target.z, 0.0, 1.5}));
-    const auto& view = last("set_camera_view").values;
-    EXPECT_FLOAT_EQ(float(view[0]), 0.5f);
-    EXPECT_TRUE(std::isnan(view[1]) && std::isnan(view[2]));
-    EXPECT_EQ(last("set_camera_perspective").values[0], double(0.8f));
+    const auto& [aim, follow, lag] = last("set_camera_target").args<&interface_t::set_camera_target>();
+    EXPECT_EQ(aim.x, target.x);
+    EXPECT_EQ(aim.y, target.y);
+    EXPECT_EQ(aim.z, target.z);
+    EXPECT_EQ(follow, 0);
+    EXPECT_EQ(lag, 1.5f);
+    const auto& [first, second, distance, view_lag] = last("set_camera_view").args<&interface_t::set_camera_view>();
+    EXPECT_FLOAT_EQ(first, 0.5f);
+    EXPECT_TRUE(std::isnan(second) && std::isnan(distance));
+    EXPECT_EQ(std::get<0>(last("set_camera_perspective").args<&interface_t::set_camera_perspective>()), 0.8f);
 }
 
 TEST_F(FloorEventsTest, LookBossAtThePlayerAndItsLightHold)
 {
     enter(false);
     ASSERT_TRUE(b->look_boss(0, NAN, NAN, NAN, NAN, NAN, NAN, NAN, 2.0f, 1.0f)) << "the player's look always answers";
-    EXPECT_EQ(last("set_camera_target").values, (std::vector<double>{0.0, 0.0, 0.0, 0.0, 1.0})) << "the world origin";
+    {
+        const auto& [aim, follow, lag] = last("set_camera_target").args<&interface_t::set_camera_target>();
+        EXPECT_TRUE(aim.x == 0.0f && aim.y == 0.0f && aim.z == 0.0f) << "the world origin";
+        EXPECT_EQ(follow, 0);
+        EXPECT_EQ(lag, 1.0f);
+    }
     const auto& light = last("light");
-    EXPECT_EQ(light.values[0], 1.0) << "a point light";
-    EXPECT_EQ(light.values[1], 2.0);
-    EXPECT_EQ(light.values[5], double(80.0f * 80.0f)) << "the range from the default view distance";
+    const auto& [held, record, mask] = light.args<&interface_t::light>();
+    EXPECT_EQ(record.Type, D3DLIGHT_POINT) << "a point light";
+    EXPECT_EQ(record.Diffuse.r, 2.0f);
+    EXPECT_EQ(record.Range, 80.0f * 80.0f) << "the range from the default view distance";
     const std::shared_ptr<void> hold = b->look_hold;
     ASSERT_TRUE(hold);
     EXPECT_EQ(light.token, hold);
+    EXPECT_EQ(held, hold.get());
 
     ASSERT_TRUE(b->look_boss(0, 1.0f, NAN, NAN, NAN, NAN, 3.0f, NAN, 1.0f, 1.0f));
     EXPECT_EQ(b->look_hold, hold) << "a second light reuses the hold";
-    EXPECT_EQ(last("light").values[5], 9.0);
+    EXPECT_EQ(std::get<1>(last("light").args<&interface_t::light>()).Range, 9.0f);
 
     pushed().clear();
     EXPECT_FALSE(b->look_player(2.0f)) << "no player";
@@ -188,8 +201,8 @@ TEST_F(FloorEventsTest, LookBossAtThePlayerAndItsLightHold)
                                                             "set_camera_view", "set_camera_target"}));
     EXPECT_EQ(calls(pushed())[1]->token, hold);
     EXPECT_FALSE(b->look_hold);
-    const auto& camera = last("set_camera_target").values;
-    EXPECT_TRUE(std::isnan(camera[0]) && std::isnan(camera[1]) && std::isnan(camera[2])) << "the target stays";
+    const D3DXVECTOR3 camera = std::get<0>(last("set_camera_target").args<&interface_t::set_camera_target>());
+    EXPECT_TRUE(std::isnan(camera.x) && std::isnan(camera.y) && std::isnan(camera.z)) << "the target stays";
 }
 
 TEST_F(FloorEventsTest, LookPlayerFollowsThePlayerAtOnceWhileSkipping)
@@ -198,13 +211,15 @@ TEST_F(FloorEventsTest, LookPlayerFollowsThePlayerAtOnceWhileSkipping)
     halvex::app::skip_key_source = [] { return true; };
     ASSERT_TRUE(b->look_player(2.0f));
     const auto player = b->get_player_unit();
-    EXPECT_EQ(last("set_camera_target").values[3], double(player->id));
-    EXPECT_EQ(last("set_camera_target").values[4], 0.0) << "no lag while the skip key is held";
-    EXPECT_EQ(last("set_camera_view").values[3], 0.0);
+    const auto& [aim, follow, lag] = last("set_camera_target").args<&interface_t::set_camera_target>();
+    EXPECT_EQ(follow, player->id);
+    EXPECT_EQ(lag, 0.0f) << "no lag while the skip key is held";
+    const auto view_lag = [this] { return std::get<3>(last("set_camera_view").args<&interface_t::set_camera_view>()); };
+    EXPECT_EQ(view_lag(), 0.0f);
     halvex::app::skip_key_source = nullptr;
 
     ASSERT_TRUE(b->look_player(NAN));
-    EXPECT_EQ(last("set_camera_view").values[3], double(1.5f * b->hook_3d()->camera->v[5])) << "the standard move time";
+    EXPECT_EQ(view_lag(), 1.5f * b->hook_3d()->camera->v[5]) << "the standard move time";
 }
 
 TEST_F(FloorEventsTest, TheMainNodeSendsTheWinEventAndFinishes)

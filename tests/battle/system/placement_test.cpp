@@ -116,8 +116,8 @@ TEST_F(PlacementTest, AnUnsetCellStandsThePlayerInTheCentreOfTheDrawnRoom)
     EXPECT_EQ(b->player_start_cell, centre.x + centre.z * b->floor_holder.floor->width);
     EXPECT_EQ(var(0), 10);
     EXPECT_EQ(commands(b->interface->primary_container),
-              (std::vector<std::string>{"create_actor", "set_pc_hp", "set_tp", "call", "pc_drawer", "marker_word",
-                                        "update_markers", "set_valet_gauge", "relocate_valets"}))
+              (std::vector<std::string>{"create_actor", "set_pc_hp", "show_player_tp", "call", "show_player_panels",
+                                        "set_marker_state", "update_markers", "set_valet_gauge", "relocate_valets"}))
         << "the arrival is shown once, on the first placement";
 
     const std::size_t shown = calls(b->interface->primary_container).size();
@@ -127,7 +127,7 @@ TEST_F(PlacementTest, AnUnsetCellStandsThePlayerInTheCentreOfTheDrawnRoom)
         << "the same state picks the same room; the given x stays";
     EXPECT_EQ(players(), 1u);
     EXPECT_EQ(commands_from(b->interface->primary_container, shown),
-              (std::vector<std::string>{"create_actor", "remove_actor", "set_pc_hp", "set_tp", "call"}));
+              (std::vector<std::string>{"create_actor", "remove_actor", "set_pc_hp", "show_player_tp", "call"}));
     EXPECT_FALSE(b->set_player(12345, {1, 1}, 4).ok) << "no unit record";
 }
 
@@ -239,7 +239,7 @@ TEST_F(PlacementTest, TheActivePlayerSwitchSwapsTheBogey)
     EXPECT_EQ(commands_from(b->interface->primary_container, before),
               (std::vector<std::string>{"wait_token", "create_actor", "fade", "remove_actor", "create_actor",
                                         "actor_block", "fade_in", "remove_actor", "wait_time", "swap_actors",
-                                        "set_pc_hp", "set_tp", "release_later", "call"}));
+                                        "set_pc_hp", "show_player_tp", "release_later", "call"}));
     EXPECT_EQ(calls(b->interface->primary_container)[before + 3]->values[0], old_bogey->id);
     // The view follows: the new player on its cell and the new bogey come, the old pair goes.
     const auto& view = halvex::Interface::shown_view(*b->interface);
