@@ -1,12 +1,14 @@
 #include "interface/facade.h"
 
 #include "battle/system/camera_holder.h"
+#include "battle/system/system.h"
+#include "battle/unit/unit.h"
 #include "core/effect_port.h"
 #include "core/has_3d.h"
 #include "interface/actor/callbacks.h"
+#include "interface/actor/footer.h"
 #include "interface/actor/hug.h"
 #include "interface/camera/camera.h"
-#include "interface/hud/battle_hooks.h"
 #include "interface/hud/cockpit.h"
 #include "interface/hud/popups.h"
 #include "interface/hud/world_stop.h"
@@ -53,22 +55,6 @@ driver::node_ptr named_work(implement_t& implement, std::string_view name, const
 {
     const auto v = [&values](std::size_t i) { return value_at(values, i); };
     const auto id = [&values](std::size_t i) { return cell_at(values, i); };
-    if (name == "set_camera_target") {
-        // {x, y, z, unit to follow (0: none), lag}
-        auto aim = set_camera_target(implement, v(0), v(1), v(2), v(4));
-        if (const std::int32_t followed = id(3); followed != 0 && followed != INT_MIN)
-            aim->push(follow_unit(implement, followed));
-        return aim;
-    }
-    if (name == "set_camera_view") return set_camera_view(implement, v(0), v(1), v(2), v(3));
-    if (name == "set_camera_perspective") return set_camera_perspective(implement, v(0), v(1), v(2));
-    if (name == "camera") return camera_to_cell(implement, {id(0), id(1)}, 0.0f, 0.0f);
-    if (name == "stop_follow") return stop_follow(implement);
-    if (name == "camera_follow") return snap_to_focus(implement);
-    if (name == "smooth_camera")
-        return implement.call([&implement] {
-            if (implement.camera_holder) implement.camera_holder->snap();
-        });
     // {holder, held}: a hug put back as it was, from the first frame.
     if (name == "hug") return make_hug_now_callback(implement, id(0), id(1));
     if (name == "unhug") return make_unhug_callback(implement, id(0));
@@ -111,30 +97,7 @@ driver::node_ptr named_work(implement_t& implement, std::string_view name, const
     if (name == "speak_line")
         return implement.call(
             [at = &implement, voice = speech_voice_t{id(0), 0, id(1)}] { speak_one(voice, at->core(), {}); });
-    // The effect camera and lights set up before the first frame draws, so that the effects a
-    // restored battle starts with project from the field's camera.
-    if (name == "effect_camera")
-        return implement.call([] {
-            auto& effects = core::effect_port();
-            effects.setup_camera();
-            effects.bind_lights();
-        });
     return nullptr;
-}
-
-// A point light from the battle's values; its position is left unset.
-D3DLIGHT9 light_of(const std::vector<double>& values)
-{
-    const auto v = [&values](std::size_t i) { return i < values.size() ? float(values[i]) : 0.0f; };
-    D3DLIGHT9 record{};
-    record.Type = D3DLIGHTTYPE(std::int32_t(v(0)));
-    record.Diffuse = {v(1), v(2), v(3), v(4)};
-    record.Position = {NAN, NAN, NAN};
-    record.Range = v(5);
-    record.Attenuation0 = v(6);
-    record.Attenuation1 = v(7);
-    record.Attenuation2 = v(8);
-    return record;
 }
 
 screen_effects_t* screen_effects_of(implement_t& implement)
@@ -144,109 +107,92 @@ screen_effects_t* screen_effects_of(implement_t& implement)
 
 } // namespace
 
-node_ptr implement_facade_t::with_work(node_ptr node, std::shared_ptr<driver::node_t> work)
-{
-    // Without an implement (a battle made before the module installed it) the node plays its
-    // callback as it stands.
-    if (implement) node->work = std::move(work);
-    return node;
-}
-
-node_ptr implement_facade_t::named(const char* name, std::vector<double> values)
-{
-    auto n = std::make_shared<driver_node_t>();
-    n->command = name;
-    n->values = std::move(values);
-    return n;
-}
-
-node_ptr implement_facade_t::moment(const char* name, std::vector<double> values, std::function<void()> function)
-{
-    return played(named(name, std::move(values)), std::move(function));
-}
-
-node_ptr implement_facade_t::played(node_ptr n, std::function<void()> function)
+node_ptr implement_facade_t::played(std::function<void()> function)
 {
     if (!implement) {
-        n->callback = std::move(function);
-        return n;
+        auto own = std::make_shared<facade_node_t>();
+        own->function = std::move(function);
+        return own;
     }
     // A finished command may stay a leaf of its container: let go of what the function holds.
-    return with_work(n, implement->call([function = std::move(function)]() mutable {
+    return implement->call([function = std::move(function)]() mutable {
         if (function) std::exchange(function, {})();
-    }));
+    });
 }
 
 // The floor's name shows as a caption while the token lives. The caption holds it weakly: a
 // node stays in its container, and holding the token there would keep the caption up for good.
 node_ptr implement_facade_t::show_scope(const std::string& name, std::shared_ptr<void> token)
 {
-    auto n = moment("show_scope", {}, on_implement([name, holder = std::weak_ptr<void>(token)](implement_t& at) {
-                        show_floor_caption(at, name, holder);
-                    }));
-    n->text = name;
-    if (!implement) n->token = std::move(token);
-    return n;
+    if (!implement) {
+        auto own = std::make_shared<facade_node_t>();
+        own->token = std::move(token);
+        return own;
+    }
+    return played(on_implement([name, holder = std::weak_ptr<void>(token)](implement_t& at) {
+        if (at.cockpit) at.cockpit->push_caption(basic_string_t<char>(name), {}, holder, 0);
+    }));
 }
 
 // Without an implement a wait finishes when it plays; with one it lasts its seconds of the
 // advancing game.
 node_ptr implement_facade_t::wait_time(double seconds)
 {
-    auto n = named("wait_time", {seconds});
-    return implement ? with_work(n, implement->wait_time(seconds)) : n;
+    if (implement) return implement->wait_time(seconds);
+    auto own = std::make_shared<facade_node_t>();
+    own->seconds = seconds;
+    return own;
 }
 
 node_ptr implement_facade_t::release_later(std::shared_ptr<void> token)
 {
-    auto n = named("release_later", {});
-    if (!implement) {
-        n->token = std::move(token);
-        return n;
-    }
-    return with_work(n, implement->release_later(std::move(token)));
+    if (implement) return implement->release_later(std::move(token));
+    auto own = std::make_shared<facade_node_t>();
+    own->token = std::move(token);
+    own->releases = true;
+    return own;
 }
 
 // The overlays take 1 for on; any other value switches them off.
 node_ptr implement_facade_t::show_alert(int on)
 {
-    return moment("show_alert", {double(on)}, on_implement([on](implement_t& at) {
-                      if (auto* effects = screen_effects_of(at)) effects->show_alert(on == 1);
-                  }));
+    return played(on_implement([on](implement_t& at) {
+        if (auto* effects = screen_effects_of(at)) effects->show_alert(on == 1);
+    }));
 }
 
 node_ptr implement_facade_t::show_anacoustic(int on)
 {
-    return moment("show_anacoustic", {double(on)}, on_implement([on](implement_t& at) {
-                      if (auto* effects = screen_effects_of(at)) effects->show_anacoustic(on == 1);
-                  }));
+    return played(on_implement([on](implement_t& at) {
+        if (auto* effects = screen_effects_of(at)) effects->show_anacoustic(on == 1);
+    }));
 }
 
 node_ptr implement_facade_t::show_poison_rain(int on)
 {
-    return moment("show_poison_rain", {double(on)},
-                  on_implement([on](implement_t& at) { Interface::show_poison_rain(at.core(), on == 1); }));
+    return played(on_implement([on](implement_t& at) { Interface::show_poison_rain(at.core(), on == 1); }));
 }
 
 node_ptr implement_facade_t::show_miasma(std::int32_t level, bool immediate)
 {
-    return moment("show_miasma", {double(level), immediate ? 1.0 : 0.0},
-                  on_implement([level, immediate](implement_t& at) {
-                      if (auto* effects = screen_effects_of(at)) effects->show_miasma(level, immediate);
-                  }));
+    return played(on_implement([level, immediate](implement_t& at) {
+        if (auto* effects = screen_effects_of(at)) effects->show_miasma(level, immediate);
+    }));
 }
 
 node_ptr implement_facade_t::make_radar(std::int32_t value)
 {
-    return moment("radar", {double(value)}, on_implement([value](implement_t& at) { show_radar(at, value); }));
+    return played(on_implement([value](implement_t& at) {
+        if (at.cockpit) at.cockpit->set_radar_mode(value);
+    }));
 }
 
 // The drive is made when the node plays, behind what was pushed before it, and calls back
 // once the primary container has no live command left.
 node_ptr implement_facade_t::wait_drive(std::function<void()> callback)
 {
-    if (!implement) return moment("wait_drive", {}, std::move(callback));
-    return moment("wait_drive", {}, [at = std::weak_ptr<implement_t>(implement_owner), callback = std::move(callback)] {
+    if (!implement) return played(std::move(callback));
+    return played([at = std::weak_ptr<implement_t>(implement_owner), callback = std::move(callback)] {
         if (const auto i = at.lock()) i->wait_drive(callback);
     });
 }
@@ -254,102 +200,98 @@ node_ptr implement_facade_t::wait_drive(std::function<void()> callback)
 node_ptr implement_facade_t::create_actor(const std::shared_ptr<unit_actor_init_t>& init)
 {
     if (!init) return nullptr;
-    return moment("create_actor", {double(init->unit_id), double(init->display_class)}, [implement = implement, init] {
+    return played([implement = implement, init] {
         if (implement) implement->create_actor(init.get());
     });
 }
 
+// The valet's panel at the unit's level and in its place in the party's chain.
 node_ptr implement_facade_t::add_valet(std::int32_t unit_id, std::int32_t info_id, double hp, double max_hp)
 {
-    return moment("add_valet", {double(unit_id), double(info_id), hp, max_hp},
-                  on_implement([=](implement_t& at) { add_valet_panel(at, unit_id, info_id, hp, max_hp); }));
+    return played(on_implement([=](implement_t& at) {
+        cockpit_t* cockpit = at.cockpit.get();
+        if (!cockpit) return;
+        std::int32_t level = 1;
+        cockpit_t::order_t order;
+        if (at.owner) {
+            auto& system = *at.owner;
+            if (const auto unit = system.units.find(unit_id); unit != system.units.end() && unit->second)
+                level = unit->second->level();
+            if (const auto key = system.chain_keys.find(unit_id); key != system.chain_keys.end())
+                order = {std::uint32_t(key->second.order), key->second.sub != 0};
+        }
+        std::int32_t kind_id = info_id;
+        cockpit->add_valet_drawer(kind_id, level, hp, max_hp, false);
+        cockpit->bind_valet_drawer(unit_id, order, kind_id, false);
+    }));
 }
 
 node_ptr implement_facade_t::set_conditions(std::int32_t unit_id, const std::vector<std::int32_t>& icons,
                                             const std::vector<std::pair<std::int32_t, float>>& auras)
 {
-    return typed("set_conditions", {double(unit_id), double(icons.size()), double(auras.size())},
-                 [&](implement_t& at) { return make_set_conditions_callback(at, unit_id, icons, auras); });
+    return typed([&](implement_t& at) { return make_set_conditions_callback(at, unit_id, icons, auras); });
 }
 
-node_ptr implement_facade_t::hp_gauge(std::int32_t unit_id, bool flag, double hp, double max_hp)
+node_ptr implement_facade_t::hp_gauge(std::int32_t unit_id, bool pinch, double hp, double max_hp)
 {
-    return moment("hp_gauge", {double(unit_id), flag ? 1.0 : 0.0, hp, max_hp},
-                  on_implement([=](implement_t& at) { show_footer_hp(at, unit_id, flag, hp, max_hp); }));
+    return played(on_implement([=](implement_t& at) {
+        if (const auto actor = at.find_actor(unit_id)) Interface::hp_gauge(*actor, pinch, hp, max_hp);
+    }));
 }
 
 // The actor fades in from where its fade stands.
-node_ptr implement_facade_t::fade_in(std::int32_t unit_id, bool from_hidden)
+node_ptr implement_facade_t::fade_in(std::int32_t unit_id, bool)
 {
-    return typed("fade_in", {double(unit_id), from_hidden ? 1.0 : 0.0},
-                 [&](implement_t& at) { return make_fadein_callback(at, unit_id, true, false); });
+    return typed([&](implement_t& at) { return make_fadein_callback(at, unit_id, true, false); });
 }
 
-// The caller sets the node's text after making it: the work reads it when it runs.
-node_ptr implement_facade_t::set_footer_text(std::int32_t unit_id)
+node_ptr implement_facade_t::set_footer_text(std::int32_t unit_id, const std::string& text)
 {
-    auto n = named("set_footer_text", {double(unit_id)});
-    if (!implement) return n;
-    return with_work(n, implement->call([at = implement, unit_id, node = std::weak_ptr<const driver_node_t>(n)] {
-        const auto held = node.lock();
-        if (held) show_footer_text(*at, unit_id, held->text);
-    }));
+    if (!implement) return std::make_shared<facade_node_t>();
+    return implement->call([at = implement, unit_id, text] {
+        if (const auto actor = at->find_actor(unit_id)) Interface::set_footer_text(*actor, basic_string_t<char>(text));
+    });
 }
 
 node_ptr implement_facade_t::play_se(const std::string& name, float volume)
 {
-    auto n = named("play_se", {volume});
-    n->text = name;
-    return implement ? with_work(n, implement->play_se(name, volume)) : n;
+    return implement ? node_ptr(implement->play_se(name, volume)) : std::make_shared<facade_node_t>();
 }
 
 // The steps by name with an operation here run it, then their callback; the heads-up ones do
 // their work at once when played. Any other runs its callback and finishes.
-node_ptr implement_facade_t::recorded(const char* name, std::vector<double> values, std::function<void()> callback)
+node_ptr implement_facade_t::recorded(step_t step)
 {
-    if (!implement) return moment(name, std::move(values), std::move(callback));
-    // The caller sets the node's token after making it: these read it when they play.
-    if (const std::string_view n = name; n == "attach_token" || n == "wait_token" || n == "light")
-        return token_work(name, std::move(values), std::move(callback));
-    if (auto work = named_work(*implement, name, values)) {
-        if (callback) work->push(implement->call(std::move(callback)));
-        return with_work(named(name, std::move(values)), std::move(work));
+    const std::string_view name = step.name;
+    if (!implement) {
+        auto own = std::make_shared<facade_node_t>();
+        own->function = std::move(step.callback);
+        own->token = std::move(step.token);
+        return own;
     }
-    auto n = named(name, std::move(values));
-    auto hud = hud_command(*implement, name, n->values, n, log_serial_);
-    if (!hud) return played(n, std::move(callback));
-    return played(n, [hud = std::move(hud), callback = std::move(callback)] {
-        hud();
-        if (callback) callback();
-    });
-}
-
-// "attach_token": the token lives until the node plays, after what was pushed before it.
-// "wait_token": a wait on the token joins the primary container's leaves, so what joins them
-// waits until the token has gone.
-// "light" {type, diffuse r, g, b, a, range, attenuations 0, 1, 2, mask}: a light of the scene
-// for as long as the token lives.
-node_ptr implement_facade_t::token_work(const char* name, std::vector<double> values, std::function<void()> callback)
-{
-    const std::string_view kind = name;
-    std::optional<D3DLIGHT9> added;
-    if (kind == "light") added = light_of(values);
-    auto n = named(name, std::move(values));
-    return with_work(n, implement->call([at = implement, node = std::weak_ptr<driver_node_t>(n), kind, added,
-                                         callback = std::move(callback)]() mutable {
-        const auto held = node.lock();
-        auto token = held ? std::move(held->token) : nullptr;
-        if (kind == "wait_token" && token) at->primary_container()->push(at->wait_watch(token));
-        if (added && token) at->primary_container()->push(Interface::light(*at, token, *added, 0.0, 0.0));
-        if (callback) std::exchange(callback, {})();
-    }));
+    // "attach_token": the token lives until the node plays, after what was pushed before it.
+    // "wait_token": a wait on the token joins the primary container's leaves, so what joins them
+    // waits until the token has gone.
+    if (name == "attach_token" || name == "wait_token") {
+        return implement->call([at = implement, token = std::move(step.token), kind = name,
+                                callback = std::move(step.callback)]() mutable {
+            const auto held = std::move(token);
+            if (kind == "wait_token" && held) at->primary_container()->push(at->wait_watch(held));
+            if (callback) std::exchange(callback, {})();
+        });
+    }
+    // Any other token stays with the facade, as the battle's watches hand it over for good.
+    if (step.token) kept_.push_back(std::move(step.token));
+    if (auto work = named_work(*implement, name, step.values)) {
+        if (step.callback) work->push(implement->call(std::move(step.callback)));
+        return work;
+    }
+    return played(std::move(step.callback));
 }
 
 node_ptr implement_facade_t::dynamic_log(std::uint64_t serial, const std::string& text)
 {
-    auto n = dynamic_log2(serial, text, nullptr, false);
-    n->command = "dynamic_log";
-    return n;
+    return dynamic_log2(serial, text, nullptr, false);
 }
 
 // The line keeps the holder while it shows; a cancelled line whose holder went before it
@@ -357,10 +299,8 @@ node_ptr implement_facade_t::dynamic_log(std::uint64_t serial, const std::string
 node_ptr implement_facade_t::dynamic_log2(std::uint64_t serial, const std::string& text, std::shared_ptr<void> holder,
                                           bool cancel)
 {
-    auto n = named("dynamic_log2", {double(serial), cancel ? 1.0 : 0.0});
-    n->text = text;
     const std::weak_ptr<void> kept = holder;
-    return played(n, [at = implement, serial, text, holder = std::move(holder), kept, cancel] {
+    return played([at = implement, serial, text, holder = std::move(holder), kept, cancel] {
         if (cancel && kept.expired()) return;
         if (at && at->cockpit) at->cockpit->add_dynamic_log(serial, basic_string_t<char>(text), holder);
     });
@@ -419,63 +359,59 @@ puppet::timing_t implement_facade_t::kind_motion_timing(std::int32_t kind_id, co
 
 node_ptr implement_facade_t::pop_number(stratum::grid_point_t cell, std::int32_t unit_id, double value, bool flag)
 {
-    auto n = interface_t::pop_number(cell, unit_id, value, flag);
-    return implement ? with_work(n, implement->pop_number(cell, unit_id, value, flag)) : n;
+    if (!implement) return interface_t::pop_number(cell, unit_id, value, flag);
+    return implement->pop_number(cell, unit_id, value, flag);
 }
 
 node_ptr implement_facade_t::pop_number_at(stratum::float_point_t point, std::int32_t unit_id, double value, bool flag)
 {
-    auto n = interface_t::pop_number_at(point, unit_id, value, flag);
-    return implement ? with_work(n, implement->pop_number_at(point, unit_id, value, flag)) : n;
+    if (!implement) return interface_t::pop_number_at(point, unit_id, value, flag);
+    return implement->pop_number_at(point, unit_id, value, flag);
 }
 
 node_ptr implement_facade_t::pop_level_mark(std::int32_t unit_id, stratum::grid_point_t cell, bool with_sound)
 {
-    auto n = interface_t::pop_level_mark(unit_id, cell, with_sound);
-    return implement ? with_work(n, implement->pop_level_mark(unit_id, cell, with_sound)) : n;
+    if (!implement) return interface_t::pop_level_mark(unit_id, cell, with_sound);
+    return implement->pop_level_mark(unit_id, cell, with_sound);
 }
 
 node_ptr implement_facade_t::pop_mark(stratum::grid_point_t cell, std::int32_t unit_id, float extra_height)
 {
-    auto n = interface_t::pop_mark(cell, unit_id, extra_height);
-    return implement ? with_work(n, implement->pop_mark(cell, unit_id, extra_height)) : n;
+    if (!implement) return interface_t::pop_mark(cell, unit_id, extra_height);
+    return implement->pop_mark(cell, unit_id, extra_height);
 }
 
 node_ptr implement_facade_t::pop_image(std::uint32_t id, stratum::grid_point_t cell)
 {
-    return played(interface_t::pop_image(id, cell),
-                  on_implement([id, cell](implement_t& at) { Interface::pop_image(at, id, cell); }));
+    return played(on_implement([id, cell](implement_t& at) { Interface::pop_image(at, id, cell); }));
 }
 
 node_ptr implement_facade_t::pop_plain_image(stratum::grid_point_t cell)
 {
-    return played(interface_t::pop_plain_image(cell),
-                  on_implement([cell](implement_t& at) { Interface::pop_plain_image(at, cell); }));
+    return played(on_implement([cell](implement_t& at) { Interface::pop_plain_image(at, cell); }));
 }
 
 node_ptr implement_facade_t::pop_item(std::int32_t kind_id, stratum::grid_point_t cell, bool burn, std::int32_t unit_id)
 {
-    return played(interface_t::pop_item(kind_id, cell, burn, unit_id),
-                  on_implement([=](implement_t& at) { Interface::pop_item(at, kind_id, cell, burn, unit_id); }));
+    return played(on_implement([=](implement_t& at) { Interface::pop_item(at, kind_id, cell, burn, unit_id); }));
 }
 
 node_ptr implement_facade_t::pop_unit(std::int32_t kind_id, stratum::grid_point_t cell)
 {
-    return played(interface_t::pop_unit(kind_id, cell),
-                  on_implement([kind_id, cell](implement_t& at) { Interface::pop_unit(at, kind_id, cell); }));
+    return played(on_implement([kind_id, cell](implement_t& at) { Interface::pop_unit(at, kind_id, cell); }));
 }
 
 node_ptr implement_facade_t::pop_exclamation(stratum::grid_point_t cell)
 {
-    return played(interface_t::pop_exclamation(cell), on_implement([cell](implement_t& at) {
-                      if (at.cockpit) at.cockpit->pop_exclamation(cell);
-                  }));
+    return played(on_implement([cell](implement_t& at) {
+        if (at.cockpit) at.cockpit->pop_exclamation(cell);
+    }));
 }
 
 node_ptr implement_facade_t::the_world(std::function<void(std::shared_ptr<void> holder)> keep)
 {
-    auto n = named("stop_the_world", {});
-    return implement ? with_work(n, Interface::the_world(*implement, std::move(keep))) : n;
+    if (!implement) return std::make_shared<facade_node_t>();
+    return Interface::the_world(*implement, std::move(keep));
 }
 
 driver::predicate_t implement_facade_t::is_actors(std::vector<std::int32_t> unit_ids) const

@@ -23,9 +23,9 @@ public:
     node_ptr add_valet(std::int32_t unit_id, std::int32_t info_id, double hp, double max_hp) override;
     node_ptr set_conditions(std::int32_t unit_id, const std::vector<std::int32_t>& icons,
                             const std::vector<std::pair<std::int32_t, float>>& auras) override;
-    node_ptr hp_gauge(std::int32_t unit_id, bool flag, double hp, double max_hp) override;
+    node_ptr hp_gauge(std::int32_t unit_id, bool pinch, double hp, double max_hp) override;
     node_ptr fade_in(std::int32_t unit_id, bool from_hidden) override;
-    node_ptr set_footer_text(std::int32_t unit_id) override;
+    node_ptr set_footer_text(std::int32_t unit_id, const std::string& text) override;
     node_ptr play_se(const std::string& name, float volume) override;
     // Plays the containers' new nodes into the implement's driver containers, in push order.
     void play() override;
@@ -65,6 +65,15 @@ public:
     node_ptr camera_to_rect(std::int32_t unit_id, stratum::grid_rect_t rect, double height) override;
     node_ptr camera_to(std::int32_t unit_id, float x, float z, float height) override;
     node_ptr follow_actor(std::int32_t unit_id) override;
+    node_ptr stop_follow() override;
+    node_ptr set_camera_target(const D3DXVECTOR3& target, std::int32_t follow, float lag) override;
+    node_ptr set_camera_view(float first_angle, float second_angle, float distance, float lag) override;
+    node_ptr set_camera_perspective(float fov, float second, float lag) override;
+    node_ptr camera_on_cell(stratum::grid_point_t cell) override;
+    node_ptr camera_follow() override;
+    node_ptr snap_camera() override;
+    node_ptr effect_camera() override;
+    node_ptr light(std::shared_ptr<void> hold, const D3DLIGHT9& record, std::uint32_t mask) override;
     node_ptr call_adv(const std::string& name, std::function<void()> prepare) override;
     // The heads-up display and the screen (facade_hud.cpp).
     node_ptr set_pc_hp(double hp, double maximum, bool immediate) override;
@@ -74,6 +83,25 @@ public:
     node_ptr set_valet_level(std::int32_t unit_id, std::int32_t level) override;
     node_ptr set_tp(std::int32_t unit_id, std::int32_t value, std::int32_t maximum, bool immediate) override;
     node_ptr set_dp(std::int32_t value, bool immediate) override;
+    node_ptr show_player_panels(std::int32_t shown_mp, std::int32_t floor) override;
+    node_ptr show_player_tp(std::int32_t tp, std::int32_t cap) override;
+    node_ptr set_player_mp(std::int32_t mp) override;
+    node_ptr mp_flash(std::int32_t pip) override;
+    node_ptr set_valet_gauge(std::int32_t value, bool immediate) override;
+    node_ptr relocate_valets() override;
+    node_ptr valet_hp(std::int32_t unit_id, double hp) override;
+    node_ptr darkness(float level, std::int32_t key) override;
+    node_ptr set_marker_state(std::int32_t state) override;
+    node_ptr show_scope2(std::int32_t value, std::shared_ptr<void> source, bool flag) override;
+    // The debug console's views of the party show nothing yet.
+    node_ptr show_member_hp(std::int32_t unit_id, double hp, double max_hp) override;
+    node_ptr show_valet_level(std::int32_t unit_id, std::int32_t level) override;
+    node_ptr show_hp(std::int32_t unit_id, double hp, double max_hp) override;
+    node_ptr show_mp(std::int32_t mp, std::int32_t max_mp) override;
+    node_ptr show_tp(std::int32_t tp, std::int32_t cap) override;
+    node_ptr show_dp(std::int32_t dp) override;
+    node_ptr show_level(std::int32_t unit_id, std::int32_t level) override;
+    node_ptr set_radar_display(std::int32_t layers) override;
     node_ptr pop_level(stratum::grid_rect_t rect, std::int32_t unit_id, bool with_sound) override;
     node_ptr show_loss(bool on, std::int32_t mode) override;
     node_ptr show_dark(float level, std::int32_t mode) override;
@@ -83,8 +111,8 @@ public:
                               stratum::grid_rect_t target) override;
     node_ptr effect_between(std::int32_t info_id, unit_rect_t source, std::vector<unit_rect_t> targets) override;
     node_ptr scene_effect_at_rect(std::int32_t effect_id, stratum::grid_rect_t rect, std::int32_t unit_id) override;
-    node_ptr arrow(stratum::float_point_t from, stratum::float_point_t to, float width, float height,
-                   float speed) override;
+    std::shared_ptr<void> arrow(stratum::float_point_t from, stratum::float_point_t to, float width, float height,
+                                float speed) override;
     node_ptr wait_adv() override;
     node_ptr motion_reset(std::int32_t unit_id) override;
     bool is_fading(std::int32_t unit_id) const override;
@@ -168,18 +196,17 @@ public:
                   std::shared_ptr<void> holder, std::optional<stratum::float_point_t> target) override;
 
 private:
-    node_ptr named(const char* name, std::vector<double> values);
-    // A node named `name` whose work calls `function`: a command done in the moment it plays.
-    node_ptr moment(const char* name, std::vector<double> values, std::function<void()> function = {});
-    // The node's work calls `function` (its callback without an implement).
-    node_ptr played(node_ptr node, std::function<void()> function);
-    node_ptr with_work(node_ptr node, std::shared_ptr<driver::node_t> work);
-    node_ptr token_work(const char* name, std::vector<double> values, std::function<void()> callback);
-    // A node named `name` whose work `make` builds on the implement; without one it plays nothing.
-    template <class Make> node_ptr typed(const char* name, std::vector<double> values, Make make)
+    // A command done in the moment it plays: the implement's call of the function, or without
+    // an implement the facade's own node that runs it.
+    node_ptr played(std::function<void()> function);
+    // A command that plays nothing.
+    node_ptr nothing() { return played({}); }
+    // The facade's own node that plays nothing, for a facade without an implement.
+    static node_ptr plain() { return std::make_shared<facade_node_t>(); }
+    // The command `make` builds on the implement; without one a node that plays nothing.
+    template <class Make> node_ptr typed(Make make)
     {
-        auto n = named(name, std::move(values));
-        return implement ? with_work(n, make(*implement)) : n;
+        return implement ? node_ptr(make(*implement)) : std::make_shared<facade_node_t>();
     }
     // A function on the implement, which does nothing without one.
     template <class F> std::function<void()> on_implement(F function) const
@@ -189,12 +216,13 @@ private:
         };
     }
 
-    // The serial of the last line the log was given.
-    std::uint64_t log_serial_ = 0;
+    // What the battle's own watches hand over: the facade keeps it for as long as it lasts.
+    std::vector<std::shared_ptr<void>> kept_;
 
 protected:
+    using interface_t::recorded;
     // The battle's steps by name: those with an operation here run it, then their callback.
-    node_ptr recorded(const char* name, std::vector<double> values, std::function<void()> callback) override;
+    node_ptr recorded(step_t step) override;
 };
 
 // Makes every battle's facade an implement facade, and has make_implement give it its implement.

@@ -16,15 +16,6 @@
 
 namespace halvex::Interface {
 
-namespace {
-
-double flag(bool on)
-{
-    return on ? 1.0 : 0.0;
-}
-
-} // namespace
-
 bool implement_facade_t::is_fading(std::int32_t unit_id) const
 {
     return implement && implement->is_fading(unit_id);
@@ -32,134 +23,116 @@ bool implement_facade_t::is_fading(std::int32_t unit_id) const
 
 node_ptr implement_facade_t::remove_actor(std::int32_t unit_id)
 {
-    return typed("remove_actor", {double(unit_id)},
-                 [&](implement_t& at) { return make_remove_actor_callback(at, unit_id); });
+    return typed([&](implement_t& at) { return make_remove_actor_callback(at, unit_id); });
 }
 
 node_ptr implement_facade_t::speak_line(std::int32_t speaker, std::int32_t kind, reply_table_t replies)
 {
-    return typed("speak_line", {double(speaker), double(kind)},
-                 [&](implement_t& at) { return make_speak_line_callback(at, speaker, kind, std::move(replies)); });
+    return typed([&](implement_t& at) { return make_speak_line_callback(at, speaker, kind, std::move(replies)); });
 }
 
 node_ptr implement_facade_t::speak_voice(std::shared_ptr<const std::vector<speech_voice_t>> voices,
                                          reply_table_t replies)
 {
-    return typed("speak_voice", {double(voices ? voices->size() : 0)},
-                 [&](implement_t& at) { return make_speak_voice_callback(at, std::move(voices), std::move(replies)); });
+    return typed([&](implement_t& at) { return make_speak_voice_callback(at, std::move(voices), std::move(replies)); });
 }
 
 node_ptr implement_facade_t::attach_to_actor(std::int32_t unit_id, std::shared_ptr<void> object)
 {
-    return typed("attach_to_actor", {double(unit_id)},
-                 [&](implement_t& at) { return make_attach_to_actor_callback(at, unit_id, std::move(object)); });
+    return typed([&](implement_t& at) { return make_attach_to_actor_callback(at, unit_id, std::move(object)); });
 }
 
 node_ptr implement_facade_t::set_footer(std::int32_t unit_id, std::string text, std::int32_t kind, double maximum,
                                         double value)
 {
-    return typed("set_footer", {double(unit_id), double(kind), maximum, value}, [&](implement_t& at) {
+    return typed([&](implement_t& at) {
         return make_set_footer_callback(at, unit_id, basic_string_t<char>(text), kind, maximum, value);
     });
 }
 
 node_ptr implement_facade_t::set_footer_hp(std::int32_t unit_id, std::int32_t kind, double maximum, double value)
 {
-    return typed("set_footer_hp", {double(unit_id), double(kind), maximum, value},
-                 [&](implement_t& at) { return make_set_footer_hp_callback(at, unit_id, kind, maximum, value); });
+    return typed([&](implement_t& at) { return make_set_footer_hp_callback(at, unit_id, kind, maximum, value); });
 }
 
 node_ptr implement_facade_t::time_alpha(std::int32_t unit_id, double level, double total, double fade_in,
                                         double fade_out)
 {
-    return typed("time_alpha", {double(unit_id), level, total, fade_in, fade_out}, [&](implement_t& at) {
-        return make_time_alpha_callback(at, unit_id, level, total, fade_in, fade_out);
-    });
+    return typed(
+        [&](implement_t& at) { return make_time_alpha_callback(at, unit_id, level, total, fade_in, fade_out); });
 }
 
 node_ptr implement_facade_t::suspend_bogeys(std::int32_t unit_id, std::weak_ptr<void> token)
 {
-    return typed("suspend_bogeys", {double(unit_id)},
-                 [&](implement_t& at) { return make_suspend_bogeys_callback(at, unit_id, std::move(token), 1); });
+    return typed([&](implement_t& at) { return make_suspend_bogeys_callback(at, unit_id, std::move(token), 1); });
 }
 
 node_ptr implement_facade_t::place_puppet(std::int32_t unit_id, bool as_companion, stratum::float_point_t point)
 {
-    return typed("place_puppet", {double(unit_id), flag(as_companion), point.x, point.z},
-                 [&](implement_t& at) { return make_place_puppet_callback(at, unit_id, as_companion, point); });
+    return typed([&](implement_t& at) { return make_place_puppet_callback(at, unit_id, as_companion, point); });
 }
 
 node_ptr implement_facade_t::trade_places(std::int32_t a, std::int32_t b, stratum::float_point_t point,
                                           std::weak_ptr<void> watched, double duration)
 {
-    return typed("trade_places", {double(a), double(b), point.x, point.z, duration}, [&](implement_t& at) {
-        return make_trade_places_callback(at, a, b, point, std::move(watched), duration);
-    });
+    return typed(
+        [&](implement_t& at) { return make_trade_places_callback(at, a, b, point, std::move(watched), duration); });
 }
 
 node_ptr implement_facade_t::swap(std::int32_t unit_id, bool second, stratum::float_point_t point,
                                   std::weak_ptr<void> watched, double duration)
 {
-    return typed("swap", {double(unit_id), flag(second), point.x, point.z, duration}, [&](implement_t& at) {
-        return make_swap_callback(at, unit_id, second, point, std::move(watched), duration);
-    });
+    return typed(
+        [&](implement_t& at) { return make_swap_callback(at, unit_id, second, point, std::move(watched), duration); });
 }
 
 node_ptr implement_facade_t::mark_units(std::set<std::int32_t> unit_ids)
 {
-    std::vector<double> values(unit_ids.begin(), unit_ids.end());
-    return typed("mark_units", std::move(values), [&](implement_t& at) {
+    return typed([&](implement_t& at) {
         return make_mark_units_callback(at, std::make_shared<const unit_id_set_t>(std::move(unit_ids)));
     });
 }
 
 node_ptr implement_facade_t::forget_units(std::set<std::int32_t> unit_ids)
 {
-    std::vector<double> values(unit_ids.begin(), unit_ids.end());
-    return typed("forget_units", std::move(values), [&](implement_t& at) {
+    return typed([&](implement_t& at) {
         return make_forget_units_callback(at, std::make_shared<const unit_id_set_t>(std::move(unit_ids)));
     });
 }
 
 node_ptr implement_facade_t::update_markers(bool force)
 {
-    return typed("update_markers", {flag(force)},
-                 [&](implement_t& at) { return make_update_markers_callback(at, force); });
+    return typed([&](implement_t& at) { return make_update_markers_callback(at, force); });
 }
 
 node_ptr implement_facade_t::hug(std::int32_t unit_id, std::int32_t other_id, bool immediate)
 {
-    return typed("hug", {double(unit_id), double(other_id), flag(immediate)},
-                 [&](implement_t& at) { return make_hug_callback(at, unit_id, other_id, immediate); });
+    return typed([&](implement_t& at) { return make_hug_callback(at, unit_id, other_id, immediate); });
 }
 
 node_ptr implement_facade_t::unhug(std::int32_t unit_id)
 {
-    return typed("unhug", {double(unit_id)}, [&](implement_t& at) { return make_unhug_callback(at, unit_id); });
+    return typed([&](implement_t& at) { return make_unhug_callback(at, unit_id); });
 }
 
 node_ptr implement_facade_t::hide_on_radar(std::int32_t unit_id, std::weak_ptr<void> token)
 {
-    return typed("hide_on_radar", {double(unit_id)},
-                 [&](implement_t& at) { return make_radar_hide_callback(at, unit_id, std::move(token)); });
+    return typed([&](implement_t& at) { return make_radar_hide_callback(at, unit_id, std::move(token)); });
 }
 
 node_ptr implement_facade_t::smoke_puff(std::int32_t unit_id, std::int32_t size)
 {
-    return typed("smoke_puff", {double(unit_id), double(size)},
-                 [&](implement_t& at) { return make_smoke_puff_callback(at, unit_id, size); });
+    return typed([&](implement_t& at) { return make_smoke_puff_callback(at, unit_id, size); });
 }
 
 node_ptr implement_facade_t::hide_marker(std::int32_t unit_id, std::weak_ptr<void> token)
 {
-    return typed("hide_marker", {double(unit_id)},
-                 [&](implement_t& at) { return make_hide_marker_callback(at, unit_id, std::move(token)); });
+    return typed([&](implement_t& at) { return make_hide_marker_callback(at, unit_id, std::move(token)); });
 }
 
 node_ptr implement_facade_t::mark_radar_cells(std::vector<std::int32_t> cells)
 {
-    std::vector<double> values(cells.begin(), cells.end());
-    return typed("mark_radar_cells", std::move(values), [&](implement_t& at) {
+    return typed([&](implement_t& at) {
         // The floor keeps the radar's marks; one that is gone by then has nothing to mark.
         return at.call([&at, cells = std::move(cells)] {
             stratum::floor_t* floor = at.floor_holder ? at.floor_holder->floor : nullptr;
@@ -171,7 +144,7 @@ node_ptr implement_facade_t::mark_radar_cells(std::vector<std::int32_t> cells)
 node_ptr implement_facade_t::fade(std::int32_t unit_id, std::weak_ptr<void> owner, fade_spec_t fade_out,
                                   fade_spec_t fade_in, std::int32_t priority)
 {
-    return typed("fade", {double(unit_id), fade_out.value, fade_in.value, double(priority)}, [&](implement_t& at) {
+    return typed([&](implement_t& at) {
         return make_fade_callback(at, unit_id, std::move(owner), fade_out, fade_in, priority);
     });
 }
@@ -179,58 +152,50 @@ node_ptr implement_facade_t::fade(std::int32_t unit_id, std::weak_ptr<void> owne
 node_ptr implement_facade_t::fade_to(std::int32_t unit_id, std::weak_ptr<void> owner, fade_spec_t fade_out,
                                      fade_spec_t fade_in, std::int32_t priority)
 {
-    return typed("fade_to", {double(unit_id), fade_out.value, fade_in.value, double(priority)}, [&](implement_t& at) {
+    return typed([&](implement_t& at) {
         return make_fade_to_callback(at, unit_id, std::move(owner), fade_out, fade_in, priority);
     });
 }
 
 node_ptr implement_facade_t::show_actor(std::int32_t unit_id, bool show, bool at_once)
 {
-    return typed("show_actor", {double(unit_id), flag(show), flag(at_once)},
-                 [&](implement_t& at) { return make_fadein_callback(at, unit_id, show, at_once); });
+    return typed([&](implement_t& at) { return make_fadein_callback(at, unit_id, show, at_once); });
 }
 
 node_ptr implement_facade_t::set_facing(std::int32_t unit_id, std::uint32_t direction, bool automatic, bool refresh)
 {
-    return typed("set_facing", {double(unit_id), double(direction), flag(automatic), flag(refresh)},
-                 [&](implement_t& at) { return make_set_facing_callback(at, unit_id, direction, automatic, refresh); });
+    return typed([&](implement_t& at) { return make_set_facing_callback(at, unit_id, direction, automatic, refresh); });
 }
 
 node_ptr implement_facade_t::place_actor(std::int32_t unit_id, stratum::grid_point_t cell)
 {
-    return typed("place_actor", {double(unit_id), double(cell.x), double(cell.z)},
-                 [&](implement_t& at) { return make_place_actor_callback(at, unit_id, cell); });
+    return typed([&](implement_t& at) { return make_place_actor_callback(at, unit_id, cell); });
 }
 
 node_ptr implement_facade_t::set_position(std::int32_t unit_id, float height)
 {
-    return typed("set_position", {double(unit_id), height},
-                 [&](implement_t& at) { return make_set_position_callback(at, unit_id, height); });
+    return typed([&](implement_t& at) { return make_set_position_callback(at, unit_id, height); });
 }
 
 node_ptr implement_facade_t::reload_puppet(std::int32_t unit_id, std::int32_t race_id, float scale,
                                            std::int32_t display_class)
 {
     return typed(
-        "reload_puppet", {double(unit_id), double(race_id), scale, double(display_class)},
         [&](implement_t& at) { return make_reload_puppet_callback(at, unit_id, race_id, scale, display_class); });
 }
 
 node_ptr implement_facade_t::set_aura(std::int32_t unit_id, std::int32_t kind, float factor, bool on)
 {
-    return typed("set_aura", {double(unit_id), double(kind), factor, flag(on)},
-                 [&](implement_t& at) { return make_set_aura_callback(at, unit_id, kind, factor, on); });
+    return typed([&](implement_t& at) { return make_set_aura_callback(at, unit_id, kind, factor, on); });
 }
 
 node_ptr implement_facade_t::play_motion(std::int32_t unit_id, std::string motion, bool play_flag,
                                          std::shared_ptr<void> holder, double seconds)
 {
-    auto n = typed("play_motion", {double(unit_id), flag(play_flag), seconds}, [&](implement_t& at) {
+    return typed([&](implement_t& at) {
         return make_play_motion_callback(at, unit_id, basic_string_t<char>(motion), play_flag, seconds,
                                          std::move(holder));
     });
-    n->text = std::move(motion);
-    return n;
 }
 
 node_ptr implement_facade_t::play_state_motion(std::int32_t unit_id, double seconds, std::shared_ptr<void> holder)
@@ -241,7 +206,7 @@ node_ptr implement_facade_t::play_state_motion(std::int32_t unit_id, double seco
 node_ptr implement_facade_t::set_motion(std::int32_t unit_id, std::int32_t state, std::weak_ptr<void> watched,
                                         std::shared_ptr<void> holder)
 {
-    return typed("set_motion", {double(unit_id), double(state)}, [&](implement_t& at) {
+    return typed([&](implement_t& at) {
         return make_set_motion_callback(at, unit_id, actor_t::motion_name(std::uint32_t(state)), std::move(watched),
                                         state, std::move(holder));
     });
@@ -249,93 +214,78 @@ node_ptr implement_facade_t::set_motion(std::int32_t unit_id, std::int32_t state
 
 node_ptr implement_facade_t::dead(std::int32_t unit_id, bool at_once)
 {
-    return typed("dead", {double(unit_id), flag(at_once)},
-                 [&](implement_t& at) { return make_dead(at, unit_id, at_once); });
+    return typed([&](implement_t& at) { return make_dead(at, unit_id, at_once); });
 }
 
 node_ptr implement_facade_t::warp(std::int32_t unit_id, std::shared_ptr<warp_t> record, std::shared_ptr<void> watched)
 {
-    return typed("warp", {double(unit_id)},
-                 [&](implement_t& at) { return make_warp(at, unit_id, std::move(record), std::move(watched)); });
+    return typed([&](implement_t& at) { return make_warp(at, unit_id, std::move(record), std::move(watched)); });
 }
 
 node_ptr implement_facade_t::launch(std::int32_t unit_id)
 {
-    return typed("launch", {double(unit_id)}, [&](implement_t& at) { return make_launch(at, unit_id); });
+    return typed([&](implement_t& at) { return make_launch(at, unit_id); });
 }
 
 node_ptr implement_facade_t::toss(std::int32_t unit_id, float height, double duration, double span)
 {
-    return typed("toss", {double(unit_id), height, duration, span},
-                 [&](implement_t& at) { return make_toss(at, unit_id, height, duration, span); });
+    return typed([&](implement_t& at) { return make_toss(at, unit_id, height, duration, span); });
 }
 
 node_ptr implement_facade_t::subside(std::int32_t unit_id, double time_scale)
 {
-    return typed("launch", {double(unit_id), time_scale},
-                 [&](implement_t& at) { return make_subside(at, unit_id, time_scale); });
+    return typed([&](implement_t& at) { return make_subside(at, unit_id, time_scale); });
 }
 
 node_ptr implement_facade_t::fly_to(std::int32_t unit_id, stratum::grid_point_t cell, double seconds)
 {
-    return typed("fly", {double(unit_id), double(cell.x), double(cell.z), seconds},
-                 [&](implement_t& at) { return make_fly(at, unit_id, cell, seconds); });
+    return typed([&](implement_t& at) { return make_fly(at, unit_id, cell, seconds); });
 }
 
 // The moves hold the token weakly; one already gone makes a move that ends at its first tick.
 node_ptr implement_facade_t::hiscale(std::int32_t unit_id, std::weak_ptr<void> token, float peak_height,
                                      float peak_scale)
 {
-    return typed("hiscale", {double(unit_id), peak_height, peak_scale},
-                 [&](implement_t& at) { return make_hiscale(at, unit_id, token.lock(), peak_height, peak_scale); });
+    return typed([&](implement_t& at) { return make_hiscale(at, unit_id, token.lock(), peak_height, peak_scale); });
 }
 
 node_ptr implement_facade_t::blur(std::int32_t unit_id, std::weak_ptr<void> token)
 {
-    return typed("blur", {double(unit_id)}, [&](implement_t& at) { return make_blur(at, unit_id, token.lock()); });
+    return typed([&](implement_t& at) { return make_blur(at, unit_id, token.lock()); });
 }
 
 node_ptr implement_facade_t::snap_to_cell(std::int32_t unit_id, stratum::float_point_t point, float height)
 {
-    return typed("snap_to_cell", {double(unit_id), point.x, point.z, height},
-                 [&](implement_t& at) { return make_snap_to_cell_callback(at, unit_id, point, height); });
+    return typed([&](implement_t& at) { return make_snap_to_cell_callback(at, unit_id, point, height); });
 }
 
 node_ptr implement_facade_t::drop(std::int32_t unit_id, double time_scale)
 {
-    return typed("drop", {double(unit_id), time_scale},
-                 [&](implement_t& at) { return make_drop(at, unit_id, time_scale); });
+    return typed([&](implement_t& at) { return make_drop(at, unit_id, time_scale); });
 }
 
 node_ptr implement_facade_t::move2(std::int32_t unit_id, stratum::grid_point_t cell, std::int32_t end_direction,
                                    double duration, bool smoke)
 {
-    return typed("move2",
-                 {double(unit_id), double(cell.x), double(cell.z), double(end_direction), duration, flag(smoke)},
-                 [&](implement_t& at) { return make_move2(at, unit_id, cell, end_direction, duration, smoke); });
+    return typed([&](implement_t& at) { return make_move2(at, unit_id, cell, end_direction, duration, smoke); });
 }
 
 node_ptr implement_facade_t::recipro(std::int32_t unit_id, stratum::grid_point_t final_cell, stratum::float_point_t via,
                                      double t1, double t2, double t3)
 {
-    return typed("recipro", {double(unit_id), double(final_cell.x), double(final_cell.z), via.x, via.z, t1, t2, t3},
-                 [&](implement_t& at) { return make_recipro(at, unit_id, final_cell, via, t1, t2, t3); });
+    return typed([&](implement_t& at) { return make_recipro(at, unit_id, final_cell, via, t1, t2, t3); });
 }
 
 node_ptr implement_facade_t::dynamic(std::int32_t unit_id, std::int32_t target_unit_id, std::int32_t locater_index,
                                      float height, double duration)
 {
     return typed(
-        "dynamic", {double(unit_id), double(target_unit_id), double(locater_index), height, duration},
         [&](implement_t& at) { return make_dynamic(at, unit_id, target_unit_id, locater_index, height, duration); });
 }
 
 node_ptr implement_facade_t::unit_wait(std::int32_t unit_id, std::shared_ptr<void> watched)
 {
-    auto n =
-        typed("unit_wait", {double(unit_id)}, [&](implement_t& at) { return make_unit_wait(at, unit_id, watched); });
-    n->token = std::move(watched);
-    return n;
+    return typed([&](implement_t& at) { return make_unit_wait(at, unit_id, watched); });
 }
 
 } // namespace halvex::Interface

@@ -1,32 +1,36 @@
 // The facade's reactions, holds and branches of the act playback: each node's work is the
 // implement's command of the same name (command/branch_ops.h); without an implement the node
 // is the command by name.
+#include "battle/system/camera_holder.h"
+#include "core/effect_port.h"
 #include "interface/camera/camera.h"
 #include "interface/command/branch_ops.h"
 #include "interface/facade.h"
 #include "interface/implement.h"
 #include "interface/scene/scene_operations.h"
 
+#include <climits>
+#include <cmath>
 #include <utility>
 
 namespace halvex::Interface {
 
 node_ptr implement_facade_t::pop_reaction(std::int32_t unit_id, float strength, stratum::grid_rect_t rect)
 {
-    auto n = interface_t::pop_reaction(unit_id, strength, rect);
-    return implement ? with_work(n, make_pop_reaction_callback(*implement, unit_id, strength, rect)) : n;
+    if (!implement) return interface_t::pop_reaction(unit_id, strength, rect);
+    return make_pop_reaction_callback(*implement, unit_id, strength, rect);
 }
 
 node_ptr implement_facade_t::flash_valet(std::int32_t kind, std::int32_t unit_id)
 {
-    auto n = interface_t::flash_valet(kind, unit_id);
-    return implement ? with_work(n, make_singly_at_unit_callback(*implement, kind, unit_id)) : n;
+    if (!implement) return interface_t::flash_valet(kind, unit_id);
+    return make_singly_at_unit_callback(*implement, kind, unit_id);
 }
 
 node_ptr implement_facade_t::hold_actor(std::int32_t unit_id, std::weak_ptr<void> token, std::int32_t value)
 {
-    auto n = interface_t::hold_actor(unit_id, token, value);
-    return implement ? with_work(n, make_hold_actor_callback(*implement, unit_id, std::move(token), value)) : n;
+    if (!implement) return interface_t::hold_actor(unit_id, token, value);
+    return make_hold_actor_callback(*implement, unit_id, std::move(token), value);
 }
 
 pairing_t implement_facade_t::latest_pairing() const
@@ -36,8 +40,8 @@ pairing_t implement_facade_t::latest_pairing() const
 
 node_ptr implement_facade_t::set_marker_blind(bool blind)
 {
-    auto n = interface_t::set_marker_blind(blind);
-    return implement ? with_work(n, make_marker_blind_callback(*implement, blind)) : n;
+    if (!implement) return interface_t::set_marker_blind(blind);
+    return make_marker_blind_callback(*implement, blind);
 }
 
 std::shared_ptr<driver::node_t> implement_facade_t::fork_node(const std::shared_ptr<driver::node_t>& node)
@@ -48,83 +52,157 @@ std::shared_ptr<driver::node_t> implement_facade_t::fork_node(const std::shared_
 node_ptr implement_facade_t::keep_token_on_actor(std::int32_t unit_id, std::shared_ptr<int> token)
 {
     if (!implement) return interface_t::keep_token_on_actor(unit_id, std::move(token));
-    return with_work(named("keep_token_on_actor", {double(unit_id)}),
-                     make_keep_token_callback(*implement, unit_id, std::move(token)));
+    return make_keep_token_callback(*implement, unit_id, std::move(token));
 }
 
 node_ptr implement_facade_t::release_token_later(std::shared_ptr<int> token)
 {
     if (!implement) return interface_t::release_token_later(std::move(token));
-    return with_work(named("release_token_later", {}), implement->release_later(std::move(token)));
+    return implement->release_later(std::move(token));
 }
 
 node_ptr implement_facade_t::wait_watch_odd(std::weak_ptr<void> token)
 {
     if (!implement) return interface_t::wait_watch_odd(std::move(token));
-    return with_work(named("wait_watch_odd", {}), implement->odd(std::move(token)));
+    return implement->odd(std::move(token));
 }
 
 node_ptr implement_facade_t::hold_fast_forward(std::weak_ptr<void> token)
 {
     if (!implement) return interface_t::hold_fast_forward(std::move(token));
-    return with_work(named("hold_fast_forward", {}), implement->hold_fast_forward(std::move(token)));
+    return implement->hold_fast_forward(std::move(token));
 }
 
 node_ptr implement_facade_t::motion_reset(std::int32_t unit_id)
 {
-    auto n = interface_t::motion_reset(unit_id);
-    return implement ? with_work(n, make_motion_reset_callback(*implement, unit_id)) : n;
+    if (!implement) return interface_t::motion_reset(unit_id);
+    return make_motion_reset_callback(*implement, unit_id);
 }
 
 node_ptr implement_facade_t::wait_watch(std::weak_ptr<void> watched)
 {
-    auto n = interface_t::wait_watch(watched);
-    return implement ? with_work(n, implement->wait_watch(std::move(watched))) : n;
+    if (!implement) return interface_t::wait_watch(watched);
+    return implement->wait_watch(std::move(watched));
 }
 
 node_ptr implement_facade_t::release_list_later(std::vector<std::shared_ptr<void>> objects)
 {
     if (!implement) return interface_t::release_list_later(std::move(objects));
-    return with_work(named("release_list_later", {double(objects.size())}),
-                     implement->release_list_later(std::move(objects)));
+    return implement->release_list_later(std::move(objects));
 }
 
 node_ptr implement_facade_t::clear_held_object()
 {
-    auto n = interface_t::clear_held_object();
-    return implement ? with_work(n, Interface::stop_follow(*implement)) : n;
+    if (!implement) return plain();
+    return Interface::stop_follow(*implement);
 }
 
-node_ptr implement_facade_t::camera_to_rect(std::int32_t unit_id, stratum::grid_rect_t rect, double height)
+node_ptr implement_facade_t::camera_to_rect(std::int32_t, stratum::grid_rect_t rect, double height)
 {
-    auto n = interface_t::camera_to_rect(unit_id, rect, height);
-    return implement ? with_work(n, Interface::camera_to_rect(*implement, rect, float(height))) : n;
+    if (!implement) return plain();
+    return Interface::camera_to_rect(*implement, rect, float(height));
 }
 
-node_ptr implement_facade_t::camera_to(std::int32_t unit_id, float x, float z, float height)
+node_ptr implement_facade_t::camera_to(std::int32_t, float x, float z, float height)
 {
-    auto n = interface_t::camera_to(unit_id, x, z, height);
-    return implement ? with_work(n, Interface::camera_to(*implement, {x, z}, height)) : n;
+    if (!implement) return plain();
+    return Interface::camera_to(*implement, {x, z}, height);
 }
 
 node_ptr implement_facade_t::follow_actor(std::int32_t unit_id)
 {
-    auto n = interface_t::follow_actor(unit_id);
-    return implement ? with_work(n, follow_unit(*implement, unit_id)) : n;
+    if (!implement) return plain();
+    return follow_unit(*implement, unit_id);
 }
 
 node_ptr implement_facade_t::call_adv(const std::string& name, std::function<void()> prepare)
 {
     if (!implement) return interface_t::call_adv(name, std::move(prepare));
-    auto n = named("call_adv", {});
-    n->text = name;
-    return with_work(n, implement->queue_script_event(name, std::move(prepare), {}));
+    return implement->queue_script_event(name, std::move(prepare), {});
 }
 
 node_ptr implement_facade_t::wait_adv()
 {
     if (!implement) return interface_t::wait_adv();
-    return with_work(named("wait_adv", {}), implement->wait_adv());
+    return implement->wait_adv();
+}
+
+node_ptr implement_facade_t::stop_follow()
+{
+    return typed([](implement_t& at) { return Interface::stop_follow(at); });
+}
+
+// The camera eases onto the target; a unit to follow (not 0, not unset) takes over once it is there.
+node_ptr implement_facade_t::set_camera_target(const D3DXVECTOR3& target, std::int32_t follow, float lag)
+{
+    return typed([&](implement_t& at) {
+        driver::node_ptr aim = Interface::set_camera_target(at, target.x, target.y, target.z, lag);
+        if (follow != 0 && follow != INT_MIN) aim->push(follow_unit(at, follow));
+        return aim;
+    });
+}
+
+node_ptr implement_facade_t::set_camera_view(float first_angle, float second_angle, float distance, float lag)
+{
+    return typed(
+        [&](implement_t& at) { return Interface::set_camera_view(at, first_angle, second_angle, distance, lag); });
+}
+
+node_ptr implement_facade_t::set_camera_perspective(float fov, float second, float lag)
+{
+    return typed([&](implement_t& at) { return Interface::set_camera_perspective(at, fov, second, lag); });
+}
+
+node_ptr implement_facade_t::camera_on_cell(stratum::grid_point_t cell)
+{
+    return typed([&](implement_t& at) { return camera_to_cell(at, cell, 0.0f, 0.0f); });
+}
+
+node_ptr implement_facade_t::camera_follow()
+{
+    return typed([](implement_t& at) { return snap_to_focus(at); });
+}
+
+node_ptr implement_facade_t::snap_camera()
+{
+    return typed([](implement_t& at) {
+        return at.call([&at] {
+            if (at.camera_holder) at.camera_holder->snap();
+        });
+    });
+}
+
+// The effect camera and lights set up before the first frame draws, so that the effects a
+// restored battle starts with project from the field's camera.
+node_ptr implement_facade_t::effect_camera()
+{
+    return typed([](implement_t& at) {
+        return at.call([] {
+            auto& effects = core::effect_port();
+            effects.setup_camera();
+            effects.bind_lights();
+        });
+    });
+}
+
+// A point light of the record's type, colour, range and attenuation, its position unset, for as
+// long as the token lives once the node has played; the mask is the battle's own.
+node_ptr implement_facade_t::light(std::shared_ptr<void> hold, const D3DLIGHT9& record, std::uint32_t)
+{
+    D3DLIGHT9 shown{};
+    shown.Type = record.Type;
+    shown.Diffuse = record.Diffuse;
+    shown.Position = {NAN, NAN, NAN};
+    shown.Range = record.Range;
+    shown.Attenuation0 = record.Attenuation0;
+    shown.Attenuation1 = record.Attenuation1;
+    shown.Attenuation2 = record.Attenuation2;
+    return typed([&](implement_t& at) {
+        return at.call([at = &at, token = std::move(hold), shown]() mutable {
+            const auto held = std::move(token);
+            if (held) at->primary_container()->push(Interface::light(*at, held, shown, 0.0, 0.0));
+        });
+    });
 }
 
 } // namespace halvex::Interface

@@ -30,35 +30,28 @@ node_ptr implement_facade_t::play_effect_on_points(std::int32_t effect_id, strat
     if (!implement)
         return interface_t::play_effect_on_points(effect_id, rect, facing, std::move(aims), std::move(struck),
                                                   std::move(on_effect), attach_unit);
-    auto n = named("play_effect_on_points", {double(effect_id), double(facing), double(aims.size()),
-                                             double(struck.size()), double(attach_unit)});
     effect_targets_t targets;
     targets.points = std::move(aims);
     targets.second_points = std::move(struck);
-    return with_work(n, play_effect(*implement, effect_id, rect, std::uint32_t(facing), targets));
+    return play_effect(*implement, effect_id, rect, std::uint32_t(facing), targets);
 }
 
 node_ptr implement_facade_t::scale_actor(std::int32_t unit_id, float scale, double seconds)
 {
-    return typed("scale_actor", {double(unit_id), scale, seconds},
-                 [&](implement_t& at) { return make_scale_callback(at, unit_id, scale, seconds); });
+    return typed([&](implement_t& at) { return make_scale_callback(at, unit_id, scale, seconds); });
 }
 
 node_ptr implement_facade_t::face_angle(std::int32_t unit_id, float angle)
 {
-    return typed("face_angle", {double(unit_id), angle},
-                 [&](implement_t& at) { return make_set_facing_callback2(at, unit_id, false, false, angle); });
+    return typed([&](implement_t& at) { return make_set_facing_callback2(at, unit_id, false, false, angle); });
 }
 
 node_ptr implement_facade_t::show_satellite(std::int32_t kind_id, const D3DXVECTOR3& point, float angle,
                                             const std::string& motion, double first, double second, double third)
 {
-    auto n = typed("show_satellite", {double(kind_id), point.x, point.y, point.z, angle, first, second, third},
-                   [&](implement_t& at) {
-                       return Interface::show_satellite(at, kind_id, point, angle, motion, first, second, third);
-                   });
-    n->text = motion;
-    return n;
+    return typed([&](implement_t& at) {
+        return Interface::show_satellite(at, kind_id, point, angle, motion, first, second, third);
+    });
 }
 
 // The step keeps its holder on the node; the act's warp state is not the move's warp record,
@@ -67,12 +60,10 @@ node_ptr implement_facade_t::step(std::int32_t unit_id, std::int32_t direction, 
                                   const step_shape_t& shape, std::shared_ptr<void> holder,
                                   std::optional<stratum::float_point_t> target)
 {
-    auto n = interface_t::step(unit_id, direction, from, shape, std::move(holder), target);
-    if (!implement) return n;
+    if (!implement) return interface_t::step(unit_id, direction, from, shape, std::move(holder), target);
     const stratum::float_point_t* onto = target ? &*target : nullptr;
-    return with_work(n, make_step_dir_plain(*implement, unit_id, {from.x0, from.z0}, direction,
-                                            {shape.height, shape.back_height}, {shape.out_time, shape.back_time},
-                                            shape.distance, nullptr, onto, shape.back_at));
+    return make_step_dir_plain(*implement, unit_id, {from.x0, from.z0}, direction, {shape.height, shape.back_height},
+                               {shape.out_time, shape.back_time}, shape.distance, nullptr, onto, shape.back_at);
 }
 
 } // namespace halvex::Interface

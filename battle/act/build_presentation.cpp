@@ -414,7 +414,7 @@ driver::node_ptr action_t::build_presentation(play_context_t& ctx)
     }
     if (warp) {
         auto held = std::make_shared<int>(0);
-        iface.primary_lane().push(iface.work(iface.wait_watch(held)));
+        iface.primary_lane().push(iface.wait_watch(held));
         push_command(iface, timelines.side.node_at(std::max(timing.at(3) + 0.1, timing.at(9) - 0.5)),
                      iface.release_later(std::move(held)));
     }

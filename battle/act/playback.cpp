@@ -32,20 +32,15 @@ std::vector<std::int32_t> as_ids(const std::vector<unit_id_t>& units)
 driver::node_ptr push_watch(interface_t& iface, driver::container_t& lane, std::weak_ptr<void> watched,
                             std::vector<std::int32_t> units)
 {
-    // A node of the facade's own: it waits for the watched node and names the units.
-    auto command = std::make_shared<Interface::driver_node_t>();
-    command->command = "wait_watch";
-    command->done = [watched = std::move(watched)] { return watched.expired(); };
     std::erase(units, 0);
-    command->units = std::move(units);
-    return lane.push(iface.work(command));
+    return lane.push(iface.watch_units(std::move(watched), std::move(units)));
 }
 
 } // namespace
 
-driver::node_ptr push_command(interface_t& iface, const node_ptr& node, const Interface::node_ptr& command)
+driver::node_ptr push_command(interface_t&, const node_ptr& node, const Interface::node_ptr& command)
 {
-    return node->push(iface.work(command));
+    return node->push(command);
 }
 
 driver::node_ptr push_wait_time(interface_t& iface, const node_ptr& node, double seconds)
@@ -367,7 +362,7 @@ void still_t::play(play_context_t& ctx)
     push_command(iface, node, iface.release_later(start));
     push_command(iface, node, iface.set_motion(view_id(unit), run_state, motion, nullptr));
     push_wait_time(iface, node, 0.275);
-    const driver::node_ptr started = iface.secondary_lane().push(iface.work(iface.wait_watch(start)));
+    const driver::node_ptr started = iface.secondary_lane().push(iface.wait_watch(start));
     const driver::node_ptr held = push_wait_time(iface, started, std::min(length, std::max(length * 0.5, 0.375)));
     push_command(iface, held, iface.release_later(std::move(motion)));
 }

@@ -10,7 +10,7 @@ namespace {
 
 driver::node_ptr push_wait(Interface::interface_t& iface, const driver::node_ptr& node, double seconds)
 {
-    return node->push(iface.work(iface.wait_time(seconds)));
+    return node->push(iface.wait_time(seconds));
 }
 
 } // namespace

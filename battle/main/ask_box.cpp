@@ -32,12 +32,10 @@ private:
 };
 
 // `shown` is the facade's recorded stand-in of the box.
-std::weak_ptr<void> open_box(system_t& system, Interface::node_ptr shown, const std::string& text,
-                             const std::string& caption, std::function<void(bool)> answer)
+std::weak_ptr<void> open_box(system_t& system, Interface::node_ptr shown, std::function<void(bool)> answer)
 {
     auto box = std::make_shared<box_t>(std::move(answer));
     system.suiciders.add(box);
-    shown->text = caption.empty() ? text : caption + "\n" + text;
     system.interface->secondary_container.push(shown);
     // Served before the main node, so the box takes the keys while it is open.
     system.input_stack_push(box);
@@ -49,30 +47,30 @@ std::weak_ptr<void> open_box(system_t& system, Interface::node_ptr shown, const 
 std::weak_ptr<void> notice_box(system_t& system, const std::string& text)
 {
     if (auto* boxes = system.interface->boxes) return boxes->notice(text, {});
-    return open_box(system, system.interface->stand_in_box(stand_in_box_t::notice), text, {}, {});
+    return open_box(system, system.interface->stand_in_box(stand_in_box_t::notice, text), {});
 }
 
 std::weak_ptr<void> manual_box(system_t& system)
 {
     if (auto* boxes = system.interface->boxes) return boxes->manual({});
-    return open_box(system, system.interface->stand_in_box(stand_in_box_t::guide), {}, {}, {});
+    return open_box(system, system.interface->stand_in_box(stand_in_box_t::guide, {}), {});
 }
 
 std::weak_ptr<void> log_window_box(system_t& system, std::int32_t offset)
 {
     if (auto* boxes = system.interface->boxes) return boxes->log_window(offset, {});
-    return open_box(system, system.interface->stand_in_log(offset), {}, {}, {});
+    return open_box(system, system.interface->stand_in_log(offset), {});
 }
 
 std::weak_ptr<void> query_box(system_t& system, const std::string& question, const std::string& caption,
                               std::function<void(bool)> answer)
 {
     if (auto* boxes = system.interface->boxes) return boxes->query(question, caption, std::move(answer));
-    return open_box(system, system.interface->stand_in_box(stand_in_box_t::query), question, caption,
-                    std::move(answer));
+    const std::string shown = caption.empty() ? question : caption + "\n" + question;
+    return open_box(system, system.interface->stand_in_box(stand_in_box_t::query, shown), std::move(answer));
 }
 
-Interface::node_ptr join_leaves(Interface::interface_t& iface, Interface::container_t& container)
+Interface::node_ptr join_leaves(Interface::interface_t& iface, Interface::lane_t& container)
 {
     return container.push(iface.join_leaves());
 }

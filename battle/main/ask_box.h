@@ -37,6 +37,6 @@ std::weak_ptr<void> ask_with_hooks(system_t& system, const Interface::node_ptr& 
                                    const std::string& caption, answer_hook_t on_answer, open_hook_t while_open);
 
 // A node that runs after everything the container holds now.
-Interface::node_ptr join_leaves(Interface::interface_t& iface, Interface::container_t& container);
+Interface::node_ptr join_leaves(Interface::interface_t& iface, Interface::lane_t& container);
 
 } // namespace halvex::battle

@@ -316,7 +316,7 @@ bool radar_command(main_node_t& node, inputter::state_t& state)
         state.accepts_input = 0;
         system.refresh_view_settings();
         show(system, system.interface->set_radar_display(system.view_settings.radar_display));
-        show(system, system.interface->refresh_markers());
+        show(system, system.interface->update_markers(false));
         system.on_initialized_floor();
         return true;
     }
@@ -344,7 +344,7 @@ bool place_sweetfruit(system_t& system, const unit::unit_t* player)
     if (!info) return false;
     const auto r = player->area();
     if (!system.add_floor_item(info, {r[0], r[1]}, 0, new_floor_item(*info, 0), nullptr).object) return false;
-    show(system, system.interface->refresh_markers());
+    show(system, system.interface->update_markers(false));
     return true;
 }
 
@@ -447,12 +447,12 @@ bool player_command(main_node_t& node, inputter::state_t& state)
     }
     if (labelled("itm", "@ITM")) {
         system.add_initial_item(true);
-        show(system, system.interface->refresh_markers());
+        show(system, system.interface->update_markers(false));
         return done();
     }
     if (labelled("trp", "@TRP")) {
         system.add_initial_traps(true, false);
-        show(system, system.interface->refresh_markers());
+        show(system, system.interface->update_markers(false));
         return done();
     }
     if (data::typed_word_matches("route")) {

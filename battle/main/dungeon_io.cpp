@@ -413,7 +413,7 @@ camp::preview_t dungeon_io_t::item_action_preview(const camp::skill_t* action, c
     if (!player || !action) return {};
     const reach_lists_t lists = reach_lists(*system, *player, *action, item, true);
     bool low = lists.low;
-    Interface::node_ptr arrow;
+    std::shared_ptr<void> arrow;
     if (action->kind() == thrown_action_kind) {
         const arrow_shape_t a = item_action_arrow({player->area_[0], player->area_[1]}, player->dir, *action);
         arrow = system->interface->arrow(a.from, a.to, a.width, a.height, a.speed);

@@ -724,7 +724,7 @@ std::int32_t dungeon_io_t::pick_up_floor_item(const data::item_t& item, std::int
     if (position) *position = {found->area()[0], found->area()[1]};
     message_list_t messages = make_message_list(*system);
     const lower_result_t picked = pick_up_item(node(), *found, *player, messages);
-    Interface::container_t& shown = messages.flush_messages_into(picked.node, 0.0);
+    Interface::lane_t& shown = messages.flush_messages_into(picked.node, 0.0);
     messages.pause_after_messages(shown);
     if (picked.inventory_index < 0) return -1;
     if (equip_result) {
@@ -797,7 +797,7 @@ std::int32_t dungeon_io_t::trap_command(const info::unitinf_t* object)
     message_list_t messages = make_message_list(*system);
     messages.add_object_lines(*trap);
     const lower_result_t result = trigger_trap(node(), *trap, *player, messages, false);
-    Interface::container_t& shown = messages.flush_messages_into(result.node, result.question.expired() ? 0.0 : 1.0);
+    Interface::lane_t& shown = messages.flush_messages_into(result.node, result.question.expired() ? 0.0 : 1.0);
     messages.pause_after_messages(shown);
     return player_acted_result;
 }

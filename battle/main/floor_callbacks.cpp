@@ -109,11 +109,11 @@ item_id_filter_t item_id_in_set(std::set<std::int32_t> ids)
     return [ids = std::move(ids)](std::int32_t given) { return ids.count(given) != 0; };
 }
 
-floor_item_visitor_t label_writer(Interface::container_t& node, Interface::interface_t& iface)
+floor_item_visitor_t label_writer(Interface::lane_t& node, Interface::interface_t& iface)
 {
     return [&node, &iface](const unit::litem_t& object, const data::item_t& item) {
         const hvdl_string_t name = data::format_item_name(item, {0, 3, 8, 3, 8, false, false, false});
-        node.push(iface.set_footer_text(object.id))->text = name.str();
+        node.push(iface.set_footer_text(object.id, name.str()));
     };
 }
 
@@ -161,7 +161,7 @@ void for_each_floor_item(system_t& system, const item_id_filter_t& filter, const
             visit(*item, item->item);
 }
 
-void label_floor_items(system_t& system, Interface::container_t& node, std::int32_t item_id)
+void label_floor_items(system_t& system, Interface::lane_t& node, std::int32_t item_id)
 {
     if (system.interface) for_each_floor_item(system, item_id_equals(item_id), label_writer(node, *system.interface));
 }

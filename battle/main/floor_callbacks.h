@@ -48,7 +48,7 @@ object_pred_t pick_up_filter(std::vector<std::shared_ptr<unit::litem_t>>& items,
 item_id_filter_t item_id_equals(std::int32_t id);
 item_id_filter_t item_id_in_set(std::set<std::int32_t> ids);
 // Pushes the floor item's name as its actor's footer text into `node`.
-floor_item_visitor_t label_writer(Interface::container_t& node, Interface::interface_t& iface);
+floor_item_visitor_t label_writer(Interface::lane_t& node, Interface::interface_t& iface);
 // Writes the names as a comma-separated list; lists every item.
 item_visitor_t name_lister(std::ostream& out);
 binding_index_filter_t binding_index_equals(std::uint32_t index);
@@ -62,7 +62,7 @@ std::shared_ptr<unit::ltrap_t> find_trap_underfoot(system_t& system, const info:
 // Every floor item whose id passes `filter`, in index order.
 void for_each_floor_item(system_t& system, const item_id_filter_t& filter, const floor_item_visitor_t& visit);
 // After an item kind became known: every floor item of that id shows its name.
-void label_floor_items(system_t& system, Interface::container_t& node, std::int32_t item_id);
+void label_floor_items(system_t& system, Interface::lane_t& node, std::int32_t item_id);
 
 // Every live unit of the party chain, in chain order. Only the outermost walk erases the
 // entries of units that are gone, so a walk started from a visitor never reshapes the outer one.

@@ -78,7 +78,7 @@ float distance_from(const unit::lower_t& object, stratum::float_point_t centre)
 
 void refresh_markers(Interface::interface_t& iface)
 {
-    iface.secondary_container.push(iface.refresh_markers());
+    iface.secondary_container.push(iface.update_markers(false));
 }
 
 // Into the bag, as a pick-up takes it: an owned worn piece or an item the bag refuses stays
@@ -177,7 +177,7 @@ bool handle_next(main_node_t& main, inputter::state_t&)
             if (entry.stopped || kind == 4 || kind == 5)
                 result = trigger_trap(main, *trap, *player, messages, !entry.stopped);
         }
-        Interface::container_t& node = messages.flush_messages_into(result.node, result.question.expired() ? 0.0 : 1.0);
+        Interface::lane_t& node = messages.flush_messages_into(result.node, result.question.expired() ? 0.0 : 1.0);
         messages.pause_after_messages(node);
         if (result.stop) {
             entries.clear();

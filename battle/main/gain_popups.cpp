@@ -65,9 +65,7 @@ void log_line(system_t& system, const std::string& text)
 {
     auto& iface = *system.interface;
     iface.secondary_container.push(iface.wait_time(log_delay));
-    auto line = iface.dynamic_log(battle_event_serial, text);
-    line->values.push_back(double(decision_serial));
-    iface.secondary_container.push(line);
+    iface.secondary_container.push(iface.dynamic_log(battle_event_serial, text));
 }
 
 // Takes the first entry and every later one equal to it out of the vector.

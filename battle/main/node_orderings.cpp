@@ -63,7 +63,7 @@ void push_valet_hp(const valet_update_context_t& context, unit::valet_unit_t& va
     if (!context.system.interface) return;
     auto& iface = *context.system.interface;
     const double hp = valet.hp(), max_hp = valet.max_hp();
-    auto footer = iface.valet_footer_hp(valet.id, hp, max_hp, valet.is_in_pinch());
+    auto footer = iface.hp_gauge(valet.id, valet.is_in_pinch(), hp, max_hp);
     auto gauge = iface.valet_hp(valet.id, hp);
     context.container.push(gauge_first ? gauge : footer);
     context.container.push(gauge_first ? footer : gauge);
@@ -180,7 +180,7 @@ void message_list_t::add_object_lines(const unit::lower_t& object)
 }
 
 // The facade's log lines carry the serial and the text; the callers' value has no part in them.
-Interface::container_t& message_list_t::flush_messages(Interface::container_t& node, double)
+Interface::lane_t& message_list_t::flush_messages(Interface::lane_t& node, double)
 {
     if (lines.empty() || !system_.interface) return node;
     for (const message_line_t& line : lines) {
@@ -191,7 +191,7 @@ Interface::container_t& message_list_t::flush_messages(Interface::container_t& n
     return node;
 }
 
-Interface::container_t& message_list_t::flush_messages_into(Interface::container_t* node, double value)
+Interface::lane_t& message_list_t::flush_messages_into(Interface::lane_t* node, double value)
 {
     return flush_messages(node ? *node : system_.interface->secondary_container, value);
 }
@@ -207,7 +207,7 @@ void message_list_t::move_messages_to(act::order_list_t& orders, const std::weak
     lines.clear();
 }
 
-void message_list_t::pause_after_messages(Interface::container_t& node)
+void message_list_t::pause_after_messages(Interface::lane_t& node)
 {
     if (!shown || !system_.interface) return;
     shown = false;

@@ -45,7 +45,7 @@ void sort_floor_objects(std::vector<std::shared_ptr<unit::lower_t>>& objects);
 // The debug console's valet updates push their displays into `container`.
 struct valet_update_context_t {
     system_t& system;
-    Interface::container_t& container;
+    Interface::lane_t& container;
 };
 // Raises the valet's record to level 99 (within the valet cap); shows the new level when it moved.
 void level_up_valet(const valet_update_context_t& context, unit::valet_unit_t& valet);
@@ -73,13 +73,13 @@ public:
     void add_object_lines(const unit::lower_t& object);
     // Pushes one log command per line into `node` and answers the node to go on with
     // (`node` itself: containers play in push order).
-    Interface::container_t& flush_messages(Interface::container_t& node, double value);
+    Interface::lane_t& flush_messages(Interface::lane_t& node, double value);
     // Into the facade's secondary container when no node is given.
-    Interface::container_t& flush_messages_into(Interface::container_t* node, double value);
+    Interface::lane_t& flush_messages_into(Interface::lane_t* node, double value);
     // The lines as log orders ahead of everything already in `orders`.
     void move_messages_to(act::order_list_t& orders, const std::weak_ptr<void>& attachment = {});
     // A wait of 0.5 s after lines were shown, once.
-    void pause_after_messages(Interface::container_t& node);
+    void pause_after_messages(Interface::lane_t& node);
 
     std::vector<message_line_t> lines;
     bool shown = false;

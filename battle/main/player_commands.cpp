@@ -76,12 +76,12 @@ void refuse(main_node_t& node)
 }
 
 // A presentation step pushed where the switch's presentation plays.
-using switch_hook_t = std::function<void(Interface::container_t&)>;
+using switch_hook_t = std::function<void(Interface::lane_t&)>;
 
 // The unit's actor fades out and goes.
 switch_hook_t dismiss_hook(Interface::interface_t& iface, std::int32_t unit_id)
 {
-    return [&iface, unit_id](Interface::container_t& into) {
+    return [&iface, unit_id](Interface::lane_t& into) {
         // Out over 0.6 s (back in over 0.5 s, were it kept), hidden until the actor has gone.
         auto hiding = std::make_shared<std::int32_t>(0);
         into.push(
@@ -99,7 +99,7 @@ switch_hook_t companion_hook(system_t& system, std::int32_t member)
     if (partner == 0) return {};
     std::weak_ptr<core::core_t> weak = system.self();
     auto& iface = *system.interface;
-    return [&iface, weak, partner](Interface::container_t& into) {
+    return [&iface, weak, partner](Interface::lane_t& into) {
         into.push(iface.call(partner, [weak, partner] {
             if (const auto core = weak.lock()) static_cast<system_t&>(*core).add_bogey_unit(partner, 0, nullptr, 2);
         }));

@@ -279,7 +279,7 @@ reach_lists_t reach_lists(system_t& system, unit::unit_t& player, const info::sk
     return out;
 }
 
-camp::floor_handle_t draw_reach(system_t& system, const reach_lists_t& lists, Interface::node_ptr extra)
+camp::floor_handle_t draw_reach(system_t& system, const reach_lists_t& lists, std::shared_ptr<void> extra)
 {
     stratum::floor_t* floor = system.floor_holder.floor;
     if (!floor) return {};

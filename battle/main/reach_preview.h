@@ -45,7 +45,7 @@ reach_lists_t reach_lists(system_t& system, unit::unit_t& player, const info::sk
 
 // What draws the lists: the grid lines, the orange and yellow outlines and the fill, then
 // `extra` (the arrow), each kept alive while the handle lives. Empty without a floor.
-camp::floor_handle_t draw_reach(system_t& system, const reach_lists_t& lists, Interface::node_ptr extra = nullptr);
+camp::floor_handle_t draw_reach(system_t& system, const reach_lists_t& lists, std::shared_ptr<void> extra = nullptr);
 
 // An item action's arrow from the cell the player stands on along its facing.
 struct arrow_shape_t {

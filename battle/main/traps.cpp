@@ -46,7 +46,7 @@ std::int32_t run_trap_action(act::order_list_t& orders, unit::ltrap_t& trap, con
 }
 
 // The player's voices for the event, spoken with no replies.
-void speak_event(Interface::container_t& node, unit::unit_t& player, std::int32_t event)
+void speak_event(Interface::lane_t& node, unit::unit_t& player, std::int32_t event)
 {
     const auto* system = battle_of(player);
     if (!system || !system->interface) return;
@@ -68,7 +68,7 @@ trap_fields_t fields_of(const unit::ltrap_t& trap)
     return {lower_kind(trap), r->trap_effect(), r->trap_hit_effect(), r->trap_place_effect(), r->trap_flags()};
 }
 
-void play_sound(Interface::interface_t& iface, Interface::container_t& node, const char* name)
+void play_sound(Interface::interface_t& iface, Interface::lane_t& node, const char* name)
 {
     node.push(iface.play_se(name, 1.0f));
 }
@@ -161,7 +161,7 @@ bool trap_goes_off(system_t& system, unit::unit_t& player)
     return !avoided;
 }
 
-void leave_floor(const leave_request_t& request, Interface::container_t& node)
+void leave_floor(const leave_request_t& request, Interface::lane_t& node)
 {
     const auto main = request.main.lock();
     if (!main) return;
@@ -179,7 +179,7 @@ void leave_floor(const leave_request_t& request, Interface::container_t& node)
     main->kill();
 }
 
-void pit_wait(system_t& system, std::int32_t player_key, Interface::container_t& node, const std::weak_ptr<void>& box)
+void pit_wait(system_t& system, std::int32_t player_key, Interface::lane_t& node, const std::weak_ptr<void>& box)
 {
     if (player_key == 0) return;
     auto& iface = *system.interface;
@@ -209,8 +209,8 @@ std::int32_t run_trap_skill(main_node_t& main, unit::ltrap_t& trap, unit::unit_t
     return result;
 }
 
-std::weak_ptr<void> ask_leave(main_node_t& main, Interface::container_t& node, unit::ltrap_t& trap,
-                              unit::unit_t& player, message_list_t& messages)
+std::weak_ptr<void> ask_leave(main_node_t& main, Interface::lane_t& node, unit::ltrap_t& trap, unit::unit_t& player,
+                              message_list_t& messages)
 {
     const trap_fields_t t = fields_of(trap);
     const bool pit = t.effect == trap_pit || t.effect == trap_pit_skill;
@@ -297,7 +297,7 @@ lower_result_t trigger_trap(main_node_t& main, unit::ltrap_t& trap, unit::unit_t
         voice = voice_avoided;
     }
 
-    Interface::container_t& node = iface.secondary_container;
+    Interface::lane_t& node = iface.secondary_container;
     // The hit's presentation plays on the player ahead of what follows it in the container.
     if (hit != 0) node.push(iface.trap_hit(hit, player.id));
     if (voice != 0 && trap_hooks->speak) trap_hooks->speak(node, player, voice);

@@ -25,10 +25,10 @@ class unit_t;
 
 // What handling one floor object asks of the floor-object step.
 struct lower_result_t {
-    bool stop = false;                      // the step starts over
-    std::int32_t inventory_index = -1;      // where a picked-up item went
-    std::weak_ptr<void> question;           // the box the object opened
-    Interface::container_t* node = nullptr; // null: the secondary container
+    bool stop = false;                 // the step starts over
+    std::int32_t inventory_index = -1; // where a picked-up item went
+    std::weak_ptr<void> question;      // the box the object opened
+    Interface::lane_t* node = nullptr; // null: the secondary container
 };
 
 // A floor object's kind (the fourth word of its kind's record), 0 without one.
@@ -50,7 +50,7 @@ struct trap_hooks_t {
                                unit::unit_t& player)>
         run_trap_action;
     // The player's voice for an event (13 avoided, 14 absorbed).
-    std::function<void(Interface::container_t&, unit::unit_t& player, std::int32_t event)> speak;
+    std::function<void(Interface::lane_t&, unit::unit_t& player, std::int32_t event)> speak;
 };
 // The caller keeps the hooks alive; null puts the defaults back.
 void set_trap_hooks(const trap_hooks_t* hooks);
@@ -64,9 +64,9 @@ struct leave_request_t {
 };
 // The player drops through a pit, the floor gets its result {4, leave value} unless it has one,
 // and the main node ends.
-void leave_floor(const leave_request_t& request, Interface::container_t& node);
+void leave_floor(const leave_request_t& request, Interface::lane_t& node);
 // While a pit's question is open the player hangs in the fall motion.
-void pit_wait(system_t& system, std::int32_t player_key, Interface::container_t& node, const std::weak_ptr<void>& box);
+void pit_wait(system_t& system, std::int32_t player_key, Interface::lane_t& node, const std::weak_ptr<void>& box);
 
 // Whether a trap of object kind 4 goes off under the player: btConfig 30 is the chance of
 // avoiding it, and the passive-13 sums of the player and every party unit shift it.
@@ -79,7 +79,7 @@ std::int32_t run_trap_skill(main_node_t& main, unit::ltrap_t& trap, unit::unit_t
                             bool triggered);
 // The exit's or pit's question; an empty reference when no box could be made (the floor is
 // then left at once).
-std::weak_ptr<void> ask_leave(main_node_t& main, Interface::container_t& node, unit::ltrap_t& trap,
-                              unit::unit_t& player, message_list_t& messages);
+std::weak_ptr<void> ask_leave(main_node_t& main, Interface::lane_t& node, unit::ltrap_t& trap, unit::unit_t& player,
+                              message_list_t& messages);
 
 } // namespace halvex::battle

@@ -66,7 +66,7 @@ void present_floor_start(system_t& system)
     iface.secondary_container.push(iface.camera_follow());
     iface.secondary_container.push(iface.snap_camera());
     // The game records always hold the active valets, whose markers follow.
-    iface.secondary_container.push(iface.refresh_markers());
+    iface.secondary_container.push(iface.update_markers(false));
     ++decision_serial;
     act::order_list_t orders;
     logic::present_player_move(orders, *player, logic::unit_cell_index(*player), -1, true, false);

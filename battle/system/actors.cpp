@@ -133,7 +133,7 @@ void system_t::setup_lower_actor(const Interface::node_ptr& node, const unit::ob
         if (trap && trap->race && (trap->race->trap_flags() & info::unitinf_t::trap_shown_bit))
             c.push(interface->fade_in(object.id, true));
     }
-    c.push(interface->set_footer_text(object.id));
+    c.push(interface->set_footer_text(object.id, {}));
     refresh_sight(node, mode);
 }
 
@@ -166,30 +166,30 @@ void system_t::refresh_sight(const Interface::node_ptr&, int mode)
     if (batch.changed) c.push(interface->mark_units(std::move(batch.seen_ids)));
 }
 
-static Interface::container_t& system_target(system_t& s, bool to_second)
+Interface::lane_t& system_t::actor_lane(bool to_second)
 {
-    if (!s.initialized) return s.interface->primary_container;
-    return to_second ? s.interface->secondary_container : s.interface->current_container;
+    if (!initialized) return interface->primary_container;
+    return to_second ? interface->secondary_container : interface->current_container;
 }
 
 Interface::node_ptr system_t::make_party_actor(const std::shared_ptr<unit::unit_t>& unit)
 {
-    return system_target(*this, false).push(make_unit_actor(unit, initialized ? 2 : 0));
+    return actor_lane(false).push(make_unit_actor(unit, initialized ? 2 : 0));
 }
 
 Interface::node_ptr system_t::make_enemy_actor(const std::shared_ptr<unit::unit_t>& unit, bool to_second)
 {
-    return system_target(*this, to_second).push(make_unit_actor(unit, initialized ? 2 : 0));
+    return actor_lane(to_second).push(make_unit_actor(unit, initialized ? 2 : 0));
 }
 
 Interface::node_ptr system_t::make_lower_actor_pushed(const std::shared_ptr<unit::object_t>& object, bool to_second)
 {
-    return system_target(*this, to_second).push(make_lower_actor(object, initialized ? 2 : 0));
+    return actor_lane(to_second).push(make_lower_actor(object, initialized ? 2 : 0));
 }
 
 Interface::node_ptr system_t::make_item_actor(const std::shared_ptr<unit::object_t>& item)
 {
-    return system_target(*this, false).push(make_lower_actor(item, initialized ? 2 : 0));
+    return actor_lane(false).push(make_lower_actor(item, initialized ? 2 : 0));
 }
 
 } // namespace halvex::battle

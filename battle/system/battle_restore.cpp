@@ -324,7 +324,7 @@ void restore_presentation(system_t& s)
         }));
         c.push(facade.effect_camera());
     }
-    if (player) c.push(facade.tp_gauge(player->id, player->get_tp(), player->tp_cap()));
+    if (player) c.push(facade.show_player_tp(player->get_tp(), player->tp_cap()));
     if (s.first_placement) {
         s.first_placement = false;
         s.mp_restored = false;

@@ -165,7 +165,7 @@ void system_t::notify_mp_change()
     if (!get_player_unit()) return;
     const std::int32_t cap = std::max(data::signed_variable_at(14), 0);
     const std::int32_t mp = std::clamp(data::party_mp(), 0, cap);
-    interface->primary_container.push(interface->mp_gauge(mp));
+    interface->primary_container.push(interface->set_player_mp(mp));
 }
 
 void floor_set_up_by_scripts(system_t& battle)

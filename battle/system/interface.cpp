@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "base/seams.h"
 #include "battle/system/presentation.h"
+#include "core/core.h"
 #include "core/driver/node.h"
 
 #include <cstdlib>
@@ -13,11 +14,21 @@ namespace halvex::Interface {
 
 namespace {
 // The command concerns the unit: joins on it wait for the command.
-node_ptr for_unit(std::int32_t unit_id, node_ptr command)
+interface_t::step_t for_unit(std::int32_t unit_id, interface_t::step_t step)
 {
-    if (command) command->units = {unit_id};
-    return command;
+    step.units = {unit_id};
+    return step;
 }
+
+// Plays the facade's lanes on every advancing sub-step.
+struct lane_player_t : advancer::node_t {
+    explicit lane_player_t(interface_t& facade) : facade(facade) {}
+    void advance(const advancer::input_gate_t& gate) override
+    {
+        if (gate.advancing) facade.play();
+    }
+    interface_t& facade;
+};
 
 interface_maker_t* installed_maker = nullptr;
 implement_maker_t installed_implement_maker = nullptr;
@@ -89,6 +100,10 @@ void make_implement(core::core_t& core, battle::system_t* owner, script_event_qu
     record.floor_holder = floor_holder;
     if (script_events) record.script_events = script_events;
     if (installed_implement_maker) installed_implement_maker(core, owner, script_events, floor_holder, record);
+    // Last, so that the lanes play after what the implement registered, and before what the
+    // battle registers next.
+    record.player_ = std::make_shared<lane_player_t>(record);
+    core.advancers.add(record.player_);
 }
 
 void interface_t::set_operation_guide()
@@ -96,35 +111,33 @@ void interface_t::set_operation_guide()
     Interface::set_operation_guide(false, std::numeric_limits<float>::quiet_NaN(), 0.0);
 }
 
-node_ptr container_t::push(node_ptr n)
+node_ptr lane_t::push(node_ptr node)
 {
-    if (n) nodes_.push_back(n);
-    return n;
+    if (!node) return node;
+    if (keeps_history) history_.push_back(node);
+    pending_.push_back(node);
+    return node;
 }
 
-std::vector<std::string> container_t::commands() const
+void lane_t::clear()
 {
-    std::vector<std::string> out;
-    for (const auto& n : nodes_)
-        out.push_back(n->command);
-    return out;
+    pending_.clear();
+    next_ = 0;
+    history_.clear();
 }
 
-void container_t::play()
+void lane_t::play()
 {
-    // By index: a callback may push further nodes.
-    for (std::size_t i = 0; i < nodes_.size(); ++i) {
-        const node_ptr n = nodes_[i];
-        if (n->played) continue;
-        n->played = true;
-        if (n->work && stage) {
-            // The container keeps its nodes; the work, with what it holds, goes once played.
-            stage->push(std::exchange(n->work, {}));
-            continue;
-        }
-        if (n->command == "release_later") n->token.reset();
-        if (n->callback) std::exchange(n->callback, {})();
+    if (!stage && !undriven_) undriven_ = std::make_unique<driver::container_t>(0);
+    driver::container_t& into = stage ? *stage : *undriven_;
+    // By index into the member: a command that starts may push more, and may play the lane
+    // again, which goes on from here.
+    while (next_ < pending_.size()) {
+        node_ptr node = std::move(pending_[next_++]);
+        into.push(std::move(node));
     }
+    pending_.clear();
+    next_ = 0;
 }
 
 std::pair<float, float> interface_t::actor_extent(std::int32_t, float) const
@@ -154,29 +167,24 @@ std::optional<stratum::grid_point_t> interface_t::actor_cell(std::int32_t) const
 
 node_ptr interface_t::pop_number(stratum::grid_point_t cell, std::int32_t unit_id, double value, bool flag)
 {
-    return for_unit(unit_id,
-                    recorded("pop_number", {double(cell.x), double(cell.z), double(unit_id), value, flag ? 1.0 : 0.0}));
+    return recorded(
+        for_unit(unit_id, {"pop_number", {double(cell.x), double(cell.z), double(unit_id), value, flag ? 1.0 : 0.0}}));
 }
 
 node_ptr interface_t::pop_number_at(stratum::float_point_t point, std::int32_t unit_id, double value, bool flag)
 {
-    return for_unit(unit_id, recorded("pop_number_at", {point.x, point.z, double(unit_id), value, flag ? 1.0 : 0.0}));
+    return recorded(for_unit(unit_id, {"pop_number_at", {point.x, point.z, double(unit_id), value, flag ? 1.0 : 0.0}}));
 }
 
 node_ptr interface_t::pop_level_mark(std::int32_t unit_id, stratum::grid_point_t cell, bool with_sound)
 {
-    return for_unit(
-        unit_id, recorded("pop_level_mark", {double(unit_id), double(cell.x), double(cell.z), with_sound ? 1.0 : 0.0}));
-}
-
-node_ptr interface_t::show_miasma(std::int32_t level, bool immediate)
-{
-    return recorded("show_miasma", {double(level), immediate ? 1.0 : 0.0});
+    return recorded(for_unit(
+        unit_id, {"pop_level_mark", {double(unit_id), double(cell.x), double(cell.z), with_sound ? 1.0 : 0.0}}));
 }
 
 node_ptr interface_t::pop_mark(stratum::grid_point_t cell, std::int32_t unit_id, float extra_height)
 {
-    return for_unit(unit_id, recorded("pop_mark", {double(cell.x), double(cell.z), double(unit_id), extra_height}));
+    return recorded(for_unit(unit_id, {"pop_mark", {double(cell.x), double(cell.z), double(unit_id), extra_height}}));
 }
 
 node_ptr interface_t::pop_image(std::uint32_t id, stratum::grid_point_t cell)
@@ -191,8 +199,8 @@ node_ptr interface_t::pop_plain_image(stratum::grid_point_t cell)
 
 node_ptr interface_t::pop_item(std::int32_t kind_id, stratum::grid_point_t cell, bool burn, std::int32_t unit_id)
 {
-    return for_unit(unit_id, recorded("pop_item", {double(kind_id), double(cell.x), double(cell.z), burn ? 1.0 : 0.0,
-                                                   double(unit_id)}));
+    return recorded(for_unit(
+        unit_id, {"pop_item", {double(kind_id), double(cell.x), double(cell.z), burn ? 1.0 : 0.0, double(unit_id)}}));
 }
 
 node_ptr interface_t::pop_unit(std::int32_t kind_id, stratum::grid_point_t cell)
@@ -217,7 +225,7 @@ double flag(bool on)
 
 node_ptr interface_t::remove_actor(std::int32_t unit_id)
 {
-    return for_unit(unit_id, recorded("remove_actor", {double(unit_id)}));
+    return recorded(for_unit(unit_id, {"remove_actor", {double(unit_id)}}));
 }
 
 node_ptr interface_t::speak_line(std::int32_t speaker, std::int32_t kind, reply_table_t)
@@ -237,39 +245,34 @@ node_ptr interface_t::speak(const std::vector<speech_voice_t>& voices, reply_tab
 
 node_ptr interface_t::attach_to_actor(std::int32_t unit_id, std::shared_ptr<void> object)
 {
-    auto n = recorded("attach_to_actor", {double(unit_id)});
-    n->units = {unit_id};
-    n->token = std::move(object);
-    return n;
+    return recorded({"attach_to_actor", {double(unit_id)}, {}, {}, std::move(object), {unit_id}});
 }
 
 node_ptr interface_t::set_footer(std::int32_t unit_id, std::string text, std::int32_t kind, double maximum,
                                  double value)
 {
-    auto n = recorded("set_footer", {double(unit_id), double(kind), maximum, value});
-    n->units = {unit_id};
-    n->text = std::move(text);
-    return n;
+    return recorded(
+        {"set_footer", {double(unit_id), double(kind), maximum, value}, {}, std::move(text), {}, {unit_id}});
 }
 
 node_ptr interface_t::set_footer_hp(std::int32_t unit_id, std::int32_t kind, double maximum, double value)
 {
-    return for_unit(unit_id, recorded("set_footer_hp", {double(unit_id), double(kind), maximum, value}));
+    return recorded(for_unit(unit_id, {"set_footer_hp", {double(unit_id), double(kind), maximum, value}}));
 }
 
 node_ptr interface_t::time_alpha(std::int32_t unit_id, double level, double total, double fade_in, double fade_out)
 {
-    return for_unit(unit_id, recorded("time_alpha", {double(unit_id), level, total, fade_in, fade_out}));
+    return recorded(for_unit(unit_id, {"time_alpha", {double(unit_id), level, total, fade_in, fade_out}}));
 }
 
 node_ptr interface_t::suspend_bogeys(std::int32_t unit_id, std::weak_ptr<void>)
 {
-    return for_unit(unit_id, recorded("suspend_bogeys", {double(unit_id)}));
+    return recorded(for_unit(unit_id, {"suspend_bogeys", {double(unit_id)}}));
 }
 
 node_ptr interface_t::place_puppet(std::int32_t unit_id, bool as_companion, stratum::float_point_t point)
 {
-    return for_unit(unit_id, recorded("place_puppet", {double(unit_id), flag(as_companion), point.x, point.z}));
+    return recorded(for_unit(unit_id, {"place_puppet", {double(unit_id), flag(as_companion), point.x, point.z}}));
 }
 
 node_ptr interface_t::trade_places(std::int32_t a, std::int32_t b, stratum::float_point_t point, std::weak_ptr<void>,
@@ -281,7 +284,7 @@ node_ptr interface_t::trade_places(std::int32_t a, std::int32_t b, stratum::floa
 node_ptr interface_t::swap(std::int32_t unit_id, bool second, stratum::float_point_t point, std::weak_ptr<void>,
                            double duration)
 {
-    return for_unit(unit_id, recorded("swap", {double(unit_id), flag(second), point.x, point.z, duration}));
+    return recorded(for_unit(unit_id, {"swap", {double(unit_id), flag(second), point.x, point.z, duration}}));
 }
 
 node_ptr interface_t::mark_units(std::set<std::int32_t> unit_ids)
@@ -294,78 +297,74 @@ node_ptr interface_t::forget_units(std::set<std::int32_t> unit_ids)
     return recorded("forget_units", std::vector<double>(unit_ids.begin(), unit_ids.end()));
 }
 
-node_ptr interface_t::update_markers(bool force)
-{
-    return recorded("update_markers", {flag(force)});
-}
-
 node_ptr interface_t::hug(std::int32_t unit_id, std::int32_t other_id, bool immediate)
 {
-    return for_unit(unit_id, recorded("hug", {double(unit_id), double(other_id), flag(immediate)}));
+    return recorded(for_unit(unit_id, {"hug", {double(unit_id), double(other_id), flag(immediate)}}));
 }
 
 node_ptr interface_t::unhug(std::int32_t unit_id)
 {
-    return for_unit(unit_id, recorded("unhug", {double(unit_id)}));
+    return recorded(for_unit(unit_id, {"unhug", {double(unit_id)}}));
 }
 
 node_ptr interface_t::hide_on_radar(std::int32_t unit_id, std::weak_ptr<void>)
 {
-    return for_unit(unit_id, recorded("hide_on_radar", {double(unit_id)}));
+    return recorded(for_unit(unit_id, {"hide_on_radar", {double(unit_id)}}));
 }
 
 node_ptr interface_t::fade(std::int32_t unit_id, std::weak_ptr<void>, fade_spec_t fade_out, fade_spec_t fade_in,
                            std::int32_t priority)
 {
-    return for_unit(unit_id, recorded("fade", {double(unit_id), fade_out.value, fade_in.value, double(priority)}));
+    return recorded(for_unit(unit_id, {"fade", {double(unit_id), fade_out.value, fade_in.value, double(priority)}}));
 }
 
 node_ptr interface_t::fade_to(std::int32_t unit_id, std::weak_ptr<void>, fade_spec_t fade_out, fade_spec_t fade_in,
                               std::int32_t priority)
 {
-    return for_unit(unit_id, recorded("fade_to", {double(unit_id), fade_out.value, fade_in.value, double(priority)}));
+    return recorded(for_unit(unit_id, {"fade_to", {double(unit_id), fade_out.value, fade_in.value, double(priority)}}));
 }
 
 node_ptr interface_t::show_actor(std::int32_t unit_id, bool show, bool at_once)
 {
-    return for_unit(unit_id, recorded("show_actor", {double(unit_id), flag(show), flag(at_once)}));
+    return recorded(for_unit(unit_id, {"show_actor", {double(unit_id), flag(show), flag(at_once)}}));
 }
 
 node_ptr interface_t::set_facing(std::int32_t unit_id, std::uint32_t direction, bool automatic, bool refresh)
 {
-    return for_unit(unit_id,
-                    recorded("set_facing", {double(unit_id), double(direction), flag(automatic), flag(refresh)}));
+    return recorded(
+        for_unit(unit_id, {"set_facing", {double(unit_id), double(direction), flag(automatic), flag(refresh)}}));
 }
 
 node_ptr interface_t::place_actor(std::int32_t unit_id, stratum::grid_point_t cell)
 {
-    return for_unit(unit_id, recorded("place_actor", {double(unit_id), double(cell.x), double(cell.z)}));
+    return recorded(for_unit(unit_id, {"place_actor", {double(unit_id), double(cell.x), double(cell.z)}}));
 }
 
 node_ptr interface_t::set_position(std::int32_t unit_id, float height)
 {
-    return for_unit(unit_id, recorded("set_position", {double(unit_id), height}));
+    return recorded(for_unit(unit_id, {"set_position", {double(unit_id), height}}));
 }
 
 node_ptr interface_t::reload_puppet(std::int32_t unit_id, std::int32_t race_id, float scale, std::int32_t display_class)
 {
-    return for_unit(unit_id,
-                    recorded("reload_puppet", {double(unit_id), double(race_id), scale, double(display_class)}));
+    return recorded(
+        for_unit(unit_id, {"reload_puppet", {double(unit_id), double(race_id), scale, double(display_class)}}));
 }
 
 node_ptr interface_t::set_aura(std::int32_t unit_id, std::int32_t kind, float factor, bool on)
 {
-    return for_unit(unit_id, recorded("set_aura", {double(unit_id), double(kind), factor, flag(on)}));
+    return recorded(for_unit(unit_id, {"set_aura", {double(unit_id), double(kind), factor, flag(on)}}));
 }
 
 node_ptr interface_t::play_motion(std::int32_t unit_id, std::string motion, bool play_flag,
                                   std::shared_ptr<void> holder, double seconds)
 {
-    auto n = recorded("play_motion", {double(unit_id), flag(play_flag), seconds});
-    n->units = {unit_id};
-    n->text = std::move(motion);
-    n->token = std::move(holder);
-    return n;
+    return recorded({"play_motion",
+                     {double(unit_id), flag(play_flag), seconds},
+                     {},
+                     std::move(motion),
+                     std::move(holder),
+                     {unit_id}});
 }
 
 node_ptr interface_t::play_state_motion(std::int32_t unit_id, double seconds, std::shared_ptr<void> holder)
@@ -376,105 +375,93 @@ node_ptr interface_t::play_state_motion(std::int32_t unit_id, double seconds, st
 node_ptr interface_t::set_motion(std::int32_t unit_id, std::int32_t state, std::weak_ptr<void>,
                                  std::shared_ptr<void> holder)
 {
-    auto n = recorded("set_motion", {double(unit_id), double(state)});
-    n->units = {unit_id};
-    n->token = std::move(holder);
-    return n;
+    return recorded({"set_motion", {double(unit_id), double(state)}, {}, {}, std::move(holder), {unit_id}});
 }
 
 node_ptr interface_t::dead(std::int32_t unit_id, bool at_once)
 {
-    return for_unit(unit_id, recorded("dead", {double(unit_id), flag(at_once)}));
+    return recorded(for_unit(unit_id, {"dead", {double(unit_id), flag(at_once)}}));
 }
 
 node_ptr interface_t::warp(std::int32_t unit_id, std::shared_ptr<warp_t> record, std::shared_ptr<void> watched)
 {
-    auto n = recorded("warp", {double(unit_id)});
-    n->units = {unit_id};
-    n->token = std::move(watched);
     (void)record;
-    return n;
+    return recorded({"warp", {double(unit_id)}, {}, {}, std::move(watched), {unit_id}});
 }
 
 node_ptr interface_t::launch(std::int32_t unit_id)
 {
-    return for_unit(unit_id, recorded("launch", {double(unit_id)}));
+    return recorded(for_unit(unit_id, {"launch", {double(unit_id)}}));
 }
 
 node_ptr interface_t::toss(std::int32_t unit_id, float height, double duration, double span)
 {
-    return for_unit(unit_id, recorded("toss", {double(unit_id), height, duration, span}));
+    return recorded(for_unit(unit_id, {"toss", {double(unit_id), height, duration, span}}));
 }
 
 node_ptr interface_t::subside(std::int32_t unit_id, double time_scale)
 {
-    return for_unit(unit_id, recorded("launch", {double(unit_id), time_scale}));
+    return recorded(for_unit(unit_id, {"launch", {double(unit_id), time_scale}}));
 }
 
 node_ptr interface_t::drop(std::int32_t unit_id, double time_scale)
 {
-    return for_unit(unit_id, recorded("drop", {double(unit_id), time_scale}));
+    return recorded(for_unit(unit_id, {"drop", {double(unit_id), time_scale}}));
 }
 
 node_ptr interface_t::move2(std::int32_t unit_id, stratum::grid_point_t cell, std::int32_t end_direction,
                             double duration, bool smoke)
 {
-    return for_unit(unit_id, recorded("move2", {double(unit_id), double(cell.x), double(cell.z), double(end_direction),
-                                                duration, flag(smoke)}));
+    return recorded(for_unit(
+        unit_id,
+        {"move2", {double(unit_id), double(cell.x), double(cell.z), double(end_direction), duration, flag(smoke)}}));
 }
 
 node_ptr interface_t::recipro(std::int32_t unit_id, stratum::grid_point_t final_cell, stratum::float_point_t via,
                               double t1, double t2, double t3)
 {
-    return for_unit(unit_id, recorded("recipro", {double(unit_id), double(final_cell.x), double(final_cell.z), via.x,
-                                                  via.z, t1, t2, t3}));
+    return recorded(for_unit(
+        unit_id, {"recipro", {double(unit_id), double(final_cell.x), double(final_cell.z), via.x, via.z, t1, t2, t3}}));
 }
 
 node_ptr interface_t::dynamic(std::int32_t unit_id, std::int32_t target_unit_id, std::int32_t locater_index,
                               float height, double duration)
 {
-    return for_unit(unit_id, recorded("dynamic", {double(unit_id), double(target_unit_id), double(locater_index),
-                                                  height, duration}));
+    return recorded(for_unit(
+        unit_id, {"dynamic", {double(unit_id), double(target_unit_id), double(locater_index), height, duration}}));
 }
 
 node_ptr interface_t::unit_wait(std::int32_t unit_id, std::shared_ptr<void> watched)
 {
-    auto n = recorded("unit_wait", {double(unit_id)});
-    n->units = {unit_id};
-    n->token = std::move(watched);
-    return n;
+    return recorded({"unit_wait", {double(unit_id)}, {}, {}, std::move(watched), {unit_id}});
 }
 
 node_ptr interface_t::dynamic_log(std::uint64_t serial, const std::string& text)
 {
-    auto n = recorded("dynamic_log", {double(serial)});
-    n->text = text;
-    return n;
+    return recorded({"dynamic_log", {double(serial)}, {}, text});
 }
 
 node_ptr interface_t::dynamic_log2(std::uint64_t serial, const std::string& text, std::shared_ptr<void> holder,
                                    bool cancel)
 {
-    auto n = recorded("dynamic_log2", {double(serial), flag(cancel)});
-    n->text = text;
-    n->token = std::move(holder);
-    return n;
+    return recorded({"dynamic_log2", {double(serial), flag(cancel)}, {}, text, std::move(holder)});
 }
 
 node_ptr interface_t::pop_reaction(std::int32_t unit_id, float strength, stratum::grid_rect_t rect)
 {
-    return for_unit(unit_id, recorded("pop_reaction", {double(unit_id), strength, double(rect.x0), double(rect.z0),
-                                                       double(rect.x1), double(rect.z1)}));
+    return recorded(for_unit(
+        unit_id, {"pop_reaction",
+                  {double(unit_id), strength, double(rect.x0), double(rect.z0), double(rect.x1), double(rect.z1)}}));
 }
 
 node_ptr interface_t::flash_valet(std::int32_t kind, std::int32_t unit_id)
 {
-    return for_unit(unit_id, recorded("flash_valet", {double(kind), double(unit_id)}));
+    return recorded(for_unit(unit_id, {"flash_valet", {double(kind), double(unit_id)}}));
 }
 
 node_ptr interface_t::hold_actor(std::int32_t unit_id, std::weak_ptr<void>, std::int32_t value)
 {
-    return for_unit(unit_id, recorded("hold_actor", {double(unit_id), double(value)}));
+    return recorded(for_unit(unit_id, {"hold_actor", {double(unit_id), double(value)}}));
 }
 
 pairing_t interface_t::latest_pairing() const
@@ -495,7 +482,7 @@ std::shared_ptr<driver::node_t> interface_t::fork_node(const std::shared_ptr<dri
 
 node_ptr interface_t::keep_token_on_actor(std::int32_t unit_id, std::shared_ptr<int>)
 {
-    return for_unit(unit_id, recorded("keep_token_on_actor", {double(unit_id)}));
+    return recorded(for_unit(unit_id, {"keep_token_on_actor", {double(unit_id)}}));
 }
 
 node_ptr interface_t::release_token_later(std::shared_ptr<int> token)
@@ -515,7 +502,7 @@ node_ptr interface_t::hold_fast_forward(std::weak_ptr<void>)
 
 node_ptr interface_t::motion_reset(std::int32_t unit_id)
 {
-    return for_unit(unit_id, recorded("motion_reset", {double(unit_id)}));
+    return recorded(for_unit(unit_id, {"motion_reset", {double(unit_id)}}));
 }
 
 node_ptr interface_t::the_world(std::function<void(std::shared_ptr<void> holder)>)
@@ -525,36 +512,13 @@ node_ptr interface_t::the_world(std::function<void(std::shared_ptr<void> holder)
 
 node_ptr interface_t::wait_watch(std::weak_ptr<void> watched)
 {
-    auto n = recorded("wait_watch");
-    n->done = [watched = std::move(watched)] { return watched.expired(); };
-    return n;
+    return recorded({"wait_watch", {}, {}, {}, {}, {}, [watched = std::move(watched)] { return watched.expired(); }});
 }
 
 node_ptr interface_t::release_list_later(std::vector<std::shared_ptr<void>> objects)
 {
     return recorded("release_list_later", {double(objects.size())},
                     [held = std::move(objects)]() mutable { held.clear(); });
-}
-
-node_ptr interface_t::clear_held_object()
-{
-    return recorded("clear_held_object");
-}
-
-node_ptr interface_t::camera_to_rect(std::int32_t unit_id, stratum::grid_rect_t rect, double height)
-{
-    return recorded("camera_to_rect",
-                    {double(unit_id), double(rect.x0), double(rect.z0), double(rect.x1), double(rect.z1), height});
-}
-
-node_ptr interface_t::camera_to(std::int32_t unit_id, float x, float z, float height)
-{
-    return recorded("camera_to", {double(unit_id), double(x), double(z), double(height)});
-}
-
-node_ptr interface_t::follow_actor(std::int32_t unit_id)
-{
-    return recorded("follow_actor", {double(unit_id)});
 }
 
 node_ptr interface_t::hold_for_actor(std::int32_t unit_id, actor_holder_t holder, std::shared_ptr<int> token)
@@ -564,89 +528,29 @@ node_ptr interface_t::hold_for_actor(std::int32_t unit_id, actor_holder_t holder
                     [this, unit_id, holder = std::move(holder), watched = std::weak_ptr<int>(token)] {
                         std::shared_ptr<void> object = holder ? holder(unit_id) : nullptr;
                         if (!object) return;
-                        secondary_lane().push(work(wait_watch(watched)))->push(work(release_later(std::move(object))));
+                        secondary_lane().push(wait_watch(watched))->push(release_later(std::move(object)));
                     });
-}
-
-node_ptr interface_t::set_pc_hp(double hp, double maximum, bool immediate)
-{
-    return recorded("set_pc_hp", {hp, maximum, flag(immediate)});
-}
-
-node_ptr interface_t::set_pc_mp(std::int32_t value, std::int32_t maximum, bool immediate)
-{
-    return recorded("set_pc_mp", {double(value), double(maximum), flag(immediate)});
-}
-
-node_ptr interface_t::set_pc_level(std::int32_t level)
-{
-    return recorded("set_pc_level", {double(level)});
-}
-
-node_ptr interface_t::set_valet_hp(std::int32_t unit_id, double hp, double maximum)
-{
-    return for_unit(unit_id, recorded("set_valet_hp", {double(unit_id), hp, maximum}));
-}
-
-node_ptr interface_t::set_valet_level(std::int32_t unit_id, std::int32_t level)
-{
-    return for_unit(unit_id, recorded("set_valet_level", {double(unit_id), double(level)}));
-}
-
-node_ptr interface_t::set_tp(std::int32_t unit_id, std::int32_t value, std::int32_t maximum, bool immediate)
-{
-    return for_unit(unit_id, recorded("set_tp", {double(unit_id), double(value), double(maximum), flag(immediate)}));
-}
-
-node_ptr interface_t::set_dp(std::int32_t value, bool immediate)
-{
-    return recorded("set_dp", {double(value), flag(immediate)});
 }
 
 node_ptr interface_t::pop_level(stratum::grid_rect_t rect, std::int32_t unit_id, bool with_sound)
 {
-    return for_unit(unit_id, recorded("pop_level", {double(rect.x0), double(rect.z0), double(rect.x1), double(rect.z1),
-                                                    double(unit_id), flag(with_sound)}));
-}
-
-node_ptr interface_t::show_scope2(std::int32_t value, std::shared_ptr<void> source, bool on)
-{
-    auto n = recorded("show_scope2", {double(value), flag(on)});
-    n->token = std::move(source);
-    return n;
-}
-
-node_ptr interface_t::show_loss(bool on, std::int32_t mode)
-{
-    return recorded("show_loss", {flag(on), double(mode)});
-}
-
-node_ptr interface_t::show_dark(float level, std::int32_t mode)
-{
-    return recorded("show_dark", {level, double(mode)});
-}
-
-node_ptr interface_t::music_control(std::int32_t mode)
-{
-    return recorded("music_control", {double(mode)});
-}
-
-node_ptr interface_t::shake_screen(float strength, double seconds)
-{
-    return recorded("shake_screen", {strength, seconds});
+    return recorded(for_unit(unit_id, {"pop_level",
+                                       {double(rect.x0), double(rect.z0), double(rect.x1), double(rect.z1),
+                                        double(unit_id), flag(with_sound)}}));
 }
 
 node_ptr interface_t::play_effect_info(std::int32_t info_id, stratum::grid_rect_t source, std::int32_t unit_id,
                                        stratum::grid_rect_t target)
 {
-    return for_unit(unit_id, recorded("play_effect_info", {double(info_id), double(unit_id), double(source.x0),
-                                                           double(source.z0), double(target.x0), double(target.z0)}));
+    return recorded(for_unit(unit_id, {"play_effect_info",
+                                       {double(info_id), double(unit_id), double(source.x0), double(source.z0),
+                                        double(target.x0), double(target.z0)}}));
 }
 
 node_ptr interface_t::effect_between(std::int32_t info_id, unit_rect_t source, std::vector<unit_rect_t> targets)
 {
-    return for_unit(source.unit_id,
-                    recorded("effect_between", {double(info_id), double(source.unit_id), double(targets.size())}));
+    return recorded(for_unit(source.unit_id,
+                             {"effect_between", {double(info_id), double(source.unit_id), double(targets.size())}}));
 }
 
 node_ptr interface_t::play_effect_on_cells(std::int32_t effect_id, stratum::grid_rect_t rect, std::int32_t value,
@@ -656,29 +560,23 @@ node_ptr interface_t::play_effect_on_cells(std::int32_t effect_id, stratum::grid
                     {double(effect_id), double(rect.x0), double(rect.z0), double(value), double(cells.size())});
 }
 
-node_ptr interface_t::set_marker_state(std::int32_t state)
-{
-    return recorded("set_marker_state", {double(state)});
-}
-
 node_ptr interface_t::call_adv(const std::string& name, std::function<void()> prepare)
 {
     // Without the battle's queue the event's preparation runs when played.
-    auto n = recorded("call_adv", {}, [queue = script_events, name, prepare = std::move(prepare)] {
-        if (queue)
-            queue->push_back({{}, name, prepare, {}});
-        else if (prepare)
-            prepare();
-    });
-    n->text = name;
-    return n;
+    return recorded({"call_adv",
+                     {},
+                     [queue = script_events, name, prepare = std::move(prepare)] {
+                         if (queue)
+                             queue->push_back({{}, name, prepare, {}});
+                         else if (prepare)
+                             prepare();
+                     },
+                     name});
 }
 
 node_ptr interface_t::wait_adv()
 {
-    auto n = recorded("wait_adv");
-    n->done = [queue = script_events] { return !queue || queue->empty(); };
-    return n;
+    return recorded({"wait_adv", {}, {}, {}, {}, {}, [queue = script_events] { return !queue || queue->empty(); }});
 }
 
 } // namespace halvex::Interface

@@ -3,6 +3,7 @@
 // plays. The program installs the interface module's facade; the tests, the benches and the
 // fuzz targets a recording one (tests/testing/recording_interface.h).
 #include "battle/floor/geometry.h"
+#include "core/advancer/node.h"
 #include "core/driver/node.h"
 #include "platform/d3d9/d3d9types.h"
 #include "platform/d3d9/d3dx9math.h"
@@ -34,36 +35,56 @@ namespace halvex::Interface {
 
 class implement_t;
 
-// One pushed command: its name and values, and the work or callback it plays.
-struct driver_node_t {
-    std::string command;
-    std::vector<double> values;
-    std::string text;
-    std::shared_ptr<void> token;
-    std::function<void()> callback;
-    // The implement's command that does this node's work; played into the container's stage.
-    std::shared_ptr<driver::node_t> work;
-    // The units the command concerns: a join on one of them waits for it.
-    std::vector<std::int32_t> units;
-    // A wait without work lasts until this answers true.
-    std::function<bool()> done;
-    bool played = false;
-};
-using node_ptr = std::shared_ptr<driver_node_t>;
+using node_ptr = driver::node_ptr;
 
-class container_t {
+// Where the battle hands the presentation its commands. What is pushed waits until the
+// presentation plays next (once every advancing sub-step, after the driver containers were
+// driven), then starts in the stage's driver container in push order; a command that pushes
+// more as it starts has them start in the same play. The battle reads the presentation (where
+// an actor stands, how long a motion lasts) as it stood before the play.
+class lane_t {
 public:
+    // Null is left out.
     node_ptr push(node_ptr node);
-    const std::vector<node_ptr>& nodes() const { return nodes_; }
-    std::vector<std::string> commands() const;
-    // Plays the nodes not played yet, in order; a callback may push more, which play too.
+    // Whether a command waits for the next play.
+    bool has_pending() const { return next_ < pending_.size(); }
     void play();
-    void clear() { nodes_.clear(); }
-    // The driver container that plays the nodes' work; null plays their callbacks instead.
+    // The driver container the commands start in. Without one (a battle without a
+    // presentation) they start in a container nobody drives: what they do as they start is
+    // all they do.
     driver::container_t* stage = nullptr;
+    // The recording facade of the tests keeps every command pushed, to read them back.
+    bool keeps_history = false;
+    const std::vector<node_ptr>& history() const { return history_; }
+    // Forgets every command it holds, started or not (a test starting afresh).
+    void clear();
 
 private:
-    std::vector<node_ptr> nodes_;
+    std::vector<node_ptr> pending_;
+    std::size_t next_ = 0;
+    std::vector<node_ptr> history_;
+    std::unique_ptr<driver::container_t> undriven_;
+};
+
+// A command of the facade's own, for a battle without a presentation and for the battle's
+// waits on its own objects: it runs its function as it starts and finishes then, unless it
+// waits (`seconds` of its lane's drive, or until `done` answers true, asked at every drive).
+class facade_node_t : public driver::node_t, public driver::has_on_drive_t {
+public:
+    void begin() override;
+    void on_drive(double seconds) override;
+
+    std::function<void()> function;
+    double seconds = 0.0;
+    std::function<bool()> done;
+    // The units the command concerns: a join on one of them waits for it.
+    std::vector<std::int32_t> units;
+    // Kept with the command; let go as it starts when `releases` is set.
+    std::shared_ptr<void> token;
+    bool releases = false;
+
+private:
+    double remaining_ = 0.0;
 };
 
 struct actor_init_t {
@@ -221,7 +242,10 @@ public:
     // Hides every operation guide panel at once (a dungeon run's start and end, a new game).
     static void set_operation_guide();
 
-    container_t primary_container, secondary_container, current_container;
+    // Where the battle pushes its commands: the primary and secondary lanes start them in the
+    // primary and secondary driver containers; the current lane in the primary one, after what
+    // the secondary lane started in the same play.
+    lane_t primary_container, secondary_container, current_container;
     // The battle's script-event queue, which named events join when they play; null outside a
     // battle, where a named event runs its functions at once.
     script_event_queue_t* script_events = nullptr;
@@ -237,6 +261,10 @@ public:
 
 private:
     std::unique_ptr<driver::container_t> own_primary_, own_secondary_;
+    // Plays the lanes on every advancing sub-step (make_implement registers it).
+    std::shared_ptr<advancer::node_t> player_;
+    friend void make_implement(core::core_t& core, battle::system_t* owner, script_event_queue_t* script_events,
+                               stratum::floor_slot_t* floor_holder, interface_t& record);
 
 public:
     // The implement's waits and unit steps; null without one.
@@ -249,10 +277,6 @@ public:
     // facade's own, which only a test drives.
     driver::container_t& primary_lane();
     driver::container_t& secondary_lane();
-    // The command as a driver node: its work, else a node that plays the command's callback
-    // when it starts and finishes then (one without work named "wait_time" lasts its seconds of
-    // drive). Null stays null.
-    virtual driver::node_ptr work(const node_ptr& command);
     // Accepts a running driver node that concerns one of the units (0 is left out).
     virtual driver::predicate_t is_actors(std::vector<std::int32_t> unit_ids) const;
     // Whether a world point, projected through the current camera, lies inside the viewport
@@ -285,7 +309,7 @@ public:
     virtual node_ptr show_anacoustic(int on) = 0;
     virtual node_ptr show_poison_rain(int on) = 0;
     // The miasma at the turn limit's stage; immediate (a restore) shows it without a fade.
-    virtual node_ptr show_miasma(std::int32_t level, bool immediate);
+    virtual node_ptr show_miasma(std::int32_t level, bool immediate) = 0;
     virtual node_ptr make_radar(std::int32_t value) = 0;
     virtual node_ptr wait_drive(std::function<void()> callback) = 0;
     // Null when no actor can be made.
@@ -293,12 +317,13 @@ public:
     virtual node_ptr add_valet(std::int32_t unit_id, std::int32_t info_id, double hp, double max_hp) = 0;
     virtual node_ptr set_conditions(std::int32_t unit_id, const std::vector<std::int32_t>& icons,
                                     const std::vector<std::pair<std::int32_t, float>>& auras) = 0;
-    virtual node_ptr hp_gauge(std::int32_t unit_id, bool flag, double hp, double max_hp) = 0;
+    // A unit's HP gauge under its actor, in the pinch look when `pinch` is set.
+    virtual node_ptr hp_gauge(std::int32_t unit_id, bool pinch, double hp, double max_hp) = 0;
     virtual node_ptr fade_in(std::int32_t unit_id, bool from_hidden) = 0;
-    virtual node_ptr set_footer_text(std::int32_t unit_id) = 0;
+    virtual node_ptr set_footer_text(std::int32_t unit_id, const std::string& text) = 0;
     // Plays a sound effect by name when played.
     virtual node_ptr play_se(const std::string& name, float volume) = 0;
-    // Plays what the containers hold.
+    // Plays what the lanes hold.
     virtual void play() = 0;
 
     // What the actor registry answers of a unit's actor; by default, and for a unit with no
@@ -357,34 +382,38 @@ public:
     // The act playback's waits, releases and camera. By default commands by name.
     // Finishes once the watched object has expired (at once when it never was set).
     virtual node_ptr wait_watch(std::weak_ptr<void> watched);
+    // The same wait as a command of the facade's own that concerns the units, checked at every
+    // drive of its lane: joins on the units wait for it.
+    virtual node_ptr watch_units(std::weak_ptr<void> watched, std::vector<std::int32_t> units);
     // Holds the objects until played.
     virtual node_ptr release_list_later(std::vector<std::shared_ptr<void>> objects);
     // The camera stops following an actor.
-    virtual node_ptr clear_held_object();
+    virtual node_ptr clear_held_object() = 0;
     // The camera moves onto the grid rectangle (NaN height: no offset).
-    virtual node_ptr camera_to_rect(std::int32_t unit_id, stratum::grid_rect_t rect, double height);
+    virtual node_ptr camera_to_rect(std::int32_t unit_id, stratum::grid_rect_t rect, double height) = 0;
     // The camera moves onto the map point (in cells) at that height (NaN: on the ground).
-    virtual node_ptr camera_to(std::int32_t unit_id, float x, float z, float height);
+    virtual node_ptr camera_to(std::int32_t unit_id, float x, float z, float height) = 0;
     // The camera follows the unit's actor.
-    virtual node_ptr follow_actor(std::int32_t unit_id);
+    virtual node_ptr follow_actor(std::int32_t unit_id) = 0;
     // The heads-up display and the screen, as the act playback's orders change them. By default
     // commands by name.
     // The player's gauges; `immediate` sets a gauge without its running change.
-    virtual node_ptr set_pc_hp(double hp, double maximum, bool immediate);
-    virtual node_ptr set_pc_mp(std::int32_t value, std::int32_t maximum, bool immediate);
-    virtual node_ptr set_pc_level(std::int32_t level);
-    virtual node_ptr set_valet_hp(std::int32_t unit_id, double hp, double maximum);
-    virtual node_ptr set_valet_level(std::int32_t unit_id, std::int32_t level);
-    virtual node_ptr set_tp(std::int32_t unit_id, std::int32_t value, std::int32_t maximum, bool immediate);
-    virtual node_ptr set_dp(std::int32_t value, bool immediate);
+    // The player's HP gauge: the HP, then its maximum.
+    virtual node_ptr set_pc_hp(double hp, double maximum, bool immediate) = 0;
+    virtual node_ptr set_pc_mp(std::int32_t value, std::int32_t maximum, bool immediate) = 0;
+    virtual node_ptr set_pc_level(std::int32_t level) = 0;
+    virtual node_ptr set_valet_hp(std::int32_t unit_id, double hp, double maximum) = 0;
+    virtual node_ptr set_valet_level(std::int32_t unit_id, std::int32_t level) = 0;
+    virtual node_ptr set_tp(std::int32_t unit_id, std::int32_t value, std::int32_t maximum, bool immediate) = 0;
+    virtual node_ptr set_dp(std::int32_t value, bool immediate) = 0;
     // The level-up mark over the unit's actor on the rectangle, with its sound when asked.
     virtual node_ptr pop_level(stratum::grid_rect_t rect, std::int32_t unit_id, bool with_sound);
-    virtual node_ptr show_scope2(std::int32_t value, std::shared_ptr<void> source, bool flag);
-    virtual node_ptr show_loss(bool on, std::int32_t mode);
-    virtual node_ptr show_dark(float level, std::int32_t mode);
+    virtual node_ptr show_scope2(std::int32_t value, std::shared_ptr<void> source, bool flag) = 0;
+    virtual node_ptr show_loss(bool on, std::int32_t mode) = 0;
+    virtual node_ptr show_dark(float level, std::int32_t mode) = 0;
     // Mode 2 plays the remembered music again.
-    virtual node_ptr music_control(std::int32_t mode);
-    virtual node_ptr shake_screen(float strength, double seconds);
+    virtual node_ptr music_control(std::int32_t mode) = 0;
+    virtual node_ptr shake_screen(float strength, double seconds) = 0;
     // An effect of the effect-info table from the source rectangle onto the unit on the target one.
     virtual node_ptr play_effect_info(std::int32_t info_id, stratum::grid_rect_t source, std::int32_t unit_id,
                                       stratum::grid_rect_t target);
@@ -396,7 +425,8 @@ public:
     virtual node_ptr effect_between(std::int32_t info_id, unit_rect_t source, std::vector<unit_rect_t> targets);
     virtual node_ptr play_effect_on_cells(std::int32_t effect_id, stratum::grid_rect_t rect, std::int32_t value,
                                           std::vector<stratum::grid_point_t> cells);
-    virtual node_ptr set_marker_state(std::int32_t state);
+    // The marker categories the map reveals (the floor's marker bits).
+    virtual node_ptr set_marker_state(std::int32_t state) = 0;
     // Hands the named event to the battle's script (running `prepare` first) when played.
     virtual node_ptr call_adv(const std::string& name, std::function<void()> prepare);
     // Finishes once the battle's script-event queue is empty.
@@ -437,7 +467,8 @@ public:
                           double duration);
     virtual node_ptr mark_units(std::set<std::int32_t> unit_ids);
     virtual node_ptr forget_units(std::set<std::int32_t> unit_ids);
-    virtual node_ptr update_markers(bool force);
+    // Every marker drawn again; `force` reveals the whole floor on the radar.
+    virtual node_ptr update_markers(bool force) = 0;
     virtual node_ptr hug(std::int32_t unit_id, std::int32_t other_id, bool immediate);
     virtual node_ptr unhug(std::int32_t unit_id);
     // The radar does not draw the unit while the token lives.
@@ -560,47 +591,40 @@ public:
     // The battle's camera and scene. Camera moves take `lag` seconds; NaN values keep (target)
     // or restore (view, perspective) the field's own; `follow` is the unit id the camera keeps
     // following, 0 for none.
-    virtual node_ptr stop_follow();
-    virtual node_ptr set_camera_target(const D3DXVECTOR3& target, std::int32_t follow, float lag);
-    virtual node_ptr set_camera_view(float first_angle, float second_angle, float distance, float lag);
-    virtual node_ptr set_camera_perspective(float fov, float second, float lag);
+    virtual node_ptr stop_follow() = 0;
+    virtual node_ptr set_camera_target(const D3DXVECTOR3& target, std::int32_t follow, float lag) = 0;
+    virtual node_ptr set_camera_view(float first_angle, float second_angle, float distance, float lag) = 0;
+    virtual node_ptr set_camera_perspective(float fov, float second, float lag) = 0;
     // Onto the cell; an unset coordinate (INT_MIN) is recorded as NaN.
-    virtual node_ptr camera_on_cell(stratum::grid_point_t cell);
+    virtual node_ptr camera_on_cell(stratum::grid_point_t cell) = 0;
     // Onto the followed actor, then without easing.
-    virtual node_ptr camera_follow();
-    virtual node_ptr snap_camera();
+    virtual node_ptr camera_follow() = 0;
+    virtual node_ptr snap_camera() = 0;
     // The effect camera and lights set up before the first frame draws.
-    virtual node_ptr effect_camera();
+    virtual node_ptr effect_camera() = 0;
     // `hold` keeps the light alive until a release_later of it plays.
-    virtual node_ptr light(std::shared_ptr<void> hold, const D3DLIGHT9& record, std::uint32_t mask);
+    virtual node_ptr light(std::shared_ptr<void> hold, const D3DLIGHT9& record, std::uint32_t mask) = 0;
 
     // The battle's heads-up display.
     // The player's panels made anew, showing that MP and floor number.
-    virtual node_ptr show_player_panels(std::int32_t shown_mp, std::int32_t floor);
-    virtual node_ptr show_player_hp(double hp, double max_hp);
-    virtual node_ptr show_player_tp(std::int32_t tp, std::int32_t cap);
-    virtual node_ptr tp_gauge(std::int32_t unit_id, std::int32_t tp, std::int32_t cap);
-    virtual node_ptr set_player_mp(std::int32_t mp);
-    virtual node_ptr mp_gauge(std::int32_t mp);
+    virtual node_ptr show_player_panels(std::int32_t shown_mp, std::int32_t floor) = 0;
+    virtual node_ptr show_player_tp(std::int32_t tp, std::int32_t cap) = 0;
+    virtual node_ptr set_player_mp(std::int32_t mp) = 0;
     // Flashes the MP pip that was restored.
-    virtual node_ptr mp_flash(std::int32_t pip);
-    virtual node_ptr set_valet_gauge(std::int32_t value, bool immediate);
+    virtual node_ptr mp_flash(std::int32_t pip) = 0;
+    virtual node_ptr set_valet_gauge(std::int32_t value, bool immediate) = 0;
     // Lays the valet panels out at once.
-    virtual node_ptr relocate_valets();
-    virtual node_ptr valet_footer_hp(std::int32_t unit_id, double hp, double max_hp, bool pinch);
-    virtual node_ptr valet_hp(std::int32_t unit_id, double hp);
-    // The floor's marker bits, and the markers drawn again.
-    virtual node_ptr set_marker_word(std::int32_t word);
-    virtual node_ptr refresh_markers();
+    virtual node_ptr relocate_valets() = 0;
+    virtual node_ptr valet_hp(std::int32_t unit_id, double hp) = 0;
     // The screen darkened to that level under the key.
-    virtual node_ptr darkness(float level, std::int32_t key);
+    virtual node_ptr darkness(float level, std::int32_t key) = 0;
     virtual node_ptr show_turn(std::int32_t turn);
     // The caption of an open menu, shown while the menu lives.
     virtual node_ptr show_hole(const std::string& text, std::weak_ptr<void> menu);
     // An item action's trajectory between two map points (in cells): its width, the height of
-    // its arc and its speed. The node's token draws it for as long as somebody holds the node.
-    virtual node_ptr arrow(stratum::float_point_t from, stratum::float_point_t to, float width, float height,
-                           float speed);
+    // its arc and its speed. It is drawn for as long as somebody holds what this answers.
+    virtual std::shared_ptr<void> arrow(stratum::float_point_t from, stratum::float_point_t to, float width,
+                                        float height, float speed);
     // A scene effect over the rectangle, on the unit's side of the scene.
     virtual node_ptr scene_effect_at_rect(std::int32_t effect_id, stratum::grid_rect_t rect, std::int32_t unit_id);
 
@@ -614,19 +638,19 @@ public:
     // The recorded stand-ins of the boxes a battle without the interface module opens: a notice,
     // a question, the guide window, and the battle log at an offset or at the newest line.
     enum class stand_in_box_t { notice, query, guide };
-    virtual node_ptr stand_in_box(stand_in_box_t kind);
+    virtual node_ptr stand_in_box(stand_in_box_t kind, const std::string& text);
     virtual node_ptr stand_in_log(std::int32_t offset);
     virtual node_ptr stand_in_log_newest();
 
     // What the debug console shows of the party after changing it.
-    virtual node_ptr show_member_hp(std::int32_t unit_id, double hp, double max_hp);
-    virtual node_ptr show_valet_level(std::int32_t unit_id, std::int32_t level);
-    virtual node_ptr show_hp(std::int32_t unit_id, double hp, double max_hp);
-    virtual node_ptr show_mp(std::int32_t mp, std::int32_t max_mp);
-    virtual node_ptr show_tp(std::int32_t tp, std::int32_t cap);
-    virtual node_ptr show_dp(std::int32_t dp);
-    virtual node_ptr show_level(std::int32_t unit_id, std::int32_t level);
-    virtual node_ptr set_radar_display(std::int32_t layers);
+    virtual node_ptr show_member_hp(std::int32_t unit_id, double hp, double max_hp) = 0;
+    virtual node_ptr show_valet_level(std::int32_t unit_id, std::int32_t level) = 0;
+    virtual node_ptr show_hp(std::int32_t unit_id, double hp, double max_hp) = 0;
+    virtual node_ptr show_mp(std::int32_t mp, std::int32_t max_mp) = 0;
+    virtual node_ptr show_tp(std::int32_t tp, std::int32_t cap) = 0;
+    virtual node_ptr show_dp(std::int32_t dp) = 0;
+    virtual node_ptr show_level(std::int32_t unit_id, std::int32_t level) = 0;
+    virtual node_ptr set_radar_display(std::int32_t layers) = 0;
 
     // What the presentation parts of an action ask for.
     // An effect's hit, middle and end in seconds from its start (zeros without a record).
@@ -675,11 +699,34 @@ public:
     // The radar's pings of the display class start counting again.
     virtual node_ptr radar_clear(std::int32_t display_class);
 
+public:
+    // One of the battle's steps by name, as the defaults above make them.
+    struct step_t {
+        step_t(const char* name, std::vector<double> values = {}, std::function<void()> callback = {},
+               std::string text = {}, std::shared_ptr<void> token = {}, std::vector<std::int32_t> units = {},
+               std::function<bool()> done = {})
+            : name(name), values(std::move(values)), callback(std::move(callback)), text(std::move(text)),
+              token(std::move(token)), units(std::move(units)), done(std::move(done))
+        {
+        }
+        const char* name = "";
+        std::vector<double> values;
+        // Runs when the step plays.
+        std::function<void()> callback;
+        std::string text;
+        std::shared_ptr<void> token;
+        std::vector<std::int32_t> units;
+        std::function<bool()> done;
+    };
+
 protected:
-    // Every default above makes its node here: the name, the values and the callback it runs
-    // when played. A facade with a presentation gives the names it serves their work.
-    virtual node_ptr recorded(const char* name, std::vector<double> values = {},
-                              std::function<void()> callback = {}) = 0;
+    // Every default above makes its node here. A facade with a presentation gives the names it
+    // serves their work.
+    virtual node_ptr recorded(step_t step) = 0;
+    node_ptr recorded(const char* name, std::vector<double> values = {}, std::function<void()> callback = {})
+    {
+        return recorded(step_t{name, std::move(values), std::move(callback)});
+    }
 };
 
 // Makes the battle's facade. Installed by the interface module.

@@ -21,38 +21,33 @@ double ops_axis(std::int32_t at)
     return at == INT_MIN ? std::nan("") : double(at);
 }
 
-node_ptr ops_with_token(node_ptr node, std::shared_ptr<void> token)
+// The step concerns the unit: joins on it wait for the command.
+interface_t::step_t ops_for_unit(std::int32_t unit_id, interface_t::step_t step)
 {
-    node->token = std::move(token);
-    return node;
-}
-
-node_ptr ops_with_text(node_ptr node, std::string text)
-{
-    node->text = std::move(text);
-    return node;
+    step.units = {unit_id};
+    return step;
 }
 
 } // namespace
 
 node_ptr interface_t::watch_token(std::shared_ptr<void> token)
 {
-    return ops_with_token(recorded("wait_watch"), std::move(token));
+    return recorded({"wait_watch", {}, {}, {}, std::move(token)});
 }
 
 node_ptr interface_t::watch_unit(std::int32_t unit_id, std::shared_ptr<void> token)
 {
-    return ops_with_token(recorded("wait_watch", {double(unit_id)}), std::move(token));
+    return recorded({"wait_watch", {double(unit_id)}, {}, {}, std::move(token)});
 }
 
 node_ptr interface_t::wait_token(std::shared_ptr<void> token)
 {
-    return ops_with_token(recorded("wait_token"), std::move(token));
+    return recorded({"wait_token", {}, {}, {}, std::move(token)});
 }
 
 node_ptr interface_t::attach_token(std::int32_t unit_id, std::shared_ptr<void> token)
 {
-    return ops_with_token(recorded("attach_token", {double(unit_id)}), std::move(token));
+    return recorded({"attach_token", {double(unit_id)}, {}, {}, std::move(token)});
 }
 
 node_ptr interface_t::call(std::int32_t unit_id, std::function<void()> function)
@@ -68,16 +63,17 @@ node_ptr interface_t::token_callback(std::weak_ptr<void> token)
 node_ptr interface_t::queue_script_event(const std::string& name, std::function<void()> first,
                                          std::function<void()> second)
 {
-    auto n = recorded("queue_script_event", {},
-                      [queue = script_events, name, first = std::move(first), second = std::move(second)] {
-                          if (queue) {
-                              queue->push_back({{}, name, first, second});
-                              return;
-                          }
-                          if (first) first();
-                          if (second) second();
-                      });
-    return ops_with_text(std::move(n), name);
+    return recorded({"queue_script_event",
+                     {},
+                     [queue = script_events, name, first = std::move(first), second = std::move(second)] {
+                         if (queue) {
+                             queue->push_back({{}, name, first, second});
+                             return;
+                         }
+                         if (first) first();
+                         if (second) second();
+                     },
+                     name});
 }
 
 node_ptr interface_t::join_leaves()
@@ -105,9 +101,7 @@ node_ptr interface_t::dynamic_move(std::int32_t unit_id, std::int32_t, std::int3
 
 node_ptr interface_t::place_actor_at(std::int32_t unit_id, stratum::grid_point_t cell, float height)
 {
-    auto n = recorded("place_actor", {double(unit_id), double(cell.x), double(cell.z), height});
-    n->units = {unit_id};
-    return n;
+    return recorded(ops_for_unit(unit_id, {"place_actor", {double(unit_id), double(cell.x), double(cell.z), height}}));
 }
 
 node_ptr interface_t::face(std::int32_t unit_id, std::int32_t direction)
@@ -191,125 +185,6 @@ node_ptr interface_t::play_single_effect(std::int32_t effect, std::int32_t unit_
     return recorded("play_single_effect", {double(effect), double(unit_id)});
 }
 
-node_ptr interface_t::stop_follow()
-{
-    return recorded("stop_follow");
-}
-
-node_ptr interface_t::set_camera_target(const D3DXVECTOR3& target, std::int32_t follow, float lag)
-{
-    return recorded("set_camera_target", {target.x, target.y, target.z, double(follow), lag});
-}
-
-node_ptr interface_t::set_camera_view(float first_angle, float second_angle, float distance, float lag)
-{
-    return recorded("set_camera_view", {first_angle, second_angle, distance, lag});
-}
-
-node_ptr interface_t::set_camera_perspective(float fov, float second, float lag)
-{
-    return recorded("set_camera_perspective", {fov, second, lag});
-}
-
-node_ptr interface_t::camera_on_cell(stratum::grid_point_t cell)
-{
-    return recorded("camera", {ops_axis(cell.x), ops_axis(cell.z)});
-}
-
-node_ptr interface_t::camera_follow()
-{
-    return recorded("camera_follow");
-}
-
-node_ptr interface_t::snap_camera()
-{
-    return recorded("smooth_camera", {0.0});
-}
-
-node_ptr interface_t::effect_camera()
-{
-    return recorded("effect_camera");
-}
-
-node_ptr interface_t::light(std::shared_ptr<void> hold, const D3DLIGHT9& record, std::uint32_t mask)
-{
-    return ops_with_token(
-        recorded("light", {double(record.Type), record.Diffuse.r, record.Diffuse.g, record.Diffuse.b, record.Diffuse.a,
-                           record.Range, record.Attenuation0, record.Attenuation1, record.Attenuation2, double(mask)}),
-        std::move(hold));
-}
-
-node_ptr interface_t::show_player_panels(std::int32_t shown_mp, std::int32_t floor)
-{
-    return recorded("pc_drawer", {double(shown_mp), double(floor)});
-}
-
-node_ptr interface_t::show_player_hp(double hp, double max_hp)
-{
-    // The maximum first, as the heads-up display reads them.
-    return recorded("set_pc_hp", {max_hp, hp});
-}
-
-node_ptr interface_t::show_player_tp(std::int32_t tp, std::int32_t cap)
-{
-    return recorded("set_tp", {double(tp), double(cap)});
-}
-
-node_ptr interface_t::tp_gauge(std::int32_t unit_id, std::int32_t tp, std::int32_t cap)
-{
-    return recorded("tp_gauge", {double(unit_id), double(tp), double(cap)});
-}
-
-node_ptr interface_t::set_player_mp(std::int32_t mp)
-{
-    return recorded("set_mp", {double(mp)});
-}
-
-node_ptr interface_t::mp_gauge(std::int32_t mp)
-{
-    return recorded("mp_gauge", {double(mp)});
-}
-
-node_ptr interface_t::mp_flash(std::int32_t pip)
-{
-    return recorded("mp_flash", {double(pip)});
-}
-
-node_ptr interface_t::set_valet_gauge(std::int32_t value, bool immediate)
-{
-    return recorded("set_valet_gauge", {double(value), ops_flag(immediate)});
-}
-
-node_ptr interface_t::relocate_valets()
-{
-    return recorded("relocate_valets");
-}
-
-node_ptr interface_t::valet_footer_hp(std::int32_t unit_id, double hp, double max_hp, bool pinch)
-{
-    return recorded("set_footer_hp", {double(unit_id), hp, max_hp, ops_flag(pinch)});
-}
-
-node_ptr interface_t::valet_hp(std::int32_t unit_id, double hp)
-{
-    return recorded("set_valet_hp", {double(unit_id), hp});
-}
-
-node_ptr interface_t::set_marker_word(std::int32_t word)
-{
-    return recorded("marker_word", {double(word)});
-}
-
-node_ptr interface_t::refresh_markers()
-{
-    return recorded("update_markers");
-}
-
-node_ptr interface_t::darkness(float level, std::int32_t key)
-{
-    return recorded("darkness", {level, double(key)});
-}
-
 node_ptr interface_t::show_turn(std::int32_t turn)
 {
     return recorded("show_turn", {double(turn)});
@@ -318,11 +193,11 @@ node_ptr interface_t::show_turn(std::int32_t turn)
 node_ptr interface_t::show_hole(const std::string& text, std::weak_ptr<void> menu)
 {
     // The node holds the menu weakly: the caption must not keep the menu open.
-    return ops_with_text(recorded("show_hole", {}, [menu = std::move(menu)] {}), text);
+    return recorded({"show_hole", {}, [menu = std::move(menu)] {}, text});
 }
 
-node_ptr interface_t::arrow(stratum::float_point_t from, stratum::float_point_t to, float width, float height,
-                            float speed)
+std::shared_ptr<void> interface_t::arrow(stratum::float_point_t from, stratum::float_point_t to, float width,
+                                         float height, float speed)
 {
     return recorded("arrow", {from.x, from.z, to.x, to.z, width, height, speed});
 }
@@ -357,11 +232,14 @@ node_ptr interface_t::clear_actor_flags()
     return recorded("clear_actor_flags");
 }
 
-node_ptr interface_t::stand_in_box(stand_in_box_t kind)
+node_ptr interface_t::stand_in_box(stand_in_box_t kind, const std::string& text)
 {
-    return recorded(kind == stand_in_box_t::notice  ? "notice_msgbox"
-                    : kind == stand_in_box_t::query ? "query_msgbox"
-                                                    : "manual");
+    return recorded({kind == stand_in_box_t::notice  ? "notice_msgbox"
+                     : kind == stand_in_box_t::query ? "query_msgbox"
+                                                     : "manual",
+                     {},
+                     {},
+                     text});
 }
 
 node_ptr interface_t::stand_in_log(std::int32_t offset)
@@ -372,46 +250,6 @@ node_ptr interface_t::stand_in_log(std::int32_t offset)
 node_ptr interface_t::stand_in_log_newest()
 {
     return recorded("log_click_wait");
-}
-
-node_ptr interface_t::show_member_hp(std::int32_t unit_id, double hp, double max_hp)
-{
-    return recorded("show_member_hp", {double(unit_id), hp, max_hp});
-}
-
-node_ptr interface_t::show_valet_level(std::int32_t unit_id, std::int32_t level)
-{
-    return recorded("show_valet_level", {double(unit_id), double(level)});
-}
-
-node_ptr interface_t::show_hp(std::int32_t unit_id, double hp, double max_hp)
-{
-    return recorded("show_hp", {double(unit_id), hp, max_hp});
-}
-
-node_ptr interface_t::show_mp(std::int32_t mp, std::int32_t max_mp)
-{
-    return recorded("show_mp", {double(mp), double(max_mp)});
-}
-
-node_ptr interface_t::show_tp(std::int32_t tp, std::int32_t cap)
-{
-    return recorded("show_tp", {double(tp), double(cap)});
-}
-
-node_ptr interface_t::show_dp(std::int32_t dp)
-{
-    return recorded("show_dp", {double(dp)});
-}
-
-node_ptr interface_t::show_level(std::int32_t unit_id, std::int32_t level)
-{
-    return recorded("show_level", {double(unit_id), double(level)});
-}
-
-node_ptr interface_t::set_radar_display(std::int32_t layers)
-{
-    return recorded("set_radar_display", {double(layers)});
 }
 
 // ---- The presentation parts' operations ----
@@ -435,23 +273,19 @@ node_ptr interface_t::play_effect_on_points(std::int32_t effect_id, stratum::gri
 
 node_ptr interface_t::scale_actor(std::int32_t unit_id, float scale, double seconds)
 {
-    auto n = recorded("scale_actor", {double(unit_id), scale, seconds});
-    n->units = {unit_id};
-    return n;
+    return recorded(ops_for_unit(unit_id, {"scale_actor", {double(unit_id), scale, seconds}}));
 }
 
 node_ptr interface_t::face_angle(std::int32_t unit_id, float angle)
 {
-    auto n = recorded("face_angle", {double(unit_id), angle});
-    n->units = {unit_id};
-    return n;
+    return recorded(ops_for_unit(unit_id, {"face_angle", {double(unit_id), angle}}));
 }
 
 node_ptr interface_t::show_satellite(std::int32_t kind_id, const D3DXVECTOR3& point, float angle,
                                      const std::string& motion, double first, double second, double third)
 {
-    return ops_with_text(
-        recorded("show_satellite", {double(kind_id), point.x, point.y, point.z, angle, first, second, third}), motion);
+    return recorded(
+        {"show_satellite", {double(kind_id), point.x, point.y, point.z, angle, first, second, third}, {}, motion});
 }
 
 node_ptr interface_t::step(std::int32_t unit_id, std::int32_t direction, stratum::grid_rect_t from,
@@ -459,54 +293,43 @@ node_ptr interface_t::step(std::int32_t unit_id, std::int32_t direction, stratum
                            std::optional<stratum::float_point_t> target)
 {
     const stratum::float_point_t to = target.value_or(stratum::float_point_t{stratum::nan_f, stratum::nan_f});
-    auto n = recorded("step",
-                      {double(unit_id), double(direction), ops_axis(from.x0), ops_axis(from.z0), shape.height,
-                       shape.back_height, shape.out_time, shape.back_at, shape.back_time, shape.distance, to.x, to.z});
-    n->units = {unit_id};
-    n->token = std::move(holder);
-    return n;
+    return recorded({"step",
+                     {double(unit_id), double(direction), ops_axis(from.x0), ops_axis(from.z0), shape.height,
+                      shape.back_height, shape.out_time, shape.back_at, shape.back_time, shape.distance, to.x, to.z},
+                     {},
+                     {},
+                     std::move(holder),
+                     {unit_id}});
 }
 
 node_ptr interface_t::fly_to(std::int32_t unit_id, stratum::grid_point_t cell, double seconds)
 {
-    auto n = recorded("fly", {double(unit_id), ops_axis(cell.x), ops_axis(cell.z), seconds});
-    n->units = {unit_id};
-    return n;
+    return recorded(ops_for_unit(unit_id, {"fly", {double(unit_id), ops_axis(cell.x), ops_axis(cell.z), seconds}}));
 }
 
 node_ptr interface_t::hiscale(std::int32_t unit_id, std::weak_ptr<void>, float peak_height, float peak_scale)
 {
-    auto n = recorded("hiscale", {double(unit_id), peak_height, peak_scale});
-    n->units = {unit_id};
-    return n;
+    return recorded(ops_for_unit(unit_id, {"hiscale", {double(unit_id), peak_height, peak_scale}}));
 }
 
 node_ptr interface_t::blur(std::int32_t unit_id, std::weak_ptr<void>)
 {
-    auto n = recorded("blur", {double(unit_id)});
-    n->units = {unit_id};
-    return n;
+    return recorded(ops_for_unit(unit_id, {"blur", {double(unit_id)}}));
 }
 
 node_ptr interface_t::snap_to_cell(std::int32_t unit_id, stratum::float_point_t point, float height)
 {
-    auto n = recorded("snap_to_cell", {double(unit_id), point.x, point.z, height});
-    n->units = {unit_id};
-    return n;
+    return recorded(ops_for_unit(unit_id, {"snap_to_cell", {double(unit_id), point.x, point.z, height}}));
 }
 
 node_ptr interface_t::smoke_puff(std::int32_t unit_id, std::int32_t size)
 {
-    auto n = recorded("smoke_puff", {double(unit_id), double(size)});
-    n->units = {unit_id};
-    return n;
+    return recorded(ops_for_unit(unit_id, {"smoke_puff", {double(unit_id), double(size)}}));
 }
 
 node_ptr interface_t::hide_marker(std::int32_t unit_id, std::weak_ptr<void>)
 {
-    auto n = recorded("hide_marker", {double(unit_id)});
-    n->units = {unit_id};
-    return n;
+    return recorded(ops_for_unit(unit_id, {"hide_marker", {double(unit_id)}}));
 }
 
 node_ptr interface_t::mark_radar_cells(std::vector<std::int32_t> cells)

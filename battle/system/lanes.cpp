@@ -1,5 +1,5 @@
 // The driver tree behind the facade's commands: the lanes the act playback builds in, the
-// command nodes of a facade without a presentation and the joins on units.
+// commands of the facade's own and the joins on units.
 #include "battle/system/interface.h"
 
 #include <algorithm>
@@ -12,40 +12,6 @@ namespace {
 
 constexpr std::int32_t own_primary_order = std::int32_t(0x80000002u);
 constexpr std::int32_t own_secondary_order = std::int32_t(0x80000003u);
-
-// A command without work of its own: plays the record's callback when it starts; a wait lasts
-// its seconds of drive.
-class record_node_t final : public driver::node_t, public driver::has_on_drive_t {
-public:
-    explicit record_node_t(node_ptr record) : record_(std::move(record)) {}
-    const driver_node_t& record() const { return *record_; }
-
-    void begin() override
-    {
-        record_->played = true;
-        if (record_->command == "release_later") record_->token.reset();
-        if (record_->callback) std::exchange(record_->callback, {})();
-        if (record_->command == "wait_time" && !record_->values.empty()) {
-            remaining_ = record_->values[0];
-            if (remaining_ > 0.0) return;
-        }
-        if (record_->done && !record_->done()) return;
-        finish();
-    }
-    void on_drive(double seconds) override
-    {
-        if (record_->done) {
-            if (record_->done()) finish();
-            return;
-        }
-        remaining_ -= seconds;
-        if (remaining_ <= 0.0) finish();
-    }
-
-private:
-    node_ptr record_;
-    double remaining_ = 0.0;
-};
 
 bool concerns(const std::vector<std::int32_t>& units, const std::vector<std::int32_t>& wanted)
 {
@@ -61,6 +27,34 @@ std::vector<std::int32_t> without_zero(std::vector<std::int32_t> ids)
 
 } // namespace
 
+void facade_node_t::begin()
+{
+    if (releases) token.reset();
+    if (function) std::exchange(function, {})();
+    remaining_ = seconds;
+    if (remaining_ > 0.0) return;
+    if (done && !done()) return;
+    finish();
+}
+
+void facade_node_t::on_drive(double elapsed)
+{
+    if (done) {
+        if (done()) finish();
+        return;
+    }
+    remaining_ -= elapsed;
+    if (remaining_ <= 0.0) finish();
+}
+
+node_ptr interface_t::watch_units(std::weak_ptr<void> watched, std::vector<std::int32_t> units)
+{
+    auto node = std::make_shared<facade_node_t>();
+    node->done = [watched = std::move(watched)] { return watched.expired(); };
+    node->units = std::move(units);
+    return node;
+}
+
 driver::container_t& interface_t::primary_lane()
 {
     if (primary) return *primary;
@@ -75,20 +69,12 @@ driver::container_t& interface_t::secondary_lane()
     return *own_secondary_;
 }
 
-driver::node_ptr interface_t::work(const node_ptr& command)
-{
-    if (!command) return nullptr;
-    if (command->work) return std::exchange(command->work, {});
-    return std::make_shared<record_node_t>(command);
-}
-
 driver::predicate_t interface_t::is_actors(std::vector<std::int32_t> unit_ids) const
 {
     // The type's record rather than a cast (the class is final): a join calls this for every
     // running node of its lane.
     return [ids = without_zero(std::move(unit_ids))](const driver::node_t& node) {
-        return typeid(node) == typeid(record_node_t) &&
-               concerns(static_cast<const record_node_t&>(node).record().units, ids);
+        return typeid(node) == typeid(facade_node_t) && concerns(static_cast<const facade_node_t&>(node).units, ids);
     };
 }
 

@@ -16,13 +16,6 @@ namespace {
 
 main_maker_t* installed_maker = nullptr;
 
-// Whether the facade's container still has a command to play.
-bool has_unplayed(const Interface::container_t& container)
-{
-    const auto& nodes = container.nodes();
-    return std::any_of(nodes.begin(), nodes.end(), [](const Interface::node_ptr& n) { return !n->played; });
-}
-
 } // namespace
 
 std::uint16_t main_t::latch_t::take(double now)
@@ -97,7 +90,7 @@ bool main_t::is_busy()
 bool main_t::presenting() const
 {
     // The turn's presentation plays in the primary lane: the player waits until it has run out.
-    return has_unplayed(iface->primary_container) || !iface->primary_lane().empty();
+    return iface->primary_container.has_pending() || !iface->primary_lane().empty();
 }
 
 bool main_t::turn_caught_up() const

@@ -97,7 +97,7 @@ void system_t::drop_departing_valets(data::id_set_t& active)
     });
 }
 
-void system_t::show_enemy_hp(const unit::unit_t& enemy, Interface::container_t& context)
+void system_t::show_enemy_hp(const unit::unit_t& enemy, Interface::lane_t& context)
 {
     context.push(interface->hp_gauge(enemy.id, enemy.is_in_pinch(), enemy.hp(), enemy.max_hp()));
 }

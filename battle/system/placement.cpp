@@ -207,7 +207,7 @@ system_t::installed_t system_t::install_player_unit(std::int32_t id, unit::cell_
     }
 
     data::set_signed_variable(data::active_player, id);
-    c.push(interface->show_player_hp(player->hp_clamped(), player->max_hp()));
+    c.push(interface->set_pc_hp(player->hp_clamped(), player->max_hp(), false));
     c.push(interface->show_player_tp(data::party_record()->ensure_decoded().tp, player->tp_cap()));
     if (token) c.push(interface->release_later(token));
     std::weak_ptr<unit::unit_t> weak = player;
@@ -320,8 +320,8 @@ void system_t::show_player_entry(const std::shared_ptr<unit::player_unit_t>& pla
         }
         auto& c = interface->primary_container;
         c.push(interface->show_player_panels(mp, std::int32_t(floor_state.word & 0xFFFFu)));
-        c.push(interface->set_marker_word(field_effects.bits[0]));
-        c.push(interface->refresh_markers());
+        c.push(interface->set_marker_state(field_effects.bits[0]));
+        c.push(interface->update_markers(false));
         if (flash) {
             auto& s = interface->secondary_container;
             s.push(interface->wait_time(0.25));

@@ -44,14 +44,6 @@ unit::cell_t to_grid(std::int32_t x, std::int32_t z)
 // A disguise lasts until something takes it off.
 constexpr int unlimited_turns = 0x7FFFFFFF;
 
-// The container an actor node went to (the primary one when it is in none).
-Interface::container_t& container_holding(Interface::interface_t& facade, const Interface::node_ptr& node)
-{
-    for (Interface::container_t* c : {&facade.current_container, &facade.secondary_container})
-        if (std::find(c->nodes().begin(), c->nodes().end(), node) != c->nodes().end()) return *c;
-    return facade.primary_container;
-}
-
 } // namespace
 
 bool system_t::add_initial_enemy(std::int32_t mode, std::int32_t count)
@@ -155,10 +147,10 @@ void system_t::start_disguised(const spawned_t& made)
 
     // The actor shows the form: its puppet and the name under it.
     auto& facade = *interface;
-    Interface::container_t& c = container_holding(facade, made.node);
+    // Where the actor went (the primary lane when it has none).
+    Interface::lane_t& c = made.lane ? *made.lane : facade.primary_container;
     c.push(facade.reload_form(enemy->id, puppet_of(form), 1.0f));
-    Interface::node_ptr footer = c.push(facade.set_footer_text(enemy->id));
-    footer->text = bt_text_get(1, form->key()).str();
+    c.push(facade.set_footer_text(enemy->id, bt_text_get(1, form->key()).str()));
 }
 
 bool system_t::draw_mutant(initial_enemy_context_t& context, std::int32_t race)

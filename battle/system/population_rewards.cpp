@@ -147,7 +147,7 @@ std::int32_t system_t::add_reward_item(unit::cell_t cell, std::int32_t dir, std:
         c.push(interface->watch_unit(id, nullptr));
         c.push(interface->wait_time(0.0));
         c.push(interface->subside(id, 1.0));
-        c.push(interface->set_footer_text(made.object->id))->text = data::item_long_name(item, true).str();
+        c.push(interface->set_footer_text(made.object->id, data::item_long_name(item, true).str()));
         return true;
     };
     for (std::size_t slot : plan.order) {

@@ -91,10 +91,12 @@ system_t::spawned_t system_t::add_enemy_unit(const info::unitinf_t* info, unit::
     spawned_t result{enemy, nullptr};
     if (!no_actor) {
         result.node = make_enemy_actor(enemy, token != nullptr);
+        if (result.node) result.lane = &actor_lane(token != nullptr);
         if (token) {
             auto& c = interface->current_container;
             c.push(interface->fade_callback(enemy->id, fade));
             result.node = c.push(interface->attach_token(enemy->id, token));
+            if (result.node) result.lane = &c;
         }
     }
     if (enemy->flags & unit::boss_flag) marked_enemies.push_back(enemy);

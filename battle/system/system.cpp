@@ -80,16 +80,15 @@ void run_script_events(Interface::script_event_queue_t& queue)
     }
 }
 
-// Plays the presentation on every step, then hands the named events it queued to the script.
-struct presentation_player_t : advancer::node_t {
-    explicit presentation_player_t(Interface::interface_t* facade) : facade(facade) {}
+// Hands the named events the presentation queued to the script on every advancing step, right
+// after the facade's lanes played.
+struct script_event_runner_t : advancer::node_t {
+    explicit script_event_runner_t(Interface::script_event_queue_t& queue) : queue(queue) {}
     void advance(const advancer::input_gate_t& gate) override
     {
-        if (!gate.advancing) return;
-        facade->play();
-        if (facade->script_events) run_script_events(*facade->script_events);
+        if (gate.advancing) run_script_events(queue);
     }
-    Interface::interface_t* facade;
+    Interface::script_event_queue_t& queue;
 };
 
 } // namespace
@@ -132,9 +131,9 @@ system_t::system_t(bool fresh, bool mp_restored)
     keep(run_token);
     interface->script_events = &script_events;
     Interface::make_implement(*this, this, &script_events, &floor_holder, *interface);
-    auto player_node = std::make_shared<presentation_player_t>(interface.get());
-    advancers.add(player_node);
-    keep(player_node);
+    auto script_runner = std::make_shared<script_event_runner_t>(script_events);
+    advancers.add(script_runner);
+    keep(script_runner);
     data::kept_battle_snapshot().clear();
     data::reset_result_cache();
     data::dungeon_run_record()->mark_stale();

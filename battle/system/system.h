@@ -205,6 +205,9 @@ public:
     void refresh_sight(const Interface::node_ptr& node, int mode);
     // The makers of the factories' callers: the node pushed while the battle is set up into
     // the primary container, afterwards into the second one when asked, else the current one.
+    // Where new actors go: the primary lane before the battle has started, then the secondary
+    // or the current one.
+    Interface::lane_t& actor_lane(bool to_second);
     Interface::node_ptr make_party_actor(const std::shared_ptr<unit::unit_t>& unit);
     Interface::node_ptr make_enemy_actor(const std::shared_ptr<unit::unit_t>& unit, bool to_second);
     Interface::node_ptr make_lower_actor_pushed(const std::shared_ptr<unit::object_t>& object, bool to_second);
@@ -220,7 +223,7 @@ public:
     const info::deviltry_skill_list_t& unlocked_skill_list();
     // Valets with passive 131 leave the active set when the battle ends.
     void drop_departing_valets(data::id_set_t& active);
-    void show_enemy_hp(const unit::unit_t& enemy, Interface::container_t& context);
+    void show_enemy_hp(const unit::unit_t& enemy, Interface::lane_t& context);
 
     // Queries (queries.cpp).
     std::shared_ptr<unit::unit_t> player_unit() const override;
@@ -310,6 +313,8 @@ public:
     struct spawned_t {
         std::shared_ptr<unit::unit_t> unit;
         Interface::node_ptr node;
+        // The lane the node went to (null without a node).
+        Interface::lane_t* lane = nullptr;
     };
     spawned_t add_enemy_unit(const info::unitinf_t* info, unit::cell_t cell, std::int32_t dir, int level_mode,
                              std::int32_t level, bool boss, bool mutant, bool no_actor,

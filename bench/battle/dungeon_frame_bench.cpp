@@ -224,8 +224,8 @@ private:
         halvex::Interface::interface_t& iface = *b.interface;
         int i = 0;
         for (const auto& [id, u] : b.units) {
-            iface.primary_lane().push(iface.work(iface.set_aura(id, auras[i++ % std::size(auras)], 1.0f, true)));
-            iface.primary_lane().push(iface.work(iface.set_footer_hp(id, 0, u->max_hp(), footer_share * u->max_hp())));
+            iface.primary_lane().push(iface.set_aura(id, auras[i++ % std::size(auras)], 1.0f, true));
+            iface.primary_lane().push(iface.set_footer_hp(id, 0, u->max_hp(), footer_share * u->max_hp()));
         }
         find_effect_ids();
         if (int(b.units.size()) != units_wanted) return fail("the floor did not take every unit"), false;

@@ -287,8 +287,8 @@ void BM_HeadlessFrameInEnemyTurn(benchmark::State& s)
     std::int64_t sub_steps = 0, nodes = 0;
     const auto& iface = *scene.b->interface;
     const auto presented = [&iface] {
-        return std::int64_t(iface.primary_container.nodes().size() + iface.secondary_container.nodes().size() +
-                            iface.current_container.nodes().size());
+        return std::int64_t(calls(iface.primary_container).size() + calls(iface.secondary_container).size() +
+                            calls(iface.current_container).size());
     };
     for (auto _ : s) {
         s.PauseTiming();

@@ -43,12 +43,12 @@ struct playback_stage_t {
         Interface::make_implement(core, nullptr, &script_events, nullptr, *facade);
         if (!busy) return;
         for (int i = 0; i < running_commands; ++i) {
-            auto wait = std::make_shared<Interface::driver_node_t>();
+            auto wait = std::make_shared<Interface::call_node_t>();
             wait->command = "wait_time";
             wait->values = {long_wait_seconds};
             wait->units = {std::int32_t(unit_at(i))};
             driver::container_t& lane = i % 2 ? facade->secondary_lane() : facade->primary_lane();
-            lane.push(facade->work(wait));
+            lane.push(wait);
         }
     }
     halvex::core::core_t core;

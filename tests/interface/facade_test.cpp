@@ -78,7 +78,6 @@ TEST_F(facade_test, TheInstalledFacadeIsTheImplementsAndPlaysItsWorkInPushOrder)
         << "the primary, then the secondary, then the current container, each in push order";
     EXPECT_TRUE(watched.expired()) << "release_later lets go when it plays";
     EXPECT_TRUE(captured_watch.expired()) << "a played command does not keep what its callback held";
-    EXPECT_EQ(primary.nodes()[0]->values, std::vector<double>{3.0}) << "a node keeps its values for the battle";
 
     // The drive calls back once the primary container's three seconds of waiting have run out.
     core::frame_context_t frame;
@@ -114,7 +113,6 @@ TEST_F(facade_test, PopUpsAndTheExclamationStartWhenPlayed)
     EXPECT_EQ(count(), (std::pair<int, int>{0, 0})) << "nothing before the facade plays";
     facade->play();
     EXPECT_EQ(count(), (std::pair<int, int>{2, 1}));
-    EXPECT_EQ(c.nodes()[0]->values, (std::vector<double>{double(0x08200014), 1, 2}));
 }
 
 TEST_F(facade_test, QueuedScriptEventsJoinTheBattlesQueueWhenPlayed)
@@ -133,11 +131,11 @@ TEST_F(facade_test, TheBattlesHeadsUpCommandsReachTheCockpitWhenPlayed)
     cockpit_t& cockpit = *facade->implement->cockpit;
     cockpit.set_player(0, 3, {10.0, 1, 5}, {20.0, 4, 100}, 2);
     auto& c = facade->primary_container;
-    c.push(facade->show_player_hp(50.0, 200.0));
+    c.push(facade->set_pc_hp(50.0, 200.0, false));
     c.push(facade->set_player_mp(3));
     c.push(facade->show_player_tp(120, 100));
     c.push(facade->set_valet_gauge(7, true));
-    c.push(facade->set_marker_word(6));
+    c.push(facade->set_marker_state(6));
     c.push(facade->make_radar(0));
     auto holder = std::make_shared<int>(0);
     c.push(facade->show_scope("B2F", holder));
@@ -157,7 +155,7 @@ TEST_F(facade_test, TheBattlesHeadsUpCommandsReachTheCockpitWhenPlayed)
     EXPECT_TRUE(cockpit.caption_drawers[0]->entries[0].holder.expired()) << "the caption ends with its token";
     EXPECT_EQ(cockpit.caption_drawers[0]->entries[0].text1.view(), "B2F");
 
-    c.push(facade->tp_gauge(1, -5, 100));
+    c.push(facade->show_player_tp(-5, 100));
     c.push(facade->add_valet(41, 40, 8.0, 16.0));
     c.push(facade->add_valet(42, 91, 4.0, 16.0));
     c.push(facade->relocate_valets());
@@ -183,39 +181,16 @@ TEST_F(facade_test, TheActionsCameraPointAndRadarResetAreServed)
 {
     const node_ptr camera = facade->camera_to(0, 2.0f, 1.0f, std::numeric_limits<float>::quiet_NaN());
     const node_ptr radar = facade->radar_clear(13);
-    EXPECT_TRUE(camera->work);
-    EXPECT_TRUE(radar->work);
+    EXPECT_TRUE(camera);
+    EXPECT_TRUE(radar);
     facade->primary_container.push(camera);
     facade->primary_container.push(radar);
-    EXPECT_EQ(facade->primary_container.commands(), (std::vector<std::string>{"camera_to", "radar_clear"}));
     facade->play();
     cockpit_t& cockpit = *facade->implement->cockpit;
     cockpit.set_radar_mode(0);
     facade->primary_container.push(facade->radar_clear(13));
     facade->play();
     EXPECT_EQ(cockpit.radar->ping_count(13), 0);
-}
-
-// The dispatch by name that every typed step reaches: the heads-up work, then the battle's
-// callback; log lines by name number themselves after the last serial given.
-TEST_F(facade_test, ANamedStepDoesItsHeadsUpWorkThenTheBattlesCallback)
-{
-    named_facade_t named;
-    named.implement = facade->implement;
-    named.primary = facade->primary;
-    cockpit_t& cockpit = *facade->implement->cockpit;
-    cockpit.set_player(0, 3, {10.0, 1, 5}, {20.0, 4, 100}, 2);
-    auto& c = named.primary_container;
-    c.push(named.recorded("set_tp", {120.0, 100.0}, logging("tp")));
-    c.push(named.recorded("dynamic_log", {}, {}))->text = "first";
-    c.push(named.recorded("dynamic_log2", {9.0, 1.0, 0.0}, {}))->text = "numbered";
-    c.push(named.recorded("dynamic_log", {}, {}))->text = "after";
-    named.play();
-    EXPECT_EQ(cockpit.tp_drawer->shown_tp.target, 100) << "TP above its cap shows the cap";
-    EXPECT_EQ(log, std::vector<std::string>{"tp"}) << "the battle's own callback still runs";
-    std::ostringstream out;
-    cockpit.dump_log(out);
-    EXPECT_EQ(out.str(), "1: first\r\n9: numbered\r\n10: after\r\n");
 }
 
 TEST_F(facade_test, TheOverlaysSwitchOnWithOneAndOffWithAnythingElse)
@@ -343,10 +318,9 @@ TEST_F(facade_test, TheFlightMovesAndTheSnapPlayTheirOperations)
     const auto scale = facade->hiscale(1, token, 2.0f, 1.5f);
     const auto trail = facade->blur(1, token);
     const auto fly = facade->fly_to(1, {6, 4}, 0.1);
-    EXPECT_NE(std::dynamic_pointer_cast<hiscale_t>(scale->work), nullptr);
-    EXPECT_NE(std::dynamic_pointer_cast<blur_t>(trail->work), nullptr);
-    EXPECT_NE(std::dynamic_pointer_cast<fly_t>(fly->work), nullptr);
-    EXPECT_EQ(fly->values, (std::vector<double>{1, 6, 4, 0.1}));
+    EXPECT_NE(std::dynamic_pointer_cast<hiscale_t>(scale), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<blur_t>(trail), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<fly_t>(fly), nullptr);
     facade->play();
     EXPECT_EQ(at.actors[1]->marker.last_cell[0], 2);
     EXPECT_EQ(at.actors[1]->marker.last_cell[1], 4);
@@ -364,16 +338,16 @@ TEST_F(facade_test, TheFlightMovesAndTheSnapPlayTheirOperations)
     at.actors.clear();
 }
 
-// The act parts' lunge is the implement's step from the cell of the rectangle; its node keeps
-// the holder for as long as it lives.
-TEST_F(facade_test, TheStepIsTheImplementsLungeAndItsNodeKeepsTheHolder)
+// The act parts' lunge is the implement's step from the cell of the rectangle; the holder stays
+// the caller's.
+TEST_F(facade_test, TheStepIsTheImplementsLungeAndTheHolderStaysTheCallers)
 {
     auto holder = std::make_shared<int>(0);
     // Hops of 2 and NaN, out in 0.2 s, back at 0.5 s over 0.3 s, 0.9 cells.
     const interface_t::step_shape_t shape{2.0f, stratum::nan_f, 0.2, 0.5, 0.3, 0.9f};
     const auto along = facade->step(1, 3, {4, 5, 5, 6}, shape, holder, std::nullopt);
-    EXPECT_EQ(along->token, holder);
-    const auto lunge = std::dynamic_pointer_cast<step_t>(along->work);
+    EXPECT_EQ(holder.use_count(), 1) << "the lunge does not keep the holder";
+    const auto lunge = std::dynamic_pointer_cast<step_t>(along);
     ASSERT_NE(lunge, nullptr);
     EXPECT_FLOAT_EQ(lunge->out_height, 2.0f);
     EXPECT_FLOAT_EQ(lunge->back_height, 1.5f) << "NaN takes three quarters of the first hop";
@@ -388,7 +362,7 @@ TEST_F(facade_test, TheStepIsTheImplementsLungeAndItsNodeKeepsTheHolder)
     EXPECT_FLOAT_EQ(lunge->home.z, home.z);
 
     const auto onto = std::dynamic_pointer_cast<step_t>(
-        facade->step(1, -1, {4, 5, 5, 6}, shape, nullptr, stratum::float_point_t{7.0f, 8.0f})->work);
+        facade->step(1, -1, {4, 5, 5, 6}, shape, nullptr, stratum::float_point_t{7.0f, 8.0f}));
     ASSERT_NE(onto, nullptr);
     const D3DXVECTOR3 point = stratum::grid_to_world({7.0f, 8.0f});
     EXPECT_FLOAT_EQ(onto->target.x, point.x) << "onto the point, whatever the direction";
@@ -405,7 +379,6 @@ TEST_F(facade_test, TheRestoredWorldStopHandsItsHolderOnAndTheEffectCameraSetsUp
     std::shared_ptr<void> kept;
     facade->primary_container.push(facade->the_world([&kept](std::shared_ptr<void> holder) { kept = holder; }));
     facade->primary_container.push(facade->effect_camera());
-    EXPECT_EQ(facade->primary_container.commands(), (std::vector<std::string>{"stop_the_world", "effect_camera"}));
     facade->play();
     core::reset_effect_port();
     ASSERT_NE(kept, nullptr);

@@ -31,7 +31,7 @@ TEST(implement, TheInstalledMakerFillsTheFacadeRecordAndRegistersWithTheCore)
     EXPECT_EQ(record.primary->detail()->order(), std::int32_t(0x80000002u));
     EXPECT_EQ(record.secondary->detail()->order(), std::int32_t(0x80000003u));
     EXPECT_EQ(record.implement->order(), 0x7ffffffd);
-    EXPECT_EQ(core.advancers.live_count(), 3u) << "the two containers and the implement";
+    EXPECT_EQ(core.advancers.live_count(), 4u) << "the two containers, the implement and the facade's lane player";
     EXPECT_EQ(record.implement->display_flags, 0);
     for (std::int32_t id : {0, 1, -1, 0x7fffffff})
         EXPECT_EQ(record.implement->find_actor(id), nullptr) << "unit " << id;

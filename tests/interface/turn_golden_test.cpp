@@ -197,7 +197,7 @@ TEST_F(turn_golden, AnEnemyOutOfSightIsHiddenThenSpottedUnderTheExclamation)
     // What the battle sends when the player's sight loses the enemy: a fade at once, held by
     // the hide token.
     auto hide_token = std::make_shared<int>(0);
-    container_t& c = facade->current_container;
+    lane_t& c = facade->current_container;
     c.push(facade->fade(enemy_id, hide_token, fade_spec_t::at_once(true), {}, -1));
     c.play();
     run(0.5);

@@ -5,20 +5,13 @@
 #include "hvlib/hvdl/read.h"
 #include "hvlib/hvdl/writer.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
 namespace halvex::Interface {
 
 namespace {
-
-node_ptr node(const char* command, std::vector<double> values = {})
-{
-    auto n = std::make_shared<driver_node_t>();
-    n->command = command;
-    n->values = std::move(values);
-    return n;
-}
 
 struct recording_maker_t : interface_maker_t {
     std::unique_ptr<interface_t> make() override { return std::make_unique<recording_interface_t>(); }
@@ -27,7 +20,53 @@ struct recording_maker_t : interface_maker_t {
 recording_maker_t recording_maker;
 const bool installed = (set_interface_maker(&recording_maker), true);
 
+// The typed call of the facade's operation with the arguments it was given.
+#define RECORDED(op, ...) typed<&interface_t::op>(#op __VA_OPT__(, ) __VA_ARGS__)
+
+// The command concerns the unit: joins on it wait for it.
+node_ptr for_unit(std::int32_t unit_id, std::shared_ptr<call_node_t> node)
+{
+    node->units = {unit_id};
+    return node;
+}
+
 } // namespace
+
+std::vector<const call_node_t*> calls(const lane_t& lane)
+{
+    std::vector<const call_node_t*> out;
+    for (const node_ptr& n : lane.history())
+        if (const auto* call = dynamic_cast<const call_node_t*>(n.get())) out.push_back(call);
+    return out;
+}
+
+std::vector<std::string> commands(const lane_t& lane)
+{
+    std::vector<std::string> out;
+    for (const call_node_t* call : calls(lane))
+        out.push_back(call->command);
+    return out;
+}
+
+const call_node_t* call_of(const std::shared_ptr<void>& node)
+{
+    // Every handle the recording facade answers is one of its nodes.
+    return node ? dynamic_cast<const call_node_t*>(static_cast<const driver::node_t*>(node.get())) : nullptr;
+}
+
+recording_interface_t::recording_interface_t()
+{
+    for (lane_t* lane : {&primary_container, &secondary_container, &current_container})
+        lane->keeps_history = true;
+}
+
+std::shared_ptr<call_node_t> recording_interface_t::make(const char* command, std::vector<double> values)
+{
+    auto n = calls_from ? calls_from->make_call() : make_call();
+    n->command = command;
+    n->values = std::move(values);
+    return n;
+}
 
 actor_view_t& shown_view(interface_t& facade)
 {
@@ -43,7 +82,7 @@ void install_recording_interface()
 
 node_ptr recording_interface_t::show_scope(const std::string& name, std::shared_ptr<void> token)
 {
-    auto n = node("show_scope");
+    auto n = make("show_scope");
     n->text = name;
     n->token = std::move(token);
     return n;
@@ -51,40 +90,43 @@ node_ptr recording_interface_t::show_scope(const std::string& name, std::shared_
 
 node_ptr recording_interface_t::wait_time(double seconds)
 {
-    return node("wait_time", {seconds});
+    auto n = make("wait_time", {seconds});
+    n->seconds = seconds;
+    return n;
 }
 
 node_ptr recording_interface_t::release_later(std::shared_ptr<void> token)
 {
-    auto n = node("release_later");
+    auto n = make("release_later");
     n->token = std::move(token);
+    n->releases = true;
     return n;
 }
 
 node_ptr recording_interface_t::show_alert(int on)
 {
-    return node("show_alert", {double(on)});
+    return RECORDED(show_alert, on);
 }
 
 node_ptr recording_interface_t::show_anacoustic(int on)
 {
-    return node("show_anacoustic", {double(on)});
+    return RECORDED(show_anacoustic, on);
 }
 
 node_ptr recording_interface_t::show_poison_rain(int on)
 {
-    return node("show_poison_rain", {double(on)});
+    return RECORDED(show_poison_rain, on);
 }
 
 node_ptr recording_interface_t::make_radar(std::int32_t value)
 {
-    return node("radar", {double(value)});
+    return RECORDED(make_radar, value);
 }
 
 node_ptr recording_interface_t::wait_drive(std::function<void()> callback)
 {
-    auto n = node("wait_drive");
-    n->callback = std::move(callback);
+    auto n = make("wait_drive");
+    n->function = std::move(callback);
     return n;
 }
 
@@ -102,14 +144,14 @@ node_ptr recording_interface_t::create_actor(const std::shared_ptr<unit_actor_in
         shown.size = init->cell_size;
         actors.place(shown);
     }
-    return node("create_actor", {double(init->unit_id), double(init->display_class)});
+    return make("create_actor", {double(init->unit_id), double(init->display_class)});
 }
 
 node_ptr recording_interface_t::add_valet(std::int32_t unit_id, std::int32_t info_id, double hp, double max_hp)
 {
     actors.set_ally(unit_id);
     actors.set_hp(unit_id, hp, max_hp);
-    return node("add_valet", {double(unit_id), double(info_id), hp, max_hp});
+    return make("add_valet", {double(unit_id), double(info_id), hp, max_hp});
 }
 
 node_ptr recording_interface_t::set_conditions(std::int32_t unit_id, const std::vector<std::int32_t>& icons,
@@ -123,40 +165,66 @@ node_ptr recording_interface_t::set_conditions(std::int32_t unit_id, const std::
         values.push_back(kind);
         values.push_back(factor);
     }
-    return node("set_conditions", std::move(values));
+    return make("set_conditions", std::move(values));
 }
 
-node_ptr recording_interface_t::hp_gauge(std::int32_t unit_id, bool flag, double hp, double max_hp)
+node_ptr recording_interface_t::hp_gauge(std::int32_t unit_id, bool pinch, double hp, double max_hp)
 {
     actors.set_hp(unit_id, hp, max_hp);
-    return node("hp_gauge", {double(unit_id), flag ? 1.0 : 0.0, hp, max_hp});
+    return RECORDED(hp_gauge, unit_id, pinch, hp, max_hp);
 }
 
 node_ptr recording_interface_t::fade_in(std::int32_t unit_id, bool from_hidden)
 {
-    return node("fade_in", {double(unit_id), from_hidden ? 1.0 : 0.0});
+    return make("fade_in", {double(unit_id), from_hidden ? 1.0 : 0.0});
 }
 
-node_ptr recording_interface_t::recorded(const char* name, std::vector<double> values, std::function<void()> callback)
+std::shared_ptr<call_node_t> recording_interface_t::record(step_t step)
 {
-    const std::string_view command = name;
+    const std::string_view command = step.name;
+    const std::vector<double>& values = step.values;
     const auto v = [&values](std::size_t i) { return i < values.size() ? std::int32_t(values[i]) : 0; };
     if (command == "place_actor") actors.move(v(0), v(1), v(2));
     if (command == "set_facing" && v(1) >= 0 && v(1) < 8) actors.turn(v(0), v(1));
     if (command == "set_footer_hp" && values.size() == 4) actors.set_hp(v(0), values[3], values[2]);
-    if (command == "set_valet_hp" && values.size() == 3) actors.set_hp(v(0), values[1], values[2]);
     if (command == "remove_actor" || command == "dead") actors.remove(v(0));
 
-    auto n = node(name, std::move(values));
+    auto n = make(step.name, std::move(step.values));
     if (command == "dynamic_log" || command == "dynamic_log2") {
-        // The text is set on the node after it is made.
-        callback = [view = &actors, line = n.get(), played = std::move(callback)] {
-            view->add_log_line(line->text);
+        step.callback = [view = &actors, line = step.text, played = std::move(step.callback)] {
+            view->add_log_line(line);
             if (played) played();
         };
     }
-    n->callback = std::move(callback);
+    n->function = std::move(step.callback);
+    n->text = std::move(step.text);
+    n->token = std::move(step.token);
+    n->units = std::move(step.units);
+    n->done = std::move(step.done);
     return n;
+}
+
+node_ptr recording_interface_t::watch_units(std::weak_ptr<void> watched, std::vector<std::int32_t> units)
+{
+    return record(
+        {"wait_watch", {}, {}, {}, {}, std::move(units), [watched = std::move(watched)] { return watched.expired(); }});
+}
+
+node_ptr recording_interface_t::recorded(step_t step)
+{
+    return record(std::move(step));
+}
+
+driver::predicate_t recording_interface_t::is_actors(std::vector<std::int32_t> unit_ids) const
+{
+    std::erase(unit_ids, 0);
+    return [own = interface_t::is_actors(unit_ids), ids = unit_ids](const driver::node_t& node) {
+        const auto* call = dynamic_cast<const call_node_t*>(&node);
+        if (!call) return own(node);
+        for (const std::int32_t id : call->units)
+            if (std::find(ids.begin(), ids.end(), id) != ids.end()) return true;
+        return false;
+    };
 }
 
 std::shared_ptr<driver::node_t> recording_interface_t::run(std::int32_t unit_id, std::int32_t x, std::int32_t y,
@@ -173,16 +241,243 @@ std::optional<stratum::grid_point_t> recording_interface_t::actor_cell(std::int3
     return stratum::grid_point_t{shown->x, shown->z};
 }
 
-node_ptr recording_interface_t::set_footer_text(std::int32_t unit_id)
+node_ptr recording_interface_t::set_footer_text(std::int32_t unit_id, const std::string& text)
 {
-    return node("set_footer_text", {double(unit_id)});
+    auto n = make("set_footer_text", {double(unit_id)});
+    n->text = text;
+    return n;
 }
 
 node_ptr recording_interface_t::play_se(const std::string& name, float volume)
 {
-    auto n = node("play_se", {volume});
+    auto n = make("play_se", {volume});
     n->text = name;
     return n;
+}
+
+node_ptr recording_interface_t::set_pc_hp(double hp, double maximum, bool immediate)
+{
+    return RECORDED(set_pc_hp, hp, maximum, immediate);
+}
+
+node_ptr recording_interface_t::set_pc_mp(std::int32_t value, std::int32_t maximum, bool immediate)
+{
+    return RECORDED(set_pc_mp, value, maximum, immediate);
+}
+
+node_ptr recording_interface_t::set_pc_level(std::int32_t level)
+{
+    return RECORDED(set_pc_level, level);
+}
+
+node_ptr recording_interface_t::set_valet_hp(std::int32_t unit_id, double hp, double maximum)
+{
+    actors.set_hp(unit_id, hp, maximum);
+    return for_unit(unit_id, RECORDED(set_valet_hp, unit_id, hp, maximum));
+}
+
+node_ptr recording_interface_t::set_valet_level(std::int32_t unit_id, std::int32_t level)
+{
+    return for_unit(unit_id, RECORDED(set_valet_level, unit_id, level));
+}
+
+node_ptr recording_interface_t::set_tp(std::int32_t unit_id, std::int32_t value, std::int32_t maximum, bool immediate)
+{
+    return for_unit(unit_id, RECORDED(set_tp, unit_id, value, maximum, immediate));
+}
+
+node_ptr recording_interface_t::set_dp(std::int32_t value, bool immediate)
+{
+    return RECORDED(set_dp, value, immediate);
+}
+
+node_ptr recording_interface_t::show_player_panels(std::int32_t shown_mp, std::int32_t floor)
+{
+    return RECORDED(show_player_panels, shown_mp, floor);
+}
+
+node_ptr recording_interface_t::show_player_tp(std::int32_t tp, std::int32_t cap)
+{
+    return RECORDED(show_player_tp, tp, cap);
+}
+
+node_ptr recording_interface_t::set_player_mp(std::int32_t mp)
+{
+    return RECORDED(set_player_mp, mp);
+}
+
+node_ptr recording_interface_t::mp_flash(std::int32_t pip)
+{
+    return RECORDED(mp_flash, pip);
+}
+
+node_ptr recording_interface_t::set_valet_gauge(std::int32_t value, bool immediate)
+{
+    return RECORDED(set_valet_gauge, value, immediate);
+}
+
+node_ptr recording_interface_t::relocate_valets()
+{
+    return RECORDED(relocate_valets);
+}
+
+node_ptr recording_interface_t::valet_hp(std::int32_t unit_id, double hp)
+{
+    return RECORDED(valet_hp, unit_id, hp);
+}
+
+node_ptr recording_interface_t::darkness(float level, std::int32_t key)
+{
+    return RECORDED(darkness, level, key);
+}
+
+node_ptr recording_interface_t::set_marker_state(std::int32_t state)
+{
+    return RECORDED(set_marker_state, state);
+}
+
+node_ptr recording_interface_t::show_scope2(std::int32_t value, std::shared_ptr<void> source, bool flag)
+{
+    auto n = RECORDED(show_scope2, value, source, flag);
+    n->token = std::move(source);
+    return n;
+}
+
+node_ptr recording_interface_t::show_member_hp(std::int32_t unit_id, double hp, double max_hp)
+{
+    return RECORDED(show_member_hp, unit_id, hp, max_hp);
+}
+
+node_ptr recording_interface_t::show_valet_level(std::int32_t unit_id, std::int32_t level)
+{
+    return RECORDED(show_valet_level, unit_id, level);
+}
+
+node_ptr recording_interface_t::show_hp(std::int32_t unit_id, double hp, double max_hp)
+{
+    return RECORDED(show_hp, unit_id, hp, max_hp);
+}
+
+node_ptr recording_interface_t::show_mp(std::int32_t mp, std::int32_t max_mp)
+{
+    return RECORDED(show_mp, mp, max_mp);
+}
+
+node_ptr recording_interface_t::show_tp(std::int32_t tp, std::int32_t cap)
+{
+    return RECORDED(show_tp, tp, cap);
+}
+
+node_ptr recording_interface_t::show_dp(std::int32_t dp)
+{
+    return RECORDED(show_dp, dp);
+}
+
+node_ptr recording_interface_t::show_level(std::int32_t unit_id, std::int32_t level)
+{
+    return RECORDED(show_level, unit_id, level);
+}
+
+node_ptr recording_interface_t::set_radar_display(std::int32_t layers)
+{
+    return RECORDED(set_radar_display, layers);
+}
+
+node_ptr recording_interface_t::show_loss(bool on, std::int32_t mode)
+{
+    return RECORDED(show_loss, on, mode);
+}
+
+node_ptr recording_interface_t::show_dark(float level, std::int32_t mode)
+{
+    return RECORDED(show_dark, level, mode);
+}
+
+node_ptr recording_interface_t::music_control(std::int32_t mode)
+{
+    return RECORDED(music_control, mode);
+}
+
+node_ptr recording_interface_t::shake_screen(float strength, double seconds)
+{
+    return RECORDED(shake_screen, strength, seconds);
+}
+
+node_ptr recording_interface_t::show_miasma(std::int32_t level, bool immediate)
+{
+    return RECORDED(show_miasma, level, immediate);
+}
+
+node_ptr recording_interface_t::update_markers(bool force)
+{
+    return RECORDED(update_markers, force);
+}
+
+node_ptr recording_interface_t::stop_follow()
+{
+    return RECORDED(stop_follow);
+}
+
+node_ptr recording_interface_t::set_camera_target(const D3DXVECTOR3& target, std::int32_t follow, float lag)
+{
+    return RECORDED(set_camera_target, target, follow, lag);
+}
+
+node_ptr recording_interface_t::set_camera_view(float first_angle, float second_angle, float distance, float lag)
+{
+    return RECORDED(set_camera_view, first_angle, second_angle, distance, lag);
+}
+
+node_ptr recording_interface_t::set_camera_perspective(float fov, float second, float lag)
+{
+    return RECORDED(set_camera_perspective, fov, second, lag);
+}
+
+node_ptr recording_interface_t::camera_on_cell(stratum::grid_point_t cell)
+{
+    return RECORDED(camera_on_cell, cell);
+}
+
+node_ptr recording_interface_t::camera_follow()
+{
+    return RECORDED(camera_follow);
+}
+
+node_ptr recording_interface_t::snap_camera()
+{
+    return RECORDED(snap_camera);
+}
+
+node_ptr recording_interface_t::effect_camera()
+{
+    return RECORDED(effect_camera);
+}
+
+node_ptr recording_interface_t::light(std::shared_ptr<void> hold, const D3DLIGHT9& record, std::uint32_t mask)
+{
+    auto n = RECORDED(light, hold, record, mask);
+    n->token = std::move(hold);
+    return n;
+}
+
+node_ptr recording_interface_t::clear_held_object()
+{
+    return RECORDED(clear_held_object);
+}
+
+node_ptr recording_interface_t::camera_to_rect(std::int32_t unit_id, stratum::grid_rect_t rect, double height)
+{
+    return RECORDED(camera_to_rect, unit_id, rect, height);
+}
+
+node_ptr recording_interface_t::camera_to(std::int32_t unit_id, float x, float z, float height)
+{
+    return RECORDED(camera_to, unit_id, x, z, height);
+}
+
+node_ptr recording_interface_t::follow_actor(std::int32_t unit_id)
+{
+    return RECORDED(follow_actor, unit_id);
 }
 
 void recording_interface_t::play()

@@ -301,16 +301,18 @@ protected:
         foe->dir = 2;
         stage_t stage;
         stage.iface.owner = b.get();
+        auto& made = static_cast<Interface::recording_interface_t&>(*b->interface);
+        made.calls_from = &stage.iface;
         stage.play(*add);
+        made.calls_from = nullptr;
         EXPECT_EQ(foe->area_, (halvex::battle::unit::rect_t{8, 8, 9, 9})) << "the unit's own place is back";
         EXPECT_EQ(foe->dir, 2);
         EXPECT_FALSE(add->handle) << "its held objects go with the release";
-        const auto& made = static_cast<Interface::recording_interface_t&>(*b->interface).made_actors;
-        EXPECT_FALSE(made.empty());
-        if (!made.empty()) {
-            EXPECT_EQ(made.back()->cell[0], 3);
-            EXPECT_EQ(made.back()->cell[1], 4);
-            EXPECT_EQ(made.back()->direction, 6u);
+        EXPECT_FALSE(made.made_actors.empty());
+        if (!made.made_actors.empty()) {
+            EXPECT_EQ(made.made_actors.back()->cell[0], 3);
+            EXPECT_EQ(made.made_actors.back()->cell[1], 4);
+            EXPECT_EQ(made.made_actors.back()->direction, 6u);
         }
         return stage.shown();
     }

@@ -245,40 +245,23 @@ struct camera_case_t {
     info::skillinf_t skill;
     std::uint8_t announce; // 0: the skill's camera moves are not shown
     bool pending_before;
-    const char* command; // the camera command at the start, "" none
-    std::vector<double> values;
-    double motion_start; // the user's motion, after the opening pause
+    const char* command;   // the camera command at the start, "" none
+    const char* arguments; // its arguments as words
+    double motion_start;   // the user's motion, after the opening pause
     bool pending_after;
 };
 
 TEST_F(build_presentation, TheOpeningCameraMovesPausesOrRecordsTheFocus)
 {
-    const double nan = std::nan("");
     // The user stands on (4, 4), the player's subject on (8, 4) and ends on (8, 6); the actors
     // are 2 high, and a one-cell rectangle's centre is its cell.
     const std::vector<camera_case_t> cases{
-        {"the player's own action", true, {}, 1, true, "camera_to_rect", {1, 4, 4, 5, 5, nan}, 0.0, false},
-        {"bit 49 unannounced", false, skill_with({49}), 0, false, "", {}, 0.3, true},
-        {"bit 49 aims at the user",
-         false,
-         skill_with({49}),
-         1,
-         false,
-         "camera_to_rect",
-         {1, 4, 4, 5, 5, 1.0},
-         0.3,
-         true},
-        {"bit 49 and 61 aim at the sphere",
-         false,
-         skill_with({49, 61}),
-         1,
-         false,
-         "camera_to",
-         {0, 6.0, 4.0, 1.0},
-         0.3,
-         true},
-        {"a pending target is flushed", false, {}, 1, true, "camera_to_rect", {2, 8, 6, 9, 7, nan}, 0.3, false},
-        {"no camera case", false, {}, 1, false, "", {}, 0.0, false},
+        {"the player's own action", true, {}, 1, true, "camera_to_rect", " 1 4 4 5 5 nan", 0.0, false},
+        {"bit 49 unannounced", false, skill_with({49}), 0, false, "", "", 0.3, true},
+        {"bit 49 aims at the user", false, skill_with({49}), 1, false, "camera_to_rect", " 1 4 4 5 5 1", 0.3, true},
+        {"bit 49 and 61 aim at the sphere", false, skill_with({49, 61}), 1, false, "camera_to", " 0 6 4 1", 0.3, true},
+        {"a pending target is flushed", false, {}, 1, true, "camera_to_rect", " 2 8 6 9 7 nan", 0.3, false},
+        {"no camera case", false, {}, 1, false, "", "", 0.0, false},
     };
     for (const camera_case_t& c : cases) {
         SCOPED_TRACE(c.name);
@@ -305,12 +288,7 @@ TEST_F(build_presentation, TheOpeningCameraMovesPausesOrRecordsTheFocus)
                 continue;
             }
             ASSERT_TRUE(s) << camera;
-            ASSERT_EQ(s->values.size(), c.values.size());
-            for (std::size_t k = 0; k < c.values.size(); ++k)
-                if (std::isnan(c.values[k]))
-                    EXPECT_TRUE(std::isnan(s->values[k])) << k;
-                else
-                    EXPECT_NEAR(s->values[k], c.values[k], 1e-5) << k;
+            EXPECT_EQ(s->call.args_text(), c.arguments);
         }
         ASSERT_TRUE(was("ATTACK0")) << "the user's motion";
         EXPECT_NEAR(was("ATTACK0")->start - origin(), c.motion_start, landing_slack);

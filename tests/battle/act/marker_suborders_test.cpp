@@ -163,7 +163,11 @@ TEST(MarkerSuborders, TheBlindIsClearedWithZeroAndTheScopeKeepsItsSource)
     stage.iface.run(1.0);
     for (const span_t& s : stage.iface.spans) {
         if (s.name == "set_marker_blind") EXPECT_EQ(s.values, (std::vector<double>{0.0}));
-        if (s.name == "show_scope2") EXPECT_EQ(s.values, (std::vector<double>{4.0, 1.0}));
+        if (s.call.is<&Interface::interface_t::show_scope2>()) {
+            const auto& [value, shown_source, flag] = s.call.args<&Interface::interface_t::show_scope2>();
+            EXPECT_EQ(value, 4);
+            EXPECT_TRUE(flag);
+        }
     }
 }
 

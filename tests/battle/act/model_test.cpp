@@ -188,7 +188,7 @@ TEST(OrderModel, AnOrderThatShouldNotPlayStaysPending)
     empty.unit = 0x20000001;
     empty.play(context);
     EXPECT_TRUE(empty.pending);
-    EXPECT_TRUE(iface.primary_container.nodes().empty() && iface.secondary_container.nodes().empty());
+    EXPECT_TRUE(calls(iface.primary_container).empty() && calls(iface.secondary_container).empty());
     EXPECT_TRUE(trace.lines.empty());
 
     waited_discard_t holding;

@@ -29,7 +29,7 @@ unitinf_t info_of_size(std::int32_t cells)
 // The parts' moves start at once on a main timeline of their own; the side one stays as it is.
 class movement_parts : public parts_fixture {
 protected:
-    movement_parts() { nodes.main = stage.primary_lane().push(stage.work(stage.named("main base"))); }
+    movement_parts() { nodes.main = stage.primary_lane().push(stage.named("main base")); }
 
     // Sets timing points (1..11) to times.
     void points(std::initializer_list<std::pair<int, double>> set)

@@ -111,8 +111,8 @@ protected:
         user.area = user.area2 = {4, 4, 5, 5};
         user.dir = 2;
         action = act::make_action(user, 0, false, nullptr, 0, skill, nullptr);
-        nodes.main = stage.primary_lane().push(stage.work(busy(stage, 0, main_hold, "main base")));
-        nodes.side = stage.secondary_lane().push(stage.work(stage.named("side base")));
+        nodes.main = stage.primary_lane().push(busy(stage, 0, main_hold, "main base"));
+        nodes.side = stage.secondary_lane().push(stage.named("side base"));
     }
 
     // Runs the part and drives the stage long enough for its sequences.
@@ -131,7 +131,7 @@ protected:
                 std::snprintf(value, sizeof value, " %g", v);
                 line += value;
             }
-            out.push_back(line);
+            out.push_back(line + s.call.args_text());
         }
         return out;
     }

@@ -29,65 +29,59 @@ struct span_t {
     std::string name;
     double start = -1.0, end = -1.0;
     std::vector<double> values;
+    // The call that started.
+    Interface::call_t call;
 };
 
 class stage_interface_t : public Interface::recording_interface_t {
 public:
     using Interface::recording_interface_t::run;
-    class probe_t : public driver::node_t, public driver::has_on_drive_t {
+    class probe_t : public Interface::call_node_t {
     public:
-        probe_t(stage_interface_t& stage, Interface::node_ptr record) : stage_(stage), record_(std::move(record)) {}
+        explicit probe_t(stage_interface_t& stage) : stage_(stage) {}
         void begin() override
         {
             index_ = stage_.spans.size();
-            stage_.spans.push_back(
-                {record_->text.empty() ? record_->command : record_->text, stage_.now, -1.0, record_->values});
-            if (record_->callback) std::exchange(record_->callback, {})();
-            if (record_->command == "release_later") record_->token.reset();
-            const bool timed = record_->command == "wait_time" || record_->command == "busy";
-            remaining_ = timed && !record_->values.empty() ? record_->values[0] : 0.0;
-            if (remaining_ > 0.0 || (record_->done && !record_->done())) return;
+            stage_.spans.push_back({text.empty() ? command : text, stage_.now, -1.0, values, *this});
+            if (function) std::exchange(function, {})();
+            if (releases) token.reset();
+            const bool timed = command == "wait_time" || command == "busy";
+            remaining_ = timed && !values.empty() ? values[0] : 0.0;
+            if (remaining_ > 0.0 || (done && !done())) return;
             finish();
         }
         void end() override { stage_.spans[index_].end = stage_.now; }
         void on_drive(double seconds) override
         {
-            if (record_->done) {
-                if (record_->done()) finish();
+            if (done) {
+                if (done()) finish();
                 return;
             }
             remaining_ -= seconds;
             if (remaining_ <= 1e-9) finish();
         }
-        const Interface::driver_node_t& record() const { return *record_; }
 
     private:
         stage_interface_t& stage_;
-        Interface::node_ptr record_;
         std::size_t index_ = 0;
         double remaining_ = 0.0;
     };
 
-    driver::node_ptr work(const Interface::node_ptr& command) override
-    {
-        if (!command) return nullptr;
-        return std::make_shared<probe_t>(*this, command);
-    }
     driver::predicate_t is_actors(std::vector<std::int32_t> unit_ids) const override
     {
         return [ids = std::move(unit_ids)](const driver::node_t& node) {
             const auto* probe = dynamic_cast<const probe_t*>(&node);
             if (!probe || node.finished()) return false;
-            for (const std::int32_t id : probe->record().units)
+            for (const std::int32_t id : probe->units)
                 if (id != 0 && std::find(ids.begin(), ids.end(), id) != ids.end()) return true;
             return false;
         };
     }
 
     // A command by that name that ends as it starts, unless it is a "busy" one.
-    Interface::node_ptr named(const char* name, std::vector<double> values = {})
+    std::shared_ptr<Interface::call_node_t> named(const char* name, std::vector<double> values = {})
     {
-        return recorded(name, std::move(values), {});
+        return record({name, std::move(values)});
     }
     // Drives both lanes for that many seconds of frames.
     void run(double seconds)
@@ -114,10 +108,14 @@ public:
 
     std::vector<span_t> spans;
     double now = 0.0;
+
+protected:
+    std::shared_ptr<Interface::call_node_t> make_call() override { return std::make_shared<probe_t>(*this); }
 };
 
 // A command that concerns the unit and lasts that long.
-inline Interface::node_ptr busy(stage_interface_t& stage, std::int32_t unit, double seconds, const std::string& label)
+inline std::shared_ptr<Interface::call_node_t> busy(stage_interface_t& stage, std::int32_t unit, double seconds,
+                                                    const std::string& label)
 {
     auto n = stage.named("busy", {seconds});
     n->units = {unit};

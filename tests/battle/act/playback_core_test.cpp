@@ -19,9 +19,9 @@ struct playback_stage_t {
     // primary lane.
     void keep_units_busy()
     {
-        iface.primary_lane().push(iface.work(busy(iface, a, 1.0, "a primary")));
-        iface.secondary_lane().push(iface.work(busy(iface, a, 0.5, "a secondary")));
-        iface.primary_lane().push(iface.work(busy(iface, c, 2.0, "c primary")));
+        iface.primary_lane().push(busy(iface, a, 1.0, "a primary"));
+        iface.secondary_lane().push(busy(iface, a, 0.5, "a secondary"));
+        iface.primary_lane().push(busy(iface, c, 2.0, "c primary"));
     }
 };
 
@@ -152,8 +152,7 @@ TEST(PlaybackCore, StepsWaitForTheLastPresentedAction)
     play_context_t& ctx = stage.context;
     // Before any action was presented nothing waits for a sync node.
     push_command(stage.iface, ctx.move_node(b), stage.iface.named("early step"));
-    ctx.sync_node =
-        make_stopper(stage.iface.primary_lane().push(stage.iface.work(busy(stage.iface, c, 1.0, "action"))));
+    ctx.sync_node = make_stopper(stage.iface.primary_lane().push(busy(stage.iface, c, 1.0, "action")));
     push_command(stage.iface, ctx.move_node(a), stage.iface.named("step after"));
     stage.iface.run(2.0);
     EXPECT_NEAR(stage.iface.start_of("early step"), 0.0, join_slack);
@@ -165,7 +164,7 @@ TEST(PlaybackCore, TheEnemyTurnSynchronisesOnlyUnderAHold)
     playback_stage_t stage;
     play_context_t& ctx = stage.context;
     on_enemy_t turn;
-    ctx.sync_node = make_stopper(stage.iface.primary_lane().push(stage.iface.work(busy(stage.iface, c, 1.0, "x"))));
+    ctx.sync_node = make_stopper(stage.iface.primary_lane().push(busy(stage.iface, c, 1.0, "x")));
     const node_ptr given = stage.iface.secondary_lane().push(nullptr);
     turn.context = &ctx;
     EXPECT_EQ(turn.play_on(stage.iface, given), given) << "no hold: the node stays";

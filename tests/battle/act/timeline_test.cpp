@@ -15,9 +15,8 @@ using battle::act::timeline_t;
 struct waits_facade_t : recording_interface_t {
     node_ptr wait_time(double seconds) override
     {
-        auto n = recording_interface_t::wait_time(seconds);
-        if (at) n->work = at->wait_time(seconds);
-        return n;
+        if (at) return at->wait_time(seconds);
+        return recording_interface_t::wait_time(seconds);
     }
     implement_t* at = nullptr;
 };

@@ -320,19 +320,19 @@ TEST_F(VisibilityTest, TheBattlesRefreshOfThePlayersViewPlaysTheBatch)
         move_to(*hero, at);
         c.clear();
         battle->refresh_sight(nullptr, 2);
-        return c.commands();
+        return commands(c);
     };
 
     EXPECT_EQ(refresh({4, 1}), (std::vector<std::string>{"fade", "mark_units"}))
         << "in the passage the far enemy hides";
     ASSERT_NE(far->sight_token, nullptr);
-    EXPECT_EQ(c.nodes()[0]->values[0], double(far->id));
-    EXPECT_EQ(c.nodes()[1]->values, std::vector<double>{double(near->id)});
+    EXPECT_EQ(calls(c)[0]->values[0], double(far->id));
+    EXPECT_EQ(calls(c)[1]->values, std::vector<double>{double(near->id)});
 
     EXPECT_EQ(refresh({2, 1}), (std::vector<std::string>{"release_list_later", "mark_units"}))
         << "in the room it shows again";
     EXPECT_EQ(far->sight_token, nullptr);
     c.clear();
     battle->refresh_sight(nullptr, 1);
-    EXPECT_TRUE(c.commands().empty()) << "only mode 2 looks";
+    EXPECT_TRUE(commands(c).empty()) << "only mode 2 looks";
 }

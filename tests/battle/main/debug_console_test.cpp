@@ -111,7 +111,7 @@ protected:
     std::vector<std::string> sounds()
     {
         std::vector<std::string> out;
-        for (const auto& n : battle->interface->secondary_container.nodes())
+        for (const auto& n : calls(battle->interface->secondary_container))
             if (n->command == "play_se") out.push_back(n->text);
         return out;
     }
@@ -479,28 +479,26 @@ TEST_F(debug_console_test, HealingAndFullReachThePartyOffTheFloor)
     ASSERT_TRUE(record);
     data::set_unit_stored_hp(units::valet_kind, 3.0);
     data::set_unit_stored_hp(fallen, 0.5);
-    using values_t = std::vector<std::vector<double>>;
-    // The values of every command of that name pushed so far.
-    const auto commands = [&](const char* name) {
-        values_t out;
-        for (const auto& n : battle->interface->secondary_container.nodes())
-            if (n->command == name) out.push_back(n->values);
-        return out;
-    };
+    using halvex::Interface::interface_t;
+    const auto& shown = battle->interface->secondary_container;
+    using member_hp_t = halvex::Interface::call_args_t<&interface_t::show_member_hp>;
+    using valet_level_t = halvex::Interface::call_args_t<&interface_t::show_valet_level>;
 
     type("cure");
     const double max_hp = data::valet_max_hp(units::valet_kind);
     EXPECT_EQ(data::unit_stored_hp(units::valet_kind), DBL_MAX) << "healed in the party record";
     EXPECT_EQ(data::unit_stored_hp(fallen), 0.5) << "a member at 0 HP stays down";
-    EXPECT_EQ(commands("show_member_hp"), (values_t{{double(units::valet_kind), max_hp, max_hp}}));
+    EXPECT_EQ(args_of<&interface_t::show_member_hp>(shown),
+              (std::vector<member_hp_t>{{std::int32_t(units::valet_kind), max_hp, max_hp}}));
 
     type("full");
     const std::int32_t level = std::min(99, data::valet_level_cap());
     EXPECT_EQ(data::valet_raw_level(units::valet_kind), level);
-    EXPECT_EQ(commands("show_valet_level"), (values_t{{double(units::valet_kind), double(level)}}));
+    EXPECT_EQ(args_of<&interface_t::show_valet_level>(shown),
+              (std::vector<valet_level_t>{{std::int32_t(units::valet_kind), level}}));
     const auto& build_up = data::game_records().bexp.ensure_decoded();
     const auto raised = build_up.find(record->unit_id);
     EXPECT_EQ(raised == build_up.end() ? 0 : raised->second, record->level.experience) << "the record was raised";
     type("full");
-    EXPECT_EQ(commands("show_valet_level").size(), 1u) << "a companion already there shows nothing";
+    EXPECT_EQ(args_of<&interface_t::show_valet_level>(shown).size(), 1u) << "a companion already there shows nothing";
 }

@@ -199,20 +199,19 @@ protected:
     std::vector<std::string> log_lines()
     {
         std::vector<std::string> out;
-        for (const auto& n : secondary().nodes())
+        for (const auto& n : calls(secondary()))
             if (n->command == "dynamic_log") out.push_back(plain(n->text));
         return out;
     }
-    // The values of the newest command of that name in the secondary container.
-    std::vector<double> last_values(const std::string& command)
+    // The arguments of the newest call of the operation in the secondary container.
+    template <auto Op> std::optional<halvex::Interface::call_args_t<Op>> last_args()
     {
-        const auto& nodes = secondary().nodes();
-        for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
-            if ((*it)->command == command) return (*it)->values;
-        return {};
+        const auto calls = halvex::Interface::args_of<Op>(secondary());
+        if (calls.empty()) return std::nullopt;
+        return calls.back();
     }
-    halvex::Interface::container_t& primary() { return battle->interface->primary_container; }
-    halvex::Interface::container_t& secondary() { return battle->interface->secondary_container; }
+    halvex::Interface::lane_t& primary() { return battle->interface->primary_container; }
+    halvex::Interface::lane_t& secondary() { return battle->interface->secondary_container; }
 
     halvex::battle::bt_text_table_t texts;
     std::shared_ptr<units::unit_t> player;

@@ -101,7 +101,7 @@ TEST_F(dungeon_io_test, ThePlayersHpShowsBelowOneAsNoneAndTheMenuFrameKeepsItsTi
     EXPECT_TRUE(io->open_node("Bag", menu, true));
     EXPECT_TRUE(io->open_node("", menu, false));
     ASSERT_EQ(io->titles.size(), 1u) << "an empty title stores nothing";
-    const auto& nodes = primary().nodes();
+    const auto& nodes = calls(primary());
     ASSERT_GE(nodes.size(), 2u);
     EXPECT_EQ(nodes.back()->command, "show_hole");
     EXPECT_EQ(nodes.back()->text.substr(0, 4), "Bag\n") << "the last stored title is shown again";
@@ -135,7 +135,7 @@ TEST_F(dungeon_io_test, AnItemActionPreviewAimsInYellowNeverAlsoInOrangeAndAddsI
     std::erase(orange, grid_point_t{8, 5});
     EXPECT_EQ(lists.orange, orange);
     ASSERT_EQ(handles(p).size(), 5u) << "the arrow's node comes last";
-    const auto arrow = std::static_pointer_cast<halvex::Interface::driver_node_t>(handles(p)[4]);
+    const auto arrow = std::static_pointer_cast<halvex::Interface::call_node_t>(handles(p)[4]);
     EXPECT_EQ(arrow->command, "arrow");
     EXPECT_FALSE(p.flag) << "facing east, nothing lies below the player";
     player->dir = 4;

@@ -174,7 +174,7 @@ TEST_F(dungeon_items_test, PutDownLaysAWholeStackAsOneFloorItem)
     ASSERT_EQ(floor_items().size(), 1u);
     EXPECT_EQ(floor_items()[0]->item.count, 3);
     EXPECT_EQ(log_lines(), (std::vector<std::string>{"Put down Herb x3."}));
-    const auto commands = secondary().commands();
+    const auto commands = halvex::Interface::commands(secondary());
     EXPECT_NE(std::find(commands.begin(), commands.end(), "play_se"), commands.end()) << "sb050 plays";
 }
 
@@ -216,9 +216,10 @@ TEST_F(dungeon_items_test, ARefusedExchangeRestoresTheBagAndWhatItCaches)
     // back on.
     player->reset_caches();
     EXPECT_TRUE(player->has_passive(143));
-    const auto gauge = last_values("set_pc_hp");
-    ASSERT_GE(gauge.size(), 2u);
-    EXPECT_EQ(gauge[1], worn_max) << "the HP gauge shows the worn state again";
+    const auto gauge = last_args<&halvex::Interface::interface_t::set_pc_hp>();
+    ASSERT_TRUE(gauge);
+    const auto& [hp, maximum, immediate] = *gauge;
+    EXPECT_EQ(maximum, worn_max) << "the HP gauge shows the worn state again";
 }
 
 TEST_F(dungeon_items_test, WearingAPieceWithPassive143NamesTheBagAndSpendsTheTurn)
@@ -392,9 +393,12 @@ TEST_F(dungeon_items_test, TheCampsAfterCommandUpdateAndTransferTellTheFloorUnti
     bag() = {item(dungeon::herb, 2)};
     secondary().clear();
     halvex::battle::after_item_command_update(*battle);
-    const auto gauge = last_values("set_pc_hp");
-    ASSERT_GE(gauge.size(), 2u);
-    EXPECT_EQ(gauge[1], player->max_hp()) << "the HP panel follows the bag";
+    const auto gauge = last_args<&halvex::Interface::interface_t::set_pc_hp>();
+    ASSERT_TRUE(gauge);
+    const auto& [hp, maximum, immediate] = *gauge;
+    EXPECT_EQ(hp, player->hp());
+    EXPECT_EQ(maximum, player->max_hp()) << "the HP panel follows the bag";
+    EXPECT_FALSE(immediate);
 
     halvex::battle::transfer_in_dungeon(*battle, 0x21000090, 10, item(dungeon::herb, 2));
     ASSERT_EQ(log_lines().size(), 1u);
@@ -406,5 +410,5 @@ TEST_F(dungeon_items_test, TheCampsAfterCommandUpdateAndTransferTellTheFloorUnti
     secondary().clear();
     halvex::battle::after_item_command_update(*battle);
     halvex::battle::transfer_in_dungeon(*battle, 0x21000090, 10, item(dungeon::herb, 2));
-    EXPECT_TRUE(secondary().nodes().empty()) << "a floor no longer played is left alone";
+    EXPECT_TRUE(calls(secondary()).empty()) << "a floor no longer played is left alone";
 }

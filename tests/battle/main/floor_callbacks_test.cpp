@@ -145,12 +145,13 @@ TEST_F(floor_callbacks_test, LabelsGoToEveryFloorItemOfTheKind)
     const auto first = drop(item(objects::herb), {2, 2});
     drop(item(objects::charm), {3, 2});
     const auto second = drop(item(objects::herb, 4), {9, 9});
-    halvex::Interface::container_t node;
+    halvex::Interface::lane_t node;
+    node.keeps_history = true;
     hb::label_floor_items(*battle, node, objects::herb);
-    ASSERT_EQ(node.nodes().size(), 2u);
-    EXPECT_EQ(node.nodes()[0]->values, std::vector<double>{double(first->id)});
-    EXPECT_EQ(node.nodes()[1]->values, std::vector<double>{double(second->id)});
-    EXPECT_EQ(node.nodes()[0]->text, "Herb");
+    ASSERT_EQ(calls(node).size(), 2u);
+    EXPECT_EQ(calls(node)[0]->values, std::vector<double>{double(first->id)});
+    EXPECT_EQ(calls(node)[1]->values, std::vector<double>{double(second->id)});
+    EXPECT_EQ(calls(node)[0]->text, "Herb");
 }
 
 TEST_F(floor_callbacks_test, FiltersKeepTheirValue)

@@ -143,7 +143,7 @@ protected:
     std::vector<std::string> log_lines()
     {
         std::vector<std::string> out;
-        for (const auto& n : secondary().nodes())
+        for (const auto& n : calls(secondary()))
             if (n->command == "dynamic_log2" || n->command == "dynamic_log") out.push_back(plain(n->text));
         return out;
     }
@@ -156,7 +156,7 @@ protected:
     }
     std::size_t count_of(const std::string& command)
     {
-        const auto c = secondary().commands();
+        const auto c = commands(secondary());
         return std::size_t(std::count(c.begin(), c.end(), command));
     }
     void press(int code)
@@ -173,8 +173,8 @@ protected:
         std::fill(std::begin(di.keyboard_state), std::end(di.keyboard_state), BYTE(0));
         std::fill(std::begin(di.keyboard_prev), std::end(di.keyboard_prev), BYTE(0));
     }
-    halvex::Interface::container_t& primary() { return battle->interface->primary_container; }
-    halvex::Interface::container_t& secondary() { return battle->interface->secondary_container; }
+    halvex::Interface::lane_t& primary() { return battle->interface->primary_container; }
+    halvex::Interface::lane_t& secondary() { return battle->interface->secondary_container; }
 
     halvex::inputter::state_t state;
     halvex::battle::bt_text_table_t texts;

@@ -208,7 +208,7 @@ TEST_F(floor_step_fixture, ARefusedItemStaysOnTheFloorAndIsNotLost)
     const lower_result_t taken = pick_up_item(*node, *herb_object, *player, messages);
     EXPECT_EQ(taken.inventory_index, 1);
     EXPECT_FALSE(on_floor(herb_object));
-    EXPECT_EQ(secondary().commands(), (std::vector<std::string>{"remove_actor", "play_se"}));
+    EXPECT_EQ(commands(secondary()), (std::vector<std::string>{"remove_actor", "play_se"}));
     EXPECT_EQ(lines_of(messages), (std::vector<std::string>{"Got Herb."}));
 }
 

@@ -45,26 +45,26 @@ protected:
         }
     }
     halvex::data::battle_state_record_t& record() { return *halvex::data::battle_state_record(); }
-    halvex::Interface::container_t& pushed() { return battle->interface->secondary_container; }
+    halvex::Interface::lane_t& pushed() { return battle->interface->secondary_container; }
     // The named events pushed, by name.
-    std::vector<const halvex::Interface::driver_node_t*> events()
+    std::vector<const halvex::Interface::call_node_t*> events()
     {
-        std::vector<const halvex::Interface::driver_node_t*> out;
-        for (const auto& n : pushed().nodes())
-            if (n->command == "queue_script_event") out.push_back(n.get());
+        std::vector<const halvex::Interface::call_node_t*> out;
+        for (const auto& n : calls(pushed()))
+            if (n->command == "queue_script_event") out.push_back(n);
         return out;
     }
     std::vector<std::string> texts_of(const char* command)
     {
         std::vector<std::string> out;
-        for (const auto& n : pushed().nodes())
+        for (const auto& n : calls(pushed()))
             if (n->command == command) out.push_back(n->text);
         return out;
     }
     std::vector<std::vector<double>> values_of(const char* command)
     {
         std::vector<std::vector<double>> out;
-        for (const auto& n : pushed().nodes())
+        for (const auto& n : calls(pushed()))
             if (n->command == command) out.push_back(n->values);
         return out;
     }
@@ -76,7 +76,7 @@ TEST_F(gain_popups_test, EmptyQueuesPushNothing)
     EXPECT_FALSE(play_capture_popups(*battle));
     EXPECT_FALSE(play_youkon_popups(*battle));
     EXPECT_FALSE(play_kotodama_popups(*battle));
-    EXPECT_TRUE(pushed().nodes().empty());
+    EXPECT_TRUE(calls(pushed()).empty());
 }
 
 TEST_F(gain_popups_test, YoukonOfOneCellMakeOneEventWithTheirCount)
@@ -123,7 +123,7 @@ TEST_F(gain_popups_test, CapturesHoldTheNodeBusyUntilTheirEventsRan)
     record().captures = {{600, 21}, {600, 21}, {601, 21}};
     ASSERT_TRUE(play_capture_popups(*battle));
     EXPECT_EQ(events().size(), 2u);
-    EXPECT_EQ(pushed().commands().front(), "wait_time");
+    EXPECT_EQ(commands(pushed()).front(), "wait_time");
     EXPECT_TRUE(node->is_busy());
 
     run_events();

@@ -61,8 +61,8 @@ protected:
         battle->units.erase(player->id);
         battle->player_cache.reset();
     }
-    halvex::Interface::container_t& primary() { return battle->interface->primary_container; }
-    halvex::Interface::container_t& secondary() { return battle->interface->secondary_container; }
+    halvex::Interface::lane_t& primary() { return battle->interface->primary_container; }
+    halvex::Interface::lane_t& secondary() { return battle->interface->secondary_container; }
 
     halvex::inputter::state_t state;
     bt_text_table_t texts;
@@ -114,7 +114,7 @@ TEST_F(main_node_test, OnlyAMonsterFloorWithItsTextShowsTheNotice)
         const auto node = start();
         EXPECT_EQ(node->blocking_nodes.size(), c.notice ? 1u : 0u);
         const std::vector<std::string> shown{"dynamic_log", "notice_msgbox"};
-        EXPECT_EQ(secondary().commands(), c.notice ? shown : std::vector<std::string>{});
+        EXPECT_EQ(commands(secondary()), c.notice ? shown : std::vector<std::string>{});
         if (c.notice) {
             sub_step();
             EXPECT_TRUE(node->is_busy()) << "the notice holds the input back";
@@ -144,7 +144,7 @@ TEST_F(main_node_test, ATurnBeginsOnlyWhenTheNodeIsIdleAndResetsTheTurnsInput)
     primary().play();
     // What the turn pushed into the primary lane is shown first: a second of it.
     auto& iface = *battle->interface;
-    iface.primary_lane().push(iface.work(iface.wait_time(1.0)));
+    iface.primary_lane().push(iface.wait_time(1.0));
     node->input(state);
     EXPECT_TRUE(node->is_busy()) << "the turn is still being shown";
     EXPECT_FALSE(node->player_turn);
@@ -169,7 +169,7 @@ TEST_F(main_node_test, TheLogClockStandsStillWhileATurnIsShownAndNotForABox)
 {
     const auto node = start();
     auto& iface = *battle->interface;
-    const auto show_a_turn = [&] { iface.primary_lane().push(iface.work(iface.wait_time(1.0))); };
+    const auto show_a_turn = [&] { iface.primary_lane().push(iface.wait_time(1.0)); };
     node->input(state);
     ASSERT_TRUE(node->player_turn);
     EXPECT_FALSE(node->showing_turn_frame());
@@ -266,12 +266,12 @@ TEST_F(main_node_test, TheDefeatAsksOnceWhenIdleAndEitherAnswerEndsTheNode)
         primary().play();
         node->input(state);
         EXPECT_FALSE(node->watch_defeat);
-        ASSERT_EQ(secondary().commands(),
-                  (std::vector<std::string>{"join_leaves", "query_msgbox", "play_se", "radar"}));
-        EXPECT_EQ(secondary().nodes()[1]->text, "Defeat\nHero is down %d%") << "the text's %d stays as written";
+        ASSERT_EQ(commands(secondary()),
+                  (std::vector<std::string>{"join_leaves", "query_msgbox", "play_se", "make_radar"}));
+        EXPECT_EQ(calls(secondary())[1]->text, "Defeat\nHero is down %d%") << "the text's %d stays as written";
         EXPECT_EQ(node->blocking_nodes.size(), 1u);
         node->input(state);
-        EXPECT_EQ(secondary().nodes().size(), 4u) << "the defeat is seen once";
+        EXPECT_EQ(calls(secondary()).size(), 4u) << "the defeat is seen once";
 
         secondary().clear();
         node.reset();
@@ -284,7 +284,7 @@ TEST_F(main_node_test, TheDefeatAsksOnceWhenIdleAndEitherAnswerEndsTheNode)
             mouse.buttons[a.button] = 0;
         }
         EXPECT_TRUE(weak.expired()) << "the answer ended the node";
-        const auto after = secondary().commands();
+        const auto after = commands(secondary());
         EXPECT_EQ(after.front() == "log_click_wait", a.yes) << "a yes shows the log first";
         battle->player_cache = player;
         battle->units[player->id] = player;
@@ -299,7 +299,7 @@ TEST_F(main_node_test, WithFinishAsapTheDefeatEndsTheNodeAtOnce)
     secondary().clear();
     node.lock()->input(state);
     EXPECT_TRUE(node.expired());
-    EXPECT_EQ(secondary().commands(), (std::vector<std::string>{"join_leaves", "radar"}));
+    EXPECT_EQ(commands(secondary()), (std::vector<std::string>{"join_leaves", "make_radar"}));
 }
 
 TEST_F(main_node_test, WithoutFinishAsapTheWinEventFollowsAtOnceAndTheNodeStays)
@@ -309,8 +309,8 @@ TEST_F(main_node_test, WithoutFinishAsapTheWinEventFollowsAtOnceAndTheNodeStays)
     primary().clear();
     node.lock()->input(state);
     EXPECT_EQ(battle->win_event_state, 0);
-    ASSERT_EQ(primary().commands(), (std::vector<std::string>{"join_leaves", "wait_time", "queue_script_event"}));
-    EXPECT_EQ(primary().nodes()[1]->values, std::vector<double>{0.0});
+    ASSERT_EQ(commands(primary()), (std::vector<std::string>{"join_leaves", "wait_time", "queue_script_event"}));
+    EXPECT_EQ(calls(primary())[1]->values, std::vector<double>{0.0});
     sub_step();
     EXPECT_FALSE(node.expired()) << "the script's win_event decides what follows";
 }

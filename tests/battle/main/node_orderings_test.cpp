@@ -34,7 +34,7 @@ protected:
         object->id = id;
         return object;
     }
-    std::vector<std::string> commands(const halvex::Interface::container_t& c) { return c.commands(); }
+    std::vector<std::string> commands(const halvex::Interface::lane_t& c) { return halvex::Interface::commands(c); }
 };
 
 TEST_F(node_orderings_test, UnitsSortPlayerValetsOthersThenDevils)
@@ -123,11 +123,12 @@ TEST_F(message_list_test, ObjectLinesFollowTheKind)
 TEST_F(message_list_test, AnEmptyFlushShowsNothingAndNeedsNoPause)
 {
     auto list = hb::make_message_list(*battle);
-    halvex::Interface::container_t node;
+    halvex::Interface::lane_t node;
+    node.keeps_history = true;
     EXPECT_EQ(&list.flush_messages(node, 3.0), &node);
     EXPECT_FALSE(list.shown);
     list.pause_after_messages(node);
-    EXPECT_TRUE(node.nodes().empty());
+    EXPECT_TRUE(calls(node).empty());
 }
 
 TEST_F(message_list_test, FlushedLinesGoToTheLogWithOnePauseAfter)
@@ -144,8 +145,8 @@ TEST_F(message_list_test, FlushedLinesGoToTheLogWithOnePauseAfter)
     list.pause_after_messages(node);
     EXPECT_EQ(commands(node), (std::vector<std::string>{"dynamic_log2", "dynamic_log2", "wait_time"}));
     // {serial of the list, not cancelled}
-    EXPECT_EQ(node.nodes()[0]->values, (std::vector<double>{12, 0}));
-    EXPECT_EQ(node.nodes()[1]->values, (std::vector<double>{12, 0}));
+    EXPECT_EQ(calls(node)[0]->values, (std::vector<double>{12, 0}));
+    EXPECT_EQ(calls(node)[1]->values, (std::vector<double>{12, 0}));
     hb::decision_serial = 0;
 }
 
@@ -177,7 +178,7 @@ protected:
         halvex::data::forget_valet_level_cap();
         node_orderings_test::TearDown();
     }
-    halvex::Interface::container_t container;
+    halvex::Interface::lane_t container = halvex::Interface::recorded_lane();
     hb::valet_update_context_t context() { return {*battle, container}; }
 };
 
@@ -189,11 +190,13 @@ TEST_F(valet_update_test, LevelUpShowsTheNewLevelOnlyWhenItMoved)
     ASSERT_EQ(commands(container), std::vector<std::string>{"set_valet_level"});
     const std::int32_t level = halvex::data::valet_raw_level(v->valet_id);
     EXPECT_EQ(level, 99);
-    EXPECT_EQ(container.nodes()[0]->values, (std::vector<double>{double(v->id), double(level)}));
+    using valet_level_t = halvex::Interface::call_args_t<&halvex::Interface::interface_t::set_valet_level>;
+    EXPECT_EQ(calls(container)[0]->args<&halvex::Interface::interface_t::set_valet_level>(),
+              (valet_level_t{std::int32_t(v->id), level}));
 
     container.clear();
     hb::level_up_valet(context(), *v);
-    EXPECT_TRUE(container.nodes().empty()) << "already at the top: nothing changed";
+    EXPECT_TRUE(calls(container).empty()) << "already at the top: nothing changed";
 }
 
 TEST_F(valet_update_test, HpUpdatesStoreAndShowInTheirOrder)
@@ -201,10 +204,10 @@ TEST_F(valet_update_test, HpUpdatesStoreAndShowInTheirOrder)
     const auto v = companion(1, false, {1, 1});
     hb::valet_hp_to_one(context(), *v);
     EXPECT_EQ(v->hp(), 1.0);
-    EXPECT_EQ(commands(container), (std::vector<std::string>{"set_footer_hp", "set_valet_hp"}));
+    EXPECT_EQ(commands(container), (std::vector<std::string>{"hp_gauge", "valet_hp"}));
     container.clear();
     hb::valet_full_hp(context(), *v);
-    EXPECT_EQ(commands(container), (std::vector<std::string>{"set_valet_hp", "set_footer_hp"}));
+    EXPECT_EQ(commands(container), (std::vector<std::string>{"valet_hp", "hp_gauge"}));
 }
 
 // A passage blinds the unit's sight; a room does not.

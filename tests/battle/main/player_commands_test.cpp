@@ -97,11 +97,11 @@ protected:
     std::vector<std::string> sounds() const
     {
         std::vector<std::string> out;
-        for (const auto& n : battle->interface->secondary_container.nodes())
+        for (const auto& n : calls(battle->interface->secondary_container))
             if (n->command == "play_se") out.push_back(n->text);
         return out;
     }
-    std::vector<std::string> secondary() const { return battle->interface->secondary_container.commands(); }
+    std::vector<std::string> secondary() const { return commands(battle->interface->secondary_container); }
     // The conditions above, each held through its passive (99 does nothing), in place of the
     // kinds' own tables.
     void write_usability_tables()
@@ -134,7 +134,7 @@ protected:
         bool operator==(const switch_call_t&) const = default;
     };
     std::vector<switch_call_t> switches;
-    halvex::Interface::node_ptr switch_node = std::make_shared<halvex::Interface::driver_node_t>();
+    halvex::Interface::node_ptr switch_node = std::make_shared<halvex::Interface::call_node_t>();
     bool switch_ok = true;
     // Notes each switch asked for and answers with the test's node and verdict.
     class recorder_t final : public member_switch_t {
@@ -192,14 +192,14 @@ TEST_F(player_commands_test, ABlockedWalkOrAttackIsRefusedWithoutUsingTheInput)
     EXPECT_EQ(node->last_command, 0);
     EXPECT_EQ(state.accepts_input, 1);
     ASSERT_EQ(node->blocking_nodes.size(), 1u) << "the walk's notice holds the input back";
-    EXPECT_EQ(battle->interface->secondary_container.nodes()[0]->text, "not now");
+    EXPECT_EQ(calls(battle->interface->secondary_container)[0]->text, "not now");
     EXPECT_EQ(sounds(), std::vector<std::string>{"se001"});
 
     // A player in a hug may not walk, but may still strike.
     hold({bound});
     player->hug = std::make_shared<units::hug_t>();
     EXPECT_FALSE(move_command(*node, state, {move_request_t::walk, 2}));
-    EXPECT_EQ(battle->interface->secondary_container.nodes()[2]->text, "bound") << "the bound player says so";
+    EXPECT_EQ(calls(battle->interface->secondary_container)[2]->text, "bound") << "the bound player says so";
     EXPECT_TRUE(move_command(*node, state, {move_request_t::attack, -1}));
     EXPECT_EQ(node->last_command, 3);
     player->hug.reset();
@@ -223,7 +223,7 @@ TEST_F(player_commands_test, TurningPushesTheNewFacingAfterTheActorsQueue)
     turn_player(*node, state, {5, true});
     EXPECT_EQ(player->dir, 5);
     EXPECT_EQ(secondary(), (std::vector<std::string>{"join_actor", "set_facing"}));
-    EXPECT_EQ(battle->interface->secondary_container.nodes()[1]->values,
+    EXPECT_EQ(calls(battle->interface->secondary_container)[1]->values,
               (std::vector<double>{double(player->id), 5, 0}));
     EXPECT_EQ(node->last_pointer_direction[0], INT_MIN);
     EXPECT_FALSE(node->pending_pointer_target);
@@ -307,7 +307,7 @@ TEST_F(player_commands_test, AFailedSwitchFallsBackToThePlayerAndStillDismissesT
     EXPECT_FALSE(battle->bogey) << "the remembering switch takes the bogey out";
     EXPECT_EQ(battle->return_member, units::player_kind);
     EXPECT_EQ(node->last_command, 4) << "the given player carried the use out";
-    const auto& nodes = battle->interface->secondary_container.nodes();
+    const auto& nodes = calls(battle->interface->secondary_container);
     const auto fade = std::find_if(nodes.begin(), nodes.end(), [](const auto& n) { return n->command == "fade"; });
     ASSERT_NE(fade, nodes.end());
     EXPECT_EQ((*fade)->values, (std::vector<double>{double(bogey_id), 0.6, 0.5, 0}));
@@ -319,10 +319,10 @@ TEST_F(player_commands_test, AFailedSwitchFallsBackToThePlayerAndStillDismissesT
 TEST_F(player_commands_test, AFollowingSwitchReadiesTheNewPlayerBeforeItsUse)
 {
     set_party({units::player_kind, 20});
-    const std::size_t before = battle->interface->primary_container.nodes().size();
+    const std::size_t before = calls(battle->interface->primary_container).size();
     use(switch_next);
     std::vector<std::string> after;
-    const auto& nodes = battle->interface->primary_container.nodes();
+    const auto& nodes = calls(battle->interface->primary_container);
     for (std::size_t i = before; i < nodes.size() && after.size() < 3; ++i)
         after.push_back(nodes[i]->command);
     EXPECT_EQ(after, (std::vector<std::string>{"set_motion", "wait_time", "release_later"}));

@@ -254,11 +254,11 @@ TEST_F(player_input_test, TheWheelOpensTheLogAndBothLogKeysCancelOut)
         step(); // input is ready again; the wheel is counted from here
         frame.wheel = node->wheel_position + c.wheel;
         step(c.keys);
-        const auto commands = secondary.commands();
+        const auto commands = halvex::Interface::commands(secondary);
         const auto it = std::find(commands.begin(), commands.end(), "log_click_wait");
         ASSERT_EQ(it != commands.end(), c.offset != 0);
         if (c.offset != 0) {
-            EXPECT_EQ(secondary.nodes()[std::size_t(it - commands.begin())]->values, std::vector<double>{c.offset});
+            EXPECT_EQ(calls(secondary)[std::size_t(it - commands.begin())]->values, std::vector<double>{c.offset});
             EXPECT_TRUE(node->is_busy()) << "the log window holds the input";
         }
         release_all_input();

@@ -17,7 +17,7 @@ protected:
             skill_runs.push_back(triggered);
             return skill_result;
         };
-        hooks.speak = [this](halvex::Interface::container_t&, units::unit_t&, std::int32_t event) {
+        hooks.speak = [this](halvex::Interface::lane_t&, units::unit_t&, std::int32_t event) {
             voices.push_back(event);
         };
         set_trap_hooks(&hooks);
@@ -43,7 +43,7 @@ protected:
     }
     std::string box_text()
     {
-        for (const auto& n : secondary().nodes())
+        for (const auto& n : calls(secondary()))
             if (n->command == "query_msgbox") return n->text;
         return "(no box)";
     }
@@ -116,7 +116,7 @@ TEST_F(traps_test, APassedKindFourTrapTakesBackItsAnnouncementAndDoesNothing)
     messages->add_object_lines(*trap);
     trigger_trap(*node, *trap, *player, *messages, true);
     EXPECT_EQ(lines_of(*messages), (std::vector<std::string>{"earlier", "Stepped over Sly."}));
-    EXPECT_TRUE(secondary().nodes().empty()) << "no presentation";
+    EXPECT_TRUE(calls(secondary()).empty()) << "no presentation";
     EXPECT_TRUE(skill_runs.empty()) << "no effect";
 }
 
@@ -161,7 +161,7 @@ TEST_F(traps_test, VanishingWinsOverRevealing)
         trigger(trap);
         EXPECT_EQ(on_floor(trap), c.stays);
         EXPECT_EQ(trap->ext, !c.stays) << "a vanishing trap is not revealed";
-        EXPECT_EQ(secondary().commands(), c.commands);
+        EXPECT_EQ(commands(secondary()), c.commands);
         EXPECT_EQ(battle->lowers.generation != generation, !c.stays);
     }
 }
@@ -172,8 +172,8 @@ TEST_F(traps_test, UnderTheTimeStopOnlyKindThreeTriggers)
     battle->field_effects.stop_the_world = std::make_unique<field_effects_t::stop_the_world_t>();
     trigger(lay_trap(floors::sly, {7, 5}));
     EXPECT_NE(lines_of(*messages).back().find("frozen"), std::string::npos);
-    EXPECT_EQ(secondary().commands(), (std::vector<std::string>{"play_se"}));
-    EXPECT_EQ(secondary().nodes()[0]->text, "se001");
+    EXPECT_EQ(commands(secondary()), (std::vector<std::string>{"play_se"}));
+    EXPECT_EQ(calls(secondary())[0]->text, "se001");
     EXPECT_TRUE(skill_runs.empty());
 
     trigger(lay_trap(floors::spike, {7, 5}));
@@ -193,7 +193,7 @@ TEST_F(traps_test, SkillResultsAndInertTraps)
     secondary().clear();
     const lower_result_t inert_result = trigger(lay_trap(floors::inert, {7, 5}));
     EXPECT_TRUE(skill_runs.empty());
-    EXPECT_TRUE(secondary().nodes().empty());
+    EXPECT_TRUE(calls(secondary()).empty());
     EXPECT_EQ(inert_result.node, nullptr);
 }
 
@@ -260,13 +260,13 @@ TEST_F(traps_test, APitRunsItsSkillDropsThePlayerAndEitherAnswerEndsTheFloor)
         EXPECT_EQ(skill_runs, (std::vector<bool>{true}));
         EXPECT_EQ(box_text(), "Pit\nPit swallows you %d%") << "only the first %s takes the name";
         EXPECT_EQ(halvex::data::signed_variable_at(22), 1);
-        const auto commands = secondary().commands();
+        const auto commands = halvex::Interface::commands(secondary());
         const auto at = std::find(commands.begin(), commands.end(), "drop");
         ASSERT_NE(at, commands.end());
-        EXPECT_EQ(secondary().nodes()[std::size_t(at - commands.begin())]->values.back(), 0.5);
+        EXPECT_EQ(calls(secondary())[std::size_t(at - commands.begin())]->values.back(), 0.5);
         EXPECT_EQ(count_of("set_motion"), 1u) << "the player hangs while the box is open";
         bool sc183 = false;
-        for (const auto& n : secondary().nodes())
+        for (const auto& n : calls(secondary()))
             sc183 = sc183 || n->text == "sc183";
         EXPECT_TRUE(sc183);
 

@@ -73,11 +73,11 @@ protected:
         ASSERT_TRUE(node->player_turn);
     }
     static halvex::data::dungeon_run_value_t& run() { return halvex::data::dungeon_run_record()->ensure_decoded(); }
-    halvex::Interface::container_t& primary() { return battle->interface->primary_container; }
-    halvex::Interface::container_t& secondary() { return battle->interface->secondary_container; }
+    halvex::Interface::lane_t& primary() { return battle->interface->primary_container; }
+    halvex::Interface::lane_t& secondary() { return battle->interface->secondary_container; }
     std::size_t count(const char* command)
     {
-        const auto all = secondary().commands();
+        const auto all = commands(secondary());
         return std::size_t(std::count(all.begin(), all.end(), command));
     }
     // A fresh step with the input free.
@@ -105,19 +105,20 @@ TEST_F(turn_presentation_test, TheFloorStartShowsThePlayersArrivalOnceAndToTheEn
     main_t::on_initialized(*battle);
     EXPECT_TRUE(battle->initialized);
     EXPECT_FALSE(battle->floor_start_pending);
-    EXPECT_EQ(secondary().commands(),
-              (std::vector<std::string>{"set_camera_target", "camera_follow", "smooth_camera", "update_markers"}))
+    EXPECT_EQ(commands(secondary()),
+              (std::vector<std::string>{"set_camera_target", "camera_follow", "snap_camera", "update_markers"}))
         << "the camera follows the player and snaps onto it";
-    EXPECT_EQ(secondary().nodes().front()->values[3], double(player->id));
+    EXPECT_EQ(std::get<1>(calls(secondary()).front()->args<&halvex::Interface::interface_t::set_camera_target>()),
+              player->id);
     EXPECT_EQ(decision_serial, serial + 1);
     EXPECT_FALSE(battle->interface->primary_lane().empty()) << "the arrival";
     battle->interface->play();
 
     // The script and the run both call it; only the first finds the marker.
-    const std::size_t shown = secondary().nodes().size() + primary().nodes().size();
+    const std::size_t shown = calls(secondary()).size() + calls(primary()).size();
     main_t::on_initialized(*battle);
     EXPECT_TRUE(battle->interface->primary_lane().empty());
-    EXPECT_EQ(secondary().nodes().size() + primary().nodes().size(), shown);
+    EXPECT_EQ(calls(secondary()).size() + calls(primary()).size(), shown);
     EXPECT_EQ(decision_serial, serial + 1);
 
     // Without a player only the marker goes.
@@ -128,7 +129,7 @@ TEST_F(turn_presentation_test, TheFloorStartShowsThePlayersArrivalOnceAndToTheEn
     main_t::on_initialized(*battle);
     EXPECT_TRUE(battle->initialized);
     EXPECT_FALSE(battle->floor_start_pending);
-    EXPECT_EQ(secondary().nodes().size() + primary().nodes().size(), shown);
+    EXPECT_EQ(calls(secondary()).size() + calls(primary()).size(), shown);
 }
 
 TEST_F(turn_presentation_test, TheSpeakingBossesOfABossFloorSpeakOnceForTheFloor)
@@ -227,7 +228,7 @@ TEST_F(turn_presentation_test, TheExclamationWaitsForTheAlertTokenAndShowsOnlyOn
     step();
     ASSERT_EQ(count("pop_exclamation"), 1u);
     const auto r = player->area();
-    for (const auto& n : secondary().nodes())
+    for (const auto& n : calls(secondary()))
         if (n->command == "pop_exclamation") EXPECT_EQ(n->values, (std::vector<double>{double(r[0]), double(r[1])}));
     EXPECT_GE(node->input_blocked_until, before + 0.8);
     EXPECT_FALSE(node->is_idle()) << "the player waits for the exclamation";

@@ -8,6 +8,7 @@
 #include "battle/system/presentation.h"
 #include "battle/system/system_fixture.h"
 #include "script/bindings/function_index.h"
+#include "testing/recording_interface.h"
 
 #include <climits>
 
@@ -138,26 +139,29 @@ TEST_F(RunPlayFunctionsTest, PopupsLooksAndPreloadsReachTheFacade)
     const auto b = enter();
     const auto& pushed = b->interface->primary_container;
     eval("(_BTL_PopupKotodama(25, 0, true))");
-    EXPECT_TRUE(pushed.nodes().empty()) << "kind 0 shows nothing";
+    EXPECT_TRUE(calls(pushed).empty()) << "kind 0 shows nothing";
     eval("(_BTL_PopupKotodama(25, 3, false))");
-    ASSERT_EQ(pushed.commands(), std::vector<std::string>{"pop_image"});
-    EXPECT_EQ(pushed.nodes()[0]->values.at(0), double(0x08300014)) << "number 20 of kind 3";
+    ASSERT_EQ(commands(pushed), std::vector<std::string>{"pop_image"});
+    EXPECT_EQ(calls(pushed)[0]->values.at(0), double(0x08300014)) << "number 20 of kind 3";
     eval("(_BTL_PopupYoukon(0, true))");
     eval("(_BTL_PopupYoukon(2, false))");
-    EXPECT_EQ(pushed.commands(), (std::vector<std::string>{"pop_image", "pop_plain_image"}));
+    EXPECT_EQ(commands(pushed), (std::vector<std::string>{"pop_image", "pop_plain_image"}));
 
     EXPECT_EQ(eval("_BTL_LookBoss(0, 0/0, 0/0, 0/0, 90, 0/0, 0/0, 45, 0/0, 1)"), "true");
-    const auto& view = pushed.nodes()[pushed.nodes().size() - 2]->values;
-    ASSERT_EQ(pushed.nodes()[pushed.nodes().size() - 2]->command, "set_camera_view");
-    EXPECT_FLOAT_EQ(float(view[0]), 1.5707964f);
-    EXPECT_TRUE(std::isnan(view[1])) << "NaN stays NaN";
-    EXPECT_FLOAT_EQ(float(pushed.nodes().back()->values[0]), 0.7853982f);
+    using halvex::Interface::interface_t;
+    const auto* view = calls(pushed)[calls(pushed).size() - 2];
+    ASSERT_TRUE(view->is<&interface_t::set_camera_view>());
+    const auto& [first, second, distance, lag] = view->args<&interface_t::set_camera_view>();
+    EXPECT_FLOAT_EQ(first, 1.5707964f);
+    EXPECT_TRUE(std::isnan(second)) << "NaN stays NaN";
+    ASSERT_TRUE(calls(pushed).back()->is<&interface_t::set_camera_perspective>());
+    EXPECT_FLOAT_EQ(std::get<0>(calls(pushed).back()->args<&interface_t::set_camera_perspective>()), 0.7853982f);
     EXPECT_EQ(eval("_BTL_LookPlayer(0.5)"), "true");
 
     eval("(BTL_PreLoad(101))");
     eval("(BTL_PreLoad(424242))");
     std::vector<double> preloaded;
-    for (const auto& node : b->interface->current_container.nodes())
+    for (const auto& node : calls(b->interface->current_container))
         if (node->command == "preload_puppet") preloaded.push_back(node->values[0]);
     EXPECT_EQ(preloaded, std::vector<double>{101.0})
         << "the record's third integer, the kind's puppet id; an unknown race preloads nothing";

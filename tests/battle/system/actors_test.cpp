@@ -76,16 +76,19 @@ TEST_F(UnitActorsTest, AValetGetsItsHudEntryOutsidePlayback)
     halvex::data::set_unit_stored_hp(30, 30.0);
     const auto v = unit::make_valet(args<unit::valet_spawn_args_t>(&pet, unit::valet_flag));
     b->make_party_actor(v);
-    EXPECT_EQ(b->interface->primary_container.commands(), (std::vector<std::string>{"create_actor"}))
+    EXPECT_EQ(commands(b->interface->primary_container), (std::vector<std::string>{"create_actor"}))
         << "pushed into the primary container while the battle is set up";
-    EXPECT_EQ(b->interface->current_container.commands(), (std::vector<std::string>{"add_valet", "hp_gauge"}));
+    EXPECT_EQ(commands(b->interface->current_container), (std::vector<std::string>{"add_valet", "hp_gauge"}));
     b->interface->current_container.clear();
     b->make_unit_actor(v, 2);
-    EXPECT_EQ(b->interface->current_container.commands(), (std::vector<std::string>{"hp_gauge"}))
+    EXPECT_EQ(commands(b->interface->current_container), (std::vector<std::string>{"hp_gauge"}))
         << "no HUD entry during playback";
-    const auto& gauge = b->interface->current_container.nodes()[0]->values;
-    EXPECT_EQ(gauge[2], 30.0);
-    EXPECT_EQ(gauge[3], 30.0);
+    const auto& [unit_id, pinch, hp, max_hp] =
+        calls(b->interface->current_container)[0]->args<&halvex::Interface::interface_t::hp_gauge>();
+    EXPECT_EQ(unit_id, v->id);
+    EXPECT_FALSE(pinch);
+    EXPECT_EQ(hp, 30.0);
+    EXPECT_EQ(max_hp, 30.0);
 }
 
 TEST_F(UnitActorsTest, FloorObjectsAndTrapFades)
@@ -99,7 +102,7 @@ TEST_F(UnitActorsTest, FloorObjectsAndTrapFades)
     EXPECT_EQ(b->lower_actor_init(*t)->hideable, true);
     EXPECT_EQ(b->lower_actor_init(*t)->cell[0], 5);
     b->make_lower_actor(t, 0);
-    EXPECT_EQ(b->interface->current_container.commands(), (std::vector<std::string>{"fade_in", "set_footer_text"}));
+    EXPECT_EQ(commands(b->interface->current_container), (std::vector<std::string>{"fade_in", "set_footer_text"}));
 
     halvex::data::item_t thing;
     thing.id = 7;
@@ -115,7 +118,7 @@ TEST_F(UnitActorsTest, FloorObjectsAndTrapFades)
     b->difficulty = &hard;
     b->interface->current_container.clear();
     b->make_lower_actor(t, 0);
-    EXPECT_EQ(b->interface->current_container.commands(), (std::vector<std::string>{"set_footer_text"}))
+    EXPECT_EQ(commands(b->interface->current_container), (std::vector<std::string>{"set_footer_text"}))
         << "no fade-in when the difficulty shows everything";
 }
 
@@ -150,7 +153,7 @@ TEST_F(UnitActorsTest, ThePlaybackMakesActorsWhereTheUnitsStoodWhenRecorded)
     EXPECT_EQ(made.back()->unit_id, v->id);
     EXPECT_EQ(made.back()->cell[0], 3);
     EXPECT_EQ(made.back()->cell[1], 4);
-    EXPECT_EQ(b->interface->current_container.commands(), std::vector<std::string>{"hp_gauge"})
+    EXPECT_EQ(commands(b->interface->current_container), std::vector<std::string>{"hp_gauge"})
         << "made as during playback: no HUD entry";
 }
 
@@ -158,7 +161,8 @@ TEST_F(UnitActorsTest, AnEnemysHpGaugeShowsItsPinch)
 {
     const unitinf_t foe = race(101);
     const auto e = unit::make_enemy(args<unit::enemy_spawn_args_t>(&foe, unit::enemy_flag));
-    halvex::Interface::container_t context;
+    halvex::Interface::lane_t context;
+    context.keeps_history = true;
     struct {
         double hp;
         bool pinch;
@@ -168,11 +172,11 @@ TEST_F(UnitActorsTest, AnEnemysHpGaugeShowsItsPinch)
         e->set_hp(c.hp, false, e->max_hp());
         context.clear();
         b->show_enemy_hp(*e, context);
-        ASSERT_EQ(context.commands(), (std::vector<std::string>{"hp_gauge"}));
-        const auto& values = context.nodes()[0]->values;
-        EXPECT_EQ(values[0], double(e->id));
-        EXPECT_EQ(values[1], c.pinch ? 1.0 : 0.0);
-        EXPECT_EQ(values[2], c.hp);
-        EXPECT_EQ(values[3], e->max_hp());
+        ASSERT_EQ(commands(context), (std::vector<std::string>{"hp_gauge"}));
+        const auto& [unit_id, pinch, hp, max_hp] = calls(context)[0]->args<&halvex::Interface::interface_t::hp_gauge>();
+        EXPECT_EQ(unit_id, e->id);
+        EXPECT_EQ(pinch, c.pinch);
+        EXPECT_EQ(hp, c.hp);
+        EXPECT_EQ(max_hp, e->max_hp());
     }
 }

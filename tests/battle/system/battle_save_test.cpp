@@ -177,9 +177,9 @@ TEST_F(BattleSaveTest, ARestoredBattleWritesTheSameRecordUnderNewIds)
         EXPECT_EQ(shown->dir, u->dir);
         EXPECT_EQ(shown->hp, u->hp());
     }
-    const auto commands = r->interface->primary_container.commands();
+    const auto commands = halvex::Interface::commands(r->interface->primary_container);
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "hug"), 1);
-    EXPECT_EQ(std::count(commands.begin(), commands.end(), "tp_gauge"), 1);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "show_player_tp"), 1);
     EXPECT_FALSE(r->bogey) << "the player holds no bogey passive";
     EXPECT_FALSE(r->first_placement);
 
@@ -435,12 +435,12 @@ TEST_F(BattleSaveTest, TheMiasmaComesBackAtItsStageWithoutWarnings)
     ASSERT_TRUE(restore(saved));
     const auto r = current_battle();
     EXPECT_EQ(r->miasma[miasma_current_stage], 1);
-    std::vector<std::vector<double>> shown;
-    for (const auto& node : r->interface->primary_container.nodes()) {
+    for (const auto& node : calls(r->interface->primary_container))
         EXPECT_NE(node->command, "dynamic_log") << "no warning line repeats";
-        if (node->command == "show_miasma") shown.push_back(node->values);
-    }
-    EXPECT_EQ(shown, (std::vector<std::vector<double>>{{1, 1}})) << "stage 1, quietly";
+    using miasma_t = halvex::Interface::call_args_t<&halvex::Interface::interface_t::show_miasma>;
+    EXPECT_EQ(halvex::Interface::args_of<&halvex::Interface::interface_t::show_miasma>(r->interface->primary_container),
+              (std::vector<miasma_t>{{1, true}}))
+        << "stage 1, quietly";
 }
 
 // A player holding the bogey passive (156) comes back with the other main character beside it,
@@ -465,7 +465,7 @@ TEST_F(BattleSaveTest, APlayerWithTheBogeyPassiveGetsItsBogeyBack)
         ASSERT_TRUE(r->bogey);
         EXPECT_EQ(r->bogey->race->key(), c.bogey);
         EXPECT_EQ(r->units.count(r->bogey->id), 0u);
-        const auto commands = r->interface->primary_container.commands();
+        const auto commands = halvex::Interface::commands(r->interface->primary_container);
         EXPECT_EQ(std::count(commands.begin(), commands.end(), "actor_block"), 1);
         EXPECT_EQ(std::count(commands.begin(), commands.end(), "fade_with"), 0) << "mode 1 makes no fade";
         btl_release();
@@ -538,17 +538,18 @@ TEST_F(BattleSaveTest, TheArrivalShowsTheSavedLossAndDarkness)
         const auto r = current_battle();
         EXPECT_FALSE(r->first_placement);
         EXPECT_FALSE(r->mp_restored) << "no MP flash on the way back";
-        const auto& nodes = r->interface->primary_container.nodes();
-        std::vector<std::pair<std::string, std::vector<double>>> after_entry;
+        const auto& nodes = calls(r->interface->primary_container);
+        using halvex::Interface::interface_t;
+        std::vector<std::string> after_entry;
         bool entered = false;
         for (const auto& n : nodes) {
-            entered = entered || n->command == "pc_drawer";
-            if (entered && (n->command == "show_loss" || n->command == "darkness"))
-                after_entry.emplace_back(n->command, n->values);
+            entered = entered || n->is<&interface_t::show_player_panels>();
+            if (entered && (n->is<&interface_t::show_loss>() || n->is<&interface_t::darkness>()))
+                after_entry.push_back(n->command + n->args_text());
         }
         EXPECT_TRUE(entered);
-        using shown_t = std::vector<std::pair<std::string, std::vector<double>>>;
-        EXPECT_EQ(after_entry, zones ? (shown_t{{"show_loss", {1, 1}}, {"darkness", {0.25, 1}}}) : shown_t{});
+        using shown_t = std::vector<std::string>;
+        EXPECT_EQ(after_entry, zones ? (shown_t{"show_loss 1 1", "darkness 0.25 1"}) : shown_t{});
         btl_release();
     }
 }

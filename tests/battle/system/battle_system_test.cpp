@@ -95,8 +95,8 @@ TEST_F(BattleSystemTest, TheProcessRunsDrawsAndPops)
     EXPECT_EQ(body->activity_state, 1);
     EXPECT_EQ(b->run_state[0], 1);
     EXPECT_TRUE(checkpoint_pending);
-    EXPECT_EQ(b->interface->primary_container.commands(),
-              (std::vector<std::string>{"show_scope", "wait_time", "release_later", "radar", "wait_drive"}));
+    EXPECT_EQ(commands(b->interface->primary_container),
+              (std::vector<std::string>{"show_scope", "wait_time", "release_later", "make_radar", "wait_drive"}));
     EXPECT_TRUE(b->main.expired()) << "the main loop waits for the opening";
 
     body->Update(halvex::core::core_t::sub_step_seconds);
@@ -108,7 +108,7 @@ TEST_F(BattleSystemTest, TheProcessRunsDrawsAndPops)
     body->suspended = true;
     btl_run(); // a second run: no reset, the opening again, the loop left alone
     EXPECT_TRUE(body->suspended) << "the process was not reset";
-    EXPECT_EQ(b->interface->primary_container.nodes().size(), 10u);
+    EXPECT_EQ(calls(b->interface->primary_container).size(), 10u);
     body->suspended = false;
     body->Update(halvex::core::core_t::sub_step_seconds);
     EXPECT_EQ(b->main.lock(), main);
@@ -126,7 +126,7 @@ TEST_F(BattleSystemTest, WithoutAPlayerTheRunMakesNoOpening)
     btl_initialize(true, false);
     ASSERT_TRUE(btl_run());
     const auto b = current_battle();
-    EXPECT_TRUE(b->interface->primary_container.nodes().empty());
+    EXPECT_TRUE(calls(b->interface->primary_container).empty());
     battle_process().body->Update(halvex::core::core_t::sub_step_seconds);
     EXPECT_TRUE(b->main.expired());
 }

@@ -15,6 +15,7 @@
 
 using namespace halvex::battle;
 using halvex::data::item_t;
+using halvex::Interface::interface_t;
 
 namespace {
 // The sample green fig, whose growth passive turns it into a potion.
@@ -59,18 +60,18 @@ protected:
         halvex::app::skip_key_source = nullptr;
         system_fixture::TearDown();
     }
-    halvex::Interface::container_t& pushed() { return b->interface->primary_container; }
+    halvex::Interface::lane_t& pushed() { return b->interface->primary_container; }
     std::shared_ptr<unit::unit_t> enemy(unit::cell_t cell, bool boss)
     {
         return b->add_enemy_unit(info_table_find(101), cell, 4, 0, INT_MIN, boss, false, true).unit;
     }
-    const halvex::Interface::driver_node_t& last(const char* command)
+    const halvex::Interface::call_node_t& last(const char* command)
     {
-        const auto& nodes = pushed().nodes();
+        const auto& nodes = calls(pushed());
         for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
             if ((*it)->command == command) return **it;
         ADD_FAILURE() << "no " << command << " was pushed";
-        static const halvex::Interface::driver_node_t none;
+        static const halvex::Interface::call_node_t none;
         return none;
     }
     std::shared_ptr<system_t> b;
@@ -101,11 +102,11 @@ TEST_F(FloorEventsTest, PopupsShowTheirLogLineAfterAWait)
         SCOPED_TRACE(c.name);
         pushed().clear();
         c.popup();
-        EXPECT_EQ(pushed().commands(), c.commands);
+        EXPECT_EQ(commands(pushed()), c.commands);
         if (c.commands.size() < 3) continue;
-        EXPECT_EQ(pushed().nodes()[1]->values, std::vector<double>{0.25});
-        EXPECT_NE(pushed().nodes()[2]->text.find(testing_env::cp932(c.line)), std::string::npos)
-            << pushed().nodes()[2]->text;
+        EXPECT_EQ(calls(pushed())[1]->values, std::vector<double>{0.25});
+        EXPECT_NE(calls(pushed())[2]->text.find(testing_env::cp932(c.line)), std::string::npos)
+            << calls(pushed())[2]->text;
     }
 }
 
@@ -135,11 +136,11 @@ TEST_F(FloorEventsTest, RevealsMarkOnlyTheFlaggedKinds)
         flags = c.flags;
         b->on_initialized_floor();
         if (c.marked.empty()) {
-            EXPECT_TRUE(pushed().nodes().empty());
+            EXPECT_TRUE(calls(pushed()).empty());
             continue;
         }
-        ASSERT_EQ(pushed().commands(), std::vector<std::string>{"mark_units"});
-        EXPECT_EQ(pushed().nodes()[0]->values, c.marked);
+        ASSERT_EQ(commands(pushed()), std::vector<std::string>{"mark_units"});
+        EXPECT_EQ(calls(pushed())[0]->values, c.marked);
     }
 }
 
@@ -149,47 +150,59 @@ TEST_F(FloorEventsTest, LookBossAimsAtTheMiddleOfTheLivingBosses)
     EXPECT_FALSE(b->look_boss(1, NAN, NAN, NAN, NAN, NAN, NAN, NAN, NAN, 1.0f));
     enemy({2, 2}, false);
     EXPECT_FALSE(b->look_boss(1, NAN, NAN, NAN, NAN, NAN, NAN, NAN, NAN, 1.0f)) << "not a boss";
-    EXPECT_TRUE(pushed().nodes().empty()) << "nothing is pushed without a living boss";
+    EXPECT_TRUE(calls(pushed()).empty()) << "nothing is pushed without a living boss";
 
     enemy({3, 3}, true);
     enemy({5, 7}, true);
     ASSERT_TRUE(b->look_boss(1, 1.0f, 2.0f, NAN, 0.5f, NAN, NAN, 0.8f, NAN, 1.5f));
-    EXPECT_EQ(pushed().commands(), (std::vector<std::string>{"stop_follow", "set_camera_target", "set_camera_view",
-                                                             "set_camera_perspective"}));
+    EXPECT_EQ(commands(pushed()), (std::vector<std::string>{"stop_follow", "set_camera_target", "set_camera_view",
+                                                            "set_camera_perspective"}));
     // The middle of the cells (4, 5), moved one cell on x, raised two cells.
     const D3DXVECTOR3 target = halvex::stratum::point_world({5.0f, 5.0f}, 10.0f);
-    EXPECT_EQ(last("set_camera_target").values, (std::vector<double>{target.x, target.y, target.z, 0.0, 1.5}));
-    const auto& view = last("set_camera_view").values;
-    EXPECT_FLOAT_EQ(float(view[0]), 0.5f);
-    EXPECT_TRUE(std::isnan(view[1]) && std::isnan(view[2]));
-    EXPECT_EQ(last("set_camera_perspective").values[0], double(0.8f));
+    const auto& [aim, follow, lag] = last("set_camera_target").args<&interface_t::set_camera_target>();
+    EXPECT_EQ(aim.x, target.x);
+    EXPECT_EQ(aim.y, target.y);
+    EXPECT_EQ(aim.z, target.z);
+    EXPECT_EQ(follow, 0);
+    EXPECT_EQ(lag, 1.5f);
+    const auto& [first, second, distance, view_lag] = last("set_camera_view").args<&interface_t::set_camera_view>();
+    EXPECT_FLOAT_EQ(first, 0.5f);
+    EXPECT_TRUE(std::isnan(second) && std::isnan(distance));
+    EXPECT_EQ(std::get<0>(last("set_camera_perspective").args<&interface_t::set_camera_perspective>()), 0.8f);
 }
 
 TEST_F(FloorEventsTest, LookBossAtThePlayerAndItsLightHold)
 {
     enter(false);
     ASSERT_TRUE(b->look_boss(0, NAN, NAN, NAN, NAN, NAN, NAN, NAN, 2.0f, 1.0f)) << "the player's look always answers";
-    EXPECT_EQ(last("set_camera_target").values, (std::vector<double>{0.0, 0.0, 0.0, 0.0, 1.0})) << "the world origin";
+    {
+        const auto& [aim, follow, lag] = last("set_camera_target").args<&interface_t::set_camera_target>();
+        EXPECT_TRUE(aim.x == 0.0f && aim.y == 0.0f && aim.z == 0.0f) << "the world origin";
+        EXPECT_EQ(follow, 0);
+        EXPECT_EQ(lag, 1.0f);
+    }
     const auto& light = last("light");
-    EXPECT_EQ(light.values[0], 1.0) << "a point light";
-    EXPECT_EQ(light.values[1], 2.0);
-    EXPECT_EQ(light.values[5], double(80.0f * 80.0f)) << "the range from the default view distance";
+    const auto& [held, record, mask] = light.args<&interface_t::light>();
+    EXPECT_EQ(record.Type, D3DLIGHT_POINT) << "a point light";
+    EXPECT_EQ(record.Diffuse.r, 2.0f);
+    EXPECT_EQ(record.Range, 80.0f * 80.0f) << "the range from the default view distance";
     const std::shared_ptr<void> hold = b->look_hold;
     ASSERT_TRUE(hold);
     EXPECT_EQ(light.token, hold);
+    EXPECT_EQ(held, hold.get());
 
     ASSERT_TRUE(b->look_boss(0, 1.0f, NAN, NAN, NAN, NAN, 3.0f, NAN, 1.0f, 1.0f));
     EXPECT_EQ(b->look_hold, hold) << "a second light reuses the hold";
-    EXPECT_EQ(last("light").values[5], 9.0);
+    EXPECT_EQ(std::get<1>(last("light").args<&interface_t::light>()).Range, 9.0f);
 
     pushed().clear();
     EXPECT_FALSE(b->look_player(2.0f)) << "no player";
-    EXPECT_EQ(pushed().commands(), (std::vector<std::string>{"stop_follow", "release_later", "set_camera_perspective",
-                                                             "set_camera_view", "set_camera_target"}));
-    EXPECT_EQ(pushed().nodes()[1]->token, hold);
+    EXPECT_EQ(commands(pushed()), (std::vector<std::string>{"stop_follow", "release_later", "set_camera_perspective",
+                                                            "set_camera_view", "set_camera_target"}));
+    EXPECT_EQ(calls(pushed())[1]->token, hold);
     EXPECT_FALSE(b->look_hold);
-    const auto& camera = last("set_camera_target").values;
-    EXPECT_TRUE(std::isnan(camera[0]) && std::isnan(camera[1]) && std::isnan(camera[2])) << "the target stays";
+    const D3DXVECTOR3 camera = std::get<0>(last("set_camera_target").args<&interface_t::set_camera_target>());
+    EXPECT_TRUE(std::isnan(camera.x) && std::isnan(camera.y) && std::isnan(camera.z)) << "the target stays";
 }
 
 TEST_F(FloorEventsTest, LookPlayerFollowsThePlayerAtOnceWhileSkipping)
@@ -198,13 +211,15 @@ TEST_F(FloorEventsTest, LookPlayerFollowsThePlayerAtOnceWhileSkipping)
     halvex::app::skip_key_source = [] { return true; };
     ASSERT_TRUE(b->look_player(2.0f));
     const auto player = b->get_player_unit();
-    EXPECT_EQ(last("set_camera_target").values[3], double(player->id));
-    EXPECT_EQ(last("set_camera_target").values[4], 0.0) << "no lag while the skip key is held";
-    EXPECT_EQ(last("set_camera_view").values[3], 0.0);
+    const auto& [aim, follow, lag] = last("set_camera_target").args<&interface_t::set_camera_target>();
+    EXPECT_EQ(follow, player->id);
+    EXPECT_EQ(lag, 0.0f) << "no lag while the skip key is held";
+    const auto view_lag = [this] { return std::get<3>(last("set_camera_view").args<&interface_t::set_camera_view>()); };
+    EXPECT_EQ(view_lag(), 0.0f);
     halvex::app::skip_key_source = nullptr;
 
     ASSERT_TRUE(b->look_player(NAN));
-    EXPECT_EQ(last("set_camera_view").values[3], double(1.5f * b->hook_3d()->camera->v[5])) << "the standard move time";
+    EXPECT_EQ(view_lag(), 1.5f * b->hook_3d()->camera->v[5]) << "the standard move time";
 }
 
 TEST_F(FloorEventsTest, TheMainNodeSendsTheWinEventAndFinishes)
@@ -236,9 +251,9 @@ TEST_F(FloorEventsTest, TheMainNodeSendsTheWinEventAndFinishes)
     pushed().clear();
     b->inputters.input_all(state);
     EXPECT_EQ(b->win_event_state, 0);
-    ASSERT_EQ(pushed().commands(), (std::vector<std::string>{"join_leaves", "wait_time", "queue_script_event"}));
-    EXPECT_EQ(pushed().nodes()[1]->values, std::vector<double>{2.0});
-    EXPECT_EQ(pushed().nodes()[2]->text, "win_event");
+    ASSERT_EQ(commands(pushed()), (std::vector<std::string>{"join_leaves", "wait_time", "queue_script_event"}));
+    EXPECT_EQ(calls(pushed())[1]->values, std::vector<double>{2.0});
+    EXPECT_EQ(calls(pushed())[2]->text, "win_event");
     EXPECT_FALSE(loop.expired());
     b->advancers.advance_all({});
     EXPECT_TRUE(loop.expired()) << "the event played and finished the floor";
@@ -250,20 +265,20 @@ TEST_F(FloorEventsTest, AddedSummonsLogsOnlyTheSkillsJustUnlocked)
 {
     enter();
     b->added_summons();
-    EXPECT_TRUE(pushed().commands().empty()) << "no valets, nothing unlocked";
+    EXPECT_TRUE(commands(pushed()).empty()) << "no valets, nothing unlocked";
     halvex::data::valet_record_t record;
     record.unit_id = 0x20000100;
     halvex::data::game_records().dvalet.edit()[0x20000100] = record;
     const std::int32_t counter = party_change_counter;
     b->added_summons();
     EXPECT_EQ(party_change_counter, counter + 1);
-    ASSERT_EQ(pushed().commands(), std::vector<std::string>{"dynamic_log"});
-    EXPECT_NE(pushed().nodes()[0]->text.find(testing_env::cp932("新たな召喚がパーティーに応えた：[ff80ff]")),
+    ASSERT_EQ(commands(pushed()), std::vector<std::string>{"dynamic_log"});
+    EXPECT_NE(calls(pushed())[0]->text.find(testing_env::cp932("新たな召喚がパーティーに応えた：[ff80ff]")),
               std::string::npos)
-        << pushed().nodes()[0]->text;
+        << calls(pushed())[0]->text;
     pushed().clear();
     b->added_summons();
-    EXPECT_TRUE(pushed().commands().empty()) << "a skill already unlocked is not logged again";
+    EXPECT_TRUE(commands(pushed()).empty()) << "a skill already unlocked is not logged again";
 }
 
 TEST_F(FloorEventsTest, GrowingItemsTurnIntoTheirTargetOnANewFloor)
@@ -276,20 +291,20 @@ TEST_F(FloorEventsTest, GrowingItemsTurnIntoTheirTargetOnANewFloor)
 
     b->floor_weather.flags = 0x04;
     EXPECT_FALSE(b->apply_floor_item_passives());
-    EXPECT_TRUE(pushed().nodes().empty()) << "nothing grows on a floor of accelerated hunger";
+    EXPECT_TRUE(calls(pushed()).empty()) << "nothing grows on a floor of accelerated hunger";
     EXPECT_EQ(bag(), before);
 
     b->floor_weather.flags = 0;
     halvex::data::game_records().items.ensure_encoded();
     ASSERT_TRUE(b->apply_floor_item_passives());
     EXPECT_FALSE(halvex::data::game_records().items.stored_valid()) << "the bag's saved bytes went stale";
-    ASSERT_EQ(pushed().commands(), (std::vector<std::string>{"dynamic_log", "play_se", "dynamic_log"}))
+    ASSERT_EQ(commands(pushed()), (std::vector<std::string>{"dynamic_log", "play_se", "dynamic_log"}))
         << "one line per known stack, the effect after the first only";
-    EXPECT_NE(pushed().nodes()[0]->text.find(testing_env::cp932("青いイチジク[]（2）が熟した。")), std::string::npos)
-        << pushed().nodes()[0]->text;
-    EXPECT_EQ(pushed().nodes()[1]->text, "ef098");
-    EXPECT_NE(pushed().nodes()[2]->text.find(testing_env::cp932("青いイチジク[]（1）が熟した。")), std::string::npos)
-        << pushed().nodes()[2]->text;
+    EXPECT_NE(calls(pushed())[0]->text.find(testing_env::cp932("青いイチジク[]（2）が熟した。")), std::string::npos)
+        << calls(pushed())[0]->text;
+    EXPECT_EQ(calls(pushed())[1]->text, "ef098");
+    EXPECT_NE(calls(pushed())[2]->text.find(testing_env::cp932("青いイチジク[]（1）が熟した。")), std::string::npos)
+        << calls(pushed())[2]->text;
 
     const auto& items = bag();
     for (const std::size_t at : {0u, 1u, 3u}) {
@@ -309,7 +324,7 @@ TEST_F(FloorEventsTest, GrowingItemsTurnIntoTheirTargetOnANewFloor)
 
     pushed().clear();
     EXPECT_FALSE(b->apply_floor_item_passives());
-    EXPECT_TRUE(pushed().nodes().empty());
+    EXPECT_TRUE(calls(pushed()).empty());
     EXPECT_EQ(bag()[4].rot(), 50.0f) << "a worn piece starts from 0 on every floor";
 }
 
@@ -342,7 +357,7 @@ TEST_F(FloorEventsTest, RipeningAddsTheGrowthUpToTheCap)
         halvex::data::invalidate_inventory();
         pushed().clear();
         EXPECT_FALSE(b->apply_floor_item_passives());
-        EXPECT_TRUE(pushed().nodes().empty());
+        EXPECT_TRUE(calls(pushed()).empty());
         EXPECT_EQ(bag()[0].id, fig);
         EXPECT_FLOAT_EQ(bag()[0].rot(), c.growth);
     }

@@ -15,18 +15,18 @@ using namespace halvex::battle;
 namespace {
 constexpr std::int32_t sample_valet = 0x20000100, spoofer = 536871181;
 
-std::vector<std::string> commands_from(const halvex::Interface::container_t& c, std::size_t from)
+std::vector<std::string> commands_from(const halvex::Interface::lane_t& c, std::size_t from)
 {
-    const auto all = c.commands();
+    const auto all = commands(c);
     return {all.begin() + std::ptrdiff_t(std::min(from, all.size())), all.end()};
 }
 
 // The values of the "set_conditions" commands pushed since `from`.
-std::vector<std::vector<double>> condition_icons_from(const halvex::Interface::container_t& c, std::size_t from)
+std::vector<std::vector<double>> condition_icons_from(const halvex::Interface::lane_t& c, std::size_t from)
 {
     std::vector<std::vector<double>> shown;
-    for (std::size_t i = from; i < c.nodes().size(); ++i)
-        if (c.nodes()[i]->command == "set_conditions") shown.push_back(c.nodes()[i]->values);
+    for (std::size_t i = from; i < calls(c).size(); ++i)
+        if (calls(c)[i]->command == "set_conditions") shown.push_back(calls(c)[i]->values);
     return shown;
 }
 
@@ -115,19 +115,19 @@ TEST_F(PlacementTest, AnUnsetCellStandsThePlayerInTheCentreOfTheDrawnRoom)
     EXPECT_EQ(b->place_random.words[1], before.words[1]);
     EXPECT_EQ(b->player_start_cell, centre.x + centre.z * b->floor_holder.floor->width);
     EXPECT_EQ(var(0), 10);
-    EXPECT_EQ(b->interface->primary_container.commands(),
-              (std::vector<std::string>{"create_actor", "set_pc_hp", "set_tp", "call", "pc_drawer", "marker_word",
-                                        "update_markers", "set_valet_gauge", "relocate_valets"}))
+    EXPECT_EQ(commands(b->interface->primary_container),
+              (std::vector<std::string>{"create_actor", "set_pc_hp", "show_player_tp", "call", "show_player_panels",
+                                        "set_marker_state", "update_markers", "set_valet_gauge", "relocate_valets"}))
         << "the arrival is shown once, on the first placement";
 
-    const std::size_t shown = b->interface->primary_container.nodes().size();
+    const std::size_t shown = calls(b->interface->primary_container).size();
     ASSERT_TRUE(b->set_player(10, {3, INT_MIN}, 2).ok);
     const auto again = b->get_player_unit();
     EXPECT_EQ((unit::cell_t{again->area()[0], again->area()[1]}), (unit::cell_t{3, centre.z}))
         << "the same state picks the same room; the given x stays";
     EXPECT_EQ(players(), 1u);
     EXPECT_EQ(commands_from(b->interface->primary_container, shown),
-              (std::vector<std::string>{"create_actor", "remove_actor", "set_pc_hp", "set_tp", "call"}));
+              (std::vector<std::string>{"create_actor", "remove_actor", "set_pc_hp", "show_player_tp", "call"}));
     EXPECT_FALSE(b->set_player(12345, {1, 1}, 4).ok) << "no unit record";
 }
 
@@ -224,7 +224,7 @@ TEST_F(PlacementTest, TheActivePlayerSwitchSwapsTheBogey)
     EXPECT_FALSE(b->add_bogey_unit(10, 0, nullptr, 2).unit) << "one bogey a battle";
     EXPECT_FALSE(set_active_player(20, 0, false).ok) << "no main loop to switch in";
 
-    const std::size_t before = b->interface->primary_container.nodes().size();
+    const std::size_t before = calls(b->interface->primary_container).size();
     const auto old_bogey = b->bogey;
     const std::int32_t old_player = b->get_player_unit()->id;
     const auto switched = set_active_player(20, 0, true);
@@ -239,8 +239,8 @@ TEST_F(PlacementTest, TheActivePlayerSwitchSwapsTheBogey)
     EXPECT_EQ(commands_from(b->interface->primary_container, before),
               (std::vector<std::string>{"wait_token", "create_actor", "fade", "remove_actor", "create_actor",
                                         "actor_block", "fade_in", "remove_actor", "wait_time", "swap_actors",
-                                        "set_pc_hp", "set_tp", "release_later", "call"}));
-    EXPECT_EQ(b->interface->primary_container.nodes()[before + 3]->values[0], old_bogey->id);
+                                        "set_pc_hp", "show_player_tp", "release_later", "call"}));
+    EXPECT_EQ(calls(b->interface->primary_container)[before + 3]->values[0], old_bogey->id);
     // The view follows: the new player on its cell and the new bogey come, the old pair goes.
     const auto& view = halvex::Interface::shown_view(*b->interface);
     const auto* shown = view.find(b->get_player_unit()->id);
@@ -305,7 +305,7 @@ TEST_F(PlacementTest, TheFloorGivesBackTheStartConditionsItAsksForOnce)
     player->add_condition(*other, 9);
 
     halvex::data::set_signed_variable(22, 1);
-    std::size_t from = c.nodes().size();
+    std::size_t from = calls(c).size();
     b->finish_player_placement(nullptr, {});
     EXPECT_EQ(var(22), -1) << "asked for once";
     EXPECT_EQ(given(), (std::vector<given_t>{{player->id, icon_condition, 3, true}}))
@@ -316,12 +316,12 @@ TEST_F(PlacementTest, TheFloorGivesBackTheStartConditionsItAsksForOnce)
 
     // Asked no more: the condition goes like any other that does not last.
     given().clear();
-    from = c.nodes().size();
+    from = calls(c).size();
     b->finish_player_placement(nullptr, {});
     EXPECT_TRUE(given().empty());
     EXPECT_FALSE(player->holds_condition(icon_condition));
     EXPECT_EQ(condition_icons_from(c, from), (std::vector<std::vector<double>>{{double(player->id), 0, 0}}));
-    from = c.nodes().size();
+    from = calls(c).size();
     b->finish_player_placement(nullptr, {});
     EXPECT_TRUE(condition_icons_from(c, from).empty()) << "nothing changed, no icons pushed";
 

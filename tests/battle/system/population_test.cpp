@@ -245,7 +245,7 @@ TEST_F(PopulationTest, ARewardForAPartyOfThreeLaysNineItemsInTheTablesOrder)
         slots.push_back(slot_of(id));
     EXPECT_EQ(slots, (std::vector<int>{4, 1, 1, 0, 0, 2, 2, 3, 3}));
     // Each is launched onto its cell and named in its footer.
-    const auto commands = b->interface->current_container.commands();
+    const auto commands = halvex::Interface::commands(b->interface->current_container);
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "launch"), 9);
 }
 
@@ -422,7 +422,7 @@ TEST_F(PopulationTest, TheTurnLimitRaisesItsStagesInPlayAndQuietlyAfterARestore)
 {
     enter();
     const auto count = [&](const char* name) {
-        const auto c = b->interface->primary_container.commands();
+        const auto c = commands(b->interface->primary_container);
         return std::count(c.begin(), c.end(), name);
     };
     struct step_t {
@@ -441,7 +441,7 @@ TEST_F(PopulationTest, TheTurnLimitRaisesItsStagesInPlayAndQuietlyAfterARestore)
     }
     EXPECT_TRUE(b->miasma_last_stage);
     EXPECT_EQ(b->miasma[miasma_next_threshold], no_further_stage) << "nothing further on this floor";
-    const auto& nodes = b->interface->primary_container.nodes();
+    const auto& nodes = calls(b->interface->primary_container);
     EXPECT_EQ(nodes[nodes.size() - 2]->text, "瘴気が満ちている。このフロアから離れよう！");
 
     // A restore at 160 (with 10 uncounted turns: 170 - 10) brings stage 1 back without a line.
@@ -514,7 +514,7 @@ TEST_F(PopulationTest, OrdinaryEnemiesWithTheDisguisePassiveMayStartDisguised)
         auto& primary = b->interface->primary_container;
         const auto made = b->add_enemy_unit(masked, {x, 3}, 4, 0, INT_MIN, false, false, false);
         ASSERT_TRUE(made.unit && made.node);
-        const std::size_t after_actor = primary.nodes().size();
+        const std::size_t after_actor = calls(primary).size();
         b->start_disguised(made);
         auto& ai = static_cast<unit::enemy_unit_t&>(*made.unit).logic_ai();
         ASSERT_TRUE(ai.appearance) << "the appearance is made on first use";
@@ -522,19 +522,20 @@ TEST_F(PopulationTest, OrdinaryEnemiesWithTheDisguisePassiveMayStartDisguised)
         if (!disguised_now(*made.unit)) {
             ++plain_ones;
             EXPECT_EQ(made.unit->current_race, masked);
-            EXPECT_EQ(primary.nodes().size(), after_actor) << "nothing shown for an enemy that stays as it is";
+            EXPECT_EQ(calls(primary).size(), after_actor) << "nothing shown for an enemy that stays as it is";
             continue;
         }
         ++disguised;
         EXPECT_EQ(made.unit->current_race, plain) << "the form becomes the current race";
         EXPECT_EQ(made.unit->race, masked) << "the kind itself stays";
         EXPECT_EQ(made.unit->flags & (unit::enemy_mutant_flag | unit::boss_flag), 0);
-        ASSERT_EQ(primary.nodes().size(), after_actor + 2);
-        EXPECT_EQ(primary.nodes()[after_actor - 1], made.node) << "the commands follow the actor node";
-        const auto& reload = *primary.nodes()[after_actor];
+        ASSERT_EQ(calls(primary).size(), after_actor + 2);
+        EXPECT_EQ(calls(primary)[after_actor - 1], halvex::Interface::call_of(made.node))
+            << "the commands follow the actor node";
+        const auto& reload = *calls(primary)[after_actor];
         EXPECT_EQ(reload.command, "reload_puppet");
         EXPECT_EQ(reload.values, (std::vector<double>{double(made.unit->id), double(puppet_of(plain)), 1.0}));
-        const auto& footer = *primary.nodes()[after_actor + 1];
+        const auto& footer = *calls(primary)[after_actor + 1];
         EXPECT_EQ(footer.command, "set_footer_text");
         EXPECT_EQ(footer.text, halvex::battle::bt_text_get(1, 101).str());
     }

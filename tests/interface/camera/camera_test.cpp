@@ -1,7 +1,7 @@
 #include "battle/system/camera_holder.h"
 #include "interface/camera/camera.h"
+#include "interface/facade.h"
 #include "interface/presentation_fixture.h"
-#include "testing/named_facade.h"
 
 #include <climits>
 #include <cmath>
@@ -392,9 +392,9 @@ TEST_F(camera_test, TheShownCameraEasesTowardsItsValuesByTheirLags)
     EXPECT_EQ(holder.shown[5], 60.0f);
 }
 
-TEST_F(camera_test, TheFacadeRunsTheBattlesCameraCommandsByName)
+TEST_F(camera_test, TheFacadeRunsTheBattlesCameraCommands)
 {
-    named_facade_t facade;
+    implement_facade_t facade;
     facade.implement = implement.get();
     facade.primary = implement->primary_container().get();
     facade.secondary = implement->secondary_container().get();
@@ -409,12 +409,10 @@ TEST_F(camera_test, TheFacadeRunsTheBattlesCameraCommandsByName)
     expect_near(target(), {10, 0, 5}, "the snap puts the target on the followed actor");
     expect_near(holder.look_at, {10, 0, 5}, "and the camera there at once");
 
-    std::vector<std::string> calls;
-    facade.primary_container.push(facade.recorded("stop_follow", {}, [&calls] { calls.push_back("stopped"); }));
+    facade.primary_container.push(facade.stop_follow());
     facade.primary_container.push(facade.camera_on_cell({2, 1}));
     facade.play();
     EXPECT_FALSE(follow_active(*implement));
-    EXPECT_EQ(calls, std::vector<std::string>{"stopped"}) << "a named camera command still runs its callback";
     expect_near(target(), {-15, 0, 10}, "the camera aims at the cell");
     expect_lags(target_lags(), {0, 0, 0}, "at once");
 }

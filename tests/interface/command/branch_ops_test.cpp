@@ -82,7 +82,6 @@ TEST_F(branch_ops, TheReactionShowsTheMissWordOverTheRectangleRaisedByTheUnitAtI
     const core::EffectRequest& no_actor = effects.dispatched()[1].request;
     EXPECT_EQ(no_actor.position, (std::array<float, 3>{centre.x, centre.y, centre.z})) << "no actor: not raised";
     EXPECT_EQ(no_actor.scale, 2.0f);
-    EXPECT_EQ(reaction->values, (std::vector<double>{4, 5, 2, 3, 3, 4}));
 }
 
 TEST_F(branch_ops, AValetFlashesWithTheRecordOfItsKindAtItsActor)
@@ -256,24 +255,25 @@ TEST_F(branch_ops, AMotionResetRestartsOnlyALoopingPassiveThatRestarts)
     play(facade->motion_reset(99)); // no actor: nothing
 }
 
-TEST_F(branch_ops, WithoutAnImplementTheOperationsAreCommandsByName)
+TEST_F(branch_ops, WithoutAnImplementTheOperationsAreTheFacadesOwnNodes)
 {
     const auto bare = std::make_unique<implement_facade_t>();
     ASSERT_EQ(bare->implement, nullptr);
     auto token = std::make_shared<int>(0);
     const std::weak_ptr<int> watched = token;
     auto& c = bare->primary_container;
-    c.push(bare->pop_reaction(1, 3.0f, a_cell));
-    c.push(bare->flash_valet(25, 1));
-    c.push(bare->hold_actor(1, token, 1));
-    c.push(bare->set_marker_blind(true));
-    c.push(bare->keep_token_on_actor(1, token));
-    c.push(bare->wait_watch_odd(token));
-    c.push(bare->motion_reset(1));
-    c.push(bare->release_token_later(std::move(token)));
-    EXPECT_EQ(c.commands(), (std::vector<std::string>{"pop_reaction", "flash_valet", "hold_actor", "set_marker_blind",
-                                                      "keep_token_on_actor", "wait_watch_odd", "motion_reset",
-                                                      "release_token_later"}));
+    const std::vector<node_ptr> made{bare->pop_reaction(1, 3.0f, a_cell),
+                                     bare->flash_valet(25, 1),
+                                     bare->hold_actor(1, token, 1),
+                                     bare->set_marker_blind(true),
+                                     bare->keep_token_on_actor(1, token),
+                                     bare->wait_watch_odd(token),
+                                     bare->motion_reset(1),
+                                     bare->release_token_later(std::move(token))};
+    for (const node_ptr& n : made) {
+        EXPECT_NE(n, nullptr);
+        c.push(n);
+    }
     EXPECT_EQ(bare->latest_pairing().unit_id, 0);
     EXPECT_FALSE(watched.expired());
     bare->play();

@@ -172,26 +172,25 @@ TEST_F(ArrowTest, MakeArrowShowsItInTheSceneWhileItIsHeld)
     implement.reset();
 }
 
-TEST_F(ArrowTest, TheFacadesArrowCommandHoldsTheArrowForAsLongAsItsNodeLives)
+TEST_F(ArrowTest, TheFacadesArrowIsDrawnForAsLongAsItsHandleLives)
 {
     auto scene = std::make_shared<battle::scene_hook_t>();
     core::core_t core{{}, scene};
     auto implement = make_pre_shared<implement_t>(core, nullptr, nullptr, nullptr, nullptr);
     implement_facade_t facade;
     const std::size_t before = scene->render_container.size();
-    auto node = facade.arrow({7.5f, 5.5f}, {10.35f, 5.5f}, 7.5f, 3.75f, 1.0f);
-    ASSERT_TRUE(node);
-    EXPECT_EQ(node->command, "arrow");
-    EXPECT_FALSE(node->token) << "without an implement the command is only recorded";
+    auto handle = facade.arrow({7.5f, 5.5f}, {10.35f, 5.5f}, 7.5f, 3.75f, 1.0f);
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(scene->render_container.size(), before) << "without an implement nothing is drawn";
     facade.implement = implement.get();
-    node = facade.arrow({7.5f, 5.5f}, {10.35f, 5.5f}, 7.5f, 3.75f, 1.0f);
-    const auto* arrow = static_cast<const arrow_t*>(node->token.get());
+    handle = facade.arrow({7.5f, 5.5f}, {10.35f, 5.5f}, 7.5f, 3.75f, 1.0f);
+    const auto* arrow = static_cast<const arrow_t*>(handle.get());
     ASSERT_NE(arrow, nullptr);
     EXPECT_FALSE(arrow->fill_vertices.empty());
     EXPECT_EQ(scene->render_container.size(), before + 1);
-    const std::weak_ptr<void> weak = node->token;
-    node.reset();
-    EXPECT_TRUE(weak.expired()) << "the node was the arrow's only holder";
+    const std::weak_ptr<void> weak = handle;
+    handle.reset();
+    EXPECT_TRUE(weak.expired()) << "the handle was the arrow's only holder";
     facade.implement = nullptr;
     implement.reset();
 }
