@@ -42,8 +42,8 @@ int dump(const std::string& arg)
             std::cout << "  " << name << " = " << std::int32_t(cell.word(0)) << " " << cell.word(1) << "\n";
     std::cout << "replay data " << l.replay_data.size() << " bytes\n";
     if (l.replay_data.size() >= 12) {
-        std::cout << "  steps " << get_u32(l.replay_data.data() + 4) << ", choices " << get_u32(l.replay_data.data() + 8)
-                  << "\n";
+        std::cout << "  steps " << get_u32(l.replay_data.data() + 4) << ", choices "
+                  << get_u32(l.replay_data.data() + 8) << "\n";
         for (std::size_t at = 12; at + 8 <= l.replay_data.size(); at += 8)
             std::cout << "  Result " << std::int32_t(get_u32(l.replay_data.data() + at)) << " Code "
                       << std::int32_t(get_u32(l.replay_data.data() + at + 4)) << "\n";
@@ -64,8 +64,9 @@ int thumb(const std::string& arg)
     const std::uint8_t* b = file.data() + at;
     const std::uint32_t slot = get_u32(b + 12);
     std::cout << "block at " << at << "\nmagic " << std::string(reinterpret_cast<const char*>(b), 4) << "\nlength "
-              << get_u32(b + 4) << "\nversion " << get_u32(b + 8) << "\nslot " << slot << "\nmosaic " << (get_u32(b + 16) & 1)
-              << "\ncaption " << std::string(reinterpret_cast<const char*>(b + 20)).substr(0, 107) << "\nchecksum "
+              << get_u32(b + 4) << "\nversion " << get_u32(b + 8) << "\nslot " << slot << "\nmosaic "
+              << (get_u32(b + 16) & 1) << "\ncaption "
+              << std::string(reinterpret_cast<const char*>(b + 20)).substr(0, 107) << "\nchecksum "
               << (thumbnail_block_valid(file, int(slot)) ? "matches" : "differs") << "\n";
     return 0;
 }
