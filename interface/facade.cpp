@@ -6,7 +6,6 @@
 #include "core/effect_port.h"
 #include "core/has_3d.h"
 #include "interface/actor/callbacks.h"
-#include "interface/actor/footer.h"
 #include "interface/actor/hug.h"
 #include "interface/camera/camera.h"
 #include "interface/hud/cockpit.h"
@@ -169,9 +168,7 @@ node_ptr implement_facade_t::set_conditions(std::int32_t unit_id, const std::vec
 
 node_ptr implement_facade_t::hp_gauge(std::int32_t unit_id, bool pinch, double hp, double max_hp)
 {
-    return played(on_implement([=](implement_t& at) {
-        if (const auto actor = at.find_actor(unit_id)) Interface::hp_gauge(*actor, pinch, hp, max_hp);
-    }));
+    return typed([&](implement_t& at) { return make_hp_gauge_callback(at, unit_id, pinch, hp, max_hp); });
 }
 
 // The actor fades in from where its fade stands.
@@ -182,10 +179,8 @@ node_ptr implement_facade_t::fade_in(std::int32_t unit_id, bool)
 
 node_ptr implement_facade_t::set_footer_text(std::int32_t unit_id, const std::string& text)
 {
-    if (!implement) return std::make_shared<facade_node_t>();
-    return implement->call([at = implement, unit_id, text] {
-        if (const auto actor = at->find_actor(unit_id)) Interface::set_footer_text(*actor, basic_string_t<char>(text));
-    });
+    return typed(
+        [&](implement_t& at) { return make_set_footer_text_callback(at, unit_id, basic_string_t<char>(text)); });
 }
 
 node_ptr implement_facade_t::play_se(const std::string& name, float volume)

@@ -1,6 +1,6 @@
 #pragma once
-// The battle's facade over its implement: every command is a node the battle pushes, whose
-// work is a command of the implement played into the implement's driver containers.
+// The battle's facade over its implement: every operation makes the implement's command, which
+// the battle pushes into the facade's lanes and so into the implement's driver containers.
 #include "battle/system/interface.h"
 
 #include <cstdint>

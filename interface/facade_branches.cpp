@@ -1,6 +1,6 @@
-// The facade's reactions, holds and branches of the act playback: each node's work is the
-// implement's command of the same name (command/branch_ops.h); without an implement the node
-// is the command by name.
+// The facade's reactions, holds, branches and camera of the act playback: each is the
+// implement's command of the same meaning (command/branch_ops.h, camera/camera.h); without an
+// implement a node of the facade's own.
 #include "battle/system/camera_holder.h"
 #include "core/effect_port.h"
 #include "interface/camera/camera.h"

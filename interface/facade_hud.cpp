@@ -1,6 +1,6 @@
 // The facade's heads-up display and screen operations of the act playback: gauges, levels,
 // numbers, overlays, music, shakes and effect-info effects, each the implement's command of the
-// same meaning. Without an implement they are the recorded commands by name.
+// same meaning. Without an implement they are nodes of the facade's own that play nothing.
 #include "battle/system/system.h"
 #include "battle/unit/player.h"
 #include "interface/camera/camera.h"

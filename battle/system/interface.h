@@ -1,7 +1,8 @@
 #pragma once
-// The presentation facade the battle pushes its commands into and the driver containers it
-// plays. The program installs the interface module's facade; the tests, the benches and the
-// fuzz targets a recording one (tests/testing/recording_interface.h).
+// The presentation facade: its typed operations make the presentation's commands as driver
+// nodes, which the battle pushes into the facade's lanes or into the driver containers the act
+// playback builds in. The program installs the interface module's facade; the tests, the
+// benches and the fuzz targets a recording one (tests/testing/recording_interface.h).
 #include "battle/floor/geometry.h"
 #include "core/advancer/node.h"
 #include "core/driver/node.h"
@@ -333,7 +334,7 @@ public:
     // The cell where the unit's actor stands; none for a unit without an actor.
     virtual std::optional<stratum::grid_point_t> actor_cell(std::int32_t unit_id) const;
     // Pop-ups over a cell (or a map point in cells), raised by the unit's height; the caller
-    // pushes the command. By default they are commands by name.
+    // pushes the command.
     virtual node_ptr pop_number(stratum::grid_point_t cell, std::int32_t unit_id, double value, bool flag) = 0;
     virtual node_ptr pop_number_at(stratum::float_point_t point, std::int32_t unit_id, double value, bool flag) = 0;
     // Pictures and sprites that pop up over a cell: a kotodama's picture, the plain picture of a
@@ -344,8 +345,8 @@ public:
     virtual node_ptr pop_item(std::int32_t kind_id, stratum::grid_point_t cell, bool burn, std::int32_t unit_id) = 0;
     virtual node_ptr pop_unit(std::int32_t kind_id, stratum::grid_point_t cell) = 0;
     virtual node_ptr pop_exclamation(stratum::grid_point_t cell) = 0;
-    // The act playback's reactions, holds and branches. By default they are commands by name;
-    // fork_node's branch is then an empty node behind the given one (null without one).
+    // The act playback's reactions, holds and branches. Without a presentation fork_node's
+    // branch is an empty node behind the given one (null without one).
     // Effect 687 at that strength over the rectangle, raised by the unit's height.
     virtual node_ptr pop_reaction(std::int32_t unit_id, float strength, stratum::grid_rect_t rect) = 0;
     // Flashes the valet's actor with the effect record of that kind.
@@ -372,10 +373,10 @@ public:
     // Restarts the unit's looping passive motion when it is one that restarts.
     virtual node_ptr motion_reset(std::int32_t unit_id) = 0;
     // The world stop: the scene stands still in inverted colours for as long as the holder
-    // handed to `keep` lives. By default a command by name that hands nothing.
+    // handed to `keep` lives.
     virtual node_ptr the_world(std::function<void(std::shared_ptr<void> holder)> keep) = 0;
 
-    // The act playback's waits, releases and camera. By default commands by name.
+    // The act playback's waits, releases and camera.
     // Finishes once the watched object has expired (at once when it never was set).
     virtual node_ptr wait_watch(std::weak_ptr<void> watched) = 0;
     // The same wait as a command of the facade's own that concerns the units, checked at every
@@ -391,8 +392,7 @@ public:
     virtual node_ptr camera_to(std::int32_t unit_id, float x, float z, float height) = 0;
     // The camera follows the unit's actor.
     virtual node_ptr follow_actor(std::int32_t unit_id) = 0;
-    // The heads-up display and the screen, as the act playback's orders change them. By default
-    // commands by name.
+    // The heads-up display and the screen, as the act playback's orders change them.
     // The player's gauges; `immediate` sets a gauge without its running change.
     // The player's HP gauge: the HP, then its maximum.
     virtual node_ptr set_pc_hp(double hp, double maximum, bool immediate) = 0;
@@ -438,8 +438,7 @@ public:
     // viewport.
 
     // Operations on the actors of units. Each makes the node; the caller pushes it, and the
-    // work is done when it plays, skipped for a unit with no actor. By default they are
-    // commands by name.
+    // work is done when it plays, skipped for a unit with no actor.
     virtual node_ptr remove_actor(std::int32_t unit_id) = 0;
     virtual node_ptr speak_line(std::int32_t speaker, std::int32_t kind, reply_table_t replies) = 0;
     virtual node_ptr speak_voice(std::shared_ptr<const std::vector<speech_voice_t>> voices, reply_table_t replies) = 0;
@@ -524,8 +523,8 @@ public:
     virtual node_ptr dynamic_log2(std::uint64_t serial, const std::string& text, std::shared_ptr<void> holder,
                                   bool cancel) = 0;
 
-    // The battle's own steps of floors, placements, turns and input. By default each is recorded
-    // by its name with its values; the interface module serves the ones it shows.
+    // The battle's own steps of floors, placements, turns and input; the presentation does what
+    // it shows and plays the others as commands that do nothing.
     // Tokens and calls. watch_token and watch_unit keep the token with the node and wait for
     // nothing; wait_token has what joins the primary lane's leaves wait until the token has gone;
     // attach_token keeps the token until the node plays, after what was pushed before it.
@@ -533,7 +532,7 @@ public:
     virtual node_ptr watch_unit(std::int32_t unit_id, std::shared_ptr<void> token) = 0;
     virtual node_ptr wait_token(std::shared_ptr<void> token) = 0;
     virtual node_ptr attach_token(std::int32_t unit_id, std::shared_ptr<void> token) = 0;
-    // Runs the function when played; the unit is only recorded.
+    // Runs the function when played; the unit is the battle's own.
     virtual node_ptr call(std::int32_t unit_id, std::function<void()> function) = 0;
     // Holds the token weakly until played.
     virtual node_ptr token_callback(std::weak_ptr<void> token) = 0;
@@ -562,7 +561,7 @@ public:
     virtual node_ptr fade_out_actor(std::int32_t unit_id) = 0;
     // A new bogey's fade in: selector 0 on its own, 1 with the player, else as a unit's fade.
     virtual node_ptr bogey_fade(std::int32_t unit_id, std::int32_t selector) = 0;
-    // An enemy made under a token fades in; the fade selector is only recorded.
+    // An enemy made under a token fades in; the fade selector is the battle's own.
     virtual node_ptr fade_callback(std::int32_t unit_id, std::int32_t fade) = 0;
     // Starts loading a puppet before its first actor needs it.
     virtual node_ptr preload_puppet(std::int32_t puppet_id) = 0;
@@ -577,7 +576,7 @@ public:
     virtual node_ptr set_camera_target(const D3DXVECTOR3& target, std::int32_t follow, float lag) = 0;
     virtual node_ptr set_camera_view(float first_angle, float second_angle, float distance, float lag) = 0;
     virtual node_ptr set_camera_perspective(float fov, float second, float lag) = 0;
-    // Onto the cell; an unset coordinate (INT_MIN) is recorded as NaN.
+    // Onto the cell; an unset coordinate is INT_MIN.
     virtual node_ptr camera_on_cell(stratum::grid_point_t cell) = 0;
     // Onto the followed actor, then without easing.
     virtual node_ptr camera_follow() = 0;
@@ -617,8 +616,8 @@ public:
     virtual node_ptr grid_dir(stratum::grid_rect_t rect, std::int32_t direction) = 0;
     virtual node_ptr pointer_mark(std::int32_t mark) = 0;
     virtual node_ptr clear_actor_flags() = 0;
-    // The recorded stand-ins of the boxes a battle without the interface module opens: a notice,
-    // a question, the guide window, and the battle log at an offset or at the newest line.
+    // The stand-ins of the boxes a battle without the interface module opens: a notice, a
+    // question, the guide window, and the battle log at an offset or at the newest line.
     enum class stand_in_box_t { notice, query, guide };
     virtual node_ptr stand_in_box(stand_in_box_t kind, const std::string& text) = 0;
     virtual node_ptr stand_in_log(std::int32_t offset) = 0;
@@ -671,7 +670,7 @@ public:
                           const step_shape_t& shape, std::shared_ptr<void> holder,
                           std::optional<stratum::float_point_t> target) = 0;
 
-    // The act playback's actor and map commands. By default commands by name.
+    // The act playback's actor and map commands.
     // Smoke puffs of that size around the unit's actor, with their sound.
     virtual node_ptr smoke_puff(std::int32_t unit_id, std::int32_t size) = 0;
     // The unit's map marker stays hidden while the token lives.

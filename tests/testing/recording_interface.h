@@ -255,6 +255,12 @@ protected:
     // The node a command plays as; a test's stage makes its own.
     virtual std::shared_ptr<call_node_t> make_call() { return std::make_shared<call_node_t>(); }
     std::shared_ptr<call_node_t> make(const char* command);
+    // The command concerns the unit: joins on it wait for it.
+    static node_ptr for_unit(std::int32_t unit_id, std::shared_ptr<call_node_t> node)
+    {
+        node->units = {unit_id};
+        return node;
+    }
     node_ptr log_line(std::shared_ptr<call_node_t> node, const std::string& text, std::shared_ptr<void> holder);
     // The typed call of the operation with the arguments it was given.
     template <auto Op, class... A> std::shared_ptr<call_node_t> typed(const char* command, const A&... args)
