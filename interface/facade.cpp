@@ -6,7 +6,6 @@
 #include "core/effect_port.h"
 #include "core/has_3d.h"
 #include "interface/actor/callbacks.h"
-#include "interface/actor/footer.h"
 #include "interface/actor/hug.h"
 #include "interface/camera/camera.h"
 #include "interface/hud/cockpit.h"
@@ -34,71 +33,6 @@ struct facade_maker_t : interface_maker_t {
 };
 
 facade_maker_t facade_maker;
-
-// How long the player and the bogey take to circle into each other's place.
-constexpr double trade_places_seconds = 0.5;
-
-float value_at(const std::vector<double>& values, std::size_t i)
-{
-    return i < values.size() ? float(values[i]) : std::nanf("");
-}
-
-std::int32_t cell_at(const std::vector<double>& values, std::size_t i)
-{
-    return i < values.size() && std::isfinite(values[i]) ? std::int32_t(values[i]) : INT_MIN;
-}
-
-// The battle's commands by name that have their operations here: the camera's targets and
-// views, the follow of the player and the snap onto it at a floor's start, the hugs a restored
-// battle puts back or a new player lets go, and actor removals. Null for any other name.
-driver::node_ptr named_work(implement_t& implement, std::string_view name, const std::vector<double>& values)
-{
-    const auto v = [&values](std::size_t i) { return value_at(values, i); };
-    const auto id = [&values](std::size_t i) { return cell_at(values, i); };
-    // {holder, held}: a hug put back as it was, from the first frame.
-    if (name == "hug") return make_hug_now_callback(implement, id(0), id(1));
-    if (name == "unhug") return make_unhug_callback(implement, id(0));
-    if (name == "remove_actor" && !values.empty()) return implement.remove_unit(id(0));
-    // {unit}: fades in. {unit, seen}: fades in when seen, out when not; −2 fades out.
-    if ((name == "fade" || name == "fade_in" || name == "fade_with" || name == "fade_callback") && !values.empty()) {
-        const bool show = name != "fade" || values.size() < 2 || values[1] > 0.0;
-        return make_fadein_callback(implement, id(0), show, false);
-    }
-    // {unit}: a restored player shows at once.
-    if (name == "show_actor" && !values.empty()) return make_fadein_callback(implement, id(0), true, true);
-    // {leader, companion}
-    if (name == "actor_block") return make_actor_block_callback(implement, {id(0), id(1)});
-    // {holder, held}: a new player keeps hold of what the one before held.
-    if (name == "hug_actor" && values.size() > 1) return make_hug_now_callback(implement, id(0), id(1));
-    if (name == "set_position" && values.size() > 1) return make_set_position_callback(implement, id(0), v(1));
-    // {unit, kind, scale}
-    if (name == "reload_puppet" && values.size() > 2)
-        return make_reload_puppet_callback(implement, id(0), id(1), v(2), 0);
-    // {unit, x, z, height}: set down at that height; {unit, x, z}: at the height it has.
-    if (name == "place_actor" && values.size() > 3)
-        return make_place_actor_callback2(implement, id(0), {id(1), id(2)}, v(3));
-    if (name == "place_actor" && values.size() > 2) return make_place_actor_callback(implement, id(0), {id(1), id(2)});
-    if (name == "set_facing" && values.size() > 1)
-        return make_set_facing_callback(implement, id(0), std::uint32_t(id(1)), false, false);
-    // {unit, HP, maximum, pinch}
-    if (name == "set_footer_hp" && values.size() > 3)
-        return make_set_footer_hp_callback(implement, id(0), values[3] != 0.0 ? 1 : 0, values[2], values[1]);
-    // {unit}: straight up from the floor. {unit, time scale}: the battle's launch of an actor it
-    // has set above its cell (a reward, a unit put at its end cell) onto that cell, a fall
-    // under gravity at that time scale.
-    if (name == "launch" && values.size() == 1) return make_launch(implement, id(0));
-    if (name == "launch" && values.size() > 1) return make_subside(implement, id(0), values[1]);
-    // {unit, time scale}: into a pit.
-    if (name == "drop" && !values.empty()) return make_drop(implement, id(0), values.size() > 1 ? values[1] : 1.0);
-    // {player, bogey}: the two trade places, each ending where the other stood.
-    if (name == "swap_actors")
-        return make_trade_places_callback(implement, id(0), id(1), {NAN, NAN}, {}, trade_places_seconds);
-    // {speaker, kind}: one line, without replies.
-    if (name == "speak_line")
-        return implement.call(
-            [at = &implement, voice = speech_voice_t{id(0), 0, id(1)}] { speak_one(voice, at->core(), {}); });
-    return nullptr;
-}
 
 screen_effects_t* screen_effects_of(implement_t& implement)
 {
@@ -234,9 +168,7 @@ node_ptr implement_facade_t::set_conditions(std::int32_t unit_id, const std::vec
 
 node_ptr implement_facade_t::hp_gauge(std::int32_t unit_id, bool pinch, double hp, double max_hp)
 {
-    return played(on_implement([=](implement_t& at) {
-        if (const auto actor = at.find_actor(unit_id)) Interface::hp_gauge(*actor, pinch, hp, max_hp);
-    }));
+    return typed([&](implement_t& at) { return make_hp_gauge_callback(at, unit_id, pinch, hp, max_hp); });
 }
 
 // The actor fades in from where its fade stands.
@@ -247,10 +179,8 @@ node_ptr implement_facade_t::fade_in(std::int32_t unit_id, bool)
 
 node_ptr implement_facade_t::set_footer_text(std::int32_t unit_id, const std::string& text)
 {
-    if (!implement) return std::make_shared<facade_node_t>();
-    return implement->call([at = implement, unit_id, text] {
-        if (const auto actor = at->find_actor(unit_id)) Interface::set_footer_text(*actor, basic_string_t<char>(text));
-    });
+    return typed(
+        [&](implement_t& at) { return make_set_footer_text_callback(at, unit_id, basic_string_t<char>(text)); });
 }
 
 node_ptr implement_facade_t::play_se(const std::string& name, float volume)
@@ -258,35 +188,165 @@ node_ptr implement_facade_t::play_se(const std::string& name, float volume)
     return implement ? node_ptr(implement->play_se(name, volume)) : std::make_shared<facade_node_t>();
 }
 
-// The steps by name with an operation here run it, then their callback; the heads-up ones do
-// their work at once when played. Any other runs its callback and finishes.
-node_ptr implement_facade_t::recorded(step_t step)
+// The token lives until the node plays, after what was pushed before it.
+node_ptr implement_facade_t::attach_token(std::int32_t, std::shared_ptr<void> token)
 {
-    const std::string_view name = step.name;
     if (!implement) {
-        auto own = std::make_shared<facade_node_t>();
-        own->function = std::move(step.callback);
-        own->token = std::move(step.token);
+        auto own = plain_node();
+        own->token = std::move(token);
         return own;
     }
-    // "attach_token": the token lives until the node plays, after what was pushed before it.
-    // "wait_token": a wait on the token joins the primary container's leaves, so what joins them
-    // waits until the token has gone.
-    if (name == "attach_token" || name == "wait_token") {
-        return implement->call([at = implement, token = std::move(step.token), kind = name,
-                                callback = std::move(step.callback)]() mutable {
-            const auto held = std::move(token);
-            if (kind == "wait_token" && held) at->primary_container()->push(at->wait_watch(held));
-            if (callback) std::exchange(callback, {})();
-        });
+    return implement->call([token = std::move(token)]() mutable { token.reset(); });
+}
+
+// A wait on the token joins the primary container's leaves when the node plays, so what joins
+// them waits until the token has gone.
+node_ptr implement_facade_t::wait_token(std::shared_ptr<void> token)
+{
+    if (!implement) {
+        auto own = plain_node();
+        own->token = std::move(token);
+        return own;
     }
-    // Any other token stays with the facade, as the battle's watches hand it over for good.
-    if (step.token) kept_.push_back(std::move(step.token));
-    if (auto work = named_work(*implement, name, step.values)) {
-        if (step.callback) work->push(implement->call(std::move(step.callback)));
-        return work;
+    return implement->call([at = implement, token = std::move(token)]() mutable {
+        const auto held = std::move(token);
+        if (held) at->primary_container()->push(at->wait_watch(held));
+    });
+}
+
+// The battle's own watches wait for nothing: the facade keeps what they hand over for as long as
+// it lasts.
+node_ptr implement_facade_t::watch_token(std::shared_ptr<void> token)
+{
+    return watch_unit(0, std::move(token));
+}
+
+node_ptr implement_facade_t::watch_unit(std::int32_t, std::shared_ptr<void> token)
+{
+    if (!implement) {
+        auto own = plain_node();
+        own->token = std::move(token);
+        return own;
     }
-    return played(std::move(step.callback));
+    if (token) kept_.push_back(std::move(token));
+    return nothing();
+}
+
+node_ptr implement_facade_t::call(std::int32_t, std::function<void()> function)
+{
+    return played(std::move(function));
+}
+
+// The node holds the token weakly and plays nothing.
+node_ptr implement_facade_t::token_callback(std::weak_ptr<void> token)
+{
+    return played([token = std::move(token)] {});
+}
+
+// The named event joins the battle's script-event queue when played; without a queue its
+// functions run at once.
+node_ptr implement_facade_t::queue_script_event(const std::string& name, std::function<void()> first,
+                                                std::function<void()> second)
+{
+    return played([queue = script_events, name, first = std::move(first), second = std::move(second)] {
+        if (queue) {
+            queue->push_back({{}, name, first, second});
+            return;
+        }
+        if (first) first();
+        if (second) second();
+    });
+}
+
+// When played the holder is asked for the object, whose keeper then waits in the secondary lane
+// for the token and lets go.
+node_ptr implement_facade_t::hold_for_actor(std::int32_t unit_id, actor_holder_t holder, std::shared_ptr<int> token)
+{
+    return played([this, unit_id, holder = std::move(holder), watched = std::weak_ptr<int>(token)] {
+        std::shared_ptr<void> object = holder ? holder(unit_id) : nullptr;
+        if (!object) return;
+        secondary_lane().push(wait_watch(watched))->push(release_later(std::move(object)));
+    });
+}
+
+// The caption holds the menu weakly; it shows nothing yet.
+node_ptr implement_facade_t::show_hole(const std::string&, std::weak_ptr<void> menu)
+{
+    return played([menu = std::move(menu)] {});
+}
+
+// What the presentation does not show yet: marks of order, the turn counter, the main node's
+// overlays, the preloading of puppets, the trap's own effects and the boxes' stand-ins, each a
+// command that plays nothing.
+node_ptr implement_facade_t::join_leaves()
+{
+    return nothing();
+}
+
+node_ptr implement_facade_t::after_actor(std::int32_t)
+{
+    return nothing();
+}
+
+node_ptr implement_facade_t::preload_puppet(std::int32_t)
+{
+    return nothing();
+}
+
+node_ptr implement_facade_t::trap_hit(std::int32_t, std::int32_t)
+{
+    return nothing();
+}
+
+node_ptr implement_facade_t::play_single_effect(std::int32_t, std::int32_t)
+{
+    return nothing();
+}
+
+node_ptr implement_facade_t::show_turn(std::int32_t)
+{
+    return nothing();
+}
+
+node_ptr implement_facade_t::grid_overlay(grid_overlay_t, stratum::grid_rect_t)
+{
+    return nothing();
+}
+
+node_ptr implement_facade_t::grid_dir(stratum::grid_rect_t, std::int32_t)
+{
+    return nothing();
+}
+
+node_ptr implement_facade_t::pointer_mark(std::int32_t)
+{
+    return nothing();
+}
+
+node_ptr implement_facade_t::clear_actor_flags()
+{
+    return nothing();
+}
+
+node_ptr implement_facade_t::play_effect_on_cells(std::int32_t, stratum::grid_rect_t, std::int32_t,
+                                                  std::vector<stratum::grid_point_t>)
+{
+    return nothing();
+}
+
+node_ptr implement_facade_t::stand_in_box(stand_in_box_t, const std::string&)
+{
+    return nothing();
+}
+
+node_ptr implement_facade_t::stand_in_log(std::int32_t)
+{
+    return nothing();
+}
+
+node_ptr implement_facade_t::stand_in_log_newest()
+{
+    return nothing();
 }
 
 node_ptr implement_facade_t::dynamic_log(std::uint64_t serial, const std::string& text)
@@ -359,26 +419,14 @@ puppet::timing_t implement_facade_t::kind_motion_timing(std::int32_t kind_id, co
 
 node_ptr implement_facade_t::pop_number(stratum::grid_point_t cell, std::int32_t unit_id, double value, bool flag)
 {
-    if (!implement) return interface_t::pop_number(cell, unit_id, value, flag);
+    if (!implement) return plain();
     return implement->pop_number(cell, unit_id, value, flag);
 }
 
 node_ptr implement_facade_t::pop_number_at(stratum::float_point_t point, std::int32_t unit_id, double value, bool flag)
 {
-    if (!implement) return interface_t::pop_number_at(point, unit_id, value, flag);
+    if (!implement) return plain();
     return implement->pop_number_at(point, unit_id, value, flag);
-}
-
-node_ptr implement_facade_t::pop_level_mark(std::int32_t unit_id, stratum::grid_point_t cell, bool with_sound)
-{
-    if (!implement) return interface_t::pop_level_mark(unit_id, cell, with_sound);
-    return implement->pop_level_mark(unit_id, cell, with_sound);
-}
-
-node_ptr implement_facade_t::pop_mark(stratum::grid_point_t cell, std::int32_t unit_id, float extra_height)
-{
-    if (!implement) return interface_t::pop_mark(cell, unit_id, extra_height);
-    return implement->pop_mark(cell, unit_id, extra_height);
 }
 
 node_ptr implement_facade_t::pop_image(std::uint32_t id, stratum::grid_point_t cell)

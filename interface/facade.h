@@ -1,6 +1,6 @@
 #pragma once
-// The battle's facade over its implement: every command is a node the battle pushes, whose
-// work is a command of the implement played into the implement's driver containers.
+// The battle's facade over its implement: every operation makes the implement's command, which
+// the battle pushes into the facade's lanes and so into the implement's driver containers.
 #include "battle/system/interface.h"
 
 #include <cstdint>
@@ -41,8 +41,6 @@ public:
     puppet::timing_t kind_motion_timing(std::int32_t kind_id, const std::string& motion) const override;
     node_ptr pop_number(stratum::grid_point_t cell, std::int32_t unit_id, double value, bool flag) override;
     node_ptr pop_number_at(stratum::float_point_t point, std::int32_t unit_id, double value, bool flag) override;
-    node_ptr pop_level_mark(std::int32_t unit_id, stratum::grid_point_t cell, bool with_sound) override;
-    node_ptr pop_mark(stratum::grid_point_t cell, std::int32_t unit_id, float extra_height) override;
     node_ptr pop_image(std::uint32_t id, stratum::grid_point_t cell) override;
     node_ptr pop_plain_image(stratum::grid_point_t cell) override;
     node_ptr pop_item(std::int32_t kind_id, stratum::grid_point_t cell, bool burn, std::int32_t unit_id) override;
@@ -117,8 +115,6 @@ public:
     node_ptr motion_reset(std::int32_t unit_id) override;
     bool is_fading(std::int32_t unit_id) const override;
     node_ptr the_world(std::function<void(std::shared_ptr<void> holder)> keep) override;
-    // The camera fills this; until then every cell is in view.
-    bool cell_in_view(std::int32_t, std::int32_t) const override { return true; }
 
     // Operations on actors (facade_actors.cpp).
     node_ptr remove_actor(std::int32_t unit_id) override;
@@ -129,10 +125,6 @@ public:
                         double value) override;
     node_ptr set_footer_hp(std::int32_t unit_id, std::int32_t kind, double maximum, double value) override;
     node_ptr time_alpha(std::int32_t unit_id, double level, double total, double fade_in, double fade_out) override;
-    node_ptr suspend_bogeys(std::int32_t unit_id, std::weak_ptr<void> token) override;
-    node_ptr place_puppet(std::int32_t unit_id, bool as_companion, stratum::float_point_t point) override;
-    node_ptr trade_places(std::int32_t a, std::int32_t b, stratum::float_point_t point, std::weak_ptr<void> watched,
-                          double duration) override;
     node_ptr swap(std::int32_t unit_id, bool second, stratum::float_point_t point, std::weak_ptr<void> watched,
                   double duration) override;
     node_ptr mark_units(std::set<std::int32_t> unit_ids) override;
@@ -140,7 +132,6 @@ public:
     node_ptr update_markers(bool force) override;
     node_ptr hug(std::int32_t unit_id, std::int32_t other_id, bool immediate) override;
     node_ptr unhug(std::int32_t unit_id) override;
-    node_ptr hide_on_radar(std::int32_t unit_id, std::weak_ptr<void> token) override;
     node_ptr smoke_puff(std::int32_t unit_id, std::int32_t size) override;
     node_ptr hide_marker(std::int32_t unit_id, std::weak_ptr<void> token) override;
     node_ptr mark_radar_cells(std::vector<std::int32_t> cells) override;
@@ -149,7 +140,6 @@ public:
                   std::int32_t priority) override;
     node_ptr fade_to(std::int32_t unit_id, std::weak_ptr<void> owner, fade_spec_t fade_out, fade_spec_t fade_in,
                      std::int32_t priority) override;
-    node_ptr show_actor(std::int32_t unit_id, bool show, bool at_once) override;
     node_ptr set_facing(std::int32_t unit_id, std::uint32_t direction, bool automatic, bool refresh) override;
     node_ptr place_actor(std::int32_t unit_id, stratum::grid_point_t cell) override;
     node_ptr set_position(std::int32_t unit_id, float height) override;
@@ -162,7 +152,6 @@ public:
     node_ptr set_motion(std::int32_t unit_id, std::int32_t state, std::weak_ptr<void> watched,
                         std::shared_ptr<void> holder) override;
     node_ptr dead(std::int32_t unit_id, bool at_once) override;
-    node_ptr warp(std::int32_t unit_id, std::shared_ptr<warp_t> record, std::shared_ptr<void> watched) override;
     node_ptr launch(std::int32_t unit_id) override;
     node_ptr toss(std::int32_t unit_id, float height, double duration, double span) override;
     node_ptr subside(std::int32_t unit_id, double time_scale) override;
@@ -171,13 +160,51 @@ public:
                    bool smoke) override;
     node_ptr recipro(std::int32_t unit_id, stratum::grid_point_t final_cell, stratum::float_point_t via, double t1,
                      double t2, double t3) override;
-    node_ptr dynamic(std::int32_t unit_id, std::int32_t target_unit_id, std::int32_t locater_index, float height,
-                     double duration) override;
     node_ptr fly_to(std::int32_t unit_id, stratum::grid_point_t cell, double seconds) override;
     node_ptr hiscale(std::int32_t unit_id, std::weak_ptr<void> token, float peak_height, float peak_scale) override;
     node_ptr blur(std::int32_t unit_id, std::weak_ptr<void> token) override;
     node_ptr snap_to_cell(std::int32_t unit_id, stratum::float_point_t point, float height) override;
     node_ptr unit_wait(std::int32_t unit_id, std::shared_ptr<void> watched) override;
+    node_ptr dynamic_move(std::int32_t unit_id, std::int32_t value, std::int32_t start_direction,
+                          std::int32_t end_direction, std::int32_t target_unit_id, std::int32_t target_value,
+                          double duration, float height) override;
+    node_ptr place_actor_at(std::int32_t unit_id, stratum::grid_point_t cell, float height) override;
+    node_ptr dismiss_actor(std::int32_t unit_id) override;
+    node_ptr show_restored_actor(std::int32_t unit_id) override;
+    node_ptr hug_at_once(std::int32_t holder, std::int32_t held) override;
+    node_ptr swap_actors(std::int32_t player, std::int32_t bogey) override;
+    node_ptr actor_block(std::int32_t leader, std::int32_t companion) override;
+    node_ptr fade_in_actor(std::int32_t unit_id) override;
+    node_ptr fade_out_actor(std::int32_t unit_id) override;
+    node_ptr bogey_fade(std::int32_t unit_id, std::int32_t selector) override;
+    node_ptr fade_callback(std::int32_t unit_id, std::int32_t fade) override;
+
+    // Tokens, calls and the battle's script events (facade.cpp).
+    node_ptr attach_token(std::int32_t unit_id, std::shared_ptr<void> token) override;
+    node_ptr wait_token(std::shared_ptr<void> token) override;
+    node_ptr watch_token(std::shared_ptr<void> token) override;
+    node_ptr watch_unit(std::int32_t unit_id, std::shared_ptr<void> token) override;
+    node_ptr call(std::int32_t unit_id, std::function<void()> function) override;
+    node_ptr token_callback(std::weak_ptr<void> token) override;
+    node_ptr queue_script_event(const std::string& name, std::function<void()> first,
+                                std::function<void()> second) override;
+    node_ptr hold_for_actor(std::int32_t unit_id, actor_holder_t holder, std::shared_ptr<int> token) override;
+    node_ptr show_hole(const std::string& text, std::weak_ptr<void> menu) override;
+    node_ptr join_leaves() override;
+    node_ptr after_actor(std::int32_t unit_id) override;
+    node_ptr preload_puppet(std::int32_t puppet_id) override;
+    node_ptr trap_hit(std::int32_t hit, std::int32_t unit_id) override;
+    node_ptr play_single_effect(std::int32_t effect, std::int32_t unit_id) override;
+    node_ptr show_turn(std::int32_t turn) override;
+    node_ptr grid_overlay(grid_overlay_t kind, stratum::grid_rect_t rect) override;
+    node_ptr grid_dir(stratum::grid_rect_t rect, std::int32_t direction) override;
+    node_ptr pointer_mark(std::int32_t mark) override;
+    node_ptr clear_actor_flags() override;
+    node_ptr play_effect_on_cells(std::int32_t effect_id, stratum::grid_rect_t rect, std::int32_t value,
+                                  std::vector<stratum::grid_point_t> cells) override;
+    node_ptr stand_in_box(stand_in_box_t kind, const std::string& text) override;
+    node_ptr stand_in_log(std::int32_t offset) override;
+    node_ptr stand_in_log_newest() override;
     node_ptr dynamic_log(std::uint64_t serial, const std::string& text) override;
     node_ptr dynamic_log2(std::uint64_t serial, const std::string& text, std::shared_ptr<void> holder,
                           bool cancel) override;
@@ -202,7 +229,8 @@ private:
     // A command that plays nothing.
     node_ptr nothing() { return played({}); }
     // The facade's own node that plays nothing, for a facade without an implement.
-    static node_ptr plain() { return std::make_shared<facade_node_t>(); }
+    static std::shared_ptr<facade_node_t> plain_node() { return std::make_shared<facade_node_t>(); }
+    static node_ptr plain() { return plain_node(); }
     // The command `make` builds on the implement; without one a node that plays nothing.
     template <class Make> node_ptr typed(Make make)
     {
@@ -218,11 +246,6 @@ private:
 
     // What the battle's own watches hand over: the facade keeps it for as long as it lasts.
     std::vector<std::shared_ptr<void>> kept_;
-
-protected:
-    using interface_t::recorded;
-    // The battle's steps by name: those with an operation here run it, then their callback.
-    node_ptr recorded(step_t step) override;
 };
 
 // Makes every battle's facade an implement facade, and has make_implement give it its implement.

@@ -16,6 +16,13 @@
 
 namespace halvex::Interface {
 
+namespace {
+
+// How long the player and the bogey take to circle into each other's place.
+constexpr double trade_places_seconds = 0.5;
+
+} // namespace
+
 bool implement_facade_t::is_fading(std::int32_t unit_id) const
 {
     return implement && implement->is_fading(unit_id);
@@ -62,23 +69,6 @@ node_ptr implement_facade_t::time_alpha(std::int32_t unit_id, double level, doub
         [&](implement_t& at) { return make_time_alpha_callback(at, unit_id, level, total, fade_in, fade_out); });
 }
 
-node_ptr implement_facade_t::suspend_bogeys(std::int32_t unit_id, std::weak_ptr<void> token)
-{
-    return typed([&](implement_t& at) { return make_suspend_bogeys_callback(at, unit_id, std::move(token), 1); });
-}
-
-node_ptr implement_facade_t::place_puppet(std::int32_t unit_id, bool as_companion, stratum::float_point_t point)
-{
-    return typed([&](implement_t& at) { return make_place_puppet_callback(at, unit_id, as_companion, point); });
-}
-
-node_ptr implement_facade_t::trade_places(std::int32_t a, std::int32_t b, stratum::float_point_t point,
-                                          std::weak_ptr<void> watched, double duration)
-{
-    return typed(
-        [&](implement_t& at) { return make_trade_places_callback(at, a, b, point, std::move(watched), duration); });
-}
-
 node_ptr implement_facade_t::swap(std::int32_t unit_id, bool second, stratum::float_point_t point,
                                   std::weak_ptr<void> watched, double duration)
 {
@@ -113,11 +103,6 @@ node_ptr implement_facade_t::hug(std::int32_t unit_id, std::int32_t other_id, bo
 node_ptr implement_facade_t::unhug(std::int32_t unit_id)
 {
     return typed([&](implement_t& at) { return make_unhug_callback(at, unit_id); });
-}
-
-node_ptr implement_facade_t::hide_on_radar(std::int32_t unit_id, std::weak_ptr<void> token)
-{
-    return typed([&](implement_t& at) { return make_radar_hide_callback(at, unit_id, std::move(token)); });
 }
 
 node_ptr implement_facade_t::smoke_puff(std::int32_t unit_id, std::int32_t size)
@@ -155,11 +140,6 @@ node_ptr implement_facade_t::fade_to(std::int32_t unit_id, std::weak_ptr<void> o
     return typed([&](implement_t& at) {
         return make_fade_to_callback(at, unit_id, std::move(owner), fade_out, fade_in, priority);
     });
-}
-
-node_ptr implement_facade_t::show_actor(std::int32_t unit_id, bool show, bool at_once)
-{
-    return typed([&](implement_t& at) { return make_fadein_callback(at, unit_id, show, at_once); });
 }
 
 node_ptr implement_facade_t::set_facing(std::int32_t unit_id, std::uint32_t direction, bool automatic, bool refresh)
@@ -217,11 +197,6 @@ node_ptr implement_facade_t::dead(std::int32_t unit_id, bool at_once)
     return typed([&](implement_t& at) { return make_dead(at, unit_id, at_once); });
 }
 
-node_ptr implement_facade_t::warp(std::int32_t unit_id, std::shared_ptr<warp_t> record, std::shared_ptr<void> watched)
-{
-    return typed([&](implement_t& at) { return make_warp(at, unit_id, std::move(record), std::move(watched)); });
-}
-
 node_ptr implement_facade_t::launch(std::int32_t unit_id)
 {
     return typed([&](implement_t& at) { return make_launch(at, unit_id); });
@@ -276,16 +251,72 @@ node_ptr implement_facade_t::recipro(std::int32_t unit_id, stratum::grid_point_t
     return typed([&](implement_t& at) { return make_recipro(at, unit_id, final_cell, via, t1, t2, t3); });
 }
 
-node_ptr implement_facade_t::dynamic(std::int32_t unit_id, std::int32_t target_unit_id, std::int32_t locater_index,
-                                     float height, double duration)
-{
-    return typed(
-        [&](implement_t& at) { return make_dynamic(at, unit_id, target_unit_id, locater_index, height, duration); });
-}
-
 node_ptr implement_facade_t::unit_wait(std::int32_t unit_id, std::shared_ptr<void> watched)
 {
     return typed([&](implement_t& at) { return make_unit_wait(at, unit_id, watched); });
+}
+
+// A combine's leap: the mover's own value and facings are not the move's, the caller turns the
+// actor around it.
+node_ptr implement_facade_t::dynamic_move(std::int32_t unit_id, std::int32_t, std::int32_t, std::int32_t,
+                                          std::int32_t target_unit_id, std::int32_t target_value, double duration,
+                                          float height)
+{
+    return typed(
+        [&](implement_t& at) { return make_dynamic(at, unit_id, target_unit_id, target_value, height, duration); });
+}
+
+node_ptr implement_facade_t::place_actor_at(std::int32_t unit_id, stratum::grid_point_t cell, float height)
+{
+    return typed([&](implement_t& at) { return make_place_actor_callback2(at, unit_id, cell, height); });
+}
+
+node_ptr implement_facade_t::dismiss_actor(std::int32_t unit_id)
+{
+    return typed([&](implement_t& at) { return at.remove_unit(unit_id); });
+}
+
+node_ptr implement_facade_t::show_restored_actor(std::int32_t unit_id)
+{
+    return typed([&](implement_t& at) { return make_fadein_callback(at, unit_id, true, true); });
+}
+
+node_ptr implement_facade_t::hug_at_once(std::int32_t holder, std::int32_t held)
+{
+    return typed([&](implement_t& at) { return make_hug_now_callback(at, holder, held); });
+}
+
+node_ptr implement_facade_t::swap_actors(std::int32_t player, std::int32_t bogey)
+{
+    return typed([&](implement_t& at) {
+        return make_trade_places_callback(at, player, bogey, {NAN, NAN}, {}, trade_places_seconds);
+    });
+}
+
+node_ptr implement_facade_t::actor_block(std::int32_t leader, std::int32_t companion)
+{
+    return typed([&](implement_t& at) { return make_actor_block_callback(at, {leader, companion}); });
+}
+
+node_ptr implement_facade_t::fade_in_actor(std::int32_t unit_id)
+{
+    return typed([&](implement_t& at) { return make_fadein_callback(at, unit_id, true, false); });
+}
+
+node_ptr implement_facade_t::fade_out_actor(std::int32_t unit_id)
+{
+    return typed([&](implement_t& at) { return make_fadein_callback(at, unit_id, false, false); });
+}
+
+// Whatever the selector, a new bogey fades in on its own.
+node_ptr implement_facade_t::bogey_fade(std::int32_t unit_id, std::int32_t)
+{
+    return fade_in_actor(unit_id);
+}
+
+node_ptr implement_facade_t::fade_callback(std::int32_t unit_id, std::int32_t)
+{
+    return fade_in_actor(unit_id);
 }
 
 } // namespace halvex::Interface

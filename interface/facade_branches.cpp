@@ -1,6 +1,6 @@
-// The facade's reactions, holds and branches of the act playback: each node's work is the
-// implement's command of the same name (command/branch_ops.h); without an implement the node
-// is the command by name.
+// The facade's reactions, holds, branches and camera of the act playback: each is the
+// implement's command of the same meaning (command/branch_ops.h, camera/camera.h); without an
+// implement a node of the facade's own.
 #include "battle/system/camera_holder.h"
 #include "core/effect_port.h"
 #include "interface/camera/camera.h"
@@ -17,19 +17,19 @@ namespace halvex::Interface {
 
 node_ptr implement_facade_t::pop_reaction(std::int32_t unit_id, float strength, stratum::grid_rect_t rect)
 {
-    if (!implement) return interface_t::pop_reaction(unit_id, strength, rect);
+    if (!implement) return plain();
     return make_pop_reaction_callback(*implement, unit_id, strength, rect);
 }
 
 node_ptr implement_facade_t::flash_valet(std::int32_t kind, std::int32_t unit_id)
 {
-    if (!implement) return interface_t::flash_valet(kind, unit_id);
+    if (!implement) return plain();
     return make_singly_at_unit_callback(*implement, kind, unit_id);
 }
 
 node_ptr implement_facade_t::hold_actor(std::int32_t unit_id, std::weak_ptr<void> token, std::int32_t value)
 {
-    if (!implement) return interface_t::hold_actor(unit_id, token, value);
+    if (!implement) return plain();
     return make_hold_actor_callback(*implement, unit_id, std::move(token), value);
 }
 
@@ -40,7 +40,7 @@ pairing_t implement_facade_t::latest_pairing() const
 
 node_ptr implement_facade_t::set_marker_blind(bool blind)
 {
-    if (!implement) return interface_t::set_marker_blind(blind);
+    if (!implement) return plain();
     return make_marker_blind_callback(*implement, blind);
 }
 
@@ -51,43 +51,47 @@ std::shared_ptr<driver::node_t> implement_facade_t::fork_node(const std::shared_
 
 node_ptr implement_facade_t::keep_token_on_actor(std::int32_t unit_id, std::shared_ptr<int> token)
 {
-    if (!implement) return interface_t::keep_token_on_actor(unit_id, std::move(token));
+    if (!implement) return plain();
     return make_keep_token_callback(*implement, unit_id, std::move(token));
 }
 
 node_ptr implement_facade_t::release_token_later(std::shared_ptr<int> token)
 {
-    if (!implement) return interface_t::release_token_later(std::move(token));
+    if (!implement) return played([token = std::move(token)]() mutable { token.reset(); });
     return implement->release_later(std::move(token));
 }
 
 node_ptr implement_facade_t::wait_watch_odd(std::weak_ptr<void> token)
 {
-    if (!implement) return interface_t::wait_watch_odd(std::move(token));
+    if (!implement) return plain();
     return implement->odd(std::move(token));
 }
 
 node_ptr implement_facade_t::hold_fast_forward(std::weak_ptr<void> token)
 {
-    if (!implement) return interface_t::hold_fast_forward(std::move(token));
+    if (!implement) return plain();
     return implement->hold_fast_forward(std::move(token));
 }
 
 node_ptr implement_facade_t::motion_reset(std::int32_t unit_id)
 {
-    if (!implement) return interface_t::motion_reset(unit_id);
+    if (!implement) return plain();
     return make_motion_reset_callback(*implement, unit_id);
 }
 
 node_ptr implement_facade_t::wait_watch(std::weak_ptr<void> watched)
 {
-    if (!implement) return interface_t::wait_watch(watched);
+    if (!implement) {
+        auto own = std::make_shared<facade_node_t>();
+        own->done = [watched = std::move(watched)] { return watched.expired(); };
+        return own;
+    }
     return implement->wait_watch(std::move(watched));
 }
 
 node_ptr implement_facade_t::release_list_later(std::vector<std::shared_ptr<void>> objects)
 {
-    if (!implement) return interface_t::release_list_later(std::move(objects));
+    if (!implement) return played([held = std::move(objects)]() mutable { held.clear(); });
     return implement->release_list_later(std::move(objects));
 }
 
@@ -117,13 +121,24 @@ node_ptr implement_facade_t::follow_actor(std::int32_t unit_id)
 
 node_ptr implement_facade_t::call_adv(const std::string& name, std::function<void()> prepare)
 {
-    if (!implement) return interface_t::call_adv(name, std::move(prepare));
+    // Without the battle's queue the event's preparation runs when played.
+    if (!implement)
+        return played([queue = script_events, name, prepare = std::move(prepare)] {
+            if (queue)
+                queue->push_back({{}, name, prepare, {}});
+            else if (prepare)
+                prepare();
+        });
     return implement->queue_script_event(name, std::move(prepare), {});
 }
 
 node_ptr implement_facade_t::wait_adv()
 {
-    if (!implement) return interface_t::wait_adv();
+    if (!implement) {
+        auto own = std::make_shared<facade_node_t>();
+        own->done = [queue = script_events] { return !queue || queue->empty(); };
+        return own;
+    }
     return implement->wait_adv();
 }
 

@@ -1,6 +1,6 @@
 // The facade's heads-up display and screen operations of the act playback: gauges, levels,
 // numbers, overlays, music, shakes and effect-info effects, each the implement's command of the
-// same meaning. Without an implement they are the recorded commands by name.
+// same meaning. Without an implement they are nodes of the facade's own that play nothing.
 #include "battle/system/system.h"
 #include "battle/unit/player.h"
 #include "interface/camera/camera.h"
@@ -76,7 +76,7 @@ node_ptr implement_facade_t::set_dp(std::int32_t value, bool immediate)
 
 node_ptr implement_facade_t::pop_level(stratum::grid_rect_t rect, std::int32_t unit_id, bool with_sound)
 {
-    if (!implement) return interface_t::pop_level(rect, unit_id, with_sound);
+    if (!implement) return plain();
     return implement->pop_level_mark(unit_id, {rect.x0, rect.z0}, with_sound);
 }
 
@@ -90,7 +90,7 @@ node_ptr implement_facade_t::show_loss(bool on, std::int32_t mode)
 
 node_ptr implement_facade_t::radar_clear(std::int32_t display_class)
 {
-    if (!implement) return interface_t::radar_clear(display_class);
+    if (!implement) return plain();
     return reset_radar_pings(*implement, display_class);
 }
 
@@ -115,27 +115,28 @@ node_ptr implement_facade_t::shake_screen(float strength, double seconds)
 node_ptr implement_facade_t::play_effect_info(std::int32_t info_id, stratum::grid_rect_t source, std::int32_t unit_id,
                                               stratum::grid_rect_t target)
 {
-    if (!implement) return interface_t::play_effect_info(info_id, source, unit_id, target);
+    if (!implement) return plain();
     return play_singly(*implement, info_id, source, unit_id, target);
 }
 
 node_ptr implement_facade_t::scene_effect_at_rect(std::int32_t effect_id, stratum::grid_rect_t rect,
                                                   std::int32_t unit_id)
 {
-    if (!implement) return interface_t::scene_effect_at_rect(effect_id, rect, unit_id);
+    if (!implement) return plain();
     return play_singly(*implement, effect_id, rect, unit_id, rect);
 }
 
-std::shared_ptr<void> implement_facade_t::arrow(stratum::float_point_t from, stratum::float_point_t to, float width,
-                                                float height, float speed)
+// The arrow's width and speed are the battle's own.
+std::shared_ptr<void> implement_facade_t::arrow(stratum::float_point_t from, stratum::float_point_t to, float,
+                                                float height, float)
 {
-    if (!implement) return interface_t::arrow(from, to, width, height, speed);
+    if (!implement) return plain();
     return make_arrow(*implement, stratum::grid_to_world(from), stratum::grid_to_world(to), height);
 }
 
 node_ptr implement_facade_t::effect_between(std::int32_t info_id, unit_rect_t source, std::vector<unit_rect_t> targets)
 {
-    if (!implement) return interface_t::effect_between(info_id, source, targets);
+    if (!implement) return plain();
     if (targets.empty()) return implement->call({});
     // One effect a target, each sized by its actor, played one after the other at once.
     driver::node_ptr first = play_singly(*implement, info_id, source.rect, targets[0].unit_id, targets[0].rect);

@@ -25,11 +25,10 @@ interface_t::effect_times_t implement_facade_t::effect_info_timing(std::int32_t 
 node_ptr implement_facade_t::play_effect_on_points(std::int32_t effect_id, stratum::grid_rect_t rect,
                                                    std::int32_t facing, std::vector<stratum::float_point_t> aims,
                                                    std::vector<stratum::float_point_t> struck,
-                                                   effect_callback_t on_effect, std::int32_t attach_unit)
+                                                   effect_callback_t on_effect, std::int32_t)
 {
-    if (!implement)
-        return interface_t::play_effect_on_points(effect_id, rect, facing, std::move(aims), std::move(struck),
-                                                  std::move(on_effect), attach_unit);
+    // Without a presentation the landing is at once.
+    if (!implement) return played(std::move(on_effect));
     effect_targets_t targets;
     targets.points = std::move(aims);
     targets.second_points = std::move(struck);
@@ -54,13 +53,13 @@ node_ptr implement_facade_t::show_satellite(std::int32_t kind_id, const D3DXVECT
     });
 }
 
-// The step keeps its holder on the node; the act's warp state is not the move's warp record,
-// so the step crosses no warp of its own.
+// The lunge keeps nothing of the holder, which stays the caller's; the act's warp state is not
+// the move's warp record, so the step crosses no warp of its own.
 node_ptr implement_facade_t::step(std::int32_t unit_id, std::int32_t direction, stratum::grid_rect_t from,
-                                  const step_shape_t& shape, std::shared_ptr<void> holder,
+                                  const step_shape_t& shape, std::shared_ptr<void>,
                                   std::optional<stratum::float_point_t> target)
 {
-    if (!implement) return interface_t::step(unit_id, direction, from, shape, std::move(holder), target);
+    if (!implement) return plain();
     const stratum::float_point_t* onto = target ? &*target : nullptr;
     return make_step_dir_plain(*implement, unit_id, {from.x0, from.z0}, direction, {shape.height, shape.back_height},
                                {shape.out_time, shape.back_time}, shape.distance, nullptr, onto, shape.back_at);

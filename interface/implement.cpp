@@ -30,9 +30,8 @@ void make(core::core_t& core, battle::system_t* owner, script_event_queue_t* scr
     record.floor_holder = floor_holder;
     record.primary = record.implement->primary_container().get();
     record.secondary = record.implement->secondary_container().get();
-    // The facade's containers hand their nodes' work to the driver containers when played,
-    // whoever plays them. The current container is the primary until the act playback offers
-    // its sequence.
+    // The facade's lanes start their commands in the implement's driver containers, whoever
+    // plays them. The current lane starts them in the primary container.
     record.primary_container.stage = record.primary;
     record.secondary_container.stage = record.secondary;
     record.current_container.stage = record.primary;

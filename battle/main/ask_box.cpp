@@ -31,7 +31,7 @@ private:
     std::function<void(bool)> answer_;
 };
 
-// `shown` is the facade's recorded stand-in of the box.
+// `shown` is the facade's stand-in of the box.
 std::weak_ptr<void> open_box(system_t& system, Interface::node_ptr shown, std::function<void(bool)> answer)
 {
     auto box = std::make_shared<box_t>(std::move(answer));

@@ -1,7 +1,7 @@
 #pragma once
 // The notice and question boxes and the battle log's window that the battle opens. The facade's
 // boxes show them when the interface module serves it; a battle without a presentation (the
-// tests, the benches) gets stand-ins: a recorded command shows the box, and a blocking input
+// tests, the benches) gets stand-ins: the facade's stand-in command shows the box, and a blocking input
 // node answers it, the confirm key (Return) or a left click with yes, the menu key (Escape) or a
 // right click with no. The battle core's suicider container owns a stand-in until it is
 // answered, and its input stack serves it first. Callers hold every box weakly.

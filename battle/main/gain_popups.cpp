@@ -23,8 +23,9 @@ namespace {
 constexpr int kotodama_line = 262, one_youkon_line = 263, youkon_line = 264;
 constexpr double log_delay = 0.25; // seconds between a pop-up and its log line
 
-// The batch's counter, shared by every event of the batch. The facade's containers keep played
-// nodes, so an event lets go of the counter once it has run rather than when it is destroyed.
+// The batch's counter, shared by every event of the batch. A command may outlive its run (the
+// tests' recording keeps them), so an event lets go of the counter once it has run rather than
+// when it is destroyed.
 using batch_hold_t = std::shared_ptr<std::shared_ptr<int>>;
 
 class batch_t {

@@ -175,7 +175,7 @@ void turn_player(main_node_t& node, inputter::state_t&, const turn_request_t& re
         const std::int32_t id = player->id, dir = request.direction;
         // After everything already queued for the player's actor.
         iface.secondary_container.push(iface.after_actor(id));
-        iface.secondary_container.push(iface.face_in_view(id, dir));
+        iface.secondary_container.push(iface.set_facing(id, std::uint32_t(dir), false, false));
         if (request.clear_direction) node.last_pointer_direction[0] = INT_MIN;
     }
     node.last_pointer_screen = {node.pointer->screen.x, node.pointer->screen.y};

@@ -297,7 +297,7 @@ void make_actors(system_t& s)
         if (u->flags & unit::boss_flag) s.marked_enemies.push_back(u);
     }
     for (const auto& [holder, held] : hugs)
-        if (holder && held) c.push(facade.restore_hug(holder->id, held->id));
+        if (holder && held) c.push(facade.hug_at_once(holder->id, held->id));
 }
 
 void restore_presentation(system_t& s)

@@ -1,7 +1,8 @@
 #pragma once
-// The presentation facade the battle pushes its commands into and the driver containers it
-// plays. The program installs the interface module's facade; the tests, the benches and the
-// fuzz targets a recording one (tests/testing/recording_interface.h).
+// The presentation facade: its typed operations make the presentation's commands as driver
+// nodes, which the battle pushes into the facade's lanes or into the driver containers the act
+// playback builds in. The program installs the interface module's facade; the tests, the
+// benches and the fuzz targets a recording one (tests/testing/recording_interface.h).
 #include "battle/floor/geometry.h"
 #include "core/advancer/node.h"
 #include "core/driver/node.h"
@@ -90,8 +91,6 @@ private:
 struct actor_init_t {
     virtual ~actor_init_t() = default;
 };
-
-class warp_t;
 
 // How a fade runs: kind 0 holds a bool (true: at once), kind 1 a duration in seconds (not
 // above 0: at once); any other kind asks for the default.
@@ -335,58 +334,56 @@ public:
     // The cell where the unit's actor stands; none for a unit without an actor.
     virtual std::optional<stratum::grid_point_t> actor_cell(std::int32_t unit_id) const;
     // Pop-ups over a cell (or a map point in cells), raised by the unit's height; the caller
-    // pushes the command. By default they are commands by name.
-    virtual node_ptr pop_number(stratum::grid_point_t cell, std::int32_t unit_id, double value, bool flag);
-    virtual node_ptr pop_number_at(stratum::float_point_t point, std::int32_t unit_id, double value, bool flag);
-    virtual node_ptr pop_level_mark(std::int32_t unit_id, stratum::grid_point_t cell, bool with_sound);
-    virtual node_ptr pop_mark(stratum::grid_point_t cell, std::int32_t unit_id, float extra_height);
+    // pushes the command.
+    virtual node_ptr pop_number(stratum::grid_point_t cell, std::int32_t unit_id, double value, bool flag) = 0;
+    virtual node_ptr pop_number_at(stratum::float_point_t point, std::int32_t unit_id, double value, bool flag) = 0;
     // Pictures and sprites that pop up over a cell: a kotodama's picture, the plain picture of a
     // youkon, an item's icon (`burn` the short form; a unit id not 0 plays the item's spark on
     // that unit) and a unit kind's sprite; the exclamation over a cell.
-    virtual node_ptr pop_image(std::uint32_t id, stratum::grid_point_t cell);
-    virtual node_ptr pop_plain_image(stratum::grid_point_t cell);
-    virtual node_ptr pop_item(std::int32_t kind_id, stratum::grid_point_t cell, bool burn, std::int32_t unit_id);
-    virtual node_ptr pop_unit(std::int32_t kind_id, stratum::grid_point_t cell);
-    virtual node_ptr pop_exclamation(stratum::grid_point_t cell);
-    // The act playback's reactions, holds and branches. By default they are commands by name;
-    // fork_node's branch is then an empty node behind the given one (null without one).
+    virtual node_ptr pop_image(std::uint32_t id, stratum::grid_point_t cell) = 0;
+    virtual node_ptr pop_plain_image(stratum::grid_point_t cell) = 0;
+    virtual node_ptr pop_item(std::int32_t kind_id, stratum::grid_point_t cell, bool burn, std::int32_t unit_id) = 0;
+    virtual node_ptr pop_unit(std::int32_t kind_id, stratum::grid_point_t cell) = 0;
+    virtual node_ptr pop_exclamation(stratum::grid_point_t cell) = 0;
+    // The act playback's reactions, holds and branches. Without a presentation fork_node's
+    // branch is an empty node behind the given one (null without one).
     // Effect 687 at that strength over the rectangle, raised by the unit's height.
-    virtual node_ptr pop_reaction(std::int32_t unit_id, float strength, stratum::grid_rect_t rect);
+    virtual node_ptr pop_reaction(std::int32_t unit_id, float strength, stratum::grid_rect_t rect) = 0;
     // Flashes the valet's actor with the effect record of that kind.
-    virtual node_ptr flash_valet(std::int32_t kind, std::int32_t unit_id);
+    virtual node_ptr flash_valet(std::int32_t kind, std::int32_t unit_id) = 0;
     // The unit's companions hold still while the token lives (value bit 0: their follow, bit 1:
     // their motion copy).
-    virtual node_ptr hold_actor(std::int32_t unit_id, std::weak_ptr<void> token, std::int32_t value);
+    virtual node_ptr hold_actor(std::int32_t unit_id, std::weak_ptr<void> token, std::int32_t value) = 0;
     // The newest pairing of two actors still on the field; all zeros when there is none.
     virtual pairing_t latest_pairing() const;
     // While set, no actor's map marker shows.
-    virtual node_ptr set_marker_blind(bool blind);
+    virtual node_ptr set_marker_blind(bool blind) = 0;
     // A node that starts once `node` has finished and runs beside what follows it, without
     // being a leaf of it.
     virtual std::shared_ptr<driver::node_t> fork_node(const std::shared_ptr<driver::node_t>& node);
     // The unit's actor counts as moving while the token lives.
-    virtual node_ptr keep_token_on_actor(std::int32_t unit_id, std::shared_ptr<int> token);
+    virtual node_ptr keep_token_on_actor(std::int32_t unit_id, std::shared_ptr<int> token) = 0;
     // Holds the token until played.
-    virtual node_ptr release_token_later(std::shared_ptr<int> token);
+    virtual node_ptr release_token_later(std::shared_ptr<int> token) = 0;
     // Finishes once the token has expired; every join on a unit waits for it too.
-    virtual node_ptr wait_watch_odd(std::weak_ptr<void> token);
+    virtual node_ptr wait_watch_odd(std::weak_ptr<void> token) = 0;
     // From when it plays until the token has expired the fast-forward key does not speed the
     // battle up, unless the skip option is on.
-    virtual node_ptr hold_fast_forward(std::weak_ptr<void> token);
+    virtual node_ptr hold_fast_forward(std::weak_ptr<void> token) = 0;
     // Restarts the unit's looping passive motion when it is one that restarts.
-    virtual node_ptr motion_reset(std::int32_t unit_id);
+    virtual node_ptr motion_reset(std::int32_t unit_id) = 0;
     // The world stop: the scene stands still in inverted colours for as long as the holder
-    // handed to `keep` lives. By default a command by name that hands nothing.
-    virtual node_ptr the_world(std::function<void(std::shared_ptr<void> holder)> keep);
+    // handed to `keep` lives.
+    virtual node_ptr the_world(std::function<void(std::shared_ptr<void> holder)> keep) = 0;
 
-    // The act playback's waits, releases and camera. By default commands by name.
+    // The act playback's waits, releases and camera.
     // Finishes once the watched object has expired (at once when it never was set).
-    virtual node_ptr wait_watch(std::weak_ptr<void> watched);
+    virtual node_ptr wait_watch(std::weak_ptr<void> watched) = 0;
     // The same wait as a command of the facade's own that concerns the units, checked at every
     // drive of its lane: joins on the units wait for it.
     virtual node_ptr watch_units(std::weak_ptr<void> watched, std::vector<std::int32_t> units);
     // Holds the objects until played.
-    virtual node_ptr release_list_later(std::vector<std::shared_ptr<void>> objects);
+    virtual node_ptr release_list_later(std::vector<std::shared_ptr<void>> objects) = 0;
     // The camera stops following an actor.
     virtual node_ptr clear_held_object() = 0;
     // The camera moves onto the grid rectangle (NaN height: no offset).
@@ -395,8 +392,7 @@ public:
     virtual node_ptr camera_to(std::int32_t unit_id, float x, float z, float height) = 0;
     // The camera follows the unit's actor.
     virtual node_ptr follow_actor(std::int32_t unit_id) = 0;
-    // The heads-up display and the screen, as the act playback's orders change them. By default
-    // commands by name.
+    // The heads-up display and the screen, as the act playback's orders change them.
     // The player's gauges; `immediate` sets a gauge without its running change.
     // The player's HP gauge: the HP, then its maximum.
     virtual node_ptr set_pc_hp(double hp, double maximum, bool immediate) = 0;
@@ -407,7 +403,7 @@ public:
     virtual node_ptr set_tp(std::int32_t unit_id, std::int32_t value, std::int32_t maximum, bool immediate) = 0;
     virtual node_ptr set_dp(std::int32_t value, bool immediate) = 0;
     // The level-up mark over the unit's actor on the rectangle, with its sound when asked.
-    virtual node_ptr pop_level(stratum::grid_rect_t rect, std::int32_t unit_id, bool with_sound);
+    virtual node_ptr pop_level(stratum::grid_rect_t rect, std::int32_t unit_id, bool with_sound) = 0;
     virtual node_ptr show_scope2(std::int32_t value, std::shared_ptr<void> source, bool flag) = 0;
     virtual node_ptr show_loss(bool on, std::int32_t mode) = 0;
     virtual node_ptr show_dark(float level, std::int32_t mode) = 0;
@@ -416,177 +412,162 @@ public:
     virtual node_ptr shake_screen(float strength, double seconds) = 0;
     // An effect of the effect-info table from the source rectangle onto the unit on the target one.
     virtual node_ptr play_effect_info(std::int32_t info_id, stratum::grid_rect_t source, std::int32_t unit_id,
-                                      stratum::grid_rect_t target);
+                                      stratum::grid_rect_t target) = 0;
     // The same effect from the source unit onto every target, each sized by its actor.
     struct unit_rect_t {
         std::int32_t unit_id = 0;
         stratum::grid_rect_t rect;
     };
-    virtual node_ptr effect_between(std::int32_t info_id, unit_rect_t source, std::vector<unit_rect_t> targets);
+    virtual node_ptr effect_between(std::int32_t info_id, unit_rect_t source, std::vector<unit_rect_t> targets) = 0;
     virtual node_ptr play_effect_on_cells(std::int32_t effect_id, stratum::grid_rect_t rect, std::int32_t value,
-                                          std::vector<stratum::grid_point_t> cells);
+                                          std::vector<stratum::grid_point_t> cells) = 0;
     // The marker categories the map reveals (the floor's marker bits).
     virtual node_ptr set_marker_state(std::int32_t state) = 0;
     // Hands the named event to the battle's script (running `prepare` first) when played.
-    virtual node_ptr call_adv(const std::string& name, std::function<void()> prepare);
+    virtual node_ptr call_adv(const std::string& name, std::function<void()> prepare) = 0;
     // Finishes once the battle's script-event queue is empty.
-    virtual node_ptr wait_adv();
+    virtual node_ptr wait_adv() = 0;
     // When played, asks the holder for an object on the unit's actor and keeps what it gets
     // alive until the token has expired.
     using actor_holder_t = std::function<std::shared_ptr<void>(std::int32_t unit_id)>;
-    virtual node_ptr hold_for_actor(std::int32_t unit_id, actor_holder_t holder, std::shared_ptr<int> token);
+    virtual node_ptr hold_for_actor(std::int32_t unit_id, actor_holder_t holder, std::shared_ptr<int> token) = 0;
 
     // Whether the unit's actor has a fade running; false when it has no actor.
     virtual bool is_fading(std::int32_t unit_id) const = 0;
     // Whether the centre of the cell, projected through the current camera, lies inside the
     // viewport.
-    virtual bool cell_in_view(std::int32_t x, std::int32_t z) const = 0;
 
     // Operations on the actors of units. Each makes the node; the caller pushes it, and the
-    // work is done when it plays, skipped for a unit with no actor. By default they are
-    // commands by name.
-    virtual node_ptr remove_actor(std::int32_t unit_id);
-    virtual node_ptr speak_line(std::int32_t speaker, std::int32_t kind, reply_table_t replies);
-    virtual node_ptr speak_voice(std::shared_ptr<const std::vector<speech_voice_t>> voices, reply_table_t replies);
-    virtual node_ptr speak(const std::vector<speech_voice_t>& voices, reply_table_t replies);
+    // work is done when it plays, skipped for a unit with no actor.
+    virtual node_ptr remove_actor(std::int32_t unit_id) = 0;
+    virtual node_ptr speak_line(std::int32_t speaker, std::int32_t kind, reply_table_t replies) = 0;
+    virtual node_ptr speak_voice(std::shared_ptr<const std::vector<speech_voice_t>> voices, reply_table_t replies) = 0;
+    node_ptr speak(const std::vector<speech_voice_t>& voices, reply_table_t replies)
+    {
+        return speak_voice(std::make_shared<const std::vector<speech_voice_t>>(voices), std::move(replies));
+    }
     // The object lives as long as the actor.
-    virtual node_ptr attach_to_actor(std::int32_t unit_id, std::shared_ptr<void> object);
+    virtual node_ptr attach_to_actor(std::int32_t unit_id, std::shared_ptr<void> object) = 0;
     virtual node_ptr set_footer(std::int32_t unit_id, std::string text, std::int32_t kind, double maximum,
-                                double value);
-    virtual node_ptr set_footer_hp(std::int32_t unit_id, std::int32_t kind, double maximum, double value);
+                                double value) = 0;
+    virtual node_ptr set_footer_hp(std::int32_t unit_id, std::int32_t kind, double maximum, double value) = 0;
     // A dip of the opacity to `level`: in over `fade_in` seconds, held, and out over `fade_out`.
-    virtual node_ptr time_alpha(std::int32_t unit_id, double level, double total, double fade_in, double fade_out);
+    virtual node_ptr time_alpha(std::int32_t unit_id, double level, double total, double fade_in, double fade_out) = 0;
     // The companions' follow is held while the token lives.
-    virtual node_ptr suspend_bogeys(std::int32_t unit_id, std::weak_ptr<void> token);
-    virtual node_ptr place_puppet(std::int32_t unit_id, bool as_companion, stratum::float_point_t point);
     // The two units circle into each other's place (a NaN point: where the other stands).
-    virtual node_ptr trade_places(std::int32_t a, std::int32_t b, stratum::float_point_t point,
-                                  std::weak_ptr<void> watched, double duration);
     // The unit vanishes (second false) or appears (true) on a small loop at the point.
     virtual node_ptr swap(std::int32_t unit_id, bool second, stratum::float_point_t point, std::weak_ptr<void> watched,
-                          double duration);
-    virtual node_ptr mark_units(std::set<std::int32_t> unit_ids);
-    virtual node_ptr forget_units(std::set<std::int32_t> unit_ids);
+                          double duration) = 0;
+    virtual node_ptr mark_units(std::set<std::int32_t> unit_ids) = 0;
+    virtual node_ptr forget_units(std::set<std::int32_t> unit_ids) = 0;
     // Every marker drawn again; `force` reveals the whole floor on the radar.
     virtual node_ptr update_markers(bool force) = 0;
-    virtual node_ptr hug(std::int32_t unit_id, std::int32_t other_id, bool immediate);
-    virtual node_ptr unhug(std::int32_t unit_id);
+    virtual node_ptr hug(std::int32_t unit_id, std::int32_t other_id, bool immediate) = 0;
+    virtual node_ptr unhug(std::int32_t unit_id) = 0;
     // The radar does not draw the unit while the token lives.
-    virtual node_ptr hide_on_radar(std::int32_t unit_id, std::weak_ptr<void> token);
     // A fade request while the owner lives: hiding (fade) or showing (fade_to).
     virtual node_ptr fade(std::int32_t unit_id, std::weak_ptr<void> owner, fade_spec_t fade_out, fade_spec_t fade_in,
-                          std::int32_t priority);
+                          std::int32_t priority) = 0;
     virtual node_ptr fade_to(std::int32_t unit_id, std::weak_ptr<void> owner, fade_spec_t fade_out, fade_spec_t fade_in,
-                             std::int32_t priority);
+                             std::int32_t priority) = 0;
     // Shows or hides the actor, fading at 2 per second or at once.
-    virtual node_ptr show_actor(std::int32_t unit_id, bool show, bool at_once);
     // Direction in eighths of a turn, 8 or more for none; `automatic` tilts the puppet by the
     // screen quarter it is drawn in; `refresh` applies the turn at once.
-    virtual node_ptr set_facing(std::int32_t unit_id, std::uint32_t direction, bool automatic, bool refresh);
-    virtual node_ptr place_actor(std::int32_t unit_id, stratum::grid_point_t cell);
+    virtual node_ptr set_facing(std::int32_t unit_id, std::uint32_t direction, bool automatic, bool refresh) = 0;
+    virtual node_ptr place_actor(std::int32_t unit_id, stratum::grid_point_t cell) = 0;
     // The actor's height; NaN changes nothing.
-    virtual node_ptr set_position(std::int32_t unit_id, float height);
-    virtual node_ptr reload_puppet(std::int32_t unit_id, std::int32_t race_id, float scale, std::int32_t display_class);
-    virtual node_ptr set_aura(std::int32_t unit_id, std::int32_t kind, float factor, bool on);
+    virtual node_ptr set_position(std::int32_t unit_id, float height) = 0;
+    virtual node_ptr reload_puppet(std::int32_t unit_id, std::int32_t race_id, float scale,
+                                   std::int32_t display_class) = 0;
+    virtual node_ptr set_aura(std::int32_t unit_id, std::int32_t kind, float factor, bool on) = 0;
     // Plays the motion once, then the holder replaces the actor's motion passives.
     virtual node_ptr play_motion(std::int32_t unit_id, std::string motion, bool play_flag, std::shared_ptr<void> holder,
-                                 double seconds);
-    virtual node_ptr play_state_motion(std::int32_t unit_id, double seconds, std::shared_ptr<void> holder);
+                                 double seconds) = 0;
+    virtual node_ptr play_state_motion(std::int32_t unit_id, double seconds, std::shared_ptr<void> holder) = 0;
     // The motion of the state (0..10) as the actor's base motion while the watched object lives.
     virtual node_ptr set_motion(std::int32_t unit_id, std::int32_t state, std::weak_ptr<void> watched,
-                                std::shared_ptr<void> holder);
+                                std::shared_ptr<void> holder) = 0;
     // The actor goes off the map: fading out, or at once.
-    virtual node_ptr dead(std::int32_t unit_id, bool at_once);
-    virtual node_ptr warp(std::int32_t unit_id, std::shared_ptr<warp_t> record, std::shared_ptr<void> watched);
+    virtual node_ptr dead(std::int32_t unit_id, bool at_once) = 0;
     // Moves: straight up; along an arc of that height; a fall onto the cell (time scale); into a
-    // pit; straight to a cell (a smoke trail with `smoke`); out and back; onto another unit.
-    virtual node_ptr launch(std::int32_t unit_id);
-    virtual node_ptr toss(std::int32_t unit_id, float height, double duration, double span);
-    virtual node_ptr subside(std::int32_t unit_id, double time_scale);
-    virtual node_ptr drop(std::int32_t unit_id, double time_scale);
+    // pit; straight to a cell (a smoke trail with `smoke`); out and back.
+    virtual node_ptr launch(std::int32_t unit_id) = 0;
+    virtual node_ptr toss(std::int32_t unit_id, float height, double duration, double span) = 0;
+    virtual node_ptr subside(std::int32_t unit_id, double time_scale) = 0;
+    virtual node_ptr drop(std::int32_t unit_id, double time_scale) = 0;
     virtual node_ptr move2(std::int32_t unit_id, stratum::grid_point_t cell, std::int32_t end_direction,
-                           double duration, bool smoke);
+                           double duration, bool smoke) = 0;
     virtual node_ptr recipro(std::int32_t unit_id, stratum::grid_point_t final_cell, stratum::float_point_t via,
-                             double t1, double t2, double t3);
-    virtual node_ptr dynamic(std::int32_t unit_id, std::int32_t target_unit_id, std::int32_t locater_index,
-                             float height, double duration);
+                             double t1, double t2, double t3) = 0;
     // The moves of flown and scattered objects: straight to the cell in `seconds`; the scale
     // following the actor's height (the peak scale at the peak height) and a blur trail, both
     // while the token lives; onto the cell nearest a map point (in cells) at that height.
-    virtual node_ptr fly_to(std::int32_t unit_id, stratum::grid_point_t cell, double seconds);
-    virtual node_ptr hiscale(std::int32_t unit_id, std::weak_ptr<void> token, float peak_height, float peak_scale);
-    virtual node_ptr blur(std::int32_t unit_id, std::weak_ptr<void> token);
-    virtual node_ptr snap_to_cell(std::int32_t unit_id, stratum::float_point_t point, float height);
+    virtual node_ptr fly_to(std::int32_t unit_id, stratum::grid_point_t cell, double seconds) = 0;
+    virtual node_ptr hiscale(std::int32_t unit_id, std::weak_ptr<void> token, float peak_height, float peak_scale) = 0;
+    virtual node_ptr blur(std::int32_t unit_id, std::weak_ptr<void> token) = 0;
+    virtual node_ptr snap_to_cell(std::int32_t unit_id, stratum::float_point_t point, float height) = 0;
     // A combine's leap of the unit's actor onto the target's, with both units' values and the
-    // mover's facings as the combine records them; the facade takes what its move uses. By
-    // default the `dynamic` move, landing on the target's locater that its value names.
+    // mover's facings as the combine records them; the facade takes what its move uses: the leap
+    // lands on the target's locater that its value names.
     virtual node_ptr dynamic_move(std::int32_t unit_id, std::int32_t value, std::int32_t start_direction,
                                   std::int32_t end_direction, std::int32_t target_unit_id, std::int32_t target_value,
-                                  double duration, float height);
+                                  double duration, float height) = 0;
     // Sets the actor down on the cell at that height (NaN: on the ground).
-    virtual node_ptr place_actor_at(std::int32_t unit_id, stratum::grid_point_t cell, float height);
+    virtual node_ptr place_actor_at(std::int32_t unit_id, stratum::grid_point_t cell, float height) = 0;
     // Commands wait for the unit while the watched object lives.
-    virtual node_ptr unit_wait(std::int32_t unit_id, std::shared_ptr<void> watched);
+    virtual node_ptr unit_wait(std::int32_t unit_id, std::shared_ptr<void> watched) = 0;
     // A line of the battle log under the battle's event serial; the view takes it too when it
     // plays. The second form keeps `holder` with the line and, with `cancel`, drops the line
     // when the holder has gone before it shows.
-    virtual node_ptr dynamic_log(std::uint64_t serial, const std::string& text);
+    virtual node_ptr dynamic_log(std::uint64_t serial, const std::string& text) = 0;
     virtual node_ptr dynamic_log2(std::uint64_t serial, const std::string& text, std::shared_ptr<void> holder,
-                                  bool cancel);
+                                  bool cancel) = 0;
 
-    // The battle's own steps of floors, placements, turns and input. By default each is recorded
-    // by its name with its values; the interface module serves the ones it shows.
+    // The battle's own steps of floors, placements, turns and input; the presentation does what
+    // it shows and plays the others as commands that do nothing.
     // Tokens and calls. watch_token and watch_unit keep the token with the node and wait for
     // nothing; wait_token has what joins the primary lane's leaves wait until the token has gone;
     // attach_token keeps the token until the node plays, after what was pushed before it.
-    virtual node_ptr watch_token(std::shared_ptr<void> token);
-    virtual node_ptr watch_unit(std::int32_t unit_id, std::shared_ptr<void> token);
-    virtual node_ptr wait_token(std::shared_ptr<void> token);
-    virtual node_ptr attach_token(std::int32_t unit_id, std::shared_ptr<void> token);
-    // Runs the function when played; the unit is only recorded.
-    virtual node_ptr call(std::int32_t unit_id, std::function<void()> function);
+    virtual node_ptr watch_token(std::shared_ptr<void> token) = 0;
+    virtual node_ptr watch_unit(std::int32_t unit_id, std::shared_ptr<void> token) = 0;
+    virtual node_ptr wait_token(std::shared_ptr<void> token) = 0;
+    virtual node_ptr attach_token(std::int32_t unit_id, std::shared_ptr<void> token) = 0;
+    // Runs the function when played; the unit is the battle's own.
+    virtual node_ptr call(std::int32_t unit_id, std::function<void()> function) = 0;
     // Holds the token weakly until played.
-    virtual node_ptr token_callback(std::weak_ptr<void> token);
+    virtual node_ptr token_callback(std::weak_ptr<void> token) = 0;
     // Hands a named event to the battle's script-event queue when played (without a queue it runs
     // `first` then `second` at once).
     virtual node_ptr queue_script_event(const std::string& name, std::function<void()> first,
-                                        std::function<void()> second);
+                                        std::function<void()> second) = 0;
     // Marks of order that play nothing: after what the container holds, after the unit's actor.
-    virtual node_ptr join_leaves();
-    virtual node_ptr after_actor(std::int32_t unit_id);
+    virtual node_ptr join_leaves() = 0;
+    virtual node_ptr after_actor(std::int32_t unit_id) = 0;
 
     // The battle's steps on actors.
     // The actor goes and the view forgets the unit.
-    virtual node_ptr dismiss_actor(std::int32_t unit_id);
-    // Turns the actor to the direction (eighths of a turn), without tilt or refresh; the second
-    // form turns the view's unit too.
-    virtual node_ptr face(std::int32_t unit_id, std::int32_t direction);
-    virtual node_ptr face_in_view(std::int32_t unit_id, std::int32_t direction);
+    virtual node_ptr dismiss_actor(std::int32_t unit_id) = 0;
     // A restored player shows at once.
-    virtual node_ptr show_restored_actor(std::int32_t unit_id);
-    // The holder holds the other at once: a restored hug (restore_hug), a new player keeping
-    // what the one before held (keep_hug).
-    virtual node_ptr restore_hug(std::int32_t holder, std::int32_t held);
-    virtual node_ptr keep_hug(std::int32_t holder, std::int32_t held);
+    virtual node_ptr show_restored_actor(std::int32_t unit_id) = 0;
+    // The holder holds the other at once: a restored hug, a new player keeping what the one
+    // before held.
+    virtual node_ptr hug_at_once(std::int32_t holder, std::int32_t held) = 0;
     // The player and the bogey trade places, each ending where the other stood.
-    virtual node_ptr swap_actors(std::int32_t player, std::int32_t bogey);
+    virtual node_ptr swap_actors(std::int32_t player, std::int32_t bogey) = 0;
     // The companion's actor keeps to the leader's.
-    virtual node_ptr actor_block(std::int32_t leader, std::int32_t companion);
-    // Fades of the actor: in; in when seen and out when not; out.
-    virtual node_ptr fade_in_actor(std::int32_t unit_id);
-    virtual node_ptr fade_by_sight(std::int32_t unit_id, bool seen);
-    virtual node_ptr fade_out_actor(std::int32_t unit_id);
+    virtual node_ptr actor_block(std::int32_t leader, std::int32_t companion) = 0;
+    // Fades of the actor: in; out.
+    virtual node_ptr fade_in_actor(std::int32_t unit_id) = 0;
+    virtual node_ptr fade_out_actor(std::int32_t unit_id) = 0;
     // A new bogey's fade in: selector 0 on its own, 1 with the player, else as a unit's fade.
-    virtual node_ptr bogey_fade(std::int32_t unit_id, std::int32_t selector);
-    // An enemy made under a token fades in; the fade selector is only recorded.
-    virtual node_ptr fade_callback(std::int32_t unit_id, std::int32_t fade);
-    // The actor takes another kind's puppet at that scale.
-    virtual node_ptr reload_form(std::int32_t unit_id, std::int32_t puppet_id, float scale);
+    virtual node_ptr bogey_fade(std::int32_t unit_id, std::int32_t selector) = 0;
+    // An enemy made under a token fades in; the fade selector is the battle's own.
+    virtual node_ptr fade_callback(std::int32_t unit_id, std::int32_t fade) = 0;
     // Starts loading a puppet before its first actor needs it.
-    virtual node_ptr preload_puppet(std::int32_t puppet_id);
+    virtual node_ptr preload_puppet(std::int32_t puppet_id) = 0;
     // A trap's hit and its effect at the player's place.
-    virtual node_ptr trap_hit(std::int32_t hit, std::int32_t unit_id);
-    virtual node_ptr play_single_effect(std::int32_t effect, std::int32_t unit_id);
+    virtual node_ptr trap_hit(std::int32_t hit, std::int32_t unit_id) = 0;
+    virtual node_ptr play_single_effect(std::int32_t effect, std::int32_t unit_id) = 0;
 
     // The battle's camera and scene. Camera moves take `lag` seconds; NaN values keep (target)
     // or restore (view, perspective) the field's own; `follow` is the unit id the camera keeps
@@ -595,7 +576,7 @@ public:
     virtual node_ptr set_camera_target(const D3DXVECTOR3& target, std::int32_t follow, float lag) = 0;
     virtual node_ptr set_camera_view(float first_angle, float second_angle, float distance, float lag) = 0;
     virtual node_ptr set_camera_perspective(float fov, float second, float lag) = 0;
-    // Onto the cell; an unset coordinate (INT_MIN) is recorded as NaN.
+    // Onto the cell; an unset coordinate is INT_MIN.
     virtual node_ptr camera_on_cell(stratum::grid_point_t cell) = 0;
     // Onto the followed actor, then without easing.
     virtual node_ptr camera_follow() = 0;
@@ -618,29 +599,29 @@ public:
     virtual node_ptr valet_hp(std::int32_t unit_id, double hp) = 0;
     // The screen darkened to that level under the key.
     virtual node_ptr darkness(float level, std::int32_t key) = 0;
-    virtual node_ptr show_turn(std::int32_t turn);
+    virtual node_ptr show_turn(std::int32_t turn) = 0;
     // The caption of an open menu, shown while the menu lives.
-    virtual node_ptr show_hole(const std::string& text, std::weak_ptr<void> menu);
+    virtual node_ptr show_hole(const std::string& text, std::weak_ptr<void> menu) = 0;
     // An item action's trajectory between two map points (in cells): its width, the height of
     // its arc and its speed. It is drawn for as long as somebody holds what this answers.
     virtual std::shared_ptr<void> arrow(stratum::float_point_t from, stratum::float_point_t to, float width,
-                                        float height, float speed);
+                                        float height, float speed) = 0;
     // A scene effect over the rectangle, on the unit's side of the scene.
-    virtual node_ptr scene_effect_at_rect(std::int32_t effect_id, stratum::grid_rect_t rect, std::int32_t unit_id);
+    virtual node_ptr scene_effect_at_rect(std::int32_t effect_id, stratum::grid_rect_t rect, std::int32_t unit_id) = 0;
 
     // The main node's overlays on the grid: the pointer's rectangle and its mark, the diagonal
     // walk's, the turn's with the player's direction, and the first target's marker.
     enum class grid_overlay_t { enclosed, oblique, target_marker };
-    virtual node_ptr grid_overlay(grid_overlay_t kind, stratum::grid_rect_t rect);
-    virtual node_ptr grid_dir(stratum::grid_rect_t rect, std::int32_t direction);
-    virtual node_ptr pointer_mark(std::int32_t mark);
-    virtual node_ptr clear_actor_flags();
-    // The recorded stand-ins of the boxes a battle without the interface module opens: a notice,
-    // a question, the guide window, and the battle log at an offset or at the newest line.
+    virtual node_ptr grid_overlay(grid_overlay_t kind, stratum::grid_rect_t rect) = 0;
+    virtual node_ptr grid_dir(stratum::grid_rect_t rect, std::int32_t direction) = 0;
+    virtual node_ptr pointer_mark(std::int32_t mark) = 0;
+    virtual node_ptr clear_actor_flags() = 0;
+    // The stand-ins of the boxes a battle without the interface module opens: a notice, a
+    // question, the guide window, and the battle log at an offset or at the newest line.
     enum class stand_in_box_t { notice, query, guide };
-    virtual node_ptr stand_in_box(stand_in_box_t kind, const std::string& text);
-    virtual node_ptr stand_in_log(std::int32_t offset);
-    virtual node_ptr stand_in_log_newest();
+    virtual node_ptr stand_in_box(stand_in_box_t kind, const std::string& text) = 0;
+    virtual node_ptr stand_in_log(std::int32_t offset) = 0;
+    virtual node_ptr stand_in_log_newest() = 0;
 
     // What the debug console shows of the party after changing it.
     virtual node_ptr show_member_hp(std::int32_t unit_id, double hp, double max_hp) = 0;
@@ -667,19 +648,19 @@ public:
     virtual node_ptr play_effect_on_points(std::int32_t effect_id, stratum::grid_rect_t rect, std::int32_t facing,
                                            std::vector<stratum::float_point_t> aims,
                                            std::vector<stratum::float_point_t> struck, effect_callback_t on_effect,
-                                           std::int32_t attach_unit);
-    virtual node_ptr scale_actor(std::int32_t unit_id, float scale, double seconds);
+                                           std::int32_t attach_unit) = 0;
+    virtual node_ptr scale_actor(std::int32_t unit_id, float scale, double seconds) = 0;
     // Turns the actor to an angle in radians.
-    virtual node_ptr face_angle(std::int32_t unit_id, float angle);
+    virtual node_ptr face_angle(std::int32_t unit_id, float angle) = 0;
     // A puppet of the kind at the world point, turned to the angle, playing the motion over
     // the three times.
     virtual node_ptr show_satellite(std::int32_t kind_id, const D3DXVECTOR3& point, float angle,
-                                    const std::string& motion, double first, double second, double third);
+                                    const std::string& motion, double first, double second, double third) = 0;
     // A lunge of the unit's actor: out `distance` cells along the direction (eighths of a turn)
     // from the cell of `from`, or onto `target` (a map point in cells) when given, over
     // `out_time` with a hop of `height`; back to the cell over `back_time` with a hop of
     // `back_height` once `back_at` seconds have passed. NaN heights and times take the move's
-    // defaults. The holder lives as long as the command.
+    // defaults. The holder stays the caller's.
     struct step_shape_t {
         float height = 0.0f, back_height = stratum::nan_f;
         double out_time = 0.1, back_at = 0.0, back_time = std::numeric_limits<double>::quiet_NaN();
@@ -687,46 +668,17 @@ public:
     };
     virtual node_ptr step(std::int32_t unit_id, std::int32_t direction, stratum::grid_rect_t from,
                           const step_shape_t& shape, std::shared_ptr<void> holder,
-                          std::optional<stratum::float_point_t> target);
+                          std::optional<stratum::float_point_t> target) = 0;
 
-    // The act playback's actor and map commands. By default commands by name.
+    // The act playback's actor and map commands.
     // Smoke puffs of that size around the unit's actor, with their sound.
-    virtual node_ptr smoke_puff(std::int32_t unit_id, std::int32_t size);
+    virtual node_ptr smoke_puff(std::int32_t unit_id, std::int32_t size) = 0;
     // The unit's map marker stays hidden while the token lives.
-    virtual node_ptr hide_marker(std::int32_t unit_id, std::weak_ptr<void> token);
+    virtual node_ptr hide_marker(std::int32_t unit_id, std::weak_ptr<void> token) = 0;
     // The cells (indices x + width * z) become known on the radar map.
-    virtual node_ptr mark_radar_cells(std::vector<std::int32_t> cells);
+    virtual node_ptr mark_radar_cells(std::vector<std::int32_t> cells) = 0;
     // The radar's pings of the display class start counting again.
-    virtual node_ptr radar_clear(std::int32_t display_class);
-
-public:
-    // One of the battle's steps by name, as the defaults above make them.
-    struct step_t {
-        step_t(const char* name, std::vector<double> values = {}, std::function<void()> callback = {},
-               std::string text = {}, std::shared_ptr<void> token = {}, std::vector<std::int32_t> units = {},
-               std::function<bool()> done = {})
-            : name(name), values(std::move(values)), callback(std::move(callback)), text(std::move(text)),
-              token(std::move(token)), units(std::move(units)), done(std::move(done))
-        {
-        }
-        const char* name = "";
-        std::vector<double> values;
-        // Runs when the step plays.
-        std::function<void()> callback;
-        std::string text;
-        std::shared_ptr<void> token;
-        std::vector<std::int32_t> units;
-        std::function<bool()> done;
-    };
-
-protected:
-    // Every default above makes its node here. A facade with a presentation gives the names it
-    // serves their work.
-    virtual node_ptr recorded(step_t step) = 0;
-    node_ptr recorded(const char* name, std::vector<double> values = {}, std::function<void()> callback = {})
-    {
-        return recorded(step_t{name, std::move(values), std::move(callback)});
-    }
+    virtual node_ptr radar_clear(std::int32_t display_class) = 0;
 };
 
 // Makes the battle's facade. Installed by the interface module.

@@ -184,7 +184,7 @@ system_t::installed_t system_t::install_player_unit(std::int32_t id, unit::cell_
     if (player->hug && previous) {
         player->relink(unit::id_maps_t{{{previous->id, player->id}}, {{player->id, previous->id}}});
         const auto carried = player->hug->carried_unit();
-        c.push(interface->keep_hug(player->id, carried ? carried->id : 0));
+        c.push(interface->hug_at_once(player->id, carried ? carried->id : 0));
         c.push(interface->unhug(player->id));
     }
 

@@ -149,7 +149,7 @@ void system_t::start_disguised(const spawned_t& made)
     auto& facade = *interface;
     // Where the actor went (the primary lane when it has none).
     Interface::lane_t& c = made.lane ? *made.lane : facade.primary_container;
-    c.push(facade.reload_form(enemy->id, puppet_of(form), 1.0f));
+    c.push(facade.reload_puppet(enemy->id, puppet_of(form), 1.0f, 0));
     c.push(facade.set_footer_text(enemy->id, bt_text_get(1, form->key()).str()));
 }
 

@@ -43,9 +43,8 @@ struct playback_stage_t {
         Interface::make_implement(core, nullptr, &script_events, nullptr, *facade);
         if (!busy) return;
         for (int i = 0; i < running_commands; ++i) {
-            auto wait = std::make_shared<Interface::call_node_t>();
-            wait->command = "wait_time";
-            wait->values = {long_wait_seconds};
+            auto wait = std::make_shared<Interface::facade_node_t>();
+            wait->seconds = long_wait_seconds;
             wait->units = {std::int32_t(unit_at(i))};
             driver::container_t& lane = i % 2 ? facade->secondary_lane() : facade->primary_lane();
             lane.push(wait);

@@ -184,6 +184,12 @@ std::shared_ptr<actor_callback_t> make_set_footer_text_callback(implement_t& imp
     return on_actor(implement, unit_id, [text = std::move(text)](actor_t& actor) { set_footer_text(actor, text); });
 }
 
+std::shared_ptr<actor_callback_t> make_hp_gauge_callback(implement_t& implement, std::int32_t unit_id, bool pinch,
+                                                         double hp, double maximum)
+{
+    return on_actor(implement, unit_id, [pinch, hp, maximum](actor_t& actor) { hp_gauge(actor, pinch, hp, maximum); });
+}
+
 std::shared_ptr<actor_callback_t> make_set_footer_hp_callback(implement_t& implement, std::int32_t unit_id,
                                                               std::int32_t kind, double maximum, double value)
 {

@@ -51,6 +51,9 @@ std::shared_ptr<actor_callback_t> make_scale_callback(implement_t& implement, st
                                                       double duration);
 std::shared_ptr<actor_callback_t> make_set_footer_text_callback(implement_t& implement, std::int32_t unit_id,
                                                                 basic_string_t<char> text);
+// The battle's HP gauge of a unit under its actor, in the pinch look when asked.
+std::shared_ptr<actor_callback_t> make_hp_gauge_callback(implement_t& implement, std::int32_t unit_id, bool pinch,
+                                                         double hp, double maximum);
 std::shared_ptr<actor_callback_t> make_set_footer_hp_callback(implement_t& implement, std::int32_t unit_id,
                                                               std::int32_t kind, double maximum, double value);
 std::shared_ptr<actor_callback_t> make_set_footer_callback(implement_t& implement, std::int32_t unit_id,

@@ -15,7 +15,6 @@
 #include "interface/move/vertical_move.h"
 #include "interface/radar/radar.h"
 #include "interface/screen/screen_effects.h"
-#include "testing/named_facade.h"
 #include "testing/recording_interface.h"
 
 #include <gtest/gtest.h>
@@ -271,7 +270,7 @@ TEST_F(facade_test, TheRecordedFadesBlocksPlacementsAndTokensPlayTheirOperations
     c.push(facade->attach_token(1, std::move(token)));
     auto waited = std::make_shared<int>(0);
     c.push(facade->wait_token(waited));
-    c.push(facade->fade_by_sight(2, false));
+    c.push(facade->fade_out_actor(2));
     facade->play();
     at.wait_drive(logging("drained"));
     core::frame_context_t frame;

@@ -33,9 +33,23 @@ template <class T> const void* keep(const std::weak_ptr<T>& value)
 {
     return value.lock().get();
 }
-template <class F> bool keep(const std::function<F>& value)
+// Whether a function was given.
+struct function_given_t {
+    bool given = false;
+    friend bool operator==(const function_given_t&, const function_given_t&) = default;
+};
+template <class F> function_given_t keep(const std::function<F>& value)
 {
-    return bool(value);
+    return {bool(value)};
+}
+// What an actor is made from and what a speech says are records of values: kept as they are.
+inline unit_actor_init_t keep(const std::shared_ptr<unit_actor_init_t>& init)
+{
+    return init ? *init : unit_actor_init_t{};
+}
+inline std::vector<speech_voice_t> keep(const std::shared_ptr<const std::vector<speech_voice_t>>& voices)
+{
+    return voices ? *voices : std::vector<speech_voice_t>{};
 }
 template <class T> std::vector<const void*> keep(const std::vector<std::shared_ptr<T>>& values)
 {
@@ -61,11 +75,14 @@ template <auto Op> inline constexpr char op_id = 0;
 template <class> inline constexpr bool is_sequence = false;
 template <class T> inline constexpr bool is_sequence<std::vector<T>> = true;
 template <class T> inline constexpr bool is_sequence<std::set<T>> = true;
+template <class K, class V> inline constexpr bool is_sequence<std::map<K, V>> = true;
+template <class> inline constexpr bool is_pair = false;
+template <class A, class B> inline constexpr bool is_pair<std::pair<A, B>> = true;
 template <class> inline constexpr bool is_optional = false;
 template <class T> inline constexpr bool is_optional<std::optional<T>> = true;
 
 // An argument as words: a number as "%g" (a flag as 1 or 0), a point or a rectangle as its
-// coordinates, a token by whether one was given, a list by its elements.
+// coordinates, a list by its elements; tokens and functions say nothing.
 template <class T> void print(std::string& out, const T& value)
 {
     const auto number = [&out](double v) {
@@ -77,11 +94,14 @@ template <class T> void print(std::string& out, const T& value)
         number(double(value));
     } else if constexpr (std::is_same_v<T, std::string>) {
         out += " " + value;
-    } else if constexpr (std::is_same_v<T, const void*>) {
-        out += value ? " given" : " none";
+    } else if constexpr (std::is_same_v<T, const void*> || std::is_same_v<T, function_given_t>) {
+        return;
     } else if constexpr (is_sequence<T>) {
         for (const auto& element : value)
             print(out, element);
+    } else if constexpr (is_pair<T>) {
+        print(out, value.first);
+        print(out, value.second);
     } else if constexpr (is_optional<T>) {
         if (value)
             print(out, *value);
@@ -105,6 +125,9 @@ template <class T> void print(std::string& out, const T& value)
     } else if constexpr (std::is_same_v<T, interface_t::unit_rect_t>) {
         number(value.unit_id);
         print(out, value.rect);
+    } else if constexpr (std::is_same_v<T, unit_actor_init_t>) {
+        number(value.unit_id);
+        number(value.display_class);
     } else if constexpr (std::is_same_v<T, speech_voice_t>) {
         for (const std::int32_t v : {value.speaker, value.variant, value.kind})
             number(v);

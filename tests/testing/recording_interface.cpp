@@ -20,16 +20,6 @@ struct recording_maker_t : interface_maker_t {
 recording_maker_t recording_maker;
 const bool installed = (set_interface_maker(&recording_maker), true);
 
-// The typed call of the facade's operation with the arguments it was given.
-#define RECORDED(op, ...) typed<&interface_t::op>(#op __VA_OPT__(, ) __VA_ARGS__)
-
-// The command concerns the unit: joins on it wait for it.
-node_ptr for_unit(std::int32_t unit_id, std::shared_ptr<call_node_t> node)
-{
-    node->units = {unit_id};
-    return node;
-}
-
 } // namespace
 
 std::vector<const call_node_t*> calls(const lane_t& lane)
@@ -60,11 +50,10 @@ recording_interface_t::recording_interface_t()
         lane->keeps_history = true;
 }
 
-std::shared_ptr<call_node_t> recording_interface_t::make(const char* command, std::vector<double> values)
+std::shared_ptr<call_node_t> recording_interface_t::make(const char* command)
 {
     auto n = calls_from ? calls_from->make_call() : make_call();
     n->command = command;
-    n->values = std::move(values);
     return n;
 }
 
@@ -80,139 +69,21 @@ void install_recording_interface()
     install_marked_ids(nullptr);
 }
 
-node_ptr recording_interface_t::show_scope(const std::string& name, std::shared_ptr<void> token)
+std::shared_ptr<call_node_t> recording_interface_t::stand_in(const char* command, std::vector<double> values)
 {
-    auto n = make("show_scope");
-    n->text = name;
-    n->token = std::move(token);
+    auto n = make(command);
+    n->values = std::move(values);
     return n;
 }
 
-node_ptr recording_interface_t::wait_time(double seconds)
+// The view takes the line once its command has played.
+node_ptr recording_interface_t::log_line(std::shared_ptr<call_node_t> node, const std::string& text,
+                                         std::shared_ptr<void> holder)
 {
-    auto n = make("wait_time", {seconds});
-    n->seconds = seconds;
-    return n;
-}
-
-node_ptr recording_interface_t::release_later(std::shared_ptr<void> token)
-{
-    auto n = make("release_later");
-    n->token = std::move(token);
-    n->releases = true;
-    return n;
-}
-
-node_ptr recording_interface_t::show_alert(int on)
-{
-    return RECORDED(show_alert, on);
-}
-
-node_ptr recording_interface_t::show_anacoustic(int on)
-{
-    return RECORDED(show_anacoustic, on);
-}
-
-node_ptr recording_interface_t::show_poison_rain(int on)
-{
-    return RECORDED(show_poison_rain, on);
-}
-
-node_ptr recording_interface_t::make_radar(std::int32_t value)
-{
-    return RECORDED(make_radar, value);
-}
-
-node_ptr recording_interface_t::wait_drive(std::function<void()> callback)
-{
-    auto n = make("wait_drive");
-    n->function = std::move(callback);
-    return n;
-}
-
-node_ptr recording_interface_t::create_actor(const std::shared_ptr<unit_actor_init_t>& init)
-{
-    if (!init) return nullptr;
-    made_actors.push_back(init);
-    if (init->is_unit && init->unit_id != 0) {
-        actor_view_unit_t shown;
-        shown.unit_id = init->unit_id;
-        shown.x = init->cell[0];
-        shown.z = init->cell[1];
-        if (init->direction < 8) shown.dir = std::int32_t(init->direction);
-        shown.is_player = init->front_flag;
-        shown.size = init->cell_size;
-        actors.place(shown);
-    }
-    return make("create_actor", {double(init->unit_id), double(init->display_class)});
-}
-
-node_ptr recording_interface_t::add_valet(std::int32_t unit_id, std::int32_t info_id, double hp, double max_hp)
-{
-    actors.set_ally(unit_id);
-    actors.set_hp(unit_id, hp, max_hp);
-    return make("add_valet", {double(unit_id), double(info_id), hp, max_hp});
-}
-
-node_ptr recording_interface_t::set_conditions(std::int32_t unit_id, const std::vector<std::int32_t>& icons,
-                                               const std::vector<std::pair<std::int32_t, float>>& auras)
-{
-    actors.set_conditions(unit_id, icons);
-    std::vector<double> values{double(unit_id), double(icons.size()), double(auras.size())};
-    for (const std::int32_t id : icons)
-        values.push_back(id);
-    for (const auto& [kind, factor] : auras) {
-        values.push_back(kind);
-        values.push_back(factor);
-    }
-    return make("set_conditions", std::move(values));
-}
-
-node_ptr recording_interface_t::hp_gauge(std::int32_t unit_id, bool pinch, double hp, double max_hp)
-{
-    actors.set_hp(unit_id, hp, max_hp);
-    return RECORDED(hp_gauge, unit_id, pinch, hp, max_hp);
-}
-
-node_ptr recording_interface_t::fade_in(std::int32_t unit_id, bool from_hidden)
-{
-    return make("fade_in", {double(unit_id), from_hidden ? 1.0 : 0.0});
-}
-
-std::shared_ptr<call_node_t> recording_interface_t::record(step_t step)
-{
-    const std::string_view command = step.name;
-    const std::vector<double>& values = step.values;
-    const auto v = [&values](std::size_t i) { return i < values.size() ? std::int32_t(values[i]) : 0; };
-    if (command == "place_actor") actors.move(v(0), v(1), v(2));
-    if (command == "set_facing" && v(1) >= 0 && v(1) < 8) actors.turn(v(0), v(1));
-    if (command == "set_footer_hp" && values.size() == 4) actors.set_hp(v(0), values[3], values[2]);
-    if (command == "remove_actor" || command == "dead") actors.remove(v(0));
-
-    auto n = make(step.name, std::move(step.values));
-    if (command == "dynamic_log" || command == "dynamic_log2") {
-        step.callback = [view = &actors, line = step.text, played = std::move(step.callback)] {
-            view->add_log_line(line);
-            if (played) played();
-        };
-    }
-    n->function = std::move(step.callback);
-    n->text = std::move(step.text);
-    n->token = std::move(step.token);
-    n->units = std::move(step.units);
-    n->done = std::move(step.done);
-    return n;
-}
-
-node_ptr recording_interface_t::watch_units(std::weak_ptr<void> watched, std::vector<std::int32_t> units)
-{
-    return record(
-        {"wait_watch", {}, {}, {}, {}, std::move(units), [watched = std::move(watched)] { return watched.expired(); }});
-}
-
-node_ptr recording_interface_t::recorded(step_t step)
-{
-    return record(std::move(step));
+    node->text = text;
+    node->token = std::move(holder);
+    node->function = [view = &actors, text] { view->add_log_line(text); };
+    return node;
 }
 
 driver::predicate_t recording_interface_t::is_actors(std::vector<std::int32_t> unit_ids) const
@@ -239,245 +110,6 @@ std::optional<stratum::grid_point_t> recording_interface_t::actor_cell(std::int3
     const actor_view_unit_t* shown = actors.find(unit_id);
     if (!shown) return std::nullopt;
     return stratum::grid_point_t{shown->x, shown->z};
-}
-
-node_ptr recording_interface_t::set_footer_text(std::int32_t unit_id, const std::string& text)
-{
-    auto n = make("set_footer_text", {double(unit_id)});
-    n->text = text;
-    return n;
-}
-
-node_ptr recording_interface_t::play_se(const std::string& name, float volume)
-{
-    auto n = make("play_se", {volume});
-    n->text = name;
-    return n;
-}
-
-node_ptr recording_interface_t::set_pc_hp(double hp, double maximum, bool immediate)
-{
-    return RECORDED(set_pc_hp, hp, maximum, immediate);
-}
-
-node_ptr recording_interface_t::set_pc_mp(std::int32_t value, std::int32_t maximum, bool immediate)
-{
-    return RECORDED(set_pc_mp, value, maximum, immediate);
-}
-
-node_ptr recording_interface_t::set_pc_level(std::int32_t level)
-{
-    return RECORDED(set_pc_level, level);
-}
-
-node_ptr recording_interface_t::set_valet_hp(std::int32_t unit_id, double hp, double maximum)
-{
-    actors.set_hp(unit_id, hp, maximum);
-    return for_unit(unit_id, RECORDED(set_valet_hp, unit_id, hp, maximum));
-}
-
-node_ptr recording_interface_t::set_valet_level(std::int32_t unit_id, std::int32_t level)
-{
-    return for_unit(unit_id, RECORDED(set_valet_level, unit_id, level));
-}
-
-node_ptr recording_interface_t::set_tp(std::int32_t unit_id, std::int32_t value, std::int32_t maximum, bool immediate)
-{
-    return for_unit(unit_id, RECORDED(set_tp, unit_id, value, maximum, immediate));
-}
-
-node_ptr recording_interface_t::set_dp(std::int32_t value, bool immediate)
-{
-    return RECORDED(set_dp, value, immediate);
-}
-
-node_ptr recording_interface_t::show_player_panels(std::int32_t shown_mp, std::int32_t floor)
-{
-    return RECORDED(show_player_panels, shown_mp, floor);
-}
-
-node_ptr recording_interface_t::show_player_tp(std::int32_t tp, std::int32_t cap)
-{
-    return RECORDED(show_player_tp, tp, cap);
-}
-
-node_ptr recording_interface_t::set_player_mp(std::int32_t mp)
-{
-    return RECORDED(set_player_mp, mp);
-}
-
-node_ptr recording_interface_t::mp_flash(std::int32_t pip)
-{
-    return RECORDED(mp_flash, pip);
-}
-
-node_ptr recording_interface_t::set_valet_gauge(std::int32_t value, bool immediate)
-{
-    return RECORDED(set_valet_gauge, value, immediate);
-}
-
-node_ptr recording_interface_t::relocate_valets()
-{
-    return RECORDED(relocate_valets);
-}
-
-node_ptr recording_interface_t::valet_hp(std::int32_t unit_id, double hp)
-{
-    return RECORDED(valet_hp, unit_id, hp);
-}
-
-node_ptr recording_interface_t::darkness(float level, std::int32_t key)
-{
-    return RECORDED(darkness, level, key);
-}
-
-node_ptr recording_interface_t::set_marker_state(std::int32_t state)
-{
-    return RECORDED(set_marker_state, state);
-}
-
-node_ptr recording_interface_t::show_scope2(std::int32_t value, std::shared_ptr<void> source, bool flag)
-{
-    auto n = RECORDED(show_scope2, value, source, flag);
-    n->token = std::move(source);
-    return n;
-}
-
-node_ptr recording_interface_t::show_member_hp(std::int32_t unit_id, double hp, double max_hp)
-{
-    return RECORDED(show_member_hp, unit_id, hp, max_hp);
-}
-
-node_ptr recording_interface_t::show_valet_level(std::int32_t unit_id, std::int32_t level)
-{
-    return RECORDED(show_valet_level, unit_id, level);
-}
-
-node_ptr recording_interface_t::show_hp(std::int32_t unit_id, double hp, double max_hp)
-{
-    return RECORDED(show_hp, unit_id, hp, max_hp);
-}
-
-node_ptr recording_interface_t::show_mp(std::int32_t mp, std::int32_t max_mp)
-{
-    return RECORDED(show_mp, mp, max_mp);
-}
-
-node_ptr recording_interface_t::show_tp(std::int32_t tp, std::int32_t cap)
-{
-    return RECORDED(show_tp, tp, cap);
-}
-
-node_ptr recording_interface_t::show_dp(std::int32_t dp)
-{
-    return RECORDED(show_dp, dp);
-}
-
-node_ptr recording_interface_t::show_level(std::int32_t unit_id, std::int32_t level)
-{
-    return RECORDED(show_level, unit_id, level);
-}
-
-node_ptr recording_interface_t::set_radar_display(std::int32_t layers)
-{
-    return RECORDED(set_radar_display, layers);
-}
-
-node_ptr recording_interface_t::show_loss(bool on, std::int32_t mode)
-{
-    return RECORDED(show_loss, on, mode);
-}
-
-node_ptr recording_interface_t::show_dark(float level, std::int32_t mode)
-{
-    return RECORDED(show_dark, level, mode);
-}
-
-node_ptr recording_interface_t::music_control(std::int32_t mode)
-{
-    return RECORDED(music_control, mode);
-}
-
-node_ptr recording_interface_t::shake_screen(float strength, double seconds)
-{
-    return RECORDED(shake_screen, strength, seconds);
-}
-
-node_ptr recording_interface_t::show_miasma(std::int32_t level, bool immediate)
-{
-    return RECORDED(show_miasma, level, immediate);
-}
-
-node_ptr recording_interface_t::update_markers(bool force)
-{
-    return RECORDED(update_markers, force);
-}
-
-node_ptr recording_interface_t::stop_follow()
-{
-    return RECORDED(stop_follow);
-}
-
-node_ptr recording_interface_t::set_camera_target(const D3DXVECTOR3& target, std::int32_t follow, float lag)
-{
-    return RECORDED(set_camera_target, target, follow, lag);
-}
-
-node_ptr recording_interface_t::set_camera_view(float first_angle, float second_angle, float distance, float lag)
-{
-    return RECORDED(set_camera_view, first_angle, second_angle, distance, lag);
-}
-
-node_ptr recording_interface_t::set_camera_perspective(float fov, float second, float lag)
-{
-    return RECORDED(set_camera_perspective, fov, second, lag);
-}
-
-node_ptr recording_interface_t::camera_on_cell(stratum::grid_point_t cell)
-{
-    return RECORDED(camera_on_cell, cell);
-}
-
-node_ptr recording_interface_t::camera_follow()
-{
-    return RECORDED(camera_follow);
-}
-
-node_ptr recording_interface_t::snap_camera()
-{
-    return RECORDED(snap_camera);
-}
-
-node_ptr recording_interface_t::effect_camera()
-{
-    return RECORDED(effect_camera);
-}
-
-node_ptr recording_interface_t::light(std::shared_ptr<void> hold, const D3DLIGHT9& record, std::uint32_t mask)
-{
-    auto n = RECORDED(light, hold, record, mask);
-    n->token = std::move(hold);
-    return n;
-}
-
-node_ptr recording_interface_t::clear_held_object()
-{
-    return RECORDED(clear_held_object);
-}
-
-node_ptr recording_interface_t::camera_to_rect(std::int32_t unit_id, stratum::grid_rect_t rect, double height)
-{
-    return RECORDED(camera_to_rect, unit_id, rect, height);
-}
-
-node_ptr recording_interface_t::camera_to(std::int32_t unit_id, float x, float z, float height)
-{
-    return RECORDED(camera_to, unit_id, x, z, height);
-}
-
-node_ptr recording_interface_t::follow_actor(std::int32_t unit_id)
-{
-    return RECORDED(follow_actor, unit_id);
 }
 
 void recording_interface_t::play()

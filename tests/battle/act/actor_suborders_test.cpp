@@ -11,6 +11,14 @@ using namespace suborder_stage;
 
 namespace {
 
+// A fade's unit, the values of its two options and its priority.
+using fade_options_t = std::tuple<std::int32_t, double, double, std::int32_t>;
+fade_options_t fade_options(const span_t& s)
+{
+    const auto& [unit_id, owner, fade_out, fade_in, priority] = s.call.args<&Interface::interface_t::fade>();
+    return {unit_id, fade_out.value, fade_in.value, priority};
+}
+
 constexpr unit_id_t actor_unit = 0x20000005, other_unit = 0x20000006;
 constexpr std::int32_t presentation_kind = 101; // an enemy kind of the sample tables
 
@@ -201,7 +209,7 @@ TEST(ActorSuborders, AFadeOfAnEraseIsHeldByItsOwnTokenUntilTheRemoval)
     ASSERT_FALSE(stage.iface.spans.empty());
     // Fade options "not at once" for both, priority -1.
     for (const span_t& s : stage.iface.spans)
-        if (s.name == "fade") EXPECT_EQ(s.values, (std::vector<double>{double(actor_unit), 0.0, 0.0, -1.0}));
+        if (s.name == "fade") EXPECT_EQ(fade_options(s), (fade_options_t{std::int32_t(actor_unit), 0.0, 0.0, -1}));
 }
 
 TEST(ActorSuborders, HidingKeepsTheSuborderOnlyAWeakHoldOnTheToken)
@@ -215,7 +223,7 @@ TEST(ActorSuborders, HidingKeepsTheSuborderOnlyAWeakHoldOnTheToken)
         EXPECT_FALSE(hide->token.expired()) << "the attach command holds the token until it plays";
         stage.iface.run(2.0);
         for (const span_t& s : stage.iface.spans)
-            if (s.name == "fade") EXPECT_EQ(s.values, (std::vector<double>{double(actor_unit), 1.0, 1.0, -1.0}));
+            if (s.name == "fade") EXPECT_EQ(fade_options(s), (fade_options_t{std::int32_t(actor_unit), 1.0, 1.0, -1}));
     }
     {
         // A token that has already gone still gets its fade, which ends at once.
@@ -257,23 +265,26 @@ TEST(ActorSuborders, DroppedItemsSinkOnceReleasedAndLifted)
     std::vector<span_t> lifts, sinks;
     for (const span_t& s : stage.iface.spans) {
         if (s.name == "set_position") lifts.push_back(s);
-        if (s.name == "launch") sinks.push_back(s); // the recorded name of a sinking move
+        if (s.name == "subside") sinks.push_back(s);
     }
     ASSERT_EQ(lifts.size(), 2u);
     ASSERT_EQ(sinks.size(), 2u);
     const int release = stage.iface.frame_of("release_later");
     EXPECT_EQ(release, frame_at(stage.timing.at(7)));
-    EXPECT_EQ(lifts[0].values, (std::vector<double>{double(actor_unit), 1.5}));
+    using position_t = Interface::call_args_t<&Interface::interface_t::set_position>;
+    EXPECT_EQ(lifts[0].call.args<&Interface::interface_t::set_position>(),
+              (position_t{std::int32_t(actor_unit), 1.5f}));
     EXPECT_EQ(std::lround(lifts[0].start / frame), release) << "an item without its node waits for the release";
-    EXPECT_EQ(lifts[1].values[0], double(other_unit));
+    EXPECT_EQ(std::get<0>(lifts[1].call.args<&Interface::interface_t::set_position>()), std::int32_t(other_unit));
     EXPECT_EQ(std::lround(lifts[1].start / frame), stage.iface.frame_of("show") + 40)
         << "an item still showing itself is lifted once it is shown";
     for (const span_t& sink : sinks) {
-        const bool first = sink.values[0] == double(actor_unit);
+        const auto& [sunk, time_scale] = sink.call.args<&Interface::interface_t::subside>();
+        const bool first = sunk == std::int32_t(actor_unit);
         const double lifted = first ? lifts[0].start : lifts[1].start;
         EXPECT_GE(sink.start, lifted) << "sinks after its lift";
         EXPECT_GE(std::lround(sink.start / frame), release) << "and after the release";
-        EXPECT_EQ(sink.values[1], 1.0);
+        EXPECT_EQ(time_scale, 1.0);
     }
 }
 
@@ -331,7 +342,7 @@ TEST_F(AddActorSuborder, EachStyleShowsTheNewActorItsWay)
         std::vector<std::string> shown;
     } const cases[] = {
         {"1 drops in from above", 1,
-         with_footer({at("create_actor", 2), at("set_position", 2), at("release_list_later", 2), at("launch", 2),
+         with_footer({at("create_actor", 2), at("set_position", 2), at("release_list_later", 2), at("subside", 2),
                       at("play_effect_info", 2)})},
         {"2 appears behind effect 35", 2,
          with_footer(

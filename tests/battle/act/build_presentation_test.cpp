@@ -22,6 +22,7 @@
 #include <vector>
 
 using namespace play_harness;
+using Interface::interface_t;
 
 namespace {
 
@@ -48,17 +49,6 @@ public:
         return found == timings.end() ? puppet::timing_t{} : found->second;
     }
     std::pair<float, float> actor_extent(std::int32_t, float) const override { return {1.0f, 2.0f}; }
-    // Each voice as its speaker and code.
-    Interface::node_ptr speak_voice(std::shared_ptr<const std::vector<Interface::speech_voice_t>> voices,
-                                    Interface::reply_table_t) override
-    {
-        std::vector<double> values;
-        for (const auto& v : voices ? *voices : std::vector<Interface::speech_voice_t>{}) {
-            values.push_back(v.speaker);
-            values.push_back(v.kind);
-        }
-        return named("speak_voice", std::move(values));
-    }
     // Both last until their token has gone, so that their end shows the release.
     Interface::node_ptr hold_fast_forward(std::weak_ptr<void> token) override { return watching("hold", token); }
     Interface::node_ptr wait_watch_odd(std::weak_ptr<void> token) override { return watching("odd", token); }
@@ -164,7 +154,7 @@ protected:
     double origin() const
     {
         for (const span_t& s : stage.spans)
-            if (s.name == "wait_watch") return s.end;
+            if (s.name == "wait_watch" || s.name == "watch_units") return s.end;
         return 0.0;
     }
     const span_t* find(const std::string& name, std::size_t nth = 0) const
@@ -183,11 +173,21 @@ protected:
         const span_t* s = find(name);
         return s ? s->end - origin() : -1.0;
     }
-    std::vector<std::vector<double>> values_of(const std::string& name) const
+    // The arguments of every call of the operation that started.
+    template <auto Op> std::vector<Interface::call_args_t<Op>> args_of() const
     {
-        std::vector<std::vector<double>> out;
+        std::vector<Interface::call_args_t<Op>> out;
         for (const span_t& s : stage.spans)
-            if (s.name == name) out.push_back(s.values);
+            if (s.call.is<Op>()) out.push_back(s.call.args<Op>());
+        return out;
+    }
+    // The voices said, each as its speaker and code.
+    std::vector<std::pair<std::int32_t, std::int32_t>> voices_said() const
+    {
+        std::vector<std::pair<std::int32_t, std::int32_t>> out;
+        for (const auto& [voices, replies] : args_of<&interface_t::speak_voice>())
+            for (const Interface::speech_voice_t& v : voices)
+                out.emplace_back(v.speaker, v.kind);
         return out;
     }
 
@@ -440,16 +440,17 @@ TEST_F(build_presentation, AFallShowsItsLogLineAndItsFall)
         a->build_presentation(context);
         stage.run(3.0);
         EXPECT_EQ(stage.lines, c.line[0] ? std::vector<std::string>{c.line} : std::vector<std::string>{});
-        const auto poses = values_of("set_motion");
+        const auto poses = args_of<&interface_t::set_motion>();
         if (c.party_flags & 1) {
             ASSERT_EQ(poses.size(), 1u);
-            EXPECT_EQ(poses[0], (std::vector<double>{double(foe_id), 5.0})) << "the dead pose";
+            EXPECT_EQ(std::get<0>(poses[0]), std::int32_t(foe_id));
+            EXPECT_EQ(std::get<1>(poses[0]), 5) << "the dead pose";
             EXPECT_TRUE(find("attach_to_actor")) << "kept by the actor";
             EXPECT_FALSE(find("dead")) << "the player's actor stays";
         } else {
-            const auto dead = values_of("dead");
+            const auto dead = args_of<&interface_t::dead>();
             ASSERT_EQ(dead.size(), 1u);
-            EXPECT_EQ(dead[0][1], c.quiet ? 1.0 : 0.0);
+            EXPECT_EQ(std::get<1>(dead[0]), c.quiet);
             EXPECT_EQ(poses.empty(), c.quiet) << "a vanished unit takes no pose";
         }
     }
@@ -468,13 +469,14 @@ TEST_F(build_presentation, TheSoundingKindFallsWithItsSoundAndAnEffectOnItsPlace
     EXPECT_EQ(stage.lines, std::vector<std::string>{"[ff8000]Bell[] fell"});
     const span_t* sound = find("sc777");
     ASSERT_TRUE(sound);
-    ASSERT_EQ(sound->values.size(), 1u);
-    EXPECT_EQ(sound->values[0], double(bt_config_get_float(154, 1.0f))) << "the configured volume";
+    ASSERT_TRUE(sound->call.is<&interface_t::play_se>());
+    EXPECT_EQ(std::get<1>(sound->call.args<&interface_t::play_se>()), bt_config_get_float(154, 1.0f))
+        << "the configured volume";
     EXPECT_NEAR(sound->start - origin(), 0.6, landing_slack) << "with the fall at point 7";
-    const auto effects = values_of("play_effect_info");
+    const auto effects = args_of<&interface_t::play_effect_info>();
     ASSERT_EQ(effects.size(), 1u);
-    EXPECT_EQ(effects[0][0], 45.0);
-    EXPECT_EQ(effects[0][1], double(foe_id));
+    EXPECT_EQ(std::get<0>(effects[0]), 45);
+    EXPECT_EQ(std::get<2>(effects[0]), std::int32_t(foe_id));
     EXPECT_NEAR(start_of("play_effect_info"), 0.7, landing_slack);
 }
 
@@ -545,7 +547,7 @@ TEST_F(build_presentation, EveryUnitOfTheActionIsBusyUntilPointNineAndLateHitsUn
     stage.secondary_lane().push(stopper);
     const double t0 = stage.now;
     stage.run(1.0);
-    EXPECT_EQ(values_of("unit_wait").size(), 4u) << "the user, both subjects, and the struck one again";
+    EXPECT_EQ(args_of<&interface_t::unit_wait>().size(), 4u) << "the user, both subjects, and the struck one again";
     EXPECT_FALSE(stopper->finished()) << "point 9 has passed, the late hit holds on, " << stage.now - t0;
     stage.run(0.3);
     EXPECT_TRUE(stopper->finished()) << "the late hit ends at point 3, " << stage.now - t0;
@@ -565,7 +567,7 @@ TEST_F(build_presentation, AStruckPlayerClearsItsRadarPingsAtPointNine)
             continue;
         }
         ASSERT_TRUE(find("radar_clear"));
-        EXPECT_EQ(find("radar_clear")->values, (std::vector<double>{13}));
+        EXPECT_EQ(find("radar_clear")->call.args<&interface_t::radar_clear>(), std::tuple{13});
         EXPECT_NEAR(start_of("radar_clear"), 0.8, landing_slack);
     }
 }
@@ -584,9 +586,12 @@ TEST_F(build_presentation, ADirectActionTurnsNotAndSoundsAtOnceAndTheReportedTar
         const span_t* sound = find("ef014");
         EXPECT_EQ(sound != nullptr, direct);
         if (direct) EXPECT_NEAR(sound->start - origin(), 0.0, landing_slack) << "a direct action has no motion timing";
-        const auto bursts = values_of("effect_between");
+        const auto bursts = args_of<&interface_t::effect_between>();
         ASSERT_EQ(bursts.size(), 1u);
-        EXPECT_EQ(bursts[0], (std::vector<double>{80, double(user_id), 2}));
+        const auto& [info_id, source, targets] = bursts[0];
+        EXPECT_EQ(info_id, 80);
+        EXPECT_EQ(source.unit_id, std::int32_t(user_id));
+        EXPECT_EQ(targets.size(), 2u);
         EXPECT_NEAR(start_of("effect_between"), direct ? 0.0 : 0.4, landing_slack);
         EXPECT_TRUE(find("ef228"));
     }
@@ -626,10 +631,10 @@ TEST_F(build_presentation, AThrownObjectFliesForItsDistanceDelay)
         f.time_factor = c.time_factor;
         a->build_presentation(context);
         stage.run(3.0);
-        const auto flies = values_of("fly");
+        const auto flies = args_of<&interface_t::fly_to>();
         ASSERT_EQ(flies.size(), 1u);
-        EXPECT_NEAR(flies[0][3], c.delay, 1e-12);
-        EXPECT_NEAR(start_of("fly"), 0.2, landing_slack) << "the object leaves at the motion's first point";
+        EXPECT_NEAR(std::get<2>(flies[0]), c.delay, 1e-12);
+        EXPECT_NEAR(start_of("fly_to"), 0.2, landing_slack) << "the object leaves at the motion's first point";
         EXPECT_TRUE(find("THROW")) << "the user's motion";
     }
 }
@@ -661,8 +666,8 @@ TEST_F(build_presentation, AUseThatMissedEveryoneHasTheUserSayItsMissVoiceAtPoin
         if (c.one_hit) act::make_hp_ex(second, -3.0, 10.0, 7.0, 10.0, 0);
         a->build_presentation(context);
         stage.run(2.0);
-        const auto voices = values_of("speak_voice");
-        const bool said = std::count(voices.begin(), voices.end(), std::vector<double>{user_kind, 3}) == 1;
+        const auto voices = voices_said();
+        const bool said = std::count(voices.begin(), voices.end(), std::pair{std::int32_t(user_kind), 3}) == 1;
         EXPECT_EQ(said, c.voice);
         if (c.voice) EXPECT_NEAR(start_of("speak_voice"), 0.8, landing_slack);
     }
@@ -691,9 +696,12 @@ TEST_F(build_presentation, VoiceCodesAreSaidOnceAtTheirPoints)
         a->build_presentation(context);
         stage.run(2.0);
         std::map<std::int32_t, double> said;
-        for (const span_t& s : stage.spans)
-            if (s.name == "speak_voice" && s.values.size() == 2 && s.values[0] == user_kind)
-                EXPECT_TRUE(said.emplace(std::int32_t(s.values[1]), s.start - origin()).second) << s.values[1];
+        for (const span_t& s : stage.spans) {
+            if (!s.call.is<&interface_t::speak_voice>()) continue;
+            const auto& voices = std::get<0>(s.call.args<&interface_t::speak_voice>());
+            if (voices.size() == 1 && voices[0].speaker == std::int32_t(user_kind))
+                EXPECT_TRUE(said.emplace(voices[0].kind, s.start - origin()).second) << voices[0].kind;
+        }
         ASSERT_EQ(said.size(), c.said.size());
         for (const auto& [code, at] : c.said) {
             ASSERT_TRUE(said.count(code)) << code;
@@ -711,9 +719,9 @@ TEST_F(build_presentation, OneVoiceChoiceIsAddedToTheVoices)
     const auto a = make();
     a->build_presentation(context);
     stage.run(2.0);
-    const auto voices = values_of("speak_voice");
+    const auto voices = voices_said();
     ASSERT_EQ(voices.size(), 1u);
-    EXPECT_TRUE(voices[0][1] == 40 || voices[0][1] == 41) << voices[0][1];
+    EXPECT_TRUE(voices[0].second == 40 || voices[0].second == 41) << voices[0].second;
 }
 
 // ---- The stand-alone action ----
@@ -730,17 +738,23 @@ TEST_F(standalone_action, TheUnitActsOnItselfAndIsStruck)
     const driver::node_ptr node = act::play_standalone_action(stage, plain_attack, *player);
     ASSERT_TRUE(node);
     stage.run(2.0);
-    const double id = double(player->id);
-    std::vector<std::vector<double>> waits;
+    const std::int32_t id = player->id;
+    std::vector<std::int32_t> waits;
     for (const span_t& s : stage.spans)
-        if (s.name == "unit_wait") waits.push_back(s.values);
-    EXPECT_EQ(waits, (std::vector<std::vector<double>>{{id}, {id}})) << "as the user and as the subject";
+        if (s.call.is<&interface_t::unit_wait>()) waits.push_back(std::get<0>(s.call.args<&interface_t::unit_wait>()));
+    EXPECT_EQ(waits, (std::vector<std::int32_t>{id, id})) << "as the user and as the subject";
     ASSERT_TRUE(stage.start_of("ATTACK0") >= 0.0);
-    for (const span_t& s : stage.spans)
-        if (s.name == "ATTACK0") EXPECT_EQ(s.values, (std::vector<double>{id, 1.0, 0.8})) << "a strong result";
+    for (const span_t& s : stage.spans) {
+        if (s.name != "ATTACK0") continue;
+        const auto& [unit_id, motion, play_flag, holder, seconds] = s.call.args<&interface_t::play_motion>();
+        EXPECT_EQ(unit_id, id);
+        EXPECT_TRUE(play_flag) << "a strong result";
+        EXPECT_EQ(seconds, 0.8);
+    }
     bool attack_voice = false;
     for (const span_t& s : stage.spans)
-        attack_voice |= s.name == "speak_line" && s.values.size() == 2 && s.values[1] == 5.0;
+        attack_voice |=
+            s.call.is<&interface_t::speak_line>() && std::get<1>(s.call.args<&interface_t::speak_line>()) == 5;
     EXPECT_TRUE(attack_voice) << "the plain attack's voice";
     act::forget_motion_table();
 }

@@ -17,18 +17,10 @@ constexpr std::int32_t mover = 0x20000005, onto = 0x20000006;
 constexpr double start_slack = frame;
 constexpr double p1 = 0.4, p2 = 1.2, p7 = 2.0;
 
-// The stage, with the units' "DAMAGE" lengths, the leap's values in full and the tokens the
-// poses are held by.
+using Interface::interface_t;
+
+// The stage, with the units' "DAMAGE" lengths and the tokens the poses are held by.
 struct combine_stage_t : stage_interface_t {
-    Interface::node_ptr dynamic_move(std::int32_t unit_id, std::int32_t value, std::int32_t start_direction,
-                                     std::int32_t end_direction, std::int32_t target_unit_id, std::int32_t target_value,
-                                     double duration, float height) override
-    {
-        auto n = named("leap", {double(unit_id), double(value), double(start_direction), double(end_direction),
-                                double(target_unit_id), double(target_value), duration, height});
-        n->units = {unit_id};
-        return n;
-    }
     double motion_length(std::int32_t unit_id, const std::string& motion) const override
     {
         const auto found = lengths.find({unit_id, motion});
@@ -77,7 +69,7 @@ struct combine_run_t {
     {
         std::vector<span_t> out;
         for (const span_t& s : iface.spans)
-            if (s.name == name && !s.values.empty() && s.values[0] == unit) out.push_back(s);
+            if (s.name == name && std::find(s.units.begin(), s.units.end(), unit) != s.units.end()) out.push_back(s);
         return out;
     }
     // Whether the unit's span of that name started at `at`.
@@ -98,13 +90,18 @@ TEST(Combine, TheMoverPlaysItsMotionTurnsAndLeapsFromPoint1ToPoint2)
     const auto turns = run.spans_of("set_facing", mover);
     ASSERT_EQ(turns.size(), 2u);
     EXPECT_NEAR(turns[0].start, 0.0, start_slack);
-    EXPECT_EQ(turns[0].values, (std::vector<double>{mover, 2, 0, 0})) << "towards the target, no refresh";
+    using facing_t = Interface::call_args_t<&interface_t::set_facing>;
+    EXPECT_EQ(turns[0].call.args<&interface_t::set_facing>(), (facing_t{mover, 2u, false, false}))
+        << "towards the target, no refresh";
     EXPECT_NEAR(turns[1].start, p2 - 16.0 / 30.0, start_slack) << "the second turn comes 16 frames before landing";
-    EXPECT_EQ(turns[1].values, (std::vector<double>{mover, 5, 0, 0})) << "as the target faces";
-    const auto leap = run.spans_of("leap", mover);
+    EXPECT_EQ(turns[1].call.args<&interface_t::set_facing>(), (facing_t{mover, 5u, false, false}))
+        << "as the target faces";
+    const auto leap = run.spans_of("dynamic_move", mover);
     ASSERT_EQ(leap.size(), 1u);
     EXPECT_NEAR(leap[0].start, p1, start_slack);
-    EXPECT_EQ(leap[0].values, (std::vector<double>{mover, 0x21000003, 2, 5, onto, 7, p2 - p1, 0.0}))
+    using leap_t = Interface::call_args_t<&interface_t::dynamic_move>;
+    EXPECT_EQ(leap[0].call.args<&interface_t::dynamic_move>(),
+              (leap_t{mover, 0x21000003, 2, 5, onto, 7, p2 - p1, 0.0f}))
         << "both values and facings go to the leap unchanged, and it lasts until point 2";
 }
 
@@ -131,7 +128,7 @@ TEST(Combine, WithoutAPlacementBothLeaveWhenTheLeapEndsAndAKeptHandleGoesFirst)
             EXPECT_GT(run.iface.frame_of("remove_actor"), run.iface.frame_of("release_later"))
                 << "the units leave a tick after the handle goes";
         }
-        EXPECT_EQ(run.iface.start_of("place_actor"), -1.0);
+        EXPECT_EQ(run.iface.start_of("place_actor_at"), -1.0);
         EXPECT_EQ(run.iface.start_of("DAMAGE"), -1.0);
     }
 }
@@ -150,14 +147,20 @@ TEST(Combine, WithAPlacementBothAreTurnedAndSetDownAtPoint7AndStay)
             double x, z, dir;
         };
         for (const auto& [unit, x, z, dir] : {set_down_t{onto, 6, 7, 6}, set_down_t{mover, 3, 4, 1}}) {
-            const auto placed = run.spans_of("place_actor", unit);
+            const auto placed = run.spans_of("place_actor_at", unit);
             ASSERT_EQ(placed.size(), 1u);
             EXPECT_NEAR(placed[0].start, p7, start_slack);
-            EXPECT_EQ(placed[0].values, (std::vector<double>{double(unit), x, z, 0.0})) << "on the ground";
+            using placed_t = Interface::call_args_t<&interface_t::place_actor_at>;
+            EXPECT_EQ(placed[0].call.args<&interface_t::place_actor_at>(),
+                      (placed_t{unit, {std::int32_t(x), std::int32_t(z)}, 0.0f}))
+                << "on the ground";
             const auto turns = run.spans_of("set_facing", unit);
             ASSERT_FALSE(turns.empty());
             EXPECT_NEAR(turns.back().start, p7, start_slack);
-            EXPECT_EQ(turns.back().values, (std::vector<double>{double(unit), dir, 0, 1})) << "turned at once";
+            using facing_t = Interface::call_args_t<&interface_t::set_facing>;
+            EXPECT_EQ(turns.back().call.args<&interface_t::set_facing>(),
+                      (facing_t{unit, std::uint32_t(dir), false, true}))
+                << "turned at once";
         }
     }
 }
@@ -182,13 +185,15 @@ TEST(Combine, EachUnitHoldsTheHurtPoseForItsOwnLengthOrHalfASecondOnOneSharedTok
                 const auto poses = run.spans_of("DAMAGE", unit);
                 ASSERT_EQ(poses.size(), 1u);
                 EXPECT_NEAR(poses[0].start, p7, start_slack);
-                EXPECT_EQ(poses[0].values[2], length) << "left after the motion's own length";
+                EXPECT_EQ(std::get<1>(poses[0].call.args<&interface_t::play_state_motion>()), length)
+                    << "left after the motion's own length";
                 EXPECT_FALSE(run.iface.poses.contains(unit));
                 continue;
             }
             EXPECT_TRUE(run.spans_of("DAMAGE", unit).empty());
             ASSERT_TRUE(run.started_at("set_motion", unit, p7));
-            EXPECT_EQ(run.spans_of("set_motion", unit)[0].values[1], 9) << "the hurt state";
+            EXPECT_EQ(std::get<1>(run.spans_of("set_motion", unit)[0].call.args<&interface_t::set_motion>()), 9)
+                << "the hurt state";
             tokens.push_back(run.iface.poses[unit]);
         }
         for (const auto& token : tokens) {
@@ -208,7 +213,7 @@ TEST(Combine, AnUnsetCellLeavesThatUnitWhereItLanded)
     run.set_down();
     run.order.record->x = INT_MIN;
     run.play();
-    EXPECT_TRUE(run.spans_of("place_actor", mover).empty());
-    EXPECT_TRUE(run.started_at("place_actor", onto, p7)) << "the other unit is set down as usual";
+    EXPECT_TRUE(run.spans_of("place_actor_at", mover).empty());
+    EXPECT_TRUE(run.started_at("place_actor_at", onto, p7)) << "the other unit is set down as usual";
     EXPECT_TRUE(run.started_at("set_motion", mover, p7)) << "and both take the hurt pose";
 }

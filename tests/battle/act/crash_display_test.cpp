@@ -85,11 +85,13 @@ TEST_F(CrashDisplay, EachCrashShowsItsNumberWhereItHappenedAndTheSubjectsOwnFoll
     for (const expected_t& e : expected) {
         SCOPED_TRACE("unit " + std::to_string(int(e.unit)) + " shows " + std::to_string(int(e.value)));
         const auto it = std::find_if(pops.begin(), pops.end(), [&](const span_t* s) {
-            return s->values[2] == e.unit && s->values[3] == e.value;
+            const auto& [point, unit_id, value, flag] = s->call.args<&Interface::interface_t::pop_number_at>();
+            return unit_id == e.unit && value == e.value;
         });
         ASSERT_NE(it, pops.end()) << "no such number rose";
-        EXPECT_FLOAT_EQ((*it)->values[0], e.x);
-        EXPECT_FLOAT_EQ((*it)->values[1], 4.5);
+        const auto point = std::get<0>((*it)->call.args<&Interface::interface_t::pop_number_at>());
+        EXPECT_FLOAT_EQ(point.x, e.x);
+        EXPECT_FLOAT_EQ(point.z, 4.5f);
         EXPECT_NEAR((*it)->start, e.start, 2 * frame);
     }
 }

@@ -195,7 +195,7 @@ TEST_F(damage_part, AStruckUserPlaysTheDamageMotionOnceAndIsResetAfterIt)
 {
     act::subject_t& s = struck(user.unit_id, 0.5);
     s.kind_id = user.kind_id;
-    EXPECT_EQ(shown(*damage(1)), (lines_t{"0.0 DAMAGE 1 0 2", "1.0 release_later", "2.0 motion_reset 1"}));
+    EXPECT_EQ(shown(*damage(1)), (lines_t{"0.0 DAMAGE 1 2", "1.0 release_later", "2.0 motion_reset 1"}));
     EXPECT_TRUE(stage.poses.empty()) << "no base pose for the user";
 }
 
@@ -216,7 +216,7 @@ TEST_P(answers_by_another_kind, ShowTheSatelliteAndStepBack)
     s.area2 = {5, 6, 6, 7};
     const lines_t lines = shown(*damage(3));
     char step[96];
-    std::snprintf(step, sizeof step, "0.0 step 7 6 5 6 nan nan 0.1 %g 0.2 0.3 nan nan", c.back);
+    std::snprintf(step, sizeof step, "0.0 step 7 6 5 6 6 7 nan nan 0.1 %g 0.2 0.3 none", c.back);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], "0.0 set_facing 7 2 0 0");
     EXPECT_EQ(lines[1].substr(0, 11), "0.0 SUPPORT");
@@ -229,12 +229,14 @@ TEST_P(answers_by_another_kind, ShowTheSatelliteAndStepBack)
         stage.spans.begin())];
     const float phi = 6.2831855f / 4.0f;
     const D3DXVECTOR3 q = halvex::stratum::grid_to_world({5.0f + 1.5f * std::sin(phi), 6.0f - 1.5f * std::cos(phi)});
-    EXPECT_EQ(satellite.values[0], 30);
-    EXPECT_FLOAT_EQ(float(satellite.values[1]), q.x);
-    EXPECT_FLOAT_EQ(float(satellite.values[3]), q.z - 0.25f);
-    EXPECT_FLOAT_EQ(float(satellite.values[4]), phi);
-    EXPECT_EQ(std::vector<double>(satellite.values.begin() + 5, satellite.values.end()),
-              (std::vector<double>{c.hold, 0.2, 0.3}));
+    const auto& [kind_id, point, angle, motion, first, second, third] =
+        satellite.call.args<&Interface::interface_t::show_satellite>();
+    EXPECT_EQ(kind_id, 30);
+    EXPECT_FLOAT_EQ(point.x, q.x);
+    EXPECT_FLOAT_EQ(point.z, q.z - 0.25f);
+    EXPECT_FLOAT_EQ(angle, phi);
+    EXPECT_EQ(motion, "SUPPORT");
+    EXPECT_EQ((std::vector<double>{first, second, third}), (std::vector<double>{c.hold, 0.2, 0.3}));
 }
 
 const answer_case_t answer_cases[] = {
@@ -267,13 +269,13 @@ TEST_F(damage_part, ASupporterStepsInWhileTheAnsweredUnitHoldsStill)
     standing.x = 2;
     standing.z = 6;
     stage.actors.place(standing);
-    EXPECT_EQ(shown(*damage(1)),
-              (lines_t{"0.0 hold_actor 7 1", "0.0 set_facing 40 2 0 0", "0.0 FIRE 40 1 1.1",
-                       "0.0 step 40 2 2 6 nan nan 0.1 1.1 0.2 4.5 6.5 6", "0.0 release_later", "1.0 release_later"}))
+    EXPECT_EQ(shown(*damage(1)), (lines_t{"0.0 hold_actor 7 1", "0.0 set_facing 40 2 0 0", "0.0 FIRE 40 1 1.1",
+                                          "0.0 step 40 2 2 6 3 7 nan nan 0.1 1.1 0.2 4.5 6.5 6", "0.0 release_later",
+                                          "1.0 release_later"}))
         << "from where the supporter stands to beside the answered unit";
     stage.actors.clear();
     clear_shown();
-    EXPECT_EQ(shown(*damage(1))[3], "0.0 step 40 2 5 6 nan nan 0.1 1.1 0.2 1.5 6.5 6")
+    EXPECT_EQ(shown(*damage(1))[3], "0.0 step 40 2 5 6 6 7 nan nan 0.1 1.1 0.2 1.5 6.5 6")
         << "a supporter the view does not know starts from the answered unit";
 }
 

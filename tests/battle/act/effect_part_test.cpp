@@ -141,7 +141,8 @@ TEST_F(effect_part, TargetModesChooseTheAimPoints)
         ASSERT_EQ(stage.aimed.size(), 1u);
         EXPECT_EQ(points_of(stage.aimed[0]), c.aims);
         EXPECT_EQ(points_of(stage.struck_points[0]), (std::vector<std::string>{"7,1", "8,1"}));
-        EXPECT_EQ(stage.spans.back().values.back(), c.attach);
+        EXPECT_EQ(std::get<6>(stage.spans.back().call.args<&Interface::interface_t::play_effect_on_points>()),
+                  c.attach);
         EXPECT_EQ(action->subjects.back().effect_mark, 0) << "marks are cleared before the effect";
     }
 }

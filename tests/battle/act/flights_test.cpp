@@ -15,6 +15,7 @@
 namespace {
 
 using namespace play_harness;
+using Interface::interface_t;
 
 // A stage whose moves last as long as they are asked to, and which keeps the tokens that the
 // scaling of a flown object watches.
@@ -22,15 +23,15 @@ class flight_stage_t : public stage_interface_t {
 public:
     Interface::node_ptr fly_to(std::int32_t unit_id, halvex::stratum::grid_point_t cell, double seconds) override
     {
-        return lasting("fly", seconds, {double(unit_id), double(cell.x), double(cell.z)});
+        return lasting(unit_id, seconds, typed<&interface_t::fly_to>("fly_to", unit_id, cell, seconds));
     }
     Interface::node_ptr toss(std::int32_t unit_id, float height, double duration, double span) override
     {
-        return lasting("toss", duration, {double(unit_id), height, span});
+        return lasting(unit_id, duration, typed<&interface_t::toss>("toss", unit_id, height, duration, span));
     }
     Interface::node_ptr subside(std::int32_t unit_id, double seconds) override
     {
-        return lasting("subside", seconds, {double(unit_id)});
+        return lasting(unit_id, seconds, typed<&interface_t::subside>("subside", unit_id, seconds));
     }
     Interface::node_ptr hiscale(std::int32_t unit_id, std::weak_ptr<void> token, float peak_height,
                                 float peak_scale) override
@@ -59,13 +60,11 @@ public:
     std::vector<std::weak_ptr<void>> scale_tokens;
 
 private:
-    // A "busy" command lasts its first value; the move's own values follow it.
-    Interface::node_ptr lasting(const char* label, double seconds, std::vector<double> values)
+    // The move's call, lasting its seconds.
+    static Interface::node_ptr lasting(std::int32_t unit_id, double seconds, std::shared_ptr<Interface::call_node_t> n)
     {
-        values.insert(values.begin(), seconds);
-        auto n = named("busy", std::move(values));
-        n->text = label;
-        n->units = {std::int32_t(n->values[1])};
+        n->seconds = seconds;
+        n->units = {unit_id};
         return n;
     }
 };
@@ -140,8 +139,9 @@ TEST_F(flights_test, EachFlightArcsSinksSoundsAndEndsAsItsHeightRatioAndModeSay)
         run.run(3.0);
         EXPECT_TRUE(held_ref.expired());
 
-        EXPECT_NEAR(run.span("fly").start, 0.5, slack);
-        EXPECT_EQ(run.span("fly").values, (std::vector<double>{1.0, 7, double(f.end.x), double(f.end.y)}));
+        EXPECT_NEAR(run.span("fly_to").start, 0.5, slack);
+        using fly_t = Interface::call_args_t<&interface_t::fly_to>;
+        EXPECT_EQ(run.span("fly_to").call.args<&interface_t::fly_to>(), (fly_t{7, {f.end.x, f.end.y}, 1.0}));
         EXPECT_EQ(run.count("toss"), c.arcs ? 1 : 0);
         EXPECT_EQ(run.count("hiscale"), c.scales ? 1 : 0);
         EXPECT_EQ(run.count("blur"), 0);
@@ -157,7 +157,8 @@ TEST_F(flights_test, EachFlightArcsSinksSoundsAndEndsAsItsHeightRatioAndModeSay)
         if (c.cracks) EXPECT_NEAR(run.span("ef093").start, rest, slack);
         const span_t& end = run.span(stays ? "place_actor" : "remove_actor");
         EXPECT_NEAR(end.start, rest, slack);
-        if (stays) EXPECT_EQ(end.values, (std::vector<double>{7, double(f.end.x), double(f.end.y)}));
+        using place_t = Interface::call_args_t<&interface_t::place_actor>;
+        if (stays) EXPECT_EQ(end.call.args<&interface_t::place_actor>(), (place_t{7, {f.end.x, f.end.y}}));
         EXPECT_NEAR(run.span("the jar lands").start, rest, slack) << "the line shows as the object comes to rest";
         EXPECT_NEAR(run.span("release_token_later").start, rest, slack);
         for (const auto& token : run.scale_tokens)
@@ -177,8 +178,9 @@ TEST_F(flights_test, AFlightScalesByItsAngleToTheScreenAndBlursWhenAsked)
     stage.run(0.1);
     ASSERT_EQ(stage.count("blur"), 1);
     EXPECT_NEAR(stage.span("blur").start, 0.0, slack) << "the trail starts as the object leaves";
-    EXPECT_FLOAT_EQ(float(stage.span("hiscale").values[2]), flight_scale(3.0f, 4.0f));
-    EXPECT_FLOAT_EQ(float(stage.span("hiscale").values[1]), 2.0f) << "scaled up to the flight's peak";
+    const auto& [scaled, token, peak_height, peak_scale] = stage.span("hiscale").call.args<&interface_t::hiscale>();
+    EXPECT_FLOAT_EQ(peak_scale, flight_scale(3.0f, 4.0f));
+    EXPECT_FLOAT_EQ(peak_height, 2.0f) << "scaled up to the flight's peak";
     ASSERT_EQ(stage.scale_tokens.size(), 1u);
     EXPECT_FALSE(stage.scale_tokens[0].expired()) << "the object is still in the air";
     stage.run(1.0);
@@ -192,10 +194,10 @@ TEST_F(flights_test, EveryFlightOfAnActionIsShownInListOrder)
     flights[1].text = {};
     present_flights(flights, stage, timelines, timing_with(0.2, 0.3), 0);
     stage.run(2.0);
-    std::vector<double> flown;
+    std::vector<std::int32_t> flown;
     for (const span_t& s : stage.spans)
-        if (s.name == "fly") flown.push_back(s.values[1]);
-    EXPECT_EQ(flown, (std::vector<double>{7, 8}));
+        if (s.call.is<&interface_t::fly_to>()) flown.push_back(std::get<0>(s.call.args<&interface_t::fly_to>()));
+    EXPECT_EQ(flown, (std::vector<std::int32_t>{7, 8}));
     EXPECT_EQ(stage.count("place_actor"), 1);
     EXPECT_EQ(stage.count("remove_actor"), 1);
     EXPECT_EQ(stage.count("the jar lands"), 1) << "only the first flight has a line";
@@ -233,18 +235,22 @@ TEST_F(flights_test, AScatteredItemLeavesTheCentreOnARandomArcFromTheScattersOwn
     stage.run(2.0);
     const span_t& snap = stage.span("snap_to_cell");
     EXPECT_NEAR(snap.start, 0.5, slack);
-    EXPECT_EQ(snap.values, (std::vector<double>{11, 2.5, 2.5, 5.0})) << "from above the centre";
-    const span_t& fly = stage.span("fly");
-    EXPECT_NEAR(fly.values[0], duration, 1e-9);
-    EXPECT_EQ(std::vector<double>(fly.values.begin() + 1, fly.values.end()), (std::vector<double>{11, 5, 6}));
-    const span_t& toss = stage.span("toss");
-    EXPECT_NEAR(toss.values[0], duration, 1e-9);
-    EXPECT_NEAR(toss.values[2], peak, 1e-5);
-    EXPECT_EQ(toss.values[3], 1.0) << "a scattered item completes its arc";
-    EXPECT_NEAR(stage.span("hiscale").values[1], peak, 1e-5);
-    EXPECT_FLOAT_EQ(float(stage.span("hiscale").values[2]), flight_scale(2.5f, 3.5f));
+    const auto& [snapped, from, from_height] = snap.call.args<&interface_t::snap_to_cell>();
+    EXPECT_EQ(snapped, 11);
+    EXPECT_TRUE(from.x == 2.5f && from.z == 2.5f && from_height == 5.0f) << "from above the centre";
+    const auto& [flown, cell, flight_seconds] = stage.span("fly_to").call.args<&interface_t::fly_to>();
+    EXPECT_NEAR(flight_seconds, duration, 1e-9);
+    EXPECT_EQ(flown, 11);
+    EXPECT_EQ(cell, (halvex::stratum::grid_point_t{5, 6}));
+    const auto& [tossed, height, toss_seconds, span] = stage.span("toss").call.args<&interface_t::toss>();
+    EXPECT_NEAR(toss_seconds, duration, 1e-9);
+    EXPECT_NEAR(height, peak, 1e-5);
+    EXPECT_EQ(span, 1.0) << "a scattered item completes its arc";
+    const auto& [scaled, token, peak_height, peak_scale] = stage.span("hiscale").call.args<&interface_t::hiscale>();
+    EXPECT_NEAR(peak_height, peak, 1e-5);
+    EXPECT_FLOAT_EQ(peak_scale, flight_scale(2.5f, 3.5f));
     EXPECT_NEAR(stage.span("sc033").start, 0.5 + duration, slack);
-    EXPECT_FLOAT_EQ(float(stage.span("sc033").values[0]), 0.75f);
+    EXPECT_FLOAT_EQ(std::get<1>(stage.span("sc033").call.args<&interface_t::play_se>()), 0.75f);
     EXPECT_EQ(stage.count("remove_actor"), 0) << "a landed item stays";
 }
 
@@ -277,16 +283,18 @@ TEST_F(flights_test, ScatteredItemsSoundAndStayByModeAndDropInPlaceWithoutAWay)
         scatter_random_state() = 99;
         present_scatter(drops, run, lines, timing_with(0.25, 0.0), 0);
         run.run(2.5);
-        EXPECT_EQ(run.count("fly"), c.flies ? 1 : 0);
+        EXPECT_EQ(run.count("fly_to"), c.flies ? 1 : 0);
         EXPECT_EQ(run.count("subside"), c.flies ? 0 : 1);
         if (!c.flies) {
-            EXPECT_EQ(run.span("set_position").values, (std::vector<double>{11, 3.0}));
+            using position_t = Interface::call_args_t<&interface_t::set_position>;
+            EXPECT_EQ(run.span("set_position").call.args<&interface_t::set_position>(), (position_t{11, 3.0f}));
             EXPECT_NEAR(run.span("subside").start, 0.25, slack);
             EXPECT_NEAR(run.span(c.sound).start, 1.25, slack) << "the sound plays once it has dropped";
             EXPECT_EQ(scatter_random_state(), 99u) << "dropping in place draws nothing";
         }
         EXPECT_EQ(run.count(c.sound), 1);
-        EXPECT_FLOAT_EQ(float(run.span(c.sound).values[0]), c.sound == std::string("ef093") ? 1.0f : 0.75f);
+        EXPECT_FLOAT_EQ(std::get<1>(run.span(c.sound).call.args<&interface_t::play_se>()),
+                        c.sound == std::string("ef093") ? 1.0f : 0.75f);
         EXPECT_EQ(run.count("remove_actor"), c.removed ? 1 : 0);
     }
 }
@@ -309,10 +317,11 @@ TEST_F(flights_test, AScatteredItemWaitsForItsWatchAndLetsItsTokenGoAsItMoves)
     drops.landings.clear();
 
     stage.run(1.0);
-    std::vector<double> set_at;
+    std::vector<std::int32_t> set_at;
     for (const span_t& s : stage.spans)
-        if (s.name == "set_position") set_at.push_back(s.values[0]);
-    EXPECT_EQ(set_at, (std::vector<double>{12, 13, 14})) << "all but the waiting item start together";
+        if (s.call.is<&interface_t::set_position>())
+            set_at.push_back(std::get<0>(s.call.args<&interface_t::set_position>()));
+    EXPECT_EQ(set_at, (std::vector<std::int32_t>{12, 13, 14})) << "all but the waiting item start together";
     EXPECT_FALSE(own_ref.expired()) << "the item's token lives while it waits";
     for (const span_t& s : stage.spans)
         if (s.name == "set_position") EXPECT_NEAR(s.start, 0.3, slack);
@@ -324,9 +333,12 @@ TEST_F(flights_test, AScatteredItemWaitsForItsWatchAndLetsItsTokenGoAsItMoves)
     EXPECT_EQ(stage.count("ef093"), 2) << "both broken items crack";
     EXPECT_EQ(stage.count("sc033"), 2);
     ASSERT_EQ(stage.count("remove_actor"), 1);
-    EXPECT_EQ(stage.span("remove_actor").values, (std::vector<double>{13})) << "only the item gone for good";
+    EXPECT_EQ(stage.span("remove_actor").call.args<&interface_t::remove_actor>(), std::tuple{13})
+        << "only the item gone for good";
     EXPECT_NEAR(stage.span("the bottle broke").start, 1.3, slack);
-    EXPECT_EQ(stage.span("two arrows broke").values, (std::vector<double>{5, 0})) << "under the action's serial";
+    const auto& [serial, line, holder, cancel] = stage.span("two arrows broke").call.args<&interface_t::dynamic_log2>();
+    EXPECT_EQ(serial, 5u) << "under the action's serial";
+    EXPECT_FALSE(cancel);
 }
 
 TEST(scatter_random, DrawsInRangesFromOneXorshiftWord)
@@ -362,15 +374,18 @@ TEST_F(flights_test, PopUpsRiseHalfASecondApartOverTheUsersFirstCell)
         present_popups({0x21000001, 0x21000003, 0x21000005}, run, lines, area_t{3, 4, 5, 6}, early);
         run.run(2.0);
         const double first = early ? 0.35 : 0.2;
-        std::vector<double> ids;
+        std::vector<std::int32_t> ids;
         int k = 0;
         for (const span_t& s : run.spans) {
             if (s.name != "pop_item") continue;
             EXPECT_NEAR(s.start, first + 0.5 * k++, slack);
-            EXPECT_EQ(std::vector<double>(s.values.begin() + 1, s.values.end()), (std::vector<double>{3, 4, 0, 0}));
-            ids.push_back(s.values[0]);
+            const auto& [kind_id, cell, burn, unit_id] = s.call.args<&interface_t::pop_item>();
+            EXPECT_EQ(cell, (halvex::stratum::grid_point_t{3, 4}));
+            EXPECT_FALSE(burn);
+            EXPECT_EQ(unit_id, 0);
+            ids.push_back(kind_id);
         }
-        EXPECT_EQ(ids, (std::vector<double>{0x21000001, 0x21000003, 0x21000005}));
+        EXPECT_EQ(ids, (std::vector<std::int32_t>{0x21000001, 0x21000003, 0x21000005}));
     }
 }
 

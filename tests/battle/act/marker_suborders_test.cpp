@@ -162,7 +162,8 @@ TEST(MarkerSuborders, TheBlindIsClearedWithZeroAndTheScopeKeepsItsSource)
     EXPECT_FALSE(scope->source.expired()) << "the scope command holds its source until it shows";
     stage.iface.run(1.0);
     for (const span_t& s : stage.iface.spans) {
-        if (s.name == "set_marker_blind") EXPECT_EQ(s.values, (std::vector<double>{0.0}));
+        if (s.call.is<&Interface::interface_t::set_marker_blind>())
+            EXPECT_EQ(s.call.args<&Interface::interface_t::set_marker_blind>(), std::tuple{false});
         if (s.call.is<&Interface::interface_t::show_scope2>()) {
             const auto& [value, shown_source, flag] = s.call.args<&Interface::interface_t::show_scope2>();
             EXPECT_EQ(value, 4);

@@ -158,41 +158,41 @@ TEST_P(step_runs, StepTheChosenUnits)
 const unitinf_t step_size4 = info_of_size(4), step_size2 = info_of_size(2);
 
 const step_case_t step_cases[] = {
-    {"the_user_until_the_10th_and_2nd_points", "[1]", {}, {"0.0 step 1 2 4 4 0 nan 0.1 1.05 nan 0.45 nan nan"}},
+    {"the_user_until_the_10th_and_2nd_points", "[1]", {}, {"0.0 step 1 2 4 4 5 5 0 nan 0.1 1.05 nan 0.45 none"}},
     {"the_end_clamped_to_the_9th_point",
      "[1, 1.0, 0.5, 0.2, 0.3, 0.25, 2]",
      [](act::action_t&, act::timing_t& t) { t.entry[6] = 3.0; },
-     {"0.0 step 1 2 4 4 1 0.5 0.2 2 0.3 0.45 nan nan"}},
-    {"the_end_at_the_3rd_point", "[1, 0, 0, 0.1, 0, 0.1, 3]", {}, {"0.0 step 1 2 4 4 0 0 0.1 0.7 0 0.45 nan nan"}},
+     {"0.0 step 1 2 4 4 5 5 1 0.5 0.2 2 0.3 0.45 none"}},
+    {"the_end_at_the_3rd_point", "[1, 0, 0, 0.1, 0, 0.1, 3]", {}, {"0.0 step 1 2 4 4 5 5 0 0 0.1 0.7 0 0.45 none"}},
     {"a_unit_of_size_4_doubles_its_offsets_and_reaches_from_its_edge",
      "[1, 1.0, 0.5]",
      [](act::action_t& a, act::timing_t&) { a.user.info = &step_size4; },
-     {"0.0 step 1 2 4 4 2 1 0.1 1.05 nan 2.95 nan nan"}},
+     {"0.0 step 1 2 4 4 5 5 2 1 0.1 1.05 nan 2.95 none"}},
     {"a_large_unit_facing_a_diagonal_reaches_further",
      "[1, 1.0]",
      [](act::action_t& a, act::timing_t&) {
          a.user.info = &step_size2;
          a.user.dir = 3;
      },
-     {"0.0 step 1 3 4 4 1.41421 nan 0.1 1.05 nan 1.19693 nan nan"}},
+     {"0.0 step 1 3 4 4 5 5 1.41421 nan 0.1 1.05 nan 1.19693 none"}},
     {"a_wide_stepping_kind_grows_its_offsets_only",
      "[1, 1.0, 1.0]",
      [](act::action_t& a, act::timing_t&) { a.user.party_flags = 1 << 10; },
-     {"0.0 step 1 2 4 4 1.41421 1.41421 0.1 1.05 nan 0.45 nan nan"}},
+     {"0.0 step 1 2 4 4 5 5 1.41421 1.41421 0.1 1.05 nan 0.45 none"}},
     {"the_targets_step_away_from_the_user",
      "[4194305]",
      [](act::action_t& a, act::timing_t&) {
          add_subject(a, 7, 101, 2);
          add_subject(a, 8, 101, 0);
      },
-     {"0.0 step 8 6 8 3 0 nan 0.1 1.05 nan 0.45 nan nan"}},
+     {"0.0 step 8 6 8 3 9 4 0 nan 0.1 1.05 nan 0.45 none"}},
     {"the_struck_step_toward_the_user",
      "[12648449]", // bits 16, 22 and 23
      [](act::action_t& a, act::timing_t&) {
          add_subject(a, 7, 101, 2);
          add_subject(a, 8, 101, 0).substitute_race = 30;
      },
-     {"0.0 step 7 6 7 3 0 nan 0.1 1.05 nan 0 5.65 3.45"}},
+     {"0.0 step 7 6 7 3 8 4 0 nan 0.1 1.05 nan 0 5.65 3.45"}},
     {"a_larger_target_aims_its_corner",
      "[12648449]",
      [](act::action_t& a, act::timing_t&) {
@@ -200,7 +200,7 @@ const step_case_t step_cases[] = {
          s.info = &step_size2;
          s.area2 = {7, 3, 9, 5};
      },
-     {"0.0 step 7 6 7 3 0 nan 0.1 1.05 nan 0 5.475 3.275"}},
+     {"0.0 step 7 6 7 3 9 5 0 nan 0.1 1.05 nan 0 5.475 3.275"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(table, step_runs, ::testing::ValuesIn(step_cases),
@@ -355,7 +355,7 @@ TEST_F(blow_part, KnockedUnitsSlideBumpOrTurnAndLinksStartWhenTheyAreHit)
     part->prepare(context, *action, 0.0, timing);
     EXPECT_EQ(shown(*part, 4.0),
               (lines_t{"0.0 set_facing 5 4 0 0", "0.0 move2 7 7 5 2 2.045 0", "0.0 set_facing 9 6 0 0",
-                       "0.0 step 9 2 3 6 2 nan 0.045 0.195 0.1 0.9 nan nan", "1.0 sb005 1",
+                       "0.0 step 9 2 3 6 4 7 2 nan 0.045 0.195 0.1 0.9 none", "1.0 sb005 1",
                        "1.0 move2 26 8 5 2 2.045 0", "2.2 sb005 1", "2.2 move2 27 9 5 2 2.045 0"}));
 }
 
@@ -391,15 +391,16 @@ TEST_F(movement_parts, WarpedUnitsArePlacedWithWhatWentWithThem)
     add_subject(*action, 10, 101, 0); // not struck: stays
     EXPECT_EQ(shown(*part_of("[12, 2]")),
               (lines_t{"0.0 clear_held_object", "0.0 camera_to_rect 8 8 3 9 4 nan", "0.0 place_actor 20 2 2",
-                       "0.0 place_actor 8 8 3", "0.0 launch 8 1", "0.0 play_effect_info 41 8 8 3 8 3",
-                       "0.0 play_effect_info 40 8 8 3 8 3", "0.0 place_actor 9 6 6", "0.0 launch 9 1",
-                       "0.1 play_effect_info 41 9 6 6 6 6", "0.1 play_effect_info 40 9 6 6 6 6"}));
-    EXPECT_NEAR(stage.start_of("play_effect_info") - stage.start_of("launch"), 0.05, 2 * stage.frame_seconds)
+                       "0.0 place_actor 8 8 3", "0.0 subside 8 1", "0.0 play_effect_info 41 8 3 9 4 8 8 3 9 4",
+                       "0.0 play_effect_info 40 8 3 9 4 8 8 3 9 4", "0.0 place_actor 9 6 6", "0.0 subside 9 1",
+                       "0.1 play_effect_info 41 6 6 7 7 9 6 6 7 7", "0.1 play_effect_info 40 6 6 7 7 9 6 6 7 7"}));
+    EXPECT_NEAR(stage.start_of("play_effect_info") - stage.start_of("subside"), 0.05, 2 * stage.frame_seconds)
         << "the effects show once the unit has landed";
     clear_shown();
     EXPECT_EQ(shown(*part_of("[12, 1]")),
-              (lines_t{"0.0 place_actor 20 2 2", "0.0 place_actor 8 8 3", "0.0 play_effect_info 41 8 8 3 8 3",
-                       "0.0 launch 8", "0.0 place_actor 9 6 6", "0.0 play_effect_info 41 9 6 6 6 6", "0.0 launch 9"}));
+              (lines_t{"0.0 place_actor 20 2 2", "0.0 place_actor 8 8 3", "0.0 play_effect_info 41 8 3 9 4 8 8 3 9 4",
+                       "0.0 launch 8", "0.0 place_actor 9 6 6", "0.0 play_effect_info 41 6 6 7 7 9 6 6 7 7",
+                       "0.0 launch 9"}));
     for (const char* entry : {"[12]", "[12, 3]"}) {
         SCOPED_TRACE(entry);
         clear_shown();

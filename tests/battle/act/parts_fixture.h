@@ -131,7 +131,7 @@ protected:
                 std::snprintf(value, sizeof value, " %g", v);
                 line += value;
             }
-            out.push_back(line + s.call.args_text());
+            out.push_back(line + arguments_of(s));
         }
         return out;
     }

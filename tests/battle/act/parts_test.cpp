@@ -210,22 +210,22 @@ const shown_case_t shown_cases[] = {
     {"hitmark_52_on_a_strong_hit",
      "[4, 52]",
      [](act::action_t& a, parts_stage_t&) { one_struck(a, 3, 0); },
-     {"0.0 play_effect_info 50 7 4 4 7 1"}},
+     {"0.0 play_effect_info 50 4 4 5 5 7 7 1 8 2"}},
     {"hitmark_52_on_a_special_hit",
      "[4, 52]",
      [](act::action_t& a, parts_stage_t&) { one_struck(a, 3, 1); },
-     {"0.0 play_effect_info 51 7 4 4 7 1"}},
+     {"0.0 play_effect_info 51 4 4 5 5 7 7 1 8 2"}},
     {"hitmark_52_on_a_plain_hit",
      "[4, 52]",
      [](act::action_t& a, parts_stage_t&) { one_struck(a, 2, 0); },
-     {"0.0 play_effect_info 52 7 4 4 7 1"}},
+     {"0.0 play_effect_info 52 4 4 5 5 7 7 1 8 2"}},
     {"hitmark_many_marks_groups_one_unit",
      "[4, 52]",
      [](act::action_t& a, parts_stage_t&) {
          one_struck(a, 3, 0);
          a.many_hit_marks = 1;
      },
-     {"0.0 effect_between 50 1 1"}},
+     {"0.0 effect_between 50 1 4 4 5 5 7 4 4 5 5"}},
     {"hitmark_52_groups_weak_before_strong",
      "[4, 52]",
      [](act::action_t& a, parts_stage_t&) {
@@ -234,11 +234,11 @@ const shown_case_t shown_cases[] = {
          add_subject(a, 9, 101, 2);
          strike_graded(a);
      },
-     {"0.0 effect_between 52 1 2", "0.0 effect_between 50 1 1"}},
-    {"hitmark_other_mark_over_no_struck_unit", "[4, 33]", {}, {"0.0 effect_between 33 1 0"}},
+     {"0.0 effect_between 52 1 4 4 5 5 8 8 3 9 4 9 9 3 10 4", "0.0 effect_between 50 1 4 4 5 5 7 7 3 8 4"}},
+    {"hitmark_other_mark_over_no_struck_unit", "[4, 33]", {}, {"0.0 effect_between 33 1 4 4 5 5"}},
     // Single effects, shakes, darkness and music.
     {"singly_none", "[17]", {}, {}},
-    {"singly_on_the_user", "[17, 90]", {}, {"0.0 play_effect_info 90 1 4 4 4 4"}},
+    {"singly_on_the_user", "[17, 90]", {}, {"0.0 play_effect_info 90 4 4 5 5 1 4 4 5 5"}},
     {"shake_defaults", "[9]", {}, {"0.0 shake_screen 0.5 0.5"}},
     {"dark_then_light_again", "[24, 0.25, 0.5]", {}, {"0.0 show_dark 0.75 0", "0.5 show_dark 0 0"}},
     {"music_lowered", "[23, 1]", {}, {"0.0 music_control 0"}},
@@ -316,15 +316,17 @@ TEST_F(parts_fixture, SupportWithoutItsPartnerShowsASatelliteBehindTheUser)
         ASSERT_FALSE(stage.spans.empty());
         const span_t& s = stage.spans.back();
         EXPECT_EQ(s.name, "SUPPORT");
-        ASSERT_EQ(s.values.size(), 8u);
-        EXPECT_EQ(s.values[0], 30);
+        ASSERT_TRUE(s.call.is<&Interface::interface_t::show_satellite>());
+        const auto& [kind_id, point, angle, motion, first, second, third] =
+            s.call.args<&Interface::interface_t::show_satellite>();
+        EXPECT_EQ(kind_id, 30);
         const float side = other_pairing ? 1.0f : -1.0f;
-        EXPECT_FLOAT_EQ(float(s.values[4]), phi + side * 0.6981317f);
-        const double dx = s.values[1] - centre.x, dz = s.values[3] - centre.z;
+        EXPECT_FLOAT_EQ(angle, phi + side * 0.6981317f);
+        const double dx = point.x - centre.x, dz = point.z - centre.z;
         EXPECT_NEAR(std::hypot(dx, dz), 3.75, 1e-4);
         EXPECT_NEAR(std::atan2(dx, dz),
                     std::remainder(phi + (other_pairing ? 3.9095376 : 2.3736477), 2 * std::numbers::pi), 1e-4);
-        EXPECT_EQ(std::vector<double>(s.values.begin() + 5, s.values.end()), (std::vector<double>{0.5, 0.2, 0.3}));
+        EXPECT_EQ((std::vector<double>{first, second, third}), (std::vector<double>{0.5, 0.2, 0.3}));
     }
 }
 

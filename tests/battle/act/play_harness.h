@@ -1,7 +1,7 @@
 #pragma once
 // A headless stage for the act playback: a recording facade whose commands are driver nodes
 // that note when they start and end, its two lanes driven at 1/59 s a frame, and orders that
-// push named commands. A command named "busy" lasts its first value in seconds, a wait its
+// push named commands. A "busy" stand-in lasts its seconds, a wait its
 // seconds, a watch until its object has gone; every other command ends as it starts.
 #include "battle/act/orders.h"
 #include "battle/act/playback.h"
@@ -29,8 +29,9 @@ struct span_t {
     std::string name;
     double start = -1.0, end = -1.0;
     std::vector<double> values;
-    // The call that started.
+    // The call that started, and the units it concerns.
     Interface::call_t call;
+    std::vector<std::int32_t> units;
 };
 
 class stage_interface_t : public Interface::recording_interface_t {
@@ -42,11 +43,11 @@ public:
         void begin() override
         {
             index_ = stage_.spans.size();
-            stage_.spans.push_back({text.empty() ? command : text, stage_.now, -1.0, values, *this});
+            stage_.spans.push_back({text.empty() ? command : text, stage_.now, -1.0, values, *this, units});
             if (function) std::exchange(function, {})();
             if (releases) token.reset();
-            const bool timed = command == "wait_time" || command == "busy";
-            remaining_ = timed && !values.empty() ? values[0] : 0.0;
+            // A wait lasts its seconds, and so does a stand-in that is given some.
+            remaining_ = seconds;
             if (remaining_ > 0.0 || (done && !done())) return;
             finish();
         }
@@ -81,7 +82,7 @@ public:
     // A command by that name that ends as it starts, unless it is a "busy" one.
     std::shared_ptr<Interface::call_node_t> named(const char* name, std::vector<double> values = {})
     {
-        return record({name, std::move(values)});
+        return stand_in(name, std::move(values));
     }
     // Drives both lanes for that many seconds of frames.
     void run(double seconds)
@@ -113,11 +114,24 @@ protected:
     std::shared_ptr<Interface::call_node_t> make_call() override { return std::make_shared<probe_t>(*this); }
 };
 
+// The span's arguments as words; a span named by its text (a sound, a motion) shows that text once.
+inline std::string arguments_of(const span_t& s)
+{
+    std::string arguments = s.call.args_text();
+    if (s.name == s.call.command) return arguments;
+    const std::string named = " " + s.name;
+    for (std::size_t at = arguments.find(named); at != std::string::npos; at = arguments.find(named, at + 1))
+        if (at + named.size() == arguments.size() || arguments[at + named.size()] == ' ')
+            return arguments.erase(at, named.size());
+    return arguments;
+}
+
 // A command that concerns the unit and lasts that long.
 inline std::shared_ptr<Interface::call_node_t> busy(stage_interface_t& stage, std::int32_t unit, double seconds,
                                                     const std::string& label)
 {
     auto n = stage.named("busy", {seconds});
+    n->seconds = seconds;
     n->units = {unit};
     n->text = label;
     return n;

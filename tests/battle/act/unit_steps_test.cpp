@@ -87,7 +87,7 @@ TEST(UnitSteps, AValetsStepHoldsFastForwardUntilItsRunHasFinished)
         iface.run(0.1);
         std::vector<std::string> names;
         for (const span_t& s : iface.spans)
-            if (s.name != "wait_watch") names.push_back(s.name); // the context's own sync
+            if (s.name != "watch_units") names.push_back(s.name); // the context's own sync
         const std::vector<std::string> hold{"hold_fast_forward", "release_later"};
         EXPECT_EQ(names, held ? hold : std::vector<std::string>{});
     }
@@ -121,7 +121,7 @@ TEST(UnitSteps, MarkingTimeHoldsTheSequenceAMomentAndTheRunMotionLonger)
         EXPECT_NEAR(start->start, 0.0, 2 * frame) << "the start token goes as the unit's sequence starts";
         const span_t* motion = find("set_motion", -1.0);
         ASSERT_NE(motion, nullptr);
-        EXPECT_EQ(motion->values.at(1), 10.0) << "the run motion";
+        EXPECT_EQ(std::get<1>(motion->call.args<&Interface::interface_t::set_motion>()), 10) << "the run motion";
         EXPECT_NE(find("wait_time", 0.275), nullptr) << "the unit's sequence is held";
         EXPECT_NEAR(iface.spans.back().start, c.motion_held, 2 * frame) << "the run motion ends";
         EXPECT_EQ(iface.spans.back().name, "release_later");

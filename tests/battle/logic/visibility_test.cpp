@@ -326,8 +326,9 @@ TEST_F(VisibilityTest, TheBattlesRefreshOfThePlayersViewPlaysTheBatch)
     EXPECT_EQ(refresh({4, 1}), (std::vector<std::string>{"fade", "mark_units"}))
         << "in the passage the far enemy hides";
     ASSERT_NE(far->sight_token, nullptr);
-    EXPECT_EQ(calls(c)[0]->values[0], double(far->id));
-    EXPECT_EQ(calls(c)[1]->values, std::vector<double>{double(near->id)});
+    EXPECT_EQ(std::get<0>(calls(c)[0]->args<&halvex::Interface::interface_t::fade>()), far->id);
+    EXPECT_EQ(std::get<0>(calls(c)[1]->args<&halvex::Interface::interface_t::mark_units>()),
+              std::set<std::int32_t>{near->id});
 
     EXPECT_EQ(refresh({2, 1}), (std::vector<std::string>{"release_list_later", "mark_units"}))
         << "in the room it shows again";

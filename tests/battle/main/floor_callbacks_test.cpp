@@ -149,9 +149,9 @@ TEST_F(floor_callbacks_test, LabelsGoToEveryFloorItemOfTheKind)
     node.keeps_history = true;
     hb::label_floor_items(*battle, node, objects::herb);
     ASSERT_EQ(calls(node).size(), 2u);
-    EXPECT_EQ(calls(node)[0]->values, std::vector<double>{double(first->id)});
-    EXPECT_EQ(calls(node)[1]->values, std::vector<double>{double(second->id)});
-    EXPECT_EQ(calls(node)[0]->text, "Herb");
+    using label_t = halvex::Interface::call_args_t<&halvex::Interface::interface_t::set_footer_text>;
+    EXPECT_EQ(calls(node)[0]->args<&halvex::Interface::interface_t::set_footer_text>(), (label_t{first->id, "Herb"}));
+    EXPECT_EQ(calls(node)[1]->args<&halvex::Interface::interface_t::set_footer_text>(), (label_t{second->id, "Herb"}));
 }
 
 TEST_F(floor_callbacks_test, FiltersKeepTheirValue)

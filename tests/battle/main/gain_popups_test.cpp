@@ -61,12 +61,9 @@ protected:
             if (n->command == command) out.push_back(n->text);
         return out;
     }
-    std::vector<std::vector<double>> values_of(const char* command)
+    template <auto Op> std::vector<halvex::Interface::call_args_t<Op>> args_of()
     {
-        std::vector<std::vector<double>> out;
-        for (const auto& n : calls(pushed()))
-            if (n->command == command) out.push_back(n->values);
-        return out;
+        return halvex::Interface::args_of<Op>(pushed());
     }
     bt_text_table_t texts;
 };
@@ -91,7 +88,9 @@ TEST_F(gain_popups_test, YoukonOfOneCellMakeOneEventWithTheirCount)
 
     run_events();
     EXPECT_EQ(texts_of("dynamic_log"), (std::vector<std::string>{"3 youkon", "A youkon"}));
-    EXPECT_EQ(values_of("pop_plain_image"), (std::vector<std::vector<double>>{{1, 1}, {2, 2}}));
+    using cell_t = halvex::stratum::grid_point_t;
+    EXPECT_EQ(args_of<&halvex::Interface::interface_t::pop_plain_image>(),
+              (std::vector<std::tuple<cell_t>>{{cell_t{1, 1}}, {cell_t{2, 2}}}));
     EXPECT_EQ(get_script_variable("BtlArg1"), 1u) << "the last event's count";
 }
 
@@ -104,11 +103,11 @@ TEST_F(gain_popups_test, KotodamaEventsAreDistinctPairsAndSetTheirNumberAndSubKi
 
     run_events();
     EXPECT_EQ(texts_of("dynamic_log")[0], "Found [ffff40]Echo[]");
-    const auto pops = values_of("pop_image");
+    const auto pops = args_of<&halvex::Interface::interface_t::pop_image>();
     ASSERT_EQ(pops.size(), 3u);
-    EXPECT_EQ(pops[1], (std::vector<double>{double(echo), 2, 2}));
-    EXPECT_EQ(pops[2], (std::vector<double>{double(second), double(INT_MIN), double(INT_MIN)}))
-        << "a cell off the floor gives the unset point";
+    using pop_t = halvex::Interface::call_args_t<&halvex::Interface::interface_t::pop_image>;
+    EXPECT_EQ(pops[1], (pop_t{echo, {2, 2}}));
+    EXPECT_EQ(pops[2], (pop_t{second, {INT_MIN, INT_MIN}})) << "a cell off the floor gives the unset point";
     EXPECT_EQ(get_script_variable("BtlArg0"), second & 0xFFFFu);
     EXPECT_EQ(get_script_variable("BtlArg1"), 2u);
 }
@@ -127,7 +126,8 @@ TEST_F(gain_popups_test, CapturesHoldTheNodeBusyUntilTheirEventsRan)
     EXPECT_TRUE(node->is_busy());
 
     run_events();
-    EXPECT_EQ(values_of("pop_unit"), (std::vector<std::vector<double>>{{600, 1, 1}, {601, 1, 1}}));
+    using pop_t = halvex::Interface::call_args_t<&halvex::Interface::interface_t::pop_unit>;
+    EXPECT_EQ(args_of<&halvex::Interface::interface_t::pop_unit>(), (std::vector<pop_t>{{600, {1, 1}}, {601, {1, 1}}}));
     EXPECT_EQ(get_script_variable("BtlArg0"), 601u);
     EXPECT_TRUE(texts_of("dynamic_log").empty()) << "a capture writes no log line";
     EXPECT_FALSE(node->is_busy());

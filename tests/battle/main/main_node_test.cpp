@@ -113,7 +113,7 @@ TEST_F(main_node_test, OnlyAMonsterFloorWithItsTextShowsTheNotice)
         secondary().clear();
         const auto node = start();
         EXPECT_EQ(node->blocking_nodes.size(), c.notice ? 1u : 0u);
-        const std::vector<std::string> shown{"dynamic_log", "notice_msgbox"};
+        const std::vector<std::string> shown{"dynamic_log", "stand_in_box"};
         EXPECT_EQ(commands(secondary()), c.notice ? shown : std::vector<std::string>{});
         if (c.notice) {
             sub_step();
@@ -267,7 +267,7 @@ TEST_F(main_node_test, TheDefeatAsksOnceWhenIdleAndEitherAnswerEndsTheNode)
         node->input(state);
         EXPECT_FALSE(node->watch_defeat);
         ASSERT_EQ(commands(secondary()),
-                  (std::vector<std::string>{"join_leaves", "query_msgbox", "play_se", "make_radar"}));
+                  (std::vector<std::string>{"join_leaves", "stand_in_box", "play_se", "make_radar"}));
         EXPECT_EQ(calls(secondary())[1]->text, "Defeat\nHero is down %d%") << "the text's %d stays as written";
         EXPECT_EQ(node->blocking_nodes.size(), 1u);
         node->input(state);
@@ -285,7 +285,7 @@ TEST_F(main_node_test, TheDefeatAsksOnceWhenIdleAndEitherAnswerEndsTheNode)
         }
         EXPECT_TRUE(weak.expired()) << "the answer ended the node";
         const auto after = commands(secondary());
-        EXPECT_EQ(after.front() == "log_click_wait", a.yes) << "a yes shows the log first";
+        EXPECT_EQ(after.front() == "stand_in_log_newest", a.yes) << "a yes shows the log first";
         battle->player_cache = player;
         battle->units[player->id] = player;
     }
@@ -310,7 +310,7 @@ TEST_F(main_node_test, WithoutFinishAsapTheWinEventFollowsAtOnceAndTheNodeStays)
     node.lock()->input(state);
     EXPECT_EQ(battle->win_event_state, 0);
     ASSERT_EQ(commands(primary()), (std::vector<std::string>{"join_leaves", "wait_time", "queue_script_event"}));
-    EXPECT_EQ(calls(primary())[1]->values, std::vector<double>{0.0});
+    EXPECT_EQ(calls(primary())[1]->args<&halvex::Interface::interface_t::wait_time>(), std::tuple{0.0});
     sub_step();
     EXPECT_FALSE(node.expired()) << "the script's win_event decides what follows";
 }

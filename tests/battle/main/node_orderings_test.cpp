@@ -144,9 +144,12 @@ TEST_F(message_list_test, FlushedLinesGoToTheLogWithOnePauseAfter)
     list.pause_after_messages(node);
     list.pause_after_messages(node);
     EXPECT_EQ(commands(node), (std::vector<std::string>{"dynamic_log2", "dynamic_log2", "wait_time"}));
-    // {serial of the list, not cancelled}
-    EXPECT_EQ(calls(node)[0]->values, (std::vector<double>{12, 0}));
-    EXPECT_EQ(calls(node)[1]->values, (std::vector<double>{12, 0}));
+    // Under the serial of the list, not cancelled.
+    for (const auto* line : {calls(node)[0], calls(node)[1]}) {
+        const auto& [serial, text, holder, cancel] = line->args<&halvex::Interface::interface_t::dynamic_log2>();
+        EXPECT_EQ(serial, 12u);
+        EXPECT_FALSE(cancel);
+    }
     hb::decision_serial = 0;
 }
 

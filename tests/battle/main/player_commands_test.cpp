@@ -222,9 +222,10 @@ TEST_F(player_commands_test, TurningPushesTheNewFacingAfterTheActorsQueue)
     node->pending_pointer_target = std::make_unique<main_t::pointer_direction_t>();
     turn_player(*node, state, {5, true});
     EXPECT_EQ(player->dir, 5);
-    EXPECT_EQ(secondary(), (std::vector<std::string>{"join_actor", "set_facing"}));
-    EXPECT_EQ(calls(battle->interface->secondary_container)[1]->values,
-              (std::vector<double>{double(player->id), 5, 0}));
+    EXPECT_EQ(secondary(), (std::vector<std::string>{"after_actor", "set_facing"}));
+    using facing_t = halvex::Interface::call_args_t<&halvex::Interface::interface_t::set_facing>;
+    EXPECT_EQ(calls(battle->interface->secondary_container)[1]->args<&halvex::Interface::interface_t::set_facing>(),
+              (facing_t{player->id, 5u, false, false}));
     EXPECT_EQ(node->last_pointer_direction[0], INT_MIN);
     EXPECT_FALSE(node->pending_pointer_target);
     EXPECT_EQ(state.accepts_input, 1) << "turning does not use the input";
@@ -310,10 +311,14 @@ TEST_F(player_commands_test, AFailedSwitchFallsBackToThePlayerAndStillDismissesT
     const auto& nodes = calls(battle->interface->secondary_container);
     const auto fade = std::find_if(nodes.begin(), nodes.end(), [](const auto& n) { return n->command == "fade"; });
     ASSERT_NE(fade, nodes.end());
-    EXPECT_EQ((*fade)->values, (std::vector<double>{double(bogey_id), 0.6, 0.5, 0}));
+    const auto& [faded, owner, fade_out, fade_in, priority] = (*fade)->args<&halvex::Interface::interface_t::fade>();
+    EXPECT_EQ(faded, bogey_id);
+    EXPECT_EQ(fade_out.value, 0.6);
+    EXPECT_EQ(fade_in.value, 0.5);
+    EXPECT_EQ(priority, 0);
     ASSERT_LT(std::distance(nodes.begin(), fade) + 2, std::ptrdiff_t(nodes.size()));
     EXPECT_EQ((*(fade + 1))->command, "wait_time");
-    EXPECT_EQ((*(fade + 2))->command, "remove_actor");
+    EXPECT_EQ((*(fade + 2))->command, "dismiss_actor");
 }
 
 TEST_F(player_commands_test, AFollowingSwitchReadiesTheNewPlayerBeforeItsUse)
@@ -326,7 +331,9 @@ TEST_F(player_commands_test, AFollowingSwitchReadiesTheNewPlayerBeforeItsUse)
     for (std::size_t i = before; i < nodes.size() && after.size() < 3; ++i)
         after.push_back(nodes[i]->command);
     EXPECT_EQ(after, (std::vector<std::string>{"set_motion", "wait_time", "release_later"}));
-    EXPECT_EQ(nodes[before]->values, (std::vector<double>{double(player->id), 6}));
+    const auto& [unit_id, state, watched, holder] = nodes[before]->args<&halvex::Interface::interface_t::set_motion>();
+    EXPECT_EQ(unit_id, player->id);
+    EXPECT_EQ(state, 6);
     EXPECT_EQ(node->last_command, 4);
 }
 

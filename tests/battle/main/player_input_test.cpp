@@ -255,10 +255,12 @@ TEST_F(player_input_test, TheWheelOpensTheLogAndBothLogKeysCancelOut)
         frame.wheel = node->wheel_position + c.wheel;
         step(c.keys);
         const auto commands = halvex::Interface::commands(secondary);
-        const auto it = std::find(commands.begin(), commands.end(), "log_click_wait");
+        const auto it = std::find(commands.begin(), commands.end(), "stand_in_log");
         ASSERT_EQ(it != commands.end(), c.offset != 0);
         if (c.offset != 0) {
-            EXPECT_EQ(calls(secondary)[std::size_t(it - commands.begin())]->values, std::vector<double>{c.offset});
+            EXPECT_EQ(calls(secondary)[std::size_t(it - commands.begin())]
+                          ->args<&halvex::Interface::interface_t::stand_in_log>(),
+                      std::tuple{std::int32_t(c.offset)});
             EXPECT_TRUE(node->is_busy()) << "the log window holds the input";
         }
         release_all_input();

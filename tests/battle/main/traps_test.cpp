@@ -43,8 +43,11 @@ protected:
     }
     std::string box_text()
     {
+        using halvex::Interface::interface_t;
         for (const auto& n : calls(secondary()))
-            if (n->command == "query_msgbox") return n->text;
+            if (n->is<&interface_t::stand_in_box>() &&
+                std::get<0>(n->args<&interface_t::stand_in_box>()) == interface_t::stand_in_box_t::query)
+                return n->text;
         return "(no box)";
     }
     halvex::data::battle_result_t result() { return halvex::data::game_records().result.ensure_decoded(); }
@@ -263,7 +266,10 @@ TEST_F(traps_test, APitRunsItsSkillDropsThePlayerAndEitherAnswerEndsTheFloor)
         const auto commands = halvex::Interface::commands(secondary());
         const auto at = std::find(commands.begin(), commands.end(), "drop");
         ASSERT_NE(at, commands.end());
-        EXPECT_EQ(calls(secondary())[std::size_t(at - commands.begin())]->values.back(), 0.5);
+        EXPECT_EQ(
+            std::get<1>(
+                calls(secondary())[std::size_t(at - commands.begin())]->args<&halvex::Interface::interface_t::drop>()),
+            0.5);
         EXPECT_EQ(count_of("set_motion"), 1u) << "the player hangs while the box is open";
         bool sc183 = false;
         for (const auto& n : calls(secondary()))
@@ -277,7 +283,7 @@ TEST_F(traps_test, APitRunsItsSkillDropsThePlayerAndEitherAnswerEndsTheFloor)
         EXPECT_TRUE(weak.expired());
         EXPECT_EQ(count_of("set_motion"), key == DIK_RETURN ? 3u : 2u)
             << "the player hangs while the box is open, again while a yes shows the log, then falls";
-        EXPECT_EQ(count_of("log_click_wait"), key == DIK_RETURN ? 1u : 0u);
+        EXPECT_EQ(count_of("stand_in_log_newest"), key == DIK_RETURN ? 1u : 0u);
         EXPECT_EQ(result().result, 4);
         EXPECT_EQ(result().value, std::int32_t(0x80000001));
     }

@@ -229,7 +229,10 @@ TEST_F(turn_presentation_test, TheExclamationWaitsForTheAlertTokenAndShowsOnlyOn
     ASSERT_EQ(count("pop_exclamation"), 1u);
     const auto r = player->area();
     for (const auto& n : calls(secondary()))
-        if (n->command == "pop_exclamation") EXPECT_EQ(n->values, (std::vector<double>{double(r[0]), double(r[1])}));
+        if (n->command == "pop_exclamation") {
+            const halvex::stratum::grid_point_t cell{r[0], r[1]};
+            EXPECT_EQ(n->args<&halvex::Interface::interface_t::pop_exclamation>(), std::tuple{cell});
+        }
     EXPECT_GE(node->input_blocked_until, before + 0.8);
     EXPECT_FALSE(node->is_idle()) << "the player waits for the exclamation";
 }

@@ -142,7 +142,8 @@ TEST_F(RunPlayFunctionsTest, PopupsLooksAndPreloadsReachTheFacade)
     EXPECT_TRUE(calls(pushed).empty()) << "kind 0 shows nothing";
     eval("(_BTL_PopupKotodama(25, 3, false))");
     ASSERT_EQ(commands(pushed), std::vector<std::string>{"pop_image"});
-    EXPECT_EQ(calls(pushed)[0]->values.at(0), double(0x08300014)) << "number 20 of kind 3";
+    EXPECT_EQ(std::get<0>(calls(pushed)[0]->args<&halvex::Interface::interface_t::pop_image>()), 0x08300014u)
+        << "number 20 of kind 3";
     eval("(_BTL_PopupYoukon(0, true))");
     eval("(_BTL_PopupYoukon(2, false))");
     EXPECT_EQ(commands(pushed), (std::vector<std::string>{"pop_image", "pop_plain_image"}));
@@ -160,10 +161,10 @@ TEST_F(RunPlayFunctionsTest, PopupsLooksAndPreloadsReachTheFacade)
 
     eval("(BTL_PreLoad(101))");
     eval("(BTL_PreLoad(424242))");
-    std::vector<double> preloaded;
-    for (const auto& node : calls(b->interface->current_container))
-        if (node->command == "preload_puppet") preloaded.push_back(node->values[0]);
-    EXPECT_EQ(preloaded, std::vector<double>{101.0})
+    using preload_t = halvex::Interface::call_args_t<&halvex::Interface::interface_t::preload_puppet>;
+    EXPECT_EQ(
+        halvex::Interface::args_of<&halvex::Interface::interface_t::preload_puppet>(b->interface->current_container),
+        std::vector<preload_t>{{101}})
         << "the record's third integer, the kind's puppet id; an unknown race preloads nothing";
 }
 

@@ -178,7 +178,7 @@ TEST_F(BattleSaveTest, ARestoredBattleWritesTheSameRecordUnderNewIds)
         EXPECT_EQ(shown->hp, u->hp());
     }
     const auto commands = halvex::Interface::commands(r->interface->primary_container);
-    EXPECT_EQ(std::count(commands.begin(), commands.end(), "hug"), 1);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "hug_at_once"), 1);
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "show_player_tp"), 1);
     EXPECT_FALSE(r->bogey) << "the player holds no bogey passive";
     EXPECT_FALSE(r->first_placement);

@@ -104,7 +104,7 @@ TEST_F(FloorEventsTest, PopupsShowTheirLogLineAfterAWait)
         c.popup();
         EXPECT_EQ(commands(pushed()), c.commands);
         if (c.commands.size() < 3) continue;
-        EXPECT_EQ(calls(pushed())[1]->values, std::vector<double>{0.25});
+        EXPECT_EQ(calls(pushed())[1]->args<&interface_t::wait_time>(), std::tuple{0.25});
         EXPECT_NE(calls(pushed())[2]->text.find(testing_env::cp932(c.line)), std::string::npos)
             << calls(pushed())[2]->text;
     }
@@ -122,13 +122,13 @@ TEST_F(FloorEventsTest, RevealsMarkOnlyTheFlaggedKinds)
     auto& flags = halvex::data::dungeon_run_record()->edit().floor_event_flags;
     struct {
         std::uint32_t flags;
-        std::vector<double> marked;
+        std::set<std::int32_t> marked;
     } const cases[] = {
         {0, {}},
         {0x800, {}}, // no items lie on the floor
-        {0x200, {double(slime->id)}},
-        {0x400, {double(spike->id)}},
-        {0x600, {double(slime->id), double(spike->id)}},
+        {0x200, {slime->id}},
+        {0x400, {spike->id}},
+        {0x600, {slime->id, spike->id}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flags);
@@ -140,7 +140,7 @@ TEST_F(FloorEventsTest, RevealsMarkOnlyTheFlaggedKinds)
             continue;
         }
         ASSERT_EQ(commands(pushed()), std::vector<std::string>{"mark_units"});
-        EXPECT_EQ(calls(pushed())[0]->values, c.marked);
+        EXPECT_EQ(std::get<0>(calls(pushed())[0]->args<&interface_t::mark_units>()), c.marked);
     }
 }
 
@@ -252,7 +252,7 @@ TEST_F(FloorEventsTest, TheMainNodeSendsTheWinEventAndFinishes)
     b->inputters.input_all(state);
     EXPECT_EQ(b->win_event_state, 0);
     ASSERT_EQ(commands(pushed()), (std::vector<std::string>{"join_leaves", "wait_time", "queue_script_event"}));
-    EXPECT_EQ(calls(pushed())[1]->values, std::vector<double>{2.0});
+    EXPECT_EQ(calls(pushed())[1]->args<&interface_t::wait_time>(), std::tuple{2.0});
     EXPECT_EQ(calls(pushed())[2]->text, "win_event");
     EXPECT_FALSE(loop.expired());
     b->advancers.advance_all({});

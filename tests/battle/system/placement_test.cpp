@@ -21,12 +21,16 @@ std::vector<std::string> commands_from(const halvex::Interface::lane_t& c, std::
     return {all.begin() + std::ptrdiff_t(std::min(from, all.size())), all.end()};
 }
 
-// The values of the "set_conditions" commands pushed since `from`.
-std::vector<std::vector<double>> condition_icons_from(const halvex::Interface::lane_t& c, std::size_t from)
+// The unit and the icons of every "set_conditions" call pushed since `from`.
+std::vector<std::pair<std::int32_t, std::vector<std::int32_t>>> condition_icons_from(const halvex::Interface::lane_t& c,
+                                                                                     std::size_t from)
 {
-    std::vector<std::vector<double>> shown;
-    for (std::size_t i = from; i < calls(c).size(); ++i)
-        if (calls(c)[i]->command == "set_conditions") shown.push_back(calls(c)[i]->values);
+    std::vector<std::pair<std::int32_t, std::vector<std::int32_t>>> shown;
+    for (std::size_t i = from; i < calls(c).size(); ++i) {
+        if (!calls(c)[i]->is<&halvex::Interface::interface_t::set_conditions>()) continue;
+        const auto& [unit_id, icons, auras] = calls(c)[i]->args<&halvex::Interface::interface_t::set_conditions>();
+        shown.emplace_back(unit_id, icons);
+    }
     return shown;
 }
 
@@ -237,10 +241,13 @@ TEST_F(PlacementTest, TheActivePlayerSwitchSwapsTheBogey)
     EXPECT_EQ(players(), 1u);
     EXPECT_EQ(var(0), 20);
     EXPECT_EQ(commands_from(b->interface->primary_container, before),
-              (std::vector<std::string>{"wait_token", "create_actor", "fade", "remove_actor", "create_actor",
-                                        "actor_block", "fade_in", "remove_actor", "wait_time", "swap_actors",
+              (std::vector<std::string>{"wait_token", "create_actor", "fade_in_actor", "remove_actor", "create_actor",
+                                        "actor_block", "bogey_fade", "remove_actor", "wait_time", "swap_actors",
                                         "set_pc_hp", "show_player_tp", "release_later", "call"}));
-    EXPECT_EQ(calls(b->interface->primary_container)[before + 3]->values[0], old_bogey->id);
+    EXPECT_EQ(
+        std::get<0>(
+            calls(b->interface->primary_container)[before + 3]->args<&halvex::Interface::interface_t::remove_actor>()),
+        old_bogey->id);
     // The view follows: the new player on its cell and the new bogey come, the old pair goes.
     const auto& view = halvex::Interface::shown_view(*b->interface);
     const auto* shown = view.find(b->get_player_unit()->id);
@@ -312,7 +319,8 @@ TEST_F(PlacementTest, TheFloorGivesBackTheStartConditionsItAsksForOnce)
         << "only a held condition of a condition effect, with the party's duration";
     EXPECT_TRUE(player->holds_condition(icon_condition));
     EXPECT_FALSE(player->holds_condition(other_condition));
-    EXPECT_EQ(condition_icons_from(c, from), (std::vector<std::vector<double>>{{double(player->id), 1, 0, 0x77}}));
+    using shown_t = std::vector<std::pair<std::int32_t, std::vector<std::int32_t>>>;
+    EXPECT_EQ(condition_icons_from(c, from), (shown_t{{player->id, {0x77}}}));
 
     // Asked no more: the condition goes like any other that does not last.
     given().clear();
@@ -320,7 +328,7 @@ TEST_F(PlacementTest, TheFloorGivesBackTheStartConditionsItAsksForOnce)
     b->finish_player_placement(nullptr, {});
     EXPECT_TRUE(given().empty());
     EXPECT_FALSE(player->holds_condition(icon_condition));
-    EXPECT_EQ(condition_icons_from(c, from), (std::vector<std::vector<double>>{{double(player->id), 0, 0}}));
+    EXPECT_EQ(condition_icons_from(c, from), (shown_t{{player->id, {}}}));
     from = calls(c).size();
     b->finish_player_placement(nullptr, {});
     EXPECT_TRUE(condition_icons_from(c, from).empty()) << "nothing changed, no icons pushed";

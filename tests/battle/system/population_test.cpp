@@ -246,7 +246,7 @@ TEST_F(PopulationTest, ARewardForAPartyOfThreeLaysNineItemsInTheTablesOrder)
     EXPECT_EQ(slots, (std::vector<int>{4, 1, 1, 0, 0, 2, 2, 3, 3}));
     // Each is launched onto its cell and named in its footer.
     const auto commands = halvex::Interface::commands(b->interface->current_container);
-    EXPECT_EQ(std::count(commands.begin(), commands.end(), "launch"), 9);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "subside"), 9);
 }
 
 // A whole-number bonus rate gives that many bonus items; its fraction one more by chance.
@@ -534,7 +534,9 @@ TEST_F(PopulationTest, OrdinaryEnemiesWithTheDisguisePassiveMayStartDisguised)
             << "the commands follow the actor node";
         const auto& reload = *calls(primary)[after_actor];
         EXPECT_EQ(reload.command, "reload_puppet");
-        EXPECT_EQ(reload.values, (std::vector<double>{double(made.unit->id), double(puppet_of(plain)), 1.0}));
+        using reload_t = halvex::Interface::call_args_t<&halvex::Interface::interface_t::reload_puppet>;
+        EXPECT_EQ(reload.args<&halvex::Interface::interface_t::reload_puppet>(),
+                  (reload_t{made.unit->id, puppet_of(plain), 1.0f, 0}));
         const auto& footer = *calls(primary)[after_actor + 1];
         EXPECT_EQ(footer.command, "set_footer_text");
         EXPECT_EQ(footer.text, halvex::battle::bt_text_get(1, 101).str());

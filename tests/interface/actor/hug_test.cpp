@@ -146,7 +146,7 @@ TEST_F(hugs, TheBattlesRestoredHugAndUnhugRunThroughTheFacade)
     implement_facade_t facade;
     facade.implement = implement.get();
     facade.primary = implement->primary_container().get();
-    facade.primary_container.push(facade.restore_hug(2, 1));
+    facade.primary_container.push(facade.hug_at_once(2, 1));
     facade.play();
     EXPECT_TRUE(hugger->is_held()) << "a restored hug is in place at once";
     EXPECT_NE(running()->state, actor_t::hug_t::putting_down);
