@@ -277,7 +277,7 @@ public:
         // The save resumes at the running label, whose script rebuilds the floor from the
         // save's battle record: no page is replayed.
         script::page_counter = 0;
-        script::SaveCheckpoint(caption.c_str(), nullptr);
+        if (script::saves_t* saves = script::installed_saves()) saves->save_checkpoint(caption.c_str(), nullptr, true);
     }
     void notify() override { script::NotifyBattleInitialized(); }
 };
@@ -288,13 +288,6 @@ void register_run_functions(lua_State* L)
     script::register_indexed_family(L, run_setup_functions());
     script::register_indexed_family(L, population_functions());
 }
-
-class saved_records_t final : public script::game_records_io_t {
-public:
-    bool save(std::vector<std::uint8_t>& out) override { return data::save_game_records(out); }
-    bool load(std::span<const std::uint8_t> bytes) override { return data::load_game_records(bytes); }
-    bool check(std::span<const std::uint8_t> bytes) override { return data::game_records_readable(bytes); }
-};
 
 } // namespace
 
@@ -312,8 +305,6 @@ void install_run_functions()
     script::index_family(population_functions());
     script::add_binding_family(register_run_functions);
     set_checkpoint_hooks(&ring_checkpoint);
-    static saved_records_t records;
-    script::set_game_records_io(&records);
     install_battle_state_writer();
     install_battle_hooks();
 }

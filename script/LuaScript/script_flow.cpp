@@ -182,9 +182,10 @@ bool RunScript()
 bool ExistScriptLabel(const char* script, const char* label)
 {
     LuaScriptHost* host = script_host();
-    if (!host || host->entries.empty()) return false;
+    if (!host) return false;
     std::string name;
     if (!script) {
+        if (host->entries.empty()) return false;
         name = host->entries.back().identifier;
     } else {
         const auto it = std::find_if(host->entries.begin(), host->entries.end(),

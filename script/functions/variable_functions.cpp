@@ -5,6 +5,7 @@
 #include "script/LuaScript/lua_script_host.h"
 #include "script/bindings/function_index.h"
 #include "script/bindings/tolua_bindings.h"
+#include "script/process/checkpoint.h"
 
 #include <lua.hpp>
 #include <string>
@@ -132,24 +133,14 @@ int memory_add_name(lua_State* L)
     return 0;
 }
 
+// "*" and "*all" write every memory variable, a name only that one, "" nothing.
 void redefine_memory_variables(const std::string& name)
 {
-    const bool every = !name.empty() && name[0] == '*';
-    if (!every && name.empty()) return;
-    auto& store = memory_store();
-    script_variable_map_t stored;
-    if (!store.read || !store.read(stored)) return;
-    const auto copy = [&](const std::string& key) {
-        const script_cell_t* cell = find_cell(script_variables(), key);
-        stored[key] = cell ? *cell : script_cell_t{};
-    };
-    if (every) {
-        for (const auto& key : memory_var_names())
-            copy(key);
-    } else {
-        copy(name);
-    }
-    if (store.write && !store.write(stored)) log_write_line("error: the memory variables were not saved\r\n");
+    if (name.empty()) return;
+    saves_t* saves = installed_saves();
+    const bool every = name[0] == '*';
+    if (!saves || !saves->update_global_game_data(every ? nullptr : name.c_str()))
+        log_write_line("error: the memory variables were not saved\r\n");
 }
 
 int memory_redefine(lua_State* L)
@@ -179,12 +170,6 @@ script_variable_map_t& global_variables()
 {
     static script_variable_map_t map;
     return map;
-}
-
-memory_store_t& memory_store()
-{
-    static memory_store_t store;
-    return store;
 }
 
 bool is_contained_script_name(const char* name)

@@ -1,62 +1,54 @@
 #pragma once
-// Checkpoint saves: the save point's script, label and page count, the named script
-// variables and the game records, written whole into the next slot of the automatic-save
-// ring; and the load that restores them and replays the script muted back to the page.
-#include "script/process/checkpoint_file.h"
-
-#include <cstdint>
-#include <span>
+// Save points and loads as the scripts and the scenario process see them: `_save`,
+// `_LoadGameData`, `_LoadGameFile`, `_SaveGameFile`, the dungeon's automatic saves and the
+// load a script asks for. The save data itself (the records, the slot files, the auto-save
+// ring, the global game data) belongs to the system module, which installs itself here.
+#include <string>
 #include <vector>
 
 namespace halvex::script {
 
-// The game records of a save. Installed by battle/script (install_run_functions), at start-up.
-class game_records_io_t {
+class saves_t {
 public:
-    virtual bool save(std::vector<std::uint8_t>& out) = 0;
-    virtual bool load(std::span<const std::uint8_t> bytes) = 0;
-    // Whether `load` would take the bytes, asked before anything is reset.
-    virtual bool check(std::span<const std::uint8_t> bytes) = 0;
+    // A checkpoint at a save point (see the system module's SaveCheckpoint); with `write` it
+    // also goes into the auto-save ring. Answers the save's result, 0 when done.
+    virtual int save_checkpoint(const char* caption, const char* label, bool write) = 0;
+    // A full load of a slot; 0 when it went through, else the running game is as it was.
+    virtual int load_slot(int slot, bool notify) = 0;
+    // The newest auto save that loads, tried newest first; the slot, -1 when none did.
+    virtual int load_newest_auto_save(const char* caller, bool notify) = 0;
+    // The newest used auto slot, -1 when the ring is empty.
+    virtual int newest_auto_slot() = 0;
+    virtual bool slot_used(int slot) = 0;
+    // The main record's header, a line a field, for the dump.
+    virtual std::vector<std::string> save_header_lines() = 0;
+    // A memory variable's value (null: every registered one's) into the global game data.
+    virtual bool update_global_game_data(const char* name) = 0;
+    // A new game: the last one's checkpoints are forgotten.
+    virtual void forget_checkpoints() = 0;
 
 protected:
-    ~game_records_io_t() = default;
+    ~saves_t() = default;
 };
-// The caller keeps it alive; null removes it: a save carries no records and a load keeps the
-// records as they are.
-void set_game_records_io(game_records_io_t* io);
-// The installed records into a save (none without them); false when they could not be written.
-bool write_game_records(std::vector<std::uint8_t>& out);
-// The records of a save restored (nothing to do without them or for none saved).
-bool read_game_records(std::span<const std::uint8_t> bytes);
+// The caller keeps it alive; null removes it: save points write nothing, loads are refused.
+void set_saves(saves_t* saves);
+saves_t* installed_saves();
 
-// The newest slot of the ring that reads whole, -1 when there is none.
-int find_last_auto_slot();
-// The same for a load: each damaged slot written after it is named in a warning under
-// `caller`, so the player learns why an older save comes back.
-int newest_auto_slot_for_load(const char* caller);
-// Takes the checkpoint (kept as the last one) and, with `write`, writes it into the ring
-// slot after the newest; answers the slot written, -1 when none was.
-int SaveCheckpoint(const char* caption, const char* label, bool write = true);
-// The checkpoint the last save point took, written or not.
-const checkpoint_t& last_checkpoint();
-// Whether the last save point had no label of its own.
+// Whether the last save point had no label of its own: then a save records the pages since.
 bool& save_point_label_mark();
-// Loads a slot: variables and records restored, the script entered at the saved label and
-// replayed to the saved page. Everything is read and checked before the running game is
-// reset: a damaged or missing slot, or one whose script this data folder lacks, changes
-// nothing and answers false.
-bool LoadGameData(int slot);
 // The label of the save loaded last ("" before any load and after a scenario reset).
 std::string& loaded_save_label();
-// A new game or a restart keeps nothing of the last one's save point: its checkpoint, its
-// label mark and the label of the save loaded last are forgotten.
+// A new game or a restart keeps nothing of the last one's save point.
 void reset_checkpoint_state();
 // A load asked for inside a script call would tear the Lua state down under that call: it is
 // kept and performed by the scenario process once its script step has returned. A later
-// request replaces an earlier one.
-void RequestGameLoad(int slot);
-// The requested slot, -1 when none is pending.
+// request replaces an earlier one; slot -1 asks for the newest auto save that loads.
+inline constexpr int newest_auto_request = -1;
+void RequestGameLoad(int slot, bool notify = false);
+// Whether a load is pending, and which slot it asks for.
+bool game_load_requested();
 int requested_game_load();
+void forget_requested_load();
 // Performs the pending load, if any; false when none was pending or the load failed.
 bool PerformRequestedLoad();
 

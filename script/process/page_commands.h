@@ -46,13 +46,13 @@ public:
     bool dungeon_visible() override { return false; }
     bool message_box(const std::vector<message_box_line_t>& lines, int line_height, int style,
                      DWORD menu_flags) override;
-    std::vector<std::string> save_header_lines() override { return {}; }
+    std::vector<std::string> save_header_lines() override;
     bool voices_playing() override;
     void stop_all_voices() override;
     void play_sound_effect(const char* name) override;
     bool can_open_system_menu() override { return false; }
     bool toggle_system_menu() override { return false; }
-    bool quick_save_exists() override { return false; }
+    bool quick_save_exists() override;
 };
 
 // Installs the scenario side into the script host (entry hook, services, neighbours, bindings).

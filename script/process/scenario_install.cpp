@@ -12,6 +12,7 @@
 #include "script/message/message_bank.h"
 #include "script/message/message_log.h"
 #include "script/message/message_window.h"
+#include "script/process/checkpoint.h"
 #include "script/process/page_commands.h"
 #include "script/process/script_process.h"
 #include "script/scenario/scenario_state.h"
@@ -159,6 +160,19 @@ void scenario_neighbours_t::stop_all_voices()
 void scenario_neighbours_t::play_sound_effect(const char* name)
 {
     if (auto& shell = app::window_hooks().play_sound_effect) shell(name);
+}
+
+std::vector<std::string> scenario_neighbours_t::save_header_lines()
+{
+    saves_t* saves = installed_saves();
+    return saves ? saves->save_header_lines() : std::vector<std::string>{};
+}
+
+// Quick save and quick load use slot 0.
+bool scenario_neighbours_t::quick_save_exists()
+{
+    saves_t* saves = installed_saves();
+    return saves && saves->slot_used(0);
 }
 
 void install_scenario()

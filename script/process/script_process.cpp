@@ -202,7 +202,7 @@ bool finish_frame(double dt)
         RestartScript();
     }
     // Outside every script call now: a load that a script asked for can replace the state.
-    if (requested_game_load() >= 0) PerformRequestedLoad();
+    if (game_load_requested() && !PerformRequestedLoad()) log_printf("_LoadGameData: no save was loaded");
     return true;
 }
 

@@ -117,7 +117,7 @@ void TakeSaveSnapshot()
     std::vector<int> queue;
     std::swap(queue, snap.queue);
     for (auto it = queue.rbegin(); it != queue.rend(); ++it) {
-        if (snap_hooks) snap_hooks->unprotect_slot_thumbnail(*it);
+        if (snap_hooks) snap_hooks->delete_slot_thumbnail(*it);
         if (!write_thumbnail(*it)) log_printf("TakeSaveSnapshot: the thumbnail of slot %d was not written.", *it);
     }
 }
@@ -130,7 +130,7 @@ bool SaveSlotSnapshot(int slot)
 void QueueSlotSnapshot(int slot)
 {
     if (snap.allowed && snap.texture && !snap.pending) {
-        if (snap_hooks) snap_hooks->unprotect_slot_thumbnail(slot);
+        if (snap_hooks) snap_hooks->delete_slot_thumbnail(slot);
         if (!SaveSlotSnapshot(slot)) return;
         log_printf("QueueSlotSnapshot: the thumbnail of slot %d was not written.", slot);
         return;

@@ -26,13 +26,12 @@ struct snapshot_state_t {
 };
 snapshot_state_t& snapshot_state();
 
-// Writes a slot's thumbnail and clears the protection of its file. Installed by the save code
-// (the system module), which the program does not have yet.
+// Writes and deletes a slot's thumbnail. Installed by the save data (the system module).
 class snapshot_hooks_t {
 public:
     // True on success.
     virtual bool save_slot_thumbnail(D3DTexture* texture, int slot, bool mosaic, const std::string& caption) = 0;
-    virtual void unprotect_slot_thumbnail(int slot) = 0;
+    virtual void delete_slot_thumbnail(int slot) = 0;
 
 protected:
     ~snapshot_hooks_t() = default;

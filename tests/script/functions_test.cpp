@@ -9,6 +9,7 @@
 #include "script/functions/title_data.h"
 #include "script/functions/title_pages.h"
 #include "script/functions/variable_functions.h"
+#include "script/process/checkpoint.h"
 #include "script/scenario/scenario_state.h"
 #include "script_fixture.h"
 
@@ -35,7 +36,7 @@ protected:
     }
     void TearDown() override
     {
-        memory_store() = {};
+        set_saves(nullptr);
         ClearScriptVariables();
         script_fixture::TearDown();
     }
@@ -142,33 +143,35 @@ TEST_F(ScriptFunctions, VariableViewsShareTheirBytes)
     EXPECT_EQ(number_of("GetVar('a')"), 9) << "InitGlobalVar left the script variables";
 }
 
-TEST_F(ScriptFunctions, MemoryVariablesReachTheGlobalDataSave)
+// What the scripts ask of the save data, as the system module would be asked.
+struct asked_saves_t final : saves_t {
+    std::vector<std::string> updates; // "*" for every memory variable
+    bool answer = true;
+    int save_checkpoint(const char*, const char*, bool) override { return 0; }
+    int load_slot(int, bool) override { return 1; }
+    int load_newest_auto_save(const char*, bool) override { return -1; }
+    int newest_auto_slot() override { return -1; }
+    bool slot_used(int) override { return false; }
+    std::vector<std::string> save_header_lines() override { return {}; }
+    bool update_global_game_data(const char* name) override
+    {
+        updates.push_back(name ? name : "*");
+        return answer;
+    }
+    void forget_checkpoints() override {}
+};
+
+TEST_F(ScriptFunctions, MemoryVariablesAreNamedOnceAndReachTheGlobalData)
 {
-    script_variable_map_t saved;
-    int writes = 0;
-    memory_store().read = [&](script_variable_map_t& map) {
-        map = saved;
-        return true;
-    };
-    memory_store().write = [&](const script_variable_map_t& map) {
-        saved = map;
-        ++writes;
-        return true;
-    };
+    asked_saves_t saves;
+    set_saves(&saves);
     run("_AddMemoryVerName('m1') _AddMemoryVerName('m1') _AddMemoryVerName('m2')");
     EXPECT_EQ(std::count(memory_var_names().begin(), memory_var_names().end(), "m1"), 1);
-    run("SetVar('m1', 5) SetVar('other', 6)");
-    run("_RedefinitionMemoryVar('')");
-    EXPECT_EQ(writes, 0) << "an empty name writes nothing";
-    run("_RedefinitionMemoryVar('other')");
-    EXPECT_EQ(saved.at("other").word(0), 6u);
-    run("_RedefinitionMemoryVar('*all')");
-    EXPECT_EQ(saved.at("m1").word(0), 5u);
-    EXPECT_EQ(saved.at("m2").word(0), 0u) << "an absent memory variable is stored as 0";
-
-    memory_store().read = [](script_variable_map_t&) { return false; };
+    run("_RedefinitionMemoryVar('') _RedefinitionMemoryVar('other') _RedefinitionMemoryVar('*all')");
+    EXPECT_EQ(saves.updates, (std::vector<std::string>{"other", "*"})) << "an empty name writes nothing";
+    saves.answer = false;
     run("_RedefinitionMemoryVar('*')");
-    EXPECT_EQ(writes, 2) << "an unreadable save is not written";
+    EXPECT_NE(log_text().find("the memory variables were not saved"), std::string::npos);
 }
 
 TEST_F(ScriptFunctions, IncludeRunsScriptsInsideTheScriptFolderOnly)

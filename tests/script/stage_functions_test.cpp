@@ -39,8 +39,6 @@ protected:
         set_movie_player(nullptr);
         halvex::core::reset_effect_port();
         ResetEffectGlobals();
-        for (int slot = first_auto_slot; slot < first_auto_slot + auto_slot_count; ++slot)
-            DeleteFileW(ResourcePathW(user_path_table, 1, slot));
         scenario_window_fixture::TearDown();
     }
     static CLayer* fill(const char* name, int width = 100, int height = 100)
@@ -90,9 +88,14 @@ TEST_F(StageFunctions, SavePointsForgetChoicesAndTheLoadedLabelIsReadable)
     ASSERT_EQ(ExecScriptLabel(path_of("sp").c_str(), "top"), 1);
     frames(2);
     EXPECT_TRUE(choice_log().records.empty()) << "a choice from before the save point would be replayed after it";
-    ASSERT_TRUE(LoadGameData(first_auto_slot));
+    // As a load leaves it (the save data's own tests load for real).
+    loaded_save_label() = "again";
+    ASSERT_EQ(ExecScriptLabel(path_of("sp").c_str(), "again"), 1);
     frames(2);
     EXPECT_EQ(global_text("__l"), "again");
+    reset_checkpoint_state();
+    run("__l = _saved_label()");
+    EXPECT_EQ(global_text("__l"), "") << "a new game forgets the label";
 
     // Only a replay is cut short.
     page_counter = 2;

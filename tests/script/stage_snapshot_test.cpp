@@ -27,7 +27,7 @@ protected:
             written.push_back({slot, mosaic, caption, t->surface_width});
             return true;
         }
-        void unprotect_slot_thumbnail(int slot) override { unprotected.push_back(slot); }
+        void delete_slot_thumbnail(int slot) override { unprotected.push_back(slot); }
     } save_code;
 
     void SetUp() override

@@ -14,6 +14,11 @@ function initialized(reset)
   print("_global: initialized", reset)
 end
 
+-- After a load has put the saved variables back and entered the saved label.
+function load_init()
+  print("_global: load_init")
+end
+
 -- The storage's base capacity, maximum capacity and expansion step.
 function DAT_GetStorageSettings()
   return 100, 400, 50

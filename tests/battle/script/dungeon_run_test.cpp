@@ -18,9 +18,11 @@
 #include "platform/input/dinput.h"
 #include "platform/window/window.h"
 #include "script/bindings/function_index.h"
-#include "script/process/checkpoint.h"
 #include "script/scenario_fixture.h"
 #include "script/stage/links.h"
+#include "system/save/game_save.h"
+#include "system/save/slot_table.h"
+#include "system/shell_hooks.h"
 #include "testing/game_text.h"
 
 #include <algorithm>
@@ -31,6 +33,12 @@
 namespace {
 
 using namespace halvex::battle;
+
+// A full load of a slot, as the window's load command makes it.
+int load_slot(int slot)
+{
+    return halvex::system::LoadGameData(false, halvex::system::load_command(slot), false, 0);
+}
 
 class DungeonRun : public scenario_window_fixture {
 protected:
@@ -57,13 +65,14 @@ protected:
         fs::copy(testing_env::source_dir() + "/data/field", dir_ + "/field",
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         halvex::data::reset_game_globals();
-        for (int slot = halvex::script::first_auto_slot;
-             slot < halvex::script::first_auto_slot + halvex::script::auto_slot_count; ++slot)
-            DeleteFileW(ResourcePathW(user_path_table, 1, slot));
+        for (int slot = halvex::system::first_auto_slot; slot < halvex::system::auto_slot_end; ++slot)
+            DeleteFileW(halvex::system::slot_file_path(user_kind::save, slot).c_str());
+        halvex::system::install_save_seams();
     }
     void TearDown() override
     {
         battle_process().release();
+        halvex::system::remove_save_seams();
         halvex::data::reset_game_globals();
         if (halvex::app::main_window) DestroyWindow(halvex::app::main_window);
         halvex::app::main_window = nullptr;
@@ -150,13 +159,13 @@ TEST_F(DungeonRun, TheFloorIsMadeSavedAndALoadBringsItBack)
     EXPECT_EQ(valets, 1u) << "the sample valet came along";
 
     frames(5);
-    const int slot = halvex::script::find_last_auto_slot();
-    ASSERT_GE(slot, halvex::script::first_auto_slot) << "the floor saved itself";
+    const int slot = halvex::system::find_last_auto_slot();
+    ASSERT_TRUE(halvex::system::slot_entry(slot).used) << "the floor saved itself";
     ASSERT_NE(current_battle(), nullptr);
     const auto saved = current_battle()->get_player_unit()->area();
 
     const std::size_t before = printed().size();
-    ASSERT_TRUE(halvex::script::LoadGameData(slot));
+    ASSERT_EQ(load_slot(slot), halvex::system::saveload_done);
     ASSERT_TRUE(run_until("dungeon-run: restored floor\t11\ttrue", before)) << printed().substr(before);
     const auto restored = current_battle();
     ASSERT_TRUE(restored && restored->get_player_unit());
@@ -192,11 +201,11 @@ TEST_F(DungeonRun, TheRunMovesOnFloorByFloorAndALoadBringsALaterFloorBack)
 
     // A save of the second floor brings the second floor back.
     frames(5);
-    const int slot = halvex::script::find_last_auto_slot();
-    ASSERT_GE(slot, halvex::script::first_auto_slot);
+    const int slot = halvex::system::find_last_auto_slot();
+    ASSERT_TRUE(halvex::system::slot_entry(slot).used);
     const auto saved = population();
     const std::size_t at_load = printed().size();
-    ASSERT_TRUE(halvex::script::LoadGameData(slot));
+    ASSERT_EQ(load_slot(slot), halvex::system::saveload_done);
     ASSERT_TRUE(run_until("dungeon-run: restored floor\t12\ttrue", at_load)) << printed().substr(at_load);
     EXPECT_EQ(population(), saved) << "every unit stands where the save found it";
     EXPECT_EQ(printed().find("dungeon-run: made floor", at_load), std::string::npos);
@@ -257,16 +266,13 @@ TEST_F(DungeonRun, TheSampleFromStartSavesInTheTourAndItsLoadComesBackAtTheLabel
     ASSERT_NE(asked, std::string::npos) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
     EXPECT_NE(log.find("system-tour: loaded, mark 1", asked), std::string::npos)
         << "the load came back at the label with the save point's variables";
-    const int slot = script::find_last_auto_slot();
-    ASSERT_EQ(slot, script::first_auto_slot);
-    const std::string bytes =
-        testing_env::read_file_bytes(platform::native_path(ResourcePathW(user_path_table, 1, slot)));
-    script::checkpoint_t saved;
-    ASSERT_TRUE(script::ReadCheckpoint({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, saved,
-                                       "the tour's save"));
-    EXPECT_EQ(saved.script, "script\\system-tour.scb");
-    EXPECT_EQ(saved.label, "after_load");
-    EXPECT_EQ(saved.caption, "\x8D\x60\x82\xCC\x8F\xE0") << "the caption in the script's code page";
+    const int slot = halvex::system::find_last_auto_slot();
+    ASSERT_EQ(slot, halvex::system::first_auto_slot);
+    halvex::system::save_data_t saved;
+    ASSERT_TRUE(halvex::system::read_save_file(halvex::system::slot_file_path(user_kind::save, slot).c_str(), saved));
+    EXPECT_STREQ(saved.header.filename, "system-tour");
+    EXPECT_STREQ(saved.header.label, "after_load");
+    EXPECT_STREQ(saved.header.caption, "\x8D\x60\x82\xCC\x8F\xE0") << "the caption in the script's code page";
 }
 
 // A table the dungeon cannot run without, one record short: the reader refuses it whole with one

@@ -261,10 +261,10 @@ TEST_F(RunFunctionsTest, AFloorSavedWithTheGameComesBackFromTheScripts)
     halvex::data::game_records().exist.edit() = {10};
     ASSERT_EQ(eval("_BTL_SetPlayer(4, 3, 6)"), "true");
     std::vector<std::uint8_t> save;
-    ASSERT_TRUE(halvex::script::write_game_records(save)) << "the battle saves with the game records";
+    ASSERT_TRUE(halvex::data::save_game_records(save)) << "the battle saves with the game records";
     btl_release();
 
-    ASSERT_TRUE(halvex::script::read_game_records(save));
+    ASSERT_TRUE(halvex::data::load_game_records(save));
     EXPECT_EQ(eval("BTL_HasRestore()"), "true");
     EXPECT_EQ(eval("BTL_RestoreData()"), "true");
     EXPECT_EQ(eval("BTL_HasRestore()"), "false");

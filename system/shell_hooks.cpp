@@ -1,0 +1,104 @@
+#include "system/shell_hooks.h"
+
+#include "app/hooks.h"
+#include "base/file.h"
+#include "base/seams.h"
+#include "graphics/texture/texture.h"
+#include "script/LuaScript/lua_script_host.h"
+#include "script/process/checkpoint.h"
+#include "script/stage/snapshot.h"
+#include "system/save/game_save.h"
+#include "system/save/slot_table.h"
+#include "system/save/thumbnail.h"
+
+#include <string>
+
+namespace halvex::system {
+namespace {
+
+class script_saves_t final : public script::saves_t {
+public:
+    int save_checkpoint(const char* caption, const char* label, bool write) override
+    {
+        return SaveCheckpoint(caption, label, write, true, false, checkpoint_main);
+    }
+    int load_slot(int slot, bool notify) override { return LoadGameData(false, load_command(slot), notify, 0); }
+    int load_newest_auto_save(const char* caller, bool notify) override
+    {
+        return system::load_newest_auto_save(caller, notify);
+    }
+    int newest_auto_slot() override { return newest_used_slot(first_auto_slot, auto_slot_end); }
+    bool slot_used(int slot) override { return slot_entry(slot).used; }
+    std::vector<std::string> save_header_lines() override
+    {
+        const save_header_t& h = main_save_record().header;
+        return {"size: " + std::to_string(h.size),
+                "version: " + std::to_string(h.version),
+                "valid: " + std::to_string(h.valid),
+                "ProductVer: " + std::to_string(h.ProductVer),
+                std::string("ProductName: ") + h.ProductName,
+                std::string("caption: ") + h.caption,
+                std::string("filename: ") + h.filename,
+                std::string("label: ") + h.label};
+    }
+    bool update_global_game_data(const char* name) override { return system::update_global_game_data(name); }
+    void forget_checkpoints() override { reset_game_save(); }
+};
+
+class global_data_t final : public script::global_game_data_t {
+public:
+    void load_global_game_data() override { system::load_global_game_data(); }
+};
+
+class thumbnails_t final : public script::snapshot_hooks_t {
+public:
+    bool save_slot_thumbnail(D3DTexture* texture, int slot, bool mosaic, const std::string& caption) override
+    {
+        const texture_from_memory_t picture{texture, 0, 0};
+        return system::save_slot_thumbnail(slot, &picture, mosaic, caption.c_str()) == thumbnail_written;
+    }
+    void delete_slot_thumbnail(int slot) override { system::delete_slot_thumbnail(slot); }
+};
+
+// The window's save and load commands until the system menu takes them: a save overwrites
+// without asking, a load goes through at once, and neither shows a box.
+void save_load_command(int command, int, int)
+{
+    if (save_command_slot(UINT(command)) >= 0) {
+        SaveGameData(UINT(command), false, true);
+    } else if (load_command_slot(UINT(command)) >= 0) {
+        LoadGameData(false, UINT(command), false, 0);
+    }
+}
+
+} // namespace
+
+void install_save_seams()
+{
+    static script_saves_t saves;
+    static global_data_t global;
+    static thumbnails_t thumbnails;
+    reset_game_save();
+    load_slot_table(true);
+    script::set_saves(&saves);
+    script::set_global_game_data(&global);
+    script::set_snapshot_hooks(&thumbnails);
+}
+
+void remove_save_seams()
+{
+    script::set_saves(nullptr);
+    script::set_global_game_data(nullptr);
+    script::set_snapshot_hooks(nullptr);
+    reset_game_save();
+}
+
+void register_with_shell()
+{
+    install_save_seams();
+    seams::note_installed("window_hooks");
+    app::window_hooks().save_load_menu_command = save_load_command;
+    app::add_startup_hook(app::startup_step::script_engine, [] { return restore_interrupt_save(); });
+}
+
+} // namespace halvex::system

@@ -1,0 +1,12 @@
+#pragma once
+// Puts the save data into the program: the script side's save points, loads, memory
+// variables and thumbnails, the window's save and load commands, and the interrupt save's
+// return at start-up.
+
+namespace halvex::system {
+void register_with_shell();
+// The save data into the script side alone (a test of scenes that save and load), with the
+// records forgotten and the slot table read afresh; `remove_save_seams` takes it out again.
+void install_save_seams();
+void remove_save_seams();
+} // namespace halvex::system
