@@ -42,7 +42,7 @@ public:
                 std::string("label: ") + h.label};
     }
     bool update_global_game_data(const char* name) override { return system::update_global_game_data(name); }
-    void forget_checkpoints() override { reset_game_save(); }
+    void forget_checkpoints() override { system::forget_checkpoints(); }
 };
 
 class global_data_t final : public script::global_game_data_t {

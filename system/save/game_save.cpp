@@ -4,6 +4,7 @@
 #include "base/clock.h"
 #include "base/file.h"
 #include "base/log.h"
+#include "base/path.h"
 #include "battle/data/game_records.h"
 #include "platform/win32/time.h"
 #include "platform/window/window.h"
@@ -386,6 +387,13 @@ int LoadGameData(bool import, UINT command, bool notify, int mode)
         if (notify) show_box("", warning_caption, MB_OK);
         return saveload_unreadable;
     }
+    // An older save, or a record never saved as a game, is no game to come back to.
+    if (!import && (data.header.version != save_format_version || data.header.valid != 1)) {
+        log_printf("%s:%s: error. %s: it is %s", "saveload", "LoadGameData", paths::display_path(path).c_str(),
+                   data.header.version != save_format_version ? "a save of an older version" : "no saved game");
+        if (notify) show_box("", warning_caption, MB_OK);
+        return saveload_unreadable;
+    }
     if (import) {
         set_header_text(data.header.caption, imported_caption);
         set_header_text(data.header.filename, "start");
@@ -400,6 +408,7 @@ int LoadGameData(bool import, UINT command, bool notify, int mode)
     if (resumes) {
         if (!read_replay(data, slot, replay) || !resumable_script(data.header.filename, slot, script))
             return saveload_bad_data;
+        EnsureScriptHost();
         if (!ExistScriptLabel(script.c_str(), data.header.label)) {
             log_printf("%s:%s: error. slot %d resumes \"%s\" at the label \"%s\", which it does not have", "saveload",
                        "LoadGameData", slot, data.header.filename, data.header.label);
@@ -524,11 +533,16 @@ const save_data_t& main_save_record()
     return saves().main;
 }
 
+void forget_checkpoints()
+{
+    save_header_init(saves().main);
+    save_header_init(saves().interrupt);
+}
+
 void reset_game_save()
 {
     game_save_state_t& s = saves();
-    save_header_init(s.main);
-    save_header_init(s.interrupt);
+    forget_checkpoints();
     s.last_auto_slot = -1;
     s.last_loaded_slot = -2;
     s.last_load_time = 0.0;

@@ -53,7 +53,9 @@ bool restore_interrupt_save();
 
 // The record of the main checkpoint (every slot but 110).
 const save_data_t& main_save_record();
-// A new game keeps nothing of the last one: both records and the ring position are forgotten.
+// A new game keeps nothing of the last one's save points: both records are forgotten.
+void forget_checkpoints();
+// Everything forgotten, the ring position and the last load too (a fresh start of the module).
 void reset_game_save();
 
 } // namespace halvex::system
