@@ -3,6 +3,7 @@
 #include "script/LuaScript/replay.h"
 #include "script/bindings/function_index.h"
 #include "script/functions/title_data.h"
+#include "script/functions/title_pages.h"
 #include "script/functions/title_screen.h"
 #include "script/stage/layers.h"
 #include "script/variables/script_variables.h"
@@ -196,6 +197,27 @@ TEST_F(TitleScreen, TheUserIconSheetLoadsReportsAndReleases)
     ASSERT_EQ(loaded("_LoadUserIcon('usericon', 4, 2, 32)"), 1);
     run("_ReleaseUserIcon()");
     EXPECT_EQ(text_of("_GetUserIconPath()"), "");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TitleScreen, TheSampleTitleLoadsItsCatalogueAndFillsAPage)
+{
+    // The seen flags live in a user file of their own, clear of every save slot's file.
+    DeleteFileW(ResourcePathW(user_path_table, 1, 990));
+    ASSERT_EQ(ExecScriptLabel(ScriptPath("title").c_str(), "top"), 1);
+    frame(); // the script runs to its end and returns
+    EXPECT_NE(printed().find("title: catalogue true"), std::string::npos);
+    EXPECT_NE(printed().find("title: complete false"), std::string::npos);
+    EXPECT_EQ(title_lists().names.size(), 3u);
+    EXPECT_EQ(title_pages().counts, (std::vector<std::int32_t>{2, 1}));
+    ASSERT_TRUE(title_state());
+    ASSERT_EQ(title_state()->items.size(), 3u);
+    EXPECT_EQ(title_state()->items[2].file, "cg03");
+    DeleteFileW(ResourcePathW(user_path_table, 1, 990));
+    title_pages() = {};
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 
 function reload()
   print("_global: reload")
+  -- Counted by the system tour, kept across plays by the global game data (a host without
+  -- the save functions has no such variables).
+  if _AddMemoryVerName then _AddMemoryVerName("TourRuns") end
 end
 
 function init()

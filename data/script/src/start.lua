@@ -13,6 +13,9 @@ Script("start", {
     if _GetLoginParam and _GetLoginParam("scene") == "camp" then call("camp-scene", "top") end
     call("side-trip", "top")
     print("start: back at top")
+    -- The harbour's save point: a quick save on its pages comes back here, and the load replays
+    -- the pages muted up to the saved one.
+    _save("港の夕焼け", "", false)
     -- The harbour wipes in over the background colour with the rule picture, the music
     -- starts and the hero enters on the left.
     _setbgcolor(20, 24, 40)

@@ -2,9 +2,10 @@
 -- points are made. The user icon sheet lends its icons to the text ("{00}" … "{07}"), a lot
 -- table of three weighted lines picks what the speaker says and a registry value counts the
 -- visits; the ambient scene is asked for (nothing shows until the effect module comes). Then
--- a save point is taken and written into the automatic ring, and the newest save is loaded:
--- the load waits for the end of this step, so the script goes on to its wait first, and then
--- enters this script again at "after_load" with the variables of the save point. After the
+-- a save point is taken and written into the automatic ring (save101.dat, also the global game
+-- data save980.dat), and the newest save is loaded: the load waits for the end of this step, so
+-- the script goes on to its wait first, and then enters this script again at "after_load" with
+-- the variables of the save point. After the
 -- dungeon a closing page ends the sample, and the program with it.
 Script("system_tour", {
   top = function()
@@ -27,11 +28,17 @@ Script("system_tour", {
     _SceneSetInfo(1, 0, 0, 0, "")
     _SceneExec(true)
     SetVar("TourMark", 1)
+    -- A memory variable: the global game data carries it from one play to the next.
+    SetVar("TourRuns", GetVar("TourRuns") + 1)
+    print("system-tour: run " .. GetVar("TourRuns"))
     _save("港の鐘", "after_load", true)
     SetVar("TourMark", 2)
     _LoadGameData(-1, false)
     print("system-tour: load asked, mark " .. GetVar("TourMark"))
-    while true do wait() end
+    -- A load that went through never comes back here; one that did not goes on without it.
+    wait()
+    print("system-tour: nothing was loaded; going on")
+    jump("after_load")
   end,
   after_load = function()
     print("system-tour: loaded, mark " .. GetVar("TourMark"))

@@ -1,9 +1,9 @@
 -- The title's catalogue: the scramble key, the gallery names and the page counts, then the
--- seen flags (slot 99 of the user files) and one gallery page of items.
+-- seen flags (user file 990, clear of every slot file) and one gallery page of items.
 Script("title", {
   top = function()
     local ok = LoadTitleScranbleData("title_key") and LoadTitleNameData("title_names")
-      and LoadTitlePageData("title_pages") and LoadTitleFlagData(99)
+      and LoadTitlePageData("title_pages") and LoadTitleFlagData(990)
     print("title: catalogue " .. tostring(ok))
     SetTitleMode(0)
     SetTitlePage(1)
