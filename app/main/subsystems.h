@@ -13,6 +13,7 @@
 #include "script/shell_hooks.h"
 #include "sound/shell_hooks.h"
 #include "sprite/shell_hooks.h"
+#include "system/box/message_box_host.h"
 
 namespace halvex::app {
 
@@ -30,6 +31,7 @@ inline void register_subsystems()
     halvex::Interface::install_operation_guide();
     halvex::effect::register_with_shell();
     halvex::camp::register_camp();
+    halvex::system::install_message_box();
 }
 
 } // namespace halvex::app
