@@ -131,7 +131,8 @@ const std::map<std::string, const char*> seams_not_built_yet = {
 };
 
 // The seams the modules declare: setters of a maker, hooks, sink, clock or service, and the
-// accessors of hook sets, read from the headers of every module.
+// accessors of hook sets, read from the headers of every module and of the platform's window,
+// whose message boxes a module shows.
 std::set<std::string> declared_seams()
 {
     static const std::regex setter(
@@ -140,7 +141,7 @@ std::set<std::string> declared_seams()
         R"(^[a-zA-Z_:<>]+& ([a-z_]+(?:_hooks|_runners|_boxes|_hook|_maker|_opener|_action))\(\);)");
     std::set<std::string> names;
     for (const char* module : {"base", "hvlib", "app", "core", "graphics", "sound", "menu", "sprite", "script",
-                               "battle", "interface", "effect", "camp", "system"}) {
+                               "battle", "interface", "effect", "camp", "system", "platform/window"}) {
         const std::filesystem::path folder = std::filesystem::path(testing_env::source_dir()) / module;
         if (!std::filesystem::exists(folder)) continue;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
