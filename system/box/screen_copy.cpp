@@ -24,7 +24,8 @@ struct copy_vertex_t {
 screen_copy_t::screen_copy_t()
 {
     IDirect3DDevice9* device = current_device();
-    if (!device) return;
+    // A run that skips drawing may have left the last frame undrawn: there is no picture to keep.
+    if (!device || device->back_buffer_stale()) return;
     IDirect3DSurface9* back = nullptr;
     if (FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) || !back) return;
     D3DSURFACE_DESC desc{};

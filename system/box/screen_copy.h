@@ -9,7 +9,8 @@ namespace halvex::system {
 
 class screen_copy_t {
 public:
-    // Copies the back buffer; without a device, or when the copy fails, the frames stay black.
+    // Copies the back buffer; without a device, when the last frame was left undrawn or when
+    // the copy fails, the frames stay black.
     screen_copy_t();
     ~screen_copy_t();
     screen_copy_t(const screen_copy_t&) = delete;

@@ -243,6 +243,25 @@ TEST_F(MessageBox, TheLoopAnswersFromTheQueuedMessagesInDialogBoxMode)
     EXPECT_EQ(in_dialog_mode, std::vector<bool>{true}) << "one frame drawn, in dialog-box mode";
 }
 
+TEST_F(MessageBox, AProgramThatQuitsGetsTheDefaultButtonAndKeepsItsQuit)
+{
+    post(WM_QUIT, 3);
+    post(WM_KEYDOWN, VK_RETURN); // after the quit: never reaches the box
+    EXPECT_EQ(MessageBoxA(nullptr, "text", nullptr, MB_YESNO | MB_DEFBUTTON2), IDNO);
+    MSG quit;
+    ASSERT_TRUE(PeekMessageA(&quit, nullptr, 0, 0, PM_REMOVE));
+    ASSERT_TRUE(PeekMessageA(&quit, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(quit.message, UINT(WM_QUIT)) << "the main loop still sees the quit";
+    EXPECT_EQ(quit.wParam, 3u);
+
+    halvex::app::quit_flag = true;
+    post(WM_KEYDOWN, VK_ESCAPE);
+    EXPECT_EQ(MessageBoxA(nullptr, "text", nullptr, MB_RETRYCANCEL), IDRETRY);
+    halvex::app::quit_flag = false;
+    EXPECT_TRUE(in_dialog_mode.empty()) << "nothing was drawn";
+    EXPECT_EQ(halvex::app::dialog_box_depth, 0);
+}
+
 TEST_F(MessageBox, QueuedAnswersServeTheBoxesInOrderWithoutAFrame)
 {
     halvex::system::queue_message_box_answer(IDRETRY);
@@ -276,6 +295,20 @@ TEST_F(MessageBox, OneBoxOverTheLastFrame)
     for (int y = 200; y < 520; ++y)
         middle.insert(middle.end(), all.begin() + y * 1280 + 320, all.begin() + y * 1280 + 960);
     EXPECT_TRUE(golden::matches("../system/message_box", middle, 640, 320));
+}
+
+TEST_F(MessageBox, ALastFrameLeftUndrawnIsNotCopied)
+{
+    device->drop_back_buffer_draws(true);
+    ASSERT_TRUE(SUCCEEDED(device->BeginScene()));
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFE0E0E0, 1.0f, 0);
+    device->EndScene();
+    device->drop_back_buffer_draws(false);
+    ASSERT_TRUE(device->back_buffer_stale());
+
+    EXPECT_EQ(MessageBoxA(nullptr, "text", nullptr, MB_OK), IDOK);
+    EXPECT_EQ(device->stale_back_buffer_reads(), 0u) << "no picture was taken of the undrawn frame";
+    EXPECT_EQ(golden::back_buffer_pixels(device).front(), 0xFF000000u) << "the box is over black";
 }
 
 } // namespace
