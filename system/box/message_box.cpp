@@ -58,9 +58,9 @@ std::vector<std::string> message_box_t::split_lines(const char* text)
     return lines;
 }
 
-message_box_t::message_box_t(const char* text, const char* caption, UINT type)
+message_box_t::message_box_t(const char* text, const char* caption, UINT type, std::vector<UINT> held_keys)
     : buttons_(platform::window::message_box_buttons(type)), caption_(caption ? caption : default_caption),
-      lines_(split_lines(text)), focus_(buttons_.default_index)
+      lines_(split_lines(text)), focus_(buttons_.default_index), held_keys_(std::move(held_keys))
 {
     menu2::CWidgets* root = menu2::LiveWidgetRoot();
     if (root) {
@@ -134,25 +134,39 @@ bool message_box_t::answer_with(int id, UINT key)
     return true;
 }
 
+bool message_box_t::key_down(UINT key)
+{
+    // Held since before the box opened: the key repeats its press, and none of them counts.
+    if (std::find(held_keys_.begin(), held_keys_.end(), key) != held_keys_.end()) return false;
+    switch (key) {
+    case VK_LEFT:
+    case VK_UP: set_focus((focus_ + buttons_.count - 1) % buttons_.count); return false;
+    case VK_RIGHT:
+    case VK_DOWN: set_focus((focus_ + 1) % buttons_.count); return false;
+    case VK_RETURN: return answer_with(buttons_.answers[focus_], VK_RETURN);
+    case VK_ESCAPE: return answer_with(buttons_.escape_answer, VK_ESCAPE);
+    case VK_SPACE:
+        // A held key repeats its press: the first one counts.
+        if (space_on_ < 0) space_on_ = focus_;
+        return false;
+    default: break;
+    }
+    const int accelerators[][2] = {{'A', IDABORT}, {'R', IDRETRY},    {'I', IDIGNORE},  {'Y', IDYES},
+                                   {'N', IDNO},    {'T', IDTRYAGAIN}, {'C', IDCONTINUE}};
+    for (const auto& [letter, id] : accelerators)
+        if (UINT(letter) == key)
+            for (int i = 0; i < buttons_.count; ++i)
+                if (buttons_.answers[i] == id) return answer_with(id, key);
+    return false;
+}
+
 bool message_box_t::handle(const MSG& msg)
 {
     if (answer_) return true;
     switch (msg.message) {
-    case WM_KEYDOWN:
-        switch (msg.wParam) {
-        case VK_LEFT:
-        case VK_UP: set_focus((focus_ + buttons_.count - 1) % buttons_.count); return false;
-        case VK_RIGHT:
-        case VK_DOWN: set_focus((focus_ + 1) % buttons_.count); return false;
-        case VK_RETURN: return answer_with(buttons_.answers[focus_], VK_RETURN);
-        case VK_ESCAPE: return answer_with(buttons_.escape_answer, VK_ESCAPE);
-        case VK_SPACE:
-            // A held key repeats its press: the first one counts.
-            if (space_on_ < 0) space_on_ = focus_;
-            return false;
-        default: return false;
-        }
+    case WM_KEYDOWN: return key_down(UINT(msg.wParam));
     case WM_KEYUP:
+        held_keys_.erase(std::remove(held_keys_.begin(), held_keys_.end(), UINT(msg.wParam)), held_keys_.end());
         if (msg.wParam != VK_SPACE) return false;
         if (std::exchange(space_on_, -1) == focus_) return answer_with(buttons_.answers[focus_]);
         return false;

@@ -3,9 +3,12 @@
 // framed menu of the widget layer, drawn by its modal loop over the last game frame. Keys and
 // the pointer answer it through the window messages that loop hands in: left and right (or up
 // and down) move between the buttons, Return answers the focused one, Space answers it when
-// it is let go on the button it went down on, Escape gives the set's escape answer, and a
-// click (press and release on one button) answers that button, the pointer's hover focusing
-// it.
+// it is let go on the button it went down on, Escape gives the set's escape answer, the
+// letters A, R, I, Y, N, T and C answer Abort, Retry, Ignore, Yes, No, Try again and Continue
+// where the set has them, and a click (press and release on one button) answers that button,
+// the pointer's hover focusing it. A key already held when the box opened does nothing until
+// it has been let go: a player holding Return through the pages does not answer a box that
+// comes up meanwhile.
 #include "menu/layer/grid_menu.h"
 #include "platform/window/message_box.h"
 
@@ -18,7 +21,8 @@ namespace halvex::system {
 class message_box_t {
 public:
     // Text and caption are CP932 and may be null: no lines, and the caption "お知らせ".
-    message_box_t(const char* text, const char* caption, UINT type);
+    // `held_keys` are the virtual keys down as the box opens.
+    message_box_t(const char* text, const char* caption, UINT type, std::vector<UINT> held_keys = {});
     ~message_box_t();
     message_box_t(const message_box_t&) = delete;
     message_box_t& operator=(const message_box_t&) = delete;
@@ -48,6 +52,7 @@ private:
     int button_at(POINT point);
     void set_focus(int index);
     bool answer_with(int id, UINT key = 0);
+    bool key_down(UINT key);
 
     platform::window::message_box_buttons_t buttons_;
     std::string caption_;
@@ -58,6 +63,7 @@ private:
     UINT answering_key_ = 0;
     int space_on_ = -1;   // the button Space went down on
     int pressed_on_ = -1; // the button the left button went down on
+    std::vector<UINT> held_keys_;
     // What making the menu changed in the widget root, put back when it goes.
     std::uint32_t saved_next_group_ = 0;
     int saved_mouse_move_countdown_ = 0;

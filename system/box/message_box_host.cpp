@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <string>
+#include <vector>
 
 namespace halvex::system {
 namespace {
@@ -21,18 +22,48 @@ std::deque<int>& queued_answers()
     return answers;
 }
 
+// The keys the box reads, by their virtual keys and their input-layer codes (either Enter
+// makes VK_RETURN).
+struct box_key_t {
+    UINT virtual_key;
+    BYTE code;
+};
+constexpr box_key_t box_keys[] = {
+    {VK_RETURN, DIK_RETURN},
+    {VK_RETURN, DIK_NUMPADENTER},
+    {VK_ESCAPE, DIK_ESCAPE},
+    {VK_SPACE, DIK_SPACE},
+    {VK_LEFT, DIK_LEFT},
+    {VK_RIGHT, DIK_RIGHT},
+    {VK_UP, DIK_UP},
+    {VK_DOWN, DIK_DOWN},
+    {'A', DIK_A},
+    {'R', DIK_R},
+    {'I', DIK_I},
+    {'Y', DIK_Y},
+    {'N', DIK_N},
+    {'T', DIK_T},
+    {'C', DIK_C},
+};
+
+// The box's keys down as it opens, as the game last read them.
+std::vector<UINT> held_box_keys()
+{
+    const DIApplication& di = di_application();
+    std::vector<UINT> held;
+    for (const box_key_t& k : box_keys)
+        if (di.keyboard_state[k.code] & 0x80) held.push_back(k.virtual_key);
+    return held;
+}
+
 // The key that answered may still be down when the game reads its input again: it reads as
 // up until it is let go, as an accelerator's does, and the keys and clicks still queued for
 // the window go.
 void keep_answer_from_the_game(UINT key)
 {
     DIApplication& di = di_application();
-    if (key == VK_RETURN) {
-        di.TakeKey(DIK_RETURN);
-        di.TakeKey(DIK_NUMPADENTER);
-    } else if (key == VK_ESCAPE) {
-        di.TakeKey(DIK_ESCAPE);
-    }
+    for (const box_key_t& k : box_keys)
+        if (key && k.virtual_key == key) di.TakeKey(k.code);
     DI_PollInput();
     // The queue takes no filter: everything comes out, and what is not a key or a click goes
     // back in its order.
@@ -66,7 +97,7 @@ public:
         int answer = 0;
         {
             const screen_copy_t background;
-            message_box_t box(text, caption, type);
+            message_box_t box(text, caption, type, held_box_keys());
             app::modal_frame_t frame;
             frame.input = [&box](const MSG& msg) { return box.handle(msg); };
             frame.draw = [&] {

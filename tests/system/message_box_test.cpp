@@ -8,6 +8,7 @@
 #include "golden/back_buffer.h"
 #include "golden/golden.h"
 #include "graphics/device/application.h"
+#include "graphics/input/di_application.h"
 #include "menu/layer/appearance.h"
 #include "platform/win32/file.h"
 #include "platform/window/message_box.h"
@@ -161,6 +162,7 @@ TEST_F(MessageBox, KeysMoveBetweenTheButtonsAndAnswer)
         UINT type;
         std::vector<MSG> messages;
         int answer;
+        std::vector<UINT> held = {}; // down as the box opens
     } cases[] = {
         {"Return on the default", MB_YESNO, {message(WM_KEYDOWN, VK_RETURN)}, IDYES},
         {"right, then Return", MB_YESNOCANCEL, {message(WM_KEYDOWN, VK_RIGHT), message(WM_KEYDOWN, VK_RETURN)}, IDNO},
@@ -188,11 +190,21 @@ TEST_F(MessageBox, KeysMoveBetweenTheButtonsAndAnswer)
          MB_YESNO,
          {message(WM_KEYDOWN, VK_SPACE), message(WM_KEYDOWN, VK_RIGHT), message(WM_KEYUP, VK_SPACE)},
          0},
+        {"Y answers yes", MB_YESNOCANCEL, {message(WM_KEYDOWN, 'Y')}, IDYES},
+        {"C continues", MB_CANCELTRYCONTINUE, {message(WM_KEYDOWN, 'C')}, IDCONTINUE},
+        {"I ignores", MB_ABORTRETRYIGNORE, {message(WM_KEYDOWN, 'I')}, IDIGNORE},
+        {"a letter without its button does nothing", MB_RETRYCANCEL, {message(WM_KEYDOWN, 'N')}, 0},
         {"other keys do nothing", MB_OKCANCEL, {message(WM_KEYDOWN, 'Y'), message(WM_KEYUP, VK_RETURN)}, 0},
+        {"Return held from before repeats in vain", MB_OK, {message(WM_KEYDOWN, VK_RETURN)}, 0, {VK_RETURN}},
+        {"then let go and pressed again",
+         MB_OK,
+         {message(WM_KEYDOWN, VK_RETURN), message(WM_KEYUP, VK_RETURN), message(WM_KEYDOWN, VK_RETURN)},
+         IDOK},
+        {"Y held from before, then N", MB_YESNO, {message(WM_KEYDOWN, 'Y'), message(WM_KEYDOWN, 'N')}, IDNO, {'Y'}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        message_box_t box("text", "caption", c.type);
+        message_box_t box("text", "caption", c.type, c.held);
         bool answered = false;
         for (const MSG& m : c.messages)
             answered = box.handle(m);
@@ -241,6 +253,19 @@ TEST_F(MessageBox, TheLoopAnswersFromTheQueuedMessagesInDialogBoxMode)
     post(WM_KEYDOWN, VK_DOWN);
     EXPECT_EQ(MessageBoxA(nullptr, "text", nullptr, MB_OKCANCEL), IDOK) << "nothing more came: the default";
     EXPECT_EQ(in_dialog_mode, std::vector<bool>{true}) << "one frame drawn, in dialog-box mode";
+}
+
+TEST_F(MessageBox, AKeyTheGameSawHeldAsTheBoxOpensCountsOnceLetGo)
+{
+    DIApplication& di = di_application();
+    di.keyboard_state[DIK_RETURN] = 0x80;
+    post(WM_KEYDOWN, VK_RETURN); // the held key's repeat
+    post(WM_KEYUP, VK_RETURN);
+    post(WM_KEYDOWN, VK_RIGHT);
+    post(WM_KEYDOWN, VK_RETURN);
+    const int answer = MessageBoxA(nullptr, "text", nullptr, MB_YESNO);
+    di.keyboard_state[DIK_RETURN] = 0;
+    EXPECT_EQ(answer, IDNO);
 }
 
 TEST_F(MessageBox, AProgramThatQuitsGetsTheDefaultButtonAndKeepsItsQuit)
