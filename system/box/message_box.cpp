@@ -126,11 +126,10 @@ int message_box_t::button_at(POINT point)
     return -1;
 }
 
-bool message_box_t::answer_with(int id, UINT key)
+bool message_box_t::answer_with(int id)
 {
     if (!id) return false;
     answer_ = id;
-    answering_key_ = key;
     return true;
 }
 
@@ -143,8 +142,8 @@ bool message_box_t::key_down(UINT key)
     case VK_UP: set_focus((focus_ + buttons_.count - 1) % buttons_.count); return false;
     case VK_RIGHT:
     case VK_DOWN: set_focus((focus_ + 1) % buttons_.count); return false;
-    case VK_RETURN: return answer_with(buttons_.answers[focus_], VK_RETURN);
-    case VK_ESCAPE: return answer_with(buttons_.escape_answer, VK_ESCAPE);
+    case VK_RETURN: return answer_with(buttons_.answers[focus_]);
+    case VK_ESCAPE: return answer_with(buttons_.escape_answer);
     case VK_SPACE:
         // A held key repeats its press: the first one counts.
         if (space_on_ < 0) space_on_ = focus_;
@@ -156,7 +155,7 @@ bool message_box_t::key_down(UINT key)
     for (const auto& [letter, id] : accelerators)
         if (UINT(letter) == key)
             for (int i = 0; i < buttons_.count; ++i)
-                if (buttons_.answers[i] == id) return answer_with(id, key);
+                if (buttons_.answers[i] == id) return answer_with(id);
     return false;
 }
 
@@ -164,9 +163,16 @@ bool message_box_t::handle(const MSG& msg)
 {
     if (answer_) return true;
     switch (msg.message) {
-    case WM_KEYDOWN: return key_down(UINT(msg.wParam));
+    case WM_KEYDOWN: {
+        const UINT key = UINT(msg.wParam);
+        const bool held = std::find(held_keys_.begin(), held_keys_.end(), key) != held_keys_.end();
+        if (!held && std::find(keys_down_.begin(), keys_down_.end(), key) == keys_down_.end())
+            keys_down_.push_back(key);
+        return key_down(key);
+    }
     case WM_KEYUP:
-        held_keys_.erase(std::remove(held_keys_.begin(), held_keys_.end(), UINT(msg.wParam)), held_keys_.end());
+        for (auto* keys : {&held_keys_, &keys_down_})
+            keys->erase(std::remove(keys->begin(), keys->end(), UINT(msg.wParam)), keys->end());
         if (msg.wParam != VK_SPACE) return false;
         if (std::exchange(space_on_, -1) == focus_) return answer_with(buttons_.answers[focus_]);
         return false;

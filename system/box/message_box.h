@@ -36,8 +36,9 @@ public:
     int focus() const { return focus_; }
     const std::string& caption() const { return caption_; }
     const std::vector<std::string>& lines() const { return lines_; }
-    // The virtual key whose press answered the box and may still be down (0: none).
-    UINT answering_key() const { return answering_key_; }
+    // The keys that went down while the box was open and have not been let go, the one that
+    // answered among them.
+    const std::vector<UINT>& keys_down() const { return keys_down_; }
 
     // Draws the box (inside a scene).
     void draw();
@@ -51,7 +52,7 @@ public:
 private:
     int button_at(POINT point);
     void set_focus(int index);
-    bool answer_with(int id, UINT key = 0);
+    bool answer_with(int id);
     bool key_down(UINT key);
 
     platform::window::message_box_buttons_t buttons_;
@@ -60,10 +61,10 @@ private:
     std::shared_ptr<menu2::CMenu2> menu_;
     int focus_ = 0;
     int answer_ = 0;
-    UINT answering_key_ = 0;
     int space_on_ = -1;   // the button Space went down on
     int pressed_on_ = -1; // the button the left button went down on
     std::vector<UINT> held_keys_;
+    std::vector<UINT> keys_down_;
     // What making the menu changed in the widget root, put back when it goes.
     std::uint32_t saved_next_group_ = 0;
     int saved_mouse_move_countdown_ = 0;

@@ -9,6 +9,7 @@
 #include "system/box/message_box.h"
 #include "system/box/screen_copy.h"
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -56,14 +57,14 @@ std::vector<UINT> held_box_keys()
     return held;
 }
 
-// The key that answered may still be down when the game reads its input again: it reads as
-// up until it is let go, as an accelerator's does, and the keys and clicks still queued for
-// the window go.
-void keep_answer_from_the_game(UINT key)
+// The keys pressed for the box (the one that answered among them) may still be down when the
+// game reads its input again: they read as up until they are let go, as an accelerator's
+// does, and the keys and clicks still queued for the window go.
+void keep_answer_from_the_game(const std::vector<UINT>& keys_down)
 {
     DIApplication& di = di_application();
     for (const box_key_t& k : box_keys)
-        if (key && k.virtual_key == key) di.TakeKey(k.code);
+        if (std::find(keys_down.begin(), keys_down.end(), k.virtual_key) != keys_down.end()) di.TakeKey(k.code);
     DI_PollInput();
     // The queue takes no filter: everything comes out, and what is not a key or a click goes
     // back in its order.
@@ -108,7 +109,7 @@ public:
                 const app::modal_result_t result = app::run_modal_frame(frame);
                 if (result == app::modal_result_t::answered) {
                     answer = box.answer();
-                    keep_answer_from_the_game(box.answering_key());
+                    keep_answer_from_the_game(box.keys_down());
                     log_printf("MessageBox: answered %d", answer);
                     break;
                 }

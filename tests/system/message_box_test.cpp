@@ -211,6 +211,13 @@ TEST_F(MessageBox, KeysMoveBetweenTheButtonsAndAnswer)
         EXPECT_EQ(answered, c.answer != 0);
         EXPECT_EQ(box.answer(), c.answer);
     }
+
+    // What the game must not take for its own input: the keys pressed for the box and still down.
+    message_box_t box("text", "caption", MB_YESNO, {'Y'});
+    for (const MSG& m : {message(WM_KEYDOWN, 'Y'), message(WM_KEYDOWN, VK_DOWN), message(WM_KEYDOWN, VK_LEFT),
+                         message(WM_KEYUP, VK_DOWN), message(WM_KEYDOWN, VK_RETURN)})
+        box.handle(m);
+    EXPECT_EQ(box.keys_down(), (std::vector<UINT>{VK_LEFT, VK_RETURN}));
 }
 
 TEST_F(MessageBox, ThePointerFocusesTheButtonItIsOverAndAClickAnswers)
