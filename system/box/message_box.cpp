@@ -1,7 +1,9 @@
 #include "system/box/message_box.h"
 
+#include "menu/layer/appearance.h"
 #include "menu/layer/scopes.h"
 #include "menu/layer/widgets.h"
+#include "menu/widget/frame_box.h"
 
 #include <algorithm>
 #include <limits>
@@ -74,6 +76,8 @@ message_box_t::message_box_t(const char* text, const char* caption, UINT type, s
     m.visible = false;
     m.mouse_move_request = 0;
     m.SetFont(font_size, 0.0f);
+    // As the game's own menus are framed where it blurs what lies behind them.
+    if (widget::frame_backdrop() && m.GetFrameAppearance()) m.GetFrameAppearance()->SetBackdrop(true);
     // The loop's own widget: in front and focused, whatever the widget layer's order says,
     // which it leaves alone.
     m.in_front_group = true;

@@ -10,6 +10,7 @@
 #include "graphics/device/application.h"
 #include "graphics/input/di_application.h"
 #include "menu/layer/appearance.h"
+#include "menu/widget/frame_box.h"
 #include "platform/win32/file.h"
 #include "platform/window/message_box.h"
 #include "system/box/message_box.h"
@@ -149,6 +150,12 @@ TEST_F(MessageBox, EachTypeShowsItsButtonsUnderTheCaptionAndTheLines)
         EXPECT_EQ(box.focus(), c.focus);
         EXPECT_EQ(box.menu().GetCursor(), (menu2::cell_t{0, 2 + c.focus})) << "the cursor is on the focused button";
     }
+
+    const bool backdrop = halvex::widget::frame_backdrop();
+    halvex::widget::set_frame_backdrop(true);
+    message_box_t blurred("text", nullptr, MB_OK);
+    halvex::widget::set_frame_backdrop(backdrop);
+    EXPECT_TRUE(blurred.menu().GetFrameAppearance()->GetBackdrop()) << "framed as the game's menus are";
 
     message_box_t untitled(nullptr, nullptr, MB_OK);
     EXPECT_EQ(rows(untitled), (std::vector<std::string>{"\x82\xA8\x92\x6D\x82\xE7\x82\xB9", ok}))
