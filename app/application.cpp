@@ -195,6 +195,14 @@ namespace {
 unsigned loop_frames = 0;
 // What end_main_loop asked for; 0 while nothing did.
 int failure_exit_code = 0;
+// The hooks of the running main loop, for the frames of a modal loop inside it.
+const frame_hooks_t* running_hooks = nullptr;
+unsigned running_max_frames = 0;
+
+bool input_message(UINT message)
+{
+    return (message >= WM_KEYDOWN && message <= WM_KEYDOWN + 9) || (message >= WM_MOUSEMOVE && message <= 0x20E);
+}
 } // namespace
 
 void end_main_loop(int exit_code)
@@ -211,6 +219,11 @@ int main_loop(unsigned max_frames, const frame_hooks_t& hooks)
 {
     MSG msg;
     loop_frames = 0;
+    running_hooks = &hooks;
+    running_max_frames = max_frames;
+    struct forget_t {
+        ~forget_t() { running_hooks = nullptr; }
+    } forget;
     if (hooks.before) hooks.before(1);
     while (!quit_flag && !failure_exit_code) {
         platform::run_due_timers();
@@ -231,6 +244,47 @@ int main_loop(unsigned max_frames, const frame_hooks_t& hooks)
     }
     // Answered once: the next loop starts without it.
     return std::exchange(failure_exit_code, 0);
+}
+
+modal_result_t run_modal_frame(const modal_frame_t& frame)
+{
+    if (quit_flag || failure_exit_code) return modal_result_t::ending;
+    const frame_hooks_t* hooks = running_hooks;
+    if (hooks && hooks->before) hooks->before(loop_frames + 1);
+    platform::run_due_timers();
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            // The main loop still has to see it.
+            PostQuitMessage(int(msg.wParam));
+            return modal_result_t::ending;
+        }
+        if (input_message(msg.message)) {
+            if (frame.input && frame.input(msg)) return modal_result_t::answered;
+        } else {
+            DispatchMessageA(&msg);
+        }
+        if (quit_flag || failure_exit_code) return modal_result_t::ending;
+    }
+    // Without a main loop no log plays: with no window to take a person's input either,
+    // nothing but what was queued can come.
+    const bool input_ended = hooks ? hooks->input_ended && hooks->input_ended()
+                                   : !platform::window::initialized() || platform::window::offscreen();
+    if (platform::stepped_clock()) platform::advance_stepped_clock(fixed_frame_step);
+    frame_args_t args;
+    args.elapsed = fixed_frame_step;
+    args.frame = application().frames();
+    if (run_frame_slot(frame_slot::device_check, args) && run_frame_slot(frame_slot::begin_scene, args)) {
+        if (frame.draw) frame.draw();
+        run_frame_slot(frame_slot::end_scene, args);
+        if (run_frame_slot(frame_slot::disguise_draw, args)) run_frame_slot(frame_slot::present, args);
+    }
+    if (!hooks) return input_ended ? modal_result_t::ending : modal_result_t::waiting;
+    ++loop_frames;
+    if (hooks->after) hooks->after(loop_frames);
+    if (input_ended || (running_max_frames && loop_frames >= running_max_frames) || (hooks->done && hooks->done()))
+        return modal_result_t::ending;
+    return modal_result_t::waiting;
 }
 
 } // namespace halvex::app

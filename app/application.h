@@ -4,6 +4,7 @@
 // half, the `D3DApplication` record, lives in graphics (graphics/device/application.h) and
 // plugs its device check, scene and present into the slots (graphics/shell_hooks.cpp).
 #include "app/hooks.h"
+#include "platform/window/window.h"
 
 #include <functional>
 #include <string>
@@ -82,6 +83,9 @@ struct frame_hooks_t {
     std::function<void(unsigned frame)> before; // before the window messages that precede the frame
     std::function<void(unsigned frame)> after;  // once the frame has been presented
     std::function<bool()> done;                 // after `after`: true ends the loop
+    // True when no more input will come (a headless run whose log has played out): a modal
+    // loop stops waiting for the player then.
+    std::function<bool()> input_ended;
 };
 
 // Pumps window messages and runs frames until the window is gone or `max_frames` frames
@@ -94,5 +98,24 @@ int main_loop(unsigned max_frames = 0, const frame_hooks_t& hooks = {});
 void end_main_loop(int exit_code);
 // Frames the main loop has run so far.
 unsigned main_loop_frames();
+
+// One frame of a modal loop that waits for the player from inside a frame or a message handler
+// (a message box). The running main loop's hooks go around it as around a frame of the game,
+// so the log's clock ticks, the recorded events play and pictures are kept. Input messages
+// (keys, characters, the pointer) go to `input`, which answers true when one ended the wait;
+// the others are dispatched as the main loop does. Unless the wait ended, `draw` draws between
+// the scene's begin and end, and the frame is presented: the game's own processes and menus
+// neither run nor draw.
+struct modal_frame_t {
+    std::function<bool(const MSG&)> input;
+    std::function<void()> draw;
+};
+enum class modal_result_t {
+    waiting,  // the next frame waits on
+    answered, // `input` ended the wait
+    ending,   // stop waiting: the program quits, the run's frames are done, or no input can
+              // come any more (headless, the log played out; or no main loop runs)
+};
+modal_result_t run_modal_frame(const modal_frame_t& frame);
 
 } // namespace halvex::app

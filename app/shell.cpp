@@ -490,6 +490,9 @@ int run_program(int argc, const char* const* argv)
                 if (!save_screenshot(command_line_path(shot.path))) code = 3;
             }
         };
+        // A played log answers a box as it was answered when recorded; once it has played
+        // out, as with no display and no log, nobody is left to answer.
+        hooks.input_ended = [&] { return (platform::window::offscreen() || input_log_played()) && player.finished(); };
         // A turn shown for minutes on end is a game that will not give the player back the
         // floor: a run with an end stops there rather than never.
         constexpr unsigned held_limit = 60u * 60u * 5u;

@@ -7,6 +7,7 @@
 #include "script/LuaScript/lua_script_host.h"
 #include "script/process/checkpoint.h"
 #include "script/stage/snapshot.h"
+#include "system/box/message_box_host.h"
 #include "system/save/game_save.h"
 #include "system/save/slot_table.h"
 #include "system/save/thumbnail.h"
@@ -95,6 +96,7 @@ void remove_save_seams()
 
 void register_with_shell()
 {
+    install_message_box();
     install_save_seams();
     seams::note_installed("window_hooks");
     app::window_hooks().save_load_menu_command = save_load_command;

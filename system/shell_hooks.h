@@ -1,7 +1,7 @@
 #pragma once
-// Puts the save data into the program: the script side's save points, loads, memory
-// variables and thumbnails, the window's save and load commands, and the interrupt save's
-// return at start-up.
+// Puts the system into the program: its modal message box behind MessageBoxA, and the save
+// data: the script side's save points, loads, memory variables and thumbnails, the window's
+// save and load commands, and the interrupt save's return at start-up.
 
 namespace halvex::system {
 void register_with_shell();

@@ -14,6 +14,7 @@
 #include "platform/win32/file.h"
 #include "platform/win32/memory.h"
 #include "script/variables/script_variables.h"
+#include "system/save/game_save.h"
 #include "system/save/save_data.h"
 #include "system/save/slot_table.h"
 #include "system/save/thumbnail.h"
@@ -131,15 +132,17 @@ void BM_SlotTable(benchmark::State& state)
 }
 BENCHMARK(BM_SlotTable)->ArgName("cold")->Arg(1)->Arg(0)->Iterations(20)->Unit(benchmark::kMillisecond);
 
+// A whole auto save (replay data, encode, deflate, temporary file, move, the global-data copy)
+// against writing its bytes zipped.
 void BM_Save(benchmark::State& state)
 {
-    const save_data_t data = sample_save(3);
-    const std::wstring path = slot_file_path(user_kind::save, 3);
-    const std::vector<std::uint8_t> bytes = encode_save_content(data);
+    SaveCheckpoint("bench", nullptr, false, false, false, checkpoint_main);
+    const std::wstring path = slot_file_path(user_kind::save, first_auto_slot);
+    const std::vector<std::uint8_t> bytes = encode_save_content(main_save_record());
     double save = 1e9, plain = 1e9;
     for (auto _ : state) {
         auto start = clock_type::now();
-        write_save_file(path.c_str(), data, true);
+        SaveGameData(save_command(first_auto_slot), false, true);
         save = std::min(save, seconds_since(start));
         start = clock_type::now();
         SaveZippedFile(path.c_str(), bytes.data(), DWORD(bytes.size()), true);

@@ -375,6 +375,7 @@ public:
     void drop_back_buffer_draws(bool drop) { drop_back_buffer_draws_ = drop; }
     bool back_buffer_draws_dropped() const { return drop_back_buffer_draws_; }
     unsigned stale_back_buffer_reads() const { return stale_back_buffer_reads_; }
+    bool back_buffer_stale() const { return back_buffer_stale_; }
 
     // Internal.
     IDirect3DDevice9(IDirect3D9* d3d, std::unique_ptr<platform::gl::context_t> context,

@@ -523,12 +523,6 @@ int ShowCursor(BOOL show)
     return cursor_show_count;
 }
 
-int MessageBoxA(HWND, const char* text, const char* caption, UINT type)
-{
-    log_line(std::string("MessageBox: ") + (caption ? caption : "") + ": " + (text ? text : ""));
-    return (type & 0xF) == MB_YESNO ? IDYES : IDOK;
-}
-
 namespace platform::window {
 
 bool initialize(std::string* error)

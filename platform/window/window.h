@@ -89,16 +89,27 @@ constexpr UINT VK_F4 = 0x73;
 constexpr UINT VK_F6 = 0x75;
 constexpr UINT VK_F12 = 0x7B;
 
-// MessageBox flags and answers.
+// MessageBox flags and answers (platform/window/message_box.h has the button sets).
 constexpr UINT MB_OK = 0x0;
 constexpr UINT MB_OKCANCEL = 0x1;
+constexpr UINT MB_ABORTRETRYIGNORE = 0x2;
+constexpr UINT MB_YESNOCANCEL = 0x3;
 constexpr UINT MB_YESNO = 0x4;
+constexpr UINT MB_RETRYCANCEL = 0x5;
+constexpr UINT MB_CANCELTRYCONTINUE = 0x6;
 constexpr UINT MB_ICONERROR = 0x10;
+constexpr UINT MB_DEFBUTTON1 = 0x000;
 constexpr UINT MB_DEFBUTTON2 = 0x100;
+constexpr UINT MB_DEFBUTTON3 = 0x200;
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
+constexpr int IDABORT = 3;
+constexpr int IDRETRY = 4;
+constexpr int IDIGNORE = 5;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
+constexpr int IDTRYAGAIN = 10;
+constexpr int IDCONTINUE = 11;
 
 // Posted, sent and pumped messages.
 BOOL PostMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
@@ -129,7 +140,8 @@ BOOL ScreenToClient(HWND window, POINT* point);
 BOOL ClientToScreen(HWND window, POINT* point);
 int GetSystemMetrics(int index);
 int ShowCursor(BOOL show);
-// No dialogs here: the text goes to the log and the default answer (IDOK, IDYES) is given.
+// A modal box with the type's buttons, shown by the installed host (platform/window/
+// message_box.h); without one the text goes to the log and the default button answers.
 int MessageBoxA(HWND window, const char* text, const char* caption, UINT type);
 
 namespace platform::window {

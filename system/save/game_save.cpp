@@ -120,6 +120,13 @@ std::vector<std::uint8_t> replay_data()
     return out;
 }
 
+// "save001.dat" of a slot file's path, for the log.
+std::string file_name_of(const std::wstring& path)
+{
+    const std::string shown = paths::display_path(path);
+    return shown.substr(shown.find_last_of('/') + 1);
+}
+
 const char* slot_kind_name(int slot)
 {
     return is_auto_slot(slot) ? "Auto" : slot == interrupt_slot ? "Interrupt" : "Normal";
@@ -373,6 +380,7 @@ int SaveGameData(UINT command, bool notify, bool force)
         log_printf("%s:%s: the thumbnail of slot %d was not written", "saveload", "SaveGameData", slot);
     }
     note_saved(slot, data);
+    log_printf("%s: slot %d saved (%s)", "saveload", slot, file_name_of(path).c_str());
     if (user && notify) show_box(saved_text, notice_caption, MB_OK);
     return saveload_done;
 }
@@ -444,6 +452,7 @@ int LoadGameData(bool import, UINT command, bool notify, int mode)
     if (slot == interrupt_slot) retire_interrupt_save();
     saves().last_load_time = now_seconds();
     saves().last_loaded_slot = slot;
+    log_printf("%s: slot %d loaded (%s)", "saveload", slot, file_name_of(path).c_str());
     return saveload_done;
 }
 

@@ -177,7 +177,7 @@ bool swap_save_slots(int first, int second)
 
 bool delete_save_slot(int slot)
 {
-    if (slot < 0 || slot >= user_slot_end) return false;
+    if (slot < 0 || (slot >= user_slot_end && slot != interrupt_slot)) return false;
     const std::wstring body = slot_file_path(user_kind::save, slot);
     if (const DWORD error = delete_file_retry(body.c_str())) {
         log_printf("%s:%s: error. %s: %lu", "saveload", "delete_save_slot", halvex::paths::display_path(body).c_str(),

@@ -21,7 +21,7 @@ bool copy_file_retry(const wchar_t* target, const wchar_t* source);
 bool copy_save_slot(int destination, int source);
 // Two user slots, one of them at least used, exchanged.
 bool swap_save_slots(int first, int second);
-// A user slot's file and thumbnail deleted.
+// A user slot's, or the interrupt slot's, file and thumbnail deleted.
 bool delete_save_slot(int slot);
 
 } // namespace halvex::system

@@ -1,4 +1,5 @@
 #include "script/LuaScript/script_flow.h"
+#include "script/bindings/function_index.h"
 #include "script/bindings/message_bindings.h"
 #include "script/stage/stage_bindings.h"
 #include "script_fixture.h"
@@ -9,6 +10,7 @@ class SampleScriptsTest : public script_fixture {
 protected:
     void SetUp() override
     {
+        halvex::script::install_script_functions(); // the harbour's save point among them
         script_fixture::SetUp();
         halvex::script::add_binding_family(halvex::script::message_binding_family);
         halvex::script::add_binding_family(halvex::script::stage_binding_family);

@@ -1,5 +1,6 @@
 // Who speaks on a page: the name typed above the text and the face beside the window.
 #include "scenario_fixture.h"
+#include "script/bindings/function_index.h"
 
 namespace {
 
@@ -7,6 +8,11 @@ using namespace halvex::script;
 
 class ScenarioSpeaker : public scenario_window_fixture {
 protected:
+    void SetUp() override
+    {
+        install_script_functions(); // the sample's `_save` among them
+        scenario_window_fixture::SetUp();
+    }
     // Shows the rest of the page at once, then goes on to the next one.
     void next_page()
     {

@@ -5,6 +5,7 @@
 #include "graphics/texture/texture.h"
 #include "scenario_fixture.h"
 #include "script/LuaScript/replay.h"
+#include "script/bindings/function_index.h"
 #include "script/stage/layer_actions.h"
 #include "script/stage/scene.h"
 #include "script/stage/stage_sound.h"
@@ -17,6 +18,11 @@ using namespace halvex::script;
 
 class StageLayers : public scenario_window_fixture {
 protected:
+    void SetUp() override
+    {
+        halvex::script::install_script_functions(); // the sample's `_save` among them
+        scenario_window_fixture::SetUp();
+    }
     // A 100 × 100 fill layer at the canvas corner.
     CLayer* fill(const char* name, int priority = 0, D3DCOLOR colour = 0xFFFFFFFF)
     {

@@ -128,6 +128,8 @@ TEST_F(SlotFiles, OperationsOutsideTheirSlotsAreRefused)
     EXPECT_TRUE(swap_save_slots(0, 0));
     EXPECT_FALSE(delete_save_slot(104));
     EXPECT_TRUE(state(104).used);
+    EXPECT_TRUE(delete_save_slot(110)) << "the interrupt save can be thrown away";
+    EXPECT_FALSE(state(110).used);
     ASSERT_TRUE(delete_save_slot(0));
     EXPECT_EQ(state(0), (slot_state_t{std::nullopt, std::nullopt, false, "user"})) << "the entry keeps its header";
     EXPECT_EQ(delete_file_retry(slot_path(50).c_str()), 0u) << "a file that is not there";

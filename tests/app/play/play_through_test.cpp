@@ -49,6 +49,10 @@ const char* const scenes[] = {
     "start: top",
     "side-trip: top",
     "start: back at top",
+    "saveload: slot 0 saved (save001.dat)", // Q.SAVE on the harbour's second page
+    "_global: load_init",                   // Q.LOAD from the third, by the keys
+    "start: back at top",                   // the harbour replayed up to the saved page
+    "saveload: slot 0 loaded (save001.dat)",
     "link-choice: picked 2", // by the keys
     "choice: picked 0",      // by the mouse
     "valets: top",
@@ -58,12 +62,17 @@ const char* const scenes[] = {
     "stage-tour: top, canvas 1280x720",
     "stage-tour: calm", // the log's seed draws this branch
     "system-tour: top, version 256",
+    "system-tour: run 1",
+    "saveload: slot 100 saved (save101.dat)",
+    "_global: load_init",
+    "saveload: slot 100 loaded (save101.dat)",
     "system-tour: loaded, mark 1",
     "dungeon-walk: top",
     "dungeon-run: first",
-    "dungeon-run: next floor\t6", // by the stairs of the practice floor
-    "dungeon-run: capture\t491",  // the sealing charm on the monster floor
-    "dungeon-run: win_event\t7",  // the boss falls
+    "saveload: slot 101 saved (save102.dat)", // the dungeon's floors go round the ring
+    "dungeon-run: next floor\t6",             // by the stairs of the practice floor
+    "dungeon-run: capture\t491",              // the sealing charm on the monster floor
+    "dungeon-run: win_event\t7",              // the boss falls
     "dungeon-run: win_event\t8",
     "dungeon-run: top",
     "dungeon-run: done after floor\t14",
@@ -129,7 +138,8 @@ const std::map<std::string, const char*> seams_not_built_yet = {
 };
 
 // The seams the modules declare: setters of a maker, hooks, sink, clock or service, and the
-// accessors of hook sets, read from the headers of every module.
+// accessors of hook sets, read from the headers of every module and of the platform's window,
+// whose message boxes a module shows.
 std::set<std::string> declared_seams()
 {
     static const std::regex setter(
@@ -138,7 +148,7 @@ std::set<std::string> declared_seams()
         R"(^[a-zA-Z_:<>]+& ([a-z_]+(?:_hooks|_runners|_boxes|_hook|_maker|_opener|_action))\(\);)");
     std::set<std::string> names;
     for (const char* module : {"base", "hvlib", "app", "core", "graphics", "sound", "menu", "sprite", "script",
-                               "battle", "interface", "effect", "camp", "system"}) {
+                               "battle", "interface", "effect", "camp", "system", "platform/window"}) {
         const std::filesystem::path folder = std::filesystem::path(testing_env::source_dir()) / module;
         if (!std::filesystem::exists(folder)) continue;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
@@ -220,6 +230,15 @@ TEST(PlayThrough, TheSamplePlaysFromItsFirstPageToItsEnd)
         ASSERT_TRUE(read_picture(root + "/" + shot.name + ".png", argb, w, h)) << "no picture was kept";
         EXPECT_TRUE(golden::matches("play/" + shot.name, argb, w, h, 8));
     }
+
+    // The quick save left its slot file and a thumbnail of the second page that an ordinary
+    // bitmap reader opens.
+    const std::string saves = root + "/data/QuillmossWorks/vellory_1/save/";
+    EXPECT_TRUE(std::filesystem::exists(saves + "save001.dat"));
+    std::vector<std::uint32_t> thumbnail;
+    int w = 0, h = 0;
+    ASSERT_TRUE(read_picture(saves + "save001.bmp", thumbnail, w, h)) << "the quick save has no thumbnail";
+    EXPECT_TRUE(golden::matches("play/quick-save-thumbnail", thumbnail, w, h, 8));
 }
 
 } // namespace

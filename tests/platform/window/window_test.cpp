@@ -1,10 +1,12 @@
 #include "platform/win32/letterbox.h"
+#include "platform/window/message_box.h"
 #include "platform/window/window.h"
 
 #include <SDL.h>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -259,10 +261,60 @@ TEST_F(SdlWindow, SentMessagesReachTheProcedureAndDestroyEndsTheWindow)
     EXPECT_EQ(SendMessageA(window, WM_USER, 0, 0), 0) << "a destroyed window takes no messages";
 }
 
-TEST(MessageBox, LogsAndAnswersTheDefault)
+// The button sets of the type word, the button that starts focused and what Escape answers;
+// with no host installed the default button answers.
+TEST(MessageBox, TheTypeWordGivesTheButtonsAndWithoutAHostTheDefaultAnswers)
 {
-    EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", MB_YESNO), IDYES);
-    EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", MB_OK), IDOK);
+    const struct {
+        const char* name;
+        UINT type;
+        std::vector<int> answers;
+        int default_answer, escape;
+    } cases[] = {
+        {"OK", MB_OK, {IDOK}, IDOK, IDOK},
+        {"OK, Cancel", MB_OKCANCEL, {IDOK, IDCANCEL}, IDOK, IDCANCEL},
+        {"Abort, Retry, Ignore", MB_ABORTRETRYIGNORE, {IDABORT, IDRETRY, IDIGNORE}, IDABORT, 0},
+        {"Yes, No, Cancel", MB_YESNOCANCEL, {IDYES, IDNO, IDCANCEL}, IDYES, IDCANCEL},
+        {"Yes, No", MB_YESNO, {IDYES, IDNO}, IDYES, IDNO},
+        {"Retry, Cancel", MB_RETRYCANCEL, {IDRETRY, IDCANCEL}, IDRETRY, IDCANCEL},
+        {"Cancel, Try again, Continue", MB_CANCELTRYCONTINUE, {IDCANCEL, IDTRYAGAIN, IDCONTINUE}, IDCANCEL, IDCANCEL},
+        {"an unknown set shows OK", 0xB, {IDOK}, IDOK, IDOK},
+        {"the second button", MB_YESNOCANCEL | MB_DEFBUTTON2, {IDYES, IDNO, IDCANCEL}, IDNO, IDCANCEL},
+        {"the third button", MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, {IDABORT, IDRETRY, IDIGNORE}, IDIGNORE, 0},
+        {"a third of two is the last", MB_YESNO | MB_DEFBUTTON3, {IDYES, IDNO}, IDNO, IDNO},
+        {"the fourth of one is the only", MB_OK | 0x300, {IDOK}, IDOK, IDOK},
+        {"icon bits change nothing", MB_RETRYCANCEL | MB_ICONERROR, {IDRETRY, IDCANCEL}, IDRETRY, IDCANCEL},
+    };
+    ASSERT_EQ(platform::window::message_box_host(), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto buttons = platform::window::message_box_buttons(c.type);
+        EXPECT_EQ(std::vector<int>(buttons.answers, buttons.answers + buttons.count), c.answers);
+        EXPECT_EQ(buttons.default_answer(), c.default_answer);
+        EXPECT_EQ(buttons.escape_answer, c.escape);
+        EXPECT_EQ(MessageBoxA(nullptr, "text", nullptr, c.type), c.default_answer);
+    }
+}
+
+TEST(MessageBox, AnInstalledHostShowsTheBoxAndGivesTheAnswer)
+{
+    struct host_t : platform::window::message_box_host_t {
+        int show(HWND owner, const char* text, const char* caption, UINT type) override
+        {
+            seen = std::string(text) + "|" + (caption ? caption : "(none)") + "|" + std::to_string(type);
+            seen_owner = owner;
+            return IDRETRY;
+        }
+        std::string seen;
+        HWND seen_owner = nullptr;
+    } host;
+    platform::window::set_message_box_host(&host);
+    const HWND owner = reinterpret_cast<HWND>(std::uintptr_t(0x10));
+    EXPECT_EQ(MessageBoxA(owner, "Try again?", nullptr, MB_RETRYCANCEL), IDRETRY);
+    platform::window::set_message_box_host(nullptr);
+    EXPECT_EQ(host.seen, "Try again?|(none)|5");
+    EXPECT_EQ(host.seen_owner, owner);
+    EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", MB_OKCANCEL), IDOK) << "the default is back";
 }
 
 namespace {
