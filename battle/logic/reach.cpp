@@ -509,7 +509,12 @@ bool can_target_with_skill(const unit::unit_t& actor, const unit::unit_t& target
 
 bool can_target_in_reach(const unit::unit_t& actor, const unit::unit_t& target)
 {
-    return can_target_in_cells(actor, target, 2, true, unit_reach_cells(actor));
+    return can_target_in_reach(actor, target, unit_reach_cells(actor));
+}
+
+bool can_target_in_reach(const unit::unit_t& actor, const unit::unit_t& target, const cell_list_t& actor_reach)
+{
+    return can_target_in_cells(actor, target, 2, true, actor_reach);
 }
 
 bool unit_reaches_cell(const unit::unit_t& unit, const area_t& area)

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <optional>
 
 namespace halvex::battle {
 
@@ -158,8 +159,13 @@ order_facts_t enemy_order_less::facts_of(const unit_ref_t& ref) const
 
 bool enemy_order_less::can_engage(const unit::unit_t& u) const
 {
+    // The unit's reach is the same towards every other unit: searched once, when first needed.
+    std::optional<logic::cell_list_t> cells;
     const auto reach = [&](const unit::unit_t& other, std::int32_t mode) {
-        return floor_->reach ? floor_->reach(u, other, mode) : other.has_hp() && logic::can_target_in_reach(u, other);
+        if (floor_->reach) return floor_->reach(u, other, mode);
+        if (!other.has_hp()) return false;
+        if (!cells) cells = logic::unit_reach_cells(u);
+        return logic::can_target_in_reach(u, other, *cells);
     };
     if (floor_->player && reach(*floor_->player, 0)) return true;
     for (const auto& other : live_)
