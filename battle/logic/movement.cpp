@@ -241,7 +241,7 @@ void refresh_move_tracker(move_tracker_t& tracker, const unit_map_t& units)
     tracker.entries.clear();
     tracker.entries.reserve(units.size());
     for (const auto& [id, u] : units)
-        if (u) tracker.entries.push_back({u, unit_cell_index(*u)});
+        if (u) tracker.entries.push_back({u, unit_cell_index(*u), u.get()});
 }
 
 move_tracker_t make_move_tracker(const unit_map_t& units)
@@ -255,11 +255,10 @@ unit_moves_t collect_unit_moves(move_tracker_t& tracker)
 {
     unit_moves_t moves;
     for (move_tracker_t::entry_t& e : tracker.entries) {
-        const auto u = e.unit.lock();
-        if (!u) continue;
-        const std::int32_t c = unit_cell_index(*u);
+        if (e.unit.expired()) continue;
+        const std::int32_t c = unit_cell_index(*e.at);
         if (c == e.cell) continue;
-        moves.cells[u] = e.cell;
+        moves.cells[e.unit.lock()] = e.cell;
         e.cell = c;
     }
     for (const auto& weak : changed_units)

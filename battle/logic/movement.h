@@ -30,6 +30,9 @@ struct move_tracker_t {
     struct entry_t {
         std::weak_ptr<unit::unit_t> unit;
         std::int32_t cell = -1;
+        // The unit `unit` points at, read while `unit` has not expired: a walk over the
+        // entries then takes no reference of the units that stood still.
+        const unit::unit_t* at = nullptr;
     };
     std::uint32_t generation = 0;
     std::vector<entry_t> entries;

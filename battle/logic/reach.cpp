@@ -474,15 +474,18 @@ std::shared_ptr<meddling_treatment_t> blocking_treatment()
 
 bool target_in_cells(const area_t& target, const unit::unit_t& actor, bool line_check, const cell_list_t& cells)
 {
-    for (const floor_point_t& c : rect_cells(target)) {
-        if (!has_cell(cells, c)) continue;
-        if (!line_check) return true;
-        const floor_view_t fv{floor_of(actor)};
-        const area_t a = actor.area();
-        const bool actor_in = fv.passage({a[0], a[1]}), target_in = fv.passage({target[0], target[1]});
-        if (!actor_in && !target_in) return true;
-        return actor_in ? passage_line_open(a, target, fv) : passage_line_open(target, a, fv);
-    }
+    // The target's cells row by row, as `rect_cells` lists them, without making the list: this
+    // runs for every unit a target query looks at.
+    for (std::int64_t z = target[1]; z < target[3]; ++z)
+        for (std::int64_t x = target[0]; x < target[2]; ++x) {
+            if (!has_cell(cells, {std::int32_t(x), std::int32_t(z)})) continue;
+            if (!line_check) return true;
+            const floor_view_t fv{floor_of(actor)};
+            const area_t a = actor.area();
+            const bool actor_in = fv.passage({a[0], a[1]}), target_in = fv.passage({target[0], target[1]});
+            if (!actor_in && !target_in) return true;
+            return actor_in ? passage_line_open(a, target, fv) : passage_line_open(target, a, fv);
+        }
     return false;
 }
 
@@ -509,7 +512,12 @@ bool can_target_with_skill(const unit::unit_t& actor, const unit::unit_t& target
 
 bool can_target_in_reach(const unit::unit_t& actor, const unit::unit_t& target)
 {
-    return can_target_in_cells(actor, target, 2, true, unit_reach_cells(actor));
+    return can_target_in_reach(actor, target, unit_reach_cells(actor));
+}
+
+bool can_target_in_reach(const unit::unit_t& actor, const unit::unit_t& target, const cell_list_t& actor_reach)
+{
+    return can_target_in_cells(actor, target, 2, true, actor_reach);
 }
 
 bool unit_reaches_cell(const unit::unit_t& unit, const area_t& area)

@@ -97,6 +97,8 @@ bool can_target_with_record(const unit::unit_t& actor, const unit::unit_t& targe
 bool can_target_with_skill(const unit::unit_t& actor, const unit::unit_t& target, const info::skillinf_t& skill,
                            std::int32_t direction);
 bool can_target_in_reach(const unit::unit_t& actor, const unit::unit_t& target);
+// The same with the actor's `unit_reach_cells` searched before, for a test against many targets.
+bool can_target_in_reach(const unit::unit_t& actor, const unit::unit_t& target, const cell_list_t& actor_reach);
 // Whether a cell of the area lies in the unit's attack reach as it faces now, passages open.
 bool unit_reaches_cell(const unit::unit_t& unit, const area_t& area);
 bool can_target_with_skill_reach(const unit::unit_t& actor, const unit::unit_t& target, const info::skillinf_t& skill);

@@ -282,9 +282,20 @@ private:
         const std::int32_t own_mode = skill_side_mode(skill_);
         const std::int32_t mode = (force || indiscriminate_) && own_mode != 0 ? 3 : own_mode;
         const bool skip_self = indiscriminate_ && own_mode == 2;
+        // A unit outside the cells' bounds stands in none of them: it is passed over before the
+        // dearer tests.
+        std::int32_t x0 = std::numeric_limits<std::int32_t>::max(), z0 = x0;
+        std::int32_t x1 = std::numeric_limits<std::int32_t>::min(), z1 = x1;
+        for (const query_point_t& c : cells) {
+            x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
+            z0 = std::min(z0, c.z), z1 = std::max(z1, c.z);
+        }
         for (const auto& [id, u] : system_->units) {
             (void)id;
-            if (!u || (skip_self && u.get() == &unit_) || !u->has_hp()) continue;
+            if (!u) continue;
+            const area_t a = u->area();
+            if (a[0] > x1 || a[2] <= x0 || a[1] > z1 || a[3] <= z0) continue;
+            if ((skip_self && u.get() == &unit_) || !u->has_hp()) continue;
             if (target_side_ok(unit_, *u, mode) && target_in_cells(u->area(), unit_, line_check_, cells))
                 out.push_back(u);
         }

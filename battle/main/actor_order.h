@@ -44,17 +44,38 @@ struct order_floor_t {
     reach_test_t reach; // empty: the battle logic's can_target_in_reach
 };
 
+// What an ordering reads of one unit during one sort. The cheap facts are taken once, the
+// dearer answers (whether it shares a cell, can engage, how near the nearest other unit is)
+// when a comparison first needs them; a sort takes them once per element rather than once
+// per comparison.
+struct order_facts_t {
+    std::shared_ptr<unit::unit_t> unit; // empty: the reference was dead
+    order_key_t key;                    // companions: the registration order
+    std::int32_t room = -1;             // enemies: the room of its top-left cell
+    std::int64_t player_distance = 0;   // enemies: squared, 0 without a player
+    std::int8_t shares = -1;            // companions; -1: not yet asked
+    std::int8_t engage = -1;            // enemies; -1: not yet asked
+    bool nearest_known = false;
+    std::int32_t nearest = 0; // enemies: the squared distance to the nearest other live unit
+};
+
+// The floor's live units with HP, in registration order: what the dearer answers walk.
+using live_units_t = std::vector<std::shared_ptr<unit::unit_t>>;
+
 // Companions: a unit standing on another unit's cell first (it clears the cell), then by
 // registration. One per sort: it keeps the "shares a cell" answers of that sort.
 class companion_order_less {
 public:
-    explicit companion_order_less(const order_floor_t& floor) : floor_(&floor) {}
+    explicit companion_order_less(const order_floor_t& floor);
     bool operator()(const unit_ref_t& a, const unit_ref_t& b);
-    bool shares_cell(const unit::unit_t& u);
+    bool operator()(order_facts_t& a, order_facts_t& b);
+    order_facts_t facts_of(const unit_ref_t& ref) const;
+    bool shares_cell(const unit::unit_t& u) const;
 
 private:
     const order_floor_t* floor_;
-    std::map<const unit::unit_t*, bool> cache_;
+    live_units_t live_;
+    std::map<const unit::unit_t*, order_facts_t> cache_;
 };
 
 // Enemies: bit-8 enemies first, then the smaller order class; touching units in the
@@ -64,15 +85,17 @@ class enemy_order_less {
 public:
     explicit enemy_order_less(const order_floor_t& floor);
     bool operator()(const unit_ref_t& a, const unit_ref_t& b);
-    bool can_engage(const unit::unit_t& u);
+    bool operator()(order_facts_t& a, order_facts_t& b);
+    order_facts_t facts_of(const unit_ref_t& ref) const;
+    bool can_engage(const unit::unit_t& u) const;
 
 private:
-    std::int32_t engage_value(const unit::unit_t& u);
     std::int32_t nearest_other(const unit::unit_t& u) const;
 
     const order_floor_t* floor_;
     std::int32_t player_room_ = -1;
-    std::map<const unit::unit_t*, std::int32_t> cache_;
+    live_units_t live_;
+    std::map<const unit::unit_t*, order_facts_t> cache_;
 };
 
 // Sort with a fresh ordering (and so an empty cache) each time.

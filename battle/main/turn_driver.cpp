@@ -104,7 +104,9 @@ private:
     bool closed_ = false;
 };
 
-order_floor_t order_floor_of(system_t& system, const std::shared_ptr<unit::unit_t>& player)
+// The registration keys only when `with_keys`: the companions' ordering reads them, the
+// enemies' does not.
+order_floor_t order_floor_of(system_t& system, const std::shared_ptr<unit::unit_t>& player, bool with_keys)
 {
     order_floor_t floor;
     floor.ordered_units.reserve(system.units.size());
@@ -112,7 +114,7 @@ order_floor_t order_floor_of(system_t& system, const std::shared_ptr<unit::unit_
     // Unit keys rise with every registration, so key order is registration order.
     for (const auto& [key, u] : system.units) {
         floor.ordered_units.push_back(u);
-        floor.order_keys[key] = {seq++, false};
+        if (with_keys) floor.order_keys.emplace_hint(floor.order_keys.end(), key, order_key_t{seq++, false});
     }
     floor.player = player;
     if (const stratum::floor_t* f = system.floor_holder.floor)
@@ -658,7 +660,7 @@ act::order_list_t run_turns(unit::unit_t& player, const choose_t& choose, bool c
             continue;
         }
         if (actors.size() >= 2) {
-            const order_floor_t floor = order_floor_of(*system, context.player);
+            const order_floor_t floor = order_floor_of(*system, context.player, g <= 2);
             if (g <= 2)
                 sort_companions(actors, floor);
             else if (g >= 3)

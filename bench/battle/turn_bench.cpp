@@ -1,5 +1,5 @@
 // The turn driver over the sample tables on the 64 x 64 floor of ten rooms joined by passages:
-// - `run_turns` with 30 and 60 units (the player and its enemies), the units deciding for
+// - `run_turns` with 30, 60 and 120 units (the player and its enemies), the units deciding for
 //   themselves (rolling their skills, aiming and striking, else pursuing the player), beside
 //   the same turns with every decision answering "nothing"; goal: 30 units at most 1 ms a
 //   turn. The enemies close in for eight turns, then stand where they started again (untimed).
@@ -85,23 +85,22 @@ void BM_RunTurnsUnitsDeciding(benchmark::State& state)
 {
     run_rounds(state, true);
 }
-BENCHMARK(BM_RunTurnsUnitsDeciding)->Arg(30)->Arg(60)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RunTurnsUnitsDeciding)->Arg(30)->Arg(60)->Arg(120)->Unit(benchmark::kMicrosecond);
 
 void BM_RunTurnsDecidingNothing(benchmark::State& state)
 {
     run_rounds(state, false);
 }
-BENCHMARK(BM_RunTurnsDecidingNothing)->Arg(30)->Arg(60)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RunTurnsDecidingNothing)->Arg(30)->Arg(60)->Arg(120)->Unit(benchmark::kMicrosecond);
 
-// The floor as the driver's orderings read it: every unit in key order, the rooms of the floor.
+// The floor as the driver's enemy ordering reads it: every unit in key order, the rooms of the
+// floor (the registration keys are the companions').
 order_floor_t order_floor_of(system_t& b, const std::shared_ptr<unit::unit_t>& player)
 {
     order_floor_t floor;
-    std::int32_t seq = 0;
-    for (const auto& [key, u] : b.units) {
+    floor.ordered_units.reserve(b.units.size());
+    for (const auto& [key, u] : b.units)
         floor.ordered_units.push_back(u);
-        floor.order_keys[key] = {seq++, false};
-    }
     floor.player = player;
     const halvex::stratum::floor_t* f = b.floor_holder.floor;
     floor.room_of = [f](std::int32_t x, std::int32_t z) {
@@ -132,10 +131,10 @@ struct sort_scene_t {
     std::vector<unit_ref_t> actors;
 };
 
-// 30 and 60 units, the sample enemies' classes and all of class 1.
+// 30, 60 and 120 units, the sample enemies' classes and all of class 1.
 void sort_cases(benchmark::internal::Benchmark* b)
 {
-    b->ArgNames({"units", "class1"})->Args({30, 0})->Args({30, 1})->Args({60, 0})->Args({60, 1});
+    b->ArgNames({"units", "class1"})->ArgsProduct({{30, 60, 120}, {0, 1}});
     b->Unit(benchmark::kMicrosecond);
 }
 

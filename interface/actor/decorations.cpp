@@ -95,13 +95,13 @@ void patapata_images_t::draw(draw::state_t& state)
         anchor[0] = ax, anchor[1] = ay, last_scale = s, last_height = h;
         const D3DXVECTOR2 off = offset_for(s, h);
         const float g = float(display_scale);
-        auto m = std::make_shared<graphic::matrix_t>();
+        graphic::matrix_t m;
         D3DXMATRIX scaling, translation;
         D3DXMatrixScaling(&scaling, s, s, 1.0f);
         D3DXMatrixTranslation(&translation, float(ax - app::visible_screen_rect.left) / g + off.x,
                               float(ay - app::visible_screen_rect.top) / g + off.y, 0.0f);
-        D3DXMatrixMultiply(m.get(), &scaling, &translation);
-        set_bone(std::move(m));
+        D3DXMatrixMultiply(&m, &scaling, &translation);
+        set_own_bone(*this, own_bone, m);
     }
     set_alpha(puppet.opacity);
     draw::has_children_t::draw(state);

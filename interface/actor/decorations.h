@@ -3,6 +3,7 @@
 // the emotion mark, both flip-books that show one image of their id list at a time.
 #include "core/advancer/node.h"
 #include "core/draw/node.h"
+#include "core/graphic/matrix.h"
 #include "platform/d3d9/d3dx9math.h"
 
 #include <cstdint>
@@ -58,6 +59,7 @@ public:
     std::int32_t anchor[2] = {std::numeric_limits<std::int32_t>::min(), 0};
     float last_scale = std::numeric_limits<float>::quiet_NaN();
     float last_height = std::numeric_limits<float>::quiet_NaN();
+    std::shared_ptr<graphic::matrix_t> own_bone; // the bone, written again as the unit moves
 };
 
 class conditions_t : public patapata_images_t {

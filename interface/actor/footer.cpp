@@ -152,8 +152,8 @@ void footer_t::place(actor_t& followed)
         anchor[0] = ax, anchor[1] = ay;
         const float g = float(display_scale);
         const float d = special ? 10.0f : -4.0f;
-        set_bone(make_translation_bone(float(ax - app::visible_screen_rect.left) / g,
-                                       (float(ay) + d - float(app::visible_screen_rect.top)) / g));
+        set_translation_bone(*this, own_bone, float(ax - app::visible_screen_rect.left) / g,
+                             (float(ay) + d - float(app::visible_screen_rect.top)) / g);
     }
     set_alpha(puppet.opacity);
 }

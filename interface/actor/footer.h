@@ -5,6 +5,7 @@
 #include "base/string.h"
 #include "core/advancer/node.h"
 #include "core/draw/node.h"
+#include "core/graphic/matrix.h"
 #include "core/inputter/node.h"
 #include "interface/hud/widgets_drawer.h"
 
@@ -67,6 +68,7 @@ public:
     std::int32_t footer_class;
     bool special, numbered, class2;
     std::int32_t anchor[2] = {std::numeric_limits<std::int32_t>::min(), 0};
+    std::shared_ptr<graphic::matrix_t> own_bone; // the bone, written again as the unit moves
     std::shared_ptr<input_t> input;
     view_t text_view;
     std::shared_ptr<text_t> text_part;

@@ -56,6 +56,27 @@ graphic::shared_matrix make_translation_bone(float x, float y)
     return m;
 }
 
+void set_own_bone(draw::has_children_t& node, std::shared_ptr<graphic::matrix_t>& own, const graphic::matrix_t& matrix)
+{
+    // Two holders: `own` and the node's bone. A third (a drawing that kept it) keeps its value.
+    if (own && own == node.bone() && own.use_count() == 2)
+        *own = matrix;
+    else
+        own = std::make_shared<graphic::matrix_t>(matrix);
+    node.set_bone(own);
+}
+
+void set_translation_bone(draw::has_children_t& node, std::shared_ptr<graphic::matrix_t>& own, float x, float y)
+{
+    if (x == 0.0f && y == 0.0f) {
+        node.set_bone(make_translation_bone(x, y));
+        return;
+    }
+    graphic::matrix_t m = graphic::identity_matrix();
+    D3DXMatrixTranslation(&m, x, y, 0.0f);
+    set_own_bone(node, own, m);
+}
+
 std::uint32_t multiply_color_alpha(const draw::state_t& state, std::uint32_t color, double factor)
 {
     const double product = factor * state.alpha;

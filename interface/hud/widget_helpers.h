@@ -42,6 +42,12 @@ namespace halvex::Interface {
 // A bone moving a widget group by the offset. (0, 0) shares the global camera matrix itself, so
 // an unmoved group combines as cheaply as the camera.
 graphic::shared_matrix make_translation_bone(float x, float y);
+// Sets `matrix` as the node's bone, written into `own` while only the node and `own` hold
+// that matrix (else into a new one `own` then holds): a decoration following a moving unit
+// makes no matrix a frame.
+void set_own_bone(draw::has_children_t& node, std::shared_ptr<graphic::matrix_t>& own, const graphic::matrix_t& matrix);
+// The bone of `make_translation_bone`, a translation written into `own` as `set_own_bone` does.
+void set_translation_bone(draw::has_children_t& node, std::shared_ptr<graphic::matrix_t>& own, float x, float y);
 
 // The colour with its alpha byte scaled by factor × the state's alpha (clamped to 0..255); a
 // product of exactly 1 returns the colour bit for bit.

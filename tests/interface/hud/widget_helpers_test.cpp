@@ -63,6 +63,38 @@ TEST(HudTranslationBone, ZeroOffsetSharesTheCameraMatrix)
     EXPECT_FLOAT_EQ(moved->_44, 1.0f);
 }
 
+// A decoration following a moving unit rewrites its own bone; a bone another holder kept (a
+// drawing still using it) is left as it was, and the node takes a new one.
+TEST(HudTranslationBone, OwnBoneIsRewrittenOnlyWhileNobodyElseHoldsIt)
+{
+    halvex::draw::has_children_t node;
+    std::shared_ptr<halvex::graphic::matrix_t> own;
+    set_translation_bone(node, own, 1.0f, 2.0f);
+    const auto* first = node.bone().get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(first) % 16, 0u) << "bones are 16-byte aligned";
+    set_translation_bone(node, own, 3.0f, 4.0f);
+    EXPECT_EQ(node.bone().get(), first) << "moved again: the same matrix written again";
+    EXPECT_FLOAT_EQ(node.bone()->_41, 3.0f);
+    EXPECT_FLOAT_EQ(node.bone()->_42, 4.0f);
+
+    const halvex::graphic::shared_matrix kept = node.bone();
+    set_translation_bone(node, own, 5.0f, 6.0f);
+    EXPECT_NE(node.bone().get(), first) << "a held bone is not written over";
+    EXPECT_FLOAT_EQ(kept->_41, 3.0f);
+    EXPECT_FLOAT_EQ(node.bone()->_41, 5.0f);
+
+    // A bone set by other means is not the node's own either.
+    node.set_bone(make_translation_bone(7.0f, 8.0f));
+    const auto* other = node.bone().get();
+    set_translation_bone(node, own, 9.0f, 1.0f);
+    EXPECT_NE(node.bone().get(), other);
+    EXPECT_FLOAT_EQ(node.bone()->_41, 9.0f);
+
+    set_translation_bone(node, own, 0.0f, 0.0f);
+    EXPECT_EQ(node.bone().get(), global_camera_matrix().get()) << "no offset: the camera matrix, as before";
+}
+
 TEST(HudSharedString, LengthRules)
 {
     EXPECT_TRUE(shared_string_from_chars(nullptr, 5).empty());
