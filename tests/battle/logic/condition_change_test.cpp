@@ -1,4 +1,5 @@
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/logic/condition_change.h"
 #include "battle/logic/condition_sinks.h"
 #include "battle/logic/fighter.h"

@@ -3,6 +3,7 @@
 // placements, a restored warp, a hurt player's zone callback and the knockback records.
 #include "battle/act/action.h"
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/item.h"
 #include "battle/data/item_selection.h"
