@@ -249,23 +249,22 @@ void barn_t::fill_guide(io_t&, bool, const command_row_t& row)
 }
 
 namespace {
-shortcut_list_t* installed_shortcut_list = nullptr;
+seams::slot_t<shortcut_list_t> installed_shortcut_list;
 }
 
 void set_shortcut_list(shortcut_list_t* list)
 {
-    seams::note("set_shortcut_list", list);
-    installed_shortcut_list = list;
+    installed_shortcut_list.install("set_shortcut_list", list);
 }
 
 shortcut_list_t* shortcut_list()
 {
-    return installed_shortcut_list;
+    return installed_shortcut_list.get();
 }
 
 void shortcut_t::open_command_menu(system_t& system)
 {
-    if (!installed_shortcut_list || !installed_shortcut_list->open(system, value)) play_sound("se003");
+    if (!installed_shortcut_list.get() || !installed_shortcut_list->open(system, value)) play_sound("se003");
 }
 
 bool use_shortcut_item(io_t& io, std::int32_t value)
