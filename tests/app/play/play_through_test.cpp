@@ -113,8 +113,6 @@ const std::map<std::string, const char*> seams_left_at_their_defaults = {
     {"set_trap_hooks", "the trap's skill through the executor, and the player's own voices"},
     {"set_voice_service", "the sound module's voices"},
     {"set_window_dpi_source", "the platform's answer"},
-    {"turn_hp_hooks", "the battle's own turn HP steps"},
-    {"upkeep_hooks", "the battle's own upkeep steps"},
 };
 // Seams whose implementation is not built yet: each stand-in says what it lacks.
 const std::map<std::string, const char*> seams_not_built_yet = {
