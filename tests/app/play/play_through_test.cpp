@@ -84,7 +84,6 @@ const char* const scenes[] = {
 // fill them.
 const std::map<std::string, const char*> seams_left_at_their_defaults = {
     {"command_boxes", "the interface's own message boxes"},
-    {"defeat_runners", "the defeat results' own runners"},
     {"set_aura_check", "the marker part's own aura check"},
     {"set_blocked_areas", "no floor keeps areas a staggering step must avoid"},
     {"set_box_sound", "play_se"},
