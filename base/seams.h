@@ -21,4 +21,28 @@ template <class T> void note(const char* name, const T& implementation)
     note_installed(name);
 }
 
+// The slot of one seam: the implementation in use, or the stand-in when none is installed.
+// The stand-in must outlive the slot (a file-local object defined before it). A slot made
+// without a stand-in holds null until something is installed, for a seam whose absence the
+// caller reads.
+template <class T> class slot_t {
+public:
+    slot_t() = default;
+    explicit slot_t(T& stand_in) : stand_in_(&stand_in), installed_(&stand_in) {}
+    // Installs `implementation` (the caller keeps it alive) and notes it as seam `name`; null
+    // puts the stand-in back.
+    void install(const char* name, T* implementation)
+    {
+        note(name, implementation);
+        installed_ = implementation ? implementation : stand_in_;
+    }
+    T& operator*() const { return *installed_; }
+    T* operator->() const { return installed_; }
+    T* get() const { return installed_; }
+
+private:
+    T* stand_in_ = nullptr;
+    T* installed_ = nullptr;
+};
+
 } // namespace halvex::seams

@@ -4,6 +4,7 @@
 #include "battle/act/orders.h"
 #include "battle/act/presentation_steps.h"
 #include "battle/act/record_line.h"
+#include "battle/act/suborders.h"
 #include "battle/act/timeline.h"
 #include "battle/btConfig/bt_config.h"
 #include "battle/text/bt_text_table.h"

@@ -3,6 +3,7 @@
 #include "battle/act/orders.h"
 #include "battle/act/playback.h"
 #include "battle/act/record_line.h"
+#include "battle/act/suborders.h"
 #include "battle/act/timeline.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"

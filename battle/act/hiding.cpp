@@ -22,7 +22,7 @@ public:
         return battle && battle->main_is_idle();
     }
 } battle_idle;
-main_idle_t* installed_idle = &battle_idle;
+seams::slot_t<main_idle_t> installed_idle(battle_idle);
 
 // Cells between two areas on the wider axis (0 when they overlap or touch corners inside).
 std::int32_t area_gap(const unit::rect_t& a, const unit::rect_t& b)
@@ -151,8 +151,7 @@ void flush(act::order_list_t& list, scoped_t& s, const flush_binding_t& to, bool
 
 void set_main_idle(main_idle_t* idle)
 {
-    seams::note("set_main_idle", idle);
-    installed_idle = idle ? idle : &battle_idle;
+    installed_idle.install("set_main_idle", idle);
 }
 
 int decide_hide_state(system_t& system, unit::npc_unit_t& unit, bool force)

@@ -4,6 +4,7 @@
 // text (leaving it empty); one that "copies" shares it.
 #include "battle/act/action.h"
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 
 #include <memory>
 #include <vector>

@@ -5,6 +5,7 @@
 // passes that flash every valet and the scope orders.
 #include "battle/act/action.h"
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 
 #include <cstdint>
 #include <memory>

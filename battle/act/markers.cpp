@@ -90,7 +90,12 @@ void emit_upd_marker(system_t& system, unit::unit_t& player, act::play_trace_t* 
 
 void install_marker_refresh()
 {
-    unit::set_marker_refresh(&refresh_from_current);
+    class current_marker_refresh_t final : public unit::marker_refresh_t {
+    public:
+        void refresh(unit::unit_t& player) override { refresh_from_current(player); }
+    };
+    static current_marker_refresh_t refresh;
+    unit::set_marker_refresh(&refresh);
 }
 
 bool emit_pop_item(act::order_list_t& list, unit::unit_t& unit, const pick_up_step_t& pick_up)

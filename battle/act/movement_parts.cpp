@@ -5,6 +5,7 @@
 #include "battle/act/orders.h"
 #include "battle/act/playback.h"
 #include "battle/act/record_line.h"
+#include "battle/act/suborders.h"
 #include "battle/floor/geometry.h"
 
 #include <algorithm>

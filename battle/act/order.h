@@ -53,6 +53,12 @@ public:
 };
 using order_list_t = std::vector<std::shared_ptr<order_t>>;
 
+// One actor to hide or show, and the token that keeps it hidden.
+struct hide_entry_t {
+    unit_id_t unit_id = 0;
+    std::weak_ptr<std::int32_t> token;
+};
+
 class base_t : public order_t, public noncopyable {};
 
 // An order that plays on a driver node chosen for its unit(s).

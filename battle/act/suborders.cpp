@@ -1,6 +1,8 @@
 // The suborders of an action: the timing suborders, which start at one of its timing points,
 // and those with a start rule of their own; each pushes its commands into the side timeline's
 // node of its start.
+#include "battle/act/suborders.h"
+
 #include "battle/act/orders.h"
 #include "battle/act/playback.h"
 #include "battle/act/record_line.h"

@@ -3,6 +3,7 @@
 #include "battle/act/action.h"
 #include "battle/act/orders.h"
 #include "battle/act/record_line.h"
+#include "battle/act/suborders.h"
 #include "battle/act/timeline.h"
 #include "battle/floor/geometry.h"
 

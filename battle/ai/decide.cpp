@@ -36,14 +36,13 @@ public:
         return evaluate_action_candidates(orders, player_action, unit, player, pass, placement, blind, minimum);
     }
 } own_evaluation;
-candidate_evaluation_t* installed_evaluation = &own_evaluation;
+seams::slot_t<candidate_evaluation_t> installed_evaluation(own_evaluation);
 
 } // namespace
 
 void set_candidate_evaluation(candidate_evaluation_t* evaluation)
 {
-    seams::note("set_candidate_evaluation", evaluation);
-    installed_evaluation = evaluation ? evaluation : &own_evaluation;
+    installed_evaluation.install("set_candidate_evaluation", evaluation);
 }
 
 bool boost_active(const unit::unit_t& unit)

@@ -5,6 +5,7 @@
 #include "battle/act/log_makers.h"
 #include "battle/act/makers.h"
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/info/records.h"
 #include "battle/logic/defeat_results.h"
 #include "battle/logic/unit_sides.h"

@@ -415,7 +415,15 @@ void add_show_log_by_timing(act::action_t& action, const act::text_t& line, CL_T
 
 void install_entry_orders()
 {
-    unit::set_entry_orders(&make_entry_orders);
+    class logic_entry_orders_t final : public unit::entry_orders_t {
+    public:
+        std::function<void()> make(unit::unit_t& unit, const std::vector<std::int32_t>& entry_ids) override
+        {
+            return make_entry_orders(unit, entry_ids);
+        }
+    };
+    static logic_entry_orders_t maker;
+    unit::set_entry_orders(&maker);
 }
 
 } // namespace halvex::battle::logic

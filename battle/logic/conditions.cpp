@@ -211,10 +211,16 @@ applied_condition_t apply_condition(unit::unit_t& giver, unit::unit_t& target, c
 
 void install_condition_giver()
 {
-    unit::set_condition_giver([](unit::unit_t& giver, unit::unit_t& target, const info::conditioninf_t& condition,
-                                 std::int32_t row, std::int32_t duration, std::int32_t adjustment) {
-        return apply_condition(giver, target, condition, row, duration, adjustment).applied;
-    });
+    class logic_condition_giver_t final : public unit::condition_giver_t {
+    public:
+        bool give(unit::unit_t& giver, unit::unit_t& target, const info::conditioninf_t& condition, std::int32_t row,
+                  std::int32_t duration, std::int32_t adjustment) override
+        {
+            return apply_condition(giver, target, condition, row, duration, adjustment).applied;
+        }
+    };
+    static logic_condition_giver_t giver;
+    unit::set_condition_giver(&giver);
 }
 
 condition_line_t condition_log_line(const info::conditioninf_t& condition, bool report, bool held_now, bool held_before,

@@ -5,6 +5,7 @@
 #include "battle/act/log_makers.h"
 #include "battle/act/makers.h"
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/btConfig/bt_config.h"
 #include "battle/data/party_record.h"
 #include "battle/info/record_lookups.h"

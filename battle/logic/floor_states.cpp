@@ -3,6 +3,7 @@
 #include "battle/act/action.h"
 #include "battle/act/log_makers.h"
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/text/bt_text_table.h"
 #include "battle/unit/lower.h"
 #include "battle/unit/unit.h"

@@ -4,6 +4,7 @@
 #include "battle/act/action.h"
 #include "battle/act/log_makers.h"
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/btConfig/bt_config.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"

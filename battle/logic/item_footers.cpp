@@ -1,6 +1,7 @@
 #include "battle/logic/item_footers.h"
 
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/data/item.h"
 #include "battle/system/system.h"
 #include "battle/unit/lower.h"

@@ -4,6 +4,7 @@
 #include "battle/act/log_makers.h"
 #include "battle/act/makers.h"
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/data/passives.h"
 #include "battle/info/record_lookups.h"
 #include "battle/info/tables.h"

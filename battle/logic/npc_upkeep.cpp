@@ -12,10 +12,11 @@
 #include "battle/info/tables.h"
 #include "battle/logic/condition_sinks.h"
 #include "battle/logic/condition_step.h"
+#include "battle/logic/defeat_results.h"
+#include "battle/logic/hp_effects.h"
 #include "battle/logic/movement.h"
 #include "battle/logic/reach.h"
 #include "battle/logic/removal.h"
-#include "battle/logic/upkeep_hooks.h"
 #include "battle/logic/visibility.h"
 #include "battle/system/system.h"
 #include "battle/unit/appearance.h"
@@ -53,13 +54,19 @@ void update_hider(system_t* system, unit::unit_t& unit, act::order_list_t& list,
     if (system && npc) update_unit_visibility(*system, *npc, list, false, other);
 }
 
+// The per-turn HP effects of the unit's passives and of the floor objects under it.
+void collect_upkeep_hp(unit::unit_t& unit, act::order_list_t& list, const unit::unit_t* other, hp_tally_t& tally,
+                       bool skip)
+{
+    collect_turn_hp_effects(unit, list, other, tally, hp_from_passives | hp_from_floor_objects, skip);
+}
+
 // Applies a tally that holds a change; true when the unit died, its hug then ended.
 bool apply_tally(unit::unit_t& unit, act::order_list_t& list, hp_tally_t& tally, const unit::unit_t* other)
 {
     if (!tally.holds_change()) return false;
-    const auto& apply = turn_hp_hooks().apply;
     const std::shared_ptr<unit::unit_t> keep = unit.self(); // the application may drop the unit
-    if (!apply || !apply(list, unit, tally, other)) return false;
+    if (!apply_turn_hp(list, unit, tally, other)) return false;
     end_hug_orders(list, unit);
     return true;
 }
@@ -140,10 +147,9 @@ void npc_turn_upkeep(unit::unit_t& unit, act::order_list_t& list, const unit::un
                      bool full)
 {
     (void)value; // the HP effects take it and leave it unused
-    turn_hp_hooks_t& hp = turn_hp_hooks();
     hp_tally_t tally;
     if (!full) {
-        if (hp.collect) hp.collect(unit, list, other, tally, false);
+        collect_upkeep_hp(unit, list, other, tally, false);
     } else {
         if (npc_floor_has_result()) return;
         auto* npc = dynamic_cast<unit::npc_unit_t*>(&unit);
@@ -155,11 +161,11 @@ void npc_turn_upkeep(unit::unit_t& unit, act::order_list_t& list, const unit::un
         system_t* system = battle_of(unit);
         update_hider(system, unit, list, other);
         step_unit_conditions(unit, list, other, false);
-        if (hp.collect) hp.collect(unit, list, other, tally, false);
+        collect_upkeep_hp(unit, list, other, tally, false);
         if (seen && !unit.has_passive(npc_no_upkeep_passive) && unit.hp() >= 1.0) {
             if (std::isnan(tally.hp_ref)) tally.hp_ref = unit.max_hp();
-            if (data::party_record()->ensure_decoded().tp > 0 && hp.natural_regen) hp.natural_regen(unit, tally.hp_ref);
-            const std::int32_t n = hp.take_regen_steps ? hp.take_regen_steps(unit) : 0;
+            if (data::party_record()->ensure_decoded().tp > 0) add_natural_regen(unit, tally.hp_ref);
+            const std::int32_t n = take_regen_steps(unit);
             const bool safe = system && system->floor_state.record &&
                               (system->floor_state.record->flags() & info::floorinf_t::safety_bit);
             const std::int32_t change = safe && n < -1 ? -1 : n;
@@ -198,10 +204,9 @@ void emit_on_enemy(unit::unit_t& enemy, act::order_list_t& list, const unit::uni
     }
     step_unit_conditions(enemy, list, other, stopped);
     hp_tally_t tally;
-    if (turn_hp_hooks().collect) turn_hp_hooks().collect(enemy, list, other, tally, stopped);
+    collect_upkeep_hp(enemy, list, other, tally, stopped);
     if (!apply_tally(enemy, list, tally, other)) return;
-    if (upkeep_hooks().run_defeat_results)
-        upkeep_hooks().run_defeat_results(enemy, list, other, tally.defeat_kind, tally.killer);
+    run_with_result_callbacks(list, nullptr, enemy, tally.defeat_kind, other);
 }
 
 bool step_disguise(unit::unit_t& enemy, act::order_list_t& list, const unit::unit_t* other)

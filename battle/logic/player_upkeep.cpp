@@ -10,10 +10,13 @@
 #include "battle/info/records.h"
 #include "battle/logic/action.h"
 #include "battle/logic/condition_step.h"
+#include "battle/logic/defeat_results.h"
 #include "battle/logic/dp_gauge.h"
+#include "battle/logic/floor_states.h"
+#include "battle/logic/hp_effects.h"
 #include "battle/logic/removal.h"
 #include "battle/logic/result_callbacks.h"
-#include "battle/logic/upkeep_hooks.h"
+#include "battle/logic/valet_calls.h"
 #include "battle/system/queries.h"
 #include "battle/system/system.h"
 #include "battle/unit/logic.h"
@@ -23,12 +26,15 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace halvex::battle::logic {
 
 namespace {
 
 constexpr std::int32_t hunger_passive = 10, trap_passive = 14, no_upkeep_passive = 24, no_heal_passive = 82;
+// Falling to 20 TP, the player's passive-147 reactions are queued.
+constexpr std::int32_t hungry_reaction_passive = 147;
 constexpr std::int32_t speak_hungry = 33, speak_starving = 34;
 
 bool floor_result_set()
@@ -104,7 +110,7 @@ void lose_tp(act::order_list_t& list, unit::player_unit_t& player)
     } else if (fell_to(10)) {
         speak(list, player, speak_hungry);
     } else if (fell_to(20)) {
-        if (upkeep_hooks().queue_passive_147) upkeep_hooks().queue_passive_147(player);
+        queue_passive_reactions(player, hungry_reaction_passive);
         speak(list, player, speak_hungry);
     }
 }
@@ -112,7 +118,6 @@ void lose_tp(act::order_list_t& list, unit::player_unit_t& player)
 // Hunger, TP and regeneration of a player that has had its first upkeep.
 void hunger_and_regeneration(system_t& system, unit::player_unit_t& player, act::order_list_t& list, hp_tally_t& tally)
 {
-    turn_hp_hooks_t& hp = turn_hp_hooks();
     if (std::isnan(tally.hp_ref)) tally.hp_ref = player.max_hp();
     const std::int32_t raw_tp = data::party_record()->ensure_decoded().tp;
     const std::int32_t tp_now = std::clamp(raw_tp, 0, std::max(0, bt_config_get_int(3, 1)));
@@ -137,9 +142,9 @@ void hunger_and_regeneration(system_t& system, unit::player_unit_t& player, act:
             lose_tp(list, player);
         }
     }
-    if (!starving && !boost && hp.natural_regen) hp.natural_regen(player, tally.hp_ref);
-    if (factor > 0.0 && hp.factor_regen) hp.factor_regen(player, tally.hp_ref, factor);
-    std::int32_t n = hp.take_regen_steps ? hp.take_regen_steps(player) : 0;
+    if (!starving && !boost) add_natural_regen(player, tally.hp_ref);
+    if (factor > 0.0) add_factor_regen(player, tally.hp_ref, factor);
+    std::int32_t n = take_regen_steps(player);
     if (n == 0) return;
     if ((system_floor_flags(system) & info::floorinf_t::safety_bit) && n < -1) n = -1;
     tally.delta += n;
@@ -187,21 +192,19 @@ void player_turn_upkeep(unit::unit_t& unit, act::order_list_t& list, const unit:
     const bool seen = controller.turn_flag;
     controller.turn_flag = true;
 
-    upkeep_hooks_t& hooks = upkeep_hooks();
     step_unit_conditions(*player, list, other, false);
-    if (hooks.step_time_stop) hooks.step_time_stop(*player, list, other);
-    if (hooks.step_loss) hooks.step_loss(*player, list, other);
+    step_time_stop(*player, list, other);
+    step_loss(*player, list, other);
     step_trap_generation(*player, list, other);
 
     const dp_result_t drain = drain_dp(*player);
     if (drain.changed) {
         emit_change_dp(list, *player, drain.dp, other);
-        if (hooks.withdraw_valets) hooks.withdraw_valets(*player, drain, list, other);
+        withdraw_valets(list, drain.units, *system, other);
     }
 
     hp_tally_t tally;
-    turn_hp_hooks_t& hp = turn_hp_hooks();
-    if (hp.collect) hp.collect(*player, list, other, tally, false);
+    collect_turn_hp_effects(*player, list, other, tally, hp_from_passives | hp_from_floor_objects, false);
 
     if (seen && system->has_member_in_chain(true) && !drain.changed)
         gain_dp_orders(*player, list, system->tp_for_change(), other);
@@ -221,10 +224,12 @@ void player_turn_upkeep(unit::unit_t& unit, act::order_list_t& list, const unit:
         tally.delta = std::min(tally.delta, 0);
         if (!tally.holds_change()) return;
     }
-    if (!hp.apply || !hp.apply(list, *player, tally, other)) return;
+    if (!apply_turn_hp(list, *player, tally, other)) return;
     end_hug_orders(list, *player);
-    if (hooks.record_player_defeat)
-        hooks.record_player_defeat(*player, tally.defeat_kind, tally.killer, bogey_removal_cb_t{list, other});
+    std::optional<killer_description_t> description;
+    if (!tally.killer.empty())
+        description = killer_description_t{std::int32_t(tally.killer.first), std::int32_t(tally.killer.second)};
+    record_player_defeat(*system, nullptr, *player, tally.defeat_kind, description, bogey_removal_cb_t{list, other});
 }
 
 void step_trap_generation(unit::unit_t& player, act::order_list_t& list, const unit::unit_t* other)

@@ -24,11 +24,11 @@ namespace {
 constexpr std::int32_t spiral_limit = 99, ring_limit = 7;
 constexpr grid_cell_t off_floor{INT_MIN, INT_MIN};
 
-valet_order_key_t& order_key_hook()
-{
-    static valet_order_key_t key;
-    return key;
-}
+class unit_id_order_t final : public valet_order_key_t {
+public:
+    std::pair<bool, std::int32_t> key(const unit::unit_t& valet) override { return {false, valet.id}; }
+} unit_id_order;
+seams::slot_t<valet_order_key_t> installed_order_key(unit_id_order);
 
 // The run's saved formation knows a valet by its party id.
 std::int32_t formation_key(const unit::unit_t& u)
@@ -339,13 +339,12 @@ bool plan_valets(system_t& system, const info::skillinf_t& effect, unit::unit_t&
 
 std::pair<bool, std::int32_t> valet_order_key(const unit::unit_t& u)
 {
-    return order_key_hook() ? order_key_hook()(u) : std::pair<bool, std::int32_t>{false, u.id};
+    return installed_order_key->key(u);
 }
 
-void set_valet_order_key(valet_order_key_t key)
+void set_valet_order_key(valet_order_key_t* key)
 {
-    seams::note("set_valet_order_key", key);
-    order_key_hook() = std::move(key);
+    installed_order_key.install("set_valet_order_key", key);
 }
 
 bool cell_passable_free(const system_t& system, grid_cell_t cell)

@@ -6,7 +6,6 @@
 #include "battle/logic/movement_actions.h"
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <utility>
 
@@ -19,10 +18,17 @@ struct valet_place_t {
     friend bool operator==(const valet_place_t&, const valet_place_t&) = default;
 };
 
-// The turn order the valets are planned in: keys without the flag first, then by value. Unit
-// id order until the turn driver installs its key (the turn driver's order keys fill this).
-using valet_order_key_t = std::function<std::pair<bool, std::int32_t>(const unit::unit_t&)>;
-void set_valet_order_key(valet_order_key_t key);
+// The turn order the valets are planned in: keys without the flag first, then by value. The
+// turn driver installs its order keys; the stand-in orders by unit id.
+class valet_order_key_t {
+public:
+    virtual std::pair<bool, std::int32_t> key(const unit::unit_t& valet) = 0;
+
+protected:
+    ~valet_order_key_t() = default;
+};
+// The caller keeps it alive; null puts the stand-in back.
+void set_valet_order_key(valet_order_key_t* key);
 std::pair<bool, std::int32_t> valet_order_key(const unit::unit_t& u);
 
 // The range id of the candidate cells' query (every reach cell in one group), and the

@@ -4,6 +4,7 @@
 #include "battle/act/log_makers.h"
 #include "battle/act/makers.h"
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/logic/dp_gauge.h"
 #include "battle/logic/floor_states.h"
 #include "battle/logic/removal.h"

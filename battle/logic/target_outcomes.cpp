@@ -221,23 +221,6 @@ std::int32_t area_gap(const unit::rect_t& a, const unit::rect_t& b)
     return std::max(dx, dy);
 }
 
-defeat_runners_t default_defeat_runners()
-{
-    defeat_runners_t run;
-    run.results = [](act::action_t& order, unit::unit_t& defeated, unit::unit_t& user, std::int32_t kind,
-                     const info::skillinf_t& skill) { run_defeat_results_so(order, &user, defeated, &skill, kind); };
-    run.settle_enemy = [](act::action_t& order, unit::unit_t& user, unit::unit_t& unit, std::int32_t kind) {
-        settle_defeated_units(order, &user, unit, kind);
-    };
-    return run;
-}
-
-defeat_runners_t& defeat_runners()
-{
-    static defeat_runners_t runners = default_defeat_runners();
-    return runners;
-}
-
 std::vector<counter_skill_t> counter_skill_entries(unit::unit_t& unit, std::int32_t user_kind, std::uint32_t draw)
 {
     // The draw seeds the low word; the high word keeps the generator's own, so no state is 0.
@@ -325,12 +308,8 @@ void settle_target(outcome_context_t& c, fighter_t& target, act::subject_t& r)
     if (hostile_byte(tu) & hostile_boss_bit) c.outcomes.boss_down = true;
     const std::shared_ptr<unit::unit_t> keep = target.unit;
     remove_from_battle(c.system, tu);
-    const defeat_runners_t& run = defeat_runners();
-    if (dynamic_cast<unit::enemy_unit_t*>(&tu)) {
-        if (run.settle_enemy) run.settle_enemy(c.order, c.user, tu, r.removal_kind);
-    } else if (ally_byte(tu) & valet_bit) {
-        if (run.valet) run.valet(c.order, c.user, tu, r.removal_kind);
-    }
+    // A removed valet is settled by nothing more.
+    if (dynamic_cast<unit::enemy_unit_t*>(&tu)) settle_defeated_units(c.order, &c.user, tu, r.removal_kind);
 }
 
 void add_zone_entry_for(outcome_context_t& c, const std::shared_ptr<unit::unit_t>& object, std::int32_t value)
@@ -368,14 +347,12 @@ bool handle_fall(outcome_context_t& c, std::int32_t defeat_mark, std::int32_t& d
     end_hug_so(c.order, u);
     remove_from_battle(c.system, u);
     if (!c.outcomes.settled_ids.insert(u.id).second) return true;
-    const defeat_runners_t& run = defeat_runners();
-    if (ally_byte(u) & player_bit) {
-        if (run.player) run.player(c.order, u, defeat_kind);
-    } else if (valet) {
-        if (run.valet) run.valet(c.order, c.user, u, defeat_kind);
+    // The player's fall and a valet's run no defeat results; a valet's darkness shows.
+    if (ally_byte(u) & player_bit) return true;
+    if (valet) {
         if (u.has_passive(passive_dark) && c.system) emit_show_dark_so(*c.system, c.order);
-    } else if (run.results) {
-        run.results(c.order, u, c.user, defeat_kind, c.skill);
+    } else {
+        run_defeat_results_so(c.order, &c.user, u, &c.skill, defeat_kind);
     }
     return true;
 }

@@ -6,7 +6,6 @@
 #include "battle/logic/action.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -23,23 +22,6 @@ namespace halvex::battle::logic {
 
 class use_t;
 class fighter_t;
-
-// Where the defeats and removals of a use go: by default the defeat results' action-level
-// runner and executor-level settling. Tests may replace them; `default_defeat_runners` puts
-// them back. An empty member runs nothing beyond the removal from the battle.
-struct defeat_runners_t {
-    // A fallen unit that is neither the player nor a valet.
-    std::function<void(act::action_t&, unit::unit_t& defeated, unit::unit_t& user, std::int32_t kind,
-                       const info::skillinf_t& skill)>
-        results;
-    // A unit an action removed (a capture, for instance): an enemy, and a valet.
-    std::function<void(act::action_t&, unit::unit_t& user, unit::unit_t& unit, std::int32_t removal_kind)> settle_enemy;
-    // A valet's and the player's own runners come with the valet and game-over handling.
-    std::function<void(act::action_t&, unit::unit_t& user, unit::unit_t& valet, std::int32_t kind)> valet;
-    std::function<void(act::action_t&, unit::unit_t& player, std::int32_t kind)> player;
-};
-defeat_runners_t default_defeat_runners();
-defeat_runners_t& defeat_runners();
 
 // One passive-140 entry that answered yes for this attack.
 struct counter_skill_t {

@@ -175,9 +175,28 @@ void update_visibility_one(visibility_batch& batch, const unit::unit_t& viewer, 
     apply_to(batch, object, u, nullptr, shown, shown && (!u || is_perceivable(*u)));
 }
 
+namespace {
+
+class logic_view_decider_t final : public unit::view_decider_t {
+public:
+    void update_visibility(visibility_batch& batch, system_t& system, const unit::unit_t& viewer, std::int32_t margin,
+                           pending_ids_t& pending, std::int32_t room) override
+    {
+        logic::update_visibility(batch, system, viewer, margin, pending, room);
+    }
+    void update_visibility_units(visibility_batch& batch, system_t& system, const unit::unit_t& viewer,
+                                 std::int32_t margin) override
+    {
+        logic::update_visibility_units(batch, system, viewer, margin);
+    }
+};
+
+} // namespace
+
 void install_visibility_hooks()
 {
-    unit::set_visibility_hooks({&update_visibility, &update_visibility_units});
+    static logic_view_decider_t decider;
+    unit::set_view_decider(&decider);
 }
 
 } // namespace halvex::battle::logic

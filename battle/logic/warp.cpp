@@ -30,7 +30,7 @@ class no_recheck_t final : public player_recheck_t {
 public:
     void recheck_player_cell(battle::system_t&) override {}
 } no_recheck;
-player_recheck_t* installed_recheck = &no_recheck;
+seams::slot_t<player_recheck_t> installed_recheck(no_recheck);
 
 constexpr std::int32_t hug_condition_id = 0x24000007;
 constexpr std::int32_t trap_object_type = 4;
@@ -416,8 +416,7 @@ std::int32_t warp_ai_verdict(unit::unit_t& user, unit::unit_t& target)
 
 void set_player_recheck(player_recheck_t* recheck)
 {
-    seams::note("set_player_recheck", recheck);
-    installed_recheck = recheck ? recheck : &no_recheck;
+    installed_recheck.install("set_player_recheck", recheck);
 }
 
 } // namespace halvex::battle::logic

@@ -25,19 +25,6 @@ void write_floor_line(std::ostream& out, const char* prefix, std::int32_t serial
 // and turn counters, as one log line.
 void log_state_line(system_t& system, const char* prefix);
 
-// The dump of "log": lines end with "\r\n" in the "C" locale; the text goes to the log in
-// pieces of at most about 16 KB.
-struct dump_writer_t {
-    dump_writer_t();
-    std::ostringstream out;
-    std::streamoff line_start = 0;
-};
-std::locale make_dump_locale();
-void end_dump_line(dump_writer_t& writer);
-void flush_dump(dump_writer_t& writer);
-// " " and the name; the line ends once it is longer than 150 characters.
-void write_wrapped_name(dump_writer_t& writer, const std::string& name);
-
 // The floor's result, value, flags and flag byte.
 void copy_result_values(data::battle_result_t& to, const data::battle_result_t& from);
 

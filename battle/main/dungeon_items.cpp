@@ -1,6 +1,7 @@
 // The dungeon's item operations: using, throwing, putting down and wearing what the bag holds,
 // picking up and exchanging what lies under the player, traps underfoot, and the passives that
 // reveal item names. Every action is played as the player's turn (6) or ends the menu (2, 5).
+// Which of them the menus may offer is dungeon_item_checks.cpp's.
 #include "battle/act/log_makers.h"
 #include "battle/btConfig/bt_config.h"
 #include "battle/data/inventory_limits.h"
@@ -14,6 +15,7 @@
 #include "battle/logic/usability.h"
 #include "battle/logic/use.h"
 #include "battle/main/dungeon_io.h"
+#include "battle/main/dungeon_item_rules.h"
 #include "battle/main/floor_callbacks.h"
 #include "battle/main/floor_step.h"
 #include "battle/main/main_node.h"
@@ -34,10 +36,12 @@
 
 namespace halvex::battle {
 
+using dungeon_items::bag_entry;
+using dungeon_items::needs_no_target;
+using dungeon_items::throwable;
+
 namespace {
 
-constexpr std::uint8_t throwable_bit = 0x80; // item flags (byte 68)
-constexpr std::uint8_t no_target_bit = 0x04; // trap flags (byte 71)
 constexpr std::int32_t player_acted_result = 6, menu_closed = 2, commands_closed = 5;
 // The log lines of the item operations: the group and id of their texts, whose "<item>" and
 // "<item2>" tags take the item names. Three ids of group 0 hold other texts, so those lines
@@ -48,18 +52,11 @@ struct item_line_t {
 constexpr item_line_t put_down_text{0, 14}, identified_text{2, 130}, equip_text{0, 156}, unequip_text{2, 157},
     fixed_text{2, 161}, exchange_text{0, 166};
 constexpr std::int32_t bag_identified_text = 313;
-constexpr std::int32_t identify_passive = 143, pick_up_identify_passive = 144, stronger_throw_passive = 128;
-constexpr std::int32_t nearest_only_action = 0;
+constexpr std::int32_t identify_passive = 143, pick_up_identify_passive = 144;
 constexpr std::int32_t use_kind_identify = 1, use_kind_strengthen = 3, use_kind_transfer = 6;
 constexpr std::int32_t fixed_effect = 34, fixed_motion = 9;
 constexpr std::int32_t floor_put_down = 1; // a floor item from the bag keeps its name state
 constexpr int identify_chance_id = 76;
-
-const data::item_t* bag_entry(std::int32_t index)
-{
-    const data::inventory_t& bag = data::bag_items();
-    return index >= 0 && std::size_t(index) < bag.items.size() ? &bag.items[std::size_t(index)] : nullptr;
-}
 
 // A use's target as the camp's tool menus name it: the bag index plus one, 0 for none.
 const data::item_t* bag_target(std::int32_t token)
@@ -72,16 +69,6 @@ data::inventory_t& bag_for_change()
     data::inventory_t& bag = data::bag_items();
     data::mark_inventory_stale(&bag);
     return bag;
-}
-
-bool throwable(const data::item_t& item)
-{
-    return item.info && (item.info->item_flags() & throwable_bit);
-}
-
-bool needs_no_target(const data::item_t& item)
-{
-    return item.info && (item.info->trap_flags() & no_target_bit);
 }
 
 std::string filled(item_line_t line, std::initializer_list<std::string> names)
@@ -153,194 +140,6 @@ void queue_thrown_fades(system_t& system, const std::shared_ptr<unit::litem_t>& 
 }
 
 } // namespace
-
-const info::skillinf_t* dungeon_io_t::item_action_skill(std::int32_t action)
-{
-    static constexpr std::int32_t skills[4] = {0x1000002B, 0x10000020, 0x10000029, 0x1000002A};
-    return action >= -1 && action <= 2 ? find_skillinf_by_key(skills[action + 1]) : nullptr;
-}
-
-const info::skillinf_t* dungeon_io_t::item_use_skill(const data::item_t& item, const unit::unit_t& player)
-{
-    constexpr std::int32_t fallback = 0x10000030;
-    std::int32_t key = fallback;
-    if (item.info) {
-        switch (item.info->type()) {
-        case 6: key = 0x10000034; break;
-        case 7: key = 0x10000031; break;
-        case 8: key = 0x10000032; break;
-        case 9: key = 0x10000033; break;
-        case 10:
-            switch (item.info->generic_id()) {
-            case 0x21000060:
-            case 0x21000061:
-                if (const info::skillinf_t* own = find_skillinf_by_key(item.id)) return own;
-                break;
-            case 0x21000062: key = 0x10000035; break;
-            case 0x21000063: key = 0x10000040 | (item.id & 0xFFBF); break;
-            default: break;
-            }
-            break;
-        default: break;
-        }
-    }
-    if (player.has_passive(stronger_throw_passive))
-        if (const info::skillinf_t* stronger = find_skillinf_by_key(key + 0x30)) return stronger;
-    if (const info::skillinf_t* skill = find_skillinf_by_key(key)) return skill;
-    return find_skillinf_by_key(fallback);
-}
-
-// ---- Tests ----
-
-bool dungeon_io_t::can_use_item(const camp::item_t* item)
-{
-    const auto player = system->player_unit();
-    if (!item || !player) return false;
-    if (item->info && (item->info->type() < 6 || item->info->type() > 10)) return false;
-    const info::skillinf_t* skill = find_skillinf_by_key(item->id);
-    return skill && logic::can_use_skill_now(*player, *skill);
-}
-
-bool dungeon_io_t::can_throw_item(const camp::item_t* item)
-{
-    const auto player = system->player_unit();
-    return item && player && throwable(*item) && logic::kind25_passives_allow(*player);
-}
-
-bool dungeon_io_t::can_throw(std::int32_t index, bool strict)
-{
-    const data::item_t* entry = bag_entry(index);
-    const auto player = system->player_unit();
-    if (!entry || entry->is_worn_fixed() || !entry->info || !player || !throwable(*entry)) return false;
-    if (strict && !needs_no_target(*entry)) return false;
-    return logic::kind25_passives_allow(*player);
-}
-
-bool dungeon_io_t::can_put_down(std::int32_t index)
-{
-    const data::item_t* entry = bag_entry(index);
-    const auto player = system->player_unit();
-    if (!entry || entry->is_worn_fixed() || !entry->info || !player) return false;
-    logic::place_args_t args;
-    args.system = system;
-    args.mode = entry->info->type();
-    return logic::first_free_cell({player->area_[0], player->area_[1]}, player->dir, args).found;
-}
-
-bool dungeon_io_t::can_give_up(std::int32_t index)
-{
-    const data::item_t* entry = bag_entry(index);
-    return entry && !entry->is_worn_fixed() && entry->info;
-}
-
-std::int32_t dungeon_io_t::usable_state(std::int32_t index)
-{
-    const data::item_t* entry = bag_entry(index);
-    if (!entry) return 0;
-    if (entry->info && (entry->info->type() < 6 || entry->info->type() > 10)) return 0;
-    const info::skillinf_t* skill = find_skillinf_by_key(entry->id);
-    const auto player = system->player_unit();
-    if (!skill || !player) return 0;
-    return logic::can_use_skill_now(*player, *skill) ? 1 : -1;
-}
-
-bool dungeon_io_t::item_action_test(std::int32_t index, std::int32_t action, bool other)
-{
-    const info::skillinf_t* action_skill = item_action_skill(action);
-    const auto player = system->player_unit();
-    const data::item_t* entry = bag_entry(index);
-    if (!action_skill || !player || !entry || data::bag_items().can_erase(std::size_t(index)) != 0) return false;
-    const info::skillinf_t* use = item_use_skill(*entry, *player);
-    if (!use) return false;
-    const bool any_target = use->flag(info::skillinf_t::item_use_bit) && !needs_no_target(*entry);
-    if (!other && any_target) return true;
-
-    auto groups = logic::skill_targets_preview(*action_skill, *player, player->dir).groups;
-    const unit::sight_t sight = player->sight();
-    const stratum::floor_t* floor = system->floor_holder.floor;
-    const std::int32_t room = floor && player->area_[0] >= 0 && player->area_[1] >= 0 &&
-                                      player->area_[0] < floor->width && player->area_[1] < floor->height
-                                  ? floor->area_at_index(stratum::cell_index({player->area_[0], player->area_[1]}))
-                                  : -1;
-    const auto in_sight = [&](const unit::unit_t& u) {
-        return logic::units_in_reach(*player, u, room, {sight.range, sight.blind});
-    };
-    const bool needs_sight = player->has_passive(29);
-    const auto state_set = [&](const unit::unit_t& u) {
-        return logic::ally_byte(u) != 0 && (!needs_sight || in_sight(u));
-    };
-    const auto hostile_seen = [&](const unit::unit_t& u) { return (u.flags & 0xFF00) && in_sight(u); };
-
-    const auto any_unit = [&](const std::vector<logic::target_group_t>& looked, auto&& test) {
-        for (const auto& g : looked)
-            for (const auto& u : g.units)
-                if (u && test(*u)) return true;
-        return false;
-    };
-    if (!other) {
-        if (action == nearest_only_action && groups.size() > 1) {
-            // Only the candidate nearest the player counts (the first of equals).
-            std::size_t best = 0;
-            std::uint64_t best_d = UINT64_MAX;
-            for (std::size_t i = 0; i < groups.size(); ++i)
-                for (const auto& u : groups[i].units) {
-                    if (!u) continue;
-                    const std::uint64_t d =
-                        squared_distance({u->area_[0], u->area_[1]}, {player->area_[0], player->area_[1]});
-                    if (d < best_d) {
-                        best_d = d;
-                        best = i;
-                    }
-                }
-            groups = {groups[best]};
-        }
-        return any_unit(groups, state_set);
-    }
-    if (!use->flag(info::skillinf_t::item_use_bit) || needs_no_target(*entry)) return any_unit(groups, hostile_seen);
-    return any_unit(groups, state_set);
-}
-
-bool dungeon_io_t::item_action_reaches(std::int32_t index, std::int32_t action)
-{
-    return item_action_test(index, action, false);
-}
-
-bool dungeon_io_t::item_action_reaches_other(std::int32_t index, std::int32_t action)
-{
-    return item_action_test(index, action, true);
-}
-
-bool dungeon_io_t::can_equip_from_floor(const camp::item_t* item)
-{
-    if (!item || !system->player_unit()) return false;
-    const auto found = find_item_underfoot(*system, *item);
-    if (!found || (found->item.is_equipment() && found->item.owner() != 0)) return false;
-    const data::inventory_t& bag = data::bag_items();
-    return bag.can_add(found->item) == data::check_ok &&
-           bag.equip_check(found->item, bag.items.size(), active_player_id()) == data::check_ok;
-}
-
-bool dungeon_io_t::can_pick_up(const camp::item_t* item)
-{
-    if (!item || !system->player_unit()) return false;
-    const auto found = find_item_underfoot(*system, *item);
-    return found && !(found->item.is_equipment() && found->item.owner() != 0) &&
-           data::bag_items().can_add(found->item) == data::check_ok;
-}
-
-bool dungeon_io_t::can_exchange(const camp::item_t* item)
-{
-    if (!item || item->id == 0 || !system->player_unit() || data::bag_items().items.empty()) return false;
-    if (!item->info) return true;
-    if (item->info->key() != item->id) return false;
-    const std::int32_t type = item->info->type();
-    return item->is_equipment() ? type >= 7 && type <= 9 : type == 6 || type == 10 || type == 11;
-}
-
-bool dungeon_io_t::trap_underfoot(const info::unitinf_t* object)
-{
-    return object && system->player_unit() && find_trap_underfoot(*system, object) != nullptr;
-}
 
 // ---- Identification ----
 

@@ -133,14 +133,13 @@ public:
         return set_active_player(member, mode, force);
     }
 } system_switch;
-member_switch_t* installed_switch = &system_switch;
+seams::slot_t<member_switch_t> installed_switch(system_switch);
 
 } // namespace
 
 void set_member_switch(member_switch_t* member_switch)
 {
-    seams::note("set_member_switch", member_switch);
-    installed_switch = member_switch ? member_switch : &system_switch;
+    installed_switch.install("set_member_switch", member_switch);
 }
 
 void play_interface_sound(system_t& system, const char* name)

@@ -9,14 +9,13 @@ class no_camp_t final : public camp_requests_t {
 public:
     std::shared_ptr<void> request(system_t*, std::int32_t, std::int32_t) override { return nullptr; }
 } no_camp;
-camp_requests_t* installed_requests = &no_camp;
+seams::slot_t<camp_requests_t> installed_requests(no_camp);
 
 } // namespace
 
 void set_camp_requests(camp_requests_t* requests)
 {
-    seams::note("set_camp_requests", requests);
-    installed_requests = requests ? requests : &no_camp;
+    installed_requests.install("set_camp_requests", requests);
 }
 
 camp_requests_t& camp_requests()

@@ -34,6 +34,16 @@ public:
     }
 };
 
+// Valets are repositioned in their chain order, those that are out last.
+class chain_order_key_t final : public logic::valet_order_key_t {
+public:
+    std::pair<bool, std::int32_t> key(const unit::unit_t& valet) override
+    {
+        const unit_order_key_t key = unit_order_key(valet);
+        return {key.devil, key.order};
+    }
+};
+
 } // namespace
 
 void install_battle_hooks()
@@ -61,11 +71,8 @@ void install_battle_hooks()
     logic::set_kept_condition_giver([](unit::unit_t& unit, const info::conditioninf_t& condition) {
         logic::apply_condition(unit, unit, condition, 0, logic::record_duration, -1);
     });
-    // Valets are repositioned in their chain order, those that are out last.
-    logic::set_valet_order_key([](const unit::unit_t& unit) {
-        const unit_order_key_t key = unit_order_key(unit);
-        return std::pair{key.devil, key.order};
-    });
+    static chain_order_key_t chain_order;
+    logic::set_valet_order_key(&chain_order);
 }
 
 turn_hooks_t::turn_hooks_t(system_t& system) : running_(system)

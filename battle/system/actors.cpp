@@ -142,8 +142,8 @@ void system_t::refresh_sight(const Interface::node_ptr&, int mode)
     if (mode != 2) return;
     const auto player = get_player_unit();
     if (!player || !player->pc) return;
-    const unit::visibility_hooks_t& decide = unit::visibility_hooks();
-    if (!decide.update_visibility || !decide.update_visibility_units) return;
+    unit::view_decider_t* const decide = unit::view_decider();
+    if (!decide) return;
     const unit::sight_t sight = player->sight();
     const auto area = player->area();
     const std::int32_t room =
@@ -152,9 +152,9 @@ void system_t::refresh_sight(const Interface::node_ptr&, int mode)
     batch.marker_state = player->pc.get();
     if (!sight.blind && room >= 0) {
         logic::pending_ids_t none;
-        decide.update_visibility(batch, *this, *player, sight.range, none, room);
+        decide->update_visibility(batch, *this, *player, sight.range, none, room);
     } else {
-        decide.update_visibility_units(batch, *this, *player, sight.range);
+        decide->update_visibility_units(batch, *this, *player, sight.range);
     }
     // The hidden actors fade out at once while their tokens live; the shown ones come back
     // when the presentation lets go of theirs.

@@ -47,8 +47,8 @@ int duration_column(const unit::unit_t& u)
 // whose condition it held; whether it gave any.
 bool give_held_conditions(unit::unit_t& u, std::int32_t skill_id, const std::vector<std::int32_t>& held)
 {
-    const unit::condition_giver_t give = unit::condition_giver();
-    if (!give || held.empty()) return false;
+    if (held.empty()) return false;
+    unit::condition_giver_t& giver = unit::condition_giver();
     bool given = false;
     for (const std::int32_t key : {skill_id, skill_id | sub_effect_bit}) {
         const auto [first, last] = info::skill_table().equal_range(key);
@@ -60,7 +60,7 @@ bool give_held_conditions(unit::unit_t& u, std::int32_t skill_id, const std::vec
             if (!condition) continue;
             // The effect's column holds 0x7FFF and more for an unlimited duration.
             const std::int32_t turns = effect->param(1 + duration_column(u));
-            given |= give(u, u, *condition, 0, turns >= 0x7FFF ? INT32_MAX : turns, 0);
+            given |= giver.give(u, u, *condition, 0, turns >= 0x7FFF ? INT32_MAX : turns, 0);
         }
     }
     return given;
@@ -191,8 +191,9 @@ system_t::installed_t system_t::install_player_unit(std::int32_t id, unit::cell_
     std::vector<std::int32_t> entries;
     if (player->holds_condition(entry_condition_a)) entries.push_back(0x24800001);
     if (player->holds_condition(entry_condition_b)) entries.push_back(0x24800002);
-    if (const unit::entry_orders_t maker = unit::entry_orders(); !entries.empty() && maker)
-        if (std::function<void()> play = maker(*player, entries)) c.push(interface->call(player->id, std::move(play)));
+    if (!entries.empty())
+        if (std::function<void()> play = unit::entry_orders().make(*player, entries))
+            c.push(interface->call(player->id, std::move(play)));
 
     // The bogey walks on as the other character; every other player leaves.
     const auto old = std::exchange(bogey, nullptr);
@@ -213,7 +214,7 @@ system_t::installed_t system_t::install_player_unit(std::int32_t id, unit::cell_
     std::weak_ptr<unit::unit_t> weak = player;
     c.push(interface->call(player->id, [weak] {
         const auto u = weak.lock();
-        if (const unit::marker_refresh_t refresh = unit::marker_refresh(); u && refresh) refresh(*u);
+        if (u) unit::marker_refresh().refresh(*u);
     }));
     return {player, node};
 }

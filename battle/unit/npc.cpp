@@ -25,59 +25,70 @@
 namespace halvex::battle::unit {
 
 namespace {
-visibility_hooks_t installed_visibility_hooks;
+
+seams::slot_t<view_decider_t> installed_view_decider;
+
+class no_marker_refresh_t final : public marker_refresh_t {
+public:
+    void refresh(unit_t&) override {}
+} no_marker_refresh;
+seams::slot_t<marker_refresh_t> installed_marker_refresh(no_marker_refresh);
+
+class no_condition_giver_t final : public condition_giver_t {
+public:
+    bool give(unit_t&, unit_t&, const info::conditioninf_t&, std::int32_t, std::int32_t, std::int32_t) override
+    {
+        return false;
+    }
+} no_condition_giver;
+seams::slot_t<condition_giver_t> installed_condition_giver(no_condition_giver);
+
+class no_entry_orders_t final : public entry_orders_t {
+public:
+    std::function<void()> make(unit_t&, const std::vector<std::int32_t>&) override { return {}; }
+} no_entry_orders;
+seams::slot_t<entry_orders_t> installed_entry_orders(no_entry_orders);
+
 } // namespace
 
-void set_visibility_hooks(const visibility_hooks_t& hooks)
+void set_view_decider(view_decider_t* decider)
 {
-    installed_visibility_hooks = hooks;
+    installed_view_decider.install("set_view_decider", decider);
 }
 
-const visibility_hooks_t& visibility_hooks()
+view_decider_t* view_decider()
 {
-    return installed_visibility_hooks;
+    return installed_view_decider.get();
 }
 
-namespace {
-marker_refresh_t installed_marker_refresh = nullptr;
-} // namespace
-
-void set_marker_refresh(marker_refresh_t refresh)
+void set_marker_refresh(marker_refresh_t* refresh)
 {
-    seams::note("set_marker_refresh", refresh);
-    installed_marker_refresh = refresh;
+    installed_marker_refresh.install("set_marker_refresh", refresh);
 }
 
-marker_refresh_t marker_refresh()
+marker_refresh_t& marker_refresh()
 {
-    return installed_marker_refresh;
+    return *installed_marker_refresh;
 }
 
-namespace {
-entry_orders_t installed_entry_orders = nullptr;
-condition_giver_t installed_condition_giver = nullptr;
-} // namespace
-
-void set_condition_giver(condition_giver_t giver)
+void set_condition_giver(condition_giver_t* giver)
 {
-    seams::note("set_condition_giver", giver);
-    installed_condition_giver = giver;
+    installed_condition_giver.install("set_condition_giver", giver);
 }
 
-condition_giver_t condition_giver()
+condition_giver_t& condition_giver()
 {
-    return installed_condition_giver;
+    return *installed_condition_giver;
 }
 
-void set_entry_orders(entry_orders_t maker)
+void set_entry_orders(entry_orders_t* maker)
 {
-    seams::note("set_entry_orders", maker);
-    installed_entry_orders = maker;
+    installed_entry_orders.install("set_entry_orders", maker);
 }
 
-entry_orders_t entry_orders()
+entry_orders_t& entry_orders()
 {
-    return installed_entry_orders;
+    return *installed_entry_orders;
 }
 
 // Complete-resist records.

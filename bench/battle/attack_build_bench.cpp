@@ -12,6 +12,7 @@
 #include "battle/act/marker_suborders.h"
 #include "battle/act/orders.h"
 #include "battle/act/playback.h"
+#include "battle/act/suborders.h"
 #include "bench/common/alloc_counter.h"
 #include "facade_stage.h"
 

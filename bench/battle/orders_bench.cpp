@@ -7,6 +7,7 @@
 #include "battle/act/action.h"
 #include "battle/act/log_makers.h"
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "bench/common/alloc_counter.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,6 @@
 #include "camp/entry/entry.h"
 
 #include "app/core_process.h"
-#include "base/seams.h"
 #include "battle/camp_io/battle_io.h"
 #include "battle/camp_io/camp_io.h"
 #include "battle/main/dungeon_io.h"
@@ -61,7 +60,7 @@ std::shared_ptr<system_t> shortcut_facility_create(const std::shared_ptr<io_t>& 
     else if (request.kind == camp_request_shortcut) {
         // Without the shortcut list (the party menus bring it) there is nothing to open: the
         // shortcut acts at once, and the dungeon goes on without a camp frame in between.
-        if (!shortcut_list_opener()) {
+        if (!shortcut_list()) {
             if (!io || !use_shortcut_item(*io, request.value)) play_sound("se003");
             return nullptr;
         }
@@ -118,10 +117,6 @@ void register_camp()
     battle::set_camp_requests(&requests);
     after_item_command() = [] {
         if (const auto battle = battle::current_battle()) battle::after_item_command_update(*battle);
-    };
-    seams::note_installed("transfer_action");
-    transfer_action() = [](std::int32_t tool, std::int32_t member, const data::item_t& item) {
-        if (const auto battle = battle::current_battle()) battle::transfer_in_dungeon(*battle, tool, member, item);
     };
 }
 

@@ -1,5 +1,6 @@
 #include "camp/facility/facilities.h"
 
+#include "base/seams.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/item_selection.h"
@@ -247,15 +248,23 @@ void barn_t::fill_guide(io_t&, bool, const command_row_t& row)
     row(58, true, common);
 }
 
-shortcut_list_opener_t& shortcut_list_opener()
+namespace {
+seams::slot_t<shortcut_list_t> installed_shortcut_list;
+}
+
+void set_shortcut_list(shortcut_list_t* list)
 {
-    static shortcut_list_opener_t opener;
-    return opener;
+    installed_shortcut_list.install("set_shortcut_list", list);
+}
+
+shortcut_list_t* shortcut_list()
+{
+    return installed_shortcut_list.get();
 }
 
 void shortcut_t::open_command_menu(system_t& system)
 {
-    if (!shortcut_list_opener() || !shortcut_list_opener()(system, value)) play_sound("se003");
+    if (!installed_shortcut_list.get() || !installed_shortcut_list->open(system, value)) play_sound("se003");
 }
 
 bool use_shortcut_item(io_t& io, std::int32_t value)

@@ -129,9 +129,20 @@ public:
     std::int32_t value;
 };
 
-// The shortcut list's opener; until the party menus install theirs, empty (no list to make).
-using shortcut_list_opener_t = std::function<bool(system_t& system, std::int32_t value)>;
-shortcut_list_opener_t& shortcut_list_opener();
+// The party menus' shortcut list, which they install; until then there is none, and a shortcut
+// acts at once.
+class shortcut_list_t {
+public:
+    // Opens the list of shortcut `value` over `system`; false when none could be made.
+    virtual bool open(system_t& system, std::int32_t value) = 0;
+
+protected:
+    ~shortcut_list_t() = default;
+};
+// The caller keeps it alive; null takes it away again.
+void set_shortcut_list(shortcut_list_t* list);
+// The installed list, or null.
+shortcut_list_t* shortcut_list();
 // Uses the item on shortcut `value` (0 to 9) of the active member's bank as the player's turn;
 // false when the bag holds none.
 bool use_shortcut_item(io_t& io, std::int32_t value);

@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "base/log.h"
+#include "base/seams.h"
 #include "battle/btConfig/bt_config.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/youkon.h"
@@ -29,6 +30,12 @@ constexpr std::int64_t default_youkon_pool_limit = 999;
 constexpr int light_size_id = 72;
 constexpr double default_light_size = 5.0, light_size_share = 0.4;
 
+class no_valet_popup_t final : public valet_popup_maker_t {
+public:
+    std::shared_ptr<void> make(system_t&, std::int32_t, std::int32_t) override { return nullptr; }
+} no_valet_popup;
+seams::slot_t<valet_popup_maker_t> installed_popup_maker(no_valet_popup);
+
 std::int32_t to_int32(std::int64_t value)
 {
     return std::int32_t(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
@@ -51,17 +58,14 @@ float light_size()
 
 void add_popup(buildup_plan_t& snapshot, system_t& system, std::int32_t valet, std::int32_t kind)
 {
-    const auto& maker = valet_popup_maker();
-    if (!maker) return;
-    if (auto popup = maker(system, valet, kind)) snapshot.kept.push_back(std::move(popup));
+    if (auto popup = installed_popup_maker->make(system, valet, kind)) snapshot.kept.push_back(std::move(popup));
 }
 
 } // namespace
 
-valet_popup_maker_t& valet_popup_maker()
+void set_valet_popup_maker(valet_popup_maker_t* maker)
 {
-    static valet_popup_maker_t maker;
-    return maker;
+    installed_popup_maker.install("set_valet_popup_maker", maker);
 }
 
 party_answer_t::party_answer_t(const std::shared_ptr<menu_node_t>& menu, std::int32_t valet,

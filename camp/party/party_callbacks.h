@@ -19,9 +19,17 @@ class menu_node_t;
 class system_t;
 
 // The pop-ups beside the growth summary, by kind: 2 the valet's change on the status viewer,
-// 4 its youkon. The party menus' balloon viewer registers the maker; without one there are none.
-using valet_popup_maker_t = std::function<std::shared_ptr<void>(system_t&, std::int32_t valet, std::int32_t kind)>;
-valet_popup_maker_t& valet_popup_maker();
+// 4 its youkon. The party menus' balloon viewer installs the maker; the stand-in makes none.
+class valet_popup_maker_t {
+public:
+    // The pop-up, kept while the summary shows; null for none.
+    virtual std::shared_ptr<void> make(system_t& system, std::int32_t valet, std::int32_t kind) = 0;
+
+protected:
+    ~valet_popup_maker_t() = default;
+};
+// The caller keeps it alive; null puts the stand-in back.
+void set_valet_popup_maker(valet_popup_maker_t* maker);
 
 namespace party_text {
 // The questions: the distribute menu's and the youkon sub menu's (a reset), naming the valet.

@@ -4,7 +4,6 @@
 #include "platform/d3d9/d3dx9math.h"
 
 #include <cstdint>
-#include <functional>
 
 namespace halvex::camp {
 
@@ -17,9 +16,16 @@ struct rising_light_t {
     float size = 0.0f;
 };
 
-using rising_light_maker_t = std::function<void(const rising_light_t&)>;
-rising_light_maker_t& rising_light_maker();
-// Makes the light through the registered maker; nothing without one.
+class rising_light_maker_t {
+public:
+    virtual void make(const rising_light_t& light) = 0;
+
+protected:
+    ~rising_light_maker_t() = default;
+};
+// The caller keeps it alive; null puts the stand-in back, which makes no light.
+void set_rising_light_maker(rising_light_maker_t* maker);
+// Makes the light through the installed maker.
 void make_rising_light(const rising_light_t& light);
 
 } // namespace halvex::camp

@@ -8,6 +8,8 @@
 #include "battle/data/item_selection.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
+#include "battle/main/dungeon_io.h"
+#include "battle/system/system.h"
 #include "battle/text/bt_text.h"
 #include "battle/text/bt_text_table.h"
 #include "battle/text/text_format.h"
@@ -179,12 +181,6 @@ std::unique_ptr<itemlike_data_t> extra_menu_t::plugin_t::make_row(const data::it
 
 // ---- transfer ----
 
-transfer_action_t& transfer_action()
-{
-    static transfer_action_t action;
-    return action;
-}
-
 bool transfer_menu_t::data_t::enabled() const
 {
     if (cached != 0) return cached > 0;
@@ -231,7 +227,8 @@ std::int32_t transfer_menu_t::data_t::query(itemlike_menu_t&, menu2::CMenu2Item&
     const data::item_t copy = bag->items[std::size_t(index)];
     hvdl_string_t line;
     if (io->in_dungeon()) {
-        if (transfer_action()) transfer_action()(tool.key(), io->active_player_id(), copy);
+        if (const auto battle = battle::current_battle())
+            battle::transfer_in_dungeon(*battle, tool.key(), io->active_player_id(), copy);
     } else {
         battle::log_line_t log(to_wide(battle::bt_text_get(0, transfer_log_text).c_str()));
         const std::string name = copy.type() == weapon_type

@@ -158,8 +158,6 @@ public:
 
 // The dungeon's transfer action (tool id, active member, the moved item); the battle installs
 // it, and without it an item still moves.
-using transfer_action_t = std::function<void(std::int32_t tool_id, std::int32_t member, const data::item_t& item)>;
-transfer_action_t& transfer_action();
 
 struct food2sweets_menu_t {
     static constexpr std::int32_t food_reference = 0x21000060;

@@ -93,7 +93,6 @@ const char* const scenes[] = {
 // fill them.
 const std::map<std::string, const char*> seams_left_at_their_defaults = {
     {"command_boxes", "the interface's own message boxes"},
-    {"defeat_runners", "the defeat results' own runners"},
     {"set_aura_check", "the marker part's own aura check"},
     {"set_blocked_areas", "no floor keeps areas a staggering step must avoid"},
     {"set_box_sound", "play_se"},
@@ -122,19 +121,17 @@ const std::map<std::string, const char*> seams_left_at_their_defaults = {
     {"set_trap_hooks", "the trap's skill through the executor, and the player's own voices"},
     {"set_voice_service", "the sound module's voices"},
     {"set_window_dpi_source", "the platform's answer"},
-    {"turn_hp_hooks", "the battle's own turn HP steps"},
-    {"upkeep_hooks", "the battle's own upkeep steps"},
 };
 // Seams whose implementation is not built yet: each stand-in says what it lacks.
 const std::map<std::string, const char*> seams_not_built_yet = {
-    {"rising_light_maker", "the party menus' effects"},
     {"set_import_source", "the import of another game's save"},
     {"set_movie_player", "the movie player"},
+    {"set_rising_light_maker", "the party menus' effects"},
     {"set_staff_roll", "the staff roll"},
     {"set_system_menus", "the system menus"},
     {"set_title_services", "the title screen"},
-    {"shortcut_list_opener", "the party menus' shortcut list"},
-    {"valet_popup_maker", "the party menus' balloon viewer"},
+    {"set_shortcut_list", "the party menus' shortcut list"},
+    {"set_valet_popup_maker", "the party menus' balloon viewer"},
 };
 
 // The seams the modules declare: setters of a maker, hooks, sink, clock or service, and the

@@ -79,8 +79,7 @@ TEST_F(MarkersTest, TheRefreshPlaysItsStepsAtOnceAndTellsTheMarkersOnlyWhenTheCo
     // The units' hook runs it on the current battle.
     fx.bits[logic::player_detect_word] = 0;
     logic::install_marker_refresh();
-    ASSERT_NE(unit::marker_refresh(), nullptr);
-    unit::marker_refresh()(*player);
+    unit::marker_refresh().refresh(*player);
     EXPECT_EQ(fx.bits[logic::player_detect_word], 0x30);
 }
 

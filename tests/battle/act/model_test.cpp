@@ -1,6 +1,7 @@
 #include "battle/act/orders.h"
 #include "battle/act/playback.h"
 #include "battle/act/recording_trace.h"
+#include "battle/act/suborders.h"
 #include "battle/act/timeline.h"
 #include "testing/recording_interface.h"
 

@@ -2,6 +2,7 @@
 // damage application and the counter-attack make of a hit.
 #include "attack_fixture.h"
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/logic/attack.h"
 #include "battle/logic/damage.h"
 #include "battle/logic/damage_apply.h"

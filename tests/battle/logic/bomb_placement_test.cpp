@@ -1,6 +1,7 @@
 // Bombs placed around the user on the sample floor: how many, where, and what the use records.
 #include "battle/act/act_fixture.h"
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/info/tables.h"
 #include "battle/logic/bombs.h"

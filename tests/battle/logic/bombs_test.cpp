@@ -1,6 +1,7 @@
 // Floor-wide actions: detection switched on and off, the retreat, and the removal of floor
 // objects and of hit targets.
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/data/party_record.h"
 #include "battle/floor/geometry.h"
 #include "battle/logic/bombs.h"

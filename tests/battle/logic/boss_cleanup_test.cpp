@@ -2,6 +2,7 @@
 // at turn level and inside a use.
 #include "battle/act/action.h"
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/data/item.h"
 #include "battle/logic/boss_cleanup.h"
 #include "logic_battle_fixture.h"

@@ -2,6 +2,7 @@
 // valet back, the lines of each outcome, and the automatic capture of a defeated unit.
 #include "attack_fixture.h"
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
 #include "battle/data/levels.h"

@@ -1,5 +1,6 @@
 // The condition, inflict, balloon and copy actions, and the passive-driven conditions.
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/logic/condition_actions.h"
 #include "battle/logic/condition_display.h"
 #include "battle/logic/effect_factory.h"

@@ -1,4 +1,5 @@
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/logic/condition_change.h"
 #include "battle/logic/condition_sinks.h"
 #include "battle/logic/fighter.h"
@@ -425,17 +426,16 @@ namespace {
 TEST_F(ConditionSinkTest, APlacedUnitsEntryConditionsMakeItsFormOrders)
 {
     logic::install_entry_orders();
-    const halvex::battle::unit::entry_orders_t maker = halvex::battle::unit::entry_orders();
-    ASSERT_NE(maker, nullptr);
+    halvex::battle::unit::entry_orders_t& maker = halvex::battle::unit::entry_orders();
     const auto p = player_here();
     // Without its form condition the entry changes nothing: no orders to play.
-    EXPECT_FALSE(maker(*p, {form_marks}));
+    EXPECT_FALSE(maker.make(*p, {form_marks}));
     halvex::data::condition_entry_t e;
     e.order = 9999;
     e.condition_id = form;
     e.remaining = 5.0;
     p->conditions_mut().emplace(e.order, e);
-    EXPECT_TRUE(maker(*p, {form_marks}));
+    EXPECT_TRUE(maker.make(*p, {form_marks}));
     halvex::battle::unit::set_entry_orders(nullptr);
 }
 

@@ -3,6 +3,7 @@
 #include "attack_fixture.h"
 #include "base/log.h"
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/logic/dp_gauge.h"
 #include "battle/system/queries.h"
 #include "testing/temp_env.h"

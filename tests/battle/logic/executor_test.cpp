@@ -3,6 +3,7 @@
 // and the listing of the order.
 #include "battle/act/action.h"
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/data/item.h"
 #include "battle/floor/geometry.h"
 #include "battle/info/records.h"

@@ -2,6 +2,7 @@
 // unit judges those effects, and the endings of the time stop, the loss state and the darkness.
 #include "attack_fixture.h"
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/logic/evaluation.h"
 #include "battle/logic/floor_state_actions.h"
 #include "battle/logic/floor_states.h"

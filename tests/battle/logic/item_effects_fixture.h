@@ -3,6 +3,7 @@
 // item-effect action (curse, decurse, appraisal) with the log lines it wrote.
 #include "attack_fixture.h"
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
 #include "battle/data/inventory.h"

@@ -2,6 +2,7 @@
 // pieces, the replayed theft stream, loot of the player's side and the AI's verdict.
 #include "attack_fixture.h"
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/inventory.h"

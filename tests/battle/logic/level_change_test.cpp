@@ -1,6 +1,7 @@
 // Level change: who is hit by a rise or a loss, the levels a unit really moved, the HP a rise
 // brings, and what the use shows.
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/data/game_records.h"
 #include "battle/data/levels.h"
 #include "battle/logic/level_change.h"

@@ -2,6 +2,7 @@
 // other playable races, and the learners' flashes.
 #include "attack_fixture.h"
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/logic/level_results.h"
 #include "battle/logic/passive_predicates_log.h"
 #include "battle/text/bt_text.h"

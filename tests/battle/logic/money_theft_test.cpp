@@ -2,6 +2,7 @@
 // enemy's purse, the money cap, the guarding passive and the AI's verdict.
 #include "attack_fixture.h"
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/levels.h"
 #include "battle/logic/money_theft.h"

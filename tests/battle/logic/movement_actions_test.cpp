@@ -2,6 +2,7 @@
 // collision damage, and the valets' repositioning around the player.
 #include "battle/act/action.h"
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/info/records.h"
 #include "battle/logic/knockback.h"

@@ -1,5 +1,6 @@
 #include "battle/act/action.h"
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
 #include "battle/logic/action.h"

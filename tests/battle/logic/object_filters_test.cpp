@@ -5,6 +5,7 @@
 #include "battle/act/actor_suborders.h"
 #include "battle/act/log_makers.h"
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/data/item.h"
 #include "battle/info/tables.h"
 #include "battle/logic/fighter.h"

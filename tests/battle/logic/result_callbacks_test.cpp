@@ -4,6 +4,7 @@
 #include "attack_fixture.h"
 #include "battle/act/log_makers.h"
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/logic/result_callbacks.h"
 #include "battle/text/bt_text.h"
 #include "battle/text/bt_text_table.h"

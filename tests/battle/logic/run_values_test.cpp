@@ -1,6 +1,7 @@
 // The run-wide values a use changes: the hunger counter, the queue of handed-over skills and
 // the player's two vitality bonuses with their bounds and lines.
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/logic/run_values.h"
 #include "effect_row_fixture.h"

@@ -3,6 +3,7 @@
 // robs the party.
 #include "battle/act/act_fixture.h"
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/levels.h"
 #include "battle/info/tables.h"

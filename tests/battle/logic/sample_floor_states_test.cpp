@@ -3,6 +3,7 @@
 // then runs out over three player turns.
 #include "battle/act/act_fixture.h"
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/info/tables.h"
 #include "battle/logic/entries.h"
 #include "battle/logic/floor_states.h"

@@ -2,6 +2,7 @@
 // and a second one is refused by the first; the drain bite heals the player from its damage.
 #include "battle/act/act_fixture.h"
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/info/tables.h"
 #include "battle/logic/entries.h"
 #include "battle/logic/use.h"

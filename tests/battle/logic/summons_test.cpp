@@ -3,6 +3,7 @@
 #include "battle/act/action.h"
 #include "battle/act/makers.h"
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
 #include "battle/data/levels.h"

@@ -2,6 +2,7 @@
 // units stand, the HP they keep, and what the use's presentation shows of it.
 #include "battle/act/action.h"
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
 #include "battle/logic/fighter.h"

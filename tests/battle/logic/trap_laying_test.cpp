@@ -2,6 +2,7 @@
 // and by its parameter record, and how the decision logic judges those skills.
 #include "battle/act/action.h"
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/btConfig/bt_config.h"
 #include "battle/info/bt_param.h"
 #include "battle/info/tables.h"

@@ -4,6 +4,7 @@
 #include "battle/act/actor_suborders.h"
 #include "battle/act/marker_suborders.h"
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/logic/turn_callbacks.h"
 #include "battle/unit/logic.h"
 

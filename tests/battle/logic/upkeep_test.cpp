@@ -4,9 +4,10 @@
 #include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
+#include "battle/logic/defeat_results.h"
+#include "battle/logic/hp_effects.h"
 #include "battle/logic/npc_upkeep.h"
 #include "battle/logic/player_upkeep.h"
-#include "battle/logic/upkeep_hooks.h"
 #include "battle/unit/appearance.h"
 #include "battle/unit/logic.h"
 #include "battle/unit/lower.h"
@@ -40,19 +41,11 @@ protected:
         make_battle();
         player = hero();
         battle->player_cache = player;
-        // The applied tally is kept so the test can read it.
-        logic::turn_hp_hooks().apply = [this](act::order_list_t&, units::unit_t&, logic::hp_tally_t& t,
-                                              const units::unit_t*) {
-            applied.push_back(t);
-            return false;
-        };
     }
     // Tables a suite adds or replaces before the battle loads them.
     virtual void more_tables() {}
     void TearDown() override
     {
-        logic::turn_hp_hooks() = logic::default_turn_hp_hooks();
-        logic::upkeep_hooks() = logic::default_upkeep_hooks();
         halvex::data::battle_state_record_replace(nullptr);
         logic_battle_fixture::TearDown();
     }
@@ -64,25 +57,32 @@ protected:
         return list;
     }
 
+    // The whole HP steps of a regeneration accumulator (btConfig 108's default).
+    static constexpr std::int32_t regen_step = 10000;
+
     std::shared_ptr<units::unit_t> player;
-    std::vector<logic::hp_tally_t> applied;
 };
 
-TEST_F(upkeep_test, TheFirstUpkeepSkipsHungerAndRegenerationTheSecondDoesThem)
+// The same with a natural regeneration: 0.5 × (200 − 1.0 × level) parts of a step per HP of
+// the reference, a turn.
+class regen_upkeep_test : public upkeep_test {
+protected:
+    void more_tables() override
+    {
+        write_base_config({{3, 30}, {4, 30}, {101, 20}, {104, 200}, {105, 200}, {106, 1.0}, {107, 0.5}});
+    }
+};
+
+TEST_F(regen_upkeep_test, TheFirstUpkeepSkipsHungerAndRegenerationTheSecondDoesThem)
 {
     data_party().tp = 25;
-    int steps = 0;
-    logic::turn_hp_hooks().take_regen_steps = [&](units::unit_t&) {
-        ++steps;
-        return 0;
-    };
     upkeep();
     EXPECT_EQ(battle->hunger_counter, 0) << "no hunger on the first upkeep";
-    EXPECT_EQ(steps, 0) << "no regeneration on the first upkeep";
+    EXPECT_EQ(logic::regen_accumulator(*player), 0) << "no regeneration on the first upkeep";
     EXPECT_TRUE(player->logic()->turn_flag);
     upkeep();
     EXPECT_EQ(battle->hunger_counter, 20) << "btConfig 101 a turn";
-    EXPECT_EQ(steps, 1);
+    EXPECT_GT(logic::regen_accumulator(*player), 0) << "the second upkeep regenerates";
 }
 
 TEST_F(upkeep_test, HungerPastTheLimitCostsATpAndSpeaksByTheBandTheTpFellInto)
@@ -91,17 +91,14 @@ TEST_F(upkeep_test, HungerPastTheLimitCostsATpAndSpeaksByTheBandTheTpFellInto)
         const char* name;
         std::int32_t tp;
         std::size_t speeches;
-        std::int32_t reaction_queued;
     } cases[] = {
-        {"21 to 20: the passive-147 reactions, then the hungry speech", 21, 1, 1},
-        {"11 to 10: the hungry speech alone", 11, 1, 0},
-        {"1 to 0: the starving speech", 1, 1, 0},
-        {"25 to 24: silence", 25, 0, 0},
+        {"21 to 20: the passive-147 reactions, then the hungry speech", 21, 1},
+        {"11 to 10: the hungry speech", 11, 1},
+        {"1 to 0: the starving speech", 1, 1},
+        {"25 to 24: silence", 25, 0},
     };
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.name);
-        std::int32_t queued = 0;
-        logic::upkeep_hooks().queue_passive_147 = [&](units::unit_t&) { ++queued; };
         player->logic()->turn_flag = true;
         data_party().tp = c.tp;
         halvex::data::battle_state_record()->last_tp = c.tp; // no rise since the last upkeep
@@ -111,7 +108,6 @@ TEST_F(upkeep_test, HungerPastTheLimitCostsATpAndSpeaksByTheBandTheTpFellInto)
         EXPECT_EQ(pc().get_tp(), c.tp - 1);
         EXPECT_EQ(count_of<act::change_tp_t>(list), 1u);
         EXPECT_EQ(count_of<act::speak_t>(list), c.speeches);
-        EXPECT_EQ(queued, c.reaction_queued);
     }
 }
 
@@ -145,22 +141,23 @@ TEST_F(upkeep_test, ASacrificeStartsAtTheNextUpkeepAndDropsEveryHpGain)
     data_party().tp = 10;
     battle->hunger_counter = 120;
     battle->field_effects.mirrored = -1;
-    std::int32_t step = 7;
-    logic::turn_hp_hooks().take_regen_steps = [&](units::unit_t&) { return step; };
-    upkeep();
+    std::int32_t& accumulated = logic::regen_accumulator(*player);
+    act::order_list_t list = upkeep();
     EXPECT_EQ(battle->field_effects.mirrored, 1);
     EXPECT_EQ(halvex::data::signed_variable_at(25), 1);
     EXPECT_EQ(battle->hunger_counter, 0);
-    EXPECT_TRUE(applied.empty()) << "the sacrifice upkeep skips regeneration";
+    EXPECT_EQ(accumulated, 0) << "the sacrifice upkeep skips regeneration";
+    EXPECT_EQ(count_of<act::change_hp_t>(list), 0u);
 
-    upkeep();
-    EXPECT_TRUE(applied.empty()) << "a gain of 7 is dropped, so nothing is left to apply";
-    step = -3;
-    upkeep();
-    ASSERT_EQ(applied.size(), 1u) << "losses still apply";
-    EXPECT_EQ(applied[0].delta, -3);
-    EXPECT_EQ(applied[0].amounts, (std::vector<std::int32_t>{-3}));
-    EXPECT_EQ(applied[0].defeat_kind, 4) << "starvation";
+    accumulated = 7 * regen_step;
+    list = upkeep();
+    EXPECT_EQ(count_of<act::change_hp_t>(list), 0u) << "a gain of 7 is dropped, so nothing is left to apply";
+    // What the turn's own regeneration added is left over; a loss of exactly 3 steps follows.
+    accumulated = -3 * regen_step - accumulated;
+    list = upkeep();
+    ASSERT_EQ(count_of<act::change_hp_t>(list), 1u) << "losses still apply";
+    EXPECT_EQ(count_of<act::pop_hp_t>(list), 1u) << "the loss pops up";
+    EXPECT_EQ(player->hp(), player->max_hp() - 3);
 }
 
 TEST_F(upkeep_test, ASkippedTurnHasNoUpkeepAndPassive28IsNeededToEndIt)
@@ -203,34 +200,30 @@ TEST_F(upkeep_test, AnEnemysTurnStartIsAnnouncedAndCountsItsMarkDown)
     halvex::data::reset_result_cache();
 }
 
-TEST_F(upkeep_test, AUnitsFirstFullUpkeepTakesNoRegeneration)
+TEST_F(regen_upkeep_test, AUnitsFirstFullUpkeepTakesNoRegeneration)
 {
     const auto e = foe(units::enemy_kind, {10, 10});
     data_party().tp = 5;
-    int regen = 0;
-    logic::turn_hp_hooks().natural_regen = [&](units::unit_t&, double) { ++regen; };
+    const std::int32_t& accumulated = logic::regen_accumulator(*e);
     act::order_list_t list;
     logic::npc_turn_upkeep(*e, list, nullptr, 0, true);
-    EXPECT_EQ(regen, 0);
+    EXPECT_EQ(accumulated, 0);
     logic::npc_turn_upkeep(*e, list, nullptr, 0, true);
-    EXPECT_EQ(regen, 1) << "while the party has TP";
+    const std::int32_t regenerated = accumulated;
+    EXPECT_GT(regenerated, 0) << "while the party has TP";
     data_party().tp = 0;
     logic::npc_turn_upkeep(*e, list, nullptr, 0, true);
-    EXPECT_EQ(regen, 1);
+    EXPECT_EQ(accumulated, regenerated) << "without TP nothing more";
 }
 
-// The upkeep's own damage kills the player: the battle result is written once, naming the
-// killer the tally carries, and the pending bogey leaves with its removal recorded.
+// The upkeep's own loss kills the player: the battle result is written once, as a starvation,
+// and the pending bogey leaves with its removal recorded.
 TEST_F(upkeep_test, APlayerKilledByItsUpkeepGetsTheBattleResultOnceAndTheBogeyLeaves)
 {
-    logic::turn_hp_hooks().apply = logic::default_turn_hp_hooks().apply;
-    logic::turn_hp_hooks().collect = [](units::unit_t&, act::order_list_t&, const units::unit_t*, logic::hp_tally_t& t,
-                                        bool) {
-        t.delta = -1000;
-        t.amounts = {-1000};
-        t.defeat_kind = 1;
-        t.killer = {std::uint32_t(units::enemy_kind), 0x0100};
-    };
+    player->logic()->turn_flag = true;
+    data_party().tp = 10;
+    halvex::data::battle_state_record()->last_tp = 10;
+    logic::regen_accumulator(*player) = -1000 * regen_step;
     battle->bogey =
         units::make_bogey(units::spawn_args_t::for_info(battle.get(), counter, kind(units::player_kind), seed));
     const std::int32_t bogey_id = battle->bogey->id;
@@ -238,8 +231,8 @@ TEST_F(upkeep_test, APlayerKilledByItsUpkeepGetsTheBattleResultOnceAndTheBogeyLe
     const act::order_list_t list = upkeep();
     const halvex::data::battle_result_t& result = halvex::data::game_records().result.ensure_decoded();
     EXPECT_EQ(result.result, 3);
-    EXPECT_EQ(result.value, units::enemy_kind);
-    EXPECT_EQ(result.flags & 0x60u, 0x20u) << "defeat kind 1 names its killer";
+    EXPECT_EQ(result.value, 0) << "nobody killed it";
+    EXPECT_EQ(result.flags & 0xE0u, 0x80u) << "defeat kind 4: starvation";
     EXPECT_EQ(battle->bogey, nullptr);
     std::vector<std::uint32_t> removed;
     for (const auto& o : list)
@@ -247,8 +240,8 @@ TEST_F(upkeep_test, APlayerKilledByItsUpkeepGetsTheBattleResultOnceAndTheBogeyLe
     EXPECT_EQ(removed, std::vector<std::uint32_t>{std::uint32_t(bogey_id)});
 
     // A second record leaves the first alone.
-    logic::upkeep_hooks().record_player_defeat(*player, 4, {}, nullptr);
-    EXPECT_EQ(halvex::data::game_records().result.ensure_decoded().flags & 0xE0u, 0x20u);
+    logic::record_player_defeat(*battle, nullptr, *player, 1, std::nullopt, {});
+    EXPECT_EQ(halvex::data::game_records().result.ensure_decoded().flags & 0xE0u, 0x80u);
     halvex::data::reset_result_cache();
 }
 

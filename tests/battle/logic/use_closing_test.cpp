@@ -3,6 +3,7 @@
 // placements, a restored warp, a hurt player's zone callback and the knockback records.
 #include "battle/act/action.h"
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/item.h"
 #include "battle/data/item_selection.h"
@@ -66,7 +67,6 @@ protected:
     void TearDown() override
     {
         halvex::battle::set_bt_text_source(nullptr);
-        logic::defeat_runners() = logic::default_defeat_runners();
         halvex::data::bag_items().items.clear();
         halvex::data::battle_state_record_replace(nullptr);
         logic_battle_fixture::TearDown();
@@ -280,7 +280,6 @@ TEST_F(use_closing_test, ConsumedItemsAreRecordedOnTheOrder)
 TEST_F(use_closing_test, TheUserFallsToAUnitItHitThatBecomesItsDefeater)
 {
     const auto e = foe(enemy_kind, {6, 5});
-    logic::defeat_runners().results = [](act::action_t&, unit_t&, unit_t&, std::int32_t, const skillinf_t&) {};
     logic::use_t use(&skill(touch_skill));
     const auto order = make_order(*e, skill(touch_skill));
     order->user.defeat_mark = 1;
@@ -391,10 +390,6 @@ TEST_F(use_closing_test, AHurtPlayersZoneCallbackQueuesItsEntryFirst)
 TEST_F(use_closing_test, KnockedUnitsThatFellAreSettledAfterTheAfterComputePhase)
 {
     const auto first = foe(enemy_kind, {6, 5}), second = foe(enemy_kind, {7, 5});
-    std::vector<std::int32_t> settled;
-    logic::defeat_runners().results = [&](act::action_t&, unit_t& u, unit_t&, std::int32_t, const skillinf_t&) {
-        settled.push_back(u.id);
-    };
     logic::use_t use(&skill(touch_skill));
     const auto order = make_order(*player, skill(touch_skill));
     logic::fighter_t user_record(player), target(first);
@@ -410,7 +405,7 @@ TEST_F(use_closing_test, KnockedUnitsThatFellAreSettledAfterTheAfterComputePhase
     r.next = std::make_shared<act::pileup_t>(*second, 2, second->area(), second->area(), 0);
     r.next->own = fell(*second);
     logic::settle_defeats_after(c, {&target});
-    EXPECT_EQ(settled, (std::vector<std::int32_t>{first->id, second->id}));
+    EXPECT_EQ(c.outcomes.settled_ids, (std::set<std::int32_t>{first->id, second->id}));
     EXPECT_FALSE(battle->units.count(second->id));
     EXPECT_EQ(dynamic_cast<logic::collision_record_t&>(*r.next->own).defeat_kind, 0);
 }

@@ -13,6 +13,7 @@
 #include "logic_battle_fixture.h"
 
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -34,11 +35,7 @@ protected:
         make_battle();
         player = hero();
     }
-    void TearDown() override
-    {
-        logic::defeat_runners() = logic::default_defeat_runners();
-        logic_battle_fixture::TearDown();
-    }
+    void TearDown() override { logic_battle_fixture::TearDown(); }
     const skillinf_t& skill() const { return *::find_skillinf_by_key(all_mp_skill); }
     std::shared_ptr<act::action_t> make_order(unit_t& user)
     {
@@ -64,10 +61,6 @@ TEST_F(use_outcomes_test, DefeatKindsAndASingleHandOver)
                                                {"plain", 1, false, false, 0}}) {
         SCOPED_TRACE(k.name);
         const auto e = foe(enemy_kind, {7, 5});
-        std::vector<std::int32_t> kinds;
-        logic::defeat_runners().results = [&](act::action_t&, unit_t&, unit_t&, std::int32_t kind, const skillinf_t&) {
-            kinds.push_back(kind);
-        };
         logic::use_t use(&skill());
         if (k.trap_use) use.flag_a = trap_info;
         logic::fighter_t user_record(player), target(e);
@@ -78,13 +71,15 @@ TEST_F(use_outcomes_test, DefeatKindsAndASingleHandOver)
         act::subject_t& r = order->subjects.emplace_back(*e);
         r.defeat_mark = k.mark;
         logic::settle_target(c, target, r);
+        const std::size_t suborders = order->suborders.size();
         logic::settle_defeats_after(c, {&target});
         if (k.mark == 0) {
-            EXPECT_TRUE(kinds.empty());
+            EXPECT_TRUE(c.outcomes.settled_ids.empty());
             EXPECT_TRUE(battle->units.count(e->id));
             continue;
         }
-        EXPECT_EQ(kinds, std::vector<std::int32_t>{k.kind}) << "handed over once, though settled twice";
+        EXPECT_EQ(c.outcomes.settled_ids, std::set<std::int32_t>{e->id});
+        EXPECT_EQ(order->suborders.size(), suborders) << "its results run once, though it is settled twice";
         EXPECT_EQ(r.defeat_kind, k.kind);
         EXPECT_FALSE(battle->units.count(e->id));
         EXPECT_EQ(c.outcomes.defeated.size(), 2u);

@@ -3,6 +3,7 @@
 // off the floor between actions or inside a use.
 #include "battle/act/log_makers.h"
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
 #include "battle/data/levels.h"

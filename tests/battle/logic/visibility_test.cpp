@@ -40,7 +40,7 @@ protected:
     void TearDown() override
     {
         set_exclamation(true);
-        unit::set_visibility_hooks({});
+        unit::set_view_decider(nullptr);
         walk_fixture::TearDown();
     }
     static void move_to(units::unit_t& u, units::cell_t cell) { u.area_ = {cell.x, cell.z, cell.x + 1, cell.z + 1}; }

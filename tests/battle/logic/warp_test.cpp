@@ -2,6 +2,7 @@
 // fallbacks when they are blocked, hugs ending on the move, and the AI's verdict.
 #include "battle/act/action.h"
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/floor/geometry.h"
 #include "battle/info/records.h"

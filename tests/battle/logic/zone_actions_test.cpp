@@ -3,6 +3,7 @@
 #include "attack_fixture.h"
 #include "battle/act/action.h"
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/item.h"
 #include "battle/floor/geometry.h"

@@ -11,6 +11,7 @@
 #include "battle/info/tables.h"
 #include "battle/main/debug_console.h"
 #include "battle/main/main_node.h"
+#include "battle/main/state_dump.h"
 #include "battle/text/bt_text.h"
 #include "battle/unit/logic.h"
 #include "battle/unit/lower.h"

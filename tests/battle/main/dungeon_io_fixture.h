@@ -4,6 +4,7 @@
 // every action the interface starts as the player's turn is recorded instead of played.
 #include "battle/act/action.h"
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/btConfig/bt_config.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/inventory_limits.h"

@@ -2,6 +2,7 @@
 // flags of a turn change the schedule, and what the closing order and counters say.
 #include "battle/act/log_makers.h"
 #include "battle/act/orders.h"
+#include "battle/act/suborders.h"
 #include "battle/data/game_records.h"
 #include "battle/data/item_selection.h"
 #include "battle/info/tables.h"

@@ -65,15 +65,15 @@ std::vector<given_t>& given()
     return list;
 }
 // The battle actions' giving of a condition, as far as the tests need it: noted, then added.
-struct condition_giver_t {
+struct condition_giver_t final : unit::condition_giver_t {
     condition_giver_t()
     {
         given().clear();
-        unit::set_condition_giver(&give);
+        unit::set_condition_giver(this);
     }
     ~condition_giver_t() { unit::set_condition_giver(nullptr); }
-    static bool give(unit::unit_t& giver, unit::unit_t& u, const halvex::info::conditioninf_t& c, std::int32_t,
-                     std::int32_t duration, std::int32_t)
+    bool give(unit::unit_t& giver, unit::unit_t& u, const halvex::info::conditioninf_t& c, std::int32_t,
+              std::int32_t duration, std::int32_t) override
     {
         given().push_back({u.id, c.key(), duration, &giver == &u});
         return u.add_condition(c, duration).changed;
@@ -300,7 +300,7 @@ TEST_F(PlacementTest, TheFloorGivesBackTheStartConditionsItAsksForOnce)
     append_records("btSkill", {effect(floor_start_skill, 4, icon_condition),
                                effect(floor_start_skill | 0x800000, 4, unheld_condition),
                                effect(floor_start_skill | 0x800000, 2, other_condition)});
-    const condition_giver_t giver;
+    condition_giver_t giver;
     enter();
     ASSERT_TRUE(b->set_player(10, {5, 5}, 4).ok);
     const auto player = b->get_player_unit();

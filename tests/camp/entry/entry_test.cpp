@@ -28,7 +28,7 @@ protected:
     {
         data::set_camp_starter(nullptr);
         battle::set_camp_requests(nullptr);
-        shortcut_list_opener() = nullptr;
+        set_shortcut_list(nullptr);
         EraseScriptVariable("Result");
         script::ScriptCmdSetSystemFlag(1, 0);
         camp_fixture::TearDown();
@@ -164,22 +164,27 @@ TEST_F(CampEntry, TheDungeonsRequestsOpenTheCampOrTheShortcutFacility)
     EXPECT_EQ(camp_body(), nullptr) << "and no camp opens for it";
     sounds.clear();
 
-    std::vector<std::int32_t> opened;
-    shortcut_list_opener() = [&opened](system_t&, std::int32_t value) {
-        opened.push_back(value);
-        return true;
-    };
+    struct list_t final : shortcut_list_t {
+        bool open(system_t&, std::int32_t value) override
+        {
+            opened.push_back(value);
+            return answer;
+        }
+        std::vector<std::int32_t> opened;
+        bool answer = true;
+    } list;
+    set_shortcut_list(&list);
     const auto shortcut = shortcut_facility_create(io, {camp_request_shortcut, 7});
     ASSERT_NE(shortcut, nullptr);
     EXPECT_EQ(shortcut.get(), running_system());
     auto* facility = dynamic_cast<shortcut_t*>(shortcut->facility_raw);
     ASSERT_NE(facility, nullptr);
     EXPECT_EQ(facility->value, 7);
-    EXPECT_EQ(opened, std::vector<std::int32_t>{7});
+    EXPECT_EQ(list.opened, std::vector<std::int32_t>{7});
     run_camp_frame();
     EXPECT_EQ(camp_body(), nullptr) << "a camp that opened no menu ends at once";
 
-    shortcut_list_opener() = [](system_t&, std::int32_t) { return false; };
+    list.answer = false;
     sounds.clear();
     shortcut_facility_create(io, {camp_request_shortcut, 2});
     EXPECT_EQ(sounds, std::vector<std::string>{"se003"}) << "no list could be made";

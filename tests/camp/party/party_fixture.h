@@ -54,20 +54,15 @@ protected:
         camp_fixture::SetUp();
         set_texts();
         battle::set_bt_text_source(&texts);
-        rising_light_maker() = [this](const rising_light_t& light) { lights.push_back(light); };
-        valet_popup_maker() = [this](system_t&, std::int32_t valet, std::int32_t kind) {
-            auto popup = std::make_shared<int>(kind);
-            popups.push_back({valet, kind});
-            popup_alive.push_back(popup);
-            return std::static_pointer_cast<void>(popup);
-        };
+        set_rising_light_maker(&light_recorder);
+        set_valet_popup_maker(&popup_recorder);
         saved_auto_move = app::shell_settings().CursorAutoMove;
     }
     void TearDown() override
     {
         app::shell_settings().CursorAutoMove = saved_auto_move;
-        rising_light_maker() = {};
-        valet_popup_maker() = {};
+        set_rising_light_maker(nullptr);
+        set_valet_popup_maker(nullptr);
         camp_fixture::TearDown();
         battle::set_bt_text_source(nullptr);
         data::reset_game_globals();
@@ -159,6 +154,24 @@ protected:
     std::vector<popup_seen_t> popups;
     std::vector<std::weak_ptr<int>> popup_alive;
     DWORD saved_auto_move = 1;
+
+    // The lights and pop-ups made, kept for the test to read.
+    struct light_recorder_t final : rising_light_maker_t {
+        explicit light_recorder_t(party_fixture& f) : fixture(f) {}
+        void make(const rising_light_t& light) override { fixture.lights.push_back(light); }
+        party_fixture& fixture;
+    } light_recorder{*this};
+    struct popup_recorder_t final : valet_popup_maker_t {
+        explicit popup_recorder_t(party_fixture& f) : fixture(f) {}
+        std::shared_ptr<void> make(system_t&, std::int32_t valet, std::int32_t kind) override
+        {
+            auto popup = std::make_shared<int>(kind);
+            fixture.popups.push_back({valet, kind});
+            fixture.popup_alive.push_back(popup);
+            return popup;
+        }
+        party_fixture& fixture;
+    } popup_recorder{*this};
 };
 
 } // namespace party_test

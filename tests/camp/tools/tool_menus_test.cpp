@@ -263,11 +263,6 @@ TEST_F(ToolMenus, TransferMovesOneItemAndUsesTheToolWhereItNowLies)
         data::storage_items().items.clear();
         data::storage_items().limit = 10;
         data::bag_items().items = {entry(herb.key(), 1, &herb), entry(sender.key(), 2, &sender)};
-        std::vector<std::int32_t> transfers;
-        transfer_action() = [&](std::int32_t tool, std::int32_t, const data::item_t& item) {
-            transfers.push_back(tool);
-            EXPECT_EQ(item.id, herb.key());
-        };
         io->answers = {{"use_item 0 0 1", io_t::relayout}};
         auto holding = std::make_shared<inventory_holding_t>(&data::bag_items());
         const transfer_menu_t::data_t row(io.get(), data::bag_items().items[0], holding, 0, {sender.key(), 1, nullptr});
@@ -280,10 +275,9 @@ TEST_F(ToolMenus, TransferMovesOneItemAndUsesTheToolWhereItNowLies)
         EXPECT_TRUE(io->called("use_item 0 0 1")) << "the herb's slot emptied: the tool moved up one";
         ASSERT_EQ(data::storage_items().items.size(), 1u);
         EXPECT_EQ(data::storage_items().items[0].id, herb.key());
-        EXPECT_EQ(transfers.size(), dungeon ? 1u : 0u);
-        EXPECT_EQ(io->log_lines.size(), dungeon ? 0u : 1u) << "outside the dungeon the move is logged";
+        EXPECT_EQ(io->log_lines.size(), dungeon ? 0u : 1u)
+            << "outside the dungeon the move is logged; in it the battle shows it";
         EXPECT_EQ(sounds, std::vector<std::string>{"se001"});
-        transfer_action() = {};
         list->close_all();
         list.reset();
         run_camp_frame();
