@@ -82,6 +82,45 @@ inline std::string key(std::string_view name)
     return out;
 }
 
+namespace detail {
+
+// Eight bytes folded at once: every ASCII capital to lower case and every '/' to '\', trail
+// bytes of CP932 characters included.
+constexpr std::uint64_t fold_word(std::uint64_t w)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ull, high = 0x8080808080808080ull, low = ~high;
+    const std::uint64_t seven = w & low;
+    const std::uint64_t capital = (seven + (0x80 - 'A') * ones) & ~(seven + (0x80 - 'Z' - 1) * ones) & ~w & high;
+    w |= capital >> 2;
+    const std::uint64_t x = w ^ ('/' * ones);
+    const std::uint64_t slash = ~(((x & low) + low) | x | low);
+    return w ^ ((slash >> 7) * std::uint64_t('/' ^ '\\'));
+}
+
+} // namespace detail
+
+// A hash of a name under the rule: equal names hash alike. Trail bytes are folded as well, so
+// that eight bytes fold at once; names apart only there merely share a hash.
+constexpr std::size_t hash(std::string_view name)
+{
+    auto word_at = [&](std::size_t at, std::size_t n) {
+        std::uint64_t w = 0;
+        for (std::size_t k = 0; k < n; ++k)
+            w |= std::uint64_t(static_cast<unsigned char>(name[at + k])) << (8 * k);
+        return detail::fold_word(w);
+    };
+    auto mix = [](std::uint64_t h) {
+        h *= 0x9E3779B97F4A7C15ull;
+        return h ^ (h >> 29);
+    };
+    std::uint64_t h = mix(name.size() + 1);
+    std::size_t i = 0;
+    for (; i + 8 <= name.size(); i += 8)
+        h = mix(h ^ word_at(i, 8));
+    if (i < name.size()) h = mix(h ^ word_at(i, name.size() - i));
+    return static_cast<std::size_t>(h);
+}
+
 // The same rule for names in UTF-8 (the disk's names): every byte of a multi-byte UTF-8
 // character is 0x80 or above and never folds, so only ASCII letters and separators do.
 constexpr bool equal_utf8(std::string_view a, std::string_view b)

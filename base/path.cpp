@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdarg>
 #include <cwchar>
 #include <mutex>
@@ -51,6 +52,7 @@ const path_kind_t user_kinds[] = {
 
 std::recursive_mutex path_mutex;
 std::wstring program_folder_override;
+std::atomic<std::uint64_t> program_folder_revision_count{0};
 std::wstring import_folder_below_data_home = L"QuillmossWorks\\vellory_1";
 
 std::wstring from_env(const char* name)
@@ -267,6 +269,12 @@ void set_program_folder(const std::wstring& folder)
 {
     std::lock_guard lock(path_mutex);
     program_folder_override = strip_trailing_separator(folder);
+    program_folder_revision_count.fetch_add(1, std::memory_order_release);
+}
+
+std::uint64_t program_folder_revision()
+{
+    return program_folder_revision_count.load(std::memory_order_acquire);
 }
 
 std::wstring user_data_folder()

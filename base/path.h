@@ -5,6 +5,7 @@
 #include "platform/win32/types.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -85,6 +86,9 @@ namespace halvex::paths {
 std::wstring program_folder();
 // Replaces the program folder (command-line data folder, tests).
 void set_program_folder(const std::wstring& folder);
+// Counts the replacements of the program folder, so that a cache of paths below it can tell
+// when it must make them anew.
+std::uint64_t program_folder_revision();
 // "$XDG_DATA_HOME/QuillmossWorks/vellory_1" (default ~/.local/share/…).
 std::wstring user_data_folder();
 // "$XDG_CONFIG_HOME/QuillmossWorks" (default ~/.config/…): the settings files live below.

@@ -127,8 +127,14 @@ public:
         if (field_.make_piece) {
             piece = field_.make_piece(full, desc->second.get(), field_.settings, world);
         } else {
+            // A piece's field description is read into the settings when the piece loads; the
+            // question whether it has one (a look through its folder when it has none) is
+            // asked once for all the pieces of a model.
+            auto described = described_.find(full);
+            if (described == described_.end())
+                described = described_.emplace(full, FileExists(FieldDescriptionPath(full.c_str()).c_str()) != 0).first;
             auto* map = new CFieldMap();
-            if (map->Load(full.c_str(), desc->second.get(), &field_.settings, &world))
+            if (map->Load(full.c_str(), desc->second.get(), described->second ? &field_.settings : nullptr, &world))
                 piece.reset(map, [](CFieldMap* m) { m->Release(); });
             else
                 map->Release();
@@ -146,6 +152,7 @@ private:
     int mode_;
     std::map<int, int> last_;
     std::map<std::string, std::unique_ptr<CXFileExtend>> descriptions_;
+    std::map<std::string, bool> described_;
 };
 } // namespace
 

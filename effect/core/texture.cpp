@@ -10,8 +10,12 @@
 #include "platform/d3d9/d3dx9tex.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -40,6 +44,40 @@ bool one_of(D3DFORMAT format, std::initializer_list<int> list)
     return std::find(list.begin(), list.end(), int(format)) != list.end();
 }
 
+// The path each short picture name makes, so that a picture already loaded is found by its
+// name without building the path again (effects load on the main thread only). The paths lie
+// below the program folder: a new one empties the table.
+class picture_paths_t {
+public:
+    // Null when the name makes no path.
+    const std::string* find(const char* name)
+    {
+        const std::uint64_t revision = halvex::paths::program_folder_revision();
+        if (revision != revision_) {
+            paths_.clear();
+            revision_ = revision;
+        }
+        if (const auto found = paths_.find(std::string_view(name)); found != paths_.end()) return &found->second;
+        const char* made = ResourcePath(resource_path_table, resource_kind::effect_picture, name);
+        if (!made) return nullptr;
+        return &paths_.emplace(name, made).first->second;
+    }
+
+private:
+    struct hash_t {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::string, hash_t, std::equal_to<>> paths_;
+    std::uint64_t revision_ = 0;
+};
+
+picture_paths_t& picture_paths()
+{
+    static picture_paths_t paths;
+    return paths;
+}
+
 D3DFORMAT image_format(const halvex::file_buffer_t& file)
 {
     D3DXIMAGE_INFO info{};
@@ -57,17 +95,16 @@ bool LoadEffectTexture(D3DTexture** out, const char* name)
         log_printf("LoadEffectTexture: no texture name");
         return false;
     }
-    const char* resolved =
-        is_path_name(name) ? name : ResourcePath(resource_path_table, resource_kind::effect_picture, name);
-    if (!resolved) return false;
-    const std::string path = resolved;
-    if (D3DTexture* cached = D3D_FindTexture(path.c_str(), true)) {
+    const std::string* made = is_path_name(name) ? nullptr : picture_paths().find(name);
+    if (!made && !is_path_name(name)) return false;
+    const char* path = made ? made->c_str() : name;
+    if (D3DTexture* cached = D3D_FindTexture(path, true)) {
         cached->AddRef();
         *out = cached;
         return true;
     }
     effect_downscale_t downscale;
-    return SUCCEEDED(D3D_LoadTexture(path.c_str(), out));
+    return SUCCEEDED(D3D_LoadTexture(path, out));
 }
 
 D3DFORMAT ChooseTextureFormat(const char* file_name)

@@ -221,7 +221,8 @@ struct glyph_sheet_t {
         return it == glyphs.end() ? nullptr : &it->second;
     }
 
-    // Renders missing glyphs into the texture with one lock.
+    // Renders missing glyphs into the texture with one lock of the rows they land on, so that
+    // only those rows go to the device.
     void ensure(const std::vector<item_t>& items)
     {
         std::vector<char32_t> missing;
@@ -230,39 +231,54 @@ struct glyph_sheet_t {
                 std::find(missing.begin(), missing.end(), it.code) == missing.end())
                 missing.push_back(it.code);
         if (missing.empty() || !texture || !texture->texture) return;
-        D3DLOCKED_RECT lr;
-        if (FAILED(texture->texture->LockRect(0, &lr, nullptr, 0))) return;
-        for (char32_t c : missing) {
-            entry_t e;
-            platform::font::glyph_t g;
-            if (face->render(c, g)) {
-                e.present = true;
-                e.left = g.left, e.top = g.top, e.advance = g.advance, e.width = g.width, e.height = g.height;
-                if (shelf_x + g.width + 1 > int(sheet_size)) {
-                    shelf_x = 1;
-                    shelf_y += shelf_height + 1;
-                    shelf_height = 0;
-                }
-                if (shelf_y + g.height + 1 > int(sheet_size)) {
-                    if (!full_logged) log_printf("D3DFont::RenderGlyph: warning: glyph sheet full");
-                    full_logged = true;
-                    e.width = e.height = 0;
-                } else {
-                    e.x = shelf_x, e.y = shelf_y;
-                    for (int y = 0; y < g.height; ++y) {
-                        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(lr.pBits) +
-                                                                     std::ptrdiff_t(e.y + y) * lr.Pitch) +
-                                    e.x;
-                        for (int x = 0; x < g.width; ++x)
-                            row[x] = (std::uint32_t(g.coverage[std::size_t(y) * g.width + x]) << 24) | 0x00FFFFFFu;
-                    }
-                    shelf_x += g.width + 1;
-                    shelf_height = std::max(shelf_height, g.height);
-                }
+        // Placed first, so that the lock knows its rows.
+        std::vector<std::pair<entry_t, platform::font::glyph_t>> placed(missing.size());
+        const int was_x = shelf_x, was_y = shelf_y, was_height = shelf_height;
+        int top = int(sheet_size), bottom = 0;
+        for (std::size_t i = 0; i < missing.size(); ++i) {
+            entry_t& e = placed[i].first;
+            platform::font::glyph_t& g = placed[i].second;
+            if (!face->render(missing[i], g)) continue;
+            e.present = true;
+            e.left = g.left, e.top = g.top, e.advance = g.advance, e.width = g.width, e.height = g.height;
+            if (shelf_x + g.width + 1 > int(sheet_size)) {
+                shelf_x = 1;
+                shelf_y += shelf_height + 1;
+                shelf_height = 0;
             }
-            glyphs[c] = e;
+            if (shelf_y + g.height + 1 > int(sheet_size)) {
+                if (!full_logged) log_printf("D3DFont::RenderGlyph: warning: glyph sheet full");
+                full_logged = true;
+                e.width = e.height = 0;
+                continue;
+            }
+            e.x = shelf_x, e.y = shelf_y;
+            top = std::min(top, e.y);
+            bottom = std::max(bottom, e.y + g.height);
+            shelf_x += g.width + 1;
+            shelf_height = std::max(shelf_height, g.height);
         }
-        texture->texture->UnlockRect(0);
+        // Glyphs that failed, or found no room, are remembered as they are: tried once.
+        D3DLOCKED_RECT lr;
+        const RECT rows{0, top, LONG(sheet_size), bottom};
+        const bool draws = top < bottom;
+        if (draws && FAILED(texture->texture->LockRect(0, &lr, &rows, 0))) {
+            shelf_x = was_x, shelf_y = was_y, shelf_height = was_height;
+            return;
+        }
+        for (std::size_t i = 0; i < missing.size(); ++i) {
+            const entry_t& e = placed[i].first;
+            const platform::font::glyph_t& g = placed[i].second;
+            for (int y = 0; y < e.height; ++y) {
+                auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(lr.pBits) +
+                                                             std::ptrdiff_t(e.y - top + y) * lr.Pitch) +
+                            e.x;
+                for (int x = 0; x < e.width; ++x)
+                    row[x] = (std::uint32_t(g.coverage[std::size_t(y) * g.width + x]) << 24) | 0x00FFFFFFu;
+            }
+            glyphs[missing[i]] = e;
+        }
+        if (draws) texture->texture->UnlockRect(0);
     }
 };
 

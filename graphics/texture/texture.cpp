@@ -13,6 +13,9 @@
 #include <cstring>
 #include <list>
 #include <map>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -20,6 +23,37 @@ std::list<D3DTexture*>& texture_list()
 {
     static std::list<D3DTexture*> list;
     return list;
+}
+
+struct texture_name_hash_t {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return halvex::names::hash(name); }
+};
+struct texture_name_equal_t {
+    using is_transparent = void;
+    // Names are mostly looked up as they were given: the same bytes decide at once.
+    bool operator()(std::string_view a, std::string_view b) const { return a == b || halvex::names::equal(a, b); }
+};
+// The list's records by name, each name's in the list's order (by serial), so that a lookup
+// by name finds the same record a walk of the list would. Guarded by the list's lock.
+using texture_index_t =
+    std::unordered_map<std::string, std::vector<D3DTexture*>, texture_name_hash_t, texture_name_equal_t>;
+texture_index_t& texture_index()
+{
+    static texture_index_t index;
+    return index;
+}
+std::uint64_t texture_serial = 0;
+
+// The first record of the name that the filter takes, in the list's order; null when none.
+template <class Filter> D3DTexture* first_named(std::string_view name, Filter takes)
+{
+    const texture_index_t& index = texture_index();
+    const auto found = index.find(name);
+    if (found == index.end()) return nullptr;
+    for (D3DTexture* t : found->second)
+        if (takes(*t)) return t;
+    return nullptr;
 }
 
 IDirect3DDevice9* device()
@@ -154,12 +188,34 @@ D3DTexture::D3DTexture()
 {
     std::lock_guard lock(texture_list_lock());
     texture_list().push_back(this);
+    serial_ = ++texture_serial;
+    Index();
 }
 
 D3DTexture::~D3DTexture()
 {
     std::lock_guard lock(texture_list_lock());
+    Unindex();
     texture_list().remove(this);
+}
+
+void D3DTexture::Index()
+{
+    indexed_name_ = name;
+    std::vector<D3DTexture*>& named = texture_index()[indexed_name_];
+    const auto at = std::lower_bound(named.begin(), named.end(), serial_,
+                                     [](const D3DTexture* t, std::uint64_t serial) { return t->serial_ < serial; });
+    named.insert(at, this);
+}
+
+void D3DTexture::Unindex()
+{
+    texture_index_t& index = texture_index();
+    const auto found = index.find(std::string_view(indexed_name_));
+    if (found == index.end()) return;
+    std::vector<D3DTexture*>& named = found->second;
+    named.erase(std::remove(named.begin(), named.end(), this), named.end());
+    if (named.empty()) index.erase(found);
 }
 
 HRESULT D3DTexture::Create(UINT width, UINT height, DWORD usage_, D3DFORMAT format_, D3DPOOL pool_)
@@ -273,7 +329,10 @@ HRESULT D3DTexture::Backup()
 
 void D3DTexture::SetName(const char* text)
 {
+    std::lock_guard lock(texture_list_lock());
+    Unindex();
     name = text ? text : "";
+    Index();
 }
 
 HRESULT D3DTexture::DrawQuad(D3DTexture* texture, const float dest[4], const float* src, D3DCOLOR argb, float rotation)
@@ -296,12 +355,12 @@ HRESULT D3D_LoadTexture(const char* path, D3DTexture** out, DWORD flags, DWORD i
     if (!device()) return E_FAIL;
     std::lock_guard lock(texture_list_lock());
     if (!(flags & texture_load_unique)) {
-        for (D3DTexture* t : texture_list())
-            if (!t->is_private && t->id == id_format && t->texture && halvex::names::equal(t->name, path)) {
-                ++t->count;
-                *out = t;
-                return S_OK;
-            }
+        if (D3DTexture* t = first_named(
+                path, [&](const D3DTexture& t) { return !t.is_private && t.id == id_format && t.texture; })) {
+            ++t->count;
+            *out = t;
+            return S_OK;
+        }
     }
     const picture_file_t file = read_file(path);
     HRESULT hr = file.size == 0 ? HRESULT(0x80070002) : S_OK; // ERROR_FILE_NOT_FOUND as an HRESULT
@@ -313,7 +372,7 @@ HRESULT D3D_LoadTexture(const char* path, D3DTexture** out, DWORD flags, DWORD i
         t->Release();
         return hr;
     }
-    t->name = path;
+    t->SetName(path);
     t->id = id_format;
     *out = t;
     return S_OK;
@@ -323,12 +382,8 @@ D3DTexture* D3D_FindTexture(const char* name, bool skip_private, DWORD id)
 {
     if (!name) return nullptr;
     std::lock_guard lock(texture_list_lock());
-    for (D3DTexture* t : texture_list()) {
-        if (skip_private && t->is_private) continue;
-        if (id && t->id != id) continue;
-        if (halvex::names::equal(t->name, name)) return t;
-    }
-    return nullptr;
+    return first_named(name,
+                       [&](const D3DTexture& t) { return !(skip_private && t.is_private) && !(id && t.id != id); });
 }
 
 HRESULT D3D_CreateTexture(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, D3DTexture** out, DWORD usage)

@@ -4,6 +4,7 @@
 // resets, and drawn as screen quads.
 #include "platform/d3d9/d3d9.h"
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -12,7 +13,7 @@
 struct D3DTexture {
     LONG count = 1;
     IDirect3DTexture9* texture = nullptr;
-    std::string name; // file name, compared without case
+    std::string name; // file name, compared without case; changed through SetName only
     DWORD id = 0;     // id/format given at load, part of the cache key
     bool is_private = false;
     D3DFORMAT format = D3DFMT_UNKNOWN;
@@ -54,6 +55,11 @@ struct D3DTexture {
 
 private:
     ~D3DTexture();
+    // The texture list finds records by name through an index; these keep a record's place in it.
+    void Index();
+    void Unindex();
+    std::uint64_t serial_ = 0; // the record's place in the list's order
+    std::string indexed_name_; // the name it is indexed under
 };
 
 namespace smart_ptr {

@@ -82,6 +82,7 @@ public:
         std::vector<std::uint8_t> bytes; // the lockable copy; empty for render targets
         bool locked = false;
         bool stale = false; // the GPU made newer pixels (mipmaps): read back on the next lock
+        RECT lock_rect{};   // the part the lock may change: the unlock sends only it to GL
     };
     IDirect3DTexture9(IDirect3DDevice9* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                       D3DPOOL pool);
@@ -103,7 +104,7 @@ public:
     std::array<DWORD, 5> applied_sampler{};
 
 private:
-    void upload(UINT level);
+    void upload(UINT level, RECT part);
     IDirect3DDevice9* device_;
     std::vector<level_t> levels_;
     DWORD usage_;

@@ -140,11 +140,13 @@ HRESULT IDirect3DTexture9::LockRect(UINT level, D3DLOCKED_RECT* locked, const RE
     if (l.stale && read_level(level, l.bytes)) l.stale = false;
     const UINT bpp = d3d_format_bytes(format_);
     std::size_t offset = 0;
+    l.lock_rect = RECT{0, 0, LONG(l.width), LONG(l.height)};
     if (rect) {
         if (rect->left < 0 || rect->top < 0 || rect->right > LONG(l.width) || rect->bottom > LONG(l.height) ||
             rect->left >= rect->right || rect->top >= rect->bottom)
             return D3DERR_INVALIDCALL;
         offset = (std::size_t(rect->top) * l.width + rect->left) * bpp;
+        l.lock_rect = *rect;
     }
     l.locked = true;
     locked->Pitch = static_cast<INT>(l.width * bpp);
@@ -156,19 +158,26 @@ HRESULT IDirect3DTexture9::UnlockRect(UINT level)
 {
     if (level >= levels_.size() || !levels_[level].locked) return D3DERR_INVALIDCALL;
     levels_[level].locked = false;
-    upload(level);
+    upload(level, levels_[level].lock_rect);
     return S_OK;
 }
 
-void IDirect3DTexture9::upload(UINT level)
+void IDirect3DTexture9::upload(UINT level, RECT part)
 {
     gl_format_t f;
     if (!device_ || !gl_name_ || !gl_format_of(format_, f)) return;
     device_->make_current();
     device_->impl().gl.bind_texture_to_edit(gl_name_);
     const level_t& l = levels_[level];
-    glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, static_cast<GLsizei>(l.width),
-                    static_cast<GLsizei>(l.height), f.format, f.type, l.bytes.data());
+    const UINT bpp = d3d_format_bytes(format_);
+    if (bpp == 0) part = RECT{0, 0, LONG(l.width), LONG(l.height)};
+    // The rows of the part, read from the level's whole rows.
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(l.width));
+    glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), part.left, part.top,
+                    static_cast<GLsizei>(part.right - part.left), static_cast<GLsizei>(part.bottom - part.top),
+                    f.format, f.type,
+                    l.bytes.data() + (std::size_t(part.top) * l.width + std::size_t(part.left)) * bpp);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
 void IDirect3DTexture9::GenerateMipSubLevels()

@@ -25,6 +25,7 @@ TEST(NameRule, ComparisonKeyAndPrefixAgreeOnEveryPair)
         EXPECT_EQ(halvex::names::compare(p.a, p.b) == 0, p.same);
         EXPECT_EQ(halvex::names::compare(p.a, p.b), -halvex::names::compare(p.b, p.a)) << "an ordering";
         EXPECT_EQ(halvex::names::key(p.a) == halvex::names::key(p.b), p.same) << "equal names, equal keys";
+        if (p.same) EXPECT_EQ(halvex::names::hash(p.a), halvex::names::hash(p.b)) << "equal names hash alike";
         EXPECT_EQ(halvex::names::compare(p.a, p.b) < 0, halvex::names::key(p.a) < halvex::names::key(p.b))
             << "the comparison orders as the keys do";
         EXPECT_TRUE(halvex::names::starts_with(p.a + "_tail", p.b) || !p.same);
@@ -33,6 +34,19 @@ TEST(NameRule, ComparisonKeyAndPrefixAgreeOnEveryPair)
 
 TEST(NameRule, EdgesOfTheRule)
 {
+    // The hash folds eight bytes at a time: every length around a word, folded at every place.
+    for (std::size_t n = 0; n <= 19; ++n) {
+        std::string upper, lower;
+        for (std::size_t i = 0; i < n; ++i) {
+            upper += "AZ/q@[`{"[i % 8];
+            lower += "az\\q@[`{"[i % 8];
+        }
+        SCOPED_TRACE(upper);
+        EXPECT_EQ(halvex::names::hash(upper), halvex::names::hash(lower));
+        if (n > 0) EXPECT_NE(halvex::names::hash(upper), halvex::names::hash(upper.substr(0, n - 1) + "b"));
+    }
+    EXPECT_NE(halvex::names::hash("@"), halvex::names::hash("`")) << "the neighbours of the capitals stay apart";
+    EXPECT_NE(halvex::names::hash("["), halvex::names::hash("{"));
     EXPECT_TRUE(halvex::names::equal("", ""));
     EXPECT_EQ(halvex::names::key("A\x83\x41/B"), "a\x83\x41\\b");
     EXPECT_TRUE(halvex::names::equal("ABC\x83", "abc\x83")) << "a lone lead byte at the end is a plain byte";

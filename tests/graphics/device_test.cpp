@@ -192,6 +192,25 @@ TEST_F(TextureCache, NamesFollowTheNameRule)
     }
 }
 
+TEST_F(TextureCache, AFindByNameAnswersTheFirstOfTheListWhateverTheOrderOfNaming)
+{
+    D3DTexture *first = nullptr, *second = nullptr;
+    ASSERT_EQ(D3D_CreateTexture(4, 4, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &first), S_OK);
+    ASSERT_EQ(D3D_CreateTexture(4, 4, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &second), S_OK);
+    second->SetName("bmp\\Shared.png");
+    EXPECT_EQ(D3D_FindTexture("BMP/shared.png"), second);
+    first->SetName("bmp\\shared.png");
+    EXPECT_EQ(D3D_FindTexture("bmp\\shared.png"), first) << "the older record comes first, though named later";
+    EXPECT_EQ(D3D_FindTexture("bmp\\shared.png", true), nullptr) << "both are private";
+    first->SetName("bmp\\other.png");
+    EXPECT_EQ(D3D_FindTexture("bmp\\shared.png"), second) << "a renamed record leaves its old name";
+    EXPECT_EQ(D3D_FindTexture("bmp\\other.png"), first);
+    second->Release();
+    EXPECT_EQ(D3D_FindTexture("bmp\\shared.png"), nullptr) << "a released record is found no more";
+    first->Release();
+    EXPECT_EQ(D3D_FindTexture("bmp\\other.png"), nullptr);
+}
+
 TEST_F(TextureCache, MissingOrBrokenFilesFailWithoutARecord)
 {
     const std::size_t before = texture_cache_size();

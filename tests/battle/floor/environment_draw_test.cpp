@@ -5,6 +5,11 @@
 #include "graphics/device/application.h"
 #include "graphics/field/field_map.h"
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
 using namespace halvex::stratum;
 
 class FloorEnvironmentPicture : public floor_fixture {
@@ -41,4 +46,21 @@ TEST_F(FloorEnvironmentPicture, AGeneratedFloorDressedWithTheCavePiecesMatchesTh
         ASSERT_EQ(piece->Render(device, &viewport, field_.settings), S_OK);
     ASSERT_EQ(device->EndScene(), S_OK);
     EXPECT_TRUE(golden::matches("../battle/floor_cave", golden::back_buffer_pixels(device), 320, 180, 8));
+}
+
+TEST_F(FloorEnvironmentPicture, APieceWithAFieldDescriptionSetsTheFieldsSettingsAndOneWithoutLeavesThem)
+{
+    const xorshift128_state_t state = state_of(3);
+    ASSERT_TRUE(generate(2, state));
+    ASSERT_TRUE(floor_env_load(floor(), field_, &state, 1, "field\\cave"));
+    EXPECT_EQ(field_.settings.ambient, 0xFF606060u) << "the cave's own description; none of its pieces has one";
+    field_.maps.clear();
+    std::vector<std::string> pieces;
+    for (const auto& piece : std::filesystem::directory_iterator(dir_ + "/field/cave"))
+        if (!piece.path().has_extension()) pieces.push_back(piece.path().string());
+    ASSERT_FALSE(pieces.empty());
+    for (const std::string& piece : pieces)
+        std::ofstream(piece + "_env.txt") << "ambient 0xFF0A0B0C\n";
+    ASSERT_TRUE(floor_env_load(floor(), field_, &state, 1, "field\\cave"));
+    EXPECT_EQ(field_.settings.ambient, 0xFF0A0B0Cu) << "the pieces' descriptions";
 }

@@ -84,6 +84,21 @@ TEST_F(EffectTextureTest, EffectTexturesAreSharedThroughTheCache)
     EXPECT_FALSE(LoadEffectTexture(&missing, ""));
 }
 
+TEST_F(EffectTextureTest, ANameIsLookedUpBelowTheProgramFolderOfTheTime)
+{
+    picture("bmp/effect/ring_07.png", 32, 32);
+    D3DTexture *before = nullptr, *after = nullptr;
+    ASSERT_TRUE(LoadEffectTexture(&before, "ring_07"));
+    program_ = folder() + "/moved";
+    halvex::paths::set_program_folder(to_wide(program_));
+    picture("bmp/effect/ring_07.png", 16, 16);
+    ASSERT_TRUE(LoadEffectTexture(&after, "ring_07"));
+    EXPECT_NE(after, before) << "the picture of the new program folder, though the old one is still loaded";
+    EXPECT_EQ(after->image_width, 16u);
+    before->Release();
+    after->Release();
+}
+
 TEST_F(EffectTextureTest, ANameStartingWithABackslashIsAPath)
 {
     std::string path = picture("elsewhere/a.png");

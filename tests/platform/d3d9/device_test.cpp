@@ -3,8 +3,10 @@
 #include "platform/d3d9/device_fixture.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -423,6 +425,37 @@ TEST_F(DeviceDraw, NegativeLightsSumBeforeTheClampAndSwitchingThemReachesTheNext
         device->SetLight(3, &dark);
     }
     device->use_general_fixed_function(false);
+}
+
+TEST_F(DeviceDraw, UnlockingAPartOfATextureSendsThatPartWithTheRestKept)
+{
+    IDirect3DTexture9* t = nullptr;
+    ASSERT_EQ(device->CreateTexture(8, 6, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr), S_OK);
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), S_OK);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(lr.pBits) + y * lr.Pitch)[x] = 0xFF0000FFu;
+    t->UnlockRect(0);
+    const RECT part{2, 3, 5, 5};
+    ASSERT_EQ(t->LockRect(0, &lr, &part, 0), S_OK);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(lr.pBits) + y * lr.Pitch)[x] =
+                0xFF000000u | std::uint32_t(0x10 * (y * 3 + x + 1)) << 8;
+    t->UnlockRect(0);
+    std::vector<std::uint8_t> sent;
+    ASSERT_TRUE(t->read_level(0, sent));
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x) {
+            std::uint32_t texel;
+            std::memcpy(&texel, sent.data() + (y * 8 + x) * 4, 4);
+            const bool inside = x >= 2 && x < 5 && y >= 3 && y < 5;
+            const std::uint32_t expected =
+                inside ? 0xFF000000u | std::uint32_t(0x10 * ((y - 3) * 3 + (x - 2) + 1)) << 8 : 0xFF0000FFu;
+            EXPECT_EQ(texel, expected) << "the texel at " << x << ", " << y;
+        }
+    t->Release();
 }
 
 TEST_F(DeviceDraw, RenderTargetTexturesStretchRectColorFillAndBuffers)
