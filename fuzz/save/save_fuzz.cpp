@@ -31,7 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::uint8_t> written = encode_save_content(again);
     save_layout_t reread;
     if (!parse_save_content(written, nullptr, reread, why)) __builtin_trap();
-    if (std::memcmp(&reread.header, &layout.header, sizeof layout.header) != 0 ||
+    // The size word is the written content's own length (a version 1 file gains its replay
+    // block); every other field comes back as it was read.
+    const std::size_t after_size = sizeof layout.header.size;
+    if (std::memcmp(reinterpret_cast<const char*>(&reread.header) + after_size,
+                    reinterpret_cast<const char*>(&layout.header) + after_size,
+                    sizeof layout.header - after_size) != 0 ||
         reread.variable_block_length != layout.variable_block_length)
         __builtin_trap();
     return 0;
