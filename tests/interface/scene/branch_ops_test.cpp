@@ -2,9 +2,9 @@
 // the miss word, the valet's flash, the companions' hold and the newest pairing, the blind map,
 // the side branch, the tokens filed or released, the odd wait and the passive motion's restart.
 #include "interface/actor/bogey.h"
-#include "interface/command/branch_ops.h"
 #include "interface/facade.h"
 #include "interface/move/horizontal_move.h"
+#include "interface/scene/branch_ops.h"
 #include "interface/scene/scene_fixture.h"
 #include "testing/recording_interface.h"
 
@@ -15,8 +15,8 @@
 namespace halvex::Interface::testing {
 namespace {
 
-constexpr std::int32_t plain_kind = 1;
-const stratum::grid_rect_t a_cell{2, 3, 3, 4};
+constexpr std::int32_t plain_unit_kind = 1;
+const stratum::grid_rect_t unit_cell{2, 3, 3, 4};
 
 class branch_ops : public scene_fixture {
 protected:
@@ -30,7 +30,7 @@ protected:
         install_recording_interface();
         set_implement_maker(nullptr);
         implement = facade->implement_owner;
-        write_kinds({kind(plain_kind)});
+        write_kinds({kind(plain_unit_kind)});
     }
     void TearDown() override
     {
@@ -41,7 +41,7 @@ protected:
 
     std::shared_ptr<actor_t> actor_at(std::int32_t unit_id, const core::vec3_t& world, std::int32_t display_class = 0)
     {
-        auto init = init_of(unit_id, plain_kind);
+        auto init = init_of(unit_id, plain_unit_kind);
         init.display_class = display_class;
         auto made = make_actor(init, world);
         implement->actors[unit_id] = made;
@@ -67,12 +67,12 @@ TEST_F(branch_ops, TheReactionShowsTheMissWordOverTheRectangleRaisedByTheUnitAtI
     const auto actor = actor_at(4, {0.0f, 0.0f, 0.0f});
     const float height = implement->actor_extent(4, 0.0f).second;
     ASSERT_GT(height, 0.0f);
-    const core::vec3_t centre = world_of(a_cell);
+    const core::vec3_t centre = world_of(unit_cell);
 
-    const node_ptr reaction = facade->pop_reaction(4, 5.0f, a_cell);
+    const node_ptr reaction = facade->pop_reaction(4, 5.0f, unit_cell);
     EXPECT_TRUE(effects.dispatched().empty()) << "nothing shows before the node plays";
     play(reaction);
-    play(facade->pop_reaction(99, 2.0f, a_cell));
+    play(facade->pop_reaction(99, 2.0f, unit_cell));
 
     ASSERT_EQ(effects.ids(), (std::vector<int>{687, 687}));
     const core::EffectRequest& over_unit = effects.dispatched()[0].request;
@@ -139,13 +139,14 @@ TEST_F(branch_ops, TheLatestPairingIsTheNewestLinkWhoseCompanionIsStillThere)
         const pairing_t p = facade->latest_pairing();
         return std::vector<std::int32_t>{p.kind_id, p.unit_id, p.other_unit_id};
     };
-    EXPECT_EQ(pairing(), (std::vector<std::int32_t>{plain_kind, 5, 3}));
+    EXPECT_EQ(pairing(), (std::vector<std::int32_t>{plain_unit_kind, 5, 3}));
     implement->actors.erase(5);
     newer.reset();
-    EXPECT_EQ(pairing(), (std::vector<std::int32_t>{plain_kind, 2, 1})) << "a pairing whose companion went is popped";
+    EXPECT_EQ(pairing(), (std::vector<std::int32_t>{plain_unit_kind, 2, 1}))
+        << "a pairing whose companion went is popped";
     implement->actors.erase(1);
     leader.reset();
-    EXPECT_EQ(pairing(), (std::vector<std::int32_t>{plain_kind, 2, 0})) << "the leader gone: no other actor";
+    EXPECT_EQ(pairing(), (std::vector<std::int32_t>{plain_unit_kind, 2, 0})) << "the leader gone: no other actor";
 }
 
 TEST_F(branch_ops, ABlindMapHidesEveryMarkerUntilItIsClearedAgain)
@@ -262,7 +263,7 @@ TEST_F(branch_ops, WithoutAnImplementTheOperationsAreTheFacadesOwnNodes)
     auto token = std::make_shared<int>(0);
     const std::weak_ptr<int> watched = token;
     auto& c = bare->primary_container;
-    const std::vector<node_ptr> made{bare->pop_reaction(1, 3.0f, a_cell),
+    const std::vector<node_ptr> made{bare->pop_reaction(1, 3.0f, unit_cell),
                                      bare->flash_valet(25, 1),
                                      bare->hold_actor(1, token, 1),
                                      bare->set_marker_blind(true),

@@ -1,4 +1,4 @@
-#include "interface/command/branch_ops.h"
+#include "interface/scene/branch_ops.h"
 
 #include "core/effect_port.h"
 #include "interface/actor/actor.h"

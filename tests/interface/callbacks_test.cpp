@@ -1,8 +1,8 @@
 #include "battle/floor/floor.h"
 #include "interface/actor/attachments_fixture.h"
 #include "interface/actor/bogey.h"
-#include "interface/actor/callbacks.h"
 #include "interface/actor/fader.h"
+#include "interface/callbacks.h"
 
 #include <climits>
 #include <cmath>

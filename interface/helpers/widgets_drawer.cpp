@@ -1,7 +1,7 @@
-#include "interface/hud/widgets_drawer.h"
+#include "interface/helpers/widgets_drawer.h"
 
 #include "core/core.h"
-#include "interface/hud/widget_helpers.h"
+#include "interface/helpers/widget_helpers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "interface/hud/widget_helpers.h"
+#include "interface/helpers/widget_helpers.h"
 
 #include "menu/widget/image_box.h"
 #include "menu/widget/image_text.h"

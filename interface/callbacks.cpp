@@ -1,4 +1,4 @@
-#include "interface/actor/callbacks.h"
+#include "interface/callbacks.h"
 
 #include "base/numeric.h"
 #include "core/general/general.h"
