@@ -1,8 +1,8 @@
 // The facade's operations on the actors of units: each node's work is the implement's command
 // made by the actor callback or move maker.
 #include "battle/floor/floor.h"
-#include "interface/actor/callbacks.h"
 #include "interface/actor/hug.h"
+#include "interface/callbacks.h"
 #include "interface/facade.h"
 #include "interface/implement.h"
 #include "interface/move/death_warp.h"

@@ -1,12 +1,12 @@
 // The facade's reactions, holds, branches and camera of the act playback: each is the
-// implement's command of the same meaning (command/branch_ops.h, camera/camera.h); without an
+// implement's command of the same meaning (scene/branch_ops.h, camera/camera.h); without an
 // implement a node of the facade's own.
 #include "battle/system/camera_holder.h"
 #include "core/effect_port.h"
 #include "interface/camera/camera.h"
-#include "interface/command/branch_ops.h"
 #include "interface/facade.h"
 #include "interface/implement.h"
+#include "interface/scene/branch_ops.h"
 #include "interface/scene/scene_operations.h"
 
 #include <climits>

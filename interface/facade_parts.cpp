@@ -1,5 +1,5 @@
 // The facade's operations for the presentation parts of an action.
-#include "interface/actor/callbacks.h"
+#include "interface/callbacks.h"
 #include "interface/facade.h"
 #include "interface/hud/hud_operations.h"
 #include "interface/implement.h"

@@ -4,9 +4,9 @@
 #include "battle/ai/route_step.h"
 #include "battle/floor/floor.h"
 #include "battle/info/records.h"
-#include "battle/logic/distances.h"
-#include "battle/logic/reach.h"
-#include "battle/logic/standing.h"
+#include "battle/logic/core/distances.h"
+#include "battle/logic/movement/standing.h"
+#include "battle/logic/targeting/reach.h"
 #include "battle/system/system.h"
 
 #include <algorithm>

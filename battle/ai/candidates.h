@@ -5,7 +5,7 @@
 // with any aiming stage, so that the loop can be driven without running skills.
 #include "battle/ai/evaluation.h"
 #include "battle/info/records.h"
-#include "battle/logic/geometry.h"
+#include "battle/logic/core/geometry.h"
 #include "battle/unit/unit.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 // Results: 0 nothing happened; -1 the step went to movement (a chosen standstill included);
 // a positive value is the evaluation's result for the action that ran.
 #include "battle/act/order.h"
-#include "battle/logic/reach.h"
+#include "battle/logic/targeting/reach.h"
 
 #include <cstdint>
 #include <functional>

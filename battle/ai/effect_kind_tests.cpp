@@ -1,10 +1,10 @@
 #include "battle/ai/effect_kind_tests.h"
 
 #include "battle/info/records.h"
-#include "battle/logic/effect_factory.h"
-#include "battle/logic/floor_state_actions.h"
-#include "battle/logic/item_theft.h"
-#include "battle/logic/unit_sides.h"
+#include "battle/logic/core/unit_sides.h"
+#include "battle/logic/effects/floor_state_actions.h"
+#include "battle/logic/executor/effect_factory.h"
+#include "battle/logic/items/item_theft.h"
 #include "battle/unit/unit.h"
 
 namespace halvex::battle::logic {

@@ -5,9 +5,9 @@
 #include "battle/ai/movement.h"
 #include "battle/ai/movement_support.h"
 #include "battle/floor/floor.h"
-#include "battle/logic/passive_predicates_usability.h"
-#include "battle/logic/range_table.h"
-#include "battle/logic/usability.h"
+#include "battle/logic/passives/passive_predicates_usability.h"
+#include "battle/logic/targeting/range_table.h"
+#include "battle/logic/targeting/usability.h"
 #include "battle/system/system.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "battle/act/order.h"
 #include "battle/floor/geometry.h"
 #include "battle/info/records.h"
-#include "battle/logic/reach.h"
+#include "battle/logic/targeting/reach.h"
 
 #include <cstdint>
 #include <map>

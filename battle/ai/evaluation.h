@@ -6,7 +6,7 @@
 #include "base/random.h"
 #include "battle/act/order.h"
 #include "battle/ai/plans.h"
-#include "battle/logic/reach.h"
+#include "battle/logic/targeting/reach.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,7 +2,7 @@
 // What the movement steps read of the floor beside its map: the cells that hold the harmful
 // floor object, and the cells held by units that never move and so block routes.
 #include "battle/floor/geometry.h"
-#include "battle/logic/geometry.h"
+#include "battle/logic/core/geometry.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 #include "battle/ai/group_edits.h"
 
 #include "battle/ai/movement_support.h"
-#include "battle/logic/passive_predicates_usability.h"
+#include "battle/logic/passives/passive_predicates_usability.h"
 #include "battle/unit/unit.h"
 
 #include <algorithm>

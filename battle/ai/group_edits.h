@@ -1,6 +1,6 @@
 #pragma once
 // Striking units and their cells out of the target groups of one direction.
-#include "battle/logic/target_query.h"
+#include "battle/logic/targeting/target_query.h"
 
 #include <cstdint>
 #include <map>

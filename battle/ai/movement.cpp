@@ -3,9 +3,9 @@
 #include "battle/ai/floor_marks.h"
 #include "battle/ai/movement_support.h"
 #include "battle/floor/floor.h"
-#include "battle/logic/distances.h"
-#include "battle/logic/reach.h"
-#include "battle/logic/standing.h"
+#include "battle/logic/core/distances.h"
+#include "battle/logic/movement/standing.h"
+#include "battle/logic/targeting/reach.h"
 #include "battle/system/system.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 // Every routine answers as `try_steps` does where it says so: 1 moved, -1 chose to stay, 0 no
 // step could be taken. `pass` 2 is the extra pass, in which the steps pass other units.
 #include "battle/act/order.h"
-#include "battle/logic/geometry.h"
+#include "battle/logic/core/geometry.h"
 #include "battle/unit/spawn_args.h"
 
 #include <cstdint>

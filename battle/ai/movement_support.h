@@ -1,9 +1,9 @@
 #pragma once
 // Small pieces the movement steps and the aiming share.
 #include "battle/floor/geometry.h"
-#include "battle/logic/geometry.h"
-#include "battle/logic/step.h"
-#include "battle/logic/unit_sides.h"
+#include "battle/logic/core/geometry.h"
+#include "battle/logic/core/unit_sides.h"
+#include "battle/logic/movement/step.h"
 
 #include <algorithm>
 #include <cstdint>

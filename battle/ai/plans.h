@@ -2,7 +2,7 @@
 // The direction plans of a candidate skill: one per direction the unit could face, with the
 // units the skill would hit there and a score the effect tests raise; the target the aiming
 // chooses per direction and the units it is not to choose.
-#include "battle/logic/evaluation.h"
+#include "battle/logic/judging/evaluation.h"
 
 #include <cstdint>
 #include <map>

@@ -2,7 +2,7 @@
 // Whether a unit may be a target of one candidate skill of a non-player unit, and the tests of
 // the skill itself that decide which units the aiming strikes out of its target groups.
 #include "battle/ai/plans.h"
-#include "battle/logic/reach.h"
+#include "battle/logic/targeting/reach.h"
 
 #include <cstdint>
 #include <memory>

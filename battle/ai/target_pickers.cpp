@@ -3,9 +3,9 @@
 
 #include "base/log.h"
 #include "battle/ai/movement_support.h"
-#include "battle/logic/distances.h"
-#include "battle/logic/effect_factory.h"
-#include "battle/logic/unit_sides.h"
+#include "battle/logic/core/distances.h"
+#include "battle/logic/core/unit_sides.h"
+#include "battle/logic/executor/effect_factory.h"
 #include "battle/system/system.h"
 
 #include <algorithm>

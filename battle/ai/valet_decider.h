@@ -8,7 +8,7 @@
 // Results as for every decider: -1 a step (or a chosen standstill), the evaluation's result
 // for an action, 0 nothing.
 #include "battle/act/order.h"
-#include "battle/logic/reach.h"
+#include "battle/logic/targeting/reach.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "battle/main/actor_order.h"
 
 #include "battle/info/records.h"
-#include "battle/logic/reach.h"
+#include "battle/logic/targeting/reach.h"
 #include "battle/main/bounded_sort.h"
 #include "battle/unit/unit.h"
 

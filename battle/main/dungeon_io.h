@@ -7,7 +7,7 @@
 #include "battle/camp_io/battle_io.h"
 #include "battle/camp_io/camp_io.h"
 #include "battle/floor/geometry.h"
-#include "battle/logic/entries.h"
+#include "battle/logic/executor/entries.h"
 
 namespace halvex::battle::logic {
 class use_t;

@@ -2,10 +2,10 @@
 // actions take, and the tests of using, throwing, putting down, wearing, picking up and
 // exchanging an item, and of a trap underfoot.
 #include "battle/info/tables.h"
-#include "battle/logic/reach.h"
-#include "battle/logic/target_query.h"
-#include "battle/logic/unit_sides.h"
-#include "battle/logic/usability.h"
+#include "battle/logic/core/unit_sides.h"
+#include "battle/logic/targeting/reach.h"
+#include "battle/logic/targeting/target_query.h"
+#include "battle/logic/targeting/usability.h"
 #include "battle/main/dungeon_io.h"
 #include "battle/main/dungeon_item_rules.h"
 #include "battle/main/floor_callbacks.h"

@@ -2,8 +2,8 @@
 
 #include "battle/act/orders.h"
 #include "battle/info/records.h"
-#include "battle/logic/defeat_results.h"
-#include "battle/logic/removal.h"
+#include "battle/logic/results/defeat_results.h"
+#include "battle/logic/results/removal.h"
 #include "battle/system/system.h"
 #include "battle/unit/npc.h"
 #include "battle/unit/player.h"

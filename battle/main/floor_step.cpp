@@ -6,7 +6,7 @@
 #include "battle/act/playback.h"
 #include "battle/data/inventory_limits.h"
 #include "battle/data/item_selection.h"
-#include "battle/logic/usability.h"
+#include "battle/logic/targeting/usability.h"
 #include "battle/main/bounded_sort.h"
 #include "battle/main/dungeon_io.h"
 #include "battle/main/floor_callbacks.h"

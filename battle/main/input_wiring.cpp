@@ -1,8 +1,8 @@
 // The player input's hooks filled with the main node's own parts: the in-battle commands, the
 // shortcut facility, the floor-object step and the player's step and target searches.
 #include "battle/data/game_records.h"
-#include "battle/logic/reach.h"
-#include "battle/logic/standing.h"
+#include "battle/logic/movement/standing.h"
+#include "battle/logic/targeting/reach.h"
 #include "battle/main/debug_console.h"
 #include "battle/main/dungeon_io.h"
 #include "battle/main/floor_step.h"

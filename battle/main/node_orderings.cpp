@@ -4,7 +4,7 @@
 #include "battle/data/item.h"
 #include "battle/data/levels.h"
 #include "battle/info/records.h"
-#include "battle/logic/warp.h"
+#include "battle/logic/movement/warp.h"
 #include "battle/main/bounded_sort.h"
 #include "battle/main/floor_callbacks.h"
 #include "battle/main/turn_driver.h"

@@ -9,7 +9,7 @@
 #include "battle/data/inventory_limits.h"
 #include "battle/data/item_selection.h"
 #include "battle/info/tables.h"
-#include "battle/logic/entries.h"
+#include "battle/logic/executor/entries.h"
 #include "battle/main/ask_box.h"
 #include "battle/main/floor_callbacks.h"
 #include "battle/main/main_node.h"

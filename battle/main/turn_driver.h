@@ -7,8 +7,8 @@
 // drawn: every visible effect is an order of the returned list.
 #include "battle/act/action.h"
 #include "battle/act/order.h"
-#include "battle/logic/movement.h"
-#include "battle/logic/order_steps.h"
+#include "battle/logic/movement/movement.h"
+#include "battle/logic/turn/order_steps.h"
 #include "battle/system/system.h"
 
 #include <array>

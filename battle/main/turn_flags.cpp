@@ -7,7 +7,7 @@
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/keycfg/keycfg.h"
-#include "battle/logic/movement.h"
+#include "battle/logic/movement/movement.h"
 #include "battle/main/ask_box.h"
 #include "battle/main/main_node.h"
 #include "battle/system/interface.h"

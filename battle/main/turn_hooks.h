@@ -4,7 +4,7 @@
 // the player's move presentation, the entry orders of a placed unit, the giving of conditions
 // and of the conditions passives keep); a turn also names, for its length, the battle it plays
 // on, so nothing keeps a battle that may be gone.
-#include "battle/logic/running_turn.h"
+#include "battle/logic/core/running_turn.h"
 
 namespace halvex::battle {
 class system_t;

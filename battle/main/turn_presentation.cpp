@@ -2,7 +2,7 @@
 // spotted enemies and what an open turn shows (the turn number, the hiding units, the condition icons).
 #include "base/clock.h"
 #include "battle/act/hiding.h"
-#include "battle/logic/movement.h"
+#include "battle/logic/movement/movement.h"
 #include "battle/main/main_node.h"
 #include "battle/main/node_orderings.h"
 #include "battle/system/system.h"

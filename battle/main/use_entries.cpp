@@ -1,7 +1,7 @@
 #include "battle/main/use_entries.h"
 
 #include "battle/info/records.h"
-#include "battle/logic/use.h"
+#include "battle/logic/core/use.h"
 #include "battle/unit/unit.h"
 
 namespace halvex::battle {

@@ -5,7 +5,7 @@
 // the two presentation actions get motions of their own.
 #include "battle/act/action.h"
 #include "battle/act/order.h"
-#include "battle/logic/order_steps.h"
+#include "battle/logic/turn/order_steps.h"
 #include "battle/main/turn_driver.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "battle/main/use_queues.h"
 
-#include "battle/logic/use.h"
+#include "battle/logic/core/use.h"
 #include "battle/main/main_node.h"
 #include "battle/main/player_commands.h"
 #include "battle/system/system.h"

@@ -11,7 +11,7 @@
 #include "battle/data/youkon.h"
 #include "battle/floor/room_record.h"
 #include "battle/info/tables.h"
-#include "battle/logic/zone_actions.h"
+#include "battle/logic/effects/zone_actions.h"
 #include "battle/script/camp_link.h"
 #include "battle/script/run_functions.h"
 #include "battle/script/script_families.h"

@@ -12,12 +12,12 @@
 #include "battle/data/party_record.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
-#include "battle/logic/condition_sinks.h"
-#include "battle/logic/condition_step.h"
-#include "battle/logic/conditions.h"
-#include "battle/logic/dp_gauge.h"
-#include "battle/logic/npc_upkeep.h"
-#include "battle/logic/player_upkeep.h"
+#include "battle/logic/conditions/condition_sinks.h"
+#include "battle/logic/conditions/condition_step.h"
+#include "battle/logic/conditions/conditions.h"
+#include "battle/logic/results/dp_gauge.h"
+#include "battle/logic/turn/npc_upkeep.h"
+#include "battle/logic/turn/player_upkeep.h"
 #include "turn_scene.h"
 
 #include <benchmark/benchmark.h>

@@ -6,7 +6,7 @@
 // - what lies under the player (three items among the 200 objects) beside the floor index's
 //   rectangle query over the same cells.
 #include "battle/info/records.h"
-#include "battle/logic/target_query.h"
+#include "battle/logic/targeting/target_query.h"
 #include "battle/main/floor_callbacks.h"
 #include "battle/main/reach_preview.h"
 #include "battle/unit/lower.h"

@@ -5,9 +5,9 @@
 // The deciding unit is the first enemy; the enemies' HP is spread from empty to full so that
 // the recovery test reaches its draw for some and stops at the threshold for others.
 #include "battle/info/records.h"
-#include "battle/logic/attack_check.h"
-#include "battle/logic/evaluation.h"
-#include "battle/logic/repair_worth.h"
+#include "battle/logic/judging/attack_check.h"
+#include "battle/logic/judging/evaluation.h"
+#include "battle/logic/judging/repair_worth.h"
 #include "turn_scene.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // 1,000 collecting walks over a unit's 40 passive records of one kind (each rolls its weight
 // once per decision, the winners are put in the passive order) beside 1,000 plain walks over
 // the same records gathering every one: what the rolls, the weights and the shuffle add.
-#include "battle/logic/passive_walks.h"
+#include "battle/logic/passives/passive_walks.h"
 #include "battle/system/system.h"
 #include "ten_room_battle.h"
 

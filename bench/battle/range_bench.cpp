@@ -3,7 +3,7 @@
 // document alone (goal: at most twice the parse, under 20 ms); reach searches of a room-wide and
 // a line-blocked range in a 20 × 20 room beside a plain flood fill over the room's cells.
 #include "battle/floor/floor.h"
-#include "battle/logic/reach.h"
+#include "battle/logic/targeting/reach.h"
 #include "hvlib/hvdl/writer.h"
 
 #include <benchmark/benchmark.h>

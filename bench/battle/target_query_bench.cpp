@@ -1,7 +1,7 @@
 // The skill target query of a whole-floor range and area (0x220000F0) by the player on a
 // 64 × 64 floor (a 60 × 59 room in its frame), beside one plain pass over the floor's cells
 // collecting the open ones: what the query costs over the scan it cannot do without.
-#include "battle/logic/target_query.h"
+#include "battle/logic/targeting/target_query.h"
 #include "battle/system/system.h"
 #include "ten_room_battle.h"
 

@@ -4,7 +4,7 @@
 #include "base/random.h"
 #include "battle/data/item.h"
 #include "battle/info/records.h"
-#include "battle/logic/item_theft.h"
+#include "battle/logic/items/item_theft.h"
 
 #include <benchmark/benchmark.h>
 #include <vector>

@@ -4,8 +4,8 @@
 #include "battle/data/reset.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
-#include "battle/logic/fighter.h"
-#include "battle/logic/trap_laying.h"
+#include "battle/logic/core/fighter.h"
+#include "battle/logic/effects/trap_laying.h"
 #include "battle/system/system.h"
 #include "ten_room_battle.h"
 

@@ -3,8 +3,8 @@
 // shows most objects, and walking a row of rooms), beside one plain walk over the same units
 // and objects.
 #include "battle/info/tables.h"
-#include "battle/logic/reach.h"
-#include "battle/logic/visibility.h"
+#include "battle/logic/movement/visibility.h"
+#include "battle/logic/targeting/reach.h"
 #include "battle/system/system.h"
 #include "battle/unit/classes.h"
 #include "battle/unit/lower.h"

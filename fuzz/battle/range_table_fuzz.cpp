@@ -1,5 +1,5 @@
 #include "base/log.h"
-#include "battle/logic/reach.h"
+#include "battle/logic/targeting/reach.h"
 
 #include <cstddef>
 #include <cstdint>

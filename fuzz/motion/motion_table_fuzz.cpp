@@ -3,7 +3,7 @@
 #include "base/log.h"
 #include "battle/act/motion.h"
 #include "battle/act/order.h"
-#include "battle/logic/effect_part.h"
+#include "battle/logic/targeting/effect_part.h"
 
 #include <cmath>
 #include <cstddef>

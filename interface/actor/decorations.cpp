@@ -5,7 +5,7 @@
 #include "core/has_3d.h"
 #include "graphics/device/application.h"
 #include "interface/actor/actor.h"
-#include "interface/hud/widget_helpers.h"
+#include "interface/helpers/widget_helpers.h"
 #include "menu/widget/image_box.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "graphics/device/application.h"
 #include "interface/actor/actor.h"
 #include "interface/actor/decorations.h"
-#include "interface/hud/widget_helpers.h"
+#include "interface/helpers/widget_helpers.h"
 #include "interface/implement.h"
 #include "menu/widget/font_text.h"
 #include "menu/widget/image_box.h"

@@ -7,7 +7,7 @@
 #include "core/draw/node.h"
 #include "core/graphic/matrix.h"
 #include "core/inputter/node.h"
-#include "interface/hud/widgets_drawer.h"
+#include "interface/helpers/widgets_drawer.h"
 
 #include <cstdint>
 #include <limits>

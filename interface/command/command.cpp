@@ -5,7 +5,6 @@
 #include "core/draw/node.h"
 #include "core/has_3d.h"
 #include "core/render/container.h"
-#include "interface/actor/actor.h"
 #include "interface/implement.h"
 
 #include <algorithm>

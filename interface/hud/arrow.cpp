@@ -5,7 +5,7 @@
 #include "core/has_3d.h"
 #include "graphics/camera/camera.h"
 #include "graphics/state/scopes.h"
-#include "interface/hud/widget_helpers.h"
+#include "interface/helpers/widget_helpers.h"
 #include "interface/implement.h"
 #include "platform/d3dx/line.h"
 #include "script/message/message_bank.h"

@@ -3,7 +3,7 @@
 // lives and out once none does; the short bar shows one text, the long one a second text
 // with an icon at its right end.
 #include "base/string.h"
-#include "interface/hud/widgets_drawer.h"
+#include "interface/helpers/widgets_drawer.h"
 
 #include <cstdint>
 #include <memory>

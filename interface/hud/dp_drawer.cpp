@@ -2,7 +2,7 @@
 
 #include "battle/btConfig/bt_config.h"
 #include "battle/info/record_lookups.h"
-#include "interface/hud/widget_helpers.h"
+#include "interface/helpers/widget_helpers.h"
 #include "menu/widget/image_box.h"
 #include "menu/widget/image_text.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The DP panel behind the valet list: three tiers of three gauges each, the reached tiers
 // stacked with the older ones shrunk towards the lower right, and the DP as a percentage.
-#include "interface/hud/widgets_drawer.h"
+#include "interface/helpers/widgets_drawer.h"
 
 #include <array>
 #include <cstdint>

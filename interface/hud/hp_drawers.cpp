@@ -3,7 +3,7 @@
 #include "battle/btConfig/bt_config.h"
 #include "graphics/device/application.h"
 #include "interface/actor/actor_puppets.h"
-#include "interface/hud/widget_helpers.h"
+#include "interface/helpers/widget_helpers.h"
 #include "menu/widget/image_box.h"
 #include "menu/widget/image_table.h"
 #include "menu/widget/image_text.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The HP panels: the player's (with portrait and level) and one per valet, which slides into
 // its row of the valet list.
-#include "interface/hud/widgets_drawer.h"
+#include "interface/helpers/widgets_drawer.h"
 #include "menu/widget/base.h"
 
 #include <cstdint>

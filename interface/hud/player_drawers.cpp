@@ -1,7 +1,7 @@
 #include "interface/hud/player_drawers.h"
 
 #include "core/core.h"
-#include "interface/hud/widget_helpers.h"
+#include "interface/helpers/widget_helpers.h"
 #include "menu/widget/image_box.h"
 #include "menu/widget/image_text.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The player's MP pips, TP number and the floor number.
-#include "interface/hud/widgets_drawer.h"
+#include "interface/helpers/widgets_drawer.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "interface/scene/white_flash.h"
 
 #include "core/core.h"
-#include "interface/hud/widget_helpers.h"
+#include "interface/helpers/widget_helpers.h"
 #include "menu/widget/shapes.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "base/object.h"
 #include "core/advancer/node.h"
 #include "core/suicider/node.h"
-#include "interface/hud/widgets_drawer.h"
+#include "interface/helpers/widgets_drawer.h"
 #include "sound/buffer_cache.h"
 
 #include <cstdint>

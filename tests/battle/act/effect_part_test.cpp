@@ -1,8 +1,8 @@
 // The effect part: how its prepare pass moves the action's timing points, and which points it
 // aims its effect at.
 #include "base/path.h"
-#include "battle/logic/effect_part.h"
-#include "battle/logic/range_table.h"
+#include "battle/logic/targeting/effect_part.h"
+#include "battle/logic/targeting/range_table.h"
 #include "parts_fixture.h"
 #include "platform/win32/file.h"
 #include "testing/temp_env.h"

@@ -3,10 +3,10 @@
 // real executor with its turn, its remembered skill and its follow-up chain.
 #include "battle/act/action.h"
 #include "battle/ai/aiming.h"
-#include "battle/logic/range_table.h"
-#include "battle/logic/target_query.h"
-#include "battle/logic/unit_sides.h"
-#include "battle/logic/warpable.h"
+#include "battle/logic/core/unit_sides.h"
+#include "battle/logic/judging/warpable.h"
+#include "battle/logic/targeting/range_table.h"
+#include "battle/logic/targeting/target_query.h"
 #include "picker_fixture.h"
 #include "testing/hvdl_json.h"
 

@@ -3,7 +3,7 @@
 // candidate evaluation that notes each call and answers what the test asks.
 #include "battle/ai/decide.h"
 #include "battle/ai/enemy_decider.h"
-#include "battle/logic/warpable.h"
+#include "battle/logic/judging/warpable.h"
 #include "battle/system/system.h"
 #include "movement_fixture.h"
 

@@ -4,9 +4,9 @@
 #include "battle/ai/weighted_pick.h"
 #include "battle/btConfig/bt_config.h"
 #include "battle/info/records.h"
-#include "battle/logic/unit_sides.h"
+#include "battle/logic/core/unit_sides.h"
+#include "battle/logic/judging/warpable.h"
 #include "battle/logic/walk_fixture.h"
-#include "battle/logic/warpable.h"
 #include "movement_fixture.h"
 
 #include <cmath>

@@ -3,8 +3,8 @@
 #include "battle/ai/movement.h"
 #include "battle/floor/floor_fixture.h"
 #include "battle/info/records.h"
-#include "battle/logic/range_table.h"
-#include "battle/logic/unit_sides.h"
+#include "battle/logic/core/unit_sides.h"
+#include "battle/logic/targeting/range_table.h"
 #include "battle/logic/walk_fixture.h"
 
 #include <cstring>

@@ -4,7 +4,7 @@
 // that completely resists conditions, and the skills that chain to others.
 #include "battle/ai/target_pickers.h"
 #include "battle/info/records.h"
-#include "battle/logic/range_table.h"
+#include "battle/logic/targeting/range_table.h"
 #include "battle/logic/walk_fixture.h"
 
 #include <memory>

@@ -2,9 +2,9 @@
 #include "battle/ai/group_edits.h"
 #include "battle/ai/target_filter.h"
 #include "battle/info/tables.h"
-#include "battle/logic/passive_walks.h"
-#include "battle/logic/unit_sides.h"
-#include "battle/logic/warpable.h"
+#include "battle/logic/core/unit_sides.h"
+#include "battle/logic/judging/warpable.h"
+#include "battle/logic/passives/passive_walks.h"
 #include "battle/unit/npc.h"
 #include "picker_fixture.h"
 

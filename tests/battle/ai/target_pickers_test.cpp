@@ -1,6 +1,6 @@
 // Target choice and the plan finders of the aiming stage, on the hall.
 #include "battle/ai/target_pickers.h"
-#include "battle/logic/unit_sides.h"
+#include "battle/logic/core/unit_sides.h"
 #include "picker_fixture.h"
 #include "testing/hvdl_json.h"
 

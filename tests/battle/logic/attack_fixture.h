@@ -4,8 +4,8 @@
 #include "battle/act/action.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/info/records.h"
-#include "battle/logic/action.h"
-#include "battle/logic/use.h"
+#include "battle/logic/core/action.h"
+#include "battle/logic/core/use.h"
 #include "battle/system/system.h"
 #include "battle/unit/unit_fixture.h"
 

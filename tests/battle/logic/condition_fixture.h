@@ -4,7 +4,7 @@
 // texts whose lines name their id ("L40 <unit>").
 #include "battle/act/action.h"
 #include "battle/act/orders.h"
-#include "battle/logic/condition_change.h"
+#include "battle/logic/conditions/condition_change.h"
 #include "battle/text/bt_text.h"
 #include "logic_battle_fixture.h"
 

@@ -10,9 +10,9 @@
 #include "battle/data/dungeon_run.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
-#include "battle/logic/action.h"
-#include "battle/logic/conditions.h"
-#include "battle/logic/fighter.h"
+#include "battle/logic/conditions/conditions.h"
+#include "battle/logic/core/action.h"
+#include "battle/logic/core/fighter.h"
 #include "battle/system/system.h"
 #include "battle/unit/unit_fixture.h"
 

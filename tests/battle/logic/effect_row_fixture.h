@@ -3,9 +3,9 @@
 // decides the subject's hit state, then the action applies. The use's log lines are read back
 // as text.
 #include "battle/act/log_makers.h"
-#include "battle/logic/action.h"
-#include "battle/logic/fighter.h"
-#include "battle/logic/use.h"
+#include "battle/logic/core/action.h"
+#include "battle/logic/core/fighter.h"
+#include "battle/logic/core/use.h"
 #include "condition_fixture.h"
 
 #include <deque>

@@ -5,7 +5,7 @@
 #include "battle/act/action.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/info/records.h"
-#include "battle/logic/conditions.h"
+#include "battle/logic/conditions/conditions.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_text.h"
 #include "battle/text/bt_text_table.h"

@@ -8,7 +8,7 @@
 #include "battle/data/game_records.h"
 #include "battle/data/inventory.h"
 #include "battle/data/item.h"
-#include "battle/logic/effect_factory.h"
+#include "battle/logic/executor/effect_factory.h"
 #include "battle/text/bt_text.h"
 
 #include <bit>

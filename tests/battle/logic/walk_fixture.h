@@ -3,7 +3,7 @@
 // that room. Units walk there with the passives the walking rules read.
 #include "battle/btConfig/bt_config.h"
 #include "battle/floor/floor.h"
-#include "battle/logic/step.h"
+#include "battle/logic/movement/step.h"
 #include "battle/unit/lower.h"
 #include "battle/unit/npc.h"
 #include "battle/unit/player.h"

@@ -8,7 +8,7 @@
 #include "battle/data/item.h"
 #include "battle/data/item_selection.h"
 #include "battle/logic/logic_battle_fixture.h"
-#include "battle/logic/player_upkeep.h"
+#include "battle/logic/turn/player_upkeep.h"
 #include "battle/main/floor_step.h"
 #include "battle/main/main_node.h"
 #include "battle/main/node_orderings.h"

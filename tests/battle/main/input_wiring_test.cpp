@@ -1,7 +1,7 @@
 // The program's main node on the first sample floor: its input reaches the in-battle commands,
 // the step test and the target searches of the floor itself.
 #include "battle/act/act_fixture.h"
-#include "battle/logic/standing.h"
+#include "battle/logic/movement/standing.h"
 #include "battle/main/main_node.h"
 #include "core/frame_input.h"
 #include "graphics/input/di_application.h"

@@ -2,7 +2,7 @@
 // A 20 × 20 battle with unit kinds of each ordering class and turn flag: the orderings, zones
 // and the turn driver run over units the test places cell by cell.
 #include "battle/logic/logic_battle_fixture.h"
-#include "battle/logic/player_upkeep.h"
+#include "battle/logic/turn/player_upkeep.h"
 #include "battle/main/actor_order.h"
 
 #include <memory>

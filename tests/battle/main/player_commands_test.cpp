@@ -6,7 +6,7 @@
 #include "battle/data/indexed_variables.h"
 #include "battle/data/item_selection.h"
 #include "battle/info/tables.h"
-#include "battle/logic/use.h"
+#include "battle/logic/core/use.h"
 #include "battle/main/dungeon_io.h"
 #include "battle/main/main_node.h"
 #include "battle/main/player_commands.h"

@@ -4,7 +4,7 @@
 #include "base/string.h"
 #include "battle/act/orders.h"
 #include "battle/act/playback.h"
-#include "battle/logic/player_upkeep.h"
+#include "battle/logic/turn/player_upkeep.h"
 #include "battle/main/turn_driver.h"
 #include "battle/system/interface.h"
 #include "testing/recording_interface.h"

@@ -6,7 +6,7 @@
 #include "battle/data/game_records.h"
 #include "battle/data/item_selection.h"
 #include "battle/info/tables.h"
-#include "battle/logic/player_upkeep.h"
+#include "battle/logic/turn/player_upkeep.h"
 #include "battle/main/main_node.h"
 #include "battle/main/turn_driver.h"
 #include "battle/text/bt_text.h"

@@ -4,7 +4,7 @@
 #include "battle/data/party_record.h"
 #include "battle/info/record_lookups.h"
 #include "battle/info/tables.h"
-#include "battle/logic/entries.h"
+#include "battle/logic/executor/entries.h"
 #include "battle/main/main_node.h"
 #include "battle/system/queries.h"
 #include "script/scenario/scenario_state.h"

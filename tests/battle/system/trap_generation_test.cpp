@@ -3,7 +3,7 @@
 #include "battle/act/orders.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/info/tables.h"
-#include "battle/logic/player_upkeep.h"
+#include "battle/logic/turn/player_upkeep.h"
 #include "battle/system/floor_load.h"
 #include "battle/unit/lower.h"
 #include "system_fixture.h"

@@ -5,7 +5,7 @@
 #include "golden/back_buffer.h"
 #include "golden/golden.h"
 #include "interface/actor/decorations.h"
-#include "interface/hud/widget_helpers.h"
+#include "interface/helpers/widget_helpers.h"
 #include "menu/layer/scopes.h"
 #include "menu/widget/image_table.h"
 #include "testing/temp_env.h"

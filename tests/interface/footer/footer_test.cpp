@@ -1,5 +1,5 @@
 #include "decoration_fixture.h"
-#include "interface/hud/widget_helpers.h"
+#include "interface/helpers/widget_helpers.h"
 #include "menu/widget/font_text.h"
 #include "menu/widget/image_box.h"
 
