@@ -23,6 +23,7 @@
 #include "core/frame_input.h"
 #include "graphics/input/di_application.h"
 #include "key_bytes.h"
+#include "testing/recording_interface.h"
 #include "turn_scene.h"
 
 #include <algorithm>
@@ -126,15 +127,15 @@ struct node_scene_t : bench_battle::scene_t {
     std::int32_t turn = 0;
 };
 
-// `played`: presentation nodes already played that the primary container still holds, as after
-// a long floor (the stand-in presentation keeps every node it was given).
+// Presentation nodes that the primary container still holds, waiting to be played, as after a
+// long turn shown.
 void BM_MainNodeIdleInput(benchmark::State& s)
 {
     node_scene_t scene;
     if (!scene.ready(s)) return;
     auto& iface = *scene.b->interface;
     for (std::int64_t i = 0; i < s.range(0); ++i)
-        iface.primary_container.push(iface.wait_time(0.0))->played = true;
+        iface.primary_container.push(iface.wait_time(0.0));
     // One call first: the key tables are registered once, as on the floor's first sub-step.
     scene.node->on_input(scene.state);
     const bench::allocation_scope_t allocations;
@@ -147,7 +148,7 @@ void BM_MainNodeIdleInput(benchmark::State& s)
         benchmark::Counter(double(allocations.count()), benchmark::Counter::kAvgIterations);
     s.counters["idle_player_turn"] = scene.node->player_turn && scene.node->attached() ? 1 : 0;
 }
-BENCHMARK(BM_MainNodeIdleInput)->ArgName("played")->Arg(0)->Arg(10000);
+BENCHMARK(BM_MainNodeIdleInput)->ArgName("held")->Arg(0)->Arg(10000);
 
 // The same bindings as the node's keys, their bytes read as a plain press test.
 void BM_ReadKeyBytesDirectly(benchmark::State& s)
