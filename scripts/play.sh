@@ -9,7 +9,9 @@ install_packages
 BUILD="$ROOT/build/release"
 mkdir -p "$BUILD"
 configure "$BUILD" -DCMAKE_BUILD_TYPE=Release -DHALVEX_TESTS=OFF
-cmake --build "$BUILD" -j "$(jobs)"
+# Only the program and the sample data it plays: the tools the data build runs come with them,
+# the other tools (the save and floor inspectors) are not needed here.
+cmake --build "$BUILD" -j "$(jobs)" --target vellory sample_data
 if [ ! -d /dev/snd ] && [ -z "${ALSOFT_DRIVERS:-}" ]; then
     # No sound card: use OpenAL's silent device so the sound code still runs.
     export ALSOFT_DRIVERS=null

@@ -7,6 +7,7 @@
 #include "battle/info/tables.h"
 #include "battle/text/bt_text.h"
 #include "camp/bag/command_rows.h"
+#include "camp/facility/viewers.h"
 #include "camp/node/sound.h"
 #include "camp/system/system.h"
 #include "camp/tools/tool_menus.h"
@@ -187,6 +188,10 @@ void belongings_menu_t::on_command_focus(std::int32_t id, description_list_t& li
     if (id == item_command::use || (id == item_command::equip && command_state == 1) ||
         (id == item_command::unequip && command_state == 2)) {
         source->describe(list, false);
+        // The command's help follows the item's balloon, so that an item without a description
+        // of its own does not leave a balloon with nothing but its name.
+        if (system && system->balloon_viewer)
+            if (auto help = system->balloon_viewer->describe_command(id, &entry)) list.push_back(std::move(help));
         return;
     }
     const std::int32_t* skill = nullptr;

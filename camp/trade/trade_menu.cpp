@@ -149,7 +149,11 @@ void trade_menu_t::add_quantity_widget(int size, std::int32_t message, std::int3
                                        std::int32_t single_id)
 {
     const position_t at = message != 0 ? position_t{} : default_at;
-    add_widget(size, at, message != 0 ? -1 : quantity_rows_shown, -1.0f, 0,
+    // As tall as its rows (the quantities and the cancel row), so that a short menu does not
+    // run down over the balloon below it; only a long one keeps a page and scrolls.
+    const std::int32_t row_count = (count == 1 && single_id != 0 ? 1 : std::max<std::int32_t>(count, 0)) + 1;
+    const int rows = message != 0 || row_count <= quantity_rows_shown ? -1 : quantity_rows_shown;
+    add_widget(size, at, rows, -1.0f, 0,
                [message, count, format_id, single_id](widget::menu::menu_t& w, layout_pair_t&) {
                    if (message != 0) {
                        // The message alone: nothing to choose.

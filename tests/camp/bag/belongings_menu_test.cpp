@@ -4,6 +4,7 @@
 #include "base/path.h"
 #include "camp/bag/belongings_menu.h"
 #include "camp/tools/tool_menus.h"
+#include "camp/viewer/balloon_viewer.h"
 #include "item_menu_fixture.h"
 #include "platform/win32/file.h"
 #include "testing/temp_env.h"
@@ -303,4 +304,51 @@ TEST_F(BelongingsMenu, AThrowRowPreviewsItsReachWhileFocused)
     EXPECT_EQ(*std::static_pointer_cast<int>(menu->preview), 0x10000020);
     menu->on_command_focus(item_command::use, list);
     EXPECT_FALSE(menu->preview) << "the floor shows it only while the row is focused";
+}
+
+TEST_F(BelongingsMenu, UseWearAndTakeOffGiveTheItemsBalloonAndThenTheCommandsHelp)
+{
+    // A sword without a description showed a balloon with its name alone on "wear".
+    struct case_t {
+        const char* name;
+        std::int32_t active, command;
+        const char* help;
+    };
+    const case_t cases[] = {
+        {"wear", 10, item_command::equip, "Wears it"},
+        {"take off", 20, item_command::unequip, "Takes it off"},
+    };
+    texts.set(0, item_command::equip, {"Wear", "Wears it"});
+    texts.set(0, item_command::unequip, {"Take off", "Takes it off"});
+    texts.set(1, sword.key(), {"Plain sword"});
+    data::item_t piece = entry(sword.key(), 20, &sword);
+    piece.flags |= data::item_t::equipment;
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        io->yes = {"can_equip", "can_unequip"};
+        start(false);
+        data::set_signed_variable(data::active_player, c.active);
+        data::bag_items().items = {piece};
+        const auto menu = open_commands(0);
+        ASSERT_TRUE(menu);
+        description_list_t list;
+        menu->on_command_focus(c.command, list);
+        std::vector<std::vector<std::string>> balloons;
+        for (const auto& w : list)
+            if (const auto* panel = dynamic_cast<const balloon_panel_t*>(w.get())) {
+                balloons.emplace_back();
+                for (const auto& t : panel->texts)
+                    balloons.back().push_back(t.str());
+            }
+        ASSERT_FALSE(balloons.empty()) << "no balloon for the focused command";
+        EXPECT_EQ(balloons.front(), (std::vector<std::string>{"Plain sword"})) << "the item's own balloon first";
+        EXPECT_EQ(balloons.back(),
+                  (std::vector<std::string>{std::string(battle::bt_text_get(0, c.command).str()), c.help}))
+            << "then what the command does";
+        list.clear();
+        menu->close_all();
+        run_camp_frame();
+        release_immediate_process();
+        io->calls.clear();
+    }
 }

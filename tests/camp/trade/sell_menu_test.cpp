@@ -2,6 +2,8 @@
 // held counts and prices, the storage expansion below the shop's cap, the quantity menu's room
 // and money maths, and buying with money, the exchange currency and the youkon.
 #include "camp/viewer/money_viewer.h"
+#include "core/draw/node.h"
+#include "menu/layer/grid_menu.h"
 #include "trade_fixture.h"
 
 using namespace trade_test;
@@ -145,6 +147,39 @@ TEST_F(ShopSells, TheQuantityMenuOffersWhatTheMoneyAndTheBagAllow)
         } else {
             EXPECT_EQ(menu->default_at.x, menu->widget->position().x);
         }
+        menu->kill();
+        run_camp_frame();
+    }
+}
+
+TEST_F(ShopSells, TheQuantityMenuIsAsTallAsItsRowsUpToAPage)
+{
+    // A short menu that kept a whole page ran down over the description balloon below it.
+    struct case_t {
+        const char* name;
+        std::int32_t money;
+        std::size_t rows_shown;
+    };
+    const case_t cases[] = {
+        {"two quantities and the cancel row", 250, 3},
+        {"nine and the cancel row fill the page", 900, 10},
+        {"twenty and the cancel row scroll in a page", 2000, 10},
+    };
+    auto command = open_sample_shop();
+    auto list = open_list(*command, trade_command::shop_sells);
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        set_money(c.money);
+        bag().items.clear();
+        const sell_menu_t::data_t row(system, entry(steel_sword, 0), -100);
+        auto menu = make_pre_shared_object<sell_menu_t>(system, list->path, row);
+        ASSERT_TRUE(menu->widget);
+        halvex::draw::state_t state;
+        menu->widget->prepare(state);
+        menu2::CMenu2& grid = *menu->widget->grid();
+        ASSERT_GT(grid.GetCellSize().y, 0.0f);
+        EXPECT_EQ(grid.GetSize().y, float(c.rows_shown) * grid.GetCellSize().y)
+            << "the menu shows " << grid.GetSize().y / grid.GetCellSize().y << " rows of " << grid.GetRowCount();
         menu->kill();
         run_camp_frame();
     }
