@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -112,10 +113,16 @@ public:
         // keeps its room between sorts, so that sorting a list already in order (a draw node's
         // children, every frame) allocates nothing; it lets the elements go when the sort ends.
         std::vector<held_t>& order = held_;
+        std::vector<held_t>& merged = merged_;
         const struct release_t {
             std::vector<held_t>& held;
-            ~release_t() { held.clear(); }
-        } release{order};
+            std::vector<held_t>& merged;
+            ~release_t()
+            {
+                held.clear();
+                merged.clear();
+            }
+        } release{order, merged};
         order.reserve(entries_.size());
         for (std::size_t i = 0; i < entries_.size(); ++i)
             order.push_back({lock(entries_[i]), i});
@@ -132,16 +139,22 @@ public:
         sorted_ = order.size();
         const auto tail = std::is_sorted_until(order.begin(), order.end(), before);
         if (tail == order.end()) return true;
+        // Merged into, and the entries rebuilt in, lists that keep their room between sorts, so
+        // that a reorder (scene nodes passing each other) allocates nothing either.
         std::sort(tail, order.end(), before);
-        std::inplace_merge(order.begin(), tail, order.end(), before);
-        std::vector<entry_t> sorted;
+        merged.reserve(order.size());
+        std::merge(std::make_move_iterator(order.begin()), std::make_move_iterator(tail), std::make_move_iterator(tail),
+                   std::make_move_iterator(order.end()), std::back_inserter(merged), before);
+        std::vector<entry_t>& sorted = reordered_;
+        sorted.clear();
         sorted.reserve(entries_.size());
-        for (const held_t& h : order)
+        for (const held_t& h : merged)
             sorted.push_back(std::move(entries_[h.index]));
         // Entries appended by `less` follow in the order added.
-        for (std::size_t i = order.size(); i < entries_.size(); ++i)
+        for (std::size_t i = merged.size(); i < entries_.size(); ++i)
             sorted.push_back(std::move(entries_[i]));
-        entries_ = std::move(sorted);
+        entries_.swap(sorted);
+        sorted.clear();
         return true;
     }
 
@@ -248,7 +261,8 @@ private:
     };
 
     std::vector<entry_t> entries_;
-    std::vector<held_t> held_; // empty but for a sort's duration
+    std::vector<held_t> held_, merged_; // empty but for a sort's duration
+    std::vector<entry_t> reordered_;    // room for the next reorder, empty between sorts
     // The leading entries that are in order (as the last sort left them, less the unlinked).
     std::size_t sorted_ = 0;
     int walking_ = 0;

@@ -655,9 +655,10 @@ main_node_t::facing_t main_node_t::read_facing_command(inputter::state_t& state)
 main_node_t::command_value_t main_node_t::read_switch_player_command(inputter::state_t& state)
 {
     if (!player_turn || !no_result || !state.accepts_input) return {};
+    // The key first: the party is asked for only when it is pressed, not every frame.
+    if (!pressed(pair(*keycfg, KEYCFG::switch_player_command), mouse_pressed(fifth_button))) return {};
     const auto members = hooks.party_members();
     if (members.size() < 2) return {};
-    if (!pressed(pair(*keycfg, KEYCFG::switch_player_command), mouse_pressed(fifth_button))) return {};
     const std::int32_t current = system->player_unit_id();
     auto it = std::find(members.begin(), members.end(), current);
     if (it == members.end() || ++it == members.end()) it = members.begin();

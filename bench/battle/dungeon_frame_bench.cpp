@@ -33,7 +33,11 @@
 #include "battle/logic/executor/entries.h"
 #include "battle/main/main_node.h"
 #include "battle/system/system.h"
+#ifdef BENCH_ALLOC_CALLERS
+#include "bench/common/alloc_callers.h"
+#else
 #include "bench/common/alloc_counter.h"
+#endif
 #include "core/effect_port.h"
 #include "headless_program.h"
 #include "interface/actor/actor.h"
@@ -56,6 +60,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+#ifdef BENCH_ALLOC_CALLERS
+// This build records who allocates rather than counting: the measured frames' callers are
+// printed at the end.
+namespace bench {
+std::uint64_t allocations()
+{
+    return 0;
+}
+} // namespace bench
+#endif
 
 namespace {
 using namespace halvex::battle;
@@ -127,7 +142,13 @@ public:
         const double cpu = thread_cpu_ms(), wall = wall_ms();
         const std::uint64_t allocations = bench::allocations();
         if (measuring_ > 0) record(cpu - cpu_mark_, wall - wall_mark_, allocations - allocation_mark_);
+#ifdef BENCH_ALLOC_CALLERS
+        bench::callers::set_recording(false);
+#endif
         step();
+#ifdef BENCH_ALLOC_CALLERS
+        bench::callers::set_recording(measuring_ > 0);
+#endif
         cpu_mark_ = thread_cpu_ms();
         wall_mark_ = wall_ms();
         allocation_mark_ = bench::allocations();
@@ -317,6 +338,9 @@ private:
 // The child: the program run with the frame hook, its figures written to `out`.
 [[noreturn]] void run_child(bool busy, int out, const fs::path& root)
 {
+#ifdef BENCH_ALLOC_CALLERS
+    const int kept_stdout = dup(1); // the callers are printed to it at the end
+#endif
     bench_battle::enter_headless_program(root);
     frame_run_t run(busy);
     halvex::app::register_subsystems();
@@ -328,7 +352,17 @@ private:
         },
         INT_MAX);
     const char* argv[] = {"vellory", "scene=dungeon", "--data", BENCH_PROGRAM_DIR, "--frames", "100000"};
+#ifdef BENCH_ALLOC_CALLERS
+    bench::callers::clear();
+#endif
     const int code = halvex::app::run_program(int(std::size(argv)), argv);
+#ifdef BENCH_ALLOC_CALLERS
+    bench::callers::set_recording(false);
+    std::fflush(stdout);
+    dup2(kept_stdout, 1);
+    std::printf("%s dungeon frame, %d frames measured:\n", busy ? "busy" : "idle", run.figures.frames);
+    bench::callers::print(bench::callers::summarise({}), run.figures.frames, 40);
+#endif
     if (code != 0 && !run.figures.error[0])
         std::snprintf(run.figures.error, sizeof run.figures.error, "the program ended with %d", code);
     if (!run.figures.error[0] && run.figures.frames < measured_frames)

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "base/path.h"
+#include "effect/core/resource_paths.h"
 #include "sound/sound_settings.h"
 #include "sound/wave.h"
 
@@ -21,15 +22,22 @@ int effect_sound_gain()
     return halvex::sound::sound_effect_level();
 }
 
+// Effect sounds play again and again: their files are looked for once per name.
+effect_resource_paths_t& sound_paths()
+{
+    static effect_resource_paths_t paths(resource_kind::sound);
+    return paths;
+}
+
 // Plays the name once at g × (percentage × effect volume / 100) / 100, clamped to 0..10000.
 int play(const char* name, int gain, int percentage)
 {
     // 64 bits: a wild percentage must not overflow.
     const long long share = (static_cast<long long>(percentage) * EffectVolume) / 100;
     const long long v = std::clamp(gain * share / 100, 0LL, 10000LL);
-    const char* path = ResourcePath(resource_path_table, resource_kind::sound, name);
+    const std::string* path = sound_paths().find(name);
     if (!path) return 1;
-    return int(DS_PlayWave(path, int(v) - 10000, effect_sound_flags, 1.0f));
+    return int(DS_PlayWave(path->c_str(), int(v) - 10000, effect_sound_flags, 1.0f));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "base/file.h"
 #include "base/log.h"
 #include "base/path.h"
+#include "effect/core/resource_paths.h"
 #include "graphics/device/application.h"
 #include "graphics/model/object.h"
 #include "graphics/texture/texture.h"
@@ -11,11 +12,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 
 namespace {
 
@@ -44,37 +42,9 @@ bool one_of(D3DFORMAT format, std::initializer_list<int> list)
     return std::find(list.begin(), list.end(), int(format)) != list.end();
 }
 
-// The path each short picture name makes, so that a picture already loaded is found by its
-// name without building the path again (effects load on the main thread only). The paths lie
-// below the program folder: a new one empties the table.
-class picture_paths_t {
-public:
-    // Null when the name makes no path.
-    const std::string* find(const char* name)
-    {
-        const std::uint64_t revision = halvex::paths::program_folder_revision();
-        if (revision != revision_) {
-            paths_.clear();
-            revision_ = revision;
-        }
-        if (const auto found = paths_.find(std::string_view(name)); found != paths_.end()) return &found->second;
-        const char* made = ResourcePath(resource_path_table, resource_kind::effect_picture, name);
-        if (!made) return nullptr;
-        return &paths_.emplace(name, made).first->second;
-    }
-
-private:
-    struct hash_t {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    std::unordered_map<std::string, std::string, hash_t, std::equal_to<>> paths_;
-    std::uint64_t revision_ = 0;
-};
-
-picture_paths_t& picture_paths()
+effect_resource_paths_t& picture_paths()
 {
-    static picture_paths_t paths;
+    static effect_resource_paths_t paths(resource_kind::effect_picture);
     return paths;
 }
 

@@ -19,10 +19,32 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 struct D3DFont;
 
 namespace menu2 {
+
+// A callback slot whose copies share one target, so that a call can hold the target alive
+// while the callback replaces the slot, without copying the target each time.
+template <class Signature> class shared_callback_t;
+template <class R, class... A> class shared_callback_t<R(A...)> {
+public:
+    shared_callback_t() = default;
+    shared_callback_t(std::nullptr_t) {}
+    template <class F>
+    requires(!std::is_same_v<std::decay_t<F>, shared_callback_t> && std::is_invocable_r_v<R, F&, A...>)
+        shared_callback_t(F f)
+        : target_(std::make_shared<const std::function<R(A...)>>(std::move(f)))
+    {
+    }
+    explicit operator bool() const { return target_ && *target_; }
+    R operator()(A... a) const { return (*target_)(std::forward<A>(a)...); }
+
+private:
+    std::shared_ptr<const std::function<R(A...)>> target_;
+};
 
 // A cell: column (−1 the header column) and row (−1 the header row).
 template <class C, class R> struct GridT {
@@ -143,7 +165,8 @@ public:
     std::function<void(CMenu2&, const D3DXVECTOR2& requested, const D3DXVECTOR2& applied)> on_scroll;
     std::function<void(CMenu2&, bool focused)> on_focus;
     std::function<void(CMenu2&, bool front)> on_front;
-    std::function<void(CMenu2&, double seconds)> on_advance;
+    // Called every frame: a shared slot, so that the call's hold on it costs no copy.
+    shared_callback_t<void(CMenu2&, double seconds)> on_advance;
     std::function<void(const CMenu2&, const CMenu2Item::SDrawParam&)> draw_item;
     std::function<unsigned(const CMenu2&, const CMenu2Item::SBalloonParam&)> open_balloon;
     std::function<bool(const CMenu2&, bool stencil_only)> pre_draw;

@@ -87,7 +87,14 @@ void EdgeOffsets(int x, int y, int size, float out[16])
 void DrawEdgedText(D3DFont* font, int x, int y, const char* text, int length, DWORD colour, DWORD edge_colour)
 {
     if (!font || !text) return;
-    const std::string line = length < 0 ? std::string(text) : std::string(text, std::size_t(length));
+    // The font reads up to a terminator: a counted text is copied into a buffer kept for it
+    // (menus draw on the main thread only), so that drawing makes no string each frame.
+    const char* line = text;
+    if (length >= 0) {
+        static std::string counted;
+        counted.assign(text, std::size_t(length));
+        line = counted.c_str();
+    }
     const DWORD edge = EdgeColour(colour, edge_colour);
     if (edge != 0) {
         float offsets[16];
@@ -96,12 +103,12 @@ void DrawEdgedText(D3DFont* font, int x, int y, const char* text, int length, DW
         font->colour2 = 0;
         const DWORD flags = font->flags & ~DWORD(7);
         font->flags = flags | 0x900;
-        D3DFont::Draw(font, line.c_str(), offsets, 8, edge);
+        D3DFont::Draw(font, line, offsets, 8, edge);
         font->flags = flags;
     }
     font->colour = colour;
     font->colour2 = 0;
-    D3DFont::Draw(font, line.c_str(), float(x), float(y), colour);
+    D3DFont::Draw(font, line, float(x), float(y), colour);
 }
 
 bool LayoutAlignedText(const item_text_params_t& p, D3DFont* font, const char* text, int length,

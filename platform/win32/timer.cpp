@@ -3,6 +3,9 @@
 #include "platform/win32/file.h"
 #include "platform/win32/time.h"
 
+#include <cstddef>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -19,7 +22,8 @@ struct timer_entry {
 
 std::mutex timer_mutex;
 std::vector<timer_entry> timers;
-std::function<void(HWND, UINT_PTR)> message_sink;
+// Shared, so that a due timer's call holds it without copying it.
+std::shared_ptr<const std::function<void(HWND, UINT_PTR)>> message_sink;
 UINT_PTR next_id = 1;
 unsigned next_generation = 1;
 
@@ -88,20 +92,31 @@ int run_due_timers()
         TIMERPROC proc;
         unsigned generation;
     };
-    std::vector<due_call> calls;
+    // Held in place for the few timers a frame has due, so that a frame with a timer due makes
+    // no list; more spill over.
+    constexpr std::size_t kept_calls = 16;
+    due_call kept[kept_calls];
+    std::vector<due_call> spilled;
+    std::size_t count = 0;
     const DWORD now = timeGetTime();
     {
         std::lock_guard lock(timer_mutex);
         for (timer_entry& t : timers) {
             if (!reached(now, t.due)) continue;
-            calls.push_back({t.window, t.id, t.proc, t.generation});
+            const due_call call{t.window, t.id, t.proc, t.generation};
+            if (count < kept_calls)
+                kept[count] = call;
+            else
+                spilled.push_back(call);
+            ++count;
             // Missed periods are not made up: a slow frame fires a timer once.
             t.due = now + t.period;
         }
     }
     int fired = 0;
-    for (const due_call& c : calls) {
-        std::function<void(HWND, UINT_PTR)> sink;
+    for (std::size_t i = 0; i < count; ++i) {
+        const due_call& c = i < kept_calls ? kept[i] : spilled[i - kept_calls];
+        std::shared_ptr<const std::function<void(HWND, UINT_PTR)>> sink;
         {
             // Skip a timer killed or replaced by an earlier call of this turn.
             std::lock_guard lock(timer_mutex);
@@ -111,8 +126,8 @@ int run_due_timers()
         }
         if (c.proc)
             c.proc(c.window, WM_TIMER, c.id, now);
-        else if (sink)
-            sink(c.window, c.id);
+        else if (sink && *sink)
+            (*sink)(c.window, c.id);
         ++fired;
     }
     return fired;
@@ -134,7 +149,7 @@ int next_timer_due_ms()
 void set_timer_message_sink(std::function<void(HWND, UINT_PTR)> sink)
 {
     std::lock_guard lock(timer_mutex);
-    message_sink = std::move(sink);
+    message_sink = sink ? std::make_shared<const std::function<void(HWND, UINT_PTR)>>(std::move(sink)) : nullptr;
 }
 
 } // namespace platform

@@ -71,6 +71,24 @@ TEST_F(GridMenuEvents, ClickingAnItemDecidesItOnlyWhenReleasedOnIt)
     EXPECT_EQ(results[1].cell, (cell_t{0, 1}));
 }
 
+TEST_F(GridMenuEvents, AnAdvanceCallbackThatReplacesItselfRunsToItsEnd)
+{
+    auto m = menu(1);
+    std::vector<std::string> calls;
+    // Its captured state is read after the slot no longer holds it.
+    const auto name = std::make_shared<std::string>("first");
+    m->on_advance = [&calls, name](CMenu2& g, double) {
+        g.on_advance = [&calls](CMenu2&, double seconds) { calls.push_back("second " + std::to_string(int(seconds))); };
+        calls.push_back(*name);
+    };
+    m->Advance(1.0);
+    m->Advance(2.0);
+    m->on_advance = nullptr;
+    m->Advance(3.0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second 2"}));
+    EXPECT_EQ(name.use_count(), 1) << "the replaced callback is released";
+}
+
 TEST_F(GridMenuEvents, ARightClickInsideTheMenuCancelsWithoutACell)
 {
     auto m = menu(2); // rows 2 and 3 of the view are empty

@@ -107,6 +107,22 @@ TEST_F(EffectSoundTest, AMissingOggFallsBackToTheWave)
     EXPECT_EQ(file_of(plays[0]), "se003.wav");
 }
 
+TEST_F(EffectSoundTest, APlayedNameFindsItsFileAgainBelowANewProgramFolder)
+{
+    PlayEffectSound("se001", 100, 0.0);
+    const std::string other = testing_env::make_temp_dir("moved");
+    std::filesystem::create_directories(other + "/sound");
+    testing_env::write_file_bytes(other + "/sound/se001.wav", "sound");
+    halvex::paths::set_program_folder(to_wide(other));
+    UpdateEffects(0.1); // past the repeat guard
+    PlayEffectSound("se001", 100, 0.0);
+    ASSERT_EQ(plays.size(), 2u);
+    EXPECT_EQ(file_of(plays[0]), "se001.ogg");
+    EXPECT_EQ(file_of(plays[1]), "se001.wav") << "the new folder holds only the wave";
+    EXPECT_NE(plays[1].path.find("moved-"), std::string::npos)
+        << "played " << plays[1].path << ", not from the new folder";
+}
+
 TEST_F(EffectSoundTest, TheRepeatGuardLetsANamePlayOncePerFiftyMilliseconds)
 {
     EXPECT_EQ(PlayEffectSound("se001", 100, 0.0), 0);

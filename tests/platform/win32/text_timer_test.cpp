@@ -103,3 +103,22 @@ TEST(Win32Timer, WindowTimersWithoutAProcedureReachTheMessageSink)
     platform::set_timer_message_sink(nullptr);
     EXPECT_EQ(got, std::vector<UINT_PTR>{3});
 }
+
+TEST(Win32Timer, ManyTimersDueTogetherEachFireOnceInOrder)
+{
+    // More than a frame usually has due, and one killed by an earlier one's call.
+    calls.clear();
+    std::vector<UINT_PTR> ids;
+    for (int i = 0; i < 40; ++i)
+        ids.push_back(SetTimer(nullptr, 0, 10, i == 0 ? kill_self : on_timer));
+    const UINT_PTR killed = ids[30];
+    const UINT_PTR first = ids[0];
+    ASSERT_TRUE(KillTimer(nullptr, killed));
+    Sleep(15);
+    EXPECT_EQ(platform::run_due_timers(), 39);
+    ids.erase(ids.begin() + 30);
+    EXPECT_EQ(calls, ids) << "every timer still set fired once, in the order set";
+    for (const UINT_PTR id : ids)
+        KillTimer(nullptr, id);
+    EXPECT_FALSE(KillTimer(nullptr, first)) << "the first killed itself";
+}
