@@ -1,18 +1,21 @@
 #pragma once
-// Listeners of the system-menu layer: told when the first system menu opens and when the last
-// one closes. The layer itself is built later (the title and system menus); it calls
-// `toplevel_notify`, and the modules beneath it (the camp) register here.
+// Listeners of the system-menu layer: told when a run of the layer begins (its first menu
+// opens) and when it ends (its last menu goes). The layer lives in a later module (system); it
+// calls `toplevel_notify`, and the modules beneath it (the camp) register here.
 #include <cstdint>
 
 namespace halvex::app {
 
-// (opening, abandoned: the closing menu's own flag, user data, value)
-using toplevel_listener_t = void (*)(bool opening, bool abandoned, void* user, std::intptr_t value);
+// (opening, changed: the run ended with something done, such as a load, user data, value 0)
+using toplevel_listener_t = void (*)(bool opening, bool changed, void* user, std::intptr_t value);
 
-// Answers whether the listener was added; the same pair is added once.
+// Appends the listener; the same pair is held once (false when it already is).
 bool toplevel_add_listener(toplevel_listener_t listener, void* user);
-void toplevel_remove_listener(toplevel_listener_t listener, void* user);
-// Calls every listener in the order added; a listener may remove itself meanwhile.
-void toplevel_notify(bool opening, bool abandoned, std::intptr_t value);
+// Removes the pair; false when it was not there.
+bool toplevel_remove_listener(toplevel_listener_t listener, void* user);
+// Calls the listeners, oldest first when opening and newest first when closing. One
+// notification calls each listener at most once: one added meanwhile waits for the next, and
+// one removed meanwhile is not called.
+void toplevel_notify(bool opening, bool changed, std::intptr_t value);
 
 } // namespace halvex::app

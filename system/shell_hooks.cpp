@@ -1,13 +1,16 @@
 #include "system/shell_hooks.h"
 
 #include "app/hooks.h"
+#include "app/main_window.h"
 #include "base/file.h"
 #include "base/seams.h"
 #include "graphics/texture/texture.h"
 #include "script/LuaScript/lua_script_host.h"
 #include "script/process/checkpoint.h"
+#include "script/process/page_commands.h"
 #include "script/stage/snapshot.h"
 #include "system/box/message_box_host.h"
+#include "system/layer/system_menu.h"
 #include "system/save/game_save.h"
 #include "system/save/slot_table.h"
 #include "system/save/thumbnail.h"
@@ -61,6 +64,14 @@ public:
     void delete_slot_thumbnail(int slot) override { system::delete_slot_thumbnail(slot); }
 };
 
+// The system menu layer as the scenario asks it.
+class menu_layer_t final : public script::system_menu_layer_t {
+public:
+    bool active() override { return !toplevel_menu_stack().empty(); }
+    bool can_open_system_menu() override { return toplevel_can_open_system_menu(); }
+    bool toggle_system_menu() override { return toplevel_toggle_system_menu(); }
+};
+
 // The window's save and load commands until the system menu takes them: a save overwrites
 // without asking, a load goes through at once, and neither shows a box.
 void save_load_command(int command, int, int)
@@ -94,12 +105,24 @@ void remove_save_seams()
     reset_game_save();
 }
 
+void install_system_menu_layer(bool on)
+{
+    static menu_layer_t layer;
+    script::set_system_menu_layer(on ? &layer : nullptr);
+}
+
 void register_with_shell()
 {
     install_message_box();
     install_save_seams();
     seams::note_installed("window_hooks");
     app::window_hooks().save_load_menu_command = save_load_command;
+    app::window_hooks().toplevel_toggle_system_menu = toplevel_toggle_system_menu;
+    // F6 opens the system menu only once there is a game beneath it.
+    app::add_startup_hook(app::startup_step::first_script, [] {
+        app::system_menu_gate = true;
+        return true;
+    });
     app::add_startup_hook(app::startup_step::script_engine, [] { return restore_interrupt_save(); });
 }
 

@@ -9,4 +9,8 @@ void register_with_shell();
 // records forgotten and the slot table read afresh; `remove_save_seams` takes it out again.
 void install_save_seams();
 void remove_save_seams();
+// The system menu layer into the scenario (its message buttons, its menu toggle); off puts the
+// absent layer back. Not yet done at start-up: the message window's buttons it enables would
+// change the sample's pictures.
+void install_system_menu_layer(bool on);
 } // namespace halvex::system

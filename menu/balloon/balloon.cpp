@@ -343,3 +343,9 @@ std::size_t BalloonCount()
     auto* list = live_list();
     return list ? list->size() : 0;
 }
+
+CBalloon* BalloonAt(std::size_t index)
+{
+    auto* list = live_list();
+    return list && index < list->size() ? (*list)[index] : nullptr;
+}

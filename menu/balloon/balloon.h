@@ -79,3 +79,5 @@ void DrawBalloons();
 // Clears the drawn flag of every balloon (each frame, before the processes run).
 void ResetBalloons();
 std::size_t BalloonCount();
+// The listed balloon at `index` (creation order), null past the end.
+CBalloon* BalloonAt(std::size_t index);

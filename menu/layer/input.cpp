@@ -261,7 +261,9 @@ void CWidgets::UpdateInput()
             event_queue.pop_front();
             std::uint32_t flags = 0;
             PassWidgets(false, [&](CWidget* w) {
-                if (!w->IsActive() || w->group != front_group || w->drawn_frame != last_draw_frame) return true;
+                if (!w->IsActive() || w->group != front_group || w->group < input_floor ||
+                    w->drawn_frame != last_draw_frame)
+                    return true;
                 flags = w->HandleEvent(event, flags) | HANDLE_NOT_FIRST;
                 if (flags & HANDLE_POINTER_OVER) {
                     pointer_over_widget = true;

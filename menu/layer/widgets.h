@@ -59,6 +59,9 @@ public:
     std::uint32_t next_group = 1;
     CWidget* front_widget = nullptr;
     std::uint32_t minimum_drawn_group = 0;
+    // Widgets of a lower group receive no input (0: none is excluded); the system menu layer
+    // raises it over everything made before it opened.
+    std::uint32_t input_floor = 0;
 
     // Input state.
     std::deque<SInputEvent> event_queue;

@@ -14,6 +14,7 @@
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -288,6 +289,25 @@ bool pop(MSG* msg, UINT remove)
     return true;
 }
 
+void flush_messages(HWND window, UINT first, UINT last)
+{
+    pump_sdl();
+    std::optional<MSG> quit;
+    {
+        std::lock_guard lock(queue_lock);
+        for (auto it = queue.begin(); it != queue.end();) {
+            if (it->message == WM_QUIT) {
+                quit = *it;
+                queue.erase(it);
+                break;
+            }
+            const bool drop = (!window || it->hwnd == window) && it->message >= first && it->message <= last;
+            it = drop ? queue.erase(it) : it + 1;
+        }
+    }
+    if (quit) PostMessageA(quit->hwnd, WM_QUIT, quit->wParam, quit->lParam);
+}
+
 } // namespace
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
@@ -313,6 +333,16 @@ BOOL PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT remove)
 {
     pump_sdl();
     return pop(msg, remove) ? TRUE : FALSE;
+}
+
+void flush_key_messages(HWND window)
+{
+    flush_messages(window, 0x100, 0x109);
+}
+
+void flush_mouse_messages(HWND window)
+{
+    flush_messages(window, 0x201, 0x20E);
 }
 
 BOOL GetMessageA(MSG* msg, HWND, UINT, UINT)

@@ -116,6 +116,12 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 // Turns waiting SDL events into messages, then hands out the oldest one.
 BOOL PeekMessageA(MSG* msg, HWND window, UINT first, UINT last, UINT remove);
+// Drop every waiting message of the window (null: of every window) from the keyboard
+// (0x100-0x109) or the mouse buttons and wheels (0x201-0x20E), waiting SDL events included, so
+// that the press that made a choice goes no further. A WM_QUIT met on the way stops the drop
+// and is posted again.
+void flush_key_messages(HWND window);
+void flush_mouse_messages(HWND window);
 // Waits for a message; FALSE for WM_QUIT.
 BOOL GetMessageA(MSG* msg, HWND window, UINT first, UINT last);
 LRESULT DispatchMessageA(const MSG* msg);

@@ -36,13 +36,28 @@ void ReleaseMessagePresentation(bool not_camp);
 
 // Everything the scenario holds released (program exit, before the device goes).
 void ShutdownScenario();
+// The system menu layer as the scenario asks it; the system module fills it, and until then
+// no layer is open and none opens.
+class system_menu_layer_t {
+public:
+    // A menu of the layer is open.
+    virtual bool active() = 0;
+    virtual bool can_open_system_menu() = 0;
+    virtual bool toggle_system_menu() = 0;
+
+protected:
+    ~system_menu_layer_t() = default;
+};
+// The caller keeps it alive; null puts the absent layer back.
+void set_system_menu_layer(system_menu_layer_t* layer);
+
 // The scenario's neighbours as this module answers them: its classic menus, message box and
-// voices, interface sounds through the shell; the system menus, the dungeon and the save
-// slots answer as absent.
+// voices, interface sounds through the shell, the system menus through the layer above; the
+// dungeon and the save slots answer as absent.
 class scenario_neighbours_t : public scenario_hooks_t {
 public:
     bool menus_idle() override;
-    bool system_menu_active() override { return false; }
+    bool system_menu_active() override;
     bool dungeon_visible() override { return false; }
     bool message_box(const std::vector<message_box_line_t>& lines, int line_height, int style,
                      DWORD menu_flags) override;
@@ -50,8 +65,8 @@ public:
     bool voices_playing() override;
     void stop_all_voices() override;
     void play_sound_effect(const char* name) override;
-    bool can_open_system_menu() override { return false; }
-    bool toggle_system_menu() override { return false; }
+    bool can_open_system_menu() override;
+    bool toggle_system_menu() override;
     bool quick_save_exists() override;
 };
 

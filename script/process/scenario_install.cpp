@@ -2,6 +2,7 @@
 // services that the flow and the replay ask for, and the message functions.
 #include "app/hooks.h"
 #include "app/settings.h"
+#include "base/seams.h"
 #include "graphics/input/di_application.h"
 #include "menu/classic/menu.h"
 #include "script/LuaScript/lua_script_host.h"
@@ -136,6 +137,39 @@ public:
 } // namespace
 
 // A focused menu (a choice, a message box) holds the script until it is hidden or gone.
+namespace {
+
+class absent_layer_t final : public system_menu_layer_t {
+public:
+    bool active() override { return false; }
+    bool can_open_system_menu() override { return false; }
+    bool toggle_system_menu() override { return false; }
+};
+absent_layer_t absent_layer;
+seams::slot_t<system_menu_layer_t> menu_layer{absent_layer};
+
+} // namespace
+
+void set_system_menu_layer(system_menu_layer_t* layer)
+{
+    menu_layer.install("set_system_menu_layer", layer);
+}
+
+bool scenario_neighbours_t::system_menu_active()
+{
+    return menu_layer->active();
+}
+
+bool scenario_neighbours_t::can_open_system_menu()
+{
+    return menu_layer->can_open_system_menu();
+}
+
+bool scenario_neighbours_t::toggle_system_menu()
+{
+    return menu_layer->toggle_system_menu();
+}
+
 bool scenario_neighbours_t::menus_idle()
 {
     return !focused_menu() || AllMenusHidden() != 0;

@@ -14,8 +14,21 @@ namespace {
 
 constexpr const char* default_caption = "\x82\xA8\x92\x6D\x82\xE7\x82\xB9"; // お知らせ
 
-// The buttons' texts by their answers.
-const char* button_text(int answer)
+constexpr D3DCOLOR caption_colour = 0xFFFFE080;
+constexpr D3DCOLOR line_colour = 0xFF7FF4FF;
+constexpr D3DCOLOR button_colour = 0xFFFFFFFF;
+// The menu font's pixel size on the 1280 × 720 canvas.
+constexpr int font_size = 25;
+
+POINT pointer_of(LPARAM lparam)
+{
+    return POINT{static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lparam))),
+                 static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lparam)))};
+}
+
+} // namespace
+
+const char* message_box_button_text(int answer)
 {
     switch (answer) {
     case IDOK: return "\x82\x6E\x82\x6A";                             // ＯＫ
@@ -30,20 +43,6 @@ const char* button_text(int answer)
     default: return "";
     }
 }
-
-constexpr D3DCOLOR caption_colour = 0xFFFFE080;
-constexpr D3DCOLOR line_colour = 0xFF7FF4FF;
-constexpr D3DCOLOR button_colour = 0xFFFFFFFF;
-// The menu font's pixel size on the 1280 × 720 canvas.
-constexpr int font_size = 25;
-
-POINT pointer_of(LPARAM lparam)
-{
-    return POINT{static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lparam))),
-                 static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lparam)))};
-}
-
-} // namespace
 
 std::vector<std::string> message_box_t::split_lines(const char* text)
 {
@@ -92,7 +91,7 @@ message_box_t::message_box_t(const char* text, const char* caption, UINT type, s
         m.AddItem(std::move(item));
     }
     for (int i = 0; i < buttons_.count; ++i) {
-        menu2::CMenu2Item item(0, button_text(buttons_.answers[i]));
+        menu2::CMenu2Item item(0, message_box_button_text(buttons_.answers[i]));
         item.SetColor(button_colour);
         item.SetUserInt(buttons_.answers[i]);
         m.AddItem(std::move(item));

@@ -18,6 +18,9 @@
 
 namespace halvex::system {
 
+// A button's text by its answer (IDOK … IDCONTINUE), "" for another value.
+const char* message_box_button_text(int answer);
+
 class message_box_t {
 public:
     // Text and caption are CP932 and may be null: no lines, and the caption "お知らせ".

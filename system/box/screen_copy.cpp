@@ -21,31 +21,41 @@ struct copy_vertex_t {
 
 } // namespace
 
-screen_copy_t::screen_copy_t()
+D3DTexture* copy_back_buffer(UINT& width, UINT& height, D3DTEXTUREFILTERTYPE filter, const char* name)
 {
     IDirect3DDevice9* device = current_device();
     // A run that skips drawing may have left the last frame undrawn: there is no picture to keep.
-    if (!device || device->back_buffer_stale()) return;
+    if (!device || device->back_buffer_stale()) return nullptr;
     IDirect3DSurface9* back = nullptr;
-    if (FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) || !back) return;
+    if (FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) || !back) return nullptr;
     D3DSURFACE_DESC desc{};
     auto* texture = new D3DTexture();
     IDirect3DSurface9* level = nullptr;
+    const bool described = SUCCEEDED(back->GetDesc(&desc));
+    if (width == 0) width = desc.Width;
+    if (height == 0) height = desc.Height;
     const bool copied =
-        SUCCEEDED(back->GetDesc(&desc)) &&
-        SUCCEEDED(texture->Create(desc.Width, desc.Height, D3DUSAGE_RENDERTARGET, D3DFORMAT(0), D3DPOOL_DEFAULT)) &&
+        described && width > 0 && height > 0 &&
+        SUCCEEDED(texture->Create(width, height, D3DUSAGE_RENDERTARGET, D3DFORMAT(0), D3DPOOL_DEFAULT)) &&
         texture->texture && SUCCEEDED(texture->texture->GetSurfaceLevel(0, &level)) &&
-        SUCCEEDED(device->StretchRect(back, nullptr, level, nullptr, D3DTEXF_POINT));
+        SUCCEEDED(device->StretchRect(back, nullptr, level, nullptr, filter));
     if (level) level->Release();
     back->Release();
     if (!copied) {
         texture->Release();
-        return;
+        return nullptr;
     }
-    texture->SetName("Message box BG");
-    texture_ = texture;
-    width_ = desc.Width;
-    height_ = desc.Height;
+    texture->SetName(name);
+    return texture;
+}
+
+screen_copy_t::screen_copy_t()
+{
+    UINT width = 0, height = 0;
+    texture_ = copy_back_buffer(width, height, D3DTEXF_POINT, "Message box BG");
+    if (!texture_) return;
+    width_ = width;
+    height_ = height;
 }
 
 screen_copy_t::~screen_copy_t()

@@ -7,6 +7,11 @@ struct D3DTexture;
 
 namespace halvex::system {
 
+// A render-target texture holding the back buffer stretched to width × height (0: the back
+// buffer's own size) with `filter`; null without a device, when the last frame was left
+// undrawn or when the copy fails. `width` and `height` give the size made.
+D3DTexture* copy_back_buffer(UINT& width, UINT& height, D3DTEXTUREFILTERTYPE filter, const char* name);
+
 class screen_copy_t {
 public:
     // Copies the back buffer; without a device, when the last frame was left undrawn or when

@@ -190,6 +190,32 @@ TEST_F(SdlWindow, AWarpOffscreenMovesThePointerAsAServerWouldReportIt)
     EXPECT_TRUE(pump().empty());
 }
 
+TEST_F(SdlWindow, FlushingDropsTheKeysAndClicksWaitingAndPostsAQuitItMetAgain)
+{
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_RETURN;
+    SDL_PushEvent(&key); // still an SDL event: the flush drops it too
+    PostMessageA(window, WM_LBUTTONDOWN, 0, 0);
+    PostMessageA(window, WM_MOUSEMOVE, 0, 0);
+    PostMessageA(window, WM_COMMAND, 41020, 0);
+    flush_key_messages(window);
+    flush_mouse_messages(window);
+    std::vector<UINT> left;
+    for (const MSG& m : pump())
+        left.push_back(m.message);
+    EXPECT_EQ(left, (std::vector<UINT>{WM_MOUSEMOVE, WM_COMMAND})) << "the pointer's moves and commands stay";
+
+    PostMessageA(window, WM_KEYDOWN, 0x20, 0);
+    PostQuitMessage(3);
+    PostMessageA(window, WM_KEYUP, 0x20, 0);
+    flush_key_messages(window);
+    left.clear();
+    for (const MSG& m : pump())
+        left.push_back(m.message);
+    EXPECT_EQ(left, (std::vector<UINT>{WM_KEYUP, WM_QUIT})) << "the drop stops at the quit, which goes last";
+}
+
 TEST(Letterbox, APictureFitsWithoutChangingItsShapeAndIsCentred)
 {
     struct {
