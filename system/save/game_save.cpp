@@ -364,8 +364,6 @@ int SaveGameData(UINT command, bool notify, bool force)
     if (!force && user && slot_entry(slot).used && (!notify || !ask_overwrite(slot, data))) return saveload_kept;
     data.replay_data = replay_data();
     const std::wstring path = slot_file_path(user_kind::save, slot);
-    const auto cut = path.find_last_of(L"\\/");
-    if (cut != std::wstring::npos) create_folders(path.substr(0, cut));
     if (!write_save_file(path.c_str(), data, true)) {
         log_printf("%s:%s: error. %s game data(%zu) save error.", "saveload", "SaveGameData", slot_kind_name(slot),
                    std::size_t(slot_file_number(slot)));
