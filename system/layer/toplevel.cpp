@@ -302,7 +302,8 @@ bool toplevel_t::Draw()
         states.sampler(0, state, value);
     for (const auto& [state, value] : draw_stage_states)
         states.stage(0, state, value);
-    // The kept layers cover every pixel that the clear would: it only has the depth left to do.
+    // Kept layers cover every pixel that the clear would, so only the depth is cleared; copied
+    // before anything else of the frame is queued, the copy waits for no drawing.
     IDirect3DSurface9* back_buffer = background_ && background_->texture ? whole_back_buffer(device) : nullptr;
     if (back_buffer && draw_kept_layers(device, back_buffer)) {
         back_buffer->Release();
@@ -311,24 +312,23 @@ bool toplevel_t::Draw()
     }
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     if (!background_ || !background_->texture) return true;
-    draw_layers(device, states);
-    if (back_buffer) {
+    if (draw_layers(device, states) && back_buffer) {
         UINT width = 0, height = 0;
         kept_layers_ = copy_back_buffer(width, height, D3DTEXF_POINT, "System menu layers");
         kept_width_ = width;
         kept_height_ = height;
         kept_offset_ = blur_offset();
-        back_buffer->Release();
     }
+    if (back_buffer) back_buffer->Release();
     return true;
 }
 
-void toplevel_t::draw_layers(IDirect3DDevice9* device, state_saver_t& states) const
+bool toplevel_t::draw_layers(IDirect3DDevice9* device, state_saver_t& states) const
 {
     states.sampler(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
     states.sampler(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
     states.fvf(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
-    if (!states.texture(0, background_->texture)) return;
+    if (!states.texture(0, background_->texture)) return false;
     // The copy is half the back buffer's size, stretched over all of it; five copies at alpha
     // 32 over black, four of them a little off centre, blur it and leave it about half as bright.
     const canvas_metrics_t& m = canvas_metrics();
@@ -344,6 +344,7 @@ void toplevel_t::draw_layers(IDirect3DDevice9* device, state_saver_t& states) co
                                           {x0, h + o[1], 0, 1, layer_colour, 0, 1}};
         device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(background_vertex_t));
     }
+    return true;
 }
 
 bool toplevel_t::draw_kept_layers(IDirect3DDevice9* device, IDirect3DSurface9* back_buffer)

@@ -65,8 +65,9 @@ private:
     void take_background();
     void freeze();
     void thaw();
-    // The five layers of the background, drawn over what was cleared.
-    void draw_layers(IDirect3DDevice9* device, state_saver_t& states) const;
+    // The five layers of the background, drawn over what was cleared; false when the copy
+    // could not be bound.
+    bool draw_layers(IDirect3DDevice9* device, state_saver_t& states) const;
     // Copies the layers kept from an earlier frame over the whole back buffer; false when
     // there are none for its size, and they must be drawn.
     bool draw_kept_layers(IDirect3DDevice9* device, IDirect3DSurface9* back_buffer);
