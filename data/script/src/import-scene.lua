@@ -17,6 +17,7 @@ Script("import_scene", {
     local slot = 0
     SetVar("Result", -2)
     if _ImportMenu() then
+      -- The scenario waits beneath the menu, whose run writes "Result" when it closes.
       while GetVar("Result") == -2 do wait() end
       slot = GetVar("Result")
       print("import-scene: Result", slot)
