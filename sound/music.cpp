@@ -150,6 +150,9 @@ LRESULT file_player_t::send(UINT message, WPARAM wparam, LPARAM lparam)
         // Mode 2 records the loop file's name, so asking for the same intro again restarts it.
         m.piece = m.mode == 2 ? loop_name_of(name) : std::string(name);
         start(m.mode, name);
+        // On a stepped clock the music starts on the frame that asked for it, wherever the
+        // stream's thread has got to, so that a run that repeats sees the same positions.
+        if (platform::stepped_clock()) m.start_time = timeGetTime();
         return 0;
     }
     case music_stop_message:
@@ -183,7 +186,10 @@ LRESULT file_player_t::send(UINT message, WPARAM wparam, LPARAM lparam)
                 stream_->buffer->SetVolume(gain_to_ds_volume(std::min(m.current_level.load(), m.level_cap) / 10000.0));
         }
         return 0;
-    case music_position_message: return music_state().playing && !m.paused ? LRESULT(timeGetTime() - m.start_time) : 0;
+    case music_position_message: {
+        const bool started = platform::stepped_clock() ? m.start_time != 0 : music_state().playing.load();
+        return started && !m.paused ? LRESULT(timeGetTime() - m.start_time) : 0;
+    }
     default: return 0;
     }
 }
@@ -265,7 +271,7 @@ void stream_main(std::shared_ptr<music_stream_t> stream, std::string name, int m
         std::lock_guard start(g_start_lock);
         if (!m.paused && buffer->buffer != nullptr) {
             buffer->buffer->Play(0, 0, s.looping ? DSBPLAY_LOOPING : 0);
-            m.start_time = timeGetTime();
+            if (!platform::stepped_clock()) m.start_time = timeGetTime();
         }
         if (s.run) music_state().playing = true;
     }

@@ -58,6 +58,13 @@ Script("system_tour", {
     _text("おかえりなさい。港の一日は、これでおしまいです。")
     _page(40, 0, true)
     wait()
+    -- The credits, light text on dark, in time with the harbour's tune; the roll stands over
+    -- the script until its last frame has faded, which then stays as the layer "BG".
+    _stopmusic()
+    _playmusic(2, 1, 80)
+    print("system-tour: credits " .. tostring(_BeginStaffroll("staffroll", true)))
+    wait()
+    print("system-tour: credits over")
     _QuitGame(true)
   end,
 })

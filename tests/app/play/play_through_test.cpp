@@ -92,6 +92,10 @@ const char* const scenes[] = {
     "dungeon-run: training",
     "dungeon-run: win_event\t40", // the training ground's master falls
     "system-tour: the end",
+    "staffroll: staffroll begins", // the first showing: not to be skipped
+    "system-tour: credits true",
+    "staffroll: end",
+    "system-tour: credits over",
 };
 
 // Seams whose default is what the game does: the program leaves them alone, and only tests
@@ -122,6 +126,7 @@ const std::map<std::string, const char*> seams_left_at_their_defaults = {
     {"set_scenario_clock", "the system clock"},
     {"set_scenario_mouse", "the platform's cursor"},
     {"set_speech_clock", "now_seconds"},
+    {"set_staff_roll_inputs", "the music window's position and the keys"},
     {"set_stir_clock", "the real clock"},
     {"set_trap_hooks", "the trap's skill through the executor, and the player's own voices"},
     {"set_voice_service", "the sound module's voices"},
@@ -131,7 +136,6 @@ const std::map<std::string, const char*> seams_left_at_their_defaults = {
 const std::map<std::string, const char*> seams_not_built_yet = {
     {"set_movie_player", "the movie player"},
     {"set_rising_light_maker", "the party menus' effects"},
-    {"set_staff_roll", "the staff roll"},
     {"set_title_services", "the title screen"},
     {"set_shortcut_list", "the party menus' shortcut list"},
     {"set_slot_menu_factory", "the save and load slot menus"},
@@ -199,9 +203,13 @@ TEST(PlayThrough, TheSamplePlaysFromItsFirstPageToItsEnd)
         args.push_back("--screenshot-at");
         args.push_back(shot.at + ":" + root + "/" + shot.name + ".png");
     }
-    ASSERT_EQ(run_program(root, args), 0) << "the program's exit status";
-
+    const int status = run_program(root, args);
     const auto log = lines_of(testing_env::read_file_bytes(program_log_path(root)));
+    std::string last_lines;
+    for (std::size_t i = log.size() > 12 ? log.size() - 12 : 0; i < log.size(); ++i)
+        last_lines += log[i] + "\n";
+    ASSERT_EQ(status, 0) << "the program's exit status; its log ends with:\n" << last_lines;
+
     ASSERT_FALSE(log.empty()) << "the program wrote no log";
     auto at = log.begin();
     for (const char* scene : scenes) {
