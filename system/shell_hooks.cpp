@@ -14,6 +14,7 @@
 #include "system/save/game_save.h"
 #include "system/save/slot_table.h"
 #include "system/save/thumbnail.h"
+#include "system/slots/slot_menu.h"
 
 #include <string>
 
@@ -115,6 +116,7 @@ void register_with_shell()
 {
     install_message_box();
     install_save_seams();
+    install_slot_menus();
     seams::note_installed("window_hooks");
     app::window_hooks().save_load_menu_command = save_load_command;
     app::window_hooks().toplevel_toggle_system_menu = toplevel_toggle_system_menu;

@@ -131,7 +131,6 @@ const std::map<std::string, const char*> seams_not_built_yet = {
     {"set_system_menus", "the system menus"},
     {"set_title_services", "the title screen"},
     {"set_shortcut_list", "the party menus' shortcut list"},
-    {"set_slot_menu_factory", "the save and load slot menus"},
     {"set_system_menu_layer",
      "the message window's menu, save and load buttons, enabled by it, would change the pictures"},
     {"set_valet_popup_maker", "the party menus' balloon viewer"},
