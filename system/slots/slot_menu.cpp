@@ -12,7 +12,6 @@
 #include "system/slots/slot_texts.h"
 
 #include <cmath>
-#include <limits>
 
 namespace halvex::system {
 namespace {
@@ -158,7 +157,7 @@ void save_load_menu2_t::set_mode(const menu2::cell_t* cursor)
     update_save_slot_list(nullptr);
 
     // Face 2 on every system this runs on (the older faces were for systems before Vista).
-    const auto font = [](int size) { return get_shared_font(size, 2, 0, 0, std::numeric_limits<float>::quiet_NaN()); };
+    const auto font = [](int size) { return get_shared_font(size, 2, 0, 0, 1.0f); };
     fonts_[font_number] = font(layout_.number_font);
     fonts_[font_caption] = font(layout_.caption_font);
     fonts_[font_thumbnail_caption] = font(layout_.thumbnail_caption_font);

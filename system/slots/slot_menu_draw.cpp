@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "graphics/device/application.h"
 #include "graphics/font/d3dfont.h"
+#include "graphics/state/scopes.h"
 #include "graphics/state/state_saver.h"
 #include "graphics/texture/texture.h"
 #include "menu/layer/appearance.h"
@@ -38,10 +39,24 @@ D3DCOLOR halved(D3DCOLOR c)
     return menu2::CMenu2Item::Dimmed(c);
 }
 
+// An untextured rectangle in its colour and alpha.
 void fill(float l, float t, float r, float b, D3DCOLOR colour)
 {
+    state_saver_t flat;
+    flat.render(D3DRS_ALPHABLENDENABLE, TRUE);
+    flat.stage(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    flat.stage(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    flat.stage(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    flat.stage(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
     const float dest[4] = {l, t, r, b};
     D3DTexture::DrawRect(nullptr, dest, nullptr, colour);
+}
+
+// A picture tinted by the colour, its alpha times the colour's.
+void modulated(state_saver_t& states)
+{
+    states.render(D3DRS_ALPHABLENDENABLE, TRUE);
+    save_and_modulate_stage(states);
 }
 
 // A mark added to what is below it.
@@ -57,6 +72,8 @@ void fill_additive(float l, float t, float r, float b, D3DCOLOR colour)
 void draw_picture(D3DTexture* t, float x, float y, float scale, D3DCOLOR colour = 0xFFFFFFFF)
 {
     if (!t) return;
+    state_saver_t states;
+    modulated(states);
     const float dest[4] = {x, y, x + float(t->image_width) * scale, y + float(t->image_height) * scale};
     D3DTexture::DrawRect(t, dest, nullptr, colour);
 }
@@ -157,6 +174,8 @@ void save_load_menu2_t::draw_panel(bool stencil_only) const
                       black, 8, 4);
     }
     if (bin_picture_) {
+        state_saver_t picture;
+        modulated(picture);
         const float dest[4] = {bin_rect_[0], bin_rect_[1], bin_rect_[2], bin_rect_[3]};
         D3DTexture::DrawRect(bin_picture_.get(), dest, nullptr, 0xFFFFFFFF);
     }
@@ -206,6 +225,7 @@ void save_load_menu2_t::draw_slot_cell(float x, float y, float w, float h, int s
         const DWORD alpha = faded ? 0x66 : 0xFF;
         const DWORD grey = highlight ? 0x7F : 0xFF;
         state_saver_t sampling;
+        modulated(sampling);
         const DWORD filter = r.mosaic ? D3DTEXF_POINT : D3DTEXF_LINEAR;
         sampling.sampler(0, D3DSAMP_MINFILTER, filter);
         sampling.sampler(0, D3DSAMP_MAGFILTER, filter);

@@ -9,8 +9,6 @@
 #include "system/layer/system_menu.h"
 #include "system/slots/slot_texts.h"
 
-#include <limits>
-
 namespace slot_menu_testing {
 namespace {
 
@@ -132,7 +130,7 @@ TEST_F(SlotMenus, CellsShowCaptionsDatesAndEmptySlotsAndOnlyChoosableOnesAreChos
     EXPECT_FALSE(used->texts[save_load_menu2_t::text_date].text.empty());
     EXPECT_NE(used->thumbnail, nullptr) << "no picture of its own: the empty thumbnail";
     const slot_layout_t& l = load.layout();
-    const auto font = get_shared_font(l.date_font, 2, 0, 0, std::numeric_limits<float>::quiet_NaN());
+    const auto font = get_shared_font(l.date_font, 2, 0, 0, 1.0f);
     D3DFont* date_font = font.get();
     const std::string& date = used->texts[save_load_menu2_t::text_date].text;
     const float right = used->texts[save_load_menu2_t::text_date].x +
@@ -379,7 +377,7 @@ TEST_F(SlotMenus, TheSystemMenuOpensRealSlotMenus)
 
 TEST_F(SlotMenus, ALongCaptionIsCutAtACharacterBoundary)
 {
-    const auto font = get_shared_font(19, 2, 0, 0, std::numeric_limits<float>::quiet_NaN());
+    const auto font = get_shared_font(19, 2, 0, 0, 1.0f);
     ASSERT_TRUE(font);
     // 港の鐘 repeated, all two-byte characters.
     std::string text;
@@ -393,6 +391,30 @@ TEST_F(SlotMenus, ALongCaptionIsCutAtACharacterBoundary)
         EXPECT_LE(float(font->Measure(cut.data(), cut.data() + cut.size(), 0).cx), limit);
         EXPECT_EQ(text.compare(0, cut.size(), cut), 0);
     }
+}
+
+TEST_F(SlotMenus, ADamagedSlotShowsEmptyAndMissingPicturesLeaveTheirPlacesEmpty)
+{
+    write_used({{4, "four"}});
+    save_testing::bytes_t bytes = save_testing::read_bytes(slot_path(4));
+    bytes.resize(bytes.size() / 2);
+    save_testing::write_bytes(slot_path(5), bytes);
+    load_slot_table(true);
+    log_lines();
+
+    // A program folder without the menus' pictures.
+    halvex::paths::set_program_folder(platform::wide_from_utf8(testing_env::make_temp_dir("no_pictures")));
+    save_load_menu2_t& menu = *open_load();
+    const std::string log = log_lines();
+    for (const char* name : {"new", "quick", "load", "bin"})
+        EXPECT_NE(log.find(std::string("the picture ") + name + ": error"), std::string::npos) << name;
+    EXPECT_EQ(menu.bin_rect()[2], 0.0f) << "no bin to drop on";
+    const auto* damaged = menu.record(5);
+    EXPECT_EQ(damaged->texts[save_load_menu2_t::text_caption].text, empty_slot_text);
+    EXPECT_FALSE(damaged->enabled) << "a damaged save cannot be loaded";
+    const auto* good = menu.record(4);
+    EXPECT_EQ(good->thumbnail, nullptr) << "no empty thumbnail to show";
+    EXPECT_EQ(menu.record(0)->texts[save_load_menu2_t::text_label].text, "Quick") << "the label stands for the badge";
 }
 
 } // namespace
