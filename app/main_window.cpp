@@ -41,8 +41,14 @@ void quit_now(HWND window)
     DestroyWindow(window);
 }
 
-void close_request(HWND window)
+void close_request(HWND window, LPARAM lparam)
 {
+    if (lparam == close_by_session) {
+        quit_now(window);
+        return;
+    }
+    // Greyed while the quit question is open.
+    if (const menu_t::item_t* close = window_menu().find(SC_CLOSE); close && close->grayed) return;
     auto& h = window_hooks();
     if (disguised() && h.disguise_quit_question) {
         const int answer = h.disguise_quit_question();
@@ -206,7 +212,7 @@ LRESULT main_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam
     case text_input_message:
         if (h.text_input_dialog) h.text_input_dialog(lparam);
         return 0;
-    case WM_CLOSE: close_request(window); return 0;
+    case WM_CLOSE: close_request(window, lparam); return 0;
     case WM_COMMAND: command(window, wparam); return 0;
     case quit_message: quit_now(window); return 0;
     case wait_message: wait(wparam, lparam); return 0;

@@ -16,6 +16,7 @@ constexpr const char* interrupt_text = "\x92\x86\x92\x66";                      
 constexpr const char* quick_load_text = "\x83\x4E\x83\x43\x83\x62\x83\x4E\x83\x8D\x81\x5B\x83\x68(&R)";
 constexpr const char* quick_save_text = "\x83\x4E\x83\x43\x83\x62\x83\x4E\x83\x5A\x81\x5B\x83\x75(&W)";
 constexpr const char* title_text = "\x83\x5E\x83\x43\x83\x67\x83\x8B\x82\xC9\x96\xDF\x82\xE9(&T)"; // タイトルに戻る(&T)
+constexpr const char* close_text = "\x95\xC2\x82\xB6\x82\xE9(&C)\tAlt+F4";                         // 閉じる(&C)
 constexpr const char* exit_text = "\x8F\x49\x97\xB9(&X)\tAlt+F4";                                  // 終了(&X)
 
 constexpr UINT first_load_command = 40200;
@@ -104,6 +105,16 @@ menu_t& main_menu()
 menu_t& file_menu()
 {
     return *main_menu().sub_menu(0);
+}
+
+menu_t& window_menu()
+{
+    static menu_t menu = [] {
+        menu_t m;
+        m.items.push_back(command(SC_CLOSE, close_text));
+        return m;
+    }();
+    return menu;
 }
 
 } // namespace halvex::app

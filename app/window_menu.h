@@ -35,4 +35,9 @@ menu_t& main_menu();
 // The File pop-up of the menu bar.
 menu_t& file_menu();
 
+// The window menu of the title bar: its close command, greyed while the quit question is
+// open, so that the close box does nothing then.
+constexpr UINT SC_CLOSE = 0xF060;
+menu_t& window_menu();
+
 } // namespace halvex::app

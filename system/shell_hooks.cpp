@@ -10,6 +10,7 @@
 #include "script/process/page_commands.h"
 #include "script/stage/snapshot.h"
 #include "system/box/message_box_host.h"
+#include "system/layer/save_notify.h"
 #include "system/layer/system_menu.h"
 #include "system/save/game_save.h"
 #include "system/save/slot_table.h"
@@ -73,17 +74,6 @@ public:
     bool toggle_system_menu() override { return toplevel_toggle_system_menu(); }
 };
 
-// The window's save and load commands until the system menu takes them: a save overwrites
-// without asking, a load goes through at once, and neither shows a box.
-void save_load_command(int command, int, int)
-{
-    if (save_command_slot(UINT(command)) >= 0) {
-        SaveGameData(UINT(command), false, true);
-    } else if (load_command_slot(UINT(command)) >= 0) {
-        LoadGameData(false, UINT(command), false, 0);
-    }
-}
-
 } // namespace
 
 void install_save_seams()
@@ -118,14 +108,20 @@ void register_with_shell()
     install_save_seams();
     install_slot_menus();
     seams::note_installed("window_hooks");
-    app::window_hooks().save_load_menu_command = save_load_command;
+    app::window_hooks().save_load_menu_command = save_load_menu_command;
+    app::window_hooks().confirm_back_to_title = confirm_back_to_title;
+    app::window_hooks().confirm_quit = confirm_quit;
     app::window_hooks().toplevel_toggle_system_menu = toplevel_toggle_system_menu;
+    install_system_menu_layer(true);
     // F6 opens the system menu only once there is a game beneath it.
     app::add_startup_hook(app::startup_step::first_script, [] {
         app::system_menu_gate = true;
         return true;
     });
     app::add_startup_hook(app::startup_step::script_engine, [] { return restore_interrupt_save(); });
+    // Menus still open at the end go while the scripts (their variables) and the device (their
+    // fonts and pictures) are still there.
+    app::add_exit_hook(app::exit_step::safety_quit_clear, [] { toplevel_clear(); });
 }
 
 } // namespace halvex::system

@@ -1,7 +1,9 @@
 #pragma once
-// Puts the system into the program: its modal message box behind MessageBoxA, and the save
-// data: the script side's save points, loads, memory variables and thumbnails, the window's
-// save and load commands, and the interrupt save's return at start-up.
+// Puts the system into the program: its modal message box behind MessageBoxA; the save data:
+// the script side's save points, loads, memory variables and thumbnails, and the interrupt
+// save's return at start-up; the system menu layer: F6 and the message window's menu button,
+// the window's save and load commands with their questions and notices, back to the title
+// and the quit question.
 
 namespace halvex::system {
 void register_with_shell();
@@ -10,7 +12,6 @@ void register_with_shell();
 void install_save_seams();
 void remove_save_seams();
 // The system menu layer into the scenario (its message buttons, its menu toggle); off puts the
-// absent layer back. Not yet done at start-up: the message window's buttons it enables would
-// change the sample's pictures.
+// absent layer back.
 void install_system_menu_layer(bool on);
 } // namespace halvex::system

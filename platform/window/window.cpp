@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -34,6 +35,7 @@ struct window_record {
     // the window was before.
     bool spanning = false;
     SDL_Rect windowed{0, 0, 0, 0};
+    std::unique_ptr<RECT> region;
 };
 
 std::mutex queue_lock;
@@ -188,7 +190,7 @@ void translate(const SDL_Event& e)
 {
     switch (e.type) {
     case SDL_QUIT:
-        if (!close_posted) post(WM_CLOSE, 0, 0);
+        if (!close_posted) post(WM_CLOSE, 0, close_by_session);
         close_posted = false;
         break;
     case SDL_WINDOWEVENT:
@@ -372,6 +374,41 @@ LRESULT DispatchMessageA(const MSG* msg)
 void PostQuitMessage(int exit_code)
 {
     PostMessageA(nullptr, WM_QUIT, static_cast<WPARAM>(exit_code), 0);
+}
+
+HRGN CreateRectRgn(int left, int top, int right, int bottom)
+{
+    return reinterpret_cast<HRGN>(
+        new RECT{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)});
+}
+
+BOOL DeleteObject(HRGN region)
+{
+    if (!region) return FALSE;
+    delete reinterpret_cast<RECT*>(region);
+    return TRUE;
+}
+
+int SetWindowRgn(HWND window, HRGN region, BOOL)
+{
+    window_record* r = record_of(window);
+    if (!r) return 0;
+    std::unique_ptr<RECT> taken(reinterpret_cast<RECT*>(region));
+    const bool cut = taken && (taken->right - taken->left < r->width || taken->bottom - taken->top < r->height);
+    if (r->sdl && SDL_SetWindowOpacity(r->sdl, cut ? 0.0f : 1.0f) != 0 && cut && !running_offscreen) {
+        taken.release(); // refused: still the caller's
+        return 0;
+    }
+    r->region = std::move(taken);
+    return 1;
+}
+
+BOOL GetWindowRgnBox(HWND window, RECT* rect)
+{
+    window_record* r = record_of(window);
+    if (!r || !r->region || !rect) return FALSE;
+    *rect = *r->region;
+    return TRUE;
 }
 
 BOOL ShowWindow(HWND window, int command)

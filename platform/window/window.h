@@ -27,6 +27,9 @@ constexpr UINT WM_DESTROY = 0x0002;
 constexpr UINT WM_SIZE = 0x0005;
 constexpr UINT WM_ACTIVATE = 0x0006;
 constexpr UINT WM_CLOSE = 0x0010;
+// WM_CLOSE's lParam when the session ends the program (SIGTERM, Ctrl+C) rather than a person
+// closing its window: nobody is there to answer a question.
+constexpr LPARAM close_by_session = 1;
 constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_ACTIVATEAPP = 0x001C;
 constexpr UINT WM_KEYDOWN = 0x0100;
@@ -145,6 +148,18 @@ BOOL SetCursorPos(int x, int y);
 BOOL ScreenToClient(HWND window, POINT* point);
 BOOL ClientToScreen(HWND window, POINT* point);
 int GetSystemMetrics(int index);
+// Window regions. The window owns a region once SetWindowRgn took it (and frees the one it
+// had); a region it refused is still the caller's to delete. SDL cannot cut a window to a
+// shape: a region smaller than the client area makes the window transparent, so that only
+// the pixels of the region's size are left to see, which is what the shell asks of it (a
+// window shrunk to one pixel while it waits for the last voice); null gives the whole window
+// back.
+using HRGN = struct HRGN__*;
+HRGN CreateRectRgn(int left, int top, int right, int bottom);
+BOOL DeleteObject(HRGN region);
+int SetWindowRgn(HWND window, HRGN region, BOOL redraw);
+// The region's rectangle; FALSE without one.
+BOOL GetWindowRgnBox(HWND window, RECT* rect);
 int ShowCursor(BOOL show);
 // A modal box with the type's buttons, shown by the installed host (platform/window/
 // message_box.h); without one the text goes to the log and the default button answers.

@@ -358,9 +358,9 @@ bool DoMessageButton(int index, bool press)
     case 7:
         if (auto& command = app::window_hooks().save_load_menu_command) {
             if (index == 5)
-                command(40400, -1, 0);
+                command(40400, -1, -1);
             else
-                command(40200, 1, 0);
+                command(40200, 1, -1);
             return true;
         }
         break;

@@ -2,10 +2,12 @@
 
 #include "app/toplevel_listeners.h"
 #include "base/log.h"
+#include "base/path.h"
 #include "base/seams.h"
 #include "menu/layer/widgets.h"
 #include "script/variables/script_variables.h"
-#include "sound/buffer_cache.h"
+#include "sound/sound_settings.h"
+#include "sound/wave.h"
 
 #include <algorithm>
 
@@ -197,7 +199,11 @@ void toplevel_clear()
 
 void play_system_sound(const char* name)
 {
-    if (name) play_se(name);
+    if (!name || !*name) return;
+    const int level = sound::sound_effect_level();
+    if (level < 1) return;
+    if (const char* path = ResourcePath(resource_path_table, resource_kind::sound, name))
+        DS_PlayWave(path, level - 10000, DSBCAPS_CTRLVOLUME, 1.0f);
 }
 
 void set_slot_menu_factory(slot_menu_factory_t* factory)

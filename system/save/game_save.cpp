@@ -18,6 +18,7 @@
 #include "script/stage/snapshot.h"
 #include "script/stage/stage_sound.h"
 #include "script/variables/script_variables.h"
+#include "system/save/save_texts.h"
 #include "system/save/slot_files.h"
 #include "system/save/slot_table.h"
 #include "system/save/thumbnail.h"
@@ -31,24 +32,6 @@
 namespace halvex::system {
 namespace {
 
-// The boxes' texts (CP932).
-constexpr const char* confirm_caption = "\x8Am\x94\x46"; // 確認
-constexpr const char* overwrite_text =
-    "   \x81w%s\x81x\x82\xF0\x0D\x0A%03d\x81w%s\x81x\x82\xC9\x0D\x0A\x8F\xE3\x8F\x91\x82\xAB\x95\xDB\x91\xB6\x82\xB5"
-    "\x82\xDC\x82\xB7\x81\x42\x82\xE6\x82\xEB\x82\xB5\x82\xA2\x82\xC5\x82\xB7\x82\xA9\x81H";
-constexpr const char* notice_caption = "\x82\xA8\x92m\x82\xE7\x82\xB9"; // お知らせ
-constexpr const char* saved_text =
-    "\x83Q\x81[\x83\x80\x83\x66\x81[\x83^\x82\xF0\x95\xDB\x91\xB6\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x42";
-constexpr const char* warning_caption = "\x8Cx\x8D\x90\x81I"; // 警告！
-constexpr const char* save_failed_text =
-    "\x83Q\x81[\x83\x80\x83\x66\x81[\x83^\x82\xCC\x95\xDB\x91\xB6\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD"
-    "\x81\x42\x0D\x0A \x0D\x0A\x83Z\x81[\x83u\x82\xAA\x8Fo\x97\x88\x82\xC8\x82\xA2\x8C\xB4\x88\xF6\x82\xC6\x82\xB5"
-    "\x82\xC4\x83Z\x83L\x83\x85\x83\x8A\x83\x65\x83\x42\x83\x5C\x83t\x83g\x82\xCC\x89\x65\x8B\xBF\x82\xAA\x8Dl\x82"
-    "\xA6\x82\xE7\x82\xEA\x82\xDC\x82\xB7\x81\x42\x0D\x0A\x82\xA8\x8E\xE8\x90\x94\x82\xC5\x82\xB7\x82\xAA\x81\x41"
-    "\x88\xEA\x8E\x9E\x93I\x82\xC9\x8B@\x94\x5C\x82\xF0\x92\xE2\x8E~\x82\xB7\x82\xE9\x82\xA9\x8F\x9C\x8AO\x8Ew\x92"
-    "\xE8\x82\xB5\x82\xC4\x82\xDD\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42\x0D\x0A\x8F\xDA\x82\xB5\x82\xAD"
-    "\x82\xCD\x82\xA8\x8Eg\x82\xA2\x82\xCC\x83Z\x83L\x83\x85\x83\x8A\x83\x65\x83\x42\x83\x5C\x83t\x83g\x82\xCC\x83"
-    "}\x83j\x83\x85\x83\x41\x83\x8B\x82\xF0\x82\xB2\x97\x97\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42";
 constexpr const char* imported_caption = "\x88\xF8\x82\xAB\x8Cp\x82\xAC\x83\x66\x81[\x83^"; // 引き継ぎデータ
 
 // The longest script name a save may resume: the header's field less its NUL.
@@ -60,6 +43,7 @@ struct game_save_state_t {
     int last_auto_slot = -1;
     int last_loaded_slot = -2;
     double last_load_time = 0.0;
+    bool load_reset_game = false;
 };
 
 game_save_state_t& saves()
@@ -385,6 +369,7 @@ int SaveGameData(UINT command, bool notify, bool force)
 
 int LoadGameData(bool import, UINT command, bool notify, int mode)
 {
+    saves().load_reset_game = false;
     const int slot = load_command_slot(command);
     if (slot < 0) return saveload_bad_command;
     save_data_t data;
@@ -424,6 +409,7 @@ int LoadGameData(bool import, UINT command, bool notify, int mode)
     using namespace script;
     if (mode == 0) {
         scenario_services().reset_scenario();
+        saves().load_reset_game = true;
         record_of_slot(slot) = data;
     } else {
         init_script_engine(false, false);
@@ -535,6 +521,11 @@ bool restore_interrupt_save()
     return true;
 }
 
+bool last_load_reset_game()
+{
+    return saves().load_reset_game;
+}
+
 const save_data_t& main_save_record()
 {
     return saves().main;
@@ -553,6 +544,7 @@ void reset_game_save()
     s.last_auto_slot = -1;
     s.last_loaded_slot = -2;
     s.last_load_time = 0.0;
+    s.load_reset_game = false;
 }
 
 } // namespace halvex::system

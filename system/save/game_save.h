@@ -48,6 +48,9 @@ bool load_global_game_data();
 // Writes the current value of a memory variable (null: of every registered one) into the
 // entries save980.dat already holds.
 bool update_global_game_data(const char* name);
+// Whether the last LoadGameData had replaced the running game (mode 0) before it failed or
+// went through: a load refused earlier left the game as it was.
+bool last_load_reset_game();
 // At start-up: an interrupt save used by a load comes back when its file is missing.
 bool restore_interrupt_save();
 

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/process.h"
 #include "app/settings.h"
+#include "app/window_menu.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -227,6 +228,24 @@ TEST_F(MainWindowMessages, CloseAsksToQuitAndTheQuitMessageDestroysTheWindow)
     EXPECT_FALSE(IsWindow(main_window));
     EXPECT_EQ(main_window, nullptr);
     EXPECT_EQ(flags.front(), 71) << "DisableSystemMenu (flag 7) is set to 1";
+}
+
+TEST_F(MainWindowMessages, TheSessionEndingQuitsWithoutAskingAndAGreyedCloseDoesNothing)
+{
+    int asked = 0;
+    window_hooks().confirm_quit = [&] { ++asked; };
+    menu_t::item_t* close = window_menu().find(SC_CLOSE);
+    ASSERT_TRUE(close);
+    close->grayed = true;
+    SendMessageA(main_window, WM_CLOSE, 0, 0);
+    close->grayed = false;
+    EXPECT_EQ(asked, 0) << "the quit question is open already";
+    EXPECT_TRUE(IsWindow(main_window));
+
+    SendMessageA(main_window, WM_CLOSE, 0, close_by_session);
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(quit_flag);
+    EXPECT_EQ(main_window, nullptr);
 }
 
 TEST_F(MainWindowMessages, TypedCharactersKeepTheLast79)

@@ -22,6 +22,36 @@ function load_init()
   print("_global: load_init")
 end
 
+-- The system menu's moments: saving, loading, back to the title and quitting. A hook may voice
+-- its moment in place of the plain system sound: true, or no answer at all, says it did. Each
+-- one says its name in the log.
+local function voiced(name, voice)
+  return function()
+    print("system_voice: " .. name)
+    if voice then _playvoice(voice, false) end
+    return true
+  end
+end
+system_voice = {
+  pre_save = voiced("pre_save"),
+  pre_save_no_ask = voiced("pre_save_no_ask"),
+  post_save = voiced("post_save", "v01_02"),
+  pre_load = function() print("system_voice: pre_load") end,
+  pre_load_no_ask = voiced("pre_load_no_ask"),
+  post_load = voiced("post_load"),
+  pre_restart = voiced("pre_restart"),
+  -- Broken on purpose: the error goes to the log and the plain sound plays.
+  post_restart = function()
+    print("system_voice: post_restart")
+    error("the title bell is cracked")
+  end,
+  pre_quit = function()
+    print("system_voice: pre_quit")
+    return false
+  end,
+  post_quit = voiced("post_quit", "v02_02"),
+}
+
 -- The storage's base capacity, maximum capacity and expansion step.
 function DAT_GetStorageSettings()
   return 100, 400, 50

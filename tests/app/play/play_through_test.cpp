@@ -49,10 +49,15 @@ const char* const scenes[] = {
     "start: top",
     "side-trip: top",
     "start: back at top",
-    "saveload: slot 0 saved (save001.dat)", // Q.SAVE on the harbour's second page
-    "_global: load_init",                   // Q.LOAD from the third, by the keys
-    "start: back at top",                   // the harbour replayed up to the saved page
+    "system_voice: pre_quit",        // the system menu's ゲーム終了 on the first page, answered いいえ
+    "system_voice: pre_save_no_ask", // Q.SAVE on the harbour's second page asks nothing
+    "saveload: slot 0 saved (save001.dat)",
+    "system_voice: post_save",
+    "system_voice: pre_load", // Q.LOAD from the third, by the keys, answered はい
+    "_global: load_init",
+    "start: back at top", // the harbour replayed up to the saved page
     "saveload: slot 0 loaded (save001.dat)",
+    "system_voice: post_load",
     "link-choice: picked 2", // by the keys
     "choice: picked 0",      // by the mouse
     "valets: top",
@@ -131,8 +136,6 @@ const std::map<std::string, const char*> seams_not_built_yet = {
     {"set_system_menus", "the system menus"},
     {"set_title_services", "the title screen"},
     {"set_shortcut_list", "the party menus' shortcut list"},
-    {"set_system_menu_layer",
-     "the message window's menu, save and load buttons, enabled by it, would change the pictures"},
     {"set_valet_popup_maker", "the party menus' balloon viewer"},
 };
 

@@ -1,5 +1,6 @@
 // The program in a real window on a virtual X server: it opens the window, runs frames, saves
-// the screenshot and exits cleanly, once when the window is closed, once on SIGTERM, once on
+// the screenshot and exits cleanly, once when the window is closed (the game asks first and is
+// answered yes), once on SIGTERM, once on
 // SIGINT and once when another client destroys its window; Alt+Enter fills the screen and comes
 // back; the input a person gives it is recorded, and played back headless it reaches the same
 // scenes.
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <signal.h>
 #include <sstream>
 #include <string>
@@ -143,10 +145,16 @@ protected:
     }
 
     // The exit status, or -1 when the program did not end within a minute (it is then killed).
-    static int wait_for_exit(pid_t pid)
+    // `nudge` runs first and then every two seconds while the program still runs.
+    static int wait_for_exit(pid_t pid, const std::function<void()>& nudge = nullptr)
     {
         int status = 0;
-        for (auto end = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < end;) {
+        auto next_nudge = std::chrono::steady_clock::now();
+        for (auto end = next_nudge + 60s; std::chrono::steady_clock::now() < end;) {
+            if (nudge && std::chrono::steady_clock::now() >= next_nudge) {
+                nudge();
+                next_nudge = std::chrono::steady_clock::now() + 2s;
+            }
             if (waitpid(pid, &status, WNOHANG) == pid)
                 return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             std::this_thread::sleep_for(50ms);
@@ -154,6 +162,18 @@ protected:
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
         return -1;
+    }
+    // The close box asks before quitting: "Y" answers the question. A close may come before the
+    // game's boxes can be shown, so it is asked again until the program has gone.
+    static int close_and_confirm(const virtual_display_t& on, Window window, pid_t pid)
+    {
+        return wait_for_exit(pid, [&] {
+            on.close_window(window);
+            std::this_thread::sleep_for(700ms);
+            on.key(window, XK_y, true);
+            std::this_thread::sleep_for(150ms);
+            on.key(window, XK_y, false);
+        });
     }
 };
 
@@ -256,12 +276,18 @@ TEST_F(ProgramInAWindow, RunsFramesAndExitsCleanlyWhenClosedAndOnSigtermAndSigin
         ASSERT_GT(pid, 0);
         const Window window = window_of(pid);
         ASSERT_NE(window, 0u) << "no window called \"vellory\" showed a frame within a minute";
-        if (by_signal)
+        if (by_signal) {
             kill(pid, by_signal);
-        else
+            EXPECT_EQ(wait_for_exit(pid), 0) << "exit status (-1: still running after a minute)";
+        } else {
+            // Once the game runs, the close box asks first: the program stays until the answer.
+            EXPECT_TRUE(log_shows(root, "start: back at top", 30s)) << log_of(root);
             display->close_window(window);
-
-        EXPECT_EQ(wait_for_exit(pid), 0) << "exit status (-1: still running after a minute)";
+            EXPECT_TRUE(log_shows(root, "system_voice: pre_quit", 10s)) << log_of(root);
+            int status = 0;
+            EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "it quit without asking";
+            EXPECT_EQ(close_and_confirm(*display, window, pid), 0) << "exit status (-1: still running after a minute)";
+        }
         const std::string log = log_of(root);
         EXPECT_NE(log.find("D3DApplication::Create: 1280x720 window"), std::string::npos) << log;
         EXPECT_EQ(log.find("frames: 0 "), std::string::npos) << "no frame ran:\n" << log;
@@ -328,8 +354,7 @@ TEST_F(ProgramInAWindow, AltEnterFillsTheScreenWithTheCanvasCentredAndComesBack)
     })) << "the window is not back at its place and size";
     EXPECT_TRUE(wait_for([&] { return shows_frame_rate(wide, window); })) << "frames do not reach the window again";
 
-    wide.close_window(window);
-    EXPECT_EQ(wait_for_exit(pid), 0) << "exit status (-1: still running after a minute)";
+    EXPECT_EQ(close_and_confirm(wide, window, pid), 0) << "exit status (-1: still running after a minute)";
     expect_clean_end(root);
 }
 
@@ -365,8 +390,7 @@ TEST_F(ProgramInAWindow, RecordsWhatAPersonDoesAndThePlayBackReachesTheSameScene
     read_the_page();
     press_return();
     EXPECT_TRUE(log_shows(root, "link_choice: entered at top", 10s)) << "three pages turned:\n" << log_of(root);
-    display->close_window(window);
-    ASSERT_EQ(wait_for_exit(pid), 0) << "exit status (-1: still running after a minute)";
+    ASSERT_EQ(close_and_confirm(*display, window, pid), 0) << "exit status (-1: still running after a minute)";
     expect_clean_end(root);
 
     const recording_t recorded = read_recording(testing_env::read_file_bytes(recording));
