@@ -67,7 +67,9 @@ TEST_F(SlotCommands, CopyAndMoveIntoAnEmptySlotHappenAtOnceAndTheCommandGoesOn)
     EXPECT_EQ(menu.command(), 2);
 
     pick(menu, 8);
+    sounds();
     pick(menu, 8);
+    EXPECT_EQ(sounds(), "se001");
     EXPECT_EQ(menu.command(), 0) << "the source itself as the target ends the command";
     EXPECT_EQ(caption(8), "four");
 }
@@ -103,10 +105,12 @@ TEST_F(SlotCommands, AFailedCommandLeavesBothSlotsAndKeepsTheSource)
     save_load_menu2_t& menu = *open_save();
     refuse_file_calls();
     command(menu, 1); // 移動
+    sounds();
     pick(menu, 1);
     pick(menu, 6);
     EXPECT_EQ(caption(1), "one");
     EXPECT_EQ(caption(6), "-");
+    EXPECT_EQ(sounds(), "se001 se003") << "the source taken, the move refused";
     EXPECT_EQ(menu.command(), 5) << "choosing another target";
     EXPECT_EQ(menu.source_slot(), 1);
 
@@ -271,7 +275,9 @@ TEST_F(SlotDrags, CtrlCopiesAndADropNowhereOrADeclinedBinPutsTheModeBack)
 
     ASSERT_TRUE(press_and_move(menu, four, 20));
     frame(menu, POINT{3, 3}, true);
+    sounds();
     frame(menu, POINT{3, 3}, false);
+    EXPECT_EQ(sounds(), "se002");
     EXPECT_EQ(top_box(), nullptr);
     EXPECT_EQ(menu.command(), 0) << "a drop outside every slot and the bin changes nothing";
     EXPECT_EQ(caption(4), "four");
@@ -316,7 +322,9 @@ TEST_F(SlotDrags, AnAutoSlotCopiesAndCannotBeExchangedOrBinned)
     ASSERT_TRUE(press_and_move(menu, from, 20));
     frame(menu, bin_centre(menu), true);
     EXPECT_FALSE(menu.drag().over_bin) << "an auto slot is not dropped on the bin";
+    sounds();
     frame(menu, bin_centre(menu), false);
+    EXPECT_EQ(sounds(), "se003");
     EXPECT_EQ(top_box(), nullptr);
     EXPECT_EQ(caption(103), "auto");
 }

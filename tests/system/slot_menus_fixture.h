@@ -12,6 +12,7 @@
 #include "platform/window/window.h"
 #include "save_folder.h"
 #include "script/scenario/scenario_state.h"
+#include "sound/wave.h"
 #include "system/layer/messagebox.h"
 #include "system/slots/slot_menu.h"
 
@@ -20,6 +21,14 @@ namespace slot_menu_testing {
 using namespace halvex::system;
 
 inline POINT fake_pointer{0, 0};
+inline std::vector<std::string> played;
+inline HRESULT record_play(const char* path, int, DWORD, float)
+{
+    std::string name = path;
+    name = name.substr(name.find_last_of("\\/") + 1);
+    played.push_back(name.substr(0, name.find('.')));
+    return S_OK;
+}
 inline bool fake_pointer_pointer(POINT& out)
 {
     out = fake_pointer;
@@ -39,10 +48,13 @@ protected:
         menu2::input_services().pointer = fake_pointer_pointer;
         flags()[halvex::script::SaveEnable] = flags()[halvex::script::LoadEnable] = 1;
         install_slot_menus();
+        played.clear();
+        DS_SetPlayWaveHook(record_play);
     }
     void TearDown() override
     {
         toplevel_clear();
+        DS_SetPlayWaveHook(nullptr);
         set_slot_menu_factory(nullptr);
         std::fill(std::begin(flags()), std::end(flags()), 0);
         clear_input();
@@ -60,6 +72,15 @@ protected:
         std::fill(std::begin(di_application().keyboard_state), std::end(di_application().keyboard_state), 0);
         di_application().mouse_state.buttons[0] = 0;
         fake_pointer = POINT{0, 0};
+    }
+    // The sounds played since the last call, by name.
+    static std::string sounds()
+    {
+        std::string all;
+        for (const std::string& s : played)
+            all += (all.empty() ? "" : " ") + s;
+        played.clear();
+        return all;
     }
     static void key(int code, bool down) { di_application().keyboard_state[code] = down ? 0x80 : 0; }
 

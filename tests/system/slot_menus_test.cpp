@@ -7,6 +7,7 @@
 #include "script/variables/script_variables.h"
 #include "slot_menus_fixture.h"
 #include "system/layer/system_menu.h"
+#include "system/save/game_save.h"
 #include "system/slots/slot_texts.h"
 
 namespace slot_menu_testing {
@@ -333,8 +334,10 @@ TEST_F(SlotMenus, CancellingStepsBackThroughTheCommandModesThenCloses)
     cancel(*menu.page_menu(0));
     EXPECT_EQ(menu.command(), 0);
     EXPECT_EQ(menu.prompt_text(), "");
+    sounds();
     cancel(*menu.page_menu(0));
     EXPECT_EQ(top_slot_menu(), nullptr) << "closed";
+    EXPECT_EQ(sounds(), "se002");
 }
 
 TEST_F(SlotMenus, TheImportMenuWritesTheChosenSlotOrMinusOneIntoResult)
@@ -415,6 +418,37 @@ TEST_F(SlotMenus, ADamagedSlotShowsEmptyAndMissingPicturesLeaveTheirPlacesEmpty)
     const auto* good = menu.record(4);
     EXPECT_EQ(good->thumbnail, nullptr) << "no empty thumbnail to show";
     EXPECT_EQ(menu.record(0)->texts[save_load_menu2_t::text_label].text, "Quick") << "the label stands for the badge";
+}
+
+TEST_F(SlotMenus, ASaveClosesTheSystemMenusGroupButAScriptsSaveMenuOnlyItself)
+{
+    ASSERT_EQ(SaveCheckpoint("bells", nullptr, false, false, false, checkpoint_main), saveload_done);
+    // From the system menu: the save closes the whole group.
+    ASSERT_TRUE(toplevel_open_system_menu());
+    save_load_menu2_t& from_system = *open_save(1);
+    from_system.execute(3);
+    EXPECT_TRUE(slot_entry(3).used);
+    EXPECT_FALSE(toplevel_has_system_menu()) << "the system menu went with the save menu";
+    EXPECT_EQ(top_slot_menu(), nullptr);
+    toplevel_clear();
+
+    // A script's save menu over a menu of the group: only the save menu goes.
+    ASSERT_TRUE(toplevel_open_system_menu());
+    save_load_menu2_t& scripts = *open_save(0);
+    scripts.execute(4);
+    EXPECT_TRUE(slot_entry(4).used);
+    EXPECT_EQ(top_slot_menu(), nullptr);
+    EXPECT_TRUE(toplevel_has_system_menu());
+    toplevel_clear();
+
+    // Overwriting asks; declined, the menu stays with its mark cleared.
+    save_load_menu2_t& again = *open_save(1);
+    again.execute(3);
+    EXPECT_EQ(again.target_slot(), 3) << "marked while the question is open";
+    ASSERT_NE(top_box(), nullptr);
+    top_box()->close_with(IDNO);
+    EXPECT_EQ(again.target_slot(), -1);
+    EXPECT_EQ(top_slot_menu(), &again);
 }
 
 } // namespace
