@@ -55,6 +55,21 @@ void fill_first_page()
     picture.texture->Release();
 }
 
+// The save menu of the first page, made by the program's factory and pushed on the layer.
+std::shared_ptr<save_load_menu2_t> open_save_menu()
+{
+    auto menu = open_save_menu();
+    return menu;
+}
+
+void close_menus()
+{
+    toplevel_clear();
+    set_slot_menu_factory(nullptr);
+    menu2::ReleaseFramePictures();
+    D3DApplication::Release();
+}
+
 void BM_SlotMenuFrame(benchmark::State& state)
 {
     const int width = int(state.range(0)), height = int(state.range(1));
@@ -62,12 +77,8 @@ void BM_SlotMenuFrame(benchmark::State& state)
         state.SkipWithError("no headless device");
         return;
     }
-    install_slot_menus();
     halvex::script::scenario().flags[halvex::script::LoadEnable] = 1;
-    load_slot_table(true);
-    fill_first_page();
-    auto menu = std::dynamic_pointer_cast<save_load_menu2_t>(slot_menu_factory().make_save_menu(1, 0, false));
-    toplevel_menu_stack_push(menu);
+    auto menu = open_save_menu();
     IDirect3DDevice9* device = d3d_application()->device;
 
     // The same glyphs in one draw: every text of the page, with its twelve outline copies.
@@ -98,10 +109,7 @@ void BM_SlotMenuFrame(benchmark::State& state)
     state.counters["glyphs_ms"] = glyphs * 1e3;
     state.counters["ratio"] = glyphs > 0 ? frame / glyphs : 0;
     menu.reset();
-    toplevel_clear();
-    set_slot_menu_factory(nullptr);
-    menu2::ReleaseFramePictures();
-    D3DApplication::Release();
+    close_menus();
 }
 BENCHMARK(BM_SlotMenuFrame)->Args({1280, 720})->Args({1920, 1080})->Iterations(20)->Unit(benchmark::kMillisecond);
 
@@ -111,11 +119,7 @@ void BM_SlotMenuPageBuild(benchmark::State& state)
         state.SkipWithError("no headless device");
         return;
     }
-    install_slot_menus();
-    load_slot_table(true);
-    fill_first_page();
-    auto menu = std::dynamic_pointer_cast<save_load_menu2_t>(slot_menu_factory().make_save_menu(1, 0, false));
-    toplevel_menu_stack_push(menu);
+    auto menu = open_save_menu();
 
     double rebuild = 1e9, decode = 1e9;
     for (auto _ : state) {
@@ -136,10 +140,7 @@ void BM_SlotMenuPageBuild(benchmark::State& state)
     state.counters["decode_ms"] = decode * 1e3;
     state.counters["ratio"] = decode > 0 ? rebuild / decode : 0;
     menu.reset();
-    toplevel_clear();
-    set_slot_menu_factory(nullptr);
-    menu2::ReleaseFramePictures();
-    D3DApplication::Release();
+    close_menus();
 }
 BENCHMARK(BM_SlotMenuPageBuild)->Iterations(20)->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,7 @@
 #include "menu/layer/widgets.h"
 #include "platform/input/dinput.h"
 #include "platform/window/window.h"
+#include "played_sounds.h"
 #include "save_folder.h"
 #include "script/scenario/scenario_state.h"
 #include "sound/wave.h"
@@ -21,14 +22,6 @@ namespace slot_menu_testing {
 using namespace halvex::system;
 
 inline POINT fake_pointer{0, 0};
-inline std::vector<std::string> played;
-inline HRESULT record_play(const char* path, int, DWORD, float)
-{
-    std::string name = path;
-    name = name.substr(name.find_last_of("\\/") + 1);
-    played.push_back(name.substr(0, name.find('.')));
-    return S_OK;
-}
 inline bool fake_pointer_pointer(POINT& out)
 {
     out = fake_pointer;
@@ -48,8 +41,8 @@ protected:
         menu2::input_services().pointer = fake_pointer_pointer;
         flags()[halvex::script::SaveEnable] = flags()[halvex::script::LoadEnable] = 1;
         install_slot_menus();
-        played.clear();
-        DS_SetPlayWaveHook(record_play);
+        save_testing::played.clear();
+        DS_SetPlayWaveHook(save_testing::record_play);
     }
     void TearDown() override
     {
@@ -74,14 +67,7 @@ protected:
         fake_pointer = POINT{0, 0};
     }
     // The sounds played since the last call, by name.
-    static std::string sounds()
-    {
-        std::string all;
-        for (const std::string& s : played)
-            all += (all.empty() ? "" : " ") + s;
-        played.clear();
-        return all;
-    }
+    static std::string sounds() { return save_testing::played_sounds(); }
     static void key(int code, bool down) { di_application().keyboard_state[code] = down ? 0x80 : 0; }
 
     // A used slot-table entry of the given caption and file time.
