@@ -3,12 +3,16 @@
 // and the panel; and building a page, and the rebuild of the pages that a command mode makes,
 // beside decoding the page's ten thumbnails alone (goal: ratio <= 1.5, under one frame). Both
 // sides of each are timed in the same rounds; the fastest of each and their ratio are reported.
+// Headless on a loaded machine it first measured: the frame 1.8 ms against 1.5 ms of glyphs
+// (ratio 1.2, 1.1 at 1920 x 1080), the page 14.4 ms against 14.1 ms of decoding (ratio 1.0).
+#include "base/path.h"
 #include "graphics/device/application.h"
 #include "graphics/font/d3dfont.h"
 #include "graphics/texture/texture.h"
 #include "menu/layer/appearance.h"
 #include "menu/layer/shared_font.h"
 #include "menu/layer/widgets.h"
+#include "platform/win32/file.h"
 #include "script/scenario/scenario_state.h"
 #include "system/save/save_data.h"
 #include "system/save/slot_table.h"
@@ -58,7 +62,13 @@ void fill_first_page()
 // The save menu of the first page, made by the program's factory and pushed on the layer.
 std::shared_ptr<save_load_menu2_t> open_save_menu()
 {
-    auto menu = open_save_menu();
+    // The sample data's pictures: frames, badges, the bin.
+    halvex::paths::set_program_folder(platform::wide_from_utf8(std::string(HALVEX_SOURCE_DIR) + "/data"));
+    install_slot_menus();
+    load_slot_table(true);
+    fill_first_page();
+    auto menu = std::dynamic_pointer_cast<save_load_menu2_t>(slot_menu_factory().make_save_menu(1, 0, false));
+    toplevel_menu_stack_push(menu);
     return menu;
 }
 
@@ -99,6 +109,7 @@ void BM_SlotMenuFrame(benchmark::State& state)
         menu2::DrawWidgets();
         device->EndScene();
         frame = std::min(frame, since(start));
+        menu2::LiveWidgetRoot()->AdvanceDrawFrame();
         start = bench_clock::now();
         device->BeginScene();
         D3DFont::Draw(font.get(), all.c_str(), offsets, 13, 0xFFFFFFFF);
