@@ -90,10 +90,7 @@ std::wstring root_folder(int root)
     case 0: return program_folder();
     case 1: return user_data_folder();
     case 2: return temp_folder();
-    case 3:
-        return join(strip_trailing_separator(from_env("XDG_DATA_HOME").empty() ? home_folder() + L"/.local/share"
-                                                                               : from_env("XDG_DATA_HOME")),
-                    import_folder());
+    case 3: return join(data_home(), import_folder());
     default: return {};
     }
 }
@@ -277,11 +274,16 @@ std::uint64_t program_folder_revision()
     return program_folder_revision_count.load(std::memory_order_acquire);
 }
 
-std::wstring user_data_folder()
+std::wstring data_home()
 {
     std::wstring base = from_env("XDG_DATA_HOME");
     if (base.empty()) base = home_folder() + L"/.local/share";
-    return join(strip_trailing_separator(base), std::wstring(L"QuillmossWorks\\vellory_1"));
+    return strip_trailing_separator(base);
+}
+
+std::wstring user_data_folder()
+{
+    return join(data_home(), std::wstring(L"QuillmossWorks\\vellory_1"));
 }
 
 std::wstring config_folder()

@@ -89,6 +89,8 @@ void set_program_folder(const std::wstring& folder);
 // Counts the replacements of the program folder, so that a cache of paths below it can tell
 // when it must make them anew.
 std::uint64_t program_folder_revision();
+// "$XDG_DATA_HOME" (default ~/.local/share): the maker's folder lies below it.
+std::wstring data_home();
 // "$XDG_DATA_HOME/QuillmossWorks/vellory_1" (default ~/.local/share/…).
 std::wstring user_data_folder();
 // "$XDG_CONFIG_HOME/QuillmossWorks" (default ~/.config/…): the settings files live below.

@@ -11,8 +11,10 @@
 #include "script/stage/snapshot.h"
 #include "system/box/message_box_host.h"
 #include "system/layer/save_notify.h"
+#include "system/layer/script_menus.h"
 #include "system/layer/system_menu.h"
 #include "system/save/game_save.h"
+#include "system/save/import.h"
 #include "system/save/slot_table.h"
 #include "system/save/thumbnail.h"
 #include "system/slots/slot_menu.h"
@@ -106,6 +108,8 @@ void register_with_shell()
 {
     install_message_box();
     install_save_seams();
+    install_save_import();
+    install_script_menus();
     install_slot_menus();
     seams::note_installed("window_hooks");
     app::window_hooks().save_load_menu_command = save_load_menu_command;

@@ -1,8 +1,9 @@
 #pragma once
-// The merge of a save imported from the earlier product into the current game.
+// The merge of another save's imported data into the current game.
 namespace halvex::data {
 
-// Merges the loaded import data; true when at least one imported item went into the bag.
+// Merges the loaded import data; true when at least one imported item went into the delivery
+// box.
 // Installed by the system module's save-data import.
 class import_source_t {
 public:

@@ -70,6 +70,12 @@ struct unitinf_t : info_record<76> {
     float coded_stat(int k) const { return f32(48 + 4 * std::size_t(k)); }
     std::int32_t size() const { return i32(60); } // cells per side; 0 stands on one cell
     std::int32_t file_position() const { return i32(64); }
+    // What the import of another save reads: of a character's equipment (kind 7) the unit it
+    // belongs to; of a player unit kind the weapon classes it takes; of a weapon its classes.
+    std::int32_t owner_unit() const { return i32(8); }
+    std::uint32_t class_bits() const { return u32(20); }
+    std::uint32_t equip_bits() const { return u32(24); }
+    bool not_importable() const { return item_flags() & not_importable_bit; }
     std::uint8_t item_flags() const { return u8(68); }
     std::uint8_t stat_flags() const { return u8(69); }
     std::uint8_t behaviour_flags() const { return u8(70); }
@@ -104,6 +110,8 @@ struct unitinf_t : info_record<76> {
     // have two append slots, are key items.
     static constexpr std::uint8_t known_on_sight_bit = 0x01, always_fixed_bit = 0x04, two_appends_bit = 0x08,
                                   key_item_bit = 0x40;
+    // Also the items that stay in the dungeon (the scripts' dungeon-only list).
+    static constexpr std::uint8_t not_importable_bit = 0x02;
     // Stat flags: always 1 maximum HP; also no reward for a defeat, and such an enemy acts at the
     // next phase boundary.
     static constexpr std::uint8_t fixed_hp_bit = 0x40;
@@ -517,8 +525,11 @@ struct growinf_t : info_record<72> {
     double rate(int k) const { return at<double>(8 + 8 * std::size_t(k)); }
     double add(int k) const { return at<double>(40 + 8 * std::size_t(k)); }
 };
-// Race numbers: unit id, a second word, the race number at 8.
+// Race numbers: the product key word (kind in the low 16 bits, number in the high 16), the
+// unit id and the race number; sorted by unit id, then key word.
 struct racenoinf_t : info_record<12> {
+    std::uint32_t key_word() const { return u32(0); }
+    std::int32_t unit_id() const { return i32(4); }
     std::int32_t race_number() const { return i32(8); }
 };
 // Levels: experience and the rest, in file order.

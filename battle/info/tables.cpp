@@ -203,11 +203,11 @@ const droppedinf_t* find_easy_dropped(std::uint32_t id)
     return dropped_table(dropped_table_id::easy).find(static_cast<std::int32_t>(id));
 }
 
-std::int32_t find_racenoinf(std::int32_t unit_id)
+std::int32_t find_racenoinf(std::uint32_t key_word, std::int32_t unit_id)
 {
-    auto& table = raceno_table();
-    const auto it = std::find_if(table.begin(), table.end(), [&](const racenoinf_t& r) { return r.key() == unit_id; });
-    return it != table.end() ? it->race_number() : 0;
+    // The table's order puts the unit id in the high half of its key.
+    const racenoinf_t* found = raceno_table().find(std::uint64_t(std::uint32_t(unit_id)) << 32 | key_word);
+    return found ? found->race_number() : 0;
 }
 
 } // namespace halvex::info

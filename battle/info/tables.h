@@ -69,8 +69,16 @@ const growinf_t* find_growinf(std::int32_t id);
 const floorinf_t* find_floorinf(std::int32_t id);
 const captureinf_t* find_captureinf(std::int32_t id);
 const droppedinf_t* find_easy_dropped(std::uint32_t id);
-// The race number of a unit kind; 0 when it has none.
-std::int32_t find_racenoinf(std::int32_t unit_id);
+// The race number of a unit kind in the saves of the product whose key word is given; 0 when
+// it has none.
+std::int32_t find_racenoinf(std::uint32_t key_word, std::int32_t unit_id);
+// The key word of this product's own saves: kind 2, number 1.
+inline constexpr std::uint32_t own_product_key_word = 2u | 1u << 16;
+// The race number of a unit kind in this product's own saves.
+inline std::int32_t find_racenoinf(std::int32_t unit_id)
+{
+    return find_racenoinf(own_product_key_word, unit_id);
+}
 
 } // namespace halvex::info
 

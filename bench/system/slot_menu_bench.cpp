@@ -5,6 +5,7 @@
 // sides of each are timed in the same rounds; the fastest of each and their ratio are reported.
 // Headless on a loaded machine it first measured: the frame 1.8 ms against 1.5 ms of glyphs
 // (ratio 1.2, 1.1 at 1920 x 1080), the page 14.4 ms against 14.1 ms of decoding (ratio 1.0).
+#include "base/archive/archive.h"
 #include "base/path.h"
 #include "graphics/device/application.h"
 #include "graphics/font/d3dfont.h"
@@ -63,7 +64,10 @@ void fill_first_page()
 std::shared_ptr<save_load_menu2_t> open_save_menu()
 {
     // The sample data's pictures: frames, badges, the bin.
-    halvex::paths::set_program_folder(platform::wide_from_utf8(std::string(HALVEX_SOURCE_DIR) + "/data"));
+    halvex::paths::set_program_folder(platform::wide_from_utf8(BENCH_SAMPLE_FOLDER));
+    halvex::archive::mount_folder(platform::wide_from_utf8(BENCH_SAMPLE_FOLDER));
+    menu2::ReleaseFramePictures();
+    menu2::ResetFrameLayout();
     install_slot_menus();
     load_slot_table(true);
     fill_first_page();
@@ -75,6 +79,9 @@ std::shared_ptr<save_load_menu2_t> open_save_menu()
 void close_menus()
 {
     toplevel_clear();
+    halvex::archive::unmount_all();
+    halvex::paths::set_program_folder(L"");
+    menu2::ResetFrameLayout();
     set_slot_menu_factory(nullptr);
     menu2::ReleaseFramePictures();
     D3DApplication::Release();

@@ -24,6 +24,7 @@
 #include "script/LuaScript/lua_script_host.h"
 #include "script/LuaScript/scenario_services.h"
 #include "script/LuaScript/script_flow.h"
+#include "script/functions/system_menus.h"
 
 namespace halvex::camp {
 
@@ -154,8 +155,12 @@ void command_menu_t::on_decide(inputter::state_t& state, menu2::CMenu2Item*, con
     case command_id::save: {
         auto* camp = dynamic_cast<camp_t*>(facility);
         if (!camp || !camp->halts_battle) {
-            // The system menus' save and load menus are not reachable from here yet.
-            play_sound("se003");
+            // The slot menus, in front of the camp and in the system menu's group.
+            script::system_menus_t& menus = script::system_menus();
+            const bool opened =
+                id == command_id::save ? menus.open_save_menu(false, false) : menus.open_load_menu(false);
+            if (opened) state.accepts_input = 0;
+            play_sound(opened ? "se001" : "se003");
             return;
         }
         camp->result = id == command_id::save ? 1 : 2;

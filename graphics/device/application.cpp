@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "base/registry.h"
 #include "graphics/camera/camera.h"
+#include "graphics/font/d3dfont.h"
 #include "graphics/texture/texture.h"
 #include "platform/window/window.h"
 
@@ -244,6 +245,7 @@ void D3DApplication::Release()
 {
     if (!current) return;
     if (scene_device == current->device) scene_device = nullptr;
+    release_kept_glyph_sheets();
     texture_cache_release_all();
     if (current->device) current->device->Release();
     if (current->d3d) current->d3d->Release();

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <list>
 #include <unordered_map>
 
@@ -288,6 +289,25 @@ std::map<std::string, std::weak_ptr<glyph_sheet_t>>& sheets()
     static std::map<std::string, std::weak_ptr<glyph_sheet_t>> map;
     return map;
 }
+
+// Sheets whose last font has gone, oldest first. A font of the same face and size made again
+// soon after (a menu opened and closed over and over) takes its sheet back with the face open
+// and the glyphs rendered, instead of opening the face and clearing a new 4 MB texture each
+// time. A few are kept; the device's release drops them.
+constexpr std::size_t kept_sheet_limit = 4;
+
+std::deque<std::shared_ptr<glyph_sheet_t>>& kept_sheets()
+{
+    static std::deque<std::shared_ptr<glyph_sheet_t>> kept;
+    return kept;
+}
+
+void keep_sheet(std::shared_ptr<glyph_sheet_t> sheet)
+{
+    auto& kept = kept_sheets();
+    kept.push_back(std::move(sheet));
+    if (kept.size() > kept_sheet_limit) kept.pop_front();
+}
 } // namespace
 
 D3DFont_UserIcon::~D3DFont_UserIcon()
@@ -360,7 +380,9 @@ HRESULT D3D_CreateFont(const FontDesc& desc_in, int, D3DFont** out)
     std::lock_guard lock(font_lock());
     const std::string key = family + "|" + std::to_string(size) + (bold ? "|b" : "");
     std::shared_ptr<glyph_sheet_t> sheet = sheets()[key].lock();
-    if (!sheet) {
+    if (sheet) {
+        std::erase(kept_sheets(), sheet);
+    } else {
         int index = 0;
         const std::string file = platform::font::match_file(family, bold, desc.logfont.lfItalic != 0, &index);
         std::string error;
@@ -408,7 +430,15 @@ void D3DFont::Release()
     if (--count > 0) return;
     font_list().remove(this);
     if (font_list().empty()) default_icons().clear();
+    // A sheet whose texture went with its device is of no use to a later font.
+    if (sheet && sheet.use_count() == 1 && sheet->texture && sheet->texture->texture) keep_sheet(std::move(sheet));
     delete this;
+}
+
+void release_kept_glyph_sheets()
+{
+    std::lock_guard lock(font_lock());
+    kept_sheets().clear();
 }
 
 bool D3DFont::RenderGlyph(char32_t code_point)

@@ -125,6 +125,8 @@ enum class text_blend_t { over, into_picture, picture_over };
 // The states a text quad draws with (screen vertices, point sampling, no depth), saved in `states`.
 void set_text_states(state_saver_t& states, text_blend_t blend);
 std::size_t font_list_size();
+// Drops the glyph sheets kept for reuse after their last font went (with the device).
+void release_kept_glyph_sheets();
 
 // The first installed face of the list, testing all but the last; the last otherwise.
 // Names are CP932; the Japanese system faces map onto installed CJK fonts.

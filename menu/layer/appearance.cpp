@@ -219,6 +219,10 @@ namespace {
 struct frame_pictures_t {
     const char* names[frame_picture_count] = {"frame0", "frame1", "frame2", "frame3", "frame4", "frame5"};
     picture_ptr_t pictures[frame_picture_count];
+    // A picture found missing is not searched for (and logged) again by every widget made,
+    // until the table is released or the program folder changes.
+    bool missing[frame_picture_count] = {};
+    std::uint64_t missing_revision = 0;
 };
 
 frame_pictures_t& frame_pictures()
@@ -264,18 +268,27 @@ picture_ptr_t GetFramePicture(int index)
 {
     if (index < 0 || index >= frame_picture_count) return {};
     frame_pictures_t& table = frame_pictures();
+    if (const std::uint64_t revision = halvex::paths::program_folder_revision(); table.missing_revision != revision) {
+        std::fill(std::begin(table.missing), std::end(table.missing), false);
+        table.missing_revision = revision;
+    }
     picture_ptr_t& entry = table.pictures[index];
-    if (!entry) {
+    if (!entry && !table.missing[index]) {
+        // A miss counts only with a device: without one no picture could have loaded.
         if (D3DTexture* texture = LoadMenuTexture(table.names[index]))
             entry = picture_ptr_t(texture, smart_ptr::releaser_t());
+        else if (d3d_application())
+            table.missing[index] = true;
     }
     return entry;
 }
 
 void ReleaseFramePictures()
 {
-    for (picture_ptr_t& p : frame_pictures().pictures)
+    frame_pictures_t& table = frame_pictures();
+    for (picture_ptr_t& p : table.pictures)
         p.reset();
+    std::fill(std::begin(table.missing), std::end(table.missing), false);
 }
 
 const frame_layout_t& GetFrameLayout()

@@ -147,7 +147,8 @@ template <class Appearance> struct SAppearanceHolder {
 constexpr int frame_picture_count = 6;
 // "frame0" … "frame5": 0 background, 1 vertical edges, 2 horizontal edges, 3 corners,
 // 4 scroll bar and up/down arrows, 5 left/right arrows. Loaded on first request; empty when
-// the picture is missing.
+// the picture is missing, which is not looked for again until the table is released or the
+// program folder changes.
 picture_ptr_t GetFramePicture(int index);
 // Drops the table's pictures (at shutdown, before the texture cache goes; tests).
 void ReleaseFramePictures();

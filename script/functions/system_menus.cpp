@@ -1,7 +1,9 @@
 #include "script/functions/system_menus.h"
 
+#include "base/path.h"
 #include "base/registry.h"
 #include "base/seams.h"
+#include "base/text.h"
 #include "script/LuaScript/lua_script_host.h"
 #include "script/bindings/function_index.h"
 #include "script/bindings/tolua_bindings.h"
@@ -14,10 +16,11 @@ namespace {
 
 using k = arg_kind;
 
-class menus_stand_in : public system_menus_t {
+// Until the system module installs its part nothing opens and nothing is imported.
+class no_system_menus_t final : public system_menus_t {
 public:
-    bool open_save_menu(bool) override { return log_missing_part("save menu"), false; }
-    bool open_load_menu() override { return log_missing_part("load menu"), false; }
+    bool open_save_menu(bool, bool) override { return log_missing_part("save menu"), false; }
+    bool open_load_menu(bool) override { return log_missing_part("load menu"), false; }
     bool open_import_menu() override { return log_missing_part("import menu"), false; }
     void open_settings(int) override { log_missing_part("settings dialog"); }
     std::string import_folder(const std::optional<std::string>&) override { return {}; }
@@ -25,11 +28,8 @@ public:
     void reset_import() override {}
 };
 
-std::unique_ptr<system_menus_t>& menus_slot()
-{
-    static std::unique_ptr<system_menus_t> slot = std::make_unique<menus_stand_in>();
-    return slot;
-}
+no_system_menus_t no_system_menus;
+seams::slot_t<system_menus_t> menus_slot(no_system_menus);
 
 std::optional<std::string> optional_menu_text(const char* text)
 {
@@ -39,13 +39,13 @@ std::optional<std::string> optional_menu_text(const char* text)
 int save_menu(lua_State* L)
 {
     check_arguments(L, "_SaveMenu", {k::boolean});
-    return push_boolean(L, system_menus().open_save_menu(arg_boolean(L, 1)));
+    return push_boolean(L, system_menus().open_save_menu(true, arg_boolean(L, 1)));
 }
 
 int load_menu(lua_State* L)
 {
     check_arguments(L, "_LoadMenu", nullptr, 0);
-    return push_boolean(L, system_menus().open_load_menu());
+    return push_boolean(L, system_menus().open_load_menu(true));
 }
 
 int import_menu(lua_State* L)
@@ -118,13 +118,12 @@ int is_hscene_skip(lua_State* L)
 
 system_menus_t& system_menus()
 {
-    return *menus_slot();
+    return *menus_slot;
 }
 
-void set_system_menus(std::unique_ptr<system_menus_t> menus)
+void set_system_menus(system_menus_t* menus)
 {
-    seams::note("set_system_menus", menus);
-    menus_slot() = menus ? std::move(menus) : std::make_unique<menus_stand_in>();
+    menus_slot.install("set_system_menus", menus);
 }
 
 import_state_t& import_state()
@@ -135,7 +134,6 @@ import_state_t& import_state()
 
 void set_import_source(const char* key, const char* name, std::int32_t slot, std::uint32_t what)
 {
-    seams::note("set_import_source", what);
     auto& state = import_state();
     state.key = optional_menu_text(key);
     state.name = optional_menu_text(name);
@@ -152,7 +150,14 @@ void set_import_source(const char* key, const char* name, std::int32_t slot, std
             requests.push_back({state.key, state.name, slot, what});
         }
     }
+    update_import_folder();
+}
+
+void update_import_folder()
+{
+    auto& state = import_state();
     state.folder = system_menus().import_folder(state.key);
+    paths::set_import_folder(to_wide(state.folder));
 }
 
 bool apply_import_data()
@@ -164,7 +169,7 @@ bool apply_import_data()
         state.requests.erase(state.requests.begin());
         state.key = request.key;
         state.name = request.name;
-        state.folder = system_menus().import_folder(state.key);
+        update_import_folder();
         if (!system_menus().load_import(request)) return false;
     }
     return true;

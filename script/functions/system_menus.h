@@ -1,11 +1,10 @@
 #pragma once
 // The system menus and the save-data import as the scripts reach them. The save, load and
 // import menus, the settings dialog and the loading of other products' saves belong to the
-// system module, which puts its own part in; until then a stand-in opens nothing (logged
-// once), finds no import folder and loads no source. The import requests and the current
-// source are the scripts' own state and live here.
+// system module, which installs its part at start-up; without it nothing opens (logged once),
+// no import folder is found and no source loads. The import requests and the current source
+// are the scripts' own state and live here.
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,11 +20,11 @@ struct import_request_t {
 
 class system_menus_t {
 public:
-    virtual ~system_menus_t() = default;
     // Each opens its menu on the system menu stack unless a save or load menu is open already;
-    // true when it opened.
-    virtual bool open_save_menu(bool option) = 0;
-    virtual bool open_load_menu() = 0;
+    // true when it opened. A standalone menu stays outside the system menu's group (a script's);
+    // the camp and the scenario open theirs inside it.
+    virtual bool open_save_menu(bool standalone, bool option) = 0;
+    virtual bool open_load_menu(bool standalone) = 0;
     virtual bool open_import_menu() = 0;
     virtual void open_settings(int page) = 0;
     // The save folder of a product key, "" when it has none.
@@ -35,11 +34,14 @@ public:
     virtual bool load_import(const import_request_t& request) = 0;
     // Empties what the loads collected.
     virtual void reset_import() = 0;
+
+protected:
+    ~system_menus_t() = default;
 };
 
-// The part in use; a null argument puts the stand-in back.
+// The part in use. The caller keeps it alive; null puts back the part that opens nothing.
 system_menus_t& system_menus();
-void set_system_menus(std::unique_ptr<system_menus_t> menus);
+void set_system_menus(system_menus_t* menus);
 
 struct import_state_t {
     std::optional<std::string> key, name; // the current source
@@ -55,6 +57,9 @@ void set_import_source(const char* key, const char* name, std::int32_t slot, std
 // `_ApplyImportData`: loads the requests in order, each becoming the current source; false for
 // no requests or at the first that does not load (those behind it stay queued).
 bool apply_import_data();
+// The current source's folder asked anew, for the import path kind as well (at start-up, and
+// whenever the source changes).
+void update_import_folder();
 
 // The page the settings dialog opens at for the scripts.
 inline constexpr int script_settings_page = 41012;

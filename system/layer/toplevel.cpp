@@ -85,6 +85,29 @@ struct background_vertex_t {
     float u, v;
 };
 
+// The back buffer (one reference) when it is the target and a frame's drawing reaches all of
+// it: the whole viewport, no scissor, draws not dropped. Only then is a copy of one frame's
+// background the same as drawing it again.
+IDirect3DSurface9* whole_back_buffer(IDirect3DDevice9* device)
+{
+    DWORD scissor = FALSE;
+    if (device->back_buffer_draws_dropped() || FAILED(device->GetRenderState(D3DRS_SCISSORTESTENABLE, &scissor)) ||
+        scissor)
+        return nullptr;
+    IDirect3DSurface9 *back = nullptr, *target = nullptr;
+    if (FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) || !back) return nullptr;
+    const bool is_target = SUCCEEDED(device->GetRenderTarget(0, &target)) && target == back;
+    if (target) target->Release();
+    D3DSURFACE_DESC desc{};
+    D3DVIEWPORT9 viewport{};
+    if (!is_target || FAILED(back->GetDesc(&desc)) || FAILED(device->GetViewport(&viewport)) || viewport.X != 0 ||
+        viewport.Y != 0 || viewport.Width != desc.Width || viewport.Height != desc.Height) {
+        back->Release();
+        return nullptr;
+    }
+    return back;
+}
+
 } // namespace
 
 std::shared_ptr<toplevel_t> toplevel_t::current()
@@ -104,11 +127,14 @@ toplevel_t::toplevel_t() : CProcess("SystemMenu")
 {
     take_background();
     freeze();
+    D3D_AddResetCallback(&toplevel_t::on_device_reset, this);
 }
 
 toplevel_t::~toplevel_t()
 {
+    D3D_RemoveResetCallback(&toplevel_t::on_device_reset, this);
     thaw();
+    drop_kept_layers();
     if (background_) background_->Release();
     background_ = nullptr;
     DI_PollInput();
@@ -276,13 +302,33 @@ bool toplevel_t::Draw()
         states.sampler(0, state, value);
     for (const auto& [state, value] : draw_stage_states)
         states.stage(0, state, value);
+    // Kept layers cover every pixel that the clear would, so only the depth is cleared; copied
+    // before anything else of the frame is queued, the copy waits for no drawing.
+    IDirect3DSurface9* back_buffer = background_ && background_->texture ? whole_back_buffer(device) : nullptr;
+    if (back_buffer && draw_kept_layers(device, back_buffer)) {
+        back_buffer->Release();
+        device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        return true;
+    }
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     if (!background_ || !background_->texture) return true;
+    if (draw_layers(device, states) && back_buffer) {
+        UINT width = 0, height = 0;
+        kept_layers_ = copy_back_buffer(width, height, D3DTEXF_POINT, "System menu layers");
+        kept_width_ = width;
+        kept_height_ = height;
+        kept_offset_ = blur_offset();
+    }
+    if (back_buffer) back_buffer->Release();
+    return true;
+}
 
+bool toplevel_t::draw_layers(IDirect3DDevice9* device, state_saver_t& states) const
+{
     states.sampler(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
     states.sampler(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
     states.fvf(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
-    if (!states.texture(0, background_->texture)) return true;
+    if (!states.texture(0, background_->texture)) return false;
     // The copy is half the back buffer's size, stretched over all of it; five copies at alpha
     // 32 over black, four of them a little off centre, blur it and leave it about half as bright.
     const canvas_metrics_t& m = canvas_metrics();
@@ -299,6 +345,34 @@ bool toplevel_t::Draw()
         device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(background_vertex_t));
     }
     return true;
+}
+
+bool toplevel_t::draw_kept_layers(IDirect3DDevice9* device, IDirect3DSurface9* back_buffer)
+{
+    D3DSURFACE_DESC desc{};
+    if (!kept_layers_ || !kept_layers_->texture || FAILED(back_buffer->GetDesc(&desc)) || desc.Width != kept_width_ ||
+        desc.Height != kept_height_ || blur_offset() != kept_offset_) {
+        drop_kept_layers();
+        return false;
+    }
+    IDirect3DSurface9* layers = nullptr;
+    const bool copied = SUCCEEDED(kept_layers_->texture->GetSurfaceLevel(0, &layers)) &&
+                        SUCCEEDED(device->StretchRect(layers, nullptr, back_buffer, nullptr, D3DTEXF_POINT));
+    if (layers) layers->Release();
+    if (!copied) drop_kept_layers();
+    return copied;
+}
+
+void toplevel_t::drop_kept_layers()
+{
+    if (kept_layers_) kept_layers_->Release();
+    kept_layers_ = nullptr;
+}
+
+void toplevel_t::on_device_reset(int flag, void* user)
+{
+    // What a lost device drew, or failed to, is no picture to keep; the next frame draws anew.
+    if (flag == 0) static_cast<toplevel_t*>(user)->drop_kept_layers();
 }
 
 } // namespace halvex::system

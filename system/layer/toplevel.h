@@ -14,6 +14,7 @@
 class CBalloon;
 class CMenu;
 class ISprite;
+class state_saver_t;
 struct D3DTexture;
 namespace menu2 {
 class CMenu2;
@@ -64,6 +65,14 @@ private:
     void take_background();
     void freeze();
     void thaw();
+    // The five layers of the background, drawn over what was cleared; false when the copy
+    // could not be bound.
+    bool draw_layers(IDirect3DDevice9* device, state_saver_t& states) const;
+    // Copies the layers kept from an earlier frame over the whole back buffer; false when
+    // there are none for its size, and they must be drawn.
+    bool draw_kept_layers(IDirect3DDevice9* device, IDirect3DSurface9* back_buffer);
+    void drop_kept_layers();
+    static void on_device_reset(int flag, void* user);
 
     struct classic_record_t {
         int inactive_sign = 1; // -1: bit 0x2 was set
@@ -75,6 +84,12 @@ private:
     std::map<int, handler_t> handlers_;
     D3DTexture* background_ = nullptr;
     unsigned background_width_ = 0, background_height_ = 0;
+    // The background as the first frame drew it over the whole back buffer: it does not change
+    // while the layer is open, so later frames copy it back instead of blending five
+    // screen-sized layers again. Made anew after a device reset or for another size.
+    D3DTexture* kept_layers_ = nullptr;
+    unsigned kept_width_ = 0, kept_height_ = 0;
+    float kept_offset_ = 0.0f;
     CMenu* saved_active_menu_ = nullptr;
     std::map<CMenu*, classic_record_t> saved_menus_;
     std::shared_ptr<menu2::CMenu2> input_barrier_;

@@ -1,5 +1,7 @@
 // The import menu and the factory that makes the slot menus for the layer's openers and the
 // system menu.
+#include "script/functions/system_menus.h"
+#include "system/save/import.h"
 #include "system/slots/slot_menu.h"
 #include "system/slots/slot_texts.h"
 
@@ -31,19 +33,6 @@ private:
     }
 };
 
-// The display name of the import's current source and whether a source slot can be taken.
-// Until the import keeps its source, the name is empty and a slot is taken when it reads whole
-// and is of the current version.
-std::string import_source_name()
-{
-    return {};
-}
-
-bool import_slot_usable(int, const save_slot_entry_t& entry)
-{
-    return entry.used;
-}
-
 } // namespace
 
 void install_slot_menus()
@@ -70,7 +59,8 @@ void direct_import_menu_t::execute(int slot)
 std::string direct_import_menu_t::prompt() const
 {
     char text[256];
-    std::snprintf(text, sizeof text, slot_texts::import_prompt_format, import_source_name().c_str());
+    const std::string name = script::import_state().name.value_or("");
+    std::snprintf(text, sizeof text, slot_texts::import_prompt_format, name.c_str());
     return text;
 }
 
@@ -82,7 +72,8 @@ bool direct_import_menu_t::read_slot_header(int slot, save_slot_entry_t& entry) 
 
 bool direct_import_menu_t::slot_enabled(int slot, const save_slot_entry_t& entry) const
 {
-    return import_slot_usable(slot, entry);
+    // Only a slot that reads whole is probed: the probe loads it in earnest.
+    return entry.used && import_slot_is_usable(slot);
 }
 
 } // namespace halvex::system

@@ -4,6 +4,7 @@
 #include "graphics/texture/texture.h"
 #include "graphics_fixture.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -183,6 +184,36 @@ TEST_F(Font, ASingleColourPassReadsColourTagsAsMarkup)
     EXPECT_EQ(font->Measure("[FF0000]a[]b", nullptr, font_single_colour).cx, plain);
     EXPECT_EQ(font->Measure("[FF0000]a[]b", nullptr, font_colour_tags).cx, plain);
     EXPECT_GT(font->Measure("[FF0000]a[]b", nullptr, 0).cx, plain) << "without either flag the tags are text";
+}
+
+TEST_F(Font, ASheetOutlivesItsLastFontUntilTheDeviceGoes)
+{
+    ASSERT_TRUE(font->RenderGlyph(U'A'));
+    const glyph_sheet_t* sheet = font->sheet.get();
+    font->Release();
+    ASSERT_EQ(D3D_CreateFont(gothic_font_description(16), 0, &font), S_OK);
+    EXPECT_EQ(font->sheet.get(), sheet) << "made again, the font takes its rendered sheet back";
+
+    // Across a new device neither a kept sheet (20 pixels) nor that of a font that outlived
+    // its device (16 pixels) is handed out: their textures went with the old device.
+    D3DFont* larger = nullptr;
+    ASSERT_EQ(D3D_CreateFont(gothic_font_description(20), 0, &larger), S_OK);
+    larger->Release();
+    D3DApplication::Release();
+    graphics_test::SetUp();
+    font->Release();
+    font = nullptr;
+    for (const int size : {16, 20}) {
+        SCOPED_TRACE(size);
+        D3DFont* made = nullptr;
+        ASSERT_EQ(D3D_CreateFont(gothic_font_description(size), 0, &made), S_OK);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        EXPECT_EQ(D3DFont::Draw(made, "AAA", 4.0f, 4.0f, 0xFFFFFFFF), S_OK);
+        made->Release();
+        UINT w, h;
+        const auto picture = pixels(w, h);
+        EXPECT_GT(std::count(picture.begin(), picture.end(), 0xFFFFFFFFu), 0) << "no glyph drawn on the new device";
+    }
 }
 
 TEST(FontText, StripMarkupKeepsTextLineBreaksAndCp932TrailBytes)

@@ -163,6 +163,36 @@ TEST_F(StandardFrame, TheSamplePicturesLoadAtFullSizeAndOutOfRangeGivesNone)
     EXPECT_EQ(texture_downscale, 1);
 }
 
+TEST_F(StandardFrame, AMissingPictureIsLookedForOnceUntilReleasedOrTheFolderChanges)
+{
+    const std::string dir = testing_env::make_temp_dir("frame_pictures");
+    halvex::paths::set_program_folder(platform::wide_from_utf8(dir));
+    ReleaseFramePictures();
+    const bool was_logging = log_enabled;
+    set_log_file_path(platform::wide_from_utf8(dir + "/pictures.log"));
+    log_enabled = true;
+    EXPECT_FALSE(GetFramePicture(0));
+    const std::string logged = testing_env::read_file_bytes(dir + "/pictures.log");
+    EXPECT_NE(logged.find("frame0"), std::string::npos) << "the miss is logged";
+    const std::vector<std::uint32_t> blue(32 * 32, 0xFF2040C0);
+    golden::write_png(dir + "/bmp/frame0.png", golden::to_rgba(blue), 32, 32);
+    EXPECT_FALSE(GetFramePicture(0)) << "a missing picture is not looked for by every widget";
+    EXPECT_EQ(testing_env::read_file_bytes(dir + "/pictures.log"), logged) << "nor logged again";
+    set_log_file_path(L"");
+    log_enabled = was_logging;
+
+    ReleaseFramePictures();
+    ASSERT_TRUE(GetFramePicture(0)) << "released, the table looks again";
+    EXPECT_EQ(GetFramePicture(0)->image_width, 32u);
+
+    // A miss in one program folder is no miss in the next.
+    const std::string next = testing_env::make_temp_dir("frame_pictures_next");
+    EXPECT_FALSE(GetFramePicture(1));
+    golden::write_png(next + "/bmp/frame1.png", golden::to_rgba(blue), 32, 32);
+    halvex::paths::set_program_folder(platform::wide_from_utf8(next));
+    EXPECT_TRUE(GetFramePicture(1));
+}
+
 TEST_F(StandardFrame, ZeroCornerSizesTakeHalfOfThePicture)
 {
     CStandardFrameAppearance frame(100, 50);

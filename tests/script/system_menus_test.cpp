@@ -1,5 +1,6 @@
 // The system menu, import, settings and engine reset functions as the scripts call them, over
 // a recording stand-in of the system module.
+#include "base/path.h"
 #include "base/registry.h"
 #include "script/bindings/function_index.h"
 #include "script/functions/system_menus.h"
@@ -16,8 +17,14 @@ struct recording_menus_t : system_menus_t {
     bool opens = true;
     int failing_slot = -1;
 
-    bool open_save_menu(bool option) override { return calls.push_back(option ? "save+" : "save"), opens; }
-    bool open_load_menu() override { return calls.push_back("load"), opens; }
+    bool open_save_menu(bool standalone, bool option) override
+    {
+        return calls.push_back(std::string(option ? "save+" : "save") + (standalone ? "" : " in group")), opens;
+    }
+    bool open_load_menu(bool standalone) override
+    {
+        return calls.push_back(standalone ? "load" : "load in group"), opens;
+    }
     bool open_import_menu() override { return calls.push_back("import"), opens; }
     void open_settings(int page) override { calls.push_back("settings " + std::to_string(page)); }
     std::string import_folder(const std::optional<std::string>& key) override
@@ -38,6 +45,7 @@ protected:
     {
         script_fixture::SetUp();
         import_state() = {};
+        folder_before = halvex::paths::import_folder();
         install_script_functions();
         ASSERT_TRUE(EnsureScriptHost());
     }
@@ -45,16 +53,19 @@ protected:
     {
         set_system_menus(nullptr);
         import_state() = {};
+        halvex::paths::set_import_folder(folder_before);
         registry_delete_value(HKEY_CURRENT_USER, "main", "HSceneSkip");
         script_fixture::TearDown();
     }
     recording_menus_t& install()
     {
-        auto menus = std::make_unique<recording_menus_t>();
-        recording_menus_t& out = *menus;
-        set_system_menus(std::move(menus));
-        return out;
+        recorder = {};
+        set_system_menus(&recorder);
+        return recorder;
     }
+
+    recording_menus_t recorder;
+    std::wstring folder_before;
     // The queue as "key:slot:what" entries ("-" for no key).
     static std::string queue()
     {
@@ -114,6 +125,7 @@ TEST_F(SystemMenus, ImportSourcesQueueByWhatTheyTake)
     run("_SetImportSource('vellory_1', 'New', -1, 4)");
     EXPECT_TRUE(truth("_IsAvailableImport()"));
     EXPECT_EQ(import_state().folder, "Works\\vellory_1");
+    EXPECT_EQ(halvex::paths::import_folder(), L"Works\\vellory_1") << "the import slots' path follows the source";
 }
 
 TEST_F(SystemMenus, ApplyingLoadsEachRequestUntilOneFails)

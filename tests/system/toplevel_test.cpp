@@ -254,5 +254,56 @@ TEST_F(SystemLayer, TheBackgroundIsTheDarkenedScreenCopyOrBlackWithoutOne)
     }
 }
 
+TEST_F(SystemLayer, LaterFramesShowTheFirstFramesBackgroundInsideTheViewportAndAcrossAReset)
+{
+    constexpr int w = 640, h = 360;
+    ASSERT_TRUE(D3DApplication::Create(nullptr, w, h)) << "no headless device: " << d3d9_last_error();
+    IDirect3DDevice9* device = d3d_application()->device;
+    auto frame = [&] {
+        device->BeginScene();
+        toplevel_t::current()->Draw();
+        device->EndScene();
+    };
+    // Two colours side by side, so that the blur shows along their edge.
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF40C080, 1.0f, 0);
+    const RECT left{0, 0, w / 2, h};
+    device->Clear(1, &left, D3DCLEAR_TARGET, 0xFFC04020, 1.0f, 0);
+    open(1);
+    frame();
+    const std::vector<std::uint32_t> first = golden::back_buffer_pixels(device);
+    for (int i = 0; i < 2; ++i) {
+        frame();
+        EXPECT_EQ(golden::back_buffer_pixels(device), first) << "frame " << i + 2 << " differs from the first";
+    }
+
+    // Inside a viewport of the left half the background is the same; beside it nothing is drawn.
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    const D3DVIEWPORT9 half{0, 0, w / 2, h, 0.0f, 1.0f}, whole{0, 0, w, h, 0.0f, 1.0f};
+    device->SetViewport(&half);
+    frame();
+    device->SetViewport(&whole);
+    const std::vector<std::uint32_t> bounded = golden::back_buffer_pixels(device);
+    for (const int x : {10, w / 2 - 10, w / 2 + 10, w - 10}) {
+        SCOPED_TRACE(x);
+        const std::size_t at = std::size_t(h / 2) * w + std::size_t(x);
+        EXPECT_EQ(bounded[at], x < w / 2 ? first[at] : 0xFF0000FFu);
+    }
+
+    // A first frame drawn while the device is lost is not shown again after the reset.
+    toplevel_clear();
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF40C080, 1.0f, 0);
+    open(1);
+    device->simulate_device_loss();
+    frame();
+    ASSERT_EQ(d3d_application()->Reset(), S_OK);
+    frame();
+    frame();
+    const std::uint32_t centre = golden::back_buffer_pixels(device)[std::size_t(h / 2) * w + w / 2];
+    for (const int shift : {0, 8, 16})
+        EXPECT_NEAR(int((centre >> shift) & 0xFF), int((0x1F5E3Eu >> shift) & 0xFF), 3) << "channel at bit " << shift;
+    toplevel_clear();
+    D3DApplication::Release();
+}
+
 } // namespace
 } // namespace halvex::system

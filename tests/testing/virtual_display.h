@@ -65,6 +65,9 @@ public:
     ~virtual_display_t()
     {
         if (x_) {
+            // Errors of requests still on their way (events sent to a window that has gone
+            // meanwhile) arrive while they are still tolerated.
+            XSync(x_, False);
             std::erase(tolerant_connections(), x_);
             XCloseDisplay(x_);
         }

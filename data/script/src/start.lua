@@ -11,6 +11,7 @@ Script("start", {
     -- The start parameter scene=motes shows the falling motes first.
     if _GetLoginParam and _GetLoginParam("scene") == "motes" then call("motes", "top") end
     if _GetLoginParam and _GetLoginParam("scene") == "camp" then call("camp-scene", "top") end
+    if _GetLoginParam and _GetLoginParam("scene") == "import" then call("import-scene", "top") end
     call("side-trip", "top")
     print("start: back at top")
     -- The harbour's save point: a quick save on its pages comes back here, and the load replays

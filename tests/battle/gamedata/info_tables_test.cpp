@@ -42,15 +42,22 @@ TEST_F(InfoTablesTest, EqualSkillIdsKeepFileOrderAndTheEarlierIsFound)
     EXPECT_EQ((found + 1)->gauge_cost(), 2);
 }
 
-TEST_F(InfoTablesTest, RaceNumbersSortByTheSecondWordFirst)
+TEST_F(InfoTablesTest, RaceNumbersAreFoundByProductKeyAndUnitInUnitOrder)
 {
+    constexpr std::uint32_t earlier = 1u | 1u << 16, own = 2u | 1u << 16;
     write_table("btRaceNo", 12,
-                {record_builder(12).u32(0, 7).u32(4, 1).i32(8, 70), record_builder(12).u32(0, 9).u32(4, 0).i32(8, 90)});
-    std::vector<int> order;
+                {record_builder(12).u32(0, own).u32(4, 9).i32(8, 91),
+                 record_builder(12).u32(0, own).u32(4, 7).i32(8, 71),
+                 record_builder(12).u32(0, earlier).u32(4, 9).i32(8, 90)});
+    std::vector<std::pair<int, std::uint32_t>> order;
     for (const racenoinf_t& r : raceno_table())
-        order.push_back(r.key());
-    EXPECT_EQ(order, (std::vector<int>{9, 7}));
-    EXPECT_EQ(find_racenoinf(7), 70);
+        order.emplace_back(r.unit_id(), r.key_word());
+    EXPECT_EQ(order, (std::vector<std::pair<int, std::uint32_t>>{{7, own}, {9, earlier}, {9, own}}))
+        << "by unit id, then key word";
+    EXPECT_EQ(find_racenoinf(earlier, 9), 90);
+    EXPECT_EQ(find_racenoinf(own, 9), 91);
+    EXPECT_EQ(find_racenoinf(earlier, 7), 0) << "the earlier product has no race for unit 7";
+    EXPECT_EQ(find_racenoinf(7), 71) << "without a key: this product's own";
     EXPECT_EQ(find_racenoinf(8), 0);
 }
 

@@ -155,7 +155,8 @@ TEST_F(LevelsTest, BuildUpPricesAndPurchase)
 TEST_F(LevelsTest, RestoredYoukonIsClampedByTheRecordInHand)
 {
     write_table("btUnit", 76, {unit(0x20000100)});
-    write_table("btRaceNo", 12, {record_builder(12).i32(0, 0x20000100).i32(8, 4)});
+    write_table("btRaceNo", 12,
+                {record_builder(12).u32(0, halvex::info::own_product_key_word).i32(4, 0x20000100).i32(8, 4)});
     play_record_t departed;
     departed.youkon[1] = 30;
     departed.youkon[2] = 30;

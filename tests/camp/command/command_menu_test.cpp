@@ -10,6 +10,7 @@
 #include "platform/win32/file.h"
 #include "platform/window/window.h"
 #include "script/LuaScript/lua_script_host.h"
+#include "script/functions/system_menus.h"
 #include "script/variables/script_variables.h"
 #include "testing/temp_env.h"
 
@@ -98,8 +99,42 @@ TEST_F(CampCommandMenu, RowsCarryTheirIdsAndDisabledOnesTheirNegation)
     decide(*menu, 65);
     EXPECT_EQ(sounds, (std::vector<std::string>{"se003", "se003"})) << "refused; the shortcut list comes later";
     decide(*menu, 56);
-    EXPECT_EQ(sounds.back(), "se003") << "save ends only a script's camp";
+    EXPECT_EQ(sounds.back(), "se003") << "no slot menu opens in this test";
     EXPECT_TRUE(menu->attached());
+}
+
+TEST_F(CampCommandMenu, OutsideAScriptsCampSaveAndLoadOpenTheSlotMenusInTheSystemMenusGroup)
+{
+    struct menus_t final : script::system_menus_t {
+        bool open_save_menu(bool standalone, bool option) override
+        {
+            calls.push_back(std::string("save") + (standalone ? " standalone" : "") + (option ? " option" : ""));
+            return opens;
+        }
+        bool open_load_menu(bool standalone) override
+        {
+            calls.push_back(std::string("load") + (standalone ? " standalone" : ""));
+            return opens;
+        }
+        bool open_import_menu() override { return false; }
+        void open_settings(int) override {}
+        std::string import_folder(const std::optional<std::string>&) override { return ""; }
+        bool load_import(const script::import_request_t&) override { return false; }
+        void reset_import() override {}
+        std::vector<std::string> calls;
+        bool opens = true;
+    } menus;
+    script::set_system_menus(&menus);
+    auto menu = open(camp_create(1), std::make_shared<in_dungeon_io_t>());
+    ASSERT_TRUE(menu && menu->widget);
+    decide(*menu, 56);
+    decide(*menu, 55);
+    menus.opens = false;
+    decide(*menu, 55);
+    script::set_system_menus(nullptr);
+    EXPECT_EQ(menus.calls, (std::vector<std::string>{"save", "load", "load"}));
+    EXPECT_EQ(sounds, (std::vector<std::string>{"se001", "se001", "se003"})) << "a refused open sounds so";
+    EXPECT_TRUE(menu->attached()) << "the camp stays under the slot menus";
 }
 
 TEST_F(CampCommandMenu, InTheDungeonCancelIsTheCornerButtonAndLeftOutWhenDisabled)
