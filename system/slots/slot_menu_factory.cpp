@@ -1,7 +1,6 @@
 // The import menu and the factory that makes the slot menus for the layer's openers and the
 // system menu.
 #include "script/functions/system_menus.h"
-#include "system/save/import.h"
 #include "system/slots/slot_menu.h"
 #include "system/slots/slot_texts.h"
 
@@ -51,6 +50,11 @@ void direct_import_menu_t::set_mode(const menu2::cell_t* cursor)
 
 void direct_import_menu_t::execute(int slot)
 {
+    save_slot_entry_t entry;
+    if (slot >= 0 && !(read_slot_header(slot, entry) && slot_enabled(slot, entry))) {
+        play_system_sound("se003");
+        return;
+    }
     if (slot >= 0) load_target_ = slot;
     if (result_) result_->value = slot >= 0 ? slot : -1;
     close(0);
@@ -70,10 +74,14 @@ bool direct_import_menu_t::read_slot_header(int slot, save_slot_entry_t& entry) 
     return read_current_slot_header(path_kind_, slot, entry) && entry.used;
 }
 
-bool direct_import_menu_t::slot_enabled(int slot, const save_slot_entry_t& entry) const
+bool direct_import_menu_t::slot_enabled(int, const save_slot_entry_t& entry) const
 {
-    // Only a slot that reads whole is probed: the probe loads it in earnest.
-    return entry.used && import_slot_is_usable(slot);
+    // A slot that reads whole and is of the current version is offered. The import's full
+    // probe (import_slot_is_usable) loads the slot in earnest and starts the script engine
+    // anew, which resets the variables of the scenario waiting beneath this menu for "Result":
+    // it would go on as if slot 0 had been taken while the menu is still open. The slot's own
+    // load, when the scenario applies the import, refuses what does not load.
+    return entry.used;
 }
 
 } // namespace halvex::system

@@ -40,6 +40,9 @@ protected:
         clear_input();
         menu2::input_services().pointer = fake_pointer_pointer;
         flags()[halvex::script::SaveEnable] = flags()[halvex::script::LoadEnable] = 1;
+        // An import source folder that holds nothing: other tests leave saves in theirs.
+        saved_import_folder = halvex::paths::import_folder();
+        halvex::paths::set_import_folder(L"QuillmossWorks\\no_source_here");
         install_slot_menus();
         save_testing::played.clear();
         DS_SetPlayWaveHook(save_testing::record_play);
@@ -56,9 +59,11 @@ protected:
         D3DApplication::Release();
         menu2::ResetFrameLayout();
         halvex::paths::set_program_folder(L"");
+        halvex::paths::set_import_folder(saved_import_folder);
         EXPECT_EQ(live_save_load_menus(), 0) << "a slot menu outlived the layer";
         save_folder_test::TearDown();
     }
+    std::wstring saved_import_folder;
     static std::int32_t (&flags())[halvex::script::system_flag_count] { return halvex::script::scenario().flags; }
     static void clear_input()
     {

@@ -340,27 +340,23 @@ TEST_F(SlotMenus, CancellingStepsBackThroughTheCommandModesThenCloses)
     EXPECT_EQ(sounds(), "se002");
 }
 
-TEST_F(SlotMenus, TheImportMenuWritesTheChosenSlotOrMinusOneIntoResult)
+// Taking a usable slot into "Result" is played through by the import scene (tests/app/play).
+TEST_F(SlotMenus, TheImportMenuRefusesASlotThatDoesNotLoadAndLeavingWritesMinusOne)
 {
-    struct case_t {
-        const char* name;
-        bool choose;
-        std::uint32_t result;
-    };
-    for (const case_t& c : {case_t{"cancelled", false, std::uint32_t(-1)}, case_t{"slot 7", true, 7u}}) {
-        SCOPED_TRACE(c.name);
-        set_script_variable("Result", 99u);
-        ASSERT_TRUE(toplevel_open_import_menu());
-        save_load_menu2_t& menu = *top_slot_menu();
-        EXPECT_EQ(menu.kind(), 2);
-        EXPECT_FALSE(menu.can_switch());
-        if (c.choose)
-            menu.execute(7);
-        else
-            cancel(*menu.page_menu(menu.current_page()));
-        EXPECT_TRUE(toplevel_menu_stack().empty());
-        EXPECT_EQ(get_script_variable("Result"), c.result);
-    }
+    set_script_variable("Result", 99u);
+    ASSERT_TRUE(toplevel_open_import_menu());
+    save_load_menu2_t& menu = *top_slot_menu();
+    EXPECT_EQ(menu.kind(), 2);
+    EXPECT_FALSE(menu.can_switch());
+    EXPECT_EQ(get_script_variable("Result"), 99u) << "showing the page leaves the waiting scenario's variables alone";
+    sounds();
+    menu.execute(7);
+    EXPECT_EQ(sounds(), "se003") << "the source has no slot 7";
+    EXPECT_EQ(top_slot_menu(), &menu) << "the menu stays";
+    EXPECT_EQ(get_script_variable("Result"), 99u);
+    cancel(*menu.page_menu(menu.current_page()));
+    EXPECT_TRUE(toplevel_menu_stack().empty());
+    EXPECT_EQ(get_script_variable("Result"), std::uint32_t(-1));
 }
 
 TEST_F(SlotMenus, TheSystemMenuOpensRealSlotMenus)
