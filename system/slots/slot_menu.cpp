@@ -26,7 +26,7 @@ constexpr D3DCOLOR grey = 0xFF808080;
 constexpr int page_rows = 5;
 constexpr int page_columns = 2;
 
-bool lead_byte(unsigned char c)
+bool sjis_lead_byte(unsigned char c)
 {
     return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
@@ -65,7 +65,7 @@ std::string fit_slot_caption(const std::string& text, D3DFont* font, float limit
     if (!font) return text;
     std::vector<std::size_t> ends;
     for (std::size_t i = 0; i < text.size();) {
-        i += lead_byte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+        i += sjis_lead_byte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
         ends.push_back(i);
     }
     std::size_t keep = ends.size();

@@ -23,7 +23,7 @@ namespace {
 constexpr D3DCOLOR command_lit = 0xFF7FF4FF;
 constexpr D3DCOLOR command_plain = 0xFFFFFFFF;
 // Yes and No with the cursor on No, and no sound of the box's own when it closes with No.
-constexpr UINT question_type = 0x10000004;
+constexpr UINT slot_question_type = 0x10000004;
 
 const char* command_prompt(int mode)
 {
@@ -57,7 +57,7 @@ int mode_to_restore(int mode)
     return lit_command(mode);
 }
 
-bool held(int code)
+bool modifier_held(int code)
 {
     return (keyboard_state()[code] & 0x80) != 0;
 }
@@ -132,7 +132,7 @@ void save_load_menu2_t::decide_command_menu(bool decided, const menu2::cell_t* c
 void save_load_menu2_t::confirm(const std::string& text, std::function<void(bool yes)> answer)
 {
     toplevel_menu_stack_push(
-        std::make_shared<messagebox_t>(group_, text.c_str(), program_file_description(), question_type,
+        std::make_shared<messagebox_t>(group_, text.c_str(), program_file_description(), slot_question_type,
                                        [answer = std::move(answer)](int result) { answer(result == IDYES); }));
 }
 
@@ -303,8 +303,9 @@ void save_load_menu2_t::drag_step()
     }
     if (drag_.slot >= 0) {
         int wanted = drag_.mode;
-        if (drag_.mode == command_copy_target && (held(DIK_LSHIFT) || held(DIK_RSHIFT))) wanted = command_move_target;
-        if (drag_.mode == command_move_target && (held(DIK_LCONTROL) || held(DIK_RCONTROL)))
+        if (drag_.mode == command_copy_target && (modifier_held(DIK_LSHIFT) || modifier_held(DIK_RSHIFT)))
+            wanted = command_move_target;
+        if (drag_.mode == command_move_target && (modifier_held(DIK_LCONTROL) || modifier_held(DIK_RCONTROL)))
             wanted = command_copy_target;
         if (command_mode_ != wanted) set_command_mode(wanted, false, drag_.slot);
         const bool over = drag_.slot < user_slot_end && known && in_bin(p);

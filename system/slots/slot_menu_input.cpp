@@ -32,7 +32,7 @@ int stepped_page(int page, int delta, int count, bool wrap)
     return next < 0 ? count - 1 : 0;
 }
 
-bool key_down(int code)
+bool direct_key_down(int code)
 {
     return (keyboard_state()[code] & 0x80) != 0;
 }
@@ -191,7 +191,7 @@ void save_load_menu2_t::advance(double)
 {
     const auto self = shared_from_this();
     for (int i = 0; i < direct_key_count; ++i) {
-        if (!key_down(direct_key_codes[i])) {
+        if (!direct_key_down(direct_key_codes[i])) {
             key_latches_[std::size_t(i)] = 0;
             continue;
         }
