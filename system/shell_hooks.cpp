@@ -17,6 +17,7 @@
 #include "system/save/import.h"
 #include "system/save/slot_table.h"
 #include "system/save/thumbnail.h"
+#include "system/slots/slot_menu.h"
 #include "system/staff/staff_roll.h"
 
 #include <string>
@@ -111,6 +112,7 @@ void register_with_shell()
     install_save_import();
     install_script_menus();
     install_staff_roll();
+    install_slot_menus();
     seams::note_installed("window_hooks");
     app::window_hooks().save_load_menu_command = save_load_menu_command;
     app::window_hooks().confirm_back_to_title = confirm_back_to_title;

@@ -57,6 +57,16 @@ extended_blend_t default_blend_ex()
 }
 } // namespace halvex::graphic
 
+void save_and_modulate_stage(state_saver_t& saver)
+{
+    saver.stage(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    saver.stage(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    saver.stage(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    saver.stage(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    saver.stage(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    saver.stage(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+}
+
 void save_and_apply_blend(state_saver_t& saver, const extended_blend_t& b)
 {
     saver.render(D3DRS_SRCBLEND, b.source);

@@ -50,6 +50,10 @@ public:
 
 struct D3DTexture;
 
+// Stage 0 takes texture times diffuse, the alpha included (the stage's default would take the
+// texture's own alpha alone).
+void save_and_modulate_stage(state_saver_t& saver);
+
 // Saves a stage's texture; `bind` sets another (null unbinds).
 class texture_stage_guard_t : public state_saver_t {
 public:

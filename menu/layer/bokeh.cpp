@@ -222,12 +222,7 @@ bool bokeh_t::Draw(const RECT* rect, float opacity)
     states.render(D3DRS_SCISSORTESTENABLE, scissor ? 1 : 0);
     // The taps' colours weigh the copies: texture times diffuse, alpha included (the stage's
     // default would take the copy's own opaque alpha and leave only the last tap).
-    states.stage(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    states.stage(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    states.stage(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-    states.stage(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-    states.stage(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    states.stage(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    save_and_modulate_stage(states);
     states.fvf(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
     if (!states.texture(0, s.texture->texture)) {
         log_printf("%s: %s", "D3D_SetTexture", hresult_text(D3DERR_INVALIDCALL));

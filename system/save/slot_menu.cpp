@@ -16,19 +16,11 @@ constexpr std::size_t item_text_limit = 1024;
 
 app::menu_t* last_menu = nullptr;
 
-// "<date> <time> <caption>" in the user's default formats and local time.
+// "<date> <time> <caption>".
 std::string slot_text(const save_slot_entry_t& entry)
 {
     if (!entry.used) return empty_slot_text;
-    const FILETIME utc{DWORD(entry.time), DWORD(entry.time >> 32)};
-    FILETIME local{};
-    SYSTEMTIME t{};
-    FileTimeToLocalFileTime(&utc, &local);
-    FileTimeToSystemTime(&local, &t);
-    char date[64] = {}, time[64] = {};
-    GetDateFormatA(LOCALE_USER_DEFAULT, 0, &t, nullptr, date, int(sizeof date));
-    GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &t, nullptr, time, int(sizeof time));
-    std::string text = std::string(date) + " " + time + " " + entry.header.caption;
+    std::string text = slot_date_time_text(entry.time) + " " + entry.header.caption;
     if (text.size() > item_text_limit - 1) text.resize(item_text_limit - 1);
     return text;
 }
@@ -47,6 +39,21 @@ void clear_defaults(app::menu_t* menu)
 }
 
 } // namespace
+
+std::string slot_date_time_text(std::uint64_t file_time)
+{
+    const FILETIME utc{DWORD(file_time), DWORD(file_time >> 32)};
+    FILETIME local{};
+    SYSTEMTIME t{};
+    FileTimeToLocalFileTime(&utc, &local);
+    FileTimeToSystemTime(&local, &t);
+    char date[64] = {}, time[64] = {};
+    GetDateFormatA(LOCALE_USER_DEFAULT, 0, &t, nullptr, date, int(sizeof date));
+    GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &t, nullptr, time, int(sizeof time));
+    std::string text = std::string(date) + " " + time;
+    if (text.size() > item_text_limit - 1) text.resize(item_text_limit - 1);
+    return text;
+}
 
 void update_save_slot_list(app::menu_t* menu)
 {

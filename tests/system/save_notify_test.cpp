@@ -11,6 +11,7 @@
 #include "menu/layer/scopes.h"
 #include "menu/layer/widgets.h"
 #include "platform/window/window.h"
+#include "played_sounds.h"
 #include "save_folder.h"
 #include "script/bindings/function_index.h"
 #include "script/process/checkpoint.h"
@@ -29,16 +30,6 @@ using namespace halvex::system;
 using namespace save_testing;
 
 namespace {
-
-std::vector<std::string> played;
-
-HRESULT record_play(const char* path, int, DWORD, float)
-{
-    std::string name = path;
-    name = name.substr(name.find_last_of("\\/") + 1);
-    played.push_back(name.substr(0, name.find('.')));
-    return S_OK;
-}
 
 class SaveNotify : public scenario_window_fixture {
 protected:
@@ -90,14 +81,7 @@ protected:
         run("__heard = table.concat(heard, ' ')");
         return global_text("__heard");
     }
-    static std::string sounds()
-    {
-        std::string all;
-        for (const std::string& s : played)
-            all += (all.empty() ? "" : " ") + s;
-        played.clear();
-        return all;
-    }
+    static std::string sounds() { return played_sounds(); }
     // The newest box of the layer, or null.
     static messagebox_t* top_box()
     {

@@ -43,19 +43,18 @@ TEST(ImportScene, ANewPartyGetsTheSourcesItemsInItsDeliveryBox)
 {
     const std::string root = testing_env::make_temp_dir("import");
     write_source(root);
-    ASSERT_EQ(run_program(root, {"scene=import", "--frames", "120"}), 0);
+    // The import menu opens over the scene; two presses of Return take the source's slot 0.
+    const std::string keys = testing_env::source_dir() + "/tests/fixtures/system/import_menu.log";
+    ASSERT_EQ(run_program(root, {"scene=import", "--frames", "150", "--input-log", keys}), 0);
     std::vector<std::string> scene;
     for (const std::string& line : lines_of(testing_env::read_file_bytes(program_log_path(root)))) {
-        // Until the slot menus come, the import menu is refused with this line and the scene
-        // takes the first slot.
-        if (line != "saveload: the import menu: error. No slot menus in this build.")
-            EXPECT_EQ(line.find("error"), std::string::npos) << line;
+        EXPECT_EQ(line.find("error"), std::string::npos) << line;
         if (line.rfind("import-scene: ", 0) == 0) scene.push_back(line);
     }
     // The weapons fit no class of the sample's players; the moss stays behind.
     EXPECT_EQ(scene, (std::vector<std::string>{
-                         "import-scene: top", "import-scene: no import menu opened, slot 0",
-                         "import-scene: loaded\ttrue", "import-scene: delivered\ttrue", "import-scene: delivery box\t3",
+                         "import-scene: top", "import-scene: Result\t0", "import-scene: loaded\ttrue",
+                         "import-scene: delivered\ttrue", "import-scene: delivery box\t3",
                          "import-scene: storage limit\t150", "import-scene: youkon\t0x20000100\t12\t6\t0",
                          "import-scene: youkon\t0x2000010D\t0\t0\t0", "import-scene: cannot import\t0x21000009"}));
 }

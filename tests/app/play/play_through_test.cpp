@@ -138,7 +138,6 @@ const std::map<std::string, const char*> seams_not_built_yet = {
     {"set_rising_light_maker", "the party menus' effects"},
     {"set_title_services", "the title screen"},
     {"set_shortcut_list", "the party menus' shortcut list"},
-    {"set_slot_menu_factory", "the save and load slot menus"},
     {"set_valet_popup_maker", "the party menus' balloon viewer"},
 };
 
