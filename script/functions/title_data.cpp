@@ -53,6 +53,19 @@ bool is_placeholder(const std::string& name)
     return !name.empty() && name[0] == '*';
 }
 
+// Calls `visit(k, piece)` for the pieces of an entry's name split at "+" (empty pieces skipped)
+// until it answers false; no piece is copied.
+template <class Visit> void for_each_piece(std::string_view name, Visit visit)
+{
+    int k = 0;
+    std::size_t at = 0;
+    while (at <= name.size()) {
+        const std::size_t plus = std::min(name.find('+', at), name.size());
+        if (plus > at && !visit(k++, name.substr(at, plus - at))) return;
+        at = plus + 1;
+    }
+}
+
 void append_seen(const std::string& file)
 {
     title_lists().seen.append(file).push_back('\0');
@@ -120,20 +133,23 @@ bool title_set_me_flag(const std::string& file, bool write)
     auto& t = title_lists();
     if (t.names.empty() || file.empty() || is_placeholder(file)) return false;
     for (std::size_t i = 0; i < walked_entries(); ++i) {
-        const auto variants = title_variants(t.names[i]);
-        for (std::size_t k = 0; k < variants.size(); ++k) {
+        int found = -1;
+        for_each_piece(t.names[i], [&](int k, std::string_view piece) {
             if (k == variants_per_entry) {
                 log_printf("Title: SetMeFlag error: item(\"%s\") fname(\"%s\")", t.names[i].c_str(), file.c_str());
-                break;
+                return false;
             }
-            if (!names::equal(variants[k], file)) continue;
-            const std::uint8_t bit = std::uint8_t(1u << k);
-            if (t.flags[i] & bit) return true;
-            t.flags[i] |= bit;
-            append_seen(file);
-            if (write) title_write_flag_file();
-            return true;
-        }
+            if (!names::equal(piece, file)) return true;
+            found = k;
+            return false;
+        });
+        if (found < 0) continue;
+        const std::uint8_t bit = std::uint8_t(1u << found);
+        if (t.flags[i] & bit) return true;
+        t.flags[i] |= bit;
+        append_seen(file);
+        if (write) title_write_flag_file();
+        return true;
     }
     return false;
 }
@@ -143,14 +159,17 @@ bool title_find_flag(const std::string& file)
     const auto& t = title_lists();
     if (file.empty() || is_placeholder(file)) return false;
     for (std::size_t i = 0; i < walked_entries(); ++i) {
-        const auto variants = title_variants(t.names[i]);
-        for (std::size_t k = 0; k < variants.size(); ++k) {
+        int found = -1;
+        for_each_piece(t.names[i], [&](int k, std::string_view piece) {
             if (k == variants_per_entry) {
                 log_printf("Title: FindFlag error: item(\"%s\") fname(\"%s\")", t.names[i].c_str(), file.c_str());
-                break;
+                return false;
             }
-            if (names::equal(variants[k], file)) return (t.flags[i] >> k) & 1;
-        }
+            if (!names::equal(piece, file)) return true;
+            found = k;
+            return false;
+        });
+        if (found >= 0) return (t.flags[i] >> found) & 1;
     }
     return false;
 }
