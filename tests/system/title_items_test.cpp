@@ -204,3 +204,38 @@ TEST_F(TitleItems, MotionsWaitForTheirDelayRunReversedAndChain)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TitleItems, AMissingHoverOrPressedPictureLeavesTheItemInItsNormalPicture)
+{
+    write_sheet("red", 100, 40, 0xFF0000FF);
+    write_sheet("green", 100, 40, 0x00FF00FF);
+    write_sheet("blue", 100, 40, 0x0000FFFF);
+    auto full = cell(1, 100, 100, 1), bare = cell(2, 300, 100, 2);
+    full.pictures[0] = bare.pictures[0] = "red";
+    full.pictures[1] = "green";
+    full.pictures[2] = "blue";
+    ASSERT_TRUE(build({full, bare}));
+    const struct {
+        const char* what;
+        std::int32_t hover, clicked;
+        std::uint32_t full_pixel, bare_pixel;
+    } cases[] = {
+        {"at rest", -1, -1, 0xFFFF0000, 0xFFFF0000},     {"full hovered", 0, -1, 0xFF00FF00, 0xFFFF0000},
+        {"bare hovered", 1, -1, 0xFFFF0000, 0xFFFF0000}, {"full clicked", 0, 0, 0xFF0000FF, 0xFFFF0000},
+        {"bare clicked", 1, 1, 0xFFFF0000, 0xFFFF0000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        state().hover = c.hover;
+        state().clicked = c.clicked;
+        app->device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        title_draw_items(state());
+        const auto pixels = picture();
+        EXPECT_EQ(pixels[120 * 1280 + 150], c.full_pixel);
+        EXPECT_EQ(pixels[120 * 1280 + 350], c.bare_pixel);
+    }
+}
+
+} // namespace
