@@ -78,3 +78,43 @@ TEST_F(TitleGolden, TheVariantMenuOverTheGallery)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TitleGolden, TheSampleMenuOpensTheGalleryTurnsItsPageAndComesBackByEscape)
+{
+    auto click_at = [&](int x, int y) {
+        move_to(x, y);
+        send(WM_LBUTTONDOWN);
+        send(WM_LBUTTONUP);
+        frames(3); // the jump, the script, the title again
+    };
+    auto& flags = halvex::script::title_lists().flags;
+    std::fill(flags.begin(), flags.end(), std::uint8_t(0xFF));
+    click_at(640, 490); // "GALLERY"
+    EXPECT_NE(printed().find("title: menu 3"), std::string::npos);
+    ASSERT_EQ(top_process(), title_process()) << "the title is back on top";
+    EXPECT_EQ(title_process()->active, 1);
+    EXPECT_EQ(halvex::script::title_pages().mode, 1);
+    EXPECT_EQ(state().items.size(), 4u) << "the gallery's first page";
+
+    // Page Down clicks the next-page arrow.
+    frames(2); // the input lock of ActiveMouse lets go
+    send(WM_KEYDOWN, 34);
+    deliver();
+    frames(3);
+    EXPECT_NE(printed().find("title: gallery page 2"), std::string::npos);
+    ASSERT_EQ(state().items.size(), 4u) << "the backdrop, entry 2 and the arrows";
+
+    // Escape is a right click on the item under the pointer: back to the menu.
+    frames(2);
+    move_to(640, 320);
+    send(WM_KEYDOWN, 27);
+    deliver();
+    frames(3);
+    EXPECT_NE(printed().find("title: back to the menu"), std::string::npos);
+    EXPECT_EQ(halvex::script::title_pages().mode, 0);
+    EXPECT_EQ(state().items.size(), 6u);
+}
+
+} // namespace
