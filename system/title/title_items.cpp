@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 namespace halvex::system {
 namespace {
@@ -310,6 +311,11 @@ bool title_add_item(const std::string& layout, const std::string& motion)
                    int(STitleLayout::size));
         return false;
     }
+    for (const auto& [name, bytes, size] : {std::tuple(layout, layout_file.size(), STitleLayout::size),
+                                            std::tuple(motion, motion_file.size(), motion_size)})
+        if (bytes % size != 0)
+            log_printf("title: \"%s\" ends in %d bytes that make no whole %d-byte record; they are left out",
+                       name.c_str(), int(bytes % size), int(size));
     if (has_motion && motions.empty()) {
         log_printf("title: the motion file \"%s\" holds no whole %d-byte record", motion.c_str(), int(motion_size));
         return false;

@@ -115,6 +115,10 @@ TEST_F(TitleItems, UnusableFilesAndMissingPicturesBuildNothingMore)
     EXPECT_FALSE(title_add_item("no_such_layout", ""));
     testing_env::write_file_bytes(dir_ + "/data/short.dat", std::string(251, '\0'));
     EXPECT_FALSE(title_add_item("short", "")) << "no whole record";
+    testing_env::write_file_bytes(dir_ + "/data/long.dat", title_test::layout_bytes({cell(1, 0, 0)}) + "xyz");
+    EXPECT_TRUE(title_add_item("long", ""));
+    EXPECT_NE(log_text().find("\"long\" ends in 3 bytes"), std::string::npos);
+    title_init();
     write_layout("one", {cell(1, 0, 0)});
     testing_env::write_file_bytes(dir_ + "/data/empty_motion.dat", "");
     EXPECT_FALSE(title_add_item("one", "empty_motion")) << "a motion file that exists must be usable";
