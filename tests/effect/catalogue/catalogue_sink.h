@@ -69,7 +69,9 @@ struct sink_record_t {
             n += e.texture == texture;
         return n;
     }
-    std::vector<const sink_element_t*> with_texture(const std::string& texture) const
+    // Pointers into this record: keep it while they are used.
+    std::vector<const sink_element_t*> with_texture(const std::string& texture) const&& = delete;
+    std::vector<const sink_element_t*> with_texture(const std::string& texture) const&
     {
         std::vector<const sink_element_t*> out;
         for (const auto& e : elements)
