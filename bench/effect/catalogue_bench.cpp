@@ -121,7 +121,7 @@ void BM_SameBillboardsByLoop(benchmark::State& state)
     }
     ResetEffects();
 }
-BENCHMARK(BM_SameBillboardsByLoop)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SameBillboardsByLoop)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_BillboardPass(benchmark::State& state)
 {
