@@ -3,6 +3,7 @@
 #include "app/hooks.h"
 #include "effect/ambient/ambient_scene.h"
 #include "effect/ambient/scene_mgr.h"
+#include "effect/catalogue/install.h"
 #include "effect/core/effect.h"
 #include "effect/dispatch/dispatcher.h"
 #include "effect/scene/eff_test_process.h"
@@ -28,6 +29,7 @@ public:
     }
     void advance_and_draw() override { tarquen::EffTestAdvanceAndDraw(); }
     bool begin() override { return tarquen::EffTestBegin(); }
+    bool gallery(const char* spec) override { return tarquen::EffTestGallery(spec); }
 };
 
 script_effect_test_t effect_test;
@@ -41,6 +43,7 @@ void register_with_shell()
     registered = true;
     InstallEffectPort();
     efEffect::InstallEffectDispatcher();
+    efEffect::InstallCatalogue();
     core::effect_port().scene_particles = [](bool prewarm) { CreateSceneParticles(prewarm); };
     script::set_effect_test(&effect_test);
     script::set_ambient_scene(&scene_particle_scene());

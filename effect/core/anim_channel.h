@@ -6,6 +6,8 @@
 #include "effect/core/curves.h"
 #include "platform/d3d9/d3dx9math.h"
 
+#include <cstdint>
+
 template <class T> struct AnimChannel {
     using animator_t = bool (*)(T* out, const T* start, double age, double duration, const void* user, const T* p1,
                                 const T* p2);
@@ -30,7 +32,21 @@ template <class T> struct AnimChannel {
         p1 = first;
         p2 = second;
     }
+    // For the animators that read a whole number (a phase) where the others read their curve.
+    void SetKeyed(animator_t a, std::int32_t key, const T& first, const T& second = T{})
+    {
+        animator = a;
+        user = reinterpret_cast<const void*>(static_cast<std::intptr_t>(key));
+        p1 = first;
+        p2 = second;
+    }
 };
+
+// The whole number a keyed channel keeps in place of its curve.
+inline std::int32_t KeyOf(const void* user)
+{
+    return static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(user));
+}
 
 // The curve kept in a channel's user value (null: linear).
 inline float CurveOf(const void* user, double t)

@@ -19,7 +19,8 @@ namespace {
 CEffect* body_1(const request_t& r)
 {
     const float s = r.scale;
-    piece(S::CExplode, r).colour(0x8cc85032).with({std::max(1.3f, 0.3f * s), 0.5f * s}).run();
+    // Puff size, then duration: the ball lasts 0.5 s whatever its size.
+    piece(S::CExplode, r).colour(0x8cc85032).with({std::max(1.3f, 0.3f * s), 0.5f}).run();
     return nullptr;
 }
 

@@ -78,6 +78,7 @@ bool CEffTest::Create(const char* stage_name, const char* character)
         walker = collision_walker_t{};
         const float origin[3] = {0, 0, 0};
         CollisionPlaceWalker(collision, &walker, origin);
+        stageCentre = D3DXVECTOR3(walker.position[0], walker.position[1], walker.position[2]);
     }
 
     const bool sprite = FileExists(resource(resource_kind::sprite, name).c_str()) != 0;
@@ -158,11 +159,17 @@ void CEffTest::Update(double dt)
     FollowWithCamera();
 
     motionLock = std::max(0.0, motionLock - dt);
+    gallery.Update(dt);
     if (on_top && !OnTop()) {
         pressPosition = POINT{-1, -1};
         waitRelease = true;
     }
     std::erase_if(SceneObjects(), [](const ObjectPtr& o) { return (o->flags & CObject::flag_remove) != 0; });
+}
+
+bool CEffTest::StartGallery(const char* spec)
+{
+    return gallery.Start(spec, stageCentre);
 }
 
 void CEffTest::Draw()

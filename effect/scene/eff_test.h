@@ -4,6 +4,7 @@
 // drawn in the stage's layers. It runs as the process "EffTest" and gives control back to the
 // script (with "Result" set to 1) when the player leaves it.
 #include "effect/scene/camera_obj.h"
+#include "effect/scene/eff_gallery.h"
 #include "effect/scene/field_obj.h"
 #include "effect/scene/game_main.h"
 #include "graphics/collision/collision.h"
@@ -52,6 +53,8 @@ public:
     bool Message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
 
     bool IsSpritePlayer() const;
+    // Shows a list of effects at the stage centre (see `effect_gallery_t::Start`).
+    bool StartGallery(const char* spec);
 
     // Mouse drag of the orbit camera.
     bool dragging = false;
@@ -76,6 +79,9 @@ public:
     // A motion chosen with Shift and a digit, and whether it loops.
     std::string chosenMotion;
     bool chosenLoop = false;
+    // Where the walk mesh puts the stage's origin.
+    D3DXVECTOR3 stageCentre{0, 0, 0};
+    effect_gallery_t gallery;
 
 private:
     void ControlCharacter(double dt);

@@ -60,6 +60,12 @@ void EffTestAdvanceAndDraw()
     proc->Release();
 }
 
+bool EffTestGallery(const char* spec)
+{
+    CEffTestProc* proc = CurrentEffTest();
+    return proc && proc->scene && proc->GetScene()->StartGallery(spec);
+}
+
 void EffTestRelease()
 {
     CEffTestProc* proc = CurrentEffTest();

@@ -229,6 +229,7 @@ script_function_t effect_test_block[] = {
     {"EFFTEST_SetEnable", "b", r::none},  {"EFFTEST_Release", "", r::none},
     {"EFFTEST_Create", "ss", r::boolean}, {"_EFFTEST_AddObject", "sddddddddd", r::boolean},
     {"EFFTEST_Capture", "", r::none},     {"EFFTEST_Begin", "", r::boolean},
+    {"EFFTEST_Gallery", "s", r::boolean},
 };
 
 // Import, typed data, party, youkon, items, floors and the dungeon run.

@@ -176,6 +176,13 @@ int efftest_begin(lua_State* L)
     return push_boolean(L, test && test->begin());
 }
 
+int efftest_gallery(lua_State* L)
+{
+    check_arguments(L, "EFFTEST_Gallery", {k::text});
+    effect_test_t* test = live_effect_test();
+    return push_boolean(L, test && test->gallery(arg_text_or_empty(L, 1)));
+}
+
 } // namespace
 
 scene_settings_t& scene_settings()
@@ -279,6 +286,7 @@ void install_scene_functions()
     set_script_function("_EFFTEST_AddObject", efftest_add_object);
     set_script_function("EFFTEST_Capture", efftest_capture);
     set_script_function("EFFTEST_Begin", efftest_begin);
+    set_script_function("EFFTEST_Gallery", efftest_gallery);
 }
 
 } // namespace halvex::script

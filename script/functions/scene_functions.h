@@ -79,6 +79,9 @@ public:
     virtual void advance_and_draw() = 0;
     // Starts the scene and brings its process to the top; false when the scene is gone.
     virtual bool begin() = 0;
+    // Plays a list of effects at the stage centre, one every 2.5 s: a list name ("11-1") or
+    // ids; false when it names none.
+    virtual bool gallery(const char* spec) = 0;
 
 protected:
     ~effect_test_t() = default;

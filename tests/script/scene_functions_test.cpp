@@ -61,6 +61,11 @@ public:
     }
     void advance_and_draw() override { c.log.push_back("draw"); }
     bool begin() override { return true; }
+    bool gallery(const char* spec) override
+    {
+        c.log.push_back(std::string("gallery ") + spec);
+        return true;
+    }
     calls_t& c;
 };
 
@@ -183,11 +188,13 @@ TEST_F(SceneFunctions, TheSceneTheStaffRollAndTheEffectTestReachTheirModules)
     EXPECT_TRUE(std::isinf(calls.object[8])) << "a number beyond float range";
     run("EFFTEST_SetEnable(false) EFFTEST_Capture()");
     EXPECT_TRUE(truth("EFFTEST_Begin()"));
+    EXPECT_TRUE(truth("EFFTEST_Gallery('11-1')"));
     run("EFFTEST_Release() EFFTEST_Release()");
     EXPECT_FALSE(truth("EFFTEST_Begin()"));
+    EXPECT_FALSE(truth("EFFTEST_Gallery('11-1')")) << "a gallery without a test";
     EXPECT_EQ(calls.log, (std::vector<std::string>{"create false firefly", "release scene", "staffroll roll black",
                                                    "create stage/fire", "release test", "create stage/ice",
-                                                   "object box", "disable", "draw", "release test"}));
+                                                   "object box", "disable", "draw", "gallery 11-1", "release test"}));
 }
 
 } // namespace

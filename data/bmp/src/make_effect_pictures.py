@@ -23,7 +23,19 @@ sakura, maple,      a cherry blossom, a maple leaf, a ginkgo leaf, a feather and
 ginkgo, plume,      each opaque with a darker rim
 leaf00
 sheet_4x4           128x128: sixteen 32x32 frames, left to right and top to bottom, of a glow
-                    that grows and then fades"""
+                    that grows and then fades
+
+Grey pictures of the smoke, wind and hit effects (the effects tint them):
+ball_05             a small hard glow
+spark_ball          128x64: a spark streak in u 0..0.25 and a spark in u 0.75..1
+smoke, smoke_00     a soft lumpy puff, and a rounder one
+explo_00            a puff with a bright ragged core
+bubble_00           128x128: 2x2 frames of a bubble that swells and bursts
+circle_18           a soft ring with a faint inner disc
+effect09            128x64, tileable left to right: vertical streaks for cylinders
+blood_00            128x128: 4x4 frames of a splash; the effects use frames 0, 4 and 12 on
+wind_00, wind_03    a crescent wisp, and a three-armed swirl
+cross_00            a thin four-pointed cross"""
 import math
 import sys
 from pathlib import Path
@@ -461,6 +473,139 @@ PICTURES = {
     "plume": plume, "leaf00": leaf00,
 }
 
+# --- Grey pictures of smoke, wind and hits ---
+
+GREY = (225.0, 225.0, 225.0)
+
+
+def grey(strength, whiteness=0.0):
+    return glowing(GREY, strength, whiteness)
+
+
+def ball_05(x, y):
+    d = math.hypot(x, y)
+    return grey(falloff(d, 0.6, 2.5), falloff(d, 0.3, 1))
+
+
+def spark_ball(x, y):
+    """x runs over the whole 2:1 picture: the streak in its first quarter, the spark in its last."""
+    u = (x + 1) / 2
+    if u < 0.25:
+        lx, ly = (u / 0.25) * 2 - 1, y
+        a = falloff(abs(lx), 0.6, 1.5) * falloff(abs(ly), 0.95, 0.7)
+        return grey(a, a)
+    if u >= 0.75:
+        lx, ly = ((u - 0.75) / 0.25) * 2 - 1, y
+        d = math.hypot(lx, ly * 0.5)
+        return grey(falloff(d, 0.8, 2), falloff(d, 0.3, 1))
+    return (0.0, 0.0, 0.0, 0.0)
+
+
+def lumpy(x, y, lumps):
+    """A cloud of soft discs: lumps are (x, y, radius)."""
+    a = 0.0
+    for cx, cy, r in lumps:
+        a = max(a, falloff(math.hypot(x - cx, y - cy), r, 1.2))
+    return a
+
+
+def smoke(x, y):
+    a = 0.8 * lumpy(x, y, [(0, 0, 0.7), (-0.35, -0.2, 0.45), (0.35, 0.15, 0.5), (0.05, 0.4, 0.4)])
+    return glowing((200, 200, 200), a, 0)
+
+
+def smoke_00(x, y):
+    d = math.hypot(x, y)
+    a = 0.75 * falloff(d, 0.92, 1.4) * (0.85 + 0.15 * math.cos(5 * math.atan2(y, x)))
+    return glowing((190, 190, 190), a, 0)
+
+
+def explo_00(x, y):
+    d = math.hypot(x, y)
+    angle = math.atan2(y, x)
+    reach = 0.75 + 0.15 * math.sin(7 * angle) * math.cos(3 * angle)
+    a = falloff(d, reach, 1.1)
+    return grey(a, falloff(d, 0.35, 1.5))
+
+
+def bubble_frame(frame):
+    radius = (0.45, 0.6, 0.75, 0.9)[frame]
+    burst = frame == 3
+
+    def shade(x, y):
+        d = math.hypot(x, y)
+        a = band(d, radius * 0.8, 0.08) * (0.5 if burst else 0.9)
+        a += 0.6 * falloff(math.hypot(x + 0.25 * radius, y + 0.25 * radius), 0.15 * radius + 0.05, 2)
+        return grey(clamp(a), 0.5)
+
+    return shade
+
+
+def circle_18(x, y):
+    d = math.hypot(x, y)
+    return grey(clamp(band(d, 0.78, 0.1) + 0.15 * falloff(d, 0.75, 0.5)), 0.3)
+
+
+def effect09(x, y):
+    """Streaks whose count is whole across the width, so the picture tiles left to right."""
+    u = (x + 1) / 2
+    streak = 0.5 + 0.5 * math.cos(2 * math.pi * 6 * u) * math.cos(2 * math.pi * 2 * u)
+    fade = falloff(abs(y), 1.0, 0.8)
+    return grey(clamp(streak ** 2 * fade), 0.2)
+
+
+def blood_frame(frame):
+    grow = 0.35 + 0.6 * (frame % 4) / 3
+
+    def shade(x, y):
+        drop = falloff(math.hypot(x, (y - 0.2 * grow) * 0.6), grow * 0.7, 1)
+        spots = lumpy(x, y, [(0.4 * grow, -0.5 * grow, 0.2 * grow), (-0.5 * grow, 0.1, 0.18 * grow)])
+        return glowing((170, 170, 170), clamp(drop + spots), 0)
+
+    return shade
+
+
+def wind_00(x, y):
+    d = math.hypot(x, y)
+    angle = math.atan2(y, x)
+    crescent = band(d, 0.7, 0.12) * clamp(0.5 + 0.5 * math.sin(angle))
+    return grey(crescent, 0.2)
+
+
+def wind_03(x, y):
+    d = math.hypot(x, y)
+    angle = math.atan2(y, x)
+    arms = 0.5 + 0.5 * math.cos(3 * angle + 5 * d)
+    return grey(arms ** 3 * falloff(d, 0.95, 1) * (1 - falloff(d, 0.15, 1)), 0.2)
+
+
+def cross_00(x, y):
+    a = max(falloff(abs(x), 0.08, 1) * falloff(abs(y), 0.95, 1.5),
+            falloff(abs(y), 0.08, 1) * falloff(abs(x), 0.95, 1.5))
+    return grey(clamp(a + 0.5 * falloff(math.hypot(x, y), 0.25, 2)), 0.6)
+
+
+def cells(frames, side):
+    """x, y in -1..1 over a sheet of side x side frames, row by row."""
+
+    def shade(x, y):
+        px, py = (x + 1) / 2 * side, (y + 1) / 2 * side
+        column, row = min(int(px), side - 1), min(int(py), side - 1)
+        return frames[row * side + column]((px - column) * 2 - 1, (py - row) * 2 - 1)
+
+    return shade
+
+
+# Name: (shade, width, height).
+GREY_PICTURES = {
+    "ball_05": (ball_05, 64, 64), "spark_ball": (spark_ball, 128, 64), "smoke": (smoke, 64, 64),
+    "smoke_00": (smoke_00, 64, 64), "explo_00": (explo_00, 64, 64),
+    "bubble_00": (cells([bubble_frame(n) for n in range(4)], 2), 128, 128),
+    "circle_18": (circle_18, 64, 64), "effect09": (effect09, 128, 64),
+    "blood_00": (cells([blood_frame(n) for n in range(16)], 4), 128, 128),
+    "wind_00": (wind_00, 64, 64), "wind_03": (wind_03, 64, 64), "cross_00": (cross_00, 64, 64),
+}
+
 # --- The sprite sheet ---
 
 SHEET_CELL = 32
@@ -494,15 +639,16 @@ def sheet_4x4(x, y):
 # --- Writing ---
 
 
-def rasterise(shade, size):
+def rasterise(shade, size, height=None):
     """Averages SUBSAMPLES^2 samples a pixel, weighting colour by alpha so that edges do not darken."""
+    height = height or size
 
     def pixel(px, py):
         red = green = blue = alpha = 0.0
         for sy in range(SUBSAMPLES):
             for sx in range(SUBSAMPLES):
                 x = (px + (sx + 0.5) / SUBSAMPLES) / size * 2 - 1
-                y = (py + (sy + 0.5) / SUBSAMPLES) / size * 2 - 1
+                y = (py + (sy + 0.5) / SUBSAMPLES) / height * 2 - 1
                 r, g, b, a = shade(x, y)
                 red, green, blue, alpha = red + r * a, green + g * a, blue + b * a, alpha + a
         a = round(255 * alpha / SUBSAMPLES ** 2)
@@ -519,3 +665,5 @@ if __name__ == "__main__":
         write_png(out / f"{name}.png", SIZE, SIZE, rasterise(shade, SIZE))
     sheet = SHEET_CELL * SHEET_SIDE
     write_png(out / "sheet_4x4.png", sheet, sheet, rasterise(sheet_4x4, sheet))
+    for name, (shade, width, height) in GREY_PICTURES.items():
+        write_png(out / f"{name}.png", width, height, rasterise(shade, width, height))

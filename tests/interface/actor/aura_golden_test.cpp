@@ -1,9 +1,9 @@
 // The smoke and the twinkle aura on a unit of the sample's first kind, drawn with the effect
-// table on a headless device after a fixed run of sub-steps. The catalogue slots the auras call
-// get plain bodies of the test's own, so that the pictures show where, how large and how often
-// the auras place their effects: a ring is a growing glow at the burst's point and size; the
-// twinkle is a held effect that sparkles where the aura puts it, as large and as opaque.
+// table on a headless device after a fixed run of sub-steps. The smoke aura's spark rings are
+// the catalogue's own; the twinkle, a slot of a later catalogue part, gets a plain body of the
+// test's own: a held effect that sparkles where the aura puts it, as large and as opaque.
 #include "effect/burst/bursts.h"
+#include "effect/catalogue/install.h"
 #include "effect/dispatch/catalogue.h"
 #include "interface/world_picture_fixture.h"
 
@@ -11,12 +11,6 @@ namespace halvex::Interface::testing {
 namespace {
 
 namespace catalogue = efEffect::catalogue;
-
-CEffect* ring_body(const catalogue::call_t& call)
-{
-    SpawnGrowingBillboardSqrt("circle_11", call.position, 0.3, call.size * 0.15f, 0xC0A0C0FF, 5);
-    return nullptr;
-}
 
 // A glint every tenth of a second at the effect's place, scaled and faded as the aura says.
 class twinkle_body_t final : public CEffect {
@@ -55,9 +49,7 @@ protected:
     void SetUp() override
     {
         world_picture_fixture::SetUp();
-        for (auto slot : {catalogue::slot_t::HitSparkRing, catalogue::slot_t::HitSparkRingBlue,
-                          catalogue::slot_t::HitSparkRingBlueDouble, catalogue::slot_t::HitSparkRingColored})
-            catalogue::slot(slot) = ring_body;
+        efEffect::InstallCatalogue();
         catalogue::slot(catalogue::slot_t::CTwinkle) = twinkle_body;
     }
     void TearDown() override

@@ -1,0 +1,135 @@
+#include "effect/scene/eff_gallery.h"
+
+#include "base/log.h"
+#include "core/effect_port.h"
+#include "effect/billboard/vertex_mgr.h"
+#include "effect/dispatch/dispatcher.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+
+namespace tarquen {
+namespace {
+
+// The effects of the first catalogue part's frame: smoke and explosions, hit bursts, slashes,
+// status clouds, magic squares and auras, wind, spark rings.
+std::vector<int> part_11_1()
+{
+    std::vector<int> ids = {1, 6, 139, 140, 154, 166, 167, 169, 170, 171, 173, 174};
+    for (int id = 480; id <= 486; ++id)
+        ids.push_back(id);
+    for (int id : {489, 490, 578, 600, 601})
+        ids.push_back(id);
+    for (int id = 492; id <= 503; ++id)
+        ids.push_back(id);
+    for (int id : {9, 510, 511, 512, 57, 58, 59, 339, 340, 341, 568, 569, 570, 571, 572})
+        ids.push_back(id);
+    return ids;
+}
+
+const std::map<std::string, std::vector<int>>& lists()
+{
+    static const std::map<std::string, std::vector<int>> named = {{"11-1", part_11_1()}};
+    return named;
+}
+
+} // namespace
+
+const std::vector<int>* effect_gallery_t::List(const std::string& name)
+{
+    const auto it = lists().find(name);
+    return it == lists().end() ? nullptr : &it->second;
+}
+
+std::vector<int> effect_gallery_t::Parse(const std::string& spec)
+{
+    std::vector<int> out;
+    std::string text = spec;
+    for (char& c : text)
+        if (c == ',') c = ' ';
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+        if (const std::vector<int>* list = List(word)) {
+            out.insert(out.end(), list->begin(), list->end());
+            continue;
+        }
+        char* end = nullptr;
+        const long id = std::strtol(word.c_str(), &end, 10);
+        if (end && *end == '\0' && id >= 1 && id <= 716)
+            out.push_back(int(id));
+        else
+            log_printf("effect-gallery: warning: not an effect id or list(%s)", word.c_str());
+    }
+    return out;
+}
+
+bool effect_gallery_t::Start(const char* spec, const D3DXVECTOR3& at)
+{
+    std::vector<int> parsed = Parse(spec ? spec : "");
+    if (parsed.empty()) {
+        log_printf("effect-gallery: error: nothing to show in(%s)", spec ? spec : "");
+        return false;
+    }
+    ids = std::move(parsed);
+    next = 0;
+    current = 0;
+    countdown = 0;
+    peak = 0;
+    centre = at;
+    running = true;
+    log_printf("effect-gallery: %u effects", unsigned(ids.size()));
+    return true;
+}
+
+void effect_gallery_t::Stop()
+{
+    if (running && current) LogCurrent();
+    running = false;
+}
+
+void effect_gallery_t::LogCurrent() const
+{
+    log_printf("effect-gallery: id %d peak %u billboards", current, unsigned(peak));
+}
+
+void effect_gallery_t::Update(double dt)
+{
+    if (!running) return;
+    peak = std::max(peak, LiveBillboardCount());
+    countdown -= dt;
+    if (countdown > 0) return;
+    if (current) LogCurrent();
+    if (next >= ids.size()) {
+        running = false;
+        log_printf("effect-gallery: done");
+        return;
+    }
+    current = ids[next++];
+    peak = 0;
+    countdown += spacing;
+    halvex::core::EffectRequest request;
+    request.id = current;
+    request.position = {centre.x, centre.y, centre.z};
+    request.direction = {centre.x + 8, centre.y, centre.z};
+    request.orientation = {1, 0, 0};
+    request.scale = 2;
+    request.variant = 1;
+    request.param = 1;
+    request.param2 = 1;
+    // A held effect comes back to its requester: the gallery lets the table keep it.
+    if (CEffect* held = DispatchEffect(request); held && !(held->flags & CEffect::flag_registered))
+        held->RegisterEffect(1);
+    peak = std::max(peak, LiveBillboardCount());
+}
+
+std::size_t LiveBillboardCount()
+{
+    std::size_t n = 0;
+    for (int layer = 0; layer < billboard_layer_count; ++layer)
+        if (const CVertexMgr* manager = GetVertexManager(layer)) n += manager->HeldCount();
+    return n;
+}
+
+} // namespace tarquen

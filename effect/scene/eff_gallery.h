@@ -1,0 +1,47 @@
+#pragma once
+// The effect gallery of the effect test: effects by id one after another at the stage centre,
+// 2.5 s apart, each logged with the most billboards that were live while it played. A list is
+// named by the catalogue part it shows ("11-1") or given as ids.
+#include "platform/d3d9/d3dx9math.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace tarquen {
+
+class effect_gallery_t {
+public:
+    // Seconds each effect has before the next one starts.
+    static constexpr double spacing = 2.5;
+
+    // A list name, or ids separated by commas or spaces; false (logged) when it names no
+    // effect id, and the gallery then stays as it was.
+    bool Start(const char* spec, const D3DXVECTOR3& centre);
+    // Counts the live billboards and starts the next effect when its time has come.
+    void Update(double dt);
+    bool Running() const { return running; }
+    void Stop();
+
+    // The ids of a named list, or null.
+    static const std::vector<int>* List(const std::string& name);
+    // The ids a list name or a written list stands for (unknown or out-of-range ids left out).
+    static std::vector<int> Parse(const std::string& spec);
+
+    std::vector<int> ids;
+    std::size_t next = 0;
+    // The id playing now, 0 before the first.
+    int current = 0;
+    double countdown = 0;
+    std::size_t peak = 0;
+    D3DXVECTOR3 centre{0, 0, 0};
+    bool running = false;
+
+private:
+    void LogCurrent() const;
+};
+
+// Billboards held by every layer's manager.
+std::size_t LiveBillboardCount();
+
+} // namespace tarquen

@@ -1,0 +1,45 @@
+// Every effect id these parts serve, dispatched at the stage centre and run to its end: each
+// makes something, calls no empty slot of its own parts, and leaves nothing behind.
+#include "catalogue_sink.h"
+
+#include <algorithm>
+
+namespace {
+
+class catalogue_dispatch : public catalogue_sink {};
+
+TEST_F(catalogue_dispatch, EveryIdOfThesePartsRunsToItsEnd)
+{
+    std::vector<int> ids = {1, 6, 9, 139, 140, 154, 166, 167, 169, 170, 171, 173, 174, 578, 600, 601};
+    for (int id = 480; id <= 486; ++id)
+        ids.push_back(id);
+    for (int id = 489; id <= 503; ++id)
+        if (id != 491) ids.push_back(id);
+    for (int id : {510, 511, 512, 57, 58, 59, 339, 340, 341, 568, 569, 570, 571, 572})
+        ids.push_back(id);
+    // Slots of the next catalogue part that these ids also call.
+    const std::vector<efEffect::catalogue::slot_t> later = {efEffect::catalogue::slot_t::SpawnGlowRing};
+    for (int id : ids) {
+        SCOPED_TRACE("effect id " + std::to_string(id));
+        ResetEffects();
+        efEffect::catalogue::clear_empty_slot_calls();
+        halvex::core::EffectRequest r = request(id, 2);
+        r.position = {0, 1, 0};
+        r.param = 0.5f;
+        r.param2 = 2;
+        DispatchEffect(r);
+        for (const auto& call : efEffect::catalogue::empty_slot_calls())
+            EXPECT_NE(std::find(later.begin(), later.end(), call.slot), later.end())
+                << "empty slot " << efEffect::catalogue::slot_name(call.slot);
+        std::size_t peak = 0;
+        for (int frame = 0; frame < 4 * 60; ++frame) {
+            step({frame == 0 ? 0.0 : 1.0 / 60});
+            const sink_record_t rec = record();
+            peak = std::max(peak, rec.elements.size() + rec.meshes.size());
+        }
+        EXPECT_GT(peak, 0u) << "nothing was made";
+        EXPECT_EQ(LiveEffectCount(), 0u) << "still running after 4 s";
+    }
+}
+
+} // namespace

@@ -1,0 +1,42 @@
+// The effect test's gallery: lists by name or by ids, one effect every 2.5 s at the stage
+// centre, each logged with the most billboards it kept live.
+#include "catalogue_sink.h"
+#include "effect/scene/eff_gallery.h"
+
+namespace {
+
+using tarquen::effect_gallery_t;
+
+class catalogue_gallery : public catalogue_sink {};
+
+TEST_F(catalogue_gallery, ListsAreNamedOrWrittenAsIds)
+{
+    const std::vector<int>* part = effect_gallery_t::List("11-1");
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->front(), 1);
+    EXPECT_EQ(part->size(), 51u);
+    EXPECT_EQ(effect_gallery_t::Parse("166, 480 9"), (std::vector<int>{166, 480, 9}));
+    EXPECT_EQ(effect_gallery_t::Parse("0,717,x,12a , 171"), (std::vector<int>{171}))
+        << "ids outside 1..716 are left out";
+    EXPECT_EQ(effect_gallery_t::Parse("11-1 6").size(), 52u);
+    effect_gallery_t gallery;
+    EXPECT_FALSE(gallery.Start("nothing", D3DXVECTOR3(0, 0, 0)));
+    EXPECT_FALSE(gallery.Running());
+}
+
+TEST_F(catalogue_gallery, EffectsFollowOneAnother25SecondsApartAtTheCentre)
+{
+    effect_gallery_t gallery;
+    ASSERT_TRUE(gallery.Start("480,166", D3DXVECTOR3(1, 0, 2)));
+    std::vector<int> seen;
+    for (int frame = 0; frame < 6 * 30; ++frame) {
+        UpdateEffects(frame == 0 ? 0.0 : 1.0 / 30);
+        gallery.Update(frame == 0 ? 0.0 : 1.0 / 30);
+        if (seen.empty() || seen.back() != gallery.current) seen.push_back(gallery.current);
+        if (frame == 30) EXPECT_GT(gallery.peak, 0u) << "the explosion keeps billboards live";
+    }
+    EXPECT_EQ(seen, (std::vector<int>{480, 166}));
+    EXPECT_FALSE(gallery.Running()) << "the list ends 2.5 s after its last effect";
+}
+
+} // namespace
