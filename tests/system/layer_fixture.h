@@ -1,6 +1,7 @@
 #pragma once
 // Menus of the system menu layer for tests: a menu whose answers the test sets, and a fixture
 // that records what the layer's listeners hear and leaves no menu behind.
+#include "app/cursor.h"
 #include "app/process.h"
 #include "app/toplevel_listeners.h"
 #include "system/layer/toplevel_menu.h"
@@ -54,6 +55,7 @@ protected:
     void TearDown() override
     {
         toplevel_clear();
+        app::software_pointer_target.clear(); // a glide its menus asked for
         app::toplevel_remove_listener(&record_listener, const_cast<char*>("camp"));
         EXPECT_EQ(system_menu_processes(), 0) << "the layer's process outlived its menus";
     }

@@ -2,6 +2,7 @@
 // The save and load menus over an emptied save folder on a headless device with the sample
 // pictures: slots set in the table or written as files, the keys, the left button and the
 // pointer set by the test, and the widgets' inputs sent through their installed filters.
+#include "app/cursor.h"
 #include "base/path.h"
 #include "graphics/device/application.h"
 #include "graphics/input/di_application.h"
@@ -67,9 +68,15 @@ protected:
     static std::int32_t (&flags())[halvex::script::system_flag_count] { return halvex::script::scenario().flags; }
     static void clear_input()
     {
-        std::fill(std::begin(di_application().keyboard_state), std::end(di_application().keyboard_state), 0);
-        di_application().mouse_state.buttons[0] = 0;
+        DIApplication& di = di_application();
+        std::fill(std::begin(di.keyboard_state), std::end(di.keyboard_state), 0);
+        std::fill(std::begin(di.keyboard_prev), std::end(di.keyboard_prev), 0);
+        std::fill(std::begin(di.mouse_state.buttons), std::end(di.mouse_state.buttons), 0);
+        std::fill(std::begin(di.mouse_state.buttons_prev), std::end(di.mouse_state.buttons_prev), 0);
+        di.mouse_state.wheel = 0;
         fake_pointer = POINT{0, 0};
+        // A pointer glide another menu asked for hides every hover until it arrives.
+        halvex::app::software_pointer_target.clear();
     }
     // The sounds played since the last call, by name.
     static std::string sounds() { return save_testing::played_sounds(); }
