@@ -58,6 +58,12 @@ const char* const scenes[] = {
     "start: back at top", // the harbour replayed up to the saved page
     "saveload: slot 0 loaded (save001.dat)",
     "system_voice: post_load",
+    "saveload: slot 2 saved (save003.dat)", // セーブ of the system menu, slot 003 by a click
+    "system_voice: post_save",
+    "system_voice: pre_load", // ロード by the keys, slot 003 by Return, answered はい
+    "start: back at top",
+    "saveload: slot 2 loaded (save003.dat)",
+    "system_voice: post_load",
     "link-choice: picked 2", // by the keys
     "choice: picked 0",      // by the mouse
     "valets: top",
@@ -136,8 +142,8 @@ const std::map<std::string, const char*> seams_left_at_their_defaults = {
 const std::map<std::string, const char*> seams_not_built_yet = {
     {"set_movie_player", "the movie player"},
     {"set_rising_light_maker", "the party menus' effects"},
-    {"set_title_services", "the title screen"},
     {"set_shortcut_list", "the party menus' shortcut list"},
+    {"set_title_services", "the title screen"},
     {"set_valet_popup_maker", "the party menus' balloon viewer"},
 };
 
