@@ -29,7 +29,7 @@ public:
     }
     void advance_and_draw() override { tarquen::EffTestAdvanceAndDraw(); }
     bool begin() override { return tarquen::EffTestBegin(); }
-    bool gallery(const char* spec) override { return tarquen::EffTestGallery(spec); }
+    bool gallery(const char* request) override { return tarquen::EffTestGallery(request); }
 };
 
 script_effect_test_t effect_test;

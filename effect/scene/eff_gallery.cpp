@@ -13,9 +13,9 @@
 namespace tarquen {
 namespace {
 
-// The effects of the first catalogue part's frame: smoke and explosions, hit bursts, slashes,
+// The effects of the catalogue's first list: smoke and explosions, hit bursts, slashes,
 // status clouds, magic squares and auras, wind, spark rings.
-std::vector<int> part_11_1()
+std::vector<int> first_list()
 {
     std::vector<int> ids = {1, 6, 139, 140, 154, 166, 167, 169, 170, 171, 173, 174};
     for (int id = 480; id <= 486; ++id)
@@ -31,7 +31,7 @@ std::vector<int> part_11_1()
 
 const std::map<std::string, std::vector<int>>& lists()
 {
-    static const std::map<std::string, std::vector<int>> named = {{"11-1", part_11_1()}};
+    static const std::map<std::string, std::vector<int>> named = {{"11-1", first_list()}};
     return named;
 }
 
@@ -43,10 +43,10 @@ const std::vector<int>* effect_gallery_t::List(const std::string& name)
     return it == lists().end() ? nullptr : &it->second;
 }
 
-std::vector<int> effect_gallery_t::Parse(const std::string& spec)
+std::vector<int> effect_gallery_t::Parse(const std::string& request)
 {
     std::vector<int> out;
-    std::string text = spec;
+    std::string text = request;
     for (char& c : text)
         if (c == ',') c = ' ';
     std::istringstream words(text);
@@ -65,11 +65,11 @@ std::vector<int> effect_gallery_t::Parse(const std::string& spec)
     return out;
 }
 
-bool effect_gallery_t::Start(const char* spec, const D3DXVECTOR3& at)
+bool effect_gallery_t::Start(const char* request, const D3DXVECTOR3& at)
 {
-    std::vector<int> parsed = Parse(spec ? spec : "");
+    std::vector<int> parsed = Parse(request ? request : "");
     if (parsed.empty()) {
-        log_printf("effect-gallery: error: nothing to show in(%s)", spec ? spec : "");
+        log_printf("effect-gallery: error: nothing to show in(%s)", request ? request : "");
         return false;
     }
     ids = std::move(parsed);

@@ -1,7 +1,7 @@
 #pragma once
 // The effect gallery of the effect test: effects by id one after another at the stage centre,
 // 2.5 s apart, each logged with the most billboards that were live while it played. A list is
-// named by the catalogue part it shows ("11-1") or given as ids.
+// named ("11-1", the first list of the catalogue) or given as ids.
 #include "platform/d3d9/d3dx9math.h"
 
 #include <cstddef>
@@ -17,7 +17,7 @@ public:
 
     // A list name, or ids separated by commas or spaces; false (logged) when it names no
     // effect id, and the gallery then stays as it was.
-    bool Start(const char* spec, const D3DXVECTOR3& centre);
+    bool Start(const char* request, const D3DXVECTOR3& centre);
     // Counts the live billboards and starts the next effect when its time has come.
     void Update(double dt);
     bool Running() const { return running; }
@@ -26,7 +26,7 @@ public:
     // The ids of a named list, or null.
     static const std::vector<int>* List(const std::string& name);
     // The ids a list name or a written list stands for (unknown or out-of-range ids left out).
-    static std::vector<int> Parse(const std::string& spec);
+    static std::vector<int> Parse(const std::string& request);
 
     std::vector<int> ids;
     std::size_t next = 0;

@@ -167,9 +167,9 @@ void CEffTest::Update(double dt)
     std::erase_if(SceneObjects(), [](const ObjectPtr& o) { return (o->flags & CObject::flag_remove) != 0; });
 }
 
-bool CEffTest::StartGallery(const char* spec)
+bool CEffTest::StartGallery(const char* request)
 {
-    return gallery.Start(spec, stageCentre);
+    return gallery.Start(request, stageCentre);
 }
 
 void CEffTest::Draw()

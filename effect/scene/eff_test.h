@@ -54,7 +54,7 @@ public:
 
     bool IsSpritePlayer() const;
     // Shows a list of effects at the stage centre (see `effect_gallery_t::Start`).
-    bool StartGallery(const char* spec);
+    bool StartGallery(const char* request);
 
     // Mouse drag of the orbit camera.
     bool dragging = false;

@@ -60,10 +60,10 @@ void EffTestAdvanceAndDraw()
     proc->Release();
 }
 
-bool EffTestGallery(const char* spec)
+bool EffTestGallery(const char* request)
 {
     CEffTestProc* proc = CurrentEffTest();
-    return proc && proc->scene && proc->GetScene()->StartGallery(spec);
+    return proc && proc->scene && proc->GetScene()->StartGallery(request);
 }
 
 void EffTestRelease()

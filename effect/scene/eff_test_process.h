@@ -20,7 +20,7 @@ void EffTestSetEnable(bool on);
 // One update with no time and one draw, for a capture of the screen.
 void EffTestAdvanceAndDraw();
 // Starts the current test's effect gallery; false without a test or when the list names no id.
-bool EffTestGallery(const char* spec);
+bool EffTestGallery(const char* request);
 // Drops the current test (destroyed unless someone else holds its process).
 void EffTestRelease();
 

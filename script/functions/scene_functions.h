@@ -81,7 +81,7 @@ public:
     virtual bool begin() = 0;
     // Plays a list of effects at the stage centre, one every 2.5 s: a list name ("11-1") or
     // ids; false when it names none.
-    virtual bool gallery(const char* spec) = 0;
+    virtual bool gallery(const char* request) = 0;
 
 protected:
     ~effect_test_t() = default;

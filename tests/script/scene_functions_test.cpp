@@ -61,9 +61,9 @@ public:
     }
     void advance_and_draw() override { c.log.push_back("draw"); }
     bool begin() override { return true; }
-    bool gallery(const char* spec) override
+    bool gallery(const char* request) override
     {
-        c.log.push_back(std::string("gallery ") + spec);
+        c.log.push_back(std::string("gallery ") + request);
         return true;
     }
     calls_t& c;

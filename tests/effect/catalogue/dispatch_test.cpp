@@ -17,7 +17,7 @@ TEST_F(catalogue_dispatch, EveryIdOfThesePartsRunsToItsEnd)
         if (id != 491) ids.push_back(id);
     for (int id : {510, 511, 512, 57, 58, 59, 339, 340, 341, 568, 569, 570, 571, 572})
         ids.push_back(id);
-    // Slots of the next catalogue part that these ids also call.
+    // Slots still empty that these ids also call.
     const std::vector<efEffect::catalogue::slot_t> later = {efEffect::catalogue::slot_t::SpawnGlowRing};
     for (int id : ids) {
         SCOPED_TRACE("effect id " + std::to_string(id));

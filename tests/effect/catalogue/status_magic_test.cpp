@@ -55,7 +55,7 @@ TEST_F(catalogue_status, StatusIdsMakeTheirCloudsAndGlowRingsByScale)
         DispatchEffect(request(c.id, c.scale));
         EXPECT_EQ(live_count<efEffect::CSmoke>(), c.clouds);
         EXPECT_EQ(live_count<CBatStatus>(), c.statuses);
-        // The glow rings are the next catalogue part's: their calls wait in the empty slot.
+        // The glow rings are not in the catalogue yet: their calls wait in the empty slot.
         std::size_t rings = 0;
         for (const auto& call : efEffect::catalogue::empty_slot_calls()) {
             ASSERT_EQ(call.slot, efEffect::catalogue::slot_t::SpawnGlowRing);
