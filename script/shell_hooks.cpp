@@ -1,6 +1,7 @@
 #include "script/shell_hooks.h"
 
 #include "app/hooks.h"
+#include "app/settings.h"
 #include "base/log.h"
 #include "base/seams.h"
 #include "script/LuaScript/lua_script_host.h"
@@ -20,7 +21,9 @@ void register_with_shell()
     app::add_startup_hook(app::startup_step::script_engine, [] { return EnsureScriptHost(); });
     app::add_startup_hook(app::startup_step::first_script, [] {
         // Without its first script the game shows nothing: a failed start, as missing data is.
-        const std::string path = ScriptPath("start");
+        // The start parameter scene=title starts on the title screen.
+        const char* scene = app::login_params("scene");
+        const std::string path = ScriptPath(scene && std::string(scene) == "title" ? "title" : "start");
         if (ExecScriptLabel(path.c_str(), "top")) return true;
         log_write_line(("vellory: error: the start script \"" + path +
                         "\" did not start: it is missing or damaged (see the lines above). Check the data "

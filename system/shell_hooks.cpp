@@ -19,6 +19,8 @@
 #include "system/save/thumbnail.h"
 #include "system/slots/slot_menu.h"
 #include "system/staff/staff_roll.h"
+#include "system/title/title_hooks.h"
+#include "system/title/title_state.h"
 
 #include <string>
 
@@ -119,6 +121,7 @@ void register_with_shell()
     app::window_hooks().confirm_quit = confirm_quit;
     app::window_hooks().toplevel_toggle_system_menu = toplevel_toggle_system_menu;
     install_system_menu_layer(true);
+    install_title(true);
     // F6 opens the system menu only once there is a game beneath it.
     app::add_startup_hook(app::startup_step::first_script, [] {
         app::system_menu_gate = true;
@@ -128,6 +131,7 @@ void register_with_shell()
     // Menus still open at the end go while the scripts (their variables) and the device (their
     // fonts and pictures) are still there.
     app::add_exit_hook(app::exit_step::safety_quit_clear, [] { toplevel_clear(); });
+    app::add_exit_hook(app::exit_step::safety_quit_clear, [] { title_shutdown(); });
 }
 
 } // namespace halvex::system

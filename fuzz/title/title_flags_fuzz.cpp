@@ -28,7 +28,7 @@ void set_catalogue()
 bool in_catalogue(const std::string& name)
 {
     for (const std::string& entry : title_lists().names)
-        for (const std::string& variant : TitleVariants(entry))
+        for (const std::string& variant : title_variants(entry))
             if (halvex::names::equal(variant, name)) return true;
     return false;
 }
@@ -38,7 +38,7 @@ void check_state()
     const auto& t = title_lists();
     if (t.flags.size() != t.names.size()) __builtin_trap();
     for (std::size_t i = 0; i < t.names.size(); ++i) {
-        const std::size_t variants = std::min<std::size_t>(TitleVariants(t.names[i]).size(), 8);
+        const std::size_t variants = std::min<std::size_t>(title_variants(t.names[i]).size(), 8);
         if (variants < 8 && (t.flags[i] >> variants)) __builtin_trap();
     }
     if (!t.seen.empty() && t.seen.back() != '\0') __builtin_trap();
@@ -61,19 +61,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     set_catalogue();
     const std::vector<std::uint8_t> bytes(data, data + size); // exact size: reads past the end are caught
-    if (!TitleReadFlagData(bytes)) {
+    if (!title_read_flag_data(bytes)) {
         if (!title_lists().seen.empty()) __builtin_trap();
         return 0;
     }
     check_state();
     const std::vector<std::uint8_t> flags = title_lists().flags;
     const std::string seen = title_lists().seen;
-    (void)TitleFindFlag("cg_bell");
-    (void)TitleCheckFullCompFlag();
+    (void)title_find_flag("cg_bell");
+    (void)title_check_full_comp_flag();
 
     // What was read, written as the title writes it, reads back the same.
-    const std::vector<std::uint8_t> written = TitleFlagFileBytes(size ? data[0] * 0x01010101u : 0);
-    if (!TitleReadFlagData(written)) __builtin_trap();
+    const std::vector<std::uint8_t> written = title_flag_file_bytes(size ? data[0] * 0x01010101u : 0);
+    if (!title_read_flag_data(written)) __builtin_trap();
     if (title_lists().flags != flags || title_lists().seen != seen) __builtin_trap();
     return 0;
 }

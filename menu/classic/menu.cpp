@@ -70,10 +70,18 @@ int picture_height(const D3DTexture* t)
     return t ? int(t->image_height) : 0;
 }
 
+// The measures belong to the program folder they were read from.
+bool metrics_current()
+{
+    const auto& s = state();
+    return s.metrics_read && s.metrics_folder == halvex::paths::program_folder_revision();
+}
+
 void read_metrics()
 {
     auto& s = state();
     s.metrics_read = true;
+    s.metrics_folder = halvex::paths::program_folder_revision();
     std::fill(std::begin(s.metrics), std::end(s.metrics), 0);
     const char* path = ResourcePath(resource_path_table, resource_kind::data, "mainFrame");
     if (!path || !FileExistsWide(to_wide(path).c_str())) return;
@@ -115,7 +123,7 @@ CMenu* focused_menu()
 
 const int* classic_frame_metrics()
 {
-    if (!state().metrics_read) read_metrics();
+    if (!metrics_current()) read_metrics();
     return state().metrics;
 }
 
@@ -149,7 +157,7 @@ CMenu::CMenu()
     width = centred;
     height = centred;
     auto& s = state();
-    if (!s.metrics_read) read_metrics();
+    if (!metrics_current()) read_metrics();
     s.menus.push_back(this);
 }
 

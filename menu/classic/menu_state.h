@@ -2,6 +2,7 @@
 // The classic menus' shared state, between the menu and its per-frame input.
 #include "menu/classic/menu.h"
 
+#include <cstdint>
 #include <vector>
 
 class CBalloon;
@@ -15,6 +16,7 @@ struct state_t {
     D3DTexture* frames[5] = {};
     int metrics[16] = {};
     bool metrics_read = false;
+    std::uint64_t metrics_folder = 0; // the program folder's revision they were read from
     FontDesc font{};
     bool font_set = false;
     CBalloon* balloon = nullptr;

@@ -220,7 +220,8 @@ struct frame_pictures_t {
     const char* names[frame_picture_count] = {"frame0", "frame1", "frame2", "frame3", "frame4", "frame5"};
     picture_ptr_t pictures[frame_picture_count];
     // A picture found missing is not searched for (and logged) again by every widget made,
-    // until the table is released or the program folder changes.
+    // until the table is released or the program folder changes. A new folder also drops the
+    // pictures loaded from the old one.
     bool missing[frame_picture_count] = {};
     std::uint64_t missing_revision = 0;
 };
@@ -269,7 +270,7 @@ picture_ptr_t GetFramePicture(int index)
     if (index < 0 || index >= frame_picture_count) return {};
     frame_pictures_t& table = frame_pictures();
     if (const std::uint64_t revision = halvex::paths::program_folder_revision(); table.missing_revision != revision) {
-        std::fill(std::begin(table.missing), std::end(table.missing), false);
+        ReleaseFramePictures();
         table.missing_revision = revision;
     }
     picture_ptr_t& entry = table.pictures[index];

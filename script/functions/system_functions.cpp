@@ -62,7 +62,7 @@ int set_memory(lua_State* L)
     check_arguments(L, "_SetMemory", {k::text});
     const char* name = arg_text(L, 1);
     if (!name || !*name) name = ScriptEntryName(0);
-    if (name) TitleSetMeFlag(name, true);
+    if (name) title_set_me_flag(name, true);
     return 0;
 }
 

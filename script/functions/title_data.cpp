@@ -6,8 +6,6 @@
 #include "base/path.h"
 #include "base/random.h"
 
-#include <memory>
-
 namespace halvex::script {
 namespace {
 
@@ -16,8 +14,6 @@ constexpr std::size_t flag_header_size = 8;
 // Words scrambled before the running value is turned over again.
 constexpr std::size_t scramble_period = 16;
 constexpr int variants_per_entry = 8;
-
-std::unique_ptr<title_state_t> state;
 
 std::uint32_t read_le32(const std::uint8_t* p)
 {
@@ -32,7 +28,7 @@ void write_le32(std::uint8_t* p, std::uint32_t v)
 
 } // namespace
 
-std::vector<std::string> TitleVariants(const std::string& name)
+std::vector<std::string> title_variants(const std::string& name)
 {
     std::vector<std::string> out;
     std::size_t at = 0;
@@ -57,6 +53,19 @@ bool is_placeholder(const std::string& name)
     return !name.empty() && name[0] == '*';
 }
 
+// Calls `visit(k, piece)` for the pieces of an entry's name split at "+" (empty pieces skipped)
+// until it answers false; no piece is copied.
+template <class Visit> void for_each_piece(std::string_view name, Visit visit)
+{
+    int k = 0;
+    std::size_t at = 0;
+    while (at <= name.size()) {
+        const std::size_t plus = std::min(name.find('+', at), name.size());
+        if (plus > at && !visit(k++, name.substr(at, plus - at))) return;
+        at = plus + 1;
+    }
+}
+
 void append_seen(const std::string& file)
 {
     title_lists().seen.append(file).push_back('\0');
@@ -68,16 +77,6 @@ title_lists_t& title_lists()
 {
     static title_lists_t lists;
     return lists;
-}
-
-title_state_t* title_state()
-{
-    return state.get();
-}
-
-void reset_title_state(bool make)
-{
-    state = make ? std::make_unique<title_state_t>() : nullptr;
 }
 
 std::vector<std::string> ParseTitleRecords(std::span<const std::uint8_t> bytes)
@@ -93,7 +92,7 @@ std::vector<std::string> ParseTitleRecords(std::span<const std::uint8_t> bytes)
     return out;
 }
 
-bool TitleFlagDataScramble(std::uint32_t header[2], std::size_t length, std::uint8_t* words, std::uint32_t key)
+bool title_flag_data_scramble(std::uint32_t header[2], std::size_t length, std::uint8_t* words, std::uint32_t key)
 {
     if (!words) return false;
     const std::uint32_t mode = header[0];
@@ -109,7 +108,7 @@ bool TitleFlagDataScramble(std::uint32_t header[2], std::size_t length, std::uin
     return true;
 }
 
-std::vector<std::uint8_t> TitleFlagFileBytes(std::uint32_t start)
+std::vector<std::uint8_t> title_flag_file_bytes(std::uint32_t start)
 {
     const auto& t = title_lists();
     std::vector<std::uint8_t> out(flag_header_size + t.seen.size());
@@ -117,59 +116,65 @@ std::vector<std::uint8_t> TitleFlagFileBytes(std::uint32_t start)
     write_le32(out.data(), header[0]);
     write_le32(out.data() + 4, header[1]);
     std::copy(t.seen.begin(), t.seen.end(), out.begin() + flag_header_size);
-    TitleFlagDataScramble(header, t.seen.size(), out.data() + flag_header_size, t.key);
+    title_flag_data_scramble(header, t.seen.size(), out.data() + flag_header_size, t.key);
     return out;
 }
 
-bool TitleWriteFlagFile()
+bool title_write_flag_file()
 {
     const auto& t = title_lists();
     if (t.seen.empty() || t.key == 0 || t.flag_path.empty()) return false;
-    const std::vector<std::uint8_t> out = TitleFlagFileBytes(global_xorshift_next());
+    const std::vector<std::uint8_t> out = title_flag_file_bytes(global_xorshift_next());
     return SaveBuffer(t.flag_path.c_str(), out.data(), DWORD(out.size())) != 0;
 }
 
-bool TitleSetMeFlag(const std::string& file, bool write)
+bool title_set_me_flag(const std::string& file, bool write)
 {
     auto& t = title_lists();
     if (t.names.empty() || file.empty() || is_placeholder(file)) return false;
     for (std::size_t i = 0; i < walked_entries(); ++i) {
-        const auto variants = TitleVariants(t.names[i]);
-        for (std::size_t k = 0; k < variants.size(); ++k) {
+        int found = -1;
+        for_each_piece(t.names[i], [&](int k, std::string_view piece) {
             if (k == variants_per_entry) {
                 log_printf("Title: SetMeFlag error: item(\"%s\") fname(\"%s\")", t.names[i].c_str(), file.c_str());
-                break;
+                return false;
             }
-            if (!names::equal(variants[k], file)) continue;
-            const std::uint8_t bit = std::uint8_t(1u << k);
-            if (t.flags[i] & bit) return true;
-            t.flags[i] |= bit;
-            append_seen(file);
-            if (write) TitleWriteFlagFile();
-            return true;
-        }
+            if (!names::equal(piece, file)) return true;
+            found = k;
+            return false;
+        });
+        if (found < 0) continue;
+        const std::uint8_t bit = std::uint8_t(1u << found);
+        if (t.flags[i] & bit) return true;
+        t.flags[i] |= bit;
+        append_seen(file);
+        if (write) title_write_flag_file();
+        return true;
     }
     return false;
 }
 
-bool TitleFindFlag(const std::string& file)
+bool title_find_flag(const std::string& file)
 {
     const auto& t = title_lists();
     if (file.empty() || is_placeholder(file)) return false;
     for (std::size_t i = 0; i < walked_entries(); ++i) {
-        const auto variants = TitleVariants(t.names[i]);
-        for (std::size_t k = 0; k < variants.size(); ++k) {
+        int found = -1;
+        for_each_piece(t.names[i], [&](int k, std::string_view piece) {
             if (k == variants_per_entry) {
                 log_printf("Title: FindFlag error: item(\"%s\") fname(\"%s\")", t.names[i].c_str(), file.c_str());
-                break;
+                return false;
             }
-            if (names::equal(variants[k], file)) return (t.flags[i] >> k) & 1;
-        }
+            if (!names::equal(piece, file)) return true;
+            found = k;
+            return false;
+        });
+        if (found >= 0) return (t.flags[i] >> found) & 1;
     }
     return false;
 }
 
-bool TitleSetFullCompFlag(bool write)
+bool title_set_full_comp_flag(bool write)
 {
     auto& t = title_lists();
     if (t.names.empty()) return false;
@@ -178,7 +183,7 @@ bool TitleSetFullCompFlag(bool write)
             log_printf("Title: SetFullCompFlag error: %d < %d", int(t.flags.size()), int(i));
             return false;
         }
-        const auto variants = TitleVariants(t.names[i]);
+        const auto variants = title_variants(t.names[i]);
         for (std::size_t k = 0; k < variants.size(); ++k) {
             if (k == variants_per_entry) {
                 log_printf("Title: SetFullCompFlag error: item(\"%s\") %d", t.names[i].c_str(), 0);
@@ -190,11 +195,11 @@ bool TitleSetFullCompFlag(bool write)
             append_seen(variants[k]);
         }
     }
-    if (write) TitleWriteFlagFile();
+    if (write) title_write_flag_file();
     return true;
 }
 
-bool TitleCheckFullCompFlag()
+bool title_check_full_comp_flag()
 {
     const auto& t = title_lists();
     if (t.names.empty()) return false;
@@ -203,7 +208,7 @@ bool TitleCheckFullCompFlag()
             log_printf("Title: CheckFullCompFlag error: %d < %d", int(t.flags.size()), int(i));
             return false;
         }
-        const auto variants = TitleVariants(t.names[i]);
+        const auto variants = title_variants(t.names[i]);
         for (std::size_t k = 0; k < variants.size(); ++k) {
             if (k == variants_per_entry) {
                 log_printf("Title: CheckFullCompFlag error: item(\"%s\") %d", t.names[i].c_str(), 0);
@@ -215,7 +220,7 @@ bool TitleCheckFullCompFlag()
     return true;
 }
 
-bool TitleReadFlagData(std::span<const std::uint8_t> file)
+bool title_read_flag_data(std::span<const std::uint8_t> file)
 {
     auto& t = title_lists();
     t.seen.clear();
@@ -228,7 +233,7 @@ bool TitleReadFlagData(std::span<const std::uint8_t> file)
     if (file.size() < flag_header_size + 2) return true;
     std::uint32_t header[2] = {read_le32(file.data()), read_le32(file.data() + 4)};
     std::vector<std::uint8_t> body(file.begin() + flag_header_size, file.end());
-    if (!TitleFlagDataScramble(header, body.size(), body.data(), t.key)) {
+    if (!title_flag_data_scramble(header, body.size(), body.data(), t.key)) {
         log_printf("Title: LoadFlag error.");
         return false;
     }
@@ -238,13 +243,13 @@ bool TitleReadFlagData(std::span<const std::uint8_t> file)
         std::size_t end = at;
         while (end < body.size() && body[end] != 0)
             ++end;
-        if (end > at) TitleSetMeFlag(std::string(reinterpret_cast<const char*>(body.data() + at), end - at), false);
+        if (end > at) title_set_me_flag(std::string(reinterpret_cast<const char*>(body.data() + at), end - at), false);
         at = end + 1;
     }
     return true;
 }
 
-bool TitleLoadFlagData(int number)
+bool title_load_flag_data(int number)
 {
     auto& t = title_lists();
     const wchar_t* path = ResourcePathW(user_path_table, 1, number);
@@ -252,8 +257,55 @@ bool TitleLoadFlagData(int number)
     const bool exists = !t.flag_path.empty() && FileExistsWide(t.flag_path.c_str());
     const file_buffer_t file =
         exists && !t.names.empty() && t.key != 0 ? load_file(t.flag_path.c_str()) : file_buffer_t();
-    if (!TitleReadFlagData({file.data(), file.size()})) return false;
-    if (file.size() >= flag_header_size + 2) TitleWriteFlagFile();
+    if (!title_read_flag_data({file.data(), file.size()})) return false;
+    if (file.size() >= flag_header_size + 2) title_write_flag_file();
+    return true;
+}
+
+namespace {
+
+// A data file (resource kind 5); empty when absent.
+file_buffer_t load_title_data_file(const char* name)
+{
+    const char* path = ResourcePath(resource_path_table, resource_kind::data, name ? name : "");
+    return path ? load_file(path) : file_buffer_t();
+}
+
+// The records of a name or tooltip file into `out`; a file without a whole record logs
+// `error` and changes nothing.
+bool read_title_records(const file_buffer_t& file, std::vector<std::string>& out, const char* error)
+{
+    auto records = ParseTitleRecords({file.data(), file.size()});
+    if (records.empty()) {
+        log_printf("%s", error);
+        return false;
+    }
+    out = std::move(records);
+    return true;
+}
+
+} // namespace
+
+bool title_load_name_data(const char* name)
+{
+    return read_title_records(load_title_data_file(name), title_lists().names, "Title: LoadName error.");
+}
+
+bool title_load_balloon_data(const char* name)
+{
+    const char* path = ResourcePath(resource_path_table, resource_kind::data, name ? name : "");
+    if (!path || !FileExists(path)) return true;
+    return read_title_records(load_file(path), title_lists().balloons, "Title: LoadBalloon error.");
+}
+
+bool title_load_scramble_code(const char* name)
+{
+    const file_buffer_t file = load_title_data_file(name);
+    if (file.size() < 4) {
+        log_printf("Title: LoadScranbleCode error.");
+        return false;
+    }
+    title_lists().key = read_le32(file.data());
     return true;
 }
 

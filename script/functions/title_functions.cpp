@@ -19,140 +19,80 @@ namespace {
 
 using k = arg_kind;
 
-// A data file (resource kind 5) named by the script; empty when absent.
-file_buffer_t load_data(const char* name)
-{
-    const char* path = ResourcePath(resource_path_table, 5, name ? name : "");
-    return path ? load_file(path) : file_buffer_t();
-}
-
 int load_scramble(lua_State* L)
 {
     check_arguments(L, "LoadTitleScranbleData", {k::text});
-    const file_buffer_t file = load_data(arg_text(L, 1));
-    if (file.size() < 4) {
-        log_printf("Title: LoadScranbleCode error.");
-        return push_boolean(L, false);
-    }
-    title_lists().key = std::uint32_t(file.data()[0]) | std::uint32_t(file.data()[1]) << 8 |
-                        std::uint32_t(file.data()[2]) << 16 | std::uint32_t(file.data()[3]) << 24;
-    return push_boolean(L, true);
+    return push_boolean(L, title_load_scramble_code(arg_text(L, 1)));
 }
 
 int load_names(lua_State* L)
 {
     check_arguments(L, "LoadTitleNameData", {k::text});
-    const file_buffer_t file = load_data(arg_text(L, 1));
-    auto names = ParseTitleRecords({file.data(), file.size()});
-    if (names.empty()) {
-        log_printf("Title: LoadName error.");
-        return push_boolean(L, false);
-    }
-    title_lists().names = std::move(names);
-    return push_boolean(L, true);
+    return push_boolean(L, title_load_name_data(arg_text(L, 1)));
 }
 
 int load_balloons(lua_State* L)
 {
     check_arguments(L, "LoadTitleBalloonData", {k::text});
-    const char* name = arg_text(L, 1);
-    const char* path = ResourcePath(resource_path_table, 5, name ? name : "");
-    if (!path || !FileExists(path)) return push_boolean(L, true);
-    const file_buffer_t file = load_file(path);
-    auto texts = ParseTitleRecords({file.data(), file.size()});
-    if (texts.empty()) {
-        log_printf("Title: LoadBalloon error.");
-        return push_boolean(L, false);
-    }
-    title_lists().balloons = std::move(texts);
-    return push_boolean(L, true);
-}
-
-int load_pages(lua_State* L)
-{
-    check_arguments(L, "LoadTitlePageData", {k::text});
-    const file_buffer_t file = load_data(arg_text(L, 1));
-    if (file.size() < 4) {
-        title_lists().names.clear();
-        log_printf("Title: LoadPage error.");
-        return push_boolean(L, false);
-    }
-    auto& pages = title_pages();
-    for (std::size_t i = 0; i < file.size() / 4; ++i) {
-        const std::uint8_t* p = file.data() + 4 * i;
-        pages.mode = std::int32_t(i);
-        pages.set_count(std::int32_t(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-                                     std::uint32_t(p[3]) << 24));
-    }
-    pages.mode = -1;
-    return push_boolean(L, true);
+    return push_boolean(L, title_load_balloon_data(arg_text(L, 1)));
 }
 
 int load_flags(lua_State* L)
 {
     check_arguments(L, "LoadTitleFlagData", {k::as_int});
-    return push_boolean(L, TitleLoadFlagData(arg_int(L, 1)));
+    return push_boolean(L, title_load_flag_data(arg_int(L, 1)));
 }
 
 int exit_title(lua_State* L)
 {
     check_arguments(L, "ExitTitle", nullptr, 0);
-    if (title_state_t* t = title_state()) t->exit = true;
+    title_services().exit();
     return 0;
 }
 
 int init_title(lua_State* L)
 {
     check_arguments(L, "InitTitle", nullptr, 0);
-    TitleInit();
+    title_services().init();
     return 0;
 }
 
 int init_mouse(lua_State* L)
 {
     check_arguments(L, "InitMouse", nullptr, 0);
-    if (title_state_t* t = title_state())
-        for (int& c : t->cursor)
-            c = -1;
+    title_services().reset_indices();
     return 0;
 }
 
 int begin_items(lua_State* L)
 {
     check_arguments(L, "BeginAddTitleItem", nullptr, 0);
-    if (title_state_t* t = title_state()) t->added_before = t->items.size();
+    title_services().begin_add_items();
     return 0;
 }
 
 int end_items(lua_State* L)
 {
     check_arguments(L, "EndAddTitleItem", nullptr, 0);
-    if (title_state_t* t = title_state()) {
-        const std::size_t n = t->added_before;
-        if (n != 0 && n < t->items.size()) t->items.erase(t->items.begin(), t->items.begin() + std::ptrdiff_t(n));
-        t->added_before = 0;
-        for (int& c : t->cursor)
-            c = -1;
-    }
-    TitleMeMenuReset();
+    title_services().commit_items();
     return 0;
 }
 
+// The names are formatted with the number when it is 0 or more, and used as they are below.
 int add_item(lua_State* L)
 {
     check_arguments(L, "_AddTitleItem", {k::text, k::as_int, k::text});
-    title_state_t* t = title_state();
-    if (!t) return push_boolean(L, false);
-    const char* file = arg_text(L, 1);
-    const char* info = arg_text(L, 3);
+    const char* layout = arg_text(L, 1);
+    const char* motion = arg_text(L, 3);
     const std::int32_t number = arg_int(L, 2);
-    title_state_t::item_t item{file ? file : "", info ? info : ""};
+    std::string layout_name = layout ? layout : "", motion_name = motion ? motion : "";
     if (number >= 0) {
-        item.file = FormatTitleText(item.file, number);
-        item.info = FormatTitleText(item.info, number);
+        layout_name = FormatTitleText(layout_name, number);
+        motion_name = FormatTitleText(motion_name, number);
     }
-    t->items.push_back(std::move(item));
-    return push_boolean(L, true);
+    const bool added = title_services().add_item(layout_name, motion_name);
+    if (!added) log_printf("Title: AddItem error.");
+    return push_boolean(L, added);
 }
 
 int capture_visual(lua_State* L)
@@ -177,7 +117,7 @@ int set_flag_byte(lua_State* L)
     auto& flags = title_lists().flags;
     if (index >= flags.size()) return 0;
     flags[index] = std::uint8_t(arg_int(L, 2));
-    TitleWriteFlagFile();
+    title_write_flag_file();
     return 0;
 }
 
@@ -185,19 +125,19 @@ int check_flag(lua_State* L)
 {
     check_arguments(L, "CheckFlag", {k::text});
     const char* file = arg_text(L, 1);
-    return push_boolean(L, TitleFindFlag(file ? file : ""));
+    return push_boolean(L, title_find_flag(file ? file : ""));
 }
 
 int set_full_comp(lua_State* L)
 {
     check_arguments(L, "SetFullCompFlag", {k::boolean});
-    return push_boolean(L, TitleSetFullCompFlag(arg_boolean(L, 1)));
+    return push_boolean(L, title_set_full_comp_flag(arg_boolean(L, 1)));
 }
 
 int check_full_comp(lua_State* L)
 {
     check_arguments(L, "CheckFullCompFlag", nullptr, 0);
-    return push_boolean(L, TitleCheckFullCompFlag());
+    return push_boolean(L, title_check_full_comp_flag());
 }
 
 // Calls the script at the label and comes back.
@@ -213,7 +153,7 @@ int call_visual(lua_State* L)
     const auto entry = std::uint32_t(arg_int(L, 1));
     const auto& names = title_lists().names;
     if (entry >= names.size()) return 0;
-    TitleMeMenuReset();
+    title_me_menu_reset();
     if (!script_host()) return 0;
     const std::string script = ScriptPath("title_cg");
     if (!ExistScriptLabel(script.c_str(), "normal")) return 0;
@@ -225,36 +165,28 @@ int call_visual(lua_State* L)
 int call_variant(lua_State* L)
 {
     check_arguments(L, "_MeCall", {k::as_int, k::text});
-    const auto& t = title_lists();
-    const auto entry = std::size_t(std::uint32_t(t.variant_entry));
-    if (entry >= t.names.size()) return 0;
-    const std::int32_t variant = arg_int(L, 1);
-    const std::vector<std::string> variants = TitleVariants(t.names[entry]);
-    if (variant < 0 || std::size_t(variant) >= variants.size()) return 0;
-    const char* label = arg_text(L, 2);
-    TitleMeMenuReset();
-    call_title_script(variants[std::size_t(variant)], label ? label : "");
+    title_me_call(arg_int(L, 1), arg_text(L, 2));
     return 0;
 }
 
 int exec_title(lua_State* L)
 {
     check_arguments(L, "_ExecTitle", nullptr, 0);
-    TitleExec();
+    title_services().exec();
     return 0;
 }
 
 int capture_title(lua_State* L)
 {
     check_arguments(L, "CaptureTitle", nullptr, 0);
-    TitleCapture();
+    title_services().capture();
     return 0;
 }
 
 int active_mouse(lua_State* L)
 {
     check_arguments(L, "ActiveMouse", nullptr, 0);
-    TitleActivate();
+    title_services().activate();
     return 0;
 }
 
@@ -264,7 +196,7 @@ int variant_menu(lua_State* L)
     const char* captions[8];
     for (int i = 0; i < 8; ++i)
         captions[i] = arg_text(L, 2 + i);
-    TitleMeMenuOpen(arg_int(L, 1), captions);
+    title_me_menu_open(arg_int(L, 1), captions);
     return 0;
 }
 
@@ -283,7 +215,6 @@ void install_title_data_functions()
     set_script_function("LoadTitleScranbleData", load_scramble);
     set_script_function("LoadTitleNameData", load_names);
     set_script_function("LoadTitleBalloonData", load_balloons);
-    set_script_function("LoadTitlePageData", load_pages);
     set_script_function("LoadTitleFlagData", load_flags);
     set_script_function("ExitTitle", exit_title);
     set_script_function("InitTitle", init_title);

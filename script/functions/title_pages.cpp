@@ -1,8 +1,11 @@
 #include "script/functions/title_pages.h"
 
+#include "base/file.h"
 #include "base/log.h"
+#include "base/path.h"
 #include "script/bindings/function_index.h"
 #include "script/bindings/tolua_bindings.h"
+#include "script/functions/title_data.h"
 
 #include <lua.hpp>
 
@@ -11,7 +14,7 @@ namespace {
 
 using k = arg_kind;
 
-// The slot of the current mode in `values`, grown with zeros; null for a mode that is
+// The slot of the current mode in `values`, grown with missing entries (-1); null for a mode that is
 // negative or beyond the cap.
 std::int32_t* mode_slot(std::vector<std::int32_t>& values, std::int32_t mode)
 {
@@ -20,7 +23,7 @@ std::int32_t* mode_slot(std::vector<std::int32_t>& values, std::int32_t mode)
         log_printf("warning: title mode %d is beyond %d; its pages are not kept\r\n", mode, title_pages_t::mode_cap);
         return nullptr;
     }
-    if (values.size() <= static_cast<std::size_t>(mode)) values.resize(static_cast<std::size_t>(mode) + 1, 0);
+    if (values.size() <= static_cast<std::size_t>(mode)) values.resize(static_cast<std::size_t>(mode) + 1, -1);
     return &values[static_cast<std::size_t>(mode)];
 }
 
@@ -73,7 +76,34 @@ int get_page(lua_State* L)
     return 1;
 }
 
+int load_pages(lua_State* L)
+{
+    check_arguments(L, "LoadTitlePageData", {k::text});
+    return push_boolean(L, title_load_page_data(arg_text(L, 1)));
+}
+
 } // namespace
+
+bool title_load_page_data(const char* name)
+{
+    const char* path = ResourcePath(resource_path_table, resource_kind::data, name ? name : "");
+    const file_buffer_t file = path ? load_file(path) : file_buffer_t();
+    if (file.size() < 4) {
+        // Without its page counts the catalogue is not used either.
+        title_lists().names.clear();
+        log_printf("Title: LoadPage error.");
+        return false;
+    }
+    auto& pages = title_pages();
+    for (std::size_t i = 0; i < file.size() / 4; ++i) {
+        const std::uint8_t* p = file.data() + 4 * i;
+        pages.mode = std::int32_t(i);
+        pages.set_count(std::int32_t(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+                                     std::uint32_t(p[3]) << 24));
+    }
+    pages.mode = -1;
+    return true;
+}
 
 void title_pages_t::set_count(std::int32_t count)
 {
@@ -89,11 +119,10 @@ void title_pages_t::turn(int step)
 {
     if (mode < 0 || static_cast<std::size_t>(mode) >= counts.size()) return;
     const std::int32_t count = counts[static_cast<std::size_t>(mode)];
-    if (count <= 0) return;
-    std::int64_t next = static_cast<std::int64_t>(page() < 0 ? 0 : page()) + step;
-    if (next < 1) next = count;
-    if (next > count) next = 1;
-    set_page(static_cast<std::int32_t>(next));
+    if (count == -1) return;
+    // A missing page reads -1, so both directions from it land on the last page.
+    const std::int64_t next = static_cast<std::int64_t>(page()) + step;
+    set_page(next <= 0 ? count : next > count ? 1 : static_cast<std::int32_t>(next));
 }
 
 std::int32_t title_pages_t::page() const
@@ -117,6 +146,7 @@ void install_title_page_functions()
     set_script_function("NextTitlePage", next_page);
     set_script_function("GetTitleMode", get_mode);
     set_script_function("GetTitlePage", get_page);
+    set_script_function("LoadTitlePageData", load_pages);
 }
 
 } // namespace halvex::script

@@ -185,12 +185,13 @@ TEST_F(StandardFrame, AMissingPictureIsLookedForOnceUntilReleasedOrTheFolderChan
     ASSERT_TRUE(GetFramePicture(0)) << "released, the table looks again";
     EXPECT_EQ(GetFramePicture(0)->image_width, 32u);
 
-    // A miss in one program folder is no miss in the next.
+    // A miss in one program folder is no miss in the next, and a picture of one is none of the next.
     const std::string next = testing_env::make_temp_dir("frame_pictures_next");
     EXPECT_FALSE(GetFramePicture(1));
     golden::write_png(next + "/bmp/frame1.png", golden::to_rgba(blue), 32, 32);
     halvex::paths::set_program_folder(platform::wide_from_utf8(next));
     EXPECT_TRUE(GetFramePicture(1));
+    EXPECT_FALSE(GetFramePicture(0)) << "frame0 came from the folder before";
 }
 
 TEST_F(StandardFrame, ZeroCornerSizesTakeHalfOfThePicture)

@@ -304,6 +304,9 @@ TEST_F(ClassicMenu, AMainFrameOfTheWrongSizeIsLoggedAndLeavesTheMetricsAtZero)
     LoadMenuFrames("frame.png");
     EXPECT_EQ(classic_frame_metrics()[15], 0x02020202);
     ReleaseMenuFrames();
+    // Another program folder has measures of its own, or none.
+    halvex::paths::set_program_folder(platform::wide_from_utf8(testing_env::make_temp_dir("no_main_frame")));
+    EXPECT_EQ(classic_frame_metrics()[15], 0);
     reset_classic_frame_metrics();
 }
 

@@ -259,12 +259,19 @@ TEST_F(ScriptFunctions, TitlePagesTurnAndWrapPerMode)
     run("NextTitlePage()");
     EXPECT_EQ(number_of("GetTitlePage()"), 1) << "above the count wraps to 1";
     run("SetTitleMode(0)");
-    EXPECT_EQ(number_of("GetTitlePage()"), 0) << "mode 0 grew with a zero page";
+    EXPECT_EQ(number_of("GetTitlePage()"), -1) << "mode 0 grew with a missing page";
     run("NextTitlePage()");
-    EXPECT_EQ(number_of("GetTitlePage()"), 0) << "a mode without pages does not turn";
+    EXPECT_EQ(number_of("GetTitlePage()"), -1) << "a mode whose maximum is missing does not turn";
+    for (const char* step : {"NextTitlePage()", "BackTitlePage()"}) {
+        SCOPED_TRACE(step);
+        run((std::string("SetTitleMode(3) SetTitlePageMax(3) SetTitleMode(4) SetTitlePage(1) SetTitleMode(3) ") + step)
+                .c_str());
+        EXPECT_EQ(number_of("GetTitlePage()"), 3) << "from a missing page both ways land on the last";
+        title_pages().pages.resize(3);
+    }
 
     run("SetTitleMode(2000000000) SetTitlePageMax(5) SetTitlePage(2)");
-    EXPECT_EQ(title_pages().counts.size(), 2u) << "a huge mode grew the page vectors";
+    EXPECT_EQ(title_pages().counts.size(), 4u) << "a huge mode grew the page vectors";
     EXPECT_EQ(number_of("GetTitlePage()"), -1);
     EXPECT_NE(log_text().find("title mode 2000000000 is beyond 65535"), std::string::npos);
 }

@@ -3,6 +3,7 @@
 #include "script/bindings/function_index.h"
 #include "script/functions/title_data.h"
 #include "script/functions/title_pages.h"
+#include "script/functions/title_screen.h"
 #include "script_fixture.h"
 
 #include <filesystem>
@@ -41,7 +42,6 @@ protected:
         std::filesystem::create_directories(dir_ + "/data");
         title_lists() = {};
         title_pages() = {};
-        reset_title_state(false);
         install_script_functions();
         ASSERT_TRUE(EnsureScriptHost());
         DeleteFileW(ResourcePathW(user_path_table, 1, flag_slot));
@@ -52,7 +52,6 @@ protected:
         DeleteFileW(ResourcePathW(user_path_table, 1, flag_slot));
         title_lists() = {};
         title_pages() = {};
-        reset_title_state(false);
         script_fixture::TearDown();
     }
     void write_data(const std::string& name, const std::string& bytes)
@@ -104,10 +103,10 @@ TEST_F(TitleData, SeenFlagsRoundTripThroughTheScrambledFile)
     load_catalogue({"a+b", "*ph+c", "d"});
     run("SetSave99Flag(7, 1)");
     EXPECT_FALSE(std::filesystem::exists(flag_file_path(flag_slot))) << "a byte outside the table writes nothing";
-    EXPECT_TRUE(TitleSetMeFlag("B", true));
-    EXPECT_TRUE(TitleSetMeFlag("a", true));
-    EXPECT_TRUE(TitleSetMeFlag("C", true));
-    EXPECT_FALSE(TitleSetMeFlag("*ph", true)) << "placeholders are never marked";
+    EXPECT_TRUE(title_set_me_flag("B", true));
+    EXPECT_TRUE(title_set_me_flag("a", true));
+    EXPECT_TRUE(title_set_me_flag("C", true));
+    EXPECT_FALSE(title_set_me_flag("*ph", true)) << "placeholders are never marked";
     EXPECT_EQ(title_lists().flags, (std::vector<std::uint8_t>{3, 2, 0}));
     EXPECT_FALSE(truth("CheckFullCompFlag()")) << "d is unseen";
 
@@ -144,10 +143,10 @@ TEST_F(TitleData, FullCompletionFollowsTheBitsAndTheEighthVariant)
 {
     load_catalogue({"*x+y"});
     title_lists().flags = {2};
-    EXPECT_TRUE(TitleCheckFullCompFlag()) << "bit 1 is enough when the first is a placeholder";
+    EXPECT_TRUE(title_check_full_comp_flag()) << "bit 1 is enough when the first is a placeholder";
     title_lists().names = {"a+b+c+d+e+f+g+h+i"};
     title_lists().flags = {0xFF};
-    EXPECT_FALSE(TitleCheckFullCompFlag());
+    EXPECT_FALSE(title_check_full_comp_flag());
     EXPECT_NE(log_text().find("Title: CheckFullCompFlag error: item(\"a+b+c+d+e+f+g+h+i\") 0"), std::string::npos);
 }
 
@@ -166,15 +165,20 @@ TEST_F(TitleData, ItemTextsFillOnlyIntegerConversions)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(FormatTitleText(c.text, c.number), c.out);
     }
-    EXPECT_FALSE(truth("_AddTitleItem('a', 1, 'b')")) << "no title state";
-    run("InitTitle() BeginAddTitleItem() _AddTitleItem('old', -1, '') EndAddTitleItem()"
-        "BeginAddTitleItem() _AddTitleItem('cg%03d', 4, 'info %s') _AddTitleItem('raw%d', -1, '') EndAddTitleItem()");
-    ASSERT_TRUE(title_state());
-    const auto& items = title_state()->items;
-    ASSERT_EQ(items.size(), 2u) << "the old page went";
-    EXPECT_EQ(items[0].file, "cg004");
-    EXPECT_EQ(items[0].info, "info %s");
-    EXPECT_EQ(items[1].file, "raw%d") << "a negative number leaves the texts as they are";
+    EXPECT_FALSE(truth("_AddTitleItem('a', 1, 'b')")) << "no title";
+    struct recorded_title_t final : title_stand_in_t {
+        std::vector<std::string> added;
+        bool add_item(const std::string& layout, const std::string& motion) override
+        {
+            added.push_back(layout + "|" + motion);
+            return true;
+        }
+    } title;
+    set_title_services(&title);
+    run("_AddTitleItem('cg%03d', 4, 'info %s') _AddTitleItem('raw%d', -1, '')");
+    set_title_services(nullptr);
+    EXPECT_EQ(title.added, (std::vector<std::string>{"cg004|info %s", "raw%d|"}))
+        << "a negative number leaves the names as they are";
 }
 
 } // namespace

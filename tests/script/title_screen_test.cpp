@@ -5,7 +5,6 @@
 #include "script/functions/title_data.h"
 #include "script/functions/title_pages.h"
 #include "script/functions/title_screen.h"
-#include "script/stage/layers.h"
 #include "script/variables/script_variables.h"
 
 #include <algorithm>
@@ -15,6 +14,8 @@ namespace {
 
 using namespace halvex::script;
 
+// The script side of the title: the variant menu and the title's functions without a title
+// installed (the system module puts the title in).
 class TitleScreen : public scenario_window_fixture {
 protected:
     void SetUp() override
@@ -22,20 +23,11 @@ protected:
         install_script_functions();
         scenario_window_fixture::SetUp();
         ASSERT_TRUE(EnsureScriptHost());
-        set_title_services(&items);
     }
     void TearDown() override
     {
-        TitleMeMenuReset();
-        if (CTitleProcess* title = title_process()) {
-            // Off the stack first, as the frame driver's last release does.
-            auto& stack = process_stack();
-            stack.erase(std::remove(stack.begin(), stack.end(), title), stack.end());
-            delete title;
-        }
-        reset_title_state(false);
+        title_me_menu_reset();
         title_lists() = {};
-        set_title_services(nullptr);
         scenario_window_fixture::TearDown();
     }
     std::string text_of(const std::string& expression)
@@ -43,70 +35,14 @@ protected:
         run(("__t = " + expression).c_str());
         return global_text("__t");
     }
-    static int titles_on_stack()
-    {
-        return int(std::count_if(process_stack().begin(), process_stack().end(),
-                                 [](const CProcess* p) { return p->name == "Title"; }));
-    }
-    int draws = 0;
-    struct counted_items_t final : title_services_t {
-        int& draws;
-        explicit counted_items_t(int& draws) : draws(draws) {}
-        void draw_items() override { ++draws; }
-    } items{draws};
 };
 
-TEST_F(TitleScreen, TheTitleRunsOnceStepsAsideComesBackAndEndsOnExit)
+TEST_F(TitleScreen, WithoutATitleTheFunctionsDoNothingAndAddingFails)
 {
-    set_script_variable("Result", 5);
-    run("InitTitle() _ExecTitle() _ExecTitle()");
-    ASSERT_TRUE(title_process());
-    EXPECT_EQ(top_process(), title_process());
-    EXPECT_EQ(titles_on_stack(), 1) << "a second _ExecTitle made another title";
-    EXPECT_EQ(get_script_variable("Result"), 0u);
-
-    // A process on top: the title draws once more, leaves its picture and stops running.
-    auto* camp = new CProcess("Camp");
-    title_process()->Update(1.0 / 60);
-    EXPECT_EQ(draws, 1);
-    EXPECT_EQ(title_process()->active, 0);
-    EXPECT_EQ(title_process()->visible, 0);
-    EXPECT_TRUE(FindLayer("BG"));
-    camp->Release();
-
-    run("ActiveMouse()");
-    EXPECT_EQ(title_process()->active, 1);
-    EXPECT_EQ(title_process()->visible, 1);
-    EXPECT_TRUE(title_mouse_active());
-
-    run("CaptureTitle()");
-    EXPECT_EQ(draws, 2);
-    EXPECT_TRUE(FindLayer("title"));
-
-    run("ExitTitle()");
-    frame();
-    EXPECT_EQ(title_process(), nullptr);
-    EXPECT_EQ(title_state(), nullptr) << "the title's state outlived it";
-    EXPECT_EQ(titles_on_stack(), 0);
-    run("_ExecTitle()");
-    ASSERT_TRUE(title_process()) << "a title starts again, without a state";
-    EXPECT_EQ(get_script_variable("Result"), 0u);
-    title_process()->Update(1.0 / 60);
-    EXPECT_EQ(title_process()->active, 1) << "a title without a state does nothing";
-}
-
-TEST_F(TitleScreen, InitTitleLetsTheRunningTitleGoAndKeepsTheNewState)
-{
-    run("InitTitle() _ExecTitle()");
-    CTitleProcess* old = title_process();
-    old->AddRef(); // as the frame driver holds the process it updates
-    run("InitTitle()");
-    EXPECT_EQ(title_process(), nullptr);
-    title_state_t* fresh = title_state();
-    ASSERT_TRUE(fresh);
-    old->Release();
-    EXPECT_EQ(title_state(), fresh) << "the old title took the new state with it";
-    EXPECT_EQ(titles_on_stack(), 0);
+    run("InitTitle() _ExecTitle() BeginAddTitleItem() ok = _AddTitleItem('menu', -1, '') EndAddTitleItem()");
+    EXPECT_FALSE(truth("ok"));
+    EXPECT_NE(log_text().find("Title: AddItem error."), std::string::npos);
+    EXPECT_EQ(top_process(), nullptr) << "no title process without the title";
 }
 
 TEST_F(TitleScreen, TheVariantMenuOffersSeenVariantsAndHandsTheChoiceToTheTitleScript)
@@ -114,9 +50,9 @@ TEST_F(TitleScreen, TheVariantMenuOffersSeenVariantsAndHandsTheChoiceToTheTitleS
     auto& t = title_lists();
     t.names = {"cg_a+cg_b+*cg_c", "solo", "a+b+c+d+e+f+g+h+i"};
     t.flags = {0x1, 0, 0xFF};
-    run("InitTitle() _ExecTitle() _MeMenu(0, 'First', 'Second', nil, '', '', '', '', '')");
+    run("_MeMenu(0, 'First', 'Second', nil, '', '', '', '', '')");
     EXPECT_EQ(t.variant_entry, 0);
-    CMenu* menu = title_me_menu().menu;
+    CMenu* menu = title_me_menu_state().menu;
     ASSERT_TRUE(menu);
     ASSERT_EQ(menu->row_count(), 3);
     EXPECT_TRUE(menu->has_focus());
@@ -137,27 +73,20 @@ TEST_F(TitleScreen, TheVariantMenuOffersSeenVariantsAndHandsTheChoiceToTheTitleS
     EXPECT_TRUE(CMenu::listed(menu));
     EXPECT_EQ(menu->CallCallback(1, 0), 1);
     EXPECT_FALSE(CMenu::listed(menu));
-    EXPECT_EQ(title_me_menu().chosen, 0);
+    EXPECT_EQ(title_me_menu_state().chosen, 0);
     EXPECT_EQ(scenario_test::sounds, (std::vector<std::string>{"se003", "se001"}));
-
-    frame(); // the title hands the choice to "title" at "_mecall"
-    EXPECT_EQ(title_me_menu().chosen, -1);
-    frame(); // the scenario runs it
-    EXPECT_NE(printed().find("title: _mecall 0"), std::string::npos);
-    EXPECT_EQ(title_process()->active, 0) << "the title stepped aside for the scenario";
+    title_me_menu_reset();
 
     run("_MeMenu(1, 'x', '', '', '', '', '', '', '')");
-    EXPECT_EQ(title_me_menu().menu, nullptr) << "one variant needs no menu";
-    EXPECT_EQ(title_me_menu().chosen, 0);
+    EXPECT_EQ(title_me_menu_state().menu, nullptr) << "one variant needs no menu";
+    EXPECT_EQ(title_me_menu_state().chosen, 0);
     run("_MeMenu(0, 'a', 'b', 'c', '', '', '', '', '') _MeMenu(2, '', '', '', '', '', '', '', '')");
-    EXPECT_EQ(title_me_menu().menu, nullptr) << "nine variants close the menu and open none";
+    EXPECT_EQ(title_me_menu_state().menu, nullptr) << "nine variants close the menu and open none";
     run("_MeMenu(0, 'a', 'b', 'c', '', '', '', '', '')");
-    menu = title_me_menu().menu;
+    menu = title_me_menu_state().menu;
     EXPECT_EQ(menu->CallCallback(2, 0), 1);
     EXPECT_FALSE(CMenu::listed(menu)) << "a cancel closes the menu";
     EXPECT_EQ(scenario_test::sounds.back(), "se002");
-    run("_MeMenu(0, 'a', 'b', 'c', '', '', '', '', '') EndAddTitleItem()");
-    EXPECT_EQ(title_me_menu().menu, nullptr) << "a new page closes the menu";
 }
 
 TEST_F(TitleScreen, InterruptSkipEndsOnlyARunningReplay)
@@ -197,27 +126,6 @@ TEST_F(TitleScreen, TheUserIconSheetLoadsReportsAndReleases)
     ASSERT_EQ(loaded("_LoadUserIcon('usericon', 4, 2, 32)"), 1);
     run("_ReleaseUserIcon()");
     EXPECT_EQ(text_of("_GetUserIconPath()"), "");
-}
-
-} // namespace
-
-namespace {
-
-TEST_F(TitleScreen, TheSampleTitleLoadsItsCatalogueAndFillsAPage)
-{
-    // The seen flags live in a user file of their own, clear of every save slot's file.
-    DeleteFileW(ResourcePathW(user_path_table, 1, 990));
-    ASSERT_EQ(ExecScriptLabel(ScriptPath("title").c_str(), "top"), 1);
-    frame(); // the script runs to its end and returns
-    EXPECT_NE(printed().find("title: catalogue true"), std::string::npos);
-    EXPECT_NE(printed().find("title: complete false"), std::string::npos);
-    EXPECT_EQ(title_lists().names.size(), 3u);
-    EXPECT_EQ(title_pages().counts, (std::vector<std::int32_t>{2, 1}));
-    ASSERT_TRUE(title_state());
-    ASSERT_EQ(title_state()->items.size(), 3u);
-    EXPECT_EQ(title_state()->items[2].file, "cg03");
-    DeleteFileW(ResourcePathW(user_path_table, 1, 990));
-    title_pages() = {};
 }
 
 } // namespace
