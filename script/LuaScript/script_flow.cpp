@@ -194,7 +194,8 @@ bool ExistScriptLabel(const char* script, const char* label)
             name = it->identifier;
         } else {
             if (!host->LoadScript(script)) return false;
-            name = ScriptFileName(script);
+            // The script's functions carry its name as a Lua name, as an entry's do.
+            name = ScriptIdentifier(ScriptFileName(script));
         }
     }
     ScriptValueVector arguments;

@@ -337,6 +337,7 @@ bool CStaffProcess::Update(double elapsed)
     const bool skip = s.skip_allowed && skip_requested();
     if (s.fade_time == staff_no_end) {
         if (!skip && !s.finished) return true;
+        if (skip) log_printf("staffroll: skipped");
         s.fade_time = 0;
     }
     const double step = fast ? elapsed * fast_fade : elapsed;

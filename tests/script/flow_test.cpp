@@ -119,4 +119,8 @@ TEST_F(ScriptFlowTest, AFileNameOutsideTheLuaNameRuleGetsItsIdentifier)
     run("answers_main = {{'c', 'two-part', 'top'}} answers_two_part = {{'r', nil, nil}}");
     EXPECT_TRUE(RunScript());
     EXPECT_NE(global_text("log").find("jump two_part top;loop two_part top;jump main top;"), std::string::npos);
+    // Asked before it is entered (as a load asks of its save's script), it answers by its identifier.
+    write_script("not-yet", queued_script("not_yet"));
+    EXPECT_TRUE(ExistScriptLabel(path_of("not-yet").c_str(), "top"));
+    EXPECT_FALSE(ExistScriptLabel(path_of("not-yet").c_str(), "elsewhere"));
 }

@@ -14,7 +14,7 @@ protected:
         script_fixture::SetUp();
         halvex::script::add_binding_family(halvex::script::message_binding_family);
         halvex::script::add_binding_family(halvex::script::stage_binding_family);
-        for (const char* name : {"_global", "start", "side-trip"})
+        for (const char* name : {"_global", "start", "side-trip", "title"})
             write_script(name,
                          testing_env::read_file_bytes(testing_env::source_dir() + "/data/script/src/" + name + ".lua"));
     }
@@ -39,24 +39,24 @@ TEST_F(SampleScriptsTest, StartCallsTheSideTripAndResumesAtItsLabel)
     ASSERT_TRUE(EnsureScriptHost());
     EXPECT_EQ(printed(0), "_global: reload|_global: init|");
     std::size_t mark = log_text().size();
-    ASSERT_EQ(ExecScriptLabel(path_of("start").c_str(), "top"), 1);
+    ASSERT_EQ(ExecScriptLabel(path_of("start").c_str(), "new_game"), 1);
     EXPECT_TRUE(RunScript());
-    EXPECT_EQ(printed(mark), "start: entered at top|start: top|side_trip: entered at top|side-trip: top|");
+    EXPECT_EQ(printed(mark), "start: entered at new_game|start: new game|side_trip: entered at top|side-trip: top|");
     EXPECT_EQ(script_host()->entries.size(), 2u);
     mark = log_text().size();
     EXPECT_TRUE(RunScript());
-    EXPECT_EQ(printed(mark), "side-trip: returning|start: entered at top|start: back at top|")
+    EXPECT_EQ(printed(mark), "side-trip: returning|start: entered at new_game|start: back at top|")
         << "the caller goes on after its call within the same frame";
     EXPECT_EQ(script_host()->entries.size(), 1u);
     mark = log_text().size();
     EXPECT_TRUE(RunScript());
     EXPECT_EQ(printed(mark), "");
 
-    // A reset enters "restart", which jumps to "top" afresh.
+    // A reset enters "restart", which shows the title afresh (without a device, without its items).
     mark = log_text().size();
     ASSERT_TRUE(RestartScript());
     EXPECT_TRUE(RunScript());
-    EXPECT_EQ(printed(mark).substr(0, 62), "start: entered at restart|start: restart|start: entered at top");
+    EXPECT_EQ(printed(mark).substr(0, 63), "start: entered at restart|start: restart|title: entered at top|");
 
     ScriptValueVector storage;
     ASSERT_TRUE(script_host()->CallFunction("DAT_GetStorageSettings", &storage, 3, nullptr));

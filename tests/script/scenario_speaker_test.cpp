@@ -58,7 +58,7 @@ TEST_F(ScenarioSpeaker, NarrationNamesNobodyAndNamingNobodyTakesTheFaceAway)
 
 TEST_F(ScenarioSpeaker, TheSampleNarrationShowsNeitherNameNorFace)
 {
-    ASSERT_EQ(ExecScriptLabel(path_of("start").c_str(), "top"), 1) << "the sample scenario from the archive";
+    ASSERT_EQ(ExecScriptLabel(path_of("start").c_str(), "new_game"), 1) << "the sample scenario from the archive";
     frames(3); // through the side trip to the first page
     ASSERT_EQ(GetMessageLog().entries.size(), 1u);
     EXPECT_FALSE(shown().name.empty()) << "the first page has a speaker";

@@ -393,7 +393,7 @@ TEST_F(StageLayers, AReplayTotalsItsActionTimesAndTheRealTimeClockMeasuresFrames
 
 TEST_F(StageLayers, TheSampleScenarioShowsItsBackgroundAndPortrait)
 {
-    ASSERT_EQ(ExecScriptLabel(path_of("start").c_str(), "top"), 1);
+    ASSERT_EQ(ExecScriptLabel(path_of("start").c_str(), "new_game"), 1);
     frames(80);
     ASSERT_NE(FindLayerPlane("BG"), nullptr);
     ASSERT_NE(FindLayerPlane("s_hero01"), nullptr);

@@ -355,7 +355,7 @@ TEST_F(StageLinks, TheSampleScenarioEndsOnAClickableLink)
     install_script_functions();
     DestroyScriptHost();
     ASSERT_TRUE(EnsureScriptHost());
-    ASSERT_EQ(ExecScriptLabel(path_of("start").c_str(), "top"), 1);
+    ASSERT_EQ(ExecScriptLabel(path_of("start").c_str(), "new_game"), 1);
     // A click that lands once the choice is up would answer it: look again before each one.
     for (int page = 0; page < 30 && !link_state().active; ++page) {
         frames(40);

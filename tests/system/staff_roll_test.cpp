@@ -194,6 +194,7 @@ TEST_F(StaffRoll, TheFirstShowingCannotBeSkippedAndMakesTheNextOneSkippable)
     inputs.held = {VK_RBUTTON};
     frame(0.5);
     EXPECT_NEAR(staff_state().fade_time, 0.5, 1e-9) << "the right button starts the fade at once";
+    EXPECT_NE(log_text().find("staffroll: skipped"), std::string::npos);
     inputs.held = {VK_CONTROL};
     frame(0.4);
     EXPECT_EQ(staff_state().process, nullptr) << "a held Ctrl runs the fade ten times faster";

@@ -1,17 +1,26 @@
--- The first scenario script: "top" at start-up, "restart" after a reset. Each page queues
--- its texts, ends with _page and waits for the player.
+-- The first scenario script: "top" at start-up opens the title, whose new game comes back at
+-- "new_game"; "restart" after a reset. Each page queues its texts, ends with _page and waits
+-- for the player.
 Script("start", {
   top = function()
     print("start: top")
+    local scene = _GetLoginParam and _GetLoginParam("scene") or ""
     -- The start parameter scene=dungeon goes straight to the dungeon run, through the first
     -- dungeon's hand-made floors.
-    if _GetLoginParam and _GetLoginParam("scene") == "dungeon" then call("dungeon-run", "first") end
+    if scene == "dungeon" then call("dungeon-run", "first") end
     -- The start parameter scene=efftest opens the effect test over the sample floor first.
-    if _GetLoginParam and _GetLoginParam("scene") == "efftest" then call("effect-test", "top") end
+    if scene == "efftest" then call("effect-test", "top") end
     -- The start parameter scene=motes shows the falling motes first.
-    if _GetLoginParam and _GetLoginParam("scene") == "motes" then call("motes", "top") end
-    if _GetLoginParam and _GetLoginParam("scene") == "camp" then call("camp-scene", "top") end
-    if _GetLoginParam and _GetLoginParam("scene") == "import" then call("import-scene", "top") end
+    if scene == "motes" then call("motes", "top") end
+    if scene == "camp" then call("camp-scene", "top") end
+    if scene == "import" then call("import-scene", "top") end
+    -- Without a scene the title comes first; its new game comes back here at "new_game".
+    -- The start parameter scene=harbour skips it.
+    if scene == "" then exec("title", "top") end
+    jump("new_game")
+  end,
+  new_game = function()
+    print("start: new game")
     call("side-trip", "top")
     print("start: back at top")
     -- The harbour's save point: a quick save on its pages comes back here, and the load replays
@@ -21,6 +30,8 @@ Script("start", {
     -- starts and the hero enters on the left.
     _setbgcolor(20, 24, 40)
     _layer("bg01", "BG", 255, 0, 0, 0, 0, -1, -1)
+    -- The harbour at dusk is now seen: the title's gallery shows its entry.
+    _SetMemory("cg_harbour")
     _trans("BG", "wipe01", 0)
     _effect(4, 0, 0, 0, 0, 0, 0, "BG", 1000, 1000)
     _effect(4, 1, 0, 0, 0, 0, 0, "BG", 0.8, 0)
@@ -54,6 +65,7 @@ Script("start", {
     _stand("", 5, 0.3, 0)
     _playvoice("v02_01", false)
     _text("「港の灯りが消える前に、船の荷物を全部確かめておかなくちゃ」")
+    _SetMemory("ev_meeting")
     _page(3, 0, true)
     wait()
     call("link-choice", "top")
@@ -67,8 +79,9 @@ Script("start", {
     -- at the bottom of the script stack. It goes on to "dungeon-walk" itself, after its load.
     exec("system-tour", "top")
   end,
+  -- After a reset (back to the title from the system menu) the title shows again.
   restart = function()
     print("start: restart")
-    jump("top")
+    exec("title", "top")
   end,
 })

@@ -45,7 +45,7 @@ Script("system_tour", {
     _ReleaseUserIcon()
     call("dungeon-walk", "top")
     -- Back from the dungeon: the camp over the harbour, the harbour's shop and its training
-    -- ground, then the closing page, and the program ends after it.
+    -- ground, then the closing page and the credits, and the title after them.
     call("camp-scene", "top")
     call("shop-scene", "top")
     _name("ミナ")
@@ -54,17 +54,23 @@ Script("system_tour", {
     wait()
     call("dungeon-run", "training")
     print("system-tour: the end")
+    jump("closing")
+  end,
+  -- The closing page's save point: a quick save on it loads back to this page.
+  closing = function()
+    _save("港の一日の終わり", "", false)
     _name("ミナ")
     _text("おかえりなさい。港の一日は、これでおしまいです。")
     _page(40, 0, true)
     wait()
     -- The credits, light text on dark, in time with the harbour's tune; the roll stands over
-    -- the script until its last frame has faded, which then stays as the layer "BG".
+    -- the script until its last frame has faded, which then stays as the layer "BG". The
+    -- title follows.
     _stopmusic()
     _playmusic(2, 1, 80)
     print("system-tour: credits " .. tostring(_BeginStaffroll("staffroll", true)))
     wait()
     print("system-tour: credits over")
-    _QuitGame(true)
+    exec("title", "top")
   end,
 })

@@ -31,7 +31,7 @@ Script("title", {
     print("title: menu " .. choice)
     if choice == 1 then
       ExitTitle()
-      exec("start", "top")
+      exec("start", "new_game")
     elseif choice == 2 then
       _LoadMenu()
     elseif choice == 3 then

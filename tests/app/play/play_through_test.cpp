@@ -1,7 +1,7 @@
 // The sample played from its first page to its end, as a person plays it: the program runs
 // headless as scripts/play.sh starts it, fed by the recorded input log, with mouse and keys,
 // short and held presses. Every scene must be reached in order, the program must end by itself
-// after the closing page, the log must hold no "not found", "warning" or "error" line, and the
+// when the title's QUIT is chosen, the log must hold no "not found", "warning" or "error" line, and the
 // pictures kept along the way must match their goldens.
 #include "golden/golden.h"
 #include "run_program.h"
@@ -47,6 +47,10 @@ std::string lower(std::string text)
 // The lines each scene logs, in the order the sample reaches them.
 const char* const scenes[] = {
     "start: top",
+    "title: catalogue true",
+    "title: menu",
+    "title: menu 1", // NEW GAME by a click
+    "start: new game",
     "side-trip: top",
     "start: back at top",
     "system_voice: pre_quit",        // the system menu's ゲーム終了 on the first page, answered いいえ
@@ -98,10 +102,25 @@ const char* const scenes[] = {
     "dungeon-run: training",
     "dungeon-run: win_event\t40", // the training ground's master falls
     "system-tour: the end",
+    "system_voice: pre_save_no_ask", // Q.SAVE on the closing page
+    "saveload: slot 0 saved (save001.dat)",
     "staffroll: staffroll begins", // the first showing: not to be skipped
     "system-tour: credits true",
     "staffroll: end",
     "system-tour: credits over",
+    "title: menu",
+    "title: menu 3",           // GALLERY by the stick and the pad's A
+    "title: gallery page 2",   // by the pad's right shoulder
+    "title: back to the menu", // by Escape
+    "title: menu 2",           // CONTINUE by the keys
+    "system_voice: pre_load",  // the quick save, by the keys, answered はい
+    "saveload: slot 0 loaded (save001.dat)",
+    "staffroll: staffroll begins, skippable",
+    "staffroll: skipped", // by Escape
+    "staffroll: end",
+    "title: menu 5", // QUIT by the keys
+    "system_voice: pre_quit",
+    "system_voice: post_quit",
 };
 
 // Seams whose default is what the game does: the program leaves them alone, and only tests
@@ -143,7 +162,6 @@ const std::map<std::string, const char*> seams_not_built_yet = {
     {"set_movie_player", "the movie player"},
     {"set_rising_light_maker", "the party menus' effects"},
     {"set_shortcut_list", "the party menus' shortcut list"},
-    {"set_title_services", "the title screen"},
     {"set_valet_popup_maker", "the party menus' balloon viewer"},
 };
 
@@ -194,7 +212,7 @@ void expect_every_seam_filled(const std::string& report)
 }
 
 // More frames than the sample needs: it must end by itself before them.
-constexpr unsigned frame_cap = 20000;
+constexpr unsigned frame_cap = 21000;
 
 TEST(PlayThrough, TheSamplePlaysFromItsFirstPageToItsEnd)
 {
@@ -245,8 +263,8 @@ TEST(PlayThrough, TheSamplePlaysFromItsFirstPageToItsEnd)
         EXPECT_TRUE(golden::matches("play/" + shot.name, argb, w, h, 8));
     }
 
-    // The quick save left its slot file and a thumbnail of the second page that an ordinary
-    // bitmap reader opens.
+    // The last quick save left its slot file and a thumbnail of the closing page that an
+    // ordinary bitmap reader opens.
     const std::string saves = root + "/data/QuillmossWorks/vellory_1/save/";
     EXPECT_TRUE(std::filesystem::exists(saves + "save001.dat"));
     std::vector<std::uint32_t> thumbnail;

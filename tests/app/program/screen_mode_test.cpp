@@ -97,11 +97,18 @@ protected:
         register_subsystems();
         options_t options;
         options.data = testing_env::binary_dir() + "/bin";
+        // Straight to the harbour's first page, past the title.
+        const char* const params[] = {"vellory", "scene=harbour"};
+        set_login_params(2, params);
         register_shell_steps(options);
         started = run_startup();
         application().set_clock([] { return now; });
     }
-    static void TearDownTestSuite() { run_exit(); }
+    static void TearDownTestSuite()
+    {
+        run_exit();
+        set_login_params(0, nullptr);
+    }
     void SetUp() override { ASSERT_TRUE(started) << "the program did not start"; }
 
     static inline bool started = false;

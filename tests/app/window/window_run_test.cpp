@@ -281,7 +281,7 @@ TEST_F(ProgramInAWindow, RunsFramesAndExitsCleanlyWhenClosedAndOnSigtermAndSigin
             EXPECT_EQ(wait_for_exit(pid), 0) << "exit status (-1: still running after a minute)";
         } else {
             // Once the game runs, the close box asks first: the program stays until the answer.
-            EXPECT_TRUE(log_shows(root, "start: back at top", 30s)) << log_of(root);
+            EXPECT_TRUE(log_shows(root, "title: menu", 30s)) << log_of(root);
             display->close_window(window);
             EXPECT_TRUE(log_shows(root, "system_voice: pre_quit", 10s)) << log_of(root);
             int status = 0;
@@ -378,6 +378,13 @@ TEST_F(ProgramInAWindow, RecordsWhatAPersonDoesAndThePlayBackReachesTheSameScene
         std::this_thread::sleep_for(150ms);
         display->key(window, XK_Return, false);
     };
+    // The title's NEW GAME by a click.
+    ASSERT_TRUE(log_shows(root, "title: menu", 30s)) << log_of(root);
+    display->move_pointer(window, 640, 330);
+    std::this_thread::sleep_for(300ms);
+    display->button(window, 1, true);
+    std::this_thread::sleep_for(150ms);
+    display->button(window, 1, false);
     ASSERT_TRUE(log_shows(root, "start: back at top", 30s)) << log_of(root);
     read_the_page();
     press_return();
@@ -407,8 +414,9 @@ TEST_F(ProgramInAWindow, RecordsWhatAPersonDoesAndThePlayBackReachesTheSameScene
         if (event.ends_with(" Return") || event.starts_with("mouse down") || event.starts_with("mouse up"))
             presses.push_back(event);
     }
-    EXPECT_EQ(presses, (std::vector<std::string>{"key down Return", "key up Return", "mouse down left 640 400",
-                                                 "mouse up left 640 400", "key down Return", "key up Return"}));
+    EXPECT_EQ(presses, (std::vector<std::string>{"mouse down left 640 330", "mouse up left 640 330", "key down Return",
+                                                 "key up Return", "mouse down left 640 400", "mouse up left 640 400",
+                                                 "key down Return", "key up Return"}));
     EXPECT_TRUE(std::ranges::any_of(recorded.events, [](const auto& e) { return e.second == "mouse move 640 400"; }))
         << "the pointer's move is recorded";
     ASSERT_FALSE(recorded.events.empty());

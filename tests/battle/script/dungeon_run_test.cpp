@@ -244,7 +244,7 @@ TEST_F(DungeonRun, TheSampleFromStartSavesInTheTourAndItsLoadComesBackAtTheLabel
     namespace script = halvex::script;
     script::install_script_functions(); // GetVar, _save, _LoadGameData …
     script::ResetScenario(true);
-    ASSERT_EQ(ExecScriptLabel(path_of("start").c_str(), "top"), 1) << "as the program starts it";
+    ASSERT_EQ(ExecScriptLabel(path_of("start").c_str(), "new_game"), 1) << "as the title's new game enters it";
     LoadMenuFrames("frame.png");
     // A player who clicks through the pages, takes the choice with Return and cancels the
     // links with Escape.
