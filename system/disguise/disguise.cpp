@@ -145,6 +145,8 @@ int TDISGUISE::ask_yes_no(const char* text, HWND owner, const char* caption)
     asking_ = true;
     const int answer = MessageBoxA(owner, text, caption, MB_YESNO | MB_DEFBUTTON2);
     asking_ = false;
+    // The box's last picture must not stay on the screen of a held game.
+    app::request_frame();
     return answer;
 }
 
@@ -173,7 +175,10 @@ bool TDISGUISE::draw()
 
 int TDISGUISE::filter_message(HWND, UINT message, WPARAM, LPARAM)
 {
-    return input_message(message) ? 0 : 1;
+    if (input_message(message)) return 0;
+    // The window was sized, shown or activated: the disguise is drawn again.
+    app::request_frame();
+    return 1;
 }
 
 TDISGUISE_EDITOR::TDISGUISE_EDITOR(const char* caption, std::function<void(UINT)> on_command)
