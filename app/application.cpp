@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "app/cursor.h"
+#include "app/input_log.h"
 #include "app/main_window.h"
 #include "app/process.h"
 #include "app/settings.h"
@@ -198,6 +199,13 @@ int failure_exit_code = 0;
 // The hooks of the running main loop, for the frames of a modal loop inside it.
 const frame_hooks_t* running_hooks = nullptr;
 unsigned running_max_frames = 0;
+bool frame_requested = false;
+
+// Whether anyone can send the window a message while the loop waits for one.
+bool person_at_window()
+{
+    return !platform::window::offscreen() && !input_log_played();
+}
 
 bool input_message(UINT message)
 {
@@ -215,6 +223,11 @@ unsigned main_loop_frames()
     return loop_frames;
 }
 
+void request_frame()
+{
+    frame_requested = true;
+}
+
 int main_loop(unsigned max_frames, const frame_hooks_t& hooks)
 {
     MSG msg;
@@ -227,9 +240,10 @@ int main_loop(unsigned max_frames, const frame_hooks_t& hooks)
     if (hooks.before) hooks.before(1);
     while (!quit_flag && !failure_exit_code) {
         platform::run_due_timers();
-        if (pause_flag && !dialog_flag) {
+        if (pause_flag && !dialog_flag && !frame_requested && person_at_window()) {
             if (!GetMessageA(&msg, nullptr, 0, 0)) break;
         } else if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            frame_requested = false;
             if (platform::stepped_clock()) platform::advance_stepped_clock(fixed_frame_step);
             run_frame_now();
             ++loop_frames;

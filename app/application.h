@@ -98,6 +98,11 @@ int main_loop(unsigned max_frames = 0, const frame_hooks_t& hooks = {});
 void end_main_loop(int exit_code);
 // Frames the main loop has run so far.
 unsigned main_loop_frames();
+// While the pause flag is set (a disguise) and a person is at the window, the main loop waits
+// for window messages instead of running frames; this asks it for one frame all the same, so
+// that the picture which hides the game is shown. Without a person (no display, or a played
+// log, whose events come only with frames) the paused loop runs its frames anyway.
+void request_frame();
 
 // One frame of a modal loop that waits for the player from inside a frame or a message handler
 // (a message box). The running main loop's hooks go around it as around a frame of the game,

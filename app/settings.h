@@ -32,7 +32,7 @@ struct shell_settings_t {
     DWORD LimitDifferenceCG = 0;
     DWORD MovieSkip = 0;
     DWORD WndColor = 0x99FFFFFF;
-    DWORD WindowDisguiseType = 0;
+    DWORD WindowDisguiseType = 2; // the editor look-alike when the value is missing
     DWORD FullScreenDisguiseType = 2;
     DWORD BtlSkipEnable = 0;
     DWORD BtlTextVisible = 1;

@@ -10,6 +10,7 @@
 #include "script/process/page_commands.h"
 #include "script/stage/snapshot.h"
 #include "system/box/message_box_host.h"
+#include "system/disguise/disguise.h"
 #include "system/layer/save_notify.h"
 #include "system/layer/script_menus.h"
 #include "system/layer/system_menu.h"
@@ -115,6 +116,7 @@ void register_with_shell()
     install_script_menus();
     install_staff_roll();
     install_slot_menus();
+    install_disguise();
     seams::note_installed("window_hooks");
     app::window_hooks().save_load_menu_command = save_load_menu_command;
     app::window_hooks().confirm_back_to_title = confirm_back_to_title;

@@ -3,7 +3,7 @@
 // the script side's save points, loads, memory variables and thumbnails, and the interrupt
 // save's return at start-up; the system menu layer: F6 and the message window's menu button,
 // the window's save and load commands with their questions and notices, back to the title
-// and the quit question.
+// and the quit question; the boss key's disguises behind F1.
 
 namespace halvex::system {
 void register_with_shell();

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -36,6 +37,8 @@ struct window_record {
     bool spanning = false;
     SDL_Rect windowed{0, 0, 0, 0};
     std::unique_ptr<RECT> region;
+    std::string title; // UTF-8
+    int icon = 0;
 };
 
 std::mutex queue_lock;
@@ -663,6 +666,7 @@ HWND create_main_window(const char* title_utf8, int client_width, int client_hei
     r->proc = proc;
     r->width = r->drawn_width = client_width;
     r->height = r->drawn_height = client_height;
+    r->title = title_utf8 ? title_utf8 : "";
     window_focused = true;
     if (sdl_started) {
         Uint32 flags = SDL_WINDOW_HIDDEN;
@@ -709,6 +713,34 @@ bool set_client_size(HWND window, int width, int height)
     r->height = r->drawn_height = height;
     if (r->sdl) SDL_SetWindowSize(r->sdl, width, height);
     return true;
+}
+
+bool set_title(HWND window, const std::string& title_utf8)
+{
+    window_record* r = record_of(window);
+    if (!r) return false;
+    r->title = title_utf8;
+    if (r->sdl) SDL_SetWindowTitle(r->sdl, r->title.c_str());
+    return true;
+}
+
+std::string title(HWND window)
+{
+    window_record* r = record_of(window);
+    return r ? r->title : std::string();
+}
+
+int set_icon(HWND window, int icon)
+{
+    window_record* r = record_of(window);
+    if (!r) return 0;
+    return std::exchange(r->icon, icon);
+}
+
+int icon(HWND window)
+{
+    window_record* r = record_of(window);
+    return r ? r->icon : 0;
 }
 
 void set_drawn_size(HWND window, int width, int height)

@@ -199,6 +199,13 @@ HWND create_main_window(const char* title_utf8, int client_width, int client_hei
 void* native_handle(HWND window);
 // Resizes the client area.
 bool set_client_size(HWND window, int width, int height);
+// The title bar's text (UTF-8).
+bool set_title(HWND window, const std::string& title_utf8);
+std::string title(HWND window);
+// The window's icon by the program's icon number (0: none); answers the one it had. The native
+// window keeps the system's icon: the number is what the program's own pictures go by.
+int set_icon(HWND window, int icon);
+int icon(HWND window);
 // The size of the picture shown over the client area, scaled to fit and centred (the graphics
 // device's back buffer; 0 × 0: the client size). Pointer positions in messages and the client
 // coordinates of ScreenToClient and ClientToScreen are pixels of that picture.

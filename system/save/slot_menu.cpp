@@ -11,7 +11,7 @@
 namespace halvex::system {
 namespace {
 
-constexpr const char* empty_slot_text = "\x83\x66\x81\x5B\x83\x5E\x96\xB3\x82\xB5"; // データ無し
+constexpr const char* no_data_text = "\x83\x66\x81\x5B\x83\x5E\x96\xB3\x82\xB5"; // データ無し
 constexpr std::size_t item_text_limit = 1024;
 
 app::menu_t* last_menu = nullptr;
@@ -19,7 +19,7 @@ app::menu_t* last_menu = nullptr;
 // "<date> <time> <caption>".
 std::string slot_text(const save_slot_entry_t& entry)
 {
-    if (!entry.used) return empty_slot_text;
+    if (!entry.used) return no_data_text;
     std::string text = slot_date_time_text(entry.time) + " " + entry.header.caption;
     if (text.size() > item_text_limit - 1) text.resize(item_text_limit - 1);
     return text;

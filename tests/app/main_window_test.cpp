@@ -346,3 +346,15 @@ TEST_F(MainWindowMessages, TheMainLoopStopsAfterTheFramesAskedFor)
     EXPECT_EQ(application().frames() - before, 7u);
     EXPECT_FALSE(quit_flag);
 }
+
+// Held by a disguise, the loop waits for a person's messages; with no display there is nobody to
+// send one, and its frames (which play a log's events) go on.
+TEST_F(MainWindowMessages, AHeldGameWithNobodyAtTheWindowStillRunsItsFrames)
+{
+    clear_frame_hooks();
+    pause_flag = 1;
+    const unsigned before = application().frames();
+    EXPECT_EQ(main_loop(7), 0);
+    EXPECT_EQ(application().frames() - before, 7u);
+    pause_flag = 0;
+}

@@ -189,6 +189,7 @@ TEST(Shell, SettingsAreReadFromMainWithDefaultsForMissingValues)
     EXPECT_EQ(shell_settings().CursorSpeed, 4u) << "an out-of-range speed falls back to slow";
     EXPECT_TRUE(inactive_window_switch);
     EXPECT_EQ(shell_settings().FullScreenDisguiseType, 2u);
+    EXPECT_EQ(shell_settings().WindowDisguiseType, 2u) << "a missing disguise type is the editor's";
     EXPECT_EQ(shell_settings().WndColor, 0x99FFFFFFu);
 
     // The settings file is the user's: the next case finds it (and the shell) as it was.

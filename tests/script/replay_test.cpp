@@ -1,6 +1,7 @@
 #include "script/LuaScript/replay.h"
 #include "script/LuaScript/script_flow.h"
 #include "script_fixture.h"
+#include "testing/quiet_scenario.h"
 
 #include <tolua++.h>
 
@@ -25,19 +26,11 @@ void page_functions(lua_State* L)
 }
 
 // Records what the replay asks of the scenario side; a page is up after each _page.
-struct recording_scenario_t : halvex::script::scenario_services_t {
-    int volume = -300;
+struct recording_scenario_t : testing_env::quiet_scenario_t {
     int lowest_volume = 0;
     int commits = 0, recorded = 0, shown = 0, restarted = 0, stopped = 0, music = 0;
     int last_counter = 0;
 
-    void reset_wheel() override {}
-    void reset_scenario() override {}
-    bool waiting_on_shown_page() override { return false; }
-    void end_page_wait() override {}
-    void clear_auto_and_skip() override {}
-    void advance_layers(double) override {}
-    int master_volume() override { return volume; }
     void set_master_volume(int v) override
     {
         volume = v;
