@@ -122,7 +122,10 @@ bool load_memo(std::string& text)
         return true;
     }
     text.clear();
-    const file_buffer_t file = load_file(memo_path().c_str());
+    // No memo yet is an empty one, not a missing file worth a log line.
+    const std::wstring path = memo_path();
+    if (!FileExistsWide(path.c_str())) return true;
+    const file_buffer_t file = load_file(path.c_str());
     if (!file) return true;
     const std::wstring wide = decode_memo(std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
     text = to_multibyte(normalise_line_ends(wide), 932);

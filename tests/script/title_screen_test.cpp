@@ -89,6 +89,22 @@ TEST_F(TitleScreen, TheVariantMenuOffersSeenVariantsAndHandsTheChoiceToTheTitleS
     EXPECT_EQ(scenario_test::sounds.back(), "se002");
 }
 
+TEST_F(TitleScreen, WithoutFramePicturesTheVariantMenuStillOpensAndDraws)
+{
+    halvex::archive::unmount_all(); // the sample's frame pictures go with the archive
+    auto& t = title_lists();
+    t.names = {"cg_a+cg_b"};
+    t.flags = {0x3};
+    run("_MeMenu(0, 'First', 'Second', '', '', '', '', '', '')");
+    CMenu* menu = title_me_menu_state().menu;
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(std::all_of(std::begin(menu->frames), std::end(menu->frames), [](D3DTexture* f) { return !f; }));
+    EXPECT_EQ(menu->row_count(), 2);
+    DrawMenus();
+    EXPECT_EQ(menu->CallCallback(1, 1), 1) << "a seen variant is taken";
+    EXPECT_EQ(title_me_menu_state().chosen, 1);
+}
+
 TEST_F(TitleScreen, InterruptSkipEndsOnlyARunningReplay)
 {
     run("InterruptSkip()");

@@ -118,7 +118,10 @@ const char* const scenes[] = {
     "staffroll: staffroll begins, skippable",
     "staffroll: skipped", // by Escape
     "staffroll: end",
-    "title: menu 5", // QUIT by the keys
+    "disguise: editor", // F1 on the title
+    "disguise: kept",   // F1 asks, いいえ by a click
+    "disguise: ends",   // F1 asks again, はい by the keys
+    "title: menu 5",    // QUIT by the keys
     "system_voice: pre_quit",
     "system_voice: post_quit",
 };
