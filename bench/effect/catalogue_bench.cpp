@@ -2,14 +2,15 @@
 // form in the same run:
 // - a dungeon frame (the table's update and the layer passes) with 200 live effects of the
 //   first catalogue part (smoke clouds, explosions, tornadoes, wind blasts, status clouds),
-//   beside the same number of billboards a frame made by a plain loop; goal: under the 4 ms
-//   budget of the main thread, at most 1.5 times the loop;
+//   beside the same billboards made by a plain loop (copies of those the effects made, frame by
+//   frame); goal: under the 4 ms budget of the main thread, at most 1.5 times the loop;
 // - one pass over 1,000, 5,000 and 10,000 live billboards and 100 mesh effects; goal: at most
 //   3 ms at 5,000;
 // - 10,000 billboards spawned by picture name, beside as many plain hash lookups of the names;
 //   goal: at most twice the lookups.
 #include "base/random.h"
 #include "bench/effect/headless_device.h"
+#include "effect/billboard/kinds.h"
 #include "effect/billboard/vertex_mgr.h"
 #include "effect/burst/bursts.h"
 #include "effect/catalogue/catalogue_effect.h"
@@ -24,8 +25,11 @@
 
 #include <array>
 #include <benchmark/benchmark.h>
+#include <memory>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
+#include <vector>
 
 namespace catalogue_bench {
 
@@ -98,30 +102,79 @@ void BM_CatalogueFrame200(benchmark::State& state)
 }
 BENCHMARK(BM_CatalogueFrame200)->Unit(benchmark::kMillisecond);
 
-// About as many billboards as the 200 effects keep live, made by a loop: each frame a sixtieth
-// of them is replaced by a fresh smoke puff.
+// A copy of the billboard of its own kind, holding its own reference to the texture, owned by
+// nobody yet; null for a kind this list does not know.
+template <class... Kinds> CBillboard* copy_of_kind(const CBillboard& b)
+{
+    CBillboard* c = nullptr;
+    ((c = c ? c : typeid(b) == typeid(Kinds) ? new Kinds(static_cast<const Kinds&>(b)) : nullptr), ...);
+    return c;
+}
+
+CBillboard* copy_of(const CBillboard& b)
+{
+    CBillboard* c = copy_of_kind<CBillboard, CPrimitive, CPRSprite, CBBSprite, CBBAfter, C2DPlane, CTriangle>(b);
+    if (!c) return nullptr;
+    c->flags &= ~(CBillboard::flag_held | CBillboard::flag_kept);
+    if (c->texture) c->texture->AddRef();
+    return c;
+}
+
+// Marks the billboards a frame has seen, so that the next frame's new ones stand out.
+constexpr std::uint32_t seen_flag = 1u << 31;
+
+// The billboards the 200 effects add frame by frame, as they are at the end of the frame that
+// made them, over a second of frames once their number has settled.
+std::vector<std::vector<std::unique_ptr<CBillboard>>> record_catalogue_billboards()
+{
+    std::vector<std::vector<std::unique_ptr<CBillboard>>> frames(60);
+    ResetEffects();
+    global_xorshift_state = xorshift128_state_t{};
+    for (int f = -120; f < int(frames.size()); ++f) {
+        top_up();
+        frame();
+        for (int layer = 0; layer < billboard_layer_count; ++layer) {
+            CVertexMgr* m = GetVertexManager(layer);
+            if (!m) continue;
+            for (CBillboard* b : m->slots) {
+                if (!b || (b->flags & seen_flag)) continue;
+                b->flags |= seen_flag;
+                if (f < 0) continue;
+                if (CBillboard* c = copy_of(*b)) {
+                    c->flags &= ~seen_flag;
+                    frames[std::size_t(f)].emplace_back(c);
+                }
+            }
+        }
+    }
+    ResetEffects();
+    return frames;
+}
+
+// The same billboards made by a plain loop: each frame adds copies of what the effects added in
+// the same frame of the recorded second, over and over, and runs the same frame.
 void BM_SameBillboardsByLoop(benchmark::State& state)
 {
     if (!open_device_and_data()) return state.SkipWithError("no headless device or sample archive");
-    ResetEffects();
-    const int live = int(state.range(0));
-    const auto puff = [](int i) {
-        const D3DXVECTOR3 p(float(i % 40) - 20, 0, float(i / 40 % 40) - 20);
-        if (CBillboard* b =
-                efEffect::SpawnParticle<CBillboard>("smoke", 1.0, efEffect::Desc(p, 1, 1, 0, 0xA0F0F0F0), 2))
-            efEffect::FadeInOut(*b, 0.15f, 0.7f);
-    };
-    int made = 0;
-    for (; made < live; ++made)
-        puff(made);
-    for (auto _ : state) {
-        for (int i = 0; i < live / 60; ++i)
-            puff(made++);
+    const auto recorded = record_catalogue_billboards();
+    std::size_t f = 0;
+    const auto add_frame = [&] {
+        for (const auto& b : recorded[f])
+            AddBillboard(copy_of(*b));
+        f = (f + 1) % recorded.size();
         frame();
+    };
+    for (int warm = 0; warm < 120; ++warm)
+        add_frame();
+    std::size_t held = 0;
+    for (auto _ : state) {
+        add_frame();
+        held += held_billboards();
     }
+    state.counters["billboards"] = double(held) / double(state.iterations());
     ResetEffects();
 }
-BENCHMARK(BM_SameBillboardsByLoop)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SameBillboardsByLoop)->Unit(benchmark::kMillisecond);
 
 void BM_BillboardPass(benchmark::State& state)
 {
