@@ -23,12 +23,14 @@
 #include "graphics/device/application.h"
 #include "platform/win32/file.h"
 
+#include <algorithm>
 #include <array>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <string>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace catalogue_bench {
@@ -41,11 +43,16 @@ bool open_device_and_data()
 constexpr double frame_dt = 1.0 / 60;
 constexpr int live_effects = 200;
 
+void draw_layers()
+{
+    for (int layer : {2, 5})
+        DrawEffectLayer(layer, 0xFFFFFFFFu);
+}
+
 void frame()
 {
     UpdateEffects(frame_dt);
-    for (int layer : {2, 5})
-        DrawEffectLayer(layer, 0xFFFFFFFFu);
+    draw_layers();
 }
 
 // One of the five kinds, somewhere on a 40 × 40 floor; each lives about a second.
@@ -115,7 +122,8 @@ CBillboard* copy_of(const CBillboard& b)
 {
     CBillboard* c = copy_of_kind<CBillboard, CPrimitive, CPRSprite, CBBSprite, CBBAfter, C2DPlane, CTriangle>(b);
     if (!c) return nullptr;
-    c->flags &= ~(CBillboard::flag_held | CBillboard::flag_kept);
+    // Not yet animated, as when its effect made it: its first frame does not age it.
+    c->flags &= ~(CBillboard::flag_held | CBillboard::flag_kept | CBillboard::flag_animated);
     if (c->texture) c->texture->AddRef();
     return c;
 }
@@ -123,28 +131,57 @@ CBillboard* copy_of(const CBillboard& b)
 // Marks the billboards a frame has seen, so that the next frame's new ones stand out.
 constexpr std::uint32_t seen_flag = 1u << 31;
 
+// Where a manager's new billboards of a frame came in the order their effects added them:
+// a manager takes the slot it freed last first (the slots its update freed this frame, the
+// highest first, then the free list it began the frame with, from its end), then new slots at the
+// end. `free_at` is each slot's place in the free list before the frame (-1 when not free),
+// `held_before` the slots in use then.
+std::size_t spawn_rank(int slot, const std::vector<int>& free_at, std::size_t held_before)
+{
+    const std::size_t n = free_at.size(), s = std::size_t(slot);
+    if (s >= held_before) return 2 * n + s;   // a new slot at the end
+    if (free_at[s] < 0) return n - s;         // freed by this frame's update
+    return n + (n - std::size_t(free_at[s])); // free before the frame
+}
+
 // The billboards the 200 effects add frame by frame, as they are at the end of the frame that
-// made them, over a second of frames once their number has settled.
+// made them and in the order they were added, over a second of frames once their number has
+// settled.
 std::vector<std::vector<std::unique_ptr<CBillboard>>> record_catalogue_billboards()
 {
     std::vector<std::vector<std::unique_ptr<CBillboard>>> frames(60);
     ResetEffects();
     global_xorshift_state = xorshift128_state_t{};
+    std::vector<int> free_at[billboard_layer_count];
+    std::size_t held_before[billboard_layer_count] = {};
     for (int f = -120; f < int(frames.size()); ++f) {
         top_up();
+        for (int layer = 0; layer < billboard_layer_count; ++layer) {
+            const CVertexMgr* m = GetVertexManager(layer);
+            held_before[layer] = m ? m->slotCount : 0;
+            free_at[layer].assign(held_before[layer], -1);
+            if (m)
+                for (std::size_t i = 0; i < m->freeSlots.size(); ++i)
+                    free_at[layer][std::size_t(m->freeSlots[i])] = int(i);
+        }
         frame();
         for (int layer = 0; layer < billboard_layer_count; ++layer) {
             CVertexMgr* m = GetVertexManager(layer);
             if (!m) continue;
-            for (CBillboard* b : m->slots) {
+            std::vector<std::pair<std::size_t, CBillboard*>> made;
+            for (std::size_t i = 0; i < m->slots.size(); ++i) {
+                CBillboard* b = m->slots[i];
                 if (!b || (b->flags & seen_flag)) continue;
                 b->flags |= seen_flag;
-                if (f < 0) continue;
+                made.emplace_back(spawn_rank(int(i), free_at[layer], held_before[layer]), b);
+            }
+            if (f < 0) continue;
+            std::sort(made.begin(), made.end());
+            for (const auto& [rank, b] : made)
                 if (CBillboard* c = copy_of(*b)) {
                     c->flags &= ~seen_flag;
                     frames[std::size_t(f)].emplace_back(c);
                 }
-            }
         }
     }
     ResetEffects();
@@ -152,17 +189,19 @@ std::vector<std::vector<std::unique_ptr<CBillboard>>> record_catalogue_billboard
 }
 
 // The same billboards made by a plain loop: each frame adds copies of what the effects added in
-// the same frame of the recorded second, over and over, and runs the same frame.
+// the same frame of the recorded second, over and over, where the effects add theirs: after the
+// table's update, before the layers are drawn.
 void BM_SameBillboardsByLoop(benchmark::State& state)
 {
     if (!open_device_and_data()) return state.SkipWithError("no headless device or sample archive");
     const auto recorded = record_catalogue_billboards();
     std::size_t f = 0;
     const auto add_frame = [&] {
+        UpdateEffects(frame_dt);
         for (const auto& b : recorded[f])
             AddBillboard(copy_of(*b));
         f = (f + 1) % recorded.size();
-        frame();
+        draw_layers();
     };
     for (int warm = 0; warm < 120; ++warm)
         add_frame();
