@@ -2,14 +2,15 @@
 // form in the same run:
 // - a dungeon frame (the table's update and the layer passes) with 200 live effects of the
 //   first catalogue part (smoke clouds, explosions, tornadoes, wind blasts, status clouds),
-//   beside the same number of billboards a frame made by a plain loop; goal: under the 4 ms
-//   budget of the main thread, at most 1.5 times the loop;
+//   beside the same billboards made by a plain loop (copies of those the effects made, frame by
+//   frame); goal: under the 4 ms budget of the main thread, at most 1.5 times the loop;
 // - one pass over 1,000, 5,000 and 10,000 live billboards and 100 mesh effects; goal: at most
 //   3 ms at 5,000;
 // - 10,000 billboards spawned by picture name, beside as many plain hash lookups of the names;
 //   goal: at most twice the lookups.
 #include "base/random.h"
 #include "bench/effect/headless_device.h"
+#include "effect/billboard/kinds.h"
 #include "effect/billboard/vertex_mgr.h"
 #include "effect/burst/bursts.h"
 #include "effect/catalogue/catalogue_effect.h"
@@ -22,10 +23,15 @@
 #include "graphics/device/application.h"
 #include "platform/win32/file.h"
 
+#include <algorithm>
 #include <array>
 #include <benchmark/benchmark.h>
+#include <memory>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace catalogue_bench {
 
@@ -37,11 +43,16 @@ bool open_device_and_data()
 constexpr double frame_dt = 1.0 / 60;
 constexpr int live_effects = 200;
 
+void draw_layers()
+{
+    for (int layer : {2, 5})
+        DrawEffectLayer(layer, 0xFFFFFFFFu);
+}
+
 void frame()
 {
     UpdateEffects(frame_dt);
-    for (int layer : {2, 5})
-        DrawEffectLayer(layer, 0xFFFFFFFFu);
+    draw_layers();
 }
 
 // One of the five kinds, somewhere on a 40 × 40 floor; each lives about a second.
@@ -98,30 +109,111 @@ void BM_CatalogueFrame200(benchmark::State& state)
 }
 BENCHMARK(BM_CatalogueFrame200)->Unit(benchmark::kMillisecond);
 
-// About as many billboards as the 200 effects keep live, made by a loop: each frame a sixtieth
-// of them is replaced by a fresh smoke puff.
+// A copy of the billboard of its own kind, holding its own reference to the texture, owned by
+// nobody yet; null for a kind this list does not know.
+template <class... Kinds> CBillboard* copy_of_kind(const CBillboard& b)
+{
+    CBillboard* c = nullptr;
+    ((c = c ? c : typeid(b) == typeid(Kinds) ? new Kinds(static_cast<const Kinds&>(b)) : nullptr), ...);
+    return c;
+}
+
+CBillboard* copy_of(const CBillboard& b)
+{
+    CBillboard* c = copy_of_kind<CBillboard, CPrimitive, CPRSprite, CBBSprite, CBBAfter, C2DPlane, CTriangle>(b);
+    if (!c) return nullptr;
+    // Not yet animated, as when its effect made it: its first frame does not age it.
+    c->flags &= ~(CBillboard::flag_held | CBillboard::flag_kept | CBillboard::flag_animated);
+    if (c->texture) c->texture->AddRef();
+    return c;
+}
+
+// Marks the billboards a frame has seen, so that the next frame's new ones stand out.
+constexpr std::uint32_t seen_flag = 1u << 31;
+
+// Where a manager's new billboards of a frame came in the order their effects added them:
+// a manager takes the slot it freed last first (the slots its update freed this frame, the
+// highest first, then the free list it began the frame with, from its end), then new slots at the
+// end. `free_at` is each slot's place in the free list before the frame (-1 when not free),
+// `held_before` the slots in use then.
+std::size_t spawn_rank(int slot, const std::vector<int>& free_at, std::size_t held_before)
+{
+    const std::size_t n = free_at.size(), s = std::size_t(slot);
+    if (s >= held_before) return 2 * n + s;   // a new slot at the end
+    if (free_at[s] < 0) return n - s;         // freed by this frame's update
+    return n + (n - std::size_t(free_at[s])); // free before the frame
+}
+
+// The billboards the 200 effects add frame by frame, as they are at the end of the frame that
+// made them and in the order they were added, over a second of frames once their number has
+// settled.
+std::vector<std::vector<std::unique_ptr<CBillboard>>> record_catalogue_billboards()
+{
+    std::vector<std::vector<std::unique_ptr<CBillboard>>> frames(60);
+    ResetEffects();
+    global_xorshift_state = xorshift128_state_t{};
+    std::vector<int> free_at[billboard_layer_count];
+    std::size_t held_before[billboard_layer_count] = {};
+    for (int f = -120; f < int(frames.size()); ++f) {
+        top_up();
+        for (int layer = 0; layer < billboard_layer_count; ++layer) {
+            const CVertexMgr* m = GetVertexManager(layer);
+            held_before[layer] = m ? m->slotCount : 0;
+            free_at[layer].assign(held_before[layer], -1);
+            if (m)
+                for (std::size_t i = 0; i < m->freeSlots.size(); ++i)
+                    free_at[layer][std::size_t(m->freeSlots[i])] = int(i);
+        }
+        frame();
+        for (int layer = 0; layer < billboard_layer_count; ++layer) {
+            CVertexMgr* m = GetVertexManager(layer);
+            if (!m) continue;
+            std::vector<std::pair<std::size_t, CBillboard*>> made;
+            for (std::size_t i = 0; i < m->slots.size(); ++i) {
+                CBillboard* b = m->slots[i];
+                if (!b || (b->flags & seen_flag)) continue;
+                b->flags |= seen_flag;
+                made.emplace_back(spawn_rank(int(i), free_at[layer], held_before[layer]), b);
+            }
+            if (f < 0) continue;
+            std::sort(made.begin(), made.end());
+            for (const auto& [rank, b] : made)
+                if (CBillboard* c = copy_of(*b)) {
+                    c->flags &= ~seen_flag;
+                    frames[std::size_t(f)].emplace_back(c);
+                }
+        }
+    }
+    ResetEffects();
+    return frames;
+}
+
+// The same billboards made by a plain loop: each frame adds copies of what the effects added in
+// the same frame of the recorded second, over and over, where the effects add theirs: after the
+// table's update, before the layers are drawn.
 void BM_SameBillboardsByLoop(benchmark::State& state)
 {
     if (!open_device_and_data()) return state.SkipWithError("no headless device or sample archive");
-    ResetEffects();
-    const int live = int(state.range(0));
-    const auto puff = [](int i) {
-        const D3DXVECTOR3 p(float(i % 40) - 20, 0, float(i / 40 % 40) - 20);
-        if (CBillboard* b =
-                efEffect::SpawnParticle<CBillboard>("smoke", 1.0, efEffect::Desc(p, 1, 1, 0, 0xA0F0F0F0), 2))
-            efEffect::FadeInOut(*b, 0.15f, 0.7f);
+    const auto recorded = record_catalogue_billboards();
+    std::size_t f = 0;
+    const auto add_frame = [&] {
+        UpdateEffects(frame_dt);
+        for (const auto& b : recorded[f])
+            AddBillboard(copy_of(*b));
+        f = (f + 1) % recorded.size();
+        draw_layers();
     };
-    int made = 0;
-    for (; made < live; ++made)
-        puff(made);
+    for (int warm = 0; warm < 120; ++warm)
+        add_frame();
+    std::size_t held = 0;
     for (auto _ : state) {
-        for (int i = 0; i < live / 60; ++i)
-            puff(made++);
-        frame();
+        add_frame();
+        held += held_billboards();
     }
+    state.counters["billboards"] = double(held) / double(state.iterations());
     ResetEffects();
 }
-BENCHMARK(BM_SameBillboardsByLoop)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SameBillboardsByLoop)->Unit(benchmark::kMillisecond);
 
 void BM_BillboardPass(benchmark::State& state)
 {

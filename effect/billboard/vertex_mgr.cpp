@@ -162,19 +162,63 @@ namespace {
 constexpr std::size_t batch_lookback = 8;
 constexpr float everywhere = std::numeric_limits<float>::max();
 
-// The screen pixels a quad may touch, a pixel wider on every side; everywhere for quads in
-// world space, whose screen place is the device's to find.
-CVertexMgr::bounds_t quad_bounds(DWORD fvf, UINT stride, const std::uint8_t* vertices, int count)
+// Where the device puts world points on the screen: its view and projection (the world is the
+// identity while a manager draws) and its viewport.
+struct layer_projection_t {
+    bool known = false;
+    D3DXMATRIX viewProjection;
+    float x = 0, y = 0, halfWidth = 0, halfHeight = 0;
+};
+
+layer_projection_t device_projection(IDirect3DDevice9* device)
+{
+    layer_projection_t out;
+    D3DMATRIX view, projection;
+    D3DVIEWPORT9 viewport;
+    if (!device || FAILED(device->GetTransform(D3DTS_VIEW, &view)) ||
+        FAILED(device->GetTransform(D3DTS_PROJECTION, &projection)) || FAILED(device->GetViewport(&viewport)))
+        return out;
+    const D3DXMATRIX v(view), p(projection);
+    D3DXMatrixMultiply(&out.viewProjection, &v, &p);
+    out.x = float(viewport.X), out.y = float(viewport.Y);
+    out.halfWidth = float(viewport.Width) / 2, out.halfHeight = float(viewport.Height) / 2;
+    out.known = true;
+    return out;
+}
+
+// Nearer the eye than this (in clip w), a corner's screen place is too far out to bound.
+constexpr float nearest_bounded_w = 1e-3f;
+// Pixels added on every side: the device's rounding and half-pixel shift, and a pixel more.
+constexpr float bounds_margin_pixels = 1;
+constexpr float world_bounds_margin_pixels = 2;
+
+// The screen pixels a quad may touch, a margin wider on every side. A world quad is projected as
+// the device projects it; with a corner at or behind the eye, or without the device's
+// projection, it may touch every pixel.
+CVertexMgr::bounds_t quad_bounds(DWORD fvf, UINT stride, const std::uint8_t* vertices, int count,
+                                 const layer_projection_t& projection)
 {
     const CVertexMgr::bounds_t all{-everywhere, -everywhere, everywhere, everywhere};
-    if ((fvf & D3DFVF_POSITION_MASK) != D3DFVF_XYZRHW) return all;
+    const DWORD position = fvf & D3DFVF_POSITION_MASK;
+    if (position != D3DFVF_XYZRHW && (position != D3DFVF_XYZ || !projection.known)) return all;
+    const float margin = position == D3DFVF_XYZRHW ? bounds_margin_pixels : world_bounds_margin_pixels;
     CVertexMgr::bounds_t out{everywhere, everywhere, -everywhere, -everywhere};
     for (int i = 0; i < count; ++i) {
         float xy[2];
-        std::memcpy(xy, vertices + std::size_t(i) * stride, sizeof xy);
+        if (position == D3DFVF_XYZRHW) {
+            std::memcpy(xy, vertices + std::size_t(i) * stride, 2 * sizeof(float));
+        } else {
+            D3DXVECTOR3 world;
+            std::memcpy(&world, vertices + std::size_t(i) * stride, sizeof world);
+            D3DXVECTOR4 clip;
+            D3DXVec3Transform(&clip, &world, &projection.viewProjection);
+            if (!(clip.w > nearest_bounded_w)) return all;
+            xy[0] = projection.x + (1 + clip.x / clip.w) * projection.halfWidth;
+            xy[1] = projection.y + (1 - clip.y / clip.w) * projection.halfHeight;
+        }
         if (!std::isfinite(xy[0]) || !std::isfinite(xy[1])) return all;
-        out.left = std::min(out.left, xy[0] - 1), out.top = std::min(out.top, xy[1] - 1);
-        out.right = std::max(out.right, xy[0] + 1), out.bottom = std::max(out.bottom, xy[1] + 1);
+        out.left = std::min(out.left, xy[0] - margin), out.top = std::min(out.top, xy[1] - margin);
+        out.right = std::max(out.right, xy[0] + margin), out.bottom = std::max(out.bottom, xy[1] + margin);
     }
     return out;
 }
@@ -286,6 +330,7 @@ bool CVertexMgr::Draw()
     builtVertices.clear();
     quads.clear();
     batches.clear();
+    const layer_projection_t projection = device_projection(device);
 
     const std::uint32_t n = slotCount;
     for (std::uint32_t i = 0; i < n; ++i) {
@@ -304,7 +349,7 @@ bool CVertexMgr::Draw()
         const int built = b->BuildVertices(builtVertices.data() + end);
         builtVertices.resize(end + std::size_t(built) * stride);
         if (built == 0) continue;
-        const bounds_t bounds = quad_bounds(b->GetFVF(), stride, builtVertices.data() + end, built);
+        const bounds_t bounds = quad_bounds(b->GetFVF(), stride, builtVertices.data() + end, built, projection);
         const std::size_t k = BatchFor(*b, bounds);
         batch_t& batch = batches[k];
         batch.count += std::uint32_t(built);

@@ -2,7 +2,7 @@
 
 #include "base/path.h"
 
-const std::string* effect_resource_paths_t::find(const char* name)
+effect_resource_paths_t::entry_t* effect_resource_paths_t::find_entry(const char* name)
 {
     const std::uint64_t revision = halvex::paths::program_folder_revision();
     if (revision != revision_) {
@@ -12,5 +12,5 @@ const std::string* effect_resource_paths_t::find(const char* name)
     if (const auto found = paths_.find(std::string_view(name)); found != paths_.end()) return &found->second;
     const char* made = ResourcePath(resource_path_table, kind_, name);
     if (!made) return nullptr;
-    return &paths_.emplace(name, made).first->second;
+    return &paths_.emplace(name, entry_t{made}).first->second;
 }

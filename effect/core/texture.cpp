@@ -65,10 +65,19 @@ bool LoadEffectTexture(D3DTexture** out, const char* name)
         log_printf("LoadEffectTexture: no texture name");
         return false;
     }
-    const std::string* made = is_path_name(name) ? nullptr : picture_paths().find(name);
+    effect_resource_paths_t::entry_t* made = is_path_name(name) ? nullptr : picture_paths().find_entry(name);
     if (!made && !is_path_name(name)) return false;
-    const char* path = made ? made->c_str() : name;
+    const char* path = made ? made->path.c_str() : name;
+    // A texture found by its name before is found again without a search while no texture has
+    // joined or left the index since.
+    const std::uint64_t revision = TextureIndexRevision();
+    if (made && made->texture && made->textureRevision == revision) {
+        made->texture->AddRef();
+        *out = made->texture;
+        return true;
+    }
     if (D3DTexture* cached = D3D_FindTexture(path, true)) {
+        if (made) made->texture = cached, made->textureRevision = revision;
         cached->AddRef();
         *out = cached;
         return true;

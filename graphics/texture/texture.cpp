@@ -9,6 +9,7 @@
 #include "platform/win32/memory.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <list>
@@ -44,6 +45,7 @@ texture_index_t& texture_index()
     return index;
 }
 std::uint64_t texture_serial = 0;
+std::atomic<std::uint64_t> texture_index_revision{0};
 
 // The first record of the name that the filter takes, in the list's order; null when none.
 template <class Filter> D3DTexture* first_named(std::string_view name, Filter takes)
@@ -202,6 +204,7 @@ D3DTexture::~D3DTexture()
 void D3DTexture::Index()
 {
     indexed_name_ = name;
+    texture_index_revision.fetch_add(1, std::memory_order_release);
     std::vector<D3DTexture*>& named = texture_index()[indexed_name_];
     const auto at = std::lower_bound(named.begin(), named.end(), serial_,
                                      [](const D3DTexture* t, std::uint64_t serial) { return t->serial_ < serial; });
@@ -210,6 +213,7 @@ void D3DTexture::Index()
 
 void D3DTexture::Unindex()
 {
+    texture_index_revision.fetch_add(1, std::memory_order_release);
     texture_index_t& index = texture_index();
     const auto found = index.find(std::string_view(indexed_name_));
     if (found == index.end()) return;
@@ -384,6 +388,11 @@ D3DTexture* D3D_FindTexture(const char* name, bool skip_private, DWORD id)
     std::lock_guard lock(texture_list_lock());
     return first_named(name,
                        [&](const D3DTexture& t) { return !(skip_private && t.is_private) && !(id && t.id != id); });
+}
+
+std::uint64_t TextureIndexRevision()
+{
+    return texture_index_revision.load(std::memory_order_acquire);
 }
 
 HRESULT D3D_CreateTexture(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, D3DTexture** out, DWORD usage)

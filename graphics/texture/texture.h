@@ -80,6 +80,9 @@ constexpr DWORD texture_load_unique = 0x1;
 HRESULT D3D_LoadTexture(const char* path, D3DTexture** out, DWORD flags = 0, DWORD id_format = 0, int levels = 1);
 // A cached texture by name (without case) and id (0 = any); no reference is taken.
 D3DTexture* D3D_FindTexture(const char* name, bool skip_private = false, DWORD id = 0);
+// Changes whenever a texture joins or leaves the index by name (made, renamed, destroyed): while
+// it stays the same, D3D_FindTexture finds what it found before.
+std::uint64_t TextureIndexRevision();
 // A private texture of one level (format 0 = A8R8G8B8).
 HRESULT D3D_CreateTexture(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, D3DTexture** out, DWORD usage = 0);
 struct texture_from_memory_t {

@@ -148,6 +148,51 @@ TEST_F(billboard_batches, AQuadJoinsAnEarlierBatchOfItsTextureOnlyPastQuadsItDoe
     }
 }
 
+// A world quad is placed on the screen as the device projects it; one reaching behind the eye
+// shows where its corners' projections do not, so nothing joins a batch across it.
+TEST_F(billboard_batches, AWorldQuadJoinsAnEarlierBatchPastQuadsItDoesNotTouchUnlessOneReachesBehindTheEye)
+{
+    struct world_case {
+        const char* name;
+        // The world quad of texture B drawn between two of texture A, far left and far right.
+        D3DXVECTOR3 at;
+        float halfWidth, halfLength, turn;
+        std::vector<const char*> batches;
+    };
+    // The long edge of the second runs from in front of the eye, left of the right-hand quad,
+    // to behind it; what shows of it reaches across the right-hand quad, while its corners
+    // project to the left of it.
+    const world_case cases[] = {
+        {"apart", D3DXVECTOR3(0, 0, 0), 1.5f, 1.5f, 0, {"AA", "B"}},
+        {"reaching behind the eye", D3DXVECTOR3(0.897f, 0, -8.976f), 0.1f, 2.06f, -0.24498f, {"A", "B", "A"}},
+    };
+    const D3DXVECTOR3 up(0, 1, 0);
+    const auto add_world = [&](D3DTexture* texture, const D3DXVECTOR3& at, float half_width, float half_length,
+                               float turn) {
+        BillboardDesc d = desc(at, half_width, half_length);
+        d.rotation = turn;
+        CBillboard* b = AddBillboard(new CPrimitive(5.0, d, 3, 0, &up));
+        texture->AddRef();
+        b->texture = texture;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetEffects();
+        recorded_batches().clear();
+        add_world(textures[0], D3DXVECTOR3(-6, 0, 0), 0.5f, 0.5f, 0);
+        add_world(textures[1], c.at, c.halfWidth, c.halfLength, c.turn);
+        add_world(textures[0], D3DXVECTOR3(6, 0, 0), 0.5f, 0.5f, 0);
+        frame(3);
+        const auto& calls = recorded_batches();
+        ASSERT_EQ(calls.size(), c.batches.size());
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            EXPECT_EQ(calls[i].texture, textures[c.batches[i][0] - 'A']->texture) << "batch " << i;
+            EXPECT_EQ(calls[i].vertex_count, 4 * std::strlen(c.batches[i])) << "batch " << i;
+            EXPECT_EQ(calls[i].fvf, 450u);
+        }
+    }
+}
+
 TEST_F(billboard_batches, BatchedQuadsShowWhatDrawingThemOneByOneInSlotOrderShows)
 {
     blend_coloured_textures();

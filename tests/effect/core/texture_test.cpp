@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -82,6 +83,65 @@ TEST_F(EffectTextureTest, EffectTexturesAreSharedThroughTheCache)
     EXPECT_EQ(missing, nullptr) << "a failed load leaves the place empty";
     EXPECT_FALSE(LoadEffectTexture(&missing, nullptr));
     EXPECT_FALSE(LoadEffectTexture(&missing, ""));
+}
+
+// A name found once is found again without a search: what a search would find now must come
+// back after its texture was destroyed and made again, or another took the path's name first.
+TEST_F(EffectTextureTest, ANameFoundBeforeFindsWhatASearchWouldFindNow)
+{
+    picture("bmp/effect/ball_03.png");
+    const std::string cached_path = [&] {
+        D3DTexture* t = nullptr;
+        EXPECT_TRUE(LoadEffectTexture(&t, "ball_03"));
+        const std::string name = t ? t->name : std::string();
+        if (t) t->Release();
+        return name;
+    }();
+    ASSERT_FALSE(cached_path.empty());
+    struct change_case {
+        const char* name;
+        // Changes the textures after the name was found; returns what a search finds now and
+        // the references the case holds.
+        D3DTexture* (*change)(const std::string& cached_path, std::vector<D3DTexture*>& held);
+    };
+    const change_case cases[] = {
+        {"destroyed and made again",
+         [](const std::string& p, std::vector<D3DTexture*>& held) -> D3DTexture* {
+             D3DTexture* t = nullptr;
+             if (FAILED(D3D_LoadTexture(p.c_str(), &t))) return nullptr;
+             held.push_back(t);
+             return t;
+         }},
+        {"an older texture renamed to the path",
+         [](const std::string& p, std::vector<D3DTexture*>& held) -> D3DTexture* {
+             D3DTexture* older = nullptr;
+             if (FAILED(D3D_CreateTexture(4, 4, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, &older))) return nullptr;
+             older->is_private = false;
+             held.push_back(older);
+             D3DTexture* t = nullptr;
+             if (FAILED(D3D_LoadTexture(p.c_str(), &t))) return nullptr;
+             held.push_back(t);
+             D3DTexture* found = nullptr;
+             EXPECT_TRUE(LoadEffectTexture(&found, "ball_03"));
+             EXPECT_EQ(found, t);
+             if (found) found->Release();
+             older->SetName(p.c_str());
+             return older;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<D3DTexture*> held;
+        D3DTexture* expected = c.change(cached_path, held);
+        ASSERT_NE(expected, nullptr);
+        ASSERT_EQ(D3D_FindTexture(cached_path.c_str(), true), expected);
+        D3DTexture* found = nullptr;
+        EXPECT_TRUE(LoadEffectTexture(&found, "ball_03"));
+        EXPECT_EQ(found, expected);
+        if (found) found->Release();
+        for (D3DTexture* t : held)
+            t->Release();
+    }
 }
 
 TEST_F(EffectTextureTest, ANameIsLookedUpBelowTheProgramFolderOfTheTime)
