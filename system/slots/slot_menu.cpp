@@ -423,7 +423,7 @@ void save_load_menu2_t::build_slot_record(menu2::CMenu2& page, int slot, int bad
             if (badge >= 0 && badge <= badge_new && labels[badge]) r.texts[text_label].text = labels[badge];
         }
         char number[8];
-        std::snprintf(number, sizeof number, "%03d", slot + 1);
+        std::snprintf(number, sizeof number, "%03d", slot_file_number(slot));
         r.texts[text_number].text = number;
 
         const float M = layout_.margin, m = layout_.m, W = float(layout_.cell_width), H = float(layout_.cell_height);

@@ -166,7 +166,8 @@ void save_load_menu2_t::command_step(int slot, int restore)
         }
         play_system_sound("se001");
         target_slot_ = slot;
-        std::snprintf(text, sizeof text, slot_texts::delete_question_format, slot + 1, entry.header.caption);
+        std::snprintf(text, sizeof text, slot_texts::delete_question_format, slot_file_number(slot),
+                      entry.header.caption);
         confirm(text, later([slot, restore](save_load_menu2_t& m, bool yes) { m.delete_result(yes, slot, restore); }));
         return;
     }
@@ -198,8 +199,8 @@ void save_load_menu2_t::command_step(int slot, int restore)
         }
         play_system_sound("se001");
         target_slot_ = slot;
-        std::snprintf(text, sizeof text, slot_texts::copy_question_format, source + 1, source_entry.header.caption,
-                      slot + 1, entry.header.caption);
+        std::snprintf(text, sizeof text, slot_texts::copy_question_format, slot_file_number(source),
+                      source_entry.header.caption, slot_file_number(slot), entry.header.caption);
         confirm(text, later([slot, source, restore](save_load_menu2_t& m, bool yes) {
                     m.copy_result(yes, slot, source, restore);
                 }));

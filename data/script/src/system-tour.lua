@@ -54,6 +54,14 @@ Script("system_tour", {
     wait()
     call("dungeon-run", "training")
     print("system-tour: the end")
+    -- Before the day ends, a few of the effect catalogue's effects on the test stage; a right
+    -- click or Escape leaves them.
+    _name("ミナ")
+    _text("舞台の術をいくつか見ていきましょう。")
+    _page(42, 0, true)
+    wait()
+    EffectGallery = "1,166,482,497,570"
+    call("effect-test", "gallery")
     jump("closing")
   end,
   -- The closing page's save point: a quick save on it loads back to this page.

@@ -102,6 +102,11 @@ const char* const scenes[] = {
     "dungeon-run: training",
     "dungeon-run: win_event\t40", // the training ground's master falls
     "system-tour: the end",
+    "effect-test: gallery", // a page after the training opens it
+    "effect-gallery: 5 effects",
+    "effect-gallery: done",
+    "effect-test: left", // by Escape
+    "effect-test: gallery done",
     "system_voice: pre_save_no_ask", // Q.SAVE on the closing page
     "saveload: slot 0 saved (save001.dat)",
     "staffroll: staffroll begins", // the first showing: not to be skipped
@@ -215,7 +220,7 @@ void expect_every_seam_filled(const std::string& report)
 }
 
 // More frames than the sample needs: it must end by itself before them.
-constexpr unsigned frame_cap = 21000;
+constexpr unsigned frame_cap = 23000;
 
 TEST(PlayThrough, TheSamplePlaysFromItsFirstPageToItsEnd)
 {
