@@ -44,6 +44,11 @@ Script("system_tour", {
     print("system-tour: loaded, mark " .. GetVar("TourMark"))
     _ReleaseUserIcon()
     call("dungeon-walk", "top")
+    jump("camp")
+  end,
+  -- The camp's save point: a save from the camp's save menu loads back to the camp.
+  camp = function()
+    _save("港の野営", "", false)
     -- Back from the dungeon: the camp over the harbour, the harbour's shop and its training
     -- ground, then the closing page and the credits, and the title after them.
     call("camp-scene", "top")

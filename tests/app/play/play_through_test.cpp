@@ -92,6 +92,14 @@ const char* const scenes[] = {
     "dungeon-run: top",
     "dungeon-run: done after floor\t14",
     "camp-scene: top",
+    "camp-scene: Result\t1", // セーブ by the keys
+    "camp-scene: save menu\ttrue",
+    "saveload: slot 3 saved (save004.dat)", // slot 004 by the keys
+    "camp-scene: Result\t2",                // ロード by the keys
+    "camp-scene: load menu\ttrue",
+    "system_voice: pre_load", // slot 004 by a click, answered はい
+    "saveload: slot 3 loaded (save004.dat)",
+    "camp-scene: top",       // back at the camp's save point
     "camp-scene: Result\t0", // the camp closed by the cancel key
     "shop-scene: top",
     "shop-scene: shop Result\t3", // bought and sold
