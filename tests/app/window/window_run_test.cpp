@@ -313,6 +313,34 @@ TEST_F(ProgramInAWindow, EndsCleanlyWhenAnotherClientDestroysItsWindow)
     expect_clean_end(root);
 }
 
+TEST_F(ProgramInAWindow, TheBossKeysEditorTakesTypingAndKeepsItInTheMemo)
+{
+    const std::string root = testing_env::make_temp_dir("boss_key");
+    const pid_t pid = start(root, {});
+    ASSERT_GT(pid, 0);
+    const Window window = window_of(pid);
+    ASSERT_NE(window, 0u) << "no window called \"vellory\" showed a frame within a minute";
+    ASSERT_TRUE(log_shows(root, "title: menu", 30s)) << log_of(root);
+    auto press = [&](KeySym key) {
+        display->key(window, key, true);
+        std::this_thread::sleep_for(100ms);
+        display->key(window, key, false);
+        std::this_thread::sleep_for(100ms);
+    };
+    press(XK_F1);
+    ASSERT_TRUE(log_shows(root, "disguise: editor", 10s)) << log_of(root);
+    for (const KeySym key : {XK_m, XK_e, XK_m, XK_o})
+        press(key);
+    press(XK_F1); // asks to come back; はい by Y
+    std::this_thread::sleep_for(500ms);
+    press(XK_y);
+    EXPECT_TRUE(log_shows(root, "disguise: ends", 10s)) << log_of(root);
+    const std::string memo = testing_env::read_file_bytes(root + "/data/QuillmossWorks/vellory_1/memo.txt");
+    EXPECT_EQ(memo, "memo") << "the typed text is kept in the memo";
+    EXPECT_EQ(close_and_confirm(*display, window, pid), 0) << "exit status (-1: still running after a minute)";
+    expect_clean_end(root);
+}
+
 TEST_F(ProgramInAWindow, AltEnterFillsTheScreenWithTheCanvasCentredAndComesBack)
 {
     // A 4:3 screen: full screen, the 16:9 canvas is scaled by 1.25 with bars of 150 rows above
