@@ -5,6 +5,9 @@
 // is offered, with its thumbnail, caption and date. The reference loads those ten slots as the
 // import does, restoring their data only. Both sides are timed in the same rounds; the fastest
 // of each and their ratio are reported. thumbnails:0 runs the same over saves without pictures.
+// Headless on a loaded machine it first measured 0.5 without pictures (0.9 ms against 1.9 ms:
+// a cell reads its slot's header, cheaper than a load) and 7 to 9 with them (15 to 17 ms): each
+// thumbnail into its texture takes about 1.4 ms.
 #include "base/path.h"
 #include "battle/data/game_records.h"
 #include "battle/data/reset.h"

@@ -7,7 +7,10 @@
 //   gone before them and waiting after them, beside drawing the same texts and quads directly
 //   (goal: ratio <= 1.3; a frame looks only at the fronts of its lists).
 // The music clock is the bench's own, standing still. Each case reports the fastest round of
-// each side and their ratio.
+// each side and their ratio. Headless on a loaded machine the load first measured 4.0 (13 with
+// the widths): every record's text was copied before the passes and every line measured; read
+// in place, with only the lines whose place needs it measured, 2.9 (0.071 ms against 0.024 ms;
+// 8.9 with the widths, most of it the font's glyph look-ups). The frame measured 1.0.
 #include "base/archive/archive.h"
 #include "base/file.h"
 #include "base/path.h"
