@@ -15,6 +15,7 @@
 #include "menu/layer/widgets.h"
 #include "platform/win32/file.h"
 #include "script/scenario/scenario_state.h"
+#include "slot_menu_setup.h"
 #include "system/save/save_data.h"
 #include "system/save/slot_table.h"
 #include "system/save/thumbnail.h"
@@ -63,12 +64,7 @@ void fill_first_page()
 // The save menu of the first page, made by the program's factory and pushed on the layer.
 std::shared_ptr<save_load_menu2_t> open_save_menu()
 {
-    // The sample data's pictures: frames, badges, the bin.
-    halvex::paths::set_program_folder(platform::wide_from_utf8(BENCH_SAMPLE_FOLDER));
-    halvex::archive::mount_folder(platform::wide_from_utf8(BENCH_SAMPLE_FOLDER));
-    menu2::ReleaseFramePictures();
-    menu2::ResetFrameLayout();
-    install_slot_menus();
+    slot_menu_bench::install_menus_over_sample_pictures();
     load_slot_table(true);
     fill_first_page();
     auto menu = std::dynamic_pointer_cast<save_load_menu2_t>(slot_menu_factory().make_save_menu(1, 0, false));
@@ -78,12 +74,7 @@ std::shared_ptr<save_load_menu2_t> open_save_menu()
 
 void close_menus()
 {
-    toplevel_clear();
-    halvex::archive::unmount_all();
-    halvex::paths::set_program_folder(L"");
-    menu2::ResetFrameLayout();
-    set_slot_menu_factory(nullptr);
-    menu2::ReleaseFramePictures();
+    slot_menu_bench::remove_menus_and_pictures();
     D3DApplication::Release();
 }
 

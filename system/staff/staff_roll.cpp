@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace halvex::system {
 namespace {
@@ -53,21 +54,29 @@ public:
 real_inputs_t real_inputs;
 seams::slot_t<staff_roll_inputs_t> inputs{real_inputs};
 
+// A record read in place: its text points into the file's bytes.
 struct record_t {
     std::int32_t type;
     std::int32_t value;
     char align;
-    std::string text;
+    std::string_view text;
 };
+
+std::int32_t record_word(const std::uint8_t* p)
+{
+    std::int32_t word;
+    std::memcpy(&word, p, 4);
+    return word;
+}
 
 record_t record_at(const std::uint8_t* p)
 {
     record_t r;
-    std::memcpy(&r.type, p, 4);
-    std::memcpy(&r.value, p + 4, 4);
+    r.type = record_word(p);
+    r.value = record_word(p + 4);
     r.align = char(p[8]);
     const char* text = reinterpret_cast<const char*>(p + 9);
-    r.text.assign(text, strnlen(text, staff_record_size - 9));
+    r.text = std::string_view(text, strnlen(text, staff_record_size - 9));
     return r;
 }
 
@@ -150,17 +159,20 @@ bool staffroll_data_load(CStaffRoll& roll, const char* name)
                    static_cast<unsigned long>(staff_record_size));
         return false;
     }
-    std::vector<record_t> records;
-    for (std::size_t at = 0; at < file.size(); at += staff_record_size)
-        records.push_back(record_at(file.data() + at));
-
     const double s = scale();
+    // The strip's height: the types and values alone.
     double total = 0;
-    for (const record_t& r : records) {
-        if (r.type >= staff_record::first_line && r.type <= staff_record::last_line)
-            total += roll.line_heights[r.type - staff_record::first_line];
-        if (r.type == staff_record::space || r.type == staff_record::closing) total += r.value * s;
+    for (std::size_t at = 0; at < file.size(); at += staff_record_size) {
+        const std::int32_t type = record_word(file.data() + at);
+        if (type >= staff_record::first_line && type <= staff_record::last_line)
+            total += roll.line_heights[type - staff_record::first_line];
+        if (type == staff_record::space || type == staff_record::closing)
+            total += record_word(file.data() + at + 4) * s;
     }
+    const auto records = [&file](auto&& visit) {
+        for (std::size_t at = 0; at < file.size(); at += staff_record_size)
+            visit(record_at(file.data() + at));
+    };
     const double height = double(screen_height);
     const RECT canvas = canvas_metrics().rect;
     const int margin = int(10 * s);
@@ -168,7 +180,7 @@ bool staffroll_data_load(CStaffRoll& roll, const char* name)
     int last_x = 0;
     // Where a point of the strip passes the bottom edge; a strip of no height has no time.
     const auto at = [&](double strip) { return total > 0 ? duration * strip / total + t0 : t0; };
-    for (const record_t& r : records) {
+    records([&](const record_t& r) {
         switch (r.type) {
         case staff_record::start: t0 = double(r.value) - double(roll.origin); break;
         case staff_record::duration:
@@ -187,25 +199,29 @@ bool staffroll_data_load(CStaffRoll& roll, const char* name)
                 log_printf("font time error(%d - %d)", int(y), int(total));
             }
             break;
-        case staff_record::fixed_end:
+        case staff_record::fixed_end: {
+            const std::string name(r.text);
             for (staff_picture_t& p : roll.pending_pictures) {
                 if (!is_fixed(p.type) ||
-                    p.path != ResourcePath(resource_path_table, resource_kind::picture, r.text.c_str()))
+                    p.path != ResourcePath(resource_path_table, resource_kind::picture, name.c_str()))
                     continue;
                 p.end = at(y);
                 p.fade_out = r.value;
                 break;
             }
             break;
+        }
         default:
             if (r.type >= staff_record::first_line && r.type <= staff_record::last_line) {
-                staff_line_t line;
+                staff_line_t& line = roll.pending_lines.emplace_back();
                 line.font = r.type - staff_record::first_line;
                 line.text = r.text;
                 line.begin = at(y);
                 line.end = at(y + 2 * height);
                 if (D3DFont* font = roll.fonts[line.font]) {
-                    const int w = int(font->Measure(line.text.c_str(), nullptr, 0).cx);
+                    // Only a centred or right-aligned line needs its width.
+                    const bool measured = r.align == 'C' || r.align == 'R';
+                    const int w = measured ? int(font->Measure(r.text.data(), r.text.data() + r.text.size(), 0).cx) : 0;
                     switch (r.align) {
                     case 'C': last_x = int(canvas.left + (canvas.right - canvas.left - w) / 2); break;
                     case 'L': last_x = int(canvas.left + margin); break;
@@ -215,14 +231,14 @@ bool staffroll_data_load(CStaffRoll& roll, const char* name)
                     line.x = last_x;
                 }
                 y += roll.line_heights[line.font];
-                roll.pending_lines.push_back(std::move(line));
             } else if (r.type >= staff_record::scrolling_centre && r.type <= staff_record::fixed_right) {
                 staff_picture_t p;
                 p.type = r.type;
-                p.path = ResourcePath(resource_path_table, resource_kind::picture, r.text.c_str());
+                const std::string name(r.text);
+                p.path = ResourcePath(resource_path_table, resource_kind::picture, name.c_str());
                 if (FAILED(D3D_LoadTexture(p.path.c_str(), &p.picture)) || !p.picture) {
-                    log_printf("staffroll visual load error(%s)", r.text.c_str());
-                    continue;
+                    log_printf("staffroll visual load error(%s)", name.c_str());
+                    return;
                 }
                 const int w = int(float(p.picture->image_width) * float(s));
                 switch (r.type) {
@@ -246,7 +262,7 @@ bool staffroll_data_load(CStaffRoll& roll, const char* name)
             }
             break;
         }
-    }
+    });
     // A strip that never closes, or whose closing space does not match, still ends: at the
     // start plus the duration, when the music has carried the whole strip by.
     if (roll.roll_end == staff_no_end) roll.roll_end = total > 0 ? t0 + duration : 0.0;

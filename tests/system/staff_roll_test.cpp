@@ -10,11 +10,13 @@
 #include "golden/back_buffer.h"
 #include "golden/golden.h"
 #include "graphics/device/application.h"
+#include "graphics/font/d3dfont.h"
 #include "platform/input/dinput.h"
 #include "platform/win32/file.h"
 #include "platform/window/window.h"
 #include "script/stage/layers.h"
 #include "system/staff/staff_roll.h"
+#include "testing/staff_records.h"
 #include "testing/temp_env.h"
 
 #include <cstring>
@@ -34,30 +36,8 @@ struct test_inputs_t final : staff_roll_inputs_t {
     std::set<int> held;
 };
 
-struct rec_t {
-    rec_t(int type, int value = 0, char align = 0, std::string text = {})
-        : type(type), value(value), align(align), text(std::move(text))
-    {
-    }
-    int type;
-    int value;
-    char align;
-    std::string text;
-};
-
-std::string records(const std::vector<rec_t>& list)
-{
-    std::string bytes;
-    for (const rec_t& r : list) {
-        char block[staff_record_size] = {};
-        std::memcpy(block, &r.type, 4);
-        std::memcpy(block + 4, &r.value, 4);
-        block[8] = r.align;
-        std::memcpy(block + 9, r.text.data(), std::min(r.text.size(), std::size_t(255)));
-        bytes.append(block, staff_record_size);
-    }
-    return bytes;
-}
+using staff_testing::rec_t;
+using staff_testing::records;
 
 class StaffRoll : public ::testing::Test {
 protected:
@@ -173,6 +153,43 @@ TEST_F(StaffRoll, ALateStartShortensTheRollAndKeepsItsEndOnTheMusicClock)
     inputs.position = 11000;
     frame();
     EXPECT_TRUE(staff_state().finished);
+}
+
+TEST_F(StaffRoll, LinesStandCentredAtTheLeftOrAtTheRightByTheirWidthInTheirFont)
+{
+    write_roll("aligned", records({{staff_record::start, 0},
+                                   {staff_record::duration, 5000},
+                                   {10, 0, 'C', "Centred in the largest"},
+                                   {12, 0, 'L', "At the left margin"},
+                                   {11, 0, 'R', "At the right margin"},
+                                   {14, 0, '?', "Where the last one stood"},
+                                   {13, 0, 'L', "Left again"},
+                                   {13, 0, 'C', "Centred \x93\xFA\x96\x7B"},
+                                   {staff_record::closing, 100}}));
+    ASSERT_TRUE(BeginStaffroll("aligned", true));
+    const RECT canvas = canvas_metrics().rect;
+    const int margin = int(10 * display_scale);
+    const auto width = [&](int font, const std::string& text) {
+        D3DFont* f = roll().fonts[font];
+        return f ? int(f->Measure(text.c_str(), nullptr, 0).cx) : 0;
+    };
+    for (int font = 0; font < CStaffRoll::font_count; ++font)
+        ASSERT_TRUE(roll().fonts[font]) << "font " << font;
+    const std::vector<staff_line_t> lines(roll().pending_lines.begin(), roll().pending_lines.end());
+    ASSERT_EQ(lines.size(), 6u);
+    const int centred = int(canvas.left + (canvas.right - canvas.left - width(0, lines[0].text)) / 2);
+    const int right = int(canvas.right - width(1, lines[2].text) - margin);
+    const int expected[] = {centred,
+                            int(canvas.left + margin),
+                            right,
+                            right,
+                            int(canvas.left + margin),
+                            int(canvas.left + (canvas.right - canvas.left - width(3, lines[5].text)) / 2)};
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].x, expected[i]) << "line " << i << ": " << lines[i].text;
+    EXPECT_LT(centred, right);
+    EXPECT_EQ(lines[5].text, "Centred \x93\xFA\x96\x7B") << "the text is kept as the file has it";
+    EXPECT_NE(log_text().find("font pos err(?)"), std::string::npos);
 }
 
 TEST_F(StaffRoll, TheFirstShowingCannotBeSkippedAndMakesTheNextOneSkippable)
