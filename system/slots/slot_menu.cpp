@@ -422,7 +422,7 @@ void save_load_menu2_t::build_slot_record(menu2::CMenu2& page, int slot, int bad
             static const char* const labels[] = {nullptr, nullptr, auto_label, interrupt_label, "Quick", "New"};
             if (badge >= 0 && badge <= badge_new && labels[badge]) r.texts[text_label].text = labels[badge];
         }
-        char number[8];
+        char number[12];
         std::snprintf(number, sizeof number, "%03d", slot_file_number(slot));
         r.texts[text_number].text = number;
 

@@ -43,7 +43,7 @@ protected:
 
 TEST_F(TitleGolden, TheTitleAtRest)
 {
-    EXPECT_EQ(state().items.size(), 6u) << "the backdrop and five buttons";
+    EXPECT_EQ(state().items.size(), 7u) << "the backdrop, the five buttons and CREDITS";
     EXPECT_TRUE(golden::matches("../system/title_rest", picture(), 1280, 720));
 }
 
@@ -114,7 +114,7 @@ TEST_F(TitleGolden, TheSampleMenuOpensTheGalleryTurnsItsPageAndComesBackByEscape
     frames(3);
     EXPECT_NE(printed().find("title: back to the menu"), std::string::npos);
     EXPECT_EQ(halvex::script::title_pages().mode, 0);
-    EXPECT_EQ(state().items.size(), 6u);
+    EXPECT_EQ(state().items.size(), 7u);
 }
 
 } // namespace

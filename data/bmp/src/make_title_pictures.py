@@ -2,8 +2,9 @@
 """Draws the sample title sheets in data/bmp/title/ (run once; the PNGs are committed).
 
 back.png 1280x720: the title's backdrop, a night sky over a dark sea.
-menu.png 960x300: the menu column, five 320x60 buttons ("NEW GAME", "CONTINUE", "GALLERY",
-"IMPORT", "QUIT") in rows, with the normal, hover and pressed cells side by side.
+menu.png 960x360: the menu column, five 320x60 buttons ("NEW GAME", "CONTINUE", "GALLERY",
+"IMPORT", "QUIT") in rows, and the "CREDITS" button below them, with the normal, hover and
+pressed cells side by side.
 gallery.png 720x405: three 240x135 gallery pictures side by side, in the rows normal, hover
 and pressed.
 arrows.png 128x192: the page-turn arrows (back, next) of 64x64, in the rows normal, hover and
@@ -34,7 +35,7 @@ def back(x, y):
 
 
 MENU_W, MENU_H = 320, 60
-MENU_TEXTS = ["NEW GAME", "CONTINUE", "GALLERY", "IMPORT", "QUIT"]
+MENU_TEXTS = ["NEW GAME", "CONTINUE", "GALLERY", "IMPORT", "QUIT", "CREDITS"]
 MENU_FILLS = [(30, 40, 80), (60, 110, 200), (220, 160, 60)]
 MENU_LABELS = [[Label(text, frame * MENU_W + MENU_W / 2, row * MENU_H + MENU_H / 2 + (frame == 2), 24, 3.0)
                 for frame in range(3)] for row, text in enumerate(MENU_TEXTS)]

@@ -25,7 +25,8 @@ Script("title", {
     _ExecTitle()
     print("title: menu")
   end,
-  -- A menu item: "Result" holds 1 new game, 2 continue, 3 gallery, 4 import, 5 quit.
+  -- A menu item: "Result" holds 1 new game, 2 continue, 3 gallery, 4 import, 5 quit, 6 the
+  -- credits, which roll on the harbour's tune and bring the title back.
   menu_pick = function()
     local choice = GetVar("Result")
     print("title: menu " .. choice)
@@ -42,6 +43,14 @@ Script("title", {
       _ImportMenu()
     elseif choice == 5 then
       _QuitGame(false)
+    elseif choice == 6 then
+      ExitTitle()
+      _stopmusic()
+      _playmusic(2, 1, 80)
+      print("title: credits " .. tostring(_BeginStaffroll("staffroll", true)))
+      wait()
+      print("title: credits over")
+      jump("top")
     end
     ActiveMouse()
   end,

@@ -131,6 +131,11 @@ const char* const scenes[] = {
     "staffroll: staffroll begins, skippable",
     "staffroll: skipped", // by Escape
     "staffroll: end",
+    "title: menu 6", // CREDITS by a click replays them
+    "staffroll: staffroll begins, skippable",
+    "title: credits true",
+    "staffroll: skipped", // by Escape again
+    "title: credits over",
     "disguise: editor", // F1 on the title
     "disguise: kept",   // F1 asks, いいえ by a click
     "disguise: ends",   // F1 asks again, はい by the keys
