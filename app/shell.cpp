@@ -442,6 +442,9 @@ int run_program(int argc, const char* const* argv)
     const bool started = run_startup();
     if (!platform::window::offscreen() && options.record_input.empty() && options.input_log.empty())
         platform::use_stepped_clock(false);
+    // Without a display the calendar steps too, so the dates a run shows (the slot menus')
+    // repeat as its pictures do.
+    platform::use_stepped_calendar(platform::window::offscreen());
     int code = 1;
     if (started) {
         // With no display the program runs a few seconds of frames, or to the end of its input

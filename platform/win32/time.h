@@ -39,10 +39,16 @@ void GetLocalTime(SYSTEMTIME* out);
 
 namespace platform {
 // A clock for runs that must repeat exactly: while it is on, the counter and the millisecond
-// clock stand still and move only when the frame loop advances them. Calendar time is untouched.
+// clock stand still and move only when the frame loop advances them. Calendar time is untouched
+// unless the stepped calendar below is on too.
 // Turned on, it reads `start_seconds`; turned off, the real clock (time since the process
 // started) takes over, so a stepped clock started early never makes time run backwards.
 void use_stepped_clock(bool on, double start_seconds = 0.0);
 bool stepped_clock();
 void advance_stepped_clock(double seconds);
+// The calendar of a run without a display: while it is on and the stepped clock runs,
+// GetSystemTimeAsFileTime answers a fixed day (2026-04-01 10:00 UTC) plus the stepped clock's
+// time, one tick later at every call, so that two reads never tie and the dates a run shows
+// repeat run after run.
+void use_stepped_calendar(bool on);
 } // namespace platform

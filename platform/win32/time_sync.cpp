@@ -12,6 +12,10 @@ using clock_type = std::chrono::steady_clock;
 const clock_type::time_point process_start = clock_type::now();
 std::atomic<bool> stepped{false};
 std::atomic<std::int64_t> stepped_ns{0};
+std::atomic<bool> stepped_calendar{false};
+std::atomic<std::uint64_t> calendar_reads{0};
+// 2026-04-01 10:00:00 UTC in 100 ns ticks since 1601-01-01.
+constexpr std::uint64_t calendar_start = 134195112000000000ull;
 
 std::int64_t nanoseconds_now()
 {
@@ -36,6 +40,12 @@ bool stepped_clock()
 void advance_stepped_clock(double seconds)
 {
     if (seconds > 0.0) stepped_ns.fetch_add(static_cast<std::int64_t>(seconds * 1e9 + 0.5));
+}
+
+void use_stepped_calendar(bool on)
+{
+    calendar_reads.store(0);
+    stepped_calendar.store(on, std::memory_order_release);
 }
 
 } // namespace platform
@@ -71,9 +81,15 @@ void GetSystemTimeAsFileTime(FILETIME* out)
 {
     // Seconds between 1601-01-01 and 1970-01-01.
     constexpr std::uint64_t epoch_offset = 11644473600ull;
-    const auto since_1970 = std::chrono::system_clock::now().time_since_epoch();
-    const std::uint64_t ticks =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(since_1970).count() / 100 + epoch_offset * 10000000ull;
+    std::uint64_t ticks = 0;
+    if (stepped_calendar.load(std::memory_order_acquire) && stepped.load(std::memory_order_acquire)) {
+        ticks = calendar_start + std::uint64_t(stepped_ns.load(std::memory_order_acquire)) / 100 +
+                calendar_reads.fetch_add(1);
+    } else {
+        const auto since_1970 = std::chrono::system_clock::now().time_since_epoch();
+        ticks =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(since_1970).count() / 100 + epoch_offset * 10000000ull;
+    }
     out->dwLowDateTime = static_cast<DWORD>(ticks);
     out->dwHighDateTime = static_cast<DWORD>(ticks >> 32);
 }

@@ -5,6 +5,7 @@
 #include "testing/temp_env.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 TEST(Win32Time, FileTimesConvertToCalendarDatesAndBack)
 {
@@ -72,4 +73,33 @@ TEST(Win32Time, DateAndTimeTexts)
     EXPECT_STREQ(out, "24-2-9");
     EXPECT_EQ(GetDateFormatA(LOCALE_USER_DEFAULT, 0, &t, nullptr, out, 5), 0) << "too small a buffer";
     EXPECT_EQ(GetDateFormatA(LOCALE_USER_DEFAULT, 0, &t, nullptr, nullptr, 0), 11);
+}
+
+TEST(Win32Time, TheSteppedCalendarStartsOnItsDayFollowsTheStepsAndNeverTies)
+{
+    auto ticks = [] {
+        FILETIME t{};
+        GetSystemTimeAsFileTime(&t);
+        return std::uint64_t(t.dwHighDateTime) << 32 | t.dwLowDateTime;
+    };
+    const std::uint64_t real_before = ticks();
+    platform::use_stepped_clock(true, 90.0);
+    platform::use_stepped_calendar(true);
+    const std::uint64_t first = ticks();
+    EXPECT_EQ(ticks(), first + 1) << "a second read is one tick later";
+    const FILETIME at{DWORD(first), DWORD(first >> 32)};
+    SYSTEMTIME day{};
+    ASSERT_TRUE(FileTimeToSystemTime(&at, &day));
+    EXPECT_EQ((std::vector<int>{day.wYear, day.wMonth, day.wDay, day.wHour, day.wMinute, day.wSecond}),
+              (std::vector<int>{2026, 4, 1, 10, 1, 30}));
+    platform::advance_stepped_clock(1.0);
+    EXPECT_EQ(ticks(), first + 10000000 + 2) << "a stepped second later";
+
+    // Off again, or with the stepped clock off, the calendar is the real one.
+    platform::use_stepped_clock(false);
+    EXPECT_GE(ticks(), real_before);
+    platform::use_stepped_calendar(false);
+    platform::use_stepped_clock(true, 90.0);
+    EXPECT_GE(ticks(), real_before);
+    platform::use_stepped_clock(false);
 }
