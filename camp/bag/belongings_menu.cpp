@@ -66,7 +66,7 @@ std::int32_t belongings_menu_t::data_t::query(itemlike_menu_t& menu, menu2::CMen
         play_sound("se003");
         return io_t::refused;
     }
-    const layout_pair_t pair = widget_layout_value(menu.widget.get());
+    const layout_pair_t pair = widget_layout_value(&menu);
     menu.saved_scroll = pair.scroll;
     menu.saved_cursor = pair.cursor;
     if (cursor) remember_cursor(*cursor, this->item);

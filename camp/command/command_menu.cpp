@@ -207,7 +207,7 @@ void command_menu_t::open_lower_lists(inputter::state_t& state)
         play_sound("se003");
         return;
     }
-    const layout_pair_t pair = widget_layout_value(widget.get());
+    const layout_pair_t pair = widget_layout_value(this);
     const auto lower = make_lower_menu(*this, *lists);
     if (!lower || !lower->widget) {
         play_sound("se003");

@@ -372,7 +372,7 @@ bool open_itemlike_submenu(menu_node_t& opener, std::unique_ptr<itemlike_plugin_
         play_sound("se003");
         return false;
     }
-    const layout_pair_t pair = widget_layout_value(opener.widget.get());
+    const layout_pair_t pair = widget_layout_value(&opener);
     opener.saved_scroll = pair.scroll;
     opener.saved_cursor = pair.cursor;
     state.accepts_input = 0;

@@ -85,6 +85,19 @@ layout_pair_t widget_layout_value(const widget::menu::menu_t* widget)
     return pair;
 }
 
+layout_pair_t widget_layout_value(const menu_node_t* node)
+{
+    if (!node) return {};
+    const layout_pair_t present = widget_layout_value(node->widget.get());
+    layout_pair_t pair = node->layout;
+    if (pair.cursor == unset_coordinate)
+        pair.cursor = present.cursor;
+    else if (pair.cursor < 0)
+        pair.cursor = (node->widget ? node->widget->item_count() : 0) - pair.cursor;
+    if (std::isnan(pair.scroll)) pair.scroll = present.scroll;
+    return pair;
+}
+
 widget_ptr find_top_menu_node(const node_t& node)
 {
     for (auto it = node.path.rbegin(); it != node.path.rend(); ++it) {
@@ -163,7 +176,7 @@ void menu_node_t::activate(bool first)
 void menu_node_t::refresh_layout()
 {
     if (widget) {
-        const layout_pair_t pair = widget_layout_value(widget.get());
+        const layout_pair_t pair = widget_layout_value(this);
         saved_scroll = pair.scroll;
         saved_cursor = pair.cursor;
         if (pair.cursor == no_cursor) widget.reset();
@@ -296,7 +309,7 @@ void menu_node_t::close_all()
 
 bool menu_node_t::open_submenu(inputter::state_t& state, const std::function<std::shared_ptr<menu_node_t>()>& create)
 {
-    const layout_pair_t pair = widget_layout_value(widget.get());
+    const layout_pair_t pair = widget_layout_value(this);
     const std::shared_ptr<menu_node_t> child = create ? create() : nullptr;
     if (!child || !child->widget) return false;
     saved_scroll = pair.scroll;

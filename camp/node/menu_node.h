@@ -51,6 +51,12 @@ struct layout_pair_t {
 };
 // (NaN, -1) without a widget; the cursor is unset_coordinate when the widget has no rows.
 layout_pair_t widget_layout_value(const widget::menu::menu_t* widget);
+class menu_node_t;
+// The node's stored layout pair with its placeholders read from its widget now: a NaN scroll
+// is the widget's scroll (its grid brought up to date first), a cursor of unset_coordinate
+// the widget's cursor row, and a negative cursor n row count − n (so −1 is one past the
+// count). (NaN, -1) without a node.
+layout_pair_t widget_layout_value(const menu_node_t* node);
 
 // What a menu's per-frame step learns: whether the window is active, whether the camp is the
 // top process, and whether this menu may take input now.
@@ -138,6 +144,9 @@ public:
     widget_ptr widget;
     float saved_scroll = std::numeric_limits<float>::quiet_NaN();
     std::int32_t saved_cursor = no_cursor;
+    // Where the widget is read from when a submenu opens or the menu rebuilds; placeholders
+    // by default, so the widget's own scroll and cursor row.
+    layout_pair_t layout{std::numeric_limits<float>::quiet_NaN(), unset_coordinate};
     description_list_t description_widgets;
 
 private:

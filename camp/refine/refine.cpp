@@ -136,7 +136,7 @@ std::int32_t refine_menu_t::data_t::query(itemlike_menu_t& menu, menu2::CMenu2It
         play_sound("se003");
         return io_t::refused;
     }
-    const layout_pair_t pair = widget_layout_value(menu.widget.get());
+    const layout_pair_t pair = widget_layout_value(&menu);
     menu.saved_scroll = pair.scroll;
     menu.saved_cursor = pair.cursor;
     if (cursor) remember_cursor(*cursor, item);

@@ -173,7 +173,7 @@ std::int32_t finish_quantity_open(itemlike_menu_t& list, menu2::CMenu2Item& item
         return io_t::refused;
     }
     // The list comes back to this row when the quantity menu closes.
-    const layout_pair_t pair = widget_layout_value(list.widget.get());
+    const layout_pair_t pair = widget_layout_value(&list);
     list.saved_scroll = pair.scroll;
     list.saved_cursor = pair.cursor;
     item.SetHighlightColor();

@@ -2,6 +2,9 @@
 // placement, rebuilds, the switch-player command and the input gate.
 #include "../system/camp_fixture.h"
 
+#include <cmath>
+#include <limits>
+
 using namespace camp_test;
 
 namespace {
@@ -131,6 +134,36 @@ TEST_F(CampMenuNode, ARebuildKeepsTheCursorAndTheScroll)
     menu->refresh_layout();
     EXPECT_EQ(menu->widget->current_index, widget::menu::menu_t::no_index)
         << "a widget without a cursor is rebuilt from scratch";
+}
+
+TEST_F(CampMenuNode, TheStoredLayoutPairReadsItsPlaceholdersFromTheWidget)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    fake_menu_t::options_t rows{6, {}, -1.0f, 0};
+    auto menu = make_pre_shared_object<fake_menu_t>(system, command.lock()->path, rows);
+    menu->widget->current_index = 2;
+    menu->widget->pending_scroll = 24.0f;
+    struct case_t {
+        const char* name;
+        layout_pair_t stored, expected;
+    };
+    const case_t cases[] = {
+        {"placeholders: the widget's scroll and cursor row", {nan, unset_coordinate}, {24.0f, 2}},
+        {"fixed values stay", {5.0f, 3}, {5.0f, 3}},
+        {"-1 is one past the row count", {nan, -1}, {24.0f, 7}},
+        {"-2 is two past the row count", {nan, -2}, {24.0f, 8}},
+        {"a fixed scroll with the cursor row", {1.5f, unset_coordinate}, {1.5f, 2}},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        menu->layout = c.stored;
+        const layout_pair_t pair = widget_layout_value(menu.get());
+        EXPECT_EQ(pair.scroll, c.expected.scroll);
+        EXPECT_EQ(pair.cursor, c.expected.cursor);
+    }
+    const layout_pair_t none = widget_layout_value(static_cast<const menu_node_t*>(nullptr));
+    EXPECT_TRUE(std::isnan(none.scroll)) << "no node: whatever a node would have stored";
+    EXPECT_EQ(none.cursor, -1);
 }
 
 TEST_F(CampMenuNode, ClosingTheLastMenuBlocksInputForAMoment)
